@@ -5,6 +5,7 @@
 // and the command and journal functions.
 #include "CAE_Trevlin.h"
 #include "pyo_Bridge.h"
+#include "repK_RepairToolset.h"
 
 namespace py = pybind11;
 
@@ -16,6 +17,8 @@ PYBIND11_MODULE(trevlin, m) {
   m.doc() = "The Trevlin modelling kernel";
   pyo::PopulateTrevlinModule(m.ptr());
   pyo::Guard([] { CAE_Trevlin_initialize(libraryCount); });
+  // The host uses the repair toolset at once: its methods and "import repair".
+  pyo::Guard([] { repK_RepairToolset::Instance(); });
   m.attr("useCount") = py::cpp_function([] { return CAE_Trevlin_UseCount(); });
   py::module_::import("atexit").attr("register")(py::cpp_function([] {
     pyo::Guard([] { CAE_Trevlin_finalize(libraryCount); });

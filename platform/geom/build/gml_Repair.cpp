@@ -1,6 +1,7 @@
 #include "gml_Repair.h"
 
 #include <algorithm>
+#include <functional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -17,6 +18,13 @@
 #include <BRepGProp.hxx>
 #include <BRepLib.hxx>
 #include <BRepTools_ReShape.hxx>
+#include <BRepTools.hxx>
+#include <Geom_BSplineSurface.hxx>
+#include <Geom_BezierSurface.hxx>
+#include <Geom2d_Curve.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <GeomLProp_SLProps.hxx>
+#include <ShapeCustom_Surface.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
@@ -35,7 +43,11 @@
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_DataMapOfShapeListOfShape.hxx>
 #include <TopTools_MapOfShape.hxx>
+#include <TopTools_DataMapOfShapeInteger.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Iterator.hxx>
+#include <Precision.hxx>
+#include <ShapeFix_ShapeTolerance.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Solid.hxx>
 
@@ -86,14 +98,58 @@ Handle(BRepTools_History) SewingHistory(TopoDS_Shape const& input, BRepBuilderAP
   return h;
 }
 
-bool Sew(gml_GeometricModel* model, std::vector<TopoDS_Shape> const& extra, double tolerance) {
+// The shape with each closed shell made a solid (turned outwards); each
+// solid of `input` is recorded as modified into the new solid that holds
+// the image of its first face.
+TopoDS_Shape SolidsOfClosedShells(TopoDS_Shape const& shape, TopoDS_Shape const& input,
+                                  Handle(BRepTools_History) const& history) {
+  std::vector<TopoDS_Solid> made;
+  std::function<TopoDS_Shape(TopoDS_Shape const&)> convert = [&](TopoDS_Shape const& s) -> TopoDS_Shape {
+    if (s.ShapeType() == TopAbs_SHELL && BRep_Tool::IsClosed(s)) {
+      BRepBuilderAPI_MakeSolid make(TopoDS::Shell(s));
+      if (!make.IsDone()) return s;
+      TopoDS_Solid solid = make.Solid();
+      BRepLib::OrientClosedSolid(solid);
+      made.push_back(solid);
+      return solid;
+    }
+    if (s.ShapeType() != TopAbs_COMPOUND) return s;
+    BRep_Builder b;
+    TopoDS_Compound c;
+    b.MakeCompound(c);
+    for (TopoDS_Iterator it(s); it.More(); it.Next()) b.Add(c, convert(it.Value()));
+    return c;
+  };
+  TopoDS_Shape out = convert(shape);
+  for (TopExp_Explorer old(input, TopAbs_SOLID); old.More(); old.Next()) {
+    TopExp_Explorer first(old.Current(), TopAbs_FACE);
+    if (!first.More()) continue;
+    TopTools_ListOfShape images = history->Modified(first.Current());
+    TopoDS_Shape image = images.IsEmpty() ? first.Current() : images.First();
+    for (TopoDS_Solid const& solid : made) {
+      bool holds = false;
+      for (TopExp_Explorer f(solid, TopAbs_FACE); f.More() && !holds; f.Next()) holds = f.Current().IsSame(image);
+      if (holds) {
+        history->AddModified(old.Current(), solid);
+        break;
+      }
+    }
+  }
+  return out;
+}
+
+// Sews `base` (the model's body, or what an earlier step made of it with
+// `before` its history) together with the extra shapes, and installs the
+// result.
+bool SewInto(gml_GeometricModel* model, TopoDS_Shape const& base, Handle(BRepTools_History) const& before,
+             std::vector<TopoDS_Shape> const& extra, double tolerance) {
   if (tolerance <= 0.0) tolerance = std::max(1e-6, 10 * model->Tolerance());
   BRepBuilderAPI_Sewing sewing(tolerance);
-  sewing.Add(model->Body());
+  sewing.Add(base);
   BRep_Builder b;
   TopoDS_Compound input;
   b.MakeCompound(input);
-  b.Add(input, model->Body());
+  b.Add(input, base);
   for (TopoDS_Shape const& s : extra) {
     sewing.Add(s);
     b.Add(input, s);
@@ -101,7 +157,38 @@ bool Sew(gml_GeometricModel* model, std::vector<TopoDS_Shape> const& extra, doub
   sewing.Perform();
   TopoDS_Shape result = sewing.SewedShape();
   if (result.IsNull()) return false;
-  return gml_InstallResult(model, result, SewingHistory(input, sewing));
+  Handle(BRepTools_History) history = SewingHistory(input, sewing);
+  if (!before.IsNull()) {
+    before->Merge(history);
+    history = before;
+  }
+  // Sewing gives shells: the body's solids are made again from the closed
+  // ones, so a stitch never turns a solid into a sheet.
+  if (TopExp_Explorer(model->Body(), TopAbs_SOLID).More()) result = SolidsOfClosedShells(result, input, history);
+  return gml_InstallResult(model, result, history);
+}
+
+bool Sew(gml_GeometricModel* model, std::vector<TopoDS_Shape> const& extra, double tolerance) {
+  return SewInto(model, model->Body(), nullptr, extra, tolerance);
+}
+
+// A face spanning the closed wire: a plane where the wire is planar (when
+// `planeFirst`), else a filling surface. The filling's iterations are
+// capped at 3: each one refines the whole surface, and more gain nothing
+// visible here. `error` is the filling's distance from the wire (0 for a
+// plane).
+TopoDS_Face SpanningFace(TopoDS_Wire const& wire, bool planeFirst, int iterations, double& error) {
+  error = 0.0;
+  if (planeFirst) {
+    BRepBuilderAPI_MakeFace plane(wire, true);
+    if (plane.IsDone()) return plane.Face();
+  }
+  BRepFill_Filling filling(3, 15, std::clamp(iterations > 0 ? iterations : 2, 1, 3));
+  for (TopExp_Explorer e(wire, TopAbs_EDGE); e.More(); e.Next()) filling.Add(TopoDS::Edge(e.Current()), GeomAbs_C0);
+  filling.Build();
+  if (!filling.IsDone()) return TopoDS_Face();
+  error = filling.G0Error();
+  return filling.Face();
 }
 
 // Unifies faces and edges of one domain, keeping every shape in `keep`.
@@ -135,7 +222,13 @@ bool FixNormals(gml_GeometricModel* model, bool solidsToo) {
     for (int i = 1; i <= model->NumberOfCells(); ++i) {
       TopoDS_Shape c = model->GetCell(i)->Shape();
       if (SignedVolume(c) < 0.0) {
-        reshape->Replace(c, c.Reversed());
+        // A new solid of the shells as the cell sees them, turned: the
+        // same solid reversed would be the same shape to the reshaper.
+        BRep_Builder b;
+        TopoDS_Solid turned;
+        b.MakeSolid(turned);
+        for (TopoDS_Iterator it(c, true, true); it.More(); it.Next()) b.Add(turned, it.Value().Reversed());
+        reshape->Replace(c, turned);
         changed = true;
       }
     }
@@ -336,13 +429,9 @@ bool gml_Repair::AddFaces(gml_GeometricModel* model, std::vector<gml_EdgeGI*> co
       return false;
     }
     if (face.IsNull()) {
-      int iterations = options.iterations > 0 ? options.iterations : 2;
-      BRepFill_Filling filling(3, 15, iterations);
-      for (TopExp_Explorer e(wire, TopAbs_EDGE); e.More(); e.Next())
-        filling.Add(TopoDS::Edge(e.Current()), GeomAbs_C0);
-      filling.Build();
-      if (!filling.IsDone()) return false;
-      face = filling.Face();
+      double error = 0.0;
+      face = SpanningFace(wire, false, options.iterations, error);
+      if (face.IsNull()) return false;
     }
     return Sew(model, {face}, -1.0);
   });
@@ -400,6 +489,23 @@ bool gml_Repair::RemoveSmallEdges(gml_GeometricModel* model, std::vector<gml_Edg
     double longest = 0.0;
     for (gml_EdgeGI* e : edges) longest = std::max(longest, e->Length());
     threshold = longest > 0.0 ? longest * 1.01 : 10 * model->Tolerance();
+  }
+  // A picked edge is small only beside the edges of its faces: shorter
+  // than a tenth of the longest of them (merging a long edge would leave a
+  // vertex that spans it).
+  for (gml_EdgeGI* e : edges) {
+    double longest = 0.0;
+    for (gml_FaceGI* f : e->Faces())
+      for (TopExp_Explorer x(f->Shape(), TopAbs_EDGE); x.More(); x.Next())
+        if (!x.Current().IsSame(e->Shape())) {
+          GProp_GProps length;
+          BRepGProp::LinearProperties(x.Current(), length);
+          longest = std::max(longest, length.Mass());
+        }
+    if (e->Length() > 0.1 * longest) {
+      cax_SetError(cax_BadInputError, "The edge is not small beside the edges of its faces");
+      return false;
+    }
   }
   return cax_RunGuarded([&] {
     ShapeFix_Wireframe fix(model->Body());
@@ -580,11 +686,163 @@ bool gml_Repair::RepairInvalidEdges(gml_GeometricModel* model, std::vector<gml_E
   });
 }
 
-bool gml_Repair::ReplaceGeomFaces(gml_GeometricModel* model, std::vector<gml_FaceGI*> const&, bool, int) {
-  if (!gml_CheckModel(model)) return false;
-  cax_SetError(cax_NotSupportedError, "Replacing faces is not available");
-  return false;
+bool gml_Repair::ReplaceGeomFaces(gml_GeometricModel* model, std::vector<gml_FaceGI*> const& faces, bool stitch,
+                                  int maxFairingIteration) {
+  if (!gml_CheckModel(model) || !CheckList(model, faces)) return false;
+  std::vector<TopoDS_Shape> shapes = ShapesOf(faces);
+  return cax_RunGuarded([&] {
+    // The boundary of the set: the edges of an odd number of its faces,
+    // in the order they are first met.
+    std::vector<TopoDS_Shape> order;
+    TopTools_DataMapOfShapeInteger uses;
+    for (TopoDS_Shape const& f : shapes) {
+      TopTools_IndexedMapOfShape edges;
+      TopExp::MapShapes(f, TopAbs_EDGE, edges);
+      for (int i = 1; i <= edges.Extent(); ++i) {
+        if (BRep_Tool::Degenerated(TopoDS::Edge(edges(i)))) continue;
+        if (!uses.IsBound(edges(i))) {
+          uses.Bind(edges(i), 0);
+          order.push_back(edges(i));
+        }
+        uses.ChangeFind(edges(i)) += 1;
+      }
+    }
+    Handle(TopTools_HSequenceOfShape) boundary = new TopTools_HSequenceOfShape();
+    for (TopoDS_Shape const& e : order)
+      if (uses.Find(e) % 2 == 1) boundary->Append(e);
+    Handle(TopTools_HSequenceOfShape) wires;
+    ShapeAnalysis_FreeBounds::ConnectEdgesToWires(boundary, 10 * model->Tolerance(), false, wires);
+    if (boundary->IsEmpty() || wires.IsNull() || wires->Length() != 1 ||
+        !BRep_Tool::IsClosed(TopoDS::Wire(wires->Value(1)))) {
+      cax_SetError(cax_BadInputError, "The faces' boundary is not one closed loop");
+      return false;
+    }
+    double error = 0.0;
+    TopoDS_Face face = SpanningFace(TopoDS::Wire(wires->Value(1)), true, maxFairingIteration, error);
+    if (face.IsNull()) {
+      cax_SetError(cax_KernelError, "No surface spans the faces' boundary");
+      return false;
+    }
+    Handle(BRepTools_ReShape) reshape = new BRepTools_ReShape();
+    for (TopoDS_Shape const& f : shapes) reshape->Remove(f);
+    TopoDS_Shape rest = reshape->Apply(model->Body());
+    // The new face is always sewn along the boundary (the body would be
+    // open otherwise); with `stitch` the sewing closes the body's other
+    // gaps too, up to ten times as wide.
+    double tolerance = std::max({1e-6, 10 * model->Tolerance(), 2 * error});
+    return SewInto(model, rest, reshape->History(), {face}, stitch ? 10 * tolerance : tolerance);
+  });
 }
+
+namespace {
+// The largest tolerance of the shape's vertices, edges and faces.
+double LargestTolerance(TopoDS_Shape const& s) {
+  double t = 0.0;
+  for (TopExp_Explorer e(s, TopAbs_VERTEX); e.More(); e.Next()) t = std::max(t, BRep_Tool::Tolerance(TopoDS::Vertex(e.Current())));
+  for (TopExp_Explorer e(s, TopAbs_EDGE); e.More(); e.Next()) t = std::max(t, BRep_Tool::Tolerance(TopoDS::Edge(e.Current())));
+  for (TopExp_Explorer e(s, TopAbs_FACE); e.More(); e.Next()) t = std::max(t, BRep_Tool::Tolerance(TopoDS::Face(e.Current())));
+  return t;
+}
+
+// Heals the body, then brings every tolerance down to the kernel's
+// precision and lets the same-parameter check raise only those the
+// geometry needs, until no entity is tolerant any more (a few rounds at
+// most). Tolerances change in place, so the work runs on a copy.
+bool MakePrecise(gml_GeometricModel* model, double tolerance) {
+  BRepBuilderAPI_Copy copier(model->Body());
+  TopTools_ListOfShape args;
+  args.Append(model->Body());
+  Handle(BRepTools_History) history = new BRepTools_History(args, copier);
+  Handle(ShapeFix_Shape) fix = new ShapeFix_Shape(copier.Shape());
+  if (tolerance > 0.0) fix->SetPrecision(tolerance);
+  fix->Perform();
+  history->Merge(fix->Context()->History());
+  TopoDS_Shape shape = fix->Shape();
+  double const precise = Precision::Confusion();
+  // Tolerant: more than a hundred times the precision.
+  for (int round = 0; round < 3 && LargestTolerance(shape) > 100 * precise; ++round) {
+    ShapeFix_ShapeTolerance().LimitTolerance(shape, precise, precise);
+    BRepLib::SameParameter(shape, precise, true);
+    BRepLib::UpdateTolerances(shape, false);
+  }
+  if (!BRepCheck_Analyzer(shape).IsValid()) {
+    cax_SetError(cax_KernelError, "The precise geometry is not valid");
+    return false;
+  }
+  return gml_InstallResult(model, shape, history);
+}
+// Gives each B-spline or Bezier face the analytical surface (plane,
+// cylinder, cone, sphere, torus) it lies on within the tolerance, keeping
+// the side its normal points to; its edges get curves on the new surface.
+// Surfaces change in place, so the work runs on a copy.
+bool MakeAnalytical(gml_GeometricModel* model) {
+  BRepBuilderAPI_Copy copier(model->Body());
+  TopTools_ListOfShape args;
+  args.Append(model->Body());
+  Handle(BRepTools_History) history = new BRepTools_History(args, copier);
+  TopoDS_Shape shape = copier.Shape();
+  double const tolerance = std::max(1e-6, 10 * model->Tolerance());
+  BRep_Builder b;
+  Handle(ShapeFix_Edge) fixEdge = new ShapeFix_Edge();
+  int converted = 0;
+  TopTools_IndexedMapOfShape faces;
+  TopExp::MapShapes(shape, TopAbs_FACE, faces);
+  for (int i = 1; i <= faces.Extent(); ++i) {
+    TopoDS_Face face = TopoDS::Face(faces(i).Oriented(TopAbs_FORWARD));
+    TopLoc_Location loc;
+    Handle(Geom_Surface) surface = BRep_Tool::Surface(face, loc);
+    if (surface.IsNull() || !(surface->IsKind(STANDARD_TYPE(Geom_BSplineSurface)) ||
+                              surface->IsKind(STANDARD_TYPE(Geom_BezierSurface))))
+      continue;
+    Handle(Geom_Surface) analytical = ShapeCustom_Surface(surface).ConvertToAnalytical(tolerance, false);
+    if (analytical.IsNull()) continue;
+    // The normal keeps its side.
+    double u0, u1, v0, v1;
+    BRepTools::UVBounds(face, u0, u1, v0, v1);
+    GeomLProp_SLProps old(surface, 0.5 * (u0 + u1), 0.5 * (v0 + v1), 1, 1e-9);
+    GeomAPI_ProjectPointOnSurf onto(old.Value(), analytical);
+    if (!old.IsNormalDefined() || onto.NbPoints() == 0) continue;
+    double ua, va;
+    onto.LowerDistanceParameters(ua, va);
+    GeomLProp_SLProps now(analytical, ua, va, 1, 1e-9);
+    if (!now.IsNormalDefined()) continue;
+    if (now.Normal().Dot(old.Normal()) < 0) analytical = analytical->UReversed();
+    std::vector<std::pair<TopoDS_Edge, bool>> edges;
+    for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) {
+      TopoDS_Edge edge = TopoDS::Edge(e.Current());
+      if (std::none_of(edges.begin(), edges.end(), [&](auto const& x) { return x.first.IsSame(edge); }))
+        edges.emplace_back(edge, BRep_Tool::IsClosed(edge, face));
+    }
+    for (auto const& [edge, seam] : edges) {
+      double t = BRep_Tool::Tolerance(edge);
+      if (seam) b.UpdateEdge(edge, Handle(Geom2d_Curve)(), Handle(Geom2d_Curve)(), face, t);
+      else b.UpdateEdge(edge, Handle(Geom2d_Curve)(), face, t);
+    }
+    b.UpdateFace(face, analytical, loc, std::max(tolerance, BRep_Tool::Tolerance(face)));
+    for (auto const& [edge, seam] : edges)
+      if (!BRep_Tool::Degenerated(edge)) fixEdge->FixAddPCurve(edge, face, seam, tolerance);
+    ++converted;
+  }
+  if (converted == 0) {
+    cax_SetError(cax_KernelError, "No spline face lies on an analytical surface");
+    return false;
+  }
+  BRepLib::SameParameter(shape, tolerance, true);
+  BRepLib::UpdateTolerances(shape, false);
+  // The new curves on periodic surfaces may sit a period away from the
+  // seam: the wires are mended.
+  Handle(ShapeFix_Shape) fix = new ShapeFix_Shape(shape);
+  fix->SetPrecision(tolerance);
+  fix->Perform();
+  history->Merge(fix->Context()->History());
+  shape = fix->Shape();
+  if (!BRepCheck_Analyzer(shape).IsValid()) {
+    cax_SetError(cax_KernelError, "The analytical geometry is not valid");
+    return false;
+  }
+  return gml_InstallResult(model, shape, history);
+}
+}  // namespace
 
 bool gml_Repair::Repair(gml_GeometricModel* model, int type, double tolerance) {
   if (!gml_CheckModel(model)) return false;
@@ -593,15 +851,9 @@ bool gml_Repair::Repair(gml_GeometricModel* model, int type, double tolerance) {
     case gml_RepairStitchAll:
       return cax_RunGuarded([&] { return Sew(model, {}, tolerance); });
     case gml_RepairPrecise:
-      return cax_RunGuarded([&] {
-        Handle(ShapeFix_Shape) fix = new ShapeFix_Shape(model->Body());
-        if (tolerance > 0.0) fix->SetPrecision(tolerance);
-        fix->Perform();
-        return gml_InstallResult(model, fix->Shape(), fix->Context()->History());
-      });
+      return cax_RunGuarded([&] { return MakePrecise(model, tolerance); });
     case gml_RepairAnalytical:
-      cax_SetError(cax_NotSupportedError, "Conversion to analytical geometry is not available");
-      return false;
+      return cax_RunGuarded([&] { return MakeAnalytical(model); });
     default:
       cax_SetError(cax_BadInputError, "Unknown repair type");
       return false;

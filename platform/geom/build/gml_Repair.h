@@ -64,11 +64,16 @@ public:
   // Adds missing curves, fixes parameters and tolerances of the edges (all
   // when none are given).
   static bool RepairInvalidEdges(gml_GeometricModel* model, std::vector<gml_EdgeGI*> const& edges);
-  // Not available on this kernel: gives false (error 8003).
+  // Replaces the faces by one face spanning their boundary (the edges of an
+  // odd number of them, one closed loop): a plane where the loop is planar,
+  // else a filling surface; sewn in along the boundary, and at wider gaps
+  // of the whole body when `stitch`.
   static bool ReplaceGeomFaces(gml_GeometricModel* model, std::vector<gml_FaceGI*> const& faces, bool stitch,
                                int maxFairingIteration);
   // Types 0 and 3 stitch the faces at gaps up to the tolerance (the model's
-  // when negative); 2 converts to precise geometry; 1, conversion to
-  // analytical geometry, is not available on this kernel (error 8003).
+  // when negative; solids stay solids); 2 heals the body and brings every
+  // tolerance down to the precision the geometry allows; 1 puts each spline
+  // face that lies on a plane, cylinder, cone, sphere or torus on that
+  // surface (false when none does).
   static bool Repair(gml_GeometricModel* model, int type, double tolerance = -1.0);
 };

@@ -60,6 +60,8 @@ class MethodDescriptionsTest(unittest.TestCase):
             "sketcher": sketcher,
             # virtual topology
             "vtcK_VirtualTopoFragment": p,
+            # geometry repair
+            "repK_RepairFragment": p,
         }
 
     def state(self):
@@ -82,7 +84,8 @@ class MethodDescriptionsTest(unittest.TestCase):
             if type_name in ("rgnK_RegionFragment", "prtF_ImportFragment", "rftK_ReinfFragment", "asoK_AssemblyFragment",
                              "Repository", "trevlin", "sptK_PartitionFragment", "prtF_RefPointFragment",
                              "ipe_IPFragment", "mgnK_MeshFragment", "edtK_MeshEditFragment", "qreK_QueryFragment",
-                             "sktK_ModelFragment", "vtcK_VirtualTopoFragment", "prtF_GeometryFileFragment"):
+                             "sktK_ModelFragment", "vtcK_VirtualTopoFragment", "prtF_GeometryFileFragment",
+                             "repK_RepairFragment"):
                 continue
             # Every repository has the mapping methods of the Repository level.
             levels = {type_name, "Repository"} if hasattr(obj, "keys") else {type_name}
@@ -100,7 +103,8 @@ class MethodDescriptionsTest(unittest.TestCase):
         fragments = {n for t, n in names if not n.startswith("_") and t in ("rgnK_RegionFragment", "prtF_ImportFragment", "rftK_ReinfFragment",
                                                   "sptK_PartitionFragment", "prtF_RefPointFragment",
                                                   "ipe_IPFragment", "mgnK_MeshFragment", "edtK_MeshEditFragment",
-                                                  "qreK_QueryFragment", "vtcK_VirtualTopoFragment")} - {"printAngle"}
+                                                  "qreK_QueryFragment", "vtcK_VirtualTopoFragment",
+                                                  "repK_RepairFragment")} - {"printAngle"}
         self.assertTrue(callable(self.part.printAngle))
         self.assertEqual({n for n in dir(self.part) if callable(getattr(self.part, n))}, fragments)
         self.assertGreaterEqual(len(names), 35)

@@ -47,10 +47,12 @@ TEST(GeometryRepair, FailuresLeaveTheModelAsItWas) {
   int faces = m->NumberOfFaces();
   EXPECT_FALSE(gml_Repair::RemoveFaces(m.get(), {}));
   EXPECT_EQ(cax_GetErrorNumber(), cax_BadInputError);
+  // Plane faces only: nothing to make analytical.
   EXPECT_FALSE(gml_Repair::Repair(m.get(), gml_RepairAnalytical));
-  EXPECT_EQ(cax_GetErrorNumber(), cax_NotSupportedError);
+  EXPECT_EQ(cax_GetErrorNumber(), cax_KernelError);
   EXPECT_FALSE(gml_Repair::Repair(m.get(), 9));
-  EXPECT_FALSE(gml_Repair::ReplaceGeomFaces(m.get(), {m->GetFace(1)}, false, 1500));
+  EXPECT_FALSE(gml_Repair::ReplaceGeomFaces(m.get(), {}, false, 1500));
+  EXPECT_EQ(cax_GetErrorNumber(), cax_BadInputError);
   auto other = tst_Model(tst_Box);
   EXPECT_FALSE(gml_Repair::RemoveFaces(m.get(), {other->GetFace(1)}));
   EXPECT_FALSE(gml_Repair::RemoveEdges(nullptr, {}));

@@ -1,0 +1,40 @@
+#include "repK_RepairToolset.h"
+
+#include "mmgK_ModeFactory.h"
+#include "omi_Singleton.h"
+#include "repK_RepairFragment.h"
+
+omu_InterfaceObj::methodTable const repK_PytModule::methods[] = {{nullptr, nullptr}};
+
+repK_PytModule::repK_PytModule() : pyo_Module("repair", methods, ImportAll) {}
+
+repK_ModeFactory::repK_ModeFactory() { mmgK_GetModeFactories()->RegisterFactory("rep", this); }
+
+repK_ModeFactory::~repK_ModeFactory() {
+  if (omi_Singleton<mmgK_ModeFactory>::Exists()) omi_Singleton<mmgK_ModeFactory>::Peek()->UnregisterFactory(this);
+}
+
+modC_Procedure* repK_ModeFactory::MakeProcedure(cow_String const&) { return nullptr; }
+
+repK_RepairToolset::repK_RepairToolset() {
+  omi_Singleton<repK_RepairToolset>::SetInstance(this);
+  fragment_ = std::make_unique<repK_RepairFragment>();
+  module_ = std::make_unique<repK_PytModule>();
+  factory_ = std::make_unique<repK_ModeFactory>();
+  hook_ = std::make_unique<brp_MeshQueryDelete>();
+}
+
+repK_RepairToolset::~repK_RepairToolset() {
+  module_.reset();
+  fragment_.reset();
+  factory_.reset();
+  hook_.reset();
+  if (omi_Singleton<repK_RepairToolset>::Peek() == this) omi_Singleton<repK_RepairToolset>::SetInstance(nullptr);
+}
+
+repK_RepairToolset* repK_RepairToolset::Instance() {
+  if (!omi_Singleton<repK_RepairToolset>::Exists()) new repK_RepairToolset;
+  return omi_Singleton<repK_RepairToolset>::Peek();
+}
+
+void repK_RepairToolset::RegisterMeshQueryDelete(brp_MeshQueryDelete* hook) { hook_.reset(hook); }

@@ -1,0 +1,52 @@
+#pragma once
+// The repair methods on parts and the root assembly ("RemoveRedundantEntities"
+// ... "RemoveWireEdges"). Each reads and checks its keywords and picks,
+// creates one repair feature on the object's feature list, has the list
+// regenerate and append it, and returns the new feature's scripting object.
+// Every refusal and failure is thrown with the method's text before the
+// list changes, so a refused call leaves the object as it was.
+#include "ftr_PrimaryObjFragment.h"
+
+class ftr_EvaluatedRep;
+class ftr_Feature;
+class ftr_FeatureList;
+
+class repK_RepairFragment : public ftr_PrimaryObjFragment {
+public:
+  repK_RepairFragment();
+  repK_RepairFragment(repK_RepairFragment const&) = default;
+  omu_Primitive* Copy() const override { return new repK_RepairFragment(*this); }
+  // The path of the object's features: "<path>.features".
+  cow_String CommandPath(cow_String const& path, cow_String const& method, omu_Arguments& args) const override;
+
+  omu_Primitive* RemoveRedundantEntities(omu_Arguments& args);
+  omu_Primitive* RepairSmallEdges(omu_Arguments& args);
+  omu_Primitive* MergeEdges(omu_Arguments& args);
+  omu_Primitive* RemoveFaces(omu_Arguments& args);
+  omu_Primitive* RemoveFacesAndStitch(omu_Arguments& args);
+  omu_Primitive* RemoveCells(omu_Arguments& args);
+  omu_Primitive* AddFaces(omu_Arguments& args);
+  omu_Primitive* AddCells(omu_Arguments& args);
+  omu_Primitive* Stitch(omu_Arguments& args);
+  omu_Primitive* RepairSliver(omu_Arguments& args);
+  omu_Primitive* RepairSmallFaces(omu_Arguments& args);
+  omu_Primitive* RepairFaceNormals(omu_Arguments& args);
+  omu_Primitive* RepairInvalidEdges(omu_Arguments& args);
+  omu_Primitive* ConvertToPrecise(omu_Arguments& args);
+  omu_Primitive* ConvertToAnalytical(omu_Arguments& args);
+  omu_Primitive* ReplaceFaces(omu_Arguments& args);
+  omu_Primitive* RemoveWireEdges(omu_Arguments& args);
+  static methodTable const methods[];
+
+private:
+  // Clears the kernel's error state and keeps the object's feature list
+  // and its evaluated results; "Feature creation failed." without them.
+  void PreCheck();
+  // Regenerates and appends the feature (taken over); the new feature's
+  // scripting object, else the failure text thrown (followed by the
+  // kernel's reason when `withReason`).
+  omu_Primitive* Append(ftr_Feature* feature, char const* failure, bool withReason = false);
+
+  ftr_EvaluatedRep* rep_ = nullptr;
+  ftr_FeatureList* list_ = nullptr;
+};

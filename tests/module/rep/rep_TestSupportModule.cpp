@@ -1,0 +1,303 @@
+// The repair tests' extension for a python3 that has imported trevlin:
+//   write_fixtures(dir)      damaged bodies built here, written as BREP
+//                            files (tolerances and orientations kept):
+//                            {name: path}
+//   report(model, part)      the part's present body measured by
+//                            OpenCASCADE alone: validity, counts, volume,
+//                            area, free edges, the largest edge tolerance,
+//                            the faces whose normal points into the body,
+//                            the surface type of each face
+//   feature(model, part, name)   what the part's repair feature of that
+//                            name holds: its TypeId, `ok`, the count and
+//                            owners of its entities and its own values
+//   warnings(), clear_records()  the work-in-progress warning texts
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <BRepAdaptor_Surface.hxx>
+#include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_NurbsConvert.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepGProp.hxx>
+#include <BRepLProp_SLProps.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepTools.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <Bnd_Box.hxx>
+#include <GProp_GProps.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <ShapeFix_ShapeTolerance.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <TopoDS_Shell.hxx>
+#include <TopoDS_Solid.hxx>
+
+#include "bas_Mdb.h"
+#include "cmdC_WIP.h"
+#include "ftr_EvaluatedModels.h"
+#include "ftr_FeatureList.h"
+#include "ftr_PrimaryObject.h"
+#include "gml_GeometricModel.h"
+#include "prtF_RepairFeatures.h"
+
+namespace py = pybind11;
+
+namespace {
+int Count(TopoDS_Shape const& s, TopAbs_ShapeEnum type) {
+  TopTools_IndexedMapOfShape m;
+  TopExp::MapShapes(s, type, m);
+  return m.Extent();
+}
+
+std::vector<TopoDS_Face> FacesOf(TopoDS_Shape const& s) {
+  std::vector<TopoDS_Face> out;
+  for (TopExp_Explorer e(s, TopAbs_FACE); e.More(); e.Next()) out.push_back(TopoDS::Face(e.Current()));
+  return out;
+}
+
+gp_Pnt Centroid(TopoDS_Shape const& f) {
+  GProp_GProps p;
+  BRepGProp::SurfaceProperties(f, p);
+  return p.CentreOfMass();
+}
+
+// The face's normal, as its orientation gives it, at the middle of its
+// parameter range.
+gp_Dir Normal(TopoDS_Face const& f) {
+  BRepAdaptor_Surface s(f);
+  double u = 0.5 * (s.FirstUParameter() + s.LastUParameter());
+  double v = 0.5 * (s.FirstVParameter() + s.LastVParameter());
+  BRepLProp_SLProps props(s, u, v, 1, 1e-9);
+  gp_Dir n = props.Normal();
+  return f.Orientation() == TopAbs_REVERSED ? n.Reversed() : n;
+}
+
+TopoDS_Shape Box() { return BRepPrimAPI_MakeBox(10, 10, 10).Shape(); }
+
+std::string Write(TopoDS_Shape const& s, std::string const& dir, std::string const& name) {
+  std::string path = dir + "/" + name + ".brep";
+  if (!BRepTools::Write(s, path.c_str())) throw py::value_error("cannot write " + path);
+  return path;
+}
+
+// The box's faces each on its own (no shared edges), moved out along its
+// normal by `gap`.
+TopoDS_Shape SeparateFaces(double gap) {
+  BRep_Builder b;
+  TopoDS_Compound c;
+  b.MakeCompound(c);
+  for (TopoDS_Face const& f : FacesOf(Box())) {
+    gp_Trsf t;
+    t.SetTranslation(gp_Vec(Normal(f)) * gap);
+    b.Add(c, BRepBuilderAPI_Transform(BRepBuilderAPI_Copy(f).Shape(), t, true).Shape());
+  }
+  return c;
+}
+
+// The box with the faces at the centroids' z = 10 (top) and y = 0 (front)
+// turned inside out.
+TopoDS_Shape TwoReversed() {
+  BRep_Builder b;
+  TopoDS_Shell shell;
+  b.MakeShell(shell);
+  for (TopoDS_Face const& f : FacesOf(Box())) {
+    gp_Pnt c = Centroid(f);
+    bool flip = std::abs(c.Z() - 10) < 1e-9 || std::abs(c.Y()) < 1e-9;
+    b.Add(shell, flip ? f.Reversed() : TopoDS_Shape(f));
+  }
+  TopoDS_Solid solid;
+  b.MakeSolid(solid);
+  b.Add(solid, shell);
+  return solid;
+}
+
+// The box turned inside out: every face's normal points into it.
+TopoDS_Shape InsideOut() { return Box().Reversed(); }
+
+TopoDS_Shape WithWire() {
+  BRep_Builder b;
+  TopoDS_Compound c;
+  b.MakeCompound(c);
+  b.Add(c, Box());
+  b.Add(c, BRepBuilderAPI_MakeEdge(gp_Pnt(20, 0, 0), gp_Pnt(30, 0, 0)).Edge());
+  return c;
+}
+
+// The box with the tolerance of its edge along x at y = z = 0 raised.
+TopoDS_Shape OneTolerantEdge(double tolerance) {
+  TopoDS_Shape box = BRepBuilderAPI_Copy(Box()).Shape();
+  for (TopExp_Explorer e(box, TopAbs_EDGE); e.More(); e.Next()) {
+    gp_Pnt c = Centroid(e.Current());
+    if (std::abs(c.Y()) < 1e-9 && std::abs(c.Z()) < 1e-9) {
+      ShapeFix_ShapeTolerance().SetTolerance(e.Current(), tolerance, TopAbs_EDGE);
+      break;
+    }
+  }
+  return box;
+}
+
+// A cylinder (radius 5, height 10) whose faces are all B-spline surfaces.
+TopoDS_Shape SplineCylinder() {
+  return BRepBuilderAPI_NurbsConvert(BRepPrimAPI_MakeCylinder(5, 10).Shape(), true).Shape();
+}
+
+TopoDS_Shape const& BodyOf(std::string const& model, std::string const& part) {
+  bas_NewModel const* m = bas_Basis::Current().ConstGetModel(cow_String(model.c_str()));
+  ftr_PrimaryObject const* p = m ? m->ConstGetPart(cow_String(part.c_str())) : nullptr;
+  if (!p) throw py::value_error("no part " + part);
+  gml_GeometricModel const* gm = brp_ConstGetGM(p->ConstGetFeatureList().ConstEvaluatedRep(), 1000);
+  if (!gm) throw py::value_error("no geometry on " + part);
+  return gm->Body();
+}
+
+template <class D>
+void Entities(py::dict& d, prtF_DescriptorList<D> const& list, char const* key = "entities") {
+  py::list owners;
+  for (int i = 0; i < list.Count(); ++i) owners.append(list.At(i) ? list.At(i)->Owner() : 0);
+  d[key] = owners;
+}
+
+py::dict FeatureFields(ftr_Feature const& f) {
+  py::dict d;
+  d["type"] = f.DynTypeId();
+  d["ok"] = f.IsOk();
+  if (auto const* x = dynamic_cast<prtF_AddCells const*>(&f)) {
+    Entities(d, x->Faces());
+    std::vector<int> sides;
+    for (int s : x->Sides()) sides.push_back(s);
+    d["sides"] = sides;
+  } else if (auto const* x = dynamic_cast<prtF_DeleteFaces const*>(&f)) {
+    Entities(d, x->Faces());
+    d["deleteCells"] = x->DeleteCells();
+  } else if (auto const* x = dynamic_cast<prtF_MergeEdges const*>(&f)) {
+    Entities(d, x->Edges());
+    d["extendSelection"] = x->ExtendSelection();
+  } else if (auto const* x = dynamic_cast<prtF_ReplaceFaces const*>(&f)) {
+    Entities(d, x->Faces());
+    d["stitch"] = x->Stitch();
+    d["iterations"] = x->Iterations();
+  } else if (auto const* x = dynamic_cast<prtF_AddFaces const*>(&f)) {
+    Entities(d, x->Edges());
+    d["mba"] = x->Mba();
+    d["iterations"] = x->Iterations();
+  } else if (auto const* x = dynamic_cast<prtF_Stitch const*>(&f)) {
+    d["gap"] = x->Gap();
+  } else if (auto const* x = dynamic_cast<prtF_RemoveRedundantEntities const*>(&f)) {
+    Entities(d, x->Edges());
+    Entities(d, x->Vertices(), "vertices");
+    d["removeVertices"] = x->RemoveVertices();
+  } else if (auto const* x = dynamic_cast<prtF_RepairInvalidEdges const*>(&f)) {
+    Entities(d, x->Entities());
+  } else if (auto const* x = dynamic_cast<prtF_RemoveSliverFaces const*>(&f)) {
+    Entities(d, x->Faces());
+    d["points"] = !x->Dot1().IsNull() && !x->Dot2().IsNull();
+  }
+  return d;
+}
+
+char const* SurfaceName(TopoDS_Face const& f) {
+  switch (BRepAdaptor_Surface(f).GetType()) {
+    case GeomAbs_Plane: return "Plane";
+    case GeomAbs_Cylinder: return "Cylinder";
+    case GeomAbs_Cone: return "Cone";
+    case GeomAbs_Sphere: return "Sphere";
+    case GeomAbs_Torus: return "Torus";
+    case GeomAbs_BSplineSurface: return "BSpline";
+    case GeomAbs_BezierSurface: return "Bezier";
+    default: return "Other";
+  }
+}
+}  // namespace
+
+PYBIND11_MODULE(rep_testsupport, m) {
+  m.def("write_fixtures", [](std::string const& dir) {
+    std::map<std::string, std::string> out;
+    out["box"] = Write(Box(), dir, "box");
+    out["reversed"] = Write(TwoReversed(), dir, "reversed");
+    out["inside_out"] = Write(InsideOut(), dir, "inside_out");
+    out["faces"] = Write(SeparateFaces(0.0), dir, "faces");
+    out["gapped"] = Write(SeparateFaces(0.002), dir, "gapped");
+    out["wires"] = Write(WithWire(), dir, "wires");
+    out["tolerant"] = Write(OneTolerantEdge(0.05), dir, "tolerant");
+    out["splines"] = Write(SplineCylinder(), dir, "splines");
+    return out;
+  });
+  m.def("report", [](std::string const& model, std::string const& part) {
+    TopoDS_Shape const& body = BodyOf(model, part);
+    py::dict d;
+    d["valid"] = bool(BRepCheck_Analyzer(body).IsValid());
+    d["solids"] = Count(body, TopAbs_SOLID);
+    d["shells"] = Count(body, TopAbs_SHELL);
+    d["faces"] = Count(body, TopAbs_FACE);
+    d["edges"] = Count(body, TopAbs_EDGE);
+    d["vertices"] = Count(body, TopAbs_VERTEX);
+    double volume = 0;
+    for (TopExp_Explorer e(body, TopAbs_SOLID); e.More(); e.Next()) {
+      GProp_GProps p;
+      BRepGProp::VolumeProperties(e.Current(), p, 1e-9);
+      volume += p.Mass();
+    }
+    d["volume"] = volume;
+    GProp_GProps area;
+    BRepGProp::SurfaceProperties(body, area, 1e-9);
+    d["area"] = area.Mass();
+    // Free edges: edges of exactly one face (open boundaries and gaps).
+    TopTools_IndexedDataMapOfShapeListOfShape edgeFaces;
+    TopExp::MapShapesAndUniqueAncestors(body, TopAbs_EDGE, TopAbs_FACE, edgeFaces);
+    int free = 0;
+    for (int i = 1; i <= edgeFaces.Extent(); ++i)
+      if (edgeFaces(i).Extent() == 1 && !BRep_Tool::Degenerated(TopoDS::Edge(edgeFaces.FindKey(i))) &&
+          !BRep_Tool::IsClosed(TopoDS::Edge(edgeFaces.FindKey(i)), TopoDS::Face(edgeFaces(i).First())))
+        ++free;
+    d["free_edges"] = free;
+    double tolerance = 0;
+    for (TopExp_Explorer e(body, TopAbs_EDGE); e.More(); e.Next())
+      tolerance = std::max(tolerance, BRep_Tool::Tolerance(TopoDS::Edge(e.Current())));
+    d["max_edge_tolerance"] = tolerance;
+    // Inward normals, against the middle of the body's box (the fixtures
+    // are convex).
+    Bnd_Box box;
+    BRepBndLib::Add(body, box);
+    double x0, y0, z0, x1, y1, z1;
+    box.Get(x0, y0, z0, x1, y1, z1);
+    gp_Pnt mid(0.5 * (x0 + x1), 0.5 * (y0 + y1), 0.5 * (z0 + z1));
+    int inward = 0;
+    std::vector<std::string> surfaces;
+    for (TopExp_Explorer e(body, TopAbs_FACE); e.More(); e.Next()) {
+      TopoDS_Face f = TopoDS::Face(e.Current());
+      // The face as the shell holding it orients it.
+      if (gp_Vec(mid, Centroid(f)).Dot(gp_Vec(Normal(f))) < 0) ++inward;
+      surfaces.push_back(SurfaceName(f));
+    }
+    d["inward_faces"] = inward;
+    d["surfaces"] = surfaces;
+    return d;
+  });
+  m.def("feature", [](std::string const& model, std::string const& part, std::string const& name) {
+    bas_NewModel const* m = bas_Basis::Current().ConstGetModel(cow_String(model.c_str()));
+    ftr_PrimaryObject const* p = m ? m->ConstGetPart(cow_String(part.c_str())) : nullptr;
+    ftr_Feature const* f = p ? p->ConstGetFeatureList().ConstGet(cow_String(name.c_str())) : nullptr;
+    if (!f) throw py::value_error("no feature " + name);
+    return FeatureFields(*f);
+  });
+  auto texts = [](wip_Record::Kind kind) {
+    std::vector<std::string> out;
+    for (cow_String const& t : cmdC_GetWIP()->Texts(kind)) out.push_back(t.Std());
+    return out;
+  };
+  m.def("warnings", [texts] { return texts(wip_Record::WARNING); });
+  m.def("clear_records", [] { cmdC_GetWIP()->ClearRecords(); });
+}
