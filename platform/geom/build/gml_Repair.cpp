@@ -637,9 +637,29 @@ bool gml_Repair::RemoveSliverFaces(gml_GeometricModel* model, std::vector<gml_Fa
   return RemoveSmallFaces(model, {sliver}, width);
 }
 
-bool gml_Repair::RepairFaceNormals(gml_GeometricModel* model) {
+bool gml_Repair::RepairFaceNormals(gml_GeometricModel* model, int space) {
   if (!gml_CheckModel(model)) return false;
-  return cax_RunGuarded([&] { return FixNormals(model, true); });
+  if (space != 2001 && space != 2002) return cax_RunGuarded([&] { return FixNormals(model, true); });
+  // A planar or axisymmetric part faces +Z: each face whose normal points
+  // along -Z is turned (a turned copy, which the reshaper takes for a new
+  // face).
+  return cax_RunGuarded([&] {
+    Handle(BRepTools_ReShape) reshape = new BRepTools_ReShape();
+    bool changed = false;
+    for (int i = 1; i <= model->NumberOfFaces(); ++i) {
+      gml_FaceGI* f = model->GetFace(i);
+      gsl_Point p = f->InteriorPoint();
+      if (f->NormalAtPoint(p).z() < 0.0) {
+        reshape->Replace(f->Shape(), BRepBuilderAPI_Copy(f->Shape()).Shape().Reversed());
+        changed = true;
+      }
+    }
+    if (!changed) {
+      cax_SetError(cax_KernelError, "No face normals were flipped");
+      return false;
+    }
+    return gml_InstallResult(model, reshape->Apply(model->Body()), reshape->History());
+  });
 }
 
 bool gml_Repair::FixShellBodyNormals(gml_GeometricModel* model) {

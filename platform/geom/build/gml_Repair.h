@@ -57,9 +57,11 @@ public:
   // cut into) as a strip, as RemoveSmallFaces does; no faces: every small
   // face, as RemoveSmallFaces with none.
   static bool RemoveSliverFaces(gml_GeometricModel* model, std::vector<gml_FaceGI*> const& faces, double width);
-  // Orients the faces of each sheet consistently and turns inside-out cells.
-  // False when nothing needed turning.
-  static bool RepairFaceNormals(gml_GeometricModel* model);
+  // In a three-dimensional part (space 2000) orients the faces of each
+  // sheet consistently and turns inside-out cells; in a planar or
+  // axisymmetric one (2001, 2002) turns the faces whose normal points along
+  // -Z. False when nothing needed turning.
+  static bool RepairFaceNormals(gml_GeometricModel* model, int space = 2000);
   static bool FixShellBodyNormals(gml_GeometricModel* model);
   // Adds missing curves, fixes parameters and tolerances of the edges (all
   // when none are given).

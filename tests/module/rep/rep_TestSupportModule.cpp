@@ -6,7 +6,12 @@
 //                            OpenCASCADE alone: validity, counts, volume,
 //                            area, free edges, the largest edge tolerance,
 //                            the faces whose normal points into the body,
-//                            the surface type of each face
+//                            the surface type and the normal's z of each face
+//   write_plate_faces(path, k, gap)  a plate with k square bosses, each
+//                            boss top split in two along a diagonal (a
+//                            redundant edge), written to STEP as separate
+//                            faces each moved out by `gap`: 6 + 6k faces;
+//                            gives the middle of each diagonal
 //   feature(model, part, name)   what the part's repair feature of that
 //                            name holds: its TypeId, `ok`, the count and
 //                            owners of its entities and its own values
@@ -15,6 +20,8 @@
 #include <pybind11/stl.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -23,6 +30,9 @@
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <gp_Pln.hxx>
 #include <BRepBuilderAPI_NurbsConvert.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepCheck_Analyzer.hxx>
@@ -46,6 +56,7 @@
 #include <TopoDS_Solid.hxx>
 
 #include "bas_Mdb.h"
+#include "cax_Body.h"
 #include "cmdC_WIP.h"
 #include "ftr_EvaluatedModels.h"
 #include "ftr_FeatureList.h"
@@ -124,6 +135,13 @@ TopoDS_Shape TwoReversed() {
   return solid;
 }
 
+TopoDS_Face Polygon(std::vector<gp_Pnt> const& corners);
+
+// A 10 x 10 square in z = 0 whose normal points along -Z.
+TopoDS_Shape DownFace() {
+  return Polygon({gp_Pnt(0, 0, 0), gp_Pnt(0, 10, 0), gp_Pnt(10, 10, 0), gp_Pnt(10, 0, 0)});
+}
+
 // The box turned inside out: every face's normal points into it.
 TopoDS_Shape InsideOut() { return Box().Reversed(); }
 
@@ -152,6 +170,59 @@ TopoDS_Shape OneTolerantEdge(double tolerance) {
 // A cylinder (radius 5, height 10) whose faces are all B-spline surfaces.
 TopoDS_Shape SplineCylinder() {
   return BRepBuilderAPI_NurbsConvert(BRepPrimAPI_MakeCylinder(5, 10).Shape(), true).Shape();
+}
+
+TopoDS_Face Polygon(std::vector<gp_Pnt> const& corners) {
+  BRepBuilderAPI_MakePolygon p;
+  for (gp_Pnt const& c : corners) p.Add(c);
+  p.Close();
+  return BRepBuilderAPI_MakeFace(p.Wire(), true).Face();
+}
+
+// The plate [0, 3c]^2 x [0, 1] with k bosses [x, x + 1]^2 x [1, 3] on a
+// pitch of 3, as separate faces each moved out along its normal.
+std::vector<std::array<double, 3>> PlateFaces(std::string const& path, int k, double gap) {
+  int c = int(std::ceil(std::sqrt(double(k))));
+  double side = 3.0 * c;
+  BRep_Builder b;
+  TopoDS_Compound out;
+  b.MakeCompound(out);
+  auto add = [&](TopoDS_Face const& f, gp_Vec const& n) {
+    gp_Trsf t;
+    t.SetTranslation(n * gap);
+    b.Add(out, BRepBuilderAPI_Transform(f, t, false).Shape());
+  };
+  auto P = [](double x, double y, double z) { return gp_Pnt(x, y, z); };
+  // Bottom and sides of the plate.
+  add(Polygon({P(0, 0, 0), P(0, side, 0), P(side, side, 0), P(side, 0, 0)}), gp_Vec(0, 0, -1));
+  add(Polygon({P(0, 0, 0), P(side, 0, 0), P(side, 0, 1), P(0, 0, 1)}), gp_Vec(0, -1, 0));
+  add(Polygon({P(side, 0, 0), P(side, side, 0), P(side, side, 1), P(side, 0, 1)}), gp_Vec(1, 0, 0));
+  add(Polygon({P(side, side, 0), P(0, side, 0), P(0, side, 1), P(side, side, 1)}), gp_Vec(0, 1, 0));
+  add(Polygon({P(0, side, 0), P(0, 0, 0), P(0, 0, 1), P(0, side, 1)}), gp_Vec(-1, 0, 0));
+  // The top with a hole under each boss.
+  BRepBuilderAPI_MakePolygon outer;
+  for (gp_Pnt p : {P(0, 0, 1), P(side, 0, 1), P(side, side, 1), P(0, side, 1)}) outer.Add(p);
+  outer.Close();
+  BRepBuilderAPI_MakeFace top(gp_Pln(P(0, 0, 1), gp_Dir(0, 0, 1)), outer.Wire());
+  std::vector<std::array<double, 3>> diagonals;
+  for (int i = 0; i < k; ++i) {
+    double x = (i % c) * 3.0 + 1.0, y = (i / c) * 3.0 + 1.0;
+    BRepBuilderAPI_MakePolygon hole;
+    for (gp_Pnt p : {P(x, y, 1), P(x, y + 1, 1), P(x + 1, y + 1, 1), P(x + 1, y, 1)}) hole.Add(p);
+    hole.Close();
+    top.Add(hole.Wire());
+    add(Polygon({P(x, y, 1), P(x + 1, y, 1), P(x + 1, y, 3), P(x, y, 3)}), gp_Vec(0, -1, 0));
+    add(Polygon({P(x + 1, y, 1), P(x + 1, y + 1, 1), P(x + 1, y + 1, 3), P(x + 1, y, 3)}), gp_Vec(1, 0, 0));
+    add(Polygon({P(x + 1, y + 1, 1), P(x, y + 1, 1), P(x, y + 1, 3), P(x + 1, y + 1, 3)}), gp_Vec(0, 1, 0));
+    add(Polygon({P(x, y + 1, 1), P(x, y, 1), P(x, y, 3), P(x, y + 1, 3)}), gp_Vec(-1, 0, 0));
+    // The boss top in two triangles.
+    add(Polygon({P(x, y, 3), P(x + 1, y, 3), P(x + 1, y + 1, 3)}), gp_Vec(0, 0, 1));
+    add(Polygon({P(x, y, 3), P(x + 1, y + 1, 3), P(x, y + 1, 3)}), gp_Vec(0, 0, 1));
+    diagonals.push_back({x + 0.5, y + 0.5, 3 + gap});
+  }
+  add(top.Face(), gp_Vec(0, 0, 1));
+  if (!cax_WriteStepFile(out, path)) throw py::value_error("cannot write " + path);
+  return diagonals;
 }
 
 TopoDS_Shape const& BodyOf(std::string const& model, std::string const& part) {
@@ -227,6 +298,7 @@ PYBIND11_MODULE(rep_testsupport, m) {
     std::map<std::string, std::string> out;
     out["box"] = Write(Box(), dir, "box");
     out["reversed"] = Write(TwoReversed(), dir, "reversed");
+    out["down_face"] = Write(DownFace(), dir, "down_face");
     out["inside_out"] = Write(InsideOut(), dir, "inside_out");
     out["faces"] = Write(SeparateFaces(0.0), dir, "faces");
     out["gapped"] = Write(SeparateFaces(0.002), dir, "gapped");
@@ -276,16 +348,20 @@ PYBIND11_MODULE(rep_testsupport, m) {
     gp_Pnt mid(0.5 * (x0 + x1), 0.5 * (y0 + y1), 0.5 * (z0 + z1));
     int inward = 0;
     std::vector<std::string> surfaces;
+    std::vector<double> normalsZ;
     for (TopExp_Explorer e(body, TopAbs_FACE); e.More(); e.Next()) {
       TopoDS_Face f = TopoDS::Face(e.Current());
       // The face as the shell holding it orients it.
       if (gp_Vec(mid, Centroid(f)).Dot(gp_Vec(Normal(f))) < 0) ++inward;
       surfaces.push_back(SurfaceName(f));
+      normalsZ.push_back(Normal(f).Z());
     }
     d["inward_faces"] = inward;
     d["surfaces"] = surfaces;
+    d["normals_z"] = normalsZ;
     return d;
   });
+  m.def("write_plate_faces", &PlateFaces);
   m.def("feature", [](std::string const& model, std::string const& part, std::string const& name) {
     bas_NewModel const* m = bas_Basis::Current().ConstGetModel(cow_String(model.c_str()));
     ftr_PrimaryObject const* p = m ? m->ConstGetPart(cow_String(part.c_str())) : nullptr;

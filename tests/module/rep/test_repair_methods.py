@@ -11,6 +11,7 @@ import tempfile
 import unittest
 
 import trevlin
+import part
 import repair
 import regionToolset
 import rep_testsupport as support
@@ -211,6 +212,16 @@ class RepairMethodsTest(unittest.TestCase):
         self.assertEqual((r["inward_faces"], r["faces"], r["solids"], r["valid"]), (0, 6, 1, True))
         self.assertAlmostEqual(r["volume"], 1000.0, places=6)
         # Now nothing is left to turn.
+        self.assertRefused(lambda: self.current().RepairFaceNormals(), NOT_FLIPPED)
+
+    def test_a_planar_part_faces_up_after_the_repair(self):
+        p = self.model.Part(name="P", dimensionality=part.TWO_D_PLANAR)
+        p.ImportGeometry(fileName=self.fixtures["down_face"])
+        self.assertEqual(self.report()["normals_z"], [-1.0])
+        self.current().RepairFaceNormals()
+        r = self.report()
+        self.assertEqual((r["normals_z"], r["faces"], r["valid"]), ([1.0], 1, True))
+        self.assertAlmostEqual(r["area"], 100.0, places=9)
         self.assertRefused(lambda: self.current().RepairFaceNormals(), NOT_FLIPPED)
 
     def test_two_reversed_faces_are_turned_when_the_box_is_read(self):

@@ -262,7 +262,10 @@ bool prtF_RepairFeature::Regenerate(ftr_FeatureList&) {
   }
 PRTF_FLAG_ONLY(prtF_ConvertToAnalytical, 48, "Convert to analytical", gml_Repair::Repair(&model, gml_RepairAnalytical))
 PRTF_FLAG_ONLY(prtF_ConvertToPrecise, 47, "Convert to precise", gml_Repair::Repair(&model, gml_RepairPrecise))
-PRTF_FLAG_ONLY(prtF_RepairFaceNormals, 40, "Repair face normals", gml_Repair::RepairFaceNormals(&model))
+PRTF_FLAG_ONLY(prtF_RepairFaceNormals, 40, "Repair face normals",
+               !model.HasVirtualComps() &&
+                   gml_Repair::RepairFaceNormals(&model, GetFeatureList() ? GetFeatureList()->GetTheory(ftr_OWNER_ID).space
+                                                                      : ftr_Theory::THREE_D))
 #undef PRTF_FLAG_ONLY
 
 // ---- flag and one list
