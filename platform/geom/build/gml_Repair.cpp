@@ -1,6 +1,7 @@
 #include "gml_Repair.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <unordered_map>
 #include <unordered_set>
@@ -19,6 +20,13 @@
 #include <BRepLib.hxx>
 #include <BRepTools_ReShape.hxx>
 #include <BRepTools.hxx>
+#include <ElCLib.hxx>
+#include <GC_MakeCircle.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <Geom_BezierCurve.hxx>
+#include <Geom_Circle.hxx>
+#include <Geom_Line.hxx>
+#include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <Geom_BezierSurface.hxx>
 #include <Geom2d_Curve.hxx>
@@ -791,6 +799,75 @@ bool MakePrecise(gml_GeometricModel* model, double tolerance) {
   }
   return gml_InstallResult(model, shape, history);
 }
+// The line or circle a spline edge lies on within the tolerance, running
+// the edge's way, with the edge's range on it; null when it lies on
+// neither (sixteen spans of the edge checked).
+Handle(Geom_Curve) AnalyticalCurve(TopoDS_Edge const& edge, double tolerance, double& t0, double& t1) {
+  double a, b;
+  TopLoc_Location loc;
+  Handle(Geom_Curve) c = BRep_Tool::Curve(edge, loc, a, b);
+  if (c.IsNull() || !loc.IsIdentity() ||
+      !(c->IsKind(STANDARD_TYPE(Geom_BSplineCurve)) || c->IsKind(STANDARD_TYPE(Geom_BezierCurve))))
+    return nullptr;
+  int const n = 16;
+  std::vector<gp_Pnt> points;
+  for (int i = 0; i <= n; ++i) points.push_back(c->Value(a + (b - a) * i / n));
+  auto fits = [&](Handle(Geom_Curve) const& g) {
+    for (gp_Pnt const& p : points) {
+      GeomAPI_ProjectPointOnCurve onto(p, g);
+      if (onto.NbPoints() == 0 || onto.LowerDistance() > tolerance) return false;
+    }
+    return true;
+  };
+  bool closed = points.front().Distance(points.back()) <= tolerance;
+  if (!closed) {
+    gp_Lin line(points.front(), gp_Dir(gp_Vec(points.front(), points.back())));
+    Handle(Geom_Line) g = new Geom_Line(line);
+    if (fits(g)) {
+      t0 = ElCLib::Parameter(line, points.front());
+      t1 = ElCLib::Parameter(line, points.back());
+      return g;
+    }
+  }
+  GC_MakeCircle make(points[0], points[n / 3], points[2 * n / 3]);
+  if (!make.IsDone()) return nullptr;
+  Handle(Geom_Circle) g = make.Value();
+  if (!fits(g)) return nullptr;
+  t0 = ElCLib::Parameter(g->Circ(), points.front());
+  if (ElCLib::InPeriod(ElCLib::Parameter(g->Circ(), points[1]), t0, t0 + 2 * M_PI) > t0 + M_PI) {
+    g->Reverse();
+    t0 = ElCLib::Parameter(g->Circ(), points.front());
+  }
+  t1 = closed ? t0 + 2 * M_PI : ElCLib::InPeriod(ElCLib::Parameter(g->Circ(), points.back()), t0, t0 + 2 * M_PI);
+  return g;
+}
+
+// Gives each spline edge the line or circle it lies on; its curves on its
+// faces are made again.
+void MakeAnalyticalEdges(TopoDS_Shape const& shape, double tolerance, Handle(ShapeFix_Edge) const& fixEdge) {
+  BRep_Builder b;
+  TopTools_IndexedDataMapOfShapeListOfShape edgeFaces;
+  TopExp::MapShapesAndUniqueAncestors(shape, TopAbs_EDGE, TopAbs_FACE, edgeFaces);
+  for (int i = 1; i <= edgeFaces.Extent(); ++i) {
+    TopoDS_Edge edge = TopoDS::Edge(edgeFaces.FindKey(i).Oriented(TopAbs_FORWARD));
+    if (BRep_Tool::Degenerated(edge)) continue;
+    double t0, t1;
+    Handle(Geom_Curve) curve = AnalyticalCurve(edge, tolerance, t0, t1);
+    if (curve.IsNull()) continue;
+    std::vector<std::pair<TopoDS_Face, bool>> faces;
+    for (TopoDS_Shape const& f : edgeFaces(i))
+      faces.emplace_back(TopoDS::Face(f.Oriented(TopAbs_FORWARD)), BRep_Tool::IsClosed(edge, TopoDS::Face(f)));
+    double t = BRep_Tool::Tolerance(edge);
+    for (auto const& [face, seam] : faces) {
+      if (seam) b.UpdateEdge(edge, Handle(Geom2d_Curve)(), Handle(Geom2d_Curve)(), face, t);
+      else b.UpdateEdge(edge, Handle(Geom2d_Curve)(), face, t);
+    }
+    b.UpdateEdge(edge, curve, TopLoc_Location(), t);
+    b.Range(edge, t0, t1);
+    for (auto const& [face, seam] : faces) fixEdge->FixAddPCurve(edge, face, seam, tolerance);
+  }
+}
+
 // Gives each B-spline or Bezier face the analytical surface (plane,
 // cylinder, cone, sphere, torus) it lies on within the tolerance, keeping
 // the side its normal points to; its edges get curves on the new surface.
@@ -804,6 +881,7 @@ bool MakeAnalytical(gml_GeometricModel* model) {
   double const tolerance = std::max(1e-6, 10 * model->Tolerance());
   BRep_Builder b;
   Handle(ShapeFix_Edge) fixEdge = new ShapeFix_Edge();
+  MakeAnalyticalEdges(shape, tolerance, fixEdge);
   int converted = 0;
   TopTools_IndexedMapOfShape faces;
   TopExp::MapShapes(shape, TopAbs_FACE, faces);

@@ -75,7 +75,8 @@ public:
   // Types 0 and 3 stitch the faces at gaps up to the tolerance (the model's
   // when negative; solids stay solids); 2 heals the body and brings every
   // tolerance down to the precision the geometry allows; 1 puts each spline
-  // face that lies on a plane, cylinder, cone, sphere or torus on that
-  // surface (false when none does).
+  // edge that lies on a line or circle on it, and each spline face that
+  // lies on a plane, cylinder, cone, sphere or torus on that surface (false
+  // when no face does).
   static bool Repair(gml_GeometricModel* model, int type, double tolerance = -1.0);
 };

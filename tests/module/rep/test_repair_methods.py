@@ -333,6 +333,8 @@ class RepairMethodsTest(unittest.TestCase):
         r = self.report()
         self.assertEqual(sorted(r["surfaces"]), ["Cylinder", "Plane", "Plane"])
         self.assertTrue(r["valid"])
+        # The edges are on their circles and line exactly.
+        self.assertLess(r["max_edge_tolerance"], 1e-5)
         self.assertEqual(r["solids"], 1)
         self.assertAlmostEqual(r["volume"], math.pi * 25 * 10, delta=1e-3 * math.pi * 250)
 
