@@ -28,6 +28,7 @@
 
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepBndLib.hxx>
+#include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
@@ -79,9 +80,11 @@ std::vector<TopoDS_Face> FacesOf(TopoDS_Shape const& s) {
   return out;
 }
 
-gp_Pnt Centroid(TopoDS_Shape const& f) {
+// The centre of a face's area, or of an edge's length.
+gp_Pnt Centroid(TopoDS_Shape const& s) {
   GProp_GProps p;
-  BRepGProp::SurfaceProperties(f, p);
+  if (s.ShapeType() == TopAbs_EDGE) BRepGProp::LinearProperties(s, p);
+  else BRepGProp::SurfaceProperties(s, p);
   return p.CentreOfMass();
 }
 
@@ -140,6 +143,17 @@ TopoDS_Face Polygon(std::vector<gp_Pnt> const& corners);
 // A 10 x 10 square in z = 0 whose normal points along -Z.
 TopoDS_Shape DownFace() {
   return Polygon({gp_Pnt(0, 0, 0), gp_Pnt(0, 10, 0), gp_Pnt(10, 10, 0), gp_Pnt(10, 0, 0)});
+}
+
+// The box with its edge along z at x = y = 10 rounded to radius 2.
+TopoDS_Shape Filleted() {
+  TopoDS_Shape box = Box();
+  BRepFilletAPI_MakeFillet fillet(box);
+  for (TopExp_Explorer e(box, TopAbs_EDGE); e.More(); e.Next()) {
+    gp_Pnt c = Centroid(e.Current());
+    if (std::abs(c.X() - 10) < 1e-9 && std::abs(c.Y() - 10) < 1e-9) fillet.Add(2.0, TopoDS::Edge(e.Current()));
+  }
+  return fillet.Shape();
 }
 
 // The box turned inside out: every face's normal points into it.
@@ -298,6 +312,7 @@ PYBIND11_MODULE(rep_testsupport, m) {
     std::map<std::string, std::string> out;
     out["box"] = Write(Box(), dir, "box");
     out["reversed"] = Write(TwoReversed(), dir, "reversed");
+    out["filleted"] = Write(Filleted(), dir, "filleted");
     out["down_face"] = Write(DownFace(), dir, "down_face");
     out["inside_out"] = Write(InsideOut(), dir, "inside_out");
     out["faces"] = Write(SeparateFaces(0.0), dir, "faces");

@@ -152,7 +152,10 @@ class RepairMethodsTest(unittest.TestCase):
                  " - The selected edges are wire edges."),
                 (lambda: p.RemoveRedundantEntities(), "None of the selected vertices\nor edges are redundant."),
                 (lambda: p.RemoveWireEdges(wireEdgeList=p.edges[0:1]), "Remove wire edges failed."),
-                (lambda: p.AddCells(faceList=p.faces[0:1]), "Solid from shell failed.")]:
+                (lambda: p.AddCells(faceList=p.faces[0:1]), "Solid from shell failed."),
+                (lambda: p.ConvertToAnalytical(), "Convert to analytical failed."),
+                (lambda: p.ReplaceFaces(faceList=(top, p.faces.findAt(coordinates=(5.0, 5.0, 0.0)))),
+                 "Replace face failed; reason unknown.")]:
             with self.subTest(text=text):
                 self.assertRefused(call, text)
 
@@ -298,6 +301,22 @@ class RepairMethodsTest(unittest.TestCase):
         p = self.current()
         made = p.AddCells(face=p.faces[0:1], flipside=regionToolset.SIDE2)
         self.assertEqual(self.fields(made)["sides"], [1])
+
+    def test_a_round_goes_with_its_neighbours_closing_the_gap(self):
+        p = self.part("filleted")
+        self.assertEqual(self.report()["faces"], 7)
+        on = 8.0 + 2.0 * math.sqrt(0.5)
+        p.RemoveFacesAndStitch(faceList=(p.faces.findAt(coordinates=(on, on, 5.0)),))
+        r = self.report()
+        self.assertEqual((r["faces"], r["edges"], r["solids"], r["valid"]), (6, 12, 1, True))
+        self.assertAlmostEqual(r["volume"], 1000.0, places=6)
+
+    def test_a_cell_becomes_its_shell(self):
+        p = self.part()
+        made = p.RemoveCells(cellList=p.cells[0:1])
+        self.assertEqual(self.current().features.keys()[-1], made.name)
+        r = self.report()
+        self.assertEqual((r["solids"], r["shells"], r["faces"], r["free_edges"]), (0, 1, 6, 0))
 
     def test_wire_edges_go_and_the_open_box_closes_again(self):
         p = self.part("wires")
