@@ -10,6 +10,7 @@
 #include <BRepAlgoAPI_Defeaturing.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepCheck_Analyzer.hxx>
+#include <BRepCheck_Result.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepTools_History.hxx>
 #include <BRepBuilderAPI_MakeSolid.hxx>
@@ -678,8 +679,22 @@ bool gml_Repair::FixShellBodyNormals(gml_GeometricModel* model) {
 bool gml_Repair::RepairInvalidEdges(gml_GeometricModel* model, std::vector<gml_EdgeGI*> const& edges) {
   if (!gml_CheckModel(model)) return false;
   std::vector<gml_EdgeGI*> list = edges;
-  if (list.empty())
-    for (int i = 1; i <= model->NumberOfEdges(); ++i) list.push_back(model->GetEdge(i));
+  // None given: every edge the checker finds fault with, on its own or on
+  // one of its faces; with none, there is nothing to repair.
+  if (list.empty() && !cax_RunGuarded([&] {
+        BRepCheck_Analyzer check(model->Body());
+        for (int i = 1; i <= model->NumberOfEdges(); ++i) {
+          Handle(BRepCheck_Result) r = check.Result(model->GetEdge(i)->Shape());
+          if (r.IsNull()) continue;
+          bool bad = r->Status().First() != BRepCheck_NoError;
+          for (r->InitContextIterator(); !bad && r->MoreShapeInContext(); r->NextShapeInContext())
+            bad = r->StatusOnShape().First() != BRepCheck_NoError;
+          if (bad) list.push_back(model->GetEdge(i));
+        }
+        return true;
+      }))
+    return false;
+  if (list.empty()) return true;
   for (gml_EdgeGI* e : list)
     if (!e || e->Model() != model) {
       cax_SetError(cax_BadInputError, "An entity is not of this model");

@@ -63,8 +63,9 @@ public:
   // -Z. False when nothing needed turning.
   static bool RepairFaceNormals(gml_GeometricModel* model, int space = 2000);
   static bool FixShellBodyNormals(gml_GeometricModel* model);
-  // Adds missing curves, fixes parameters and tolerances of the edges (all
-  // when none are given).
+  // Adds missing curves, fixes parameters and tolerances of the edges (when
+  // none are given, of every edge the checker finds fault with; true with
+  // the model unchanged when there is none).
   static bool RepairInvalidEdges(gml_GeometricModel* model, std::vector<gml_EdgeGI*> const& edges);
   // Replaces the faces by one face spanning their boundary (the edges of an
   // odd number of them, one closed loop): a plane where the loop is planar,

@@ -3,6 +3,15 @@
 
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRep_Builder.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRep_Tool.hxx>
+#include <Geom2d_Curve.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS.hxx>
+#include <gp_Vec2d.hxx>
 #include <TopoDS_Compound.hxx>
 
 #include "brp_EvaluatedGeom.h"
@@ -76,6 +85,41 @@ TEST(GeometryRepair, RepairInvalidEdgesKeepsIdentity) {
   EXPECT_EQ(m->GetEdge(1)->PersistentId(), id);
   ASSERT_TRUE(gml_Repair::Repair(m.get(), gml_RepairPrecise));
   EXPECT_EQ(m->NumberOfFaces(), 3);
+}
+
+// A box whose edge's curve on one face is moved 0.05 off the edge.
+TEST(GeometryRepair, InvalidEdgesAloneAreRepairedWhenNoneAreGiven) {
+  TopoDS_Shape box = BRepBuilderAPI_Copy(BRepPrimAPI_MakeBox(10, 10, 10).Shape()).Shape();
+  TopoDS_Edge bad;
+  for (TopExp_Explorer f(box, TopAbs_FACE); f.More() && bad.IsNull(); f.Next()) {
+    TopoDS_Face face = TopoDS::Face(f.Current());
+    TopoDS_Edge edge = TopoDS::Edge(TopExp_Explorer(face, TopAbs_EDGE).Current());
+    double a, b;
+    Handle(Geom2d_Curve) c = BRep_Tool::CurveOnSurface(edge, face, a, b);
+    if (c.IsNull() || BRep_Tool::IsClosed(edge, face)) continue;
+    Handle(Geom2d_Curve) moved = Handle(Geom2d_Curve)::DownCast(c->Translated(gp_Vec2d(0.05, 0.05)));
+    BRep_Builder().UpdateEdge(edge, moved, face, BRep_Tool::Tolerance(edge));
+    bad = edge;
+  }
+  ASSERT_FALSE(bad.IsNull());
+  gml_GeometricModel m(box);
+  ASSERT_FALSE(BRepCheck_Analyzer(m.Body()).IsValid());
+  int edges = m.NumberOfEdges();
+  ASSERT_TRUE(gml_Repair::RepairInvalidEdges(&m, {}));
+  EXPECT_TRUE(BRepCheck_Analyzer(m.Body()).IsValid());
+  EXPECT_EQ(m.NumberOfEdges(), edges);
+  // The other edges kept their tolerance.
+  TopTools_IndexedMapOfShape all;
+  TopExp::MapShapes(m.Body(), TopAbs_EDGE, all);
+  int raised = 0;
+  for (int i = 1; i <= all.Extent(); ++i)
+    if (BRep_Tool::Tolerance(TopoDS::Edge(all(i))) > 1e-6) ++raised;
+  EXPECT_LE(raised, 1);
+  // A sound body: nothing to repair, and nothing changes.
+  auto sound = tst_Model(tst_Box);
+  TopoDS_Shape before = sound->Body();
+  EXPECT_TRUE(gml_Repair::RepairInvalidEdges(sound.get(), {}));
+  EXPECT_TRUE(sound->Body().IsSame(before));
 }
 
 // The edge fixes change shapes in place; on a model that shares its body
