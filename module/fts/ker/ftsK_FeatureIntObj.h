@@ -13,5 +13,8 @@ public:
   // The feature of that identifier in the object's list as the running
   // command sees it (the working copy of the database).
   ftsK_FeatureIntObj(bas_Shortcut<ftr_PrimaryObject> const& object, unsigned int id);
+  // The same with the feature's name given (the root assembly's shortcut
+  // does not resolve as a part's does).
+  ftsK_FeatureIntObj(bas_Shortcut<ftr_PrimaryObject> const& object, unsigned int id, cow_String const& name);
   omu_Primitive* Copy() const override { return new ftsK_FeatureIntObj(*this); }
 };

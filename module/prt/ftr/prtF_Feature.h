@@ -78,6 +78,8 @@ protected:
   prtF_Feature& operator=(prtF_Feature const& o);
   explicit prtF_Feature(cls_ReadVisitor const& r);
 
+  // The part or instance whose model the feature changes.
+  void SetInstId(unsigned id) { instId_ = id; }
   // The shared step of UniteBody and SubtractBody (gml_BooleanOp).
   bool ApplyBoolean(int operation, cax_BODY tool, bool check, bool keep);
   // The feature that stands for the owner of geometry picked on the part

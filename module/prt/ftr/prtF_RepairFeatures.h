@@ -57,6 +57,9 @@ public:
   cow_String GetDescription() const override;
   cow_String GetSpecDescription() const override;
   void SetOk(bool ok) { ok_ = ok; }
+  // The part (1000, the default) or the assembly's instance whose model the
+  // repair changes: the owner of its picked entities.
+  void OnInstance(unsigned owner) { SetInstId(owner); }
 
   // The feature type and description of a repair class by its TypeId
   // (feature type 0 where the class sets none; null text for other ids).

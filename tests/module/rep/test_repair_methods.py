@@ -179,6 +179,19 @@ class RepairMethodsTest(unittest.TestCase):
                 self.assertEqual(str(raised.exception), text)
                 self.assertEqual(self.model.rootAssembly.features.keys(), before)
 
+    def test_a_repair_of_an_instance_changes_that_instance_alone(self):
+        p = self.part()
+        a = self.model.rootAssembly
+        a.Instance(name="A", part=p, dependent=False)
+        a.Instance(name="B", part=p, dependent=False)
+        a = self.model.rootAssembly
+        made = a.RemoveFaces(faceList=a.instances["A"].faces[0:1])
+        self.assertEqual(repr(made), "mdb.models['Rep'].rootAssembly.features['%s']" % made.name)
+        self.assertEqual(self.model.rootAssembly.features.keys()[-1], made.name)
+        a = self.model.rootAssembly
+        self.assertEqual((len(a.instances["A"].faces), len(a.instances["B"].faces)), (5, 6))
+        self.assertEqual(len(self.current().faces), 6)
+
     def test_redundant_edges_and_vertices_of_partitions_go(self):
         p = self.part()
         top = p.faces.findAt(coordinates=(5.0, 5.0, 10.0))

@@ -13,4 +13,8 @@ cow_String NameOf(bas_Shortcut<ftr_PrimaryObject> const& object, unsigned int id
 }  // namespace
 
 ftsK_FeatureIntObj::ftsK_FeatureIntObj(bas_Shortcut<ftr_PrimaryObject> const& object, unsigned int id)
-    : bas_FeatureIntObj(NameOf(object, id), int(id), omu_Shortcut(omu_SimpleMemShortcutImpl(object, "features"))) {}
+    : ftsK_FeatureIntObj(object, id, NameOf(object, id)) {}
+
+ftsK_FeatureIntObj::ftsK_FeatureIntObj(bas_Shortcut<ftr_PrimaryObject> const& object, unsigned int id,
+                                       cow_String const& name)
+    : bas_FeatureIntObj(name, int(id), omu_Shortcut(omu_SimpleMemShortcutImpl(object, "features"))) {}

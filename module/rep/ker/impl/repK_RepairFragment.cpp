@@ -122,6 +122,14 @@ PickList RequiredList(ftr_FeatureList const& list, omu_Arguments const& args, ch
   return picks;
 }
 
+// The feature set to change the model of its entities' owner (the part
+// itself, or an instance of the assembly); 0, no entities, keeps the part.
+template <class F>
+F* On(F* feature, int owner) {
+  if (owner > 0) feature->OnInstance(unsigned(owner));
+  return feature;
+}
+
 void CheckFairing(int iterations) {
   if (iterations < 0) Refuse("Wrong value for maximum fairing iteration.\nPass a positive value.");
 }
@@ -243,7 +251,8 @@ omu_Primitive* repK_RepairFragment::Append(ftr_Feature* feature, char const* fai
     Refuse(failure);
   }
   cow_List<int> const& ids = list_->Ids();
-  return new ftsK_FeatureIntObj(PrimaryObjShortcut(), unsigned(ids[ids.Length() - 1]));
+  int id = ids[ids.Length() - 1];
+  return new ftsK_FeatureIntObj(PrimaryObjShortcut(), unsigned(id), list_->ConstGet(id)->GetName());
 }
 
 omu_Primitive* repK_RepairFragment::RemoveRedundantEntities(omu_Arguments& args) {
@@ -256,14 +265,16 @@ omu_Primitive* repK_RepairFragment::RemoveRedundantEntities(omu_Arguments& args)
   std::vector<geu_VtxDescriptor*> v;
   for (std::size_t i = 0; i < vertices; ++i)
     v.push_back(new geu_VtxDescriptor(*gml_Cast<gml_VertexGI>(picks.Picks()[i].gc), picks.Picks()[i].owner));
-  return Append(new prtF_RemoveRedundantEntities(list_, Edges(picks, vertices), v, args.Flag("removeEdgeVertices", true)),
+  return Append(On(new prtF_RemoveRedundantEntities(list_, Edges(picks, vertices), v,
+                                                    args.Flag("removeEdgeVertices", true)),
+                   picks.Owner()),
                 "None of the selected vertices\nor edges are redundant.");
 }
 
 omu_Primitive* repK_RepairFragment::RepairSmallEdges(omu_Arguments& args) {
   PreCheck();
   PickList picks = RequiredList(*list_, args, "edgeList", gdy_EDGE_HIT);
-  return Append(new prtF_RemoveSmallEdges(list_, Edges(picks)),
+  return Append(On(new prtF_RemoveSmallEdges(list_, Edges(picks)), picks.Owner()),
                 "Repair small edges failed.\n\nSome possible causes of failure:\n - The part has more than one cell.\n"
                 " - Invalid entities result from the operation.\n - The selected edges are wire edges.");
 }
@@ -271,7 +282,7 @@ omu_Primitive* repK_RepairFragment::RepairSmallEdges(omu_Arguments& args) {
 omu_Primitive* repK_RepairFragment::MergeEdges(omu_Arguments& args) {
   PreCheck();
   PickList picks = RequiredList(*list_, args, "edgeList", gdy_EDGE_HIT);
-  return Append(new prtF_MergeEdges(list_, Edges(picks), args.Flag("extendSelection", true)),
+  return Append(On(new prtF_MergeEdges(list_, Edges(picks), args.Flag("extendSelection", true)), picks.Owner()),
                 "Merge edges failed.\n\nSome possible causes of failure:\n - The selected edges form a closed loop.\n"
                 " - The selected edges are branched or disconnected.\n"
                 " - The selected edges lie at the junction of a partition.");
@@ -280,19 +291,22 @@ omu_Primitive* repK_RepairFragment::MergeEdges(omu_Arguments& args) {
 omu_Primitive* repK_RepairFragment::RemoveFaces(omu_Arguments& args) {
   PreCheck();
   PickList picks = RequiredList(*list_, args, "faceList", gdy_FACE_HIT);
-  return Append(new prtF_DeleteFaces(list_, Faces(picks), args.Flag("deleteCells", true)), "Remove face failed.");
+  return Append(On(new prtF_DeleteFaces(list_, Faces(picks), args.Flag("deleteCells", true)), picks.Owner()),
+                "Remove face failed.");
 }
 
 omu_Primitive* repK_RepairFragment::RemoveFacesAndStitch(omu_Arguments& args) {
   PreCheck();
   PickList picks = RequiredList(*list_, args, "faceList", gdy_FACE_HIT);
-  return Append(new prtF_DeleteFacesAndStitch(list_, Faces(picks)), "Remove face and stitch failed.");
+  return Append(On(new prtF_DeleteFacesAndStitch(list_, Faces(picks)), picks.Owner()),
+                "Remove face and stitch failed.");
 }
 
 omu_Primitive* repK_RepairFragment::RemoveCells(omu_Arguments& args) {
   PreCheck();
   PickList picks = RequiredList(*list_, args, "cellList", gdy_CELL_HIT);
-  return Append(new prtF_DeleteCells(list_, picks.Descriptors<geu_CellDescriptor, gml_CellGI>()), "Remove cells failed.");
+  return Append(On(new prtF_DeleteCells(list_, picks.Descriptors<geu_CellDescriptor, gml_CellGI>()), picks.Owner()),
+                "Remove cells failed.");
 }
 
 omu_Primitive* repK_RepairFragment::AddFaces(omu_Arguments& args) {
@@ -301,7 +315,8 @@ omu_Primitive* repK_RepairFragment::AddFaces(omu_Arguments& args) {
   int iterations = args.Integer("maxFairingIteration", 0);
   CheckFairing(iterations);
   omu_Primitive* made =
-      Append(new prtF_AddFaces(list_, Edges(picks), args.Flag("tryAnalytical", false), iterations), "Create face failed.");
+      Append(On(new prtF_AddFaces(list_, Edges(picks), args.Flag("tryAnalytical", false), iterations), picks.Owner()),
+             "Create face failed.");
   auto* object = PrimaryObjectAs<ftr_PrimaryObject>();
   if (object->PrimaryObjectKind() == ftr_PART_KIND) ptoK_ModifyEulerianType(object);
   return made;
@@ -317,10 +332,11 @@ omu_Primitive* repK_RepairFragment::AddCells(omu_Arguments& args) {
     if (face.Picks().size() != 1) Refuse(wrongType);
     auto const* side = dynamic_cast<omu_PrimEnumBase const*>(args.Value("flipside"));
     std::vector<int> sides{side && side->NumericValue() == gdy_SIDE2 ? 1 : 0};
-    return Append(new prtF_AddCells(list_, Faces(face), sides), failure);
+    return Append(On(new prtF_AddCells(list_, Faces(face), sides), face.Owner()), failure);
   }
   PickList picks = RequiredList(*list_, args, "faceList", gdy_FACE_HIT);
-  return Append(new prtF_AddCells(list_, Faces(picks), args.Flag("flipped", false)), failure);
+  return Append(On(new prtF_AddCells(list_, Faces(picks), args.Flag("flipped", false)), picks.Owner()),
+                failure);
 }
 
 omu_Primitive* repK_RepairFragment::Stitch(omu_Arguments& args) {
@@ -337,6 +353,7 @@ omu_Primitive* repK_RepairFragment::RepairSliver(omu_Arguments& args) {
   std::unique_ptr<gsl_Dot> dot2 = CreateDot(*list_, args, "point2");
   cax_ClearError();
   if (!dot1 || !dot2) Refuse("Remove sliver failed.\n\nInput data incorrect.");
+  // Made with owner 1000 whatever the face's.
   return Append(new prtF_RemoveSliverFaces(list_, Faces(face), cow_COW<gsl_Dot>(dot1.release()),
                                            cow_COW<gsl_Dot>(dot2.release())),
                 "Remove sliver failed.\n\nSome possible causes of failure:\n - The part has more than one cell.\n"
@@ -346,7 +363,7 @@ omu_Primitive* repK_RepairFragment::RepairSliver(omu_Arguments& args) {
 omu_Primitive* repK_RepairFragment::RepairSmallFaces(omu_Arguments& args) {
   PreCheck();
   PickList picks = RequiredList(*list_, args, "faceList", gdy_FACE_HIT);
-  return Append(new prtF_RemoveSmallFaces(list_, Faces(picks)),
+  return Append(On(new prtF_RemoveSmallFaces(list_, Faces(picks)), picks.Owner()),
                 "Repair small faces failed.\n\nSome possible causes of failure:\n - The part has more than one cell.\n"
                 " - Invalid entities result from the operation.");
 }
@@ -369,7 +386,8 @@ omu_Primitive* repK_RepairFragment::RepairInvalidEdges(omu_Arguments& args) {
   PickList picks(*list_, sameOwner);
   picks.Read(args, "edgeList", gdy_EDGE_HIT);
   cax_ClearError();
-  return Append(new prtF_RepairInvalidEdges(list_, Edges(picks)), "Repair invalid edges failed.");
+  return Append(On(new prtF_RepairInvalidEdges(list_, Edges(picks)), picks.Owner()),
+                "Repair invalid edges failed.");
 }
 
 omu_Primitive* repK_RepairFragment::ConvertToPrecise(omu_Arguments&) {
@@ -387,12 +405,13 @@ omu_Primitive* repK_RepairFragment::ReplaceFaces(omu_Arguments& args) {
   PickList picks = RequiredList(*list_, args, "faceList", gdy_FACE_HIT, "Face list is empty.", sameOwnerOther);
   int iterations = args.Integer("maxFairingIteration", 1500);
   CheckFairing(iterations);
-  return Append(new prtF_ReplaceFaces(list_, Faces(picks), args.Flag("stitch", false), iterations),
+  return Append(On(new prtF_ReplaceFaces(list_, Faces(picks), args.Flag("stitch", false), iterations),
+                   picks.Owner()),
                 "Replace face failed; reason unknown.");
 }
 
 omu_Primitive* repK_RepairFragment::RemoveWireEdges(omu_Arguments& args) {
   PreCheck();
   PickList picks = RequiredList(*list_, args, "wireEdgeList", gdy_EDGE_HIT);
-  return Append(new prtF_DeleteWireEdges(list_, Edges(picks)), "Remove wire edges failed.");
+  return Append(On(new prtF_DeleteWireEdges(list_, Edges(picks)), picks.Owner()), "Remove wire edges failed.");
 }
