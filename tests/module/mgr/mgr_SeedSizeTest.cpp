@@ -77,6 +77,8 @@ struct Part {
   // mesh then holds the volume of the solid turned from the inscribed
   // polygon whose side count the seed size gives the circle.
   double section = 0.0;
+  // How far a face's median element edge may lie from the seed size.
+  double faceTolerance = 0.15;
 };
 
 // The share of a circle's area in its inscribed polygon of n sides.
@@ -110,7 +112,9 @@ TEST_P(SeedSize, ElementsFollowTheSeed) {
   EXPECT_GT(mgr_MinSolidVolume(*mesh), 0.0);
   mgr_MeshSizes sizes = mgr_MeasureSizes(*mesh, shape, 1e-5 * mgr_Diagonal(shape));
   if (!GetParam().part.faces) sizes.faces.clear();
-  EXPECT_EQ(mgr_SizeFaults(sizes, h), "") << "seed " << h << ", " << mesh->NumElements() << " elements";
+  mgr_SizeLimits limits;
+  limits.faceTolerance = GetParam().part.faceTolerance;
+  EXPECT_EQ(mgr_SizeFaults(sizes, h, limits), "") << "seed " << h << ", " << mesh->NumElements() << " elements";
   double const r = GetParam().part.section;
   double const share = r > 0.0 ? PolygonShare(int(std::lround(2 * M_PI * r / h))) : 1.0;
   if (GetParam().divisor >= 20) {
@@ -119,7 +123,12 @@ TEST_P(SeedSize, ElementsFollowTheSeed) {
 }
 
 Part const kParts[] = {{"L", LPrism, true, 5},          {"T", TPrism, true, 5},       {"U", UPrism, true, 5},
-                       {"PlateWithHole", PlateWithHole, false, 10}, {"ThinHoledPlate", ThinHoledPlate, false, 10},
+                       // The holed source's pieces between the hole and the
+                       // outer edges take their counts' differences in rows
+                       // of three-to-one patterns: medians 0.75 to 0.80 h
+                       // (the four-way splits they replace gave 0.72).
+                       {"PlateWithHole", PlateWithHole, true, 10, 0.0, 0.25},
+                       {"ThinHoledPlate", ThinHoledPlate, false, 10},
                        {"Disc", Disc, false, 5},
                        {"Cylinder", Cylinder, false, 5}, {"Ring", Ring, false, 10},
                        {"Torus", Torus, false, 20, 0.5}, {"QuarterTorus", QuarterTorus, false, 10, 0.5}};

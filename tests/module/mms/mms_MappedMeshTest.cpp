@@ -171,6 +171,28 @@ TEST(MappableRg2D, SplitsKeepEveryPiece) {
   }
 }
 
+// Sides 1 and 3 of m nodes, side 0 longer than side 2 by an even count: the
+// rows from side 0 to side 2 drop their nodes three segments to one, so the
+// mesh holds quadrilaterals only, as many as the mean row gives and two
+// more per pattern, never the extra rows of a four-way split. Every m from
+// 2 to 12 and every even difference from 2 to 12 (a step of rows holds at
+// most as many patterns as side 2 has segments).
+TEST(MappableRg2D, GradedRowsAddNoRows) {
+  for (int m = 2; m <= 12; ++m)
+    for (int d = 2; d <= 12; d += 2) {
+      int const nT = 4, nB = nT + d;
+      mms_MappableRg2D r = Rectangle(nB, m, nT, m);
+      std::unique_ptr<msh_Mesh2D> mesh(r.GenerateMesh());
+      ASSERT_TRUE(mesh) << nB << " " << m;
+      ExpectValidPlanar(*mesh, 8.0);
+      int const steps = m - 1, patterns = d / 2;
+      if ((patterns + steps - 1) / steps > nT - 1) continue;
+      EXPECT_EQ(CountType(*mesh, "S3"), 0) << nB << " " << m;
+      int const mean = steps * (nB - 1 + nT - 1) / 2;
+      EXPECT_LE(CountType(*mesh, "S4R"), mean + 2 * patterns) << nB << " " << m;
+    }
+}
+
 TEST(MappableRg2D, FourWaySplitPieces) {
   mms_MappableRg2D r = Rectangle(9, 3, 5, 3);
   auto pieces = r.SplitInFour();

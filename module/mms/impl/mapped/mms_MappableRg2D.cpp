@@ -42,6 +42,7 @@ public:
     keys_.emplace(key, id);
     return id;
   }
+  double const* Position(int node) const { return &xyz_[std::size_t(node) * 3]; }
   int NewNode(double const* p) {
     xyz_.insert(xyz_.end(), p, p + 3);
     return int(xyz_.size() / 3) - 1;
@@ -383,6 +384,101 @@ void mms_MappableRg2D::MeshTransition(mms_MeshBuilder2D& out) const {
   out.SegmentsByLookup(r, quadBase, triBase);
 }
 
+int mms_MappableRg2D::GradedRowsTurn() const {
+  int const n[4] = {NumNodes(0), NumNodes(1), NumNodes(2), NumNodes(3)};
+  for (int k = 0; k < 4; ++k) {
+    int const nB = n[k], nR = n[(k + 1) % 4], nT = n[(k + 2) % 4], nL = n[(k + 3) % 4];
+    if (nR != nL || nB - nT < 2 || (nB - nT) % 2 != 0 || nT < 2 || nR < 2) continue;
+    // Each step of rows holds at most as many patterns as its upper row
+    // has segments.
+    int const patterns = (nB - nT) / 2, steps = nR - 1;
+    int const most = (patterns + steps - 1) / steps;
+    if (most > nT - 1) return -1;
+    return k;
+  }
+  return -1;
+}
+
+void mms_MappableRg2D::MeshGradedRows(mms_MeshBuilder2D& out, int turn) const {
+  mms_MappableRg2D r = Turned(turn);
+  int const nB = r.NumNodes(0), nT = r.NumNodes(2), m = r.NumNodes(1);
+  if (r.NumNodes(3) != m || nB - nT < 2 || (nB - nT) % 2 != 0 || m < 2) Fail(kNoSplit);
+  int const patterns = (nB - nT) / 2, steps = m - 1;
+  int const quadBase = out.NumQuads(), triBase = out.NumTris();
+  // Nodes per row.
+  std::vector<int> width(static_cast<std::size_t>(m), nB);
+  for (int j = 1; j < m; ++j) {
+    int const before = int(std::lround(double(patterns) * (j - 1) / steps));
+    int const after = int(std::lround(double(patterns) * j / steps));
+    width[std::size_t(j)] = width[std::size_t(j) - 1] - 2 * (after - before);
+  }
+  if (width.back() != nT) Fail(kNoSplit);
+  // The normalised parameter at fractional index s (0..1) of side 0 or 2.
+  auto along = [&](int side, double s) {
+    double const x = s * (r.NumNodes(side) - 1);
+    int const i = std::min(int(x), r.NumNodes(side) - 2);
+    double const f = x - i;
+    return (1 - f) * r.U(side, i) + f * r.U(side, i + 1);
+  };
+  std::vector<std::vector<int>> rows(static_cast<std::size_t>(m));
+  double p[3], b[3], t[3];
+  for (int j = 0; j < m; ++j) {
+    int const w = width[std::size_t(j)];
+    std::vector<int>& row = rows[std::size_t(j)];
+    row.resize(std::size_t(w));
+    if (j == 0 || j == m - 1) {
+      int const side = j == 0 ? 0 : 2;
+      for (int i = 0; i < w; ++i) row[std::size_t(i)] = out.SideNode(r, side, i);
+      continue;
+    }
+    double const v = (r.U(3, j) + r.U(1, j)) / 2;
+    row[0] = out.SideNode(r, 3, j);
+    row[std::size_t(w) - 1] = out.SideNode(r, 1, j);
+    for (int i = 1; i + 1 < w; ++i) {
+      double const s = double(i) / double(w - 1);
+      double const u = (1 - v) * along(0, s) + v * along(2, s);
+      r.SidePoint(0, u, b);
+      r.SidePoint(2, u, t);
+      r.Blend(u, v, b, t, r.Node(3, j), r.Node(1, j), p);
+      row[std::size_t(i)] = out.NewNode(p);
+    }
+  }
+  if (cmdC_GetWIP()->Interrupted()) NEX_THROW(uti_InterruptedException(2));
+  auto point = [&](int node) { return out.Position(node); };
+  for (int j = 1; j < m; ++j) {
+    std::vector<int> const& lo = rows[std::size_t(j) - 1];
+    std::vector<int> const& hi = rows[std::size_t(j)];
+    int const lower = int(lo.size()) - 1, upper = int(hi.size()) - 1, count = (lower - upper) / 2;
+    int const plain = lower - 3 * count;
+    if (plain < 0) Fail(kNoSplit);
+    int a = 0, c = 0;  // segment of the lower and upper row
+    for (int g = 0; g <= count; ++g) {
+      int const run = plain * (g + 1) / (count + 1) - plain * g / (count + 1);
+      for (int k = 0; k < run; ++k, ++a, ++c)
+        out.Quad(lo[std::size_t(a)], lo[std::size_t(a) + 1], hi[std::size_t(c) + 1], hi[std::size_t(c)]);
+      if (g == count) break;
+      // Three lower segments under one upper one: two inner nodes, four
+      // quadrilaterals.
+      double q1[3], q2[3];
+      for (int d = 0; d < 3; ++d) {
+        double const b0 = point(hi[std::size_t(c)])[d], b1 = point(hi[std::size_t(c) + 1])[d];
+        double const a1 = point(lo[std::size_t(a) + 1])[d], a2 = point(lo[std::size_t(a) + 2])[d];
+        q1[d] = 0.5 * (a1 + (2 * b0 + b1) / 3);
+        q2[d] = 0.5 * (a2 + (b0 + 2 * b1) / 3);
+      }
+      int const c1 = out.NewNode(q1), c2 = out.NewNode(q2);
+      out.Quad(lo[std::size_t(a)], lo[std::size_t(a) + 1], c1, hi[std::size_t(c)]);
+      out.Quad(lo[std::size_t(a) + 1], lo[std::size_t(a) + 2], c2, c1);
+      out.Quad(lo[std::size_t(a) + 2], lo[std::size_t(a) + 3], hi[std::size_t(c) + 1], c2);
+      out.Quad(c1, c2, hi[std::size_t(c) + 1], hi[std::size_t(c)]);
+      a += 3;
+      ++c;
+    }
+    if (a != lower || c != upper) Fail(kNoSplit);
+  }
+  out.SegmentsByLookup(r, quadBase, triBase);
+}
+
 mms_MesherEdge mms_MappableRg2D::MakeInnerSide(double ua, double va, double ub, double vb, int k,
                                                mms_MesherVertexPtr start, mms_MesherVertexPtr end) const {
   if (k < 2) Fail(kNoSplit);
@@ -536,6 +632,8 @@ msh_Mesh2D* mms_MappableRg2D::GenerateMesh(bool /*sideMesh*/) {
     MeshGrid(out, &grid_);
   else if (layout_ == 2)
     MeshTransition(out);
+  else if (int const turn = GradedRowsTurn(); turn >= 0)
+    MeshGradedRows(out, turn);
   else {
     // Every piece is meshed: a growing work list, bounded only against a
     // split that would not end.
@@ -556,6 +654,8 @@ msh_Mesh2D* mms_MappableRg2D::GenerateMesh(bool /*sideMesh*/) {
         p->MeshGrid(out);
       else if (p->Layout() == 2)
         p->MeshTransition(out);
+      else if (int const turn = p->GradedRowsTurn(); turn >= 0)
+        p->MeshGradedRows(out, turn);
       else {
         --pieces_;
         split(*p);

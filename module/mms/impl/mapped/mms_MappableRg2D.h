@@ -2,8 +2,10 @@
 // The four-sided mesher of structured face meshes. Given four sides with
 // any node counts it meshes the patch with quadrilaterals: equal counts on
 // opposite sides give a mapped grid ("S4R"), a single difference of one a
-// transition pattern with one "S3", and any other combination is split into
-// four or three four-sided pieces that are meshed in turn and joined.
+// transition pattern with one "S3", an even difference between one pair
+// while the other pair is equal graded rows, and any other combination is
+// split into four or three four-sided pieces that are meshed in turn and
+// joined.
 //
 // Sides run counter-clockwise: 0 bottom, 1 right, 2 top, 3 left; sides 0
 // and 2 run from the side-3 end to the side-1 end, sides 1 and 3 from the
@@ -84,6 +86,14 @@ private:
   // The grid's node numbers row by row (row 0 along side 0) when asked.
   void MeshGrid(mms_MeshBuilder2D& out, std::vector<int>* grid = nullptr) const;
   void MeshTransition(mms_MeshBuilder2D& out) const;
+  // A layout-3 region whose sides 1 and 3 (after turning) carry equal
+  // counts and whose sides 0 and 2 differ by an even count is meshed in
+  // rows from side 0 to side 2, each step of rows dropping two nodes per
+  // three-to-one pattern, spread evenly over the steps and along each row
+  // (the four pieces of a split add rows and crowd the middle). The turn
+  // that makes side 0 the longer, or -1 when the region is not of that kind.
+  int GradedRowsTurn() const;
+  void MeshGradedRows(mms_MeshBuilder2D& out, int turn) const;
 
   mms_MesherEdge sides_[4];
   mms_DiscreteSide discrete_[4];
