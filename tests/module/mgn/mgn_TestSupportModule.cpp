@@ -45,6 +45,19 @@
 //                                     command does; its result
 //   is_seam_crack(model, at, part="", instance="")
 //                                     whether that face carries the mark
+//   extrude_profile(model, part, outline, holes, depth)
+//                                     adds to the part the extrude feature
+//                                     of a sketch on z = 0: the closed
+//                                     polygon `outline` [(x, y)] less the
+//                                     circles `holes` [(x, y, r)], extruded
+//                                     `depth` along z
+//   revolve_profile(model, part, outline, angle)
+//                                     adds the revolve feature of the
+//                                     closed polygon turned `angle` degrees
+//                                     about the sketch's y axis (its
+//                                     centre line)
+//   volumes(model, part)              (the part mesh's solids' volume, the
+//                                     part's solids' volume by OpenCASCADE)
 //   discrete_ties(model, part="", instance="")
 //                                     what the native mesh holds on the
 //                                     geometry: {vertex index: node point},
@@ -58,6 +71,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -75,6 +89,10 @@
 #include <TopoDS.hxx>
 
 #include "bas_Mdb.h"
+#include "prtF_Extrude.h"
+#include "prtF_Revolve.h"
+#include "skc_Factories.h"
+#include "skc_Sketch.h"
 #include "cax_Body.h"
 #include "cax_MeshControls.h"
 #include "cmdC_WIP.h"
@@ -101,6 +119,31 @@
 namespace py = pybind11;
 
 namespace {
+
+// The closed polygon of the points on the sketch's plane.
+void AddPolygon(skc_Sketch& sketch, std::vector<std::array<double, 2>> const& outline) {
+  if (outline.size() < 3) throw py::value_error("an outline needs three points");
+  skc_GeomFactory f(&sketch);
+  for (std::size_t i = 0; i < outline.size(); ++i) {
+    auto const& a = outline[i];
+    auto const& b = outline[(i + 1) % outline.size()];
+    f.CreateLine(gsl_Point(a[0], a[1], 0), gsl_Point(b[0], b[1], 0));
+  }
+}
+
+// Appends the feature to the part's list as the host's command does; a
+// feature the list refuses raises with the kernel's text.
+void AppendFeature(std::string const& model, std::string const& part,
+                   std::function<ftr_Feature*(ftr_FeatureList&)> const& make) {
+  bas_Mdb mdb = bas_Basis::Fetch();
+  bas_NewModel* m = mdb.GetModel(cow_String(model.c_str()));
+  ftr_PrimaryObject* po = m ? m->GetPart(cow_String(part.c_str())) : nullptr;
+  if (!po) throw py::value_error("no part " + part);
+  cax_ClearError();
+  bool const ok = po->GetFeatureList().RegenerateFeatureAndAppend(make(po->GetFeatureList()));
+  bas_Basis::Replace(mdb);
+  if (!ok) throw py::value_error(std::string("feature refused: ") + (cax_GetErrorString() ? cax_GetErrorString() : ""));
+}
 
 mgt_MeshPart MeshPartOf(std::string const& model, std::string const& part, std::string const& instance) {
   bas_NewModel const* m = bas_Basis::Current().ConstGetModel(cow_String(model.c_str()));
@@ -497,6 +540,51 @@ PYBIND11_MODULE(mgn_testsupport, m) {
         return CheckMesh(*mesh, ModelOf(handle), faces);
       },
       py::arg("model"), py::arg("part") = "", py::arg("instance") = "", py::arg("incompatible") = std::vector<int>());
+  m.def(
+      "extrude_profile",
+      [](std::string const& model, std::string const& part, std::vector<std::array<double, 2>> const& outline,
+         std::vector<std::array<double, 3>> const& holes, double depth) {
+        AppendFeature(model, part, [&](ftr_FeatureList& list) {
+          skc_Sketch sketch;
+          AddPolygon(sketch, outline);
+          for (auto const& h : holes)
+            skc_GeomFactory(&sketch).CreateCircle(gsl_Point(h[0], h[1], 0), gsl_Point(h[0] + h[2], h[1], 0));
+          return new prtF_Extrude(ftr_OWNER_ID, bdo_THREE_D, &list, sketch, gsl_Vector(0, 0, 1), depth);
+        });
+      },
+      py::arg("model"), py::arg("part"), py::arg("outline"), py::arg("holes"), py::arg("depth"));
+  m.def(
+      "revolve_profile",
+      [](std::string const& model, std::string const& part, std::vector<std::array<double, 2>> const& outline,
+         double angle) {
+        AppendFeature(model, part, [&](ftr_FeatureList& list) {
+          skc_Sketch sketch;
+          AddPolygon(sketch, outline);
+          double low = 0.0, high = 0.0;
+          for (auto const& p : outline) {
+            low = std::min(low, p[1]);
+            high = std::max(high, p[1]);
+          }
+          int const axis =
+              skc_GeomFactory(&sketch).CreateLine(gsl_Point(0, low - 1, 0), gsl_Point(0, high + 1, 0), 2);
+          if (!sketch.SetCenterLine(axis)) throw py::value_error("no centre line");
+          return new prtF_Revolve(ftr_OWNER_ID, &list, sketch, angle);
+        });
+      },
+      py::arg("model"), py::arg("part"), py::arg("outline"), py::arg("angle"));
+  m.def("volumes", [](std::string const& model, std::string const& part) {
+    mgt_MeshPart handle = MeshPartOf(model, part, "");
+    msh_Mesh const* mesh = handle.ConstGetNativeMesh();
+    if (!mesh) throw py::value_error("no native mesh");
+    gml_GeometricModel const& gm = ModelOf(handle);
+    double solid = 0.0;
+    for (int i = 1; i <= gm.NumberOfCells(); ++i) {
+      GProp_GProps props;
+      BRepGProp::VolumeProperties(gm.GetCell(i)->Shape(), props);
+      solid += props.Mass();
+    }
+    return py::make_tuple(tst_SolidVolume(*mesh), solid);
+  });
   m.def(
       "discrete_ties",
       [](std::string const& model, std::string const& part, std::string const& instance) {

@@ -825,5 +825,60 @@ class RevolvedPartsTest(MeshingTest):
                     self.assertSound(p.name)
 
 
+class FeaturePartsTest(MeshingTest):
+    """Parts made by features from a sketch's profile (an L plate with a
+    hole extruded, a rectangle beside the sketch's centre line turned a
+    quarter and a whole turn) meshed from the script under the default
+    controls: hexahedra only, every corner Jacobian positive and the mesh
+    conforming on the geometry, the mesh's volume within 1 % of the solid's
+    (OpenCASCADE's), and along each straight edge longer than two seeds
+    element edges of 0.7 to 1.5 seeds (none longer than 1.5 seeds on the
+    curved ones, whose counts the turning raises)."""
+
+    L_PLATE = [(0, 0), (6, 0), (6, 2), (2, 2), (2, 6), (0, 6)]
+    SECTION = [(1, 0), (2, 0), (2, 1), (1, 1)]
+
+    def assertSeedsHeld(self, name):
+        h = support.default_seed_size(MODEL, name)
+        self.assertGreater(h, 0.0)
+        _, edges = support.discrete_ties(MODEL, name)
+        self.assertTrue(edges)
+        for index, chains in edges.items():
+            for chain in chains:
+                steps = [sum((a[k] - b[k]) ** 2 for k in range(3)) ** 0.5 for a, b in zip(chain, chain[1:])]
+                length = sum(steps)
+                chord = sum((chain[0][k] - chain[-1][k]) ** 2 for k in range(3)) ** 0.5
+                with self.subTest(edge=index, length=length):
+                    self.assertLessEqual(max(steps), 1.5 * h)
+                    if length > 2 * h and abs(length - chord) < 1e-9 * length:
+                        median = sorted(steps)[len(steps) // 2]
+                        self.assertGreaterEqual(median, 0.7 * h)
+
+    def mesh_feature_part(self, name, build):
+        self.model.Part(name=name)
+        build(name)
+        p = self.model.parts[name]
+        self.assertEqual(len(p.cells), 1)
+        self.assertIsNone(p.generateMesh())
+        p = self.model.parts[name]
+        self.assertEqual(set(types(p)), {"C3D8R"})
+        self.assertSound(name)
+        self.assertShown(len(p.elements), "part: " + name)
+        mesh, solid = support.volumes(MODEL, name)
+        self.assertAlmostEqual(mesh / solid, 1.0, delta=0.01)
+        self.assertSeedsHeld(name)
+        return p
+
+    def test_an_extruded_holed_l_plate_meshes_with_hexahedra(self):
+        self.mesh_feature_part(
+            "ExtrudedL", lambda name: support.extrude_profile(MODEL, name, self.L_PLATE, [(1, 1, 0.5)], 1.5))
+
+    def test_a_section_turned_about_the_centre_line_meshes_with_hexahedra(self):
+        for angle in (90.0, 360.0):
+            with self.subTest(angle=angle):
+                name = "Turned%d" % angle
+                self.mesh_feature_part(name, lambda n: support.revolve_profile(MODEL, n, self.SECTION, angle))
+
+
 if __name__ == "__main__":
     unittest.main()
