@@ -17,4 +17,6 @@ ftsK_FeatureIntObj::ftsK_FeatureIntObj(bas_Shortcut<ftr_PrimaryObject> const& ob
 
 ftsK_FeatureIntObj::ftsK_FeatureIntObj(bas_Shortcut<ftr_PrimaryObject> const& object, unsigned int id,
                                        cow_String const& name)
-    : bas_FeatureIntObj(name, int(id), omu_Shortcut(omu_SimpleMemShortcutImpl(object, "features"))) {}
+    // Made by a command, it holds no owner object: members that need one
+    // (a feature's sketch) are absent on it.
+    : bas_FeatureIntObj(name, int(id), omu_Shortcut(omu_SimpleMemShortcutImpl(object, "features")), nullptr) {}
