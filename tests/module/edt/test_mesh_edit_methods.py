@@ -1805,14 +1805,15 @@ class RealPartMeshTest(unittest.TestCase):
         p = self.part()
         before = len(p.elements)
         volume, corner = volume_and_min_corner(p)
-        # The elements with a corner of their own (at most three), so that
-        # nodes go too and the rest are renumbered.
+        # Every element around a node of the fewest elements (at most three),
+        # so that nodes go too and the rest are renumbered.
         uses = {}
         for e in p.elements:
             for i in e.connectivity:
                 uses[i] = uses.get(i, 0) + 1
-        gone = [e for e in p.elements if any(uses[i] == 1 for i in e.connectivity)][0:3]
-        self.assertGreater(len(gone), 0)
+        least = min(uses, key=lambda i: (uses[i], i))
+        self.assertLessEqual(uses[least], 3)
+        gone = [e for e in p.elements if least in e.connectivity]
         # The hexahedra that go, measured the same way before they go.
         removed, _ = solid_volume_and_min_corner(p, gone)
         nodes = len(p.nodes)
