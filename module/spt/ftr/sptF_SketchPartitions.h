@@ -39,11 +39,6 @@ public:
   // `otherSide`) at every regeneration; the datum's feature becomes a
   // parent.
   void FollowDatumPlane(dtmF_Plane const& datum, bool otherSide);
-  // Takes the up direction from the part's datum axis of that feature at
-  // every regeneration; the datum's feature becomes a parent.
-  void FollowDatumAxis(int datumFeature);
-  // The feature of the datum axis the up direction follows (0 for none).
-  int UpDatum() const { return upDatum_; }
   // The datum plane the sketch plane follows (null when it follows none).
   dtmF_Plane const& SketchDatum() const { return datum_; }
   bool SketchDatumFlipped() const { return datumFlip_; }
@@ -64,13 +59,8 @@ protected:
                    cls_FieldHandle const& orientation) const;
   // The datum plane followed and its side under their keys (nothing when
   // none is followed), and read back where a record holds them.
-  void WriteDatum(cls_WriteVisitor const& w, cls_FieldHandle const& datum, cls_FieldHandle const& flip,
-                  cls_FieldHandle const& upDatum) const;
-  void ReadDatum(cls_ReadVisitor const& r, cls_FieldHandle const& datum, cls_FieldHandle const& flip,
-                 cls_FieldHandle const& upDatum);
-  // The up direction taken again from what it follows: its datum axis, or
-  // its edge; a fixed line stays. False for none, or a lost datum or edge.
-  bool UpdateUpDirection(ftr_FeatureList const& list);
+  void WriteDatum(cls_WriteVisitor const& w, cls_FieldHandle const& datum, cls_FieldHandle const& flip) const;
+  void ReadDatum(cls_ReadVisitor const& r, cls_FieldHandle const& datum, cls_FieldHandle const& flip);
   // The plane taken again from what it follows: its datum, or its face;
   // a fixed plane stays. False for none, or a lost datum or face.
   bool UpdateSketchPlane(ftr_FeatureList const& list);
@@ -79,7 +69,6 @@ protected:
   sptF_PlaneHandle plane_;
   dtmF_Plane datum_;
   bool datumFlip_ = false;
-  int upDatum_ = 0;
   std::unique_ptr<gml_BasePlacement> placement_;
   sptF_LineHandle up_;
   gml_SketchOrientation orientation_ = gml_RIGHT;

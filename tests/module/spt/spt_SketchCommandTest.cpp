@@ -240,11 +240,13 @@ TEST_F(sptSketchCommand, ADatumSketchPlaneFollowsItsDatum) {
 }
 
 // A datum axis given as the up edge is followed too: turning the axis
-// turns the sketch's up direction on replay, also for a feature read back.
+// turns the sketch's up direction on replay, also for a feature read back
+// from its stored form; the datum's feature is a parent.
 TEST_F(sptSketchCommand, ADatumUpEdgeFollowsItsAxis) {
   ASSERT_TRUE(list.RegenerateFeatureAndAppend(
       new spt_DatumAxisFeature(&list, gsl_Point(0.5, 1, 1.5), gsl_Vector(1, 0, 0))));
   int axis = LastId();
+  std::shared_ptr<gml_GeometricModel const> before(Model()->Copy(true));
   ASSERT_TRUE(True(Call("PartitionCellBySketch",
                         {{"cells", Cells()},
                          {"sketchPlane", Datum()},
@@ -252,20 +254,49 @@ TEST_F(sptSketchCommand, ADatumUpEdgeFollowsItsAxis) {
                          {"sketch", SketchValue(SquareSketch(5))}})));
   int cut = LastId();
   EXPECT_TRUE(list.ConstGet(cut)->GetParentIDs().Contains(axis));
-  auto up = [&] {
-    auto const& f = dynamic_cast<sptF_CellSketch const&>(*list.ConstGet(cut));
-    return f.UpDirection().ConstGet()->Direction().Normalized();
-  };
+  auto upOf = [](sptF_CellSketch const& f) { return f.UpDirection().ConstGet()->Direction().Normalized(); };
+  auto up = [&] { return upOf(dynamic_cast<sptF_CellSketch const&>(*list.ConstGet(cut))); };
   EXPECT_NEAR(up().x(), 1.0, 1e-12);
-  dynamic_cast<spt_DatumAxisFeature*>(list.Get(axis))->Turn(gsl_Vector(0, 0, 1));
-  ASSERT_TRUE(list.Regenerate());
+  auto turn = [&](gsl_Vector const& d) {
+    dynamic_cast<spt_DatumAxisFeature*>(list.Get(axis))->Turn(d);
+    ASSERT_TRUE(list.Regenerate());
+  };
+  turn(gsl_Vector(0, 0, 1));
   EXPECT_NEAR(up().z(), 1.0, 1e-12);
   EXPECT_EQ(Model()->NumberOfCells(), 2);
+
   auto const& made = dynamic_cast<sptF_CellSketch const&>(*list.ConstGet(cut));
   cls_Reader r(spt_Write(made));
   std::unique_ptr<sptF_CellSketch> read(r.ReadRoot<sptF_CellSketch>(sptF_CellSketch::TypeId()));
   ASSERT_NE(read, nullptr);
-  EXPECT_EQ(read->UpDatum(), axis);
+  turn(gsl_Vector(-1, 0, 0));
+  brp_SetGM(list.EvaluatedRep(), ftr_OWNER_ID, before);
+  read->SetFeatureList(&list);
+  read->SetMode(ftr_REPLAY_MODE);
+  ASSERT_TRUE(read->Regenerate(list));
+  EXPECT_NEAR(upOf(*read).x(), -1.0, 1e-12);
+  EXPECT_EQ(Model()->NumberOfCells(), 2);
+}
+
+// So is a datum axis given as a cut's normal: through the vertex (1, 0, 0)
+// normal to (1, 1, 0) the block (1 x 2 x 3) loses a prism of 1.5; turned
+// to (2, 1, 0) the cut takes half of it.
+TEST_F(sptSketchCommand, ADatumNormalFollowsItsAxis) {
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(
+      new spt_DatumAxisFeature(&list, gsl_Point(0, 0, 0), gsl_Vector(1, 1, 0))));
+  int axis = LastId();
+  ASSERT_TRUE(True(Call("PartitionCellByPlanePointNormal",
+                        {{"cells", Cells()},
+                         {"point", Vertex(1, 0, 0)},
+                         {"normal", std::make_shared<dtmK_DatumIntObj>(dtu_AxisDatum, axis)}})));
+  EXPECT_TRUE(list.ConstGet(LastId())->GetParentIDs().Contains(axis));
+  auto smaller = [&] { return std::min(Model()->GetCell(1)->Volume(), Model()->GetCell(2)->Volume()); };
+  ASSERT_EQ(Model()->NumberOfCells(), 2);
+  EXPECT_NEAR(smaller(), 1.5, 1e-9);
+  dynamic_cast<spt_DatumAxisFeature*>(list.Get(axis))->Turn(gsl_Vector(2, 1, 0));
+  ASSERT_TRUE(list.Regenerate());
+  ASSERT_EQ(Model()->NumberOfCells(), 2);
+  EXPECT_NEAR(smaller(), 3.0, 1e-9);
 }
 
 TEST_F(sptSketchCommand, TheSketchPlanesSideTurnsThePlane) {

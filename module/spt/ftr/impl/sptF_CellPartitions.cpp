@@ -9,6 +9,7 @@
 #include "gml_Construct.h"
 #include "gmu_Plane.h"
 #include "gsl_Util.h"
+#include "sptF_DatumLine.h"
 #include "sptF_InputSteps.h"
 #include "sptF_LabelMap.h"
 #include "sptF_ModelGroups.h"
@@ -92,7 +93,7 @@ sptF_CellPlnPtNormal::sptF_CellPlnPtNormal(ftr_FeatureList* list, cow_List<gml_B
                                            gsl_Dot const* point, gsl_StLine const* normal)
     : sptF_Cell(list, cells), point_(sptF_CopyDot(point)), normal_(sptF_CopyLine(normal)) {
   if (point) sptF_AppendOwner(*this, point->OwnerFeatID());
-  if (normal) sptF_AppendOwner(*this, normal->OwnerFeatureId());
+  sptF_AppendOwner(*this, sptF_LineParent(normal));
   SetFeatureType(TypePointNormal);
 }
 
@@ -410,7 +411,7 @@ sptF_CellSweepEdges::sptF_CellSweepEdges(ftr_FeatureList* list, cow_List<gml_Bas
       extrudeDir_(sptF_CopyLine(line)),
       extrudeForward_(sense) {
   for (int i = 0; i < count && edges; ++i) sptF_AppendOwner(*this, sptF_PickOwner(list, edges[i].Owner(), edges[i].Get()));
-  if (line) sptF_AppendOwner(*this, line->OwnerFeatureId());
+  sptF_AppendOwner(*this, sptF_LineParent(line));
   SetFeatureType(TypeSweepEdges);
 }
 

@@ -1,8 +1,11 @@
 #include "sptF_InputSteps.h"
 
+#include "dtu_Datum.h"
+#include "ftr_EvalDatum.h"
 #include "ftr_EvaluatedModels.h"
 #include "ftr_FeatureList.h"
 #include "gmu_Plane.h"
+#include "sptF_DatumLine.h"
 
 sptF_DotHandle sptF_CopyDot(gsl_Dot const* d) { return sptF_DotHandle(d ? d->Copy() : nullptr); }
 
@@ -19,9 +22,31 @@ bool sptF_UpdateDot(sptF_DotHandle& d, ftr_FeatureList const& list) {
   return d.Get()->Regenerate(model);
 }
 
+std::unique_ptr<gsl_StLine> sptF_MakeDatumLine(dtu_DatumAxis const& axis) {
+  auto line = std::make_unique<gsl_StLine>(axis.Point(), axis.Direction());
+  int owner = axis.Owner();
+  line->SetWord(0, axis.FeatureId());
+  line->SetWord(1, owner == 0 || owner == ftr_OWNER_ID ? axis.FeatureId() : owner);
+  return line;
+}
+
+int sptF_LineParent(gsl_StLine const* line) {
+  if (!line) return 0;
+  if (int owner = line->OwnerFeatureId()) return owner;
+  return line->Word(0) > 0 ? line->Word(1) : 0;
+}
+
 bool sptF_UpdateLine(sptF_LineHandle& l, ftr_FeatureList const& list) {
   if (l.IsNull()) return false;
   auto const* onEdge = dynamic_cast<gmu_StLine const*>(l.ConstGet());
+  if (!onEdge && l.ConstGet()->DynTypeId() == gsl_StLine::TypeId() && l.ConstGet()->Word(0) > 0) {
+    // A datum axis: as the list holds it now.
+    ftr_EvalDatum const* datums = ftr_ConstGetEvalDatum(ftr_OWNER_ID, list.ConstEvaluatedRep());
+    auto const* axis = datums ? dynamic_cast<dtu_DatumAxis const*>(datums->Find(l.ConstGet()->Word(0))) : nullptr;
+    if (!axis) return false;
+    l.Get()->Set(axis->Point(), axis->Direction());
+    return true;
+  }
   if (!onEdge) return true;
   gml_GeometricModel const* model = brp_ConstGetGM(list.ConstEvaluatedRep(), onEdge->Edge().Owner());
   return l.Get()->Regenerate(model);

@@ -3,8 +3,6 @@
 #include <cmath>
 
 #include "cls_ClassMetadata.h"
-#include "dtu_Datum.h"
-#include "ftr_EvalDatum.h"
 #include "ftr_EvaluatedModels.h"
 #include "ftr_FeatureList.h"
 #include "geu_Persist.h"
@@ -14,6 +12,7 @@
 #include "prtF_Persist.h"
 #include "skc_Sketch.h"
 #include "skm_Profile.h"
+#include "sptF_DatumLine.h"
 #include "sptF_InputSteps.h"
 #include "sptF_LabelMap.h"
 #include "sptF_ModelGroups.h"
@@ -35,10 +34,10 @@ cls_FieldHandle const hOk("_ok", 0);
 cls_FieldHandle const hMethod("_method", 1), hFacePlane("_sketch_plane", 2), hExtrude("_extrude_dist", 3),
     hRefPt("_ref_pt", 4), hFacePlacement("_placement", 5), hFaceUp("_up_direction", 6),
     hFaceOrientation("_orientation", 7), hFaceSketches("_sketches", 8), hFaceDatum("_sketch_datum", 9),
-    hFaceDatumFlip("_sketch_datum_flip", 10), hFaceUpDatum("_up_datum", 11);
+    hFaceDatumFlip("_sketch_datum_flip", 10);
 cls_FieldHandle const hCellPlane("_sketch_plane", 1), hCellPlacement("_placement", 2), hCellUp("_up_direction", 3),
     hCellOrientation("_orientation", 4), hCellSketches("_sketches", 5), hCellDatum("_sketch_datum", 6),
-    hCellDatumFlip("_sketch_datum_flip", 7), hCellUpDatum("_up_datum", 8);
+    hCellDatumFlip("_sketch_datum_flip", 7);
 
 char const* const distanceParam = "distance";
 
@@ -90,7 +89,6 @@ gml_BasePlacement* ReadPlacement(cls_ReadVisitor const& r, cls_FieldHandle const
   return r.ReadObject<gml_BasePlacement>(h, gml_BasePlacementTypeId);
 }
 
-int OwnerOf(gsl_StLine const* line) { return line ? line->OwnerFeatureId() : 0; }
 int OwnerOf(gsl_Plane const* plane) { return plane ? plane->OwnerFeatureId() : 0; }
 }  // namespace
 
@@ -122,7 +120,6 @@ sptF_SketchPlacing::sptF_SketchPlacing(sptF_SketchPlacing const& o, gmu_Feature&
       plane_(o.plane_),
       datum_(o.datum_),
       datumFlip_(o.datumFlip_),
-      upDatum_(o.upDatum_),
       placement_(o.placement_->Copy()),
       up_(o.up_),
       orientation_(o.orientation_) {}
@@ -151,35 +148,14 @@ bool sptF_SketchPlacing::UpdateSketchPlane(ftr_FeatureList const& list) {
   return true;
 }
 
-void sptF_SketchPlacing::FollowDatumAxis(int datumFeature) {
-  upDatum_ = datumFeature;
-  ftr_EvaluatedRep const* rep = feature_->ConstEvaluatedRep();
-  ftr_EvalDatum const* datums = rep ? ftr_ConstGetEvalDatum(ftr_OWNER_ID, *rep) : nullptr;
-  auto const* axis = datums ? dynamic_cast<dtu_DatumAxis const*>(datums->Find(datumFeature)) : nullptr;
-  int owner = axis ? axis->Owner() : 0;
-  sptF_AppendOwner(*feature_, owner == 0 || owner == ftr_OWNER_ID ? datumFeature : owner);
-}
-
-bool sptF_SketchPlacing::UpdateUpDirection(ftr_FeatureList const& list) {
-  if (upDatum_ == 0) return sptF_UpdateLine(up_, list);
-  ftr_EvalDatum const* datums = ftr_ConstGetEvalDatum(ftr_OWNER_ID, list.ConstEvaluatedRep());
-  auto const* axis = datums ? dynamic_cast<dtu_DatumAxis const*>(datums->Find(upDatum_)) : nullptr;
-  if (!axis) return false;
-  up_ = sptF_LineHandle(new gsl_StLine(axis->Point(), axis->Direction()));
-  return true;
-}
-
 void sptF_SketchPlacing::WriteDatum(cls_WriteVisitor const& w, cls_FieldHandle const& datum,
-                                    cls_FieldHandle const& flip, cls_FieldHandle const& upDatum) const {
-  if (upDatum_ != 0) w.WriteInt(upDatum, upDatum_);
+                                    cls_FieldHandle const& flip) const {
   if (datum_.IsNull()) return;
   datum_.DBWrite(cls_WriteVisitor(w, datum));
   w.WriteBool(flip, datumFlip_);
 }
 
-void sptF_SketchPlacing::ReadDatum(cls_ReadVisitor const& r, cls_FieldHandle const& datum, cls_FieldHandle const& flip,
-                                   cls_FieldHandle const& upDatum) {
-  if (r.Has(upDatum)) upDatum_ = r.ReadInt(upDatum);
+void sptF_SketchPlacing::ReadDatum(cls_ReadVisitor const& r, cls_FieldHandle const& datum, cls_FieldHandle const& flip) {
   if (!r.Has(datum)) return;
   datum_ = dtmF_Plane(cls_ReadVisitor(r, datum));
   datumFlip_ = r.Has(flip) && r.ReadBool(flip, false);
@@ -248,7 +224,7 @@ sptF_FaceSketch::sptF_FaceSketch(ftr_FeatureList* list, cow_List<gml_BaseIGC<gml
     gsl_Matrix t = GetTargetTransform(0);
     plane_ = sptF_PlaneHandle(PlaneOfFace(first.Get(), *sketch, t, first.Owner()));
   }
-  sptF_AppendOwner(*this, OwnerOf(up_.ConstGet()));
+  sptF_AppendOwner(*this, sptF_LineParent(up_.ConstGet()));
   sptF_AppendOwner(*this, OwnerOf(plane_.ConstGet()));
   SetFeatureType(TypeFaceSketch);
 }
@@ -263,7 +239,7 @@ sptF_FaceSketch::sptF_FaceSketch(ftr_FeatureList* list, cow_List<gml_BaseIGC<gml
   plane_ = sptF_PlaneHandle(sketchPlane ? sketchPlane->Copy() : nullptr);
   if (method_ == EXTRUDE_BY_DISTANCE) AddParam(ftr_Param(distanceParam, distance));
   sptF_AppendOwner(*this, OwnerOf(sketchPlane));
-  sptF_AppendOwner(*this, OwnerOf(up_.ConstGet()));
+  sptF_AppendOwner(*this, sptF_LineParent(up_.ConstGet()));
   SetFeatureType(TypeFaceSketch);
 }
 
@@ -276,7 +252,7 @@ sptF_FaceSketch::sptF_FaceSketch(ftr_FeatureList* list, cow_List<gml_BaseIGC<gml
       refPt_(sptF_CopyDot(point)) {
   plane_ = sptF_PlaneHandle(sketchPlane ? sketchPlane->Copy() : nullptr);
   sptF_AppendOwner(*this, OwnerOf(sketchPlane));
-  sptF_AppendOwner(*this, OwnerOf(up_.ConstGet()));
+  sptF_AppendOwner(*this, sptF_LineParent(up_.ConstGet()));
   if (point) sptF_AppendOwner(*this, point->OwnerFeatID());
   SetFeatureType(TypeFaceSketch);
 }
@@ -299,7 +275,7 @@ sptF_FaceSketch::sptF_FaceSketch(cls_ReadVisitor const& r)
       extrudeDist_(r.ReadDouble(hExtrude)),
       refPt_(sptF_ReadDot(r, hRefPt)),
       uid_(r.GetUid()) {
-  ReadDatum(r, hFaceDatum, hFaceDatumFlip, hFaceUpDatum);
+  ReadDatum(r, hFaceDatum, hFaceDatumFlip);
 }
 
 cow_String sptF_FaceSketch::GetSpecDescription() const { return sptF_LabelMap::Label(sptF_LABEL_FACE_SKETCH); }
@@ -314,7 +290,7 @@ void sptF_FaceSketch::DBWrite(cls_WriteVisitor const& w) const {
   sptF_WriteDot(w, hRefPt, refPt_);
   WriteCommon(w, hFacePlacement, hFaceUp, hFaceOrientation);
   WriteSketches(w);
-  WriteDatum(w, hFaceDatum, hFaceDatumFlip, hFaceUpDatum);
+  WriteDatum(w, hFaceDatum, hFaceDatumFlip);
 }
 
 bool sptF_FaceSketch::FaceNormalOpposesSketch(gml_FaceGI const* face, gml_BaseSketch const& sketch,
@@ -362,7 +338,7 @@ bool sptF_FaceSketch::SweepLength(ftr_FeatureList& list, gsl_Point const& p0, gs
 bool sptF_FaceSketch::Regenerate(ftr_FeatureList& list) {
   ok_ = false;
   gml_BaseSketch* sketch = GetSketch(0);
-  if (!sketch || !UpdateUpDirection(list)) return false;
+  if (!sketch || !sptF_UpdateLine(up_, list)) return false;
   // A failure in any group ends the regeneration: later groups are not cut
   // and the answer is false (groups cut before stay cut).
   bool failed = false;
@@ -406,7 +382,7 @@ sptF_CellSketch::sptF_CellSketch(ftr_FeatureList* list, cow_List<gml_BaseIGC<gml
     : sptF_Cell(list, cells), sptF_SketchPlacing(*this, sketch, sketchUpEdge, sketchOrientation) {
   plane_ = sptF_PlaneHandle(sketchPlane ? sketchPlane->Copy() : nullptr);
   sptF_AppendOwner(*this, OwnerOf(sketchPlane));
-  sptF_AppendOwner(*this, OwnerOf(up_.ConstGet()));
+  sptF_AppendOwner(*this, sptF_LineParent(up_.ConstGet()));
   SetFeatureType(TypeCellSketch);
 }
 
@@ -419,7 +395,7 @@ sptF_CellSketch::sptF_CellSketch(cls_ReadVisitor const& r)
                          r.ReadInt(hCellOrientation)),
       ok_(r.ReadBool(hOk) && ReadIntact()),
       uid_(r.GetUid()) {
-  ReadDatum(r, hCellDatum, hCellDatumFlip, hCellUpDatum);
+  ReadDatum(r, hCellDatum, hCellDatumFlip);
 }
 
 cow_String sptF_CellSketch::GetSpecDescription() const { return sptF_LabelMap::Label(sptF_LABEL_CELL_SKETCH); }
@@ -431,7 +407,7 @@ void sptF_CellSketch::DBWrite(cls_WriteVisitor const& w) const {
   WritePlane(w, hCellPlane, plane_);
   WriteCommon(w, hCellPlacement, hCellUp, hCellOrientation);
   WriteSketches(w);
-  WriteDatum(w, hCellDatum, hCellDatumFlip, hCellUpDatum);
+  WriteDatum(w, hCellDatum, hCellDatumFlip);
 }
 
 bool sptF_CellSketch::Regenerate(ftr_FeatureList& list) {
@@ -439,7 +415,7 @@ bool sptF_CellSketch::Regenerate(ftr_FeatureList& list) {
   std::vector<gml_CellGI*> found;
   if (!GetTargetCells(found)) return false;
   if (ModelGroups::CompactComponents(found).empty()) return false;
-  if (!UpdateUpDirection(list)) return false;
+  if (!sptF_UpdateLine(up_, list)) return false;
   if (!UpdateSketchPlane(list) || !Realign(*this, list, *plane_.ConstGet())) return false;
   gml_BaseSketch const* sketch = GetSketch(0);
   // The section test and the profile face, carried into the part.
@@ -466,7 +442,6 @@ void sptF_CellSketchMD(cls_ClassRegistrar& reg) {
   reg.AddAttribute(hCellSketches, cls_AttrObject, cls_ListTypeId, cls_CollObjectList);
   reg.AddAttribute(hCellDatum, cls_AttrObject, dtmF_Plane::TypeId(), cls_CollSingle);
   reg.AddAttribute(hCellDatumFlip, cls_AttrBool, 1, cls_CollSingle);
-  reg.AddAttribute(hCellUpDatum, cls_AttrInt, 1, cls_CollSingle);
 }
 
 void sptF_FaceSketchMD(cls_ClassRegistrar& reg) {
@@ -482,5 +457,4 @@ void sptF_FaceSketchMD(cls_ClassRegistrar& reg) {
   reg.AddAttribute(hFaceSketches, cls_AttrObject, cls_ListTypeId, cls_CollObjectList);
   reg.AddAttribute(hFaceDatum, cls_AttrObject, dtmF_Plane::TypeId(), cls_CollSingle);
   reg.AddAttribute(hFaceDatumFlip, cls_AttrBool, 1, cls_CollSingle);
-  reg.AddAttribute(hFaceUpDatum, cls_AttrInt, 1, cls_CollSingle);
 }

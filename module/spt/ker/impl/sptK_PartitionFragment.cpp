@@ -23,6 +23,7 @@
 #include "sptF_EdgePartitions.h"
 #include "sptF_FacePartitions.h"
 #include "ipe_IPIntObj.h"
+#include "sptF_DatumLine.h"
 #include "sptF_SketchPartitions.h"
 #include "sptF_SplitSteps.h"
 #include "sptK_Enums.h"
@@ -273,13 +274,13 @@ dtmF_Plane DatumPlaneArg(ftr_FeatureList const& list, omu_Arguments& args) {
   return dtmF_Plane(*plane, instance);
 }
 
-// A line along a straight edge (which it follows) or a datum axis.
+// A line along a straight edge or a datum axis (which it follows).
 std::unique_ptr<gsl_StLine> LineArg(ftr_FeatureList const& list, omu_Arguments& args, char const* keyword) {
   if (auto const* axis = args.Object<dtmK_DatumIntObj>(keyword)) {
     ftr_EvalDatum const* datums = ftr_ConstGetEvalDatum(ftr_OWNER_ID, list.ConstEvaluatedRep());
     auto const* d = datums ? dynamic_cast<dtu_DatumAxis const*>(datums->Find(axis->FeatureId())) : nullptr;
     if (!d) Refuse("sptK_NoLine");
-    return std::make_unique<gsl_StLine>(d->Point(), d->Direction());
+    return sptF_MakeDatumLine(*d);
   }
   gml_BaseIGC<gml_EdgeGI> e = OnePick<gml_EdgeGI>(list, args, keyword, gdy_EDGE_HIT);
   if (e.Get()->CurveKind() != gml_LineCurve) Refuse("sptK_NoLine");
@@ -345,17 +346,14 @@ std::unique_ptr<gsl_Plane> SketchPlaneArg(ftr_FeatureList const& list, omu_Argum
 }
 
 // A sketch partition whose "sketchPlane" is a datum plane follows that
-// datum (on the side given), and one whose "sketchUpEdge" is a datum axis
-// follows that axis (`onPlane` false: the method takes no sketch plane).
+// datum (on the side given).
 template <class F>
-F* OnSketchDatum(F* feature, ftr_FeatureList const& list, omu_Arguments& args, bool otherSide, bool onPlane = true) {
-  if (auto const* datum = onPlane ? args.Object<dtmK_DatumIntObj>("sketchPlane") : nullptr) {
+F* OnSketchDatum(F* feature, ftr_FeatureList const& list, omu_Arguments& args, bool otherSide) {
+  if (auto const* datum = args.Object<dtmK_DatumIntObj>("sketchPlane")) {
     int instance = datum->InstanceName().IsEmpty() ? ftr_OWNER_ID : list.GetId(datum->InstanceName());
     if (dtu_DatumPlane const* plane = instance > 0 ? dtmF_Plane::Find(list, datum->FeatureId(), instance) : nullptr)
       feature->FollowDatumPlane(dtmF_Plane(*plane, instance), otherSide);
   }
-  if (auto const* axis = args.Has("sketchUpEdge") ? args.Object<dtmK_DatumIntObj>("sketchUpEdge") : nullptr)
-    feature->FollowDatumAxis(axis->FeatureId());
   return feature;
 }
 
@@ -644,9 +642,7 @@ omu_Primitive* sptK_PartitionFragment::PartitionFaceBySketch(omu_Arguments& args
   if (!faces[0].Get()->IsPlanar()) Refuse("sptK_NoSketchPlane");
   std::unique_ptr<gsl_StLine> up = UpEdgeOf(list, args);
   gml_BaseSketch const& sketch = SketchOf(args);
-  return Answer(RegenerateAndAppend(
-      list, OnSketchDatum(new sptF_FaceSketch(&list, faces, up.get(), OrientationOf(args), &sketch), list, args, false,
-                          false)));
+  return Answer(RegenerateAndAppend(list, new sptF_FaceSketch(&list, faces, up.get(), OrientationOf(args), &sketch)));
 }
 
 omu_Primitive* sptK_PartitionFragment::PartitionFaceBySketchThruAll(omu_Arguments& args) {
