@@ -49,12 +49,15 @@ void bme_NodeData::Append(bme_NodeData const& other, int labelShift) {
     return;
   }
   std::size_t n = other.labels_.size();
-  // Parameter records start here once a node that comes has one.
-  if (!HasParameterRecords() && std::find(other.hasParams_.begin(), other.hasParams_.end(), 1) != other.hasParams_.end()) {
+  // Parameter records start here once a node that comes has one (also
+  // when this data has no node yet).
+  bool const start =
+      !HasParameterRecords() && std::find(other.hasParams_.begin(), other.hasParams_.end(), 1) != other.hasParams_.end();
+  if (start) {
     params_.assign(std::size_t(NumNodes()) * 3, 0.0);
     hasParams_.assign(std::size_t(NumNodes()), 0);
   }
-  bool const records = HasParameterRecords();
+  bool const records = start || HasParameterRecords();
   // Room first: the copies below cannot fail half-way.
   bme_Grow(xyz_, n * 3);
   bme_Grow(labels_, n);

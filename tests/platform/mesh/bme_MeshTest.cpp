@@ -297,6 +297,22 @@ TEST(bme_NodeData, ParameterRecordsFollowTheirNodes) {
   EXPECT_EQ(all.Parameters(offset + 3)[2], 1.5);
   EXPECT_FALSE(all.HasParameters(3));
   EXPECT_FALSE(all.HasParameters(offset + 2));
+
+  // Appended to node data without nodes, alone or with others at once, the
+  // records come too (they were lost).
+  bme_NodeData none;
+  none.Append(other->ConstGetNodeData(), 0);
+  ASSERT_TRUE(none.HasParameters(3));
+  EXPECT_EQ(none.Parameters(3)[1], 0.25);
+  EXPECT_FALSE(none.HasParameters(2));
+  bme_NodeData bulk;
+  bulk.AppendAll({&other->ConstGetNodeData(), &mesh->ConstGetNodeData()}, 2);
+  bme_NodeData serial;
+  serial.Append(other->ConstGetNodeData(), 0);
+  serial.Append(mesh->ConstGetNodeData(), serial.MaxLabel());
+  EXPECT_TRUE(bulk == serial);
+  ASSERT_TRUE(bulk.HasParameters(3));
+  EXPECT_EQ(bulk.Parameters(3)[2], 1.5);
 }
 
 // Element label lookups follow appended elements, label edits through the
