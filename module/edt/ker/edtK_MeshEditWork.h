@@ -250,13 +250,13 @@ public:
   // of its corners.
   void CollapseEdge(ftr_PrimaryObject* object, int key, int code, bool keepOrder, bool average);
 
-  // Gives the first composite hit's hexahedra and wedges one stack
-  // direction from the reference top (a face code element * 8 + face when
+  // Gives the first composite hit's hexahedra, wedges and quadrilaterals
+  // one stack direction from the reference top (a face code element * 8 + face when
   // `faceCode`, else an edge code, whose face is taken),
   // gme_MeshStackingTool's rule, one
   // undoable step ("Orient elements"); the mesh surfaces on turned faces
-  // follow them. Nothing when the reference is not a hexahedron face or a
-  // wedge triangle of the picks.
+  // follow them. Nothing when the reference is not a hexahedron face, a
+  // wedge triangle or a quadrilateral edge of the picks.
   void OrientElements(ftr_PrimaryObject* object, gdy_CompositeHitSet const& elements, int reference, bool faceCode);
 
   // What the node-edit dialog shows of the picked nodes of the first

@@ -13,15 +13,28 @@ namespace {
 // A face's corners; a triangle's fourth is -1.
 using Face = std::array<int, 4>;
 
-// First-order hexahedra and wedges stack.
+// First-order hexahedra, wedges and quadrilaterals stack.
 bool IsStackable(bme_ElementData const& data, int e) {
   if (e < 0 || e >= data.NumElements()) return false;
   int const shape = data.Topology(e).Shape(), nodes = data.GetClass(e)->NumNodesPerElement();
-  return (shape == shp_Hex8 && nodes == 8) || (shape == shp_Wedge6 && nodes == 6);
+  return (shape == shp_Hex8 && nodes == 8) || (shape == shp_Wedge6 && nodes == 6) ||
+         (shape == shp_Quad4 && nodes == 4);
+}
+
+// A quadrilateral stacks through its edges: edge k joins corners k and
+// k + 1, its bottom is edge 0 and its top edge 2. A solid stacks through
+// its faces, bottom face 0 and top face 1.
+bool IsQuad(shp_Topology const& t) { return t.Shape() == shp_Quad4; }
+int NumStackFaces(shp_Topology const& t) { return IsQuad(t) ? 4 : t.NumFaces(); }
+int TopFace(shp_Topology const& t) { return IsQuad(t) ? 2 : 1; }
+// The stacking face of a packed element-face-edge word.
+int StackFaceOf(shp_Topology const& t, int reference) {
+  return IsQuad(t) ? ((reference / 4) % 8 == 0 ? reference % 4 : -1) : (reference / 4) % 8;
 }
 
 // The corners of face f of the element, in the topology's turn.
 Face FaceCorners(shp_Topology const& t, int const* conn, int f) {
+  if (IsQuad(t)) return {conn[f], conn[(f + 1) % 4], -1, -1};
   unsigned char const* local = t.FaceNodes(f);
   int const m = t.NumFaceCorners(f);
   Face out{-1, -1, -1, -1};
@@ -38,6 +51,7 @@ Face Sorted(Face f) {
 // (-1 for its sides).
 int OppositeFace(shp_Topology const& t, int f) {
   static int const hex[6] = {1, 0, 4, 5, 2, 3};
+  if (IsQuad(t)) return (f + 2) % 4;
   if (t.Shape() == shp_Hex8) return f >= 0 && f < 6 ? hex[f] : -1;
   return f == 0 ? 1 : f == 1 ? 0 : -1;
 }
@@ -48,7 +62,14 @@ int OppositeFace(shp_Topology const& t, int f) {
 // (nothing renamed) for a face of another corner count than face 1 (a
 // wedge's side).
 bool MakeTop(shp_Topology const& t, int* conn, int f) {
-  if (f == 1) return true;
+  if (f == TopFace(t)) return true;
+  if (IsQuad(t)) {
+    // A turn of the corners: edge f becomes edge 2.
+    int old[4];
+    std::copy(conn, conn + 4, old);
+    for (int j = 0; j < 4; ++j) conn[j] = old[(j + f + 2) % 4];
+    return true;
+  }
   int const m = t.NumFaceCorners(1);
   if (t.NumFaceCorners(f) != m) return false;
   unsigned char const* top = t.FaceNodes(1);
@@ -83,11 +104,13 @@ bool MakeTop(shp_Topology const& t, int* conn, int f) {
 }  // namespace
 
 bool gme_MeshStackingTool::RefEntityInDomain(std::vector<int> const& elements, int reference) const {
-  int const e = reference / 32, f = (reference / 4) % 8;
+  int const e = reference / 32;
   bme_ElementData const& data = mesh_.ConstGetElementData();
-  // A wedge's reference is one of its triangles.
-  return std::find(elements.begin(), elements.end(), e) != elements.end() && IsStackable(data, e) &&
-         f < data.Topology(e).NumFaces() && data.Topology(e).NumFaceCorners(f) == data.Topology(e).NumFaceCorners(1);
+  if (std::find(elements.begin(), elements.end(), e) == elements.end() || !IsStackable(data, e)) return false;
+  shp_Topology const& t = data.Topology(e);
+  int const f = StackFaceOf(t, reference);
+  // A wedge's reference is one of its triangles; a quadrilateral's an edge.
+  return f >= 0 && f < NumStackFaces(t) && (IsQuad(t) || t.NumFaceCorners(f) == t.NumFaceCorners(1));
 }
 
 bool gme_MeshStackingTool::ElemDomainIsConnected(std::vector<int> const& elements) const {
@@ -96,7 +119,7 @@ bool gme_MeshStackingTool::ElemDomainIsConnected(std::vector<int> const& element
   std::map<Face, std::vector<int>> faces;
   for (int e : elements) {
     if (!IsStackable(data, e)) continue;
-    for (int f = 0; f < data.Topology(e).NumFaces(); ++f)
+    for (int f = 0; f < NumStackFaces(data.Topology(e)); ++f)
       faces[Sorted(FaceCorners(data.Topology(e), data.Connectivity(e), f))].push_back(e);
   }
   std::map<int, bool> seen;
@@ -109,7 +132,7 @@ bool gme_MeshStackingTool::ElemDomainIsConnected(std::vector<int> const& element
     int const e = todo.front();
     todo.pop();
     if (!IsStackable(data, e)) continue;
-    for (int f = 0; f < data.Topology(e).NumFaces(); ++f)
+    for (int f = 0; f < NumStackFaces(data.Topology(e)); ++f)
       for (int n : faces[Sorted(FaceCorners(data.Topology(e), data.Connectivity(e), f))])
         if (!seen[n]) {
           seen[n] = true;
@@ -134,33 +157,33 @@ int gme_MeshStackingTool::OrientElements(std::vector<int> const& elements, int r
   for (int e : elements) {
     if (!IsStackable(data, e) || done.count(e)) continue;
     done[e] = false;
-    for (int f = 0; f < data.Topology(e).NumFaces(); ++f)
+    for (int f = 0; f < NumStackFaces(data.Topology(e)); ++f)
       faces[Sorted(FaceCorners(data.Topology(e), data.Connectivity(e), f))].push_back({e, f});
   }
   int changed = 0;
   auto turn = [&](int e, int f) {
     if (!MakeTop(data.Topology(e), row(e), f)) return false;
-    if (f != 1) ++changed;
+    if (f != TopFace(data.Topology(e))) ++changed;
     done[e] = true;
     return true;
   };
   std::queue<int> todo;
-  turn(reference / 32, (reference / 4) % 8);
+  turn(reference / 32, StackFaceOf(data.Topology(reference / 32), reference));
   todo.push(reference / 32);
   while (!todo.empty()) {
     int const e = todo.front();
     todo.pop();
     shp_Topology const& t = data.Topology(e);
     int const* conn = data.Connectivity(e);
-    Face const top = FaceCorners(t, conn, 1);
-    for (int f = 0; f < t.NumFaces(); ++f) {
+    Face const top = FaceCorners(t, conn, TopFace(t));
+    for (int f = 0; f < NumStackFaces(t); ++f) {
       Face const shared = FaceCorners(t, conn, f);
       for (auto const& [n, nf] : faces[Sorted(shared)]) {
         if (n == e || done[n]) continue;
         shp_Topology const& nt = data.Topology(n);
         int const* nc = data.Connectivity(n);
         int target = -1;
-        if (f == 1) {
+        if (f == TopFace(t)) {
           target = OppositeFace(nt, nf);
         } else if (f == 0) {
           target = nf;
@@ -169,7 +192,7 @@ int gme_MeshStackingTool::OrientElements(std::vector<int> const& elements, int r
           std::vector<int> edge;
           for (int v : shared)
             if (v >= 0 && std::find(top.begin(), top.end(), v) != top.end()) edge.push_back(v);
-          for (int g = 0; g < nt.NumFaces() && target < 0; ++g) {
+          for (int g = 0; g < NumStackFaces(nt) && target < 0; ++g) {
             if (g == nf) continue;
             Face const candidate = FaceCorners(nt, nc, g);
             bool holds = true;

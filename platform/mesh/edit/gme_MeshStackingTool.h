@@ -11,8 +11,11 @@
 // renaming its corners so that the chosen face, in its own turn, becomes
 // face 1; the element stays right-handed. A wedge's top is one of its
 // triangles: a wedge whose chosen face is a side is not turned and the
-// growth stops there. Elements outside the list, of other shapes, or not
-// reached stay as they are.
+// growth stops there. First-order quadrilaterals stack the same way through
+// their edges (edge k joins corners k and k + 1; bottom edge 0, top edge 2,
+// the reference an edge of face 0), turned by a turn of their corners.
+// Elements outside the list, of other shapes, or not reached stay as they
+// are.
 #include <vector>
 
 class gme_Mesh;
@@ -24,7 +27,8 @@ public:
   // element * 32 + face * 4 + edge (the face is the reference top; for an
   // edge pick, the face of the edge). Returns the number of elements whose
   // corners were renamed; -1 when the reference is not a face of a
-  // hexahedron or a triangle of a wedge of the list.
+  // hexahedron, a triangle of a wedge or an edge of a quadrilateral of the
+  // list.
   int OrientElements(std::vector<int> const& elements, int reference);
   // Whether the reference names a face of one of the elements.
   bool RefEntityInDomain(std::vector<int> const& elements, int reference) const;

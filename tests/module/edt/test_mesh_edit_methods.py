@@ -1576,6 +1576,45 @@ class OrientElementsTest(unittest.TestCase):
                     self.part().undoMeshEdit()
                     self.assertEqual([el.connectivity for el in self.part().elements], start)
 
+    def test_sheets_of_quadrilaterals_get_one_top_edge(self):
+        from meshEdit import QUAD4
+        for n in range(2, 13):
+            with self.subTest(n=n):
+                self.setUp()
+                # n x 2 unit quadrilaterals in the X-Y plane, each turned its own way.
+                for j in range(3):
+                    for i in range(n + 1):
+                        self.part().Node(coordinates=(i, j, 0))
+                for j in range(2):
+                    for i in range(n):
+                        c = [i + (n + 1) * j, i + 1 + (n + 1) * j, i + 1 + (n + 1) * (j + 1), i + (n + 1) * (j + 1)]
+                        t = (i + 3 * j) % 4
+                        c = c[t:] + c[:t]
+                        p = self.part()
+                        p.Element(nodes=[p.nodes[m] for m in c], elemShape=QUAD4)
+                p = self.part()
+                xyz = [q.coordinates for q in p.nodes]
+
+                def tops():
+                    out = set()
+                    for e in self.part().elements:
+                        c = [xyz[m] for m in e.connectivity]
+                        out.add(tuple(round(a - b, 9) + 0.0 for a, b in zip(centroid(c[2:4]), centroid(c))))
+                    return out
+
+                self.assertGreater(len(tops()), 1)
+                start = [e.connectivity for e in p.elements]
+                # Element 0's upper edge (y = 1) is the reference top.
+                edges = p.elements[0].elementEdges
+                k = [m for m in range(4) if all(xyz[v][1] == 1.0 for v in edges[m].nodes)][0]
+                p.orientElements(pickedElements=p.elements, referenceRegion=p.elements[0].elementEdges[k])
+                self.assertEqual(tops(), {(0.0, 0.5, 0.0)})
+                for before, e in zip(start, self.part().elements):
+                    self.assertGreater(shoelace([xyz[m] for m in e.connectivity]), 0)
+                    self.assertEqual(sorted(before), sorted(e.connectivity))
+                self.part().undoMeshEdit()
+                self.assertEqual([e.connectivity for e in self.part().elements], start)
+
     def test_a_wedge_side_is_no_reference(self):
         self.mixed_row(2)
         p = self.part()
