@@ -94,27 +94,30 @@ Vec Cross(Vec const& a, Vec const& b) {
   return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
 }
 double Dot(Vec const& a, Vec const& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
-// Shape quality of triangle (a, b, c), its area signed against `normal`.
-double Quality(double const* a, double const* b, double const* c, Vec const& normal) {
-  Vec const ab = Sub(b, a), bc = Sub(c, b), ca = Sub(a, c);
-  double const sum = Dot(ab, ab) + Dot(bc, bc) + Dot(ca, ca);
-  if (sum <= 0.0) return -1.0;
-  double const twiceArea = Dot(Cross(ab, Sub(c, a)), normal);
-  return 2.0 * std::sqrt(3.0) * twiceArea / sum;
-}
 }  // namespace
 
 int gme_GetOptimumQuadDiagonal(bme_NodeData const& nodes, int const* corners) {
   double const* c[4] = {nodes.Coords(corners[0]), nodes.Coords(corners[1]), nodes.Coords(corners[2]),
                         nodes.Coords(corners[3])};
-  // The quadrilateral's normal: the cross product of its diagonals.
-  Vec normal = Cross(Sub(c[2], c[0]), Sub(c[3], c[1]));
+  // The sides and diagonals once; the quadrilateral's normal is the cross
+  // product of its diagonals.
+  Vec const e01 = Sub(c[1], c[0]), e12 = Sub(c[2], c[1]), e23 = Sub(c[3], c[2]), e30 = Sub(c[0], c[3]);
+  Vec const d02 = Sub(c[2], c[0]), d13 = Sub(c[3], c[1]);
+  Vec normal = Cross(d02, d13);
   double const length = std::sqrt(Dot(normal, normal));
   if (length > 0.0)
     for (double& v : normal) v /= length;
-  double const first = std::min(Quality(c[0], c[2], c[3], normal), Quality(c[2], c[0], c[1], normal));
-  double const second = std::min(Quality(c[1], c[3], c[0], normal), Quality(c[3], c[1], c[2], normal));
+  double const s01 = Dot(e01, e01), s12 = Dot(e12, e12), s23 = Dot(e23, e23), s30 = Dot(e30, e30);
+  double const s02 = Dot(d02, d02), s13 = Dot(d13, d13);
+  // Quality of a triangle from twice its signed area and its squared sides.
+  auto quality = [](double twiceArea, double sum) {
+    return sum <= 0.0 ? -1.0 : 2.0 * std::sqrt(3.0) * twiceArea / sum;
+  };
+  // (C0, C2, C3), (C2, C0, C1); (C1, C3, C0), (C3, C1, C2).
+  double const a023 = -Dot(Cross(d02, e30), normal), a201 = Dot(Cross(d02, e12), normal);
+  double const a130 = -Dot(Cross(d13, e01), normal), a312 = Dot(Cross(d13, e23), normal);
+  double const first = std::min(quality(a023, s02 + s23 + s30), quality(a201, s02 + s01 + s12));
+  double const second = std::min(quality(a130, s13 + s30 + s01), quality(a312, s13 + s12 + s23));
   return second > first ? 1 : 0;
 }
 
@@ -149,10 +152,12 @@ int gme_MeshEditor::SplitQuadsIntoTris(gme_Mesh& mesh, std::vector<int> const& q
     nodeData.Reserve(nodeData.NumNodes() + quadratic);
   }
   for (std::size_t i = 0; i < quads.size(); ++i) {
-    int const q = quads[i];
-    int const* n = elements.Connectivity(q);
-    int const label = elements.Label(q);
-    bool const quadratic = elements.Topology(q).Shape() == shp_Quad8;
+    int cls = 0, row = 0;
+    elements.GetClassAndElemIndex(quads[i], cls, row);
+    bme_ElementClass const& quad = elements.Class(cls);
+    int const* n = quad.Connectivity(row);
+    int const label = quad.Label(row);
+    bool const quadratic = quad.Topology().Shape() == shp_Quad8;
     bool const along02 = gme_GetOptimumQuadDiagonal(nodeData, n) == 0;
     firstDiagonal[i] = along02 ? 1 : 0;
     int const a = along02 ? 0 : 1;  // the diagonal's first corner
