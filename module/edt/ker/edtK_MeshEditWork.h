@@ -80,9 +80,9 @@ public:
   static Point ToGlobal(ftr_Transform const* placement, Point const& local);
   static Point ToLocal(ftr_Transform const* placement, Point const& global);
   // The new coordinates of a node by the rule above; in dimension 2 the
-  // third is 0.
-  // With a datum coordinate system (global; null: none) the values are
-  // in that system's coordinates.
+  // third is 0. With a datum coordinate system (global; null: none) the
+  // values are in that system's coordinates, and in dimension 2 its third
+  // is 0 (90 degrees of a spherical system's polar angle).
   static Point ComputeNodeCoordinates(double const current[3], int dimension, Point const& given,
                                       bool const offsetFlags[3], ftr_Transform const* placement,
                                       dtu_DatumCsys const* csys = nullptr);

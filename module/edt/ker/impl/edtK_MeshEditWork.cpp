@@ -344,8 +344,10 @@ edtK_MeshEditWork::Point edtK_MeshEditWork::ComputeNodeCoordinates(double const 
   Point out{};
   for (int i = 0; i < 3; ++i)
     out[std::size_t(i)] = (offsetFlags[i] ? p[std::size_t(i)] : 0.0) + given[std::size_t(i)];
+  // A planar model keeps nodes in its plane: the third coordinate is 0,
+  // of a spherical system the polar angle 90 degrees.
+  if (dimension == 2) out[2] = csys && csys->CsysType() == dtu_Spherical ? 90.0 : 0.0;
   if (csys) out = MapLocalIntoGlobal(*csys, out);
-  if (dimension == 2) out[2] = 0.0;
   return placed ? ApplyInverse(*placement, out) : out;
 }
 
