@@ -192,19 +192,17 @@ TEST_F(edt_ProjectionTest, CoordinateSystemsMapBothWays) {
   EXPECT_NEAR(edtK_MeshEditWork::ComputeNodeCoordinates(at, 3, {0, 0, 0}, absolute, nullptr, &cartesian)[1], 2,
               1e-12);
   // In a planar model the node stays in the system's x-y plane: its third
-  // coordinate is 0, a spherical system's polar angle 90, whatever is given.
+  // coordinate is 0, a spherical system's polar angle 90, whatever is given
+  // (`local`).
   dtu_DatumCsys const flat(gsl_Point(1, 2, 0), gsl_Vector(0, 2, 0), gsl_Vector(-1, 0, 0), dtu_Spherical);
   dtu_DatumCsys const flatCylinder(gsl_Point(1, 2, 0), gsl_Vector(0, 2, 0), gsl_Vector(-1, 0, 0), dtu_Cylindrical);
-  struct Planar {
-    dtu_DatumCsys const* csys;
-    edtK_MeshEditWork::Point given, global;
-  } const planar[] = {
+  Case const planar[] = {
       {&flat, {2, 90, 30}, {-1, 2, 0}},        {&flat, {1, 0, 0}, {1, 3, 0}},
       {&flatCylinder, {2, 90, 7}, {-1, 2, 0}}, {nullptr, {5, 6, 7}, {5, 6, 0}},
   };
-  for (Planar const& c : planar) {
+  for (Case const& c : planar) {
     bool const none[3] = {false, false, false};
-    edtK_MeshEditWork::Point const r = edtK_MeshEditWork::ComputeNodeCoordinates(at, 2, c.given, none, nullptr, c.csys);
+    edtK_MeshEditWork::Point const r = edtK_MeshEditWork::ComputeNodeCoordinates(at, 2, c.local, none, nullptr, c.csys);
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(r[std::size_t(i)], c.global[std::size_t(i)], 1e-12) << i;
   }
 }

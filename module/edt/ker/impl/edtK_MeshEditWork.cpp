@@ -1098,6 +1098,16 @@ int CornerEdge(int const* conn, int corners, int a, int b, bool& reversed) {
   }
   return -1;
 }
+// Hands an edited mesh back with its undo record, the elements and nodes
+// from the given counts on marked the newest.
+void StoreWithNewest(ftr_FeatureList& list, int key, std::unique_ptr<gme_Mesh> mesh, gme_MeshUndoWrapper& undo,
+                     int elementsBefore, int nodesBefore) {
+  mesh->SetEdited(true);
+  mesh->ClearQualityEvaluator();
+  mesh->SetNewestElemIndices(elementsBefore, mesh->NumElements() - elementsBefore);
+  mesh->SetNewestNodeIndices(nodesBefore, mesh->NumNodes() - nodesBefore);
+  mes_SetMesh(list, key, std::shared_ptr<gme_Mesh const>(std::move(mesh)), undo);
+}
 // The elements on an edge, quadrilaterals first, then triangles, each in
 // index order.
 std::vector<int> QuadsThenTris(gme_Mesh const& mesh, std::vector<int> const& elements) {
@@ -1300,11 +1310,7 @@ void edtK_MeshEditWork::SplitEdge(ftr_PrimaryObject* object, int key, int code, 
     if (backup->IsTaken()) backup->Undo(list_);
     throw;
   }
-  mesh->SetEdited(true);
-  mesh->ClearQualityEvaluator();
-  mesh->SetNewestElemIndices(numElements, mesh->NumElements() - numElements);
-  mesh->SetNewestNodeIndices(numNodes, mesh->NumNodes() - numNodes);
-  mes_SetMesh(*list_, key, std::shared_ptr<gme_Mesh const>(std::move(mesh)), undo);
+  StoreWithNewest(*list_, key, std::move(mesh), undo, numElements, numNodes);
 }
 
 void edtK_MeshEditWork::SplitSecondOrderEdge(ftr_PrimaryObject*, int key, std::unique_ptr<gme_Mesh> mesh,
@@ -1395,11 +1401,7 @@ void edtK_MeshEditWork::SplitSecondOrderEdge(ftr_PrimaryObject*, int key, std::u
     if (backup->IsTaken()) backup->Undo(list_);
     throw;
   }
-  mesh->SetEdited(true);
-  mesh->ClearQualityEvaluator();
-  mesh->SetNewestElemIndices(numElements, mesh->NumElements() - numElements);
-  mesh->SetNewestNodeIndices(numNodes, mesh->NumNodes() - numNodes);
-  mes_SetMesh(*list_, key, std::shared_ptr<gme_Mesh const>(std::move(mesh)), undo);
+  StoreWithNewest(*list_, key, std::move(mesh), undo, numElements, numNodes);
 }
 
 void edtK_MeshEditWork::CollapseEdge(ftr_PrimaryObject* object, int key, int code, bool keepOrder, bool average) {
