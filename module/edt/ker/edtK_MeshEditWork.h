@@ -164,6 +164,12 @@ public:
   static bool IsQuadElement(gme_Mesh const& mesh, int element);
   static bool IsGasketElement(gme_Mesh const& mesh, int element);
   static bool IsReinforcementElement(gme_Mesh const& mesh, int element);
+  // An element that a preview face of a generated mesh holds (its
+  // discrete face marked as a preview), and one of a tetrahedral mesh's
+  // preview: a triangle on such a face. False on meshes without discrete
+  // faces.
+  static bool IsPreviewElement(gme_Mesh const& mesh, int element);
+  static bool IsTetPreviewElement(gme_Mesh const& mesh, int element);
   // Two triangles of the mesh sharing a corner edge.
   static bool AreAdjacentTris(gme_Mesh const& mesh, int first, int second);
   // Two adjacent triangles whose shared edge lies on a geometric edge, as

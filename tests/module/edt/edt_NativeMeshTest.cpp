@@ -445,4 +445,19 @@ TEST_F(edt_NativeShellTest, EdgesInsideAFaceSplitOntoItAndTheSeamIsNotSplit) {
   ExpectFacesHoldTheirElements();
 }
 
+TEST_F(edt_NativeShellTest, TrianglesOfAPreviewFaceAreTetPreviewElements) {
+  edtK_MeshEditWork(&List()).SplitElements(object.get(), ftr_OWNER_ID, {0, 1, 2, 3, 4, 5, 6, 7});
+  // No face is a preview: no element is.
+  for (int e = 0; e < Mesh().NumElements(); ++e) EXPECT_FALSE(edtK_MeshEditWork::IsPreviewElement(Mesh(), e)) << e;
+  std::unique_ptr<gme_Mesh> marked = mes_GetMesh(List(), ftr_OWNER_ID);
+  dynamic_cast<msh_Mesh&>(*marked).FindDFace(low)->SetPreview(true);
+  mes_SetMesh(List(), ftr_OWNER_ID, std::shared_ptr<gme_Mesh const>(std::move(marked)));
+  for (int e = 0; e < Mesh().NumElements(); ++e) {
+    bool const onLow = XRange(Mesh(), e).second <= 1.0;
+    EXPECT_EQ(edtK_MeshEditWork::IsPreviewElement(Mesh(), e), onLow) << e;
+    EXPECT_EQ(edtK_MeshEditWork::IsTetPreviewElement(Mesh(), e), onLow) << e;
+  }
+  EXPECT_FALSE(edtK_MeshEditWork::IsPreviewElement(Mesh(), Mesh().NumElements()));
+}
+
 }  // namespace

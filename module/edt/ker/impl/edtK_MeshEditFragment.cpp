@@ -479,8 +479,12 @@ omu_Primitive* edtK_MeshEditFragment::CombineElement(omu_Arguments& args) {
     Throw(edtK_CombineDifferentOrderMsg);
   if (object_->PrimaryObjectKind() == ftr_ORPHAN_MESH_PART_KIND) {
     if (gme_MeshEditor::TrisHaveInconsistentNormals(*mesh, first, second)) Throw(edtK_CombineInconsistentNormalsMsg);
-  } else if (edtK_MeshEditWork::CombineCrossesGeometricEdge(object_, key, *mesh, first, second)) {
-    Throw(edtK_CombineAcrossGeomEdgeMsg);
+    if (edtK_MeshEditWork::IsTetPreviewElement(*mesh, second)) Throw(edtK_CombineTetPreviewMsg);
+  } else {
+    if (edtK_MeshEditWork::CombineCrossesGeometricEdge(object_, key, *mesh, first, second))
+      Throw(edtK_CombineAcrossGeomEdgeMsg);
+    for (int e : {first, second})
+      if (edtK_MeshEditWork::IsTetPreviewElement(*mesh, e)) Throw(edtK_CombineTetPreviewMsg);
   }
   edtK_MeshEditWork(list_).CombineElements(object_, key, first, second);
   return nullptr;

@@ -800,6 +800,24 @@ void edtK_MeshEditWork::SplitElements(ftr_PrimaryObject* object, int key, std::v
   mes_SetMesh(*list_, key, std::shared_ptr<gme_Mesh const>(std::move(mesh)), undo);
 }
 
+bool edtK_MeshEditWork::IsPreviewElement(gme_Mesh const& mesh, int element) {
+  auto const* native = dynamic_cast<msh_Mesh const*>(&mesh);
+  msh_DFaceArray const* faces = native ? native->Dfl() : nullptr;
+  if (!faces || element < 0 || element >= mesh.NumElements()) return false;
+  for (int f = 0; f < faces->NumDEntities(); ++f) {
+    msh_DFace const& face = faces->Get(f);
+    if (face.IsPreview() &&
+        std::find(face.Elements().begin(), face.Elements().end(), element) != face.Elements().end())
+      return true;
+  }
+  return false;
+}
+
+bool edtK_MeshEditWork::IsTetPreviewElement(gme_Mesh const& mesh, int element) {
+  int const kind = GetElementShapeKind(mesh, element);
+  return (kind == 3 || kind == 4) && IsPreviewElement(mesh, element);
+}
+
 int edtK_MeshEditWork::GetElementShapeKind(gme_Mesh const& mesh, int element) {
   bme_ElementData const& data = mesh.ConstGetElementData();
   if (element < 0 || element >= data.NumElements()) return 0;
