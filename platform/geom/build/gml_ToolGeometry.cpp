@@ -440,11 +440,26 @@ TopoDS_Wire OffsetWire(TopoDS_Wire const& w, double inward) {
 }
 
 // The first piece with the others (the swept holes of a face) cut out.
-bool CutHoles(std::vector<TopoDS_Shape> const& pieces, TopoDS_Shape& out) {
+// The marked faces after the cut: a face it changed passes its type to the
+// faces made from it, a face it removed loses it.
+void FollowCut(BRepAlgoAPI_Cut& cut, gml_SweepGeneratorFaces& marks) {
+  gml_SweepGeneratorFaces next;
+  for (auto const& [face, type] : marks) {
+    if (cut.IsDeleted(face)) continue;
+    TopTools_ListOfShape const& modified = cut.Modified(face);
+    if (modified.IsEmpty()) next.emplace_back(face, type);
+    for (TopTools_ListOfShape::Iterator it(modified); it.More(); it.Next())
+      if (it.Value().ShapeType() == TopAbs_FACE) next.emplace_back(it.Value(), type);
+  }
+  marks.swap(next);
+}
+
+bool CutHoles(std::vector<TopoDS_Shape> const& pieces, TopoDS_Shape& out, gml_SweepGeneratorFaces* marks = nullptr) {
   out = pieces.front();
   for (std::size_t i = 1; i < pieces.size(); ++i) {
     BRepAlgoAPI_Cut cut(out, pieces[i]);
     if (!cut.IsDone() || cut.HasErrors()) return false;
+    if (marks) FollowCut(cut, *marks);
     out = cut.Shape();
   }
   return true;
@@ -502,10 +517,10 @@ bool PipeSweep(std::vector<TopoDS_Wire> const& wires, TopoDS_Wire const& path, T
     pipe.Build();
     if (!pipe.IsDone()) return false;
     if (solid && !pipe.MakeSolid()) return false;
-    if (solid && wires.size() == 1) gml_AddSweepGenerators(pipe, pipe.FirstShape(), pipe.LastShape(), w, marks);
+    if (solid) gml_AddSweepGenerators(pipe, pipe.FirstShape(), pipe.LastShape(), w, marks);
     pieces.push_back(pipe.Shape());
   }
-  return CutHoles(pieces, out);
+  return CutHoles(pieces, out, solid ? &marks : nullptr);
 }
 
 // A frame at the start of the path wire: its first point and tangent.

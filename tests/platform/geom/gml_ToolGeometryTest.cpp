@@ -346,3 +346,49 @@ TEST(ToolConstructions, TextAttributesFollowTheirEntities) {
     EXPECT_TRUE(inCopy);
   }
 }
+
+// A holed profile swept along a path marks the faces of its solid as an
+// unholed one does: the holed ends start and end it, the faces swept from
+// the outline and from the hole are its sides. Along a quarter bend (one
+// pipe shell a wire, the hole's cut out), twisted along a straight path
+// (steered pipe shells) and straight (a prism).
+TEST(ToolConstructions, HoledSweepsMarkTheirGeneratorFaces) {
+  gp_Circ const bend(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 5.0);
+  TopoDS_Wire const curved = BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(bend, 0.0, M_PI / 2).Edge()).Wire();
+  TopoDS_Wire const straight =
+      BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(gp_Pnt(5, 0, 0), gp_Pnt(5, 4, 0)).Edge()).Wire();
+  cax_SweepOptions twisted;
+  twisted.SetTwistAngle(30.0);
+  twisted.SetCenterOfTwist(gsl_Point(5, 0, 0));
+  struct Row {
+    char const* name;
+    TopoDS_Wire path;
+    cax_SweepOptions options;
+  };
+  for (Row const& row : {Row{"curved", curved, cax_SweepOptions()}, Row{"twisted", straight, twisted},
+                         Row{"straight", straight, cax_SweepOptions()}}) {
+    SCOPED_TRACE(row.name);
+    BRepBuilderAPI_MakeFace ring(gp_Pln(gp_Ax3(gp_Pnt(5, 0, 0), gp_Dir(0, 1, 0))), BRepBuilderAPI_MakeWire(
+        BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(gp_Pnt(5, 0, 0), gp_Dir(0, 1, 0)), 1.0)).Edge()).Wire());
+    TopoDS_Wire hole =
+        BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(gp_Pnt(5, 0, 0), gp_Dir(0, 1, 0)), 0.4)).Edge())
+            .Wire();
+    hole.Reverse();
+    ring.Add(hole);
+    ASSERT_TRUE(ring.IsDone());
+    std::unique_ptr<gml_ToolGeometry> sweep(gml_Construct::SweepAlong2(ring.Face(), row.path, row.options));
+    ASSERT_TRUE(sweep);
+    gml_GeometricModel model(sweep->Shape());
+    model.TakeStringAttributes(sweep->Body()->StringAttributes());
+    ASSERT_EQ(model.NumberOfCells(), 1);
+    int counts[4] = {0, 0, 0, 0};
+    for (int i = 1; i <= model.NumberOfFaces(); ++i) {
+      cax_GeneratorType const t = model.GetFace(i)->GetGeneratorType();
+      ++counts[t == cax_GT_SweepStart ? 0 : t == cax_GT_SweepEnd ? 1 : t == cax_GT_SweepSide ? 2 : 3];
+    }
+    EXPECT_EQ(counts[0], 1);
+    EXPECT_EQ(counts[1], 1);
+    EXPECT_GE(counts[2], 2);
+    EXPECT_EQ(counts[3], 0) << "faces without a generator type";
+  }
+}
