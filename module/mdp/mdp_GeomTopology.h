@@ -42,6 +42,7 @@ public:
   bool InConflict() const override;
   mdp_Coedge const* RefCoedge() const override { return ref_; }
   int RevolveTurnFloor() const override;
+  int TurnFloor() const override;
   void SetRefCoedge(mdp_Coedge const* c) { ref_ = c; }
   // True when the edge carries a density of its own.
   bool OnEdge() const;

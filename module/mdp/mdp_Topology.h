@@ -71,6 +71,9 @@ public:
   // The fewest elements a revolution's shared turn count gives this edge
   // by its own turning (0: no floor).
   virtual int RevolveTurnFloor() const { return 0; }
+  // The fewest elements the count rule gave a free edge by its turning (0:
+  // no floor); balancing and the program keep at least that many.
+  virtual int TurnFloor() const { return 0; }
 };
 
 // A division number across a face (of a cell) or across a coedge (of a

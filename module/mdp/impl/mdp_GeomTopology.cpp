@@ -239,6 +239,8 @@ void mdp_GeomEdgeDensity::InitIntproSeeds() {
 
 int mdp_GeomEdgeDensity::RevolveTurnFloor() const { return dns_RevolveTurnFloor(edge_); }
 
+int mdp_GeomEdgeDensity::TurnFloor() const { return dns_TurnFloor(edge_); }
+
 bool mdp_GeomEdgeDensity::InConflict() const {
   dns_EdgeDensity const* d = Own();
   return d && d->InConflict();

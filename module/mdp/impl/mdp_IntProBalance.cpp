@@ -28,7 +28,7 @@ int mdp_IntPro::SideCounts(mdp_CoedgeList const& side, int& minimum) const {
       return 0;
     }
     total += d->IntproNumElem();
-    minimum += d->EDStatus() == 1 ? 1 : d->NumElem();
+    minimum += d->EDStatus() == 1 ? std::max(1, d->TurnFloor()) : d->NumElem();
   }
   int m = 0;
   if (SumSideMinimum(side, m) && m > minimum) minimum = m;
@@ -38,7 +38,7 @@ int mdp_IntPro::SideCounts(mdp_CoedgeList const& side, int& minimum) const {
 int mdp_IntPro::CoedgeCounts(mdp_Coedge const* c, int& minimum) const {
   mdp_EdgeDensity const* d = c->Density();
   int n = d->IntproNumElem();
-  minimum = d->EDStatus() == 1 ? 1 : n;
+  minimum = d->EDStatus() == 1 ? std::max(1, d->TurnFloor()) : n;
   int m = 0;
   if (GetMinElemCount(c, m) && m > minimum) minimum = m;
   return n;
@@ -48,6 +48,7 @@ bool mdp_IntPro::CanDecrease(mdp_EdgeDensity const* d) const {
   int n = d->IntproNumElem();
   if (d->EDStatus() == 3 || n <= 1) return false;
   if (d->EDStatus() == 2 && n <= d->NumElem()) return false;
+  if (d->EDStatus() == 1 && n <= d->TurnFloor()) return false;
   int m = 0;
   if (d->RefCoedge() && GetMinElemCount(d->RefCoedge(), m) && m >= n) return false;
   return true;

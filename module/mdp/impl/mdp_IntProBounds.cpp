@@ -111,7 +111,8 @@ void mdp_IntPro::SetVariableBounds(mdp_LpProblem& lp, int a) {
     int target = c->Density()->IntproNumElem();
     if (!(c->Model() == model_ && visitedEdges_.IsRingMarked(c)))
       lp.SetUpperBound(column, target + a + 1 + (IsSweptCellEdge(c) ? 1 : 0));
-    lp.SetLowerBound(column, c->Density()->EDStatus() == 2 ? target : std::max(1, target - a));
+    lp.SetLowerBound(column, c->Density()->EDStatus() == 2 ? target
+                                                           : std::max({1, target - a, c->Density()->TurnFloor()}));
   }
   visitedEdges_.ClearAll();
 }

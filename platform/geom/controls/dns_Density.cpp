@@ -51,6 +51,7 @@ void dns_EdgeDensity::SetElementSize(double size) {
 }
 
 void dns_EdgeDensity::SetBiased(int n, double ratio) {
+  turnFloor_ = 0;
   n = std::max(1, n);
   std::vector<double> f(std::size_t(n) + 1, 0.0);
   double step = 1.0, sum = 0.0;
@@ -65,6 +66,7 @@ void dns_EdgeDensity::SetBiased(int n, double ratio) {
 }
 
 void dns_EdgeDensity::SetSeedFractions(std::vector<double> const& fractions) {
+  turnFloor_ = 0;
   Place(fractions);
   userNumElem_ = numElem_;
   userFractions_ = fractions;

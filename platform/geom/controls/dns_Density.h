@@ -53,6 +53,10 @@ public:
   void ApplyToEdge();
   cax_SeedStatus EDStatus() const { return status_; }
   void SetEDStatus(cax_SeedStatus s) { status_ = s; }
+  // The fewest elements the count rule gave a default seed by the edge's
+  // turning when it made it (0: none); the user's counts clear it.
+  int TurnFloor() const { return turnFloor_; }
+  void SetTurnFloor(int n) { turnFloor_ = n; }
   bool InConflict() const { return inConflict_; }
   void SetInConflict(bool c) { inConflict_ = c; }
   // Uniform seeds for a propagated count; the user's count stays.
@@ -124,6 +128,7 @@ private:
   int numElem_ = 0;
   int userNumElem_ = 0;
   cax_SeedStatus status_ = cax_SS_Free;
+  int turnFloor_ = 0;
   bool inConflict_ = false;
   std::vector<double> params_;
   std::vector<double> userFractions_;
@@ -185,6 +190,10 @@ int dns_ClampCount(double count);
 // user's, or the model has no part seed size, or seeds by curvature.
 constexpr double dns_RevolveMaxTurn = 3.14159265358979323846 / 14.0;
 int dns_RevolveTurnFloor(gml_EdgeGI const* edge);
+// The fewest elements the count rule gave the edge's default seed (or the
+// one its piece was cut from) by its turning, which balancing keeps; 0 for
+// a straight edge, the user's seeds and part seeds.
+int dns_TurnFloor(gml_EdgeGI const* edge);
 // Whether the component's model has part seeds.
 bool dns_GcHasPartSeedProp(gml_GeometricComponent const* gc);
 // The global seed size of the component's model; -1 without part seeds.

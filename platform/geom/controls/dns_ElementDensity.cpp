@@ -122,12 +122,12 @@ constexpr double DefaultShortest = 0.1;
 
 enum class TurnFloor { None, PartSeeds, Default };
 
-int CountFor(gml_EdgeGI const* e, double size, TurnFloor kind) {
+// The floor by turning alone (0: none).
+int FloorFor(gml_EdgeGI const* e, double size, TurnFloor kind) {
   double const length = e->Length();
-  int const bySize = dns_CountForSize(length, size);
-  if (kind == TurnFloor::None || e->IsDegenerate() || !(length > 0.0) || !(size > 0.0)) return bySize;
+  if (kind == TurnFloor::None || e->IsDegenerate() || !(length > 0.0) || !(size > 0.0)) return 0;
   double const turning = Turning(e);
-  if (!(turning > 1e-6)) return bySize;
+  if (!(turning > 1e-6)) return 0;
   double floor = 0.0;
   bool const part = kind == TurnFloor::PartSeeds;
   if (part)
@@ -135,7 +135,19 @@ int CountFor(gml_EdgeGI const* e, double size, TurnFloor kind) {
   else
     floor = std::ceil(turning / DefaultMaxTurnPerElement - 1e-9);
   floor = std::min(floor, std::floor(length / ((part ? PartSeedShortest : DefaultShortest) * size) + 1e-9));
-  return std::max(bySize, dns_ClampCount(floor));
+  return floor >= 1.0 ? dns_ClampCount(floor) : 0;
+}
+
+int CountFor(gml_EdgeGI const* e, double size, TurnFloor kind) {
+  return std::max(dns_CountForSize(e->Length(), size), FloorFor(e, size, kind));
+}
+
+// The kind of floor the model's seeds give edges without seeds of their own.
+TurnFloor FloorKindOf(gml_GeometricModel const& model) {
+  dns_PartSeeds const* seeds = PartSeedsOf(model);
+  if (seeds && seeds->Size() > 0.0)
+    return seeds->GetMethod() == dns_PartSeeds::ByCurvature ? TurnFloor::None : TurnFloor::PartSeeds;
+  return TurnFloor::Default;
 }
 
 double RoundTwoDigits(double v) {
@@ -185,6 +197,11 @@ int dns_RevolveTurnFloor(gml_EdgeGI const* edge) {
   return floor >= 1.0 ? dns_ClampCount(floor) : 0;
 }
 
+int dns_TurnFloor(gml_EdgeGI const* edge) {
+  dns_EdgeDensity const* own = edge ? dns_GetDensity(edge) : nullptr;
+  return own ? own->TurnFloor() : 0;
+}
+
 void dns_ElementDensity::Propagate(Components const& components) const {
   std::vector<gml_EdgeGI*> const edges = EdgesOf(components);
   if (edges.empty()) return;
@@ -195,11 +212,13 @@ void dns_ElementDensity::Propagate(Components const& components) const {
     if (size < 0.0) {
       size = DefaultSize(*e->Model());
       // Curvature part seeds take their own floor afterwards.
-      if (dns_PartSeeds const* seeds = PartSeedsOf(*e->Model()); seeds && seeds->Size() > 0.0)
-        floor = seeds->GetMethod() == dns_PartSeeds::ByCurvature ? TurnFloor::None : TurnFloor::PartSeeds;
+      floor = FloorKindOf(*e->Model());
     }
     auto* d = new dns_EdgeDensity(e, dns_SC_System);
     d->SetNumElements(CountFor(e, size, floor));
+    // Under default seeds the floor holds through balancing; a part seed
+    // size's is a target like the size's count.
+    if (floor == TurnFloor::Default) d->SetTurnFloor(FloorFor(e, size, floor));
     d->ApplyToEdge();
   }
 }

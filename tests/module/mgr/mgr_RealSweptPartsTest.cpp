@@ -403,12 +403,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"FlangeInTwoDefault", FlangeInTwo, 9, 0, 0, true, 2},
                       Case{"QuarteredShaftSweep", QuarteredShaft, 40, kHexDominated, kSweep, true, 4},
                       // The tube's circle takes an element per twentieth of a
-                      // half turn at the default seed: the whole torus within
-                      // 1 % of its volume; the partial one within the coarse
-                      // 6 % (its disc ends' pieces pull the circles from 40
-                      // to 28: 98.8 %).
+                      // half turn at the default seed, and the pieces of the
+                      // partial one's disc ends keep that floor: both within
+                      // 1 % of their volume.
                       Case{"TorusDefault", Torus, 1, 0, 0, false, 1, true},
-                      Case{"PartialTorusDefault", PartialTorus, 3, 0, 0, false}),
+                      Case{"PartialTorusDefault", PartialTorus, 3, 0, 0, false, 1, true}),
     [](auto const& info) { return std::string(info.param.name); });
 
 // Six seed sizes from the box diagonal over 5 to over 60, default controls.

@@ -286,6 +286,19 @@ TEST(dns_ElementDensity, TurningEdgesTakeAFloorOfElementsByTheirTurning) {
     dns_ElementDensity().Propagate(AllCells(*m));
     EXPECT_EQ(dns_GetDensity(CircleEdge(*m))->NumElem(), 40);
     EXPECT_EQ(dns_GetDensity(seam)->NumElem(), 7);
+    // The floor stays with the default seed for balancing to keep; a
+    // straight edge has none, and the user's count clears it.
+    EXPECT_EQ(dns_TurnFloor(CircleEdge(*m)), 40);
+    EXPECT_EQ(dns_TurnFloor(seam), 0);
+    dns_SetDensity(CircleEdge(*m))->SetNumElements(5);
+    EXPECT_EQ(dns_TurnFloor(CircleEdge(*m)), 0);
+  }
+  for (int k = 2; k <= 12; ++k) {
+    // A part seed size's floor is a target like its size's count.
+    auto m = tst_Model(tst_Cylinder);
+    dns_SetPartSeeds(m.get(), 2 * M_PI / k);
+    dns_ElementDensity().Propagate(AllCells(*m));
+    EXPECT_EQ(dns_TurnFloor(CircleEdge(*m)), 0) << k;
   }
   {
     // The user's circle keeps its count.

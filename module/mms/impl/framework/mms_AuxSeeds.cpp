@@ -65,24 +65,31 @@ void mms_DeriveDensityFromOriginal(gml_FaceGI const* const* faces, int count) {
   for (gml_EdgeGI const* original : order) {
     dns_EdgeDensity const* from = dns_GetDensity(original);
     std::vector<gml_EdgeGI*> const& list = pieces[original];
-    int const n = from->IntproNumElem() > 0 ? from->IntproNumElem() : from->NumUserElems();
     double total = 0.0;
     for (gml_EdgeGI* e : list) total += e->Length();
-    std::vector<int> shares(list.size());
-    std::vector<std::pair<double, std::size_t>> rest;
-    int given = 0;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-      double const exact = total > 0.0 ? n * list[i]->Length() / total : double(n) / double(list.size());
-      shares[i] = int(std::floor(exact));
-      given += shares[i];
-      rest.push_back({exact - shares[i], i});
-    }
-    std::stable_sort(rest.begin(), rest.end(), [](auto const& a, auto const& b) { return a.first > b.first; });
-    for (std::size_t k = 0; k < rest.size() && given < n; ++k, ++given) ++shares[rest[k].second];
+    // n shared by length, the remainders to the largest fractions.
+    auto share = [&](int n) {
+      std::vector<int> shares(list.size());
+      std::vector<std::pair<double, std::size_t>> rest;
+      int given = 0;
+      for (std::size_t i = 0; i < list.size(); ++i) {
+        double const exact = total > 0.0 ? n * list[i]->Length() / total : double(n) / double(list.size());
+        shares[i] = int(std::floor(exact));
+        given += shares[i];
+        rest.push_back({exact - shares[i], i});
+      }
+      std::stable_sort(rest.begin(), rest.end(), [](auto const& a, auto const& b) { return a.first > b.first; });
+      for (std::size_t k = 0; k < rest.size() && given < n; ++k, ++given) ++shares[rest[k].second];
+      return shares;
+    };
+    std::vector<int> const shares = share(from->IntproNumElem() > 0 ? from->IntproNumElem() : from->NumUserElems());
+    // The pieces keep the original's floor by turning, shared alike.
+    std::vector<int> const floors = share(from->TurnFloor());
     for (std::size_t i = 0; i < list.size(); ++i) {
       dns_EdgeDensity* d = dns_SetDensity(list[i]);
       d->SetNumUserElems(std::max(1, shares[i]));
       d->SetEDStatus(from->EDStatus());
+      d->SetTurnFloor(std::min(d->IntproNumElem(), floors[i]));
     }
   }
 }
