@@ -88,6 +88,28 @@ public:
   omu_Primitive* AngularConstructionLine(omu_Arguments& args);
   omu_Primitive* ConstructionCircleByCenterPerimeter(omu_Arguments& args);
   omu_Primitive* Spot(omu_Arguments& args);
+  // Curve editing: trim, extend and break (checks before the undo mark,
+  // engine refusals warned and undone), fillets, deletion, centre line and
+  // centre of twist, constraint references, another sketch pasted in.
+  omu_Primitive* autoTrimCurve(omu_Arguments& args);
+  omu_Primitive* trimExtendCurve(omu_Arguments& args);
+  omu_Primitive* breakCurve(omu_Arguments& args);
+  omu_Primitive* FilletByRadius(omu_Arguments& args);
+  omu_Primitive* setFilletRadius(omu_Arguments& args);
+  omu_Primitive* Delete(omu_Arguments& args);
+  omu_Primitive* assignCenterline(omu_Arguments& args);
+  omu_Primitive* assignCenterOfTwist(omu_Arguments& args);
+  omu_Primitive* constraintReferences(omu_Arguments& args);
+  omu_Primitive* retrieveSketch(omu_Arguments& args);
+  // Copies of a selection (moved, rotated, mirrored, scaled), its offset and
+  // its linear and radial patterns.
+  omu_Primitive* copyMove(omu_Arguments& args);
+  omu_Primitive* copyRotate(omu_Arguments& args);
+  omu_Primitive* copyMirror(omu_Arguments& args);
+  omu_Primitive* copyScale(omu_Arguments& args);
+  omu_Primitive* offset(omu_Arguments& args);
+  omu_Primitive* linearPattern(omu_Arguments& args);
+  omu_Primitive* radialPattern(omu_Arguments& args);
   // The five counts of the sketch, as one verbose message.
   omu_Primitive* Print(omu_Arguments& args);
   // The dictionaries of the sketch's items, made anew at each read.
@@ -113,6 +135,18 @@ private:
   // read-only check, undo mark, the engine call, refresh, last result.
   template <class Make>
   omu_Primitive* Create(Make&& make);
+  // Trim, extend or break: the checks, the points of the parameters, then
+  // the engine call under an undo mark (warning `failure` and undo on 0).
+  enum CurveEdit { Trim, Extend, Break };
+  omu_Primitive* EditCurve(CurveEdit edit, int id1, double t1, int id2, double t2);
+  // Marks a line (a spot) as centre line (centre of twist).
+  omu_Primitive* AssignDrawType(int id, bool twist);
+  // Copies of the selection by one engine call, the result not looked at.
+  template <class CopyOp>
+  omu_Primitive* CopySelection(int n, int const* ids, CopyOp&& copy);
+  // Pastes a built sketch under a new undo mark; the paste's result to the
+  // session's last result; refresh.
+  void PasteBuilt(ske_Sketch& sketch, ske_Sketch const& built);
   // The path of a member of the sketch object (read-only check first).
   omu_Shortcut MemberPath(char const* member) const;
   enum ItemKind { Geometry, Dimension, Vertex, GeometryOrDimension, VertexOrInteger };

@@ -709,3 +709,356 @@ TEST_F(skt_ScriptingTest, TheWriterBindsTheSketchItsStatementMade) {
   EXPECT_TRUE(sktK_LastCreatedSketch().IsEmpty());
 }
 }  // namespace
+
+// ---- editing methods -------------------------------------------------------
+
+namespace {
+std::vector<std::string> TextsOf(wip_Record::Kind kind) {
+  std::vector<std::string> out;
+  for (cow_String const& t : cmdC_GetWIP()->Texts(kind)) out.push_back(t.Std());
+  return out;
+}
+gp_Pnt2d VertexAt(ske_Sketch const& s, unsigned geom, int end) {
+  return s.GetVert(s.GetGeom(geom)->Vertices()[std::size_t(end)])->Point();
+}
+// The geometries added after `before` (ids in order).
+std::vector<unsigned> NewGeoms(ske_Sketch const& s, unsigned before) {
+  std::vector<unsigned> out;
+  for (int i = 1; i <= s.NmrGeoms(); ++i)
+    if (s.GetNthGeom(i)->GetID() > before && !ske_Sketch::IsReferenceId(s.GetNthGeom(i)->GetID()))
+      out.push_back(s.GetNthGeom(i)->GetID());
+  return out;
+}
+unsigned LastId(ske_Sketch const& s) { return s.NmrGeoms() ? s.GetNthGeom(s.NmrGeoms())->GetID() : 0; }
+}  // namespace
+
+// The refusals of trim, extend and break come before the undo mark: the
+// text on the error channel, the sketch and its marks as they were.
+TEST_F(skt_ScriptingTest, CurveEditsRefuseBeforeTheirUndoMark) {
+  Run("s = mdb.models['M'].Sketch(name='S', sheetSize=200.0)");
+  Run("h = s.HorizontalConstructionLine(point=(0.0, 3.0))");
+  Run("c = s.Line(point1=(0.0, -8.0), point2=(0.0, 8.0))");
+  Run("s.assignCenterline(line=c)");
+  Run("a = s.Line(point1=(-10.0, 0.0), point2=(10.0, 0.0))");
+  Run("b = s.Line(point1=(5.0, -10.0), point2=(5.0, 10.0))");
+  Run("f = s.FilletByRadius(radius=2.0, curve1=a, nearPoint1=(0.0, 0.0), curve2=b, nearPoint2=(5.0, 5.0))");
+  Run("k = s.CircleByCenterPerimeter(center=(40.0, 0.0), point1=(42.0, 0.0))");
+  Run("kc = s.ConstructionCircleByCenterPerimeter(center=(60.0, 0.0), point1=(62.0, 0.0))");
+  ASSERT_EQ(Eval("f is None"), "False");
+  struct Row {
+    char const* call;
+    char const* error;
+  } const rows[] = {
+      {"s.autoTrimCurve(curve=h, parameter1=0.5)", "Can't trim a construction entity"},
+      {"s.autoTrimCurve(curve=c, parameter1=0.5)", "Can't trim a construction entity"},
+      {"s.autoTrimCurve(curve=f, parameter1=0.5)", "Can't trim a fillet arc"},
+      {"s.trimExtendCurve(curve1=f, parameter1=0.5, curve2=a, parameter2=0.5)", "Can't extend a fillet arc"},
+      {"s.trimExtendCurve(curve1=h, parameter1=0.5, curve2=a, parameter2=0.5)",
+       "Can't extend a construction entity"},
+      {"s.trimExtendCurve(curve1=k, parameter1=0.5, curve2=a, parameter2=0.5)", "Can't extend a circle"},
+      {"s.trimExtendCurve(curve1=kc, parameter1=0.5, curve2=a, parameter2=0.5)", "Can't extend a circle"},
+      {"s.breakCurve(curve1=f, parameter1=0.5, curve2=a, parameter2=0.5)", "Can't break a fillet arc"},
+      {"s.breakCurve(curve1=c, parameter1=0.5, curve2=a, parameter2=0.5)", "Can't break a construction entity"},
+  };
+  auto s = [] { return Stored("S"); };
+  for (Row const& r : rows) {
+    SCOPED_TRACE(r.call);
+    cmdC_GetWIP()->ClearRecords();
+    int const marks = s()->NmrUndoMarks(), geoms = s()->NmrGeoms();
+    sktK_GetToolset()->lastResult = -7;
+    Run(r.call);
+    EXPECT_EQ(TextsOf(wip_Record::ERROR), std::vector<std::string>{r.error});
+    EXPECT_EQ(s()->NmrUndoMarks(), marks);
+    EXPECT_EQ(s()->NmrGeoms(), geoms);
+    EXPECT_EQ(sktK_GetToolset()->lastResult, -7);
+  }
+  // A circle as the second curve is the engine's to judge.
+  cmdC_GetWIP()->ClearRecords();
+  Run("s.trimExtendCurve(curve1=a, parameter1=0.9, curve2=k, parameter2=0.5)");
+  EXPECT_TRUE(TextsOf(wip_Record::ERROR).empty());
+}
+
+// Engine refusals warn and take the change back; what the engine does is
+// measured on the sketch.
+TEST_F(skt_ScriptingTest, CurveEditsReachTheEngine) {
+  Run("s = mdb.models['M'].Sketch(name='S', sheetSize=200.0)");
+  Run("a = s.Line(point1=(-10.0, 0.0), point2=(10.0, 0.0))");
+  Run("b = s.Line(point1=(0.0, -10.0), point2=(0.0, 10.0))");
+  Run("far = s.Line(point1=(50.0, 50.0), point2=(60.0, 50.0))");
+  auto s = [] { return Stored("S"); };
+  sktK_Toolset* session = sktK_GetToolset();
+
+  // A break the engine cannot do: the lines do not meet.
+  int geoms = s()->NmrGeoms(), marks = s()->NmrUndoMarks();
+  Run("s.breakCurve(curve1=a, parameter1=0.5, curve2=far, parameter2=0.5)");
+  EXPECT_EQ(Warnings(), std::vector<std::string>{"Cannot break the curve"});
+  EXPECT_EQ(s()->NmrGeoms(), geoms);
+  EXPECT_EQ(s()->NmrUndoMarks(), marks);
+  EXPECT_EQ(session->lastResult, 0);
+
+  // Radius bounds: the lower bound is accepted, below it message 16 with
+  // sketch and last result untouched.
+  session->lastResult = -7;
+  EXPECT_THROW_TEXT(Run("s.FilletByRadius(radius=0.000009, curve1=a, nearPoint1=(5.0, 0.0), curve2=b, "
+                        "nearPoint2=(0.0, 5.0))"),
+                    nex_TextException, "radius value out of valid range: 1e-05 to 1000000.0");
+  EXPECT_EQ(s()->NmrGeoms(), geoms);
+  EXPECT_EQ(session->lastResult, -7);
+  EXPECT_THROW_TEXT(Run("s.FilletByRadius(radius=1000000.5, curve1=a, nearPoint1=(5.0, 0.0), curve2=b, "
+                        "nearPoint2=(0.0, 5.0))"),
+                    nex_TextException, "radius value out of valid range: 1e-05 to 1000000.0");
+
+  // Two crossing lines give one arc of the radius, tangent to both at the
+  // radius from the corner (a right angle).
+  unsigned const before = LastId(*s());
+  Run("f = s.FilletByRadius(radius=2.0, curve1=a, nearPoint1=(5.0, 0.0), curve2=b, nearPoint2=(0.0, 5.0))");
+  std::vector<unsigned> made = NewGeoms(*s(), before);
+  ASSERT_EQ(made.size(), 1u);
+  ske_Geom const* arc = s()->GetGeom(made[0]);
+  EXPECT_TRUE(arc->IsA(ske_Blend::TypeId));
+  EXPECT_EQ(session->lastResult, int(made[0]));
+  EXPECT_EQ(Eval("f"), "mdb.models['M'].sketches['S'].geometry[" + std::to_string(made[0]) + "]");
+  gp_Pnt2d const e1 = VertexAt(*s(), made[0], 0), e2 = VertexAt(*s(), made[0], 1);
+  for (gp_Pnt2d const& e : {e1, e2}) EXPECT_NEAR(e.Distance(gp_Pnt2d(0.0, 0.0)), 2.0, 1e-6);
+  EXPECT_NEAR(e1.Distance(e2), 2.0 * std::sqrt(2.0), 1e-6);
+
+  // A radius the fillet cannot take: warning 8, the fillet as it was, the
+  // undo mark left behind.
+  marks = s()->NmrUndoMarks();
+  Warnings();
+  cmdC_GetWIP()->ClearRecords();
+  Run("s.setFilletRadius(curve=f, radius=500.0)");
+  EXPECT_EQ(Warnings(), std::vector<std::string>{"Cannot set fillet to given radius"});
+  EXPECT_EQ(s()->NmrUndoMarks(), marks + 1);
+  EXPECT_EQ(session->lastResult, 0);
+  EXPECT_NEAR(VertexAt(*s(), made[0], 0).Distance(gp_Pnt2d(0.0, 0.0)), 2.0, 1e-6);
+  Run("s.setFilletRadius(curve=f, radius=3.0)");
+  EXPECT_EQ(session->lastResult, 1);
+  EXPECT_NEAR(VertexAt(*s(), made[0], 0).Distance(gp_Pnt2d(0.0, 0.0)), 3.0, 1e-6);
+
+  // The trim of a line crossed by another: the engine's result, kept.
+  Run("t = s.Line(point1=(-5.0, 20.0), point2=(5.0, 20.0))");
+  Run("u = s.Line(point1=(0.0, 15.0), point2=(0.0, 25.0))");
+  cmdC_GetWIP()->ClearRecords();
+  Run("s.autoTrimCurve(curve=t, parameter1=0.9)");
+  EXPECT_TRUE(Warnings().empty());
+  EXPECT_NE(session->lastResult, 0);
+}
+
+TEST_F(skt_ScriptingTest, CentreLinesDeletionAndPasting) {
+  Run("s = mdb.models['M'].Sketch(name='S', sheetSize=50.0)");
+  Run("l = s.Line(point1=(0.0, 0.0), point2=(1.0, 0.0))");
+  Run("cc = s.ConstructionCircleByCenterPerimeter(center=(5.0, 0.0), point1=(6.0, 0.0))");
+  Run("arc = s.ArcByCenterEnds(center=(9.0, 0.0), point1=(10.0, 0.0), point2=(9.0, 1.0))");
+  Run("p = s.Spot(point=(3.0, 3.0))");
+  auto s = [] { return Stored("S"); };
+  auto idOf = [&](char const* name) { return unsigned(std::stoul(Eval("repr(" + std::string(name) + ")").substr(
+                                          Eval("repr(" + std::string(name) + ")").rfind('[') + 1))); };
+  Run("s.assignCenterline(line=l)");
+  EXPECT_EQ(s()->GetGeom(idOf("l"))->GetDrawType(), 5);
+  Run("s.assignCenterline(line=cc)");
+  EXPECT_EQ(s()->GetGeom(idOf("cc"))->GetDrawType(), 5);
+  EXPECT_THROW_TEXT(Run("s.assignCenterline(line=arc)"), nex_TextException, "Not a construction line");
+  EXPECT_EQ(s()->GetGeom(idOf("arc"))->GetDrawType(), 0);
+  Run("s.assignCenterOfTwist(point=p)");
+  EXPECT_EQ(s()->GetGeom(idOf("p"))->GetDrawType(), 6);
+  EXPECT_THROW_TEXT(Run("s.assignCenterOfTwist(point=arc)"), nex_TextException, "Not a construction point");
+
+  // delete: an empty sequence deletes nothing; geometry goes, others stay.
+  int const geoms = s()->NmrGeoms();
+  Run("s.delete(objectList=())");
+  EXPECT_EQ(s()->NmrGeoms(), geoms);
+  Run("s.delete(objectList=(arc, p))");
+  EXPECT_EQ(s()->NmrGeoms(), geoms - 2);
+  EXPECT_EQ(s()->GetGeom(idOf("arc")), nullptr);
+  EXPECT_NE(s()->GetGeom(idOf("l")), nullptr);
+
+  // retrieveSketch of a larger sketch into a fixed smaller sheet: pasted,
+  // with the hint naming the other size; an automatic sheet gives none.
+  Run("o = mdb.models['M'].Sketch(name='O', sheetSize=200.0)");
+  Run("o.rectangle(point1=(0.0, 0.0), point2=(4.0, 2.0))");
+  sktK_GetNamedSketch("M", "S")->SetSheetAuto(false);
+  cmdC_GetWIP()->ClearRecords();
+  int const before = s()->NmrGeoms();
+  Run("s.retrieveSketch(sketch=o)");
+  EXPECT_EQ(s()->NmrGeoms(), before + 4);
+  EXPECT_EQ(TextsOf(wip_Record::VERBOSE), std::vector<std::string>{"Info: Consider increasing sheet size to 200.0"});
+  sktK_GetNamedSketch("M", "S")->SetSheetAuto(true);
+  cmdC_GetWIP()->ClearRecords();
+  Run("s.retrieveSketch(sketch=o)");
+  EXPECT_EQ(s()->NmrGeoms(), before + 8);
+  EXPECT_TRUE(TextsOf(wip_Record::VERBOSE).empty());
+}
+
+// Copies: each new line's ends computed here from the source line's.
+TEST_F(skt_ScriptingTest, CopiesMoveRotateMirrorAndScale) {
+  Run("s = mdb.models['M'].Sketch(name='S', sheetSize=200.0)");
+  Run("l = s.Line(point1=(1.0, 0.0), point2=(3.0, 0.0))");
+  Run("m = s.ObliqueConstructionLine(point1=(0.0, -1.0), point2=(0.0, 1.0))");
+  auto s = [] { return Stored("S"); };
+  auto p = [](double x, double y) { return gp_Pnt2d(x, y); };
+  struct Row {
+    char const* call;
+    gp_Pnt2d a, b;
+  } const rows[] = {
+      {"s.copyMove(vector=(3.0, 4.0), objectList=(l,))", p(4.0, 4.0), p(6.0, 4.0)},
+      {"s.copyRotate(centerPoint=(0.0, 0.0), angle=90.0, objectList=(l,))", p(0.0, 1.0), p(0.0, 3.0)},
+      {"s.copyMirror(mirrorLine=m, objectList=(l,))", p(-1.0, 0.0), p(-3.0, 0.0)},
+      {"s.copyScale(scaleValue=2.0, scaleCenter=(1.0, 0.0), objectList=(l,))", p(1.0, 0.0), p(5.0, 0.0)},
+      {"s.copyScale(scaleValue=-1.0, scaleCenter=(0.0, 0.0), objectList=(l,))", p(-1.0, 0.0), p(-3.0, 0.0)},
+  };
+  for (Row const& r : rows) {
+    SCOPED_TRACE(r.call);
+    unsigned const before = LastId(*s());
+    Run(r.call);
+    std::vector<unsigned> made = NewGeoms(*s(), before);
+    ASSERT_EQ(made.size(), 1u);
+    gp_Pnt2d const a = VertexAt(*s(), made[0], 0), b = VertexAt(*s(), made[0], 1);
+    bool const same = a.Distance(r.a) < 1e-9 && b.Distance(r.b) < 1e-9;
+    bool const swapped = a.Distance(r.b) < 1e-9 && b.Distance(r.a) < 1e-9;
+    EXPECT_TRUE(same || swapped) << a.X() << "," << a.Y() << " " << b.X() << "," << b.Y();
+  }
+  // A scale of 0 is accepted (what it makes is the engine's); an empty
+  // selection copies nothing.
+  EXPECT_NO_THROW(Run("s.copyScale(scaleValue=0.0, scaleCenter=(0.0, 0.0), objectList=(l,))"));
+  int const geoms = s()->NmrGeoms();
+  Run("s.copyMove(vector=(3.0, 4.0), objectList=())");
+  EXPECT_EQ(s()->NmrGeoms(), geoms);
+  EXPECT_THROW_TEXT(Run("s.copyRotate(centerPoint=(0.0, 0.0), angle=400.0, objectList=(l,))"), nex_TextException,
+                    "angle value out of valid range: -360.0 to 360.0");
+  EXPECT_EQ(s()->NmrGeoms(), geoms);
+}
+
+// Linear and radial patterns over every count 2..12: the copies' ends
+// computed here; the checks in the stated order; no mark when refused.
+TEST_F(skt_ScriptingTest, PatternsPlaceEveryCopy) {
+  Run("s = mdb.models['M'].Sketch(name='S', sheetSize=5000.0)");
+  Run("l = s.Line(point1=(1.0, 0.0), point2=(2.0, 0.0))");
+  auto s = [] { return Stored("S"); };
+  double const pi = std::acos(-1.0);
+  for (int n = 2; n <= 12; ++n) {
+    SCOPED_TRACE(n);
+    unsigned const before = LastId(*s());
+    Run(("s.linearPattern(objectList=(l,), number1=" + std::to_string(n) + ", spacing1=10.0, angle1=30.0)").c_str());
+    std::vector<unsigned> made = NewGeoms(*s(), before);
+    ASSERT_EQ(int(made.size()), n - 1);
+    std::vector<bool> found(std::size_t(n), false);
+    for (unsigned g : made) {
+      gp_Pnt2d const a = VertexAt(*s(), g, 0), b = VertexAt(*s(), g, 1);
+      gp_Pnt2d const start = a.X() < b.X() ? a : b;
+      double const along = std::hypot(start.X() - 1.0, start.Y());
+      int const k = int(std::lround(along / 10.0));
+      EXPECT_NEAR(along, 10.0 * k, 1e-9);
+      EXPECT_NEAR(std::atan2(start.Y(), start.X() - 1.0), 30.0 * pi / 180.0, 1e-9);
+      EXPECT_NEAR(a.Distance(b), 1.0, 1e-9);
+      ASSERT_TRUE(k >= 1 && k < n);
+      EXPECT_FALSE(found[std::size_t(k)]) << "two copies at one place";
+      found[std::size_t(k)] = true;
+    }
+  }
+  for (int n = 2; n <= 12; ++n) {
+    SCOPED_TRACE(n);
+    unsigned const before = LastId(*s());
+    Run(("s.radialPattern(objectList=(l,), number=" + std::to_string(n) + ", totalAngle=360.0, "
+         "centerPoint=(0.0, 0.0))").c_str());
+    std::vector<unsigned> made = NewGeoms(*s(), before);
+    ASSERT_EQ(int(made.size()), n - 1);
+    std::vector<bool> found(std::size_t(n), false);
+    for (unsigned g : made) {
+      gp_Pnt2d const a = VertexAt(*s(), g, 0), b = VertexAt(*s(), g, 1);
+      gp_Pnt2d const inner = a.Distance(gp_Pnt2d(0, 0)) < b.Distance(gp_Pnt2d(0, 0)) ? a : b;
+      gp_Pnt2d const outer = inner.IsEqual(a, 0.0) ? b : a;
+      EXPECT_NEAR(inner.Distance(gp_Pnt2d(0, 0)), 1.0, 1e-9);
+      EXPECT_NEAR(outer.Distance(gp_Pnt2d(0, 0)), 2.0, 1e-9);
+      double turn = std::atan2(inner.Y(), inner.X()) * 180.0 / pi;
+      if (turn < 0) turn += 360.0;
+      int const k = int(std::lround(turn * n / 360.0));
+      EXPECT_NEAR(turn, 360.0 * k / n, 1e-7);
+      ASSERT_TRUE(k >= 1 && k < n);
+      EXPECT_FALSE(found[std::size_t(k)]);
+      found[std::size_t(k)] = true;
+    }
+  }
+  // One direction only: number2 1, spacing2 and angle2 defaulted.
+  unsigned const before = LastId(*s());
+  Run("s.linearPattern(objectList=(l,), number1=3, spacing1=10.0, angle1=0.0)");
+  EXPECT_EQ(NewGeoms(*s(), before).size(), 2u);
+  Run("s.linearPattern(objectList=(l,), number1=2, spacing1=10.0, angle1=0.0, number2=2)");
+  EXPECT_EQ(NewGeoms(*s(), before).size(), 5u) << "a 2 x 2 grid adds three";
+
+  struct Row {
+    char const* call;
+    char const* text;
+  } const rows[] = {
+      {"s.linearPattern(objectList=(l,), number1=1, spacing1=10.0, angle1=0.0)",
+       "Number must be greater than 1 for at least one direction"},
+      {"s.linearPattern(objectList=(l,), number1=1001, spacing1=0.0, angle1=0.0, number2=1)",
+       "number1 value out of valid range: 1 to 1000"},
+      {"s.linearPattern(objectList=(l,), number1=2, spacing1=10.0, angle1=0.0, number2=0)",
+       "number2 value out of valid range: 1 to 1000"},
+      {"s.linearPattern(objectList=(l,), number1=1, spacing1=0.0, angle1=0.0, number2=1)",
+       "Number must be greater than 1 for at least one direction"},
+      {"s.linearPattern(objectList=(l,), number1=2, spacing1=0.0, angle1=0.0)",
+       "spacing1 value out of valid range: 1e-05 to 1000000.0"},
+      {"s.linearPattern(objectList=(l,), number1=2, spacing1=10.0, angle1=0.0, spacing2=0.0)",
+       "spacing2 value out of valid range: 1e-05 to 1000000.0"},
+      {"s.radialPattern(objectList=(l,), number=1, totalAngle=90.0, centerPoint=(0.0, 0.0))",
+       "number value out of valid range: 2 to 1000"},
+      {"s.radialPattern(objectList=(l,), number=3, totalAngle=361.0, centerPoint=(0.0, 0.0))",
+       "totalAngle value out of valid range: -360.0 to 360.0"},
+      {"s.linearPattern(objectList=(), number1=3, spacing1=10.0, angle1=0.0)",
+       "Cannot create a pattern from these entities"},
+      {"s.radialPattern(objectList=(), number=3, totalAngle=90.0, centerPoint=(0.0, 0.0))",
+       "Cannot create a pattern from these entities"},
+  };
+  for (Row const& r : rows) {
+    SCOPED_TRACE(r.call);
+    int const geoms = s()->NmrGeoms(), marks = s()->NmrUndoMarks();
+    EXPECT_THROW_TEXT(Run(r.call), nex_TextException, r.text);
+    EXPECT_EQ(s()->NmrGeoms(), geoms);
+    EXPECT_EQ(s()->NmrUndoMarks(), marks);
+  }
+}
+
+// Offsets: TOP and BOTTOM go the way of LEFT, RIGHT the other way (the
+// offset rectangle one unit larger or smaller on every side); a selection
+// that gives no offset pastes nothing.
+TEST_F(skt_ScriptingTest, OffsetsGoLeftForEverySideButRight) {
+  Run("import sketcher");
+  Run("s = mdb.models['M'].Sketch(name='S', sheetSize=200.0)");
+  Run("s.rectangle(point1=(0.0, 0.0), point2=(10.0, 4.0))");
+  Run("r = [s.geometry[k] for k in s.geometry.keys()]");
+  Run("p = s.Spot(point=(50.0, 50.0))");
+  auto s = [] { return Stored("S"); };
+  // The box of the new geometry's vertices: min x, min y, max x, max y.
+  auto box = [&](std::vector<unsigned> const& made) {
+    std::vector<double> b{1e9, 1e9, -1e9, -1e9};
+    for (unsigned g : made)
+      for (unsigned v : s()->GetGeom(g)->Vertices()) {
+        gp_Pnt2d const q = s()->GetVert(v)->Point();
+        b = {std::min(b[0], q.X()), std::min(b[1], q.Y()), std::max(b[2], q.X()), std::max(b[3], q.Y())};
+      }
+    return b;
+  };
+  std::vector<std::vector<double>> boxes;
+  for (char const* side : {"LEFT", "TOP", "BOTTOM", "RIGHT"}) {
+    SCOPED_TRACE(side);
+    unsigned const before = LastId(*s());
+    Run((std::string("s.offset(side=sketcher.") + side + ", distance=1.0, objectList=r)").c_str());
+    std::vector<unsigned> made = NewGeoms(*s(), before);
+    ASSERT_FALSE(made.empty());
+    boxes.push_back(box(made));
+  }
+  for (int i = 1; i < 3; ++i)
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(boxes[std::size_t(i)][std::size_t(k)], boxes[0][std::size_t(k)], 1e-9);
+  std::vector<double> const larger{-1.0, -1.0, 11.0, 5.0}, smaller{1.0, 1.0, 9.0, 3.0};
+  bool const leftLarger = std::abs(boxes[0][0] + 1.0) < 1e-9;
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_NEAR(boxes[0][std::size_t(k)], (leftLarger ? larger : smaller)[std::size_t(k)], 1e-9);
+    EXPECT_NEAR(boxes[3][std::size_t(k)], (leftLarger ? smaller : larger)[std::size_t(k)], 1e-9);
+  }
+  int const geoms = s()->NmrGeoms();
+  EXPECT_THROW_TEXT(Run("s.offset(side=sketcher.LEFT, distance=1.0, objectList=(p,))"), nex_TextException,
+                    "Cannot create offset curves from given entities");
+  EXPECT_EQ(s()->NmrGeoms(), geoms);
+}

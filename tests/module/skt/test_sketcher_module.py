@@ -326,5 +326,70 @@ class DictionariesTest(unittest.TestCase):
         self.assertFalse(hasattr(self.s.geometry, "findAt"))
 
 
+class EditingMethodsTest(unittest.TestCase):
+    def setUp(self):
+        self.s = mdb.Model(name="M").Sketch(name="S", sheetSize=500.0)
+        self.l = self.s.Line(point1=(1.0, 0.0), point2=(2.0, 0.0))
+
+    def test_patterns_add_one_less_than_their_count(self):
+        for n in range(2, 13):
+            with self.subTest(number=n):
+                before = len(self.s.geometry.keys())
+                self.s.linearPattern(objectList=(self.l,), number1=n, spacing1=5.0, angle1=0.0)
+                self.assertEqual(len(self.s.geometry.keys()) - before, n - 1)
+                before = len(self.s.geometry.keys())
+                self.s.radialPattern(objectList=(self.l,), number=n, totalAngle=180.0, centerPoint=(0.0, 0.0))
+                self.assertEqual(len(self.s.geometry.keys()) - before, n - 1)
+
+    def test_copies_add_one_each_and_fillets_answer_their_arc(self):
+        m = self.s.ObliqueConstructionLine(point1=(0.0, -1.0), point2=(0.0, 1.0))
+        calls = [lambda: self.s.copyMove(vector=(0.0, 3.0), objectList=(self.l,)),
+                 lambda: self.s.copyRotate(centerPoint=(0.0, 0.0), angle=45.0, objectList=[self.l]),
+                 lambda: self.s.copyMirror(mirrorLine=m, objectList=(self.l,)),
+                 lambda: self.s.copyScale(scaleValue=3.0, scaleCenter=(0.0, 0.0), objectList=(self.l,))]
+        for call in calls:
+            before = len(self.s.geometry.keys())
+            self.assertIsNone(call())
+            self.assertEqual(len(self.s.geometry.keys()) - before, 1)
+        a = self.s.Line(point1=(10.0, 10.0), point2=(20.0, 10.0))
+        b = self.s.Line(point1=(10.0, 10.0), point2=(10.0, 20.0))
+        f = self.s.FilletByRadius(radius=1.0, curve1=a, nearPoint1=(15.0, 10.0), curve2=b, nearPoint2=(10.0, 15.0))
+        self.assertEqual(repr(f), "mdb.models['M'].sketches['S'].geometry[%d]" % self.s.geometry.keys()[-1])
+        self.s.delete(objectList=(f,))
+        self.assertNotIn(int(repr(f).split("[")[-1][:-1]), self.s.geometry.keys())
+
+    def test_range_and_selection_errors(self):
+        l = self.l
+        rows = [
+            (lambda: self.s.linearPattern(objectList=(l,), number1=1, spacing1=10.0, angle1=0.0),
+             "Number must be greater than 1 for at least one direction"),
+            (lambda: self.s.linearPattern(objectList=(l,), number1=1001, spacing1=10.0, angle1=0.0),
+             "number1 value out of valid range: 1 to 1000"),
+            (lambda: self.s.linearPattern(objectList=(l,), number1=2, spacing1=10.0, angle1=0.0, spacing2=0.0),
+             "spacing2 value out of valid range: 1e-05 to 1000000.0"),
+            (lambda: self.s.radialPattern(objectList=(l,), number=1, totalAngle=90.0, centerPoint=(0.0, 0.0)),
+             "number value out of valid range: 2 to 1000"),
+            (lambda: self.s.copyRotate(centerPoint=(0.0, 0.0), angle=-400.0, objectList=(l,)),
+             "angle value out of valid range: -360.0 to 360.0"),
+            (lambda: self.s.FilletByRadius(radius=0.000009, curve1=l, nearPoint1=(1.0, 0.0), curve2=l,
+                                           nearPoint2=(2.0, 0.0)),
+             "radius value out of valid range: 1e-05 to 1000000.0"),
+            (lambda: self.s.setFilletRadius(curve=l, radius=2000000.0),
+             "radius value out of valid range: 1e-05 to 1000000.0"),
+        ]
+        for call, text in rows:
+            with self.subTest(text=text):
+                before = self.s.geometry.keys()
+                with self.assertRaises(trevlin.TrevlinError) as e:
+                    call()
+                self.assertEqual(str(e.exception), text)
+                self.assertEqual(self.s.geometry.keys(), before)
+        other = mdb.models["M"].Sketch(name="O", sheetSize=10.0)
+        g = other.Line(point1=(0.0, 0.0), point2=(1.0, 0.0))
+        with self.assertRaises(trevlin.TrevlinError) as e:
+            self.s.copyMove(vector=(1.0, 0.0), objectList=(g,))
+        self.assertEqual(str(e.exception), "Geom from different sketch not allowed")
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -43,6 +43,56 @@ omu_ArgDesc const pointAngle[] = {SKT_POINT("point", "a point of the line"),
 omu_ArgDesc const pointAngleRequired[] = {SKT_POINT("point", "a point of the line"),
                                           {"angle", omu_ARG_FLOAT, true, nullptr, "the angle in degrees", nullptr},
                                           SKT_END};
+#define SKT_CURVE(k, d) {k, omu_ARG_OBJECT, true, nullptr, d, "SketchGeometry"}
+#define SKT_REAL(k, d) {k, omu_ARG_FLOAT, true, nullptr, d, nullptr}
+#define SKT_INT(k, d) {k, omu_ARG_INT, true, nullptr, d, nullptr}
+#define SKT_LIST(k, d) {k, omu_ARG_SEQUENCE, true, nullptr, d, nullptr}
+omu_ArgDesc const trimArgs[] = {SKT_CURVE("curve", "the curve to trim"),
+                                SKT_REAL("parameter1", "where on the curve, 0 to 1"), SKT_END};
+omu_ArgDesc const twoCurveArgs[] = {SKT_CURVE("curve1", "the curve to change"),
+                                    SKT_REAL("parameter1", "where on it, 0 to 1"),
+                                    SKT_CURVE("curve2", "the other curve"),
+                                    SKT_REAL("parameter2", "where on it, 0 to 1"), SKT_END};
+omu_ArgDesc const filletArgs[] = {SKT_REAL("radius", "the fillet's radius"), SKT_CURVE("curve1", "the first curve"),
+                                  SKT_POINT("nearPoint1", "a point near the first curve's end"),
+                                  SKT_CURVE("curve2", "the second curve"),
+                                  SKT_POINT("nearPoint2", "a point near the second curve's end"), SKT_END};
+omu_ArgDesc const filletRadiusArgs[] = {SKT_CURVE("curve", "the fillet arc"),
+                                        SKT_REAL("radius", "the new radius"), SKT_END};
+omu_ArgDesc const deleteArgs[] = {SKT_LIST("objectList", "geometry and dimensions to delete"), SKT_END};
+omu_ArgDesc const centerlineArgs[] = {SKT_CURVE("line", "a line or construction geometry"), SKT_END};
+omu_ArgDesc const twistArgs[] = {SKT_CURVE("point", "a spot or construction geometry"), SKT_END};
+omu_ArgDesc const referencesArgs[] = {
+    {"vertex1", omu_ARG_OBJECT, true, nullptr, "the first vertex", "SketchVertex"},
+    {"vertex2", omu_ARG_OBJECT, false, "0", "the second vertex", "SketchVertex"}, SKT_END};
+omu_ArgDesc const retrieveArgs[] = {
+    {"sketch", omu_ARG_OBJECT, true, nullptr, "the sketch to paste in", "Sketch"}, SKT_END};
+omu_ArgDesc const copyMoveArgs[] = {SKT_POINT("vector", "the translation"),
+                                    SKT_LIST("objectList", "the geometry to copy"), SKT_END};
+omu_ArgDesc const copyRotateArgs[] = {SKT_POINT("centerPoint", "the centre"), SKT_REAL("angle", "degrees"),
+                                      SKT_LIST("objectList", "the geometry to copy"), SKT_END};
+omu_ArgDesc const copyMirrorArgs[] = {SKT_CURVE("mirrorLine", "the line to mirror in"),
+                                      SKT_LIST("objectList", "the geometry to copy"), SKT_END};
+omu_ArgDesc const copyScaleArgs[] = {SKT_REAL("scaleValue", "the factor"), SKT_POINT("scaleCenter", "the centre"),
+                                     SKT_LIST("objectList", "the geometry to copy"), SKT_END};
+omu_ArgDesc const offsetArgs[] = {
+    {"side", omu_ARG_ENUM, true, nullptr, "RIGHT, LEFT, TOP or BOTTOM", "SymbolicConstant"},
+    SKT_REAL("distance", "the offset distance"), SKT_LIST("objectList", "the curves to offset"),
+    {"filletCorners", omu_ARG_BOOL, false, "False", "round the corners", nullptr}, SKT_END};
+omu_ArgDesc const linearPatternArgs[] = {
+    SKT_LIST("objectList", "the geometry to pattern"), SKT_INT("number1", "count along the first direction"),
+    SKT_REAL("spacing1", "spacing along the first direction"), SKT_REAL("angle1", "the first direction, degrees"),
+    {"number2", omu_ARG_INT, false, "1", "count along the second direction", nullptr},
+    {"spacing2", omu_ARG_FLOAT, false, "spacing1", "spacing along the second direction", nullptr},
+    {"angle2", omu_ARG_FLOAT, false, "angle1 + 90", "the second direction, degrees", nullptr}, SKT_END};
+omu_ArgDesc const radialPatternArgs[] = {SKT_LIST("objectList", "the geometry to pattern"),
+                                         SKT_INT("number", "the count of instances"),
+                                         SKT_REAL("totalAngle", "degrees"), SKT_POINT("centerPoint", "the centre"),
+                                         SKT_END};
+#undef SKT_CURVE
+#undef SKT_REAL
+#undef SKT_INT
+#undef SKT_LIST
 #undef SKT_POINT
 #undef SKT_END
 
@@ -72,7 +122,25 @@ omu_InterfaceObj::methodTable const sktK_SketchIntObj::methods[] = {
     {"ConstructionCircleByCenterPerimeter", OMU_METHOD(O, ConstructionCircleByCenterPerimeter), 0, centerPerimeter,
      "A construction circle by its centre and a point on it."},
     {"Spot", OMU_METHOD(O, Spot), 0, onePoint, "A construction point."},
+    {"retrieveSketch", OMU_METHOD(O, retrieveSketch), 0, retrieveArgs, "Pastes another sketch in."},
+    {"autoTrimCurve", OMU_METHOD(O, autoTrimCurve), 0, trimArgs, "Trims a curve at its intersections."},
+    {"trimExtendCurve", OMU_METHOD(O, trimExtendCurve), 0, twoCurveArgs, "Trims or extends a curve to another."},
+    {"breakCurve", OMU_METHOD(O, breakCurve), 0, twoCurveArgs, "Breaks a curve where another crosses it."},
+    {"FilletByRadius", OMU_METHOD(O, FilletByRadius), 0, filletArgs, "A fillet arc between two curves."},
+    {"setFilletRadius", OMU_METHOD(O, setFilletRadius), 0, filletRadiusArgs, "Changes a fillet's radius."},
+    {"delete", OMU_METHOD(O, Delete), 0, deleteArgs, "Deletes geometry and dimensions."},
+    {"copyMove", OMU_METHOD(O, copyMove), 0, copyMoveArgs, "Translated copies."},
+    {"copyRotate", OMU_METHOD(O, copyRotate), 0, copyRotateArgs, "Rotated copies."},
+    {"copyMirror", OMU_METHOD(O, copyMirror), 0, copyMirrorArgs, "Mirrored copies."},
+    {"copyScale", OMU_METHOD(O, copyScale), 0, copyScaleArgs, "Scaled copies."},
+    {"assignCenterline", OMU_METHOD(O, assignCenterline), 0, centerlineArgs, "Makes a line the centre line."},
+    {"assignCenterOfTwist", OMU_METHOD(O, assignCenterOfTwist), 0, twistArgs, "Makes a spot the centre of twist."},
+    {"offset", OMU_METHOD(O, offset), 0, offsetArgs, "Offset curves of a chain."},
     {"Print", OMU_METHOD(O, Print), 0, omu_NoArguments, "Prints the counts of the sketch."},
+    {"constraintReferences", OMU_METHOD(O, constraintReferences), 0, referencesArgs,
+     "Resets the constraint references of vertices."},
+    {"linearPattern", OMU_METHOD(O, linearPattern), 0, linearPatternArgs, "A pattern in one or two directions."},
+    {"radialPattern", OMU_METHOD(O, radialPattern), 0, radialPatternArgs, "A pattern about a centre."},
     {nullptr, nullptr}};
 
 omu_InterfaceObj::methodTable const sktK_SketchIntObj::heldMethods[] = {
