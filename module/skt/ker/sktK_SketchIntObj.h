@@ -110,6 +110,23 @@ public:
   omu_Primitive* offset(omu_Arguments& args);
   omu_Primitive* linearPattern(omu_Arguments& args);
   omu_Primitive* radialPattern(omu_Arguments& args);
+  // Dimensions between two vertices, between two lines and of a curve's
+  // radius: the new "SketchDimension", or None when the engine made none.
+  omu_Primitive* HorizontalDimension(omu_Arguments& args);
+  omu_Primitive* VerticalDimension(omu_Arguments& args);
+  omu_Primitive* ObliqueDimension(omu_Arguments& args);
+  omu_Primitive* AngularDimension(omu_Arguments& args);
+  omu_Primitive* RadialDimension(omu_Arguments& args);
+  // Vertex groups moved, rotated, mirrored, scaled or merged, and a
+  // dimension driven with chosen vertices following; refused changes warn
+  // and leave the sketch as it was. With "VXM_ANIMATE" set the change is
+  // first shown in steps.
+  omu_Primitive* moveVertices(omu_Arguments& args);
+  omu_Primitive* rotateVertices(omu_Arguments& args);
+  omu_Primitive* mirrorVertices(omu_Arguments& args);
+  omu_Primitive* scaleVertices(omu_Arguments& args);
+  omu_Primitive* mergeVertices(omu_Arguments& args);
+  omu_Primitive* changeDimension(omu_Arguments& args);
   // The five counts of the sketch, as one verbose message.
   omu_Primitive* Print(omu_Arguments& args);
   // The dictionaries of the sketch's items, made anew at each read.
@@ -135,6 +152,9 @@ private:
   // read-only check, undo mark, the engine call, refresh, last result.
   template <class Make>
   omu_Primitive* Create(Make&& make);
+  // The frame of the dimension methods after their arguments.
+  template <class Make>
+  omu_Primitive* CreateDimension(Make&& make);
   // Trim, extend or break: the checks, the points of the parameters, then
   // the engine call under an undo mark (warning `failure` and undo on 0).
   enum CurveEdit { Trim, Extend, Break };

@@ -47,6 +47,8 @@
 #include "sktK_SketchDicts.h"
 #include "sktK_SketchIntObj.h"
 #include "sktK_Toolset.h"
+#include "sktK_VertexAnimation.h"
+#include "gdy_Scene.h"
 #include "tst_Support.h"
 
 namespace {
@@ -1061,4 +1063,187 @@ TEST_F(skt_ScriptingTest, OffsetsGoLeftForEverySideButRight) {
   EXPECT_THROW_TEXT(Run("s.offset(side=sketcher.LEFT, distance=1.0, objectList=(p,))"), nex_TextException,
                     "Cannot create offset curves from given entities");
   EXPECT_EQ(s()->NmrGeoms(), geoms);
+}
+
+TEST(skt_VertexAnimation, StepsFollowTheGeometryCountAndHalveWhilePainting) {
+  struct Row {
+    int geoms;
+    int steps, painting;
+  } const rows[] = {{0, 9, 4},   {49, 9, 4},  {50, 7, 3},  {99, 7, 3},  {100, 5, 2},
+                    {120, 5, 2}, {199, 5, 2}, {200, 3, 1}, {250, 3, 1}, {100000, 3, 1}};
+  for (Row const& r : rows) {
+    EXPECT_EQ(sktK_AnimationSteps(r.geoms, false), r.steps) << r.geoms;
+    EXPECT_EQ(sktK_AnimationSteps(r.geoms, true), r.painting) << r.geoms;
+  }
+}
+
+// The a - 1 shares add up to the whole, rise to the middle and fall again,
+// every count 2..12; none for fewer than two steps.
+TEST(skt_VertexAnimation, SharesEaseInAndOutAndAddUpToTheWhole) {
+  EXPECT_TRUE(sktK_EasedShares(1).empty());
+  EXPECT_TRUE(sktK_EasedShares(0).empty());
+  for (int a = 2; a <= 12; ++a) {
+    SCOPED_TRACE(a);
+    std::vector<double> const s = sktK_EasedShares(a);
+    ASSERT_EQ(int(s.size()), a - 1);
+    double sum = 0.0;
+    for (double x : s) sum += x;
+    EXPECT_NEAR(sum, 1.0, 1e-12);
+    for (int i = 0; i < a - 1; ++i) {
+      EXPECT_NEAR(s[std::size_t(i)], s[std::size_t(a - 2 - i)], 1e-12) << "symmetric";
+      if (2 * (i + 1) <= a - 1) EXPECT_LE(s[std::size_t(i)], s[std::size_t(i + 1)] + 1e-15);
+    }
+  }
+  std::vector<double> const nine = sktK_EasedShares(9);
+  EXPECT_NEAR(nine[3] * 10.0, 10.0 * (4.0 / 9 * 5.0 / 9) / (120.0 / 81.0), 1e-12) << "the largest in the middle";
+  EXPECT_GT(nine[3], nine[0]);
+}
+
+// The vertex methods through the scripting road: the moved vertices
+// measured on the engine sketch, animated or not; refusals warn and leave
+// the sketch as it was.
+TEST_F(skt_ScriptingTest, VertexMethodsMoveTheGroupOnce) {
+  Run("s = mdb.models['M'].Sketch(name='S', sheetSize=200.0)");
+  Run("l = s.Line(point1=(0.0, 0.0), point2=(4.0, 0.0))");
+  Run("m = s.ObliqueConstructionLine(point1=(10.0, -1.0), point2=(10.0, 1.0))");
+  auto s = [] { return Stored("S"); };
+  unsigned const line = s()->GetNthGeom(1)->GetID();
+  unsigned const end = s()->GetGeom(line)->Vertices()[1];
+  Run(("v = s.vertices[" + std::to_string(end) + "]").c_str());
+  auto at = [&] { return s()->GetVert(end)->Point(); };
+  // The session shows the sketch on a scene, so refreshes are counted.
+  gdy_Scene scene;
+  gdy_Scene* const before = gcu_SetCurrentScene(&scene);
+  sktK_GetToolset()->Orgasm("S", false);
+  for (bool animate : {false, true}) {
+    SCOPED_TRACE(animate);
+    if (animate) setenv("VXM_ANIMATE", "1", 1);
+    gp_Pnt2d const from = at();
+    sktK_Toolset::ResetRefreshCount();
+    int const marks = s()->NmrUndoMarks();
+    Run("s.moveVertices(vector=(10.0, 0.0), vertexList=(v,))");
+    EXPECT_NEAR(at().X(), from.X() + 10.0, 1e-9);
+    EXPECT_NEAR(at().Y(), from.Y(), 1e-9);
+    EXPECT_EQ(s()->NmrUndoMarks(), marks + 1);
+    EXPECT_TRUE(s()->Group().empty());
+    EXPECT_EQ(sktK_Toolset::GetRefreshCount(), animate ? 9 : 1) << "eight shown steps, then the end";
+    Run("s.moveVertices(vector=(-10.0, 0.0), vertexList=(v,))");
+    EXPECT_NEAR(at().X(), from.X(), 1e-9);
+    unsetenv("VXM_ANIMATE");
+  }
+  // While the session paints, 9 steps halve to 4: three shown steps.
+  setenv("VXM_ANIMATE", "1", 1);
+  sktK_GetToolset()->painting = true;
+  sktK_Toolset::ResetRefreshCount();
+  Run("s.moveVertices(vector=(10.0, 0.0), vertexList=(v,))");
+  EXPECT_EQ(sktK_Toolset::GetRefreshCount(), 4);
+  Run("s.moveVertices(vector=(-10.0, 0.0), vertexList=(v,))");
+  sktK_GetToolset()->painting = false;
+  unsetenv("VXM_ANIMATE");
+  // Rotation, mirror and scale of the end about the start, each measured.
+  Run("s.rotateVertices(centerPoint=(0.0, 0.0), angle=90.0, vertexList=(v,))");
+  EXPECT_NEAR(at().X(), 0.0, 1e-9);
+  EXPECT_NEAR(at().Y(), 4.0, 1e-9);
+  Run("s.rotateVertices(centerPoint=(0.0, 0.0), angle=-90.0, vertexList=(v,))");
+  Run("s.scaleVertices(scaleValue=2.0, scaleCenter=(0.0, 0.0), vertexList=(v,))");
+  EXPECT_NEAR(at().X(), 8.0, 1e-9);
+  setenv("VXM_ANIMATE", "1", 1);
+  Run("s.mirrorVertices(mirrorLine=m, vertexList=(v,))");
+  EXPECT_NEAR(at().X(), 12.0, 1e-9);
+  Run("s.scaleVertices(scaleValue=0.5, scaleCenter=(0.0, 0.0), vertexList=(v,))");
+  EXPECT_NEAR(at().X(), 6.0, 1e-9);
+  unsetenv("VXM_ANIMATE");
+
+  EXPECT_THROW_TEXT(Run("s.rotateVertices(centerPoint=(0.0, 0.0), angle=400.0, vertexList=(v,))"),
+                    nex_TextException, "angle value out of valid range: -360.0 to 360.0");
+  EXPECT_NEAR(at().X(), 6.0, 1e-9);
+
+  // A merge the engine refuses: the warning, the sketch and marks as before.
+  int const marks = s()->NmrUndoMarks(), vertices = s()->NmrVertices();
+  cmdC_GetWIP()->ClearRecords();
+  Run("s.mergeVertices(value=-1.0, vertexList=(v,))");
+  EXPECT_EQ(Warnings(), std::vector<std::string>{"Invalid modification ignored"});
+  EXPECT_EQ(s()->NmrUndoMarks(), marks);
+  EXPECT_EQ(s()->NmrVertices(), vertices);
+  gcu_SetCurrentScene(before);
+}
+
+// changeDimension drives the dimension on this object's sketch; the value
+// test compares with the absolute value, spares angles and a second value.
+TEST_F(skt_ScriptingTest, ChangeDimensionDrivesTheValueOrTakesItBack) {
+  Run("s = mdb.models['M'].Sketch(name='S', sheetSize=200.0)");
+  Run("l = s.Line(point1=(0.0, 0.0), point2=(4.0, 3.0))");
+  Run("h = s.Line(point1=(0.0, 10.0), point2=(4.0, 10.0))");
+  auto s = [] { return Stored("S"); };
+  ske_Sketch* e = sktK_GetNamedSketch("M", "S");
+  ske_Geom const* g = e->GetNthGeom(1);
+  ske_Geom const* k = e->GetNthGeom(2);
+  unsigned const obl = e->CreateDimObl(g->Vertices()[0], g->Vertices()[1], gsl_Point(2.0, 2.0, 0.0));
+  unsigned const hor = e->CreateDimHor(k->Vertices()[0], k->Vertices()[1], gsl_Point(2.0, 12.0, 0.0));
+  ASSERT_TRUE(obl && hor);
+  Run(("d = s.dimensions[" + std::to_string(obl) + "]").c_str());
+  Run(("dh = s.dimensions[" + std::to_string(hor) + "]").c_str());
+  sktK_Toolset* session = sktK_GetToolset();
+  for (bool animate : {false, true}) {
+    SCOPED_TRACE(animate);
+    if (animate) setenv("VXM_ANIMATE", "1", 1);
+    session->lastResult = -7;
+    Run(animate ? "s.changeDimension(dimension=d, value=9.0)" : "s.changeDimension(dimension=d, value=7.5)");
+    EXPECT_EQ(session->lastResult, 0);
+    EXPECT_NEAR(s()->GetDim(obl)->GetValue(), animate ? 9.0 : 7.5, 1e-6);
+    ske_Geom const* line = s()->GetNthGeom(1);
+    gp_Pnt2d const a = s()->GetVert(line->Vertices()[0])->Point(), b = s()->GetVert(line->Vertices()[1])->Point();
+    EXPECT_NEAR(a.Distance(b), animate ? 9.0 : 7.5, 1e-6) << "the geometry follows";
+    unsetenv("VXM_ANIMATE");
+  }
+  Run("s.changeDimension(dimension=dh, value=-5.0)");
+  EXPECT_NE(session->lastResult, 1);
+  if (session->lastResult == 0) EXPECT_NEAR(s()->GetDim(hor)->GetValue(), 5.0, 1e-6);
+  EXPECT_THROW_TEXT(Run("s.changeDimension(dimension=d, value=1000001.0)"), nex_TextException,
+                    "value value out of valid range: -1000000.0 to 1000000.0");
+  EXPECT_THROW_TEXT(Run("s.changeDimension(dimension=d, value=1.0, value2=-1000001.0)"), nex_TextException,
+                    "value2 value out of valid range: -1000000.0 to 1000000.0");
+}
+
+// The five dimension methods: each answers its "SketchDimension" at the
+// dimensions path, measuring what the vertices give; a refused one is None
+// with one more undo mark.
+TEST_F(skt_ScriptingTest, DimensionMethodsAnswerTheirDimension) {
+  Run("s = mdb.models['M'].Sketch(name='S', sheetSize=200.0)");
+  Run("l = s.Line(point1=(1.0, 2.0), point2=(4.0, 6.0))");
+  Run("k = s.Line(point1=(1.0, 2.0), point2=(6.0, 2.0))");
+  Run("c = s.CircleByCenterPerimeter(center=(20.0, 0.0), point1=(23.0, 0.0))");
+  auto s = [] { return Stored("S"); };
+  std::vector<unsigned> const ends = s()->GetNthGeom(1)->Vertices();
+  Run(("a = s.vertices[" + std::to_string(ends[0]) + "]").c_str());
+  Run(("b = s.vertices[" + std::to_string(ends[1]) + "]").c_str());
+  double const pi = std::acos(-1.0);
+  struct Row {
+    char const* call;
+    double value;
+  } const rows[] = {
+      {"d = s.HorizontalDimension(vertex1=a, vertex2=b, textPoint=(2.0, 0.0))", 3.0},
+      {"d = s.VerticalDimension(vertex1=a, vertex2=b, textPoint=(0.0, 4.0))", 4.0},
+      {"d = s.ObliqueDimension(vertex1=a, vertex2=b, textPoint=(3.0, 3.0))", 5.0},
+      {"d = s.AngularDimension(line1=k, line2=l, textPoint=(3.0, 2.5))", std::atan2(4.0, 3.0) * 180.0 / pi},
+      {"d = s.RadialDimension(curve=c, textPoint=(22.0, 2.0))", 3.0},
+  };
+  for (Row const& r : rows) {
+    SCOPED_TRACE(r.call);
+    int const dims = s()->NmrDimensions();
+    Run(r.call);
+    ASSERT_EQ(s()->NmrDimensions(), dims + 1);
+    unsigned const id = s()->GetNthDim(s()->NmrDimensions())->GetID();
+    EXPECT_EQ(Eval("d"), "mdb.models['M'].sketches['S'].dimensions[" + std::to_string(id) + "]");
+    EXPECT_EQ(sktK_GetToolset()->lastResult, int(id));
+    EXPECT_NEAR(s()->GetDim(id)->GetValue(), r.value, 1e-6);
+  }
+  int const marks = s()->NmrUndoMarks(), dims = s()->NmrDimensions();
+  Run("d = s.RadialDimension(curve=l, textPoint=(0.0, 0.0))");
+  EXPECT_EQ(Eval("d is None"), "True");
+  EXPECT_EQ(s()->NmrDimensions(), dims);
+  EXPECT_EQ(s()->NmrUndoMarks(), marks + 1);
+  Run("o = mdb.models['M'].Sketch(name='O', sheetSize=20.0)");
+  Run("ol = o.Line(point1=(0.0, 0.0), point2=(1.0, 0.0))");
+  EXPECT_THROW(Run("o.RadialDimension(curve=c, textPoint=(0.0, 0.0))"), nex_Exception);
 }

@@ -390,6 +390,16 @@ class EditingMethodsTest(unittest.TestCase):
             self.s.copyMove(vector=(1.0, 0.0), objectList=(g,))
         self.assertEqual(str(e.exception), "Geom from different sketch not allowed")
 
+    def test_a_dimension_answers_its_path_or_none(self):
+        v = self.s.vertices.keys()
+        d = self.s.HorizontalDimension(vertex1=self.s.vertices[v[0]], vertex2=self.s.vertices[v[1]],
+                                       textPoint=(1.5, -1.0))
+        self.assertEqual(repr(d), "mdb.models['M'].sketches['S'].dimensions[%d]" % self.s.dimensions.keys()[-1])
+        self.assertIsNone(self.s.RadialDimension(curve=self.l, textPoint=(0.0, 0.0)))
+        self.assertEqual(len(self.s.dimensions.keys()), 1)
+        with self.assertRaises(TypeError):
+            self.s.HorizontalDimension(vertex1=self.l, vertex2=self.s.vertices[v[1]], textPoint=(0.0, 0.0))
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -89,6 +89,29 @@ omu_ArgDesc const radialPatternArgs[] = {SKT_LIST("objectList", "the geometry to
                                          SKT_INT("number", "the count of instances"),
                                          SKT_REAL("totalAngle", "degrees"), SKT_POINT("centerPoint", "the centre"),
                                          SKT_END};
+omu_ArgDesc const twoVertexDimArgs[] = {
+    {"vertex1", omu_ARG_OBJECT, true, nullptr, "the first vertex", "SketchVertex"},
+    {"vertex2", omu_ARG_OBJECT, true, nullptr, "the second vertex", "SketchVertex"},
+    SKT_POINT("textPoint", "where the text goes"), SKT_END};
+omu_ArgDesc const angularDimArgs[] = {SKT_CURVE("line1", "the first line"), SKT_CURVE("line2", "the second line"),
+                                      SKT_POINT("textPoint", "where the text goes"), SKT_END};
+omu_ArgDesc const radialDimArgs[] = {SKT_CURVE("curve", "an arc or circle"),
+                                     SKT_POINT("textPoint", "where the text goes"), SKT_END};
+#define SKT_VLIST {"vertexList", omu_ARG_SEQUENCE, true, nullptr, "the vertices (objects or identifiers)", nullptr}
+omu_ArgDesc const moveVerticesArgs[] = {SKT_POINT("vector", "the translation"), SKT_VLIST, SKT_END};
+omu_ArgDesc const rotateVerticesArgs[] = {SKT_POINT("centerPoint", "the centre"), SKT_REAL("angle", "degrees"),
+                                          SKT_VLIST, SKT_END};
+omu_ArgDesc const mirrorVerticesArgs[] = {SKT_CURVE("mirrorLine", "the line to mirror in"), SKT_VLIST, SKT_END};
+omu_ArgDesc const scaleVerticesArgs[] = {SKT_REAL("scaleValue", "the factor"),
+                                         SKT_POINT("scaleCenter", "the centre"), SKT_VLIST, SKT_END};
+omu_ArgDesc const mergeVerticesArgs[] = {SKT_REAL("value", "the distance within which vertices merge"), SKT_VLIST,
+                                         SKT_END};
+omu_ArgDesc const changeDimensionArgs[] = {
+    {"dimension", omu_ARG_OBJECT, true, nullptr, "the dimension to drive", "SketchDimension"},
+    SKT_REAL("value", "the new value"),
+    {"vertexList", omu_ARG_SEQUENCE, false, "None", "the vertices that follow", nullptr},
+    {"value2", omu_ARG_FLOAT, false, "0.0", "the second value (an ellipse's minor radius)", nullptr}, SKT_END};
+#undef SKT_VLIST
 #undef SKT_CURVE
 #undef SKT_REAL
 #undef SKT_INT
@@ -122,6 +145,13 @@ omu_InterfaceObj::methodTable const sktK_SketchIntObj::methods[] = {
     {"ConstructionCircleByCenterPerimeter", OMU_METHOD(O, ConstructionCircleByCenterPerimeter), 0, centerPerimeter,
      "A construction circle by its centre and a point on it."},
     {"Spot", OMU_METHOD(O, Spot), 0, onePoint, "A construction point."},
+    {"HorizontalDimension", OMU_METHOD(O, HorizontalDimension), 0, twoVertexDimArgs,
+     "A horizontal distance between two vertices."},
+    {"VerticalDimension", OMU_METHOD(O, VerticalDimension), 0, twoVertexDimArgs,
+     "A vertical distance between two vertices."},
+    {"ObliqueDimension", OMU_METHOD(O, ObliqueDimension), 0, twoVertexDimArgs, "The distance between two vertices."},
+    {"RadialDimension", OMU_METHOD(O, RadialDimension), 0, radialDimArgs, "The radius of an arc or circle."},
+    {"AngularDimension", OMU_METHOD(O, AngularDimension), 0, angularDimArgs, "The angle between two lines."},
     {"retrieveSketch", OMU_METHOD(O, retrieveSketch), 0, retrieveArgs, "Pastes another sketch in."},
     {"autoTrimCurve", OMU_METHOD(O, autoTrimCurve), 0, trimArgs, "Trims a curve at its intersections."},
     {"trimExtendCurve", OMU_METHOD(O, trimExtendCurve), 0, twoCurveArgs, "Trims or extends a curve to another."},
@@ -133,6 +163,13 @@ omu_InterfaceObj::methodTable const sktK_SketchIntObj::methods[] = {
     {"copyRotate", OMU_METHOD(O, copyRotate), 0, copyRotateArgs, "Rotated copies."},
     {"copyMirror", OMU_METHOD(O, copyMirror), 0, copyMirrorArgs, "Mirrored copies."},
     {"copyScale", OMU_METHOD(O, copyScale), 0, copyScaleArgs, "Scaled copies."},
+    {"moveVertices", OMU_METHOD(O, moveVertices), 0, moveVerticesArgs, "Moves vertices."},
+    {"rotateVertices", OMU_METHOD(O, rotateVertices), 0, rotateVerticesArgs, "Rotates vertices."},
+    {"mirrorVertices", OMU_METHOD(O, mirrorVertices), 0, mirrorVerticesArgs, "Mirrors vertices."},
+    {"scaleVertices", OMU_METHOD(O, scaleVertices), 0, scaleVerticesArgs, "Scales vertices."},
+    {"mergeVertices", OMU_METHOD(O, mergeVertices), 0, mergeVerticesArgs, "Merges close vertices."},
+    {"changeDimension", OMU_METHOD(O, changeDimension), 0, changeDimensionArgs,
+     "Drives a dimension to a new value."},
     {"assignCenterline", OMU_METHOD(O, assignCenterline), 0, centerlineArgs, "Makes a line the centre line."},
     {"assignCenterOfTwist", OMU_METHOD(O, assignCenterOfTwist), 0, twistArgs, "Makes a spot the centre of twist."},
     {"offset", OMU_METHOD(O, offset), 0, offsetArgs, "Offset curves of a chain."},
@@ -349,4 +386,71 @@ omu_Primitive* sktK_SketchIntObj::GetVertices() {
 }
 omu_Primitive* sktK_SketchIntObj::GetReferenceVertices() {
   return new sktK_RefVertDictIntObj(MemberPath("referenceVertices"), ModelName(), SketchId());
+}
+
+template <class Make>
+omu_Primitive* sktK_SketchIntObj::CreateDimension(Make&& make) {
+  if (IsHeld()) sktK_ThrowReadOnly();
+  ske_Sketch& sketch = GetSketch(bas_Basis::Changing());
+  sketch.SetUndoMark();
+  unsigned const id = make(sketch);
+  sketch.creationRefused = 0;
+  sktK_Toolset* session = sktK_GetToolset();
+  session->ClearSOL(sktK_DO_REFRESH);
+  session->lastResult = int(id);
+  if (!id) return nullptr;
+  omu_Shortcut const dimensions(omu_SimpleMemShortcutImpl(BaseShortcut(), "dimensions"));
+  return new sktK_DimIntObj(omu_Shortcut(omu_SimpleDictShortcutImpl(dimensions, int(id))), ModelName(), SketchId(),
+                            int(id));
+}
+
+namespace {
+struct TwoIds {
+  int a = 0, b = 0;
+  gsl_Point text;
+};
+}  // namespace
+
+omu_Primitive* sktK_SketchIntObj::HorizontalDimension(omu_Arguments& args) {
+  TwoIds r;
+  ReadVertexId(args, "vertex1", r.a);
+  ReadVertexId(args, "vertex2", r.b);
+  sktK_ReadPoint("textPoint", r.text, args);
+  args.End();
+  return CreateDimension([&](ske_Sketch& s) { return s.CreateDimHor(unsigned(r.a), unsigned(r.b), r.text); });
+}
+
+omu_Primitive* sktK_SketchIntObj::VerticalDimension(omu_Arguments& args) {
+  TwoIds r;
+  ReadVertexId(args, "vertex1", r.a);
+  ReadVertexId(args, "vertex2", r.b);
+  sktK_ReadPoint("textPoint", r.text, args);
+  args.End();
+  return CreateDimension([&](ske_Sketch& s) { return s.CreateDimVer(unsigned(r.a), unsigned(r.b), r.text); });
+}
+
+omu_Primitive* sktK_SketchIntObj::ObliqueDimension(omu_Arguments& args) {
+  TwoIds r;
+  ReadVertexId(args, "vertex1", r.a);
+  ReadVertexId(args, "vertex2", r.b);
+  sktK_ReadPoint("textPoint", r.text, args);
+  args.End();
+  return CreateDimension([&](ske_Sketch& s) { return s.CreateDimObl(unsigned(r.a), unsigned(r.b), r.text); });
+}
+
+omu_Primitive* sktK_SketchIntObj::AngularDimension(omu_Arguments& args) {
+  TwoIds r;
+  ReadGeometryId(args, "line1", r.a);
+  ReadGeometryId(args, "line2", r.b);
+  sktK_ReadPoint("textPoint", r.text, args);
+  args.End();
+  return CreateDimension([&](ske_Sketch& s) { return s.CreateDimAng(unsigned(r.a), unsigned(r.b), r.text); });
+}
+
+omu_Primitive* sktK_SketchIntObj::RadialDimension(omu_Arguments& args) {
+  TwoIds r;
+  ReadGeometryId(args, "curve", r.a);
+  sktK_ReadPoint("textPoint", r.text, args);
+  args.End();
+  return CreateDimension([&](ske_Sketch& s) { return s.CreateDimRad(unsigned(r.a), r.text); });
 }
