@@ -8,6 +8,7 @@
 #include <string>
 
 #include "nex_Exception.h"
+#include "omu_CallJournal.h"
 #include "omu_History.h"
 #include "pyt_InterpreterRole.h"
 
@@ -54,8 +55,14 @@ void cmdK_CommandDeliveryRole::ProcessCommand(cow_String const& text) {
   JournalWriter journal(journalFile_, started_);
   started_ = true;
   Restore restore = keeper_ ? keeper_() : Restore();
+  omu_CallJournalCounts const before = omu_GetCallJournalCounts();
   try {
     pyt_InterpreterRole::Instance().RunCommand(text, false);
+    // A command of unjournalled calls only (showing a sketch, fitting the
+    // view) leaves no line.
+    omu_CallJournalCounts const after = omu_GetCallJournalCounts();
+    bool const silent = after.unjournalled > before.unjournalled && after.journalled == before.journalled;
+    if (silent) return;
     journal.Write(text);
     omu_KeepNewest(journalled_, text);
   } catch (...) {

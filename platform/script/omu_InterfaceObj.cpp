@@ -1,5 +1,7 @@
 #include "omu_InterfaceObj.h"
 
+#include "omu_CallJournal.h"
+
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -182,7 +184,10 @@ std::function<void()>& AfterCall() {
   return observer;
 }
 int callDepth = 0;
+omu_CallJournalCounts callCounts;
 }  // namespace
+
+omu_CallJournalCounts omu_GetCallJournalCounts() { return callCounts; }
 
 void omu_InterfaceObj::SetAfterCallObserver(std::function<void()> observer) { AfterCall() = std::move(observer); }
 
@@ -198,6 +203,7 @@ omu_Primitive* omu_InterfaceObj::Call(cow_String const& name, omu_Arguments& arg
   }
   --callDepth;
   if (!found) ThrowNoAttribute(name);
+  if (callDepth == 0) ++(ShouldJournal(name) ? callCounts.journalled : callCounts.unjournalled);
   if (callDepth == 0 && AfterCall()) AfterCall()();
   return result.release();
 }

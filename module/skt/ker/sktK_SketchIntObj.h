@@ -127,8 +127,23 @@ public:
   omu_Primitive* scaleVertices(omu_Arguments& args);
   omu_Primitive* mergeVertices(omu_Arguments& args);
   omu_Primitive* changeDimension(omu_Arguments& args);
-  // The five counts of the sketch, as one verbose message.
+  // Undo, the session's view of the sketch, interesting points, display
+  // options, and world points in sketch coordinates.
+  omu_Primitive* undo(omu_Arguments& args);
+  omu_Primitive* resetView(omu_Arguments& args);
+  omu_Primitive* SetPrimaryObject(omu_Arguments& args);
+  omu_Primitive* UnSetPrimaryObject(omu_Arguments& args);
+  omu_Primitive* onIPs(omu_Arguments& args);
+  omu_Primitive* offIPs(omu_Arguments& args);
+  omu_Primitive* setOptions(omu_Arguments& args);
+  omu_Primitive* convertFromWorld(omu_Arguments& args);
+  // The five counts of the sketch, as one verbose message; under debug
+  // flag 717 also the vertices' mean (1) or the session's refresh count
+  // since the last call (above 1).
   omu_Primitive* Print(omu_Arguments& args);
+  omu_Primitive* GetName();
+  omu_Primitive* GetNumGeoms();
+  omu_Primitive* GetNumVertices();
   // The dictionaries of the sketch's items, made anew at each read.
   omu_Primitive* GetGeometry();
   omu_Primitive* GetReferenceGeometry();

@@ -49,6 +49,7 @@
 #include "sktK_Toolset.h"
 #include "sktK_VertexAnimation.h"
 #include "gdy_Scene.h"
+#include "typ_DebugFlags.h"
 #include "tst_Support.h"
 
 namespace {
@@ -1246,4 +1247,98 @@ TEST_F(skt_ScriptingTest, DimensionMethodsAnswerTheirDimension) {
   Run("o = mdb.models['M'].Sketch(name='O', sheetSize=20.0)");
   Run("ol = o.Line(point1=(0.0, 0.0), point2=(1.0, 0.0))");
   EXPECT_THROW(Run("o.RadialDimension(curve=c, textPoint=(0.0, 0.0))"), nex_Exception);
+}
+
+// Undo, options, world points, Print's debug lines and the members.
+TEST_F(skt_ScriptingTest, SessionOptionAndQueryMethods) {
+  Run("s = mdb.models['M'].Sketch(name='S', sheetSize=200.0)");
+  auto s = [] { return Stored("S"); };
+  sktK_Toolset* session = sktK_GetToolset();
+  Run("s.Line(point1=(0.0, 0.0), point2=(3.0, 0.0))");
+  Run("s.undo()");
+  EXPECT_EQ(s()->NmrGeoms(), 0);
+  EXPECT_EQ(session->lastResult, 1);
+  Run("s.undo()");
+  EXPECT_EQ(session->lastResult, 0) << "nothing more to undo at that mark";
+
+  Run("s.setOptions(50.0, 2.0, False, 3, False, 4.0, 5)");
+  EXPECT_EQ(s()->GetSheetSize(), 50.0);
+  EXPECT_EQ(s()->view, int(ske_VIEW_PLANAR));
+  EXPECT_EQ(session->sheetSize, 50.0);
+  EXPECT_EQ(session->gridSpacing, 2.0);
+  EXPECT_FALSE(session->grid);
+  EXPECT_EQ(session->gridFrequency, 3);
+  EXPECT_FALSE(session->constructionGeometry);
+  EXPECT_EQ(session->dimensionTextHeight, 4.0);
+  EXPECT_EQ(session->decimalPlaces, 5);
+  Run("import sketcher");
+  Run("s.setOptions(60.0, 2.0, True, 1, True, 4.0, 2, sketcher.AXISYM)");
+  EXPECT_EQ(s()->view, int(ske_VIEW_AXISYMMETRIC));
+
+  EXPECT_EQ(Eval("s.convertFromWorld((3.5, -2.0))"), "(3.5, -2.0)");
+  // A tilted sketch: a point of its plane, carried to the world here, comes
+  // back as its plane coordinates when its height is given.
+  Run("t = mdb.models['M'].Sketch(name='T', sheetSize=80.0, transform=(0.0, 1.0, 0.0, 0.0, 0.0, 1.0, 1.0, 0.0, "
+      "0.0, 5.0, 6.0, 7.0))");
+  gp_Pnt const w = gp_Pnt(2.0, 3.0, 0.0).Transformed(Stored("T")->GetTransform());
+  ASSERT_GT(std::abs(w.Z()), 1e-6);
+  Run(("uv = t.convertFromWorld((" + std::to_string(w.X()) + ", " + std::to_string(w.Y()) + ", " +
+       std::to_string(w.Z()) + "))").c_str());
+  EXPECT_NEAR(std::stod(Eval("uv[0]")), 2.0, 1e-5);
+  EXPECT_NEAR(std::stod(Eval("uv[1]")), 3.0, 1e-5);
+
+  // Print: zero counts, no mean under flag 1 for an empty sketch; the
+  // refresh count under a flag above 1, reset after.
+  Run("e = mdb.models['M'].Sketch(name='E', sheetSize=10.0)");
+  typ_DebugFlags::SetDebugFlags(717, 1);
+  cmdC_GetWIP()->ClearRecords();
+  Run("e.Print()");
+  std::vector<std::string> printed = TextsOf(wip_Record::VERBOSE);
+  ASSERT_EQ(printed.size(), 1u);
+  EXPECT_NE(printed[0].find("NmrGeoms \t0\n"), std::string::npos);
+  Run("e.Line(point1=(1.0, 1.0), point2=(3.0, 5.0))");
+  cmdC_GetWIP()->ClearRecords();
+  Run("e.Print()");
+  printed = TextsOf(wip_Record::VERBOSE);
+  ASSERT_EQ(printed.size(), 2u);
+  EXPECT_EQ(printed[1], "Vertex point average: 2,3");
+  typ_DebugFlags::SetDebugFlags(717, 2);
+  sktK_Toolset::ResetRefreshCount();
+  cmdC_GetWIP()->ClearRecords();
+  Run("e.Print()");
+  Run("e.Print()");
+  printed = TextsOf(wip_Record::VERBOSE);
+  ASSERT_EQ(printed.size(), 4u);
+  EXPECT_EQ(printed[1], "Refresh was called 0 times since last visit.");
+  typ_DebugFlags::SetDebugFlags(717, 0);
+
+  EXPECT_EQ(Eval("e.name"), "'E'");
+  EXPECT_EQ(Eval("e.numGeoms"), std::to_string(Stored("E")->NmrVisibleGeoms()));
+  EXPECT_EQ(Eval("e.numVertices"), std::to_string(Stored("E")->NmrVisibleVertices()));
+  EXPECT_EQ(Eval("e.numGeoms"), "1");
+}
+
+// setPrimaryObject: only STANDALONE (with a scene) and SUPERIMPOSE show the
+// sketch; unsetPrimaryObject takes it off; none of them, nor resetView, is
+// journalled.
+TEST_F(skt_ScriptingTest, PrimaryObjectMethodsShowTheSketchUnjournalled) {
+  Run("import sketcher");
+  Run("s = mdb.models['M'].Sketch(name='S', sheetSize=200.0)");
+  sktK_Toolset* session = sktK_GetToolset();
+  session->sketchName = "";
+  for (char const* option : {"REGULAR", "AXISYM", "STANDALONENOSHOW", "STANDALONE"}) {
+    Run((std::string("s.setPrimaryObject(option=sketcher.") + option + ")").c_str());
+    EXPECT_EQ(session->sketchName.Std(), "") << option << " without a scene";
+  }
+  gdy_Scene scene;
+  gdy_Scene* const before = gcu_SetCurrentScene(&scene);
+  Run("s.setPrimaryObject(option=sketcher.STANDALONE)");
+  EXPECT_EQ(session->sketchName.Std(), "S");
+  Run("s.resetView()");
+  Run("s.unsetPrimaryObject()");
+  gcu_SetCurrentScene(before);
+  std::string const journal = tst_ReadFile(journal_);
+  for (char const* m : {"setPrimaryObject", "unsetPrimaryObject", "resetView"})
+    EXPECT_EQ(journal.find(m), std::string::npos) << m;
+  EXPECT_NE(journal.find("Sketch(name='S'"), std::string::npos);
 }

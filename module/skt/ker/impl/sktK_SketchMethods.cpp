@@ -97,6 +97,26 @@ omu_ArgDesc const angularDimArgs[] = {SKT_CURVE("line1", "the first line"), SKT_
                                       SKT_POINT("textPoint", "where the text goes"), SKT_END};
 omu_ArgDesc const radialDimArgs[] = {SKT_CURVE("curve", "an arc or circle"),
                                      SKT_POINT("textPoint", "where the text goes"), SKT_END};
+omu_ArgDesc const primaryArgs[] = {
+    {"option", omu_ARG_ENUM, true, nullptr, "STANDALONE, SUPERIMPOSE, ...", "SymbolicConstant", nullptr,
+     omu_BY_KEYWORD},
+    SKT_END};
+omu_ArgDesc const setOptionsArgs[] = {
+    {"sheetSize", omu_ARG_FLOAT, true, nullptr, "the sheet size", nullptr, nullptr, omu_BY_POSITION},
+    {"gridSpacing", omu_ARG_FLOAT, true, nullptr, "the grid spacing", nullptr, nullptr, omu_BY_POSITION},
+    {"grid", omu_ARG_BOOL, true, nullptr, "the grid shown", nullptr, nullptr, omu_BY_POSITION},
+    {"gridFrequency", omu_ARG_INT, true, nullptr, "lines between major lines", nullptr, nullptr, omu_BY_POSITION},
+    {"constructionGeometry", omu_ARG_BOOL, true, nullptr, "construction geometry shown", nullptr, nullptr,
+     omu_BY_POSITION},
+    {"dimensionTextHeight", omu_ARG_FLOAT, true, nullptr, "the text height", nullptr, nullptr, omu_BY_POSITION},
+    {"decimalPlaces", omu_ARG_INT, true, nullptr, "decimal places of dimensions", nullptr, nullptr,
+     omu_BY_POSITION},
+    {"viewStyle", omu_ARG_ENUM, false, "REGULAR", "REGULAR or AXISYM", "SymbolicConstant", nullptr,
+     omu_BY_POSITION},
+    SKT_END};
+omu_ArgDesc const worldPointArgs[] = {{"point", omu_ARG_TUPLE, true, nullptr, "a world point", nullptr,
+                                       "a pair or triple of floats", omu_BY_POSITION},
+                                      SKT_END};
 #define SKT_VLIST {"vertexList", omu_ARG_SEQUENCE, true, nullptr, "the vertices (objects or identifiers)", nullptr}
 omu_ArgDesc const moveVerticesArgs[] = {SKT_POINT("vector", "the translation"), SKT_VLIST, SKT_END};
 omu_ArgDesc const rotateVerticesArgs[] = {SKT_POINT("centerPoint", "the centre"), SKT_REAL("angle", "degrees"),
@@ -145,6 +165,10 @@ omu_InterfaceObj::methodTable const sktK_SketchIntObj::methods[] = {
     {"ConstructionCircleByCenterPerimeter", OMU_METHOD(O, ConstructionCircleByCenterPerimeter), 0, centerPerimeter,
      "A construction circle by its centre and a point on it."},
     {"Spot", OMU_METHOD(O, Spot), 0, onePoint, "A construction point."},
+    {"setPrimaryObject", OMU_METHOD(O, SetPrimaryObject), 0, primaryArgs, "Shows the sketch in the sketcher."},
+    {"unsetPrimaryObject", OMU_METHOD(O, UnSetPrimaryObject), 0, omu_NoArguments,
+     "Takes the sketch off the sketcher's scene."},
+    {"undo", OMU_METHOD(O, undo), 0, omu_NoArguments, "Undoes the last change."},
     {"HorizontalDimension", OMU_METHOD(O, HorizontalDimension), 0, twoVertexDimArgs,
      "A horizontal distance between two vertices."},
     {"VerticalDimension", OMU_METHOD(O, VerticalDimension), 0, twoVertexDimArgs,
@@ -174,6 +198,12 @@ omu_InterfaceObj::methodTable const sktK_SketchIntObj::methods[] = {
     {"assignCenterOfTwist", OMU_METHOD(O, assignCenterOfTwist), 0, twistArgs, "Makes a spot the centre of twist."},
     {"offset", OMU_METHOD(O, offset), 0, offsetArgs, "Offset curves of a chain."},
     {"Print", OMU_METHOD(O, Print), 0, omu_NoArguments, "Prints the counts of the sketch."},
+    {"onIPs", OMU_METHOD(O, onIPs), 0, omu_NoArguments, "Interesting points on."},
+    {"offIPs", OMU_METHOD(O, offIPs), 0, omu_NoArguments, "Interesting points off."},
+    {"setOptions", OMU_METHOD(O, setOptions), 0, setOptionsArgs, "Sets the sheet, grid and dimension display."},
+    {"convertFromWorld", OMU_METHOD(O, convertFromWorld), 0, worldPointArgs,
+     "The sketch coordinates of a world point."},
+    {"resetView", OMU_METHOD(O, resetView), 0, omu_NoArguments, "Fits the view to the sketch."},
     {"constraintReferences", OMU_METHOD(O, constraintReferences), 0, referencesArgs,
      "Resets the constraint references of vertices."},
     {"linearPattern", OMU_METHOD(O, linearPattern), 0, linearPatternArgs, "A pattern in one or two directions."},
@@ -184,11 +214,14 @@ omu_InterfaceObj::methodTable const sktK_SketchIntObj::heldMethods[] = {
     {"Print", OMU_METHOD(O, Print), 0, omu_NoArguments, "Prints the counts of the sketch."}, {nullptr, nullptr}};
 
 omu_InterfaceObj::memberTable const sktK_SketchIntObj::members[] = {
+    {"name", OMU_GETTER(O, GetName), nullptr},
     {"geometry", OMU_GETTER(O, GetGeometry), nullptr},
     {"dimensions", OMU_GETTER(O, GetDimensions), nullptr},
     {"vertices", OMU_GETTER(O, GetVertices), nullptr},
     {"referenceGeometry", OMU_GETTER(O, GetReferenceGeometry), nullptr},
     {"referenceVertices", OMU_GETTER(O, GetReferenceVertices), nullptr},
+    {"numGeoms", OMU_GETTER(O, GetNumGeoms), nullptr},
+    {"numVertices", OMU_GETTER(O, GetNumVertices), nullptr},
     {nullptr, nullptr, nullptr}};
 
 template <class Make>
@@ -351,11 +384,6 @@ omu_Primitive* sktK_SketchIntObj::Spot(omu_Arguments& args) {
   return Create([&](ske_Sketch& s) { return s.CreateSpot(p.a, 2); });
 }
 
-omu_Primitive* sktK_SketchIntObj::Print(omu_Arguments& args) {
-  args.End();
-  sktK_PrintSketchCounts(ConstGetSketch());
-  return nullptr;
-}
 
 void sktK_PrintSketchCounts(ske_Sketch const& s) {
   atr_String text;
