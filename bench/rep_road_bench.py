@@ -1,6 +1,8 @@
 """Repairs through the Python road, as a script does them, on a patterned
-plate (k square bosses, each boss top in two triangles) written to STEP as
-separate faces, each moved 0.001 out along its normal, and read back:
+plate (k square bosses, each boss top in two triangles) written as
+separate faces, each moved 0.001 out along its normal, and read back
+(once from STEP, checked, then from BREP for each timed run: reading
+10,000 separate faces from STEP takes minutes, BREP seconds):
 - p.Stitch(desiredTolerance=0.01): the faces sewn into one closed body;
 - p.ConvertToPrecise() on the stitched plate;
 - p.RemoveRedundantEntities(edgeList=<the k diagonals>) on the stitched
@@ -11,7 +13,7 @@ beside the best of the next ones (steady), at three sizes (about 1,000,
 steady time between sizes (1 is linear); times are processor seconds
 beside wall seconds. With Gmsh's Python module
 installed, its healShapes(sewFaces=True) on the same file is timed beside
-the stitch in a process of its own.
+the stitch in a process of its own (given up after 300 s).
 
     python3 rep_road_bench.py [--bosses 166,500,1666] [--runs 3]
 """
@@ -36,7 +38,7 @@ gmsh.initialize(); gmsh.option.setNumber("General.Terminal", 0)
 gmsh.model.occ.importShapes(sys.argv[1]); gmsh.model.occ.synchronize()
 t = time.process_time()
 gmsh.model.occ.healShapes(tolerance=float(sys.argv[2]), fixDegenerated=False, fixSmallEdges=False,
-                          fixSmallFaces=False, sewFaces=True, makeSolids=True)
+                          fixSmallFaces=False, sewFaces=True, makeSolids=False)
 gmsh.model.occ.synchronize()
 print(time.process_time() - t, len(gmsh.model.getEntities(2)), len(gmsh.model.getEntities(3)))
 gmsh.finalize()
@@ -74,7 +76,7 @@ def run(label, prepare, call, runs):
 def gmsh_heal(path):
     try:
         out = subprocess.run([sys.executable, "-c", GMSH, path, str(10 * GAP)], capture_output=True, text=True,
-                             timeout=600)
+                             timeout=300)
         seconds, faces, volumes = out.stdout.split()
         return float(seconds), int(faces), int(volumes)
     except Exception:  # no Gmsh here, or it failed: left out
@@ -90,9 +92,15 @@ def main():
     work = tempfile.mkdtemp()
     rows = []
     for k in [int(x) for x in opts.bosses.split(",")]:
-        path = os.path.join(work, "plate_%d.step" % k)
-        diagonals = support.write_plate_faces(path, k, GAP)
+        step = os.path.join(work, "plate_%d.step" % k)
+        path = os.path.join(work, "plate_%d.brep" % k)
+        diagonals = support.write_plate_faces(step, k, GAP)
+        support.write_plate_faces(path, k, GAP)
         faces = 6 + 6 * k
+        t = time.perf_counter()
+        fresh(model, step)
+        step_read = time.perf_counter() - t
+        assert support.report("Bench", "Plate")["faces"] == faces
         p = stitched(model, path)
         r = support.report("Bench", "Plate")
         assert (r["shells"], r["free_edges"], r["faces"]) == (1, 0, faces), {x: r[x] for x in ("shells", "free_edges", "faces")}
@@ -118,7 +126,7 @@ def main():
             lambda q: q.RemoveRedundantEntities(edgeList=picks["edges"]), opts.runs)
         r = support.report("Bench", "Plate")
         assert (r["shells"], r["faces"], r["valid"]) == (1, 6 + 5 * k, True), {x: r[x] for x in ("shells", "faces", "valid")}
-        row = {"bosses": k, "faces": faces}
+        row = {"bosses": k, "faces": faces, "step_read_wall_s": step_read}
         for name, (cold, steady) in results.items():
             row[name] = {"cold_wall_s": cold[0], "cold_cpu_s": cold[1], "steady_wall_s": steady[0],
                          "steady_cpu_s": steady[1], "faces_per_cpu_s": faces / steady[1]}

@@ -9,8 +9,9 @@
 //                            the surface type and the normal's z of each face
 //   write_plate_faces(path, k, gap)  a plate with k square bosses, each
 //                            boss top split in two along a diagonal (a
-//                            redundant edge), written to STEP as separate
-//                            faces each moved out by `gap`: 6 + 6k faces;
+//                            redundant edge), written to STEP (BREP for a
+//                            path ending ".brep") as separate faces each
+//                            moved out by `gap`: 6 + 6k faces;
 //                            gives the middle of each diagonal
 //   feature(model, part, name)   what the part's repair feature of that
 //                            name holds: its TypeId, `ok`, the count and
@@ -235,7 +236,10 @@ std::vector<std::array<double, 3>> PlateFaces(std::string const& path, int k, do
     diagonals.push_back({x + 0.5, y + 0.5, 3 + gap});
   }
   add(top.Face(), gp_Vec(0, 0, 1));
-  if (!cax_WriteStepFile(out, path)) throw py::value_error("cannot write " + path);
+  bool written = path.size() > 5 && path.compare(path.size() - 5, 5, ".brep") == 0
+                     ? BRepTools::Write(out, path.c_str())
+                     : cax_WriteStepFile(out, path);
+  if (!written) throw py::value_error("cannot write " + path);
   return diagonals;
 }
 
