@@ -54,6 +54,7 @@
 #include <TopoDS_Iterator.hxx>
 #include <TopoDS_TShape.hxx>
 #include <Transfer_TransientProcess.hxx>
+#include <TDF_LabelSequence.hxx>
 #include <XCAFDoc_ColorTool.hxx>
 #include <XCAFDoc_DocumentTool.hxx>
 #include <XSControl_Reader.hxx>
@@ -519,6 +520,11 @@ void CollectFaceColours(Handle(TDocStd_Document) const& doc, TopoDS_Shape const&
                         std::vector<cax_FaceColour>& out) {
   Handle(XCAFDoc_ColorTool) tool = XCAFDoc_DocumentTool::ColorTool(doc->Main());
   if (tool.IsNull()) return;
+  // Each lookup below searches the document's shapes; a file that defines
+  // no colour needs none (10,000 faces took minutes).
+  TDF_LabelSequence defined;
+  tool->GetColors(defined);
+  if (defined.IsEmpty()) return;
   auto colourOf = [&](TopoDS_Shape const& s, Quantity_Color& c) {
     return tool->GetColor(s, XCAFDoc_ColorSurf, c) || tool->GetColor(s, XCAFDoc_ColorGen, c);
   };
