@@ -1,5 +1,6 @@
 """Repairs through the Python road, as a script does them, on a patterned
-plate (k square bosses, each boss top in two triangles) written as
+plate (k square bosses on a top of c x c tiles, c the ceiling of the
+square root of k, each boss top in two triangles) written as
 separate faces, each moved 0.001 out along its normal, and read back
 (once from STEP, checked, then from BREP for each timed run: reading
 10,000 separate faces from STEP takes minutes, BREP seconds):
@@ -15,7 +16,7 @@ beside wall seconds. With Gmsh's Python module
 installed, its healShapes(sewFaces=True) on the same file is timed beside
 the stitch in a process of its own (given up after 300 s).
 
-    python3 rep_road_bench.py [--bosses 166,500,1666] [--runs 3]
+    python3 rep_road_bench.py [--bosses 144,441,1444] [--runs 3]
 """
 import argparse
 import json
@@ -85,7 +86,7 @@ def gmsh_heal(path):
 
 def main():
     args = argparse.ArgumentParser()
-    args.add_argument("--bosses", default="166,500,1666")
+    args.add_argument("--bosses", default="144,441,1444")
     args.add_argument("--runs", type=int, default=3)
     opts = args.parse_args()
     model = trevlin.mdb.Model(name="Bench")
@@ -96,7 +97,8 @@ def main():
         path = os.path.join(work, "plate_%d.brep" % k)
         diagonals = support.write_plate_faces(step, k, GAP)
         support.write_plate_faces(path, k, GAP)
-        faces = 6 + 6 * k
+        tiles = math.ceil(math.sqrt(k)) ** 2
+        faces = 5 + tiles + 6 * k
         t = time.perf_counter()
         fresh(model, step)
         step_read = time.perf_counter() - t
@@ -125,7 +127,7 @@ def main():
             "RemoveRedundantEntities", prepare_redundant,
             lambda q: q.RemoveRedundantEntities(edgeList=picks["edges"]), opts.runs)
         r = support.report("Bench", "Plate")
-        assert (r["shells"], r["faces"], r["valid"]) == (1, 6 + 5 * k, True), {x: r[x] for x in ("shells", "faces", "valid")}
+        assert (r["shells"], r["faces"], r["valid"]) == (1, faces - k, True), {x: r[x] for x in ("shells", "faces", "valid")}
         row = {"bosses": k, "faces": faces, "step_read_wall_s": step_read}
         for name, (cold, steady) in results.items():
             row[name] = {"cold_wall_s": cold[0], "cold_cpu_s": cold[1], "steady_wall_s": steady[0],

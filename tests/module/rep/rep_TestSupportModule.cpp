@@ -7,12 +7,14 @@
 //                            area, free edges, the largest edge tolerance,
 //                            the faces whose normal points into the body,
 //                            the surface type and the normal's z of each face
-//   write_plate_faces(path, k, gap)  a plate with k square bosses, each
-//                            boss top split in two along a diagonal (a
-//                            redundant edge), written to STEP (BREP for a
-//                            path ending ".brep") as separate faces each
-//                            moved out by `gap`: 6 + 6k faces;
-//                            gives the middle of each diagonal
+//   write_plate_faces(path, k, gap)  a plate with k square bosses on a
+//                            top of c x c tiles (c the ceiling of the
+//                            square root of k), each boss top split in two
+//                            along a diagonal (a redundant edge), written
+//                            to STEP (BREP for a path ending ".brep") as
+//                            separate faces each moved out by `gap`:
+//                            5 + c^2 + 6k faces; gives the middle of each
+//                            diagonal
 //   feature(model, part, name)   what the part's repair feature of that
 //                            name holds: its TypeId, `ok`, the count and
 //                            owners of its entities and its own values
@@ -214,28 +216,32 @@ std::vector<std::array<double, 3>> PlateFaces(std::string const& path, int k, do
   add(Polygon({P(side, 0, 0), P(side, side, 0), P(side, side, 1), P(side, 0, 1)}), gp_Vec(1, 0, 0));
   add(Polygon({P(side, side, 0), P(0, side, 0), P(0, side, 1), P(side, side, 1)}), gp_Vec(0, 1, 0));
   add(Polygon({P(0, side, 0), P(0, 0, 0), P(0, 0, 1), P(0, side, 1)}), gp_Vec(-1, 0, 0));
-  // The top with a hole under each boss.
-  BRepBuilderAPI_MakePolygon outer;
-  for (gp_Pnt p : {P(0, 0, 1), P(side, 0, 1), P(side, side, 1), P(0, side, 1)}) outer.Add(p);
-  outer.Close();
-  BRepBuilderAPI_MakeFace top(gp_Pln(P(0, 0, 1), gp_Dir(0, 0, 1)), outer.Wire());
+  // The top in 3 x 3 tiles, each with a hole under its boss (when it has
+  // one): every face keeps a few loops, as a part's faces do.
   std::vector<std::array<double, 3>> diagonals;
-  for (int i = 0; i < k; ++i) {
-    double x = (i % c) * 3.0 + 1.0, y = (i / c) * 3.0 + 1.0;
-    BRepBuilderAPI_MakePolygon hole;
-    for (gp_Pnt p : {P(x, y, 1), P(x, y + 1, 1), P(x + 1, y + 1, 1), P(x + 1, y, 1)}) hole.Add(p);
-    hole.Close();
-    top.Add(hole.Wire());
-    add(Polygon({P(x, y, 1), P(x + 1, y, 1), P(x + 1, y, 3), P(x, y, 3)}), gp_Vec(0, -1, 0));
-    add(Polygon({P(x + 1, y, 1), P(x + 1, y + 1, 1), P(x + 1, y + 1, 3), P(x + 1, y, 3)}), gp_Vec(1, 0, 0));
-    add(Polygon({P(x + 1, y + 1, 1), P(x, y + 1, 1), P(x, y + 1, 3), P(x + 1, y + 1, 3)}), gp_Vec(0, 1, 0));
-    add(Polygon({P(x, y + 1, 1), P(x, y, 1), P(x, y, 3), P(x, y + 1, 3)}), gp_Vec(-1, 0, 0));
-    // The boss top in two triangles.
-    add(Polygon({P(x, y, 3), P(x + 1, y, 3), P(x + 1, y + 1, 3)}), gp_Vec(0, 0, 1));
-    add(Polygon({P(x, y, 3), P(x + 1, y + 1, 3), P(x, y + 1, 3)}), gp_Vec(0, 0, 1));
-    diagonals.push_back({x + 0.5, y + 0.5, 3 + gap});
+  for (int i = 0; i < c * c; ++i) {
+    double x0 = (i % c) * 3.0, y0 = (i / c) * 3.0;
+    BRepBuilderAPI_MakePolygon outer;
+    for (gp_Pnt p : {P(x0, y0, 1), P(x0 + 3, y0, 1), P(x0 + 3, y0 + 3, 1), P(x0, y0 + 3, 1)}) outer.Add(p);
+    outer.Close();
+    BRepBuilderAPI_MakeFace tile(gp_Pln(P(0, 0, 1), gp_Dir(0, 0, 1)), outer.Wire());
+    if (i < k) {
+      double x = x0 + 1.0, y = y0 + 1.0;
+      BRepBuilderAPI_MakePolygon hole;
+      for (gp_Pnt p : {P(x, y, 1), P(x, y + 1, 1), P(x + 1, y + 1, 1), P(x + 1, y, 1)}) hole.Add(p);
+      hole.Close();
+      tile.Add(hole.Wire());
+      add(Polygon({P(x, y, 1), P(x + 1, y, 1), P(x + 1, y, 3), P(x, y, 3)}), gp_Vec(0, -1, 0));
+      add(Polygon({P(x + 1, y, 1), P(x + 1, y + 1, 1), P(x + 1, y + 1, 3), P(x + 1, y, 3)}), gp_Vec(1, 0, 0));
+      add(Polygon({P(x + 1, y + 1, 1), P(x, y + 1, 1), P(x, y + 1, 3), P(x + 1, y + 1, 3)}), gp_Vec(0, 1, 0));
+      add(Polygon({P(x, y + 1, 1), P(x, y, 1), P(x, y, 3), P(x, y + 1, 3)}), gp_Vec(-1, 0, 0));
+      // The boss top in two triangles.
+      add(Polygon({P(x, y, 3), P(x + 1, y, 3), P(x + 1, y + 1, 3)}), gp_Vec(0, 0, 1));
+      add(Polygon({P(x, y, 3), P(x + 1, y + 1, 3), P(x, y + 1, 3)}), gp_Vec(0, 0, 1));
+      diagonals.push_back({x + 0.5, y + 0.5, 3 + gap});
+    }
+    add(tile.Face(), gp_Vec(0, 0, 1));
   }
-  add(top.Face(), gp_Vec(0, 0, 1));
   bool written = path.size() > 5 && path.compare(path.size() - 5, 5, ".brep") == 0
                      ? BRepTools::Write(out, path.c_str())
                      : cax_WriteStepFile(out, path);
