@@ -781,9 +781,12 @@ namespace {
 // The largest tolerance of the shape's vertices, edges and faces.
 double LargestTolerance(TopoDS_Shape const& s) {
   double t = 0.0;
-  for (TopExp_Explorer e(s, TopAbs_VERTEX); e.More(); e.Next()) t = std::max(t, BRep_Tool::Tolerance(TopoDS::Vertex(e.Current())));
-  for (TopExp_Explorer e(s, TopAbs_EDGE); e.More(); e.Next()) t = std::max(t, BRep_Tool::Tolerance(TopoDS::Edge(e.Current())));
-  for (TopExp_Explorer e(s, TopAbs_FACE); e.More(); e.Next()) t = std::max(t, BRep_Tool::Tolerance(TopoDS::Face(e.Current())));
+  for (TopExp_Explorer e(s, TopAbs_VERTEX); e.More(); e.Next())
+    t = std::max(t, BRep_Tool::Tolerance(TopoDS::Vertex(e.Current())));
+  for (TopExp_Explorer e(s, TopAbs_EDGE); e.More(); e.Next())
+    t = std::max(t, BRep_Tool::Tolerance(TopoDS::Edge(e.Current())));
+  for (TopExp_Explorer e(s, TopAbs_FACE); e.More(); e.Next())
+    t = std::max(t, BRep_Tool::Tolerance(TopoDS::Face(e.Current())));
   return t;
 }
 
