@@ -778,18 +778,6 @@ bool gml_Repair::ReplaceGeomFaces(gml_GeometricModel* model, std::vector<gml_Fac
 }
 
 namespace {
-// The largest tolerance of the shape's vertices, edges and faces.
-double LargestTolerance(TopoDS_Shape const& s) {
-  double t = 0.0;
-  for (TopExp_Explorer e(s, TopAbs_VERTEX); e.More(); e.Next())
-    t = std::max(t, BRep_Tool::Tolerance(TopoDS::Vertex(e.Current())));
-  for (TopExp_Explorer e(s, TopAbs_EDGE); e.More(); e.Next())
-    t = std::max(t, BRep_Tool::Tolerance(TopoDS::Edge(e.Current())));
-  for (TopExp_Explorer e(s, TopAbs_FACE); e.More(); e.Next())
-    t = std::max(t, BRep_Tool::Tolerance(TopoDS::Face(e.Current())));
-  return t;
-}
-
 // Heals the body, then brings every tolerance down to the kernel's
 // precision and lets the same-parameter check raise only those the
 // geometry needs, until no entity is tolerant any more (a few rounds at
@@ -806,7 +794,7 @@ bool MakePrecise(gml_GeometricModel* model, double tolerance) {
   TopoDS_Shape shape = fix->Shape();
   double const precise = Precision::Confusion();
   // Tolerant: more than a hundred times the precision.
-  for (int round = 0; round < 3 && LargestTolerance(shape) > 100 * precise; ++round) {
+  for (int round = 0; round < 3 && cax_MaxTolerance(shape) > 100 * precise; ++round) {
     ShapeFix_ShapeTolerance().LimitTolerance(shape, precise, precise);
     BRepLib::SameParameter(shape, precise, true);
     BRepLib::UpdateTolerances(shape, false);
