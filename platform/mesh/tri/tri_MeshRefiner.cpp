@@ -527,6 +527,17 @@ namespace {
 // A side may be this much longer than the size of its element before the
 // element is split; the halves then stay above 0.7 of the size.
 constexpr double kSplitRatio = 1.4;
+// On a curved face whose sizes are the seed's (the normal turns less than
+// kSeedSizedTurn over a size: curvature did not lower them), a side from
+// kCurvedSplitRatio sizes is split too where its arc stands more than
+// kChordSag sizes off its chord: the faceter's widest rows leave sides of
+// 1.2 to 1.4 sizes whole, bands of large triangles whose facets cut the
+// surface deeper than sides of the size do (the sag grows with the square
+// of the length). Where curvature set the sizes they are smaller than the
+// seed's already.
+constexpr double kCurvedSplitRatio = 1.2;
+constexpr double kChordSag = 0.03;
+constexpr double kSeedSizedTurn = 13.5 * kPi / 180.0;
 // An inner side whose ends' normals differ by more than this is split
 // whatever the sizes (a seed coarse against the surface's radius): its
 // chord would cut into the solid, e.g. through a coaxial bore's wall ...
@@ -559,6 +570,7 @@ bool tri_MeshRefiner::TooLong(int e, int& side) const {
   }
   if (longest > kSplitRatio * h) return true;
   if (planar_) return false;
+  if (longest > kCurvedSplitRatio * h && DeepSeedSizedSide(e, side, h)) return true;
   double worst = kSideSag * h;
   bool turns = false;
   for (int k = 0; k < 3; ++k) {
@@ -580,6 +592,24 @@ bool tri_MeshRefiner::TooLong(int e, int& side) const {
     }
   }
   return turns;
+}
+
+bool tri_MeshRefiner::DeepSeedSizedSide(int e, int side, double h) const {
+  bgm_Element const& el = Elem(e);
+  for (btr_Vec const& p : singular_)
+    for (int n : el.node)
+      if (btr_Distance(Coord(n), p) < kSingularReach * h) return false;
+  double sag = 0.0;
+  for (int k = 0; k < 3; ++k) {
+    btr_Vec const &na = NodeNormal(el.node[k]), &nb = NodeNormal(el.node[(k + 1) % 3]);
+    double l = ElemSideLength(e, k);
+    if (btr_Dot(na, na) == 0.0 || btr_Dot(nb, nb) == 0.0 || !(l > 0.0)) return false;
+    double turn = std::acos(std::clamp(btr_Dot(na, nb), -1.0, 1.0));
+    if (turn * h / l >= kSeedSizedTurn) return false;
+    // The sag of the circular arc through both ends with these normals.
+    if (k == side) sag = 0.5 * l * std::tan(0.25 * turn);
+  }
+  return sag > kChordSag * h;
 }
 
 void tri_MeshRefiner::SwapRound(int n) {

@@ -90,10 +90,13 @@ public:
   // side is on the boundary or a segment gets a node inside; the sides
   // round a new node are swapped to Delaunay. Boundary and fixed nodes
   // never move; at the end, inner nodes nearer a neighbour than a quarter
-  // of their size go. An inner side whose ends' normals turn by more than
-  // 60 degrees is split too where its chord stands off the surface by more
-  // than a tenth of the size (a seed coarse against the radius), except
-  // near a singular point. False without elements.
+  // of their size go. A side is long above 1.4 sizes; on a curved face
+  // sized by the seed (the normal turning less than 13.5 degrees over a
+  // size) from 1.2 sizes where its chord stands off the surface by more
+  // than 3 % of the size. An inner side whose ends' normals turn by more
+  // than 60 degrees is split too where its chord stands off the surface by
+  // more than a tenth of the size (a seed coarse against the radius),
+  // except near a singular point. False without elements.
   bool RefineMesh(int maxPasses);
   // Points of the surface without a normal (an apex, a pole): sides within
   // one and a half sizes of them are split for their length only.
@@ -171,6 +174,10 @@ private:
   // The side to split and whether the element needs it: its longest side
   // longer than its nodes' sizes allow, or an inner side turning too far.
   bool TooLong(int e, int& side) const;
+  // Whether the side of element e, of size h, cuts a curved face deeper
+  // than sides of the size would, where the seed and not the curvature
+  // gave the sizes (see kCurvedSplitRatio).
+  bool DeepSeedSizedSide(int e, int side, double h) const;
   // Splits element e for refinement; the new node or -1.
   int SplitForSize(int e, int side);
   void SwapRound(int n);

@@ -381,19 +381,15 @@ TopoDS_Shape Build(std::string const& name) {
 }
 
 Known const* KnownFailure(std::string const& part, std::string const& format, int divisor) {
-  static char const* const kClose =
-      "two nodes of the mesh lie closer than a hundredth of the seed size at this coarse size";
   static char const* const kThin =
       "the seeds of the rim are farther apart than the wall is thick: the chords of its two edges cross";
   static char const* const kVolume = "the facets cut the curved faces deeper than Gmsh's at this size";
   static Known const known[] = {
-      {"CylinderBooleans", "step", 5, false, kClose}, {"HelicalSweep", "step", 60, false, kVolume},
-      {"screw.step", "", 60, false, kVolume},         {"linkrods.step", "", 40, false, kVolume},
-      {"Sphere", "", 15, false, kVolume},             {"Torus", "", 60, false, kVolume},
-      {"ThinShell", "brep", 25, false, kVolume},      {"ThinShell", "", 5, false, kThin},
-      {"ThinShell", "", 10, false, kThin},            {"ThinShell", "", 15, false, kThin},
-      {"ThinShell", "step", 25, false, kVolume},      {"ThinShell", "step", 40, false, kVolume},
-      {"ThinShell", "step", 60, false, kVolume},      {"HelicalSweep", "brep", 60, false, kVolume}};
+      {"HelicalSweep", "step", 60, false, kVolume}, {"screw.step", "", 60, false, kVolume},
+      {"linkrods.step", "", 40, false, kVolume},    {"ThinShell", "", 5, false, kThin},
+      {"ThinShell", "", 10, false, kThin},          {"ThinShell", "", 15, false, kThin},
+      {"ThinShell", "step", 25, false, kVolume},    {"ThinShell", "step", 40, false, kVolume},
+      {"ThinShell", "step", 60, false, kVolume},    {"HelicalSweep", "brep", 60, false, kVolume}};
   for (Known const& k : known)
     if (part == k.part && (!*k.format || format == k.format) && divisor == k.divisor) return &k;
   return nullptr;

@@ -419,4 +419,50 @@ INSTANTIATE_TEST_SUITE_P(Grids, SideTurns,
                            return "n" + std::to_string(i.param.n) + "radius" + std::to_string(int(i.param.radius * 10));
                          });
 
+// A 4 x 4 grid of square cells of side 0.25 on a cylinder of radius r (a
+// plane where r is 0), every node sized 0.272: the diagonals, 1.3 sizes,
+// are not long for a plane. On a curved face sized by the seed (the normal
+// turning less than 13.5 degrees over a size) they are split where their
+// arc stands more than 3 % of the size off the chord, so no side stays
+// above 1.2 sizes; where curvature would have set the sizes (radius 1), or
+// the arc stands close to the chord (radius 3), the grid stays as it is.
+struct DeepRow {
+  double radius;
+  bool split;
+};
+
+class DeepSides : public ::testing::TestWithParam<DeepRow> {};
+
+TEST_P(DeepSides, SplitFromOnePointTwoSizesWhereTheSeedSetTheSize) {
+  double const r = GetParam().radius, h = 0.272;
+  int const n = 4;
+  auto m = std::make_unique<tri_MeshRefiner>();
+  if (r > 0.0)
+    m->Initialize(Grid(n, std::make_unique<CylinderSurface>(r), 1.0 / r), false, nullptr);
+  else
+    m->Initialize(Grid(n, std::make_unique<btr_PlaneSurface>()), true, nullptr);
+  for (int v = 0; v < m->NodeArrayLength(); ++v) m->SetElemSize(v, h);
+  int const before = m->NumNodes();
+  ASSERT_TRUE(m->RefineMesh(100));
+  ASSERT_TRUE(Valid(*m));
+  double longest = 0.0;
+  for (int e = 0; e < m->ElemArrayLength(); ++e)
+    if (m->ElemLive(e))
+      for (int k = 0; k < 3; ++k) longest = std::max(longest, m->ElemSideLength(e, k));
+  if (GetParam().split) {
+    EXPECT_GT(m->NumNodes(), before);
+    EXPECT_LE(longest, 1.2 * h);
+  } else {
+    EXPECT_EQ(m->NumNodes(), before);
+    EXPECT_GT(longest, 1.2 * h);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Radii, DeepSides,
+                         ::testing::Values(DeepRow{0.0, false}, DeepRow{1.0, false}, DeepRow{1.25, true},
+                                           DeepRow{3.0, false}),
+                         [](::testing::TestParamInfo<DeepRow> const& i) {
+                           return "radius" + std::to_string(int(i.param.radius * 100));
+                         });
+
 }  // namespace
