@@ -86,7 +86,11 @@ private:
   // A rectangle pattern whose opposite sides differ by at most this ratio.
   static bool KeepsPattern(double oppositeSideRatio) { return oppositeSideRatio <= 2.0; }
   void ComputeMappedPattern();
+  // The mapped pattern's triangles, unless on a curved face their cells'
+  // diagonals cut the surface deeper than free triangles of the size
+  // would (tri_MeshRefiner::DeepSeedSizedChord); null otherwise.
   std::unique_ptr<msh_Mesh> TryMappedMesh();
+  bool MappedCutsDeep(msh_Mesh const& mesh) const;
   bool MeshAttempt(int n);
   // Runs a step of a run: an interruption (rethrown with code 2) and out
   // of memory pass through, any other failure gives false; each after the

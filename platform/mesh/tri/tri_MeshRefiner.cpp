@@ -594,22 +594,26 @@ bool tri_MeshRefiner::TooLong(int e, int& side) const {
   return turns;
 }
 
+bool tri_MeshRefiner::DeepSeedSizedChord(double l, double turn, double h, double turnPerSize) {
+  // The sag of the circular arc through both ends with these normals.
+  return l > kCurvedSplitRatio * h && turnPerSize < kSeedSizedTurn && 0.5 * l * std::tan(0.25 * turn) > kChordSag * h;
+}
+
 bool tri_MeshRefiner::DeepSeedSizedSide(int e, int side, double h) const {
   bgm_Element const& el = Elem(e);
   for (btr_Vec const& p : singular_)
     for (int n : el.node)
       if (btr_Distance(Coord(n), p) < kSingularReach * h) return false;
-  double sag = 0.0;
+  double perSize = 0.0, turn = 0.0;
   for (int k = 0; k < 3; ++k) {
     btr_Vec const &na = NodeNormal(el.node[k]), &nb = NodeNormal(el.node[(k + 1) % 3]);
     double l = ElemSideLength(e, k);
     if (btr_Dot(na, na) == 0.0 || btr_Dot(nb, nb) == 0.0 || !(l > 0.0)) return false;
-    double turn = std::acos(std::clamp(btr_Dot(na, nb), -1.0, 1.0));
-    if (turn * h / l >= kSeedSizedTurn) return false;
-    // The sag of the circular arc through both ends with these normals.
-    if (k == side) sag = 0.5 * l * std::tan(0.25 * turn);
+    double t = std::acos(std::clamp(btr_Dot(na, nb), -1.0, 1.0));
+    perSize = std::max(perSize, t * h / l);
+    if (k == side) turn = t;
   }
-  return sag > kChordSag * h;
+  return DeepSeedSizedChord(ElemSideLength(e, side), turn, h, perSize);
 }
 
 void tri_MeshRefiner::SwapRound(int n) {

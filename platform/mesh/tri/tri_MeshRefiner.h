@@ -98,6 +98,12 @@ public:
   // more than a tenth of the size (a seed coarse against the radius),
   // except near a singular point. False without elements.
   bool RefineMesh(int maxPasses);
+  // Whether a side of length l whose ends' normals turn by `turn` cuts a
+  // curved face deeper than sides of size h would where the seed set h:
+  // longer than 1.2 h, its arc more than 3 % of h off the chord, and the
+  // element's sides turning less than 13.5 degrees over a size
+  // (`turnPerSize`; more means curvature would have set the size).
+  static bool DeepSeedSizedChord(double l, double turn, double h, double turnPerSize);
   // Points of the surface without a normal (an apex, a pole): sides within
   // one and a half sizes of them are split for their length only.
   void SetSingularPoints(std::vector<btr_Vec> points) { singular_ = std::move(points); }

@@ -388,8 +388,7 @@ Known const* KnownFailure(std::string const& part, std::string const& format, in
       {"HelicalSweep", "step", 60, false, kVolume}, {"screw.step", "", 60, false, kVolume},
       {"linkrods.step", "", 40, false, kVolume},    {"ThinShell", "", 5, false, kThin},
       {"ThinShell", "", 10, false, kThin},          {"ThinShell", "", 15, false, kThin},
-      {"ThinShell", "step", 25, false, kVolume},    {"ThinShell", "step", 40, false, kVolume},
-      {"ThinShell", "step", 60, false, kVolume},    {"HelicalSweep", "brep", 60, false, kVolume}};
+      {"HelicalSweep", "brep", 60, false, kVolume}};
   for (Known const& k : known)
     if (part == k.part && (!*k.format || format == k.format) && divisor == k.divisor) return &k;
   return nullptr;

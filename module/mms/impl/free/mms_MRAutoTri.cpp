@@ -109,10 +109,48 @@ std::unique_ptr<msh_Mesh> mms_MRAutoTri::StrictMappedMesh() {
   return mesh;
 }
 
+bool mms_MRAutoTri::MappedCutsDeep(msh_Mesh const& mesh) const {
+  if (planar_) return false;
+  bme_NodeData const& nodes = mesh.ConstGetNodeData();
+  bme_ElementData const& elements = mesh.ConstGetElementData();
+  auto at = [&](int n) {
+    double const* c = nodes.Coords(n);
+    return btr_Vec{c[0], c[1], c[2]};
+  };
+  // Node normals from the triangles round them, weighted by area.
+  std::vector<btr_Vec> normal(std::size_t(nodes.NumNodes()), btr_Vec{0.0, 0.0, 0.0});
+  for (int e = 0; e < elements.NumElements(); ++e) {
+    if (elements.GetClass(e)->NumNodesPerElement() != 3) return false;
+    int const* n = elements.Connectivity(e);
+    btr_Vec w = btr_Cross(btr_Sub(at(n[1]), at(n[0])), btr_Sub(at(n[2]), at(n[0])));
+    for (int k = 0; k < 3; ++k) normal[std::size_t(n[k])] = btr_Add(normal[std::size_t(n[k])], w);
+  }
+  for (btr_Vec& v : normal) v = btr_Unit(v);
+  for (int e = 0; e < elements.NumElements(); ++e) {
+    int const* n = elements.Connectivity(e);
+    double l[3], turn[3];
+    int longest = 0;
+    for (int k = 0; k < 3; ++k) {
+      int a = n[k], b = n[(k + 1) % 3];
+      l[k] = btr_Distance(at(a), at(b));
+      turn[k] = std::acos(std::clamp(btr_Dot(normal[std::size_t(a)], normal[std::size_t(b)]), -1.0, 1.0));
+      if (l[k] > l[longest]) longest = k;
+    }
+    // The cell's sides give the size; its diagonal is the longest side.
+    double h = 0.5 * (l[(longest + 1) % 3] + l[(longest + 2) % 3]), perSize = 0.0;
+    for (int k = 0; k < 3; ++k)
+      if (l[k] > 0.0) perSize = std::max(perSize, turn[k] * h / l[k]);
+    if (tri_MeshRefiner::DeepSeedSizedChord(l[longest], turn[longest], h, perSize)) return true;
+  }
+  return false;
+}
+
 std::unique_ptr<msh_Mesh> mms_MRAutoTri::TryMappedMesh() {
   if (pattern_) pattern_->SetForceTriangles(true);
   std::unique_ptr<msh_Mesh> mesh = StrictMappedMesh();
   if (!mesh) return nullptr;
+  // Free triangles then, sides of about the size.
+  if (MappedCutsDeep(*mesh)) return nullptr;
   gml_CellGI const* cell = OnFrontSide() ? face_->PtrFrontCell() : face_->PtrBackCell();
   if (cell && mesh->Dfl() && mesh->Dfl()->NumDEntities() > 0) {
     mesh->Dfl()->Get(0).SetPreview(true);
