@@ -167,6 +167,9 @@ private:
   // read-only check, undo mark, the engine call, refresh, last result.
   template <class Make>
   omu_Primitive* Create(Make&& make);
+  // That frame, answering the engine's new identifier (0 for none).
+  template <class Make>
+  unsigned MakeItem(Make&& make);
   // The frame of the dimension methods after their arguments.
   template <class Make>
   omu_Primitive* CreateDimension(Make&& make);
@@ -174,6 +177,11 @@ private:
   // the engine call under an undo mark (warning `failure` and undo on 0).
   enum CurveEdit { Trim, Extend, Break };
   omu_Primitive* EditCurve(CurveEdit edit, int id1, double t1, int id2, double t2);
+  // Reads curve1, parameter1, curve2, parameter2, then edits.
+  omu_Primitive* EditTwoCurves(CurveEdit edit, omu_Arguments& args);
+  // Reads vertex1, vertex2 and textPoint, then asks the engine.
+  template <class Make>
+  omu_Primitive* VertexDimension(omu_Arguments& args, Make&& make);
   // Marks a line (a spot) as centre line (centre of twist).
   omu_Primitive* AssignDrawType(int id, bool twist);
   // Copies of the selection by one engine call, the result not looked at.

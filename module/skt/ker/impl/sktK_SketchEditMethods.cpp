@@ -95,7 +95,7 @@ omu_Primitive* sktK_SketchIntObj::autoTrimCurve(omu_Arguments& args) {
   return EditCurve(Trim, curve, t, curve, t);
 }
 
-omu_Primitive* sktK_SketchIntObj::trimExtendCurve(omu_Arguments& args) {
+omu_Primitive* sktK_SketchIntObj::EditTwoCurves(CurveEdit edit, omu_Arguments& args) {
   int c1 = 0, c2 = 0;
   double t1 = 0.0, t2 = 0.0;
   ReadGeometryId(args, "curve1", c1);
@@ -103,19 +103,11 @@ omu_Primitive* sktK_SketchIntObj::trimExtendCurve(omu_Arguments& args) {
   ReadGeometryId(args, "curve2", c2);
   args.Get(t2, "parameter2");
   args.End();
-  return EditCurve(Extend, c1, t1, c2, t2);
+  return EditCurve(edit, c1, t1, c2, t2);
 }
 
-omu_Primitive* sktK_SketchIntObj::breakCurve(omu_Arguments& args) {
-  int c1 = 0, c2 = 0;
-  double t1 = 0.0, t2 = 0.0;
-  ReadGeometryId(args, "curve1", c1);
-  args.Get(t1, "parameter1");
-  ReadGeometryId(args, "curve2", c2);
-  args.Get(t2, "parameter2");
-  args.End();
-  return EditCurve(Break, c1, t1, c2, t2);
-}
+omu_Primitive* sktK_SketchIntObj::trimExtendCurve(omu_Arguments& args) { return EditTwoCurves(Extend, args); }
+omu_Primitive* sktK_SketchIntObj::breakCurve(omu_Arguments& args) { return EditTwoCurves(Break, args); }
 
 omu_Primitive* sktK_SketchIntObj::FilletByRadius(omu_Arguments& args) {
   double radius = 0.0;

@@ -225,7 +225,7 @@ omu_InterfaceObj::memberTable const sktK_SketchIntObj::members[] = {
     {nullptr, nullptr, nullptr}};
 
 template <class Make>
-omu_Primitive* sktK_SketchIntObj::Create(Make&& make) {
+unsigned sktK_SketchIntObj::MakeItem(Make&& make) {
   if (IsHeld()) sktK_ThrowReadOnly();
   ske_Sketch& sketch = GetSketch(bas_Basis::Changing());
   sketch.SetUndoMark();
@@ -234,6 +234,12 @@ omu_Primitive* sktK_SketchIntObj::Create(Make&& make) {
   sktK_Toolset* session = sktK_GetToolset();
   session->ClearSOL(sktK_DO_REFRESH);
   session->lastResult = int(id);
+  return id;
+}
+
+template <class Make>
+omu_Primitive* sktK_SketchIntObj::Create(Make&& make) {
+  unsigned const id = MakeItem(make);
   if (!id) return nullptr;
   return new sktK_GeomIntObj(ModelName(), SketchId(), int(id));
 }
@@ -418,14 +424,7 @@ omu_Primitive* sktK_SketchIntObj::GetReferenceVertices() {
 
 template <class Make>
 omu_Primitive* sktK_SketchIntObj::CreateDimension(Make&& make) {
-  if (IsHeld()) sktK_ThrowReadOnly();
-  ske_Sketch& sketch = GetSketch(bas_Basis::Changing());
-  sketch.SetUndoMark();
-  unsigned const id = make(sketch);
-  sketch.creationRefused = 0;
-  sktK_Toolset* session = sktK_GetToolset();
-  session->ClearSOL(sktK_DO_REFRESH);
-  session->lastResult = int(id);
+  unsigned const id = MakeItem(make);
   if (!id) return nullptr;
   omu_Shortcut const dimensions(omu_SimpleMemShortcutImpl(BaseShortcut(), "dimensions"));
   return new sktK_DimIntObj(omu_Shortcut(omu_SimpleDictShortcutImpl(dimensions, int(id))), ModelName(), SketchId(),
@@ -439,31 +438,32 @@ struct TwoIds {
 };
 }  // namespace
 
-omu_Primitive* sktK_SketchIntObj::HorizontalDimension(omu_Arguments& args) {
+template <class Make>
+omu_Primitive* sktK_SketchIntObj::VertexDimension(omu_Arguments& args, Make&& make) {
   TwoIds r;
   ReadVertexId(args, "vertex1", r.a);
   ReadVertexId(args, "vertex2", r.b);
   sktK_ReadPoint("textPoint", r.text, args);
   args.End();
-  return CreateDimension([&](ske_Sketch& s) { return s.CreateDimHor(unsigned(r.a), unsigned(r.b), r.text); });
+  return CreateDimension([&](ske_Sketch& s) { return make(s, unsigned(r.a), unsigned(r.b), r.text); });
+}
+
+omu_Primitive* sktK_SketchIntObj::HorizontalDimension(omu_Arguments& args) {
+  return VertexDimension(args, [](ske_Sketch& s, unsigned a, unsigned b, gsl_Point const& t) {
+    return s.CreateDimHor(a, b, t);
+  });
 }
 
 omu_Primitive* sktK_SketchIntObj::VerticalDimension(omu_Arguments& args) {
-  TwoIds r;
-  ReadVertexId(args, "vertex1", r.a);
-  ReadVertexId(args, "vertex2", r.b);
-  sktK_ReadPoint("textPoint", r.text, args);
-  args.End();
-  return CreateDimension([&](ske_Sketch& s) { return s.CreateDimVer(unsigned(r.a), unsigned(r.b), r.text); });
+  return VertexDimension(args, [](ske_Sketch& s, unsigned a, unsigned b, gsl_Point const& t) {
+    return s.CreateDimVer(a, b, t);
+  });
 }
 
 omu_Primitive* sktK_SketchIntObj::ObliqueDimension(omu_Arguments& args) {
-  TwoIds r;
-  ReadVertexId(args, "vertex1", r.a);
-  ReadVertexId(args, "vertex2", r.b);
-  sktK_ReadPoint("textPoint", r.text, args);
-  args.End();
-  return CreateDimension([&](ske_Sketch& s) { return s.CreateDimObl(unsigned(r.a), unsigned(r.b), r.text); });
+  return VertexDimension(args, [](ske_Sketch& s, unsigned a, unsigned b, gsl_Point const& t) {
+    return s.CreateDimObl(a, b, t);
+  });
 }
 
 omu_Primitive* sktK_SketchIntObj::AngularDimension(omu_Arguments& args) {
