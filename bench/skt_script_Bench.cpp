@@ -1,5 +1,6 @@
 // The sketcher's Python road, run as a script runs it in the embedded
-// interpreter: n lines made by s.Line in a fresh model sketch; keys() of a
+// interpreter: n lines made by s.Line in a fresh model sketch; 1,000
+// horizontal dimensions on a sketch of n lines; keys() of a
 // sketch of n lines; 2,000 subscripts by identifier; 2,000
 // referenceGeometry.findAt calls on a sketch of n reference lines. Items
 // per second; "cold" makes the stored sketch again inside the timing (a new
@@ -75,6 +76,37 @@ void BM_ScriptMakesLines(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_ScriptMakesLines)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// 1,000 horizontal dimensions from a script on a sketch of n lines: the
+// per-call cost (undo mark, refresh) must not grow with the sketch.
+void BM_ScriptMakesHorizontalDimensions(benchmark::State& state) {
+  Start();
+  int const n = int(state.range(0));
+  int const calls = 1000;
+  std::string const loop = "for i in range(" + std::to_string(calls) +
+                           "):\n  j = 2 * (i % (len(ks) // 2 - 1))\n"
+                           "  s.HorizontalDimension(vertex1=vs[ks[j]], vertex2=vs[ks[j + 2]], "
+                           "textPoint=(float(i), -1.0))";
+  for (auto _ : state) {
+    state.PauseTiming();
+    StoreLines(n, false);
+    Run("vs = s.vertices\nks = vs.keys()");
+    state.ResumeTiming();
+    Run(loop);
+    state.PauseTiming();
+    Run("made = len(s.dimensions.keys())\nassert made > 0");
+    state.counters["dimensions"] =
+        double(sktK_GetNamedSketch("B", "S") ? sktK_GetNamedSketch("B", "S")->NmrDimensions() : 0);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * calls);
+}
+BENCHMARK(BM_ScriptMakesHorizontalDimensions)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 void BM_ScriptKeys(benchmark::State& state) {
   Start();
