@@ -18,6 +18,7 @@
 #include <gp_Pnt.hxx>
 #include <gp_Vec.hxx>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -1341,4 +1342,32 @@ TEST_F(skt_ScriptingTest, PrimaryObjectMethodsShowTheSketchUnjournalled) {
   for (char const* m : {"setPrimaryObject", "unsetPrimaryObject", "resetView"})
     EXPECT_EQ(journal.find(m), std::string::npos) << m;
   EXPECT_NE(journal.find("Sketch(name='S'"), std::string::npos);
+}
+
+// The sketch object's tables keep the registration order: every method and
+// member built so far stands in its place of the full list.
+TEST(skt_SketchRegistration, MethodsAndMembersStandInTheirOrder) {
+  std::vector<std::string> const all = {
+      "Line", "CircleByCenterPerimeter", "EllipseByCenterPerimeter", "rectangle", "ArcByStartEndTangent",
+      "ArcByCenterEnds", "Arc3Points", "Spline", "ObliqueConstructionLine", "HorizontalConstructionLine",
+      "VerticalConstructionLine", "AngularConstructionLine", "ConstructionCircleByCenterPerimeter", "Spot",
+      "setPrimaryObject", "unsetPrimaryObject", "undo", "HorizontalDimension", "VerticalDimension",
+      "ObliqueDimension", "RadialDimension", "AngularDimension", "retrieveSketch", "autoTrimCurve",
+      "trimExtendCurve", "breakCurve", "FilletByRadius", "setFilletRadius", "delete", "copyMove", "copyRotate",
+      "copyMirror", "copyScale", "moveVertices", "rotateVertices", "mirrorVertices", "scaleVertices",
+      "mergeVertices", "changeDimension", "assignCenterline", "assignCenterOfTwist", "offset", "Print", "onIPs",
+      "offIPs", "setOptions", "writeAcisFile", "writeIgesFile", "writeVdaFile", "writeStepFile",
+      "convertFromWorld", "resetView", "constraintReferences", "linearPattern", "radialPattern"};
+  ASSERT_EQ(all.size(), 55u);
+  std::vector<std::string> const notYet = {"writeAcisFile", "writeIgesFile", "writeVdaFile", "writeStepFile"};
+  std::vector<std::string> expected, table;
+  for (std::string const& n : all)
+    if (std::find(notYet.begin(), notYet.end(), n) == notYet.end()) expected.push_back(n);
+  for (auto const* m = sktK_SketchIntObj::methods; m->name; ++m) table.push_back(m->name);
+  EXPECT_EQ(table, expected);
+  std::vector<std::string> members;
+  for (auto const* m = sktK_SketchIntObj::members; m->name; ++m) members.push_back(m->name);
+  EXPECT_EQ(members, (std::vector<std::string>{"name", "geometry", "dimensions", "vertices", "referenceGeometry",
+                                               "referenceVertices", "numGeoms", "numVertices"}))
+      << "sketchOptions goes between referenceVertices and numGeoms";
 }
