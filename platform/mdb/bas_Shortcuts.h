@@ -65,7 +65,7 @@ bas_Shortcut<bas_NewModel> bas_Shortcut<T>::ModelShortcut() const {
 class bas_ModelShortcutImpl : public bas_ShortcutImpl<bas_NewModel> {
 public:
   bas_ModelShortcutImpl(int id, cow_String const& name, unsigned long long database);
-  omu_ShortcutImpl* Clone() const override { return new bas_ModelShortcutImpl(*this); }
+  std::unique_ptr<omu_ShortcutImpl> Clone() const override { return std::make_unique<bas_ModelShortcutImpl>(*this); }
   KindEnm Kind() const override { return DictKind; }
   // The model's current name in the current database.
   cow_String Name() const override;
@@ -95,7 +95,7 @@ class bas_MemberShortcut : public bas_ShortcutImpl<M> {
 public:
   using KindEnm = omu_ShortcutImpl::KindEnm;
   explicit bas_MemberShortcut(bas_Shortcut<P> const& parent) : parent_(parent) {}
-  omu_ShortcutImpl* Clone() const override { return new bas_MemberShortcut(*this); }
+  std::unique_ptr<omu_ShortcutImpl> Clone() const override { return std::make_unique<bas_MemberShortcut>(*this); }
   KindEnm Kind() const override { return omu_ShortcutImpl::MemberKind; }
   cow_String Name() const override { return MemberName(); }
   cow_String PythonPath() const override {
@@ -125,7 +125,7 @@ public:
   using KindEnm = omu_ShortcutImpl::KindEnm;
   bas_IdDictionaryShortcut(unsigned id, cow_String const& name, bas_Shortcut<R> const& repository)
       : id_(id), name_(name), repository_(repository) {}
-  omu_ShortcutImpl* Clone() const override { return new bas_IdDictionaryShortcut(*this); }
+  std::unique_ptr<omu_ShortcutImpl> Clone() const override { return std::make_unique<bas_IdDictionaryShortcut>(*this); }
   KindEnm Kind() const override { return omu_ShortcutImpl::DictKind; }
   cow_String Name() const override {
     R const& repo = ConstGetParent(bas_Basis::Current());

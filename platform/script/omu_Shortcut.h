@@ -6,6 +6,7 @@
 // ("mdb.models['Model-1'].parts"). Keys are always written as quoted
 // literals, so a user's name never changes the meaning of a path.
 #include <cstdint>
+#include <memory>
 
 #include "cow_COW.h"
 #include "cow_String.h"
@@ -31,7 +32,7 @@ class omu_ShortcutImpl {
 public:
   enum KindEnm { TermKind, DictKind, MemberKind };
   virtual ~omu_ShortcutImpl() = default;
-  virtual omu_ShortcutImpl* Clone() const = 0;
+  virtual std::unique_ptr<omu_ShortcutImpl> Clone() const = 0;
   virtual KindEnm Kind() const = 0;
   virtual cow_String Name() const = 0;
   virtual cow_String PythonPath() const = 0;
@@ -43,7 +44,7 @@ class omu_Shortcut : public omu_ShortcutBase {
 public:
   omu_Shortcut() : impl_(nullptr) {}
   // Holds its own copy of the implementation.
-  explicit omu_Shortcut(omu_ShortcutImpl const& impl) : impl_(impl.Clone()) {}
+  explicit omu_Shortcut(omu_ShortcutImpl const& impl) : impl_(impl.Clone().release()) {}
   omu_Shortcut(omu_Shortcut const& o) : omu_ShortcutBase(o), impl_(o.impl_), word_(o.word_) {}
   omu_Shortcut& operator=(omu_Shortcut const& o) {
     impl_ = o.impl_;  // the counted handle raises the source's count first
@@ -104,7 +105,9 @@ public:
   omu_SimpleTermShortcutImpl(cow_String const& text, cow_String const& second = cow_String(), bool f1 = false,
                              bool f2 = false, bool f3 = false)
       : text_(text), second_(second), flags_((f1 ? 1 : 0) | (f2 ? 2 : 0) | (f3 ? 4 : 0)) {}
-  omu_ShortcutImpl* Clone() const override { return new omu_SimpleTermShortcutImpl(*this); }
+  std::unique_ptr<omu_ShortcutImpl> Clone() const override {
+    return std::make_unique<omu_SimpleTermShortcutImpl>(*this);
+  }
   KindEnm Kind() const override { return TermKind; }
   cow_String Name() const override { return text_; }
   cow_String PythonPath() const override { return text_; }
@@ -122,7 +125,9 @@ public:
       : parent_(parent), key_(key), third_(third) {}
   omu_SimpleDictShortcutImpl(omu_Shortcut const& parent, int key)
       : parent_(parent), key_(cow_String(key)), intKey_(true) {}
-  omu_ShortcutImpl* Clone() const override { return new omu_SimpleDictShortcutImpl(*this); }
+  std::unique_ptr<omu_ShortcutImpl> Clone() const override {
+    return std::make_unique<omu_SimpleDictShortcutImpl>(*this);
+  }
   KindEnm Kind() const override { return DictKind; }
   cow_String Name() const override { return key_; }
   cow_String PythonPath() const override;
@@ -141,7 +146,9 @@ private:
 class omu_SimpleMemShortcutImpl : public omu_ShortcutImpl {
 public:
   omu_SimpleMemShortcutImpl(omu_Shortcut const& parent, cow_String const& member);
-  omu_ShortcutImpl* Clone() const override { return new omu_SimpleMemShortcutImpl(*this); }
+  std::unique_ptr<omu_ShortcutImpl> Clone() const override {
+    return std::make_unique<omu_SimpleMemShortcutImpl>(*this);
+  }
   KindEnm Kind() const override { return MemberKind; }
   cow_String Name() const override { return member_; }
   cow_String PythonPath() const override;

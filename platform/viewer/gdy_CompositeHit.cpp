@@ -27,7 +27,9 @@ bool gdy_CompositeHit::IsEqual(gdy_CompositeHit const& o) const {
   return ctx_.SameGroup(o.ctx_) && Numbers() == o.Numbers();
 }
 
-gdy_CompHitTrav* gdy_CompositeHit::CreateCompHitTrav() const { return new gdy_CompHitTrav(Numbers()); }
+std::unique_ptr<gdy_CompHitTrav> gdy_CompositeHit::CreateCompHitTrav() const {
+  return std::make_unique<gdy_CompHitTrav>(Numbers());
+}
 
 bool gdy_CompositeHit::Contains(int number) const {
   std::vector<int> n = Numbers();

@@ -103,8 +103,8 @@ public:
   virtual gdy_CompositeHit* Copy() const = 0;
   virtual void AddHit(int number, double = 0, double = 0, double = 0, double = 0) = 0;
   virtual int HitCount() const = 0;
-  // The caller deletes the traverser.
-  virtual gdy_CompHitTrav* CreateCompHitTrav() const;
+  // A new traverser of the hit's numbers.
+  virtual std::unique_ptr<gdy_CompHitTrav> CreateCompHitTrav() const;
   // The entity numbers in increasing order.
   virtual std::vector<int> Numbers() const = 0;
   gdy_HitRecord* CopyRecord() const override { return Copy(); }

@@ -258,16 +258,16 @@ msh_Mesh* mgr_MeshGenerator::MergeWithExistingMesh(msh_Mesh* mesh, bool useUserG
   try {
     msh_MeshMerger merger(1e-5);
     if (bottomUpFaces.IsEmpty()) {
-      merged.reset(merger.MergeMeshes(mesh, trimmed, incompatible, false));
+      merged = merger.MergeMeshes(mesh, trimmed, incompatible, false);
     } else if (mms_MRBottomUp3D* region = bottomUpMode && !targets.empty() ? BottomUpRegion(targets.front()) : nullptr) {
       std::vector<int> newToPart;
       // The map covers the nodes the region made; an unzipped seam crack
       // adds more, which join as any other.
       if (int const* map = region->GetMappingNewNodesToPartNodes())
         newToPart.assign(map, map + std::min(mesh->NumNodes(), region->NumMappedNewNodes()));
-      merged.reset(merger.MergeBottomUpMesh(mesh, trimmed, incompatible, bottomUpFaces, targetEntities, newToPart));
+      merged = merger.MergeBottomUpMesh(mesh, trimmed, incompatible, bottomUpFaces, targetEntities, newToPart);
     } else {
-      merged.reset(merger.MergeMeshes(mesh, trimmed, incompatible, bottomUpFaces, targetEntities));
+      merged = merger.MergeMeshes(mesh, trimmed, incompatible, bottomUpFaces, targetEntities);
     }
   } catch (uti_InterruptedException const&) {
     interrupted = true;

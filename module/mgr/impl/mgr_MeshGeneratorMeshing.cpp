@@ -470,7 +470,7 @@ msh_Mesh* mgr_MeshGenerator::MeshComponents(mgr_MGController* controller, bool u
     } else if (line && !solid && !surface && !boundaryMeshMode) {
       kind = mgr_PieceKind::Line;
     }
-    result.reset(mgr_MergePieces(kind, meshes, pieceCells, incompatible, pieceClosed));
+    result = mgr_MergePieces(kind, meshes, pieceCells, incompatible, pieceClosed);
     ClearRegionMeshLinks(ordered, n);
     pieces.clear();
     SmoothRebuiltFaces(ordered, n, result.get());

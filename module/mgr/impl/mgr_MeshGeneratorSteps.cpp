@@ -45,9 +45,10 @@ atr_String mgr_MeshLabel(char const* key) {
   return msh_LabelMap::LabelString(key);
 }
 
-msh_Mesh* mgr_MergePieces(mgr_PieceKind kind, std::vector<msh_Mesh const*> const& pieces,
-                          std::vector<gml_CellGI const*> const& cells,
-                          std::vector<gml_FaceGI const*> const& incompatible, std::vector<char> const& closed) {
+std::unique_ptr<msh_Mesh> mgr_MergePieces(mgr_PieceKind kind, std::vector<msh_Mesh const*> const& pieces,
+                                          std::vector<gml_CellGI const*> const& cells,
+                                          std::vector<gml_FaceGI const*> const& incompatible,
+                                          std::vector<char> const& closed) {
   switch (kind) {
     case mgr_PieceKind::Solid:
       if (incompatible.empty()) {

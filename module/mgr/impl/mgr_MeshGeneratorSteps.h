@@ -2,6 +2,7 @@
 // Helpers of the mesh generator's steps: the geometric type of a
 // component, the texts of the meshing progress, and the merges and the
 // smoothing that the generator hands its pieces to.
+#include <memory>
 #include <vector>
 
 #include "cow_String.h"
@@ -26,15 +27,16 @@ atr_String mgr_MeshLabel(char const* key);
 // How the pieces of one run are merged: solid pieces only, face pieces
 // only, line pieces only, or anything else (and boundary mode).
 enum class mgr_PieceKind { Solid, Surface, Line, Mixed };
-// The merged mesh of the pieces (new, owned by the caller): solid pieces at
+// The merged mesh of the pieces: solid pieces at
 // 1e-5 with the cell of each (the general merge when some interfaces are
 // incompatible), face pieces at 1e-6, line pieces at 1e-5, the rest by the
 // general merge at 1e-5, which joins no node of the incompatible faces.
 // `closed` marks the solid pieces whose discrete faces hold their whole
 // boundary (structured hexahedra): only their boundary nodes are compared.
-msh_Mesh* mgr_MergePieces(mgr_PieceKind kind, std::vector<msh_Mesh const*> const& pieces,
-                          std::vector<gml_CellGI const*> const& cells,
-                          std::vector<gml_FaceGI const*> const& incompatible, std::vector<char> const& closed = {});
+std::unique_ptr<msh_Mesh> mgr_MergePieces(mgr_PieceKind kind, std::vector<msh_Mesh const*> const& pieces,
+                                          std::vector<gml_CellGI const*> const& cells,
+                                          std::vector<gml_FaceGI const*> const& incompatible,
+                                          std::vector<char> const& closed = {});
 // Smooths the mesh (20 sweeps, method 1) over the faces: the nodes of
 // their elements move, those of every other discrete entity stay.
 void mgr_SmoothFaces(msh_Mesh* mesh, std::vector<gml_FaceGI const*> const& faces);

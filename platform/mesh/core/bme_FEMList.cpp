@@ -76,23 +76,23 @@ void bme_FEMList::DumpList(std::ostream& out) const {
   out << '\n';
 }
 
-bme_FEMNodeList* bme_FEMList::MakeNodeList() const {
-  auto* l = new bme_FEMNodeList(mesh_);
+std::unique_ptr<bme_FEMNodeList> bme_FEMList::MakeNodeList() const {
+  auto l = std::make_unique<bme_FEMNodeList>(mesh_);
   SetToFEMList(*l);
   return l;
 }
-bme_FEMElemList* bme_FEMList::MakeElemList() const {
-  auto* l = new bme_FEMElemList(mesh_);
+std::unique_ptr<bme_FEMElemList> bme_FEMList::MakeElemList() const {
+  auto l = std::make_unique<bme_FEMElemList>(mesh_);
   SetToFEMList(*l);
   return l;
 }
-bme_FEMFaceList* bme_FEMList::MakeFaceList() const {
-  auto* l = new bme_FEMFaceList(mesh_);
+std::unique_ptr<bme_FEMFaceList> bme_FEMList::MakeFaceList() const {
+  auto l = std::make_unique<bme_FEMFaceList>(mesh_);
   SetToFEMList(*l);
   return l;
 }
-bme_FEMEdgeList* bme_FEMList::MakeEdgeList() const {
-  auto* l = new bme_FEMEdgeList(mesh_);
+std::unique_ptr<bme_FEMEdgeList> bme_FEMList::MakeEdgeList() const {
+  auto l = std::make_unique<bme_FEMEdgeList>(mesh_);
   SetToFEMList(*l);
   return l;
 }

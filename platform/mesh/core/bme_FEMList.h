@@ -19,6 +19,7 @@
 // edges as a packed ElementFaceEdge word.
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 
 #include "mem_AllocationOperators.h"
 #include "omi_BlkBitVect.h"
@@ -69,13 +70,13 @@ public:
   virtual void DumpList(std::ostream& out) const;
   // Every entity of the mesh.
   virtual void SetAll() = 0;
-  // New lists (owned by the caller) of the entities of this list.
-  virtual bme_FEMNodeList* MakeNodeList() const;
-  virtual bme_FEMElemList* MakeElemList() const;
-  virtual bme_FEMFaceList* MakeFaceList() const;
-  virtual bme_FEMEdgeList* MakeEdgeList() const;
+  // New lists of the entities of this list.
+  virtual std::unique_ptr<bme_FEMNodeList> MakeNodeList() const;
+  virtual std::unique_ptr<bme_FEMElemList> MakeElemList() const;
+  virtual std::unique_ptr<bme_FEMFaceList> MakeFaceList() const;
+  virtual std::unique_ptr<bme_FEMEdgeList> MakeEdgeList() const;
   // A new empty list of this kind on the same mesh.
-  virtual bme_FEMList* MakeThisType() const = 0;
+  virtual std::unique_ptr<bme_FEMList> MakeThisType() const = 0;
   // Replace the contents with the entities of another list.
   virtual void SetFromNodeList(bme_FEMNodeList const& list) = 0;
   virtual void SetFromElemList(bme_FEMElemList const& list) = 0;
@@ -118,7 +119,7 @@ public:
   void RemoveNode(unsigned node) { bits_.ClearBit(node); }
 
   void SetAll() override;
-  bme_FEMList* MakeThisType() const override { return new bme_FEMNodeList(mesh_); }
+  std::unique_ptr<bme_FEMList> MakeThisType() const override { return std::make_unique<bme_FEMNodeList>(mesh_); }
   void SetFromNodeList(bme_FEMNodeList const& list) override;
   void SetFromElemList(bme_FEMElemList const& list) override;
   void SetFromFaceList(bme_FEMFaceList const& list) override;
@@ -136,7 +137,7 @@ public:
   void RemoveElem(unsigned element) { bits_.ClearBit(element); }
 
   void SetAll() override;
-  bme_FEMList* MakeThisType() const override { return new bme_FEMElemList(mesh_); }
+  std::unique_ptr<bme_FEMList> MakeThisType() const override { return std::make_unique<bme_FEMElemList>(mesh_); }
   void SetFromNodeList(bme_FEMNodeList const& list) override;
   void SetFromElemList(bme_FEMElemList const& list) override;
   void SetFromFaceList(bme_FEMFaceList const& list) override;
@@ -155,7 +156,7 @@ public:
   void AddFace(ElementFaceEdge f) { AddFace(f.Element(), f.Face()); }
 
   void SetAll() override;
-  bme_FEMList* MakeThisType() const override { return new bme_FEMFaceList(mesh_); }
+  std::unique_ptr<bme_FEMList> MakeThisType() const override { return std::make_unique<bme_FEMFaceList>(mesh_); }
   void SetFromNodeList(bme_FEMNodeList const& list) override;
   void SetFromElemList(bme_FEMElemList const& list) override;
   void SetFromFaceList(bme_FEMFaceList const& list) override;
@@ -180,7 +181,7 @@ public:
   void AddEdge(ElementFaceEdge e) { AddEdge(e.Element(), e.Face(), e.Edge()); }
 
   void SetAll() override;
-  bme_FEMList* MakeThisType() const override { return new bme_FEMEdgeList(mesh_); }
+  std::unique_ptr<bme_FEMList> MakeThisType() const override { return std::make_unique<bme_FEMEdgeList>(mesh_); }
   void SetFromNodeList(bme_FEMNodeList const& list) override;
   void SetFromElemList(bme_FEMElemList const& list) override;
   void SetFromFaceList(bme_FEMFaceList const& list) override;

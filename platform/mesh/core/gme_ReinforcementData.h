@@ -19,7 +19,9 @@ class gme_Reinforcement : public mem_AllocationOperators {
 public:
   explicit gme_Reinforcement(std::vector<int> elements) : elements_(std::move(elements)) {}
   virtual ~gme_Reinforcement() = default;
-  virtual gme_Reinforcement* Clone() const { return new gme_Reinforcement(*this); }
+  virtual std::unique_ptr<gme_Reinforcement> Clone() const {
+    return std::unique_ptr<gme_Reinforcement>(new gme_Reinforcement(*this));
+  }
 
   int NumElements() const { return int(elements_.size()); }
   std::vector<int> const& Elements() const { return elements_; }

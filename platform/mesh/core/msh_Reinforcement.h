@@ -2,6 +2,8 @@
 // A reinforcement of a native mesh: the face (skin) or coedge (stringer) it
 // lies on, the scope identifier of the reinforcement that asked for it, and
 // its elements. The component is an opaque pointer of the geometry model.
+#include <memory>
+
 #include "gme_ReinforcementData.h"
 
 class gml_GeometricComponent;
@@ -11,7 +13,9 @@ public:
   // The elements ids[0], ..., ids[count - 1].
   msh_Reinforcement(gml_GeometricComponent const* component, unsigned scope, int count, int const* ids)
       : gme_Reinforcement(std::vector<int>(ids, ids + (count > 0 ? count : 0))), component_(component), scope_(scope) {}
-  gme_Reinforcement* Clone() const override { return new msh_Reinforcement(*this); }
+  std::unique_ptr<gme_Reinforcement> Clone() const override {
+    return std::unique_ptr<gme_Reinforcement>(new msh_Reinforcement(*this));
+  }
 
   gml_GeometricComponent const* Component() const { return component_; }
   void SetComponent(gml_GeometricComponent const* component) { component_ = component; }

@@ -5,34 +5,38 @@
 #include "mut_MesException.h"
 #include "omi_BlkBitVect.h"
 
-msh_Mesh* msh_MeshMerger::MergeMeshes(std::vector<msh_Mesh const*> const& meshes,
-                                      std::vector<gml_FaceGI const*> const& incompatibleFaces, bool strict) {
+std::unique_ptr<msh_Mesh> msh_MeshMerger::MergeMeshes(std::vector<msh_Mesh const*> const& meshes,
+                                                      std::vector<gml_FaceGI const*> const& incompatibleFaces,
+                                                      bool strict) {
   return Merge(meshes, false, incompatibleFaces, strict, nullptr, nullptr, nullptr);
 }
 
-msh_Mesh* msh_MeshMerger::MergeMeshes(msh_Mesh const* mesh, msh_Mesh const* existing,
-                                      std::vector<gml_FaceGI const*> const& incompatibleFaces, bool strict) {
+std::unique_ptr<msh_Mesh> msh_MeshMerger::MergeMeshes(msh_Mesh const* mesh, msh_Mesh const* existing,
+                                                      std::vector<gml_FaceGI const*> const& incompatibleFaces,
+                                                      bool strict) {
   return Merge({existing, mesh}, true, incompatibleFaces, strict, nullptr, nullptr, nullptr);
 }
 
-msh_Mesh* msh_MeshMerger::MergeMeshes(msh_Mesh const* mesh, msh_Mesh const* existing,
-                                      std::vector<gml_FaceGI const*> const& incompatibleFaces,
-                                      omi_BlkBitVect const& bottomUpFaces, omi_BlkBitVect const& targetFaces) {
+std::unique_ptr<msh_Mesh> msh_MeshMerger::MergeMeshes(msh_Mesh const* mesh, msh_Mesh const* existing,
+                                                      std::vector<gml_FaceGI const*> const& incompatibleFaces,
+                                                      omi_BlkBitVect const& bottomUpFaces,
+                                                      omi_BlkBitVect const& targetFaces) {
   return Merge({existing, mesh}, true, incompatibleFaces, false, &bottomUpFaces, &targetFaces, nullptr);
 }
 
-msh_Mesh* msh_MeshMerger::MergeBottomUpMesh(msh_Mesh const* mesh, msh_Mesh const* existing,
-                                            std::vector<gml_FaceGI const*> const& incompatibleFaces,
-                                            omi_BlkBitVect const& bottomUpFaces, omi_BlkBitVect const& targetFaces,
-                                            std::vector<int> const& newToPartNodes) {
+std::unique_ptr<msh_Mesh> msh_MeshMerger::MergeBottomUpMesh(msh_Mesh const* mesh, msh_Mesh const* existing,
+                                                            std::vector<gml_FaceGI const*> const& incompatibleFaces,
+                                                            omi_BlkBitVect const& bottomUpFaces,
+                                                            omi_BlkBitVect const& targetFaces,
+                                                            std::vector<int> const& newToPartNodes) {
   return Merge({existing, mesh}, true, incompatibleFaces, false, &bottomUpFaces, &targetFaces, &newToPartNodes);
 }
 
 // In the pair forms meshes[0] is the existing mesh and meshes[1] the new.
-msh_Mesh* msh_MeshMerger::Merge(std::vector<msh_Mesh const*> const& meshes, bool pair,
-                                std::vector<gml_FaceGI const*> const& faces, bool strict,
-                                omi_BlkBitVect const* bottomUpFaces, omi_BlkBitVect const* targetFaces,
-                                std::vector<int> const* newToPartNodes) {
+std::unique_ptr<msh_Mesh> msh_MeshMerger::Merge(std::vector<msh_Mesh const*> const& meshes, bool pair,
+                                                std::vector<gml_FaceGI const*> const& faces, bool strict,
+                                                omi_BlkBitVect const* bottomUpFaces, omi_BlkBitVect const* targetFaces,
+                                                std::vector<int> const* newToPartNodes) {
   Forget();
   std::unique_ptr<msh_Mesh> out = msh_NewMeshFor(meshes);
   if (!out) return nullptr;
@@ -63,5 +67,5 @@ msh_Mesh* msh_MeshMerger::Merge(std::vector<msh_Mesh const*> const& meshes, bool
         joiner.Force(inputOf[1], int(i), joiner.NodeOffset(inputOf[0]) + target);
   }
   Finish(joiner, strict, true);
-  return out.release();
+  return out;
 }

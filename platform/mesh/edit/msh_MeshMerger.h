@@ -12,6 +12,7 @@
 // mesh comes first in the result: its nodes and elements keep their
 // numbers and coordinates, the new mesh's nodes join them, and two nodes
 // of the existing mesh never join each other (a crack stays open).
+#include <memory>
 #include <vector>
 
 #include "msh_Mesh.h"
@@ -26,11 +27,11 @@ public:
   // The pieces in order; null for a list of null meshes only. `strict`
   // throws mut_MesException when a face met in two pieces (and not
   // incompatible) does not get the same nodes on both sides.
-  msh_Mesh* MergeMeshes(std::vector<msh_Mesh const*> const& meshes,
-                        std::vector<gml_FaceGI const*> const& incompatibleFaces, bool strict);
+  std::unique_ptr<msh_Mesh> MergeMeshes(std::vector<msh_Mesh const*> const& meshes,
+                                        std::vector<gml_FaceGI const*> const& incompatibleFaces, bool strict);
   // A new mesh and an existing one (either may be null).
-  msh_Mesh* MergeMeshes(msh_Mesh const* mesh, msh_Mesh const* existing,
-                        std::vector<gml_FaceGI const*> const& incompatibleFaces, bool strict);
+  std::unique_ptr<msh_Mesh> MergeMeshes(msh_Mesh const* mesh, msh_Mesh const* existing,
+                                        std::vector<gml_FaceGI const*> const& incompatibleFaces, bool strict);
   // The same with two sets of face indices (GetGCIndex). The new mesh's
   // nodes on the faces of `bottomUpFaces` (faces of cells meshed bottom
   // up) join the existing mesh's nodes only, never one another directly:
@@ -38,20 +39,21 @@ public:
   // are, even two that lie together. The new mesh's nodes on the faces of
   // `targetFaces` join only through a node map (none here): never by
   // distance.
-  msh_Mesh* MergeMeshes(msh_Mesh const* mesh, msh_Mesh const* existing,
-                        std::vector<gml_FaceGI const*> const& incompatibleFaces, omi_BlkBitVect const& bottomUpFaces,
-                        omi_BlkBitVect const& targetFaces);
+  std::unique_ptr<msh_Mesh> MergeMeshes(msh_Mesh const* mesh, msh_Mesh const* existing,
+                                        std::vector<gml_FaceGI const*> const& incompatibleFaces,
+                                        omi_BlkBitVect const& bottomUpFaces, omi_BlkBitVect const& targetFaces);
   // A bottom-up mesh built on the nodes of the existing mesh: node i of
   // `mesh` becomes node newToPartNodes[i] of `existing` where that is not
   // -1 (the map may be shorter than the mesh); the other nodes join as in
   // the form above.
-  msh_Mesh* MergeBottomUpMesh(msh_Mesh const* mesh, msh_Mesh const* existing,
-                              std::vector<gml_FaceGI const*> const& incompatibleFaces,
-                              omi_BlkBitVect const& bottomUpFaces, omi_BlkBitVect const& targetFaces,
-                              std::vector<int> const& newToPartNodes);
+  std::unique_ptr<msh_Mesh> MergeBottomUpMesh(msh_Mesh const* mesh, msh_Mesh const* existing,
+                                              std::vector<gml_FaceGI const*> const& incompatibleFaces,
+                                              omi_BlkBitVect const& bottomUpFaces, omi_BlkBitVect const& targetFaces,
+                                              std::vector<int> const& newToPartNodes);
 
 private:
-  msh_Mesh* Merge(std::vector<msh_Mesh const*> const& meshes, bool pair, std::vector<gml_FaceGI const*> const& faces,
-                  bool strict, omi_BlkBitVect const* bottomUpFaces, omi_BlkBitVect const* targetFaces,
-                  std::vector<int> const* newToPartNodes);
+  std::unique_ptr<msh_Mesh> Merge(std::vector<msh_Mesh const*> const& meshes, bool pair,
+                                  std::vector<gml_FaceGI const*> const& faces, bool strict,
+                                  omi_BlkBitVect const* bottomUpFaces, omi_BlkBitVect const* targetFaces,
+                                  std::vector<int> const* newToPartNodes);
 };

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <memory>
 
-msh_Mesh1D* msh_MeshMerger1D::MergeMeshes(std::vector<msh_Mesh const*> const& meshes, bool vertexNodesOnly,
-                                          mut_MeshMergingTechnique /*technique*/) {
+std::unique_ptr<msh_Mesh1D> msh_MeshMerger1D::MergeMeshes(std::vector<msh_Mesh const*> const& meshes,
+                                                          bool vertexNodesOnly,
+                                                          mut_MeshMergingTechnique /*technique*/) {
   Forget();
   auto first = std::find_if(meshes.begin(), meshes.end(), [](msh_Mesh const* m) { return m != nullptr; });
   if (first == meshes.end()) return nullptr;
@@ -15,5 +16,5 @@ msh_Mesh1D* msh_MeshMerger1D::MergeMeshes(std::vector<msh_Mesh const*> const& me
     if (m) joiner.Append(*m);
   if (vertexNodesOnly) joiner.VertexNodesOnly();
   Finish(joiner, false, false);
-  return out.release();
+  return out;
 }

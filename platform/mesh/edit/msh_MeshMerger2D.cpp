@@ -14,18 +14,18 @@ int msh_JoinMeshes(msh_Mesh& out, std::vector<msh_Mesh const*> const& meshes, do
   return merged;
 }
 
-msh_Mesh2D* msh_MeshMerger2D::MergeMeshes(std::vector<msh_Mesh const*> const& meshes) {
+std::unique_ptr<msh_Mesh2D> msh_MeshMerger2D::MergeMeshes(std::vector<msh_Mesh const*> const& meshes) {
   Forget();
   if (meshes.empty()) return nullptr;
   int dim = meshes.front() ? meshes.front()->SpaceDimension() : 3;
   std::unique_ptr<msh_Mesh2D> out(new msh_Mesh2D(0, new msh_NodeData, new bme_ElementData, nullptr, dim));
   merged_ = msh_JoinMeshes(*out, meshes, tolerance_, &nodeMap_);
-  return out.release();
+  return out;
 }
 
-msh_Mesh2D* msh_MeshMerger2D::MergeMeshes(std::vector<msh_Mesh const*> const& meshes, bool coalesceFaces,
-                                          bool boundaryNodesOnly, mut_MeshMergingTechnique /*technique*/,
-                                          bool strict) {
+std::unique_ptr<msh_Mesh2D> msh_MeshMerger2D::MergeMeshes(std::vector<msh_Mesh const*> const& meshes,
+                                                          bool coalesceFaces, bool boundaryNodesOnly,
+                                                          mut_MeshMergingTechnique /*technique*/, bool strict) {
   Forget();
   if (meshes.empty()) return nullptr;
   int dim = meshes.front() ? meshes.front()->SpaceDimension() : 3;
@@ -35,11 +35,12 @@ msh_Mesh2D* msh_MeshMerger2D::MergeMeshes(std::vector<msh_Mesh const*> const& me
     if (m) joiner.Append(*m);
   if (boundaryNodesOnly) joiner.BoundaryNodesOnly();
   Finish(joiner, strict, coalesceFaces);
-  return out.release();
+  return out;
 }
 
-msh_Mesh2D* msh_MeshMerger2D::MergeMeshesNoNewDF(std::vector<msh_Mesh const*> const& meshes, bool dropFaces) {
-  msh_Mesh2D* out = MergeMeshes(meshes);
+std::unique_ptr<msh_Mesh2D> msh_MeshMerger2D::MergeMeshesNoNewDF(std::vector<msh_Mesh const*> const& meshes,
+                                                                 bool dropFaces) {
+  std::unique_ptr<msh_Mesh2D> out = MergeMeshes(meshes);
   if (out && dropFaces) out->SetDfl(nullptr);
   return out;
 }

@@ -6,18 +6,18 @@
 
 #include "msh_MeshMerger2D.h"
 
-msh_Mesh3D* msh_MeshMerger3D::MergeMeshes(std::vector<msh_Mesh const*> const& meshes) {
+std::unique_ptr<msh_Mesh3D> msh_MeshMerger3D::MergeMeshes(std::vector<msh_Mesh const*> const& meshes) {
   Forget();
   if (std::all_of(meshes.begin(), meshes.end(), [](msh_Mesh const* m) { return !m; })) return nullptr;
   std::unique_ptr<msh_Mesh3D> out(new msh_Mesh3D(0, new msh_NodeData, new bme_ElementData));
   merged_ = msh_JoinMeshes(*out, meshes, tolerance_, &nodeMap_);
-  return out.release();
+  return out;
 }
 
-msh_Mesh3D* msh_MeshMerger3D::MergeMeshes(std::vector<msh_Mesh const*> const& meshes,
-                                          std::vector<gml_CellGI const*> const& cells, bool coalesceFaces,
-                                          bool boundaryNodesOnly, mut_MeshMergingTechnique /*technique*/,
-                                          bool strict) {
+std::unique_ptr<msh_Mesh3D> msh_MeshMerger3D::MergeMeshes(std::vector<msh_Mesh const*> const& meshes,
+                                                          std::vector<gml_CellGI const*> const& cells,
+                                                          bool coalesceFaces, bool boundaryNodesOnly,
+                                                          mut_MeshMergingTechnique /*technique*/, bool strict) {
   Forget();
   if (std::all_of(meshes.begin(), meshes.end(), [](msh_Mesh const* m) { return !m; })) return nullptr;
   std::unique_ptr<msh_Mesh3D> out(new msh_Mesh3D(0, new msh_NodeData, new bme_ElementData));
@@ -36,5 +36,5 @@ msh_Mesh3D* msh_MeshMerger3D::MergeMeshes(std::vector<msh_Mesh const*> const& me
   });
   if (boundaryNodesOnly) joiner.BoundaryNodesOnly();
   Finish(joiner, strict, coalesceFaces);
-  return out.release();
+  return out;
 }

@@ -115,7 +115,7 @@ TEST(bme_FEMList, ConversionsOnATwoByTwoByTwoBlock) {
   EXPECT_EQ(Nodes(*edges), (std::set<int>{9, 10, 12, 13}));
   // Two faces of one element that share an edge list it once.
   top.AddFace(0, 2);
-  edges.reset(top.MakeEdgeList());
+  edges = top.MakeEdgeList();
   EXPECT_EQ(edges->Count(), 7u);
   std::unique_ptr<bme_FEMFaceList> back(edges->MakeFaceList());
   EXPECT_TRUE(back->HasFace(0, 1));
@@ -127,7 +127,7 @@ TEST(bme_FEMList, ConversionsOnATwoByTwoByTwoBlock) {
   EXPECT_EQ(around->Count(), 8u);
   bme_FEMNodeList corner(mesh.get());
   corner.AddNode(26);
-  around.reset(corner.MakeElemList());
+  around = corner.MakeElemList();
   EXPECT_EQ(Bits(*around), std::vector<unsigned>{7});
 
   // The nodes of the plane z = 0 carry exactly the four bottom faces.
@@ -143,7 +143,7 @@ TEST(bme_FEMList, ConversionsOnATwoByTwoByTwoBlock) {
   // Elements of faces and edges are their owners.
   std::unique_ptr<bme_FEMElemList> owners(bottom->MakeElemList());
   EXPECT_EQ(Bits(*owners), (std::vector<unsigned>{0, 1, 2, 3}));
-  owners.reset(planeEdges->MakeElemList());
+  owners = planeEdges->MakeElemList();
   EXPECT_EQ(owners->Count(), 4u);
 }
 

@@ -32,7 +32,7 @@ struct Block {
       raw.push_back(pieces.back().get());
       cells.push_back(model->GetCell(c));
     }
-    mesh.reset(msh_MeshMerger3D(1e-5).MergeMeshes(raw, cells, true, false, mut_MergeByDistance, true));
+    mesh = msh_MeshMerger3D(1e-5).MergeMeshes(raw, cells, true, false, mut_MergeByDistance, true);
   }
   gml_CellGI const* Cell(double x) const {
     for (int c = 1; c <= 3; ++c)

@@ -214,10 +214,10 @@ TEST(msh_MeshMerger, LeavesTheNodesOfIncompatibleFacesApart) {
   EXPECT_EQ(int(d->Nodes().size()), 2 * face);
   EXPECT_EQ(int(d->Elements().size()), n * n + 2 * n * n);
   // Listing both interfaces leaves both apart.
-  merged.reset(merger.MergeMeshes(Raw(pieces), {hexTet, tetHex}, false));
+  merged = merger.MergeMeshes(Raw(pieces), {hexTet, tetHex}, false);
   EXPECT_EQ(tst_CountClosePairs(*merged, 1e-3), 2 * face);
   // With no list every node joins: the tetrahedra are cut to match.
-  merged.reset(merger.MergeMeshes(Raw(pieces), {}, true));
+  merged = merger.MergeMeshes(Raw(pieces), {}, true);
   EXPECT_EQ(tst_CountClosePairs(*merged, 1e-3), 0);
   ExpectOneEntityAComponent(*merged, *model);
 }
@@ -256,13 +256,13 @@ TEST_P(msh_MergeTolerance, JoinsNodesWithinTheToleranceOnly) {
   for (std::size_t k = 1; k < pieces.size(); k += 2) tst_Translate(*pieces[k], 3e-6, 0, 4e-6);
   std::unique_ptr<msh_Mesh> merged;
   if (c.kind == 3)
-    merged.reset(msh_MeshMerger3D(c.tolerance).MergeMeshes(Raw(pieces), {}, true, false, mut_MergeByDistance, false));
+    merged = msh_MeshMerger3D(c.tolerance).MergeMeshes(Raw(pieces), {}, true, false, mut_MergeByDistance, false);
   else if (c.kind == 2)
-    merged.reset(msh_MeshMerger2D(c.tolerance).MergeMeshes(Raw(pieces), true, false, mut_MergeByDistance, false));
+    merged = msh_MeshMerger2D(c.tolerance).MergeMeshes(Raw(pieces), true, false, mut_MergeByDistance, false);
   else if (c.kind == 1)
-    merged.reset(msh_MeshMerger1D(c.tolerance).MergeMeshes(Raw(pieces), true));
+    merged = msh_MeshMerger1D(c.tolerance).MergeMeshes(Raw(pieces), true);
   else
-    merged.reset(msh_MeshMerger(c.tolerance).MergeMeshes(Raw(pieces), {}, false));
+    merged = msh_MeshMerger(c.tolerance).MergeMeshes(Raw(pieces), {}, false);
   ASSERT_NE(merged, nullptr);
   int total = 0;
   for (auto const& p : pieces) total += p->NumNodes();
@@ -342,10 +342,10 @@ TEST(msh_MeshMerger1D, JoinsEdgeMeshesAtTheirVertices) {
   Meshes twice;
   twice.emplace_back(tst_EdgeMesh(inner, n));
   twice.emplace_back(tst_EdgeMesh(inner->Partner(), n));
-  merged.reset(merger.MergeMeshes(Raw(twice), false));
+  merged = merger.MergeMeshes(Raw(twice), false);
   EXPECT_EQ(merged->NumNodes(), n + 1);
   EXPECT_EQ(merged->Dcel()->NumDEntities(), 2);
-  merged.reset(merger.MergeMeshes(Raw(twice), true));
+  merged = merger.MergeMeshes(Raw(twice), true);
   EXPECT_EQ(merged->NumNodes(), 2 + 2 * (n - 1));
   EXPECT_EQ(tst_CountClosePairs(*merged, 1e-3), n - 1);
   EXPECT_EQ(merged->Dvl()->NumDEntities(), 2);
@@ -387,7 +387,7 @@ TEST(msh_MeshMerger, KeepsTheExistingMeshAndJoinsTheNewOne) {
   }
   ExpectOneEntityAComponent(*merged, *model, 1e-5);
   // With nothing existing, the new mesh alone comes back as it was.
-  merged.reset(merger.MergeMeshes(pieces[1].get(), nullptr, {}, false));
+  merged = merger.MergeMeshes(pieces[1].get(), nullptr, {}, false);
   EXPECT_TRUE(merged->SameContent(*pieces[1]));
   EXPECT_EQ(merger.MergeMeshes(nullptr, nullptr, {}, false), nullptr);
 }
@@ -442,7 +442,7 @@ TEST(msh_MeshMerger, JoinsABottomUpMeshThroughItsNodeMap) {
   EXPECT_EQ(merger.NumMergedNodes(), face);
   // Without the map they stay apart; a map to a node the existing mesh has
   // not is refused.
-  merged.reset(merger.MergeMeshes(&fresh, &existing, {}, bottomUp, target));
+  merged = merger.MergeMeshes(&fresh, &existing, {}, bottomUp, target);
   EXPECT_EQ(merged->NumNodes(), existing.NumNodes() + fresh.NumNodes());
   std::vector<int> bad(1, existing.NumNodes());
   EXPECT_THROW(merger.MergeBottomUpMesh(&fresh, &existing, {}, bottomUp, target, bad), mut_MesException);

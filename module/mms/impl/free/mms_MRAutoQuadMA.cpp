@@ -219,7 +219,7 @@ std::unique_ptr<msh_Mesh> mms_MRAutoQuadMA::GenerateMesh() {
   try {
     std::vector<msh_Mesh const*> parts;
     for (auto const& m : meshes) parts.push_back(m.get());
-    merged.reset(msh_MeshMerger2D(1e-6).MergeMeshes(parts));
+    merged = msh_MeshMerger2D(1e-6).MergeMeshes(parts);
     if (!merged) {
       Unusable(mms_RegionMeshOutcome::MergeFailed);
       return nullptr;

@@ -123,7 +123,7 @@ std::unique_ptr<msh_SideMeshUniform> mms_MRTopHex::MakeFaceMesh(int k) {
   } else {
     std::vector<msh_Mesh const*> parts;
     for (auto const& m : meshes) parts.push_back(m.get());
-    mesh.reset(msh_MeshMerger2D(1e-6).MergeMeshes(parts));
+    mesh = msh_MeshMerger2D(1e-6).MergeMeshes(parts);
     meshes.clear();
     if (!mesh || !mesh->Dfl() || mesh->Dfl()->NumDEntities() != n) Fail(kInconsistent);
   }

@@ -271,7 +271,7 @@ mms_MRAutoTet::Boundary mms_MRAutoTet::BuildBoundaryMesh() {
   } else {
     wip->Milestone(mms_LabelMap::LabelString("mms_MRAutoTet_MergeProg"));
     try {
-      result.reset(msh_MeshMerger2D(1e-6).MergeMeshes(kept));
+      result = msh_MeshMerger2D(1e-6).MergeMeshes(kept);
     } catch (std::bad_alloc const&) {
       NEX_THROW(nex_OutOfMemoryException());
     }

@@ -51,10 +51,9 @@ cow_String rgnK_CommandObj::CreateMeshSequence(gdy_CompositeHitSet const* hits, 
   for (int k = 1; k <= n; ++k) {
     gdy_CompositeHit const* h = hits->GetCompositeHit(k - 1);
     cow_List<int> numbers;
-    if (gdy_CompHitTrav* t = h->CreateCompHitTrav()) {
+    if (std::unique_ptr<gdy_CompHitTrav> t = h->CreateCompHitTrav()) {
       int v = 0;
       for (bool more = t->First(v); more; more = t->Next(v)) numbers.Append(v);
-      delete t;
     }
     cow_String variable(varStem), name(nameStem);
     variable << k;
