@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,7 @@ std::vector<int> StoreLines(int n, int drawType) {
     ids.push_back(int(id));
   }
   sktK_GetSketchRepos(bas_Basis::Changing(), sesK_SessionState::Instance().CurrentModelName())
-      .Insert("B", gml_SketchWrapper(new ske_Sketch(sketch)));
+      .Insert("B", gml_SketchWrapper(std::make_unique<ske_Sketch>(sketch)));
   return ids;
 }
 

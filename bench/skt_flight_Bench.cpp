@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "CAE_Trevlin.h"
@@ -27,7 +28,7 @@ void StoreSketch() {
   sketch.CreateRectangle(gsl_Point(0, 0, 0), gsl_Point(10, 10, 0));
   sketch.CreateCircle(gsl_Point(5, 5, 0), gsl_Point(8, 5, 0));
   sktK_GetSketchRepos(bas_Basis::Changing(), sesK_SessionState::Instance().CurrentModelName())
-      .Insert("F", gml_SketchWrapper(new ske_Sketch(sketch)));
+      .Insert("F", gml_SketchWrapper(std::make_unique<ske_Sketch>(sketch)));
 }
 
 g3d_Camera Start() {

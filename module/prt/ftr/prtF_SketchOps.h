@@ -31,7 +31,7 @@ public:
   // end or in place of the one there, whose id it then takes (the feature's
   // sketch ids stay as they are). False (the sketch deleted) for an index
   // past the end or a null sketch.
-  bool SetSketch(gml_BaseSketch* sketch, int index);
+  bool SetSketch(std::unique_ptr<gml_BaseSketch> sketch, int index);
   gml_BaseSketch* GetSketch(int index);
   gml_BaseSketch const* ConstGetSketch(int index) const;
   int NmrSketches() const { return int(sketches_.size()); }

@@ -8,6 +8,7 @@
 #include <gp_Trsf2d.hxx>
 
 #include <map>
+#include <memory>
 
 #include "cow_List.h"
 #include "gml_BaseSketch.h"
@@ -155,8 +156,8 @@ public:
   skc_Sketch() = default;
   skc_Sketch(skc_Sketch const&) = default;
   skc_Sketch& operator=(skc_Sketch const&) = default;
-  gml_BaseSketch* DeepCopy() const override { return new skc_Sketch(*this); }
-  skc_Sketch* Copy() const { return new skc_Sketch(*this); }
+  std::unique_ptr<gml_BaseSketch> DeepCopy() const override { return std::make_unique<skc_Sketch>(*this); }
+  std::unique_ptr<skc_Sketch> Copy() const { return std::make_unique<skc_Sketch>(*this); }
 
   // Entities by id (null when none).
   skc_Geom* GetGeom(int id) { return static_cast<skc_Geom*>(FindGeom(unsigned(id))); }

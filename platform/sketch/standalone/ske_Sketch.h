@@ -92,7 +92,7 @@ public:
   ske_Sketch(ske_Sketch const& o);
   ske_Sketch& operator=(ske_Sketch const& o);
   ~ske_Sketch() override;
-  gml_BaseSketch* DeepCopy() const override { return new ske_Sketch(*this); }
+  std::unique_ptr<gml_BaseSketch> DeepCopy() const override { return std::make_unique<ske_Sketch>(*this); }
   // The undo marks are shared snapshots: the copy can undo to them.
   void KeepHistoryOf(gml_BaseSketch const& o) override {
     if (o.IsA(ske_Sketch::TypeId)) marks_ = static_cast<ske_Sketch const&>(o).marks_;

@@ -103,8 +103,8 @@ public:
   virtual void KeepHistoryOf(gml_BaseSketch const&) {}
   virtual int DynTypeId() const = 0;
   virtual bool IsA(int typeId) const = 0;
-  // A copy of the same kind, owned by the caller.
-  virtual gml_BaseSketch* DeepCopy() const = 0;
+  // A copy of the same kind.
+  virtual std::unique_ptr<gml_BaseSketch> DeepCopy() const = 0;
 
   // Sections and paths.
   virtual bool MakeSection(Failure* failure = nullptr);
@@ -190,7 +190,7 @@ class cls_WriteVisitor;
 class gml_SketchWrapper : public mem_AllocationOperators {
 public:
   gml_SketchWrapper() = default;
-  explicit gml_SketchWrapper(gml_BaseSketch* sketch) : sketch_(sketch) {}
+  explicit gml_SketchWrapper(std::unique_ptr<gml_BaseSketch> sketch) : sketch_(std::move(sketch)) {}
   // Stored as the wrapped sketch's own record (none for an empty wrapper).
   explicit gml_SketchWrapper(cls_ReadVisitor const& r);
   void DBWrite(cls_WriteVisitor const& w) const;
@@ -198,19 +198,19 @@ public:
   gml_SketchWrapper(gml_SketchWrapper&&) = default;
   gml_SketchWrapper& operator=(gml_SketchWrapper&&) = default;
   gml_SketchWrapper& operator=(gml_SketchWrapper const& o) {
-    if (this != &o) sketch_.reset(SameSketch(o.sketch_.get()));
+    if (this != &o) sketch_ = SameSketch(o.sketch_.get());
     return *this;
   }
   gml_BaseSketch* GetSketch() { return sketch_.get(); }
   gml_BaseSketch const* ConstGetSketch() const { return sketch_.get(); }
-  void SetSketch(gml_BaseSketch* s) { sketch_.reset(s); }
+  void SetSketch(std::unique_ptr<gml_BaseSketch> s) { sketch_ = std::move(s); }
 
 private:
   // The sketch in the copied database: a copy that stays the same sketch,
   // with its undo marks (the copy a change unshares is the one edited on).
-  static gml_BaseSketch* SameSketch(gml_BaseSketch const* s) {
+  static std::unique_ptr<gml_BaseSketch> SameSketch(gml_BaseSketch const* s) {
     if (!s) return nullptr;
-    gml_BaseSketch* copy = s->DeepCopy();
+    std::unique_ptr<gml_BaseSketch> copy = s->DeepCopy();
     copy->KeepIdentityOf(*s);
     copy->KeepHistoryOf(*s);
     return copy;

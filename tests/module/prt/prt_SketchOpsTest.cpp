@@ -15,6 +15,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "ftr_EvaluatedModels.h"
 #include "ftr_FeatureList.h"
@@ -32,9 +33,9 @@ gsl_Point P(double x, double y) { return gsl_Point(x, y, 0); }
 // wires it was given.
 class tst_SketchFeature : public prtF_Feature, public prtF_SketchHolder {
 public:
-  tst_SketchFeature(ftr_FeatureList* list, gml_BaseSketch* profile, double depth)
+  tst_SketchFeature(ftr_FeatureList* list, std::unique_ptr<gml_BaseSketch> profile, double depth)
       : prtF_Feature(ftr_OWNER_ID, list), prtF_SketchHolder(static_cast<gmu_Feature&>(*this)), depth_(depth) {
-    SetSketch(profile, 0);
+    SetSketch(std::move(profile), 0);
     NameFromDescription("SketchFeature");
   }
   tst_SketchFeature(tst_SketchFeature const& o)
@@ -64,9 +65,9 @@ private:
 };
 
 // A constrained sketch of an axis-parallel rectangle.
-skc_Sketch* Rectangle(double w, double h) {
-  auto* s = new skc_Sketch;
-  skc_GeomFactory(s).CreateRectangle(P(0, 0), P(w, h));
+std::unique_ptr<skc_Sketch> Rectangle(double w, double h) {
+  auto s = std::make_unique<skc_Sketch>();
+  skc_GeomFactory(s.get()).CreateRectangle(P(0, 0), P(w, h));
   return s;
 }
 
@@ -83,12 +84,12 @@ protected:
 // face placed in the part and extrudes it: a 2 x 3 rectangle laid on the
 // plane z = 5 gives a 2 x 3 x 4 block from z = 5 up.
 TEST_F(PartSketchOpsTest, FeatureExtrudesItsProfileThroughTheResolver) {
-  skc_Sketch* profile = Rectangle(2, 3);
+  std::unique_ptr<skc_Sketch> profile = Rectangle(2, 3);
   skm_Matrix placement;
   placement.SetTranslation(gp_Vec(0, 0, 5));
   profile->SetTransform(placement);
   unsigned id = profile->GetID();
-  auto* f = new tst_SketchFeature(&list, profile, 4.0);
+  auto* f = new tst_SketchFeature(&list, std::move(profile), 4.0);
   EXPECT_EQ(f->GetSketchIds().Length(), 1);
   EXPECT_EQ(f->GetSketchIds()[0], int(id));
   EXPECT_EQ(f->ConstGetSketch(0)->DynTypeId(), skc_Sketch::TypeId);
@@ -139,7 +140,8 @@ TEST_F(PartSketchOpsTest, ReplacedAndOpenSketches) {
   ASSERT_TRUE(list.RegenerateFeatureAndAppend(f));
   EXPECT_NEAR(Model(list)->Volume(), 3.0, 1e-9);
 
-  auto* open = new skc_Sketch;
+  auto owned = std::make_unique<skc_Sketch>();
+  skc_Sketch* open = owned.get();
   skc_GeomFactory gf(open);
   gf.CreateLine(P(0, 0), P(2, 0));
   gf.CreateLine(P(2, 0), P(2, 2));
@@ -148,7 +150,7 @@ TEST_F(PartSketchOpsTest, ReplacedAndOpenSketches) {
   ASSERT_TRUE(wire);
   EXPECT_FALSE(closed);
   EXPECT_EQ(prtF_ProfileTool(*open), nullptr);
-  EXPECT_FALSE(list.RegenerateFeatureAndAppend(new tst_SketchFeature(&list, open, 1.0)));
+  EXPECT_FALSE(list.RegenerateFeatureAndAppend(new tst_SketchFeature(&list, std::move(owned), 1.0)));
   EXPECT_NEAR(Model(list)->Volume(), 3.0, 1e-9);
 }
 

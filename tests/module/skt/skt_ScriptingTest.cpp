@@ -21,7 +21,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CAE_Trevlin.h"
@@ -94,9 +96,9 @@ protected:
   // Stores a sketch made in C++ (for items scripts cannot make yet).
   static ske_Sketch& Store(char const* name, ske_Sketch const& sketch) {
     sktK_SketchRepository& repos = sktK_GetSketchRepos(bas_Basis::Changing(), "M");
-    ske_Sketch* copy = new ske_Sketch(sketch);
+    auto copy = std::make_unique<ske_Sketch>(sketch);
     copy->SetID(repos.LastID() + 1);
-    repos.Insert(name, gml_SketchWrapper(copy));
+    repos.Insert(name, gml_SketchWrapper(std::move(copy)));
     return *sktK_GetNamedSketch("M", name);
   }
   static bool IsIdentity(gp_Trsf const& t) {

@@ -37,7 +37,7 @@ protected:
   // Stores a sketch under the name in the model.
   static ske_Sketch* Store(char const* model, std::string const& name, ske_Sketch const& sketch = ske_Sketch()) {
     sktK_SketchRepository& repos = sktK_GetSketchRepos(bas_Basis::Changing(), model);
-    repos.Insert(name.c_str(), gml_SketchWrapper(new ske_Sketch(sketch)));
+    repos.Insert(name.c_str(), gml_SketchWrapper(std::make_unique<ske_Sketch>(sketch)));
     return sktK_GetNamedSketch(model, name.c_str());
   }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "nex_Exception.h"
@@ -367,7 +368,7 @@ protected:
 TEST_P(skc_UndoOtherSketch, RestoresOnlyItsOwnStates) {
   skc_UndoRedoStack& stack = *omi_Singleton<skc_UndoRedoStack>::Instance();
   stack.ClearUndoStates();
-  gml_SketchWrapper original(new skc_Sketch);
+  gml_SketchWrapper original(std::make_unique<skc_Sketch>());
   original.GetSketch()->SetModel("Model-1");
   auto* a = static_cast<skc_Sketch*>(original.GetSketch());
   stack.AddUndoState(a);
@@ -409,17 +410,17 @@ INSTANTIATE_TEST_SUITE_P(
                   }},
         UndoOther{"AnotherModelsSketchOfTheSameId",
                   [](gml_SketchWrapper const& o) {
-                    auto* s = new skc_Sketch;
+                    auto s = std::make_unique<skc_Sketch>();
                     s->SetID(o.ConstGetSketch()->GetID());
                     s->SetModel("Model-2");
-                    return gml_SketchWrapper(s);
+                    return gml_SketchWrapper(std::move(s));
                   }},
         UndoOther{"SameModelNewSketchOfTheSameId",
                   [](gml_SketchWrapper const& o) {
-                    auto* s = new skc_Sketch;
+                    auto s = std::make_unique<skc_Sketch>();
                     s->SetID(o.ConstGetSketch()->GetID());
                     s->SetModel("Model-1");
-                    return gml_SketchWrapper(s);
+                    return gml_SketchWrapper(std::move(s));
                   }}),
     [](::testing::TestParamInfo<UndoOther> const& info) { return std::string(info.param.name); });
 

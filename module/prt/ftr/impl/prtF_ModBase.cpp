@@ -139,7 +139,7 @@ bool prtF_ModBase::RegeneratePlacement(ftr_FeatureList& list, std::unique_ptr<gm
   if (plane_.IsNull() || !plane_.Get()->Regenerate(model)) return Fail("Can't regenerate sketch plane");
   if (up_.IsNull() || !up_.Get()->Regenerate(model)) return Fail("Can't regenerate up direction");
   gml_BaseSketch const* held = prtF_GetSketch(*this, 0);
-  sketch.reset(held ? held->DeepCopy() : nullptr);
+  sketch = held ? held->DeepCopy() : nullptr;
   if (!sketch || !RealignSketch(*sketch, *plane_.ConstGet(), *up_.ConstGet())) return Fail("Can't realign the sketch");
   // The feature's own sketch follows, so its stored placement is current.
   if (gml_BaseSketch* own = GetSketch(0)) own->SetTransform(sketch->GetTransform());

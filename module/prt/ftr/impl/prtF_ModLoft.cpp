@@ -31,7 +31,7 @@ T& Own(std::shared_ptr<T>& h, Copier copy) {
   return *h;
 }
 
-gml_BaseSketch* CopySketch(gml_BaseSketch const& s) { return s.DeepCopy(); }
+std::unique_ptr<gml_BaseSketch> CopySketch(gml_BaseSketch const& s) { return s.DeepCopy(); }
 gcu_Transform* CopyTransform(gcu_Transform const& t) { return new gcu_Transform(t); }
 gsl_StLine* CopyLine(gsl_StLine const& l) { return l.Copy(); }
 prtF_MappingCurve* CopyCurve(prtF_MappingCurve const& c) { return new prtF_MappingCurve(c); }

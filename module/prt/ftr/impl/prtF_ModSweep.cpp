@@ -121,7 +121,7 @@ bool prtF_ModSweepBase::PreparePath(ftr_FeatureList& list, std::unique_ptr<gml_B
   if (!heldProfile ||
       !sktF_MakeTransformFromPath(*path, *profileUp_.ConstGet(), profileOrientation_, GetFeatureType() == 16, placed))
     return FailCode(6);
-  profile.reset(heldProfile->DeepCopy());
+  profile = heldProfile->DeepCopy();
   profile->SetTransform(placed);
   if (gml_BaseSketch* own = GetSketch(0)) own->SetTransform(placed);
   if (!RecalculateBackground(&list, *profile)) return FailCode(7);

@@ -113,7 +113,7 @@ bool prtF_RevolveBase::ReadAngle() {
 gml_BaseSketch* prtF_RevolveBase::CheckedSketch(std::unique_ptr<gml_BaseSketch>& copy) {
   gml_BaseSketch const* held = prtF_GetSketch(*this, 0);
   if (!held || !GetOrAddEvaluatedGeom()) return Fail("Can't make a valid section from sketch"), nullptr;
-  copy.reset(held->DeepCopy());
+  copy = held->DeepCopy();
   std::unique_ptr<gml_BaseSketch> probe(held->DeepCopy());
   bool ok = GetFeatureType() == 19 ? probe->MakePaths() > 0 : probe->MakeSection();
   if (!ok) return Fail("Can't make a valid section from sketch"), nullptr;

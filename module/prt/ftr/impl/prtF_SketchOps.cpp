@@ -3,6 +3,8 @@
 #include <BRepBuilderAPI_Transform.hxx>
 
 #include <cmath>
+#include <memory>
+#include <utility>
 
 #include "cls_ReadVisitor.h"
 #include "cls_WriteVisitor.h"
@@ -29,16 +31,15 @@ std::unique_ptr<gml_ToolGeometry> Placed(TopoDS_Shape const& shape, gp_Trsf cons
 
 // ---- held sketches ------------------------------------------------------------
 
-bool prtF_SketchHolder::SetSketch(gml_BaseSketch* sketch, int index) {
-  std::unique_ptr<gml_BaseSketch> owned(sketch);
+bool prtF_SketchHolder::SetSketch(std::unique_ptr<gml_BaseSketch> sketch, int index) {
   if (!sketch || index < 0 || index > NmrSketches()) return false;
   if (index == NmrSketches()) {
     if (!self_->GetSketchIds().Contains(int(sketch->GetID()))) self_->AddSketchId(int(sketch->GetID()));
-    sketches_.emplace_back(owned.release());
+    sketches_.emplace_back(std::move(sketch));
     return true;
   }
   sketch->SetID(sketches_[std::size_t(index)].ConstGetSketch()->GetID());
-  sketches_[std::size_t(index)].SetSketch(owned.release());
+  sketches_[std::size_t(index)].SetSketch(std::move(sketch));
   return true;
 }
 
@@ -85,7 +86,7 @@ prtF_SketchHolder::prtF_SketchHolder(cls_ReadVisitor const& r, gmu_Feature& self
       m << self.GetName() << " holds a sketch it does not list, or one twice";
       NEX_THROW(cls_FileException(m));
     }
-    sketches_.emplace_back(sketch.release());
+    sketches_.emplace_back(std::move(sketch));
   }
 }
 

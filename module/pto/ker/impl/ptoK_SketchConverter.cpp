@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "dtmK_Datum.h"
@@ -484,7 +485,7 @@ bool ptoK_SketchConverter::ConvertFeature(ftr_PrimaryObject* part, cow_String co
         }
         messages << kOrientationChanged;
       }
-      holder->SetSketch(made.release(), i);
+      holder->SetSketch(std::move(made), i);
       feature.Backup();
     }
   }
@@ -525,7 +526,7 @@ bool ptoK_SketchConverter::CheckAnalyticRigidSurfOrientation(ftr_PrimaryObject c
       // A sketch that is not an old one ends this feature's sketches; the
       // walk goes on with the next feature.
       if (!IsOldSketch(s)) break;
-      std::unique_ptr<ske_Sketch> old(static_cast<ske_Sketch*>(s->DeepCopy()));
+      std::unique_ptr<ske_Sketch> old(static_cast<ske_Sketch*>(s->DeepCopy().release()));
       skc_Sketch scratch;
       scratch.SetTransform(old->GetTransform());
       ConvertSketch(*old, scratch);

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "brp_ImportHolder.h"
@@ -152,7 +153,7 @@ omu_Primitive* sktK_ModelFragment::Sketch(omu_Arguments& args) {
   sktK_SketchRepository& repos = sktK_GetSketchRepos(mdb, model);
   unsigned const id = repos.LastID() + 1;
   made->SetID(id);
-  repos.Insert(name, gml_SketchWrapper(made.release()));
+  repos.Insert(name, gml_SketchWrapper(std::move(made)));
   bas_Basis::Replace(mdb);
   sktK_LastCreatedSketch() = sktK_SketchKey{model, name};
 

@@ -81,7 +81,7 @@ void sktK_Toolset::ConstraintReferences() {
 
 std::unique_ptr<ske_Sketch> sktK_Toolset::DeepCopy(ske_Sketch const* sketch) {
   if (!sketch) return nullptr;
-  return std::unique_ptr<ske_Sketch>(static_cast<ske_Sketch*>(sketch->DeepCopy()));
+  return std::unique_ptr<ske_Sketch>(static_cast<ske_Sketch*>(sketch->DeepCopy().release()));
 }
 
 cow_List<cow_String> sktK_Toolset::GetNameList() const {

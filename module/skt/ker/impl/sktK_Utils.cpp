@@ -81,7 +81,7 @@ bool sktK_NormalsAligned(ske_Sketch const& sketch, ske_Geom const* geometry, gml
 
 bool sktK_NormalsAligned(ske_Sketch const* sketch, gml_GeometricModel const* model) {
   if (!sketch) return true;
-  std::unique_ptr<ske_Sketch> copy(static_cast<ske_Sketch*>(sketch->DeepCopy()));
+  std::unique_ptr<ske_Sketch> copy(static_cast<ske_Sketch*>(sketch->DeepCopy().release()));
   if (!copy->MakePath(nullptr)) return true;
   skm_ProfileSet profiles = skm_Profile::Find(*copy);
   for (auto const* group : {&profiles.loops, &profiles.chains}) {

@@ -1,6 +1,8 @@
 #include "sptF_SketchPartitions.h"
 
 #include <cmath>
+#include <memory>
+#include <utility>
 
 #include "cls_ClassMetadata.h"
 #include "ftr_EvaluatedModels.h"
@@ -107,9 +109,9 @@ sptF_SketchPlacing::sptF_SketchPlacing(gmu_Feature& self, gml_BaseSketch const* 
     up_ = sptF_CopyLine(upEdge);
     return;
   }
-  gml_BaseSketch* held = sketch->DeepCopy();
+  std::unique_ptr<gml_BaseSketch> held = sketch->DeepCopy();
   held->KeepIdentityOf(*sketch);
-  SetSketch(held, 0);
+  SetSketch(std::move(held), 0);
   placement_.reset(PlacementFor(*sketch));
   up_ = upEdge ? sptF_CopyLine(upEdge) : sptF_LineHandle(OwnAxis(*sketch, orientation_));
 }
