@@ -356,24 +356,29 @@ TEST_F(SweptCutTest, EarlierFormRefusesOnVirtualTopology) {
   EXPECT_NEAR(Volume(), Block - 10, 1e-6 * Block);
 }
 
-// The earlier form's message table, codes 0 to 13; any other code gives "".
+// The earlier form's message table by code; any other code gives "".
 TEST(SweepMessageTable, TextsByCode) {
-  char const* const texts[] = {"Can't regenerate plane of sweep path",
-                               "Can't regenerate up direction of sweep path",
-                               "Can't realign sketch on plane of sweep path",
-                               "Can't regenerate background on sweep path sketch",
-                               "Can't make a sweep path from path sketch",
-                               "Can't regenerate the 'up' direction of section",
-                               "Up direction is parallel to plane normal",
-                               "Can't regenerate background on section sketch",
-                               "Can't build a sweep path",
-                               "Can't build a section from profile sketch",
-                               "Can't build a section",
-                               "Can't perform the sweep",
-                               "Can't perform the boolean",
-                               "Can't perform the sweep as swept faces self-intersect"};
-  for (int code = 0; code < 14; ++code) EXPECT_EQ(prtF_ModSweep::MessageText(code).Std(), texts[code]) << code;
-  for (int code : {-1, 14, 99}) EXPECT_EQ(prtF_ModSweep::MessageText(code).Std(), "") << code;
+  struct Row {
+    int code;
+    char const* text;
+  } const rows[] = {{0, "Can't regenerate plane of sweep path"},
+                    {1, "Can't regenerate up direction of sweep path"},
+                    {2, "Can't realign sketch on plane of sweep path"},
+                    {3, "Can't regenerate background on sweep path sketch"},
+                    {4, "Can't make a sweep path from path sketch"},
+                    {5, "Can't regenerate the 'up' direction of section"},
+                    {6, "Up direction is parallel to plane normal"},
+                    {7, "Can't regenerate background on section sketch"},
+                    {8, "Can't build a sweep path"},
+                    {9, "Can't build a section from profile sketch"},
+                    {10, "Can't build a section"},
+                    {11, "Can't perform the sweep"},
+                    {12, "Can't perform the boolean"},
+                    {13, "Can't perform the sweep as swept faces self-intersect"},
+                    {-1, ""},
+                    {14, ""},
+                    {99, ""}};
+  for (Row const& r : rows) EXPECT_EQ(prtF_ModSweep::MessageText(r.code).Std(), r.text) << r.code;
 }
 
 // ---- status lines, copies and stored forms --------------------------------------------------
