@@ -218,12 +218,12 @@ gml_FaceSurface::gml_FaceSurface(gml_FaceGI const* face)
   tolerance_ = std::max(1e-9, BRep_Tool::Tolerance(TopoDS::Face(face->Shape())) * 0.1);
 }
 
-std::array<double, 3> gml_FaceSurface::Point(double u, double v) const {
+gsl_Vector gml_FaceSurface::Point(double u, double v) const {
   gp_Pnt p = adaptor_.Value(u, v);
   return {p.X(), p.Y(), p.Z()};
 }
 
-std::array<double, 3> gml_FaceSurface::Normal(double u, double v) const {
+gsl_Vector gml_FaceSurface::Normal(double u, double v) const {
   gp_Pnt p;
   gp_Vec du, dv;
   adaptor_.D1(u, v, p, du, dv);
@@ -236,7 +236,7 @@ std::array<double, 3> gml_FaceSurface::Normal(double u, double v) const {
   return {n.X(), n.Y(), n.Z()};
 }
 
-std::array<double, 3> gml_FaceSurface::Project(std::array<double, 3> const& p, double& u, double& v) const {
+gsl_Vector gml_FaceSurface::Project(gsl_Vector const& p, double& u, double& v) const {
   gp_Pnt q(p[0], p[1], p[2]);
   gp_Pnt2d uv = analysis_->NextValueOfUV(gp_Pnt2d(u, v), q, tolerance_);
   u = uv.X();

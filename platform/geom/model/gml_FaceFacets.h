@@ -13,6 +13,7 @@
 #include <ShapeAnalysis_Surface.hxx>
 
 #include "gml_GeometricComponent.h"
+#include "gsl_Geometry.h"
 
 struct gml_FacetNode {
   std::array<double, 3> xyz{0.0, 0.0, 0.0};
@@ -44,12 +45,12 @@ public:
   gml_FaceSurface(gml_FaceSurface const&) = delete;
   gml_FaceSurface& operator=(gml_FaceSurface const&) = delete;
 
-  std::array<double, 3> Point(double u, double v) const;
+  gsl_Vector Point(double u, double v) const;
   // Zero at a pole or an apex, where the surface has no normal.
-  std::array<double, 3> Normal(double u, double v) const;
+  gsl_Vector Normal(double u, double v) const;
   // The nearest surface point, searched from (u, v), whose parameters are
   // written back.
-  std::array<double, 3> Project(std::array<double, 3> const& p, double& u, double& v) const;
+  gsl_Vector Project(gsl_Vector const& p, double& u, double& v) const;
   bool IsPlane() const { return plane_; }
 
 private:

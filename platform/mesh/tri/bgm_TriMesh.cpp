@@ -264,10 +264,9 @@ void bgm_TriMesh::BuildGrid() const {
   btr_Vec lo{1e300, 1e300, 1e300}, hi{-1e300, -1e300, -1e300};
   for (int n = 0; n < NodeArrayLength(); ++n) {
     if (!NodeLive(n)) continue;
-    for (int i = 0; i < 3; ++i) {
-      lo[std::size_t(i)] = std::min(lo[std::size_t(i)], Coord(n)[std::size_t(i)]);
-      hi[std::size_t(i)] = std::max(hi[std::size_t(i)], Coord(n)[std::size_t(i)]);
-    }
+    btr_Vec const& c = Coord(n);
+    lo = {std::min(lo.x(), c.x()), std::min(lo.y(), c.y()), std::min(lo.z(), c.z())};
+    hi = {std::max(hi.x(), c.x()), std::max(hi.y(), c.y()), std::max(hi.z(), c.z())};
   }
   double diag = numNodes_ ? btr_Distance(lo, hi) : 1.0;
   gridCell_ = std::max(diag / std::max(1.0, std::sqrt(double(numNodes_))), 1e-9);

@@ -6,15 +6,15 @@ btr_PlaneSurface::btr_PlaneSurface(double c, bool flipped)
     : origin_{0.0, 0.0, c}, uDir_{1.0, 0.0, 0.0}, vDir_{0.0, flipped ? -1.0 : 1.0, 0.0},
       normal_{0.0, 0.0, flipped ? -1.0 : 1.0} {}
 
-btr_PlaneSurface::btr_PlaneSurface(std::array<double, 3> const& origin, std::array<double, 3> const& uDir,
-                                   std::array<double, 3> const& vDir)
+btr_PlaneSurface::btr_PlaneSurface(btr_Vec const& origin, btr_Vec const& uDir,
+                                   btr_Vec const& vDir)
     : origin_(origin), uDir_(btr_Unit(uDir)), vDir_(btr_Unit(vDir)), normal_(btr_Unit(btr_Cross(uDir, vDir))) {}
 
-std::array<double, 3> btr_PlaneSurface::Point(double u, double v) const {
+btr_Vec btr_PlaneSurface::Point(double u, double v) const {
   return btr_Add(origin_, btr_Add(btr_Scale(uDir_, u), btr_Scale(vDir_, v)));
 }
 
-std::array<double, 3> btr_PlaneSurface::Project(std::array<double, 3> const& p, double& u, double& v) const {
+btr_Vec btr_PlaneSurface::Project(btr_Vec const& p, double& u, double& v) const {
   btr_Vec d = btr_Sub(p, origin_);
   u = btr_Dot(d, uDir_);
   v = btr_Dot(d, vDir_);

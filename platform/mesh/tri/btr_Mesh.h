@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "btr_Vec.h"
 #include "mem_AllocationOperators.h"
 
 class gml_GeometricComponent;
@@ -21,11 +22,11 @@ class gml_GeometricComponent;
 class btr_Surface : public mem_AllocationOperators {
 public:
   virtual ~btr_Surface() = default;
-  virtual std::array<double, 3> Point(double u, double v) const = 0;
-  virtual std::array<double, 3> Normal(double u, double v) const = 0;
+  virtual btr_Vec Point(double u, double v) const = 0;
+  virtual btr_Vec Normal(double u, double v) const = 0;
   // The point of the surface nearest p, searched from (u, v); writes its
   // parameters back into u and v.
-  virtual std::array<double, 3> Project(std::array<double, 3> const& p, double& u, double& v) const = 0;
+  virtual btr_Vec Project(btr_Vec const& p, double& u, double& v) const = 0;
   // Whether the surface is a plane (projections are exact and cheap).
   virtual bool IsPlane() const { return false; }
 };
@@ -36,15 +37,15 @@ class btr_PlaneSurface : public btr_Surface {
 public:
   // The plane z = c, normal +z (or -z when flipped), u along x, v along y.
   explicit btr_PlaneSurface(double c = 0.0, bool flipped = false);
-  btr_PlaneSurface(std::array<double, 3> const& origin, std::array<double, 3> const& uDir,
-                   std::array<double, 3> const& vDir);
-  std::array<double, 3> Point(double u, double v) const override;
-  std::array<double, 3> Normal(double, double) const override { return normal_; }
-  std::array<double, 3> Project(std::array<double, 3> const& p, double& u, double& v) const override;
+  btr_PlaneSurface(btr_Vec const& origin, btr_Vec const& uDir,
+                   btr_Vec const& vDir);
+  btr_Vec Point(double u, double v) const override;
+  btr_Vec Normal(double, double) const override { return normal_; }
+  btr_Vec Project(btr_Vec const& p, double& u, double& v) const override;
   bool IsPlane() const override { return true; }
 
 private:
-  std::array<double, 3> origin_, uDir_, vDir_, normal_;
+  btr_Vec origin_, uDir_, vDir_, normal_;
 };
 
 // Where a node of the facets comes from.
@@ -54,10 +55,10 @@ enum btr_ParentType { btr_PT_Vertex = 0, btr_PT_Edge = 1, btr_PT_Face = 2 };
 class btr_Node {
 public:
   btr_Node() = default;
-  btr_Node(std::array<double, 3> const& xyz, double u, double v) : xyz_(xyz), u_(u), v_(v) {}
-  std::array<double, 3> const& Coord() const { return xyz_; }
-  double Coord(int i) const { return xyz_[std::size_t(i)]; }
-  void SetCoord(std::array<double, 3> const& xyz) { xyz_ = xyz; }
+  btr_Node(btr_Vec const& xyz, double u, double v) : xyz_(xyz), u_(u), v_(v) {}
+  btr_Vec const& Coord() const { return xyz_; }
+  double Coord(int i) const { return xyz_[i]; }
+  void SetCoord(btr_Vec const& xyz) { xyz_ = xyz; }
   double U() const { return u_; }
   double V() const { return v_; }
   void SetUV(double u, double v) {
@@ -66,7 +67,7 @@ public:
   }
 
 private:
-  std::array<double, 3> xyz_{0.0, 0.0, 0.0};
+  btr_Vec xyz_{0.0, 0.0, 0.0};
   double u_ = 0.0, v_ = 0.0;
 };
 
@@ -76,7 +77,7 @@ class btr_NativeNode : public btr_Node {
 public:
   static constexpr double NoParam = -1e8;
   btr_NativeNode() = default;
-  btr_NativeNode(std::array<double, 3> const& xyz, double u, double v, btr_ParentType type,
+  btr_NativeNode(btr_Vec const& xyz, double u, double v, btr_ParentType type,
                  gml_GeometricComponent const* parent, double param = NoParam)
       : btr_Node(xyz, u, v), type_(type), parent_(parent), param_(param) {}
   btr_ParentType ParentType() const { return type_; }

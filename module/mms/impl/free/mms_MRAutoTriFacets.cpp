@@ -149,7 +149,8 @@ std::unique_ptr<btr_Mesh> FacetQuery(gml_FaceGI const* face, int attempt, double
     btr_ParentType type = n.parentKind == gml_VertexKind   ? btr_PT_Vertex
                           : n.parentKind == gml_CoedgeKind ? btr_PT_Edge
                                                            : btr_PT_Face;
-    mesh->AddNode(btr_NativeNode(n.xyz, n.u, n.v, type, n.parent, type == btr_PT_Edge ? n.param : btr_NativeNode::NoParam));
+    mesh->AddNode(btr_NativeNode(btr_Vec{n.xyz[0], n.xyz[1], n.xyz[2]}, n.u, n.v, type, n.parent,
+                                 type == btr_PT_Edge ? n.param : btr_NativeNode::NoParam));
   }
   for (auto const& t : facets.triangles) mesh->AddTriangle(t[0], t[1], t[2]);
   return mesh;
