@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <memory>
-#include <utility>
 #include <vector>
 
 #include "brp_ImportHolder.h"
