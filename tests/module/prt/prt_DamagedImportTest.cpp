@@ -30,7 +30,8 @@
 namespace {
 
 
-std::string RealPath(std::string const& name) { return tst_DataPath("../../../shared/data/real/" + name); }
+// Empty when the real part is absent (its sample is then skipped).
+std::string RealPath(std::string const& name) { return tst_RealDataPath(name); }
 
 double Volume(TopoDS_Shape const& s) {
   GProp_GProps g;
@@ -59,6 +60,7 @@ Sample Measured(std::string name, std::string extension, std::string text, TopoD
 }
 
 Sample StepSample(std::string const& name, std::string const& path) {
+  if (path.empty()) return Sample{name, "step", ""};
   STEPControl_Reader r;
   EXPECT_EQ(r.ReadFile(path.c_str()), IFSelect_RetDone) << path;
   r.TransferRoots();
@@ -67,6 +69,7 @@ Sample StepSample(std::string const& name, std::string const& path) {
 
 Sample BrepSample() {
   std::string path = RealPath("mal_tige.brep");
+  if (path.empty()) return Sample{"mal_tige", "brep", ""};
   TopoDS_Shape shape;
   BRep_Builder b;
   EXPECT_TRUE(BRepTools::Read(shape, path.c_str(), b)) << path;
@@ -256,6 +259,7 @@ class DamagedImport : public tst_LibraryFixture, public ::testing::WithParamInte
 
 TEST_P(DamagedImport, EndsQuicklyRefusedOrWhole) {
   Sample const& s = Samples()[std::size_t(GetParam())];
+  if (s.text.empty()) GTEST_SKIP() << "the real part " << s.name << " is not in " << tst_RealDataDir();
   ASSERT_GT(s.volume, 0.0) << s.name;
   tst_TempDir dir;
   int refused = 0, whole = 0;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "brp_ImportHolder.h"
@@ -195,7 +196,7 @@ unsigned sktK_ModelFragment::MakeSketchFromBody(cax_Body const& body, cow_String
   sktK_SketchRepository& repos = sktK_GetSketchRepos(mdb, ModelName());
   unsigned const id = repos.LastID() + 1;
   sketch->SetID(id);
-  repos.Insert(name, gml_SketchWrapper(sketch.release()));
+  repos.Insert(name, gml_SketchWrapper(std::move(sketch)));
   bas_Basis::Replace(mdb);
   return id;
 }
