@@ -7,6 +7,7 @@
 #include "mgt_Procedure.h"
 
 class ftr_PrimaryObject;
+class modC_WarningStep;
 class psl_BasicPickStep;
 
 class mgt_MeshQueryProc : public mgt_Procedure {
@@ -28,6 +29,9 @@ protected:
   bool MeshesVisible() const;
   // The visibility error ("modG_ErrorForm") under the identifier.
   void ShowVisibilityError(int stepId);
+  // A modeless warning ("modG_ModelessWarningForm") under the identifier,
+  // prompting "Select an option from the dialog".
+  modC_WarningStep* ShowModelessWarning(atr_String const& message, int stepId);
 
   ftr_PrimaryObject* object_ = nullptr;
   mgt_MeshPartArray parts_;

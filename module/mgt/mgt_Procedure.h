@@ -23,6 +23,9 @@ public:
   // procedure's own identifier for it, prompting "Select an option from
   // the dialog".
   void ShowErrorStep(atr_String const& message, int stepId);
+  // The same dialog under another form ("modG_InfoForm"), not remembered
+  // as the error step.
+  modC_ErrorStep* ShowMessageStep(char const* formName, atr_String const& message, int stepId);
   // Forgets the error step, then the step stack.
   void ClearSteps();
   // Consulted before a procedure's own part checks; goes on (false).

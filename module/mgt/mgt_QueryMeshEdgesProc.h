@@ -29,7 +29,6 @@ public:
   gdy_CompositeHitSet const& ElementHits() const { return elementHits_; }
 
 private:
-  void ShowInfoStep(atr_String const& message);
   void PickInstances();
   void RefreshParts();
   void RunQuery();

@@ -44,7 +44,6 @@ private:
   bool RunQuery(bool& failed);
   void FinishQuery();
   void ShowSetStep();
-  void Warn(int id, atr_String const& message);
 
   modC_BasicStep* tolerance_ = nullptr;
   modC_WarningStep* warning_ = nullptr;

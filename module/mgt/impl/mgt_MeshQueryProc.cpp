@@ -2,6 +2,7 @@
 
 #include "gdy_Scene.h"
 #include "mgt_MeshPart.h"
+#include "modC_Step.h"
 #include "psl_PickStep.h"
 
 namespace {
@@ -69,4 +70,11 @@ void mgt_MeshQueryProc::ShowVisibilityError(int stepId) {
   ShowErrorStep(atr_String("This tool requires meshes to be visible.\n\nUse View->Assembly Display Options to set the"
                            "\ndisplay of meshes on."),
                 stepId);
+}
+
+modC_WarningStep* mgt_MeshQueryProc::ShowModelessWarning(atr_String const& message, int stepId) {
+  auto* step = new modC_WarningStep(this, stepId, message, "modG_ModelessWarningForm");
+  step->setPrompt(atr_String("Select an option from the dialog"));
+  ExecuteStep(step);
+  return step;
 }

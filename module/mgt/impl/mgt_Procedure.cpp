@@ -9,10 +9,14 @@ mgt_Procedure::mgt_Procedure() : modC_PickProcedure(false), command_(std::make_u
 mgt_Procedure::~mgt_Procedure() = default;
 
 void mgt_Procedure::ShowErrorStep(atr_String const& message, int stepId) {
-  auto* step = new modC_ErrorStep(this, "modG_ErrorForm", message, stepId);
-  errorStep_ = step;
+  errorStep_ = ShowMessageStep("modG_ErrorForm", message, stepId);
+}
+
+modC_ErrorStep* mgt_Procedure::ShowMessageStep(char const* formName, atr_String const& message, int stepId) {
+  auto* step = new modC_ErrorStep(this, formName, message, stepId);
   step->setPrompt(atr_String("Select an option from the dialog"));
   ExecuteStep(step, true, true);
+  return step;
 }
 
 void mgt_Procedure::ClearSteps() {

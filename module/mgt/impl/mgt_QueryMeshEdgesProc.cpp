@@ -23,24 +23,17 @@ mgt_QueryMeshEdgesProc::mgt_QueryMeshEdgesProc() = default;
 
 mgt_QueryMeshEdgesProc::~mgt_QueryMeshEdgesProc() { ClearHighlights(true); }
 
-void mgt_QueryMeshEdgesProc::ShowInfoStep(atr_String const& message) {
-  auto* step = new modC_ErrorStep(this, "modG_InfoForm", message, OTHER);
-  step->setPrompt(atr_String("Select an option from the dialog"));
-  ExecuteStep(step);
-}
-
 void mgt_QueryMeshEdgesProc::Start(omu_Primitive const*) {
   if (!object_) {
     ShowErrorStep(mgt_LabelMap::LabelString("mgt_NoPartOrAssy"), OTHER);
     return;
   }
   if (!parts_.HasMesh()) {
-    if (part_)
-      ShowInfoStep(atr_String("A query cannot be proceded because the part does not contain a mesh."));
-    else if (parts_.Count() == 1)
-      ShowInfoStep(atr_String("A query cannot be proceded because the selected instance does not contain a mesh."));
-    else
-      ShowInfoStep(atr_String("A query cannot be proceded because none of the selected instance contain a mesh."));
+    char const* const text =
+        part_ ? "A query cannot be proceded because the part does not contain a mesh."
+        : parts_.Count() == 1 ? "A query cannot be proceded because the selected instance does not contain a mesh."
+                              : "A query cannot be proceded because none of the selected instance contain a mesh.";
+    ShowMessageStep("modG_InfoForm", atr_String(text), OTHER);
     return;
   }
   orphan_ = parts_.HasOrphanMesh();
@@ -72,14 +65,11 @@ void mgt_QueryMeshEdgesProc::StepDoneHook(modC_Step* step) {
         RunQuery();
         return;
       }
-      warning_ = new modC_WarningStep(
-          this, WARNING,
+      warning_ = ShowModelessWarning(
           atr_String("One or more of the selected part instances has no mesh. Query of free\nor non-manifold element "
                      "edges is only applicable for meshed instances.\n\nDo you want to continue and query the meshed "
                      "instances?"),
-          "modG_ModelessWarningForm");
-      warning_->setPrompt(atr_String("Select an option from the dialog"));
-      ExecuteStep(warning_);
+          WARNING);
       return;
     }
     case WARNING: {

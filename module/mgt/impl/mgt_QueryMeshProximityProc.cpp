@@ -115,14 +115,8 @@ bool mgt_QueryMeshProximityProc::ToleranceIsSmallEnough() {
       "misleading results.\nThe shortest element edge has a length of %LENGTH.\n\n");
   message.ReplaceNonTranslated("%LENGTH", FloatText(shortest).c_str());
   message << atr_String("OK to continue to search for gaps and intersections?");
-  Warn(TOLERANCE_WARNING, message);
+  warning_ = ShowModelessWarning(message, TOLERANCE_WARNING);
   return false;
-}
-
-void mgt_QueryMeshProximityProc::Warn(int id, atr_String const& message) {
-  warning_ = new modC_WarningStep(this, id, message, "modG_ModelessWarningForm");
-  warning_->setPrompt(atr_String("Select an option from the dialog"));
-  ExecuteStep(warning_);
 }
 
 void mgt_QueryMeshProximityProc::Highlights(bool show, bool refresh, bool& found) {
@@ -227,10 +221,11 @@ void mgt_QueryMeshProximityProc::StepDoneHook(modC_Step* step) {
       else if (AllMeshed())
         AskTolerance();
       else
-        Warn(MESH_WARNING,
-             atr_String("One or more of the selected instances has no mesh. Query mesh gaps/intesections\nis only "
-                        "applicable for meshed instances.\n\nDo you want to continue and query the meshed "
-                        "instances?"));
+        warning_ = ShowModelessWarning(
+            atr_String("One or more of the selected instances has no mesh. Query mesh gaps/intesections\nis only "
+                       "applicable for meshed instances.\n\nDo you want to continue and query the meshed "
+                       "instances?"),
+            MESH_WARNING);
       return;
     }
     case TOLERANCE:

@@ -57,10 +57,6 @@ rgnF_MeshSet const* AppendSet(ftr_FeatureList& list, cow_String const& name, int
   return dynamic_cast<rgnF_MeshSet const*>(added);
 }
 
-int EntityCount(rgnK_Region::IdMap const& map, int instance) {
-  cow_List<int> const* ids = map.Find(instance);
-  return ids ? ids->Length() : 0;
-}
 
 }  // namespace
 
@@ -145,68 +141,46 @@ void mgt_CopyAssemblyGeomRegion(ftr_PrimaryObject const*, ptoK_Part* part, ftr_F
   if (!merger || !part) return;
   rgnK_Region const region(assemblyList, "Assembly", &set);
   cow_List<int> const instances = region.InstanceIds(true);
-  bool const surface = set.IsSurfaceRegion();
-  if (!surface && !instances.IsEmpty()) {
-    int n = 0;
-    for (int instance : instances) {
-      rgnK_Region::IdMap ids;
-      region.GetNodeIds(ids, instance, false, false);
-      n += EntityCount(ids, instance);
-    }
-    if (n > 0) {
+  if (!set.IsSurfaceRegion()) {
+    // The node or element records of every instance as a set of that kind;
+    // none when no entity lies on a merged instance.
+    auto copyAs = [&](bool elements, char const* suffix) {
       omu_Varray<int> records;
-      records.Reserve(std::size_t(n) * 4);
       int position = 0;
       for (int instance : instances)
-        mgt_AppendRegionRecords(records, *merger, region, false, ftr_OWNER_ID, instance, position);
-      cow_String nodes(name);
-      nodes << "_N";
-      AppendSet(partList, nodes, rgnC_NODES, set, records);
-    }
+        mgt_AppendRegionRecords(records, *merger, region, elements, ftr_OWNER_ID, instance, position);
+      cow_String copy(name);
+      copy << suffix;
+      AppendSet(partList, copy, elements ? rgnC_ELEMENTS : rgnC_NODES, set, records);
+    };
+    copyAs(false, "_N");
+    copyAs(true, "_E");
+    return;
   }
-  int m = 0;
+  cow_List<rgnK_EncodedSurface> faces;
   for (int instance : instances) {
+    int index = 0;
+    if (!MeshIndexOf(*merger, instance, index)) continue;
     rgnK_Region::IdMap ids;
     rgnK_Region::NameMap names;
     region.GetElementIds(ids, names, instance, false);
-    m += EntityCount(ids, instance);
-  }
-  if (m == 0) return;
-  if (surface) {
-    cow_List<rgnK_EncodedSurface> faces;
-    for (int instance : instances) {
-      int index = 0;
-      if (!MeshIndexOf(*merger, instance, index)) continue;
-      rgnK_Region::IdMap ids;
-      rgnK_Region::NameMap names;
-      region.GetElementIds(ids, names, instance, false);
-      cow_List<int> const* elements = ids.Find(instance);
-      cow_List<cow_String> const* sides = names.Find(instance);
-      if (!elements) continue;
-      bool const planar = assemblyList.GetTheory(instance).space != ftr_Theory::THREE_D;
-      std::vector<int> const& map = merger->ElementMap(index);
-      for (int i = 0; i < elements->Length(); ++i) {
-        int const side = mgt_SideCodeOfName(sides && i < sides->Length() ? (*sides)[i] : cow_String());
-        int const mapped = MappedOrNone(map, (*elements)[i]);
-        if (side < 0 || mapped < 0) continue;
-        faces.Append(rgnK_EncodedSurface(side, mapped, planar));
-      }
+    cow_List<int> const* elements = ids.Find(instance);
+    cow_List<cow_String> const* sides = names.Find(instance);
+    if (!elements) continue;
+    bool const planar = assemblyList.GetTheory(instance).space != ftr_Theory::THREE_D;
+    std::vector<int> const& map = merger->ElementMap(index);
+    for (int i = 0; i < elements->Length(); ++i) {
+      int const side = mgt_SideCodeOfName(sides && i < sides->Length() ? (*sides)[i] : cow_String());
+      int const mapped = MappedOrNone(map, (*elements)[i]);
+      if (side < 0 || mapped < 0) continue;
+      faces.Append(rgnK_EncodedSurface(side, mapped, planar));
     }
-    if (faces.IsEmpty()) return;
-    rgnK_SurfaceMap surfaces;
-    surfaces.Set(part->GetName(), faces);
-    cow_String const free = rgnK_FreeRegionName(partList, name, ftr_NAMES_SURFACE);
-    rgnK_CreateMeshSurface(*part, &model, free, surfaces, false, set.IsInternal());
-    return;
   }
-  omu_Varray<int> records;
-  records.Reserve(std::size_t(m) * 4);
-  int position = 0;
-  for (int instance : instances)
-    mgt_AppendRegionRecords(records, *merger, region, true, ftr_OWNER_ID, instance, position);
-  cow_String elementsName(name);
-  elementsName << "_E";
-  AppendSet(partList, elementsName, rgnC_ELEMENTS, set, records);
+  if (faces.IsEmpty()) return;
+  rgnK_SurfaceMap surfaces;
+  surfaces.Set(part->GetName(), faces);
+  cow_String const free = rgnK_FreeRegionName(partList, name, ftr_NAMES_SURFACE);
+  rgnK_CreateMeshSurface(*part, &model, free, surfaces, false, set.IsInternal());
 }
 
 void mgt_CopyAssemblyRegions(ftr_PrimaryObject const* assembly, ptoK_Part* part, bas_NewModel& model) {
