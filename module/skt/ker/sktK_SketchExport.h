@@ -8,6 +8,10 @@
 
 #include <TopoDS_Shape.hxx>
 
+class gml_File;
 class ske_Sketch;
 
 void sktK_WriteSketchToFile(ske_Sketch const& sketch, std::function<bool(TopoDS_Shape const&)> const& write);
+// The same into a geometry file writer: the body as its one body, then
+// the writer writes. The body is made before the file is touched.
+void sktK_WriteSketchToFile(ske_Sketch const& sketch, gml_File& file);

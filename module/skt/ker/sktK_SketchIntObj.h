@@ -17,6 +17,8 @@ class ske_Sketch;
 // current database; "Sketch does not exist.\n" (a nex_TextException) when
 // the model, the entry or its engine sketch is missing.
 ske_Sketch const& sktK_LocateSketch(cow_String const& modelName, unsigned sketchId);
+// The same sketch of `mdb` for change.
+ske_Sketch& sktK_LocateSketchForChange(bas_Mdb& mdb, cow_String const& modelName, unsigned sketchId);
 // "mdb.models['<model>'].sketches['<name now>']"; the same failure.
 cow_String sktK_SketchPathOf(cow_String const& modelName, unsigned sketchId);
 // Writes the sketch's identifier and its counts of geometry, dimensions,
@@ -137,6 +139,13 @@ public:
   omu_Primitive* offIPs(omu_Arguments& args);
   omu_Primitive* setOptions(omu_Arguments& args);
   omu_Primitive* convertFromWorld(omu_Arguments& args);
+  // The sketch's body written to a SAT file, or through a temporary SAT
+  // file (in a private directory, removed on every path) translated into
+  // IGES, VDA-FS or STEP.
+  omu_Primitive* writeAcisFile(omu_Arguments& args);
+  omu_Primitive* writeIgesFile(omu_Arguments& args);
+  omu_Primitive* writeVdaFile(omu_Arguments& args);
+  omu_Primitive* writeStepFile(omu_Arguments& args);
   // The five counts of the sketch, as one verbose message; under debug
   // flag 717 also the vertices' mean (1) or the session's refresh count
   // since the last call (above 1).
@@ -150,6 +159,8 @@ public:
   omu_Primitive* GetDimensions();
   omu_Primitive* GetVertices();
   omu_Primitive* GetReferenceVertices();
+  // The "SketchOptions" object of the sketch, made anew at each read.
+  omu_Primitive* GetSketchOptions();
 
   bool ShouldJournal(cow_String const& method) const override;
   // The repository form is written by its path now (after renames).
@@ -182,6 +193,10 @@ private:
   // Reads vertex1, vertex2 and textPoint, then asks the engine.
   template <class Make>
   omu_Primitive* VertexDimension(omu_Arguments& args, Make&& make);
+  // The translated exports' frame: name checks, the temporary SAT file of
+  // the sketch, then `translate(target, temporary)`.
+  template <class Translate>
+  omu_Primitive* ExportTranslated(cow_String const& fileName, Translate&& translate);
   // Marks a line (a spot) as centre line (centre of twist).
   omu_Primitive* AssignDrawType(int id, bool twist);
   // Copies of the selection by one engine call, the result not looked at.

@@ -57,7 +57,7 @@ class MethodDescriptionsTest(unittest.TestCase):
             # sketches
             "sktK_ModelFragment": self.model, "Sketch": sketch, "FeatureSketch": sketcher.Sketch(),
             "sketchRefGeomDict": sketch.referenceGeometry, "sketchRefVertexDict": sketch.referenceVertices,
-            "sketcher": sketcher,
+            "SketchOptions": sketch.sketchOptions, "sketcher": sketcher,
             # virtual topology
             "vtcK_VirtualTopoFragment": p,
             # geometry repair

@@ -1346,8 +1346,8 @@ TEST_F(skt_ScriptingTest, PrimaryObjectMethodsShowTheSketchUnjournalled) {
   EXPECT_NE(journal.find("Sketch(name='S'"), std::string::npos);
 }
 
-// The sketch object's tables keep the registration order: every method and
-// member built so far stands in its place of the full list.
+// The sketch object's tables hold the 55 methods and nine members in their
+// registration order.
 TEST(skt_SketchRegistration, MethodsAndMembersStandInTheirOrder) {
   std::vector<std::string> const all = {
       "Line", "CircleByCenterPerimeter", "EllipseByCenterPerimeter", "rectangle", "ArcByStartEndTangent",
@@ -1361,15 +1361,12 @@ TEST(skt_SketchRegistration, MethodsAndMembersStandInTheirOrder) {
       "offIPs", "setOptions", "writeAcisFile", "writeIgesFile", "writeVdaFile", "writeStepFile",
       "convertFromWorld", "resetView", "constraintReferences", "linearPattern", "radialPattern"};
   ASSERT_EQ(all.size(), 55u);
-  std::vector<std::string> const notYet = {"writeAcisFile", "writeIgesFile", "writeVdaFile", "writeStepFile"};
-  std::vector<std::string> expected, table;
-  for (std::string const& n : all)
-    if (std::find(notYet.begin(), notYet.end(), n) == notYet.end()) expected.push_back(n);
+  std::vector<std::string> table;
   for (auto const* m = sktK_SketchIntObj::methods; m->name; ++m) table.push_back(m->name);
-  EXPECT_EQ(table, expected);
+  EXPECT_EQ(table, all);
   std::vector<std::string> members;
   for (auto const* m = sktK_SketchIntObj::members; m->name; ++m) members.push_back(m->name);
   EXPECT_EQ(members, (std::vector<std::string>{"name", "geometry", "dimensions", "vertices", "referenceGeometry",
-                                               "referenceVertices", "numGeoms", "numVertices"}))
-      << "sketchOptions goes between referenceVertices and numGeoms";
+                                               "referenceVertices", "sketchOptions", "numGeoms",
+                                               "numVertices"}));
 }

@@ -1,11 +1,20 @@
 // The machined plate written to STEP and sketched from Python through a
-// geometry file: the sketch's outline is the plate's. A test program of
-// its own, because the STEP writer keeps one-time session tables that it
-// never frees, allocated through the kernel's allocator; the other
-// sketcher tests keep the full leak check.
+// geometry file: the sketch's outline is the plate's; and a sketch exported
+// from Python to STEP and IGES, read back by the kernel's own readers. A
+// test program of its own, because the STEP and IGES writers keep one-time
+// session tables that they never free, allocated through the kernel's
+// allocator; the other sketcher tests keep the full leak check.
 #include <gtest/gtest.h>
 
 #include <pybind11/embed.h>
+
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
+#include <IGESControl_Reader.hxx>
+#include <STEPControl_Reader.hxx>
+#include <TopAbs_ShapeEnum.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 
 #include <algorithm>
 #include <cstdio>
@@ -16,6 +25,7 @@
 #include "cax_Body.h"
 #include "cmdC_WIP.h"
 #include "cmdK_CommandDeliveryRole.h"
+#include "gml_GeometryTranslator.h"
 #include "pyt_InterpreterRole.h"
 #include "sesK_OptionDefaults.h"
 #include "ske_Sketch.h"
@@ -25,7 +35,7 @@
 
 extern "C" char const* __lsan_default_suppressions() {
   return "leak:Standard_MMgrRaw\nleak:libTKXSBase.so\nleak:libTKSTEP.so\nleak:libTKSTEPBase.so\n"
-         "leak:libTKSTEPAttr.so\nleak:libTKSTEP209.so\nleak:libTKernel.so\n";
+         "leak:libTKSTEPAttr.so\nleak:libTKSTEP209.so\nleak:libTKernel.so\nleak:libTKIGES.so\n";
 }
 
 namespace {
@@ -57,6 +67,69 @@ TEST(skt_StepPlate, ASketchOfThePlatesStepFileHoldsItsOutline) {
   EXPECT_NEAR(y1, 40.0, 1e-6);
   EXPECT_NEAR(s->GetSheetSize(), 2.0 * std::sqrt(60.0 * 60.0 + 40.0 * 40.0 + 10.0 * 10.0), 1e-3);
   std::remove(path.c_str());
+  std::remove(journal.c_str());
+  pyt_InterpreterRole::Instance().ResetNamespace();
+  CAE_Trevlin_finalize(count);
+}
+
+int Count(TopoDS_Shape const& shape, TopAbs_ShapeEnum kind) {
+  TopTools_IndexedMapOfShape map;
+  TopExp::MapShapes(shape, kind, map);
+  return map.Extent();
+}
+
+// The rectangle 4 by 2 and an open chain of two lines, each written to
+// STEP and IGES from Python and read back by the kernel's readers: one face
+// of area 8 with four edges, and two edges without a face.
+TEST(skt_StepPlate, ExportsReadBackWithTheSketchsCurves) {
+  setenv("PYTHONMALLOC", "malloc", 1);
+  if (!Py_IsInitialized()) pybind11::initialize_interpreter();
+  int count = 0;
+  CAE_Trevlin_initialize(count);
+  cmdC_GetWIP()->GetWipReporter()->SetEcho(false);
+  std::string const journal = tst_TempPath("skt_export.jnl");
+  cmdK_CommandDeliveryRole::Instance().SetJournalFile(journal.c_str());
+  auto run = [](std::string const& text) { cmdK_CommandDeliveryRole::Instance().ProcessCommand(text.c_str()); };
+  run("mdb.Model(name='M')");
+  sesK_SessionState::Instance().SetCurrent("M", "");
+  run("import sketcher\n"
+      "r = mdb.models['M'].Sketch(name='R', sheetSize=200.0)\n"
+      "r.rectangle(point1=(0.0, 0.0), point2=(4.0, 2.0))\n"
+      "c = mdb.models['M'].Sketch(name='C', sheetSize=200.0)\n"
+      "c.Line(point1=(0.0, 0.0), point2=(3.0, 0.0))\n"
+      "c.Line(point1=(3.0, 0.0), point2=(3.0, 5.0))");
+  struct Row {
+    char const* sketch;
+    int faces, edges;
+    double area;
+  };
+  for (Row const& row : {Row{"r", 1, 4, 8.0}, Row{"c", 0, 2, 0.0}}) {
+    SCOPED_TRACE(row.sketch);
+    std::string const step = tst_TempPath("skt_export.step"), iges = tst_TempPath("skt_export.igs");
+    run(std::string(row.sketch) + ".writeStepFile(fileName='" + step + "')");
+    EXPECT_EQ(gml_GeometryTranslator::LastTranslation().format, "STEP");
+    run(std::string(row.sketch) + ".writeIgesFile(fileName='" + iges + "', flavor=sketcher.SOLIDWORKS)");
+    EXPECT_EQ(gml_GeometryTranslator::LastTranslation().format, "IGES");
+    EXPECT_EQ(gml_GeometryTranslator::LastTranslation().flavor, 2);
+    STEPControl_Reader stepReader;
+    ASSERT_EQ(stepReader.ReadFile(step.c_str()), IFSelect_RetDone);
+    stepReader.TransferRoots();
+    IGESControl_Reader igesReader;
+    ASSERT_EQ(igesReader.ReadFile(iges.c_str()), IFSelect_RetDone);
+    igesReader.TransferRoots();
+    for (TopoDS_Shape const& shape : {stepReader.OneShape(), igesReader.OneShape()}) {
+      EXPECT_EQ(Count(shape, TopAbs_FACE), row.faces);
+      EXPECT_EQ(Count(shape, TopAbs_EDGE), row.edges);
+      GProp_GProps props;
+      BRepGProp::SurfaceProperties(shape, props);
+      EXPECT_NEAR(props.Mass(), row.area, 1e-6);
+    }
+    std::remove(step.c_str());
+    std::remove(iges.c_str());
+  }
+  run("r.writeIgesFile(fileName='" + tst_TempPath("skt_export_0.igs") + "', flavor=sketcher.STANDARD)");
+  EXPECT_EQ(gml_GeometryTranslator::LastTranslation().flavor, 0);
+  std::remove(tst_TempPath("skt_export_0.igs").c_str());
   std::remove(journal.c_str());
   pyt_InterpreterRole::Instance().ResetNamespace();
   CAE_Trevlin_finalize(count);

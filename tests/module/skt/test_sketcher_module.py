@@ -401,5 +401,266 @@ class EditingMethodsTest(unittest.TestCase):
             self.s.HorizontalDimension(vertex1=self.l, vertex2=self.s.vertices[v[1]], textPoint=(0.0, 0.0))
 
 
+MEMBERS = ("sheetSize", "sheetAuto", "gridSpacing", "gridAuto", "grid", "gridFrequency", "dimensionTextHeight",
+           "decimalPlaces", "displayDimensions", "constructionGeometry", "gridSnap", "preselection", "viewStyle",
+           "gridOrigin", "gridAngle")
+
+
+def option_values(sketch):
+    o = sketch.sketchOptions
+    return dict((n, getattr(o, n)) for n in MEMBERS)
+
+
+class SketchOptionsTest(unittest.TestCase):
+    def setUp(self):
+        self.m = mdb.Model(name="M")
+        self.s = self.m.Sketch(name="S", sheetSize=200.0)
+
+    def test_the_object_has_set_values_and_fifteen_members(self):
+        o = self.s.sketchOptions
+        self.assertEqual(repr(o), "mdb.models['M'].sketches['S'].sketchOptions")
+        self.assertEqual(sorted(n for n in dir(o) if not n.startswith("_")), sorted(MEMBERS + ("setValues",)))
+        self.assertEqual(o.sheetSize, 200.0)
+        self.assertEqual(o.gridOrigin, ((0.0, 0.0),))
+        self.assertEqual(o.gridAngle, 0.0)
+        self.assertEqual(repr(o.viewStyle), "REGULAR")
+        with self.assertRaises(AttributeError):
+            o.sheetSize = 3.0
+
+    def test_no_values_keep_every_value(self):
+        self.s.sketchOptions.setValues(gridOrigin=(3.0, -4.0), gridAngle=30.0, gridFrequency=7, decimalPlaces=4)
+        before = option_values(self.s)
+        self.assertIsNone(self.s.sketchOptions.setValues())
+        after = option_values(self.s)
+        self.assertAlmostEqual(after.pop("gridAngle"), before.pop("gridAngle"), places=9)
+        self.assertEqual(after, before)
+
+    def test_a_sketch_without_a_grid_spacing_takes_other_values(self):
+        # Made without one, the sketch's grid spacing is not yet chosen.
+        self.assertEqual(self.s.sketchOptions.gridSpacing, -1.0)
+        self.s.sketchOptions.setValues(gridFrequency=3, dimensionTextHeight=12.0)
+        self.assertEqual((self.s.sketchOptions.gridFrequency, self.s.sketchOptions.gridSpacing), (3, -1.0))
+        with self.assertRaises(trevlin.TrevlinError) as e:
+            self.s.sketchOptions.setValues(gridSpacing=-1.0)
+        self.assertEqual(str(e.exception), "gridSpacing must be greater than zero")
+
+    def test_each_value_is_set_and_read_back(self):
+        rows = [("sheetSize", 350.0), ("sheetAuto", False), ("gridSpacing", 2.5), ("gridAuto", False),
+                ("grid", False), ("gridFrequency", 9), ("dimensionTextHeight", 3.5), ("decimalPlaces", 5),
+                ("displayDimensions", False), ("constructionGeometry", False), ("gridSnap", False),
+                ("preselection", False)]
+        for keyword, value in rows:
+            with self.subTest(keyword=keyword):
+                self.s.sketchOptions.setValues(**{keyword: value})
+                self.assertEqual(getattr(self.s.sketchOptions, keyword), value)
+        self.s.sketchOptions.setValues(gridSnap=True, preselection=True)
+
+    def test_bounds_as_one_table(self):
+        tol = 1e-6
+        bad = {"sheetSize": ("sheetSize must be greater than zero", "sheetSize is too big"),
+               "gridSpacing": ("gridSpacing must be greater than zero", "gridSpacing is too big"),
+               "dimensionTextHeight": ("dimensionTextHeight must be greater than zero",
+                                       "dimensionTextHeight is too big")}
+        rows = []
+        for k, (low, high) in bad.items():
+            rows += [(k, 0.0, low), (k, -1.0, low), (k, tol / 2, low), (k, tol, None), (k, 1000000.0, None),
+                     (k, 1000000.5, high)]
+        for f in range(-1, 1003):
+            text = ("gridFrequency must be greater than zero" if f < 1 else
+                    "gridFrequency is too big" if f > 1000 else None)
+            rows.append(("gridFrequency", f, text))
+        for d in range(-2, 9):
+            text = "decimalPlaces must not be negative" if d < 0 else "decimalPlaces is too big" if d > 6 else None
+            rows.append(("decimalPlaces", d, text))
+        for a in (-91.0, -90.5, -90.0, -45.0, 0.0, 30.0, 89.999, 90.0, 90.5, 91.0, 180.0):
+            rows.append(("gridAngle", a, "gridAngle must lie between -90 and 90" if abs(a) > 90 else None))
+        for keyword, value, text in rows:
+            with self.subTest(keyword=keyword, value=value):
+                before = option_values(self.s)
+                if text is None:
+                    self.s.sketchOptions.setValues(**{keyword: value})
+                    read = getattr(self.s.sketchOptions, keyword)
+                    self.assertAlmostEqual(read, value, places=9)
+                else:
+                    with self.assertRaises(trevlin.TrevlinError) as e:
+                        self.s.sketchOptions.setValues(**{keyword: value})
+                    self.assertEqual(str(e.exception), text)
+                    self.assertEqual(option_values(self.s), before)
+
+    def test_only_the_first_bad_value_in_order_is_reported(self):
+        order = [("sheetSize", 0.0, "sheetSize must be greater than zero"),
+                 ("gridSpacing", 2000000.0, "gridSpacing is too big"),
+                 ("gridFrequency", 0, "gridFrequency must be greater than zero"),
+                 ("dimensionTextHeight", 0.0, "dimensionTextHeight must be greater than zero"),
+                 ("decimalPlaces", 7, "decimalPlaces is too big"),
+                 ("gridAngle", -91.0, "gridAngle must lie between -90 and 90")]
+        before = option_values(self.s)
+        for first in range(len(order)):
+            # Every later bad value given too, the good origin and view as well.
+            given = dict((k, v) for k, v, _ in order[first:])
+            given.update(gridOrigin=(5.0, 5.0), viewStyle=sketcher.AXISYM)
+            with self.subTest(first=order[first][0]):
+                with self.assertRaises(trevlin.TrevlinError) as e:
+                    self.s.sketchOptions.setValues(**given)
+                self.assertEqual(str(e.exception), order[first][2])
+                self.assertEqual(option_values(self.s), before)
+
+    def test_origin_angle_and_view_style(self):
+        o = self.s.sketchOptions
+        o.setValues(gridOrigin=(3.0, 4.0))
+        self.assertEqual(o.gridOrigin, ((3.0, 4.0),))
+        for a in range(-90, 91, 15):
+            o.setValues(gridAngle=float(a))
+            self.assertAlmostEqual(o.gridAngle, a, places=9)
+            self.assertEqual(o.gridOrigin, ((3.0, 4.0),))
+        o.setValues(gridAngle=30.0)
+        self.assertAlmostEqual(o.gridAngle, 30.0, places=12)
+        o.setValues(viewStyle=sketcher.REGULAR)
+        self.assertEqual(repr(o.viewStyle), "REGULAR")
+        o.setValues(viewStyle=sketcher.AXISYM)
+        self.assertEqual(repr(o.viewStyle), "AXISYM")
+        # No value turns an axisymmetric sketch back.
+        o.setValues(viewStyle=sketcher.REGULAR)
+        self.assertEqual(repr(o.viewStyle), "AXISYM")
+        with self.assertRaises(TypeError):
+            o.setValues(gridOrigin=("a", 1.0))
+        with self.assertRaises(ValueError):
+            o.setValues(viewStyle=sketcher.CLOCKWISE)
+
+    def test_snap_and_preselection_are_the_sessions(self):
+        t = self.m.Sketch(name="T", sheetSize=50.0)
+        for on in (False, True):
+            self.s.sketchOptions.setValues(gridSnap=on, preselection=not on)
+            for sketch in (self.s, t):
+                self.assertEqual(sketch.sketchOptions.gridSnap, on)
+                self.assertEqual(sketch.sketchOptions.preselection, not on)
+        self.s.sketchOptions.setValues(gridSnap=True, preselection=True)
+        # The sheet and grid are each sketch's own.
+        t.sketchOptions.setValues(sheetSize=75.0)
+        self.assertEqual(self.s.sketchOptions.sheetSize, 200.0)
+
+    def test_a_deleted_sketch_fails_but_for_the_session_options(self):
+        o = self.s.sketchOptions
+        mdb.Model(name="M")  # the model replaced: its sketches go with it
+        for name in [n for n in MEMBERS if n not in ("gridSnap", "preselection")]:
+            with self.assertRaises(trevlin.TrevlinError) as e:
+                getattr(o, name)
+            self.assertEqual(str(e.exception), GONE)
+        self.assertTrue(o.gridSnap in (True, False))
+        with self.assertRaises(trevlin.TrevlinError) as e:
+            o.setValues(gridFrequency=3)
+        self.assertEqual(str(e.exception), GONE)
+
+
+class ExportTest(unittest.TestCase):
+    """The four exports, each in a fresh working directory with a private
+    temporary directory, both searched afterwards for leftovers."""
+
+    def setUp(self):
+        import tempfile
+        self.root = tempfile.mkdtemp(prefix="skt_export_")
+        self.work = os.path.join(self.root, "work")
+        self.tmp = os.path.join(self.root, "tmp")
+        os.mkdir(self.work)
+        os.mkdir(self.tmp)
+        self.cwd = os.getcwd()
+        self.tmpdir = os.environ.get("TMPDIR")
+        os.chdir(self.work)
+        os.environ["TMPDIR"] = self.tmp
+        self.m = mdb.Model(name="M")
+        self.s = self.m.Sketch(name="S", sheetSize=200.0)
+        self.s.rectangle(point1=(0.0, 0.0), point2=(4.0, 2.0))
+        self.empty = self.m.Sketch(name="E", sheetSize=200.0)
+
+    def tearDown(self):
+        import shutil
+        os.chdir(self.cwd)
+        if self.tmpdir is None:
+            del os.environ["TMPDIR"]
+        else:
+            os.environ["TMPDIR"] = self.tmpdir
+        shutil.rmtree(self.root)
+
+    def files(self):
+        out = []
+        for folder, dirs, names in os.walk(self.root):
+            out += [os.path.relpath(os.path.join(folder, n), self.root) for n in names + dirs]
+        return sorted(out)
+
+    def test_translated_exports_leave_only_their_file(self):
+        rows = [("out.step", lambda f: self.s.writeStepFile(fileName=f)),
+                ("out.igs", lambda f: self.s.writeIgesFile(fileName=f, flavor=sketcher.SOLIDWORKS)),
+                ("plain.iges", lambda f: self.s.writeIgesFile(fileName=f, flavor=sketcher.STANDARD))]
+        for name, write in rows:
+            with self.subTest(name=name):
+                self.assertIsNone(write(name))
+                self.assertEqual(self.files(), ["tmp", "work", os.path.join("work", name)])
+                # Read back by the geometry-file reader: the rectangle's edges.
+                f = mdb.openGeometryFile(fileName=os.path.join(self.work, name))
+                g = self.m.SketchFromGeometryFile(name="G", geometryFile=f)
+                self.assertEqual(len(g.geometry), 4)
+                os.remove(name)
+
+    def test_a_users_file_of_the_temporary_name_is_left_alone(self):
+        with open("_out.sat", "w") as mine:
+            mine.write("mine")
+        self.s.writeStepFile(fileName="out.step")
+        with open("_out.sat") as mine:
+            self.assertEqual(mine.read(), "mine")
+
+    def test_failures_leave_nothing_behind(self):
+        with open("kept.step", "w") as kept:
+            kept.write("kept")
+        long_base = "b" * 251
+        rows = [
+            (lambda: self.s.writeVdaFile(fileName="out.vda"),
+             "Cannot write the VDA-FS file out.vda: no VDA-FS translator is available"),
+            (lambda: self.empty.writeStepFile(fileName="kept.step"), "Cannot export sketch"),
+            (lambda: self.empty.writeIgesFile(fileName="kept.step", flavor=sketcher.JAMA), "Cannot export sketch"),
+            (lambda: self.empty.writeVdaFile(fileName="kept.step"), "Cannot export sketch"),
+            (lambda: self.empty.writeAcisFile(fileName="kept.step"), "Cannot export sketch"),
+            (lambda: self.s.writeStepFile(fileName=long_base + ".stp"),
+             "Cannot create temporary file _%s.sat" % long_base),
+            (lambda: self.s.writeStepFile(fileName="missing/out.step"),
+             'Illegal file name for export "missing/out.step": its directory does not exist'),
+            (lambda: self.s.writeIgesFile(fileName="", flavor=sketcher.STANDARD),
+             'Illegal file name for export "": the name is empty'),
+        ]
+        for call, text in rows:
+            with self.subTest(text=text):
+                with self.assertRaises(trevlin.TrevlinError) as e:
+                    call()
+                self.assertEqual(str(e.exception), text)
+                self.assertEqual(self.files(), ["tmp", "work", os.path.join("work", "kept.step")])
+                with open("kept.step") as kept:
+                    self.assertEqual(kept.read(), "kept")
+
+    def test_sat_versions(self):
+        rows = [(7.0, "7.0"), (6.5, "6.5"), (17.25, "17.2"), (0.9, "0.9"), (None, "7.0")]
+        for version, line in rows:
+            with self.subTest(version=version):
+                if version is None:
+                    self.s.writeAcisFile(fileName="out.sat")
+                else:
+                    self.s.writeAcisFile(fileName="out.sat", version=version)
+                with open("out.sat") as sat:
+                    self.assertEqual(sat.readline(), "SAT version %s\n" % line)
+                # No temporary file: the target alone.
+                self.assertEqual(self.files(), ["tmp", "work", os.path.join("work", "out.sat")])
+                f = mdb.openGeometryFile(fileName=os.path.join(self.work, "out.sat"))
+                self.assertEqual(len(self.m.SketchFromGeometryFile(name="G", geometryFile=f).geometry), 4)
+        # No name check: a name the translated exports refuse is written.
+        self.s.writeAcisFile(fileName="b" * 255)
+        self.assertTrue(os.path.exists("b" * 255))
+
+    def test_argument_errors(self):
+        with self.assertRaises(TypeError):
+            self.s.writeStepFile()
+        with self.assertRaises(ValueError):
+            self.s.writeIgesFile(fileName="x.igs", flavor=sketcher.CLOCKWISE)
+        with self.assertRaises(TypeError):
+            self.s.writeIgesFile(fileName="x.igs")
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -3,6 +3,7 @@
 #include <BRep_Builder.hxx>
 #include <TopoDS_Compound.hxx>
 
+#include "gml_File.h"
 #include "ske_Sketch.h"
 #include "sktK_SketchIntObjMessage.h"
 
@@ -33,4 +34,11 @@ void sktK_WriteSketchToFile(ske_Sketch const& sketch, std::function<bool(TopoDS_
   copy.RecalculateIPsDims();
   TopoDS_Shape const body = SketchBody(copy);
   if (body.IsNull() || !write(body)) sktK_ThrowText(sktK_SketchIntObjMessage(sktK_CANNOT_EXPORT));
+}
+
+void sktK_WriteSketchToFile(ske_Sketch const& sketch, gml_File& file) {
+  sktK_WriteSketchToFile(sketch, [&](TopoDS_Shape const& body) {
+    file.SetBodies({body});
+    return file.WriteBodies();
+  });
 }

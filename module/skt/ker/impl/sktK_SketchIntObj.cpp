@@ -131,12 +131,16 @@ ske_Sketch const& sktK_SketchIntObj::ConstGetSketch() const {
   return sktK_LocateSketch(modelName_, sketchId_);
 }
 
+ske_Sketch& sktK_LocateSketchForChange(bas_Mdb& mdb, cow_String const& modelName, unsigned sketchId) {
+  if (!mdb.ConstGetModel(modelName)) ThrowNoSketch();
+  sktK_SketchRepository& repos = sktK_GetSketchRepos(mdb, modelName);
+  if (!repos.IsMember(sketchId)) ThrowNoSketch();
+  return *static_cast<ske_Sketch*>(AsEngine(repos.Get(sketchId).GetSketch()));
+}
+
 ske_Sketch& sktK_SketchIntObj::GetSketch(bas_Mdb& mdb) const {
   if (heldSketch_) sktK_ThrowReadOnly();
-  if (!mdb.ConstGetModel(modelName_)) ThrowNoSketch();
-  sktK_SketchRepository& repos = sktK_GetSketchRepos(mdb, modelName_);
-  if (!repos.IsMember(sketchId_)) ThrowNoSketch();
-  return *static_cast<ske_Sketch*>(AsEngine(repos.Get(sketchId_).GetSketch()));
+  return sktK_LocateSketchForChange(mdb, modelName_, sketchId_);
 }
 
 cow_String sktK_SketchIntObj::SketchName() const {

@@ -13,6 +13,7 @@
 #include "sktK_SketchDicts.h"
 #include "sktK_SketchIntObj.h"
 #include "sktK_SketchIntObjMessage.h"
+#include "sktK_SketchOptionsIntObj.h"
 #include "sktK_Toolset.h"
 
 namespace {
@@ -114,6 +115,17 @@ omu_ArgDesc const setOptionsArgs[] = {
     {"viewStyle", omu_ARG_ENUM, false, "REGULAR", "REGULAR or AXISYM", "SymbolicConstant", nullptr,
      omu_BY_POSITION},
     SKT_END};
+omu_ArgDesc const acisArgs[] = {
+    {"fileName", omu_ARG_STRING, true, nullptr, "the SAT file to write", nullptr},
+    {"version", omu_ARG_FLOAT, false, "the writer's", "the SAT version, as major.minor", nullptr}, SKT_END};
+omu_ArgDesc const igesArgs[] = {
+    {"fileName", omu_ARG_STRING, true, nullptr, "the IGES file to write", nullptr},
+    {"flavor", omu_ARG_ENUM, true, nullptr, "STANDARD, AUTOCAD, SOLIDWORKS, JAMA or MSBO", "SymbolicConstant"},
+    SKT_END};
+omu_ArgDesc const vdaArgs[] = {{"fileName", omu_ARG_STRING, true, nullptr, "the VDA-FS file to write", nullptr},
+                               SKT_END};
+omu_ArgDesc const stepArgs[] = {{"fileName", omu_ARG_STRING, true, nullptr, "the STEP file to write", nullptr},
+                                SKT_END};
 omu_ArgDesc const worldPointArgs[] = {{"point", omu_ARG_TUPLE, true, nullptr, "a world point", nullptr,
                                        "a pair or triple of floats", omu_BY_POSITION},
                                       SKT_END};
@@ -201,6 +213,10 @@ omu_InterfaceObj::methodTable const sktK_SketchIntObj::methods[] = {
     {"onIPs", OMU_METHOD(O, onIPs), 0, omu_NoArguments, "Interesting points on."},
     {"offIPs", OMU_METHOD(O, offIPs), 0, omu_NoArguments, "Interesting points off."},
     {"setOptions", OMU_METHOD(O, setOptions), 0, setOptionsArgs, "Sets the sheet, grid and dimension display."},
+    {"writeAcisFile", OMU_METHOD(O, writeAcisFile), 0, acisArgs, "Writes the sketch to a SAT file."},
+    {"writeIgesFile", OMU_METHOD(O, writeIgesFile), 0, igesArgs, "Writes the sketch to an IGES file."},
+    {"writeVdaFile", OMU_METHOD(O, writeVdaFile), 0, vdaArgs, "Writes the sketch to a VDA-FS file."},
+    {"writeStepFile", OMU_METHOD(O, writeStepFile), 0, stepArgs, "Writes the sketch to a STEP file."},
     {"convertFromWorld", OMU_METHOD(O, convertFromWorld), 0, worldPointArgs,
      "The sketch coordinates of a world point."},
     {"resetView", OMU_METHOD(O, resetView), 0, omu_NoArguments, "Fits the view to the sketch."},
@@ -220,6 +236,7 @@ omu_InterfaceObj::memberTable const sktK_SketchIntObj::members[] = {
     {"vertices", OMU_GETTER(O, GetVertices), nullptr},
     {"referenceGeometry", OMU_GETTER(O, GetReferenceGeometry), nullptr},
     {"referenceVertices", OMU_GETTER(O, GetReferenceVertices), nullptr},
+    {"sketchOptions", OMU_GETTER(O, GetSketchOptions), nullptr},
     {"numGeoms", OMU_GETTER(O, GetNumGeoms), nullptr},
     {"numVertices", OMU_GETTER(O, GetNumVertices), nullptr},
     {nullptr, nullptr, nullptr}};
@@ -420,6 +437,10 @@ omu_Primitive* sktK_SketchIntObj::GetVertices() {
 }
 omu_Primitive* sktK_SketchIntObj::GetReferenceVertices() {
   return new sktK_RefVertDictIntObj(MemberPath("referenceVertices"), ModelName(), SketchId());
+}
+
+omu_Primitive* sktK_SketchIntObj::GetSketchOptions() {
+  return new sktK_SketchOptionsIntObj(MemberPath("sketchOptions"), ModelName(), SketchId());
 }
 
 template <class Make>
