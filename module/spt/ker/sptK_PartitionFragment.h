@@ -48,7 +48,14 @@ public:
   omu_Primitive* MakeSketchTransform(omu_Arguments& args);
   // Adds the part's edges that lie in the sketch's plane to the sketch as
   // reference geometry tied to them; answers how many were added.
+  // With a "Sketch" the sketcher session projects the picked edges and
+  // vertices (every edge when none is picked, by the filter) as reference
+  // geometry; upToFeature leaves out what that feature or a later one made.
   omu_Primitive* projectReferencesOntoSketch(omu_Arguments& args);
+  // The picked edges into a "Sketch" as reference geometry with regular
+  // copies, tied to the edges (constrainToBackground) or free (draw type 7);
+  // "Some edges must be specified" without edges.
+  omu_Primitive* projectEdgesOntoSketch(omu_Arguments& args);
   static methodTable const methods[];
 
   // Regenerates and appends the feature (taken over); a feature that comes

@@ -1346,6 +1346,74 @@ TEST_F(skt_ScriptingTest, PrimaryObjectMethodsShowTheSketchUnjournalled) {
   EXPECT_NE(journal.find("Sketch(name='S'"), std::string::npos);
 }
 
+// A part's edges projected from Python into a sketch of the model: the
+// references tied to the edges, with the copies the call asks for, one undo
+// mark and the display refreshed; no edges is refused; a bound feature
+// leaves out the edges it or a later feature made, and says so in the
+// session's last result.
+TEST_F(skt_ScriptingTest, APartsEdgesProjectIntoAScriptSketch) {
+  Run(("p = mdb.models['M'].Part(name='P')\np.ImportGeometry(fileName='" + tst_DataPath("prt_Box.step") + "')")
+          .c_str());
+  // The box is 1 by 2 by 3; the sketch lies in the world x-y plane, where
+  // the four edges along z are seen edge-on and make nothing.
+  Run("import sketcher\nflat = (p.edges[1], p.edges[5])");
+  gdy_Scene scene;
+  gdy_Scene* const before = gcu_SetCurrentScene(&scene);
+  sktK_Toolset* session = sktK_GetToolset();
+  auto drawn = [](ske_Sketch const& sketch, int drawType) {
+    int n = 0;
+    for (auto const& g : sketch.Geoms()) n += g->GetDrawType() == drawType;
+    return n;
+  };
+  struct Row {
+    char const* name;
+    char const* call;
+    int copyDrawType;  // -1: no copies
+  } const rows[] = {
+      {"A", "p.projectEdgesOntoSketch(sketch=s, edges=flat)", 0},
+      {"B", "p.projectEdgesOntoSketch(sketch=s, edges=flat, constrainToBackground=True)", 0},
+      {"C", "p.projectEdgesOntoSketch(sketch=s, edges=(p.edges[1], p.edges[5]), constrainToBackground=False)", 7},
+      {"D", "p.projectReferencesOntoSketch(sketch=s, edges=p.edges.findAt(((0.0, 1.0, 0.0),), ((1.0, 1.0, 0.0),)))",
+       -1},
+  };
+  for (Row const& row : rows) {
+    SCOPED_TRACE(row.call);
+    Run((std::string("s = mdb.models['M'].Sketch(name='") + row.name + "', sheetSize=200.0)").c_str());
+    session->Orgasm(row.name, false);
+    sktK_Toolset::ResetRefreshCount();
+    Run(row.call);
+    ske_Sketch const& sketch = *Stored(row.name);
+    EXPECT_EQ(drawn(sketch, 1), 2);
+    EXPECT_EQ(sketch.NmrGeoms(), row.copyDrawType < 0 ? 2 : 4);
+    if (row.copyDrawType >= 0) EXPECT_EQ(drawn(sketch, row.copyDrawType), 2);
+    EXPECT_EQ(sketch.NmrUndoMarks(), 1);
+    EXPECT_GE(sktK_Toolset::GetRefreshCount(), 1);
+    EXPECT_EQ(session->lastResult, 0);
+  }
+  for (char const* call : {"p.projectEdgesOntoSketch(sketch=s)", "p.projectEdgesOntoSketch(sketch=s, edges=())"}) {
+    SCOPED_TRACE(call);
+    int const geoms = Stored("D")->NmrGeoms();
+    EXPECT_THROW_TEXT(Run(call), nex_TextException, "Some edges must be specified");
+    EXPECT_EQ(Stored("D")->NmrGeoms(), geoms);
+  }
+  // An edge along x at z = 0 split in two: 13 edges, 9 of them off z. The
+  // halves are newer than the partition's feature as a bound: left out,
+  // last result 42; without the bound, all 9.
+  Run("p.PartitionEdgeByParam(edges=(p.edges[8],), parameter=0.25)\n"
+      "bound = p.features[p.features.keys()[-1]]\n"
+      "n = len(p.edges)");
+  ASSERT_EQ(Eval("n"), "13");
+  Run("s = mdb.models['M'].Sketch(name='E', sheetSize=200.0)");
+  Run("p.projectReferencesOntoSketch(sketch=s, edges=p.edges, upToFeature=bound)");
+  EXPECT_EQ(session->lastResult, 42);
+  EXPECT_EQ(drawn(*Stored("E"), 1), 7);
+  Run("s = mdb.models['M'].Sketch(name='F', sheetSize=200.0)");
+  Run("p.projectReferencesOntoSketch(sketch=s, edges=p.edges)");
+  EXPECT_EQ(session->lastResult, 0);
+  EXPECT_EQ(drawn(*Stored("F"), 1), 9);
+  gcu_SetCurrentScene(before);
+}
+
 // The sketch object's tables hold the 55 methods and nine members in their
 // registration order.
 TEST(skt_SketchRegistration, MethodsAndMembersStandInTheirOrder) {

@@ -39,6 +39,7 @@ sptK_LabelMap::sptK_LabelMap()
           {27, "sptK_BottomUpMesh",
            "Some of the selected cells have meshes that\nwere generated using the bottom-up technique.\n\nYou must "
            "manually delete the affected bottom-up\nmeshes before performing the partition."},
+          {30, "sptK_NoProjectedEdges", "Some edges must be specified"},
           {29, "sptK_PointOffEdge",
            "A partition cannot follow a point that lies off its edge (the CENTER rule); pick a vertex or another rule."},
       }) {}

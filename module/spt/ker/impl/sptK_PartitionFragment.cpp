@@ -31,6 +31,10 @@
 #include "sptK_SketchIntObj.h"
 #include "sptK_SketchProjection.h"
 #include "sktK_Enums.h"
+#include "sktK_SketchIntObj.h"
+#include "sktK_Toolset.h"
+#include "bas_MdbIntObj.h"
+#include "ske_Sketch.h"
 
 namespace {
 omu_InterfaceObj::memberTable const noMembers[] = {{nullptr, nullptr, nullptr}};
@@ -166,11 +170,31 @@ omu_ArgDesc const sketchTransformArgs[] = {
     SketchPlane(), PlaneSide(), UpEdge(), Orientation(),
     {"origin", omu_ARG_TUPLE, false, nullptr, "the point (X, Y, Z) where the sketch's origin is laid", nullptr},
     End()};
+constexpr omu_ArgDesc ProjectionSketch() {
+  return {"sketch", omu_ARG_OBJECT, true, nullptr, "the sketch to project into", "ConstrainedSketch|Sketch"};
+}
+constexpr omu_ArgDesc UpToFeature() {
+  return {"upToFeature", omu_ARG_OBJECT, false, "None",
+          "leave out what this feature or a later one made", "Feature"};
+}
 omu_ArgDesc const projectArgs[] = {
-    SketchArg(),
+    ProjectionSketch(),
     {"filter", omu_ARG_ENUM, false, "ALL_EDGES", "ALL_EDGES, or COPLANAR_EDGES: only those in the sketch's plane",
      "SymbolicConstant"},
+    UpToFeature(),
+    {"edges", omu_ARG_OBJECT, false, "None", "the edges to project (default: every edge)", edgesType,
+     "a sequence of edges or a tuple of them"},
+    {"vertices", omu_ARG_OBJECT, false, "None", "the vertices to project", "VertexArray|Vertex|tuple",
+     "a sequence of vertices or a tuple of them"},
+    {"maxCoplanarEdgesToProject", omu_ARG_INT, false, "None", "a bound on the coplanar edges projected", nullptr},
     End()};
+omu_ArgDesc const projectEdgesArgs[] = {
+    {"sketch", omu_ARG_OBJECT, true, nullptr, "the sketch to project into", "Sketch"},
+    {"edges", omu_ARG_OBJECT, false, "None", "the edges to project", edgesType,
+     "a sequence of edges or a tuple of them"},
+    {"constrainToBackground", omu_ARG_BOOL, false, "True",
+     "the copies follow the edges (False: free copies of draw type 7)", nullptr},
+    UpToFeature(), End()};
 
 [[noreturn]] void Refuse(char const* key) { NEX_THROW(nex_TextException(sptK_LabelMap::Text(key))); }
 
@@ -453,6 +477,8 @@ omu_InterfaceObj::methodTable const sptK_PartitionFragment::methods[] = {
      "The placement of a sketch laid on a plane of the part."},
     {"projectReferencesOntoSketch", OMU_METHOD(sptK_PartitionFragment, projectReferencesOntoSketch), 0, projectArgs,
      "Adds the part's edges to a sketch as reference geometry."},
+    {"projectEdgesOntoSketch", OMU_METHOD(sptK_PartitionFragment, projectEdgesOntoSketch), 0, projectEdgesArgs,
+     "Copies the part's edges into a sketch, tied to them unless asked otherwise."},
     {nullptr, nullptr}};
 
 sptK_PartitionFragment::sptK_PartitionFragment() {
@@ -718,8 +744,57 @@ omu_Primitive* sptK_PartitionFragment::MakeSketchTransform(omu_Arguments& args) 
   return rows;
 }
 
+namespace {
+// The feature id below which projected entities must have been made (0:
+// no bound).
+unsigned FeatureLimit(omu_Arguments& args) {
+  auto const* feature = args.Object<bas_FeatureIntObj>("upToFeature");
+  return feature && feature->Id() > 0 ? unsigned(feature->Id()) : 0u;
+}
+
+// Projects the picked edges and the vertices of a reference projection (or,
+// with neither, the whole
+// geometry) into the sketch through the sketcher session, which then shows
+// the sketch again at once.
+void ProjectIntoSketch(sktK_SketchIntObj const& object, ftr_FeatureList const& list, omu_Arguments& args,
+                       sktK_Toolset::sktK_ProjectTypeEnm kind, sktK_ProjectionFilterEnm filter) {
+  std::vector<gml_BaseIGC<gml_CoedgeGI>> e;
+  for (gml_BaseIGC<gml_EdgeGI> const& edge : Picks<gml_EdgeGI>(list, args, "edges", gdy_EDGE_HIT))
+    e.push_back(AsCoedge(edge));
+  std::vector<gml_BaseIGC<gml_VertexGI>> v;
+  if (kind == sktK_Toolset::PROJECT_REFERENCES)
+    for (gml_BaseIGC<gml_VertexGI> const& vertex : Picks<gml_VertexGI>(list, args, "vertices", gdy_VERTEX_HIT))
+      v.push_back(vertex);
+  unsigned const limit = FeatureLimit(args);
+  ske_Sketch& sketch = object.GetSketch(bas_Basis::Changing());
+  sktK_Toolset* session = sktK_GetToolset();
+  session->ProjectGeometry(&sketch, &list, kind, filter, limit, int(e.size()), e.empty() ? nullptr : e.data(),
+                           int(v.size()), v.empty() ? nullptr : v.data());
+  session->LoadSketchPDO(sktK_DO_REFRESH);
+}
+}  // namespace
+
+omu_Primitive* sptK_PartitionFragment::projectEdgesOntoSketch(omu_Arguments& args) {
+  ftr_FeatureList& list = TargetList();
+  auto const* object = args.Object<sktK_SketchIntObj>("sketch");
+  if (!object) Refuse("sptK_NoSketch");
+  if (!args.Has("edges") || Picks<gml_EdgeGI>(list, args, "edges", gdy_EDGE_HIT).IsEmpty())
+    Refuse("sptK_NoProjectedEdges");
+  bool const constrained = args.Flag("constrainToBackground", true);
+  ProjectIntoSketch(*object, list, args,
+                    constrained ? sktK_Toolset::PROJECT_CONSTRAINED : sktK_Toolset::PROJECT_UNCONSTRAINED,
+                    sktK_ALL_EDGES);
+  return nullptr;
+}
+
 omu_Primitive* sptK_PartitionFragment::projectReferencesOntoSketch(omu_Arguments& args) {
   ftr_FeatureList& list = TargetList();
+  omu_PrimEnum<sktK_ProjectionFilterEnm, 1> kind(sktK_ALL_EDGES);
+  args.Enum(kind, "filter");
+  if (auto const* older = args.Object<sktK_SketchIntObj>("sketch")) {
+    ProjectIntoSketch(*older, list, args, sktK_Toolset::PROJECT_REFERENCES, kind.Value());
+    return nullptr;
+  }
   auto const* object = args.Object<sptK_SketchIntObj>("sketch");
   if (!object || !object->Sketch()) Refuse("sptK_NoSketch");
   omu_PrimEnum<sktK_ProjectionFilterEnm, 1> filter(sktK_ALL_EDGES);
