@@ -49,6 +49,7 @@
 #include "sktK_SketchCmd.h"
 #include "sktK_SketchDicts.h"
 #include "sktK_SketchIntObj.h"
+#include "sktK_SketchOptionsIntObj.h"
 #include "sktK_Toolset.h"
 #include "sktK_VertexAnimation.h"
 #include "gdy_Scene.h"
@@ -666,33 +667,61 @@ TEST_F(skt_ScriptingTest, DictionariesShowRegularAndReferenceItems) {
   EXPECT_TRUE(dict.ShouldJournal("keys"));
 }
 
-// The journal writer's creating statement and its variables run for real.
-// The session's clean start-up runs its creating statement and binds the
-// three item variables in the command namespace (the options statement
-// that follows needs the sketch options object; when it is refused, it is
-// for want of that member).
-TEST_F(skt_ScriptingTest, ACleanStartUpCreatesAndBindsItsSketchInPython) {
+// The session's clean start-up runs its four statements in the
+// interpreter: the sketch is created and bound by name with its three item
+// variables, its options set, and setPrimaryObject shows it on the scene
+// in a view fitted to it. ShutDown's unsetPrimaryObject takes it off and
+// gives the camera back. The journal holds the journalled lines in
+// order, neither primary-object call among them.
+TEST_F(skt_ScriptingTest, ACleanStartUpRunsItsStatementsAndShutDownClearsTheScene) {
   sktK_Toolset* session = sktK_GetToolset();
-  try {
-    session->StartUpClean(cow_String("__profile__"), 150.0, ske_VIEW_PLANAR);
-  } catch (nex_Exception const& e) {
-    EXPECT_NE(std::string(e.what()).find("sketchOptions"), std::string::npos) << e.what();
-  }
+  double const animation = session->animationTime;
+  session->animationTime = 0.0;
+  gdy_Scene scene;
+  gdy_Scene* const before = gcu_SetCurrentScene(&scene);
+  g3d_Camera oblique;
+  oblique.SetLocation(g3d_Point{10.f, -3.f, 4.f}, g3d_Point{0.f, 0.f, 0.f}, g3d_Vector(0.f, 0.f, 1.f));
+  scene.SetCamera(oblique);
+  g3d_Camera const start = scene.GetCamera();
+  EXPECT_TRUE(session->StartUpClean(cow_String("__profile__"), 150.0, ske_VIEW_PLANAR));
   ske_Sketch const* s = Stored("__profile__");
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->GetSheetSize(), 150.0);
+  EXPECT_EQ(s->GetGridFrequency(), 1);
+  EXPECT_EQ(s->GetDimensionTextHeight(), 12.0);
   EXPECT_EQ(Eval("sketch"), "mdb.models['M'].sketches['__profile__']");
   EXPECT_EQ(Eval("geometry, vertices, dimensions"), "(mdb.models['M'].sketches['__profile__'].geometry, "
                                                     "mdb.models['M'].sketches['__profile__'].vertices, "
                                                     "mdb.models['M'].sketches['__profile__'].dimensions)");
-  std::string const journal = tst_ReadFile(journal_);
-  EXPECT_EQ(journal.rfind("mdb.Model(name='M')\n"
-                          "sketch = mdb.models['M'].Sketch(name='__profile__', sheetSize=150.0)\n"
-                          "geometry,vertices,dimensions = sketch.geometry,sketch.vertices,sketch.dimensions\n",
-                          0),
-            0u)
-      << journal;
   EXPECT_EQ(session->sketchName.Std(), "__profile__");
+  EXPECT_NE(session->SketchPDO(), nullptr);
+  // STANDALONE shows the sketch in a parallel view fitted to it, the
+  // camera of before kept for the way back.
+  EXPECT_FALSE(session->inSketchView);
+  g3d_Camera const shown = scene.GetCamera();
+  EXPECT_FALSE(shown.IsPerspective());
+  EXPECT_EQ(session->savedCamera, start);
+  EXPECT_NE(shown, start);
+  auto sight = [](g3d_Camera const& c) {
+    return gp_Vec(c.Reference().x - c.Eye().x, c.Reference().y - c.Eye().y, c.Reference().z - c.Eye().z)
+        .Normalized();
+  };
+
+  session->ShutDown();
+  EXPECT_EQ(session->sketchName.Std(), "");
+  EXPECT_EQ(session->SketchPDO(), nullptr);
+  // The camera of before, fitted to the scene: its direction and projection.
+  g3d_Camera const after = scene.GetCamera();
+  EXPECT_LT(sight(after).Angle(sight(start)), 1e-5);
+  EXPECT_EQ(after.IsPerspective(), start.IsPerspective());
+  EXPECT_NE(Stored("__profile__"), nullptr) << "the sketch stays in the model";
+  gcu_SetCurrentScene(before);
+  session->animationTime = animation;
+  EXPECT_EQ(tst_ReadFile(journal_),
+            "mdb.Model(name='M')\n"
+            "sketch = mdb.models['M'].Sketch(name='__profile__', sheetSize=150.0)\n"
+            "geometry,vertices,dimensions = sketch.geometry,sketch.vertices,sketch.dimensions\n"
+            "sketch.sketchOptions.setValues(gridFrequency=1, dimensionTextHeight=12.0)\n");
 }
 
 TEST_F(skt_ScriptingTest, TheWriterBindsTheSketchItsStatementMade) {
@@ -1414,6 +1443,44 @@ TEST_F(skt_ScriptingTest, APartsEdgesProjectIntoAScriptSketch) {
   gcu_SetCurrentScene(before);
 }
 
+// setValues on the sketch the session shows: the grid transformation
+// rebuilt from the origin and angle (a rotation by the angle, the origin as
+// its translation), the session's options given the values with the
+// preselection box's sign, and one immediate refresh.
+TEST_F(skt_ScriptingTest, SketchOptionsReachTheSketchTheSessionAndTheScreen) {
+  Run("s = mdb.models['M'].Sketch(name='S', sheetSize=200.0)");
+  gdy_Scene scene;
+  gdy_Scene* const before = gcu_SetCurrentScene(&scene);
+  sktK_Toolset* session = sktK_GetToolset();
+  session->Orgasm("S", false);
+  struct Row {
+    char const* call;
+    double angle, x, y;
+    bool preselection;
+  } const rows[] = {
+      {"s.sketchOptions.setValues(gridOrigin=(3.0, 4.0), gridAngle=30.0, preselection=False)", 30.0, 3.0, 4.0,
+       false},
+      {"s.sketchOptions.setValues()", 30.0, 3.0, 4.0, false},
+      {"s.sketchOptions.setValues(gridAngle=-90.0, preselection=True, sheetSize=80.0)", -90.0, 3.0, 4.0, true},
+  };
+  for (Row const& row : rows) {
+    SCOPED_TRACE(row.call);
+    sktK_Toolset::ResetRefreshCount();
+    Run(row.call);
+    EXPECT_EQ(sktK_Toolset::GetRefreshCount(), 1);
+    gp_Trsf2d const& t = Stored("S")->GetSketch2GridTransform();
+    double const a = row.angle * M_PI / 180.0;
+    gp_Pnt2d const p = gp_Pnt2d(1.0, 0.0).Transformed(t);
+    EXPECT_NEAR(p.X(), row.x + std::cos(a), 1e-12);
+    EXPECT_NEAR(p.Y(), row.y + std::sin(a), 1e-12);
+    EXPECT_EQ(session->GetPreselection(), row.preselection);
+    EXPECT_EQ(session->GetPreselectionBox(), row.preselection ? 2.0f : -2.0f);
+    EXPECT_EQ(session->sheetSize, Stored("S")->GetSheetSize());
+  }
+  EXPECT_EQ(Stored("S")->GetSheetSize(), 80.0);
+  gcu_SetCurrentScene(before);
+}
+
 // The sketch object's tables hold the 55 methods and nine members in their
 // registration order.
 TEST(skt_SketchRegistration, MethodsAndMembersStandInTheirOrder) {
@@ -1437,4 +1504,12 @@ TEST(skt_SketchRegistration, MethodsAndMembersStandInTheirOrder) {
   EXPECT_EQ(members, (std::vector<std::string>{"name", "geometry", "dimensions", "vertices", "referenceGeometry",
                                                "referenceVertices", "sketchOptions", "numGeoms",
                                                "numVertices"}));
+  std::vector<std::string> options, optionMethods;
+  for (auto const* m = sktK_SketchOptionsIntObj::members; m->name; ++m) options.push_back(m->name);
+  for (auto const* m = sktK_SketchOptionsIntObj::methods; m->name; ++m) optionMethods.push_back(m->name);
+  EXPECT_EQ(optionMethods, std::vector<std::string>{"setValues"});
+  EXPECT_EQ(options, (std::vector<std::string>{"sheetSize", "sheetAuto", "gridSpacing", "gridAuto", "grid",
+                                               "gridFrequency", "dimensionTextHeight", "decimalPlaces",
+                                               "displayDimensions", "constructionGeometry", "gridSnap",
+                                               "preselection", "viewStyle", "gridOrigin", "gridAngle"}));
 }
