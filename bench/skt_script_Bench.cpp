@@ -2,13 +2,19 @@
 // interpreter: n lines made by s.Line in a fresh model sketch; 1,000
 // horizontal dimensions on a sketch of n lines; keys() of a
 // sketch of n lines; 2,000 subscripts by identifier; 2,000
-// referenceGeometry.findAt calls on a sketch of n reference lines. Items
-// per second; "cold" makes the stored sketch again inside the timing (a new
-// revision: the engine's point index is rebuilt by the first findAt).
+// referenceGeometry.findAt calls on a sketch of n reference lines; and
+// 1,000 calls of s.Line or of s.HorizontalDimension on one sketch of n
+// lines, with the time and the heap kept per call, the first (cold) batch
+// beside the steady ones. Items per second; "cold" findAt makes the stored
+// sketch again inside the timing (a new revision: the engine's point index
+// is rebuilt by the first findAt).
 #include <benchmark/benchmark.h>
 
 #include <pybind11/embed.h>
 
+#include <malloc.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <string>
 
@@ -150,4 +156,63 @@ void BM_ScriptFindAtSteady(benchmark::State& state) { FindAt(state, false); }
 void BM_ScriptFindAtCold(benchmark::State& state) { FindAt(state, true); }
 BENCHMARK(BM_ScriptFindAtCold)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScriptFindAtSteady)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
+
+// Heap bytes in use (the resident size hides what the allocator keeps).
+double HeapBytes() {
+  struct mallinfo2 info = mallinfo2();
+  return double(info.uordblks + info.hblkhd);
+}
+
+// 1,000 calls of one method on a sketch of n lines, batch after batch on
+// the same sketch (which grows by the calls): microseconds and heap bytes
+// kept per call, the first batch reported apart as the cold one. Flat
+// figures from 100 to 3,000 lines show that undo marks and refreshes do
+// not copy the whole sketch at every call.
+void PerCall(benchmark::State& state, std::string const& loop) {
+  Start();
+  int const n = int(state.range(0));
+  int const calls = 1000;
+  StoreLines(n, false);
+  Run("vs = s.vertices\nks = vs.keys()");
+  double coldSeconds = -1.0, coldBytes = 0.0, seconds = 0.0, bytes = 0.0;
+  int batches = 0;
+  for (auto _ : state) {
+    double const heap = HeapBytes();
+    auto const t0 = std::chrono::steady_clock::now();
+    Run(loop);
+    double const took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    double const kept = HeapBytes() - heap;
+    if (coldSeconds < 0) {
+      coldSeconds = took;
+      coldBytes = kept;
+    } else {
+      seconds += took;
+      bytes += kept;
+      ++batches;
+    }
+  }
+  state.counters["cold_us_per_call"] = 1e6 * coldSeconds / calls;
+  state.counters["cold_heap_B_per_call"] = coldBytes / calls;
+  if (batches > 0) {
+    state.counters["us_per_call"] = 1e6 * seconds / (batches * calls);
+    state.counters["heap_B_per_call"] = bytes / (batches * calls);
+  }
+  state.SetItemsProcessed(state.iterations() * calls);
+}
+
+void BM_ScriptLinePerCall(benchmark::State& state) {
+  PerCall(state, "for i in range(1000):\n  s.Line(point1=(float(i), 5.0), point2=(float(i), 6.0))");
+}
+void BM_ScriptHorizontalDimensionPerCall(benchmark::State& state) {
+  PerCall(state,
+          "for i in range(1000):\n  j = 2 * (i % (len(ks) // 2 - 1))\n"
+          "  s.HorizontalDimension(vertex1=vs[ks[j]], vertex2=vs[ks[j + 2]], textPoint=(float(i), -1.0))");
+}
+BENCHMARK(BM_ScriptLinePerCall)->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_ScriptHorizontalDimensionPerCall)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(4);
 }  // namespace
