@@ -8,6 +8,7 @@
 #include <pybind11/embed.h>
 
 #include <BRepBndLib.hxx>
+#include <TopoDS.hxx>
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
 #include <TopAbs_ShapeEnum.hxx>
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <unistd.h>
 #include <memory>
 #include <string>
 #include <utility>
@@ -49,6 +51,9 @@
 #include "sktK_SketchCmd.h"
 #include "sktK_SketchDicts.h"
 #include "sktK_SketchIntObj.h"
+#include "omu_ArgumentReader.h"
+#include "omu_PrimEnum.h"
+#include "sktK_Enums.h"
 #include "sktK_SketchOptionsIntObj.h"
 #include "sktK_Toolset.h"
 #include "sktK_VertexAnimation.h"
@@ -601,6 +606,26 @@ TEST_F(skt_ScriptingTest, TheHeldFormRefusesEditingAfterItsArguments) {
   spot.Put(Pair(0.0, 0.0), "point");
   EXPECT_THROW_TEXT(object.Spot(spot), nex_TextException,
                     "Sketch object belongs to a feature.\nCannot change this Sketch object.\n");
+  // The four exports read their arguments, then refuse: no file is made.
+  std::string const target = tst_TempPath("skt_held_export");
+  struct Export {
+    char const* method;
+    bool flavor;
+  } const exports[] = {{"writeAcisFile", false}, {"writeIgesFile", true}, {"writeVdaFile", false},
+                       {"writeStepFile", false}};
+  for (Export const& e : exports) {
+    SCOPED_TRACE(e.method);
+    omu_Arguments args;
+    args.Put(cow_String(target.c_str()), "fileName");
+    if (e.flavor) args.Put(omu_PrimEnum<sktK_IgesFlavorEnm, 1>(sktK_SOLIDWORKS), "flavor");
+    omu_InterfaceObj::methodTable const* entry = sktK_SketchIntObj::methods;
+    while (entry->name && std::string(entry->name) != e.method) ++entry;
+    ASSERT_NE(entry->name, nullptr);
+    omu_ArgumentReader::Check(entry->name, entry->arguments, args);
+    EXPECT_THROW_TEXT((object.*(entry->method))(args), nex_TextException,
+                      "Sketch object belongs to a feature.\nCannot change this Sketch object.\n");
+    EXPECT_NE(access(target.c_str(), F_OK), 0);
+  }
   EXPECT_EQ(held.NmrGeoms(), 0);
   EXPECT_EQ(held.NmrUndoMarks(), 0);
 }
@@ -1440,6 +1465,44 @@ TEST_F(skt_ScriptingTest, APartsEdgesProjectIntoAScriptSketch) {
   Run("p.projectReferencesOntoSketch(sketch=s, edges=p.edges)");
   EXPECT_EQ(session->lastResult, 0);
   EXPECT_EQ(drawn(*Stored("F"), 1), 9);
+
+  // The machined plate: every edge but those along z (seen edge-on, and
+  // counted in the warning) becomes a reference with its tied copy, all
+  // within the plate's outline.
+  std::string const brep = tst_TempPath("skt_plate_project.brep");
+  TopoDS_Shape const plate = Plate();
+  ASSERT_TRUE(cax_WriteBodyFile(plate, brep));
+  Run(("q = mdb.models['M'].Part(name='Q')\nq.ImportGeometry(fileName='" + brep + "')\n"
+       "t = mdb.models['M'].Sketch(name='T', sheetSize=200.0)")
+          .c_str());
+  std::remove(brep.c_str());
+  TopTools_IndexedMapOfShape plateEdges;
+  TopExp::MapShapes(plate, TopAbs_EDGE, plateEdges);
+  // Edge-on: the edge's tight box has no extent in x and y.
+  int alongZ = 0;
+  for (int i = 1; i <= plateEdges.Extent(); ++i) {
+    Bnd_Box box;
+    BRepBndLib::AddOptimal(plateEdges(i), box, false, false);
+    double x0, y0, z0, x1, y1, z1;
+    box.Get(x0, y0, z0, x1, y1, z1);
+    alongZ += x1 - x0 < 1e-6 && y1 - y0 < 1e-6;
+  }
+  ASSERT_EQ(Eval("len(q.edges)"), std::to_string(plateEdges.Extent()));
+  session->Orgasm("T", false);
+  sktK_Toolset::ResetRefreshCount();
+  cmdC_GetWIP()->ClearRecords();
+  Run("q.projectEdgesOntoSketch(sketch=t, edges=q.edges)");
+  ske_Sketch const& t = *Stored("T");
+  int const projected = plateEdges.Extent() - alongZ;
+  ASSERT_EQ(Warnings().size(), 1u);
+  EXPECT_EQ(Warnings()[0].rfind(std::to_string(alongZ) + " edges failed to project.", 0), 0u) << Warnings()[0];
+  EXPECT_EQ(drawn(t, 1), projected);
+  EXPECT_EQ(drawn(t, 0), projected);
+  EXPECT_GE(sktK_Toolset::GetRefreshCount(), 1);
+  for (int i = 1; i <= t.NmrVertices(); ++i) {
+    gp_Pnt2d const p = t.GetNthVertex(i)->Point();
+    EXPECT_TRUE(p.X() > -1e-6 && p.X() < 60 + 1e-6 && p.Y() > -1e-6 && p.Y() < 40 + 1e-6) << p.X() << " " << p.Y();
+  }
   gcu_SetCurrentScene(before);
 }
 
