@@ -39,20 +39,34 @@ extern "C" char const* __lsan_default_suppressions() {
 }
 
 namespace {
-TEST(skt_StepPlate, ASketchOfThePlatesStepFileHoldsItsOutline) {
-  setenv("PYTHONMALLOC", "malloc", 1);
-  if (!Py_IsInitialized()) pybind11::initialize_interpreter();
-  int count = 0;
-  CAE_Trevlin_initialize(count);
-  cmdC_GetWIP()->GetWipReporter()->SetEcho(false);
-  std::string const journal = tst_TempPath("skt_plate.jnl");
-  cmdK_CommandDeliveryRole::Instance().SetJournalFile(journal.c_str());
+// The library up with an interpreter, a journal of the test's own and the
+// model "M" current; all taken down again after the test.
+class skt_StepPlate : public ::testing::Test {
+protected:
+  void SetUp() override {
+    setenv("PYTHONMALLOC", "malloc", 1);
+    if (!Py_IsInitialized()) pybind11::initialize_interpreter();
+    CAE_Trevlin_initialize(count_);
+    cmdC_GetWIP()->GetWipReporter()->SetEcho(false);
+    journal_ = tst_TempPath(std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".jnl");
+    cmdK_CommandDeliveryRole::Instance().SetJournalFile(journal_.c_str());
+    Run("mdb.Model(name='M')");
+    sesK_SessionState::Instance().SetCurrent("M", "");
+  }
+  void TearDown() override {
+    std::remove(journal_.c_str());
+    pyt_InterpreterRole::Instance().ResetNamespace();
+    CAE_Trevlin_finalize(count_);
+  }
+  static void Run(std::string const& text) { cmdK_CommandDeliveryRole::Instance().ProcessCommand(text.c_str()); }
+  int count_ = 0;
+  std::string journal_;
+};
+
+TEST_F(skt_StepPlate, ASketchOfThePlatesStepFileHoldsItsOutline) {
   std::string const path = tst_TempPath("skt_plate.step");
   ASSERT_TRUE(cax_WriteStepFile(Plate(), path));
-  auto run = [](std::string const& text) { cmdK_CommandDeliveryRole::Instance().ProcessCommand(text.c_str()); };
-  run("mdb.Model(name='M')");
-  sesK_SessionState::Instance().SetCurrent("M", "");
-  run("f = mdb.openGeometryFile(fileName='" + path + "')\n"
+  Run("f = mdb.openGeometryFile(fileName='" + path + "')\n"
       "g = mdb.models['M'].SketchFromGeometryFile(name='G', geometryFile=f)");
   ske_Sketch const* s = sktK_GetNamedSketch("M", "G");
   ASSERT_NE(s, nullptr);
@@ -67,9 +81,6 @@ TEST(skt_StepPlate, ASketchOfThePlatesStepFileHoldsItsOutline) {
   EXPECT_NEAR(y1, 40.0, 1e-6);
   EXPECT_NEAR(s->GetSheetSize(), 2.0 * std::sqrt(60.0 * 60.0 + 40.0 * 40.0 + 10.0 * 10.0), 1e-3);
   std::remove(path.c_str());
-  std::remove(journal.c_str());
-  pyt_InterpreterRole::Instance().ResetNamespace();
-  CAE_Trevlin_finalize(count);
 }
 
 int Count(TopoDS_Shape const& shape, TopAbs_ShapeEnum kind) {
@@ -81,18 +92,8 @@ int Count(TopoDS_Shape const& shape, TopAbs_ShapeEnum kind) {
 // The rectangle 4 by 2 and an open chain of two lines, each written to
 // STEP and IGES from Python and read back by the kernel's readers: one face
 // of area 8 with four edges, and two edges without a face.
-TEST(skt_StepPlate, ExportsReadBackWithTheSketchsCurves) {
-  setenv("PYTHONMALLOC", "malloc", 1);
-  if (!Py_IsInitialized()) pybind11::initialize_interpreter();
-  int count = 0;
-  CAE_Trevlin_initialize(count);
-  cmdC_GetWIP()->GetWipReporter()->SetEcho(false);
-  std::string const journal = tst_TempPath("skt_export.jnl");
-  cmdK_CommandDeliveryRole::Instance().SetJournalFile(journal.c_str());
-  auto run = [](std::string const& text) { cmdK_CommandDeliveryRole::Instance().ProcessCommand(text.c_str()); };
-  run("mdb.Model(name='M')");
-  sesK_SessionState::Instance().SetCurrent("M", "");
-  run("import sketcher\n"
+TEST_F(skt_StepPlate, ExportsReadBackWithTheSketchsCurves) {
+  Run("import sketcher\n"
       "r = mdb.models['M'].Sketch(name='R', sheetSize=200.0)\n"
       "r.rectangle(point1=(0.0, 0.0), point2=(4.0, 2.0))\n"
       "c = mdb.models['M'].Sketch(name='C', sheetSize=200.0)\n"
@@ -106,9 +107,9 @@ TEST(skt_StepPlate, ExportsReadBackWithTheSketchsCurves) {
   for (Row const& row : {Row{"r", 1, 4, 8.0}, Row{"c", 0, 2, 0.0}}) {
     SCOPED_TRACE(row.sketch);
     std::string const step = tst_TempPath("skt_export.step"), iges = tst_TempPath("skt_export.igs");
-    run(std::string(row.sketch) + ".writeStepFile(fileName='" + step + "')");
+    Run(std::string(row.sketch) + ".writeStepFile(fileName='" + step + "')");
     EXPECT_EQ(gml_GeometryTranslator::LastTranslation().format, "STEP");
-    run(std::string(row.sketch) + ".writeIgesFile(fileName='" + iges + "', flavor=sketcher.SOLIDWORKS)");
+    Run(std::string(row.sketch) + ".writeIgesFile(fileName='" + iges + "', flavor=sketcher.SOLIDWORKS)");
     EXPECT_EQ(gml_GeometryTranslator::LastTranslation().format, "IGES");
     EXPECT_EQ(gml_GeometryTranslator::LastTranslation().flavor, 2);
     STEPControl_Reader stepReader;
@@ -127,11 +128,8 @@ TEST(skt_StepPlate, ExportsReadBackWithTheSketchsCurves) {
     std::remove(step.c_str());
     std::remove(iges.c_str());
   }
-  run("r.writeIgesFile(fileName='" + tst_TempPath("skt_export_0.igs") + "', flavor=sketcher.STANDARD)");
+  Run("r.writeIgesFile(fileName='" + tst_TempPath("skt_export_0.igs") + "', flavor=sketcher.STANDARD)");
   EXPECT_EQ(gml_GeometryTranslator::LastTranslation().flavor, 0);
   std::remove(tst_TempPath("skt_export_0.igs").c_str());
-  std::remove(journal.c_str());
-  pyt_InterpreterRole::Instance().ResetNamespace();
-  CAE_Trevlin_finalize(count);
 }
 }  // namespace
