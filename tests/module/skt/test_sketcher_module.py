@@ -662,5 +662,55 @@ class ExportTest(unittest.TestCase):
             self.s.writeIgesFile(fileName="x.igs")
 
 
+class ProjectionTest(unittest.TestCase):
+    """A part's edges into a model sketch in the world x-y plane; the box is
+    1 by 2 by 3, its four edges along z seen edge-on."""
+
+    def setUp(self):
+        self.m = mdb.Model(name="M")
+        self.p = self.m.Part(name="P")
+        self.p.ImportGeometry(fileName=BOX)
+
+    def sketch(self):
+        return self.m.Sketch(name="S", sheetSize=200.0)
+
+    def test_picked_edges_give_references_and_copies(self):
+        p = self.p
+        rows = [(dict(), 2), (dict(constrainToBackground=True), 2), (dict(constrainToBackground=False), 2)]
+        for extra, copies in rows:
+            with self.subTest(extra=extra):
+                s = self.sketch()
+                self.assertIsNone(p.projectEdgesOntoSketch(sketch=s, edges=(p.edges[1], p.edges[5]), **extra))
+                self.assertEqual(len(s.referenceGeometry.keys()), 2)
+                self.assertEqual(len(s.geometry.keys()), copies)
+        s = self.sketch()
+        p.projectReferencesOntoSketch(sketch=s, edges=p.edges.findAt(((0.0, 1.0, 0.0),)))
+        self.assertEqual((len(s.geometry.keys()), len(s.referenceGeometry.keys())), (0, 1))
+
+    def test_the_whole_part_by_filter(self):
+        # Coplanar: the bottom face's four edges; all: the eight not along z.
+        for f, n in ((sketcher.COPLANAR_EDGES, 4), (sketcher.ALL_EDGES, 8)):
+            with self.subTest(filter=f):
+                s = self.sketch()
+                self.p.projectReferencesOntoSketch(sketch=s, filter=f)
+                self.assertEqual(len(s.referenceGeometry.keys()), n)
+                self.assertEqual(s.geometry.keys(), [])
+
+    def test_refusals(self):
+        p, s = self.p, self.sketch()
+        for call in (lambda: p.projectEdgesOntoSketch(sketch=s),
+                     lambda: p.projectEdgesOntoSketch(sketch=s, edges=()),
+                     lambda: p.projectEdgesOntoSketch(sketch=s, edges=(), constrainToBackground=False)):
+            with self.assertRaises(trevlin.TrevlinError) as e:
+                call()
+            self.assertEqual(str(e.exception), "Some edges must be specified")
+            self.assertEqual(len(s.geometry), 0)
+        with self.assertRaises(TypeError) as e:
+            p.projectEdgesOntoSketch(sketch=sketcher.Sketch(), edges=(p.edges[1],))
+        self.assertEqual(str(e.exception), "projectEdgesOntoSketch() argument 'sketch' must be Sketch, not FeatureSketch")
+        with self.assertRaises(TypeError):
+            p.projectEdgesOntoSketch(sketch=s, edges=(p.edges[1],), upToFeature=s)
+
+
 if __name__ == "__main__":
     unittest.main()
