@@ -72,6 +72,7 @@ public:
   int StartVertex() const override;
   double Length() const override;
   bool SameSense(mdp_Coedge const* other) const override;
+  bool Overlays(mdp_Coedge const* other) const override;
   mdp_RadialDensity* RadialDensity() const override { return radial_; }
   mdp_RadialDensity* EnsureRadialDensity(int type) const override;
   void DeleteRadialDensity() const override { radial_ = nullptr; }

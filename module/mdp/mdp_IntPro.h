@@ -135,8 +135,13 @@ public:
   mdp_FaceList AuxFacesOfMedialAxisFaces() const;
   static mdp_CoedgeList ChildCoedges(mdp_Coedge const* c, mdp_FaceList const& auxFaces);
   // The child coedges of every edge with children on the faces, at once
-  // (what ChildCoedges gives edge by edge), keyed by the edge's density.
+  // (what ChildCoedges gives edge by edge), keyed by the edge's density:
+  // those cut from the first face of the edge met (each face's pieces
+  // cover the edge once).
   static std::unordered_map<mdp_EdgeDensity const*, mdp_CoedgeList> ChildCoedgesByEdge(mdp_FaceList const& auxFaces);
+  // All of them, face by face of the edge in the order met.
+  static std::unordered_map<mdp_EdgeDensity const*, std::vector<mdp_CoedgeList>> ChildCoedgesByFace(
+      mdp_FaceList const& auxFaces);
   // True when the face is one of the problem's faces (or the whole model's).
   bool IsProblemFace(mdp_Face const* face) const;
   static mdp_CoedgeList FilteredFaceCoedges(mdp_Face const* face);
@@ -302,8 +307,10 @@ public:
   static mdp_CoedgeList SourceCoedges(mdp_Cell const* cell, bool skipDerived);
   static mdp_CoedgeList TargetCoedges(mdp_Cell const* cell);
   static mdp_CoedgeList SweepCoedges(mdp_Cell const* cell);
-  // The coedges of the faces copied from the coedge's edge, each edge once.
-  static mdp_CoedgeList SourceCoedgeCopies(mdp_Cell const* cell, mdp_Coedge const* c, mdp_FaceList const& faces);
+  // The coedges of the faces copied from the coedge's edge, each edge once,
+  // grouped by the face of the edge they were cut from.
+  static std::vector<mdp_CoedgeList> SourceCoedgeCopies(mdp_Cell const* cell, mdp_Coedge const* c,
+                                                        mdp_FaceList const& faces);
   // Auxiliary source faces of the medial-axis (and structured ones of the
   // on-axis) swept cells; mapped advancing-front sources; general sweeps'
   // extra faces. Each face once.
@@ -455,6 +462,10 @@ private:
   mdp_MinElemArray const& MinElems(mdp_Coedge const* c) const;
 
   void AddChildLinks(mdp_CoedgeList const& coedges, mdp_FaceList const& auxFaces);
+  // The coedge's count is the sum of each group of its pieces (one group a
+  // face of its edge, cut apart from the others); pieces of two groups
+  // lying in one place take one count.
+  void AddPieceGroups(mdp_Coedge const* c, std::vector<mdp_CoedgeList> const& groups, bool checkDuplicates);
   // The layer densities of a swept cell: of its first source face and of
   // its first target face (the source's again for a closed revolve).
   bool LayerDensities(mdp_Cell const* cell, mdp_RadialDensity*& rs, mdp_RadialDensity*& rt) const;

@@ -119,6 +119,9 @@ public:
   // True when the coedge runs the same way along its edge as `other`
   // along its own.
   virtual bool SameSense(mdp_Coedge const* other) const { return other == this; }
+  // True when the coedge's edge lies where `other`'s does (its ends and
+  // middle), as two cuts of one edge made apart can.
+  virtual bool Overlays(mdp_Coedge const* other) const { return other == this; }
   // The coedge's own radial density (layers from it into its face), null
   // when it has none; Ensure makes it with the given type when missing
   // (the model keeps it).

@@ -280,6 +280,22 @@ bool mdp_GeomCoedge::SameSense(mdp_Coedge const* other) const {
   return o && o->GC()->Sense() == coedge_->Sense();
 }
 
+bool mdp_GeomCoedge::Overlays(mdp_Coedge const* other) const {
+  auto const* o = dynamic_cast<mdp_GeomCoedge const*>(other);
+  if (!o) return false;
+  gml_EdgeGI const* a = coedge_->Edge();
+  gml_EdgeGI const* b = o->GC()->Edge();
+  if (a == b) return true;
+  if (!a || !b || !a->StartVertex() || !a->EndVertex() || !b->StartVertex() || !b->EndVertex()) return false;
+  double const tolerance = 1e-6 * std::max(1.0, a->Length());
+  if (std::fabs(a->Length() - b->Length()) > tolerance) return false;
+  auto near = [tolerance](gsl_Point const& p, gsl_Point const& q) { return p.Distance(q) <= tolerance; };
+  gsl_Point const as = a->StartVertex()->Point(), ae = a->EndVertex()->Point();
+  gsl_Point const bs = b->StartVertex()->Point(), be = b->EndVertex()->Point();
+  bool const ends = (near(as, bs) && near(ae, be)) || (near(as, be) && near(ae, bs));
+  return ends && near(a->Midpoint(), b->Midpoint());
+}
+
 mdp_RadialDensity* mdp_GeomCoedge::EnsureRadialDensity(int type) const {
   if (!radial_) radial_ = model_->AddRadialDensity(type);
   return radial_;

@@ -291,7 +291,7 @@ void mdp_IntPro::AddChildLinks(mdp_CoedgeList const& coedges, mdp_FaceList const
   // Without auxiliary faces there are no children; the marks made here are
   // taken back one by one, so a face costs its own coedges only.
   if (auxFaces.empty() || coedges.empty()) return;
-  auto byEdge = ChildCoedgesByEdge(auxFaces);
+  auto byFace = ChildCoedgesByFace(auxFaces);
   mdp_CoedgeList marked;
   struct Unmark {
     mdp_GCFlagArray& flags;
@@ -304,14 +304,34 @@ void mdp_IntPro::AddChildLinks(mdp_CoedgeList const& coedges, mdp_FaceList const
     if (visitedEdges_.IsRingMarked(c)) continue;
     visitedEdges_.Mark(c);
     marked.push_back(c);
-    auto found = byEdge.find(c->Density());
-    if (found == byEdge.end()) continue;
-    mdp_CoedgeList const& children = found->second;
+    auto found = byFace.find(c->Density());
+    if (found == byFace.end()) continue;
+    std::vector<mdp_CoedgeList> const& groups = found->second;
+    mdp_CoedgeList const& children = groups.front();
     if (children.empty() || (children.size() == 1 && mdp_EdgeInList({c}, children.front()))) continue;
     AddEdge(c);
-    edArray_->AddAll(children, *globalVarArray_);
-    auto record = std::make_unique<mdp_EDCons>(mdp_CoedgeList{c}, children, true);
-    edConsArray_->Add(record, false);
+    AddPieceGroups(c, groups, false);
+  }
+}
+
+void mdp_IntPro::AddPieceGroups(mdp_Coedge const* c, std::vector<mdp_CoedgeList> const& groups, bool checkDuplicates) {
+  // An edge between two faces that are cut apart is cut by each: the
+  // pieces of every face add up to the edge, and pieces lying in one
+  // place take one count, so that both faces' meshes meet on it.
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    mdp_CoedgeList const& group = groups[g];
+    if (group.empty()) continue;
+    edArray_->AddAll(group, *globalVarArray_);
+    auto record = std::make_unique<mdp_EDCons>(mdp_CoedgeList{c}, group, true);
+    edConsArray_->Add(record, checkDuplicates);
+    if (g == 0) continue;
+    for (mdp_Coedge const* piece : group)
+      for (mdp_Coedge const* first : groups.front())
+        if (piece->Density() != first->Density() && piece->Overlays(first)) {
+          auto same = std::make_unique<mdp_EDCons>(mdp_CoedgeList{first}, mdp_CoedgeList{piece}, false);
+          edConsArray_->Add(same, true);
+          break;
+        }
   }
 }
 

@@ -198,23 +198,41 @@ mdp_FaceList mdp_IntPro::AuxFacesOfMedialAxisFaces() const {
   return out;
 }
 
-std::unordered_map<mdp_EdgeDensity const*, mdp_CoedgeList> mdp_IntPro::ChildCoedgesByEdge(mdp_FaceList const& auxFaces) {
+std::unordered_map<mdp_EdgeDensity const*, std::vector<mdp_CoedgeList>> mdp_IntPro::ChildCoedgesByFace(
+    mdp_FaceList const& auxFaces) {
   // Each coedge of the faces, through the first coedge of its ring that was
-  // copied from somewhere, lands under the edge it was copied from, each
-  // child edge once per parent.
-  std::unordered_map<mdp_EdgeDensity const*, mdp_CoedgeList> out;
-  std::unordered_map<mdp_EdgeDensity const*, std::vector<mdp_EdgeDensity const*>> seen;
+  // copied from somewhere, lands under the edge it was copied from and the
+  // face of that edge it was cut from, each child edge once per parent face.
+  std::unordered_map<mdp_EdgeDensity const*, std::vector<mdp_CoedgeList>> out;
+  struct Group {
+    mdp_Face const* face;
+    std::vector<mdp_EdgeDensity const*> done;
+  };
+  std::unordered_map<mdp_EdgeDensity const*, std::vector<Group>> seen;
   for (mdp_Face const* f : auxFaces)
     for (mdp_Coedge const* k : f->Coedges())
       mdp_ForEachInRing(k, [&](mdp_Coedge const* p) {
         mdp_Coedge const* o = p->OriginalGC();
         if (!o) return;
         mdp_EdgeDensity const* parent = o->Density();
-        std::vector<mdp_EdgeDensity const*>& done = seen[parent];
+        std::vector<Group>& groups = seen[parent];
+        std::size_t g = 0;
+        while (g < groups.size() && groups[g].face != o->Face()) ++g;
+        if (g == groups.size()) {
+          groups.push_back({o->Face(), {}});
+          out[parent].emplace_back();
+        }
+        std::vector<mdp_EdgeDensity const*>& done = groups[g].done;
         if (std::find(done.begin(), done.end(), p->Density()) != done.end()) return;
         done.push_back(p->Density());
-        out[parent].push_back(p);
+        out[parent][g].push_back(p);
       });
+  return out;
+}
+
+std::unordered_map<mdp_EdgeDensity const*, mdp_CoedgeList> mdp_IntPro::ChildCoedgesByEdge(mdp_FaceList const& auxFaces) {
+  std::unordered_map<mdp_EdgeDensity const*, mdp_CoedgeList> out;
+  for (auto& [parent, groups] : ChildCoedgesByFace(auxFaces)) out[parent] = std::move(groups.front());
   return out;
 }
 

@@ -111,11 +111,14 @@ mdp_CoedgeList mdp_IntPro::SweepCoedges(mdp_Cell const* cell) {
   return out;
 }
 
-mdp_CoedgeList mdp_IntPro::SourceCoedgeCopies(mdp_Cell const* cell, mdp_Coedge const* c, mdp_FaceList const& faces) {
+std::vector<mdp_CoedgeList> mdp_IntPro::SourceCoedgeCopies(mdp_Cell const* cell, mdp_Coedge const* c,
+                                                           mdp_FaceList const& faces) {
+  // The copies on the pieces of each face of the edge, face by face.
   bool closedWithoutSource = IsClosedRevolveWithoutSource(cell);
   mdp_EdgeDensity const* edge = c->Density();
   std::unordered_set<mdp_EdgeDensity const*> seen;
-  mdp_CoedgeList out;
+  std::vector<mdp_Face const*> from;
+  std::vector<mdp_CoedgeList> out;
   for (mdp_Face const* f : faces)
     for (mdp_Coedge const* k : f->Coedges()) {
       // Without a source the copies sit on the side chains' partners.
@@ -123,7 +126,13 @@ mdp_CoedgeList mdp_IntPro::SourceCoedgeCopies(mdp_Cell const* cell, mdp_Coedge c
       if (!candidate) continue;
       mdp_Coedge const* original = candidate->OriginalGC();
       if (!original || original->Density() != edge) continue;
-      if (seen.insert(candidate->Density()).second) out.push_back(candidate);
+      if (!seen.insert(candidate->Density()).second) continue;
+      std::size_t g = std::size_t(std::find(from.begin(), from.end(), original->Face()) - from.begin());
+      if (g == from.size()) {
+        from.push_back(original->Face());
+        out.emplace_back();
+      }
+      out[g].push_back(candidate);
     }
   if (out.empty() && !closedWithoutSource) MDP_THROW("ERROR*** Data corruption detected");
   return out;
@@ -291,13 +300,11 @@ void mdp_IntPro::AddSourceCopyConstraints(mdp_Cell const* cell) {
   for (mdp_Coedge const* c : SourceCoedges(cell, true)) {
     if (visitedEdges_.IsRingMarked(c)) continue;
     visitedEdges_.Mark(c);
-    mdp_CoedgeList copies = SourceCoedgeCopies(cell, c, aux);
-    if (copies.empty() || (copies.size() == 1 && copies.front() == c)) continue;
-    sourceCopyEdges_.MarkAll(copies);
+    std::vector<mdp_CoedgeList> copies = SourceCoedgeCopies(cell, c, aux);
+    if (copies.empty() || (copies.size() == 1 && copies.front().size() == 1 && copies.front().front() == c)) continue;
+    for (mdp_CoedgeList const& group : copies) sourceCopyEdges_.MarkAll(group);
     AddEdge(c);
-    edArray_->AddAll(copies, *globalVarArray_);
-    auto record = std::make_unique<mdp_EDCons>(mdp_CoedgeList{c}, copies, true);
-    edConsArray_->Add(record, true);
+    AddPieceGroups(c, copies, true);
   }
 }
 

@@ -254,6 +254,48 @@ TopoDS_Shape SplitBy(TopoDS_Shape const& shape, std::vector<gp_Dir> const& norma
 // The flange cut where the hub meets the disc: two rings, each swept.
 TopoDS_Shape FlangeInTwo() { return SplitBy(Flange(), {gp_Dir(0, 0, 1)}, gp_Pnt(0, 0, 0.5)); }
 
+// The flange drilled through its disc by four bolt holes of radius 0.25
+// on the circle of radius 2.1, then cut where the hub meets the disc.
+TopoDS_Shape BoltedFlangeInTwo() {
+  TopoDS_Shape flange = Flange();
+  for (int k = 0; k < 4; ++k) {
+    double const a = M_PI / 4 + k * M_PI / 2;
+    flange = BRepAlgoAPI_Cut(flange, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(2.1 * std::cos(a), 2.1 * std::sin(a), -1),
+                                                                     gp_Dir(0, 0, 1)),
+                                                              0.25, 3).Shape())
+                 .Shape();
+  }
+  return SplitBy(ThroughStep(Solid(flange), "BoltedFlange"), {gp_Dir(0, 0, 1)}, gp_Pnt(0, 0, 0.5));
+}
+
+// The area of the polygon through the mesh's nodes on the circle of radius
+// r about z at height z, in the order they turn.
+double CirclePolygonArea(msh_Mesh const& mesh, double r, double z) {
+  bme_NodeData const& nd = mesh.ConstGetNodeData();
+  std::vector<std::pair<double, std::pair<double, double>>> around;
+  for (int i = 0; i < nd.NumNodes(); ++i) {
+    double const* p = nd.Coords(i);
+    if (std::fabs(p[2] - z) < 1e-6 && std::fabs(std::hypot(p[0], p[1]) - r) < 1e-6)
+      around.push_back({std::atan2(p[1], p[0]), {p[0], p[1]}});
+  }
+  std::sort(around.begin(), around.end());
+  double area = 0.0;
+  for (std::size_t i = 0; i < around.size(); ++i) {
+    auto const& [x0, y0] = around[i].second;
+    auto const& [x1, y1] = around[(i + 1) % around.size()].second;
+    area += 0.5 * (x0 * y1 - x1 * y0);
+  }
+  return around.size() >= 3 ? area : 0.0;
+}
+
+// The flange's volume between the polygons through its mesh's nodes on
+// its circles: what a mesh of those chords holds.
+double FlangePolygonVolume(msh_Mesh const& mesh) {
+  double const bore = CirclePolygonArea(mesh, 0.6, 0.0);
+  return 0.5 * (CirclePolygonArea(mesh, 3.0, 0.0) - bore) +
+         1.5 * (CirclePolygonArea(mesh, 1.2, 2.0) - CirclePolygonArea(mesh, 0.6, 2.0));
+}
+
 // The chamfered shaft cut into quarters through its axis: each a turn
 // about an edge on the axis.
 TopoDS_Shape QuarteredShaft() {
@@ -304,6 +346,10 @@ struct Case {
   // Where the count rule leaves the coarsest seed (a fifth) few chords on a
   // circle: the volume of the inscribed polygons those counts give.
   double (*chordVolume)(double seed) = nullptr;
+  // Likewise, where the pieces of a source cut its circles into whole
+  // elements a quarter: the volume between the polygons through the
+  // mesh's nodes on its circles.
+  double (*polygonVolume)(msh_Mesh const& mesh) = nullptr;
 };
 void PrintTo(Case const& c, std::ostream* os) { *os << c.name; }
 
@@ -363,6 +409,9 @@ void RealSweptPart::MeshAndCheck(Case const& c, int divisor) {
   if (c.chordVolume && seed > 0.0 && divisor <= 5) {
     double const chords = c.chordVolume(seed);
     EXPECT_NEAR(volume, chords, 0.01 * chords) << "solid " << solid;
+  } else if (c.polygonVolume && seed > 0.0 && divisor <= 5 && std::fabs(volume - solid) > tolerance * solid) {
+    double const polygons = c.polygonVolume(*mesh);
+    EXPECT_NEAR(volume, polygons, 0.001 * polygons) << "solid " << solid;
   } else if (c.gmsh && seed > 0.0 && divisor <= 20 && std::fabs(volume - solid) > tolerance * solid) {
     std::string const path = tst_TempPath(std::string(c.name) + "_gmsh.step");
     ASSERT_TRUE(cax_WriteStepFile(shape, path));
@@ -400,7 +449,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"HoledTDefault", HoledT, 13, 0, 0, false},
                       Case{"HoledUDefault", HoledU, 13, 0, 0, false},
                       Case{"DoubleConeSweep", DoubleCone, 2, kHexDominated, kSweep, true},
-                      Case{"FlangeInTwoDefault", FlangeInTwo, 9, 0, 0, true, 2},
+                      Case{"FlangeInTwoDefault", FlangeInTwo, 9, 0, 0, false, 2},
+                      Case{"BoltedFlangeInTwoDefault", BoltedFlangeInTwo, 13, 0, 0, false, 2},
                       Case{"QuarteredShaftSweep", QuarteredShaft, 40, kHexDominated, kSweep, true, 4},
                       // The tube's circle takes an element per twentieth of a
                       // half turn at the default seed, and the pieces of the
@@ -427,9 +477,14 @@ INSTANTIATE_TEST_SUITE_P(
                                          // At a fifth: 9 chords a circle (92 %).
                                          Case{"Tube", Tube, 4, 0, 0, false, 1, false, TubeChordVolume},
                                          Case{"HoledU", HoledU, 13, 0, 0, false},
-                                         // The ring between hub and disc is meshed whole, in
-                                         // quadrilaterals and a few triangles (wedges).
-                                         Case{"FlangeInTwo", FlangeInTwo, 9, 0, 0, true, 2}),
+                                         // The circle where hub meets disc bounds two faces
+                                         // of the disc's source, each cut apart: both
+                                         // meet on it, in quadrilaterals only. At a fifth
+                                         // the hub's circles take seven chords, whole
+                                         // elements a quarter (7 % under the solid).
+                                         Case{"FlangeInTwo", FlangeInTwo, 9, 0, 0, false, 2, true, nullptr,
+                                              FlangePolygonVolume},
+                                         Case{"BoltedFlangeInTwo", BoltedFlangeInTwo, 13, 0, 0, false, 2, true}),
                        ::testing::Values(5, 10, 20, 30, 45, 60)),
     [](auto const& info) {
       return std::string(std::get<0>(info.param).name) + "_" + std::to_string(std::get<1>(info.param));

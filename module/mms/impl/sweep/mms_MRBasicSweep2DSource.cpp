@@ -613,12 +613,14 @@ std::unique_ptr<msh_Mesh2D> mms_MRBasicSweep2D::MeshSourceByMedialAxis() {
   gsl_Vector d;
   bool const orient = GetSweepDirection(d);
   std::size_t k = 0;
-  std::vector<std::unique_ptr<msh_Mesh2D>> meshes;
   int const sources = sourceFaces_ ? sourceFaces_->NumFaces() : 0;
+  std::vector<std::unique_ptr<msh_Mesh2D>> meshes(std::size_t(std::max(sources, 0)));
+  // Faces meshed whole on their own edge seeds, and faces meshed by pieces.
+  std::vector<bool> whole(meshes.size(), false), byPieces(meshes.size(), false);
   for (int i = 0; i < sources; ++i) {
     gml_FaceGI const* face = sourceFaces_->Face(i);
     int const n = std::size_t(i) < auxFacesPerSource_.size() ? auxFacesPerSource_[std::size_t(i)] : -1;
-    std::unique_ptr<msh_Mesh2D> m;
+    std::unique_ptr<msh_Mesh2D>& m = meshes[std::size_t(i)];
     bool const derived = IsFaceDerived(face, true);
     if (derived) {
       m = GetDerivedFaceMesh(face);
@@ -644,6 +646,7 @@ std::unique_ptr<msh_Mesh2D> mms_MRBasicSweep2D::MeshSourceByMedialAxis() {
       }
       if (pieces.empty()) {
         m = MeshFaceByAdvancingFront(face);
+        whole[std::size_t(i)] = true;
       } else if (n == 1) {
         m = std::move(pieces.front());
         AssociatePieceWithFace(*m, face);
@@ -656,23 +659,54 @@ std::unique_ptr<msh_Mesh2D> mms_MRBasicSweep2D::MeshSourceByMedialAxis() {
         m->ProjectNodes(TopoDS::Face(face->Shape()), after, before);
         if (SmoothingEnabled()) SmoothMergedFace(m.get());
       }
+      byPieces[std::size_t(i)] = !whole[std::size_t(i)];
       // Pieces whose maps fold an element (a corner turned inside out, as
       // where one element spans a whole arc of a hole) would fold the
       // solids swept from it: the face is meshed whole instead.
-      if (m && HoldsFoldedElement(*m))
-        if (std::unique_ptr<msh_Mesh2D> whole = MeshFaceByAdvancingFront(face)) m = std::move(whole);
+      if (m && byPieces[std::size_t(i)] && HoldsFoldedElement(*m))
+        if (std::unique_ptr<msh_Mesh2D> w = MeshFaceByAdvancingFront(face)) {
+          m = std::move(w);
+          whole[std::size_t(i)] = true;
+        }
       // Pieces whose counts leave the face's own edge seeds (a ring of
       // pieces that takes its inner circle's count on its outer one) would
       // leave a crack beside the next face of the source: the face is
       // meshed whole on its seeds instead, or the source fails.
-      if (m && !FollowsEdgeSeeds(*m, face)) m = MeshFaceByAdvancingFront(face);
+      if (m && !whole[std::size_t(i)] && !FollowsEdgeSeeds(*m, face)) {
+        m = MeshFaceByAdvancingFront(face);
+        whole[std::size_t(i)] = true;
+      }
+      if (whole[std::size_t(i)]) byPieces[std::size_t(i)] = false;
     } else if (k < auxFaces_.size()) {
       m = mms_TakeFaceMesh(MakeSourceFaceRegion(auxFaces_[k++], true));
     }
     if (!m || m->NumElements() == 0) Fail(kNoSourceMesh);
-    if (orient) OrientSourceMesh(m.get(), d, derived);
-    meshes.push_back(std::move(m));
   }
+  // A face meshed by pieces beside one meshed whole places its nodes on
+  // their shared edge piece by piece, the other evenly along the edge: it
+  // is meshed whole too, on the same edge seeds, so that the two meet.
+  std::unordered_map<gml_EdgeGI const*, std::vector<std::size_t>> facesOf;
+  std::vector<std::size_t> spread;
+  for (std::size_t i = 0; i < meshes.size(); ++i) {
+    if (whole[i]) spread.push_back(i);
+    if (whole[i] || byPieces[i])
+      for (gml_EdgeGI* e : sourceFaces_->Face(int(i))->Edges()) facesOf[e].push_back(i);
+  }
+  while (!spread.empty()) {
+    std::size_t const j = spread.back();
+    spread.pop_back();
+    for (gml_EdgeGI* e : sourceFaces_->Face(int(j))->Edges())
+      for (std::size_t i : facesOf[e]) {
+        if (!byPieces[i]) continue;
+        meshes[i] = MeshFaceByAdvancingFront(sourceFaces_->Face(int(i)));
+        if (!meshes[i] || meshes[i]->NumElements() == 0) Fail(kNoSourceMesh);
+        byPieces[i] = false;
+        spread.push_back(i);
+      }
+  }
+  if (orient)
+    for (std::size_t i = 0; i < meshes.size(); ++i)
+      OrientSourceMesh(meshes[i].get(), d, IsFaceDerived(sourceFaces_->Face(int(i)), true));
   if (meshes.empty()) Fail(kNoSourceMesh);
   std::unique_ptr<msh_Mesh2D> result = meshes.size() == 1 ? std::move(meshes.front()) : Merge(meshes, false);
   if (!result) Fail(kNoSourceMesh);
