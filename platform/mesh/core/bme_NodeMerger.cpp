@@ -1,13 +1,16 @@
 #include "bme_NodeMerger.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
+#include <exception>
 #include <memory>
 
 #include "bme_NodeData.h"
 #include "mem_LargeArray.h"
 #include "omi_BlkBitVect.h"
+#include "utl_Threads.h"
 
 namespace {
 
@@ -233,9 +236,121 @@ void Merge(bme_NodeData const& nodes, std::vector<int> const& order, double cons
   }
 }
 
+// Merge's walk on threads, with the same representatives. A node's
+// representative is the first representative among the earlier nodes within
+// the tolerance, taken in the order the walk looks at them: its cells in
+// turn, the latest node of a cell first. The nodes are cut into slabs of
+// cells along x; each thread lists, for the nodes of its slab, the earlier
+// nodes within the tolerance in that order, from a grid of the slab and its
+// two neighbouring cell columns. One pass in node order then keeps the first
+// listed node that became a representative. A slab whose cell holds too
+// many nodes (the lists would grow quadratically) gives the walk back to
+// Merge.
+bool MergeOnThreads(bme_NodeData const& nodes, std::vector<int> const& order, double const lo[3], double h,
+                    double tol, std::vector<int>& rep, int threads) {
+  std::size_t const m = order.size();
+  double const tol2 = tol * tol;
+  auto cell = [&](double v, int a) { return int64_t(std::floor((v - lo[a]) / h)); };
+  std::vector<int64_t> column(m);
+  constexpr int kBlock = 1 << 14;
+  int const blocks = int((m + kBlock - 1) / kBlock);
+  utl_ParallelFor(blocks, threads, [&](int b) {
+    std::size_t const end = std::min(m, std::size_t(b + 1) * kBlock);
+    for (std::size_t pos = std::size_t(b) * kBlock; pos < end; ++pos)
+      column[pos] = cell(nodes.Coords(order[pos])[0], 0);
+  });
+  // Slab walls at quantiles of a sample of the columns.
+  std::vector<int64_t> sample;
+  std::size_t const step = std::max<std::size_t>(1, m / (std::size_t(threads) * 64));
+  for (std::size_t pos = 0; pos < m; pos += step) sample.push_back(column[pos]);
+  std::sort(sample.begin(), sample.end());
+  std::vector<int64_t> walls;
+  for (int t = 1; t < threads; ++t) {
+    int64_t const w = sample[sample.size() * std::size_t(t) / std::size_t(threads)];
+    if (walls.empty() || w > walls.back()) walls.push_back(w);
+  }
+  int const slabs = int(walls.size()) + 1;
+  std::vector<std::vector<int>> lists(static_cast<std::size_t>(slabs));
+  std::vector<std::size_t> begin(m);
+  std::vector<int> count(m), slabOf(m);
+  std::vector<char> crowded(static_cast<std::size_t>(slabs), 0);
+  std::vector<std::exception_ptr> failed(static_cast<std::size_t>(slabs));
+  constexpr int kCrowded = 64;
+  // The earlier nodes within the tolerance of each node of slab t.
+  auto listSlab = [&](int t) {
+    int64_t const first = t > 0 ? walls[std::size_t(t - 1)] : INT64_MIN;
+    int64_t const last = t + 1 < slabs ? walls[std::size_t(t)] : INT64_MAX;  // past the slab
+    auto inSlab = [&](int64_t c) { return c >= first && c < last; };
+    auto nearSlab = [&](int64_t c) { return (first == INT64_MIN || c >= first - 1) && c <= last; };
+    std::vector<int> local;  // positions in `order`, increasing
+    for (std::size_t pos = 0; pos < m; ++pos)
+      if (nearSlab(column[pos])) local.push_back(int(pos));
+    auto cellOf = [&](int k, int64_t c[3]) {
+      double const* q = nodes.Coords(order[std::size_t(local[std::size_t(k)])]);
+      for (int a = 0; a < 3; ++a) c[a] = cell(q[a], a);
+    };
+    CellHash<decltype(cellOf)> grid(local.size(), cellOf);
+    std::vector<int> next(local.size(), -1), depth(local.size(), 1);
+    for (std::size_t k = 0; k < local.size(); ++k) {
+      double const* p = nodes.Coords(order[std::size_t(local[k])]);
+      int& head = grid.Head(cell(p[0], 0), cell(p[1], 1), cell(p[2], 2));
+      if (head >= 0) depth[k] = depth[std::size_t(head)] + 1;
+      if (depth[k] > kCrowded) {
+        crowded[std::size_t(t)] = 1;
+        return;
+      }
+      next[k] = head;
+      head = int(k);
+    }
+    std::vector<int>& list = lists[std::size_t(t)];
+    for (std::size_t k = 0; k < local.size(); ++k) {
+      std::size_t const pos = std::size_t(local[k]);
+      if (!inSlab(column[pos])) continue;
+      double const* p = nodes.Coords(order[pos]);
+      int64_t from[3], to[3];
+      for (int a = 0; a < 3; ++a) {
+        from[a] = cell(p[a] - tol, a);
+        to[a] = cell(p[a] + tol, a);
+      }
+      begin[pos] = list.size();
+      slabOf[pos] = t;
+      for (int64_t ci = from[0]; ci <= to[0]; ++ci)
+        for (int64_t cj = from[1]; cj <= to[1]; ++cj)
+          for (int64_t ck = from[2]; ck <= to[2]; ++ck)
+            for (int r = grid.Find(ci, cj, ck); r >= 0; r = next[std::size_t(r)])
+              if (std::size_t(r) < k && Near(p, nodes.Coords(order[std::size_t(local[std::size_t(r)])]), tol2))
+                list.push_back(local[std::size_t(r)]);
+      count[pos] = int(list.size() - begin[pos]);
+    }
+  };
+  utl_ParallelFor(slabs, threads, [&](int t) {
+    try {
+      listSlab(t);
+    } catch (...) {
+      failed[std::size_t(t)] = std::current_exception();
+    }
+  });
+  for (std::exception_ptr const& e : failed)
+    if (e) std::rethrow_exception(e);
+  if (std::find(crowded.begin(), crowded.end(), 1) != crowded.end()) return false;
+  std::vector<char> isRep(m, 0);
+  for (std::size_t pos = 0; pos < m; ++pos) {
+    int const* q = lists[std::size_t(slabOf[pos])].data() + begin[pos];
+    int found = -1;
+    for (int k = 0; k < count[pos] && found < 0; ++k)
+      if (isRep[std::size_t(q[k])]) found = q[k];
+    if (found >= 0)
+      rep[std::size_t(order[pos])] = order[std::size_t(found)];
+    else
+      isRep[pos] = 1;
+  }
+  return true;
+}
+
 }  // namespace
 
-std::vector<int> bme_NodeMerger::FindCoincident(bme_NodeData const& nodes, omi_BlkBitVect const* candidates) const {
+std::vector<int> bme_NodeMerger::FindCoincident(bme_NodeData const& nodes, omi_BlkBitVect const* candidates,
+                                                int threads) const {
   int n = nodes.NumNodes();
   std::vector<int> rep(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) rep[std::size_t(i)] = i;
@@ -263,7 +378,8 @@ std::vector<int> bme_NodeMerger::FindCoincident(bme_NodeData const& nodes, omi_B
   if (!(h > 0)) h = 1.0;
   std::vector<int> order = Suspects(nodes, takesPart, lo, hi, tol);
   for (double& l : lo) l -= 0.3819660112501051 * h;
-  Merge(nodes, order, lo, h, tol, rep);
+  if (threads < 2 || order.size() < 2 || !MergeOnThreads(nodes, order, lo, h, tol, rep, threads))
+    Merge(nodes, order, lo, h, tol, rep);
   return rep;
 }
 

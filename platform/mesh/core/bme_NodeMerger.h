@@ -22,8 +22,9 @@ public:
 
   // For every node, the representative it joins (itself when it stays).
   // With candidates, only the nodes set in it take part; the others map to
-  // themselves.
-  std::vector<int> FindCoincident(bme_NodeData const& nodes, omi_BlkBitVect const* candidates = nullptr) const;
+  // themselves. On up to `threads` threads, with the same answer.
+  std::vector<int> FindCoincident(bme_NodeData const& nodes, omi_BlkBitVect const* candidates = nullptr,
+                                  int threads = 1) const;
   // The node map old -> new of the merged node numbering for the result of
   // FindCoincident; `removed` receives the number of nodes joined.
   static std::vector<int> RenumberingMap(std::vector<int> const& representatives, int& removed);

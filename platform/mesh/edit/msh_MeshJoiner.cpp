@@ -8,9 +8,11 @@
 
 #include "bme_NodeMerger.h"
 #include "gml_GeometricComponent.h"
+#include "mem_AllocationOperators.h"
 #include "msh_Mesh1D.h"
 #include "mut_MesException.h"
 #include "omi_BlkBitVect.h"
+#include "utl_Threads.h"
 
 namespace {
 void Shift(std::vector<int>& v, int by) {
@@ -292,7 +294,10 @@ int msh_MeshJoiner::Join(double tolerance) {
         (sides.count(i) ? sided : candidates).SetBit(uint32_t(i));
   }
 
-  std::vector<int> rep = bme_NodeMerger(tolerance).FindCoincident(out_.ConstGetNodeData(), &candidates);
+  // Large joins on the library's threads; one while a test counts
+  // allocations (threads allocate).
+  int const threads = n < (1 << 16) || mem_FailAfterArmed() ? 1 : utl_Threads();
+  std::vector<int> rep = bme_NodeMerger(tolerance).FindCoincident(out_.ConstGetNodeData(), &candidates, threads);
   // Two nodes of one group stay apart (a node that joined another is no
   // representative, so undoing its join strands nobody).
   for (int i = 0; i < n; ++i) {

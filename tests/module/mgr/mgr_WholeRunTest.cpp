@@ -236,21 +236,25 @@ TEST_F(WholeRun, BlocksMeshAlikeOnOneThreadAndOnSeveral) {
     cmdC_GetWIP()->GetWipReporter()->SetEcho(true);
     return r;
   };
-  for (Shape const b : {Shape{2, 2, 2}, Shape{3, 1, 2}, Shape{1, 3, 1}, Shape{4, 2, 1}}) {
-    for (int n = 2; n <= 12; ++n) {
-      SCOPED_TRACE(testing::Message() << b.x << "x" << b.y << "x" << b.z << " at " << n);
-      RunResult const one = run(b, n, 1);
-      ASSERT_NE(one.mesh, nullptr);
-      EXPECT_TRUE(one.failures.empty());
-      EXPECT_EQ(one.mesh->NumElements(), b.x * b.y * b.z * n * n * n);
-      EXPECT_EQ(one.mesh->NumNodes(), (b.x * n + 1) * (b.y * n + 1) * (b.z * n + 1));
-      EXPECT_EQ(mgr_CloseNodePairs(*one.mesh, 1e-6), 0);
-      for (int threads : {2, 3, 8}) {
-        SCOPED_TRACE(threads);
-        ExpectAlike(one, run(b, n, threads));
-      }
+  auto alike = [&](Shape b, int n, std::vector<int> const& counts) {
+    SCOPED_TRACE(testing::Message() << b.x << "x" << b.y << "x" << b.z << " at " << n);
+    RunResult const one = run(b, n, 1);
+    ASSERT_NE(one.mesh, nullptr);
+    EXPECT_TRUE(one.failures.empty());
+    EXPECT_EQ(one.mesh->NumElements(), b.x * b.y * b.z * n * n * n);
+    EXPECT_EQ(one.mesh->NumNodes(), (b.x * n + 1) * (b.y * n + 1) * (b.z * n + 1));
+    EXPECT_EQ(mgr_CloseNodePairs(*one.mesh, 1e-6), 0);
+    for (int threads : counts) {
+      SCOPED_TRACE(threads);
+      ExpectAlike(one, run(b, n, threads));
     }
-  }
+  };
+  for (Shape const b : {Shape{2, 2, 2}, Shape{3, 1, 2}, Shape{1, 3, 1}, Shape{4, 2, 1}})
+    for (int n = 2; n <= 12; ++n) alike(b, n, {2, 3, 8});
+  // Blocks of over 65,536 appended nodes, whose cells are also joined on
+  // threads.
+  alike(Shape{4, 4, 4}, 10, {2, 3, 8});
+  alike(Shape{8, 2, 4}, 10, {5, 12});
 }
 
 // A cell of a row that cannot be meshed (a transition on its end face) fails

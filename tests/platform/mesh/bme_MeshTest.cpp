@@ -443,14 +443,16 @@ TEST(bme_NodeMerger, CandidatesAndRepresentatives) {
   nodes.Append(1.2, 0, 0);
   nodes.Append(0.05, 0, 0);
   nodes.Append(0, 0, 0);
-  std::vector<int> rep = bme_NodeMerger(0.7).FindCoincident(nodes);
-  EXPECT_EQ(rep, (std::vector<int>{0, 0, 2, 0, 0}));
   omi_BlkBitVect candidates;
   candidates.SetBit(1);
   candidates.SetBit(2);
   candidates.SetBit(4);
-  rep = bme_NodeMerger(0.7).FindCoincident(nodes, &candidates);
-  EXPECT_EQ(rep, (std::vector<int>{0, 1, 1, 3, 1}));
+  for (int threads = 1; threads <= 12; ++threads) {
+    SCOPED_TRACE(threads);
+    EXPECT_EQ(bme_NodeMerger(0.7).FindCoincident(nodes, nullptr, threads), (std::vector<int>{0, 0, 2, 0, 0}));
+    EXPECT_EQ(bme_NodeMerger(0.7).FindCoincident(nodes, &candidates, threads), (std::vector<int>{0, 1, 1, 3, 1}));
+  }
+  std::vector<int> rep = bme_NodeMerger(0.7).FindCoincident(nodes, &candidates);
   int removed = 0;
   EXPECT_EQ(bme_NodeMerger::RenumberingMap(rep, removed), (std::vector<int>{0, 1, 1, 2, 1}));
   EXPECT_EQ(removed, 2);
@@ -459,15 +461,18 @@ TEST(bme_NodeMerger, CandidatesAndRepresentatives) {
 // Clusters of nodes, each within a tenth of the tolerance of its centre and
 // several tolerances from every other, in random order, at small and at
 // large coordinates and with centres on the grid's cell walls: every node
-// joins the first node of its cluster, whatever cell it falls in. Clusters
-// five tolerances apart crowd the merge's coarse buckets; a hundred apart,
-// most have a bucket of their own and some lie across a bucket wall.
+// joins the first node of its cluster, whatever cell it falls in, on any
+// thread count. Clusters five tolerances apart crowd the merge's coarse
+// buckets; a hundred apart, most have a bucket of their own and some lie
+// across a bucket wall; spread to nearly the tolerance, many lie across the
+// walls of the cells the threads share out.
 struct ClusterCase {
   char const* what;
   double origin;
   double tolerance;
   bool onWalls;
   double spacing = 5;  // between centres, in tolerances
+  double spread = 0.05;  // of a cluster's nodes along each axis, in tolerances
 };
 
 class bme_MergeClusters : public ::testing::TestWithParam<ClusterCase> {};
@@ -495,12 +500,17 @@ TEST_P(bme_MergeClusters, EveryNodeJoinsTheFirstOfItsCluster) {
   std::vector<int> expected, first(std::size_t(clusters), -1);
   for (int k : order) {
     std::array<double, 3> p = centres[std::size_t(k)];
-    for (double& v : p) v += 0.05 * c.tolerance * unit(random);
+    for (double& v : p) v += c.spread * c.tolerance * unit(random);
     int index = nodes.Append(p[0], p[1], p[2]);
     if (first[std::size_t(k)] < 0) first[std::size_t(k)] = index;
     expected.push_back(first[std::size_t(k)]);
   }
   EXPECT_EQ(bme_NodeMerger(c.tolerance).FindCoincident(nodes), expected);
+  // On threads, the same.
+  for (int threads = 2; threads <= 12; ++threads) {
+    SCOPED_TRACE(threads);
+    EXPECT_EQ(bme_NodeMerger(c.tolerance).FindCoincident(nodes, nullptr, threads), expected);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, bme_MergeClusters,
@@ -512,8 +522,32 @@ INSTANTIATE_TEST_SUITE_P(Scales, bme_MergeClusters,
                                            ClusterCase{"apartUnitTolerance", 0.0, 1.0, false, 100},
                                            ClusterCase{"apartFineTolerance", 0.0, 1e-6, false, 100},
                                            ClusterCase{"apartFarFromTheOrigin", 1e6, 1e-3, false, 100},
-                                           ClusterCase{"apartOnALattice", 0.0, 0.125, true, 64}),
+                                           ClusterCase{"apartOnALattice", 0.0, 0.125, true, 64},
+                                           ClusterCase{"spreadAcrossCellWalls", 0.0, 1.0, false, 5, 0.28},
+                                           ClusterCase{"spreadFarFromTheOrigin", 1e6, 1e-3, false, 5, 0.28}),
                          [](auto const& info) { return std::string(info.param.what); });
+
+// Far more coincident nodes than a cell of the merge's grid is meant to
+// hold, beside small clusters along x: every node joins the first of its
+// cluster on any thread count (the threads give such a walk back to one).
+TEST(bme_NodeMerger, CrowdedClustersJoinTheFirstOnAnyThreadCount) {
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  double const tol = 0.01;
+  bme_NodeData nodes;
+  std::vector<int> expected, first(40, -1);
+  for (int i = 0; i < 4000; ++i) {
+    // Cluster 0 gets every other node; the others a few each.
+    int const k = i % 2 == 0 ? 0 : 1 + (i / 2) % 39;
+    int const index = nodes.Append(k * 10 * tol + 0.05 * tol * unit(random), 0.05 * tol * unit(random), 0.0);
+    if (first[std::size_t(k)] < 0) first[std::size_t(k)] = index;
+    expected.push_back(first[std::size_t(k)]);
+  }
+  for (int threads = 1; threads <= 12; ++threads) {
+    SCOPED_TRACE(threads);
+    EXPECT_EQ(bme_NodeMerger(tol).FindCoincident(nodes, nullptr, threads), expected);
+  }
+}
 
 // Face meshes merge into one mesh, their shared boundary nodes joined and
 // the discrete topology carried along.
