@@ -19,13 +19,6 @@ void Shift(std::vector<int>& v, int by) {
   for (int& x : v) x += by;
 }
 
-// Appends the entries of `from` that `to` does not hold, in order.
-template <class T>
-void AppendMissing(std::vector<T>& to, std::vector<T> const& from, std::unordered_set<T>& seen) {
-  for (T const& x : from)
-    if (seen.insert(x).second) to.push_back(x);
-}
-
 int Root(std::vector<int>& rep, int i) {
   while (rep[std::size_t(i)] != i) {
     rep[std::size_t(i)] = rep[std::size_t(rep[std::size_t(i)])];
@@ -387,24 +380,45 @@ void msh_MeshJoiner::CoalesceDiscreteEntities(bool faces) {
   if (!faces) return;
   if (msh_DFaceArray* dfl = out_.Dfl()) {
     std::unique_ptr<msh_DFaceArray> kept(new msh_DFaceArray);
-    std::unordered_map<void const*, msh_DFace*> byFace;
-    std::unordered_map<msh_DFace*, std::unordered_set<int>> nodesOf;
+    // The first discrete face of each face, and the later ones that join it.
+    std::unordered_map<void const*, std::size_t> byFace;
+    std::vector<msh_DFace*> firsts;
+    std::vector<std::vector<int>> joining;
     for (int i = 0; i < dfl->NumDEntities(); ++i) {
       msh_DFace const& f = dfl->Get(i);
       auto it = f.GFace() ? byFace.find(f.GFace()) : byFace.end();
-      if (it == byFace.end()) {
-        msh_DFace* k = kept->Append(new msh_DFace(f));
-        if (f.GFace()) byFace.emplace(f.GFace(), k);
+      if (it != byFace.end()) {
+        joining[it->second].push_back(i);
         continue;
       }
-      msh_DFace* k = it->second;
-      for (std::size_t e = 0; e < f.Elements().size(); ++e) k->Append(f.Elements()[e], f.FaceCodes()[e]);
-      // The nodes held, gathered when a second face joins the first (most
-      // faces have one).
-      auto held = nodesOf.find(k);
-      if (held == nodesOf.end())
-        held = nodesOf.emplace(k, std::unordered_set<int>(k->Nodes().begin(), k->Nodes().end())).first;
-      AppendMissing(k->Nodes(), f.Nodes(), held->second);
+      msh_DFace* k = kept->Append(new msh_DFace(f));
+      if (f.GFace()) {
+        byFace.emplace(f.GFace(), firsts.size());
+        firsts.push_back(k);
+        joining.emplace_back();
+      }
+    }
+    // Face by face, the nodes it holds marked with its number, so each
+    // joining face adds the ones it lacks in their order.
+    std::vector<int> mark;
+    for (std::size_t j = 0; j < firsts.size(); ++j) {
+      if (joining[j].empty()) continue;
+      msh_DFace* k = firsts[j];
+      auto held = [&](int x) {
+        if (x < 0) return std::find(k->Nodes().begin(), k->Nodes().end(), x) != k->Nodes().end();
+        if (std::size_t(x) >= mark.size())
+          mark.resize(std::max(std::size_t(x) + 1, std::size_t(out_.NumNodes())), -1);
+        if (mark[std::size_t(x)] == int(j)) return true;
+        mark[std::size_t(x)] = int(j);
+        return false;
+      };
+      for (int x : k->Nodes()) held(x);
+      for (int i : joining[j]) {
+        msh_DFace const& f = dfl->Get(i);
+        for (std::size_t e = 0; e < f.Elements().size(); ++e) k->Append(f.Elements()[e], f.FaceCodes()[e]);
+        for (int x : f.Nodes())
+          if (!held(x)) k->Nodes().push_back(x);
+      }
     }
     out_.SetDfl(kept.release());
   }
