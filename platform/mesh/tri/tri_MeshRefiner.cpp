@@ -697,7 +697,16 @@ bool tri_MeshRefiner::RefineMesh(int maxPasses) {
   for (int e = 0; e < ElemArrayLength(); ++e)
     if (ElemLive(e)) work.push_back(e);
   std::vector<char> refused(std::size_t(ElemArrayLength()), 0);
+  // Elements already in `next`: each goes in once, and only those are sorted.
+  std::vector<char> listed;
   std::vector<int> next;
+  auto list = [&](int g) {
+    if (listed.size() <= std::size_t(g)) listed.resize(std::max(std::size_t(g) + 1, 2 * listed.size()), 0);
+    if (!listed[std::size_t(g)]) {
+      listed[std::size_t(g)] = 1;
+      next.push_back(g);
+    }
+  };
   while (!work.empty() && passes_ < maxPasses) {
     ++passes_;
     next.clear();
@@ -715,14 +724,14 @@ bool tri_MeshRefiner::RefineMesh(int maxPasses) {
       ElementsAroundNode(n, fan);
       for (int g : fan) {
         refused[std::size_t(g)] = 0;
-        next.push_back(g);
+        list(g);
         // Neighbours swapped round the node may have grown too.
         for (int k = 0; k < 3; ++k)
-          if (AdjElem(g, k) >= 0) next.push_back(AdjElem(g, k));
+          if (AdjElem(g, k) >= 0) list(AdjElem(g, k));
       }
     }
+    for (int g : next) listed[std::size_t(g)] = 0;
     std::sort(next.begin(), next.end());
-    next.erase(std::unique(next.begin(), next.end()), next.end());
     work.swap(next);
   }
   // Nodes the faceting crowded together (round an apex, along a pole)
