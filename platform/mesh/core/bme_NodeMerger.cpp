@@ -89,6 +89,24 @@ inline bool Near(double const* p, double const* q, double tol2) {
   return dx * dx + dy * dy + dz * dz <= tol2;
 }
 
+// Nodes a job of the threaded passes takes.
+constexpr int kBlock = 1 << 15;
+
+// The parts one after another.
+template <class T>
+std::vector<T> Joined(std::vector<std::vector<T>>& parts) {
+  if (parts.size() == 1) return std::move(parts[0]);
+  std::size_t total = 0;
+  for (auto const& p : parts) total += p.size();
+  std::vector<T> out;
+  out.reserve(total);
+  for (auto& p : parts) {
+    out.insert(out.end(), p.begin(), p.end());
+    p = std::vector<T>();
+  }
+  return out;
+}
+
 // The nodes that may lie within the tolerance of another node, in
 // increasing order; every other node taking part joins nothing and is
 // joined by nothing. The nodes are sorted by buckets of a coarse grid in a
@@ -98,7 +116,7 @@ inline bool Near(double const* p, double const* q, double tol2) {
 // the grid does not hold are kept without comparing.
 template <class TakesPart>
 std::vector<int> Suspects(bme_NodeData const& nodes, TakesPart const& takesPart, double const lo[3],
-                          double const hi[3], double tol) {
+                          double const hi[3], double tol, int threads) {
   int n = nodes.NumNodes();
   std::vector<int> out;
   double extent = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
@@ -127,24 +145,30 @@ std::vector<int> Suspects(bme_NodeData const& nodes, TakesPart const& takesPart,
   // Entries: bucket key above, node below; `kept` marks nodes kept without
   // a comparison.
   std::vector<char> kept(std::size_t(n), 0);
-  std::vector<uint64_t> entries;
-  entries.reserve(std::size_t(n));
-  for (int i = 0; i < n; ++i) {
-    if (!takesPart(i)) continue;
-    double const* p = nodes.Coords(i);
-    uint64_t key = 0;
-    bool inside = true, held = true;
-    for (int a = 0; a < 3 && held; ++a) {
-      int64_t b = bucket(p[a], a);
-      held = b >= 0 && b < (int64_t(1) << bits);
-      inside = inside && bucket(p[a] - margin, a) == b && bucket(p[a] + margin, a) == b;
-      key = (key << bits) | uint64_t(held ? b : 0);
+  // Blocks of nodes, each on one thread, put together in node order.
+  int const blocks = int((std::size_t(n) + kBlock - 1) / kBlock);
+  std::vector<std::vector<uint64_t>> parts(static_cast<std::size_t>(blocks));
+  utl_ParallelFor(blocks, threads, [&](int k) {
+    std::vector<uint64_t>& part = parts[std::size_t(k)];
+    int const end = int(std::min(std::size_t(n), std::size_t(k + 1) * kBlock));
+    for (int i = k * kBlock; i < end; ++i) {
+      if (!takesPart(i)) continue;
+      double const* p = nodes.Coords(i);
+      uint64_t key = 0;
+      bool inside = true, held = true;
+      for (int a = 0; a < 3 && held; ++a) {
+        int64_t b = bucket(p[a], a);
+        held = b >= 0 && b < (int64_t(1) << bits);
+        inside = inside && bucket(p[a] - margin, a) == b && bucket(p[a] + margin, a) == b;
+        key = (key << bits) | uint64_t(held ? b : 0);
+      }
+      // A node near a wall is kept, and compared too: a node of its bucket
+      // may be near it alone.
+      if (!inside || !held) kept[std::size_t(i)] = 1;
+      if (held) part.push_back(key << 32 | uint64_t(uint32_t(i)));
     }
-    // A node near a wall is kept, and compared too: a node of its bucket
-    // may be near it alone.
-    if (!inside || !held) kept[std::size_t(i)] = 1;
-    if (held) entries.push_back(key << 32 | uint64_t(uint32_t(i)));
-  }
+  });
+  std::vector<uint64_t> entries = Joined(parts);
 
   // Stable sort by key, a digit of `bits` bits a pass: nodes of a bucket
   // stay in increasing order.
@@ -169,23 +193,37 @@ std::vector<int> Suspects(bme_NodeData const& nodes, TakesPart const& takesPart,
 
   double tol2 = tol * tol;
   constexpr std::size_t crowded = 32;
-  for (std::size_t b = 0, e = 0; b < entries.size(); b = e) {
-    uint64_t key = entries[b] >> 32;
-    for (e = b + 1; e < entries.size() && entries[e] >> 32 == key; ++e) {
-    }
-    if (e - b == 1) continue;
-    auto node = [&](std::size_t k) { return std::size_t(uint32_t(entries[k])); };
-    if (e - b > crowded) {
-      for (std::size_t k = b; k < e; ++k) kept[node(k)] = 1;
-      continue;
-    }
-    for (std::size_t k = b; k < e; ++k)
-      for (std::size_t l = k + 1; l < e; ++l)
-        if (Near(nodes.Coords(int(node(k))), nodes.Coords(int(node(l))), tol2)) kept[node(k)] = kept[node(l)] = 1;
+  // Runs of whole buckets, each on one thread (a node is in one bucket).
+  std::vector<std::size_t> cuts{0};
+  for (int t = 1; t < threads; ++t) {
+    std::size_t c = std::max(cuts.back(), entries.size() * std::size_t(t) / std::size_t(threads));
+    while (c > 0 && c < entries.size() && entries[c] >> 32 == entries[c - 1] >> 32) ++c;
+    cuts.push_back(c);
   }
-  for (int i = 0; i < n; ++i)
-    if (kept[std::size_t(i)]) out.push_back(i);
-  return out;
+  cuts.push_back(entries.size());
+  utl_ParallelFor(int(cuts.size()) - 1, threads, [&](int r) {
+    for (std::size_t b = cuts[std::size_t(r)], e = b; b < cuts[std::size_t(r) + 1]; b = e) {
+      uint64_t key = entries[b] >> 32;
+      for (e = b + 1; e < entries.size() && entries[e] >> 32 == key; ++e) {
+      }
+      if (e - b == 1) continue;
+      auto node = [&](std::size_t k) { return std::size_t(uint32_t(entries[k])); };
+      if (e - b > crowded) {
+        for (std::size_t k = b; k < e; ++k) kept[node(k)] = 1;
+        continue;
+      }
+      for (std::size_t k = b; k < e; ++k)
+        for (std::size_t l = k + 1; l < e; ++l)
+          if (Near(nodes.Coords(int(node(k))), nodes.Coords(int(node(l))), tol2)) kept[node(k)] = kept[node(l)] = 1;
+    }
+  });
+  std::vector<std::vector<int>> found(static_cast<std::size_t>(blocks));
+  utl_ParallelFor(blocks, threads, [&](int k) {
+    int const end = int(std::min(std::size_t(n), std::size_t(k + 1) * kBlock));
+    for (int i = k * kBlock; i < end; ++i)
+      if (kept[std::size_t(i)]) found[std::size_t(k)].push_back(i);
+  });
+  return Joined(found);
 }
 
 // The walk of a FindCoincident call over the nodes `order` (increasing):
@@ -252,7 +290,6 @@ bool MergeOnThreads(bme_NodeData const& nodes, std::vector<int> const& order, do
   double const tol2 = tol * tol;
   auto cell = [&](double v, int a) { return int64_t(std::floor((v - lo[a]) / h)); };
   std::vector<int64_t> column(m);
-  constexpr int kBlock = 1 << 14;
   int const blocks = int((m + kBlock - 1) / kBlock);
   utl_ParallelFor(blocks, threads, [&](int b) {
     std::size_t const end = std::min(m, std::size_t(b + 1) * kBlock);
@@ -356,15 +393,33 @@ std::vector<int> bme_NodeMerger::FindCoincident(bme_NodeData const& nodes, omi_B
   for (int i = 0; i < n; ++i) rep[std::size_t(i)] = i;
   auto takesPart = [candidates](int i) { return !candidates || candidates->Test(uint32_t(i)); };
 
+  // The box of the nodes taking part, block by block.
+  struct Box {
+    double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+    std::size_t count = 0;
+  };
+  int const blocks = int((std::size_t(n) + kBlock - 1) / kBlock);
+  std::vector<Box> boxes(static_cast<std::size_t>(blocks));
+  utl_ParallelFor(blocks, threads, [&](int k) {
+    Box& box = boxes[std::size_t(k)];
+    int const end = int(std::min(std::size_t(n), std::size_t(k + 1) * kBlock));
+    for (int i = k * kBlock; i < end; ++i) {
+      if (!takesPart(i)) continue;
+      ++box.count;
+      double const* p = nodes.Coords(i);
+      for (int a = 0; a < 3; ++a) {
+        box.lo[a] = std::min(box.lo[a], p[a]);
+        box.hi[a] = std::max(box.hi[a], p[a]);
+      }
+    }
+  });
   double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
   std::size_t count = 0;
-  for (int i = 0; i < n; ++i) {
-    if (!takesPart(i)) continue;
-    ++count;
-    double const* p = nodes.Coords(i);
+  for (Box const& box : boxes) {
+    count += box.count;
     for (int a = 0; a < 3; ++a) {
-      lo[a] = std::min(lo[a], p[a]);
-      hi[a] = std::max(hi[a], p[a]);
+      lo[a] = std::min(lo[a], box.lo[a]);
+      hi[a] = std::max(hi[a], box.hi[a]);
     }
   }
   if (count < 2) return rep;
@@ -376,7 +431,7 @@ std::vector<int> bme_NodeMerger::FindCoincident(bme_NodeData const& nodes, omi_B
   // of a cell so that nodes of a regular grid do not sit on cell walls.
   double h = std::max(8.0 * tol, extent / double(int64_t(1) << 40));
   if (!(h > 0)) h = 1.0;
-  std::vector<int> order = Suspects(nodes, takesPart, lo, hi, tol);
+  std::vector<int> order = Suspects(nodes, takesPart, lo, hi, tol, threads);
   for (double& l : lo) l -= 0.3819660112501051 * h;
   if (threads < 2 || order.size() < 2 || !MergeOnThreads(nodes, order, lo, h, tol, rep, threads))
     Merge(nodes, order, lo, h, tol, rep);
