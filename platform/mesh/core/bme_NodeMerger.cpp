@@ -89,8 +89,9 @@ inline bool Near(double const* p, double const* q, double tol2) {
   return dx * dx + dy * dy + dz * dz <= tol2;
 }
 
-// Nodes a job of the threaded passes takes.
+// Nodes a job of the threaded passes takes; all of them on one thread.
 constexpr int kBlock = 1 << 15;
+inline int BlockOf(int n, int threads) { return threads < 2 ? std::max(n, 1) : kBlock; }
 
 // The parts one after another.
 template <class T>
@@ -146,12 +147,14 @@ std::vector<int> Suspects(bme_NodeData const& nodes, TakesPart const& takesPart,
   // a comparison.
   std::vector<char> kept(std::size_t(n), 0);
   // Blocks of nodes, each on one thread, put together in node order.
-  int const blocks = int((std::size_t(n) + kBlock - 1) / kBlock);
+  int const block = BlockOf(n, threads);
+  int const blocks = int((std::size_t(n) + std::size_t(block) - 1) / std::size_t(block));
   std::vector<std::vector<uint64_t>> parts(static_cast<std::size_t>(blocks));
   utl_ParallelFor(blocks, threads, [&](int k) {
     std::vector<uint64_t>& part = parts[std::size_t(k)];
-    int const end = int(std::min(std::size_t(n), std::size_t(k + 1) * kBlock));
-    for (int i = k * kBlock; i < end; ++i) {
+    int const end = int(std::min(std::size_t(n), std::size_t(k + 1) * std::size_t(block)));
+    part.reserve(std::size_t(end - k * block));
+    for (int i = k * block; i < end; ++i) {
       if (!takesPart(i)) continue;
       double const* p = nodes.Coords(i);
       uint64_t key = 0;
@@ -219,8 +222,8 @@ std::vector<int> Suspects(bme_NodeData const& nodes, TakesPart const& takesPart,
   });
   std::vector<std::vector<int>> found(static_cast<std::size_t>(blocks));
   utl_ParallelFor(blocks, threads, [&](int k) {
-    int const end = int(std::min(std::size_t(n), std::size_t(k + 1) * kBlock));
-    for (int i = k * kBlock; i < end; ++i)
+    int const end = int(std::min(std::size_t(n), std::size_t(k + 1) * std::size_t(block)));
+    for (int i = k * block; i < end; ++i)
       if (kept[std::size_t(i)]) found[std::size_t(k)].push_back(i);
   });
   return Joined(found);
@@ -398,12 +401,13 @@ std::vector<int> bme_NodeMerger::FindCoincident(bme_NodeData const& nodes, omi_B
     double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
     std::size_t count = 0;
   };
-  int const blocks = int((std::size_t(n) + kBlock - 1) / kBlock);
+  int const block = BlockOf(n, threads);
+  int const blocks = int((std::size_t(n) + std::size_t(block) - 1) / std::size_t(block));
   std::vector<Box> boxes(static_cast<std::size_t>(blocks));
   utl_ParallelFor(blocks, threads, [&](int k) {
     Box& box = boxes[std::size_t(k)];
-    int const end = int(std::min(std::size_t(n), std::size_t(k + 1) * kBlock));
-    for (int i = k * kBlock; i < end; ++i) {
+    int const end = int(std::min(std::size_t(n), std::size_t(k + 1) * std::size_t(block)));
+    for (int i = k * block; i < end; ++i) {
       if (!takesPart(i)) continue;
       ++box.count;
       double const* p = nodes.Coords(i);
