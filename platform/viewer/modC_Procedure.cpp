@@ -19,6 +19,12 @@ void modC_Procedure::ClearStepStk() {
   steps_.clear();
 }
 
+void modC_Procedure::PopStep() {
+  if (steps_.empty()) return;
+  retired_.push_back(std::move(steps_.back()));
+  steps_.pop_back();
+}
+
 void modC_Procedure::FreeRetired(modC_Step* keep) {
   std::vector<std::unique_ptr<modC_Step>> kept;
   for (auto& s : retired_)

@@ -101,6 +101,10 @@ public:
   // is being handled when this is called (the one given to StepDoneHook)
   // stays alive until that answer is complete.
   void ClearStepStk();
+  // Takes the step on top off the stack without running the one below (a
+  // dialog whose answer is being handled); it stays alive until that answer
+  // is complete.
+  void PopStep();
 
   // modC_StepReceiver
   void StepTerminated(modC_Step* step) override;

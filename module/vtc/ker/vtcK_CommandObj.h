@@ -10,6 +10,7 @@ class ftr_PrimaryObject;
 class gcu_GeomCommandObj;
 class mgt_MeshPartArray;
 class omu_Arguments;
+class rgnK_PickRegionStep;
 struct vtp_AutoVirtualTopoOptions;
 
 class vtcK_CommandObj : public mem_AllocationOperators {
@@ -45,6 +46,9 @@ public:
   // "<variable>._previewCreateVirtualTopology()" after the object line, run
   // as an interruptible command and not journalled.
   void PreviewCreateVirtualTopology();
+  // The pick step's geometry sequence lines, then "pickedEntities = " and
+  // its entities as a tuple; nothing while unbound or without picks.
+  void SendPickedEntities(rgnK_PickRegionStep const& step);
   // ignoreEntity(entities=pickedEntities), restoreIgnoredEntity(...).
   void IgnoreEntity();
   void RestoreIgnoredEntity();

@@ -8,6 +8,8 @@
 #include "omu_Arguments.h"
 #include "omu_MethodCall.h"
 #include "omu_Primitive.h"
+#include "rgnK_PickRegionStep.h"
+#include "vtcK_LabelMap.h"
 #include "vtp_AutoVirtualTopoBuilder.h"
 
 namespace {
@@ -95,6 +97,14 @@ void vtcK_CommandObj::PreviewCreateVirtualTopology() {
   cow_String text = command_->GetPrimObjString();
   text << "\n" << command_->TempVariable().Name() << "._previewCreateVirtualTopology()";
   cmdK_InterruptMethod(text, false).RunCommand();
+}
+
+void vtcK_CommandObj::SendPickedEntities(rgnK_PickRegionStep const& step) {
+  if (!Bind() || step.GetCommandString().IsEmpty()) return;
+  Deliver(step.GetTempCommandString());
+  cow_String line("pickedEntities = ");
+  line << vtcK_RegionTextToTuple(step.GetCommandString());
+  Deliver(line);
 }
 
 void vtcK_CommandObj::IgnoreEntity() {

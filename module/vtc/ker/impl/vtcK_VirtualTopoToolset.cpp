@@ -1,6 +1,7 @@
 #include "vtcK_VirtualTopoToolset.h"
 
 #include "mmgK_ModeFactory.h"
+#include "vtcK_CombineEdgesProc.h"
 #include "vtcK_ModeFactory.h"
 #include "vtcK_PytModule.h"
 
@@ -10,8 +11,11 @@ vtcK_ModeFactory::~vtcK_ModeFactory() {
   if (omi_Singleton<mmgK_ModeFactory>::Exists()) omi_Singleton<mmgK_ModeFactory>::Peek()->UnregisterFactory(this);
 }
 
-// The module has no procedures yet: every name answers null.
-modC_Procedure* vtcK_ModeFactory::MakeProcedure(cow_String const&) { return nullptr; }
+// The procedures by their class names, in exact case; other names null.
+modC_Procedure* vtcK_ModeFactory::MakeProcedure(cow_String const& name) {
+  if (name == cow_String("vtcK_CombineEdgesProc")) return new vtcK_CombineEdgesProc;
+  return nullptr;
+}
 
 vtcK_VirtualTopoToolset::vtcK_VirtualTopoToolset()
     : module_(new vtcK_PytModule), factory_(new vtcK_ModeFactory), service_(new brp_MeshQueryDelete) {

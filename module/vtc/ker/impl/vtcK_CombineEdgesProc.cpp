@@ -1,0 +1,229 @@
+#include "vtcK_CombineEdgesProc.h"
+
+#include <new>
+
+#include "atr_Translate.h"
+#include "gdy_Scene.h"
+#include "gcu_GeomCommandObj.h"
+#include "nex_Exception.h"
+#include "rgnK_PickRegionStep.h"
+#include "vtcK_LabelMap.h"
+#include "vtcK_VirtualTopoMgr.h"
+
+namespace {
+constexpr unsigned kMaxChildFaces = 50;
+}
+
+vtcK_CombineEdgesProc::vtcK_CombineEdgesProc() { SetModeName("vtcK_CombineEdgesProc"); }
+
+vtcK_CombineEdgesProc::~vtcK_CombineEdgesProc() {
+  ClearHighlights();
+  RefreshScene();
+}
+
+void vtcK_CombineEdgesProc::Start(omu_Primitive const*) {
+  if (CheckPrerequisites(FATAL)) return;
+  StartPicking();
+}
+
+void vtcK_CombineEdgesProc::StartPicking() {
+  Reset();
+  validEntities_.Clear();
+  sharpChecked_ = true;
+  pick_ = new rgnK_PickRegionStep(this, "selectPickStep", PICK, 5, gcu_GetCurrentScene(true), true, false, false);
+  pick_->EntityPickStep()->AllowKind(gdy_EDGE_HIT);
+  pick_->EntityPickStep()->AddPickFlags(modC_PICK_EDGES);
+  pick_->setPrompt(atr_Translate("Select the edges to combine"));
+  ExecuteStep(pick_, true, true);
+}
+
+void vtcK_CombineEdgesProc::Reset() {
+  if (pick_) {
+    ClearHighlights();
+    RefreshScene();
+  }
+  pick_ = nullptr;
+  vtcK_VirtualTopoProc::Reset();
+}
+
+void vtcK_CombineEdgesProc::CancelHook() {
+  ClearHighlights();
+  pick_ = nullptr;
+}
+
+void vtcK_CombineEdgesProc::HighlightSelections(bool on) {
+  if (pick_) pick_->EntityPickStep()->Highlight(on, true);
+}
+
+void vtcK_CombineEdgesProc::ClearHighlights() {
+  if (pick_) pick_->EntityPickStep()->ClearHighlights();
+  vtcK_VirtualTopoProc::ClearHighlights();
+}
+
+bool vtcK_CombineEdgesProc::CheckSharpVertices(vtcK_VirtualTopoMgr const& m, int sequence) {
+  sharpEntities_.Clear();
+  joinedEdges_.Clear();
+  m.GetSharpEntities(sharpEntities_);
+  m.GetJoinedEdges(joinedEdges_);
+  if (sharpEntities_.IsEmpty()) return false;
+  HighlightHits(sharpEntities_, 2);
+  RefreshScene();
+  ShowWarning(vtcK_LabelMap::Text("vtcK_RemoveVerticesAtSharpAngles"), sequence);
+  return true;
+}
+
+void vtcK_CombineEdgesProc::TakeFrom(vtcK_VirtualTopoMgr const& m) {
+  validEntities_.Clear();
+  joinVertices_.Clear();
+  m.GetValidEntities(validEntities_);
+  m.GetJoinVertices(joinVertices_);
+}
+
+bool vtcK_CombineEdgesProc::CommitCombine() {
+  if (!pick_ || pick_->GetSelections().IsEmpty()) return true;
+  pick_->EntityPickStep()->SetPicks(gdy_CompositeHitSet());
+  pick_->AddPrevSelections(ToHitSet(joinVertices_));
+  pick_->CreateGeometrySequences();
+  atr_String message;
+  try {
+    Command().SendPickedEntities(*pick_);
+    Command().IgnoreEntity();
+  } catch (nex_OutOfMemoryException const&) {
+    throw;
+  } catch (std::bad_alloc const&) {
+    nex_OutOfMemoryException(0).Throw("module/vtc/ker/impl/vtcK_CombineEdgesProc", __LINE__);
+  } catch (...) {
+    message = vtcK_LabelMap::Text("vtcK_FailedToCreateSoftFtr");
+  }
+  if (message.IsEmpty()) return true;
+  ShowError(message, FATAL, true);
+  return false;
+}
+
+void vtcK_CombineEdgesProc::CommitAndGoOn() {
+  if (CommitCombine()) StartPicking();
+}
+
+void vtcK_CombineEdgesProc::StepDoneHook(modC_Step* step) {
+  ftr_PrimaryObject* primary = GetPrimaryObject();
+  switch (step->StepId()) {
+    case PICK: {
+      if (!pick_ || pick_->GetSelections().IsEmpty()) {
+        EndMode();
+        return;
+      }
+      SaveSelections(*pick_);
+      gdy_HitRecordList selections;
+      CopyHits(pick_->GetSelections(), selections);
+      if (CheckLockedInstances(selections, ERROR)) return;
+      vtcK_VirtualTopoMgr m(primary, selections, kMaxChildFaces);
+      if (selections.Length() == 1) {
+        ShowError(vtcK_LabelMap::Text("vtcK_OneEdgeSelected"), ERROR);
+        return;
+      }
+      if (!m.ClassifyEdgesToCombine(true)) {
+        ShowError(vtcK_LabelMap::Text("vtcK_InvalidCombinedEdges"), ERROR);
+        return;
+      }
+      validEntities_.Clear();
+      m.GetValidEntities(validEntities_);
+      if (!m.AllEntitiesValid()) {
+        gdy_HitRecordList invalid;
+        m.GetInvalidEntities(invalid);
+        HighlightHits(invalid, 2);
+        RefreshScene();
+        ShowWarning(vtcK_LabelMap::Text("vtcK_RemoveInvalidCombinedEdges"), INVALID);
+        return;
+      }
+      if (CheckSharpVertices(m, SHARP)) return;
+      if (CheckMeshAroundEntities(validEntities_, DELETE_MESH)) return;
+      joinVertices_.Clear();
+      m.GetJoinVertices(joinVertices_);
+      CommitAndGoOn();
+      return;
+    }
+    case ERROR:
+      StartPicking();
+      return;
+    case DELETE_MESH: {
+      PopStep();
+      ReadDeleteMeshChoice();
+      if (!pick_ || pick_->GetSelections().IsEmpty()) {
+        EndMode();
+        return;
+      }
+      gdy_HitRecordList selections;
+      CopyHits(pick_->GetSelections(), selections);
+      DeleteMeshAroundEntities(selections);
+      // The sharp vertices stay as the warning's answer left them.
+      vtcK_VirtualTopoMgr m(primary, validEntities_, kMaxChildFaces);
+      m.ClassifyEdgesToCombine(sharpChecked_);
+      TakeFrom(m);
+      CommitAndGoOn();
+      return;
+    }
+    case SHARP: {
+      PopStep();
+      sharpChecked_ = false;
+      if (WarningStep() && WarningStep()->Confirmed()) {
+        if (joinedEdges_.IsEmpty()) {
+          ClearHighlights();
+          ShowError(vtcK_LabelMap::Text("vtcK_CombineEdgeAllTooSharp"), ERROR);
+          return;
+        }
+        gdy_HitRecordList joined;
+        CopyHits(joinedEdges_, joined);
+        vtcK_VirtualTopoMgr m(primary, joined, kMaxChildFaces);
+        m.ClassifyEdgesToCombine(false);
+        TakeFrom(m);
+        if (CheckMeshAroundEntities(joined, DELETE_MESH)) return;
+        CommitAndGoOn();
+      } else {
+        vtcK_VirtualTopoMgr m(primary, validEntities_, kMaxChildFaces);
+        m.ClassifyEdgesToCombine(false);
+        if (CheckMeshAroundEntities(validEntities_, DELETE_MESH)) return;
+        joinVertices_.Clear();
+        m.GetJoinVertices(joinVertices_);
+        CommitAndGoOn();
+      }
+      return;
+    }
+    case INVALID: {
+      PopStep();
+      if (!WarningStep() || !WarningStep()->Confirmed()) {
+        StartPicking();
+        return;
+      }
+      pick_->EntityPickStep()->SetPicks(gdy_CompositeHitSet());
+      pick_->AddPrevSelections(ToHitSet(validEntities_));
+      pick_->CreateGeometrySequences();
+      ClearHighlights();
+      HighlightHits(validEntities_, 1);
+      RefreshScene();
+      vtcK_VirtualTopoMgr m(primary, validEntities_, kMaxChildFaces);
+      m.ClassifyEdgesToCombine(true);
+      if (CheckSharpVertices(m, SHARP)) return;
+      if (CheckMeshAroundEntities(validEntities_, DELETE_MESH)) return;
+      joinVertices_.Clear();
+      m.GetJoinVertices(joinVertices_);
+      CommitAndGoOn();
+      return;
+    }
+    case FATAL:
+      EndMode();
+      return;
+    default:
+      return;
+  }
+}
+
+void vtcK_CombineEdgesProc::BackupHook(modC_Step* step) {
+  int const sequence = step ? step->StepId() : 0;
+  if (pick_ && (sequence == SHARP || sequence == UNUSED || sequence == INVALID)) {
+    vtcK_VirtualTopoProc::ClearHighlights();
+    RestoreSelections(*pick_);
+    HighlightSelections(true);
+  }
+  RefreshScene();
+  vtcK_VirtualTopoProc::BackupHook(step);
+}
