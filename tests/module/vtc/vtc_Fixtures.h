@@ -75,6 +75,19 @@ inline TopoDS_Shape SplitPlate() {
   return split.Shape();
 }
 
+// An n x 1 plate in z = 0 split into n unit squares by the segments x = k.
+inline TopoDS_Shape StripPlate(int n) {
+  TopoDS_Face plate = BRepBuilderAPI_MakeFace(gp_Pln(), 0.0, double(n), 0.0, 1.0).Face();
+  BRepAlgoAPI_Splitter split;
+  TopTools_ListOfShape args, tools;
+  args.Append(plate);
+  for (int k = 1; k < n; ++k) tools.Append(BRepBuilderAPI_MakeEdge(gp_Pnt(k, 0, 0), gp_Pnt(k, 1, 0)).Edge());
+  split.SetArguments(args);
+  split.SetTools(tools);
+  split.Build();
+  return split.Shape();
+}
+
 // Three rectangles about the z axis (at 0, 120 and 240 degrees) sharing
 // the edge from the origin to (0, 0, 1).
 inline TopoDS_Shape ThreeFaceFan() {

@@ -53,28 +53,6 @@ std::string Raised(std::string const& statement) {
   return Eval("err");
 }
 
-// What the top (z = 1) of the block's mesh shows.
-struct TopMesh {
-  double boundaryArea = 0.0;  // of every boundary triangle
-  double topArea = 0.0;
-  int crossing = 0;  // top triangles with corners on both sides of x = 1
-  int along = 0;     // top triangle edges lying on x = 1
-};
-
-TopMesh MeasureTop(bme_Mesh const& mesh) {
-  TopMesh m;
-  for (auto const& t : vtc::BoundaryTriangles(mesh)) {
-    m.boundaryArea += vtc::TriangleArea(t);
-    if (std::fabs(t[0].Z() - 1) > 1e-9 || std::fabs(t[1].Z() - 1) > 1e-9 || std::fabs(t[2].Z() - 1) > 1e-9) continue;
-    m.topArea += vtc::TriangleArea(t);
-    double lo = std::min({t[0].X(), t[1].X(), t[2].X()}), hi = std::max({t[0].X(), t[1].X(), t[2].X()});
-    if (lo < 1 - 1e-6 && hi > 1 + 1e-6) ++m.crossing;
-    for (int k = 0; k < 3; ++k)
-      if (std::fabs(t[k].X() - 1) < 1e-9 && std::fabs(t[(k + 1) % 3].X() - 1) < 1e-9) ++m.along;
-  }
-  return m;
-}
-
 int VtcFragments() {
   int n = 0;
   for (auto* f : omu_Fragment<ftr_PrimaryIntObj>::Fragments())
@@ -137,7 +115,7 @@ TEST_F(VtcIgnoreEntity, IgnoringTheSplitEdgeMeshesTheTopAsOneFace) {
     FreeTets(size);
     ASSERT_TRUE(Py("p.deleteMesh()\np.generateMesh()\n"));
     ASSERT_TRUE(Meshed());
-    TopMesh before = MeasureTop(*Mesh());
+    vtc::TopMesh before = vtc::MeasureTop(*Mesh());
     EXPECT_NEAR(before.boundaryArea, 10.0, 1e-9);
     EXPECT_NEAR(before.topArea, 2.0, 1e-9);
     // Face by face: element edges run along the split edge, none crosses.
@@ -158,7 +136,7 @@ TEST_F(VtcIgnoreEntity, IgnoringTheSplitEdgeMeshesTheTopAsOneFace) {
     FreeTets(size);
     ASSERT_TRUE(Py("p.deleteMesh()\np.generateMesh()\n"));
     ASSERT_TRUE(Meshed());
-    TopMesh after = MeasureTop(*Mesh());
+    vtc::TopMesh after = vtc::MeasureTop(*Mesh());
     EXPECT_NEAR(after.boundaryArea, 10.0, 1e-9);
     EXPECT_NEAR(after.topArea, 2.0, 1e-9);
     EXPECT_GT(after.crossing, 0);

@@ -5,6 +5,7 @@
 #include <gp_Vec.hxx>
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <map>
 #include <vector>
@@ -55,6 +56,28 @@ inline std::vector<std::array<gp_Pnt, 3>> BoundaryTriangles(bme_Mesh const& mesh
 
 inline double TriangleArea(std::array<gp_Pnt, 3> const& t) {
   return 0.5 * gp_Vec(t[0], t[1]).Crossed(gp_Vec(t[0], t[2])).Magnitude();
+}
+
+// What the top (z = 1) of the block's mesh shows.
+struct TopMesh {
+  double boundaryArea = 0.0;  // of every boundary triangle
+  double topArea = 0.0;
+  int crossing = 0;  // top triangles with corners on both sides of x = 1
+  int along = 0;     // top triangle edges lying on x = 1
+};
+
+inline TopMesh MeasureTop(bme_Mesh const& mesh) {
+  TopMesh m;
+  for (auto const& t : BoundaryTriangles(mesh)) {
+    m.boundaryArea += TriangleArea(t);
+    if (std::fabs(t[0].Z() - 1) > 1e-9 || std::fabs(t[1].Z() - 1) > 1e-9 || std::fabs(t[2].Z() - 1) > 1e-9) continue;
+    m.topArea += TriangleArea(t);
+    double lo = std::min({t[0].X(), t[1].X(), t[2].X()}), hi = std::max({t[0].X(), t[1].X(), t[2].X()});
+    if (lo < 1 - 1e-6 && hi > 1 + 1e-6) ++m.crossing;
+    for (int k = 0; k < 3; ++k)
+      if (std::fabs(t[k].X() - 1) < 1e-9 && std::fabs(t[(k + 1) % 3].X() - 1) < 1e-9) ++m.along;
+  }
+  return m;
 }
 
 }  // namespace vtc

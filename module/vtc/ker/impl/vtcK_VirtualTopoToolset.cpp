@@ -2,6 +2,7 @@
 
 #include "mmgK_ModeFactory.h"
 #include "vtcK_CombineEdgesProc.h"
+#include "vtcK_CombineFacesProc.h"
 #include "vtcK_ModeFactory.h"
 #include "vtcK_PytModule.h"
 
@@ -14,6 +15,7 @@ vtcK_ModeFactory::~vtcK_ModeFactory() {
 // The procedures by their class names, in exact case; other names null.
 modC_Procedure* vtcK_ModeFactory::MakeProcedure(cow_String const& name) {
   if (name == cow_String("vtcK_CombineEdgesProc")) return new vtcK_CombineEdgesProc;
+  if (name == cow_String("vtcK_CombineFacesProc")) return new vtcK_CombineFacesProc;
   return nullptr;
 }
 

@@ -1,0 +1,54 @@
+#pragma once
+// vtcK_CombineFacesProc: the user picks faces; adjacent picked faces are
+// combined into one virtual face by ignoring the edges they share (and, on
+// request, vertices on their boundary). The soft-entity manager judges the
+// picks; invalid picks, sharp edges and over-complex results warn; meshes
+// in the way are deleted; the command is ignoreEntity(entities=...).
+#include <memory>
+
+#include "gdy_HitRecordList.h"
+#include "vtcK_VirtualTopoProc.h"
+
+class rgnK_PickRegionStep;
+class vtcK_VirtualTopoMgr;
+
+class vtcK_CombineFacesProc : public vtcK_VirtualTopoProc {
+public:
+  enum Sequence {
+    PICK = 202, ERROR = 203, DELETE_MESH = 204, SHARP = 205, VERTICES = 206, INVALID = 207, COMPLEX = 208, FATAL = 209
+  };
+  vtcK_CombineFacesProc();
+  ~vtcK_CombineFacesProc() override;
+
+  void Start(omu_Primitive const* argument) override;
+  void StepDoneHook(modC_Step* step) override;
+  void BackupHook(modC_Step* step) override;
+  void Reset() override;
+  // The steps go with the cancel: highlights cleared, steps forgotten.
+  void CancelHook() override;
+  void HighlightSelections(bool on) override;
+  void ClearHighlights() override;
+
+  void StartPicking();
+  bool CheckSharpEdges(vtcK_VirtualTopoMgr const& m, int sequence);
+  bool CheckTooComplex(vtcK_VirtualTopoMgr const& m);
+  bool ProposeVertices(vtcK_VirtualTopoMgr& m);
+  bool CommitCombine();
+
+  rgnK_PickRegionStep* PickStep() const { return pick_; }
+  modC_YesNoStep* YesNoStep() const { return yesNo_; }
+  bool useValid = true;
+  bool alsoVertices = false;
+  bool proposeFromSmooth = true;
+
+private:
+  // The checks from `first` on (sharp edges, complexity, proposal, meshes
+  // of `meshed`), then the command; each stops at its dialog.
+  enum Check { SHARP_CHECK, COMPLEX_CHECK, PROPOSE_CHECK };
+  void GoOn(vtcK_VirtualTopoMgr& m, Check first, gdy_HitRecordList const& meshed);
+  void Reselect(gdy_HitRecordList const& hits);
+  rgnK_PickRegionStep* pick_ = nullptr;
+  modC_YesNoStep* yesNo_ = nullptr;
+  std::unique_ptr<gdy_HitRecordList> proposed_;
+  gdy_HitRecordList validEntities_, entitiesToIgnore_, sharpEntities_, combinedFaces_;
+};
