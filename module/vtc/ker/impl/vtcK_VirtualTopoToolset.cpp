@@ -3,6 +3,7 @@
 #include "mmgK_ModeFactory.h"
 #include "vtcK_CombineEdgesProc.h"
 #include "vtcK_CombineFacesProc.h"
+#include "vtcK_SoftenEntityProc.h"
 #include "vtcK_ModeFactory.h"
 #include "vtcK_PytModule.h"
 
@@ -16,6 +17,7 @@ vtcK_ModeFactory::~vtcK_ModeFactory() {
 modC_Procedure* vtcK_ModeFactory::MakeProcedure(cow_String const& name) {
   if (name == cow_String("vtcK_CombineEdgesProc")) return new vtcK_CombineEdgesProc;
   if (name == cow_String("vtcK_CombineFacesProc")) return new vtcK_CombineFacesProc;
+  if (name == cow_String("vtcK_SoftenEntityProc")) return new vtcK_SoftenEntityProc;
   return nullptr;
 }
 

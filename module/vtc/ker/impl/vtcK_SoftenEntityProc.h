@@ -1,0 +1,56 @@
+#pragma once
+// vtcK_SoftenEntityProc: the user picks vertices and edges that meshing is
+// to ignore. The soft-entity manager judges the picks; invalid and sharp
+// picks are shown in magenta with a warning, over-complex results warn,
+// the end vertices of picked edges may be ignored too; meshes in the way
+// are deleted; the command is ignoreEntity(entities=pickedEntities).
+#include <memory>
+
+#include "gdy_HitRecordList.h"
+#include "vtcK_VirtualTopoProc.h"
+
+class rgnK_PickRegionStep;
+class vtcK_VirtualTopoMgr;
+
+class vtcK_SoftenEntityProc : public vtcK_VirtualTopoProc {
+public:
+  enum Sequence {
+    PICK = 202, ERROR = 203, VERTICES = 204, DELETE_MESH = 205, SHARP = 206, INVALID = 207, INVALID_SMOOTH = 208,
+    COMPLEX = 209, FATAL = 210
+  };
+  vtcK_SoftenEntityProc();
+  ~vtcK_SoftenEntityProc() override;
+
+  void Start(omu_Primitive const* argument) override;
+  void StepDoneHook(modC_Step* step) override;
+  void BackupHook(modC_Step* step) override;
+  void Reset() override;
+  // The steps go with the cancel: highlights cleared, steps forgotten.
+  void CancelHook() override;
+  void HighlightSelections(bool on) override;
+  void ClearHighlights() override;
+
+  void StartPicking();
+  // False after an error or a warning about invalid picks.
+  bool CheckValid(vtcK_VirtualTopoMgr& m, int sequence);
+  bool CheckSharpEntities(vtcK_VirtualTopoMgr const& m, int sequence);
+  bool CheckTooComplex(vtcK_VirtualTopoMgr const& m);
+  // Asks whether the end vertices go too; false when there are none.
+  bool ProposeVertices(vtcK_VirtualTopoMgr const& m);
+  bool CommitIgnore();
+
+  rgnK_PickRegionStep* PickStep() const { return pick_; }
+  modC_YesNoStep* YesNoStep() const { return yesNo_; }
+
+private:
+  // Too complex, proposal, meshes, then the command; each stops at its
+  // dialog.
+  void GoOn(vtcK_VirtualTopoMgr const& m, bool complexity);
+  void Reselect(gdy_HitRecordList const& hits);
+  rgnK_PickRegionStep* pick_ = nullptr;
+  modC_YesNoStep* yesNo_ = nullptr;
+  std::unique_ptr<gdy_HitRecordList> proposed_;
+  gdy_HitRecordList validEntities_, sharpEntities_, smoothEntities_;
+  bool useValid_ = true;
+  bool alsoVertices_ = false;
+};
