@@ -16,6 +16,7 @@
 #include "gsl_Geometry.h"
 #include "mes_EvaluatedMesh.h"
 #include "mmgK_ModeFactory.h"
+#include "modC_Procedure.h"
 #include "prtF_ImportGeometry.h"
 #include "ptoK_Part.h"
 #include "ptoK_utils.h"
@@ -49,8 +50,15 @@ TEST_F(VtcToolset, HoldsTheModuleTheFactoryAndAReplaceableService) {
   ASSERT_NE(toolset->PytModule(), nullptr);
   EXPECT_EQ(std::string(toolset->PytModule()->Name().Text()), "virtualTopology");
   EXPECT_TRUE(mmgK_GetModeFactories()->IsRegistered("vtc"));
-  for (char const* name : {"", "vtc", "vtcK_Unknown", "sptK_FaceAutoProc"})
+  for (char const* name : {"", "vtc", "vtcK_Unknown", "sptK_FaceAutoProc", "vtcK_combineEdgesProc",
+                           "VTCK_COMBINEFACESPROC", "vtcK_SoftenEntityProc "})
     EXPECT_EQ(mmgK_GetModeFactories()->MakeProcedure("vtc", name), nullptr) << name;
+  // The pick procedures by their names, exactly.
+  for (char const* name : {"vtcK_CombineEdgesProc", "vtcK_CombineFacesProc", "vtcK_SoftenEntityProc"}) {
+    std::unique_ptr<modC_Procedure> made(mmgK_GetModeFactories()->MakeProcedure("vtc", name));
+    ASSERT_NE(made, nullptr) << name;
+    EXPECT_EQ(made->ModeName().Std(), name);
+  }
   EXPECT_NE(toolset->MeshQueryDelete(), nullptr);
 
   int gone = 0;

@@ -1,0 +1,146 @@
+// What the three pick procedures share, driven headless: the refusals at
+// start (nothing shown, an empty assembly, a locked part, a part of one
+// edge) and of picks on locked or dependent instances of an assembly,
+// whose other instance takes the command.
+#include <gtest/gtest.h>
+
+#include <BRepBuilderAPI_MakeEdge.hxx>
+
+#include "asoF_Utils.h"
+#include "gml_InstanceGC.h"
+#include "psl_PickStep.h"
+#include "ptoK_utils.h"
+#include "vtc_Fixtures.h"
+#include "vtc_ProcFixture.h"
+
+namespace {
+
+::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new tst_InterpreterEnvironment);
+
+struct Mode {
+  char const* name;
+  int fatal;
+};
+Mode const modes[] = {{"vtcK_CombineEdgesProc", 208}, {"vtcK_CombineFacesProc", 209}, {"vtcK_SoftenEntityProc", 210}};
+
+class VtcBaseProcedure : public vtc::ProcFixture {
+protected:
+  // Every mode refuses to start with the text, and ends when it is closed.
+  void ExpectRefusedAtStart(std::string const& text) {
+    for (Mode const& m : modes) {
+      SCOPED_TRACE(m.name);
+      modC_Driver& d = Start(m.name);
+      EXPECT_EQ(Sequence(), m.fatal);
+      EXPECT_EQ(Message(), text);
+      d.Done();
+      EXPECT_TRUE(d.IsEnded());
+    }
+  }
+  void ShowAssembly() {
+    auto source = bas_CurrentAssemblySource("Model-1");
+    command_.reset(new gcu_GeomCommandObj(
+        nullptr, omu_Shortcut(omu_SimpleTermShortcutImpl("mdb.models['Model-1'].rootAssembly")), "a"));
+    command_->SetPrimaryObjectSource(source);
+    scene_.SetCommandObject(command_.get());
+    scene_.SetPrimaryObjectSource(source);
+  }
+  // Instances of the part, the first `locked` locked in the bit.
+  void Instance(std::vector<char const*> const& names, int lockBit = -1) {
+    bas_Mdb mdb = bas_Basis::Fetch();
+    {
+      bas_WorkingScope scope(mdb);
+      ftr_PrimaryObject& assembly = mdb.GetModel("Model-1")->GetRootAssembly();
+      ptoK_PartRepository const& repo = ptoK_ConstGetPartRepos(mdb, "Model-1");
+      for (char const* name : names)
+        ASSERT_NE(asoF_Utils::CreateInstance(assembly.GetFeatureList(), name, "Model-1", repo.ConstGet("Block"), repo,
+                                             gsl_Matrix(), false, true, false),
+                  nullptr);
+      if (lockBit >= 0) assembly.GetFeatureList().Lock(assembly.GetFeatureList().GetId(names[0]), lockBit);
+    }
+    bas_Basis::Replace(mdb);
+  }
+  static int InstanceId(char const* name) {
+    return bas_Basis::Current().ConstGetModel("Model-1")->ConstGetRootAssembly().ConstGetFeatureList().GetId(name);
+  }
+  static gdy_CompositeHitSet EdgesOf(int instance, std::vector<At> const& at) {
+    gdy_CompositeHitSet hits;
+    for (At const& a : at)
+      hits.AddHit(gdy_CompositeHitCTX(gdy_BIT_VECTOR, gdy_COMPOSITE_HITREC, gdy_EDGE_HIT, gdy_NO_SIDE, instance),
+                  Number(gml_EdgeKind, a.x, a.y, a.z));
+    return hits;
+  }
+};
+
+TEST_F(VtcBaseProcedure, NothingShownIsRefused) {
+  gcu_SetCurrentScene(&scene_);
+  ExpectRefusedAtStart("This function requires a part to be displayed\nin the current viewport.");
+}
+
+TEST_F(VtcBaseProcedure, APartOfOneEdgeIsRefused) {
+  Load(BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0)).Edge());
+  ExpectRefusedAtStart("No geometric entities to convert to virtual.");
+}
+
+TEST_F(VtcBaseProcedure, ALockedPartIsRefused) {
+  Load(vtc::NotchedPlate());
+  bas_Mdb mdb = bas_Basis::Fetch();
+  {
+    bas_WorkingScope scope(mdb);
+    mdb.GetModel("Model-1")->GetPart("Block")->GetFeatureList().Lock(ftr_OWNER_ID, 0);
+  }
+  bas_Basis::Replace(mdb);
+  ExpectRefusedAtStart(psl_Errors::PartIsLocked().Std());
+}
+
+TEST_F(VtcBaseProcedure, AnEmptyAssemblyIsRefused) {
+  Load(vtc::NotchedPlate());
+  ShowAssembly();
+  ExpectRefusedAtStart(
+      "The assembly does not contain any part instances.\n\nYou must instance at least one part into the\nassembly "
+      "before you can access this function.");
+}
+
+// Picks on a locked or dependent instance are refused; the other instance
+// takes the command, sent through the assembly.
+TEST_F(VtcBaseProcedure, PicksOnInstancesThatCannotChangeAreRefused) {
+  struct Case {
+    int bit;
+    std::string text;
+    char const* names[2];
+  };
+  std::vector<Case> const cases = {
+      {0, "Some of the selected regions belong to a locked part instance.", {"L-1", "L-2"}},
+      {2, Text("vtcK_Part_LW") + "\n" + Text("vtcK_Part_LW2"), {"D-1", "D-2"}},
+  };
+  Load(vtc::NotchedPlate());
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.bit);
+    ASSERT_NO_FATAL_FAILURE(Instance({c.names[0], c.names[1]}, c.bit));
+    ShowAssembly();
+    Forget();
+    modC_Driver& d = Start("vtcK_CombineEdgesProc");
+    ASSERT_EQ(Sequence(), 202);
+    d.Pick(EdgesOf(InstanceId(c.names[0]), {E(0.5, 1), E(1.02, 1)}));
+    EXPECT_EQ(Sequence(), 203);
+    EXPECT_EQ(Message(), c.text);
+    d.Done();
+    ASSERT_EQ(Sequence(), 202);
+    EXPECT_EQ(Calls("ignoreEntity"), 0);
+    d.Pick(EdgesOf(InstanceId(c.names[1]), {E(0.5, 1), E(1.02, 1)}));
+    EXPECT_EQ(Message(), "");
+    EXPECT_EQ(Sequence(), 202);
+    EXPECT_EQ(Calls("ignoreEntity"), 1);
+    EXPECT_EQ(LastSent(), "a.ignoreEntity(entities=pickedEntities)");
+    d.Cancel();
+  }
+}
+
+// Every instance dependent: refused at start with the two lines.
+TEST_F(VtcBaseProcedure, AllDependentInstancesAreRefused) {
+  Load(vtc::NotchedPlate());
+  ASSERT_NO_FATAL_FAILURE(Instance({"I-1"}, 2));
+  ShowAssembly();
+  ExpectRefusedAtStart(Text("vtcK_Part_LW") + "\n" + Text("vtcK_Part_LW2"));
+}
+
+}  // namespace
