@@ -65,6 +65,7 @@ struct psl_Errors {
   static atr_String AssemblyIsEmpty();
   static atr_String PartHasInitialStateField();
   static atr_String SomeInstancesHaveInitialStateField();
+  static atr_String AllInstancesHaveInitialStateField();
   static atr_String PartIsInvalid();
   static atr_String InstanceIsInvalid();
 };

@@ -111,6 +111,7 @@ TEST_F(VtcBaseProcedure, PicksOnInstancesThatCannotChangeAreRefused) {
   std::vector<Case> const cases = {
       {0, "Some of the selected regions belong to a locked part instance.", {"L-1", "L-2"}},
       {2, Text("vtcK_Part_LW") + "\n" + Text("vtcK_Part_LW2"), {"D-1", "D-2"}},
+      {3, psl_Errors::SomeInstancesHaveInitialStateField().Std(), {"S-1", "S-2"}},
   };
   Load(vtc::NotchedPlate());
   for (Case const& c : cases) {
@@ -135,12 +136,27 @@ TEST_F(VtcBaseProcedure, PicksOnInstancesThatCannotChangeAreRefused) {
   }
 }
 
-// Every instance dependent: refused at start with the two lines.
-TEST_F(VtcBaseProcedure, AllDependentInstancesAreRefused) {
+// Every instance dependent, locked or with an initial state: refused at
+// start, whatever the mode.
+struct AllInstances {
+  int bit;
+  std::string text;
+};
+
+class VtcAllInstances : public VtcBaseProcedure, public ::testing::WithParamInterface<AllInstances> {};
+
+TEST_P(VtcAllInstances, AreRefusedAtStart) {
   Load(vtc::NotchedPlate());
-  ASSERT_NO_FATAL_FAILURE(Instance({"I-1"}, 2));
+  ASSERT_NO_FATAL_FAILURE(Instance({"I-1"}, GetParam().bit));
   ShowAssembly();
-  ExpectRefusedAtStart(Text("vtcK_Part_LW") + "\n" + Text("vtcK_Part_LW2"));
+  ExpectRefusedAtStart(GetParam().text);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    LockBits, VtcAllInstances,
+    ::testing::Values(AllInstances{2, vtcK_LabelMap::Text("vtcK_Part_LW").Std() + "\n" +
+                                          vtcK_LabelMap::Text("vtcK_Part_LW2").Std()},
+                      AllInstances{0, "All part instances in the assembly are locked."},
+                      AllInstances{3, psl_Errors::AllInstancesHaveInitialStateField().Std()}));
 
 }  // namespace

@@ -220,7 +220,7 @@ bool vtcK_VirtualTopoProc::CheckPrerequisites(int sequence) {
     return refuse(assembly ? atr_Translate("All part instances in the assembly are locked.")
                            : psl_Errors::PartIsLocked());
   if (assembly && every([&](int id) { return list->IsLocked(id, kInitialStateBit); }))
-    return refuse(atr_Translate("All part instances in the assembly have an initial state field."));
+    return refuse(psl_Errors::AllInstancesHaveInitialStateField());
   if (!assembly) {
     // An instance of this part in the current model with an initial state.
     auto const* part = dynamic_cast<ptoK_Part const*>(primary);
