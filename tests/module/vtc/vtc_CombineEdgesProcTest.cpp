@@ -54,18 +54,6 @@ protected:
     }
     return out;
   }
-  // After a command: one soften feature more, and a new pick offered.
-  void ExpectCommitted(int features) {
-    EXPECT_EQ(Calls("ignoreEntity"), 1);
-    EXPECT_EQ(SoftenFeatures(), features);
-    EXPECT_EQ(Sequence(), 202);
-    EXPECT_EQ(driver_->StepKind(), modC_PICK_STEP);
-    EXPECT_TRUE(driver_->IsRunning());
-  }
-  void ExpectNothingSent() {
-    EXPECT_EQ(Calls("ignoreEntity"), 0);
-    EXPECT_EQ(SoftenFeatures(), 0);
-  }
 };
 
 TEST_F(VtcCombineEdges, TwoCollinearEdgesBecomeOneAndThePickStartsAgain) {
@@ -184,27 +172,8 @@ TEST_F(VtcCombineEdges, NothingLeftAfterSkippingSharpVerticesIsAnError) {
 }
 
 TEST_F(VtcCombineEdges, BackingUpFromAWarningRestoresTheSelection) {
-  for (std::vector<At> const& picks :
-       {std::vector<At>{E(0.5, 1), E(1.02, 1), E(1, 0)}, std::vector<At>{E(0.5, 1), E(1.02, 1), E(1.5, 1), E(2, 0.6)}}) {
-    modC_Driver& d = Start("vtcK_CombineEdgesProc");
-    Pick(picks);
-    ASSERT_TRUE(Sequence() == 207 || Sequence() == 205);
-    ClearHighlightHistory();
-    ASSERT_TRUE(d.Backup());
-    EXPECT_EQ(Sequence(), 202);
-    // The pick step holds the first picks again, highlighted.
-    auto* proc = dynamic_cast<vtcK_CombineEdgesProc*>(d.Procedure());
-    ASSERT_NE(proc, nullptr);
-    modC_PickStep* step = proc->PickStep()->EntityPickStep();
-    EXPECT_EQ(step->HitCount(), int(picks.size()));
-    for (At const& a : picks) EXPECT_TRUE(step->ConstPickHitSet()->Contains(a.hitKind, ftr_OWNER_ID, Hit(a).second));
-    EXPECT_TRUE(step->IsHighlighted());
-    // Confirming it runs the same checks again.
-    d.Done();
-    EXPECT_TRUE(Sequence() == 207 || Sequence() == 205);
-    d.Cancel();
-    ExpectNothingSent();
-  }
+  ExpectBackupRestores("vtcK_CombineEdgesProc", {E(0.5, 1), E(1.02, 1), E(1, 0)}, 207);
+  ExpectBackupRestores("vtcK_CombineEdgesProc", {E(0.5, 1), E(1.02, 1), E(1.5, 1), E(2, 0.6)}, 205);
 }
 
 TEST_F(VtcCombineEdges, MeshedEdgesAskBeforeTheMeshGoes) {

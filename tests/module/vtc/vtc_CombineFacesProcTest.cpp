@@ -33,16 +33,6 @@ protected:
     }
     return out;
   }
-  void ExpectCommitted(int features) {
-    EXPECT_EQ(Calls("ignoreEntity"), 1);
-    EXPECT_EQ(SoftenFeatures(), features);
-    EXPECT_EQ(Sequence(), 202);
-    EXPECT_EQ(driver_->StepKind(), modC_PICK_STEP);
-  }
-  void ExpectNothingSent() {
-    EXPECT_EQ(Calls("ignoreEntity"), 0);
-    EXPECT_EQ(SoftenFeatures(), 0);
-  }
   static std::vector<At> Strip(int n) {
     std::vector<At> faces;
     for (int k = 0; k < n; ++k) faces.push_back(F(k + 0.5, 0.5));
@@ -118,11 +108,7 @@ TEST_F(VtcCombineFaces, RowsOfSquaresCombineWithOrWithoutTheirSideVertices) {
         vertices.push_back(V(k, 0));
         vertices.push_back(V(k, 1));
       }
-      auto magenta = Highlighted(2);
-      std::sort(magenta.begin(), magenta.end());
-      auto expected = HitsOf(vertices);
-      std::sort(expected.begin(), expected.end());
-      EXPECT_EQ(magenta, expected);
+      ExpectMagenta(vertices);
       d.Press(yes ? 0 : 1);
       ExpectCommitted(1);
       auto const faces = CombinedFaces();
@@ -249,21 +235,7 @@ TEST_F(VtcCombineFaces, BackingUpRestoresTheSelection) {
   for (Case const& c : cases) {
     SCOPED_TRACE(c.sequence);
     Load(c.shape);
-    modC_Driver& d = Start("vtcK_CombineFacesProc");
-    Pick(c.picks);
-    ASSERT_EQ(Sequence(), c.sequence);
-    ASSERT_TRUE(d.Backup());
-    EXPECT_EQ(Sequence(), 202);
-    auto* proc = dynamic_cast<vtcK_CombineFacesProc*>(d.Procedure());
-    ASSERT_NE(proc, nullptr);
-    modC_PickStep* step = proc->PickStep()->EntityPickStep();
-    EXPECT_EQ(step->HitCount(), int(c.picks.size()));
-    for (At const& a : c.picks) EXPECT_TRUE(step->ConstPickHitSet()->Contains(a.hitKind, ftr_OWNER_ID, Hit(a).second));
-    EXPECT_TRUE(step->IsHighlighted());
-    d.Done();
-    EXPECT_EQ(Sequence(), c.sequence);
-    d.Cancel();
-    ExpectNothingSent();
+    ExpectBackupRestores("vtcK_CombineFacesProc", c.picks, c.sequence);
   }
 }
 

@@ -85,24 +85,7 @@ protected:
     return n - 1;
   }
   // Free tetrahedra in every cell, elements about `size` long.
-  static void FreeTets(double size) {
-    bas_Mdb mdb = bas_Basis::Fetch();
-    {
-      bas_WorkingScope scope(mdb);
-      ftr_PrimaryObject* part = mdb.GetModel("Model-1")->GetPart("Block");
-      gml_GeometricModel const* gm = brp_GetGMForChange(part->GetFeatureList().EvaluatedRep(), ftr_OWNER_ID);
-      ASSERT_NE(gm, nullptr);
-      mgr_MGController::ComponentList changed;
-      for (int i = 1; i <= gm->NumberOfCells(); ++i) {
-        gml_SetMeshControlData(gm->GetCell(i), cax_MeshControls(5, 1, 0, 0, 0.0));
-        changed.push_back(gm->GetCell(i));
-      }
-      mgr_MGController::CellList cellsChanged;
-      mgr_GetMGProxy(const_cast<gml_GeometricModel*>(gm))->Controller().UpdateUserGraph(changed, cellsChanged);
-      dns_SetPartSeeds(const_cast<gml_GeometricModel*>(gm), size);
-    }
-    bas_Basis::Replace(mdb);
-  }
+  static void FreeTets(double size) { ASSERT_TRUE(vtc::FreeTetControls("Block", size)); }
   std::string path_;
 };
 

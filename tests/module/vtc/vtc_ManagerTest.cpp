@@ -28,19 +28,7 @@
 namespace {
 
 using vtc::PartFixture;
-
-// An n x 1 plate in z = 0 cut into n unit strips at x = 1 .. n-1.
-TopoDS_Shape StripPlate(int n) {
-  TopoDS_Face plate = BRepBuilderAPI_MakeFace(gp_Pln(), 0.0, double(n), 0.0, 1.0).Face();
-  BRepAlgoAPI_Splitter split;
-  TopTools_ListOfShape args, tools;
-  args.Append(plate);
-  for (int k = 1; k < n; ++k) tools.Append(BRepBuilderAPI_MakeEdge(gp_Pnt(k, 0, 0), gp_Pnt(k, 1, 0)).Edge());
-  split.SetArguments(args);
-  split.SetTools(tools);
-  split.Build();
-  return split.Shape();
-}
+using vtc::StripPlate;
 
 // A 2 x 1 plate whose bottom side is two edges meeting at (1, 0), a vertex
 // no other edge meets.

@@ -10,7 +10,13 @@
 #include <map>
 #include <vector>
 
+#include "bas_Mdb.h"
 #include "bme_Mesh.h"
+#include "cax_MeshControls.h"
+#include "dns_Density.h"
+#include "ftr_EvaluatedModels.h"
+#include "gml_GeometricModel.h"
+#include "mgr_MGProxy.h"
 
 namespace vtc {
 
@@ -56,6 +62,28 @@ inline std::vector<std::array<gp_Pnt, 3>> BoundaryTriangles(bme_Mesh const& mesh
 
 inline double TriangleArea(std::array<gp_Pnt, 3> const& t) {
   return 0.5 * gp_Vec(t[0], t[1]).Crossed(gp_Vec(t[0], t[2])).Magnitude();
+}
+
+// Free tetrahedra in every cell of the part of Model-1, elements about
+// `size` long; false when the part shows no model.
+inline bool FreeTetControls(char const* partName, double size) {
+  bas_Mdb mdb = bas_Basis::Fetch();
+  {
+    bas_WorkingScope scope(mdb);
+    ftr_PrimaryObject* part = mdb.GetModel("Model-1")->GetPart(partName);
+    gml_GeometricModel const* gm = brp_GetGMForChange(part->GetFeatureList().EvaluatedRep(), ftr_OWNER_ID);
+    if (!gm) return false;
+    mgr_MGController::ComponentList changed;
+    for (int i = 1; i <= gm->NumberOfCells(); ++i) {
+      gml_SetMeshControlData(gm->GetCell(i), cax_MeshControls(5, 1, 0, 0, 0.0));
+      changed.push_back(gm->GetCell(i));
+    }
+    mgr_MGController::CellList cellsChanged;
+    mgr_GetMGProxy(const_cast<gml_GeometricModel*>(gm))->Controller().UpdateUserGraph(changed, cellsChanged);
+    dns_SetPartSeeds(const_cast<gml_GeometricModel*>(gm), size);
+  }
+  bas_Basis::Replace(mdb);
+  return true;
 }
 
 // What the top (z = 1) of the block's mesh shows.

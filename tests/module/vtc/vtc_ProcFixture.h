@@ -8,15 +8,13 @@
 
 #include <BRepTools.hxx>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "bas_Mdb.h"
-#include "cax_MeshControls.h"
-#include "dns_Density.h"
-#include "mgr_MGProxy.h"
 #include "brp_HitRecord.h"
 #include "cmdC_WIP.h"
 #include "cmdK_CommandDeliveryRole.h"
@@ -40,6 +38,7 @@
 #include "vtcF_SoftenGeomFtr.h"
 #include "vtcK_LabelMap.h"
 #include "vtcK_VirtualTopoProc.h"
+#include "vtc_MeshChecks.h"
 #include "vtp_SoftTopology.h"
 
 namespace vtc {
@@ -127,32 +126,9 @@ public:
     for (std::string const& s : Sent()) n += s.find(std::string(".") + method + "(") != std::string::npos;
     return n;
   }
-  // Free meshes of about `size`: tetrahedra in every cell of a solid,
-  // triangles on every face of a sheet; then p.generateMesh().
+  // Free tetrahedra of about `size` in every cell; then p.generateMesh().
   static void FreeMesh(double size) {
-    bas_Mdb mdb = bas_Basis::Fetch();
-    {
-      bas_WorkingScope scope(mdb);
-      ftr_PrimaryObject* part = mdb.GetModel("Model-1")->GetPart("Block");
-      gml_GeometricModel const* gm = brp_GetGMForChange(part->GetFeatureList().EvaluatedRep(), ftr_OWNER_ID);
-      ASSERT_NE(gm, nullptr);
-      mgr_MGController::ComponentList changed;
-      if (gm->NumberOfCells() > 0) {
-        for (int i = 1; i <= gm->NumberOfCells(); ++i) {
-          gml_SetMeshControlData(gm->GetCell(i), cax_MeshControls(5, 1, 0, 0, 0.0));
-          changed.push_back(gm->GetCell(i));
-        }
-      } else {
-        for (int i = 1; i <= gm->NumberOfFaces(); ++i) {
-          gml_SetMeshControlData(gm->GetFace(i), cax_MeshControls(3, 1, 0, 0, 0.0));
-          changed.push_back(gm->GetFace(i));
-        }
-      }
-      mgr_MGController::CellList cellsChanged;
-      mgr_GetMGProxy(const_cast<gml_GeometricModel*>(gm))->Controller().UpdateUserGraph(changed, cellsChanged);
-      dns_SetPartSeeds(const_cast<gml_GeometricModel*>(gm), size);
-    }
-    bas_Basis::Replace(mdb);
+    ASSERT_TRUE(FreeTetControls("Block", size));
     ASSERT_TRUE(Run("p.generateMesh()\n"));
     ASSERT_TRUE(Meshed());
   }
@@ -225,6 +201,46 @@ public:
   static std::pair<int, int> Hit(At const& a) {
     int kind = a.hitKind == gdy_EDGE_HIT ? gml_EdgeKind : a.hitKind == gdy_FACE_HIT ? gml_FaceKind : gml_VertexKind;
     return {a.hitKind, Number(kind, a.x, a.y, a.z)};
+  }
+
+  // After a command: one ignoreEntity sent, the features, a new pick.
+  void ExpectCommitted(int features) {
+    EXPECT_EQ(Calls("ignoreEntity"), 1);
+    EXPECT_EQ(SoftenFeatures(), features);
+    EXPECT_EQ(Sequence(), 202);
+    EXPECT_EQ(driver_->StepKind(), modC_PICK_STEP);
+    EXPECT_TRUE(driver_->IsRunning());
+  }
+  void ExpectNothingSent() {
+    EXPECT_EQ(Calls("ignoreEntity"), 0);
+    EXPECT_EQ(SoftenFeatures(), 0);
+  }
+  // Picks that stop at `sequence`; backing up from it puts the picks back
+  // in the pick step, highlighted, and confirming them stops there again.
+  void ExpectBackupRestores(char const* mode, std::vector<At> const& picks, int sequence) {
+    modC_Driver& d = Start(mode);
+    Pick(picks);
+    ASSERT_EQ(Sequence(), sequence);
+    ASSERT_TRUE(d.Backup());
+    EXPECT_EQ(Sequence(), 202);
+    auto* proc = dynamic_cast<vtcK_VirtualTopoProc*>(d.Procedure());
+    ASSERT_TRUE(proc && proc->PickStep());
+    modC_PickStep* step = proc->PickStep()->EntityPickStep();
+    EXPECT_EQ(step->HitCount(), int(picks.size()));
+    for (At const& a : picks) EXPECT_TRUE(step->ConstPickHitSet()->Contains(a.hitKind, ftr_OWNER_ID, Hit(a).second));
+    EXPECT_TRUE(step->IsHighlighted());
+    d.Done();
+    EXPECT_EQ(Sequence(), sequence);
+    d.Cancel();
+    ExpectNothingSent();
+  }
+  // The magenta highlights are those of the entities, in any order.
+  void ExpectMagenta(std::vector<At> const& at) {
+    auto magenta = Highlighted(2);
+    std::sort(magenta.begin(), magenta.end());
+    auto expected = HitsOf(at);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(magenta, expected);
   }
 
   gdy_Scene scene_;

@@ -32,16 +32,6 @@ TopoDS_Shape PlateWithHangingEdge() {
 
 class VtcSoftenEntity : public vtc::ProcFixture {
 protected:
-  void ExpectCommitted(int features) {
-    EXPECT_EQ(Calls("ignoreEntity"), 1);
-    EXPECT_EQ(SoftenFeatures(), features);
-    EXPECT_EQ(Sequence(), 202);
-    EXPECT_EQ(driver_->StepKind(), modC_PICK_STEP);
-  }
-  void ExpectNothingSent() {
-    EXPECT_EQ(Calls("ignoreEntity"), 0);
-    EXPECT_EQ(SoftenFeatures(), 0);
-  }
   static std::vector<At> Splits(int n) {
     std::vector<At> edges;
     for (int k = 1; k < n; ++k) edges.push_back(E(k, 0.5));
@@ -68,11 +58,7 @@ TEST_F(VtcSoftenEntity, SplitsAreIgnoredWithOrWithoutTheirEndVertices) {
         vertices.push_back(V(k, 0));
         vertices.push_back(V(k, 1));
       }
-      auto magenta = Highlighted(2);
-      std::sort(magenta.begin(), magenta.end());
-      auto expected = HitsOf(vertices);
-      std::sort(expected.begin(), expected.end());
-      EXPECT_EQ(magenta, expected);
+      ExpectMagenta(vertices);
       d.Press(yes ? 0 : 1);
       ExpectCommitted(1);
       std::vector<std::string> const sent = Sent();
@@ -143,11 +129,7 @@ TEST_F(VtcSoftenEntity, RefusedPicksShowTheirErrorAndPickAgain) {
     ASSERT_EQ(Sequence(), c.firstSequence);
     if (c.firstSequence == 206) {
       EXPECT_EQ(Message(), Text("vtcK_RemoveEntitiesAtSharpAngles"));
-      auto magenta = Highlighted(2);
-      std::sort(magenta.begin(), magenta.end());
-      auto expected = HitsOf(c.picks);
-      std::sort(expected.begin(), expected.end());
-      EXPECT_EQ(magenta, expected);
+      ExpectMagenta(c.picks);
       d.Yes();
     }
     EXPECT_EQ(Sequence(), 203);
@@ -240,21 +222,7 @@ TEST_F(VtcSoftenEntity, BackingUpRestoresTheSelection) {
   for (Case const& c : cases) {
     SCOPED_TRACE(c.sequence);
     Load(c.shape);
-    modC_Driver& d = Start("vtcK_SoftenEntityProc");
-    Pick(c.picks);
-    ASSERT_EQ(Sequence(), c.sequence);
-    ASSERT_TRUE(d.Backup());
-    EXPECT_EQ(Sequence(), 202);
-    auto* proc = dynamic_cast<vtcK_SoftenEntityProc*>(d.Procedure());
-    ASSERT_NE(proc, nullptr);
-    modC_PickStep* step = proc->PickStep()->EntityPickStep();
-    EXPECT_EQ(step->HitCount(), int(c.picks.size()));
-    for (At const& a : c.picks) EXPECT_TRUE(step->ConstPickHitSet()->Contains(a.hitKind, ftr_OWNER_ID, Hit(a).second));
-    EXPECT_TRUE(step->IsHighlighted());
-    d.Done();
-    EXPECT_EQ(Sequence(), c.sequence);
-    d.Cancel();
-    ExpectNothingSent();
+    ExpectBackupRestores("vtcK_SoftenEntityProc", c.picks, c.sequence);
   }
 }
 

@@ -1,18 +1,8 @@
 #include "vtcK_CombineEdgesProc.h"
 
-#include <new>
-
-#include "atr_Translate.h"
-#include "gdy_Scene.h"
-#include "gcu_GeomCommandObj.h"
-#include "nex_Exception.h"
 #include "rgnK_PickRegionStep.h"
 #include "vtcK_LabelMap.h"
 #include "vtcK_VirtualTopoMgr.h"
-
-namespace {
-constexpr unsigned kMaxChildFaces = 50;
-}
 
 vtcK_CombineEdgesProc::vtcK_CombineEdgesProc() { SetModeName("vtcK_CombineEdgesProc"); }
 
@@ -30,34 +20,7 @@ void vtcK_CombineEdgesProc::StartPicking() {
   Reset();
   validEntities_.Clear();
   sharpChecked_ = true;
-  pick_ = new rgnK_PickRegionStep(this, "selectPickStep", PICK, 5, gcu_GetCurrentScene(true), true, false, false);
-  pick_->EntityPickStep()->AllowKind(gdy_EDGE_HIT);
-  pick_->EntityPickStep()->AddPickFlags(modC_PICK_EDGES);
-  pick_->setPrompt(atr_Translate("Select the edges to combine"));
-  ExecuteStep(pick_, true, true);
-}
-
-void vtcK_CombineEdgesProc::Reset() {
-  if (pick_) {
-    ClearHighlights();
-    RefreshScene();
-  }
-  pick_ = nullptr;
-  vtcK_VirtualTopoProc::Reset();
-}
-
-void vtcK_CombineEdgesProc::CancelHook() {
-  ClearHighlights();
-  pick_ = nullptr;
-}
-
-void vtcK_CombineEdgesProc::HighlightSelections(bool on) {
-  if (pick_) pick_->EntityPickStep()->Highlight(on, true);
-}
-
-void vtcK_CombineEdgesProc::ClearHighlights() {
-  if (pick_) pick_->EntityPickStep()->ClearHighlights();
-  vtcK_VirtualTopoProc::ClearHighlights();
+  StartPickStep({gdy_EDGE_HIT}, modC_PICK_EDGES, "Select the edges to combine");
 }
 
 bool vtcK_CombineEdgesProc::CheckSharpVertices(vtcK_VirtualTopoMgr const& m, int sequence) {
@@ -81,20 +44,8 @@ void vtcK_CombineEdgesProc::TakeFrom(vtcK_VirtualTopoMgr const& m) {
 
 bool vtcK_CombineEdgesProc::CommitCombine() {
   if (!pick_ || pick_->GetSelections().IsEmpty()) return true;
-  pick_->EntityPickStep()->SetPicks(gdy_CompositeHitSet());
-  pick_->AddPrevSelections(ToHitSet(joinVertices_));
-  pick_->CreateGeometrySequences();
-  atr_String message;
-  try {
-    Command().SendPickedEntities(*pick_);
-    Command().IgnoreEntity();
-  } catch (nex_OutOfMemoryException const&) {
-    throw;
-  } catch (std::bad_alloc const&) {
-    nex_OutOfMemoryException(0).Throw("module/vtc/ker/impl/vtcK_CombineEdgesProc", __LINE__);
-  } catch (...) {
-    message = vtcK_LabelMap::Text("vtcK_FailedToCreateSoftFtr");
-  }
+  Reselect(joinVertices_);
+  atr_String const message = SendIgnore("module/vtc/ker/impl/vtcK_CombineEdgesProc", nullptr);
   if (message.IsEmpty()) return true;
   ShowError(message, FATAL, true);
   return false;
@@ -108,15 +59,9 @@ void vtcK_CombineEdgesProc::StepDoneHook(modC_Step* step) {
   ftr_PrimaryObject* primary = GetPrimaryObject();
   switch (step->StepId()) {
     case PICK: {
-      if (!pick_ || pick_->GetSelections().IsEmpty()) {
-        EndMode();
-        return;
-      }
-      SaveSelections(*pick_);
       gdy_HitRecordList selections;
-      CopyHits(pick_->GetSelections(), selections);
-      if (CheckLockedInstances(selections, ERROR)) return;
-      vtcK_VirtualTopoMgr m(primary, selections, kMaxChildFaces);
+      if (!TakePicks(selections, ERROR)) return;
+      vtcK_VirtualTopoMgr m(primary, selections, maxChildFaces);
       if (selections.Length() == 1) {
         ShowError(vtcK_LabelMap::Text("vtcK_OneEdgeSelected"), ERROR);
         return;
@@ -156,7 +101,7 @@ void vtcK_CombineEdgesProc::StepDoneHook(modC_Step* step) {
       CopyHits(pick_->GetSelections(), selections);
       DeleteMeshAroundEntities(selections);
       // The sharp vertices stay as the warning's answer left them.
-      vtcK_VirtualTopoMgr m(primary, validEntities_, kMaxChildFaces);
+      vtcK_VirtualTopoMgr m(primary, validEntities_, maxChildFaces);
       m.ClassifyEdgesToCombine(sharpChecked_);
       TakeFrom(m);
       CommitAndGoOn();
@@ -173,13 +118,13 @@ void vtcK_CombineEdgesProc::StepDoneHook(modC_Step* step) {
         }
         gdy_HitRecordList joined;
         CopyHits(joinedEdges_, joined);
-        vtcK_VirtualTopoMgr m(primary, joined, kMaxChildFaces);
+        vtcK_VirtualTopoMgr m(primary, joined, maxChildFaces);
         m.ClassifyEdgesToCombine(false);
         TakeFrom(m);
         if (CheckMeshAroundEntities(joined, DELETE_MESH)) return;
         CommitAndGoOn();
       } else {
-        vtcK_VirtualTopoMgr m(primary, validEntities_, kMaxChildFaces);
+        vtcK_VirtualTopoMgr m(primary, validEntities_, maxChildFaces);
         m.ClassifyEdgesToCombine(false);
         if (CheckMeshAroundEntities(validEntities_, DELETE_MESH)) return;
         joinVertices_.Clear();
@@ -194,13 +139,11 @@ void vtcK_CombineEdgesProc::StepDoneHook(modC_Step* step) {
         StartPicking();
         return;
       }
-      pick_->EntityPickStep()->SetPicks(gdy_CompositeHitSet());
-      pick_->AddPrevSelections(ToHitSet(validEntities_));
-      pick_->CreateGeometrySequences();
+      Reselect(validEntities_);
       ClearHighlights();
       HighlightHits(validEntities_, 1);
       RefreshScene();
-      vtcK_VirtualTopoMgr m(primary, validEntities_, kMaxChildFaces);
+      vtcK_VirtualTopoMgr m(primary, validEntities_, maxChildFaces);
       m.ClassifyEdgesToCombine(true);
       if (CheckSharpVertices(m, SHARP)) return;
       if (CheckMeshAroundEntities(validEntities_, DELETE_MESH)) return;

@@ -7,7 +7,6 @@
 #include "gdy_HitRecordList.h"
 #include "vtcK_VirtualTopoProc.h"
 
-class rgnK_PickRegionStep;
 class vtcK_VirtualTopoMgr;
 
 class vtcK_CombineEdgesProc : public vtcK_VirtualTopoProc {
@@ -21,11 +20,6 @@ public:
   void Start(omu_Primitive const* argument) override;
   void StepDoneHook(modC_Step* step) override;
   void BackupHook(modC_Step* step) override;
-  void Reset() override;
-  // The steps go with the cancel: highlights cleared, steps forgotten.
-  void CancelHook() override;
-  void HighlightSelections(bool on) override;
-  void ClearHighlights() override;
 
   void StartPicking();
   // Shows the sharp join vertices with a warning; false when there are none.
@@ -34,12 +28,9 @@ public:
   // fatal error.
   bool CommitCombine();
 
-  rgnK_PickRegionStep* PickStep() const { return pick_; }
-
 private:
   void TakeFrom(vtcK_VirtualTopoMgr const& m);
   void CommitAndGoOn();
-  rgnK_PickRegionStep* pick_ = nullptr;
   // False once the sharp-vertex warning was answered: its answer decides.
   bool sharpChecked_ = true;
   gdy_HitRecordList validEntities_, joinVertices_, sharpEntities_, joinedEdges_;

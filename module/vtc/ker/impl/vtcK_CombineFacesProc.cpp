@@ -1,20 +1,8 @@
 #include "vtcK_CombineFacesProc.h"
 
-#include <new>
-
-#include "atr_Translate.h"
-#include "gcu_GeomCommandObj.h"
-#include "gdy_Scene.h"
-#include "nex_Exception.h"
-#include "omi_Singleton.h"
 #include "rgnK_PickRegionStep.h"
 #include "vtcK_LabelMap.h"
 #include "vtcK_VirtualTopoMgr.h"
-#include "vtp_Builders.h"
-
-namespace {
-constexpr unsigned kMaxChildFaces = 50;
-}
 
 vtcK_CombineFacesProc::vtcK_CombineFacesProc() { SetModeName("vtcK_CombineFacesProc"); }
 
@@ -33,36 +21,7 @@ void vtcK_CombineFacesProc::StartPicking() {
   entitiesToIgnore_.Clear();
   useValid = true;
   alsoVertices = false;
-  pick_ = new rgnK_PickRegionStep(this, "selectPickStep", PICK, 5, gcu_GetCurrentScene(true), true, false, false);
-  pick_->EntityPickStep()->AllowKind(gdy_FACE_HIT);
-  pick_->EntityPickStep()->AddPickFlags(modC_PICK_FACES);
-  pick_->setPrompt(atr_Translate("Select the faces to combine"));
-  ExecuteStep(pick_, true, true);
-}
-
-void vtcK_CombineFacesProc::Reset() {
-  if (pick_) {
-    ClearHighlights();
-    RefreshScene();
-  }
-  pick_ = nullptr;
-  yesNo_ = nullptr;
-  vtcK_VirtualTopoProc::Reset();
-}
-
-void vtcK_CombineFacesProc::CancelHook() {
-  ClearHighlights();
-  pick_ = nullptr;
-  yesNo_ = nullptr;
-}
-
-void vtcK_CombineFacesProc::HighlightSelections(bool on) {
-  if (pick_) pick_->EntityPickStep()->Highlight(on, true);
-}
-
-void vtcK_CombineFacesProc::ClearHighlights() {
-  if (pick_) pick_->EntityPickStep()->ClearHighlights();
-  vtcK_VirtualTopoProc::ClearHighlights();
+  StartPickStep({gdy_FACE_HIT}, modC_PICK_FACES, "Select the faces to combine");
 }
 
 bool vtcK_CombineFacesProc::CheckSharpEdges(vtcK_VirtualTopoMgr const& m, int sequence) {
@@ -78,9 +37,7 @@ bool vtcK_CombineFacesProc::CheckSharpEdges(vtcK_VirtualTopoMgr const& m, int se
 }
 
 bool vtcK_CombineFacesProc::CheckTooComplex(vtcK_VirtualTopoMgr const& m) {
-  if (m.childFaceCount <= int(kMaxChildFaces)) return false;
-  ShowWarning(vtcK_LabelMap::Text("vtcK_CombinedFaceTooComplex"), COMPLEX);
-  return true;
+  return WarnTooComplex(m.childFaceCount, COMPLEX);
 }
 
 bool vtcK_CombineFacesProc::ProposeVertices(vtcK_VirtualTopoMgr& m) {
@@ -93,11 +50,7 @@ bool vtcK_CombineFacesProc::ProposeVertices(vtcK_VirtualTopoMgr& m) {
   }
   HighlightHits(*proposed_, 2);
   RefreshScene();
-  yesNo_ = new modC_YesNoStep(this, "autoCombineStep", VERTICES, 1, false);
-  yesNo_->setPrompt(atr_Translate("OK to also combine the bounding edges at the vertices shown in magenta?"));
-  yesNo_->appendButtonLabel(atr_Translate("Yes"), "Yes");
-  yesNo_->appendButtonLabel(atr_Translate("No"), "No");
-  ExecuteStep(yesNo_, true, true);
+  AskYesNo(VERTICES, "OK to also combine the bounding edges at the vertices shown in magenta?");
   return true;
 }
 
@@ -107,35 +60,17 @@ bool vtcK_CombineFacesProc::CommitCombine() {
     ShowError(vtcK_LabelMap::Text("vtcK_InvalidCombinedFaces"), FATAL, true);
     return false;
   }
-  pick_->EntityPickStep()->SetPicks(gdy_CompositeHitSet());
-  pick_->AddPrevSelections(ToHitSet(entitiesToIgnore_));
-  if (alsoVertices && proposed_) pick_->AddPrevSelections(ToHitSet(*proposed_));
-  pick_->CreateGeometrySequences();
-  vtp_Outcome* outcome = omi_Singleton<vtp_Outcome>::Instance();
-  outcome->ClearOutcomeFlags();
-  atr_String message;
-  try {
-    Command().SendPickedEntities(*pick_);
-    Command().IgnoreEntity();
-  } catch (nex_OutOfMemoryException const&) {
-    throw;
-  } catch (std::bad_alloc const&) {
-    nex_OutOfMemoryException(0).Throw("module/vtc/ker/impl/vtcK_CombineFacesProc", __LINE__);
-  } catch (...) {
-    message = vtcK_LabelMap::Text(outcome->InconsistentNormalFailure() ? "vtcK_CombineFacesInconsistentNormal"
-                                                                       : "vtcK_FailedToCreateSoftFtr");
-  }
+  gdy_HitRecordList entities;
+  CopyHits(entitiesToIgnore_, entities);
+  if (alsoVertices && proposed_) CopyHits(*proposed_, entities);
+  Reselect(entities);
+  atr_String const message =
+      SendIgnore("module/vtc/ker/impl/vtcK_CombineFacesProc", "vtcK_CombineFacesInconsistentNormal");
   if (message.IsEmpty()) return true;
   ShowError(message, FATAL, true);
   RestoreSelections(*pick_);
   HighlightSelections(true);
   return false;
-}
-
-void vtcK_CombineFacesProc::Reselect(gdy_HitRecordList const& hits) {
-  pick_->EntityPickStep()->SetPicks(gdy_CompositeHitSet());
-  pick_->AddPrevSelections(ToHitSet(hits));
-  pick_->CreateGeometrySequences();
 }
 
 void vtcK_CombineFacesProc::GoOn(vtcK_VirtualTopoMgr& m, Check first, gdy_HitRecordList const& meshed) {
@@ -150,16 +85,10 @@ void vtcK_CombineFacesProc::StepDoneHook(modC_Step* step) {
   ftr_PrimaryObject* primary = GetPrimaryObject();
   switch (step->StepId()) {
     case PICK: {
-      if (!pick_ || pick_->GetSelections().IsEmpty()) {
-        EndMode();
-        return;
-      }
-      SaveSelections(*pick_);
       proposeFromSmooth = true;
       gdy_HitRecordList selections;
-      CopyHits(pick_->GetSelections(), selections);
-      if (CheckLockedInstances(selections, ERROR)) return;
-      vtcK_VirtualTopoMgr m(primary, selections, kMaxChildFaces);
+      if (!TakePicks(selections, ERROR)) return;
+      vtcK_VirtualTopoMgr m(primary, selections, maxChildFaces);
       if (selections.Length() == 1) {
         ShowError(vtcK_LabelMap::Text("vtcK_OneFaceSelected"), ERROR);
         return;
@@ -206,7 +135,7 @@ void vtcK_CombineFacesProc::StepDoneHook(modC_Step* step) {
         Reselect(combinedFaces_);
         gdy_HitRecordList faces;
         CopyHits(combinedFaces_, faces);
-        vtcK_VirtualTopoMgr m(primary, faces, kMaxChildFaces);
+        vtcK_VirtualTopoMgr m(primary, faces, maxChildFaces);
         m.ClassifyFacesToCombine(true, false);
         validEntities_.Clear();
         m.GetValidEntities(validEntities_);
@@ -219,7 +148,7 @@ void vtcK_CombineFacesProc::StepDoneHook(modC_Step* step) {
         GoOn(m, COMPLEX_CHECK, faces);
       } else {
         proposeFromSmooth = false;
-        vtcK_VirtualTopoMgr m(primary, validEntities_, kMaxChildFaces);
+        vtcK_VirtualTopoMgr m(primary, validEntities_, maxChildFaces);
         m.ClassifyFacesToCombine(true, true);
         ClearHighlights();
         HighlightHits(validEntities_, 1);
@@ -254,7 +183,7 @@ void vtcK_CombineFacesProc::StepDoneHook(modC_Step* step) {
       ClearHighlights();
       HighlightHits(validEntities_, 1);
       RefreshScene();
-      vtcK_VirtualTopoMgr m(primary, validEntities_, kMaxChildFaces);
+      vtcK_VirtualTopoMgr m(primary, validEntities_, maxChildFaces);
       m.ClassifyFacesToCombine(true, true);
       GoOn(m, SHARP_CHECK, validEntities_);
       return;
@@ -267,7 +196,7 @@ void vtcK_CombineFacesProc::StepDoneHook(modC_Step* step) {
       }
       gdy_HitRecordList faces;
       CopyHits(useValid ? validEntities_ : combinedFaces_, faces);
-      vtcK_VirtualTopoMgr m(primary, faces, kMaxChildFaces);
+      vtcK_VirtualTopoMgr m(primary, faces, maxChildFaces);
       m.ClassifyFacesToCombine(true, !proposeFromSmooth);
       GoOn(m, PROPOSE_CHECK, validEntities_);
       return;

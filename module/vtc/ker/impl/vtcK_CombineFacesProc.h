@@ -9,7 +9,6 @@
 #include "gdy_HitRecordList.h"
 #include "vtcK_VirtualTopoProc.h"
 
-class rgnK_PickRegionStep;
 class vtcK_VirtualTopoMgr;
 
 class vtcK_CombineFacesProc : public vtcK_VirtualTopoProc {
@@ -23,20 +22,12 @@ public:
   void Start(omu_Primitive const* argument) override;
   void StepDoneHook(modC_Step* step) override;
   void BackupHook(modC_Step* step) override;
-  void Reset() override;
-  // The steps go with the cancel: highlights cleared, steps forgotten.
-  void CancelHook() override;
-  void HighlightSelections(bool on) override;
-  void ClearHighlights() override;
 
   void StartPicking();
   bool CheckSharpEdges(vtcK_VirtualTopoMgr const& m, int sequence);
   bool CheckTooComplex(vtcK_VirtualTopoMgr const& m);
   bool ProposeVertices(vtcK_VirtualTopoMgr& m);
   bool CommitCombine();
-
-  rgnK_PickRegionStep* PickStep() const { return pick_; }
-  modC_YesNoStep* YesNoStep() const { return yesNo_; }
   bool useValid = true;
   bool alsoVertices = false;
   bool proposeFromSmooth = true;
@@ -46,9 +37,6 @@ private:
   // of `meshed`), then the command; each stops at its dialog.
   enum Check { SHARP_CHECK, COMPLEX_CHECK, PROPOSE_CHECK };
   void GoOn(vtcK_VirtualTopoMgr& m, Check first, gdy_HitRecordList const& meshed);
-  void Reselect(gdy_HitRecordList const& hits);
-  rgnK_PickRegionStep* pick_ = nullptr;
-  modC_YesNoStep* yesNo_ = nullptr;
   std::unique_ptr<gdy_HitRecordList> proposed_;
   gdy_HitRecordList validEntities_, entitiesToIgnore_, sharpEntities_, combinedFaces_;
 };

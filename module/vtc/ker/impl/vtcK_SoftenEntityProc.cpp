@@ -1,20 +1,8 @@
 #include "vtcK_SoftenEntityProc.h"
 
-#include <new>
-
-#include "atr_Translate.h"
-#include "gcu_GeomCommandObj.h"
-#include "gdy_Scene.h"
-#include "nex_Exception.h"
-#include "omi_Singleton.h"
 #include "rgnK_PickRegionStep.h"
 #include "vtcK_LabelMap.h"
 #include "vtcK_VirtualTopoMgr.h"
-#include "vtp_Builders.h"
-
-namespace {
-constexpr unsigned kMaxChildFaces = 50;
-}
 
 vtcK_SoftenEntityProc::vtcK_SoftenEntityProc() { SetModeName("vtcK_SoftenEntityProc"); }
 
@@ -37,37 +25,8 @@ void vtcK_SoftenEntityProc::StartPicking() {
   validEntities_.Clear();
   useValid_ = true;
   alsoVertices_ = false;
-  pick_ = new rgnK_PickRegionStep(this, "selectPickStep", PICK, 5, gcu_GetCurrentScene(true), true, false, false);
-  pick_->EntityPickStep()->AllowKind(gdy_VERTEX_HIT);
-  pick_->EntityPickStep()->AllowKind(gdy_EDGE_HIT);
-  pick_->EntityPickStep()->AddPickFlags(modC_PICK_GEOM_POINTS | modC_PICK_EDGES);
-  pick_->setPrompt(atr_Translate("Select the entities to be ignored during meshing"));
-  ExecuteStep(pick_, true, true);
-}
-
-void vtcK_SoftenEntityProc::Reset() {
-  if (pick_) {
-    ClearHighlights();
-    RefreshScene();
-  }
-  pick_ = nullptr;
-  yesNo_ = nullptr;
-  vtcK_VirtualTopoProc::Reset();
-}
-
-void vtcK_SoftenEntityProc::CancelHook() {
-  ClearHighlights();
-  pick_ = nullptr;
-  yesNo_ = nullptr;
-}
-
-void vtcK_SoftenEntityProc::HighlightSelections(bool on) {
-  if (pick_) pick_->EntityPickStep()->Highlight(on, true);
-}
-
-void vtcK_SoftenEntityProc::ClearHighlights() {
-  if (pick_) pick_->EntityPickStep()->ClearHighlights();
-  vtcK_VirtualTopoProc::ClearHighlights();
+  StartPickStep({gdy_VERTEX_HIT, gdy_EDGE_HIT}, modC_PICK_GEOM_POINTS | modC_PICK_EDGES,
+                "Select the entities to be ignored during meshing");
 }
 
 bool vtcK_SoftenEntityProc::CheckValid(vtcK_VirtualTopoMgr& m, int sequence) {
@@ -100,9 +59,7 @@ bool vtcK_SoftenEntityProc::CheckSharpEntities(vtcK_VirtualTopoMgr const& m, int
 }
 
 bool vtcK_SoftenEntityProc::CheckTooComplex(vtcK_VirtualTopoMgr const& m) {
-  if (m.childFaceCount <= int(kMaxChildFaces)) return false;
-  ShowWarning(vtcK_LabelMap::Text("vtcK_CombinedFaceTooComplex"), COMPLEX);
-  return true;
+  return WarnTooComplex(m.childFaceCount, COMPLEX);
 }
 
 bool vtcK_SoftenEntityProc::ProposeVertices(vtcK_VirtualTopoMgr const& m) {
@@ -115,11 +72,7 @@ bool vtcK_SoftenEntityProc::ProposeVertices(vtcK_VirtualTopoMgr const& m) {
   }
   HighlightHits(*proposed_, 2);
   RefreshScene();
-  yesNo_ = new modC_YesNoStep(this, "autoCombineStep", VERTICES, 1, false);
-  yesNo_->setPrompt(atr_Translate("OK to also ignore the end vertices highlighted in magenta?"));
-  yesNo_->appendButtonLabel(atr_Translate("Yes"), "Yes");
-  yesNo_->appendButtonLabel(atr_Translate("No"), "No");
-  ExecuteStep(yesNo_, true, true);
+  AskYesNo(VERTICES, "OK to also ignore the end vertices highlighted in magenta?");
   return true;
 }
 
@@ -129,31 +82,13 @@ bool vtcK_SoftenEntityProc::CommitIgnore() {
     pick_->AddPrevSelections(ToHitSet(*proposed_));
     pick_->CreateGeometrySequences();
   }
-  vtp_Outcome* outcome = omi_Singleton<vtp_Outcome>::Instance();
-  outcome->ClearOutcomeFlags();
-  atr_String message;
-  try {
-    Command().SendPickedEntities(*pick_);
-    Command().IgnoreEntity();
-  } catch (nex_OutOfMemoryException const&) {
-    throw;
-  } catch (std::bad_alloc const&) {
-    nex_OutOfMemoryException(0).Throw("module/vtc/ker/impl/vtcK_SoftenEntityProc", __LINE__);
-  } catch (...) {
-    message = vtcK_LabelMap::Text(outcome->InconsistentNormalFailure() ? "vtcK_SoftenEdgesInconsistentNormal"
-                                                                       : "vtcK_FailedToCreateSoftFtr");
-  }
+  atr_String const message =
+      SendIgnore("module/vtc/ker/impl/vtcK_SoftenEntityProc", "vtcK_SoftenEdgesInconsistentNormal");
   if (message.IsEmpty()) return true;
   ShowError(message, FATAL, true);
   RestoreSelections(*pick_);
   HighlightSelections(true);
   return false;
-}
-
-void vtcK_SoftenEntityProc::Reselect(gdy_HitRecordList const& hits) {
-  pick_->EntityPickStep()->SetPicks(gdy_CompositeHitSet());
-  pick_->AddPrevSelections(ToHitSet(hits));
-  pick_->CreateGeometrySequences();
 }
 
 void vtcK_SoftenEntityProc::GoOn(vtcK_VirtualTopoMgr const& m, bool complexity) {
@@ -167,15 +102,9 @@ void vtcK_SoftenEntityProc::StepDoneHook(modC_Step* step) {
   ftr_PrimaryObject* primary = GetPrimaryObject();
   switch (step->StepId()) {
     case PICK: {
-      if (!pick_ || pick_->GetSelections().IsEmpty()) {
-        EndMode();
-        return;
-      }
-      SaveSelections(*pick_);
       gdy_HitRecordList selections;
-      CopyHits(pick_->GetSelections(), selections);
-      if (CheckLockedInstances(selections, ERROR)) return;
-      vtcK_VirtualTopoMgr m(primary, selections, kMaxChildFaces);
+      if (!TakePicks(selections, ERROR)) return;
+      vtcK_VirtualTopoMgr m(primary, selections, maxChildFaces);
       if (!CheckValid(m, INVALID)) return;
       if (CheckSharpEntities(m, SHARP)) return;
       if (CheckTooComplex(m)) return;
@@ -224,14 +153,14 @@ void vtcK_SoftenEntityProc::StepDoneHook(modC_Step* step) {
         Reselect(smoothEntities_);
         gdy_HitRecordList smooth;
         CopyHits(smoothEntities_, smooth);
-        vtcK_VirtualTopoMgr m(primary, smooth, kMaxChildFaces);
+        vtcK_VirtualTopoMgr m(primary, smooth, maxChildFaces);
         ClearHighlights();
         HighlightHits(smoothEntities_, 1);
         RefreshScene();
         if (!CheckValid(m, INVALID_SMOOTH)) return;
         GoOn(m, true);
       } else {
-        vtcK_VirtualTopoMgr m(primary, validEntities_, kMaxChildFaces);
+        vtcK_VirtualTopoMgr m(primary, validEntities_, maxChildFaces);
         m.ClassifyEntitiesToIgnore(true);
         ClearHighlights();
         HighlightHits(validEntities_, 1);
@@ -249,7 +178,7 @@ void vtcK_SoftenEntityProc::StepDoneHook(modC_Step* step) {
       ClearHighlights();
       HighlightHits(validEntities_, 1);
       RefreshScene();
-      vtcK_VirtualTopoMgr m(primary, validEntities_, kMaxChildFaces);
+      vtcK_VirtualTopoMgr m(primary, validEntities_, maxChildFaces);
       m.ClassifyEntitiesToIgnore(true);
       if (CheckSharpEntities(m, SHARP)) return;
       GoOn(m, true);
@@ -268,7 +197,7 @@ void vtcK_SoftenEntityProc::StepDoneHook(modC_Step* step) {
         return;
       }
       Reselect(validEntities_);
-      vtcK_VirtualTopoMgr m(primary, validEntities_, kMaxChildFaces);
+      vtcK_VirtualTopoMgr m(primary, validEntities_, maxChildFaces);
       m.ClassifyEntitiesToIgnore(true);
       GoOn(m, true);
       return;
@@ -281,7 +210,7 @@ void vtcK_SoftenEntityProc::StepDoneHook(modC_Step* step) {
       }
       gdy_HitRecordList entities;
       CopyHits(useValid_ ? validEntities_ : smoothEntities_, entities);
-      vtcK_VirtualTopoMgr m(primary, entities, kMaxChildFaces);
+      vtcK_VirtualTopoMgr m(primary, entities, maxChildFaces);
       m.ClassifyEntitiesToIgnore(true);
       GoOn(m, false);
       return;

@@ -9,7 +9,6 @@
 #include "gdy_HitRecordList.h"
 #include "vtcK_VirtualTopoProc.h"
 
-class rgnK_PickRegionStep;
 class vtcK_VirtualTopoMgr;
 
 class vtcK_SoftenEntityProc : public vtcK_VirtualTopoProc {
@@ -24,11 +23,6 @@ public:
   void Start(omu_Primitive const* argument) override;
   void StepDoneHook(modC_Step* step) override;
   void BackupHook(modC_Step* step) override;
-  void Reset() override;
-  // The steps go with the cancel: highlights cleared, steps forgotten.
-  void CancelHook() override;
-  void HighlightSelections(bool on) override;
-  void ClearHighlights() override;
 
   void StartPicking();
   // False after an error or a warning about invalid picks.
@@ -39,16 +33,10 @@ public:
   bool ProposeVertices(vtcK_VirtualTopoMgr const& m);
   bool CommitIgnore();
 
-  rgnK_PickRegionStep* PickStep() const { return pick_; }
-  modC_YesNoStep* YesNoStep() const { return yesNo_; }
-
 private:
   // Too complex, proposal, meshes, then the command; each stops at its
   // dialog.
   void GoOn(vtcK_VirtualTopoMgr const& m, bool complexity);
-  void Reselect(gdy_HitRecordList const& hits);
-  rgnK_PickRegionStep* pick_ = nullptr;
-  modC_YesNoStep* yesNo_ = nullptr;
   std::unique_ptr<gdy_HitRecordList> proposed_;
   gdy_HitRecordList validEntities_, sharpEntities_, smoothEntities_;
   bool useValid_ = true;

@@ -1,5 +1,6 @@
 #include "vtcK_VirtualTopoProc.h"
 
+#include <new>
 #include <unordered_map>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "gdy_Scene.h"
 #include "gml_GeometricModel.h"
 #include "mgt_MeshPartArray.h"
+#include "nex_Exception.h"
 #include "omi_Singleton.h"
 #include "omu_PrimTuple.h"
 #include "psl_PickStep.h"
@@ -25,6 +27,7 @@
 #include "rgnK_PickRegionStep.h"
 #include "vtcK_LabelMap.h"
 #include "vtcK_VirtualTopoToolset.h"
+#include "vtp_Builders.h"
 
 bool vtcK_askBeforeDeletingMesh = true;
 
@@ -275,13 +278,89 @@ bool vtcK_VirtualTopoProc::CheckLockedInstances(gdy_HitRecordList const& hits, i
 }
 
 void vtcK_VirtualTopoProc::Reset() {
+  if (pick_) {
+    ClearHighlights();
+    RefreshScene();
+  }
+  pick_ = nullptr;
+  yesNo_ = nullptr;
   error_ = nullptr;
   warning_ = nullptr;
   ClearStepStk();
 }
 
+void vtcK_VirtualTopoProc::HighlightSelections(bool on) {
+  if (pick_) pick_->EntityPickStep()->Highlight(on, true);
+}
+
 void vtcK_VirtualTopoProc::ClearHighlights() {
+  if (pick_) pick_->EntityPickStep()->ClearHighlights();
   if (gdy_GeomEditor* editor = GetDisplayEditor()) editor->ClearAllHighlights();
+}
+
+void vtcK_VirtualTopoProc::CancelHook() {
+  ClearHighlights();
+  pick_ = nullptr;
+  yesNo_ = nullptr;
+  error_ = nullptr;
+  warning_ = nullptr;
+  deleteMesh_ = nullptr;
+}
+
+void vtcK_VirtualTopoProc::StartPickStep(std::vector<int> const& kinds, unsigned flags, char const* prompt) {
+  pick_ = new rgnK_PickRegionStep(this, "selectPickStep", 202, 5, gcu_GetCurrentScene(true), true, false, false);
+  for (int kind : kinds) pick_->EntityPickStep()->AllowKind(kind);
+  pick_->EntityPickStep()->AddPickFlags(flags);
+  pick_->setPrompt(atr_Translate(prompt));
+  ExecuteStep(pick_, true, true);
+}
+
+bool vtcK_VirtualTopoProc::TakePicks(gdy_HitRecordList& selections, int sequence) {
+  if (!pick_ || pick_->GetSelections().IsEmpty()) {
+    EndMode();
+    return false;
+  }
+  SaveSelections(*pick_);
+  CopyHits(pick_->GetSelections(), selections);
+  return !CheckLockedInstances(selections, sequence);
+}
+
+void vtcK_VirtualTopoProc::Reselect(gdy_HitRecordList const& hits) {
+  if (!pick_) return;
+  pick_->EntityPickStep()->SetPicks(gdy_CompositeHitSet());
+  pick_->AddPrevSelections(ToHitSet(hits));
+  pick_->CreateGeometrySequences();
+}
+
+void vtcK_VirtualTopoProc::AskYesNo(int sequence, char const* prompt) {
+  yesNo_ = new modC_YesNoStep(this, "autoCombineStep", sequence, 1, false);
+  yesNo_->setPrompt(atr_Translate(prompt));
+  yesNo_->appendButtonLabel(atr_Translate("Yes"), "Yes");
+  yesNo_->appendButtonLabel(atr_Translate("No"), "No");
+  ExecuteStep(yesNo_, true, true);
+}
+
+atr_String vtcK_VirtualTopoProc::SendIgnore(char const* source, char const* inconsistentKey) {
+  vtp_Outcome* outcome = omi_Singleton<vtp_Outcome>::Instance();
+  outcome->ClearOutcomeFlags();
+  try {
+    command_->SendPickedEntities(*pick_);
+    command_->IgnoreEntity();
+  } catch (nex_OutOfMemoryException const&) {
+    throw;
+  } catch (std::bad_alloc const&) {
+    nex_OutOfMemoryException(0).Throw(source, __LINE__);
+  } catch (...) {
+    bool const normals = inconsistentKey && outcome->InconsistentNormalFailure();
+    return vtcK_LabelMap::Text(normals ? inconsistentKey : "vtcK_FailedToCreateSoftFtr");
+  }
+  return atr_String();
+}
+
+bool vtcK_VirtualTopoProc::WarnTooComplex(int childFaces, int sequence) {
+  if (childFaces <= int(maxChildFaces)) return false;
+  ShowWarning(vtcK_LabelMap::Text("vtcK_CombinedFaceTooComplex"), sequence);
+  return true;
 }
 
 bool vtcK_VirtualTopoProc::CheckMeshAroundEntities(gdy_HitRecordList const& hits, int sequence) {

@@ -7,6 +7,7 @@
 // proposals, keeps a copy of a pick step's selections, and owns the
 // procedure's command writer. Subclasses supply the steps and decisions.
 #include <memory>
+#include <vector>
 
 #include "gdy_HitRecordList.h"
 #include "modC_Procedure.h"
@@ -56,17 +57,23 @@ public:
   // the sequence says why); false on a part.
   bool CheckLockedInstances(gdy_HitRecordList const& hits, int sequence);
 
-  // Back to the state before the first step: the dialogs forgotten and the
-  // step stack cleared.
+  // Back to the state before the first step: the pick step's and the
+  // editor's highlights cleared, the steps forgotten, the stack cleared.
   virtual void Reset();
-  virtual void HighlightSelections(bool) {}
+  // The pick step's selections (the pick procedures hold one).
+  virtual void HighlightSelections(bool on);
+  // The pick step's highlights, then every highlight of the editor.
   virtual void ClearHighlights();
+  // The steps go with a cancel: highlights cleared, steps forgotten.
+  void CancelHook() override;
   // True when it opened the delete-mesh dialog; with the question off the
   // meshes around the entities go at once.
   virtual bool CheckMeshAroundEntities(gdy_HitRecordList const& hits, int sequence);
   virtual void DeleteMeshAroundEntities(gdy_HitRecordList const& hits);
   void BackupHook(modC_Step* step) override;
 
+  rgnK_PickRegionStep* PickStep() const { return pick_; }
+  modC_YesNoStep* YesNoStep() const { return yesNo_; }
   modC_ErrorStep* ErrorStep() const { return error_; }
   modC_WarningStep* WarningStep() const { return warning_; }
   modC_DialogStep* DeleteMeshStep() const { return deleteMesh_; }
@@ -77,9 +84,34 @@ public:
   static gdy_CompositeHitSet ToHitSet(gdy_HitRecordList const& records);
 
 protected:
+  // The child faces a combined face may hold without a warning.
+  static constexpr unsigned maxChildFaces = 50;
   vtcK_VirtualTopoProc();
+  // The picks of the finished pick step, saved for backing up: false when
+  // there are none (the mode ends) or an instance refuses them (an error
+  // with the sequence shows why).
+  bool TakePicks(gdy_HitRecordList& selections, int sequence);
+  // Runs a new pick step "selectPickStep" (sequence 202) of the hit kinds
+  // and pick settings, with the prompt.
+  void StartPickStep(std::vector<int> const& kinds, unsigned flags, char const* prompt);
+  // The pick step's picks replaced by the records, its sequences written.
+  void Reselect(gdy_HitRecordList const& hits);
+  // Runs the yes/no step "autoCombineStep" (Yes, then No).
+  void AskYesNo(int sequence, char const* prompt);
+  // Sends the pick step's entities and ignoreEntity. Out of memory leaves
+  // as nex_OutOfMemoryException (from `source`); any other failure answers
+  // the message to show: `inconsistentKey`'s text when the kernel reports
+  // inconsistent normals (none given: never), else "Failed to make entity
+  // soft."; "" on success.
+  atr_String SendIgnore(char const* source, char const* inconsistentKey);
+  // A warning of "vtcK_CombinedFaceTooComplex" with the sequence when the
+  // child-face count is over 50.
+  bool WarnTooComplex(int childFaces, int sequence);
   bool HasCorruptedGeometry(int id) const;
   bool HasCorruptedGeometry() const;
+
+  rgnK_PickRegionStep* pick_ = nullptr;
+  modC_YesNoStep* yesNo_ = nullptr;
 
 private:
   modC_ErrorStep* error_ = nullptr;
