@@ -157,6 +157,32 @@ TEST_F(VtcCombineFaces, FiftyOneChildFacesAreTooComplex) {
   }
 }
 
+// A face that touches no other picked face is shown in magenta; OK goes
+// on with the others, Cancel picks again.
+TEST_F(VtcCombineFaces, AnIsolatedFaceIsShownInMagentaAndLeftOut) {
+  Load(vtc::StripPlate(4));
+  std::vector<At> const picks = {F(0.5, 0.5), F(1.5, 0.5), F(3.5, 0.5)};
+  modC_Driver& d = Start("vtcK_CombineFacesProc");
+  Pick(picks);
+  ASSERT_EQ(Sequence(), 207);
+  EXPECT_EQ(Message(), Text("vtcK_RemoveInvalidCombinedFaces"));
+  EXPECT_EQ(Highlighted(2), HitsOf({F(3.5, 0.5)}));
+  d.No();
+  EXPECT_EQ(Sequence(), 202);
+  ExpectNothingSent();
+  Pick(picks);
+  ASSERT_EQ(Sequence(), 207);
+  d.Yes();
+  ASSERT_EQ(Sequence(), 206);
+  d.No();
+  ExpectCommitted(1);
+  EXPECT_TRUE(SoftAt(gml_EdgeKind, 1, 0.5));
+  EXPECT_FALSE(SoftAt(gml_EdgeKind, 3, 0.5));
+  auto const faces = CombinedFaces();
+  ASSERT_EQ(faces.size(), 1u);
+  EXPECT_NEAR(faces[0].first, 2.0, 1e-9);
+}
+
 TEST_F(VtcCombineFaces, SharpEdgesAreSkippedWhenAnswered) {
   Load(vtc::SplitTopBox());
   // The top and the front: the two splits are flat, the top's front edge
@@ -230,6 +256,7 @@ TEST_F(VtcCombineFaces, BackingUpRestoresTheSelection) {
   std::vector<Case> const cases = {
       {vtc::SplitTopBox(), {F(0.5, 0.5, 1), F(1.5, 0.5, 1), F(0.5, 0, 0.5), F(1.5, 0, 0.5)}, 205},
       {vtc::StripPlate(3), Strip(3), 206},
+      {vtc::StripPlate(4), {F(0.5, 0.5), F(1.5, 0.5), F(3.5, 0.5)}, 207},
       {vtc::StripPlate(51), Strip(51), 208},
   };
   for (Case const& c : cases) {

@@ -171,7 +171,10 @@ public:
       EXPECT_EQ(e->FormName().Std(), "modG_ErrorForm");
       return e->Message().Std();
     }
-    if (auto* w = driver_->StepAs<modC_WarningStep>()) return w->Message().Std();
+    if (auto* w = driver_->StepAs<modC_WarningStep>()) {
+      EXPECT_EQ(w->StepName().Std(), "modG_ModelessWarningForm");
+      return w->Message().Std();
+    }
     return "";
   }
   static std::string Text(char const* key) { return vtcK_LabelMap::Text(key).Std(); }

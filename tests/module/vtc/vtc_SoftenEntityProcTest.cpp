@@ -82,6 +82,22 @@ TEST_F(VtcSoftenEntity, SplitsAreIgnoredWithOrWithoutTheirEndVertices) {
   }
 }
 
+// The split of the block's top ignored: the next tetrahedral mesh takes
+// the top whole.
+TEST_F(VtcSoftenEntity, TheNextMeshCrossesTheIgnoredEdge) {
+  Load(vtc::SplitTopBox());
+  modC_Driver& d = Start("vtcK_SoftenEntityProc");
+  Pick({E(1, 0.5, 1)});
+  if (Sequence() == 204) d.No();
+  ExpectCommitted(1);
+  ASSERT_NO_FATAL_FAILURE(FreeMesh(0.25));
+  vtc::TopMesh top = vtc::MeasureTop(*ftr_ConstGetGmeMesh(List(), ftr_OWNER_ID));
+  EXPECT_NEAR(top.boundaryArea, 10.0, 1e-9);
+  EXPECT_NEAR(top.topArea, 2.0, 1e-9);
+  EXPECT_GT(top.crossing, 0);
+  EXPECT_EQ(top.along, 0);
+}
+
 TEST_F(VtcSoftenEntity, AVertexOnOneEdgeIsShownInMagentaAndLeftOut) {
   Load(PlateWithHangingEdge());
   Start("vtcK_SoftenEntityProc");
