@@ -13,6 +13,7 @@
 #include "cmdC_WIP.h"
 #include "dtf_HitRecord.h"
 #include "dtu_Datum.h"
+#include "ftr_CorruptedGeometry.h"
 #include "ftr_EvalDatum.h"
 #include "ftr_EvaluatedModels.h"
 #include "ftr_EvaluatedRep.h"
@@ -240,16 +241,12 @@ bool sptK_PartitionProc::CheckBottomUpMeshes(gml_CellGI* const* cells, int count
 
 bool sptK_PartitionProc::HasCorruptedGeometry(int id) const {
   ftr_FeatureList const* list = GetFeatureList();
-  gml_GeometricModel const* m = list ? brp_ConstGetGM(list->ConstEvaluatedRep(), id) : nullptr;
-  return m && !m->IgnoreInvalid() && (!m->IsGoodBody() || m->GetCaxBodyStatus() == 0);
+  return list && ftr_HasCorruptedGeometry(*list, id);
 }
 
 bool sptK_PartitionProc::HasCorruptedGeometry() const {
   ftr_FeatureList const* list = GetFeatureList();
-  if (!list) return false;
-  for (int id : list->ConstEvaluatedRep().Ids())
-    if (HasCorruptedGeometry(id)) return true;
-  return false;
+  return list && ftr_HasCorruptedGeometry(*list);
 }
 
 bool sptK_PartitionProc::CheckPickedRegions(gdy_HitRecord const* const* hits, int count, int id,

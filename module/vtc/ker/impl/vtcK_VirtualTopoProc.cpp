@@ -10,6 +10,7 @@
 #include "bas_NewModel.h"
 #include "brp_HitRecord.h"
 #include "brp_MeshQueryDelete.h"
+#include "ftr_CorruptedGeometry.h"
 #include "ftr_EvaluatedModels.h"
 #include "ftr_FeatureList.h"
 #include "ftr_OwnerId.h"
@@ -180,20 +181,6 @@ void vtcK_VirtualTopoProc::RestoreSelections(rgnK_PickRegionStep& step) {
   step.AddPrevSelections(ToHitSet(saved_));
 }
 
-bool vtcK_VirtualTopoProc::HasCorruptedGeometry(int id) const {
-  ftr_FeatureList const* list = GetFeatureList();
-  gml_GeometricModel const* m = list ? brp_ConstGetGM(list->ConstEvaluatedRep(), id) : nullptr;
-  return m && !m->IgnoreInvalid() && (!m->IsGoodBody() || m->GetCaxBodyStatus() == 0);
-}
-
-bool vtcK_VirtualTopoProc::HasCorruptedGeometry() const {
-  ftr_FeatureList const* list = GetFeatureList();
-  if (!list) return false;
-  for (int id : list->ConstEvaluatedRep().Ids())
-    if (HasCorruptedGeometry(id)) return true;
-  return false;
-}
-
 bool vtcK_VirtualTopoProc::CheckPrerequisites(int sequence) {
   auto refuse = [&](atr_String const& text) {
     ShowError(text, sequence, true);
@@ -246,7 +233,7 @@ bool vtcK_VirtualTopoProc::CheckPrerequisites(int sequence) {
     }
   }
   if (!geometry) return refuse(vtcK_LabelMap::Text("vtcK_NoGeometry"));
-  if (HasCorruptedGeometry()) {
+  if (ftr_HasCorruptedGeometry(*list)) {
     if (!assembly) return refuse(psl_Errors::PartIsInvalid());
     if (ids.Length() == 1) return refuse(psl_Errors::InstanceIsInvalid());
   }
@@ -269,7 +256,7 @@ bool vtcK_VirtualTopoProc::CheckLockedInstances(gdy_HitRecordList const& hits, i
     if (list->IsLocked(id, kDependentBit)) text = DependentText();
     else if (Locked(*list, id)) text = atr_Translate("Some of the selected regions belong to a locked part instance.");
     else if (list->IsLocked(id, kInitialStateBit)) text = psl_Errors::SomeInstancesHaveInitialStateField();
-    else if (HasCorruptedGeometry(id)) text = psl_Errors::InstanceIsInvalid();
+    else if (ftr_HasCorruptedGeometry(*list, id)) text = psl_Errors::InstanceIsInvalid();
     if (text.IsEmpty()) continue;
     ShowError(text, sequence, true);
     return true;

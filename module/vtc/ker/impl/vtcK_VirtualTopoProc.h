@@ -107,8 +107,6 @@ protected:
   // A warning of "vtcK_CombinedFaceTooComplex" with the sequence when the
   // child-face count is over 50.
   bool WarnTooComplex(int childFaces, int sequence);
-  bool HasCorruptedGeometry(int id) const;
-  bool HasCorruptedGeometry() const;
 
   rgnK_PickRegionStep* pick_ = nullptr;
   modC_YesNoStep* yesNo_ = nullptr;
