@@ -32,9 +32,14 @@ void (*&OwnerMeshFollow())(ftr_FeatureList&) {
   static void (*follow)(ftr_FeatureList&) = nullptr;
   return follow;
 }
+void (*&ReinforcementFollow())(ftr_FeatureList&) {
+  static void (*follow)(ftr_FeatureList&) = nullptr;
+  return follow;
+}
 }  // namespace
 
 void ftr_FeatureList::SetOwnerMeshFollow(void (*follow)(ftr_FeatureList& list)) { OwnerMeshFollow() = follow; }
+void ftr_FeatureList::SetReinforcementFollow(void (*follow)(ftr_FeatureList& list)) { ReinforcementFollow() = follow; }
 
 void ftr_SetStoredMeshIO(ftr_StoredMeshIO const& io, ftr_StoredMeshKind kind) { StoredMeshIO(kind) = io; }
 ftr_StoredMeshIO const& ftr_GetStoredMeshIO(ftr_StoredMeshKind kind) { return StoredMeshIO(kind); }
@@ -602,6 +607,8 @@ bool ftr_FeatureList::Regenerate() {
     KeepResults(*memo, rep_);
   }
   replayMemo_ = std::move(memo);
+  cow_List<gdy_Reinforcement> const* entries = GetReinforcements(ftr_OWNER_ID);
+  if (ReinforcementFollow() && entries && !entries->IsEmpty()) ReinforcementFollow()(*this);
   return allOk;
 }
 

@@ -153,6 +153,10 @@ public:
   // a mesh, with the geometry the mesh lay on still held: the mesh area
   // ties that mesh to the new geometry or removes it (installed once).
   static void SetOwnerMeshFollow(void (*follow)(ftr_FeatureList& list));
+  // Runs after each replay of a list that keeps reinforcement entries of
+  // its owner: the part area builds their elements again on the mesh the
+  // replay gave back (installed once).
+  static void SetReinforcementFollow(void (*follow)(ftr_FeatureList& list));
 
   void SetMesh(int id, std::shared_ptr<ftr_MeshData const> mesh);
   ftr_MeshData const* ConstGetMesh(int id) const;

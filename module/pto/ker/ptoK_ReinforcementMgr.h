@@ -71,3 +71,22 @@ public:
 // Nothing for a null mesh. The part's sets change with the mesh: `part`
 // is writable.
 void ptoK_BuildOMEReinforcements(ftr_PrimaryObject& part, ome_Mesh* mesh);
+// After a replay of a part's feature list alone: the orphan mesh the replay
+// gave back (as its feature made it, or as a step of the replay last held
+// it) gets the elements of the list's skins and stringers again. Any other
+// mesh is left as it is, and so is the list of a part that replays it
+// itself (ptoK_PartReplayScope).
+void ptoK_FollowOwnerReinforcements(ftr_FeatureList& list);
+
+// While it lives, a replay of the list leaves its reinforcement elements to
+// the part replaying it, which builds them once after its replay.
+class ptoK_PartReplayScope {
+public:
+  explicit ptoK_PartReplayScope(ftr_FeatureList const& list);
+  ~ptoK_PartReplayScope();
+  ptoK_PartReplayScope(ptoK_PartReplayScope const&) = delete;
+  ptoK_PartReplayScope& operator=(ptoK_PartReplayScope const&) = delete;
+
+private:
+  ftr_FeatureList const* previous_;
+};

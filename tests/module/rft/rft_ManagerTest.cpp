@@ -275,4 +275,48 @@ TEST_F(ManagerTest, ARegenerationOfThePartBuildsTheElementsAgain) {
   part.Regenerate(*mdb.GetModel("Model-1"));
   EXPECT_EQ(OrphanMesh().NumElements(), 4);
 }
+
+// Every road that replays the orphan part's list without the part (a
+// replay from C++, a suppress, a resume, a delete that replays) gives back
+// its mesh with the skin's elements, and the set that names them still does.
+TEST_F(ManagerTest, AReplayOfTheListAloneKeepsTheMeshAndItsElements) {
+  struct Road {
+    char const* name;
+    void (*run)(ftr_FeatureList& list, int plain);
+  };
+  Road const roads[] = {
+      {"replay", [](ftr_FeatureList& list, int) { list.Regenerate(); }},
+      {"replay twice", [](ftr_FeatureList& list, int) { list.Regenerate(), list.Regenerate(); }},
+      {"suppress", [](ftr_FeatureList& list, int plain) { list.Suppress(plain); }},
+      {"suppress and resume", [](ftr_FeatureList& list, int plain) { list.Suppress(plain), list.Resume(plain); }},
+      {"orphan taken for change", [](ftr_FeatureList& list, int) {
+         list.Get(list.Ids()[0]);
+         list.Regenerate();
+       }},
+  };
+  ptoK_Part& part = PartOf("Mesh-1");
+  int skin = AddMeshSet("_Skin", 1002, {0, 8 + 1}, rgnC_SKIN);
+  int plain = AddMeshSet("Plain", 1003, {1}, 0);
+  Manager("Mesh-1").AppendReinforcement(&part, skin, "Skin", true);
+  Manager("Mesh-1").UpdateMeshForReinforcements(&part);
+  ASSERT_EQ(OrphanMesh().NumElements(), 4);
+  for (Road const& road : roads) {
+    SCOPED_TRACE(road.name);
+    ftr_FeatureList& list = part.GetFeatureList();
+    road.run(list, plain);
+    auto const* data = dynamic_cast<ftr_GmeMeshData const*>(list.ConstGetMesh(ftr_OWNER_ID));
+    ASSERT_NE(data, nullptr);
+    ome_Mesh const& mesh = OrphanMesh();
+    EXPECT_EQ(mesh.NumElements(), 4);
+    ASSERT_NE(mesh.GetReinforcements(), nullptr);
+    EXPECT_EQ(mesh.GetReinforcements()->NumReinforcements(), 1);
+    EXPECT_EQ(std::string(mesh.ConstGetElementData().Topology(2).Name()), "SFM3D4");
+    auto const* set = dynamic_cast<rgnF_MeshSet const*>(list.ConstGet(plain));
+    ASSERT_NE(set, nullptr);
+    ASSERT_EQ(set->Records().Length(), 1);
+    EXPECT_EQ(set->Records()[0].code, 1);
+  }
+  part.Regenerate(*mdb.GetModel("Model-1"));
+  EXPECT_EQ(OrphanMesh().NumElements(), 4);
+}
 }  // namespace

@@ -50,6 +50,7 @@ void ptoK_initialize(int& count) {
   bas_NewModel::RegisterExtensionFactory(bas_NewModel::partCmd(), &ptoK_NewPartRepository);
   ptoK_InstallPartHost();
   ftr_FeatureList::SetOwnerMeshFollow(&ptoK_FollowOwnerMesh);
+  ftr_FeatureList::SetReinforcementFollow(&ptoK_FollowOwnerReinforcements);
   // The root assembly keeps its own skins and stringers as a part does.
   static ptoK_ReinforcementMgr assemblyManager;
   rftK_InstallAssemblyReinfManager(&assemblyManager);

@@ -240,6 +240,7 @@ bool ptoK_Part::Regenerate(bas_NewModel& model) {
   PreRegenerate(ids, edited);
   bool result = true;
   try {
+    ptoK_PartReplayScope own(list);
     result = list.Regenerate();
   } catch (nex_Exception const&) {
     result = false;

@@ -217,12 +217,12 @@ rgnK_Region ptoK_ReinforcementMgr::CreateSkin(ftr_PrimaryObject* part, omu_Argum
   return region;
 }
 
-void ptoK_BuildOMEReinforcements(ftr_PrimaryObject& part, ome_Mesh* mesh) {
-  if (!mesh) return;
-  auto const* manager = dynamic_cast<ptoK_ReinforcementMgr const*>(part.ConstGetReinfManager());
-  if (!manager) return;
-  ftr_FeatureList const& list = part.ConstGetFeatureList();
-  ftr_FeatureList* changedList = &part.GetFeatureList();
+namespace {
+// The elements of the sets `ids` (skins, then stringers) built on the
+// orphan mesh of the list, as ptoK_BuildOMEReinforcements says.
+void BuildOnList(ftr_FeatureList& owner, cow_List<int> ids, ome_Mesh* mesh) {
+  ftr_FeatureList const& list = owner;
+  ftr_FeatureList* changedList = &owner;
   bool changed = false;
   auto data = mesh->GetReinforcements() ? std::make_shared<gme_ReinforcementData>(*mesh->GetReinforcements())
                                         : std::make_shared<gme_ReinforcementData>(16);
@@ -254,10 +254,6 @@ void ptoK_BuildOMEReinforcements(ftr_PrimaryObject& part, ome_Mesh* mesh) {
       mesh->UpdateMeshTimeStamp(gme_Mesh::NodeCountChanged, long(ftr_NextTimeStamp()));
     }
   }
-  cow_List<cow_String> skinNames, stringerNames;
-  cow_List<int> ids, stringerIds;
-  manager->GetReinforcementNamesAndIds(&part, skinNames, ids, stringerNames, stringerIds, false, ftr_OWNER_ID);
-  for (int id : stringerIds) ids.Append(id);
   bool built = false;
   std::vector<int> codes;
   for (int id : ids) {
@@ -277,4 +273,44 @@ void ptoK_BuildOMEReinforcements(ftr_PrimaryObject& part, ome_Mesh* mesh) {
   if (!changed) return;
   if (built) mesh->UpdateMeshTimeStamp(gme_Mesh::ElementsAdded, long(ftr_NextTimeStamp()));
   mesh->InvalidateMeshData();
+}
+}  // namespace
+
+void ptoK_BuildOMEReinforcements(ftr_PrimaryObject& part, ome_Mesh* mesh) {
+  if (!mesh) return;
+  auto const* manager = dynamic_cast<ptoK_ReinforcementMgr const*>(part.ConstGetReinfManager());
+  if (!manager) return;
+  cow_List<cow_String> skinNames, stringerNames;
+  cow_List<int> ids, stringerIds;
+  manager->GetReinforcementNamesAndIds(&part, skinNames, ids, stringerNames, stringerIds, false, ftr_OWNER_ID);
+  for (int id : stringerIds) ids.Append(id);
+  BuildOnList(part.GetFeatureList(), ids, mesh);
+}
+
+namespace {
+ftr_FeatureList const*& ReplayingPart() {
+  static thread_local ftr_FeatureList const* list = nullptr;
+  return list;
+}
+}  // namespace
+
+ptoK_PartReplayScope::ptoK_PartReplayScope(ftr_FeatureList const& list) : previous_(ReplayingPart()) {
+  ReplayingPart() = &list;
+}
+
+ptoK_PartReplayScope::~ptoK_PartReplayScope() { ReplayingPart() = previous_; }
+
+void ptoK_FollowOwnerReinforcements(ftr_FeatureList& list) {
+  if (ReplayingPart() == &list) return;
+  cow_List<gdy_Reinforcement> const* entries = list.GetReinforcements(ftr_OWNER_ID);
+  ome_Mesh const* orphan = OrphanMeshOf(list);
+  if (!entries || entries->IsEmpty() || !orphan) return;
+  cow_List<int> ids;
+  for (bool skins : {true, false})
+    for (gdy_Reinforcement const& e : *entries)
+      if (e.skin == skins) ids.Append(e.setId);
+  std::unique_ptr<ome_Mesh> mesh(static_cast<ome_Mesh*>(orphan->Copy()));
+  BuildOnList(list, ids, mesh.get());
+  mes_SetMesh(list, ftr_OWNER_ID, std::move(mesh));
+  list.UpdateReinforcementTimeStamp();
 }
