@@ -1,6 +1,7 @@
 #include "msh_MeshEraser.h"
 
 #include <memory>
+#include <unordered_set>
 
 #include "gml_GeometricComponent.h"
 #include "mut_MesException.h"
@@ -115,6 +116,31 @@ msh_Mesh* msh_MeshEraser::Erase(msh_Mesh const* mesh, std::vector<gml_GeometricC
     gml_FaceGI const* face = now.GCoedge() ? now.GCoedge()->Face() : nullptr;
     bool const lostFace = face && mesh->FindDFace(face) && !out->FindDFace(face);
     return now.Nodes().size() == was.Nodes().size() && !lostFace;
+  }));
+  if (out->Dcel())
+    for (int i = 0; i < out->Dcel()->NumDEntities(); ++i) out->Dcel()->Get(i).InitIsOrdered();
+  out->InvalidateMeshData();
+  return out.release();
+}
+
+msh_Mesh* msh_MeshEraser::DeleteRegions(msh_Mesh const* mesh, std::vector<gml_GeometricComponent const*> const& regions) {
+  std::unique_ptr<msh_Mesh> out(Erase(mesh, regions, {}));
+  if (!out) return nullptr;
+  std::unordered_set<gml_GeometricComponent const*> const gone(regions.begin(), regions.end());
+  // A face lies on the regions alone when it is one, or every cell it bounds is.
+  auto alone = [&gone](gml_FaceGI const* f) {
+    if (!f) return false;
+    if (gone.count(f)) return true;
+    gml_CellGI const* front = f->PtrFrontCell();
+    gml_CellGI const* back = f->PtrBackCell();
+    return (front || back) && (!front || gone.count(front)) && (!back || gone.count(back));
+  };
+  out->SetDcl(Kept(out->Dcl(), out->Dcl(), [&gone](msh_DCell const& c, msh_DCell const&) { return !gone.count(c.GCell()); }));
+  out->SetDfl(Kept(out->Dfl(), out->Dfl(), [&](msh_DFace const& f, msh_DFace const&) {
+    return !gone.count(f.GCell()) && !alone(f.GFace());
+  }));
+  out->SetDcel(Kept(out->Dcel(), out->Dcel(), [&](msh_DCoedge const& c, msh_DCoedge const&) {
+    return !(c.GCoedge() && alone(c.GCoedge()->Face()));
   }));
   if (out->Dcel())
     for (int i = 0; i < out->Dcel()->NumDEntities(); ++i) out->Dcel()->Get(i).InitIsOrdered();

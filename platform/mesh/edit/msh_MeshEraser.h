@@ -21,6 +21,11 @@ public:
   // The same, erasing the listed elements too.
   msh_Mesh* DeleteElements(msh_Mesh const* mesh, std::vector<gml_GeometricComponent const*> const& components,
                            std::vector<int> const& elements);
+  // The mesh without the elements of the regions (cells, faces bounding no
+  // cell) and without the discrete cells, faces and coedges that lie on them
+  // alone: what stays lies on the other regions, so that geometry rebuilt
+  // under the regions can take it. Null as DeleteSubMesh.
+  msh_Mesh* DeleteRegions(msh_Mesh const* mesh, std::vector<gml_GeometricComponent const*> const& regions);
   // The mesh without the listed elements.
   msh_Mesh* DeleteElements(msh_Mesh const* mesh, std::vector<int> const& elements);
 

@@ -466,6 +466,52 @@ bool Follower(gml_GeometricModel const& model, gml_GeometricComponent const* gc,
 }
 }  // namespace
 
+std::vector<gml_GeometricComponent const*> msh_RegionsChangedIn(msh_Mesh const& mesh, gml_GeometricModel const& model,
+                                                                bool splitEdges) {
+  std::vector<gml_GeometricComponent const*> regions;
+  std::unordered_set<gml_GeometricComponent const*> held;
+  auto add = [&](gml_GeometricComponent const* gc) {
+    if (gc && held.insert(gc).second) regions.push_back(gc);
+  };
+  // A face's regions: the cells it bounds, else the face itself.
+  auto addFace = [&](gml_FaceGI const* face) {
+    if (!face) return;
+    if (!face->PtrFrontCell() && !face->PtrBackCell()) add(face);
+    add(face->PtrFrontCell());
+    add(face->PtrBackCell());
+  };
+  auto addEdge = [&](gml_EdgeGI const* edge) {
+    if (edge)
+      for (gml_CoedgeGI const* c : edge->Coedges()) addFace(c->Face());
+  };
+  auto pieces = [&](int kind, gml_GeometricComponent const* gc) {
+    return gc ? model.FindByPersistentId(kind, Pid(gc)).size() : std::size_t(1);
+  };
+  if (msh_DCellArray const* a = mesh.Dcl())
+    for (int i = 0; i < a->NumDEntities(); ++i)
+      if (pieces(gml_CellKind, a->Get(i).GCell()) != 1) add(a->Get(i).GCell());
+  if (msh_DFaceArray const* a = mesh.Dfl())
+    for (int i = 0; i < a->NumDEntities(); ++i) {
+      msh_DFace const& f = a->Get(i);
+      if (pieces(gml_FaceKind, f.GFace()) != 1) addFace(f.GFace());
+      if (pieces(gml_CellKind, f.GCell()) != 1) add(f.GCell());
+    }
+  if (msh_DCoedgeArray const* a = mesh.Dcel())
+    for (int i = 0; i < a->NumDEntities(); ++i) {
+      gml_CoedgeGI const* c = a->Get(i).GCoedge();
+      gml_EdgeGI const* edge = c ? c->Edge() : nullptr;
+      std::size_t n = pieces(gml_EdgeKind, edge);
+      if (n == 0 || (splitEdges && n > 1)) addEdge(edge);
+      if (c && pieces(gml_FaceKind, c->Face()) != 1) addFace(c->Face());
+    }
+  if (msh_DVertexArray const* a = mesh.Dvl())
+    for (int i = 0; i < a->NumDEntities(); ++i)
+      if (gml_VertexGI const* v = a->Get(i).GVertex())
+        if (pieces(gml_VertexKind, v) != 1)
+          for (gml_EdgeGI const* e : v->Edges()) addEdge(e);
+  return regions;
+}
+
 bool msh_FollowGeometry(ftr_FeatureList& list, int id) {
   auto const* data = dynamic_cast<mes_EvaluatedMesh const*>(list.ConstGetMesh(id));
   // A mesh just read is tied by its owner's regeneration.

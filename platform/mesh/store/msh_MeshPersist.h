@@ -74,5 +74,12 @@ std::unique_ptr<msh_Mesh> msh_TieMesh(msh_Mesh const& mesh, msh_StoredTies const
 // by persistent id, skin and stringer records too, or removed when the
 // geometry lacks a component it lay on. False when a mesh was removed.
 bool msh_FollowGeometry(ftr_FeatureList& list, int id);
+// The regions of a mesh (its cells, and faces that bound no cell) that a
+// change of its geometry touched, as `model` (the rebuilt geometry) holds
+// it: those with a cell, face or vertex of theirs that the model lacks or
+// holds in several pieces, or an edge it lacks (with `splitEdges`, or holds
+// in several pieces). Components of the mesh's own model, in mesh order.
+std::vector<gml_GeometricComponent const*> msh_RegionsChangedIn(msh_Mesh const& mesh, gml_GeometricModel const& model,
+                                                                bool splitEdges);
 // Registers the class metadata of "msh_Mesh".
 void msh_RegisterMeshClass(cls_ClassRegistrar& registrar);

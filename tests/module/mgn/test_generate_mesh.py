@@ -635,12 +635,14 @@ class AssemblyTest(MeshingTest):
         self.assertEqual([n.coordinates for n in box.nodes][:len(meshed)], meshed)
         self.assertSound("Box")
 
-        # A quarter up the edge lies between its nodes (two elements).
+        # A quarter up the edge lies between its nodes (two elements): the
+        # lower cell's mesh goes, the upper one's stays as it was.
+        upper = self.element_points(box, lambda c: c[2] > 1.5 - 1e-9)
         box.PartitionEdgeByParam(edges=(box.edges.findAt(coordinates=(0.0, 0.0, 0.75)),), parameter=0.25)
         assert_follow(before + 2)
-        self.assertEqual(len(box.elements), 0)
+        self.assertEqual(self.element_points(box), upper)
         self.assertEqual(support.warnings(),
-                         ["The mesh of part Box was deleted: its geometry no longer matches the mesh"])
+                         ["The mesh of part Box was deleted on 1 region: its geometry no longer matches the mesh"])
         box.generateMesh()
         assert_follow(before + 2)
         self.assertGreater(len(box.elements), 8)
@@ -693,10 +695,110 @@ class AssemblyTest(MeshingTest):
             self.assertGreater(len(box.elements), n ** 3, n)
             self.assertEqual([n.coordinates for n in box.nodes][:len(nodes)], nodes, n)
             self.assertSound("Box")
+            upper_mesh = self.element_points(box, lambda c: c[2] > 1.5 - 1e-9)
             box.PartitionEdgeByParam(edges=(box.edges.findAt(coordinates=(1.0, 0.0, 0.75)),), parameter=0.5 / n)
-            self.assertEqual(len(box.elements), 0, n)
+            self.assertEqual(self.element_points(box), upper_mesh, n)
             self.assertEqual(support.warnings(),
-                             ["The mesh of part Box was deleted: its geometry no longer matches the mesh"], n)
+                             ["The mesh of part Box was deleted on 1 region: its geometry no longer matches the mesh"],
+                             n)
+
+    def test_a_split_of_a_meshed_face_or_cell_keeps_the_mesh_of_the_cells_it_misses(self):
+        # Four cells of 1 x 1 x 1.5 meshed with n hexahedra an edge, every n
+        # from 2 to 7. A split of the front upper cell's top face at x = 0.5
+        # takes that cell's mesh; for odd n it also splits the top edge the
+        # back upper cell shares between nodes, and that cell's mesh goes
+        # too. The rest stays element for element; the cells left bare mesh
+        # beside it. A cell split of the front lower cell then splits the
+        # faces it shares with two more cells: only the back upper one keeps
+        # its mesh, element for element (for even n).
+        def inside(y, z):
+            return lambda c: (y - 1e-9 <= c[1] <= y + 1 + 1e-9) and (z - 1e-9 <= c[2] <= z + 1.5 + 1e-9)
+
+        for n in range(2, 8):
+            self.model = self.mdb.Model(name=MODEL)
+            support.clear_records()
+            box = self.block("Box")
+            support.set_controls(MODEL, "Box", HEX, STRUCTURED)
+            support.seed_edges(MODEL, "Box", n)
+            box.generateMesh()
+            cells = {(y, z): self.element_points(box, inside(y, z)) for y in (0, 1) for z in (0, 1.5)}
+            self.assertEqual(sorted(len(c) for c in cells.values()), [n ** 3] * 4, n)
+            top = box.faces.findAt(coordinates=(0.5, 0.5, 3.0))
+            self.assertTrue(box.PartitionFaceByCurvedPathEdgeParams(
+                face=top, edge1=box.edges.findAt(coordinates=(0.5, 0.0, 3.0)), parameter1=0.5,
+                edge2=box.edges.findAt(coordinates=(0.5, 1.0, 3.0)), parameter2=0.5))
+            gone = [(0, 1.5)] if n % 2 == 0 else [(0, 1.5), (1, 1.5)]
+            kept = sorted(e for key, c in cells.items() if key not in gone for e in c)
+            self.assertEqual(self.element_points(box), kept, n)
+            self.assertEqual(support.warnings(), ["The mesh of part Box was deleted on %d region%s: its geometry no "
+                                                  "longer matches the mesh" % (len(gone), "s" * (len(gone) > 1))], n)
+            box.generateMesh(regions=tuple(box.cells.findAt(coordinates=(0.5, y + 0.5, z + 0.75)) for y, z in gone))
+            self.assertSound("Box")
+            mesh = self.element_points(box)
+            self.assertEqual([e for e in kept if e in set(mesh)], kept, n)
+            self.assertEqual(len(mesh), len(kept) + sum(len(self.element_points(box, inside(*k))) for k in gone), n)
+
+            back_upper = self.element_points(box, inside(1, 1.5))
+            support.clear_records()
+            edge = box.edges.findAt(coordinates=(0.5, 0.0, 0.0))
+            self.assertTrue(box.PartitionCellByPlaneNormalToEdge(
+                cells=(box.cells.findAt(coordinates=(0.5, 0.5, 0.75)),), edge=edge,
+                point=box.InterestingPoint(edge=edge, rule=MIDDLE)))
+            # For odd n the cut also splits an edge of the back upper cell
+            # between nodes: nothing is left then.
+            self.assertEqual(self.element_points(box), back_upper if n % 2 == 0 else [], n)
+            self.assertEqual(support.warnings(), ["The mesh of part Box was deleted%s: its geometry no longer matches "
+                                                  "the mesh" % (" on 3 regions" if n % 2 == 0 else "")], n)
+
+    def test_a_cell_split_of_a_meshed_real_part_keeps_the_mesh_of_the_other_cell(self):
+        # The CAD-made rod cut in two across its straight edge at its middle
+        # and meshed with tetrahedra; a second cut of the right half takes
+        # that half's mesh only. The left half keeps its tetrahedra, whose
+        # volume is the left cell's (BRepGProp) within the meshing's error,
+        # and the halves of the right half mesh beside it.
+        p = self.part("Rod", TIGE)
+        edge = p.edges.findAt(coordinates=(118.73530197143981, 57.4706039428711, 20.0))
+        self.assertTrue(p.PartitionCellByPlaneNormalToEdge(cells=p.cells, edge=edge,
+                                                           point=p.InterestingPoint(edge=edge, rule=MIDDLE)))
+        p = self.model.parts["Rod"]
+        self.assertEqual(len(p.cells), 2)
+        middle = max(v.pointOn[0][0] for v in p.vertices if v.pointOn[0][0] < 150)
+        support.seed_part(MODEL, "Rod", 12.0)
+        p.generateMesh()
+        self.assertSound("Rod")
+        left = self.element_points(p, lambda c: c[0] <= middle + 1e-3)
+        self.assertGreater(len(left), 100)
+        self.assertLess(len(left), len(p.elements))
+        edge = p.edges.findAt(coordinates=((middle + 208.735301971431) / 2, 57.4706039428711, 20.0))
+        support.clear_records()
+        self.assertTrue(p.PartitionCellByPlaneNormalToEdge(cells=(p.cells.findAt(coordinates=(200.0, 30.0, 10.0)),),
+                                                           edge=edge, point=p.InterestingPoint(edge=edge, rule=MIDDLE)))
+        self.assertEqual(len(p.cells), 3)
+        self.assertEqual(self.element_points(p), left)
+        self.assertEqual(support.warnings(),
+                         ["The mesh of part Rod was deleted on 1 region: its geometry no longer matches the mesh"])
+
+        def tet(a, b, c, d):
+            u, v, w = ([q[i] - a[i] for i in range(3)] for q in (b, c, d))
+            return abs(u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0]) +
+                       u[2] * (v[0] * w[1] - v[1] * w[0])) / 6.0
+        self.assertLessEqual({len(e) for e in left}, {4, 8})
+        meshed = sum(tet(*e) if len(e) == 4 else hexahedron_volume(e) for e in left)
+        cell = p.cells.findAt(coordinates=(40.0, 30.0, 10.0))
+        self.assertAlmostEqual(meshed / p.getVolume(cells=(cell,)), 1.0, delta=0.01)
+        p.generateMesh(regions=tuple(p.cells.findAt(coordinates=(x, 30.0, 10.0)) for x in (150.0, 200.0)))
+        self.assertSound("Rod")
+        mesh = set(self.element_points(p))
+        self.assertTrue(all(e in mesh for e in left))
+        self.assertGreater(len(mesh), len(left))
+
+    @staticmethod
+    def element_points(obj, keep=lambda c: True):
+        """The elements as the points of their nodes in order (rounded to
+        1e-9), sorted; only those whose every node's point `keep` takes."""
+        xyz = [tuple(round(c, 9) for c in n.coordinates) for n in obj.nodes]
+        rows = (tuple(xyz[i] for i in e.connectivity) for e in obj.elements)
+        return sorted(row for row in rows if all(keep(c) for c in row))
 
     def assertSequenceAlmostEqual(self, got, expected):
         self.assertEqual(len(got), len(expected))

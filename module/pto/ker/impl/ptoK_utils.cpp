@@ -10,6 +10,7 @@
 #include "ftr_OwnerId.h"
 #include "gdy_HitRecordList.h"
 #include "gme_MeshTests.h"
+#include "msh_MeshEraser.h"
 #include "msh_MeshPersist.h"
 #include "omu_CommandException.h"
 #include "omu_History.h"
@@ -35,9 +36,38 @@ ptoK_EvaluatedMesh const* ConstMesh(ptoK_Part const& part) {
 }
 }  // namespace
 
+namespace {
+// The mesh of the regions the change did not touch, tied to the rebuilt
+// geometry (true), counting the regions whose mesh went; false when none
+// of the mesh could be kept. `mesh` still lies on the geometry held.
+bool KeepUntouchedRegions(ftr_FeatureList& list, ftr_DataHandle const& mesh, int& erased) {
+  auto const* data = dynamic_cast<mes_EvaluatedMesh const*>(mesh.get());
+  auto const* old = data ? dynamic_cast<msh_Mesh const*>(data->ConstMesh()) : nullptr;
+  gml_GeometricModel const* model = brp_ConstGetGM(list.ConstEvaluatedRep(), ftr_OWNER_ID);
+  if (!old || !model || dynamic_cast<msh_StoredMeshData const*>(data)) return false;
+  // Edges split at nodes are followed; only where that fails, their regions go too.
+  for (bool splitEdges : {false, true}) {
+    std::vector<gml_GeometricComponent const*> regions = msh_RegionsChangedIn(*old, *model, splitEdges);
+    if (regions.empty()) continue;
+    msh_MeshEraser eraser;
+    std::shared_ptr<gme_Mesh> rest(eraser.DeleteRegions(old, regions));
+    if (!rest) return false;
+    list.SetMesh(ftr_OWNER_ID, std::make_shared<mes_EvaluatedMesh>(ftr_OWNER_ID, rest));
+    if (msh_FollowGeometry(list, ftr_OWNER_ID)) {
+      erased = int(regions.size());
+      return true;
+    }
+  }
+  return false;
+}
+}  // namespace
+
 void ptoK_FollowOwnerMesh(ftr_FeatureList& list) {
+  ftr_DataHandle const mesh = list.ConstEvaluatedRep().GetHandle(ftr_OWNER_ID, "mes_EvaluatedMesh");
   if (msh_FollowGeometry(list, ftr_OWNER_ID)) return;
-  list.SetMesh(ftr_OWNER_ID, std::make_shared<ptoK_EvaluatedMesh>(ftr_OWNER_ID));
+  int erased = 0;
+  bool kept = KeepUntouchedRegions(list, mesh, erased);
+  if (!kept) list.SetMesh(ftr_OWNER_ID, std::make_shared<ptoK_EvaluatedMesh>(ftr_OWNER_ID));
   // The part whose list it is, in the database a command changes or the
   // session's.
   cow_String name;
@@ -49,7 +79,9 @@ void ptoK_FollowOwnerMesh(ftr_FeatureList& list) {
         if (&repo.ConstGet(key).ConstGetFeatureList() == &list) name = key;
     }
   atr_String m("The mesh of part ");
-  m << name << " was deleted: its geometry no longer matches the mesh";
+  m << name << " was deleted";
+  if (kept) m << " on " << atr_String(erased) << (erased == 1 ? " region" : " regions");
+  m << ": its geometry no longer matches the mesh";
   cmdC_GetWIP()->Warning(m);
 }
 
