@@ -115,7 +115,7 @@ msh_Mesh* msh_MeshEraser::Erase(msh_Mesh const* mesh, std::vector<gml_GeometricC
   out->SetDcel(Kept(out->Dcel(), mesh->Dcel(), [&](msh_DCoedge const& now, msh_DCoedge const& was) {
     gml_FaceGI const* face = now.GCoedge() ? now.GCoedge()->Face() : nullptr;
     bool const lostFace = face && mesh->FindDFace(face) && !out->FindDFace(face);
-    return now.Nodes().size() == was.Nodes().size() && !lostFace;
+    return now.Nodes().size() == was.Nodes().size() && (keepFaceCoedges_ || !lostFace);
   }));
   if (out->Dcel())
     for (int i = 0; i < out->Dcel()->NumDEntities(); ++i) out->Dcel()->Get(i).InitIsOrdered();
@@ -124,7 +124,16 @@ msh_Mesh* msh_MeshEraser::Erase(msh_Mesh const* mesh, std::vector<gml_GeometricC
 }
 
 msh_Mesh* msh_MeshEraser::DeleteRegions(msh_Mesh const* mesh, std::vector<gml_GeometricComponent const*> const& regions) {
-  std::unique_ptr<msh_Mesh> out(Erase(mesh, regions, {}));
+  // Coedges on faces that lost their mesh are judged below, by their edges.
+  keepFaceCoedges_ = true;
+  std::unique_ptr<msh_Mesh> out;
+  try {
+    out.reset(Erase(mesh, regions, {}));
+  } catch (...) {
+    keepFaceCoedges_ = false;
+    throw;
+  }
+  keepFaceCoedges_ = false;
   if (!out) return nullptr;
   std::unordered_set<gml_GeometricComponent const*> const gone(regions.begin(), regions.end());
   // A face lies on the regions alone when it is one, or every cell it bounds is.
@@ -139,9 +148,42 @@ msh_Mesh* msh_MeshEraser::DeleteRegions(msh_Mesh const* mesh, std::vector<gml_Ge
   out->SetDfl(Kept(out->Dfl(), out->Dfl(), [&](msh_DFace const& f, msh_DFace const&) {
     return !gone.count(f.GCell()) && !alone(f.GFace());
   }));
-  out->SetDcel(Kept(out->Dcel(), out->Dcel(), [&](msh_DCoedge const& c, msh_DCoedge const&) {
-    return !(c.GCoedge() && alone(c.GCoedge()->Face()));
-  }));
+  // A coedge on such a face goes with it unless the kept regions use its
+  // edge: then another coedge of the edge holds the chain, or it moves onto
+  // one of the same sense on a kept face (or stays where it is).
+  if (msh_DCoedgeArray const* coedges = out->Dcel()) {
+    std::unordered_set<gml_EdgeGI const*> held;
+    for (int i = 0; i < coedges->NumDEntities(); ++i)
+      if (gml_CoedgeGI const* c = coedges->Get(i).GCoedge())
+        if (!alone(c->Face())) held.insert(c->Edge());
+    std::unique_ptr<msh_DCoedgeArray> rest(new msh_DCoedgeArray);
+    for (int i = 0; i < coedges->NumDEntities(); ++i) {
+      msh_DCoedge const& d = coedges->Get(i);
+      gml_CoedgeGI const* c = d.GCoedge();
+      if (!c || !alone(c->Face())) {
+        rest->Append(new msh_DCoedge(d));
+        continue;
+      }
+      gml_EdgeGI const* edge = c->Edge();
+      if (!edge || held.count(edge)) continue;
+      bool used = false;
+      gml_CoedgeGI const* onto = nullptr;
+      for (gml_CoedgeGI const* other : edge->Coedges())
+        if (!alone(other->Face())) {
+          used = true;
+          if (!onto && other->Sense() == c->Sense()) onto = other;
+        }
+      if (!used) continue;
+      msh_DCoedge* made = rest->Append(new msh_DCoedge(onto ? onto : c));
+      made->Nodes() = d.Nodes();
+      made->Elements() = d.Elements();
+      made->EdgeCodes() = d.EdgeCodes();
+      made->SetManual(d.IsManual());
+      made->SetBoundary(d.IsBoundary());
+      held.insert(edge);
+    }
+    out->SetDcel(rest.release());
+  }
   if (out->Dcel())
     for (int i = 0; i < out->Dcel()->NumDEntities(); ++i) out->Dcel()->Get(i).InitIsOrdered();
   out->InvalidateMeshData();

@@ -43,6 +43,7 @@ private:
   msh_Mesh* Erase(msh_Mesh const* mesh, std::vector<gml_GeometricComponent const*> const& components,
                   std::vector<int> const& elements);
   bool unchanged_ = false;
+  bool keepFaceCoedges_ = false;
   std::vector<char> deletedNodes_;
   std::vector<int> nodeMap_;
 };

@@ -710,7 +710,8 @@ class AssemblyTest(MeshingTest):
         # too. The rest stays element for element; the cells left bare mesh
         # beside it. A cell split of the front lower cell then splits the
         # faces it shares with two more cells: only the back upper one keeps
-        # its mesh, element for element (for even n).
+        # its mesh, element for element (for even n), and the rest meshes
+        # beside it.
         def inside(y, z):
             return lambda c: (y - 1e-9 <= c[1] <= y + 1 + 1e-9) and (z - 1e-9 <= c[2] <= z + 1.5 + 1e-9)
 
@@ -749,6 +750,12 @@ class AssemblyTest(MeshingTest):
             self.assertEqual(self.element_points(box), back_upper if n % 2 == 0 else [], n)
             self.assertEqual(support.warnings(), ["The mesh of part Box was deleted%s: its geometry no longer matches "
                                                   "the mesh" % (" on 3 regions" if n % 2 == 0 else "")], n)
+            bare = [(0.25, 0.5, 0.75), (0.75, 0.5, 0.75), (0.5, 0.5, 2.25), (0.5, 1.5, 0.75)]
+            box.generateMesh(regions=tuple(box.cells.findAt(coordinates=c)
+                                           for c in bare + [(0.5, 1.5, 2.25)] * (n % 2)))
+            self.assertSound("Box")
+            mesh = set(self.element_points(box))
+            self.assertEqual([e for e in back_upper if e in mesh], back_upper if n % 2 == 0 else [], n)
 
     def test_a_cell_split_of_a_meshed_real_part_keeps_the_mesh_of_the_other_cell(self):
         # The CAD-made rod cut in two across its straight edge at its middle
