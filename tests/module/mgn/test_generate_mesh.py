@@ -760,9 +760,10 @@ class AssemblyTest(MeshingTest):
     def test_a_cell_split_of_a_meshed_real_part_keeps_the_mesh_of_the_other_cell(self):
         # The CAD-made rod cut in two across its straight edge at its middle
         # and meshed with tetrahedra; a second cut of the right half takes
-        # that half's mesh only. The left half keeps its tetrahedra, whose
-        # volume is the left cell's (BRepGProp) within the meshing's error,
-        # and the halves of the right half mesh beside it.
+        # that half's mesh only. The left half keeps its elements (through
+        # save and open too), whose volume is the left cell's (BRepGProp)
+        # within the meshing's error, and the halves of the right half mesh
+        # beside it.
         p = self.part("Rod", TIGE)
         edge = p.edges.findAt(coordinates=(118.73530197143981, 57.4706039428711, 20.0))
         self.assertTrue(p.PartitionCellByPlaneNormalToEdge(cells=p.cells, edge=edge,
@@ -784,6 +785,15 @@ class AssemblyTest(MeshingTest):
         self.assertEqual(self.element_points(p), left)
         self.assertEqual(support.warnings(),
                          ["The mesh of part Rod was deleted on 1 region: its geometry no longer matches the mesh"])
+        # Saved and opened, the mesh kept comes back as it was.
+        directory = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, directory, True)
+        path = os.path.join(directory, "split.trv")
+        trevlin.mdb.saveAs(pathName=path)
+        trevlin.mdb.openMdb(pathName=path)
+        self.model = trevlin.mdb.models[MODEL]
+        p = self.model.parts["Rod"]
+        self.assertEqual(self.element_points(p), left)
 
         def tet(a, b, c, d):
             u, v, w = ([q[i] - a[i] for i in range(3)] for q in (b, c, d))
