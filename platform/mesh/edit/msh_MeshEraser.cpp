@@ -123,7 +123,8 @@ msh_Mesh* msh_MeshEraser::Erase(msh_Mesh const* mesh, std::vector<gml_GeometricC
   return out.release();
 }
 
-msh_Mesh* msh_MeshEraser::DeleteRegions(msh_Mesh const* mesh, std::vector<gml_GeometricComponent const*> const& regions) {
+std::unique_ptr<msh_Mesh> msh_MeshEraser::DeleteRegions(msh_Mesh const* mesh,
+                                                        std::vector<gml_GeometricComponent const*> const& regions) {
   // Coedges on faces that lost their mesh are judged below, by their edges.
   keepFaceCoedges_ = true;
   std::unique_ptr<msh_Mesh> out;
@@ -187,5 +188,5 @@ msh_Mesh* msh_MeshEraser::DeleteRegions(msh_Mesh const* mesh, std::vector<gml_Ge
   if (out->Dcel())
     for (int i = 0; i < out->Dcel()->NumDEntities(); ++i) out->Dcel()->Get(i).InitIsOrdered();
   out->InvalidateMeshData();
-  return out.release();
+  return out;
 }

@@ -9,6 +9,7 @@
 //   std::unique_ptr<msh_Mesh> rest(eraser.DeleteSubMesh(mesh, cells));
 //   if (!rest && eraser.Unchanged()) ...   // nothing to erase
 //   else if (!rest) ...                    // nothing remains
+#include <memory>
 #include <vector>
 
 #include "msh_Mesh.h"
@@ -25,7 +26,8 @@ public:
   // cell) and without the discrete cells, faces and coedges that lie on them
   // alone: what stays lies on the other regions, so that geometry rebuilt
   // under the regions can take it. Null as DeleteSubMesh.
-  msh_Mesh* DeleteRegions(msh_Mesh const* mesh, std::vector<gml_GeometricComponent const*> const& regions);
+  std::unique_ptr<msh_Mesh> DeleteRegions(msh_Mesh const* mesh,
+                                          std::vector<gml_GeometricComponent const*> const& regions);
   // The mesh without the listed elements.
   msh_Mesh* DeleteElements(msh_Mesh const* mesh, std::vector<int> const& elements);
 

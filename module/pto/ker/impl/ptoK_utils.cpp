@@ -50,7 +50,7 @@ bool KeepUntouchedRegions(ftr_FeatureList& list, ftr_DataHandle const& mesh, int
     std::vector<gml_GeometricComponent const*> regions = msh_RegionsChangedIn(*old, *model, splitEdges);
     if (regions.empty()) continue;
     msh_MeshEraser eraser;
-    std::shared_ptr<gme_Mesh> rest(eraser.DeleteRegions(old, regions));
+    std::shared_ptr<gme_Mesh> rest = eraser.DeleteRegions(old, regions);
     if (!rest) return false;
     list.SetMesh(ftr_OWNER_ID, std::make_shared<mes_EvaluatedMesh>(ftr_OWNER_ID, rest));
     if (msh_FollowGeometry(list, ftr_OWNER_ID)) {
