@@ -1,4 +1,4 @@
-// Replaying a part's feature list, n = 10, 100 and 1,000 features of one
+// Replaying a part's feature list, n = 10, 30, 100, 300 and 1,000 features of one
 // kind on a plate: square bosses extruded onto its top, through holes in
 // it, datum-plane partitions of its top face, and datum-plane partitions of
 // its cell. "ms_per_feature" is a replay of the unchanged list (the steady
@@ -188,8 +188,8 @@ void BM_ReplayCellPartitions(benchmark::State& state) {
 }
 }  // namespace
 
-BENCHMARK(BM_ReplayBosses)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_ReplayHoles)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_ReplayFacePartitions)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_ReplayCellPartitions)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ReplayBosses)->Arg(10)->Arg(30)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ReplayHoles)->Arg(10)->Arg(30)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ReplayFacePartitions)->Arg(10)->Arg(30)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ReplayCellPartitions)->Arg(10)->Arg(30)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_MAIN();
