@@ -12,7 +12,9 @@
 // by a check of the tests' own: the test fails otherwise. The mesh passes
 // through.
 inline msh_Mesh* mgr_Checked(msh_Mesh* made) {
-  if (made) EXPECT_EQ(tst_InvertedSolids(*made), "") << "a mesh reported as made";
+  if (made) {
+    EXPECT_EQ(tst_InvertedSolids(*made), "") << "a mesh reported as made";
+  }
   return made;
 }
 inline std::unique_ptr<msh_Mesh> mgr_Checked(std::unique_ptr<msh_Mesh> made) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "nex_Exception.h"
+#include "tst_Threads.h"
 
 // Arms the failure of the n-th allocation from now (1 the next one); 0
 // disarms.
@@ -28,9 +29,13 @@ struct mgr_AllocationEnding {
   std::string what;     // how it ended otherwise
 };
 
-// Runs `run` with its k-th allocation armed to fail.
+// Runs `run` with its k-th allocation armed to fail. Armed and counted
+// runs stay on one thread: a worker's first use of a thread-local cache
+// allocates, so which allocation is the k-th would hang on which thread
+// took which job.
 template <class Run>
 mgr_AllocationEnding mgr_RunFailingAllocation(long k, Run const& run) {
+  tst_ThreadsFor const one(1);
   mgr_AllocationEnding end;
   mgr_FailAllocation(k);
   try {
@@ -53,6 +58,7 @@ mgr_AllocationEnding mgr_RunFailingAllocation(long k, Run const& run) {
 // first (caches made on first use), then counted.
 template <class Fresh, class Run>
 long mgr_CountAllocations(Fresh const& fresh, Run const& run) {
+  tst_ThreadsFor const one(1);
   fresh();
   run();
   fresh();

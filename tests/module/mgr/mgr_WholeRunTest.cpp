@@ -44,7 +44,7 @@
 #include "ptoK_utils.h"
 #include "tst_Model.h"
 #include "tst_Region.h"
-#include "utl_Threads.h"
+#include "tst_Threads.h"
 
 namespace {
 
@@ -207,12 +207,6 @@ void ExpectAlike(RunResult const& one, RunResult const& many) {
   EXPECT_EQ(one.coedges, many.coedges);
 }
 
-// The thread count back to the default when a test ends.
-struct ThreadsFor {
-  explicit ThreadsFor(int n) { utl_SetThreads(n); }
-  ~ThreadsFor() { utl_SetThreads(0); }
-};
-
 // Blocks of structured hexahedral cells meshed through the part's run on one
 // thread and on several (2, 3 and 8): the same nodes, elements, labels and
 // discrete entities, the same progress shown in the same order, no failure;
@@ -222,7 +216,7 @@ TEST_F(WholeRun, BlocksMeshAlikeOnOneThreadAndOnSeveral) {
     int x, y, z;
   };
   auto run = [&](Shape b, int n, int threads) {
-    ThreadsFor t(threads);
+    tst_ThreadsFor t(threads);
     cmdC_GetWIP()->GetWipReporter()->SetEcho(false);
     Use(std::shared_ptr<gml_GeometricModel>(mgr_BoxBlock(b.x, b.y, b.z)));
     mgr_SeedAll(*model, n);
@@ -265,7 +259,7 @@ TEST_F(WholeRun, ACellFailingOnAWorkerFailsAsOnOneThread) {
     for (int bad : {0, cells - 1}) {
       SCOPED_TRACE(testing::Message() << cells << " cells, cell at x " << bad);
       auto run = [&](int threads) {
-        ThreadsFor t(threads);
+        tst_ThreadsFor t(threads);
         Use(std::shared_ptr<gml_GeometricModel>(mgr_BoxBlock(cells, 1, 1)));
         mgr_SeedAll(*model, 3);
         // One edge of the end face of the chosen end cell gets 4 elements.
