@@ -100,6 +100,17 @@ void gdy_GeomEditor::Highlight(gdy_CompositeHitSet const& hits, bool on, int lev
   history_.push_back({on, level, std::move(mine)});
 }
 
+void gdy_GeomEditor::HighlightList(int type, int instanceId, omu_Varray<int> const& list, bool on, int level) {
+  int const kind = type == 1001 ? gdy_NODE_HIT : type == 1003 ? gdy_ELEMENT_HIT : gdy_NONE_HIT;
+  if (kind == gdy_NONE_HIT || list.IsEmpty()) return;
+  // Mesh entities: hit records of type 1002.
+  auto* hit = new gdy_BitVecCompHit(gdy_CompositeHitCTX(gdy_BIT_VECTOR, 1002, kind, gdy_NO_SIDE, instanceId));
+  for (int i = 0; i < list.Length(); ++i) hit->AddHit(list[i]);
+  gdy_CompositeHitSet hits;
+  hits.AddCompositeHit(hit);
+  Highlight(hits, on, level);
+}
+
 void gdy_GeomEditor::ClearAllHighlights() {
   if (highlighted_.NumCompositeHits() == 0) return;
   history_.push_back({false, 0, highlighted_});

@@ -11,6 +11,7 @@
 #include "gdy_CompositeHit.h"
 #include "gru_Arrow.h"
 #include "mem_AllocationOperators.h"
+#include "omu_Varray.h"
 
 // One highlight change of a geometry editor.
 struct gdy_HighlightRecord {
@@ -51,7 +52,13 @@ public:
   cow_String const& Type() const { return type_; }
   // Highlights (on) or unhighlights the hits of this editor's kinds.
   virtual void Highlight(gdy_CompositeHitSet const& hits, bool on, int level = 1);
+  // The same for a list of entity indices of one instance's mesh: type
+  // 1001 nodes, 1003 elements (others highlight nothing).
+  void HighlightList(int type, int instanceId, omu_Varray<int> const& list, bool on, int level);
   void ClearAllHighlights();
+  // Only highlighted entities drawn (the rest hidden), or everything.
+  void SetShowHighlightedOnly(bool on) { highlightedOnly_ = on; }
+  bool ShowsHighlightedOnly() const { return highlightedOnly_; }
   // Whether this editor shows entities of the composite kind.
   bool Handles(int kind) const;
   gdy_CompositeHitSet const& Highlighted() const { return highlighted_; }
@@ -75,6 +82,7 @@ private:
   g3d_Color draftColors_[3] = {{0.5f, 0.75f, 0.9f, 1.f}, {0.9f, 0.9f, 0.9f, 1.f}, {0.4f, 0.7f, 0.5f, 1.f}};
   gdy_CompositeHitSet highlighted_;
   std::vector<gdy_HighlightRecord> history_;
+  bool highlightedOnly_ = false;
 };
 
 // A colour of the session palette by number (5 and 6 are the two colours

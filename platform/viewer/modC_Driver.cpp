@@ -148,6 +148,12 @@ void modC_Driver::SubmitForm(std::shared_ptr<omu_PrimTuple const> values, int bu
   s->Done();
 }
 
+void modC_Driver::ChangeForm(std::shared_ptr<omu_PrimTuple const> values) {
+  modC_DialogStep* s = Expect<modC_DialogStep>("dialog values");
+  s->SetValues(std::move(values));
+  s->ValueChanged();
+}
+
 void modC_Driver::Done() { Waiting("confirmation")->Done(); }
 
 void modC_Driver::Flip() {

@@ -66,6 +66,9 @@ public:
   void No() { Press(1); }
   void SetField(cow_String const& name, cow_String const& value);
   void SubmitForm(std::shared_ptr<omu_PrimTuple const> values = nullptr, int button = 0);
+  // A modeless form's values change while it stays shown (an Apply
+  // button): the step reports the change and keeps waiting.
+  void ChangeForm(std::shared_ptr<omu_PrimTuple const> values);
   // Finishes the waiting step as it stands (an error dialog's OK, a pick
   // step confirmed with its pre-selected picks).
   void Done();

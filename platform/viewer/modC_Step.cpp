@@ -400,6 +400,10 @@ void GKTIntTarget::Unpack(omu_Primitive const& value) {
   else if (auto const* b = dynamic_cast<omu_PrimBoolean const*>(&value)) value_ = b->Value() ? 1 : 0;
 }
 
+void GKTFloatTarget::Unpack(omu_Primitive const& value) {
+  if (auto const* n = dynamic_cast<omu_PrimNumber const*>(&value)) value_ = n->AsDouble();
+}
+
 modC_ErrorStep::modC_ErrorStep(modC_Procedure* procedure, char const* formName, atr_String const& message, int id)
     : modC_DialogStep(formName, id, procedure), message_(message) {}
 
@@ -498,6 +502,11 @@ void modC_BasicStep::SetComboItem(cow_String const& name, int item) {
 bool modC_BasicStep::Toggle(cow_String const& name) const {
   Control const* c = Find(name);
   return c && c->value != 0;
+}
+
+cow_List<cow_String> modC_BasicStep::ComboItems(cow_String const& name) const {
+  Control const* c = Find(name);
+  return c ? c->items : cow_List<cow_String>();
 }
 
 int modC_BasicStep::ComboItem(cow_String const& name) const {

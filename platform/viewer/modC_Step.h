@@ -129,6 +129,8 @@ public:
   bool PickThru() const { return pickThru_; }
   // Pick settings (modC_PickFlag bits), added to those already set.
   void AddPickFlags(unsigned flags) { flags_ |= flags; }
+  // Pick settings replacing those set.
+  void SetPickFlags(unsigned flags) { flags_ = flags; }
   unsigned PickFlags() const { return flags_; }
   // Faces picked by the angle between neighbours (off until allowed).
   void AllowPickFacesByAngle(bool on) { facesByAngle_ = on; }
@@ -326,6 +328,16 @@ private:
   int value_;
 };
 
+class GKTFloatTarget : public GKTTarget {
+public:
+  explicit GKTFloatTarget(double value = 0.0) : value_(value) {}
+  void setValue(double value) { value_ = value; }
+  double getValue() const { return value_; }
+  void Unpack(omu_Primitive const& value) override;
+private:
+  double value_;
+};
+
 // The commands or targets handed to a form, in order (not owned).
 using FXObjectList = std::vector<GKTTarget*>;
 
@@ -359,7 +371,12 @@ public:
   FXObjectList const& Targets() const { return targets_; }
   // Gives each target the value at its position in the value tuple.
   void unPackageValues();
+  // New data for the form while it is shown (a message it displays); each
+  // reset is kept, in order.
+  void ResetData(std::shared_ptr<omu_PrimTuple const> data) { resets_.push_back(std::move(data)); }
+  std::vector<std::shared_ptr<omu_PrimTuple const>> const& DataResets() const { return resets_; }
 private:
+  std::vector<std::shared_ptr<omu_PrimTuple const>> resets_;
   cow_String formName_;
   std::shared_ptr<omu_PrimTuple const> values_;
   std::shared_ptr<omu_PrimTuple const> initial_;
@@ -444,6 +461,8 @@ public:
   void SetComboItem(cow_String const& name, int item);
   bool Toggle(cow_String const& name) const;
   int ComboItem(cow_String const& name) const;
+  // A combo box's entries (empty for another name).
+  cow_List<cow_String> ComboItems(cow_String const& name) const;
   // A typed number between `lower` and `upper` (both allowed); the three
   // flags go to the form as given.
   void AddFloatMethod(cow_String const& name, atr_String const& label, double value, double lower, double upper,

@@ -8,6 +8,7 @@ bool sesC_DisplayOptions::operator==(sesC_DisplayOptions const& o) const {
          visibleInstances == o.visibleInstances && hiddenInstances == o.hiddenInstances &&
          frontColor == o.frontColor && backColor == o.backColor && distinguishBackFace == o.distinguishBackFace &&
          edgeSymbolDensity == o.edgeSymbolDensity && faceSymbolDensity == o.faceSymbolDensity &&
+         std::equal(highlightColor, highlightColor + 4, o.highlightColor) &&
          std::equal(highlightThickness, highlightThickness + 4, o.highlightThickness) &&
          std::equal(highlightTinyEdgeMarker, highlightTinyEdgeMarker + 4, o.highlightTinyEdgeMarker);
 }

@@ -24,8 +24,9 @@ public:
   // Symbols on edges and faces: how many a scene radius (0: the default).
   double edgeSymbolDensity = 0.0;
   double faceSymbolDensity = 0.0;
-  // Highlights by kind (0 to 3): line thickness, and whether element edges
-  // too short to see get a marker.
+  // Highlights by kind (0 to 3): colour, line thickness, and whether
+  // element edges too short to see get a marker.
+  g3d_Color highlightColor[4] = {{1.f, 0.f, 0.f, 1.f}, {1.f, 0.f, 0.f, 1.f}, {1.f, 0.f, 0.f, 1.f}, {1.f, 0.f, 0.f, 1.f}};
   double highlightThickness[4] = {1.0, 1.0, 1.0, 1.0};
   bool highlightTinyEdgeMarker[4] = {false, false, false, false};
   bool operator==(sesC_DisplayOptions const& o) const;
@@ -38,13 +39,20 @@ public:
   void SetDistinguishBackFace(bool on) { distinguishBackFace = on; }
   double EdgeSymbolDensity() const { return edgeSymbolDensity; }
   double FaceSymbolDensity() const { return faceSymbolDensity; }
-  // Kinds outside 0 to 3 read as kind 0 and change nothing.
+  // Kinds outside 0 to 3 read as kind 0 and change nothing (except the
+  // marker's kind -1, which stands for every kind).
+  g3d_Color GetHighlightColor(int kind) const { return highlightColor[kind >= 0 && kind < 4 ? kind : 0]; }
+  void SetHighlightColor(int kind, g3d_Color const& c) {
+    if (kind >= 0 && kind < 4) highlightColor[kind] = c;
+  }
   double HighlightThickness(int kind) const { return highlightThickness[kind >= 0 && kind < 4 ? kind : 0]; }
   void SetHighlightThickness(int kind, double thickness) {
     if (kind >= 0 && kind < 4) highlightThickness[kind] = thickness;
   }
   bool HighlightTinyEdgeMarker(int kind) const { return highlightTinyEdgeMarker[kind >= 0 && kind < 4 ? kind : 0]; }
   void SetHighlightTinyEdgeMarker(bool on, int kind) {
+    if (kind == -1)
+      for (bool& m : highlightTinyEdgeMarker) m = on;
     if (kind >= 0 && kind < 4) highlightTinyEdgeMarker[kind] = on;
   }
 };

@@ -10,7 +10,12 @@ public:
   bool Translucency() const { return translucency_; }
   void SetHighlightTranslucency(bool on) { highlightTranslucency_ = on; }
   bool HighlightTranslucency() const { return highlightTranslucency_; }
+  // The kinds of entity the viewport's pick filter lets through (bits of
+  // the host's filter; 0 lets everything through).
+  void SetFilterMask(unsigned mask) { filterMask_ = mask; }
+  unsigned GetFilterMask() const { return filterMask_; }
 private:
+  unsigned filterMask_ = 0;
   int pickThru_ = 0;
   bool translucency_ = false;
   bool highlightTranslucency_ = false;

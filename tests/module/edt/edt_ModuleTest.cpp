@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "edtK_MeshEditToolset.h"
 #include "edtK_Module.h"
@@ -47,8 +48,11 @@ TEST(edt_Module, TheFactoryMakesNothingForNamesWithoutProcedures) {
   EXPECT_STREQ(edtK_ModeFactory::ModeName(17), "edtK_OffsetSolidMesh");
   EXPECT_EQ(edtK_ModeFactory::ModeName(18), nullptr);
   edtK_ModeFactory& factory = edtK_MeshEditToolset::Instance()->ModeFactory();
-  for (int i = 0; i < edtK_ModeFactory::NumModeNames(); ++i)
-    EXPECT_EQ(std::unique_ptr<modC_Procedure>(factory.MakeProcedure(edtK_ModeFactory::ModeName(i))), nullptr);
+  for (int i = 0; i < edtK_ModeFactory::NumModeNames(); ++i) {
+    std::string const name = edtK_ModeFactory::ModeName(i);
+    bool const made = std::unique_ptr<modC_Procedure>(factory.MakeProcedure(name.c_str())) != nullptr;
+    EXPECT_EQ(made, name == "edtK_Verify") << name;
+  }
   for (char const* name : {"edtK_createNode", "edtK_CreateNode ", "", "edt"})
     EXPECT_EQ(std::unique_ptr<modC_Procedure>(mmgK_GetModeFactories()->MakeProcedure("edt", name)), nullptr) << name;
   edtK_finalize(count);

@@ -2,6 +2,7 @@
 
 #include "edtK_Enums.h"
 #include "edtK_NativeMeshQuery.h"
+#include "mgt_VerifyProc.h"
 #include "mmgK_ModeFactory.h"
 
 omu_InterfaceObj::methodTable const edtK_PytModule::methods[] = {{nullptr, nullptr}};
@@ -17,7 +18,7 @@ void edtK_PytModule::DefineConstants() {
 
 namespace {
 // Each mode's procedure lands with its edit; until then the name makes
-// nothing.
+// nothing (the verify procedure is the mesh tools').
 char const* const modeNames[] = {"edtK_CreateNode",      "edtK_EditNode",        "edtK_ProjectNode",
                                  "edtK_DeleteNode",      "edtK_AdjustMidSideNode", "edtK_CreateElement",
                                  "edtK_DeleteElement",   "edtK_CollapseEdge",    "edtK_SplitQuad",
@@ -37,6 +38,7 @@ int edtK_ModeFactory::NumModeNames() { return numModes; }
 char const* edtK_ModeFactory::ModeName(int i) { return i >= 0 && i < numModes ? modeNames[i] : nullptr; }
 
 modC_Procedure* edtK_ModeFactory::MakeProcedure(cow_String const& modeName) {
+  if (modeName.Compare("edtK_Verify") == 0) return new mgt_VerifyProc;
   for (int i = 0; i < numModes; ++i)
     if (modeName.Compare(modeNames[i]) == 0) return nullptr;
   return nullptr;
