@@ -23,7 +23,7 @@
 #include "mms_MRBasicSweep2D.h"
 #include "mms_MRTopHex.h"
 #include "mms_Utils.h"
-#include "msh_ElemGeomSense.h"
+#include "gml_ElemGeomSense.h"
 #include "msh_Mesh.h"
 #include "msh_Mesh1D.h"
 #include "mut_MesException.h"

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "gme_EdgeGroups.h"
 #include "omi_BlkBitVect.h"
 #include "shp_Topology.h"
 
@@ -15,20 +16,6 @@ struct FaceEdgeUse {
   uint32_t low, high;
   ElementFaceEdge where;
 };
-
-// The uses grouped by their lower node, each as (other node << 32 | use):
-// a counting sort keeps the meshes' own locality (neighbouring faces share
-// nodes of nearby numbers).
-std::vector<uint64_t> GroupByLowNode(std::vector<FaceEdgeUse> const& uses, int numNodes,
-                                     std::vector<uint32_t>& start) {
-  start.assign(std::size_t(numNodes) + 1, 0);
-  for (FaceEdgeUse const& u : uses) ++start[u.low + 1];
-  for (std::size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
-  std::vector<uint64_t> grouped(uses.size());
-  std::vector<uint32_t> next(start.begin(), start.end() - 1);
-  for (uint32_t i = 0; i < uses.size(); ++i) grouped[next[uses[i].low]++] = (uint64_t(uses[i].high) << 32) | i;
-  return grouped;
-}
 
 }  // namespace
 
@@ -67,7 +54,7 @@ int gme_FreeNonManifoldEdges(bme_Mesh const* mesh, bme_FEMEdgeList& edges) {
     }
   }
   std::vector<uint32_t> start;
-  std::vector<uint64_t> grouped = GroupByLowNode(uses, mesh->NumNodes(), start);
+  std::vector<uint64_t> grouped = gme_GroupByLowNode(uses, mesh->NumNodes(), start);
   int found = 0;
   for (std::size_t node = 0; node + 1 < start.size(); ++node) {
     // The uses of this lower node by their other node, then in face order:

@@ -16,7 +16,7 @@
 #include "mgr_Stacks.h"
 #include "mms_MREdge.h"
 #include "mms_MRTopRect.h"
-#include "msh_ElemGeomSense.h"
+#include "gml_ElemGeomSense.h"
 #include "msh_Mesh1D.h"
 #include "shp_Topology.h"
 #include "tst_Geometry.h"

@@ -32,7 +32,7 @@
 #include "mms_ReinforcementBuilder.h"
 #include "mms_TestRegion.h"
 #include "mms_TiedHexBlock.h"
-#include "msh_ElemGeomSense.h"
+#include "gml_ElemGeomSense.h"
 #include "msh_LabelMap.h"
 #include "nex_Exception.h"
 #include "omu_Varray.h"

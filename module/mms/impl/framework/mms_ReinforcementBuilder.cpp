@@ -6,7 +6,7 @@
 #include "gme_ReinforcementBuilder.h"
 #include "mms_ElemTypeAttribs.h"
 #include "mms_MeshabilityAttribs.h"
-#include "msh_ElemGeomSense.h"
+#include "gml_ElemGeomSense.h"
 
 msh_Reinforcement* mms_AppendReinforcement(gme_ReinforcementData& data, unsigned scope,
                                            gml_GeometricComponent const* component, int first, int count) {

@@ -6,13 +6,13 @@
 
 class gml_GeometricComponent;
 
-constexpr int msh_ElemGeomSenseAttribType = (778 << 16) | 60;
+constexpr int gml_ElemGeomSenseAttribType = (778 << 16) | 60;
 
-class msh_ElemGeomSenseAttrib : public att_Attrib {
+class gml_ElemGeomSenseAttrib : public att_Attrib {
 public:
-  explicit msh_ElemGeomSenseAttrib(bool sense) : sense_(sense) {}
-  int AttribType() const override { return msh_ElemGeomSenseAttribType; }
-  att_Attrib* CopyForOwnerCopy() const override { return new msh_ElemGeomSenseAttrib(sense_); }
+  explicit gml_ElemGeomSenseAttrib(bool sense) : sense_(sense) {}
+  int AttribType() const override { return gml_ElemGeomSenseAttribType; }
+  att_Attrib* CopyForOwnerCopy() const override { return new gml_ElemGeomSenseAttrib(sense_); }
   bool Sense() const { return sense_; }
   void SetSense(bool sense) { sense_ = sense; }
 

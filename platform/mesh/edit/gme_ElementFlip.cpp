@@ -1,0 +1,243 @@
+#include "gme_ElementFlip.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <deque>
+
+#include "gme_EdgeGroups.h"
+#include "shp_Topology.h"
+
+namespace {
+
+bool InRange(bme_Mesh const& mesh, int element) { return element >= 0 && element < mesh.NumElements(); }
+
+bool IsLine(shp_Topology const& t) { return t.Dimension() == 1 && t.NumCorners() == 2; }
+
+// A directed corner edge of a two-dimensional element (or a line's one
+// segment): its nodes in the element's order and the element.
+struct EdgeUse {
+  uint32_t low, high;
+  uint32_t element;
+  bool forward;  // the element runs from low to high
+};
+
+// The corner edges of the element, in its own direction.
+template <class Visit>
+void ForEachCornerEdge(bme_ElementData const& ed, int element, Visit const& visit) {
+  shp_Topology const& t = ed.Topology(element);
+  int const* row = ed.Connectivity(element);
+  int const corners = t.NumCorners();
+  if (IsLine(t)) {
+    visit(row[0], row[1]);
+    return;
+  }
+  for (int i = 0; i < corners; ++i) visit(row[i], row[(i + 1) % corners]);
+}
+
+void Normal(bme_Mesh const& mesh, int element, double n[3]) {
+  bme_ElementData const& ed = mesh.ConstGetElementData();
+  int const* row = ed.Connectivity(element);
+  int const corners = ed.Topology(element).NumCorners();
+  n[0] = n[1] = n[2] = 0.0;
+  // Newell's normal over the corners.
+  for (int i = 0; i < corners; ++i) {
+    double const* a = mesh.ConstGetNodeData().Coords(row[i]);
+    double const* b = mesh.ConstGetNodeData().Coords(row[(i + 1) % corners]);
+    n[0] += (a[1] - b[1]) * (a[2] + b[2]);
+    n[1] += (a[2] - b[2]) * (a[0] + b[0]);
+    n[2] += (a[0] - b[0]) * (a[1] + b[1]);
+  }
+}
+
+}  // namespace
+
+bool gme_ElementFlippable(bme_Mesh const& mesh, int element, bool axisymmetric, gme_FlipType type) {
+  if (!InRange(mesh, element)) return false;
+  shp_Topology const& t = mesh.ConstGetElementData().Topology(element);
+  if (type == gme_FLIP_TANGENTS) return !axisymmetric && IsLine(t);
+  return t.Dimension() == 2 || (axisymmetric && IsLine(t));
+}
+
+bool gme_AllElementsFlippable(bme_Mesh const& mesh, std::vector<int> const& elements, bool axisymmetric,
+                              gme_FlipType type) {
+  for (int e : elements)
+    if (!gme_ElementFlippable(mesh, e, axisymmetric, type)) return false;
+  return !elements.empty();
+}
+
+bool gme_AnyElementFlippable(bme_Mesh const& mesh, bool axisymmetric, gme_FlipType type) {
+  bme_ElementData const& ed = mesh.ConstGetElementData();
+  for (int c = 0; c < ed.NumClasses(); ++c) {
+    bme_ElementClass const& cls = ed.Class(c);
+    if (cls.NumElements() == 0) continue;
+    shp_Topology const& t = cls.Topology();
+    bool const lines = IsLine(t);
+    if (type == gme_FLIP_TANGENTS ? !axisymmetric && lines : t.Dimension() == 2 || (axisymmetric && lines))
+      return true;
+  }
+  return false;
+}
+
+bool gme_IsElement2D(bme_Mesh const& mesh, int element) {
+  return InRange(mesh, element) && mesh.ConstGetElementData().Topology(element).Dimension() == 2;
+}
+
+bool gme_AllElements2D(bme_Mesh const& mesh, std::vector<int> const& elements) {
+  for (int e : elements)
+    if (!gme_IsElement2D(mesh, e)) return false;
+  return !elements.empty();
+}
+
+bool gme_Element2DNormalZAxis(bme_Mesh const& mesh, int element) {
+  if (!gme_IsElement2D(mesh, element)) return false;
+  double n[3];
+  Normal(mesh, element, n);
+  return n[2] > 0.0;
+}
+
+bool gme_Has2DElementsNormalZAxis(bme_Mesh const& mesh, std::vector<int> const& elements) {
+  for (int e : elements)
+    if (gme_Element2DNormalZAxis(mesh, e)) return true;
+  return false;
+}
+
+gme_FlipOutcome gme_FlipElements(bme_Mesh& mesh, std::vector<int> const& elements, bool axisymmetric,
+                                 gme_FlipType type) {
+  std::vector<int> flip;
+  std::vector<char> seen(std::size_t(mesh.NumElements()), 0);
+  for (int e : elements)
+    if (gme_ElementFlippable(mesh, e, axisymmetric, type) && !seen[std::size_t(e)]) {
+      seen[std::size_t(e)] = 1;
+      flip.push_back(e);
+    }
+  if (!flip.empty()) mesh.GetElementData().InvertElements(flip);
+  gme_FlipOutcome out;
+  out.flipped = int(flip.size());
+  return out;
+}
+
+gme_FlipOutcome gme_FlipElements(bme_Mesh& mesh, std::vector<int> const& elements, int reference,
+                                 bool axisymmetric, gme_FlipType type) {
+  gme_FlipOutcome out;
+  if (!gme_ElementFlippable(mesh, reference, axisymmetric, type)) {
+    out.unreached = !elements.empty();
+    return out;
+  }
+  bme_ElementData const& ed = mesh.ConstGetElementData();
+  std::size_t const n = std::size_t(mesh.NumElements());
+  // 1 listed, 2 oriented.
+  std::vector<char> state(n, 0);
+  int listed = 0;
+  for (int e : elements)
+    if (gme_ElementFlippable(mesh, e, axisymmetric, type) && !state[std::size_t(e)]) {
+      state[std::size_t(e)] = 1;
+      ++listed;
+    }
+  bool const referenceListed = state[std::size_t(reference)] == 1;
+  // The listed elements' corner edges (line elements: their nodes), so that
+  // the walk finds an element's neighbours through its edges.
+  std::vector<EdgeUse> uses;
+  auto add = [&](int e) {
+    ForEachCornerEdge(ed, e, [&](int a, int b) {
+      uint32_t const ua = uint32_t(a), ub = uint32_t(b);
+      if (IsLine(ed.Topology(e))) {
+        // Lines meet at nodes: each end node is its own key.
+        uses.push_back({ua, ua, uint32_t(e), true});
+        uses.push_back({ub, ub, uint32_t(e), false});
+      } else {
+        uses.push_back({std::min(ua, ub), std::max(ua, ub), uint32_t(e), ua < ub});
+      }
+    });
+  };
+  for (std::size_t e = 0; e < n; ++e)
+    if (state[e] == 1) add(int(e));
+  if (!referenceListed) add(reference);
+  std::vector<uint32_t> start;
+  std::vector<uint64_t> grouped = gme_GroupByLowNode(uses, mesh.NumNodes(), start);
+  // The uses of each edge next to each other.
+  for (std::size_t node = 0; node + 1 < start.size(); ++node)
+    std::sort(grouped.begin() + start[node], grouped.begin() + start[node + 1]);
+  // Where each element's uses are found: the position of each use in the
+  // grouped order.
+  std::vector<uint32_t> at(uses.size());
+  for (uint32_t i = 0; i < grouped.size(); ++i) at[uint32_t(grouped[i])] = i;
+  std::vector<uint32_t> firstUse(n + 1, 0);
+  for (EdgeUse const& u : uses) ++firstUse[u.element + 1];
+  for (std::size_t i = 1; i <= n; ++i) firstUse[i] += firstUse[i - 1];
+  std::vector<uint32_t> byElement(uses.size());
+  {
+    std::vector<uint32_t> next(firstUse.begin(), firstUse.end() - 1);
+    for (uint32_t i = 0; i < uses.size(); ++i) byElement[next[uses[i].element]++] = i;
+  }
+  std::deque<int> queue{reference};
+  state[std::size_t(reference)] = 2;
+  int oriented = referenceListed ? 1 : 0;
+  while (!queue.empty()) {
+    int const e = queue.front();
+    queue.pop_front();
+    for (uint32_t k = firstUse[std::size_t(e)]; k < firstUse[std::size_t(e) + 1]; ++k) {
+      uint32_t const u = byElement[k];
+      EdgeUse const& mine = uses[u];
+      // The other uses of the same edge sit around this one.
+      uint64_t const key = grouped[at[u]] >> 32;
+      uint32_t const lo = start[mine.low], hi = start[mine.low + 1];
+      uint32_t g = at[u];
+      while (g > lo && (grouped[g - 1] >> 32) == key) --g;
+      for (; g < hi && (grouped[g] >> 32) == key; ++g) {
+        EdgeUse const& other = uses[uint32_t(grouped[g])];
+        int const o = int(other.element);
+        if (o == e || state[std::size_t(o)] != 1) continue;
+        // Neighbours agree when they run along a shared edge in opposite
+        // directions; lines agree when one ends where the other starts.
+        bool const agree = other.forward != mine.forward;
+        state[std::size_t(o)] = 2;
+        ++oriented;
+        if (!agree) {
+          mesh.GetElementData().InvertElements({o});
+          // Its uses now run the other way.
+          for (uint32_t j = firstUse[std::size_t(o)]; j < firstUse[std::size_t(o) + 1]; ++j)
+            uses[byElement[j]].forward = !uses[byElement[j]].forward;
+        }
+        queue.push_back(o);
+      }
+    }
+  }
+  out.flipped = oriented;
+  out.unreached = oriented < listed;
+  return out;
+}
+
+std::vector<std::pair<int, int>> gme_GetEdgesWhereNormalsFlip(bme_Mesh const& mesh) {
+  std::vector<std::pair<int, int>> out;
+  bme_ElementData const& ed = mesh.ConstGetElementData();
+  std::vector<EdgeUse> uses;
+  uses.reserve(std::size_t(mesh.NumElements()) * 4);
+  for (int e = 0; e < mesh.NumElements(); ++e) {
+    if (ed.Topology(e).Dimension() != 2) continue;
+    ForEachCornerEdge(ed, e, [&](int a, int b) {
+      uint32_t const ua = uint32_t(a), ub = uint32_t(b);
+      uses.push_back({std::min(ua, ub), std::max(ua, ub), uint32_t(e), ua < ub});
+    });
+  }
+  std::vector<uint32_t> start;
+  std::vector<uint64_t> grouped = gme_GroupByLowNode(uses, mesh.NumNodes(), start);
+  for (std::size_t node = 0; node + 1 < start.size(); ++node) {
+    auto const first = grouped.begin() + start[node], last = grouped.begin() + start[node + 1];
+    if (last - first > 1) std::sort(first, last);
+    for (auto i = first; i != last;) {
+      auto j = i + 1;
+      bool forward = false, backward = false;
+      (uses[uint32_t(*i)].forward ? forward : backward) = true;
+      int count = 1;
+      while (j != last && (*j >> 32) == (*i >> 32)) {
+        (uses[uint32_t(*j)].forward ? forward : backward) = true;
+        ++count;
+        ++j;
+      }
+      // Two elements on the edge running the same way.
+      if (count == 2 && !(forward && backward)) out.emplace_back(int(node), int(*i >> 32));
+      i = j;
+    }
+  }
+  return out;
+}

@@ -1,0 +1,183 @@
+// Element orientation: which elements carry a normal or a tangent,
+// flipping them, spreading a reference element's orientation, and the
+// edges where neighbouring normals disagree, checked against a pairwise
+// oracle of the test's own.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "gme_ElementFlip.h"
+#include "ome_Mesh.h"
+#include "tst_Mesh.h"
+
+namespace {
+
+std::vector<int> Row(bme_Mesh const& m, int e) {
+  bme_ElementData const& ed = m.ConstGetElementData();
+  int const n = ed.Topology(e).NumNodes();
+  return std::vector<int>(ed.Connectivity(e), ed.Connectivity(e) + n);
+}
+
+// Conflicting edges by comparing every pair of quadrilaterals: a shared
+// corner edge that both run along in the same direction.
+std::set<std::pair<int, int>> PairwiseConflicts(bme_Mesh const& m) {
+  std::set<std::pair<int, int>> out;
+  int const n = m.NumElements();
+  auto directed = [&](int e) {
+    std::vector<int> r = Row(m, e);
+    std::vector<std::pair<int, int>> edges;
+    for (std::size_t i = 0; i < 4; ++i) edges.emplace_back(r[i], r[(i + 1) % 4]);
+    return edges;
+  };
+  for (int a = 0; a < n; ++a)
+    for (int b = a + 1; b < n; ++b)
+      for (auto const& ea : directed(a))
+        for (auto const& eb : directed(b))
+          if (ea == eb) out.insert({std::min(ea.first, ea.second), std::max(ea.first, ea.second)});
+  return out;
+}
+
+double NormalZ(bme_Mesh const& m, int e) {
+  std::vector<int> r = Row(m, e);
+  double const* p[4];
+  for (int i = 0; i < 4; ++i) p[i] = m.ConstGetNodeData().Coords(r[std::size_t(i)]);
+  // Cross product of the diagonals.
+  double const d1[2] = {p[2][0] - p[0][0], p[2][1] - p[0][1]}, d2[2] = {p[3][0] - p[1][0], p[3][1] - p[1][1]};
+  return d1[0] * d2[1] - d1[1] * d2[0];
+}
+
+// Every third element by a pattern that mixes rows and columns.
+std::vector<int> Scattered(int nx, int ny) {
+  std::vector<int> out;
+  for (int j = 0; j < ny; ++j)
+    for (int i = 0; i < nx; ++i)
+      if ((7 * i + 3 * j) % 5 == 0) out.push_back(j * nx + i);
+  return out;
+}
+
+std::vector<int> All(bme_Mesh const& m) {
+  std::vector<int> out(std::size_t(m.NumElements()));
+  for (int e = 0; e < m.NumElements(); ++e) out[std::size_t(e)] = e;
+  return out;
+}
+
+// A chain of n two-node line elements along x, the listed ones reversed.
+std::unique_ptr<ome_Mesh> Chain(int n, std::vector<int> const& reversed) {
+  auto* nd = new bme_NodeData;
+  for (int i = 0; i <= n; ++i) nd->Append(double(i), 0, 0);
+  std::vector<int> rows;
+  for (int i = 0; i < n; ++i) {
+    bool const back = std::find(reversed.begin(), reversed.end(), i) != reversed.end();
+    rows.push_back(back ? i + 1 : i);
+    rows.push_back(back ? i : i + 1);
+  }
+  auto* ed = new bme_ElementData;
+  ed->AddClass(bme_ElementClass::ConstructObject(n, "B31", rows));
+  return std::make_unique<ome_Mesh>(1000, nd, ed);
+}
+
+TEST(gme_ElementFlip, WhichElementsCarryAnOrientation) {
+  struct Case {
+    char const* type;
+    int nodes;
+    bool normal, axisymmetricNormal, tangent;
+  };
+  Case const rows[] = {{"S4R", 4, true, true, false},   {"S3", 3, true, true, false},   {"M3D4", 4, true, true, false},
+                      {"CPS4", 4, true, true, false},  {"B31", 2, false, true, true},  {"T3D2", 2, false, true, true},
+                      {"C3D8R", 8, false, false, false}, {"C3D4", 4, false, false, false}, {"MASS", 1, false, false, false}};
+  for (Case const& r : rows) {
+    SCOPED_TRACE(r.type);
+    auto* nd = new bme_NodeData;
+    double const xyz[][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+    for (auto const& p : xyz) nd->Append(p[0], p[1], p[2]);
+    std::vector<int> row;
+    for (int i = 0; i < r.nodes; ++i) row.push_back(i);
+    auto* ed = new bme_ElementData;
+    ed->AddClass(bme_ElementClass::ConstructObject(1, r.type, row));
+    ome_Mesh m(1000, nd, ed);
+    EXPECT_EQ(gme_ElementFlippable(m, 0, false, gme_FLIP_NORMALS), r.normal);
+    EXPECT_EQ(gme_ElementFlippable(m, 0, true, gme_FLIP_NORMALS), r.axisymmetricNormal);
+    EXPECT_EQ(gme_ElementFlippable(m, 0, false, gme_FLIP_TANGENTS), r.tangent);
+    EXPECT_FALSE(gme_ElementFlippable(m, 0, true, gme_FLIP_TANGENTS));
+    EXPECT_EQ(gme_AnyElementFlippable(m, false, gme_FLIP_NORMALS), r.normal);
+    EXPECT_FALSE(gme_ElementFlippable(m, 1, false, gme_FLIP_NORMALS));
+    EXPECT_FALSE(gme_ElementFlippable(m, -1, false, gme_FLIP_NORMALS));
+  }
+}
+
+// Every sheet from 2 x 2 to 12 x 12: scattered flips make the conflicts the
+// pairwise oracle finds; spreading the first element's orientation over
+// the sheet removes them all and turns every normal to +Z again.
+TEST(gme_ElementFlip, ConflictsAndTheSpreadOnEverySheet) {
+  for (int nx = 2; nx <= 12; ++nx)
+    for (int ny = 2; ny <= 12; ++ny) {
+      SCOPED_TRACE(testing::Message() << nx << " x " << ny);
+      std::unique_ptr<ome_Mesh> m = tst_QuadBlock(nx, ny);
+      ASSERT_TRUE(gme_GetEdgesWhereNormalsFlip(*m).empty());
+      std::vector<int> const flip = Scattered(nx, ny);
+      gme_FlipOutcome const flipped = gme_FlipElements(*m, flip, false, gme_FLIP_NORMALS);
+      EXPECT_EQ(flipped.flipped, int(flip.size()));
+      for (int e : flip) EXPECT_LT(NormalZ(*m, e), 0.0) << e;
+      std::vector<std::pair<int, int>> found = gme_GetEdgesWhereNormalsFlip(*m);
+      EXPECT_TRUE(std::is_sorted(found.begin(), found.end()));
+      std::set<std::pair<int, int>> const oracle = PairwiseConflicts(*m);
+      std::set<std::pair<int, int>> const unique(found.begin(), found.end());
+      EXPECT_EQ(unique, oracle);
+      EXPECT_EQ(found.size(), oracle.size());
+
+      // Element 1 keeps its own (+Z) orientation and gives it to the rest.
+      std::vector<int> const reference = Row(*m, 1);
+      gme_FlipOutcome const spread = gme_FlipElements(*m, All(*m), 1, false, gme_FLIP_NORMALS);
+      EXPECT_EQ(spread.flipped, m->NumElements());
+      EXPECT_FALSE(spread.unreached);
+      EXPECT_EQ(Row(*m, 1), reference);
+      EXPECT_TRUE(gme_GetEdgesWhereNormalsFlip(*m).empty());
+      for (int e = 0; e < m->NumElements(); ++e) EXPECT_GT(NormalZ(*m, e), 0.0) << e;
+    }
+}
+
+// Two sheets apart: the spread reaches only the reference's one.
+TEST(gme_ElementFlip, TheSpreadStopsWhereTheTopologyEnds) {
+  std::unique_ptr<ome_Mesh> m = tst_QuadBlock(3, 2);
+  std::unique_ptr<ome_Mesh> other = tst_QuadBlock(2, 2);
+  std::vector<int> flip = {0, 1};
+  gme_FlipElements(*other, flip, false, gme_FLIP_NORMALS);
+  std::vector<std::vector<int>> before;
+  m->AppendMesh(*other);
+  int const first = 6;
+  for (int e = first; e < m->NumElements(); ++e) before.push_back(Row(*m, e));
+  gme_FlipOutcome const out = gme_FlipElements(*m, All(*m), 0, false, gme_FLIP_NORMALS);
+  EXPECT_EQ(out.flipped, first);
+  EXPECT_TRUE(out.unreached);
+  for (int e = first; e < m->NumElements(); ++e) EXPECT_EQ(Row(*m, e), before[std::size_t(e - first)]);
+  // A reference that carries no normal reaches nothing.
+  std::unique_ptr<ome_Mesh> chain = Chain(3, {});
+  chain->AppendMesh(*tst_QuadBlock(2, 2));
+  gme_FlipOutcome const none = gme_FlipElements(*chain, {3, 4}, 0, false, gme_FLIP_NORMALS);
+  EXPECT_EQ(none.flipped, 0);
+  EXPECT_TRUE(none.unreached);
+}
+
+// Chains of 2 to 12 beams, every other one reversed: the tangent spread
+// from the first makes each element start where the one before it ends.
+TEST(gme_ElementFlip, TangentsFollowTheReferenceAlongEveryChain) {
+  for (int n = 2; n <= 12; ++n) {
+    SCOPED_TRACE(n);
+    std::vector<int> reversed;
+    for (int i = 1; i < n; i += 2) reversed.push_back(i);
+    std::unique_ptr<ome_Mesh> m = Chain(n, reversed);
+    gme_FlipOutcome const out = gme_FlipElements(*m, All(*m), 0, false, gme_FLIP_TANGENTS);
+    EXPECT_EQ(out.flipped, n);
+    EXPECT_FALSE(out.unreached);
+    for (int e = 0; e < n; ++e) EXPECT_EQ(Row(*m, e), (std::vector<int>{e, e + 1}));
+    // In an axisymmetric model lines carry normals, not tangents.
+    EXPECT_EQ(gme_FlipElements(*m, All(*m), true, gme_FLIP_TANGENTS).flipped, 0);
+    EXPECT_EQ(gme_FlipElements(*m, All(*m), true, gme_FLIP_NORMALS).flipped, n);
+  }
+}
+
+}  // namespace
