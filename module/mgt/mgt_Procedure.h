@@ -33,12 +33,21 @@ public:
   // Back faces told apart (or not) by the current mesh editor, when there
   // is one.
   void SetDistinguishBackfaces(bool on);
+  // Shows the orientation arrows of the kind (0 none, 1 tangents, 2
+  // axisymmetric normals) in the current scene, making their editor on
+  // first use; the first showing, and the first after ResetDisplay, empties
+  // the arrows kept. Nothing without a current scene.
+  void ShowQueryProperty(int kind, bool refresh);
+  // A command changed what the arrows show: the next showing builds them
+  // again.
+  void ResetDisplay() { resetDisplay_ = true; }
   modC_ErrorStep* ErrorStep() const { return errorStep_; }
   mgt_CommandObj& CommandObj() { return *command_; }
 
 private:
   std::unique_ptr<mgt_CommandObj> command_;
   modC_ErrorStep* errorStep_ = nullptr;
+  bool resetDisplay_ = true;
 };
 
 // The editor of the current scene, or null without a scene.
@@ -47,3 +56,6 @@ gdy_Editor* mgt_GetCurrentEditor();
 gdy_GeomEditor* mgt_GetCurrentMeshEditor();
 // Renews the current scene's time stamp, when there is a scene.
 void mgt_UpdateCurrentSceneTimestamp();
+// Hides the orientation arrows of the current scene (mode 0), when their
+// editor exists; makes none.
+void mgt_HideQueryProperty(bool refresh);

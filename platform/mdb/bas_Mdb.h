@@ -83,25 +83,39 @@ public:
     return Instance().current_;
   }
 
+  // An edit that keeps what it did when it then fails (a partial result
+  // with its undo record) marks the running command's working copy, which
+  // the command then makes current before the failure goes on.
+  static void KeepWorkingCopyOnError() { Instance().keepOnError_ = true; }
+
 private:
   friend class bas_WorkingScope;
   bas_Mdb current_;
   unsigned long long changes_ = 0;
   bas_Mdb const* working_ = nullptr;
+  bool keepOnError_ = false;
 };
 
 // Names the working copy of a command for as long as it lives (scopes nest).
 class bas_WorkingScope {
 public:
-  explicit bas_WorkingScope(bas_Mdb const& mdb) : previous_(bas_Basis::Instance().working_) {
+  explicit bas_WorkingScope(bas_Mdb const& mdb)
+      : previous_(bas_Basis::Instance().working_), previousKeep_(bas_Basis::Instance().keepOnError_) {
     bas_Basis::Instance().working_ = &mdb;
+    bas_Basis::Instance().keepOnError_ = false;
   }
-  ~bas_WorkingScope() { bas_Basis::Instance().working_ = previous_; }
+  ~bas_WorkingScope() {
+    bas_Basis::Instance().working_ = previous_;
+    bas_Basis::Instance().keepOnError_ = previousKeep_;
+  }
+  // Whether the command's edit asked to keep its working copy on error.
+  bool KeepsOnError() const { return bas_Basis::Instance().keepOnError_; }
   bas_WorkingScope(bas_WorkingScope const&) = delete;
   bas_WorkingScope& operator=(bas_WorkingScope const&) = delete;
 
 private:
   bas_Mdb const* previous_;
+  bool previousKeep_;
 };
 
 // The part of that name in the model of that name of the current database,

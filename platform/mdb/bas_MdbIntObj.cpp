@@ -498,8 +498,13 @@ omu_Primitive* bas_PrimaryIntObj::CallMethod(cow_String const& name, omu_Argumen
   omu_Primitive* result = nullptr;
   {
     bas_WorkingScope working(mdb);
-    result = ftr_PrimaryObjFragment::Dispatch(object, bas_Shortcut<ftr_PrimaryObject>(BaseShortcut()), name, args,
-                                              found);
+    try {
+      result = ftr_PrimaryObjFragment::Dispatch(object, bas_Shortcut<ftr_PrimaryObject>(BaseShortcut()), name, args,
+                                                found);
+    } catch (...) {
+      if (working.KeepsOnError()) bas_Basis::Replace(mdb);
+      throw;
+    }
   }
   if (found) bas_Basis::Replace(mdb);
   return result;

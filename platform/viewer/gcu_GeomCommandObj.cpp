@@ -175,6 +175,17 @@ bool gcu_GeomCommandObj::PutNode(omu_Arguments& args, gdy_CompositeHitCTX const&
   return true;
 }
 
+bool gcu_GeomCommandObj::PutElement(omu_Arguments& args, gdy_CompositeHitCTX const& ctx, int number,
+                                    ftr_PrimaryObject const* object, char const* keyword) const {
+  if (ctx.kind != gdy_ELEMENT_HIT || !object) return false;
+  gme_Mesh const* mesh = ftr_ConstGetGmeMesh(object->ConstGetFeatureList(), ctx.instanceId);
+  cow_String text;
+  if (!mesh || number < 0 || number >= mesh->NumElements() || !OwnerText(ctx.instanceId, text)) return false;
+  text << ".elements[" << cow_String(number) << "]";
+  args.Put(new omu_PrimExpr(text), keyword);
+  return true;
+}
+
 bool gcu_GeomCommandObj::PutIP(omu_Arguments&, gdy_CompositeHitCTX const&, int, ftr_EvaluatedRep const*,
                                gdy_DisplayRep const*, char const*) const {
   return false;

@@ -96,6 +96,9 @@ public:
                 char const* keyword) const;
   bool PutNode(omu_Arguments& args, gdy_CompositeHitCTX const& ctx, int number, ftr_PrimaryObject const* object,
                char const* keyword) const;
+  // An element likewise ("p.elements[4]"), for a hit of elements.
+  bool PutElement(omu_Arguments& args, gdy_CompositeHitCTX const& ctx, int number, ftr_PrimaryObject const* object,
+                  char const* keyword) const;
   bool PutIP(omu_Arguments& args, gdy_CompositeHitCTX const& ctx, int number, ftr_EvaluatedRep const* rep,
              gdy_DisplayRep const* display, char const* keyword) const;
 

@@ -11,6 +11,10 @@ public:
   virtual ~gdy_DisplayRep() = default;
   double SymbolDensity() const { return density_; }
   void SetSymbolDensity(double d) { density_ = d; }
+  // Rises whenever what the representation shows changes.
+  double TimeStamp() const { return stamp_; }
+  void SetTimeStamp(double t) { stamp_ = t; }
 private:
   double density_ = 0.0;
+  double stamp_ = 0.0;
 };

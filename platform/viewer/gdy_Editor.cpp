@@ -166,6 +166,12 @@ gdy_GeomEditor* gdy_Editor::GetGeomEditorByType(cow_String const& type) {
   return nullptr;
 }
 
+gdy_GeomEditor* gdy_Editor::AddGeomEditor(std::unique_ptr<gdy_GeomEditor> editor) {
+  if (!editor) return nullptr;
+  editors_.push_back(std::move(editor));
+  return editors_.back().get();
+}
+
 void gdy_Editor::Highlight(gdy_CompositeHitSet const& hits, bool on, int level) {
   for (auto& e : editors_) e->Highlight(hits, on, level);
 }

@@ -9,6 +9,7 @@
 #include "cow_String.h"
 #include "g3d_Values.h"
 #include "gdy_CompositeHit.h"
+#include "gdy_DisplayGroup.h"
 #include "gru_Arrow.h"
 #include "mem_AllocationOperators.h"
 #include "omu_Varray.h"
@@ -75,7 +76,15 @@ public:
   g3d_Color BodyColor() const { return bodyColor_; }
   void SetBodyColor(g3d_Color const& c) { bodyColor_ = c; }
   g3d_Color DraftColor(int index) const { return draftColors_[index < 0 || index > 2 ? 0 : index]; }
+  void SetDraftColor(int index, g3d_Color const& c) {
+    if (index >= 0 && index <= 2) draftColors_[index] = c;
+  }
+  // Mesh faces drawn in the draft colours by their side (positive side
+  // colours 0 and 2, negative side colour 1), or not.
+  void SetSideColoring(bool on) { sideColoring_ = on; }
+  bool SideColoring() const { return sideColoring_; }
 private:
+  bool sideColoring_ = false;
   cow_String type_;
   std::vector<std::pair<int, std::unique_ptr<gdy_DisplayObject>>> objects_;
   g3d_Color bodyColor_{0.8f, 0.8f, 0.8f, 1.f};
@@ -172,6 +181,11 @@ class gdy_Editor : public mem_AllocationOperators {
 public:
   gdy_Editor();
   gdy_GeomEditor* GetGeomEditorByType(cow_String const& type);
+  // Takes an editor of a kind of its own (one a module draws with).
+  gdy_GeomEditor* AddGeomEditor(std::unique_ptr<gdy_GeomEditor> editor);
+  // The display group shown (null: everything), shared with whoever set it.
+  gdy_DisplayGroup const* ConstGetDisplayGroup() const { return group_.get(); }
+  void SetDisplayGroup(std::shared_ptr<gdy_DisplayGroup const> group) { group_ = std::move(group); }
   gdy_TransientEditor* GetTransientEditor() { return &transient_; }
   // Hands the hits to each geometry editor.
   void Highlight(gdy_CompositeHitSet const& hits, bool on, int level = 1);
@@ -193,4 +207,5 @@ private:
   std::vector<std::unique_ptr<gdy_GeomEditor>> editors_;
   std::vector<std::pair<int, bool>> pages_;
   gdy_TransientEditor transient_;
+  std::shared_ptr<gdy_DisplayGroup const> group_;
 };

@@ -64,6 +64,13 @@ public:
   // another object's list).
   void UpdateTimestamp() { ++timestamps_; }
   int TimestampUpdates() const { return timestamps_; }
+  // The scene's own time stamp, and that of the display group it shows
+  // (0 without one).
+  double GetTimeStamp() const { return double(timestamps_); }
+  double GetDGTimeStamp() const {
+    gdy_DisplayGroup const* g = editor_.ConstGetDisplayGroup();
+    return g ? g->TimeStamp() : 0.0;
+  }
   // The pick display: picks drawn translucent (on) or as usual (off); each
   // switch is recorded.
   void SetPickDisplayTranslucent(bool on) { pickDisplay_.push_back(on); }

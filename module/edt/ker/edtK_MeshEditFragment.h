@@ -37,6 +37,8 @@ public:
   // (element) objects or one of them, all of the current object; anything
   // else, of another object or kind, or a surface, refuses.
   void GetHitsArgument(omu_Arguments& args, char const* keyword, int kind, gdy_CompositeHitSet& hits) const;
+  // A Region or Set object, or elements, under the keyword.
+  void GetRegionHits(omu_Arguments& args, char const* keyword, gdy_CompositeHitSet& hits) const;
   // Entities of one part or instance only, and that one editable.
   void CheckSingleInstance(gdy_CompositeHitSet const& hits) const;
   void CheckInstanceEditable(gdy_CompositeHit const* hit) const;
@@ -60,6 +62,11 @@ public:
   omu_Primitive* CombineElement(omu_Arguments& args);
   omu_Primitive* SwapMeshEdge(omu_Arguments& args);
   omu_Primitive* OrientElements(omu_Arguments& args);
+  // Reverse the normals (tangents) of the regions: faces or edges of the
+  // part by their sense, elements of an orphan mesh; a reference element
+  // gives its normal to the elements it reaches.
+  omu_Primitive* FlipNormal(omu_Arguments& args);
+  omu_Primitive* FlipTangent(omu_Arguments& args);
   omu_Primitive* SplitMeshEdge(omu_Arguments& args);
   omu_Primitive* CollapseMeshEdge(omu_Arguments& args);
   // Hidden members: the interactive node selection's summary (None without

@@ -1,10 +1,15 @@
 #include "mgt_CommandObj.h"
 
+#include "cmdK_CommandDeliveryRole.h"
 #include "cmdK_InterruptMethod.h"
 #include "gdy_Scene.h"
 #include "omu_Arguments.h"
 #include "omu_MethodCall.h"
+#include "mgt_LabelMap.h"
+#include "nex_Exception.h"
+#include "omi_Singleton.h"
 #include "omu_Primitive.h"
+#include "rgnK_SelectRegionStep.h"
 
 mgt_CommandObj::~mgt_CommandObj() {
   scene_ = nullptr;
@@ -25,6 +30,33 @@ bool mgt_CommandObj::BindCurrentScene() {
 void mgt_CommandObj::IssueMethod(char const* method, omu_Arguments const& arguments) {
   if (!scene_) return;
   scene_->SendCommand(omu_MethodCall(scene_->TempVariable().Name(), method, arguments).Text());
+}
+
+void mgt_CommandObj::SetRegions(rgnK_SelectRegionStep const* step) {
+  if (!step) return;
+  cmdK_CommandDeliveryRole& delivery = *omi_Singleton<cmdK_CommandDeliveryRole>::Instance();
+  delivery.ProcessCommand(step->GetTempCommandString());
+  cow_String assign("regions = ");
+  assign << step->GetCommandString();
+  delivery.ProcessCommand(assign);
+}
+
+void mgt_CommandObj::FlipNormal(gdy_CompositeHit const* reference) {
+  if (!BindCurrentScene()) return;
+  omu_Arguments args;
+  args.Put(new omu_PrimExpr(cow_String("regions")), "regions");
+  if (reference) {
+    cow_String line = scene_->GetPrimObjString();
+    line << "\n";
+    omi_Singleton<cmdK_CommandDeliveryRole>::Instance()->ProcessCommand(line);
+    scene_->CreateTemporaries(kReferenceTemporaries);
+    std::vector<int> const numbers = reference->Numbers();
+    if (numbers.empty() ||
+        !scene_->PutElement(args, reference->Context(), numbers.front(), object_, "referenceRegion"))
+      nex_TextException(mgt_LabelMap::LabelString("mgt_FlipNormal_RefErr"))
+          .Throw("module/mgt/impl/mgt_CommandObj", __LINE__);
+  }
+  IssueMethod("flipNormal", args);
 }
 
 void mgt_CommandObj::FlipTangent() {

@@ -5,8 +5,13 @@
 #include <vector>
 
 #include "ftr_EvaluatedModels.h"
+#include "ftr_EvaluatedRep.h"
 #include "ftr_FeatureList.h"
 #include "ftr_PrimaryObject.h"
+#include "brp_HitRecord.h"
+#include "gdy_HitRecordList.h"
+#include "ptoK_Part.h"
+#include "ptoK_utils.h"
 #include "gml_ElemGeomSense.h"
 #include "gml_GeometricModel.h"
 #include "mes_EvaluatedMesh.h"
@@ -189,4 +194,138 @@ bool mgt_HasBeamOrientationRegions(ftr_PrimaryObject const* object) {
       if (gm->NumberOfWireEdges() > 0) return true;
   }
   return false;
+}
+
+namespace {
+
+// The space of two-dimensional planar models.
+constexpr int kPlanar = 2001;
+
+bool IsOrphanPart(ftr_PrimaryObject const* object) {
+  return object && object->PrimaryObjectKind() == ftr_ORPHAN_MESH_PART_KIND;
+}
+
+gme_Mesh const* MeshOf(ftr_PrimaryObject const* object, int id) {
+  return object ? ftr_ConstGetGmeMesh(object->ConstGetFeatureList(), id) : nullptr;
+}
+
+// The geometric component of a geometry record.
+gml_GeometricComponent const* ComponentOf(ftr_PrimaryObject const* object, brp_HitRecord const& r) {
+  gml_GeometricModel const* gm =
+      object ? brp_ConstGetGM(object->ConstGetFeatureList().ConstEvaluatedRep(), r.InstanceId()) : nullptr;
+  if (!gm) return nullptr;
+  switch (r.EntityType()) {
+    case brp_HitRecord::brp_FACE: return gm->GetFace(r.EntityNumber());
+    case brp_HitRecord::brp_EDGE: return gm->GetEdge(r.EntityNumber());
+    default: return nullptr;
+  }
+}
+
+bool IsShellFace(gml_GeometricComponent const* gc) {
+  auto const* f = gml_Cast<gml_FaceGI>(gc);
+  return f && !f->PtrFrontCell() && !f->PtrBackCell();
+}
+
+bool IsWireEdge(gml_GeometricComponent const* gc) {
+  auto const* e = gml_Cast<gml_EdgeGI>(gc);
+  return e && e->IsWire();
+}
+
+// An element record: its mesh and its elements.
+bool ElementsOf(ftr_PrimaryObject const* object, gdy_HitRecord const& r, gme_Mesh const*& mesh,
+                std::vector<int>& elements) {
+  auto const* hit = dynamic_cast<gdy_CompositeHit const*>(&r);
+  if (!hit || hit->Kind() != gdy_ELEMENT_HIT) return false;
+  mesh = MeshOf(object, hit->InstanceId());
+  elements = hit->Numbers();
+  return mesh != nullptr;
+}
+
+}  // namespace
+
+bool mgt_CurrentPartIsOrphanMesh() { return IsOrphanPart(ptoK_GetCurrentPart()); }
+
+bool mgt_AllSelectionsShellFlippable(ftr_PrimaryObject const* object, gdy_HitRecordList const& selections,
+                                     gdy_Scene const*) {
+  bool const axisymmetric = mgt_IsAxisymmetric(object);
+  for (gdy_HitRecord const& r : selections) {
+    gme_Mesh const* mesh = nullptr;
+    std::vector<int> elements;
+    if (ElementsOf(object, r, mesh, elements)) {
+      if (!gme_AllElementsFlippable(*mesh, elements, axisymmetric, gme_FLIP_NORMALS)) return false;
+      continue;
+    }
+    auto const* b = dynamic_cast<brp_HitRecord const*>(&r);
+    if (!b || IsOrphanPart(object)) continue;
+    gml_GeometricComponent const* gc = ComponentOf(object, *b);
+    bool const ok = b->EntityType() == brp_HitRecord::brp_FACE ? IsShellFace(gc)
+                    : b->EntityType() == brp_HitRecord::brp_EDGE ? IsWireEdge(gc)
+                                                                  : false;
+    if (!ok) return false;
+  }
+  return true;
+}
+
+bool mgt_IsTangentFlippable(ftr_PrimaryObject const* object, gdy_Scene const*, gdy_HitRecord const& selection) {
+  if (mgt_IsAxisymmetric(object)) return false;
+  gme_Mesh const* mesh = nullptr;
+  std::vector<int> elements;
+  if (ElementsOf(object, selection, mesh, elements))
+    return gme_AllElementsFlippable(*mesh, elements, false, gme_FLIP_TANGENTS);
+  auto const* b = dynamic_cast<brp_HitRecord const*>(&selection);
+  return b && b->EntityType() == brp_HitRecord::brp_EDGE && IsWireEdge(ComponentOf(object, *b));
+}
+
+bool mgt_AllSelectionsAre2DElements(ftr_PrimaryObject const* object, gdy_HitRecordList const& selections,
+                                    gdy_Scene const*) {
+  if (!IsOrphanPart(object)) return true;
+  for (gdy_HitRecord const& r : selections) {
+    gme_Mesh const* mesh = nullptr;
+    std::vector<int> elements;
+    if (ElementsOf(object, r, mesh, elements) && !gme_AllElements2D(*mesh, elements)) return false;
+  }
+  return true;
+}
+
+bool mgt_IsValidNormalReference(ftr_PrimaryObject const* object, gdy_Scene const*, gdy_HitRecord const& hit) {
+  gme_Mesh const* mesh = nullptr;
+  std::vector<int> elements;
+  if (!ElementsOf(object, hit, mesh, elements)) return true;
+  return gme_AllElementsFlippable(*mesh, elements, mgt_IsAxisymmetric(object), gme_FLIP_NORMALS);
+}
+
+bool mgt_AnySelectionNormalAlongZ(ftr_PrimaryObject const* object, gdy_HitRecordList const& selections,
+                                  gdy_Scene const*) {
+  if (!object || !(object->ContainsSpace(kPlanar) || object->ContainsSpace(kAxisymmetric))) return false;
+  for (gdy_HitRecord const& r : selections) {
+    gme_Mesh const* mesh = nullptr;
+    std::vector<int> elements;
+    if (ElementsOf(object, r, mesh, elements)) {
+      if (gme_Has2DElementsNormalZAxis(*mesh, elements)) return true;
+      continue;
+    }
+    auto const* b = dynamic_cast<brp_HitRecord const*>(&r);
+    if (!b || b->EntityType() != brp_HitRecord::brp_FACE) continue;
+    auto const* f = gml_Cast<gml_FaceGI>(ComponentOf(object, *b));
+    if (!IsShellFace(f)) continue;
+    if (f->NormalAtPoint(f->Centroid()).z() > 0.0) return true;
+  }
+  return false;
+}
+
+void mgt_ClassifyFacesBySense(ftr_PrimaryObject const* object, std::vector<int>& reversed, std::vector<int>& forward,
+                              std::vector<int>& other) {
+  if (!object || IsOrphanPart(object)) return;
+  ftr_EvaluatedRep const& rep = object->ConstGetFeatureList().ConstEvaluatedRep();
+  for (int id : rep.Ids()) {
+    gml_GeometricModel const* gm = brp_ConstGetGM(rep, id);
+    if (!gm) continue;
+    for (int i = 1; i <= gm->NumberOfFaces(); ++i) {
+      gml_FaceGI const* f = gm->GetFace(i);
+      if (!IsShellFace(f))
+        other.push_back(i);
+      else
+        (gml_GetElemGeomSense(f) ? forward : reversed).push_back(i);
+    }
+  }
 }

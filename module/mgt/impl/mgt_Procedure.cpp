@@ -2,6 +2,7 @@
 
 #include "gdy_Editor.h"
 #include "gdy_Scene.h"
+#include "mgt_QueryPropertyEditor.h"
 #include "modC_Step.h"
 
 mgt_Procedure::mgt_Procedure() : modC_PickProcedure(false), command_(std::make_unique<mgt_CommandObj>()) {}
@@ -30,6 +31,32 @@ void mgt_Procedure::SetDistinguishBackfaces(bool on) {
   sesC_DisplayOptions options = scene->GetDisplayOptions();
   options.SetDistinguishBackFace(on);
   scene->SetDisplayOptions(options);
+}
+
+void mgt_Procedure::ShowQueryProperty(int kind, bool refresh) {
+  gdy_Scene* scene = gcu_GetCurrentScene(false);
+  gdy_Editor* editor = scene ? scene->GetGdyEditor() : nullptr;
+  if (!editor) return;
+  auto* arrows = dynamic_cast<mgt_QueryPropertyEditor*>(editor->GetGeomEditorByType(mgt_QueryPropertyEditor::TypeName()));
+  if (!arrows)
+    arrows = static_cast<mgt_QueryPropertyEditor*>(editor->AddGeomEditor(std::make_unique<mgt_QueryPropertyEditor>()));
+  if (resetDisplay_) {
+    arrows->ClearArrows();
+    resetDisplay_ = false;
+  }
+  arrows->SetMode(kind);
+  if (refresh) scene->Refresh();
+}
+
+void mgt_HideQueryProperty(bool refresh) {
+  gdy_Scene* scene = gcu_GetCurrentScene(false);
+  gdy_Editor* editor = scene ? scene->GetGdyEditor() : nullptr;
+  auto* arrows =
+      editor ? dynamic_cast<mgt_QueryPropertyEditor*>(editor->GetGeomEditorByType(mgt_QueryPropertyEditor::TypeName()))
+             : nullptr;
+  if (!arrows) return;
+  arrows->SetMode(mgt_QueryPropertyEditor::NONE);
+  if (refresh) scene->Refresh();
 }
 
 gdy_Editor* mgt_GetCurrentEditor() {

@@ -1,5 +1,5 @@
 """The mesh-edit methods from Python: the module "meshEdit" and its
-constants, the twenty methods of a part and the fifteen of the assembly,
+constants, the twenty-two methods of a part and the fifteen of the assembly,
 the attribute error of an excluded method, the refusals that leave the
 model as it was; meshes built node by node on a part without geometry
 and edited (elements and nodes deleted, nodes moved, merged, projected,
@@ -20,9 +20,9 @@ TIGE = os.path.join(REAL, "mal_tige.brep")
 
 METHODS = ["Node", "editNode", "projectNode", "deleteNode", "deleteElement", "Element", "mergeNodes",
            "_previewMergeNodes", "collapseMeshEdge", "splitElement", "splitMeshEdge", "combineElement",
-           "swapMeshEdge", "orientElements", "adjustMidsideNode", "generateMeshByOffset", "wrapMesh",
+           "swapMeshEdge", "orientElements", "flipNormal", "flipTangent", "adjustMidsideNode", "generateMeshByOffset", "wrapMesh",
            "_buildOrphanSkins", "undoMeshEdit", "redoMeshEdit"]
-PART_ONLY = ["orientElements", "adjustMidsideNode", "generateMeshByOffset", "wrapMesh", "_buildOrphanSkins"]
+PART_ONLY = ["orientElements", "flipNormal", "flipTangent", "adjustMidsideNode", "generateMeshByOffset", "wrapMesh", "_buildOrphanSkins"]
 
 
 def fresh_model(name):
@@ -53,7 +53,7 @@ class MeshEditMethodsTest(unittest.TestCase):
         self.assertEqual(len(kinds), 1, kinds)
         self.assertEqual(len(public), 12 + 3 + 3 + 2)
 
-    def test_part_has_twenty_methods_and_the_assembly_fifteen(self):
+    def test_part_has_twenty_two_methods_and_the_assembly_fifteen(self):
         for name in METHODS:
             self.assertTrue(callable(getattr(self.part, name)), name)
         offered = [n for n in METHODS if hasattr(self.assembly, n)]
@@ -250,6 +250,40 @@ class MeshOnlyPartTest(unittest.TestCase):
         self.assertEqual(self.refusal(p.Element, nodes=p.nodes, elemShape=TRI3, label=-1), bad)
         self.assertEqual(self.refusal(p.Element, nodes=p.nodes[0:2], elemShape=TRI3), "Element creation failed.")
         self.assertEqual(self.part()._getMaxNumElems, 1)
+
+    def test_flipping_normals_and_tangents_of_elements(self):
+        """Three quadrilaterals (two sharing an edge, one apart) and two
+        beams: normals and tangents flipped, a reference's normal spread over
+        what it reaches, the shortfall said and the flips undone."""
+        p = self.part()
+        for xyz in ((0, 0, 0), (1, 0, 0), (2, 0, 0), (0, 1, 0), (1, 1, 0), (2, 1, 0),
+                    (5, 0, 0), (6, 0, 0), (6, 1, 0), (5, 1, 0), (0, 0, 5), (1, 0, 5), (2, 0, 5)):
+            self.part().Node(coordinates=xyz)
+        from meshEdit import LINE2, QUAD4
+        for row in ((0, 1, 4, 3), (1, 2, 5, 4), (6, 7, 8, 9)):
+            p = self.part()
+            p.Element(nodes=[p.nodes[n] for n in row], elemShape=QUAD4)
+        for row in ((10, 11), (11, 12)):
+            p = self.part()
+            p.Element(nodes=[p.nodes[n] for n in row], elemShape=LINE2)
+        p = self.part()
+        p.flipNormal(regions=p.elements[0:1])
+        self.assertEqual(self.part().elements[0].connectivity, (0, 3, 4, 1))
+        self.assertEqual(self.part()._getUndoRedo[:2], (True, "Flip normals"))
+        p = self.part()
+        message = self.refusal(p.flipNormal, regions=p.elements[0:3], referenceRegion=p.elements[1])
+        self.assertEqual(message, "Not all of the selected elements could be reached \nfrom the reference element "
+                                  "via the topology.")
+        self.assertEqual(self.part().elements[0].connectivity, (0, 1, 4, 3))
+        self.assertEqual(self.part().elements[2].connectivity, (6, 7, 8, 9))
+        p = self.part()
+        self.assertEqual(self.refusal(p.flipNormal, regions=p.elements[3:5]),
+                         "None of the selected elements could be flipped.")
+        p = self.part()
+        p.flipTangent(regions=p.elements[4:5])
+        self.assertEqual(self.part().elements[4].connectivity, (12, 11))
+        self.part().undoMeshEdit()
+        self.assertEqual(self.part().elements[4].connectivity, (11, 12))
 
     def test_the_mesh_edits_need_the_right_part(self):
         other = self.model.Part(name="D")

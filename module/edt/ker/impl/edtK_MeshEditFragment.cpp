@@ -18,6 +18,7 @@
 #include "gme_MeshUndo.h"
 #include "mes_EvaluatedMesh.h"
 #include "mes_SeqIntObj.h"
+#include "mgt_ElementOrientationUtils.h"
 #include "mgt_MeshPartArray.h"
 #include "omu_PrimTuple.h"
 #include "omu_ThreeNumbers.h"
@@ -29,6 +30,8 @@
 #include "ome_Mesh.h"
 #include "rgnK_Region.h"
 #include "rgnK_RegionArgs.h"
+#include "rgnK_RegionIntObj.h"
+#include "rgnK_SetIntObj.h"
 #include "rgnK_SurfIntObj.h"
 #include "asoF_Instance.h"
 #include "gme_MeshTests.h"
@@ -150,6 +153,11 @@ omu_ArgDesc const offsetArgs[] = {
     Flag("deleteBaseElements", "False", "whether the surface's elements go"),
     Flag("transferSurfaces", "False", "whether surfaces are carried over"), End()};
 omu_ArgDesc const wrapArgs[] = {Number("radius", true, nullptr, "the radius of the cylinder"), End()};
+omu_ArgDesc const flipNormalArgs[] = {
+    Any("regions", true, "a Region or Set of shell faces, wire edges or elements, or elements"),
+    Any("referenceRegion", false, "an element whose normal the others are to match"), End()};
+omu_ArgDesc const flipTangentArgs[] = {
+    Any("regions", true, "a Region or Set of wire edges or beam elements, or elements"), End()};
 omu_ArgDesc const noArgs[] = {End()};
 }  // namespace
 
@@ -175,6 +183,10 @@ omu_InterfaceObj::methodTable const edtK_MeshEditFragment::methods[] = {
     {"swapMeshEdge", OMU_METHOD(edtK_MeshEditFragment, SwapMeshEdge), 0, edgeArgs, "Swaps the diagonal between two triangles."},
     {"orientElements", OMU_METHOD(edtK_MeshEditFragment, OrientElements), 0, orientArgs,
      "Gives stacked elements one stack direction."},
+    {"flipNormal", OMU_METHOD(edtK_MeshEditFragment, FlipNormal), 0, flipNormalArgs,
+     "Reverses the normals of shell regions or elements."},
+    {"flipTangent", OMU_METHOD(edtK_MeshEditFragment, FlipTangent), 0, flipTangentArgs,
+     "Reverses the tangents of beam regions or elements."},
     {"adjustMidsideNode", OMU_METHOD(edtK_MeshEditFragment, AdjustMidsideNode), 0, midsideArgs,
      "Moves a midside node between its corners."},
     {"generateMeshByOffset", OMU_METHOD(edtK_MeshEditFragment, GenerateMeshByOffset), 0, offsetArgs,
@@ -200,7 +212,8 @@ edtK_MeshEditFragment::edtK_MeshEditFragment() {
 cow_List<cow_String> edtK_MeshEditFragment::ExclusionList() const {
   cow_List<cow_String> names;
   if (IsAssemblyObject())
-    for (char const* n : {"orientElements", "adjustMidsideNode", "generateMeshByOffset", "wrapMesh", "_buildOrphanSkins"})
+    for (char const* n : {"orientElements", "flipNormal", "flipTangent", "adjustMidsideNode", "generateMeshByOffset",
+                          "wrapMesh", "_buildOrphanSkins"})
       names.Append(cow_String(n));
   return names;
 }
@@ -350,6 +363,16 @@ void edtK_MeshEditFragment::GetHitsArgument(omu_Arguments& args, char const* key
   edtK_ThrowInvalidEntities(kind);
 }
 
+void edtK_MeshEditFragment::GetRegionHits(omu_Arguments& args, char const* keyword, gdy_CompositeHitSet& hits) const {
+  omu_Primitive* value = args.Value(keyword);
+  if (!value) edtK_ThrowInvalidEntities(2);
+  if (dynamic_cast<rgnK_BaseSetIntObj*>(value) || dynamic_cast<rgnK_RegionIntObj*>(value)) {
+    rgnK_ReadSetOrRegionObject(args, keyword, hits);
+    return;
+  }
+  GetHitsArgument(args, keyword, 2, hits);
+}
+
 void edtK_MeshEditFragment::CheckSingleInstance(gdy_CompositeHitSet const& hits) const {
   if (hits.IsEmpty() || !list_) return;
   if (hits.NumCompositeHits() > 1) Throw(edtK_SameInstanceEditsMsg);
@@ -417,6 +440,26 @@ omu_Primitive* edtK_MeshEditFragment::DeleteElement(omu_Arguments& args) {
   edtK_MeshEditWork work(list_);
   work.SetHits(hits);
   work.DeleteElements(object_, deleteNodes);
+  return nullptr;
+}
+
+omu_Primitive* edtK_MeshEditFragment::FlipNormal(omu_Arguments& args) {
+  Prepare();
+  gdy_CompositeHitSet regions, reference;
+  GetRegionHits(args, "regions", regions);
+  if (args.Has("referenceRegion")) GetHitsArgument(args, "referenceRegion", 2, reference);
+  // A shortfall keeps the flips made, with their undo record.
+  bas_Basis::KeepWorkingCopyOnError();
+  mgt_FlipNormal(object_, regions, reference.NumCompositeHits() > 0 ? reference.GetCompositeHit(0) : nullptr);
+  return nullptr;
+}
+
+omu_Primitive* edtK_MeshEditFragment::FlipTangent(omu_Arguments& args) {
+  Prepare();
+  gdy_CompositeHitSet regions;
+  GetRegionHits(args, "regions", regions);
+  bas_Basis::KeepWorkingCopyOnError();
+  mgt_FlipTangent(object_, regions, nullptr);
   return nullptr;
 }
 
