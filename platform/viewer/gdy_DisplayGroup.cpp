@@ -1,13 +1,15 @@
 #include "gdy_DisplayGroup.h"
 
+#include "ftr_Feature.h"
+
 void gdy_DisplayGroup::SetElements(int instance, omi_BlkBitVect const& elements) {
   elements_[instance] = elements;
-  stamp_ += 1.0;
+  stamp_ = ftr_NextTimeStamp();
 }
 
 void gdy_DisplayGroup::SetEdges(int instance, omi_BlkBitVect const& edges) {
   edges_[instance] = edges;
-  stamp_ += 1.0;
+  stamp_ = ftr_NextTimeStamp();
 }
 
 omi_BlkBitVect const* gdy_DisplayGroup::Elements(int instance) const {

@@ -1,7 +1,8 @@
 #pragma once
 // The display group a viewport shows: per instance, the elements and the
 // edges it holds; an instance it does not list shows everything. Its time
-// stamp rises at every change, so caches of what is shown can tell.
+// stamp (of the feature clock) rises at every change, so caches of what is
+// shown can tell.
 #include <map>
 
 #include "mem_AllocationOperators.h"

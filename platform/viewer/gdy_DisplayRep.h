@@ -11,7 +11,8 @@ public:
   virtual ~gdy_DisplayRep() = default;
   double SymbolDensity() const { return density_; }
   void SetSymbolDensity(double d) { density_ = d; }
-  // Rises whenever what the representation shows changes.
+  // Rises whenever what the representation shows changes (a stamp of the
+  // feature clock, ftr_NextTimeStamp).
   double TimeStamp() const { return stamp_; }
   void SetTimeStamp(double t) { stamp_ = t; }
 private:

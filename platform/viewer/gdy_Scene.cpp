@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "bme_Mesh.h"
+#include "ftr_Feature.h"
 #include "ftr_EvaluatedModels.h"
 #include "ftr_FeatureList.h"
 #include "gme_Mesh.h"
@@ -91,6 +92,11 @@ void gdy_Scene::DSelectBox(g3d_Point const* corners, int aperture) {
   gdr_ASelector s = Selector(corners, aperture);
   areaDeselections_.push_back(s);
   if (deselectLayer_) deselectLayer_(s);
+}
+
+void gdy_Scene::UpdateTimestamp() {
+  ++timestamps_;
+  stamp_ = ftr_NextTimeStamp();
 }
 
 g3d_Sphere gdy_Scene::ComputeExtent() const {

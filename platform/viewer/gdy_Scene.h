@@ -62,11 +62,11 @@ public:
   int Redraws() const { return redraws_; }
   // Time-stamp updates asked for (what the scene shows was reached through
   // another object's list).
-  void UpdateTimestamp() { ++timestamps_; }
+  void UpdateTimestamp();
   int TimestampUpdates() const { return timestamps_; }
-  // The scene's own time stamp, and that of the display group it shows
-  // (0 without one).
-  double GetTimeStamp() const { return double(timestamps_); }
+  // The scene's own time stamp (on the feature clock, ftr_NextTimeStamp),
+  // and that of the display group it shows (0 without one).
+  double GetTimeStamp() const { return stamp_; }
   double GetDGTimeStamp() const {
     gdy_DisplayGroup const* g = editor_.ConstGetDisplayGroup();
     return g ? g->TimeStamp() : 0.0;
@@ -144,6 +144,7 @@ public:
 
 private:
   gdy_Editor editor_;
+  double stamp_ = 0.0;
   sesC_DisplayOptions options_;
   std::vector<sesC_DisplayOptions> optionsHistory_;
   ftr_PrimaryObject* primary_ = nullptr;
