@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <deque>
 
 #include "gme_EdgeGroups.h"
 #include "shp_Topology.h"
@@ -19,6 +18,7 @@ struct EdgeUse {
   uint32_t low, high;
   uint32_t element;
   bool forward;  // the element runs from low to high
+  unsigned char edge = 0;  // the corner edge of the element
 };
 
 // The corner edges of the element, in its own direction.
@@ -28,10 +28,10 @@ void ForEachCornerEdge(bme_ElementData const& ed, int element, Visit const& visi
   int const* row = ed.Connectivity(element);
   int const corners = t.NumCorners();
   if (IsLine(t)) {
-    visit(row[0], row[1]);
+    visit(row[0], row[1], 0);
     return;
   }
-  for (int i = 0; i < corners; ++i) visit(row[i], row[(i + 1) % corners]);
+  for (int i = 0; i < corners; ++i) visit(row[i], row[(i + 1) % corners], i);
 }
 
 void Normal(bme_Mesh const& mesh, int element, double n[3]) {
@@ -134,13 +134,14 @@ gme_FlipOutcome gme_FlipElements(bme_Mesh& mesh, std::vector<int> const& element
       ++listed;
     }
   bool const referenceListed = state[std::size_t(reference)] == 1;
-  // The listed elements' corner edges (line elements: their nodes), so that
-  // the walk finds an element's neighbours through its edges.
+  // The listed elements' corner edges (line elements: their end nodes).
   std::vector<EdgeUse> uses;
+  uses.reserve((std::size_t(listed) + 1) * 4);
   auto add = [&](int e) {
-    ForEachCornerEdge(ed, e, [&](int a, int b) {
+    bool const line = IsLine(ed.Topology(e));
+    ForEachCornerEdge(ed, e, [&](int a, int b, int) {
       uint32_t const ua = uint32_t(a), ub = uint32_t(b);
-      if (IsLine(ed.Topology(e))) {
+      if (line) {
         // Lines meet at nodes: each end node is its own key.
         uses.push_back({ua, ua, uint32_t(e), true});
         uses.push_back({ub, ub, uint32_t(e), false});
@@ -154,69 +155,82 @@ gme_FlipOutcome gme_FlipElements(bme_Mesh& mesh, std::vector<int> const& element
   if (!referenceListed) add(reference);
   std::vector<uint32_t> start;
   std::vector<uint64_t> grouped = gme_GroupByLowNode(uses, mesh.NumNodes(), start);
-  // The uses of each edge next to each other.
-  for (std::size_t node = 0; node + 1 < start.size(); ++node)
-    std::sort(grouped.begin() + start[node], grouped.begin() + start[node + 1]);
-  // Where each element's uses are found: the position of each use in the
-  // grouped order.
-  std::vector<uint32_t> at(uses.size());
-  for (uint32_t i = 0; i < grouped.size(); ++i) at[uint32_t(grouped[i])] = i;
-  std::vector<uint32_t> firstUse(n + 1, 0);
-  for (EdgeUse const& u : uses) ++firstUse[u.element + 1];
-  for (std::size_t i = 1; i <= n; ++i) firstUse[i] += firstUse[i - 1];
-  std::vector<uint32_t> byElement(uses.size());
-  {
-    std::vector<uint32_t> next(firstUse.begin(), firstUse.end() - 1);
-    for (uint32_t i = 0; i < uses.size(); ++i) byElement[next[uses[i].element]++] = i;
-  }
-  std::deque<int> queue{reference};
-  state[std::size_t(reference)] = 2;
-  int oriented = referenceListed ? 1 : 0;
-  while (!queue.empty()) {
-    int const e = queue.front();
-    queue.pop_front();
-    for (uint32_t k = firstUse[std::size_t(e)]; k < firstUse[std::size_t(e) + 1]; ++k) {
-      uint32_t const u = byElement[k];
-      EdgeUse const& mine = uses[u];
-      // The other uses of the same edge sit around this one.
-      uint64_t const key = grouped[at[u]] >> 32;
-      uint32_t const lo = start[mine.low], hi = start[mine.low + 1];
-      uint32_t g = at[u];
-      while (g > lo && (grouped[g - 1] >> 32) == key) --g;
-      for (; g < hi && (grouped[g] >> 32) == key; ++g) {
-        EdgeUse const& other = uses[uint32_t(grouped[g])];
-        int const o = int(other.element);
-        if (o == e || state[std::size_t(o)] != 1) continue;
-        // Neighbours agree when they run along a shared edge in opposite
-        // directions; lines agree when one ends where the other starts.
-        bool const agree = other.forward != mine.forward;
-        state[std::size_t(o)] = 2;
-        ++oriented;
-        if (!agree) {
-          mesh.GetElementData().InvertElements({o});
-          // Its uses now run the other way.
-          for (uint32_t j = firstUse[std::size_t(o)]; j < firstUse[std::size_t(o) + 1]; ++j)
-            uses[byElement[j]].forward = !uses[byElement[j]].forward;
-        }
-        queue.push_back(o);
+  // Neighbours by shared edge, each with whether the two run along it the
+  // same way (then one of them must turn): two passes over the edges' runs
+  // fill compact per-element lists.
+  std::vector<uint32_t> first(n + 1, 0);
+  std::vector<uint32_t> links;  // (neighbour << 1) | same
+  for (int pass = 0; pass < 2; ++pass) {
+    std::vector<uint32_t> next;
+    if (pass == 1) {
+      for (std::size_t i = 1; i <= n; ++i) first[i] += first[i - 1];
+      links.resize(first[n]);
+      next.assign(first.begin(), first.end() - 1);
+    }
+    for (std::size_t node = 0; node + 1 < start.size(); ++node) {
+      auto const lo = grouped.begin() + start[node], hi = grouped.begin() + start[node + 1];
+      if (pass == 0 && hi - lo > 2) std::sort(lo, hi);
+      for (auto i = lo; i != hi;) {
+        auto j = i + 1;
+        while (j != hi && (*j >> 32) == (*i >> 32)) ++j;
+        for (auto a = i; a != j; ++a)
+          for (auto b = a + 1; b != j; ++b) {
+            EdgeUse const& ua = uses[uint32_t(*a)];
+            EdgeUse const& ub = uses[uint32_t(*b)];
+            if (ua.element == ub.element) continue;
+            uint32_t const same = ua.forward == ub.forward ? 1u : 0u;
+            if (pass == 0) {
+              ++first[ua.element + 1];
+              ++first[ub.element + 1];
+            } else {
+              links[next[ua.element]++] = (ub.element << 1) | same;
+              links[next[ub.element]++] = (ua.element << 1) | same;
+            }
+          }
+        i = j;
       }
     }
   }
+  // The walk from the reference: a neighbour that runs the same way along
+  // the shared edge takes the other orientation.
+  std::vector<char> turn(n, 0);
+  std::vector<int> queue{reference};
+  queue.reserve(std::size_t(listed) + 1);
+  state[std::size_t(reference)] = 2;
+  int oriented = referenceListed ? 1 : 0;
+  for (std::size_t head = 0; head < queue.size(); ++head) {
+    int const e = queue[head];
+    for (uint32_t k = first[std::size_t(e)]; k < first[std::size_t(e) + 1]; ++k) {
+      uint32_t const o = links[k] >> 1;
+      if (state[o] != 1) continue;
+      state[o] = 2;
+      turn[o] = char(turn[std::size_t(e)] ^ (links[k] & 1u));
+      ++oriented;
+      queue.push_back(int(o));
+    }
+  }
+  std::vector<int> flip;
+  for (std::size_t e = 0; e < n; ++e)
+    if (turn[e]) flip.push_back(int(e));
+  if (!flip.empty()) mesh.GetElementData().InvertElements(flip);
   out.flipped = oriented;
   out.unreached = oriented < listed;
   return out;
 }
 
-std::vector<std::pair<int, int>> gme_GetEdgesWhereNormalsFlip(bme_Mesh const& mesh) {
-  std::vector<std::pair<int, int>> out;
+namespace {
+
+// Each conflicting edge once: its two nodes and its first use.
+template <class Found>
+void ConflictingEdges(bme_Mesh const& mesh, Found const& found) {
   bme_ElementData const& ed = mesh.ConstGetElementData();
   std::vector<EdgeUse> uses;
   uses.reserve(std::size_t(mesh.NumElements()) * 4);
   for (int e = 0; e < mesh.NumElements(); ++e) {
     if (ed.Topology(e).Dimension() != 2) continue;
-    ForEachCornerEdge(ed, e, [&](int a, int b) {
+    ForEachCornerEdge(ed, e, [&](int a, int b, int i) {
       uint32_t const ua = uint32_t(a), ub = uint32_t(b);
-      uses.push_back({std::min(ua, ub), std::max(ua, ub), uint32_t(e), ua < ub});
+      uses.push_back({std::min(ua, ub), std::max(ua, ub), uint32_t(e), ua < ub, (unsigned char)i});
     });
   }
   std::vector<uint32_t> start;
@@ -235,9 +249,25 @@ std::vector<std::pair<int, int>> gme_GetEdgesWhereNormalsFlip(bme_Mesh const& me
         ++j;
       }
       // Two elements on the edge running the same way.
-      if (count == 2 && !(forward && backward)) out.emplace_back(int(node), int(*i >> 32));
+      if (count == 2 && !(forward && backward)) found(int(node), int(*i >> 32), uses[uint32_t(*i)]);
       i = j;
     }
   }
+}
+
+}  // namespace
+
+std::vector<std::pair<int, int>> gme_GetEdgesWhereNormalsFlip(bme_Mesh const& mesh) {
+  std::vector<std::pair<int, int>> out;
+  ConflictingEdges(mesh, [&](int a, int b, EdgeUse const&) { out.emplace_back(a, b); });
   return out;
+}
+
+int gme_GetEdgesWhereNormalsFlip(bme_Mesh const& mesh, bme_FEMEdgeList& edges) {
+  int found = 0;
+  ConflictingEdges(mesh, [&](int, int, EdgeUse const& u) {
+    edges.AddEdge(ElementFaceEdge(u.element, 0u, u.edge));
+    ++found;
+  });
+  return found;
 }

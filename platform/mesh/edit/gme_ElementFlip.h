@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "bme_FEMList.h"
 #include "bme_Mesh.h"
 
 enum gme_FlipType { gme_FLIP_NORMALS = 1, gme_FLIP_TANGENTS = 2 };
@@ -50,3 +51,6 @@ gme_FlipOutcome gme_FlipElements(bme_Mesh& mesh, std::vector<int> const& element
 // order) shared by two two-dimensional elements that run along them in the
 // same direction. One pass with a counting sort by lower node.
 std::vector<std::pair<int, int>> gme_GetEdgesWhereNormalsFlip(bme_Mesh const& mesh);
+// The same edges as element edges (element, face 0, corner edge) of their
+// first element, added to `edges`; answers how many.
+int gme_GetEdgesWhereNormalsFlip(bme_Mesh const& mesh, bme_FEMEdgeList& edges);

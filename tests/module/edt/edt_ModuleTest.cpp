@@ -51,7 +51,7 @@ TEST(edt_Module, TheFactoryMakesNothingForNamesWithoutProcedures) {
   for (int i = 0; i < edtK_ModeFactory::NumModeNames(); ++i) {
     std::string const name = edtK_ModeFactory::ModeName(i);
     bool const made = std::unique_ptr<modC_Procedure>(factory.MakeProcedure(name.c_str())) != nullptr;
-    EXPECT_EQ(made, name == "edtK_Verify") << name;
+    EXPECT_EQ(made, name == "edtK_Verify" || name == "edtK_FlipNormal") << name;
   }
   for (char const* name : {"edtK_createNode", "edtK_CreateNode ", "", "edt"})
     EXPECT_EQ(std::unique_ptr<modC_Procedure>(mmgK_GetModeFactories()->MakeProcedure("edt", name)), nullptr) << name;

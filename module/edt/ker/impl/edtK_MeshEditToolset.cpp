@@ -2,6 +2,7 @@
 
 #include "edtK_Enums.h"
 #include "edtK_NativeMeshQuery.h"
+#include "mgt_FlipProc.h"
 #include "mgt_VerifyProc.h"
 #include "mmgK_ModeFactory.h"
 
@@ -18,7 +19,7 @@ void edtK_PytModule::DefineConstants() {
 
 namespace {
 // Each mode's procedure lands with its edit; until then the name makes
-// nothing (the verify procedure is the mesh tools').
+// nothing (the verify and flip procedures are the mesh tools').
 char const* const modeNames[] = {"edtK_CreateNode",      "edtK_EditNode",        "edtK_ProjectNode",
                                  "edtK_DeleteNode",      "edtK_AdjustMidSideNode", "edtK_CreateElement",
                                  "edtK_DeleteElement",   "edtK_CollapseEdge",    "edtK_SplitQuad",
@@ -39,6 +40,8 @@ char const* edtK_ModeFactory::ModeName(int i) { return i >= 0 && i < numModes ? 
 
 modC_Procedure* edtK_ModeFactory::MakeProcedure(cow_String const& modeName) {
   if (modeName.Compare("edtK_Verify") == 0) return new mgt_VerifyProc;
+  // Geometric parts not allowed: the mesh-edit mode flips orphan meshes.
+  if (modeName.Compare("edtK_FlipNormal") == 0) return new mgt_FlipNormalProc(false);
   for (int i = 0; i < numModes; ++i)
     if (modeName.Compare(modeNames[i]) == 0) return nullptr;
   return nullptr;
