@@ -22,8 +22,6 @@ class mgt_FlipNormalProc : public mgt_Procedure {
 public:
   // Step identifiers.
   enum { SELECT = 765, HOW = 766, REFERENCE = 767, CONFIRM = 768, RECOVERABLE = 769, FATAL = 771 };
-  static g3d_Color const Brown;
-  static g3d_Color const Purple;
 
   // `geometricParts`: parts with geometry may be flipped, not only orphan
   // meshes.

@@ -12,6 +12,7 @@
 #include "gme_Mesh.h"
 #include "mgt_ElementOrientationUtils.h"
 #include "mgt_LabelMap.h"
+#include "mgt_NormalColoring.h"
 #include "mgt_QueryPropertyEditor.h"
 #include "modC_Step.h"
 #include "nex_Exception.h"
@@ -23,8 +24,6 @@
 #include "rgnK_SelectSetStep.h"
 #include "uti_InterruptedException.h"
 
-g3d_Color const mgt_FlipNormalProc::Brown{0.96f, 0.64f, 0.38f, 1.0f};
-g3d_Color const mgt_FlipNormalProc::Purple{0.625f, 0.125f, 0.9375f, 1.0f};
 
 namespace {
 
@@ -122,36 +121,16 @@ void mgt_FlipNormalProc::SetUpDisplay() {
 void mgt_FlipNormalProc::ColorByNormal() {
   gdy_Scene* scene = gcu_GetCurrentScene(false);
   if (!scene) return;
-  if (gdy_GeomEditor* mesh = Editor("bmg_MeshEditor")) {
-    if (!draftSaved_) {
-      for (int k = 0; k < 3; ++k) draft_[k] = mesh->DraftColor(k);
-      draftSaved_ = true;
-    }
-    mesh->SetDraftColor(0, Brown);
-    mesh->SetDraftColor(2, Brown);
-    mesh->SetDraftColor(1, Purple);
-    mesh->SetSideColoring(true);
-  }
+  mgt_ColorMeshSides(draft_, !draftSaved_);
+  draftSaved_ = true;
   HighlightConflicts();
   scene->UpdateTimestamp();
   if (orphan_) return;
-  std::vector<int> reversed, forward, other;
-  mgt_ClassifyFacesBySense(part_, reversed, forward, other);
-  if (gdy_GeomEditor* display = Editor("brp_DisplayEditor")) {
-    gdy_DisplayObject* pdo = display->GetPDO(kPart);
-    for (int f : reversed) {
-      pdo->SetSidedFace(f, true);
-      pdo->FlipSidedFace(f, true);
-    }
-    for (int f : forward) {
-      pdo->SetSidedFace(f, true);
-      pdo->FlipSidedFace(f, false);
-    }
-  }
+  mgt_SideFacesBySense(part_, kPart);
   sesC_DisplayOptions options = scene->GetDisplayOptions();
   options.SetDistinguishBackFace(true);
-  options.SetFrontColor(Brown);
-  options.SetBackColor(Purple);
+  options.SetFrontColor(mgt_Brown);
+  options.SetBackColor(mgt_Purple);
   scene->UpdateTimestamp();
   scene->SetDisplayOptions(options);
 }
@@ -160,12 +139,8 @@ void mgt_FlipNormalProc::HighlightConflicts() {
   if (!orphan_ || !conflictsShown || !part_) return;
   gme_Mesh const* mesh = ftr_ConstGetGmeMesh(part_->ConstGetFeatureList(), kPart);
   gdy_GeomEditor* editor = Editor("bmg_MeshEditor");
-  if (!mesh || !editor) return;
-  bme_FEMEdgeList edges(mesh);
-  if (gme_GetEdgesWhereNormalsFlip(*mesh, edges) == 0) return;
   gdy_CompositeHitSet hits;
-  hits.AddCompositeHit(new gdy_BitVecCompHit(
-      gdy_CompositeHitCTX(gdy_BIT_VECTOR, 1002, gdy_ELEMEDGE_HIT, gdy_NO_SIDE, kPart), edges.Bits()));
+  if (!mesh || !editor || !mgt_AddConflictHits(*mesh, kPart, hits)) return;
   editor->Highlight(hits, true);
 }
 
@@ -314,12 +289,10 @@ void mgt_FlipNormalProc::Restore() {
   if (restored_) return;
   restored_ = true;
   if (axisymmetric_) mgt_HideQueryProperty(false);
-  if (gdy_GeomEditor* display = Editor("brp_DisplayEditor"))
-    if (gdy_DisplayObject* pdo = display->GetPDO(kPart)) pdo->ClearSidedFaceData();
+  mgt_ClearSidedFaces(kPart);
+  if (draftSaved_) mgt_RestoreMeshSides(draft_);
+  draftSaved_ = false;
   if (gdy_GeomEditor* mesh = Editor("bmg_MeshEditor")) {
-    if (draftSaved_)
-      for (int k = 0; k < 3; ++k) mesh->SetDraftColor(k, draft_[k]);
-    draftSaved_ = false;
     mesh->SetSideColoring(false);
     mesh->ClearAllHighlights();
   }

@@ -34,6 +34,7 @@ gdy_CompositeHitSet Elements(std::vector<int> const& elements) {
 // Three quadrilaterals: the first two share an edge, the third stands
 // apart; or three hexahedra in a row; or a chain of three beams.
 std::shared_ptr<gme_Mesh const> Mesh(char const* type, int nodesPerElement) {
+  if (nodesPerElement == 8) return std::shared_ptr<gme_Mesh const>(tst_HexBlock(3, 1, 1));
   auto* nd = new bme_NodeData;
   std::vector<int> rows;
   if (nodesPerElement == 4) {
@@ -41,9 +42,6 @@ std::shared_ptr<gme_Mesh const> Mesh(char const* type, int nodesPerElement) {
                              {5, 0, 0}, {6, 0, 0}, {6, 1, 0}, {5, 1, 0}};
     for (auto const& p : xyz) nd->Append(p[0], p[1], p[2]);
     rows = {0, 1, 4, 3, 1, 2, 5, 4, 6, 7, 8, 9};
-  } else if (nodesPerElement == 8) {
-    std::unique_ptr<ome_Mesh> hexes = tst_HexBlock(3, 1, 1);
-    return std::shared_ptr<gme_Mesh const>(std::move(hexes));
   } else {
     for (int i = 0; i < 4; ++i) nd->Append(i, 0, 0);
     rows = {0, 1, 1, 2, 2, 3};

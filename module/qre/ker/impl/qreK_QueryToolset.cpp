@@ -5,6 +5,7 @@
 #include "qreK_MeshQueryProcs.h"
 #include "qreK_QueryGeomAspectsProc.h"
 #include "qreK_Enums.h"
+#include "mgt_OrientationQueryProc.h"
 #include "mgt_QueryMeshEdgesProc.h"
 #include "mgt_QueryMeshProximityProc.h"
 
@@ -49,6 +50,8 @@ modC_Procedure* qreK_ModeFactory::MakeProcedure(cow_String const& modeName) {
     case 4: return new qreK_InstanceProc;
     case 5: return new qreK_PartMeshProc;
     case 6: return new qreK_AssemblyMeshProc;
+    case 8: return new mgt_QueryShellNormalsProc;
+    case 10: return new mgt_QueryBeamTangentsProc;
     case 11: return new mgt_QueryMeshProximityProc;
     case 12: return new mgt_QueryMeshEdgesProc;
     case 13: return new qreK_QueryGeomAspectsProc;
