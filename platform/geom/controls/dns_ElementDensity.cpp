@@ -120,6 +120,84 @@ constexpr double PartSeedShortest = 0.2;
 constexpr double DefaultMaxTurnPerElement = M_PI / 20.0;
 constexpr double DefaultShortest = 0.1;
 
+// Parameters at equal arc length along the edge, both ends included.
+std::vector<double> EqualPieces(gml_EdgeGI const* e, int n) {
+  std::vector<double> out;
+  double const length = e->Length();
+  out.reserve(std::size_t(n) + 1);
+  for (int i = 0; i <= n; ++i) out.push_back(e->ParamAtLength(length * i / n));
+  return out;
+}
+
+double SegmentDistance(gsl_Point const& a, gsl_Point const& b, gsl_Point const& p) {
+  gsl_Vector const ab = b - a, ap = p - a;
+  double const l2 = ab.Dot(ab);
+  double const t = l2 > 0.0 ? std::clamp(ap.Dot(ab) / l2, 0.0, 1.0) : 0.0;
+  return (ap - ab * t).Length();
+}
+
+// How far the edge strays from the chords of n equal pieces (three points
+// inside each piece, evenly in its parameter).
+double ChordDepth(gml_EdgeGI const* e, int n) {
+  constexpr int inside = 4;
+  std::vector<double> const t = EqualPieces(e, n);
+  double depth = 0.0;
+  gsl_Point a = e->PointAt(t[0]);
+  for (std::size_t i = 0; i + 1 < t.size(); ++i) {
+    gsl_Point const b = e->PointAt(t[i + 1]);
+    for (int k = 1; k < inside; ++k)
+      depth = std::max(depth, SegmentDistance(a, b, e->PointAt(t[i] + (t[i + 1] - t[i]) * k / inside)));
+    a = b;
+  }
+  return depth;
+}
+
+bool ShareVertex(gml_EdgeGI const* a, gml_EdgeGI const* b) {
+  for (gml_VertexGI const* v : {a->StartVertex(), a->EndVertex()})
+    if (v && (v == b->StartVertex() || v == b->EndVertex())) return true;
+  return false;
+}
+
+// The least distance from the edge to another side of one of its faces, an
+// edge that shares no vertex with it, when within reach (else reach).
+double NarrowGap(gml_EdgeGI const* e, double reach) {
+  constexpr int samples = 32;
+  gsl_BBox box = e->BBox();
+  box.Enlarge(reach);
+  double gap = reach;
+  std::vector<gsl_Point> points;
+  for (gml_FaceGI const* f : e->Faces())
+    for (gml_EdgeGI const* o : f->Edges()) {
+      if (o == e || o->IsDegenerate() || ShareVertex(e, o) || !box.Intersects(o->BBox())) continue;
+      if (points.empty())
+        for (double t : EqualPieces(e, samples)) points.push_back(e->PointAt(t));
+      for (gsl_Point const& p : points) gap = std::min(gap, o->DistanceTo(p));
+    }
+  return gap;
+}
+
+// The count raised so that the chords of the edge keep within a share of
+// the width of a narrow face it bounds: past it the chords of the face's
+// two sides cross (the rim of a thin wall, a narrow strip).
+int NarrowFaceCount(gml_EdgeGI const* e, int count) {
+  constexpr double share = 0.4;
+  if (e->IsDegenerate() || count < 1 || e->CurveKind() == gml_LineCurve) return count;
+  double depth = ChordDepth(e, count);
+  // Rounding leaves a straight chord this far off.
+  if (!(depth > 1e-6 * e->Length())) return count;
+  double const reach = depth / share;
+  double const gap = NarrowGap(e, reach);
+  if (!(gap > 0.0) || gap >= reach) return count;
+  // No piece shorter than the gap.
+  int const most = dns_ClampCount(std::floor(e->Length() / gap));
+  int n = count;
+  while (n < most && depth > share * gap) {
+    n = std::min(most, std::max(n + 1, int(std::ceil(n * std::sqrt(depth / (share * gap))))));
+    depth = ChordDepth(e, n);
+  }
+  return std::max(count, n);
+}
+
 enum class TurnFloor { None, PartSeeds, Default };
 
 // The floor by turning alone (0: none).
@@ -273,6 +351,7 @@ void dns_ElementDensity::PropCurvSeedsToEdges(gml_GeometricModel const& model, s
     if (d && (d->SeedCreator() == dns_SC_User || d->IsMeshFixed())) continue;
     int count = dns_CountForSize(e->Length(), seeds->Size());
     count = std::max(count, dns_ClampCount(std::ceil(Turning(e) / dns_PartSeeds::MaxTurnPerElement - 1e-9)));
+    count = NarrowFaceCount(e, count);
     if (!d) {
       d = new dns_EdgeDensity(e, dns_SC_System);
       d->ApplyToEdge();

@@ -370,6 +370,41 @@ TEST(dns_ElementDensity, CurvatureSeedsGiveCurvedEdgesMoreElements) {
   EXPECT_EQ(dns_GetDensity(EdgeOfLength(*fine, 2))->NumElem(), 20);
 }
 
+// Tubes of outer radius 1 whose wall t thins from half the radius to a
+// hundredth, under curvature part seeds of size 10 (16 elements a turn):
+// the circles of each annular end are too close for chords of pi / 8 once
+// t is small, and take counts whose chords stand within 0.4 t of the
+// circle (measured here from the radius and the count), no more than a
+// quarter above the least such count; thick walls keep 16.
+TEST(dns_ElementDensity, CurvatureSeedsKeepTheChordsOfANarrowFaceApart) {
+  for (double t : {0.5, 0.2, 0.1, 0.05, 0.02, 0.01}) {
+    TopoDS_Shape tube =
+        BRepAlgoAPI_Cut(BRepPrimAPI_MakeCylinder(1.0, 2.0).Shape(),
+                        BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, -1), gp_Dir(0, 0, 1)), 1.0 - t, 4.0).Shape())
+            .Shape();
+    gml_GeometricModel m(tube);
+    dns_SetPartSeeds(&m, 10.0);
+    static_cast<dns_PartSeeds*>(m.FindAttrib(dns_PartSeeds::Type))->SetMethod(dns_PartSeeds::ByCurvature);
+    dns_ElementDensity().PropCurvSeedsToEdges(m, AllCoedgeMarks(m));
+    int circles = 0;
+    for (int i = 1; i <= m.NumberOfEdges(); ++i) {
+      gml_EdgeGI const* e = m.GetEdge(i);
+      if (e->CurveKind() != gml_CircleCurve) continue;
+      ++circles;
+      double const r = e->Length() / (2 * M_PI);
+      int const n = dns_GetDensity(e)->NumElem();
+      int least = 16;
+      while (r * (1 - std::cos(M_PI / least)) > 0.4 * t) ++least;
+      EXPECT_LE(r * (1 - std::cos(M_PI / n)), 0.4 * t + 1e-12) << "wall " << t << ", radius " << r << ": " << n;
+      EXPECT_LE(n, std::max(16, int(std::ceil(1.25 * least)))) << "wall " << t << ", radius " << r;
+      if (least == 16) {
+        EXPECT_EQ(n, 16) << "wall " << t << ", radius " << r;
+      }
+    }
+    EXPECT_EQ(circles, 4) << "wall " << t;
+  }
+}
+
 TEST(dns_ElementDensity, BalancingAFaceRefinesTheMeshersCoarseEdges) {
   auto m = tst_Model(tst_Box);
   gml_FaceGI const* top = m->GetFace(tst_BoxTopFace);  // 1 x 2
