@@ -6,6 +6,7 @@
 // empty value); copying a handle shares the holder, and Get() gives the handle
 // a holder of its own before a change.
 #include <cstdint>
+#include <memory>
 #include <utility>
 
 #include "mem_AllocationOperators.h"
@@ -32,9 +33,17 @@ template <class T>
 struct cow_Plain {
   static T* Copy(T const& node) { return new T(node); }
 };
+// Copies through the node's virtual Copy, whether it hands over a raw
+// pointer or a std::unique_ptr.
 template <class T>
 struct cow_Virtual {
-  static T* Copy(T const& node) { return static_cast<T*>(node.Copy()); }
+  static T* Copy(T const& node) { return Take(node.Copy()); }
+
+private:
+  template <class U>
+  static T* Take(U* copy) { return static_cast<T*>(copy); }
+  template <class U>
+  static T* Take(std::unique_ptr<U> copy) { return static_cast<T*>(copy.release()); }
 };
 
 template <class T, class Copier = cow_Plain<T>>
@@ -43,6 +52,7 @@ public:
   cow_COW() : hld_(new cow_CountedHld<T>(nullptr)) {}
   // Takes the node (also when no holder can be made for it).
   explicit cow_COW(T* node) : hld_(Hold(node)) {}
+  explicit cow_COW(std::unique_ptr<T> node) : hld_(Hold(node.release())) {}
   cow_COW(cow_COW const& o) : hld_(o.hld_) { hld_->AddRef(); }
   cow_COW(cow_COW&& o) noexcept : hld_(o.hld_) { o.hld_ = nullptr; }
   ~cow_COW() {

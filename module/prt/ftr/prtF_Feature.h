@@ -40,8 +40,8 @@ public:
   gml_GeometricModel const* GetEvaluatedGeom() const;
   // The same, adding an empty model for the instance when it has none.
   gml_GeometricModel const* GetOrAddEvaluatedGeom();
-  // Installs the model (taken over) as the instance's evaluated model.
-  bool ReplaceEvaluatedGeom(gml_GeometricModel* model);
+  // Installs the model as the instance's evaluated model; false for none.
+  bool ReplaceEvaluatedGeom(std::unique_ptr<gml_GeometricModel> model);
   bool GeomHasVirtualComps() const;
 
   // Material-adding features unite their tool with the part, cutting ones

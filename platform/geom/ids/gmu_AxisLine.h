@@ -12,7 +12,7 @@ public:
   // A stored axis: its values, the face's descriptor and the owner.
   gmu_AxisLine(gsl_StLine const& values, geu_FaceDescriptor const& face, int owner)
       : gsl_StLine(values), face_(face), owner_(owner) {}
-  gsl_StLine* Copy() const override { return new gmu_AxisLine(*this); }
+  std::unique_ptr<gsl_StLine> Copy() const override { return std::make_unique<gmu_AxisLine>(*this); }
   unsigned DynTypeId() const override { return TypeId(); }
   bool Regenerate(gml_GeometricModel const* model) override;
   int OwnerFeatureId() const override { return owner_; }

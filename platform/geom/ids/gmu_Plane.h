@@ -21,7 +21,7 @@ public:
   // A stored plane: its values, descriptor, owner and flip.
   gmu_Plane(gsl_Plane const& values, geu_FaceDescriptor const& face, int owner, bool flip = false)
       : gsl_Plane(values), face_(face), owner_(owner), flip_(flip) {}
-  gsl_Plane* Copy() const override { return new gmu_Plane(*this); }
+  std::unique_ptr<gsl_Plane> Copy() const override { return std::make_unique<gmu_Plane>(*this); }
   unsigned DynTypeId() const override { return TypeId(); }
   bool Regenerate(gml_GeometricModel const* model) override;
   int OwnerFeatureId() const override { return owner_; }
@@ -46,7 +46,7 @@ public:
   gmu_StLine(gml_EdgeGI const& edge, int owner);
   gmu_StLine(gsl_StLine const& values, geu_EdgeDescriptor const& edge, int owner)
       : gsl_StLine(values), edge_(edge), owner_(owner) {}
-  gsl_StLine* Copy() const override { return new gmu_StLine(*this); }
+  std::unique_ptr<gsl_StLine> Copy() const override { return std::make_unique<gmu_StLine>(*this); }
   unsigned DynTypeId() const override { return TypeId(); }
   bool Regenerate(gml_GeometricModel const* model) override;
   int OwnerFeatureId() const override { return owner_; }
@@ -68,7 +68,7 @@ public:
   gmu_Dot(gsl_Point const& point, int method, geu_GeomDescriptor* descriptor, double t, int instance, int owner);
   gmu_Dot(gmu_Dot const& o);
   gmu_Dot& operator=(gmu_Dot const& o);
-  gsl_Dot* Copy() const override { return new gmu_Dot(*this); }
+  std::unique_ptr<gsl_Dot> Copy() const override { return std::make_unique<gmu_Dot>(*this); }
   int GetMethod() const override { return method_; }
   int InstanceId() const override { return instance_; }
   int OwnerFeatID() const override { return owner_; }

@@ -5,14 +5,13 @@ gml_GeometricModel* brp_EvaluatedGeom::GetGM(int forChange) {
   return model_.get();
 }
 
-void brp_EvaluatedGeom::ReplaceGM(gml_GeometricModel* model, std::vector<int> const& instances, bool takeOwnership) {
-  if (model == model_.get()) {
-    // Already installed: it stays ours.
-  } else if (takeOwnership || !model) {
-    model_.reset(model);
-  } else {
-    model_.reset(model->Copy(true));
-  }
+void brp_EvaluatedGeom::ReplaceGM(std::unique_ptr<gml_GeometricModel> model, std::vector<int> const& instances) {
+  model_ = std::move(model);
   instances_ = instances;
   ++version_;
+}
+
+void brp_EvaluatedGeom::ReplaceGMWithCopy(gml_GeometricModel const& model, std::vector<int> const& instances) {
+  // The copy is whole before the current model goes (it may be the one copied).
+  ReplaceGM(model.Copy(true), instances);
 }

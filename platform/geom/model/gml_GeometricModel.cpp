@@ -276,7 +276,7 @@ void gml_GeometricModel::Measure() {
   tolerance_ = std::max(gsl_Util::DistanceResolution(), t);
 }
 
-gml_GeometricModel* gml_GeometricModel::Copy(bool deep) const {
+std::unique_ptr<gml_GeometricModel> gml_GeometricModel::Copy(bool deep) const {
   // Held until it is whole: a copy that fails half way is freed.
   std::unique_ptr<gml_GeometricModel> held;
   gml_GeometricModel* m;
@@ -323,7 +323,7 @@ gml_GeometricModel* gml_GeometricModel::Copy(bool deep) const {
       to->CopyAttribsFrom(*from);
     }
   }
-  return held.release();
+  return held;
 }
 
 void gml_GeometricModel::SetBodyAndBBox(TopoDS_Shape const& body, Handle(BRepTools_History) const& history) {

@@ -66,8 +66,8 @@ public:
   // A copy with the same indices and persistent ids whose components point
   // back to this model's (PtrOriginalGC) while this model lives. `deep`
   // copies the body's topology and geometry too. Attributes that travel with
-  // copies are copied. The caller owns the copy.
-  gml_GeometricModel* Copy(bool deep) const;
+  // copies are copied.
+  std::unique_ptr<gml_GeometricModel> Copy(bool deep) const;
   // Installs a new body; ids carry through the history as in the constructor.
   void SetBodyAndBBox(TopoDS_Shape const& body, Handle(BRepTools_History) const& history = nullptr);
   TopoDS_Shape const& Body() const { return body_; }

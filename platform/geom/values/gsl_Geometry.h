@@ -4,6 +4,7 @@
 // and segments carry an identifier that copies share.
 #include <array>
 #include <cmath>
+#include <memory>
 
 #include "cls_Uid.h"
 #include "mem_AllocationOperators.h"
@@ -210,7 +211,7 @@ public:
     return *this;
   }
   virtual ~gsl_StLine() = default;
-  virtual gsl_StLine* Copy() const { return new gsl_StLine(*this); }
+  virtual std::unique_ptr<gsl_StLine> Copy() const { return std::make_unique<gsl_StLine>(*this); }
   virtual unsigned DynTypeId() const { return TypeId(); }
   // Follows the part's model as it is now; false (the line unchanged) when
   // what it stands for is gone.
@@ -254,8 +255,8 @@ public:
   gsl_Dot(gsl_Dot const&) = default;
   gsl_Dot& operator=(gsl_Dot const&) = default;
   virtual ~gsl_Dot() = default;
-  // A copy of the same kind, owned by the caller.
-  virtual gsl_Dot* Copy() const { return new gsl_Dot(*this); }
+  // A copy of the same kind.
+  virtual std::unique_ptr<gsl_Dot> Copy() const { return std::make_unique<gsl_Dot>(*this); }
   // Finds the point again on the regenerated part; false when it cannot.
   virtual bool Regenerate(ftr_FeatureList const*) { return true; }
   // The features the dot depends on.

@@ -21,7 +21,7 @@ public:
     return *this;
   }
   virtual ~gsl_Plane() = default;
-  virtual gsl_Plane* Copy() const { return new gsl_Plane(*this); }
+  virtual std::unique_ptr<gsl_Plane> Copy() const { return std::make_unique<gsl_Plane>(*this); }
   virtual unsigned DynTypeId() const { return TypeId(); }
 
   gsl_Point const& PointOn() const { return point_; }

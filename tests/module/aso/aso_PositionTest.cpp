@@ -112,7 +112,7 @@ TEST_F(aso_PositionTest, TheSpecificationNamesTheMovableAndTheFixedInstances) {
   auto line = std::make_shared<gsl_StLine>(gsl_Point(0, 0, 0), gsl_Vector(0, 0, 1));
   struct Owned : gsl_StLine {
     Owned(gsl_StLine const& l, int owner) : gsl_StLine(l), owner(owner) {}
-    gsl_StLine* Copy() const override { return new Owned(*this); }
+    std::unique_ptr<gsl_StLine> Copy() const override { return std::make_unique<Owned>(*this); }
     int OwnerFeatureId() const override { return owner; }
     int owner;
   };
@@ -379,7 +379,7 @@ TEST_F(aso_PositionTest, Instance999sConstraintsHangOnCollector1001) {
   auto line = std::make_shared<gsl_StLine>(gsl_Point(), gsl_Vector(1, 0, 0));
   struct OnCollector : gsl_StLine {
     using gsl_StLine::gsl_StLine;
-    gsl_StLine* Copy() const override { return new OnCollector(*this); }
+    std::unique_ptr<gsl_StLine> Copy() const override { return std::make_unique<OnCollector>(*this); }
     int OwnerFeatureId() const override { return 999; }
   };
   auto onInstance = std::make_shared<OnCollector>(gsl_Point(), gsl_Vector(1, 0, 0));

@@ -59,7 +59,7 @@ TopoDS_Shape DownSquare(double x) {
 class LostDot : public gsl_Dot {
 public:
   LostDot() : gsl_Dot(gsl_Point(0.5, 0.5, 1)) {}
-  gsl_Dot* Copy() const override { return new LostDot(*this); }
+  std::unique_ptr<gsl_Dot> Copy() const override { return std::make_unique<LostDot>(*this); }
   bool Regenerate(ftr_FeatureList const*) override { return false; }
 };
 

@@ -454,7 +454,7 @@ INSTANTIATE_TEST_SUITE_P(
 class LostDot : public gsl_Dot {
 public:
   LostDot() : gsl_Dot(gsl_Point(1, 1, 0)) {}
-  gsl_Dot* Copy() const override { return new LostDot(*this); }
+  std::unique_ptr<gsl_Dot> Copy() const override { return std::make_unique<LostDot>(*this); }
   bool Regenerate(ftr_FeatureList const*) override { return false; }
 };
 

@@ -82,7 +82,7 @@ public:
         gml_GeometricComponent* gc = joined->ComponentOf(it.Value());
         joined->SetAttachmentKind(gc, gc && gc->Kind() == gml_VertexKind ? gml_AttachmentPoint : gml_AttachmentLine);
       }
-    return ok_ = ReplaceEvaluatedGeom(joined.release());
+    return ok_ = ReplaceEvaluatedGeom(std::move(joined));
   }
 
 private:
@@ -114,9 +114,9 @@ public:
   ftr_Feature* Copy() const override { return new tst_VirtualMark(*this); }
   bool IsOk() const override { return true; }
   bool Regenerate(ftr_FeatureList&) override {
-    gml_GeometricModel* m = GetOrAddEvaluatedGeom()->Copy(false);
+    std::unique_ptr<gml_GeometricModel> m = GetOrAddEvaluatedGeom()->Copy(false);
     m->SetVirtualCompIntegrator(new Components());
-    return ReplaceEvaluatedGeom(m);
+    return ReplaceEvaluatedGeom(std::move(m));
   }
 
 private:

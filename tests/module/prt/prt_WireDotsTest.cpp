@@ -32,7 +32,7 @@ gsl_Dot* D(double x, double y, double z = 0) { return new gsl_Dot(gsl_Point(x, y
 class LostDot : public gsl_Dot {
 public:
   explicit LostDot(int* asked = nullptr) : gsl_Dot(gsl_Point(1, 1, 0)), asked_(asked) {}
-  gsl_Dot* Copy() const override { return new LostDot(*this); }
+  std::unique_ptr<gsl_Dot> Copy() const override { return std::make_unique<LostDot>(*this); }
   bool Regenerate(ftr_FeatureList const*) override {
     if (asked_) ++*asked_;
     return false;
@@ -46,7 +46,7 @@ private:
 class FollowingDot : public gsl_Dot {
 public:
   FollowingDot(gsl_Point const& p, int owner, int* asked) : gsl_Dot(p, owner), asked_(asked) {}
-  gsl_Dot* Copy() const override { return new FollowingDot(*this); }
+  std::unique_ptr<gsl_Dot> Copy() const override { return std::make_unique<FollowingDot>(*this); }
   bool Regenerate(ftr_FeatureList const*) override {
     ++*asked_;
     return true;

@@ -139,7 +139,7 @@ TEST(GeometryRepair, RepairInvalidEdgesLeavesSharedShapesAlone) {
 }
 
 TEST(EvaluatedGeom, ReplaceInstallsTheRepairedModel) {
-  brp_EvaluatedGeom eg(tst_Model(tst_Box).release());
+  brp_EvaluatedGeom eg(tst_Model(tst_Box));
   ASSERT_NE(eg.ConstGetGM(), nullptr);
   EXPECT_EQ(eg.ConstGetGM()->NumberOfFaces(), 6);
   int v = eg.Version();
@@ -147,13 +147,18 @@ TEST(EvaluatedGeom, ReplaceInstallsTheRepairedModel) {
   EXPECT_EQ(eg.Version(), v + 1);
   std::unique_ptr<gml_GeometricModel> repaired(live->Copy(false));
   ASSERT_TRUE(gml_Repair::RemoveFaces(repaired.get(), {repaired->GetFace(1)}));
-  eg.ReplaceGM(repaired.release(), {}, true);
+  eg.ReplaceGM(std::move(repaired), {});
   EXPECT_EQ(eg.ConstGetGM()->NumberOfFaces(), 5);
   // Without ownership the evaluated geometry keeps a copy of its own.
   auto outside = tst_Model(tst_Cylinder);
-  eg.ReplaceGM(outside.get(), {1, 2}, false);
+  eg.ReplaceGMWithCopy(*outside, {1, 2});
   EXPECT_NE(eg.ConstGetGM(), outside.get());
   EXPECT_EQ(eg.ConstGetGM()->NumberOfFaces(), 3);
   EXPECT_EQ(eg.ReplacedInstances().size(), 2u);
+  // A copy of the model it holds replaces it whole.
+  eg.ReplaceGMWithCopy(*eg.ConstGetGM(), {});
+  ASSERT_NE(eg.ConstGetGM(), nullptr);
+  EXPECT_EQ(eg.ConstGetGM()->NumberOfFaces(), 3);
+  EXPECT_TRUE(eg.ReplacedInstances().empty());
 }
 }  // namespace

@@ -109,7 +109,7 @@ void mms_AuxiliaryGM::DropCopy() {
 void mms_AuxiliaryGM::CopyModel() {
   DropCopy();
   if (!model_) return;
-  copy_.reset(model_->Copy(true));
+  copy_ = model_->Copy(true);
   // Virtual topology is not cut: the copy keeps the real faces only.
   if (copy_->HasVirtualComps()) copy_->SetVirtualCompIntegrator(nullptr);
   sectionMap_.clear();

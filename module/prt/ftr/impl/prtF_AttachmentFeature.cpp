@@ -39,5 +39,5 @@ void prtF_AttachmentFeature::RemoveOwnAttachments(int kind) {
   }
   if (own.empty()) return;
   std::unique_ptr<gml_GeometricModel> copy(model->Copy(false));
-  if (gml_Construct::RemoveEdges(copy.get(), own)) ReplaceEvaluatedGeom(copy.release());
+  if (gml_Construct::RemoveEdges(copy.get(), own)) ReplaceEvaluatedGeom(std::move(copy));
 }

@@ -218,7 +218,7 @@ bool prtF_Blank::Regenerate(ftr_FeatureList& list) {
   int const kinds[4] = {gml_FaceKind, gml_EdgeKind, gml_VertexKind, gml_CellKind};
   for (int i = 0; i < 4; ++i) lastIds_[i] = std::max(1, model->LastPersistentId(kinds[i]));
   gml_ApplyFaceColours(*model, body_->FaceColours());
-  ok_ = ReplaceEvaluatedGeom(model.release());
+  ok_ = ReplaceEvaluatedGeom(std::move(model));
   // An axisymmetric part has its axis of symmetry: through the origin along Y.
   if (ok_ && list.GetTheory(int(GetInstId())).space == ftr_Theory::AXISYMMETRIC)
     RecordAxis(gsl_Point(0.0, 0.0, 0.0), gsl_Vector(0.0, 1.0, 0.0));

@@ -141,12 +141,13 @@ gml_GeometricModel const* prtF_Feature::GetEvaluatedGeom() const {
 gml_GeometricModel const* prtF_Feature::GetOrAddEvaluatedGeom() {
   if (gml_GeometricModel const* m = GetEvaluatedGeom()) return m;
   if (!EvaluatedRep()) return nullptr;
-  ReplaceEvaluatedGeom(new gml_GeometricModel());
+  ReplaceEvaluatedGeom(std::make_unique<gml_GeometricModel>());
   return GetEvaluatedGeom();
 }
 
-bool prtF_Feature::ReplaceEvaluatedGeom(gml_GeometricModel* model) {
-  std::shared_ptr<gml_GeometricModel const> held(model);
+bool prtF_Feature::ReplaceEvaluatedGeom(std::unique_ptr<gml_GeometricModel> owned) {
+  gml_GeometricModel* model = owned.get();
+  std::shared_ptr<gml_GeometricModel const> held(std::move(owned));
   ftr_EvaluatedRep* rep = EvaluatedRep();
   if (!rep || !model) return false;
   gml_RecordCreators(*model, GetEvaluatedGeom(), unsigned(GetId()));
@@ -172,7 +173,7 @@ bool prtF_Feature::ApplyBoolean(int operation, cax_BODY tool, bool check, bool k
   std::unique_ptr<gml_GeometricModel> result(gml_Construct::BooleanCopy(tool->Shape(), *model, operation, keep));
   if (!result) return false;
   result->TakeStringAttributes(tool->StringAttributes());
-  return ReplaceEvaluatedGeom(result.release());
+  return ReplaceEvaluatedGeom(std::move(result));
 }
 
 bool prtF_Feature::UniteBody(cax_BODY tool, bool check, bool keep) { return ApplyBoolean(gml_Unite, tool, check, keep); }
@@ -184,7 +185,7 @@ bool prtF_Feature::MergeBody(cax_BODY body) {
   if (!model || !body) return false;
   std::unique_ptr<gml_GeometricModel> result(gml_Construct::BooleanCopy(body->Shape(), *model, gml_Unite));
   if (result) result->TakeStringAttributes(body->StringAttributes());
-  return result && ReplaceEvaluatedGeom(result.release());
+  return result && ReplaceEvaluatedGeom(std::move(result));
 }
 
 bool prtF_Feature::CombineBody(cax_BODY body, int attachmentKind) {
@@ -196,7 +197,7 @@ bool prtF_Feature::CombineBody(cax_BODY body, int attachmentKind) {
   if (attachmentKind != gml_NotAttachment)
     for (TopExp_Explorer e(body->Shape(), TopAbs_EDGE); e.More(); e.Next())
       result->SetAttachmentKind(result->ComponentOf(e.Current()), attachmentKind);
-  return ReplaceEvaluatedGeom(result.release());
+  return ReplaceEvaluatedGeom(std::move(result));
 }
 
 bool prtF_Feature::RecordAxis(gsl_Point const& point, gsl_Vector const& direction) {
@@ -231,7 +232,7 @@ bool prtF_Feature::StripAttachments() {
     cax_DeleteBody(removed);
     return ok;
   }
-  if (!ReplaceEvaluatedGeom(copy.release())) {
+  if (!ReplaceEvaluatedGeom(std::move(copy))) {
     cax_DeleteBody(removed);
     return false;
   }
@@ -249,7 +250,7 @@ bool prtF_Feature::RestoreAttachments() {
   std::unique_ptr<gml_GeometricModel> result(gml_Construct::CombineAttachments(attachments_->Shape(), *model));
   if (!result) return false;
   result->TakeStringAttributes(attachments_->StringAttributes());
-  if (!ReplaceEvaluatedGeom(result.release())) return false;
+  if (!ReplaceEvaluatedGeom(std::move(result))) return false;
   removedAttachments_ = 0;
   cax_DeleteBody(attachments_);
   attachments_ = nullptr;

@@ -32,9 +32,11 @@ T& Own(std::shared_ptr<T>& h, Copier copy) {
 }
 
 std::unique_ptr<gml_BaseSketch> CopySketch(gml_BaseSketch const& s) { return s.DeepCopy(); }
-gcu_Transform* CopyTransform(gcu_Transform const& t) { return new gcu_Transform(t); }
-gsl_StLine* CopyLine(gsl_StLine const& l) { return l.Copy(); }
-prtF_MappingCurve* CopyCurve(prtF_MappingCurve const& c) { return new prtF_MappingCurve(c); }
+std::unique_ptr<gcu_Transform> CopyTransform(gcu_Transform const& t) { return std::make_unique<gcu_Transform>(t); }
+std::unique_ptr<gsl_StLine> CopyLine(gsl_StLine const& l) { return l.Copy(); }
+std::unique_ptr<prtF_MappingCurve> CopyCurve(prtF_MappingCurve const& c) {
+  return std::make_unique<prtF_MappingCurve>(c);
+}
 
 template <class T>
 prtF_ModLoft::Handles<T> Shared(std::vector<std::unique_ptr<T>>&& read) {

@@ -240,7 +240,7 @@ bool prtF_RepairFeature::Regenerate(ftr_FeatureList&) {
   }
   std::unique_ptr<gml_GeometricModel> copy(model->Copy(false));
   ok_ = Repair(*copy);
-  if (ok_) ok_ = ReplaceEvaluatedGeom(copy.release());
+  if (ok_) ok_ = ReplaceEvaluatedGeom(std::move(copy));
   if (ok_) Installed();
   return ok_;
 }

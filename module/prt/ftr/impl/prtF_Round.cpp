@@ -112,7 +112,7 @@ bool prtF_Round::Regenerate(ftr_FeatureList&) {
   // kept beside them, so the found edges need no flattening.
   std::unique_ptr<gml_GeometricModel> blended(gml_Construct::BlendEdges(*model, found, radius_, int(blendType_)));
   if (!blended || !gml_Construct::Success()) return false;
-  ok_ = ReplaceEvaluatedGeom(blended.release());
+  ok_ = ReplaceEvaluatedGeom(std::move(blended));
   return ok_;
 }
 

@@ -267,10 +267,10 @@ bool prtF_SkinLoft::Build(ftr_FeatureList& list) {
   }
   if (!removed) return Fail("Loft feature failed");
   bool keep = (type == 71 || type == 73) && GetKeepInternalBoundaries();
-  if (!ReplaceEvaluatedGeom(work.release())) return Fail("Loft feature failed");
+  if (!ReplaceEvaluatedGeom(std::move(work))) return Fail("Loft feature failed");
   bool done = type == 72 ? SubtractBody(loft->Body(), true) : UniteBody(loft->Body(), true, keep);
   if (!done) {
-    ReplaceEvaluatedGeom(saved.release());
+    ReplaceEvaluatedGeom(std::move(saved));
     return Fail("Can't perform the boolean");
   }
   return true;

@@ -40,7 +40,7 @@ bool Report(char const* message, char const* warning = nullptr) {
   return false;
 }
 
-gsl_Dot* CopyOf(gsl_Dot const* d) { return d ? d->Copy() : nullptr; }
+std::unique_ptr<gsl_Dot> CopyOf(gsl_Dot const* d) { return d ? d->Copy() : nullptr; }
 
 prtF_DotList Take(gsl_Dot** dots, int count) {
   prtF_DotList out;
@@ -274,7 +274,7 @@ void prtF_PolyLineDots::PreDelete(bool keep, bool) {
     if (e && cax_PersAttrib_DecodeFeatureId(*e, id) && id == GetId()) own.push_back(e->Shape());
   }
   if (own.empty()) return;
-  if (gml_Construct::RemoveEdges(copy.get(), own)) ReplaceEvaluatedGeom(copy.release());
+  if (gml_Construct::RemoveEdges(copy.get(), own)) ReplaceEvaluatedGeom(std::move(copy));
 }
 
 void prtF_PolyLineDots::Suppress() {

@@ -48,7 +48,7 @@ ptoK_Part::~ptoK_Part() = default;
 void ptoK_Part::AddOwnerData() {
   ftr_EvaluatedRep& rep = GetFeatureList().EvaluatedRep();
   if (!rep.GetGeom(ftr_OWNER_ID, "brp_EvaluatedGeom")) {
-    std::shared_ptr<brp_EvaluatedGeom> geom(new brp_EvaluatedGeom(new gml_GeometricModel()));
+    std::shared_ptr<brp_EvaluatedGeom> geom(new brp_EvaluatedGeom(std::make_unique<gml_GeometricModel>()));
     rep.Set(ftr_OWNER_ID, std::make_shared<ptoK_EvaluatedGeom>(ftr_OWNER_ID, geom));
     rep.Set(ftr_OWNER_ID, std::make_shared<ptoK_EvaluatedDatum>(ftr_OWNER_ID, geom));
   }
@@ -174,7 +174,7 @@ void ptoK_Part::SetModelMarks(bool goodBody, bool caxGoodBody) {
   copy->ResetOriginalGCs();
   copy->SetGoodBody(goodBody);
   copy->SetCaxGoodBody(caxGoodBody);
-  std::shared_ptr<brp_EvaluatedGeom> geom(new brp_EvaluatedGeom(copy.release()));
+  std::shared_ptr<brp_EvaluatedGeom> geom(new brp_EvaluatedGeom(std::move(copy)));
   ftr_EvaluatedRep& rep = list.EvaluatedRep();
   rep.Set(ftr_OWNER_ID, std::make_shared<ptoK_EvaluatedGeom>(ftr_OWNER_ID, geom));
   rep.Set(ftr_OWNER_ID, std::make_shared<ptoK_EvaluatedDatum>(ftr_OWNER_ID, geom));
