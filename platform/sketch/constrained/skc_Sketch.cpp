@@ -74,12 +74,12 @@ bool skc_Dim::UpdateIfRefChanged() {
 
 // ---- the sketch ---------------------------------------------------------------
 
-skm_Geom* skc_Sketch::NewGeom(skm_GeomKind kind) const {
+std::unique_ptr<skm_Geom> skc_Sketch::NewGeom(skm_GeomKind kind) const {
   return skm_GeomTable<skc_Line, skc_Arc, skc_Arc, skc_Circle, skc_ConstructionCircle, skc_Ellipse, skc_Spline, skc_Nurb,
                        skc_ConstructionLine, skc_Geom, skc_Geom>::New(kind);
 }
 
-skm_Dim* skc_Sketch::NewDim(skm_DimKind kind) const {
+std::unique_ptr<skm_Dim> skc_Sketch::NewDim(skm_DimKind kind) const {
   return skm_DimTable<skc_DimHor, skc_DimVer, skc_DimObl, skc_DimRad, skc_DimAng, skc_DimDist, skc_Dim>::New(kind);
 }
 

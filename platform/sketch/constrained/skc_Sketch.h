@@ -21,7 +21,7 @@ using skc_Parameter = skm_Parameter;
 class skc_Vertex : public skm_Vertex {
 public:
   SKM_TYPED(skc_Vertex, skm_Vertex, 0x0C000 + 1)
-  skm_Entity* Clone() const override { return new skc_Vertex(*this); }
+  std::unique_ptr<skm_Entity> Clone() const override { return std::make_unique<skc_Vertex>(*this); }
   skm_Point Coords() const { return skm_To3d(Point()); }
   cow_List<int> GetOwnerIds() const;
 };
@@ -30,7 +30,7 @@ public:
 class skc_Geom : public skm_Geom {
 public:
   SKM_TYPED(skc_Geom, skm_Geom, 0x0C000 + 2)
-  skm_Entity* Clone() const override { return new skc_Geom(*this); }
+  std::unique_ptr<skm_Entity> Clone() const override { return std::make_unique<skc_Geom>(*this); }
   // A point on the geometry (its middle), for picking it again.
   skm_Point RepresentativePoint() const;
   bool IsPointOn(skm_Point const& p, double tolerance = 1e-6) const;
@@ -47,14 +47,14 @@ public:
   void Unfix(skm_SolverLink* context);
 };
 
-#define SKC_GEOM_CLASS(cls, base, number)                            \
-  class cls : public base {                                          \
-  public:                                                            \
-    SKM_TYPED(cls, base, 0x0C000 + number)                           \
-    skm_Entity* Clone() const override { return new cls(*this); }    \
-    int GetVertex1() const { return int(Vertex(0)); }                \
-    int GetVertex2() const { return int(Vertex(1)); }                \
-    int GetVertex3() const { return int(Vertex(2)); }                \
+#define SKC_GEOM_CLASS(cls, base, number)                                                       \
+  class cls : public base {                                                                     \
+  public:                                                                                       \
+    SKM_TYPED(cls, base, 0x0C000 + number)                                                      \
+    std::unique_ptr<skm_Entity> Clone() const override { return std::make_unique<cls>(*this); } \
+    int GetVertex1() const { return int(Vertex(0)); }                                           \
+    int GetVertex2() const { return int(Vertex(1)); }                                           \
+    int GetVertex3() const { return int(Vertex(2)); }                                           \
   };
 SKC_GEOM_CLASS(skc_Line, skc_Geom, 3)
 SKC_GEOM_CLASS(skc_Spline, skc_Geom, 6)
@@ -66,7 +66,7 @@ SKC_GEOM_CLASS(skc_ConstructionLine, skc_Geom, 8)
 class skc_Arc : public skc_Geom {
 public:
   SKM_TYPED(skc_Arc, skc_Geom, 0x0C000 + 4)
-  skm_Entity* Clone() const override { return new skc_Arc(*this); }
+  std::unique_ptr<skm_Entity> Clone() const override { return std::make_unique<skc_Arc>(*this); }
   int GetVertex1() const { return int(Vertex(0)); }
   int GetVertex2() const { return int(Vertex(1)); }
   int GetVertex3() const { return int(Vertex(2)); }
@@ -78,7 +78,7 @@ public:
 class skc_Circle : public skc_Geom {
 public:
   SKM_TYPED(skc_Circle, skc_Geom, 0x0C000 + 5)
-  skm_Entity* Clone() const override { return new skc_Circle(*this); }
+  std::unique_ptr<skm_Entity> Clone() const override { return std::make_unique<skc_Circle>(*this); }
   int GetCenterVertex() const { return int(Vertex(0)); }
   int GetStartVertex() const { return int(Vertex(1)); }
   double Radius() const;
@@ -87,7 +87,7 @@ public:
 class skc_ConstructionCircle : public skc_Circle {
 public:
   SKM_TYPED(skc_ConstructionCircle, skc_Circle, 0x0C000 + 9)
-  skm_Entity* Clone() const override { return new skc_ConstructionCircle(*this); }
+  std::unique_ptr<skm_Entity> Clone() const override { return std::make_unique<skc_ConstructionCircle>(*this); }
 };
 
 // Ellipses and elliptical arcs: centre, then the major-axis end (ellipse)
@@ -95,7 +95,7 @@ public:
 class skc_Ellipse : public skc_Geom {
 public:
   SKM_TYPED(skc_Ellipse, skc_Geom, 0x0C000 + 10)
-  skm_Entity* Clone() const override { return new skc_Ellipse(*this); }
+  std::unique_ptr<skm_Entity> Clone() const override { return std::make_unique<skc_Ellipse>(*this); }
   int GetCenterVertex() const { return int(Vertex(0)); }
   int GetStartVertex() const { return int(Vertex(1)); }
   double MajorRadius() const;
@@ -106,16 +106,16 @@ public:
 class skc_Dim : public skm_Dim {
 public:
   SKM_TYPED(skc_Dim, skm_Dim, 0x0C000 + 20)
-  skm_Entity* Clone() const override { return new skc_Dim(*this); }
+  std::unique_ptr<skm_Entity> Clone() const override { return std::make_unique<skc_Dim>(*this); }
   // A reference dimension takes the measured value again; true when it
   // changed.
   bool UpdateIfRefChanged();
 };
-#define SKC_DIM_CLASS(cls, number)                                   \
-  class cls : public skc_Dim {                                       \
-  public:                                                            \
-    SKM_TYPED(cls, skc_Dim, 0x0C000 + number)                        \
-    skm_Entity* Clone() const override { return new cls(*this); }    \
+#define SKC_DIM_CLASS(cls, number)                                                              \
+  class cls : public skc_Dim {                                                                  \
+  public:                                                                                       \
+    SKM_TYPED(cls, skc_Dim, 0x0C000 + number)                                                   \
+    std::unique_ptr<skm_Entity> Clone() const override { return std::make_unique<cls>(*this); } \
   };
 SKC_DIM_CLASS(skc_DimHor, 21)
 SKC_DIM_CLASS(skc_DimVer, 22)
@@ -129,7 +129,7 @@ SKC_DIM_CLASS(skc_DimDist, 26)
 class skc_Constraint : public skm_Constraint {
 public:
   SKM_TYPED(skc_Constraint, skm_Constraint, 0x0C000 + 30)
-  skm_Entity* Clone() const override { return new skc_Constraint(*this); }
+  std::unique_ptr<skm_Entity> Clone() const override { return std::make_unique<skc_Constraint>(*this); }
   void AddChildConstraint(unsigned id) { children.push_back(id); }
 };
 
@@ -262,10 +262,10 @@ public:
   int VerticalAxisLine() const { return axisLines_[1]; }
   bool IsAxisLine(int geomId) const { return geomId != 0 && (geomId == axisLines_[0] || geomId == axisLines_[1]); }
 
-  skm_Vertex* NewVertex() const override { return new skc_Vertex; }
-  skm_Geom* NewGeom(skm_GeomKind kind) const override;
-  skm_Dim* NewDim(skm_DimKind kind) const override;
-  skm_Constraint* NewConstraint() const override { return new skc_Constraint; }
+  std::unique_ptr<skm_Vertex> NewVertex() const override { return std::make_unique<skc_Vertex>(); }
+  std::unique_ptr<skm_Geom> NewGeom(skm_GeomKind kind) const override;
+  std::unique_ptr<skm_Dim> NewDim(skm_DimKind kind) const override;
+  std::unique_ptr<skm_Constraint> NewConstraint() const override { return std::make_unique<skc_Constraint>(); }
 
 private:
   friend class gml_SketchPersist;  // stores and reads the settings

@@ -379,7 +379,7 @@ void gml_SketchPersist::ReadStore(skm_Sketch& s, cls_ReadVisitor const& r) {
     double x = Finite(vXY.Next(), "vertex points");
     v->SetPoint(gp_Pnt2d(x, Finite(vXY.Next(), "vertex points")));
     v->SetOwner(&s);
-    s.vertices_.Insert(v.release());
+    s.vertices_.Insert(std::move(v));
   }
   vDraw.Done(), vFlags.Done(), vXY.Done();
 
@@ -430,7 +430,7 @@ void gml_SketchPersist::ReadStore(skm_Sketch& s, cls_ReadVisitor const& r) {
     g->background = gBack.Next();
     g->SetOwner(&s);
     for (unsigned v : g->Vertices()) s.vertices_.Find(v)->AddOwner(id);
-    s.geoms_.Insert(g.release());
+    s.geoms_.Insert(std::move(g));
   }
   gVerts.Done(), gKinds.Done(), gDraw.Done(), gFlags.Done(), gColors.Done(), gDegrees.Done(), gVertCounts.Done();
   gPoleCounts.Done(), gKnotCounts.Done(), gMults.Done(), gReals.Done(), gPoles.Done(), gWeights.Done(), gKnots.Done();
@@ -473,7 +473,7 @@ void gml_SketchPersist::ReadStore(skm_Sketch& s, cls_ReadVisitor const& r) {
     d->SetReferences(std::move(refs));
     d->parameter = dParams.Next();
     d->SetOwner(&s);
-    s.dims_.Insert(d.release());
+    s.dims_.Insert(std::move(d));
   }
   dRefs.Done(), dKinds.Done(), dDraw.Done(), dRefFlag.Done(), dRefCounts.Done(), dReals.Done(), dParams.Done();
 
@@ -497,7 +497,7 @@ void gml_SketchPersist::ReadStore(skm_Sketch& s, cls_ReadVisitor const& r) {
     c->SetReferences(std::move(refs));
     c->children = cChildren.Take(cChildCounts.Next());
     c->SetOwner(&s);
-    s.InsertConstraint(c.release());
+    s.InsertConstraint(std::move(c));
   }
   cRefs.Done(), cChildren.Done(), cTypes.Done(), cDraw.Done(), cFlags.Done(), cRefCounts.Done(), cChildCounts.Done();
   s.IndexAllUsers();

@@ -71,12 +71,12 @@ ske_Sketch& ske_Sketch::operator=(ske_Sketch const& o) {
 
 ske_Sketch::~ske_Sketch() = default;
 
-skm_Geom* ske_Sketch::NewGeom(skm_GeomKind kind) const {
+std::unique_ptr<skm_Geom> ske_Sketch::NewGeom(skm_GeomKind kind) const {
   return skm_GeomTable<ske_Line, ske_Arc, ske_Blend, ske_Circle, ske_Circle, ske_Ellipse, ske_Spline, ske_Spline,
                        ske_ConstructionLine, ske_Spot, ske_Geom>::New(kind);
 }
 
-skm_Dim* ske_Sketch::NewDim(skm_DimKind kind) const {
+std::unique_ptr<skm_Dim> ske_Sketch::NewDim(skm_DimKind kind) const {
   return skm_DimTable<ske_DimHor, ske_DimVer, ske_DimObl, ske_DimRad, ske_DimAng, ske_DimObl, ske_Dim>::New(kind);
 }
 

@@ -16,16 +16,16 @@
 class ske_Geom : public skm_Geom {
 public:
   SKM_TYPED(ske_Geom, skm_Geom, 0x0B000 + 1)
-  skm_Entity* Clone() const override { return new ske_Geom(*this); }
+  std::unique_ptr<skm_Entity> Clone() const override { return std::make_unique<ske_Geom>(*this); }
   // An opaque handle of the geometry for the display (its id).
   unsigned GetHandle() const { return GetID(); }
 };
 
-#define SKE_GEOM_CLASS(cls, base, number)                            \
-  class cls : public base {                                          \
-  public:                                                            \
-    SKM_TYPED(cls, base, 0x0B000 + number)                           \
-    skm_Entity* Clone() const override { return new cls(*this); }    \
+#define SKE_GEOM_CLASS(cls, base, number)                                                       \
+  class cls : public base {                                                                     \
+  public:                                                                                       \
+    SKM_TYPED(cls, base, 0x0B000 + number)                                                      \
+    std::unique_ptr<skm_Entity> Clone() const override { return std::make_unique<cls>(*this); } \
   };
 SKE_GEOM_CLASS(ske_Line, ske_Geom, 2)
 SKE_GEOM_CLASS(ske_Arc, ske_Geom, 3)
@@ -41,7 +41,7 @@ SKE_GEOM_CLASS(ske_ConstructionLine, ske_Geom, 9)
 class ske_SkVertex : public skm_Vertex {
 public:
   SKM_TYPED(ske_SkVertex, skm_Vertex, 0x0B000 + 20)
-  skm_Entity* Clone() const override { return new ske_SkVertex(*this); }
+  std::unique_ptr<skm_Entity> Clone() const override { return std::make_unique<ske_SkVertex>(*this); }
   skm_Point Coords() const { return skm_To3d(Point()); }
   // The first geometry that uses the vertex (0 for none).
   unsigned Owner() const { return Owners().empty() ? 0 : Owners()[0]; }
@@ -51,13 +51,13 @@ public:
 class ske_Dim : public skm_Dim {
 public:
   SKM_TYPED(ske_Dim, skm_Dim, 0x0B000 + 30)
-  skm_Entity* Clone() const override { return new ske_Dim(*this); }
+  std::unique_ptr<skm_Entity> Clone() const override { return std::make_unique<ske_Dim>(*this); }
 };
-#define SKE_DIM_CLASS(cls, number)                                   \
-  class cls : public ske_Dim {                                       \
-  public:                                                            \
-    SKM_TYPED(cls, ske_Dim, 0x0B000 + number)                        \
-    skm_Entity* Clone() const override { return new cls(*this); }    \
+#define SKE_DIM_CLASS(cls, number)                                                              \
+  class cls : public ske_Dim {                                                                  \
+  public:                                                                                       \
+    SKM_TYPED(cls, ske_Dim, 0x0B000 + number)                                                   \
+    std::unique_ptr<skm_Entity> Clone() const override { return std::make_unique<cls>(*this); } \
   };
 SKE_DIM_CLASS(ske_DimHor, 31)
 SKE_DIM_CLASS(ske_DimVer, 32)
@@ -281,9 +281,9 @@ public:
   unsigned TwistCenterVertex() const override;
 
   // Entity classes of this face.
-  skm_Vertex* NewVertex() const override { return new ske_SkVertex; }
-  skm_Geom* NewGeom(skm_GeomKind kind) const override;
-  skm_Dim* NewDim(skm_DimKind kind) const override;
+  std::unique_ptr<skm_Vertex> NewVertex() const override { return std::make_unique<ske_SkVertex>(); }
+  std::unique_ptr<skm_Geom> NewGeom(skm_GeomKind kind) const override;
+  std::unique_ptr<skm_Dim> NewDim(skm_DimKind kind) const override;
 
 private:
   friend class gml_SketchPersist;  // stores and reads the settings

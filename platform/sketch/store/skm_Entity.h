@@ -42,7 +42,7 @@ public:
   static constexpr int TypeId = 1;
   virtual int DynTypeId() const { return TypeId; }
   virtual bool IsA(int typeId) const { return typeId == TypeId; }
-  virtual skm_Entity* Clone() const = 0;
+  virtual std::unique_ptr<skm_Entity> Clone() const = 0;
 
   unsigned GetID() const { return id_; }
   void SetID(unsigned id) { id_ = id; }
@@ -77,7 +77,7 @@ private:
 class skm_Vertex : public skm_Entity {
 public:
   SKM_TYPED(skm_Vertex, skm_Entity, 2)
-  skm_Entity* Clone() const override { return new skm_Vertex(*this); }
+  std::unique_ptr<skm_Entity> Clone() const override { return std::make_unique<skm_Vertex>(*this); }
 
   gp_Pnt2d const& Point() const { return point_; }
   void SetPoint(gp_Pnt2d const& p) { point_ = p; }
@@ -108,7 +108,7 @@ private:
 class skm_Geom : public skm_Entity {
 public:
   SKM_TYPED(skm_Geom, skm_Entity, 3)
-  skm_Entity* Clone() const override { return new skm_Geom(*this); }
+  std::unique_ptr<skm_Entity> Clone() const override { return std::make_unique<skm_Geom>(*this); }
 
   skm_GeomKind Kind() const { return kind_; }
   void SetKind(skm_GeomKind k);
@@ -165,7 +165,7 @@ enum class skm_DimKind { Horizontal, Vertical, Oblique, Radial, Diameter, Angula
 class skm_Dim : public skm_Entity {
 public:
   SKM_TYPED(skm_Dim, skm_Entity, 4)
-  skm_Entity* Clone() const override { return new skm_Dim(*this); }
+  std::unique_ptr<skm_Entity> Clone() const override { return std::make_unique<skm_Dim>(*this); }
 
   skm_DimKind Kind() const { return kind_; }
   void SetKind(skm_DimKind k) { kind_ = k; }
@@ -200,7 +200,7 @@ private:
 class skm_Constraint : public skm_Entity {
 public:
   SKM_TYPED(skm_Constraint, skm_Entity, 5)
-  skm_Entity* Clone() const override { return new skm_Constraint(*this); }
+  std::unique_ptr<skm_Entity> Clone() const override { return std::make_unique<skm_Constraint>(*this); }
 
   int Type() const { return type_; }
   std::vector<unsigned> const& References() const { return refs_; }

@@ -2,6 +2,8 @@
 // The one factory table of stored geometry and dimensions: which class each
 // kind is made as. Each sketch face names its classes once; every kind maps
 // to one of them here, the same way for both faces.
+#include <memory>
+
 #include "skm_Entity.h"
 
 // Geometry classes of a face: kinds without a class of their own share one
@@ -10,21 +12,21 @@
 template <class Line, class Arc, class Blend, class Circle, class ConstructionCircle, class Ellipse, class Spline,
           class Nurbs, class ConstructionLine, class Spot, class Other>
 struct skm_GeomTable {
-  static skm_Geom* New(skm_GeomKind kind) {
+  static std::unique_ptr<skm_Geom> New(skm_GeomKind kind) {
     switch (kind) {
-      case skm_GeomKind::Line: return new Line;
-      case skm_GeomKind::Arc: return new Arc;
-      case skm_GeomKind::Blend: return new Blend;
-      case skm_GeomKind::Circle: return new Circle;
-      case skm_GeomKind::ConstructionCircle: return new ConstructionCircle;
+      case skm_GeomKind::Line: return std::make_unique<Line>();
+      case skm_GeomKind::Arc: return std::make_unique<Arc>();
+      case skm_GeomKind::Blend: return std::make_unique<Blend>();
+      case skm_GeomKind::Circle: return std::make_unique<Circle>();
+      case skm_GeomKind::ConstructionCircle: return std::make_unique<ConstructionCircle>();
       case skm_GeomKind::Ellipse:
-      case skm_GeomKind::EllipticalArc: return new Ellipse;
-      case skm_GeomKind::Spline: return new Spline;
-      case skm_GeomKind::Nurbs: return new Nurbs;
-      case skm_GeomKind::ConstructionLine: return new ConstructionLine;
-      case skm_GeomKind::Spot: return new Spot;
+      case skm_GeomKind::EllipticalArc: return std::make_unique<Ellipse>();
+      case skm_GeomKind::Spline: return std::make_unique<Spline>();
+      case skm_GeomKind::Nurbs: return std::make_unique<Nurbs>();
+      case skm_GeomKind::ConstructionLine: return std::make_unique<ConstructionLine>();
+      case skm_GeomKind::Spot: return std::make_unique<Spot>();
     }
-    return new Other;
+    return std::make_unique<Other>();
   }
 };
 
@@ -32,18 +34,18 @@ struct skm_GeomTable {
 // and minor radius) is made as the radial class.
 template <class Horizontal, class Vertical, class Oblique, class Radial, class Angular, class Distance, class Other>
 struct skm_DimTable {
-  static skm_Dim* New(skm_DimKind kind) {
+  static std::unique_ptr<skm_Dim> New(skm_DimKind kind) {
     switch (kind) {
-      case skm_DimKind::Horizontal: return new Horizontal;
-      case skm_DimKind::Vertical: return new Vertical;
-      case skm_DimKind::Oblique: return new Oblique;
+      case skm_DimKind::Horizontal: return std::make_unique<Horizontal>();
+      case skm_DimKind::Vertical: return std::make_unique<Vertical>();
+      case skm_DimKind::Oblique: return std::make_unique<Oblique>();
       case skm_DimKind::Radial:
       case skm_DimKind::Diameter:
       case skm_DimKind::MajorRadius:
-      case skm_DimKind::MinorRadius: return new Radial;
-      case skm_DimKind::Angular: return new Angular;
-      case skm_DimKind::Distance: return new Distance;
+      case skm_DimKind::MinorRadius: return std::make_unique<Radial>();
+      case skm_DimKind::Angular: return std::make_unique<Angular>();
+      case skm_DimKind::Distance: return std::make_unique<Distance>();
     }
-    return new Other;
+    return std::make_unique<Other>();
   }
 };

@@ -272,12 +272,12 @@ unsigned skm_Sketch::MakeVertex(gp_Pnt2d const& p, bool share, bool reference) {
       if (found->IsReferenceVertex() == reference) return v;
     }
   }
-  skm_Vertex* v = NewVertex();
-  v->SetID(reference ? nextRefItem_++ : nextItem_++);
-  v->SetPoint(p);
-  v->SetDrawType(reference ? 1 : 0);
-  v->SetOwner(this);
-  vertices_.Insert(v);
+  std::unique_ptr<skm_Vertex> made = NewVertex();
+  made->SetID(reference ? nextRefItem_++ : nextItem_++);
+  made->SetPoint(p);
+  made->SetDrawType(reference ? 1 : 0);
+  made->SetOwner(this);
+  skm_Vertex* v = vertices_.Insert(std::move(made));
   if (gridValid_) IndexVertex(*v);
   Touch(v->GetID());
   return v->GetID();
@@ -320,13 +320,13 @@ skm_Geom* skm_Sketch::AddGeom(skm_GeomKind kind, std::vector<gp_Pnt2d> const& po
 
 skm_Geom* skm_Sketch::AddGeomOnVertices(skm_GeomKind kind, std::vector<unsigned> const& verts, int drawType,
                                         bool reference) {
-  skm_Geom* g = NewGeom(kind);
-  g->SetKind(kind);
-  g->SetID(reference ? nextRefItem_++ : nextItem_++);
-  g->SetDrawType(drawType);
-  g->SetOwner(this);
-  g->EditVertices() = verts;
-  geoms_.Insert(g);
+  std::unique_ptr<skm_Geom> made = NewGeom(kind);
+  made->SetKind(kind);
+  made->SetID(reference ? nextRefItem_++ : nextItem_++);
+  made->SetDrawType(drawType);
+  made->SetOwner(this);
+  made->EditVertices() = verts;
+  skm_Geom* g = geoms_.Insert(std::move(made));
   for (unsigned v : verts)
     if (skm_Vertex* vx = vertices_.Find(v)) {
       vx->AddOwner(g->GetID());
@@ -346,12 +346,12 @@ void RaisePast(unsigned id, unsigned& next, unsigned& nextReference) {
 
 skm_Vertex* skm_Sketch::AddVertexWithId(unsigned id, gp_Pnt2d const& p, int drawType) {
   if (id == 0 || IsIdTaken(id)) return nullptr;
-  skm_Vertex* v = NewVertex();
-  v->SetID(id);
-  v->SetPoint(p);
-  v->SetDrawType(drawType);
-  v->SetOwner(this);
-  vertices_.Insert(v);
+  std::unique_ptr<skm_Vertex> made = NewVertex();
+  made->SetID(id);
+  made->SetPoint(p);
+  made->SetDrawType(drawType);
+  made->SetOwner(this);
+  skm_Vertex* v = vertices_.Insert(std::move(made));
   if (gridValid_) IndexVertex(*v);
   RaisePast(id, nextItem_, nextRefItem_);
   Touch(id);
@@ -363,13 +363,13 @@ skm_Geom* skm_Sketch::AddGeomWithId(unsigned id, skm_GeomKind kind, std::vector<
   if (id == 0 || IsIdTaken(id)) return nullptr;
   for (unsigned v : verts)
     if (!vertices_.Find(v)) return nullptr;
-  skm_Geom* g = NewGeom(kind);
-  g->SetKind(kind);
-  g->SetID(id);
-  g->SetDrawType(drawType);
-  g->SetOwner(this);
-  g->EditVertices() = verts;
-  geoms_.Insert(g);
+  std::unique_ptr<skm_Geom> made = NewGeom(kind);
+  made->SetKind(kind);
+  made->SetID(id);
+  made->SetDrawType(drawType);
+  made->SetOwner(this);
+  made->EditVertices() = verts;
+  skm_Geom* g = geoms_.Insert(std::move(made));
   for (unsigned v : verts) {
     skm_Vertex* vx = vertices_.Find(v);
     vx->AddOwner(id);
@@ -383,7 +383,7 @@ skm_Geom* skm_Sketch::AddGeomWithId(unsigned id, skm_GeomKind kind, std::vector<
 skm_Dim* skm_Sketch::AddDim(skm_DimKind kind, std::vector<unsigned> const& refs, double value, gp_Pnt2d const& text,
                             bool reference, bool referenceId) {
   // A refused value leaves nothing behind and takes no id.
-  std::unique_ptr<skm_Dim> owned(NewDim(kind));
+  std::unique_ptr<skm_Dim> owned = NewDim(kind);
   skm_Dim* d = owned.get();
   d->SetKind(kind);
   d->SetValue(value);
@@ -392,28 +392,29 @@ skm_Dim* skm_Sketch::AddDim(skm_DimKind kind, std::vector<unsigned> const& refs,
   d->SetReferences(refs);
   d->SetTextPoint(text);
   d->SetReference(reference);
-  dims_.Insert(owned.release());
+  dims_.Insert(std::move(owned));
   IndexUsers(*d, true);
   Touch(d->GetID());
   return d;
 }
 
 skm_Constraint* skm_Sketch::AddConstraint(int type, std::vector<unsigned> const& refs, bool flag) {
-  skm_Constraint* c = NewConstraint();
-  c->SetID(nextItem_++);
-  c->SetOwner(this);
-  c->SetType(type);
-  c->SetReferences(refs);
-  c->SetFlag(flag);
-  InsertConstraint(c);
+  std::unique_ptr<skm_Constraint> made = NewConstraint();
+  made->SetID(nextItem_++);
+  made->SetOwner(this);
+  made->SetType(type);
+  made->SetReferences(refs);
+  made->SetFlag(flag);
+  skm_Constraint* c = InsertConstraint(std::move(made));
   Touch(c->GetID());
   return c;
 }
 
-void skm_Sketch::InsertConstraint(skm_Constraint* c) {
-  constraints_.Insert(c);
+skm_Constraint* skm_Sketch::InsertConstraint(std::unique_ptr<skm_Constraint> made) {
+  skm_Constraint* c = constraints_.Insert(std::move(made));
   constraintIndex_.Add(*c);
   IndexUsers(*c, true);
+  return c;
 }
 
 template <class E>
@@ -545,7 +546,7 @@ bool skm_Sketch::TakeShape(unsigned keepId, unsigned pieceId) {
   if (!keep || !piece || keep == piece) return false;
   // The piece's object (of its own kind's class) takes the kept id and what
   // the curve carries besides its shape.
-  std::unique_ptr<skm_Geom> shaped(static_cast<skm_Geom*>(piece->Clone()));
+  std::unique_ptr<skm_Geom> shaped(static_cast<skm_Geom*>(piece->Clone().release()));
   shaped->SetID(keepId);
   shaped->SetOwner(this);
   shaped->SetDrawType(keep->GetDrawType());
@@ -560,8 +561,7 @@ bool skm_Sketch::TakeShape(unsigned keepId, unsigned pieceId) {
     }
   geoms_.Erase(pieceId);
   geoms_.Erase(keepId);
-  skm_Geom* g = shaped.release();
-  geoms_.Insert(g);
+  skm_Geom* g = geoms_.Insert(std::move(shaped));
   for (unsigned v : oldVerts)
     if (!g->HasVertex(v))
       if (skm_Vertex* vx = vertices_.Find(v)) {

@@ -64,19 +64,22 @@ public:
     std::size_t at = LowerBound(id);
     return at < size_ && Get(at).id == id ? Own(Edit(at).item).get() : nullptr;
   }
-  void Insert(E* e) {
+  // Takes the entity under its id; answers it.
+  E* Insert(std::unique_ptr<E> owned) {
+    E* e = owned.get();
     unsigned id = e->GetID();
     if (size_ == 0 || Get(size_ - 1).id < id) {
-      PushBack(Slot{id, std::shared_ptr<E>(e)});
-      return;
+      PushBack(Slot{id, std::shared_ptr<E>(std::move(owned))});
+      return e;
     }
     std::size_t at = LowerBound(id);
     if (at < size_ && Get(at).id == id && !Get(at).item) {  // the empty slot of that id
-      Edit(at).item.reset(e);
+      Edit(at).item = std::move(owned);
       --dead_;
-      return;
+      return e;
     }
-    InsertAt(at, Slot{id, std::shared_ptr<E>(e)});
+    InsertAt(at, Slot{id, std::shared_ptr<E>(std::move(owned))});
+    return e;
   }
   bool Erase(unsigned id) {
     std::size_t at = LowerBound(id);
@@ -106,9 +109,9 @@ public:
     for (std::size_t i = 0; i < o.size_; ++i) {
       Slot const& from = o.Get(i);
       if (!from.item) continue;
-      E* c = static_cast<E*>(from.item->Clone());
+      std::shared_ptr<E> c = CloneOf(*from.item);
       c->SetOwner(owner);
-      PushBack(Slot{from.id, std::shared_ptr<E>(c)});
+      PushBack(Slot{from.id, std::move(c)});
     }
   }
   // Holds the same slots as `o`; either table copies what it changes.
@@ -123,9 +126,11 @@ public:
 private:
   // The slot's entity, copied first when a saved state holds it too.
   static std::shared_ptr<E> const& Own(std::shared_ptr<E>& item) {
-    if (item && item.use_count() > 1) item.reset(static_cast<E*>(item->Clone()));
+    if (item && item.use_count() > 1) item = CloneOf(*item);
     return item;
   }
+  // A copy of the entity as its own class.
+  static std::unique_ptr<E> CloneOf(E const& e) { return std::unique_ptr<E>(static_cast<E*>(e.Clone().release())); }
   Slot const& Get(std::size_t i) const { return (*blocks_[i / kBlock])[i % kBlock]; }
   // The slot for a change: its block copied first when shared.
   Slot& Edit(std::size_t i) const {
@@ -223,10 +228,10 @@ public:
   virtual ~skm_Sketch();
 
   // Entity classes of the face.
-  virtual skm_Vertex* NewVertex() const { return new skm_Vertex; }
-  virtual skm_Geom* NewGeom(skm_GeomKind) const { return new skm_Geom; }
-  virtual skm_Dim* NewDim(skm_DimKind) const { return new skm_Dim; }
-  virtual skm_Constraint* NewConstraint() const { return new skm_Constraint; }
+  virtual std::unique_ptr<skm_Vertex> NewVertex() const { return std::make_unique<skm_Vertex>(); }
+  virtual std::unique_ptr<skm_Geom> NewGeom(skm_GeomKind) const { return std::make_unique<skm_Geom>(); }
+  virtual std::unique_ptr<skm_Dim> NewDim(skm_DimKind) const { return std::make_unique<skm_Dim>(); }
+  virtual std::unique_ptr<skm_Constraint> NewConstraint() const { return std::make_unique<skm_Constraint>(); }
 
   // Tables.
   skm_Table<skm_Vertex> const& Vertices() const { return vertices_; }
@@ -355,7 +360,7 @@ protected:
 private:
   friend class gml_SketchPersist;  // stores and reads the tables
   void IndexVertex(skm_Vertex const& v) const;
-  void InsertConstraint(skm_Constraint* c);
+  skm_Constraint* InsertConstraint(std::unique_ptr<skm_Constraint> c);
   // Keeps the users index (item -> dimensions and constraints on it) up to
   // date with one entity added or erased; IndexAllUsers makes it again from
   // the tables (after a copy or a read).
