@@ -137,7 +137,7 @@ void mms_MRAutoQuadMA::UpdateAfterAutoPartition() {
   if (mms_AuxiliaryGM* aux = mms_GetAuxGM(face_->Model(), AuxModelKind()))
     aux->PrepareSplitFaces(splitFaces_.get(), splitCount_);
   if (!usable_) return;
-  mms_MappedRegionBuilder builder(true, false, false, true);
+  mms_MappedRegionBuilder builder = mms_MappedRegionBuilder::ForMedialAxisPieces();
   for (int i = 0; i < splitCount_; ++i)
     if (!builder.MakeRegion(splitFaces_[i], OnFrontSide())) {
       Unusable(mms_RegionMeshOutcome::TechniqueFailed);

@@ -11,6 +11,9 @@ public:
   mms_MappedRegionBuilder(bool smoothing, bool option1, bool option2, bool option3)
       : smoothing_(smoothing), smoothOption1_(option1), smoothOption2_(option2), smoothOption3_(option3) {}
   ~mms_MappedRegionBuilder() {}
+  // The settings of the pieces a medial-axis split leaves: smoothed, with
+  // the third smoother switch alone on.
+  static mms_MappedRegionBuilder ForMedialAxisPieces() { return {true, false, false, true}; }
 
   // Replaces the face's region on the side by a mapped one. False with
   // fewer than three map corners, a corner met twice, or a region that is

@@ -427,7 +427,7 @@ void vtcK_VirtualTopoMgr::CreateSoftenFeature() {
   // The list takes the feature, and deletes it when it fails.
   if (!list.RegenerateFeatureAndAppend(feature))
     nex_TextException(vtcK_LabelMap::Text("vtcK_FailedToCreateSoftFtr"))
-        .Throw("module/vtc/ker/impl/vtcK_VirtualTopoMgr", 571);
+        .Throw(Source, SoftenFailedLine);
   feature->SetCreationFlag(true);
 }
 

@@ -67,8 +67,11 @@ public:
   // the toolset's service when it holds one).
   void PreGenerate();
   // Makes and regenerates the soften feature over every entity; throws
-  // "Failed to make entity soft." when it does not regenerate.
+  // "Failed to make entity soft." (from Source, at SoftenFailedLine) when
+  // it does not regenerate.
   void CreateSoftenFeature();
+  static constexpr char const* Source = "module/vtc/ker/impl/vtcK_VirtualTopoMgr";
+  static constexpr int SoftenFailedLine = 571;
   // The mesh service's follow-up for each instance of the entities, in
   // order of first appearance.
   void PostGenerate();
