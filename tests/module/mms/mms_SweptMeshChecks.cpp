@@ -9,18 +9,14 @@
 #include <vector>
 
 #include "gml_GeometricComponent.h"
+#include "gsl_Geometry.h"
 #include "gsl_Util.h"
 
 namespace {
 
-struct Vec {
-  double x, y, z;
-};
-Vec Sub(double const* a, double const* b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
-double Triple(Vec const& a, Vec const& b, Vec const& c) {
-  return a.x * (b.y * c.z - b.z * c.y) - a.y * (b.x * c.z - b.z * c.x) + a.z * (b.x * c.y - b.y * c.x);
-}
-double Length(Vec const& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+gsl_Vector Sub(double const* a, double const* b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+double Triple(gsl_Vector const& a, gsl_Vector const& b, gsl_Vector const& c) { return a.Dot(b.Cross(c)); }
+double Length(gsl_Vector const& v) { return v.Length(); }
 
 // Per corner, the three neighbours whose edges span a positive volume in an
 // element whose first face's right-hand normal points inwards.
