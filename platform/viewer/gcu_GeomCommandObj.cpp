@@ -1,5 +1,7 @@
 #include "gcu_GeomCommandObj.h"
 
+#include <algorithm>
+
 #include "brp_GeomSeqIntObj.h"
 #include "dtf_HitRecord.h"
 #include "dtu_Datum.h"
@@ -13,6 +15,7 @@
 #include "ftr_PrimaryObject.h"
 #include "modC_Procedure.h"
 #include "gme_Mesh.h"
+#include "shp_Topology.h"
 #include "nex_Exception.h"
 #include "omu_CommandException.h"
 #include "omu_Literal.h"
@@ -177,11 +180,62 @@ bool gcu_GeomCommandObj::PutNode(omu_Arguments& args, gdy_CompositeHitCTX const&
 
 bool gcu_GeomCommandObj::PutElement(omu_Arguments& args, gdy_CompositeHitCTX const& ctx, int number,
                                     ftr_PrimaryObject const* object, char const* keyword) const {
-  if (ctx.kind != gdy_ELEMENT_HIT || !object) return false;
-  gme_Mesh const* mesh = ftr_ConstGetGmeMesh(object->ConstGetFeatureList(), ctx.instanceId);
   cow_String text;
-  if (!mesh || number < 0 || number >= mesh->NumElements() || !OwnerText(ctx.instanceId, text)) return false;
+  gme_Mesh const* mesh = ctx.kind == gdy_ELEMENT_HIT ? MeshAndOwner(object, ctx.instanceId, text) : nullptr;
+  if (!mesh || number < 0 || number >= mesh->NumElements()) return false;
   text << ".elements[" << cow_String(number) << "]";
+  args.Put(new omu_PrimExpr(text), keyword);
+  return true;
+}
+
+gme_Mesh const* gcu_GeomCommandObj::MeshAndOwner(ftr_PrimaryObject const* object, int instanceId,
+                                                 cow_String& owner) const {
+  if (!object) return nullptr;
+  gme_Mesh const* mesh = ftr_ConstGetGmeMesh(object->ConstGetFeatureList(), instanceId);
+  return mesh && OwnerText(instanceId, owner) ? mesh : nullptr;
+}
+
+bool gcu_GeomCommandObj::PutElemEdge(omu_Arguments& args, gdy_CompositeHitCTX const& ctx, int number,
+                                     ftr_PrimaryObject const* object, char const* keyword) const {
+  cow_String text;
+  gme_Mesh const* mesh = ctx.kind == gdy_ELEMEDGE_HIT ? MeshAndOwner(object, ctx.instanceId, text) : nullptr;
+  int const element = number >= 0 ? number / 32 : -1;
+  if (!mesh || element >= mesh->NumElements() || element < 0) return false;
+  shp_Topology const& topology = mesh->ConstGetElementData().Topology(element);
+  int const face = (number % 32) / 4, edge = number % 4;
+  if (topology.NumFaces() == 0 ? face != 0 : face >= topology.NumFaces()) return false;
+  if (edge >= (topology.NumFaces() == 0 ? topology.NumEdges() : topology.NumFaceEdges(face))) return false;
+  int const k = topology.NumFaces() == 0 ? edge : topology.FaceEdgeToElementEdge(face, edge);
+  if (k < 0 || k >= topology.NumEdges()) return false;
+  text << ".elements[" << cow_String(element) << "].elementEdges[" << cow_String(k) << "]";
+  args.Put(new omu_PrimExpr(text), keyword);
+  return true;
+}
+
+bool gcu_GeomCommandObj::PutElemFace(omu_Arguments& args, gdy_CompositeHitCTX const& ctx, int number,
+                                     ftr_PrimaryObject const* object, char const* keyword) const {
+  cow_String text;
+  gme_Mesh const* mesh = ctx.kind == gdy_ELEMFACE_HIT ? MeshAndOwner(object, ctx.instanceId, text) : nullptr;
+  int const element = number >= 0 ? number / 8 : -1, face = number % 8;
+  if (!mesh || element < 0 || element >= mesh->NumElements()) return false;
+  if (face >= std::max(mesh->ConstGetElementData().Topology(element).NumFaces(), 1)) return false;
+  text << ".elements[" << cow_String(element) << "].elementFaces[" << cow_String(face) << "]";
+  args.Put(new omu_PrimExpr(text), keyword);
+  return true;
+}
+
+bool gcu_GeomCommandObj::PutNodeTuple(omu_Arguments& args, int const* labels, int count, int instanceId,
+                                      ftr_PrimaryObject const* object, char const* keyword) const {
+  cow_String owner;
+  gme_Mesh const* mesh = MeshAndOwner(object, instanceId, owner);
+  if (!mesh || count < 1 || !labels) return false;
+  cow_String text("(");
+  for (int k = 0; k < count; ++k) {
+    int const node = mesh->ConstGetNodeData().FindLabel(labels[k]);
+    if (node < 0) return false;
+    text << owner << ".nodes[" << cow_String(node) << "]" << (count == 1 || k + 1 < count ? ", " : "");
+  }
+  text << ")";
   args.Put(new omu_PrimExpr(text), keyword);
   return true;
 }

@@ -24,6 +24,7 @@
 class ftr_EvaluatedRep;
 class ftr_PrimaryObject;
 class gdy_DisplayRep;
+class gme_Mesh;
 class modC_Procedure;
 
 class gcu_GeomCommandObj : public mem_AllocationOperators {
@@ -101,6 +102,27 @@ public:
                   char const* keyword) const;
   bool PutIP(omu_Arguments& args, gdy_CompositeHitCTX const& ctx, int number, ftr_EvaluatedRep const* rep,
              gdy_DisplayRep const* display, char const* keyword) const;
+  // Mesh entities of a pick, by index on the part or instance: an element
+  // edge (number element * 32 + face * 4 + edge) as
+  // "p.elements[3].elementEdges[k]" with k its place in the element's
+  // edge tuple, an element face (element * 8 + face) as
+  // "p.elements[3].elementFaces[1]"; false, with nothing put, when the hit
+  // is of another kind or the entity does not exist.
+  bool PutElemEdge(omu_Arguments& args, gdy_CompositeHitCTX const& ctx, int number, ftr_PrimaryObject const* object,
+                   char const* keyword) const;
+  bool PutElemFace(omu_Arguments& args, gdy_CompositeHitCTX const& ctx, int number, ftr_PrimaryObject const* object,
+                   char const* keyword) const;
+  // Nodes by label as the tuple (p.nodes[i], ...); false when a label is
+  // not in the mesh of the instance.
+  bool PutNodeTuple(omu_Arguments& args, int const* labels, int count, int instanceId,
+                    ftr_PrimaryObject const* object, char const* keyword) const;
+  // The kinds of temporaries a mesh entity reference needs (recorded like
+  // the mask: the entity text needs none).
+  enum { gcu_NODE_TEMPS = 512, gcu_ELEMEDGE_TEMPS = 1024, gcu_ELEMFACE_TEMPS = 2048 };
+  void UpdateTempFilterForPoint() { tempFilter_ = gcu_NODE_TEMPS; }
+  void UpdateTempFilterForEdge() { tempFilter_ = gcu_ELEMEDGE_TEMPS; }
+  void UpdateTempFilterForFace() { tempFilter_ = gcu_ELEMFACE_TEMPS; }
+  int TempFilter() const { return tempFilter_; }
 
   // Single picks by hit record (the partition writers), each under its
   // keyword: an edge, a face, a cell or a vertex (brp_HitRecord) by index
@@ -148,4 +170,8 @@ private:
   bool PutEntity(omu_Arguments& args, gdy_HitRecord const& hit, int type, char const* keyword) const;
   modC_Procedure* procedure_ = nullptr;
   int temporariesMask_ = 0;
+  int tempFilter_ = 0;
+  // The mesh of the instance and the owner text of its entities; null when
+  // either is missing.
+  gme_Mesh const* MeshAndOwner(ftr_PrimaryObject const* object, int instanceId, cow_String& owner) const;
 };
