@@ -97,7 +97,18 @@ void gdy_GeomEditor::Highlight(gdy_CompositeHitSet const& hits, bool on, int lev
   } else {
     highlighted_.SubtractCompositeHitSet(mine);
   }
-  history_.push_back({on, level, std::move(mine)});
+  history_.push_back({on, level, mine});
+  if (options_) options_->HighlightHook(mine, on, level);
+}
+
+void gdy_GeomEditor::HighlightSecondaryHits(gdy_CompositeHitSet const& hits, bool on, int) {
+  if (on) {
+    gdy_CompositeHitSet bits;
+    gdy_ConvertToBitVecHits(hits, bits);
+    gdy_ConvertToBitVecHits(bits, secondary_);
+  } else {
+    secondary_.SubtractCompositeHitSet(hits);
+  }
 }
 
 void gdy_GeomEditor::HighlightList(int type, int instanceId, omu_Varray<int> const& list, bool on, int level) {
@@ -112,6 +123,7 @@ void gdy_GeomEditor::HighlightList(int type, int instanceId, omu_Varray<int> con
 }
 
 void gdy_GeomEditor::ClearAllHighlights() {
+  secondary_.ClearAll();
   if (highlighted_.NumCompositeHits() == 0) return;
   history_.push_back({false, 0, highlighted_});
   highlighted_.ClearAll();

@@ -43,6 +43,15 @@ private:
   std::vector<std::pair<int, int>> flags_;  // (face, flags), sorted by face
 };
 
+// What a procedure adds to an editor's highlights (a mesh editor's
+// options): told of every highlight change after the editor made it;
+// true when it handled the hits.
+class gdy_EditorOptions {
+public:
+  virtual ~gdy_EditorOptions() = default;
+  virtual bool HighlightHook(gdy_CompositeHitSet const& hits, bool on, int level) = 0;
+};
+
 // The editor of one kind of displayed entity ("bmg_MeshEditor" for mesh
 // entities, "brp_DisplayEditor" for geometry, "ref_RefPointEditor" for
 // reference points). It keeps the entities now highlighted and every change.
@@ -83,6 +92,15 @@ public:
   // colours 0 and 2, negative side colour 1), or not.
   void SetSideColoring(bool on) { sideColoring_ = on; }
   bool SideColoring() const { return sideColoring_; }
+  // The node display word of a mesh editor (0 nodes not shown).
+  int NodeDisplay() const { return nodeDisplay_; }
+  void SetNodeDisplay(int word) { nodeDisplay_ = word; }
+  // The options hook (not owned; null for none).
+  void SetEditorOptions(gdy_EditorOptions* options) { options_ = options; }
+  gdy_EditorOptions* EditorOptions() const { return options_; }
+  // Highlights a hook adds, kept apart from the editor's own.
+  void HighlightSecondaryHits(gdy_CompositeHitSet const& hits, bool on, int level = 1);
+  gdy_CompositeHitSet const& SecondaryHighlighted() const { return secondary_; }
 private:
   bool sideColoring_ = false;
   cow_String type_;
@@ -90,8 +108,11 @@ private:
   g3d_Color bodyColor_{0.8f, 0.8f, 0.8f, 1.f};
   g3d_Color draftColors_[3] = {{0.5f, 0.75f, 0.9f, 1.f}, {0.9f, 0.9f, 0.9f, 1.f}, {0.4f, 0.7f, 0.5f, 1.f}};
   gdy_CompositeHitSet highlighted_;
+  gdy_CompositeHitSet secondary_;
   std::vector<gdy_HighlightRecord> history_;
   bool highlightedOnly_ = false;
+  int nodeDisplay_ = 0;
+  gdy_EditorOptions* options_ = nullptr;
 };
 
 // A colour of the session palette by number (5 and 6 are the two colours

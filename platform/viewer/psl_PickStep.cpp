@@ -105,6 +105,10 @@ atr_String psl_Errors::PartHasInitialStateField() {
   return atr_String("An instance of this part has an initial state field; the part cannot be modified.");
 }
 
+atr_String psl_Errors::AllInstancesHaveInitialStateField() {
+  return atr_String("All part instances in the assembly have an initial state field and cannot be modified.");
+}
+
 atr_String psl_Errors::SomeInstancesHaveInitialStateField() {
   return atr_String("Some of the selected regions belong to part instances with an initial state field.");
 }

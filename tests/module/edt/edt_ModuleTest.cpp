@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 
 #include "edtK_MeshEditToolset.h"
@@ -39,7 +40,9 @@ TEST(edt_Module, OnlyTheFirstInitialiseAndTheLastFinaliseAct) {
   EXPECT_EQ(count, 0);
 }
 
-TEST(edt_Module, TheFactoryMakesNothingForNamesWithoutProcedures) {
+// Built procedures come by their exact names, carrying the name; other
+// names, near misses included, make nothing.
+TEST(edt_Module, TheFactoryMakesBuiltProceduresByExactName) {
   int count = 0;
   edtK_initialize(count);
   ASSERT_EQ(edtK_ModeFactory::NumModeNames(), 18);
@@ -48,12 +51,14 @@ TEST(edt_Module, TheFactoryMakesNothingForNamesWithoutProcedures) {
   EXPECT_STREQ(edtK_ModeFactory::ModeName(17), "edtK_OffsetSolidMesh");
   EXPECT_EQ(edtK_ModeFactory::ModeName(18), nullptr);
   edtK_ModeFactory& factory = edtK_MeshEditToolset::Instance()->ModeFactory();
+  std::set<std::string> const built = {"edtK_DeleteNode", "edtK_DeleteElement"};
   for (int i = 0; i < edtK_ModeFactory::NumModeNames(); ++i) {
     std::string const name = edtK_ModeFactory::ModeName(i);
-    bool const made = std::unique_ptr<modC_Procedure>(factory.MakeProcedure(name.c_str())) != nullptr;
-    EXPECT_EQ(made, name == "edtK_Verify" || name == "edtK_FlipNormal") << name;
+    std::unique_ptr<modC_Procedure> made(factory.MakeProcedure(name.c_str()));
+    EXPECT_EQ(made != nullptr, built.count(name) == 1) << name;
+    if (made) EXPECT_EQ(made->ModeName().Std(), name);
   }
-  for (char const* name : {"edtK_createNode", "edtK_CreateNode ", "", "edt"})
+  for (char const* name : {"edtK_createNode", "edtK_CreateNode ", "", "edt", "edtK_deleteNode", "edtK_DeleteElement "})
     EXPECT_EQ(std::unique_ptr<modC_Procedure>(mmgK_GetModeFactories()->MakeProcedure("edt", name)), nullptr) << name;
   edtK_finalize(count);
 }

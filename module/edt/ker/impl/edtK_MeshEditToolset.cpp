@@ -2,9 +2,14 @@
 
 #include "edtK_Enums.h"
 #include "edtK_NativeMeshQuery.h"
-#include "mgt_FlipProc.h"
-#include "mgt_VerifyProc.h"
 #include "mmgK_ModeFactory.h"
+#include "bas_Mdb.h"
+#include "bas_NewModel.h"
+#include "edtK_DeleteElementProc.h"
+#include "edtK_DeleteNodeProc.h"
+#include "ftr_CommandTable.h"
+#include "ftr_EvaluatedModels.h"
+#include "ftr_FeatureList.h"
 
 omu_InterfaceObj::methodTable const edtK_PytModule::methods[] = {{nullptr, nullptr}};
 
@@ -19,7 +24,7 @@ void edtK_PytModule::DefineConstants() {
 
 namespace {
 // Each mode's procedure lands with its edit; until then the name makes
-// nothing (the verify and flip procedures are the mesh tools').
+// nothing.
 char const* const modeNames[] = {"edtK_CreateNode",      "edtK_EditNode",        "edtK_ProjectNode",
                                  "edtK_DeleteNode",      "edtK_AdjustMidSideNode", "edtK_CreateElement",
                                  "edtK_DeleteElement",   "edtK_CollapseEdge",    "edtK_SplitQuad",
@@ -39,17 +44,39 @@ int edtK_ModeFactory::NumModeNames() { return numModes; }
 char const* edtK_ModeFactory::ModeName(int i) { return i >= 0 && i < numModes ? modeNames[i] : nullptr; }
 
 modC_Procedure* edtK_ModeFactory::MakeProcedure(cow_String const& modeName) {
-  if (modeName.Compare("edtK_Verify") == 0) return new mgt_VerifyProc;
-  // Geometric parts not allowed: the mesh-edit mode flips orphan meshes.
-  if (modeName.Compare("edtK_FlipNormal") == 0) return new mgt_FlipNormalProc(false);
-  for (int i = 0; i < numModes; ++i)
-    if (modeName.Compare(modeNames[i]) == 0) return nullptr;
-  return nullptr;
+  modC_Procedure* made = nullptr;
+  if (modeName.Compare("edtK_DeleteElement") == 0) made = new edtK_DeleteElementProc;
+  else if (modeName.Compare("edtK_DeleteNode") == 0) made = new edtK_DeleteNodeProc;
+  if (made) made->SetModeName(modeName);
+  return made;
 }
+
+namespace {
+// The assembly's answers about a part's instances: the root assembly's
+// feature list of the model, and the ids of the instances of the part.
+class edtK_InstanceAttachmentsCommand : public ftr_FeatureCommand {
+public:
+  ftr_FeatureList const* FeatureList(cow_String const& model) const override {
+    bas_NewModel const* m = bas_Basis::Current().ConstGetModel(model);
+    return m ? &m->ConstGetRootAssembly().ConstGetFeatureList() : nullptr;
+  }
+  cow_List<int> Ids(cow_String const& model, cow_String const& part) const override {
+    cow_List<int> ids;
+    ftr_FeatureList const* list = FeatureList(model);
+    if (!list) return ids;
+    for (int id : list->Ids())
+      if (auto const* f = dynamic_cast<ftr_PartInstanceBase const*>(list->ConstGet(id)))
+        if (f->GetPartName().Compare(part) == 0) ids.Append(id);
+    return ids;
+  }
+};
+}  // namespace
 
 edtK_MeshEditToolset::edtK_MeshEditToolset()
     : factory_(new edtK_ModeFactory), module_(new edtK_PytModule), queryTool_(new edtK_NativeMeshQueryTool) {
   omi_Singleton<edtK_MeshEditToolset>::SetInstance(this);
+  if (!ftr_CommandTable::Instance().GetCommand("mgnK_Command"))
+    ftr_CommandTable::Instance().Register("mgnK_Command", std::make_unique<edtK_InstanceAttachmentsCommand>());
 }
 
 edtK_MeshEditToolset::~edtK_MeshEditToolset() {

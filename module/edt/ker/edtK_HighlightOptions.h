@@ -1,0 +1,41 @@
+#pragma once
+// Mesh-editor options of the deletion procedures: whenever the mesh editor
+// highlights picks, they add, as secondary highlights, what the deletion
+// would take with it. Both read the mesh of the picks' instance in the
+// current scene's object and skip highlight list 6.
+//
+// edtK_HighLightElementOptions (delete nodes): the elements of the picked
+// nodes, and the nodes only those elements use (list 2).
+// edtK_DeleteElementOpts (delete elements, unreferenced nodes deleted too):
+// the nodes only the picked elements use; reinforcement elements keep no
+// node in use.
+#include <vector>
+
+#include "gdy_Editor.h"
+
+class gme_Mesh;
+
+class edtK_HighLightElementOptions : public gdy_EditorOptions {
+public:
+  explicit edtK_HighLightElementOptions(gdy_GeomEditor* meshEditor) : editor_(meshEditor) {}
+  bool HighlightHook(gdy_CompositeHitSet const& hits, bool on, int level) override;
+
+private:
+  gdy_GeomEditor* editor_;
+};
+
+class edtK_DeleteElementOpts : public gdy_EditorOptions {
+public:
+  explicit edtK_DeleteElementOpts(gdy_GeomEditor* meshEditor) : editor_(meshEditor) {}
+  bool HighlightHook(gdy_CompositeHitSet const& hits, bool on, int level) override;
+
+private:
+  gdy_GeomEditor* editor_;
+};
+
+// The elements that use any of the marked nodes (one flag per node).
+std::vector<int> edtK_ElementsOfNodes(gme_Mesh const& mesh, std::vector<char> const& nodes);
+// The nodes that elements use, except those of the marked elements and of
+// reinforcement elements when asked: one flag per node.
+std::vector<char> edtK_NodesInUse(gme_Mesh const& mesh, std::vector<char> const& exceptElements,
+                                  bool skipReinforcements);

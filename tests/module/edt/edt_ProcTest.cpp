@@ -1,0 +1,318 @@
+// The mesh-edit procedures driven headless on parts reached from Python:
+// the prerequisites of the procedure base (a probe procedure and the
+// delete procedures), node display, the instance check, the delete-nodes
+// highlight, and deletions whose commands run back through Python and
+// leave the mesh the direct scripting call leaves.
+#include "edtK_DeleteElementProc.h"
+#include "edtK_DeleteNodeProc.h"
+#include "edtK_HighlightOptions.h"
+#include "edtK_MeshEditProc.h"
+#include "edt_ScriptFixture.h"
+#include "ftr_FeatureList.h"
+#include "gdy_Editor.h"
+#include "modC_Driver.h"
+#include "modC_Step.h"
+#include "rgnK_SelectRegionStep.h"
+
+namespace {
+
+::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new tst_InterpreterEnvironment);
+
+std::string const P = "p = mdb.models['W'].parts['R']\n";
+
+// The base's services without steps of its own.
+class Probe : public edtK_MeshEditProc {
+public:
+  void Start(omu_Primitive const*) override {}
+  void StepDoneHook(modC_Step*) override {}
+};
+
+class edt_ProcTest : public edt_ScriptFixture {
+protected:
+  void TearDown() override {
+    driver_.reset();
+    edtK_DeleteElementProc::ResetRememberedToggle();
+    edt_ScriptFixture::TearDown();
+  }
+  modC_Driver& Drive(char const* mode) {
+    driver_ = std::make_unique<modC_Driver>();
+    EXPECT_TRUE(driver_->StartMode("edt", mode));
+    return *driver_;
+  }
+  // The error step on top: its text, and its id through `id`.
+  std::string Error(int& id) const {
+    auto* e = driver_->StepAs<modC_ErrorStep>();
+    if (!e) return "(no error step)";
+    id = e->StepId();
+    EXPECT_EQ(e->FormName().Std(), "modG_ErrorForm");
+    return e->Message().Std();
+  }
+  static gdy_CompositeHitSet Hits(int kind, std::vector<int> const& numbers, int instance = ftr_OWNER_ID) {
+    gdy_CompositeHitSet set;
+    auto* hit = new gdy_BitVecCompHit(gdy_COMPOSITE_HITREC, kind, gdy_NO_SIDE, instance);
+    for (int n : numbers) hit->AddHit(n);
+    set.AddCompositeHit(hit);
+    return set;
+  }
+  // The id of the procedure's step on top (a selection step, not its pick).
+  static int TopId(modC_Driver const& d) {
+    modC_Step const* s = d.Procedure() ? d.Procedure()->CurrentStep() : nullptr;
+    return s ? s->StepId() : -1;
+  }
+  gdy_GeomEditor* MeshEditor() { return scene_.GetGdyEditor()->GetGeomEditorByType("bmg_MeshEditor"); }
+  // The direct call's mesh on a fresh copy of the fixture.
+  std::string Direct(int fixture, std::string const& call) {
+    Build(fixture);
+    EXPECT_TRUE(Run(P + call + "\n"));
+    return Eval("_state()");
+  }
+  static std::vector<int> Numbers(gdy_CompositeHitSet const& set, int kind) {
+    std::vector<int> out;
+    for (int i = 0; i < set.NumCompositeHits(); ++i)
+      if (set.GetCompositeHit(i)->Kind() == kind)
+        for (int n : set.GetCompositeHit(i)->Numbers()) out.push_back(n);
+    return out;
+  }
+
+  std::unique_ptr<modC_Driver> driver_;
+};
+
+struct PrerequisiteRow {
+  char const* name;
+  int fixture;  // -1 the assembly shown
+  bool nativeAllowed;
+  char const* message;  // empty: the procedure starts
+};
+
+// Every object the scene can show, with and without native meshes
+// allowed: the first matching row's message, or none.
+TEST_F(edt_ProcTest, PrerequisitesGiveTheirRowsMessage) {
+  PrerequisiteRow const rows[] = {
+      {"mesh-only part", 0, false, ""},
+      {"mesh-only part", 0, true, ""},
+      {"geometric part", 2, false, "This operation cannot be applied to a geometric part."},
+      {"geometric part", 2, true, "There is no mesh to edit."},
+      {"empty assembly", -1, false, "This function requires a mesh part to \nbe displayed in the current viewport."},
+      {"empty assembly", -1, true,
+       "The assembly does not contain any part instances.\n\nYou must instance at least one part into the\nassembly "
+       "before you can access this function."},
+  };
+  for (PrerequisiteRow const& row : rows) {
+    SCOPED_TRACE(std::string(row.name) + (row.nativeAllowed ? ", native allowed" : ""));
+    Build(row.fixture < 0 ? 0 : row.fixture);
+    if (row.fixture < 0)
+      scene_.SetPrimaryObjectSource([] {
+        return const_cast<ftr_PrimaryObject*>(&bas_Basis::Current().ConstGetModel("W")->ConstGetRootAssembly());
+      });
+    modC_Driver driver;
+    auto* probe = new Probe;
+    driver.Start(probe);
+    EXPECT_EQ(probe->CheckMeshPreRequisites(77, row.nativeAllowed), *row.message != 0);
+    auto* e = driver.StepAs<modC_ErrorStep>();
+    EXPECT_EQ(e ? e->Message().Std() : std::string(), row.message);
+    if (e) EXPECT_EQ(e->StepId(), 77);
+    scene_.SetPrimaryObjectSource([] { return CurrentPart(); });
+  }
+  // No object shown at all.
+  scene_.SetPrimaryObjectSource([]() -> ftr_PrimaryObject* { return nullptr; });
+  for (bool native : {false, true}) {
+    modC_Driver driver;
+    auto* probe = new Probe;
+    driver.Start(probe);
+    EXPECT_TRUE(probe->CheckMeshPreRequisites(5, native));
+    EXPECT_EQ(driver.StepAs<modC_ErrorStep>()->Message().Std(),
+              native ? "This function requires a part to \nbe displayed in the current viewport."
+                     : "This function requires a mesh part to \nbe displayed in the current viewport.");
+  }
+}
+
+// The lock tests come after the kind tests, the initial-state test before
+// the plain lock.
+TEST_F(edt_ProcTest, LockedPartsAreRefusedAfterTheInitialStateTest) {
+  Build(0);
+  ftr_FeatureList& list = CurrentPart()->GetFeatureList();
+  struct {
+    std::vector<int> bits;
+    char const* message;
+  } const rows[] = {
+      {{0}, "The current part is locked and cannot be modified."},
+      {{1}, "The current part is locked and cannot be modified."},
+      {{0, 3}, "An instance of this part has an initial state field; the part cannot be modified."},
+      {{2}, ""},
+  };
+  for (auto const& row : rows) {
+    for (int bit : row.bits) list.Lock(ftr_OWNER_ID, bit);
+    modC_Driver driver;
+    auto* probe = new Probe;
+    driver.Start(probe);
+    probe->CheckMeshPreRequisites(5, true);
+    auto* e = driver.StepAs<modC_ErrorStep>();
+    EXPECT_EQ(e ? e->Message().Std() : std::string(), row.message);
+    for (int bit : row.bits) list.Unlock(ftr_OWNER_ID, bit);
+  }
+}
+
+// Node display: 1 on a mesh-only part, 3 on a part with geometry, 0 off.
+TEST_F(edt_ProcTest, NodeDisplayWordFollowsTheObject) {
+  for (auto [fixture, word] : {std::pair<int, int>{0, 1}, {2, 3}}) {
+    Build(fixture);
+    Probe probe;
+    probe.SetNodeDisplay(true);
+    EXPECT_EQ(MeshEditor()->NodeDisplay(), word);
+    probe.SetNodeDisplay(false);
+    EXPECT_EQ(MeshEditor()->NodeDisplay(), 0);
+  }
+}
+
+// Picks from two instances are refused whatever the object; one
+// instance's picks of several kinds pass on a part.
+TEST_F(edt_ProcTest, PicksFromTwoInstancesAreRefused) {
+  Build(0);
+  modC_Driver driver;
+  auto* probe = new Probe;
+  driver.Start(probe);
+  gdy_CompositeHitSet hits = Hits(gdy_NODE_HIT, {1});
+  hits.AddCompositeHit(new gdy_BitVecCompHit(gdy_COMPOSITE_HITREC, gdy_ELEMENT_HIT, gdy_NO_SIDE, ftr_OWNER_ID));
+  hits.GetCompositeHit(1)->AddHit(0);
+  EXPECT_FALSE(probe->CheckHitSetInstance(&hits, 9));
+  EXPECT_FALSE(probe->CheckHitSetInstance(nullptr, 9));
+  hits.AddCompositeHit(new gdy_BitVecCompHit(gdy_COMPOSITE_HITREC, gdy_NODE_HIT, gdy_NO_SIDE, 7));
+  hits.GetCompositeHit(2)->AddHit(0);
+  EXPECT_TRUE(probe->CheckHitSetInstance(&hits, 9));
+  int id = 0;
+  auto* e = driver.StepAs<modC_ErrorStep>();
+  ASSERT_NE(e, nullptr);
+  id = e->StepId();
+  EXPECT_EQ(e->Message().Std(), "Please restrict edits to the same part instance.");
+  EXPECT_EQ(id, 9);
+  EXPECT_TRUE(Sent().empty());
+}
+
+// Native meshes not allowed: the delete-nodes procedure on a geometric
+// part shows its message under id 99, sends nothing, and ends once the
+// message is dismissed.
+TEST_F(edt_ProcTest, DeleteNodesOnAGeometricPartEnds) {
+  Build(2);
+  modC_Driver& d = Drive("edtK_DeleteNode");
+  int id = 0;
+  EXPECT_EQ(Error(id), "This operation cannot be applied to a geometric part.");
+  EXPECT_EQ(id, 99);
+  d.Done();
+  EXPECT_TRUE(d.IsEnded());
+  EXPECT_TRUE(Sent().empty());
+}
+
+struct DeleteNodeRow {
+  char const* name;
+  std::vector<int> picks;
+  int answer;  // -1 no question expected, else the button pressed
+  char const* golden;
+  char const* direct;
+};
+
+// Deleting nodes: without further orphaned nodes nothing is asked and the
+// nodes are deleted keeping other nodes; with them the question decides,
+// and No still deletes the picked nodes. The mesh afterwards is the direct
+// call's, and the selection starts again.
+TEST_F(edt_ProcTest, DeleteNodesAsksOnlyWhenNodesWouldBeOrphaned) {
+  DeleteNodeRow const rows[] = {
+      {"no orphans", {2, 3, 6, 7}, -1, "p.deleteNode(nodes=nodes, deleteUnreferencedNodes=False)",
+       "p.deleteNode(nodes=p.nodes[2:4]+p.nodes[6:8], deleteUnreferencedNodes=False)"},
+      {"orphans, yes", {0}, 0, "p.deleteNode(nodes=nodes, deleteUnreferencedNodes=True)",
+       "p.deleteNode(nodes=p.nodes[0:1], deleteUnreferencedNodes=True)"},
+      {"orphans, no", {1}, 1, "p.deleteNode(nodes=nodes, deleteUnreferencedNodes=False)",
+       "p.deleteNode(nodes=p.nodes[1:2], deleteUnreferencedNodes=False)"},
+  };
+  for (DeleteNodeRow const& row : rows) {
+    SCOPED_TRACE(row.name);
+    Build(0);
+    modC_Driver& d = Drive("edtK_DeleteNode");
+    EXPECT_EQ(TopId(d), 1);
+    EXPECT_EQ(d.Prompt().Std(), "Select the nodes to be deleted (associated elements will also be deleted)");
+    EXPECT_EQ(MeshEditor()->NodeDisplay(), 1);
+    d.Pick(Hits(gdy_NODE_HIT, row.picks));
+    if (row.answer >= 0) {
+      ASSERT_EQ(TopId(d), 2);
+      EXPECT_EQ(d.Prompt().Std(), "OK to delete the associated nodes shown in magenta?");
+      EXPECT_TRUE(Sent().empty());
+      d.Press(row.answer);
+    }
+    std::vector<std::string> const sent = Sent();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1], row.golden);
+    EXPECT_EQ(TopId(d), 1);
+    std::string const written = Eval("_state()");
+    d.Cancel();
+    EXPECT_EQ(MeshEditor()->NodeDisplay(), 0);
+    EXPECT_EQ(Direct(0, row.direct), written);
+  }
+}
+
+// The delete-nodes hook, installed while the procedure runs: the elements
+// of the highlighted nodes and the nodes left without elements (neither
+// picked nor unused before); list 6 adds nothing.
+TEST_F(edt_ProcTest, DeleteNodesHighlightsWhatTheDeletionTakes) {
+  Build(0);
+  ASSERT_TRUE(Run(P + "p.Node(coordinates=(9, 9, 9))\n"));  // node 8, in no element
+  modC_Driver& d = Drive("edtK_DeleteNode");
+  gdy_GeomEditor* editor = MeshEditor();
+  ASSERT_NE(editor->EditorOptions(), nullptr);
+  editor->Highlight(Hits(gdy_NODE_HIT, {1}), true, 6);
+  EXPECT_EQ(editor->SecondaryHighlighted().HitCount(), 0);
+  editor->Highlight(Hits(gdy_NODE_HIT, {1}), true, 1);
+  EXPECT_EQ(Numbers(editor->SecondaryHighlighted(), gdy_ELEMENT_HIT), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(Numbers(editor->SecondaryHighlighted(), gdy_NODE_HIT), (std::vector<int>{0, 4, 5}));
+  editor->Highlight(Hits(gdy_NODE_HIT, {1}), false, 1);
+  EXPECT_EQ(editor->SecondaryHighlighted().HitCount(), 0);
+  d.Cancel();
+  driver_.reset();
+  EXPECT_EQ(editor->EditorOptions(), nullptr);
+}
+
+// Deleting elements of a mesh-only part: the toggle decides whether the
+// nodes they leave go too (and is kept for the next selection); with it
+// on, highlighting picked elements shows exactly those nodes.
+TEST_F(edt_ProcTest, DeleteElementsFollowsTheToggle) {
+  for (bool toggle : {false, true}) {
+    SCOPED_TRACE(toggle ? "toggle on" : "toggle off");
+    Build(0);
+    modC_Driver& d = Drive("edtK_DeleteElement");
+    EXPECT_EQ(TopId(d), 0);
+    EXPECT_EQ(d.Prompt().Std(), "Select the elements to be deleted");
+    auto* select = dynamic_cast<rgnK_BasicSelectRgnStep*>(d.Procedure()->CurrentStep());
+    ASSERT_NE(select, nullptr);
+    select->OptionsStep().SetToggle(edtK_DeleteElementProc::ToggleName(), toggle);
+    select->OptionsStep().ValueChanged();
+    gdy_GeomEditor* editor = MeshEditor();
+    EXPECT_EQ(editor->EditorOptions() != nullptr, toggle);
+    if (toggle) {
+      editor->Highlight(Hits(gdy_ELEMENT_HIT, {3}), true, 1);
+      EXPECT_EQ(Numbers(editor->SecondaryHighlighted(), gdy_NODE_HIT), (std::vector<int>{3, 7}));
+    }
+    d.Pick(Hits(gdy_ELEMENT_HIT, {3}));
+    std::vector<std::string> const sent = Sent();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1], std::string("p.deleteElement(elements=elements, deleteUnreferencedNodes=") +
+                           (toggle ? "True)" : "False)"));
+    EXPECT_EQ(TopId(d), 0);
+    EXPECT_EQ(edtK_DeleteElementProc::RememberedToggle(), toggle);
+    std::string const written = Eval("_state()");
+    d.Cancel();
+    EXPECT_EQ(Direct(0, std::string("p.deleteElement(elements=p.elements[3:4], deleteUnreferencedNodes=") +
+                            (toggle ? "True)" : "False)")),
+              written);
+  }
+}
+
+// An empty pick ends the mode without a command.
+TEST_F(edt_ProcTest, AnEmptyPickEndsTheMode) {
+  for (char const* mode : {"edtK_DeleteElement", "edtK_DeleteNode"}) {
+    Build(0);
+    modC_Driver& d = Drive(mode);
+    d.Pick(gdy_CompositeHitSet());
+    EXPECT_TRUE(d.IsEnded()) << mode;
+    EXPECT_TRUE(Sent().empty()) << mode;
+  }
+}
+
+}  // namespace
