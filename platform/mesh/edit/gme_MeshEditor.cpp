@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "bme_EdgeGroups.h"
 #include "bme_ElementData.h"
 #include "bme_NodeData.h"
 #include "ftr_FeatureList.h"
@@ -223,6 +224,45 @@ bool gme_MeshEditor::TrisHaveInconsistentNormals(gme_Mesh const& mesh, int first
   for (int j = 0; j < 3; ++j)
     if (b[j] == u && b[(j + 1) % 3] == v) return true;
   return false;
+}
+
+bool gme_MeshEditor::ShellsHaveConsistentNormals(gme_Mesh const& mesh, std::vector<int> const& elements,
+                                                 std::vector<int>& offending) {
+  bme_ElementData const& data = mesh.ConstGetElementData();
+  // (lower corner, upper corner, element * 2 + runs from lower to upper),
+  // sorted so that the uses of one edge stand together.
+  struct Use {
+    int lo, hi, code;
+    bool operator<(Use const& o) const { return lo != o.lo ? lo < o.lo : hi != o.hi ? hi < o.hi : code < o.code; }
+  };
+  std::vector<Use> uses;
+  uses.reserve(elements.size() * 4);
+  for (int e : elements) {
+    if (e < 0 || e >= mesh.NumElements()) continue;
+    shp_Topology const& t = data.Topology(e);
+    if (t.Dimension() != 2) continue;
+    int const corners = t.NumCorners();
+    if (corners != 3 && corners != 4) continue;
+    int const* conn = data.Connectivity(e);
+    for (int k = 0; k < corners; ++k) {
+      int const a = conn[k], b = conn[(k + 1) % corners];
+      uses.push_back({std::min(a, b), std::max(a, b), e * 2 + (a < b ? 1 : 0)});
+    }
+  }
+  bme_GroupByLowNode(uses, mesh.NumNodes());
+  std::size_t const before = offending.size();
+  for (std::size_t i = 0; i < uses.size();) {
+    std::size_t j = i;
+    while (j < uses.size() && uses[j].lo == uses[i].lo && uses[j].hi == uses[i].hi) ++j;
+    if (j - i == 2 && (uses[i].code & 1) == (uses[i + 1].code & 1)) {
+      offending.push_back(uses[i].code / 2);
+      offending.push_back(uses[i + 1].code / 2);
+    }
+    i = j;
+  }
+  std::sort(offending.begin() + long(before), offending.end());
+  offending.erase(std::unique(offending.begin() + long(before), offending.end()), offending.end());
+  return offending.size() == before;
 }
 
 bool gme_MeshEditor::GetQuadNodesBoundingMergedTris(gme_Mesh const& mesh, int first, int second,

@@ -86,6 +86,13 @@ public:
   // Whether two adjacent triangles run their shared edge the same way
   // (their normals point to opposite sides); false when not adjacent.
   static bool TrisHaveInconsistentNormals(gme_Mesh const& mesh, int first, int second);
+  // Whether the listed surface elements (triangles and quadrilaterals;
+  // others are passed over) turn one way: every corner edge that two of
+  // them share runs in opposite directions in the two. The elements of an
+  // edge run the same way in both are appended to `offending` (each once,
+  // in increasing order). An edge shared by more than two is not judged.
+  static bool ShellsHaveConsistentNormals(gme_Mesh const& mesh, std::vector<int> const& elements,
+                                          std::vector<int>& offending);
   // The nodes of the quadrilateral that replaces two adjacent triangles of
   // one order, turning as the first does: the first's corners u, v of the
   // shared edge and p off it, the second's q off it, in the order

@@ -7,6 +7,7 @@
 
 #include "bme_ElementData.h"
 #include "gme_Mesh.h"
+#include "gme_NormalOffsetEvaluator.h"
 #include "nex_Exception.h"
 #include "shp_Topology.h"
 
@@ -28,50 +29,18 @@ Vec At(bme_NodeData const& nodes, int n) {
   return {p[0], p[1], p[2]};
 }
 
-// Newell's normal of the corners, made unit (zero for a degenerate face).
-Vec Normal(bme_NodeData const& nodes, int const* corners, int count) {
-  Vec n{0, 0, 0};
-  for (int i = 0; i < count; ++i) {
-    Vec const a = At(nodes, corners[i]), b = At(nodes, corners[(i + 1) % count]);
-    n[0] += (a[1] - b[1]) * (a[2] + b[2]);
-    n[1] += (a[2] - b[2]) * (a[0] + b[0]);
-    n[2] += (a[0] - b[0]) * (a[1] + b[1]);
-  }
-  double const len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-  if (len > 0) n = {n[0] / len, n[1] / len, n[2] / len};
-  return n;
-}
-
 double Dot(Vec const& a, Vec const& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 // The picked face as its side's corners and normal.
 Face TakeFace(gme_Mesh const& mesh, unsigned element, unsigned faceIndex) {
-  bme_ElementData const& data = mesh.ConstGetElementData();
-  bme_NodeData const& nodes = mesh.ConstGetNodeData();
-  shp_Topology const& t = data.Topology(int(element));
-  int const* conn = data.Connectivity(int(element));
-  bool const surface = t.Dimension() == 2;
-  int const f = surface ? 0 : int(faceIndex);
-  if ((surface && faceIndex > 1) || f >= t.NumFaces()) Refuse("no such element face");
+  gme_OffsetFace taken;
+  int const count = gme_TakeOffsetFace(mesh, element, faceIndex, taken);
+  if (count < 0) Refuse("no such element face");
+  if (count == 0) Refuse("an offset face must be a triangle or a quadrilateral");
   Face face{};
-  face.count = t.NumFaceCorners(f);
-  if (face.count != 3 && face.count != 4) Refuse("an offset face must be a triangle or a quadrilateral");
-  unsigned char const* local = t.FaceNodes(f);
-  for (int k = 0; k < face.count; ++k) face.corners[k] = conn[local[k]];
-  bool flip = surface && faceIndex == 1;
-  if (!surface) {
-    // The face of a solid faces away from its element.
-    Vec const n = Normal(nodes, face.corners, face.count);
-    Vec c{0, 0, 0}, e{0, 0, 0};
-    for (int k = 0; k < face.count; ++k)
-      for (int a = 0; a < 3; ++a) c[std::size_t(a)] += At(nodes, face.corners[k])[std::size_t(a)] / face.count;
-    int const corners = t.NumCorners();
-    for (int k = 0; k < corners; ++k)
-      for (int a = 0; a < 3; ++a) e[std::size_t(a)] += At(nodes, conn[k])[std::size_t(a)] / corners;
-    flip = Dot(n, {c[0] - e[0], c[1] - e[1], c[2] - e[2]}) < 0;
-  }
-  if (flip) std::reverse(face.corners, face.corners + face.count);
-  face.normal = Normal(nodes, face.corners, face.count);
+  face.count = count;
+  std::copy(taken.corners, taken.corners + count, face.corners);
+  face.normal = {taken.normal[0], taken.normal[1], taken.normal[2]};
   return face;
 }
 

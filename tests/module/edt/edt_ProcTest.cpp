@@ -8,6 +8,7 @@
 #include "edtK_HighlightOptions.h"
 #include "edtK_MeshEditProc.h"
 #include "edt_ScriptFixture.h"
+#include "ftr_Feature.h"
 #include "ftr_FeatureList.h"
 #include "gdy_Editor.h"
 #include "modC_Driver.h"
@@ -25,6 +26,16 @@ class Probe : public edtK_MeshEditProc {
 public:
   void Start(omu_Primitive const*) override {}
   void StepDoneHook(modC_Step*) override {}
+};
+
+// An attachment feature that marks nothing.
+class EmptyAttachment : public gmu_Feature {
+public:
+  explicit EmptyAttachment(ftr_FeatureList* list) : gmu_Feature(list) {}
+  ftr_Feature* Copy() const override { return new EmptyAttachment(*this); }
+  bool IsOk() const override { return true; }
+  bool Regenerate(ftr_FeatureList&) override { return true; }
+  bool IsAttachment() const override { return true; }
 };
 
 class edt_ProcTest : public edt_ScriptFixture {
@@ -302,6 +313,49 @@ TEST_F(edt_ProcTest, DeleteElementsFollowsTheToggle) {
                             (toggle ? "True)" : "False)")),
               written);
   }
+}
+
+// Attachments in the part, or in the assembly that holds an instance of
+// it, are warned about before the first pick: No ends the mode, Yes goes
+// on to the selection. Without them there is no question.
+TEST_F(edt_ProcTest, AttachmentsAreWarnedAboutBeforeTheFirstPick) {
+  enum Where { NONE, PART, ASSEMBLY, ASSEMBLY_WITHOUT_INSTANCE };
+  for (Where where : {NONE, PART, ASSEMBLY, ASSEMBLY_WITHOUT_INSTANCE})
+    for (char const* mode : {"edtK_DeleteNode", "edtK_DeleteElement"})
+      for (int answer : {0, 1}) {
+        SCOPED_TRACE(std::string(mode) + " place " + std::to_string(int(where)) + " answer " + std::to_string(answer));
+        Build(0);
+        sesK_SessionState::Instance().SetCurrent("W", "R");
+        if (where == ASSEMBLY)
+          ASSERT_TRUE(Run("mdb.models['W'].rootAssembly.Instance(name='I-1', part=mdb.models['W'].parts['R'], "
+                          "dependent=False)\n"));
+        if (where == PART) {
+          ftr_FeatureList& list = CurrentPart()->GetFeatureList();
+          ASSERT_TRUE(list.RegenerateFeatureAndAppend(new EmptyAttachment(&list)));
+        } else if (where != NONE) {
+          ftr_FeatureList& list =
+              const_cast<ftr_PrimaryObject&>(bas_Basis::Current().ConstGetModel("W")->ConstGetRootAssembly())
+                  .GetFeatureList();
+          ASSERT_TRUE(list.RegenerateFeatureAndAppend(new EmptyAttachment(&list)));
+        }
+        modC_Driver& d = Drive(mode);
+        if (where == NONE || where == ASSEMBLY_WITHOUT_INSTANCE) {
+          EXPECT_EQ(d.StepKind(), modC_PICK_STEP);
+          continue;
+        }
+        auto* warning = d.StepAs<modC_WarningStep>();
+        ASSERT_NE(warning, nullptr);
+        EXPECT_EQ(warning->StepId(), 3);
+        EXPECT_EQ(warning->Message().Std(), edtK_MeshEditProc::AttachmentWarningText());
+        d.Press(answer);
+        if (answer == 1) {
+          EXPECT_TRUE(d.IsEnded());
+        } else {
+          EXPECT_EQ(TopId(d), std::string(mode) == "edtK_DeleteNode" ? 1 : 0);
+          EXPECT_EQ(d.Procedure()->StepCount(), 1);
+        }
+        EXPECT_TRUE(Sent().empty());
+      }
 }
 
 // An empty pick ends the mode without a command.

@@ -1,0 +1,112 @@
+#include "gme_NormalOffsetEvaluator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "bme_ElementData.h"
+#include "gme_Mesh.h"
+#include "shp_Topology.h"
+
+namespace {
+// Newell's normal of the corners, made unit (zero for a degenerate face).
+void Newell(bme_NodeData const& nodes, int const* corners, int count, double (&n)[3]) {
+  n[0] = n[1] = n[2] = 0.0;
+  for (int i = 0; i < count; ++i) {
+    double const* a = nodes.Coords(corners[i]);
+    double const* b = nodes.Coords(corners[(i + 1) % count]);
+    n[0] += (a[1] - b[1]) * (a[2] + b[2]);
+    n[1] += (a[2] - b[2]) * (a[0] + b[0]);
+    n[2] += (a[0] - b[0]) * (a[1] + b[1]);
+  }
+  double const len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+  if (len > 0)
+    for (double& c : n) c /= len;
+}
+
+constexpr double kFolded = 1e30;
+}  // namespace
+
+int gme_TakeOffsetFace(gme_Mesh const& mesh, unsigned element, unsigned faceIndex, gme_OffsetFace& face) {
+  bme_ElementData const& data = mesh.ConstGetElementData();
+  bme_NodeData const& nodes = mesh.ConstGetNodeData();
+  if (int(element) >= mesh.NumElements()) return -1;
+  shp_Topology const& t = data.Topology(int(element));
+  int const* conn = data.Connectivity(int(element));
+  bool const surface = t.Dimension() == 2;
+  int const f = surface ? 0 : int(faceIndex);
+  if ((surface && faceIndex > 1) || f >= t.NumFaces()) return -1;
+  face.count = t.NumFaceCorners(f);
+  if (face.count != 3 && face.count != 4) return 0;
+  unsigned char const* local = t.FaceNodes(f);
+  for (int k = 0; k < face.count; ++k) face.corners[k] = conn[local[k]];
+  bool flip = surface && faceIndex == 1;
+  if (!surface) {
+    // The face of a solid faces away from its element.
+    double n[3];
+    Newell(nodes, face.corners, face.count, n);
+    double c[3] = {0, 0, 0}, e[3] = {0, 0, 0};
+    for (int k = 0; k < face.count; ++k)
+      for (int a = 0; a < 3; ++a) c[a] += nodes.Coords(face.corners[k])[a] / face.count;
+    int const corners = t.NumCorners();
+    for (int k = 0; k < corners; ++k)
+      for (int a = 0; a < 3; ++a) e[a] += nodes.Coords(conn[k])[a] / corners;
+    flip = n[0] * (c[0] - e[0]) + n[1] * (c[1] - e[1]) + n[2] * (c[2] - e[2]) < 0;
+  }
+  if (flip) std::reverse(face.corners, face.corners + face.count);
+  Newell(nodes, face.corners, face.count, face.normal);
+  return face.count;
+}
+
+gme_NormalOffsetEvaluator::gme_NormalOffsetEvaluator(bme_FEMFaceList const& faces, bool unitOnly)
+    : faces_(faces), unitOnly_(unitOnly) {}
+
+void gme_NormalOffsetEvaluator::InitializeOffsetNormals() {
+  slot_.clear();
+  normals_.clear();
+  gme_Mesh const* mesh = dynamic_cast<gme_Mesh const*>(faces_.Mesh());
+  if (!mesh) return;
+  slot_.assign(std::size_t(mesh->NumNodes()), -1);
+  std::vector<gme_OffsetFace> faces;
+  faces.reserve(faces_.Count());
+  bme_FEMFaceListTrav trav(faces_);
+  ElementFaceEdge f;
+  for (bool more = trav.First(f); more; more = trav.Next(f)) {
+    gme_OffsetFace face;
+    if (gme_TakeOffsetFace(*mesh, f.Element(), f.Face(), face) <= 0) continue;
+    faces.push_back(face);
+    for (int k = 0; k < face.count; ++k) {
+      int& s = slot_[std::size_t(face.corners[k])];
+      if (s < 0) {
+        s = int(normals_.size() / 4);
+        normals_.insert(normals_.end(), {0.0, 0.0, 0.0, 1.0});
+      }
+      for (int a = 0; a < 3; ++a) normals_[std::size_t(s) * 4 + std::size_t(a)] += face.normal[a];
+    }
+  }
+  for (std::size_t s = 0; s < normals_.size(); s += 4) {
+    double* n = &normals_[s];
+    double const len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    if (len > 1e-12)
+      for (int a = 0; a < 3; ++a) n[a] /= len;
+    else
+      n[3] = kFolded;
+  }
+  if (unitOnly_) return;
+  // w: 1 over the lowest n . n_f of the node's faces.
+  std::vector<double> lowest(normals_.size() / 4, 1.0);
+  for (gme_OffsetFace const& face : faces)
+    for (int k = 0; k < face.count; ++k) {
+      std::size_t const s = std::size_t(slot_[std::size_t(face.corners[k])]);
+      double const* n = &normals_[s * 4];
+      lowest[s] = std::min(lowest[s], n[0] * face.normal[0] + n[1] * face.normal[1] + n[2] * face.normal[2]);
+    }
+  for (std::size_t s = 0; s < lowest.size(); ++s)
+    if (normals_[s * 4 + 3] < kFolded) normals_[s * 4 + 3] = lowest[s] > 1.0 / kFolded ? 1.0 / lowest[s] : kFolded;
+}
+
+bool gme_NormalOffsetEvaluator::GetNodeOffsetNormal(int node, double (&normal)[4]) const {
+  if (node < 0 || std::size_t(node) >= slot_.size() || slot_[std::size_t(node)] < 0) return false;
+  double const* n = &normals_[std::size_t(slot_[std::size_t(node)]) * 4];
+  for (int a = 0; a < 4; ++a) normal[a] = n[a];
+  return true;
+}
