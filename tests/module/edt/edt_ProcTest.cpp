@@ -3,6 +3,8 @@
 // delete procedures), node display, the instance check, the delete-nodes
 // highlight, and deletions whose commands run back through Python and
 // leave the mesh the direct scripting call leaves.
+#include "edtK_CreateNodeProc.h"
+#include "edtK_CsysKeyinPointStep.h"
 #include "edtK_DeleteElementProc.h"
 #include "edtK_DeleteNodeProc.h"
 #include "edtK_HighlightOptions.h"
@@ -356,6 +358,81 @@ TEST_F(edt_ProcTest, AttachmentsAreWarnedAboutBeforeTheFirstPick) {
         }
         EXPECT_TRUE(Sent().empty());
       }
+}
+
+// The key-in step on top: its id, prompt and the coordinates it offers.
+std::string Offered(modC_Driver const& d) {
+  auto* k = d.StepAs<edtK_CsysKeyinPointStep>();
+  if (!k) return "(no key-in)";
+  EXPECT_EQ(k->StepId(), 888);
+  EXPECT_EQ(k->getPrompt().Std(), "CSYS:");
+  std::array<double, 3> const p = k->Point();
+  char text[96];
+  std::snprintf(text, sizeof text, "%g %g %g", p[0], p[1], p[2]);
+  return text;
+}
+
+// Creating nodes: the first key-in offers the origin, the next after a
+// plain creation the last coordinates; a point on an existing node is
+// asked about (No creates nothing and offers the typed point again, OK
+// creates it and offers the origin). The nodes made are those the direct
+// calls make.
+TEST_F(edt_ProcTest, CreateNodeAsksAboutCoincidentNodes) {
+  Build(0);
+  modC_Driver& d = Drive("edtK_CreateNode");
+  EXPECT_EQ(MeshEditor()->NodeDisplay(), 1);
+  EXPECT_EQ(Offered(d), "0 0 0");
+  d.Type("1.5, 2.5, -4");
+  EXPECT_EQ(Sent(), (std::vector<std::string>{P, "p.Node(coordinates=(1.5, 2.5, -4.0))"}));
+  EXPECT_EQ(Offered(d), "1.5 2.5 -4");
+  // Node 1 stands at (1, 0, 0); so does node 8 now.
+  for (int answer : {1, 0}) {
+    d.Type("1, 0, 0");
+    auto* warning = d.StepAs<modC_WarningStep>();
+    ASSERT_NE(warning, nullptr);
+    EXPECT_EQ(warning->StepId(), 890);
+    EXPECT_EQ(warning->Message().Std(),
+              "A node with the same coordinates already exists.\n\nOK to define a new node at the same position?");
+    EXPECT_EQ(Sent().size(), 2u);
+    d.Press(answer);
+    EXPECT_EQ(Offered(d), answer == 1 ? "1 0 0" : "0 0 0");
+  }
+  EXPECT_EQ(Sent().size(), 4u);
+  EXPECT_EQ(Sent().back(), "p.Node(coordinates=(1.0, 0.0, 0.0))");
+  // A point off every node by 1e-9 is no coincidence.
+  d.Type("1e-9, 0, 0");
+  EXPECT_EQ(Sent().back(), "p.Node(coordinates=(1e-09, 0.0, 0.0))");
+  std::string const written = Eval("_state()");
+  EXPECT_EQ(d.Procedure()->StepCount(), 1);
+  d.Cancel();
+  EXPECT_EQ(MeshEditor()->NodeDisplay(), 0);
+  EXPECT_EQ(Direct(0, "p.Node(coordinates=(1.5, 2.5, -4))\np.Node(coordinates=(1, 0, 0))\n"
+                      "p.Node(coordinates=(1e-9, 0, 0))"),
+            written);
+}
+
+// Asking for a coordinate system where there is none: the error, then
+// the key-in at the origin again; a geometric part is refused (892) and
+// the mode ends.
+TEST_F(edt_ProcTest, CreateNodeWithoutCoordinateSystemsOrOnGeometry) {
+  Build(0);
+  modC_Driver& d = Drive("edtK_CreateNode");
+  d.Type("3, 3, 3");
+  d.StepAs<edtK_CsysKeyinPointStep>()->SelectPressed();
+  d.Type("5, 5, 5");
+  int id = 0;
+  EXPECT_EQ(Error(id), "There is no coordinate system available for selection.");
+  EXPECT_EQ(id, 891);
+  d.Done();
+  EXPECT_EQ(Offered(d), "0 0 0");
+  EXPECT_EQ(Sent().size(), 2u);  // the first node only
+  Build(2);
+  modC_Driver& g = Drive("edtK_CreateNode");
+  EXPECT_EQ(Error(id), "This operation cannot be applied to a geometric part.");
+  EXPECT_EQ(id, 892);
+  g.Done();
+  EXPECT_TRUE(g.IsEnded());
+  EXPECT_TRUE(Sent().empty());
 }
 
 // An empty pick ends the mode without a command.
