@@ -3,6 +3,7 @@
 // delete procedures), node display, the instance check, the delete-nodes
 // highlight, and deletions whose commands run back through Python and
 // leave the mesh the direct scripting call leaves.
+#include "edtK_AdjustMidSideNodeProc.h"
 #include "edtK_CreateNodeProc.h"
 #include "edtK_CsysKeyinPointStep.h"
 #include "edtK_DeleteElementProc.h"
@@ -45,6 +46,7 @@ protected:
   void TearDown() override {
     driver_.reset();
     edtK_DeleteElementProc::ResetRememberedToggle();
+    edtK_AdjustMidSideNodeProc::ResetLastParameter();
     edt_ScriptFixture::TearDown();
   }
   modC_Driver& Drive(char const* mode) {
@@ -433,6 +435,73 @@ TEST_F(edt_ProcTest, CreateNodeWithoutCoordinateSystemsOrOnGeometry) {
   g.Done();
   EXPECT_TRUE(g.IsEnded());
   EXPECT_TRUE(Sent().empty());
+}
+
+// Adjusting midside nodes on the second-order square (corners 0 to 3,
+// midside nodes 4 to 7): the parameter offered is 0.5, then the last one;
+// the midside nodes that move are highlighted meanwhile; the nodes end
+// where the direct call puts them.
+TEST_F(edt_ProcTest, AdjustMidsideNodesRemembersTheParameter) {
+  Build(1);
+  modC_Driver& d = Drive("edtK_AdjustMidSideNode");
+  EXPECT_EQ(TopId(d), 1);
+  EXPECT_EQ(d.Prompt().Std(), "Select the nodes towards which connected midside nodes will be biased:");
+  d.Pick(Hits(gdy_NODE_HIT, {0}));
+  auto* parameter = d.StepAs<modC_FloatStep>();
+  ASSERT_NE(parameter, nullptr);
+  EXPECT_EQ(parameter->StepId(), 2);
+  EXPECT_EQ(parameter->getPrompt().Std(), "Midside node parameter (0<t<1):");
+  EXPECT_EQ(parameter->DefaultValue(), 0.5);
+  EXPECT_EQ(Numbers(MeshEditor()->SecondaryHighlighted(), gdy_NODE_HIT), (std::vector<int>{4, 7}));
+  d.Type("0.25");
+  ASSERT_EQ(Sent().size(), 2u);
+  EXPECT_EQ(Sent()[1], "p.adjustMidsideNode(cornerNodes=nodes, parameter=0.25)");
+  EXPECT_EQ(MeshEditor()->SecondaryHighlighted().HitCount(), 0);
+  std::string const first = Eval("_state()");
+  EXPECT_EQ(TopId(d), 1);
+  d.Pick(Hits(gdy_NODE_HIT, {2}));
+  EXPECT_EQ(d.StepAs<modC_FloatStep>()->DefaultValue(), 0.25);
+  // Backing up from the parameter forgets the highlighted midside nodes.
+  d.Backup();
+  EXPECT_EQ(MeshEditor()->SecondaryHighlighted().HitCount(), 0);
+  d.Cancel();
+  EXPECT_EQ(Direct(1, "p.adjustMidsideNode(cornerNodes=p.nodes[0:1], parameter=0.25)"), first);
+}
+
+struct MidsideRefusalRow {
+  char const* name;
+  int fixture;
+  std::vector<int> picks;
+  char const* message;
+};
+
+// Picks that cannot bias anything are refused; dismissing the message
+// goes back to the selection and nothing is sent.
+TEST_F(edt_ProcTest, AdjustMidsideNodesRefusesUselessPicks) {
+  MidsideRefusalRow const rows[] = {
+      {"a midside node", 1, {0, 5}, "Midside nodes should not be selected."},
+      {"first-order elements", 0, {0}, "None of the selected node is connected to a\nsecond-order element."},
+  };
+  for (MidsideRefusalRow const& row : rows) {
+    SCOPED_TRACE(row.name);
+    Build(row.fixture);
+    modC_Driver& d = Drive("edtK_AdjustMidSideNode");
+    d.Pick(Hits(gdy_NODE_HIT, row.picks));
+    int id = 0;
+    EXPECT_EQ(Error(id), row.message);
+    d.Done();
+    EXPECT_EQ(TopId(d), 1);
+    EXPECT_FALSE(d.IsEnded());
+    EXPECT_TRUE(Sent().empty());
+    d.Cancel();
+  }
+  Build(2);
+  modC_Driver& g = Drive("edtK_AdjustMidSideNode");
+  int id = 0;
+  EXPECT_EQ(Error(id), "This operation cannot be applied to a geometric part.");
+  EXPECT_EQ(id, 99);
+  g.Done();
+  EXPECT_TRUE(g.IsEnded());
 }
 
 // An empty pick ends the mode without a command.

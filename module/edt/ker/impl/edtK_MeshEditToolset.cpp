@@ -5,6 +5,7 @@
 #include "mmgK_ModeFactory.h"
 #include "bas_Mdb.h"
 #include "bas_NewModel.h"
+#include "edtK_AdjustMidSideNodeProc.h"
 #include "edtK_CreateNodeProc.h"
 #include "edtK_DeleteElementProc.h"
 #include "edtK_DeleteNodeProc.h"
@@ -47,6 +48,7 @@ char const* edtK_ModeFactory::ModeName(int i) { return i >= 0 && i < numModes ? 
 modC_Procedure* edtK_ModeFactory::MakeProcedure(cow_String const& modeName) {
   modC_Procedure* made = nullptr;
   if (modeName.Compare("edtK_CreateNode") == 0) made = new edtK_CreateNodeProc;
+  else if (modeName.Compare("edtK_AdjustMidSideNode") == 0) made = new edtK_AdjustMidSideNodeProc;
   else if (modeName.Compare("edtK_DeleteElement") == 0) made = new edtK_DeleteElementProc;
   else if (modeName.Compare("edtK_DeleteNode") == 0) made = new edtK_DeleteNodeProc;
   if (made) made->SetModeName(modeName);
