@@ -100,6 +100,8 @@ private:
   // An element edge hit under "edge"; false when it cannot be written.
   bool PutEdge(omu_Arguments& args, gdy_CompositeHit const& edge) const;
   void EdgeCall(char const* method, omu_Arguments const& args) const;
+  void DeletionCmd(char const* method, char const* keyword, cow_String const& temporaries,
+                   cow_String const& selection, bool optionGiven, bool value);
 
   gcu_GeomCommandObj* command_ = nullptr;
   gdy_DisplayRep const* display_ = nullptr;

@@ -63,8 +63,7 @@ std::vector<WriterRow> const writerRows = {
      "p.adjustMidsideNode(cornerNodes=p.nodes[0:1], parameter=0.25)"},
     {"SplitElement", 0,
      [](edtK_CommandObj& w, gcu_GeomCommandObj const&) {
-       gdy_CompositeHitSet hits;
-       hits.AddCompositeHit(Hit(gdy_ELEMENT_HIT, {0, 3}));
+       gdy_CompositeHitSet const hits = Hits(gdy_ELEMENT_HIT, {0, 3});
        w.SplitElementCmd(&hits);
      },
      {P + "z1 = p.elements\nelems1 = z1[0:1]+z1[3:4]\n", "p.splitElement(elements=elems1)"},

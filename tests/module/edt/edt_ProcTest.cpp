@@ -62,13 +62,6 @@ protected:
     EXPECT_EQ(e->FormName().Std(), "modG_ErrorForm");
     return e->Message().Std();
   }
-  static gdy_CompositeHitSet Hits(int kind, std::vector<int> const& numbers, int instance = ftr_OWNER_ID) {
-    gdy_CompositeHitSet set;
-    auto* hit = new gdy_BitVecCompHit(gdy_COMPOSITE_HITREC, kind, gdy_NO_SIDE, instance);
-    for (int n : numbers) hit->AddHit(n);
-    set.AddCompositeHit(hit);
-    return set;
-  }
   // The id of the procedure's step on top (a selection step, not its pick).
   static int TopId(modC_Driver const& d) {
     modC_Step const* s = d.Procedure() ? d.Procedure()->CurrentStep() : nullptr;
@@ -187,12 +180,10 @@ TEST_F(edt_ProcTest, PicksFromTwoInstancesAreRefused) {
   auto* probe = new Probe;
   driver.Start(probe);
   gdy_CompositeHitSet hits = Hits(gdy_NODE_HIT, {1});
-  hits.AddCompositeHit(new gdy_BitVecCompHit(gdy_COMPOSITE_HITREC, gdy_ELEMENT_HIT, gdy_NO_SIDE, ftr_OWNER_ID));
-  hits.GetCompositeHit(1)->AddHit(0);
+  hits.AddCompositeHit(Hit(gdy_ELEMENT_HIT, {0}));
   EXPECT_FALSE(probe->CheckHitSetInstance(&hits, 9));
   EXPECT_FALSE(probe->CheckHitSetInstance(nullptr, 9));
-  hits.AddCompositeHit(new gdy_BitVecCompHit(gdy_COMPOSITE_HITREC, gdy_NODE_HIT, gdy_NO_SIDE, 7));
-  hits.GetCompositeHit(2)->AddHit(0);
+  hits.AddCompositeHit(Hit(gdy_NODE_HIT, {0}, 7));
   EXPECT_TRUE(probe->CheckHitSetInstance(&hits, 9));
   int id = 0;
   auto* e = driver.StepAs<modC_ErrorStep>();
@@ -401,15 +392,19 @@ TEST_F(edt_ProcTest, CreateNodeAsksAboutCoincidentNodes) {
   }
   EXPECT_EQ(Sent().size(), 4u);
   EXPECT_EQ(Sent().back(), "p.Node(coordinates=(1.0, 0.0, 0.0))");
-  // A point off every node by 1e-9 is no coincidence.
-  d.Type("1e-9, 0, 0");
-  EXPECT_EQ(Sent().back(), "p.Node(coordinates=(1e-09, 0.0, 0.0))");
+  // Coincidence is a squared distance below 1e-12 in single precision:
+  // 4.8e-7 off node 1 is one, 2.0e-6 off it none.
+  d.Type("1.0000005, 0, 0");
+  ASSERT_NE(d.StepAs<modC_WarningStep>(), nullptr);
+  d.Press(1);
+  d.Type("1.000002, 0, 0");
+  EXPECT_EQ(Sent().back(), "p.Node(coordinates=(1.000002, 0.0, 0.0))");
   std::string const written = Eval("_state()");
   EXPECT_EQ(d.Procedure()->StepCount(), 1);
   d.Cancel();
   EXPECT_EQ(MeshEditor()->NodeDisplay(), 0);
   EXPECT_EQ(Direct(0, "p.Node(coordinates=(1.5, 2.5, -4))\np.Node(coordinates=(1, 0, 0))\n"
-                      "p.Node(coordinates=(1e-9, 0, 0))"),
+                      "p.Node(coordinates=(1.000002, 0, 0))"),
             written);
 }
 

@@ -79,10 +79,17 @@ inline ftr_PrimaryObject* CurrentPart() {
                : nullptr;
 }
 
-inline gdy_CompositeHit* Hit(int kind, std::vector<int> const& numbers) {
-  auto* hit = new gdy_BitVecCompHit(gdy_COMPOSITE_HITREC, kind, gdy_NO_SIDE, ftr_OWNER_ID);
+inline gdy_CompositeHit* Hit(int kind, std::vector<int> const& numbers, int instance = ftr_OWNER_ID) {
+  auto* hit = new gdy_BitVecCompHit(gdy_COMPOSITE_HITREC, kind, gdy_NO_SIDE, instance);
   for (int n : numbers) hit->AddHit(n);
   return hit;
+}
+
+// A pick of one composite hit.
+inline gdy_CompositeHitSet Hits(int kind, std::vector<int> const& numbers, int instance = ftr_OWNER_ID) {
+  gdy_CompositeHitSet set;
+  set.AddCompositeHit(Hit(kind, numbers, instance));
+  return set;
 }
 
 // The pick step's temporary lines and region text for picked nodes or
@@ -91,8 +98,7 @@ struct Selection {
   cow_String lines, region;
 };
 inline Selection Select(gcu_GeomCommandObj const& command, int kind, std::vector<int> const& numbers) {
-  gdy_CompositeHitSet hits;
-  hits.AddCompositeHit(Hit(kind, numbers));
+  gdy_CompositeHitSet const hits = Hits(kind, numbers);
   Selection s;
   rgnK_CommandObj().CreateSetBasedRegion(&hits, nullptr, command, s.lines, s.region);
   return s;

@@ -362,22 +362,22 @@ void edtK_CommandObj::MergeNodePairCmd(cow_String const& temporaries, int first,
   IssueCall("mergeNodes", args);
 }
 
-void edtK_CommandObj::DeleteElementCmd(cow_String const& temporaries, cow_String const& selection, bool optionGiven,
-                                       bool value) {
+void edtK_CommandObj::DeletionCmd(char const* method, char const* keyword, cow_String const& temporaries,
+                                  cow_String const& selection, bool optionGiven, bool value) {
   if (!Init()) return;
   omu_Arguments args;
-  args.Put(new omu_PrimExpr(edtK_SelectionExpression(selection)), "elements");
+  args.Put(new omu_PrimExpr(edtK_SelectionExpression(selection)), keyword);
   if (optionGiven) args.Put(value, "deleteUnreferencedNodes");
   Send(temporaries);
-  IssueCall("deleteElement", args);
+  IssueCall(method, args);
+}
+
+void edtK_CommandObj::DeleteElementCmd(cow_String const& temporaries, cow_String const& selection, bool optionGiven,
+                                       bool value) {
+  DeletionCmd("deleteElement", "elements", temporaries, selection, optionGiven, value);
 }
 
 void edtK_CommandObj::DeleteNodeCmd(cow_String const& temporaries, cow_String const& selection, bool optionGiven,
                                     bool value) {
-  if (!Init()) return;
-  omu_Arguments args;
-  args.Put(new omu_PrimExpr(edtK_SelectionExpression(selection)), "nodes");
-  if (optionGiven) args.Put(value, "deleteUnreferencedNodes");
-  Send(temporaries);
-  IssueCall("deleteNode", args);
+  DeletionCmd("deleteNode", "nodes", temporaries, selection, optionGiven, value);
 }

@@ -1,7 +1,6 @@
 #include "edtK_CreateNodeProc.h"
 
 #include <array>
-#include <cmath>
 
 #include "atr_Translate.h"
 #include "bme_NodeData.h"
@@ -39,11 +38,13 @@ void edtK_CreateNodeProc::KeyIn(double x, double y, double z, bool third) {
 bool edtK_CreateNodeProc::NodeExistsAt(double x, double y, double z) {
   gme_Mesh const* mesh = GetMeshOnlyPartMesh();
   if (!mesh) return false;
+  // In single precision, as the display holds the nodes.
   bme_NodeData const& nodes = mesh->ConstGetNodeData();
+  float const q[3] = {float(x), float(y), float(z)};
   for (int n = 0; n < nodes.NumNodes(); ++n) {
     double const* p = nodes.Coords(n);
-    double const dx = p[0] - x, dy = p[1] - y, dz = p[2] - z;
-    if (std::sqrt(dx * dx + dy * dy + dz * dz) < 1.0e-12) return true;
+    float const dx = float(p[0]) - q[0], dy = float(p[1]) - q[1], dz = float(p[2]) - q[2];
+    if (dx * dx + dy * dy + dz * dz < 1.0e-12f) return true;
   }
   return false;
 }
