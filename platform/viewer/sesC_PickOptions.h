@@ -10,15 +10,15 @@ public:
   bool Translucency() const { return translucency_; }
   void SetHighlightTranslucency(bool on) { highlightTranslucency_ = on; }
   bool HighlightTranslucency() const { return highlightTranslucency_; }
-  // The kinds of entity the viewport's pick filter lets through (bits of
-  // the host's filter; 0 lets everything through).
-  void SetFilterMask(unsigned mask) { filterMask_ = mask; }
-  unsigned GetFilterMask() const { return filterMask_; }
+  // The user's pick filter: a mask of the kinds of entity picks may hold
+  // (0 none set).
+  void SetFilterMask(int mask) { filterMask_ = mask; }
+  int GetFilterMask() const { return filterMask_; }
 private:
-  unsigned filterMask_ = 0;
   int pickThru_ = 0;
   bool translucency_ = false;
   bool highlightTranslucency_ = false;
+  int filterMask_ = 0;
 };
 
 // The session's pick options (omi_Singleton<sesC_PickOptions>).

@@ -10,13 +10,17 @@
 #include "edtK_DeleteNodeProc.h"
 #include "edtK_HighlightOptions.h"
 #include "edtK_MeshEditProc.h"
+#include "edtK_ProjectNodeProc.h"
 #include "edt_ScriptFixture.h"
 #include "ftr_Feature.h"
 #include "ftr_FeatureList.h"
 #include "gdy_Editor.h"
 #include "modC_Driver.h"
 #include "modC_Step.h"
+#include "omi_Singleton.h"
+#include "psl_PickStep.h"
 #include "rgnK_SelectRegionStep.h"
+#include "sesC_PickOptions.h"
 
 namespace {
 
@@ -47,6 +51,8 @@ protected:
     driver_.reset();
     edtK_DeleteElementProc::ResetRememberedToggle();
     edtK_AdjustMidSideNodeProc::ResetLastParameter();
+    edtK_ProjectNodeProc::ResetRememberedFilterMask();
+    omi_Singleton<sesC_PickOptions>::Instance()->GetPickGC()->SetFilterMask(0);
     edt_ScriptFixture::TearDown();
   }
   modC_Driver& Drive(char const* mode) {
@@ -499,9 +505,48 @@ TEST_F(edt_ProcTest, AdjustMidsideNodesRefusesUselessPicks) {
   EXPECT_TRUE(g.IsEnded());
 }
 
+// Projecting nodes: nodes, a target and a question; No sends nothing,
+// Yes projects as the direct call does. The pick filter the user set for
+// the target comes back at the next target pick, in the next procedure
+// too.
+TEST_F(edt_ProcTest, ProjectNodesRemembersTheTargetFilter) {
+  sesC_PickGC* gc = omi_Singleton<sesC_PickOptions>::Instance()->GetPickGC();
+  Build(0);
+  modC_Driver& d = Drive("edtK_ProjectNode");
+  EXPECT_EQ(TopId(d), 777);
+  EXPECT_EQ(d.Prompt().Std(), "Select the nodes to project");
+  EXPECT_EQ(MeshEditor()->NodeDisplay(), 1);
+  gdy_CompositeHitSet const target = Hits(gdy_ELEMEDGE_HIT, {3 * 32 + 1});  // element 3's edge on x = 3
+  for (int answer : {1, 0}) {
+    d.Pick(Hits(gdy_NODE_HIT, {4}));
+    ASSERT_NE(d.StepAs<psl_BasicPickStep>(), nullptr);
+    EXPECT_EQ(d.StepId(), 778);
+    EXPECT_EQ(d.Prompt().Std(), "Select the entity to project to");
+    EXPECT_EQ(gc->GetFilterMask(), answer == 1 ? 0 : 6);
+    gc->SetFilterMask(6);
+    d.Pick(target);
+    EXPECT_EQ(d.StepId(), 779);
+    EXPECT_EQ(d.Prompt().Std(), "OK to project the selected nodes?");
+    gc->SetFilterMask(0);
+    d.Press(answer);
+    EXPECT_EQ(TopId(d), 777);
+  }
+  ASSERT_EQ(Sent().size(), 2u);
+  EXPECT_EQ(Sent()[1], "p.projectNode(nodes=nodes, projectionReference=p.elements[3].elementEdges[1])");
+  std::string const written = Eval("_state()");
+  d.Cancel();
+  EXPECT_EQ(Direct(0, "p.projectNode(nodes=p.nodes[4:5], projectionReference=p.elements[3].elementEdges[1])"),
+            written);
+  // The next procedure offers the filter again.
+  modC_Driver& e = Drive("edtK_ProjectNode");
+  e.Pick(Hits(gdy_NODE_HIT, {0}));
+  EXPECT_EQ(gc->GetFilterMask(), 6);
+  EXPECT_EQ(edtK_ProjectNodeProc::RememberedFilterMask(), 6);
+}
+
 // An empty pick ends the mode without a command.
 TEST_F(edt_ProcTest, AnEmptyPickEndsTheMode) {
-  for (char const* mode : {"edtK_DeleteElement", "edtK_DeleteNode"}) {
+  for (char const* mode : {"edtK_DeleteElement", "edtK_DeleteNode", "edtK_ProjectNode"}) {
     Build(0);
     modC_Driver& d = Drive(mode);
     d.Pick(gdy_CompositeHitSet());
