@@ -86,7 +86,8 @@ public:
   bool PreviewMergeNodesCmd(cow_String const& temporaries, cow_String const& selection, double tolerance,
                             bool removeDuplicateElements);
   // node1 and node2 are name[first] and name[second], name being the
-  // variable the temporaries' second line assigns.
+  // variable the temporaries' second line assigns (nothing is sent when it
+  // assigns to anything but a plain identifier).
   void MergeNodePairCmd(cow_String const& temporaries, int first, int second, bool removeDuplicateElements);
   void DeleteElementCmd(cow_String const& temporaries, cow_String const& selection, bool optionGiven, bool value);
   void DeleteNodeCmd(cow_String const& temporaries, cow_String const& selection, bool optionGiven, bool value);

@@ -245,6 +245,9 @@ TEST_F(edt_CommandObjTest, UnwritableEntitiesSendNothing) {
   int const labels[3] = {1, 2, 99};
   writer.ElementCmd(2, labels, 3, ftr_OWNER_ID);
   writer.MergeNodePairCmd(cow_String(P.c_str()), 0, 3, true);  // no second line
+  // A second line that assigns to no plain variable names nothing.
+  for (char const* second : {"n[0] = p.nodes\n", "import os; n = p.nodes\n", " = p.nodes\n", "1n = p.nodes\n"})
+    writer.MergeNodePairCmd(cow_String((P + second).c_str()), 0, 3, true);
   writer.SplitElementCmd(nullptr);
   writer.CombineElementCmd(Entity(gdy_ELEMENT_HIT, 1).get(), nullptr);
   EXPECT_TRUE(Sent().empty());

@@ -8,6 +8,7 @@
 #include "edtK_CsysKeyinPointStep.h"
 #include "edtK_DeleteElementProc.h"
 #include "edtK_DeleteNodeProc.h"
+#include "edtK_EditNodeProc.h"
 #include "edtK_HighlightOptions.h"
 #include "edtK_MeshEditProc.h"
 #include "edtK_ProjectNodeProc.h"
@@ -544,9 +545,77 @@ TEST_F(edt_ProcTest, ProjectNodesRemembersTheTargetFilter) {
   EXPECT_EQ(edtK_ProjectNodeProc::RememberedFilterMask(), 6);
 }
 
+// The dialog's answer: action 0, the point, the mask of unspecified
+// components, the offset flag and the projection flag.
+std::shared_ptr<omu_PrimTuple const> EditAnswer(double x, double y, double z, int mask, int offset, bool project) {
+  auto t = std::make_shared<omu_PrimTuple>(7);
+  t->Put(0);
+  t->Put(x);
+  t->Put(y);
+  t->Put(z);
+  t->Put(mask);
+  t->Put(offset);
+  t->Put(project);
+  return t;
+}
+
+// Editing nodes: the dialog shows the picks' summary; its answer edits
+// the nodes as the direct call does, never projecting on a mesh-only
+// part; Apply edits and keeps the dialog; OK starts the selection again.
+TEST_F(edt_ProcTest, EditNodesOnAMeshOnlyPartNeverProjects) {
+  Build(0);
+  modC_Driver& d = Drive("edtK_EditNode");
+  EXPECT_EQ(TopId(d), 9991);
+  EXPECT_EQ(d.Prompt().Std(), "Select the nodes whose coordinates are to be modified");
+  d.Pick(Hits(gdy_NODE_HIT, {2, 3}));
+  auto* dialog = d.StepAs<modC_DialogStep>();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->StepId(), 9992);
+  EXPECT_EQ(dialog->FormName().Std(), "edtG_EditNodesForm");
+  EXPECT_EQ(dialog->getPrompt().Std(), "Specify new coordinates or offsets.");
+  // 0; the first node's label; the count; centroid; extent; 2 for several
+  // nodes; no system; none to pick; not the assembly; a mesh-only part.
+  EXPECT_EQ(dialog->GetValues()->AsString(0).Std(),
+            "(0, 3, 2, 2.5, 0.0, 0.0, 1.0, 0.0, 0.0, 2, 0, 0, 0, 1)");
+  // Apply: an offset of the second component, projection asked for.
+  dialog->SetValues(EditAnswer(0, 0.5, 0, 5, 1, true));
+  dialog->ValueChanged();
+  EXPECT_EQ(d.StepAs<modC_DialogStep>(), dialog);
+  ASSERT_EQ(Sent().size(), 2u);
+  EXPECT_EQ(Sent()[1], "p.editNode(nodes=nodes, offset2=0.5)");
+  // OK: new first and third coordinates.
+  d.SubmitForm(EditAnswer(5, 6, 7, 2, 0, true));
+  ASSERT_EQ(Sent().size(), 4u);
+  EXPECT_EQ(Sent()[3], "p.editNode(nodes=nodes, coordinate1=5.0, coordinate3=7.0)");
+  EXPECT_EQ(TopId(d), 9991);
+  std::string const written = Eval("_state()");
+  d.Cancel();
+  EXPECT_EQ(Direct(0, "p.editNode(nodes=p.nodes[2:4], offset2=0.5)\n"
+                      "p.editNode(nodes=p.nodes[2:4], coordinate1=5.0, coordinate3=7.0)"),
+            written);
+  // Every component unspecified sends nothing; asking for a system where
+  // none exists ends the mode.
+  Build(0);
+  modC_Driver& e = Drive("edtK_EditNode");
+  e.Pick(Hits(gdy_NODE_HIT, {1}));
+  e.SubmitForm(EditAnswer(1, 2, 3, 7, 0, true));
+  EXPECT_TRUE(Sent().empty());
+  auto pick = std::make_shared<omu_PrimTuple>(1);
+  pick->Put(1);
+  Build(0);
+  modC_Driver& f = Drive("edtK_EditNode");
+  f.Pick(Hits(gdy_NODE_HIT, {1}));
+  f.SubmitForm(pick);
+  int id = 0;
+  EXPECT_EQ(Error(id), "There is no coordinate system available for selection.");
+  EXPECT_EQ(id, 9994);
+  f.Done();
+  EXPECT_TRUE(f.IsEnded());
+}
+
 // An empty pick ends the mode without a command.
 TEST_F(edt_ProcTest, AnEmptyPickEndsTheMode) {
-  for (char const* mode : {"edtK_DeleteElement", "edtK_DeleteNode", "edtK_ProjectNode"}) {
+  for (char const* mode : {"edtK_DeleteElement", "edtK_DeleteNode", "edtK_ProjectNode", "edtK_EditNode"}) {
     Build(0);
     modC_Driver& d = Drive(mode);
     d.Pick(gdy_CompositeHitSet());

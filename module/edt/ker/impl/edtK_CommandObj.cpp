@@ -48,13 +48,18 @@ std::string FirstLines(std::string const& s, int count) {
 }
 
 // The variable a line assigns: the text before its "=", trailing blanks
-// removed; empty when it assigns nothing.
+// removed; empty when it assigns nothing or not to a plain identifier.
 std::string AssignedName(std::string const& line) {
   long equals = -1, close = -1;
   FindOutsideLiterals(line, equals, close);
   if (equals <= 0) return std::string();
   std::string name = line.substr(0, std::size_t(equals));
   while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.pop_back();
+  auto const word = [](char c, bool first) {
+    return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (!first && c >= '0' && c <= '9');
+  };
+  for (std::size_t i = 0; i < name.size(); ++i)
+    if (!word(name[i], i == 0)) return std::string();
   return name;
 }
 

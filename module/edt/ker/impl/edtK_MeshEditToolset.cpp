@@ -9,6 +9,7 @@
 #include "edtK_CreateNodeProc.h"
 #include "edtK_DeleteElementProc.h"
 #include "edtK_DeleteNodeProc.h"
+#include "edtK_EditNodeProc.h"
 #include "edtK_ProjectNodeProc.h"
 #include "ftr_CommandTable.h"
 #include "ftr_EvaluatedModels.h"
@@ -51,6 +52,7 @@ modC_Procedure* edtK_ModeFactory::MakeProcedure(cow_String const& modeName) {
   if (modeName.Compare("edtK_CreateNode") == 0) made = new edtK_CreateNodeProc;
   else if (modeName.Compare("edtK_AdjustMidSideNode") == 0) made = new edtK_AdjustMidSideNodeProc;
   else if (modeName.Compare("edtK_ProjectNode") == 0) made = new edtK_ProjectNodeProc;
+  else if (modeName.Compare("edtK_EditNode") == 0) made = new edtK_EditNodeProc;
   else if (modeName.Compare("edtK_DeleteElement") == 0) made = new edtK_DeleteElementProc;
   else if (modeName.Compare("edtK_DeleteNode") == 0) made = new edtK_DeleteNodeProc;
   if (made) made->SetModeName(modeName);
