@@ -35,6 +35,11 @@ private:
 
 // The elements that use any of the marked nodes (one flag per node).
 std::vector<int> edtK_ElementsOfNodes(gme_Mesh const& mesh, std::vector<char> const& nodes);
+// The nodes that deleting the marked nodes with their elements (`attached`,
+// one flag per element) leaves without elements: used before, by attached
+// elements only, and not picked themselves. One pass over the elements.
+std::vector<char> edtK_NodesOrphanedByDeletion(gme_Mesh const& mesh, std::vector<char> const& picked,
+                                               std::vector<char> const& attached);
 // The nodes that elements use, except those of the marked elements and of
 // reinforcement elements when asked: one flag per node.
 std::vector<char> edtK_NodesInUse(gme_Mesh const& mesh, std::vector<char> const& exceptElements,

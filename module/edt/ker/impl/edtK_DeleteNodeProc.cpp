@@ -1,5 +1,7 @@
 #include "edtK_DeleteNodeProc.h"
 
+#include <algorithm>
+
 #include "atr_Translate.h"
 #include "gdy_CompositeHit.h"
 #include "gme_Mesh.h"
@@ -19,11 +21,8 @@ bool OrphansFurtherNodes(gme_Mesh const& mesh, gdy_CompositeHitSet const& hits) 
         if (n >= 0 && n < mesh.NumNodes()) picked[std::size_t(n)] = 1;
   std::vector<char> attached(std::size_t(mesh.NumElements()), 0);
   for (int e : edtK_ElementsOfNodes(mesh, picked)) attached[std::size_t(e)] = 1;
-  std::vector<char> const staying = edtK_NodesInUse(mesh, attached, false);
-  std::vector<char> const any = edtK_NodesInUse(mesh, std::vector<char>(), false);
-  for (std::size_t n = 0; n < picked.size(); ++n)
-    if (any[n] && !staying[n] && !picked[n]) return true;
-  return false;
+  std::vector<char> const orphaned = edtK_NodesOrphanedByDeletion(mesh, picked, attached);
+  return std::find(orphaned.begin(), orphaned.end(), 1) != orphaned.end();
 }
 }  // namespace
 

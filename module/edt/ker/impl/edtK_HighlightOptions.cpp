@@ -69,6 +69,22 @@ std::vector<char> edtK_NodesInUse(gme_Mesh const& mesh, std::vector<char> const&
   return used;
 }
 
+std::vector<char> edtK_NodesOrphanedByDeletion(gme_Mesh const& mesh, std::vector<char> const& picked,
+                                               std::vector<char> const& attached) {
+  // 1 used by attached elements only, 2 used by a staying element.
+  std::vector<char> use(std::size_t(mesh.NumNodes()), 0);
+  bme_ElementData const& data = mesh.ConstGetElementData();
+  for (int e = 0; e < mesh.NumElements(); ++e) {
+    char const mark = std::size_t(e) < attached.size() && attached[std::size_t(e)] ? 1 : 2;
+    int const* conn = data.Connectivity(e);
+    int const n = data.GetClass(e)->NumNodesPerElement();
+    for (int k = 0; k < n; ++k)
+      if (conn[k] >= 0 && conn[k] < mesh.NumNodes() && use[std::size_t(conn[k])] < mark) use[std::size_t(conn[k])] = mark;
+  }
+  for (std::size_t n = 0; n < use.size(); ++n) use[n] = use[n] == 1 && !(n < picked.size() && picked[n]);
+  return use;
+}
+
 bool edtK_HighLightElementOptions::HighlightHook(gdy_CompositeHitSet const& hits, bool on, int level) {
   if (hits.NumCompositeHits() == 0 || level == 6) return true;
   gdy_CompositeHit const* first = hits.GetCompositeHit(0);
@@ -78,13 +94,8 @@ bool edtK_HighLightElementOptions::HighlightHook(gdy_CompositeHitSet const& hits
   std::vector<char> attached(std::size_t(mesh->NumElements()), 0);
   for (int e : edtK_ElementsOfNodes(*mesh, picked)) attached[std::size_t(e)] = 1;
   HighlightMarked(editor_, first->Context(), gdy_ELEMENT_HIT, attached, on, level);
-  // Nodes that only the deleted elements use: not the picked ones, nor
-  // nodes no element used before.
-  std::vector<char> const staying = edtK_NodesInUse(*mesh, attached, false);
-  std::vector<char> const any = edtK_NodesInUse(*mesh, std::vector<char>(), false);
-  std::vector<char> orphaned(picked.size(), 0);
-  for (std::size_t n = 0; n < picked.size(); ++n) orphaned[n] = any[n] && !staying[n] && !picked[n];
-  HighlightMarked(editor_, first->Context(), gdy_NODE_HIT, orphaned, on, 2);
+  HighlightMarked(editor_, first->Context(), gdy_NODE_HIT, edtK_NodesOrphanedByDeletion(*mesh, picked, attached), on,
+                  2);
   return true;
 }
 
