@@ -28,6 +28,7 @@ class gdy_GeomEditor;
 class gme_Mesh;
 class modC_Step;
 class modC_WarningStep;
+class rgnK_BasicSelectRgnStep;
 
 class edtK_MeshEditProc : public modC_PickProcedure {
 public:
@@ -54,6 +55,14 @@ public:
   // An error step on "modG_ErrorForm" with an empty prompt; its id tells
   // StepDoneHook what its dismissal does.
   void ShowError(atr_String const& message, int stepId, bool modal = true);
+
+  // The confirmation of the step protocol: a question "confirmStep" with
+  // the prompt and the buttons Yes (0) and No (1), executed.
+  void AskConfirmation(int stepId, char const* prompt);
+  // The node selection of the edit and project procedures: a region step
+  // of nodes ("selectPickStep", "selectSetStep"), native picks permitted,
+  // faces by angle allowed, both prompts the given one; executed.
+  rgnK_BasicSelectRgnStep* SelectNodes(int stepId, char const* prompt);
 
   // True when an error step was shown and the procedure must not start.
   bool CheckMeshPreRequisites(int errorStepId, bool nativeAllowed);

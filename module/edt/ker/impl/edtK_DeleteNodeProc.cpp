@@ -79,11 +79,7 @@ void edtK_DeleteNodeProc::StepDoneHook(modC_Step* step) {
         Delete(false);
         return;
       }
-      auto* confirm = new modC_YesNoStep(this, "confirmStep", kConfirm, 1, false);
-      confirm->setPrompt(atr_Translate("OK to delete the associated nodes shown in magenta?"));
-      confirm->appendButtonLabel(atr_Translate("Yes"), "Yes");
-      confirm->appendButtonLabel(atr_Translate("No"), "No");
-      ExecuteStep(confirm, true, true);
+      AskConfirmation(kConfirm, "OK to delete the associated nodes shown in magenta?");
       return;
     }
     case kConfirm: Delete(static_cast<modC_YesNoStep*>(step)->GetChoice() != 1); return;

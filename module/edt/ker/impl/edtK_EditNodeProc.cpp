@@ -30,13 +30,7 @@ void edtK_EditNodeProc::Select() {
   ClearStepStk();
   RefreshCurrentObject();
   SetNodeDisplay(true);
-  select_ = new rgnK_BasicSelectRgnStep(this, kNodes, 9, false, false, true);
-  select_->SetStepNames("selectPickStep", "selectSetStep");
-  select_->SetNativePickPermission(true);
-  select_->AllowPickFacesByAngle(true);
-  atr_String const prompt = atr_Translate("Select the nodes whose coordinates are to be modified");
-  select_->setPrompts(prompt, prompt);
-  ExecuteStep(select_, true, true);
+  select_ = SelectNodes(kNodes, "Select the nodes whose coordinates are to be modified");
   RefreshScene();
 }
 

@@ -23,6 +23,7 @@
 #include "gme_Mesh.h"
 #include "modC_Step.h"
 #include "psl_PickStep.h"
+#include "rgnK_SelectRegionStep.h"
 
 namespace {
 atr_String Label(edtK_LabelEnm key) { return edtK_LabelMap::LabelString(key); }
@@ -180,6 +181,25 @@ atr_String edtK_MeshEditProc::PrerequisiteMessage(bool nativeAllowed) {
     return atr_Translate(assembly ? "All part instances in the assembly are locked."
                                   : "The current part is locked and cannot be modified.");
   return atr_String();
+}
+
+void edtK_MeshEditProc::AskConfirmation(int stepId, char const* prompt) {
+  auto* confirm = new modC_YesNoStep(this, "confirmStep", stepId, 1, false);
+  confirm->setPrompt(atr_Translate(prompt));
+  confirm->appendButtonLabel(atr_Translate("Yes"), "Yes");
+  confirm->appendButtonLabel(atr_Translate("No"), "No");
+  ExecuteStep(confirm, true, true);
+}
+
+rgnK_BasicSelectRgnStep* edtK_MeshEditProc::SelectNodes(int stepId, char const* prompt) {
+  auto* select = new rgnK_BasicSelectRgnStep(this, stepId, 9, false, false, true);
+  select->SetStepNames("selectPickStep", "selectSetStep");
+  select->SetNativePickPermission(true);
+  select->AllowPickFacesByAngle(true);
+  atr_String const text = atr_Translate(prompt);
+  select->setPrompts(text, text);
+  ExecuteStep(select, true, true);
+  return select;
 }
 
 bool edtK_MeshEditProc::CheckMeshPreRequisites(int errorStepId, bool nativeAllowed) {

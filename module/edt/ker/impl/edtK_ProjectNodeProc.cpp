@@ -50,13 +50,7 @@ void edtK_ProjectNodeProc::Select() {
   ClearStepStk();
   RefreshCurrentObject();
   SetNodeDisplay(true);
-  select_ = new rgnK_BasicSelectRgnStep(this, kNodes, 9, false, false, true);
-  select_->SetNativePickPermission(true);
-  select_->SetStepNames("selectPickStep", "selectSetStep");
-  select_->AllowPickFacesByAngle(true);
-  atr_String const prompt = atr_Translate("Select the nodes to project");
-  select_->setPrompts(prompt, prompt);
-  ExecuteStep(select_, true, true);
+  select_ = SelectNodes(kNodes, "Select the nodes to project");
   RefreshScene();
 }
 
@@ -88,11 +82,7 @@ void edtK_ProjectNodeProc::StepDoneHook(modC_Step* step) {
       gdy_CompositeHitCTX ctx;
       int number = 0;
       targetHit_ = target_ && target_->GetHit(ctx, number) ? TargetHit(ctx, number) : nullptr;
-      auto* confirm = new modC_YesNoStep(this, "confirmStep", kConfirm, 1, false);
-      confirm->setPrompt(atr_Translate("OK to project the selected nodes?"));
-      confirm->appendButtonLabel(atr_Translate("Yes"), "Yes");
-      confirm->appendButtonLabel(atr_Translate("No"), "No");
-      ExecuteStep(confirm, true, true);
+      AskConfirmation(kConfirm, "OK to project the selected nodes?");
       return;
     }
     case kConfirm:
