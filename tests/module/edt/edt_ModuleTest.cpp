@@ -51,7 +51,9 @@ TEST(edt_Module, TheFactoryMakesBuiltProceduresByExactName) {
   EXPECT_STREQ(edtK_ModeFactory::ModeName(17), "edtK_OffsetSolidMesh");
   EXPECT_EQ(edtK_ModeFactory::ModeName(18), nullptr);
   edtK_ModeFactory& factory = edtK_MeshEditToolset::Instance()->ModeFactory();
-  std::set<std::string> const built = {"edtK_CreateNode", "edtK_DeleteNode", "edtK_AdjustMidSideNode", "edtK_ProjectNode", "edtK_EditNode", "edtK_DeleteElement"};
+  std::set<std::string> const built = {"edtK_CreateNode", "edtK_DeleteNode",     "edtK_AdjustMidSideNode",
+                                       "edtK_ProjectNode", "edtK_EditNode",       "edtK_DeleteElement",
+                                       "edtK_Verify",      "edtK_FlipNormal"};
   for (int i = 0; i < edtK_ModeFactory::NumModeNames(); ++i) {
     std::string const name = edtK_ModeFactory::ModeName(i);
     std::unique_ptr<modC_Procedure> made(factory.MakeProcedure(name.c_str()));

@@ -12,6 +12,8 @@
 #include "edtK_EditNodeProc.h"
 #include "edtK_ProjectNodeProc.h"
 #include "ftr_CommandTable.h"
+#include "mgt_FlipProc.h"
+#include "mgt_VerifyProc.h"
 #include "ftr_EvaluatedModels.h"
 #include "ftr_FeatureList.h"
 
@@ -55,6 +57,10 @@ modC_Procedure* edtK_ModeFactory::MakeProcedure(cow_String const& modeName) {
   else if (modeName.Compare("edtK_EditNode") == 0) made = new edtK_EditNodeProc;
   else if (modeName.Compare("edtK_DeleteElement") == 0) made = new edtK_DeleteElementProc;
   else if (modeName.Compare("edtK_DeleteNode") == 0) made = new edtK_DeleteNodeProc;
+  // The verify and flip modes are the mesh tools' procedures; the flip
+  // takes orphan meshes only here.
+  else if (modeName.Compare("edtK_Verify") == 0) made = new mgt_VerifyProc;
+  else if (modeName.Compare("edtK_FlipNormal") == 0) made = new mgt_FlipNormalProc(false);
   if (made) made->SetModeName(modeName);
   return made;
 }
