@@ -113,10 +113,6 @@ atr_String psl_Errors::SomeInstancesHaveInitialStateField() {
   return atr_String("Some of the selected regions belong to part instances with an initial state field.");
 }
 
-atr_String psl_Errors::AllInstancesHaveInitialStateField() {
-  return atr_String("All part instances have an initial state field and cannot be modified.");
-}
-
 atr_String psl_Errors::PartIsInvalid() {
   return atr_String("The part geometry is invalid; it must be repaired before it can be modified.");
 }
