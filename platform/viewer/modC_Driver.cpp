@@ -2,6 +2,7 @@
 
 #include "mmgK_ModeFactory.h"
 #include "modC_CompositeStep.h"
+#include "modC_PointInput.h"
 #include "nex_Exception.h"
 #include "psl_PickStep.h"
 
@@ -105,10 +106,21 @@ void modC_Driver::Type(cow_String const& text) {
     point->Done();
     return;
   }
+  if (auto* point = dynamic_cast<modC_PointInput*>(Step())) {
+    if (!point->TakesKeyIn()) NEX_THROW(nex_TextException(atr_String("The waiting step takes no typed values")));
+    modC_Step* s = Step();
+    point->KeyInPoint(text);
+    if (Step() == s) s->Done();
+    return;
+  }
   modC_KeyInStep* s = Expect<modC_KeyInStep>("typed values");
   s->SetText(text);
   s->Done();
 }
+
+void modC_Driver::PickPoint(double x, double y) { Expect<modC_PointInput>("points")->PickPoint(x, y); }
+
+void modC_Driver::MoveCursor(double x, double y) { Expect<modC_PointInput>("points")->CursorAt(x, y); }
 
 void modC_Driver::Select(cow_List<int> const& positions) {
   modC_ListStep* s = Expect<modC_ListStep>("a choice from a list");

@@ -58,6 +58,10 @@ public:
   void AddPicks(gdy_CompositeHitSet const& hits);
   // Typed values, or typed coordinates of a point pick step.
   void Type(cow_String const& text);
+  // A pick at (x, y) in the plane of a step that takes points, and the
+  // cursor moving there (modC_PointInput).
+  void PickPoint(double x, double y);
+  void MoveCursor(double x, double y);
   void Select(cow_List<int> const& positions);
   void SelectNames(cow_List<cow_String> const& names);
   // A question's button, or a dialog's button (0 the first, OK).

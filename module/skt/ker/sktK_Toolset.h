@@ -20,11 +20,15 @@
 #include "gru_HitList.h"
 #include "sktK_Enums.h"
 #include "sktF_Transform.h"
+#include "modC_ModeFactory.h"
 #include "sktK_SketchCmd.h"
 
 class ftr_FeatureList;
 class gdy_Scene;
 
+
+// The sketcher's mode factory, registered under "skt" while it lives.
+std::unique_ptr<modC_ModeFactory> sktK_NewModeFactory();
 
 class sktK_Toolset {
 public:
@@ -285,6 +289,8 @@ public:
   gru_HitList selection;
   gsl_BBox sessionBox;
   bool started = false;
+  // Makes the sketcher's procedures for the host while the session lives.
+  std::unique_ptr<modC_ModeFactory> modeFactory = sktK_NewModeFactory();
 };
 
 // Projects one coedge: the geometry that stands for it (the regular copy for

@@ -57,6 +57,8 @@ public:
   bool preselection = true;
   bool suspended = false;
   bool chainPick = false;
+  // The sense in which the arc rubber band was dragged about its centre.
+  bool arcClockwise = true;
   int numAnchors = 0;
   gsl_Vector direction;
   gsl_Point cursor;

@@ -1,0 +1,106 @@
+#include "sktK_BaseProcedure.h"
+
+#include <cstring>
+
+#include "cmdC_WIP.h"
+#include "omu_PrimTuple.h"
+#include "sktK_LabelMap.h"
+#include "sktK_Toolset.h"
+
+bool sktK_BaseProcedure::showChildFeatureWarning = true;
+int sktK_BaseProcedure::lastWarnedSketchId = 0;
+
+namespace {
+char const* const exemptModes[] = {
+    "sktK_ModifyVtxProc",    "sktK_ModifyDimProc",   "sktK_DimHorProc",       "sktK_DimVerProc",
+    "sktK_DimRadProc",       "sktK_DimAngProc",      "sktK_DimOblProc",       "sktK_UndoRedoProc",
+    "sktK_LineCons2ptsProc", "sktK_LineConsHorProc", "sktK_LineConsVerProc",  "sktK_LineConsAngProc",
+    "sktK_CircleConsProc",   "sktK_SpotProc",        "sktK_SaveAsProc",       "sktK_ResetViewProc"};
+
+int SessionSketchId() {
+  ske_Sketch const* s = sktK_GetToolset()->GetSketch();
+  return s ? int(s->GetID()) : 0;
+}
+}  // namespace
+
+sktK_BaseProcedure::~sktK_BaseProcedure() {
+  // A first step still waiting behind an unanswered warning was never run.
+  delete pendingStep;
+  sktK_Toolset* t = sktK_GetToolset();
+  if (t->refreshPending) t->RefreshSketch();
+}
+
+bool sktK_BaseProcedure::IsExemptMode(cow_String const& modeName) {
+  std::string const name = modeName.Std();
+  for (char const* m : exemptModes)
+    if (name == m) return true;
+  return false;
+}
+
+bool sktK_BaseProcedure::SketcherActive() {
+  sktK_Toolset* t = sktK_GetToolset();
+  return t->GetSketch() && t->GetNameList().Length() > 0;
+}
+
+sktK_SketchCmd sktK_BaseProcedure::Writer() { return *sktK_GetToolset()->sketchCmd; }
+
+void sktK_BaseProcedure::Warn(int label) {
+  cmdC_GetWIP()->Warning(sktK_LabelMap::LabelString(sktK_LabelEnm(label)));
+}
+
+bool sktK_BaseProcedure::CheckStart(char const* stepName, modC_Step* firstStep) {
+  if (!SketcherActive()) {
+    cmdC_GetWIP()->Error(sktK_LabelMap::LabelString(sktK_SKETCHER_NOT_ACTIVE), wip_ERROR);
+    // The step was never run: the framework does not hold it. Nothing is
+    // left to ask, so the mode ends.
+    delete firstStep;
+    EndMode();
+    return true;
+  }
+  sktK_Toolset* t = sktK_GetToolset();
+  if (t->childFeatureCount > 0 && SessionSketchId() != lastWarnedSketchId && !IsExemptMode(ModeName()) &&
+      showChildFeatureWarning) {
+    pendingStepName = cow_String(stepName ? stepName : "");
+    pendingStep = firstStep;
+    auto tuple = std::make_shared<omu_PrimTuple>(1);
+    tuple->Put(2);
+    warningStep = new modC_DialogStep("modG_DontShowAgainWarningForm", tuple, warningStepId, this);
+    cow_String const saved = ModeName();
+    SetModeName(cow_String("sktK_Monitor"));
+    ExecuteStep(warningStep, true, true);
+    SetModeName(saved);
+    return true;
+  }
+  if (firstStep) {
+    if (stepName && *stepName) firstStep->SetStepName(cow_String(stepName));
+    ExecuteStep(firstStep, true, true);
+  }
+  return false;
+}
+
+bool sktK_BaseProcedure::CheckStepDone(modC_Step const& step) {
+  if (!SketcherActive()) {
+    cmdC_GetWIP()->Error(sktK_LabelMap::LabelString(sktK_SKETCHER_NOT_ACTIVE), wip_ERROR);
+    return true;
+  }
+  sktK_Toolset* t = sktK_GetToolset();
+  if (!(t->childFeatureCount > 0 && SessionSketchId() != lastWarnedSketchId && step.StepId() == warningStepId))
+    return false;
+  int answer = 1;
+  if (warningStep && warningStep->GetValues()) {
+    omu_PrimTuple values(*warningStep->GetValues());
+    values.Begin();
+    values.Get(answer);
+    values.End("");
+  }
+  showChildFeatureWarning = answer == 0;
+  lastWarnedSketchId = SessionSketchId();
+  ClearStepStk();
+  warningStep = nullptr;
+  if (!pendingStep) return false;
+  modC_Step* first = pendingStep;
+  pendingStep = nullptr;
+  if (!pendingStepName.IsEmpty()) first->SetStepName(pendingStepName);
+  ExecuteStep(first, true, true);
+  return true;
+}

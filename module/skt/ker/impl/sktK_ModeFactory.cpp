@@ -1,0 +1,51 @@
+#include "sktK_ModeFactory.h"
+
+#include <cstring>
+#include <functional>
+#include <memory>
+
+#include "mmgK_ModeFactory.h"
+#include "sktK_DrawProcedures.h"
+#include "sktK_GridProcedures.h"
+#include "sktK_Toolset.h"
+
+namespace {
+struct Row {
+  char const* mode;
+  modC_Procedure* (*make)();
+};
+template <class P>
+modC_Procedure* Make() {
+  return new P();
+}
+// The modes in the table's order; the rows of procedures built elsewhere
+// are added in their places.
+Row const modes[] = {
+    {"sktK_CircleProc", Make<sktK_SketchCircleProcedure>},
+    {"sktK_LineProc", Make<sktK_SketchLineProcedure>},
+    {"sktK_ArcSEProc", Make<sktK_ArcSEProcedure>},
+    {"sktK_RectangleProc", Make<sktK_RectangleProcedure>},
+    {"sktK_ArcCSEProc", Make<sktK_ArcCSEProcedure>},
+    {"sktK_Arc3PointsProc", Make<sktK_Arc3PointsProcedure>},
+    {"sktK_SpotProc", Make<sktK_SpotProcedure>},
+    {"sktK_ShiftGridOriginProc", Make<sktK_ShiftGridOriginProcedure>},
+};
+}  // namespace
+
+std::unique_ptr<modC_ModeFactory> sktK_NewModeFactory() { return std::make_unique<sktK_ModeFactory>(); }
+
+sktK_ModeFactory::sktK_ModeFactory() { mmgK_GetModeFactories()->RegisterFactory(cow_String("skt"), this); }
+
+// Unregistered so that the registry never holds a factory that is gone.
+sktK_ModeFactory::~sktK_ModeFactory() { mmgK_GetModeFactories()->UnregisterFactory(this); }
+
+modC_Procedure* sktK_ModeFactory::MakeProcedure(cow_String const& modeName) {
+  std::string const name = modeName.Std();
+  for (Row const& r : modes) {
+    if (name != r.mode) continue;
+    modC_Procedure* p = r.make();
+    p->SetModeName(modeName);
+    return p;
+  }
+  return nullptr;
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The base of the sketcher's procedures: the check that the sketcher is
+// active, and the warning shown once per sketch before a procedure that may
+// change geometry of a sketch whose feature has children.
+#include "modC_Procedure.h"
+#include "modC_Step.h"
+#include "sktK_SketchCmd.h"
+
+class sktK_BaseProcedure : public modC_PickProcedure {
+public:
+  ~sktK_BaseProcedure() override;
+  void AddSpecialOptions() override {}
+
+  // Shared by every sketcher procedure for the life of the process.
+  static bool showChildFeatureWarning;
+  static int lastWarnedSketchId;
+  // The step id of the child-feature warning.
+  static constexpr int warningStepId = 1234321;
+  // True for the modes that never show the child-feature warning.
+  static bool IsExemptMode(cow_String const& modeName);
+  // The sketcher has a current sketch and the model has sketches.
+  static bool SketcherActive();
+
+protected:
+  sktK_BaseProcedure() : modC_PickProcedure(false) {}
+  // True when the procedure must not go on now (the warning was shown
+  // instead of the first step, or the sketcher is not active); false once
+  // `firstStep` (if any) runs.
+  bool CheckStart(char const* stepName, modC_Step* firstStep);
+  // True when the finished step was the warning and has been dealt with,
+  // or the sketcher is not active: the caller returns at once.
+  bool CheckStepDone(modC_Step const& step);
+  // The session's journal writer, copied.
+  static sktK_SketchCmd Writer();
+  static void Warn(int label);
+
+  cow_String pendingStepName;
+  modC_Step* pendingStep = nullptr;
+  modC_DialogStep* warningStep = nullptr;
+};

@@ -1,0 +1,28 @@
+#pragma once
+// One-step procedures on the grid and on points: the grid origin moved to a
+// point (once), and isolated points placed one per pick until Done.
+#include "gsl_Geometry.h"
+#include "sktK_BaseProcedure.h"
+#include "sktK_PointStep.h"
+
+class sktK_ShiftGridOriginProcedure : public sktK_BaseProcedure {
+public:
+  void Start(omu_Primitive const*) override;
+  void StepDoneHook(modC_Step* step) override;
+private:
+  sktK_PointStep* pointStep = nullptr;
+  gsl_Point point;
+};
+
+class sktK_SpotProcedure : public sktK_BaseProcedure {
+public:
+  void Start(omu_Primitive const*) override;
+  void StepDoneHook(modC_Step* step) override;
+private:
+  sktK_PointStep* pointStep = nullptr;
+  gsl_Point point;
+};
+
+// The grid angle that makes the grid's X direction parallel to the line
+// from `first` to `second`, in degrees within (-90, 90].
+double sktK_GridAngleOfLine(gsl_Point const& first, gsl_Point const& second);

@@ -1,0 +1,546 @@
+// The sketcher's procedures driven headless: made by mode name through the
+// host's registry, answered with picks and typed points in sketch
+// coordinates, checked by the statements they send and the texts they warn.
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "cmdC_WIP.h"
+#include "mmgK_ModeFactory.h"
+#include "modC_Driver.h"
+#include "omu_PrimTuple.h"
+#include "skt_SessionFixture.h"
+#include "sktK_BaseProcedure.h"
+#include "sktK_GridProcedures.h"
+#include "sktK_PointStep.h"
+
+namespace {
+char const* const builtModes[] = {"sktK_CircleProc",     "sktK_LineProc",  "sktK_ArcSEProc",
+                                  "sktK_RectangleProc",  "sktK_ArcCSEProc", "sktK_Arc3PointsProc",
+                                  "sktK_SpotProc",       "sktK_ShiftGridOriginProc"};
+
+std::string const notActive = "This function is only available when the Sketcher is active.";
+std::string const cannotContinue = "Cannot continue yet--complete the step or cancel the procedure.";
+std::string const coincident = "Coincident point selected";
+std::string const lineStart = "Pick a starting point for the line--or enter X,Y:";
+std::string const lineEnd = "Pick an end point for the line--or enter X,Y:";
+
+std::vector<std::string> Records(wip_Record::Kind kind) {
+  std::vector<std::string> out;
+  for (cow_String const& t : cmdC_GetWIP()->Texts(kind)) out.push_back(t.Std());
+  return out;
+}
+
+// Runs one given point step and ends when it does.
+class OneStepProcedure : public modC_Procedure {
+public:
+  explicit OneStepProcedure(sktK_PointStep* step) : step_(step) {}
+  void Start(omu_Primitive const*) override { ExecuteStep(step_); }
+  void StepDoneHook(modC_Step*) override {
+    ended_ = true;
+    EndMode();
+  }
+  sktK_PointStep* step_;
+  bool ended_ = false;
+};
+
+class skt_ProcedureTest : public skt_SessionFixture {
+protected:
+  void SetUp() override {
+    skt_SessionFixture::SetUp();
+    sktK_BaseProcedure::showChildFeatureWarning = true;
+    sktK_BaseProcedure::lastWarnedSketchId = 0;
+    unsetenv("VXM_KEYIN");
+  }
+  void TearDown() override {
+    driver_.reset();
+    unsetenv("VXM_KEYIN");
+    sktK_BaseProcedure::showChildFeatureWarning = true;
+    sktK_BaseProcedure::lastWarnedSketchId = 0;
+    skt_SessionFixture::TearDown();
+  }
+  // A clean sketch "A" without geometry, and a fresh driver.
+  void Open(bool withGeometry = false) {
+    StartedOnA(withGeometry);
+    Show();
+    delivery_->Clear();
+    cmdC_GetWIP()->ClearRecords();
+  }
+  // The display object on the session sketch, as the host's
+  // setPrimaryObject makes it.
+  static void Show() { Session().Orgasm(Session().sketchName, false); }
+  modC_Driver& Run(char const* mode) {
+    driver_ = std::make_unique<modC_Driver>();
+    // The session makes the factory, as the module's start does.
+    sktK_GetToolset();
+    EXPECT_TRUE(driver_->StartMode("skt", mode)) << mode;
+    return *driver_;
+  }
+  std::unique_ptr<modC_Driver> driver_;
+};
+
+TEST_F(skt_ProcedureTest, TheFactoryMakesEachModeByItsExactName) {
+  sktK_GetToolset();
+  mmgK_ModeFactory* registry = mmgK_GetModeFactories();
+  ASSERT_TRUE(registry->IsRegistered("skt"));
+  for (char const* mode : builtModes) {
+    std::unique_ptr<modC_Procedure> p(registry->MakeProcedure("skt", mode));
+    ASSERT_TRUE(p) << mode;
+    EXPECT_EQ(p->ModeName(), mode);
+    EXPECT_TRUE(dynamic_cast<sktK_BaseProcedure*>(p.get())) << mode;
+    std::string lower = mode;
+    for (char& c : lower) c = char(std::tolower(c));
+    std::string upper = mode;
+    for (char& c : upper) c = char(std::toupper(c));
+    for (std::string const& wrong : {lower, upper, std::string(mode) + " ", " " + std::string(mode)})
+      EXPECT_EQ(registry->MakeProcedure("skt", wrong.c_str()), nullptr) << wrong;
+  }
+  EXPECT_EQ(registry->MakeProcedure("skt", ""), nullptr);
+  EXPECT_EQ(registry->MakeProcedure("skt", "sktK_Monitor"), nullptr);
+  // The session gone, the registry no longer knows the factory.
+  NewSession();
+  EXPECT_FALSE(registry->IsRegistered("skt"));
+}
+
+TEST_F(skt_ProcedureTest, WithNoSketchEveryModeReportsThatTheSketcherIsInactive) {
+  for (char const* mode : builtModes) {
+    cmdC_GetWIP()->ClearRecords();
+    modC_Driver& d = Run(mode);
+    std::vector<std::string> errors = Records(wip_Record::ERROR);
+    ASSERT_EQ(errors.size(), 1u) << mode;
+    EXPECT_EQ(errors[0].rfind(notActive, 0), 0u) << errors[0];
+    EXPECT_NE(errors[0].find("Sketch->Create"), std::string::npos);
+    EXPECT_NE(errors[0].find("Sketch->Edit"), std::string::npos);
+    EXPECT_EQ(d.Step(), nullptr) << mode;
+    EXPECT_EQ(d.Prompt().Std(), "") << mode;
+    EXPECT_EQ(delivery_->Sent(), "nothing sent");
+  }
+}
+
+// A sketch opened for modification whose feature has three children.
+TEST_F(skt_ProcedureTest, TheChildFeatureWarningIsAnsweredOncePerSketch) {
+  Store("M", "Kept");
+  Store("M", "Other");
+  sktK_Toolset& t = Session();
+  sktK_SketchCmd edit;
+  ASSERT_TRUE(t.StartUpModify("Kept", edit, false, 3, 0));
+  Show();
+  ASSERT_TRUE(t.GetSketch());
+  int const keptId = int(t.GetSketch()->GetID());
+
+  // The spot procedure never shows it.
+  modC_Driver& spot = Run("sktK_SpotProc");
+  EXPECT_EQ(spot.Prompt().Std(), "Pick a point--or enter X,Y:");
+  EXPECT_EQ(spot.FormName(), "");
+
+  modC_Driver& line = Run("sktK_LineProc");
+  ASSERT_EQ(line.FormName(), "modG_DontShowAgainWarningForm");
+  EXPECT_EQ(line.StepId(), 1234321);
+  auto* dialog = line.StepAs<modC_DialogStep>();
+  ASSERT_TRUE(dialog);
+  EXPECT_EQ(dialog->GetValues()->AsString(), "(2,)");
+  // While the form shows, the procedure keeps its own mode name.
+  EXPECT_EQ(line.Procedure()->ModeName(), "sktK_LineProc");
+  auto answer = std::make_shared<omu_PrimTuple>(1);
+  answer->Put(0);
+  line.SubmitForm(answer);
+  EXPECT_EQ(line.Prompt().Std(), lineStart);
+  EXPECT_EQ(line.StepName(), "startStep");
+  EXPECT_EQ(sktK_BaseProcedure::lastWarnedSketchId, keptId);
+  EXPECT_TRUE(sktK_BaseProcedure::showChildFeatureWarning);
+
+  // Answered for this sketch: the circle shows none.
+  modC_Driver& circle = Run("sktK_CircleProc");
+  EXPECT_EQ(circle.Prompt().Std(), "Pick a center point for the circle--or enter X,Y:");
+
+  // Another sketch with children: shown again; a non-zero answer silences
+  // it for every sketch after.
+  ASSERT_TRUE(t.StartUpModify("Other", edit, false, 3, 0));
+  modC_Driver& again = Run("sktK_RectangleProc");
+  ASSERT_EQ(again.FormName(), "modG_DontShowAgainWarningForm");
+  auto never = std::make_shared<omu_PrimTuple>(1);
+  never->Put(1);
+  again.SubmitForm(never);
+  EXPECT_EQ(again.Prompt().Std(), "Pick a starting corner for the rectangle--or enter X,Y:");
+  EXPECT_FALSE(sktK_BaseProcedure::showChildFeatureWarning);
+  sktK_BaseProcedure::lastWarnedSketchId = 0;
+  ASSERT_TRUE(t.StartUpModify("Kept", edit, false, 3, 0));
+  EXPECT_EQ(Run("sktK_ArcSEProc").Prompt().Std(), "Pick a start point for the arc--or enter X,Y:");
+
+  // A sketch whose id equals the last warned one gets none.
+  sktK_BaseProcedure::showChildFeatureWarning = true;
+  sktK_BaseProcedure::lastWarnedSketchId = keptId;
+  EXPECT_EQ(Run("sktK_ArcCSEProc").FormName(), "");
+  // A cancelled warning leaves nothing behind.
+  sktK_BaseProcedure::lastWarnedSketchId = 0;
+  modC_Driver& cancelled = Run("sktK_Arc3PointsProc");
+  ASSERT_EQ(cancelled.FormName(), "modG_DontShowAgainWarningForm");
+  cancelled.Cancel();
+  EXPECT_TRUE(cancelled.WasCancelled());
+}
+
+struct TypedRow {
+  char const* name;
+  char const* typed;
+  double originX, originY, angleDegrees;
+  double x, y;
+};
+
+TEST_F(skt_ProcedureTest, TypedPointsAreGridCoordinates) {
+  double const c30 = std::cos(M_PI / 6), s30 = std::sin(M_PI / 6);
+  TypedRow const rows[] = {
+      {"identity", "3,4", 0, 0, 0, 3, 4},
+      {"third value dropped", "1,2,5", 0, 0, 0, 1, 2},
+      {"blanks", "  -7.5 , 0.25 ", 0, 0, 0, -7.5, 0.25},
+      {"origin", "3,4", 10, -2, 0, 13, 2},
+      {"angle", "3,4", 0, 0, 30, 3 * c30 - 4 * s30, 3 * s30 + 4 * c30},
+      {"origin and angle", "3,4", 1, 1, 30, 1 + 3 * c30 - 4 * s30, 1 + 3 * s30 + 4 * c30},
+  };
+  for (TypedRow const& r : rows) {
+    SCOPED_TRACE(r.name);
+    Open();
+    gp_Trsf2d grid;
+    grid.SetRotation(gp_Pnt2d(0, 0), r.angleDegrees * M_PI / 180.0);
+    gp_Trsf2d move;
+    move.SetTranslation(gp_Vec2d(r.originX, r.originY));
+    sktK_GetNamedSketchForChange("A")->SetSketch2GridTransform(move * grid);
+    modC_Driver& d = Run("sktK_SpotProc");
+    d.Type(r.typed);
+    ASSERT_EQ(delivery_->Texts().size(), 1u);
+    std::string const text = delivery_->Texts()[0];
+    double x = 0, y = 0;
+    ASSERT_EQ(std::sscanf(text.c_str(), "sketch.Spot(point=(%lf, %lf))", &x, &y), 2) << text;
+    EXPECT_NEAR(x, r.x, 1e-9);
+    EXPECT_NEAR(y, r.y, 1e-9);
+    d.Done();
+    EXPECT_TRUE(d.IsEnded());
+  }
+  // Outside the key-in's bounds or not two or three values: refused.
+  Open();
+  modC_Driver& d = Run("sktK_SpotProc");
+  for (char const* bad : {"1000000.5,0", "0,-1000001", "1", "1,2,3,4", "a,b", ""})
+    EXPECT_THROW(d.Type(bad), nex_Exception) << bad;
+  d.Type("1000000,-1000000");
+  EXPECT_EQ(delivery_->Sent(), "sketch.Spot(point=(1000000.0, -1000000.0))");
+}
+
+TEST_F(skt_ProcedureTest, ThePointStepsDoneAndKeyIn) {
+  Open();
+  // With VXM_KEYIN set no key-in is offered; a pick still answers.
+  setenv("VXM_KEYIN", "", 1);
+  modC_Driver& spot = Run("sktK_SpotProc");
+  EXPECT_FALSE(spot.StepAs<sktK_PointStep>()->TakesKeyIn());
+  EXPECT_THROW(spot.Type("1,2"), nex_Exception);
+  spot.PickPoint(5, 6);
+  EXPECT_EQ(delivery_->Sent(), "sketch.Spot(point=(5.0, 6.0))");
+  unsetenv("VXM_KEYIN");
+
+  // Kind 2 anchored at P: a typed point is the second point, P stays first.
+  gsl_Point const p(1, 1, 0);
+  auto* anchored = new sktK_PointStep(2, 7, &p, nullptr, 0, nullptr, 0);
+  auto* proc = new OneStepProcedure(anchored);
+  modC_Driver d;
+  d.Start(proc);
+  EXPECT_EQ(Session().SketchPDO()->dragMode, 2);
+  d.Type("4,5");
+  gsl_Point a, b;
+  anchored->GetPoints(a, b);
+  EXPECT_EQ(a.x(), 1.0);
+  EXPECT_EQ(a.y(), 1.0);
+  EXPECT_EQ(b.x(), 4.0);
+  EXPECT_EQ(b.y(), 5.0);
+  EXPECT_TRUE(anchored->typedSecond);
+  EXPECT_FALSE(anchored->typedFirst);
+  EXPECT_FALSE(anchored->endedWithoutPoint);
+
+  // Done before any input: ends without a point, or is refused.
+  for (int refused : {0, 1}) {
+    SCOPED_TRACE(refused);
+    cmdC_GetWIP()->ClearRecords();
+    auto* step = new sktK_PointStep(1, 1, nullptr, nullptr, 0, nullptr, refused);
+    auto* one = new OneStepProcedure(step);
+    modC_Driver e;
+    e.Start(one);
+    e.Done();
+    EXPECT_EQ(one->ended_, refused == 0);
+    EXPECT_EQ(step->endedWithoutPoint, refused == 0);
+    EXPECT_EQ(Records(wip_Record::WARNING),
+              refused ? std::vector<std::string>{cannotContinue} : std::vector<std::string>{});
+    if (refused) {
+      // Cursor motion clears the flag and the display's suspension.
+      step->endedWithoutPoint = true;
+      Session().SketchPDO()->suspended = true;
+      e.MoveCursor(2, 3);
+      EXPECT_FALSE(step->endedWithoutPoint);
+      EXPECT_FALSE(Session().SketchPDO()->suspended);
+    }
+  }
+
+  // Kind 7: a "Done" button unless Done is refused.
+  cow_List<gsl_Point> through;
+  through.Append(gsl_Point(0, 0, 0));
+  through.Append(gsl_Point(1, 1, 0));
+  for (int refused : {0, 1}) {
+    auto* step = new sktK_PointStep(3, through, 0, refused);
+    modC_Driver e;
+    e.Start(new OneStepProcedure(step));
+    EXPECT_EQ(step->PointKind(), 7);
+    EXPECT_EQ(step->HasDoneButton(), refused == 0);
+    EXPECT_EQ(step->ButtonLabels().Length(), 1);
+    EXPECT_EQ(Session().SketchPDO()->numAnchors, 2);
+    EXPECT_EQ(Session().SketchPDO()->dragMode, 5);
+  }
+}
+
+TEST_F(skt_ProcedureTest, APickOnASketchPointTakesItAndItsId) {
+  Open(true);
+  modC_Driver& d = Run("sktK_SpotProc");
+  // Within the pick box of the line's end (10, 0): its point and vertex id.
+  d.PickPoint(11.5, 1.0);
+  EXPECT_EQ(delivery_->Sent(), "sketch.Spot(point=(10.0, 0.0))");
+  delivery_->Clear();
+  // Farther than 2.0: the plane's point itself.
+  d.PickPoint(12.5, 0.0);
+  EXPECT_EQ(delivery_->Sent(), "sketch.Spot(point=(12.5, 0.0))");
+  EXPECT_EQ(d.StepAs<sktK_PointStep>()->snapId, 0);
+}
+
+TEST_F(skt_ProcedureTest, LineChainsCloseOrEndAndRefuseCoincidentEnds) {
+  Open();
+  modC_Driver& d = Run("sktK_LineProc");
+  EXPECT_EQ(d.Prompt().Std(), lineStart);
+  EXPECT_EQ(d.StepName(), "startStep");
+  d.Type("0,0");
+  EXPECT_EQ(d.Prompt().Std(), lineEnd);
+  EXPECT_EQ(Session().SketchPDO()->dragMode, 2);
+  d.Type("0,0");
+  EXPECT_EQ(Records(wip_Record::WARNING), std::vector<std::string>{coincident});
+  EXPECT_EQ(delivery_->Sent(), "nothing sent");
+  EXPECT_EQ(d.Prompt().Std(), lineEnd);
+  d.Type("10,0");
+  d.PickPoint(10, 10);
+  d.Type("0,0");
+  EXPECT_EQ(delivery_->Texts(), (std::vector<std::string>{"sketch.Line(point1=(0.0, 0.0), point2=(10.0, 0.0))",
+                                                          "sketch.Line(point1=(10.0, 0.0), point2=(10.0, 10.0))",
+                                                          "sketch.Line(point1=(10.0, 10.0), point2=(0.0, 0.0))"}));
+  EXPECT_EQ(d.Prompt().Std(), lineStart);
+  // A, B, C, Done: two segments, then a new chain; Done there ends.
+  delivery_->Clear();
+  d.Type("20,0");
+  d.Type("30,0");
+  d.Type("30,5");
+  d.Done();
+  EXPECT_EQ(delivery_->Texts().size(), 2u);
+  EXPECT_EQ(d.Prompt().Std(), lineStart);
+  EXPECT_TRUE(d.IsRunning());
+  d.Done();
+  EXPECT_TRUE(d.IsEnded());
+  EXPECT_EQ(delivery_->Texts().size(), 2u);
+}
+
+TEST_F(skt_ProcedureTest, EveryChainLengthSendsOneLinePerSegment) {
+  for (int n = 2; n <= 12; ++n) {
+    SCOPED_TRACE(n);
+    Open();
+    modC_Driver& d = Run("sktK_LineProc");
+    // A regular polygon of n corners, closed on its first point.
+    std::vector<std::pair<double, double>> corners;
+    for (int i = 0; i < n; ++i)
+      corners.push_back({std::round(100 * std::cos(2 * M_PI * i / n)), std::round(100 * std::sin(2 * M_PI * i / n))});
+    for (auto const& c : corners) d.Type((std::to_string(c.first) + "," + std::to_string(c.second)).c_str());
+    d.Type((std::to_string(corners[0].first) + "," + std::to_string(corners[0].second)).c_str());
+    ASSERT_EQ(int(delivery_->Texts().size()), n);
+    for (int i = 0; i < n; ++i) {
+      auto const& a = corners[std::size_t(i)];
+      auto const& b = corners[std::size_t((i + 1) % n)];
+      char expected[160];
+      std::snprintf(expected, sizeof expected, "sketch.Line(point1=(%.1f, %.1f), point2=(%.1f, %.1f))",
+                    a.first + 0.0, a.second + 0.0, b.first + 0.0, b.second + 0.0);
+      EXPECT_EQ(delivery_->Texts()[std::size_t(i)], expected);
+    }
+    EXPECT_EQ(d.Prompt().Std(), lineStart);
+  }
+}
+
+struct CurveRow {
+  char const* mode;
+  std::vector<char const*> prompts;
+  std::vector<int> kinds;
+  std::vector<char const*> points;
+  char const* sent;
+};
+
+TEST_F(skt_ProcedureTest, CurveProceduresAskTheirPointsAndSendOneStatement) {
+  CurveRow const rows[] = {
+      {"sktK_CircleProc",
+       {"Pick a center point for the circle--or enter X,Y:", "Pick a perimeter point for the circle--or enter X,Y:"},
+       {4, 9},
+       {"1,2", "4,6"},
+       "sketch.CircleByCenterPerimeter(center=(1.0, 2.0), point1=(4.0, 6.0))"},
+      {"sktK_RectangleProc",
+       {"Pick a starting corner for the rectangle--or enter X,Y:",
+        "Pick the opposite corner for the rectangle--or enter X,Y:"},
+       {4, 3},
+       {"0,0", "5,3"},
+       "sketch.rectangle(point1=(0.0, 0.0), point2=(5.0, 3.0))"},
+      {"sktK_ArcSEProc",
+       {"Pick a start point for the arc--or enter X,Y:", "Pick an end point for the arc--or enter X,Y:"},
+       {4, 6},
+       {"0,0", "5,5"},
+       "sketch.ArcByStartEndTangent(point1=(0.0, 0.0), point2=(5.0, 5.0), vector=(0.0, 0.0))"},
+      {"sktK_ArcCSEProc",
+       {"Pick a center point for the arc--or enter X,Y:", "Pick a start point for the arc--or enter X,Y:",
+        "Pick an end point for the arc--or enter X,Y:"},
+       {4, 9, 7},
+       {"0,0", "5,0", "0,5"},
+       "sketch.ArcByCenterEnds(center=(0.0, 0.0), point1=(5.0, 0.0), point2=(0.0, 5.0), direction=CLOCKWISE)"},
+      {"sktK_Arc3PointsProc",
+       {"Pick a start point for the arc--or enter X,Y:", "Pick an end point for the arc--or enter X,Y:",
+        "Pick a point to lie on the arc--or enter X,Y:"},
+       {4, 6, 8},
+       {"0,0", "10,0", "5,5"},
+       "sketch.Arc3Points(point1=(0.0, 0.0), point2=(10.0, 0.0), point3=(5.0, 5.0))"},
+  };
+  for (CurveRow const& r : rows) {
+    SCOPED_TRACE(r.mode);
+    Open();
+    modC_Driver& d = Run(r.mode);
+    for (std::size_t i = 0; i < r.points.size(); ++i) {
+      EXPECT_EQ(d.Prompt().Std(), r.prompts[i]);
+      EXPECT_EQ(Session().SketchPDO()->dragMode, r.kinds[i]);
+      if (i > 0) {
+        // Done at a later prompt warns and stays.
+        cmdC_GetWIP()->ClearRecords();
+        d.Done();
+        EXPECT_EQ(Records(wip_Record::WARNING), std::vector<std::string>{cannotContinue});
+        EXPECT_EQ(d.Prompt().Std(), r.prompts[i]);
+      }
+      d.Type(r.points[i]);
+    }
+    EXPECT_EQ(delivery_->Sent(), r.sent);
+    // Started over: Done at the first prompt ends the procedure.
+    EXPECT_EQ(d.Prompt().Std(), r.prompts[0]);
+    d.Done();
+    EXPECT_TRUE(d.IsEnded());
+  }
+}
+
+struct RefusalRow {
+  char const* mode;
+  std::vector<char const*> points;
+};
+
+TEST_F(skt_ProcedureTest, PointsThatMustDifferAreRefused) {
+  RefusalRow const rows[] = {
+      {"sktK_CircleProc", {"1,1", "1,1"}},
+      {"sktK_RectangleProc", {"1,1", "1,1"}},
+      {"sktK_ArcSEProc", {"2,2", "2,2"}},
+      {"sktK_ArcCSEProc", {"0,0", "0,0"}},
+      {"sktK_ArcCSEProc", {"0,0", "5,0", "5,0"}},
+      {"sktK_ArcCSEProc", {"0,0", "5,0", "0,0"}},
+      {"sktK_Arc3PointsProc", {"0,0", "0,0"}},
+      {"sktK_Arc3PointsProc", {"0,0", "9,0", "0,0"}},
+      {"sktK_Arc3PointsProc", {"0,0", "9,0", "9,0"}},
+  };
+  for (RefusalRow const& r : rows) {
+    SCOPED_TRACE(std::string(r.mode) + " " + r.points.back());
+    Open();
+    modC_Driver& d = Run(r.mode);
+    for (char const* p : r.points) d.Type(p);
+    EXPECT_EQ(Records(wip_Record::WARNING), std::vector<std::string>{coincident});
+    EXPECT_EQ(delivery_->Sent(), "nothing sent");
+    EXPECT_TRUE(d.IsRunning());
+    EXPECT_EQ(d.StepId(), int(r.points.size()));
+  }
+}
+
+TEST_F(skt_ProcedureTest, ArcTangentAndRectangleAngleComeFromTheSketch) {
+  // A start picked near the end of a line snaps to it; the tangent is the
+  // one the sketch gives for the snap value, none here.
+  Open(true);
+  modC_Driver& arc = Run("sktK_ArcSEProc");
+  arc.PickPoint(10.5, 0.5);
+  arc.Type("20,5");
+  EXPECT_EQ(delivery_->Sent(),
+            "sketch.ArcByStartEndTangent(point1=(10.0, 0.0), point2=(20.0, 5.0), vector=(0.0, 0.0))");
+
+  // The rectangle follows the grid's angle.
+  for (double degrees : {0.0, 30.0, -45.0, 89.0}) {
+    SCOPED_TRACE(degrees);
+    Open();
+    gp_Trsf2d grid;
+    grid.SetRotation(gp_Pnt2d(0, 0), degrees * M_PI / 180.0);
+    sktK_GetNamedSketchForChange("A")->SetSketch2GridTransform(grid);
+    modC_Driver& d = Run("sktK_RectangleProc");
+    d.PickPoint(0, 0);
+    d.PickPoint(40, 30);
+    std::string const text = delivery_->Sent();
+    if (degrees == 0.0) {
+      EXPECT_EQ(text, "sketch.rectangle(point1=(0.0, 0.0), point2=(40.0, 30.0))");
+      continue;
+    }
+    std::size_t const at = text.find("angle=");
+    ASSERT_NE(at, std::string::npos) << text;
+    EXPECT_NEAR(std::stod(text.substr(at + 6)), degrees, 1e-9) << text;
+  }
+}
+
+TEST_F(skt_ProcedureTest, GridOriginOnceAndSpotsUntilDone) {
+  Open();
+  modC_Driver& origin = Run("sktK_ShiftGridOriginProc");
+  EXPECT_EQ(origin.Prompt().Std(), "Pick a location for the grid origin--or enter X,Y:");
+  EXPECT_EQ(origin.StepName(), "pointStep");
+  origin.Done();
+  EXPECT_TRUE(origin.IsEnded());
+  EXPECT_EQ(delivery_->Sent(), "nothing sent");
+  modC_Driver& moved = Run("sktK_ShiftGridOriginProc");
+  moved.PickPoint(7, -3);
+  EXPECT_TRUE(moved.IsEnded());
+  EXPECT_EQ(delivery_->Sent(), "sketch.sketchOptions.setValues(gridOrigin=(7.0, -3.0))");
+
+  for (int n = 2; n <= 12; ++n) {
+    SCOPED_TRACE(n);
+    delivery_->Clear();
+    modC_Driver& spots = Run("sktK_SpotProc");
+    for (int i = 0; i < n; ++i) {
+      spots.Type((std::to_string(i) + "," + std::to_string(-i)).c_str());
+      EXPECT_EQ(spots.Prompt().Std(), "Pick a point--or enter X,Y:");
+    }
+    spots.Done();
+    EXPECT_TRUE(spots.IsEnded());
+    ASSERT_EQ(int(delivery_->Texts().size()), n);
+    for (int i = 0; i < n; ++i) {
+      char expected[80];
+      std::snprintf(expected, sizeof expected, "sketch.Spot(point=(%.1f, %.1f))", double(i), i == 0 ? 0.0 : -double(i));
+      EXPECT_EQ(delivery_->Texts()[std::size_t(i)], expected);
+    }
+  }
+}
+
+TEST_F(skt_ProcedureTest, TheGridAngleOfALineLiesInTheHalfOpenRightAngle) {
+  struct Row {
+    double fromX, fromY, toX, toY, angle;
+  } const rows[] = {
+      {10, 0, 10 + 10 * std::cos(150 * M_PI / 180), 10 * std::sin(150 * M_PI / 180), -30},
+      {10 * std::cos(150 * M_PI / 180), 10 * std::sin(150 * M_PI / 180), 0, 0, -30},
+      {0, 0, 0, 5, 90},
+      {0, 5, 0, 0, 90},
+      {0, 0, 5, 0, 0},
+      {5, 0, 0, 0, 0},
+      {0, 0, 1, 1, 45},
+      {1, 1, 0, 0, 45},
+  };
+  for (Row const& r : rows)
+    EXPECT_NEAR(sktK_GridAngleOfLine(gsl_Point(r.fromX, r.fromY, 0), gsl_Point(r.toX, r.toY, 0)), r.angle, 1e-9)
+        << r.fromX << "," << r.fromY << " -> " << r.toX << "," << r.toY;
+  // Every direction in whole degrees: (-90, 90] and parallel to the line.
+  for (int deg = -180; deg < 180; ++deg) {
+    double const t = deg * M_PI / 180;
+    double const a = sktK_GridAngleOfLine(gsl_Point(0, 0, 0), gsl_Point(std::cos(t), std::sin(t), 0));
+    EXPECT_GT(a, -90.0 + 1e-9) << deg;
+    EXPECT_LE(a, 90.0 + 1e-9) << deg;
+    EXPECT_NEAR(std::sin((a - deg) * M_PI / 180), 0.0, 1e-9) << deg;
+  }
+}
+}  // namespace
