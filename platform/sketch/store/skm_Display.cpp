@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include <Geom2d_Curve.hxx>
+#include <Precision.hxx>
+
 #include "skm_CurveOps.h"
 
 void skm_Display::Build(bool constructions, bool dimensions) {
@@ -17,9 +20,16 @@ void skm_Display::Build(bool constructions, bool dimensions) {
     r.drawType = g->GetDrawType();
     r.colour = g->color;
     int steps = g->Kind() == skm_GeomKind::Line ? 1 : 16;
-    for (int k = 0; k <= steps; ++k) {
-      gp_Pnt2d p;
-      if (skm_CurveOps::PointFromParam(s, *g, double(k) / steps, p)) r.points.push_back(p);
+    // The points PointFromParam gives, from one curve per geometry.
+    if (g->Kind() == skm_GeomKind::Spot) {
+      for (int k = 0; k <= steps; ++k) r.points.push_back(s.VertexPoint(g->Vertex(0)));
+    } else if (Handle(Geom2d_Curve) c = s.Curve(*g); !c.IsNull()) {
+      double const f = c->FirstParameter(), l = c->LastParameter();
+      bool const infinite = Precision::IsInfinite(f) || Precision::IsInfinite(l);
+      for (int k = 0; k <= steps; ++k) {
+        double const param = double(k) / steps;
+        r.points.push_back(c->Value(infinite ? param : f + param * (l - f)));
+      }
     }
     records_.push_back(std::move(r));
   }
