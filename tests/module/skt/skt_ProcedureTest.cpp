@@ -14,6 +14,7 @@
 #include "sktK_BaseProcedure.h"
 #include "sktK_GridProcedures.h"
 #include "sktK_PointStep.h"
+#include "sktK_SketchToolsetStep.h"
 
 namespace {
 char const* const builtModes[] = {"sktK_CircleProc",     "sktK_LineProc",  "sktK_ArcSEProc",
@@ -541,6 +542,56 @@ TEST_F(skt_ProcedureTest, TheGridAngleOfALineLiesInTheHalfOpenRightAngle) {
     EXPECT_GT(a, -90.0 + 1e-9) << deg;
     EXPECT_LE(a, 90.0 + 1e-9) << deg;
     EXPECT_NEAR(std::sin((a - deg) * M_PI / 180), 0.0, 1e-9) << deg;
+  }
+}
+}  // namespace
+
+namespace {
+// Runs one toolset step; counts how it ended.
+class ToolsetProcedure : public modC_Procedure {
+public:
+  explicit ToolsetProcedure(sktK_SketchToolsetStep::Check check) : check_(check) {}
+  void Start(omu_Primitive const*) override { ExecuteStep(new sktK_SketchToolsetStep(this, 4, check_)); }
+  void StepDoneHook(modC_Step*) override { ++terminated; }
+  void StepAbortHook(modC_Step*) override { ++aborted; }
+  sktK_SketchToolsetStep::Check check_;
+  int terminated = 0, aborted = 0;
+};
+bool Refuse(modC_Procedure*, int) { return false; }
+bool AgreeToFour(modC_Procedure*, int value) { return value == 4; }
+
+TEST_F(skt_ProcedureTest, TheToolsetStepEndsOnlyWithASketchAndTheChecksConsent) {
+  struct Row {
+    char const* name;
+    bool sketch;
+    sktK_SketchToolsetStep::Check check;
+    int terminated, aborted;
+    bool warned;
+  } const rows[] = {
+      {"no sketch", false, nullptr, 0, 1, true},
+      {"no sketch, check agrees", false, AgreeToFour, 0, 1, true},
+      {"sketch, no check", true, nullptr, 1, 0, false},
+      {"sketch, check agrees", true, AgreeToFour, 1, 0, false},
+      {"sketch, check refuses", true, Refuse, 0, 0, false},
+  };
+  for (Row const& r : rows) {
+    SCOPED_TRACE(r.name);
+    NewSession();
+    if (r.sketch) Open();
+    cmdC_GetWIP()->ClearRecords();
+    auto* proc = new ToolsetProcedure(r.check);
+    modC_Driver d;
+    d.Start(proc);
+    ASSERT_EQ(d.StepKind(), modC_TOOLSET_STEP);
+    auto* step = d.StepAs<sktK_SketchToolsetStep>();
+    ASSERT_TRUE(step);
+    EXPECT_EQ(step->Toolset(), "sktG_ToolsetGui");
+    d.Done();
+    EXPECT_EQ(proc->terminated, r.terminated);
+    EXPECT_EQ(proc->aborted, r.aborted);
+    EXPECT_FALSE(step->IsActive());
+    EXPECT_EQ(Records(wip_Record::WARNING),
+              r.warned ? std::vector<std::string>{"Where is the sketch?"} : std::vector<std::string>{});
   }
 }
 }  // namespace
