@@ -34,10 +34,12 @@ protected:
   // The first step's name; the asks of steps 1, 2 and 3 (kind 0: none).
   virtual char const* FirstName() const = 0;
   virtual Ask AskOf(int stepId) const = 0;
-  // The anchors of the step after `done`; false when that step needs none.
-  virtual void Anchors(int stepId, gsl_Point const*& a1, gsl_Point const*& a2, gsl_Vector const*& dir) = 0;
-  // The point of step `id` is taken; false refuses it (message 1).
-  virtual bool Accept(int stepId, sktK_PointStep const& step) = 0;
+  // The anchors of step 2 or 3: the first point; for step 3 also the
+  // second and the direction.
+  virtual void Anchors(int stepId, gsl_Point const*& a1, gsl_Point const*& a2, gsl_Vector const*& dir);
+  // Takes the point of step `id`; false refuses it (message 1): every
+  // point must differ from those before it.
+  virtual bool Accept(int stepId, sktK_PointStep const& step);
   // All points are in: sends the statement.
   virtual void Send(sktK_SketchCmd const& cmd) = 0;
   gsl_Point pts[3];
@@ -50,8 +52,6 @@ class sktK_SketchCircleProcedure : public sktK_CurveProcedure {
 protected:
   char const* FirstName() const override { return "centerStep"; }
   Ask AskOf(int id) const override;
-  void Anchors(int id, gsl_Point const*& a1, gsl_Point const*& a2, gsl_Vector const*& dir) override;
-  bool Accept(int id, sktK_PointStep const& step) override;
   void Send(sktK_SketchCmd const& cmd) override;
 };
 
@@ -59,8 +59,6 @@ class sktK_RectangleProcedure : public sktK_CurveProcedure {
 protected:
   char const* FirstName() const override { return "startStep"; }
   Ask AskOf(int id) const override;
-  void Anchors(int id, gsl_Point const*& a1, gsl_Point const*& a2, gsl_Vector const*& dir) override;
-  bool Accept(int id, sktK_PointStep const& step) override;
   void Send(sktK_SketchCmd const& cmd) override;
 };
 
@@ -77,8 +75,6 @@ class sktK_ArcCSEProcedure : public sktK_CurveProcedure {
 protected:
   char const* FirstName() const override { return "centerStep"; }
   Ask AskOf(int id) const override;
-  void Anchors(int id, gsl_Point const*& a1, gsl_Point const*& a2, gsl_Vector const*& dir) override;
-  bool Accept(int id, sktK_PointStep const& step) override;
   void Send(sktK_SketchCmd const& cmd) override;
 };
 
@@ -86,7 +82,5 @@ class sktK_Arc3PointsProcedure : public sktK_CurveProcedure {
 protected:
   char const* FirstName() const override { return "startStep"; }
   Ask AskOf(int id) const override;
-  void Anchors(int id, gsl_Point const*& a1, gsl_Point const*& a2, gsl_Vector const*& dir) override;
-  bool Accept(int id, sktK_PointStep const& step) override;
   void Send(sktK_SketchCmd const& cmd) override;
 };

@@ -5,22 +5,28 @@
 #include "sktK_BaseProcedure.h"
 #include "sktK_PointStep.h"
 
-class sktK_ShiftGridOriginProcedure : public sktK_BaseProcedure {
+// One free-point step ("pointStep", id 1) with the procedure's prompt.
+class sktK_OnePointProcedure : public sktK_BaseProcedure {
 public:
   void Start(omu_Primitive const*) override;
-  void StepDoneHook(modC_Step* step) override;
-private:
+protected:
+  virtual char const* Prompt() const = 0;
   sktK_PointStep* pointStep = nullptr;
   gsl_Point point;
 };
 
-class sktK_SpotProcedure : public sktK_BaseProcedure {
+class sktK_ShiftGridOriginProcedure : public sktK_OnePointProcedure {
 public:
-  void Start(omu_Primitive const*) override;
   void StepDoneHook(modC_Step* step) override;
-private:
-  sktK_PointStep* pointStep = nullptr;
-  gsl_Point point;
+protected:
+  char const* Prompt() const override { return "Pick a location for the grid origin--or enter X,Y:"; }
+};
+
+class sktK_SpotProcedure : public sktK_OnePointProcedure {
+public:
+  void StepDoneHook(modC_Step* step) override;
+protected:
+  char const* Prompt() const override { return "Pick a point--or enter X,Y:"; }
 };
 
 // The grid angle that makes the grid's X direction parallel to the line

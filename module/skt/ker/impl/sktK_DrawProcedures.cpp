@@ -146,22 +146,35 @@ void sktK_CurveProcedure::StepDoneHook(modC_Step* step) {
   Run(1);
 }
 
+void sktK_CurveProcedure::Anchors(int id, gsl_Point const*& a1, gsl_Point const*& a2, gsl_Vector const*& dir) {
+  a1 = &pts[0];
+  if (id == 3) {
+    a2 = &pts[1];
+    dir = &direction;
+  }
+}
+
+bool sktK_CurveProcedure::Accept(int id, sktK_PointStep const& step) {
+  if (id == 1) {
+    step.GetPoint(pts[0]);
+    return true;
+  }
+  if (id == 2) {
+    step.GetPoints(pts[0], pts[1]);
+    direction = gsl_Vector(0, 0, 0);
+    return !Same(pts[0], pts[1]);
+  }
+  // The first point is the step's first anchor.
+  gsl_Point first;
+  step.GetPoints(first, pts[2]);
+  return !Same(pts[2], pts[0]) && !Same(pts[2], pts[1]);
+}
+
 // Circle: centre, perimeter point.
 sktK_CurveProcedure::Ask sktK_SketchCircleProcedure::AskOf(int id) const {
   if (id == 1) return {1, "Pick a center point for the circle--or enter X,Y:"};
   if (id == 2) return {5, "Pick a perimeter point for the circle--or enter X,Y:"};
   return {0, ""};
-}
-void sktK_SketchCircleProcedure::Anchors(int, gsl_Point const*& a1, gsl_Point const*&, gsl_Vector const*&) {
-  a1 = &pts[0];
-}
-bool sktK_SketchCircleProcedure::Accept(int id, sktK_PointStep const& step) {
-  if (id == 1) {
-    step.GetPoint(pts[0]);
-    return true;
-  }
-  step.GetPoints(pts[0], pts[1]);
-  return !Same(pts[0], pts[1]);
 }
 void sktK_SketchCircleProcedure::Send(sktK_SketchCmd const& cmd) { cmd.CircleByCenterPerimeter(pts[0], pts[1]); }
 
@@ -170,17 +183,6 @@ sktK_CurveProcedure::Ask sktK_RectangleProcedure::AskOf(int id) const {
   if (id == 1) return {1, "Pick a starting corner for the rectangle--or enter X,Y:"};
   if (id == 2) return {6, "Pick the opposite corner for the rectangle--or enter X,Y:"};
   return {0, ""};
-}
-void sktK_RectangleProcedure::Anchors(int, gsl_Point const*& a1, gsl_Point const*&, gsl_Vector const*&) {
-  a1 = &pts[0];
-}
-bool sktK_RectangleProcedure::Accept(int id, sktK_PointStep const& step) {
-  if (id == 1) {
-    step.GetPoint(pts[0]);
-    return true;
-  }
-  step.GetPoints(pts[0], pts[1]);
-  return !Same(pts[0], pts[1]);
 }
 void sktK_RectangleProcedure::Send(sktK_SketchCmd const& cmd) {
   double angle = 0.0;
@@ -226,27 +228,6 @@ sktK_CurveProcedure::Ask sktK_ArcCSEProcedure::AskOf(int id) const {
   if (id == 2) return {5, "Pick a start point for the arc--or enter X,Y:"};
   return {4, "Pick an end point for the arc--or enter X,Y:"};
 }
-void sktK_ArcCSEProcedure::Anchors(int id, gsl_Point const*& a1, gsl_Point const*& a2, gsl_Vector const*& dir) {
-  a1 = &pts[0];
-  if (id == 3) {
-    a2 = &pts[1];
-    dir = &direction;
-  }
-}
-bool sktK_ArcCSEProcedure::Accept(int id, sktK_PointStep const& step) {
-  if (id == 1) {
-    step.GetPoint(pts[0]);
-    return true;
-  }
-  if (id == 2) {
-    step.GetPoints(pts[0], pts[1]);
-    direction = gsl_Vector(0, 0, 0);
-    return !Same(pts[0], pts[1]);
-  }
-  gsl_Point centre;
-  step.GetPoints(centre, pts[2]);
-  return !Same(pts[2], pts[0]) && !Same(pts[2], pts[1]);
-}
 void sktK_ArcCSEProcedure::Send(sktK_SketchCmd const& cmd) {
   // The display's sense of the drag: clockwise unless it says otherwise.
   ske_SketchPDO const* pdo = sktK_GetToolset()->SketchPDO();
@@ -259,26 +240,5 @@ sktK_CurveProcedure::Ask sktK_Arc3PointsProcedure::AskOf(int id) const {
   if (id == 1) return {1, "Pick a start point for the arc--or enter X,Y:"};
   if (id == 2) return {3, "Pick an end point for the arc--or enter X,Y:"};
   return {10, "Pick a point to lie on the arc--or enter X,Y:"};
-}
-void sktK_Arc3PointsProcedure::Anchors(int id, gsl_Point const*& a1, gsl_Point const*& a2, gsl_Vector const*& dir) {
-  a1 = &pts[0];
-  if (id == 3) {
-    a2 = &pts[1];
-    dir = &direction;
-  }
-}
-bool sktK_Arc3PointsProcedure::Accept(int id, sktK_PointStep const& step) {
-  if (id == 1) {
-    step.GetPoint(pts[0]);
-    return true;
-  }
-  if (id == 2) {
-    step.GetPoints(pts[0], pts[1]);
-    direction = gsl_Vector(0, 0, 0);
-    return !Same(pts[0], pts[1]);
-  }
-  gsl_Point start;
-  step.GetPoints(start, pts[2]);
-  return !Same(pts[2], pts[0]) && !Same(pts[2], pts[1]);
 }
 void sktK_Arc3PointsProcedure::Send(sktK_SketchCmd const& cmd) { cmd.Arc3Points(pts[0], pts[1], pts[2]); }

@@ -4,9 +4,9 @@
 
 #include "atr_Translate.h"
 
-void sktK_ShiftGridOriginProcedure::Start(omu_Primitive const*) {
+void sktK_OnePointProcedure::Start(omu_Primitive const*) {
   pointStep = new sktK_PointStep(1, 1, nullptr, nullptr, 0, nullptr, 0);
-  pointStep->setPrompt(atr_Translate("Pick a location for the grid origin--or enter X,Y:"));
+  pointStep->setPrompt(atr_Translate(Prompt()));
   CheckStart("pointStep", pointStep);
 }
 
@@ -20,12 +20,6 @@ void sktK_ShiftGridOriginProcedure::StepDoneHook(modC_Step* step) {
     cmd.SetGridOrigin(point);
   }
   EndMode();
-}
-
-void sktK_SpotProcedure::Start(omu_Primitive const*) {
-  pointStep = new sktK_PointStep(1, 1, nullptr, nullptr, 0, nullptr, 0);
-  pointStep->setPrompt(atr_Translate("Pick a point--or enter X,Y:"));
-  CheckStart("pointStep", pointStep);
 }
 
 void sktK_SpotProcedure::StepDoneHook(modC_Step* step) {
