@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
 #include <memory>
@@ -30,6 +31,9 @@
 
 #include "CAE_Trevlin.h"
 #include "cmdC_WIP.h"
+#include "gdy_Scene.h"
+#include "modC_Driver.h"
+#include "skm_CurveOps.h"
 #include "cmdK_CommandDeliveryRole.h"
 #include "pyt_InterpreterRole.h"
 #include "bas_MdbIntObj.h"
@@ -1576,3 +1580,69 @@ TEST(skt_SketchRegistration, MethodsAndMembersStandInTheirOrder) {
                                                "displayDimensions", "constructionGeometry", "gridSnap",
                                                "preselection", "viewStyle", "gridOrigin", "gridAngle"}));
 }
+
+namespace {
+// A sketch's geometry as kinds and rounded corner coordinates, in a fixed
+// order, for comparing two sketches made by different roads.
+std::vector<std::string> GeometryOf(ske_Sketch const& s) {
+  std::vector<std::string> out;
+  for (auto const& g : s.Geoms()) {
+    std::string row = std::to_string(int(g->Kind())) + ":";
+    for (int k = 0; k <= 8; ++k) {
+      gp_Pnt2d p;
+      if (!skm_CurveOps::PointFromParam(s, *g, k / 8.0, p)) continue;
+      char xy[64];
+      std::snprintf(xy, sizeof xy, " (%.6f, %.6f)", p.X() + 0.0, p.Y() + 0.0);
+      row += xy;
+    }
+    out.push_back(row);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST_F(skt_ScriptingTest, ProceduresMakeWhatTheirStatementsTypedInPythonMake) {
+  sktK_Toolset* session = sktK_GetToolset();
+  gdy_Scene scene;
+  gdy_Scene* before = gcu_SetCurrentScene(&scene);
+  try {
+    session->StartUpClean(cow_String("A"), 200.0, ske_VIEW_PLANAR);
+  } catch (nex_Exception const&) {
+    // The options statement may not run yet; the sketch is made before it.
+  }
+  ASSERT_NE(Stored("A"), nullptr);
+  session->Orgasm(session->sketchName, false);
+  auto run = [](char const* mode, std::vector<char const*> const& points) {
+    modC_Driver d;
+    ASSERT_TRUE(d.StartMode("skt", mode)) << mode;
+    for (char const* p : points) d.Type(p);
+    d.Done();
+    EXPECT_TRUE(d.IsEnded()) << mode;
+  };
+  run("sktK_LineProc", {"0,0", "10,0", "10,10", "0,0"});
+  run("sktK_CircleProc", {"30,0", "35,0"});
+  run("sktK_RectangleProc", {"-20,-20", "-10,-5"});
+  run("sktK_Arc3PointsProc", {"0,20", "10,20", "5,25"});
+  run("sktK_ArcCSEProc", {"40,40", "45,40", "40,45"});
+  run("sktK_SpotProc", {"7,-3", "8,-4"});
+  gcu_SetCurrentScene(before);
+
+  Run("b = mdb.models['M'].Sketch(name='B', sheetSize=200.0)\n"
+      "b.Line(point1=(0.0, 0.0), point2=(10.0, 0.0))\n"
+      "b.Line(point1=(10.0, 0.0), point2=(10.0, 10.0))\n"
+      "b.Line(point1=(10.0, 10.0), point2=(0.0, 0.0))\n"
+      "b.CircleByCenterPerimeter(center=(30.0, 0.0), point1=(35.0, 0.0))\n"
+      "b.rectangle(point1=(-20.0, -20.0), point2=(-10.0, -5.0))\n"
+      "b.Arc3Points(point1=(0.0, 20.0), point2=(10.0, 20.0), point3=(5.0, 25.0))\n"
+      "b.ArcByCenterEnds(center=(40.0, 40.0), point1=(45.0, 40.0), point2=(40.0, 45.0), direction=CLOCKWISE)\n"
+      "b.Spot(point=(7.0, -3.0))\n"
+      "b.Spot(point=(8.0, -4.0))");
+  ske_Sketch const* a = Stored("A");
+  ske_Sketch const* b = Stored("B");
+  ASSERT_TRUE(a && b);
+  std::vector<std::string> const made = GeometryOf(*a);
+  EXPECT_EQ(made.size(), 3u + 1u + 4u + 1u + 1u + 2u);
+  EXPECT_EQ(made, GeometryOf(*b));
+  EXPECT_EQ(a->Vertices().Count(), b->Vertices().Count());
+}
+}  // namespace
