@@ -20,8 +20,8 @@ public:
   static methodTable const methods[];
 };
 
-// Makes the repair procedures by mode name; it knows none yet, so every
-// name makes nothing.
+// Makes the repair procedures by mode name (whole names, case-sensitive);
+// an unknown name makes nothing.
 class repK_ModeFactory : public modC_ModeFactory {
 public:
   repK_ModeFactory();

@@ -19,6 +19,16 @@
 //                            name holds: its TypeId, `ok`, the count and
 //                            owners of its entities and its own values
 //   warnings(), clear_records()  the work-in-progress warning texts
+//   run_mode(model, part, mode, answers)  the repair mode of that name
+//                            run headless on the part shown in a scene of
+//                            its own: each dialog answered with the next
+//                            first value of `answers`, each error
+//                            acknowledged. {made, ended, steps: [(id,
+//                            form, message or first value)], sent: the
+//                            commands delivered, verbose, display,
+//                            warnings}
+//   show_dialogs(on)         every repair warning dialog shown again (or not)
+//   lock(model, part, on)    the part's feature list locked (kind 3) or not
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
@@ -60,6 +70,14 @@
 #include <TopoDS_Solid.hxx>
 
 #include "bas_Mdb.h"
+#include "bas_NewModel.h"
+#include "cmdK_CommandDeliveryRole.h"
+#include "gcu_GeomCommandObj.h"
+#include "gdy_Scene.h"
+#include "modC_Driver.h"
+#include "modC_Step.h"
+#include "omu_PrimTuple.h"
+#include "omu_Shortcut.h"
 #include "cax_Body.h"
 #include "cmdC_WIP.h"
 #include "ftr_EvaluatedModels.h"
@@ -67,6 +85,7 @@
 #include "ftr_PrimaryObject.h"
 #include "gml_GeometricModel.h"
 #include "prtF_RepairFeatures.h"
+#include "repK_SelectTargetProcedure.h"
 
 namespace py = pybind11;
 
@@ -401,4 +420,77 @@ PYBIND11_MODULE(rep_testsupport, m) {
   };
   m.def("warnings", [texts] { return texts(wip_Record::WARNING); });
   m.def("clear_records", [] { cmdC_GetWIP()->ClearRecords(); });
+  m.def("show_dialogs", [](bool on) {
+    repK_SelectTargetProcedure::showDeleteMeshWarning = on;
+    repK_SelectTargetProcedure::showStitchWarning = on;
+    repK_SelectTargetProcedure::showFaceNormalsWarning = on;
+    repK_SelectTargetProcedure::showConvertToPreciseWarning = on;
+    repK_SelectTargetProcedure::showConvertToAnalyticalWarning = on;
+  });
+  m.def("lock", [](std::string const& model, std::string const& part, bool on) {
+    bas_NewModel const* m = bas_Basis::Current().ConstGetModel(cow_String(model.c_str()));
+    ftr_PrimaryObject const* p = m ? m->ConstGetPart(cow_String(part.c_str())) : nullptr;
+    if (!p) throw py::value_error("no part " + part);
+    auto& list = const_cast<ftr_FeatureList&>(p->ConstGetFeatureList());
+    if (on) list.Lock(ftr_OWNER_ID, 3);
+    else list.Unlock(ftr_OWNER_ID, 3);
+  });
+  m.def("run_mode", [texts](std::string const& model, std::string const& part, std::string const& mode,
+                            std::vector<int> const& answers) {
+    auto object = [model, part]() -> ftr_PrimaryObject* {
+      bas_NewModel const* m = bas_Basis::Current().ConstGetModel(cow_String(model.c_str()));
+      return m ? const_cast<ftr_PrimaryObject*>(m->ConstGetPart(cow_String(part.c_str()))) : nullptr;
+    };
+    std::string const path = "mdb.models['" + model + "'].parts['" + part + "']";
+    gcu_GeomCommandObj command(nullptr, omu_Shortcut(omu_SimpleTermShortcutImpl(path.c_str())));
+    command.SetPrimaryObjectSource(object);
+    gdy_Scene scene;
+    scene.SetCommandObject(&command);
+    scene.SetPrimaryObjectSource(object);
+    gdy_Scene* previous = gcu_SetCurrentScene(&scene);
+    cmdC_GetWIP()->ClearRecords();
+    int const before = cmdK_CommandDeliveryRole::Instance().Delivered().Length();
+    py::dict d;
+    py::list steps;
+    bool made = false;
+    {
+      modC_Driver driver;
+      made = driver.StartMode("rep", mode.c_str());
+      std::size_t next = 0;
+      for (int guard = 0; guard < 20 && driver.IsRunning() && driver.Step(); ++guard) {
+        modC_Step* step = driver.Step();
+        if (auto* error = dynamic_cast<modC_ErrorStep*>(step)) {
+          steps.append(py::make_tuple(step->StepId(), error->FormName().Std(), error->Message().Std()));
+          driver.Done();
+        } else if (auto* dialog = dynamic_cast<modC_DialogStep*>(step)) {
+          int shown = -1;
+          if (dialog->GetInitialValues() && dialog->GetInitialValues()->Length() > 0) {
+            omu_PrimTuple values(*dialog->GetInitialValues());
+            values.Begin();
+            values.Get(shown);
+            values.End("");
+          }
+          steps.append(py::make_tuple(step->StepId(), dialog->FormName().Std(), shown));
+          auto answer = std::make_shared<omu_PrimTuple>(1);
+          answer->Put(next < answers.size() ? answers[next++] : 0);
+          driver.SubmitForm(answer);
+        } else {
+          steps.append(py::make_tuple(step->StepId(), step->FormName().Std(), std::string("(unanswered)")));
+          break;
+        }
+      }
+      d["ended"] = driver.IsEnded();
+    }
+    gcu_SetCurrentScene(previous);
+    std::vector<std::string> sent;
+    auto const& delivered = cmdK_CommandDeliveryRole::Instance().Delivered();
+    for (int i = before; i < delivered.Length(); ++i) sent.push_back(delivered[i].Std());
+    d["made"] = made;
+    d["steps"] = steps;
+    d["sent"] = sent;
+    d["verbose"] = texts(wip_Record::VERBOSE);
+    d["display"] = texts(wip_Record::DISPLAY);
+    d["warnings"] = texts(wip_Record::WARNING);
+    return d;
+  });
 }

@@ -1,8 +1,11 @@
 #include "repK_RepairToolset.h"
 
+#include <string>
+
 #include "mmgK_ModeFactory.h"
 #include "omi_Singleton.h"
 #include "repK_RepairFragment.h"
+#include "repK_RepairProcedure.h"
 
 omu_InterfaceObj::methodTable const repK_PytModule::methods[] = {{nullptr, nullptr}};
 
@@ -14,7 +17,17 @@ repK_ModeFactory::~repK_ModeFactory() {
   if (omi_Singleton<mmgK_ModeFactory>::Exists()) omi_Singleton<mmgK_ModeFactory>::Peek()->UnregisterFactory(this);
 }
 
-modC_Procedure* repK_ModeFactory::MakeProcedure(cow_String const&) { return nullptr; }
+modC_Procedure* repK_ModeFactory::MakeProcedure(cow_String const& modeName) {
+  // The whole-part repairs by kind.
+  static char const* const repairs[] = {"repK_StitchProcedure", "repK_FaceNormalsProcedure",
+                                        "repK_ConvertToPreciseProcedure", "repK_ConvertToAnalyticalProcedure"};
+  static int const kinds[] = {repK_RepairProcedure::STITCH, repK_RepairProcedure::FACE_NORMALS,
+                              repK_RepairProcedure::CONVERT_TO_PRECISE, repK_RepairProcedure::CONVERT_TO_ANALYTICAL};
+  std::string const name = modeName.Std();
+  for (int i = 0; i < 4; ++i)
+    if (name == repairs[i]) return new repK_RepairProcedure(kinds[i]);
+  return nullptr;
+}
 
 repK_RepairToolset::repK_RepairToolset() {
   omi_Singleton<repK_RepairToolset>::SetInstance(this);
