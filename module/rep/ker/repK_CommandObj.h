@@ -3,6 +3,8 @@
 // writes a repair method call on the current scene's object and hands it
 // to command delivery, where it runs in the interpreter; a failing method
 // comes back out of the writer as its exception.
+#include "brp_HitRecord.h"
+#include "cow_String.h"
 #include "gcu_GeomCommandObj.h"
 
 class gdy_Scene;
@@ -19,6 +21,18 @@ public:
   // "<variable>.<method>(<arguments>)" on the scene's command object,
   // delivered.
   void IssueCall(char const* method, omu_Arguments const& args);
+  // Adds the hits of one type as that kind's selection ("edgeList = e[0:2]"),
+  // the line binding its repository variable appended to the lines.
+  void AddSelection(omu_Arguments& args, brp_HitRecord const* const* hits, int count, brp_HitRecord::brp_CType type);
+  // How many of the hits are of the type.
+  static int CountOf(brp_HitRecord const* const* hits, int count, brp_HitRecord::brp_CType type);
+
+  // Vertex hits first when any, then edge hits when any, then
+  // removeEdgeVertices=False when the flag is false.
+  void RemoveRedundantEntitiesCmd(brp_HitRecord const* const* hits, int count, bool removeEdgeVertices);
+  void RepairSmallEdgesCmd(brp_HitRecord const* const* hits, int count);
+  void RepairSmallFacesCmd(brp_HitRecord const* const* hits, int count);
+  void RepairInvalidEdgesCmd(brp_HitRecord const* const* hits, int count);
 
   void StitchCmd();
   void ConvertToPreciseCmd();
@@ -26,6 +40,10 @@ public:
   void RepairFaceNormalsCmd();
 
 private:
+  // One selection kind's method call.
+  void SelectionCmd(char const* method, brp_HitRecord const* const* hits, int count, brp_HitRecord::brp_CType type);
+
+  cow_String lines_;
   gcu_GeomCommandObj* sceneCommand_ = nullptr;
   gdy_Scene* scene_ = nullptr;
 };

@@ -18,6 +18,10 @@ public:
   void Start(omu_Primitive const* argument) override;
   void CancelHook() override {}
   void StepDoneHook(modC_Step* step) override;
+  // It picks nothing.
+  void SetupSelectStep() override {}
+  void SendCommand() override {}
+  bool AcceptHit(brp_HitRecord const&) const override { return true; }
 
   // Of the first body: valid (the result), without tolerant entities
   // (`precise`), with free edges (`hasFreeEdges`).

@@ -1,11 +1,17 @@
 #pragma once
 // The base of the repair procedures: checks that the current part can be
-// repaired and shows the module's error and warning steps. The module's
-// dialog switches live here, shared by every repair procedure.
+// repaired, lets the user pick entities (or sets), keeps those of the
+// procedure's kind, has the derived procedure send its repair command and
+// reports, then starts over for the next selection. The module's dialog
+// switches live here, shared by every repair procedure.
+#include <vector>
+
 #include "cow_String.h"
 #include "modC_Procedure.h"
 
+class brp_HitRecord;
 class ftr_PrimaryObject;
+class rgnK_BasicSelectRgnStep;
 class modC_Step;
 class modC_WarningStep;
 
@@ -32,15 +38,37 @@ public:
   bool CheckPreRequisites() override;
   void BackupHook(modC_Step*) override {}
   void StepAbortHook(modC_Step*) override {}
+  void Start(omu_Primitive const*) override { StartSelection(); }
+  void StepDoneHook(modC_Step* step) override;
+
+  // What derived procedures supply.
+  virtual void SetupSelectStep() = 0;
+  virtual void SendCommand() = 0;
+  virtual bool AcceptHit(brp_HitRecord const& hit) const = 0;
+  virtual atr_String ResultMessage() const { return atr_String(); }
+  // The last check before the command; false when it showed an error.
+  virtual bool ConfirmSelection() { return true; }
 
   // True when the object holds geometry (an orphan mesh holds none).
   static bool HasGeometry(ftr_PrimaryObject const& object);
+  // The notice shown after every repair that ran.
+  static atr_String ValidityNotice();
 
 protected:
+  void StartSelection();
+  // The selection's hits that AcceptHit keeps, in order.
+  void CollectAcceptedHits();
+  // Sends the command for the accepted hits and reports; a selection
+  // without any sends nothing and shows no notice. Starts over afterwards,
+  // except after a failure, whose error step leads back to the selection.
+  void IssueRepair();
   void ShowError(atr_String const& message, int id = ERROR_END_STEP);
   void ShowWarning(atr_String const& message, int id);
   static ftr_PrimaryObject const* CurrentPrimaryObject();
 
+  rgnK_BasicSelectRgnStep* selectStep_ = nullptr;
+  // Point into the selection step's selections.
+  std::vector<brp_HitRecord const*> hits_;
   modC_Step* errorStep_ = nullptr;
   modC_WarningStep* warningStep_ = nullptr;
 };

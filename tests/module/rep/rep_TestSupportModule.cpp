@@ -19,11 +19,15 @@
 //                            name holds: its TypeId, `ok`, the count and
 //                            owners of its entities and its own values
 //   warnings(), clear_records()  the work-in-progress warning texts
-//   run_mode(model, part, mode, answers)  the repair mode of that name
-//                            run headless on the part shown in a scene of
-//                            its own: each dialog answered with the next
-//                            first value of `answers`, each error
-//                            acknowledged. {made, ended, steps: [(id,
+//   run_mode(model, part, mode, answers, picks, toggles)  the repair mode
+//                            of that name run headless on the part shown
+//                            in a scene of its own: each dialog answered
+//                            with the next first value of `answers`, each
+//                            error acknowledged, each selection answered
+//                            with the next pick of `picks` (a list of
+//                            (hit kind, [entity numbers from 1])) after
+//                            the options are set from `toggles` ({name:
+//                            state}), each question with the next answer. {made, ended, steps: [(id,
 //                            form, message or first value)], sent: the
 //                            commands delivered, verbose, display,
 //                            warnings}
@@ -86,6 +90,7 @@
 #include "gml_GeometricModel.h"
 #include "prtF_RepairFeatures.h"
 #include "repK_SelectTargetProcedure.h"
+#include "rgnK_SelectRegionStep.h"
 
 namespace py = pybind11;
 
@@ -435,8 +440,10 @@ PYBIND11_MODULE(rep_testsupport, m) {
     if (on) list.Lock(ftr_OWNER_ID, 3);
     else list.Unlock(ftr_OWNER_ID, 3);
   });
+  using Pick = std::pair<int, std::vector<int>>;
   m.def("run_mode", [texts](std::string const& model, std::string const& part, std::string const& mode,
-                            std::vector<int> const& answers) {
+                            std::vector<int> const& answers, std::vector<std::vector<Pick>> const& picks,
+                            std::map<std::string, bool> const& toggles) {
     auto object = [model, part]() -> ftr_PrimaryObject* {
       bas_NewModel const* m = bas_Basis::Current().ConstGetModel(cow_String(model.c_str()));
       return m ? const_cast<ftr_PrimaryObject*>(m->ConstGetPart(cow_String(part.c_str()))) : nullptr;
@@ -456,7 +463,7 @@ PYBIND11_MODULE(rep_testsupport, m) {
     {
       modC_Driver driver;
       made = driver.StartMode("rep", mode.c_str());
-      std::size_t next = 0;
+      std::size_t next = 0, nextPick = 0;
       for (int guard = 0; guard < 20 && driver.IsRunning() && driver.Step(); ++guard) {
         modC_Step* step = driver.Step();
         if (auto* error = dynamic_cast<modC_ErrorStep*>(step)) {
@@ -474,6 +481,26 @@ PYBIND11_MODULE(rep_testsupport, m) {
           auto answer = std::make_shared<omu_PrimTuple>(1);
           answer->Put(next < answers.size() ? answers[next++] : 0);
           driver.SubmitForm(answer);
+        } else if (auto* warning = dynamic_cast<modC_WarningStep*>(step)) {
+          steps.append(py::make_tuple(step->StepId(), std::string("warning"), warning->Message().Std()));
+          driver.Press(next < answers.size() ? answers[next++] : 0);
+        } else if (dynamic_cast<modC_PickStep*>(step) && nextPick < picks.size()) {
+          auto* region = dynamic_cast<rgnK_BasicSelectRgnStep*>(driver.Procedure()->CurrentStep());
+          py::list shown;
+          if (region)
+            for (auto const& [name, on] : toggles) {
+              shown.append(py::make_tuple(name, region->OptionsStep().Toggle(cow_String(name.c_str()))));
+              region->OptionsStep().SetToggle(cow_String(name.c_str()), on);
+            }
+          steps.append(py::make_tuple(region ? region->StepId() : -1, std::string("pick"), shown));
+          gdy_CompositeHitSet hits;
+          for (auto const& [kind, numbers] : picks[nextPick]) {
+            auto* hit = new gdy_BitVecCompHit(gdy_COMPOSITE_HITREC, kind, gdy_NO_SIDE, 1000);
+            for (int n : numbers) hit->AddHit(n);
+            hits.AddCompositeHit(hit);
+          }
+          ++nextPick;
+          driver.Pick(hits);
         } else {
           steps.append(py::make_tuple(step->StepId(), step->FormName().Std(), std::string("(unanswered)")));
           break;

@@ -6,8 +6,6 @@ part as it was; every result is measured by OpenCASCADE alone (validity,
 counts, volumes, areas, free edges, normals)."""
 import math
 import os
-import shutil
-import tempfile
 import unittest
 
 import trevlin
@@ -15,6 +13,7 @@ import part
 import repair
 import regionToolset
 import rep_testsupport as support
+from rep_cases import RepairCase
 
 DATA = os.environ.get("TREVLIN_TEST_DATA") or os.path.join(os.path.dirname(__file__), "..", "..", "data")
 REAL = os.environ.get("TREVLIN_REAL_DATA") or os.path.join(
@@ -33,22 +32,7 @@ NOT_FLIPPED = ("No face normals were flipped.\n\nSome possible causes:\n"
                "   normals pointing in the correct (+Z) direction.\n")
 
 
-class RepairMethodsTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.dir = tempfile.mkdtemp()
-        cls.fixtures = support.write_fixtures(cls.dir)
-
-    @classmethod
-    def tearDownClass(cls):
-        shutil.rmtree(cls.dir, ignore_errors=True)
-
-    def setUp(self):
-        self.mdb = trevlin.mdb
-        for name in list(self.mdb.models.keys()):
-            if name != "Model-1":
-                del self.mdb.models[name]
-        self.model = self.mdb.Model(name="Rep")
+class RepairMethodsTest(RepairCase):
 
     def part(self, fixture="box", name="P", path=None):
         p = self.model.Part(name=name)

@@ -1,16 +1,16 @@
-"""The whole-part repair modes of the mode factory "rep", run headless on
+"""The repair modes of the mode factory "rep", run headless on
 damaged bodies built with OpenCASCADE and on the real parts: the dialogs
-each shows and the answers it keeps, the command delivered and run by the
-interpreter, the messages, and the part measured by OpenCASCADE alone."""
+each shows and the answers it keeps, the picks and options, the command
+delivered and run by the interpreter, the messages, and the part measured
+by OpenCASCADE alone."""
 import os
-import shutil
-import tempfile
 import unittest
 
 import trevlin
 import part
 import repair
 import rep_testsupport as support
+from rep_cases import RepairCase
 
 REAL = os.environ.get("TREVLIN_REAL_DATA") or os.path.join(
     os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "shared", "data", "real")
@@ -26,24 +26,18 @@ MODES = [("repK_StitchProcedure", 6, "Stitch(desiredTolerance=0.0001)"),
          ("repK_ConvertToPreciseProcedure", 7, "ConvertToPrecise()"),
          ("repK_ConvertToAnalyticalProcedure", 5, "ConvertToAnalytical()")]
 
+SELECTION_MODES = ["repK_RemoveEntitiesProc", "repK_InvalidEdgesProcedure", "repK_SmallEdgesProc",
+                   "repK_SmallFacesProc"]
 
-class RepairProceduresTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.dir = tempfile.mkdtemp()
-        cls.fixtures = support.write_fixtures(cls.dir)
 
+class RepairProceduresTest(RepairCase):
     @classmethod
     def tearDownClass(cls):
-        shutil.rmtree(cls.dir, ignore_errors=True)
+        super().tearDownClass()
         support.show_dialogs(True)
 
     def setUp(self):
-        mdb = trevlin.mdb
-        for name in list(mdb.models.keys()):
-            if name != "Model-1":
-                del mdb.models[name]
-        self.model = mdb.Model(name="Rep")
+        super().setUp()
         support.show_dialogs(False)
 
     def part(self, fixture, name="P", path=None):
@@ -51,8 +45,8 @@ class RepairProceduresTest(unittest.TestCase):
         p.ImportGeometry(fileName=path or self.fixtures[fixture])
         return name
 
-    def run_mode(self, mode, name="P", answers=()):
-        return support.run_mode("Rep", name, mode, list(answers))
+    def run_mode(self, mode, name="P", answers=(), picks=(), toggles=None):
+        return support.run_mode("Rep", name, mode, list(answers), list(picks), toggles or {})
 
     def call(self, name, method):
         return "p = mdb.models['Rep'].parts['%s']\np.%s" % (name, method)
@@ -74,7 +68,7 @@ class RepairProceduresTest(unittest.TestCase):
 
     def test_mode_names_are_whole_and_case_sensitive(self):
         self.part("box")
-        for mode, _, _ in MODES:
+        for mode in [m for m, _, _ in MODES] + SELECTION_MODES:
             for wrong in (mode.replace("repK", "repk"), mode + " ", mode[:-1], mode.lower()):
                 out = self.run_mode(wrong)
                 self.assertFalse(out["made"], wrong)
@@ -179,6 +173,90 @@ class RepairProceduresTest(unittest.TestCase):
                 self.assertTrue(out["ended"])
         support.lock("Rep", name, False)
         self.assertEqual(len(self.run_mode("repK_StitchProcedure", name)["sent"]), 1)
+
+    def partitioned_box(self):
+        """A box whose top is split along a diagonal and whose edge at
+        (0, 5, 0) is split in two: one redundant edge, one redundant vertex."""
+        name = self.part("box")
+        p = self.model.parts[name]
+        top = p.faces.findAt(coordinates=(5.0, 5.0, 10.0))
+        p.PartitionFaceByShortestPath(faces=p.faces[top.index:top.index + 1],
+                                      point1=p.vertices.findAt(coordinates=(0.0, 0.0, 10.0)),
+                                      point2=p.vertices.findAt(coordinates=(10.0, 10.0, 10.0)))
+        p = self.model.parts[name]
+        p.PartitionEdgeByParam(edges=(p.edges.findAt(coordinates=(0.0, 5.0, 0.0)),), parameter=0.5)
+        p = self.model.parts[name]
+        vertex = p.vertices.findAt(coordinates=(0.0, 5.0, 0.0)).index + 1
+        edge = p.edges.findAt(coordinates=(5.0, 5.0, 10.0)).index + 1
+        return name, vertex, edge
+
+    def test_redundant_entities_picked_go_and_the_toggle_is_kept(self):
+        toggle = "Remove Redundant Edge Vertices"
+        # (picked kinds, toggle) -> the selections written, in order
+        cases = [((12, 11), True, ["vertexList = v[{v}:{v1}]", "edgeList = e[{e}:{e1}]"]),
+                 ((12, 11), False, ["vertexList = v[{v}:{v1}]", "edgeList = e[{e}:{e1}]",
+                                    "removeEdgeVertices=False"]),
+                 ((11,), True, ["edgeList = e[{e}:{e1}]"]),
+                 ((12,), True, ["vertexList = v[{v}:{v1}]"]),
+                 ((12,), False, ["vertexList = v[{v}:{v1}]", "removeEdgeVertices=False"])]
+        for kinds, on, written in cases:
+            self.setUp()
+            name, vertex, edge = self.partitioned_box()
+            numbers = {12: [vertex], 11: [edge]}
+            out = self.run_mode("repK_RemoveEntitiesProc", name, picks=[[(k, numbers[k]) for k in kinds]],
+                                toggles={toggle: on})
+            args = ", ".join(written).format(v=vertex - 1, v1=vertex, e=edge - 1, e1=edge)
+            lines = "".join(l for k, l in ((12, "v = p.vertices\n"), (11, "e = p.edges\n")) if k in kinds)
+            self.assertEqual(out["sent"], ["p = mdb.models['Rep'].parts['%s']\n%sp.RemoveRedundantEntities(%s)"
+                                           % (name, lines, args)], (kinds, on))
+            self.assertEqual(out["verbose"], ["\nThe redundant entities from the selection were removed."])
+            self.assertEqual(out["display"], [NOTICE])
+            # The selection starts again after the repair.
+            self.assertEqual(out["steps"][0][:2], (97, "pick"))
+            self.assertEqual(out["steps"][-1][2], "(unanswered)")
+            r = support.report("Rep", name)
+            self.assertTrue(r["valid"])
+            # What goes beyond the picks is the method's own rule.
+            if 11 in kinds:
+                self.assertEqual((r["faces"], r["edges"]), (6, 12))
+            if 12 in kinds:
+                self.assertEqual(r["vertices"], 8)
+            self.assertAlmostEqual(r["volume"], 1000.0, places=6)
+            # The next procedure starts with the toggle as it was left.
+            again = self.run_mode("repK_RemoveEntitiesProc", name, picks=[[]], toggles={toggle: True})
+            self.assertEqual(again["steps"][0][2], [(toggle, on)])
+            self.assertEqual(again["sent"], [])
+            self.assertEqual(again["display"], [])
+
+    def test_picked_edges_and_faces_are_repaired_or_the_methods_text_shown(self):
+        name = self.part("tolerant", "T")
+        edge = self.model.parts[name].edges.findAt(coordinates=(5.0, 0.0, 0.0)).index + 1
+        out = self.run_mode("repK_InvalidEdgesProcedure", name, picks=[[(11, [edge])]])
+        self.assertEqual(out["sent"], [self.call(name, "RepairInvalidEdges(edgeList = e[%d:%d])"
+                                                 % (edge - 1, edge)).replace("\np.", "\ne = p.edges\np.")])
+        self.assertEqual(out["display"], [NOTICE])
+        self.assertEqual(out["verbose"], [])
+        r = support.report("Rep", name)
+        self.assertTrue(r["valid"])
+        self.assertAlmostEqual(r["volume"], 1000.0, places=6)
+        # A 10-long edge of a box is not small; a face of a box is not
+        # small: the failure text comes back, the selection is offered again.
+        name = self.part("box", "B")
+        before = support.report("Rep", name)
+        for mode, kind, text in [
+                ("repK_SmallEdgesProc", 11, "Repair small edges failed.\n\nSome possible causes of failure:\n"
+                 " - The part has more than one cell.\n - Invalid entities result from the operation.\n"
+                 " - The selected edges are wire edges."),
+                ("repK_SmallFacesProc", 10, "Repair small faces failed.\n\nSome possible causes of failure:\n"
+                 " - The part has more than one cell.\n - Invalid entities result from the operation.")]:
+            out = self.run_mode(mode, name, picks=[[(kind, [1])]])
+            self.assertEqual(len(out["sent"]), 1, mode)
+            self.assertEqual(out["steps"][1], (99, "modG_ErrorForm", text), mode)
+            # Back to the selection, still running.
+            self.assertEqual(out["steps"][2][2], "(unanswered)", mode)
+            self.assertFalse(out["ended"])
+            self.assertEqual((out["verbose"], out["display"]), ([], []), mode)
+            self.assertEqual(support.report("Rep", name), before)
 
     def test_real_parts(self):
         for f in ["linkrods.step", "screw.step", "mal_tige.brep"]:

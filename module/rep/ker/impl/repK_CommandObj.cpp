@@ -1,7 +1,23 @@
 #include "repK_CommandObj.h"
 
 #include "gdy_Scene.h"
+#include "ftr_FeatureList.h"
+#include "ftr_PrimaryObject.h"
 #include "omu_Arguments.h"
+#include "rgnK_CommandObj.h"
+
+namespace {
+struct Kind {
+  brp_HitRecord::brp_CType type;
+  char const* keyword;
+  int mask;
+  char const* repository;
+};
+Kind const kinds[] = {{brp_HitRecord::brp_VERTEX, "vertexList", 8, "vertices"},
+                      {brp_HitRecord::brp_EDGE, "edgeList", 2, "edges"},
+                      {brp_HitRecord::brp_FACE, "faceList", 4, "faces"},
+                      {brp_HitRecord::brp_CELL, "cellList", 1, "cells"}};
+}  // namespace
 
 bool repK_CommandObj::Init() {
   scene_ = gcu_GetCurrentScene(true);
@@ -10,7 +26,73 @@ bool repK_CommandObj::Init() {
 }
 
 void repK_CommandObj::IssueCall(char const* method, omu_Arguments const& args) {
-  sceneCommand_->SendMethodCall(cow_String(), cow_String(method), args);
+  sceneCommand_->SendMethodCall(lines_, cow_String(method), args);
+  lines_ = cow_String();
+}
+
+int repK_CommandObj::CountOf(brp_HitRecord const* const* hits, int count, brp_HitRecord::brp_CType type) {
+  int n = 0;
+  for (int i = 0; i < count; ++i)
+    if (hits[i] && hits[i]->EntityType() == type) ++n;
+  return n;
+}
+
+void repK_CommandObj::AddSelection(omu_Arguments& args, brp_HitRecord const* const* hits, int count,
+                                   brp_HitRecord::brp_CType type) {
+  Kind const* kind = nullptr;
+  for (Kind const& k : kinds)
+    if (k.type == type) kind = &k;
+  if (!kind) return;
+  sceneCommand_->CreateTemporaries(kind->mask);
+  int instance = ftr_OWNER_ID;
+  for (int i = 0; i < count; ++i)
+    if (hits[i] && hits[i]->EntityType() == type) {
+      instance = hits[i]->InstanceId();
+      break;
+    }
+  cow_String const path = rgnK_CommandObj::InstancePath(*sceneCommand_, instance);
+  cow_String const variable =
+      rgnK_CommandObj::BindVariable(cow_String(kind->repository), cow_String(), path, cow_String(kind->repository), lines_);
+  ftr_PrimaryObject const* object = sceneCommand_->PrimaryObject();
+  if (!object) return;
+  rgnK_CommandObj writer;
+  cow_String const text = writer.CreateSequenceCmd(const_cast<brp_HitRecord const**>(hits), count,
+                                                   scene_->GetDisplayRepresentation(),
+                                                   object->ConstGetFeatureList().ConstEvaluatedRep(), type,
+                                                   cow_String(kind->keyword), variable, sceneCommand_);
+  args.Put(new omu_PrimExpr(text));
+}
+
+void repK_CommandObj::SelectionCmd(char const* method, brp_HitRecord const* const* hits, int count,
+                                   brp_HitRecord::brp_CType type) {
+  if (!Init()) return;
+  omu_Arguments args(1);
+  AddSelection(args, hits, count, type);
+  IssueCall(method, args);
+}
+
+void repK_CommandObj::RemoveRedundantEntitiesCmd(brp_HitRecord const* const* hits, int count,
+                                                 bool removeEdgeVertices) {
+  if (!Init()) return;
+  int const vertices = CountOf(hits, count, brp_HitRecord::brp_VERTEX);
+  int const edges = CountOf(hits, count, brp_HitRecord::brp_EDGE);
+  omu_Arguments args((vertices && edges ? 2 : 1) + (removeEdgeVertices ? 0 : 1));
+  if (vertices) AddSelection(args, hits, count, brp_HitRecord::brp_VERTEX);
+  if (edges) AddSelection(args, hits, count, brp_HitRecord::brp_EDGE);
+  if (!removeEdgeVertices) args.Put(false, "removeEdgeVertices");
+  IssueCall("RemoveRedundantEntities", args);
+}
+
+void repK_CommandObj::RepairSmallEdgesCmd(brp_HitRecord const* const* hits, int count) {
+  SelectionCmd("RepairSmallEdges", hits, count, brp_HitRecord::brp_EDGE);
+}
+
+void repK_CommandObj::RepairSmallFacesCmd(brp_HitRecord const* const* hits, int count) {
+  SelectionCmd("RepairSmallFaces", hits, count, brp_HitRecord::brp_FACE);
+}
+
+void repK_CommandObj::RepairInvalidEdgesCmd(brp_HitRecord const* const* hits, int count) {
+  SelectionCmd("RepairInvalidEdges", hits, count, brp_HitRecord::brp_EDGE);
 }
 
 void repK_CommandObj::StitchCmd() {

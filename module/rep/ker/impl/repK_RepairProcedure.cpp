@@ -13,12 +13,6 @@
 #include "omu_PrimTuple.h"
 #include "repK_CommandObj.h"
 
-namespace {
-char const* const validityNotice =
-    "The validity of the geometry may have changed after repair.\nSelect Update Validity on the part from the model "
-    "tree.";
-}  // namespace
-
 repK_RepairProcedure::repK_RepairProcedure(int kind) : kind_(kind) {}
 
 bool& repK_RepairProcedure::WarningSwitch() const {
@@ -139,5 +133,5 @@ void repK_RepairProcedure::RunRepair() {
   }
   cmdC_GetWIP()->Verbose(result);
   EndMode();
-  cmdC_GetWIP()->Display(atr_Translate(validityNotice));
+  cmdC_GetWIP()->Display(ValidityNotice());
 }

@@ -4,6 +4,7 @@
 
 #include "mmgK_ModeFactory.h"
 #include "omi_Singleton.h"
+#include "repK_EdgeProcedures.h"
 #include "repK_RepairFragment.h"
 #include "repK_RepairProcedure.h"
 
@@ -24,6 +25,10 @@ modC_Procedure* repK_ModeFactory::MakeProcedure(cow_String const& modeName) {
   static int const kinds[] = {repK_RepairProcedure::STITCH, repK_RepairProcedure::FACE_NORMALS,
                               repK_RepairProcedure::CONVERT_TO_PRECISE, repK_RepairProcedure::CONVERT_TO_ANALYTICAL};
   std::string const name = modeName.Std();
+  if (name == "repK_RemoveEntitiesProc") return new repK_RemoveRedundantEntsProc;
+  if (name == "repK_InvalidEdgesProcedure") return new repK_InvalidEdgesProcedure;
+  if (name == "repK_SmallEdgesProc") return new repK_RemoveSmallEdgesProcedure;
+  if (name == "repK_SmallFacesProc") return new repK_RemoveSmallFacesProcedure;
   for (int i = 0; i < 4; ++i)
     if (name == repairs[i]) return new repK_RepairProcedure(kinds[i]);
   return nullptr;

@@ -4,6 +4,7 @@
 #include "atr_Translate.h"
 #include "bas_Mdb.h"
 #include "bas_NewModel.h"
+#include "brp_HitRecord.h"
 #include "cmdC_WIP.h"
 #include "ftr_EvaluatedModels.h"
 #include "ftr_FeatureList.h"
@@ -11,7 +12,9 @@
 #include "gdy_Scene.h"
 #include "gml_GeometricModel.h"
 #include "modC_Step.h"
+#include "nex_Exception.h"
 #include "psl_PickStep.h"
+#include "rgnK_SelectRegionStep.h"
 
 bool repK_SelectTargetProcedure::showDeleteMeshWarning = true;
 bool repK_SelectTargetProcedure::showStitchWarning = true;
@@ -45,6 +48,12 @@ bool repK_SelectTargetProcedure::HasGeometry(ftr_PrimaryObject const& object) {
     if (gm && !gm->IsEmpty()) return true;
   }
   return false;
+}
+
+atr_String repK_SelectTargetProcedure::ValidityNotice() {
+  return atr_Translate(
+      "The validity of the geometry may have changed after repair.\nSelect Update Validity on the part from the "
+      "model tree.");
 }
 
 ftr_PrimaryObject const* repK_SelectTargetProcedure::CurrentPrimaryObject() {
@@ -90,4 +99,63 @@ void repK_SelectTargetProcedure::ShowWarning(atr_String const& message, int id) 
   auto* step = new modC_WarningStep(this, id, message, "modG_WarningForm");
   warningStep_ = step;
   ExecuteStep(step, true, true);
+}
+
+void repK_SelectTargetProcedure::StartSelection() {
+  selectStep_ = new rgnK_BasicSelectRgnStep(this, SELECT_STEP, 5, false, false, true);
+  SetupSelectStep();
+  selectStep_->SetStepPickSetNames("pickStep", "selectStep");
+  ExecuteStep(selectStep_, true, true);
+}
+
+void repK_SelectTargetProcedure::CollectAcceptedHits() {
+  hits_.clear();
+  for (gdy_HitRecord const& record : selectStep_->GetSelections()) {
+    auto const* hit = dynamic_cast<brp_HitRecord const*>(&record);
+    if (hit && AcceptHit(*hit)) hits_.push_back(hit);
+  }
+}
+
+void repK_SelectTargetProcedure::StepDoneHook(modC_Step* step) {
+  switch (step->StepId()) {
+    case SELECT_STEP:
+      CollectAcceptedHits();
+      if (ConfirmSelection()) IssueRepair();
+      break;
+    case ERROR_BACKUP_STEP: Backup(); break;
+    case ERROR_END_STEP: EndMode(); break;
+    case WARNING_STEP:
+      if (warningStep_ && warningStep_->Confirmed())
+        IssueRepair();
+      else
+        Backup();
+      break;
+    default: break;
+  }
+}
+
+void repK_SelectTargetProcedure::IssueRepair() {
+  if (hits_.empty()) {
+    // Nothing of the procedure's kind: nothing changed, so no notice.
+    ClearStepStk();
+    StartSelection();
+    return;
+  }
+  try {
+    SendCommand();
+    atr_String const message = ResultMessage();
+    if (!message.IsEmpty()) cmdC_GetWIP()->Verbose(message);
+  } catch (nex_TextException const& e) {
+    hits_.clear();
+    ShowError(e.UserReport(), ERROR_BACKUP_STEP);
+    return;
+  } catch (...) {
+    hits_.clear();
+    ShowError(atr_Translate("Repair failed"), ERROR_BACKUP_STEP);
+    return;
+  }
+  hits_.clear();
+  cmdC_GetWIP()->Display(ValidityNotice());
+  ClearStepStk();
+  StartSelection();
 }

@@ -1,0 +1,59 @@
+#pragma once
+// The edge and small-entity repairs: picked vertices and edges cleared of
+// redundant ones, picked edges repaired when invalid or small, picked
+// small faces repaired. Each keeps the hits of its kinds and sends one
+// repair command.
+#include <utility>
+#include <vector>
+
+#include "repK_SelectTargetProcedure.h"
+
+// Prompts and the kinds the pick step allows.
+struct repK_SelectionSetup {
+  char const* pickPrompt;
+  char const* setPrompt;
+  std::vector<int> pickKinds;
+};
+
+class repK_SelectionRepairProc : public repK_SelectTargetProcedure {
+protected:
+  explicit repK_SelectionRepairProc(repK_SelectionSetup setup) : setup_(std::move(setup)) {}
+  void SetupSelectStep() override;
+  brp_HitRecord const* const* Hits() const { return hits_.data(); }
+  int HitCount() const { return int(hits_.size()); }
+
+private:
+  repK_SelectionSetup setup_;
+};
+
+class repK_RemoveRedundantEntsProc : public repK_SelectionRepairProc {
+public:
+  // The toggle's last state (true at load).
+  static bool removeEdgeVerticesOption;
+  repK_RemoveRedundantEntsProc();
+  void SetupSelectStep() override;
+  void SendCommand() override;
+  bool AcceptHit(brp_HitRecord const& hit) const override;
+  atr_String ResultMessage() const override;
+};
+
+class repK_InvalidEdgesProcedure : public repK_SelectionRepairProc {
+public:
+  repK_InvalidEdgesProcedure();
+  void SendCommand() override;
+  bool AcceptHit(brp_HitRecord const& hit) const override;
+};
+
+class repK_RemoveSmallEdgesProcedure : public repK_SelectionRepairProc {
+public:
+  repK_RemoveSmallEdgesProcedure();
+  void SendCommand() override;
+  bool AcceptHit(brp_HitRecord const& hit) const override;
+};
+
+class repK_RemoveSmallFacesProcedure : public repK_SelectionRepairProc {
+public:
+  repK_RemoveSmallFacesProcedure();
+  void SendCommand() override;
+  bool AcceptHit(brp_HitRecord const& hit) const override;
+};
