@@ -33,6 +33,18 @@ public:
   void RepairSmallEdgesCmd(brp_HitRecord const* const* hits, int count);
   void RepairSmallFacesCmd(brp_HitRecord const* const* hits, int count);
   void RepairInvalidEdgesCmd(brp_HitRecord const* const* hits, int count);
+  void ReplaceFacesCmd(brp_HitRecord const* const* hits, int count, bool stitch);
+  // Binds the picks to the variable "RemoveWireEdges" (sent first), then
+  // names it as the wire edges.
+  void RemoveWireEdgesCmd(brp_HitRecord const* const* hits, int count);
+  void MergeEdgesCmd(brp_HitRecord const* const* hits, int count, bool extendSelection);
+  // Without stitch the cells go too (deleteCells=True); with stitch the
+  // gap is closed (RemoveFacesAndStitch).
+  void RemoveFacesCmd(brp_HitRecord const* const* hits, int count, bool stitch);
+  void RemoveCellsCmd(brp_HitRecord const* const* hits, int count);
+  void AddFacesCmd(brp_HitRecord const* const* hits, int count, bool tryAnalytical);
+  // flipped is written only for one face or none.
+  void AddCellsCmd(brp_HitRecord const* const* hits, int count, bool flipped);
 
   void StitchCmd();
   void ConvertToPreciseCmd();

@@ -31,6 +31,9 @@
 //                            form, message or first value)], sent: the
 //                            commands delivered, verbose, display,
 //                            warnings}
+//   write_command(model, part, writer, hits, flag)  the commands a repair
+//                            writer delivers (and the interpreter runs) for
+//                            the hits [(component type, number from 1)]
 //   show_dialogs(on)         every repair warning dialog shown again (or not)
 //   lock(model, part, on)    the part's feature list locked (kind 3) or not
 #include <pybind11/pybind11.h>
@@ -89,6 +92,8 @@
 #include "ftr_PrimaryObject.h"
 #include "gml_GeometricModel.h"
 #include "prtF_RepairFeatures.h"
+#include "brp_HitRecord.h"
+#include "repK_CommandObj.h"
 #include "repK_SelectTargetProcedure.h"
 #include "rgnK_SelectRegionStep.h"
 
@@ -339,6 +344,42 @@ char const* SurfaceName(TopoDS_Face const& f) {
     default: return "Other";
   }
 }
+// The part shown in a scene of its own, current while this lives; its
+// object is read again at each use (a command replaces it).
+class ShownPart {
+public:
+  ShownPart(std::string const& model, std::string const& part)
+      : path_("mdb.models['" + model + "'].parts['" + part + "']"),
+        command_(nullptr, omu_Shortcut(omu_SimpleTermShortcutImpl(path_.c_str()))) {
+    auto object = [model, part]() -> ftr_PrimaryObject* {
+      bas_NewModel const* m = bas_Basis::Current().ConstGetModel(cow_String(model.c_str()));
+      return m ? const_cast<ftr_PrimaryObject*>(m->ConstGetPart(cow_String(part.c_str()))) : nullptr;
+    };
+    command_.SetPrimaryObjectSource(object);
+    scene_.SetCommandObject(&command_);
+    scene_.SetPrimaryObjectSource(object);
+    previous_ = gcu_SetCurrentScene(&scene_);
+    cmdC_GetWIP()->ClearRecords();
+    before_ = cmdK_CommandDeliveryRole::Instance().Delivered().Length();
+  }
+  ~ShownPart() { gcu_SetCurrentScene(previous_); }
+  ShownPart(ShownPart const&) = delete;
+  ShownPart& operator=(ShownPart const&) = delete;
+  // The commands delivered since it was shown.
+  std::vector<std::string> Sent() const {
+    std::vector<std::string> out;
+    auto const& delivered = cmdK_CommandDeliveryRole::Instance().Delivered();
+    for (int i = before_; i < delivered.Length(); ++i) out.push_back(delivered[i].Std());
+    return out;
+  }
+
+private:
+  std::string path_;
+  gcu_GeomCommandObj command_;
+  gdy_Scene scene_;
+  gdy_Scene* previous_ = nullptr;
+  int before_ = 0;
+};
 }  // namespace
 
 PYBIND11_MODULE(rep_testsupport, m) {
@@ -441,22 +482,40 @@ PYBIND11_MODULE(rep_testsupport, m) {
     else list.Unlock(ftr_OWNER_ID, 3);
   });
   using Pick = std::pair<int, std::vector<int>>;
+  m.def("write_command", [](std::string const& model, std::string const& part, std::string const& writer,
+                            std::vector<std::pair<int, int>> const& hits, bool flag) {
+    ShownPart shown(model, part);
+    std::vector<brp_HitRecord> records;
+    records.reserve(hits.size());
+    for (auto const& [type, number] : hits)
+      records.emplace_back(brp_HitRecord::brp_CType(type), 1000, number);
+    std::vector<brp_HitRecord const*> pointers;
+    for (brp_HitRecord const& r : records) pointers.push_back(&r);
+    brp_HitRecord const* const* h = pointers.data();
+    int const n = int(pointers.size());
+    repK_CommandObj w;
+    if (writer == "ReplaceFaces") w.ReplaceFacesCmd(h, n, flag);
+    else if (writer == "RemoveRedundantEntities") w.RemoveRedundantEntitiesCmd(h, n, flag);
+    else if (writer == "RemoveWireEdges") w.RemoveWireEdgesCmd(h, n);
+    else if (writer == "RepairSmallEdges") w.RepairSmallEdgesCmd(h, n);
+    else if (writer == "MergeEdges") w.MergeEdgesCmd(h, n, flag);
+    else if (writer == "RemoveFaces") w.RemoveFacesCmd(h, n, flag);
+    else if (writer == "RepairSmallFaces") w.RepairSmallFacesCmd(h, n);
+    else if (writer == "RemoveCells") w.RemoveCellsCmd(h, n);
+    else if (writer == "AddFaces") w.AddFacesCmd(h, n, flag);
+    else if (writer == "AddCells") w.AddCellsCmd(h, n, flag);
+    else if (writer == "Stitch") w.StitchCmd();
+    else if (writer == "ConvertToPrecise") w.ConvertToPreciseCmd();
+    else if (writer == "ConvertToAnalytical") w.ConvertToAnalyticalCmd();
+    else if (writer == "RepairFaceNormals") w.RepairFaceNormalsCmd();
+    else if (writer == "RepairInvalidEdges") w.RepairInvalidEdgesCmd(h, n);
+    else throw py::value_error("no writer " + writer);
+    return shown.Sent();
+  });
   m.def("run_mode", [texts](std::string const& model, std::string const& part, std::string const& mode,
                             std::vector<int> const& answers, std::vector<std::vector<Pick>> const& picks,
                             std::map<std::string, bool> const& toggles) {
-    auto object = [model, part]() -> ftr_PrimaryObject* {
-      bas_NewModel const* m = bas_Basis::Current().ConstGetModel(cow_String(model.c_str()));
-      return m ? const_cast<ftr_PrimaryObject*>(m->ConstGetPart(cow_String(part.c_str()))) : nullptr;
-    };
-    std::string const path = "mdb.models['" + model + "'].parts['" + part + "']";
-    gcu_GeomCommandObj command(nullptr, omu_Shortcut(omu_SimpleTermShortcutImpl(path.c_str())));
-    command.SetPrimaryObjectSource(object);
-    gdy_Scene scene;
-    scene.SetCommandObject(&command);
-    scene.SetPrimaryObjectSource(object);
-    gdy_Scene* previous = gcu_SetCurrentScene(&scene);
-    cmdC_GetWIP()->ClearRecords();
-    int const before = cmdK_CommandDeliveryRole::Instance().Delivered().Length();
+    ShownPart shown(model, part);
     py::dict d;
     py::list steps;
     bool made = false;
@@ -508,13 +567,9 @@ PYBIND11_MODULE(rep_testsupport, m) {
       }
       d["ended"] = driver.IsEnded();
     }
-    gcu_SetCurrentScene(previous);
-    std::vector<std::string> sent;
-    auto const& delivered = cmdK_CommandDeliveryRole::Instance().Delivered();
-    for (int i = before; i < delivered.Length(); ++i) sent.push_back(delivered[i].Std());
     d["made"] = made;
     d["steps"] = steps;
-    d["sent"] = sent;
+    d["sent"] = shown.Sent();
     d["verbose"] = texts(wip_Record::VERBOSE);
     d["display"] = texts(wip_Record::DISPLAY);
     d["warnings"] = texts(wip_Record::WARNING);

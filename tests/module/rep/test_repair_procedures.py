@@ -3,6 +3,7 @@ damaged bodies built with OpenCASCADE and on the real parts: the dialogs
 each shows and the answers it keeps, the picks and options, the command
 delivered and run by the interpreter, the messages, and the part measured
 by OpenCASCADE alone."""
+import math
 import os
 import unittest
 
@@ -257,6 +258,71 @@ class RepairProceduresTest(RepairCase):
             self.assertFalse(out["ended"])
             self.assertEqual((out["verbose"], out["display"]), ([], []), mode)
             self.assertEqual(support.report("Rep", name), before)
+
+    def test_writers_golden_texts_run_in_the_interpreter(self):
+        head = "p = mdb.models['Rep'].parts['P']\n"
+        on = 8.0 + 2.0 * math.sqrt(0.5)
+
+        def stitched(name):
+            self.model.parts[name].Stitch()
+
+        def redundant(name):
+            p = self.model.parts[name]
+            p.PartitionEdgeByParam(edges=(p.edges.findAt(coordinates=(0.0, 5.0, 0.0)),), parameter=0.5)
+            p = self.model.parts[name]
+            return {"v": p.vertices.findAt(coordinates=(0.0, 5.0, 0.0)).index,
+                    "e": p.edges.findAt(coordinates=(0.0, 2.5, 0.0)).index}
+
+        def face(point):
+            return lambda name: {"f": self.model.parts[name].faces.findAt(coordinates=point).index}
+
+        # writer, fixture, preparation (gives indices), hits, flag, the
+        # texts delivered, the body afterwards (a subset of the report)
+        cases = [
+            ("Stitch", "faces", None, [], False, [head + "p.Stitch(desiredTolerance=0.0001)"],
+             {"free_edges": 0, "shells": 1}),
+            ("RemoveRedundantEntities", "box", redundant, [(1001, "e")], True,
+             [head + "e = p.edges\np.RemoveRedundantEntities(edgeList = e[{e}:{e1}])"], {"valid": True}),
+            ("RemoveRedundantEntities", "box", redundant, [(1000, "v"), (1001, "e")], False,
+             [head + "v = p.vertices\ne = p.edges\np.RemoveRedundantEntities(vertexList = v[{v}:{v1}], "
+              "edgeList = e[{e}:{e1}], removeEdgeVertices=False)"], {"edges": 12, "vertices": 8}),
+            ("AddCells", "faces", stitched, [(1002, 1), (1002, 2)], True,
+             [head + "f = p.faces\np.AddCells(faceList = f[0:2])"], {"solids": 1, "inward_faces": 0}),
+            ("AddCells", "faces", stitched, [(1002, 1)], False,
+             [head + "f = p.faces\np.AddCells(faceList = f[0:1], flipped=False)"], {"solids": 1, "inward_faces": 0}),
+            ("RemoveFaces", "filleted", face((on, on, 5.0)), [(1002, "f")], True,
+             [head + "f = p.faces\np.RemoveFacesAndStitch(faceList = f[{f}:{f1}])"], {"faces": 6, "solids": 1}),
+            ("RemoveFaces", "box", None, [(1002, 1)], False,
+             [head + "f = p.faces\np.RemoveFaces(faceList = f[0:1], deleteCells=True)"], {"faces": 5, "solids": 0}),
+            ("RemoveCells", "box", None, [(1003, 1)], False,
+             [head + "c = p.cells\np.RemoveCells(cellList = c[0:1])"], {"faces": 6, "solids": 0}),
+        ]
+        for writer, fixture, prepare, hits, flag, texts, body in cases:
+            with self.subTest(writer=writer, hits=hits, flag=flag):
+                self.setUp()
+                name = self.part(fixture)
+                index = prepare(name) if prepare else None
+                index = index or {}
+                numbers = [(t, n if isinstance(n, int) else index[n] + 1) for t, n in hits]
+                keys = dict(index)
+                keys.update({k + "1": i + 1 for k, i in index.items()})
+                sent = support.write_command("Rep", name, writer, numbers, flag)
+                self.assertEqual(sent, [t.format(**keys) for t in texts])
+                r = support.report("Rep", name)
+                self.assertEqual({k: r[k] for k in body}, body)
+                self.assertTrue(r["valid"])
+
+    def test_wire_edges_are_bound_first_then_removed(self):
+        name = self.part("wires")
+        p = self.model.parts[name]
+        self.assertEqual(support.report("Rep", name)["edges"], 13)
+        sent = support.write_command("Rep", name, "RemoveWireEdges", [(1001, 13)], False)
+        self.assertEqual(len(sent), 2)
+        self.assertTrue(sent[0].startswith("p = mdb.models['Rep'].parts['P']\n"))
+        self.assertIn("\nRemoveWireEdges = ", sent[0])
+        self.assertEqual(sent[1], "p = mdb.models['Rep'].parts['P']\np.RemoveWireEdges(wireEdgeList=RemoveWireEdges)")
+        r = support.report("Rep", name)
+        self.assertEqual((r["edges"], r["faces"], r["solids"], r["valid"]), (12, 6, 1, True))
 
     def test_real_parts(self):
         for f in ["linkrods.step", "screw.step", "mal_tige.brep"]:

@@ -3,6 +3,7 @@
 #include "gdy_Scene.h"
 #include "ftr_FeatureList.h"
 #include "ftr_PrimaryObject.h"
+#include "cmdK_CommandDeliveryRole.h"
 #include "omu_Arguments.h"
 #include "rgnK_CommandObj.h"
 
@@ -115,4 +116,64 @@ void repK_CommandObj::ConvertToAnalyticalCmd() {
 void repK_CommandObj::RepairFaceNormalsCmd() {
   if (!Init()) return;
   IssueCall("RepairFaceNormals", omu_Arguments(0));
+}
+
+void repK_CommandObj::ReplaceFacesCmd(brp_HitRecord const* const* hits, int count, bool stitch) {
+  if (!Init()) return;
+  omu_Arguments args(2);
+  AddSelection(args, hits, count, brp_HitRecord::brp_FACE);
+  args.Put(stitch, "stitch");
+  IssueCall("ReplaceFaces", args);
+}
+
+void repK_CommandObj::RemoveWireEdgesCmd(brp_HitRecord const* const* hits, int count) {
+  if (!Init()) return;
+  rgnK_CommandObj region;
+  cow_String const binding = region.CreateTempGCString(*sceneCommand_, const_cast<brp_HitRecord const**>(hits),
+                                                       count, cow_String("RemoveWireEdges"));
+  // The binding's lines begin with the object's line when they need it.
+  cow_String text;
+  cow_String const first = sceneCommand_->GetPrimObjString() + "\n";
+  if (!binding.StartsWith(first.View())) text << first;
+  text << binding;
+  sceneCommand_->SendCommand(text);
+  omu_Arguments args(1);
+  args.Put(new omu_PrimExpr(cow_String("RemoveWireEdges")), "wireEdgeList");
+  IssueCall("RemoveWireEdges", args);
+}
+
+void repK_CommandObj::MergeEdgesCmd(brp_HitRecord const* const* hits, int count, bool extendSelection) {
+  if (!Init()) return;
+  omu_Arguments args(1);
+  AddSelection(args, hits, count, brp_HitRecord::brp_EDGE);
+  args.Put(extendSelection, "extendSelection");
+  IssueCall("MergeEdges", args);
+}
+
+void repK_CommandObj::RemoveFacesCmd(brp_HitRecord const* const* hits, int count, bool stitch) {
+  if (!Init()) return;
+  omu_Arguments args(stitch ? 1 : 2);
+  AddSelection(args, hits, count, brp_HitRecord::brp_FACE);
+  if (!stitch) args.Put(true, "deleteCells");
+  IssueCall(stitch ? "RemoveFacesAndStitch" : "RemoveFaces", args);
+}
+
+void repK_CommandObj::RemoveCellsCmd(brp_HitRecord const* const* hits, int count) {
+  SelectionCmd("RemoveCells", hits, count, brp_HitRecord::brp_CELL);
+}
+
+void repK_CommandObj::AddFacesCmd(brp_HitRecord const* const* hits, int count, bool tryAnalytical) {
+  if (!Init()) return;
+  omu_Arguments args(2);
+  AddSelection(args, hits, count, brp_HitRecord::brp_EDGE);
+  args.Put(tryAnalytical, "tryAnalytical");
+  IssueCall("AddFaces", args);
+}
+
+void repK_CommandObj::AddCellsCmd(brp_HitRecord const* const* hits, int count, bool flipped) {
+  if (!Init()) return;
+  omu_Arguments args(2);
+  AddSelection(args, hits, count, brp_HitRecord::brp_FACE);
+  if (count <= 1) args.Put(flipped, "flipped");
+  IssueCall("AddCells", args);
 }
