@@ -1,7 +1,7 @@
 #pragma once
 // The edge and small-entity repairs: picked vertices and edges cleared of
 // redundant ones, picked edges repaired when invalid or small, picked
-// small faces repaired. Each keeps the hits of its kinds and sends one
+// small faces repaired, picked edges merged. Each keeps the hits of its kinds and sends one
 // repair command.
 #include <utility>
 #include <vector>
@@ -56,4 +56,18 @@ public:
   repK_RemoveSmallFacesProcedure();
   void SendCommand() override;
   bool AcceptHit(brp_HitRecord const& hit) const override;
+};
+
+class repK_MergeEdgesProcedure : public repK_SelectionRepairProc {
+public:
+  // The toggle's last state (true at load).
+  static bool extendEdgeSelectionOption;
+  repK_MergeEdgesProcedure();
+  void SetupSelectStep() override;
+  void SendCommand() override;
+  bool AcceptHit(brp_HitRecord const& hit) const override;
+  atr_String ResultMessage() const override;
+  // Refuses all-wire selections, the extension on shell edges and one
+  // edge without the extension (each an error back to the selection).
+  bool ConfirmSelection() override;
 };

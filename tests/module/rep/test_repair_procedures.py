@@ -28,7 +28,7 @@ MODES = [("repK_StitchProcedure", 6, "Stitch(desiredTolerance=0.0001)"),
          ("repK_ConvertToAnalyticalProcedure", 5, "ConvertToAnalytical()")]
 
 SELECTION_MODES = ["repK_RemoveEntitiesProc", "repK_InvalidEdgesProcedure", "repK_SmallEdgesProc",
-                   "repK_SmallFacesProc"]
+                   "repK_SmallFacesProc", "repK_MergeEdgesProc"]
 
 
 class RepairProceduresTest(RepairCase):
@@ -228,6 +228,55 @@ class RepairProceduresTest(RepairCase):
             self.assertEqual(again["steps"][0][2], [(toggle, on)])
             self.assertEqual(again["sent"], [])
             self.assertEqual(again["display"], [])
+
+    def test_merge_edges_checks_the_selection_first(self):
+        toggle = "Extend Selection"
+        wires = "All the selected edges are wires.\nMerge edges will not work for wire entities."
+        shells = ("Extend selection option cannot be used with edges of shells faces.\n"
+                  "Please unselect this option and try again.")
+        one = "Select more than one edge or use the extend selection option."
+        extended = "\nRelevant edges have been added to the selection and merged."
+        merged = "\nSelected edges have been merged."
+
+        def halves(name):
+            p = self.model.parts[name]
+            p.PartitionEdgeByParam(edges=(p.edges.findAt(coordinates=(5.0, 0.0, 0.0)),), parameter=0.5)
+            p = self.model.parts[name]
+            return [p.edges.findAt(coordinates=(2.5, 0.0, 0.0)).index + 1,
+                    p.edges.findAt(coordinates=(7.5, 0.0, 0.0)).index + 1]
+
+        # fixture, picked (all halves, the first, or fixed numbers), toggle,
+        # the refusal or the message, edges afterwards
+        cases = [("box", "both", True, extended, 12), ("box", "first", True, extended, 12),
+                 ("box", "both", False, merged, 12), ("box", "first", False, one, 13),
+                 ("wires", [13], True, wires, 13), ("wires", [13], False, wires, 13),
+                 ("faces", [1, 2], True, shells, 12)]
+        for fixture, picked, on, text, edges in cases:
+            with self.subTest(fixture=fixture, picked=picked, on=on):
+                self.setUp()
+                name = self.part(fixture)
+                if fixture == "faces":
+                    self.model.parts[name].Stitch()
+                if fixture == "box":
+                    numbers = halves(name)
+                    numbers = numbers if picked == "both" else numbers[:1]
+                else:
+                    numbers = picked
+                out = self.run_mode("repK_MergeEdgesProc", name, picks=[[(11, numbers)]], toggles={toggle: on})
+                if text.startswith("\n"):
+                    self.assertEqual(len(out["sent"]), 1)
+                    self.assertTrue(out["sent"][0].endswith(", extendSelection=%s)" % on), out["sent"])
+                    self.assertEqual(out["verbose"], [text])
+                    self.assertEqual(out["display"], [NOTICE])
+                else:
+                    self.assertEqual(out["steps"][1], (99, "modG_ErrorForm", text))
+                    self.assertEqual((out["sent"], out["verbose"], out["display"]), ([], [], []))
+                r = support.report("Rep", name)
+                self.assertEqual(r["edges"], edges)
+                self.assertTrue(r["valid"])
+                # The next merge starts with the toggle as it was left.
+                again = self.run_mode("repK_MergeEdgesProc", name, picks=[[]], toggles={toggle: True})
+                self.assertEqual(again["steps"][0][2], [(toggle, on)])
 
     def test_picked_edges_and_faces_are_repaired_or_the_methods_text_shown(self):
         name = self.part("tolerant", "T")

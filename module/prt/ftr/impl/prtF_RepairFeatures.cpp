@@ -1,5 +1,6 @@
 #include "prtF_RepairFeatures.h"
 
+#include <set>
 #include <memory>
 
 #include "atr_Translate.h"
@@ -574,9 +575,38 @@ void prtF_MergeEdges::DBWrite(cls_WriteVisitor const& w) const {
   edges_.Write(w, hDescriptors);
 }
 
+namespace {
+// The edge's unit tangent at the vertex, pointing away from it.
+gsl_Vector TangentAway(gml_EdgeGI const& edge, gml_VertexGI const* vertex) {
+  gml_Range const r = edge.ParamRange();
+  bool const atStart = edge.StartVertex() == vertex;
+  gsl_Vector t = edge.TangentAt(atStart ? r.low : r.high);
+  return atStart ? t : t * -1.0;
+}
+
+// Grows the list through vertices where exactly two edges meet and the
+// two continue each other smoothly (tangents opposite within 1e-6).
+void ExtendSmoothly(std::vector<gml_EdgeGI*>& edges) {
+  std::set<gml_EdgeGI*> listed(edges.begin(), edges.end());
+  for (std::size_t i = 0; i < edges.size(); ++i) {
+    gml_EdgeGI* edge = edges[i];
+    for (gml_VertexGI* v : {edge->StartVertex(), edge->EndVertex()}) {
+      if (!v || v->Edges().size() != 2) continue;
+      gml_EdgeGI* other = v->Edges()[0] == edge ? v->Edges()[1] : v->Edges()[0];
+      if (other == edge || listed.count(other) || other->IsWire() != edge->IsWire()) continue;
+      gsl_Vector const a = TangentAway(*edge, v), b = TangentAway(*other, v);
+      if (a.Dot(b) > -1.0 + 1e-6) continue;
+      listed.insert(other);
+      edges.push_back(other);
+    }
+  }
+}
+}  // namespace
+
 bool prtF_MergeEdges::Repair(gml_GeometricModel& model) {
   std::vector<gml_EdgeGI*> found;
   if (!edges_.Find(model, found)) return NotFound();
+  if (extend_) ExtendSmoothly(found);
   return gml_Repair::MergeEdges(&model, found);
 }
 

@@ -2,16 +2,23 @@
 
 #include "atr_Translate.h"
 #include "brp_HitRecord.h"
+#include "ftr_EvaluatedModels.h"
+#include "ftr_FeatureList.h"
+#include "ftr_PrimaryObject.h"
 #include "gdy_CompositeHit.h"
+#include "gml_GeometricComponent.h"
+#include "gml_GeometricModel.h"
 #include "modC_Step.h"
 #include "repK_CommandObj.h"
 #include "rgnK_SelectRegionStep.h"
 
 namespace {
 char const* const removeVerticesToggle = "Remove Redundant Edge Vertices";
+char const* const extendToggle = "Extend Selection";
 }  // namespace
 
 bool repK_RemoveRedundantEntsProc::removeEdgeVerticesOption = true;
+bool repK_MergeEdgesProcedure::extendEdgeSelectionOption = true;
 
 void repK_SelectionRepairProc::SetupSelectStep() {
   selectStep_->setPrompts(atr_Translate(setup_.pickPrompt), atr_Translate(setup_.setPrompt));
@@ -75,4 +82,59 @@ void repK_RemoveSmallFacesProcedure::SendCommand() { repK_CommandObj().RepairSma
 
 bool repK_RemoveSmallFacesProcedure::AcceptHit(brp_HitRecord const& hit) const {
   return hit.EntityType() == brp_HitRecord::brp_FACE;
+}
+
+repK_MergeEdgesProcedure::repK_MergeEdgesProcedure()
+    : repK_SelectionRepairProc(
+          {"Select the edges to be merged", "Select a set that contains edges to be merged", {gdy_EDGE_HIT}}) {}
+
+void repK_MergeEdgesProcedure::SetupSelectStep() {
+  repK_SelectionRepairProc::SetupSelectStep();
+  selectStep_->OptionsStep().AddToggle(extendToggle, atr_Translate("Extend selection"), extendEdgeSelectionOption);
+}
+
+void repK_MergeEdgesProcedure::SendCommand() {
+  repK_CommandObj().MergeEdgesCmd(Hits(), HitCount(), extendEdgeSelectionOption);
+}
+
+bool repK_MergeEdgesProcedure::AcceptHit(brp_HitRecord const& hit) const {
+  return hit.EntityType() == brp_HitRecord::brp_EDGE;
+}
+
+atr_String repK_MergeEdgesProcedure::ResultMessage() const {
+  return atr_Translate(extendEdgeSelectionOption ? "\nRelevant edges have been added to the selection and merged."
+                                                 : "\nSelected edges have been merged.");
+}
+
+bool repK_MergeEdgesProcedure::ConfirmSelection() {
+  if (HitCount() == 0) return false;
+  ftr_PrimaryObject const* object = CurrentPrimaryObject();
+  int wires = 0;
+  bool shells = false;
+  if (object) {
+    ftr_EvaluatedRep const& rep = object->ConstGetFeatureList().ConstEvaluatedRep();
+    for (int i = 0; i < HitCount() && !shells; ++i) {
+      gml_GeometricModel const* gm = brp_ConstGetGM(rep, Hits()[i]->InstanceId());
+      gml_EdgeGI const* edge = gm ? gm->GetEdge(Hits()[i]->EntityNumber()) : nullptr;
+      if (!edge) continue;
+      if (edge->IsWire()) {
+        ++wires;
+        continue;
+      }
+      for (gml_FaceGI const* face : edge->Faces())
+        if (!face->PtrFrontCell() && !face->PtrBackCell()) shells = true;
+    }
+  }
+  extendEdgeSelectionOption = selectStep_->OptionsStep().Toggle(extendToggle);
+  char const* refusal = nullptr;
+  if (wires == HitCount())
+    refusal = "All the selected edges are wires.\nMerge edges will not work for wire entities.";
+  else if (shells && extendEdgeSelectionOption)
+    refusal = "Extend selection option cannot be used with edges of shells faces.\nPlease unselect this option and "
+              "try again.";
+  else if (HitCount() == 1 && !extendEdgeSelectionOption)
+    refusal = "Select more than one edge or use the extend selection option.";
+  if (!refusal) return true;
+  ShowError(atr_Translate(refusal), ERROR_BACKUP_STEP);
+  return false;
 }

@@ -29,6 +29,7 @@ modC_Procedure* repK_ModeFactory::MakeProcedure(cow_String const& modeName) {
   if (name == "repK_InvalidEdgesProcedure") return new repK_InvalidEdgesProcedure;
   if (name == "repK_SmallEdgesProc") return new repK_RemoveSmallEdgesProcedure;
   if (name == "repK_SmallFacesProc") return new repK_RemoveSmallFacesProcedure;
+  if (name == "repK_MergeEdgesProc") return new repK_MergeEdgesProcedure;
   for (int i = 0; i < 4; ++i)
     if (name == repairs[i]) return new repK_RepairProcedure(kinds[i]);
   return nullptr;
