@@ -1,7 +1,7 @@
 #pragma once
 // The edge and small-entity repairs: picked vertices and edges cleared of
 // redundant ones, picked edges repaired when invalid or small, picked
-// small faces repaired, picked edges merged. Each keeps the hits of its kinds and sends one
+// small faces repaired, picked edges merged, picked wire edges removed. Each keeps the hits of its kinds and sends one
 // repair command.
 #include <utility>
 #include <vector>
@@ -70,4 +70,18 @@ public:
   // Refuses all-wire selections, the extension on shell edges and one
   // edge without the extension (each an error back to the selection).
   bool ConfirmSelection() override;
+};
+
+// Wire edges removed from a part (the assembly's own variant is not made
+// by this class yet).
+class repK_RemoveWireEdgesProc : public repK_SelectionRepairProc {
+public:
+  explicit repK_RemoveWireEdgesProc(bool forAssembly);
+  bool ForAssembly() const { return forAssembly_; }
+  void SendCommand() override;
+  bool AcceptHit(brp_HitRecord const& hit) const override;
+  atr_String ResultMessage() const override;
+
+private:
+  bool forAssembly_;
 };

@@ -28,7 +28,7 @@ MODES = [("repK_StitchProcedure", 6, "Stitch(desiredTolerance=0.0001)"),
          ("repK_ConvertToAnalyticalProcedure", 5, "ConvertToAnalytical()")]
 
 SELECTION_MODES = ["repK_RemoveEntitiesProc", "repK_InvalidEdgesProcedure", "repK_SmallEdgesProc",
-                   "repK_SmallFacesProc", "repK_MergeEdgesProc"]
+                   "repK_SmallFacesProc", "repK_MergeEdgesProc", "repK_RemoveWireEdgesProc"]
 
 
 class RepairProceduresTest(RepairCase):
@@ -372,6 +372,23 @@ class RepairProceduresTest(RepairCase):
         self.assertEqual(sent[1], "p = mdb.models['Rep'].parts['P']\np.RemoveWireEdges(wireEdgeList=RemoveWireEdges)")
         r = support.report("Rep", name)
         self.assertEqual((r["edges"], r["faces"], r["solids"], r["valid"]), (12, 6, 1, True))
+
+    def test_wire_edges_picked_on_a_part_go_without_a_question(self):
+        name = self.part("wires")
+        out = self.run_mode("repK_RemoveWireEdgesProc", name, picks=[[(11, [13])]])
+        self.assertEqual(len(out["sent"]), 2)
+        self.assertIn("\nRemoveWireEdges = ", out["sent"][0])
+        self.assertEqual(out["sent"][1], self.call(name, "RemoveWireEdges(wireEdgeList=RemoveWireEdges)"))
+        self.assertNotIn("warning", [s[1] for s in out["steps"]])
+        self.assertEqual(out["verbose"], ["Selected wires have been removed."])
+        self.assertEqual(out["display"], [NOTICE])
+        r = support.report("Rep", name)
+        self.assertEqual((r["edges"], r["faces"], r["solids"], r["valid"]), (12, 6, 1, True))
+        # An edge of a face is no wire: the method's text, back to the selection.
+        out = self.run_mode("repK_RemoveWireEdgesProc", name, picks=[[(11, [1])]])
+        self.assertEqual(out["steps"][1][0], 99)
+        self.assertEqual((out["verbose"], out["display"]), ([], []))
+        self.assertEqual(support.report("Rep", name), r)
 
     def test_real_parts(self):
         for f in ["linkrods.step", "screw.step", "mal_tige.brep"]:

@@ -138,3 +138,18 @@ bool repK_MergeEdgesProcedure::ConfirmSelection() {
   ShowError(atr_Translate(refusal), ERROR_BACKUP_STEP);
   return false;
 }
+
+repK_RemoveWireEdgesProc::repK_RemoveWireEdgesProc(bool forAssembly)
+    : repK_SelectionRepairProc(
+          {"Select wires to remove ", "Select a set that contains wires to be removed", {gdy_EDGE_HIT}}),
+      forAssembly_(forAssembly) {}
+
+void repK_RemoveWireEdgesProc::SendCommand() { repK_CommandObj().RemoveWireEdgesCmd(Hits(), HitCount()); }
+
+bool repK_RemoveWireEdgesProc::AcceptHit(brp_HitRecord const& hit) const {
+  return hit.EntityType() == brp_HitRecord::brp_EDGE;
+}
+
+atr_String repK_RemoveWireEdgesProc::ResultMessage() const {
+  return atr_Translate("Selected wires have been removed.");
+}

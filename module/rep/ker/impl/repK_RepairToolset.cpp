@@ -30,6 +30,7 @@ modC_Procedure* repK_ModeFactory::MakeProcedure(cow_String const& modeName) {
   if (name == "repK_SmallEdgesProc") return new repK_RemoveSmallEdgesProcedure;
   if (name == "repK_SmallFacesProc") return new repK_RemoveSmallFacesProcedure;
   if (name == "repK_MergeEdgesProc") return new repK_MergeEdgesProcedure;
+  if (name == "repK_RemoveWireEdgesProc") return new repK_RemoveWireEdgesProc(false);
   for (int i = 0; i < 4; ++i)
     if (name == repairs[i]) return new repK_RepairProcedure(kinds[i]);
   return nullptr;
