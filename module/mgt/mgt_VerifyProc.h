@@ -84,6 +84,9 @@ private:
   int Method() const;
   void SelectionDone();
   bool CollectRegions();
+  // The collected regions go to the options when they hold elements; none
+  // picked starts the selection again, none meshed the error step.
+  void VerifyRegions(int errorStep);
   void CollectParts();
   void ShowOptionsDialog();
   void ApplyHighlight();

@@ -290,14 +290,7 @@ void mgt_VerifyProc::SelectionDone() {
   tool_->Reset();
   if (select_->GetFlipped() == rgnK_SET_STEP) {
     if (CollectRegions()) {
-      if (regions_.IsEmpty()) {
-        StartSelectStep();
-      } else if (mgt_RegionsHaveMesh(object_, regions_, false)) {
-        tool_->SetRegions(regions_, reinforcementIds_);
-        ShowOptionsDialog();
-      } else {
-        ShowErrorStep(mgt_LabelMap::LabelString("mgt_Verify_NoElemsRgns"), END_ERROR);
-      }
+      VerifyRegions(END_ERROR);
       return;
     }
     gdy_CompositeHitSet const* hits = select_->ConstPickHitSet();
@@ -322,20 +315,24 @@ void mgt_VerifyProc::SelectionDone() {
   }
   if (method == 2 && native_) {
     CollectRegions();
-    if (regions_.IsEmpty()) {
-      StartSelectStep();
-    } else if (mgt_RegionsHaveMesh(object_, regions_, false)) {
-      tool_->SetRegions(regions_, reinforcementIds_);
-      ShowOptionsDialog();
-    } else {
-      ShowErrorStep(mgt_LabelMap::LabelString("mgt_Verify_NoElemsRgns"), BACK_ERROR);
-    }
+    VerifyRegions(BACK_ERROR);
     return;
   }
   if (previous_) previous_->Unhighlight(rgnK_Region::NO_REFRESH);
   if (gdy_CompositeHitSet const* hits = select_->ConstPickHitSet()) WriteElementChecks(*hits);
   elementFilter = SessionPick().GetFilterMask();
   StartSelectStep();
+}
+
+void mgt_VerifyProc::VerifyRegions(int errorStep) {
+  if (regions_.IsEmpty()) {
+    StartSelectStep();
+  } else if (mgt_RegionsHaveMesh(object_, regions_, false)) {
+    tool_->SetRegions(regions_, reinforcementIds_);
+    ShowOptionsDialog();
+  } else {
+    ShowErrorStep(mgt_LabelMap::LabelString("mgt_Verify_NoElemsRgns"), errorStep);
+  }
 }
 
 bool mgt_VerifyProc::CollectRegions() {
