@@ -2,11 +2,17 @@
 // with shell faces, and the elements of orphan meshes flipped through the
 // mesh editor with their undo record and shortfall messages.
 #include <memory>
+
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <TopoDS_Edge.hxx>
+#include <gp_Pnt.hxx>
 #include <string>
 #include <vector>
 
 #include "ftr_FeatureList.h"
 #include "gme_MeshUndo.h"
+#include "brp_HitRecord.h"
+#include "gdy_HitRecordList.h"
 #include "gml_ElemGeomSense.h"
 #include "mes_EvaluatedMesh.h"
 #include "mgt_ElementOrientationUtils.h"
@@ -69,11 +75,29 @@ protected:
     AddMeshPart(mdb, "Quads", Mesh("S4R", 4));
     AddMeshPart(mdb, "Hexes", Mesh("C3D8R", 8));
     AddMeshPart(mdb, "Beams", Mesh("B31", 2));
+    // A wire edge along y and, in a planar and an axisymmetric model, the
+    // plate and the wire.
+    TopoDS_Shape const edge = BRepBuilderAPI_MakeEdge(gp_Pnt(1, 0, 0), gp_Pnt(1, 4, 0)).Edge();
+    for (char const* name : {"Wire", "AxiWire"}) {
+      ftr_PrimaryObject& wire = tst_AddPart(mdb, name);
+      ASSERT_TRUE(wire.GetFeatureList().RegenerateFeatureAndAppend(
+          new tst_ModelFeature(&wire.GetFeatureList(), std::make_shared<gml_GeometricModel const>(edge))));
+    }
+    ftr_PrimaryObject& planar = tst_AddPart(mdb, "PlanarPlate");
+    ASSERT_TRUE(planar.GetFeatureList().RegenerateFeatureAndAppend(new tst_ModelFeature(
+        &planar.GetFeatureList(), std::make_shared<gml_GeometricModel const>(tst_PatternedPlate(2, 1)))));
+    SetSpace(mdb, "AxiWire", ftr_Theory::AXISYMMETRIC);
+    SetSpace(mdb, "PlanarPlate", ftr_Theory::TWO_D_PLANAR);
     bas_Basis::Replace(mdb);
   }
   void TearDown() override {
     UndoStack().Reset();
     mgt_Fixture::TearDown();
+  }
+  static void SetSpace(bas_Mdb& mdb, char const* part, int space) {
+    ftr_Theory theory;
+    theory.space = space;
+    mdb.GetModel("Model-1")->GetPart(part)->GetFeatureList().SetTheory(1000, theory);
   }
   static gme_MeshUndoStack& UndoStack() { return *omi_Singleton<gme_MeshUndoStack>::Instance(); }
   static void AddMeshPart(bas_Mdb& mdb, char const* name, std::shared_ptr<gme_Mesh const> mesh) {
@@ -180,6 +204,50 @@ TEST_F(Flip, TangentsOfBeamsAreUndoneUnderFlipNormals) {
   EXPECT_FALSE(mgt_HasBeamOrientationRegions(&PartNamed("Quads")));
   EXPECT_TRUE(mgt_HasShellOrientationRegions(&PartNamed("Plate"), false));
   EXPECT_FALSE(mgt_HasShellOrientationRegions(&PartNamed("Part-1"), false));
+}
+
+// The part's first edge or face picked, as a region step's selection.
+gdy_HitRecordList Picked(brp_HitRecord::brp_CType type) {
+  gdy_HitRecordList picks;
+  picks.Emplace<brp_HitRecord>(type, 1000, 1);
+  return picks;
+}
+
+TEST_F(Flip, AxisymmetricWiresCarryNormalsAndNoTangents) {
+  ftr_PrimaryObject const* axi = &PartNamed("AxiWire");
+  ftr_PrimaryObject const* wire = &PartNamed("Wire");
+  EXPECT_TRUE(mgt_IsAxisymmetric(axi));
+  EXPECT_FALSE(mgt_IsAxisymmetric(wire));
+  gdy_HitRecordList const edge = Picked(brp_HitRecord::brp_EDGE);
+  // The normal flip takes the wire edge in both; the tangent tests reject
+  // everything in an axisymmetric part.
+  EXPECT_TRUE(mgt_AllSelectionsShellFlippable(axi, edge, nullptr));
+  EXPECT_TRUE(mgt_AllSelectionsShellFlippable(wire, edge, nullptr));
+  EXPECT_FALSE(mgt_IsTangentFlippable(axi, nullptr, edge[0]));
+  EXPECT_TRUE(mgt_IsTangentFlippable(wire, nullptr, edge[0]));
+  EXPECT_TRUE(mgt_HasShellOrientationRegions(axi, false));
+  EXPECT_FALSE(mgt_HasBeamOrientationRegions(axi));
+  EXPECT_TRUE(mgt_HasBeamOrientationRegions(wire));
+  // A plate's face is no wire edge.
+  EXPECT_FALSE(mgt_IsTangentFlippable(&PartNamed("Plate"), nullptr, Picked(brp_HitRecord::brp_FACE)[0]));
+}
+
+TEST_F(Flip, PlanarFacesAlreadyAlongZCannotBeFlipped) {
+  gdy_HitRecordList const face = Picked(brp_HitRecord::brp_FACE);
+  // The plate lies in z = 0 with its normal along +Z: only a planar or
+  // axisymmetric part counts that as already right.
+  EXPECT_TRUE(mgt_AnySelectionNormalAlongZ(&PartNamed("PlanarPlate"), face, nullptr));
+  EXPECT_FALSE(mgt_AnySelectionNormalAlongZ(&PartNamed("Plate"), face, nullptr));
+  EXPECT_TRUE(mgt_AllSelectionsShellFlippable(&PartNamed("Plate"), face, nullptr));
+  // Faces by sense: both shell faces forward, nothing else.
+  std::vector<int> reversed, forward, other;
+  mgt_ClassifyFacesBySense(&PartNamed("Plate"), reversed, forward, other);
+  EXPECT_TRUE(reversed.empty());
+  EXPECT_EQ(forward, (std::vector<int>{1, 2}));
+  EXPECT_TRUE(other.empty());
+  // An orphan mesh part adds nothing.
+  mgt_ClassifyFacesBySense(&PartNamed("Quads"), reversed, forward, other);
+  EXPECT_EQ(forward.size(), 2u);
 }
 
 }  // namespace
