@@ -220,53 +220,62 @@ gme_FlipOutcome gme_FlipElements(bme_Mesh& mesh, std::vector<int> const& element
 
 namespace {
 
-// Each conflicting edge once: its two nodes and its first use.
+// Each conflicting edge once: its two nodes and its first use (element,
+// corner edge). Two passes over the connectivity place every corner edge
+// under its lower node (a counting sort, no sorting of the groups: a
+// node's edges are a handful).
 template <class Found>
 void ConflictingEdges(bme_Mesh const& mesh, Found const& found) {
   bme_ElementData const& ed = mesh.ConstGetElementData();
-  std::vector<EdgeUse> uses;
-  uses.reserve(std::size_t(mesh.NumElements()) * 4);
-  for (int e = 0; e < mesh.NumElements(); ++e) {
-    if (ed.Topology(e).Dimension() != 2) continue;
-    ForEachCornerEdge(ed, e, [&](int a, int b, int i) {
-      uint32_t const ua = uint32_t(a), ub = uint32_t(b);
-      uses.push_back({std::min(ua, ub), std::max(ua, ub), uint32_t(e), ua < ub, (unsigned char)i});
-    });
+  std::size_t const nodes = std::size_t(mesh.NumNodes());
+  std::vector<uint32_t> start(nodes + 1, 0);
+  int const n = mesh.NumElements();
+  for (int e = 0; e < n; ++e)
+    if (ed.Topology(e).Dimension() == 2)
+      ForEachCornerEdge(ed, e, [&](int a, int b, int) { ++start[std::size_t(std::min(a, b)) + 1]; });
+  for (std::size_t i = 1; i <= nodes; ++i) start[i] += start[i - 1];
+  std::vector<uint32_t> high(start[nodes]), code(start[nodes]);
+  {
+    std::vector<uint32_t> next(start.begin(), start.end() - 1);
+    for (int e = 0; e < n; ++e)
+      if (ed.Topology(e).Dimension() == 2)
+        ForEachCornerEdge(ed, e, [&](int a, int b, int i) {
+          uint32_t const at = next[std::size_t(std::min(a, b))]++;
+          high[at] = uint32_t(std::max(a, b));
+          code[at] = (uint32_t(e) << 3) | (uint32_t(i) << 1) | (a < b ? 1u : 0u);
+        });
   }
-  std::vector<uint32_t> start;
-  std::vector<uint64_t> grouped = gme_GroupByLowNode(uses, mesh.NumNodes(), start);
-  for (std::size_t node = 0; node + 1 < start.size(); ++node) {
-    auto const first = grouped.begin() + start[node], last = grouped.begin() + start[node + 1];
-    if (last - first > 1) std::sort(first, last);
-    for (auto i = first; i != last;) {
-      auto j = i + 1;
-      bool forward = false, backward = false;
-      (uses[uint32_t(*i)].forward ? forward : backward) = true;
+  for (std::size_t node = 0; node < nodes; ++node)
+    for (uint32_t i = start[node]; i < start[node + 1]; ++i) {
+      bool named = false;
+      for (uint32_t k = start[node]; k < i && !named; ++k) named = high[k] == high[i];
+      if (named) continue;
       int count = 1;
-      while (j != last && (*j >> 32) == (*i >> 32)) {
-        (uses[uint32_t(*j)].forward ? forward : backward) = true;
-        ++count;
-        ++j;
-      }
+      bool const forward = code[i] & 1u;
+      bool mixed = false;
+      for (uint32_t j = i + 1; j < start[node + 1]; ++j)
+        if (high[j] == high[i]) {
+          ++count;
+          mixed = mixed || bool(code[j] & 1u) != forward;
+        }
       // Two elements on the edge running the same way.
-      if (count == 2 && !(forward && backward)) found(int(node), int(*i >> 32), uses[uint32_t(*i)]);
-      i = j;
+      if (count == 2 && !mixed) found(int(node), int(high[i]), code[i] >> 3, (code[i] >> 1) & 3u);
     }
-  }
 }
 
 }  // namespace
 
 std::vector<std::pair<int, int>> gme_GetEdgesWhereNormalsFlip(bme_Mesh const& mesh) {
   std::vector<std::pair<int, int>> out;
-  ConflictingEdges(mesh, [&](int a, int b, EdgeUse const&) { out.emplace_back(a, b); });
+  ConflictingEdges(mesh, [&](int a, int b, uint32_t, uint32_t) { out.emplace_back(a, b); });
+  std::sort(out.begin(), out.end());
   return out;
 }
 
 int gme_GetEdgesWhereNormalsFlip(bme_Mesh const& mesh, bme_FEMEdgeList& edges) {
   int found = 0;
-  ConflictingEdges(mesh, [&](int, int, EdgeUse const& u) {
-    edges.AddEdge(ElementFaceEdge(u.element, 0u, u.edge));
+  ConflictingEdges(mesh, [&](int, int, uint32_t element, uint32_t edge) {
+    edges.AddEdge(ElementFaceEdge(element, 0u, edge));
     ++found;
   });
   return found;
