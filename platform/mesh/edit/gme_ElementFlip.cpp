@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "gme_EdgeGroups.h"
 #include "shp_Topology.h"
 
 namespace {
@@ -11,15 +10,6 @@ namespace {
 bool InRange(bme_Mesh const& mesh, int element) { return element >= 0 && element < mesh.NumElements(); }
 
 bool IsLine(shp_Topology const& t) { return t.Dimension() == 1 && t.NumCorners() == 2; }
-
-// A directed corner edge of a two-dimensional element (or a line's one
-// segment): its nodes in the element's order and the element.
-struct EdgeUse {
-  uint32_t low, high;
-  uint32_t element;
-  bool forward;  // the element runs from low to high
-  unsigned char edge = 0;  // the corner edge of the element
-};
 
 // The corner edges of the element, in its own direction.
 template <class Visit>
@@ -48,6 +38,58 @@ void Normal(bme_Mesh const& mesh, int element, double n[3]) {
     n[2] += (a[0] - b[0]) * (a[1] + b[1]);
   }
 }
+
+}  // namespace
+
+namespace {
+
+// The corner edges of chosen elements under their lower node (a counting
+// sort in two passes over the connectivity): for use i, its other node
+// and (element << 3 | corner edge << 1 | runs from low to high). A line
+// element is listed at both its end nodes (its other node the node
+// itself), running from its first.
+struct CornerEdges {
+  std::vector<uint32_t> start, high, code;
+  template <class Chosen>
+  CornerEdges(bme_ElementData const& ed, int elements, int nodes, Chosen const& chosen) {
+    start.assign(std::size_t(nodes) + 1, 0);
+    auto each = [&](auto const& visit) {
+      for (int e = 0; e < elements; ++e) {
+        if (!chosen(e)) continue;
+        bool const line = IsLine(ed.Topology(e));
+        ForEachCornerEdge(ed, e, [&](int a, int b, int i) {
+          if (line) {
+            visit(a, a, e, 0, true);
+            visit(b, b, e, 0, false);
+          } else {
+            visit(std::min(a, b), std::max(a, b), e, i, a < b);
+          }
+        });
+      }
+    };
+    each([&](int low, int, int, int, bool) { ++start[std::size_t(low) + 1]; });
+    for (std::size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
+    high.resize(start.back());
+    code.resize(start.back());
+    std::vector<uint32_t> next(start.begin(), start.end() - 1);
+    each([&](int low, int other, int e, int i, bool forward) {
+      uint32_t const at = next[std::size_t(low)]++;
+      high[at] = uint32_t(other);
+      code[at] = (uint32_t(e) << 3) | (uint32_t(i) << 1) | (forward ? 1u : 0u);
+    });
+  }
+  // Every pair of uses of one edge: visit(use, use).
+  template <class Visit>
+  void ForEachPair(Visit const& visit) const {
+    for (std::size_t node = 0; node + 1 < start.size(); ++node)
+      for (uint32_t i = start[node]; i < start[node + 1]; ++i)
+        for (uint32_t j = i + 1; j < start[node + 1]; ++j)
+          if (high[j] == high[i]) visit(i, j);
+  }
+  static uint32_t Element(uint32_t code) { return code >> 3; }
+  static uint32_t Edge(uint32_t code) { return (code >> 1) & 3u; }
+  static bool Forward(uint32_t code) { return code & 1u; }
+};
 
 }  // namespace
 
@@ -134,62 +176,32 @@ gme_FlipOutcome gme_FlipElements(bme_Mesh& mesh, std::vector<int> const& element
       ++listed;
     }
   bool const referenceListed = state[std::size_t(reference)] == 1;
-  // The listed elements' corner edges (line elements: their end nodes).
-  std::vector<EdgeUse> uses;
-  uses.reserve((std::size_t(listed) + 1) * 4);
-  auto add = [&](int e) {
-    bool const line = IsLine(ed.Topology(e));
-    ForEachCornerEdge(ed, e, [&](int a, int b, int) {
-      uint32_t const ua = uint32_t(a), ub = uint32_t(b);
-      if (line) {
-        // Lines meet at nodes: each end node is its own key.
-        uses.push_back({ua, ua, uint32_t(e), true});
-        uses.push_back({ub, ub, uint32_t(e), false});
-      } else {
-        uses.push_back({std::min(ua, ub), std::max(ua, ub), uint32_t(e), ua < ub});
-      }
+  // Neighbours by shared edge (lines: by shared node), each with whether
+  // the two run along it the same way (then one of them must turn), in
+  // compact per-element lists.
+  CornerEdges const table(ed, int(n), mesh.NumNodes(),
+                          [&](int e) { return state[std::size_t(e)] == 1 || e == reference; });
+  std::vector<uint32_t> first(n + 1, 0);
+  auto pairs = [&](auto const& link) {
+    table.ForEachPair([&](uint32_t i, uint32_t j) {
+      uint32_t const a = CornerEdges::Element(table.code[i]), b = CornerEdges::Element(table.code[j]);
+      if (a == b) return;
+      uint32_t const same = CornerEdges::Forward(table.code[i]) == CornerEdges::Forward(table.code[j]) ? 1u : 0u;
+      link(a, b, same);
     });
   };
-  for (std::size_t e = 0; e < n; ++e)
-    if (state[e] == 1) add(int(e));
-  if (!referenceListed) add(reference);
-  std::vector<uint32_t> start;
-  std::vector<uint64_t> grouped = gme_GroupByLowNode(uses, mesh.NumNodes(), start);
-  // Neighbours by shared edge, each with whether the two run along it the
-  // same way (then one of them must turn): two passes over the edges' runs
-  // fill compact per-element lists.
-  std::vector<uint32_t> first(n + 1, 0);
-  std::vector<uint32_t> links;  // (neighbour << 1) | same
-  for (int pass = 0; pass < 2; ++pass) {
-    std::vector<uint32_t> next;
-    if (pass == 1) {
-      for (std::size_t i = 1; i <= n; ++i) first[i] += first[i - 1];
-      links.resize(first[n]);
-      next.assign(first.begin(), first.end() - 1);
-    }
-    for (std::size_t node = 0; node + 1 < start.size(); ++node) {
-      auto const lo = grouped.begin() + start[node], hi = grouped.begin() + start[node + 1];
-      if (pass == 0 && hi - lo > 2) std::sort(lo, hi);
-      for (auto i = lo; i != hi;) {
-        auto j = i + 1;
-        while (j != hi && (*j >> 32) == (*i >> 32)) ++j;
-        for (auto a = i; a != j; ++a)
-          for (auto b = a + 1; b != j; ++b) {
-            EdgeUse const& ua = uses[uint32_t(*a)];
-            EdgeUse const& ub = uses[uint32_t(*b)];
-            if (ua.element == ub.element) continue;
-            uint32_t const same = ua.forward == ub.forward ? 1u : 0u;
-            if (pass == 0) {
-              ++first[ua.element + 1];
-              ++first[ub.element + 1];
-            } else {
-              links[next[ua.element]++] = (ub.element << 1) | same;
-              links[next[ub.element]++] = (ua.element << 1) | same;
-            }
-          }
-        i = j;
-      }
-    }
+  pairs([&](uint32_t a, uint32_t b, uint32_t) {
+    ++first[a + 1];
+    ++first[b + 1];
+  });
+  for (std::size_t i = 1; i <= n; ++i) first[i] += first[i - 1];
+  std::vector<uint32_t> links(first[n]);  // (neighbour << 1) | same
+  {
+    std::vector<uint32_t> next(first.begin(), first.end() - 1);
+    pairs([&](uint32_t a, uint32_t b, uint32_t same) {
+      links[next[a]++] = (b << 1) | same;
+      links[next[b]++] = (a << 1) | same;
+    });
   }
   // The walk from the reference: a neighbour that runs the same way along
   // the shared edge takes the other orientation.
@@ -221,45 +233,26 @@ gme_FlipOutcome gme_FlipElements(bme_Mesh& mesh, std::vector<int> const& element
 namespace {
 
 // Each conflicting edge once: its two nodes and its first use (element,
-// corner edge). Two passes over the connectivity place every corner edge
-// under its lower node (a counting sort, no sorting of the groups: a
-// node's edges are a handful).
+// corner edge) among the two-dimensional elements.
 template <class Found>
 void ConflictingEdges(bme_Mesh const& mesh, Found const& found) {
   bme_ElementData const& ed = mesh.ConstGetElementData();
-  std::size_t const nodes = std::size_t(mesh.NumNodes());
-  std::vector<uint32_t> start(nodes + 1, 0);
-  int const n = mesh.NumElements();
-  for (int e = 0; e < n; ++e)
-    if (ed.Topology(e).Dimension() == 2)
-      ForEachCornerEdge(ed, e, [&](int a, int b, int) { ++start[std::size_t(std::min(a, b)) + 1]; });
-  for (std::size_t i = 1; i <= nodes; ++i) start[i] += start[i - 1];
-  std::vector<uint32_t> high(start[nodes]), code(start[nodes]);
-  {
-    std::vector<uint32_t> next(start.begin(), start.end() - 1);
-    for (int e = 0; e < n; ++e)
-      if (ed.Topology(e).Dimension() == 2)
-        ForEachCornerEdge(ed, e, [&](int a, int b, int i) {
-          uint32_t const at = next[std::size_t(std::min(a, b))]++;
-          high[at] = uint32_t(std::max(a, b));
-          code[at] = (uint32_t(e) << 3) | (uint32_t(i) << 1) | (a < b ? 1u : 0u);
-        });
-  }
-  for (std::size_t node = 0; node < nodes; ++node)
-    for (uint32_t i = start[node]; i < start[node + 1]; ++i) {
+  CornerEdges const t(ed, mesh.NumElements(), mesh.NumNodes(), [&](int e) { return ed.Topology(e).Dimension() == 2; });
+  for (std::size_t node = 0; node + 1 < t.start.size(); ++node)
+    for (uint32_t i = t.start[node]; i < t.start[node + 1]; ++i) {
       bool named = false;
-      for (uint32_t k = start[node]; k < i && !named; ++k) named = high[k] == high[i];
+      for (uint32_t k = t.start[node]; k < i && !named; ++k) named = t.high[k] == t.high[i];
       if (named) continue;
       int count = 1;
-      bool const forward = code[i] & 1u;
       bool mixed = false;
-      for (uint32_t j = i + 1; j < start[node + 1]; ++j)
-        if (high[j] == high[i]) {
+      for (uint32_t j = i + 1; j < t.start[node + 1]; ++j)
+        if (t.high[j] == t.high[i]) {
           ++count;
-          mixed = mixed || bool(code[j] & 1u) != forward;
+          mixed = mixed || CornerEdges::Forward(t.code[j]) != CornerEdges::Forward(t.code[i]);
         }
       // Two elements on the edge running the same way.
-      if (count == 2 && !mixed) found(int(node), int(high[i]), code[i] >> 3, (code[i] >> 1) & 3u);
+      if (count == 2 && !mixed)
+        found(int(node), int(t.high[i]), CornerEdges::Element(t.code[i]), CornerEdges::Edge(t.code[i]));
     }
 }
 
