@@ -156,11 +156,10 @@ void mgt_FlipNormalProc::StartSelection() {
   if (!part_) return ShowErrorStep(Label("mgt_NoPartOrAssy"), FATAL);
   axisymmetric_ = mgt_IsAxisymmetric(part_);
   gdy_Scene* scene = gcu_GetCurrentScene(false);
-  if (axisymmetric_) {
-    ShowQueryProperty(mgt_QueryPropertyEditor::AXISYMMETRIC_NORMALS, true);
-    ColorByNormal();
-    if (scene) scene->Refresh();
-  }
+  if (axisymmetric_) ShowQueryProperty(mgt_QueryPropertyEditor::AXISYMMETRIC_NORMALS, true);
+  // The orientation a flip left shows at once.
+  ColorByNormal();
+  if (scene) scene->Refresh();
   region_ = new rgnK_BasicSelectRgnStep(this, SELECT, orphan_ ? 4 : 5, false, false, true);
   region_->SetHighlightLevel(2);
   region_->SetStepPickSetNames("selectPickStep", "selectSetStep");

@@ -13,6 +13,9 @@
 #include "gcu_GeomCommandObj.h"
 #include "gdy_Scene.h"
 #include "gme_ElementFlip.h"
+#include "gml_ElemGeomSense.h"
+#include "gml_GeometricModel.h"
+#include "tst_Geometry.h"
 #include "mes_EvaluatedMesh.h"
 #include "mgt_FlipProc.h"
 #include "mgt_Fixture.h"
@@ -63,6 +66,9 @@ protected:
     bas_Mdb mdb = bas_Basis::Fetch();
     ftr_PrimaryObject& mixed = tst_AddPart(mdb, "Mixed", ftr_ORPHAN_MESH_PART_KIND);
     ASSERT_TRUE(mixed.GetFeatureList().RegenerateFeatureAndAppend(new tst_MeshFeature(&mixed.GetFeatureList(), Mixed())));
+    ftr_PrimaryObject& plate = tst_AddPart(mdb, "Plate");
+    ASSERT_TRUE(plate.GetFeatureList().RegenerateFeatureAndAppend(new tst_ModelFeature(
+        &plate.GetFeatureList(), std::make_shared<gml_GeometricModel const>(tst_PatternedPlate(2, 1)))));
     bas_Basis::Replace(mdb);
     journal_ = tst_TempPath("mgt_flip_proc_test.jnl");
     cmdK_CommandDeliveryRole::Instance().SetJournalFile(journal_.c_str());
@@ -213,6 +219,41 @@ TEST_F(FlipProc, TangentsOfABeamAreFlippedAndShellsRefused) {
   // An empty pick ends the procedure.
   d.Pick(gdy_CompositeHitSet());
   EXPECT_TRUE(d.IsEnded());
+}
+
+gdy_CompositeHitSet Faces(std::vector<int> const& numbers) {
+  gdy_CompositeHitSet set;
+  auto* hit = new gdy_BitVecCompHit(gdy_GEOM_HITREC, gdy_FACE_HIT, gdy_NO_SIDE, 1000);
+  for (int n : numbers) hit->AddHit(n);
+  set.AddCompositeHit(hit);
+  return set;
+}
+
+TEST_F(FlipProc, AShellFaceOfAPartWithGeometryFlipsItsSenseAndTheViewportComesBack) {
+  Show("Plate");
+  sesC_DisplayOptions const before = scene_.GetDisplayOptions();
+  gdy_GeomEditor* display = scene_.GetGdyEditor()->GetGeomEditorByType("brp_DisplayEditor");
+  {
+    modC_Driver d;
+    d.Start(new mgt_FlipNormalProc(true));
+    ASSERT_EQ(Top(d), mgt_FlipNormalProc::SELECT);
+    EXPECT_EQ(d.Prompt().Std(), "Select the regions whose normals are to be flipped (Brown=positive, Purple=negative)");
+    // Both shell faces drawn sided, neither flipped; brown in front.
+    EXPECT_EQ(display->GetPDO(1000)->SidedFaces(), (std::vector<int>{1, 2}));
+    EXPECT_FALSE(display->GetPDO(1000)->IsFlipped(1));
+    EXPECT_EQ(scene_.GetDisplayOptions().frontColor, (g3d_Color{0.96f, 0.64f, 0.38f, 1.0f}));
+    d.Pick(Faces({1}));
+    EXPECT_NE(Sent().back().find(".flipNormal(regions=regions)"), std::string::npos) << Sent().back();
+    gml_GeometricModel const* gm = brp_ConstGetGM(PartNamed("Plate").ConstGetFeatureList().ConstEvaluatedRep(), 1000);
+    EXPECT_FALSE(gml_GetElemGeomSense(gm->GetFace(1)));
+    EXPECT_TRUE(gml_GetElemGeomSense(gm->GetFace(2)));
+    ASSERT_EQ(Top(d), mgt_FlipNormalProc::SELECT);
+    EXPECT_TRUE(display->GetPDO(1000)->IsFlipped(1));
+    d.Cancel();
+  }
+  EXPECT_FALSE(display->GetPDO(1000)->HasSidedFaceData());
+  EXPECT_EQ(scene_.GetDisplayOptions().frontColor, before.frontColor);
+  EXPECT_EQ(scene_.GetDisplayOptions().DistinguishBackFace(), before.DistinguishBackFace());
 }
 
 }  // namespace
