@@ -52,6 +52,8 @@ private:
 
 // The editor of the current scene, or null without a scene.
 gdy_Editor* mgt_GetCurrentEditor();
+// That editor's geometry editor of the type, or null.
+gdy_GeomEditor* mgt_GetCurrentGeomEditor(char const* type);
 // That editor's mesh editor ("bmg_MeshEditor"), or null.
 gdy_GeomEditor* mgt_GetCurrentMeshEditor();
 // Renews the current scene's time stamp, when there is a scene.

@@ -34,10 +34,6 @@ constexpr int kEulerian = 4004;
 // The part's own mesh and geometry among instance ids.
 constexpr int kPart = 1000;
 
-gdy_GeomEditor* Editor(char const* type) {
-  gdy_Editor* editor = mgt_GetCurrentEditor();
-  return editor ? editor->GetGeomEditorByType(type) : nullptr;
-}
 
 atr_String Label(char const* key) { return mgt_LabelMap::LabelString(key); }
 
@@ -138,7 +134,7 @@ void mgt_FlipNormalProc::ColorByNormal() {
 void mgt_FlipNormalProc::HighlightConflicts() {
   if (!orphan_ || !conflictsShown || !part_) return;
   gme_Mesh const* mesh = ftr_ConstGetGmeMesh(part_->ConstGetFeatureList(), kPart);
-  gdy_GeomEditor* editor = Editor("bmg_MeshEditor");
+  gdy_GeomEditor* editor = mgt_GetCurrentMeshEditor();
   gdy_CompositeHitSet hits;
   if (!mesh || !editor || !mgt_AddConflictHits(*mesh, kPart, hits)) return;
   editor->Highlight(hits, true);
@@ -190,7 +186,7 @@ bool mgt_FlipNormalProc::SendCommand(gdy_CompositeHit const* reference) {
         CommandObj().SetRegions(region_);
         CommandObj().FlipNormal(reference);
         part_ = ptoK_GetCurrentPart();
-        if (gdy_GeomEditor* mesh = Editor("bmg_MeshEditor")) mesh->ClearAllHighlights();
+        if (gdy_GeomEditor* mesh = mgt_GetCurrentMeshEditor()) mesh->ClearAllHighlights();
         HighlightConflicts();
         mgt_UpdateCurrentSceneTimestamp();
       },
@@ -265,7 +261,7 @@ void mgt_FlipNormalProc::ValueChangedHook(modC_Step* step) {
   conflictsShown = on;
   if (on) {
     HighlightConflicts();
-  } else if (gdy_GeomEditor* mesh = Editor("bmg_MeshEditor")) {
+  } else if (gdy_GeomEditor* mesh = mgt_GetCurrentMeshEditor()) {
     mesh->ClearAllHighlights();
   }
   if (gdy_Scene* scene = gcu_GetCurrentScene(false)) {
@@ -291,7 +287,7 @@ void mgt_FlipNormalProc::Restore() {
   mgt_ClearSidedFaces(kPart);
   if (draftSaved_) mgt_RestoreMeshSides(draft_);
   draftSaved_ = false;
-  if (gdy_GeomEditor* mesh = Editor("bmg_MeshEditor")) {
+  if (gdy_GeomEditor* mesh = mgt_GetCurrentMeshEditor()) {
     mesh->SetSideColoring(false);
     mesh->ClearAllHighlights();
   }

@@ -15,15 +15,8 @@
 g3d_Color const mgt_Brown{0.96f, 0.64f, 0.38f, 1.0f};
 g3d_Color const mgt_Purple{0.625f, 0.125f, 0.9375f, 1.0f};
 
-namespace {
-gdy_GeomEditor* Editor(char const* type) {
-  gdy_Editor* editor = mgt_GetCurrentEditor();
-  return editor ? editor->GetGeomEditorByType(type) : nullptr;
-}
-}  // namespace
-
 void mgt_ColorMeshSides(g3d_Color saved[3], bool save) {
-  gdy_GeomEditor* mesh = Editor("bmg_MeshEditor");
+  gdy_GeomEditor* mesh = mgt_GetCurrentMeshEditor();
   if (!mesh) return;
   if (save)
     for (int k = 0; k < 3; ++k) saved[k] = mesh->DraftColor(k);
@@ -34,7 +27,7 @@ void mgt_ColorMeshSides(g3d_Color saved[3], bool save) {
 }
 
 void mgt_RestoreMeshSides(g3d_Color const saved[3]) {
-  gdy_GeomEditor* mesh = Editor("bmg_MeshEditor");
+  gdy_GeomEditor* mesh = mgt_GetCurrentMeshEditor();
   if (!mesh) return;
   for (int k = 0; k < 3; ++k) mesh->SetDraftColor(k, saved[k]);
   mesh->SetSideColoring(false);
@@ -42,7 +35,7 @@ void mgt_RestoreMeshSides(g3d_Color const saved[3]) {
 
 void mgt_SideFacesBySense(ftr_PrimaryObject const* object, int instance) {
   if (!object || object->PrimaryObjectKind() == ftr_ORPHAN_MESH_PART_KIND) return;
-  gdy_GeomEditor* display = Editor("brp_DisplayEditor");
+  gdy_GeomEditor* display = mgt_GetCurrentGeomEditor("brp_DisplayEditor");
   gml_GeometricModel const* gm = brp_ConstGetGM(object->ConstGetFeatureList().ConstEvaluatedRep(), instance);
   if (!display || !gm) return;
   gdy_DisplayObject* pdo = display->GetPDO(instance);
@@ -55,7 +48,7 @@ void mgt_SideFacesBySense(ftr_PrimaryObject const* object, int instance) {
 }
 
 void mgt_ClearSidedFaces(int instance) {
-  if (gdy_GeomEditor* display = Editor("brp_DisplayEditor"))
+  if (gdy_GeomEditor* display = mgt_GetCurrentGeomEditor("brp_DisplayEditor"))
     if (gdy_DisplayObject* pdo = display->GetPDO(instance)) pdo->ClearSidedFaceData();
 }
 

@@ -21,8 +21,6 @@ bool conflictsShown = false;
 
 atr_String Label(char const* key) { return mgt_LabelMap::LabelString(key); }
 
-gdy_GeomEditor* MeshEditor() { return mgt_GetCurrentMeshEditor(); }
-
 }  // namespace
 
 bool mgt_QueryShellNormalsProc::HighlightsConflicts() { return conflictsShown; }
@@ -106,11 +104,11 @@ void mgt_QueryShellNormalsProc::SearchConflicts() {
     if (gme_Mesh const* mesh = ftr_ConstGetGmeMesh(list, id))
       if (mgt_AddConflictHits(*mesh, id, hits)) conflicts_ = true;
   if (conflictsShown && hits.NumCompositeHits() > 0)
-    if (gdy_GeomEditor* editor = MeshEditor()) editor->Highlight(hits, true);
+    if (gdy_GeomEditor* editor = mgt_GetCurrentMeshEditor()) editor->Highlight(hits, true);
 }
 
 void mgt_QueryShellNormalsProc::DropConflictHighlights() {
-  if (gdy_GeomEditor* editor = MeshEditor()) editor->ClearAllHighlights();
+  if (gdy_GeomEditor* editor = mgt_GetCurrentMeshEditor()) editor->ClearAllHighlights();
 }
 
 void mgt_QueryShellNormalsProc::ValueChangedHook(modC_Step* step) {

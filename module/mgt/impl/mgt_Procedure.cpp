@@ -64,10 +64,12 @@ gdy_Editor* mgt_GetCurrentEditor() {
   return scene ? scene->GetGdyEditor() : nullptr;
 }
 
-gdy_GeomEditor* mgt_GetCurrentMeshEditor() {
+gdy_GeomEditor* mgt_GetCurrentGeomEditor(char const* type) {
   gdy_Editor* editor = mgt_GetCurrentEditor();
-  return editor ? editor->GetGeomEditorByType("bmg_MeshEditor") : nullptr;
+  return editor ? editor->GetGeomEditorByType(type) : nullptr;
 }
+
+gdy_GeomEditor* mgt_GetCurrentMeshEditor() { return mgt_GetCurrentGeomEditor("bmg_MeshEditor"); }
 
 void mgt_UpdateCurrentSceneTimestamp() {
   if (gdy_Scene* scene = gcu_GetCurrentScene(false)) scene->UpdateTimestamp();
