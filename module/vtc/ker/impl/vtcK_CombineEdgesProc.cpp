@@ -134,15 +134,8 @@ void vtcK_CombineEdgesProc::StepDoneHook(modC_Step* step) {
       return;
     }
     case INVALID: {
-      PopStep();
-      if (!WarningStep() || !WarningStep()->Confirmed()) {
-        StartPicking();
-        return;
-      }
-      Reselect(validEntities_);
-      ClearHighlights();
-      HighlightHits(validEntities_, 1);
-      RefreshScene();
+      if (!WarningConfirmed()) return;
+      KeepValid(validEntities_);
       vtcK_VirtualTopoMgr m(primary, validEntities_, maxChildFaces);
       m.ClassifyEdgesToCombine(true);
       if (CheckSharpVertices(m, SHARP)) return;

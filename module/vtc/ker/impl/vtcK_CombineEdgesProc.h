@@ -21,7 +21,7 @@ public:
   void StepDoneHook(modC_Step* step) override;
   void BackupHook(modC_Step* step) override;
 
-  void StartPicking();
+  void StartPicking() override;
   // Shows the sharp join vertices with a warning; false when there are none.
   bool CheckSharpVertices(vtcK_VirtualTopoMgr const& m, int sequence);
   // Sends the command with the join vertices; false after showing the

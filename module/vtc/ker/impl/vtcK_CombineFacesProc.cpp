@@ -174,26 +174,15 @@ void vtcK_CombineFacesProc::StepDoneHook(modC_Step* step) {
       return;
     }
     case INVALID: {
-      PopStep();
-      if (!WarningStep() || !WarningStep()->Confirmed()) {
-        StartPicking();
-        return;
-      }
-      Reselect(validEntities_);
-      ClearHighlights();
-      HighlightHits(validEntities_, 1);
-      RefreshScene();
+      if (!WarningConfirmed()) return;
+      KeepValid(validEntities_);
       vtcK_VirtualTopoMgr m(primary, validEntities_, maxChildFaces);
       m.ClassifyFacesToCombine(true, true);
       GoOn(m, SHARP_CHECK, validEntities_);
       return;
     }
     case COMPLEX: {
-      PopStep();
-      if (!WarningStep() || !WarningStep()->Confirmed()) {
-        StartPicking();
-        return;
-      }
+      if (!WarningConfirmed()) return;
       gdy_HitRecordList faces;
       CopyHits(useValid ? validEntities_ : combinedFaces_, faces);
       vtcK_VirtualTopoMgr m(primary, faces, maxChildFaces);

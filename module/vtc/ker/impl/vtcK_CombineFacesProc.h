@@ -23,7 +23,7 @@ public:
   void StepDoneHook(modC_Step* step) override;
   void BackupHook(modC_Step* step) override;
 
-  void StartPicking();
+  void StartPicking() override;
   bool CheckSharpEdges(vtcK_VirtualTopoMgr const& m, int sequence);
   bool CheckTooComplex(vtcK_VirtualTopoMgr const& m);
   bool ProposeVertices(vtcK_VirtualTopoMgr& m);

@@ -169,15 +169,8 @@ void vtcK_SoftenEntityProc::StepDoneHook(modC_Step* step) {
       return;
     }
     case INVALID: {
-      PopStep();
-      if (!WarningStep() || !WarningStep()->Confirmed()) {
-        StartPicking();
-        return;
-      }
-      Reselect(validEntities_);
-      ClearHighlights();
-      HighlightHits(validEntities_, 1);
-      RefreshScene();
+      if (!WarningConfirmed()) return;
+      KeepValid(validEntities_);
       vtcK_VirtualTopoMgr m(primary, validEntities_, maxChildFaces);
       m.ClassifyEntitiesToIgnore(true);
       if (CheckSharpEntities(m, SHARP)) return;
@@ -185,11 +178,7 @@ void vtcK_SoftenEntityProc::StepDoneHook(modC_Step* step) {
       return;
     }
     case INVALID_SMOOTH: {
-      PopStep();
-      if (!WarningStep() || !WarningStep()->Confirmed()) {
-        StartPicking();
-        return;
-      }
+      if (!WarningConfirmed()) return;
       pick_->EntityPickStep()->SetPicks(gdy_CompositeHitSet());
       if (validEntities_.IsEmpty()) {
         ClearHighlights();
@@ -203,11 +192,7 @@ void vtcK_SoftenEntityProc::StepDoneHook(modC_Step* step) {
       return;
     }
     case COMPLEX: {
-      PopStep();
-      if (!WarningStep() || !WarningStep()->Confirmed()) {
-        StartPicking();
-        return;
-      }
+      if (!WarningConfirmed()) return;
       gdy_HitRecordList entities;
       CopyHits(useValid_ ? validEntities_ : smoothEntities_, entities);
       vtcK_VirtualTopoMgr m(primary, entities, maxChildFaces);

@@ -24,7 +24,7 @@ public:
   void StepDoneHook(modC_Step* step) override;
   void BackupHook(modC_Step* step) override;
 
-  void StartPicking();
+  void StartPicking() override;
   // False after an error or a warning about invalid picks.
   bool CheckValid(vtcK_VirtualTopoMgr& m, int sequence);
   bool CheckSharpEntities(vtcK_VirtualTopoMgr const& m, int sequence);

@@ -319,6 +319,20 @@ void vtcK_VirtualTopoProc::Reselect(gdy_HitRecordList const& hits) {
   pick_->CreateGeometrySequences();
 }
 
+bool vtcK_VirtualTopoProc::WarningConfirmed() {
+  PopStep();
+  if (warning_ && warning_->Confirmed()) return true;
+  StartPicking();
+  return false;
+}
+
+void vtcK_VirtualTopoProc::KeepValid(gdy_HitRecordList const& valid) {
+  Reselect(valid);
+  ClearHighlights();
+  HighlightHits(valid, 1);
+  RefreshScene();
+}
+
 void vtcK_VirtualTopoProc::AskYesNo(int sequence, char const* prompt) {
   yesNo_ = new modC_YesNoStep(this, "autoCombineStep", sequence, 1, false);
   yesNo_->setPrompt(atr_Translate(prompt));

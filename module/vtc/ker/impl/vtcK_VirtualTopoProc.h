@@ -96,6 +96,13 @@ protected:
   void StartPickStep(std::vector<int> const& kinds, unsigned flags, char const* prompt);
   // The pick step's picks replaced by the records, its sequences written.
   void Reselect(gdy_HitRecordList const& hits);
+  // Runs the procedure's pick step afresh.
+  virtual void StartPicking() = 0;
+  // The answered warning taken off the stack; declined, picking starts
+  // again and the answer is false.
+  bool WarningConfirmed();
+  // The valid entities become the selection, highlighted alone.
+  void KeepValid(gdy_HitRecordList const& valid);
   // Runs the yes/no step "autoCombineStep" (Yes, then No).
   void AskYesNo(int sequence, char const* prompt);
   // Sends the pick step's entities and ignoreEntity. Out of memory leaves
