@@ -70,8 +70,9 @@ void FreeEdges(benchmark::State& state, bool cold) {
 }
 void Cold(benchmark::State& state) { FreeEdges(state, true); }
 void Steady(benchmark::State& state) { FreeEdges(state, false); }
-BENCHMARK(Cold)->ArgsProduct({{10000, 100000, 1000000}, {0, 1}})->Unit(benchmark::kMillisecond);
-BENCHMARK(Steady)->ArgsProduct({{10000, 100000, 1000000}, {0, 1}})->Unit(benchmark::kMillisecond);
+// Wall time: the face keys of a cold run are built on the library's threads.
+BENCHMARK(Cold)->ArgsProduct({{10000, 100000, 1000000}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Steady)->ArgsProduct({{10000, 100000, 1000000}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // range(1): 0 a node set of every node, 1 an element set of every element,
 // 2 a surface of every element's first face.

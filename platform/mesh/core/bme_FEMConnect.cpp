@@ -7,6 +7,7 @@
 #include "mem_LargeArray.h"
 #include "nex_Exception.h"
 #include "omi_BlkBitVect.h"
+#include "utl_Threads.h"
 
 namespace {
 
@@ -74,11 +75,26 @@ uint32_t MaxNode(bme_ElementData const& el) {
   return uint32_t(m);
 }
 
+[[gnu::always_inline]] inline void Order(uint32_t& a, uint32_t& b) {
+  uint32_t const lo = std::min(a, b), hi = std::max(a, b);
+  a = lo;
+  b = hi;
+}
+
+// Sorts the first n (at most N, N 2 or 4) values and fills the rest with
+// 0xffffffff: a sorting network without branches on the values (corner
+// numbers compare at random, so a branching sort mispredicts).
 template <int N>
-void SortSmall(uint32_t* v, int n) {
-  for (int i = 1; i < n; ++i)
-    for (int j = i; j > 0 && v[j - 1] > v[j]; --j) std::swap(v[j - 1], v[j]);
+[[gnu::always_inline]] inline void SortSmall(uint32_t* v, int n) {
+  static_assert(N == 2 || N == 4, "tuples of two or four nodes");
   for (int i = n; i < N; ++i) v[i] = 0xffffffffu;
+  Order(v[0], v[1]);
+  if (N == 4) {
+    Order(v[2], v[3]);
+    Order(v[0], v[2]);
+    Order(v[1], v[3]);
+    Order(v[1], v[2]);
+  }
 }
 
 }  // namespace
@@ -119,7 +135,68 @@ bme_FEMConnect::bme_FEMConnect(int numNodes, bme_ElementData const& el) : offset
   }
 }
 
-bme_FaceKeyTable::bme_FaceKeyTable(bme_ElementData const& el) {
+namespace {
+
+// A face of an element by its sorted corners: the lowest is the group it
+// sits in, the other three (0xffffffff past the face's corners) and the
+// element face (element * 8 + face) travel with it.
+struct FaceEntry {
+  uint32_t b, c, d, packed;
+};
+
+inline bool SameCorners(FaceEntry const& x, FaceEntry const& y) { return x.b == y.b && x.c == y.c && x.d == y.d; }
+
+// The corner lists of the faces of the last element shape met.
+class FaceCorners {
+public:
+  void Use(shp_Topology const& t) {
+    if (&t == shape_) return;
+    shape_ = &t;
+    numFaces_ = t.NumFaces();
+    for (int f = 0; f < numFaces_; ++f) {
+      corners_[f] = std::min(t.NumFaceCorners(f), 4);
+      for (int i = 0; i < corners_[f]; ++i) local_[f][i] = t.FaceNodes(f)[i];
+    }
+  }
+  int NumFaces() const { return numFaces_; }
+  // The face's corners (at most four, unsorted) into key; answers their count.
+  int Get(int const* conn, int f, uint32_t* key) const {
+    for (int i = 0; i < corners_[f]; ++i) key[i] = uint32_t(conn[local_[f][i]]);
+    return corners_[f];
+  }
+
+private:
+  shp_Topology const* shape_ = nullptr;
+  int numFaces_ = 0;
+  int corners_[shp_Topology::MaxFaces] = {};
+  unsigned char local_[shp_Topology::MaxFaces][4] = {};
+};
+
+// Calls visit(corners, count, element * 8 + face) for every face of the
+// elements [begin, end).
+template <class Visit>
+void ForEachFace(bme_ElementData const& el, int begin, int end, Visit&& visit) {
+  FaceCorners faces;
+  for (int e = begin; e < end; ++e) {
+    faces.Use(el.Topology(e));
+    int const* conn = el.Connectivity(e);
+    for (int f = 0; f < faces.NumFaces(); ++f) {
+      uint32_t key[4];
+      int const n = faces.Get(conn, f, key);
+      visit(key, n, uint32_t(e) * 8u + uint32_t(f));
+    }
+  }
+}
+
+}  // namespace
+
+// Faces are grouped by their lowest corner with a counting sort (a mesh
+// numbers neighbouring nodes closely, so the groups fill nearly in order);
+// within a group, faces of equal corners are one key, its first use the
+// first in element order. Keys are numbered group by group, so the table is
+// the same on every thread count: elements are cut into runs for the
+// counting and filling, nodes into runs for the keying.
+bme_FaceKeyTable::bme_FaceKeyTable(bme_ElementData const& el, int threads) {
   int ne = el.NumElements();
   faceStart_.resize(std::size_t(ne) + 1);
   uint32_t total = 0;
@@ -128,44 +205,139 @@ bme_FaceKeyTable::bme_FaceKeyTable(bme_ElementData const& el) {
     total += uint32_t(el.Topology(e).NumFaces());
   }
   faceStart_[std::size_t(ne)] = total;
-  faceKey_.resize(total);
-  NodeTupleHash<4> hash(total, MaxNode(el));
-  keyCount_.reserve(total / 2 + 16);
-  keyFirst_.reserve(total / 2 + 16);
-  keySecond_.reserve(total / 2 + 16);
-  // Class by class, with the class's face corner lists at hand.
-  for (int c = 0; c < el.NumClasses(); ++c) {
-    bme_ElementClass const& cls = el.Class(c);
-    shp_Topology const& t = cls.Topology();
-    int nf = t.NumFaces();
-    int corners[shp_Topology::MaxFaces];
-    unsigned char local[shp_Topology::MaxFaces][4];
-    for (int f = 0; f < nf; ++f) {
-      corners[f] = std::min(t.NumFaceCorners(f), 4);
-      for (int i = 0; i < corners[f]; ++i) local[f][i] = t.FaceNodes(f)[i];
-    }
-    for (int index = 0; index < cls.NumElements(); ++index) {
-      uint32_t e = uint32_t(el.GlobalIndex(c, index));
-      int const* conn = cls.Connectivity(index);
-      uint32_t* keys = &faceKey_[faceStart_[e]];
-      for (int f = 0; f < nf; ++f) {
-        uint32_t key[4];
-        for (int i = 0; i < corners[f]; ++i) key[i] = uint32_t(conn[local[f][i]]);
-        SortSmall<4>(key, corners[f]);
-        bool added;
-        uint32_t k = hash.FindOrAdd(key, added);
-        uint32_t packed = e * 8u + uint32_t(f);
-        if (added) {
-          keyCount_.push_back(1);
-          keyFirst_.push_back(packed);
-          keySecond_.push_back(None);
-        } else if (keyCount_[k]++ == 1) {
-          keySecond_[k] = packed;
-        }
-        keys[f] = k;
+  faceKey_ = mem_LargeArray<uint32_t>(total);
+  if (total == 0) return;
+  int const runs = std::max(1, std::min({threads, 8, ne}));
+  auto const elementCut = [&](int r) { return int(int64_t(ne) * r / runs); };
+  std::vector<int> lowest(std::size_t(runs), 0), highest(std::size_t(runs), 0);
+  utl_ParallelFor(runs, runs, [&](int r) {
+    int low = 0, high = 0;
+    for (int e = elementCut(r); e < elementCut(r + 1); ++e) {
+      int const* conn = el.Connectivity(e);
+      int const n = el.GetClass(e)->NumNodesPerElement();
+      for (int i = 0; i < n; ++i) {
+        low = std::min(low, conn[i]);
+        high = std::max(high, conn[i]);
       }
     }
+    lowest[std::size_t(r)] = low;
+    highest[std::size_t(r)] = high;
+  });
+  if (*std::min_element(lowest.begin(), lowest.end()) < 0)
+    NEX_THROW(nex_TextException(atr_String("bme_FEMConnect: an element refers to a missing node")));
+  std::size_t const numNodes = std::size_t(*std::max_element(highest.begin(), highest.end())) + 1;
+  auto const nodeCut = [&](int r) { return std::size_t(numNodes * std::size_t(r) / std::size_t(runs)); };
+
+  // Per run of elements, its count of faces by lowest corner; then where
+  // each run's faces of a node start, runs in element order.
+  std::vector<std::vector<uint32_t>> place(static_cast<std::size_t>(runs));
+  utl_ParallelFor(runs, runs, [&](int r) {
+    std::vector<uint32_t>& count = place[std::size_t(r)];
+    count.assign(numNodes, 0);
+    ForEachFace(el, elementCut(r), elementCut(r + 1), [&](uint32_t const* key, int n, uint32_t) {
+      uint32_t low = key[0];
+      for (int i = 1; i < n; ++i) low = std::min(low, key[i]);
+      ++count[low];
+    });
+  });
+  std::vector<uint32_t> start(numNodes + 1, 0);
+  for (std::size_t node = 0; node < numNodes; ++node) {
+    uint32_t at = start[node];
+    for (int r = 0; r < runs; ++r) {
+      uint32_t const n = place[std::size_t(r)][node];
+      place[std::size_t(r)][node] = at;
+      at += n;
+    }
+    start[node + 1] = at;
   }
+  mem_LargeArray<FaceEntry> entries(total);
+  utl_ParallelFor(runs, runs, [&](int r) {
+    std::vector<uint32_t>& next = place[std::size_t(r)];
+    ForEachFace(el, elementCut(r), elementCut(r + 1), [&](uint32_t* key, int n, uint32_t packed) {
+      SortSmall<4>(key, n);
+      entries[next[key[0]]++] = FaceEntry{key[1], key[2], key[3], packed};
+    });
+    std::vector<uint32_t>().swap(next);
+  });
+
+  // Keys per run of nodes, numbered from 0 in the run, then shifted.
+  struct Keys {
+    std::vector<uint32_t> count, first, second;
+  };
+  std::vector<Keys> keys(static_cast<std::size_t>(runs));
+  auto const keyOf = [&](FaceEntry const& u) -> uint32_t& { return faceKey_[faceStart_[u.packed >> 3] + (u.packed & 7u)]; };
+  utl_ParallelFor(runs, runs, [&](int r) {
+    Keys& out = keys[std::size_t(r)];
+    std::size_t const groups = nodeCut(r + 1) - nodeCut(r);
+    out.count.reserve(groups * 3 + 16);
+    out.first.reserve(groups * 3 + 16);
+    out.second.reserve(groups * 3 + 16);
+    std::vector<FaceEntry> crowd;
+    for (std::size_t node = nodeCut(r); node < nodeCut(r + 1); ++node) {
+      FaceEntry* first = entries.data() + start[node];
+      FaceEntry* last = entries.data() + start[node + 1];
+      if (last - first > 16) {
+        // A crowded group: sorted by corners, the fill order kept within
+        // equal corners, then its keys in order of their first use.
+        std::stable_sort(first, last, [](FaceEntry const& x, FaceEntry const& y) {
+          return x.b != y.b ? x.b < y.b : x.c != y.c ? x.c < y.c : x.d < y.d;
+        });
+        crowd.clear();
+        for (FaceEntry* i = first; i != last;) {
+          FaceEntry* j = i + 1;
+          while (j != last && SameCorners(*j, *i)) ++j;
+          crowd.push_back(FaceEntry{uint32_t(i - first), uint32_t(j - i), 0, i->packed});
+          i = j;
+        }
+        std::sort(crowd.begin(), crowd.end(), [](FaceEntry const& x, FaceEntry const& y) { return x.packed < y.packed; });
+        for (FaceEntry const& run : crowd) {
+          FaceEntry* i = first + run.b;
+          uint32_t const k = uint32_t(out.count.size());
+          out.count.push_back(run.c);
+          out.first.push_back(i->packed);
+          out.second.push_back(run.c >= 2 ? (i + 1)->packed : None);
+          for (uint32_t u = 0; u < run.c; ++u) keyOf(i[u]) = k;
+        }
+        continue;
+      }
+      // A small group: each face not yet keyed starts a key and finds its
+      // later twins.
+      bool keyed[16] = {};
+      for (FaceEntry* i = first; i != last; ++i) {
+        if (keyed[i - first]) continue;
+        uint32_t const k = uint32_t(out.count.size());
+        uint32_t count = 1, second = None;
+        keyOf(*i) = k;
+        for (FaceEntry* j = i + 1; j != last; ++j)
+          if (!keyed[j - first] && SameCorners(*i, *j)) {
+            if (count++ == 1) second = j->packed;
+            keyOf(*j) = k;
+            keyed[j - first] = true;
+          }
+        out.count.push_back(count);
+        out.first.push_back(i->packed);
+        out.second.push_back(second);
+      }
+    }
+  });
+  std::vector<uint32_t> shift(std::size_t(runs) + 1, 0);
+  for (int r = 0; r < runs; ++r) shift[std::size_t(r) + 1] = shift[std::size_t(r)] + uint32_t(keys[std::size_t(r)].count.size());
+  keyCount_ = mem_LargeArray<uint32_t>(shift.back());
+  keyFirst_ = mem_LargeArray<uint32_t>(shift.back());
+  keySecond_ = mem_LargeArray<uint32_t>(shift.back());
+  utl_ParallelFor(runs, runs, [&](int r) {
+    Keys& in = keys[std::size_t(r)];
+    uint32_t const by = shift[std::size_t(r)];
+    std::copy(in.count.begin(), in.count.end(), keyCount_.begin() + by);
+    std::copy(in.first.begin(), in.first.end(), keyFirst_.begin() + by);
+    std::copy(in.second.begin(), in.second.end(), keySecond_.begin() + by);
+    std::vector<uint32_t>().swap(in.count);
+    std::vector<uint32_t>().swap(in.first);
+    std::vector<uint32_t>().swap(in.second);
+    if (by == 0) return;
+    // The run's faces are those whose lowest corner lies in its nodes.
+    for (std::size_t i = start[nodeCut(r)]; i < start[nodeCut(r + 1)]; ++i) keyOf(entries[i]) += by;
+  });
 }
 
 bool bme_FaceKeyTable::Neighbour(int element, int face, int& otherElement, int& otherFace) const {

@@ -6,13 +6,15 @@
 // that use it, in increasing order (one flat array with offsets a node).
 // bme_FaceKeyTable gives every element face the key of its corner nodes, so
 // that faces with the same corners (the two sides of an inner face) share a
-// key; a face whose key is used once is a free face. bme_EdgeKeyTable does the
-// same for element edges by their two end corners. Keys are found through an
-// open-addressing hash table on the sorted corners.
+// key; a face whose key is used once is a free face (faces grouped by their
+// lowest corner in a counting sort). bme_EdgeKeyTable does the same for
+// element edges by their two end corners, through an open-addressing hash
+// table on the sorted corners.
 #include <cstdint>
 #include <vector>
 
 #include "mem_AllocationOperators.h"
+#include "mem_LargeArray.h"
 
 class bme_ElementData;
 class omi_BlkBitVect;
@@ -46,7 +48,8 @@ private:
 class bme_FaceKeyTable : public mem_AllocationOperators {
 public:
   static constexpr uint32_t None = 0xffffffffu;
-  explicit bme_FaceKeyTable(bme_ElementData const& elements);
+  // Built on up to `threads` threads; the table is the same on any count.
+  explicit bme_FaceKeyTable(bme_ElementData const& elements, int threads = 1);
 
   int NumKeys() const { return int(keyCount_.size()); }
   int NumElementFaces() const { return int(faceKey_.size()); }
@@ -61,10 +64,10 @@ public:
 
 private:
   std::vector<uint32_t> faceStart_;
-  std::vector<uint32_t> faceKey_;
-  std::vector<uint32_t> keyCount_;
-  std::vector<uint32_t> keyFirst_;   // element * 8 + face of the first use
-  std::vector<uint32_t> keySecond_;  // of the second use, or None
+  mem_LargeArray<uint32_t> faceKey_;
+  mem_LargeArray<uint32_t> keyCount_;
+  mem_LargeArray<uint32_t> keyFirst_;   // element * 8 + face of the first use
+  mem_LargeArray<uint32_t> keySecond_;  // of the second use, or None
 };
 
 class bme_EdgeKeyTable : public mem_AllocationOperators {

@@ -1,8 +1,9 @@
 #pragma once
 // Free and non-manifold element edges: the edges of a mesh's exterior element
 // faces (faces no other element shares: a solid's skin, every shell face)
-// that do not bound exactly two of those faces. One pass over the exterior
-// faces with a hashed count per edge (its two end corners).
+// that do not bound exactly two of those faces. The exterior faces' edges are
+// grouped by their lower end corner in a counting sort and matched within a
+// group by the other.
 #include "bme_FEMList.h"
 #include "bme_Mesh.h"
 
