@@ -8,6 +8,7 @@
 #include "ftr_EvaluatedRep.h"
 #include "ftr_FeatureList.h"
 #include "ftr_PrimaryObject.h"
+#include "ftr_ReinfManager.h"
 #include "brp_HitRecord.h"
 #include "gdy_HitRecordList.h"
 #include "ptoK_Part.h"
@@ -22,6 +23,7 @@
 #include "mgt_Utils.h"
 #include "msh_Mesh.h"
 #include "nex_Exception.h"
+#include "omu_Varray.h"
 #include "rgnF_ElemGeomSenseProp.h"
 
 namespace {
@@ -161,6 +163,17 @@ void mgt_ToggleRegionSense(ftr_PrimaryObject* object, cow_List<gml_InstanceGC> c
 
 bool mgt_IsAxisymmetric(ftr_PrimaryObject const* object) { return object && object->ContainsSpace(kAxisymmetric); }
 
+namespace {
+
+// The part's counts of skins and stringers (none without a manager).
+void CountReinforcements(ftr_PrimaryObject const* object, unsigned& skins, unsigned& stringers) {
+  skins = stringers = 0;
+  if (ftr_ReinfManager const* manager = object ? object->ConstGetReinfManager() : nullptr)
+    manager->NumReinforcements(object, skins, stringers, 1000);
+}
+
+}  // namespace
+
 bool mgt_HasShellOrientationRegions(ftr_PrimaryObject const* object, bool query) {
   if (!object) return false;
   mgt_MeshPartArray parts(object, true);
@@ -176,6 +189,9 @@ bool mgt_HasShellOrientationRegions(ftr_PrimaryObject const* object, bool query)
     if (!gm) continue;
     if ((query || !axisymmetric) && gm->NumberOfShellFaces() > 0) return true;
     if (axisymmetric && gm->NumberOfWireEdges() > 0) return true;
+    unsigned skins = 0, stringers = 0;
+    CountReinforcements(object, skins, stringers);
+    if (skins > 0) return true;
   }
   return false;
 }
@@ -190,8 +206,12 @@ bool mgt_HasBeamOrientationRegions(ftr_PrimaryObject const* object) {
         if (gme_AnyElementFlippable(*mesh, false, gme_FLIP_TANGENTS)) return true;
       continue;
     }
-    if (gml_GeometricModel const* gm = part.ConstGetGM())
+    if (gml_GeometricModel const* gm = part.ConstGetGM()) {
       if (gm->NumberOfWireEdges() > 0) return true;
+      unsigned skins = 0, stringers = 0;
+      CountReinforcements(object, skins, stringers);
+      if (stringers > 0) return true;
+    }
   }
   return false;
 }
@@ -248,6 +268,21 @@ bool mgt_CurrentPartIsOrphanMesh() { return IsOrphanPart(ptoK_GetCurrentPart());
 bool mgt_AllSelectionsShellFlippable(ftr_PrimaryObject const* object, gdy_HitRecordList const& selections,
                                      gdy_Scene const*) {
   bool const axisymmetric = mgt_IsAxisymmetric(object);
+  // The skins' components of the part (faces, or edges, kept as the sides
+  // of their faces, in an axisymmetric part) pass as shell regions.
+  std::vector<gml_GeometricComponent const*> skins;
+  if (ftr_ReinfManager const* manager = object && !IsOrphanPart(object) ? object->ConstGetReinfManager() : nullptr) {
+    omu_Varray<gml_GeometricComponent*> skinComps, stringerComps;
+    manager->GetReinforcementComps(object, &skinComps, &stringerComps, 1000);
+    for (gml_GeometricComponent const* gc : skinComps) {
+      auto const* side = gml_Cast<gml_CoedgeGI>(gc);
+      skins.push_back(side && side->Edge() ? side->Edge() : gc);
+    }
+    std::sort(skins.begin(), skins.end());
+  }
+  auto const isSkin = [&](gml_GeometricComponent const* gc) {
+    return gc && std::binary_search(skins.begin(), skins.end(), gc);
+  };
   for (gdy_HitRecord const& r : selections) {
     gme_Mesh const* mesh = nullptr;
     std::vector<int> elements;
@@ -258,8 +293,8 @@ bool mgt_AllSelectionsShellFlippable(ftr_PrimaryObject const* object, gdy_HitRec
     auto const* b = dynamic_cast<brp_HitRecord const*>(&r);
     if (!b || IsOrphanPart(object)) continue;
     gml_GeometricComponent const* gc = ComponentOf(object, *b);
-    bool const ok = b->EntityType() == brp_HitRecord::brp_FACE ? IsShellFace(gc)
-                    : b->EntityType() == brp_HitRecord::brp_EDGE ? IsWireEdge(gc)
+    bool const ok = b->EntityType() == brp_HitRecord::brp_FACE   ? IsShellFace(gc) || isSkin(gc)
+                    : b->EntityType() == brp_HitRecord::brp_EDGE ? IsWireEdge(gc) || (axisymmetric && isSkin(gc))
                                                                   : false;
     if (!ok) return false;
   }

@@ -3,11 +3,16 @@
 // run in the interpreter; refusals, the how-to-flip question, the
 // reference pick, the conflict toggle kept between runs, and the viewport
 // put back at the end.
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <TopoDS_Face.hxx>
+#include <gp_Pln.hxx>
+
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "bas_Shortcuts.h"
+#include "brp_HitRecord.h"
 #include "cmdK_CommandDeliveryRole.h"
 #include "edtK_MeshEditToolset.h"
 #include "gcu_GeomCommandObj.h"
@@ -17,6 +22,7 @@
 #include "gml_GeometricModel.h"
 #include "tst_Geometry.h"
 #include "mes_EvaluatedMesh.h"
+#include "mgt_ElementOrientationUtils.h"
 #include "mgt_FlipProc.h"
 #include "mgt_Fixture.h"
 #include "mmgK_ModeFactory.h"
@@ -24,7 +30,9 @@
 #include "ome_Mesh.h"
 #include "pyt_InterpreterRole.h"
 #include "rgnK_SelectRegionStep.h"
+#include "rgnK_SelectSetStep.h"
 #include "tst_Embed.h"
+#include "tst_SetChoice.h"
 #include "tst_Support.h"
 
 namespace {
@@ -254,6 +262,84 @@ TEST_F(FlipProc, AShellFaceOfAPartWithGeometryFlipsItsSenseAndTheViewportComesBa
   EXPECT_FALSE(display->GetPDO(1000)->HasSidedFaceData());
   EXPECT_EQ(scene_.GetDisplayOptions().frontColor, before.frontColor);
   EXPECT_EQ(scene_.GetDisplayOptions().DistinguishBackFace(), before.DistinguishBackFace());
+}
+
+// Chosen from the set list: a set of a skin is no shell region (a new
+// selection follows), a set of a shell face flips that face.
+TEST_F(FlipProc, ASkinSetIsRefusedAndAShellFaceSetFlips) {
+  Show("Plate");
+  pyt_InterpreterRole& python = pyt_InterpreterRole::Instance();
+  ASSERT_TRUE(python.RunCommand("p = mdb.models['Model-1'].parts['Plate']\n"
+                                "p.Skin(faces=p.faces[0:1], name='Skin-1')\n"
+                                "p.Set(skinFaces=(('Skin-1', p.faces[0:1]),), name='SkinSet')\n"
+                                "p.Set(faces=p.faces[0:1], name='FaceSet')"));
+  before_ = cmdK_CommandDeliveryRole::Instance().Delivered().Length();
+  modC_Driver d;
+  d.Start(new mgt_FlipNormalProc(true));
+  ASSERT_EQ(Top(d), mgt_FlipNormalProc::SELECT);
+  auto* proc = dynamic_cast<mgt_FlipNormalProc*>(d.Procedure());
+  d.Flip();
+  ASSERT_NE(proc->RegionStep()->SetStep(), nullptr);
+  d.SubmitForm(tst_ChooseSet(*proc->RegionStep()->SetStep(), 0, "SkinSet"));
+  EXPECT_EQ(Error(d, mgt_FlipNormalProc::RECOVERABLE),
+            "The selected regions contain entities that are neither shells/membranes nor axisymmetric wires");
+  EXPECT_TRUE(Sent().empty());
+  d.Done();
+  ASSERT_EQ(Top(d), mgt_FlipNormalProc::SELECT);
+  gml_GeometricModel const* gm = brp_ConstGetGM(PartNamed("Plate").ConstGetFeatureList().ConstEvaluatedRep(), 1000);
+  ASSERT_TRUE(gml_GetElemGeomSense(gm->GetFace(1)));
+  if (proc->RegionStep()->GetFlipped() != rgnK_SET_STEP) d.Flip();
+  d.SubmitForm(tst_ChooseSet(*proc->RegionStep()->SetStep(), 0, "FaceSet"));
+  ASSERT_FALSE(Sent().empty());
+  EXPECT_NE(Sent().back().find(".flipNormal(regions=regions)"), std::string::npos) << Sent().back();
+  gm = brp_ConstGetGM(PartNamed("Plate").ConstGetFeatureList().ConstEvaluatedRep(), 1000);
+  EXPECT_FALSE(gml_GetElemGeomSense(gm->GetFace(1)));
+  EXPECT_TRUE(gml_GetElemGeomSense(gm->GetFace(2)));
+  d.Cancel();
+}
+
+// Skins count as shell regions (faces, and edges in an axisymmetric part)
+// and stringers as beam regions, on parts with geometry.
+TEST_F(FlipProc, SkinsAreShellRegionsAndStringersBeamRegions) {
+  bas_Mdb mdb = bas_Basis::Fetch();
+  ftr_PrimaryObject& box = tst_AddPart(mdb, "Box");
+  ASSERT_TRUE(box.GetFeatureList().RegenerateFeatureAndAppend(
+      new tst_ModelFeature(&box.GetFeatureList(), std::make_shared<gml_GeometricModel const>(tst_Body(tst_Box)))));
+  ftr_PrimaryObject& sheet = tst_AddPart(mdb, "AxiSheet");
+  TopoDS_Shape const face = BRepBuilderAPI_MakeFace(gp_Pln(), 1, 2, 0, 1).Face();
+  ASSERT_TRUE(sheet.GetFeatureList().RegenerateFeatureAndAppend(
+      new tst_ModelFeature(&sheet.GetFeatureList(), std::make_shared<gml_GeometricModel const>(face))));
+  ftr_Theory theory;
+  theory.space = ftr_Theory::AXISYMMETRIC;
+  sheet.GetFeatureList().SetTheory(1000, theory);
+  bas_Basis::Replace(mdb);
+  auto const picked = [](brp_HitRecord::brp_CType type, int number) {
+    gdy_HitRecordList picks;
+    picks.Emplace<brp_HitRecord>(type, 1000, number);
+    return picks;
+  };
+  auto const part = [&](char const* name) { return &PartNamed(name); };
+  EXPECT_FALSE(mgt_HasShellOrientationRegions(part("Box"), false));
+  EXPECT_FALSE(mgt_HasBeamOrientationRegions(part("Box")));
+  EXPECT_FALSE(mgt_AllSelectionsShellFlippable(part("Box"), picked(brp_HitRecord::brp_FACE, 1), nullptr));
+  EXPECT_FALSE(mgt_HasShellOrientationRegions(part("AxiSheet"), false));
+  pyt_InterpreterRole& python = pyt_InterpreterRole::Instance();
+  ASSERT_TRUE(python.RunCommand("p = mdb.models['Model-1'].parts['Box']\n"
+                                "p.Skin(faces=p.faces[0:1], name='Skin-1')\n"
+                                "p.Stringer(edges=p.edges[0:1], name='Stringer-1')\n"
+                                "a = mdb.models['Model-1'].parts['AxiSheet']\n"
+                                "a.Skin(edges=a.edges[0:1], name='Rim')"));
+  EXPECT_TRUE(mgt_HasShellOrientationRegions(part("Box"), false));
+  EXPECT_TRUE(mgt_HasBeamOrientationRegions(part("Box")));
+  EXPECT_TRUE(mgt_AllSelectionsShellFlippable(part("Box"), picked(brp_HitRecord::brp_FACE, 1), nullptr));
+  EXPECT_FALSE(mgt_AllSelectionsShellFlippable(part("Box"), picked(brp_HitRecord::brp_FACE, 2), nullptr));
+  // A skin on an edge is a shell region in an axisymmetric part only.
+  EXPECT_FALSE(mgt_AllSelectionsShellFlippable(part("Box"), picked(brp_HitRecord::brp_EDGE, 1), nullptr));
+  EXPECT_TRUE(mgt_HasShellOrientationRegions(part("AxiSheet"), false));
+  EXPECT_EQ(python.Evaluate("len(a.skins['Rim'].edges)").Std(), "1");
+  EXPECT_TRUE(mgt_AllSelectionsShellFlippable(part("AxiSheet"), picked(brp_HitRecord::brp_EDGE, 1), nullptr));
+  EXPECT_FALSE(mgt_AllSelectionsShellFlippable(part("AxiSheet"), picked(brp_HitRecord::brp_EDGE, 2), nullptr));
+  EXPECT_FALSE(mgt_HasBeamOrientationRegions(part("AxiSheet")));
 }
 
 }  // namespace

@@ -37,6 +37,7 @@
 #include "sesC_JournalOptions.h"
 #include "tst_Embed.h"
 #include "tst_Region.h"
+#include "tst_SetChoice.h"
 #include "tst_Support.h"
 
 #include "../rgn/rgn_ProcFixture.h"
@@ -128,16 +129,8 @@ public:
     return Eval("sorted(e." + key + " for e in " + path + "." + repository + "['" + name + "']." + member + ")");
   }
   static rftK_ReinfProc* Proc(modC_Driver& d) { return dynamic_cast<rftK_ReinfProc*>(d.Procedure()); }
-  // The list's values with a set chosen, as the form returns them.
   static std::shared_ptr<omu_PrimTuple const> Choose(rgnK_SelectSetStep const& step, char const* name) {
-    std::shared_ptr<omu_PrimTuple const> init = step.GetInitialValues();
-    auto t = std::make_shared<omu_PrimTuple>(7);
-    t->Put(*init->ItemAt(0));
-    t->Put(*init->ItemAt(1));
-    t->Put(0);
-    t->Put(name);
-    for (int i = 4; i < 7; ++i) t->Put(*init->ItemAt(i));
-    return t;
+    return tst_ChooseSet(step, 0, name);
   }
   static std::shared_ptr<omu_PrimTuple const> Answer(bool askAgain) {
     auto t = std::make_shared<omu_PrimTuple>(1);

@@ -36,6 +36,7 @@
 #include "tst_Embed.h"
 #include "tst_Geometry.h"
 #include "tst_Region.h"
+#include "tst_SetChoice.h"
 #include "tst_Support.h"
 
 namespace {
@@ -137,16 +138,8 @@ protected:
     AddSet("Part-1", GeomSet("Gone", {Entry(gml_FaceKind, 4)}));
     Change("Part-1", [](ftr_FeatureList& l, int) { l.Suppress(l.GetId("Gone")); }, 0);
   }
-  // The dialog's values as the form returns them with an entry chosen.
   static std::shared_ptr<omu_PrimTuple const> Choose(rgnK_SelectSetStep const& step, int type, char const* name) {
-    std::shared_ptr<omu_PrimTuple const> init = step.GetInitialValues();
-    auto t = std::make_shared<omu_PrimTuple>(7);
-    t->Put(*init->ItemAt(0));
-    t->Put(*init->ItemAt(1));
-    t->Put(type);
-    t->Put(name);
-    for (int i = 4; i < 7; ++i) t->Put(*init->ItemAt(i));
-    return t;
+    return tst_ChooseSet(step, type, name);
   }
   static gdy_CompositeHitSet Hits(int kind, std::vector<int> const& numbers, int instance = 1000) {
     gdy_CompositeHitSet set;
