@@ -348,7 +348,7 @@ namespace {
 void BM_FreeTriVirtualSide(benchmark::State& state) {
   static double const sizes[] = {0.02, 0.01, 0.005};
   gml_GeometricModel model(tst_SplitSidePlate(true));
-  if (state.range(0)) model.SetVirtualCompIntegrator(new tst_SoftPoints({gsl_Point(1, 0, 0)}, {}));
+  if (state.range(0)) model.SetVirtualCompIntegrator(tst_SoftAt({gsl_Point(1, 0, 0)}, {}));
   gml_FaceGI* face = model.GetFace(1);
   for (gml_EdgeGI* e : face->Edges()) dns_SetDensity(e)->SetElementSize(sizes[state.range(1)]);
   mms_MRAutoTri region(face, true);

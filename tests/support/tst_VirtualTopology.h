@@ -14,6 +14,7 @@
 #include <gp_Pln.hxx>
 
 #include <cmath>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -40,6 +41,11 @@ public:
 private:
   std::vector<gsl_Point> vertices_, edges_;
 };
+
+// A soft-point topology handed over the way a model takes it.
+inline std::unique_ptr<tst_SoftPoints> tst_SoftAt(std::vector<gsl_Point> vertices, std::vector<gsl_Point> edges) {
+  return std::make_unique<tst_SoftPoints>(std::move(vertices), std::move(edges));
+}
 
 // A 2 x 1 plate in z = 0 whose lower side is a straight edge from (0, 0) to
 // (1, 0) and, with `arc`, a half circle bulging down to (2, 0) (else a

@@ -133,7 +133,9 @@ public:
   void ResetOriginalGCs();
 
   gml_VirtualCompIntegrator* VirtualCompIntegrator() const { return integrator_.get(); }
-  void SetVirtualCompIntegrator(gml_VirtualCompIntegrator* integrator) { integrator_.reset(integrator); }
+  void SetVirtualCompIntegrator(std::unique_ptr<gml_VirtualCompIntegrator> integrator) {
+    integrator_ = std::move(integrator);
+  }
   // False without an integrator, otherwise the integrator's answer.
   bool HasVirtualComps() const { return integrator_ && integrator_->HasVirtualComps(); }
 

@@ -47,7 +47,7 @@ std::unique_ptr<gml_GeometricModel> vtp_CopyWithSoftTopology(gml_GeometricModel 
   std::unique_ptr<gml_GeometricModel> copy(model.Copy(false));
   copy->ResetOriginalGCs();
   if (vtp_SoftTopology const* soft = vtp_SoftTopologyOf(&model))
-    copy->SetVirtualCompIntegrator(soft->CopyFor(*copy).release());
+    copy->SetVirtualCompIntegrator(soft->CopyFor(*copy));
   else
     copy->SetVirtualCompIntegrator(nullptr);
   return copy;
@@ -69,7 +69,7 @@ bool vtp_ComponentBuilder::BuildVirtualComps(vtp_VirtualDomain const* domain, gm
   for (gml_GeometricComponent const* gc : domain->SoftComponents())
     if (!soft->Soften(vtp_Counterpart(*copy, gc), featureId)) return false;
   if (!soft->BuildVirtualComps()) return false;
-  copy->SetVirtualCompIntegrator(soft.release());
+  copy->SetVirtualCompIntegrator(std::move(soft));
   built_ = std::move(copy);
   return true;
 }

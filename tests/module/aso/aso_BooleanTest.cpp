@@ -202,9 +202,9 @@ TEST_F(aso_BooleanTest, ToolsWithVirtualTopologyOrInvalidGeometryAreRefused) {
     AddResultant(mdb, "R");
     gml_GeometricModel* tool = ptoK_GetGM(aso_PartOf(mdb, "B"));
     gml_GeometricModel* base = ptoK_GetGM(aso_PartOf(mdb, "A"));
-    if (row.virtualTool) tool->SetVirtualCompIntegrator(new Virtual);
+    if (row.virtualTool) tool->SetVirtualCompIntegrator(std::make_unique<Virtual>());
     if (row.invalidTool) tool->SetGoodBody(false);
-    if (row.virtualBase) base->SetVirtualCompIntegrator(new Virtual);
+    if (row.virtualBase) base->SetVirtualCompIntegrator(std::make_unique<Virtual>());
     aso_Instance(mdb, "A-1", "A", true);
     aso_Instance(mdb, "B-1", "B", true, gsl_Matrix::Translation(gsl_Vector(1, 1, 3.5)));
     aso_Instance(mdb, "R-1", "R", true);

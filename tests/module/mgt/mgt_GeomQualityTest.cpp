@@ -314,8 +314,9 @@ TEST_F(mgt_GeomQualityTest, SmallCornersShareOneRadianThreshold) {
 }
 
 TEST_F(mgt_GeomQualityTest, BlendsAndCombinedBlendFaces) {
-  auto* integrator = new FakeIntegrator;
-  mgt_MeshPart block = AddPart("Filleted", FilletedBlock(6.0, {1.0, 1.3, 1.5}), integrator);
+  auto owned = std::make_unique<FakeIntegrator>();
+  FakeIntegrator* integrator = owned.get();
+  mgt_MeshPart block = AddPart("Filleted", FilletedBlock(6.0, {1.0, 1.3, 1.5}), std::move(owned));
   gml_GeometricModel const& gm = GM(block);
   gml_FaceGI* r10 = CylinderOf(gm, 1.0);
   gml_FaceGI* r13 = CylinderOf(gm, 1.3);

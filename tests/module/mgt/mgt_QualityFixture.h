@@ -37,9 +37,10 @@ class mgt_QualityFixture : public mgt_Fixture {
 protected:
   // Adds a part of the shape (with the integrator, when given) and gives
   // its handle.
-  mgt_MeshPart AddPart(char const* name, TopoDS_Shape const& shape, FakeIntegrator* integrator = nullptr) {
+  mgt_MeshPart AddPart(char const* name, TopoDS_Shape const& shape,
+                       std::unique_ptr<FakeIntegrator> integrator = nullptr) {
     auto model = std::make_shared<gml_GeometricModel>(shape);
-    if (integrator) model->SetVirtualCompIntegrator(integrator);
+    if (integrator) model->SetVirtualCompIntegrator(std::move(integrator));
     bas_Mdb mdb = bas_Basis::Fetch();
     ftr_PrimaryObject& po = tst_AddPart(mdb, name);
     EXPECT_TRUE(po.GetFeatureList().RegenerateFeatureAndAppend(

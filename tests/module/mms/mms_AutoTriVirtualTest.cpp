@@ -73,8 +73,9 @@ struct VirtualFace {
   gml_FaceGI* face;
   std::unique_ptr<mms_MRAutoTri> region;
   std::unique_ptr<mms_MRAutoTriTester> t;
-  VirtualFace(TopoDS_Face const& f, tst_SoftPoints* vt, double size) : model(f), face(model.GetFace(1)) {
-    if (vt) model.SetVirtualCompIntegrator(vt);
+  VirtualFace(TopoDS_Face const& f, std::unique_ptr<tst_SoftPoints> vt, double size)
+      : model(f), face(model.GetFace(1)) {
+    if (vt) model.SetVirtualCompIntegrator(std::move(vt));
     SeedAll(face, size);
     region = std::make_unique<mms_MRAutoTri>(face, true);
     t = std::make_unique<mms_MRAutoTriTester>(*region);
@@ -84,7 +85,7 @@ struct VirtualFace {
 TEST(AutoTriVirtual, ChildNodesAndTheSoftVertexJoinTheCombinedCoedge) {
   for (bool arc : {false, true}) {
     SCOPED_TRACE(arc ? "line and arc" : "two lines");
-    VirtualFace f(tst_SplitSidePlate(arc), new tst_SoftPoints({kJoint}, {}), 0.1);
+    VirtualFace f(tst_SplitSidePlate(arc), tst_SoftAt({kJoint}, {}), 0.1);
     f.t->Facet();
     ASSERT_EQ(f.t->NumCoedges(), 4);
     ASSERT_EQ(f.t->NumVertices(), 4);
@@ -139,7 +140,7 @@ TEST(AutoTriVirtual, NodesOfSoftEdgesAndLoneSoftVerticesAreFaceNodes) {
   EXPECT_EQ(plainMesh->Dcel()->NumDEntities(), 5);
   // Soft, with its ends: every node on it is a face node.
   VirtualFace f(tst_SquareWithInnerEdge(),
-                new tst_SoftPoints({gsl_Point(0.3, 0.5, 0), gsl_Point(0.7, 0.5, 0)}, {gsl_Point(0.5, 0.7, 0)}), 0.1);
+                tst_SoftAt({gsl_Point(0.3, 0.5, 0), gsl_Point(0.7, 0.5, 0)}, {gsl_Point(0.5, 0.7, 0)}), 0.1);
   f.t->Facet();
   EXPECT_EQ(f.t->NumCoedges(), 4);
   EXPECT_EQ(f.t->NumVertices(), 4);
@@ -155,7 +156,7 @@ TEST(AutoTriVirtual, NodesOfSoftEdgesAndLoneSoftVerticesAreFaceNodes) {
   EXPECT_TRUE(f.t->Compatible());
   // The mesh runs across the soft edge.
   VirtualFace whole(tst_SquareWithInnerEdge(),
-                    new tst_SoftPoints({gsl_Point(0.3, 0.5, 0), gsl_Point(0.7, 0.5, 0)}, {gsl_Point(0.5, 0.7, 0)}), 0.1);
+                    tst_SoftAt({gsl_Point(0.3, 0.5, 0), gsl_Point(0.7, 0.5, 0)}, {gsl_Point(0.5, 0.7, 0)}), 0.1);
   std::unique_ptr<msh_Mesh> mesh(whole.region->GenerateMesh());
   ASSERT_NE(mesh, nullptr);
   EXPECT_EQ(mesh->Dcel()->NumDEntities(), 4);
@@ -171,7 +172,7 @@ TEST(AutoTriVirtual, MissingParentsEndTheAttemptWithTheirTexts) {
   };
   for (Case const& c : cases) {
     SCOPED_TRACE(c.text);
-    VirtualFace f(tst_SplitSidePlate(true), new tst_SoftPoints({kJoint}, {}), 0.1);
+    VirtualFace f(tst_SplitSidePlate(true), tst_SoftAt({kJoint}, {}), 0.1);
     f.t->Facet();
     int slot = f.t->VirtualSlot();
     ASSERT_GE(slot, 0);
@@ -198,7 +199,7 @@ TEST(AutoTriVirtual, MissingParentsEndTheAttemptWithTheirTexts) {
 // A whole mesh: the nodes on the combined side sit at the children's seeds,
 // one of them at the soft vertex, and each child has its discrete coedge.
 TEST(AutoTriVirtual, WholeMeshKeepsOneDiscreteCoedgePerChild) {
-  VirtualFace f(tst_SplitSidePlate(true), new tst_SoftPoints({kJoint}, {}), 0.1);
+  VirtualFace f(tst_SplitSidePlate(true), tst_SoftAt({kJoint}, {}), 0.1);
   std::unique_ptr<msh_Mesh> mesh(f.region->GenerateMesh());
   ASSERT_NE(mesh, nullptr);
   bme_NodeData const& nodes = mesh->ConstGetNodeData();
@@ -240,14 +241,14 @@ namespace {
 // A disk bounded by two half circles, both its vertices soft: one closed
 // combined coedge whose chain is written as its two children.
 TEST(AutoTriVirtual, ClosedCombinedLoopMeshesThroughItsChildren) {
-  VirtualFace f(tst_TwoArcDisk(), new tst_SoftPoints({gsl_Point(1, 0, 0), gsl_Point(-1, 0, 0)}, {}), 0.1);
+  VirtualFace f(tst_TwoArcDisk(), tst_SoftAt({gsl_Point(1, 0, 0), gsl_Point(-1, 0, 0)}, {}), 0.1);
   f.t->Facet();
   ASSERT_EQ(f.t->NumCoedges(), 1);
   ASSERT_NE(f.t->Virtual(0), nullptr);
   EXPECT_TRUE(f.t->Virtual(0)->IsClosed());
   ASSERT_EQ(f.t->NumVertices(), 1);  // the loop's start keeps its vertex node
   EXPECT_TRUE(f.t->Compatible());
-  VirtualFace whole(tst_TwoArcDisk(), new tst_SoftPoints({gsl_Point(1, 0, 0), gsl_Point(-1, 0, 0)}, {}), 0.1);
+  VirtualFace whole(tst_TwoArcDisk(), tst_SoftAt({gsl_Point(1, 0, 0), gsl_Point(-1, 0, 0)}, {}), 0.1);
   std::unique_ptr<msh_Mesh> mesh(whole.region->GenerateMesh());
   ASSERT_NE(mesh, nullptr);
   ASSERT_EQ(mesh->Dcel()->NumDEntities(), 2);
@@ -265,7 +266,7 @@ namespace {
 // Two edges inside the face joined at a soft vertex: one interior combined
 // coedge, meshed on both sides, its children kept as discrete coedges.
 TEST(AutoTriVirtual, InteriorCombinedCoedgeKeepsTheFaceOnBothSides) {
-  VirtualFace f(tst_SquareWithInnerEdge(true), new tst_SoftPoints({gsl_Point(0.5, 0.7, 0)}, {}), 0.1);
+  VirtualFace f(tst_SquareWithInnerEdge(true), tst_SoftAt({gsl_Point(0.5, 0.7, 0)}, {}), 0.1);
   f.t->Facet();
   ASSERT_EQ(f.t->NumCoedges(), 5);
   int slot = f.t->VirtualSlot();
@@ -273,7 +274,7 @@ TEST(AutoTriVirtual, InteriorCombinedCoedgeKeepsTheFaceOnBothSides) {
   EXPECT_TRUE(f.t->Interior(slot));
   EXPECT_EQ(f.t->NumVertices(), 6);
   EXPECT_TRUE(f.t->Compatible());
-  VirtualFace whole(tst_SquareWithInnerEdge(true), new tst_SoftPoints({gsl_Point(0.5, 0.7, 0)}, {}), 0.1);
+  VirtualFace whole(tst_SquareWithInnerEdge(true), tst_SoftAt({gsl_Point(0.5, 0.7, 0)}, {}), 0.1);
   std::unique_ptr<msh_Mesh> mesh(whole.region->GenerateMesh());
   ASSERT_NE(mesh, nullptr);
   EXPECT_EQ(mesh->Dcel()->NumDEntities(), 6);

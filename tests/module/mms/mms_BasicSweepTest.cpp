@@ -156,7 +156,7 @@ TEST(mms_MRBasicSweep2D, SourceTechniqueFromTheCellsControls) {
     controls.SetTopology(c.topology);
     controls.SetAlgorithm(c.algorithm);
     gml_SetMeshControlData(box.cell, controls);
-    if (c.virtualFace) box.model->SetVirtualCompIntegrator(new mms_OneVirtualFace(box.top));
+    if (c.virtualFace) box.model->SetVirtualCompIntegrator(std::make_unique<mms_OneVirtualFace>(box.top));
     EXPECT_EQ(mms_CellHasVirtualTopology(box.cell), c.virtualFace);
     mms_SweepProbe probe(box.cell);
     EXPECT_EQ(probe.SourceTechnique(), c.technique);

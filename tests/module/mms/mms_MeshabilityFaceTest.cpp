@@ -384,7 +384,8 @@ TEST(VirtualTopology, FaceGetsFreeMeshingAndItsMembersLoseTheirRegions) {
   gml_FaceGI* member = plate->GetFace(2);
   mms_MeshabilityMgr manager;
   manager.SetMeshabilityOfShell(plate.get(), true);
-  plate->SetVirtualCompIntegrator(new TwoFaceIntegrator(face, member, plate->GetEdge(1), plate->GetEdge(2), nullptr));
+  plate->SetVirtualCompIntegrator(
+      std::make_unique<TwoFaceIntegrator>(face, member, plate->GetEdge(1), plate->GetEdge(2), nullptr));
   ASSERT_NE(mms_GetMeshRegion(member), nullptr);
   manager.SetMeshabilityOfVirtualFace(face);
   EXPECT_EQ(ActiveType(face), mms_MRAutoTri::TypeId());
@@ -403,7 +404,7 @@ TEST(VirtualTopology, FreeQuadFaceTouchingVirtualTopologyMorphsInsteadOfMedialAx
   auto plate = std::make_unique<gml_GeometricModel>(tst_PatternedPlate(2, 1));
   gml_FaceGI* face = plate->GetFace(1);
   plate->SetVirtualCompIntegrator(
-      new TwoFaceIntegrator(face, plate->GetFace(2), plate->GetEdge(1), plate->GetEdge(2), nullptr));
+      std::make_unique<TwoFaceIntegrator>(face, plate->GetFace(2), plate->GetEdge(1), plate->GetEdge(2), nullptr));
   SetControls(face, 3, 1, 1);
   SetControls(plate->GetFace(2), 3, 1, 1);
   mms_MeshabilityMgr manager;
@@ -422,7 +423,8 @@ TEST(VirtualTopology, CellGetsFreeTetrahedra) {
   manager.SetMeshabilityOfCell(cell, true, true);
   ASSERT_EQ(ActiveType(cell), mms_MRTopHex::TypeId());
   new mms_MRQuadMorph(member, true);
-  box->SetVirtualCompIntegrator(new TwoFaceIntegrator(box->GetFace(1), member, box->GetEdge(1), box->GetEdge(2), cell));
+  box->SetVirtualCompIntegrator(
+      std::make_unique<TwoFaceIntegrator>(box->GetFace(1), member, box->GetEdge(1), box->GetEdge(2), cell));
   manager.SetMeshabilityOfVirtualCell(cell);
   EXPECT_EQ(ActiveType(cell), mms_MRAutoTet::TypeId());
   EXPECT_EQ(CountRegions(cell), 1);
@@ -436,7 +438,8 @@ TEST(VirtualTopology, CoedgesGetEdgeRegionsAndMemberEdgesLoseTheirs) {
   gml_EdgeGI* edge = box->GetEdge(1);
   gml_EdgeGI* member = box->GetEdge(2);
   new mms_MREdge(member->Coedges()[0]);
-  box->SetVirtualCompIntegrator(new TwoFaceIntegrator(box->GetFace(1), box->GetFace(2), edge, member, nullptr));
+  box->SetVirtualCompIntegrator(
+      std::make_unique<TwoFaceIntegrator>(box->GetFace(1), box->GetFace(2), edge, member, nullptr));
   mms_MeshabilityMgr manager;
   manager.SetMeshabilityOfCoedge(edge->Coedges()[0]);
   EXPECT_EQ(ActiveType(edge->Coedges()[0]), mms_MREdge::TypeId());

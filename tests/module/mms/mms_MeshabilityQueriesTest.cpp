@@ -180,7 +180,7 @@ TEST(AssyEntityCombinedOnPartOrAssy, FacesAndCellsCollectTheirVirtualParts) {
   mms_AssyEntityCombinedOnPartOrAssy(top, onPart, onAssembly);  // no virtual topology
   EXPECT_FALSE(onPart);
   EXPECT_FALSE(onAssembly);
-  box->SetVirtualCompIntegrator(new CombinedIntegrator(top, edge, face));
+  box->SetVirtualCompIntegrator(std::make_unique<CombinedIntegrator>(top, edge, face));
   mms_AssyEntityCombinedOnPartOrAssy(top, onPart, onAssembly);
   EXPECT_TRUE(onPart);
   EXPECT_TRUE(onAssembly);

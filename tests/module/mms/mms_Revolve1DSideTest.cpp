@@ -193,7 +193,7 @@ private:
 // Unlike the revolved face region, a virtual side face is classified.
 TEST(SideFaceRevolve, VirtualFaceIsClassified) {
   Body b = SpherePatch(0.5);
-  b.model->SetVirtualCompIntegrator(new VirtualFace(b.face));
+  b.model->SetVirtualCompIntegrator(std::make_unique<VirtualFace>(b.face));
   ASSERT_TRUE(gml_IsVirtual(b.face));
   mms_MRRevolve1D plain(b.face, true, false);
   EXPECT_FALSE(plain.IsValid());

@@ -321,7 +321,7 @@ private:
 
 TEST(mms_MRRevolve1D, VirtualFaceIsNeverValidAndTheAnswerIsKept) {
   Body b = Disk();
-  b.model->SetVirtualCompIntegrator(new VirtualFace(b.face));
+  b.model->SetVirtualCompIntegrator(std::make_unique<VirtualFace>(b.face));
   mms_MRRevolve1D r(b.face, true, false);
   EXPECT_FALSE(r.IsValid());
   EXPECT_EQ(r.MeshFamily(), mms_RFF_None);  // not classified

@@ -123,7 +123,7 @@ TEST(mms_MRSweep2DSources, VirtualTopologySwitchesTheSourceTechniqueOnValidation
   mms_SweepSolid prism = mms_SquarePrism();
   mms_MRSweep2D region(prism.cell, false);
   EXPECT_EQ(region.SourceTechnique(), mms_ST_MedialAxis);
-  prism.model->SetVirtualCompIntegrator(new mms_OneVirtualFace(prism.FaceNear(0.5, 0.0, 0.5)));
+  prism.model->SetVirtualCompIntegrator(std::make_unique<mms_OneVirtualFace>(prism.FaceNear(0.5, 0.0, 0.5)));
   ASSERT_TRUE(region.IsValid());
   EXPECT_EQ(region.SourceTechnique(), mms_ST_AdvancingFront);
   prism.model->SetVirtualCompIntegrator(nullptr);

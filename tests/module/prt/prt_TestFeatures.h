@@ -115,7 +115,7 @@ public:
   bool IsOk() const override { return true; }
   bool Regenerate(ftr_FeatureList&) override {
     std::unique_ptr<gml_GeometricModel> m = GetOrAddEvaluatedGeom()->Copy(false);
-    m->SetVirtualCompIntegrator(new Components());
+    m->SetVirtualCompIntegrator(std::make_unique<Components>());
     return ReplaceEvaluatedGeom(std::move(m));
   }
 

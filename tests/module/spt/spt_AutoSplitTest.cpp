@@ -69,7 +69,7 @@ public:
   }
   void ShowWithIntegrator(TopoDS_Shape const& body, std::map<int, std::vector<int>> members) {
     auto m = std::make_shared<gml_GeometricModel>(body);
-    m->SetVirtualCompIntegrator(new spt_VirtualIntegrator(*m, std::move(members), gml_FaceKind));
+    m->SetVirtualCompIntegrator(spt_VirtualMembers(*m, std::move(members), gml_FaceKind));
     brp_SetGM(list.EvaluatedRep(), ftr_OWNER_ID, m);
   }
 };

@@ -149,7 +149,7 @@ TEST_F(sptGroups, FacesOfTwoModelsMakeTwoGroupsInOrderOfFirstAppearance) {
 
 TEST_F(sptGroups, AVirtualFaceBecomesItsMembersInTheirOrder) {
   auto m = tst_Model(tst_Box);
-  m->SetVirtualCompIntegrator(new spt_VirtualIntegrator(*m, {{1, {5, 3}}}, gml_FaceKind));
+  m->SetVirtualCompIntegrator(spt_VirtualMembers(*m, {{1, {5, 3}}}, gml_FaceKind));
   std::vector<gml_FaceGI*> faces{m->GetFace(2), m->GetFace(1), m->GetFace(6)};
   ModelGroups groups(faces);
   ASSERT_EQ(groups.Count(), 1);

@@ -80,7 +80,7 @@ public:
     gml_EdgeGI* e = gml_Cast<gml_EdgeGI>(m->FindAt(gml_EdgeKind, p));
     EXPECT_NE(e, nullptr);
     // A virtual edge of one member: itself.
-    if (virtualEdge) m->SetVirtualCompIntegrator(new spt_VirtualIntegrator(*m, {{e->GetGCIndex(), {e->GetGCIndex()}}}));
+    if (virtualEdge) m->SetVirtualCompIntegrator(spt_VirtualMembers(*m, {{e->GetGCIndex(), {e->GetGCIndex()}}}));
     other_ = m;
     brp_SetGM(list.EvaluatedRep(), otherInstance, m);
     return gml_BaseIGC<gml_CoedgeGI>(otherInstance, m->EdgeToCoedge(e));

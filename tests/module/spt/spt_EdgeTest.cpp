@@ -74,7 +74,7 @@ public:
   // The part's geometry becomes the body with the given virtual edges.
   void ShowVirtual(TopoDS_Shape const& body, std::map<int, std::vector<int>> members) {
     auto m = std::make_shared<gml_GeometricModel>(body);
-    m->SetVirtualCompIntegrator(new spt_VirtualIntegrator(*m, std::move(members)));
+    m->SetVirtualCompIntegrator(spt_VirtualMembers(*m, std::move(members)));
     brp_SetGM(list.EvaluatedRep(), ftr_OWNER_ID, m);
   }
   int EdgeIndexAt(double x, double y, double z) const { return EdgeAt(x, y, z)->GetGCIndex(); }
@@ -269,8 +269,8 @@ TEST_F(sptEdgeVirtual, ParameterSplitsOverTwoModelsFailWhenEitherFails) {
   gml_EdgeGI* bottomLeft = gml_Cast<gml_EdgeGI>(other.FindAt(gml_EdgeKind, gsl_Point(0.5, 0, 0)));
   gml_EdgeGI* bottomRight = gml_Cast<gml_EdgeGI>(other.FindAt(gml_EdgeKind, gsl_Point(1.5, 0, 0)));
   gml_EdgeGI* otherTop = gml_Cast<gml_EdgeGI>(other.FindAt(gml_EdgeKind, gsl_Point(1, 1, 0)));
-  other.SetVirtualCompIntegrator(
-      new spt_VirtualIntegrator(other, {{otherTop->GetGCIndex(), {bottomLeft->GetGCIndex(), bottomRight->GetGCIndex()}}}));
+  other.SetVirtualCompIntegrator(spt_VirtualMembers(
+      other, {{otherTop->GetGCIndex(), {bottomLeft->GetGCIndex(), bottomRight->GetGCIndex()}}}));
   gml_BaseIGC<gml_CoedgeGI> failing(ftr_OWNER_ID, other.EdgeToCoedge(otherTop));
   struct Row {
     char const* name;

@@ -90,6 +90,13 @@ private:
   int kind_;
 };
 
+// The integrator handed over the way a model takes it.
+inline std::unique_ptr<spt_VirtualIntegrator> spt_VirtualMembers(gml_GeometricModel const& m,
+                                                                 std::map<int, std::vector<int>> members,
+                                                                 int kind = gml_EdgeKind) {
+  return std::make_unique<spt_VirtualIntegrator>(m, std::move(members), kind);
+}
+
 // The feature's stored form.
 inline std::vector<uint8_t> spt_Write(ftr_Feature const& f) {
   cls_Writer w;

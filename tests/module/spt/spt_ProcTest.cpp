@@ -75,7 +75,7 @@ public:
   bool Regenerate(ftr_FeatureList& list) override {
     std::shared_ptr<gml_GeometricModel> m(brp_ConstGetGM(list.ConstEvaluatedRep(), ftr_OWNER_ID)->Copy(false));
     if (mark_ == CORRUPTED) m->SetGoodBody(false);
-    else m->SetVirtualCompIntegrator(new spt_VirtualIntegrator(*m, {{1, {1}}}));
+    else m->SetVirtualCompIntegrator(spt_VirtualMembers(*m, {{1, {1}}}));
     brp_SetGM(list.EvaluatedRep(), ftr_OWNER_ID, m);
     return true;
   }

@@ -127,9 +127,9 @@ public:
 TEST(VirtualComponents, ModelAsksItsIntegrator) {
   gml_GeometricModel m;
   EXPECT_FALSE(m.HasVirtualComps());
-  m.SetVirtualCompIntegrator(new gml_VirtualCompIntegrator());
+  m.SetVirtualCompIntegrator(std::make_unique<gml_VirtualCompIntegrator>());
   EXPECT_FALSE(m.HasVirtualComps());
-  m.SetVirtualCompIntegrator(new AlwaysVirtual());
+  m.SetVirtualCompIntegrator(std::make_unique<AlwaysVirtual>());
   EXPECT_TRUE(m.HasVirtualComps());
   EXPECT_FALSE(gml_LabelMap::Instance().LabelString("gml_UnsupportedVirtualTopology").IsEmpty());
 }

@@ -20,8 +20,8 @@ struct Plate {
   gml_GeometricModel model;
   gml_FaceGI* face;
   std::unique_ptr<vtp_FaceBoundary> boundary;
-  explicit Plate(TopoDS_Face const& f, tst_SoftPoints* vt) : model(f), face(model.GetFace(1)) {
-    model.SetVirtualCompIntegrator(vt);
+  explicit Plate(TopoDS_Face const& f, std::unique_ptr<tst_SoftPoints> vt) : model(f), face(model.GetFace(1)) {
+    model.SetVirtualCompIntegrator(std::move(vt));
     boundary = std::make_unique<vtp_FaceBoundary>(*vtp_VirtualTopologyOf(face), face);
   }
   vtp_FaceBoundary const& Vt() const { return *boundary; }
@@ -34,7 +34,7 @@ struct Plate {
 };
 
 TEST(VirtualCoedge, SoftVertexJoinsTheTwoCoedgesOfItsSide) {
-  Plate p(tst_SplitSidePlate(true), new tst_SoftPoints({kJoint}, {}));
+  Plate p(tst_SplitSidePlate(true), tst_SoftAt({kJoint}, {}));
   ASSERT_EQ(p.Vt().Coedges().size(), 4u);  // five coedges, two joined
   ASSERT_EQ(p.Virtual().size(), 1u);
   vtp_Coedge const& v = *p.Virtual()[0];
@@ -65,7 +65,7 @@ TEST(VirtualCoedge, SoftVertexJoinsTheTwoCoedgesOfItsSide) {
 }
 
 TEST(VirtualCoedge, ChildParametersAndPositionsAreInverse) {
-  Plate p(tst_SplitSidePlate(true), new tst_SoftPoints({kJoint}, {}));
+  Plate p(tst_SplitSidePlate(true), tst_SoftAt({kJoint}, {}));
   vtp_Coedge const& v = *p.Virtual()[0];
   for (int k = 0; k <= 20; ++k) {
     double u = k / 20.0;
@@ -100,7 +100,7 @@ TEST(VirtualCoedge, ChildParametersAndPositionsAreInverse) {
 TEST(VirtualCoedge, SoftEdgesLeaveTheBoundaryAndBreakChains) {
   // The inner edge is soft, its ends too: the face keeps its outer loop.
   Plate inner(tst_SquareWithInnerEdge(),
-              new tst_SoftPoints({gsl_Point(0.3, 0.5, 0), gsl_Point(0.7, 0.5, 0)}, {gsl_Point(0.5, 0.7, 0)}));
+              tst_SoftAt({gsl_Point(0.3, 0.5, 0), gsl_Point(0.7, 0.5, 0)}, {gsl_Point(0.5, 0.7, 0)}));
   ASSERT_EQ(inner.face->Coedges().size(), 5u);
   EXPECT_EQ(inner.Vt().Coedges().size(), 4u);
   EXPECT_TRUE(inner.Virtual().empty());
@@ -115,13 +115,13 @@ TEST(VirtualCoedge, SoftEdgesLeaveTheBoundaryAndBreakChains) {
   EXPECT_FALSE(gml_IsSoftVirtTopo(inner.face, id));
   EXPECT_EQ(id, 0);
   // Two soft vertices around a closed loop: one closed virtual coedge.
-  Plate disk(tst_TwoArcDisk(), new tst_SoftPoints({gsl_Point(1, 0, 0), gsl_Point(-1, 0, 0)}, {}));
+  Plate disk(tst_TwoArcDisk(), tst_SoftAt({gsl_Point(1, 0, 0), gsl_Point(-1, 0, 0)}, {}));
   ASSERT_EQ(disk.Virtual().size(), 1u);
   EXPECT_TRUE(disk.Virtual()[0]->IsClosed());
   EXPECT_EQ(disk.Virtual()[0]->Joints().size(), 1u);
   EXPECT_NEAR(disk.Virtual()[0]->Length(), 2 * M_PI, 1e-6);
   // One soft vertex of the two: the chain starts after the other.
-  Plate half(tst_TwoArcDisk(), new tst_SoftPoints({gsl_Point(-1, 0, 0)}, {}));
+  Plate half(tst_TwoArcDisk(), tst_SoftAt({gsl_Point(-1, 0, 0)}, {}));
   ASSERT_EQ(half.Virtual().size(), 1u);
   EXPECT_LT(half.Virtual()[0]->StartVertex()->Point().Distance(gsl_Point(1, 0, 0)), 1e-9);
   EXPECT_LT(half.Virtual()[0]->Joints()[0]->Point().Distance(gsl_Point(-1, 0, 0)), 1e-9);
@@ -135,10 +135,10 @@ TEST(VirtualCoedge, OtherIntegratorsMakeNothingSoft) {
   ASSERT_NE(joint, nullptr);
   EXPECT_FALSE(gml_IsSoftVirtTopo(joint, id));
   EXPECT_EQ(id, 0);
-  m.SetVirtualCompIntegrator(new gml_VirtualCompIntegrator());
+  m.SetVirtualCompIntegrator(std::make_unique<gml_VirtualCompIntegrator>());
   EXPECT_EQ(vtp_VirtualTopologyOf(joint), nullptr);
   EXPECT_FALSE(gml_IsSoftVirtTopo(joint, id));
-  m.SetVirtualCompIntegrator(new tst_SoftPoints({kJoint}, {}));
+  m.SetVirtualCompIntegrator(tst_SoftAt({kJoint}, {}));
   EXPECT_TRUE(gml_IsSoftVirtTopo(joint, id));
   EXPECT_TRUE(m.HasVirtualComps());
 }
@@ -146,7 +146,7 @@ TEST(VirtualCoedge, OtherIntegratorsMakeNothingSoft) {
 // The member edge of a virtual edge and the virtual coedge over the same
 // chain agree on where a position of the chain lies.
 TEST(VirtualCoedge, MemberLookupOfVirtualEdgesUsesTheSameChain) {
-  Plate soft(tst_SplitSidePlate(true), new tst_SoftPoints({kJoint}, {}));
+  Plate soft(tst_SplitSidePlate(true), tst_SoftAt({kJoint}, {}));
   vtp_Coedge const& v = *soft.Virtual()[0];
   ASSERT_TRUE(v.Children().front()->Sense());  // both chains start at the corner
   struct Members : gml_VirtualCompIntegrator {
@@ -157,9 +157,10 @@ TEST(VirtualCoedge, MemberLookupOfVirtualEdgesUsesTheSameChain) {
     }
   };
   gml_GeometricModel m(tst_SplitSidePlate(true));
-  auto* members = new Members;
+  auto owned = std::make_unique<Members>();
+  Members* members = owned.get();
   for (gml_CoedgeGI const* c : v.Children()) members->chain.push_back(m.GetEdge(c->Edge()->GetGCIndex()));
-  m.SetVirtualCompIntegrator(members);
+  m.SetVirtualCompIntegrator(std::move(owned));
   auto const* edge = static_cast<gml_EdgeGI const*>(members->chain.front());
   for (double u : {0.1, 0.3, 0.5, 0.9}) {
     SCOPED_TRACE(u);
@@ -204,7 +205,7 @@ TEST(VirtualCoedge, ValidityAsSoftFollowsTheNeighbours) {
   ASSERT_TRUE(vtp_IsVertexValidAsSoft({}, joint, true, angle, measured));
   EXPECT_NEAR(angle, 0.0, 1e-9);
   // What is soft already is not valid again.
-  plate.SetVirtualCompIntegrator(new tst_SoftPoints({kJoint}, {}));
+  plate.SetVirtualCompIntegrator(tst_SoftAt({kJoint}, {}));
   EXPECT_FALSE(vtp_IsVertexValidAsSoft({}, joint, true, angle, measured));
   // A closed edge's vertex has no second edge to join.
   gml_GeometricModel disk(BRepBuilderAPI_MakeFace(
