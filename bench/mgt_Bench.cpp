@@ -99,7 +99,7 @@ void BM_MeshBackupUndoRedo(benchmark::State& state) {
   for (auto _ : state) {
     list.SetMesh(ftr_OWNER_ID, original);
     gme_MeshUndoWrapper undo;
-    undo.Set(new mgt_MeshBackup(&list, ftr_OWNER_ID, "Edit", true));
+    undo.Set(std::make_unique<mgt_MeshBackup>(&list, ftr_OWNER_ID, "Edit", true));
     mes_SetMesh(list, ftr_OWNER_ID, edited, undo);
     bool ok = history.Undo(list, scope) && history.Redo(list, scope);
     if (!ok || ftr_ConstGetGmeMesh(list, ftr_OWNER_ID)->NewestElemIndices().size() != 1000)

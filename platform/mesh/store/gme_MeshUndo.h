@@ -94,8 +94,14 @@ public:
   gme_MeshUndoWrapper& operator=(gme_MeshUndoWrapper const&) = delete;
   ~gme_MeshUndoWrapper() = default;
 
-  // Takes the record (replacing and deleting one held before).
-  void Set(gme_MeshUndoObject* record) { record_.reset(record); }
+  // Takes the record (replacing and deleting one held before) and answers
+  // it, still held here.
+  template <class Record>
+  Record* Set(std::unique_ptr<Record> record) {
+    Record* held = record.get();
+    record_ = std::move(record);
+    return held;
+  }
   bool HoldsRecord() const { return record_ != nullptr; }
   gme_MeshUndoObject* Record() const { return record_.get(); }
   std::unique_ptr<gme_MeshUndoObject> Take() { return std::move(record_); }

@@ -4,7 +4,7 @@
 //
 // Edits follow one protocol, so that a failed edit changes nothing:
 //   std::unique_ptr<gme_Mesh> mesh = mes_GetMesh(store, key);   // a working copy
-//   gme_MeshUndoWrapper undo;  undo.Set(new gme_MeshReplaceUndo);
+//   gme_MeshUndoWrapper undo;  undo.Set(std::make_unique<gme_MeshReplaceUndo>());
 //   ... change *mesh; throw on failure (the copy and the record go away) ...
 //   mes_SetMesh(store, key, std::move(mesh), undo);              // commit
 // mes_SetMesh stores the mesh and hands the wrapper's record, now holding

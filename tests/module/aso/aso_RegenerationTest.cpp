@@ -337,7 +337,7 @@ TEST_F(aso_RegenerationTest, SettingTheMeshThroughAWrapperRecordsAnUndoStep) {
   std::shared_ptr<gme_Mesh const> finer(tst_HexBlock(2, 2, 2).release());
   double stamp = Get(mdb, id)->GetTimeStamp(ftr_TS_MESH);
   gme_MeshUndoWrapper undo;
-  undo.Set(new gme_MeshReplaceUndo);
+  undo.Set(std::make_unique<gme_MeshReplaceUndo>());
   Get(mdb, id)->SetMesh(finer, &undo);
   EXPECT_FALSE(undo.HoldsRecord());
   EXPECT_EQ(Get(mdb, id)->ConstGetMesh(), finer.get());
@@ -351,7 +351,7 @@ TEST_F(aso_RegenerationTest, SettingTheMeshThroughAWrapperRecordsAnUndoStep) {
   ASSERT_TRUE(history.Redo(list, scope));
   EXPECT_EQ(Get(mdb, id)->ConstGetMesh()->NumElements(), 8);
 
-  undo.Set(new gme_MeshReplaceUndo);
+  undo.Set(std::make_unique<gme_MeshReplaceUndo>());
   Get(mdb, id)->SetMesh(nullptr, &undo);
   EXPECT_FALSE(Get(mdb, id)->MeshExists());
   EXPECT_TRUE(undo.HoldsRecord());

@@ -171,7 +171,7 @@ TEST_F(edt_CreateTest, EditNodeRecordsAreCappedAndSwapBothWays) {
   }
   std::shared_ptr<gme_Mesh const> after(moved->Copy());
   gme_MeshUndoWrapper undo;
-  undo.Set(record.release());
+  undo.Set(std::move(record));
   mes_SetMesh(List(), ftr_OWNER_ID, std::shared_ptr<gme_Mesh const>(std::move(moved)), undo);
   for (int round = 0; round < 2; ++round) {
     ASSERT_TRUE(history()->Undo(List(), Scope()));

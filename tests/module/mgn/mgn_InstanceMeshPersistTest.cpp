@@ -144,7 +144,7 @@ protected:
       bas_WorkingScope scope(mdb);
       ftr_FeatureList& list = mdb.GetModel("Model-1")->GetRootAssembly().GetFeatureList();
       gme_MeshUndoWrapper wrapper;
-      wrapper.Set(new gme_MeshReplaceUndo);
+      wrapper.Set(std::make_unique<gme_MeshReplaceUndo>());
       auto* instance = dynamic_cast<asoF_PartInstance*>(list.Get(list.GetId(cow_String(name))));
       EXPECT_NE(instance, nullptr);
       if (instance) instance->SetMesh(std::shared_ptr<gme_Mesh const>(edited->Copy()), &wrapper);

@@ -199,8 +199,8 @@ TEST_F(mgt_BackupTest, BackupsGoOntoTheUndoHistoryWithTheirEdit) {
 
     std::shared_ptr<gme_Mesh const> before(ftr_ConstGetGmeMesh(*row.list, row.id)->Copy());
     gme_MeshUndoWrapper undo;
-    auto* backup = new mgt_MeshBackup(row.list, unsigned(row.id), "Merge nodes", true);
-    undo.Set(backup);
+    mgt_MeshBackup* backup =
+        undo.Set(std::make_unique<mgt_MeshBackup>(row.list, unsigned(row.id), "Merge nodes", true));
     std::shared_ptr<gme_Mesh> after(before->Copy());
     after->AppendMesh(*tst_HexBlock(1, 1, 1, 2, 0, 0));
     after->UpdateMeshTimeStamp(0, before->MeshTimeStamp(0) + 10);
@@ -229,7 +229,7 @@ TEST_F(mgt_BackupTest, BackupsGoOntoTheUndoHistoryWithTheirEdit) {
     // Undone once more, then a new edit of the key: the redo step goes.
     ASSERT_TRUE(history.Undo(*row.list, scope));
     gme_MeshUndoWrapper next;
-    next.Set(new mgt_MeshBackup(row.list, unsigned(row.id), "Delete elements", true));
+    next.Set(std::make_unique<mgt_MeshBackup>(row.list, unsigned(row.id), "Delete elements", true));
     mgt_MeshPart(row.object, unsigned(row.id)).SetMesh(after, &next);
     EXPECT_FALSE(history.HasRedo(*row.list, scope));
     ASSERT_TRUE(history.HasUndo(*row.list, scope, &label));
@@ -248,7 +248,7 @@ TEST_F(mgt_BackupTest, ABackupWithoutRoomIsAStepThatCannotUndo) {
   std::size_t const max = history.MaxCacheSize();
   history.SetMaxCacheSize(1);  // the mesh has two elements
   gme_MeshUndoWrapper undo;
-  undo.Set(new mgt_MeshBackup(&list, ftr_OWNER_ID, "Split elements", true));
+  undo.Set(std::make_unique<mgt_MeshBackup>(&list, ftr_OWNER_ID, "Split elements", true));
   history.SetMaxCacheSize(max);
   std::shared_ptr<gme_Mesh> after(ftr_ConstGetGmeMesh(list, ftr_OWNER_ID)->Copy());
   after->AppendMesh(*tst_HexBlock(1, 1, 1, 2, 0, 0));
@@ -261,7 +261,7 @@ TEST_F(mgt_BackupTest, ABackupWithoutRoomIsAStepThatCannotUndo) {
   EXPECT_EQ(ftr_ConstGetGmeMesh(list, ftr_OWNER_ID)->NumElements(), 3);
 
   history.EnableCache(false);
-  undo.Set(new mgt_MeshBackup(&list, ftr_OWNER_ID, "Split elements", true));
+  undo.Set(std::make_unique<mgt_MeshBackup>(&list, ftr_OWNER_ID, "Split elements", true));
   mgt_MeshPart(&part).SetMesh(after, &undo);
   EXPECT_FALSE(history.HasUndo(list, scope));
 }

@@ -188,8 +188,7 @@ TEST_F(mgt_MeshPartTest, PartsOfTheOrphanMeshFeatureAndTheirInstances) {
   for (mgt_MeshPart const& h : handles) {
     SCOPED_TRACE(h.GetName().Std());
     gme_MeshUndoWrapper undo;
-    auto* record = new gme_MeshReplaceUndo;
-    undo.Set(record);
+    gme_MeshReplaceUndo* record = undo.Set(std::make_unique<gme_MeshReplaceUndo>());
     h.SetMesh(three, &undo);
     EXPECT_EQ(h.ConstGetMesh(), three.get());
     // The record went into the history, holding the mesh it replaced.

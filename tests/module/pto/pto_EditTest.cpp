@@ -306,7 +306,7 @@ TEST_F(PartEditTest, ACompressedCopyHasItsOwnMeshUndoSteps) {
   auto& history = *gme_MeshUndoHistory::Instance();
   for (ftr_FeatureList* list : {&source, &copied}) {
     gme_MeshUndoWrapper wrapper;
-    wrapper.Set(new gme_MeshReplaceUndo);
+    wrapper.Set(std::make_unique<gme_MeshReplaceUndo>());
     mes_SetMesh(*list, ftr_OWNER_ID, std::shared_ptr<gme_Mesh const>(tst_HexBlock(1, 1, 1).release()), wrapper);
     ASSERT_TRUE(history.HasUndo(*list, scope));
   }
@@ -392,7 +392,7 @@ TEST_F(PartEditTest, APartOfACopiedModelHasItsOwnMeshUndoSteps) {
   cow_List<int> const scope({ftr_OWNER_ID});
   auto& history = *gme_MeshUndoHistory::Instance();
   gme_MeshUndoWrapper wrapper;
-  wrapper.Set(new gme_MeshReplaceUndo);
+  wrapper.Set(std::make_unique<gme_MeshReplaceUndo>());
   mes_SetMesh(source, ftr_OWNER_ID, std::shared_ptr<gme_Mesh const>(tst_HexBlock(1, 1, 1).release()), wrapper);
   ASSERT_TRUE(history.HasUndo(source, scope));
 

@@ -29,7 +29,7 @@ protected:
     std::unique_ptr<gme_Mesh> mesh = mes_GetMesh(store_, ftr_OWNER_ID);
     ASSERT_NE(mesh, nullptr);
     gme_MeshUndoWrapper undo;
-    if (History().Reserve(std::size_t(mesh->NumElements()))) undo.Set(new gme_MeshReplaceUndo);
+    if (History().Reserve(std::size_t(mesh->NumElements()))) undo.Set(std::make_unique<gme_MeshReplaceUndo>());
     mesh->GetNodeData().SetCoords(0, -1, 0, 0);
     std::vector<int> map(std::size_t(mesh->NumElements()));
     for (std::size_t i = 0; i < map.size(); ++i) map[i] = int(i);
@@ -131,7 +131,7 @@ TEST_F(gme_MeshUndoFixture, RecordsBelongToTheirStore) {
   {
     std::unique_ptr<gme_Mesh> m = mes_GetMesh(*other, 4);
     gme_MeshUndoWrapper undo;
-    undo.Set(new gme_MeshReplaceUndo);
+    undo.Set(std::make_unique<gme_MeshReplaceUndo>());
     m->GetNodeData().SetCoords(0, 5, 5, 5);
     mes_SetMesh(*other, 4, std::move(m), undo);
   }
@@ -146,7 +146,7 @@ TEST_F(gme_MeshUndoFixture, RecordsBelongToTheirStore) {
 
   // Creating a mesh where there was none is undone by removing it.
   gme_MeshUndoWrapper undo;
-  undo.Set(new gme_MeshReplaceUndo);
+  undo.Set(std::make_unique<gme_MeshReplaceUndo>());
   mes_SetMesh(store_, 7, tst_QuadBlock(1, 1), undo);
   EXPECT_NE(mes_ConstGetMesh(store_, 7), nullptr);
   EXPECT_EQ(mes_GetMesh(store_, 8), nullptr);
@@ -175,8 +175,7 @@ private:
 // Commits `mesh` for the key of the list with a counting record.
 CountingUndo* Commit(ftr_FeatureList& list, int key, char const* label, int* undos) {
   gme_MeshUndoWrapper undo;
-  auto* record = new CountingUndo(label, key, undos);
-  undo.Set(record);
+  CountingUndo* record = undo.Set(std::make_unique<CountingUndo>(label, key, undos));
   mes_SetMesh(list, key, std::shared_ptr<gme_Mesh const>(tst_HexBlock(1, 1, 1)), undo);
   EXPECT_FALSE(undo.HoldsRecord());
   return record;
@@ -228,7 +227,7 @@ TEST_F(gme_MeshUndoFixture, StepsOfAFeatureListFollowItsScope) {
   // A record never handed over goes with its wrapper.
   {
     gme_MeshUndoWrapper undo;
-    undo.Set(new CountingUndo("Offset mesh", 7, &undos));
+    undo.Set(std::make_unique<CountingUndo>("Offset mesh", 7, &undos));
   }
   EXPECT_EQ(History().NumUndo(), steps);
 }

@@ -130,7 +130,7 @@ int edtK_MeshEditWork::CreateNode(ftr_PrimaryObject* object, int key, double con
   bool const made = !mesh;
   if (made) mesh = std::make_unique<ome_Mesh>(key, new bme_NodeData(), new bme_ElementData());
   gme_MeshUndoWrapper undo;
-  undo.Set(new edtK_CreateNodeUndo(unsigned(key)));
+  undo.Set(std::make_unique<edtK_CreateNodeUndo>(unsigned(key)));
   if (label != -2147483647 && (label < 0 || (mesh->NumNodes() > 0 && mesh->ConstGetNodeData().FindLabel(label) >= 0)))
     NEX_THROW(nex_TextException(edtK_LabelMap::LabelString(edtK_InvalidLabelMsg)));
   int const node = AddNode(mesh.get(), point, label < 0 ? -1 : label);
@@ -146,7 +146,7 @@ int edtK_MeshEditWork::CreateElement(ftr_PrimaryObject*, omu_PrimEnum<gme_Elemen
                                      cow_List<int> const& nodes, int key, int label) {
   if (!list_) return -1;
   gme_MeshUndoWrapper undo;
-  undo.Set(new edtK_CreateElementUndo(unsigned(key), shape));
+  undo.Set(std::make_unique<edtK_CreateElementUndo>(unsigned(key), shape));
   std::unique_ptr<gme_Mesh> mesh = mes_GetMesh(*list_, key);
   int index = -1;
   if (mesh) {
@@ -183,8 +183,7 @@ void edtK_MeshEditWork::EditEachHit(char const* label,
     std::unique_ptr<gme_Mesh> mesh = mes_GetMesh(*list_, key);
     if (!mesh) NEX_THROW(nex_TextException(edtK_LabelMap::LabelString(edtK_NoMeshToEditMsg)));
     gme_MeshUndoWrapper undo;
-    auto* backup = new mgt_MeshBackup(list_, unsigned(key), atr_String(label), true);
-    undo.Set(backup);
+    mgt_MeshBackup* backup = undo.Set(std::make_unique<mgt_MeshBackup>(list_, unsigned(key), atr_String(label), true));
     try {
       edit(*mesh, hit);
     } catch (...) {
@@ -400,8 +399,9 @@ bool edtK_MeshEditWork::SetNodeCoordinates(int key, std::vector<int> const& node
   cow_List<unsigned int> moved(int(nodes.size()));
   for (int n : nodes) moved.Append(unsigned(n));
   gme_MeshUndoWrapper undo;
-  undo.Set(new edtK_EditNodeUndo(edtK_LabelMap::LabelString(edit ? edtK_EditNodesTitleMsg : edtK_ProjectNodesTitleMsg),
-                                 mesh.get(), unsigned(key), moved));
+  undo.Set(std::make_unique<edtK_EditNodeUndo>(
+      edtK_LabelMap::LabelString(edit ? edtK_EditNodesTitleMsg : edtK_ProjectNodesTitleMsg), mesh.get(), unsigned(key),
+      moved));
   bme_NodeData& data = mesh->GetNodeData();
   for (std::size_t i = 0; i < nodes.size() && i < coordinates.size(); ++i)
     if (nodes[i] >= 0 && nodes[i] < data.NumNodes())
@@ -492,8 +492,8 @@ void edtK_MeshEditWork::MergeNodes(ftr_PrimaryObject* object, gdy_CompositeHitSe
     int const numNodes = mesh->NumNodes();
     int const numElements = mesh->NumElements();
     gme_MeshUndoWrapper undo;
-    auto* backup = new mgt_MeshBackup(list_, unsigned(key), atr_String("Merge nodes"), true);
-    undo.Set(backup);
+    mgt_MeshBackup* backup =
+        undo.Set(std::make_unique<mgt_MeshBackup>(list_, unsigned(key), atr_String("Merge nodes"), true));
     mgt_MeshMergerCache* cache = omi_Singleton<mgt_MeshMergerCache>::Instance();
     try {
       cow_List<int> picked;
@@ -527,8 +527,8 @@ void edtK_MeshEditWork::MergeNodePair(ftr_PrimaryObject* object, int node1, int 
     if (!bottomUp->Test(unsigned(node1)) && !bottomUp->Test(unsigned(node2)))
       NEX_THROW(nex_TextException(edtK_LabelMap::LabelString(edtK_MergeNativeNodesMsg)));
   gme_MeshUndoWrapper undo;
-  auto* backup = new mgt_MeshBackup(list_, unsigned(key), atr_String("Merge nodes"), true);
-  undo.Set(backup);
+  mgt_MeshBackup* backup =
+      undo.Set(std::make_unique<mgt_MeshBackup>(list_, unsigned(key), atr_String("Merge nodes"), true));
   try {
     mgt_MergeNodes(object, mesh.get(), unsigned(node1), unsigned(node2), removeDuplicateElements);
     FollowMerge(object, *mesh, key, numNodes);
@@ -568,7 +568,7 @@ void edtK_MeshEditWork::AdjustMidsideNodes(gdy_CompositeHitSet const& corners, d
     std::unique_ptr<gme_Mesh> mesh = mes_GetMesh(*list_, key);
     if (!mesh) continue;
     gme_MeshUndoWrapper undo;
-    undo.Set(new mgt_MeshBackup(list_, unsigned(key), atr_String("Adjust midside nodes"), true));
+    undo.Set(std::make_unique<mgt_MeshBackup>(list_, unsigned(key), atr_String("Adjust midside nodes"), true));
     gme_MidNodePosController(mesh.get()).RelocateMidNodes(hit.Numbers(), parameter);
     mesh->SetEdited(true);
     mesh->ClearQualityEvaluator();
@@ -644,8 +644,8 @@ void edtK_MeshEditWork::GenerateOffsetMesh(ftr_PrimaryObject* object, gdy_Compos
   int const numElements = mesh->NumElements();
   int const numNodes = mesh->NumNodes();
   gme_MeshUndoWrapper undo;
-  auto* backup = new mgt_MeshBackup(list_, unsigned(key), atr_String("Offset mesh"), true);
-  undo.Set(backup);
+  mgt_MeshBackup* backup =
+      undo.Set(std::make_unique<mgt_MeshBackup>(list_, unsigned(key), atr_String("Offset mesh"), true));
   bme_FEMElemList owners(mesh.get());
   owners.SetFromFaceList(picked);
   int made = 0, newNodes = 0;
@@ -689,7 +689,7 @@ void edtK_MeshEditWork::WrapMesh(ftr_PrimaryObject* object, double radius) {
   cow_List<unsigned int> all(n);
   for (int i = 0; i < n; ++i) all.Append(unsigned(i));
   gme_MeshUndoWrapper undo;
-  undo.Set(new edtK_EditNodeUndo(atr_String("Wrap mesh"), mesh.get(), unsigned(ftr_OWNER_ID), all));
+  undo.Set(std::make_unique<edtK_EditNodeUndo>(atr_String("Wrap mesh"), mesh.get(), unsigned(ftr_OWNER_ID), all));
   bme_NodeData& nodes = mesh->GetNodeData();
   double* xyz = nodes.MutableCoordArray();
   for (int i = 0; i < n; ++i) {
@@ -725,8 +725,8 @@ void edtK_MeshEditWork::SplitElements(ftr_PrimaryObject* object, int key, std::v
   order.reserve(quads.size());
   for (int g : {firstGroup, 1 - firstGroup}) order.insert(order.end(), groups[g].begin(), groups[g].end());
   gme_MeshUndoWrapper undo;
-  auto* backup = new mgt_MeshBackup(list_, unsigned(key), atr_String("Split elements"), true);
-  undo.Set(backup);
+  mgt_MeshBackup* backup =
+      undo.Set(std::make_unique<mgt_MeshBackup>(list_, unsigned(key), atr_String("Split elements"), true));
   int const numNodes = mesh->NumNodes();
   try {
     std::vector<char> along02;
@@ -1197,7 +1197,7 @@ void edtK_MeshEditWork::SwapDiagonal(ftr_PrimaryObject* object, int key, int cod
   if (mesh->Origin() == gme_Mesh::Native && !InOneDiscreteFace(*mesh, around.elements[0], around.elements[1]))
     NEX_THROW(nex_TextException(edtK_LabelMap::LabelString(edtK_AssociationUpdateFailedMsg)));
   gme_MeshUndoWrapper undo;
-  undo.Set(new mgt_MeshBackup(list_, unsigned(key), atr_String("Swap diagonal"), true));
+  undo.Set(std::make_unique<mgt_MeshBackup>(list_, unsigned(key), atr_String("Swap diagonal"), true));
   int const t1 = around.elements[0], t2 = around.elements[1];
   int edge = 0, q = 0;
   if (!gme_MeshEditor::GetTriAdjacencyInfo(*mesh, t1, t2, edge, q))
@@ -1265,8 +1265,8 @@ void edtK_MeshEditWork::SplitEdge(ftr_PrimaryObject* object, int key, int code, 
     GetEdgePointAtParameter(*mesh, code, parameter, at);
   }
   gme_MeshUndoWrapper undo;
-  auto* backup = new mgt_MeshBackup(list_, unsigned(key), atr_String("Split edge"), true);
-  undo.Set(backup);
+  mgt_MeshBackup* backup =
+      undo.Set(std::make_unique<mgt_MeshBackup>(list_, unsigned(key), atr_String("Split edge"), true));
   int const numElements = mesh->NumElements(), numNodes = mesh->NumNodes();
   int const a0 = nodes[0], b0 = nodes[1];
   try {
@@ -1347,8 +1347,8 @@ void edtK_MeshEditWork::SplitSecondOrderEdge(ftr_PrimaryObject*, int key, std::u
   else
     GetEdgePointAtParameter(*mesh, code, parameter, at);
   gme_MeshUndoWrapper undo;
-  auto* backup = new mgt_MeshBackup(list_, unsigned(key), atr_String("Split edge"), true);
-  undo.Set(backup);
+  mgt_MeshBackup* backup =
+      undo.Set(std::make_unique<mgt_MeshBackup>(list_, unsigned(key), atr_String("Split edge"), true));
   int const numElements = mesh->NumElements(), numNodes = mesh->NumNodes();
   try {
     auto middle = [&](int p, int q) {
@@ -1438,8 +1438,8 @@ void edtK_MeshEditWork::CollapseEdge(ftr_PrimaryObject* object, int key, int cod
     if (second ? kind != 4 && kind != 6 : kind != 3 && kind != 5) NotAvailable();
   }
   gme_MeshUndoWrapper undo;
-  auto* backup = new mgt_MeshBackup(list_, unsigned(key), atr_String("Collapse edge"), true);
-  undo.Set(backup);
+  mgt_MeshBackup* backup =
+      undo.Set(std::make_unique<mgt_MeshBackup>(list_, unsigned(key), atr_String("Collapse edge"), true));
   try {
     bme_ElementData& data = mesh->GetElementData();
     bme_NodeData& xyz = mesh->GetNodeData();
@@ -1549,8 +1549,8 @@ void edtK_MeshEditWork::OrientElements(ftr_PrimaryObject* object, gdy_CompositeH
   gme_MeshStackingTool tool(*mesh);
   if (!tool.RefEntityInDomain(picked, packed)) return;
   gme_MeshUndoWrapper undo;
-  auto* backup = new mgt_MeshBackup(list_, unsigned(key), atr_String("Orient elements"), true);
-  undo.Set(backup);
+  mgt_MeshBackup* backup =
+      undo.Set(std::make_unique<mgt_MeshBackup>(list_, unsigned(key), atr_String("Orient elements"), true));
   gme_RegenerationData const before(*mesh);
   try {
     tool.OrientElements(picked, packed);
