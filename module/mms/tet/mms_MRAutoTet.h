@@ -167,7 +167,7 @@ public:
   double CachedTimeStamp() const { return cachedStamp_; }
   msh_Mesh const* CachedBoundaryMesh() const { return cached_.get(); }
   // Takes the mesh as the boundary kept at the stamp.
-  void SetCachedBoundaryMesh(msh_Mesh* mesh, double stamp);
+  void SetCachedBoundaryMesh(std::unique_ptr<msh_Mesh> mesh, double stamp);
   bool BoundaryMeshCacheable() const { return cacheable_; }
   // The cell's controls real at the last run of the first mesher, unclamped.
   float MesherReal() const { return mesherReal_; }

@@ -56,7 +56,7 @@ public:
   PlaneHandle const& TargetPlane() const { return plane_; }
   LineHandle const& UpDirection() const { return up_; }
   gml_BasePlacement const& GetPlacement() const override { return *placement_; }
-  bool ReplacePlacement(gml_BasePlacement* placement) override;
+  bool ReplacePlacement(std::unique_ptr<gml_BasePlacement> placement) override;
   gml_SketchOrientation GetOrientation() const { return orientation_; }
   geu_FaceDescriptor const* GetUpToFaceDescriptor() const { return upToDescriptor_.get(); }
 

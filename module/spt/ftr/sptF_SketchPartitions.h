@@ -29,7 +29,7 @@ public:
   sptF_LineHandle const& UpDirection() const { return up_; }
   gml_SketchOrientation GetOrientation() const { return orientation_; }
   gml_BasePlacement const& GetPlacement() const override { return *placement_; }
-  bool ReplacePlacement(gml_BasePlacement* placement) override;
+  bool ReplacePlacement(std::unique_ptr<gml_BasePlacement> placement) override;
 
   // The placement of the sketch's kind, made from its identifier: an
   // skc_NewPlacement for a constrained sketch, else an sktF_Placement.

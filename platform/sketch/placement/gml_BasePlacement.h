@@ -90,7 +90,7 @@ public:
   virtual ~gml_PlacementHolder() = default;
   virtual gml_BasePlacement const& GetPlacement() const = 0;
   // Takes ownership; a null placement is refused (false).
-  virtual bool ReplacePlacement(gml_BasePlacement* placement) = 0;
+  virtual bool ReplacePlacement(std::unique_ptr<gml_BasePlacement> placement) = 0;
 };
 
 // Stored form: a record of the placement's kind with the parent section

@@ -115,10 +115,11 @@ TEST(FreeTetBoundary, TakesACachedBoundaryOnlyWhileItIsValid) {
     mms_MRAutoTet region(box.cell);
     auto* nodes = new msh_NodeData;
     for (int i = 0; i < 3; ++i) nodes->Append(i == 1, i == 2, 0.0, 0);
-    auto* cachedMesh =
-        new msh_Mesh2D(0, nodes, new bme_ElementData(bme_ElementClass::ConstructObject(1, "M3D3", {0, 1, 2})));
+    auto cachedMesh = std::make_unique<msh_Mesh2D>(
+        0, nodes, new bme_ElementData(bme_ElementClass::ConstructObject(1, "M3D3", {0, 1, 2})));
     region.SetGeometryTimeStamp(c.geometry);
-    region.SetCachedBoundaryMesh(cachedMesh, c.cached);
+    msh_Mesh const* cached = cachedMesh.get();
+    region.SetCachedBoundaryMesh(std::move(cachedMesh), c.cached);
     NoSizes sizes;
     if (c.adaptive) region.SetAdaptivityData(&sizes);
     mms_MRAutoTet::Boundary got = region.BuildBoundaryMesh();
@@ -126,7 +127,7 @@ TEST(FreeTetBoundary, TakesACachedBoundaryOnlyWhileItIsValid) {
     EXPECT_FALSE(got.IsLent());
     // A refused cache is freed before the new mesh is made, which may then
     // sit at the same address: tell the two apart by content as well.
-    bool tookCache = got.get() == cachedMesh && (!got->Dfl() || got->Dfl()->NumDEntities() == 0);
+    bool tookCache = got.get() == cached && (!got->Dfl() || got->Dfl()->NumDEntities() == 0);
     EXPECT_EQ(tookCache, c.taken);
     EXPECT_EQ(region.CachedBoundaryMesh(), nullptr);
     EXPECT_TRUE(region.BoundaryMeshCacheable());
@@ -238,7 +239,7 @@ TEST(FreeTetQueries, UnMeshedFaces) {
   msh_Mesh2D empty(0, new msh_NodeData, new bme_ElementData);
   region.SetPartMesh(&empty);
   region.SetGeometryTimeStamp(3.0);
-  region.SetCachedBoundaryMesh(static_cast<msh_Mesh*>(preview->Copy()), 3.0);
+  region.SetCachedBoundaryMesh(std::unique_ptr<msh_Mesh>(static_cast<msh_Mesh*>(preview->Copy())), 3.0);
   EXPECT_TRUE(region.GetUnMeshedFaces().empty());
   region.SetCachedBoundaryMesh(nullptr, 0.0);
   EXPECT_EQ(region.GetUnMeshedFaces(), all);

@@ -28,7 +28,7 @@ public:
   }
   // The mappable region's mesh as it makes it.
   static std::unique_ptr<msh_Mesh2D> MappedMesh(mms_MRTopRect& r) {
-    return std::unique_ptr<msh_Mesh2D>(r.mappable_->GenerateMesh(false));
+    return r.mappable_->GenerateMesh(false);
   }
   // The grid-row placement on the mappable region's mesh when it applies.
   static bool GridRowPlacement(mms_MRTopRect& r, msh_Mesh2D& mesh) {

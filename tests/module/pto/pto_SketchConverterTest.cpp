@@ -411,9 +411,9 @@ TEST_F(SketchConverterTest, OldPlacementsAreReplacedAndTheirShiftMovedIntoTheSke
     prtF_ModExt cut(ftr_OWNER_ID, &part.GetFeatureList(), 10, old, gsl_Plane(),
                     gsl_StLine(gsl_Point(), gsl_Vector(0, 1, 0)), gml_TOP, 5.0);
     ASSERT_EQ(cut.GetPlacement().DynTypeId(), sktF_Placement::TypeId());
-    auto* placement = new sktF_Placement(cut.GetPlacement().GetSketchId());
+    auto placement = std::make_unique<sktF_Placement>(cut.GetPlacement().GetSketchId());
     placement->SetTranslation(row.shift);
-    ASSERT_TRUE(cut.ReplacePlacement(placement));
+    ASSERT_TRUE(cut.ReplacePlacement(std::move(placement)));
     atr_String text;
     ptoK_SketchConverter c;
     EXPECT_TRUE(c.ConvertFeature(&part, "Model-1", cut, text, false));
@@ -597,10 +597,10 @@ std::unique_ptr<ptoK_Part> OldPartitionPart(bool cells, gsl_Vector const& shift)
   }
   EXPECT_EQ(placing->GetPlacement().DynTypeId(), sktF_Placement::TypeId());
   gml_BasePlacement const& was = placing->GetPlacement();
-  auto* shifted = new sktF_Placement(was.GetSketchId());
+  auto shifted = std::make_unique<sktF_Placement>(was.GetSketchId());
   shifted->SetStored(was.GetTransform(), was.IsConstrained());
   shifted->SetTranslation(shift);
-  EXPECT_TRUE(placing->ReplacePlacement(shifted));
+  EXPECT_TRUE(placing->ReplacePlacement(std::move(shifted)));
   return std::unique_ptr<ptoK_Part>(pto_Read<ptoK_Part>(pto_AsVersion(pto_Write(part), 1031, true)));
 }
 

@@ -246,7 +246,7 @@ TEST_F(VtcCreateVirtualTopology, ThePreviewSearchesWithTheCachedManager) {
   vtp_AutoVirtualTopoOptions o;
   o.removeShortEdges = true;
   o.shortEdgeThreshold = 0.1;
-  cache->SetAutoVirtualTopoMgr(new vtcK_AutoVirtualTopoMgr(mgt_MeshPartArray(Plate(), true), o));
+  cache->SetAutoVirtualTopoMgr(std::make_unique<vtcK_AutoVirtualTopoMgr>(mgt_MeshPartArray(Plate(), true), o));
   cache->previewFailed = false;
   int const features = Plate()->ConstGetFeatureList().Count();
   ASSERT_TRUE(Py("q._previewCreateVirtualTopology()\n"));

@@ -440,12 +440,14 @@ TEST_F(VtcManager, TheCacheHoldsOneManager) {
   cache.ClearData();  // empty: nothing happens
   EXPECT_EQ(cache.Manager(), nullptr);
   mgt_MeshPartArray parts(part, true);
-  auto* first = new vtcK_AutoVirtualTopoMgr(parts, ShortEdges());
-  cache.SetAutoVirtualTopoMgr(first);
-  EXPECT_EQ(cache.Manager(), first);
-  auto* second = new vtcK_AutoVirtualTopoMgr(parts, ShortEdges());
-  cache.SetAutoVirtualTopoMgr(second);  // the first is deleted (the sanitizer build sees a leak otherwise)
-  EXPECT_EQ(cache.Manager(), second);
+  auto first = std::make_unique<vtcK_AutoVirtualTopoMgr>(parts, ShortEdges());
+  vtcK_AutoVirtualTopoMgr const* held = first.get();
+  cache.SetAutoVirtualTopoMgr(std::move(first));
+  EXPECT_EQ(cache.Manager(), held);
+  auto second = std::make_unique<vtcK_AutoVirtualTopoMgr>(parts, ShortEdges());
+  held = second.get();
+  cache.SetAutoVirtualTopoMgr(std::move(second));  // the first is deleted (the sanitizer build sees a leak otherwise)
+  EXPECT_EQ(cache.Manager(), held);
   cache.ClearData();
   EXPECT_EQ(cache.Manager(), nullptr);
 }

@@ -105,7 +105,7 @@ public:
     scan(tris_, 3, triBase, true);
   }
 
-  msh_Mesh2D* Finish(mms_DiscreteSide out[4], bool checkHoles) {
+  std::unique_ptr<msh_Mesh2D> Finish(mms_DiscreteSide out[4], bool checkHoles) {
     int numQuads = NumQuads();
     std::unique_ptr<msh_NodeData> nodes(new msh_NodeData);
     int n = int(xyz_.size() / 3);
@@ -141,7 +141,7 @@ public:
     elements->AddClass(bme_ElementClass::ConstructObject(numQuads, "S4R", std::move(quads_)));
     int numTris = NumTris();
     if (numTris > 0) elements->AddClass(bme_ElementClass::ConstructObject(numTris, "S3", std::move(tris_)));
-    return msh_MakeMesh<msh_Mesh2D>(std::move(nodes), std::move(elements), nullptr, 2).release();
+    return msh_MakeMesh<msh_Mesh2D>(std::move(nodes), std::move(elements), nullptr, 2);
   }
 
 private:
@@ -621,7 +621,7 @@ std::vector<std::unique_ptr<mms_MappableRg2D>> mms_MappableRg2D::SplitInThree() 
   return out;
 }
 
-msh_Mesh2D* mms_MappableRg2D::GenerateMesh(bool /*sideMesh*/) {
+std::unique_ptr<msh_Mesh2D> mms_MappableRg2D::GenerateMesh(bool /*sideMesh*/) {
   ClassifyLayout();
   for (int i = 0; i < 4; ++i)
     if (sides_[i].IsNull() || NumNodes(i) < 2) Fail(kNoSides);

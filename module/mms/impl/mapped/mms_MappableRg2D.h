@@ -54,7 +54,7 @@ public:
   // along each of the four sides. Every piece of a split is meshed; a
   // region that would leave a hole throws mut_MesException
   // "mms_MappableRg2D:Error: cannot create discrete sides".
-  msh_Mesh2D* GenerateMesh(bool sideMesh = false);
+  std::unique_ptr<msh_Mesh2D> GenerateMesh(bool sideMesh = false);
   mms_DiscreteSide const* DiscreteSides() const { return discrete_; }
   // Pieces made by the last GenerateMesh (1 when not split).
   int NumPieces() const { return pieces_; }

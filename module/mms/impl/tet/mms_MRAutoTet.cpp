@@ -240,7 +240,7 @@ int mms_MRAutoTet::GetFailedBoundaryElems(msh_Mesh const* mesh, std::vector<int>
   return FailedIds(mesh, ids, false);
 }
 
-void mms_MRAutoTet::SetCachedBoundaryMesh(msh_Mesh* mesh, double stamp) {
-  cached_.reset(mesh);
+void mms_MRAutoTet::SetCachedBoundaryMesh(std::unique_ptr<msh_Mesh> mesh, double stamp) {
+  cached_ = std::move(mesh);
   cachedStamp_ = stamp;
 }

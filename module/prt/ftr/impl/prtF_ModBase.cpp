@@ -92,9 +92,9 @@ void prtF_ModBaseMD(cls_ClassRegistrar& reg) {
   reg.AddAttribute(hUpTo, cls_AttrObject, unsigned(geu_FaceDescriptor::TypeId()), cls_CollSingle);
 }
 
-bool prtF_ModBase::ReplacePlacement(gml_BasePlacement* placement) {
+bool prtF_ModBase::ReplacePlacement(std::unique_ptr<gml_BasePlacement> placement) {
   if (!placement) return false;
-  placement_.reset(placement);
+  placement_ = std::move(placement);
   return true;
 }
 

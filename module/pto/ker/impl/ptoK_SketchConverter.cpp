@@ -494,9 +494,9 @@ bool ptoK_SketchConverter::ConvertFeature(ftr_PrimaryObject* part, cow_String co
     if (old) {
       gsl_Vector shift = old->GetTranslation();
       unsigned sketchId = old->GetSketchId();
-      auto* fresh = new skc_NewPlacement(sketchId);
+      auto fresh = std::make_unique<skc_NewPlacement>(sketchId);
       fresh->SetStored(old->GetTransform(), old->IsConstrained());
-      placed->ReplacePlacement(fresh);
+      placed->ReplacePlacement(std::move(fresh));
       result = true;
       auto* holder = dynamic_cast<prtF_SketchHolder*>(&feature);
       if (holder && (shift.x() != 0.0 || shift.y() != 0.0 || shift.z() != 0.0)) {

@@ -163,9 +163,9 @@ void sptF_SketchPlacing::ReadDatum(cls_ReadVisitor const& r, cls_FieldHandle con
   datumFlip_ = r.Has(flip) && r.ReadBool(flip, false);
 }
 
-bool sptF_SketchPlacing::ReplacePlacement(gml_BasePlacement* placement) {
+bool sptF_SketchPlacing::ReplacePlacement(std::unique_ptr<gml_BasePlacement> placement) {
   if (!placement) return false;
-  placement_.reset(placement);
+  placement_ = std::move(placement);
   return true;
 }
 

@@ -67,7 +67,7 @@ class vtcK_AutoVirtualTopoCache {
 public:
   ~vtcK_AutoVirtualTopoCache() { ClearData(); }
   // Deletes the manager held and takes the given one.
-  void SetAutoVirtualTopoMgr(vtcK_AutoVirtualTopoMgr* manager) { manager_.reset(manager); }
+  void SetAutoVirtualTopoMgr(std::unique_ptr<vtcK_AutoVirtualTopoMgr> manager) { manager_ = std::move(manager); }
   vtcK_AutoVirtualTopoMgr* Manager() const { return manager_.get(); }
   void ClearData() { manager_.reset(); }
   bool previewFailed = false;
