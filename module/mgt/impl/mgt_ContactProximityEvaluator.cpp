@@ -272,7 +272,7 @@ void mgt_ContactProximityEvaluator::BuildSearchFaces(bme_FEMFaceList**& faceSets
     if (solids) {
       bme_FEMElemList solid(mesh);
       solid.SetAll();
-      solid.FilterByDimension(false, false, false, true);
+      solid.FilterByDimension(bme_ElemDimensions::Solids());
       faces.SetFromElemList(solid);
       faces.SetFree();
       edges.SetFromFaceList(faces);
@@ -281,7 +281,7 @@ void mgt_ContactProximityEvaluator::BuildSearchFaces(bme_FEMFaceList**& faceSets
     if (shells) {
       bme_FEMElemList shell(mesh);
       shell.SetAll();
-      shell.FilterByDimension(false, false, true, false);
+      shell.FilterByDimension(bme_ElemDimensions::Shells());
       bme_FEMFaceList contribution(mesh);
       if (!keepShellsOnElements && !shell.IsEmpty()) {
         bme_ElementData const& el = mesh->ConstGetElementData();

@@ -684,9 +684,9 @@ void mgt_MeshMerger::MergeBoundaryNodes() {
       bme_FEMElemList all(mesh);
       all.SetAll();
       bme_FEMElemList low(all), shells(all), solids(all);
-      low.FilterByDimension(true, true, false, false);
-      shells.FilterByDimension(false, false, true, false);
-      solids.FilterByDimension(false, false, false, true);
+      low.FilterByDimension(bme_ElemDimensions::PointsAndLines());
+      shells.FilterByDimension(bme_ElemDimensions::Shells());
+      solids.FilterByDimension(bme_ElemDimensions::Solids());
       boundary.SetFromElemList(low);
       if (!shells.IsEmpty()) {
         bme_FEMEdgeList edges(mesh);

@@ -193,14 +193,12 @@ void bme_FEMNodeList::SetFromEdgeList(bme_FEMEdgeList const& list) {
 
 // Elements.
 
-void bme_FEMElemList::FilterByDimension(bool d0, bool d1, bool d2, bool d3) {
+void bme_FEMElemList::FilterByDimension(bme_ElemDimensions keep) {
   bme_ElementData const& el = TheMesh().ConstGetElementData();
-  bool const keep[4] = {d0, d1, d2, d3};
   omi_BlkBitVect out;
   ForEachBit(bits_, [&](uint32_t e) {
     if (int(e) >= el.NumElements()) return;
-    int d = el.Topology(int(e)).Dimension();
-    if (d >= 0 && d <= 3 && keep[d]) out.SetBit(e);
+    if (keep.Keeps(el.Topology(int(e)).Dimension())) out.SetBit(e);
   });
   bits_ = std::move(out);
 }

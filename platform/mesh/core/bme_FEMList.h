@@ -21,6 +21,7 @@
 #include <iosfwd>
 #include <memory>
 
+#include "bme_ElemDimensions.h"
 #include "mem_AllocationOperators.h"
 #include "omi_BlkBitVect.h"
 
@@ -142,9 +143,14 @@ public:
   void SetFromElemList(bme_FEMElemList const& list) override;
   void SetFromFaceList(bme_FEMFaceList const& list) override;
   void SetFromEdgeList(bme_FEMEdgeList const& list) override;
-  // Keeps the elements whose shape has a flagged dimension (points 0,
-  // lines 1, faces 2, solids 3).
-  void FilterByDimension(bool d0, bool d1, bool d2, bool d3);
+  // Keeps the elements whose shape has a kept dimension
+  // (`FilterByDimension(bme_ElemDimensions::Solids())`).
+  void FilterByDimension(bme_ElemDimensions keep);
+  // The same with the four flags in order (points 0, lines 1, faces 2,
+  // solids 3).
+  void FilterByDimension(bool d0, bool d1, bool d2, bool d3) {
+    FilterByDimension(bme_ElemDimensions{d0, d1, d2, d3});
+  }
 };
 
 class bme_FEMFaceList : public bme_FEMList {

@@ -323,9 +323,9 @@ Separation Separate(bme_Mesh const* a, bme_Mesh const* b, double search,
     if (!skins) return f;
     bme_FEMElemList solids(m), shells(m);
     solids.SetAll();
-    solids.FilterByDimension(false, false, false, true);
+    solids.FilterByDimension(bme_ElemDimensions::Solids());
     shells.SetAll();
-    shells.FilterByDimension(false, false, true, false);
+    shells.FilterByDimension(bme_ElemDimensions::Shells());
     bme_FEMFaceList free(m);
     free.SetFromElemList(solids);
     free.SetFree();

@@ -2,6 +2,7 @@
 // traversal, on structured blocks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
@@ -240,6 +241,42 @@ TEST(bme_FEMList, ElementTraversalReportsClassAndIndex) {
   classNodes.SetFromElemClass(tets);
   EXPECT_EQ(Bits(classNodes), (std::vector<unsigned>{0, 1, 3, 6}));
   EXPECT_THROW(classNodes.SetFromElemClass(5), nex_TextException);
+}
+
+// Every choice of kept dimensions on a block of one element of each
+// dimension keeps exactly those elements; the presets name their own.
+TEST(bme_FEMList, FilterByDimensionKeepsExactlyTheChosenDimensions) {
+  auto mesh = tst_HexBlock(1, 1, 1);
+  bme_ElementData& el = mesh->GetElementData();
+  int const point[1] = {0}, line[2] = {0, 1}, quad[4] = {0, 1, 3, 2};
+  el.AppendElement(el.AddClass(new bme_ElementClass("MASS")), point);
+  el.AppendElement(el.AddClass(new bme_ElementClass("T3D2")), line);
+  el.AppendElement(el.AddClass(new bme_ElementClass("S4R")), quad);
+  std::map<int, unsigned> elementOf;  // dimension -> element
+  for (int e = 0; e < el.NumElements(); ++e) elementOf[el.Topology(e).Dimension()] = unsigned(e);
+  ASSERT_EQ(elementOf.size(), 4u);
+  auto kept = [&](bme_ElemDimensions keep) {
+    bme_FEMElemList l(mesh.get());
+    l.SetAll();
+    l.FilterByDimension(keep);
+    return Bits(l);
+  };
+  for (int mask = 0; mask < 16; ++mask) {
+    SCOPED_TRACE(mask);
+    bool const flag[4] = {(mask & 1) != 0, (mask & 2) != 0, (mask & 4) != 0, (mask & 8) != 0};
+    std::vector<unsigned> expected;
+    for (int d = 0; d < 4; ++d)
+      if (flag[d]) expected.push_back(elementOf[d]);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(kept(bme_ElemDimensions{flag[0], flag[1], flag[2], flag[3]}), expected);
+    bme_FEMElemList flags(mesh.get());
+    flags.SetAll();
+    flags.FilterByDimension(flag[0], flag[1], flag[2], flag[3]);
+    EXPECT_EQ(Bits(flags), expected);
+  }
+  EXPECT_EQ(kept(bme_ElemDimensions::Solids()), std::vector<unsigned>{elementOf[3]});
+  EXPECT_EQ(kept(bme_ElemDimensions::Shells()), std::vector<unsigned>{elementOf[2]});
+  EXPECT_EQ(kept(bme_ElemDimensions::PointsAndLines()), (std::vector<unsigned>{elementOf[0], elementOf[1]}));
 }
 
 // Set operations need lists of one kind on one mesh.
