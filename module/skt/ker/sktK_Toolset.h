@@ -188,6 +188,7 @@ public:
   void SetUndoMark();
   void DeleteUndoMark();
   void Tidy(bool fuse, bool dropDegenerate, bool a, bool b);
+  void Tidy(ske_TidyOptions const& options);
   void GroupClear();
   void GroupAddVertex(int vertex);
   void BeginLine(gsl_Point const& start, int snap);

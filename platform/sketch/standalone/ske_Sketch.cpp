@@ -512,14 +512,14 @@ std::vector<unsigned> ske_Sketch::RadialPattern(int n, unsigned const* ids, int 
   return made;
 }
 
-void ske_Sketch::Tidy(bool fuse, bool dropDegenerate, bool, bool) {
-  if (dropDegenerate) {
+void ske_Sketch::Tidy(ske_TidyOptions const& options) {
+  if (options.dropDegenerate) {
     std::vector<unsigned> bad;
     for (auto const& g : Geoms())
       if (g->IsCurve() && Curve(*g).IsNull()) bad.push_back(g->GetID());
     for (unsigned id : bad) Remove(id);
   }
-  if (fuse) {
+  if (options.fuse) {
     // Each vertex fuses into the lowest-numbered vertex at its place.
     std::vector<unsigned> ids = Vertices().Ids();
     for (unsigned id : ids) {

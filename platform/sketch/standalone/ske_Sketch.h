@@ -11,6 +11,7 @@
 
 #include "gml_BaseSketch.h"
 #include "omi_Singleton.h"
+#include "ske_TidyOptions.h"
 
 // Geometry of the standalone sketch; the kind is told by type id.
 class ske_Geom : public skm_Geom {
@@ -174,8 +175,8 @@ public:
                                       gsl_Vector const& step2);
   std::vector<unsigned> RadialPattern(int n, unsigned const* ids, int number, double totalAngleDeg,
                                       gsl_Point const& centre);
-  // Fuses coincident vertices and drops degenerate curves.
-  void Tidy(bool fuse = true, bool dropDegenerate = true, bool = false, bool = false);
+  // Fuses coincident vertices and drops degenerate curves, as the options say.
+  void Tidy(ske_TidyOptions const& options = ske_TidyOptions());
   void Color(unsigned id, int colour);
   void BeginLine(gsl_Point const& start, int snapId);
   gsl_Point const& LineStart() const { return lineStart_; }

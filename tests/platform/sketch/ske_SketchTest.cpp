@@ -11,6 +11,7 @@
 #include <limits>
 #include <string>
 #include <sstream>
+#include <vector>
 
 #include "ske_Sketch.h"
 #include "ske_SketchPDO.h"
@@ -432,4 +433,27 @@ TEST(ske_SketchPDO, SelectionFilterAndPicks) {
   ske_SketchPDO::setOldSnap(true);
   EXPECT_TRUE(ske_SketchPDO::getOldSnap());
   ske_SketchPDO::setOldSnap(false);
+}
+
+// A copy moved by its own length leaves two vertices at one place: a tidy-up
+// fuses them only when asked, whatever the two flags passed on say.
+TEST(ske_Sketch, TidyFusesCoincidentVerticesOnlyWhenAsked) {
+  struct Row {
+    char const* name;
+    ske_TidyOptions options;
+    int vertices;
+  };
+  for (Row const& r : {Row{"default", ske_TidyOptions(), 3}, Row{"all", ske_TidyOptions::All(), 3},
+                       Row{"after backup", ske_TidyOptions::AfterBackup(), 3},
+                       Row{"no fuse", ske_TidyOptions{false, true, true, true}, 4}}) {
+    SCOPED_TRACE(r.name);
+    ske_Sketch s;
+    unsigned line = s.CreateLine(P(0, 0), P(1, 0));
+    std::vector<unsigned> copy = s.CopyMove(1, &line, gsl_Vector(1, 0, 0));
+    ASSERT_EQ(copy.size(), 1u);
+    ASSERT_EQ(s.NmrVertices(), 4);
+    s.Tidy(r.options);
+    EXPECT_EQ(s.NmrVertices(), r.vertices);
+    EXPECT_EQ(s.GetGeom(line)->Vertex(1) == s.GetGeom(copy[0])->Vertex(0), r.vertices == 3);
+  }
 }

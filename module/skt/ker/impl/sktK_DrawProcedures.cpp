@@ -46,7 +46,7 @@ void sktK_SketchLineProcedure::StepDoneHook(modC_Step* step) {
   if (!point) return;
   if (step->StepId() == 1) {
     if (point->endedWithoutPoint) {
-      t->Tidy(true, true, true, true);
+      t->Tidy(ske_TidyOptions::All());
       t->LoadSketchPDO(sktK_DO_REFRESH);
       EndMode();
       return;
@@ -58,7 +58,7 @@ void sktK_SketchLineProcedure::StepDoneHook(modC_Step* step) {
     EndStep(segmentStart);
   } else if (step->StepId() == 2) {
     if (point->endedWithoutPoint) {
-      t->Tidy(true, true, true, true);
+      t->Tidy(ske_TidyOptions::All());
       t->LoadSketchPDO(sktK_DO_REFRESH);
       StartChain();
       return;
@@ -86,13 +86,13 @@ void sktK_SketchLineProcedure::StepDoneHook(modC_Step* step) {
 void sktK_SketchLineProcedure::BackupHook(modC_Step* step) {
   modC_PickProcedure::BackupHook(step);
   sktK_Toolset* t = sktK_GetToolset();
-  if (t->GetSketch()) t->Tidy(true, true, false, true);
+  if (t->GetSketch()) t->Tidy(ske_TidyOptions::AfterBackup());
   t->LoadSketchPDO(sktK_DO_REFRESH);
 }
 
 void sktK_SketchLineProcedure::StepAbortHook(modC_Step*) {
   sktK_Toolset* t = sktK_GetToolset();
-  if (t->GetSketch()) t->Tidy(true, true, false, true);
+  if (t->GetSketch()) t->Tidy(ske_TidyOptions::AfterBackup());
   t->LoadSketchPDO(sktK_DO_NOT_REFRESH);
 }
 

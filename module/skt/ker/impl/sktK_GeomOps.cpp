@@ -63,7 +63,7 @@ std::vector<unsigned> Ids(int count, int const* ids) {
   return out;
 }
 
-void TidyAll(ske_Sketch& s) { s.Tidy(true, true, true, true); }
+void TidyAll(ske_Sketch& s) { s.Tidy(ske_TidyOptions::All()); }
 
 std::unique_ptr<ske_Sketch> Copy(ske_Sketch* sketch, std::vector<unsigned> const& ids) {
   if (!sketch->IsCopyable(int(ids.size()), ids.data()))

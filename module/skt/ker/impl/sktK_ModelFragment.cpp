@@ -134,7 +134,7 @@ omu_Primitive* sktK_ModelFragment::Sketch(omu_Arguments& args) {
   if (original) {
     made.reset(new ske_Sketch(*original));
     made->RecalculateIPsDims();
-    made->Tidy(true, true, true, true);
+    made->Tidy(ske_TidyOptions::All());
     if (name != "__edit__") {
       made->DeleteReferences();
       made->SetTransform(gp_Trsf());

@@ -48,7 +48,10 @@ void sktK_Toolset::DeleteUndoMark() {
   if (ske_Sketch* s = GetSketchForChange()) s->DeleteUndoMark();
 }
 void sktK_Toolset::Tidy(bool fuse, bool dropDegenerate, bool a, bool b) {
-  if (ske_Sketch* s = GetSketchForChange()) s->Tidy(fuse, dropDegenerate, a, b);
+  Tidy(ske_TidyOptions{fuse, dropDegenerate, a, b});
+}
+void sktK_Toolset::Tidy(ske_TidyOptions const& options) {
+  if (ske_Sketch* s = GetSketchForChange()) s->Tidy(options);
 }
 void sktK_Toolset::GroupClear() {
   if (ske_Sketch* s = GetSketchForChange()) s->GroupClear();
