@@ -1,5 +1,6 @@
 #include "pyo_ItemView.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "omu_InterfaceObj.h"
@@ -8,15 +9,6 @@
 namespace pyo {
 namespace {
 
-struct ItemView {
-  PyObject_HEAD
-  PyObject* sequence;  // keeps `obj` alive
-  omu_InterfaceObj* obj;
-  omu_ItemMembers const* members;
-  int index;
-  PyObject* item;  // the item's object once made
-};
-
 struct ItemIterator {
   PyObject_HEAD
   PyObject* sequence;
@@ -24,6 +16,20 @@ struct ItemIterator {
   omu_ItemMembers const* members;
   int next;
   int count;
+  // The integers of the items' integer lists made so far, by value: the
+  // node numbers of a mesh's elements come again in each element around a
+  // node, and one object each serves them all.
+  PyObject** ints;
+  Py_ssize_t intCount;
+};
+
+struct ItemView {
+  PyObject_HEAD
+  ItemIterator* iterator;  // keeps the sequence and `obj` alive
+  omu_InterfaceObj* obj;
+  omu_ItemMembers const* members;
+  int index;
+  PyObject* item;  // the item's object once made
 };
 
 PyTypeObject viewType = {PyVarObject_HEAD_INIT(nullptr, 0)};
@@ -60,7 +66,29 @@ PyObject* TextObject(char const* text) {
   return s;
 }
 
-PyObject* ToObject(omu_ItemMembers::Value const& v) {
+// Values from 0 below this share their objects; others are made each time.
+constexpr Py_ssize_t kSharedInts = Py_ssize_t(1) << 26;
+
+// New reference to the integer, through the iterator's table.
+PyObject* IntObject(ItemIterator* it, int value) {
+  if (value < 0 || value >= kSharedInts) return PyLong_FromLong(value);
+  Py_ssize_t const at = value;
+  if (at >= it->intCount) {
+    Py_ssize_t count = std::max<Py_ssize_t>(1024, it->intCount);
+    while (count <= at) count *= 2;
+    auto** grown = static_cast<PyObject**>(PyMem_Realloc(it->ints, std::size_t(count) * sizeof(PyObject*)));
+    if (!grown) return PyErr_NoMemory();
+    std::fill(grown + it->intCount, grown + count, nullptr);
+    it->ints = grown;
+    it->intCount = count;
+  }
+  PyObject*& slot = it->ints[at];
+  if (!slot) slot = PyLong_FromLong(value);
+  Py_XINCREF(slot);
+  return slot;
+}
+
+PyObject* ToObject(ItemIterator* it, omu_ItemMembers::Value const& v) {
   switch (v.form) {
     case omu_ItemMembers::Integer: return PyLong_FromLongLong(v.integer);
     case omu_ItemMembers::Text: return TextObject(v.text);
@@ -69,13 +97,15 @@ PyObject* ToObject(omu_ItemMembers::Value const& v) {
       PyObject* t = PyTuple_New(v.count);
       if (!t) return nullptr;
       for (int k = 0; k < v.count; ++k) {
-        PyObject* x = v.form == omu_ItemMembers::Integers ? PyLong_FromLong(v.integers[k]) : PyFloat_FromDouble(v.reals[k]);
+        PyObject* x = v.form == omu_ItemMembers::Integers ? IntObject(it, v.integers[k]) : PyFloat_FromDouble(v.reals[k]);
         if (!x) {
           Py_DECREF(t);
           return nullptr;
         }
         PyTuple_SET_ITEM(t, k, x);
       }
+      // Numbers alone make no cycle: the collector need not look at it.
+      PyObject_GC_UnTrack(t);
       return t;
     }
     case omu_ItemMembers::NotHere: break;
@@ -95,7 +125,7 @@ PyObject* ViewGetAttr(PyObject* self, PyObject* name) {
     } catch (...) {
       value.form = omu_ItemMembers::NotHere;  // the item's object says what is wrong
     }
-    if (value.form != omu_ItemMembers::NotHere) return ToObject(value);
+    if (value.form != omu_ItemMembers::NotHere) return ToObject(v->iterator, value);
   }
   PyObject* item = ItemOf(v);
   return item ? PyObject_GetAttr(item, name) : nullptr;
@@ -135,7 +165,7 @@ PyMethodDef viewMethods[] = {{"__dir__", ViewDir, METH_NOARGS, nullptr}, {nullpt
 void ViewDealloc(PyObject* self) {
   auto* v = reinterpret_cast<ItemView*>(self);
   Py_XDECREF(v->item);
-  Py_XDECREF(v->sequence);
+  Py_XDECREF(reinterpret_cast<PyObject*>(v->iterator));
   PyObject_Free(self);
 }
 
@@ -146,8 +176,8 @@ PyObject* IteratorNext(PyObject* self) {
   if (!it->members) return MakeItem(*it->obj, index);
   ItemView* v = PyObject_New(ItemView, &viewType);
   if (!v) return nullptr;
-  Py_INCREF(it->sequence);
-  v->sequence = it->sequence;
+  Py_INCREF(self);
+  v->iterator = it;
   v->obj = it->obj;
   v->members = it->members;
   v->index = index;
@@ -164,7 +194,10 @@ PyMethodDef iteratorMethods[] = {{"__length_hint__", IteratorLengthHint, METH_NO
                                  {nullptr, nullptr, 0, nullptr}};
 
 void IteratorDealloc(PyObject* self) {
-  Py_XDECREF(reinterpret_cast<ItemIterator*>(self)->sequence);
+  auto* it = reinterpret_cast<ItemIterator*>(self);
+  for (Py_ssize_t i = 0; i < it->intCount; ++i) Py_XDECREF(it->ints[i]);
+  PyMem_Free(it->ints);
+  Py_XDECREF(it->sequence);
   PyObject_Free(self);
 }
 
@@ -202,6 +235,8 @@ py::object IterateSequence(py::handle sequence, omu_InterfaceObj& obj) {
   it->members = obj.ItemMembers();
   it->next = 0;
   it->count = obj.SequenceLength();
+  it->ints = nullptr;
+  it->intCount = 0;
   return py::reinterpret_steal<py::object>(reinterpret_cast<PyObject*>(it));
 }
 

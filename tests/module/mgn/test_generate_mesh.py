@@ -224,6 +224,31 @@ class GenerateMeshTest(MeshingTest):
                 self.assertEqual(len(p.elements), 4 * n ** 3)
                 self.assertSound(name)
 
+    def test_iterated_elements_and_nodes_answer_as_their_objects(self):
+        # Eight thousand nodes: the loop's shared node numbers grow several
+        # times; every element's nodes and every node's coordinates must
+        # be the item's own, also read from items kept after the loop.
+        p = self.block("Read")
+        support.set_controls(MODEL, "Read", HEX, STRUCTURED)
+        support.seed_edges(MODEL, "Read", 12)
+        p.generateMesh()
+        p = self.model.parts["Read"]
+        elements, nodes = p.elements, p.nodes
+        connectivity = [e.connectivity for e in elements]
+        coordinates = [n.coordinates for n in nodes]
+        kept = list(elements)
+        self.assertGreater(len(nodes), 8000)
+        self.assertEqual(len(connectivity), len(elements))
+        for i in range(len(elements)):
+            self.assertEqual(connectivity[i], elements[i].connectivity, i)
+        for i in range(len(nodes)):
+            self.assertEqual(coordinates[i], nodes[i].coordinates, i)
+        used = sorted({n for c in connectivity for n in c})
+        self.assertEqual(used, list(range(len(nodes))))
+        del elements, nodes, connectivity
+        self.assertEqual([e.connectivity for e in kept[::997]],
+                         [p.elements[i].connectivity for i in range(0, len(kept), 997)])
+
     def test_regions_mesh_only_the_given_cells(self):
         p = self.block("Block")
         support.set_controls(MODEL, "Block", HEX, STRUCTURED)
