@@ -26,6 +26,126 @@ int Root(std::vector<int>& rep, int i) {
   }
   return i;
 }
+
+// The nodes inside the faces that two inputs share, each joined to the node
+// at its place in the other input's list of the face: node -> the earlier
+// node it joins, -1 for the others. A face is paired so only when its two
+// lists are as long, hold coedge and vertex nodes at the same places, and
+// every inner pair lies within the tolerance (the one test of the distance
+// join); any other face is left to the distance join. `free(node)` says
+// whether a node may be paired at all. Such pairs are the distance join's
+// answer: inside a face two cells share, no third cell's node comes near.
+template <class Free>
+std::vector<int> PairSharedFaceNodes(msh_Mesh const& out, std::vector<int> const& faceInputs, double tolerance,
+                                     Free const& free, int threads) {
+  int const n = out.NumNodes();
+  std::vector<int> pair(std::size_t(n), -1);
+  msh_DFaceArray const* dfl = out.Dfl();
+  if (!dfl || tolerance < 0) return pair;
+  // Nodes on coedges and vertices, which may be shared by more inputs.
+  std::vector<char> onEdge(std::size_t(n), 0);
+  auto markEdge = [&](int x) {
+    if (x >= 0 && x < n) onEdge[std::size_t(x)] = 1;
+  };
+  if (out.Dvl())
+    for (int i = 0; i < out.Dvl()->NumDEntities(); ++i) markEdge(out.Dvl()->Get(i).NodeIndex());
+  if (out.Dcel())
+    for (int i = 0; i < out.Dcel()->NumDEntities(); ++i)
+      for (int x : out.Dcel()->Get(i).Nodes()) markEdge(x);
+  // Faces met exactly twice, in two inputs.
+  std::unordered_map<gml_FaceGI const*, std::pair<int, int>> met;
+  for (int i = 0; i < dfl->NumDEntities(); ++i) {
+    gml_FaceGI const* f = dfl->Get(i).GFace();
+    if (!f) continue;
+    auto [it, first] = met.emplace(f, std::make_pair(i, -1));
+    if (!first) it->second.second = it->second.second < 0 ? i : -2;
+  }
+  std::vector<std::pair<int, int>> pairs;
+  for (int i = 0; i < dfl->NumDEntities(); ++i) {
+    gml_FaceGI const* f = dfl->Get(i).GFace();
+    if (!f) continue;
+    auto const& [a, b] = met.at(f);
+    if (a == i && b >= 0 && faceInputs[std::size_t(a)] != faceInputs[std::size_t(b)]) pairs.emplace_back(a, b);
+  }
+  double const tol2 = tolerance * tolerance;
+  bme_NodeData const& nodes = out.ConstGetNodeData();
+  // Whether the node at each place j of `a` pairs with the one at place
+  // at(j) of `b`.
+  auto matching = [&](std::vector<int> const& a, std::vector<int> const& b, auto const& at) {
+    for (std::size_t j = 0; j < a.size(); ++j) {
+      int const x = a[j], y = b[at(j)];
+      if (x < 0 || x >= n || y < 0 || y >= n || x == y) return false;
+      if (onEdge[std::size_t(x)] != onEdge[std::size_t(y)]) return false;
+      if (onEdge[std::size_t(x)]) continue;
+      if (!free(x) || !free(y)) return false;
+      double const* p = nodes.Coords(x);
+      double const* q = nodes.Coords(y);
+      double const dx = p[0] - q[0], dy = p[1] - q[1], dz = p[2] - q[2];
+      if (!(dx * dx + dy * dy + dz * dz <= tol2)) return false;
+    }
+    return true;
+  };
+  // For each pair of faces, the place in the second list of each place in
+  // the first, or nothing: the same order, or, for lists that run row by
+  // row over a grid (the first inner node opens the second row), the grid
+  // turned or mirrored.
+  std::vector<std::vector<std::size_t>> places(pairs.size());
+  utl_ParallelFor(int(pairs.size()), threads, [&](int k) {
+    std::vector<int> const& a = dfl->Get(pairs[std::size_t(k)].first).Nodes();
+    std::vector<int> const& b = dfl->Get(pairs[std::size_t(k)].second).Nodes();
+    std::size_t const size = a.size();
+    if (b.size() != size || size == 0) return;
+    std::vector<std::size_t>& place = places[std::size_t(k)];
+    if (matching(a, b, [](std::size_t j) { return j; })) {
+      place.resize(size);
+      std::iota(place.begin(), place.end(), std::size_t(0));
+      return;
+    }
+    std::size_t inner = 0;
+    while (inner < size && (a[inner] < 0 || a[inner] >= n || onEdge[std::size_t(a[inner])])) ++inner;
+    if (inner < 2 || inner >= size) return;
+    std::size_t const c = inner - 1, r = size / c;  // columns and rows
+    if (r * c != size || r < 3 || c < 3) return;
+    for (int turn = 1; turn < 8; ++turn) {
+      bool const swap = turn & 4, flipRows = turn & 2, flipColumns = turn & 1;
+      auto at = [&](std::size_t j) {
+        std::size_t i = j / c, l = j % c;
+        if (flipRows) i = r - 1 - i;
+        if (flipColumns) l = c - 1 - l;
+        return swap ? l * r + i : i * c + l;
+      };
+      if (matching(a, b, at)) {
+        place.resize(size);
+        for (std::size_t j = 0; j < size; ++j) place[j] = at(j);
+        return;
+      }
+    }
+  });
+  // Face by face in order; a face whose inner node another face (or its
+  // own list twice) took already is left to the distance join.
+  for (std::size_t k = 0; k < pairs.size(); ++k) {
+    std::vector<std::size_t> const& place = places[k];
+    if (place.empty()) continue;
+    std::vector<int> const& a = dfl->Get(pairs[k].first).Nodes();
+    std::vector<int> const& b = dfl->Get(pairs[k].second).Nodes();
+    std::size_t j = 0;
+    for (; j < a.size(); ++j) {
+      if (onEdge[std::size_t(a[j])]) continue;
+      int& x = pair[std::size_t(a[j])];
+      int& y = pair[std::size_t(b[place[j]])];
+      if (x != -1 || y != -1) break;
+      x = y = -2;
+    }
+    bool const clear = j == a.size();
+    for (std::size_t i = 0; i < j; ++i) {
+      if (onEdge[std::size_t(a[i])]) continue;
+      int const x = std::min(a[i], b[place[i]]), y = std::max(a[i], b[place[i]]);
+      pair[std::size_t(y)] = clear ? x : -1;
+      pair[std::size_t(x)] = clear ? x : -1;
+    }
+  }
+  return pair;
+}
 }  // namespace
 
 std::unique_ptr<msh_Mesh> msh_NewMeshFor(std::vector<msh_Mesh const*> const& meshes) {
@@ -260,6 +380,21 @@ int msh_MeshJoiner::Join(double tolerance) {
         }
   }
 
+  // Large joins on the library's threads; one while a test counts
+  // allocations (threads allocate).
+  int const threads = n < (1 << 16) || mem_FailAfterArmed() ? 1 : utl_Threads();
+  // Inputs whose boundaries hold all their joinable nodes: the inner nodes
+  // of the faces two of them share join by their places in the faces.
+  bool closed = !inputs_.empty() && !vertexOnly_ && sides.empty() &&
+                (boundaryOnly_ || (closed_.size() == inputs_.size() &&
+                                   std::all_of(closed_.begin(), closed_.end(), [](char c) { return c != 0; })));
+  for (msh_Mesh const* m : inputs_) closed = closed && m->Dfl() && m->Dfl()->NumDEntities() > 0;
+  std::vector<int> paired;
+  if (closed)
+    paired = PairSharedFaceNodes(
+        out_, faceInputs_, tolerance,
+        [&](int x) { return !excluded_[std::size_t(x)] && group_[std::size_t(x)] == 0; }, threads);
+
   // The nodes that take part; those of incompatible faces apart.
   omi_BlkBitVect candidates, sided;
   for (std::size_t k = 0; k < inputs_.size(); ++k) {
@@ -283,14 +418,14 @@ int msh_MeshJoiner::Join(double tolerance) {
       if (!any) on.clear();
     }
     for (int i = first; i < last; ++i)
-      if ((on.empty() || on[std::size_t(i - first)]) && !excluded_[std::size_t(i)])
+      if ((on.empty() || on[std::size_t(i - first)]) && !excluded_[std::size_t(i)] &&
+          (paired.empty() || paired[std::size_t(i)] < 0))
         (sides.count(i) ? sided : candidates).SetBit(uint32_t(i));
   }
 
-  // Large joins on the library's threads; one while a test counts
-  // allocations (threads allocate).
-  int const threads = n < (1 << 16) || mem_FailAfterArmed() ? 1 : utl_Threads();
   std::vector<int> rep = bme_NodeMerger(tolerance).FindCoincident(out_.ConstGetNodeData(), &candidates, threads);
+  for (std::size_t i = 0; i < paired.size(); ++i)
+    if (paired[i] >= 0) rep[i] = paired[i];
   // Two nodes of one group stay apart (a node that joined another is no
   // representative, so undoing its join strands nobody).
   for (int i = 0; i < n; ++i) {

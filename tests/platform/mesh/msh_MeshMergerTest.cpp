@@ -5,6 +5,8 @@
 // keeps its numbering, and failed merges that leave their inputs alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <set>
 #include <string>
@@ -190,6 +192,71 @@ TEST_P(msh_MeshMerger3DBlocks, ClosedMeshesMergeAsWhenEveryNodeIsCompared) {
     for (int i = 0; i < closed->Dcel()->NumDEntities(); ++i)
       EXPECT_EQ(closed->Dcel()->Get(i).Nodes(), plain->Dcel()->Get(i).Nodes());
   }
+}
+
+// Two cells' meshes whose lists of the face between them run in any of the
+// eight orders of its grid (turned or mirrored), one inner node of the
+// second cell's side moved off it or not: the closed merge, which pairs the
+// face's inner nodes by their places, gives the mesh, node map and discrete
+// faces of the merge that compares every node; every count from 3 to 8.
+TEST(msh_MeshMerger3D, ClosedMeshesPairTheirSharedFaceInAnyGridOrder) {
+  auto model = tst_CellBlockModel(2, 1, 1);
+  for (int n = 3; n <= 8; ++n)
+    for (int turn = 0; turn < 8; ++turn)
+      for (bool moved : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "n " << n << ", turn " << turn << (moved ? ", a node moved" : ""));
+        Meshes pieces = CellMeshes(*model, n);
+        // The face at x = 1 in both pieces, its nodes row by row (z, then y).
+        std::vector<int>* lists[2] = {nullptr, nullptr};
+        for (int k = 0; k < 2; ++k)
+          for (int i = 0; i < pieces[std::size_t(k)]->Dfl()->NumDEntities(); ++i) {
+            msh_DFace& f = pieces[std::size_t(k)]->Dfl()->Get(i);
+            bool onWall = !f.Nodes().empty();
+            for (int x : f.Nodes())
+              onWall = onWall && std::fabs(pieces[std::size_t(k)]->ConstGetNodeData().Coords(x)[0] - 1.0) < 1e-12;
+            if (onWall) lists[k] = &f.Nodes();
+          }
+        ASSERT_NE(lists[0], nullptr);
+        ASSERT_NE(lists[1], nullptr);
+        std::size_t const side = std::size_t(n) + 1;
+        ASSERT_EQ(lists[0]->size(), side * side);
+        for (int k = 0; k < 2; ++k) {
+          bme_NodeData const& nodes = pieces[std::size_t(k)]->ConstGetNodeData();
+          std::sort(lists[k]->begin(), lists[k]->end(), [&](int a, int b) {
+            double const* p = nodes.Coords(a);
+            double const* q = nodes.Coords(b);
+            return p[2] < q[2] - 1e-9 || (std::fabs(p[2] - q[2]) <= 1e-9 && p[1] < q[1]);
+          });
+        }
+        std::vector<int> turned(lists[1]->size());
+        for (std::size_t j = 0; j < turned.size(); ++j) {
+          std::size_t i = j / side, l = j % side;
+          if (turn & 2) i = side - 1 - i;
+          if (turn & 1) l = side - 1 - l;
+          turned[(turn & 4) ? l * side + i : i * side + l] = (*lists[1])[j];
+        }
+        *lists[1] = turned;
+        if (moved) {
+          int const inner = turned[side + 1];
+          double const* p = pieces[1]->ConstGetNodeData().Coords(inner);
+          pieces[1]->GetNodeData().SetCoords(inner, p[0] + 3e-5, p[1], p[2]);
+        }
+        msh_MeshMerger3D every(1e-5);
+        std::unique_ptr<msh_Mesh3D> plain(
+            every.MergeMeshes(Raw(pieces), Cells(*model), true, false, mut_MergeByDistance, false));
+        msh_MeshMerger3D merger(1e-5);
+        merger.SetClosedMeshes(std::vector<char>(pieces.size(), 1));
+        std::unique_ptr<msh_Mesh3D> closed(
+            merger.MergeMeshes(Raw(pieces), Cells(*model), true, false, mut_MergeByDistance, false));
+        ASSERT_NE(plain, nullptr);
+        ASSERT_NE(closed, nullptr);
+        EXPECT_EQ(closed->NumNodes(), (2 * n + 1) * (n + 1) * (n + 1) + (moved ? 1 : 0));
+        EXPECT_TRUE(closed->SameContent(*plain));
+        EXPECT_EQ(merger.NodeMap(), every.NodeMap());
+        ASSERT_EQ(closed->Dfl()->NumDEntities(), plain->Dfl()->NumDEntities());
+        for (int i = 0; i < closed->Dfl()->NumDEntities(); ++i)
+          EXPECT_EQ(closed->Dfl()->Get(i).Nodes(), plain->Dfl()->Get(i).Nodes());
+      }
 }
 
 // A hexahedral cell next to a tetrahedral one: the general merger joins
