@@ -395,9 +395,11 @@ int msh_MeshJoiner::Join(double tolerance) {
         out_, faceInputs_, tolerance,
         [&](int x) { return !excluded_[std::size_t(x)] && group_[std::size_t(x)] == 0; }, threads);
 
-  // The nodes that take part; those of incompatible faces apart.
-  omi_BlkBitVect candidates, sided;
-  for (std::size_t k = 0; k < inputs_.size(); ++k) {
+  // The nodes that take part; those of incompatible faces apart. Listed
+  // input by input on threads, then set in order.
+  std::vector<std::vector<int>> taking(inputs_.size());
+  utl_ParallelFor(int(inputs_.size()), threads, [&](int j) {
+    std::size_t const k = std::size_t(j);
     int const first = nodeOffsets_[k];
     int const last = k + 1 < inputs_.size() ? nodeOffsets_[k + 1] : n;
     std::vector<char> on;
@@ -417,11 +419,16 @@ int msh_MeshJoiner::Join(double tolerance) {
         for (int i = 0; i < m.Dfl()->NumDEntities(); ++i) mark(m.Dfl()->Get(i).Nodes());
       if (!any) on.clear();
     }
+    std::vector<int>& list = taking[k];
     for (int i = first; i < last; ++i)
       if ((on.empty() || on[std::size_t(i - first)]) && !excluded_[std::size_t(i)] &&
           (paired.empty() || paired[std::size_t(i)] < 0))
-        (sides.count(i) ? sided : candidates).SetBit(uint32_t(i));
-  }
+        list.push_back(i);
+  });
+  omi_BlkBitVect candidates, sided;
+  for (std::vector<int> const& list : taking)
+    for (int i : list) (!sides.empty() && sides.count(i) ? sided : candidates).SetBit(uint32_t(i));
+  taking = std::vector<std::vector<int>>();
 
   std::vector<int> rep = bme_NodeMerger(tolerance).FindCoincident(out_.ConstGetNodeData(), &candidates, threads);
   for (std::size_t i = 0; i < paired.size(); ++i)
@@ -448,19 +455,26 @@ int msh_MeshJoiner::Join(double tolerance) {
 
   // Faces met in two inputs: the same nodes on both sides?
   facesMatch_ = true;
-  std::unordered_map<gml_FaceGI const*, std::pair<int, std::vector<int>>> seen;
   std::unordered_set<gml_FaceGI const*> excluded(excludedFaces_.begin(), excludedFaces_.end());
-  for (int i = 0; i < dfl.NumDEntities() && facesMatch_; ++i) {
+  // Each face's joined nodes, sorted, face by face on threads.
+  std::vector<std::vector<int>> joined(std::size_t(dfl.NumDEntities()));
+  utl_ParallelFor(dfl.NumDEntities(), threads, [&](int i) {
     msh_DFace const& f = dfl.Get(i);
-    if (!f.GFace() || excluded.count(f.GFace())) continue;
-    std::vector<int> nodes;
+    if (!f.GFace() || excluded.count(f.GFace())) return;
+    std::vector<int>& nodes = joined[std::size_t(i)];
+    nodes.reserve(f.Nodes().size());
     for (int x : f.Nodes()) nodes.push_back(map_[std::size_t(x)]);
     std::sort(nodes.begin(), nodes.end());
     nodes.erase(std::unique(nodes.begin(), nodes.end()), nodes.end());
+  });
+  std::unordered_map<gml_FaceGI const*, std::pair<int, std::size_t>> seen;  // input and face
+  for (int i = 0; i < dfl.NumDEntities() && facesMatch_; ++i) {
+    msh_DFace const& f = dfl.Get(i);
+    if (!f.GFace() || excluded.count(f.GFace())) continue;
     auto it = seen.find(f.GFace());
     if (it == seen.end())
-      seen.emplace(f.GFace(), std::make_pair(faceInputs_[std::size_t(i)], std::move(nodes)));
-    else if (it->second.first != faceInputs_[std::size_t(i)] && it->second.second != nodes)
+      seen.emplace(f.GFace(), std::make_pair(faceInputs_[std::size_t(i)], std::size_t(i)));
+    else if (it->second.first != faceInputs_[std::size_t(i)] && joined[it->second.second] != joined[std::size_t(i)])
       facesMatch_ = false;
   }
 
