@@ -5,6 +5,12 @@
 #include <cmath>
 #include <unordered_set>
 
+#include <BRepAdaptor_Curve.hxx>
+#include <TopoDS.hxx>
+#include <gp_Ax1.hxx>
+#include <gp_Circ.hxx>
+#include <gp_Lin.hxx>
+
 #include "dns_Density.h"
 #include "gml_GeometricComponent.h"
 #include "gml_GeometricModel.h"
@@ -220,6 +226,90 @@ int CountFor(gml_EdgeGI const* e, double size, TurnFloor kind) {
   return std::max(dns_CountForSize(e->Length(), size), FloorFor(e, size, kind));
 }
 
+// A revolution's floor of an arc at that size: one element per
+// dns_RevolveMaxTurn of its turning, none shorter than a fifth of the size.
+int RevolveFloorFor(gml_EdgeGI const* e, double size) {
+  double const turning = Turning(e);
+  if (!(turning > 1e-6) || !(size > 0.0)) return 0;
+  double const floor = std::min(std::ceil(turning / dns_RevolveMaxTurn - 1e-9),
+                                std::floor(e->Length() / (PartSeedShortest * size) + 1e-9));
+  return floor >= 1.0 ? dns_ClampCount(floor) : 0;
+}
+
+// The axis of a circular edge (false for any other edge).
+bool CircleAxis(gml_EdgeGI const* e, gp_Ax1& axis) {
+  if (e->IsDegenerate() || e->CurveKind() != gml_CircleCurve) return false;
+  TopoDS_Shape const shape = e->Shape();
+  if (shape.IsNull() || shape.ShapeType() != TopAbs_EDGE) return false;
+  BRepAdaptor_Curve const curve(TopoDS::Edge(shape));
+  if (curve.GetType() != GeomAbs_Circle) return false;
+  axis = curve.Circle().Axis();
+  return true;
+}
+
+// Whether every edge of the cell is an arc about one axis or a straight
+// edge in a plane through it (a body turned about the axis); its arcs.
+bool TurnedArcs(gml_CellGI const* cell, std::vector<gml_EdgeGI const*>& arcs) {
+  double const tolerance = 1e-7 * std::max(1.0, cell->BBox().Size());
+  bool found = false;
+  gp_Ax1 axis;
+  std::vector<gml_EdgeGI const*> lines;
+  std::unordered_set<gml_EdgeGI const*> seen;
+  for (gml_FaceGI const* f : cell->Faces())
+    for (gml_EdgeGI const* e : f->Edges()) {
+      if (!seen.insert(e).second || e->IsDegenerate()) continue;
+      gp_Ax1 own;
+      if (CircleAxis(e, own)) {
+        if (!found) {
+          axis = own;
+          found = true;
+        } else if (!axis.IsParallel(own, 1e-9) || gp_Lin(axis).Distance(own.Location()) > tolerance) {
+          return false;
+        }
+        arcs.push_back(e);
+      } else if (e->CurveKind() == gml_LineCurve) {
+        lines.push_back(e);
+      } else {
+        return false;
+      }
+    }
+  if (!found) return false;
+  gsl_Vector const d(axis.Direction().X(), axis.Direction().Y(), axis.Direction().Z());
+  gsl_Point const o(axis.Location().X(), axis.Location().Y(), axis.Location().Z());
+  for (gml_EdgeGI const* e : lines) {
+    gml_Range const r = e->ParamRange();
+    gsl_Vector const a = e->PointAt(r.low) - o, b = e->PointAt(r.high) - o;
+    if (std::fabs(a.Cross(b).Dot(d)) > tolerance * std::max(1.0, a.Length() + b.Length())) return false;
+  }
+  return true;
+}
+
+// Whether the size leaves the arc fewer elements than its turning asks.
+bool UnderTurnFloor(gml_EdgeGI const* e, double size) {
+  return FloorFor(e, size, TurnFloor::PartSeeds) > dns_CountForSize(e->Length(), size);
+}
+
+// The arcs of the turned cells among the components, one arc of which the
+// size leaves under its turning floor, that bound no other cell of them.
+std::unordered_set<gml_EdgeGI const*> ArcsOfTurnedCells(dns_ElementDensity::Components const& components,
+                                                        double size) {
+  std::unordered_set<gml_EdgeGI const*> out, elsewhere;
+  for (gml_GeometricComponent const* gc : components) {
+    if (!gc || gc->Kind() != gml_CellKind) continue;
+    auto const* cell = static_cast<gml_CellGI const*>(gc);
+    std::vector<gml_EdgeGI const*> arcs;
+    bool const turned = TurnedArcs(cell, arcs);
+    if (turned && std::any_of(arcs.begin(), arcs.end(), [&](gml_EdgeGI const* e) { return UnderTurnFloor(e, size); })) {
+      out.insert(arcs.begin(), arcs.end());
+    } else {
+      for (gml_FaceGI const* f : cell->Faces())
+        for (gml_EdgeGI const* e : f->Edges()) elsewhere.insert(e);
+    }
+  }
+  for (gml_EdgeGI const* e : elsewhere) out.erase(e);
+  return out;
+}
+
 // The kind of floor the model's seeds give edges without seeds of their own.
 TurnFloor FloorKindOf(gml_GeometricModel const& model) {
   dns_PartSeeds const* seeds = PartSeedsOf(model);
@@ -285,6 +375,8 @@ void dns_ElementDensity::Propagate(Components const& components) const {
   if (edges.empty()) return;
   double size = -1.0;
   TurnFloor floor = TurnFloor::Default;
+  std::unordered_set<gml_EdgeGI const*> turned;
+  bool turnedKnown = false;
   for (gml_EdgeGI* e : edges) {
     if (dns_GetDensity(e)) continue;
     if (size < 0.0) {
@@ -293,7 +385,18 @@ void dns_ElementDensity::Propagate(Components const& components) const {
       floor = FloorKindOf(*e->Model());
     }
     auto* d = new dns_EdgeDensity(e, dns_SC_System);
-    d->SetNumElements(CountFor(e, size, floor));
+    int count = CountFor(e, size, floor);
+    // The arcs of a turned body one of whose arcs the size leaves under the
+    // turning floor take the revolutions' floor: swept or revolved, the
+    // cell holds alike.
+    if (floor == TurnFloor::PartSeeds && e->CurveKind() == gml_CircleCurve) {
+      if (!turnedKnown) {
+        turned = ArcsOfTurnedCells(components, size);
+        turnedKnown = true;
+      }
+      if (turned.count(e)) count = std::max(count, RevolveFloorFor(e, size));
+    }
+    d->SetNumElements(count);
     // Under default seeds the floor holds through balancing; a part seed
     // size's is a target like the size's count.
     if (floor == TurnFloor::Default) d->SetTurnFloor(FloorFor(e, size, floor));

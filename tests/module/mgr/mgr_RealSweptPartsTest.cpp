@@ -156,16 +156,6 @@ TopoDS_Shape Tube() {
   return ThroughStep(Solid(tube), "Tube");
 }
 
-// The tube's volume between the inscribed polygons of its circles where a
-// seed twice the wall leaves one element across: both circles take
-// the outer one's count, its length over the seed (rounded), at least
-// seven per turn.
-double TubeChordVolume(double seed) {
-  int const n = std::max(7, int(std::lround(2 * M_PI * 1.5 / seed)));
-  double const share = n * std::sin(2 * M_PI / n) / 2;
-  return 3.0 * share * (1.5 * 1.5 - 1.0);
-}
-
 // A cylinder of radius 1.2, 2 long, quartered through its axis.
 TopoDS_Shape QuarterCylinder() {
   return ThroughStep(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 1.2, 2.0, M_PI / 2).Shape(),
@@ -268,34 +258,6 @@ TopoDS_Shape BoltedFlangeInTwo() {
   return SplitBy(ThroughStep(Solid(flange), "BoltedFlange"), {gp_Dir(0, 0, 1)}, gp_Pnt(0, 0, 0.5));
 }
 
-// The area of the polygon through the mesh's nodes on the circle of radius
-// r about z at height z, in the order they turn.
-double CirclePolygonArea(msh_Mesh const& mesh, double r, double z) {
-  bme_NodeData const& nd = mesh.ConstGetNodeData();
-  std::vector<std::pair<double, std::pair<double, double>>> around;
-  for (int i = 0; i < nd.NumNodes(); ++i) {
-    double const* p = nd.Coords(i);
-    if (std::fabs(p[2] - z) < 1e-6 && std::fabs(std::hypot(p[0], p[1]) - r) < 1e-6)
-      around.push_back({std::atan2(p[1], p[0]), {p[0], p[1]}});
-  }
-  std::sort(around.begin(), around.end());
-  double area = 0.0;
-  for (std::size_t i = 0; i < around.size(); ++i) {
-    auto const& [x0, y0] = around[i].second;
-    auto const& [x1, y1] = around[(i + 1) % around.size()].second;
-    area += 0.5 * (x0 * y1 - x1 * y0);
-  }
-  return around.size() >= 3 ? area : 0.0;
-}
-
-// The flange's volume between the polygons through its mesh's nodes on
-// its circles: what a mesh of those chords holds.
-double FlangePolygonVolume(msh_Mesh const& mesh) {
-  double const bore = CirclePolygonArea(mesh, 0.6, 0.0);
-  return 0.5 * (CirclePolygonArea(mesh, 3.0, 0.0) - bore) +
-         1.5 * (CirclePolygonArea(mesh, 1.2, 2.0) - CirclePolygonArea(mesh, 0.6, 2.0));
-}
-
 // The chamfered shaft cut into quarters through its axis: each a turn
 // about an edge on the axis.
 TopoDS_Shape QuarteredShaft() {
@@ -343,13 +305,6 @@ struct Case {
   // Gmsh's mesh of the same element size misses it; at the default seed
   // it holds within 1 %.
   bool gmsh = false;
-  // Where the count rule leaves the coarsest seed (a fifth) few chords on a
-  // circle: the volume of the inscribed polygons those counts give.
-  double (*chordVolume)(double seed) = nullptr;
-  // Likewise, where the pieces of a source cut its circles into whole
-  // elements a quarter: the volume between the polygons through the
-  // mesh's nodes on its circles.
-  double (*polygonVolume)(msh_Mesh const& mesh) = nullptr;
 };
 void PrintTo(Case const& c, std::ostream* os) { *os << c.name; }
 
@@ -406,13 +361,7 @@ void RealSweptPart::MeshAndCheck(Case const& c, int divisor) {
   // The default seed is held to 1 % where the case says so.
   double const tolerance = divisor >= 20 || (!divisor && c.gmsh) ? 0.01 : 0.06;
   double const volume = tst_SolidVolume(*mesh);
-  if (c.chordVolume && seed > 0.0 && divisor <= 5) {
-    double const chords = c.chordVolume(seed);
-    EXPECT_NEAR(volume, chords, 0.01 * chords) << "solid " << solid;
-  } else if (c.polygonVolume && seed > 0.0 && divisor <= 5 && std::fabs(volume - solid) > tolerance * solid) {
-    double const polygons = c.polygonVolume(*mesh);
-    EXPECT_NEAR(volume, polygons, 0.001 * polygons) << "solid " << solid;
-  } else if (c.gmsh && seed > 0.0 && divisor <= 20 && std::fabs(volume - solid) > tolerance * solid) {
+  if (c.gmsh && seed > 0.0 && divisor <= 20 && std::fabs(volume - solid) > tolerance * solid) {
     std::string const path = tst_TempPath(std::string(c.name) + "_gmsh.step");
     ASSERT_TRUE(cax_WriteStepFile(shape, path));
     double const gmsh = tst_GmshVolume(path, seed);
@@ -474,16 +423,16 @@ INSTANTIATE_TEST_SUITE_P(
                                          Case{"QuarterTurn", QuarterTurn, 5, 0, 0, true},
                                          Case{"ThinHoledPlate", ThinHoledPlate, 7, 0, 0, false},
                                          Case{"FilletedL", FilletedL, 10, 0, 0, false},
-                                         // At a fifth: 9 chords a circle (92 %).
-                                         Case{"Tube", Tube, 4, 0, 0, false, 1, false, TubeChordVolume},
+                                         // Turned: under the turning floor its circles take
+                                         // the revolutions' floor.
+                                         Case{"Tube", Tube, 4, 0, 0, false, 1, true},
                                          Case{"HoledU", HoledU, 13, 0, 0, false},
                                          // The circle where hub meets disc bounds two faces
                                          // of the disc's source, each cut apart: both
-                                         // meet on it, in quadrilaterals only. At a fifth
-                                         // the hub's circles take seven chords, whole
-                                         // elements a quarter (7 % under the solid).
-                                         Case{"FlangeInTwo", FlangeInTwo, 9, 0, 0, false, 2, true, nullptr,
-                                              FlangePolygonVolume},
+                                         // meet on it, in quadrilaterals only. Turned, its
+                                         // circles keep the revolutions' turning floor
+                                         // where the seed leaves one under seven a turn.
+                                         Case{"FlangeInTwo", FlangeInTwo, 9, 0, 0, false, 2, true},
                                          Case{"BoltedFlangeInTwo", BoltedFlangeInTwo, 13, 0, 0, false, 2, true}),
                        ::testing::Values(5, 10, 20, 30, 45, 60)),
     [](auto const& info) {

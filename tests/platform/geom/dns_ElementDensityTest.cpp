@@ -44,6 +44,29 @@ gml_EdgeGI* CircleEdge(gml_GeometricModel const& m) {
   return nullptr;
 }
 
+// The first circular edge of the given radius.
+gml_EdgeGI* CircleOfRadius(gml_GeometricModel const& m, double r) {
+  for (int i = 1; i <= m.NumberOfEdges(); ++i)
+    if (m.GetEdge(i)->CurveKind() == gml_CircleCurve && std::abs(m.GetEdge(i)->Length() - 2 * M_PI * r) < 1e-9)
+      return m.GetEdge(i);
+  return nullptr;
+}
+
+// A plate 4 x 4 x 2 drilled through its middle by a hole of radius 1: its
+// circles turn about an axis its straight edges do not meet.
+TopoDS_Shape DrilledPlate() {
+  return BRepAlgoAPI_Cut(BRepPrimAPI_MakeBox(4, 4, 2).Shape(),
+                         BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(2, 2, -1), gp_Dir(0, 0, 1)), 1, 4).Shape())
+      .Shape();
+}
+
+// A ring of radii 1 and 2 about z, 1 high: a body turned about its axis.
+TopoDS_Shape Ring() {
+  return BRepAlgoAPI_Cut(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 2, 1).Shape(),
+                         BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, -1), gp_Dir(0, 0, 1)), 1, 3).Shape())
+      .Shape();
+}
+
 }  // namespace
 
 TEST(dns_ElementDensity, DefaultSeedSizeClampsTheShortestEdgeBetweenATwentiethAndATenthOfTheLongest) {
@@ -262,14 +285,42 @@ TEST(dns_ElementDensity, RevolveTurnFloorFollowsTheArcsTurning) {
 // seed; under the default seed one per pi / 20, never shorter than a tenth
 // of the seed. Straight edges, user
 // seeds and curvature part seeds keep the size rule.
+// Under a part seed size, the arcs of a body turned about their axis take
+// the floor a revolution's turn count has (one element per pi / 14, none
+// shorter than a fifth of the seed) when the size leaves one of them under
+// seven a turn, whether the cell is then swept or revolved; else the size
+// rule. A drilled plate's hole keeps seven a turn.
+TEST(dns_ElementDensity, ArcsOfTurnedBodiesTakeTheRevolutionsFloor) {
+  auto floor = [](int bySize) { return std::min(28, 5 * bySize); };
+  for (int k = 2; k <= 12; ++k) {
+    double const size = 2 * M_PI / k;  // k elements on a circle of radius 1
+    auto cylinder = tst_Model(tst_Cylinder);  // radius 1, height 2
+    dns_SetPartSeeds(cylinder.get(), size);
+    dns_ElementDensity().Propagate(AllCells(*cylinder));
+    EXPECT_EQ(dns_GetDensity(CircleEdge(*cylinder))->NumElem(), k < 7 ? floor(k) : k) << "part seed " << size;
+    EXPECT_EQ(dns_GetDensity(EdgeOfLength(*cylinder, 2))->NumElem(), int(std::lround(2 / size)));
+
+    gml_GeometricModel ring(Ring());
+    dns_SetPartSeeds(&ring, size);
+    dns_ElementDensity().Propagate(AllCells(ring));
+    EXPECT_EQ(dns_GetDensity(CircleOfRadius(ring, 1))->NumElem(), k < 7 ? floor(k) : k) << "part seed " << size;
+    EXPECT_EQ(dns_GetDensity(CircleOfRadius(ring, 2))->NumElem(), k < 7 ? floor(2 * k) : 2 * k);
+
+    gml_GeometricModel plate(DrilledPlate());
+    dns_SetPartSeeds(&plate, size);
+    dns_ElementDensity().Propagate(AllCells(plate));
+    EXPECT_EQ(dns_GetDensity(CircleEdge(plate))->NumElem(), std::max(k, 7)) << "part seed " << size;
+  }
+}
+
 TEST(dns_ElementDensity, TurningEdgesTakeAFloorOfElementsByTheirTurning) {
   for (int k = 2; k <= 12; ++k) {
-    double const size = 2 * M_PI / k;  // k elements on the circle by size
-    auto m = tst_Model(tst_Cylinder);  // radius 1, height 2
-    dns_SetPartSeeds(m.get(), size);
-    dns_ElementDensity().Propagate(AllCells(*m));
-    EXPECT_EQ(dns_GetDensity(CircleEdge(*m))->NumElem(), std::max(k, 7)) << "part seed " << size;
-    EXPECT_EQ(dns_GetDensity(EdgeOfLength(*m, 2))->NumElem(), int(std::lround(2 / size)));
+    double const size = 2 * M_PI / k;  // k elements on the hole by size
+    gml_GeometricModel m(DrilledPlate());
+    dns_SetPartSeeds(&m, size);
+    dns_ElementDensity().Propagate(AllCells(m));
+    EXPECT_EQ(dns_GetDensity(CircleEdge(m))->NumElem(), std::max(k, 7)) << "part seed " << size;
+    EXPECT_EQ(dns_GetDensity(EdgeOfLength(m, 2))->NumElem(), int(std::lround(2 / size)));
 
     auto curvature = tst_Model(tst_Cylinder);
     dns_SetPartSeeds(curvature.get(), size);
