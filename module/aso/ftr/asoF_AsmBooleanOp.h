@@ -32,6 +32,9 @@ public:
 
   void Init(cow_String const& basePart, cow_List<cow_String> const& parts, bool keepIntersections, bool mapping,
             bool extra, cow_String const& resultantPart, cow_String const& resultantInstance, bool merge);
+  // A merge that also makes one face of the faces of different bodies on
+  // one surface that the fuse left apart (gml_BoolOptions::unifySeams).
+  void SetUnifySeams(bool unify) { unifySeams_ = unify; }
   void CreateBaseBody(gml_GeometricModel const& model, gsl_Matrix const& transform, int index);
   // Refuses a model with virtual topology or invalid geometry (nex_TextException).
   void CreateBodyAndAppend(gml_GeometricModel const& model, gsl_Matrix const& transform, int index);
@@ -67,6 +70,7 @@ protected:
   bool mapping_ = false;
   bool keepIntersections_ = false;
   bool merge_ = true;
+  bool unifySeams_ = false;
   cow_String resultantPart_;
   cow_String resultantInstance_;
   std::unique_ptr<gml_BoolOp> bool_;

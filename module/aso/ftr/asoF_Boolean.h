@@ -10,6 +10,10 @@
 // feature was made. They are out of date while an input part is missing or
 // has changed one of its six time stamps since the last success.
 //
+// A merge made now unifies the fuse's seams between faces of different
+// instances on one surface (stored "m_qUnifySeams"); a merge stored without
+// it keeps the faces the plain fuse gives, so saved results keep their ids.
+//
 // Type identifiers: asoF_Boolean 43974670 (component 671, class 14),
 // asoF_Merge 43974671 (15), asoF_Cut 43974672 (16); stored as version 1013.
 #include "gmu_Boolean.h"
@@ -74,10 +78,12 @@ public:
 
   cow_List<cow_String> const& GetPartNames() const { return parts_; }
   cow_List<gsl_Matrix> const& GetTransforms() const { return transforms_; }
+  bool GetUnifySeams() const { return unifySeams_; }
 
 private:
   cow_List<cow_String> parts_;
   cow_List<gsl_Matrix> transforms_;
+  bool unifySeams_ = true;
   cls_Uid uid_, namesUid_, transformsUid_;
 };
 

@@ -4,13 +4,17 @@
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBndLib.hxx>
+#include <BRepCheck_Analyzer.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <Bnd_Box.hxx>
+#include <ShapeUpgrade_UnifySameDomain.hxx>
+#include <Standard_Failure.hxx>
 #include <TopExp.hxx>
 #include <TopLoc_Location.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
+#include <TopTools_MapOfShape.hxx>
 
 #include <algorithm>
 #include <cstdlib>
@@ -51,6 +55,73 @@ void ImagesIn(BRepAlgoAPI_BuilderAlgo& algo, TopoDS_Shape const& s, std::vector<
   } else if (!algo.IsDeleted(s)) {
     out.push_back(s);
   }
+}
+
+void AddOnce(TopoDS_Shape const& s, std::vector<TopoDS_Shape>& out) {
+  for (TopoDS_Shape const& o : out)
+    if (o.IsSame(s)) return;
+  out.push_back(s);
+}
+
+// For each result entity of one kind, the inputs (in order) whose entities
+// became it.
+std::vector<std::vector<int>> Owners(BRepAlgoAPI_BuilderAlgo& algo, std::vector<TopoDS_Shape> const& placed,
+                                     TopTools_IndexedMapOfShape const& results, TopAbs_ShapeEnum type) {
+  std::vector<std::vector<int>> owners(std::size_t(results.Extent()) + 1);
+  std::vector<TopoDS_Shape> images;
+  for (std::size_t b = 0; b < placed.size(); ++b) {
+    TopTools_IndexedMapOfShape given;
+    TopExp::MapShapes(placed[b], type, given);
+    for (int i = 1; i <= given.Extent(); ++i) {
+      images.clear();
+      ImagesIn(algo, given(i), images);
+      for (TopoDS_Shape const& image : images) {
+        int j = results.FindIndex(image);
+        if (j <= 0) continue;
+        std::vector<int>& o = owners[std::size_t(j)];
+        if (o.empty() || o.back() != int(b)) o.push_back(int(b));
+      }
+    }
+  }
+  return owners;
+}
+
+bool SharesOwner(std::vector<int> const& a, std::vector<int> const& b, std::vector<int> const& c) {
+  for (int x : a)
+    if (std::find(b.begin(), b.end(), x) != b.end() && std::find(c.begin(), c.end(), x) != c.end()) return true;
+  return false;
+}
+
+// What the unifier must keep in a fuse's result: every vertex of an input
+// and every edge but the fuse's seams. A seam is an edge between two faces
+// that no single input has both of the faces and the edge of.
+TopTools_MapOfShape KeptBySeamUnifier(BRepAlgoAPI_BuilderAlgo& algo, std::vector<TopoDS_Shape> const& placed,
+                                      TopoDS_Shape const& result) {
+  TopTools_IndexedMapOfShape faces, edges, vertices;
+  TopExp::MapShapes(result, TopAbs_FACE, faces);
+  TopExp::MapShapes(result, TopAbs_EDGE, edges);
+  TopExp::MapShapes(result, TopAbs_VERTEX, vertices);
+  std::vector<std::vector<int>> faceOwners = Owners(algo, placed, faces, TopAbs_FACE);
+  std::vector<std::vector<int>> edgeOwners = Owners(algo, placed, edges, TopAbs_EDGE);
+  std::vector<std::vector<int>> vertexOwners = Owners(algo, placed, vertices, TopAbs_VERTEX);
+  TopTools_MapOfShape keep;
+  for (int i = 1; i <= vertices.Extent(); ++i)
+    if (!vertexOwners[std::size_t(i)].empty()) keep.Add(vertices(i));
+  TopTools_IndexedDataMapOfShapeListOfShape facesOfEdges;
+  TopExp::MapShapesAndAncestors(result, TopAbs_EDGE, TopAbs_FACE, facesOfEdges);
+  for (int i = 1; i <= edges.Extent(); ++i) {
+    std::vector<int> around;
+    int at = facesOfEdges.FindIndex(edges(i));
+    if (at > 0)
+      for (TopTools_ListOfShape::Iterator it(facesOfEdges(at)); it.More(); it.Next()) {
+        int f = faces.FindIndex(it.Value());
+        if (f > 0 && std::find(around.begin(), around.end(), f) == around.end()) around.push_back(f);
+      }
+    if (around.size() != 2 || SharesOwner(edgeOwners[std::size_t(i)], faceOwners[std::size_t(around[0])],
+                                           faceOwners[std::size_t(around[1])]))
+      keep.Add(edges(i));
+  }
+  return keep;
 }
 }  // namespace
 
@@ -222,6 +293,9 @@ void gml_BoolOp::DeleteBoolMarksOnResultant() {
 
 struct gml_MergeOp::Kernel {
   std::unique_ptr<BRepAlgoAPI_BuilderAlgo> algo;
+  // The seams' unifier after the fuse, when it was asked for and its
+  // result is valid.
+  std::unique_ptr<ShapeUpgrade_UnifySameDomain> unify;
 };
 
 gml_MergeOp::gml_MergeOp(std::vector<gml_BodyInstance> bodies, gml_BoolOptions const& options)
@@ -230,6 +304,7 @@ gml_MergeOp::~gml_MergeOp() = default;
 
 bool gml_MergeOp::Run(std::vector<TopoDS_Shape> const& placed, TopoDS_Shape& result) {
   kernel_->algo.reset();
+  kernel_->unify.reset();
   if (placed.size() == 1) {
     result = placed.front();
     return true;
@@ -253,7 +328,23 @@ bool gml_MergeOp::Run(std::vector<TopoDS_Shape> const& placed, TopoDS_Shape& res
   }
   if (!kernel_->algo->IsDone() || kernel_->algo->HasErrors()) return false;
   result = kernel_->algo->Shape();
+  if (options_.Unify() && options_.unifySeams) UnifySeams(placed, result);
   return true;
+}
+
+void gml_MergeOp::UnifySeams(std::vector<TopoDS_Shape> const& placed, TopoDS_Shape& result) {
+  // A unifier that fails or gives an invalid body leaves the fuse's result.
+  try {
+    auto unify = std::make_unique<ShapeUpgrade_UnifySameDomain>(result, true, true, false);
+    unify->KeepShapes(KeptBySeamUnifier(*kernel_->algo, placed, result));
+    unify->Build();
+    TopoDS_Shape unified = unify->Shape();
+    if (unified.IsNull() || !BRepCheck_Analyzer(unified).IsValid()) return;
+    result = unified;
+    kernel_->unify = std::move(unify);
+  } catch (Standard_Failure const&) {
+    kernel_->unify.reset();
+  }
 }
 
 void gml_MergeOp::Images(TopoDS_Shape const& s, std::vector<TopoDS_Shape>& out) const {
@@ -261,7 +352,21 @@ void gml_MergeOp::Images(TopoDS_Shape const& s, std::vector<TopoDS_Shape>& out) 
     out.push_back(s);
     return;
   }
-  ImagesIn(*kernel_->algo, s, out);
+  if (!kernel_->unify) {
+    ImagesIn(*kernel_->algo, s, out);
+    return;
+  }
+  std::vector<TopoDS_Shape> fused;
+  ImagesIn(*kernel_->algo, s, fused);
+  Handle(BRepTools_History) const& history = kernel_->unify->History();
+  for (TopoDS_Shape const& f : fused) {
+    TopTools_ListOfShape const& modified = history->Modified(f);
+    if (!modified.IsEmpty()) {
+      for (TopTools_ListOfShape::Iterator it(modified); it.More(); it.Next()) AddOnce(it.Value(), out);
+    } else if (!history->IsRemoved(f)) {
+      AddOnce(f, out);
+    }
+  }
 }
 
 void gml_MergeOp::FindUnmerged(std::vector<TopoDS_Shape> const& placed) {

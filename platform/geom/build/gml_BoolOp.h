@@ -54,9 +54,13 @@ private:
 };
 
 // Seven flags: 0 fuse away the faces between united bodies (one cell), 2 to
-// 5 record the maps, 6 unused here.
+// 5 record the maps, 6 unused here. `unifySeams` (with flag 0): a face of
+// one body and a face of another on one surface become one face where the
+// fuse put an edge between them; an edge that bounds the same two faces in
+// one of the bodies stays, and so does every vertex of the bodies.
 struct gml_BoolOptions {
   bool flags[7] = {true, false, false, false, false, false, false};
+  bool unifySeams = false;
   bool Unify() const { return flags[0]; }
   bool Maps() const { return flags[2] || flags[3] || flags[4] || flags[5]; }
 };
@@ -124,6 +128,8 @@ protected:
   void Images(TopoDS_Shape const& s, std::vector<TopoDS_Shape>& out) const override;
 
 private:
+  void UnifySeams(std::vector<TopoDS_Shape> const& placed, TopoDS_Shape& result);
+
   struct Kernel;
   std::unique_ptr<Kernel> kernel_;
 };

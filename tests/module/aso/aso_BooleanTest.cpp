@@ -3,7 +3,15 @@
 // sets, surfaces and section assignments carried onto the result, persistent
 // ids kept from one result to the next, the kernel's context put back, body
 // indices, the input parts' time stamps, and the interruption.
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBndLib.hxx>
+#include <Bnd_Box.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <GProp_GProps.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 
 #include <algorithm>
 #include <cstdio>
@@ -19,6 +27,7 @@
 #include "prtF_Blank.h"
 #include "ptoC_PartAttribute.h"
 #include "rgnF_Set.h"
+#include "tst_Support.h"
 
 namespace {
 class aso_BooleanTest : public aso_Fixture {};
@@ -76,6 +85,34 @@ bool Cut(bas_Mdb& mdb, cow_String const& base, cow_List<cow_String> const& tools
   int made = list.Ids().Last();
   list.Regenerate();
   return list.ConstGet(made)->IsOk() && !list.ConstGet(made)->IsFailed();
+}
+
+// Merges the parts placed by the transforms straight through the operation,
+// unifying the fuse's seams or not.
+bool RunMerge(bas_Mdb& mdb, cow_List<cow_String> const& parts, cow_List<gsl_Matrix> const& transforms, bool unify) {
+  bas_WorkingScope working(mdb);
+  asoF_AsmBooleanOp op(&aso_Assembly(mdb));
+  op.SetUnifySeams(unify);
+  return op.RunMerge(parts, transforms, false, true, "R", "R-1");
+}
+
+double Volume(TopoDS_Shape const& s) {
+  GProp_GProps g;
+  BRepGProp::VolumeProperties(s, g);
+  return g.Mass();
+}
+
+int Count(TopoDS_Shape const& s, TopAbs_ShapeEnum type) {
+  TopTools_IndexedMapOfShape m;
+  TopExp::MapShapes(s, type, m);
+  return m.Extent();
+}
+
+// Whether the model has an edge through the point (within 1e-9).
+bool HasEdgeThrough(gml_GeometricModel const& model, gsl_Point const& p) {
+  for (int i = 1; i <= model.NumberOfEdges(); ++i)
+    if (model.GetEdge(i)->ClosestPoint(p).Distance(p) < 1e-9) return true;
+  return false;
 }
 
 // Two overlapping blocks A (at 0) and B (at 0.5), the resultant R and its instance.
@@ -459,4 +496,122 @@ TEST_F(aso_BooleanTest, AfterASuccessTheMergeIsOutOfDateOnlyWhenAnInputPartChang
   ftr_FeatureList& b = aso_PartOf(mdb, "B").GetFeatureList();
   b.SetTimeStamp(ftr_TS_MESH, b.GetTimeStamp(ftr_TS_MESH) + 1);
   EXPECT_TRUE(merge->IsOutOfDate());
+}
+
+// A row of n blocks of one part, each touching the next at a face: the fuse
+// leaves 4n + 2 faces (each side face in n pieces), the merge with its seams
+// unified one box of 6 faces; every vertex of the blocks stays, so each edge
+// along the row stays in its n pieces. The volume is the blocks'.
+TEST_F(aso_BooleanTest, AMergeOfARowOfBlocksUnifiesTheSeamsBetweenThem) {
+  for (int n = 2; n <= 12; ++n) {
+    SCOPED_TRACE(n);
+    for (bool unify : {false, true}) {
+      bas_Mdb mdb = bas_Basis::Fetch();
+      AddBoxPart(mdb, "P", Box(0));
+      AddResultant(mdb, "R");
+      aso_Instance(mdb, "R-1", "R", true);
+      cow_List<cow_String> parts;
+      cow_List<gsl_Matrix> transforms;
+      for (int i = 0; i < n; ++i) {
+        parts.Append("P");
+        transforms.Append(gsl_Matrix::Translation(gsl_Vector(double(i), 0, 0)));
+      }
+      ASSERT_TRUE(RunMerge(mdb, parts, transforms, unify));
+      gml_GeometricModel const* r = ModelOf(mdb, "R");
+      ASSERT_NE(r, nullptr);
+      EXPECT_EQ(r->NumberOfCells(), 1);
+      EXPECT_EQ(r->NumberOfFaces(), unify ? 6 : 4 * n + 2);
+      EXPECT_EQ(r->NumberOfEdges(), unify ? 4 * n + 8 : 8 * n + 4);
+      EXPECT_EQ(r->NumberOfVertices(), 4 * n + 4);
+      EXPECT_TRUE(BRepCheck_Analyzer(r->Body()).IsValid());
+      EXPECT_NEAR(Volume(r->Body()), 6.0 * n, 1e-9 * n);
+    }
+  }
+}
+
+// Where the fuse split the faces of different instances on one surface the
+// merge gives one face; an edge that splits a face within one source part
+// stays. A is a block whose sides are split at x = 0.5 (two faces each on
+// the top, bottom, front and back), B a plain block beside it at x = 1, or
+// overlapping it from x = 0.25.
+TEST_F(aso_BooleanTest, AUnifiedMergeKeepsTheEdgesOfEachSourcePart) {
+  struct Row {
+    double bAt;
+    int plainFaces, unifiedFaces;
+  } const rows[] = {{1.0, 14, 10}, {0.25, 18, 10}};
+  for (Row const& row : rows) {
+    SCOPED_TRACE(row.bAt);
+    for (bool unify : {false, true}) {
+      bas_Mdb mdb = bas_Basis::Fetch();
+      BRepAlgoAPI_Fuse halves(Box(0, 0, 0, 0.5), Box(0.5, 0, 0, 0.5));
+      ASSERT_TRUE(halves.IsDone());
+      ASSERT_EQ(Count(halves.Shape(), TopAbs_FACE), 10);
+      AddBoxPart(mdb, "A", halves.Shape());
+      AddBoxPart(mdb, "B", Box(0));
+      AddResultant(mdb, "R");
+      aso_Instance(mdb, "R-1", "R", true);
+      ASSERT_TRUE(RunMerge(mdb, {"A", "B"}, {gsl_Matrix(), gsl_Matrix::Translation(gsl_Vector(row.bAt, 0, 0))},
+                           unify));
+      gml_GeometricModel const* r = ModelOf(mdb, "R");
+      ASSERT_NE(r, nullptr);
+      EXPECT_EQ(r->NumberOfFaces(), unify ? row.unifiedFaces : row.plainFaces);
+      // A's own split of its top, and B's end in A's or A's end in B's top.
+      EXPECT_TRUE(HasEdgeThrough(*r, gsl_Point(0.5, 1, 3)));
+      EXPECT_EQ(HasEdgeThrough(*r, gsl_Point(1.0, 1, 3)), !unify);
+      EXPECT_TRUE(BRepCheck_Analyzer(r->Body()).IsValid());
+      EXPECT_NEAR(Volume(r->Body()), 6.0 * (1 + row.bAt), 1e-9);
+      // The unified top is found again by its id after the next run.
+      gml_FaceGI const* top = tst_FaceNear(*r, gsl_Point(1.5, 1, 3));
+      ASSERT_NE(top, nullptr);
+      int id = top->PersistentId();
+      ASSERT_TRUE(RunMerge(mdb, {"A", "B"}, {gsl_Matrix(), gsl_Matrix::Translation(gsl_Vector(row.bAt, 0, 0))},
+                           unify));
+      r = ModelOf(mdb, "R");
+      std::vector<gml_GeometricComponent*> found = r->FindByPersistentId(gml_FaceKind, id);
+      ASSERT_EQ(found.size(), 1u);
+      EXPECT_NEAR(static_cast<gml_FaceGI const*>(found[0])->ClosestPoint(gsl_Point(1.5, 1, 10)).z(), 3.0, 1e-9);
+    }
+  }
+}
+
+// The merge feature made now unifies; its result on a CAD-made shaft merged
+// with a copy of itself moved along it is valid, holds the plain fuse's
+// volume and fewer faces than the plain fuse.
+TEST_F(aso_BooleanTest, AMergeFeatureUnifiesItsSeamsOnARealPart) {
+  TST_REAL_PART_OR_SKIP(path, "mal_tige.brep");
+  TopoDS_Shape rod = tst_ReadShape(path);
+  ASSERT_FALSE(rod.IsNull());
+  Bnd_Box box;
+  BRepBndLib::Add(rod, box);
+  double x0, y0, z0, x1, y1, z1;
+  box.Get(x0, y0, z0, x1, y1, z1);
+  // Along its length (x) by a quarter of it, so that the copies overlap.
+  gsl_Matrix const moved = gsl_Matrix::Translation(gsl_Vector((x1 - x0) / 4, 0, 0));
+  int plainFaces = 0;
+  double plainVolume = 0;
+  {
+    bas_Mdb mdb = bas_Basis::Fetch();
+    AddBoxPart(mdb, "A", rod);
+    AddResultant(mdb, "R");
+    aso_Instance(mdb, "R-1", "R", true);
+    ASSERT_TRUE(RunMerge(mdb, {"A", "A"}, {gsl_Matrix(), moved}, false));
+    plainFaces = ModelOf(mdb, "R")->NumberOfFaces();
+    plainVolume = Volume(ModelOf(mdb, "R")->Body());
+  }
+  bas_Mdb mdb = bas_Basis::Fetch();
+  AddBoxPart(mdb, "A", rod);
+  AddResultant(mdb, "R");
+  aso_Instance(mdb, "A-1", "A", true);
+  aso_Instance(mdb, "A-2", "A", true, moved);
+  aso_Instance(mdb, "R-1", "R", true);
+  int id = 0;
+  ASSERT_TRUE(Merge(mdb, {"A-1", "A-2"}, &id));
+  EXPECT_TRUE(dynamic_cast<asoF_Merge const*>(aso_Assembly(mdb).ConstGet(id))->GetUnifySeams());
+  gml_GeometricModel const* r = ModelOf(mdb, "R");
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->NumberOfCells(), 1);
+  EXPECT_LT(r->NumberOfFaces(), plainFaces);
+  EXPECT_TRUE(BRepCheck_Analyzer(r->Body()).IsValid());
+  EXPECT_NEAR(Volume(r->Body()), plainVolume, 1e-6 * plainVolume);
+  EXPECT_GT(Volume(r->Body()), Volume(rod));
 }

@@ -16,6 +16,7 @@
 #include "asoF_Constraints.h"
 #include "asoF_Module.h"
 #include "cls_ClassMetadata.h"
+#include "cls_Format.h"
 #include "cls_xpLists.h"
 #include "geu_Persist.h"
 #include "gmu_AxisLine.h"
@@ -329,6 +330,27 @@ TEST_F(aso_StoredFormTest, AMergeAndACutKeepTheirPartsAndTransforms) {
   EXPECT_FALSE(m->GetKeepIntersections());
   EXPECT_EQ(m->StoredTimeStamps(), merge.StoredTimeStamps());
   EXPECT_EQ(m->GetName(), merge.GetName());
+  // A merge made now unifies its seams; one stored before the flag existed
+  // (the field's name unknown to the reader) keeps the plain fuse.
+  EXPECT_TRUE(merge.GetUnifySeams());
+  EXPECT_TRUE(m->GetUnifySeams());
+  std::vector<uint8_t> bytes = Write(merge);
+  std::vector<cls_StoredClass> classes;
+  std::unique_ptr<cls_Record> record = cls_Format::Decode(bytes.data(), bytes.size(), classes);
+  int dropped = 0;
+  for (cls_Section& section : record->sections) {
+    auto& fields = section.fields;
+    auto from = std::remove_if(fields.begin(), fields.end(),
+                               [](cls_Field const& f) { return f.key == "m_qUnifySeams"; });
+    dropped += int(fields.end() - from);
+    fields.erase(from, fields.end());
+  }
+  ASSERT_EQ(dropped, 1);
+  bytes = cls_Format::Encode(*record, classes);
+  std::unique_ptr<asoF_Merge> old = Read<asoF_Merge>(bytes);
+  ASSERT_NE(old, nullptr);
+  EXPECT_FALSE(old->GetUnifySeams());
+  EXPECT_EQ(old->GetPartNames(), m->GetPartNames());
 }
 
 // Version 800 of the instance had no external attributes: the upgrade

@@ -113,6 +113,7 @@ void asoF_AsmBaseBooleanOp::CreateCutBodies(gsl_Matrix const& baseTransform, cow
 gml_BoolOptions asoF_AsmBaseBooleanOp::Options() const {
   gml_BoolOptions o;
   o.flags[0] = !keepIntersections_;
+  o.unifySeams = merge_ && unifySeams_;
   if (mapping_) {
     for (int k = 2; k <= 5; ++k) o.flags[k] = true;
     if (extra_) o.flags[6] = true;

@@ -19,7 +19,7 @@ int const kVersion = 1013;
 int const kMergeType = 88, kCutType = 89;
 cls_FieldHandle const hKeep("m_qKeepIntersections", 0), hInstanceId("m_iResultantInstId", 1),
     hInstanceName("m_scResultantInstName", 2);
-cls_FieldHandle const hNames("m_vName", 0), hTransforms("m_vXForm", 1);
+cls_FieldHandle const hNames("m_vName", 0), hTransforms("m_vXForm", 1), hUnifySeams("m_qUnifySeams", 2);
 cls_FieldHandle const hCutNames("m_vName", 0), hCutTransforms("m_vXForm", 2), hBaseName("m_scBaseName", 1),
     hBaseTransform("m_zBaseXForm", 3);
 
@@ -177,7 +177,9 @@ asoF_Merge::asoF_Merge(ftr_FeatureList* list, cow_List<cow_String> const& instan
 }
 
 asoF_Merge::asoF_Merge(cls_ReadVisitor const& r)
-    : asoF_Boolean(cls_ReadVisitor(r, asoF_Boolean::TypeId())), parts_(r.ReadStringList(hNames)) {
+    : asoF_Boolean(cls_ReadVisitor(r, asoF_Boolean::TypeId())),
+      parts_(r.ReadStringList(hNames)),
+      unifySeams_(r.ReadBool(hUnifySeams, false)) {
   transforms_ = ReadTransforms(r, hTransforms, transformsUid_);
   uid_ = r.GetUid();
 }
@@ -187,6 +189,7 @@ void asoF_Merge::DBWrite(cls_WriteVisitor const& w) const {
   asoF_Boolean::DBWrite(cls_WriteVisitor(w, asoF_Boolean::TypeId()));
   w.WriteStringList(hNames, parts_);
   WriteTransforms(w, hTransforms, transforms_, const_cast<cls_Uid&>(transformsUid_));
+  w.WriteBool(hUnifySeams, unifySeams_);
 }
 
 cow_String asoF_Merge::GetSpecDescription() const { return cow_String(atr_Translate("Assembly Merge")); }
@@ -196,6 +199,7 @@ bool asoF_Merge::IsOutOfDate() const { return PartsOutOfDate(Unique(parts_)); }
 bool asoF_Merge::Regenerate(ftr_FeatureList& list) {
   return RegenerateWith(list, parts_, [&](ftr_FeatureList& l) {
     asoF_AsmBooleanOp op(&l);
+    op.SetUnifySeams(unifySeams_);
     return op.RunMerge(parts_, transforms_, GetKeepIntersections(), true, GetResultantPartName(),
                        GetResultantInstanceName());
   });
@@ -205,6 +209,7 @@ void asoF_MergeMD(cls_ClassRegistrar& reg) {
   reg.AddClassMD(new cls_TypeAdapter<asoF_Merge>("asoF_Merge", kVersion, asoF_Boolean::TypeId()));
   reg.AddAttribute(hNames, cls_AttrObject, cls_ListTypeId, cls_CollStringList);
   reg.AddAttribute(hTransforms, cls_AttrObject, cls_ListTypeId, cls_CollObjectList);
+  reg.AddAttribute(hUnifySeams, cls_AttrBool, 1, cls_CollSingle);
 }
 
 // Cut.
