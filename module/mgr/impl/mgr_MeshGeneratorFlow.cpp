@@ -15,6 +15,7 @@
 #include "atr_Translate.h"
 #include "cmdC_WIP.h"
 #include "dns_Density.h"
+#include "cax_MeshControls.h"
 #include "gml_GeometricModel.h"
 #include "mem_Capacity.h"
 #include "mgr_GeneratorLines.h"
@@ -23,6 +24,8 @@
 #include "mgr_MeshGeneratorSteps.h"
 #include "mgt_SeamCrackMgr.h"
 #include "mgt_Utils.h"
+#include "mms_MeshRegion.h"
+#include "mms_MeshabilityMgr.h"
 #include "msh_Mesh.h"
 #include "mut_MeshOutcome.h"
 #include "nex_Exception.h"
@@ -65,6 +68,20 @@ void CheckPartSeeds(gml_GeometricModel const& model, mgt_MeshPart const& meshPar
                 size, estimate, meshPart.IsPart() ? "part" : "instance", meshPart.GetName().Text(), room,
                 usable / 1e9);
   nex_TextException(atr_String(text)).Throw(mgr_GeneratorSource, mgr_GeneratorLine::SeedSizeTooFine);
+}
+
+// The sheet faces given to the run (faces bounding no cell) that have no
+// region yet get the region of their controls: the meshability graph
+// judges cells only.
+void MakeSheetRegions(gml_GeometricComponent const* const* components, int count) {
+  for (int i = 0; i < count; ++i) {
+    auto const* face = gml_Cast<gml_FaceGI>(components[i]);
+    if (!face || !gml_FaceIsShell(face) || mms_GetMeshRegion(face)) continue;
+    if (face->Model() && face->Model()->HasVirtualComps())
+      mms_MeshabilityMgr().SetMeshabilityOfVirtualFace(face);
+    else
+      mms_MeshabilityMgr().SetMeshabilityOfFace(face, true);
+  }
 }
 
 }  // namespace
@@ -212,6 +229,7 @@ msh_Mesh* mgr_MeshGenerator::GenerateMesh(gml_GeometricComponent const* const* c
   CellList cells = GetTargetCells(components, count, k);
 
   if (!useUserGraph) ApplySystemChoices(controller, cells.data(), k);
+  MakeSheetRegions(components, count);
   PrepareRegionsForExistingMesh(cells.data(), k);
   MarkTargetRegions(cells.data(), k);
   SetSweepDerivedFaces(controller, useUserGraph, cells.data(), k);

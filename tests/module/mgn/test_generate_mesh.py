@@ -20,6 +20,9 @@ BRACKET = os.path.join(DATA, "prt_LBracket.step")  # an L profile extruded, one 
 HOLED = os.path.join(DATA, "mgn_BoxWithHole.step")  # 0..4 x 0..4 x 0..1, a hole of radius 1
 RING = os.path.join(DATA, "mgn_Ring.step")  # radii 1 and 2 about z, 0 <= z <= 1
 CYLINDER = os.path.join(DATA, "mgn_Cylinder.step")  # radius 1 about z, 0 <= z <= 2
+# The box with a sheet on x = 0.5 away from it (y -5..-4, z 4..5) and one on
+# y = 1 crossing it, neither joined to it.
+SHEETS = os.path.join(DATA, "spt_BoxAndSheets.step")
 # CAD-made parts beside the project's root.
 REAL = os.path.join(DATA, "..", "..", "..", "shared", "data", "real")
 TIGE = os.path.join(REAL, "mal_tige.brep")
@@ -781,6 +784,90 @@ class AssemblyTest(MeshingTest):
             self.assertSound("Box")
             mesh = set(self.element_points(box))
             self.assertEqual([e for e in back_upper if e in mesh], back_upper if n % 2 == 0 else [], n)
+
+    def test_a_sheet_given_alone_is_meshed_with_shell_elements(self):
+        # A face that bounds no cell, picked on its own, meshes by its
+        # controls (quadrilaterals, structured on this square): n by n
+        # elements on the sheet's plane, together its area, conforming (each
+        # element edge held by two elements, 4n on the border once), beside
+        # no other element.
+        for n in range(2, 13):
+            self.model = self.mdb.Model(name=MODEL)
+            support.clear_records()
+            p = self.part("S", SHEETS)
+            support.seed_edges(MODEL, "S", n)
+            p.generateMesh(regions=(p.faces.findAt(coordinates=(0.5, -4.5, 4.5)),))
+            self.assertShown(n * n, "part: S")
+            self.assertEqual(types(p), {"S4R": n * n}, n)
+            held = collections.Counter(frozenset((e.connectivity[i], e.connectivity[(i + 1) % 4]))
+                                       for e in p.elements for i in range(4))
+            self.assertEqual(collections.Counter(held.values()), {1: 4 * n, 2: 2 * n * (n - 1)}, n)
+            area = 0.0
+            for e in p.elements:
+                a, b, c, d = (p.nodes[i].coordinates for i in e.connectivity)
+                self.assertTrue(all(abs(q[0] - 0.5) < 1e-9 for q in (a, b, c, d)), n)
+                area += abs((c[1] - a[1]) * (d[2] - b[2]) - (c[2] - a[2]) * (d[1] - b[1])) / 2
+            self.assertAlmostEqual(area, 1.0, places=9)
+
+    def test_a_split_keeps_the_mesh_of_the_sheets_it_misses(self):
+        # The box meshed with n hexahedra an edge and its two sheets with
+        # shell elements (faces bounding no cell are regions of their own),
+        # every n from 2 to 7. A split of the far sheet takes that sheet's
+        # mesh alone: the box and the crossing sheet keep theirs element for
+        # element, with the warning for one region. The far sheet's halves
+        # mesh again beside them; a split of the box's cell then takes the
+        # cell's mesh and keeps both sheets' element for element.
+        far_at = (0.5, -4.5, 4.5)
+
+        def pieces(p):
+            def sheet(row):
+                if len(row) == 8:
+                    return "box"
+                return "cross" if all(abs(c[1] - 1.0) < 1e-9 for c in row) else "far"
+            out = {"box": [], "cross": [], "far": []}
+            for row in self.element_points(p):
+                out[sheet(row)].append(row)
+            return out
+
+        for n in range(2, 8):
+            self.model = self.mdb.Model(name=MODEL)
+            support.clear_records()
+            p = self.part("S", SHEETS)
+            support.set_controls(MODEL, "S", HEX, STRUCTURED)
+            support.seed_edges(MODEL, "S", n)
+            p.generateMesh(regions=(p.cells[0], p.faces.findAt(coordinates=far_at),
+                                    p.faces.findAt(coordinates=(4.0, 1.0, 4.0))))
+            self.assertSound("S")
+            meshed = pieces(p)
+            self.assertEqual(len(meshed["box"]), n ** 3, n)
+            self.assertEqual(len(meshed["far"]), n * n, n)
+            self.assertGreater(len(meshed["cross"]), 0, n)
+
+            far = p.faces.findAt(coordinates=far_at)
+            self.assertTrue(p.PartitionFaceByCurvedPathEdgeParams(
+                face=far, edge1=p.edges.findAt(coordinates=(0.5, -5.0, 4.5)), parameter1=0.5,
+                edge2=p.edges.findAt(coordinates=(0.5, -4.0, 4.5)), parameter2=0.5))
+            p = self.model.parts["S"]
+            self.assertEqual(pieces(p), dict(meshed, far=[]), n)
+            self.assertEqual(support.warnings(),
+                             ["The mesh of part S was deleted on 1 region: its geometry no longer matches the mesh"],
+                             n)
+            p.generateMesh(regions=tuple(p.faces.findAt(coordinates=(0.5, -4.5, z)) for z in (4.25, 4.75)))
+            self.assertSound("S")
+            remeshed = pieces(p)
+            self.assertEqual((remeshed["box"], remeshed["cross"]), (meshed["box"], meshed["cross"]), n)
+            self.assertGreater(len(remeshed["far"]), 0, n)
+
+            support.clear_records()
+            edge = p.edges.findAt(coordinates=(0.0, 0.0, 1.5))
+            self.assertTrue(p.PartitionCellByPlaneNormalToEdge(cells=p.cells, edge=edge,
+                                                               point=p.InterestingPoint(edge=edge, rule=MIDDLE)))
+            p = self.model.parts["S"]
+            self.assertEqual(len(p.cells), 2, n)
+            self.assertEqual(pieces(p), dict(remeshed, box=[]), n)
+            self.assertEqual(support.warnings(),
+                             ["The mesh of part S was deleted on 1 region: its geometry no longer matches the mesh"],
+                             n)
 
     def test_a_cell_split_of_a_meshed_real_part_keeps_the_mesh_of_the_other_cell(self):
         # The CAD-made rod cut in two across its straight edge at its middle
