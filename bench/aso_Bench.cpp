@@ -222,7 +222,8 @@ std::shared_ptr<gml_GeometricModel const> Bar(int faces, double& length) {
   return std::make_shared<gml_GeometricModel>(BRepPrimAPI_MakePrism(base, gp_Vec(0, 1, 0)).Shape());
 }
 
-// An assembly merge of k instances of a bar of n faces (arguments k, n),
+// An assembly merge of k instances of a bar of n faces (arguments k, n, and
+// 1 to unify the fuse's seams between instances as a merge feature does),
 // each overlapping the last by five teeth, into a resultant part whose first
 // feature is a blank feature; the part has a set of all its faces. Reports
 // the time of the Boolean, of the persistent-id mapping (the blank feature's
@@ -256,6 +257,7 @@ void BM_AssemblyMerge(benchmark::State& state) {
       transforms.Append(gsl_Matrix::Translation(gsl_Vector((length - 0.05) * i, 0, 0)));
     }
     asoF_AsmBooleanOp op(&list);
+    op.SetUnifySeams(state.range(2) != 0);
     op.Init(cow_String(), names, false, true, false, "R", "R-1", true);
     op.CreateToolBodies(transforms);
     state.ResumeTiming();
@@ -289,12 +291,16 @@ void BM_AssemblyMerge(benchmark::State& state) {
 // minute (their 998-edge caps overlap in one plane), so 100 of them would
 // take an hour: the instance counts run on bars of 100 faces.
 BENCHMARK(BM_AssemblyMerge)
-    ->Args({2, 1000})
-    ->Args({10, 1000})
-    ->Args({2, 100})
-    ->Args({10, 100})
-    ->Args({30, 100})
-    ->Args({100, 100})
+    ->Args({2, 1000, 0})
+    ->Args({10, 1000, 0})
+    ->Args({2, 100, 0})
+    ->Args({10, 100, 0})
+    ->Args({30, 100, 0})
+    ->Args({100, 100, 0})
+    ->Args({2, 100, 1})
+    ->Args({10, 100, 1})
+    ->Args({30, 100, 1})
+    ->Args({100, 100, 1})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
