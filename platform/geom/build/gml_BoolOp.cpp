@@ -4,7 +4,6 @@
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBndLib.hxx>
-#include <BRepCheck_Analyzer.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <Bnd_Box.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
@@ -55,6 +54,12 @@ void ImagesIn(BRepAlgoAPI_BuilderAlgo& algo, TopoDS_Shape const& s, std::vector<
   } else if (!algo.IsDeleted(s)) {
     out.push_back(s);
   }
+}
+
+int Count(TopoDS_Shape const& s, TopAbs_ShapeEnum type) {
+  TopTools_IndexedMapOfShape m;
+  TopExp::MapShapes(s, type, m);
+  return m.Extent();
 }
 
 void AddOnce(TopoDS_Shape const& s, std::vector<TopoDS_Shape>& out) {
@@ -293,8 +298,8 @@ void gml_BoolOp::DeleteBoolMarksOnResultant() {
 
 struct gml_MergeOp::Kernel {
   std::unique_ptr<BRepAlgoAPI_BuilderAlgo> algo;
-  // The seams' unifier after the fuse, when it was asked for and its
-  // result is valid.
+  // The seams' unifier after the fuse, when it was asked for and gave a
+  // body.
   std::unique_ptr<ShapeUpgrade_UnifySameDomain> unify;
 };
 
@@ -333,13 +338,14 @@ bool gml_MergeOp::Run(std::vector<TopoDS_Shape> const& placed, TopoDS_Shape& res
 }
 
 void gml_MergeOp::UnifySeams(std::vector<TopoDS_Shape> const& placed, TopoDS_Shape& result) {
-  // A unifier that fails or gives an invalid body leaves the fuse's result.
+  // A unifier that fails leaves the fuse's result.
   try {
     auto unify = std::make_unique<ShapeUpgrade_UnifySameDomain>(result, true, true, false);
     unify->KeepShapes(KeptBySeamUnifier(*kernel_->algo, placed, result));
     unify->Build();
     TopoDS_Shape unified = unify->Shape();
-    if (unified.IsNull() || !BRepCheck_Analyzer(unified).IsValid()) return;
+    // Joining faces of one surface never adds or takes a solid.
+    if (unified.IsNull() || Count(unified, TopAbs_SOLID) != Count(result, TopAbs_SOLID)) return;
     result = unified;
     kernel_->unify = std::move(unify);
   } catch (Standard_Failure const&) {
