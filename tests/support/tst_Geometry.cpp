@@ -11,6 +11,8 @@
 #include <BRepFilletAPI_MakeChamfer.hxx>
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <BRepTools.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_MakeSolid.hxx>
@@ -257,4 +259,10 @@ TopoDS_Shape tst_ChamferedBox() {
       chamfer.Add(0.02, TopoDS::Edge(e.Current()));
   }
   return chamfer.Shape();
+}
+
+int tst_CountShapes(TopoDS_Shape const& shape, TopAbs_ShapeEnum type) {
+  TopTools_IndexedMapOfShape m;
+  TopExp::MapShapes(shape, type, m);
+  return m.Extent();
 }

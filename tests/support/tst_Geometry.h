@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <TopAbs_ShapeEnum.hxx>
 #include <TopoDS_Shape.hxx>
 #include <gp_Pnt.hxx>
 
@@ -30,6 +31,8 @@ TopoDS_Shape tst_Body(tst_BodyKind kind);
 TopoDS_Shape tst_ReadShape(std::string const& path);
 std::string tst_BodyName(tst_BodyKind kind);
 std::unique_ptr<gml_GeometricModel> tst_Model(tst_BodyKind kind);
+// The number of distinct sub-shapes of that type.
+int tst_CountShapes(TopoDS_Shape const& shape, TopAbs_ShapeEnum type);
 // The model's face whose centroid is nearest the point.
 gml_FaceGI* tst_FaceNear(gml_GeometricModel const& model, gsl_Point const& p);
 

@@ -102,11 +102,6 @@ double Volume(TopoDS_Shape const& s) {
   return g.Mass();
 }
 
-int Count(TopoDS_Shape const& s, TopAbs_ShapeEnum type) {
-  TopTools_IndexedMapOfShape m;
-  TopExp::MapShapes(s, type, m);
-  return m.Extent();
-}
 
 // Whether the model has an edge through the point (within 1e-9).
 bool HasEdgeThrough(gml_GeometricModel const& model, gsl_Point const& p) {
@@ -545,7 +540,7 @@ TEST_F(aso_BooleanTest, AUnifiedMergeKeepsTheEdgesOfEachSourcePart) {
       bas_Mdb mdb = bas_Basis::Fetch();
       BRepAlgoAPI_Fuse halves(Box(0, 0, 0, 0.5), Box(0.5, 0, 0, 0.5));
       ASSERT_TRUE(halves.IsDone());
-      ASSERT_EQ(Count(halves.Shape(), TopAbs_FACE), 10);
+      ASSERT_EQ(tst_CountShapes(halves.Shape(), TopAbs_FACE), 10);
       AddBoxPart(mdb, "A", halves.Shape());
       AddBoxPart(mdb, "B", Box(0));
       AddResultant(mdb, "R");

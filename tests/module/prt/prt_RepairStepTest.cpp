@@ -45,11 +45,6 @@ double FaceArea(TopoDS_Shape const& s) {
   BRepGProp::SurfaceProperties(s, p);
   return p.Mass();
 }
-int Count(TopoDS_Shape const& s, TopAbs_ShapeEnum type) {
-  TopTools_IndexedMapOfShape m;
-  TopExp::MapShapes(s, type, m);
-  return m.Extent();
-}
 TopoDS_Shape Cube() { return BRepPrimAPI_MakeBox(10, 10, 10).Shape(); }
 TopoDS_Shape FilletedCube() {
   TopoDS_Shape box = Cube();
@@ -125,7 +120,7 @@ TEST_P(RepairStepCaseTest, RepairsTheImportedBody) {
   ASSERT_NE(f, nullptr);
   ASSERT_TRUE(Add(f));
   EXPECT_EQ(Model()->NumberOfFaces(), c.faces);
-  EXPECT_EQ(Count(Body(), TopAbs_SOLID), c.solids);
+  EXPECT_EQ(tst_CountShapes(Body(), TopAbs_SOLID), c.solids);
   if (c.volume >= 0) EXPECT_NEAR(SolidVolume(Body()), c.volume, 1e-6);
   EXPECT_NEAR(FaceArea(Body()), c.area, 1e-6);
   EXPECT_EQ(int(Model()->GetWireEdges().size()), c.wireEdges);
@@ -198,7 +193,7 @@ TEST_F(RepairStepTest, StitchOnAnImportedBodyKeepsItsFacesAndWarnsOfTheWire) {
   ASSERT_TRUE(Add(new prtF_DeleteFacesAndStitch(
       &list, FacesAt({gsl_Point(10 - r + r * std::cos(M_PI / 4), 10 - r + r * std::sin(M_PI / 4), 5)}))));
   EXPECT_NEAR(SolidVolume(Body()), 1000.0, 1e-6);
-  EXPECT_EQ(Count(Body(), TopAbs_EDGE), 12);
+  EXPECT_EQ(tst_CountShapes(Body(), TopAbs_EDGE), 12);
   for (geu_FaceDescriptor const* d : {&top, &side}) {
     gml_FaceGI* f = d->FindFaceUnique(Model());
     ASSERT_NE(f, nullptr);
@@ -220,7 +215,7 @@ TEST_F(RepairStepTest, SmallFaceRemovalOnAnImportedBodyTakesThePickedStrip) {
   EXPECT_NEAR(strip, 0.2 * std::sqrt(2.0), 1e-9);
   ASSERT_TRUE(Add(new prtF_RemoveSmallFaces(&list, FacesAt({gsl_Point(5, 0.01, 9.99)}))));
   EXPECT_EQ(Model()->NumberOfFaces(), 7);
-  EXPECT_EQ(Count(Body(), TopAbs_SOLID), 1);
+  EXPECT_EQ(tst_CountShapes(Body(), TopAbs_SOLID), 1);
   EXPECT_TRUE(BRepCheck_Analyzer(Body()).IsValid());
   gml_FaceGI* top = FaceAt(5, 5, 10);
   gml_FaceGI* front = FaceAt(5, 0, 5);
@@ -260,7 +255,7 @@ TEST_F(RepairStepTest, SmallFaceRemovalOnARealPart) {
 
   ASSERT_TRUE(Add(new prtF_RemoveSmallFaces(&list, {new geu_FaceDescriptor(*narrow)})));
   EXPECT_EQ(Model()->NumberOfFaces(), faces - 1);
-  EXPECT_EQ(Count(Body(), TopAbs_SOLID), 1);
+  EXPECT_EQ(tst_CountShapes(Body(), TopAbs_SOLID), 1);
   EXPECT_TRUE(BRepCheck_Analyzer(Body()).IsValid());
   EXPECT_NEAR(SolidVolume(Body()), volume, 0.005 * volume);
 }
@@ -281,7 +276,7 @@ TEST_F(RepairStepTest, SliverRemovalOnAnImportedRound) {
   EXPECT_TRUE(list.ConstGet(list.LastActiveId())->IsOk());
   EXPECT_EQ(Model()->NumberOfFaces(), 7);
   EXPECT_EQ(Model()->NumberOfEdges(), edges);
-  EXPECT_EQ(Count(Body(), TopAbs_SOLID), 1);
+  EXPECT_EQ(tst_CountShapes(Body(), TopAbs_SOLID), 1);
   EXPECT_TRUE(BRepCheck_Analyzer(Body()).IsValid());
   // The body is tolerant over the old sliver: the volume drifts (0.07 %).
   EXPECT_NEAR(SolidVolume(Body()), volume, 0.002 * volume);

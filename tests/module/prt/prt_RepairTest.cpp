@@ -48,11 +48,6 @@
 #include "typ_DebugFlags.h"
 
 namespace {
-int Count(TopoDS_Shape const& s, TopAbs_ShapeEnum type) {
-  TopTools_IndexedMapOfShape m;
-  TopExp::MapShapes(s, type, m);
-  return m.Extent();
-}
 double VolumeOf(TopoDS_Shape const& s) {
   GProp_GProps p;
   BRepGProp::VolumeProperties(s, p);
@@ -245,12 +240,12 @@ TEST_F(RepairTest, RemovingOneFaceOfABoxLeavesAnOpenShellOfFive) {
     ASSERT_EQ(Model()->NumberOfCells(), 1);
     ASSERT_TRUE(Add(new prtF_DeleteFaces(&list, Faces({FaceAt(5, 5, 10)}), deleteCells))) << deleteCells;
     EXPECT_EQ(Model()->NumberOfFaces(), 5) << deleteCells;
-    EXPECT_EQ(Count(Body(), TopAbs_FACE), 5) << deleteCells;
+    EXPECT_EQ(tst_CountShapes(Body(), TopAbs_FACE), 5) << deleteCells;
     EXPECT_NEAR(AreaOf(Body()), 500.0, 1e-6) << deleteCells;
     EXPECT_EQ(FaceAt(5, 5, 10), nullptr);
     if (deleteCells) {
       EXPECT_EQ(Model()->NumberOfCells(), 0);
-      EXPECT_EQ(Count(Body(), TopAbs_SOLID), 0);
+      EXPECT_EQ(tst_CountShapes(Body(), TopAbs_SOLID), 0);
     }
   }
 }
@@ -288,8 +283,8 @@ TEST_F(RepairTest, RemovingTheFilletFaceLeavesASharpBoxItsDescriptorsStillFind) 
   ASSERT_NE(round, nullptr);
   ASSERT_TRUE(Add(new prtF_DeleteFacesAndStitch(&list, Faces({round}))));
   EXPECT_EQ(Model()->NumberOfFaces(), 6);
-  EXPECT_EQ(Count(Body(), TopAbs_FACE), 6);
-  EXPECT_EQ(Count(Body(), TopAbs_EDGE), 12);
+  EXPECT_EQ(tst_CountShapes(Body(), TopAbs_FACE), 6);
+  EXPECT_EQ(tst_CountShapes(Body(), TopAbs_EDGE), 12);
   EXPECT_NEAR(VolumeOf(Body()), 1000.0, 1e-6);
   gml_FaceGI* t = top.FindFaceUnique(Model());
   gml_FaceGI* s = side.FindFaceUnique(Model());
@@ -320,8 +315,8 @@ TEST_F(RepairTest, StitchRefusesAFaceItCannotTakeOutAndRemovesAWholeBoss) {
   EXPECT_FALSE(alone->IsOk());
   ExpectUnchanged(before);
   ASSERT_TRUE(Add(new prtF_DeleteFacesAndStitch(&list, both)));
-  EXPECT_EQ(Count(Body(), TopAbs_FACE), 6);
-  EXPECT_EQ(Count(Body(), TopAbs_EDGE), 12);
+  EXPECT_EQ(tst_CountShapes(Body(), TopAbs_FACE), 6);
+  EXPECT_EQ(tst_CountShapes(Body(), TopAbs_EDGE), 12);
   EXPECT_NEAR(SolidVolume(Body()), 1000.0, 1e-6);
   EXPECT_TRUE(Warnings().empty());
 }
@@ -351,11 +346,11 @@ TEST_F(RepairTest, StitchThatDropsWiresWarnsOnceInstalledAndKeepsSheets) {
   gml_FaceGI* round = FaceAt(10 - r + r * std::cos(M_PI / 4), 10 - r + r * std::sin(M_PI / 4), 5);
   ASSERT_NE(round, nullptr);
   ASSERT_TRUE(Add(new prtF_DeleteFacesAndStitch(&list, Faces({round}))));
-  EXPECT_EQ(Count(Body(), TopAbs_SOLID), 1);
+  EXPECT_EQ(tst_CountShapes(Body(), TopAbs_SOLID), 1);
   EXPECT_NEAR(SolidVolume(Body()), 1000.0, 1e-6);
   EXPECT_EQ(Model()->NumberOfFaces(), 7);
   EXPECT_EQ(Model()->GetWireEdges().size(), 0u);
-  EXPECT_EQ(Count(Body(), TopAbs_VERTEX), 8 + 4);
+  EXPECT_EQ(tst_CountShapes(Body(), TopAbs_VERTEX), 8 + 4);
   gml_FaceGI* kept = sheetLater.FindFaceUnique(Model());
   ASSERT_NE(kept, nullptr);
   EXPECT_NEAR(AreaOf(kept->Shape()), 100.0, 1e-9);
@@ -377,7 +372,7 @@ TEST_F(RepairTest, EdgeRemovalMergesTheFacesAndNeedsEveryEdge) {
   geu_EdgeDescriptor bottom(*bottomSeam), topDescriptor(*topSeam);
   ASSERT_TRUE(Add(new prtF_DeleteEdges(&list, {new geu_EdgeDescriptor(*topSeam)})));
   EXPECT_EQ(Model()->NumberOfFaces(), 9);
-  EXPECT_EQ(Count(Body(), TopAbs_FACE), 9);
+  EXPECT_EQ(tst_CountShapes(Body(), TopAbs_FACE), 9);
   EXPECT_NEAR(VolumeOf(Body()), 2000.0, 1e-6);
   EXPECT_NEAR(AreaOf(FaceAt(5, 5, 10)->Shape()), 200.0, 1e-6);
   // One of the two edges is gone now: nothing is removed.
@@ -405,7 +400,7 @@ TEST_F(RepairTest, RedundantEntityRemovalSucceedsWhenEitherStepDoes) {
                                                    {new geu_VtxDescriptor(*corner)}, true)));
   EXPECT_TRUE(list.ConstGet(list.LastActiveId())->IsOk());
   EXPECT_EQ(Model()->NumberOfFaces(), 9);
-  EXPECT_EQ(Count(Body(), TopAbs_VERTEX), 12);
+  EXPECT_EQ(tst_CountShapes(Body(), TopAbs_VERTEX), 12);
   EXPECT_NEAR(VolumeOf(Body()), 2000.0, 1e-6);
   EXPECT_NEAR(AreaOf(FaceAt(5, 5, 10)->Shape()), 200.0, 1e-6);
   // Neither step can do anything now: false, the part as it was.
@@ -428,7 +423,7 @@ TopoDS_Shape SplitTopSheet() {
 TEST_F(RepairTest, MergeWithAnEdgeGoneMergesNothing) {
   AddBody(SplitTopSheet());
   ASSERT_TRUE(Add(new ShapeFeature(&list, Wire(gp_Pnt(20, 0, 0), gp_Pnt(30, 0, 0)))));
-  ASSERT_EQ(Count(Body(), TopAbs_EDGE), 6);
+  ASSERT_EQ(tst_CountShapes(Body(), TopAbs_EDGE), 6);
   gml_EdgeGI* t1 = EdgeAt(2.5, 10, 0);
   gml_EdgeGI* t2 = EdgeAt(7.5, 10, 0);
   gml_EdgeGI* wire = EdgeAt(25, 0, 0);
@@ -442,18 +437,18 @@ TEST_F(RepairTest, MergeWithAnEdgeGoneMergesNothing) {
   std::unique_ptr<ftr_Feature> withWire(merge({t1, t2, wire}));
   std::unique_ptr<ftr_Feature> pair(merge({t1, t2}));
   ASSERT_TRUE(Add(new prtF_DeleteWireEdges(&list, {new geu_EdgeDescriptor(*wire)})));
-  ASSERT_EQ(Count(Body(), TopAbs_EDGE), 5);
+  ASSERT_EQ(tst_CountShapes(Body(), TopAbs_EDGE), 5);
   // The wire is gone: the top's two edges stay apart.
   State before = PartState();
   EXPECT_FALSE(withWire->Regenerate(list));
   EXPECT_FALSE(withWire->IsOk());
   ExpectUnchanged(before);
-  EXPECT_EQ(Count(Body(), TopAbs_EDGE), 5);
+  EXPECT_EQ(tst_CountShapes(Body(), TopAbs_EDGE), 5);
   EXPECT_NE(EdgeAt(2.5, 10, 0), EdgeAt(7.5, 10, 0));
   // The two alone merge into one.
   EXPECT_TRUE(pair->Regenerate(list));
   EXPECT_TRUE(pair->IsOk());
-  EXPECT_EQ(Count(Body(), TopAbs_EDGE), 4);
+  EXPECT_EQ(tst_CountShapes(Body(), TopAbs_EDGE), 4);
   EXPECT_EQ(EdgeAt(2.5, 10, 0), EdgeAt(7.5, 10, 0));
   EXPECT_NEAR(AreaOf(Body()), 100.0, 1e-9);
 }
@@ -519,8 +514,8 @@ TEST_F(RepairTest, CellRemovalLeavesTheBoundaryShell) {
   AddBox();
   ASSERT_TRUE(Add(new prtF_DeleteCells(&list, {new geu_CellDescriptor(*Model()->GetCell(1))})));
   EXPECT_EQ(Model()->NumberOfCells(), 0);
-  EXPECT_EQ(Count(Body(), TopAbs_SOLID), 0);
-  EXPECT_EQ(Count(Body(), TopAbs_SHELL), 1);
+  EXPECT_EQ(tst_CountShapes(Body(), TopAbs_SOLID), 0);
+  EXPECT_EQ(tst_CountShapes(Body(), TopAbs_SHELL), 1);
   EXPECT_EQ(Model()->NumberOfFaces(), 6);
   EXPECT_NEAR(AreaOf(Body()), 600.0, 1e-6);
   EXPECT_EQ(SolidVolume(Body()), 0.0);
@@ -539,7 +534,7 @@ TEST_F(RepairTest, RemovingOneCellOfATwoCellBlockLeavesTheOtherAndAShell) {
   ASSERT_NE(right, nullptr);
   ASSERT_TRUE(Add(new prtF_DeleteCells(&list, {new geu_CellDescriptor(*right)})));
   EXPECT_EQ(Model()->NumberOfCells(), 1);
-  EXPECT_EQ(Count(Body(), TopAbs_SOLID), 1);
+  EXPECT_EQ(tst_CountShapes(Body(), TopAbs_SOLID), 1);
   EXPECT_NEAR(SolidVolume(Body()), 1000.0, 1e-6);
   EXPECT_EQ(Model()->NumberOfFaces(), 11);
 }
@@ -656,7 +651,7 @@ TEST_F(RepairTest, SmallEdgeRemovalTakesOnlyThePickedEdges) {
   delete both;
   ASSERT_TRUE(Add(new prtF_RemoveSmallEdges(&list, {new geu_EdgeDescriptor(*low)})));
   EXPECT_EQ(Model()->NumberOfEdges(), 5);
-  EXPECT_EQ(Count(Body(), TopAbs_EDGE), 5);
+  EXPECT_EQ(tst_CountShapes(Body(), TopAbs_EDGE), 5);
   EXPECT_NEAR(AreaOf(Body()), 100.0, 1e-3);
   gml_EdgeGI* kept = highLater.FindEdgeUnique(Model());
   ASSERT_NE(kept, nullptr);
@@ -710,8 +705,8 @@ TEST_F(RepairTest, SmallFaceRemovalTakesOnlyThePickedStrips) {
   // bridging the gap within the strip's width.
   auto expectMerged = [&](int faces, int edges, gsl_Point a, gsl_Point b) {
     EXPECT_EQ(Model()->NumberOfFaces(), faces);
-    EXPECT_EQ(Count(Body(), TopAbs_FACE), faces);
-    EXPECT_EQ(Count(Body(), TopAbs_EDGE), edges);
+    EXPECT_EQ(tst_CountShapes(Body(), TopAbs_FACE), faces);
+    EXPECT_EQ(tst_CountShapes(Body(), TopAbs_EDGE), edges);
     EXPECT_TRUE(Valid(Body()));
     gml_FaceGI* fa = FaceAt(a.x(), a.y(), a.z());
     gml_FaceGI* fb = FaceAt(b.x(), b.y(), b.z());
@@ -746,16 +741,16 @@ TopoDS_Shape CornerSpotBox(double d) {
 
 TEST_F(RepairTest, SmallFaceRemovalMergesASpotIntoOneVertex) {
   AddBody(CornerSpotBox(0.004));
-  ASSERT_EQ(Count(Body(), TopAbs_FACE), 7);
-  ASSERT_EQ(Count(Body(), TopAbs_VERTEX), 10);
+  ASSERT_EQ(tst_CountShapes(Body(), TopAbs_FACE), 7);
+  ASSERT_EQ(tst_CountShapes(Body(), TopAbs_VERTEX), 10);
   gml_FaceGI* spot = FaceAt(10 - 0.004 / 3, 10 - 0.004 / 3, 10 - 0.004 / 3);
   ASSERT_NE(spot, nullptr);
   ASSERT_NE(spot, FaceAt(5, 5, 10));
   ASSERT_TRUE(Add(new prtF_RemoveSmallFaces(&list, Faces({spot}))));
   EXPECT_EQ(Model()->NumberOfFaces(), 6);
-  EXPECT_EQ(Count(Body(), TopAbs_FACE), 6);
-  EXPECT_EQ(Count(Body(), TopAbs_EDGE), 12);
-  EXPECT_EQ(Count(Body(), TopAbs_VERTEX), 8);
+  EXPECT_EQ(tst_CountShapes(Body(), TopAbs_FACE), 6);
+  EXPECT_EQ(tst_CountShapes(Body(), TopAbs_EDGE), 12);
+  EXPECT_EQ(tst_CountShapes(Body(), TopAbs_VERTEX), 8);
   EXPECT_TRUE(Valid(Body()));
   // The merged vertex is tolerant over the old triangle, and the volume
   // drifts with it as for strips (0.2 here).
@@ -818,8 +813,8 @@ TEST_P(SliverRemovedTest, ThinPieceAlongTheFrontEdgeGoes) {
   ASSERT_TRUE(Add(f));
   EXPECT_TRUE(list.ConstGet(list.LastActiveId())->IsOk());
   EXPECT_EQ(Model()->NumberOfFaces(), 6);
-  EXPECT_EQ(Count(Body(), TopAbs_FACE), 6);
-  EXPECT_EQ(Count(Body(), TopAbs_EDGE), 12);
+  EXPECT_EQ(tst_CountShapes(Body(), TopAbs_FACE), 6);
+  EXPECT_EQ(tst_CountShapes(Body(), TopAbs_EDGE), 12);
   EXPECT_TRUE(Valid(Body()));
   gml_FaceGI* top = FaceAt(5, 5, 10);
   gml_FaceGI* front = FaceAt(5, 0, 5);
@@ -846,12 +841,12 @@ TEST_P(SliverRefusedTest, FailsWithTheModelAsItWas) {
   ASSERT_NE(f, nullptr);
   State before = PartState();
   double volume = SolidVolume(Body());
-  int edges = Count(Body(), TopAbs_EDGE);
+  int edges = tst_CountShapes(Body(), TopAbs_EDGE);
   EXPECT_FALSE(f->Regenerate(list));
   EXPECT_FALSE(f->IsOk());
   EXPECT_STREQ(cax_GetErrorString(), GetParam().reason);
   ExpectUnchanged(before);
-  EXPECT_EQ(Count(Body(), TopAbs_EDGE), edges);
+  EXPECT_EQ(tst_CountShapes(Body(), TopAbs_EDGE), edges);
   EXPECT_NEAR(SolidVolume(Body()), volume, 1e-9);
 }
 
@@ -968,7 +963,7 @@ TEST_F(RepairTest, AddFacesClosesTheFreeLoopOfAnOpenBox) {
   }
   ASSERT_TRUE(Add(new prtF_AddFaces(&list, loop, true, 0)));
   EXPECT_EQ(Model()->NumberOfFaces(), 6);
-  EXPECT_EQ(Count(Body(), TopAbs_EDGE), 12);
+  EXPECT_EQ(tst_CountShapes(Body(), TopAbs_EDGE), 12);
   EXPECT_NEAR(AreaOf(Body()), 600.0, 1e-6);
   // The shell is closed now: a cell can be made from it.
   ASSERT_TRUE(Add(new prtF_AddCells(&list, Faces({FaceAt(5, 5, 10)}), false)));
@@ -990,7 +985,7 @@ TEST_F(RepairTest, AddFacesFillsANonPlanarLoopOnlyInThreeDimensions) {
     EXPECT_EQ(added, space == ftr_Theory::THREE_D) << space;
     if (added) {
       EXPECT_EQ(Model()->NumberOfFaces(), 2);
-      EXPECT_EQ(Count(Body(), TopAbs_FACE), 2);
+      EXPECT_EQ(tst_CountShapes(Body(), TopAbs_FACE), 2);
     } else {
       ExpectUnchanged(before);
     }
