@@ -70,6 +70,26 @@ void modC_Procedure::Resume() {
 
 void modC_Procedure::BackupHook(modC_Step*) {}
 
+void modC_Procedure::setPromptOption(int index, cow_String const& form, atr_String const& label,
+                                     cow_String const& value) {
+  UnsetPromptOption(index);
+  promptOptions_.push_back({index, form, label, value});
+}
+
+void modC_Procedure::UnsetPromptOption(int index) {
+  for (std::size_t i = 0; i < promptOptions_.size(); ++i)
+    if (promptOptions_[i].index == index) {
+      promptOptions_.erase(promptOptions_.begin() + std::ptrdiff_t(i));
+      return;
+    }
+}
+
+cow_String modC_Procedure::PromptOptionForm(int index) const {
+  for (PromptOption const& o : promptOptions_)
+    if (o.index == index) return o.form;
+  return cow_String();
+}
+
 void modC_Procedure::onError(nex_Exception const& e) {
   cmdC_GetWIP()->Error(e.AsString(), wip_ERROR);
   for (auto it = steps_.rbegin(); it != steps_.rend(); ++it) (*it)->Cancel();

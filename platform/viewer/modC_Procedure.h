@@ -127,6 +127,13 @@ public:
   virtual void EnablePicking(bool on) { pickingEnabled_ = on; }
   bool PickingEnabled() const { return pickingEnabled_; }
 
+  // A prompt option: a button beside the prompt that shows a form (a tip
+  // form, say), by its number; setting a number again replaces it.
+  void setPromptOption(int index, cow_String const& form, atr_String const& label, cow_String const& value);
+  void UnsetPromptOption(int index);
+  // The form of option `index`, empty when none is set.
+  cow_String PromptOptionForm(int index) const;
+
 private:
   void DiscardSteps();
   void FreeRetired(modC_Step* keep);
@@ -139,6 +146,13 @@ private:
   modC_ProcedureState state_ = modC_NOT_STARTED;
   int commandsSent_ = 0;
   bool pickingEnabled_ = true;
+  struct PromptOption {
+    int index;
+    cow_String form;
+    atr_String label;
+    cow_String value;
+  };
+  std::vector<PromptOption> promptOptions_;
 };
 
 // A procedure that picks in the viewport; the flag says whether it keeps

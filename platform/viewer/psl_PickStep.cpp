@@ -11,6 +11,21 @@
 psl_BasicPickStep::psl_BasicPickStep(modC_Procedure* procedure, gdy_Editor* editor, int id, bool)
     : modC_PickStep(procedure, id), editor_(editor) {}
 
+psl_BasicPickStep::~psl_BasicPickStep() = default;
+
+modC_BasicStep& psl_BasicPickStep::OptionsStep() {
+  if (!options_) {
+    options_ = std::make_unique<modC_BasicStep>(procedure_, StepId());
+    if (IsActive()) options_->Execute(&optionsReceiver_);
+  }
+  return *options_;
+}
+
+void psl_BasicPickStep::Execute(modC_StepReceiver* receiver) {
+  modC_PickStep::Execute(receiver);
+  if (options_) options_->Execute(&optionsReceiver_);
+}
+
 void psl_BasicPickStep::SetPickGeomPoints(int pickType, bool on) {
   geomPoints_ = on && pickType > 0;
   if (geomPoints_) AllowKind(gdy_VERTEX_HIT);

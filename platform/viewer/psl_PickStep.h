@@ -3,6 +3,7 @@
 // node, a datum point, an interesting point) that also takes typed
 // coordinates in the prompt area when key-in is allowed. psl_Errors holds
 // the platform's texts for locked objects.
+#include <memory>
 #include <optional>
 
 #include "cow_String.h"
@@ -14,6 +15,13 @@ class gdy_Editor;
 class psl_BasicPickStep : public modC_PickStep {
 public:
   psl_BasicPickStep(modC_Procedure* procedure, gdy_Editor* editor, int id, bool = true);
+  ~psl_BasicPickStep() override;
+
+  // Controls shown beside the pick (a combo box, toggles), made on first
+  // use; a change of one reports a value change of this step.
+  modC_BasicStep& OptionsStep();
+  bool HasOptions() const { return options_ != nullptr; }
+  void Execute(modC_StepReceiver* receiver) override;
 
   // What may be picked. Geometric points: vertices (pick type 7 and more);
   // nodes; datums (points) and reference points.
@@ -50,6 +58,19 @@ public:
   gdy_Editor* Editor() const { return editor_; }
 
 private:
+  // Hands the options' value changes on as this step's.
+  class OptionsReceiver : public modC_StepReceiver {
+  public:
+    explicit OptionsReceiver(psl_BasicPickStep& step) : step_(step) {}
+    void StepTerminated(modC_Step*) override {}
+    void StepValueChanged(modC_Step*) override { step_.ValueChanged(); }
+    void EndMode() override {}
+    bool FirstStep(modC_Step*) override { return false; }
+  private:
+    psl_BasicPickStep& step_;
+  };
+  std::unique_ptr<modC_BasicStep> options_;
+  OptionsReceiver optionsReceiver_{*this};
   gdy_Editor* editor_;
   bool geomPoints_ = false, nodes_ = false, refPoints_ = false, keyin_ = false, planar_ = false;
   bool bodies_ = false, mesh_ = false;

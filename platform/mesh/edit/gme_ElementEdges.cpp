@@ -70,11 +70,12 @@ void gme_GetElemIdsFromNodes(bme_Mesh const& mesh, int node1, int node2, std::ve
 bool gme_ElementIsInverted(bme_Mesh const& mesh, int element) {
   bme_ElementData const& data = mesh.ConstGetElementData();
   if (element < 0 || element >= data.NumElements()) return false;
-  shp_Topology const& t = data.Topology(element);
+  return gme_ElementIsInverted(data.Topology(element), mesh.ConstGetNodeData(), data.Connectivity(element));
+}
+
+bool gme_ElementIsInverted(shp_Topology const& t, bme_NodeData const& nodes, int const* c) {
   int const dim = t.Dimension();
   if (t.NumNodes() < 3 && t.NumEdgeNodes() < 3) return false;
-  int const* c = data.Connectivity(element);
-  bme_NodeData const& nodes = mesh.ConstGetNodeData();
   if (dim >= 2) {
     double const* xyz[27];
     for (int k = 0; k < t.NumNodes() && k < 27; ++k) xyz[k] = nodes.Coords(c[k]);

@@ -39,3 +39,6 @@ void gme_GetElemIdsFromNodes(bme_Mesh const& mesh, int node1, int node2, std::ve
 // back on itself). Lines, points and elements outside the mesh are never
 // inverted.
 bool gme_ElementIsInverted(bme_Mesh const& mesh, int element);
+// The same for an element not yet in a mesh: the shape and its nodes (node
+// indices of `nodes`, in the shape's local order).
+bool gme_ElementIsInverted(shp_Topology const& shape, bme_NodeData const& nodes, int const* connectivity);

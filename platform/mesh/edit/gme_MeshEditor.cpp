@@ -70,6 +70,18 @@ int gme_MeshEditor::CreateElement(gme_Mesh& mesh, int shape, std::vector<int> co
   return index;
 }
 
+cow_String gme_MeshEditor::GetDefaultElementType(int shape, ftr_Theory const& theory) {
+  return DefaultType(gme_ShapePrimitive(shape), theory);
+}
+
+cow_String gme_MeshEditor::DefaultType(int primitive, ftr_Theory const& theory) {
+  if (!primitive) return cow_String();
+  cow_String type = gme_GetDefaultElementType(primitive, theory.space, theory.type, theory.twistDof);
+  if (type.IsEmpty()) type = gme_GetDefaultElementType(primitive, theory.space, ftr_Theory::DEFORMABLE, false);
+  if (type.IsEmpty()) type = gme_GetDefaultElementType(primitive, ftr_Theory::THREE_D, ftr_Theory::DEFORMABLE, false);
+  return type;
+}
+
 int gme_MeshEditor::ClassFor(gme_Mesh& mesh, int primitive, int count, bool mostPopulated) const {
   bme_ElementData const& data = mesh.ConstGetElementData();
   int cls = -1;
@@ -80,10 +92,7 @@ int gme_MeshEditor::ClassFor(gme_Mesh& mesh, int primitive, int count, bool most
     if (!mostPopulated) break;
   }
   if (cls >= 0) return cls;
-  ftr_Theory theory = list_ ? list_->GetTheory() : ftr_Theory();
-  cow_String type = gme_GetDefaultElementType(primitive, theory.space, theory.type, theory.twistDof);
-  if (type.IsEmpty()) type = gme_GetDefaultElementType(primitive, theory.space, ftr_Theory::DEFORMABLE, false);
-  if (type.IsEmpty()) type = gme_GetDefaultElementType(primitive, ftr_Theory::THREE_D, ftr_Theory::DEFORMABLE, false);
+  cow_String const type = DefaultType(primitive, list_ ? list_->GetTheory() : ftr_Theory());
   if (type.IsEmpty()) return -1;
   return mesh.GetElementData().AddClass(new bme_ElementClass(type.Text()));
 }

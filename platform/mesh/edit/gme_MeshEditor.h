@@ -11,9 +11,12 @@
 // given label (0 or more) is taken.
 #include <vector>
 
+#include "cow_String.h"
+
 class bme_Mesh;
 class bme_NodeData;
 class ftr_FeatureList;
+struct ftr_Theory;
 class gme_Mesh;
 
 // The shapes an element can be created in.
@@ -108,6 +111,12 @@ public:
   // unchanged) when the two cannot be combined or no class can be made.
   int CreateQuadToReplaceTris(gme_Mesh& mesh, int first, int second) const;
 
+  // The element type a new element of the shape takes in a class of its
+  // own on a part of the theory: the default type of the theory, else the
+  // deformable default of its space (analytic rigid parts take none), else
+  // the three-dimensional deformable one; empty when there is none.
+  static cow_String GetDefaultElementType(int shape, ftr_Theory const& theory);
+
   // The class new elements of the shape (gme_ElementTypeValues) go to: the
   // most populated one of it, else a new one of the default type; -1 when
   // there is none.
@@ -116,6 +125,7 @@ public:
   }
 
 private:
+  static cow_String DefaultType(int primitive, ftr_Theory const& theory);
   // The class to take elements of the primitive with `count` nodes: the
   // first (with `mostPopulated`, the fullest) one of it, else a new one of
   // the default type; -1 when there is no default type.

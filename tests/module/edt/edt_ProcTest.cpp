@@ -625,3 +625,80 @@ TEST_F(edt_ProcTest, AnEmptyPickEndsTheMode) {
 }
 
 }  // namespace
+
+namespace {
+// The root assembly shown in the scene.
+void ShowAssembly(gdy_Scene& scene) {
+  scene.SetPrimaryObjectSource(
+      [] { return const_cast<ftr_PrimaryObject*>(&bas_Basis::Current().ConstGetModel("W")->ConstGetRootAssembly()); });
+}
+}  // namespace
+
+// Generated meshes of the real part in an assembly: all instances
+// dependent are refused with the hint; one independent meshed instance
+// lets the procedure start; a procedure that takes no native mesh is
+// refused on that assembly and ends.
+TEST_F(edt_ProcTest, AssembliesOfGeneratedMeshesAreCheckedBeforeTheFirstPick) {
+  Build(2);
+  ASSERT_TRUE(Run(P + "p.generateMesh()\n"
+                      "a = mdb.models['W'].rootAssembly\n"
+                      "a.Instance(name='D-1', part=p, dependent=True)\n"
+                      "a.Instance(name='D-2', part=p, dependent=True)\n"));
+  ShowAssembly(scene_);
+  std::string const dependent =
+      "Dependent part instances cannot be edited or assigned mesh attributes.\n\nTry the operation on the associated "
+      "part, or select \"Make Independent\" \nfrom the instance in the Model Tree.";
+  {
+    modC_Driver& d = Drive("edtK_DeleteElement");
+    int id = 0;
+    EXPECT_EQ(Error(id), dependent);
+    EXPECT_EQ(id, 2);
+    d.Done();
+    EXPECT_TRUE(d.IsEnded());
+  }
+  ASSERT_TRUE(Run("q = mdb.models['W'].Part(name='Q')\n"
+                  "q.ImportGeometry(fileName=_geometry)\n"
+                  "a = mdb.models['W'].rootAssembly\n"
+                  "a.Instance(name='I-1', part=q, dependent=False)\n"
+                  "a.generateMesh()\n"));
+  {
+    modC_Driver& d = Drive("edtK_DeleteElement");
+    EXPECT_EQ(TopId(d), 0);
+    EXPECT_EQ(d.Prompt().Std(), "Select the elements to be deleted");
+    d.Cancel();
+  }
+  for (char const* mode : {"edtK_DeleteNode", "edtK_CreateElement", "edtK_CreateNode"}) {
+    SCOPED_TRACE(mode);
+    modC_Driver& d = Drive(mode);
+    int id = 0;
+    EXPECT_EQ(Error(id), "This operation cannot be applied to a geometric part.");
+    d.Done();
+    EXPECT_TRUE(d.IsEnded());
+  }
+  EXPECT_TRUE(Sent().empty());
+  scene_.SetPrimaryObjectSource([] { return CurrentPart(); });
+}
+
+// A part with a generated mesh: attachments never raise the warning (the
+// mesh is regenerated with its attachments), and elements that did not
+// come from bottom-up meshing are refused with the native-elements text,
+// ending the mode with nothing sent.
+TEST_F(edt_ProcTest, GeneratedMeshesAreNotWarnedAboutAndTheirElementsNotDeleted) {
+  Build(2);
+  ASSERT_TRUE(Run(P + "p.generateMesh()\n"));
+  ftr_FeatureList& list = CurrentPart()->GetFeatureList();
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new EmptyAttachment(&list)));
+  int const elements = std::stoi(Eval("len(mdb.models['W'].parts['R'].elements)"));
+  ASSERT_GT(elements, 2);
+  modC_Driver& d = Drive("edtK_DeleteElement");
+  EXPECT_EQ(d.StepKind(), modC_PICK_STEP);
+  EXPECT_EQ(TopId(d), 0);
+  d.Pick(Hits(gdy_ELEMENT_HIT, {0, 1}));
+  int id = 0;
+  EXPECT_EQ(Error(id), "Deletion of native elements is restricted to\nmeshes generated using the bottom-up technique.");
+  EXPECT_EQ(id, 2);
+  d.Done();
+  EXPECT_TRUE(d.IsEnded());
+  EXPECT_TRUE(Sent().empty());
+  EXPECT_EQ(std::stoi(Eval("len(mdb.models['W'].parts['R'].elements)")), elements);
+}

@@ -7,6 +7,7 @@
 #include "bas_NewModel.h"
 #include "edtK_AdjustMidSideNodeProc.h"
 #include "edtK_CreateNodeProc.h"
+#include "edtK_CreateElementProc.h"
 #include "edtK_DeleteElementProc.h"
 #include "edtK_DeleteNodeProc.h"
 #include "edtK_EditNodeProc.h"
@@ -55,6 +56,7 @@ modC_Procedure* edtK_ModeFactory::MakeProcedure(cow_String const& modeName) {
   else if (modeName.Compare("edtK_AdjustMidSideNode") == 0) made = new edtK_AdjustMidSideNodeProc;
   else if (modeName.Compare("edtK_ProjectNode") == 0) made = new edtK_ProjectNodeProc;
   else if (modeName.Compare("edtK_EditNode") == 0) made = new edtK_EditNodeProc;
+  else if (modeName.Compare("edtK_CreateElement") == 0) made = new edtK_CreateElementProc;
   else if (modeName.Compare("edtK_DeleteElement") == 0) made = new edtK_DeleteElementProc;
   else if (modeName.Compare("edtK_DeleteNode") == 0) made = new edtK_DeleteNodeProc;
   // The verify and flip modes are the mesh tools' procedures; the flip
