@@ -12,8 +12,9 @@
 // wedges (the bottom faces of a stack).
 //
 // Edges are named element * 32 + face * 4 + edge, the edge within the
-// face's corners. Everything is one pass over the picks and sorts of
-// their corners, so linear up to a logarithm.
+// face's corners. The picks are read once; the faces' corner edges are
+// grouped once, by a counting pass over their lower nodes, for the
+// branching and the normals tests: linear in the faces and nodes.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -73,6 +74,15 @@ private:
   std::vector<int> elements_;        // increasing
   std::vector<int> branching_, fused_, inconsistent_;
   std::vector<uint32_t> sharpEdges_;
+  // (lower corner, upper corner, element * 2 + 1 when its connectivity runs
+  // from lower to upper) of each corner edge of a face, grouped by edge.
+  struct EdgeUse {
+    int lo, hi, code;
+    bool operator<(EdgeUse const& o) const {
+      return lo != o.lo ? lo < o.lo : hi != o.hi ? hi < o.hi : code < o.code;
+    }
+  };
+  std::vector<EdgeUse> edgeUses_;
   bool solid_ = true;
   bool sharpEdgesFound_ = false;
   bool bottomFaces_ = false;

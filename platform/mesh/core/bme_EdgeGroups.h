@@ -17,7 +17,18 @@ void bme_GroupByLowNode(std::vector<Record>& records, int numNodes) {
   std::vector<Record> ordered(records.size());
   std::vector<int> next(start.begin(), start.end() - 1);
   for (Record const& r : records) ordered[std::size_t(next[std::size_t(r.lo)]++)] = r;
-  for (std::size_t n = 0; n + 1 < start.size(); ++n)
-    if (start[n + 1] - start[n] > 1) std::sort(ordered.begin() + start[n], ordered.begin() + start[n + 1]);
+  // A node's few records by insertion, many (a fan) by a sort.
+  for (std::size_t n = 0; n + 1 < start.size(); ++n) {
+    if (start[n + 1] - start[n] > 32) {
+      std::sort(ordered.begin() + start[n], ordered.begin() + start[n + 1]);
+      continue;
+    }
+    for (int i = start[n] + 1; i < start[n + 1]; ++i) {
+      Record r = ordered[std::size_t(i)];
+      int j = i;
+      for (; j > start[n] && r < ordered[std::size_t(j - 1)]; --j) ordered[std::size_t(j)] = ordered[std::size_t(j - 1)];
+      ordered[std::size_t(j)] = r;
+    }
+  }
   records.swap(ordered);
 }

@@ -65,31 +65,41 @@ void gme_NormalOffsetEvaluator::InitializeOffsetNormals() {
   normals_.clear();
   gme_Mesh const* mesh = dynamic_cast<gme_Mesh const*>(faces_.Mesh());
   if (!mesh) return;
-  slot_.assign(std::size_t(mesh->NumNodes()), -1);
   std::vector<gme_OffsetFace> faces;
   faces.reserve(faces_.Count());
   bme_FEMFaceListTrav trav(faces_);
   ElementFaceEdge f;
   for (bool more = trav.First(f); more; more = trav.Next(f)) {
     gme_OffsetFace face;
-    if (gme_TakeOffsetFace(*mesh, f.Element(), f.Face(), face) <= 0) continue;
-    faces.push_back(face);
+    if (gme_TakeOffsetFace(*mesh, f.Element(), f.Face(), face) > 0) faces.push_back(face);
+  }
+  InitializeOffsetNormals(faces, mesh->NumNodes());
+}
+
+void gme_NormalOffsetEvaluator::InitializeOffsetNormals(std::vector<gme_OffsetFace> const& faces, int numNodes) {
+  slot_.assign(std::size_t(std::max(numNodes, 0)), -1);
+  normals_.clear();
+  int slots = 0;
+  for (gme_OffsetFace const& face : faces)
     for (int k = 0; k < face.count; ++k) {
       int& s = slot_[std::size_t(face.corners[k])];
-      if (s < 0) {
-        s = int(normals_.size() / 4);
-        normals_.insert(normals_.end(), {0.0, 0.0, 0.0, 1.0});
-      }
-      for (int a = 0; a < 3; ++a) normals_[std::size_t(s) * 4 + std::size_t(a)] += face.normal[a];
+      if (s < 0) s = slots++;
     }
-  }
+  normals_.assign(std::size_t(slots) * 4, 0.0);
+  for (gme_OffsetFace const& face : faces)
+    for (int k = 0; k < face.count; ++k) {
+      double* n = &normals_[std::size_t(slot_[std::size_t(face.corners[k])]) * 4];
+      for (int a = 0; a < 3; ++a) n[a] += face.normal[a];
+    }
   for (std::size_t s = 0; s < normals_.size(); s += 4) {
     double* n = &normals_[s];
     double const len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-    if (len > 1e-12)
+    if (len > 1e-12) {
       for (int a = 0; a < 3; ++a) n[a] /= len;
-    else
+      n[3] = 1.0;
+    } else {
       n[3] = kFolded;
+    }
   }
   if (unitOnly_) return;
   // w: 1 over the lowest n . n_f of the node's faces.

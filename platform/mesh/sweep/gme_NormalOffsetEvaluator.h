@@ -36,6 +36,9 @@ public:
   gme_NormalOffsetEvaluator(bme_FEMFaceList const& faces, bool unitOnly);
   // One pass over the faces; faces of other shapes are passed over.
   void InitializeOffsetNormals();
+  // The same from faces already taken (gme_TakeOffsetFace) of a mesh of
+  // `numNodes` nodes; the face list is not read.
+  void InitializeOffsetNormals(std::vector<gme_OffsetFace> const& faces, int numNodes);
   // False for a node of no picked face.
   bool GetNodeOffsetNormal(int node, double (&normal)[4]) const;
 

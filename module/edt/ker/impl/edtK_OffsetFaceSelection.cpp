@@ -6,7 +6,6 @@
 #include "bme_EdgeGroups.h"
 #include "bme_ElementData.h"
 #include "gdy_CompositeHit.h"
-#include "gme_MeshEditor.h"
 #include "gme_Mesh.h"
 #include "gme_NormalOffsetEvaluator.h"
 #include "shp_Topology.h"
@@ -33,6 +32,7 @@ void edtK_OffsetFaceSelection::Release() {
   fused_.clear();
   inconsistent_.clear();
   sharpEdges_.clear();
+  edgeUses_.clear();
 }
 
 int edtK_OffsetFaceSelection::NumFaces() const { return int(faceWords_.size()); }
@@ -54,17 +54,19 @@ bool edtK_OffsetFaceSelection::BuildLists() {
       int const element = n / 8;
       if (n < 0 || element >= mesh_->NumElements()) return Fail(edtK_OffsetInvalidSelectionMsg);
       faceWords_.push_back(uint32_t(n));
-      elements_.push_back(element);
     }
   }
-  std::sort(faceWords_.begin(), faceWords_.end());
+  // Picks of bit vectors come in increasing order already.
+  if (!std::is_sorted(faceWords_.begin(), faceWords_.end())) std::sort(faceWords_.begin(), faceWords_.end());
   faceWords_.erase(std::unique(faceWords_.begin(), faceWords_.end()), faceWords_.end());
   taken_.resize(faceWords_.size());
+  elements_.clear();
   for (std::size_t i = 0; i < faceWords_.size(); ++i) {
     faces_->AddFace(faceWords_[i] / 8, faceWords_[i] % 8);
     gme_TakeOffsetFace(*mesh_, faceWords_[i] / 8, faceWords_[i] % 8, taken_[i]);  // count 0: not offset
+    int const element = int(faceWords_[i] / 8);
+    if (elements_.empty() || elements_.back() != element) elements_.push_back(element);
   }
-  SortUnique(elements_);
   return true;
 }
 
@@ -116,29 +118,28 @@ bool edtK_OffsetFaceSelection::CheckFusedLayers() {
 }
 
 bool edtK_OffsetFaceSelection::CheckBranching() {
-  // (lower corner, upper corner, element) of every corner edge of a face.
-  struct Use {
-    int lo, hi, element;
-    bool operator<(Use const& o) const {
-      return lo != o.lo ? lo < o.lo : hi != o.hi ? hi < o.hi : element < o.element;
-    }
-  };
-  std::vector<Use> uses;
-  uses.reserve(faceWords_.size() * 4);
+  // Every corner edge of a face, grouped by edge; the shells' normal test
+  // reads the same groups.
+  edgeUses_.clear();
+  edgeUses_.reserve(faceWords_.size() * 4);
   for (std::size_t i = 0; i < taken_.size(); ++i) {
     gme_OffsetFace const& face = taken_[i];
+    int const element = int(faceWords_[i] / 8);
+    // The second side of a shell runs against its connectivity.
+    int const reversed = face.count > 0 && faceWords_[i] % 8 == 1 &&
+                         mesh_->ConstGetElementData().Topology(element).Dimension() == 2;
     for (int k = 0; k < face.count; ++k) {
-      int const a = face.corners[k], b = face.corners[(k + 1) % face.count];
-      uses.push_back({std::min(a, b), std::max(a, b), int(faceWords_[i] / 8)});
+      int const a = face.corners[k], b = face.corners[k + 1 < face.count ? k + 1 : 0];
+      edgeUses_.push_back({std::min(a, b), std::max(a, b), element * 2 + ((a < b) != bool(reversed))});
     }
   }
-  bme_GroupByLowNode(uses, mesh_->NumNodes());
+  bme_GroupByLowNode(edgeUses_, mesh_->NumNodes());
   branching_.clear();
-  for (std::size_t i = 0; i < uses.size();) {
-    std::size_t j = i;
-    while (j < uses.size() && uses[j].lo == uses[i].lo && uses[j].hi == uses[i].hi) ++j;
+  for (std::size_t i = 0; i < edgeUses_.size();) {
+    std::size_t j = i + 1;
+    while (j < edgeUses_.size() && edgeUses_[j].lo == edgeUses_[i].lo && edgeUses_[j].hi == edgeUses_[i].hi) ++j;
     if (j - i > 2)
-      for (std::size_t k = i; k < j; ++k) branching_.push_back(uses[k].element);
+      for (std::size_t k = i; k < j; ++k) branching_.push_back(edgeUses_[k].code / 2);
     i = j;
   }
   SortUnique(branching_);
@@ -146,25 +147,45 @@ bool edtK_OffsetFaceSelection::CheckBranching() {
 }
 
 bool edtK_OffsetFaceSelection::CheckShellNormals() {
+  // Two shells at an edge turn one way when their connectivities run the
+  // edge in opposite directions (gme_MeshEditor::ShellsHaveConsistentNormals
+  // on the picked elements; both sides of one shell are one element).
   inconsistent_.clear();
   if (solid_) return true;
-  return gme_MeshEditor::ShellsHaveConsistentNormals(*mesh_, elements_, inconsistent_) ||
-         Fail(edtK_OffsetInconsistentNormalsMsg);
+  for (std::size_t i = 0; i < edgeUses_.size();) {
+    std::size_t j = i + 1;
+    while (j < edgeUses_.size() && edgeUses_[j].lo == edgeUses_[i].lo && edgeUses_[j].hi == edgeUses_[i].hi) ++j;
+    EdgeUse const& u = edgeUses_[i];
+    if (j - i == 2 && u.code / 2 != edgeUses_[i + 1].code / 2 && (u.code & 1) == (edgeUses_[i + 1].code & 1)) {
+      inconsistent_.push_back(u.code / 2);
+      inconsistent_.push_back(edgeUses_[i + 1].code / 2);
+    }
+    i = j;
+  }
+  SortUnique(inconsistent_);
+  return inconsistent_.empty() || Fail(edtK_OffsetInconsistentNormalsMsg);
 }
 
 void edtK_OffsetFaceSelection::FindSharpEdges() {
   gme_NormalOffsetEvaluator normals(*faces_, false);
-  normals.InitializeOffsetNormals();
+  normals.InitializeOffsetNormals(taken_, mesh_->NumNodes());
+  // Per node: -1 not yet asked, 1 offset by more than four thicknesses.
+  std::vector<signed char> sharp(std::size_t(mesh_->NumNodes()), -1);
+  auto isSharp = [&](int node) {
+    signed char& s = sharp[std::size_t(node)];
+    if (s < 0) {
+      double n[4];
+      s = normals.GetNodeOffsetNormal(node, n) && n[3] > 4.0;
+    }
+    return s == 1;
+  };
   sharpEdges_.clear();
   for (std::size_t i = 0; i < taken_.size(); ++i) {
     gme_OffsetFace const& face = taken_[i];
     uint32_t const w = faceWords_[i];
-    for (int k = 0; k < face.count; ++k) {
-      double a[4], b[4];
-      if (normals.GetNodeOffsetNormal(face.corners[k], a) &&
-          normals.GetNodeOffsetNormal(face.corners[(k + 1) % face.count], b) && a[3] > 4.0 && b[3] > 4.0)
+    for (int k = 0; k < face.count; ++k)
+      if (isSharp(face.corners[k]) && isSharp(face.corners[k + 1 < face.count ? k + 1 : 0]))
         sharpEdges_.push_back((w / 8) * 32 + (w % 8) * 4 + uint32_t(k));
-    }
   }
   sharpEdgesFound_ = !sharpEdges_.empty();
 }
