@@ -406,6 +406,7 @@ public:
   int ButtonCount() const { return labels_.Length(); }
   cow_List<atr_String> const& ButtonLabels() const { return labels_; }
   int DefaultButton() const { return defaultButton_; }
+  void SetDefaultButton(int button) { defaultButton_ = button; }
   // Answer: the button pressed; out of range throws omu_ValueErrorException.
   void Press(int button);
   // Index of the button pressed (from 0), -1 before an answer.

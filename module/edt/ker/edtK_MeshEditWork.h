@@ -207,8 +207,25 @@ public:
   // Shared by exactly two triangles (of one order or not: `mixedOrder`).
   static bool IsSwappableEdge(gme_Mesh const& mesh, int code, bool& mixedOrder);
   static bool IsEdgeOfTrisOrQuads(gme_Mesh const& mesh, int code, bool& mixedOrder);
+  // The two triangles on the edge run it the same way (their normals
+  // disagree); false when the edge is not shared by two triangles.
+  static bool SwapTrisHaveInconsistentNormals(gme_Mesh const& mesh, int code);
+  // Whether the key's part takes elements of the shape (gme_ElementTypeValues):
+  // its theory has a default element type for it.
+  static bool HostHasElementType(ftr_FeatureList const& list, int key, int shape);
   // The edge lies on a geometric edge, as the native-mesh query tool knows.
   static bool EdgeNotRemovable(ftr_PrimaryObject const* object, int key, gme_Mesh const& mesh, int code);
+  // A collapse that would break the association between geometry and a
+  // generated mesh: every collapse of a generated mesh (the edit is made
+  // on orphan meshes only); false on an orphan mesh.
+  static bool EdgeNotCollapsible(gme_Mesh const& mesh);
+  // Whether a collapse by direction should keep the edge's first end (pick
+  // order) rather than move it: on a generated mesh (`native`) the first
+  // end lies on a geometric vertex, or on an edge while the second lies on
+  // a face; on an orphan mesh the first end is on the rim of the mesh (a
+  // node of an edge no other element shares) and the second is not.
+  static bool IsCollapseSenseFlipped(ftr_PrimaryObject const* object, int key, gme_Mesh const& mesh, int code,
+                                     bool native);
   // A mesh of triangles only whose every element shares the edge.
   static bool CollapseDeletesMesh(gme_Mesh const& mesh, int code);
   // The edge parameter runs from 0 at the end of the lower node index to 1

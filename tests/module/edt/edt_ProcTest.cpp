@@ -4,6 +4,7 @@
 // highlight, and deletions whose commands run back through Python and
 // leave the mesh the direct scripting call leaves.
 #include "edtK_AdjustMidSideNodeProc.h"
+#include "edtK_CollapseEdgeProc.h"
 #include "edtK_CreateNodeProc.h"
 #include "edtK_CsysKeyinPointStep.h"
 #include "edtK_DeleteElementProc.h"
@@ -701,4 +702,231 @@ TEST_F(edt_ProcTest, GeneratedMeshesAreNotWarnedAboutAndTheirElementsNotDeleted)
   EXPECT_TRUE(d.IsEnded());
   EXPECT_TRUE(Sent().empty());
   EXPECT_EQ(std::stoi(Eval("len(mdb.models['W'].parts['R'].elements)")), elements);
+}
+
+namespace {
+// Two triangles (0 1 2) and (0 3 2) on the unit square that run their
+// shared edge 2-0 the same way: their normals disagree.
+char const* const inconsistentPair =
+    "p.Node(coordinates=(0, 0, 0))\np.Node(coordinates=(1, 0, 0))\np.Node(coordinates=(1, 1, 0))\n"
+    "p.Node(coordinates=(0, 1, 0))\n"
+    "p.Element(nodes=(p.nodes[0], p.nodes[1], p.nodes[2]), elemShape=TRI3)\n"
+    "p.Element(nodes=(p.nodes[0], p.nodes[3], p.nodes[2]), elemShape=TRI3)\n";
+
+void BuildInconsistentPair() {
+  ASSERT_TRUE(pyt_InterpreterRole::Instance().RunCommand(
+      ("del mdb.models['W'].parts['R']\n"
+       "mdb.models['W'].Part(name='R', dimensionality=THREE_D, type=ANALYTIC_RIGID_SURFACE)\n" +
+       P + inconsistentPair)
+          .c_str()));
+}
+}  // namespace
+
+// Swapping a diagonal: an edge of a quadrilateral and one whose triangles
+// disagree are refused and back up to the pick; the shared edge of the
+// two triangles is swapped after Yes as the direct call swaps it, and No
+// sends nothing.
+TEST_F(edt_ProcTest, SwapDiagonalChecksTheEdgeAndSwapsOnYes) {
+  Build(0);
+  modC_Driver& d = Drive("edtK_SwapDiagonal");
+  EXPECT_EQ(TopId(d), 0);
+  EXPECT_EQ(d.Prompt().Std(), "Select the edge of a tri element to swap");
+  d.Pick(Hits(gdy_ELEMEDGE_HIT, {0}));
+  int id = 0;
+  EXPECT_EQ(Error(id), "The selected element edge cannot be swapped.\nIt is not shared by two tri elements.");
+  EXPECT_EQ(id, 2);
+  d.Done();
+  EXPECT_EQ(TopId(d), 0);
+  for (int answer : {1, 0}) {
+    d.Pick(Hits(gdy_ELEMEDGE_HIT, {1 * 32 + 2}));
+    ASSERT_EQ(TopId(d), 1);
+    EXPECT_EQ(d.Prompt().Std(), "OK to swap?");
+    d.Press(answer);
+    EXPECT_EQ(TopId(d), 0);
+    EXPECT_EQ(Sent().size(), answer == 1 ? 0u : 2u);
+  }
+  EXPECT_EQ(Sent().back(), "p.swapMeshEdge(edge=p.elements[1].elementEdges[2])");
+  std::string const written = Eval("_state()");
+  d.Cancel();
+  EXPECT_EQ(Direct(0, "p.swapMeshEdge(edge=p.elements[1].elementEdges[2])"), written);
+
+  BuildInconsistentPair();
+  modC_Driver& again = Drive("edtK_SwapDiagonal");
+  before_ = cmdK_CommandDeliveryRole::Instance().Delivered().Length();
+  again.Pick(Hits(gdy_ELEMEDGE_HIT, {2}));
+  EXPECT_EQ(Error(id), "The selected element edge cannot be swapped.\nThe adjacent tri elements have inconsistent normals.");
+  EXPECT_EQ(id, 2);
+  again.Done();
+  EXPECT_EQ(TopId(again), 0);
+  EXPECT_TRUE(Sent().empty());
+}
+
+// Combining two triangles: a quadrilateral picked first is refused and
+// the picks start again; two adjacent triangles are combined after Yes as
+// the direct call combines them; two whose normals disagree are refused.
+TEST_F(edt_ProcTest, MergeTrisChecksBothPicksAndCombinesOnYes) {
+  Build(0);
+  modC_Driver& d = Drive("edtK_MergeTris");
+  EXPECT_EQ(d.Prompt().Std(), "Pick the first tri element");
+  d.Pick(Hits(gdy_ELEMENT_HIT, {0}));
+  int id = 0;
+  EXPECT_EQ(Error(id), "The selected element is not a tri.\n");
+  EXPECT_EQ(id, 3);
+  d.Done();
+  EXPECT_EQ(TopId(d), 0);
+  EXPECT_EQ(d.Procedure()->StepCount(), 1);
+  d.Pick(Hits(gdy_ELEMENT_HIT, {1}));
+  EXPECT_EQ(TopId(d), 1);
+  EXPECT_EQ(d.Prompt().Std(), "Pick the second tri element");
+  d.Pick(Hits(gdy_ELEMENT_HIT, {2}));
+  ASSERT_EQ(TopId(d), 2);
+  EXPECT_EQ(d.Prompt().Std(), "OK to combine?");
+  EXPECT_TRUE(Sent().empty());
+  d.Yes();
+  std::vector<std::string> const sent = Sent();
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[1], "p.combineElement(elements=elems1)");
+  EXPECT_EQ(TopId(d), 0);
+  std::string const written = Eval("_state()");
+  d.Cancel();
+  EXPECT_EQ(Direct(0, "p.combineElement(elements=p.elements[1:3])"), written);
+
+  BuildInconsistentPair();
+  modC_Driver& again = Drive("edtK_MergeTris");
+  before_ = cmdK_CommandDeliveryRole::Instance().Delivered().Length();
+  again.Pick(Hits(gdy_ELEMENT_HIT, {0}));
+  again.Pick(Hits(gdy_ELEMENT_HIT, {1}));
+  EXPECT_EQ(Error(id), "The selected elements cannot be combined.\nThey are have inconsistent normals.");
+  EXPECT_EQ(id, 3);
+  again.Done();
+  EXPECT_EQ(TopId(again), 0);
+  EXPECT_TRUE(Sent().empty());
+}
+
+// Splitting quadrilaterals: triangles alone are refused and back up; the
+// two quadrilaterals are previewed by their diagonals and split after Yes
+// as the direct call splits them; the preview goes at the end.
+TEST_F(edt_ProcTest, SplitQuadPreviewsTheDiagonalsAndSplitsOnYes) {
+  Build(0);
+  modC_Driver& d = Drive("edtK_SplitQuad");
+  EXPECT_EQ(TopId(d), 0);
+  EXPECT_EQ(d.Prompt().Std(), "Select the quads to be split into tri elements");
+  d.Pick(Hits(gdy_ELEMENT_HIT, {1, 2}));
+  int id = 0;
+  EXPECT_EQ(Error(id), "This function requires that you specify four- or eight-noded quads.\n");
+  EXPECT_EQ(id, 2);
+  d.Done();
+  EXPECT_EQ(TopId(d), 0);
+  EXPECT_TRUE(Sent().empty());
+  d.Pick(Hits(gdy_ELEMENT_HIT, {0, 3}));
+  ASSERT_EQ(TopId(d), 1);
+  EXPECT_EQ(d.Prompt().Std(), "OK to split?");
+  auto const& lines = scene_.GetGdyEditor()->GetTransientEditor()->Lines();
+  ASSERT_EQ(lines.size(), 2u);
+  // Each a diagonal of its square: length sqrt(2), its middle the square's.
+  for (std::size_t i = 0; i < 2; ++i) {
+    float const dx = lines[i].second.x - lines[i].first.x, dy = lines[i].second.y - lines[i].first.y;
+    EXPECT_NEAR(dx * dx + dy * dy, 2.0f, 1e-6f);
+    EXPECT_NEAR((lines[i].first.x + lines[i].second.x) / 2, i == 0 ? 0.5f : 2.5f, 1e-6f);
+    EXPECT_NEAR((lines[i].first.y + lines[i].second.y) / 2, 0.5f, 1e-6f);
+  }
+  d.Yes();
+  EXPECT_TRUE(scene_.GetGdyEditor()->GetTransientEditor()->Lines().empty());
+  std::vector<std::string> const sent = Sent();
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[1], "p.splitElement(elements=elems1)");
+  EXPECT_EQ(TopId(d), 0);
+  std::string const written = Eval("_state()");
+  d.Cancel();
+  EXPECT_EQ(Direct(0, "p.splitElement(elements=(p.elements[0], p.elements[3]))"), written);
+}
+
+// Collapsing by direction: Yes and Flip; each Flip turns the flag and the
+// arrow round and asks again; Yes sends FORWARD with the flag clear and
+// REVERSE with it set, and the mesh is the direct call's. By average the
+// buttons are Yes and No, No backing up to the pick.
+TEST_F(edt_ProcTest, CollapseEdgeFlipsTheDirectionUntilYes) {
+  for (int flips = 0; flips <= 3; ++flips) {
+    SCOPED_TRACE(flips);
+    Build(0);
+    modC_Driver& d = Drive("edtK_CollapseEdge");
+    EXPECT_EQ(d.Prompt().Std(), "Select the element edge to collapse by");
+    d.Pick(Hits(gdy_ELEMEDGE_HIT, {1 * 32 + 2}));  // nodes 6 -> 1, both on the rim
+    auto* question = d.StepAs<modC_YesNoStep>();
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->StepName().Std(), "flipStep");
+    EXPECT_EQ(d.Prompt().Std(), "OK to collapse?");
+    ASSERT_EQ(question->ButtonCount(), 2);
+    EXPECT_EQ(question->ButtonLabels()[1].Std(), "Flip");
+    for (int f = 0; f < flips; ++f) {
+      d.Press(1);
+      ASSERT_EQ(TopId(d), 1);
+    }
+    auto const& arrows = scene_.GetGdyEditor()->GetTransientEditor()->Arrows();
+    ASSERT_EQ(arrows.size(), 1u);
+    // Node 6 at (2, 1) moves onto node 1 at (1, 0), or the other way.
+    double const sign = flips % 2 ? 1.0 : -1.0;
+    EXPECT_DOUBLE_EQ(arrows[0].vector[0], sign);
+    EXPECT_DOUBLE_EQ(arrows[0].vector[1], sign);
+    EXPECT_TRUE(Sent().empty());
+    d.Yes();
+    EXPECT_TRUE(scene_.GetGdyEditor()->GetTransientEditor()->Arrows().empty());
+    std::string const call = std::string("p.collapseMeshEdge(edge=p.elements[1].elementEdges[2], collapseMethod=") +
+                             (flips % 2 ? "REVERSE)" : "FORWARD)");
+    ASSERT_EQ(Sent().size(), 2u);
+    EXPECT_EQ(Sent()[1], call);
+    EXPECT_EQ(TopId(d), 0);
+    std::string const written = Eval("_state()");
+    d.Cancel();
+    EXPECT_EQ(Direct(0, "from meshEdit import FORWARD, REVERSE\n" + call), written);
+  }
+  Build(0);
+  modC_Driver& d = Drive("edtK_CollapseEdge");
+  d.StepAs<psl_BasicPickStep>()->OptionsStep().SetComboItem("Collapse By", 1);
+  d.Pick(Hits(gdy_ELEMEDGE_HIT, {1 * 32 + 2}));
+  auto* question = d.StepAs<modC_YesNoStep>();
+  ASSERT_NE(question, nullptr);
+  EXPECT_EQ(question->ButtonLabels()[1].Std(), "No");
+  EXPECT_TRUE(scene_.GetGdyEditor()->GetTransientEditor()->Arrows().empty());
+  d.No();
+  EXPECT_EQ(TopId(d), 0);
+  EXPECT_TRUE(Sent().empty());
+  d.Pick(Hits(gdy_ELEMEDGE_HIT, {1 * 32 + 2}));
+  d.Yes();
+  ASSERT_EQ(Sent().size(), 2u);
+  EXPECT_EQ(Sent()[1], "p.collapseMeshEdge(edge=p.elements[1].elementEdges[2], collapseMethod=AVERAGE)");
+}
+
+// The sense test: an edge from the rim of a mesh into it keeps its rim
+// end (REVERSE at once); an edge whose collapse leaves no element ends the
+// mode.
+TEST_F(edt_ProcTest, CollapseEdgeKeepsTheRimEndAndRefusesToDeleteTheMesh) {
+  Build(0);
+  ASSERT_TRUE(Run("del mdb.models['W'].parts['R']\n"
+                  "mdb.models['W'].Part(name='R', dimensionality=THREE_D, type=ANALYTIC_RIGID_SURFACE)\n" +
+                  P +
+                  "for j in range(3):\n"
+                  "    for i in range(3):\n"
+                  "        p.Node(coordinates=(i, j, 0))\n"
+                  "for a in (0, 1, 3, 4):\n"
+                  "    p.Element(nodes=(p.nodes[a], p.nodes[a + 1], p.nodes[a + 4], p.nodes[a + 3]), elemShape=QUAD4)\n"));
+  before_ = cmdK_CommandDeliveryRole::Instance().Delivered().Length();
+  modC_Driver& d = Drive("edtK_CollapseEdge");
+  d.Pick(Hits(gdy_ELEMEDGE_HIT, {1}));  // quad 0's edge from node 1 (rim) to node 4 (inside)
+  EXPECT_TRUE(dynamic_cast<edtK_CollapseEdgeProc*>(d.Procedure())->Flipped());
+  d.Yes();
+  ASSERT_EQ(Sent().size(), 2u);
+  EXPECT_EQ(Sent()[1], "p.collapseMeshEdge(edge=p.elements[0].elementEdges[1], collapseMethod=REVERSE)");
+  d.Cancel();
+
+  BuildInconsistentPair();
+  modC_Driver& again = Drive("edtK_CollapseEdge");
+  before_ = cmdK_CommandDeliveryRole::Instance().Delivered().Length();
+  again.Pick(Hits(gdy_ELEMEDGE_HIT, {2}));
+  int id = 0;
+  EXPECT_EQ(Error(id), "Collapsing the selected element edge will delete the entire mesh.");
+  EXPECT_EQ(id, 3);
+  again.Done();
+  EXPECT_TRUE(again.IsEnded());
+  EXPECT_TRUE(Sent().empty());
 }

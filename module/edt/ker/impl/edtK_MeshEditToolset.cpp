@@ -6,11 +6,15 @@
 #include "bas_Mdb.h"
 #include "bas_NewModel.h"
 #include "edtK_AdjustMidSideNodeProc.h"
+#include "edtK_CollapseEdgeProc.h"
 #include "edtK_CreateNodeProc.h"
 #include "edtK_CreateElementProc.h"
 #include "edtK_DeleteElementProc.h"
 #include "edtK_DeleteNodeProc.h"
 #include "edtK_EditNodeProc.h"
+#include "edtK_MergeTrisProc.h"
+#include "edtK_SplitQuadProc.h"
+#include "edtK_SwapDiagonalProc.h"
 #include "edtK_ProjectNodeProc.h"
 #include "ftr_CommandTable.h"
 #include "mgt_FlipProc.h"
@@ -59,6 +63,10 @@ modC_Procedure* edtK_ModeFactory::MakeProcedure(cow_String const& modeName) {
   else if (modeName.Compare("edtK_CreateElement") == 0) made = new edtK_CreateElementProc;
   else if (modeName.Compare("edtK_DeleteElement") == 0) made = new edtK_DeleteElementProc;
   else if (modeName.Compare("edtK_DeleteNode") == 0) made = new edtK_DeleteNodeProc;
+  else if (modeName.Compare("edtK_SwapDiagonal") == 0) made = new edtK_SwapDiagonalProc;
+  else if (modeName.Compare("edtK_MergeTris") == 0) made = new edtK_MergeTrisProc;
+  else if (modeName.Compare("edtK_SplitQuad") == 0) made = new edtK_SplitQuadProc;
+  else if (modeName.Compare("edtK_CollapseEdge") == 0) made = new edtK_CollapseEdgeProc;
   // The verify and flip modes are the mesh tools' procedures; the flip
   // takes orphan meshes only here.
   else if (modeName.Compare("edtK_Verify") == 0) made = new mgt_VerifyProc;

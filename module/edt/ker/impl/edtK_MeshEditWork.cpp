@@ -18,6 +18,7 @@
 #include "edtK_LabelMap.h"
 #include "edtK_MeshEditUndo.h"
 #include "ftr_OwnerId.h"
+#include "gme_ElemTypeDefaults.h"
 #include "gme_MeshEditor.h"
 #include "gme_MeshStackingTool.h"
 #include "gme_RegenerationData.h"
@@ -972,10 +973,40 @@ bool edtK_MeshEditWork::IsEdgeOfTrisOrQuads(gme_Mesh const& mesh, int code, bool
   return n.count > 0 && n.onlyTrisAndQuads;
 }
 
+bool edtK_MeshEditWork::SwapTrisHaveInconsistentNormals(gme_Mesh const& mesh, int code) {
+  bool mixed = false;
+  if (!IsSwappableEdge(mesh, code, mixed)) return false;
+  EdgeNeighbours const n = ClassifyElementsAroundEdge(mesh, code);
+  return n.elements.size() == 2 && gme_MeshEditor::TrisHaveInconsistentNormals(mesh, n.elements[0], n.elements[1]);
+}
+
+bool edtK_MeshEditWork::HostHasElementType(ftr_FeatureList const& list, int key, int shape) {
+  ftr_Theory const theory = list.GetTheory(key);
+  return !gme_GetDefaultElementType(gme_ShapePrimitive(shape), theory.space, theory.type, theory.twistDof).IsEmpty();
+}
+
 bool edtK_MeshEditWork::EdgeNotRemovable(ftr_PrimaryObject const* object, int key, gme_Mesh const& mesh, int code) {
   int a = 0, b = 0;
   if (!GetEdgeEndNodes(mesh, code, a, b)) return false;
   return !edtK_MeshEditToolset::Instance()->NativeMeshQueryTool().RemovableMeshEdge(object, key, a, b);
+}
+
+bool edtK_MeshEditWork::EdgeNotCollapsible(gme_Mesh const& mesh) { return mesh.Origin() != gme_Mesh::Orphan; }
+
+bool edtK_MeshEditWork::IsCollapseSenseFlipped(ftr_PrimaryObject const* object, int key, gme_Mesh const& mesh,
+                                               int code, bool native) {
+  int first = 0, second = 0;
+  if (!GetEdgeEndNodes(mesh, code, first, second)) return false;
+  if (native && mesh.Origin() != gme_Mesh::Orphan) {
+    brp_MeshQueryDelete const& tool = edtK_MeshEditToolset::Instance()->NativeMeshQueryTool();
+    int const a = tool.GetNodeHostType(object, key, first), b = tool.GetNodeHostType(object, key, second);
+    return a == 4 || (a == 3 && b == 2);
+  }
+  bme_FEMEdgeList rim(&mesh);
+  rim.SetAll();
+  rim.SetOrphan();
+  std::unique_ptr<bme_FEMNodeList> const nodes = rim.MakeNodeList();
+  return nodes->HasNode(unsigned(first)) && !nodes->HasNode(unsigned(second));
 }
 
 bool edtK_MeshEditWork::CollapseDeletesMesh(gme_Mesh const& mesh, int code) {
