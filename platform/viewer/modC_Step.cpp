@@ -480,7 +480,7 @@ namespace {
 
 void modC_BasicStep::SetToggle(cow_String const& name, bool on) {
   Control* c = Find(name);
-  if (!c || c->isFloat || !c->items.IsEmpty()) NoControl(name);
+  if (!c || c->isFloat || c->isChoice || !c->items.IsEmpty()) NoControl(name);
   c->value = on ? 1 : 0;
   last_ = name;
   ValueChanged();
@@ -543,6 +543,24 @@ void modC_BasicStep::SetFloat(cow_String const& name, double value) {
 double modC_BasicStep::Float(cow_String const& name) const {
   Control const* c = Find(name);
   return c && c->isFloat ? c->real : 0.0;
+}
+
+void modC_BasicStep::AddChoiceButton(cow_String const& name, atr_String const& label) {
+  Control c{name, label, cow_List<cow_String>(), 0};
+  c.isChoice = true;
+  controls_.push_back(c);
+}
+
+bool modC_BasicStep::HasChoiceButton(cow_String const& name) const {
+  Control const* c = Find(name);
+  return c && c->isChoice;
+}
+
+void modC_BasicStep::PressChoice(cow_String const& name) {
+  Control* c = Find(name);
+  if (!c || !c->isChoice) NoControl(name);
+  last_ = name;
+  ValueChanged();
 }
 
 cow_List<cow_String> modC_BasicStep::ControlNames() const {

@@ -472,6 +472,12 @@ public:
   void SetFloat(cow_String const& name, double value);
   // The number (0 for a name that is not a number entry).
   double Float(cow_String const& name) const;
+  // A button beside the controls that acts at once ("Split Edge").
+  void AddChoiceButton(cow_String const& name, atr_String const& label);
+  bool HasChoiceButton(cow_String const& name) const;
+  // Answer: the button pressed; an unknown name throws
+  // omu_ValueErrorException.
+  void PressChoice(cow_String const& name);
   cow_List<cow_String> ControlNames() const;
   // The name of the control changed last (empty when none or after a reset).
   cow_String const& LastChanged() const { return last_; }
@@ -485,6 +491,7 @@ private:
     bool isFloat = false;
     double real = 0.0, lower = 0.0, upper = 0.0;
     bool flags[3] = {false, false, false};
+    bool isChoice = false;
   };
   Control* Find(cow_String const& name);
   Control const* Find(cow_String const& name) const;

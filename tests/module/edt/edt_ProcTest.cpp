@@ -13,6 +13,7 @@
 #include "edtK_HighlightOptions.h"
 #include "edtK_MeshEditProc.h"
 #include "edtK_ProjectNodeProc.h"
+#include "edtK_SplitEdgeProc.h"
 #include "edt_ScriptFixture.h"
 #include "ftr_Feature.h"
 #include "ftr_FeatureList.h"
@@ -54,6 +55,7 @@ protected:
     edtK_DeleteElementProc::ResetRememberedToggle();
     edtK_AdjustMidSideNodeProc::ResetLastParameter();
     edtK_ProjectNodeProc::ResetRememberedFilterMask();
+    edtK_SplitEdgeProc::ResetSplitType();
     omi_Singleton<sesC_PickOptions>::Instance()->GetPickGC()->SetFilterMask(0);
     edt_ScriptFixture::TearDown();
   }
@@ -928,5 +930,87 @@ TEST_F(edt_ProcTest, CollapseEdgeKeepsTheRimEndAndRefusesToDeleteTheMesh) {
   EXPECT_EQ(id, 3);
   again.Done();
   EXPECT_TRUE(again.IsEnded());
+  EXPECT_TRUE(Sent().empty());
+}
+
+namespace {
+// A pick of element edge `code` at a point.
+gdy_CompositeHitSet EdgeAt(int code, double x, double y) {
+  gdy_CompositeHitSet set;
+  set.AddCompositeHit(new gdy_SingleCompHit(
+      gdy_CompositeHitCTX(gdy_BIT_VECTOR, gdy_COMPOSITE_HITREC, gdy_ELEMEDGE_HIT, 116, ftr_OWNER_ID), code,
+      gdy_PickPoint{x, y, 0.0}));
+  return set;
+}
+}  // namespace
+
+// Splitting an edge: a pick is previewed (the split point and a line to
+// the node the element is cut towards) and offered again with the "Split
+// Edge" button, which sends the pending split; a pick within a hundredth
+// of an end is passed over for the picked location and taken at the
+// middle for the midpoint; changing the type redraws a pending split.
+TEST_F(edt_ProcTest, SplitEdgePreviewsThenSendsThePendingSplit) {
+  Build(0);
+  modC_Driver& d = Drive("edtK_SplitEdge");
+  gdy_TransientEditor const* drawing = scene_.GetGdyEditor()->GetTransientEditor();
+  EXPECT_EQ(d.Prompt().Std(), "Select the element edge to split at the");
+  auto* pick = d.StepAs<psl_BasicPickStep>();
+  ASSERT_NE(pick, nullptr);
+  EXPECT_FALSE(pick->OptionsStep().HasChoiceButton(edtK_SplitEdgeProc::ButtonName()));
+  // Picked location, 0.5 per cent along quad 0's edge 0-1: passed over.
+  pick->OptionsStep().SetComboItem(edtK_SplitEdgeProc::ComboName(), 1);
+  d.Pick(EdgeAt(0, 0.005, 0.0));
+  EXPECT_TRUE(drawing->Points().empty());
+  EXPECT_EQ(TopId(d), 0);
+  EXPECT_FALSE(d.StepAs<psl_BasicPickStep>()->OptionsStep().HasChoiceButton(edtK_SplitEdgeProc::ButtonName()));
+  // The midpoint type takes the same pick at the middle.
+  d.StepAs<psl_BasicPickStep>()->OptionsStep().SetComboItem(edtK_SplitEdgeProc::ComboName(), 0);
+  d.Pick(EdgeAt(0, 0.005, 0.0));
+  ASSERT_EQ(drawing->Points().size(), 1u);
+  EXPECT_TRUE(drawing->Points()[0] == (g3d_Point{0.5f, 0.f, 0.f}));
+  ASSERT_EQ(drawing->Lines().size(), 1u);
+  EXPECT_TRUE(drawing->Lines()[0].second == (g3d_Point{1.f, 1.f, 0.f}) ||
+              drawing->Lines()[0].second == (g3d_Point{0.f, 1.f, 0.f}));
+  EXPECT_TRUE(Sent().empty());
+  pick = d.StepAs<psl_BasicPickStep>();
+  ASSERT_TRUE(pick->OptionsStep().HasChoiceButton(edtK_SplitEdgeProc::ButtonName()));
+  // A pick at a quarter; the type changed while it is pending redraws it.
+  d.Pick(EdgeAt(0, 0.25, 0.0));
+  EXPECT_TRUE(drawing->Points()[0] == (g3d_Point{0.5f, 0.f, 0.f}));
+  d.StepAs<psl_BasicPickStep>()->OptionsStep().SetComboItem(edtK_SplitEdgeProc::ComboName(), 1);
+  ASSERT_EQ(drawing->Points().size(), 1u);
+  EXPECT_TRUE(drawing->Points()[0] == (g3d_Point{0.25f, 0.f, 0.f}));
+  d.StepAs<psl_BasicPickStep>()->OptionsStep().PressChoice(edtK_SplitEdgeProc::ButtonName());
+  EXPECT_TRUE(drawing->Points().empty());
+  ASSERT_EQ(Sent().size(), 2u);
+  EXPECT_EQ(Sent()[1], "p.splitMeshEdge(edge=p.elements[0].elementEdges[0], parameter=0.25)");
+  EXPECT_EQ(TopId(d), 0);
+  EXPECT_FALSE(d.StepAs<psl_BasicPickStep>()->OptionsStep().HasChoiceButton(edtK_SplitEdgeProc::ButtonName()));
+  std::string const written = Eval("_state()");
+  d.Cancel();
+  EXPECT_EQ(edtK_SplitEdgeProc::SplitType(), 2);
+  EXPECT_EQ(Direct(0, "p.splitMeshEdge(edge=p.elements[0].elementEdges[0], parameter=0.25)"), written);
+}
+
+// An edge between a first- and a second-order element is refused and
+// backs up to the pick (the split would leave the mesh unmatched).
+TEST_F(edt_ProcTest, SplitEdgeRefusesAnEdgeBetweenElementsOfDifferentOrder) {
+  Build(0);
+  ASSERT_TRUE(Run("del mdb.models['W'].parts['R']\n"
+                  "mdb.models['W'].Part(name='R', dimensionality=THREE_D, type=ANALYTIC_RIGID_SURFACE)\n" +
+                  P +
+                  "for x, y in ((0, 0), (1, 0), (2, 0), (0, 1), (1, 1), (1.5, 0), (1.5, 0.5), (1, 0.5)):\n"
+                  "    p.Node(coordinates=(x, y, 0))\n"
+                  "p.Element(nodes=(p.nodes[0], p.nodes[1], p.nodes[4], p.nodes[3]), elemShape=QUAD4)\n"
+                  "from meshEdit import TRI6\n"
+                  "p.Element(nodes=[p.nodes[k] for k in (1, 2, 4, 5, 6, 7)], elemShape=TRI6)\n"));
+  before_ = cmdK_CommandDeliveryRole::Instance().Delivered().Length();
+  modC_Driver& d = Drive("edtK_SplitEdge");
+  d.Pick(EdgeAt(1, 1.0, 0.5));  // quad 0's edge 1-4, shared with the triangle
+  int id = 0;
+  EXPECT_EQ(Error(id), "The selected element edge cannot be split.\nThe adjacent elements are of different order.");
+  EXPECT_EQ(id, 2);
+  d.Done();
+  EXPECT_EQ(TopId(d), 0);
   EXPECT_TRUE(Sent().empty());
 }

@@ -13,6 +13,7 @@
 #include "edtK_DeleteNodeProc.h"
 #include "edtK_EditNodeProc.h"
 #include "edtK_MergeTrisProc.h"
+#include "edtK_SplitEdgeProc.h"
 #include "edtK_SplitQuadProc.h"
 #include "edtK_SwapDiagonalProc.h"
 #include "edtK_ProjectNodeProc.h"
@@ -67,6 +68,7 @@ modC_Procedure* edtK_ModeFactory::MakeProcedure(cow_String const& modeName) {
   else if (modeName.Compare("edtK_MergeTris") == 0) made = new edtK_MergeTrisProc;
   else if (modeName.Compare("edtK_SplitQuad") == 0) made = new edtK_SplitQuadProc;
   else if (modeName.Compare("edtK_CollapseEdge") == 0) made = new edtK_CollapseEdgeProc;
+  else if (modeName.Compare("edtK_SplitEdge") == 0) made = new edtK_SplitEdgeProc;
   // The verify and flip modes are the mesh tools' procedures; the flip
   // takes orphan meshes only here.
   else if (modeName.Compare("edtK_Verify") == 0) made = new mgt_VerifyProc;
