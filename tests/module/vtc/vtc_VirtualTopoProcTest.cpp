@@ -6,7 +6,10 @@
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
 
+#include <algorithm>
+
 #include "asoF_Utils.h"
+#include "brp_HitRecord.h"
 #include "gml_InstanceGC.h"
 #include "psl_PickStep.h"
 #include "ptoK_utils.h"
@@ -23,8 +26,28 @@ struct Mode {
 };
 Mode const modes[] = {{"vtcK_CombineEdgesProc", 208}, {"vtcK_CombineFacesProc", 209}, {"vtcK_SoftenEntityProc", 210}};
 
+// Marks the part's geometry as not a good body.
+class CorruptModel : public ftr_Feature {
+public:
+  explicit CorruptModel(ftr_FeatureList* list) : ftr_Feature(list) {}
+  ftr_Feature* Copy() const override { return new CorruptModel(*this); }
+  bool IsOk() const override { return true; }
+  bool Regenerate(ftr_FeatureList& list) override {
+    std::shared_ptr<gml_GeometricModel> m(brp_ConstGetGM(list.ConstEvaluatedRep(), ftr_OWNER_ID)->Copy(false));
+    m->SetGoodBody(false);
+    brp_SetGM(list.EvaluatedRep(), ftr_OWNER_ID, m);
+    return true;
+  }
+};
+
 class VtcBaseProcedure : public vtc::ProcFixture {
 protected:
+  static void Corrupt() {
+    bas_Mdb mdb = bas_Basis::Fetch();
+    ftr_FeatureList& list = mdb.GetModel("Model-1")->GetPart("Block")->GetFeatureList();
+    ASSERT_TRUE(list.RegenerateFeatureAndAppend(new CorruptModel(&list)));
+    bas_Basis::Replace(mdb);
+  }
   // Every mode refuses to start with the text, and ends when it is closed.
   void ExpectRefusedAtStart(std::string const& text) {
     for (Mode const& m : modes) {
@@ -158,5 +181,88 @@ INSTANTIATE_TEST_SUITE_P(
                                           vtcK_LabelMap::Text("vtcK_Part_LW2").Std()},
                       AllInstances{0, "All part instances in the assembly are locked."},
                       AllInstances{3, psl_Errors::AllInstancesHaveInitialStateField().Std()}));
+
+// Corrupted geometry: a part and an assembly of one instance are refused
+// at start; with two instances the procedure starts and refuses picks on
+// either.
+TEST_F(VtcBaseProcedure, CorruptedGeometryIsRefusedAtStartOrAtThePick) {
+  Load(vtc::NotchedPlate());
+  ASSERT_NO_FATAL_FAILURE(Corrupt());
+  ExpectRefusedAtStart(psl_Errors::PartIsInvalid().Std());
+  ASSERT_NO_FATAL_FAILURE(Instance({"C-1"}));
+  ShowAssembly();
+  ExpectRefusedAtStart(psl_Errors::InstanceIsInvalid().Std());
+  ASSERT_NO_FATAL_FAILURE(Instance({"C-2"}));
+  for (Mode const& m : modes) {
+    SCOPED_TRACE(m.name);
+    Forget();
+    modC_Driver& d = Start(m.name);
+    ASSERT_EQ(Sequence(), 202);
+    gdy_CompositeHitSet picks = EdgesOf(InstanceId("C-2"), {E(0.5, 1), E(1.02, 1)});
+    if (m.fatal == 209) {
+      picks = gdy_CompositeHitSet();
+      for (At const& f : {F(0.5, 0.5), F(1.95, 0.1)})
+        picks.AddHit(gdy_CompositeHitCTX(gdy_BIT_VECTOR, gdy_COMPOSITE_HITREC, gdy_FACE_HIT, gdy_NO_SIDE,
+                                         InstanceId("C-2")),
+                     Number(gml_FaceKind, f.x, f.y, f.z));
+    }
+    d.Pick(picks);
+    EXPECT_EQ(Sequence(), 203);
+    EXPECT_EQ(Message(), psl_Errors::InstanceIsInvalid().Std());
+    d.Done();
+    EXPECT_EQ(Sequence(), 202);
+    EXPECT_EQ(Calls("ignoreEntity"), 0);
+    d.Cancel();
+  }
+}
+
+// Mesh picks among the records: passed over by the highlighting and by the
+// mesh check; the components' highlight goes on and off by component.
+TEST_F(VtcBaseProcedure, MeshHitsArePassedOverAndComponentsHighlight) {
+  Load(vtc::SplitTopBox());
+  ASSERT_NO_FATAL_FAILURE(FreeMesh(0.5));
+  modC_Driver& d = Start("vtcK_SoftenEntityProc");
+  auto* proc = dynamic_cast<vtcK_VirtualTopoProc*>(d.Procedure());
+  ASSERT_NE(proc, nullptr);
+  gdy_HitRecordList nodes;
+  nodes.Emplace<gdy_BitVecCompHit>(gdy_COMPOSITE_HITREC, gdy_NODE_HIT, gdy_NO_SIDE, ftr_OWNER_ID);
+  static_cast<gdy_BitVecCompHit&>(nodes[0]).AddHit(1);
+  EXPECT_FALSE(proc->CheckMeshAroundEntities(nodes, 205));
+  EXPECT_EQ(Sequence(), 202);
+  gdy_HitRecordList mixed;
+  vtcK_VirtualTopoProc::CopyHits(nodes, mixed);
+  int const split = Number(gml_EdgeKind, 1, 0.5, 1);
+  mixed.Emplace<brp_HitRecord>(brp_HitRecord::brp_EDGE, ftr_OWNER_ID, split);
+  ClearHighlightHistory();
+  proc->HighlightHits(mixed, 1);
+  EXPECT_EQ(Highlighted(1), (Hits_{{gdy_EDGE_HIT, split}}));
+  ASSERT_TRUE(proc->CheckMeshAroundEntities(mixed, 205));
+  EXPECT_EQ(Sequence(), 205);
+  d.Cancel();
+  // An edge by its coedge and a face, on in magenta, then off.
+  Start("vtcK_SoftenEntityProc");
+  proc = dynamic_cast<vtcK_VirtualTopoProc*>(driver_->Procedure());
+  gml_GeometricComponent* face = Model().FindAt(gml_FaceKind, gsl_Point(0.5, 0.5, 1));
+  auto* edge = gml_Cast<gml_EdgeGI>(Model().FindAt(gml_EdgeKind, gsl_Point(1, 0.5, 1)));
+  ASSERT_TRUE(face && edge && !edge->Coedges().empty());
+  cow_List<gml_InstanceGC> components;
+  components.Append(gml_InstanceGC(ftr_OWNER_ID, edge->Coedges().front()));
+  components.Append(gml_InstanceGC(ftr_OWNER_ID, face));
+  ClearHighlightHistory();
+  proc->HighlightComponents(components, true, 2);
+  auto magenta = Highlighted(2);
+  std::sort(magenta.begin(), magenta.end());
+  Hits_ expected = {{gdy_FACE_HIT, face->GetGCIndex()}, {gdy_EDGE_HIT, split}};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(magenta, expected);
+  ClearHighlightHistory();
+  proc->HighlightComponents(components, false, 2);
+  EXPECT_TRUE(Highlighted(2).empty());
+  gdy_GeomEditor* editor = scene_.GetGdyEditor()->GetGeomEditorByType("brp_DisplayEditor");
+  ASSERT_NE(editor, nullptr);
+  ASSERT_FALSE(editor->History().empty());
+  EXPECT_FALSE(editor->History().back().on);
+  driver_->Cancel();
+}
 
 }  // namespace

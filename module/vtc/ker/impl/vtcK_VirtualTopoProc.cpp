@@ -26,6 +26,7 @@
 #include "psl_PickStep.h"
 #include "ptoK_Part.h"
 #include "rgnK_PickRegionStep.h"
+#include "vtcF_Shared.h"
 #include "vtcK_LabelMap.h"
 #include "vtcK_VirtualTopoToolset.h"
 #include "vtp_Builders.h"
@@ -169,6 +170,17 @@ void vtcK_VirtualTopoProc::HighlightHits(gdy_HitRecordList const& hits, int colo
   if (!editor) return;
   gdy_CompositeHitSet set = ToHitSet(hits);
   if (!set.IsEmpty()) editor->Highlight(set, true, colour);
+}
+
+void vtcK_VirtualTopoProc::HighlightComponents(cow_List<gml_InstanceGC> const& components, bool on, int colour) {
+  gdy_GeomEditor* editor = GetDisplayEditor();
+  if (!editor) return;
+  gdy_HitRecordList records;
+  for (gml_InstanceGC const& c : components)
+    if (auto record = brp_CreateHitRecord(c.Owner(), c.GC())) records.Add(std::move(record));
+  gdy_CompositeHitSet set = ToHitSet(records);
+  if (!set.IsEmpty()) editor->Highlight(set, on, colour);
+  RefreshScene();
 }
 
 void vtcK_VirtualTopoProc::SaveSelections(rgnK_PickRegionStep const& step) {

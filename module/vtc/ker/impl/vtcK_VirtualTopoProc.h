@@ -9,7 +9,9 @@
 #include <memory>
 #include <vector>
 
+#include "cow_List.h"
 #include "gdy_HitRecordList.h"
+#include "gml_InstanceGC.h"
 #include "modC_Procedure.h"
 #include "modC_Step.h"
 #include "vtcK_CommandObj.h"
@@ -45,6 +47,9 @@ public:
   // Geometry records (hit type 1000) highlighted in colour 1 (ordinary) or
   // 2 (magenta); other records are passed over.
   void HighlightHits(gdy_HitRecordList const& hits, int colour);
+  // The components (a virtual one by its first child) highlighted on or
+  // off in the colour, then the scene refreshed; nothing without an editor.
+  void HighlightComponents(cow_List<gml_InstanceGC> const& components, bool on, int colour);
   void SaveSelections(rgnK_PickRegionStep const& step);
   // Clears the step's picks and pre-selects the saved ones.
   void RestoreSelections(rgnK_PickRegionStep& step);
