@@ -116,6 +116,8 @@ public:
   modC_StepKind Kind() const override { return modC_PICK_STEP; }
 
   void AllowKind(int kind);
+  // No kind allowed until the next AllowKind (a filter changed).
+  void ClearAllowedKinds() { allowedKinds_.clear(); }
   bool IsKindAllowed(int kind) const;
   std::vector<int> const& AllowedKinds() const { return allowedKinds_; }
   void SetPickOne(bool one) { pickOne_ = one; }

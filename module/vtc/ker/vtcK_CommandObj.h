@@ -11,6 +11,7 @@ class gcu_GeomCommandObj;
 class mgt_MeshPartArray;
 class omu_Arguments;
 class rgnK_PickRegionStep;
+class rgnK_SelectRegionStep;
 struct vtp_AutoVirtualTopoOptions;
 
 class vtcK_CommandObj : public mem_AllocationOperators {
@@ -43,6 +44,9 @@ public:
   // The same on the part, or on the assembly's instances (regions=
   // partInstances); nothing for an empty array.
   void CreateVirtualTopology(mgt_MeshPartArray const& parts, vtp_AutoVirtualTopoOptions const& o);
+  // The same on the region step's picks or set: its geometry sequence
+  // lines, then regions= its region text; nothing without a region.
+  void CreateVirtualTopology(rgnK_SelectRegionStep const& step, vtp_AutoVirtualTopoOptions const& o);
   // "<variable>._previewCreateVirtualTopology()" after the object line, run
   // as an interruptible command and not journalled.
   void PreviewCreateVirtualTopology();

@@ -194,6 +194,41 @@ bool gml_GetCornerAngle(gml_CoedgeGI const* coedge, double& angle, int& count) {
   return true;
 }
 
+gml_FaceGI const* gml_GetFaceBoundedByEdges(gml_CoedgeGI const* a, gml_CoedgeGI const* b) {
+  if (!a || !b) return nullptr;
+  for (gml_CoedgeGI const* ca : a->Edge()->Coedges())
+    for (gml_CoedgeGI const* cb : b->Edge()->Coedges())
+      if (ca->Face() && ca->Face() == cb->Face()) return ca->Face();
+  return nullptr;
+}
+
+gml_VertexGI const* gml_GetVertexBoundedByEdges(gml_CoedgeGI const* a, gml_CoedgeGI const* b) {
+  if (!a || !b) return nullptr;
+  gml_EdgeGI const* ea = a->Edge();
+  gml_EdgeGI const* eb = b->Edge();
+  for (gml_VertexGI const* v : {ea->StartVertex(), ea->EndVertex()})
+    if (v && (v == eb->StartVertex() || v == eb->EndVertex())) return v;
+  return nullptr;
+}
+
+bool gml_GetSmallestMaterialAngle(gml_CoedgeGI const* a, gml_CoedgeGI const* b, double& angle) {
+  if (!a || !b || a->Edge() == b->Edge()) return false;
+  bool found = false;
+  // Each coedge of either edge whose predecessor in its loop is the other's.
+  auto visit = [&](gml_EdgeGI const* first, gml_EdgeGI const* second) {
+    for (gml_CoedgeGI const* c : first->Coedges()) {
+      gml_CoedgeGI const* before = c->Previous();
+      if (!before || before->Edge() != second || !c->Face()) continue;
+      double const value = gml_GetMaterialAngle(c->StartVertex(), c, c->Face());
+      if (!found || value < angle) angle = value;
+      found = true;
+    }
+  };
+  visit(a->Edge(), b->Edge());
+  visit(b->Edge(), a->Edge());
+  return found;
+}
+
 std::vector<gml_FaceGI const*> gml_VirtualMemberFaces(gml_FaceGI const* face) {
   std::vector<gml_FaceGI const*> out;
   for (gml_GeometricComponent const* m : gml_VirtualMembers(face))

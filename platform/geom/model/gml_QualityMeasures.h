@@ -50,6 +50,16 @@ bool gml_GetCornerAngle(gml_VertexGI const* vertex, double& angle, int& count);
 // number of faces less one. False with fewer than two faces.
 bool gml_GetCornerAngle(gml_CoedgeGI const* coedge, double& angle, int& count);
 
+// A face bounded by both coedges' edges (the first found along the first
+// edge), or null.
+gml_FaceGI const* gml_GetFaceBoundedByEdges(gml_CoedgeGI const* a, gml_CoedgeGI const* b);
+// A vertex that ends both coedges' edges, or null.
+gml_VertexGI const* gml_GetVertexBoundedByEdges(gml_CoedgeGI const* a, gml_CoedgeGI const* b);
+// The smallest angle of material, in (0, 2 pi), between the two edges
+// where they follow each other round a face they both bound; false when
+// they nowhere do.
+bool gml_GetSmallestMaterialAngle(gml_CoedgeGI const* a, gml_CoedgeGI const* b, double& angle);
+
 // The member faces of a virtual face (empty for any other face).
 std::vector<gml_FaceGI const*> gml_VirtualMemberFaces(gml_FaceGI const* face);
 

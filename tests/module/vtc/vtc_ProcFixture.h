@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "asoF_Utils.h"
 #include "bas_Mdb.h"
 #include "brp_HitRecord.h"
 #include "cmdC_WIP.h"
@@ -29,6 +30,7 @@
 #include "modC_Driver.h"
 #include "omu_Shortcut.h"
 #include "omu_PrimTuple.h"
+#include "ptoK_utils.h"
 #include "pyt_InterpreterRole.h"
 #include "rgnK_PickRegionStep.h"
 #include "sesC_JournalOptions.h"
@@ -87,6 +89,33 @@ public:
     return *driver_;
   }
 
+  // Shows the assembly instead of the part.
+  void ShowAssembly() {
+    auto source = bas_CurrentAssemblySource("Model-1");
+    command_.reset(new gcu_GeomCommandObj(
+        nullptr, omu_Shortcut(omu_SimpleTermShortcutImpl("mdb.models['Model-1'].rootAssembly")), "a"));
+    command_->SetPrimaryObjectSource(source);
+    scene_.SetCommandObject(command_.get());
+    scene_.SetPrimaryObjectSource(source);
+  }
+  // Instances of the part, the first locked in the bit when one is given.
+  void Instance(std::vector<char const*> const& names, int lockBit = -1, char const* part = "Block") {
+    bas_Mdb mdb = bas_Basis::Fetch();
+    {
+      bas_WorkingScope scope(mdb);
+      ftr_PrimaryObject& assembly = mdb.GetModel("Model-1")->GetRootAssembly();
+      ptoK_PartRepository const& repo = ptoK_ConstGetPartRepos(mdb, "Model-1");
+      for (char const* name : names)
+        ASSERT_NE(asoF_Utils::CreateInstance(assembly.GetFeatureList(), name, "Model-1", repo.ConstGet(part), repo,
+                                             gsl_Matrix(), false, true, false),
+                  nullptr);
+      if (lockBit >= 0) assembly.GetFeatureList().Lock(assembly.GetFeatureList().GetId(names[0]), lockBit);
+    }
+    bas_Basis::Replace(mdb);
+  }
+  static int InstanceId(char const* name) {
+    return bas_Basis::Current().ConstGetModel("Model-1")->ConstGetRootAssembly().ConstGetFeatureList().GetId(name);
+  }
   static bool Run(std::string const& text) { return pyt_InterpreterRole::Instance().RunCommand(text.c_str()); }
   static std::string Eval(std::string const& e) { return pyt_InterpreterRole::Instance().Evaluate(e.c_str()).Std(); }
   static cow_List<cow_String> const& Delivered() { return cmdK_CommandDeliveryRole::Instance().Delivered(); }

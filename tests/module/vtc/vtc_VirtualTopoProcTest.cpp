@@ -59,32 +59,6 @@ protected:
       EXPECT_TRUE(d.IsEnded());
     }
   }
-  void ShowAssembly() {
-    auto source = bas_CurrentAssemblySource("Model-1");
-    command_.reset(new gcu_GeomCommandObj(
-        nullptr, omu_Shortcut(omu_SimpleTermShortcutImpl("mdb.models['Model-1'].rootAssembly")), "a"));
-    command_->SetPrimaryObjectSource(source);
-    scene_.SetCommandObject(command_.get());
-    scene_.SetPrimaryObjectSource(source);
-  }
-  // Instances of the part, the first `locked` locked in the bit.
-  void Instance(std::vector<char const*> const& names, int lockBit = -1) {
-    bas_Mdb mdb = bas_Basis::Fetch();
-    {
-      bas_WorkingScope scope(mdb);
-      ftr_PrimaryObject& assembly = mdb.GetModel("Model-1")->GetRootAssembly();
-      ptoK_PartRepository const& repo = ptoK_ConstGetPartRepos(mdb, "Model-1");
-      for (char const* name : names)
-        ASSERT_NE(asoF_Utils::CreateInstance(assembly.GetFeatureList(), name, "Model-1", repo.ConstGet("Block"), repo,
-                                             gsl_Matrix(), false, true, false),
-                  nullptr);
-      if (lockBit >= 0) assembly.GetFeatureList().Lock(assembly.GetFeatureList().GetId(names[0]), lockBit);
-    }
-    bas_Basis::Replace(mdb);
-  }
-  static int InstanceId(char const* name) {
-    return bas_Basis::Current().ConstGetModel("Model-1")->ConstGetRootAssembly().ConstGetFeatureList().GetId(name);
-  }
   static gdy_CompositeHitSet EdgesOf(int instance, std::vector<At> const& at) {
     gdy_CompositeHitSet hits;
     for (At const& a : at)

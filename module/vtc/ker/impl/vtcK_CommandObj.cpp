@@ -9,6 +9,7 @@
 #include "omu_MethodCall.h"
 #include "omu_Primitive.h"
 #include "rgnK_PickRegionStep.h"
+#include "rgnK_SelectRegionStep.h"
 #include "vtcK_LabelMap.h"
 #include "vtp_AutoVirtualTopoBuilder.h"
 
@@ -90,6 +91,16 @@ void vtcK_CommandObj::CreateVirtualTopology(mgt_MeshPartArray const& parts, vtp_
   bool assembly = IsAssembly();
   if (assembly) SendPartInstancesLine(parts);
   CreateVirtualTopology(assembly, cow_String(assembly ? "partInstances" : ""), o);
+}
+
+void vtcK_CommandObj::CreateVirtualTopology(rgnK_SelectRegionStep const& step, vtp_AutoVirtualTopoOptions const& o) {
+  if (!Bind()) return;
+  cow_String const region = step.GetCommandString();
+  if (region.IsEmpty()) return;
+  cow_String const lines = step.GetTempCommandString();
+  if (lines.IsEmpty()) SendObjectLine();
+  else Deliver(lines);
+  CreateVirtualTopology(true, region, o);
 }
 
 void vtcK_CommandObj::PreviewCreateVirtualTopology() {

@@ -1,6 +1,7 @@
 #include "vtcK_VirtualTopoToolset.h"
 
 #include "mmgK_ModeFactory.h"
+#include "vtcK_AutoVirtualTopoProc.h"
 #include "vtcK_CombineEdgesProc.h"
 #include "vtcK_CombineFacesProc.h"
 #include "vtcK_SoftenEntityProc.h"
@@ -18,6 +19,7 @@ modC_Procedure* vtcK_ModeFactory::MakeProcedure(cow_String const& name) {
   if (name == cow_String("vtcK_CombineEdgesProc")) return new vtcK_CombineEdgesProc;
   if (name == cow_String("vtcK_CombineFacesProc")) return new vtcK_CombineFacesProc;
   if (name == cow_String("vtcK_SoftenEntityProc")) return new vtcK_SoftenEntityProc;
+  if (name == cow_String("vtcK_AutoVirtualTopoProc")) return new vtcK_AutoVirtualTopoProc;
   return nullptr;
 }
 

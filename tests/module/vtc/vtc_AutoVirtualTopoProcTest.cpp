@@ -1,0 +1,486 @@
+// The create-virtual-topology procedure driven headless on CAD-made parts:
+// a 20 mm cube (default seed size 2.0), the block of two fused cubes, the
+// notched plate, a plate with small faces in a row and a block with a
+// blended edge; and assemblies of instances. The region choices, the
+// dialog's 18 values, the checks of the selection, the measuring tools and
+// searches read back on the verbose channel, the preview, and the commands
+// sent (run in the interpreter and journalled) with the features they make.
+#include <gtest/gtest.h>
+
+#include <BRepFilletAPI_MakeFillet.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+
+#include <algorithm>
+
+#include "mgt_ElemEdgeLength.h"
+#include "mgt_MeshPartArray.h"
+#include "rgnK_PickRegionStep.h"
+#include "rgnK_SelectRegionStep.h"
+#include "vtcF_AutoVirtualTopoFtr.h"
+#include "vtcK_AutoVirtualTopoProc.h"
+#include "vtc_Fixtures.h"
+#include "vtc_ProcFixture.h"
+
+namespace {
+
+::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new tst_InterpreterEnvironment);
+
+using Proc = vtcK_AutoVirtualTopoProc;
+
+// A 10 x 1 plate whose first n tenths are faces of their own (area 0.1).
+TopoDS_Shape SmallFacePlate(int n) {
+  TopoDS_Face plate = BRepBuilderAPI_MakeFace(gp_Pln(), 0.0, 10.0, 0.0, 1.0).Face();
+  BRepAlgoAPI_Splitter split;
+  TopTools_ListOfShape args, tools;
+  args.Append(plate);
+  for (int k = 1; k <= n; ++k) tools.Append(BRepBuilderAPI_MakeEdge(gp_Pnt(0.1 * k, 0, 0), gp_Pnt(0.1 * k, 1, 0)).Edge());
+  split.SetArguments(args);
+  split.SetTools(tools);
+  split.Build();
+  return split.Shape();
+}
+
+// A 2 x 1 x 1 block whose top front edge is rounded with radius 0.25.
+TopoDS_Shape BlendedBlock() {
+  TopoDS_Shape box = BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 2, 1, 1).Shape();
+  BRepFilletAPI_MakeFillet fillet(box);
+  TopTools_IndexedMapOfShape edges;
+  TopExp::MapShapes(box, TopAbs_EDGE, edges);
+  for (int i = 1; i <= edges.Extent(); ++i) {
+    BRepAdaptor_Curve c(TopoDS::Edge(edges(i)));
+    gp_Pnt m = c.Value(0.5 * (c.FirstParameter() + c.LastParameter()));
+    if (std::fabs(m.Y()) < 1e-9 && std::fabs(m.Z() - 1) < 1e-9) fillet.Add(0.25, TopoDS::Edge(edges(i)));
+  }
+  return fillet.Shape();
+}
+
+class VtcAutoVirtualTopo : public vtc::ProcFixture {
+protected:
+  void SetUp() override {
+    vtc::ProcFixture::SetUp();
+    Proc::lastRegionTypeChoice = 1;
+    Proc::lastDialogTarget = -1;
+  }
+  void TearDown() override {
+    vtc::ProcFixture::TearDown();
+    Proc::lastRegionTypeChoice = 1;
+    Proc::lastDialogTarget = -1;
+  }
+  Proc* P() const { return dynamic_cast<Proc*>(driver_->Procedure()); }
+  modC_BasicStep& Options() const { return P()->RegionStep()->OptionsStep(); }
+  // The dialog's values now.
+  static std::vector<double> Values(modC_DialogStep const* dialog) {
+    std::vector<double> out;
+    std::shared_ptr<omu_PrimTuple const> t = dialog->GetValues();
+    for (int i = 0; i < t->Length(); ++i) {
+      omu_Primitive const* p = t->ItemAt(i);
+      if (auto const* n = dynamic_cast<omu_PrimNumber const*>(p)) out.push_back(n->AsDouble());
+      else if (auto const* b = dynamic_cast<omu_PrimBoolean const*>(p)) out.push_back(b->Value() ? 1 : 0);
+      else out.push_back(-999);
+    }
+    return out;
+  }
+  std::vector<double> Values() const { return Values(driver_->StepAs<modC_DialogStep>()); }
+  // The dialog's values with the action and changes by position (from 0).
+  std::shared_ptr<omu_PrimTuple> Answer(int action, std::vector<std::pair<int, double>> changes = {}) const {
+    std::vector<double> v = Values();
+    v[3] = action;
+    for (auto [i, x] : changes) v[std::size_t(i)] = x;
+    auto t = std::make_shared<omu_PrimTuple>(18);
+    for (int i = 0; i < int(v.size()); ++i) {
+      if (i == 3) t->Put(int(v[3]));
+      else if (i >= 4 && i <= 10) t->Put(v[std::size_t(i)] != 0);
+      else t->Put(v[std::size_t(i)]);
+    }
+    return t;
+  }
+  // The verbose lines since the last call.
+  static std::vector<std::string> Lines() {
+    std::vector<std::string> out;
+    for (cow_String const& s : cmdC_GetWIP()->Texts(wip_Record::VERBOSE)) out.push_back(s.Std());
+    cmdC_GetWIP()->ClearRecords();
+    return out;
+  }
+  static int AutoFeatures(ftr_FeatureList const& list) {
+    int n = 0;
+    for (int id : list.Ids()) n += dynamic_cast<vtcF_AutoVirtualTopoFtr const*>(list.ConstGet(id)) != nullptr;
+    return n;
+  }
+  // The procedure started on the shown object, the whole part picked (by
+  // the face at the point), waiting in the dialog.
+  void OpenDialog(At at) {
+    Start("vtcK_AutoVirtualTopoProc");
+    ASSERT_EQ(Sequence(), Proc::REGION);
+    Pick({at});
+    ASSERT_EQ(Sequence(), Proc::DIALOG);
+    ASSERT_EQ(driver_->FormName().Std(), "vtcG_AutoVirtualTopoForm");
+    Lines();
+  }
+  // Runs a measuring action: its pick step, then the picks.
+  void Measure(int action, int sequence, std::vector<At> const& picks) {
+    driver_->SubmitForm(Answer(action));
+    ASSERT_EQ(Sequence(), sequence);
+    Pick(picks);
+  }
+  static void SetAnalyticRigid(int instance) {
+    bas_Mdb mdb = bas_Basis::Fetch();
+    {
+      bas_WorkingScope scope(mdb);
+      ftr_FeatureList& list = mdb.GetModel("Model-1")->GetRootAssembly().GetFeatureList();
+      list.SetTheory(instance, ftr_Theory{ftr_Theory::THREE_D, ftr_Theory::ANALYTIC_RIGID, false});
+    }
+    bas_Basis::Replace(mdb);
+  }
+  static gdy_CompositeHitSet FaceOf(int instance, At at) {
+    gdy_CompositeHitSet hits;
+    hits.AddHit(gdy_CompositeHitCTX(gdy_BIT_VECTOR, gdy_COMPOSITE_HITREC, gdy_FACE_HIT, gdy_NO_SIDE, instance),
+                Number(gml_FaceKind, at.x, at.y, at.z));
+    return hits;
+  }
+};
+
+TEST_F(VtcAutoVirtualTopo, OffersPartOrInstancesAndFacesFromTheLastChoice) {
+  Load(vtc::SplitTopBox());
+  modC_Driver& d = Start("vtcK_AutoVirtualTopoProc");
+  ASSERT_EQ(Sequence(), Proc::REGION);
+  EXPECT_EQ(d.Prompt().Std(), "Select target regions for virtual topology creation by");
+  EXPECT_EQ(Options().ComboItems("PickRegionStep"), (cow_List<cow_String>{"part", "faces"}));
+  EXPECT_EQ(Options().ComboItem("PickRegionStep"), 0);
+  modC_PickStep* pick = P()->RegionStep()->PickStep()->EntityPickStep();
+  EXPECT_TRUE(pick->IsKindAllowed(gdy_CELL_HIT));
+  Options().SetComboItem("PickRegionStep", 1);
+  EXPECT_EQ(Proc::lastRegionTypeChoice, 2);
+  EXPECT_FALSE(pick->IsKindAllowed(gdy_CELL_HIT));
+  EXPECT_FALSE(pick->IsKindAllowed(gdy_EDGE_HIT));
+  EXPECT_TRUE(pick->IsKindAllowed(gdy_FACE_HIT));
+  d.Cancel();
+  // The next procedure starts at faces; on the assembly it offers
+  // instances.
+  ASSERT_NO_FATAL_FAILURE(Instance({"I-1", "I-2"}));
+  ShowAssembly();
+  Start("vtcK_AutoVirtualTopoProc");
+  EXPECT_EQ(Options().ComboItems("PickRegionStep"), (cow_List<cow_String>{"part instances", "faces"}));
+  EXPECT_EQ(Options().ComboItem("PickRegionStep"), 1);
+  EXPECT_FALSE(P()->WholeTargetMode());
+}
+
+// A 20 mm cube: a default seed size of 2.0 suggests 0.2, 0.2 and 1.0; the
+// switches go out true whatever was chosen; value 11 is true in a later
+// procedure on the same part.
+TEST_F(VtcAutoVirtualTopo, TheDialogCarriesSuggestedThresholdsAndAlwaysTrueSwitches) {
+  Load(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 20, 20, 20).Shape());
+  double smallest = 0;
+  mgt_MeshPartArray parts(&Block(), true);
+  ASSERT_DOUBLE_EQ(mgt_GetDefaultPartSeedSize(parts, smallest, false), 2.0);
+  ASSERT_NO_FATAL_FAILURE(OpenDialog(F(10, 10, 20)));
+  std::vector<double> const expected = {0.2, 0.2, 1.0, 1, 1, 1, 1, 1, 1, 1, 0, 0.2, 0.2, 10.0, 10.0, 30.0, 6.0, 1.0};
+  EXPECT_EQ(Values(), expected);
+  EXPECT_TRUE(P()->SingleTarget());
+  // Switches off and thresholds changed, then a measurement: the dialog
+  // comes back with true switches and the thresholds given.
+  driver_->SubmitForm(Answer(Proc::MEASURE_EDGES, {{4, 0}, {9, 0}, {12, 0.7}, {17, 2.5}}));
+  ASSERT_EQ(Sequence(), Proc::EDGE_LENGTH);
+  EXPECT_EQ(driver_->Prompt().Std(), "Select edges to measure their length");
+  Pick({E(10, 0, 0)});
+  ASSERT_EQ(Sequence(), Proc::DIALOG);
+  EXPECT_EQ(Lines(), std::vector<std::string>{"Edge length: 20.0"});
+  std::vector<double> again = Values();
+  EXPECT_EQ(std::vector<double>(again.begin() + 4, again.begin() + 10), std::vector<double>(6, 1.0));
+  EXPECT_EQ(again[12], 0.7);
+  EXPECT_EQ(again[17], 2.5);
+  EXPECT_FALSE(P()->GetOptions().mergeShortEdges);
+  driver_->SubmitForm(Answer(Proc::CANCEL));
+  EXPECT_TRUE(driver_->IsEnded());
+  ASSERT_NO_FATAL_FAILURE(OpenDialog(F(10, 10, 20)));
+  EXPECT_EQ(Values()[10], 1);
+}
+
+TEST_F(VtcAutoVirtualTopo, LengthsAreasAndAspectRatiosPrintTheirFigures) {
+  Load(vtc::NotchedPlate());
+  ASSERT_NO_FATAL_FAILURE(OpenDialog(F(0.5, 0.5)));
+  Measure(Proc::MEASURE_EDGES, Proc::EDGE_LENGTH, {E(0.5, 1)});
+  EXPECT_EQ(Lines(), std::vector<std::string>{"Edge length: 1.0"});
+  Measure(Proc::MEASURE_EDGES, Proc::EDGE_LENGTH, {E(0.5, 1), E(1.02, 1)});
+  EXPECT_EQ(Lines(), std::vector<std::string>{
+                         "Average edge length: 0.525,  Shortest edge length: 0.05,  Longest edge length: 1.0"});
+  Measure(Proc::MEASURE_FACES, Proc::FACE_AREA, {F(1.95, 0.1)});
+  EXPECT_EQ(Lines(), std::vector<std::string>{"Face area: 0.02"});
+  Measure(Proc::MEASURE_FACES, Proc::FACE_AREA, {F(1.95, 0.1), F(0.5, 0.5)});
+  EXPECT_EQ(Lines(), std::vector<std::string>{
+                         "Average face area: 1.0,  Smallest face area: 0.02,  Largest face area: 1.98"});
+  // Nothing picked: the dialog again, no line.
+  Measure(Proc::MEASURE_FACES, Proc::FACE_AREA, {});
+  EXPECT_EQ(Sequence(), Proc::DIALOG);
+  EXPECT_TRUE(Lines().empty());
+  Measure(Proc::MEASURE_ASPECT, Proc::ASPECT_RATIO, {F(1.95, 0.1)});
+  EXPECT_EQ(Lines(), std::vector<std::string>{"Face aspect ratio: 2.0"});
+  EXPECT_EQ(Sequence(), Proc::DIALOG);
+}
+
+TEST_F(VtcAutoVirtualTopo, TheAngleBetweenTwoEdgesNeedsTwoEdgesOfOneFace) {
+  Load(vtc::SplitTopBox());
+  ASSERT_NO_FATAL_FAILURE(OpenDialog(F(0.5, 0.5, 1)));
+  // The front top edge and the front left edge: a square corner.
+  Measure(Proc::MEASURE_EDGE_ANGLE, Proc::FIRST_EDGE, {E(0.5, 0, 1)});
+  ASSERT_EQ(Sequence(), Proc::SECOND_EDGE);
+  EXPECT_EQ(driver_->Prompt().Std(), "Select second connected edge");
+  Pick({E(0, 0, 0.5)});
+  EXPECT_EQ(Lines(), std::vector<std::string>{"Corner angle (degrees): 90.0"});
+  ASSERT_EQ(Sequence(), Proc::DIALOG);
+  // The same edge twice: back to the second edge, the first highlighted.
+  Measure(Proc::MEASURE_EDGE_ANGLE, Proc::FIRST_EDGE, {E(0.5, 0, 1)});
+  Pick({E(0.5, 0, 1)});
+  ASSERT_EQ(Sequence(), Proc::SAME_EDGE_ERROR);
+  EXPECT_EQ(Message(), "You must select two different edges.");
+  driver_->Done();
+  ASSERT_EQ(Sequence(), Proc::SECOND_EDGE);
+  EXPECT_TRUE(P()->MeasureStep(Proc::FIRST_EDGE)->IsHighlighted());
+  EXPECT_EQ(P()->MeasureStep(Proc::SECOND_EDGE)->HitCount(), 0);
+  // The two halves of the front top edge share a vertex, not a face: back
+  // to the first edge.
+  Pick({E(1.5, 0, 1)});
+  ASSERT_EQ(Sequence(), Proc::EDGES_ERROR);
+  EXPECT_EQ(Message(), "The selected edges must bound the same geometric face.");
+  driver_->Done();
+  EXPECT_EQ(Sequence(), Proc::FIRST_EDGE);
+  EXPECT_EQ(P()->MeasureStep(Proc::FIRST_EDGE)->HitCount(), 0);
+  EXPECT_TRUE(Lines().empty());
+}
+
+TEST_F(VtcAutoVirtualTopo, CornerAnglesAtVerticesAndEdges) {
+  Load(vtc::NotchedPlate());
+  ASSERT_NO_FATAL_FAILURE(OpenDialog(F(0.5, 0.5)));
+  struct Case {
+    At pick;
+    std::string line;
+  };
+  // The plate's corner has one corner; a vertex of the fused block's
+  // cube three edges.
+  Measure(Proc::MEASURE_CORNER, Proc::CORNER_ANGLE, {V(0, 0)});
+  EXPECT_EQ(Lines(), std::vector<std::string>{"Corner angle (degrees): 90.0"});
+  driver_->SubmitForm(Answer(Proc::CANCEL));
+  Load(vtc::SplitTopBox());
+  ASSERT_NO_FATAL_FAILURE(OpenDialog(F(0.5, 0.5, 1)));
+  std::vector<Case> const cases = {
+      {V(0, 0, 0), "Smallest corner angle (degrees): 90.0"},
+      {E(0.5, 0, 1), "Corner angle (degrees): 90.0"},
+      // Flat across the top's split.
+      {E(1, 0.5, 1), "Corner angle (degrees): 180.0"},
+  };
+  for (Case const& c : cases) {
+    Measure(Proc::MEASURE_CORNER, Proc::CORNER_ANGLE, {c.pick});
+    EXPECT_EQ(Lines(), std::vector<std::string>{c.line});
+    EXPECT_EQ(Sequence(), Proc::DIALOG);
+  }
+  // Nothing picked: neither an edge nor a vertex, the pick runs again.
+  Measure(Proc::MEASURE_CORNER, Proc::CORNER_ANGLE, {});
+  EXPECT_EQ(Sequence(), Proc::CORNER_ANGLE);
+  EXPECT_TRUE(driver_->IsRunning());
+}
+
+TEST_F(VtcAutoVirtualTopo, BlendsGiveTheirTurnAndRadius) {
+  TopoDS_Shape const shape = BlendedBlock();
+  Load(shape);
+  ASSERT_NO_FATAL_FAILURE(OpenDialog(F(1, 0.5, 0)));
+  double const s = std::sqrt(0.5) * 0.25;
+  At const blend = F(1, 0.25 - s, 0.75 + s);
+  Measure(Proc::MEASURE_BLEND_ANGLE, Proc::BLEND_ANGLE, {blend});
+  EXPECT_EQ(Lines(), std::vector<std::string>{"Blend subtended angle: 90.0 (degrees)"});
+  Measure(Proc::MEASURE_BLEND_RADIUS, Proc::BLEND_RADIUS, {blend});
+  EXPECT_EQ(Lines(), std::vector<std::string>{"Blend radius: 0.25"});
+  // A flat face is no blend: the error, then the pick again.
+  struct Case {
+    int action, pick, error;
+  };
+  for (Case c : {Case{Proc::MEASURE_BLEND_ANGLE, Proc::BLEND_ANGLE, Proc::BLEND_ANGLE_ERROR},
+                 Case{Proc::MEASURE_BLEND_RADIUS, Proc::BLEND_RADIUS, Proc::BLEND_RADIUS_ERROR}}) {
+    SCOPED_TRACE(c.action);
+    Measure(c.action, c.pick, {F(1, 0.5, 0)});
+    ASSERT_EQ(Sequence(), c.error);
+    EXPECT_EQ(Message(), "The selected face is not a valid blend.");
+    driver_->Done();
+    EXPECT_EQ(Sequence(), c.pick);
+    Pick({blend});
+    EXPECT_EQ(Sequence(), Proc::DIALOG);
+    EXPECT_EQ(Lines().size(), 1u);
+  }
+}
+
+// Small faces found by the threshold's own text: 3, one and none; in face
+// mode only the picked faces are searched.
+TEST_F(VtcAutoVirtualTopo, SearchesCountAndHighlightWhatTheyFind) {
+  Load(SmallFacePlate(3));
+  ASSERT_NO_FATAL_FAILURE(OpenDialog(F(5, 0.5)));
+  driver_->ChangeForm(Answer(31, {{12, 0.5}}));
+  EXPECT_EQ(Sequence(), Proc::DIALOG);
+  EXPECT_EQ(Lines(), std::vector<std::string>{"3 faces smaller than 0.5 were found and highlighted."});
+  ExpectMagenta({F(0.05, 0.5), F(0.15, 0.5), F(0.25, 0.5)});
+  driver_->ChangeForm(Answer(31, {{12, 0.01}}));
+  EXPECT_EQ(Lines(), std::vector<std::string>{"No face smaller than 0.01 was found."});
+  // Redundant entities and sharp corners name no threshold.
+  driver_->ChangeForm(Answer(34));
+  EXPECT_EQ(Lines(), std::vector<std::string>{"3 redundant entities were found and highlighted."});
+  driver_->ChangeForm(Answer(35));
+  EXPECT_EQ(Lines(), std::vector<std::string>{"4 entities with small corner angles were found and highlighted."});
+  driver_->SubmitForm(Answer(Proc::CANCEL));
+  // Faces picked: the second square and the large face only.
+  Load(SmallFacePlate(3));
+  Start("vtcK_AutoVirtualTopoProc");
+  Options().SetComboItem("PickRegionStep", 1);
+  Pick({F(0.15, 0.5), F(5, 0.5)});
+  ASSERT_EQ(Sequence(), Proc::DIALOG);
+  Lines();
+  driver_->ChangeForm(Answer(31, {{12, 0.5}}));
+  EXPECT_EQ(Lines(), std::vector<std::string>{"One face smaller than 0.5 was found and highlighted."});
+}
+
+// The preview prints what would be ignored and changes nothing.
+TEST_F(VtcAutoVirtualTopo, ThePreviewCountsAndLeavesThePartAlone) {
+  Load(vtc::SplitTopBox());
+  ASSERT_NO_FATAL_FAILURE(FreeMesh(0.25));
+  ASSERT_NO_FATAL_FAILURE(OpenDialog(F(0.5, 0.5, 1)));
+  int const features = List().Ids().Length();
+  driver_->ChangeForm(Answer(Proc::PREVIEW, {{11, 0.1}}));
+  EXPECT_EQ(Sequence(), Proc::DIALOG);
+  std::vector<std::string> lines = Lines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find(" entities will be ignored."), std::string::npos) << lines[0];
+  EXPECT_FALSE(Highlighted(2).empty());
+  EXPECT_EQ(List().Ids().Length(), features);
+  EXPECT_TRUE(Meshed());
+  EXPECT_EQ(Calls("createVirtualTopology"), 0);
+  // Every switch off: nothing.
+  driver_->ChangeForm(Answer(Proc::PREVIEW, {{4, 0}, {5, 0}, {6, 0}, {7, 0}, {8, 0}, {9, 0}}));
+  EXPECT_EQ(Lines(), std::vector<std::string>{"No entity will be ignored."});
+  EXPECT_EQ(AutoFeatures(List()), 0);
+}
+
+// Apply on the whole part: the mesh question, the command run, the
+// feature, and the dialog again; in face mode a new region step.
+TEST_F(VtcAutoVirtualTopo, ApplySendsTheCommandAndMakesTheFeature) {
+  Load(vtc::SplitTopBox());
+  ASSERT_NO_FATAL_FAILURE(FreeMesh(0.25));
+  ASSERT_NO_FATAL_FAILURE(OpenDialog(F(0.5, 0.5, 1)));
+  Forget();
+  driver_->SubmitForm(Answer(Proc::APPLY, {{11, 0.1}}));
+  ASSERT_EQ(Sequence(), Proc::DELETE_MESH);
+  EXPECT_EQ(driver_->FormName().Std(), "modG_DeleteMeshWarningForm");
+  auto answer = std::make_shared<omu_PrimTuple>(1);
+  answer->Put(1);
+  driver_->SubmitForm(answer);
+  EXPECT_FALSE(Meshed());
+  EXPECT_EQ(Calls("deleteMesh"), 1);
+  EXPECT_EQ(Calls("createVirtualTopology"), 1);
+  EXPECT_NE(LastSent().find("shortEdgeThreshold=0.1"), std::string::npos) << LastSent();
+  EXPECT_EQ(AutoFeatures(List()), 1);
+  EXPECT_EQ(Sequence(), Proc::DIALOG);
+  auto const& journal = cmdK_CommandDeliveryRole::Instance().Journalled();
+  EXPECT_EQ(journal[journal.Length() - 1].Std(), LastSent());
+  driver_->SubmitForm(Answer(Proc::CANCEL));
+  // Faces: the command on the picked faces, then a new region step.
+  Load(vtc::SplitTopBox());
+  Start("vtcK_AutoVirtualTopoProc");
+  Options().SetComboItem("PickRegionStep", 1);
+  Pick({F(0.5, 0.5, 1), F(1.5, 0.5, 1)});
+  ASSERT_EQ(Sequence(), Proc::DIALOG);
+  Forget();
+  driver_->SubmitForm(Answer(Proc::APPLY, {{11, 0.1}}));
+  EXPECT_EQ(Calls("createVirtualTopology"), 1);
+  ASSERT_EQ(Sent().size(), 2u);
+  EXPECT_NE(Sent()[0].find("p.faces"), std::string::npos) << Sent()[0];
+  EXPECT_NE(LastSent().find("p.createVirtualTopology(regions="), std::string::npos) << LastSent();
+  EXPECT_EQ(AutoFeatures(List()), 1);
+  EXPECT_EQ(Sequence(), Proc::REGION);
+}
+
+// Three instances, two analytic rigid: the warning, the two unhighlighted
+// and kept; all three: a new region step. One instance: no checks.
+TEST_F(VtcAutoVirtualTopo, AnalyticRigidInstancesWarnOrRestartTheSelection) {
+  Load(vtc::NotchedPlate());
+  ASSERT_NO_FATAL_FAILURE(Instance({"I-1", "I-2", "I-3"}));
+  ShowAssembly();
+  SetAnalyticRigid(InstanceId("I-2"));
+  SetAnalyticRigid(InstanceId("I-3"));
+  Start("vtcK_AutoVirtualTopoProc");
+  gdy_CompositeHitSet all;
+  for (char const* name : {"I-1", "I-2", "I-3"}) all.AddCompositeHitSet(FaceOf(InstanceId(name), F(0.5, 0.5)));
+  driver_->Pick(all);
+  ASSERT_EQ(Sequence(), Proc::RIGID_WARNING);
+  EXPECT_EQ(Message(), Text("vtcK_ARWarnMultiInstance"));
+  ClearHighlightHistory();
+  driver_->Done();
+  ASSERT_EQ(Sequence(), Proc::DIALOG);
+  EXPECT_EQ(P()->TargetInstanceIds().Length(), 3);
+  gdy_GeomEditor* editor = scene_.GetGdyEditor()->GetGeomEditorByType("brp_DisplayEditor");
+  std::vector<int> off;
+  for (gdy_HighlightRecord const& r : editor->History())
+    if (!r.on)
+      for (int i = 0; i < r.hits.NumCompositeHits(); ++i) off.push_back(r.hits.GetCompositeHit(i)->InstanceId());
+  std::sort(off.begin(), off.end());
+  EXPECT_EQ(off, (std::vector<int>{InstanceId("I-2"), InstanceId("I-3")}));
+  driver_->SubmitForm(Answer(Proc::CANCEL));
+  SetAnalyticRigid(InstanceId("I-1"));
+  Start("vtcK_AutoVirtualTopoProc");
+  driver_->Pick(all);
+  ASSERT_EQ(Sequence(), Proc::RIGID_WARNING);
+  driver_->Done();
+  EXPECT_EQ(Sequence(), Proc::REGION);
+  EXPECT_EQ(P()->RegionStep()->HitCount(), 0);
+}
+
+TEST_F(VtcAutoVirtualTopo, OneInstanceSkipsTheChecks) {
+  Load(vtc::NotchedPlate());
+  ASSERT_NO_FATAL_FAILURE(Instance({"J-1"}));
+  ShowAssembly();
+  SetAnalyticRigid(InstanceId("J-1"));
+  Start("vtcK_AutoVirtualTopoProc");
+  driver_->Pick(FaceOf(InstanceId("J-1"), F(0.5, 0.5)));
+  EXPECT_EQ(Sequence(), Proc::DIALOG);
+}
+
+// A dependent instance among two: the warning; OK drops it from the
+// targets and the dialog opens (the check no longer finds it again).
+TEST_F(VtcAutoVirtualTopo, AcceptedDependentInstancesLeaveTheSelection) {
+  Load(vtc::NotchedPlate());
+  ASSERT_NO_FATAL_FAILURE(Instance({"D-1", "I-2"}, 2));
+  ShowAssembly();
+  for (bool ok : {false, true}) {
+    SCOPED_TRACE(ok);
+    Start("vtcK_AutoVirtualTopoProc");
+    gdy_CompositeHitSet both = FaceOf(InstanceId("D-1"), F(0.5, 0.5));
+    both.AddCompositeHitSet(FaceOf(InstanceId("I-2"), F(0.5, 0.5)));
+    driver_->Pick(both);
+    ASSERT_EQ(Sequence(), Proc::DEPENDENT_WARNING);
+    EXPECT_EQ(Message(), Text("vtcK_Part_LW") + "\n" + Text("vtcK_Part_LW2") + Text("vtcK_Part_LWCont"));
+    driver_->Press(ok ? 0 : 1);
+    if (!ok) {
+      EXPECT_TRUE(driver_->WasCancelled());
+      continue;
+    }
+    ASSERT_EQ(Sequence(), Proc::DIALOG);
+    EXPECT_EQ(P()->TargetInstanceIds(), (cow_List<int>{InstanceId("I-2")}));
+    Forget();
+    driver_->SubmitForm(Answer(Proc::APPLY));
+    EXPECT_EQ(Calls("createVirtualTopology"), 1);
+    ASSERT_EQ(Sent().size(), 3u);
+    EXPECT_EQ(Sent()[1], "partInstances = (a.instances['I-2'],)");
+  }
+}
+
+// Faces on an assembly of two instances, none picked: no instance to judge,
+// the selection starts again.
+TEST_F(VtcAutoVirtualTopo, ASelectionWithoutInstancesStartsAgain) {
+  Load(vtc::NotchedPlate());
+  ASSERT_NO_FATAL_FAILURE(Instance({"I-1", "I-2"}));
+  ShowAssembly();
+  Start("vtcK_AutoVirtualTopoProc");
+  Options().SetComboItem("PickRegionStep", 1);
+  modC_Step* first = P()->RegionStep();
+  driver_->Done();
+  EXPECT_EQ(Sequence(), Proc::REGION);
+  EXPECT_NE(P()->RegionStep(), first);
+  EXPECT_TRUE(driver_->IsRunning());
+}
+
+}  // namespace
