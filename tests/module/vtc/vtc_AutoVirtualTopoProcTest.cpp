@@ -17,6 +17,7 @@
 #include "mgt_MeshPartArray.h"
 #include "rgnK_PickRegionStep.h"
 #include "rgnK_SelectRegionStep.h"
+#include "rgnK_SelectSetStep.h"
 #include "vtcF_AutoVirtualTopoFtr.h"
 #include "vtcK_AutoVirtualTopoProc.h"
 #include "vtc_Fixtures.h"
@@ -481,6 +482,103 @@ TEST_F(VtcAutoVirtualTopo, ASelectionWithoutInstancesStartsAgain) {
   EXPECT_EQ(Sequence(), Proc::REGION);
   EXPECT_NE(P()->RegionStep(), first);
   EXPECT_TRUE(driver_->IsRunning());
+}
+
+// An instance of a part with corrupted geometry among two: the warning;
+// OK opens the dialog and Apply leaves that instance out of the command;
+// Cancel ends the procedure; that instance alone is refused for good.
+TEST_F(VtcAutoVirtualTopo, InvalidInstancesWarnAndStayOutOfTheCommand) {
+  Load(vtc::SplitTopBox());
+  ASSERT_TRUE(Run("q = mdb.models['Model-1'].Part(name='Bad')\nq.ImportGeometry(fileName=r'" + brep_ + "')\n"));
+  ASSERT_NO_FATAL_FAILURE(Corrupt("Bad"));
+  ASSERT_NO_FATAL_FAILURE(Instance({"G-1"}));
+  ASSERT_NO_FATAL_FAILURE(Instance({"B-1"}, -1, "Bad"));
+  ShowAssembly();
+  std::string const message =
+      Text("vtcK_InvalidGeomSelect") + "\n" + Text("vtcK_InvalidGeomSelectHint") + "\n" + Text("vtcK_InvalidGeomSelectCont");
+  gdy_CompositeHitSet both = FaceOf(InstanceId("G-1"), F(0.5, 0.5, 1));
+  both.AddCompositeHitSet(FaceOf(InstanceId("B-1"), F(0.5, 0.5, 1)));
+  for (bool ok : {false, true}) {
+    SCOPED_TRACE(ok);
+    Start("vtcK_AutoVirtualTopoProc");
+    driver_->Pick(both);
+    ASSERT_EQ(Sequence(), Proc::INVALID_WARNING);
+    EXPECT_EQ(Message(), message);
+    driver_->Press(ok ? 0 : 1);
+    if (!ok) {
+      EXPECT_TRUE(driver_->WasCancelled());
+      continue;
+    }
+    ASSERT_EQ(Sequence(), Proc::DIALOG);
+    EXPECT_EQ(P()->TargetInstanceIds().Length(), 2);
+    Forget();
+    driver_->SubmitForm(Answer(Proc::APPLY));
+    EXPECT_EQ(Calls("createVirtualTopology"), 1);
+    ASSERT_EQ(Sent().size(), 3u);
+    EXPECT_EQ(Sent()[1], "partInstances = (a.instances['G-1'],)");
+    EXPECT_EQ(AutoFeatures(bas_Basis::Current().ConstGetModel("Model-1")->ConstGetRootAssembly().ConstGetFeatureList()),
+              1);
+    EXPECT_EQ(Sequence(), Proc::DIALOG);
+  }
+  Start("vtcK_AutoVirtualTopoProc");
+  driver_->Pick(FaceOf(InstanceId("B-1"), F(0.5, 0.5, 1)));
+  ASSERT_EQ(Sequence(), Proc::FATAL);
+  EXPECT_EQ(Message(), message);
+  driver_->Done();
+  EXPECT_TRUE(driver_->IsEnded());
+}
+
+// A set whose first entity is an edge, chosen from the list (face mode):
+// Apply fails with the fixed text and the dialog comes back as it was.
+TEST_F(VtcAutoVirtualTopo, ASetNotStartingWithAFaceFailsAndKeepsTheDialog) {
+  Load(vtc::SplitTopBox());
+  ASSERT_TRUE(Run("p.Set(name='Mixed', edges=p.edges[0:1], faces=p.faces[0:1])\n"));
+  modC_Driver& d = Start("vtcK_AutoVirtualTopoProc");
+  d.Flip();
+  ASSERT_EQ(P()->RegionStep()->GetFlipped(), rgnK_SET_STEP);
+  rgnK_SelectSetStep const& list = *P()->RegionStep()->SetStep();
+  std::shared_ptr<omu_PrimTuple const> init = list.GetInitialValues();
+  auto choose = std::make_shared<omu_PrimTuple>(7);
+  choose->Put(*init->ItemAt(0));
+  choose->Put(*init->ItemAt(1));
+  choose->Put(0);
+  choose->Put("Mixed");
+  for (int i = 4; i < 7; ++i) choose->Put(*init->ItemAt(i));
+  d.SubmitForm(choose);
+  ASSERT_EQ(Sequence(), Proc::DIALOG);
+  EXPECT_FALSE(P()->WholeTargetMode());
+  std::vector<double> const before = Values();
+  Forget();
+  d.SubmitForm(Answer(Proc::APPLY, {{13, 12.5}}));
+  ASSERT_EQ(Sequence(), Proc::COMMAND_ERROR);
+  EXPECT_EQ(Message(), "Failed to automatically create virtual topology feature.");
+  EXPECT_EQ(Calls("createVirtualTopology"), 0);
+  d.Done();
+  ASSERT_EQ(Sequence(), Proc::DIALOG);
+  std::vector<double> after = Values();
+  EXPECT_EQ(after[13], 12.5);
+  after[13] = before[13];
+  after[3] = before[3];
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(AutoFeatures(List()), 0);
+}
+
+// Backing up from the dialog returns to the region step with the
+// selection highlighted; from a measuring pick, to the dialog.
+TEST_F(VtcAutoVirtualTopo, BackingUpReturnsToTheStepBefore) {
+  Load(vtc::SplitTopBox());
+  ASSERT_NO_FATAL_FAILURE(OpenDialog(F(0.5, 0.5, 1)));
+  driver_->SubmitForm(Answer(Proc::MEASURE_FACES));
+  ASSERT_EQ(Sequence(), Proc::FACE_AREA);
+  ASSERT_TRUE(driver_->Backup());
+  EXPECT_EQ(Sequence(), Proc::DIALOG);
+  EXPECT_EQ(P()->MeasureStep(Proc::FACE_AREA), nullptr);
+  ASSERT_TRUE(driver_->Backup());
+  EXPECT_EQ(Sequence(), Proc::REGION);
+  EXPECT_EQ(P()->DialogStep(), nullptr);
+  EXPECT_EQ(P()->RegionStep()->HitCount(), 1);
+  driver_->Done();
+  EXPECT_EQ(Sequence(), Proc::DIALOG);
 }
 
 }  // namespace

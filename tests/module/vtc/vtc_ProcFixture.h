@@ -45,6 +45,20 @@
 
 namespace vtc {
 
+// Marks the part's geometry as not a good body.
+class CorruptModel : public ftr_Feature {
+public:
+  explicit CorruptModel(ftr_FeatureList* list) : ftr_Feature(list) {}
+  ftr_Feature* Copy() const override { return new CorruptModel(*this); }
+  bool IsOk() const override { return true; }
+  bool Regenerate(ftr_FeatureList& list) override {
+    std::shared_ptr<gml_GeometricModel> m(brp_ConstGetGM(list.ConstEvaluatedRep(), ftr_OWNER_ID)->Copy(false));
+    m->SetGoodBody(false);
+    brp_SetGM(list.EvaluatedRep(), ftr_OWNER_ID, m);
+    return true;
+  }
+};
+
 class ProcFixture : public tst_ModelFixture {
 public:
   static constexpr char const* partPath = "mdb.models['Model-1'].parts['Block']";
@@ -89,6 +103,13 @@ public:
     return *driver_;
   }
 
+  // The part's geometry marked as not a good body.
+  static void Corrupt(char const* part) {
+    bas_Mdb mdb = bas_Basis::Fetch();
+    ftr_FeatureList& list = mdb.GetModel("Model-1")->GetPart(part)->GetFeatureList();
+    ASSERT_TRUE(list.RegenerateFeatureAndAppend(new CorruptModel(&list)));
+    bas_Basis::Replace(mdb);
+  }
   // Shows the assembly instead of the part.
   void ShowAssembly() {
     auto source = bas_CurrentAssemblySource("Model-1");

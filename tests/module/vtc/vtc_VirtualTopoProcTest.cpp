@@ -26,28 +26,8 @@ struct Mode {
 };
 Mode const modes[] = {{"vtcK_CombineEdgesProc", 208}, {"vtcK_CombineFacesProc", 209}, {"vtcK_SoftenEntityProc", 210}};
 
-// Marks the part's geometry as not a good body.
-class CorruptModel : public ftr_Feature {
-public:
-  explicit CorruptModel(ftr_FeatureList* list) : ftr_Feature(list) {}
-  ftr_Feature* Copy() const override { return new CorruptModel(*this); }
-  bool IsOk() const override { return true; }
-  bool Regenerate(ftr_FeatureList& list) override {
-    std::shared_ptr<gml_GeometricModel> m(brp_ConstGetGM(list.ConstEvaluatedRep(), ftr_OWNER_ID)->Copy(false));
-    m->SetGoodBody(false);
-    brp_SetGM(list.EvaluatedRep(), ftr_OWNER_ID, m);
-    return true;
-  }
-};
-
 class VtcBaseProcedure : public vtc::ProcFixture {
 protected:
-  static void Corrupt() {
-    bas_Mdb mdb = bas_Basis::Fetch();
-    ftr_FeatureList& list = mdb.GetModel("Model-1")->GetPart("Block")->GetFeatureList();
-    ASSERT_TRUE(list.RegenerateFeatureAndAppend(new CorruptModel(&list)));
-    bas_Basis::Replace(mdb);
-  }
   // Every mode refuses to start with the text, and ends when it is closed.
   void ExpectRefusedAtStart(std::string const& text) {
     for (Mode const& m : modes) {
@@ -161,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
 // either.
 TEST_F(VtcBaseProcedure, CorruptedGeometryIsRefusedAtStartOrAtThePick) {
   Load(vtc::NotchedPlate());
-  ASSERT_NO_FATAL_FAILURE(Corrupt());
+  ASSERT_NO_FATAL_FAILURE(Corrupt("Block"));
   ExpectRefusedAtStart(psl_Errors::PartIsInvalid().Std());
   ASSERT_NO_FATAL_FAILURE(Instance({"C-1"}));
   ShowAssembly();
