@@ -1,6 +1,6 @@
-"""The combine-faces and ignore-entities procedures driven from Python on
+"""The virtual-topology procedures driven from Python on
 CAD-made parts: the steps they wait at, what they show in magenta, the
-feature they make and the lines they journal."""
+feature they make, the lines they print and journal."""
 import os
 import tempfile
 import unittest
@@ -99,6 +99,42 @@ class ProceduresTest(unittest.TestCase):
         support.done()
         self.assertEqual(support.step()[0], 204)
         support.cancel()
+        self.assertFalse(support.running())
+
+    def test_creating_virtual_topology_measures_searches_and_applies(self):
+        p = self.part("notched_plate")
+        count = len(p.features.keys())
+        self.assertTrue(support.start("vtcK_AutoVirtualTopoProc"))
+        self.assertEqual(support.step()[2], "Select target regions for virtual topology creation by")
+        support.pick("face", [(0.5, 0.5, 0.0)])
+        self.assertEqual(support.step()[0], 902)
+        values = support.dialog()
+        self.assertEqual(len(values), 18)
+        self.assertEqual(values[4:10], [1.0] * 6)
+        self.assertEqual(values[13:17], [10.0, 10.0, 30.0, 6.0])
+        support.verbose()
+        # The notch's short edge measured, then found at 0.1.
+        support.submit(values[:3] + [10] + values[4:])
+        self.assertEqual(support.step()[0], 903)
+        support.pick("edge", [(1.02, 1.0, 0.0)])
+        self.assertEqual(support.verbose(), ["Edge length: 0.05"])
+        values = support.dialog()
+        support.change(values[:3] + [30] + values[4:11] + [0.1] + values[12:])
+        self.assertEqual(support.verbose(), ["One edge shorter than 0.1 was found and highlighted."])
+        self.assertEqual(support.magenta(), [support.number("edge", (1.02, 1.0, 0.0))])
+        # Preview, then Apply: the part gains the feature, the journal the
+        # command, and the dialog comes back.
+        support.change(values[:3] + [3] + values[4:11] + [0.1] + values[12:])
+        lines = support.verbose()
+        self.assertEqual(len(lines), 1)
+        self.assertTrue(lines[0].endswith(" entities will be ignored."), lines[0])
+        self.assertEqual(len(p.features.keys()), count)
+        support.submit(values[:3] + [2] + values[4:11] + [0.1] + values[12:])
+        self.assertEqual(support.step()[0], 902)
+        self.assertEqual(len(p.features.keys()), count + 1)
+        self.assertIn("p.createVirtualTopology(mergeShortEdges=True, shortEdgeThreshold=0.1", self.journalled())
+        values = support.dialog()
+        support.submit(values[:3] + [4] + values[4:])
         self.assertFalse(support.running())
 
 

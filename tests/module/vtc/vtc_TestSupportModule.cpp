@@ -2,7 +2,8 @@
 // imported trevlin, it writes CAD-made shapes for import, shows a part in a
 // headless scene, and drives a procedure of mode factory "vtc" as the user
 // would (picks by point, buttons, confirmations, backing up), reading back
-// the step waiting, its message and the magenta highlights.
+// the step waiting, its message, the magenta highlights, a dialog's values
+// and the lines printed on the verbose channel.
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "bas_Mdb.h"
+#include "cmdC_WIP.h"
 #include "cmdK_CommandDeliveryRole.h"
 #include "ftr_EvaluatedModels.h"
 #include "gcu_GeomCommandObj.h"
@@ -24,6 +26,8 @@
 #include "gml_GeometricModel.h"
 #include "gml_InstanceGC.h"
 #include "modC_Driver.h"
+#include "omu_PrimTuple.h"
+#include "omu_Primitive.h"
 #include "omu_Shortcut.h"
 #include "vtc_Fixtures.h"
 
@@ -144,6 +148,40 @@ PYBIND11_MODULE(vtc_testsupport, m) {
   });
   m.def("number", [](std::string const& kind, std::array<double, 3> const& p) {
     return std::make_pair(Kinds(kind).first, Number(kind, p));
+  });
+  // The waiting dialog's values; a form's answer with the values given
+  // (the fourth an action code, the next seven switches), ending the step
+  // or changing it while it stays.
+  m.def("dialog", [] {
+    std::vector<double> out;
+    auto* dialog = Driver().StepAs<modC_DialogStep>();
+    if (!dialog || !dialog->GetValues()) throw std::runtime_error("no dialog waiting");
+    std::shared_ptr<omu_PrimTuple const> t = dialog->GetValues();
+    for (int i = 0; i < t->Length(); ++i) {
+      omu_Primitive const* v = t->ItemAt(i);
+      if (auto const* n = dynamic_cast<omu_PrimNumber const*>(v)) out.push_back(n->AsDouble());
+      else if (auto const* b = dynamic_cast<omu_PrimBoolean const*>(v)) out.push_back(b->Value() ? 1.0 : 0.0);
+      else throw std::runtime_error("a value that is neither a number nor a switch");
+    }
+    return out;
+  });
+  auto answer = [](std::vector<double> const& values) {
+    auto t = std::make_shared<omu_PrimTuple>(int(values.size()));
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      if (i == 3) t->Put(int(values[i]));
+      else if (i >= 4 && i <= 10) t->Put(values[i] != 0.0);
+      else t->Put(values[i]);
+    }
+    return t;
+  };
+  m.def("submit", [answer](std::vector<double> const& values) { Driver().SubmitForm(answer(values)); });
+  m.def("change", [answer](std::vector<double> const& values) { Driver().ChangeForm(answer(values)); });
+  // The lines printed on the verbose channel since the last call.
+  m.def("verbose", [] {
+    std::vector<std::string> out;
+    for (cow_String const& t : cmdC_GetWIP()->Texts(wip_Record::VERBOSE)) out.push_back(t.Std());
+    cmdC_GetWIP()->ClearRecords();
+    return out;
   });
   m.def("end", [] { End(); });
   py::module_::import("atexit").attr("register")(py::cpp_function([] { End(); }));
