@@ -469,6 +469,33 @@ TEST_F(VtcAutoVirtualTopo, AcceptedDependentInstancesLeaveTheSelection) {
   }
 }
 
+// On the assembly, value 11 is true only when the one instance chosen is
+// the one chosen last.
+TEST_F(VtcAutoVirtualTopo, TheSameTargetOnTheAssemblyIsOneInstanceChosenAgain) {
+  Load(vtc::NotchedPlate());
+  ASSERT_NO_FATAL_FAILURE(Instance({"I-1", "I-2"}));
+  ShowAssembly();
+  gdy_CompositeHitSet both = FaceOf(InstanceId("I-1"), F(0.5, 0.5));
+  both.AddCompositeHitSet(FaceOf(InstanceId("I-2"), F(0.5, 0.5)));
+  struct Case {
+    gdy_CompositeHitSet picks;
+    double same;
+  };
+  std::vector<Case> const cases = {{FaceOf(InstanceId("I-1"), F(0.5, 0.5)), 0},
+                                    {FaceOf(InstanceId("I-1"), F(0.5, 0.5)), 1},
+                                    {FaceOf(InstanceId("I-2"), F(0.5, 0.5)), 0},
+                                    {both, 0},
+                                    {FaceOf(InstanceId("I-1"), F(0.5, 0.5)), 0}};
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(i);
+    Start("vtcK_AutoVirtualTopoProc");
+    driver_->Pick(cases[i].picks);
+    ASSERT_EQ(Sequence(), Proc::DIALOG);
+    EXPECT_EQ(Values()[10], cases[i].same);
+    driver_->SubmitForm(Answer(Proc::CANCEL));
+  }
+}
+
 // Faces on an assembly of two instances, none picked: no instance to judge,
 // the selection starts again.
 TEST_F(VtcAutoVirtualTopo, ASelectionWithoutInstancesStartsAgain) {

@@ -80,6 +80,22 @@ MeasureKind const kMeasures[] = {
     {911, {gdy_FACE_HIT, 0}, modC_PICK_FACES, true, "Select a blend face to measure radius"},
 };
 
+// The measures of one picked face: the figure, its message and digits,
+// and the error when the face gives none.
+struct FaceMeasure {
+  int sequence;
+  bool (*measure)(ftr_PrimaryObject const*, gdy_CompositeHitSet const*, double&);
+  bool degrees;
+  int digits;
+  char const *key, *placeholder, *failure;
+  int error;
+};
+FaceMeasure const kFaceMeasures[] = {
+    {905, mgt_GetFaceAspectRatio, false, 6, "vtcK_FaceAspectRatio", "%ASPECT_RATIO", "vtcK_CannotComputeAR", 912},
+    {910, mgt_GetBlendSubtendAngle, true, 2, "vtcK_BlendFaceAngle", "%BLEND_ANGLE", "vtcK_FaceNotBlend", 916},
+    {911, mgt_GetBlendRadius, false, 6, "vtcK_BlendFaceRadius", "%BLEND_RADIUS", "vtcK_FaceNotBlend", 915},
+};
+
 // The pick step of each measuring action, 10 to 16.
 int const kMeasureOfAction[] = {903, 904, 905, 907, 909, 910, 911};
 
@@ -124,14 +140,7 @@ vtcK_AutoVirtualTopoProc::vtcK_AutoVirtualTopoProc() { SetModeName("vtcK_AutoVir
 vtcK_AutoVirtualTopoProc::~vtcK_AutoVirtualTopoProc() {
   ftr_PrimaryObject const* object = GetPrimaryObject();
   if (!object) return;
-  if (object->PrimaryObjectKind() != kAssemblyKind) {
-    lastDialogTarget = PartIdentifier();
-  } else {
-    cow_List<int> distinct;
-    for (int id : targetIds_)
-      if (!distinct.Contains(id)) distinct.Append(id);
-    lastDialogTarget = distinct.Length() == 1 ? distinct[0] : -1;
-  }
+  lastDialogTarget = object->PrimaryObjectKind() != kAssemblyKind ? PartIdentifier() : SelectedInstance();
   ClearHighlights();
   RefreshScene();
 }
@@ -139,6 +148,13 @@ vtcK_AutoVirtualTopoProc::~vtcK_AutoVirtualTopoProc() {
 int vtcK_AutoVirtualTopoProc::PartIdentifier() const {
   auto const* part = dynamic_cast<ptoK_Part const*>(GetPrimaryObject());
   return part ? PartNumber(part->GetName()) : -1;
+}
+
+int vtcK_AutoVirtualTopoProc::SelectedInstance() const {
+  cow_List<int> distinct;
+  for (int id : targetIds_)
+    if (!distinct.Contains(id)) distinct.Append(id);
+  return distinct.Length() == 1 ? distinct[0] : -1;
 }
 
 modC_PickStep* vtcK_AutoVirtualTopoProc::MeasureStep(int sequence) const {
@@ -328,14 +344,8 @@ std::shared_ptr<omu_PrimTuple> vtcK_AutoVirtualTopoProc::DialogValues() const {
   bool same = false;
   if (dialogAction_ == 1 && lastDialogTarget >= 0) {
     ftr_PrimaryObject const* object = GetPrimaryObject();
-    if (object && object->PrimaryObjectKind() == kAssemblyKind) {
-      cow_List<int> distinct;
-      for (int id : targetIds_)
-        if (!distinct.Contains(id)) distinct.Append(id);
-      same = distinct.Length() == 1 && distinct[0] == lastDialogTarget;
-    } else {
-      same = PartIdentifier() == lastDialogTarget;
-    }
+    bool const assembly = object && object->PrimaryObjectKind() == kAssemblyKind;
+    same = (assembly ? SelectedInstance() : PartIdentifier()) == lastDialogTarget;
   }
   values->Put(same);
   Options const& o = options_;
@@ -715,38 +725,22 @@ void vtcK_AutoVirtualTopoProc::Measure(int sequence) {
       ShowDialog();
       return;
     }
-    case ASPECT_RATIO: {
-      double ratio = 0.0;
-      if (!mgt_GetFaceAspectRatio(po, hits, ratio)) {
-        ShowError(Text("vtcK_CannotComputeAR"), ASPECT_RATIO_ERROR, true);
-        return;
+    case ASPECT_RATIO:
+    case BLEND_ANGLE:
+    case BLEND_RADIUS:
+      for (FaceMeasure const& m : kFaceMeasures) {
+        if (m.sequence != sequence) continue;
+        double value = 0.0;
+        if (!m.measure(po, hits, value)) {
+          ShowError(Text(m.failure), m.error, true);
+          return;
+        }
+        Print(put(Text(m.key), m.placeholder, gsl_RoundFloat(m.degrees ? Degrees(value) : value, m.digits)));
+        ShowDialog();
       }
-      Print(put(Text("vtcK_FaceAspectRatio"), "%ASPECT_RATIO", gsl_RoundFloat(ratio, 6)));
-      ShowDialog();
       return;
-    }
     case SECOND_EDGE: MeasureEdgeAngle(); return;
     case CORNER_ANGLE: MeasureCorner(); return;
-    case BLEND_ANGLE: {
-      double angle = 0.0;
-      if (!mgt_GetBlendSubtendAngle(po, hits, angle)) {
-        ShowError(Text("vtcK_FaceNotBlend"), BLEND_ANGLE_ERROR, true);
-        return;
-      }
-      Print(put(Text("vtcK_BlendFaceAngle"), "%BLEND_ANGLE", gsl_RoundFloat(Degrees(angle), 2)));
-      ShowDialog();
-      return;
-    }
-    case BLEND_RADIUS: {
-      double radius = 0.0;
-      if (!mgt_GetBlendRadius(po, hits, radius)) {
-        ShowError(Text("vtcK_FaceNotBlend"), BLEND_RADIUS_ERROR, true);
-        return;
-      }
-      Print(put(Text("vtcK_BlendFaceRadius"), "%BLEND_RADIUS", gsl_RoundFloat(radius, 6)));
-      ShowDialog();
-      return;
-    }
     default: return;
   }
 }

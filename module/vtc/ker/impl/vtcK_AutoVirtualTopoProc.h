@@ -98,6 +98,8 @@ private:
   void Restart();
   void UnhighlightAnalyticRigid();
   int PartIdentifier() const;
+  // The one instance among the targets, or -1.
+  int SelectedInstance() const;
   void ClearRegionHighlights();
 
   // Measuring tools and searches.
