@@ -8,11 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <BRepFilletAPI_MakeFillet.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
 #include <TopExp.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 
 #include <algorithm>
 
+#include "gml_QualityMeasures.h"
 #include "mgt_ElemEdgeLength.h"
 #include "mgt_MeshPartArray.h"
 #include "rgnK_PickRegionStep.h"
@@ -52,6 +54,24 @@ TopoDS_Shape BlendedBlock() {
     BRepAdaptor_Curve c(TopoDS::Edge(edges(i)));
     gp_Pnt m = c.Value(0.5 * (c.FirstParameter() + c.LastParameter()));
     if (std::fabs(m.Y()) < 1e-9 && std::fabs(m.Z() - 1) < 1e-9) fillet.Add(0.25, TopoDS::Edge(edges(i)));
+  }
+  return fillet.Shape();
+}
+
+// A prism on the triangle (0, 0), (2, 0), (0, 1), 1 deep, whose edge at
+// (2, 0) (an angle of atan(1/2)) is rounded with radius 0.1: the blend
+// turns through 180 - 26.565... degrees.
+TopoDS_Shape BlendedWedge() {
+  BRepBuilderAPI_MakePolygon poly(gp_Pnt(0, 0, 0), gp_Pnt(2, 0, 0), gp_Pnt(0, 1, 0), true);
+  TopoDS_Face base = BRepBuilderAPI_MakeFace(poly.Wire(), true).Face();
+  TopoDS_Shape prism = BRepPrimAPI_MakePrism(base, gp_Vec(0, 0, 1)).Shape();
+  BRepFilletAPI_MakeFillet fillet(prism);
+  TopTools_IndexedMapOfShape edges;
+  TopExp::MapShapes(prism, TopAbs_EDGE, edges);
+  for (int i = 1; i <= edges.Extent(); ++i) {
+    BRepAdaptor_Curve c(TopoDS::Edge(edges(i)));
+    gp_Pnt m = c.Value(0.5 * (c.FirstParameter() + c.LastParameter()));
+    if (std::fabs(m.X() - 2) < 1e-9 && std::fabs(m.Y()) < 1e-9) fillet.Add(0.1, TopoDS::Edge(edges(i)));
   }
   return fillet.Shape();
 }
@@ -290,6 +310,26 @@ TEST_F(VtcAutoVirtualTopo, BlendsGiveTheirTurnAndRadius) {
   EXPECT_EQ(Lines(), std::vector<std::string>{"Blend subtended angle: 90.0 (degrees)"});
   Measure(Proc::MEASURE_BLEND_RADIUS, Proc::BLEND_RADIUS, {blend});
   EXPECT_EQ(Lines(), std::vector<std::string>{"Blend radius: 0.25"});
+  // Only the turn is rounded to two digits: 153.43... degrees print as 150.
+  Load(BlendedWedge());
+  ASSERT_NO_FATAL_FAILURE(OpenDialog(F(0.5, 0.25, 0)));
+  gdy_CompositeHitSet turned;
+  for (int i = 1; i <= Model().NumberOfFaces(); ++i) {
+    double angle = 0;
+    if (gml_GetBlendSubtendAngle(Model().GetFace(i), angle))
+      turned.AddHit(gdy_CompositeHitCTX(gdy_BIT_VECTOR, gdy_COMPOSITE_HITREC, gdy_FACE_HIT, gdy_NO_SIDE, ftr_OWNER_ID),
+                    i);
+  }
+  ASSERT_EQ(turned.HitCount(), 1);
+  driver_->SubmitForm(Answer(Proc::MEASURE_BLEND_ANGLE));
+  driver_->Pick(turned);
+  EXPECT_EQ(Lines(), std::vector<std::string>{"Blend subtended angle: 150.0 (degrees)"});
+  driver_->SubmitForm(Answer(Proc::MEASURE_BLEND_RADIUS));
+  driver_->Pick(turned);
+  EXPECT_EQ(Lines(), std::vector<std::string>{"Blend radius: 0.1"});
+  driver_->SubmitForm(Answer(Proc::CANCEL));
+  Load(shape);
+  ASSERT_NO_FATAL_FAILURE(OpenDialog(F(1, 0.5, 0)));
   // A flat face is no blend: the error, then the pick again.
   struct Case {
     int action, pick, error;
@@ -538,6 +578,17 @@ TEST_F(VtcAutoVirtualTopo, InvalidInstancesWarnAndStayOutOfTheCommand) {
     }
     ASSERT_EQ(Sequence(), Proc::DIALOG);
     EXPECT_EQ(P()->TargetInstanceIds().Length(), 2);
+    // The preview searches both: the splits of each are shown.
+    ClearHighlightHistory();
+    driver_->ChangeForm(Answer(Proc::PREVIEW));
+    std::vector<int> shown;
+    gdy_GeomEditor* editor = scene_.GetGdyEditor()->GetGeomEditorByType("brp_DisplayEditor");
+    for (gdy_HighlightRecord const& r : editor->History())
+      if (r.on && r.level == 2)
+        for (int i = 0; i < r.hits.NumCompositeHits(); ++i) shown.push_back(r.hits.GetCompositeHit(i)->InstanceId());
+    EXPECT_NE(std::find(shown.begin(), shown.end(), InstanceId("G-1")), shown.end());
+    EXPECT_NE(std::find(shown.begin(), shown.end(), InstanceId("B-1")), shown.end());
+    EXPECT_EQ(Calls("createVirtualTopology"), 0);
     Forget();
     driver_->SubmitForm(Answer(Proc::APPLY));
     EXPECT_EQ(Calls("createVirtualTopology"), 1);
