@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+#include <BRepPrimAPI_MakePrism.hxx>
+
 #include "gml_InstanceGC.h"
 #include "vtcK_SoftenEntityProc.h"
 #include "vtc_Fixtures.h"
@@ -28,6 +30,21 @@ TopoDS_Shape PlateWithHangingEdge() {
   split.SetTools(tools);
   split.Build();
   return split.Shape();
+}
+
+// Two blocks side by side whose tops slope down from the front edge at
+// different rates (z = 1 - 0.2 y for x < 1, 1 - 0.5 y beyond): a sliver
+// face at x = 1 joins the tops, and the vertex (1, 0, 1) on the straight
+// front top edge ends the sliver's two sharp edges and the front's split.
+TopoDS_Shape SteppedRoof() {
+  auto block = [](double x0, double slope) {
+    BRepBuilderAPI_MakePolygon poly(gp_Pnt(x0, 0, 0), gp_Pnt(x0, 1, 0), gp_Pnt(x0, 1, 1 - slope),
+                                    gp_Pnt(x0, 0, 1), true);
+    TopoDS_Face side = BRepBuilderAPI_MakeFace(poly.Wire(), true).Face();
+    return BRepPrimAPI_MakePrism(side, gp_Vec(1, 0, 0)).Shape();
+  };
+  BRepAlgoAPI_Fuse fuse(block(0, 0.2), block(1, 0.5));
+  return fuse.Shape();
 }
 
 class VtcSoftenEntity : public vtc::ProcFixture {
@@ -242,5 +259,39 @@ TEST_F(VtcSoftenEntity, BackingUpRestoresTheSelection) {
   }
 }
 
-}  // namespace
+// The vertex on the straight front edge is valid only with the sliver's
+// sharp edges ignored too: once they are skipped it is invalid (208).
+// Backing up puts the first picks back; OK ignores the split alone.
+TEST_F(VtcSoftenEntity, AVertexLeftInvalidBySkippingSharpEdgesWarnsAgain) {
+  Load(SteppedRoof());
+  std::vector<At> const picks = {E(1, 0.5, 0.9), E(1, 0.5, 0.75), E(1, 0, 0.5), V(1, 0, 1)};
+  modC_Driver& d = Start("vtcK_SoftenEntityProc");
+  Pick(picks);
+  ASSERT_EQ(Sequence(), 206);
+  ExpectMagenta({E(1, 0.5, 0.9), E(1, 0.5, 0.75)});
+  ClearHighlightHistory();
+  d.Yes();
+  ASSERT_EQ(Sequence(), 208);
+  EXPECT_EQ(Message(), Text("vtcK_RemoveInvalidEntities"));
+  ExpectMagenta({V(1, 0, 1)});
+  ASSERT_TRUE(d.Backup());
+  ASSERT_EQ(Sequence(), 202);
+  auto* proc = dynamic_cast<vtcK_VirtualTopoProc*>(d.Procedure());
+  modC_PickStep* step = proc->PickStep()->EntityPickStep();
+  EXPECT_EQ(step->HitCount(), int(picks.size()));
+  for (At const& a : picks) EXPECT_TRUE(step->ConstPickHitSet()->Contains(a.hitKind, ftr_OWNER_ID, Hit(a).second));
+  EXPECT_TRUE(step->IsHighlighted());
+  ExpectNothingSent();
+  d.Done();
+  ASSERT_EQ(Sequence(), 206);
+  d.Yes();
+  ASSERT_EQ(Sequence(), 208);
+  d.Yes();
+  if (Sequence() == 204) d.No();
+  ExpectCommitted(1);
+  EXPECT_TRUE(SoftAt(gml_EdgeKind, 1, 0, 0.5));
+  EXPECT_FALSE(SoftAt(gml_VertexKind, 1, 0, 1));
+  EXPECT_FALSE(SoftAt(gml_EdgeKind, 1, 0.5, 0.9));
+}
 
+}  // namespace
