@@ -13,13 +13,17 @@
 #include <TopTools_IndexedMapOfShape.hxx>
 
 #include <algorithm>
+#include <functional>
+#include <stdexcept>
 
 #include "gml_QualityMeasures.h"
 #include "mgt_ElemEdgeLength.h"
 #include "mgt_MeshPartArray.h"
+#include "nex_Exception.h"
 #include "rgnK_PickRegionStep.h"
 #include "rgnK_SelectRegionStep.h"
 #include "rgnK_SelectSetStep.h"
+#include "tst_RecordingDelivery.h"
 #include "vtcF_AutoVirtualTopoFtr.h"
 #include "vtcK_AutoVirtualTopoProc.h"
 #include "vtc_Fixtures.h"
@@ -638,6 +642,42 @@ TEST_F(VtcAutoVirtualTopo, ASetNotStartingWithAFaceFailsAndKeepsTheDialog) {
   after[13] = before[13];
   after[3] = before[3];
   EXPECT_EQ(after, before);
+  EXPECT_EQ(AutoFeatures(List()), 0);
+}
+
+// A command that fails: a text exception shows its text, any other the
+// fixed text; back in the dialog with the values as they were.
+TEST_F(VtcAutoVirtualTopo, AFailedCommandShowsItsTextAndKeepsTheDialog) {
+  Load(vtc::SplitTopBox());
+  ASSERT_NO_FATAL_FAILURE(OpenDialog(F(0.5, 0.5, 1)));
+  tst_RecordingDelivery delivery;
+  struct Case {
+    std::function<void()> raise;
+    std::string text;
+  };
+  std::vector<Case> const cases = {
+      {[] { NEX_THROW(nex_TextException(atr_String("Regions are not valid."))); }, "Regions are not valid."},
+      {[] { throw std::runtime_error("refused"); }, "Failed to automatically create virtual topology feature."},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.text);
+    delivery.SetCallback([&c](std::string const& text) {
+      if (text.find("createVirtualTopology") != std::string::npos) c.raise();
+    });
+    std::vector<double> const before = Values();
+    driver_->SubmitForm(Answer(Proc::APPLY, {{12, 0.3}}));
+    ASSERT_EQ(Sequence(), Proc::COMMAND_ERROR);
+    EXPECT_EQ(Message(), c.text);
+    driver_->Done();
+    ASSERT_EQ(Sequence(), Proc::DIALOG);
+    std::vector<double> after = Values();
+    EXPECT_EQ(after[12], 0.3);
+    after[12] = before[12];
+    after[3] = before[3];
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(P()->GetOptions().smallFaceAreaThreshold, 0.3);
+    EXPECT_EQ(P()->TargetInstanceIds().Length(), 1);
+  }
   EXPECT_EQ(AutoFeatures(List()), 0);
 }
 
