@@ -48,18 +48,22 @@ TopoDS_Shape SmallFacePlate(int n) {
   return split.Shape();
 }
 
-// A 2 x 1 x 1 block whose top front edge is rounded with radius 0.25.
-TopoDS_Shape BlendedBlock() {
-  TopoDS_Shape box = BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 2, 1, 1).Shape();
-  BRepFilletAPI_MakeFillet fillet(box);
+// The solid with the edges whose midpoint passes the test rounded.
+TopoDS_Shape Rounded(TopoDS_Shape const& solid, double radius, std::function<bool(gp_Pnt const&)> const& at) {
+  BRepFilletAPI_MakeFillet fillet(solid);
   TopTools_IndexedMapOfShape edges;
-  TopExp::MapShapes(box, TopAbs_EDGE, edges);
+  TopExp::MapShapes(solid, TopAbs_EDGE, edges);
   for (int i = 1; i <= edges.Extent(); ++i) {
     BRepAdaptor_Curve c(TopoDS::Edge(edges(i)));
-    gp_Pnt m = c.Value(0.5 * (c.FirstParameter() + c.LastParameter()));
-    if (std::fabs(m.Y()) < 1e-9 && std::fabs(m.Z() - 1) < 1e-9) fillet.Add(0.25, TopoDS::Edge(edges(i)));
+    if (at(c.Value(0.5 * (c.FirstParameter() + c.LastParameter())))) fillet.Add(radius, TopoDS::Edge(edges(i)));
   }
   return fillet.Shape();
+}
+
+// A 2 x 1 x 1 block whose top front edge is rounded with radius 0.25.
+TopoDS_Shape BlendedBlock() {
+  return Rounded(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 2, 1, 1).Shape(), 0.25,
+                 [](gp_Pnt const& m) { return std::fabs(m.Y()) < 1e-9 && std::fabs(m.Z() - 1) < 1e-9; });
 }
 
 // A prism on the triangle (0, 0), (2, 0), (0, 1), 1 deep, whose edge at
@@ -68,16 +72,8 @@ TopoDS_Shape BlendedBlock() {
 TopoDS_Shape BlendedWedge() {
   BRepBuilderAPI_MakePolygon poly(gp_Pnt(0, 0, 0), gp_Pnt(2, 0, 0), gp_Pnt(0, 1, 0), true);
   TopoDS_Face base = BRepBuilderAPI_MakeFace(poly.Wire(), true).Face();
-  TopoDS_Shape prism = BRepPrimAPI_MakePrism(base, gp_Vec(0, 0, 1)).Shape();
-  BRepFilletAPI_MakeFillet fillet(prism);
-  TopTools_IndexedMapOfShape edges;
-  TopExp::MapShapes(prism, TopAbs_EDGE, edges);
-  for (int i = 1; i <= edges.Extent(); ++i) {
-    BRepAdaptor_Curve c(TopoDS::Edge(edges(i)));
-    gp_Pnt m = c.Value(0.5 * (c.FirstParameter() + c.LastParameter()));
-    if (std::fabs(m.X() - 2) < 1e-9 && std::fabs(m.Y()) < 1e-9) fillet.Add(0.1, TopoDS::Edge(edges(i)));
-  }
-  return fillet.Shape();
+  return Rounded(BRepPrimAPI_MakePrism(base, gp_Vec(0, 0, 1)).Shape(), 0.1,
+                 [](gp_Pnt const& m) { return std::fabs(m.X() - 2) < 1e-9 && std::fabs(m.Y()) < 1e-9; });
 }
 
 class VtcAutoVirtualTopo : public vtc::ProcFixture {
