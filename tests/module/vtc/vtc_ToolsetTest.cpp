@@ -51,10 +51,11 @@ TEST_F(VtcToolset, HoldsTheModuleTheFactoryAndAReplaceableService) {
   EXPECT_EQ(std::string(toolset->PytModule()->Name().Text()), "virtualTopology");
   EXPECT_TRUE(mmgK_GetModeFactories()->IsRegistered("vtc"));
   for (char const* name : {"", "vtc", "vtcK_Unknown", "sptK_FaceAutoProc", "vtcK_combineEdgesProc",
-                           "VTCK_COMBINEFACESPROC", "vtcK_SoftenEntityProc "})
+                           "VTCK_COMBINEFACESPROC", "vtcK_SoftenEntityProc ", "vtcK_autoVirtualTopoProc"})
     EXPECT_EQ(mmgK_GetModeFactories()->MakeProcedure("vtc", name), nullptr) << name;
-  // The pick procedures by their names, exactly.
-  for (char const* name : {"vtcK_CombineEdgesProc", "vtcK_CombineFacesProc", "vtcK_SoftenEntityProc"}) {
+  // The procedures by their names, exactly.
+  for (char const* name :
+       {"vtcK_CombineEdgesProc", "vtcK_CombineFacesProc", "vtcK_SoftenEntityProc", "vtcK_AutoVirtualTopoProc"}) {
     std::unique_ptr<modC_Procedure> made(mmgK_GetModeFactories()->MakeProcedure("vtc", name));
     ASSERT_NE(made, nullptr) << name;
     EXPECT_EQ(made->ModeName().Std(), name);
