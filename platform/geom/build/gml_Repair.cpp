@@ -782,7 +782,14 @@ namespace {
 // precision and lets the same-parameter check raise only those the
 // geometry needs, until no entity is tolerant any more (a few rounds at
 // most). Tolerances change in place, so the work runs on a copy.
+// Heals the body, then brings every tolerance down to the kernel's
+// precision and lets the same-parameter check raise only those the
+// geometry needs, until no entity is tolerant any more (a few rounds at
+// most). A tolerant body whose largest tolerance does not come down is
+// refused rather than handed back as precise. Tolerances change in place,
+// so the work runs on a copy.
 bool MakePrecise(gml_GeometricModel* model, double tolerance) {
+  double const before = cax_MaxTolerance(model->Body());
   BRepBuilderAPI_Copy copier(model->Body());
   TopTools_ListOfShape args;
   args.Append(model->Body());
@@ -801,6 +808,10 @@ bool MakePrecise(gml_GeometricModel* model, double tolerance) {
   }
   if (!BRepCheck_Analyzer(shape).IsValid()) {
     cax_SetError(cax_KernelError, "The precise geometry is not valid");
+    return false;
+  }
+  if (before > 100 * precise && cax_MaxTolerance(shape) >= before) {
+    cax_SetError(cax_KernelError, "The geometry cannot be made more precise");
     return false;
   }
   return gml_InstallResult(model, shape, history);

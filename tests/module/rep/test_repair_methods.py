@@ -386,8 +386,16 @@ class RepairMethodsTest(RepairCase):
                 p = self.part(name="Real", path=path)
                 before = self.report("Real")
                 self.assertTrue(before["valid"])
-                for call in (lambda q: q.ConvertToPrecise(), lambda q: q.RepairInvalidEdges(),
-                             lambda q: q.Stitch(desiredTolerance=0.0)):
+                # A conversion that cannot lower the largest tolerance is
+                # refused, the part left as it was; one that can lowers it.
+                try:
+                    self.current("Real").ConvertToPrecise()
+                except Exception as e:
+                    self.assertEqual(str(e), "Convert to precise failed.")
+                    self.assertEqual(self.report("Real"), before)
+                else:
+                    self.assertLess(self.report("Real")["max_edge_tolerance"], before["max_edge_tolerance"])
+                for call in (lambda q: q.RepairInvalidEdges(), lambda q: q.Stitch(desiredTolerance=0.0)):
                     call(self.current("Real"))
                     r = self.report("Real")
                     self.assertTrue(r["valid"])

@@ -399,8 +399,18 @@ class RepairProceduresTest(RepairCase):
             before = support.report("Rep", name)
             self.assertTrue(before["valid"])
             out = self.run_mode("repK_ConvertToPreciseProcedure", name)
-            self.assertRepaired(out, name, "ConvertToPrecise()", "\nThe geometry has been re-computed.")
             after = support.report("Rep", name)
+            # Re-computed only when the largest tolerance came down; else
+            # the failure is shown and the part is as it was.
+            if out["verbose"]:
+                self.assertRepaired(out, name, "ConvertToPrecise()", "\nThe geometry has been re-computed.")
+                self.assertLess(after["max_edge_tolerance"], before["max_edge_tolerance"], f)
+            else:
+                self.assertStopped(out, "Convert to precise failed.", [self.call(name, "ConvertToPrecise()")])
+                self.assertEqual(after, before, f)
+            # Which of the three come down (the curves of the two STEP
+            # parts need wider tolerances than they carry).
+            self.assertEqual(bool(out["verbose"]), f == "mal_tige.brep", f)
             self.assertTrue(after["valid"], f)
             self.assertEqual((after["solids"], after["faces"], after["free_edges"]),
                              (before["solids"], before["faces"], 0), f)
