@@ -8,17 +8,24 @@
 
 #include "repK_SelectTargetProcedure.h"
 
-// Prompts and the kinds the pick step allows.
+// Which meshes a repair invalidates: none, those the picked edges bound,
+// or the whole native mesh of each picked entity's owner.
+enum class repK_MeshHandling { NONE, EDGES, NATIVE };
+
+// Prompts, the kinds the pick step allows and the mesh handling.
 struct repK_SelectionSetup {
   char const* pickPrompt;
   char const* setPrompt;
   std::vector<int> pickKinds;
+  repK_MeshHandling mesh = repK_MeshHandling::EDGES;
 };
 
 class repK_SelectionRepairProc : public repK_SelectTargetProcedure {
 protected:
   explicit repK_SelectionRepairProc(repK_SelectionSetup setup) : setup_(std::move(setup)) {}
   void SetupSelectStep() override;
+  bool AffectsMesh() const override;
+  void DeleteAffectedMesh() override;
   brp_HitRecord const* const* Hits() const { return hits_.data(); }
   int HitCount() const { return int(hits_.size()); }
 
@@ -72,16 +79,34 @@ public:
   bool ConfirmSelection() override;
 };
 
-// Wire edges removed from a part (the assembly's own variant is not made
-// by this class yet).
+// Wire edges removed from a part or from the assembly; the assembly
+// asks first, since a removal feature goes on its list.
 class repK_RemoveWireEdgesProc : public repK_SelectionRepairProc {
 public:
   explicit repK_RemoveWireEdgesProc(bool forAssembly);
   bool ForAssembly() const { return forAssembly_; }
+  bool CheckPreRequisites(atr_String& message) override;
   void SendCommand() override;
   bool AcceptHit(brp_HitRecord const& hit) const override;
   atr_String ResultMessage() const override;
+  bool ConfirmSelection() override;
 
-private:
+protected:
+  repK_RemoveWireEdgesProc(bool forAssembly, repK_SelectionSetup setup);
+  // The object holds geometry or an orphan mesh.
+  static bool HasWiresToRemove(ftr_PrimaryObject const& object);
+  virtual char const* ConfirmationText() const;
   bool forAssembly_;
+};
+
+// Attachment lines removed from the current part or the assembly (an
+// assembly shown: asked first).
+class repK_RemoveAttachmentsProc : public repK_RemoveWireEdgesProc {
+public:
+  repK_RemoveAttachmentsProc();
+  bool CheckPreRequisites(atr_String& message) override;
+  atr_String ResultMessage() const override;
+
+protected:
+  char const* ConfirmationText() const override;
 };

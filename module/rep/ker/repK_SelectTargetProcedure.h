@@ -48,6 +48,14 @@ public:
   virtual atr_String ResultMessage() const { return atr_String(); }
   // The last check before the command; false when it showed an error.
   virtual bool ConfirmSelection() { return true; }
+  // The value the delete-mesh warning form is given.
+  virtual int MeshWarningKind() const { return 1; }
+  // Whether the accepted hits touch meshed geometry; asked before the
+  // repair, whose result may no longer hold the picked entities.
+  virtual bool AffectsMesh() const { return false; }
+  // Deletes the meshes the repair invalidated; called only after the user
+  // agreed and the repair command succeeded.
+  virtual void DeleteAffectedMesh() {}
 
   // True when the object holds geometry (an orphan mesh holds none).
   static bool HasGeometry(ftr_PrimaryObject const& object);
@@ -61,14 +69,36 @@ protected:
   // Sends the command for the accepted hits and reports; a selection
   // without any sends nothing and shows no notice. Starts over afterwards,
   // except after a failure, whose error step leads back to the selection.
-  void IssueRepair();
+  virtual void IssueRepair();
+  // A failed command's report (its text, else "Repair failed") shown in an
+  // error step back to the selection.
+  virtual void ReportFailure(atr_String const& report);
+  // The notice after a repair that ran.
+  virtual atr_String ClosingNotice() const { return ValidityNotice(); }
   void ShowError(atr_String const& message, int id = ERROR_END_STEP);
+  void ShowDeleteMeshWarning();
+  void ReadDeleteMeshWarningAnswer();
+  // The mesh handling of the edge repairs: the hits' owners whose meshes
+  // the coedges of the picked edges (and of the edges at picked vertices)
+  // bound, and their deletion around the owners' edges afterwards.
+  bool EdgesBoundMeshedRegions() const;
+  void DeleteMeshesAroundEdges();
+  // The mesh handling of the face repairs: the hits' owners holding a
+  // native mesh, and their deletion afterwards.
+  bool OwnersHaveNativeMesh() const;
+  void DeleteOwnersNativeMesh();
+  // The hits' owners, each once, in first-appearance order.
+  std::vector<int> HitOwners() const;
   void ShowWarning(atr_String const& message, int id);
   static ftr_PrimaryObject const* CurrentPrimaryObject();
 
   rgnK_BasicSelectRgnStep* selectStep_ = nullptr;
   // Point into the selection step's selections.
   std::vector<brp_HitRecord const*> hits_;
+  modC_Step* meshWarningStep_ = nullptr;
   modC_Step* errorStep_ = nullptr;
+  // Set when the accepted hits touch a mesh that goes once the repair
+  // succeeded.
+  bool deleteMeshAfterRepair_ = false;
   modC_WarningStep* warningStep_ = nullptr;
 };

@@ -36,6 +36,10 @@
 //                            the hits [(component type, number from 1)]
 //   show_dialogs(on)         every repair warning dialog shown again (or not)
 //   lock(model, part, on)    the part's feature list locked (kind 3) or not
+//   mesh_nodes(model, part, instance="")  the nodes of the mesh held for
+//                            the object or one of the assembly's instances
+// A part name "" stands for the root assembly; a dialog answer -1 backs
+// out of the dialog.
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
@@ -90,6 +94,7 @@
 #include "ftr_EvaluatedModels.h"
 #include "ftr_FeatureList.h"
 #include "ftr_PrimaryObject.h"
+#include "gme_Mesh.h"
 #include "gml_GeometricModel.h"
 #include "prtF_RepairFeatures.h"
 #include "brp_HitRecord.h"
@@ -348,12 +353,16 @@ char const* SurfaceName(TopoDS_Face const& f) {
 // object is read again at each use (a command replaces it).
 class ShownPart {
 public:
+  // An empty part name shows the root assembly.
   ShownPart(std::string const& model, std::string const& part)
-      : path_("mdb.models['" + model + "'].parts['" + part + "']"),
+      : path_(part.empty() ? "mdb.models['" + model + "'].rootAssembly"
+                           : "mdb.models['" + model + "'].parts['" + part + "']"),
         command_(nullptr, omu_Shortcut(omu_SimpleTermShortcutImpl(path_.c_str()))) {
     auto object = [model, part]() -> ftr_PrimaryObject* {
       bas_NewModel const* m = bas_Basis::Current().ConstGetModel(cow_String(model.c_str()));
-      return m ? const_cast<ftr_PrimaryObject*>(m->ConstGetPart(cow_String(part.c_str()))) : nullptr;
+      if (!m) return nullptr;
+      if (part.empty()) return const_cast<ftr_PrimaryObject*>(&m->ConstGetRootAssembly());
+      return const_cast<ftr_PrimaryObject*>(m->ConstGetPart(cow_String(part.c_str())));
     };
     command_.SetPrimaryObjectSource(object);
     scene_.SetCommandObject(&command_);
@@ -382,7 +391,30 @@ private:
 };
 }  // namespace
 
+namespace {
+int InstanceId(std::string const& model, std::string const& instance) {
+  bas_NewModel const* m = bas_Basis::Current().ConstGetModel(cow_String(model.c_str()));
+  if (!m) throw py::value_error("no model " + model);
+  int const id = m->ConstGetRootAssembly().ConstGetFeatureList().GetId(cow_String(instance.c_str()));
+  if (id <= 0) throw py::value_error("no instance " + instance);
+  return id;
+}
+
+// The nodes of the mesh an object (part, or "" for the assembly) holds
+// for the owner (an instance name, or "" for the object itself).
+int MeshNodes(std::string const& model, std::string const& part, std::string const& instance) {
+  bas_NewModel const* m = bas_Basis::Current().ConstGetModel(cow_String(model.c_str()));
+  if (!m) throw py::value_error("no model " + model);
+  ftr_PrimaryObject const* object = part.empty() ? &m->ConstGetRootAssembly() : m->ConstGetPart(cow_String(part.c_str()));
+  if (!object) throw py::value_error("no part " + part);
+  int const owner = instance.empty() ? ftr_OWNER_ID : InstanceId(model, instance);
+  gme_Mesh const* mesh = ftr_ConstGetGmeMesh(object->ConstGetFeatureList(), owner);
+  return mesh ? mesh->NumNodes() : 0;
+}
+}  // namespace
+
 PYBIND11_MODULE(rep_testsupport, m) {
+  m.def("mesh_nodes", &MeshNodes, py::arg("model"), py::arg("part"), py::arg("instance") = "");
   m.def("write_fixtures", [](std::string const& dir) {
     std::map<std::string, std::string> out;
     out["box"] = Write(Box(), dir, "box");
@@ -475,13 +507,17 @@ PYBIND11_MODULE(rep_testsupport, m) {
   });
   m.def("lock", [](std::string const& model, std::string const& part, bool on) {
     bas_NewModel const* m = bas_Basis::Current().ConstGetModel(cow_String(model.c_str()));
-    ftr_PrimaryObject const* p = m ? m->ConstGetPart(cow_String(part.c_str())) : nullptr;
+    ftr_PrimaryObject const* p = !m ? nullptr
+                                 : part.empty() ? &m->ConstGetRootAssembly()
+                                                : m->ConstGetPart(cow_String(part.c_str()));
     if (!p) throw py::value_error("no part " + part);
     auto& list = const_cast<ftr_FeatureList&>(p->ConstGetFeatureList());
     if (on) list.Lock(ftr_OWNER_ID, 3);
     else list.Unlock(ftr_OWNER_ID, 3);
   });
-  using Pick = std::pair<int, std::vector<int>>;
+  // A pick: (hit kind, [entity numbers from 1]) on the shown object, or
+  // (hit kind, [numbers], instance name) on an instance of the assembly.
+  using Pick = py::tuple;
   m.def("write_command", [](std::string const& model, std::string const& part, std::string const& writer,
                             std::vector<std::pair<int, int>> const& hits, bool flag) {
     ShownPart shown(model, part);
@@ -537,8 +573,14 @@ PYBIND11_MODULE(rep_testsupport, m) {
             values.End("");
           }
           steps.append(py::make_tuple(step->StepId(), dialog->FormName().Std(), shown));
+          // An answer -1 backs out of the dialog.
+          int const value = next < answers.size() ? answers[next++] : 0;
+          if (value < 0) {
+            driver.Backup();
+            continue;
+          }
           auto answer = std::make_shared<omu_PrimTuple>(1);
-          answer->Put(next < answers.size() ? answers[next++] : 0);
+          answer->Put(value);
           driver.SubmitForm(answer);
         } else if (auto* warning = dynamic_cast<modC_WarningStep*>(step)) {
           steps.append(py::make_tuple(step->StepId(), std::string("warning"), warning->Message().Std()));
@@ -553,9 +595,11 @@ PYBIND11_MODULE(rep_testsupport, m) {
             }
           steps.append(py::make_tuple(region ? region->StepId() : -1, std::string("pick"), shown));
           gdy_CompositeHitSet hits;
-          for (auto const& [kind, numbers] : picks[nextPick]) {
-            auto* hit = new gdy_BitVecCompHit(gdy_COMPOSITE_HITREC, kind, gdy_NO_SIDE, 1000);
-            for (int n : numbers) hit->AddHit(n);
+          for (py::tuple const& pick : picks[nextPick]) {
+            int owner = 1000;
+            if (pick.size() > 2) owner = InstanceId(model, pick[2].cast<std::string>());
+            auto* hit = new gdy_BitVecCompHit(gdy_COMPOSITE_HITREC, pick[0].cast<int>(), gdy_NO_SIDE, owner);
+            for (int n : pick[1].cast<std::vector<int>>()) hit->AddHit(n);
             hits.AddCompositeHit(hit);
           }
           ++nextPick;

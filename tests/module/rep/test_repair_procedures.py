@@ -27,11 +27,20 @@ MODES = [("repK_StitchProcedure", 6, "Stitch(desiredTolerance=0.0001)"),
          ("repK_ConvertToPreciseProcedure", 7, "ConvertToPrecise()"),
          ("repK_ConvertToAnalyticalProcedure", 5, "ConvertToAnalytical()")]
 
-SELECTION_MODES = ["repK_RemoveEntitiesProc", "repK_InvalidEdgesProcedure", "repK_SmallEdgesProc",
-                   "repK_SmallFacesProc", "repK_MergeEdgesProc", "repK_RemoveWireEdgesProc"]
+SELECTION_MODES = ["repK_RemoveEntitiesProc", "repK_RemoveCellsProc", "repK_ShellingProc", "repK_AddFacesProc",
+                   "repK_AddCellsProc", "repK_InvalidEdgesProcedure", "repK_SmallEdgesProc",
+                   "repK_SmallFacesProc", "repK_MergeEdgesProc", "repK_AssemblyRemoveWireEdgesProc",
+                   "repK_RemoveWireEdgesProc", "repK_RemoveAttachmentsProc"]
+MESH_DIALOG = "modG_DeleteMeshWarningForm"
+WIRE_QUESTION = ("This function will create a Remove Wire Edges feature\nin the assembly feature list.\n\n"
+                 "If you wish to delete all the wires previously created with\nan assembly Wire feature, you "
+                 "should instead delete that\nWire feature.\n\nOK to continue?")
+ATTACHMENT_QUESTION = ("This function will create a Remove Attachments feature\nin the part\\assembly feature "
+                       "list.\n\nIf you wish to delete all the attachments previously created,\nyou should "
+                       "instead delete the individual attachment features.\n\nOK to continue?")
 
 
-class RepairProceduresTest(RepairCase):
+class ProcedureCase(RepairCase):
     @classmethod
     def tearDownClass(cls):
         super().tearDownClass()
@@ -67,6 +76,24 @@ class RepairProceduresTest(RepairCase):
         self.assertEqual(out["verbose"], [])
         self.assertEqual(out["display"], [])
 
+    def partitioned_box(self):
+        """A box whose top is split along a diagonal and whose edge at
+        (0, 5, 0) is split in two: one redundant edge, one redundant vertex."""
+        name = self.part("box")
+        p = self.model.parts[name]
+        top = p.faces.findAt(coordinates=(5.0, 5.0, 10.0))
+        p.PartitionFaceByShortestPath(faces=p.faces[top.index:top.index + 1],
+                                      point1=p.vertices.findAt(coordinates=(0.0, 0.0, 10.0)),
+                                      point2=p.vertices.findAt(coordinates=(10.0, 10.0, 10.0)))
+        p = self.model.parts[name]
+        p.PartitionEdgeByParam(edges=(p.edges.findAt(coordinates=(0.0, 5.0, 0.0)),), parameter=0.5)
+        p = self.model.parts[name]
+        vertex = p.vertices.findAt(coordinates=(0.0, 5.0, 0.0)).index + 1
+        edge = p.edges.findAt(coordinates=(5.0, 5.0, 10.0)).index + 1
+        return name, vertex, edge
+
+
+class RepairProceduresTest(ProcedureCase):
     def test_mode_names_are_whole_and_case_sensitive(self):
         self.part("box")
         for mode in [m for m, _, _ in MODES] + SELECTION_MODES:
@@ -174,22 +201,6 @@ class RepairProceduresTest(RepairCase):
                 self.assertTrue(out["ended"])
         support.lock("Rep", name, False)
         self.assertEqual(len(self.run_mode("repK_StitchProcedure", name)["sent"]), 1)
-
-    def partitioned_box(self):
-        """A box whose top is split along a diagonal and whose edge at
-        (0, 5, 0) is split in two: one redundant edge, one redundant vertex."""
-        name = self.part("box")
-        p = self.model.parts[name]
-        top = p.faces.findAt(coordinates=(5.0, 5.0, 10.0))
-        p.PartitionFaceByShortestPath(faces=p.faces[top.index:top.index + 1],
-                                      point1=p.vertices.findAt(coordinates=(0.0, 0.0, 10.0)),
-                                      point2=p.vertices.findAt(coordinates=(10.0, 10.0, 10.0)))
-        p = self.model.parts[name]
-        p.PartitionEdgeByParam(edges=(p.edges.findAt(coordinates=(0.0, 5.0, 0.0)),), parameter=0.5)
-        p = self.model.parts[name]
-        vertex = p.vertices.findAt(coordinates=(0.0, 5.0, 0.0)).index + 1
-        edge = p.edges.findAt(coordinates=(5.0, 5.0, 10.0)).index + 1
-        return name, vertex, edge
 
     def test_redundant_entities_picked_go_and_the_toggle_is_kept(self):
         toggle = "Remove Redundant Edge Vertices"
@@ -426,6 +437,110 @@ class RepairProceduresTest(RepairCase):
             self.assertTrue(stitched["valid"], f)
             self.assertEqual((stitched["solids"], stitched["faces"]), (after["solids"], after["faces"]), f)
             self.assertAlmostEqual(stitched["volume"], before["volume"], delta=1e-5 * abs(before["volume"]))
+
+
+class MeshAndAssemblyProceduresTest(ProcedureCase):
+    """The delete-mesh question, asked before the repair and acted on only
+    after it succeeded; the assembly's wire and attachment removal."""
+
+    def meshed(self, fixture="box", name="P"):
+        self.part(fixture, name)
+        self.model.parts[name].generateMesh()
+        nodes = support.mesh_nodes("Rep", name)
+        self.assertGreater(nodes, 0)
+        return name, nodes
+
+    def test_the_mesh_goes_only_after_the_user_agreed_and_the_repair_succeeded(self):
+        support.show_dialogs(True)
+        # A box face is no small face: the repair fails, the mesh stays.
+        name, nodes = self.meshed()
+        out = self.run_mode("repK_SmallFacesProc", name, answers=[1], picks=[[(10, [1])]])
+        self.assertEqual(out["steps"][1], (98, MESH_DIALOG, 1))
+        self.assertEqual(len(out["sent"]), 1)
+        self.assertEqual(out["steps"][2][0], 99)
+        self.assertEqual(support.mesh_nodes("Rep", name), nodes)
+        # Backing out of the question sends nothing and keeps the mesh.
+        out = self.run_mode("repK_SmallFacesProc", name, answers=[-1], picks=[[(10, [1])]])
+        self.assertEqual(out["steps"][1], (98, MESH_DIALOG, 1))
+        self.assertEqual((out["sent"], out["display"]), ([], []))
+        self.assertEqual(support.mesh_nodes("Rep", name), nodes)
+        # A repair that succeeds on a meshed part: asked (edges), then the
+        # mesh around the repaired edges is gone.
+        self.setUp()
+        support.show_dialogs(True)
+        name, vertex, edge = self.partitioned_box()
+        self.model.parts[name].generateMesh()
+        self.assertGreater(support.mesh_nodes("Rep", name), 0)
+        out = self.run_mode("repK_RemoveEntitiesProc", name, answers=[1], picks=[[(11, [edge])]])
+        self.assertEqual(out["steps"][1], (98, MESH_DIALOG, 1))
+        self.assertEqual(len(out["sent"]), 1)
+        self.assertEqual(out["display"], [NOTICE])
+        self.assertEqual(support.mesh_nodes("Rep", name), 0)
+        r = support.report("Rep", name)
+        self.assertEqual((r["faces"], r["valid"]), (6, True))
+
+    def test_an_answer_zero_stops_the_question_for_every_repair(self):
+        support.show_dialogs(True)
+        name, nodes = self.meshed()
+        out = self.run_mode("repK_SmallFacesProc", name, answers=[0], picks=[[(10, [1])]])
+        self.assertEqual(out["steps"][1], (98, MESH_DIALOG, 1))
+        # Not asked again, by this or another procedure; nothing of the
+        # wrong kind is sent and no notice shown.
+        for mode, pick in [("repK_SmallFacesProc", (10, [1])), ("repK_SmallEdgesProc", (11, [1]))]:
+            out = self.run_mode(mode, name, picks=[[pick]])
+            self.assertNotIn(98, [s[0] for s in out["steps"]], mode)
+            self.assertEqual(len(out["sent"]), 1, mode)
+        out = self.run_mode("repK_SmallFacesProc", name, picks=[[]])
+        self.assertEqual((out["sent"], out["display"]), ([], []))
+        self.assertEqual(support.mesh_nodes("Rep", name), nodes)
+
+    def assembly_with_wires(self):
+        name = self.part("wires")
+        a = self.model.rootAssembly
+        a.Instance(name="W", part=self.model.parts[name], dependent=False)
+        return self.model.rootAssembly
+
+    def test_the_assembly_asks_before_each_wire_removal(self):
+        out = self.run_mode("repK_AssemblyRemoveWireEdgesProc", "")
+        self.assertEqual(out["warnings"], ["This functionality requires a wire to be present in the assembly."])
+        self.assertEqual((out["steps"], out["sent"]), ([], []))
+        a = self.assembly_with_wires()
+        self.assertEqual(len(a.instances["W"].edges), 13)
+        # Cancelled: back to the selection, nothing sent.
+        out = self.run_mode("repK_AssemblyRemoveWireEdgesProc", "", answers=[1], picks=[[(11, [13], "W")]])
+        self.assertEqual(out["steps"][1], (199, "warning", WIRE_QUESTION))
+        self.assertEqual(out["sent"], [])
+        # OK: the binding, then the removal on the assembly.
+        out = self.run_mode("repK_AssemblyRemoveWireEdgesProc", "", answers=[0], picks=[[(11, [13], "W")]])
+        self.assertEqual(out["steps"][1], (199, "warning", WIRE_QUESTION))
+        self.assertEqual(len(out["sent"]), 2)
+        self.assertIn("\nRemoveWireEdges = ", out["sent"][0])
+        self.assertEqual(out["sent"][1], "p = mdb.models['Rep'].rootAssembly\n"
+                         "p.RemoveWireEdges(wireEdgeList=RemoveWireEdges)")
+        self.assertEqual(out["verbose"], ["Selected wires have been removed."])
+        self.assertEqual(out["display"], [NOTICE])
+        self.assertEqual(len(self.model.rootAssembly.instances["W"].edges), 12)
+        # The part's own wire stays.
+        self.assertEqual(support.report("Rep", "P")["edges"], 13)
+        # A locked assembly.
+        support.lock("Rep", "", True)
+        out = self.run_mode("repK_AssemblyRemoveWireEdgesProc", "")
+        self.assertEqual(out["warnings"], ["The assembly is locked and cannot be modified."])
+        support.lock("Rep", "", False)
+
+    def test_attachments_ask_on_the_assembly_only(self):
+        out = self.run_mode("repK_RemoveAttachmentsProc", "")
+        self.assertEqual(out["warnings"], ["This functionality requires attachments to be present."])
+        self.assembly_with_wires()
+        out = self.run_mode("repK_RemoveAttachmentsProc", "", answers=[1], picks=[[(11, [13], "W")]])
+        self.assertEqual(out["steps"][1], (199, "warning", ATTACHMENT_QUESTION))
+        self.assertEqual(out["sent"], [])
+        # On a part: no question, its own message.
+        out = self.run_mode("repK_RemoveAttachmentsProc", "P", picks=[[(11, [13])]])
+        self.assertNotIn("warning", [s[1] for s in out["steps"]])
+        self.assertEqual(len(out["sent"]), 2)
+        self.assertEqual(out["verbose"], ["Selected attachments have been removed."])
+        self.assertEqual(support.report("Rep", "P")["edges"], 12)
 
 
 def support_not_flipped():

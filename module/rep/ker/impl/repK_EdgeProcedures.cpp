@@ -6,6 +6,8 @@
 #include "ftr_FeatureList.h"
 #include "ftr_PrimaryObject.h"
 #include "gdy_CompositeHit.h"
+#include "gme_Mesh.h"
+#include "psl_PickStep.h"
 #include "gml_GeometricComponent.h"
 #include "gml_GeometricModel.h"
 #include "modC_Step.h"
@@ -26,6 +28,19 @@ void repK_SelectionRepairProc::SetupSelectStep() {
                                "Select In Viewport");
   if (modC_PickStep* pick = selectStep_->GetPickEntityStep())
     for (int kind : setup_.pickKinds) pick->AllowKind(kind);
+}
+
+bool repK_SelectionRepairProc::AffectsMesh() const {
+  switch (setup_.mesh) {
+    case repK_MeshHandling::EDGES: return EdgesBoundMeshedRegions();
+    case repK_MeshHandling::NATIVE: return OwnersHaveNativeMesh();
+    default: return false;
+  }
+}
+
+void repK_SelectionRepairProc::DeleteAffectedMesh() {
+  if (setup_.mesh == repK_MeshHandling::EDGES) DeleteMeshesAroundEdges();
+  if (setup_.mesh == repK_MeshHandling::NATIVE) DeleteOwnersNativeMesh();
 }
 
 repK_RemoveRedundantEntsProc::repK_RemoveRedundantEntsProc()
@@ -76,7 +91,8 @@ bool repK_RemoveSmallEdgesProcedure::AcceptHit(brp_HitRecord const& hit) const {
 repK_RemoveSmallFacesProcedure::repK_RemoveSmallFacesProcedure()
     : repK_SelectionRepairProc({"Select the small faces to be repaired",
                                 "Select a set that contains small faces to be removed",
-                                {gdy_FACE_HIT}}) {}
+                                {gdy_FACE_HIT},
+                                repK_MeshHandling::NATIVE}) {}
 
 void repK_RemoveSmallFacesProcedure::SendCommand() { repK_CommandObj().RepairSmallFacesCmd(Hits(), HitCount()); }
 
@@ -140,9 +156,37 @@ bool repK_MergeEdgesProcedure::ConfirmSelection() {
 }
 
 repK_RemoveWireEdgesProc::repK_RemoveWireEdgesProc(bool forAssembly)
-    : repK_SelectionRepairProc(
-          {"Select wires to remove ", "Select a set that contains wires to be removed", {gdy_EDGE_HIT}}),
-      forAssembly_(forAssembly) {}
+    : repK_RemoveWireEdgesProc(
+          forAssembly, {"Select wires to remove ", "Select a set that contains wires to be removed", {gdy_EDGE_HIT}}) {}
+
+repK_RemoveWireEdgesProc::repK_RemoveWireEdgesProc(bool forAssembly, repK_SelectionSetup setup)
+    : repK_SelectionRepairProc(std::move(setup)), forAssembly_(forAssembly) {}
+
+bool repK_RemoveWireEdgesProc::HasWiresToRemove(ftr_PrimaryObject const& object) {
+  if (HasGeometry(object) || object.PrimaryObjectKind() == ftr_ORPHAN_MESH_PART_KIND) return true;
+  ftr_FeatureList const& list = object.ConstGetFeatureList();
+  std::vector<int> owners = list.ConstEvaluatedRep().Ids();
+  owners.push_back(ftr_OWNER_ID);
+  for (int owner : owners) {
+    gme_Mesh const* mesh = ftr_ConstGetGmeMesh(list, owner);
+    if (mesh && mesh->Origin() == gme_Mesh::Orphan && mesh->NumNodes() > 0) return true;
+  }
+  return false;
+}
+
+bool repK_RemoveWireEdgesProc::CheckPreRequisites(atr_String& message) {
+  if (!forAssembly_) return repK_SelectionRepairProc::CheckPreRequisites(message);
+  ftr_PrimaryObject const* object = CurrentPrimaryObject();
+  if (!object || !HasWiresToRemove(*object)) {
+    message = atr_Translate("This functionality requires a wire to be present in the assembly.");
+    return false;
+  }
+  if (object->ConstGetFeatureList().IsLocked(ftr_OWNER_ID, 3)) {
+    message = psl_Errors::AssemblyIsLocked();
+    return false;
+  }
+  return true;
+}
 
 void repK_RemoveWireEdgesProc::SendCommand() { repK_CommandObj().RemoveWireEdgesCmd(Hits(), HitCount()); }
 
@@ -152,4 +196,47 @@ bool repK_RemoveWireEdgesProc::AcceptHit(brp_HitRecord const& hit) const {
 
 atr_String repK_RemoveWireEdgesProc::ResultMessage() const {
   return atr_Translate("Selected wires have been removed.");
+}
+
+char const* repK_RemoveWireEdgesProc::ConfirmationText() const {
+  return "This function will create a Remove Wire Edges feature\nin the assembly feature list.\n\nIf you wish to "
+         "delete all the wires previously created with\nan assembly Wire feature, you should instead delete that\n"
+         "Wire feature.\n\nOK to continue?";
+}
+
+bool repK_RemoveWireEdgesProc::ConfirmSelection() {
+  if (!forAssembly_) return true;
+  ShowWarning(atr_Translate(ConfirmationText()), WARNING_STEP);
+  return false;
+}
+
+repK_RemoveAttachmentsProc::repK_RemoveAttachmentsProc()
+    : repK_RemoveWireEdgesProc(false, {"Select attachments to remove ",
+                                       "Select a set that contains attachments to be removed",
+                                       {gdy_EDGE_HIT, gdy_VERTEX_HIT}}) {
+  if (ftr_PrimaryObject const* object = CurrentPrimaryObject())
+    forAssembly_ = object->PrimaryObjectKind() == ftr_ROOT_ASSEMBLY_KIND;
+}
+
+bool repK_RemoveAttachmentsProc::CheckPreRequisites(atr_String& message) {
+  ftr_PrimaryObject const* object = CurrentPrimaryObject();
+  if (!object || !HasWiresToRemove(*object)) {
+    message = atr_Translate("This functionality requires attachments to be present.");
+    return false;
+  }
+  if (object->ConstGetFeatureList().IsLocked(ftr_OWNER_ID, 3)) {
+    message = forAssembly_ ? psl_Errors::AssemblyIsLocked() : psl_Errors::PartIsLocked();
+    return false;
+  }
+  return repK_SelectTargetProcedure::CheckPreRequisites(message);
+}
+
+atr_String repK_RemoveAttachmentsProc::ResultMessage() const {
+  return atr_Translate("Selected attachments have been removed.");
+}
+
+char const* repK_RemoveAttachmentsProc::ConfirmationText() const {
+  return "This function will create a Remove Attachments feature\nin the part\\assembly feature list.\n\nIf you "
+         "wish to delete all the attachments previously created,\nyou should instead delete the individual "
+         "attachment features.\n\nOK to continue?";
 }

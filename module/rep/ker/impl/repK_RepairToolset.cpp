@@ -4,6 +4,7 @@
 
 #include "mmgK_ModeFactory.h"
 #include "omi_Singleton.h"
+#include "repK_CellProcedures.h"
 #include "repK_EdgeProcedures.h"
 #include "repK_RepairFragment.h"
 #include "repK_RepairProcedure.h"
@@ -18,21 +19,39 @@ repK_ModeFactory::~repK_ModeFactory() {
   if (omi_Singleton<mmgK_ModeFactory>::Exists()) omi_Singleton<mmgK_ModeFactory>::Peek()->UnregisterFactory(this);
 }
 
+namespace {
+// The mode names in the order they are compared, each with its maker.
+struct Mode {
+  char const* name;
+  modC_Procedure* (*make)();
+};
+Mode const modes[] = {
+    {"repK_RemoveEntitiesProc", [] () -> modC_Procedure* { return new repK_RemoveRedundantEntsProc; }},
+    {"repK_RemoveCellsProc", [] () -> modC_Procedure* { return new repK_RemoveCellsProcedure; }},
+    {"repK_ShellingProc", [] () -> modC_Procedure* { return new repK_ShellingProcedure; }},
+    {"repK_AddFacesProc", [] () -> modC_Procedure* { return new repK_AddFacesProcedure; }},
+    {"repK_AddCellsProc", [] () -> modC_Procedure* { return new repK_AddCellsProcedure; }},
+    {"repK_StitchProcedure", [] () -> modC_Procedure* { return new repK_RepairProcedure(repK_RepairProcedure::STITCH); }},
+    {"repK_FaceNormalsProcedure",
+     [] () -> modC_Procedure* { return new repK_RepairProcedure(repK_RepairProcedure::FACE_NORMALS); }},
+    {"repK_InvalidEdgesProcedure", [] () -> modC_Procedure* { return new repK_InvalidEdgesProcedure; }},
+    {"repK_ConvertToPreciseProcedure",
+     [] () -> modC_Procedure* { return new repK_RepairProcedure(repK_RepairProcedure::CONVERT_TO_PRECISE); }},
+    {"repK_ConvertToAnalyticalProcedure",
+     [] () -> modC_Procedure* { return new repK_RepairProcedure(repK_RepairProcedure::CONVERT_TO_ANALYTICAL); }},
+    {"repK_SmallEdgesProc", [] () -> modC_Procedure* { return new repK_RemoveSmallEdgesProcedure; }},
+    {"repK_SmallFacesProc", [] () -> modC_Procedure* { return new repK_RemoveSmallFacesProcedure; }},
+    {"repK_MergeEdgesProc", [] () -> modC_Procedure* { return new repK_MergeEdgesProcedure; }},
+    {"repK_AssemblyRemoveWireEdgesProc", [] () -> modC_Procedure* { return new repK_RemoveWireEdgesProc(true); }},
+    {"repK_RemoveWireEdgesProc", [] () -> modC_Procedure* { return new repK_RemoveWireEdgesProc(false); }},
+    {"repK_RemoveAttachmentsProc", [] () -> modC_Procedure* { return new repK_RemoveAttachmentsProc; }},
+};
+}  // namespace
+
 modC_Procedure* repK_ModeFactory::MakeProcedure(cow_String const& modeName) {
-  // The whole-part repairs by kind.
-  static char const* const repairs[] = {"repK_StitchProcedure", "repK_FaceNormalsProcedure",
-                                        "repK_ConvertToPreciseProcedure", "repK_ConvertToAnalyticalProcedure"};
-  static int const kinds[] = {repK_RepairProcedure::STITCH, repK_RepairProcedure::FACE_NORMALS,
-                              repK_RepairProcedure::CONVERT_TO_PRECISE, repK_RepairProcedure::CONVERT_TO_ANALYTICAL};
   std::string const name = modeName.Std();
-  if (name == "repK_RemoveEntitiesProc") return new repK_RemoveRedundantEntsProc;
-  if (name == "repK_InvalidEdgesProcedure") return new repK_InvalidEdgesProcedure;
-  if (name == "repK_SmallEdgesProc") return new repK_RemoveSmallEdgesProcedure;
-  if (name == "repK_SmallFacesProc") return new repK_RemoveSmallFacesProcedure;
-  if (name == "repK_MergeEdgesProc") return new repK_MergeEdgesProcedure;
-  if (name == "repK_RemoveWireEdgesProc") return new repK_RemoveWireEdgesProc(false);
-  for (int i = 0; i < 4; ++i)
-    if (name == repairs[i]) return new repK_RepairProcedure(kinds[i]);
+  for (Mode const& mode : modes)
+    if (name == mode.name) return mode.make();
   return nullptr;
 }
 

@@ -1,5 +1,8 @@
 #include "repK_SelectTargetProcedure.h"
 
+#include <algorithm>
+#include <memory>
+
 #include "asoF_PartInstance.h"
 #include "atr_Translate.h"
 #include "bas_Mdb.h"
@@ -13,7 +16,9 @@
 #include "gml_GeometricModel.h"
 #include "modC_Step.h"
 #include "nex_Exception.h"
+#include "omu_PrimTuple.h"
 #include "psl_PickStep.h"
+#include "repK_RepairToolset.h"
 #include "rgnK_SelectRegionStep.h"
 
 bool repK_SelectTargetProcedure::showDeleteMeshWarning = true;
@@ -36,6 +41,34 @@ bool InstanceHasInitialState(ftr_PrimaryObject const& part) {
     if (instance && instance->GetPartName() == part.GetName() && root.IsLocked(id, kInitialState)) return true;
   }
   return false;
+}
+
+// The object shown, as the working copy of the database holds it; the
+// copy becomes current once `change` changed it.
+template <class Change>
+void ChangeCurrentObject(ftr_PrimaryObject const& shown, Change const& change) {
+  bas_Mdb mdb = bas_Basis::Fetch();
+  for (cow_String const& name : bas_Basis::Current().Models().Keys()) {
+    bas_NewModel const* m = bas_Basis::Current().ConstGetModel(name);
+    if (!m) continue;
+    ftr_PrimaryObject* changing = nullptr;
+    if (&m->ConstGetRootAssembly() == &shown)
+      changing = &mdb.GetModel(name)->GetRootAssembly();
+    else if (m->ConstGetPart(shown.GetName()) == &shown)
+      changing = mdb.GetModel(name)->GetPart(shown.GetName());
+    if (!changing) continue;
+    if (change(*changing)) bas_Basis::Replace(mdb);
+    return;
+  }
+}
+
+// The coedges of an edge, or of the edges at a vertex.
+void AddCoedges(gml_GeometricComponent const* gc, std::vector<gml_CoedgeGI*>& out) {
+  if (auto const* edge = gml_Cast<gml_EdgeGI>(gc)) {
+    out.insert(out.end(), edge->Coedges().begin(), edge->Coedges().end());
+  } else if (auto const* vertex = gml_Cast<gml_VertexGI>(gc)) {
+    for (gml_EdgeGI* e : vertex->Edges()) out.insert(out.end(), e->Coedges().begin(), e->Coedges().end());
+  }
 }
 }  // namespace
 
@@ -116,19 +149,123 @@ void repK_SelectTargetProcedure::CollectAcceptedHits() {
   }
 }
 
+void repK_SelectTargetProcedure::ShowDeleteMeshWarning() {
+  auto values = std::make_shared<omu_PrimTuple>(1);
+  values->Put(MeshWarningKind());
+  auto* step = new modC_DialogStep("modG_DeleteMeshWarningForm", values, DIALOG_STEP, this);
+  meshWarningStep_ = step;
+  ExecuteStep(step, true, true);
+}
+
+void repK_SelectTargetProcedure::ReadDeleteMeshWarningAnswer() {
+  auto const* dialog = dynamic_cast<modC_DialogStep const*>(meshWarningStep_);
+  if (!dialog || !dialog->GetValues() || dialog->GetValues()->Length() < 1) return;
+  omu_PrimTuple values(*dialog->GetValues());
+  int value = 1;
+  values.Begin();
+  values.Get(value);
+  values.End("");
+  showDeleteMeshWarning = (value != 0);
+}
+
+std::vector<int> repK_SelectTargetProcedure::HitOwners() const {
+  std::vector<int> owners;
+  for (brp_HitRecord const* hit : hits_)
+    if (std::find(owners.begin(), owners.end(), hit->InstanceId()) == owners.end())
+      owners.push_back(hit->InstanceId());
+  return owners;
+}
+
+bool repK_SelectTargetProcedure::EdgesBoundMeshedRegions() const {
+  ftr_PrimaryObject const* object = CurrentPrimaryObject();
+  if (!object) return false;
+  brp_MeshQueryDelete const& hook = repK_RepairToolset::Instance()->MeshQueryDelete();
+  ftr_EvaluatedRep const& rep = object->ConstGetFeatureList().ConstEvaluatedRep();
+  for (int owner : HitOwners()) {
+    gml_GeometricModel const* gm = brp_ConstGetGM(rep, owner);
+    if (!gm) continue;
+    std::vector<gml_CoedgeGI*> coedges;
+    for (brp_HitRecord const* hit : hits_) {
+      if (hit->InstanceId() != owner) continue;
+      if (hit->EntityType() == brp_HitRecord::brp_EDGE) AddCoedges(gm->GetEdge(hit->EntityNumber()), coedges);
+      if (hit->EntityType() == brp_HitRecord::brp_VERTEX) AddCoedges(gm->GetVertex(hit->EntityNumber()), coedges);
+    }
+    if (!coedges.empty() && hook.CoedgesBoundMeshedRegions(*object, owner, coedges.data(), int(coedges.size())))
+      return true;
+  }
+  return false;
+}
+
+void repK_SelectTargetProcedure::DeleteMeshesAroundEdges() {
+  ftr_PrimaryObject const* object = CurrentPrimaryObject();
+  if (!object) return;
+  std::vector<int> const owners = HitOwners();
+  brp_MeshQueryDelete const& hook = repK_RepairToolset::Instance()->MeshQueryDelete();
+  ChangeCurrentObject(*object, [&](ftr_PrimaryObject& changing) {
+    ftr_EvaluatedRep const& rep = changing.ConstGetFeatureList().ConstEvaluatedRep();
+    bool deleted = false;
+    for (int owner : owners) {
+      // The picked edges may be gone after the repair: the mesh goes
+      // around every edge of the owner's repaired geometry.
+      gml_GeometricModel const* gm = brp_ConstGetGM(rep, owner);
+      if (!gm) continue;
+      std::vector<gml_CoedgeGI*> coedges;
+      for (int i = 1; i <= gm->NumberOfEdges(); ++i) AddCoedges(gm->GetEdge(i), coedges);
+      if (!coedges.empty())
+        deleted = hook.DeleteMeshesAroundEdges(changing, owner, coedges.data(), int(coedges.size())) || deleted;
+    }
+    return deleted;
+  });
+}
+
+bool repK_SelectTargetProcedure::OwnersHaveNativeMesh() const {
+  ftr_PrimaryObject const* object = CurrentPrimaryObject();
+  if (!object) return false;
+  brp_MeshQueryDelete const& hook = repK_RepairToolset::Instance()->MeshQueryDelete();
+  for (int owner : HitOwners())
+    if (hook.PartInstHasNativeMesh(*object, owner)) return true;
+  return false;
+}
+
+void repK_SelectTargetProcedure::DeleteOwnersNativeMesh() {
+  ftr_PrimaryObject const* object = CurrentPrimaryObject();
+  if (!object) return;
+  std::vector<int> const owners = HitOwners();
+  brp_MeshQueryDelete const& hook = repK_RepairToolset::Instance()->MeshQueryDelete();
+  ChangeCurrentObject(*object, [&](ftr_PrimaryObject& changing) {
+    bool deleted = false;
+    for (int owner : owners) deleted = hook.DeleteInstanceNativeMesh(changing, owner) || deleted;
+    return deleted;
+  });
+}
+
 void repK_SelectTargetProcedure::StepDoneHook(modC_Step* step) {
   switch (step->StepId()) {
     case SELECT_STEP:
       CollectAcceptedHits();
+      // The meshes are found now, while the picks still name entities of
+      // the part; they go only once the repair succeeded.
+      deleteMeshAfterRepair_ = AffectsMesh();
+      if (deleteMeshAfterRepair_ && showDeleteMeshWarning) {
+        ShowDeleteMeshWarning();
+        break;
+      }
+      if (ConfirmSelection()) IssueRepair();
+      break;
+    case DIALOG_STEP:
+      PopStep();
+      ReadDeleteMeshWarningAnswer();
       if (ConfirmSelection()) IssueRepair();
       break;
     case ERROR_BACKUP_STEP: Backup(); break;
     case ERROR_END_STEP: EndMode(); break;
     case WARNING_STEP:
-      if (warningStep_ && warningStep_->Confirmed())
+      if (warningStep_ && warningStep_->Confirmed()) {
+        PopStep();
         IssueRepair();
-      else
+      } else {
         Backup();
+      }
       break;
     default: break;
   }
@@ -137,6 +274,7 @@ void repK_SelectTargetProcedure::StepDoneHook(modC_Step* step) {
 void repK_SelectTargetProcedure::IssueRepair() {
   if (hits_.empty()) {
     // Nothing of the procedure's kind: nothing changed, so no notice.
+    deleteMeshAfterRepair_ = false;
     ClearStepStk();
     StartSelection();
     return;
@@ -147,15 +285,24 @@ void repK_SelectTargetProcedure::IssueRepair() {
     if (!message.IsEmpty()) cmdC_GetWIP()->Verbose(message);
   } catch (nex_TextException const& e) {
     hits_.clear();
-    ShowError(e.UserReport(), ERROR_BACKUP_STEP);
+    deleteMeshAfterRepair_ = false;
+    ReportFailure(e.UserReport());
     return;
   } catch (...) {
     hits_.clear();
-    ShowError(atr_Translate("Repair failed"), ERROR_BACKUP_STEP);
+    deleteMeshAfterRepair_ = false;
+    ReportFailure(atr_Translate("Repair failed"));
     return;
   }
+  if (deleteMeshAfterRepair_) {
+    deleteMeshAfterRepair_ = false;
+    DeleteAffectedMesh();
+    if (gdy_Scene* scene = gcu_GetCurrentScene(true)) scene->Refresh();
+  }
   hits_.clear();
-  cmdC_GetWIP()->Display(ValidityNotice());
+  cmdC_GetWIP()->Display(ClosingNotice());
   ClearStepStk();
   StartSelection();
 }
+
+void repK_SelectTargetProcedure::ReportFailure(atr_String const& report) { ShowError(report, ERROR_BACKUP_STEP); }
