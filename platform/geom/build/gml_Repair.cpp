@@ -412,37 +412,44 @@ bool gml_Repair::AddFaces(gml_GeometricModel* model, std::vector<gml_EdgeGI*> co
   if (!gml_CheckModel(model) || !CheckList(model, edges)) return false;
   std::vector<TopoDS_Shape> shapes = ShapesOf(edges);
   return cax_RunGuarded([&] {
-    TopoDS_Wire wire;
+    // Sorted edges may close several loops: one face for each.
+    std::vector<TopoDS_Wire> wires;
     if (options.sortEdges) {
       Handle(TopTools_HSequenceOfShape) in = new TopTools_HSequenceOfShape();
       for (TopoDS_Shape const& e : shapes) in->Append(e);
-      Handle(TopTools_HSequenceOfShape) wires;
-      ShapeAnalysis_FreeBounds::ConnectEdgesToWires(in, 10 * model->Tolerance(), false, wires);
-      if (!wires.IsNull() && wires->Length() == 1) wire = TopoDS::Wire(wires->Value(1));
+      Handle(TopTools_HSequenceOfShape) chains;
+      ShapeAnalysis_FreeBounds::ConnectEdgesToWires(in, 10 * model->Tolerance(), false, chains);
+      if (!chains.IsNull())
+        for (int i = 1; i <= chains->Length(); ++i) wires.push_back(TopoDS::Wire(chains->Value(i)));
     } else {
       BRepBuilderAPI_MakeWire make;
       for (TopoDS_Shape const& e : shapes) make.Add(TopoDS::Edge(e));
-      if (make.IsDone()) wire = make.Wire();
+      if (make.IsDone()) wires.push_back(make.Wire());
     }
-    if (wire.IsNull() || !BRep_Tool::IsClosed(wire)) {
+    if (wires.empty() ||
+        std::any_of(wires.begin(), wires.end(), [](TopoDS_Wire const& w) { return w.IsNull() || !BRep_Tool::IsClosed(w); })) {
       cax_SetError(cax_BadInputError, "The edges do not form one closed chain");
       return false;
     }
-    TopoDS_Face face;
-    if (options.planar || !options.mba) {
-      BRepBuilderAPI_MakeFace plane(wire, true);
-      if (plane.IsDone()) face = plane.Face();
+    std::vector<TopoDS_Shape> faces;
+    for (TopoDS_Wire const& wire : wires) {
+      TopoDS_Face face;
+      if (options.planar || !options.mba) {
+        BRepBuilderAPI_MakeFace plane(wire, true);
+        if (plane.IsDone()) face = plane.Face();
+      }
+      if (face.IsNull() && options.planar) {
+        cax_SetError(cax_BadInputError, "The edges do not lie in one plane");
+        return false;
+      }
+      if (face.IsNull()) {
+        double error = 0.0;
+        face = SpanningFace(wire, false, options.iterations, error);
+        if (face.IsNull()) return false;
+      }
+      faces.push_back(face);
     }
-    if (face.IsNull() && options.planar) {
-      cax_SetError(cax_BadInputError, "The edges do not lie in one plane");
-      return false;
-    }
-    if (face.IsNull()) {
-      double error = 0.0;
-      face = SpanningFace(wire, false, options.iterations, error);
-      if (face.IsNull()) return false;
-    }
-    return Sew(model, {face}, -1.0);
+    return Sew(model, faces, -1.0);
   });
 }
 

@@ -84,6 +84,7 @@
 #include "bas_NewModel.h"
 #include "cmdK_CommandDeliveryRole.h"
 #include "gcu_GeomCommandObj.h"
+#include "gdy_Editor.h"
 #include "gdy_Scene.h"
 #include "modC_Driver.h"
 #include "modC_Step.h"
@@ -372,6 +373,14 @@ public:
     before_ = cmdK_CommandDeliveryRole::Instance().Delivered().Length();
   }
   ~ShownPart() { gcu_SetCurrentScene(previous_); }
+  // The arrows the scene's transient drawing holds, as vectors.
+  std::vector<std::vector<double>> Arrows() {
+    std::vector<std::vector<double>> out;
+    if (gdy_Editor* editor = scene_.GetGdyEditor())
+      for (auto const& a : editor->GetTransientEditor()->Arrows())
+        out.push_back({a.vector[0], a.vector[1], a.vector[2]});
+    return out;
+  }
   ShownPart(ShownPart const&) = delete;
   ShownPart& operator=(ShownPart const&) = delete;
   // The commands delivered since it was shown.
@@ -585,6 +594,11 @@ PYBIND11_MODULE(rep_testsupport, m) {
         } else if (auto* warning = dynamic_cast<modC_WarningStep*>(step)) {
           steps.append(py::make_tuple(step->StepId(), std::string("warning"), warning->Message().Std()));
           driver.Press(next < answers.size() ? answers[next++] : 0);
+        } else if (auto* question = dynamic_cast<modC_YesNoStep*>(step)) {
+          // A question: its prompt and the arrows shown while it is asked.
+          steps.append(py::make_tuple(step->StepId(), std::string("question"), question->getPrompt().Std(),
+                                      shown.Arrows()));
+          driver.Press(next < answers.size() ? answers[next++] : 0);
         } else if (dynamic_cast<modC_PickStep*>(step) && nextPick < picks.size()) {
           auto* region = dynamic_cast<rgnK_BasicSelectRgnStep*>(driver.Procedure()->CurrentStep());
           py::list shown;
@@ -613,6 +627,7 @@ PYBIND11_MODULE(rep_testsupport, m) {
     }
     d["made"] = made;
     d["steps"] = steps;
+    d["arrows"] = shown.Arrows();
     d["sent"] = shown.Sent();
     d["verbose"] = texts(wip_Record::VERBOSE);
     d["display"] = texts(wip_Record::DISPLAY);

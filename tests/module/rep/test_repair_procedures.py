@@ -9,6 +9,7 @@ import unittest
 
 import trevlin
 import part
+from partition import MIDDLE
 import repair
 import rep_testsupport as support
 from rep_cases import RepairCase
@@ -541,6 +542,156 @@ class MeshAndAssemblyProceduresTest(ProcedureCase):
         self.assertEqual(len(out["sent"]), 2)
         self.assertEqual(out["verbose"], ["Selected attachments have been removed."])
         self.assertEqual(support.report("Rep", "P")["edges"], 12)
+
+
+class FaceShellCellProceduresTest(ProcedureCase):
+    """Faces made on picked edges, faces removed with the cells, cells
+    turned into shells and a closed shell turned into a solid, each
+    command run in the interpreter and the body measured afterwards."""
+    CELLS = ("This part has cells. Continuing with this operation\nwill cause the cells to be deleted.\n\n"
+             "OK to continue?")
+    NOT_CLOSED = ("The selected edges are not part of a closed loop.\nThe face cannot be created.\n\nIf the "
+                  "selected edges or its vertices are invalid\nclosed loop check can fail.")
+    ANALYTICAL = "Try Fitting An Analytical Surface"
+
+    def open_box(self, faces=((5.0, 5.0, 10.0),)):
+        """The box without the faces at the points: a shell."""
+        name = self.part("box")
+        p = self.model.parts[name]
+        p.RemoveFaces(faceList=tuple(p.faces.findAt(coordinates=c) for c in faces), deleteCells=True)
+        return name
+
+    def edges_at(self, name, z):
+        p = self.model.parts[name]
+        return [p.edges.findAt(coordinates=c).index + 1
+                for c in ((5.0, 0.0, z), (10.0, 5.0, z), (5.0, 10.0, z), (0.0, 5.0, z))]
+
+    def test_add_face_closes_an_open_box_and_checks_its_loops(self):
+        name = self.open_box()
+        self.assertEqual(support.report("Rep", name)["free_edges"], 4)
+        top = self.edges_at(name, 10.0)
+        # Three of the four edges do not close: back to the selection.
+        out = self.run_mode("repK_AddFacesProc", name, picks=[[(11, top[:3])]])
+        self.assertEqual(out["steps"][1], (99, "modG_ErrorForm", self.NOT_CLOSED))
+        self.assertEqual(out["sent"], [])
+        # The four close one loop: the face is made without a question.
+        out = self.run_mode("repK_AddFacesProc", name, picks=[[(11, top)]], toggles={self.ANALYTICAL: True})
+        self.assertEqual(out["steps"][0][2], [(self.ANALYTICAL, False)])
+        self.assertEqual(len(out["sent"]), 1)
+        self.assertTrue(out["sent"][0].endswith(", tryAnalytical=True)"), out["sent"])
+        self.assertEqual(out["display"], ["\n" + NOTICE])
+        r = support.report("Rep", name)
+        self.assertEqual((r["faces"], r["free_edges"], r["valid"]), (6, 0, True))
+        self.assertAlmostEqual(r["area"], 600.0, places=6)
+        # The next add-face procedure starts with the toggle on.
+        again = self.run_mode("repK_AddFacesProc", name, picks=[[]])
+        self.assertEqual(again["steps"][0][2], [])
+        again = self.run_mode("repK_AddFacesProc", name, picks=[[]], toggles={self.ANALYTICAL: False})
+        self.assertEqual(again["steps"][0][2], [(self.ANALYTICAL, True)])
+
+    def test_two_loops_are_asked_about_then_sent_in_one_command(self):
+        name = self.open_box(((5.0, 5.0, 10.0), (5.0, 5.0, 0.0)))
+        edges = self.edges_at(name, 10.0) + self.edges_at(name, 0.0)
+        question = ("The selected edges belong to 2 distinct loops.\n"
+                    "One face will be created for each loop of edges.")
+        out = self.run_mode("repK_AddFacesProc", name, answers=[1], picks=[[(11, edges)]])
+        self.assertEqual(out["steps"][1], (199, "warning", question))
+        self.assertEqual(out["sent"], [])
+        out = self.run_mode("repK_AddFacesProc", name, answers=[0], picks=[[(11, edges)]])
+        self.assertEqual(out["steps"][1], (199, "warning", question))
+        self.assertEqual(len(out["sent"]), 1)
+        self.assertEqual(out["sent"][0].count("AddFaces("), 1)
+        r = support.report("Rep", name)
+        self.assertEqual((r["faces"], r["free_edges"]), (6, 0))
+
+    def test_a_part_with_cells_is_warned_of_first(self):
+        name = self.part("box")
+        # Add face: OK sends even edges that do not close.
+        out = self.run_mode("repK_AddFacesProc", name, answers=[0], picks=[[(11, [1])]])
+        self.assertEqual(out["steps"][1], (199, "warning", self.CELLS))
+        self.assertEqual(len(out["sent"]), 1)
+        self.assertIn("AddFaces(edgeList = e[0:1], tryAnalytical=False)", out["sent"][0])
+        # The failure text by the toggle's state replaces the method's.
+        self.assertEqual(out["steps"][2][0], 99)
+        self.assertTrue(out["steps"][2][2].startswith("Add face failed.\n\nThe operation may fail if any of the "
+                                                      "selected\nedges are imprecise. Try again using the try"))
+        # Shelling: the same warning; OK removes the face and the cell.
+        out = self.run_mode("repK_ShellingProc", name, answers=[0], picks=[[(10, [1])]])
+        self.assertEqual(out["steps"][1], (199, "warning", self.CELLS))
+        self.assertEqual(out["sent"], [self.call(name, "RemoveFaces(faceList = f[0:1], deleteCells=True)")
+                                       .replace("\np.", "\nf = p.faces\np.")])
+        r = support.report("Rep", name)
+        self.assertEqual((r["faces"], r["solids"], r["free_edges"]), (5, 0, 4))
+        # Remove cells on the shell left: refused before any pick.
+        out = self.run_mode("repK_RemoveCellsProc", name)
+        self.assertEqual(out["warnings"], ["Geometry does not contain cells"])
+        self.assertEqual((out["steps"], out["sent"]), ([], []))
+
+    def test_remove_cells_leaves_one_shell(self):
+        name = self.part("box", "C")
+        out = self.run_mode("repK_RemoveCellsProc", name, picks=[[(9, [1])]])
+        self.assertEqual(out["sent"], [self.call(name, "RemoveCells(cellList = c[0:1])")
+                                       .replace("\np.", "\nc = p.cells\np.")])
+        self.assertEqual(out["verbose"], ["\nOne shell per selected cell has been created from the cell's faces."])
+        self.assertEqual(out["display"], [NOTICE])
+        r = support.report("Rep", name)
+        self.assertEqual((r["faces"], r["solids"], r["shells"]), (6, 0, 1))
+
+    def stitched_faces(self):
+        name = self.part("faces")
+        self.model.parts[name].Stitch()
+        return name
+
+    def test_add_cells_asks_the_direction_of_one_face(self):
+        question = "Arrow shows the inward direction"
+        name = self.stitched_faces()
+        out = self.run_mode("repK_AddCellsProc", name, answers=[1, 0], picks=[[(10, [1])]])
+        first, second = out["steps"][1], out["steps"][2]
+        self.assertEqual(first[:3], (1, "question", question))
+        self.assertEqual(second[:3], (1, "question", question))
+        # One arrow, turned round by Flip, gone at the end.
+        self.assertEqual(len(first[3]), 1)
+        self.assertEqual([-c for c in first[3][0]], second[3][0])
+        self.assertEqual(out["arrows"], [])
+        self.assertEqual(out["sent"], [self.call(name, "AddCells(faceList = f[0:1], flipped=False)")
+                                       .replace("\np.", "\nf = p.faces\np.")])
+        self.assertEqual(out["verbose"], ["A solid has been created from the selected shells."])
+        self.assertEqual(out["display"], ["\n" + NOTICE])
+        self.assertTrue(out["ended"])
+        r = support.report("Rep", name)
+        self.assertEqual((r["solids"], r["inward_faces"], r["valid"]), (1, 0, True))
+        self.assertAlmostEqual(r["volume"], 1000.0, places=6)
+
+    def test_add_cells_with_three_faces_asks_nothing(self):
+        name = self.stitched_faces()
+        out = self.run_mode("repK_AddCellsProc", name, picks=[[(10, [1, 2, 3])]])
+        self.assertNotIn("question", [s[1] for s in out["steps"]])
+        self.assertEqual(out["sent"], [self.call(name, "AddCells(faceList = f[0:3])")
+                                       .replace("\np.", "\nf = p.faces\np.")])
+        self.assertEqual(support.report("Rep", name)["solids"], 1)
+
+    def test_add_cells_refuses_a_face_between_two_cells(self):
+        name = self.part("box", "T")
+        p = self.model.parts[name]
+        edge = p.edges.findAt(coordinates=(5.0, 0.0, 0.0))
+        p.PartitionCellByPlaneNormalToEdge(cells=p.cells, edge=edge, point=p.InterestingPoint(edge=edge, rule=MIDDLE))
+        p = self.model.parts[name]
+        inner = p.faces.findAt(coordinates=(5.0, 5.0, 5.0)).index + 1
+        before = support.report("Rep", name)
+        out = self.run_mode("repK_AddCellsProc", name, picks=[[(10, [inner])]])
+        self.assertEqual(out["steps"][1], (100, "modG_ErrorForm", "Cells exist on both sides of selected face."))
+        self.assertEqual((out["sent"], out["arrows"]), ([], []))
+        self.assertTrue(out["ended"])
+        self.assertEqual(support.report("Rep", name), before)
+
+    def test_a_failed_solid_is_reported_and_no_notice_shown(self):
+        # An open shell has no volume to close.
+        name = self.open_box()
+        out = self.run_mode("repK_AddCellsProc", name, picks=[[(10, [1, 2])]])
+        self.assertEqual(len(out["sent"]), 1)
+        self.assertTrue(out["steps"][-1][2].startswith("Shell to solid conversion failed."), out["steps"])
+        self.assertEqual((out["verbose"], out["display"]), ([], []))
+        self.assertEqual(support.report("Rep", name)["solids"], 0)
 
 
 def support_not_flipped():
