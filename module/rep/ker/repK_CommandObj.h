@@ -46,6 +46,11 @@ public:
   // flipped is written only for one face or none.
   void AddCellsCmd(brp_HitRecord const* const* hits, int count, bool flipped);
 
+  // The face, then the two points: a picked vertex by itself, any other
+  // pick by its (accepted) coordinates.
+  void RepairSliverCmd(brp_HitRecord const* const* hits, int count, brp_HitRecord const& start,
+                       brp_HitRecord const& end);
+
   void StitchCmd();
   void ConvertToPreciseCmd();
   void ConvertToAnalyticalCmd();

@@ -38,8 +38,9 @@
 //   lock(model, part, on)    the part's feature list locked (kind 3) or not
 //   mesh_nodes(model, part, instance="")  the nodes of the mesh held for
 //                            the object or one of the assembly's instances
-// A part name "" stands for the root assembly; a dialog answer -1 backs
-// out of the dialog.
+// A part name "" stands for the root assembly; a dialog or question
+// answer -1 backs out of it; a pick (kind, [numbers], (x, y, z)) is made at
+// that location. Questions are recorded with the arrows and points shown.
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
@@ -101,6 +102,7 @@
 #include "brp_HitRecord.h"
 #include "repK_CommandObj.h"
 #include "repK_SelectTargetProcedure.h"
+#include "repK_SliverProcedure.h"
 #include "rgnK_SelectRegionStep.h"
 
 namespace py = pybind11;
@@ -381,6 +383,13 @@ public:
         out.push_back({a.vector[0], a.vector[1], a.vector[2]});
     return out;
   }
+  // The points it marks.
+  std::vector<std::vector<double>> Points() {
+    std::vector<std::vector<double>> out;
+    if (gdy_Editor* editor = scene_.GetGdyEditor())
+      for (g3d_Point const& p : editor->GetTransientEditor()->Points()) out.push_back({p.x, p.y, p.z});
+    return out;
+  }
   ShownPart(ShownPart const&) = delete;
   ShownPart& operator=(ShownPart const&) = delete;
   // The commands delivered since it was shown.
@@ -507,6 +516,8 @@ PYBIND11_MODULE(rep_testsupport, m) {
   };
   m.def("warnings", [texts] { return texts(wip_Record::WARNING); });
   m.def("clear_records", [] { cmdC_GetWIP()->ClearRecords(); });
+  // The kernel's error text, as a repair leaves it.
+  m.def("set_kernel_text", [](std::string const& text) { cax_SetError(cax_KernelError, text.c_str()); });
   m.def("show_dialogs", [](bool on) {
     repK_SelectTargetProcedure::showDeleteMeshWarning = on;
     repK_SelectTargetProcedure::showStitchWarning = on;
@@ -554,11 +565,12 @@ PYBIND11_MODULE(rep_testsupport, m) {
     else if (writer == "ConvertToAnalytical") w.ConvertToAnalyticalCmd();
     else if (writer == "RepairFaceNormals") w.RepairFaceNormalsCmd();
     else if (writer == "RepairInvalidEdges") w.RepairInvalidEdgesCmd(h, n);
+    else if (writer == "RepairSliver" && n == 3) w.RepairSliverCmd(h, 1, *h[1], *h[2]);
     else throw py::value_error("no writer " + writer);
     return shown.Sent();
   });
   m.def("run_mode", [texts](std::string const& model, std::string const& part, std::string const& mode,
-                            std::vector<int> const& answers, std::vector<std::vector<Pick>> const& picks,
+                            std::vector<int> const& answers, py::list const& picks,
                             std::map<std::string, bool> const& toggles) {
     ShownPart shown(model, part);
     py::dict d;
@@ -597,9 +609,13 @@ PYBIND11_MODULE(rep_testsupport, m) {
         } else if (auto* question = dynamic_cast<modC_YesNoStep*>(step)) {
           // A question: its prompt and the arrows shown while it is asked.
           steps.append(py::make_tuple(step->StepId(), std::string("question"), question->getPrompt().Std(),
-                                      shown.Arrows()));
-          driver.Press(next < answers.size() ? answers[next++] : 0);
-        } else if (dynamic_cast<modC_PickStep*>(step) && nextPick < picks.size()) {
+                                      shown.Arrows(), shown.Points()));
+          int const value = next < answers.size() ? answers[next++] : 0;
+          if (value < 0)
+            driver.Backup();
+          else
+            driver.Press(value);
+        } else if (dynamic_cast<modC_PickStep*>(step) && nextPick < std::size_t(picks.size())) {
           auto* region = dynamic_cast<rgnK_BasicSelectRgnStep*>(driver.Procedure()->CurrentStep());
           py::list shown;
           if (region)
@@ -609,9 +625,19 @@ PYBIND11_MODULE(rep_testsupport, m) {
             }
           steps.append(py::make_tuple(region ? region->StepId() : -1, std::string("pick"), shown));
           gdy_CompositeHitSet hits;
-          for (py::tuple const& pick : picks[nextPick]) {
+          for (py::handle item : py::reinterpret_borrow<py::list>(picks[nextPick])) {
+            py::tuple const pick = py::reinterpret_borrow<py::tuple>(item);
             int owner = 1000;
-            if (pick.size() > 2) owner = InstanceId(model, pick[2].cast<std::string>());
+            if (pick.size() > 2 && py::isinstance<py::str>(pick[2]))
+              owner = InstanceId(model, pick[2].cast<std::string>());
+            if (pick.size() > 2 && !py::isinstance<py::str>(pick[2])) {
+              // Picked at a location: one hit a number, carrying it.
+              auto const xyz = pick[2].cast<std::vector<double>>();
+              gdy_CompositeHitCTX ctx(gdy_SINGLE, gdy_COMPOSITE_HITREC, pick[0].cast<int>(), gdy_NO_SIDE, owner);
+              for (int n : pick[1].cast<std::vector<int>>())
+                hits.AddCompositeHit(new gdy_SingleCompHit(ctx, n, gdy_PickPoint{xyz[0], xyz[1], xyz[2]}));
+              continue;
+            }
             auto* hit = new gdy_BitVecCompHit(gdy_COMPOSITE_HITREC, pick[0].cast<int>(), gdy_NO_SIDE, owner);
             for (int n : pick[1].cast<std::vector<int>>()) hit->AddHit(n);
             hits.AddCompositeHit(hit);
@@ -624,10 +650,14 @@ PYBIND11_MODULE(rep_testsupport, m) {
         }
       }
       d["ended"] = driver.IsEnded();
+      // What is drawn when the answers ran out (the mode then ends).
+      d["arrows"] = shown.Arrows();
+      d["points"] = shown.Points();
+      if (auto* sliver = dynamic_cast<repK_RemoveSliverFacesProcedure*>(driver.Procedure()))
+        d["retry"] = sliver->Retry();
     }
     d["made"] = made;
     d["steps"] = steps;
-    d["arrows"] = shown.Arrows();
     d["sent"] = shown.Sent();
     d["verbose"] = texts(wip_Record::VERBOSE);
     d["display"] = texts(wip_Record::DISPLAY);

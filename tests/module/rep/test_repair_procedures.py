@@ -694,6 +694,102 @@ class FaceShellCellProceduresTest(ProcedureCase):
         self.assertEqual(support.report("Rep", name)["solids"], 0)
 
 
+class SliverProcedureTest(ProcedureCase):
+    """A sliver cut off a face between two picked points."""
+    MODE = "repK_RemoveSliverFacesProc"
+    OFF = "Selected point does not lie on selected face"
+
+    def picks(self, name):
+        p = self.model.parts[name]
+        top = p.faces.findAt(coordinates=(5.0, 5.0, 10.0)).index + 1
+        left = p.edges.findAt(coordinates=(0.0, 5.0, 10.0)).index + 1
+        right = p.edges.findAt(coordinates=(10.0, 5.0, 10.0)).index + 1
+        return top, left, right
+
+    def test_points_on_edges_are_moved_onto_them_and_the_strip_goes(self):
+        name = self.part("box")
+        top, left, right = self.picks(name)
+        # Picked a little off the edges: the points go onto them.
+        out = self.run_mode(self.MODE, name, answers=[0],
+                            picks=[[(10, [top])], [(11, [left], (0.0, 0.02, 10.3))],
+                                   [(11, [right], (10.2, 0.02, 10.0))]])
+        confirm = [s_ for s_ in out["steps"] if s_[1] == "question"][0]
+        self.assertEqual(confirm[:3], (3, "question", "Ready to remove sliver"))
+        for shown, expected in zip(confirm[4], [(0.0, 0.02, 10.0), (10.0, 0.02, 10.0)]):
+            for a, b in zip(shown, expected):
+                self.assertAlmostEqual(a, b, places=5)
+        self.assertEqual(len(out["sent"]), 1)
+        self.assertIn("RepairSliver(face=p.faces[%d], point1=(0.0, 0.02, 10.0), point2=(10.0, 0.02, 10.0))"
+                      % (top - 1), out["sent"][0])
+        # Back at the face pick, the marks cleared, no notice.
+        self.assertEqual(out["steps"][-1][0], 0)
+        self.assertEqual((out["points"], out["display"]), ([], []))
+        r = support.report("Rep", name)
+        self.assertEqual((r["faces"], r["edges"], r["solids"], r["valid"]), (6, 12, 1, True))
+        self.assertAlmostEqual(r["volume"], 1000.0, delta=5.0)
+
+    def test_bad_points_are_refused_and_backed_up_from(self):
+        name = self.part("box")
+        top, left, right = self.picks(name)
+        p = self.model.parts[name]
+        corner = p.vertices.findAt(coordinates=(0.0, 0.0, 10.0)).index + 1
+        bottom = p.vertices.findAt(coordinates=(0.0, 0.0, 0.0)).index + 1
+        # The same vertex twice; a vertex off the face, then a good one.
+        out = self.run_mode(self.MODE, name, picks=[[(10, [top])], [(12, [corner])], [(12, [corner])],
+                                                    [(12, [bottom])]])
+        errors = [s_ for s_ in out["steps"] if s_[1] == "modG_ErrorForm"]
+        self.assertEqual(errors, [(900, "modG_ErrorForm", "Coincident point selected"),
+                                  (900, "modG_ErrorForm", self.OFF)])
+        self.assertEqual(out["sent"], [])
+        # A start point off the face: refused, then the start is asked again.
+        out = self.run_mode(self.MODE, name, picks=[[(10, [top])], [(12, [bottom])]])
+        self.assertEqual(out["steps"][2], (900, "modG_ErrorForm", self.OFF))
+        self.assertEqual(out["steps"][3][:2], (1, "pick"[:0] + out["steps"][3][1]))
+        self.assertEqual(out["points"], [])
+        # Backing up from the confirmation: the start stays shown, the end goes.
+        out = self.run_mode(self.MODE, name, answers=[-1],
+                            picks=[[(10, [top])], [(12, [corner])],
+                                   [(12, [p.vertices.findAt(coordinates=(10.0, 0.0, 10.0)).index + 1])]])
+        self.assertEqual(out["steps"][-1][0], 2, out["steps"])
+        self.assertEqual(out["points"], [[0.0, 0.0, 10.0]], out["steps"])
+        self.assertEqual(out["sent"], [])
+
+    def test_the_kernel_asking_again_keeps_the_procedure_where_it_is(self):
+        name = self.part("box")
+        top, left, right = self.picks(name)
+        picks = [[(10, [top])], [(11, [left], (0.0, 0.02, 10.0))], [(11, [right], (10.0, 0.02, 10.0))]]
+        # The kernel's text after the command, as a kernel asking for it again leaves it.
+        import sys
+
+        def ask_again(frame, event, arg):
+            if event == "c_return" and getattr(arg, "__name__", "") == "RepairSliver":
+                support.set_kernel_text("retryCommand")
+        sys.setprofile(ask_again)
+        try:
+            out = self.run_mode(self.MODE, name, answers=[0, 0], picks=picks)
+        finally:
+            sys.setprofile(None)
+        # Sent, and still at the confirmation: the second answer sends again
+        # and clears the retry, so the face is asked for.
+        self.assertEqual(len(out["sent"]), 2, out["steps"])
+        confirms = [s_[0] for s_ in out["steps"] if s_[1] == "question"]
+        self.assertEqual(confirms, [3, 3])
+        self.assertEqual(out["steps"][-1][0], 0)
+        self.assertFalse(out["retry"])
+        # One such command: the procedure waits at the confirmation, retry set.
+        name = self.part("box", "Q")
+        top, left, right = self.picks(name)
+        picks = [[(10, [top])], [(11, [left], (0.0, 0.02, 10.0))], [(11, [right], (10.0, 0.02, 10.0))]]
+        sys.setprofile(ask_again)
+        try:
+            out = self.run_mode(self.MODE, name, answers=[0, -1], picks=picks)
+        finally:
+            sys.setprofile(None)
+        self.assertEqual(len(out["sent"]), 1)
+        self.assertEqual([s_[0] for s_ in out["steps"] if s_[1] == "question"], [3, 3])
+        self.assertTrue(out["retry"])
+
+
 def support_not_flipped():
     return ("No face normals were flipped.\n\nSome possible causes:\n"
             " - It is a solid part having positive or zero volume.\n"

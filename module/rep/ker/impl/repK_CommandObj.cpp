@@ -177,3 +177,26 @@ void repK_CommandObj::AddCellsCmd(brp_HitRecord const* const* hits, int count, b
   if (count <= 1) args.Put(flipped, "flipped");
   IssueCall("AddCells", args);
 }
+
+void repK_CommandObj::RepairSliverCmd(brp_HitRecord const* const* hits, int count, brp_HitRecord const& start,
+                                      brp_HitRecord const& end) {
+  if (!Init()) return;
+  sceneCommand_->CreateTemporaries(60);
+  omu_Arguments args(3);
+  for (int i = 0; i < count; ++i)
+    if (hits[i] && hits[i]->EntityType() == brp_HitRecord::brp_FACE) {
+      sceneCommand_->PutFace(args, *hits[i], false, "face");
+      break;
+    }
+  brp_HitRecord const* points[] = {&start, &end};
+  char const* const keywords[] = {"point1", "point2"};
+  for (int i = 0; i < 2; ++i) {
+    bool put = points[i]->EntityType() == brp_HitRecord::brp_VERTEX &&
+               sceneCommand_->PutVertex(args, *points[i], keywords[i]);
+    if (!put) {
+      gdy_PickPoint const& p = points[i]->Point();
+      sceneCommand_->PutPoint(args, gsl_Point(p[0], p[1], p[2]), keywords[i]);
+    }
+  }
+  IssueCall("RepairSliver", args);
+}

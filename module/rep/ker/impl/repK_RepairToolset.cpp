@@ -8,6 +8,7 @@
 #include "repK_EdgeProcedures.h"
 #include "repK_RepairFragment.h"
 #include "repK_RepairProcedure.h"
+#include "repK_SliverProcedure.h"
 
 omu_InterfaceObj::methodTable const repK_PytModule::methods[] = {{nullptr, nullptr}};
 
@@ -39,6 +40,7 @@ Mode const modes[] = {
      [] () -> modC_Procedure* { return new repK_RepairProcedure(repK_RepairProcedure::CONVERT_TO_PRECISE); }},
     {"repK_ConvertToAnalyticalProcedure",
      [] () -> modC_Procedure* { return new repK_RepairProcedure(repK_RepairProcedure::CONVERT_TO_ANALYTICAL); }},
+    {"repK_RemoveSliverFacesProc", [] () -> modC_Procedure* { return new repK_RemoveSliverFacesProcedure; }},
     {"repK_SmallEdgesProc", [] () -> modC_Procedure* { return new repK_RemoveSmallEdgesProcedure; }},
     {"repK_SmallFacesProc", [] () -> modC_Procedure* { return new repK_RemoveSmallFacesProcedure; }},
     {"repK_MergeEdgesProc", [] () -> modC_Procedure* { return new repK_MergeEdgesProcedure; }},
