@@ -346,6 +346,64 @@ bool gml_Repair::RemoveFacesAndStitch(gml_GeometricModel* model, std::vector<gml
   return ok;
 }
 
+namespace {
+// Whether the kernel can take the faces out of the body and close the gap
+// by extending their neighbours.
+bool RemovableTogether(TopoDS_Shape const& body, std::vector<gml_FaceGI*> const& faces) {
+  BRepAlgoAPI_Defeaturing defeature;
+  defeature.SetShape(body);
+  for (gml_FaceGI const* f : faces) defeature.AddFaceToRemove(f->Shape());
+  defeature.SetRunParallel(false);
+  defeature.Build();
+  return defeature.IsDone() && !defeature.HasErrors() &&
+         !defeature.HasWarning(STANDARD_TYPE(BOPAlgo_AlertUnableToRemoveTheFeature)) &&
+         BRepCheck_Analyzer(defeature.Shape()).IsValid();
+}
+}  // namespace
+
+bool gml_Repair::FindExtensionFaces(gml_GeometricModel const* model, std::vector<gml_FaceGI*> const& patch,
+                                    std::vector<gml_FaceGI*>& extra) {
+  extra.clear();
+  if (!model || model->Body().IsNull() || patch.empty()) return false;
+  std::unordered_set<gml_FaceGI const*> inPatch(patch.begin(), patch.end());
+  for (gml_FaceGI const* f : patch)
+    if (!f || f->Model() != model || gml_IsVirtual(f)) return false;
+  // The neighbours: faces sharing an edge with the patch, in edge order.
+  std::vector<gml_FaceGI*> ring;
+  std::unordered_set<gml_FaceGI const*> seen;
+  for (gml_FaceGI const* f : patch)
+    for (gml_EdgeGI const* e : f->Edges())
+      for (gml_FaceGI* n : e->Faces())
+        if (!inPatch.count(n) && seen.insert(n).second) ring.push_back(n);
+  if (ring.empty()) return false;
+  bool found = false;
+  cax_RunGuarded([&] {
+    // Each trial removes faces from the whole body: single neighbours are
+    // tried for the first few only.
+    constexpr std::size_t singles = 32;
+    std::vector<gml_FaceGI*> trial(patch);
+    for (std::size_t i = 0; i < ring.size() && i < singles; ++i) {
+      gml_FaceGI* n = ring[i];
+      trial.push_back(n);
+      if (RemovableTogether(model->Body(), trial)) {
+        extra.assign(1, n);
+        found = true;
+        return true;
+      }
+      trial.pop_back();
+    }
+    if (ring.size() > 1) {
+      trial.insert(trial.end(), ring.begin(), ring.end());
+      if (RemovableTogether(model->Body(), trial)) {
+        extra = ring;
+        found = true;
+      }
+    }
+    return true;
+  });
+  return found;
+}
+
 bool gml_Repair::RemoveEdges(gml_GeometricModel* model, std::vector<gml_EdgeGI*> const& edges) {
   if (!gml_CheckModel(model) || !CheckList(model, edges)) return false;
   std::unordered_set<gml_EdgeGI const*> listed(edges.begin(), edges.end());

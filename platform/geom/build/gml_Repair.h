@@ -34,6 +34,14 @@ public:
   static bool RemoveFacesAndStitch(gml_GeometricModel* model, std::vector<gml_FaceGI*> const& faces,
                                    bool* stitched = nullptr);
   // Removes edges between faces of one surface, merging the faces.
+  // The further faces whose removal with the patch lets the patch's
+  // neighbours extend over the gap: each of the first 32 neighbours alone,
+  // then all of them; the first set for which the kernel can remove the
+  // enlarged patch.
+  // False, nothing found, when none can (or the patch holds a virtual
+  // face). The model is left as it was.
+  static bool FindExtensionFaces(gml_GeometricModel const* model, std::vector<gml_FaceGI*> const& patch,
+                                 std::vector<gml_FaceGI*>& extra);
   static bool RemoveEdges(gml_GeometricModel* model, std::vector<gml_EdgeGI*> const& edges);
   // Removes vertices between edges of one curve, merging the edges.
   static bool RemoveVertices(gml_GeometricModel* model, std::vector<gml_VertexGI*> const& vertices);

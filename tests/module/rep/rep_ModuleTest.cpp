@@ -13,7 +13,11 @@
 #include "omi_Singleton.h"
 #include "omu_Arguments.h"
 #include "pyo_Module.h"
+#include "repK_CellProcedures.h"
 #include "repK_Module.h"
+#include "repK_RepairProcedure.h"
+#include "repK_ReplaceFacesProcedure.h"
+#include "repK_SliverProcedure.h"
 #include "repK_RepairFragment.h"
 #include "repK_RepairToolset.h"
 
@@ -87,6 +91,47 @@ TEST(rep_Module, CommandsRunOnTheObjectsFeatures) {
                        "RemoveFacesAndStitch", "RemoveCells", "AddFaces", "AddCells", "Stitch", "RepairSliver",
                        "RepairSmallFaces", "RepairFaceNormals", "RepairInvalidEdges", "ConvertToPrecise",
                        "ConvertToAnalytical", "ReplaceFaces", "RemoveWireEdges"}));
+}
+
+// The factory makes each of the eighteen modes as its own class; the two
+// wire-edge modes make one class, for a part and for the assembly.
+TEST(rep_Module, TheFactoryMakesEveryModeByItsWholeName) {
+  repK_RepairToolset::Instance();
+  struct Row {
+    char const* mode;
+    std::type_info const& made;
+  };
+  Row const rows[] = {{"repK_RemoveEntitiesProc", typeid(repK_RemoveRedundantEntsProc)},
+                      {"repK_RemoveCellsProc", typeid(repK_RemoveCellsProcedure)},
+                      {"repK_ShellingProc", typeid(repK_ShellingProcedure)},
+                      {"repK_AddFacesProc", typeid(repK_AddFacesProcedure)},
+                      {"repK_AddCellsProc", typeid(repK_AddCellsProcedure)},
+                      {"repK_StitchProcedure", typeid(repK_RepairProcedure)},
+                      {"repK_FaceNormalsProcedure", typeid(repK_RepairProcedure)},
+                      {"repK_InvalidEdgesProcedure", typeid(repK_InvalidEdgesProcedure)},
+                      {"repK_ConvertToPreciseProcedure", typeid(repK_RepairProcedure)},
+                      {"repK_ConvertToAnalyticalProcedure", typeid(repK_RepairProcedure)},
+                      {"repK_RemoveSliverFacesProc", typeid(repK_RemoveSliverFacesProcedure)},
+                      {"repK_SmallEdgesProc", typeid(repK_RemoveSmallEdgesProcedure)},
+                      {"repK_SmallFacesProc", typeid(repK_RemoveSmallFacesProcedure)},
+                      {"repK_MergeEdgesProc", typeid(repK_MergeEdgesProcedure)},
+                      {"repK_ReplaceFacesProc", typeid(repK_ReplaceFacesProcedure)},
+                      {"repK_AssemblyRemoveWireEdgesProc", typeid(repK_RemoveWireEdgesProc)},
+                      {"repK_RemoveWireEdgesProc", typeid(repK_RemoveWireEdgesProc)},
+                      {"repK_RemoveAttachmentsProc", typeid(repK_RemoveAttachmentsProc)}};
+  int kind = 0;
+  for (Row const& row : rows) {
+    std::unique_ptr<modC_Procedure> made(mmgK_GetModeFactories()->MakeProcedure("rep", row.mode));
+    ASSERT_NE(made, nullptr) << row.mode;
+    EXPECT_EQ(typeid(*made), row.made) << row.mode;
+    if (auto* repair = dynamic_cast<repK_RepairProcedure*>(made.get())) EXPECT_EQ(repair->GetKind(), kind++);
+  }
+  std::unique_ptr<modC_Procedure> part(mmgK_GetModeFactories()->MakeProcedure("rep", "repK_RemoveWireEdgesProc"));
+  std::unique_ptr<modC_Procedure> assembly(
+      mmgK_GetModeFactories()->MakeProcedure("rep", "repK_AssemblyRemoveWireEdgesProc"));
+  EXPECT_FALSE(static_cast<repK_RemoveWireEdgesProc&>(*part).ForAssembly());
+  EXPECT_TRUE(static_cast<repK_RemoveWireEdgesProc&>(*assembly).ForAssembly());
+  EXPECT_EQ(mmgK_GetModeFactories()->MakeProcedure("rep", "repk_StitchProcedure"), nullptr);
 }
 
 }  // namespace

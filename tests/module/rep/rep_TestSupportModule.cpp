@@ -38,7 +38,8 @@
 //   lock(model, part, on)    the part's feature list locked (kind 3) or not
 //   mesh_nodes(model, part, instance="")  the nodes of the mesh held for
 //                            the object or one of the assembly's instances
-// A part name "" stands for the root assembly; a dialog or question
+// A pick None confirms the selection as it stands. A part name "" stands
+// for the root assembly; a dialog or question
 // answer -1 backs out of it; a pick (kind, [numbers], (x, y, z)) is made at
 // that location. Questions are recorded with the arrows and points shown.
 #include <pybind11/pybind11.h>
@@ -52,6 +53,7 @@
 #include <vector>
 
 #include <BRepAdaptor_Surface.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
@@ -102,6 +104,7 @@
 #include "brp_HitRecord.h"
 #include "repK_CommandObj.h"
 #include "repK_SelectTargetProcedure.h"
+#include "repK_ReplaceFacesProcedure.h"
 #include "repK_SliverProcedure.h"
 #include "rgnK_SelectRegionStep.h"
 
@@ -340,6 +343,14 @@ py::dict FeatureFields(ftr_Feature const& f) {
   return d;
 }
 
+// The box with a round boss of radius 2 and height 3 on the middle of its
+// top: removing the boss's side alone leaves its top unable to meet the
+// box's top; with the boss's top too the box's top closes the gap.
+TopoDS_Shape Boss() {
+  TopoDS_Shape boss = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(5, 5, 10), gp_Dir(0, 0, 1)), 2.0, 3.0).Shape();
+  return BRepAlgoAPI_Fuse(Box(), boss).Shape();
+}
+
 char const* SurfaceName(TopoDS_Face const& f) {
   switch (BRepAdaptor_Surface(f).GetType()) {
     case GeomAbs_Plane: return "Plane";
@@ -383,6 +394,8 @@ public:
         out.push_back({a.vector[0], a.vector[1], a.vector[2]});
     return out;
   }
+  // How many entities are highlighted.
+  int Highlighted() { return scene_.GetGdyEditor()->Highlighted().HitCount(); }
   // The points it marks.
   std::vector<std::vector<double>> Points() {
     std::vector<std::vector<double>> out;
@@ -445,6 +458,7 @@ PYBIND11_MODULE(rep_testsupport, m) {
     out["wires"] = Write(WithWire(), dir, "wires");
     out["tolerant"] = Write(OneTolerantEdge(0.05), dir, "tolerant");
     out["splines"] = Write(SplineCylinder(), dir, "splines");
+    out["boss"] = Write(Boss(), dir, "boss");
     return out;
   });
   m.def("report", [](std::string const& model, std::string const& part) {
@@ -574,7 +588,7 @@ PYBIND11_MODULE(rep_testsupport, m) {
                             std::map<std::string, bool> const& toggles) {
     ShownPart shown(model, part);
     py::dict d;
-    py::list steps;
+    py::list steps, highlights;
     bool made = false;
     {
       modC_Driver driver;
@@ -605,6 +619,7 @@ PYBIND11_MODULE(rep_testsupport, m) {
           driver.SubmitForm(answer);
         } else if (auto* warning = dynamic_cast<modC_WarningStep*>(step)) {
           steps.append(py::make_tuple(step->StepId(), std::string("warning"), warning->Message().Std()));
+          highlights.append(shown.Highlighted());
           driver.Press(next < answers.size() ? answers[next++] : 0);
         } else if (auto* question = dynamic_cast<modC_YesNoStep*>(step)) {
           // A question: its prompt and the arrows shown while it is asked.
@@ -624,6 +639,12 @@ PYBIND11_MODULE(rep_testsupport, m) {
               region->OptionsStep().SetToggle(cow_String(name.c_str()), on);
             }
           steps.append(py::make_tuple(region ? region->StepId() : -1, std::string("pick"), shown));
+          if (picks[nextPick].is_none()) {
+            // Confirmed as it stands (picks made before).
+            ++nextPick;
+            driver.Done();
+            continue;
+          }
           gdy_CompositeHitSet hits;
           for (py::handle item : py::reinterpret_borrow<py::list>(picks[nextPick])) {
             py::tuple const pick = py::reinterpret_borrow<py::tuple>(item);
@@ -653,8 +674,12 @@ PYBIND11_MODULE(rep_testsupport, m) {
       // What is drawn when the answers ran out (the mode then ends).
       d["arrows"] = shown.Arrows();
       d["points"] = shown.Points();
+      d["highlights"] = highlights;
+      d["highlighted"] = shown.Highlighted();
       if (auto* sliver = dynamic_cast<repK_RemoveSliverFacesProcedure*>(driver.Procedure()))
         d["retry"] = sliver->Retry();
+      if (auto* replace = dynamic_cast<repK_ReplaceFacesProcedure*>(driver.Procedure()))
+        d["retry"] = replace->Retry();
     }
     d["made"] = made;
     d["steps"] = steps;

@@ -29,8 +29,9 @@ MODES = [("repK_StitchProcedure", 6, "Stitch(desiredTolerance=0.0001)"),
          ("repK_ConvertToAnalyticalProcedure", 5, "ConvertToAnalytical()")]
 
 SELECTION_MODES = ["repK_RemoveEntitiesProc", "repK_RemoveCellsProc", "repK_ShellingProc", "repK_AddFacesProc",
-                   "repK_AddCellsProc", "repK_InvalidEdgesProcedure", "repK_SmallEdgesProc",
-                   "repK_SmallFacesProc", "repK_MergeEdgesProc", "repK_AssemblyRemoveWireEdgesProc",
+                   "repK_AddCellsProc", "repK_InvalidEdgesProcedure", "repK_RemoveSliverFacesProc",
+                   "repK_SmallEdgesProc", "repK_SmallFacesProc", "repK_MergeEdgesProc", "repK_ReplaceFacesProc",
+                   "repK_AssemblyRemoveWireEdgesProc",
                    "repK_RemoveWireEdgesProc", "repK_RemoveAttachmentsProc"]
 MESH_DIALOG = "modG_DeleteMeshWarningForm"
 WIRE_QUESTION = ("This function will create a Remove Wire Edges feature\nin the assembly feature list.\n\n"
@@ -788,6 +789,105 @@ class SliverProcedureTest(ProcedureCase):
         self.assertEqual(len(out["sent"]), 1)
         self.assertEqual([s_[0] for s_ in out["steps"] if s_[1] == "question"], [3, 3])
         self.assertTrue(out["retry"])
+
+
+class ReplaceFacesProcedureTest(ProcedureCase):
+    """Faces replaced by one spanning face, or removed with the
+    neighbours extended over the gap, further faces proposed when the
+    extension fails."""
+    MODE = "repK_ReplaceFacesProc"
+    EXTEND = "Extend Neighboring Faces"
+    GAP = ("Replace faces failed: the gap cannot be\nfilled by extending neighboring faces.\n\n"
+           "Turn off extend and try again, or try other face repair tools.")
+    ADDED = ("Faces have been added to the selection\nto allow the extension of neighbors to succeed.\n\n"
+             "OK to keep or expand the new selections?")
+
+    def face(self, name, point):
+        return self.model.parts[name].faces.findAt(coordinates=point).index + 1
+
+    def test_refusals_before_any_command(self):
+        name = self.part("box")
+        top, bottom = self.face(name, (5.0, 5.0, 10.0)), self.face(name, (5.0, 5.0, 0.0))
+        out = self.run_mode(self.MODE, name, picks=[[(10, [top, bottom])]], toggles={self.EXTEND: False})
+        self.assertEqual(out["steps"][1], (99, "modG_ErrorForm", "The selected faces must be connected.\n\n"
+                                           "If the selected faces contain free edges\nor invalid edges and "
+                                           "vertices, this check\ncan fail."))
+        self.assertEqual(out["sent"], [])
+        single = "The extend neighbor option can be applied\nonly to a solid part consisting of a single cell."
+        # Two cells, and a shell.
+        p = self.model.parts[name]
+        edge = p.edges.findAt(coordinates=(5.0, 0.0, 0.0))
+        p.PartitionCellByPlaneNormalToEdge(cells=p.cells, edge=edge, point=p.InterestingPoint(edge=edge, rule=MIDDLE))
+        shell = self.part("faces", "S")
+        self.model.parts[shell].Stitch()
+        for target in (name, shell):
+            out = self.run_mode(self.MODE, target, picks=[[(10, [1])]], toggles={self.EXTEND: True})
+            self.assertEqual(out["steps"][1], (99, "modG_ErrorForm", single), target)
+            self.assertEqual(out["sent"], [], target)
+
+    def test_a_fillet_is_replaced_or_extended_away(self):
+        on = 8.0 + 2.0 * math.sqrt(0.5)
+        for extend, method in [(True, "RemoveFacesAndStitch(faceList = f[{i}:{j}])"),
+                               (False, "ReplaceFaces(faceList = f[{i}:{j}], stitch=True)")]:
+            with self.subTest(extend=extend):
+                self.setUp()
+                name = self.part("filleted")
+                fillet = self.face(name, (on, on, 5.0))
+                out = self.run_mode(self.MODE, name, picks=[[(10, [fillet])]], toggles={self.EXTEND: extend})
+                self.assertEqual(out["sent"], [self.call(name, method.format(i=fillet - 1, j=fillet))
+                                               .replace("\np.", "\nf = p.faces\np.")])
+                self.assertEqual(out["verbose"], [])
+                self.assertEqual(out["display"], ["\n" + NOTICE])
+                r = support.report("Rep", name)
+                self.assertEqual((r["solids"], r["free_edges"], r["valid"]), (1, 0, True))
+                if extend:
+                    # The sharp edge back: the block's six faces and twelve edges.
+                    self.assertEqual((r["faces"], r["edges"]), (6, 12))
+                    self.assertAlmostEqual(r["volume"], 1000.0, places=4)
+                # A new selection follows.
+                self.assertEqual(out["steps"][-1][2], "(unanswered)")
+
+    def test_neighbours_that_cannot_meet_end_with_the_gap_text(self):
+        name = self.part("box")
+        top = self.face(name, (5.0, 5.0, 10.0))
+        before = support.report("Rep", name)
+        out = self.run_mode(self.MODE, name, picks=[[(10, [top])]], toggles={self.EXTEND: True})
+        self.assertEqual(len(out["sent"]), 2)
+        self.assertTrue(all("RemoveFacesAndStitch" in c for c in out["sent"]))
+        self.assertEqual(out["steps"][1], (99, "modG_ErrorForm", self.GAP))
+        self.assertEqual(out["display"], [])
+        self.assertEqual(support.report("Rep", name), before)
+
+    def test_found_faces_are_proposed_kept_or_declined(self):
+        name = self.part("boss")
+        side = self.face(name, (7.0, 5.0, 11.5))
+        boss_top = self.face(name, (5.0, 5.0, 13.0))
+        self.assertEqual(support.report("Rep", name)["faces"], 8)
+        # Declined: the selection comes back with the picked face alone and
+        # the highlight cleared; its failure then ends with the gap text.
+        out = self.run_mode(self.MODE, name, answers=[1], picks=[[(10, [side])], None],
+                            toggles={self.EXTEND: True})
+        self.assertEqual(out["steps"][1], (101, "warning", self.ADDED))
+        self.assertEqual(out["highlights"], [2])
+        self.assertEqual(len(out["sent"]), 2)
+        self.assertEqual([s_[1] for s_ in out["steps"]].count("modG_ErrorForm"), 1)
+        self.assertIn(self.GAP, [s_[2] for s_ in out["steps"]])
+        self.assertEqual(support.report("Rep", name)["faces"], 8)
+        # Kept: the boss's top joins the selection and both go.
+        out = self.run_mode(self.MODE, name, answers=[0], picks=[[(10, [side])], None],
+                            toggles={self.EXTEND: True})
+        self.assertEqual(out["steps"][1], (101, "warning", self.ADDED))
+        self.assertEqual(len(out["sent"]), 2)
+        written = out["sent"][1].split("faceList = ")[1]
+        both = sorted((side, boss_top))
+        self.assertIn(written, ("f[%d:%d])" % (both[0] - 1, both[1]),
+                                "f[%d:%d]+f[%d:%d])" % (both[0] - 1, both[0], both[1] - 1, both[1])))
+        self.assertEqual(out["display"], ["\n" + NOTICE])
+        # The success cleared the retry: the next selection starts afresh.
+        self.assertFalse(out["retry"])
+        r = support.report("Rep", name)
+        self.assertEqual((r["faces"], r["edges"], r["solids"], r["valid"]), (6, 12, 1, True))
+        self.assertAlmostEqual(r["volume"], 1000.0, places=4)
 
 
 def support_not_flipped():

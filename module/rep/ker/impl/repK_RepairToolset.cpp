@@ -8,6 +8,7 @@
 #include "repK_EdgeProcedures.h"
 #include "repK_RepairFragment.h"
 #include "repK_RepairProcedure.h"
+#include "repK_ReplaceFacesProcedure.h"
 #include "repK_SliverProcedure.h"
 
 omu_InterfaceObj::methodTable const repK_PytModule::methods[] = {{nullptr, nullptr}};
@@ -44,6 +45,7 @@ Mode const modes[] = {
     {"repK_SmallEdgesProc", [] () -> modC_Procedure* { return new repK_RemoveSmallEdgesProcedure; }},
     {"repK_SmallFacesProc", [] () -> modC_Procedure* { return new repK_RemoveSmallFacesProcedure; }},
     {"repK_MergeEdgesProc", [] () -> modC_Procedure* { return new repK_MergeEdgesProcedure; }},
+    {"repK_ReplaceFacesProc", [] () -> modC_Procedure* { return new repK_ReplaceFacesProcedure(true); }},
     {"repK_AssemblyRemoveWireEdgesProc", [] () -> modC_Procedure* { return new repK_RemoveWireEdgesProc(true); }},
     {"repK_RemoveWireEdgesProc", [] () -> modC_Procedure* { return new repK_RemoveWireEdgesProc(false); }},
     {"repK_RemoveAttachmentsProc", [] () -> modC_Procedure* { return new repK_RemoveAttachmentsProc; }},
