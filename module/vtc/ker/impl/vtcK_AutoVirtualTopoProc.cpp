@@ -641,8 +641,8 @@ void vtcK_AutoVirtualTopoProc::Preview() {
   ClearHighlights();
   vtp_AutoVirtualTopoOptions const o = CommandOptions();
   vtcK_AutoVirtualTopoCache* cache = omi_Singleton<vtcK_AutoVirtualTopoCache>::Instance();
-  if (WholeTargetMode()) cache->SetAutoVirtualTopoMgr(new vtcK_AutoVirtualTopoMgr(TargetArray(), o));
-  else cache->SetAutoVirtualTopoMgr(new vtcK_AutoVirtualTopoMgr(SelectionFaces(), o));
+  if (WholeTargetMode()) cache->SetAutoVirtualTopoMgr(std::make_unique<vtcK_AutoVirtualTopoMgr>(TargetArray(), o));
+  else cache->SetAutoVirtualTopoMgr(std::make_unique<vtcK_AutoVirtualTopoMgr>(SelectionFaces(), o));
   cache->previewFailed = false;
   atr_String message;
   try {
