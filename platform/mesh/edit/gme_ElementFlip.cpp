@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "gme_EdgeGroups.h"
 #include "shp_Topology.h"
 
 namespace {
@@ -43,67 +44,80 @@ void Normal(bme_Mesh const& mesh, int element, double n[3]) {
 
 namespace {
 
-// The corner edges of chosen elements under their lower node (a counting
-// sort in two passes over the connectivity): for use i, its other node
-// and (element << 3 | corner edge << 1 | runs from low to high). A line
-// element is listed at both its end nodes (its other node the node
+// The corner edges of chosen elements grouped under their lower node, each
+// use coded (element << 3 | corner edge << 1 | runs from low to high). A
+// line element is listed at both its end nodes (its other node the node
 // itself), running from its first.
-struct CornerEdges {
-  std::vector<uint32_t> start, high, code;
-  template <class Chosen>
-  CornerEdges(bme_ElementData const& ed, int elements, int nodes, Chosen const& chosen) {
-    start.assign(std::size_t(nodes) + 1, 0);
-    auto each = [&](auto const& visit) {
-      for (int e = 0; e < elements; ++e) {
-        if (!chosen(e)) continue;
-        bool const line = IsLine(ed.Topology(e));
-        ForEachCornerEdge(ed, e, [&](int a, int b, int i) {
-          if (line) {
-            visit(a, a, e, 0, true);
-            visit(b, b, e, 0, false);
-          } else {
-            visit(std::min(a, b), std::max(a, b), e, i, a < b);
-          }
-        });
-      }
-    };
-    each([&](int low, int, int, int, bool) { ++start[std::size_t(low) + 1]; });
-    for (std::size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
-    high.resize(start.back());
-    code.resize(start.back());
-    std::vector<uint32_t> next(start.begin(), start.end() - 1);
-    each([&](int low, int other, int e, int i, bool forward) {
-      uint32_t const at = next[std::size_t(low)]++;
-      high[at] = uint32_t(other);
-      code[at] = (uint32_t(e) << 3) | (uint32_t(i) << 1) | (forward ? 1u : 0u);
-    });
+namespace corner {
+uint32_t Code(int element, int edge, bool forward) {
+  return (uint32_t(element) << 3) | (uint32_t(edge) << 1) | (forward ? 1u : 0u);
+}
+uint32_t Element(uint32_t code) { return code >> 3; }
+uint32_t Edge(uint32_t code) { return (code >> 1) & 3u; }
+bool Forward(uint32_t code) { return code & 1u; }
+}  // namespace corner
+
+template <class Chosen>
+gme_EdgeGroups CornerEdges(bme_ElementData const& ed, int elements, int nodes, Chosen const& chosen) {
+  return gme_EdgeGroups(nodes, [&](auto const& add) {
+    for (int e = 0; e < elements; ++e) {
+      if (!chosen(e)) continue;
+      bool const line = IsLine(ed.Topology(e));
+      ForEachCornerEdge(ed, e, [&](int a, int b, int i) {
+        if (line) {
+          add(uint32_t(a), uint32_t(a), corner::Code(e, 0, true));
+          add(uint32_t(b), uint32_t(b), corner::Code(e, 0, false));
+        } else {
+          add(uint32_t(std::min(a, b)), uint32_t(std::max(a, b)), corner::Code(e, i, a < b));
+        }
+      });
+    }
+  });
+}
+
+}  // namespace
+
+namespace {
+
+bool Flippable(shp_Topology const& t, bool axisymmetric, gme_FlipType type) {
+  if (type == gme_FLIP_TANGENTS) return !axisymmetric && IsLine(t);
+  return t.Dimension() == 2 || (axisymmetric && IsLine(t));
+}
+
+// Answers by element class, the last class's answer kept.
+class FlippableByClass {
+public:
+  FlippableByClass(bme_Mesh const& mesh, bool axisymmetric, gme_FlipType type)
+      : mesh_(mesh), axisymmetric_(axisymmetric), type_(type) {}
+  bool operator()(int element) {
+    if (!InRange(mesh_, element)) return false;
+    bme_ElementClass const* c = mesh_.ConstGetElementData().GetClass(element);
+    if (c != last_) {
+      last_ = c;
+      answer_ = Flippable(c->Topology(), axisymmetric_, type_);
+    }
+    return answer_;
   }
-  // Every pair of uses of one edge: visit(use, use).
-  template <class Visit>
-  void ForEachPair(Visit const& visit) const {
-    for (std::size_t node = 0; node + 1 < start.size(); ++node)
-      for (uint32_t i = start[node]; i < start[node + 1]; ++i)
-        for (uint32_t j = i + 1; j < start[node + 1]; ++j)
-          if (high[j] == high[i]) visit(i, j);
-  }
-  static uint32_t Element(uint32_t code) { return code >> 3; }
-  static uint32_t Edge(uint32_t code) { return (code >> 1) & 3u; }
-  static bool Forward(uint32_t code) { return code & 1u; }
+
+private:
+  bme_Mesh const& mesh_;
+  bool axisymmetric_;
+  gme_FlipType type_;
+  bme_ElementClass const* last_ = nullptr;
+  bool answer_ = false;
 };
 
 }  // namespace
 
 bool gme_ElementFlippable(bme_Mesh const& mesh, int element, bool axisymmetric, gme_FlipType type) {
-  if (!InRange(mesh, element)) return false;
-  shp_Topology const& t = mesh.ConstGetElementData().Topology(element);
-  if (type == gme_FLIP_TANGENTS) return !axisymmetric && IsLine(t);
-  return t.Dimension() == 2 || (axisymmetric && IsLine(t));
+  return InRange(mesh, element) && Flippable(mesh.ConstGetElementData().Topology(element), axisymmetric, type);
 }
 
 bool gme_AllElementsFlippable(bme_Mesh const& mesh, std::vector<int> const& elements, bool axisymmetric,
                               gme_FlipType type) {
+  FlippableByClass flippable(mesh, axisymmetric, type);
   for (int e : elements)
-    if (!gme_ElementFlippable(mesh, e, axisymmetric, type)) return false;
+    if (!flippable(e)) return false;
   return !elements.empty();
 }
 
@@ -147,8 +161,9 @@ gme_FlipOutcome gme_FlipElements(bme_Mesh& mesh, std::vector<int> const& element
                                  gme_FlipType type) {
   std::vector<int> flip;
   std::vector<char> seen(std::size_t(mesh.NumElements()), 0);
+  FlippableByClass flippable(mesh, axisymmetric, type);
   for (int e : elements)
-    if (gme_ElementFlippable(mesh, e, axisymmetric, type) && !seen[std::size_t(e)]) {
+    if (flippable(e) && !seen[std::size_t(e)]) {
       seen[std::size_t(e)] = 1;
       flip.push_back(e);
     }
@@ -170,8 +185,9 @@ gme_FlipOutcome gme_FlipElements(bme_Mesh& mesh, std::vector<int> const& element
   // 1 listed, 2 oriented.
   std::vector<char> state(n, 0);
   int listed = 0;
+  FlippableByClass flippable(mesh, axisymmetric, type);
   for (int e : elements)
-    if (gme_ElementFlippable(mesh, e, axisymmetric, type) && !state[std::size_t(e)]) {
+    if (flippable(e) && !state[std::size_t(e)]) {
       state[std::size_t(e)] = 1;
       ++listed;
     }
@@ -179,30 +195,32 @@ gme_FlipOutcome gme_FlipElements(bme_Mesh& mesh, std::vector<int> const& element
   // Neighbours by shared edge (lines: by shared node), each with whether
   // the two run along it the same way (then one of them must turn), in
   // compact per-element lists.
-  CornerEdges const table(ed, int(n), mesh.NumNodes(),
-                          [&](int e) { return state[std::size_t(e)] == 1 || e == reference; });
   std::vector<uint32_t> first(n + 1, 0);
-  auto pairs = [&](auto const& link) {
-    table.ForEachPair([&](uint32_t i, uint32_t j) {
-      uint32_t const a = CornerEdges::Element(table.code[i]), b = CornerEdges::Element(table.code[j]);
-      if (a == b) return;
-      uint32_t const same = CornerEdges::Forward(table.code[i]) == CornerEdges::Forward(table.code[j]) ? 1u : 0u;
-      link(a, b, same);
+  std::vector<uint64_t> pairs;  // (element << 32 | neighbour << 1 | same), each way once
+  {
+    gme_EdgeGroups const table =
+        CornerEdges(ed, int(n), mesh.NumNodes(), [&](int e) { return state[std::size_t(e)] == 1 || e == reference; });
+    pairs.reserve(2 * n + 16);
+    table.ForEachEdge([&](uint32_t, uint32_t, uint32_t const* uses, int count) {
+      for (int i = 0; i < count; ++i)
+        for (int j = i + 1; j < count; ++j) {
+          uint32_t const a = corner::Element(uses[i]), b = corner::Element(uses[j]);
+          if (a == b) continue;
+          uint32_t const same = corner::Forward(uses[i]) == corner::Forward(uses[j]) ? 1u : 0u;
+          pairs.push_back((uint64_t(a) << 32) | (b << 1) | same);
+          pairs.push_back((uint64_t(b) << 32) | (a << 1) | same);
+          ++first[a + 1];
+          ++first[b + 1];
+        }
     });
-  };
-  pairs([&](uint32_t a, uint32_t b, uint32_t) {
-    ++first[a + 1];
-    ++first[b + 1];
-  });
+  }
   for (std::size_t i = 1; i <= n; ++i) first[i] += first[i - 1];
   std::vector<uint32_t> links(first[n]);  // (neighbour << 1) | same
   {
     std::vector<uint32_t> next(first.begin(), first.end() - 1);
-    pairs([&](uint32_t a, uint32_t b, uint32_t same) {
-      links[next[a]++] = (b << 1) | same;
-      links[next[b]++] = (a << 1) | same;
-    });
+    for (uint64_t p : pairs) links[next[p >> 32]++] = uint32_t(p);
   }
+  std::vector<uint64_t>().swap(pairs);
   // The walk from the reference: a neighbour that runs the same way along
   // the shared edge takes the other orientation.
   std::vector<char> turn(n, 0);
@@ -237,23 +255,13 @@ namespace {
 template <class Found>
 void ConflictingEdges(bme_Mesh const& mesh, Found const& found) {
   bme_ElementData const& ed = mesh.ConstGetElementData();
-  CornerEdges const t(ed, mesh.NumElements(), mesh.NumNodes(), [&](int e) { return ed.Topology(e).Dimension() == 2; });
-  for (std::size_t node = 0; node + 1 < t.start.size(); ++node)
-    for (uint32_t i = t.start[node]; i < t.start[node + 1]; ++i) {
-      bool named = false;
-      for (uint32_t k = t.start[node]; k < i && !named; ++k) named = t.high[k] == t.high[i];
-      if (named) continue;
-      int count = 1;
-      bool mixed = false;
-      for (uint32_t j = i + 1; j < t.start[node + 1]; ++j)
-        if (t.high[j] == t.high[i]) {
-          ++count;
-          mixed = mixed || CornerEdges::Forward(t.code[j]) != CornerEdges::Forward(t.code[i]);
-        }
-      // Two elements on the edge running the same way.
-      if (count == 2 && !mixed)
-        found(int(node), int(t.high[i]), CornerEdges::Element(t.code[i]), CornerEdges::Edge(t.code[i]));
-    }
+  gme_EdgeGroups const t =
+      CornerEdges(ed, mesh.NumElements(), mesh.NumNodes(), [&](int e) { return ed.Topology(e).Dimension() == 2; });
+  // Two elements on the edge running the same way.
+  t.ForEachEdge([&](uint32_t low, uint32_t high, uint32_t const* uses, int count) {
+    if (count == 2 && corner::Forward(uses[0]) == corner::Forward(uses[1]))
+      found(int(low), int(high), corner::Element(uses[0]), corner::Edge(uses[0]));
+  });
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
+#include "gme_EdgeGroups.h"
 #include "omi_BlkBitVect.h"
 #include "shp_Topology.h"
 
@@ -63,53 +63,13 @@ int gme_FreeNonManifoldEdges(bme_Mesh const* mesh, bme_FEMEdgeList& edges) {
   omi_BlkBitVect faces;
   mesh->GetFreeFaces(faces);
   bme_ElementData const& ed = mesh->ConstGetElementData();
-  // The face edges grouped by their lower corner (a counting sort, in
-  // element, face and edge order within a group), each as (other corner <<
-  // 32 | where).
-  std::vector<uint32_t> start(std::size_t(mesh->NumNodes()) + 1, 0);
-  ForEachFaceEdge(ed, faces, [&](uint32_t low, uint32_t, uint32_t) { ++start[low + 1]; });
-  for (std::size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
-  std::unique_ptr<uint64_t[]> grouped(new uint64_t[start.back() + 1]);
-  {
-    std::vector<uint32_t> next(start.begin(), start.end() - 1);
-    ForEachFaceEdge(ed, faces, [&](uint32_t low, uint32_t high, uint32_t where) {
-      grouped[next[low]++] = (uint64_t(high) << 32) | where;
-    });
-  }
+  gme_EdgeGroups const groups(mesh->NumNodes(), [&](auto const& add) { ForEachFaceEdge(ed, faces, add); });
   int found = 0;
-  auto const report = [&](uint64_t use) {
-    uint32_t const where = uint32_t(use);
-    edges.AddEdge(where >> 5, (where >> 2) & 7u, where & 3u);
+  // The first use of an edge names it: the first exterior face holding it.
+  groups.ForEachEdge([&](uint32_t, uint32_t, uint32_t const* uses, int count) {
+    if (count == 2) return;
+    edges.AddEdge(uses[0] >> 5, (uses[0] >> 2) & 7u, uses[0] & 3u);
     ++found;
-  };
-  for (std::size_t node = 0; node + 1 < start.size(); ++node) {
-    uint64_t* const first = grouped.get() + start[node];
-    uint64_t* const last = grouped.get() + start[node + 1];
-    if (last - first > 16) {
-      // The uses by their other corner, then in order: each run is one
-      // edge, its first use the face that names it.
-      std::sort(first, last);
-      for (uint64_t* i = first; i != last;) {
-        uint64_t* j = i + 1;
-        while (j != last && (*j >> 32) == (*i >> 32)) ++j;
-        if (j - i != 2) report(*i);
-        i = j;
-      }
-      continue;
-    }
-    // A small group, already in order: each use not yet counted counts its
-    // later twins.
-    bool counted[16] = {};
-    for (uint64_t* i = first; i != last; ++i) {
-      if (counted[i - first]) continue;
-      int uses = 1;
-      for (uint64_t* j = i + 1; j != last; ++j)
-        if ((*j >> 32) == (*i >> 32)) {
-          ++uses;
-          counted[j - first] = true;
-        }
-      if (uses != 2) report(*i);
-    }
-  }
+  });
   return found;
 }
