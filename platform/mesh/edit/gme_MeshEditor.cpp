@@ -11,6 +11,7 @@
 #include "ftr_FeatureList.h"
 #include "gme_ElemTypeDefaults.h"
 #include "gme_Mesh.h"
+#include "gsl_Geometry.h"
 #include "mes_EvaluatedMesh.h"
 #include "shp_Topology.h"
 
@@ -98,12 +99,7 @@ int gme_MeshEditor::ClassFor(gme_Mesh& mesh, int primitive, int count, bool most
 }
 
 namespace {
-using Vec = std::array<double, 3>;
-Vec Sub(double const* a, double const* b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
-Vec Cross(Vec const& a, Vec const& b) {
-  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
-double Dot(Vec const& a, Vec const& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+gsl_Vector Sub(double const* a, double const* b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
 }  // namespace
 
 int gme_GetOptimumQuadDiagonal(bme_NodeData const& nodes, int const* corners) {
@@ -111,21 +107,20 @@ int gme_GetOptimumQuadDiagonal(bme_NodeData const& nodes, int const* corners) {
                         nodes.Coords(corners[3])};
   // The sides and diagonals once; the quadrilateral's normal is the cross
   // product of its diagonals.
-  Vec const e01 = Sub(c[1], c[0]), e12 = Sub(c[2], c[1]), e23 = Sub(c[3], c[2]), e30 = Sub(c[0], c[3]);
-  Vec const d02 = Sub(c[2], c[0]), d13 = Sub(c[3], c[1]);
-  Vec normal = Cross(d02, d13);
-  double const length = std::sqrt(Dot(normal, normal));
-  if (length > 0.0)
-    for (double& v : normal) v /= length;
-  double const s01 = Dot(e01, e01), s12 = Dot(e12, e12), s23 = Dot(e23, e23), s30 = Dot(e30, e30);
-  double const s02 = Dot(d02, d02), s13 = Dot(d13, d13);
+  gsl_Vector const e01 = Sub(c[1], c[0]), e12 = Sub(c[2], c[1]), e23 = Sub(c[3], c[2]), e30 = Sub(c[0], c[3]);
+  gsl_Vector const d02 = Sub(c[2], c[0]), d13 = Sub(c[3], c[1]);
+  gsl_Vector normal = d02.Cross(d13);
+  double const length = normal.Length();
+  if (length > 0.0) normal = gsl_Vector(normal.x() / length, normal.y() / length, normal.z() / length);
+  double const s01 = e01.Dot(e01), s12 = e12.Dot(e12), s23 = e23.Dot(e23), s30 = e30.Dot(e30);
+  double const s02 = d02.Dot(d02), s13 = d13.Dot(d13);
   // Quality of a triangle from twice its signed area and its squared sides.
   auto quality = [](double twiceArea, double sum) {
     return sum <= 0.0 ? -1.0 : 2.0 * std::sqrt(3.0) * twiceArea / sum;
   };
   // (C0, C2, C3), (C2, C0, C1); (C1, C3, C0), (C3, C1, C2).
-  double const a023 = -Dot(Cross(d02, e30), normal), a201 = Dot(Cross(d02, e12), normal);
-  double const a130 = -Dot(Cross(d13, e01), normal), a312 = Dot(Cross(d13, e23), normal);
+  double const a023 = -d02.Cross(e30).Dot(normal), a201 = d02.Cross(e12).Dot(normal);
+  double const a130 = -d13.Cross(e01).Dot(normal), a312 = d13.Cross(e23).Dot(normal);
   double const first = std::min(quality(a023, s02 + s23 + s30), quality(a201, s02 + s01 + s12));
   double const second = std::min(quality(a130, s13 + s30 + s01), quality(a312, s13 + s12 + s23));
   return second > first ? 1 : 0;

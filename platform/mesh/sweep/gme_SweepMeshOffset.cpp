@@ -1,35 +1,32 @@
 #include "gme_SweepMeshOffset.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <string>
 
 #include "bme_ElementData.h"
 #include "gme_Mesh.h"
 #include "gme_NormalOffsetEvaluator.h"
+#include "gsl_Geometry.h"
 #include "nex_Exception.h"
 #include "shp_Topology.h"
 
 namespace {
-using Vec = std::array<double, 3>;
 
 struct Face {
   int corners[4];
   int count;
-  Vec normal;  // unit, the side's own
+  gsl_Vector normal;  // unit, the side's own
 };
 
 [[noreturn]] void Refuse(char const* why) {
   NEX_THROW(nex_TextException(atr_String((std::string("gme_SweepMeshOffset: ") + why).c_str())));
 }
 
-Vec At(bme_NodeData const& nodes, int n) {
+gsl_Vector At(bme_NodeData const& nodes, int n) {
   double const* p = nodes.Coords(n);
   return {p[0], p[1], p[2]};
 }
-
-double Dot(Vec const& a, Vec const& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 // The picked face as its side's corners and normal.
 Face TakeFace(gme_Mesh const& mesh, unsigned element, unsigned faceIndex) {
@@ -40,7 +37,7 @@ Face TakeFace(gme_Mesh const& mesh, unsigned element, unsigned faceIndex) {
   Face face{};
   face.count = count;
   std::copy(taken.corners, taken.corners + count, face.corners);
-  face.normal = {taken.normal[0], taken.normal[1], taken.normal[2]};
+  face.normal = gsl_Vector(taken.normal[0], taken.normal[1], taken.normal[2]);
   return face;
 }
 
@@ -82,7 +79,7 @@ int gme_SweepMeshOffset::GenerateOffsetMesh() {
   int const numNodes = mesh_->NumNodes();
   std::vector<int> base(std::size_t(numNodes), -1);  // mesh node -> base node
   std::vector<int> baseNodes;
-  std::vector<Vec> normal;
+  std::vector<gsl_Vector> normal;
   std::vector<double> lowest;  // min over the node's faces of n . n_f
   for (Face const& face : faces)
     for (int k = 0; k < face.count; ++k) {
@@ -90,25 +87,25 @@ int gme_SweepMeshOffset::GenerateOffsetMesh() {
       if (b < 0) {
         b = int(baseNodes.size());
         baseNodes.push_back(face.corners[k]);
-        normal.push_back({0, 0, 0});
+        normal.emplace_back();
       }
-      for (int a = 0; a < 3; ++a) normal[std::size_t(b)][std::size_t(a)] += face.normal[std::size_t(a)];
+      normal[std::size_t(b)] = normal[std::size_t(b)] + face.normal;
     }
-  for (Vec& n : normal) {
-    double const len = std::sqrt(Dot(n, n));
+  for (gsl_Vector& n : normal) {
+    double const len = n.Length();
     if (!(len > 1e-9)) Refuse("the face normals cancel at a node");
-    n = {n[0] / len, n[1] / len, n[2] / len};
+    n = gsl_Vector(n.x() / len, n.y() / len, n.z() / len);
   }
   if (constantThicknessCorners_) {
     lowest.assign(baseNodes.size(), 1.0);
     for (Face const& face : faces)
       for (int k = 0; k < face.count; ++k) {
         std::size_t const b = std::size_t(base[std::size_t(face.corners[k])]);
-        lowest[b] = std::min(lowest[b], Dot(normal[b], face.normal));
+        lowest[b] = std::min(lowest[b], normal[b].Dot(face.normal));
       }
     for (std::size_t b = 0; b < normal.size(); ++b) {
       double const scale = 1.0 / std::max(lowest[b], 0.25);
-      normal[b] = {normal[b][0] * scale, normal[b][1] * scale, normal[b][2] * scale};
+      normal[b] = normal[b] * scale;
     }
   }
 
@@ -138,8 +135,8 @@ int gme_SweepMeshOffset::GenerateOffsetMesh() {
       } else {
         double const d = sense * (initialOffset_ + k * step);
         for (std::size_t b = 0; b < nb; ++b) {
-          Vec const p = At(nodes, baseNodes[b]);
-          row[b] = nodes.Append(p[0] + d * normal[b][0], p[1] + d * normal[b][1], p[2] + d * normal[b][2]);
+          gsl_Vector const p = At(nodes, baseNodes[b]) + normal[b] * d;
+          row[b] = nodes.Append(p.x(), p.y(), p.z());
         }
       }
       if (k == 0 && onFaces) sharedBase.assign(row, row + nb);
