@@ -49,6 +49,33 @@ std::vector<gml_CellGI const*> Cells(gml_GeometricModel const& model) {
   return out;
 }
 
+// The pieces merged as closed meshes give the mesh (of `nodes` nodes), node
+// map, merged count and discrete faces and coedges of the merge that
+// compares every node.
+void ExpectClosedMergeAsEvery(Meshes const& pieces, gml_GeometricModel const& model, int nodes) {
+  msh_MeshMerger3D every(1e-5);
+  std::unique_ptr<msh_Mesh3D> plain(
+      every.MergeMeshes(Raw(pieces), Cells(model), true, false, mut_MergeByDistance, false));
+  msh_MeshMerger3D merger(1e-5);
+  merger.SetClosedMeshes(std::vector<char>(pieces.size(), 1));
+  std::unique_ptr<msh_Mesh3D> closed(
+      merger.MergeMeshes(Raw(pieces), Cells(model), true, false, mut_MergeByDistance, false));
+  ASSERT_NE(plain, nullptr);
+  ASSERT_NE(closed, nullptr);
+  EXPECT_EQ(closed->NumNodes(), nodes);
+  EXPECT_TRUE(closed->SameContent(*plain));
+  EXPECT_EQ(merger.NodeMap(), every.NodeMap());
+  EXPECT_EQ(merger.NumMergedNodes(), every.NumMergedNodes());
+  ASSERT_EQ(closed->Dfl()->NumDEntities(), plain->Dfl()->NumDEntities());
+  for (int i = 0; i < closed->Dfl()->NumDEntities(); ++i) {
+    EXPECT_EQ(closed->Dfl()->Get(i).Nodes(), plain->Dfl()->Get(i).Nodes());
+    EXPECT_EQ(closed->Dfl()->Get(i).Elements(), plain->Dfl()->Get(i).Elements());
+  }
+  ASSERT_EQ(closed->Dcel()->NumDEntities(), plain->Dcel()->NumDEntities());
+  for (int i = 0; i < closed->Dcel()->NumDEntities(); ++i)
+    EXPECT_EQ(closed->Dcel()->Get(i).Nodes(), plain->Dcel()->Get(i).Nodes());
+}
+
 // One discrete entity a component, every node of every entity in range,
 // and the shared faces holding the element faces of both sides.
 void ExpectOneEntityAComponent(msh_Mesh const& mesh, gml_GeometricModel const& model, double near = 1e-9) {
@@ -170,27 +197,7 @@ TEST_P(msh_MeshMerger3DBlocks, ClosedMeshesMergeAsWhenEveryNodeIsCompared) {
       pieces[0]->SetDcel(new msh_DCoedgeArray);
       pieces[0]->SetDfl(new msh_DFaceArray);
     }
-    msh_MeshMerger3D every(1e-5);
-    std::unique_ptr<msh_Mesh3D> plain(
-        every.MergeMeshes(Raw(pieces), Cells(*model), true, false, mut_MergeByDistance, false));
-    msh_MeshMerger3D merger(1e-5);
-    merger.SetClosedMeshes(std::vector<char>(pieces.size(), 1));
-    std::unique_ptr<msh_Mesh3D> closed(
-        merger.MergeMeshes(Raw(pieces), Cells(*model), true, false, mut_MergeByDistance, false));
-    ASSERT_NE(plain, nullptr);
-    ASSERT_NE(closed, nullptr);
-    EXPECT_EQ(closed->NumNodes(), (c.nx * c.n + 1) * (c.ny * c.n + 1) * (c.nz * c.n + 1));
-    EXPECT_TRUE(closed->SameContent(*plain));
-    EXPECT_EQ(merger.NodeMap(), every.NodeMap());
-    EXPECT_EQ(merger.NumMergedNodes(), every.NumMergedNodes());
-    ASSERT_EQ(closed->Dfl()->NumDEntities(), plain->Dfl()->NumDEntities());
-    for (int i = 0; i < closed->Dfl()->NumDEntities(); ++i) {
-      EXPECT_EQ(closed->Dfl()->Get(i).Nodes(), plain->Dfl()->Get(i).Nodes());
-      EXPECT_EQ(closed->Dfl()->Get(i).Elements(), plain->Dfl()->Get(i).Elements());
-    }
-    ASSERT_EQ(closed->Dcel()->NumDEntities(), plain->Dcel()->NumDEntities());
-    for (int i = 0; i < closed->Dcel()->NumDEntities(); ++i)
-      EXPECT_EQ(closed->Dcel()->Get(i).Nodes(), plain->Dcel()->Get(i).Nodes());
+    ExpectClosedMergeAsEvery(pieces, *model, (c.nx * c.n + 1) * (c.ny * c.n + 1) * (c.nz * c.n + 1));
   }
 }
 
@@ -241,21 +248,7 @@ TEST(msh_MeshMerger3D, ClosedMeshesPairTheirSharedFaceInAnyGridOrder) {
           double const* p = pieces[1]->ConstGetNodeData().Coords(inner);
           pieces[1]->GetNodeData().SetCoords(inner, p[0] + 3e-5, p[1], p[2]);
         }
-        msh_MeshMerger3D every(1e-5);
-        std::unique_ptr<msh_Mesh3D> plain(
-            every.MergeMeshes(Raw(pieces), Cells(*model), true, false, mut_MergeByDistance, false));
-        msh_MeshMerger3D merger(1e-5);
-        merger.SetClosedMeshes(std::vector<char>(pieces.size(), 1));
-        std::unique_ptr<msh_Mesh3D> closed(
-            merger.MergeMeshes(Raw(pieces), Cells(*model), true, false, mut_MergeByDistance, false));
-        ASSERT_NE(plain, nullptr);
-        ASSERT_NE(closed, nullptr);
-        EXPECT_EQ(closed->NumNodes(), (2 * n + 1) * (n + 1) * (n + 1) + (moved ? 1 : 0));
-        EXPECT_TRUE(closed->SameContent(*plain));
-        EXPECT_EQ(merger.NodeMap(), every.NodeMap());
-        ASSERT_EQ(closed->Dfl()->NumDEntities(), plain->Dfl()->NumDEntities());
-        for (int i = 0; i < closed->Dfl()->NumDEntities(); ++i)
-          EXPECT_EQ(closed->Dfl()->Get(i).Nodes(), plain->Dfl()->Get(i).Nodes());
+        ExpectClosedMergeAsEvery(pieces, *model, (2 * n + 1) * (n + 1) * (n + 1) + (moved ? 1 : 0));
       }
 }
 
