@@ -1,8 +1,9 @@
 // Seed sizes of swept and revolved hexahedral meshes: whole runs through
 // the public GenerateMesh of a 4 x 4 x 1 plate drilled with a hole of
-// radius 1, of an L prism and of a ring (the square [1, 2] x [0, 1] of the
-// xz plane turned three quarters about z), at the part seed sizes
-// diagonal / 10, / 30 and / 60, with the default controls, and of a
+// radius 1 (at the part seed sizes diagonal / 10, / 20, / 30, / 45 and
+// / 60), of an L prism and of a ring (the square [1, 2] x [0, 1] of the
+// xz plane turned three quarters about z), at diagonal / 10, / 30 and
+// / 60, with the default controls, and of a
 // chamfered shaft cut in quarters through its axis (each quarter turned
 // about its edge on the axis, hex-dominated sweep controls) at / 5, / 20
 // and / 60; Gmsh extrudes (revolves) the same profile at the same element
@@ -289,8 +290,8 @@ void BM_GmshExtrusion(benchmark::State& state) {
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {
-  for (int profile : {kHoledPlate, kL})
-    for (int divisor : {10, 30, 60}) b->Args({profile, divisor});
+  for (int divisor : {10, 20, 30, 45, 60}) b->Args({kHoledPlate, divisor});
+  for (int divisor : {10, 30, 60}) b->Args({kL, divisor});
   b->ArgNames({"profile", "divisor"})->Unit(benchmark::kMillisecond);
 }
 

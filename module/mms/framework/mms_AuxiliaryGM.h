@@ -77,7 +77,7 @@ private:
   void DropCopy();
   std::vector<gml_FaceGI*> SplitFacesOf(gml_FaceGI const* face);
   void TransferToSplitFaces(gml_FaceGI const* modelFace, gml_FaceGI const** faces, int count);
-  void Partition(gml_FaceGI* face, bool option);
+  void Partition(gml_FaceGI* face, bool option, bool ringRoundHole);
   bool SplitCell(gml_CellGI const* cell, gsl_Vector const* radialDirection, gsl_Vector const* axisDirection,
                  gsl_Point const* axisPoint, bool option);
   bool SplitCellByHalfPlane(gml_CellGI* copyCell, gsl_Vector const& radialDirection, gsl_Vector const& axisDirection,

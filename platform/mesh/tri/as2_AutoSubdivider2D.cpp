@@ -134,7 +134,7 @@ void as2_AutoSubdivider2D::ApplyAutoPartition(gml_FaceGI* const* faces, int n, i
     }
     double su, sv;
     std::unique_ptr<as2_PlaneRegion> region = LayOut(face, su, sv);
-    if (!region || !region->Plan(maxCorners)) {
+    if (!region || !region->Plan(maxCorners, ringRoundHole_)) {
       failed = true;
       continue;
     }

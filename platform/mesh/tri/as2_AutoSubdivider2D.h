@@ -53,6 +53,9 @@ public:
   void SetAllowPentagons(bool on) { allowPentagons_ = on; }
   bool AllowPentagons() const { return allowPentagons_; }
   void SetInterruptCheck(std::function<bool()> check) { interrupted_ = std::move(check); }
+  // Whether a four-cornered face with one round hole is cut into a ring
+  // round the hole and a frame (off by default).
+  void SetRingRoundHole(bool on) { ringRoundHole_ = on; }
 
   // The corners of a face as the partition counts them (its loops laid
   // out in its parameter plane); -1 when the face cannot be laid out.
@@ -66,6 +69,7 @@ protected:
 private:
   bool splitsApplied_ = false;
   bool allowPentagons_ = true;
+  bool ringRoundHole_ = false;
   gml_FaceList noTransition_;
   std::function<bool()> interrupted_;
 };

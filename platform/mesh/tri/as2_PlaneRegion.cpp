@@ -11,6 +11,9 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 // Cuts leave boundaries at no sharper angle than this.
 constexpr double kMinCutAngle = 8.0 * kPi / 180.0;
+// A square ring round a round hole reaches this share of the way from the
+// hole to the nearest side.
+constexpr double kRingShare = 0.3;
 
 as2_Point Sub(as2_Point a, as2_Point b) { return {a.x - b.x, a.y - b.y}; }
 as2_Point Add(as2_Point a, as2_Point b) { return {a.x + b.x, a.y + b.y}; }
@@ -567,6 +570,117 @@ double FirstVertexAngle(as2_Loop const& l, as2_Point centre) {
   return std::atan2(d.y, d.x);
 }
 
+// Cuts the piece from a to b, a and b found in one of the pieces; false
+// unless the cut is valid there.
+bool CutBetween(std::vector<Piece>& pieces, as2_Point a, as2_Point b, Geometry const& g) {
+  for (std::size_t at = 0; at < pieces.size(); ++at) {
+    End ea, eb;
+    if (!Locate(pieces[at], a, g, ea) || !Locate(pieces[at], b, g, eb)) continue;
+    if (!ValidCut(pieces[at], ea, eb, g)) continue;
+    std::vector<Piece> after = ApplyCut(pieces[at], ea, eb);
+    pieces[at] = std::move(after[0]);
+    for (std::size_t k = 1; k < after.size(); ++k) pieces.push_back(std::move(after[k]));
+    return true;
+  }
+  return false;
+}
+
+// A four-cornered piece with one round hole: a square ring round the hole,
+// cut at its corners towards the hole, and the frame between the square
+// and the outer loop cut along the square's sides produced, into four
+// corner pieces and four strips. Every piece of the frame has opposite
+// sides of one length, and the hole's arcs face the square's sides, not
+// whole outer sides.
+bool PlanRingAndFrame(Piece const& piece, Geometry const& g, int maxCorners, std::vector<Piece>& pieces,
+                      std::vector<as2_Cut>& cuts) {
+  if (piece.loops.size() != 2) return false;
+  as2_Loop const& outer = piece.loops[0];
+  as2_Loop const& hole = piece.loops[1];
+  if (Corners(hole) > 0 || Reflexes(hole) > 0 || Corners(outer) != 4 || Reflexes(outer) > 0) return false;
+  as2_Point const c = Centroid(hole);
+  if (!PointInLoop(c, hole)) return false;
+  double rmin = std::numeric_limits<double>::infinity(), rmax = 0.0;
+  for (as2_Point p : hole.points) {
+    double const d = Dist(p, c);
+    rmin = std::min(rmin, d);
+    rmax = std::max(rmax, d);
+  }
+  if (!(rmin > 0.0) || rmax > 1.05 * rmin) return false;
+  // The square's sides follow the outer loop's first side.
+  std::vector<std::size_t> corners;
+  for (std::size_t i = 0; i < outer.points.size(); ++i)
+    if (IsCorner(outer, i)) corners.push_back(i);
+  as2_Point u = Sub(outer.points[corners[1]], outer.points[corners[0]]);
+  if (!(Norm(u) > g.coincide)) return false;
+  u = Scale(u, 1.0 / Norm(u));
+  as2_Point const v{-u.y, u.x};
+  // The room round the hole along the square's axes.
+  Piece open;
+  open.loops.push_back(outer);
+  End const centre{0, 0, 0.0, c};
+  double room = std::numeric_limits<double>::infinity();
+  for (as2_Point d : {u, v, Scale(u, -1.0), Scale(v, -1.0)}) {
+    End hit;
+    if (!RayHit(open, centre, d, g, hit)) return false;
+    room = std::min(room, Dot(Sub(hit.p, c), d));
+  }
+  double const r = 0.5 * (rmin + rmax);
+  if (!(room > 1.5 * r)) return false;
+  double const b = r + kRingShare * (room - r);
+  as2_Loop square;
+  for (as2_Point k : {as2_Point{-1, -1}, as2_Point{1, -1}, as2_Point{1, 1}, as2_Point{-1, 1}})
+    square.points.push_back(Add(c, Add(Scale(u, b * k.x), Scale(v, b * k.y))));
+  square.vertex.assign(4, char(1));
+  square.straight.assign(4, char(1));
+  square.turn.assign(4, kUnknown);
+  for (as2_Point q : square.points)
+    if (!PointInLoop(q, outer)) return false;
+  Piece ring;
+  ring.loops = {square, hole};
+  Piece frame;
+  as2_Loop inner = square;
+  Reverse(inner);
+  frame.loops = {outer, inner};
+  std::vector<as2_Cut> made;
+  for (std::size_t k = 0; k < 4; ++k) made.push_back({square.points[k], square.points[(k + 1) % 4]});
+  // The ring: from each corner of the square to the hole.
+  std::vector<Piece> ringPieces(1, ring);
+  for (as2_Point q : square.points) {
+    as2_Point const d = Sub(q, c);
+    as2_Point const s = ClosestInDirection(hole, c, std::atan2(d.y, d.x));
+    if (!CutBetween(ringPieces, s, q, g)) return false;
+    made.push_back({s, q});
+  }
+  // The frame: each side of the square produced both ways to the outer loop.
+  std::vector<Piece> framePieces(1, frame);
+  for (std::size_t k = 0; k < 4; ++k) {
+    as2_Point const q = square.points[k];
+    for (as2_Point d : {Sub(q, square.points[(k + 1) % 4]), Sub(q, square.points[(k + 3) % 4])}) {
+      End from, hit;
+      // The corner lies on every piece it touches; take the one the ray enters.
+      bool cut = false;
+      for (std::size_t at = 0; at < framePieces.size() && !cut; ++at) {
+        if (!Locate(framePieces[at], q, g, from) || !RayHit(framePieces[at], from, d, g, hit)) continue;
+        if (!ValidCut(framePieces[at], from, hit, g)) continue;
+        std::vector<Piece> after = ApplyCut(framePieces[at], from, hit);
+        framePieces[at] = std::move(after[0]);
+        for (std::size_t j = 1; j < after.size(); ++j) framePieces.push_back(std::move(after[j]));
+        made.push_back({q, hit.p});
+        cut = true;
+      }
+      if (!cut) return false;
+    }
+  }
+  for (Piece const& p : ringPieces)
+    if (!Finished(p, maxCorners)) return false;
+  for (Piece const& p : framePieces)
+    if (!Finished(p, maxCorners)) return false;
+  pieces = std::move(ringPieces);
+  pieces.insert(pieces.end(), framePieces.begin(), framePieces.end());
+  cuts = std::move(made);
+  return true;
+}
+
 // A round piece: one loop without corners (a disc), or two (an annulus, the
 // hole anywhere inside). The disc gets a four-sided piece in its middle and
 // four pieces round it; the annulus four cuts from the hole at right angles.
@@ -668,7 +782,7 @@ int as2_PlaneRegion::NumberOfCorners() const {
   return c;
 }
 
-bool as2_PlaneRegion::Plan(int maxCorners) {
+bool as2_PlaneRegion::Plan(int maxCorners, bool ringRoundHole) {
   cuts_.clear();
   pieceCorners_.clear();
   if (loops_.empty() || loops_[0].points.size() < 3) return false;
@@ -696,6 +810,15 @@ bool as2_PlaneRegion::Plan(int maxCorners) {
     if (Finished(piece, maxCorners)) {
       done.push_back(piece);
       continue;
+    }
+    if (ringRoundHole && loops_.size() == 2 && holes && reflex == 0) {
+      std::vector<Piece> framed;
+      std::vector<as2_Cut> framedCuts;
+      if (PlanRingAndFrame(piece, g, maxCorners, framed, framedCuts)) {
+        cuts_.insert(cuts_.end(), framedCuts.begin(), framedCuts.end());
+        done.insert(done.end(), framed.begin(), framed.end());
+        continue;
+      }
     }
     if (corners == 0 && reflex == 0) {
       std::vector<Piece> round;

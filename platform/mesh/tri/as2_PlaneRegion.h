@@ -48,8 +48,11 @@ public:
 
   // Plans the cuts. False when some piece cannot be brought to one loop and
   // three to `maxCorners` (4 or 5) corners; the cuts planned so far are
-  // then still listed.
-  bool Plan(int maxCorners = 5);
+  // then still listed. With `ringRoundHole`, a four-cornered region with
+  // one round hole is cut into a square ring round the hole and a frame of
+  // four corner pieces and four strips (pieces whose opposite sides are
+  // of like length) where the ring fits.
+  bool Plan(int maxCorners = 5, bool ringRoundHole = false);
   std::vector<as2_Cut> const& Cuts() const { return cuts_; }
   // Corner counts of the pieces of the last plan, in no particular order.
   std::vector<int> const& PieceCorners() const { return pieceCorners_; }

@@ -79,6 +79,8 @@ struct Part {
   double section = 0.0;
   // How far a face's median element edge may lie from the seed size.
   double faceTolerance = 0.15;
+  // The smallest seed size checked is the diagonal over it.
+  int finest = 60;
 };
 
 // The share of a circle's area in its inscribed polygon of n sides.
@@ -123,11 +125,14 @@ TEST_P(SeedSize, ElementsFollowTheSeed) {
 }
 
 Part const kParts[] = {{"L", LPrism, true, 5},          {"T", TPrism, true, 5},       {"U", UPrism, true, 5},
-                       // The holed source's pieces between the hole and the
-                       // outer edges take their counts' differences in rows
-                       // of three-to-one patterns: medians 0.75 to 0.80 h
-                       // (the four-way splits they replace gave 0.72).
-                       {"PlateWithHole", PlateWithHole, true, 10, 0.0, 0.25},
+                       // The holed source is cut into a square ring round
+                       // the hole and a frame of corner pieces and strips
+                       // (source medians 0.87 to 0.94 h). Coarser, the
+                       // hole's eleven elements take no ring (0.79 h), and
+                       // at a twentieth the side faces' 3.48 h of height
+                       // round to three layers (1.16 h).
+                       {"PlateWithHole", PlateWithHole, true, 30},
+                       {"PlateWithHoleCoarse", PlateWithHole, true, 10, 0.0, 0.25, 20},
                        {"ThinHoledPlate", ThinHoledPlate, false, 10},
                        {"Disc", Disc, false, 5},
                        {"Cylinder", Cylinder, false, 5}, {"Ring", Ring, false, 10},
@@ -137,7 +142,7 @@ std::vector<Case> Cases() {
   std::vector<Case> out;
   for (Part const& p : kParts)
     for (int d : {5, 10, 20, 30, 45, 60})
-      if (d >= p.coarsest) out.push_back({p, d});
+      if (d >= p.coarsest && d <= p.finest) out.push_back({p, d});
   return out;
 }
 

@@ -6,7 +6,9 @@
 // the piece.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -145,4 +147,112 @@ TEST_P(HoledSquarePartition, NoPieceWrapsAHole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pentagons, HoledSquarePartition, ::testing::Bool());
+
+// The lengths of the piece's sides (runs of its edges between corners), in
+// loop order.
+std::vector<double> SideLengths(gml_FaceGI const* piece) {
+  std::vector<gml_CoedgeGI*> const& loop = piece->Loops()[0]->Coedges();
+  std::size_t const n = loop.size();
+  auto tangent = [](gml_CoedgeGI const* c, bool atEnd) {
+    gml_EdgeGI const* e = c->Edge();
+    bool const last = atEnd == c->Sense();
+    gsl_Vector t = e->TangentAt(e->ParamAtLength(last ? e->Length() : 0.0));
+    return c->Sense() ? t : gsl_Vector(-t.x(), -t.y(), -t.z());
+  };
+  std::vector<bool> corner(n);
+  for (std::size_t k = 0; k < n; ++k) {
+    gsl_Vector a = tangent(loop[(k + n - 1) % n], true), b = tangent(loop[k], false);
+    corner[k] = a.x() * b.x() + a.y() * b.y() < std::cos(M_PI / 6.0);
+  }
+  std::vector<double> sides;
+  std::size_t first = 0;
+  while (first < n && !corner[first]) ++first;
+  if (first == n) return sides;
+  for (std::size_t k = first, done = 0; done < n;) {
+    double length = 0.0;
+    do {
+      length += loop[k]->Edge()->Length();
+      k = (k + 1) % n;
+      ++done;
+    } while (!corner[k]);
+    sides.push_back(length);
+  }
+  return sides;
+}
+
+// Whether some edge of the piece is an arc of the hole.
+bool OnTheHole(gml_FaceGI const* piece) {
+  for (gml_CoedgeGI const* c : piece->Loops()[0]->Coedges())
+    if (c->Edge()->CurveKind() == gml_CircleCurve) return true;
+  return false;
+}
+
+// A square with one round hole, cut with a ring round it: where the ring
+// fits (the hole's nearest side farther than one and a half radii), four
+// ring pieces and eight of the frame, every piece four-cornered, the
+// frame's opposite sides of one length, and each hole arc facing a side
+// nearer its length than a straight cut's whole side of the square would
+// be; otherwise the plain plan. Holes of every radius 0.3 to 1.3 at the middle
+// and off it.
+TEST(HoledSquareRing, FramesAHoleWithPiecesOfLikeOppositeSides) {
+  for (double r = 0.3; r < 1.35; r += 0.2)
+    for (auto const& [x, y] : {std::pair{2.0, 2.0}, std::pair{1.6, 2.3}}) {
+      SCOPED_TRACE("hole at (" + std::to_string(x) + ", " + std::to_string(y) + ") radius " + std::to_string(r));
+      gml_GeometricModel model(HoledSquare({{x, y, r}}));
+      gml_FaceGI* face = model.GetFace(1);
+      double const area = face->Area();
+      int const id = face->PersistentId();
+      as2_AutoSubdivider2D subdivider;
+      subdivider.SetAllowPentagons(false);
+      subdivider.SetRingRoundHole(true);
+      ASSERT_NO_THROW(subdivider.ApplyAutoPartition(&face, 1, 0));
+      EXPECT_TRUE(model.CheckModel());
+      std::vector<gml_GeometricComponent*> pieces = gml_GetSplitGCs(&model, gml_FaceKind, id);
+      double const room = std::min({x, y, 4.0 - x, 4.0 - y});
+      bool const ring = room > 1.5 * r;
+      if (ring) {
+        EXPECT_EQ(pieces.size(), 12u);
+      } else {
+        EXPECT_NE(pieces.size(), 12u);
+      }
+      double total = 0.0;
+      int onHole = 0;
+      for (gml_GeometricComponent* gc : pieces) {
+        auto* piece = static_cast<gml_FaceGI*>(gc);
+        total += piece->Area();
+        EXPECT_EQ(piece->Loops().size(), 1u);
+        if (!ring) {
+          EXPECT_GE(subdivider.CountCorners(piece), 3);
+          EXPECT_LE(subdivider.CountCorners(piece), 4);
+          continue;
+        }
+        EXPECT_EQ(subdivider.CountCorners(piece), 4);
+        std::vector<double> const sides = SideLengths(piece);
+        ASSERT_EQ(sides.size(), 4u);
+        if (!OnTheHole(piece)) {
+          EXPECT_NEAR(sides[0], sides[2], 1e-6);
+          EXPECT_NEAR(sides[1], sides[3], 1e-6);
+          continue;
+        }
+        ++onHole;
+        // Opposite sides closer in length than a quarter arc and the
+        // side of the square the hole's room leaves.
+        for (std::size_t k = 0; k < 2; ++k)
+          EXPECT_LT(std::max(sides[k], sides[k + 2]) / std::min(sides[k], sides[k + 2]), 4.0 * room / (M_PI * r));
+      }
+      if (ring) EXPECT_EQ(onHole, 4);
+      EXPECT_NEAR(total, area, 1e-7 * area);
+    }
+}
+
+// Off, the same square keeps the plain plan.
+TEST(HoledSquareRing, IsOffByDefault) {
+  gml_GeometricModel model(HoledSquare({{2.0, 2.0, 1.0}}));
+  gml_FaceGI* face = model.GetFace(1);
+  int const id = face->PersistentId();
+  as2_AutoSubdivider2D subdivider;
+  subdivider.SetAllowPentagons(false);
+  ASSERT_NO_THROW(subdivider.ApplyAutoPartition(&face, 1, 0));
+  EXPECT_NE(gml_GetSplitGCs(&model, gml_FaceKind, id).size(), 12u);
+}
 }  // namespace

@@ -49,6 +49,38 @@ std::unique_ptr<as2_AutoSubdivider2D> MakeSubdivider(bool revolve, gsl_Vector co
   return s;
 }
 
+// The elements the seeds give a loop: its edges' counts, or their lengths
+// over the part's seed size where an edge has none yet.
+int LoopElements(gml_LoopGI const* loop, double size) {
+  int n = 0;
+  for (gml_CoedgeGI const* c : loop->Coedges()) {
+    gml_EdgeGI const* e = c->Edge();
+    if (!e || e->IsDegenerate()) continue;
+    dns_EdgeDensity const* d = dns_GetDensity(e);
+    n += d && d->NumElem() > 0 ? d->NumElem() : dns_CountForSize(e->Length(), size);
+  }
+  return n;
+}
+
+// Whether the face's one hole carries elements enough for a ring of four
+// pieces round it to take at least three of them an arc; a ring round a
+// hole of fewer splits its few elements unevenly between the arcs.
+bool HoleTakesARing(gml_FaceGI const* face) {
+  constexpr int kRingElements = 12;
+  if (!face || face->Loops().size() != 2 || !face->Model()) return false;
+  double size = dns_GetPartSeeds(face);
+  if (!(size > 0.0)) size = dns_DefaultSeedSize(*face->Model());
+  if (!(size > 0.0)) return false;
+  gml_LoopGI const* hole = face->Loops()[1];
+  gml_LoopGI const* outer = face->Loops()[0];
+  // The outer loop is the longer one.
+  double a = 0.0, b = 0.0;
+  for (gml_CoedgeGI const* c : outer->Coedges()) a += c->Edge() ? c->Edge()->Length() : 0.0;
+  for (gml_CoedgeGI const* c : hole->Coedges()) b += c->Edge() ? c->Edge()->Length() : 0.0;
+  if (b > a) hole = outer;
+  return LoopElements(hole, size) >= kRingElements;
+}
+
 gml_CoedgeGI* OriginalCoedge(gml_CoedgeGI const* c) {
   gml_GeometricComponent* e = c->Edge() ? c->Edge()->PtrOriginalGC() : nullptr;
   gml_GeometricComponent* f = c->Face() ? c->Face()->PtrOriginalGC() : nullptr;
@@ -200,8 +232,9 @@ std::vector<gml_FaceGI*> mms_AuxiliaryGM::SplitFacesOf(gml_FaceGI const* face) {
   return faces;
 }
 
-void mms_AuxiliaryGM::Partition(gml_FaceGI* face, bool option) {
+void mms_AuxiliaryGM::Partition(gml_FaceGI* face, bool option, bool ringRoundHole) {
   std::unique_ptr<as2_AutoSubdivider2D> subdivider = MakeSubdivider(revolveMode_, axisDirection_, axisPoint_, option);
+  subdivider->SetRingRoundHole(ringRoundHole && !revolveMode_);
   subdivider->ApplyAutoPartition(&face, 1, 0);
   if (gml_FaceList const* list = subdivider->GetNoTransitionFaces())
     for (gml_FaceGI* f : list->Faces()) noTransition_->Append(f);
@@ -225,7 +258,7 @@ bool mms_AuxiliaryGM::SubdivideFace(gml_FaceGI const* face, bool option, bool& a
       }
       piece.faceId = f->PersistentId();
       mms_ClearMeshRegions(f);
-      Partition(f, option);
+      Partition(f, option, HoleTakesARing(face));
       LinkToOriginals(piece);
       faceModels_[face] = std::move(piece);
       Append(*subdivided_, subdividedSet_, face);
@@ -398,7 +431,7 @@ bool mms_AuxiliaryGM::SubdivideSectionFace(gml_FaceGI* sectionFace, bool option)
   bool const mappable = mms_FaceIsSystemMappable(sectionFace);
   if (!mappable && (revolveMode_ || option)) {
     mms_ClearMeshRegions(sectionFace);
-    Partition(sectionFace, option);
+    Partition(sectionFace, option, false);
   }
   if (option || mappable) mms_SetMappabilityOfChildFaces(m, id);
   return true;
