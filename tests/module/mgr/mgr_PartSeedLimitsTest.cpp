@@ -58,7 +58,7 @@ protected:
   std::unique_ptr<msh_Mesh> Generate() {
     bas_WorkingScope scope(mdb_);
     mgr_MeshGenerator generator(*handle_);
-    return std::unique_ptr<msh_Mesh>(generator.GenerateMesh(mgr_GenerateOptions::SystemOrder()));
+    return std::unique_ptr<msh_Mesh>(mgr_Checked(generator.GenerateMesh(mgr_GenerateOptions::SystemOrder())));
   }
   // The message of what Generate throws ("" when it throws nothing).
   std::string Refusal() {

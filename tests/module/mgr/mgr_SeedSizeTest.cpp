@@ -107,7 +107,7 @@ TEST_P(SeedSize, ElementsFollowTheSeed) {
   if (!controller.SystemGraph()) controller.BuildMeshabilityGraph(nullptr);
   dns_SetPartSeeds(const_cast<gml_GeometricModel*>(model), h);
   mgr_MeshGenerator generator(handle);
-  std::unique_ptr<msh_Mesh> mesh(generator.GenerateMesh(mgr_GenerateOptions::UserGraph()));
+  std::unique_ptr<msh_Mesh> mesh(mgr_Checked(generator.GenerateMesh(mgr_GenerateOptions::UserGraph())));
   ASSERT_NE(mesh, nullptr);
   EXPECT_TRUE(mut_GetMeshOutcome()->Failures().empty());
   EXPECT_EQ(mgr_CountElements(*mesh, "C3D8R"), mesh->NumElements());
@@ -162,7 +162,7 @@ TEST_P(SweptEnds, TargetCountsFollowTheSource) {
   SetCellControls(7, 3);
   dns_SetPartSeeds(const_cast<gml_GeometricModel*>(model), GetParam() / 100.0);
   mgr_MeshGenerator generator(handle);
-  std::unique_ptr<msh_Mesh> mesh(generator.GenerateMesh(mgr_GenerateOptions::UserGraph()));
+  std::unique_ptr<msh_Mesh> mesh(mgr_Checked(generator.GenerateMesh(mgr_GenerateOptions::UserGraph())));
   ASSERT_NE(mesh, nullptr);
   EXPECT_GT(mgr_MinSolidVolume(*mesh), 0.0);
   mgr_MeshSizes const sizes = mgr_MeasureSizes(*mesh, shape, 1e-5);
