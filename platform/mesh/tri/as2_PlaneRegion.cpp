@@ -811,24 +811,17 @@ bool as2_PlaneRegion::Plan(int maxCorners, bool ringRoundHole) {
       done.push_back(piece);
       continue;
     }
-    if (ringRoundHole && loops_.size() == 2 && holes && reflex == 0) {
-      std::vector<Piece> framed;
-      std::vector<as2_Cut> framedCuts;
-      if (PlanRingAndFrame(piece, g, maxCorners, framed, framedCuts)) {
-        cuts_.insert(cuts_.end(), framedCuts.begin(), framedCuts.end());
-        done.insert(done.end(), framed.begin(), framed.end());
-        continue;
-      }
-    }
-    if (corners == 0 && reflex == 0) {
-      std::vector<Piece> round;
-      std::vector<as2_Cut> roundCuts;
-      if (PlanRound(piece, g, maxCorners, round, roundCuts)) {
-        cuts_.insert(cuts_.end(), roundCuts.begin(), roundCuts.end());
-        done.insert(done.end(), round.begin(), round.end());
-        continue;
-      }
-    }
+    // A whole plan for the piece at once: its pieces are done.
+    auto planned = [&](auto plan) {
+      std::vector<Piece> pieces;
+      std::vector<as2_Cut> cuts;
+      if (!plan(piece, g, maxCorners, pieces, cuts)) return false;
+      cuts_.insert(cuts_.end(), cuts.begin(), cuts.end());
+      done.insert(done.end(), pieces.begin(), pieces.end());
+      return true;
+    };
+    if (ringRoundHole && loops_.size() == 2 && holes && reflex == 0 && planned(PlanRingAndFrame)) continue;
+    if (corners == 0 && reflex == 0 && planned(PlanRound)) continue;
     if (--budget < 0) return false;
     std::vector<std::vector<End>> ends(piece.loops.size());
     for (std::size_t li = 0; li < piece.loops.size(); ++li) CandidateEnds(piece, int(li), ends[li]);

@@ -58,9 +58,9 @@ bool SegmentInside(gml_FaceGI const* piece, gsl_Point a, gsl_Point b) {
   return true;
 }
 
-// The midpoints of the piece's sides: runs of its edges between corners
-// (where the boundary turns by more than 30 degrees).
-std::vector<gsl_Point> SideMidpoints(gml_FaceGI const* piece) {
+// The piece's sides: runs of its coedges between corners (where the
+// boundary turns by more than 30 degrees), in loop order.
+std::vector<std::vector<gml_CoedgeGI*>> Sides(gml_FaceGI const* piece) {
   std::vector<gml_CoedgeGI*> const& loop = piece->Loops()[0]->Coedges();
   std::size_t const n = loop.size();
   auto tangent = [](gml_CoedgeGI const* c, bool atEnd) {
@@ -74,19 +74,32 @@ std::vector<gsl_Point> SideMidpoints(gml_FaceGI const* piece) {
     gsl_Vector a = tangent(loop[(k + n - 1) % n], true), b = tangent(loop[k], false);
     corner[k] = a.x() * b.x() + a.y() * b.y() < std::cos(M_PI / 6.0);
   }
-  std::vector<gsl_Point> mids;
+  std::vector<std::vector<gml_CoedgeGI*>> sides;
   std::size_t first = 0;
   while (first < n && !corner[first]) ++first;
-  if (first == n) return mids;
+  if (first == n) return sides;
   for (std::size_t k = first, done = 0; done < n;) {
-    std::vector<gml_CoedgeGI*> side;
-    double length = 0.0;
+    sides.emplace_back();
     do {
-      side.push_back(loop[k]);
-      length += loop[k]->Edge()->Length();
+      sides.back().push_back(loop[k]);
       k = (k + 1) % n;
       ++done;
     } while (!corner[k]);
+  }
+  return sides;
+}
+
+double Length(std::vector<gml_CoedgeGI*> const& side) {
+  double length = 0.0;
+  for (gml_CoedgeGI const* c : side) length += c->Edge()->Length();
+  return length;
+}
+
+// The midpoints of the piece's sides.
+std::vector<gsl_Point> SideMidpoints(gml_FaceGI const* piece) {
+  std::vector<gsl_Point> mids;
+  for (std::vector<gml_CoedgeGI*> const& side : Sides(piece)) {
+    double const length = Length(side);
     double run = 0.0;
     for (gml_CoedgeGI* c : side) {
       double const l = c->Edge()->Length();
@@ -148,36 +161,11 @@ TEST_P(HoledSquarePartition, NoPieceWrapsAHole) {
 
 INSTANTIATE_TEST_SUITE_P(Pentagons, HoledSquarePartition, ::testing::Bool());
 
-// The lengths of the piece's sides (runs of its edges between corners), in
-// loop order.
+// The lengths of the piece's sides, in loop order.
 std::vector<double> SideLengths(gml_FaceGI const* piece) {
-  std::vector<gml_CoedgeGI*> const& loop = piece->Loops()[0]->Coedges();
-  std::size_t const n = loop.size();
-  auto tangent = [](gml_CoedgeGI const* c, bool atEnd) {
-    gml_EdgeGI const* e = c->Edge();
-    bool const last = atEnd == c->Sense();
-    gsl_Vector t = e->TangentAt(e->ParamAtLength(last ? e->Length() : 0.0));
-    return c->Sense() ? t : gsl_Vector(-t.x(), -t.y(), -t.z());
-  };
-  std::vector<bool> corner(n);
-  for (std::size_t k = 0; k < n; ++k) {
-    gsl_Vector a = tangent(loop[(k + n - 1) % n], true), b = tangent(loop[k], false);
-    corner[k] = a.x() * b.x() + a.y() * b.y() < std::cos(M_PI / 6.0);
-  }
-  std::vector<double> sides;
-  std::size_t first = 0;
-  while (first < n && !corner[first]) ++first;
-  if (first == n) return sides;
-  for (std::size_t k = first, done = 0; done < n;) {
-    double length = 0.0;
-    do {
-      length += loop[k]->Edge()->Length();
-      k = (k + 1) % n;
-      ++done;
-    } while (!corner[k]);
-    sides.push_back(length);
-  }
-  return sides;
+  std::vector<double> lengths;
+  for (std::vector<gml_CoedgeGI*> const& side : Sides(piece)) lengths.push_back(Length(side));
+  return lengths;
 }
 
 // Whether some edge of the piece is an arc of the hole.
