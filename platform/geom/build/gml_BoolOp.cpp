@@ -4,12 +4,14 @@
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBndLib.hxx>
+#include <BRep_Tool.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <Bnd_Box.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp.hxx>
 #include <TopLoc_Location.hxx>
+#include <TopoDS.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
@@ -122,6 +124,9 @@ TopTools_MapOfShape KeptBySeamUnifier(BRepAlgoAPI_BuilderAlgo& algo, std::vector
         int f = faces.FindIndex(it.Value());
         if (f > 0 && std::find(around.begin(), around.end(), f) == around.end()) around.push_back(f);
       }
+    // A seam of one periodic face is left to the unifier, which joins the
+    // seams of the faces it joins.
+    if (around.size() == 1 && BRep_Tool::IsClosed(TopoDS::Edge(edges(i)), TopoDS::Face(faces(around[0])))) continue;
     if (around.size() != 2 || SharesOwner(edgeOwners[std::size_t(i)], faceOwners[std::size_t(around[0])],
                                            faceOwners[std::size_t(around[1])]))
       keep.Add(edges(i));

@@ -524,6 +524,25 @@ TEST_F(aso_BooleanTest, AMergeOfARowOfBlocksUnifiesTheSeamsBetweenThem) {
   }
 }
 
+// Two cylinders end to end: their sides, on one cylinder, become one face
+// (the fuse leaves two, split by their circle); the ends stay.
+TEST_F(aso_BooleanTest, AMergeOfCylindersEndToEndJoinsTheirSides) {
+  for (bool unify : {false, true}) {
+    bas_Mdb mdb = bas_Basis::Fetch();
+    AddBoxPart(mdb, "C", tst_Body(tst_Cylinder));
+    AddResultant(mdb, "R");
+    aso_Instance(mdb, "R-1", "R", true);
+    ASSERT_TRUE(RunMerge(mdb, {"C", "C"}, {gsl_Matrix(), gsl_Matrix::Translation(gsl_Vector(0, 0, 2))}, unify));
+    gml_GeometricModel const* r = ModelOf(mdb, "R");
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->NumberOfCells(), 1);
+    EXPECT_EQ(r->NumberOfFaces(), unify ? 3 : 4);
+    EXPECT_EQ(HasEdgeThrough(*r, gsl_Point(0, 1, 2)), !unify);
+    EXPECT_TRUE(BRepCheck_Analyzer(r->Body()).IsValid());
+    EXPECT_NEAR(Volume(r->Body()), 4 * M_PI, 1e-6);
+  }
+}
+
 // Where the fuse split the faces of different instances on one surface the
 // merge gives one face; an edge that splits a face within one source part
 // stays. A is a block whose sides are split at x = 0.5 (two faces each on
