@@ -127,6 +127,12 @@ public:
   virtual void EnablePicking(bool on) { pickingEnabled_ = on; }
   bool PickingEnabled() const { return pickingEnabled_; }
 
+  // The step error dialog: a message about the answer of the current step,
+  // which goes on waiting (no step of the procedure's own); the texts shown
+  // are kept for tests.
+  void showStepErrorDialog(atr_String const& text, bool = false, int = 1) { stepErrors_.push_back(text); }
+  std::vector<atr_String> const& StepErrors() const { return stepErrors_; }
+
   // A prompt option: a button beside the prompt that shows a form (a tip
   // form, say), by its number; setting a number again replaces it.
   void setPromptOption(int index, cow_String const& form, atr_String const& label, cow_String const& value);
@@ -153,6 +159,7 @@ private:
     cow_String value;
   };
   std::vector<PromptOption> promptOptions_;
+  std::vector<atr_String> stepErrors_;
 };
 
 // A procedure that picks in the viewport; the flag says whether it keeps

@@ -10,5 +10,6 @@ bool sesC_DisplayOptions::operator==(sesC_DisplayOptions const& o) const {
          edgeSymbolDensity == o.edgeSymbolDensity && faceSymbolDensity == o.faceSymbolDensity &&
          std::equal(highlightColor, highlightColor + 4, o.highlightColor) &&
          std::equal(highlightThickness, highlightThickness + 4, o.highlightThickness) &&
-         std::equal(highlightTinyEdgeMarker, highlightTinyEdgeMarker + 4, o.highlightTinyEdgeMarker);
+         std::equal(highlightTinyEdgeMarker, highlightTinyEdgeMarker + 4, o.highlightTinyEdgeMarker) &&
+         highlightMarker == o.highlightMarker && markerSize == o.markerSize;
 }

@@ -29,8 +29,15 @@ public:
   g3d_Color highlightColor[4] = {{1.f, 0.f, 0.f, 1.f}, {1.f, 0.f, 0.f, 1.f}, {1.f, 0.f, 0.f, 1.f}, {1.f, 0.f, 0.f, 1.f}};
   double highlightThickness[4] = {1.0, 1.0, 1.0, 1.0};
   bool highlightTinyEdgeMarker[4] = {false, false, false, false};
+  // The symbol highlighted nodes are drawn with, and its size.
+  int highlightMarker = 4;
+  double markerSize = 1.0;
   bool operator==(sesC_DisplayOptions const& o) const;
 
+  int HighlightMarker() const { return highlightMarker; }
+  void SetHighlightMarker(int marker) { highlightMarker = marker; }
+  double MarkerSize() const { return markerSize; }
+  void SetMarkerSize(double size) { markerSize = size; }
   int RenderStyle() const { return renderStyle; }
   void SetRenderStyle(int style) { renderStyle = style; }
   void SetFrontColor(g3d_Color const& c) { frontColor = c; }

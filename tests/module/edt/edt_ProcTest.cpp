@@ -11,6 +11,7 @@
 #include "edtK_DeleteNodeProc.h"
 #include "edtK_EditNodeProc.h"
 #include "edtK_HighlightOptions.h"
+#include "edtK_MergeNodesProc.h"
 #include "edtK_MeshEditProc.h"
 #include "edtK_ProjectNodeProc.h"
 #include "edtK_SplitEdgeProc.h"
@@ -56,6 +57,7 @@ protected:
     edtK_AdjustMidSideNodeProc::ResetLastParameter();
     edtK_ProjectNodeProc::ResetRememberedFilterMask();
     edtK_SplitEdgeProc::ResetSplitType();
+    edtK_MergeNodesProc::ResetSession();
     omi_Singleton<sesC_PickOptions>::Instance()->GetPickGC()->SetFilterMask(0);
     edt_ScriptFixture::TearDown();
   }
@@ -1012,5 +1014,128 @@ TEST_F(edt_ProcTest, SplitEdgeRefusesAnEdgeBetweenElementsOfDifferentOrder) {
   EXPECT_EQ(id, 2);
   d.Done();
   EXPECT_EQ(TopId(d), 0);
+  EXPECT_TRUE(Sent().empty());
+}
+
+namespace {
+// The scene's highlight marker and its size.
+std::pair<int, double> Marker(gdy_Scene const& scene) {
+  return {scene.GetDisplayOptions().HighlightMarker(), scene.GetDisplayOptions().MarkerSize()};
+}
+}  // namespace
+
+// Two nodes: highlighted with marker 0 at size 2.5 and merged once
+// confirmed, without a tolerance or a preview; backing up from the
+// confirmation shows marker 4 and the selection again; two nodes of one
+// element are refused; the markers are as before at the end.
+TEST_F(edt_ProcTest, MergeNodesMergesTwoNodesOnceConfirmed) {
+  Build(0);
+  sesC_DisplayOptions options = scene_.GetDisplayOptions();
+  options.SetHighlightMarker(1);
+  options.SetMarkerSize(3.0);
+  scene_.SetDisplayOptions(options);
+  modC_Driver& d = Drive("edtK_MergeNodes");
+  EXPECT_EQ(TopId(d), 2);
+  EXPECT_EQ(d.Prompt().Std(), "Select the nodes to merge");
+  d.Pick(Hits(gdy_NODE_HIT, {0, 1}));
+  int id = 0;
+  EXPECT_EQ(Error(id), "Nodes that share an element cannot be merged.");
+  EXPECT_EQ(id, 7);
+  d.Done();
+  EXPECT_EQ(TopId(d), 2);
+  d.Pick(Hits(gdy_NODE_HIT, {0, 2}));
+  ASSERT_EQ(TopId(d), 5);
+  EXPECT_EQ(d.StepAs<modC_YesNoStep>()->StepName().Std(), "AcceptMergedNodesStep");
+  EXPECT_EQ(d.Prompt().Std(), "The nodes highlighted in magenta will be merged. OK to merge?");
+  EXPECT_EQ(Marker(scene_), (std::pair<int, double>{0, 2.5}));
+  EXPECT_EQ(Numbers(MeshEditor()->Highlighted(), gdy_NODE_HIT), (std::vector<int>{0, 2}));
+  EXPECT_TRUE(d.Backup());
+  EXPECT_EQ(TopId(d), 2);
+  EXPECT_EQ(Marker(scene_).first, 4);
+  EXPECT_EQ(MeshEditor()->NodeDisplay(), 1);
+  d.Pick(Hits(gdy_NODE_HIT, {0, 2}));
+  EXPECT_TRUE(Sent().empty());
+  d.Yes();
+  std::vector<std::string> const sent = Sent();
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent.back(), "p.mergeNodes(node1=n[0], node2=n[2])");
+  EXPECT_EQ(TopId(d), 2);
+  std::string const written = Eval("_state()");
+  d.Cancel();
+  driver_.reset();
+  EXPECT_EQ(Marker(scene_), (std::pair<int, double>{1, 3.0}));
+  EXPECT_EQ(Direct(0, "p.mergeNodes(node1=p.nodes[0], node2=p.nodes[2])"), written);
+}
+
+// Three or more nodes: the tolerance step (1e-06 at first, then the last
+// value; the duplicate-elements toggle on a mesh-only part), the warning
+// for a tolerance above half the shortest edge between the picked nodes
+// (exactly half passes; No returns to the tolerance), an empty preview
+// back to the tolerance, and a merge that leaves the direct call's mesh.
+TEST_F(edt_ProcTest, MergeNodesChecksTheToleranceAndPreviewsTheMerge) {
+  Build(0);
+  modC_Driver& d = Drive("edtK_MergeNodes");
+  d.Pick(Hits(gdy_NODE_HIT, {0, 1, 4}));  // edges 0-1 and 0-4 of length 1
+  auto* tolerance = d.StepAs<modC_BasicStep>();
+  ASSERT_NE(tolerance, nullptr);
+  EXPECT_EQ(tolerance->StepId(), 3);
+  EXPECT_EQ(d.Prompt().Std(), "Node merging tolerance:");
+  EXPECT_DOUBLE_EQ(tolerance->Float(edtK_MergeNodesProc::ToleranceName()), 1.0e-06);
+  EXPECT_TRUE(tolerance->Toggle(edtK_MergeNodesProc::ToggleName()));
+  tolerance->SetFloat(edtK_MergeNodesProc::ToleranceName(), 0.5);
+  d.Done();
+  int id = 0;
+  EXPECT_EQ(Error(id), "None of the selected nodes will be merged with the\ngiven tolerance.");
+  EXPECT_EQ(id, 6);
+  d.Done();
+  ASSERT_EQ(d.StepId(), 3);
+  d.StepAs<modC_BasicStep>()->SetFloat(edtK_MergeNodesProc::ToleranceName(), 0.51);
+  d.Done();
+  auto* warning = d.StepAs<modC_WarningStep>();
+  ASSERT_NE(warning, nullptr);
+  EXPECT_EQ(warning->StepId(), 4);
+  EXPECT_EQ(warning->Message().Std(),
+            "The shortest element edge adjacent to the selected  nodes\nhas a length of 1. The specified tolerance is "
+            "relatively\nlarge and it may result in a highly distorted mesh.\n\nOK to continue with node merging?");
+  d.No();
+  ASSERT_EQ(d.StepId(), 3);
+  EXPECT_DOUBLE_EQ(d.StepAs<modC_BasicStep>()->Float(edtK_MergeNodesProc::ToleranceName()), 0.51);
+  EXPECT_TRUE(Sent().empty());
+  d.Cancel();
+
+  // A node 5e-7 off node 0 merges with it; no element edge joins the
+  // picked nodes, so there is no warning.
+  ASSERT_TRUE(Run(P + "p.Node(coordinates=(0.0000005, 0, 0))\n"));
+  before_ = cmdK_CommandDeliveryRole::Instance().Delivered().Length();
+  modC_Driver& again = Drive("edtK_MergeNodes");
+  again.Pick(Hits(gdy_NODE_HIT, {0, 5, 8}));
+  ASSERT_EQ(again.StepId(), 3);
+  EXPECT_DOUBLE_EQ(again.StepAs<modC_BasicStep>()->Float(edtK_MergeNodesProc::ToleranceName()), 0.51);
+  again.StepAs<modC_BasicStep>()->SetFloat(edtK_MergeNodesProc::ToleranceName(), 1.0e-06);
+  again.Done();
+  ASSERT_EQ(TopId(again), 5);
+  EXPECT_EQ(Numbers(MeshEditor()->Highlighted(), gdy_NODE_HIT), (std::vector<int>{0, 8}));
+  again.Yes();
+  std::vector<std::string> const sent = Sent();
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent.back(), "p.mergeNodes(nodes=nodes, tolerance=1e-06)");
+  std::string const written = Eval("_state()");
+  again.Cancel();
+  EXPECT_EQ(Direct(0, "p.Node(coordinates=(0.0000005, 0, 0))\n"
+                      "p.mergeNodes(nodes=(p.nodes[0], p.nodes[5], p.nodes[8]), tolerance=1e-06)"),
+            written);
+}
+
+// Generated nodes of a real part's mesh are not merged.
+TEST_F(edt_ProcTest, MergeNodesRefusesGeneratedNodes) {
+  Build(2);
+  ASSERT_TRUE(Run(P + "p.generateMesh()\n"));
+  modC_Driver& d = Drive("edtK_MergeNodes");
+  d.Pick(Hits(gdy_NODE_HIT, {0, 5}));
+  int id = 0;
+  EXPECT_EQ(Error(id), "Merging of native mesh nodes is restricted to\nmeshes generated using the bottom-up technique.");
+  EXPECT_EQ(id, 99);
+  d.Done();
+  EXPECT_TRUE(d.IsEnded());
   EXPECT_TRUE(Sent().empty());
 }

@@ -56,7 +56,7 @@ void edtK_CollapseEdgeProc::ClearArrows() {
 
 void edtK_CollapseEdgeProc::ShowArrow() {
   gdy_Editor* gdy = GetGdyEditor();
-  ftr_FeatureList const* list = FeatureList();
+  ftr_FeatureList const* list = RefreshCurrentObject();
   gme_Mesh const* mesh = edge_ && list ? ftr_ConstGetGmeMesh(*list, edge_->InstanceId()) : nullptr;
   int first = 0, second = 0;
   if (!gdy || !mesh || !edtK_MeshEditWork::GetEdgeEndNodes(*mesh, edge_->Numbers().front(), first, second)) return;

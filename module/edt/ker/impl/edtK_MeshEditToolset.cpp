@@ -12,6 +12,7 @@
 #include "edtK_DeleteElementProc.h"
 #include "edtK_DeleteNodeProc.h"
 #include "edtK_EditNodeProc.h"
+#include "edtK_MergeNodesProc.h"
 #include "edtK_MergeTrisProc.h"
 #include "edtK_SplitEdgeProc.h"
 #include "edtK_SplitQuadProc.h"
@@ -69,6 +70,7 @@ modC_Procedure* edtK_ModeFactory::MakeProcedure(cow_String const& modeName) {
   else if (modeName.Compare("edtK_SplitQuad") == 0) made = new edtK_SplitQuadProc;
   else if (modeName.Compare("edtK_CollapseEdge") == 0) made = new edtK_CollapseEdgeProc;
   else if (modeName.Compare("edtK_SplitEdge") == 0) made = new edtK_SplitEdgeProc;
+  else if (modeName.Compare("edtK_MergeNodes") == 0) made = new edtK_MergeNodesProc;
   // The verify and flip modes are the mesh tools' procedures; the flip
   // takes orphan meshes only here.
   else if (modeName.Compare("edtK_Verify") == 0) made = new mgt_VerifyProc;
