@@ -52,7 +52,7 @@ TEST(edt_Module, TheFactoryMakesBuiltProceduresByExactName) {
   EXPECT_EQ(edtK_ModeFactory::ModeName(18), nullptr);
   edtK_ModeFactory& factory = edtK_MeshEditToolset::Instance()->ModeFactory();
   std::set<std::string> const built = {"edtK_CreateNode", "edtK_DeleteNode",     "edtK_AdjustMidSideNode",
-                                       "edtK_ProjectNode", "edtK_EditNode",       "edtK_DeleteElement", "edtK_CreateElement", "edtK_SwapDiagonal", "edtK_MergeTris", "edtK_SplitQuad", "edtK_CollapseEdge", "edtK_SplitEdge", "edtK_MergeNodes",
+                                       "edtK_ProjectNode", "edtK_EditNode",       "edtK_DeleteElement", "edtK_CreateElement", "edtK_SwapDiagonal", "edtK_MergeTris", "edtK_SplitQuad", "edtK_CollapseEdge", "edtK_SplitEdge", "edtK_MergeNodes", "edtK_OffsetShellMesh", "edtK_OffsetSolidMesh",
                                        "edtK_Verify",      "edtK_FlipNormal"};
   for (int i = 0; i < edtK_ModeFactory::NumModeNames(); ++i) {
     std::string const name = edtK_ModeFactory::ModeName(i);

@@ -22,6 +22,7 @@
 #include "modC_Driver.h"
 #include "modC_Step.h"
 #include "omi_Singleton.h"
+#include "omu_PrimTuple.h"
 #include "psl_PickStep.h"
 #include "rgnK_SelectRegionStep.h"
 #include "sesC_PickOptions.h"
@@ -1138,4 +1139,92 @@ TEST_F(edt_ProcTest, MergeNodesRefusesGeneratedNodes) {
   d.Done();
   EXPECT_TRUE(d.IsEnded());
   EXPECT_TRUE(Sent().empty());
+}
+
+namespace {
+// The offset dialog's answer.
+std::shared_ptr<omu_PrimTuple> OffsetAnswer(int action, double thickness, int layers, bool setPerLayer,
+                                            bool surfaces) {
+  auto t = std::make_shared<omu_PrimTuple>(13);
+  t->Put(action);  // offset direction (7: show the sharp edges)
+  t->Put(thickness);
+  t->Put(layers);
+  t->Put(false);  // initial offset given
+  t->Put(0.0);
+  t->Put(false);  // constant-thickness corners
+  t->Put(false);  // share nodes
+  t->Put(false);  // delete base elements
+  t->Put(false);  // transfer surfaces
+  t->Put(false);  // one element set
+  t->Put(setPerLayer);
+  t->Put(surfaces);
+  t->Put(cow_String("Off"));
+  return t;
+}
+}  // namespace
+
+// Offsets need a three-dimensional surface: a planar part and a mesh of
+// beams end before any pick; whole elements picked are refused and end
+// the mode.
+TEST_F(edt_ProcTest, OffsetMeshNeedsFacesOfA3DSurface) {
+  std::string const parts[] = {
+      "mdb.models['W'].Part(name='R', dimensionality=TWO_D_PLANAR, type=ANALYTIC_RIGID_SURFACE)\n" + P +
+          "for x, y in ((0, 0), (1, 0), (0, 1)):\n    p.Node(coordinates=(x, y, 0))\n"
+          "p.Element(nodes=p.nodes, elemShape=TRI3)\n",
+      "mdb.models['W'].Part(name='R', dimensionality=THREE_D, type=ANALYTIC_RIGID_SURFACE)\n" + P +
+          "for x in (0, 1):\n    p.Node(coordinates=(x, 0, 0))\n"
+          "from meshEdit import LINE2\np.Element(nodes=p.nodes, elemShape=LINE2)\n"};
+  for (std::string const& part : parts) {
+    Build(0);
+    ASSERT_TRUE(Run(std::string("from part import TWO_D_PLANAR\ndel mdb.models['W'].parts['R']\n") + part));
+    for (char const* mode : {"edtK_OffsetShellMesh", "edtK_OffsetSolidMesh"}) {
+      modC_Driver& d = Drive(mode);
+      int id = 0;
+      EXPECT_EQ(Error(id), "Offset meshes can only be generated on\nthe surface of a 3D solid or shell mesh.");
+      EXPECT_EQ(id, 2);
+      d.Done();
+      EXPECT_TRUE(d.IsEnded());
+    }
+  }
+  Build(0);
+  modC_Driver& d = Drive("edtK_OffsetShellMesh");
+  EXPECT_EQ(d.Prompt().Std(), "Select the element faces from which the offset mesh will be generated");
+  // Elements where faces are asked for (an element set chosen instead).
+  d.StepAs<modC_PickStep>()->AllowKind(gdy_ELEMENT_HIT);
+  d.Pick(Hits(gdy_ELEMENT_HIT, {0, 1}));
+  int id = 0;
+  EXPECT_EQ(Error(id), "The selection is invalid.\n\nSelect a surface from a \n3D solid or shell mesh.");
+  EXPECT_EQ(id, 2);
+  d.Done();
+  EXPECT_TRUE(d.IsEnded());
+  EXPECT_TRUE(Sent().empty());
+}
+
+// Three shell layers from the sheet's four faces with a set per layer:
+// each set holds exactly the newest elements of its layer (all its nodes
+// at one height, the heights of the three layers apart); the dialog's
+// value 7 shows the sharp edges in yellow without leaving the dialog.
+TEST_F(edt_ProcTest, OffsetMeshMakesASetOfEachLayersNewElements) {
+  Build(0);
+  modC_Driver& d = Drive("edtK_OffsetShellMesh");
+  d.Pick(Hits(gdy_ELEMFACE_HIT, {0 * 8, 1 * 8, 2 * 8, 3 * 8}));
+  ASSERT_EQ(d.StepId(), 3);
+  EXPECT_EQ(d.FormName().Std(), "edtG_OffsetMeshForm");
+  EXPECT_EQ(d.Prompt().Std(), "Specify the offset meshing parameters");
+  d.ChangeForm(OffsetAnswer(7, 0.5, 3, true, false));
+  EXPECT_EQ(d.StepId(), 3);
+  EXPECT_TRUE(scene_.GetDisplayOptions().GetHighlightColor(2) == (g3d_Color{1.f, 1.f, 0.f, 1.f}));
+  d.SubmitForm(OffsetAnswer(-1, 0.5, 3, true, false));
+  std::vector<std::string> const sent = Sent();
+  ASSERT_GE(sent.size(), 2u);
+  EXPECT_NE(sent[1].find("p.generateMeshByOffset(region="), std::string::npos);
+  EXPECT_NE(sent[1].find("distanceBetweenLayers=0.5, numLayers=3"), std::string::npos);
+  EXPECT_EQ(TopId(d), 0);
+  EXPECT_EQ(Eval("len(mdb.models['W'].parts['R'].elements)"), "16");
+  // Heights of each layer set's nodes, computed here.
+  // Shell layers lie on node layers 0, 1 and 2 (no initial offset).
+  EXPECT_EQ(Eval("[(name, len(s.elements), sorted({round(p.nodes[k].coordinates[2], 9) for e in s.elements "
+                 "for k in e.connectivity})) for p in [mdb.models['W'].parts['R']] "
+                 "for name, s in sorted(p.sets.items()) if name.startswith('Off')]"),
+            "[('Off-Layer-1', 4, [0.0]), ('Off-Layer-2', 4, [0.5]), ('Off-Layer-3', 4, [1.0])]");
 }

@@ -17,6 +17,7 @@
 #include "edtK_SplitEdgeProc.h"
 #include "edtK_SplitQuadProc.h"
 #include "edtK_SwapDiagonalProc.h"
+#include "edtK_OffsetMeshProc.h"
 #include "edtK_ProjectNodeProc.h"
 #include "ftr_CommandTable.h"
 #include "mgt_FlipProc.h"
@@ -71,6 +72,8 @@ modC_Procedure* edtK_ModeFactory::MakeProcedure(cow_String const& modeName) {
   else if (modeName.Compare("edtK_CollapseEdge") == 0) made = new edtK_CollapseEdgeProc;
   else if (modeName.Compare("edtK_SplitEdge") == 0) made = new edtK_SplitEdgeProc;
   else if (modeName.Compare("edtK_MergeNodes") == 0) made = new edtK_MergeNodesProc;
+  else if (modeName.Compare("edtK_OffsetShellMesh") == 0) made = new edtK_OffsetMeshProc(false);
+  else if (modeName.Compare("edtK_OffsetSolidMesh") == 0) made = new edtK_OffsetMeshProc(true);
   // The verify and flip modes are the mesh tools' procedures; the flip
   // takes orphan meshes only here.
   else if (modeName.Compare("edtK_Verify") == 0) made = new mgt_VerifyProc;
