@@ -15,6 +15,7 @@
 
 #include "cow_String.h"
 #include "cow_List.h"
+#include "g3d_Values.h"
 #include "edtK_CommandObj.h"
 #include "modC_Procedure.h"
 
@@ -59,6 +60,13 @@ public:
   // The confirmation of the step protocol: a question "confirmStep" with
   // the prompt and the buttons Yes (0) and No (1), executed.
   void AskConfirmation(int stepId, char const* prompt);
+  // The first composite hit of the pick when it is of the kind and holds
+  // an entity; null otherwise.
+  static gdy_CompositeHit const* FirstHit(gdy_CompositeHitSet const* hits, int kind);
+  // A point of the instance's mesh where the instance stands (single
+  // precision, as the viewport draws it).
+  g3d_Point PlacedPoint(int instanceId, double const* p) const;
+
   // The node selection of the edit and project procedures: a region step
   // of nodes ("selectPickStep", "selectSetStep"), native picks permitted,
   // faces by angle allowed, both prompts the given one; executed.

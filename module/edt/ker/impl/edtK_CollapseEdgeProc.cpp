@@ -17,12 +17,6 @@
 namespace {
 enum { kPick = 0, kQuestion = 1, kBackUp = 2, kEnd = 3, kAttachments = 4 };
 
-// Where the instance stands.
-void Place(ftr_Transform const& t, double const* p, double (&q)[3]) {
-  for (int r = 0; r < 3; ++r)
-    q[r] = t[std::size_t(r * 4)] * p[0] + t[std::size_t(r * 4 + 1)] * p[1] + t[std::size_t(r * 4 + 2)] * p[2] +
-           t[std::size_t(r * 4 + 3)];
-}
 }  // namespace
 
 edtK_CollapseEdgeProc::~edtK_CollapseEdgeProc() { ClearArrows(); }
@@ -62,11 +56,10 @@ void edtK_CollapseEdgeProc::ShowArrow() {
   if (!gdy || !mesh || !edtK_MeshEditWork::GetEdgeEndNodes(*mesh, edge_->Numbers().front(), first, second)) return;
   // From the end that moves to the one it moves onto.
   if (flipped_) std::swap(first, second);
-  ftr_Transform const t = list->ConstEvaluatedRep().GetTransform(edge_->InstanceId());
-  double from[3], to[3];
-  Place(t, mesh->ConstGetNodeData().Coords(first), from);
-  Place(t, mesh->ConstGetNodeData().Coords(second), to);
-  double const vector[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
+  g3d_Point const a = PlacedPoint(edge_->InstanceId(), mesh->ConstGetNodeData().Coords(first));
+  g3d_Point const b = PlacedPoint(edge_->InstanceId(), mesh->ConstGetNodeData().Coords(second));
+  double const from[3] = {a.x, a.y, a.z};
+  double const vector[3] = {double(b.x) - a.x, double(b.y) - a.y, double(b.z) - a.z};
   gdy->GetTransientEditor()->AddArrow(from, vector);
   RefreshScene();
 }
@@ -94,9 +87,8 @@ void edtK_CollapseEdgeProc::StepDoneHook(modC_Step* step) {
   switch (step->StepId()) {
     case kPick: {
       type_ = pick_->OptionsStep().ComboItem(ComboName()) + 1;
-      gdy_CompositeHitSet const* hits = pick_->ConstPickHitSet();
-      gdy_CompositeHit const* hit = hits->NumCompositeHits() > 0 ? hits->GetCompositeHit(0) : nullptr;
-      if (!hit || hit->Kind() != gdy_ELEMEDGE_HIT || hit->Numbers().empty()) {
+      gdy_CompositeHit const* hit = FirstHit(pick_->ConstPickHitSet(), gdy_ELEMEDGE_HIT);
+      if (!hit) {
         EndMode();
         return;
       }

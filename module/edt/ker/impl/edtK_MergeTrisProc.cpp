@@ -93,9 +93,8 @@ void edtK_MergeTrisProc::StepDoneHook(modC_Step* step) {
   switch (id) {
     case kFirst:
     case kSecond: {
-      gdy_CompositeHitSet const* hits = picks_[id] ? picks_[id]->ConstPickHitSet() : nullptr;
-      gdy_CompositeHit const* hit = hits && hits->NumCompositeHits() > 0 ? hits->GetCompositeHit(0) : nullptr;
-      if (!hit || hit->Kind() != gdy_ELEMENT_HIT || hit->Numbers().empty()) {
+      gdy_CompositeHit const* hit = FirstHit(picks_[id] ? picks_[id]->ConstPickHitSet() : nullptr, gdy_ELEMENT_HIT);
+      if (!hit) {
         EndMode();
         return;
       }
@@ -106,11 +105,7 @@ void edtK_MergeTrisProc::StepDoneHook(modC_Step* step) {
         return;
       }
       if (RefusePair()) return;
-      auto* confirm = new modC_YesNoStep(this, "confirmStep", kConfirm, 1, false);
-      confirm->setPrompt(atr_Translate("OK to combine?"));
-      confirm->appendButtonLabel(atr_Translate("Yes"), "Yes");
-      confirm->appendButtonLabel(atr_Translate("No"), "No");
-      ExecuteStep(confirm, true, true);
+      AskConfirmation(kConfirm, "OK to combine?");
       return;
     }
     case kConfirm:

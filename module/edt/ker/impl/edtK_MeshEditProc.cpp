@@ -13,6 +13,7 @@
 #include "ftr_CommandTable.h"
 #include "ftr_EvalDatum.h"
 #include "ftr_EvaluatedModels.h"
+#include "ftr_EvaluatedRep.h"
 #include "ftr_FeatureList.h"
 #include "ftr_OwnerId.h"
 #include "ftr_PrimaryObjFragment.h"
@@ -189,6 +190,20 @@ void edtK_MeshEditProc::AskConfirmation(int stepId, char const* prompt) {
   confirm->appendButtonLabel(atr_Translate("Yes"), "Yes");
   confirm->appendButtonLabel(atr_Translate("No"), "No");
   ExecuteStep(confirm, true, true);
+}
+
+gdy_CompositeHit const* edtK_MeshEditProc::FirstHit(gdy_CompositeHitSet const* hits, int kind) {
+  gdy_CompositeHit const* hit = hits && hits->NumCompositeHits() > 0 ? hits->GetCompositeHit(0) : nullptr;
+  return hit && hit->Kind() == kind && !hit->Numbers().empty() ? hit : nullptr;
+}
+
+g3d_Point edtK_MeshEditProc::PlacedPoint(int instanceId, double const* p) const {
+  ftr_Transform const t = list_ ? list_->ConstEvaluatedRep().GetTransform(instanceId) : ftr_IdentityTransform();
+  double q[3];
+  for (int r = 0; r < 3; ++r)
+    q[r] = t[std::size_t(r * 4)] * p[0] + t[std::size_t(r * 4 + 1)] * p[1] + t[std::size_t(r * 4 + 2)] * p[2] +
+           t[std::size_t(r * 4 + 3)];
+  return g3d_Point{float(q[0]), float(q[1]), float(q[2])};
 }
 
 rgnK_BasicSelectRgnStep* edtK_MeshEditProc::SelectNodes(int stepId, char const* prompt) {

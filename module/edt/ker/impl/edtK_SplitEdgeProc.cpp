@@ -36,14 +36,6 @@ double Distance2(Point const& a, double const* b) {
   return x * x + y * y + z * z;
 }
 
-g3d_Point Placed(ftr_Transform const& t, Point const& p) {
-  double q[3];
-  for (int r = 0; r < 3; ++r)
-    q[r] = t[std::size_t(r * 4)] * p[0] + t[std::size_t(r * 4 + 1)] * p[1] + t[std::size_t(r * 4 + 2)] * p[2] +
-           t[std::size_t(r * 4 + 3)];
-  return g3d_Point{float(q[0]), float(q[1]), float(q[2])};
-}
-
 // The split point (the projected pick, else the edge's midside node or
 // middle), then the node each element on the edge is split towards:
 // quadrilaterals first (the nearer of the two corners off the edge), then
@@ -146,9 +138,10 @@ void edtK_SplitEdgeProc::Preview() {
   if (!mesh) return;
   std::vector<Point> const points =
       SplitPreviewPoints(*mesh, current_->Numbers().front(), splitType == 2, PickOf(*current_));
-  ftr_Transform const t = list->ConstEvaluatedRep().GetTransform(current_->InstanceId());
-  if (!points.empty()) drawing->AddPoint(Placed(t, points[0]));
-  for (std::size_t i = 1; i < points.size(); ++i) drawing->AddLine(Placed(t, points[0]), Placed(t, points[i]));
+  int const key = current_->InstanceId();
+  if (!points.empty()) drawing->AddPoint(PlacedPoint(key, points[0].data()));
+  for (std::size_t i = 1; i < points.size(); ++i)
+    drawing->AddLine(PlacedPoint(key, points[0].data()), PlacedPoint(key, points[i].data()));
   RefreshScene();
 }
 
@@ -198,9 +191,7 @@ void edtK_SplitEdgeProc::StepDoneHook(modC_Step* step) {
     case kPick: {
       splitType = pick_->OptionsStep().ComboItem(ComboName()) + 1;
       sent_ = false;
-      gdy_CompositeHitSet const* hits = pick_->ConstPickHitSet();
-      gdy_CompositeHit const* hit = hits->NumCompositeHits() > 0 ? hits->GetCompositeHit(0) : nullptr;
-      if (hit && (hit->Kind() != gdy_ELEMEDGE_HIT || hit->Numbers().empty())) hit = nullptr;
+      gdy_CompositeHit const* hit = FirstHit(pick_->ConstPickHitSet(), gdy_ELEMEDGE_HIT);
       if (!hit) {
         // Done without a pick: the pending split, else the end.
         if (!noSplitPending_) SendSplit();

@@ -18,13 +18,6 @@
 namespace {
 enum { kSelect = 0, kConfirm = 1, kBackUp = 2, kEnd = 3, kAttachments = 4 };
 
-// A node of the instance's mesh where the instance stands, in single
-// precision.
-g3d_Point Placed(ftr_Transform const& t, double const* p) {
-  double q[3];
-  for (int r = 0; r < 3; ++r) q[r] = t[std::size_t(r * 4)] * p[0] + t[std::size_t(r * 4 + 1)] * p[1] + t[std::size_t(r * 4 + 2)] * p[2] + t[std::size_t(r * 4 + 3)];
-  return g3d_Point{float(q[0]), float(q[1]), float(q[2])};
-}
 }  // namespace
 
 edtK_SplitQuadProc::~edtK_SplitQuadProc() { ClearPreview(); }
@@ -82,14 +75,14 @@ void edtK_SplitQuadProc::Preview(gdy_CompositeHitSet const& hits) {
   lines->ClearLines();
   gdy_CompositeHit const* hit = hits.GetCompositeHit(0);
   gme_Mesh const* mesh = ftr_ConstGetGmeMesh(*FeatureList(), hit->InstanceId());
-  ftr_Transform const t = FeatureList()->ConstEvaluatedRep().GetTransform(hit->InstanceId());
   bme_ElementData const& data = mesh->ConstGetElementData();
   bme_NodeData const& nodes = mesh->ConstGetNodeData();
   for (int e : hit->Numbers()) {
     if (!edtK_MeshEditWork::IsQuadElement(*mesh, e)) continue;
     int const* c = data.Connectivity(e);
     int const first = gme_GetOptimumQuadDiagonal(nodes, c) == 0 ? 0 : 1;
-    lines->AddLine(Placed(t, nodes.Coords(c[first])), Placed(t, nodes.Coords(c[first + 2])));
+    lines->AddLine(PlacedPoint(hit->InstanceId(), nodes.Coords(c[first])),
+                   PlacedPoint(hit->InstanceId(), nodes.Coords(c[first + 2])));
   }
   RefreshScene();
 }
@@ -104,11 +97,7 @@ void edtK_SplitQuadProc::StepDoneHook(modC_Step* step) {
       }
       if (!RefreshCurrentObject() || Refuse(*picked)) return;
       Preview(*picked);
-      auto* confirm = new modC_YesNoStep(this, "confirmStep", kConfirm, 1, false);
-      confirm->setPrompt(atr_Translate("OK to split?"));
-      confirm->appendButtonLabel(atr_Translate("Yes"), "Yes");
-      confirm->appendButtonLabel(atr_Translate("No"), "No");
-      ExecuteStep(confirm, true, true);
+      AskConfirmation(kConfirm, "OK to split?");
       return;
     }
     case kConfirm: {

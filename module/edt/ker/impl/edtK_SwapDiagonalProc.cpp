@@ -51,19 +51,14 @@ bool edtK_SwapDiagonalProc::Refuse(gdy_CompositeHit const& edge) {
 void edtK_SwapDiagonalProc::StepDoneHook(modC_Step* step) {
   switch (step->StepId()) {
     case kPick: {
-      gdy_CompositeHitSet const* hits = pick_ ? pick_->ConstPickHitSet() : nullptr;
-      gdy_CompositeHit const* hit = hits && hits->NumCompositeHits() > 0 ? hits->GetCompositeHit(0) : nullptr;
-      if (!hit || hit->Kind() != gdy_ELEMEDGE_HIT || hit->Numbers().empty()) {
+      gdy_CompositeHit const* hit = FirstHit(pick_ ? pick_->ConstPickHitSet() : nullptr, gdy_ELEMEDGE_HIT);
+      if (!hit) {
         EndMode();
         return;
       }
       edge_.reset(hit->Copy());
       if (!RefreshCurrentObject() || Refuse(*edge_)) return;
-      auto* confirm = new modC_YesNoStep(this, "confirmStep", kConfirm, 1, false);
-      confirm->setPrompt(atr_Translate("OK to swap?"));
-      confirm->appendButtonLabel(atr_Translate("Yes"), "Yes");
-      confirm->appendButtonLabel(atr_Translate("No"), "No");
-      ExecuteStep(confirm, true, true);
+      AskConfirmation(kConfirm, "OK to swap?");
       return;
     }
     case kConfirm:
