@@ -425,6 +425,16 @@ TEST_F(VtcAutoVirtualTopo, ApplySendsTheCommandAndMakesTheFeature) {
   Options().SetComboItem("PickRegionStep", 1);
   Pick({F(0.5, 0.5, 1), F(1.5, 0.5, 1)});
   ASSERT_EQ(Sequence(), Proc::DIALOG);
+  // The preview of the two faces: the split between them.
+  Lines();
+  ClearHighlightHistory();
+  driver_->ChangeForm(Answer(Proc::PREVIEW, {{11, 0.1}}));
+  std::vector<std::string> const preview = Lines();
+  ASSERT_EQ(preview.size(), 1u);
+  EXPECT_NE(preview[0].find(" entities will be ignored."), std::string::npos) << preview[0];
+  auto const shown = Highlighted(2);
+  EXPECT_NE(std::find(shown.begin(), shown.end(), Hit(E(1, 0.5, 1))), shown.end());
+  EXPECT_EQ(std::find(shown.begin(), shown.end(), Hit(E(1, 0.5, 0))), shown.end());
   Forget();
   driver_->SubmitForm(Answer(Proc::APPLY, {{11, 0.1}}));
   EXPECT_EQ(Calls("createVirtualTopology"), 1);
