@@ -153,10 +153,50 @@ TEST_F(VtcIgnoreEntity, AFailedCallKeepsThePartAndItsMesh) {
   EXPECT_EQ(Part()->ConstGetFeatureList().Count(), features);
   ASSERT_TRUE(Meshed());
   EXPECT_EQ(Mesh()->NumNodes(), nodes);
-  // Restoring refuses, and changes nothing either.
-  EXPECT_NE(Raised("p.restoreIgnoredEntity(entities=(p.faces[0],))"), "None");
+  // A face hosts nothing to restore: the restore fails and changes nothing.
+  EXPECT_EQ(Raised("p.restoreIgnoredEntity(entities=(p.faces[0],))"), "'Failed to restore ignored entities.'");
   EXPECT_EQ(Part()->ConstGetFeatureList().Count(), features);
   EXPECT_TRUE(Meshed());
+}
+
+TEST_F(VtcIgnoreEntity, RestoringTheIgnoredEdgeMeshesItAgain) {
+  ASSERT_TRUE(Py("import virtualTopology\n"));
+  std::string const edge = "p.edges[" + std::to_string(EdgeIndexAt(gsl_Point(1, 0.5, 1))) + "]";
+  ASSERT_TRUE(Py("p.ignoreEntity(entities=(" + edge + ",))\n"));
+  FreeTets(0.25);
+  ASSERT_TRUE(Py("p.generateMesh()\n"));
+  ASSERT_TRUE(Meshed());
+  EXPECT_EQ(vtc::MeasureTop(*Mesh()).along, 0);
+  int const features = Part()->ConstGetFeatureList().Count();
+  ASSERT_TRUE(Py("r = p.restoreIgnoredEntity(entities=(" + edge + ",))\n"));
+  EXPECT_EQ(Eval("r is None"), "True");
+  EXPECT_EQ(Part()->ConstGetFeatureList().Count(), features + 1);
+  ftr_FeatureList const& list = Part()->ConstGetFeatureList();
+  EXPECT_EQ(list.ConstGet(list.LastActiveId())->GetName(), cow_String("Restore ignored geometry-1"));
+  EXPECT_FALSE(Meshed());  // the mesh around the edge went first
+  EXPECT_EQ(vtp_SoftTopologyOf(Model()), nullptr);
+  // The next meshing (two seed sizes) has the edge again: the top is two faces.
+  for (double size : {0.25, 0.2}) {
+    SCOPED_TRACE(size);
+    FreeTets(size);
+    ASSERT_TRUE(Py("p.deleteMesh()\np.generateMesh()\n"));
+    ASSERT_TRUE(Meshed());
+    vtc::TopMesh top = vtc::MeasureTop(*Mesh());
+    EXPECT_NEAR(top.boundaryArea, 10.0, 1e-9);
+    EXPECT_NEAR(top.topArea, 2.0, 1e-9);
+    EXPECT_EQ(top.crossing, 0);
+    EXPECT_GT(top.along, 0);
+  }
+  // Once more: nothing there is ignored now; the part keeps its mesh.
+  int const nodes = Mesh()->NumNodes();
+  EXPECT_EQ(Raised("p.restoreIgnoredEntity(entities=(" + edge + ",))"), "'Failed to restore ignored entities.'");
+  EXPECT_EQ(Part()->ConstGetFeatureList().Count(), features + 1);
+  ASSERT_TRUE(Meshed());
+  EXPECT_EQ(Mesh()->NumNodes(), nodes);
+  // An empty sequence changes nothing.
+  ASSERT_TRUE(Py("r = p.restoreIgnoredEntity(entities=())\n"));
+  EXPECT_EQ(Eval("r is None"), "True");
+  EXPECT_EQ(Part()->ConstGetFeatureList().Count(), features + 1);
 }
 
 TEST_F(VtcIgnoreEntity, TheModuleMakesOneFragment) {

@@ -1,7 +1,8 @@
 // The soft-entity manager on CAD-made parts: which picks it accepts for
 // ignoring, for combining faces and for combining edges, what it reports
 // as sharp, the child faces it counts, the further vertices it offers, and
-// the soften feature it makes (or the error when that fails).
+// the soften feature it makes (or the error when that fails); the restore
+// manager's sorting by instance and its restore feature.
 #include <gtest/gtest.h>
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
@@ -21,6 +22,7 @@
 #include "vtcF_Shared.h"
 #include "vtcF_SoftenGeomFtr.h"
 #include "vtcK_AutoVirtualTopoMgr.h"
+#include "vtcK_RestoreIgnoredGCsMgr.h"
 #include "vtcK_VirtualTopoMgr.h"
 #include "vtc_Fixtures.h"
 #include "vtp_SoftTopology.h"
@@ -453,3 +455,96 @@ TEST_F(VtcManager, TheCacheHoldsOneManager) {
 }
 
 }  // namespace
+
+// ------------------------------------------------- the restore manager
+
+TEST_F(VtcManager, RestoreSortsFlaggedVerticesAndEdgesByInstance) {
+  // Instances B (id 7) and A (id 5); picks B, A, B among records it passes over.
+  gml_GeometricModel const* b = Place(vtc::NotchedPlate(), 7);
+  gml_GeometricModel const* a = Place(vtc::SplitTopBox(), 5);
+  gml_InstanceGC const bEdge(7, b->EdgeToCoedge(b->GetEdge(1)));
+  gml_InstanceGC const aVertex(5, a->GetComponent(gml_VertexKind, 1));
+  gml_InstanceGC const bVertex(7, b->GetComponent(gml_VertexKind, 2));
+  gdy_HitRecordList hits;
+  auto add = [&](int id, gml_GeometricComponent const* gc, bool flag) {
+    auto r = brp_CreateHitRecord(id, gc, flag);
+    ASSERT_NE(r, nullptr);
+    hits.Add(std::move(r));
+  };
+  add(7, bEdge.GC(), true);
+  add(7, b->GetFace(1), true);                 // a face
+  add(5, a->GetCell(1), true);                 // a cell
+  add(5, a->EdgeToCoedge(a->GetEdge(2)), false);  // flag clear
+  add(5, aVertex.GC(), true);
+  hits.Emplace<brp_HitRecord>(brp_HitRecord::brp_NONE, 7, 1);
+  add(7, bVertex.GC(), true);
+  std::vector<gml_InstanceGC> const expected{bEdge, aVertex, bVertex};
+
+  auto check = [&](vtcK_RestoreIgnoredGCsMgr const& m) {
+    ASSERT_EQ(m.Entities().Length(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(m.Entities()[i], expected[std::size_t(i)]) << i;
+    ASSERT_EQ(m.InstanceIds(), (std::vector<int>{7, 5}));
+    ASSERT_EQ(m.NumBuilders(), 2);
+    EXPECT_EQ(m.Builder(0).InstanceId(), 7);
+    EXPECT_EQ(m.Builder(1).InstanceId(), 5);
+    // Nothing is soft here: neither builder hosts anything.
+    EXPECT_TRUE(m.Builder(0).GetHostGCs().empty());
+    EXPECT_TRUE(m.Builder(1).GetHostGCs().empty());
+  };
+  check(vtcK_RestoreIgnoredGCsMgr(part, hits));
+  std::vector<brp_HitRecord const*> records;
+  for (gdy_HitRecord const& h : hits) records.push_back(dynamic_cast<brp_HitRecord const*>(&h));
+  check(vtcK_RestoreIgnoredGCsMgr(part, records.data(), unsigned(records.size())));
+  cow_List<gml_InstanceGC> list;
+  for (gml_InstanceGC const& e : expected) list.Append(e);
+  check(vtcK_RestoreIgnoredGCsMgr(part, list));
+
+  // Nothing at all: no builder.
+  vtcK_RestoreIgnoredGCsMgr none(part, gdy_HitRecordList());
+  EXPECT_EQ(none.NumBuilders(), 0);
+  EXPECT_TRUE(none.InstanceIds().empty());
+}
+
+TEST_F(VtcManager, TheRestoreFeatureIsMadeOrTheCallFails) {
+  Place(vtc::SplitTopBox());
+  gdy_HitRecordList soften = Records({EdgeAt(gsl_Point(1, 0.5, 1))});
+  vtcK_VirtualTopoMgr s(part, soften, 50);
+  s.CreateSoftenFeature();
+  ASSERT_EQ(vtp_SoftTopologyOf(Model())->VirtualFaces().size(), 1u);
+  int const before = List().Count();
+
+  gdy_HitRecordList hits;
+  hits.Add(brp_CreateHitRecord(ftr_OWNER_ID, EdgeAt(gsl_Point(1, 0.5, 1)).GC(), true));
+  vtcK_RestoreIgnoredGCsMgr m(part, hits);
+  ASSERT_EQ(m.NumBuilders(), 1);
+  ASSERT_EQ(m.Builder(0).GetHostGCs().size(), 1u);  // the soft edge itself
+  m.PreGenerate();
+  m.CreateRestoreFeature();
+  m.PostGenerate();
+  ASSERT_EQ(List().Count(), before + 1);
+  auto const* f = dynamic_cast<vtcF_Feature const*>(List().ConstGet(List().LastActiveId()));
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->GetFeatureType(), 98);
+  EXPECT_FALSE(Model()->HasVirtualComps());
+
+  // Nothing is soft there any more: the feature does not regenerate.
+  gdy_HitRecordList again;
+  again.Add(brp_CreateHitRecord(ftr_OWNER_ID, EdgeAt(gsl_Point(1, 0.5, 1)).GC(), true));
+  vtcK_RestoreIgnoredGCsMgr fails(part, again);
+  try {
+    fails.CreateRestoreFeature();
+    ADD_FAILURE() << "no exception";
+  } catch (nex_TextException const& e) {
+    EXPECT_EQ(std::string(e.AsString().Text()), "Failed to restore ignored entities.");
+    EXPECT_EQ(std::string(e.File().Text()), "module/vtc/ker/impl/vtcK_RestoreIgnoredGCsMgr");
+    EXPECT_EQ(e.Line(), 363);
+  }
+  EXPECT_EQ(List().Count(), before + 1);
+
+  // Without an object the three steps do nothing.
+  vtcK_RestoreIgnoredGCsMgr alone(nullptr, again);
+  alone.PreGenerate();
+  alone.CreateRestoreFeature();
+  alone.PostGenerate();
+  EXPECT_EQ(List().Count(), before + 1);
+}

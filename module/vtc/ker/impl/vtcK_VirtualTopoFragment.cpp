@@ -17,6 +17,8 @@
 #include "mgt_MeshPart.h"
 #include "vtcK_AutoVirtualTopoMgr.h"
 #include "vtcK_LabelMap.h"
+#include "vtcK_RestoreIgnoredGCsMgr.h"
+#include "vtp_VirtualTopology.h"
 #include "vtcK_VirtualTopoMgr.h"
 
 namespace {
@@ -126,7 +128,24 @@ omu_Primitive* vtcK_VirtualTopoFragment::IgnoreEntity(omu_Arguments& args) {
 omu_Primitive* vtcK_VirtualTopoFragment::RestoreIgnoredEntity(omu_Arguments& args) {
   gdy_HitRecordList hits;
   if (!Prepare(args, hits)) return nullptr;
-  NEX_THROW(nex_TextException(atr_Translate("restoreIgnoredEntity is not available yet: use the restore feature.")));
+  // Scripts name entities as the model holds them: those that are soft now
+  // count as picked among the ignored ones.
+  gdy_HitRecordList ignored;
+  for (gdy_HitRecord const& h : hits) {
+    auto const* r = dynamic_cast<brp_HitRecord const*>(&h);
+    int const kind = r ? brp_GmlKindOf(brp_HitRecord::KindOf(r->EntityType())) : 0;
+    gml_GeometricModel const* model = kind ? brp_ConstGetGM(*rep_, r->InstanceId()) : nullptr;
+    int feature = 0;
+    if (!model || !gml_IsSoftVirtTopo(model->GetComponent(kind, r->EntityNumber()), feature)) continue;
+    auto copy = std::make_unique<brp_HitRecord>(*r);
+    copy->Context().ignored = true;
+    ignored.Add(std::move(copy));
+  }
+  vtcK_RestoreIgnoredGCsMgr manager(object_, ignored);
+  manager.PreGenerate();
+  manager.CreateRestoreFeature();
+  manager.PostGenerate();
+  return nullptr;
 }
 
 omu_Primitive* vtcK_VirtualTopoFragment::CreateVirtualTopology(omu_Arguments& args) {

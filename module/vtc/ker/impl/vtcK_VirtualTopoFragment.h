@@ -2,10 +2,11 @@
 // vtcK_VirtualTopoFragment: the virtual-topology methods of parts and the
 // root assembly. ignoreEntity(entities) makes the given vertices and edges
 // soft through a soften feature (the meshes around them are deleted
-// first); restoreIgnoredEntity(entities) refuses until the restore road is
-// built. Both take a sequence of geometry of the object (or of its
-// instances) or region objects, and answer None; an empty sequence changes
-// nothing. createVirtualTopology makes the automatic feature. A call runs on the working copy that the object's method call
+// first); restoreIgnoredEntity(entities) makes those of them that are soft
+// ordinary again through a restore feature. Both take a sequence of geometry
+// of the object (or of its instances) or region objects, and answer None; an
+// empty sequence changes nothing. createVirtualTopology makes the automatic
+// feature. A call runs on the working copy that the object's method call
 // makes current only when it succeeds, so a failure leaves the part, its
 // meshes included, as it was.
 #include "ftr_PrimaryObjFragment.h"
