@@ -25,7 +25,10 @@ struct MemberKind {
 MemberKind const memberKinds[] = {{"cells", gdy_CELL_HIT},       {"faces", gdy_FACE_HIT},
                                   {"edges", gdy_EDGE_HIT},       {"vertices", gdy_VERTEX_HIT},
                                   {"referencePoints", gdy_REFPOINT_HIT}, {"nodes", gdy_NODE_HIT},
-                                  {"elements", gdy_ELEMENT_HIT}};
+                                  {"elements", gdy_ELEMENT_HIT},
+                                  // Picks among the entities virtual topology ignored are written
+                                  // through these: the same entities and numbers as edges and vertices.
+                                  {"ignoredEdges", gdy_EDGE_HIT}, {"ignoredVertices", gdy_VERTEX_HIT}};
 
 // The mesh of the owner as a handle that keeps its evaluated datum alive.
 std::shared_ptr<gme_Mesh const> MeshHandle(ftr_FeatureList const& list, int ownerId) {
@@ -114,6 +117,8 @@ omu_InterfaceObj::memberTable const brp_SeqFragment::members[] = {
     {"referencePoints", OMU_GETTER(brp_SeqFragment, GetReferencePoints), nullptr},
     {"nodes", OMU_GETTER(brp_SeqFragment, GetNodes), nullptr},
     {"elements", OMU_GETTER(brp_SeqFragment, GetElements), nullptr},
+    {"ignoredEdges", OMU_GETTER(brp_SeqFragment, GetIgnoredEdges), nullptr},
+    {"ignoredVertices", OMU_GETTER(brp_SeqFragment, GetIgnoredVertices), nullptr},
     {nullptr, nullptr, nullptr}};
 
 brp_SeqFragment::brp_SeqFragment() { DescribeType("EntitySequences", nullptr, members); }
@@ -136,6 +141,8 @@ omu_Primitive* brp_SeqFragment::GetVertices() { return Member("vertices"); }
 omu_Primitive* brp_SeqFragment::GetReferencePoints() { return Member("referencePoints"); }
 omu_Primitive* brp_SeqFragment::GetNodes() { return Member("nodes"); }
 omu_Primitive* brp_SeqFragment::GetElements() { return Member("elements"); }
+omu_Primitive* brp_SeqFragment::GetIgnoredEdges() { return Member("ignoredEdges"); }
+omu_Primitive* brp_SeqFragment::GetIgnoredVertices() { return Member("ignoredVertices"); }
 
 namespace {
 brp_SeqFragment*& TheFragment() {

@@ -42,6 +42,8 @@ public:
   omu_Primitive* GetReferencePoints();
   omu_Primitive* GetNodes();
   omu_Primitive* GetElements();
+  omu_Primitive* GetIgnoredEdges();
+  omu_Primitive* GetIgnoredVertices();
   static memberTable const members[];
   omu_Primitive* Copy() const override { return nullptr; }
 

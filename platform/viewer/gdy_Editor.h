@@ -13,6 +13,7 @@
 #include "gru_Arrow.h"
 #include "mem_AllocationOperators.h"
 #include "omu_Varray.h"
+#include "sesC_PickOptions.h"
 
 // One highlight change of a geometry editor.
 struct gdy_HighlightRecord {
@@ -95,6 +96,12 @@ public:
   // The node display word of a mesh editor (0 nodes not shown).
   int NodeDisplay() const { return nodeDisplay_; }
   void SetNodeDisplay(int word) { nodeDisplay_ = word; }
+  // Vertices drawn with markers (geometry editors).
+  void SetMarkVertices(bool on) { markVertices_ = on; }
+  bool MarksVertices() const { return markVertices_; }
+  // The pick filter the editor's picks follow.
+  sesC_PickGC const& PickGC() const { return pickGC_; }
+  void SetPickGC(sesC_PickGC const& gc) { pickGC_ = gc; }
   // The options hook (not owned; null for none).
   void SetEditorOptions(gdy_EditorOptions* options) { options_ = options; }
   gdy_EditorOptions* EditorOptions() const { return options_; }
@@ -113,6 +120,8 @@ private:
   bool highlightedOnly_ = false;
   int nodeDisplay_ = 0;
   gdy_EditorOptions* options_ = nullptr;
+  bool markVertices_ = false;
+  sesC_PickGC pickGC_;
 };
 
 // A colour of the session palette by number (5 and 6 are the two colours

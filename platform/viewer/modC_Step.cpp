@@ -64,6 +64,10 @@ void modC_PickStep::Check(gdy_CompositeHitSet const& hits, int alreadyHeld) cons
       m << atr_String(instance);
       NEX_THROW(omu_ValueErrorException(m));
     }
+    gdy_CompositeHit const* hit = hits.GetCompositeHit(i);
+    if (hit->Context().ignored && ((hit->Kind() == gdy_VERTEX_HIT && !pickIgnoredVertices_) ||
+                                   (hit->Kind() == gdy_EDGE_HIT && !pickIgnoredEdges_)))
+      NEX_THROW(omu_ValueErrorException(atr_String("This step cannot pick ignored entities")));
   }
   if (pickOne_ && alreadyHeld + hits.HitCount() > 1)
     NEX_THROW(omu_ValueErrorException(atr_String("This step picks one entity only")));

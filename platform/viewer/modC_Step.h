@@ -140,6 +140,12 @@ public:
   // Instances whose entities cannot be picked (a pick in one is refused).
   void SetExcludedInstances(std::vector<int> ids) { excludedInstances_ = std::move(ids); }
   std::vector<int> const& ExcludedInstances() const { return excludedInstances_; }
+  // Vertices and edges picked among the ignored ones (marked so in their
+  // hits) are refused unless allowed here.
+  void SetPickIgnoredVertices(bool on) { pickIgnoredVertices_ = on; }
+  void SetPickIgnoredEdges(bool on) { pickIgnoredEdges_ = on; }
+  bool PickIgnoredVertices() const { return pickIgnoredVertices_; }
+  bool PickIgnoredEdges() const { return pickIgnoredEdges_; }
 
   // Answers: the picks replace the ones held (checked against the filter and
   // pick-one; a refused pick throws omu_ValueErrorException and changes
@@ -171,6 +177,8 @@ private:
   gdy_CompositeHitSet hits_;
   gdy_CompositeHitSet excluded_;
   bool pickOne_ = false;
+  bool pickIgnoredVertices_ = false;
+  bool pickIgnoredEdges_ = false;
   int highlightLevel_ = 1;
   bool unhighlightOnConfirm_ = true;
   bool nativePick_ = true;

@@ -4,7 +4,8 @@
 
 bool sesC_DisplayOptions::operator==(sesC_DisplayOptions const& o) const {
   return mesh == o.mesh && geometry == o.geometry && renderStyle == o.renderStyle &&
-         translucency == o.translucency && seeds == o.seeds && viewportName.Compare(o.viewportName) == 0 &&
+         translucency == o.translucency && seeds == o.seeds &&
+         showSoftVertices == o.showSoftVertices && showSoftEdges == o.showSoftEdges && viewportName.Compare(o.viewportName) == 0 &&
          visibleInstances == o.visibleInstances && hiddenInstances == o.hiddenInstances &&
          frontColor == o.frontColor && backColor == o.backColor && distinguishBackFace == o.distinguishBackFace &&
          edgeSymbolDensity == o.edgeSymbolDensity && faceSymbolDensity == o.faceSymbolDensity &&

@@ -13,6 +13,9 @@ public:
   int renderStyle = 1;       // 2: faces show front and back colours
   bool translucency = false;
   bool seeds = false;
+  // Vertices and edges that virtual topology made soft drawn too.
+  bool showSoftVertices = false;
+  bool showSoftEdges = false;
   cow_String viewportName = "Viewport: 1";
   cow_List<cow_String> visibleInstances;
   cow_List<cow_String> hiddenInstances;
@@ -38,6 +41,8 @@ public:
   void SetHighlightMarker(int marker) { highlightMarker = marker; }
   double MarkerSize() const { return markerSize; }
   void SetMarkerSize(double size) { markerSize = size; }
+  void SetShowSoftVertices(bool on) { showSoftVertices = on; }
+  void SetShowSoftEdges(bool on) { showSoftEdges = on; }
   int RenderStyle() const { return renderStyle; }
   void SetRenderStyle(int style) { renderStyle = style; }
   void SetFrontColor(g3d_Color const& c) { frontColor = c; }

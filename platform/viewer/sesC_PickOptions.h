@@ -14,11 +14,18 @@ public:
   // (0 none set).
   void SetFilterMask(int mask) { filterMask_ = mask; }
   int GetFilterMask() const { return filterMask_; }
+  // Vertices and edges that virtual topology made soft may be picked.
+  void SetPickIgnoredVertices(bool on) { pickIgnoredVertices_ = on; }
+  void SetPickIgnoredEdges(bool on) { pickIgnoredEdges_ = on; }
+  bool PickIgnoredVertices() const { return pickIgnoredVertices_; }
+  bool PickIgnoredEdges() const { return pickIgnoredEdges_; }
 private:
   int pickThru_ = 0;
   bool translucency_ = false;
   bool highlightTranslucency_ = false;
   int filterMask_ = 0;
+  bool pickIgnoredVertices_ = false;
+  bool pickIgnoredEdges_ = false;
 };
 
 // The session's pick options (omi_Singleton<sesC_PickOptions>).

@@ -349,8 +349,18 @@ TEST_F(VtcIgnoreOnAssembly, OnlyTheNamedInstanceGetsTheVirtualFace) {
   vtp_SoftTopology const* first = vtp_SoftTopologyOf(InstanceModel("I-1"));
   EXPECT_TRUE(first == nullptr || first->VirtualFaces().empty());
   // The part's own edges are not the assembly's: refused, nothing made.
-  EXPECT_NE(Raised("a.ignoreEntity(entities=(p.edges[" + std::to_string(k) + "],))"), "None");
+  EXPECT_EQ(Raised("a.ignoreEntity(entities=(p.edges[" + std::to_string(k) + "],))"),
+            "'The assembly holds the entities of its instances, not those of a part: take them from "
+            "rootAssembly.instances.'");
   EXPECT_EQ(Assembly()->ConstGetFeatureList().Count(), features + 1);
+  // An edge of an instance the assembly no longer holds: refused by the
+  // instance's name, nothing made.
+  ASSERT_TRUE(Py("gone = a.instances['I-1'].edges[" + std::to_string(k) + "]\ndel a.instances['I-1']\n"));
+  int const left = Assembly()->ConstGetFeatureList().Count();
+  std::string const noInstance = "'The entities of instance I-1 cannot be used here: the object has no such instance.'";
+  EXPECT_EQ(Raised("a.ignoreEntity(entities=(gone,))"), noInstance);
+  EXPECT_EQ(Raised("a.restoreIgnoredEntity(entities=(gone,))"), noInstance);
+  EXPECT_EQ(Assembly()->ConstGetFeatureList().Count(), left);
 }
 
 }  // namespace

@@ -51,11 +51,13 @@ TEST_F(VtcToolset, HoldsTheModuleTheFactoryAndAReplaceableService) {
   EXPECT_EQ(std::string(toolset->PytModule()->Name().Text()), "virtualTopology");
   EXPECT_TRUE(mmgK_GetModeFactories()->IsRegistered("vtc"));
   for (char const* name : {"", "vtc", "vtcK_Unknown", "sptK_FaceAutoProc", "vtcK_combineEdgesProc",
-                           "VTCK_COMBINEFACESPROC", "vtcK_SoftenEntityProc ", "vtcK_autoVirtualTopoProc"})
+                           "VTCK_COMBINEFACESPROC", "vtcK_SoftenEntityProc ", "vtcK_autoVirtualTopoProc",
+                           "vtcK_RestoreVirtualEntProc "})
     EXPECT_EQ(mmgK_GetModeFactories()->MakeProcedure("vtc", name), nullptr) << name;
   // The procedures by their names, exactly.
   for (char const* name :
-       {"vtcK_CombineEdgesProc", "vtcK_CombineFacesProc", "vtcK_SoftenEntityProc", "vtcK_AutoVirtualTopoProc"}) {
+       {"vtcK_CombineEdgesProc", "vtcK_CombineFacesProc", "vtcK_SoftenEntityProc", "vtcK_AutoVirtualTopoProc",
+        "vtcK_RestoreVirtualEntProc"}) {
     std::unique_ptr<modC_Procedure> made(mmgK_GetModeFactories()->MakeProcedure("vtc", name));
     ASSERT_NE(made, nullptr) << name;
     EXPECT_EQ(made->ModeName().Std(), name);

@@ -4,6 +4,7 @@
 #include "vtcK_AutoVirtualTopoProc.h"
 #include "vtcK_CombineEdgesProc.h"
 #include "vtcK_CombineFacesProc.h"
+#include "vtcK_RestoreVirtualEntProc.h"
 #include "vtcK_SoftenEntityProc.h"
 #include "vtcK_ModeFactory.h"
 #include "vtcK_PytModule.h"
@@ -20,6 +21,7 @@ modC_Procedure* vtcK_ModeFactory::MakeProcedure(cow_String const& name) {
   if (name == cow_String("vtcK_CombineFacesProc")) return new vtcK_CombineFacesProc;
   if (name == cow_String("vtcK_SoftenEntityProc")) return new vtcK_SoftenEntityProc;
   if (name == cow_String("vtcK_AutoVirtualTopoProc")) return new vtcK_AutoVirtualTopoProc;
+  if (name == cow_String("vtcK_RestoreVirtualEntProc")) return new vtcK_RestoreVirtualEntProc;
   return nullptr;
 }
 
