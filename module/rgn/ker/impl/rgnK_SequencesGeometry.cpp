@@ -1,6 +1,8 @@
 // Journal text of picked geometry: cells, faces, edges, vertices and
 // reference points of any number of instances, and one entity type of a
 // list of hit records.
+#include <unordered_set>
+
 #include "cmdK_CommandDeliveryRole.h"
 #include "ftr_EvaluatedRep.h"
 #include "gdy_CommandSequence.h"
@@ -113,9 +115,11 @@ cow_String rgnK_CommandObj::CreateSequenceCmd(brp_HitRecord const** records, int
       chosen.Append(records[i]);
   if (JournalMode() != sesC_COORDINATE) {
     cow_List<int> numbers;
+    // Each number once, in pick order (a set: no scan of the list per pick).
+    std::unordered_set<int> seen;
     for (brp_HitRecord const* r : chosen) {
       int n = 0;
-      if (writer.GetGeomJournalNum(*r, display, n) && !numbers.Contains(n)) numbers.Append(n);
+      if (writer.GetGeomJournalNum(*r, display, n) && seen.insert(n).second) numbers.Append(n);
     }
     return IndexSequenceLine(sequenceName, variable, numbers);
   }
