@@ -77,6 +77,8 @@ protected:
   virtual atr_String ClosingNotice() const { return ValidityNotice(); }
   void ShowError(atr_String const& message, int id = ERROR_END_STEP);
   void ShowDeleteMeshWarning();
+  // The first integer a dialog step returned (`otherwise` without one).
+  static int FirstAnswer(modC_Step const* step, int otherwise);
   void ReadDeleteMeshWarningAnswer();
   // The mesh handling of the edge repairs: the hits' owners whose meshes
   // the coedges of the picked edges (and of the edges at picked vertices)

@@ -333,15 +333,7 @@ void repK_AddCellsProcedure::StepDoneHook(modC_Step* step) {
     case 2: IssuePath(); break;
     case MESH_DIALOG_STEP: {
       PopStep();
-      auto const* dialog = static_cast<modC_DialogStep const*>(meshDialogStep_);
-      if (dialog->GetValues() && dialog->GetValues()->Length() > 0) {
-        omu_PrimTuple values(*dialog->GetValues());
-        int value = 1;
-        values.Begin();
-        values.Get(value);
-        values.End("");
-        showAddCellsMeshWarning = value != 0;
-      }
+      showAddCellsMeshWarning = FirstAnswer(meshDialogStep_, 1) != 0;
       deleteMesh_ = true;
       CreateSolid();
       break;

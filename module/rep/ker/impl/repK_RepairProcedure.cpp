@@ -46,15 +46,7 @@ void repK_RepairProcedure::StepDoneHook(modC_Step* step) {
     EndMode();
     return;
   }
-  auto const& answer = static_cast<modC_DialogStep*>(step)->GetValues();
-  int value = 0;
-  if (answer && answer->Length() > 0) {
-    omu_PrimTuple values(*answer);
-    values.Begin();
-    values.Get(value);
-    values.End("");
-  }
-  WarningSwitch() = (value == 0);
+  WarningSwitch() = FirstAnswer(step, 0) == 0;
   RunRepair();
 }
 

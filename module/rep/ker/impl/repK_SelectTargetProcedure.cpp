@@ -157,15 +157,19 @@ void repK_SelectTargetProcedure::ShowDeleteMeshWarning() {
   ExecuteStep(step, true, true);
 }
 
-void repK_SelectTargetProcedure::ReadDeleteMeshWarningAnswer() {
-  auto const* dialog = dynamic_cast<modC_DialogStep const*>(meshWarningStep_);
-  if (!dialog || !dialog->GetValues() || dialog->GetValues()->Length() < 1) return;
+int repK_SelectTargetProcedure::FirstAnswer(modC_Step const* step, int otherwise) {
+  auto const* dialog = dynamic_cast<modC_DialogStep const*>(step);
+  if (!dialog || !dialog->GetValues() || dialog->GetValues()->Length() < 1) return otherwise;
   omu_PrimTuple values(*dialog->GetValues());
-  int value = 1;
+  int value = otherwise;
   values.Begin();
   values.Get(value);
   values.End("");
-  showDeleteMeshWarning = (value != 0);
+  return value;
+}
+
+void repK_SelectTargetProcedure::ReadDeleteMeshWarningAnswer() {
+  showDeleteMeshWarning = FirstAnswer(meshWarningStep_, 1) != 0;
 }
 
 std::vector<int> repK_SelectTargetProcedure::HitOwners() const {
