@@ -1,7 +1,7 @@
 // The repair procedures' work on picks of a plate of n x n unit cells side
 // by side (4n^2 + 2n faces; 1,000 to 10,000 picks): the command writer
 // turning picked faces into the repair command (contiguous faces, written
-// as one index range, and every other face, written as a mask; delivery
+// as one index range, and every other face, one range each; delivery
 // records the text instead of running it), and the mesh-affected test of a
 // small-face repair on the plate with a native mesh: the procedure run
 // headless from the pick to the delete-mesh question (no command sent).
