@@ -685,6 +685,28 @@ class FaceShellCellProceduresTest(ProcedureCase):
         self.assertTrue(out["ended"])
         self.assertEqual(support.report("Rep", name), before)
 
+    def test_real_parts_become_shells_and_solids_again(self):
+        for f in ["linkrods.step", "screw.step", "mal_tige.brep"]:
+            path = os.path.join(REAL, f)
+            if not os.path.exists(path):
+                self.skipTest("no " + path)
+            with self.subTest(part=f):
+                name = self.part(None, f.split(".")[0], path)
+                before = support.report("Rep", name)
+                cells = [(9, list(range(1, before["solids"] + 1)))]
+                out = self.run_mode("repK_RemoveCellsProc", name, picks=[cells])
+                self.assertEqual(out["display"], [NOTICE], f)
+                shells = support.report("Rep", name)
+                self.assertEqual((shells["solids"], shells["faces"]), (0, before["faces"]), f)
+                # Three faces: no question; the solid comes back whole.
+                out = self.run_mode("repK_AddCellsProc", name, picks=[[(10, [1, 2, 3])]])
+                self.assertNotIn("question", [s_[1] for s_ in out["steps"]], f)
+                self.assertEqual(out["verbose"], ["A solid has been created from the selected shells."], f)
+                after = support.report("Rep", name)
+                self.assertTrue(after["valid"], f)
+                self.assertEqual((after["solids"], after["faces"]), (before["solids"], before["faces"]), f)
+                self.assertAlmostEqual(after["volume"], before["volume"], delta=1e-5 * abs(before["volume"]))
+
     def test_a_failed_solid_is_reported_and_no_notice_shown(self):
         # An open shell has no volume to close.
         name = self.open_box()
