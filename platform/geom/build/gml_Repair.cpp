@@ -369,12 +369,15 @@ bool gml_Repair::FindExtensionFaces(gml_GeometricModel const* model, std::vector
   for (gml_FaceGI const* f : patch)
     if (!f || f->Model() != model || gml_IsVirtual(f)) return false;
   // The neighbours: faces sharing an edge with the patch, in edge order.
+  // A face with holes is left out: it goes only with whatever fills its
+  // holes, and the kernel rebuilds around every hole for each trial
+  // (minutes on a plate of a hundred holes).
   std::vector<gml_FaceGI*> ring;
   std::unordered_set<gml_FaceGI const*> seen;
   for (gml_FaceGI const* f : patch)
     for (gml_EdgeGI const* e : f->Edges())
       for (gml_FaceGI* n : e->Faces())
-        if (!inPatch.count(n) && seen.insert(n).second) ring.push_back(n);
+        if (!inPatch.count(n) && seen.insert(n).second && n->Loops().size() <= 1) ring.push_back(n);
   if (ring.empty()) return false;
   bool found = false;
   cax_RunGuarded([&] {

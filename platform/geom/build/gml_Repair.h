@@ -35,9 +35,9 @@ public:
                                    bool* stitched = nullptr);
   // Removes edges between faces of one surface, merging the faces.
   // The further faces whose removal with the patch lets the patch's
-  // neighbours extend over the gap: each of the first 32 neighbours alone,
-  // then all of them; the first set for which the kernel can remove the
-  // enlarged patch.
+  // neighbours extend over the gap: each of the first 32 neighbours without
+  // holes alone, then all of those; the first set for which the kernel can
+  // remove the enlarged patch.
   // False, nothing found, when none can (or the patch holds a virtual
   // face). The model is left as it was.
   static bool FindExtensionFaces(gml_GeometricModel const* model, std::vector<gml_FaceGI*> const& patch,
