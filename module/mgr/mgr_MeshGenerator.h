@@ -169,8 +169,12 @@ private:
   GCArray GetIntProComponents(gml_GeometricComponent const* const* components, int count, int& m) const;
   GCArray GetBottomUpIntProComponents(gml_GeometricComponent const* component, int& m) const;
   void SetMinimumDensities(gml_GeometricComponent const* const* components, int count);
-  void GetFreeMeshFaces(gml_GeometricComponent const* const* components, int count, FaceList& faces) const;
-  void BalanceCurvatureSeeds(FaceList const& faces);
+  // The free faces, and the faces of free tetrahedral cells meshed with a
+  // mapped grid.
+  void GetFreeMeshFaces(gml_GeometricComponent const* const* components, int count, FaceList& faces,
+                        FaceList& mapped) const;
+  // Curvature seeds on the edges of both; only the free faces balanced.
+  void BalanceCurvatureSeeds(FaceList const& faces, FaceList const& mapped);
   void MarkFaceCoedges(gml_FaceGI const* face, omi_BlkBitVect& marks) const;
   bool RunSeedPropagation(GCArray& components, int m, FaceList const& interfaceFaces, bool whole);
   bool SolveBottomUpSeeds(gml_GeometricComponent const* const* components, int m);

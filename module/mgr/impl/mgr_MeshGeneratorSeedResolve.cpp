@@ -30,6 +30,9 @@
 namespace {
 
 constexpr char const* kSource = "module/mgr/impl/mgr_MeshGenerator";
+// Elements of the turn on edges only mapped faces bound: no shorter than
+// this many part seed sizes.
+constexpr double kMappedEdgeShortest = 0.2;
 
 bool IsAutoTet(mms_MeshRegion const* r) { return mgr_IsRegion(r, mms_MRAutoTet::TypeId()); }
 bool IsAutoTri(mms_MeshRegion const* r) { return mgr_IsRegion(r, mms_MRAutoTri::TypeId()); }
@@ -220,10 +223,10 @@ void mgr_MeshGenerator::SetMinimumDensities(gml_GeometricComponent const* const*
   if (!components || count <= 0) return;
   gml_GeometricModel const* model = components[0] ? components[0]->Model() : nullptr;
   if (!model) return;
-  FaceList faces;
-  GetFreeMeshFaces(components, count, faces);
+  FaceList faces, mapped;
+  GetFreeMeshFaces(components, count, faces, mapped);
   if (cmdC_GetWIP()->Interrupted()) interrupted = true;
-  if (!interrupted && !faces.empty()) BalanceCurvatureSeeds(faces);
+  if (!interrupted && !(faces.empty() && mapped.empty())) BalanceCurvatureSeeds(faces, mapped);
   if (interrupted) return;
   omi_BlkBitVect marks;
   for (int i = 0; i < count; ++i) {
@@ -252,7 +255,7 @@ void mgr_MeshGenerator::SetMinimumDensities(gml_GeometricComponent const* const*
 }
 
 void mgr_MeshGenerator::GetFreeMeshFaces(gml_GeometricComponent const* const* components, int count,
-                                         FaceList& faces) const {
+                                         FaceList& faces, FaceList& mapped) const {
   std::unordered_set<gml_FaceGI const*> seen;
   auto add = [&](gml_FaceGI const* f) {
     if (f && seen.insert(f).second) faces.push_back(f);
@@ -265,36 +268,57 @@ void mgr_MeshGenerator::GetFreeMeshFaces(gml_GeometricComponent const* const* co
       add(static_cast<gml_FaceGI const*>(gc));
     } else if (gc->Kind() == gml_CellKind && IsAutoTet(r)) {
       auto* tet = static_cast<mms_MRAutoTet*>(r);
-      if (mms_GetAllowStructAlg(gc) == 1)
+      if (mms_GetAllowStructAlg(gc) == 1) {
         for (gml_FaceGI const* f : tet->GetNonMappedFaces()) add(f);
-      else
+        for (gml_FaceGI const* f : static_cast<gml_CellGI const*>(gc)->Faces()) mapped.push_back(f);
+      } else {
         for (gml_FaceGI const* f : static_cast<gml_CellGI const*>(gc)->Faces()) add(f);
+      }
     }
   }
+  mapped.erase(std::remove_if(mapped.begin(), mapped.end(), [&](gml_FaceGI const* f) { return seen.count(f) > 0; }),
+               mapped.end());
 }
 
-void mgr_MeshGenerator::BalanceCurvatureSeeds(FaceList const& faces) {
-  if (faces.empty() || !faces.front()) return;
-  dns_PartSeeds const* seeds = dns_GetPartSeedsAttrib(faces.front());
+void mgr_MeshGenerator::BalanceCurvatureSeeds(FaceList const& faces, FaceList const& mapped) {
+  gml_FaceGI const* first = !faces.empty() ? faces.front() : !mapped.empty() ? mapped.front() : nullptr;
+  if (!first) return;
+  dns_PartSeeds const* seeds = dns_GetPartSeedsAttrib(first);
   if (!seeds || seeds->GetMethod() != dns_PartSeeds::ByCurvature || !(seeds->Size() > 0.0)) return;
-  gml_GeometricModel const* model = faces.front()->Model();
+  gml_GeometricModel const* model = first->Model();
   std::vector<bool> marks(std::size_t(model->NumberOfCoedges()) + 1, false);
   CoedgeList own, ring;
-  for (gml_FaceGI const* f : faces) {
-    own.clear();
-    mgr_AppendFaceCoedges(f, own);
-    for (gml_CoedgeGI const* c : own) {
-      if (marks[std::size_t(c->GetGCIndex())]) continue;
-      marks[std::size_t(c->GetGCIndex())] = true;
-      ring.clear();
-      mgr_AppendCoedgeAndPartners(c, ring);
-      for (gml_CoedgeGI const* p : ring)
-        if (p != c && mms_CoedgeBoundFreeTriTetAF(p)) marks[std::size_t(p->GetGCIndex())] = true;
+  auto mark = [&](FaceList const& list, std::vector<bool>& out) {
+    for (gml_FaceGI const* f : list) {
+      own.clear();
+      mgr_AppendFaceCoedges(f, own);
+      for (gml_CoedgeGI const* c : own) {
+        if (out[std::size_t(c->GetGCIndex())]) continue;
+        out[std::size_t(c->GetGCIndex())] = true;
+        ring.clear();
+        mgr_AppendCoedgeAndPartners(c, ring);
+        for (gml_CoedgeGI const* p : ring)
+          if (p != c && mms_CoedgeBoundFreeTriTetAF(p)) out[std::size_t(p->GetGCIndex())] = true;
+      }
     }
-  }
+  };
+  mark(faces, marks);
+  // The edges that only mapped faces of tetrahedral cells bound (a seam,
+  // an edge between two of them) follow the curvature too: by size alone a
+  // fillet's seam gets one element across its arc, and the grid's rows cut
+  // the fillet. Their turn's elements stay no shorter than a fifth of the
+  // size, so that small fillets do not crowd the mesh with close nodes.
+  std::vector<bool> mappedMarks(marks.size(), false);
+  mark(mapped, mappedMarks);
+  std::unordered_set<gml_EdgeGI const*> seeded;
+  for (std::size_t i = 1; i < marks.size(); ++i)
+    if (marks[i]) seeded.insert(model->GetCoedge(int(i))->Edge());
+  for (std::size_t i = 1; i < mappedMarks.size(); ++i)
+    if (mappedMarks[i] && seeded.count(model->GetCoedge(int(i))->Edge())) mappedMarks[i] = false;
   try {
     dns_ElementDensity const ed(dns_ElementDensity::UserCounts);
     ed.PropCurvSeedsToEdges(*model, marks);
+    ed.PropCurvSeedsToEdges(*model, mappedMarks, kMappedEdgeShortest);
     ed.BalanceSeedsInFaces(faces);
   } catch (uti_InterruptedException const&) {
     interrupted = true;

@@ -293,7 +293,10 @@ public:
   // Curvature seeds of the part seeds on the marked coedges' edges that
   // carry no user seeds: at least one element per part seed size and per
   // MaxTurnPerElement of turning. Nothing without curvature part seeds.
-  void PropCurvSeedsToEdges(gml_GeometricModel const& model, std::vector<bool> const& marks) const;
+  // A shortest above 0 keeps the turn's elements no shorter than that many
+  // part seed sizes.
+  void PropCurvSeedsToEdges(gml_GeometricModel const& model, std::vector<bool> const& marks,
+                            double shortest = 0.0) const;
   // Within each face, no edge seeded by the mesher keeps elements more
   // than twice as long as the face's shortest element.
   void BalanceSeedsInFaces(std::vector<gml_FaceGI const*> const& faces) const;

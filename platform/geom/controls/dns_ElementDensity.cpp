@@ -441,7 +441,8 @@ void dns_ElementDensity::SetMinDensityForTriDependentMeshes(gml_GeometricModel c
   }
 }
 
-void dns_ElementDensity::PropCurvSeedsToEdges(gml_GeometricModel const& model, std::vector<bool> const& marks) const {
+void dns_ElementDensity::PropCurvSeedsToEdges(gml_GeometricModel const& model, std::vector<bool> const& marks,
+                                              double shortest) const {
   dns_PartSeeds const* seeds = PartSeedsOf(model);
   if (!seeds || seeds->GetMethod() != dns_PartSeeds::ByCurvature || !(seeds->Size() > 0.0)) return;
   std::unordered_set<gml_EdgeGI const*> done;
@@ -453,7 +454,9 @@ void dns_ElementDensity::PropCurvSeedsToEdges(gml_GeometricModel const& model, s
     dns_EdgeDensity* d = dns_GetDensity(e);
     if (d && (d->SeedCreator() == dns_SC_User || d->IsMeshFixed())) continue;
     int count = dns_CountForSize(e->Length(), seeds->Size());
-    count = std::max(count, dns_ClampCount(std::ceil(Turning(e) / dns_PartSeeds::MaxTurnPerElement - 1e-9)));
+    int turn = dns_ClampCount(std::ceil(Turning(e) / dns_PartSeeds::MaxTurnPerElement - 1e-9));
+    if (shortest > 0.0) turn = std::min(turn, int(std::floor(e->Length() / (shortest * seeds->Size()) + 1e-9)));
+    count = std::max(count, turn);
     count = NarrowFaceCount(e, count);
     if (!d) {
       d = new dns_EdgeDensity(e, dns_SC_System);

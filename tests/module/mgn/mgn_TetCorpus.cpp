@@ -387,7 +387,7 @@ Known const* KnownFailure(std::string const& part, std::string const& format, in
   static char const* const kVolume = "the facets cut the curved faces deeper than Gmsh's at this size";
   static Known const known[] = {
       {"HelicalSweep", "step", 60, false, kVolume}, {"screw.step", "", 60, false, kVolume},
-      {"linkrods.step", "", 40, false, kVolume},    {"ThinShell", "", 5, false, kThin},
+      {"ThinShell", "", 5, false, kThin},
       {"ThinShell", "", 10, false, kThin},          {"ThinShell", "step", 15, false, kThin},
       {"HelicalSweep", "brep", 60, false, kVolume}};
   for (Known const& k : known)
