@@ -1,13 +1,24 @@
 #pragma once
-// Orders records of element edges so that the records of one edge stand
-// together: by their lower corner node through one counting pass over the
-// nodes, then each node's few records by their own order. Linear in the
-// records and nodes, where one sort of them all is not.
+// Element edges grouped by their lower corner node in a counting sort over
+// the node numbers (linear in the edges and nodes, where one sort of them
+// all is not; a mesh numbers neighbouring nodes closely, so the groups fill
+// nearly in order). Two forms:
 //
-//   struct Use { int lo, hi, element; bool operator<(Use const&) const; };
-//   bme_GroupByLowNode(uses, mesh.NumNodes());  // uses[i].lo in [0, nodes)
+//   bme_GroupByLowNode orders a vector of records so that the records of one
+//   edge stand together, each node's few records by their own order:
+//     struct Use { int lo, hi, element; bool operator<(Use const&) const; };
+//     bme_GroupByLowNode(uses, mesh.NumNodes());  // uses[i].lo in [0, nodes)
+//
+//   bme_EdgeGroups keeps no records: the caller's walk over its edge uses
+//   runs twice (count, fill), each use a 32-bit code of the caller's, and
+//   each edge's codes are handed over in walk order:
+//     bme_EdgeGroups groups(mesh.NumNodes(), [&](auto const& add) { add(lo, hi, code); ... });
+//     groups.ForEachEdge([&](uint32_t lo, uint32_t hi, uint32_t const* codes, int count) { ... });
 #include <algorithm>
+#include <cstdint>
 #include <vector>
+
+#include "mem_LargeArray.h"
 
 template <class Record>
 void bme_GroupByLowNode(std::vector<Record>& records, int numNodes) {
@@ -32,3 +43,68 @@ void bme_GroupByLowNode(std::vector<Record>& records, int numNodes) {
   }
   records.swap(ordered);
 }
+
+class bme_EdgeGroups {
+public:
+  // walk(add) calls add(lower node, other node, code) for every use, the
+  // same uses in the same order both times; nodes below `numNodes`.
+  template <class Walk>
+  bme_EdgeGroups(int numNodes, Walk const& walk) : start_(std::size_t(numNodes) + 1, 0) {
+    walk([&](uint32_t low, uint32_t, uint32_t) { ++start_[low + 1]; });
+    for (std::size_t i = 1; i < start_.size(); ++i) start_[i] += start_[i - 1];
+    grouped_ = mem_LargeArray<uint64_t>(start_.back());
+    std::vector<uint32_t> next(start_.begin(), start_.end() - 1);
+    walk([&](uint32_t low, uint32_t high, uint32_t code) {
+      grouped_[next[low]++] = (uint64_t(high) << 32) | code;
+    });
+    // Crowded nodes are kept by other node, walk order kept.
+    for (std::size_t node = 0; node + 1 < start_.size(); ++node)
+      if (start_[node + 1] - start_[node] > kSmall)
+        std::stable_sort(grouped_.data() + start_[node], grouped_.data() + start_[node + 1], ByOther);
+  }
+
+  // Calls visit(lower node, other node, codes, count) once for every edge:
+  // the codes of its uses in walk order.
+  template <class Visit>
+  void ForEachEdge(Visit const& visit) const {
+    uint32_t codes[kSmall];
+    std::vector<uint32_t> crowdCodes;
+    for (std::size_t node = 0; node + 1 < start_.size(); ++node) {
+      uint64_t const* first = grouped_.data() + start_[node];
+      uint64_t const* last = grouped_.data() + start_[node + 1];
+      std::size_t const k = std::size_t(last - first);
+      if (k <= kSmall) {
+        // A small group as filled: each use not yet taken gathers its twins.
+        uint32_t taken = 0;
+        for (std::size_t i = 0; i < k; ++i) {
+          if (taken >> i & 1u) continue;
+          uint32_t const high = uint32_t(first[i] >> 32);
+          int n = 0;
+          codes[n++] = uint32_t(first[i]);
+          for (std::size_t j = i + 1; j < k; ++j)
+            if (!(taken >> j & 1u) && uint32_t(first[j] >> 32) == high) {
+              codes[n++] = uint32_t(first[j]);
+              taken |= 1u << j;
+            }
+          visit(uint32_t(node), high, static_cast<uint32_t const*>(codes), n);
+        }
+        continue;
+      }
+      // A crowded node, kept by other node.
+      for (uint64_t const* i = first; i != last;) {
+        uint64_t const* j = i;
+        crowdCodes.clear();
+        for (; j != last && (*j >> 32) == (*i >> 32); ++j) crowdCodes.push_back(uint32_t(*j));
+        visit(uint32_t(node), uint32_t(*i >> 32), static_cast<uint32_t const*>(crowdCodes.data()),
+              int(crowdCodes.size()));
+        i = j;
+      }
+    }
+  }
+
+private:
+  static constexpr std::size_t kSmall = 16;
+  static bool ByOther(uint64_t a, uint64_t b) { return (a >> 32) < (b >> 32); }
+  std::vector<uint32_t> start_;
+  mem_LargeArray<uint64_t> grouped_;
+};

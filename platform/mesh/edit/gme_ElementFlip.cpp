@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "gme_EdgeGroups.h"
+#include "bme_EdgeGroups.h"
 #include "shp_Topology.h"
 
 namespace {
@@ -58,8 +58,8 @@ bool Forward(uint32_t code) { return code & 1u; }
 }  // namespace corner
 
 template <class Chosen>
-gme_EdgeGroups CornerEdges(bme_ElementData const& ed, int elements, int nodes, Chosen const& chosen) {
-  return gme_EdgeGroups(nodes, [&](auto const& add) {
+bme_EdgeGroups CornerEdges(bme_ElementData const& ed, int elements, int nodes, Chosen const& chosen) {
+  return bme_EdgeGroups(nodes, [&](auto const& add) {
     for (int e = 0; e < elements; ++e) {
       if (!chosen(e)) continue;
       bool const line = IsLine(ed.Topology(e));
@@ -198,7 +198,7 @@ gme_FlipOutcome gme_FlipElements(bme_Mesh& mesh, std::vector<int> const& element
   std::vector<uint32_t> first(n + 1, 0);
   std::vector<uint64_t> pairs;  // (element << 32 | neighbour << 1 | same), each way once
   {
-    gme_EdgeGroups const table =
+    bme_EdgeGroups const table =
         CornerEdges(ed, int(n), mesh.NumNodes(), [&](int e) { return state[std::size_t(e)] == 1 || e == reference; });
     pairs.reserve(2 * n + 16);
     table.ForEachEdge([&](uint32_t, uint32_t, uint32_t const* uses, int count) {
@@ -255,7 +255,7 @@ namespace {
 template <class Found>
 void ConflictingEdges(bme_Mesh const& mesh, Found const& found) {
   bme_ElementData const& ed = mesh.ConstGetElementData();
-  gme_EdgeGroups const t =
+  bme_EdgeGroups const t =
       CornerEdges(ed, mesh.NumElements(), mesh.NumNodes(), [&](int e) { return ed.Topology(e).Dimension() == 2; });
   // Two elements on the edge running the same way.
   t.ForEachEdge([&](uint32_t low, uint32_t high, uint32_t const* uses, int count) {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "gme_EdgeGroups.h"
+#include "bme_EdgeGroups.h"
 #include "omi_BlkBitVect.h"
 #include "shp_Topology.h"
 
@@ -63,7 +63,7 @@ int gme_FreeNonManifoldEdges(bme_Mesh const* mesh, bme_FEMEdgeList& edges) {
   omi_BlkBitVect faces;
   mesh->GetFreeFaces(faces);
   bme_ElementData const& ed = mesh->ConstGetElementData();
-  gme_EdgeGroups const groups(mesh->NumNodes(), [&](auto const& add) { ForEachFaceEdge(ed, faces, add); });
+  bme_EdgeGroups const groups(mesh->NumNodes(), [&](auto const& add) { ForEachFaceEdge(ed, faces, add); });
   int found = 0;
   // The first use of an edge names it: the first exterior face holding it.
   groups.ForEachEdge([&](uint32_t, uint32_t, uint32_t const* uses, int count) {
