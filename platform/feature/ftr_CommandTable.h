@@ -14,6 +14,8 @@
 #include "omi_Singleton.h"
 
 class ftr_FeatureList;
+class ftr_PrimaryObject;
+class gml_GeometricModel;
 
 class ftr_FeatureCommand {
 public:
@@ -22,15 +24,28 @@ public:
   virtual ftr_FeatureList const* FeatureList(cow_String const& model) const = 0;
   // The ids of that list that belong to the part of the model.
   virtual cow_List<int> Ids(cow_String const& model, cow_String const& part) const = 0;
+  // The follow-up after a part's topology changed (virtual topology made or
+  // restored): the instance it is for, then what the answering module
+  // redoes for it after the part's regeneration and after the change. By
+  // default nothing.
+  virtual void SetTarget(int /*instance*/) {}
+  virtual void ExecutePostRegenerate(ftr_PrimaryObject& /*object*/, gml_GeometricModel const* /*model*/) {}
+  virtual void ExecutePostVirtualTopology(ftr_PrimaryObject& /*object*/) {}
 };
 
 class ftr_CommandTable {
 public:
-  // Takes the command, in place of one of that name (null removes it).
-  void Register(cow_String const& name, std::unique_ptr<ftr_FeatureCommand> command);
+  // Takes the command, in place of one of that name (null removes it), and
+  // hands back the one it replaces.
+  std::unique_ptr<ftr_FeatureCommand> Register(cow_String const& name, std::unique_ptr<ftr_FeatureCommand> command);
   ftr_FeatureCommand const* GetCommand(cow_String const& name) const;
+  ftr_FeatureCommand* GetCommand(cow_String const& name);
+  // The targets set next are instance ids of a part (not of an assembly).
+  void SetTargetIsPartInstance() { targetIsPartInstance_ = true; }
+  bool TargetIsPartInstance() const { return targetIsPartInstance_; }
   static ftr_CommandTable& Instance() { return *omi_Singleton<ftr_CommandTable>::Instance(); }
 
 private:
   std::map<std::string, std::unique_ptr<ftr_FeatureCommand>> commands_;
+  bool targetIsPartInstance_ = false;
 };

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "brp_HitRecord.h"
+#include "ftr_CommandTable.h"
 #include "nex_Exception.h"
 #include "mgt_MeshPartArray.h"
 #include "vtcF_AutoVirtualTopoFtr.h"
@@ -345,6 +346,44 @@ TEST_F(VtcManager, TheSoftenFeatureIsMadeOrTheCallFails) {
     EXPECT_EQ(e.Line(), 571);
   }
   EXPECT_EQ(List().Count(), now);
+}
+
+// The mesh module's follow-up runs through the command table's
+// "mgnK_Command" after the soften feature, instance by instance; without
+// the command nothing is asked.
+TEST_F(VtcManager, TheMeshFollowUpRunsThroughTheCommandTable) {
+  struct Recording : ftr_FeatureCommand {
+    std::vector<std::string>* calls;
+    explicit Recording(std::vector<std::string>* c) : calls(c) {}
+    ftr_FeatureList const* FeatureList(cow_String const&) const override { return nullptr; }
+    cow_List<int> Ids(cow_String const&, cow_String const&) const override { return {}; }
+    void SetTarget(int instance) override { calls->push_back("target " + std::to_string(instance)); }
+    void ExecutePostRegenerate(ftr_PrimaryObject& object, gml_GeometricModel const* model) override {
+      calls->push_back(std::string("regenerated ") + object.GetName().Std() + (model ? " with a model" : ""));
+    }
+    void ExecutePostVirtualTopology(ftr_PrimaryObject& object) override {
+      calls->push_back("virtual topology of " + object.GetName().Std());
+    }
+  };
+  std::vector<std::string> calls;
+  ftr_CommandTable& table = ftr_CommandTable::Instance();
+  std::unique_ptr<ftr_FeatureCommand> kept = table.Register("mgnK_Command", nullptr);
+  Place(vtc::SplitTopBox());
+  gdy_HitRecordList hits = Records({EdgeAt(gsl_Point(1, 0.5, 1))});
+  {
+    vtcK_VirtualTopoMgr m(part, hits, 50);
+    m.PreGenerate();
+    m.CreateSoftenFeature();
+    m.PostGenerate();  // no command: nothing asked, nothing thrown
+  }
+  table.Register("mgnK_Command", std::make_unique<Recording>(&calls));
+  vtcK_VirtualTopoMgr m(part, hits, 50);
+  m.PostGenerate();
+  std::string const name = part->GetName().Std();
+  EXPECT_TRUE(table.TargetIsPartInstance());
+  EXPECT_EQ(calls, (std::vector<std::string>{"target 1000", "regenerated " + name + " with a model",
+                                             "virtual topology of " + name}));
+  table.Register("mgnK_Command", std::move(kept));
 }
 
 // ------------------------------------------------- the automatic manager

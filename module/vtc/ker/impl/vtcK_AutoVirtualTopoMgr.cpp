@@ -9,6 +9,7 @@
 #include "nex_Exception.h"
 #include "vtcF_AutoVirtualTopoFtr.h"
 #include "vtcK_LabelMap.h"
+#include "vtcK_MeshFollowUp.h"
 #include "vtcK_VirtualTopoToolset.h"
 
 namespace {
@@ -110,8 +111,4 @@ void vtcK_AutoVirtualTopoMgr::PreGenerate() const {
   }
 }
 
-void vtcK_AutoVirtualTopoMgr::PostGenerate() const {
-  brp_MeshQueryDelete* service = object_ ? Service() : nullptr;
-  if (!service) return;
-  for (int id : instanceIds_) service->PostVirtualTopology(*object_, id);
-}
+void vtcK_AutoVirtualTopoMgr::PostGenerate() const { vtcK_RunMeshFollowUp(object_, instanceIds_); }

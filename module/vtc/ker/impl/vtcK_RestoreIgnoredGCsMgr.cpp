@@ -11,6 +11,7 @@
 #include "nex_Exception.h"
 #include "vtcF_RestoreSftGeomFtr.h"
 #include "vtcK_LabelMap.h"
+#include "vtcK_MeshFollowUp.h"
 #include "vtcK_VirtualTopoToolset.h"
 
 namespace {
@@ -93,8 +94,4 @@ void vtcK_RestoreIgnoredGCsMgr::CreateRestoreFeature() {
     nex_TextException(vtcK_LabelMap::Text("vtcK_FailedToRestoreSoftFtr")).Throw(Source, RestoreFailedLine);
 }
 
-void vtcK_RestoreIgnoredGCsMgr::PostGenerate() const {
-  brp_MeshQueryDelete* service = object_ ? Service() : nullptr;
-  if (!service) return;
-  for (int id : instanceIds_) service->PostVirtualTopology(*object_, id);
-}
+void vtcK_RestoreIgnoredGCsMgr::PostGenerate() const { vtcK_RunMeshFollowUp(object_, instanceIds_); }

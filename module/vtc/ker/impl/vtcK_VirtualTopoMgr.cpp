@@ -12,6 +12,7 @@
 #include "vtcF_Shared.h"
 #include "vtcF_SoftenGeomFtr.h"
 #include "vtcK_LabelMap.h"
+#include "vtcK_MeshFollowUp.h"
 #include "vtcK_VirtualTopoToolset.h"
 #include "vtp_SoftTopology.h"
 #include "vtp_VirtualTopology.h"
@@ -431,9 +432,4 @@ void vtcK_VirtualTopoMgr::CreateSoftenFeature() {
   feature->SetCreationFlag(true);
 }
 
-void vtcK_VirtualTopoMgr::PostGenerate() {
-  if (!object_ || !omi_Singleton<vtcK_VirtualTopoToolset>::Exists()) return;
-  brp_MeshQueryDelete* hook = omi_Singleton<vtcK_VirtualTopoToolset>::Peek()->MeshQueryDelete();
-  if (!hook) return;
-  for (int id : instanceIds_) hook->PostVirtualTopology(*object_, id);
-}
+void vtcK_VirtualTopoMgr::PostGenerate() { vtcK_RunMeshFollowUp(object_, instanceIds_); }
