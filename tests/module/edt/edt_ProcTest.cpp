@@ -24,6 +24,7 @@
 #include "omi_Singleton.h"
 #include "omu_PrimTuple.h"
 #include "psl_PickStep.h"
+#include "rgnK_ListErrorSteps.h"
 #include "rgnK_SelectRegionStep.h"
 #include "sesC_PickOptions.h"
 
@@ -1227,4 +1228,37 @@ TEST_F(edt_ProcTest, OffsetMeshMakesASetOfEachLayersNewElements) {
                  "for k in e.connectivity})) for p in [mdb.models['W'].parts['R']] "
                  "for name, s in sorted(p.sets.items()) if name.startswith('Off')]"),
             "[('Off-Layer-1', 4, [0.0]), ('Off-Layer-2', 4, [0.5]), ('Off-Layer-3', 4, [1.0])]");
+}
+
+// A T-junction of picked faces: the three quadrilaterals at one edge are
+// highlighted in yellow and offered as the set "BranchElements-$NUM"; the
+// mode ends when the offer is closed, the colour back to magenta.
+TEST_F(edt_ProcTest, OffsetMeshOffersTheBranchingElementsAsASet) {
+  Build(0);
+  ASSERT_TRUE(Run("del mdb.models['W'].parts['R']\n"
+                  "mdb.models['W'].Part(name='R', dimensionality=THREE_D, type=ANALYTIC_RIGID_SURFACE)\n" +
+                  P +
+                  "for c in ((0, 0, 0), (1, 0, 0), (2, 0, 0), (0, 1, 0), (1, 1, 0), (2, 1, 0), (1, 0, 1), (1, 1, 1)):\n"
+                  "    p.Node(coordinates=c)\n"
+                  "for q in ((0, 1, 4, 3), (1, 2, 5, 4), (1, 4, 7, 6)):\n"
+                  "    p.Element(nodes=[p.nodes[k] for k in q], elemShape=QUAD4)\n"));
+  before_ = cmdK_CommandDeliveryRole::Instance().Delivered().Length();
+  modC_Driver& d = Drive("edtK_OffsetSolidMesh");
+  d.Pick(Hits(gdy_ELEMFACE_HIT, {0 * 8, 1 * 8, 2 * 8}));
+  auto* offer = d.StepAs<rgnK_ErrorCreateSetStep>();
+  ASSERT_NE(offer, nullptr);
+  EXPECT_EQ(offer->StepId(), 2);
+  EXPECT_EQ(offer->DefaultNameTarget()->getValue().Std(), "BranchElements-$NUM");
+  EXPECT_EQ(offer->MessageTarget()->getValue().Std(),
+            "The elements highlighted in yellow illustrate branching\nsurfaces where more than three faces meet at an "
+            "edge.\n\nOffsetting these areas should be done in steps selecting\ntwo branches at a time and then "
+            "merging the nodes together.\n");
+  EXPECT_EQ(Numbers(*offer->Entities(), gdy_ELEMENT_HIT), (std::vector<int>{0, 1, 2}));
+  EXPECT_TRUE(scene_.GetDisplayOptions().GetHighlightColor(2) == (g3d_Color{1.f, 1.f, 0.f, 1.f}));
+  EXPECT_EQ(Numbers(MeshEditor()->Highlighted(), gdy_ELEMENT_HIT), (std::vector<int>{0, 1, 2}));
+  d.SubmitForm();
+  EXPECT_TRUE(d.IsEnded());
+  EXPECT_TRUE(scene_.GetDisplayOptions().GetHighlightColor(2) == (g3d_Color{1.f, 0.f, 1.f, 1.f}));
+  EXPECT_TRUE(MeshEditor()->Highlighted().IsEmpty());
+  EXPECT_TRUE(Sent().empty());
 }
