@@ -1145,7 +1145,7 @@ TEST_F(edt_ProcTest, MergeNodesRefusesGeneratedNodes) {
 namespace {
 // The offset dialog's answer.
 std::shared_ptr<omu_PrimTuple> OffsetAnswer(int action, double thickness, int layers, bool setPerLayer,
-                                            bool surfaces) {
+                                            bool surfaces, bool shareNodes = false) {
   auto t = std::make_shared<omu_PrimTuple>(13);
   t->Put(action);  // offset direction (7: show the sharp edges)
   t->Put(thickness);
@@ -1153,7 +1153,7 @@ std::shared_ptr<omu_PrimTuple> OffsetAnswer(int action, double thickness, int la
   t->Put(false);  // initial offset given
   t->Put(0.0);
   t->Put(false);  // constant-thickness corners
-  t->Put(false);  // share nodes
+  t->Put(shareNodes);
   t->Put(false);  // delete base elements
   t->Put(false);  // transfer surfaces
   t->Put(false);  // one element set
@@ -1261,4 +1261,41 @@ TEST_F(edt_ProcTest, OffsetMeshOffersTheBranchingElementsAsASet) {
   EXPECT_TRUE(scene_.GetDisplayOptions().GetHighlightColor(2) == (g3d_Color{1.f, 0.f, 1.f, 1.f}));
   EXPECT_TRUE(MeshEditor()->Highlighted().IsEmpty());
   EXPECT_TRUE(Sent().empty());
+}
+
+// Solid layers from the first face of a hexahedron with shared nodes:
+// the opposite-stack question comes first; going on sends the command
+// without asking again, and the next selection asks anew.
+TEST_F(edt_ProcTest, OffsetMeshAsksAboutOppositeStacksOncePerSelection) {
+  Build(0);
+  ASSERT_TRUE(Run("del mdb.models['W'].parts['R']\n"
+                  "mdb.models['W'].Part(name='R', dimensionality=THREE_D, type=ANALYTIC_RIGID_SURFACE)\n" +
+                  P +
+                  "for z in (0, 1):\n"
+                  "    for x, y in ((0, 0), (1, 0), (1, 1), (0, 1)):\n"
+                  "        p.Node(coordinates=(x, y, z))\n"
+                  "from meshEdit import HEX8\n"
+                  "p.Element(nodes=p.nodes, elemShape=HEX8)\n"));
+  before_ = cmdK_CommandDeliveryRole::Instance().Delivered().Length();
+  modC_Driver& d = Drive("edtK_OffsetSolidMesh");
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    d.Pick(Hits(gdy_ELEMFACE_HIT, {0}));
+    ASSERT_EQ(d.StepId(), 3);
+    std::size_t const sentBefore = Sent().size();
+    d.SubmitForm(OffsetAnswer(-1, 1.0, 2, false, false, true));
+    auto* warning = d.StepAs<modC_WarningStep>();
+    ASSERT_NE(warning, nullptr);
+    EXPECT_EQ(warning->StepId(), 4);
+    EXPECT_EQ(warning->Message().Std(),
+              "The new element layers will have stack \ndirections opposite to those of the existing mesh.\n\nFor "
+              "gasket or continuum shell meshes, you should first\ncorrect the orientations using the Orient stack "
+              "direction tool.\n\nDo you want to cancel?");
+    EXPECT_EQ(Sent().size(), sentBefore);
+    d.No();
+    ASSERT_GT(Sent().size(), sentBefore);
+    EXPECT_NE(Sent().back().find("p.generateMeshByOffset("), std::string::npos);
+    EXPECT_NE(Sent().back().find("shareNodes=True"), std::string::npos);
+    EXPECT_EQ(TopId(d), 0);
+  }
 }
