@@ -147,16 +147,9 @@ std::vector<int> vtcK_RestoreVirtualEntProc::InstancesOf(gdy_HitRecordList const
 bool vtcK_RestoreVirtualEntProc::CheckMeshAroundEntities(gdy_HitRecordList const& hits, int sequence) {
   ftr_PrimaryObject const* object = GetPrimaryObject();
   if (!object) return false;
-  for (int id : InstancesOf(hits)) {
-    if (!mgt_MeshPart(object, unsigned(id)).ConstGetNativeMesh()) continue;
-    if (vtcK_askBeforeDeletingMesh) {
-      ShowDeleteMeshDialog(sequence);
-      return true;
-    }
-    DeleteMeshAroundEntities(hits);
-    HighlightSelections(true);
-    RefreshScene();
-  }
+  // Deleting takes every picked instance's mesh at once.
+  for (int id : InstancesOf(hits))
+    if (mgt_MeshPart(object, unsigned(id)).ConstGetNativeMesh()) return AskOrDeleteMesh(hits, sequence);
   return false;
 }
 

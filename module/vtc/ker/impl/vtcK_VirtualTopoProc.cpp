@@ -383,7 +383,10 @@ bool vtcK_VirtualTopoProc::CheckMeshAroundEntities(gdy_HitRecordList const& hits
   bool meshed = false;
   for (auto const& [owner, coedges] : CoedgesAround(primary->ConstGetFeatureList(), hits))
     meshed = meshed || service->CoedgesBoundMeshedRegions(*primary, owner, coedges.data(), int(coedges.size()));
-  if (!meshed) return false;
+  return meshed && AskOrDeleteMesh(hits, sequence);
+}
+
+bool vtcK_VirtualTopoProc::AskOrDeleteMesh(gdy_HitRecordList const& hits, int sequence) {
   if (vtcK_askBeforeDeletingMesh) {
     ShowDeleteMeshDialog(sequence);
     return true;

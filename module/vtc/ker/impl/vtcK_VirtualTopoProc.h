@@ -75,6 +75,9 @@ public:
   // meshes around the entities go at once.
   virtual bool CheckMeshAroundEntities(gdy_HitRecordList const& hits, int sequence);
   virtual void DeleteMeshAroundEntities(gdy_HitRecordList const& hits);
+  // Meshes in the way: the delete-mesh dialog when the module asks (true),
+  // else they go at once and the picks are highlighted again.
+  bool AskOrDeleteMesh(gdy_HitRecordList const& hits, int sequence);
   void BackupHook(modC_Step* step) override;
 
   rgnK_PickRegionStep* PickStep() const { return pick_; }
