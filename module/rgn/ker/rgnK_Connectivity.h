@@ -30,12 +30,14 @@ public:
   bool IsDisjoint() const;
 
   cow_Map<int, cow_List<int>> const& Boundaries() const { return boundary_; }
-  cow_Map<int, cow_List<int>> const& Sharing() const { return sharing_; }
+  // Built on first asking (the connectivity test does not need it).
+  cow_Map<int, cow_List<int>> const& Sharing() const;
 
 private:
   void Record(int entity, cow_List<int> const& bounds);
   cow_Map<int, cow_List<int>> boundary_;
-  cow_Map<int, cow_List<int>> sharing_;
+  mutable cow_Map<int, cow_List<int>> sharing_;
+  mutable bool sharingBuilt_ = true;
 };
 
 enum rgnK_MessageEnum { rgnK_NO_ERRORS = 0, rgnK_NO_OBJECTS = 1, rgnK_NO_OBJECTS_OF_TYPE = 2 };

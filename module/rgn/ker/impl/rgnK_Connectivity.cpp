@@ -2,6 +2,7 @@
 
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -48,7 +49,17 @@ std::vector<std::vector<std::pair<int, int>>> NodeEdges(gme_Mesh const& mesh, st
 
 void rgnK_Entities::Record(int entity, cow_List<int> const& bounds) {
   boundary_.Set(entity, bounds);
-  for (int b : bounds) sharing_.Get(b).Append(entity);
+  sharingBuilt_ = false;
+}
+
+cow_Map<int, cow_List<int>> const& rgnK_Entities::Sharing() const {
+  if (!sharingBuilt_) {
+    sharing_ = cow_Map<int, cow_List<int>>();
+    for (auto const& entry : boundary_)
+      for (int b : entry.second) sharing_.Get(b).Append(entry.first);
+    sharingBuilt_ = true;
+  }
+  return sharing_;
 }
 
 void rgnK_Entities::SetData(gml_GeometricModel const*, omu_Varray<gml_GeometricComponent*> const& components) {
@@ -144,27 +155,33 @@ void rgnK_Entities::SetData(gme_Mesh const* mesh, gdy_CompositeHitSet const& hit
 
 bool rgnK_Entities::IsDisjoint() const {
   if (boundary_.IsEmpty()) return false;
-  std::set<int> visited;
-  std::vector<int> frontier{boundary_.begin()->first};
-  std::set<int> inFrontier(frontier.begin(), frontier.end());
-  while (!frontier.empty()) {
-    std::vector<int> next;
-    std::set<int> inNext;
-    for (int entity : frontier) {
-      cow_List<int> const* bounds = boundary_.Find(entity);
-      if (!bounds) continue;
-      for (int b : *bounds) {
-        cow_List<int> const* sharers = sharing_.Find(b);
-        if (!sharers) continue;
-        for (int other : *sharers)
-          if (!visited.count(other) && !inFrontier.count(other) && inNext.insert(other).second) next.push_back(other);
-      }
+  // Entities that share a bounding entity are joined; one piece is left
+  // when every entity ends up under one root.
+  std::vector<int> parent(std::size_t(boundary_.Count()));
+  for (std::size_t i = 0; i < parent.size(); ++i) parent[i] = int(i);
+  auto root = [&parent](int i) {
+    while (parent[std::size_t(i)] != i) {
+      parent[std::size_t(i)] = parent[std::size_t(parent[std::size_t(i)])];
+      i = parent[std::size_t(i)];
     }
-    visited.insert(frontier.begin(), frontier.end());
-    frontier.swap(next);
-    inFrontier.swap(inNext);
+    return i;
+  };
+  std::unordered_map<int, int> firstBounded;
+  firstBounded.reserve(parent.size() * 4);
+  int pieces = int(parent.size());
+  int index = 0;
+  for (auto const& entry : boundary_) {
+    for (int b : entry.second) {
+      auto it = firstBounded.emplace(b, index);
+      if (it.second) continue;
+      int const r1 = root(index), r2 = root(it.first->second);
+      if (r1 == r2) continue;
+      parent[std::size_t(r1)] = r2;
+      --pieces;
+    }
+    ++index;
   }
-  return int(visited.size()) < boundary_.Count();
+  return pieces > 1;
 }
 
 atr_String rgnK_MessageMap::LabelString(rgnK_MessageEnum message) {
