@@ -38,7 +38,8 @@
 //   lock(model, part, on)    the part's feature list locked (kind 3) or not
 //   mesh_nodes(model, part, instance="")  the nodes of the mesh held for
 //                            the object or one of the assembly's instances
-// A pick None confirms the selection as it stands. A part name "" stands
+// A pick None confirms the selection as it stands; a pick that is a name
+// chooses that set from the list (flipped to, and back for later picks). A part name "" stands
 // for the root assembly; a dialog or question
 // answer -1 backs out of it; a pick (kind, [numbers], (x, y, z)) is made at
 // that location. Questions are recorded with the arrows and points shown.
@@ -84,6 +85,7 @@
 #include <TopoDS_Solid.hxx>
 
 #include "bas_Mdb.h"
+#include "rgnK_SelectSetStep.h"
 #include "bas_NewModel.h"
 #include "cmdK_CommandDeliveryRole.h"
 #include "gcu_GeomCommandObj.h"
@@ -596,7 +598,26 @@ PYBIND11_MODULE(rep_testsupport, m) {
       std::size_t next = 0, nextPick = 0;
       for (int guard = 0; guard < 20 && driver.IsRunning() && driver.Step(); ++guard) {
         modC_Step* step = driver.Step();
-        if (auto* error = dynamic_cast<modC_ErrorStep*>(step)) {
+        bool const setNext = nextPick < std::size_t(picks.size()) && py::isinstance<py::str>(picks[nextPick]);
+        if (auto* list = dynamic_cast<rgnK_SelectSetStep*>(step)) {
+          // The set list in front: a pick that is a name chooses that
+          // set; any other pick flips back to the viewport.
+          if (!setNext) {
+            driver.Flip();
+            continue;
+          }
+          py::list names;
+          for (cow_String const& n : list->Names()) names.append(n.Std());
+          steps.append(py::make_tuple(driver.Procedure()->CurrentStep()->StepId(), std::string("set"), names));
+          std::shared_ptr<omu_PrimTuple const> init = list->GetInitialValues();
+          auto chosen = std::make_shared<omu_PrimTuple>(7);
+          chosen->Put(*init->ItemAt(0));
+          chosen->Put(*init->ItemAt(1));
+          chosen->Put(0);
+          chosen->Put(picks[nextPick++].cast<std::string>().c_str());
+          for (int i = 4; i < 7; ++i) chosen->Put(*init->ItemAt(i));
+          driver.SubmitForm(chosen);
+        } else if (auto* error = dynamic_cast<modC_ErrorStep*>(step)) {
           steps.append(py::make_tuple(step->StepId(), error->FormName().Std(), error->Message().Std()));
           driver.Done();
         } else if (auto* dialog = dynamic_cast<modC_DialogStep*>(step)) {
@@ -639,6 +660,10 @@ PYBIND11_MODULE(rep_testsupport, m) {
               region->OptionsStep().SetToggle(cow_String(name.c_str()), on);
             }
           steps.append(py::make_tuple(region ? region->StepId() : -1, std::string("pick"), shown));
+          if (setNext) {
+            driver.Flip();
+            continue;
+          }
           if (picks[nextPick].is_none()) {
             // Confirmed as it stands (picks made before).
             ++nextPick;

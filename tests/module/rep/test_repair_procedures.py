@@ -242,6 +242,35 @@ class RepairProceduresTest(ProcedureCase):
             self.assertEqual(again["sent"], [])
             self.assertEqual(again["display"], [])
 
+    def test_sets_are_chosen_from_the_list_instead_of_picks(self):
+        name, vertex, edge = self.partitioned_box()
+        p = self.model.parts[name]
+        p.Set(name="Seam", edges=p.edges[edge - 1:edge])
+        p.Set(name="Top", faces=p.faces[0:1])
+        out = self.run_mode("repK_RemoveEntitiesProc", name, picks=["Seam"],
+                            toggles={"Remove Redundant Edge Vertices": True})
+        self.assertEqual(out["steps"][1], (97, "set", ["Seam", "Top"]))
+        self.assertEqual(out["sent"], [self.call(name, "RemoveRedundantEntities(edgeList = e[%d:%d])"
+                                                 % (edge - 1, edge)).replace("\np.", "\ne = p.edges\np.")])
+        self.assertEqual(out["verbose"], ["\nThe redundant entities from the selection were removed."])
+        self.assertEqual(out["display"], [NOTICE])
+        r = support.report("Rep", name)
+        self.assertTrue(r["valid"])
+        self.assertEqual((r["faces"], r["edges"]), (6, 12))
+        self.assertAlmostEqual(r["volume"], 1000.0, places=6)
+        # A face set: the method's failure, then the list comes first
+        # again and a pick flips back to the viewport.
+        failed = ("Repair small faces failed.\n\nSome possible causes of failure:\n"
+                  " - The part has more than one cell.\n - Invalid entities result from the operation.")
+        before = support.report("Rep", name)
+        out = self.run_mode("repK_SmallFacesProc", name, picks=["Top", [(10, [1])]])
+        self.assertEqual(out["steps"][:4], [(97, "set", ["Seam", "Top"]), (99, "modG_ErrorForm", failed),
+                                            (97, "pick", []), (99, "modG_ErrorForm", failed)])
+        self.assertEqual(out["sent"], [self.call(name, "RepairSmallFaces(faceList = f[0:1])")
+                                       .replace("\np.", "\nf = p.faces\np.")] * 2)
+        self.assertEqual((out["verbose"], out["display"]), ([], []))
+        self.assertEqual(support.report("Rep", name), before)
+
     def test_merge_edges_checks_the_selection_first(self):
         toggle = "Extend Selection"
         wires = "All the selected edges are wires.\nMerge edges will not work for wire entities."
