@@ -112,7 +112,7 @@ public:
   int Kind() const { return ctx_.kind; }
   int SurfType() const { return ctx_.surfType; }
   int Representation() const { return ctx_.representation; }
-  bool Contains(int number) const;
+  virtual bool Contains(int number) const;
   // The entity numbers as a bit vector.
   omi_BlkBitVect Bits() const;
   cow_String const& Text() const { return text_; }
@@ -131,6 +131,7 @@ public:
   void AddHit(int number, double = 0, double = 0, double = 0, double = 0) override;
   int HitCount() const override { return int(bits_.Count()); }
   std::vector<int> Numbers() const override;
+  bool Contains(int number) const override { return number >= 0 && bits_.Test(uint32_t(number)); }
   omi_BlkBitVect const& BitVector() const { return bits_; }
   omi_BlkBitVect& BitVector() { return bits_; }
   void ClearHits() { bits_.Clear(); }

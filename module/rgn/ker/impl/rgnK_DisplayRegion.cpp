@@ -1,5 +1,6 @@
 #include "rgnK_DisplayRegion.h"
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <map>
@@ -237,6 +238,8 @@ void rgnK_HighlightSurfaceEntities(gdy_CompositeHitSet const& hits, bool, bool o
         if (gml_GeometricModel const* m = brp_ConstGetGM(list->ConstEvaluatedRep(), h->InstanceId()))
           for (int f = 1; f <= m->NumberOfFaces(); ++f) faces.push_back(f);
       }
+      // Unmarked from the last face, each mark then dropped from the end.
+      if (!on) std::reverse(faces.begin(), faces.end());
       for (int f : faces) {
         pdo->SetSidedFace(f, on);
         if (h->SurfType() == gdy_SIDE2) pdo->FlipSidedFace(f, on);
@@ -248,7 +251,9 @@ void rgnK_HighlightSurfaceEntities(gdy_CompositeHitSet const& hits, bool, bool o
       }
     } else if (h->Kind() == gdy_ELEMFACE_HIT && meshEditor) {
       gdy_DisplayObject* pdo = meshEditor->GetPDO(h->InstanceId());
-      for (int f : h->Numbers()) {
+      std::vector<int> faces = h->Numbers();
+      if (!on) std::reverse(faces.begin(), faces.end());
+      for (int f : faces) {
         pdo->SetSidedFace(f, on);
         if (keepColors) continue;
         if (h->SurfType() == gdy_SIDE2) pdo->FlipSidedFace(f, on);
