@@ -181,7 +181,7 @@ void ForEachFace(bme_ElementData const& el, int begin, int end, Visit&& visit) {
     faces.Use(el.Topology(e));
     int const* conn = el.Connectivity(e);
     for (int f = 0; f < faces.NumFaces(); ++f) {
-      uint32_t key[4];
+      uint32_t key[4] = {};
       int const n = faces.Get(conn, f, key);
       visit(key, n, uint32_t(e) * 8u + uint32_t(f));
     }
@@ -196,7 +196,7 @@ void ForEachFace(bme_ElementData const& el, int begin, int end, Visit&& visit) {
 // first in element order. Keys are numbered group by group, so the table is
 // the same on every thread count: elements are cut into runs for the
 // counting and filling, nodes into runs for the keying.
-bme_FaceKeyTable::bme_FaceKeyTable(bme_ElementData const& el, int threads) {
+bme_FaceKeyTable::bme_FaceKeyTable(bme_ElementData const& el, int threads, int nodes) {
   int ne = el.NumElements();
   faceStart_.resize(std::size_t(ne) + 1);
   uint32_t total = 0;
@@ -209,37 +209,57 @@ bme_FaceKeyTable::bme_FaceKeyTable(bme_ElementData const& el, int threads) {
   if (total == 0) return;
   int const runs = std::max(1, std::min({threads, 8, ne}));
   auto const elementCut = [&](int r) { return int(int64_t(ne) * r / runs); };
-  std::vector<int> lowest(std::size_t(runs), 0), highest(std::size_t(runs), 0);
-  utl_ParallelFor(runs, runs, [&](int r) {
-    int low = 0, high = 0;
-    for (int e = elementCut(r); e < elementCut(r + 1); ++e) {
-      int const* conn = el.Connectivity(e);
-      int const n = el.GetClass(e)->NumNodesPerElement();
-      for (int i = 0; i < n; ++i) {
-        low = std::min(low, conn[i]);
-        high = std::max(high, conn[i]);
-      }
-    }
-    lowest[std::size_t(r)] = low;
-    highest[std::size_t(r)] = high;
-  });
-  if (*std::min_element(lowest.begin(), lowest.end()) < 0)
+  auto const missingNode = [] {
     NEX_THROW(nex_TextException(atr_String("bme_FEMConnect: an element refers to a missing node")));
-  std::size_t const numNodes = std::size_t(*std::max_element(highest.begin(), highest.end())) + 1;
+  };
+  if (nodes < 0) {
+    // The node count from the elements' own numbers.
+    std::vector<int> lowest(std::size_t(runs), 0), highest(std::size_t(runs), 0);
+    utl_ParallelFor(runs, runs, [&](int r) {
+      int low = 0, high = 0;
+      for (int e = elementCut(r); e < elementCut(r + 1); ++e) {
+        int const* conn = el.Connectivity(e);
+        int const n = el.GetClass(e)->NumNodesPerElement();
+        for (int i = 0; i < n; ++i) {
+          low = std::min(low, conn[i]);
+          high = std::max(high, conn[i]);
+        }
+      }
+      lowest[std::size_t(r)] = low;
+      highest[std::size_t(r)] = high;
+    });
+    if (*std::min_element(lowest.begin(), lowest.end()) < 0) missingNode();
+    nodes = *std::max_element(highest.begin(), highest.end()) + 1;
+  }
+  std::size_t const numNodes = std::size_t(nodes);
   auto const nodeCut = [&](int r) { return std::size_t(numNodes * std::size_t(r) / std::size_t(runs)); };
 
-  // Per run of elements, its count of faces by lowest corner; then where
-  // each run's faces of a node start, runs in element order.
+  // Per run of elements, its count of faces by lowest corner (every corner
+  // checked against the node count); then where each run's faces of a node
+  // start, runs in element order.
   std::vector<std::vector<uint32_t>> place(static_cast<std::size_t>(runs));
+  std::vector<char> missing(std::size_t(runs), 0);
   utl_ParallelFor(runs, runs, [&](int r) {
     std::vector<uint32_t>& count = place[std::size_t(r)];
     count.assign(numNodes, 0);
+    bool bad = false;
     ForEachFace(el, elementCut(r), elementCut(r + 1), [&](uint32_t const* key, int n, uint32_t) {
-      uint32_t low = key[0];
-      for (int i = 1; i < n; ++i) low = std::min(low, key[i]);
+      // A face without corners (none in the catalogue) keys under node 0.
+      uint32_t low = n > 0 ? key[0] : 0, high = low;
+      for (int i = 1; i < n; ++i) {
+        low = std::min(low, key[i]);
+        high = std::max(high, key[i]);
+      }
+      // Numbers below zero are above every count as unsigned.
+      if (high >= numNodes) {
+        bad = true;
+        return;
+      }
       ++count[low];
     });
+    missing[std::size_t(r)] = bad ? 1 : 0;
   });
+  if (std::find(missing.begin(), missing.end(), 1) != missing.end()) missingNode();
   std::vector<uint32_t> start(numNodes + 1, 0);
   for (std::size_t node = 0; node < numNodes; ++node) {
     uint32_t at = start[node];
@@ -255,7 +275,7 @@ bme_FaceKeyTable::bme_FaceKeyTable(bme_ElementData const& el, int threads) {
     std::vector<uint32_t>& next = place[std::size_t(r)];
     ForEachFace(el, elementCut(r), elementCut(r + 1), [&](uint32_t* key, int n, uint32_t packed) {
       SortSmall<4>(key, n);
-      entries[next[key[0]]++] = FaceEntry{key[1], key[2], key[3], packed};
+      entries[next[n > 0 ? key[0] : 0]++] = FaceEntry{key[1], key[2], key[3], packed};
     });
     std::vector<uint32_t>().swap(next);
   });

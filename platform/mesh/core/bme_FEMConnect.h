@@ -49,7 +49,9 @@ class bme_FaceKeyTable : public mem_AllocationOperators {
 public:
   static constexpr uint32_t None = 0xffffffffu;
   // Built on up to `threads` threads; the table is the same on any count.
-  explicit bme_FaceKeyTable(bme_ElementData const& elements, int threads = 1);
+  // `nodes` is the mesh's node count, found from the elements when not
+  // given; an element naming a node outside it throws.
+  explicit bme_FaceKeyTable(bme_ElementData const& elements, int threads = 1, int nodes = -1);
 
   int NumKeys() const { return int(keyCount_.size()); }
   int NumElementFaces() const { return int(faceKey_.size()); }

@@ -113,7 +113,8 @@ bme_FEMConnect const& bme_Mesh::CreateInverseConnectivity() const {
 bme_FaceKeyTable const& bme_Mesh::GetFaceKeys() const {
   if (!faceKeys_) {
     bme_ElementData const& elements = ConstGetElementData();
-    faceKeys_ = std::make_shared<bme_FaceKeyTable const>(elements, CopyThreads(std::size_t(elements.NumElements()) * 4));
+    faceKeys_ = std::make_shared<bme_FaceKeyTable const>(elements, CopyThreads(std::size_t(elements.NumElements()) * 4),
+                                                         NumNodes());
   }
   return *faceKeys_;
 }
