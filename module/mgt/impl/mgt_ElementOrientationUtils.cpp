@@ -119,8 +119,7 @@ void mgt_FlipOrphanMeshElements(ftr_PrimaryObject* object, gdy_CompositeHitSet c
   }
   selected = selection.HitCount();
   gme_MeshUndoWrapper undo;
-  mgt_MeshBackup* backup =
-      undo.Set(std::make_unique<mgt_MeshBackup>(&list, unsigned(kPart), atr_String("Flip normals"), true));
+  undo.Set(std::make_unique<mgt_MeshBackup>(&list, unsigned(kPart), atr_String("Flip normals"), true));
   gme_FlipOutcome outcome;
   std::vector<int> const ref = reference ? reference->Numbers() : std::vector<int>();
   if (reference && !ref.empty())

@@ -126,10 +126,7 @@ bool gme_AnyElementFlippable(bme_Mesh const& mesh, bool axisymmetric, gme_FlipTy
   for (int c = 0; c < ed.NumClasses(); ++c) {
     bme_ElementClass const& cls = ed.Class(c);
     if (cls.NumElements() == 0) continue;
-    shp_Topology const& t = cls.Topology();
-    bool const lines = IsLine(t);
-    if (type == gme_FLIP_TANGENTS ? !axisymmetric && lines : t.Dimension() == 2 || (axisymmetric && lines))
-      return true;
+    if (Flippable(cls.Topology(), axisymmetric, type)) return true;
   }
   return false;
 }
