@@ -48,22 +48,25 @@ bool TrianglesCut(std::vector<double> const& xyz, std::array<int, 3> const& s, s
 
 }  // namespace
 
-tet_BoundaryFaults tet_CheckBoundary(std::vector<double> const& xyz, std::vector<std::array<int, 3>> const& triangles) {
+tet_BoundaryFaults tet_CheckBoundary(std::vector<double> const& xyz, std::vector<std::array<int, 3>> const& triangles,
+                                     std::vector<char> const& inside) {
   tet_BoundaryFaults out;
   std::size_t count = triangles.size();
   std::vector<char> bad(count, 0);
   std::vector<char> badNode(xyz.size() / 3, 0);
-  // Sides used once or more than twice.
+  auto isInside = [&](std::size_t i) { return i < inside.size() && inside[i]; };
+  // Sides of the shell used once or more than twice.
   std::unordered_map<unsigned long long, std::pair<int, int>> sides;  // key -> (uses, a triangle)
   sides.reserve(count * 2);
   auto key = [](int a, int b) {
     return (static_cast<unsigned long long>(unsigned(std::min(a, b))) << 32) | unsigned(std::max(a, b));
   };
   for (std::size_t i = 0; i < count; ++i)
-    for (int k = 0; k < 3; ++k) {
-      auto& s = sides[key(triangles[i][std::size_t(k)], triangles[i][std::size_t((k + 1) % 3)])];
-      ++s.first;
-    }
+    if (!isInside(i))
+      for (int k = 0; k < 3; ++k) {
+        auto& s = sides[key(triangles[i][std::size_t(k)], triangles[i][std::size_t((k + 1) % 3)])];
+        ++s.first;
+      }
   for (std::size_t i = 0; i < count; ++i) {
     std::array<int, 3> const& t = triangles[i];
     gsl_Vector e1 = At(xyz, t[1]) - At(xyz, t[0]), e2 = At(xyz, t[2]) - At(xyz, t[0]), e3 = At(xyz, t[2]) - At(xyz, t[1]);
@@ -75,7 +78,7 @@ tet_BoundaryFaults tet_CheckBoundary(std::vector<double> const& xyz, std::vector
     }
   }
   for (std::size_t i = 0; i < count; ++i)
-    for (int k = 0; k < 3; ++k) {
+    for (int k = 0; k < 3 && !isInside(i); ++k) {
       int a = triangles[i][std::size_t(k)], b = triangles[i][std::size_t((k + 1) % 3)];
       int uses = sides[key(a, b)].first;
       if (uses != 2) {

@@ -4,7 +4,10 @@
 // the triangles' boxes, so each triangle meets only its neighbours in
 // space), triangles on a side that is free (one triangle) or non-manifold
 // (more than two), and flat triangles (a node twice, or no area against
-// their longest side). Each list ascending, without repeats.
+// their longest side). Triangles marked in `inside` (one mark per
+// triangle, or none) lie inside the volume: they are checked for cuts and
+// flatness, and their sides are not counted against the closed shell's.
+// Each list ascending, without repeats.
 #include <array>
 #include <vector>
 
@@ -13,7 +16,8 @@ struct tet_BoundaryFaults {
   std::vector<int> nodes;
 };
 
-tet_BoundaryFaults tet_CheckBoundary(std::vector<double> const& xyz, std::vector<std::array<int, 3>> const& triangles);
+tet_BoundaryFaults tet_CheckBoundary(std::vector<double> const& xyz, std::vector<std::array<int, 3>> const& triangles,
+                                     std::vector<char> const& inside = {});
 
 // Whether some side of the triangles belongs to one triangle only (the
 // boundary is open there): one hashed pass over the sides.

@@ -128,6 +128,7 @@ bool tet_Mesher::MeshFromBoundary(std::vector<double> xyz, std::vector<std::arra
                                   std::vector<char> const& inside) {
   triangles_ = std::move(triangles);
   inside_.clear();
+  insideMarks_.assign(inside.begin(), inside.begin() + std::ptrdiff_t(std::min(inside.size(), triangles_.size())));
   nodes_.clear();
   tets_.clear();
   mapTet_.clear();
@@ -159,14 +160,13 @@ bool tet_Mesher::MeshFromBoundary(std::vector<double> xyz, std::vector<std::arra
               " triangles lie on free or non-manifold sides";
     return false;
   }
-  if (inside_.empty()) {
-    tet_BoundaryFaults faults = tet_CheckBoundary(xyz, triangles_);
-    if (!faults.triangles.empty()) {
-      reason_ = "the boundary cannot be filled: " + std::to_string(faults.triangles.size()) +
-                " boundary triangles cut others or lie on faulty sides";
-      Fail(std::move(faults));
-      return false;
-    }
+  // Triangles inside cut neither the shell nor each other.
+  tet_BoundaryFaults faults = tet_CheckBoundary(xyz, triangles_, insideMarks_);
+  if (!faults.triangles.empty()) {
+    reason_ = "the boundary cannot be filled: " + std::to_string(faults.triangles.size()) +
+              " boundary triangles cut others or lie on faulty sides";
+    Fail(std::move(faults));
+    return false;
   }
   auto start = Clock::now();
   std::vector<std::array<int, 3>> oriented = Oriented(shell);
@@ -319,7 +319,7 @@ bool tet_Mesher::MapBoundary(std::vector<double> const& xyz) {
   return true;
 }
 
-void tet_Mesher::Fail(std::vector<double> const& xyz) { Fail(tet_CheckBoundary(xyz, triangles_)); }
+void tet_Mesher::Fail(std::vector<double> const& xyz) { Fail(tet_CheckBoundary(xyz, triangles_, insideMarks_)); }
 
 void tet_Mesher::Fail(tet_BoundaryFaults faults) {
   nodes_.clear();

@@ -99,6 +99,8 @@ private:
   void Fail(tet_BoundaryFaults faults);
 
   std::vector<std::array<int, 3>> triangles_, inside_;
+  // One mark per triangle of triangles_ that lies inside (or none).
+  std::vector<char> insideMarks_;
   std::vector<double> nodes_;
   std::vector<std::array<int, 4>> tets_;
   std::vector<int> mapTet_;

@@ -262,6 +262,79 @@ TEST(TetMeshers, CrossingBoundariesFailWithTheirTriangles) {
   }
 }
 
+// Faces inside the volume (marked triangles) are checked for cuts as the
+// shell is: a face across the middle of a cube, on the shell's nodes, is
+// filled (by Gmsh: Netgen takes closed shells only); one that pokes through a wall, or two that cut
+// each other, never reach a mesher and name the triangles that cut.
+TEST(TetMeshers, FacesInsideAreRefusedWhereTheyCut) {
+  // Squares of two triangles, (x, y, z) corners in order round the square.
+  using Square = std::array<std::array<double, 3>, 4>;
+  struct Case {
+    char const* name;
+    std::vector<Square> squares;
+    bool fills;
+  };
+  Square const pokes = {{{0.2, 0.2, 0.4}, {1.3, 0.2, 0.4}, {1.3, 0.8, 0.4}, {0.2, 0.8, 0.4}}};
+  Square const flat = {{{0.2, 0.2, 0.4}, {0.8, 0.2, 0.4}, {0.8, 0.8, 0.4}, {0.2, 0.8, 0.4}}};
+  Square const upright = {{{0.4, 0.3, 0.2}, {0.4, 0.7, 0.2}, {0.4, 0.7, 0.7}, {0.4, 0.3, 0.7}}};
+  Case const cases[] = {{"AcrossTheMiddle", {}, true},
+                        {"ThroughAWall", {pokes}, false},
+                        {"CuttingEachOther", {flat, upright}, false}};
+  for (Case const& c : cases)
+    for (bool second : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (second ? " Netgen" : " Gmsh"));
+      Boundary b = tst_CubeBoundary(2);
+      std::size_t const shell = b.tris.size();
+      if (c.squares.empty()) {
+        // The plane z = 0.5 on the shell's nodes of that height and one
+        // new node in the middle.
+        auto at = [&](double x, double y) {
+          for (std::size_t n = 0; n < b.xyz.size() / 3; ++n)
+            if (b.xyz[n * 3] == x && b.xyz[n * 3 + 1] == y && b.xyz[n * 3 + 2] == 0.5) return int(n);
+          return b.Add(x, y, 0.5);
+        };
+        for (int i = 0; i < 2; ++i)
+          for (int j = 0; j < 2; ++j) {
+            int p = at(0.5 * i, 0.5 * j), q = at(0.5 * i + 0.5, 0.5 * j), r = at(0.5 * i + 0.5, 0.5 * j + 0.5),
+                s = at(0.5 * i, 0.5 * j + 0.5);
+            b.tris.push_back({p, q, r});
+            b.tris.push_back({p, r, s});
+          }
+      }
+      for (Square const& q : c.squares) {
+        int n[4];
+        for (int k = 0; k < 4; ++k) n[k] = b.Add(q[std::size_t(k)][0], q[std::size_t(k)][1], q[std::size_t(k)][2]);
+        b.tris.push_back({n[0], n[1], n[2]});
+        b.tris.push_back({n[0], n[2], n[3]});
+      }
+      std::vector<char> inside(b.tris.size(), 0);
+      std::fill(inside.begin() + std::ptrdiff_t(shell), inside.end(), 1);
+      auto m = MakeMesher(second);
+      bool const made = m->MeshFromBoundary(b.xyz, b.tris, true, inside);
+      if (c.fills) {
+        // Netgen fills closed shells only: it refuses the face, not the
+        // boundary.
+        EXPECT_EQ(made, !second) << m->Reason();
+        EXPECT_EQ(m->Reason().rfind("the boundary cannot be filled: ", 0), std::string::npos) << m->Reason();
+        EXPECT_EQ(m->TetCount() > 0, !second);
+        continue;
+      }
+      EXPECT_FALSE(made);
+      EXPECT_EQ(m->Reason().rfind("the boundary cannot be filled: ", 0), 0u) << m->Reason();
+      tet_BoundaryFaults faults = tet_CheckBoundary(b.xyz, b.tris, inside);
+      EXPECT_EQ(m->GetFailedTris(), faults.triangles);
+      ASSERT_FALSE(faults.triangles.empty());
+      // Inside triangles are named; of the shell's only those on the wall
+      // x = 1 the square pokes through.
+      EXPECT_GE(faults.triangles.back(), int(shell));
+      for (int t : faults.triangles) {
+        if (std::size_t(t) >= shell) continue;
+        for (int k : b.tris[std::size_t(t)]) EXPECT_EQ(b.xyz[std::size_t(k) * 3], 1.0) << "shell triangle " << t;
+      }
+      EXPECT_EQ(m->TetCount(), 0);
+    }
+}
+
 // A cube without one face: the triangles round the hole sit on free sides.
 TEST(TetMeshers, AnOpenBoundaryFailsWithTheTrianglesOnFreeSides) {
   Boundary b = tst_CubeBoundary(1);
