@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -350,6 +351,91 @@ int ClosePairs(std::vector<double> const& xyz, double near, std::string& example
   return pairs;
 }
 
+// The sign of the volume of tetrahedron a b c d, zero within rounding of
+// its edges' lengths.
+int Orient(double const* a, double const* b, double const* c, double const* d) {
+  double u[3], v[3], w[3];
+  for (int k = 0; k < 3; ++k) {
+    u[k] = b[k] - a[k];
+    v[k] = c[k] - a[k];
+    w[k] = d[k] - a[k];
+  }
+  double const det = u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0]) +
+                     u[2] * (v[0] * w[1] - v[1] * w[0]);
+  auto len = [](double const* x) { return std::sqrt(x[0] * x[0] + x[1] * x[1] + x[2] * x[2]); };
+  double const scale = len(u) * len(v) * len(w);
+  return det > 1e-10 * scale ? 1 : det < -1e-10 * scale ? -1 : 0;
+}
+
+// Whether segment p q passes through the inside of triangle a b c: its
+// ends strictly on either side of the plane, the three sides strictly
+// turning one way about it.
+bool Pierces(double const* p, double const* q, double const* a, double const* b, double const* c) {
+  int const sp = Orient(a, b, c, p), sq = Orient(a, b, c, q);
+  if (sp == 0 || sq == 0 || sp == sq) return false;
+  int const s1 = Orient(p, q, a, b), s2 = Orient(p, q, b, c), s3 = Orient(p, q, c, a);
+  return s1 != 0 && s1 == s2 && s2 == s3;
+}
+
+// Pairs of hull triangles that cut each other (a side of one through the
+// inside of the other, sides with a node of the other left out), through
+// a grid of cells the mean side long.
+int CrossingHullPairs(std::vector<double> const& xyz, std::vector<std::array<int, 3>> const& hull, std::string& example) {
+  if (hull.size() < 2) return 0;
+  auto at = [&](int n) { return &xyz[std::size_t(n) * 3]; };
+  double sides = 0.0;
+  for (auto const& t : hull) {
+    double const *a = at(t[0]), *b = at(t[1]);
+    sides += std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+  }
+  double const cell = std::max(sides / double(hull.size()), 1e-12);
+  auto key = [](long long i, long long j, long long k) { return (i * 73856093LL) ^ (j * 19349663LL) ^ (k * 83492791LL); };
+  std::unordered_map<long long, std::vector<int>> grid;
+  std::vector<std::array<long long, 6>> boxes(hull.size());
+  for (std::size_t i = 0; i < hull.size(); ++i) {
+    for (int k = 0; k < 3; ++k) {
+      double lo = 1e300, hi = -1e300;
+      for (int n : hull[i]) {
+        lo = std::min(lo, at(n)[k]);
+        hi = std::max(hi, at(n)[k]);
+      }
+      boxes[i][std::size_t(k)] = (long long)std::floor(lo / cell);
+      boxes[i][std::size_t(k) + 3] = (long long)std::floor(hi / cell);
+    }
+    auto const& b = boxes[i];
+    for (long long x = b[0]; x <= b[3]; ++x)
+      for (long long y = b[1]; y <= b[4]; ++y)
+        for (long long z = b[2]; z <= b[5]; ++z) grid[key(x, y, z)].push_back(int(i));
+  }
+  auto cuts = [&](std::array<int, 3> const& s, std::array<int, 3> const& t) {
+    for (int k = 0; k < 3; ++k) {
+      int const p = s[std::size_t(k)], q = s[std::size_t((k + 1) % 3)];
+      if (std::count(t.begin(), t.end(), p) || std::count(t.begin(), t.end(), q)) continue;
+      if (Pierces(at(p), at(q), at(t[0]), at(t[1]), at(t[2]))) return true;
+    }
+    return false;
+  };
+  int pairs = 0;
+  std::vector<int> seen(hull.size(), -1);
+  for (std::size_t i = 0; i < hull.size(); ++i) {
+    auto const& b = boxes[i];
+    for (long long x = b[0]; x <= b[3]; ++x)
+      for (long long y = b[1]; y <= b[4]; ++y)
+        for (long long z = b[2]; z <= b[5]; ++z) {
+          auto it = grid.find(key(x, y, z));
+          if (it == grid.end()) continue;
+          for (int j : it->second) {
+            if (std::size_t(j) <= i || seen[std::size_t(j)] == int(i)) continue;
+            seen[std::size_t(j)] = int(i);
+            if (!cuts(hull[i], hull[std::size_t(j)]) && !cuts(hull[std::size_t(j)], hull[i])) continue;
+            if (!pairs) example = "near " + Point(at(hull[i][0]));
+            ++pairs;
+          }
+        }
+  }
+  return pairs;
+}
+
 }  // namespace
 
 void ExpectMeshes(std::string const& path, std::string const& label, Known const* known, int divisor) {
@@ -519,6 +605,14 @@ Result MeshAndCheck(std::string const& path, TopoDS_Shape const& reference, doub
   }
   for (auto const& [key, uses] : hullSides)
     if (uses != 2) faults.Add("hull side not shared by two hull triangles", "node " + std::to_string(int(key >> 32)));
+  // Walls that cross hold a closed hull and fill it twice over somewhere.
+  std::vector<std::array<int, 3>> hullTriangles;
+  hullTriangles.reserve(std::size_t(r.hull));
+  for (auto const& [key, uses] : faces)
+    if (uses == 1) hullTriangles.push_back({node(key, 0), node(key, 1), node(key, 2)});
+  std::string crossing;
+  if (int pairs = CrossingHullPairs(xyz, hullTriangles, crossing))
+    faults.Add("hull triangles that cut each other", std::to_string(pairs) + " pairs, " + crossing);
   Surfaces surfaces(reference, tol);
   for (std::size_t n = 0; n < onHull.size(); ++n)
     if (onHull[n])
