@@ -11,6 +11,7 @@
 #include "msh_Mesh.h"
 #include "gml_GeometricComponent.h"
 #include "tet_BoundaryCheck.h"
+#include "tet_ShapeRaiser.h"
 
 int const tet_Mesher::kFaceNodes[4][3] = {{0, 1, 2}, {0, 1, 3}, {1, 2, 3}, {2, 0, 3}};
 
@@ -193,6 +194,9 @@ bool tet_Mesher::MeshFromBoundary(std::vector<double> xyz, std::vector<std::arra
                      &nodes_[std::size_t(t[3]) * 3]) < 0.0)
       std::swap(t[0], t[1]);
   }
+  // The worst tetrahedra's inner nodes move where that raises the least
+  // shape; the boundary's never do.
+  if (optimize) tet_ShapeRaiser().Raise(nodes_, tets_, count);
   bool mapped = MapBoundary(xyz);
   conversionSeconds_ = orienting + seconds(start);
   if (!mapped) {

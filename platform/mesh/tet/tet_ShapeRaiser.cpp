@@ -1,0 +1,127 @@
+#include "tet_ShapeRaiser.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+double Distance(double const* p, double const* q) {
+  double const x = q[0] - p[0], y = q[1] - p[1], z = q[2] - p[2];
+  return std::sqrt(x * x + y * y + z * z);
+}
+
+}  // namespace
+
+double tet_ShapeRaiser::Shape(double const* a, double const* b, double const* c, double const* d) {
+  double u[3], v[3], w[3];
+  for (int k = 0; k < 3; ++k) {
+    u[k] = b[k] - a[k];
+    v[k] = c[k] - a[k];
+    w[k] = d[k] - a[k];
+  }
+  double const det = u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0]) +
+                     u[2] * (v[0] * w[1] - v[1] * w[0]);
+  double const ab = Distance(a, b), ac = Distance(a, c), ad = Distance(a, d), bc = Distance(b, c),
+               bd = Distance(b, d), cd = Distance(c, d);
+  // The corner whose three edges are longest against the volume is worst.
+  double const most = std::max({ab * ac * ad, ab * bc * bd, ac * bc * cd, ad * bd * cd});
+  if (!(most > 0.0)) return -1.0;
+  return std::sqrt(2.0) * det / most;
+}
+
+int tet_ShapeRaiser::Raise(std::vector<double>& nodes, std::vector<std::array<int, 4>> const& tets, int fixed) const {
+  int const count = int(nodes.size() / 3);
+  if (fixed >= count || tets.empty()) return 0;
+  auto at = [&](int n) { return &nodes[std::size_t(n) * 3]; };
+  auto shape = [&](std::array<int, 4> const& t) { return Shape(at(t[0]), at(t[1]), at(t[2]), at(t[3])); };
+  // The tetrahedra of each free node, in one array.
+  std::size_t const free = std::size_t(count - fixed);
+  std::vector<int> first(free + 1, 0);
+  for (auto const& t : tets)
+    for (int n : t)
+      if (n >= fixed && n < count) ++first[std::size_t(n - fixed) + 1];
+  for (std::size_t i = 0; i < free; ++i) first[i + 1] += first[i];
+  std::vector<int> uses(std::size_t(first[free])), fill(first.begin(), first.end() - 1);
+  for (std::size_t e = 0; e < tets.size(); ++e)
+    for (int n : tets[e])
+      if (n >= fixed && n < count) uses[std::size_t(fill[std::size_t(n - fixed)]++)] = int(e);
+
+  // The least shape round node n (and its worst tetrahedron).
+  auto around = [&](int n, int* worst) {
+    double least = 2.0;
+    for (int i = first[std::size_t(n - fixed)]; i < first[std::size_t(n - fixed) + 1]; ++i) {
+      double const q = shape(tets[std::size_t(uses[std::size_t(i)])]);
+      if (q < least) {
+        least = q;
+        if (worst) *worst = uses[std::size_t(i)];
+      }
+    }
+    return least;
+  };
+
+  int moves = 0;
+  for (int pass = 0; pass < passes_; ++pass) {
+    int moved = 0;
+    for (auto const& t : tets) {
+      if (!(shape(t) < below_)) continue;
+      for (int n : t) {
+        if (n < fixed || n >= count) continue;
+        int worst = -1;
+        double const before = around(n, &worst);
+        if (worst < 0) continue;
+        double* p = at(n);
+        double const from[3] = {p[0], p[1], p[2]};
+        // The mean of the other corners of the tetrahedra round it.
+        double mean[3] = {0.0, 0.0, 0.0};
+        int corners = 0;
+        for (int i = first[std::size_t(n - fixed)]; i < first[std::size_t(n - fixed) + 1]; ++i)
+          for (int m : tets[std::size_t(uses[std::size_t(i)])])
+            if (m != n) {
+              for (int k = 0; k < 3; ++k) mean[k] += at(m)[k];
+              ++corners;
+            }
+        std::vector<std::array<double, 3>> targets;
+        if (corners) targets.push_back({mean[0] / corners, mean[1] / corners, mean[2] / corners});
+        // The apex of the regular tetrahedron on the face of the worst one
+        // opposite the node, on the node's side.
+        std::array<int, 3> face{};
+        int j = 0;
+        for (int m : tets[std::size_t(worst)])
+          if (m != n && j < 3) face[std::size_t(j++)] = m;
+        if (j == 3) {
+          double const *a = at(face[0]), *b = at(face[1]), *c = at(face[2]);
+          double u[3], v[3], centre[3];
+          for (int k = 0; k < 3; ++k) {
+            u[k] = b[k] - a[k];
+            v[k] = c[k] - a[k];
+            centre[k] = (a[k] + b[k] + c[k]) / 3.0;
+          }
+          double normal[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+          double const length = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
+          double const side = (from[0] - centre[0]) * normal[0] + (from[1] - centre[1]) * normal[1] +
+                              (from[2] - centre[2]) * normal[2];
+          if (length > 0.0 && side != 0.0) {
+            double const h = std::sqrt(2.0 / 3.0) * (Distance(a, b) + Distance(b, c) + Distance(c, a)) / 3.0;
+            double const scale = (side > 0.0 ? h : -h) / length;
+            targets.push_back({centre[0] + normal[0] * scale, centre[1] + normal[1] * scale, centre[2] + normal[2] * scale});
+          }
+        }
+        double best = before, to[3] = {from[0], from[1], from[2]};
+        for (auto const& target : targets)
+          for (double share : {1.0, 0.5, 0.25}) {
+            for (int k = 0; k < 3; ++k) p[k] = from[k] + share * (target[std::size_t(k)] - from[k]);
+            double const q = around(n, nullptr);
+            if (q > best + 1e-12) {
+              best = q;
+              std::copy(p, p + 3, to);
+            }
+          }
+        std::copy(to, to + 3, p);
+        if (best > before) ++moved;
+      }
+    }
+    moves += moved;
+    if (!moved) break;
+  }
+  return moves;
+}

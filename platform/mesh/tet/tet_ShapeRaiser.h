@@ -1,0 +1,32 @@
+#pragma once
+// Raises the least shape of a tetrahedral fill by moving the free nodes of
+// its worst tetrahedra (a sliver on a boundary triangle, a flat one among
+// inner nodes): each free node of a tetrahedron whose scaled Jacobian is
+// below a bound tries the mean of its neighbours and, for its worst
+// tetrahedron, the apex of the regular one on the opposite face, whole or
+// part way, and takes the try that most raises the least shape of the
+// tetrahedra round it. A move never lowers that least shape and never
+// turns a tetrahedron over, so the fill's least shape never falls and its
+// tetrahedra keep positive volumes. Nodes below `fixed` (the boundary's)
+// never move. The work is bounded by the tetrahedra below the bound: the
+// rest of the fill is only read once, to find who uses each node.
+#include <array>
+#include <vector>
+
+class tet_ShapeRaiser {
+public:
+  explicit tet_ShapeRaiser(double below = 0.2, int passes = 3) : below_(below), passes_(passes) {}
+
+  // Moves nodes of `nodes` (x, y, z each) from `fixed` on; `tets` turn
+  // positively (the fourth node on the side the first three turn toward).
+  // Answers how many moves were taken.
+  int Raise(std::vector<double>& nodes, std::vector<std::array<int, 4>> const& tets, int fixed) const;
+
+  // The scaled Jacobian of the tetrahedron's worst corner, negative when
+  // it turns the wrong way (1 for the regular tetrahedron).
+  static double Shape(double const* a, double const* b, double const* c, double const* d);
+
+private:
+  double below_;
+  int passes_;
+};

@@ -1,0 +1,109 @@
+// Raising the least shape of a fill by moving its free nodes: a regular
+// tetrahedron of fixed corners split at a free node into four, the node
+// put at every point of a grid inside it. The shape is measured here by
+// the shared test measure, not the raiser's own.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "tet_ShapeRaiser.h"
+#include "tst_TetQuality.h"
+
+namespace {
+
+struct Split {
+  std::vector<double> nodes;
+  std::vector<std::array<int, 4>> tets;
+};
+
+// Corners 0 to 3 of a regular tetrahedron of side 2, node 4 at the given
+// barycentric weights; each of the four tetrahedra takes node 4 for one
+// corner, turning positively.
+Split SplitAt(std::array<double, 4> const& w) {
+  double const s = std::sqrt(2.0);
+  double const corner[4][3] = {{s, 0, -1}, {-s, 0, -1}, {0, s, 1}, {0, -s, 1}};
+  Split out;
+  for (auto const& c : corner) out.nodes.insert(out.nodes.end(), {c[0], c[1], c[2]});
+  double p[3] = {0, 0, 0};
+  for (int k = 0; k < 4; ++k)
+    for (int i = 0; i < 3; ++i) p[i] += w[std::size_t(k)] * corner[k][i];
+  out.nodes.insert(out.nodes.end(), {p[0], p[1], p[2]});
+  std::array<int, 4> const whole = {0, 1, 2, 3};
+  for (int k = 0; k < 4; ++k) {
+    std::array<int, 4> t = whole;
+    t[std::size_t(k)] = 4;
+    out.tets.push_back(t);
+  }
+  // Turn each positively: the whole one's turn is kept by the swap.
+  auto volume = [&](std::array<int, 4> const& t) {
+    double const* a = &out.nodes[std::size_t(t[0]) * 3];
+    double e[3][3];
+    for (int j = 0; j < 3; ++j)
+      for (int i = 0; i < 3; ++i) e[j][i] = out.nodes[std::size_t(t[std::size_t(j + 1)]) * 3 + std::size_t(i)] - a[i];
+    return e[0][0] * (e[1][1] * e[2][2] - e[1][2] * e[2][1]) - e[0][1] * (e[1][0] * e[2][2] - e[1][2] * e[2][0]) +
+           e[0][2] * (e[1][0] * e[2][1] - e[1][1] * e[2][0]);
+  };
+  if (volume(whole) < 0)
+    for (auto& t : out.tets) std::swap(t[0], t[1]);
+  for (auto const& t : out.tets) EXPECT_GT(volume(t), 0.0);
+  return out;
+}
+
+double Least(Split const& s, bool* positive = nullptr) {
+  double least = 1.0;
+  for (auto const& t : s.tets) {
+    double const* c[4];
+    for (int k = 0; k < 4; ++k) c[k] = &s.nodes[std::size_t(t[std::size_t(k)]) * 3];
+    least = std::min(least, tst_TetScaledJacobian(c));
+    double const signedShape = tet_ShapeRaiser::Shape(c[0], c[1], c[2], c[3]);
+    if (positive && !(signedShape > 0.0)) *positive = false;
+  }
+  return least;
+}
+
+// Every grid point strictly inside (weights i/12, all at least 1/12): the
+// least shape never falls, no tetrahedron turns over, the corners stay;
+// a node that left a sliver (below 0.2) always moves, and the result is
+// no sliver.
+TEST(tet_ShapeRaiser, NeverLowersTheLeastShapeAndLiftsSlivers) {
+  constexpr int n = 12;
+  int slivers = 0;
+  for (int i = 1; i < n; ++i)
+    for (int j = 1; i + j < n; ++j)
+      for (int k = 1; i + j + k < n; ++k) {
+        int const l = n - i - j - k;
+        Split s = SplitAt({double(i) / n, double(j) / n, double(k) / n, double(l) / n});
+        SCOPED_TRACE(::testing::Message() << i << " " << j << " " << k << " " << l);
+        std::vector<double> const corners(s.nodes.begin(), s.nodes.begin() + 12);
+        double const before = Least(s);
+        int const moves = tet_ShapeRaiser().Raise(s.nodes, s.tets, 4);
+        bool positive = true;
+        double const after = Least(s, &positive);
+        EXPECT_TRUE(positive);
+        EXPECT_GE(after, before - 1e-12);
+        EXPECT_EQ(std::vector<double>(s.nodes.begin(), s.nodes.begin() + 12), corners);
+        if (before < 0.2) {
+          ++slivers;
+          EXPECT_GT(moves, 0);
+          EXPECT_GT(after, 0.2);
+        }
+      }
+  EXPECT_GT(slivers, 0);
+}
+
+// Fixed nodes never move, whatever their tetrahedra's shapes; an empty
+// fill is left alone.
+TEST(tet_ShapeRaiser, MovesNoFixedNode) {
+  Split s = SplitAt({0.01, 0.33, 0.33, 0.33});
+  ASSERT_LT(Least(s), 0.05);
+  std::vector<double> const before = s.nodes;
+  EXPECT_EQ(tet_ShapeRaiser().Raise(s.nodes, s.tets, 5), 0);
+  EXPECT_EQ(s.nodes, before);
+  EXPECT_EQ(tet_ShapeRaiser().Raise(s.nodes, {}, 0), 0);
+  EXPECT_EQ(s.nodes, before);
+}
+
+}  // namespace
