@@ -297,20 +297,10 @@ bool tet_Mesher::Keeps(std::vector<double> const& xyz, std::vector<std::array<in
 
 double tet_Mesher::LeastShape(std::vector<double> const& nodes, std::vector<std::array<int, 4>> const& tets) {
   double least = tets.empty() ? 0.0 : 1.0;
+  // Either turn: a mesher's own tetrahedra may turn the other way.
   for (auto const& t : tets)
-    for (int k = 0; k < 4; ++k) {
-      double const* o = &nodes[std::size_t(t[std::size_t(k)]) * 3];
-      double e[3][3], len2[3];
-      for (int j = 0; j < 3; ++j) {
-        double const* p = &nodes[std::size_t(t[std::size_t((k + 1 + j) % 4)]) * 3];
-        for (int i = 0; i < 3; ++i) e[j][i] = p[i] - o[i];
-        len2[j] = e[j][0] * e[j][0] + e[j][1] * e[j][1] + e[j][2] * e[j][2];
-      }
-      double det = e[0][0] * (e[1][1] * e[2][2] - e[1][2] * e[2][1]) - e[0][1] * (e[1][0] * e[2][2] - e[1][2] * e[2][0]) +
-                   e[0][2] * (e[1][0] * e[2][1] - e[1][1] * e[2][0]);
-      double lengths = std::sqrt(len2[0] * len2[1] * len2[2]);
-      least = std::min(least, lengths > 0.0 ? std::fabs(det) / lengths * std::sqrt(2.0) : 0.0);
-    }
+    least = std::min(least, std::fabs(tet_ShapeRaiser::Shape(&nodes[std::size_t(t[0]) * 3], &nodes[std::size_t(t[1]) * 3],
+                                                             &nodes[std::size_t(t[2]) * 3], &nodes[std::size_t(t[3]) * 3])));
   return least;
 }
 

@@ -25,7 +25,7 @@ double tet_ShapeRaiser::Shape(double const* a, double const* b, double const* c,
                bd = Distance(b, d), cd = Distance(c, d);
   // The corner whose three edges are longest against the volume is worst.
   double const most = std::max({ab * ac * ad, ab * bc * bd, ac * bc * cd, ad * bd * cd});
-  if (!(most > 0.0)) return -1.0;
+  if (!(most > 0.0)) return 0.0;
   return std::sqrt(2.0) * det / most;
 }
 

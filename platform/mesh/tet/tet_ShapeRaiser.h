@@ -23,7 +23,7 @@ public:
   int Raise(std::vector<double>& nodes, std::vector<std::array<int, 4>> const& tets, int fixed) const;
 
   // The scaled Jacobian of the tetrahedron's worst corner, negative when
-  // it turns the wrong way (1 for the regular tetrahedron).
+  // it turns the wrong way, 0 when flat (1 for the regular tetrahedron).
   static double Shape(double const* a, double const* b, double const* c, double const* d);
 
 private:
