@@ -504,6 +504,53 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(std::get<0>(info.param).name) + "_" + std::to_string(std::get<1>(info.param));
     });
 
+// The full torus, read from STEP, at the six sizes: from a forty-fifth on
+// the section disc is cut into pieces whose coedges on the section circle
+// must join into one closed discrete coedge; its node list runs round the
+// whole circle from the vertex, each element code naming the edge joining
+// two neighbours, and it holds every node of the mesh lying on the circle.
+class RealFullRevolution : public RealSweptPart, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RealFullRevolution, TiesTheWholeSectionCircleToItsEdge) {
+  TopoDS_Shape const shape = Torus();
+  ASSERT_FALSE(shape.IsNull());
+  ASSERT_NO_FATAL_FAILURE(AddPart("Part", std::make_shared<gml_GeometricModel>(shape)));
+  mgr_MGController& controller = mgr_GetMGProxy(const_cast<gml_GeometricModel*>(model))->Controller();
+  if (!controller.SystemGraph()) controller.BuildMeshabilityGraph(nullptr);
+  gsl_BBox box = model->GetCell(1)->BBox();
+  dns_SetPartSeeds(const_cast<gml_GeometricModel*>(model), box.Size() / GetParam());
+  std::unique_ptr<msh_Mesh> mesh(mgr_Checked(mgr_MeshGenerator(handle).GenerateMesh(mgr_GenerateOptions::UserGraph())));
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ(mms_CheckSweptMesh(*mesh, model->GetCell(1)), "");
+  msh_DCoedgeArray const* dcel = mesh->Dcel();
+  ASSERT_NE(dcel, nullptr);
+  ASSERT_EQ(dcel->NumDEntities(), 2);
+  bme_NodeData const& nodes = mesh->ConstGetNodeData();
+  double const resolution = 1e-6 * box.Size();
+  for (int i = 0; i < dcel->NumDEntities(); ++i) {
+    msh_DCoedge const& d = dcel->Get(i);
+    gml_EdgeGI const* edge = d.GCoedge()->Edge();
+    ASSERT_TRUE(edge->IsClosed());
+    std::vector<int> const& list = d.Nodes();
+    ASSERT_GE(list.size(), 4u);
+    EXPECT_EQ(list.front(), list.back()) << "coedge " << i;
+    EXPECT_LT(edge->StartVertex()->Point().Distance(gsl_Point(nodes.Coords(list.front())[0], nodes.Coords(list.front())[1],
+                                                              nodes.Coords(list.front())[2])),
+              resolution)
+        << "coedge " << i;
+    std::vector<int> inner(list.begin(), list.end() - 1);
+    std::sort(inner.begin(), inner.end());
+    EXPECT_EQ(std::adjacent_find(inner.begin(), inner.end()), inner.end()) << "coedge " << i << " repeats a node";
+    int onEdge = 0;
+    for (int n = 0; n < nodes.NumNodes(); ++n)
+      if (edge->DistanceTo(gsl_Point(nodes.Coords(n)[0], nodes.Coords(n)[1], nodes.Coords(n)[2])) < resolution) ++onEdge;
+    EXPECT_EQ(int(inner.size()), onEdge) << "coedge " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Torus, RealFullRevolution, ::testing::Values(5, 10, 20, 30, 45, 60),
+                         [](auto const& info) { return "Diagonal_over_" + std::to_string(info.param); });
+
 // Faults measured and not yet mended (run with
 // --gtest_also_run_disabled_tests): the torus and the partial torus, read
 // from STEP, mesh with hexahedra at every size, but their volume is that

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "atr_Translate.h"
 #include "dns_Density.h"
@@ -53,17 +54,74 @@ T const* OriginalOf(T const* gc) {
   return original ? original : gc;
 }
 
+// One piece of a source coedge: its nodes, elements and edge codes.
+struct CoedgePiece {
+  std::vector<int> nodes, elements;
+  std::vector<signed char> codes;
+  void Reverse() {
+    std::reverse(nodes.begin(), nodes.end());
+    std::reverse(elements.begin(), elements.end());
+    std::reverse(codes.begin(), codes.end());
+    for (signed char& code : codes) code = static_cast<signed char>(-code);
+  }
+};
+
+// Joins the piece to either end of the chain where they share an end node,
+// turning it over as needed; false when they share none.
+bool JoinPiece(CoedgePiece& chain, CoedgePiece& piece) {
+  if (piece.nodes.empty()) return true;
+  bool const atBack = piece.nodes.front() == chain.nodes.back() || piece.nodes.back() == chain.nodes.back();
+  bool const atFront = piece.nodes.front() == chain.nodes.front() || piece.nodes.back() == chain.nodes.front();
+  if (atBack) {
+    if (piece.nodes.front() != chain.nodes.back()) piece.Reverse();
+    chain.nodes.insert(chain.nodes.end(), piece.nodes.begin() + 1, piece.nodes.end());
+    chain.elements.insert(chain.elements.end(), piece.elements.begin(), piece.elements.end());
+    chain.codes.insert(chain.codes.end(), piece.codes.begin(), piece.codes.end());
+    return true;
+  }
+  if (atFront) {
+    if (piece.nodes.back() != chain.nodes.front()) piece.Reverse();
+    chain.nodes.insert(chain.nodes.begin(), piece.nodes.begin(), piece.nodes.end() - 1);
+    chain.elements.insert(chain.elements.begin(), piece.elements.begin(), piece.elements.end());
+    chain.codes.insert(chain.codes.begin(), piece.codes.begin(), piece.codes.end());
+    return true;
+  }
+  return false;
+}
+
+// A closed chain turned to start and end at the node on its vertex.
+void StartAtVertex(CoedgePiece& chain, bme_NodeData const& nodes, gml_VertexGI const* vertex) {
+  if (!vertex) return;
+  gsl_Point const at = vertex->Point();
+  std::size_t const m = chain.elements.size();
+  std::size_t best = 0;
+  double nearest = PointOf(nodes, chain.nodes[0]).SquareDistance(at);
+  for (std::size_t k = 1; k < m; ++k) {
+    double const d = PointOf(nodes, chain.nodes[k]).SquareDistance(at);
+    if (d < nearest) nearest = d, best = k;
+  }
+  if (best == 0) return;
+  chain.nodes.pop_back();
+  std::rotate(chain.nodes.begin(), chain.nodes.begin() + std::ptrdiff_t(best), chain.nodes.end());
+  chain.nodes.push_back(chain.nodes.front());
+  std::rotate(chain.elements.begin(), chain.elements.begin() + std::ptrdiff_t(best), chain.elements.end());
+  std::rotate(chain.codes.begin(), chain.codes.begin() + std::ptrdiff_t(best), chain.codes.end());
+}
+
 // The source's discrete coedges joined into one per edge of the model they
-// lie on, at their shared end nodes; pieces of cuts (no original) go.
+// lie on, at their shared end nodes, whatever order the pieces come in (a
+// closed edge cut into pieces closes on its first node); pieces of cuts
+// (no original) go.
 std::unique_ptr<msh_DCoedgeArray> WholeEdgeCoedges(msh_Mesh const* source) {
   auto whole = std::make_unique<msh_DCoedgeArray>();
   msh_DCoedgeArray const* pieces = source->Dcel();
   if (!pieces) return whole;
-  std::unordered_map<gml_EdgeGI const*, msh_DCoedge*> byEdge;
+  std::vector<gml_CoedgeGI const*> originals;
+  std::unordered_map<gml_EdgeGI const*, std::vector<CoedgePiece>> byEdge;
   for (int i = 0; i < pieces->NumDEntities(); ++i) {
     msh_DCoedge const& piece = pieces->Get(i);
     gml_CoedgeGI const* c = piece.GCoedge();
-    if (!c || piece.Nodes().empty()) continue;
+    if (!c || piece.Nodes().size() < 2) continue;
     // A piece of the cut lies on an edge of the model without lying on a
     // coedge of it: it takes the edge's first coedge.
     gml_CoedgeGI const* original = gml_Cast<gml_CoedgeGI>(c->PtrOriginalGC());
@@ -71,44 +129,36 @@ std::unique_ptr<msh_DCoedgeArray> WholeEdgeCoedges(msh_Mesh const* source) {
       if (auto const* edge = gml_Cast<gml_EdgeGI>(c->Edge()->PtrOriginalGC()))
         original = edge->Coedges().empty() ? nullptr : edge->Coedges().front();
     if (!original) continue;
-    auto it = byEdge.find(original->Edge());
-    if (it == byEdge.end()) {
-      msh_DCoedge* made = whole->Append(new msh_DCoedge(original));
-      made->Nodes() = piece.Nodes();
-      made->Elements() = piece.Elements();
-      made->EdgeCodes() = piece.EdgeCodes();
-      made->EdgeCodes().resize(piece.Elements().size(), 0);
-      byEdge.emplace(original->Edge(), made);
-      continue;
+    auto& list = byEdge[original->Edge()];
+    if (list.empty()) originals.push_back(original);
+    CoedgePiece p{piece.Nodes(), piece.Elements(), piece.EdgeCodes()};
+    p.codes.resize(p.elements.size(), 0);
+    list.push_back(std::move(p));
+  }
+  for (gml_CoedgeGI const* original : originals) {
+    std::vector<CoedgePiece>& list = byEdge[original->Edge()];
+    CoedgePiece chain = std::move(list.front());
+    std::vector<bool> joined(list.size(), false);
+    joined[0] = true;
+    // A few pieces an edge: join them in passes until none is left or
+    // none touches the chain.
+    for (bool progress = true; progress;) {
+      progress = false;
+      for (std::size_t k = 1; k < list.size(); ++k)
+        if (!joined[k] && chain.nodes.front() != chain.nodes.back() && JoinPiece(chain, list[k]))
+          joined[k] = progress = true;
     }
-    msh_DCoedge& into = *it->second;
-    std::vector<int>& nodes = into.Nodes();
-    std::vector<int> more = piece.Nodes();
-    std::vector<int> elements = piece.Elements();
-    std::vector<signed char> codes = piece.EdgeCodes();
-    codes.resize(elements.size(), 0);
-    bool const front = more.back() == nodes.front() || more.front() == nodes.front();
-    bool const flip = more.front() == (front ? nodes.front() : nodes.back());
-    if (!front && more.front() != nodes.back() && more.back() != nodes.back()) continue;  // not adjacent
-    if (front != flip) {
-      // The piece runs against the whole coedge.
-      std::reverse(more.begin(), more.end());
-      std::reverse(elements.begin(), elements.end());
-      std::reverse(codes.begin(), codes.end());
-      for (signed char& code : codes) code = static_cast<signed char>(-code);
-    }
-    std::vector<int>& list = into.Elements();
-    std::vector<signed char>& edgeCodes = into.EdgeCodes();
-    edgeCodes.resize(list.size(), 0);
-    if (front) {
-      nodes.insert(nodes.begin(), more.begin(), more.end() - 1);
-      list.insert(list.begin(), elements.begin(), elements.end());
-      edgeCodes.insert(edgeCodes.begin(), codes.begin(), codes.end());
-    } else {
-      nodes.insert(nodes.end(), more.begin() + 1, more.end());
-      list.insert(list.end(), elements.begin(), elements.end());
-      edgeCodes.insert(edgeCodes.end(), codes.begin(), codes.end());
-    }
+    if (chain.nodes.size() > 2 && chain.nodes.front() == chain.nodes.back())
+      StartAtVertex(chain, source->ConstGetNodeData(), original->StartVertex());
+    msh_DCoedge* made = whole->Append(new msh_DCoedge(original));
+    made->Nodes() = std::move(chain.nodes);
+    made->Elements() = std::move(chain.elements);
+    made->EdgeCodes() = std::move(chain.codes);
+    // A closed circle runs with its coedge, as every closed discrete
+    // coedge does.
+    if (made->Nodes().front() == made->Nodes().back() &&
+        !mms_MRUniformSweep2D::NodesInIncreasingParam(source->ConstGetNodeData(), original, made->Nodes()))
+      mms_MRUniformSweep2D::InvertDiscreteCoedge(*made);
   }
   return whole;
 }
