@@ -6,11 +6,14 @@
 #include <unordered_set>
 
 #include <BRepAdaptor_Curve.hxx>
+#include <BRepAdaptor_Surface.hxx>
 #include <TopoDS.hxx>
+#include <gp_Pln.hxx>
 #include <gp_Ax1.hxx>
 #include <gp_Circ.hxx>
 #include <gp_Lin.hxx>
 
+#include "cax_MeshControls.h"
 #include "dns_Density.h"
 #include "gml_GeometricComponent.h"
 #include "gml_GeometricModel.h"
@@ -236,6 +239,18 @@ int RevolveFloorFor(gml_EdgeGI const* e, double size) {
   return floor >= 1.0 ? dns_ClampCount(floor) : 0;
 }
 
+// The floor of a section circle of a turned cell at that size: one element
+// per SectionMaxTurn of its turning (a whole circle's polygon keeps 99.36 %
+// of its area), none shorter than a fifth of the size.
+constexpr double SectionMaxTurn = M_PI / 16.0;
+int SectionFloorFor(gml_EdgeGI const* e, double size) {
+  double const turning = Turning(e);
+  if (!(turning > 1e-6) || !(size > 0.0)) return 0;
+  double const floor = std::min(std::ceil(turning / SectionMaxTurn - 1e-9),
+                                std::floor(e->Length() / (PartSeedShortest * size) + 1e-9));
+  return floor >= 1.0 ? dns_ClampCount(floor) : 0;
+}
+
 // The axis of a circular edge (false for any other edge).
 bool CircleAxis(gml_EdgeGI const* e, gp_Ax1& axis) {
   if (e->IsDegenerate() || e->CurveKind() != gml_CircleCurve) return false;
@@ -310,6 +325,88 @@ std::unordered_set<gml_EdgeGI const*> ArcsOfTurnedCells(dns_ElementDensity::Comp
   return out;
 }
 
+// The axis a face is turned about (a torus, cylinder, cone or surface of
+// revolution); false for any other face.
+bool FaceAxis(gml_FaceGI const* f, gp_Ax1& axis) {
+  TopoDS_Shape const shape = f->Shape();
+  if (shape.IsNull() || shape.ShapeType() != TopAbs_FACE) return false;
+  BRepAdaptor_Surface const s(TopoDS::Face(shape), false);
+  switch (s.GetType()) {
+    case GeomAbs_Torus: axis = s.Torus().Axis(); return true;
+    case GeomAbs_Cylinder: axis = s.Cylinder().Axis(); return true;
+    case GeomAbs_Cone: axis = s.Cone().Axis(); return true;
+    case GeomAbs_SurfaceOfRevolution: axis = s.AxeOfRevolution(); return true;
+    default: return false;
+  }
+}
+
+// Whether the plane holds the axis or stands square to it.
+bool PlaneFitsAxis(gp_Pln const& plane, gp_Ax1 const& axis, double tolerance) {
+  gp_Dir const n = plane.Axis().Direction();
+  if (n.IsParallel(axis.Direction(), 1e-9)) return true;
+  return n.IsNormal(axis.Direction(), 1e-9) && plane.Distance(axis.Location()) <= tolerance;
+}
+
+// The circles of a cell turned about one axis that lie in planes through
+// it (its sections: a torus's, a turned fillet's), empty unless every face
+// is turned about that axis or a plane holding it or square to it. Cells
+// meshed with tetrahedra are left out.
+std::vector<gml_EdgeGI const*> SectionCircles(gml_CellGI const* cell) {
+  std::vector<gml_EdgeGI const*> out;
+  if (gml_GetMeshControlData(cell).Topology() == 5) return out;
+  double const tolerance = 1e-7 * std::max(1.0, cell->BBox().Size());
+  bool found = false;
+  gp_Ax1 axis;
+  std::vector<gml_FaceGI const*> planes;
+  for (gml_FaceGI const* f : cell->Faces()) {
+    gp_Ax1 own;
+    if (FaceAxis(f, own)) {
+      if (!found) {
+        axis = own;
+        found = true;
+      } else if (!axis.IsParallel(own, 1e-9) || gp_Lin(axis).Distance(own.Location()) > tolerance) {
+        return out;
+      }
+      continue;
+    }
+    TopoDS_Shape const shape = f->Shape();
+    if (shape.IsNull() || shape.ShapeType() != TopAbs_FACE) return out;
+    if (BRepAdaptor_Surface(TopoDS::Face(shape), false).GetType() != GeomAbs_Plane) return out;
+    planes.push_back(f);
+  }
+  if (!found) return out;
+  for (gml_FaceGI const* f : planes)
+    if (!PlaneFitsAxis(BRepAdaptor_Surface(TopoDS::Face(f->Shape()), false).Plane(), axis, tolerance)) return out;
+  std::unordered_set<gml_EdgeGI const*> seen;
+  for (gml_FaceGI const* f : cell->Faces())
+    for (gml_EdgeGI const* e : f->Edges()) {
+      gp_Ax1 own;
+      if (!seen.insert(e).second || !CircleAxis(e, own)) continue;
+      if (PlaneFitsAxis(gp_Pln(own.Location(), own.Direction()), axis, tolerance) &&
+          !own.Direction().IsParallel(axis.Direction(), 1e-9))
+        out.push_back(e);
+    }
+  return out;
+}
+
+// The section circles of the turned cells among the components that bound
+// no other cell of them.
+std::unordered_set<gml_EdgeGI const*> SectionsOfTurnedCells(dns_ElementDensity::Components const& components) {
+  std::unordered_set<gml_EdgeGI const*> out, elsewhere;
+  for (gml_GeometricComponent const* gc : components) {
+    if (!gc || gc->Kind() != gml_CellKind) continue;
+    auto const* cell = static_cast<gml_CellGI const*>(gc);
+    std::vector<gml_EdgeGI const*> const circles = SectionCircles(cell);
+    std::unordered_set<gml_EdgeGI const*> const mine(circles.begin(), circles.end());
+    out.insert(circles.begin(), circles.end());
+    for (gml_FaceGI const* f : cell->Faces())
+      for (gml_EdgeGI const* e : f->Edges())
+        if (!mine.count(e)) elsewhere.insert(e);
+  }
+  for (gml_EdgeGI const* e : elsewhere) out.erase(e);
+  return out;
+}
+
 // The kind of floor the model's seeds give edges without seeds of their own.
 TurnFloor FloorKindOf(gml_GeometricModel const& model) {
   dns_PartSeeds const* seeds = PartSeedsOf(model);
@@ -377,6 +474,8 @@ void dns_ElementDensity::Propagate(Components const& components) const {
   TurnFloor floor = TurnFloor::Default;
   std::unordered_set<gml_EdgeGI const*> turned;
   bool turnedKnown = false;
+  std::unordered_set<gml_EdgeGI const*> sections;
+  bool sectionsKnown = false;
   for (gml_EdgeGI* e : edges) {
     if (dns_GetDensity(e)) continue;
     if (size < 0.0) {
@@ -386,6 +485,7 @@ void dns_ElementDensity::Propagate(Components const& components) const {
     }
     auto* d = new dns_EdgeDensity(e, dns_SC_System);
     int count = CountFor(e, size, floor);
+    int sectionFloor = 0;
     // The arcs of a turned body one of whose arcs the size leaves under the
     // turning floor take the revolutions' floor: swept or revolved, the
     // cell holds alike.
@@ -395,8 +495,19 @@ void dns_ElementDensity::Propagate(Components const& components) const {
         turnedKnown = true;
       }
       if (turned.count(e)) count = std::max(count, RevolveFloorFor(e, size));
+      // A turned cell's section circles hold its volume at every size: their
+      // floor is a minimum that balancing keeps.
+      if (!sectionsKnown) {
+        sections = SectionsOfTurnedCells(components);
+        sectionsKnown = true;
+      }
+      if (sections.count(e)) {
+        sectionFloor = SectionFloorFor(e, size);
+        count = std::max(count, sectionFloor);
+      }
     }
     d->SetNumElements(count);
+    if (sectionFloor > 0) d->SetTurnFloor(sectionFloor);
     // Under default seeds the floor holds through balancing; a part seed
     // size's is a target like the size's count.
     if (floor == TurnFloor::Default) d->SetTurnFloor(FloorFor(e, size, floor));

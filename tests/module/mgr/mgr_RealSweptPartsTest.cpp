@@ -551,18 +551,13 @@ TEST_P(RealFullRevolution, TiesTheWholeSectionCircleToItsEdge) {
 INSTANTIATE_TEST_SUITE_P(Torus, RealFullRevolution, ::testing::Values(5, 10, 20, 30, 45, 60),
                          [](auto const& info) { return "Diagonal_over_" + std::to_string(info.param); });
 
-// Faults measured and not yet mended (run with
-// --gtest_also_run_disabled_tests): the torus and the partial torus, read
-// from STEP, mesh with hexahedra at every size, but their volume is that
-// of the polygon the count rule puts on the section circle (at a
-// twentieth further from the solid than Gmsh's mesh of the same size,
-// -10.3 % against -6.9 %; -4.7 %, -1.7 % and -1.2 % at a thirtieth, a
-// forty-fifth and a sixtieth), their skin misses the solid's by more than
-// the tolerance at a fifth and from a twentieth on, and from a
-// forty-fifth on the discrete coedges' edge codes name no element edge
-// joining their nodes.
+// The torus and the partial torus, read from STEP: their section circles
+// take a floor of their own (32 a whole circle where the seed allows), so
+// that from a twentieth of the diagonal on the mesh holds the solid's
+// volume and skin within 1 %, coarser no further from them than Gmsh's
+// mesh of the same size.
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_Tori, RealSweptPartSeeds,
+    Tori, RealSweptPartSeeds,
     ::testing::Combine(::testing::Values(Case{"Torus", Torus, 1, 0, 0, false, 1, true},
                                          Case{"PartialTorus", PartialTorus, 3, 0, 0, false, 1, true}),
                        ::testing::Values(5, 10, 20, 30, 45, 60)),

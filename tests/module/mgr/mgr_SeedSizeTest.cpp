@@ -73,18 +73,17 @@ struct Part {
   TopoDS_Shape (*shape)();
   bool faces;        // the face medians are checked too
   int coarsest;      // the largest seed size checked is the diagonal over it
-  // Above 0: the radius of a circular section turned about the axis; the
-  // mesh then holds the volume of the solid turned from the inscribed
-  // polygon whose side count the seed size gives the circle.
+  // Above 0: the radius of a circular section turned about the axis. Its
+  // circles take a floor of their own in place of the seed size's count
+  // (no element edge shorter than a fifth of the size), so that from a
+  // thirtieth of the diagonal on the mesh holds the solid's volume within
+  // 1 %, and within 1.5 % at a twentieth.
   double section = 0.0;
   // How far a face's median element edge may lie from the seed size.
   double faceTolerance = 0.15;
   // The smallest seed size checked is the diagonal over it.
   int finest = 60;
 };
-
-// The share of a circle's area in its inscribed polygon of n sides.
-double PolygonShare(int n) { return std::sin(2 * M_PI / n) * n / (2 * M_PI); }
 
 struct Case {
   Part part;
@@ -114,13 +113,29 @@ TEST_P(SeedSize, ElementsFollowTheSeed) {
   EXPECT_GT(mgr_MinSolidVolume(*mesh), 0.0);
   mgr_MeshSizes sizes = mgr_MeasureSizes(*mesh, shape, 1e-5 * mgr_Diagonal(shape));
   if (!GetParam().part.faces) sizes.faces.clear();
+  // The section circles: their own floor, none finer than a fifth of the
+  // size nor coarser than the size's count.
+  double const r = GetParam().part.section;
+  int sections = 0;
+  for (std::size_t i = 0; r > 0.0 && i < sizes.edges.size();) {
+    if (std::fabs(sizes.edgeLengths[i] - 2 * M_PI * r) > 1e-6 * mgr_Diagonal(shape)) {
+      ++i;
+      continue;
+    }
+    ++sections;
+    mgr_SizeSpread const& e = sizes.edges[i];
+    EXPECT_GE(e.least, 0.2 * h * 0.999) << "section circle " << i << ": " << e.count << " elements";
+    EXPECT_LE(e.median, 1.5 * h) << "section circle " << i << ": " << e.count << " elements";
+    sizes.edges.erase(sizes.edges.begin() + std::ptrdiff_t(i));
+    sizes.edgeLengths.erase(sizes.edgeLengths.begin() + std::ptrdiff_t(i));
+  }
+  if (r > 0.0) EXPECT_GT(sections, 0);
   mgr_SizeLimits limits;
   limits.faceTolerance = GetParam().part.faceTolerance;
   EXPECT_EQ(mgr_SizeFaults(sizes, h, limits), "") << "seed " << h << ", " << mesh->NumElements() << " elements";
-  double const r = GetParam().part.section;
-  double const share = r > 0.0 ? PolygonShare(int(std::lround(2 * M_PI * r / h))) : 1.0;
   if (GetParam().divisor >= 20) {
-    EXPECT_NEAR(sizes.volume / mgr_ShapeVolume(shape), share, 0.01);
+    double const tolerance = r > 0.0 && GetParam().divisor < 30 ? 0.015 : 0.01;
+    EXPECT_NEAR(sizes.volume / mgr_ShapeVolume(shape), 1.0, tolerance);
   }
 }
 
