@@ -6,17 +6,19 @@
 // / 60, with the default controls, and of a
 // chamfered shaft cut in quarters through its axis (each quarter turned
 // about its edge on the axis, hex-dominated sweep controls) at / 5, / 20
-// and / 60; Gmsh extrudes (revolves) the same profile at the same element
-// size (recombined, layers of the same size) beside them.
+// and / 60, and of a torus of radii 2 and 0.5 (default controls) at / 10,
+// / 30 and / 60; Gmsh extrudes (revolves) the same profile at the same
+// element size (recombined, layers of the same size) beside them.
 //
 // Reported: elements per processor second of the whole run (elements/s),
 // one cold run (a single iteration, first in the process) beside the
 // steady state (the mean over the iterations), and the element edges of
 // the profile's plane (for the ring: the half-planes through the axis)
 // over the seed size: median (edge/h) and the 5 % and
-// 95 % quantiles (p5, p95); for the shaft also the mesh's volume over the
-// solid's (volume). Gmsh leaves the shaft's profile in triangles (its
-// turned mesh is of prisms), so its rows there have no in-plane figures.
+// 95 % quantiles (p5, p95); for the shaft and the torus also the mesh's
+// volume over the solid's (volume). Gmsh leaves the shaft's profile and the
+// torus's disc in triangles (its turned mesh is of prisms), so its rows
+// there have no in-plane figures.
 #include <benchmark/benchmark.h>
 
 #include <gmsh.h>
@@ -33,6 +35,7 @@
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
+#include <BRepPrimAPI_MakeTorus.hxx>
 #include <gp_Ax1.hxx>
 #include <gp_Ax2.hxx>
 
@@ -56,7 +59,7 @@
 
 namespace {
 
-enum Profile { kHoledPlate = 0, kL = 1, kRing = 2, kShaft = 3 };
+enum Profile { kHoledPlate = 0, kL = 1, kRing = 2, kShaft = 3, kTorus = 4 };
 
 // The shaft's profile in the xz plane: radius 1 stepped down to 0.6,
 // chamfered at both ends and at the step, a side on the z axis.
@@ -76,6 +79,7 @@ void Up() {
 }
 
 TopoDS_Shape Shape(int profile) {
+  if (profile == kTorus) return BRepPrimAPI_MakeTorus(2.0, 0.5).Shape();
   if (profile == kShaft) {
     BRepBuilderAPI_MakePolygon polygon;
     for (auto const& [x, z] : kShaftProfile) polygon.Add(gp_Pnt(x, 0, z));
@@ -175,8 +179,8 @@ void BM_SweptRun(benchmark::State& state) {
       break;
     }
     elements = double(mesh->NumElements());
-    ratios = InPlane(*mesh, h, profile == kRing || profile == kShaft);
-    if (profile == kShaft) {
+    ratios = InPlane(*mesh, h, profile == kRing || profile == kShaft || profile == kTorus);
+    if (profile == kShaft || profile == kTorus) {
       GProp_GProps props;
       BRepGProp::VolumeProperties(shape, props);
       state.counters["volume"] = tst_SolidVolume(*mesh) / props.Mass();
@@ -214,6 +218,21 @@ std::vector<double> GmshFaceEdges(int surface, double h) {
   return out;
 }
 
+// The volume of Gmsh's solid elements, by Gauss points of their Jacobians.
+double GmshSolidVolume() {
+  std::vector<int> types;
+  std::vector<std::vector<std::size_t>> tags, nodes;
+  gmsh::model::mesh::getElements(types, tags, nodes, 3);
+  double total = 0.0;
+  for (int type : types) {
+    std::vector<double> local, weights, jacobians, determinants, coord;
+    gmsh::model::mesh::getIntegrationPoints(type, "Gauss2", local, weights);
+    gmsh::model::mesh::getJacobians(type, local, jacobians, determinants, coord);
+    for (std::size_t i = 0; i < determinants.size(); ++i) total += weights[i % weights.size()] * determinants[i];
+  }
+  return total;
+}
+
 // Gmsh's extrusion of the profile: the face meshed at size h and recombined,
 // extruded in layers of about h, recombined; the ring's square revolved in
 // layers of about h on its outer circle.
@@ -243,6 +262,10 @@ void BM_GmshExtrusion(benchmark::State& state) {
       for (std::size_t i = 0; i < points.size(); ++i)
         lines.push_back(gmsh::model::occ::addLine(points[i], points[(i + 1) % points.size()]));
       surface = gmsh::model::occ::addPlaneSurface({gmsh::model::occ::addCurveLoop(lines)});
+    } else if (profile == kTorus) {
+      // The section disc, in the xz plane about (2, 0, 0).
+      surface = gmsh::model::occ::addDisk(2, 0, 0, 0.5, 0.5);
+      gmsh::model::occ::rotate({{2, surface}}, 2, 0, 0, 1, 0, 0, M_PI / 2);
     } else if (profile == kHoledPlate) {
       int const plate = gmsh::model::occ::addRectangle(0, 0, 0, 4, 4);
       int const hole = gmsh::model::occ::addDisk(2, 2, 0, 1, 1);
@@ -263,12 +286,13 @@ void BM_GmshExtrusion(benchmark::State& state) {
     gmsh::option::setNumber("Mesh.MeshSizeMax", h);
     gmsh::model::mesh::setRecombine(2, surface);
     gmsh::vectorpair out;
-    if (profile == kShaft) {
+    if (profile == kShaft || profile == kTorus) {
       // Four quarter turns, each in layers of about h on the outer arc.
+      double const outer = profile == kShaft ? 1.0 : 2.5;
       gmsh::vectorpair from = {{2, surface}};
       for (int q = 0; q < 4; ++q) {
         gmsh::model::occ::revolve(from, 0, 0, 0, 0, 0, 1, M_PI / 2, out,
-                                  {std::max(1, int(std::lround(M_PI / 2 / h)))}, {}, true);
+                                  {std::max(1, int(std::lround(outer * M_PI / 2 / h)))}, {}, true);
         from = {out.front()};
       }
     } else if (profile == kRing)
@@ -283,6 +307,7 @@ void BM_GmshExtrusion(benchmark::State& state) {
     elements = double(bnc_GmshSolidElements());
     // In-plane element edges of the first face's quadrangles.
     ratios = GmshFaceEdges(surface, h);
+    if (profile == kTorus) state.counters["volume"] = GmshSolidVolume() / (2 * M_PI * M_PI * 2.0 * 0.25);
     state.ResumeTiming();
   }
   gmsh::finalize();
@@ -297,6 +322,11 @@ void Sizes(benchmark::internal::Benchmark* b) {
 
 void ShaftSizes(benchmark::internal::Benchmark* b) {
   for (int divisor : {5, 20, 60}) b->Args({kShaft, divisor});
+  b->ArgNames({"profile", "divisor"})->Unit(benchmark::kMillisecond);
+}
+
+void TorusSizes(benchmark::internal::Benchmark* b) {
+  for (int divisor : {10, 30, 60}) b->Args({kTorus, divisor});
   b->ArgNames({"profile", "divisor"})->Unit(benchmark::kMillisecond);
 }
 
@@ -316,3 +346,6 @@ BENCHMARK(BM_GmshExtrusion)->Name("BM_GmshRevolution")->Apply(RingSizes);
 BENCHMARK(BM_SweptRun)->Name("BM_RevolvedShaftRunCold")->Args({kShaft, 20})->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SweptRun)->Name("BM_RevolvedShaftRun")->Apply(ShaftSizes);
 BENCHMARK(BM_GmshExtrusion)->Name("BM_GmshShaftRevolution")->Apply(ShaftSizes);
+BENCHMARK(BM_SweptRun)->Name("BM_RevolvedTorusRunCold")->Args({kTorus, 30})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SweptRun)->Name("BM_RevolvedTorusRun")->Apply(TorusSizes);
+BENCHMARK(BM_GmshExtrusion)->Name("BM_GmshTorusRevolution")->Apply(TorusSizes);
