@@ -229,27 +229,23 @@ int CountFor(gml_EdgeGI const* e, double size, TurnFloor kind) {
   return std::max(dns_CountForSize(e->Length(), size), FloorFor(e, size, kind));
 }
 
-// A revolution's floor of an arc at that size: one element per
-// dns_RevolveMaxTurn of its turning, none shorter than a fifth of the size.
-int RevolveFloorFor(gml_EdgeGI const* e, double size) {
+// The floor of an arc at that size by its turning: one element per
+// maxTurn of it, none shorter than a fifth of the size. A revolution's
+// floor takes dns_RevolveMaxTurn.
+int FloorByTurn(gml_EdgeGI const* e, double size, double maxTurn) {
   double const turning = Turning(e);
   if (!(turning > 1e-6) || !(size > 0.0)) return 0;
-  double const floor = std::min(std::ceil(turning / dns_RevolveMaxTurn - 1e-9),
+  double const floor = std::min(std::ceil(turning / maxTurn - 1e-9),
                                 std::floor(e->Length() / (PartSeedShortest * size) + 1e-9));
   return floor >= 1.0 ? dns_ClampCount(floor) : 0;
 }
+int RevolveFloorFor(gml_EdgeGI const* e, double size) { return FloorByTurn(e, size, dns_RevolveMaxTurn); }
 
 // The floor of a section circle of a turned cell at that size: one element
 // per SectionMaxTurn of its turning (a whole circle's polygon keeps 99.36 %
 // of its area), none shorter than a fifth of the size.
 constexpr double SectionMaxTurn = M_PI / 16.0;
-int SectionFloorFor(gml_EdgeGI const* e, double size) {
-  double const turning = Turning(e);
-  if (!(turning > 1e-6) || !(size > 0.0)) return 0;
-  double const floor = std::min(std::ceil(turning / SectionMaxTurn - 1e-9),
-                                std::floor(e->Length() / (PartSeedShortest * size) + 1e-9));
-  return floor >= 1.0 ? dns_ClampCount(floor) : 0;
-}
+int SectionFloorFor(gml_EdgeGI const* e, double size) { return FloorByTurn(e, size, SectionMaxTurn); }
 
 // The axis of a circular edge (false for any other edge).
 bool CircleAxis(gml_EdgeGI const* e, gp_Ax1& axis) {
@@ -260,6 +256,17 @@ bool CircleAxis(gml_EdgeGI const* e, gp_Ax1& axis) {
   if (curve.GetType() != GeomAbs_Circle) return false;
   axis = curve.Circle().Axis();
   return true;
+}
+
+// Takes the first axis found, and answers whether each later one is the
+// same line.
+bool JoinAxis(bool& found, gp_Ax1& axis, gp_Ax1 const& own, double tolerance) {
+  if (!found) {
+    axis = own;
+    found = true;
+    return true;
+  }
+  return axis.IsParallel(own, 1e-9) && gp_Lin(axis).Distance(own.Location()) <= tolerance;
 }
 
 // Whether every edge of the cell is an arc about one axis or a straight
@@ -275,12 +282,7 @@ bool TurnedArcs(gml_CellGI const* cell, std::vector<gml_EdgeGI const*>& arcs) {
       if (!seen.insert(e).second || e->IsDegenerate()) continue;
       gp_Ax1 own;
       if (CircleAxis(e, own)) {
-        if (!found) {
-          axis = own;
-          found = true;
-        } else if (!axis.IsParallel(own, 1e-9) || gp_Lin(axis).Distance(own.Location()) > tolerance) {
-          return false;
-        }
+        if (!JoinAxis(found, axis, own, tolerance)) return false;
         arcs.push_back(e);
       } else if (e->CurveKind() == gml_LineCurve) {
         lines.push_back(e);
@@ -361,12 +363,7 @@ std::vector<gml_EdgeGI const*> SectionCircles(gml_CellGI const* cell) {
   for (gml_FaceGI const* f : cell->Faces()) {
     gp_Ax1 own;
     if (FaceAxis(f, own)) {
-      if (!found) {
-        axis = own;
-        found = true;
-      } else if (!axis.IsParallel(own, 1e-9) || gp_Lin(axis).Distance(own.Location()) > tolerance) {
-        return out;
-      }
+      if (!JoinAxis(found, axis, own, tolerance)) return out;
       continue;
     }
     TopoDS_Shape const shape = f->Shape();
@@ -455,11 +452,7 @@ int dns_RevolveTurnFloor(gml_EdgeGI const* edge) {
   if (own && own->SeedCreator() == dns_SC_User) return 0;
   dns_PartSeeds const* seeds = dns_GetPartSeedsAttrib(edge);
   if (!seeds || !(seeds->Size() > 0.0) || seeds->GetMethod() == dns_PartSeeds::ByCurvature) return 0;
-  double const turning = Turning(edge);
-  if (!(turning > 1e-6)) return 0;
-  double const floor = std::min(std::ceil(turning / dns_RevolveMaxTurn - 1e-9),
-                                std::floor(edge->Length() / (PartSeedShortest * seeds->Size()) + 1e-9));
-  return floor >= 1.0 ? dns_ClampCount(floor) : 0;
+  return RevolveFloorFor(edge, seeds->Size());
 }
 
 int dns_TurnFloor(gml_EdgeGI const* edge) {
