@@ -11,8 +11,10 @@
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakeTorus.hxx>
 #include <gp_Ax2.hxx>
 
+#include "cax_MeshControls.h"
 #include "dns_Density.h"
 #include "gml_GeometricComponent.h"
 #include "tst_Geometry.h"
@@ -310,6 +312,43 @@ TEST(dns_ElementDensity, ArcsOfTurnedBodiesTakeTheRevolutionsFloor) {
     dns_SetPartSeeds(&plate, size);
     dns_ElementDensity().Propagate(AllCells(plate));
     EXPECT_EQ(dns_GetDensity(CircleEdge(plate))->NumElem(), std::max(k, 7)) << "part seed " << size;
+  }
+}
+
+// Under a part seed size, the section circles of a body turned about an
+// axis (a torus's, in planes through the axis) take a floor of one element
+// per sixteenth of a half turn, none shorter than a fifth of the seed, and
+// keep it through balancing; the circles about the axis keep the size rule,
+// and so does every circle of a torus under tetrahedral controls.
+TEST(dns_ElementDensity, SectionCirclesOfTurnedBodiesTakeAFloorBalancingKeeps) {
+  // The whole torus and three quarters of it (two discs for ends).
+  TopoDS_Shape const tori[] = {BRepPrimAPI_MakeTorus(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 2.0, 0.5).Shape(),
+                               BRepPrimAPI_MakeTorus(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 2.0, 0.5, 1.5 * M_PI).Shape()};
+  for (int k = 2; k <= 12; ++k) {
+    double const size = M_PI / k;  // k elements on the section circle by size
+    int const floor = std::min(32, 5 * k);
+    for (TopoDS_Shape const& shape : tori) {
+      gml_GeometricModel m(shape);
+      dns_SetPartSeeds(&m, size);
+      dns_ElementDensity().Propagate(AllCells(m));
+      gml_EdgeGI* section = CircleOfRadius(m, 0.5);
+      ASSERT_NE(section, nullptr);
+      EXPECT_EQ(dns_GetDensity(section)->NumElem(), floor) << "part seed " << size;
+      EXPECT_EQ(dns_TurnFloor(section), floor) << "part seed " << size;
+      for (int i = 1; i <= m.NumberOfEdges(); ++i) {
+        gml_EdgeGI* e = m.GetEdge(i);
+        if (e->IsDegenerate() || std::abs(e->Length() - M_PI) < 1e-9) continue;
+        EXPECT_EQ(dns_GetDensity(e)->NumElem(), dns_CountForSize(e->Length(), size)) << "path of " << e->Length();
+        EXPECT_EQ(dns_TurnFloor(e), 0);
+      }
+
+      gml_GeometricModel tets(shape);
+      gml_SetMeshControlData(tets.GetCell(1), cax_MeshControls(5, 1, 0, 0, 0.0));
+      dns_SetPartSeeds(&tets, size);
+      dns_ElementDensity().Propagate(AllCells(tets));
+      EXPECT_EQ(dns_GetDensity(CircleOfRadius(tets, 0.5))->NumElem(), std::max(k, 7)) << "part seed " << size;
+      EXPECT_EQ(dns_TurnFloor(CircleOfRadius(tets, 0.5)), 0);
+    }
   }
 }
 
