@@ -14,6 +14,8 @@
 //   each edge's codes are handed over in walk order:
 //     bme_EdgeGroups groups(mesh.NumNodes(), [&](auto const& add) { add(lo, hi, code); ... });
 //     groups.ForEachEdge([&](uint32_t lo, uint32_t hi, uint32_t const* codes, int count) { ... });
+//   ForEachEdgeIn walks a range of lower nodes and gives each edge's place,
+//   which ForEachUse takes back to list the edge's uses again.
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -50,26 +52,26 @@ public:
   // same uses in the same order both times; nodes below `numNodes`.
   template <class Walk>
   bme_EdgeGroups(int numNodes, Walk const& walk) : start_(std::size_t(numNodes) + 1, 0) {
-    walk([&](uint32_t low, uint32_t, uint32_t) { ++start_[low + 1]; });
-    for (std::size_t i = 1; i < start_.size(); ++i) start_[i] += start_[i - 1];
-    grouped_ = mem_LargeArray<uint64_t>(start_.back());
-    std::vector<uint32_t> next(start_.begin(), start_.end() - 1);
-    walk([&](uint32_t low, uint32_t high, uint32_t code) {
-      grouped_[next[low]++] = (uint64_t(high) << 32) | code;
-    });
-    // Crowded nodes are kept by other node, walk order kept.
-    for (std::size_t node = 0; node + 1 < start_.size(); ++node)
-      if (start_[node + 1] - start_[node] > kSmall)
-        std::stable_sort(grouped_.data() + start_[node], grouped_.data() + start_[node + 1], ByOther);
+    Fill(walk);
   }
+
+  int NumNodes() const { return int(start_.size()) - 1; }
 
   // Calls visit(lower node, other node, codes, count) once for every edge:
   // the codes of its uses in walk order.
   template <class Visit>
   void ForEachEdge(Visit const& visit) const {
+    ForEachEdgeIn(0, uint32_t(NumNodes()), [&](uint32_t low, uint32_t high, uint32_t, uint32_t const* codes,
+                                               int count) { visit(low, high, codes, count); });
+  }
+  // The same for the edges whose lower node is in [from, to), each also with
+  // its place, the position of its first use: places grow in the order the
+  // edges are visited.
+  template <class Visit>
+  void ForEachEdgeIn(uint32_t from, uint32_t to, Visit const& visit) const {
     uint32_t codes[kSmall];
     std::vector<uint32_t> crowdCodes;
-    for (std::size_t node = 0; node + 1 < start_.size(); ++node) {
+    for (std::size_t node = from; node < to; ++node) {
       uint64_t const* first = grouped_.data() + start_[node];
       uint64_t const* last = grouped_.data() + start_[node + 1];
       std::size_t const k = std::size_t(last - first);
@@ -86,7 +88,7 @@ public:
               codes[n++] = uint32_t(first[j]);
               taken |= 1u << j;
             }
-          visit(uint32_t(node), high, static_cast<uint32_t const*>(codes), n);
+          visit(uint32_t(node), high, start_[node] + uint32_t(i), static_cast<uint32_t const*>(codes), n);
         }
         continue;
       }
@@ -95,14 +97,44 @@ public:
         uint64_t const* j = i;
         crowdCodes.clear();
         for (; j != last && (*j >> 32) == (*i >> 32); ++j) crowdCodes.push_back(uint32_t(*j));
-        visit(uint32_t(node), uint32_t(*i >> 32), static_cast<uint32_t const*>(crowdCodes.data()),
-              int(crowdCodes.size()));
+        visit(uint32_t(node), uint32_t(*i >> 32), uint32_t(i - grouped_.data()),
+              static_cast<uint32_t const*>(crowdCodes.data()), int(crowdCodes.size()));
         i = j;
       }
     }
   }
+  // Calls visit(code) for each use of the edge at `place` (as ForEachEdgeIn
+  // gave it, under lower node `low`), in walk order.
+  template <class Visit>
+  void ForEachUse(uint32_t low, uint32_t place, Visit const& visit) const {
+    uint64_t const* at = grouped_.data() + place;
+    uint64_t const* last = grouped_.data() + start_[low + 1];
+    uint32_t const high = uint32_t(*at >> 32);
+    bool const crowded = std::size_t(last - (grouped_.data() + start_[low])) > kSmall;
+    for (; at != last; ++at) {
+      if (uint32_t(*at >> 32) == high)
+        visit(uint32_t(*at));
+      else if (crowded)
+        break;
+    }
+  }
 
 private:
+  template <class Walk>
+  void Fill(Walk const& walk) {
+    walk([&](uint32_t low, uint32_t, uint32_t) { ++start_[low + 1]; });
+    for (std::size_t i = 1; i < start_.size(); ++i) start_[i] += start_[i - 1];
+    grouped_ = mem_LargeArray<uint64_t>(start_.back());
+    std::vector<uint32_t> next(start_.begin(), start_.end() - 1);
+    walk([&](uint32_t low, uint32_t high, uint32_t code) {
+      grouped_[next[low]++] = (uint64_t(high) << 32) | code;
+    });
+    // Crowded nodes are kept by other node, walk order kept.
+    for (std::size_t node = 0; node + 1 < start_.size(); ++node)
+      if (start_[node + 1] - start_[node] > kSmall)
+        std::stable_sort(grouped_.data() + start_[node], grouped_.data() + start_[node + 1], ByOther);
+  }
+
   static constexpr std::size_t kSmall = 16;
   static bool ByOther(uint64_t a, uint64_t b) { return (a >> 32) < (b >> 32); }
   std::vector<uint32_t> start_;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "bme_EdgeGroups.h"
+#include "mem_LargeArray.h"
 #include "shp_Topology.h"
 
 namespace {
@@ -11,19 +12,6 @@ namespace {
 bool InRange(bme_Mesh const& mesh, int element) { return element >= 0 && element < mesh.NumElements(); }
 
 bool IsLine(shp_Topology const& t) { return t.Dimension() == 1 && t.NumCorners() == 2; }
-
-// The corner edges of the element, in its own direction.
-template <class Visit>
-void ForEachCornerEdge(bme_ElementData const& ed, int element, Visit const& visit) {
-  shp_Topology const& t = ed.Topology(element);
-  int const* row = ed.Connectivity(element);
-  int const corners = t.NumCorners();
-  if (IsLine(t)) {
-    visit(row[0], row[1], 0);
-    return;
-  }
-  for (int i = 0; i < corners; ++i) visit(row[i], row[(i + 1) % corners], i);
-}
 
 void Normal(bme_Mesh const& mesh, int element, double n[3]) {
   bme_ElementData const& ed = mesh.ConstGetElementData();
@@ -45,9 +33,10 @@ void Normal(bme_Mesh const& mesh, int element, double n[3]) {
 namespace {
 
 // The corner edges of chosen elements grouped under their lower node, each
-// use coded (element << 3 | corner edge << 1 | runs from low to high). A
-// line element is listed at both its end nodes (its other node the node
-// itself), running from its first.
+// use coded (element << 3 | corner edge << 1 | runs from low to high), so
+// codes grow in element and corner order. A line element is listed at both
+// its end nodes (its other node the node itself) as edges 0 and 1, running
+// from its first.
 namespace corner {
 uint32_t Code(int element, int edge, bool forward) {
   return (uint32_t(element) << 3) | (uint32_t(edge) << 1) | (forward ? 1u : 0u);
@@ -57,21 +46,45 @@ uint32_t Edge(uint32_t code) { return (code >> 1) & 3u; }
 bool Forward(uint32_t code) { return code & 1u; }
 }  // namespace corner
 
+// The corner edges of an element as the table keys them: (lower node,
+// other node, code); a line's two ends each under its own node. The shape
+// is asked once per run of elements of one class.
+class CornerUses {
+public:
+  explicit CornerUses(bme_ElementData const& ed) : ed_(ed) {}
+  template <class Add>
+  void operator()(int e, Add const& add) {
+    bme_ElementClass const* c = ed_.GetClass(e);
+    if (c != last_) {
+      last_ = c;
+      line_ = IsLine(c->Topology());
+      corners_ = c->Topology().NumCorners();
+    }
+    int const* row = ed_.Connectivity(e);
+    if (line_) {
+      add(uint32_t(row[0]), uint32_t(row[0]), corner::Code(e, 0, true));
+      add(uint32_t(row[1]), uint32_t(row[1]), corner::Code(e, 1, false));
+      return;
+    }
+    for (int i = 0; i < corners_; ++i) {
+      int const a = row[i], b = row[i + 1 < corners_ ? i + 1 : 0];
+      add(uint32_t(std::min(a, b)), uint32_t(std::max(a, b)), corner::Code(e, i, a < b));
+    }
+  }
+
+private:
+  bme_ElementData const& ed_;
+  bme_ElementClass const* last_ = nullptr;
+  bool line_ = false;
+  int corners_ = 0;
+};
+
 template <class Chosen>
 bme_EdgeGroups CornerEdges(bme_ElementData const& ed, int elements, int nodes, Chosen const& chosen) {
   return bme_EdgeGroups(nodes, [&](auto const& add) {
-    for (int e = 0; e < elements; ++e) {
-      if (!chosen(e)) continue;
-      bool const line = IsLine(ed.Topology(e));
-      ForEachCornerEdge(ed, e, [&](int a, int b, int i) {
-        if (line) {
-          add(uint32_t(a), uint32_t(a), corner::Code(e, 0, true));
-          add(uint32_t(b), uint32_t(b), corner::Code(e, 0, false));
-        } else {
-          add(uint32_t(std::min(a, b)), uint32_t(std::max(a, b)), corner::Code(e, i, a < b));
-        }
-      });
-    }
+    CornerUses uses(ed);
+    for (int e = 0; e < elements; ++e)
+      if (chosen(e)) uses(e, add);
   });
 }
 
@@ -88,10 +101,10 @@ bool Flippable(shp_Topology const& t, bool axisymmetric, gme_FlipType type) {
 class FlippableByClass {
 public:
   FlippableByClass(bme_Mesh const& mesh, bool axisymmetric, gme_FlipType type)
-      : mesh_(mesh), axisymmetric_(axisymmetric), type_(type) {}
+      : ed_(mesh.ConstGetElementData()), count_(ed_.NumElements()), axisymmetric_(axisymmetric), type_(type) {}
   bool operator()(int element) {
-    if (!InRange(mesh_, element)) return false;
-    bme_ElementClass const* c = mesh_.ConstGetElementData().GetClass(element);
+    if (element < 0 || element >= count_) return false;
+    bme_ElementClass const* c = ed_.GetClass(element);
     if (c != last_) {
       last_ = c;
       answer_ = Flippable(c->Topology(), axisymmetric_, type_);
@@ -100,7 +113,8 @@ public:
   }
 
 private:
-  bme_Mesh const& mesh_;
+  bme_ElementData const& ed_;
+  int count_;
   bool axisymmetric_;
   gme_FlipType type_;
   bme_ElementClass const* last_ = nullptr;
@@ -179,7 +193,7 @@ gme_FlipOutcome gme_FlipElements(bme_Mesh& mesh, std::vector<int> const& element
   }
   bme_ElementData const& ed = mesh.ConstGetElementData();
   std::size_t const n = std::size_t(mesh.NumElements());
-  // 1 listed, 2 oriented.
+  // 1 listed, 2 oriented as it is, 3 to turn.
   std::vector<char> state(n, 0);
   int listed = 0;
   FlippableByClass flippable(mesh, axisymmetric, type);
@@ -189,56 +203,89 @@ gme_FlipOutcome gme_FlipElements(bme_Mesh& mesh, std::vector<int> const& element
       ++listed;
     }
   bool const referenceListed = state[std::size_t(reference)] == 1;
-  // Neighbours by shared edge (lines: by shared node), each with whether
-  // the two run along it the same way (then one of them must turn), in
-  // compact per-element lists.
-  std::vector<uint32_t> first(n + 1, 0);
-  std::vector<uint64_t> pairs;  // (element << 32 | neighbour << 1 | same), each way once
+  bme_EdgeGroups const table =
+      CornerEdges(ed, int(n), mesh.NumNodes(), [&](int e) { return state[std::size_t(e)] == 1 || e == reference; });
+  // Neighbours by shared edge (lines: by shared node). Each side of a
+  // chosen element (element * 4 + corner edge, a line's ends 0 and 1) gets
+  // its edge's place in the table (high word: the element's edges visited
+  // in that order) and its link: the other use of an edge of two with
+  // whether both run along it the same way (then one must turn), nothing
+  // for an edge of one, the lower node of an edge of more (its uses listed
+  // again from the table). Each side is written once.
+  constexpr uint64_t kNone = ~uint64_t(0);
+  constexpr uint32_t kCrowd = 0x80000000u;
+  mem_LargeArray<uint64_t> sides(4 * n, kNone);  // sides past an element's corners stay none
   {
-    bme_EdgeGroups const table =
-        CornerEdges(ed, int(n), mesh.NumNodes(), [&](int e) { return state[std::size_t(e)] == 1 || e == reference; });
-    pairs.reserve(2 * n + 16);
-    table.ForEachEdge([&](uint32_t, uint32_t, uint32_t const* uses, int count) {
-      for (int i = 0; i < count; ++i)
-        for (int j = i + 1; j < count; ++j) {
-          uint32_t const a = corner::Element(uses[i]), b = corner::Element(uses[j]);
-          if (a == b) continue;
-          uint32_t const same = corner::Forward(uses[i]) == corner::Forward(uses[j]) ? 1u : 0u;
-          pairs.push_back((uint64_t(a) << 32) | (b << 1) | same);
-          pairs.push_back((uint64_t(b) << 32) | (a << 1) | same);
-          ++first[a + 1];
-          ++first[b + 1];
-        }
-    });
+    auto side = [&](uint32_t code) -> uint64_t& {
+      return sides[std::size_t(corner::Element(code)) * 4 + corner::Edge(code)];
+    };
+    table.ForEachEdgeIn(0, uint32_t(table.NumNodes()),
+                        [&](uint32_t low, uint32_t, uint32_t place, uint32_t const* codes, int count) {
+                          uint64_t const high = uint64_t(place) << 32;
+                          uint32_t const a = corner::Element(codes[0]);
+                          if (count == 2 && a != corner::Element(codes[1])) {
+                            uint32_t const b = corner::Element(codes[1]);
+                            uint32_t const same = corner::Forward(codes[0]) == corner::Forward(codes[1]) ? 1u : 0u;
+                            side(codes[0]) = high | (b << 1) | same;
+                            side(codes[1]) = high | (a << 1) | same;
+                            return;
+                          }
+                          uint64_t const crowd = count <= 2 ? kNone : high | kCrowd | low;
+                          for (int i = 0; i < count; ++i) side(codes[i]) = crowd;
+                        });
   }
-  for (std::size_t i = 1; i <= n; ++i) first[i] += first[i - 1];
-  std::vector<uint32_t> links(first[n]);  // (neighbour << 1) | same
-  {
-    std::vector<uint32_t> next(first.begin(), first.end() - 1);
-    for (uint64_t p : pairs) links[next[p >> 32]++] = uint32_t(p);
-  }
-  std::vector<uint64_t>().swap(pairs);
   // The walk from the reference: a neighbour that runs the same way along
-  // the shared edge takes the other orientation.
-  std::vector<char> turn(n, 0);
+  // the shared edge takes the other orientation (state 3 then, not 2).
   std::vector<int> queue{reference};
   queue.reserve(std::size_t(listed) + 1);
   state[std::size_t(reference)] = 2;
   int oriented = referenceListed ? 1 : 0;
+  auto reach = [&](uint32_t o, uint32_t same, char from) {
+    if (state[o] != 1) return;
+    state[o] = char(2 + ((from - 2) ^ same));
+    ++oriented;
+    queue.push_back(int(o));
+  };
   for (std::size_t head = 0; head < queue.size(); ++head) {
-    int const e = queue[head];
-    for (uint32_t k = first[std::size_t(e)]; k < first[std::size_t(e) + 1]; ++k) {
-      uint32_t const o = links[k] >> 1;
-      if (state[o] != 1) continue;
-      state[o] = 2;
-      turn[o] = char(turn[std::size_t(e)] ^ (links[k] & 1u));
-      ++oriented;
-      queue.push_back(int(o));
+    uint32_t const e = uint32_t(queue[head]);
+    // The element's sides by place, in a network of four.
+    uint64_t s[4];
+    for (int i = 0; i < 4; ++i) s[i] = sides[4 * std::size_t(e) + std::size_t(i)];
+    auto order = [&s](int x, int y) {
+      uint64_t const lo = std::min(s[x], s[y]), hi = std::max(s[x], s[y]);
+      s[x] = lo;
+      s[y] = hi;
+    };
+    order(0, 1);
+    order(2, 3);
+    order(0, 2);
+    order(1, 3);
+    order(1, 2);
+    char const mine = state[e];
+    for (int i = 0; i < 4 && s[i] != kNone; ++i) {
+      uint32_t const link = uint32_t(s[i]);
+      if (!(link & kCrowd)) {
+        reach(link >> 1, link & 1u, mine);
+        continue;
+      }
+      // An edge of three or more: every other use, in element order, against
+      // this element's own use of it.
+      uint32_t const low = link & ~kCrowd, place = uint32_t(s[i] >> 32);
+      bool forward = false, found = false;
+      table.ForEachUse(low, place, [&](uint32_t code) {
+        if (found || corner::Element(code) != e) return;
+        forward = corner::Forward(code);
+        found = true;
+      });
+      table.ForEachUse(low, place, [&](uint32_t code) {
+        uint32_t const o = corner::Element(code);
+        if (o != e) reach(o, corner::Forward(code) == forward ? 1u : 0u, mine);
+      });
     }
   }
   std::vector<int> flip;
   for (std::size_t e = 0; e < n; ++e)
-    if (turn[e]) flip.push_back(int(e));
+    if (state[e] == 3) flip.push_back(int(e));
   if (!flip.empty()) mesh.GetElementData().InvertElements(flip);
   out.flipped = oriented;
   out.unreached = oriented < listed;

@@ -180,4 +180,81 @@ TEST(gme_ElementFlip, TangentsFollowTheReferenceAlongEveryChain) {
   }
 }
 
+// A mesh of one element type from its rows, node i at (i, i * i, 0).
+std::unique_ptr<ome_Mesh> FromRows(char const* type, int perRow, std::vector<int> const& rows) {
+  auto* nd = new bme_NodeData;
+  int const nodes = rows.empty() ? 0 : *std::max_element(rows.begin(), rows.end()) + 1;
+  for (int i = 0; i < nodes; ++i) nd->Append(double(i), double(i) * i, 0);
+  auto* ed = new bme_ElementData;
+  ed->AddClass(bme_ElementClass::ConstructObject(int(rows.size()) / perRow, type, rows));
+  return std::make_unique<ome_Mesh>(1000, nd, ed);
+}
+
+// A band of n quadrilaterals closed with half a twist (stations of two
+// nodes, the last quadrilateral joining the first station upside down):
+// no orientation fits it, so from every reference the spread reaches all
+// and leaves exactly one edge where neighbours disagree.
+TEST(gme_ElementFlip, TheSpreadOverATwistedBandLeavesOneConflict) {
+  for (int n = 3; n <= 12; ++n)
+    for (int reference = 0; reference < n; ++reference) {
+      SCOPED_TRACE(testing::Message() << n << " quadrilaterals from " << reference);
+      std::vector<int> rows;
+      for (int i = 0; i + 1 < n; ++i) rows.insert(rows.end(), {2 * i, 2 * i + 2, 2 * i + 3, 2 * i + 1});
+      rows.insert(rows.end(), {2 * (n - 1), 1, 0, 2 * (n - 1) + 1});
+      std::unique_ptr<ome_Mesh> m = FromRows("S4R", 4, rows);
+      gme_FlipElements(*m, Scattered(n, 1), false, gme_FLIP_NORMALS);
+      std::vector<int> const before = Row(*m, reference);
+      gme_FlipOutcome const out = gme_FlipElements(*m, All(*m), reference, false, gme_FLIP_NORMALS);
+      EXPECT_EQ(out.flipped, n);
+      EXPECT_FALSE(out.unreached);
+      EXPECT_EQ(Row(*m, reference), before);
+      EXPECT_EQ(gme_GetEdgesWhereNormalsFlip(*m).size(), 1u);
+    }
+}
+
+// Shapes where three or more uses meet: a book of k pages of two
+// quadrilaterals on one spine edge (the spine's lower node holds 2k uses:
+// past 16 they are kept apart), a closed fan of k triangles round node 0,
+// and a star of k beams from node 0. Every other element starts flipped;
+// the spread from the first reaches every element and leaves no edge of
+// two uses in disagreement; each beam then continues the first through
+// the centre (runs into it).
+TEST(gme_ElementFlip, TheSpreadCrossesEdgesOfManyUses) {
+  for (int k = 3; k <= 24; ++k) {
+    SCOPED_TRACE(k);
+    std::vector<int> book;
+    for (int p = 0; p < k; ++p) {
+      int const a = 2 + 4 * p;
+      book.insert(book.end(), {0, 1, a, a + 1});
+      book.insert(book.end(), {a + 1, a, a + 2, a + 3});
+    }
+    std::vector<int> fan;
+    for (int t = 0; t < k; ++t) fan.insert(fan.end(), {0, 1 + t, 1 + (t + 1) % k});
+    std::vector<int> star;
+    for (int b = 0; b < k; ++b) star.insert(star.end(), {0, 1 + b});
+    struct Shape {
+      char const* name;
+      std::unique_ptr<ome_Mesh> mesh;
+      gme_FlipType type;
+    };
+    Shape shapes[] = {{"book", FromRows("S4R", 4, book), gme_FLIP_NORMALS},
+                      {"fan", FromRows("S3", 3, fan), gme_FLIP_NORMALS},
+                      {"star", FromRows("B31", 2, star), gme_FLIP_TANGENTS}};
+    for (Shape& s : shapes) {
+      SCOPED_TRACE(s.name);
+      ome_Mesh& m = *s.mesh;
+      std::vector<int> odd;
+      for (int e = 1; e < m.NumElements(); e += 2) odd.push_back(e);
+      gme_FlipElements(m, odd, false, s.type);
+      gme_FlipOutcome const out = gme_FlipElements(m, All(m), 0, false, s.type);
+      EXPECT_EQ(out.flipped, m.NumElements());
+      EXPECT_FALSE(out.unreached);
+      if (s.type == gme_FLIP_NORMALS) EXPECT_TRUE(gme_GetEdgesWhereNormalsFlip(m).empty());
+    }
+    ome_Mesh const& beams = *shapes[2].mesh;
+    EXPECT_EQ(Row(beams, 0), (std::vector<int>{0, 1}));
+    for (int b = 1; b < k; ++b) EXPECT_EQ(Row(beams, b), (std::vector<int>{1 + b, 0})) << b;
+  }
+}
+
 }  // namespace
