@@ -4,8 +4,9 @@
 // (gme_FlipElements) and spreading a reference element's normal over the
 // sheet, and a whole-part mgt_FlipNormal through the part's feature list
 // with and without a reference (its undo copy included); arrows for 10^6
-// beam elements (mgt_QueryPropertyEditor). "Cold" rows time one first run,
-// the others the steady state. Items are elements per second.
+// beam elements (mgt_QueryPropertyEditor); 10^4 rows beside them. "Cold"
+// rows time one first run, the others the steady state. Items are elements
+// per second of wall time.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -145,11 +146,22 @@ void Arrows(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(Conflicts)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(Conflicts)->Name("Conflicts/Cold")->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(FlipAll)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(Spread)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(PartFlip, All, false)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(PartFlip, FromReference, true)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(PartFlip, ColdAll, false)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(Arrows)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Conflicts)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Conflicts)->Name("Conflicts/Cold")->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FlipAll)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Spread)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Spread)->Name("Spread/Cold")->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(PartFlip, All, false)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(PartFlip, FromReference, true)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(PartFlip, ColdAll, false)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(PartFlip, ColdFromReference, true)
+    ->Arg(1000000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(Arrows)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
