@@ -10,7 +10,10 @@
 // Step protocol: Start runs CheckMeshPreRequisites (an error step whose
 // dismissal ends the mode) and, for topology edits, WarnAboutAttachments;
 // StepDoneHook hands the warning's answer to AttachmentAnswer, then picks,
-// checks, confirms and sends, and starts its first selection again.
+// checks, confirms and sends, and starts its first selection again; the
+// steps every procedure shares (backing up, ending, the warning) are
+// answered by SharedStepDone.
+#include <functional>
 #include <memory>
 
 #include "cow_String.h"
@@ -85,6 +88,19 @@ public:
   // when the mode has ended (No).
   bool AttachmentAnswer();
   modC_WarningStep* PendingWarning() const { return warning_; }
+
+  // The ids of the steps the procedures share; one a procedure lacks stays
+  // kNoStep.
+  struct SharedSteps {
+    static constexpr int kNoStep = -1;
+    int backUp = kNoStep;       // an error step whose dismissal backs up
+    int end = kNoStep;          // an error step whose dismissal ends the mode
+    int attachments = kNoStep;  // the attachment warning
+  };
+  // Answers a shared step: backs up, ends the mode, or takes the warning's
+  // answer and, on Yes, calls restart (the procedure's first selection).
+  // False when the step is the procedure's own.
+  bool SharedStepDone(int stepId, SharedSteps const& steps, std::function<void()> const& restart);
   bool HasAttachments() const { return hasAttachments_; }
   // The ids of meshed instances of the assembly, of analysis type 4001
   // only when asked.

@@ -325,13 +325,23 @@ TEST_F(edt_ProcTest, DeleteElementsFollowsTheToggle) {
 }
 
 // Attachments in the part, or in the assembly that holds an instance of
-// it, are warned about before the first pick: No ends the mode, Yes goes
-// on to the selection. Without them there is no question.
+// it, are warned about before the first pick by every topology edit: No
+// ends the mode, Yes goes on to the edit's first selection. Without them
+// there is no question.
 TEST_F(edt_ProcTest, AttachmentsAreWarnedAboutBeforeTheFirstPick) {
   enum Where { NONE, PART, ASSEMBLY, ASSEMBLY_WITHOUT_INSTANCE };
+  struct {
+    char const* mode;
+    int warning, first;  // the warning's step id, the first selection's
+  } const edits[] = {
+      {"edtK_DeleteNode", 3, 1}, {"edtK_DeleteElement", 3, 0}, {"edtK_CollapseEdge", 4, 0},
+      {"edtK_SplitEdge", 4, 0},  {"edtK_SplitQuad", 4, 0},     {"edtK_MergeTris", 5, 0},
+      {"edtK_MergeNodes", 8, 2},
+  };
   for (Where where : {NONE, PART, ASSEMBLY, ASSEMBLY_WITHOUT_INSTANCE})
-    for (char const* mode : {"edtK_DeleteNode", "edtK_DeleteElement"})
+    for (auto const& edit : edits)
       for (int answer : {0, 1}) {
+        char const* mode = edit.mode;
         SCOPED_TRACE(std::string(mode) + " place " + std::to_string(int(where)) + " answer " + std::to_string(answer));
         Build(0);
         sesK_SessionState::Instance().SetCurrent("W", "R");
@@ -354,13 +364,13 @@ TEST_F(edt_ProcTest, AttachmentsAreWarnedAboutBeforeTheFirstPick) {
         }
         auto* warning = d.StepAs<modC_WarningStep>();
         ASSERT_NE(warning, nullptr);
-        EXPECT_EQ(warning->StepId(), 3);
+        EXPECT_EQ(warning->StepId(), edit.warning);
         EXPECT_EQ(warning->Message().Std(), edtK_MeshEditProc::AttachmentWarningText());
         d.Press(answer);
         if (answer == 1) {
           EXPECT_TRUE(d.IsEnded());
         } else {
-          EXPECT_EQ(TopId(d), std::string(mode) == "edtK_DeleteNode" ? 1 : 0);
+          EXPECT_EQ(TopId(d), edit.first);
           EXPECT_EQ(d.Procedure()->StepCount(), 1);
         }
         EXPECT_TRUE(Sent().empty());

@@ -16,6 +16,7 @@
 
 namespace {
 enum { kPick = 0, kQuestion = 1, kBackUp = 2, kEnd = 3, kAttachments = 4 };
+constexpr edtK_MeshEditProc::SharedSteps kShared{kBackUp, kEnd, kAttachments};
 
 }  // namespace
 
@@ -128,12 +129,7 @@ void edtK_CollapseEdgeProc::StepDoneHook(modC_Step* step) {
       }
       return;
     }
-    case kBackUp: Backup(); return;
-    case kEnd: EndMode(); return;
-    case kAttachments:
-      if (AttachmentAnswer()) Pick();
-      return;
-    default: return;
+    default: SharedStepDone(step->StepId(), kShared, [this] { Pick(); }); return;
   }
 }
 

@@ -19,6 +19,7 @@
 
 namespace {
 enum { kPick = 332, kConfirm = 388, kProblem = 389, kBackUp = 390, kEnd = 391 };
+constexpr edtK_MeshEditProc::SharedSteps kShared{kBackUp, kEnd};
 
 char const* const shapeNames[12] = {"Line2", "Line3", "Tri3",  "Tri6",    "Quad4", "Quad8",
                                     "Tet4",  "Tet10", "Wedge6", "Wedge15", "Hex8",  "Hex20"};
@@ -276,9 +277,7 @@ void edtK_CreateElementProc::StepDoneHook(modC_Step* step) {
         CommandObj().ElementCmd(currentShape, labels_.data(), shape->NumNodes(), instance_);
       Restart();
       return;
-    case kBackUp: Backup(); return;
-    case kEnd: EndMode(); return;
-    default: return;
+    default: SharedStepDone(step->StepId(), kShared, [] {}); return;
   }
 }
 

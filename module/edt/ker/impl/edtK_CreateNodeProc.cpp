@@ -11,6 +11,7 @@
 
 namespace {
 enum { kKeyIn = 888, kCsys = 889, kDuplicate = 890, kNoCsys = 891, kEnd = 892 };
+constexpr edtK_MeshEditProc::SharedSteps kShared{edtK_MeshEditProc::SharedSteps::kNoStep, kEnd};
 
 // The last typed coordinates, shared by every create-node procedure.
 std::array<double, 3> lastTyped = {0.0, 0.0, 0.0};
@@ -89,8 +90,7 @@ void edtK_CreateNodeProc::StepDoneHook(modC_Step* step) {
       ClearStepStk();
       KeyIn(0.0, 0.0, 0.0, true);
       return;
-    case kEnd: EndMode(); return;
-    default: return;
+    default: SharedStepDone(step->StepId(), kShared, [] {}); return;
   }
 }
 

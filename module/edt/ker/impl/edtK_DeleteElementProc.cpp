@@ -16,6 +16,7 @@ namespace {
 bool rememberedToggle = false;
 
 enum { kSelect = 0, kBackUp = 1, kEnd = 2, kAttachments = 3 };
+constexpr edtK_MeshEditProc::SharedSteps kShared{kBackUp, kEnd, kAttachments};
 }  // namespace
 
 bool edtK_DeleteElementProc::RememberedToggle() { return rememberedToggle; }
@@ -123,11 +124,6 @@ void edtK_DeleteElementProc::StepDoneHook(modC_Step* step) {
       Select();
       return;
     }
-    case kBackUp: Backup(); return;
-    case kEnd: EndMode(); return;
-    case kAttachments:
-      if (AttachmentAnswer()) Select();
-      return;
-    default: return;
+    default: SharedStepDone(step->StepId(), kShared, [this] { Select(); }); return;
   }
 }

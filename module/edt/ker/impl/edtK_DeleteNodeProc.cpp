@@ -10,6 +10,7 @@
 
 namespace {
 enum { kSelect = 1, kConfirm = 2, kAttachments = 3, kEnd = 99 };
+constexpr edtK_MeshEditProc::SharedSteps kShared{edtK_MeshEditProc::SharedSteps::kNoStep, kEnd, kAttachments};
 
 // Whether deleting the picked nodes (and their elements) leaves other
 // nodes without elements.
@@ -83,14 +84,13 @@ void edtK_DeleteNodeProc::StepDoneHook(modC_Step* step) {
       return;
     }
     case kConfirm: Delete(static_cast<modC_YesNoStep*>(step)->GetChoice() != 1); return;
-    case kAttachments:
-      if (!AttachmentAnswer()) return;
-      SetNodeDisplay(true);
-      Select();
-      RefreshScene();
+    default:
+      SharedStepDone(step->StepId(), kShared, [this] {
+        SetNodeDisplay(true);
+        Select();
+        RefreshScene();
+      });
       return;
-    case kEnd: EndMode(); return;
-    default: return;
   }
 }
 

@@ -14,6 +14,7 @@
 
 namespace {
 enum { kNodes = 9991, kDialog = 9992, kCsys = 9993, kEnd = 9994 };
+constexpr edtK_MeshEditProc::SharedSteps kShared{edtK_MeshEditProc::SharedSteps::kNoStep, kEnd};
 }  // namespace
 
 edtK_EditNodeProc::~edtK_EditNodeProc() {
@@ -104,8 +105,7 @@ void edtK_EditNodeProc::StepDoneHook(modC_Step* step) {
         Select();
       }
       return;
-    case kEnd: EndMode(); return;
-    default: return;
+    default: SharedStepDone(step->StepId(), kShared, [] {}); return;
   }
 }
 

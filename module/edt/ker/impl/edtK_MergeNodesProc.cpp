@@ -24,6 +24,7 @@ namespace {
 enum {
   kSelect = 2, kTolerance = 3, kLarge = 4, kConfirm = 5, kEmpty = 6, kRestart = 7, kAttachments = 8, kEnd = 99
 };
+constexpr edtK_MeshEditProc::SharedSteps kShared{edtK_MeshEditProc::SharedSteps::kNoStep, kEnd, kAttachments};
 
 double tolerance = 1.0e-06;
 bool removeDuplicates = true;
@@ -282,11 +283,14 @@ void edtK_MergeNodesProc::StepDoneHook(modC_Step* step) {
       return;
     case 1:
     case kRestart: Restart(); return;
-    case kAttachments:
-      if (AttachmentAnswer()) Select();
-      RefreshScene();
+    default:
+      // Any step of no other case ends the mode.
+      if (!SharedStepDone(step->StepId(), kShared, [this] {
+            Select();
+            RefreshScene();
+          }))
+        EndMode();
       return;
-    default: EndMode(); return;
   }
 }
 

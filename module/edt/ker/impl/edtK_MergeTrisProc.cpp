@@ -12,6 +12,7 @@
 
 namespace {
 enum { kFirst = 0, kSecond = 1, kConfirm = 2, kRestart = 3, kEnd = 4, kAttachments = 5 };
+constexpr edtK_MeshEditProc::SharedSteps kShared{edtK_MeshEditProc::SharedSteps::kNoStep, kEnd, kAttachments};
 }  // namespace
 
 edtK_MergeTrisProc::~edtK_MergeTrisProc() = default;
@@ -116,10 +117,6 @@ void edtK_MergeTrisProc::StepDoneHook(modC_Step* step) {
       Restart();
       return;
     case kRestart: Restart(); return;
-    case kEnd: EndMode(); return;
-    case kAttachments:
-      if (AttachmentAnswer()) Pick(0);
-      return;
-    default: return;
+    default: SharedStepDone(step->StepId(), kShared, [this] { Pick(0); }); return;
   }
 }

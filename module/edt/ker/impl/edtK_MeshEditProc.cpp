@@ -284,6 +284,20 @@ bool edtK_MeshEditProc::AttachmentAnswer() {
   return false;
 }
 
+bool edtK_MeshEditProc::SharedStepDone(int stepId, SharedSteps const& steps, std::function<void()> const& restart) {
+  if (stepId == SharedSteps::kNoStep) return false;
+  if (stepId == steps.backUp) {
+    Backup();
+  } else if (stepId == steps.end) {
+    EndMode();
+  } else if (stepId == steps.attachments) {
+    if (AttachmentAnswer()) restart();
+  } else {
+    return false;
+  }
+  return true;
+}
+
 void edtK_MeshEditProc::CollectMeshedInstances(cow_List<int>& ids, bool only4001) {
   if (!RefreshCurrentObject() || !object_->IsRootAssembly()) return;
   for (int id : list_->ConstEvaluatedRep().Ids()) {

@@ -21,6 +21,7 @@
 
 namespace {
 enum { kSelect = 0, kBackUp = 1, kEnd = 2, kDialog = 3, kOpposite = 4 };
+constexpr edtK_MeshEditProc::SharedSteps kShared{kBackUp};
 
 g3d_Color const yellow{1.f, 1.f, 0.f, 1.f};
 g3d_Color const magenta{1.f, 0.f, 1.f, 1.f};
@@ -250,13 +251,12 @@ void edtK_OffsetMeshProc::StepDoneHook(modC_Step* step) {
       Select();
       return;
     }
-    case kBackUp: Backup(); return;
     case kEnd:
       SetHighlightColor(false);
       if (gdy_GeomEditor* editor = GetMeshEditor()) editor->ClearAllHighlights();
       EndMode();
       return;
-    default: return;
+    default: SharedStepDone(step->StepId(), kShared, [] {}); return;
   }
 }
 

@@ -12,6 +12,7 @@
 
 namespace {
 enum { kNodes = 777, kTarget = 778, kConfirm = 779, kEnd = 780 };
+constexpr edtK_MeshEditProc::SharedSteps kShared{edtK_MeshEditProc::SharedSteps::kNoStep, kEnd};
 
 int rememberedMask = 0;
 
@@ -96,8 +97,7 @@ void edtK_ProjectNodeProc::StepDoneHook(modC_Step* step) {
       }
       Select();
       return;
-    case kEnd: EndMode(); return;
-    default: return;
+    default: SharedStepDone(step->StepId(), kShared, [] {}); return;
   }
 }
 

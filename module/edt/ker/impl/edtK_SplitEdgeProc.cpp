@@ -21,6 +21,7 @@
 
 namespace {
 enum { kPick = 0, kBackUp = 2, kEnd = 3, kAttachments = 4 };
+constexpr edtK_MeshEditProc::SharedSteps kShared{kBackUp, kEnd, kAttachments};
 
 int splitType = 1;
 
@@ -226,12 +227,7 @@ void edtK_SplitEdgeProc::StepDoneHook(modC_Step* step) {
       Pick();
       return;
     }
-    case kBackUp: Backup(); return;
-    case kEnd: EndMode(); return;
-    case kAttachments:
-      if (AttachmentAnswer()) Pick();
-      return;
-    default: return;
+    default: SharedStepDone(step->StepId(), kShared, [this] { Pick(); }); return;
   }
 }
 

@@ -17,6 +17,7 @@
 
 namespace {
 enum { kSelect = 0, kConfirm = 1, kBackUp = 2, kEnd = 3, kAttachments = 4 };
+constexpr edtK_MeshEditProc::SharedSteps kShared{kBackUp, kEnd, kAttachments};
 
 }  // namespace
 
@@ -110,12 +111,7 @@ void edtK_SplitQuadProc::StepDoneHook(modC_Step* step) {
       Select();
       return;
     }
-    case kBackUp: Backup(); return;
-    case kEnd: EndMode(); return;
-    case kAttachments:
-      if (AttachmentAnswer()) Select();
-      return;
-    default: return;
+    default: SharedStepDone(step->StepId(), kShared, [this] { Select(); }); return;
   }
 }
 

@@ -11,6 +11,7 @@
 
 namespace {
 enum { kPick = 0, kConfirm = 1, kBackUp = 2, kEnd = 3 };
+constexpr edtK_MeshEditProc::SharedSteps kShared{kBackUp, kEnd};
 }  // namespace
 
 edtK_SwapDiagonalProc::~edtK_SwapDiagonalProc() = default;
@@ -68,8 +69,6 @@ void edtK_SwapDiagonalProc::StepDoneHook(modC_Step* step) {
       edge_.reset();
       Pick();
       return;
-    case kBackUp: Backup(); return;
-    case kEnd: EndMode(); return;
-    default: return;
+    default: SharedStepDone(step->StepId(), kShared, [] {}); return;
   }
 }
