@@ -1,8 +1,9 @@
 // The mesh-edit procedures' sweeps at 10^4, 10^5 and 10^6 elements: the
 // delete-nodes highlight hook (1 per cent of the nodes of a block of
 // hexahedra highlighted, the elements and orphaned nodes added), the
-// offset face check (every face of a sheet of quadrilaterals), and the
-// command writer turning picked elements into the deletion command (the
+// offset face check (every face of a sheet of quadrilaterals), the
+// shells' normal test of the mesh editor (every element of the sheet,
+// half of them turned against the rest), and the command writer turning picked elements into the deletion command (the
 // pick step's lines and region, then the call; delivery records the text
 // instead of running it). Reported: mesh elements (or picked elements)
 // per second. "Cold" runs on a fresh copy of the mesh (its inverse data
@@ -25,6 +26,7 @@
 #include "gdy_CompositeHit.h"
 #include "gdy_Editor.h"
 #include "gdy_Scene.h"
+#include "gme_MeshEditor.h"
 #include "mes_EvaluatedMesh.h"
 #include "omu_Shortcut.h"
 #include "rgnK_CommandObj.h"
@@ -102,6 +104,27 @@ void OffsetCheck(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * mesh->NumElements());
 }
 
+// Every other row of the sheet reversed: the edges between rows disagree.
+void ShellNormals(benchmark::State& state) {
+  Up();
+  int const size = int(state.range(0));
+  int const side = size == 10000 ? 100 : size == 100000 ? 316 : 1000;
+  std::unique_ptr<gme_Mesh> mesh(tst_QuadBlock(side, size / side));
+  std::vector<int> reversed;
+  for (int e = 0; e < mesh->NumElements(); ++e)
+    if (e / side % 2) reversed.push_back(e);
+  mesh->GetElementData().InvertElements(reversed);
+  std::vector<int> elements(std::size_t(mesh->NumElements()));
+  for (int e = 0; e < mesh->NumElements(); ++e) elements[std::size_t(e)] = e;
+  std::vector<int> offending;
+  for (auto _ : state) {
+    offending.clear();
+    if (gme_MeshEditor::ShellsHaveConsistentNormals(*mesh, elements, offending) || offending.empty())
+      state.SkipWithError("no disagreement found");
+  }
+  state.SetItemsProcessed(state.iterations() * mesh->NumElements());
+}
+
 void WriteDeletion(benchmark::State& state) {
   Up();
   int const picked = int(state.range(0));
@@ -132,4 +155,9 @@ void HighlightHookCold(benchmark::State& state) { HighlightHook(state, true); }
 BENCHMARK(HighlightHookSteady)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(HighlightHookCold)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(OffsetCheck)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(OffsetCheck)->Name("OffsetCheck/Cold")->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(ShellNormals)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ShellNormals)->Name("ShellNormals/Cold")->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(WriteDeletion)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);

@@ -17,8 +17,10 @@
 // branching and the normals tests: linear in the faces and nodes.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "bme_EdgeGroups.h"
 #include "bme_FEMList.h"
 #include "edtK_LabelMap.h"
 #include "gme_NormalOffsetEvaluator.h"
@@ -74,15 +76,9 @@ private:
   std::vector<int> elements_;        // increasing
   std::vector<int> branching_, fused_, inconsistent_;
   std::vector<uint32_t> sharpEdges_;
-  // (lower corner, upper corner, element * 2 + 1 when its connectivity runs
-  // from lower to upper) of each corner edge of a face, grouped by edge.
-  struct EdgeUse {
-    int lo, hi, code;
-    bool operator<(EdgeUse const& o) const {
-      return lo != o.lo ? lo < o.lo : hi != o.hi ? hi < o.hi : code < o.code;
-    }
-  };
-  std::vector<EdgeUse> edgeUses_;
+  // The corner edges of the faces grouped by edge, each use coded element
+  // * 2 + 1 when the face runs it from lower to upper corner.
+  std::optional<bme_EdgeGroups> edges_;
   bool solid_ = true;
   bool sharpEdgesFound_ = false;
   bool bottomFaces_ = false;

@@ -2,49 +2,18 @@
 // Element edges grouped by their lower corner node in a counting sort over
 // the node numbers (linear in the edges and nodes, where one sort of them
 // all is not; a mesh numbers neighbouring nodes closely, so the groups fill
-// nearly in order). Two forms:
-//
-//   bme_GroupByLowNode orders a vector of records so that the records of one
-//   edge stand together, each node's few records by their own order:
-//     struct Use { int lo, hi, element; bool operator<(Use const&) const; };
-//     bme_GroupByLowNode(uses, mesh.NumNodes());  // uses[i].lo in [0, nodes)
-//
-//   bme_EdgeGroups keeps no records: the caller's walk over its edge uses
-//   runs twice (count, fill), each use a 32-bit code of the caller's, and
-//   each edge's codes are handed over in walk order:
-//     bme_EdgeGroups groups(mesh.NumNodes(), [&](auto const& add) { add(lo, hi, code); ... });
-//     groups.ForEachEdge([&](uint32_t lo, uint32_t hi, uint32_t const* codes, int count) { ... });
-//   ForEachEdgeIn walks a range of lower nodes and gives each edge's place,
-//   which ForEachUse takes back to list the edge's uses again.
+// nearly in order). No records are kept: the caller's walk over its edge
+// uses runs twice (count, fill), each use a 32-bit code of the caller's,
+// and each edge's codes are handed over in walk order:
+//   bme_EdgeGroups groups(mesh.NumNodes(), [&](auto const& add) { add(lo, hi, code); ... });
+//   groups.ForEachEdge([&](uint32_t lo, uint32_t hi, uint32_t const* codes, int count) { ... });
+// ForEachEdgeIn walks a range of lower nodes and gives each edge's place,
+// which ForEachUse takes back to list the edge's uses again.
 #include <algorithm>
 #include <cstdint>
 #include <vector>
 
 #include "mem_LargeArray.h"
-
-template <class Record>
-void bme_GroupByLowNode(std::vector<Record>& records, int numNodes) {
-  std::vector<int> start(std::size_t(numNodes) + 1, 0);
-  for (Record const& r : records) ++start[std::size_t(r.lo) + 1];
-  for (std::size_t n = 1; n < start.size(); ++n) start[n] += start[n - 1];
-  std::vector<Record> ordered(records.size());
-  std::vector<int> next(start.begin(), start.end() - 1);
-  for (Record const& r : records) ordered[std::size_t(next[std::size_t(r.lo)]++)] = r;
-  // A node's few records by insertion, many (a fan) by a sort.
-  for (std::size_t n = 0; n + 1 < start.size(); ++n) {
-    if (start[n + 1] - start[n] > 32) {
-      std::sort(ordered.begin() + start[n], ordered.begin() + start[n + 1]);
-      continue;
-    }
-    for (int i = start[n] + 1; i < start[n + 1]; ++i) {
-      Record r = ordered[std::size_t(i)];
-      int j = i;
-      for (; j > start[n] && r < ordered[std::size_t(j - 1)]; --j) ordered[std::size_t(j)] = ordered[std::size_t(j - 1)];
-      ordered[std::size_t(j)] = r;
-    }
-  }
-  records.swap(ordered);
-}
 
 class bme_EdgeGroups {
 public:

@@ -233,37 +233,29 @@ bool gme_MeshEditor::TrisHaveInconsistentNormals(gme_Mesh const& mesh, int first
 bool gme_MeshEditor::ShellsHaveConsistentNormals(gme_Mesh const& mesh, std::vector<int> const& elements,
                                                  std::vector<int>& offending) {
   bme_ElementData const& data = mesh.ConstGetElementData();
-  // (lower corner, upper corner, element * 2 + runs from lower to upper),
-  // sorted so that the uses of one edge stand together.
-  struct Use {
-    int lo, hi, code;
-    bool operator<(Use const& o) const { return lo != o.lo ? lo < o.lo : hi != o.hi ? hi < o.hi : code < o.code; }
-  };
-  std::vector<Use> uses;
-  uses.reserve(elements.size() * 4);
-  for (int e : elements) {
-    if (e < 0 || e >= mesh.NumElements()) continue;
-    shp_Topology const& t = data.Topology(e);
-    if (t.Dimension() != 2) continue;
-    int const corners = t.NumCorners();
-    if (corners != 3 && corners != 4) continue;
-    int const* conn = data.Connectivity(e);
-    for (int k = 0; k < corners; ++k) {
-      int const a = conn[k], b = conn[(k + 1) % corners];
-      uses.push_back({std::min(a, b), std::max(a, b), e * 2 + (a < b ? 1 : 0)});
+  // Each corner edge of a shell under its lower corner, coded element * 2
+  // + 1 when the connectivity runs from lower to upper.
+  bme_EdgeGroups const groups(mesh.NumNodes(), [&](auto const& add) {
+    for (int e : elements) {
+      if (e < 0 || e >= mesh.NumElements()) continue;
+      shp_Topology const& t = data.Topology(e);
+      if (t.Dimension() != 2) continue;
+      int const corners = t.NumCorners();
+      if (corners != 3 && corners != 4) continue;
+      int const* conn = data.Connectivity(e);
+      for (int k = 0; k < corners; ++k) {
+        int const a = conn[k], b = conn[(k + 1) % corners];
+        add(uint32_t(std::min(a, b)), uint32_t(std::max(a, b)), uint32_t(e) * 2 + (a < b ? 1 : 0));
+      }
     }
-  }
-  bme_GroupByLowNode(uses, mesh.NumNodes());
+  });
   std::size_t const before = offending.size();
-  for (std::size_t i = 0; i < uses.size();) {
-    std::size_t j = i;
-    while (j < uses.size() && uses[j].lo == uses[i].lo && uses[j].hi == uses[i].hi) ++j;
-    if (j - i == 2 && (uses[i].code & 1) == (uses[i + 1].code & 1)) {
-      offending.push_back(uses[i].code / 2);
-      offending.push_back(uses[i + 1].code / 2);
+  groups.ForEachEdge([&](uint32_t, uint32_t, uint32_t const* codes, int count) {
+    if (count == 2 && (codes[0] & 1) == (codes[1] & 1)) {
+      offending.push_back(int(codes[0] / 2));
+      offending.push_back(int(codes[1] / 2));
     }
-    i = j;
-  }
+  });
   std::sort(offending.begin() + long(before), offending.end());
   offending.erase(std::unique(offending.begin() + long(before), offending.end()), offending.end());
   return offending.size() == before;

@@ -154,6 +154,54 @@ TEST(edt_OffsetCheck, InconsistentShellNormalsGive77) {
   }
 }
 
+// A fan of n triangles about node 0 in z = 0, triangle k on (0, k + 1,
+// k + 2) facing +z, `flipped` turned over, `twin` laid again on top.
+std::unique_ptr<ome_Mesh> Fan(int n, int flipped, int twin) {
+  std::vector<std::array<double, 3>> xyz{{0, 0, 0}};
+  for (int i = 0; i <= n; ++i) xyz.push_back({std::cos(i * M_PI / n), std::sin(i * M_PI / n), 0});
+  std::vector<int> rows;
+  for (int k = 0; k < n; ++k)
+    if (k == flipped) rows.insert(rows.end(), {0, k + 2, k + 1});
+    else rows.insert(rows.end(), {0, k + 1, k + 2});
+  if (twin >= 0) rows.insert(rows.end(), {twin + 2, 0, twin + 1});
+  return Mesh(xyz, {{"S3R", rows}});
+}
+
+// Fans of every count: node 0 holds two edges of each triangle, so from
+// nine triangles on its group is crowded. One triangle turned over
+// disagrees with its neighbours (the check and the mesh editor list the
+// same), one laid twice is a fused layer.
+TEST(edt_OffsetCheck, FansAreCheckedWhateverTheirCount) {
+  for (int n = 2; n <= 12; ++n) {
+    std::vector<std::pair<int, int>> faces;
+    std::vector<int> all;
+    for (int e = 0; e < n; ++e) faces.push_back({e, 0}), all.push_back(e);
+    EXPECT_EQ(Check(*Fan(n, -1, -1), Faces(faces)), -1) << n;
+    for (int k = 0; k < n; ++k) {
+      SCOPED_TRACE(std::to_string(n) + " triangles, triangle " + std::to_string(k));
+      std::vector<int> expected;
+      for (int e = std::max(0, k - 1); e <= std::min(n - 1, k + 1); ++e) expected.push_back(e);
+      auto flipped = Fan(n, k, -1);
+      gdy_CompositeHitSet hits = Faces(faces);
+      edtK_OffsetFaceSelection s(flipped.get(), &hits, nullptr);
+      EXPECT_EQ(Check(*flipped, hits, &s), 77);
+      EXPECT_EQ(s.InconsistentNormalElements(), expected);
+      std::vector<int> offending{-5};  // kept: the answer is appended
+      EXPECT_FALSE(gme_MeshEditor::ShellsHaveConsistentNormals(*flipped, all, offending));
+      expected.insert(expected.begin(), -5);
+      EXPECT_EQ(offending, expected);
+
+      auto twin = Fan(n, -1, k);
+      std::vector<std::pair<int, int>> withTwin = faces;
+      withTwin.push_back({n, 0});
+      gdy_CompositeHitSet layered = Faces(withTwin);
+      edtK_OffsetFaceSelection t(twin.get(), &layered, nullptr);
+      EXPECT_EQ(Check(*twin, layered, &t), 78);
+      EXPECT_EQ(t.FusedLayerElements(), (std::vector<int>{k, n}));
+    }
+  }
+}
+
 // The first faces of hexahedra are the bottom faces; another face, or a
 // face of a tetrahedron, clears the flag.
 TEST(edt_OffsetCheck, FirstFacesOfHexahedraAreBottomFaces) {

@@ -15,6 +15,15 @@ void SortUnique(std::vector<int>& v) {
   std::sort(v.begin(), v.end());
   v.erase(std::unique(v.begin(), v.end()), v.end());
 }
+
+// A shell's corners in increasing order, -1 past the last (at most four).
+std::array<int, 4> SortedCorners(bme_ElementData const& data, int element) {
+  std::array<int, 4> corners{-1, -1, -1, -1};
+  int const count = std::min(data.Topology(element).NumCorners(), 4);
+  std::copy(data.Connectivity(element), data.Connectivity(element) + count, corners.begin());
+  std::sort(corners.begin(), corners.begin() + count);
+  return corners;
+}
 }  // namespace
 
 edtK_OffsetFaceSelection::edtK_OffsetFaceSelection(gme_Mesh const* mesh, gdy_CompositeHitSet const* hits,
@@ -32,7 +41,7 @@ void edtK_OffsetFaceSelection::Release() {
   fused_.clear();
   inconsistent_.clear();
   sharpEdges_.clear();
-  edgeUses_.clear();
+  edges_.reset();
 }
 
 int edtK_OffsetFaceSelection::NumFaces() const { return int(faceWords_.size()); }
@@ -87,32 +96,30 @@ bool edtK_OffsetFaceSelection::CheckElements() {
 }
 
 bool edtK_OffsetFaceSelection::CheckFusedLayers() {
-  // Shell elements of the selection with the same corners lie on each other.
+  // Shell elements of the selection with the same corners lie on each
+  // other; they share their two lowest corners, so only elements grouped
+  // under those are compared.
   bme_ElementData const& data = mesh_->ConstGetElementData();
-  struct Key {
-    int lo;
-    std::array<int, 4> corners;
-    int element;
-    bool operator<(Key const& o) const { return corners != o.corners ? corners < o.corners : element < o.element; }
-  };
-  std::vector<Key> keys;
-  for (int e : elements_) {
-    shp_Topology const& t = data.Topology(e);
-    if (t.Dimension() != 2) continue;
-    Key key{0, {-1, -1, -1, -1}, e};
-    int const corners = std::min(t.NumCorners(), 4);
-    std::copy(data.Connectivity(e), data.Connectivity(e) + corners, key.corners.begin());
-    std::sort(key.corners.begin(), key.corners.begin() + corners);
-    key.lo = key.corners[0];
-    keys.push_back(key);
-  }
-  bme_GroupByLowNode(keys, mesh_->NumNodes());
-  fused_.clear();
-  for (std::size_t i = 0; i + 1 < keys.size(); ++i)
-    if (keys[i].corners == keys[i + 1].corners) {
-      fused_.push_back(keys[i].element);
-      fused_.push_back(keys[i + 1].element);
+  bme_EdgeGroups const groups(mesh_->NumNodes(), [&](auto const& add) {
+    for (int e : elements_) {
+      if (data.Topology(e).Dimension() != 2) continue;
+      std::array<int, 4> const corners = SortedCorners(data, e);
+      add(uint32_t(corners[0]), uint32_t(corners[1]), uint32_t(e));
     }
+  });
+  fused_.clear();
+  std::vector<std::pair<std::array<int, 4>, int>> crowd;
+  groups.ForEachEdge([&](uint32_t, uint32_t, uint32_t const* codes, int count) {
+    if (count < 2) return;
+    crowd.clear();
+    for (int k = 0; k < count; ++k) crowd.emplace_back(SortedCorners(data, int(codes[k])), int(codes[k]));
+    std::sort(crowd.begin(), crowd.end());
+    for (std::size_t k = 0; k + 1 < crowd.size(); ++k)
+      if (crowd[k].first == crowd[k + 1].first) {
+        fused_.push_back(crowd[k].second);
+        fused_.push_back(crowd[k + 1].second);
+      }
+  });
   SortUnique(fused_);
   return fused_.empty() || Fail(edtK_OffsetFusedLayersMsg);
 }
@@ -120,28 +127,24 @@ bool edtK_OffsetFaceSelection::CheckFusedLayers() {
 bool edtK_OffsetFaceSelection::CheckBranching() {
   // Every corner edge of a face, grouped by edge; the shells' normal test
   // reads the same groups.
-  edgeUses_.clear();
-  edgeUses_.reserve(faceWords_.size() * 4);
-  for (std::size_t i = 0; i < taken_.size(); ++i) {
-    gme_OffsetFace const& face = taken_[i];
-    int const element = int(faceWords_[i] / 8);
-    // The second side of a shell runs against its connectivity.
-    int const reversed = face.count > 0 && faceWords_[i] % 8 == 1 &&
-                         mesh_->ConstGetElementData().Topology(element).Dimension() == 2;
-    for (int k = 0; k < face.count; ++k) {
-      int const a = face.corners[k], b = face.corners[k + 1 < face.count ? k + 1 : 0];
-      edgeUses_.push_back({std::min(a, b), std::max(a, b), element * 2 + ((a < b) != bool(reversed))});
+  bme_ElementData const& data = mesh_->ConstGetElementData();
+  edges_.emplace(mesh_->NumNodes(), [&](auto const& add) {
+    for (std::size_t i = 0; i < taken_.size(); ++i) {
+      gme_OffsetFace const& face = taken_[i];
+      uint32_t const element = faceWords_[i] / 8;
+      // The second side of a shell runs against its connectivity.
+      bool const reversed = face.count > 0 && faceWords_[i] % 8 == 1 && data.Topology(int(element)).Dimension() == 2;
+      for (int k = 0; k < face.count; ++k) {
+        int const a = face.corners[k], b = face.corners[k + 1 < face.count ? k + 1 : 0];
+        add(uint32_t(std::min(a, b)), uint32_t(std::max(a, b)), element * 2 + ((a < b) != reversed ? 1 : 0));
+      }
     }
-  }
-  bme_GroupByLowNode(edgeUses_, mesh_->NumNodes());
+  });
   branching_.clear();
-  for (std::size_t i = 0; i < edgeUses_.size();) {
-    std::size_t j = i + 1;
-    while (j < edgeUses_.size() && edgeUses_[j].lo == edgeUses_[i].lo && edgeUses_[j].hi == edgeUses_[i].hi) ++j;
-    if (j - i > 2)
-      for (std::size_t k = i; k < j; ++k) branching_.push_back(edgeUses_[k].code / 2);
-    i = j;
-  }
+  edges_->ForEachEdge([&](uint32_t, uint32_t, uint32_t const* codes, int count) {
+    if (count > 2)
+      for (int k = 0; k < count; ++k) branching_.push_back(int(codes[k] / 2));
+  });
   SortUnique(branching_);
   return branching_.empty() || Fail(edtK_OffsetBranchingMsg);
 }
@@ -152,16 +155,12 @@ bool edtK_OffsetFaceSelection::CheckShellNormals() {
   // on the picked elements; both sides of one shell are one element).
   inconsistent_.clear();
   if (solid_) return true;
-  for (std::size_t i = 0; i < edgeUses_.size();) {
-    std::size_t j = i + 1;
-    while (j < edgeUses_.size() && edgeUses_[j].lo == edgeUses_[i].lo && edgeUses_[j].hi == edgeUses_[i].hi) ++j;
-    EdgeUse const& u = edgeUses_[i];
-    if (j - i == 2 && u.code / 2 != edgeUses_[i + 1].code / 2 && (u.code & 1) == (edgeUses_[i + 1].code & 1)) {
-      inconsistent_.push_back(u.code / 2);
-      inconsistent_.push_back(edgeUses_[i + 1].code / 2);
+  edges_->ForEachEdge([&](uint32_t, uint32_t, uint32_t const* codes, int count) {
+    if (count == 2 && codes[0] / 2 != codes[1] / 2 && (codes[0] & 1) == (codes[1] & 1)) {
+      inconsistent_.push_back(int(codes[0] / 2));
+      inconsistent_.push_back(int(codes[1] / 2));
     }
-    i = j;
-  }
+  });
   SortUnique(inconsistent_);
   return inconsistent_.empty() || Fail(edtK_OffsetInconsistentNormalsMsg);
 }
