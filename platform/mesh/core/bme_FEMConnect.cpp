@@ -18,43 +18,40 @@ inline uint64_t Mix(uint64_t z) {
   return z ^ (z >> 31);
 }
 
-// Open-addressing hash set of sorted node tuples of length N; the tuples are
-// numbered in order of first insertion. The home slot of a tuple lies in a
-// run of slots given to its smallest node, so that tuples of nearby nodes
+// Open-addressing hash set of sorted node pairs (element edges); the pairs
+// are numbered in order of first insertion. The home slot of a pair lies in
+// a run of slots given to its smaller node, so that pairs of nearby nodes
 // sit in nearby slots (meshes number neighbouring nodes closely, and a table
-// of millions of faces is then walked with few cache misses); the rest of
-// the tuple picks the slot within the run.
-template <int N>
-class NodeTupleHash {
+// of millions of edges is then walked with few cache misses); the other
+// node picks the slot within the run.
+class NodePairHash {
 public:
   static constexpr uint32_t Empty = 0xffffffffu;
-  NodeTupleHash(std::size_t expected, uint32_t maxNode) {
+  NodePairHash(std::size_t expected, uint32_t maxNode) {
     cap_ = std::max<std::size_t>(16, 2 * expected);
     slots_ = std::make_unique<mem_LargeArray<uint32_t>>(cap_, Empty);
     run_ = std::max<std::size_t>(1, cap_ / (std::size_t(maxNode) + 1));
     scale_ = (uint64_t(cap_) << 32) / (uint64_t(maxNode) + 1);
-    tuples_.reserve(expected / 2 * N);
+    pairs_.reserve(expected);
   }
-  uint32_t FindOrAdd(uint32_t const* t, bool& added) {
-    uint64_t h = t[1];
-    for (int i = 2; i < N; ++i) h = (h << 21) ^ t[i];
-    std::size_t s = std::size_t((uint64_t(t[0]) * scale_) >> 32) + std::size_t(Mix(h) % run_);
+  // The pair's number; `added` when it is new. lo <= hi.
+  uint32_t FindOrAdd(uint32_t lo, uint32_t hi, bool& added) {
+    std::size_t s = std::size_t((uint64_t(lo) * scale_) >> 32) + std::size_t(Mix(hi) % run_);
     if (s >= cap_) s -= cap_;
     for (;;) {
       uint32_t k = (*slots_)[s];
       if (k == Empty) break;
-      uint32_t const* u = &tuples_[std::size_t(k) * N];
-      bool same = true;
-      for (int i = 0; i < N; ++i) same = same && u[i] == t[i];
-      if (same) {
+      uint32_t const* u = &pairs_[std::size_t(k) * 2];
+      if (u[0] == lo && u[1] == hi) {
         added = false;
         return k;
       }
       if (++s == cap_) s = 0;
     }
-    uint32_t k = uint32_t(tuples_.size() / N);
+    uint32_t k = uint32_t(pairs_.size() / 2);
     if (k == Empty) NEX_THROW(nex_TextException(atr_String("bme_FEMConnect: too many faces or edges")));
-    tuples_.insert(tuples_.end(), t, t + N);
+    pairs_.push_back(lo);
+    pairs_.push_back(hi);
     (*slots_)[s] = k;
     added = true;
     return k;
@@ -62,7 +59,7 @@ public:
 
 private:
   std::unique_ptr<mem_LargeArray<uint32_t>> slots_;
-  std::vector<uint32_t> tuples_;
+  std::vector<uint32_t> pairs_;
   std::size_t cap_;
   std::size_t run_;
   uint64_t scale_;
@@ -81,20 +78,16 @@ uint32_t MaxNode(bme_ElementData const& el) {
   b = hi;
 }
 
-// Sorts the first n (at most N, N 2 or 4) values and fills the rest with
-// 0xffffffff: a sorting network without branches on the values (corner
-// numbers compare at random, so a branching sort mispredicts).
-template <int N>
-[[gnu::always_inline]] inline void SortSmall(uint32_t* v, int n) {
-  static_assert(N == 2 || N == 4, "tuples of two or four nodes");
-  for (int i = n; i < N; ++i) v[i] = 0xffffffffu;
+// Sorts the first n (at most 4) values and fills the rest with 0xffffffff:
+// a sorting network without branches on the values (corner numbers compare
+// at random, so a branching sort mispredicts).
+[[gnu::always_inline]] inline void SortFour(uint32_t* v, int n) {
+  for (int i = n; i < 4; ++i) v[i] = 0xffffffffu;
   Order(v[0], v[1]);
-  if (N == 4) {
-    Order(v[2], v[3]);
-    Order(v[0], v[2]);
-    Order(v[1], v[3]);
-    Order(v[1], v[2]);
-  }
+  Order(v[2], v[3]);
+  Order(v[0], v[2]);
+  Order(v[1], v[3]);
+  Order(v[1], v[2]);
 }
 
 }  // namespace
@@ -274,7 +267,7 @@ bme_FaceKeyTable::bme_FaceKeyTable(bme_ElementData const& el, int threads, int n
   utl_ParallelFor(runs, runs, [&](int r) {
     std::vector<uint32_t>& next = place[std::size_t(r)];
     ForEachFace(el, elementCut(r), elementCut(r + 1), [&](uint32_t* key, int n, uint32_t packed) {
-      SortSmall<4>(key, n);
+      SortFour(key, n);
       entries[next[n > 0 ? key[0] : 0]++] = FaceEntry{key[1], key[2], key[3], packed};
     });
     std::vector<uint32_t>().swap(next);
@@ -389,15 +382,15 @@ bme_EdgeKeyTable::bme_EdgeKeyTable(bme_ElementData const& el) {
   }
   edgeStart_[std::size_t(ne)] = total;
   edgeKey_.resize(total);
-  NodeTupleHash<2> hash(total, MaxNode(el));
+  NodePairHash hash(total, MaxNode(el));
   for (int e = 0; e < ne; ++e) {
     shp_Topology const& t = el.Topology(e);
     int const* conn = el.Connectivity(e);
     for (int g = 0; g < t.NumEdges(); ++g) {
-      uint32_t key[2] = {uint32_t(conn[t.EdgeNodes(g)[0]]), uint32_t(conn[t.EdgeNodes(g)[1]])};
-      SortSmall<2>(key, 2);
+      uint32_t lo = uint32_t(conn[t.EdgeNodes(g)[0]]), hi = uint32_t(conn[t.EdgeNodes(g)[1]]);
+      Order(lo, hi);
       bool added;
-      uint32_t k = hash.FindOrAdd(key, added);
+      uint32_t k = hash.FindOrAdd(lo, hi, added);
       if (added) keyCount_.push_back(1);
       else ++keyCount_[k];
       edgeKey_[edgeStart_[std::size_t(e)] + uint32_t(g)] = k;
