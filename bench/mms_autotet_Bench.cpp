@@ -143,10 +143,10 @@ Slab MakeSlab(int n) {
   int const k = int(tri.size() / 3);
   s.boundary = std::make_unique<msh_Mesh2D>(
       0, bnodes, new bme_ElementData(bme_ElementClass::ConstructObject(k, "M3D3", std::move(tri))));
-  auto* dfl = new msh_DFaceArray;
+  auto dfl = std::make_unique<msh_DFaceArray>();
   msh_DFace* d = dfl->Append(new msh_DFace(nullptr));
   for (int e = 0; e < k; ++e) d->Append(e, 0);
-  s.boundary->SetDfl(dfl);
+  s.boundary->SetDfl(std::move(dfl));
   return s;
 }
 

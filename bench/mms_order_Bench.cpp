@@ -71,9 +71,9 @@ void BM_TetBlockToSecondOrderAndBack(benchmark::State& state) {
   bme_ElementData* elements = nullptr;
   bme_StructuredBlock(n, n, n).BuildTet("C3D4", nodes, elements);
   msh_Mesh3D mesh(1, nodes, elements);
-  auto* cells = new msh_DCellArray();
+  auto cells = std::make_unique<msh_DCellArray>();
   cells->Append(new msh_DCell(model.GetCell(1)))->SetFromMesh3D(mesh);
-  mesh.SetDcl(cells);
+  mesh.SetDcl(std::move(cells));
   Run(state, &mesh, model.GetCell(1), "C3D4", "C3D10");
 }
 BENCHMARK(BM_TetBlockToSecondOrderAndBack)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);

@@ -77,8 +77,8 @@ std::unique_ptr<msh_Mesh2D> Fan(mms_MRSweep2D const& region) {
   auto* elements = new bme_ElementData;
   elements->AddClass(bme_ElementClass::ConstructObject(n, "M3D3", std::move(rows)));
   auto mesh = std::make_unique<msh_Mesh2D>(0, nodes, elements);
-  auto* dcel = new msh_DCoedgeArray;
-  auto* dvl = new msh_DVertexArray;
+  auto dcel = std::make_unique<msh_DCoedgeArray>();
+  auto dvl = std::make_unique<msh_DVertexArray>();
   for (int i = 0; i < n; ++i) {
     gml_CoedgeGI const* c = loop[std::size_t(i)];
     int const ends[2] = {i, (i + 1) % n}, element = i;
@@ -86,8 +86,8 @@ std::unique_ptr<msh_Mesh2D> Fan(mms_MRSweep2D const& region) {
     dcel->Append(new msh_DCoedge(c))->SetDataMembers(c, 2, 1, ends, &element, &code);
     dvl->Append(new msh_DVertex(i, c->StartVertex()));
   }
-  mesh->SetDcel(dcel);
-  mesh->SetDvl(dvl);
+  mesh->SetDcel(std::move(dcel));
+  mesh->SetDvl(std::move(dvl));
   return mesh;
 }
 

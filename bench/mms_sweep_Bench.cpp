@@ -52,10 +52,10 @@ std::unique_ptr<msh_Mesh2D> Piece(int i) {
   auto* elements = new bme_ElementData;
   elements->AddClass(bme_ElementClass::ConstructObject(kAcross * kAlong, "M3D4", std::move(rows)));
   auto mesh = std::make_unique<msh_Mesh2D>(0, nodes, elements);
-  auto* dfl = new msh_DFaceArray;
+  auto dfl = std::make_unique<msh_DFaceArray>();
   msh_DFace* f = dfl->Append(new msh_DFace(nullptr));
   for (int e = 0; e < mesh->NumElements(); ++e) f->Append(e, 1);
-  mesh->SetDfl(dfl);
+  mesh->SetDfl(std::move(dfl));
   return mesh;
 }
 

@@ -26,17 +26,17 @@ std::shared_ptr<gme_Mesh const> BoxMesh(gml_GeometricModel const& model) {
                               new bme_ElementData(block->ConstGetElementData()));
   bme_NodeData const& nd = mesh->ConstGetNodeData();
   bme_ElementData const& ed = mesh->ConstGetElementData();
-  auto* dvl = new msh_DVertexArray;
+  auto dvl = std::make_unique<msh_DVertexArray>();
   for (int v = 1; v <= model.NumberOfVertices(); ++v)
     for (int n = 0; n < nd.NumNodes(); ++n)
       if (OnBox(model.GetVertex(v)->BBox(), nd.Coords(n))) dvl->Append(new msh_DVertex(n, model.GetVertex(v)));
-  auto* dcel = new msh_DCoedgeArray;
+  auto dcel = std::make_unique<msh_DCoedgeArray>();
   for (int e = 1; e <= model.NumberOfEdges(); ++e) {
     auto* d = dcel->Append(new msh_DCoedge(model.EdgeToCoedge(model.GetEdge(e))));
     for (int n = 0; n < nd.NumNodes(); ++n)
       if (OnBox(model.GetEdge(e)->BBox(), nd.Coords(n))) d->Nodes().push_back(n);
   }
-  auto* dfl = new msh_DFaceArray;
+  auto dfl = std::make_unique<msh_DFaceArray>();
   for (int f = 1; f <= model.NumberOfFaces(); ++f) {
     gsl_BBox box = model.GetFace(f)->BBox();
     auto* d = dfl->Append(new msh_DFace(model.GetFace(f)));
@@ -52,13 +52,13 @@ std::shared_ptr<gme_Mesh const> BoxMesh(gml_GeometricModel const& model) {
       }
     }
   }
-  auto* dcl = new msh_DCellArray;
+  auto dcl = std::make_unique<msh_DCellArray>();
   auto* cell = dcl->Append(new msh_DCell(model.GetCell(1)));
   for (int el = 0; el < ed.NumElements(); ++el) cell->Elements().push_back(el);
-  mesh->SetDvl(dvl);
-  mesh->SetDcel(dcel);
-  mesh->SetDfl(dfl);
-  mesh->SetDcl(dcl);
+  mesh->SetDvl(std::move(dvl));
+  mesh->SetDcel(std::move(dcel));
+  mesh->SetDfl(std::move(dfl));
+  mesh->SetDcl(std::move(dcl));
   return std::shared_ptr<gme_Mesh const>(mesh);
 }
 }  // namespace

@@ -89,17 +89,17 @@ bool mgt_MeshAssociationBackup::Undo(ftr_FeatureList* list) {
   if (kind >= VERTEX) {
     std::unique_ptr<msh_DVertexArray> kept = std::move(vertices_);
     vertices_ = CopyOf(mesh->Dvl());
-    mesh->SetDvl(kept.release());
+    mesh->SetDvl(std::move(kept));
   }
   if (kind >= EDGE) {
     std::unique_ptr<msh_DCoedgeArray> kept = std::move(coedges_);
     coedges_ = CopyOf(mesh->Dcel());
-    mesh->SetDcel(kept.release());
+    mesh->SetDcel(std::move(kept));
   }
   if (kind >= FACE) {
     std::unique_ptr<msh_DFaceArray> kept = std::move(faces_);
     faces_ = CopyOf(mesh->Dfl());
-    mesh->SetDfl(kept.release());
+    mesh->SetDfl(std::move(kept));
   }
   if (hadReinforcements_) {
     std::shared_ptr<gme_ReinforcementData const> kept = std::move(reinforcements_);

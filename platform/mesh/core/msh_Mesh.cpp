@@ -32,7 +32,7 @@ void RewireDiscreteNodes(msh_Mesh& mesh, std::vector<int> const& map) {
       int m = (n >= 0 && std::size_t(n) < map.size()) ? map[std::size_t(n)] : -1;
       if (m >= 0) fresh->Append(new msh_DVertex(m, v.GVertex()));
     }
-    mesh.SetDvl(fresh.release());
+    mesh.SetDvl(std::move(fresh));
   }
   if (msh_DCoedgeArray* dcel = mesh.Dcel())
     for (int i = 0; i < dcel->NumDEntities(); ++i) MapList(dcel->Get(i).Nodes(), map);
@@ -318,7 +318,7 @@ void msh_Mesh2D::AssociateWithFace(gml_FaceGI const* face) {
   msh_DFace* d = dfl->Append(new msh_DFace(face));
   for (int e = 0; e < NumElements(); ++e) d->Append(e, 1);
   for (int k = 0; k < NumNodes(); ++k) d->Nodes().push_back(k);
-  SetDfl(dfl.release());
+  SetDfl(std::move(dfl));
 }
 
 bool msh_Mesh::IsMeshed(gml_GeometricComponent const* gc, bool onItsOwn) const {

@@ -308,15 +308,15 @@ public:
   gsl_Matrix const* Placement() const { return placement_; }
 
   // The discrete topology arrays; null when absent. The setters take the
-  // array (deleting one held before).
+  // array over (deleting one held before).
   msh_DVertexArray* Dvl() const { return dvl_.get(); }
   msh_DCoedgeArray* Dcel() const { return dcel_.get(); }
   msh_DFaceArray* Dfl() const { return dfl_.get(); }
   msh_DCellArray* Dcl() const { return dcl_.get(); }
-  void SetDvl(msh_DVertexArray* a) { dvl_.reset(a); }
-  void SetDcel(msh_DCoedgeArray* a) { dcel_.reset(a); }
-  void SetDfl(msh_DFaceArray* a) { dfl_.reset(a); }
-  void SetDcl(msh_DCellArray* a) { dcl_.reset(a); }
+  void SetDvl(std::unique_ptr<msh_DVertexArray> a) { dvl_ = std::move(a); }
+  void SetDcel(std::unique_ptr<msh_DCoedgeArray> a) { dcel_ = std::move(a); }
+  void SetDfl(std::unique_ptr<msh_DFaceArray> a) { dfl_ = std::move(a); }
+  void SetDcl(std::unique_ptr<msh_DCellArray> a) { dcl_ = std::move(a); }
   // The discrete entity made on a geometric component, or null (also
   // without the array).
   msh_DCell* FindDCell(gml_CellGI const* cell) const { return dcl_ ? dcl_->Find(cell) : nullptr; }

@@ -53,11 +53,11 @@ std::unique_ptr<msh_Mesh2D> msh_MeshBuilder::BuildBoundaryMesh1stOrder(msh_Mesh 
     if (n > 0) elements->AddClass(bme_ElementClass::ConstructObject(n, corners == 3 ? "M3D3" : "M3D4", std::move(r)));
   }
   std::unique_ptr<msh_Mesh2D> out(new msh_Mesh2D(0, nodes.release(), elements.release(), nullptr, 3));
-  auto* dfl = new msh_DFaceArray;
+  auto dfl = std::make_unique<msh_DFaceArray>();
   msh_DFace* d = dfl->Append(new msh_DFace(face));
   for (int e = 0; e < out->NumElements(); ++e) d->Append(e, 1);
   for (int k = 0; k < out->NumNodes(); ++k) d->Nodes().push_back(k);
-  out->SetDfl(dfl);
+  out->SetDfl(std::move(dfl));
   auto onFace = [&renumber](int old, int& now) {
     auto it = renumber.find(old);
     if (it == renumber.end()) return false;
@@ -65,8 +65,8 @@ std::unique_ptr<msh_Mesh2D> msh_MeshBuilder::BuildBoundaryMesh1stOrder(msh_Mesh 
     return true;
   };
   if (msh_DCoedgeArray const* coedges = mesh->Dcel()) {
-    auto* dcel = new msh_DCoedgeArray;
-    out->SetDcel(dcel);
+    out->SetDcel(std::make_unique<msh_DCoedgeArray>());
+    msh_DCoedgeArray* const dcel = out->Dcel();
     // The face element on each edge of the face mesh, so that the copied
     // coedges carry their elements too.
     bme_ElementData const& faceElements = out->ConstGetElementData();
@@ -104,8 +104,8 @@ std::unique_ptr<msh_Mesh2D> msh_MeshBuilder::BuildBoundaryMesh1stOrder(msh_Mesh 
     }
   }
   if (msh_DVertexArray const* vertices = mesh->Dvl()) {
-    auto* dvl = new msh_DVertexArray;
-    out->SetDvl(dvl);
+    out->SetDvl(std::make_unique<msh_DVertexArray>());
+    msh_DVertexArray* const dvl = out->Dvl();
     for (int i = 0; i < vertices->NumDEntities(); ++i) {
       int now = 0;
       if (onFace(vertices->Get(i).NodeIndex(), now)) dvl->Append(new msh_DVertex(now, vertices->Get(i).GVertex()));
@@ -187,8 +187,8 @@ std::unique_ptr<msh_Mesh2D> msh_MeshBuilder::BuildMesh2DFirstOrder(msh_Mesh cons
     return true;
   };
   if (msh_DVertexArray const* vertices = mesh->Dvl()) {
-    auto* dvl = new msh_DVertexArray;
-    out->SetDvl(dvl);
+    out->SetDvl(std::make_unique<msh_DVertexArray>());
+    msh_DVertexArray* const dvl = out->Dvl();
     for (int i = 0; i < vertices->NumDEntities(); ++i) {
       int n = vertices->Get(i).NodeIndex();
       if (n >= 0 && std::size_t(n) < partToNew.size() && partToNew[std::size_t(n)] >= 0)
@@ -196,8 +196,8 @@ std::unique_ptr<msh_Mesh2D> msh_MeshBuilder::BuildMesh2DFirstOrder(msh_Mesh cons
     }
   }
   if (msh_DCoedgeArray const* coedges = mesh->Dcel()) {
-    auto* dcel = new msh_DCoedgeArray;
-    out->SetDcel(dcel);
+    out->SetDcel(std::make_unique<msh_DCoedgeArray>());
+    msh_DCoedgeArray* const dcel = out->Dcel();
     std::vector<int> now;
     for (int i = 0; i < coedges->NumDEntities(); ++i) {
       msh_DCoedge const& c = coedges->Get(i);
@@ -206,8 +206,8 @@ std::unique_ptr<msh_Mesh2D> msh_MeshBuilder::BuildMesh2DFirstOrder(msh_Mesh cons
     }
   }
   if (msh_DFaceArray const* dfaces = mesh->Dfl()) {
-    auto* dfl = new msh_DFaceArray;
-    out->SetDfl(dfl);
+    out->SetDfl(std::make_unique<msh_DFaceArray>());
+    msh_DFaceArray* const dfl = out->Dfl();
     std::vector<int> stamp(std::size_t(out->NumNodes()), -1);
     for (int i = 0; i < dfaces->NumDEntities(); ++i) {
       msh_DFace const& d = dfaces->Get(i);

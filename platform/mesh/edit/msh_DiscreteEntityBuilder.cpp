@@ -42,7 +42,7 @@ bool msh_DiscreteEntityBuilder::BuildDiscreteFace(gml_FaceGI const* face, gml_Ce
     }
   }
   if (elements.empty()) return false;
-  if (!mesh_->Dfl()) mesh_->SetDfl(new msh_DFaceArray);
+  if (!mesh_->Dfl()) mesh_->SetDfl(std::make_unique<msh_DFaceArray>());
   // Merged cell meshes keep one discrete face a face, filed under the first
   // cell and listing both sides: there only the cell's side is replaced.
   msh_DCell const* dcell = cell ? mesh_->FindDCell(cell) : nullptr;
@@ -187,7 +187,7 @@ bool msh_DiscreteEntityBuilder::BuildDiscreteCoedge(gml_CoedgeGI const* coedge, 
   // Every segment in the one chain.
   if (std::count(used.begin(), used.end(), 1) != std::ptrdiff_t(segments.size())) return false;
   if (std::find(mids.begin(), mids.end(), -1) == mids.end()) nodes.insert(nodes.end(), mids.begin(), mids.end());
-  if (!mesh_->Dcel()) mesh_->SetDcel(new msh_DCoedgeArray);
+  if (!mesh_->Dcel()) mesh_->SetDcel(std::make_unique<msh_DCoedgeArray>());
   msh_DCoedge* d = mesh_->GetDiscreteCoedge(coedge);
   if (d && d->Nodes() == nodes && d->Elements() == elements && d->EdgeCodes() == codes) return true;
   if (!d) d = mesh_->Dcel()->Append(new msh_DCoedge(coedge));
@@ -204,7 +204,7 @@ bool msh_DiscreteEntityBuilder::BuildDiscreteCoedge(gml_CoedgeGI const* coedge, 
 
 bool msh_EditDiscreteEntity(gml_VertexGI const* vertex, msh_Mesh* mesh, unsigned node) {
   if (!vertex || !mesh || node >= unsigned(mesh->NumNodes())) return false;
-  if (!mesh->Dvl()) mesh->SetDvl(new msh_DVertexArray);
+  if (!mesh->Dvl()) mesh->SetDvl(std::make_unique<msh_DVertexArray>());
   if (msh_DVertex* v = mesh->GetDiscreteVertex(vertex)) v->SetNodeIndex(int(node));
   else mesh->Dvl()->Append(new msh_DVertex(int(node), vertex));
   mesh->GetNodeData().SetKind(int(node), 3);

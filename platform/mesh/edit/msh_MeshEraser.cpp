@@ -10,12 +10,12 @@ namespace {
 // A new array of the renumbered entities that `keep` keeps (given each
 // with the input's entity in its place); null without an array.
 template <class T, class Keep>
-msh_DEntityArray<T>* Kept(msh_DEntityArray<T> const* now, msh_DEntityArray<T> const* was, Keep keep) {
+std::unique_ptr<msh_DEntityArray<T>> Kept(msh_DEntityArray<T> const* now, msh_DEntityArray<T> const* was, Keep keep) {
   if (!now) return nullptr;
-  std::unique_ptr<msh_DEntityArray<T>> rest(new msh_DEntityArray<T>);
+  auto rest = std::make_unique<msh_DEntityArray<T>>();
   for (int i = 0; i < now->NumDEntities(); ++i)
     if (keep(now->Get(i), was->Get(i))) rest->Append(new T(now->Get(i)));
-  return rest.release();
+  return rest;
 }
 }  // namespace
 
@@ -183,7 +183,7 @@ std::unique_ptr<msh_Mesh> msh_MeshEraser::DeleteRegions(msh_Mesh const* mesh,
       made->SetBoundary(d.IsBoundary());
       held.insert(edge);
     }
-    out->SetDcel(rest.release());
+    out->SetDcel(std::move(rest));
   }
   if (out->Dcel())
     for (int i = 0; i < out->Dcel()->NumDEntities(); ++i) out->Dcel()->Get(i).InitIsOrdered();

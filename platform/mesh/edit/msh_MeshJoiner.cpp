@@ -177,9 +177,9 @@ std::unique_ptr<msh_Mesh> msh_NewMeshFor(std::vector<msh_Mesh const*> const& mes
 }
 
 msh_MeshJoiner::msh_MeshJoiner(msh_Mesh& out) : out_(out) {
-  out_.SetDvl(new msh_DVertexArray);
-  out_.SetDcel(new msh_DCoedgeArray);
-  out_.SetDfl(new msh_DFaceArray);
+  out_.SetDvl(std::make_unique<msh_DVertexArray>());
+  out_.SetDcel(std::make_unique<msh_DCoedgeArray>());
+  out_.SetDfl(std::make_unique<msh_DFaceArray>());
 }
 
 int msh_MeshJoiner::Append(msh_Mesh const& m) {
@@ -247,7 +247,7 @@ int msh_MeshJoiner::AppendDiscrete(msh_Mesh const& m, int nodeOffset, int elemOf
       faceInputs_.push_back(input);
     }
   if (m.Dcl()) {
-    if (!out_.Dcl()) out_.SetDcl(new msh_DCellArray);
+    if (!out_.Dcl()) out_.SetDcl(std::make_unique<msh_DCellArray>());
     for (int i = 0; i < m.Dcl()->NumDEntities(); ++i) {
       msh_DCell const& from = m.Dcl()->Get(i);
       checkElements(from.Elements());
@@ -496,7 +496,7 @@ void msh_MeshJoiner::CoalesceDiscreteEntities(bool faces) {
       if (v.GVertex() && !seen.insert({v.GVertex(), v.NodeIndex()}).second) continue;
       kept->Append(new msh_DVertex(v));
     }
-    out_.SetDvl(kept.release());
+    out_.SetDvl(std::move(kept));
   }
   if (msh_DCoedgeArray* dcel = out_.Dcel()) {
     std::unique_ptr<msh_DCoedgeArray> kept(new msh_DCoedgeArray);
@@ -524,7 +524,7 @@ void msh_MeshJoiner::CoalesceDiscreteEntities(bool faces) {
       if (!codes) same->EdgeCodes().clear();
       same->SetManual(same->IsManual() || c.IsManual());
     }
-    out_.SetDcel(kept.release());
+    out_.SetDcel(std::move(kept));
   }
   if (!faces) return;
   if (msh_DFaceArray* dfl = out_.Dfl()) {
@@ -569,7 +569,7 @@ void msh_MeshJoiner::CoalesceDiscreteEntities(bool faces) {
           if (!held(x)) k->Nodes().push_back(x);
       }
     }
-    out_.SetDfl(kept.release());
+    out_.SetDfl(std::move(kept));
   }
   if (msh_DCellArray* dcl = out_.Dcl()) {
     std::unique_ptr<msh_DCellArray> kept(new msh_DCellArray);
@@ -584,7 +584,7 @@ void msh_MeshJoiner::CoalesceDiscreteEntities(bool faces) {
       }
       it->second->Elements().insert(it->second->Elements().end(), c.Elements().begin(), c.Elements().end());
     }
-    out_.SetDcl(kept.release());
+    out_.SetDcl(std::move(kept));
   }
 }
 

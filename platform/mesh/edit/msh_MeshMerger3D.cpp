@@ -30,7 +30,7 @@ std::unique_ptr<msh_Mesh3D> msh_MeshMerger3D::MergeMeshes(std::vector<msh_Mesh c
     if (k < closed_.size() && closed_[k]) joiner.BoundaryNodesOnly(input);
     gml_CellGI const* cell = k < cells.size() ? cells[k] : nullptr;
     if (!cell || (m->Dcl() && m->Dcl()->NumDEntities() > 0)) return;
-    if (!out->Dcl()) out->SetDcl(new msh_DCellArray);
+    if (!out->Dcl()) out->SetDcl(std::make_unique<msh_DCellArray>());
     msh_DCell* d = out->Dcl()->Append(new msh_DCell(cell));
     for (int e = from; e < first; ++e) d->Elements().push_back(e);
   });

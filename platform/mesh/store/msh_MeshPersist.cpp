@@ -300,7 +300,7 @@ std::unique_ptr<msh_Mesh> msh_ReadMesh(cls_ReadVisitor const& r, msh_StoredTies&
       a->Append(new msh_DVertex(in.Next(0, nn - 1), nullptr));
     }
     if (!in.AtEnd()) ome_StoredMeshDamaged(kClass, "discrete vertices");
-    mesh->SetDvl(a.release());
+    mesh->SetDvl(std::move(a));
   }
   if (r.Has(hCoedges)) {
     Cursor in(r, hCoedges, "discrete coedges");
@@ -317,7 +317,7 @@ std::unique_ptr<msh_Mesh> msh_ReadMesh(cls_ReadVisitor const& r, msh_StoredTies&
       c->EdgeCodes() = As<signed char>(in.List(-127, 127));
     }
     if (!in.AtEnd()) ome_StoredMeshDamaged(kClass, "discrete coedges");
-    mesh->SetDcel(a.release());
+    mesh->SetDcel(std::move(a));
   }
   if (r.Has(hFaces)) {
     Cursor in(r, hFaces, "discrete faces");
@@ -340,7 +340,7 @@ std::unique_ptr<msh_Mesh> msh_ReadMesh(cls_ReadVisitor const& r, msh_StoredTies&
       f->SetDataMembers(nullptr, in.List(0, nn - 1), std::move(elems), As<unsigned char>(codes));
     }
     if (!in.AtEnd()) ome_StoredMeshDamaged(kClass, "discrete faces");
-    mesh->SetDfl(a.release());
+    mesh->SetDfl(std::move(a));
   }
   if (r.Has(hCells)) {
     Cursor in(r, hCells, "discrete cells");
@@ -352,7 +352,7 @@ std::unique_ptr<msh_Mesh> msh_ReadMesh(cls_ReadVisitor const& r, msh_StoredTies&
       c->Nodes() = in.List(0, nn - 1);
     }
     if (!in.AtEnd()) ome_StoredMeshDamaged(kClass, "discrete cells");
-    mesh->SetDcl(a.release());
+    mesh->SetDcl(std::move(a));
   }
   return mesh;
 }
@@ -375,7 +375,7 @@ std::unique_ptr<msh_Mesh> msh_TieMesh(msh_Mesh const& from, msh_StoredTies const
       if (!Unique(model, gml_VertexKind, ties.vertices[std::size_t(i)], v)) return nullptr;
       out->Append(new msh_DVertex(a->Get(i).NodeIndex(), v));
     }
-    mesh->SetDvl(out.release());
+    mesh->SetDvl(std::move(out));
   }
   // End vertices of split edges, with their nodes.
   std::vector<std::pair<gml_VertexGI const*, int>> ends;
@@ -405,11 +405,11 @@ std::unique_ptr<msh_Mesh> msh_TieMesh(msh_Mesh const& from, msh_StoredTies const
       made->SetManual(c.IsManual());
       made->SetBoundary(c.IsBoundary());
     }
-    mesh->SetDcel(out.release());
+    mesh->SetDcel(std::move(out));
   }
   // The vertices a split made, each on the node at its place.
   if (!ends.empty()) {
-    if (!mesh->Dvl()) mesh->SetDvl(new msh_DVertexArray);
+    if (!mesh->Dvl()) mesh->SetDvl(std::make_unique<msh_DVertexArray>());
     std::unordered_set<gml_VertexGI const*> held;
     for (int i = 0; i < mesh->Dvl()->NumDEntities(); ++i) held.insert(mesh->Dvl()->Get(i).GVertex());
     for (auto const& [vertex, node] : ends)
@@ -431,7 +431,7 @@ std::unique_ptr<msh_Mesh> msh_TieMesh(msh_Mesh const& from, msh_StoredTies const
       made->SetDFType(f.DFType());
       made->SetReversed(f.IsReversed());
     }
-    mesh->SetDfl(out.release());
+    mesh->SetDfl(std::move(out));
   }
   if (msh_DCellArray const* a = from.Dcl()) {
     std::unique_ptr<msh_DCellArray> out(new msh_DCellArray);
@@ -442,7 +442,7 @@ std::unique_ptr<msh_Mesh> msh_TieMesh(msh_Mesh const& from, msh_StoredTies const
       made->Elements() = a->Get(i).Elements();
       made->Nodes() = a->Get(i).Nodes();
     }
-    mesh->SetDcl(out.release());
+    mesh->SetDcl(std::move(out));
   }
   return mesh;
 }

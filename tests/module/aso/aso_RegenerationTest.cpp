@@ -281,12 +281,12 @@ std::shared_ptr<msh_Mesh> MeshOnModel(gml_GeometricModel const& model) {
   std::unique_ptr<ome_Mesh> hex = tst_HexBlock(1, 2, 3);
   auto mesh = std::make_shared<msh_Mesh3D>(1000, new bme_NodeData(hex->ConstGetNodeData()),
                                            new bme_ElementData(hex->ConstGetElementData()));
-  auto* vertices = new msh_DVertexArray;
+  auto vertices = std::make_unique<msh_DVertexArray>();
   for (int i = 1; i <= model.NumberOfVertices(); ++i) vertices->Append(new msh_DVertex(i - 1, model.GetVertex(i)));
-  mesh->SetDvl(vertices);
-  auto* faces = new msh_DFaceArray;
+  mesh->SetDvl(std::move(vertices));
+  auto faces = std::make_unique<msh_DFaceArray>();
   faces->Append(new msh_DFace(model.GetFace(2)));
-  mesh->SetDfl(faces);
+  mesh->SetDfl(std::move(faces));
   return mesh;
 }
 

@@ -96,10 +96,10 @@ protected:
       nodes->SetCoords(n, p[0] * 0.5, p[1] * 0.5, p[2] * 0.5);
     }
     auto mesh = std::make_unique<msh_Mesh>(1000, nodes, new bme_ElementData(grid->ConstGetElementData()), nullptr, 3);
-    auto cells = new msh_DCellArray;
+    auto cells = std::make_unique<msh_DCellArray>();
     msh_DCell* a = cells->Append(new msh_DCell(left));
     msh_DCell* b = cells->Append(new msh_DCell(right));
-    auto faces = new msh_DFaceArray;
+    auto faces = std::make_unique<msh_DFaceArray>();
     msh_DFace* face = faces->Append(new msh_DFace(end));
     for (int e = 0; e < mesh->NumElements(); ++e) {
       std::pair<double, double> const x = XRange(*mesh, e);
@@ -108,11 +108,11 @@ protected:
     }
     for (int k = 0; k <= nz; ++k)
       for (int j = 0; j <= ny; ++j) face->Nodes().push_back(NodeAt(nx, j, k));
-    mesh->SetDcl(cells);
-    mesh->SetDfl(faces);
-    auto vertices = new msh_DVertexArray;
+    mesh->SetDcl(std::move(cells));
+    mesh->SetDfl(std::move(faces));
+    auto vertices = std::make_unique<msh_DVertexArray>();
     vertices->Append(new msh_DVertex(NodeAt(nx, 0, 0), static_cast<gml_VertexGI const*>(corner)));
-    mesh->SetDvl(vertices);
+    mesh->SetDvl(std::move(vertices));
     return mesh;
   }
   static gme_MeshUndoStack* history() { return omi_Singleton<gme_MeshUndoStack>::Instance(); }
@@ -287,15 +287,15 @@ protected:
       nodes->SetCoords(n, p[0] * 0.5, p[1] * 0.5, 0.0);
     }
     auto mesh = std::make_unique<msh_Mesh>(1000, nodes, new bme_ElementData(grid->ConstGetElementData()), nullptr, 3);
-    auto faces = new msh_DFaceArray;
+    auto faces = std::make_unique<msh_DFaceArray>();
     msh_DFace* a = faces->Append(new msh_DFace(low));
     msh_DFace* b = faces->Append(new msh_DFace(high));
     for (int e = 0; e < mesh->NumElements(); ++e) (XRange(*mesh, e).second <= 1.0 ? a : b)->Append(e, 0);
-    auto coedges = new msh_DCoedgeArray;
+    auto coedges = std::make_unique<msh_DCoedgeArray>();
     msh_DCoedge* seam = coedges->Append(new msh_DCoedge(nullptr));
     for (int j = 0; j <= ny; ++j) seam->Nodes().push_back(2 + (nx + 1) * j);
-    mesh->SetDfl(faces);
-    mesh->SetDcel(coedges);
+    mesh->SetDfl(std::move(faces));
+    mesh->SetDcel(std::move(coedges));
     mes_SetMesh(List(), ftr_OWNER_ID, std::shared_ptr<gme_Mesh const>(std::move(mesh)));
     history()->Reset();
   }

@@ -39,9 +39,9 @@ using Faces = std::vector<gml_FaceGI const*>;
 // A mesh that holds only discrete cells of the given cells.
 std::unique_ptr<msh_Mesh> CellsMesh(Cells const& cells) {
   auto mesh = std::make_unique<msh_Mesh>(1, new bme_NodeData, new bme_ElementData, nullptr, 3);
-  auto* dcl = new msh_DCellArray;
+  auto dcl = std::make_unique<msh_DCellArray>();
   for (gml_CellGI const* c : cells) dcl->Append(new msh_DCell(c));
-  mesh->SetDcl(dcl);
+  mesh->SetDcl(std::move(dcl));
   return mesh;
 }
 

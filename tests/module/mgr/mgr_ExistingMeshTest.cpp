@@ -296,13 +296,13 @@ TEST_F(ExistingMesh, NeighboursOfABottomUpCellStopAtTheRoomLeft) {
   mms_ClearMeshRegions(b);
   new mms_MRBottomUp3D(b, true);
   auto* mesh = new msh_Mesh3D(ftr_OWNER_ID, new msh_NodeData, new bme_ElementData);
-  auto* dcl = new msh_DCellArray;
+  auto dcl = std::make_unique<msh_DCellArray>();
   dcl->Append(new msh_DCell(b));
-  auto* dfl = new msh_DFaceArray;
+  auto dfl = std::make_unique<msh_DFaceArray>();
   for (gml_FaceGI* f : b->Faces()) dfl->Append(new msh_DFace(f));  // not boundary faces
-  mesh->SetDcl(dcl);
-  mesh->SetDfl(dfl);
-  mesh->SetDcel(new msh_DCoedgeArray);
+  mesh->SetDcl(std::move(dcl));
+  mesh->SetDfl(std::move(dfl));
+  mesh->SetDcel(std::make_unique<msh_DCoedgeArray>());
   ptoK_SetMesh(*part, std::shared_ptr<gme_Mesh>(mesh));
   std::vector<gml_GeometricComponent const*> targets{a};
   mgr_MeshGenerator generator(handle, targets.data(), 1, false);

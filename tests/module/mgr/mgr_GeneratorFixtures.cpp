@@ -61,18 +61,18 @@ std::shared_ptr<msh_Mesh const> mgr_OneElementMesh(int typeId, char const* eleme
   else
     mesh = std::make_shared<msh_Mesh1D>(0, nodes, elements);
   if (face) {
-    auto* dfl = new msh_DFaceArray;
+    auto dfl = std::make_unique<msh_DFaceArray>();
     msh_DFace* d = dfl->Append(new msh_DFace(face));
     d->Append(0);
     d->Nodes() = row;
-    mesh->SetDfl(dfl);
+    mesh->SetDfl(std::move(dfl));
   }
   if (coedge) {
-    auto* dcel = new msh_DCoedgeArray;
+    auto dcel = std::make_unique<msh_DCoedgeArray>();
     msh_DCoedge* d = dcel->Append(new msh_DCoedge(coedge));
     d->Nodes() = row;
     d->Elements().push_back(0);
-    mesh->SetDcel(dcel);
+    mesh->SetDcel(std::move(dcel));
   }
   return mesh;
 }

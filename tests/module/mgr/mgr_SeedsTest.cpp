@@ -324,7 +324,7 @@ TEST_F(mgr_Seeds, AClosedCoedgeKeepsItsNodeOrderAndAnOpenOneRunsAlongItsEdge) {
   ASSERT_TRUE(circle && seam && reversed(circle) && reversed(seam));
   auto* nodes = new msh_NodeData;
   std::vector<int> rows;
-  auto* dcel = new msh_DCoedgeArray;
+  auto dcel = std::make_unique<msh_DCoedgeArray>();
   int element = 0;
   for (gml_EdgeGI const* e : {circle, seam}) {
     msh_DCoedge* dc = dcel->Append(new msh_DCoedge(reversed(e)));
@@ -339,7 +339,7 @@ TEST_F(mgr_Seeds, AClosedCoedgeKeepsItsNodeOrderAndAnOpenOneRunsAlongItsEdge) {
     }
   }
   auto* mesh = new msh_Mesh1D(0, nodes, new bme_ElementData(bme_ElementClass::ConstructObject(element, "T3D2", rows)));
-  mesh->SetDcel(dcel);
+  mesh->SetDcel(std::move(dcel));
   AddPart(std::shared_ptr<gme_Mesh const>(mesh));
   gml_GeometricComponent const* all = cyl->GetCell(1);
   mgr_MeshGenerator g(meshPart, &all, 1, true);

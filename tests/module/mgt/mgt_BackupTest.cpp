@@ -24,9 +24,9 @@ std::unique_ptr<msh_Mesh> WithVertices(int vertices) {
   std::unique_ptr<ome_Mesh> hex = tst_HexBlock(1, 1, 1);
   auto mesh = std::make_unique<msh_Mesh3D>(1000, new bme_NodeData(hex->ConstGetNodeData()),
                                            new bme_ElementData(hex->ConstGetElementData()));
-  auto* dvl = new msh_DVertexArray;
+  auto dvl = std::make_unique<msh_DVertexArray>();
   for (int i = 0; i < vertices; ++i) dvl->Append(new msh_DVertex(i % 8, nullptr));
-  mesh->SetDvl(dvl);
+  mesh->SetDvl(std::move(dvl));
   return mesh;
 }
 
@@ -94,7 +94,7 @@ TEST_F(mgt_BackupTest, AssociationUndoExchangesTheDiscreteEntities) {
   ASSERT_TRUE(backup.IsTaken());
   // The edit: the mesh loses its discrete vertices and faces.
   std::shared_ptr<msh_Mesh> edited(static_cast<msh_Mesh*>(mesh->Copy()));
-  edited->SetDvl(new msh_DVertexArray);
+  edited->SetDvl(std::make_unique<msh_DVertexArray>());
   edited->SetDfl(nullptr);
   ptoK_SetMesh(part, edited);
   ASSERT_TRUE(backup.Undo(&list));

@@ -252,12 +252,12 @@ TEST_F(MergeOperationsTest, PreviewElementClassesOfOrphanAndNativeMeshes) {
   int const corners[4] = {0, 1, 2, 4};
   int const tet = elements->AppendElement(tets, corners);
   msh_Mesh3D native(ftr_OWNER_ID, new bme_NodeData(hex->ConstGetNodeData()), elements);
-  auto* dfl = new msh_DFaceArray;
+  auto dfl = std::make_unique<msh_DFaceArray>();
   msh_DFace* face = dfl->Append(new msh_DFace(BlockModel().GetFace(1)));
   face->Append(tet, 0);
   face->SetPreview(true);
   dfl->Append(new msh_DFace(BlockModel().GetFace(2)))->Append(0, 0);
-  native.SetDfl(dfl);
+  native.SetDfl(std::move(dfl));
   mgt_GetPreviewElementClasses(&native, bits);
   EXPECT_EQ(bits.Count(), 1u);
   EXPECT_TRUE(bits.Test(uint32_t(tets)));

@@ -43,7 +43,7 @@ std::shared_ptr<gme_Mesh const> Mixed(Xyz const& xyz, std::vector<std::pair<char
     int const count = int(c.second.size()) / bme_ElementClass(c.first).NumNodesPerElement();
     bme_ElementClass* cls = bme_ElementClass::ConstructObject(count, c.first, std::move(c.second));
     if (!elements)
-      elements = new bme_ElementData(cls);
+      elements = new bme_ElementData(std::move(cls));
     else
       elements->AddClass(cls);
   }

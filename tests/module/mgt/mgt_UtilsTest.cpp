@@ -347,13 +347,13 @@ TEST(mgt_MinMax, OrdersTwoValues) {
 TEST(mgt_CountPreviewElements, CountsThePreviewFacesOfANativeMesh) {
   std::unique_ptr<ome_Mesh> quads = tst_QuadBlock(3, 1);
   msh_Mesh2D mesh(1000, new bme_NodeData(quads->ConstGetNodeData()), new bme_ElementData(quads->ConstGetElementData()));
-  auto* dfl = new msh_DFaceArray;
+  auto dfl = std::make_unique<msh_DFaceArray>();
   msh_DFace* preview = dfl->Append(new msh_DFace(nullptr));
   preview->SetPreview(true);
   preview->Append(0);
   preview->Append(2);
   dfl->Append(new msh_DFace(nullptr))->Append(1);
-  mesh.SetDfl(dfl);
+  mesh.SetDfl(std::move(dfl));
   int tri = 5, quad = 1;
   mgt_CountPreviewElements(&mesh, tri, quad);
   EXPECT_EQ(tri, 0);

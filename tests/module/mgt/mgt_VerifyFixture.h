@@ -65,12 +65,12 @@ protected:
     std::unique_ptr<ome_Mesh> quads = tst_QuadBlock(3, 1);
     auto* mesh =
         new msh_Mesh2D(1000, new bme_NodeData(quads->ConstGetNodeData()), new bme_ElementData(quads->ConstGetElementData()));
-    auto* dfl = new msh_DFaceArray;
+    auto dfl = std::make_unique<msh_DFaceArray>();
     msh_DFace* preview = dfl->Append(new msh_DFace(nullptr));
     preview->SetPreview(true);
     preview->Append(0);
     preview->Append(2);
-    mesh->SetDfl(dfl);
+    mesh->SetDfl(std::move(dfl));
     return std::shared_ptr<gme_Mesh const>(mesh);
   }
 

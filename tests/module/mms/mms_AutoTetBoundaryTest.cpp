@@ -220,10 +220,10 @@ TEST(FreeTetQueries, UnMeshedFaces) {
 
   // Two faces missing from the part mesh.
   std::unique_ptr<msh_Mesh> partial(static_cast<msh_Mesh*>(preview->Copy()));
-  auto* dfl = new msh_DFaceArray;
+  auto dfl = std::make_unique<msh_DFaceArray>();
   for (int i = 0; i < 6; ++i)
     if (i != 2 && i != 3) dfl->Append(new msh_DFace(partial->Dfl()->Get(i)));
-  partial->SetDfl(dfl);
+  partial->SetDfl(std::move(dfl));
   region.SetPartMesh(partial.get());
   std::vector<gml_FaceGI const*> all = FacesOf(box.cell);
   EXPECT_EQ(region.GetUnMeshedFaces(), (std::vector<gml_FaceGI const*>{all[2], all[3]}));
@@ -433,11 +433,11 @@ TEST(FreeTetCopies, AWedgeNeighboursFaceOnlyAsTriangles) {
   for (Case const& c : cases) {
     SCOPED_TRACE(c.name);
     std::unique_ptr<msh_Mesh3D> mesh(wedges());
-    auto* dfl = new msh_DFaceArray;
+    auto dfl = std::make_unique<msh_DFaceArray>();
     msh_DFace* d = dfl->Append(new msh_DFace(two.shared));
     for (std::size_t k = 0; k < c.elements.size(); ++k) d->Append(c.elements[k], c.codes[k]);
     d->SetGCell(two.left);
-    mesh->SetDfl(dfl);
+    mesh->SetDfl(std::move(dfl));
     std::unique_ptr<msh_Mesh2D> got(right->ExtractFaceMesh(d, mesh.get()));
     if (c.triangles < 0) {
       EXPECT_EQ(got, nullptr);
@@ -461,19 +461,19 @@ TEST(FreeTetCopies, AnElementWithTwoFacesOnTheFaceSitsOnEachCoedgeByItsNodes) {
   double const p[4][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
   for (auto const& q : p) nd->Append(q[0], q[1], q[2], 0);
   msh_Mesh3D mesh(0, nd, new bme_ElementData(bme_ElementClass::ConstructObject(1, "C3D4", {0, 1, 2, 3})));
-  auto* dfl = new msh_DFaceArray;
+  auto dfl = std::make_unique<msh_DFaceArray>();
   msh_DFace* d = dfl->Append(new msh_DFace(face));
   d->Append(0, 1);  // nodes 0 1 2
   d->Append(0, 2);  // nodes 0 3 1
   d->Nodes() = {0, 1};
   d->SetGCell(box.cell);
-  mesh.SetDfl(dfl);
-  auto* dcel = new msh_DCoedgeArray;
+  mesh.SetDfl(std::move(dfl));
+  auto dcel = std::make_unique<msh_DCoedgeArray>();
   gml_CoedgeGI const* coedge = face->Coedges().front();
   msh_DCoedge* c = dcel->Append(new msh_DCoedge(coedge));
   c->Nodes() = {2, 0, 3};
   c->Elements() = {0, 0};
-  mesh.SetDcel(dcel);
+  mesh.SetDcel(std::move(dcel));
 
   std::unique_ptr<msh_Mesh2D> got(region->ExtractFaceMesh(d, &mesh));
   ASSERT_NE(got, nullptr);

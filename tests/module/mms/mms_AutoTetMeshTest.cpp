@@ -486,12 +486,12 @@ TEST(FreeTetInsideFace, BuildsTwoDiscreteFacesForIt) {
     return nd;
   };
   msh_Mesh2D boundary(0, nodes(), new bme_ElementData(bme_ElementClass::ConstructObject(2, "M3D3", {0, 1, 2, 0, 2, 3})));
-  auto* dfl = new msh_DFaceArray;
+  auto dfl = std::make_unique<msh_DFaceArray>();
   msh_DFace* d = dfl->Append(new msh_DFace(face));
   d->Append(0, 1);
   d->Append(1, 1);
   d->Nodes() = {0, 1, 2, 3};
-  boundary.SetDfl(dfl);
+  boundary.SetDfl(std::move(dfl));
   msh_Mesh3D tets(0, nodes(),
                   new bme_ElementData(bme_ElementClass::ConstructObject(
                       4, "C3D4", {0, 1, 2, 4, 0, 2, 3, 4, 0, 2, 1, 5, 0, 3, 2, 5})));

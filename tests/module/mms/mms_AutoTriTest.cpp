@@ -963,7 +963,7 @@ std::unique_ptr<msh_Mesh> GridMesh(gml_FaceGI const* face, int n, bool triangles
   auto dvl = std::make_unique<msh_DVertexArray>();
   auto nodeAt = [&](gsl_Point const& p) { return id(int(std::lround(p.x() * n)), int(std::lround(p.y() * n))); };
   for (gml_VertexGI* v : face->Vertices()) dvl->Append(new msh_DVertex(nodeAt(v->Point()), v));
-  mesh->SetDvl(dvl.release());
+  mesh->SetDvl(std::move(dvl));
   auto dcel = std::make_unique<msh_DCoedgeArray>();
   for (gml_CoedgeGI* c : face->Coedges()) {
     auto* d = new msh_DCoedge(c);
@@ -974,7 +974,7 @@ std::unique_ptr<msh_Mesh> GridMesh(gml_FaceGI const* face, int n, bool triangles
     }
     dcel->Append(d);
   }
-  mesh->SetDcel(dcel.release());
+  mesh->SetDcel(std::move(dcel));
   return mesh;
 }
 

@@ -674,25 +674,25 @@ std::unique_ptr<msh_Mesh3D> TopologyMesh(gml_CellGI const* cell, gml_FaceGI cons
                                          std::vector<std::pair<gml_CoedgeGI const*, int>> const& segments) {
   auto mesh = std::make_unique<msh_Mesh3D>(1, new bme_NodeData, new bme_ElementData);
   if (cell) {
-    auto* dcl = new msh_DCellArray;
+    auto dcl = std::make_unique<msh_DCellArray>();
     dcl->Append(new msh_DCell(cell));
-    mesh->SetDcl(dcl);
+    mesh->SetDcl(std::move(dcl));
   }
   if (face) {
-    auto* dfl = new msh_DFaceArray;
+    auto dfl = std::make_unique<msh_DFaceArray>();
     msh_DFace* d = dfl->Append(new msh_DFace(face));
     d->SetGCell(cell);
     for (int i = 0; i < elements; ++i) d->Append(i, 1);
-    mesh->SetDfl(dfl);
+    mesh->SetDfl(std::move(dfl));
   }
   if (!segments.empty()) {
-    auto* dcel = new msh_DCoedgeArray;
+    auto dcel = std::make_unique<msh_DCoedgeArray>();
     int next = 0;
     for (auto const& [c, n] : segments) {
       msh_DCoedge* d = dcel->Append(new msh_DCoedge(c));
       for (int i = 0; i < n; ++i) d->Elements().push_back(next++);
     }
-    mesh->SetDcel(dcel);
+    mesh->SetDcel(std::move(dcel));
   }
   return mesh;
 }

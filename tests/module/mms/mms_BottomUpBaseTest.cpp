@@ -102,15 +102,15 @@ struct Part {
     elements->AddClass(bme_ElementClass::ConstructObject(2, "M3D4", std::vector<int>{0, 1, 3, 2, 2, 3, 5, 4}));
     elements->AddClass(bme_ElementClass::ConstructObject(1, "C3D8R", std::vector<int>{0, 1, 3, 2, 6, 7, 9, 8}));
     mesh = std::make_shared<msh_Mesh>(0, nodes, elements, nullptr, 3);
-    auto* dfl = new msh_DFaceArray;
+    auto dfl = std::make_unique<msh_DFaceArray>();
     msh_DFace* d = dfl->Append(new msh_DFace(bottom));
     d->Append(0, 1);
     d->Append(1, 1);
     for (int k = 0; k < 6; ++k) d->Nodes().push_back(k);
     d->SetGCell(cell);
-    mesh->SetDfl(dfl);
-    auto* dvl = new msh_DVertexArray;
-    auto* dcel = new msh_DCoedgeArray;
+    mesh->SetDfl(std::move(dfl));
+    auto dvl = std::make_unique<msh_DVertexArray>();
+    auto dcel = std::make_unique<msh_DCoedgeArray>();
     auto nodeAt = [](gsl_Point const& p) { return int(std::lround(p.X())) + 2 * int(std::lround(p.Y())); };
     for (gml_VertexGI const* v : bottom->Vertices()) dvl->Append(new msh_DVertex(nodeAt(v->Point()), v));
     for (gml_CoedgeGI const* c : bottom->Coedges()) {
@@ -122,8 +122,8 @@ struct Part {
         dc->Nodes().push_back(nodeAt(gsl_Point(a.X() + t * (b.X() - a.X()), a.Y() + t * (b.Y() - a.Y()), 0)));
       }
     }
-    mesh->SetDvl(dvl);
-    mesh->SetDcel(dcel);
+    mesh->SetDvl(std::move(dvl));
+    mesh->SetDcel(std::move(dcel));
     mes_SetMesh(object.GetFeatureList(), 1000, mesh);
   }
   int Face(gsl_Point const& p) const { return tst_FaceNear(*model, p)->GetGCIndex(); }

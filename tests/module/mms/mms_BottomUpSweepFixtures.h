@@ -113,23 +113,23 @@ inline mms_PickedBentDuct::mms_PickedBentDuct(int k, int layers) : k(k) {
   auto key = [&](gsl_Point const& p) {
     return std::pair<int, int>{int(std::lround((p.X() - 1.0) * k)), int(std::lround(p.Z() * k))};
   };
-  auto* dfl = new msh_DFaceArray;
+  auto dfl = std::make_unique<msh_DFaceArray>();
   msh_DFace* d = dfl->Append(new msh_DFace(source));
   for (int e = 0; e < k * k; ++e) d->Append(e, 1);
   for (int n = 0; n < (k + 1) * (k + 1); ++n) d->Nodes().push_back(n);
   d->SetGCell(cell);
-  auto* dvl = new msh_DVertexArray;
+  auto dvl = std::make_unique<msh_DVertexArray>();
   for (gml_VertexGI const* v : source->Vertices()) dvl->Append(new msh_DVertex(at[key(v->Point())], v));
-  auto* dcel = new msh_DCoedgeArray;
+  auto dcel = std::make_unique<msh_DCoedgeArray>();
   for (gml_CoedgeGI const* c : source->Coedges()) {
     msh_DCoedge* dc = dcel->Append(new msh_DCoedge(c));
     auto a = key(c->StartVertex()->Point()), b = key(c->EndVertex()->Point());
     for (int s = 0; s <= k; ++s)
       dc->Nodes().push_back(at[{a.first + (b.first - a.first) * s / k, a.second + (b.second - a.second) * s / k}]);
   }
-  mesh->SetDfl(dfl);
-  mesh->SetDvl(dvl);
-  mesh->SetDcel(dcel);
+  mesh->SetDfl(std::move(dfl));
+  mesh->SetDvl(std::move(dvl));
+  mesh->SetDcel(std::move(dcel));
   mes_SetMesh(object.GetFeatureList(), 1000, mesh);
 }
 
@@ -221,15 +221,15 @@ struct mms_MeshedBottomBox : mms_MeshedPart {
     elements->AddClass(bme_ElementClass::ConstructObject(k * k, "S4R", rows));
     mesh = std::make_shared<msh_Mesh>(0, nodes, elements, nullptr, 3);
     auto key = [&](gsl_Point const& p) { return std::pair<int, int>(int(std::lround(p.X() * k)), int(std::lround(p.Y() * k))); };
-    auto* dfl = new msh_DFaceArray;
+    auto dfl = std::make_unique<msh_DFaceArray>();
     msh_DFace* d = dfl->Append(new msh_DFace(bottom));
     for (int e = 0; e < k * k; ++e) d->Append(e, 1);
     for (int n = 0; n < (k + 1) * (k + 1); ++n) d->Nodes().push_back(n);
     d->SetGCell(cell);
     d->SetPreview(previewBottom);
-    auto* dvl = new msh_DVertexArray;
+    auto dvl = std::make_unique<msh_DVertexArray>();
     for (gml_VertexGI const* v : bottom->Vertices()) dvl->Append(new msh_DVertex(At(key(v->Point())), v));
-    auto* dcel = new msh_DCoedgeArray;
+    auto dcel = std::make_unique<msh_DCoedgeArray>();
     for (gml_CoedgeGI const* c : bottom->Coedges()) {
       msh_DCoedge* dc = dcel->Append(new msh_DCoedge(c));
       auto a = key(c->StartVertex()->Point()), b = key(c->EndVertex()->Point());
@@ -242,9 +242,9 @@ struct mms_MeshedBottomBox : mms_MeshedPart {
         dc->Elements().push_back(std::min(j, k - 1) * k + std::min(i, k - 1));
       }
     }
-    mesh->SetDfl(dfl);
-    mesh->SetDvl(dvl);
-    mesh->SetDcel(dcel);
+    mesh->SetDfl(std::move(dfl));
+    mesh->SetDvl(std::move(dvl));
+    mesh->SetDcel(std::move(dcel));
     mes_SetMesh(object.GetFeatureList(), 1000, mesh);
   }
   int At(int i, int j) const { return j * (k + 1) + i; }

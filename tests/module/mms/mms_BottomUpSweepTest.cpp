@@ -347,12 +347,12 @@ TEST_F(BottomUpSweep, SourceEdgeWithoutDiscreteCoedgeHasNoCorrespondence) {
   msh_DCoedgeArray const* all = duct.mesh->Dcel();
   ASSERT_NE(all, nullptr);
   ASSERT_EQ(all->NumDEntities(), 4);
-  auto* kept = new msh_DCoedgeArray;
+  auto kept = std::make_unique<msh_DCoedgeArray>();
   for (int i = 1; i < all->NumDEntities(); ++i) {
     msh_DCoedge* c = kept->Append(new msh_DCoedge(all->Get(i).GCoedge()));
     c->Nodes() = all->Get(i).Nodes();
   }
-  duct.mesh->SetDcel(kept);
+  duct.mesh->SetDcel(std::move(kept));
   mms_BUGenSweep2D b(&duct.object, duct.cell, duct.SourceElements(), duct.SideFaces(), duct.target);
   ExpectRunFails(b, mms_BUSweep2D::NoNodeCorrespondence);
   EXPECT_EQ(duct.mesh->NumNodes(), 9);
@@ -407,20 +407,20 @@ struct RingPart : mms_MeshedPart {
     auto* elements = new bme_ElementData;
     elements->AddClass(bme_ElementClass::ConstructObject(24, "S4R", rows));
     mesh = std::make_shared<msh_Mesh>(0, nodes, elements, nullptr, 3);
-    auto* dfl = new msh_DFaceArray;
+    auto dfl = std::make_unique<msh_DFaceArray>();
     msh_DFace* d = dfl->Append(new msh_DFace(cone));
     for (int e = 0; e < 24; ++e) d->Append(e, 1);
     for (int n = 0; n < 32; ++n) d->Nodes().push_back(n);
     d->SetGCell(cell);
-    mesh->SetDfl(dfl);
-    auto* dcel = new msh_DCoedgeArray;
+    mesh->SetDfl(std::move(dfl));
+    auto dcel = std::make_unique<msh_DCoedgeArray>();
     for (gml_CoedgeGI const* c : bottom->Coedges()) {
       msh_DCoedge* dc = dcel->Append(new msh_DCoedge(c));
       gsl_Point p = c->StartVertex()->Point();
       int a0 = int(std::lround(std::atan2(p.Y(), p.X()) / (M_PI / 4) + 8)) % 8;
       for (int k = 0; k <= 2; ++k) dc->Nodes().push_back((a0 + 8 + (c->Sense() ? k : -k)) % 8);
     }
-    mesh->SetDcel(dcel);
+    mesh->SetDcel(std::move(dcel));
     mes_SetMesh(object.GetFeatureList(), 1000, mesh);
   }
   std::unique_ptr<gdy_CompositeHitSet> Bottom() const {
@@ -472,14 +472,14 @@ struct TubePart : mms_MeshedPart {
     auto* elements = new bme_ElementData;
     elements->AddClass(bme_ElementClass::ConstructObject(2, "S4R", std::vector<int>{0, 2, 3, 1, 1, 3, 2, 0}));
     mesh = std::make_shared<msh_Mesh>(0, nodes, elements, nullptr, 3);
-    auto* dfl = new msh_DFaceArray;
+    auto dfl = std::make_unique<msh_DFaceArray>();
     msh_DFace* d = dfl->Append(new msh_DFace(bottom));
     d->Append(0, 1);
     d->Append(1, 1);
     for (int n = 0; n < 4; ++n) d->Nodes().push_back(n);
     d->SetGCell(cell);
-    auto* dvl = new msh_DVertexArray;
-    auto* dcel = new msh_DCoedgeArray;
+    auto dvl = std::make_unique<msh_DVertexArray>();
+    auto dcel = std::make_unique<msh_DCoedgeArray>();
     for (gml_CoedgeGI const* c : bottom->Coedges()) {
       gsl_Point p = c->StartVertex()->Point();
       int const start = p.X() > 1.5 ? 2 : p.X() > 0 ? 0 : p.X() < -1.5 ? 3 : 1;
@@ -488,9 +488,9 @@ struct TubePart : mms_MeshedPart {
       msh_DCoedge* dc = dcel->Append(new msh_DCoedge(c));
       dc->Nodes() = {start, other, start};
     }
-    mesh->SetDfl(dfl);
-    mesh->SetDvl(dvl);
-    mesh->SetDcel(dcel);
+    mesh->SetDfl(std::move(dfl));
+    mesh->SetDvl(std::move(dvl));
+    mesh->SetDcel(std::move(dcel));
     mes_SetMesh(object.GetFeatureList(), 1000, mesh);
   }
   std::unique_ptr<gdy_CompositeHitSet> Faces(std::vector<gml_FaceGI const*> const& faces) const {

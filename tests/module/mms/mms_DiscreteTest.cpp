@@ -81,9 +81,9 @@ TEST(mms_DiscreteFaces, FromLayersAndNodeSets) {
   EXPECT_EQ(top.GCell(), cell);
 
   msh_Mesh3D reference(2, new msh_NodeData, new bme_ElementData);
-  auto* refFaces = new msh_DFaceArray;
+  auto refFaces = std::make_unique<msh_DFaceArray>();
   refFaces->Append(new msh_DFace(model->GetFace(2)))->Nodes() = {0};
-  reference.SetDfl(refFaces);
+  reference.SetDfl(std::move(refFaces));
   bme_FEMNodeList side(mesh.get());
   for (int n : {0, 1, 3, 4, 6, 7}) side.AddNode(unsigned(n));
   mms_BuildDiscreteFacesFromNodeLists(cell, &reference, mesh.get(), {&side}, &target);
@@ -97,15 +97,15 @@ TEST(mms_DiscreteFaces, FromLayersAndNodeSets) {
 TEST(mms_DiscreteCopies, CoedgesFacesVerticesAndCell) {
   auto model = tst_Model(tst_Box);
   auto source = WedgeStack();
-  auto* dcel = new msh_DCoedgeArray;
+  auto dcel = std::make_unique<msh_DCoedgeArray>();
   msh_DCoedge* c = dcel->Append(new msh_DCoedge(model->GetCoedge(1)));
   int const nodes[] = {0, 3, 6}, elements[] = {0, 1};
   c->SetDataMembers(model->GetCoedge(1), 3, 2, nodes, elements, nullptr);
-  source->SetDcel(dcel);
-  auto* dvl = new msh_DVertexArray;
+  source->SetDcel(std::move(dcel));
+  auto dvl = std::make_unique<msh_DVertexArray>();
   dvl->Append(new msh_DVertex(0, model->GetVertex(1)));
   dvl->Append(new msh_DVertex(8, model->GetVertex(2)));
-  source->SetDvl(dvl);
+  source->SetDvl(std::move(dvl));
 
   // One class: element ids are kept; the edge codes are the lateral edges.
   msh_DCoedgeArray coedges;
@@ -126,11 +126,11 @@ TEST(mms_DiscreteCopies, CoedgesFacesVerticesAndCell) {
   ASSERT_EQ(fresh.NumDEntities(), 1);
   EXPECT_EQ(fresh.Get(0).NodeIndex(), 20);
 
-  auto* dfl = new msh_DFaceArray;
+  auto dfl = std::make_unique<msh_DFaceArray>();
   msh_DFace* face = dfl->Append(new msh_DFace(model->GetFace(1)));
   face->Append(1, 3);
   face->SetPreview(true);
-  source->SetDfl(dfl);
+  source->SetDfl(std::move(dfl));
   msh_DFaceArray faces;
   mms_CopyDiscreteFacesAsCellBoundary(model->GetCell(1), source.get(), nullptr, &faces);
   ASSERT_EQ(faces.NumDEntities(), 1);
@@ -174,10 +174,10 @@ TEST(mms_DiscreteCoedgesMapped, SkipsKnownCoedgesAndMovesToPartners) {
   ASSERT_NE(p, nullptr);
   ASSERT_NE(p, c);
   auto source = WedgeStack();
-  auto* dcel = new msh_DCoedgeArray;
+  auto dcel = std::make_unique<msh_DCoedgeArray>();
   int const nodes[] = {0, 3, 6}, elements[] = {0, 1};
   dcel->Append(new msh_DCoedge(c))->SetDataMembers(c, 3, 2, nodes, elements, nullptr);
-  source->SetDcel(dcel);
+  source->SetDcel(std::move(dcel));
   std::vector<int> const map = {0, 1, 2, 3, 4, 5, 6, 7, 8};
   int maxIndex = 0;
   for (int f = 1; f <= model->NumberOfFaces(); ++f) maxIndex = std::max(maxIndex, model->GetFace(f)->GetGCIndex());
@@ -195,9 +195,9 @@ TEST(mms_DiscreteCoedgesMapped, SkipsKnownCoedgesAndMovesToPartners) {
 
   // The base holds the partner: nothing new.
   auto base = WedgeStack();
-  auto* baseDcel = new msh_DCoedgeArray;
+  auto baseDcel = std::make_unique<msh_DCoedgeArray>();
   baseDcel->Append(new msh_DCoedge(p));
-  base->SetDcel(baseDcel);
+  base->SetDcel(std::move(baseDcel));
   msh_DCoedgeArray none;
   mms_AppendMappedDiscreteCoedges(model->GetCell(1), source.get(), base.get(), source.get(), map, &none, slots);
   EXPECT_EQ(none.NumDEntities(), 0);

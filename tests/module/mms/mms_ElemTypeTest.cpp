@@ -292,9 +292,9 @@ TEST(mms_ElemTypeAssign, FromTheComponentsData) {
   auto model = tst_Model(tst_Box);
   gml_CellGI* cell = model->GetCell(1);
   auto mesh = HexAndQuad();
-  auto* cells = new msh_DCellArray;
+  auto cells = std::make_unique<msh_DCellArray>();
   cells->Append(new msh_DCell(cell))->Elements() = {0, 1};
-  mesh->SetDcl(cells);
+  mesh->SetDcl(std::move(cells));
   cax_ElemCtrlParams hexRecord = Record("C3D8I", 1);
   hexRecord.SetHrGlsStiffness(0.25);
   gml_SetElementTypeData(cell, 0, cax_ElemControls(hexRecord, Record("C3D6", 1), Record("C3D4", 1)));

@@ -815,7 +815,7 @@ TEST_F(OrderConversion, FaceInsideItsCellHasBothSidesRebuilt) {
     }
     return 0;
   };
-  auto* dfl = new msh_DFaceArray;
+  auto dfl = std::make_unique<msh_DFaceArray>();
   for (int side = 0; side < 2; ++side) {
     msh_DFace* d = dfl->Append(new msh_DFace(face));
     d->SetGCell(cell);
@@ -825,10 +825,10 @@ TEST_F(OrderConversion, FaceInsideItsCellHasBothSidesRebuilt) {
     ASSERT_NE(d->FaceCodes()[0], 0);
     ASSERT_NE(d->FaceCodes()[1], 0);
   }
-  mesh.SetDfl(dfl);
-  auto* dcl = new msh_DCellArray;
+  mesh.SetDfl(std::move(dfl));
+  auto dcl = std::make_unique<msh_DCellArray>();
   dcl->Append(new msh_DCell(cell))->SetFromMesh3D(mesh);
-  mesh.SetDcl(dcl);
+  mesh.SetDcl(std::move(dcl));
 
   SetTypes(cell, "C3D20R", "C3D15", "C3D10", 2);
   gml_ScopedGCBitVect set;

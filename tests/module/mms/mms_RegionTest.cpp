@@ -191,10 +191,10 @@ TEST(mms_MeshRegion, SmoothingKeepsFaceNodesOnTheirSurface) {
       rows.insert(rows.end(), {n, n + 1, n + 1 + nx, n + nx});
     }
   auto mesh = std::make_unique<msh_Mesh2D>(1, nodes, new bme_ElementData(bme_ElementClass::ConstructObject(8, "S4R", rows)));
-  auto* dfl = new msh_DFaceArray;
+  auto dfl = std::make_unique<msh_DFaceArray>();
   msh_DFace* d = dfl->Append(new msh_DFace(side));
   for (int n = 0; n < nx * ny; ++n) d->Nodes().push_back(n);
-  mesh->SetDfl(dfl);
+  mesh->SetDfl(std::move(dfl));
 
   mms_TestRegion region(side, true, false, true);
   region.SetSmoothing(true);

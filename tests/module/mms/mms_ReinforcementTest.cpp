@@ -275,9 +275,9 @@ TEST(mms_ReinforcementBuilder, OrderedStringerFollowsTheElementSense) {
       order[std::size_t(k)] = coedge->Sense() ? k : (n - k) % n;
       elements[std::size_t(k)] = coedge->Sense() ? k : (2 * n - k - 1) % n;
     }
-    auto* coedges = new msh_DCoedgeArray;
+    auto coedges = std::make_unique<msh_DCoedgeArray>();
     coedges->Append(new msh_DCoedge(coedge))->SetDataMembers(coedge, n, n, order.data(), elements.data(), nullptr);
-    mesh.SetDcel(coedges);
+    mesh.SetDcel(std::move(coedges));
     ASSERT_TRUE(mesh.GetDiscreteCoedge(coedge)->IsOrdered(mesh));
     gml_SetElemGeomSense(coedge, sense);
     ASSERT_TRUE(mms_ReinforcementBuilder(&mesh).BuildReinforcements(coedge, kScope, true));
@@ -387,7 +387,7 @@ TEST(mms_DiscreteFromPicks, RebuildsTheSkinOfAChangedFace) {
 
   // Nothing to build and nothing old: the mesh is not touched.
   part.provider.components = {b.left, b.right};
-  b.mesh->SetDfl(new msh_DFaceArray);
+  b.mesh->SetDfl(std::make_unique<msh_DFaceArray>());
   int const modifications = b.mesh->ModificationCount();
   mms_RebuildReinforcements(&part, 0, b.mesh.get(), {b.right});
   EXPECT_EQ(b.mesh->ModificationCount(), 2);
@@ -457,11 +457,11 @@ TEST(mms_DiscreteFromPicks, SecondOrderSkinRebuiltWithoutStrayNodes) {
   bme_ElementData* elements = nullptr;
   bme_StructuredBlock(2, 2, 0).Spacing(0.5, 0.5, 1).BuildQuad("S4R", nodes, elements);
   msh_Mesh2D mesh(1, nodes, elements);
-  auto* faces = new msh_DFaceArray;
+  auto faces = std::make_unique<msh_DFaceArray>();
   msh_DFace* d = faces->Append(new msh_DFace(face));
   for (int e = 0; e < 4; ++e) d->Append(e, 0);
   for (int n = 0; n < 9; ++n) d->Nodes().push_back(n);
-  mesh.SetDfl(faces);
+  mesh.SetDfl(std::move(faces));
   gml_SetElementTypeData(face, kScope, cax_ElemControls(Record("SFM3D8", 2), Record("SFM3D6", 2), Record("NOT_APPLICABLE", 2)));
   ReinforcedPart part;
   part.provider.components = {face};
@@ -618,17 +618,17 @@ TEST(mms_MeshAdapter, EdgeReshapedBetweenFixedVertices) {
     relative.push_back(u);
   }
   msh_Mesh3D mesh(1, nodes, new bme_ElementData);
-  auto* coedges = new msh_DCoedgeArray;
+  auto coedges = std::make_unique<msh_DCoedgeArray>();
   coedges->Append(new msh_DCoedge(top))->SetDataMembers(top, 5, 0, ids.data(), nullptr, nullptr);
-  mesh.SetDcel(coedges);
-  auto* vertices = new msh_DVertexArray;
+  mesh.SetDcel(std::move(coedges));
+  auto vertices = std::make_unique<msh_DVertexArray>();
   for (int i : {0, 4}) {
     double const* p = mesh.ConstGetNodeData().Coords(ids[std::size_t(i)]);
     for (gml_VertexGI* v : {top->StartVertex(), top->EndVertex()})
       if (std::hypot(v->Point().x() - p[0], v->Point().y() - p[1]) < 1e-9) vertices->Append(new msh_DVertex(ids[std::size_t(i)], v));
   }
   ASSERT_EQ(vertices->NumDEntities(), 2);
-  mesh.SetDvl(vertices);
+  mesh.SetDvl(std::move(vertices));
   ftr_FeatureList features;
   brp_SetGM(features.EvaluatedRep(), 1000, after);
   std::unique_ptr<msh_Mesh> copy = mms_MeshAdapter().AdaptMesh(&mesh, &features, 1000);
@@ -668,10 +668,10 @@ TEST(mms_MeshAdapter, AssociationFailuresThrowTheKernelText) {
   auto* nodes = new msh_NodeData;
   for (int i = 0; i < 3; ++i) nodes->Append(0, 0, 1, 2);
   msh_Mesh3D onPole(1, nodes, new bme_ElementData);
-  auto* coedges = new msh_DCoedgeArray;
+  auto coedges = std::make_unique<msh_DCoedgeArray>();
   int const ids[3] = {0, 1, 2};
   coedges->Append(new msh_DCoedge(pole))->SetDataMembers(pole, 3, 0, ids, nullptr, nullptr);
-  onPole.SetDcel(coedges);
+  onPole.SetDcel(std::move(coedges));
   ftr_FeatureList list;
   brp_SetGM(list.EvaluatedRep(), 1000, sphere);
   EXPECT_EQ(AdaptText(&onPole, &list, 1000), text);

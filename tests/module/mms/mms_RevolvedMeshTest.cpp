@@ -342,13 +342,13 @@ TEST(RevolvedMesh, OnlyDiscreteCoedgesAlongTheAxisAreMarked) {
   elements->AddClass(
       bme_ElementClass::ConstructObject(4, "S4R", std::vector<int>{0, 1, 2, 3, 2, 3, 4, 5, 4, 5, 6, 7, 6, 7, 0, 1}));
   msh_Mesh2D source(0, nodes, elements);
-  auto* dcel = new msh_DCoedgeArray;
+  auto dcel = std::make_unique<msh_DCoedgeArray>();
   for (std::size_t i = 0; i < coedges.size(); ++i) {
     auto* d = dcel->Append(new msh_DCoedge(coedges[i]));
     d->Nodes() = {int(2 * i), int(2 * i + 1)};
     d->Elements() = {int(i)};
   }
-  source.SetDcel(dcel);
+  source.SetDcel(std::move(dcel));
   std::vector<char> onAxis(8, 0), elementOnAxis(4, 0);
   r.region->MarkAxisNodesAndElements(&source, onAxis.data(), elementOnAxis.data());
   int marked = 0;
@@ -418,11 +418,11 @@ TEST(RevolvedMesh, SolidsOfTheRevolvedMeshHavePositiveVolume) {
     auto* elements = new bme_ElementData;
     elements->AddClass(bme_ElementClass::ConstructObject(2, "S4R", rows));
     msh_Mesh2D source(0, nodes, elements);
-    auto* faces = new msh_DFaceArray;
+    auto faces = std::make_unique<msh_DFaceArray>();
     msh_DFace* face = faces->Append(new msh_DFace(r.region->SourceFaces()->Face(0)));
     face->Append(0);
     face->Append(1);
-    source.SetDfl(faces);
+    source.SetDfl(std::move(faces));
     std::vector<char> const marks = Marks(6, c.atAxis ? std::vector<unsigned>{0, 3} : std::vector<unsigned>{});
     std::vector<unsigned> const offsets = mms_MRRevolve2D::GetLayerOffsets(marks.data(), 6);
     unsigned const t = c.atAxis ? 4 : 6;

@@ -183,7 +183,7 @@ TEST(mms_MRSweep2DStrips, AFaceAllOnTheSourceHasNoStrip) {
   // A source curve without its discrete coedge in the source mesh.
   Swept s(mms_SquarePrism(), 0.25, 2);
   ASSERT_TRUE(s.Ready()) << s.steps;
-  s.source->SetDcel(new msh_DCoedgeArray());
+  s.source->SetDcel(std::make_unique<msh_DCoedgeArray>());
   EXPECT_EQ(mms_ThrownText([&] { s.BuildStrips(); }), kCoedgeError);
 }
 
@@ -325,7 +325,7 @@ TEST(mms_MRSweep2DStrips, SweptVerticesNeedTheSourceVertices) {
   ASSERT_NE(s.BuildVertices(), nullptr);
   // Without the source's discrete vertices the target vertices over them
   // have no node.
-  s.source->SetDvl(new msh_DVertexArray());
+  s.source->SetDvl(std::make_unique<msh_DVertexArray>());
   EXPECT_EQ(mms_ThrownText([&] { s.BuildVertices(); }), kVertexError);
 }
 

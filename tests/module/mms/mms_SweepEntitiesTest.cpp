@@ -38,7 +38,7 @@ std::unique_ptr<msh_Mesh2D> SourceMesh(std::vector<std::vector<Triangle>> const&
   if (numTris) elements->AddClass(bme_ElementClass::ConstructObject(numTris, "M3D3", std::move(tris)));
   auto mesh = std::make_unique<msh_Mesh2D>(0, nodes, elements);
   if (geometry.empty()) return mesh;
-  auto* dfl = new msh_DFaceArray;
+  auto dfl = std::make_unique<msh_DFaceArray>();
   int element = squares;
   for (std::size_t i = 0; i < faces.size(); ++i) {
     msh_DFace* d = dfl->Append(new msh_DFace(geometry[i]));
@@ -47,7 +47,7 @@ std::unique_ptr<msh_Mesh2D> SourceMesh(std::vector<std::vector<Triangle>> const&
       d->Append(element++);
     }
   }
-  mesh->SetDfl(dfl);
+  mesh->SetDfl(std::move(dfl));
   return mesh;
 }
 
@@ -205,11 +205,11 @@ TEST(mms_MRBasicSweep2D, DiscreteCoedgesOfTheSource) {
   probe.Classify(block.sweptEnd, block.shared);
   // Two squares (class 0) and a triangle: E = 3, F = 2.
   auto source = SourceMesh({{WithAngle(90)}}, {block.sweptEnd}, 2);
-  auto* dcel = new msh_DCoedgeArray;
+  auto dcel = std::make_unique<msh_DCoedgeArray>();
   msh_DCoedge* c = dcel->Append(new msh_DCoedge(block.sweptEnd->Loops()[0]->Coedges()[0]));
   c->Nodes() = {0, 1, 5};
   c->Elements() = {0, 2};
-  source->SetDcel(dcel);
+  source->SetDcel(std::move(dcel));
   // Two layers: 4 hexahedra, then 2 wedges.
   auto* mixed = new bme_ElementData;
   mixed->AddClass(bme_ElementClass::ConstructObject(4, "C3D8R", std::vector<int>(32, 0)));

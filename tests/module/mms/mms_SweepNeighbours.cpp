@@ -113,14 +113,14 @@ std::unique_ptr<msh_Mesh3D> mms_NeighbourMesh(gml_CellGI const* cell, gml_FaceGI
   int const count = int(rows.size()) / per;
   elements->AddClass(bme_ElementClass::ConstructObject(count, type, std::move(rows)));
   auto mesh = std::make_unique<msh_Mesh3D>(0, nodes, elements);
-  auto* dcl = new msh_DCellArray;
+  auto dcl = std::make_unique<msh_DCellArray>();
   dcl->Append(new msh_DCell(cell))->SetFromMesh3D(*mesh);
-  mesh->SetDcl(dcl);
-  auto* dfl = new msh_DFaceArray;
+  mesh->SetDcl(std::move(dcl));
+  auto dfl = std::make_unique<msh_DFaceArray>();
   AddFaceOnPlane(*mesh, *dfl->Append(new msh_DFace(atOne)), 1.0);
   AddFaceOnPlane(*mesh, *dfl->Append(new msh_DFace(atTwo)), 2.0);
   for (int i = 0; i < dfl->NumDEntities(); ++i) dfl->Get(i).SetGCell(cell);
-  mesh->SetDfl(dfl);
+  mesh->SetDfl(std::move(dfl));
   return mesh;
 }
 

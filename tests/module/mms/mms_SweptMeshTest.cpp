@@ -80,11 +80,11 @@ void AddBoundaryTopology(msh_Mesh& mesh, gml_FaceGI const* face) {
   bme_NodeData const& nodes = mesh.ConstGetNodeData();
   bme_ElementData const& elements = mesh.ConstGetElementData();
   auto point = [&](int k) { return gsl_Point(nodes.Coords(k)[0], nodes.Coords(k)[1], nodes.Coords(k)[2]); };
-  auto* dvl = new msh_DVertexArray();
+  auto dvl = std::make_unique<msh_DVertexArray>();
   for (gml_VertexGI const* v : face->Vertices())
     for (int k = 0; k < nodes.NumNodes(); ++k)
       if (point(k).Distance(v->Point()) < 1e-9) dvl->Append(new msh_DVertex(k, v));
-  auto* dcel = new msh_DCoedgeArray();
+  auto dcel = std::make_unique<msh_DCoedgeArray>();
   for (gml_CoedgeGI const* c : face->Coedges()) {
     std::vector<std::pair<double, int>> along;
     for (int k = 0; k < nodes.NumNodes(); ++k) {
@@ -108,8 +108,8 @@ void AddBoundaryTopology(msh_Mesh& mesh, gml_FaceGI const* face) {
       }
     d->ResetEdgeCodes(elements);
   }
-  mesh.SetDvl(dvl);
-  mesh.SetDcel(dcel);
+  mesh.SetDvl(std::move(dvl));
+  mesh.SetDcel(std::move(dcel));
 }
 
 }  // namespace
@@ -605,13 +605,13 @@ TEST(mms_SweptMesh, EachTargetFaceTakesTheLastLayerOverItsSourceFace) {
   auto* quads = new bme_ElementData();
   quads->AddClass(bme_ElementClass::ConstructObject(2, "M3D4", std::vector<int>{0, 1, 4, 3, 1, 2, 5, 4}));
   msh_Mesh2D source(0, sourceNodes, quads);
-  auto* faces = new msh_DFaceArray();
+  auto faces = std::make_unique<msh_DFaceArray>();
   for (int half = 0; half < 2; ++half) {
     msh_DFace* d = faces->Append(new msh_DFace(lows[std::size_t(half)]));
     d->Append(half, 1);
     d->Nodes() = half == 0 ? std::vector<int>{0, 1, 4, 3} : std::vector<int>{1, 2, 5, 4};
   }
-  source.SetDfl(faces);
+  source.SetDfl(std::move(faces));
   auto* sweptNodes = new msh_NodeData();
   for (double z : {0.0, 0.5, 1.0})
     for (double y : {0.0, 1.0})

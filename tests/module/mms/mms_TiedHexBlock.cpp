@@ -24,7 +24,7 @@ std::unique_ptr<msh_Mesh3D> mms_TiedHexBlock(gml_GeometricModel const& model, in
   bme_ElementData const& ed = mesh->ConstGetElementData();
 
   // Cells.
-  auto* cells = new msh_DCellArray;
+  auto cells = std::make_unique<msh_DCellArray>();
   std::vector<gml_CellGI const*> cellOf(std::size_t(ed.NumElements()), nullptr);
   std::vector<gsl_BBox> cellBoxes;
   for (int c = 1; c <= model.NumberOfCells(); ++c) cellBoxes.push_back(model.GetCell(c)->BBox());
@@ -42,10 +42,10 @@ std::unique_ptr<msh_Mesh3D> mms_TiedHexBlock(gml_GeometricModel const& model, in
         break;
       }
   }
-  mesh->SetDcl(cells);
+  mesh->SetDcl(std::move(cells));
 
   // Faces: one discrete face a side.
-  auto* faces = new msh_DFaceArray;
+  auto faces = std::make_unique<msh_DFaceArray>();
   std::map<std::pair<void const*, void const*>, msh_DFace*> sides;
   for (int f = 1; f <= model.NumberOfFaces(); ++f) {
     gml_FaceGI const* face = model.GetFace(f);
@@ -77,7 +77,7 @@ std::unique_ptr<msh_Mesh3D> mms_TiedHexBlock(gml_GeometricModel const& model, in
     std::sort(v.begin(), v.end());
     v.erase(std::unique(v.begin(), v.end()), v.end());
   }
-  mesh->SetDfl(faces);
+  mesh->SetDfl(std::move(faces));
 
   // Coedges, through the entity builder.
   msh_DiscreteEntityBuilder builder(mesh.get());

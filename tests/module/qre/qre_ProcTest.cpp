@@ -264,12 +264,12 @@ protected:
     add("C3D20R", 101);
     add("S4R", 0);
     auto* mesh = new msh_Mesh3D(ftr_OWNER_ID, nodes, elements);
-    auto* dfl = new msh_DFaceArray;
+    auto dfl = std::make_unique<msh_DFaceArray>();
     msh_DFace* preview = dfl->Append(new msh_DFace(nullptr));
     preview->Append(0);
     preview->Append(1);
     preview->SetPreview(true);
-    mesh->SetDfl(dfl);
+    mesh->SetDfl(std::move(dfl));
     ASSERT_TRUE(part.GetFeatureList().RegenerateFeatureAndAppend(
         new tst_MeshFeature(&part.GetFeatureList(), std::shared_ptr<gme_Mesh const>(mesh))));
     bas_Basis::Replace(mdb);

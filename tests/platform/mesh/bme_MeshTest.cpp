@@ -556,18 +556,18 @@ TEST(msh_MeshMerger2D, MergesFaceMeshesAlongTheirCommonEdge) {
   bme_ElementData* e1 = nullptr;
   bme_StructuredBlock(2, 2, 0).BuildQuad("M3D4R", n1, e1);
   msh_Mesh2D left(0, n1, e1);
-  auto* dvl = new msh_DVertexArray;
+  auto dvl = std::make_unique<msh_DVertexArray>();
   dvl->Append(new msh_DVertex(8, nullptr));
-  left.SetDvl(dvl);
+  left.SetDvl(std::move(dvl));
   bme_NodeData* n2 = nullptr;
   bme_ElementData* e2 = nullptr;
   bme_StructuredBlock(2, 2, 0).Origin(2, 0, 0).BuildQuad("M3D4R", n2, e2);
   msh_Mesh2D right(0, n2, e2);
-  auto* dfl = new msh_DFaceArray;
+  auto dfl = std::make_unique<msh_DFaceArray>();
   msh_DFace* face = dfl->Append(new msh_DFace(nullptr));
   for (int e = 0; e < 4; ++e) face->Append(e);
   face->Nodes() = {0, 3, 6};
-  right.SetDfl(dfl);
+  right.SetDfl(std::move(dfl));
 
   msh_MeshMerger2D merger(1e-6);
   std::unique_ptr<msh_Mesh2D> merged(merger.MergeMeshes({&left, &right}));

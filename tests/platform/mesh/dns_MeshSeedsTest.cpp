@@ -43,11 +43,11 @@ struct LineMesh {
     }
     auto* elements = new bme_ElementData(bme_ElementClass::ConstructObject(k, order == 1 ? "T3D2" : "T3D3", rows));
     mesh = std::make_unique<msh_Mesh1D>(0, nodes, elements);
-    auto* dcel = new msh_DCoedgeArray;
+    auto dcel = std::make_unique<msh_DCoedgeArray>();
     dc = dcel->Append(new msh_DCoedge(coedge));
     dc->Nodes() = line;
     for (int e = 0; e < k; ++e) dc->Elements().push_back(e);
-    mesh->SetDcel(dcel);
+    mesh->SetDcel(std::move(dcel));
   }
   std::unique_ptr<msh_Mesh1D> mesh;
   msh_DCoedge* dc = nullptr;

@@ -311,13 +311,13 @@ TEST(gme_Sweep2D, NumberElementsByClass) {
                                              {0, 1, 2, 3}, {1, 4, 5});
   int const second[4] = {4, 6, 6, 5};
   ASSERT_EQ(mesh->GetElementData().AppendElement(0, second), 2);  // quad, after the triangle
-  auto* dcel = new msh_DCoedgeArray;
+  auto dcel = std::make_unique<msh_DCoedgeArray>();
   dcel->Append(new msh_DCoedge(nullptr))->Elements() = {2, 1};
-  auto* dfl = new msh_DFaceArray;
+  auto dfl = std::make_unique<msh_DFaceArray>();
   msh_DFace* face = dfl->Append(new msh_DFace(nullptr));
   for (int e : {0, 1, 2}) face->Append(e, 1);
-  mesh->SetDcel(dcel);
-  mesh->SetDfl(dfl);
+  mesh->SetDcel(std::move(dcel));
+  mesh->SetDfl(std::move(dfl));
   ASSERT_TRUE(gme_NumberElementsByClass(*mesh));
   bme_ElementData const& ed = mesh->ConstGetElementData();
   EXPECT_EQ(ed.GlobalIndex(0, 1), 1);

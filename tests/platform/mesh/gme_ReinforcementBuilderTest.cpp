@@ -186,18 +186,18 @@ TEST(ReinforcementLookup, SkinsAndStringersAreFoundOnTheirComponents) {
   int const top0 = FaceAtZ(mesh, 0, 1.0), top1 = FaceAtZ(mesh, 1, 1.0);
   int const bottom0 = FaceAtZ(mesh, 0, 0.0), bottom1 = FaceAtZ(mesh, 1, 0.0);
   ASSERT_GE(std::min({top0, top1, bottom0, bottom1}), 0);
-  auto* dfl = new msh_DFaceArray;
+  auto dfl = std::make_unique<msh_DFaceArray>();
   msh_DFace* top = dfl->Append(new msh_DFace(FaceKey(0)));
   top->Append(0, top0 + 1);
   top->Append(1, top1 + 1);
   msh_DFace* bottom = dfl->Append(new msh_DFace(FaceKey(1)));
   bottom->Append(0, bottom0 + 1);
   bottom->Append(1, bottom1 + 1);
-  mesh.SetDfl(dfl);
-  auto* dcel = new msh_DCoedgeArray;
+  mesh.SetDfl(std::move(dfl));
+  auto dcel = std::make_unique<msh_DCoedgeArray>();
   dcel->Append(new msh_DCoedge(CoedgeKey(2)))->Nodes() = {6, 7, 8};   // y = 0, z = 1
   dcel->Append(new msh_DCoedge(CoedgeKey(3)))->Nodes() = {9, 10, 11};  // y = 1, z = 1
-  mesh.SetDcel(dcel);
+  mesh.SetDcel(std::move(dcel));
 
   auto data = std::make_shared<gme_ReinforcementData>();
   using B = gme_ReinforcementBuilder;
@@ -238,11 +238,11 @@ TEST(ReinforcementLookup, SkinsAndStringersAreFoundOnTheirComponents) {
 TEST(ReinforcementLookup, SkinsOfShellElements) {
   std::unique_ptr<ome_Mesh> quads = tst_QuadBlock(2, 1);
   msh_Mesh2D mesh(1000, new bme_NodeData(quads->ConstGetNodeData()), new bme_ElementData(quads->ConstGetElementData()));
-  auto* dfl = new msh_DFaceArray;
+  auto dfl = std::make_unique<msh_DFaceArray>();
   msh_DFace* face = dfl->Append(new msh_DFace(FaceKey(0)));
   face->Append(0);
   face->Append(1);
-  mesh.SetDfl(dfl);
+  mesh.SetDfl(std::move(dfl));
   auto data = std::make_shared<gme_ReinforcementData>();
   ASSERT_TRUE(gme_ReinforcementBuilder::BuildReinforcements(mesh, {1}, gme_ReinforcementBuilder::Elements, 5, *data));
   mesh.SetReinforcements(data);

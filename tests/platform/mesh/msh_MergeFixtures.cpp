@@ -107,10 +107,10 @@ std::unique_ptr<msh_Mesh3D> tst_BoxCellMesh(gml_CellGI const* cell, int n, bool 
   else
     block.BuildHex("C3D8R", nodes, elements);
   auto mesh = std::make_unique<msh_Mesh3D>(0, nodes, elements);
-  mesh->SetDvl(new msh_DVertexArray);
-  mesh->SetDcel(new msh_DCoedgeArray);
-  mesh->SetDfl(new msh_DFaceArray);
-  mesh->SetDcl(new msh_DCellArray);
+  mesh->SetDvl(std::make_unique<msh_DVertexArray>());
+  mesh->SetDcel(std::make_unique<msh_DCoedgeArray>());
+  mesh->SetDfl(std::make_unique<msh_DFaceArray>());
+  mesh->SetDcl(std::make_unique<msh_DCellArray>());
   mesh->Dcl()->Append(new msh_DCell(cell))->SetFromMesh3D(*mesh);
   bme_NodeData const& nd = mesh->ConstGetNodeData();
   bme_ElementData const& ed = mesh->ConstGetElementData();
@@ -162,8 +162,8 @@ std::unique_ptr<msh_Mesh2D> tst_PlanarFaceMesh(gml_FaceGI const* face, int n) {
     }
   auto mesh = std::make_unique<msh_Mesh2D>(0, nodes, elements);
   mesh->AssociateWithFace(face);
-  mesh->SetDvl(new msh_DVertexArray);
-  mesh->SetDcel(new msh_DCoedgeArray);
+  mesh->SetDvl(std::make_unique<msh_DVertexArray>());
+  mesh->SetDcel(std::make_unique<msh_DCoedgeArray>());
   AddEdgesAndVertices(*mesh, face, false);
   for (int i = 0; i < mesh->Dcel()->NumDEntities(); ++i) mesh->Dcel()->Get(i).SetBoundary(true);
   mesh->SetNodesTypesFromDGCs();
@@ -188,9 +188,9 @@ std::unique_ptr<msh_Mesh1D> tst_EdgeMesh(gml_CoedgeGI const* coedge, int n) {
   auto mesh = std::make_unique<msh_Mesh1D>(0, nodes, elements);
   for (int i = 0; i <= n; ++i) d->Nodes().push_back(i);
   d->EdgeCodes().assign(std::size_t(n), 1);
-  mesh->SetDcel(new msh_DCoedgeArray);
+  mesh->SetDcel(std::make_unique<msh_DCoedgeArray>());
   mesh->Dcel()->Append(d);
-  mesh->SetDvl(new msh_DVertexArray);
+  mesh->SetDvl(std::make_unique<msh_DVertexArray>());
   mesh->Dvl()->Append(new msh_DVertex(0, coedge->StartVertex()));
   mesh->Dvl()->Append(new msh_DVertex(n, coedge->EndVertex()));
   return mesh;

@@ -193,9 +193,9 @@ TEST_P(msh_MeshMerger3DBlocks, ClosedMeshesMergeAsWhenEveryNodeIsCompared) {
   for (bool bare : {false, true}) {
     SCOPED_TRACE(bare ? "first mesh without discrete entities" : "all with their entities");
     if (bare) {
-      pieces[0]->SetDvl(new msh_DVertexArray);
-      pieces[0]->SetDcel(new msh_DCoedgeArray);
-      pieces[0]->SetDfl(new msh_DFaceArray);
+      pieces[0]->SetDvl(std::make_unique<msh_DVertexArray>());
+      pieces[0]->SetDcel(std::make_unique<msh_DCoedgeArray>());
+      pieces[0]->SetDfl(std::make_unique<msh_DFaceArray>());
     }
     ExpectClosedMergeAsEvery(pieces, *model, (c.nx * c.n + 1) * (c.ny * c.n + 1) * (c.nz * c.n + 1));
   }

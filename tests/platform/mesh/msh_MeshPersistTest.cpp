@@ -22,17 +22,17 @@ std::unique_ptr<msh_Mesh3D> Block() {
   auto mesh = std::make_unique<msh_Mesh3D>(1000, new bme_NodeData(hex->ConstGetNodeData()),
                                            new bme_ElementData(hex->ConstGetElementData()));
   mesh->GetNodeData().SetParameters(1, 0.25, 0.5, 0.75);
-  auto* dvl = new msh_DVertexArray;
+  auto dvl = std::make_unique<msh_DVertexArray>();
   dvl->Append(new msh_DVertex(2, nullptr));
-  mesh->SetDvl(dvl);
-  auto* dcel = new msh_DCoedgeArray;
+  mesh->SetDvl(std::move(dvl));
+  auto dcel = std::make_unique<msh_DCoedgeArray>();
   msh_DCoedge* c = dcel->Append(new msh_DCoedge(nullptr));
   c->Nodes() = {0, 1, 2};
   c->Elements() = {0, 1};
   c->EdgeCodes() = {1, -1};
   c->SetManual(true);
-  mesh->SetDcel(dcel);
-  auto* dfl = new msh_DFaceArray;
+  mesh->SetDcel(std::move(dcel));
+  auto dfl = std::make_unique<msh_DFaceArray>();
   msh_DFace* f = dfl->Append(new msh_DFace(nullptr));
   f->SetDataMembers(nullptr, {0, 1, 3, 4}, {0, 1}, {5, 5});
   int const seeds[4] = {2, 1, 2, 1};
@@ -40,10 +40,10 @@ std::unique_ptr<msh_Mesh3D> Block() {
   f->SetDFType(0);
   f->SetBoundary(true);
   f->SetReversed(true);
-  mesh->SetDfl(dfl);
-  auto* dcl = new msh_DCellArray;
+  mesh->SetDfl(std::move(dfl));
+  auto dcl = std::make_unique<msh_DCellArray>();
   dcl->Append(new msh_DCell(nullptr))->SetFromMesh3D(*mesh);
-  mesh->SetDcl(dcl);
+  mesh->SetDcl(std::move(dcl));
   return mesh;
 }
 

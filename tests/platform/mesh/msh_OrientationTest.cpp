@@ -29,7 +29,7 @@ struct OneElement {
     for (int i = 0; i < t->NumNodes(); ++i) row.push_back(nodes->Append(double(i), double(i * i), 0.0, 0));
     mesh = std::make_unique<msh_Mesh>(0, nodes, new bme_ElementData(bme_ElementClass::ConstructObject(1, type, row)),
                                       nullptr, 3);
-    auto* dcel = new msh_DCoedgeArray;
+    auto dcel = std::make_unique<msh_DCoedgeArray>();
     for (int e = 0; e < t->NumEdges(); ++e)
       for (int backwards = 0; backwards < 2; ++backwards) {
         msh_DCoedge* c = dcel->Append(new msh_DCoedge(nullptr));
@@ -39,7 +39,7 @@ struct OneElement {
         c->Elements() = {0};
         c->ResetEdgeCodes(mesh->ConstGetElementData());
       }
-    mesh->SetDcel(dcel);
+    mesh->SetDcel(std::move(dcel));
   }
   std::unique_ptr<msh_Mesh> mesh;
 };

@@ -24,9 +24,9 @@ std::unique_ptr<msh_Mesh2D> ShuffledGrid(int nx, int ny, unsigned seed) {
   bme_ElementData* elements = nullptr;
   bme_StructuredBlock(nx, ny, 1).BuildQuad("S4R", nodes, elements);
   auto mesh = std::make_unique<msh_Mesh2D>(0, nodes, elements);
-  auto* dvl = new msh_DVertexArray;
+  auto dvl = std::make_unique<msh_DVertexArray>();
   for (int n = 0; n < mesh->NumNodes(); ++n) dvl->Append(new msh_DVertex(n, nullptr));
-  mesh->SetDvl(dvl);
+  mesh->SetDvl(std::move(dvl));
   std::mt19937 random(seed);
   std::vector<int> nodeMap(std::size_t(mesh->NumNodes())), elemMap(std::size_t(mesh->NumElements()));
   std::iota(nodeMap.begin(), nodeMap.end(), 0);

@@ -458,35 +458,35 @@ void mms_BUGenSweep2D::TransferSweptEntities(msh_Mesh3D* mesh, msh_Mesh2D const*
       sets.push_back(std::move(set));
     }
   }
-  auto* dvl = new msh_DVertexArray;
-  if (source->Dvl()) mms_CopyDiscreteVertices(source, dvl);
-  if (side->Dvl()) mms_MergeMappedDiscreteVertices(side, sweepNode, dvl);
+  auto dvl = std::make_unique<msh_DVertexArray>();
+  if (source->Dvl()) mms_CopyDiscreteVertices(source, dvl.get());
+  if (side->Dvl()) mms_MergeMappedDiscreteVertices(side, sweepNode, dvl.get());
   for (int i = 0; i < dvl->NumDEntities(); ++i) {
     int node = dvl->Get(i).NodeIndex();
     if (node >= 0 && node < nodes.NumNodes()) nodes.SetKind(node, 3);
   }
-  mesh->SetDvl(dvl);
-  auto* dcel = new msh_DCoedgeArray;
-  MakeDiscreteCoedges(dcel, source, mesh);
-  if (side->Dfl()) mms_AppendMappedDiscreteCoedges(cell_, side, mesh, mesh, sweepNode, dcel, slots);
+  mesh->SetDvl(std::move(dvl));
+  auto dcel = std::make_unique<msh_DCoedgeArray>();
+  MakeDiscreteCoedges(dcel.get(), source, mesh);
+  if (side->Dfl()) mms_AppendMappedDiscreteCoedges(cell_, side, mesh, mesh, sweepNode, dcel.get(), slots);
   for (int i = 0; i < dcel->NumDEntities(); ++i)
     for (int node : dcel->Get(i).Nodes()) mark(node, 2);
-  mesh->SetDcel(dcel);
-  auto* dfl = new msh_DFaceArray;
-  MakeDiscreteFaces(dfl, source, mesh);
+  mesh->SetDcel(std::move(dcel));
+  auto dfl = std::make_unique<msh_DFaceArray>();
+  MakeDiscreteFaces(dfl.get(), source, mesh);
   if (side->Dfl()) {
     std::vector<bme_FEMNodeList const*> in;
     for (auto const& s : sets) in.push_back(s.get());
-    mms_BuildDiscreteFacesFromNodeLists(cell_, side, mesh, in, dfl);
+    mms_BuildDiscreteFacesFromNodeLists(cell_, side, mesh, in, dfl.get());
   }
   if (target_) {
     msh_DFace const* existing = partMesh_ ? partMesh_->FindDFace(target_) : nullptr;
     if (!existing || !existing->IsPreview())
-      mms_BuildDiscreteFaceOfLayer(cell_, target_, source->NumNodes(), mesh, int(layers_), dfl);
+      mms_BuildDiscreteFaceOfLayer(cell_, target_, source->NumNodes(), mesh, int(layers_), dfl.get());
   }
   for (int i = 0; i < dfl->NumDEntities(); ++i)
     for (int node : dfl->Get(i).Nodes()) mark(node, 1);
-  mesh->SetDfl(dfl);
+  mesh->SetDfl(std::move(dfl));
   mms_BuildDiscreteCell(cell_, mesh);
 }
 

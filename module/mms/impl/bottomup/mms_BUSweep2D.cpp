@@ -474,27 +474,27 @@ void mms_BUSweep2D::TransferDiscreteEntities(msh_Mesh3D* mesh, msh_Mesh const* s
     if (node >= 0 && node < nodes.NumNodes() && nodes.Kind(node) == 0) nodes.SetKind(node, kind);
   };
   if (source->Dvl()) {
-    auto* dvl = new msh_DVertexArray;
-    mms_CopyDiscreteVertices(source, dvl);
+    auto dvl = std::make_unique<msh_DVertexArray>();
+    mms_CopyDiscreteVertices(source, dvl.get());
     for (int i = 0; i < dvl->NumDEntities(); ++i) {
       int n = dvl->Get(i).NodeIndex();
       if (n >= 0 && n < nodes.NumNodes()) nodes.SetKind(n, 3);
     }
-    mesh->SetDvl(dvl);
+    mesh->SetDvl(std::move(dvl));
   }
   if (source->Dcel()) {
-    auto* dcel = new msh_DCoedgeArray;
-    MakeDiscreteCoedges(dcel, source, mesh);
+    auto dcel = std::make_unique<msh_DCoedgeArray>();
+    MakeDiscreteCoedges(dcel.get(), source, mesh);
     for (int i = 0; i < dcel->NumDEntities(); ++i)
       for (int n : dcel->Get(i).Nodes()) mark(n, 2);
-    mesh->SetDcel(dcel);
+    mesh->SetDcel(std::move(dcel));
   }
   if (source->Dfl()) {
-    auto* dfl = new msh_DFaceArray;
-    MakeDiscreteFaces(dfl, source, mesh);
+    auto dfl = std::make_unique<msh_DFaceArray>();
+    MakeDiscreteFaces(dfl.get(), source, mesh);
     for (int i = 0; i < dfl->NumDEntities(); ++i)
       for (int n : dfl->Get(i).Nodes()) mark(n, 1);
-    mesh->SetDfl(dfl);
+    mesh->SetDfl(std::move(dfl));
   }
   mms_BuildDiscreteCell(cell_, mesh);
 }

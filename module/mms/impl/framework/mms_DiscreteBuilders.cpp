@@ -85,7 +85,7 @@ void mms_BuildDiscreteCell(gml_CellGI const* cell, msh_Mesh3D* mesh) {
   msh_DCell* c = cells->Append(new msh_DCell(cell));
   c->Elements().resize(std::size_t(mesh->NumElements()));
   for (int e = 0; e < mesh->NumElements(); ++e) c->Elements()[std::size_t(e)] = e;
-  mesh->SetDcl(cells.release());
+  mesh->SetDcl(std::move(cells));
 }
 
 int mms_CollectElemFacesOnNodes(bme_Mesh const* mesh, bme_FEMNodeList const& nodes, std::vector<int>& elements,

@@ -98,13 +98,13 @@ void mms_MREdge::BuildDiscreteVertices(msh_Mesh* mesh) const {
   gml_VertexGI const* vs = coedge_ ? coedge_->StartVertex() : edge_->StartVertex();
   gml_VertexGI const* ve = coedge_ ? coedge_->EndVertex() : edge_->EndVertex();
   bool const forward = Closed() || AlongEdge();
-  auto* dvl = new msh_DVertexArray;
+  auto dvl = std::make_unique<msh_DVertexArray>();
   // A closed edge's last seed is node 0.
   int const last = Closed() ? 0 : n;
   dvl->Append(new msh_DVertex(forward ? 0 : last, vs));
   if (ve != vs) dvl->Append(new msh_DVertex(forward ? last : 0, ve));
   for (int i = 0; i < dvl->NumDEntities(); ++i) mesh->GetNodeData().SetKind(dvl->Get(i).NodeIndex(), 3);
-  mesh->SetDvl(dvl);
+  mesh->SetDvl(std::move(dvl));
 }
 
 void mms_MREdge::BuildDiscreteCoedge(msh_Mesh* mesh) const {
@@ -128,7 +128,7 @@ void mms_MREdge::BuildDiscreteCoedge(msh_Mesh* mesh) const {
   dc->Nodes() = std::move(nodes);
   dc->Elements() = std::move(elements);
   dc->ResetEdgeCodes(mesh->ConstGetElementData());
-  auto* dcel = new msh_DCoedgeArray;
+  auto dcel = std::make_unique<msh_DCoedgeArray>();
   dcel->Append(dc);
-  mesh->SetDcel(dcel);
+  mesh->SetDcel(std::move(dcel));
 }

@@ -282,7 +282,7 @@ void mms_MRAutoTri::MakeDiscreteTopology(msh_Mesh2D& mesh, std::vector<int> cons
     dvl->Append(new msh_DVertex(k, vertices_[std::size_t(v)]));
     nodeData.SetKind(k, 3);
   }
-  mesh.SetDvl(dvl.release());
+  mesh.SetDvl(std::move(dvl));
   auto dcel = std::make_unique<msh_DCoedgeArray>();
   // One discrete coedge of a chain given in the order of the coedge's edge.
   auto emit = [&](int i, gml_CoedgeGI const* coedge, std::vector<int> const& chain) {
@@ -353,7 +353,7 @@ void mms_MRAutoTri::MakeDiscreteTopology(msh_Mesh2D& mesh, std::vector<int> cons
       emit(i, child, part);
     }
   }
-  mesh.SetDcel(dcel.release());
+  mesh.SetDcel(std::move(dcel));
   auto dfl = std::make_unique<msh_DFaceArray>();
   msh_DFace* face = dfl->Append(new msh_DFace(face_));
   for (int e = 0; e < mesh.NumElements(); ++e) face->Append(e, 0);
@@ -362,5 +362,5 @@ void mms_MRAutoTri::MakeDiscreteTopology(msh_Mesh2D& mesh, std::vector<int> cons
     face->SetPreview(true);
     face->SetGCell(cell);
   }
-  mesh.SetDfl(dfl.release());
+  mesh.SetDfl(std::move(dfl));
 }

@@ -295,8 +295,8 @@ void mms_MRTopHex::BuildTopologyRecords(msh_Mesh3D& mesh, msh_SideMeshUniform* c
   cell->SetFromMesh3D(mesh);
   cell->SetGCell(cell_);
 
-  mesh.SetDvl(dvl.release());
-  mesh.SetDcel(dcel.release());
-  mesh.SetDfl(dfl.release());
-  mesh.SetDcl(dcl.release());
+  mesh.SetDvl(std::move(dvl));
+  mesh.SetDcel(std::move(dcel));
+  mesh.SetDfl(std::move(dfl));
+  mesh.SetDcl(std::move(dcl));
 }

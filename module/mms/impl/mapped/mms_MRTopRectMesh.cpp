@@ -532,10 +532,10 @@ void mms_MRTopRect::SetBoundaryNodeParameters(msh_Mesh2D& mesh) const {
 void mms_MRTopRect::Associate(msh_Mesh2D& mesh) const {
   mms_DiscreteSide const* ds = mappable_->DiscreteSides();
   bme_ElementData const& ed = mesh.ConstGetElementData();
-  auto* dcel = new msh_DCoedgeArray;
-  mesh.SetDcel(dcel);
-  auto* dvl = new msh_DVertexArray;
-  mesh.SetDvl(dvl);
+  mesh.SetDcel(std::make_unique<msh_DCoedgeArray>());
+  msh_DCoedgeArray* const dcel = mesh.Dcel();
+  mesh.SetDvl(std::make_unique<msh_DVertexArray>());
+  msh_DVertexArray* const dvl = mesh.Dvl();
   int count = kind_ == mms_TRK_FourSided ? 4 : kind_ == mms_TRK_SeamedLoop ? 3 : 2;
   for (int s = 0; s < count; ++s) {
     mms_SideCurve const& side = sides_[s];
@@ -601,7 +601,7 @@ void mms_MRTopRect::Associate(msh_Mesh2D& mesh) const {
   f->FaceCodes().assign(std::size_t(mesh.NumElements()), 0);
   f->Nodes().resize(std::size_t(mesh.NumNodes()));
   std::iota(f->Nodes().begin(), f->Nodes().end(), 0);
-  mesh.SetDfl(dfl.release());
+  mesh.SetDfl(std::move(dfl));
 }
 
 // ---- quality

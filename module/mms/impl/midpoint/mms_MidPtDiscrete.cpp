@@ -25,8 +25,9 @@ std::vector<int> EdgesNodes(msh_Mesh const& mesh) {
 
 // The discrete coedges of the original coedges: the pieces of each, joined
 // in order along it (each piece runs as its original does).
-msh_DCoedgeArray* JoinCoedges(msh_DCoedgeArray const* pieces, std::vector<gml_CoedgeGI*> const& originals) {
-  auto* out = new msh_DCoedgeArray;
+std::unique_ptr<msh_DCoedgeArray> JoinCoedges(msh_DCoedgeArray const* pieces,
+                                              std::vector<gml_CoedgeGI*> const& originals) {
+  auto out = std::make_unique<msh_DCoedgeArray>();
   std::map<gml_CoedgeGI const*, std::vector<msh_DCoedge const*>> byOriginal;
   for (int i = 0; pieces && i < pieces->NumDEntities(); ++i) {
     msh_DCoedge const& dc = pieces->Get(i);
@@ -63,8 +64,8 @@ msh_DCoedgeArray* JoinCoedges(msh_DCoedgeArray const* pieces, std::vector<gml_Co
   return out;
 }
 
-msh_DVertexArray* OriginalVertices(msh_DVertexArray const* pieces) {
-  auto* out = new msh_DVertexArray;
+std::unique_ptr<msh_DVertexArray> OriginalVertices(msh_DVertexArray const* pieces) {
+  auto out = std::make_unique<msh_DVertexArray>();
   for (int i = 0; pieces && i < pieces->NumDEntities(); ++i) {
     msh_DVertex const& dv = pieces->Get(i);
     auto const* orig = dv.GVertex() ? gml_Cast<gml_VertexGI>(dv.GVertex()->PtrOriginalGC()) : nullptr;
@@ -84,11 +85,11 @@ void mms_SetOrgDiscreteEntMPS(msh_Mesh2D& mesh, gml_FaceGI const* face) {
   if (!face) return;
   mesh.SetDcel(JoinCoedges(mesh.Dcel(), face->Coedges()));
   mesh.SetDvl(OriginalVertices(mesh.Dvl()));
-  auto* dfl = new msh_DFaceArray;
+  auto dfl = std::make_unique<msh_DFaceArray>();
   msh_DFace* f = dfl->Append(new msh_DFace(face));
   f->SetDataMembers(nullptr, Iota(mesh.NumNodes()), Iota(mesh.NumElements()),
                     std::vector<unsigned char>(std::size_t(mesh.NumElements()), 0));
-  mesh.SetDfl(dfl);
+  mesh.SetDfl(std::move(dfl));
   mesh.SetNodesTypesFromDGCs();
 }
 
@@ -100,7 +101,7 @@ void mms_SetOrgDiscreteEntMPS(msh_Mesh3D& mesh, gml_CellGI const* cell) {
     for (gml_CoedgeGI* c : f->Coedges()) coedges.push_back(c);
   mesh.SetDcel(JoinCoedges(mesh.Dcel(), coedges));
   mesh.SetDvl(OriginalVertices(mesh.Dvl()));
-  auto* dfl = new msh_DFaceArray;
+  auto dfl = std::make_unique<msh_DFaceArray>();
   std::map<gml_FaceGI const*, msh_DFace*> byFace;
   for (gml_FaceGI const* f : faces) byFace[f] = dfl->Append(new msh_DFace(f));
   for (int i = 0; mesh.Dfl() && i < mesh.Dfl()->NumDEntities(); ++i) {
@@ -119,11 +120,11 @@ void mms_SetOrgDiscreteEntMPS(msh_Mesh3D& mesh, gml_CellGI const* cell) {
     std::sort(f->Nodes().begin(), f->Nodes().end());
     f->Nodes().erase(std::unique(f->Nodes().begin(), f->Nodes().end()), f->Nodes().end());
   }
-  mesh.SetDfl(dfl);
-  auto* dcl = new msh_DCellArray;
+  mesh.SetDfl(std::move(dfl));
+  auto dcl = std::make_unique<msh_DCellArray>();
   msh_DCell* c = dcl->Append(new msh_DCell(cell));
   c->Elements() = Iota(mesh.NumElements());
-  mesh.SetDcl(dcl);
+  mesh.SetDcl(std::move(dcl));
   mesh.SetNodesTypesFromDGCs();
 }
 

@@ -317,8 +317,8 @@ void mms_MRRevolve1D::BuildDiscreteVertices(msh_Mesh2D& mesh, int sourceSegments
   msh_PolyCurve const* inter[2] = {interSides_[0].get(), interSides_[1].get()};
   std::vector<GridSide> sides = GridSides(meshFamily_, fullRevolution_, hasSourceTarget_, hasPathSide_, numInterSides_,
                                           source_.get(), target_.get(), inter, sourceSegments, pathSegments);
-  auto* dvl = new msh_DVertexArray;
-  mesh.SetDvl(dvl);
+  mesh.SetDvl(std::make_unique<msh_DVertexArray>());
+  msh_DVertexArray* const dvl = mesh.Dvl();
   std::unordered_set<gml_VertexGI const*> seen;
   bme_NodeData& nd = mesh.GetNodeData();
   for (GridSide const& g : sides) {
@@ -346,7 +346,7 @@ void mms_MRRevolve1D::BuildDiscreteCoedges(msh_Mesh2D& mesh, int sourceSegments,
   msh_PolyCurve const* inter[2] = {interSides_[0].get(), interSides_[1].get()};
   std::vector<GridSide> sides = GridSides(meshFamily_, fullRevolution_, hasSourceTarget_, hasPathSide_, numInterSides_,
                                           source_.get(), target_.get(), inter, sourceSegments, pathSegments);
-  mesh.SetDcel(new msh_DCoedgeArray);
+  mesh.SetDcel(std::make_unique<msh_DCoedgeArray>());
   for (GridSide const& g : sides) {
     msh_PolyCurve const& curve = *g.curve;
     std::vector<int> const& counts = curve.ElementCounts();
@@ -389,7 +389,7 @@ void mms_MRRevolve1D::MakeDiscreteCoedge(msh_Mesh2D& mesh, gml_CoedgeGI const* c
 }
 
 void mms_MRRevolve1D::AddDiscreteFace(msh_Mesh2D& mesh) const {
-  auto* dfl = new msh_DFaceArray;
+  auto dfl = std::make_unique<msh_DFaceArray>();
   msh_DFace* f = dfl->Append(new msh_DFace(face_));
   int const n = mesh.NumElements();
   f->Elements().resize(std::size_t(n));
@@ -397,5 +397,5 @@ void mms_MRRevolve1D::AddDiscreteFace(msh_Mesh2D& mesh) const {
   f->FaceCodes().assign(std::size_t(n), 0);
   f->Nodes().resize(std::size_t(mesh.NumNodes()));
   for (int i = 0; i < mesh.NumNodes(); ++i) f->Nodes()[std::size_t(i)] = i;
-  mesh.SetDfl(dfl);
+  mesh.SetDfl(std::move(dfl));
 }

@@ -272,7 +272,7 @@ void mms_MRRevolve2D::BuildRevolvedDiscreteVertices(Layers const& layers) {
   }
   bme_NodeData& nodes = layers.mesh->GetNodeData();
   for (int i = 0; i < vertices->NumDEntities(); ++i) nodes.SetKind(vertices->Get(i).NodeIndex(), 3);
-  layers.mesh->SetDvl(vertices.release());
+  layers.mesh->SetDvl(std::move(vertices));
 }
 
 void mms_MRRevolve2D::BuildFullRevolutionDiscreteVertices(Layers const& layers, msh_DVertexArray* vertices) {
@@ -322,7 +322,7 @@ void mms_MRRevolve2D::BuildRevolvedDiscreteCoedges(Layers const& layers) {
   bme_NodeData& nodes = layers.mesh->GetNodeData();
   for (int i = 0; i < coedges->NumDEntities(); ++i)
     for (int k : coedges->Get(i).Nodes()) RaiseKind(nodes, k, 2);
-  layers.mesh->SetDcel(coedges.release());
+  layers.mesh->SetDcel(std::move(coedges));
 }
 
 void mms_MRRevolve2D::CopyWholeEdgeSourceCoedges(Layers const& layers, msh_DCoedgeArray* coedges) {
@@ -458,7 +458,7 @@ void mms_MRRevolve2D::BuildRevolvedDiscreteFaces(Layers const& layers) {
     BuildFullRevolutionSideFaces(layers, faces.get());
   }
   if (touchesAxis_) mms_SetWedgeFaceNumbers(layers.mesh, faces.get());
-  layers.mesh->SetDfl(faces.release());
+  layers.mesh->SetDfl(std::move(faces));
 }
 
 void mms_MRRevolve2D::BuildFullRevolutionSideFaces(Layers const& layers, msh_DFaceArray* faces) {

@@ -214,7 +214,7 @@ void AssociatePieceWithFace(msh_Mesh2D& mesh, gml_FaceGI const* face) {
       if (!JoinPieces(original, pieces[original], *into)) Fail(kCorrupt);
       into->ResetEdgeCodes(mesh.ConstGetElementData());
     }
-    mesh.SetDcel(mapped.release());
+    mesh.SetDcel(std::move(mapped));
   }
   if (msh_DVertexArray const* vertices = mesh.Dvl()) {
     std::unique_ptr<msh_DVertexArray> mapped(new msh_DVertexArray);
@@ -223,7 +223,7 @@ void AssociatePieceWithFace(msh_Mesh2D& mesh, gml_FaceGI const* face) {
       gml_VertexGI const* original = v.GVertex() ? gml_Cast<gml_VertexGI>(v.GVertex()->PtrOriginalGC()) : nullptr;
       if (original && !mapped->Find(original)) mapped->Append(new msh_DVertex(v.NodeIndex(), original));
     }
-    mesh.SetDvl(mapped.release());
+    mesh.SetDvl(std::move(mapped));
   }
   mesh.AssociateWithFace(face);
   mesh.SetNodesTypesFromDGCs();

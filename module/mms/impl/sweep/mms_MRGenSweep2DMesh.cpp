@@ -308,8 +308,8 @@ void mms_MRGenSweep2D::BuildDiscreteTopology(msh_Mesh3D* mesh, msh_Mesh2D const*
       }
     }
   // 2. Vertices.
-  auto* vertices = new msh_DVertexArray;
-  mesh->SetDvl(vertices);
+  mesh->SetDvl(std::make_unique<msh_DVertexArray>());
+  msh_DVertexArray* const vertices = mesh->Dvl();
   mms_CopyDiscreteVertices(source, vertices);
   mms_AppendMappedDiscreteVertices(side, source, idMap, vertices);
   for (int i = 0; i < vertices->NumDEntities(); ++i) {
@@ -317,8 +317,8 @@ void mms_MRGenSweep2D::BuildDiscreteTopology(msh_Mesh3D* mesh, msh_Mesh2D const*
     if (node >= 0 && node < nodes.NumNodes()) nodes.SetKind(node, 3);
   }
   // 3. Coedges; those of ring faces are put on their curves.
-  auto* coedges = new msh_DCoedgeArray;
-  mesh->SetDcel(coedges);
+  mesh->SetDcel(std::make_unique<msh_DCoedgeArray>());
+  msh_DCoedgeArray* const coedges = mesh->Dcel();
   CopySourceDiscreteCoedges(coedges, source, mesh);
   // The copies name the source's elements and their edges; on the solids
   // of layer 0 each segment lies on the element edge that joins its nodes.
@@ -360,8 +360,8 @@ void mms_MRGenSweep2D::BuildDiscreteTopology(msh_Mesh3D* mesh, msh_Mesh2D const*
     RelinkToSolids(dc, mesh);
   }
   // 4. Faces: the source's, the sides' and the last layer on the target.
-  auto* faces = new msh_DFaceArray;
-  mesh->SetDfl(faces);
+  mesh->SetDfl(std::make_unique<msh_DFaceArray>());
+  msh_DFaceArray* const faces = mesh->Dfl();
   CopySourceDiscreteFaces(faces, source, mesh, false);
   mms_BuildDiscreteFacesFromNodeLists(cell_, side, mesh, sets, faces);
   if (targetFaces_ && targetFaces_->NumFaces() == 1)

@@ -151,7 +151,7 @@ void mms_MRSweep2D::BuildDiscreteVertices(msh_Mesh* swept, msh_Mesh* source, uns
       BuildSweptDiscreteVertices(swept, source, source->NumNodes(), offsets, shared);
   bme_NodeData& nodes = swept->GetNodeData();
   for (int i = 0; i < vertices->NumDEntities(); ++i) nodes.SetKind(vertices->Get(i).NodeIndex(), 3);
-  swept->SetDvl(vertices.release());
+  swept->SetDvl(std::move(vertices));
 }
 
 void mms_MRSweep2D::BuildDiscreteCoedges(msh_Mesh* swept, msh_Mesh* source, unsigned const* offsets,
@@ -164,7 +164,7 @@ void mms_MRSweep2D::BuildDiscreteCoedges(msh_Mesh* swept, msh_Mesh* source, unsi
   for (int i = 0; i < coedges->NumDEntities(); ++i)
     for (int k : coedges->Get(i).Nodes())
       if (nodes.Kind(k) == 0) nodes.SetKind(k, 2);
-  swept->SetDcel(coedges.release());
+  swept->SetDcel(std::move(coedges));
 }
 
 void mms_MRSweep2D::BuildTargetDiscreteCoedges(msh_DCoedgeArray* coedges, msh_Mesh* swept, msh_Mesh* source,
@@ -195,5 +195,5 @@ void mms_MRSweep2D::BuildDiscreteFaces(msh_Mesh* swept, msh_Mesh* source, unsign
   CopySourceDiscreteFaces(faces.get(), source, swept, true);
   BuildTargetDiscreteFaces(&swept->GetNodeData(), shared, a, offsets, faces.get(), source, swept);
   BuildSideDiscreteFaces(&swept->GetNodeData(), faces.get(), source, swept, shared, a, offsets);
-  swept->SetDfl(faces.release());
+  swept->SetDfl(std::move(faces));
 }

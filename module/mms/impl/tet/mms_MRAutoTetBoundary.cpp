@@ -56,12 +56,12 @@ msh_Mesh* Guarded(Fn&& source) {
 void TidyBoundary(msh_Mesh& mesh) {
   if (mesh.Dvl()) {
     std::unordered_map<gml_VertexGI const*, bool> seen;
-    auto* dvl = new msh_DVertexArray;
+    auto dvl = std::make_unique<msh_DVertexArray>();
     for (int i = 0; i < mesh.Dvl()->NumDEntities(); ++i) {
       msh_DVertex const& v = mesh.Dvl()->Get(i);
       if (!v.GVertex() || seen.emplace(v.GVertex(), true).second) dvl->Append(new msh_DVertex(v));
     }
-    mesh.SetDvl(dvl);
+    mesh.SetDvl(std::move(dvl));
   }
   if (!mesh.Dfl()) return;
   bme_ElementData const& ed = mesh.ConstGetElementData();
@@ -381,8 +381,8 @@ msh_Mesh2D* mms_MRAutoTet::ExtractFaceMesh(msh_DFace const* face, msh_Mesh const
         (*vertexTable_)[std::size_t(v->GetGCIndex())].push_back(i);
     }
   }
-  auto* dvl = new msh_DVertexArray;
-  out->SetDvl(dvl);
+  out->SetDvl(std::make_unique<msh_DVertexArray>());
+  msh_DVertexArray* const dvl = out->Dvl();
   if (vertexTable_)
     for (gml_VertexGI const* v : face->GFace()->Vertices())
       for (int i : (*vertexTable_)[std::size_t(v->GetGCIndex())]) {
@@ -404,8 +404,8 @@ msh_Mesh2D* mms_MRAutoTet::ExtractFaceMesh(msh_DFace const* face, msh_Mesh const
         (*coedgeTable_)[std::size_t(f->GetGCIndex())].push_back(i);
     }
   }
-  auto* dcel = new msh_DCoedgeArray;
-  out->SetDcel(dcel);
+  out->SetDcel(std::make_unique<msh_DCoedgeArray>());
+  msh_DCoedgeArray* const dcel = out->Dcel();
   if (coedgeTable_) {
     std::vector<int const*> triRows(static_cast<std::size_t>(count));
     for (int k = 0; k < count; ++k) triRows[std::size_t(k)] = &tri[std::size_t(k) * 3];
@@ -435,13 +435,13 @@ msh_Mesh2D* mms_MRAutoTet::ExtractFaceMesh(msh_DFace const* face, msh_Mesh const
   }
 
   // The face.
-  auto* dfl = new msh_DFaceArray;
+  auto dfl = std::make_unique<msh_DFaceArray>();
   msh_DFace* d = dfl->Append(new msh_DFace(face->GFace()));
   for (int k = 0; k < count; ++k) d->Append(k, 1);
   d->Nodes().resize(old.size());
   for (std::size_t k = 0; k < old.size(); ++k) d->Nodes()[k] = int(k);
   d->SetPreview(true);
   d->SetGCell(cell_);
-  out->SetDfl(dfl);
+  out->SetDfl(std::move(dfl));
   return out.release();
 }

@@ -267,15 +267,23 @@ std::unique_ptr<msh_Mesh3D> mms_MRAutoTet::GenerateTetMesh(msh_Mesh* b) {
   return t;
 }
 
+namespace {
+// A copy of the array, or an empty one without it.
+template <class T>
+std::unique_ptr<msh_DEntityArray<T>> CopyOrEmpty(msh_DEntityArray<T> const* a) {
+  return a ? std::make_unique<msh_DEntityArray<T>>(*a) : std::make_unique<msh_DEntityArray<T>>();
+}
+}  // namespace
+
 void mms_MRAutoTet::BuildDiscreteTopology(msh_Mesh const* b, int const* tetOfElement, signed char const* faceOfElement,
                                           msh_Mesh3D* t) {
   bme_NodeData& nodes = t->GetNodeData();
   bme_ElementData const& ed = t->ConstGetElementData();
   auto tetOf = [&](int old) { return old >= 0 && old < b->NumElements() ? tetOfElement[old] : -1; };
 
-  t->SetDvl(b->Dvl() ? new msh_DVertexArray(*b->Dvl()) : new msh_DVertexArray);
-  auto* dcel = b->Dcel() ? new msh_DCoedgeArray(*b->Dcel()) : new msh_DCoedgeArray;
-  t->SetDcel(dcel);
+  t->SetDvl(CopyOrEmpty(b->Dvl()));
+  t->SetDcel(CopyOrEmpty(b->Dcel()));
+  msh_DCoedgeArray* const dcel = t->Dcel();
   for (int i = 0; i < dcel->NumDEntities(); ++i) {
     msh_DCoedge& c = dcel->Get(i);
     for (int& e : c.Elements()) e = tetOf(e);
@@ -283,8 +291,8 @@ void mms_MRAutoTet::BuildDiscreteTopology(msh_Mesh const* b, int const* tetOfEle
     c.ResetEdgeCodes(ed);
   }
 
-  auto* dfl = b->Dfl() ? new msh_DFaceArray(*b->Dfl()) : new msh_DFaceArray;
-  t->SetDfl(dfl);
+  t->SetDfl(CopyOrEmpty(b->Dfl()));
+  msh_DFaceArray* const dfl = t->Dfl();
   int const copied = dfl->NumDEntities();
   for (int i = 0; i < copied; ++i) {
     msh_DFace& f = dfl->Get(i);
@@ -315,11 +323,11 @@ void mms_MRAutoTet::BuildDiscreteTopology(msh_Mesh const* b, int const* tetOfEle
     if (n >= 0 && n < nodes.NumNodes()) nodes.SetKind(n, 3);
   }
 
-  auto* dcl = new msh_DCellArray;
+  auto dcl = std::make_unique<msh_DCellArray>();
   msh_DCell* cell = dcl->Append(new msh_DCell(cell_));
   cell->Elements().resize(std::size_t(t->NumElements()));
   for (int e = 0; e < t->NumElements(); ++e) cell->Elements()[std::size_t(e)] = e;
-  t->SetDcl(dcl);
+  t->SetDcl(std::move(dcl));
 }
 
 std::unique_ptr<msh_DFace> mms_MRAutoTet::BuildOppositeDiscreteFace(bme_Mesh const* mesh, msh_DFace* face) {
