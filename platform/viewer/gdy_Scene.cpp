@@ -46,25 +46,44 @@ void gdy_Scene::SetCamera(g3d_Camera const& c) {
   ChargeRedraw(cameraCost_);
 }
 
-g3d_Point gdy_Scene::ScreenToModel(float x, float y) const {
+void gdy_Scene::ViewFrame(double d[3], double rt[3], double up[3], double& height) const {
   g3d_Point const& e = camera_.Eye();
   g3d_Point const& r = camera_.Reference();
-  double d[3] = {double(r.x) - e.x, double(r.y) - e.y, double(r.z) - e.z};
+  d[0] = double(r.x) - e.x, d[1] = double(r.y) - e.y, d[2] = double(r.z) - e.z;
   double dl = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
   if (!(dl > 0)) d[0] = 0, d[1] = 0, d[2] = -1, dl = 1;
-  for (double& v : d) v /= dl;
+  for (int i = 0; i < 3; ++i) d[i] /= dl;
   g3d_Vector const& u = camera_.Up();
   // Right = view x up; true up = right x view.
-  double rt[3] = {d[1] * u.z() - d[2] * u.y(), d[2] * u.x() - d[0] * u.z(), d[0] * u.y() - d[1] * u.x()};
+  rt[0] = d[1] * u.z() - d[2] * u.y(), rt[1] = d[2] * u.x() - d[0] * u.z(), rt[2] = d[0] * u.y() - d[1] * u.x();
   double rl = std::sqrt(rt[0] * rt[0] + rt[1] * rt[1] + rt[2] * rt[2]);
   if (!(rl > 0)) rt[0] = 1, rt[1] = 0, rt[2] = 0, rl = 1;
-  for (double& v : rt) v /= rl;
-  double up[3] = {rt[1] * d[2] - rt[2] * d[1], rt[2] * d[0] - rt[0] * d[2], rt[0] * d[1] - rt[1] * d[0]};
-  double w = viewportWidth_;
-  double h = camera_.Width() > 0 && camera_.Height() > 0 ? w * camera_.Height() / camera_.Width() : w;
+  for (int i = 0; i < 3; ++i) rt[i] /= rl;
+  up[0] = rt[1] * d[2] - rt[2] * d[1], up[1] = rt[2] * d[0] - rt[0] * d[2], up[2] = rt[0] * d[1] - rt[1] * d[0];
+  double const w = viewportWidth_;
+  height = camera_.Width() > 0 && camera_.Height() > 0 ? w * camera_.Height() / camera_.Width() : w;
+}
+
+g3d_Point gdy_Scene::ScreenToModel(float x, float y) const {
+  double d[3], rt[3], up[3], h;
+  ViewFrame(d, rt, up, h);
+  g3d_Point const& r = camera_.Reference();
+  double const w = viewportWidth_;
   double sx = (x / w - 0.5) * camera_.Width(), sy = (y / h - 0.5) * camera_.Height();
   return g3d_Point{float(r.x + sx * rt[0] + sy * up[0]), float(r.y + sx * rt[1] + sy * up[1]),
                    float(r.z + sx * rt[2] + sy * up[2])};
+}
+
+g3d_Point gdy_Scene::ModelToScreen(g3d_Point const& p) const {
+  double d[3], rt[3], up[3], h;
+  ViewFrame(d, rt, up, h);
+  g3d_Point const& r = camera_.Reference();
+  double const q[3] = {double(p.x) - r.x, double(p.y) - r.y, double(p.z) - r.z};
+  double const sx = q[0] * rt[0] + q[1] * rt[1] + q[2] * rt[2];
+  double const sy = q[0] * up[0] + q[1] * up[1] + q[2] * up[2];
+  double const w = viewportWidth_;
+  double const cw = camera_.Width() > 0 ? camera_.Width() : 1.0, ch = camera_.Height() > 0 ? camera_.Height() : 1.0;
+  return g3d_Point{float((sx / cw + 0.5) * w), float((sy / ch + 0.5) * h), 0.f};
 }
 
 gdr_ASelector gdy_Scene::Selector(g3d_Point const* corners, int aperture) const {

@@ -2,6 +2,7 @@
 // The headless viewport: the current scene with its editors and display
 // options. Whatever the host would show (highlighting, transient drawing,
 // display settings) is recorded here as plain data for tests and scripts.
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -84,7 +85,10 @@ public:
   }
 
   // The overlay refreshes asked for.
-  void RefreshOverlay() { ++overlayRefreshes_; }
+  void RefreshOverlay() {
+    ++overlayRefreshes_;
+    if (hasRubberBand_) rubberBandsDrawn_.push_back({rubberBand_[0], rubberBand_[1]});
+  }
   int OverlayRefreshes() const { return overlayRefreshes_; }
   // What a refresh calls to draw the sketch layer (empty: none), and whether
   // the scene's refresh draws that layer at all. The layer draws into the
@@ -130,6 +134,20 @@ public:
   // the viewport) on the plane through the camera's reference point, normal
   // to the view.
   g3d_Point ScreenToModel(float x, float y) const;
+  // The screen point (x, y in pixels, z 0) of a model point, projected
+  // along the view: the inverse of ScreenToModel on that plane.
+  g3d_Point ModelToScreen(g3d_Point const& p) const;
+  // A rectangular rubber band drawn by the overlay refreshes while it is
+  // set (an area being dragged); each overlay refresh that draws one keeps
+  // its corners.
+  void SetRectRubberBand(g3d_Point const& low, g3d_Point const& high) {
+    rubberBand_[0] = low;
+    rubberBand_[1] = high;
+    hasRubberBand_ = true;
+  }
+  void ClearRectRubberBand() { hasRubberBand_ = false; }
+  bool HasRectRubberBand() const { return hasRubberBand_; }
+  std::vector<std::array<g3d_Point, 2>> const& RubberBandsDrawn() const { return rubberBandsDrawn_; }
   // Area selection and deselection of the screen box of two corners (x, y,
   // depth) with an aperture type: each is recorded, and handed to the
   // layer's selection hooks when set.
@@ -160,6 +178,12 @@ private:
   g3d_Sphere extent_;
   bool extentSet_ = false;
   int overlayRefreshes_ = 0;
+  g3d_Point rubberBand_[2];
+  bool hasRubberBand_ = false;
+  std::vector<std::array<g3d_Point, 2>> rubberBandsDrawn_;
+  // The unit view direction, right and true up of the camera, and the
+  // viewport's height in pixels.
+  void ViewFrame(double d[3], double rt[3], double up[3], double& height) const;
   gdr_ASelector Selector(g3d_Point const* corners, int aperture) const;
   void ChargeRedraw(double cost);
   std::function<void(gdr_Renderer&)> sketchLayer_;

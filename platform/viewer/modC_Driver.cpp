@@ -2,6 +2,8 @@
 
 #include "mmgK_ModeFactory.h"
 #include "modC_CompositeStep.h"
+#include "gdy_Scene.h"
+#include "modC_PickMethod.h"
 #include "modC_PointInput.h"
 #include "nex_Exception.h"
 #include "psl_PickStep.h"
@@ -120,7 +122,74 @@ void modC_Driver::Type(cow_String const& text) {
 
 void modC_Driver::PickPoint(double x, double y) { Expect<modC_PointInput>("points")->PickPoint(x, y); }
 
-void modC_Driver::MoveCursor(double x, double y) { Expect<modC_PointInput>("points")->CursorAt(x, y); }
+void modC_Driver::MoveCursor(double x, double y) {
+  if (auto* input = dynamic_cast<modC_PickMethodInput*>(Step())) {
+    modC_PickMethod& m = PickMethodOf(input);
+    float sx, sy;
+    ScreenPoint(x, y, sx, sy);
+    m.SetLocation(sx, sy);
+    input->CursorMoved();
+    return;
+  }
+  Expect<modC_PointInput>("points")->CursorAt(x, y);
+}
+
+modC_PickMethod& modC_Driver::PickMethodOf(modC_PickMethodInput*& input) const {
+  if (!input) input = Expect<modC_PickMethodInput>("picks at points");
+  modC_PickMethod* m = input->PickMethod();
+  if (!m || !m->IsActive()) NEX_THROW(nex_TextException(atr_String("The waiting step has no pick method")));
+  return *m;
+}
+
+void modC_Driver::ScreenPoint(double x, double y, float& sx, float& sy) const {
+  gp_Pnt const p = gp_Pnt(x, y, 0.0).Transformed(plane_);
+  gdy_Scene const* scene = gcu_GetCurrentScene(false);
+  if (!scene) {
+    sx = float(p.X()), sy = float(p.Y());
+    return;
+  }
+  g3d_Point const s = scene->ModelToScreen(g3d_Point{float(p.X()), float(p.Y()), float(p.Z())});
+  sx = s.x, sy = s.y;
+}
+
+void modC_Driver::PickAt(double x, double y, int action) {
+  modC_PickMethodInput* input = nullptr;
+  modC_PickMethod& m = PickMethodOf(input);
+  float sx, sy;
+  ScreenPoint(x, y, sx, sy);
+  m.SetLocation(sx, sy);
+  m.SetDraggingArea(false);
+  m.SetAction(action);
+  input->PickChanged();
+}
+
+void modC_Driver::DragArea(double x0, double y0, double x1, double y1, int action) {
+  modC_PickMethodInput* input = nullptr;
+  modC_PickMethod& m = PickMethodOf(input);
+  float a[2], b[2];
+  ScreenPoint(x0, y0, a[0], a[1]);
+  ScreenPoint(x1, y1, b[0], b[1]);
+  // The rubber band follows the cursor, then the area is let go.
+  m.SetDraggingArea(true);
+  m.SetArea(a[0], a[1], b[0], b[1]);
+  input->CursorMoved();
+  m.SetAction(action);
+  input->PickChanged();
+  m.SetDraggingArea(false);
+}
+
+void modC_Driver::Act(int action) {
+  modC_PickMethodInput* input = nullptr;
+  modC_PickMethod& m = PickMethodOf(input);
+  m.SetDraggingArea(false);
+  m.SetAction(action);
+  input->PickChanged();
+}
+
+void modC_Driver::ChooseOption(int item) {
+  auto* input = Expect<modC_PickMethodInput>("a choice of options");
+  if (!input->ChooseOption(item)) NEX_THROW(nex_TextException(atr_String("The waiting step offers no options")));
+}
 
 void modC_Driver::Select(cow_List<int> const& positions) {
   modC_ListStep* s = Expect<modC_ListStep>("a choice from a list");

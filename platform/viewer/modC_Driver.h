@@ -13,10 +13,15 @@
 //   EXPECT_TRUE(d.IsEnded());
 #include <memory>
 
+#include <gp_Trsf.hxx>
+
 #include "cow_List.h"
 #include "cow_String.h"
 #include "gdy_CompositeHit.h"
 #include "modC_Step.h"
+
+class modC_PickMethod;
+class modC_PickMethodInput;
 
 class modC_Driver {
 public:
@@ -61,7 +66,26 @@ public:
   // A pick at (x, y) in the plane of a step that takes points, and the
   // cursor moving there (modC_PointInput).
   void PickPoint(double x, double y);
+  // The cursor moving to (x, y): to a point step as it is, to a step with a
+  // pick method as the screen point of (x, y) in the plane.
   void MoveCursor(double x, double y);
+  // Steps with a pick method (modC_PickMethodInput) are answered at points
+  // of the plane set here (placed in the model by `planeToModel`; the
+  // identity until set), which the current scene's camera turns into
+  // screen points and pick boxes; without a scene the plane's x and y are
+  // the screen's.
+  void SetPlane(gp_Trsf const& planeToModel) { plane_ = planeToModel; }
+  // A click at (x, y) with a pick action (modC_PickAction).
+  void PickAt(double x, double y, int action = 0);
+  // An area dragged from (x0, y0) to (x1, y1) and let go, with an action.
+  void DragArea(double x0, double y0, double x1, double y1, int action = 0);
+  // The next or previous of several candidates, or the one shown accepted,
+  // at the last pick's place.
+  void NextCandidate() { Act(3); }
+  void PreviousCandidate() { Act(4); }
+  void AcceptCandidate() { Act(5); }
+  // A choice (from 1) of the waiting step's options.
+  void ChooseOption(int item);
   void Select(cow_List<int> const& positions);
   void SelectNames(cow_List<cow_String> const& names);
   // A question's button, or a dialog's button (0 the first, OK).
@@ -86,6 +110,10 @@ public:
 
 private:
   modC_Step* Waiting(char const* what) const;
+  modC_PickMethod& PickMethodOf(modC_PickMethodInput*& input) const;
+  void ScreenPoint(double x, double y, float& sx, float& sy) const;
+  void Act(int action);
+  gp_Trsf plane_;
   template <class S>
   S* Expect(char const* what) const;
   std::unique_ptr<modC_Procedure> procedure_;

@@ -1,9 +1,19 @@
 #pragma once
-// One-step procedures on the grid and on points: the grid origin moved to a
-// point (once), and isolated points placed one per pick until Done.
+// One-step procedures on the grid and on points: the grid turned parallel
+// to a picked line (once), the grid origin moved to a point (once), and
+// isolated points placed one per pick until Done.
 #include "gsl_Geometry.h"
 #include "sktK_BaseProcedure.h"
+#include "sktK_PickStep.h"
 #include "sktK_PointStep.h"
+
+class sktK_ShiftGridAngleProcedure : public sktK_BaseProcedure {
+public:
+  void Start(omu_Primitive const*) override;
+  void StepDoneHook(modC_Step* step) override;
+private:
+  sktK_PickStep* lineStep = nullptr;
+};
 
 // One free-point step ("pointStep", id 1) with the procedure's prompt.
 class sktK_OnePointProcedure : public sktK_BaseProcedure {

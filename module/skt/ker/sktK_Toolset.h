@@ -146,6 +146,14 @@ public:
   void PickSketchGeom(g3d_Point const* box) { PickInBox(box, 6); }
   void PickSketchVertex(g3d_Point const* box) { PickInBox(box, 1); }
   void PickSketchPoint(g3d_Point const* box) { PickInBox(box, 8); }
+  // A box selection in the scene under the display object's pick filter:
+  // the items near the box's centre (or, for an area, those wholly inside
+  // it) offered to the hit list, or the nearest selected one taken out.
+  void SelectInBox(g3d_Point const* box, bool area, bool remove);
+  // The display object's selection made the hit list's again.
+  void SyncDisplaySelection();
+  // The aperture type of an area selection.
+  static constexpr int kAreaAperture = 1;
   // The preselection probe around the cursor (x, y), in screen units.
   void PreselectAt(float const* cursor);
   void SuspendPreselection();

@@ -1,6 +1,7 @@
 #include "skm_Display.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <Geom2d_Curve.hxx>
 #include <Precision.hxx>
@@ -132,6 +133,97 @@ bool skm_Display::PickAt(skm_Point const& p, double aperture, skm_Pick& hit) con
       }
     }
   return found;
+}
+
+bool skm_Display::KindPasses(skm_Geom const& g) const {
+  int const k = filterKinds_ & (4 | 8 | 16 | 32);
+  if (k == 0) return true;
+  if (g.Kind() == skm_GeomKind::Line) {
+    if (!(k & (4 | 16 | 32))) return false;
+    if (!(k & (16 | 32))) return true;
+    gp_Pnt2d const a = sketch_->VertexPoint(g.Vertex(0)), b = sketch_->VertexPoint(g.Vertex(1));
+    double const tol = 1e-9 * (1.0 + a.Distance(b));
+    return ((k & 16) && std::abs(a.X() - b.X()) <= tol) || ((k & 32) && std::abs(a.Y() - b.Y()) <= tol);
+  }
+  switch (g.Kind()) {
+    case skm_GeomKind::Arc:
+    case skm_GeomKind::Blend:
+    case skm_GeomKind::Circle:
+    case skm_GeomKind::ConstructionCircle: return (k & 8) != 0;
+    default: return false;
+  }
+}
+
+namespace {
+// Items of one group, nearest first, after those before them.
+void AppendNearestFirst(std::vector<std::pair<double, skm_Pick>>& group, std::vector<skm_Pick>& out) {
+  std::stable_sort(group.begin(), group.end(),
+                   [](auto const& a, auto const& b) { return a.first < b.first; });
+  for (auto& g : group) out.push_back(g.second);
+  group.clear();
+}
+}  // namespace
+
+std::vector<skm_Pick> skm_Display::PickAllAt(skm_Point const& p, double aperture) const {
+  std::vector<skm_Pick> out;
+  if (!sketch_) return out;
+  gml_BaseSketch const& s = *sketch_;
+  gp_Pnt2d const q = skm_To2d(p);
+  std::vector<std::pair<double, skm_Pick>> group;
+  if (filterClasses_ & (1 | 8))
+    for (auto const& v : s.Vertices()) {
+      bool const isPoint = v->IsSpot();
+      if (!(filterClasses_ & 1) && !isPoint) continue;
+      double const d = v->Point().Distance(q);
+      if (d <= aperture)
+        group.push_back({d, {isPoint && (filterClasses_ & 8) ? 8 : 1, v->GetID(), skm_To3d(v->Point()), 0.0}});
+    }
+  AppendNearestFirst(group, out);
+  if (filterClasses_ & 2)
+    for (auto const& g : s.Geoms()) {
+      if (!g->IsCurve() && g->Kind() != skm_GeomKind::ConstructionLine) continue;
+      if (!KindPasses(*g)) continue;
+      gp_Pnt2d on;
+      double u, d;
+      if (skm_CurveOps::Closest(s, *g, q, on, u, d) && d <= aperture) group.push_back({d, {2, g->GetID(), skm_To3d(on), u}});
+    }
+  AppendNearestFirst(group, out);
+  if (filterClasses_ & 4)
+    for (auto const& dim : s.Dims()) {
+      double const d = dim->TextPoint().Distance(q);
+      if (d <= aperture) group.push_back({d, {4, dim->GetID(), skm_To3d(dim->TextPoint()), 0.0}});
+    }
+  AppendNearestFirst(group, out);
+  return out;
+}
+
+std::vector<skm_Pick> skm_Display::PickInside(gp_Pnt2d const& low, gp_Pnt2d const& high) const {
+  std::vector<skm_Pick> out;
+  if (!sketch_) return out;
+  gml_BaseSketch const& s = *sketch_;
+  auto inside = [&](gp_Pnt2d const& p) {
+    return p.X() >= low.X() && p.X() <= high.X() && p.Y() >= low.Y() && p.Y() <= high.Y();
+  };
+  if (filterClasses_ & (1 | 8))
+    for (auto const& v : s.Vertices()) {
+      bool const isPoint = v->IsSpot();
+      if (!(filterClasses_ & 1) && !isPoint) continue;
+      if (inside(v->Point())) out.push_back({isPoint && (filterClasses_ & 8) ? 8 : 1, v->GetID(), skm_To3d(v->Point()), 0.0});
+    }
+  if (filterClasses_ & 2)
+    for (auto const& g : s.Geoms()) {
+      if (!g->IsCurve() || !KindPasses(*g)) continue;
+      Bnd_Box2d const b = s.Box(*g);
+      if (b.IsVoid()) continue;
+      double x0, y0, x1, y1;
+      b.Get(x0, y0, x1, y1);
+      if (inside(gp_Pnt2d(x0, y0)) && inside(gp_Pnt2d(x1, y1)))
+        out.push_back({2, g->GetID(), skm_To3d(gp_Pnt2d((x0 + x1) / 2, (y0 + y1) / 2)), 0.0});
+    }
+  if (filterClasses_ & 4)
+    for (auto const& dim : s.Dims())
+      if (inside(dim->TextPoint())) out.push_back({4, dim->GetID(), skm_To3d(dim->TextPoint()), 0.0});
+  return out;
 }
 
 void skm_Display::Highlight(int kind, unsigned id, bool on) {

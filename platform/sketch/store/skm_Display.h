@@ -67,6 +67,15 @@ public:
 
   // The nearest item of the filter's classes within `aperture` of p.
   bool PickAt(skm_Point const& p, double aperture, skm_Pick& hit) const;
+  // Every item of the filter's classes and kinds within `aperture` of p:
+  // vertices and points first, then curves, then dimensions, each group
+  // nearest first.
+  std::vector<skm_Pick> PickAllAt(skm_Point const& p, double aperture) const;
+  // Every such item lying wholly in the rectangle from `low` to `high`.
+  std::vector<skm_Pick> PickInside(gp_Pnt2d const& low, gp_Pnt2d const& high) const;
+  // The filter's kinds let the geometry be picked: 4 lines, 8 arcs and
+  // circles, 16 vertical and 32 horizontal lines only (0: any curve).
+  bool KindPasses(skm_Geom const& g) const;
   void Highlight(int kind, unsigned id, bool on);
   void ClearHighlight();
 

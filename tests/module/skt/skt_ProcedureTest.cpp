@@ -3,6 +3,7 @@
 // coordinates, checked by the statements they send and the texts they warn.
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,13 +14,16 @@
 #include "skt_SessionFixture.h"
 #include "sktK_BaseProcedure.h"
 #include "sktK_GridProcedures.h"
+#include "pnt_DebugPrint.h"
+#include "sktK_PickStep.h"
 #include "sktK_PointStep.h"
 #include "sktK_SketchToolsetStep.h"
+#include "typ_DebugFlags.h"
 
 namespace {
 char const* const builtModes[] = {"sktK_CircleProc",     "sktK_LineProc",  "sktK_ArcSEProc",
                                   "sktK_RectangleProc",  "sktK_ArcCSEProc", "sktK_Arc3PointsProc",
-                                  "sktK_SpotProc",       "sktK_ShiftGridOriginProc"};
+                                  "sktK_SpotProc",       "sktK_ShiftGridOriginProc", "sktK_ShiftGridAngleProc"};
 
 std::string const notActive = "This function is only available when the Sketcher is active.";
 std::string const cannotContinue = "Cannot continue yet--complete the step or cancel the procedure.";
@@ -52,6 +56,7 @@ protected:
     skt_SessionFixture::SetUp();
     sktK_BaseProcedure::showChildFeatureWarning = true;
     sktK_BaseProcedure::lastWarnedSketchId = 0;
+    sktK_PickStep::pickOption = 1;
     unsetenv("VXM_KEYIN");
   }
   void TearDown() override {
@@ -59,6 +64,8 @@ protected:
     unsetenv("VXM_KEYIN");
     sktK_BaseProcedure::showChildFeatureWarning = true;
     sktK_BaseProcedure::lastWarnedSketchId = 0;
+    sktK_PickStep::pickOption = 1;
+    typ_DebugFlags::SetDebugFlags(779, 0);
     skt_SessionFixture::TearDown();
   }
   // A clean sketch "A" without geometry, and a fresh driver.
@@ -75,8 +82,13 @@ protected:
     driver_ = std::make_unique<modC_Driver>();
     // The session makes the factory, as the module's start does.
     sktK_GetToolset();
+    Aim(*driver_);
     EXPECT_TRUE(driver_->StartMode("skt", mode)) << mode;
     return *driver_;
+  }
+  // Picks at points of the session sketch's plane.
+  static void Aim(modC_Driver& d) {
+    if (ske_Sketch const* s = Session().GetSketch()) d.SetPlane(s->GetTransform());
   }
   std::unique_ptr<modC_Driver> driver_;
 };
@@ -593,5 +605,295 @@ TEST_F(skt_ProcedureTest, TheToolsetStepEndsOnlyWithASketchAndTheChecksConsent) 
     EXPECT_EQ(Records(wip_Record::WARNING),
               r.warned ? std::vector<std::string>{"Where is the sketch?"} : std::vector<std::string>{});
   }
+}
+}  // namespace
+
+namespace {
+// Runs steps made one after the other and ends after the last.
+class StepsProcedure : public modC_Procedure {
+public:
+  explicit StepsProcedure(std::vector<std::function<modC_Step*()>> makers) : makers_(std::move(makers)) {}
+  void Start(omu_Primitive const*) override { Run(0); }
+  void StepDoneHook(modC_Step* step) override {
+    ++answered;
+    for (std::size_t i = 0; i + 1 < made_.size(); ++i)
+      if (made_[i] == step) {
+        Run(i + 1);
+        return;
+      }
+    EndMode();
+  }
+  modC_Step* Made(std::size_t i) const { return made_[i]; }
+  int answered = 0;
+
+private:
+  void Run(std::size_t i) {
+    made_.resize(makers_.size(), nullptr);
+    made_[i] = makers_[i]();
+    ExecuteStep(made_[i]);
+  }
+  std::vector<std::function<modC_Step*()>> makers_;
+  std::vector<modC_Step*> made_;
+};
+
+class skt_PickStepTest : public skt_ProcedureTest {
+protected:
+  // A pick step run alone by a fresh driver aimed at the sketch plane.
+  sktK_PickStep* RunPick(unsigned classes, sktK_PickStep::Number number,
+                         sktK_PickStep::MB2Status mb2 = sktK_PickStep::DONE_ALLOWED, unsigned kinds = 0) {
+    auto* step = new sktK_PickStep(0, classes, number, mb2, 5, kinds);
+    proc_ = new StepsProcedure({[step] { return step; }});
+    driver_ = std::make_unique<modC_Driver>();
+    Aim(*driver_);
+    driver_->Start(proc_);
+    return step;
+  }
+  std::vector<unsigned> StoredIds(sktK_PickStep const& step) {
+    std::vector<unsigned> ids;
+    for (auto const& c : step.StoredSelection()) ids.push_back(c.id);
+    return ids;
+  }
+  StepsProcedure* proc_ = nullptr;
+};
+
+TEST_F(skt_PickStepTest, PickOptionsAreOfferedOnlyForSeveralCurvePicks) {
+  Open(true);
+  struct Row {
+    unsigned classes;
+    sktK_PickStep::Number number;
+    bool offered;
+  } const rows[] = {
+      {2, sktK_PickStep::SEVERAL_PICKS, true},  {6, sktK_PickStep::SEVERAL_PICKS, true},
+      {3, sktK_PickStep::SEVERAL_PICKS, true},  {2, sktK_PickStep::ONE_PICK, false},
+      {1, sktK_PickStep::SEVERAL_PICKS, false}, {4, sktK_PickStep::SEVERAL_PICKS, false},
+      {5, sktK_PickStep::SEVERAL_PICKS, false},
+  };
+  for (Row const& r : rows) {
+    SCOPED_TRACE(r.classes * 10 + int(r.number));
+    sktK_PickStep* step = RunPick(r.classes, r.number);
+    EXPECT_EQ(step->OptionsShown(), r.offered);
+    EXPECT_EQ(driver_->StepKind(), modC_PICK_STEP);
+    EXPECT_EQ(step->HasDoneButton(), r.number == sktK_PickStep::SEVERAL_PICKS);
+    EXPECT_EQ(Session().SketchPDO()->FilterClasses(), int(r.classes));
+    if (r.offered) {
+      ASSERT_EQ(step->OptionItems().Length(), 2);
+      EXPECT_EQ(step->OptionItems()[0].Std(), "individually");
+      EXPECT_EQ(step->OptionItems()[1].Std(), "by chain");
+      EXPECT_EQ(step->OptionsLabel().Std(), "Pick Options");
+    } else {
+      EXPECT_THROW(driver_->ChooseOption(2), nex_Exception);
+    }
+  }
+  // "by chain" chosen once is the default of every later curve pick, and of
+  // no pick that offers no options.
+  sktK_PickStep* first = RunPick(2, sktK_PickStep::SEVERAL_PICKS);
+  EXPECT_FALSE(first->ByChain());
+  driver_->ChooseOption(2);
+  EXPECT_TRUE(first->ByChain());
+  EXPECT_TRUE(Session().SketchPDO()->chainPick);
+  EXPECT_EQ(sktK_PickStep::pickOption, 2);
+  sktK_PickStep* next = RunPick(6, sktK_PickStep::SEVERAL_PICKS);
+  EXPECT_TRUE(next->ByChain());
+  EXPECT_TRUE(Session().SketchPDO()->chainPick);
+  EXPECT_FALSE(RunPick(2, sktK_PickStep::ONE_PICK)->ByChain());
+  EXPECT_FALSE(Session().SketchPDO()->chainPick);
+  sktK_PickStep* back = RunPick(2, sktK_PickStep::SEVERAL_PICKS);
+  EXPECT_TRUE(back->ByChain());
+  driver_->ChooseOption(1);
+  EXPECT_EQ(sktK_PickStep::pickOption, 1);
+  EXPECT_FALSE(RunPick(2, sktK_PickStep::SEVERAL_PICKS)->ByChain());
+}
+
+TEST_F(skt_PickStepTest, OnePickEndsOnAnUnambiguousHitAndSeveralOnlyByDone) {
+  Open(true);
+  // One pick on curves: the line under the pick, at once.
+  sktK_PickStep* one = RunPick(2, sktK_PickStep::ONE_PICK);
+  driver_->PickAt(20, 20);  // nothing there
+  EXPECT_TRUE(one->IsActive());
+  driver_->PickAt(5, 0);
+  EXPECT_FALSE(one->IsActive());
+  EXPECT_EQ(proc_->answered, 1);
+  EXPECT_EQ(StoredIds(*one), std::vector<unsigned>{line_});
+  EXPECT_FALSE(one->nothingSelected);
+  // The pick went to the scene as a screen box about the line's point.
+  gdr_ASelector const& box = scene_.AreaSelections().back();
+  EXPECT_NEAR((box.modelLow.x + box.modelHigh.x) / 2, 5.0, 1e-3);
+  EXPECT_NEAR((box.modelLow.y + box.modelHigh.y) / 2, 0.0, 1e-3);
+  EXPECT_NEAR(box.screenHigh.x - box.screenLow.x, 4.0, 1e-4);
+
+  // Several picks: never ended by a pick; new, added, removed, then Done.
+  sktK_PickStep* several = RunPick(6, sktK_PickStep::SEVERAL_PICKS);
+  driver_->PickAt(5, 0);
+  driver_->PickAt(30, 5, modC_PICK_ADD);
+  EXPECT_TRUE(several->IsActive());
+  EXPECT_EQ(Session().SketchPDO()->GetNumSelected(), 2);
+  driver_->PickAt(5, 0, modC_PICK_REMOVE);
+  EXPECT_EQ(Session().SketchPDO()->GetNumSelected(), 1);
+  driver_->PickAt(5, 0, modC_PICK_ADD);
+  driver_->PickAt(25, 0);  // a new pick on the circle's side starts afresh
+  driver_->PickAt(5, 0, modC_PICK_ADD);
+  EXPECT_TRUE(several->IsActive());
+  driver_->Done();
+  EXPECT_FALSE(several->IsActive());
+  EXPECT_EQ(StoredIds(*several), (std::vector<unsigned>{circle_, line_}));
+  EXPECT_FALSE(several->nothingSelected);
+}
+
+TEST_F(skt_PickStepTest, CandidatesCycleUntilOneIsAccepted) {
+  Open(true);
+  ske_Sketch* s = sktK_GetNamedSketchForChange("A");
+  unsigned const cross = s->CreateLine(gsl_Point(5, -5, 0), gsl_Point(5, 5, 0));
+  // Both lines pass through (5, 0): the one-pick step asks which is meant.
+  sktK_PickStep* step = RunPick(2, sktK_PickStep::ONE_PICK);
+  driver_->PickAt(5, 0);
+  ASSERT_TRUE(step->IsActive());
+  EXPECT_TRUE(step->Disambiguating());
+  EXPECT_EQ(step->PickMethod()->Disambiguations(), 1);
+  ASSERT_EQ(Session().selection.NumHits(), 2);
+  auto selected = [] { return Session().SketchPDO()->GetSelection(0)->id; };
+  unsigned const shown = selected();
+  driver_->NextCandidate();
+  EXPECT_TRUE(step->IsActive());
+  EXPECT_NE(selected(), shown);
+  driver_->NextCandidate();
+  EXPECT_EQ(selected(), shown);
+  driver_->PreviousCandidate();
+  EXPECT_TRUE(step->IsActive());
+  unsigned const meant = selected();
+  EXPECT_NE(meant, shown);
+  EXPECT_EQ(Session().SketchPDO()->GetNumSelected(), 1);
+  driver_->AcceptCandidate();
+  EXPECT_FALSE(step->IsActive());
+  EXPECT_EQ(StoredIds(*step), std::vector<unsigned>{meant});
+  EXPECT_TRUE(meant == cross || meant == line_);
+
+  // A several-pick step on the same spot: both candidates asked about;
+  // accepting keeps the one shown.
+  sktK_PickStep* several = RunPick(2, sktK_PickStep::SEVERAL_PICKS);
+  driver_->PickAt(5, 0);
+  EXPECT_TRUE(several->Disambiguating());
+  driver_->NextCandidate();
+  unsigned const kept = selected();
+  driver_->AcceptCandidate();
+  EXPECT_TRUE(several->IsActive());
+  EXPECT_FALSE(several->Disambiguating());
+  driver_->Done();
+  EXPECT_EQ(StoredIds(*several), std::vector<unsigned>{kept});
+}
+
+TEST_F(skt_PickStepTest, DoneWithNothingPickedEndsOrIsRefused) {
+  Open(true);
+  for (auto number : {sktK_PickStep::ONE_PICK, sktK_PickStep::SEVERAL_PICKS})
+    for (auto mb2 : {sktK_PickStep::DONE_ALLOWED, sktK_PickStep::DONE_REFUSED}) {
+      SCOPED_TRACE(int(number) * 10 + int(mb2));
+      cmdC_GetWIP()->ClearRecords();
+      sktK_PickStep* step = RunPick(2, number, mb2);
+      driver_->PickAt(20, 20);
+      driver_->Done();
+      bool const refused = mb2 == sktK_PickStep::DONE_REFUSED;
+      EXPECT_EQ(step->IsActive(), refused);
+      EXPECT_EQ(step->nothingSelected, !refused);
+      EXPECT_EQ(Records(wip_Record::WARNING),
+                refused ? std::vector<std::string>{cannotContinue} : std::vector<std::string>{});
+    }
+}
+
+TEST_F(skt_PickStepTest, RunningASeveralPickStepAgainRestoresItsSelection) {
+  Open(true);
+  auto* pick = new sktK_PickStep(0, 3, sktK_PickStep::SEVERAL_PICKS, sktK_PickStep::DONE_ALLOWED, 1, 0);
+  driver_ = std::make_unique<modC_Driver>();
+  Aim(*driver_);
+  driver_->Start(new StepsProcedure(
+      {[pick] { return pick; }, [] { return new sktK_PointStep(1, 2, nullptr, nullptr, 0, nullptr, 0); }}));
+  driver_->PickAt(5, 0);
+  driver_->PickAt(30, 5, modC_PICK_ADD);
+  driver_->Done();
+  ASSERT_EQ(driver_->StepId(), 2);
+  // The point step cleared the hit list; backing up puts the picks back.
+  EXPECT_EQ(Session().selection.Count(), 0);
+  ASSERT_TRUE(driver_->Backup());
+  ASSERT_EQ(driver_->StepId(), 1);
+  ASSERT_EQ(Session().selection.Count(), 2);
+  EXPECT_EQ(Session().selection[0].id, line_);
+  EXPECT_EQ(Session().selection[1].id, circle_);
+  EXPECT_EQ(Session().SketchPDO()->GetNumSelected(), 2);
+  EXPECT_TRUE(Session().refreshPending == false);  // the restore's refresh was made
+  driver_->Done();
+  EXPECT_EQ(StoredIds(*pick), (std::vector<unsigned>{line_, circle_}));
+}
+
+TEST_F(skt_PickStepTest, AnAreaSelectsWhatLiesInsideItBehindARubberBand) {
+  Open(true);
+  sktK_PickStep* step = RunPick(2, sktK_PickStep::SEVERAL_PICKS);
+  std::size_t const bands = scene_.RubberBandsDrawn().size();
+  driver_->DragArea(-1, -6, 12, 6);
+  // The band was drawn while dragging and is gone after.
+  EXPECT_EQ(scene_.RubberBandsDrawn().size(), bands + 1);
+  EXPECT_FALSE(scene_.HasRectRubberBand());
+  EXPECT_TRUE(Session().SketchPDO()->preselection);
+  // The line lies inside; the circle reaches past the area.
+  EXPECT_EQ(Session().SketchPDO()->GetNumSelected(), 1);
+  driver_->DragArea(-1, -6, 40, 6, modC_PICK_ADD);
+  EXPECT_EQ(Session().SketchPDO()->GetNumSelected(), 2);
+  EXPECT_TRUE(step->IsActive());
+  // The cursor moving with no drag preselects again.
+  driver_->MoveCursor(5, 0);
+  EXPECT_FALSE(Session().preselectionSuspended);
+  driver_->Done();
+  EXPECT_EQ(StoredIds(*step), (std::vector<unsigned>{line_, circle_}));
+}
+
+TEST_F(skt_PickStepTest, DebugFlag779CountsHitsAndSelected) {
+  Open(true);
+  RunPick(2, sktK_PickStep::SEVERAL_PICKS);
+  pnt_DebugCapture quiet;
+  driver_->PickAt(5, 0);
+  EXPECT_EQ(quiet.Text(), "");
+  typ_DebugFlags::SetDebugFlags(779, 2);
+  driver_->PickAt(30, 5, modC_PICK_ADD);
+  EXPECT_EQ(quiet.Text(),
+            "module/skt/ker/impl/sktK_PickStep: Number of hits = 1\n"
+            "module/skt/ker/impl/sktK_PickStep: Number selected = 2\n");
+}
+
+TEST_F(skt_ProcedureTest, TheGridAngleFollowsAPickedLine) {
+  double const c = 10 * std::cos(150 * M_PI / 180), s = 10 * std::sin(150 * M_PI / 180);
+  struct Row {
+    char const* name;
+    double x0, y0, x1, y1;
+    double angle;
+  } const rows[] = {
+      {"right to left at 150 degrees", 0, 0, c, s, -30},
+      {"the other way", c, s, 0, 0, -30},
+      {"vertical up", 0, 0, 0, 8, 90},
+      {"vertical down", 0, 8, 0, 0, 90},
+      {"horizontal", 0, 0, 8, 0, 0},
+      {"horizontal back", 8, 0, 0, 0, 0},
+  };
+  for (Row const& r : rows) {
+    SCOPED_TRACE(r.name);
+    Open();
+    sktK_GetNamedSketchForChange("A")->CreateLine(gsl_Point(r.x0, r.y0, 0), gsl_Point(r.x1, r.y1, 0));
+    modC_Driver& d = Run("sktK_ShiftGridAngleProc");
+    EXPECT_EQ(d.Prompt().Std(), "Select a line for the X direction of the grid");
+    EXPECT_EQ(d.StepName(), "pick1Step");
+    ASSERT_FALSE(d.StepAs<sktK_PickStep>()->OptionsShown());
+    d.PickAt((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2);
+    EXPECT_TRUE(d.IsEnded());
+    ASSERT_EQ(delivery_->Texts().size(), 1u);
+    std::string const text = delivery_->Sent();
+    std::string const head = "sketch.sketchOptions.setValues(gridAngle=";
+    ASSERT_EQ(text.rfind(head, 0), 0u) << text;
+    EXPECT_NEAR(std::stod(text.substr(head.size())), r.angle, 1e-9) << text;
+  }
+  // Only lines are taken: a pick on the circle leaves the step waiting;
+  // Done with nothing picked ends it without a statement.
+  Open(true);
+  modC_Driver& d = Run("sktK_ShiftGridAngleProc");
+  d.PickAt(30, 5);
+  EXPECT_TRUE(d.IsRunning());
+  d.Done();
+  EXPECT_TRUE(d.IsEnded());
+  EXPECT_EQ(delivery_->Sent(), "nothing sent");
 }
 }  // namespace

@@ -50,8 +50,10 @@ gsl_BBox BoxOf(ske_SketchPDO const& pdo, ske_Sketch const& sketch) {
 }
 
 // The selector's box in the sketch's coordinates: its model corners moved
-// along the view onto the sketch plane. The centre and the half-size.
-void SketchBox(ske_Sketch const& sketch, gdr_ASelector const& s, gsl_Point& centre, double& aperture) {
+// along the view onto the sketch plane. The centre, the half-size and the
+// corners.
+void SketchBox(ske_Sketch const& sketch, gdr_ASelector const& s, gsl_Point& centre, double& aperture,
+               gp_Pnt2d& low, gp_Pnt2d& high) {
   gp_Trsf inverse = sketch.GetInverseTransform();
   gp_Vec d(s.direction.x(), s.direction.y(), s.direction.z());
   d.Transform(inverse);
@@ -61,6 +63,12 @@ void SketchBox(ske_Sketch const& sketch, gdr_ASelector const& s, gsl_Point& cent
     for (gp_Pnt& p : q) p.Translate(d * (-p.Z() / d.Z()));
   centre = gsl_Point((q[0].X() + q[1].X()) / 2, (q[0].Y() + q[1].Y()) / 2, 0.0);
   aperture = std::max(std::abs(q[1].X() - q[0].X()), std::abs(q[1].Y() - q[0].Y())) / 2;
+  low = gp_Pnt2d(std::min(q[0].X(), q[1].X()), std::min(q[0].Y(), q[1].Y()));
+  high = gp_Pnt2d(std::max(q[0].X(), q[1].X()), std::max(q[0].Y(), q[1].Y()));
+}
+
+gru_HitList::Hit HitOf(skm_Pick const& p) {
+  return {p.kind == 8 ? 1 : p.kind, p.id, p.point.X(), p.point.Y(), p.point.Z(), p.snap};
 }
 }  // namespace
 
@@ -198,14 +206,19 @@ void sktK_Toolset::ASelect(gdr_ASelector& selector) {
   if (!pdo) return;
   gsl_Point centre;
   double aperture = 0;
-  SketchBox(*pdo->GetSketch(), selector, centre, aperture);
+  gp_Pnt2d low, high;
+  SketchBox(*pdo->GetSketch(), selector, centre, aperture, low, high);
   if (preselection && preselectProbe && !preselectionSuspended) {
     pdo->PreSelect(centre, aperture);
     return;
   }
-  ske_SketchPDO::Component hit;
-  if (!pdo->Pick(centre, aperture, hit)) return;
-  if (selection.Add({hit.kind, hit.id, hit.point.x(), hit.point.y(), hit.point.z()})) pdo->AppendSelection(hit);
+  std::vector<skm_Pick> const found =
+      selector.aperture == kAreaAperture ? pdo->PickInside(low, high) : pdo->PickAllAt(skm_FromGsl(centre), aperture);
+  std::vector<gru_HitList::Hit> hits;
+  hits.reserve(found.size());
+  for (skm_Pick const& p : found) hits.push_back(HitOf(p));
+  selection.Offer(hits);
+  SyncDisplaySelection();
 }
 
 void sktK_Toolset::DSelect(gdr_ASelector& selector) {
@@ -213,10 +226,34 @@ void sktK_Toolset::DSelect(gdr_ASelector& selector) {
   if (!pdo) return;
   gsl_Point centre;
   double aperture = 0;
-  SketchBox(*pdo->GetSketch(), selector, centre, aperture);
-  ske_SketchPDO::Component hit;
-  if (!pdo->Pick(centre, aperture, hit)) return;
-  if (selection.Remove({hit.kind, hit.id, 0, 0, 0})) pdo->RemoveSelection(hit);
+  gp_Pnt2d low, high;
+  SketchBox(*pdo->GetSketch(), selector, centre, aperture, low, high);
+  for (skm_Pick const& p : pdo->PickAllAt(skm_FromGsl(centre), aperture))
+    if (selection.Remove(HitOf(p))) {
+      SyncDisplaySelection();
+      return;
+    }
+}
+
+void sktK_Toolset::SyncDisplaySelection() {
+  ske_SketchPDO* pdo = SketchPDO();
+  if (!pdo) return;
+  pdo->ClearSelection();
+  for (gru_HitList::Hit const& h : selection.Hits())
+    pdo->AppendSelection({h.kind, h.id, gsl_Point(h.x, h.y, h.z), h.snap});
+}
+
+void sktK_Toolset::SelectInBox(g3d_Point const* box, bool area, bool remove) {
+  ske_SketchPDO* pdo = SketchPDO();
+  if (!pdo) return;
+  preselectProbe = false;
+  gdy_Scene* scene = gcu_GetCurrentScene(true);
+  if (!scene) return;
+  Attach(scene);
+  if (remove)
+    scene->DSelectBox(box, 0);
+  else
+    scene->ASelectBox(box, area ? kAreaAperture : 0);
 }
 
 void sktK_Toolset::Paint(gdr_Renderer& renderer) {

@@ -29,6 +29,7 @@ Row const modes[] = {
     {"sktK_Arc3PointsProc", Make<sktK_Arc3PointsProcedure>},
     {"sktK_SpotProc", Make<sktK_SpotProcedure>},
     {"sktK_ShiftGridOriginProc", Make<sktK_ShiftGridOriginProcedure>},
+    {"sktK_ShiftGridAngleProc", Make<sktK_ShiftGridAngleProcedure>},
 };
 }  // namespace
 
