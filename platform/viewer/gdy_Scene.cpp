@@ -35,8 +35,12 @@ void gdy_Scene::ChargeRedraw(double cost) {
 
 void gdy_Scene::Refresh() {
   ++refreshes_;
-  sketchDrawing_.Clear();
-  if (drawsSketchLayer_ && sketchLayer_) sketchLayer_(sketchDrawing_);
+  // The layer keeps its drawing (it may bring it up to date item by item);
+  // without one the drawing is empty.
+  if (drawsSketchLayer_ && sketchLayer_)
+    sketchLayer_(sketchDrawing_);
+  else
+    sketchDrawing_.Clear();
   ChargeRedraw(refreshCost_);
 }
 

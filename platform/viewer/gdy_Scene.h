@@ -92,7 +92,8 @@ public:
   int OverlayRefreshes() const { return overlayRefreshes_; }
   // What a refresh calls to draw the sketch layer (empty: none), and whether
   // the scene's refresh draws that layer at all. The layer draws into the
-  // scene's sketch-layer renderer, emptied before each refresh.
+  // scene's sketch-layer renderer, which keeps what it drew last (the layer
+  // clears it to draw afresh); a refresh without the layer empties it.
   void SetSketchLayer(std::function<void(gdr_Renderer&)> draw) { sketchLayer_ = std::move(draw); }
   void SetDrawsSketchLayer(bool on) { drawsSketchLayer_ = on; }
   gdr_Renderer const& SketchLayerDrawing() const { return sketchDrawing_; }

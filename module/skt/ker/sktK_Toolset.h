@@ -29,6 +29,8 @@ class gdy_Scene;
 
 // The sketcher's mode factory, registered under "skt" while it lives.
 std::unique_ptr<modC_ModeFactory> sktK_NewModeFactory();
+// Makes the Python module "sketcher" unless it exists; true.
+bool sktK_MakePytModule();
 
 class sktK_Toolset {
 public:
@@ -298,6 +300,9 @@ public:
   gru_HitList selection;
   gsl_BBox sessionBox;
   bool started = false;
+  // The sketcher's Python module exists once a session does (the module's
+  // start makes it too, so that scripts import it before any session).
+  bool pytModuleMade = sktK_MakePytModule();
   // Makes the sketcher's procedures for the host while the session lives.
   std::unique_ptr<modC_ModeFactory> modeFactory = sktK_NewModeFactory();
 };

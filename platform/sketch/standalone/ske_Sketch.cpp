@@ -542,7 +542,10 @@ void ske_Sketch::Tidy(ske_TidyOptions const& options) {
 }
 
 void ske_Sketch::Color(unsigned id, int colour) {
-  if (skm_Geom* g = FindGeom(id)) g->color = colour;
+  if (skm_Geom* g = FindGeom(id)) {
+    g->color = colour;
+    Touch(id);
+  }
 }
 
 void ske_Sketch::BeginLine(gsl_Point const& start, int snapId) {

@@ -8,48 +8,188 @@
 
 #include "skm_CurveOps.h"
 
-void skm_Display::Build(bool constructions, bool dimensions) {
+namespace {
+bool Shown(skm_Geom const& g, bool constructions) {
+  return constructions || (g.GetDrawType() != 2 && g.IsCurve());
+}
+
+skm_DisplayRecord GeomRecord(gml_BaseSketch const& s, skm_Geom const& g) {
+  skm_DisplayRecord r;
+  r.kind = 2;
+  r.id = g.GetID();
+  r.drawType = g.GetDrawType();
+  r.colour = g.color;
+  int const steps = g.Kind() == skm_GeomKind::Line ? 1 : 16;
+  // The points PointFromParam gives, from one curve per geometry.
+  if (g.Kind() == skm_GeomKind::Spot) {
+    for (int k = 0; k <= steps; ++k) r.points.push_back(s.VertexPoint(g.Vertex(0)));
+  } else if (Handle(Geom2d_Curve) c = s.Curve(g); !c.IsNull()) {
+    double const f = c->FirstParameter(), l = c->LastParameter();
+    bool const infinite = Precision::IsInfinite(f) || Precision::IsInfinite(l);
+    for (int k = 0; k <= steps; ++k) {
+      double const param = double(k) / steps;
+      r.points.push_back(c->Value(infinite ? param : f + param * (l - f)));
+    }
+  }
+  return r;
+}
+
+skm_DisplayRecord VertexRecord(skm_Vertex const& v) {
+  skm_DisplayRecord r;
+  r.kind = 1;
+  r.id = v.GetID();
+  r.drawType = v.GetDrawType();
+  r.points.push_back(v.Point());
+  return r;
+}
+
+skm_DisplayRecord DimRecord(skm_Dim const& d) {
+  skm_DisplayRecord r;
+  r.kind = 4;
+  r.id = d.GetID();
+  r.points.push_back(d.TextPoint());
+  return r;
+}
+}  // namespace
+
+long skm_Display::NextSerial() {
+  static long serial = 0;
+  return ++serial;
+}
+
+void skm_Display::Reset() {
   records_.clear();
-  if (!sketch_) return;
+  index_.clear();
+  highlighted_.clear();
+  built_ = false;
+  seen_ = -1;
+  serial_ = NextSerial();
+  LogWhole();
+}
+
+void skm_Display::LogWhole() {
+  drawBase_ += long(drawLog_.size()) + 1;
+  drawLog_.clear();
+}
+
+void skm_Display::Logged(int kind, unsigned id) {
+  // A long log is cut: its readers draw everything once.
+  if (drawLog_.size() >= (1u << 16)) LogWhole();
+  else drawLog_.push_back({kind, id});
+}
+
+bool skm_Display::DrawChangesSince(long seen, std::vector<RecordKey>& keys) const {
+  keys.clear();
+  if (seen < drawBase_ || seen > DrawSequence()) return false;
+  keys.assign(drawLog_.begin() + (seen - drawBase_), drawLog_.end());
+  return true;
+}
+
+skm_DisplayRecord const* skm_Display::FindRecord(int kind, unsigned id) const {
+  auto it = index_.find(Key(kind, id));
+  return it == index_.end() ? nullptr : &records_[it->second];
+}
+
+void skm_Display::Put(skm_DisplayRecord r) {
+  int const kind = r.kind;
+  unsigned const id = r.id;
+  auto const [it, made] = index_.emplace(Key(kind, id), records_.size());
+  if (made)
+    records_.push_back(std::move(r));
+  else
+    records_[it->second] = std::move(r);
+  Logged(kind, id);
+}
+
+void skm_Display::Erase(int kind, unsigned id) {
+  auto it = index_.find(Key(kind, id));
+  if (it == index_.end()) return;
+  std::size_t const at = it->second;
+  index_.erase(it);
+  if (at + 1 != records_.size()) {
+    records_[at] = std::move(records_.back());
+    index_[Key(records_[at].kind, records_[at].id)] = at;
+  }
+  records_.pop_back();
+  Logged(kind, id);
+}
+
+void skm_Display::BuildWhole(bool constructions, bool dimensions) {
+  records_.clear();
+  index_.clear();
+  highlighted_.clear();
+  LogWhole();
   gml_BaseSketch const& s = *sketch_;
-  records_.reserve(s.Geoms().Count() + s.Vertices().Count() + s.Dims().Count());
-  for (auto const& g : s.Geoms()) {
-    if (!constructions && (g->GetDrawType() == 2 || !g->IsCurve())) continue;
-    skm_DisplayRecord r;
-    r.kind = 2;
-    r.id = g->GetID();
-    r.drawType = g->GetDrawType();
-    r.colour = g->color;
-    int steps = g->Kind() == skm_GeomKind::Line ? 1 : 16;
-    // The points PointFromParam gives, from one curve per geometry.
-    if (g->Kind() == skm_GeomKind::Spot) {
-      for (int k = 0; k <= steps; ++k) r.points.push_back(s.VertexPoint(g->Vertex(0)));
-    } else if (Handle(Geom2d_Curve) c = s.Curve(*g); !c.IsNull()) {
-      double const f = c->FirstParameter(), l = c->LastParameter();
-      bool const infinite = Precision::IsInfinite(f) || Precision::IsInfinite(l);
-      for (int k = 0; k <= steps; ++k) {
-        double const param = double(k) / steps;
-        r.points.push_back(c->Value(infinite ? param : f + param * (l - f)));
-      }
-    }
+  records_.reserve(std::size_t(s.Geoms().Count() + s.Vertices().Count() + s.Dims().Count()));
+  auto add = [&](skm_DisplayRecord r) {
+    index_.emplace(Key(r.kind, r.id), records_.size());
     records_.push_back(std::move(r));
-  }
-  for (auto const& v : s.Vertices()) {
-    skm_DisplayRecord r;
-    r.kind = 1;
-    r.id = v->GetID();
-    r.drawType = v->GetDrawType();
-    r.points.push_back(v->Point());
-    records_.push_back(std::move(r));
-  }
+  };
+  for (auto const& g : s.Geoms())
+    if (Shown(*g, constructions)) add(GeomRecord(s, *g));
+  for (auto const& v : s.Vertices()) add(VertexRecord(*v));
   if (dimensions)
-    for (auto const& d : s.Dims()) {
-      skm_DisplayRecord r;
-      r.kind = 4;
-      r.id = d->GetID();
-      r.points.push_back(d->TextPoint());
-      records_.push_back(std::move(r));
+    for (auto const& d : s.Dims()) add(DimRecord(*d));
+}
+
+void skm_Display::UpdateGeom(unsigned id, bool constructions) {
+  skm_Geom const* g = sketch_->FindGeom(id);
+  if (g && Shown(*g, constructions))
+    Put(GeomRecord(*sketch_, *g));
+  else
+    Erase(2, id);
+}
+
+void skm_Display::UpdateVertex(unsigned id) {
+  skm_Vertex const* v = sketch_->FindVertex(id);
+  if (v)
+    Put(VertexRecord(*v));
+  else
+    Erase(1, id);
+}
+
+void skm_Display::UpdateDim(unsigned id, bool dimensions) {
+  skm_Dim const* d = sketch_->FindDim(id);
+  if (d && dimensions)
+    Put(DimRecord(*d));
+  else
+    Erase(4, id);
+}
+
+void skm_Display::Build(bool constructions, bool dimensions) {
+  ClearHighlight();
+  if (!sketch_) {
+    if (!records_.empty()) {
+      records_.clear();
+      index_.clear();
+      LogWhole();
     }
+    built_ = false;
+    return;
+  }
+  std::vector<unsigned> ids;
+  bool const follow = built_ && constructions == builtConstructions_ && dimensions == builtDimensions_ &&
+                      sketch_->DisplayChangesSince(seen_, ids);
+  seen_ = sketch_->DisplaySequence();
+  built_ = true;
+  builtConstructions_ = constructions;
+  builtDimensions_ = dimensions;
+  if (!follow) {
+    BuildWhole(constructions, dimensions);
+    return;
+  }
+  // Vertex and geometry ids are counted apart: an id names what it names
+  // in each table. A vertex moved redraws its curves.
+  std::vector<unsigned> curves;
+  for (unsigned id : ids) {
+    UpdateVertex(id);
+    if (skm_Vertex const* v = sketch_->FindVertex(id)) curves.insert(curves.end(), v->Owners().begin(), v->Owners().end());
+    curves.push_back(id);
+    UpdateDim(id, dimensions);
+  }
+  std::sort(curves.begin(), curves.end());
+  curves.erase(std::unique(curves.begin(), curves.end()), curves.end());
+  for (unsigned id : curves) UpdateGeom(id, constructions);
 }
 
 Bnd_Box2d skm_Display::Extent() const {
@@ -227,12 +367,19 @@ std::vector<skm_Pick> skm_Display::PickInside(gp_Pnt2d const& low, gp_Pnt2d cons
 }
 
 void skm_Display::Highlight(int kind, unsigned id, bool on) {
-  for (auto& r : records_)
-    if (r.kind == kind && r.id == id) r.highlighted = on;
+  auto it = index_.find(Key(kind, id));
+  if (it == index_.end()) return;
+  skm_DisplayRecord& r = records_[it->second];
+  if (r.highlighted == on) return;
+  r.highlighted = on;
+  if (on) highlighted_.push_back(Key(kind, id));
+  Logged(kind, id);
 }
 
 void skm_Display::ClearHighlight() {
-  for (auto& r : records_) r.highlighted = false;
+  std::vector<std::uint64_t> keys;
+  keys.swap(highlighted_);
+  for (std::uint64_t k : keys) Highlight(int(k >> 32), unsigned(k & 0xffffffffu), false);
 }
 
 void skm_Display::AnchorNth(int n, skm_Point const& p) {

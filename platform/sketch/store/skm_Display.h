@@ -5,6 +5,8 @@
 // Both faces' display objects (ske_SketchPDO, skc_PDO) build on it.
 #include <Bnd_Box2d.hxx>
 
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "gml_BaseSketch.h"
@@ -30,19 +32,37 @@ struct skm_Pick {
 
 class skm_Display : public mem_AllocationOperators {
 public:
-  explicit skm_Display(gml_BaseSketch const* sketch = nullptr) : sketch_(sketch) {}
+  explicit skm_Display(gml_BaseSketch const* sketch = nullptr) : sketch_(sketch), serial_(NextSerial()) {}
   virtual ~skm_Display() = default;
 
   void Attach(gml_BaseSketch const* sketch) {
     sketch_ = sketch;
-    records_.clear();
+    Reset();
   }
   gml_BaseSketch const* Attached() const { return sketch_; }
 
-  // Rebuilds the records from the sketch (construction geometry and
-  // dimensions only when shown).
+  // Brings the records up to the sketch (construction geometry and
+  // dimensions only when shown): only the items the sketch's change log
+  // names since the last build are made again, and what they draw (a moved
+  // vertex's curves); the whole sketch when the log cannot tell or the
+  // flags changed. Highlighting is cleared.
   void Build(bool constructions = true, bool dimensions = true);
+  // The records in no fixed order after an incremental build; a whole
+  // build puts curves, vertices and dimensions each in id order.
   std::vector<skm_DisplayRecord> const& Records() const { return records_; }
+  skm_DisplayRecord const* FindRecord(int kind, unsigned id) const;
+
+  // What drawings of this display read to follow it: the records changed
+  // (made again, highlighted, gone), numbered on as the sequence; false
+  // when a reader at `seen` must draw every record again. The serial
+  // tells this display from any other, also one made where it was.
+  long Serial() const { return serial_; }
+  long DrawSequence() const { return drawBase_ + long(drawLog_.size()); }
+  struct RecordKey {
+    int kind;
+    unsigned id;
+  };
+  bool DrawChangesSince(long seen, std::vector<RecordKey>& keys) const;
   Bnd_Box2d Extent() const;
 
   // Selection.
@@ -86,6 +106,31 @@ public:
 protected:
   gml_BaseSketch const* sketch_;
   std::vector<skm_DisplayRecord> records_;
+
+private:
+  static long NextSerial();
+  static std::uint64_t Key(int kind, unsigned id) { return (std::uint64_t(unsigned(kind)) << 32) | id; }
+  void Reset();
+  void BuildWhole(bool constructions, bool dimensions);
+  void Put(skm_DisplayRecord r);
+  void Erase(int kind, unsigned id);
+  void Logged(int kind, unsigned id);
+  void LogWhole();
+  // The records of one item, made again from the sketch (none when it is
+  // gone or not shown).
+  void UpdateGeom(unsigned id, bool constructions);
+  void UpdateVertex(unsigned id);
+  void UpdateDim(unsigned id, bool dimensions);
+  std::unordered_map<std::uint64_t, std::size_t> index_;
+  std::vector<std::uint64_t> highlighted_;
+  long serial_;
+  bool built_ = false;
+  bool builtConstructions_ = true, builtDimensions_ = true;
+  long seen_ = -1;
+  std::vector<RecordKey> drawLog_;
+  long drawBase_ = 0;
+
+protected:
   std::vector<skm_Pick> selection_;
   int filterClasses_ = 8, filterKinds_ = 0, filterNumber_ = 0;
 };

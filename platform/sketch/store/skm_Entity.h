@@ -47,7 +47,10 @@ public:
   unsigned GetID() const { return id_; }
   void SetID(unsigned id) { id_ = id; }
   int GetDrawType() const { return drawType_; }
-  void SetDrawType(int t) { drawType_ = t; }
+  void SetDrawType(int t) {
+    drawType_ = t;
+    Changed();
+  }
   // Fixed: by its own flag, or (for vertices and geometries of a sketch)
   // held by a fixed constraint or for one solve.
   bool IsFixed() const;
@@ -180,7 +183,10 @@ public:
   // Why `v` cannot be this dimension's value; null when it can.
   char const* RefusalOf(double v) const;
   gp_Pnt2d const& TextPoint() const { return text_; }
-  void SetTextPoint(gp_Pnt2d const& p) { text_ = p; }
+  void SetTextPoint(gp_Pnt2d const& p) {
+    text_ = p;
+    Changed();
+  }
   // A reference dimension only measures; it does not drive the sketch.
   bool IsReference() const { return reference_; }
   void SetReference(bool on);

@@ -155,6 +155,8 @@ void skm_Sketch::CopyStore(skm_Sketch const& o) {
   grid_.clear();
   gridValid_ = false;
   link_.reset(o.link_ ? new skm_SolverLink(*o.link_) : nullptr);
+  // Every display of this sketch takes it whole again.
+  LogWhole();
 }
 
 std::unique_ptr<skm_Sketch> skm_Sketch::SavedState() const {
@@ -184,6 +186,15 @@ bool skm_Sketch::TakeChanges(std::vector<unsigned>& ids) const {
   bool known = !wholeChanged_;
   wholeChanged_ = false;
   if (!known) return ids.clear(), false;
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  return true;
+}
+
+bool skm_Sketch::DisplayChangesSince(long seen, std::vector<unsigned>& ids) const {
+  ids.clear();
+  if (seen < logWholeAt_ || seen > DisplaySequence()) return false;
+  ids.assign(log_.begin() + (seen - logBase_), log_.end());
   std::sort(ids.begin(), ids.end());
   ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
   return true;

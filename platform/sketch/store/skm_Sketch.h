@@ -329,11 +329,13 @@ public:
     ++revision_;
     wholeChanged_ = true;
     changed_.clear();
+    LogWhole();
   }
   // An edit of one item (made, changed or removed): the mirror brings only
   // the items so named up to the store.
   void Touch(unsigned id) {
     ++revision_;
+    Log(id);
     if (wholeChanged_) return;
     changed_.push_back(id);
     if (changed_.size() > kMaxChanged) Touch();
@@ -341,6 +343,15 @@ public:
   // The items edited since the last TakeChanges (sorted, once each); false
   // when an edit of unknown reach came between.
   bool TakeChanges(std::vector<unsigned>& ids) const;
+
+  // The change log that displays read, each at its own pace: every edit's
+  // item id in order, edit after edit numbered on. A reader that has seen
+  // the log up to `seen` gets the ids edited since (sorted, once each);
+  // false when it must take the whole sketch again (an edit of unknown
+  // reach came between, the log was cut short, or `seen` is of no log of
+  // this sketch).
+  long DisplaySequence() const { return logBase_ + long(log_.size()); }
+  bool DisplayChangesSince(long seen, std::vector<unsigned>& ids) const;
 
   // The sketch's mirror in the constraint solver (made on first use,
   // copied with the sketch). Solving, dragging, holds, freedom and statuses
@@ -389,6 +400,20 @@ private:
   static constexpr std::size_t kMaxChanged = 1u << 16;
   mutable std::vector<unsigned> changed_;
   mutable bool wholeChanged_ = true;
+  // The display log (see DisplayChangesSince): ids edited after number
+  // logBase_; nothing before logWholeAt_ is known.
+  void Log(unsigned id) {
+    if (log_.size() >= kMaxChanged) LogWhole();
+    else log_.push_back(id);
+  }
+  void LogWhole() {
+    logBase_ += long(log_.size()) + 1;
+    log_.clear();
+    logWholeAt_ = logBase_;
+  }
+  std::vector<unsigned> log_;
+  long logBase_ = 0;
+  long logWholeAt_ = 0;
 
   // Vertex lookup by position: cells of kCell, rebuilt after moves.
   static constexpr double kCell = 1.0e-3;

@@ -2,12 +2,16 @@
 // by hand in a program that never starts the library.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
+#include "mmgK_ModeFactory.h"
+#include "modC_Procedure.h"
 #include "omi_Singleton.h"
 #include "skcF_Module.h"
 #include "skcF_Placement.h"
 #include "sktK_Module.h"
+#include "sktK_PytModule.h"
 #include "sktK_Toolset.h"
 #include "typ_ArchCompTable.h"
 
@@ -53,6 +57,24 @@ TEST(skt_ModuleTest, InitialiseAndFinaliseCountOnceAndReleaseAtTheLast) {
   EXPECT_EQ(count, 0);
   EXPECT_EQ(sktK_GetModelFragment(), nullptr);
   EXPECT_FALSE(omi_Singleton<sktK_Toolset>::Exists());
+}
+
+TEST(skt_ModuleTest, TheFirstSessionMakesThePythonModuleAndTheModeFactory) {
+  omi_Singleton<sktK_Toolset>::Finalize();
+  omi_Singleton<sktK_PytModule>::Finalize();
+  EXPECT_FALSE(mmgK_GetModeFactories()->IsRegistered("skt"));
+  omi_Singleton<sktK_Toolset>::Instance();
+  EXPECT_TRUE(omi_Singleton<sktK_PytModule>::Exists());
+  EXPECT_TRUE(mmgK_GetModeFactories()->IsRegistered("skt"));
+  std::unique_ptr<modC_Procedure> line(mmgK_GetModeFactories()->MakeProcedure("skt", "sktK_LineProc"));
+  EXPECT_TRUE(line);
+  // A later session keeps the one module.
+  sktK_PytModule* module = omi_Singleton<sktK_PytModule>::Instance();
+  omi_Singleton<sktK_Toolset>::Finalize();
+  omi_Singleton<sktK_Toolset>::Instance();
+  EXPECT_EQ(omi_Singleton<sktK_PytModule>::Instance(), module);
+  omi_Singleton<sktK_Toolset>::Finalize();
+  omi_Singleton<sktK_PytModule>::Finalize();
 }
 
 TEST(skt_ModuleTest, PlacementModuleInsertsItsEntryOnce) {

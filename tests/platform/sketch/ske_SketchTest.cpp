@@ -6,7 +6,9 @@
 #include <GProp_GProps.hxx>
 #include <TopoDS.hxx>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <functional>
 #include <limits>
 #include <string>
@@ -456,4 +458,108 @@ TEST(ske_Sketch, TidyFusesCoincidentVerticesOnlyWhenAsked) {
     EXPECT_EQ(s.NmrVertices(), r.vertices);
     EXPECT_EQ(s.GetGeom(line)->Vertex(1) == s.GetGeom(copy[0])->Vertex(0), r.vertices == 3);
   }
+}
+
+namespace {
+// A record as drawn: class, id, draw type, colour, highlight and points.
+std::string Drawn(skm_DisplayRecord const& r) {
+  std::ostringstream o;
+  o.precision(12);
+  o << r.kind << ":" << r.id << " t" << r.drawType << " c" << r.colour << (r.highlighted ? " h" : "");
+  for (gp_Pnt2d const& p : r.points) o << " (" << p.X() << "," << p.Y() << ")";
+  return o.str();
+}
+std::vector<std::string> Sorted(std::vector<skm_DisplayRecord> const& records) {
+  std::vector<std::string> out;
+  for (auto const& r : records) out.push_back(Drawn(r));
+  std::sort(out.begin(), out.end());
+  return out;
+}
+}  // namespace
+
+// A display object loaded after each edit draws what one made afresh for
+// the sketch draws, and a drawing that follows its change log (as the
+// scene's retained drawing does) ends up with the same records.
+TEST(ske_SketchPDO, FollowingTheChangeLogDrawsWhatAWholeLoadDraws) {
+  ske_Sketch s;
+  ske_SketchPDO pdo(&s, 100);
+  pdo.Load();
+  std::map<std::pair<int, unsigned>, std::string> mirror;
+  long seen = -1, serial = 0;
+  int wholeDraws = 0;
+  auto follow = [&] {
+    std::vector<skm_Display::RecordKey> keys;
+    if (serial != pdo.Serial() || !pdo.DrawChangesSince(seen, keys)) {
+      ++wholeDraws;
+      mirror.clear();
+      for (auto const& r : pdo.Records()) mirror[{r.kind, r.id}] = Drawn(r);
+    } else {
+      for (auto const& k : keys) {
+        if (skm_DisplayRecord const* r = pdo.FindRecord(k.kind, k.id))
+          mirror[{k.kind, k.id}] = Drawn(*r);
+        else
+          mirror.erase({k.kind, k.id});
+      }
+    }
+    serial = pdo.Serial();
+    seen = pdo.DrawSequence();
+  };
+  unsigned a = 0, b = 0, c = 0, circle = 0, dim = 0;
+  std::vector<std::pair<char const*, std::function<void()>>> const edits = {
+      {"a line", [&] { a = s.CreateLine(P(0, 0), P(10, 0)); }},
+      {"a chain on it", [&] { b = s.CreateLine(P(10, 0), P(10, 10)); }},
+      {"a third line", [&] { c = s.CreateLine(P(10, 10), P(0, 0)); }},
+      {"a circle", [&] { circle = s.CreateCircle(P(30, 0), P(35, 0)); }},
+      {"a spot", [&] { s.CreateSpot(P(20, 3)); }},
+      {"a construction line", [&] { s.CreateHorConstructionLine(P(0, 5)); }},
+      {"a dimension", [&] { dim = s.CreateDimHor(s.GetGeom(a)->Vertex(0), s.GetGeom(a)->Vertex(1), P(5, -3)); }},
+      {"a shared vertex moved", [&] { s.MoveVertex(s.GetGeom(b)->Vertex(0), gp_Pnt2d(12, 1)); }},
+      {"a dimension's text moved", [&] { s.GetDim(dim)->SetTextPoint(gp_Pnt2d(6, -4)); }},
+      {"a colour", [&] { s.Color(circle, 3); }},
+      {"a fillet", [&] { s.CreateBlendArc(a, b, P(8, 0), P(12, 3), 1.0); }},
+      {"a trim", [&] { s.TrimCurve(c, P(1, 1)); }},
+      {"a delete", [&] {
+         unsigned ids[1] = {circle};
+         s.Delete(1, ids);
+       }},
+      {"a copy moved", [&] {
+         unsigned ids[1] = {a};
+         s.CopyMove(1, ids, gsl_Vector(0, 20, 0));
+       }},
+      {"an undo mark", [&] { s.SetUndoMark(); }},
+      {"a square", [&] { Square(s, 4, 50, 50); }},
+      {"an undo", [&] { s.Undo(); }},
+      {"constructions hidden", [&] { s.SetConstructionsDisplayOn(false); }},
+      {"constructions shown", [&] { s.SetConstructionsDisplayOn(true); }},
+      {"a tidy", [&] { s.Tidy(); }},
+      {"a copy of another sketch", [&] {
+         ske_Sketch other;
+         Square(other, 3);
+         s = other;
+       }},
+      {"a line after the copy", [&] { s.CreateLine(P(-5, -5), P(-1, -1)); }},
+  };
+  for (auto const& [name, edit] : edits) {
+    SCOPED_TRACE(name);
+    edit();
+    pdo.Load();
+    ske_SketchPDO fresh(&s, 100);
+    fresh.Load();
+    EXPECT_EQ(Sorted(pdo.Records()), Sorted(fresh.Records()));
+    follow();
+    std::vector<std::string> mirrored;
+    for (auto const& m : mirror) mirrored.push_back(m.second);
+    std::sort(mirrored.begin(), mirrored.end());
+    EXPECT_EQ(mirrored, Sorted(fresh.Records()));
+  }
+  // Most edits were followed record by record.
+  EXPECT_LT(wholeDraws, 8);
+  // Highlights are followed too, and a load clears them.
+  unsigned const line = s.GetNthGeom(1)->GetID();
+  pdo.Highlight(2, line, true);
+  follow();
+  EXPECT_NE(mirror[std::make_pair(2, line)].find(" h"), std::string::npos);
+  pdo.Load();
+  follow();
+  EXPECT_EQ(mirror[std::make_pair(2, line)].find(" h"), std::string::npos);
 }

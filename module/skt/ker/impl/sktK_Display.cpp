@@ -30,18 +30,41 @@ void Attach(gdy_Scene* scene) {
       });
 }
 
+gdr_Renderer::Item ItemOf(skm_DisplayRecord const& r) {
+  gdr_Renderer::Item item;
+  item.kind = r.kind;
+  item.id = r.id;
+  item.drawType = r.drawType;
+  item.highlighted = r.highlighted;
+  item.points.reserve(r.points.size());
+  for (gp_Pnt2d const& p : r.points) item.points.emplace_back(p.X(), p.Y());
+  return item;
+}
+
 void Draw(ske_SketchPDO& pdo, gdr_Renderer& renderer) {
   std::vector<skm_DisplayRecord> records;
   pdo.Draft(records);
-  for (skm_DisplayRecord const& r : records) {
-    gdr_Renderer::Item item;
-    item.kind = r.kind;
-    item.id = r.id;
-    item.drawType = r.drawType;
-    item.highlighted = r.highlighted;
-    for (gp_Pnt2d const& p : r.points) item.points.emplace_back(p.X(), p.Y());
-    renderer.Draw(std::move(item));
+  for (skm_DisplayRecord const& r : records) renderer.Draw(ItemOf(r));
+}
+
+// Brings a retained drawing up to the display object: the records changed
+// since it was last brought up, or all of them when it shows another
+// object or the object cannot tell.
+void Follow(ske_SketchPDO& pdo, gdr_Renderer& renderer) {
+  pdo.Load();
+  std::vector<skm_Display::RecordKey> keys;
+  if (renderer.SyncedSource() != pdo.Serial() || !pdo.DrawChangesSince(renderer.SyncedSequence(), keys)) {
+    renderer.Clear();
+    for (skm_DisplayRecord const& r : pdo.Records()) renderer.Put(ItemOf(r));
+  } else {
+    for (skm_Display::RecordKey const& k : keys) {
+      if (skm_DisplayRecord const* r = pdo.FindRecord(k.kind, k.id))
+        renderer.Put(ItemOf(*r));
+      else
+        renderer.Erase(k.kind, k.id);
+    }
   }
+  renderer.SetSynced(pdo.Serial(), pdo.DrawSequence());
 }
 
 // The box of what a display object shows, in model coordinates.
@@ -275,8 +298,11 @@ void sktK_Toolset::DrawShown(gdr_Renderer& renderer) {
 
 void sktK_Toolset::Sketch(gdr_Renderer& renderer) {
   ske_SketchPDO* pdo = SketchPDO();
-  if (!pdo || preselectionSuspended) return;
-  Draw(*pdo, renderer);
+  if (!pdo || preselectionSuspended) {
+    renderer.Clear();
+    return;
+  }
+  Follow(*pdo, renderer);
   overlayRefresh = false;
 }
 

@@ -23,6 +23,11 @@ typ_Entry const entries[] = {
     {0, nullptr, 0, 0}, {1, "sktK_SketchRepository", 7, kRepositoryBase}, {2, "sktK_Sketch", 7, kRepositoryBase}};
 }  // namespace
 
+bool sktK_MakePytModule() {
+  if (!omi_Singleton<sktK_PytModule>::Exists()) omi_Singleton<sktK_PytModule>::Instance();
+  return true;
+}
+
 typ_ArchCompEntry sktK_ArchEntry() { return typ_ArchCompEntry(entries, 3); }
 
 sktK_ModelFragment const* sktK_GetModelFragment() { return fragment.get(); }
@@ -36,7 +41,7 @@ void sktK_initialize(int& count) {
   typ_ArchCompTable::Instance().InsertEntry(717, sktK_ArchEntry());
   omi_Singleton<cls_MetadataRegistrar>::Instance()->initClassMetadata(&sktK_SketchRepositoryMD, 3);
   bas_NewModel::RegisterExtensionFactory(bas_NewModel::sketchCmd(), &sktK_NewSketchRepository);
-  if (!omi_Singleton<sktK_PytModule>::Exists()) omi_Singleton<sktK_PytModule>::Instance();
+  sktK_MakePytModule();
   sktK_FeatureSketchIntObj::InstallFeatureMember();
 }
 
