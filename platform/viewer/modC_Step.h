@@ -33,7 +33,6 @@ enum modC_StepKind {
 class modC_Step : public mem_AllocationOperators {
 public:
   modC_Step(modC_Procedure* procedure, int id, char const* name = "");
-  modC_Step(modC_Step const&) = delete;
   modC_Step& operator=(modC_Step const&) = delete;
   // A pick step that goes stops being the current one (gdy_PickStep).
   virtual ~modC_Step();
@@ -73,6 +72,11 @@ public:
   int TimesExecuted() const { return executed_; }
 
 protected:
+  // A copy takes the receiver, the step id, the name and the prompt; it has
+  // not run yet.
+  modC_Step(modC_Step const& o)
+      : mem_AllocationOperators(), procedure_(o.procedure_), id_(o.id_), name_(o.name_), prompt_(o.prompt_),
+        receiver_(o.receiver_) {}
   modC_Procedure* procedure_;
   int id_;
   cow_String name_;
@@ -280,6 +284,18 @@ public:
 private:
   double defaults_[3] = {0, 0, 0};
   bool hasDefault_;
+};
+
+// Types one text (a new name, say); GetValue answers what was typed once
+// the step has ended (the default before).
+class modC_StringStep : public modC_KeyInStep {
+public:
+  modC_StringStep(modC_Procedure* procedure, int id, cow_String const& defaultText = cow_String(),
+                  char const* name = "")
+      : modC_KeyInStep(procedure, id, TEXT, 1, name) {
+    SetDefault(defaultText);
+  }
+  cow_String GetValue() const { return Texts().Length() ? Text() : Default(); }
 };
 
 // Chooses one of its entries from a drop-down list; choices count from 1.

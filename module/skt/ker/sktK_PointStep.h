@@ -15,6 +15,9 @@ public:
                  gsl_Vector const* direction, int doneRefused);
   // Kind 7: the next point of a spline through `points`.
   sktK_PointStep(int stepId, cow_List<gsl_Point> const& points, int value, int doneRefused);
+  // Kind, step data, points, flags and results; the copy has not run and
+  // takes no input until it does.
+  sktK_PointStep(sktK_PointStep const& o);
   ~sktK_PointStep() override;
 
   modC_StepKind Kind() const override { return modC_PICK_STEP; }

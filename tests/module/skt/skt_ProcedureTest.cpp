@@ -897,3 +897,49 @@ TEST_F(skt_ProcedureTest, TheGridAngleFollowsAPickedLine) {
   EXPECT_EQ(delivery_->Sent(), "nothing sent");
 }
 }  // namespace
+
+namespace {
+TEST_F(skt_ProcedureTest, PointStepsBackUpSuspendAndCopy) {
+  Open();
+  modC_Driver& d = Run("sktK_LineProc");
+  d.Type("0,0");
+  ASSERT_EQ(d.Prompt().Std(), lineEnd);
+  // Backing up from the end point returns to the start, with a refresh and
+  // no statement; the chain starts again where the next point is typed.
+  int const refreshes = sktK_Toolset::GetRefreshCount();
+  ASSERT_TRUE(d.Backup());
+  EXPECT_EQ(d.Prompt().Std(), lineStart);
+  EXPECT_GT(sktK_Toolset::GetRefreshCount(), refreshes);
+  EXPECT_EQ(delivery_->Sent(), "nothing sent");
+  d.Type("3,3");
+  d.Type("6,3");
+  EXPECT_EQ(delivery_->Sent(), "sketch.Line(point1=(3.0, 3.0), point2=(6.0, 3.0))");
+
+  // Suspended, the display shows the step suspended; resumed, it goes on.
+  int const overlays = scene_.OverlayRefreshes();
+  d.Procedure()->Suspend();
+  EXPECT_TRUE(Session().SketchPDO()->suspended);
+  EXPECT_GT(scene_.OverlayRefreshes(), overlays);
+  d.Procedure()->Resume();
+  EXPECT_FALSE(Session().SketchPDO()->suspended);
+  delivery_->Clear();
+  d.Type("6,8");
+  EXPECT_EQ(delivery_->Sent(), "sketch.Line(point1=(6.0, 3.0), point2=(6.0, 8.0))");
+
+  // A copy keeps kind, anchors and results, and has not run.
+  auto* step = d.StepAs<sktK_PointStep>();
+  ASSERT_TRUE(step);
+  sktK_PointStep copy(*step);
+  EXPECT_FALSE(copy.IsActive());
+  EXPECT_EQ(copy.StepId(), step->StepId());
+  EXPECT_EQ(copy.getPrompt().Std(), lineEnd);
+  EXPECT_EQ(copy.PointKind(), 2);
+  gsl_Point a, b, ca, cb;
+  step->GetPoints(a, b);
+  copy.GetPoints(ca, cb);
+  EXPECT_EQ(ca.x(), a.x());
+  EXPECT_EQ(ca.y(), a.y());
+  EXPECT_EQ(ca.x(), 6.0);
+  EXPECT_EQ(ca.y(), 8.0);
+}
+}  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "GKTCommand.h"
 #include "cmdC_WIP.h"
 #include "gdy_Scene.h"
 #include "mmgK_ModeFactory.h"
@@ -209,6 +210,27 @@ TEST(KeyInStepTest, ReadsValuesOfItsKind) {
   modC_KeyInStep name(nullptr, 1, modC_KeyInStep::TEXT, 1);
   name.SetText("Set 1, with comma");
   EXPECT_STREQ(name.Text().Text(), "Set 1, with comma");
+  // A string step answers its default until a text is typed, then the text
+  // whole.
+  modC_StringStep newName(nullptr, 4, "Sketch-1");
+  EXPECT_EQ(newName.GetValue(), "Sketch-1");
+  newName.SetText("My sketch, 2");
+  EXPECT_EQ(newName.GetValue(), "My sketch, 2");
+  newName.SetText("");
+  EXPECT_EQ(newName.GetValue(), "Sketch-1");
+}
+
+// The toolkit's string copies its text (null: empty); a command answers
+// the first name it was made with.
+TEST(KeyInStepTest, ToolkitStringsAndCommandNames) {
+  char text[] = "Linear Pattern";
+  FXString copied(text);
+  text[0] = 'X';
+  EXPECT_STREQ(copied.text(), "Linear Pattern");
+  EXPECT_TRUE(FXString(nullptr).empty());
+  GKTCommand command(FXString("Radial Pattern"), FXString("radialPattern"));
+  EXPECT_EQ(command.GetName(), "Radial Pattern");
+  EXPECT_EQ(GKTCommand(FXString(nullptr)).GetName(), "");
 }
 
 // A procedure whose hook throws reports the error and ends cancelled.

@@ -105,6 +105,25 @@ sktK_PointStep::sktK_PointStep(int stepId, cow_List<gsl_Point> const& points, in
   buttonLabels_.Append(atr_String("Done"));
 }
 
+sktK_PointStep::sktK_PointStep(sktK_PointStep const& o)
+    : modC_Step(o),
+      modC_PointInput(),
+      snapId(o.snapId),
+      doneRefused(o.doneRefused),
+      endedWithoutPoint(o.endedWithoutPoint),
+      typedFirst(o.typedFirst),
+      typedSecond(o.typedSecond),
+      kind_(o.kind_),
+      value_(o.value_),
+      first_(o.first_),
+      second_(o.second_),
+      points_(o.points_),
+      direction_(o.direction_),
+      hasFirst_(o.hasFirst_),
+      hasSecond_(o.hasSecond_),
+      hasDirection_(o.hasDirection_),
+      buttonLabels_(o.buttonLabels_) {}
+
 sktK_PointStep::~sktK_PointStep() = default;
 
 void sktK_PointStep::Execute(modC_StepReceiver* receiver) {
