@@ -1,6 +1,9 @@
 // The sketcher's procedures driven headless: made by mode name through the
 // host's registry, answered with picks and typed points in sketch
 // coordinates, checked by the statements they send and the texts they warn.
+#include <gp_Ax1.hxx>
+#include <gp_Trsf.hxx>
+
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -13,6 +16,8 @@
 #include "omu_PrimTuple.h"
 #include "skt_SessionFixture.h"
 #include "sktK_BaseProcedure.h"
+#include "sktK_ConstructionLineProcedures.h"
+#include "sktK_CurveProcedures.h"
 #include "sktK_GridProcedures.h"
 #include "pnt_DebugPrint.h"
 #include "sktK_PickStep.h"
@@ -23,7 +28,10 @@
 namespace {
 char const* const builtModes[] = {"sktK_CircleProc",     "sktK_LineProc",  "sktK_ArcSEProc",
                                   "sktK_RectangleProc",  "sktK_ArcCSEProc", "sktK_Arc3PointsProc",
-                                  "sktK_SpotProc",       "sktK_ShiftGridOriginProc", "sktK_ShiftGridAngleProc"};
+                                  "sktK_SpotProc",       "sktK_ShiftGridOriginProc", "sktK_ShiftGridAngleProc",
+                                  "sktK_LineCons2ptsProc", "sktK_LineConsHorProc", "sktK_LineConsVerProc",
+                                  "sktK_LineConsAngProc", "sktK_CircleConsProc",   "sktK_EllipseProc",
+                                  "sktK_SplineProc"};
 
 std::string const notActive = "This function is only available when the Sketcher is active.";
 std::string const cannotContinue = "Cannot continue yet--complete the step or cancel the procedure.";
@@ -57,6 +65,7 @@ protected:
     sktK_BaseProcedure::showChildFeatureWarning = true;
     sktK_BaseProcedure::lastWarnedSketchId = 0;
     sktK_PickStep::pickOption = 1;
+    sktK_LineConsAngProcedure::offeredAngle = 45.0;
     unsetenv("VXM_KEYIN");
   }
   void TearDown() override {
@@ -941,5 +950,195 @@ TEST_F(skt_ProcedureTest, PointStepsBackUpSuspendAndCopy) {
   EXPECT_EQ(ca.y(), a.y());
   EXPECT_EQ(ca.x(), 6.0);
   EXPECT_EQ(ca.y(), 8.0);
+}
+}  // namespace
+
+namespace {
+std::string const splineNext = "Pick the next spline point for the spline--or enter X,Y:";
+
+TEST_F(skt_ProcedureTest, SplinesTakeThreePointsOrMoreAndBackUpPointByPoint) {
+  Open();
+  modC_Driver& d = Run("sktK_SplineProc");
+  EXPECT_EQ(d.Prompt().Std(), "Pick a start point for the spline--or enter X,Y:");
+  EXPECT_EQ(d.StepName(), "step1");
+  d.Type("0,0");
+  EXPECT_EQ(d.Prompt().Std(), "Pick the next point for the spline--or enter X,Y:");
+  EXPECT_EQ(Session().SketchPDO()->dragMode, 2);
+  // Done refused at the second and third point; a point equal to the last
+  // is refused.
+  for (char const* again : std::vector<char const*>{"0,0", nullptr}) {
+    cmdC_GetWIP()->ClearRecords();
+    if (again) d.Type(again); else d.Done();
+    EXPECT_EQ(Records(wip_Record::WARNING), std::vector<std::string>{again ? coincident : cannotContinue});
+  }
+  d.Type("5,5");
+  EXPECT_EQ(d.Prompt().Std(), splineNext);
+  EXPECT_EQ(Session().SketchPDO()->dragMode, 5);
+  cmdC_GetWIP()->ClearRecords();
+  d.Done();
+  EXPECT_EQ(Records(wip_Record::WARNING), std::vector<std::string>{cannotContinue});
+  auto* spline = dynamic_cast<sktK_SplineProcedure*>(d.Procedure());
+  ASSERT_TRUE(spline);
+  EXPECT_EQ(spline->Points().Length(), 2);
+  EXPECT_EQ(delivery_->Sent(), "nothing sent");
+  d.Type("5,5");
+  EXPECT_EQ(Records(wip_Record::WARNING), (std::vector<std::string>{cannotContinue, coincident}));
+  d.Type("10,0");
+  d.Type("15,5");
+  EXPECT_EQ(Session().SketchPDO()->numAnchors, 4);
+  // Backing up drops the last point from the rubber band through them.
+  ASSERT_TRUE(d.Backup());
+  EXPECT_EQ(spline->Points().Length(), 3);
+  EXPECT_EQ(Session().SketchPDO()->numAnchors, 3);
+  EXPECT_EQ(Session().SketchPDO()->anchors.back().X(), 10.0);
+  d.Type("20,0");
+  d.Done();
+  EXPECT_EQ(delivery_->Sent(), "sketch.Spline(points=((0.0, 0.0), (5.0, 5.0), (10.0, 0.0), (20.0, 0.0)))");
+  EXPECT_EQ(d.Prompt().Std(), "Pick a start point for the spline--or enter X,Y:");
+  d.Done();
+  EXPECT_TRUE(d.IsEnded());
+}
+
+TEST_F(skt_ProcedureTest, EllipsesAndConstructionCirclesRefuseWhatCannotBeMade) {
+  struct Row {
+    char const* mode;
+    std::vector<char const*> points;
+    char const* warning;  // null: the statement is sent
+    char const* sent;
+  } const rows[] = {
+      {"sktK_EllipseProc", {"0,0", "10,0", "0,4"}, nullptr,
+       "sketch.EllipseByCenterPerimeter(center=(0.0, 0.0), axisPoint1=(10.0, 0.0), axisPoint2=(0.0, 4.0))"},
+      {"sktK_EllipseProc", {"0,0", "0,0"}, "Coincident point selected", nullptr},
+      {"sktK_EllipseProc", {"0,0", "10,0", "10,0"}, "Coincident point selected", nullptr},
+      {"sktK_EllipseProc", {"0,0", "10,0", "0,0"}, "Coincident point selected", nullptr},
+      {"sktK_EllipseProc", {"0,0", "10,0", "-4,0"}, "Failed to create second axis from selected point", nullptr},
+      {"sktK_EllipseProc", {"1,1", "4,4", "7,7"}, "Failed to create second axis from selected point", nullptr},
+      {"sktK_CircleConsProc", {"1,2", "4,6"}, nullptr,
+       "sketch.ConstructionCircleByCenterPerimeter(center=(1.0, 2.0), point1=(4.0, 6.0))"},
+      {"sktK_CircleConsProc", {"1,2", "1,2"}, "Coincident point selected", nullptr},
+  };
+  for (Row const& r : rows) {
+    SCOPED_TRACE(std::string(r.mode) + " " + r.points.back());
+    Open();
+    modC_Driver& d = Run(r.mode);
+    EXPECT_EQ(d.StepName(), "centerStep");
+    for (std::size_t i = 0; i < r.points.size(); ++i) {
+      if (i > 0) {
+        cmdC_GetWIP()->ClearRecords();
+        d.Done();
+        EXPECT_EQ(Records(wip_Record::WARNING), std::vector<std::string>{cannotContinue});
+      }
+      cmdC_GetWIP()->ClearRecords();
+      d.Type(r.points[i]);
+    }
+    if (r.warning) {
+      EXPECT_EQ(Records(wip_Record::WARNING), std::vector<std::string>{r.warning});
+      EXPECT_EQ(delivery_->Sent(), "nothing sent");
+      EXPECT_EQ(d.StepId(), int(r.points.size()));
+    } else {
+      EXPECT_EQ(delivery_->Sent(), r.sent);
+      EXPECT_EQ(d.StepId(), 1);
+      EXPECT_EQ(d.StepName(), "");
+    }
+  }
+}
+
+// The angle argument of a statement.
+double AngleOf(std::string const& text) {
+  std::size_t const at = text.find("angle=");
+  return at == std::string::npos ? std::nan("") : std::stod(text.substr(at + 6));
+}
+
+TEST_F(skt_ProcedureTest, ConstructionLinesCarryTheSketchRotation) {
+  double const typed = double(float(30.1));
+  // Rotations within and beyond a quarter turn either way.
+  for (double rotation : {0.0, 30.0, -60.0, 120.0, -150.0, 179.0}) {
+    SCOPED_TRACE(rotation);
+    Open();
+    gp_Trsf turn;
+    turn.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), rotation * M_PI / 180);
+    sktK_GetNamedSketchForChange("A")->SetTransform(turn);
+    EXPECT_NEAR(sktK_SketchRotation(*Session().GetSketch()), rotation, 1e-9);
+    struct Row {
+      char const* mode;
+      char const* name;
+      char const* prompt;
+      int kind;
+      char const* head;
+    } const axes[] = {
+        {"sktK_LineConsVerProc", "verStep", "Pick a location for the vertical construction line--or enter X,Y:", 23,
+         "sketch.VerticalConstructionLine(point=(2.0, 3.0)"},
+        {"sktK_LineConsHorProc", "horStep", "Pick a location for the horizontal construction line--or enter X,Y:",
+         22, "sketch.HorizontalConstructionLine(point=(2.0, 3.0)"},
+    };
+    for (Row const& a : axes) {
+      delivery_->Clear();
+      modC_Driver& d = Run(a.mode);
+      EXPECT_EQ(d.StepName(), a.name);
+      EXPECT_EQ(d.Prompt().Std(), a.prompt);
+      EXPECT_EQ(Session().SketchPDO()->dragMode, a.kind);
+      d.Type("2,3");
+      d.Type("2,3");
+      ASSERT_EQ(delivery_->Texts().size(), 2u);
+      EXPECT_EQ(delivery_->Texts()[0].rfind(a.head, 0), 0u) << delivery_->Texts()[0];
+      // An angle of 0 is left out of the statement.
+      if (rotation == 0.0) {
+        EXPECT_EQ(delivery_->Texts()[0].find("angle"), std::string::npos);
+      } else {
+        EXPECT_NEAR(AngleOf(delivery_->Texts()[0]), rotation, 1e-9);
+      }
+      d.Done();
+      EXPECT_TRUE(d.IsEnded());
+    }
+    // At a typed angle: 45 offered first, then the last angle, kept in
+    // single precision; each point places one more line at that angle.
+    sktK_LineConsAngProcedure::offeredAngle = 45.0;
+    delivery_->Clear();
+    modC_Driver& d = Run("sktK_LineConsAngProc");
+    EXPECT_EQ(d.StepName(), "angleStep");
+    EXPECT_EQ(d.Prompt().Std(), "Angle:");
+    auto* angle = d.StepAs<modC_FloatStep>();
+    ASSERT_TRUE(angle);
+    EXPECT_EQ(angle->DefaultValue(), 45.0);
+    EXPECT_EQ(angle->RealLowerBound(), 0.0);
+    EXPECT_EQ(angle->RealUpperBound(), 360.0);
+    EXPECT_THROW(d.Type("360.5"), nex_Exception);
+    d.Type("30.1");
+    EXPECT_EQ(d.Prompt().Std(), "Pick a location for the construction line--or enter X,Y:");
+    EXPECT_EQ(Session().SketchPDO()->dragMode, 24);
+    d.Type("1,1");
+    d.Type("4,1");
+    ASSERT_EQ(delivery_->Texts().size(), 2u);
+    EXPECT_EQ(delivery_->Texts()[1].rfind("sketch.AngularConstructionLine(point=(4.0, 1.0), angle=", 0), 0u);
+    EXPECT_NEAR(AngleOf(delivery_->Texts()[0]), typed + rotation, 1e-9);
+    d.Done();
+    EXPECT_TRUE(d.IsEnded());
+    EXPECT_EQ(sktK_LineConsAngProcedure::offeredAngle, typed);
+    EXPECT_EQ(Run("sktK_LineConsAngProc").StepAs<modC_FloatStep>()->DefaultValue(), typed);
+  }
+  // The value kept is the single-precision one, not the typed decimal.
+  EXPECT_GT(std::abs(typed - 30.1), 1e-8);
+}
+
+TEST_F(skt_ProcedureTest, TwoPointConstructionLinesRefuseACoincidentEnd) {
+  Open();
+  modC_Driver& d = Run("sktK_LineCons2ptsProc");
+  EXPECT_EQ(d.StepName(), "startStep");
+  EXPECT_EQ(d.Prompt().Std(), "Pick a start point for the oblique construction line--or enter X,Y:");
+  d.Type("1,1");
+  EXPECT_EQ(d.Prompt().Std(), "Pick an end point for the oblique construction line--or enter X,Y:");
+  EXPECT_EQ(Session().SketchPDO()->dragMode, 21);
+  EXPECT_EQ(Session().GetSketch()->LineStart().x(), 1.0);
+  d.Type("1,1");
+  EXPECT_EQ(Records(wip_Record::WARNING), std::vector<std::string>{coincident});
+  EXPECT_EQ(d.StepId(), 2);
+  d.Type("5,2");
+  EXPECT_EQ(delivery_->Sent(), "sketch.ObliqueConstructionLine(point1=(1.0, 1.0), point2=(5.0, 2.0))");
+  EXPECT_EQ(d.StepId(), 1);
+  // Done at the end point ends the mode, as at the start point.
+  d.Type("0,0");
+  d.Done();
+  EXPECT_TRUE(d.IsEnded());
+  EXPECT_EQ(delivery_->Texts().size(), 1u);
 }
 }  // namespace

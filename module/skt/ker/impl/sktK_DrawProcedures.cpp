@@ -4,17 +4,16 @@
 
 #include "atr_Translate.h"
 #include "sktK_LabelMap.h"
+#include "sktK_ProcedureSteps.h"
 #include "sktK_Toolset.h"
 
 namespace {
 sktK_PointStep* NewStep(int kind, int id, char const* prompt, gsl_Point const* a1 = nullptr,
                         gsl_Point const* a2 = nullptr, gsl_Vector const* dir = nullptr) {
-  auto* step = new sktK_PointStep(kind, id, a1, a2, 0, dir, 0);
-  step->setPrompt(atr_Translate(prompt));
-  return step;
+  return sktK_NewPointStep(kind, id, prompt, a1, a2, dir);
 }
 
-bool Same(gsl_Point const& a, gsl_Point const& b) { return a.x() == b.x() && a.y() == b.y() && a.z() == b.z(); }
+bool Same(gsl_Point const& a, gsl_Point const& b) { return sktK_SamePoint(a, b); }
 
 char const* const lineStart = "Pick a starting point for the line--or enter X,Y:";
 char const* const lineEnd = "Pick an end point for the line--or enter X,Y:";

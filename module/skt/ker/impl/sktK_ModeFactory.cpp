@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "mmgK_ModeFactory.h"
+#include "sktK_ConstructionLineProcedures.h"
+#include "sktK_CurveProcedures.h"
 #include "sktK_DrawProcedures.h"
 #include "sktK_GridProcedures.h"
 #include "sktK_Toolset.h"
@@ -27,6 +29,13 @@ Row const modes[] = {
     {"sktK_RectangleProc", Make<sktK_RectangleProcedure>},
     {"sktK_ArcCSEProc", Make<sktK_ArcCSEProcedure>},
     {"sktK_Arc3PointsProc", Make<sktK_Arc3PointsProcedure>},
+    {"sktK_LineCons2ptsProc", Make<sktK_LineCons2ptsProcedure>},
+    {"sktK_LineConsHorProc", Make<sktK_LineConsHorProcedure>},
+    {"sktK_LineConsVerProc", Make<sktK_LineConsVerProcedure>},
+    {"sktK_LineConsAngProc", Make<sktK_LineConsAngProcedure>},
+    {"sktK_CircleConsProc", Make<sktK_CircleConsProcedure>},
+    {"sktK_EllipseProc", Make<sktK_EllipseProcedure>},
+    {"sktK_SplineProc", Make<sktK_SplineProcedure>},
     {"sktK_SpotProc", Make<sktK_SpotProcedure>},
     {"sktK_ShiftGridOriginProc", Make<sktK_ShiftGridOriginProcedure>},
     {"sktK_ShiftGridAngleProc", Make<sktK_ShiftGridAngleProcedure>},
