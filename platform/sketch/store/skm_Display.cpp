@@ -9,6 +9,10 @@
 #include "skm_CurveOps.h"
 
 namespace {
+// A vertex's snap value: the curve it ends (its first), so that what is
+// drawn from it can follow that curve; 0 for a vertex of no curve.
+double VertexSnap(skm_Vertex const& v) { return v.Owners().empty() ? 0.0 : double(v.Owners().front()); }
+
 bool Shown(skm_Geom const& g, bool constructions) {
   return constructions || (g.GetDrawType() != 2 && g.IsCurve());
 }
@@ -246,7 +250,7 @@ bool skm_Display::PickAt(skm_Point const& p, double aperture, skm_Pick& hit) con
       double d = v->Point().Distance(q);
       if (d <= best && (!found || d < best)) {
         best = d;
-        hit = {isPoint && (filterClasses_ & 8) ? 8 : 1, v->GetID(), skm_To3d(v->Point()), 0.0};
+        hit = {isPoint && (filterClasses_ & 8) ? 8 : 1, v->GetID(), skm_To3d(v->Point()), VertexSnap(*v)};
         found = true;
       }
     }
@@ -316,7 +320,7 @@ std::vector<skm_Pick> skm_Display::PickAllAt(skm_Point const& p, double aperture
       if (!(filterClasses_ & 1) && !isPoint) continue;
       double const d = v->Point().Distance(q);
       if (d <= aperture)
-        group.push_back({d, {isPoint && (filterClasses_ & 8) ? 8 : 1, v->GetID(), skm_To3d(v->Point()), 0.0}});
+        group.push_back({d, {isPoint && (filterClasses_ & 8) ? 8 : 1, v->GetID(), skm_To3d(v->Point()), VertexSnap(*v)}});
     }
   AppendNearestFirst(group, out);
   if (filterClasses_ & 2)
@@ -348,7 +352,7 @@ std::vector<skm_Pick> skm_Display::PickInside(gp_Pnt2d const& low, gp_Pnt2d cons
     for (auto const& v : s.Vertices()) {
       bool const isPoint = v->IsSpot();
       if (!(filterClasses_ & 1) && !isPoint) continue;
-      if (inside(v->Point())) out.push_back({isPoint && (filterClasses_ & 8) ? 8 : 1, v->GetID(), skm_To3d(v->Point()), 0.0});
+      if (inside(v->Point())) out.push_back({isPoint && (filterClasses_ & 8) ? 8 : 1, v->GetID(), skm_To3d(v->Point()), VertexSnap(*v)});
     }
   if (filterClasses_ & 2)
     for (auto const& g : s.Geoms()) {

@@ -479,10 +479,16 @@ TEST_F(skt_ProcedureTest, PointsThatMustDifferAreRefused) {
 
 TEST_F(skt_ProcedureTest, ArcTangentAndRectangleAngleComeFromTheSketch) {
   // A start picked near the end of a line snaps to it; the tangent is the
-  // one the sketch gives for the snap value, none here.
+  // one the sketch gives there for the snap value, the line the vertex
+  // ends. A typed start has no snap value: no tangent.
   Open(true);
   modC_Driver& arc = Run("sktK_ArcSEProc");
   arc.PickPoint(10.5, 0.5);
+  arc.Type("20,5");
+  EXPECT_EQ(delivery_->Sent(),
+            "sketch.ArcByStartEndTangent(point1=(10.0, 0.0), point2=(20.0, 5.0), vector=(1.0, 0.0))");
+  delivery_->Clear();
+  arc.Type("10,0");
   arc.Type("20,5");
   EXPECT_EQ(delivery_->Sent(),
             "sketch.ArcByStartEndTangent(point1=(10.0, 0.0), point2=(20.0, 5.0), vector=(0.0, 0.0))");

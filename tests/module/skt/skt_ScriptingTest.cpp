@@ -1612,11 +1612,12 @@ TEST_F(skt_ScriptingTest, ProceduresMakeWhatTheirStatementsTypedInPythonMake) {
   }
   ASSERT_NE(Stored("A"), nullptr);
   session->Orgasm(session->sketchName, false);
-  auto run = [](char const* mode, std::vector<char const*> const& points) {
+  // Typed values, then Done until the procedure ends.
+  auto run = [](char const* mode, std::vector<char const*> const& typed, int dones = 1) {
     modC_Driver d;
     ASSERT_TRUE(d.StartMode("skt", mode)) << mode;
-    for (char const* p : points) d.Type(p);
-    d.Done();
+    for (char const* p : typed) d.Type(p);
+    for (int i = 0; i < dones; ++i) d.Done();
     EXPECT_TRUE(d.IsEnded()) << mode;
   };
   run("sktK_LineProc", {"0,0", "10,0", "10,10", "0,0"});
@@ -1625,6 +1626,23 @@ TEST_F(skt_ScriptingTest, ProceduresMakeWhatTheirStatementsTypedInPythonMake) {
   run("sktK_Arc3PointsProc", {"0,20", "10,20", "5,25"});
   run("sktK_ArcCSEProc", {"40,40", "45,40", "40,45"});
   run("sktK_SpotProc", {"7,-3", "8,-4"});
+  run("sktK_LineProc", {"50,0", "60,0"}, 2);
+  run("sktK_SplineProc", {"0,-30", "5,-25", "10,-30"}, 2);
+  run("sktK_EllipseProc", {"-40,0", "-30,0", "-40,4"});
+  run("sktK_CircleConsProc", {"-40,30", "-37,34"});
+  run("sktK_LineConsHorProc", {"0,50"});
+  run("sktK_LineConsVerProc", {"50,50"});
+  run("sktK_LineCons2ptsProc", {"1,60", "5,62"});
+  run("sktK_LineConsAngProc", {"30", "0,70"});
+  {
+    // An arc started on the open line's end follows it.
+    modC_Driver d;
+    ASSERT_TRUE(d.StartMode("skt", "sktK_ArcSEProc"));
+    d.PickPoint(60.5, 0.5);
+    d.Type("70,10");
+    d.Done();
+    EXPECT_TRUE(d.IsEnded());
+  }
   gcu_SetCurrentScene(before);
 
   Run("b = mdb.models['M'].Sketch(name='B', sheetSize=200.0)\n"
@@ -1636,12 +1654,21 @@ TEST_F(skt_ScriptingTest, ProceduresMakeWhatTheirStatementsTypedInPythonMake) {
       "b.Arc3Points(point1=(0.0, 20.0), point2=(10.0, 20.0), point3=(5.0, 25.0))\n"
       "b.ArcByCenterEnds(center=(40.0, 40.0), point1=(45.0, 40.0), point2=(40.0, 45.0), direction=CLOCKWISE)\n"
       "b.Spot(point=(7.0, -3.0))\n"
-      "b.Spot(point=(8.0, -4.0))");
+      "b.Spot(point=(8.0, -4.0))\n"
+      "b.Line(point1=(50.0, 0.0), point2=(60.0, 0.0))\n"
+      "b.Spline(points=((0.0, -30.0), (5.0, -25.0), (10.0, -30.0)))\n"
+      "b.EllipseByCenterPerimeter(center=(-40.0, 0.0), axisPoint1=(-30.0, 0.0), axisPoint2=(-40.0, 4.0))\n"
+      "b.ConstructionCircleByCenterPerimeter(center=(-40.0, 30.0), point1=(-37.0, 34.0))\n"
+      "b.HorizontalConstructionLine(point=(0.0, 50.0))\n"
+      "b.VerticalConstructionLine(point=(50.0, 50.0))\n"
+      "b.ObliqueConstructionLine(point1=(1.0, 60.0), point2=(5.0, 62.0))\n"
+      "b.AngularConstructionLine(point=(0.0, 70.0), angle=30.0)\n"
+      "b.ArcByStartEndTangent(point1=(60.0, 0.0), point2=(70.0, 10.0), vector=(1.0, 0.0))");
   ske_Sketch const* a = Stored("A");
   ske_Sketch const* b = Stored("B");
   ASSERT_TRUE(a && b);
   std::vector<std::string> const made = GeometryOf(*a);
-  EXPECT_EQ(made.size(), 3u + 1u + 4u + 1u + 1u + 2u);
+  EXPECT_EQ(made.size(), 3u + 1u + 4u + 1u + 1u + 2u + 1u + 1u + 1u + 1u + 4u + 1u);
   EXPECT_EQ(made, GeometryOf(*b));
   EXPECT_EQ(a->Vertices().Count(), b->Vertices().Count());
 }
