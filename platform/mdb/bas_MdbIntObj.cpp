@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "ftr_PrimaryObjFragment.h"
+#include "sesK_SessionIntObj.h"
 #include "omu_ArgumentReader.h"
 #include "omu_Arguments.h"
 #include "omu_CommandException.h"
@@ -718,6 +719,7 @@ omu_Primitive* bas_FeatureIntObj::GetId() { return new omu_PrimNumber(id_); }
 
 void bas_InstallScripting() {
   pyo_SetRootFactory([]() -> omu_InterfaceObj* { return new bas_MdbIntObj(); });
+  pyo_SetSessionFactory([]() -> omu_InterfaceObj* { return new sesK_SessionIntObj(); });
   if (!PartModule()) PartModule() = new bas_PartPytModule();
 }
 
@@ -725,4 +727,5 @@ void bas_RemoveScripting() {
   delete PartModule();
   PartModule() = nullptr;
   pyo_SetRootFactory(nullptr);
+  pyo_SetSessionFactory(nullptr);
 }

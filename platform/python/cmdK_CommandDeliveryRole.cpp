@@ -57,7 +57,10 @@ void cmdK_CommandDeliveryRole::ProcessCommand(cow_String const& text) {
   Restore restore = keeper_ ? keeper_() : Restore();
   omu_CallJournalCounts const before = omu_GetCallJournalCounts();
   try {
-    pyt_InterpreterRole::Instance().RunCommand(text, false);
+    {
+      omu_CommandCallScope const outermost;
+      pyt_InterpreterRole::Instance().RunCommand(text, false);
+    }
     // A command of unjournalled calls only (showing a sketch, fitting the
     // view) leaves no line.
     omu_CallJournalCounts const after = omu_GetCallJournalCounts();

@@ -462,6 +462,9 @@ void PopulateTrevlinModule(PyObject* module) {
   }
   m.attr("__getattr__") = py::cpp_function([](std::string const& name) -> py::object {
     if (name == "mdb") return Guard([] { return ToPython(std::shared_ptr<omu_Primitive>(pyo_RootObject())); });
+    if (name == "session")
+      if (std::shared_ptr<omu_InterfaceObj> session = pyo_SessionObject())
+        return Guard([&session] { return ToPython(std::shared_ptr<omu_Primitive>(session)); });
     std::string text = "module 'trevlin' has no attribute '" + name + "'";
     PyErr_SetString(PyExc_AttributeError, text.c_str());
     throw py::error_already_set();

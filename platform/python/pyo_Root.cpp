@@ -11,6 +11,10 @@ std::function<omu_InterfaceObj*()>& Factory() {
   static std::function<omu_InterfaceObj*()> factory;
   return factory;
 }
+std::function<omu_InterfaceObj*()>& SessionFactory() {
+  static std::function<omu_InterfaceObj*()> factory;
+  return factory;
+}
 }  // namespace
 
 void pyo_SetRootObject(std::shared_ptr<omu_InterfaceObj> root) {
@@ -26,4 +30,11 @@ void pyo_SetRootFactory(std::function<omu_InterfaceObj*()> factory) {
 std::shared_ptr<omu_InterfaceObj> pyo_RootObject() {
   if (Factory()) return std::shared_ptr<omu_InterfaceObj>(Factory()());
   return Root();
+}
+
+void pyo_SetSessionFactory(std::function<omu_InterfaceObj*()> factory) { SessionFactory() = std::move(factory); }
+
+std::shared_ptr<omu_InterfaceObj> pyo_SessionObject() {
+  if (!SessionFactory()) return nullptr;
+  return std::shared_ptr<omu_InterfaceObj>(SessionFactory()());
 }

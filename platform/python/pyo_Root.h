@@ -12,3 +12,7 @@ void pyo_SetRootObject(std::shared_ptr<omu_InterfaceObj> root);
 void pyo_SetRootFactory(std::function<omu_InterfaceObj*()> factory);
 // The registered object, or a new one from the factory; null when neither.
 std::shared_ptr<omu_InterfaceObj> pyo_RootObject();
+// The session object (`session`, `trevlin.session`), registered the same
+// way as a factory; null when none is registered.
+void pyo_SetSessionFactory(std::function<omu_InterfaceObj*()> factory);
+std::shared_ptr<omu_InterfaceObj> pyo_SessionObject();

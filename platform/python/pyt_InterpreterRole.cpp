@@ -35,7 +35,8 @@ namespace {
   NEX_THROW(nex_TextException(message));
 }
 
-// The command namespace, with mdb and the modules bound afresh.
+// The command namespace, with mdb and the modules bound afresh (and the
+// session object).
 py::dict CommandNamespace(void*& store) {
   py::module_ trevlin = pyo::TrevlinModule();
   pyo_Module::PublishAll();
@@ -48,6 +49,10 @@ py::dict CommandNamespace(void*& store) {
   auto ns = py::reinterpret_borrow<py::dict>(static_cast<PyObject*>(store));
   ns["trevlin"] = trevlin;
   ns["mdb"] = pyo::ToPython(std::shared_ptr<omu_Primitive>(pyo_RootObject()));
+  // The session object is bound once: commands that bind their own keep it.
+  if (!ns.contains("session"))
+    if (std::shared_ptr<omu_InterfaceObj> session = pyo_SessionObject())
+      ns["session"] = pyo::ToPython(std::shared_ptr<omu_Primitive>(session));
   for (pyo_Module* m : pyo_Module::Modules()) {
     if (m->ImportKind() == pyo_Module::NoImport || !m->IsPublished()) continue;
     auto module = py::reinterpret_borrow<py::module_>(static_cast<PyObject*>(m->PythonModule()));

@@ -189,6 +189,9 @@ omu_CallJournalCounts callCounts;
 
 omu_CallJournalCounts omu_GetCallJournalCounts() { return callCounts; }
 
+omu_CommandCallScope::omu_CommandCallScope() : saved_(callDepth) { callDepth = 0; }
+omu_CommandCallScope::~omu_CommandCallScope() { callDepth = saved_; }
+
 void omu_InterfaceObj::SetAfterCallObserver(std::function<void()> observer) { AfterCall() = std::move(observer); }
 
 omu_Primitive* omu_InterfaceObj::Call(cow_String const& name, omu_Arguments& args) {

@@ -1,8 +1,8 @@
 #pragma once
 // mdb.models[name].sketches ("SketchRepository"): the sketches of a model by
 // name, in the repository's order of names; a subscript answers the
-// "Sketch" object of the stored sketch, found again by its identifier at
-// each use.
+// "ConstrainedSketch" object of a constrained sketch and the "Sketch"
+// object of any other, found again by its identifier at each use.
 #include "bas_MdbIntObj.h"
 
 class skcK_SketchReposIntObj : public omu_DictIntObjABC<cow_String> {
@@ -16,14 +16,4 @@ public:
 
 private:
   bas_Shortcut<bas_NewModel> model_;
-};
-
-// The constrained sketcher's part of the model object: the member
-// "sketches".
-class skcK_ModelFragment : public bas_ModelFragment {
-public:
-  explicit skcK_ModelFragment(bas_Shortcut<bas_NewModel> const& model);
-  omu_Primitive* Copy() const override { return new skcK_ModelFragment(*this); }
-  omu_Primitive* GetSketches();
-  static memberTable const members[];
 };

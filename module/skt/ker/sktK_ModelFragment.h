@@ -11,10 +11,16 @@
 // answer is the "Sketch" object of the new sketch.
 #include "bas_MdbIntObj.h"
 #include "cax_Body.h"
+#include <gp_Trsf.hxx>
 
 // The dimension precision of a sketch of that grid size: ceil(-log10 g)
 // within 2 to 6 (2 for a grid size not above 0).
 int sktK_DimensionPrecision(double gridSize);
+
+// The placement of a "transform" argument: a Transform, a TransformMatrix,
+// or twelve reals (the x, y and z axes, then the origin); the identity for
+// none or an empty tuple. Errors name the method.
+gp_Trsf sktK_SketchPlacement(omu_Primitive* given, char const* method);
 
 class sktK_ModelFragment : public bas_ModelFragment {
 public:

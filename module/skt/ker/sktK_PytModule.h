@@ -11,6 +11,11 @@
 
 class ske_Sketch;
 
+// The "Transform" of SketchTransform from its arguments (keywords
+// sketchPlane, sketchUpEdge, sketchPlaneSide, sketchOrientation, origin);
+// null without a usable face or edge.
+std::unique_ptr<omu_Primitive> sktK_MakeSketchTransform(omu_Arguments& args);
+
 class sktK_PytModule : public pyo_Module {
 public:
   sktK_PytModule();

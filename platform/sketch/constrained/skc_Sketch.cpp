@@ -363,3 +363,28 @@ bool skc_Sketch::SetCenterLine(int geomId) {
   return true;
 }
 
+
+int skc_Sketch::DeleteAllBackgroundEntities() {
+  std::vector<unsigned> items, vertices;
+  for (auto const& c : Constraints())
+    if (c->GetID() > kReferenceBase) items.push_back(c->GetID());
+  for (auto const& d : Dims())
+    if (d->GetID() > kReferenceBase) items.push_back(d->GetID());
+  for (auto const& g : Geoms())
+    if (g->GetID() > kReferenceBase) items.push_back(g->GetID());
+  for (auto const& v : Vertices())
+    if (v->GetID() > kReferenceBase) vertices.push_back(v->GetID());
+  int gone = 0;
+  // Removing an item takes what refers to it along: look each up again.
+  for (unsigned id : items)
+    if ((FindConstraint(id) || FindDim(id) || FindGeom(id)) && Remove(id)) ++gone;
+  for (unsigned id : vertices)
+    if (skm_Sketch::FindVertex(id) && RemoveVertex(id)) ++gone;
+  return gone;
+}
+
+std::unique_ptr<skc_Sketch> skc_CreateSketchWithXYAxis(gp_Trsf const* placement) {
+  auto sketch = std::make_unique<skc_Sketch>();
+  if (placement) sketch->SetTransform(*placement);
+  return sketch;
+}

@@ -230,6 +230,9 @@ public:
   void Rotate(omi_BlkBitVect const& geoms, gsl_Point const& centre, double angleDeg);
   void Scale(omi_BlkBitVect const& geoms, gsl_Point const& centre, double factor);
   void Mirror(omi_BlkBitVect const& geoms, gsl_Point const& a, gsl_Point const& b);
+  // Deletes the entities projected from the model (reference ids), with
+  // the dimensions and constraints on them; answers how many went.
+  int DeleteAllBackgroundEntities();
   void UpdateTimeStamp() { ++timeStamp_; }
   long TimeStamp() const { return timeStamp_; }
 
@@ -277,3 +280,6 @@ private:
   int axisLines_[2] = {0, 0};
   mutable skc_Geom axes_[2];
 };
+
+// A new sketch placed by the matrix (null: the identity).
+std::unique_ptr<skc_Sketch> skc_CreateSketchWithXYAxis(gp_Trsf const* placement = nullptr);

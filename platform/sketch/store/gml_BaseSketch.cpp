@@ -271,6 +271,11 @@ bool gml_BaseSketch::AssociateCoedgeToBackground(unsigned geomId, cow_String con
   return true;
 }
 
+void gml_BaseSketch::UnhookReferences() {
+  for (auto const& g : Geoms()) g->background = cow_String();
+  vertexBackground_.clear();
+}
+
 bool gml_BaseSketch::AssociateVertexToBackground(unsigned vertexId, cow_String const& descriptor) {
   if (!FindVertex(vertexId)) return false;
   vertexBackground_[vertexId] = descriptor;

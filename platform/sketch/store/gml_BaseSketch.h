@@ -170,6 +170,9 @@ public:
   // The vertices that carry a tie, in id order.
   std::vector<unsigned> TiedVertices() const;
 
+  // Drops every tie of curves and vertices to the model.
+  void UnhookReferences();
+
   // Fresh sketches never take this id (one read from a file).
   static void ReserveId(unsigned id);
 

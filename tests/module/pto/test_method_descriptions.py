@@ -12,6 +12,7 @@ import trevlin
 import part
 import regionToolset
 import sketcher
+import sketcher1
 
 DATA = os.environ.get("TREVLIN_TEST_DATA") or os.path.join(os.path.dirname(__file__), "..", "..", "data")
 STEP = os.path.join(DATA, "prt_LBracket.step")
@@ -38,6 +39,7 @@ class MethodDescriptionsTest(unittest.TestCase):
         self.part.Set(name="S", faces=self.part.faces[0:1])
         p = self.part
         sketch = self.model.Sketch(name="K", sheetSize=10.0)
+        constrained = self.model.ConstrainedSketch(name="C", sheetSize=10.0)
         # One object of every described type.
         self.objects = {
             "Mdb": mdb, "prtF_GeometryFileFragment": mdb, "ModelRepository": mdb.models, "Model": self.model, "PartRepository": self.model.parts,
@@ -58,6 +60,9 @@ class MethodDescriptionsTest(unittest.TestCase):
             "sktK_ModelFragment": self.model, "Sketch": sketch, "FeatureSketch": sketcher.Sketch(),
             "sketchRefGeomDict": sketch.referenceGeometry, "sketchRefVertexDict": sketch.referenceVertices,
             "SketchOptions": sketch.sketchOptions, "sketcher": sketcher,
+            # constrained sketches
+            "skcK_ModelFragment": self.model, "ConstrainedSketch": constrained, "sketcher1": sketcher1,
+            "skcK_SessionFragment": trevlin.session,
             # virtual topology
             "vtcK_VirtualTopoFragment": p,
             # geometry repair
@@ -84,7 +89,7 @@ class MethodDescriptionsTest(unittest.TestCase):
             if type_name in ("rgnK_RegionFragment", "prtF_ImportFragment", "rftK_ReinfFragment", "asoK_AssemblyFragment",
                              "Repository", "trevlin", "sptK_PartitionFragment", "prtF_RefPointFragment",
                              "ipe_IPFragment", "mgnK_MeshFragment", "edtK_MeshEditFragment", "qreK_QueryFragment",
-                             "sktK_ModelFragment", "vtcK_VirtualTopoFragment", "prtF_GeometryFileFragment",
+                             "sktK_ModelFragment", "skcK_ModelFragment", "vtcK_VirtualTopoFragment", "prtF_GeometryFileFragment",
                              "repK_RepairFragment"):
                 continue
             # Every repository has the mapping methods of the Repository level.
@@ -92,6 +97,9 @@ class MethodDescriptionsTest(unittest.TestCase):
             # mdb offers the methods of its Fragments too.
             if type_name == "Mdb":
                 levels.add("prtF_GeometryFileFragment")
+            # and a model those of its Fragments.
+            if type_name == "Model":
+                levels.update({"sktK_ModelFragment", "skcK_ModelFragment"})
             for n in dir(obj):
                 if n.startswith("_"):
                     continue

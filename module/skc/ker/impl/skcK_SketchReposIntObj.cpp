@@ -1,5 +1,7 @@
 #include "skcK_SketchReposIntObj.h"
 
+#include "skcK_SketchIntObj.h"
+#include "skc_Sketch.h"
 #include "ske_Sketch.h"
 #include "sktK_ReposUtils.h"
 #include "sktK_SketchIntObj.h"
@@ -32,21 +34,9 @@ omu_Primitive* skcK_SketchReposIntObj::Subscript(cow_String const& key) {
   cow_String const model = model_.ConstGet(bas_Basis::Current()).GetName();
   sktK_SketchRepository const& repos = sktK_ConstGetSketchRepos(model);
   if (!repos.IsMember(key)) return nullptr;
-  // Only engine sketches come out as "Sketch" objects.
   gml_BaseSketch const* stored = repos.ConstGet(key).ConstGetSketch();
+  omu_Shortcut const path(omu_SimpleDictShortcutImpl(BaseShortcut(), key));
+  if (stored && stored->IsA(skc_Sketch::TypeId)) return new skcK_SketchIntObj(path, model, repos.GetID(key));
   if (!stored || !stored->IsA(ske_Sketch::TypeId)) return nullptr;
-  return new sktK_SketchIntObj(omu_Shortcut(omu_SimpleDictShortcutImpl(BaseShortcut(), key)), model,
-                               repos.GetID(key));
-}
-
-omu_InterfaceObj::memberTable const skcK_ModelFragment::members[] = {
-    {"sketches", OMU_GETTER(skcK_ModelFragment, GetSketches), nullptr}, {nullptr, nullptr, nullptr}};
-
-skcK_ModelFragment::skcK_ModelFragment(bas_Shortcut<bas_NewModel> const& model) : bas_ModelFragment(model) {
-  DescribeType("skcK_ModelFragment", kNoMethods, members);
-}
-
-omu_Primitive* skcK_ModelFragment::GetSketches() {
-  Model().ConstGet(bas_Basis::Current());
-  return new skcK_SketchReposIntObj(Model());
+  return new sktK_SketchIntObj(path, model, repos.GetID(key));
 }

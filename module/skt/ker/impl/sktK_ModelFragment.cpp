@@ -47,32 +47,40 @@ omu_ArgDesc const fromFileArgs[] = {
 [[noreturn]] void Throw(atr_String const& text) { NEX_THROW(nex_TextException(text)); }
 
 // The placement from the twelve reals (an empty tuple: the identity).
-gp_Trsf PlacementOf(omu_PrimTuple& reals) {
+gp_Trsf PlacementOf(omu_PrimTuple& reals, char const* method) {
   gp_Trsf t;
   if (reals.Length() == 0) return t;
   double v[12] = {};
   bool read = reals.Length() == 12;
   reals.Begin();
   for (int i = 0; read && i < 12; ++i) read = reals.Get(v[i]);
-  if (!read) NEX_THROW(omu_TypeErrorException(atr_String("Sketch() argument 'transform' must be twelve floats")));
+  if (!read) {
+    atr_String m(method);
+    m << "() argument 'transform' must be twelve floats";
+    NEX_THROW(omu_TypeErrorException(m));
+  }
   try {
     // Columns: the x, y and z axes; the last column the origin.
     t.SetValues(v[0], v[3], v[6], v[9], v[1], v[4], v[7], v[10], v[2], v[5], v[8], v[11]);
   } catch (Standard_Failure const&) {
-    NEX_THROW(omu_ValueErrorException(atr_String("Sketch() argument 'transform' is not a placement")));
+    atr_String m(method);
+    m << "() argument 'transform' is not a placement";
+    NEX_THROW(omu_ValueErrorException(m));
   }
   return t;
 }
 
-// The placement a transform argument gives (none: the identity).
-gp_Trsf Placement(omu_Primitive* given) {
+}  // namespace
+
+gp_Trsf sktK_SketchPlacement(omu_Primitive* given, char const* method) {
   if (auto const* placed = dynamic_cast<gcu_TransformIntObj const*>(given))
     return gml_ToTrsf(placed->Transform().GetTransformMatrix());
   if (auto const* matrix = dynamic_cast<gsl_TransformIntObj const*>(given)) return gml_ToTrsf(matrix->Matrix());
-  if (auto* reals = dynamic_cast<omu_PrimTuple*>(given)) return PlacementOf(*reals);
+  if (auto* reals = dynamic_cast<omu_PrimTuple*>(given)) return PlacementOf(*reals, method);
   return gp_Trsf();
 }
 
+namespace {
 // Tells the session the sizes the new sketch asks for, and takes its sketch
 // off the screen when the name it shows was overwritten.
 void TellSession(cow_String const& name, bool fromSketchObject, double sheetSize, double gridSpacing) {
@@ -141,7 +149,7 @@ omu_Primitive* sktK_ModelFragment::Sketch(omu_Arguments& args) {
     }
   } else {
     if (gsl_Util::DistanceResolution() > sheetSize) Throw(atr_String("sheetSize must be greater than zero"));
-    gp_Trsf const placement = Placement(transform);
+    gp_Trsf const placement = sktK_SketchPlacement(transform, "Sketch");
     made = std::make_unique<ske_Sketch>();
     made->SetTransform(placement);
     made->SetSheetSize(sheetSize);

@@ -74,7 +74,9 @@ omu_Primitive* sktK_PytModule::Sketch(omu_Arguments& args) {
   return new sktK_SketchIntObj(omu_Shortcut(omu_SimpleTermShortcutImpl(text)), held);
 }
 
-omu_Primitive* sktK_PytModule::SketchTransform(omu_Arguments& args) {
+omu_Primitive* sktK_PytModule::SketchTransform(omu_Arguments& args) { return sktK_MakeSketchTransform(args).release(); }
+
+std::unique_ptr<omu_Primitive> sktK_MakeSketchTransform(omu_Arguments& args) {
   cow_String planeText, lineText;
   std::unique_ptr<gsl_Plane> plane = gcu_CreateGslPlane(args, "sketchPlane", "sketchPlaneSide", planeText);
   if (!plane) return nullptr;
@@ -107,7 +109,7 @@ omu_Primitive* sktK_PytModule::SketchTransform(omu_Arguments& args) {
   // An up edge along the plane's normal places nothing.
   skm_Matrix placed;
   if (!sktF_MakeTransform(*plane, *line, gml_SketchOrientation(o), placed)) return nullptr;
-  return new gcu_TransformIntObj(gcu_Transform(*plane, *line, gml_SketchOrientation(o)), text);
+  return std::make_unique<gcu_TransformIntObj>(gcu_Transform(*plane, *line, gml_SketchOrientation(o)), text);
 }
 
 omu_Primitive* sktK_PytModule::OldSnap(omu_Arguments& args) {

@@ -1,0 +1,369 @@
+#include "skcK_SketchIntObj.h"
+
+#include <cmath>
+
+#include "atr_Translate.h"
+#include "cmdC_WIP.h"
+#include "ftr_Feature.h"
+#include "ftr_FeatureList.h"
+#include "ftr_PrimaryObject.h"
+#include "nex_Exception.h"
+#include "omu_ArgumentReader.h"
+#include "omu_MethodCall.h"
+#include "prtF_SketchOps.h"
+#include "skcK_EntityIntObj.h"
+#include "skcK_LabelMap.h"
+#include "skcK_ReposUtils.h"
+#include "skcK_Utils.h"
+#include "skc_DebugDump.h"
+#include "thr_ThreadSingleton.h"
+#include "typ_DebugFlags.h"
+#include "uti_FormatMap.h"
+
+namespace {
+char const* const kMessages[] = {
+    "Geom from different sketch not allowed.",
+    "Sketch object belongs to a feature.\nCannot change this Sketch object.\n",
+    "Cannot export sketch.",
+    "Info: Consider increasing the sheet size to %s.",
+    "Invalid modification ignored.",
+    "Dimension from different sketch not allowed.",
+    "Vertex from different sketch not allowed.",
+    "Refresh was called %d times since last visit.",
+    "Cannot set fillet to given radius.",
+    "Not a construction line.",
+    "Cannot perform fillet.",
+    "Not a construction point.",
+    "Section must be closed for this type of export.",
+    "Section must not self-intersect for this type of export.",
+    "No section was found.",
+    "%s1 value out of valid range: %s2 to %s3",
+    "Cannot trim the curve.",
+    "Cannot extend the curve.",
+    "Cannot break the curve.",
+    "Nothing to undo.",
+    "Nothing to redo.",
+};
+constexpr int kMessageCount = int(sizeof kMessages / sizeof kMessages[0]);
+static_assert(kMessageCount == 21, "messages 0 to 20");
+
+omu_ArgDesc const compareArgs[] = {
+    {"start_id", omu_ARG_INT, true, nullptr, "the id of the geometry the profile should start with", nullptr},
+    {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
+
+// The drawing methods, whose calls change the geometry, vertices and
+// constraints only.
+char const* const kDrawingMethods[] = {"Line",
+                                       "ArcByCenterEnds",
+                                       "Arc3Points",
+                                       "CircleByCenterPerimeter",
+                                       "EllipseByCenterPerimeter",
+                                       "rectangle",
+                                       "ArcByStartEndTangent",
+                                       "Spline",
+                                       "ConstructionLine",
+                                       "ConstructionCircleByCenterPerimeter",
+                                       "Spot"};
+
+[[noreturn]] void ThrowGone() { skcK_SketchIntObj::ThrowMessage(skcK_LabelMap::LabelString(skcK_SKETCH_GONE)); }
+
+template <class T>
+[[noreturn]] void ThrowOutOfRange(char const* name, T min, T max) {
+  atr_String text = skcK_SketchIntObj::MessageString(skcK_OUT_OF_RANGE);
+  text.ReplaceNonTranslated("%s1", name);
+  text.ReplaceNonTranslated("%s2", cow_String(min).Text());
+  text.ReplaceNonTranslated("%s3", cow_String(max).Text());
+  skcK_SketchIntObj::ThrowMessage(text);
+}
+
+// The pair (x, y) of a tuple value; false when it is not two numbers.
+bool ReadPair(omu_Primitive const* value, double& x, double& y) {
+  auto const* pair = dynamic_cast<omu_PrimTuple const*>(value);
+  if (!pair || pair->Length() != 2) return false;
+  auto const* a = dynamic_cast<omu_PrimNumber const*>(pair->ItemAt(0));
+  auto const* b = dynamic_cast<omu_PrimNumber const*>(pair->ItemAt(1));
+  if (!a || !b) return false;
+  x = a->AsDouble();
+  y = b->AsDouble();
+  return true;
+}
+
+[[noreturn]] void NotAPair(omu_Arguments const& args, char const* keyword, omu_Primitive const* value) {
+  atr_String m;
+  if (!args.MethodName().IsEmpty()) m << args.MethodName() << "() ";
+  m << "argument '" << keyword << "' must be a pair of floats (x, y), not " << (value ? value->AsString() : "None");
+  NEX_THROW(omu_TypeErrorException(m));
+}
+}  // namespace
+
+omu_InterfaceObj::methodTable const skcK_SketchIntObj::methods[] = {
+    {"Print", OMU_METHOD(skcK_SketchIntObj, Print), 0, omu_NoArguments,
+     "Prints the sketch's id and its numbers of geometries, dimensions, vertices and constraints."},
+    {"_compareTangentAtProfileStart", OMU_METHOD(skcK_SketchIntObj, _compareTangentAtProfileStart), 0, compareArgs,
+     "1 when the sketch's one profile starts with the geometry, 0 when not; None without one profile."},
+    {"outputToXMT", OMU_METHOD(skcK_SketchIntObj, outputToXMT), 0, omu_NoArguments,
+     "Prints the sketch's constraint system as its solver holds it."},
+    {nullptr, nullptr}};
+
+omu_InterfaceObj::memberTable const skcK_SketchIntObj::members[] = {
+    {"name", OMU_GETTER(skcK_SketchIntObj, GetName), nullptr}, {nullptr, nullptr, nullptr}};
+
+skcK_SketchIntObj::skcK_SketchIntObj(omu_Shortcut const& parent, std::shared_ptr<bas_PrimaryIntObj const> owner,
+                                     int featureId, int sketchKind)
+    : readOnly_(true), owner_(std::move(owner)), featureId_(featureId), sketchKind_(sketchKind) {
+  SetShortcut(parent);
+  Describe();
+}
+
+skcK_SketchIntObj::skcK_SketchIntObj(omu_Shortcut const& parent, cow_String const& modelName, unsigned sketchId)
+    : modelName_(modelName), sketchId_(sketchId) {
+  SetShortcut(parent);
+  Describe();
+}
+
+skcK_SketchIntObj::skcK_SketchIntObj(omu_Shortcut const& parent, skc_Sketch const*) { SetShortcut(parent); }
+
+void skcK_SketchIntObj::Describe() { DescribeType(TypeName(), methods, members); }
+
+bool skcK_SketchIntObj::ShouldJournal(cow_String const& method) const {
+  return !(method == "setPrimaryObject" || method == "unsetPrimaryObject" || method == "resetView" ||
+           method == "outputToXMT");
+}
+
+atr_String skcK_SketchIntObj::MessageString(int key) {
+  if (key < 0 || key >= kMessageCount) return atr_String();
+  return atr_String(kMessages[key]);
+}
+
+void skcK_SketchIntObj::ThrowMessage(atr_String const& message) { NEX_THROW(nex_TextException(message)); }
+
+void skcK_SketchIntObj::CheckRealRange(char const* name, double value, double min, double max) {
+  if (!(min <= value && value <= max)) ThrowOutOfRange(name, min, max);
+}
+
+void skcK_SketchIntObj::CheckIntRange(char const* name, int value, int min, int max) {
+  if (!(min <= value && value <= max)) ThrowOutOfRange(name, min, max);
+}
+
+skc_Sketch& skcK_SketchIntObj::GetSketch(bas_Mdb& database) const {
+  if (readOnly_) ThrowMessage(atr_Translate("Sketch is read-only."));
+  sktK_SketchRepository& repos = skcK_GetSketchRepos(database, modelName_);
+  if (!repos.IsMember(sketchId_)) ThrowGone();
+  gml_BaseSketch* s = repos.Get(sketchId_).GetSketch();
+  if (!s || !s->IsA(skc_Sketch::TypeId)) ThrowGone();
+  return *static_cast<skc_Sketch*>(s);
+}
+
+skc_Sketch const& skcK_SketchIntObj::ConstGetSketch() const {
+  if (readOnly_ && (sketchKind_ == 0 || sketchKind_ == 1)) {
+    ftr_PrimaryObject const* object = owner_ ? owner_->ConstObject(bas_Basis::Working()) : nullptr;
+    auto const* feature =
+        object ? dynamic_cast<gmu_Feature const*>(object->ConstGetFeatureList().ConstGet(featureId_)) : nullptr;
+    gml_BaseSketch const* s = feature ? prtF_GetSketch(*feature, sketchKind_) : nullptr;
+    if (!s || !s->IsA(skc_Sketch::TypeId)) ThrowGone();
+    return *static_cast<skc_Sketch const*>(s);
+  }
+  if (!bas_Basis::Working().ConstGetModel(modelName_)) ThrowGone();
+  skc_Sketch const* s = skcK_GetConstSketchById(modelName_, sketchId_);
+  if (!s) ThrowGone();
+  return *s;
+}
+
+cow_String skcK_SketchIntObj::SketchName() const {
+  sktK_SketchRepository const& repos = skcK_ConstGetSketchRepos(modelName_);
+  if (!repos.IsMember(sketchId_)) ThrowGone();
+  return repos.GetKey(sketchId_);
+}
+
+cow_String skcK_SketchIntObj::SketchPath() const {
+  cow_String path("mdb.models");
+  path << omu_IndexString(modelName_).Text() << ".sketches" << omu_IndexString(SketchName()).Text();
+  return path;
+}
+
+cow_String skcK_SketchIntObj::CommandPath(cow_String const& path, cow_String const& method, omu_Arguments&) const {
+  cow_String out(path);
+  out << "\n" << path << ".geometry\n" << path << ".vertices\n" << path << ".constraints";
+  for (char const* drawing : kDrawingMethods)
+    if (method == drawing) return out;
+  out << "\n" << path << ".parameters\n" << path << ".dimensions";
+  return out;
+}
+
+omu_Primitive* skcK_SketchIntObj::GetName() { return new omu_PrimString(SketchName()); }
+
+// Argument conversions.
+
+bool skcK_SketchIntObj::GetPointArg(gsl_Point& point, char const* keyword, omu_Arguments& args) const {
+  omu_Primitive const* value = args.Value(keyword);
+  auto const* tuple = dynamic_cast<omu_PrimTuple const*>(value);
+  if (tuple && tuple->Length() == 0) return false;
+  double x = 0.0, y = 0.0;
+  if (!ReadPair(value, x, y)) NotAPair(args, keyword, value);
+  point = gsl_Point(x, y, 0.0);
+  return true;
+}
+
+void skcK_SketchIntObj::GetVectorArg(char const* keyword, omu_Arguments& args, gsl_Vector& vector) const {
+  omu_Primitive const* value = args.Value(keyword);
+  double x = 0.0, y = 0.0;
+  if (!ReadPair(value, x, y)) NotAPair(args, keyword, value);
+  vector = gsl_Vector(x, y, 0.0);
+}
+
+namespace {
+// The entity object of the type, or null.
+template <class T>
+T const* EntityOf(omu_Primitive const* value) {
+  auto const* o = dynamic_cast<omu_InterfaceObj const*>(value);
+  return o && o->IsA(T::TypeName()) ? dynamic_cast<T const*>(o) : nullptr;
+}
+}  // namespace
+
+#define SKCK_ENTITY_ARG(function, cls, message)                                                          \
+  bool skcK_SketchIntObj::function(omu_Primitive const* value, int& id) const {                          \
+    cls const* entity = EntityOf<cls>(value);                                                            \
+    if (!entity) return false;                                                                           \
+    if (!entity->InSketch(modelName_, sketchId_) || readOnly_) skcK_ReportError(MessageString(message)); \
+    id = entity->EntityId();                                                                             \
+    return true;                                                                                         \
+  }
+SKCK_ENTITY_ARG(GetGeomArg, skcK_GeomIntObj, skcK_GEOM_OTHER_SKETCH)
+SKCK_ENTITY_ARG(GetDimArg, skcK_DimIntObj, skcK_DIM_OTHER_SKETCH)
+SKCK_ENTITY_ARG(GetConArg, skcK_ConIntObj, skcK_DIM_OTHER_SKETCH)
+#undef SKCK_ENTITY_ARG
+
+bool skcK_SketchIntObj::GetVertArg(omu_Primitive const* value, int& id, bool integerToo) const {
+  if (skcK_VertIntObj const* vertex = EntityOf<skcK_VertIntObj>(value)) {
+    if (!vertex->InSketch(modelName_, sketchId_) || readOnly_)
+      skcK_ReportError(MessageString(skcK_VERTEX_OTHER_SKETCH));
+    id = vertex->EntityId();
+    return true;
+  }
+  auto const* number = dynamic_cast<omu_PrimNumber const*>(value);
+  if (!integerToo || !number || !number->IsInteger()) return false;
+  id = int(number->AsInteger());
+  return true;
+}
+
+skc_Entity* skcK_SketchIntObj::GetVertOrGeomArg(omu_Arguments& args, char const* keyword, skc_Sketch& sketch) const {
+  omu_Primitive const* value = args.Value(keyword);
+  if (skcK_VertIntObj const* vertex = EntityOf<skcK_VertIntObj>(value))
+    return vertex->InSketch(modelName_, sketchId_) ? sketch.GetVertex(vertex->EntityId()) : nullptr;
+  if (skcK_GeomIntObj const* geom = EntityOf<skcK_GeomIntObj>(value))
+    return geom->InSketch(modelName_, sketchId_) ? sketch.GetGeom(geom->EntityId()) : nullptr;
+  return nullptr;
+}
+
+int skcK_SketchIntObj::ReadSets(omu_Arguments& args, char const* keyword, int kinds, omi_BlkBitVect* geoms,
+                                omi_BlkBitVect* spots, omi_BlkBitVect* dims, omi_BlkBitVect* constraints,
+                                std::vector<int>* vertices) const {
+  omu_PrimTuple const sequence = args.Sequence(keyword);
+  int const n = sequence.Length();
+  // Spots are told apart by the sketch; it is looked up once.
+  skc_Sketch const* sketch = (kinds & kVert) && spots && n > 0 ? &ConstGetSketch() : nullptr;
+  for (int i = 0; i < n; ++i) {
+    omu_Primitive const* value = sequence.ItemAt(i);
+    int id = 0;
+    if ((kinds & kGeom) && GetGeomArg(value, id)) {
+      geoms->SetBit(uint32_t(id));
+    } else if ((kinds & kDim) && GetDimArg(value, id)) {
+      dims->SetBit(uint32_t(id));
+    } else if ((kinds & kCon) && GetConArg(value, id)) {
+      constraints->SetBit(uint32_t(id));
+    } else if ((kinds & kVert) && GetVertArg(value, id)) {
+      if (vertices) {
+        vertices->push_back(id);
+      } else if (spots) {
+        skc_Vertex const* v = sketch->ConstGetVertex(id);
+        if (v && v->IsSpot()) spots->SetBit(uint32_t(id));
+      }
+    } else {
+      // An element of no kind the sequence takes.
+      atr_String m;
+      if (!args.MethodName().IsEmpty()) m << args.MethodName() << "() ";
+      m << "argument '" << keyword << "' holds " << (value ? value->TypeString() : cow_String("None"))
+        << " at position " << cow_String(i) << ", which it does not take";
+      NEX_THROW(omu_TypeErrorException(m));
+    }
+  }
+  return n;
+}
+
+int skcK_SketchIntObj::GetGeomSet(omu_Arguments& args, char const* keyword, omi_BlkBitVect& geoms) const {
+  return ReadSets(args, keyword, kGeom, &geoms, nullptr, nullptr, nullptr, nullptr);
+}
+
+int skcK_SketchIntObj::GetEntitySets(omu_Arguments& args, char const* keyword, omi_BlkBitVect& geoms,
+                                     omi_BlkBitVect& spots, omi_BlkBitVect& dims,
+                                     omi_BlkBitVect& constraints) const {
+  return ReadSets(args, keyword, kGeom | kDim | kCon | kVert, &geoms, &spots, &dims, &constraints, nullptr);
+}
+
+int skcK_SketchIntObj::GetGeomAndSpotSets(omu_Arguments& args, char const* keyword, omi_BlkBitVect& geoms,
+                                          omi_BlkBitVect& spots) const {
+  return ReadSets(args, keyword, kGeom | kVert, &geoms, &spots, nullptr, nullptr, nullptr);
+}
+
+int skcK_SketchIntObj::GetVertArray(omu_Arguments& args, char const* keyword, std::unique_ptr<int[]>& ids) const {
+  std::vector<int> vertices;
+  int const n = ReadSets(args, keyword, kVert, nullptr, nullptr, nullptr, nullptr, &vertices);
+  ids.reset();
+  if (!vertices.empty()) {
+    ids.reset(new int[vertices.size()]);
+    for (std::size_t i = 0; i < vertices.size(); ++i) ids[i] = vertices[i];
+  }
+  return n;
+}
+
+int skcK_SketchIntObj::GetVertSet(omu_Arguments& args, char const* keyword, omi_BlkBitVect& set) const {
+  std::vector<int> vertices;
+  int const n = ReadSets(args, keyword, kVert, nullptr, nullptr, nullptr, nullptr, &vertices);
+  for (int id : vertices) set.SetBit(uint32_t(id));
+  return n;
+}
+
+// Methods.
+
+omu_Primitive* skcK_SketchIntObj::Print(omu_Arguments&) {
+  skc_Sketch const& s = ConstGetSketch();
+  atr_String text;
+  text << "Sketch Id\t" << cow_String(int(s.GetID())) << "\n";
+  text << "NmrGeoms \t" << cow_String(s.NmrGeoms(false)) << "\n";
+  text << "NmrDims  \t" << cow_String(s.NmrDimensions()) << "\n";
+  text << "NmrVerts \t" << cow_String(s.NmrVertices()) << "\n";
+  text << "NmrConstraints   \t" << cow_String(s.NmrConstraints(false)) << "\n";
+  cmdC_GetWIP()->Verbose(text);
+  int const count = s.NmrVertices();
+  if (typ_DebugFlags::GetDebugFlags(850) == 1 && count > 0) {
+    double x = 0.0, y = 0.0;
+    for (auto const& v : s.Vertices()) {
+      skm_Point const p = static_cast<skc_Vertex const&>(*v).Coords();
+      x += p.X();
+      y += p.Y();
+    }
+    uti_NumFormat const format =
+        thr_ThreadSingleton<uti_FormatMap>::Instance()->Map().ConstGet("geometryFormat", uti_NumFormat());
+    atr_String average("Vertex point average: ");
+    average << format.Format(x / count) << "," << format.Format(y / count);
+    cmdC_GetWIP()->Verbose(average);
+  }
+  return nullptr;
+}
+
+omu_Primitive* skcK_SketchIntObj::outputToXMT(omu_Arguments&) {
+  cmdC_GetWIP()->Verbose(atr_String(DCM_debug_xmit(ConstGetSketch()).c_str()));
+  return nullptr;
+}
+
+omu_Primitive* skcK_SketchIntObj::_compareTangentAtProfileStart(omu_Arguments& args) {
+  int const start = args.Integer("start_id");
+  skc_Sketch const* s = skcK_GetConstSketchById(modelName_, sketchId_);
+  if (!s) ThrowGone();
+  std::map<int, cow_List<int>> profiles;
+  omi_BlkBitVect closed;
+  if (!s->FindGeomsInProfile(profiles, nullptr, &closed) || profiles.size() != 1) return nullptr;
+  auto const first = profiles.find(0);
+  if (first == profiles.end() || first->second.Length() == 0) return nullptr;
+  return new omu_PrimNumber(first->second.ConstGet(0) == start ? 1 : 0);
+}

@@ -1,0 +1,15 @@
+#include "skcK_Toolset.h"
+
+void skcK_Toolset::Start(cow_String const& sketchName, cow_String const& sourceName) {
+  active_ = true;
+  sketchName_ = sketchName;
+  sourceName_ = sourceName;
+}
+
+void skcK_Toolset::ShutDown() {
+  active_ = false;
+  sketchName_ = cow_String();
+  sourceName_ = cow_String();
+}
+
+skcK_Toolset* skcK_GetToolset() { return omi_Singleton<skcK_Toolset>::Instance(); }

@@ -1,0 +1,124 @@
+#pragma once
+// The scripting object "ConstrainedSketch": a stand-alone sketch of a
+// model's sketches repository (model name and sketch id), or the profile
+// (kind 0) or path (kind 1) sketch of a part feature, which is read-only.
+// It holds no sketch: every use looks the sketch up in the database.
+#include <memory>
+#include <vector>
+
+#include "bas_Mdb.h"
+#include "bas_MdbIntObj.h"
+#include "omi_BlkBitVect.h"
+#include "omu_Arguments.h"
+#include "omu_InterfaceObj.h"
+#include "gsl_Geometry.h"
+#include "skc_Sketch.h"
+
+// The sketch object's numbered texts (raw); empty for another number.
+enum skcK_SketchMessageEnm {
+  skcK_GEOM_OTHER_SKETCH = 0,
+  skcK_FEATURE_SKETCH = 1,
+  skcK_CANNOT_EXPORT = 2,
+  skcK_INCREASE_SHEET = 3,
+  skcK_MODIFICATION_IGNORED = 4,
+  skcK_DIM_OTHER_SKETCH = 5,
+  skcK_VERTEX_OTHER_SKETCH = 6,
+  skcK_REFRESH_COUNT = 7,
+  skcK_CANNOT_SET_FILLET = 8,
+  skcK_NOT_CONSTRUCTION_LINE = 9,
+  skcK_CANNOT_FILLET = 10,
+  skcK_NOT_CONSTRUCTION_POINT = 11,
+  skcK_SECTION_NOT_CLOSED = 12,
+  skcK_SECTION_SELF_INTERSECTS = 13,
+  skcK_NO_SECTION = 14,
+  skcK_OUT_OF_RANGE = 15,
+  skcK_CANNOT_TRIM = 16,
+  skcK_CANNOT_EXTEND = 17,
+  skcK_CANNOT_BREAK = 18,
+  skcK_NOTHING_TO_UNDO = 19,
+  skcK_NOTHING_TO_REDO = 20
+};
+
+class skcK_SketchIntObj : public omu_InterfaceObj {
+public:
+  // A feature's sketch (read-only).
+  skcK_SketchIntObj(omu_Shortcut const& parent, std::shared_ptr<bas_PrimaryIntObj const> owner, int featureId,
+                    int sketchKind);
+  // A stand-alone sketch.
+  skcK_SketchIntObj(omu_Shortcut const& parent, cow_String const& modelName, unsigned sketchId);
+  // Bound to no sketch (no type description).
+  skcK_SketchIntObj(omu_Shortcut const& parent, skc_Sketch const*);
+  skcK_SketchIntObj(skcK_SketchIntObj const&) = default;
+
+  static char const* TypeName() { return "ConstrainedSketch"; }
+  static atr_String MessageString(int key);
+  [[noreturn]] static void ThrowMessage(atr_String const& message);
+  // min <= value <= max, else message 15 with the name and the bounds (a
+  // value that is not a number fails).
+  static void CheckRealRange(char const* name, double value, double min, double max);
+  static void CheckIntRange(char const* name, int value, int min, int max);
+
+  // The editable sketch in `database`: "Sketch is read-only." for a
+  // feature's sketch, "Sketch does not exist." when the id is not stored.
+  skc_Sketch& GetSketch(bas_Mdb& database) const;
+  // The sketch for reading, from the current database.
+  skc_Sketch const& ConstGetSketch() const;
+  cow_String SketchName() const;
+  // "mdb.models[<model>].sketches[<name>]", names as string literals.
+  cow_String SketchPath() const;
+  cow_String const& ModelName() const { return modelName_; }
+  unsigned SketchId() const { return sketchId_; }
+  bool IsReadOnly() const { return readOnly_; }
+
+  // Argument conversions: an entity object of another sketch ends the call
+  // with message 0 (geometry), 5 (dimension, constraint) or 6 (vertex).
+  // A point: a pair (x, y) as (x, y, 0); false for an empty tuple.
+  bool GetPointArg(gsl_Point& point, char const* keyword, omu_Arguments& args) const;
+  void GetVectorArg(char const* keyword, omu_Arguments& args, gsl_Vector& vector) const;
+  // The entity id of the value (false: no object of that kind there).
+  bool GetGeomArg(omu_Primitive const* value, int& id) const;
+  bool GetDimArg(omu_Primitive const* value, int& id) const;
+  bool GetConArg(omu_Primitive const* value, int& id) const;
+  // A vertex object, or a plain integer id where `integerToo`.
+  bool GetVertArg(omu_Primitive const* value, int& id, bool integerToo = false) const;
+  // A vertex of this sketch by keyword, else a geometry of it; null when
+  // neither.
+  skc_Entity* GetVertOrGeomArg(omu_Arguments& args, char const* keyword, skc_Sketch& sketch) const;
+  // Sequences: one bit per id; the sequence's length (0 when absent).
+  int GetGeomSet(omu_Arguments& args, char const* keyword, omi_BlkBitVect& geoms) const;
+  // Geometries, dimensions, constraints, and vertices kept only when they
+  // are spots.
+  int GetEntitySets(omu_Arguments& args, char const* keyword, omi_BlkBitVect& geoms, omi_BlkBitVect& spots,
+                    omi_BlkBitVect& dims, omi_BlkBitVect& constraints) const;
+  int GetGeomAndSpotSets(omu_Arguments& args, char const* keyword, omi_BlkBitVect& geoms,
+                         omi_BlkBitVect& spots) const;
+  int GetVertArray(omu_Arguments& args, char const* keyword, std::unique_ptr<int[]>& ids) const;
+  int GetVertSet(omu_Arguments& args, char const* keyword, omi_BlkBitVect& vertices) const;
+
+  omu_Primitive* Print(omu_Arguments& args);
+  omu_Primitive* outputToXMT(omu_Arguments& args);
+  omu_Primitive* _compareTangentAtProfileStart(omu_Arguments& args);
+  omu_Primitive* GetName();
+
+  bool ShouldJournal(cow_String const& method) const override;
+  cow_String CommandPath(cow_String const& path, cow_String const& method, omu_Arguments& args) const override;
+  omu_Primitive* Copy() const override { return new skcK_SketchIntObj(*this); }
+  char const* DynTypeId() const override { return "skcK_SketchIntObj"; }
+
+  static methodTable const methods[];
+  static memberTable const members[];
+
+private:
+  void Describe();
+  // Sequence elements read as entities of the kinds asked for.
+  enum Kinds { kGeom = 1, kDim = 2, kCon = 4, kVert = 8 };
+  int ReadSets(omu_Arguments& args, char const* keyword, int kinds, omi_BlkBitVect* geoms, omi_BlkBitVect* spots,
+               omi_BlkBitVect* dims, omi_BlkBitVect* constraints, std::vector<int>* vertices) const;
+
+  cow_String modelName_;
+  unsigned sketchId_ = 0;
+  bool readOnly_ = false;
+  std::shared_ptr<bas_PrimaryIntObj const> owner_;
+  int featureId_ = 0;
+  int sketchKind_ = 0;
+};

@@ -1,0 +1,181 @@
+"""Constrained sketches from a plain python3: the module "sketcher1", the
+session's sketcher members, and the model's ConstrainedSketch command with
+the object it answers."""
+import math
+import os
+import unittest
+
+import trevlin
+import sketcher1
+from trevlin import mdb
+from tst_output import captured
+
+DATA = os.environ.get("TREVLIN_TEST_DATA") or os.path.join(os.path.dirname(__file__), "..", "..", "data")
+BOX = os.path.join(DATA, "prt_Box.step")
+PERIOD = "Time must be in the range 0.0 to 10.0 (secs)"
+SHEET = "sheetSize must be greater than zero"
+GROUPS = [
+    ["STANDALONE", "SUPERIMPOSE", "REGULAR", "AXISYM", "STANDALONENOSHOW"],
+    ["DEFAULT", "PARAMETRIC_DATA", "THREED_DATA"],
+    ["STANDARD", "AUTOCAD", "SOLIDWORKS", "JAMA", "MSBO"],
+    ["ALL_EDGES", "COPLANAR_EDGES"],
+    ["RIGHT", "LEFT", "TOP", "BOTTOM"],
+    ["CLOCKWISE", "COUNTERCLOCKWISE"],
+    ["STANDARD", "WEIGHTED", "MINIMUM_MOVE", "RELAXATION"],
+    ["PARALLEL", "PERPENDICULAR", "IDENTICAL", "TANGENT", "CONCENTRIC", "EQUALRADIUS"],
+    ["POINTPOINTDIST", "POINTLINEDIST", "LINELINEDIST", "ANGLE", "RADIUS"],
+]
+
+
+class SketcherModuleTest(unittest.TestCase):
+    def test_the_module_holds_nine_enumerations_and_the_sketch_types(self):
+        published = {n for n in dir(sketcher1) if not n.startswith("_") and n != "SketchTransform1"}
+        self.assertEqual(published, {t for g in GROUPS for t in g})
+        for group in GROUPS:
+            for text in group:
+                self.assertEqual(repr(getattr(sketcher1, text)), text)
+        # The geometry's kinds and curves are not constants.
+        for text in ("ELLIPSE", "SPLINE", "LINE", "ARC", "CIRCLE", "CONSTRUCTION", "REFERENCE"):
+            self.assertFalse(hasattr(sketcher1, text), text)
+        self.assertEqual(sketcher1.__types__, ("ConstrainedSketch", "ConstrainedSketchGeometry",
+                                               "ConstrainedSketchVertex", "ConstrainedSketchDimension",
+                                               "ConstrainedSketchConstraint", "TransformMatrix", "Transform"))
+        self.assertTrue(callable(sketcher1.SketchTransform1))
+
+    def test_a_transform_on_a_face_and_an_edge_is_written_as_sketch_transform(self):
+        m = mdb.Model(name="M")
+        p = m.Part(name="P")
+        p.ImportGeometry(fileName=BOX)
+        face = p.faces[0]
+        up = [e for e in p.edges if sketcher1.SketchTransform1(sketchPlane=face, sketchUpEdge=e) is not None]
+        self.assertEqual(len(up), 8)
+        head = "SketchTransform(sketchPlane=%s, sketchUpEdge=%s" % (repr(face), repr(up[0]))
+        t = sketcher1.SketchTransform1(sketchPlane=face, sketchUpEdge=up[0])
+        self.assertEqual(repr(t), head + ", sketchOrientation=RIGHT)")
+        for name in GROUPS[4]:
+            t = sketcher1.SketchTransform1(sketchPlane=face, sketchUpEdge=up[0],
+                                           sketchOrientation=getattr(sketcher1, name))
+            self.assertEqual(repr(t), head + ", sketchOrientation=%s)" % name)
+        (point,) = face.pointOn
+        t = sketcher1.SketchTransform1(sketchPlane=face, sketchUpEdge=up[0], origin=point)
+        text = repr(t)
+        self.assertTrue(text.startswith(head + ", sketchOrientation=RIGHT,origin=("), text)
+        self.assertTrue(text.endswith(")"))
+        origin = eval(text[text.index(",origin=") + len(",origin="):-1])
+        for i in range(3):
+            self.assertAlmostEqual(origin[i], point[i], places=9)
+        # The placement makes a sketch.
+        s = m.ConstrainedSketch(name="onFace", sheetSize=50.0, transform=t)
+        self.assertEqual(repr(s), "mdb.models['M'].sketches['onFace']")
+
+
+class SessionTest(unittest.TestCase):
+    def test_the_animation_period_takes_zero_to_ten_seconds(self):
+        session = trevlin.session
+        self.assertIn("setAnimationPeriod", dir(session))
+        for ok in (0.0, 10.0, 2.0):
+            self.assertIsNone(session.setAnimationPeriod(time=ok))
+        for bad in (10.5, -0.5, float("nan")):
+            with self.assertRaises(trevlin.TrevlinError) as e:
+                session.setAnimationPeriod(time=bad)
+            self.assertEqual(str(e.exception), PERIOD)
+        with self.assertRaises(TypeError):
+            session.setAnimationPeriod()
+        # Command text sees the same session.
+        trevlin.processCommand("session.setAnimationPeriod(time=1.5)")
+        self.assertIn("session.setAnimationPeriod(time=1.5)", trevlin.journalled())
+        with self.assertRaises(trevlin.TrevlinError) as e:
+            trevlin.processCommand("session.setAnimationPeriod(time=11.0)")
+        self.assertEqual(str(e.exception), PERIOD)
+        self.assertNotIn("session.setAnimationPeriod(time=11.0)", trevlin.journalled())
+
+    def test_no_sketch_is_current_outside_a_sketcher_session(self):
+        self.assertEqual(getattr(trevlin.session, "__currentSketchName"), "")
+        self.assertIs(mdb.Model(name="M")._isConstrainedSketcherActive, False)
+
+
+class ConstrainedSketchTest(unittest.TestCase):
+    def setUp(self):
+        self.m = mdb.Model(name="M")
+
+    def keys(self):
+        return list(mdb.models["M"].sketches.keys())
+
+    def test_a_new_sketch_is_stored_and_found_again(self):
+        s = self.m.ConstrainedSketch(name="s", sheetSize=200.0)
+        self.assertEqual(repr(s), "mdb.models['M'].sketches['s']")
+        self.assertEqual(s.name, "s")
+        again = mdb.models["M"].sketches["s"]
+        self.assertEqual(repr(again), repr(s))
+        self.assertEqual(type(again).__name__, type(s).__name__)
+        t = self.m.ConstrainedSketch("t", 10.0)
+        self.assertEqual(self.keys(), ["s", "t"])
+        self.assertNotEqual(self.counts(s)["Sketch Id"], self.counts(t)["Sketch Id"])
+        self.assertIn("ConstrainedSketch", dir(self.m))
+
+    def test_sizes_that_are_no_sheet_store_nothing(self):
+        for size in (0.0, -1.0, 1e-7, float("nan")):
+            with self.assertRaises(trevlin.TrevlinError) as e:
+                self.m.ConstrainedSketch(name="z", sheetSize=size)
+            self.assertEqual(str(e.exception), SHEET)
+            self.assertEqual(self.keys(), [])
+        with self.assertRaises(TypeError) as e:
+            self.m.ConstrainedSketch(name="z")
+        self.assertEqual(str(e.exception), "ConstrainedSketch() missing required argument 'sheetSize'")
+        with self.assertRaises(TypeError):
+            self.m.ConstrainedSketch(name="z", sheetSize=1.0, transform=(1.0, 2.0))
+        self.assertEqual(self.keys(), [])
+        self.m.ConstrainedSketch(name="z", sheetSize=1e-6, gridSpacing=-4.0)
+        self.assertEqual(self.keys(), ["z"])
+
+    def test_a_copy_and_a_name_used_again(self):
+        s = self.m.ConstrainedSketch(name="s", sheetSize=200.0)
+        c = self.m.ConstrainedSketch(name="copy", objectToCopy=s)
+        self.assertEqual(repr(c), "mdb.models['M'].sketches['copy']")
+        e = self.m.ConstrainedSketch(name="__edit__", objectToCopy=s)
+        self.assertEqual(repr(e), "mdb.models['M'].sketches['__edit__']")
+        ids = {self.counts(x)["Sketch Id"] for x in (s, c, e)}
+        self.assertEqual(len(ids), 3)
+        with self.assertRaises(TypeError):
+            self.m.ConstrainedSketch(name="x", objectToCopy=s, sheetSize=5.0)
+        with self.assertRaises(TypeError):
+            self.m.ConstrainedSketch(name="x", objectToCopy=self.m)
+        # The name taken again: one entry, a new sketch, the old object gone.
+        n = self.m.ConstrainedSketch(name="s", sheetSize=20.0)
+        self.assertEqual(self.keys(), ["__edit__", "copy", "s"])
+        self.assertNotIn(self.counts(n)["Sketch Id"], ids)
+        with self.assertRaises(trevlin.TrevlinError) as raised:
+            s.Print()
+        self.assertEqual(str(raised.exception), "Sketch does not exist.")
+
+    def counts(self, sketch):
+        _, text = captured(sketch.Print, 1)
+        lines = text.strip("\n").split("\n")
+        self.assertEqual([l.split("\t")[0] for l in lines],
+                         ["Sketch Id", "NmrGeoms ", "NmrDims  ", "NmrVerts ", "NmrConstraints   "])
+        return dict((l.split("\t")[0].strip(), int(l.split("\t")[1])) for l in lines)
+
+    def test_the_object_prints_and_answers_its_profile_query(self):
+        s = self.m.ConstrainedSketch(name="s", sheetSize=200.0)
+        numbers = self.counts(s)
+        self.assertEqual([numbers[k] for k in ("NmrGeoms", "NmrDims", "NmrVerts", "NmrConstraints")], [0, 0, 0, 0])
+        self.assertIsNone(s._compareTangentAtProfileStart(start_id=3))
+        _, dump = captured(s.outputToXMT, 1)
+        self.assertIn("Constraint system of sketch", dump)
+        # Diagnostics are never journalled; Print is.
+        before = list(trevlin.journalled())
+        trevlin.processCommand("mdb.models['M'].sketches['s'].outputToXMT()")
+        self.assertEqual(list(trevlin.journalled()), before)
+        captured(lambda: trevlin.processCommand("mdb.models['M'].sketches['s'].Print()"), 1)
+        self.assertEqual(list(trevlin.journalled()), before + ["mdb.models['M'].sketches['s'].Print()"])
+
+    def test_commands_made_in_command_text_are_journalled_by_their_path(self):
+        before = list(trevlin.journalled())
+        trevlin.processCommand("k = mdb.models['M'].ConstrainedSketch(name='k', sheetSize=20.0, "
+                               "transform=(1, 0, 0, 0, 1, 0, 0, 0, 1, 5, 6, 7))")
+        self.assertEqual(self.keys(), ["k"])
+        self.assertEqual(len(trevlin.journalled()), len(before) + 1)
+
+
+if __name__ == "__main__":
+    unittest.main()
