@@ -1,13 +1,26 @@
 #pragma once
-// Scripting objects of one entity of a constrained sketch: a geometry
-// ("ConstrainedSketchGeometry"), a vertex ("ConstrainedSketchVertex"), a
-// dimension ("ConstrainedSketchDimension") and a constraint
-// ("ConstrainedSketchConstraint"). Each names its entity by model name,
-// sketch id and entity id and looks the sketch up at each use.
+// Scripting objects of one entity of a constrained sketch: a constraint
+// ("ConstrainedSketchConstraint"), a dimension ("ConstrainedSketchDimension",
+// members value and reference, method setValues), a vertex
+// ("ConstrainedSketchVertex", member coords) and a geometry
+// ("ConstrainedSketchGeometry", members id, pointOn, type and curveType,
+// methods getVertices, getSize and getPointAtDistance). Each names its
+// entity by model name, sketch id and entity id and looks both up at each
+// use: a sketch gone raises "Sketch does not exist.", an entity gone names
+// itself ("Sketch vertex 4 does not exist.").
+//
+// Vertices and geometries print as their journal path, whose last part is
+// chosen once, when the object is made, by the journal's geometry option:
+// ".findAt(((x, y),))" at coordinates, "[id]" otherwise.
 #include "cow_String.h"
+#include "gsl_Geometry.h"
 #include "omu_InterfaceObj.h"
 
+class skc_Constraint;
+class skc_Dim;
+class skc_Geom;
 class skc_Sketch;
+class skc_Vertex;
 
 class skcK_EntityIntObj : public omu_InterfaceObj {
 public:
@@ -20,10 +33,15 @@ public:
   }
   // The sketch now; "Sketch does not exist." when it is gone.
   skc_Sketch const& ConstGetSketch() const;
+  // "mdb.models[<model>].sketches[<sketch>]", both names as string
+  // literals.
+  cow_String SketchPath() const;
 
 protected:
   skcK_EntityIntObj(omu_Shortcut const& shortcut, cow_String const& modelName, unsigned sketchId, int entityId);
   skcK_EntityIntObj(skcK_EntityIntObj const&) = default;
+  // "Sketch <kind> <id> does not exist."
+  [[noreturn]] void ThrowGone(char const* kind) const;
 
 private:
   cow_String modelName_;
@@ -31,16 +49,85 @@ private:
   int entityId_;
 };
 
-#define SKCK_ENTITY_CLASS(cls, typeName)                                                                    \
-  class cls : public skcK_EntityIntObj {                                                                    \
-  public:                                                                                                   \
-    cls(omu_Shortcut const& shortcut, cow_String const& modelName, unsigned sketchId, int entityId);        \
-    cls(cls const& o);                                                                                      \
-    static char const* TypeName() { return typeName; }                                                      \
-    omu_Primitive* Copy() const override { return new cls(*this); }                                         \
-  };
-SKCK_ENTITY_CLASS(skcK_GeomIntObj, "ConstrainedSketchGeometry")
-SKCK_ENTITY_CLASS(skcK_VertIntObj, "ConstrainedSketchVertex")
-SKCK_ENTITY_CLASS(skcK_DimIntObj, "ConstrainedSketchDimension")
-SKCK_ENTITY_CLASS(skcK_ConIntObj, "ConstrainedSketchConstraint")
-#undef SKCK_ENTITY_CLASS
+class skcK_ConIntObj : public skcK_EntityIntObj {
+public:
+  skcK_ConIntObj(omu_Shortcut const& shortcut, cow_String const& modelName, unsigned sketchId, int constraintId);
+  skcK_ConIntObj(skcK_ConIntObj const& o) : skcK_EntityIntObj(o) {}
+  static char const* TypeName() { return "ConstrainedSketchConstraint"; }
+  skc_Constraint const& ConstGetConstraint() const;
+  omu_Primitive* Copy() const override { return new skcK_ConIntObj(*this); }
+};
+
+class skcK_DimIntObj : public skcK_EntityIntObj {
+public:
+  skcK_DimIntObj(omu_Shortcut const& shortcut, cow_String const& modelName, unsigned sketchId, int dimensionId);
+  skcK_DimIntObj(skcK_DimIntObj const& o) : skcK_EntityIntObj(o) {}
+  static char const* TypeName() { return "ConstrainedSketchDimension"; }
+  skc_Dim const& ConstGetDimension() const;
+  omu_Primitive* GetValue();
+  omu_Primitive* GetReference();
+  // Sets value, text point and reference flag (each defaults to what the
+  // dimension has) under an undo state; solves only when the value or the
+  // flag changed.
+  omu_Primitive* setValues(omu_Arguments& args);
+  // setValues changes the sketch's parameters, geometry, vertices and
+  // dimensions too.
+  cow_String CommandPath(cow_String const& path, cow_String const& method, omu_Arguments& args) const override;
+  omu_Primitive* Copy() const override { return new skcK_DimIntObj(*this); }
+  static methodTable const methods[];
+  static memberTable const members[];
+};
+
+class skcK_VertIntObj : public skcK_EntityIntObj {
+public:
+  skcK_VertIntObj(cow_String const& modelName, unsigned sketchId, int vertexId);
+  // With a path of its own (argument readers' tests).
+  skcK_VertIntObj(omu_Shortcut const& shortcut, cow_String const& modelName, unsigned sketchId, int vertexId);
+  skcK_VertIntObj(skcK_VertIntObj const& o) : skcK_EntityIntObj(o), suffix_(o.suffix_) {}
+  static char const* TypeName() { return "ConstrainedSketchVertex"; }
+  skc_Vertex const& ConstGetVertex() const;
+  // (x, y) rounded to single precision.
+  omu_Primitive* GetCoords();
+  cow_String FullRepr() const override;
+  cow_String AsString(int = 0) const override { return FullRepr(); }
+  omu_Primitive* Copy() const override { return new skcK_VertIntObj(*this); }
+  static memberTable const members[];
+
+private:
+  void Make();
+  cow_String suffix_;
+};
+
+class skcK_GeomIntObj : public skcK_EntityIntObj {
+public:
+  // `found`: the point a search found the geometry at, kept as its pointOn
+  // while the geometry passes through it.
+  skcK_GeomIntObj(cow_String const& modelName, unsigned sketchId, int geomId, bool pointGiven = false,
+                  gsl_Point const& found = gsl_Point());
+  skcK_GeomIntObj(omu_Shortcut const& shortcut, cow_String const& modelName, unsigned sketchId, int geomId);
+  skcK_GeomIntObj(skcK_GeomIntObj const& o)
+      : skcK_EntityIntObj(o), suffix_(o.suffix_), point_(o.point_), pointGiven_(o.pointGiven_) {}
+  static char const* TypeName() { return "ConstrainedSketchGeometry"; }
+  skc_Geom const& ConstGetGeom() const;
+  omu_Primitive* GetId();
+  omu_Primitive* GetPointOn();
+  omu_Primitive* GetType();
+  omu_Primitive* GetCurveType();
+  omu_Primitive* getVertices(omu_Arguments& args);
+  omu_Primitive* getSize(omu_Arguments& args);
+  // The point at a distance along the geometry from its start or end
+  // vertex (a percentage of its length when asked); None when the engine
+  // finds none.
+  omu_Primitive* getPointAtDistance(omu_Arguments& args);
+  cow_String FullRepr() const override;
+  cow_String AsString(int = 0) const override { return FullRepr(); }
+  omu_Primitive* Copy() const override { return new skcK_GeomIntObj(*this); }
+  static methodTable const methods[];
+  static memberTable const members[];
+
+private:
+  void Make();
+  cow_String suffix_;
+  gsl_Point point_;
+  bool pointGiven_ = false;
+};

@@ -99,6 +99,10 @@ public:
   omu_Primitive* outputToXMT(omu_Arguments& args);
   omu_Primitive* _compareTangentAtProfileStart(omu_Arguments& args);
   omu_Primitive* GetName();
+  omu_Primitive* GetGeometry();
+  omu_Primitive* GetVertices();
+  omu_Primitive* GetDimensions();
+  omu_Primitive* GetConstraints();
 
   bool ShouldJournal(cow_String const& method) const override;
   cow_String CommandPath(cow_String const& path, cow_String const& method, omu_Arguments& args) const override;

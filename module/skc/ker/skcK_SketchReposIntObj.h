@@ -13,6 +13,14 @@ public:
   bool HasKey(cow_String const& key) const override;
   omu_Primitive* Subscript(cow_String const& key) override;
   int Length() const { return Keys().Length(); }
+  // del: the sketch goes; the sketcher session lets go of it first when it
+  // is the sketch being edited.
+  void DeleteKey(cow_String const& key) override;
+  // changeKey(fromName=, toName=): an unknown fromName is the KeyError of
+  // the name; the object of a sketch under toName is marked stale and that
+  // sketch removed as del does; the session follows its sketch's new name.
+  omu_Primitive* changeKey(omu_Arguments& args);
+  static methodTable const methods[];
 
 private:
   bas_Shortcut<bas_NewModel> model_;

@@ -1,5 +1,7 @@
 #include "skc_Sketch.h"
 
+#include "skc_GeomIndex.h"
+
 #include <cmath>
 
 #include "skm_CurveOps.h"
@@ -387,4 +389,11 @@ std::unique_ptr<skc_Sketch> skc_CreateSketchWithXYAxis(gp_Trsf const* placement)
   auto sketch = std::make_unique<skc_Sketch>();
   if (placement) sketch->SetTransform(*placement);
   return sketch;
+}
+
+std::vector<skc_Geom const*> skc_Sketch::GeomsNear(skm_Point const& p) const {
+  // A copy of the sketch, or an edit, makes the index again.
+  if (!geomIndex_ || !geomIndex_->IsFor(*this))
+    geomIndex_ = std::make_shared<skc_GeomIndex const>(*this, 2e-6);
+  return geomIndex_->Candidates(gp_Pnt2d(p.X(), p.Y()));
 }

@@ -15,6 +15,7 @@
 #include "omi_BlkBitVect.h"
 
 using skc_Entity = skm_Entity;
+class skc_GeomIndex;
 using skc_Parameter = skm_Parameter;
 
 // A vertex of the constrained sketch.
@@ -45,6 +46,8 @@ public:
   using skm_Entity::Unfix;
   bool Fix(skm_SolverLink* context);
   void Unfix(skm_SolverLink* context);
+  // Kept out of the scripting repositories (the sketcher's own helpers).
+  bool internal = false;
 };
 
 #define SKC_GEOM_CLASS(cls, base, number)                                                       \
@@ -242,6 +245,9 @@ public:
   using skm_Sketch::FindVertex;
   int FindConstraint(int type, cow_List<int> const& refs) const;
   using skm_Sketch::FindConstraint;
+  // The geometries that may pass through p within the point tolerance, in
+  // table order (from an index of their boxes, made again after edits).
+  std::vector<skc_Geom const*> GeomsNear(skm_Point const& p) const;
 
   // Profiles: profile number -> geometry ids in order; the closed ones are
   // flagged in `closed` (bit = profile number). False when there is none.
@@ -276,6 +282,7 @@ private:
   std::vector<unsigned> VerticesOf(std::vector<unsigned> const& geoms) const;
 
   skc_DisplayOptions display_;
+  mutable std::shared_ptr<skc_GeomIndex const> geomIndex_;
   long timeStamp_ = 0;
   int axisLines_[2] = {0, 0};
   mutable skc_Geom axes_[2];

@@ -62,7 +62,8 @@ class MethodDescriptionsTest(unittest.TestCase):
             "SketchOptions": sketch.sketchOptions, "sketcher": sketcher,
             # constrained sketches
             "skcK_ModelFragment": self.model, "ConstrainedSketch": constrained, "sketcher1": sketcher1,
-            "skcK_SessionFragment": trevlin.session,
+            "skcK_SessionFragment": trevlin.session, "SketchRepository": self.model.sketches,
+            "SketchGeometries": constrained.geometry, "SketchVertices": constrained.vertices,
             # virtual topology
             "vtcK_VirtualTopoFragment": p,
             # geometry repair

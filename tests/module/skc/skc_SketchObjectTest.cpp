@@ -233,7 +233,7 @@ TEST_F(skc_SketchObjectTest, SequencesKeepGeometryAndSpotsAndRefuseOtherSketches
       {std::make_shared<skcK_GeomIntObj>(at, "M", other, line), "Geom from different sketch not allowed."},
       {std::make_shared<skcK_DimIntObj>(at, "M", other, 1), "Dimension from different sketch not allowed."},
       {std::make_shared<skcK_ConIntObj>(at, "M", other, 1), "Dimension from different sketch not allowed."},
-      {std::make_shared<skcK_VertIntObj>(at, "m", id, end), "Vertex from different sketch not allowed."},
+      {std::make_shared<skcK_VertIntObj>(at, "M", other, end), "Vertex from different sketch not allowed."},
   };
   for (Row const& r : rows) {
     omu_PrimTuple one;

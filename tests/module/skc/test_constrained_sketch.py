@@ -169,6 +169,51 @@ class ConstrainedSketchTest(unittest.TestCase):
         captured(lambda: trevlin.processCommand("mdb.models['M'].sketches['s'].Print()"), 1)
         self.assertEqual(list(trevlin.journalled()), before + ["mdb.models['M'].sketches['s'].Print()"])
 
+    def test_the_entity_repositories_of_an_empty_sketch(self):
+        s = self.m.ConstrainedSketch(name="s", sheetSize=200.0)
+        for member in ("geometry", "vertices", "dimensions", "constraints"):
+            d = getattr(s, member)
+            self.assertEqual(repr(d), "mdb.models['M'].sketches['s'].%s" % member)
+            self.assertEqual(len(d), 0)
+            self.assertEqual(d.keys(), [])
+            with self.assertRaises(KeyError):
+                d[1]
+        with self.assertRaises(trevlin.TrevlinError) as e:
+            s.geometry.findAt(coordinates=(1.5, -2.0))
+        self.assertEqual(str(e.exception), "Sketch geometry not found at location (1.5, -2.0).")
+        with self.assertRaises(trevlin.TrevlinError) as e:
+            s.vertices.findAt(coordinates=())
+        self.assertEqual(str(e.exception), "Sketch vertex not found at location (0.0, 0.0)")
+        with self.assertRaises(TypeError):
+            s.vertices.findAt(coordinates=(1.0,))
+        with self.assertRaises(KeyError):
+            del s.geometry[1]
+
+    def test_sketches_are_removed_and_renamed(self):
+        sketches = mdb.models["M"].sketches
+        a = self.m.ConstrainedSketch(name="a", sheetSize=10.0)
+        self.m.ConstrainedSketch(name="b", sheetSize=10.0)
+        self.m.Sketch(name="old", sheetSize=10.0)
+        for name, kind in (("old", "Sketch"), ("a", "ConstrainedSketch")):
+            with self.assertRaises(AttributeError) as e:
+                sketches[name].bogus
+            self.assertEqual(str(e.exception), "'%s' object has no attribute 'bogus'" % kind)
+        with self.assertRaises(KeyError) as e:
+            sketches.changeKey(fromName="nope", toName="x")
+        self.assertEqual(e.exception.args[0], "nope")
+        sketches.changeKey(fromName="a", toName="c")
+        self.assertEqual(self.keys(), ["b", "c", "old"])
+        self.assertEqual(a.name, "c")
+        self.assertEqual(repr(a), "mdb.models['M'].sketches['a']")
+        sketches.changeKey(fromName="c", toName="b")
+        self.assertEqual(self.keys(), ["b", "old"])
+        self.assertEqual(a.name, "b")
+        del sketches["b"]
+        self.assertEqual(self.keys(), ["old"])
+        with self.assertRaises(trevlin.TrevlinError) as e:
+            a.name
+        self.assertEqual(str(e.exception), "Sketch does not exist.")
+
     def test_commands_made_in_command_text_are_journalled_by_their_path(self):
         before = list(trevlin.journalled())
         trevlin.processCommand("k = mdb.models['M'].ConstrainedSketch(name='k', sheetSize=20.0, "

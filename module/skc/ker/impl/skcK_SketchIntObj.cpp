@@ -14,6 +14,7 @@
 #include "skcK_EntityIntObj.h"
 #include "skcK_LabelMap.h"
 #include "skcK_ReposUtils.h"
+#include "skcK_SketchDicts.h"
 #include "skcK_Utils.h"
 #include "skc_DebugDump.h"
 #include "thr_ThreadSingleton.h"
@@ -106,7 +107,12 @@ omu_InterfaceObj::methodTable const skcK_SketchIntObj::methods[] = {
     {nullptr, nullptr}};
 
 omu_InterfaceObj::memberTable const skcK_SketchIntObj::members[] = {
-    {"name", OMU_GETTER(skcK_SketchIntObj, GetName), nullptr}, {nullptr, nullptr, nullptr}};
+    {"name", OMU_GETTER(skcK_SketchIntObj, GetName), nullptr},
+    {"geometry", OMU_GETTER(skcK_SketchIntObj, GetGeometry), nullptr},
+    {"dimensions", OMU_GETTER(skcK_SketchIntObj, GetDimensions), nullptr},
+    {"constraints", OMU_GETTER(skcK_SketchIntObj, GetConstraints), nullptr},
+    {"vertices", OMU_GETTER(skcK_SketchIntObj, GetVertices), nullptr},
+    {nullptr, nullptr, nullptr}};
 
 skcK_SketchIntObj::skcK_SketchIntObj(omu_Shortcut const& parent, std::shared_ptr<bas_PrimaryIntObj const> owner,
                                      int featureId, int sketchKind)
@@ -191,6 +197,25 @@ cow_String skcK_SketchIntObj::CommandPath(cow_String const& path, cow_String con
 }
 
 omu_Primitive* skcK_SketchIntObj::GetName() { return new omu_PrimString(SketchName()); }
+
+namespace {
+omu_Shortcut MemberPath(omu_Shortcut const& base, char const* member) {
+  return omu_Shortcut(omu_SimpleMemShortcutImpl(base, member));
+}
+}  // namespace
+
+omu_Primitive* skcK_SketchIntObj::GetGeometry() {
+  return new skcK_GeomDictIntObj(MemberPath(BaseShortcut(), "geometry"), modelName_, sketchId_);
+}
+omu_Primitive* skcK_SketchIntObj::GetVertices() {
+  return new skcK_VertDictIntObj(MemberPath(BaseShortcut(), "vertices"), modelName_, sketchId_);
+}
+omu_Primitive* skcK_SketchIntObj::GetDimensions() {
+  return new skcK_DimDictIntObj(MemberPath(BaseShortcut(), "dimensions"), modelName_, sketchId_);
+}
+omu_Primitive* skcK_SketchIntObj::GetConstraints() {
+  return new skcK_ConDictIntObj(MemberPath(BaseShortcut(), "constraints"), modelName_, sketchId_);
+}
 
 // Argument conversions.
 

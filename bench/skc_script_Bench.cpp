@@ -1,0 +1,144 @@
+// The constrained sketch's Python road, run as a script runs it in the
+// embedded interpreter: 2,000 calls of s.geometry.findAt on a sketch of n
+// lines (the steady state, and "cold" with the stored sketch made again
+// inside the timing, so the first call builds the box index), beside the
+// same calls answered by walking every geometry; and the sequence reader
+// of the sketch object's methods over n geometry and vertex objects.
+// Calls (objects) per second: flat across sizes.
+#include <benchmark/benchmark.h>
+
+#include <pybind11/embed.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "CAE_Trevlin.h"
+#include "cmdC_WIP.h"
+#include "omu_Arguments.h"
+#include "pyt_InterpreterRole.h"
+#include "skcK_EntityIntObj.h"
+#include "skcK_ReposUtils.h"
+#include "skcK_SketchIntObj.h"
+#include "skc_Factories.h"
+
+namespace {
+constexpr int kCalls = 2000;
+
+void Start() {
+  static bool started = false;
+  if (started) return;
+  started = true;
+  setenv("PYTHONMALLOC", "malloc", 1);
+  pybind11::initialize_interpreter();
+  int count = 0;
+  CAE_Trevlin_initialize(count);
+  cmdC_GetWIP()->GetWipReporter()->SetEcho(false);
+}
+
+void Run(std::string const& text) { pyt_InterpreterRole::Instance().RunCommand(text.c_str()); }
+
+skc_Sketch& Stored() {
+  return *skcK_GetSketchById(bas_Basis::Changing(), "B", skcK_ConstGetSketchRepos("B").GetID("S"));
+}
+
+// A stored sketch of n short lines on a square grid, every third a
+// construction line segment of draw type 2, and the search points: the
+// middle of kCalls lines spread over it.
+void StoreLines(int n) {
+  Run("m = mdb.Model(name='B')\ns = m.ConstrainedSketch(name='S', sheetSize=1000.0)");
+  sesK_SessionState::Instance().SetCurrent("B", "");
+  skc_Sketch& s = Stored();
+  skc_GeomFactory draw(&s, 0);
+  int const side = int(std::ceil(std::sqrt(double(n))));
+  for (int i = 0; i < n; ++i) {
+    double const x = 2.0 * (i % side), y = 2.0 * (i / side);
+    int const g = draw.CreateLine(gsl_Point(x, y, 0), gsl_Point(x + 1.0, y + 0.5, 0));
+    if (i % 3 == 2) s.GetGeom(g)->SetDrawType(2);
+  }
+  std::string text = "points = [";
+  int const step = std::max(1, n / kCalls);
+  for (int i = 0, made = 0; i < n && made < kCalls; i += step, ++made) {
+    double const x = 2.0 * (i % side), y = 2.0 * (i / side);
+    text += "(" + std::to_string(x + 0.5) + ", " + std::to_string(y + 0.25) + "),";
+  }
+  Run(text + "]");
+  Run("g = s.geometry\nassert len(points) == min(" + std::to_string(kCalls) + ", " + std::to_string(n) +
+      ")\nassert all(g.findAt(p) is not None for p in points)");
+}
+
+void FindAt(benchmark::State& state, bool cold) {
+  Start();
+  int const n = int(state.range(0));
+  StoreLines(n);
+  for (auto _ : state) {
+    if (cold) {
+      state.PauseTiming();
+      skc_Sketch copy(Stored());
+      state.ResumeTiming();
+      // A new engine sketch in place of the old one: no box index yet.
+      Stored() = copy;
+    }
+    Run("for p in points:\n  g.findAt(p)");
+  }
+  state.SetItemsProcessed(state.iterations() * std::min(kCalls, n));
+}
+void BM_ScriptFindAtSteady(benchmark::State& state) { FindAt(state, false); }
+void BM_ScriptFindAtCold(benchmark::State& state) { FindAt(state, true); }
+BENCHMARK(BM_ScriptFindAtCold)->Arg(1000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScriptFindAtSteady)->Arg(1000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+
+// The same answers by the walk over every geometry (what the index saves).
+void BM_WalkFindAt(benchmark::State& state) {
+  Start();
+  int const n = int(state.range(0));
+  StoreLines(n);
+  skc_Sketch const& s = Stored();
+  int const side = int(std::ceil(std::sqrt(double(n))));
+  int const step = std::max(1, n / kCalls);
+  for (auto _ : state) {
+    int found = 0;
+    for (int i = 0, made = 0; i < n && made < kCalls; i += step, ++made) {
+      skm_Point const p(2.0 * (i % side) + 0.5, 2.0 * (i / side) + 0.25, 0.0);
+      for (auto const& e : s.Geoms())
+        if (static_cast<skc_Geom const&>(*e).IsPointOn(p)) {
+          ++found;
+          break;
+        }
+    }
+    benchmark::DoNotOptimize(found);
+  }
+  state.SetItemsProcessed(state.iterations() * std::min(kCalls, n));
+}
+BENCHMARK(BM_WalkFindAt)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The sequence reader over n geometry and vertex objects (half each), as
+// the edit methods take their object lists.
+void BM_EntitySets(benchmark::State& state) {
+  Start();
+  int const n = int(state.range(0));
+  StoreLines(n / 2);
+  skc_Sketch const& s = Stored();
+  unsigned const id = skcK_ConstGetSketchRepos("B").GetID("S");
+  omu_PrimTuple list;
+  cow_List<int> const geoms = s.GetGeomIds(false);
+  cow_List<int> const vertices = s.GetVertexIds();
+  for (int i = 0; i < n / 2; ++i) {
+    list.Put(skcK_GeomIntObj("B", id, geoms.ConstGet(i % geoms.Length())));
+    list.Put(skcK_VertIntObj("B", id, vertices.ConstGet(i % vertices.Length())));
+  }
+  omu_Arguments args;
+  args.Bind("objectList", std::shared_ptr<omu_Primitive>(list.Copy()));
+  skcK_SketchIntObj const object(omu_Shortcut(omu_SimpleTermShortcutImpl("s")), "B", id);
+  for (auto _ : state) {
+    omi_BlkBitVect g, spots, dims, constraints;
+    benchmark::DoNotOptimize(object.GetEntitySets(args, "objectList", g, spots, dims, constraints));
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_EntitySets)->Arg(2500)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+}  // namespace
+
+
