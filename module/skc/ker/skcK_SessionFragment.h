@@ -3,6 +3,7 @@
 //   session.setAnimationPeriod(time=)   seconds of the camera's flight into
 //                                       and out of the sketch plane, 0 to 10
 //   session.__currentSketchName         the sketch being edited ("" when none)
+//   session.sketcherOptions             the session's sketching options
 // Made by skcK_initialize, registered while it lives.
 #include "sesK_SessionIntObj.h"
 
@@ -13,6 +14,7 @@ public:
   omu_Primitive* Copy() const override { return new skcK_SessionFragment(*this); }
   omu_Primitive* setAnimationPeriod(omu_Arguments& args);
   omu_Primitive* GetCurrentSketchName();
+  omu_Primitive* GetSketcherOptions();
   static methodTable const methods[];
   static memberTable const members[];
 };

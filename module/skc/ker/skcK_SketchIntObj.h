@@ -103,6 +103,7 @@ public:
   omu_Primitive* GetVertices();
   omu_Primitive* GetDimensions();
   omu_Primitive* GetConstraints();
+  omu_Primitive* GetSketchOptions();
 
   bool ShouldJournal(cow_String const& method) const override;
   cow_String CommandPath(cow_String const& path, cow_String const& method, omu_Arguments& args) const override;

@@ -17,6 +17,11 @@ public:
   void Start(cow_String const& sketchName, cow_String const& sourceName);
   void ShutDown();
 
+  // Grid snap and preselection of the session's sketches (kept in the
+  // engine's session options, which the display reads).
+  void SetGridSnap(bool on);
+  void SetPreselection(bool on);
+
   // Seconds, 0 to 10 (the caller checks the range).
   double GetAnimationPeriod() const { return animationPeriod_; }
   void SetAnimationPeriod(double seconds) { animationPeriod_ = seconds; }

@@ -392,8 +392,25 @@ std::unique_ptr<skc_Sketch> skc_CreateSketchWithXYAxis(gp_Trsf const* placement)
 }
 
 std::vector<skc_Geom const*> skc_Sketch::GeomsNear(skm_Point const& p) const {
-  // A copy of the sketch, or an edit, makes the index again.
-  if (!geomIndex_ || !geomIndex_->IsFor(*this))
-    geomIndex_ = std::make_shared<skc_GeomIndex const>(*this, 2e-6);
-  return geomIndex_->Candidates(gp_Pnt2d(p.X(), p.Y()));
+  // An edit makes the index again.
+  std::shared_ptr<skc_GeomIndex const>& index = geomIndex_.index;
+  if (!index || !index->IsFor(*this)) index = std::make_shared<skc_GeomIndex const>(*this, 2e-6);
+  return index->Candidates(gp_Pnt2d(p.X(), p.Y()));
+}
+
+void skc_DisplayOptions::SetGridSize(double g) {
+  if (g > 0.0 && std::isfinite(g)) {
+    gridSize = g;
+    return;
+  }
+  gridAuto = true;
+  double const wanted = sheetSize > 0.0 && std::isfinite(sheetSize) ? sheetSize / 40.0 : 5.0;
+  double const unit = std::pow(10.0, std::floor(std::log10(wanted)));
+  double const steps[] = {5.0, 2.0, 1.0};
+  gridSize = unit;
+  for (double step : steps)
+    if (step * unit <= wanted * (1.0 + 1e-12)) {
+      gridSize = step * unit;
+      break;
+    }
 }

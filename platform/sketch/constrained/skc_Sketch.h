@@ -140,7 +140,10 @@ public:
 class skc_DisplayOptions {
 public:
   double GetGridSize() const { return gridSize; }
-  void SetGridSize(double g) { gridSize = g; }
+  // A spacing that is not a positive number (-1.0: none given) makes the
+  // spacing automatic: 1, 2 or 5 times a power of ten, near a fortieth of
+  // the sheet.
+  void SetGridSize(double g);
   double gridSize = 5.0, sheetSize = 200.0, dimensionTextHeight = 2.0;
   bool sheetAuto = true, gridAuto = true, grid = true, minorGrid = false, constructionGeometry = true;
   bool displayDimensions = true, displayDimensionsName = false, displayConstraints = true;
@@ -282,7 +285,18 @@ private:
   std::vector<unsigned> VerticesOf(std::vector<unsigned> const& geoms) const;
 
   skc_DisplayOptions display_;
-  mutable std::shared_ptr<skc_GeomIndex const> geomIndex_;
+  // The index points at this sketch's own entities: copies and
+  // assignments start without one.
+  struct GeomIndexCache {
+    GeomIndexCache() = default;
+    GeomIndexCache(GeomIndexCache const&) {}
+    GeomIndexCache& operator=(GeomIndexCache const&) {
+      index.reset();
+      return *this;
+    }
+    std::shared_ptr<skc_GeomIndex const> index;
+  };
+  mutable GeomIndexCache geomIndex_;
   long timeStamp_ = 0;
   int axisLines_[2] = {0, 0};
   mutable skc_Geom axes_[2];

@@ -64,6 +64,8 @@ class MethodDescriptionsTest(unittest.TestCase):
             "skcK_ModelFragment": self.model, "ConstrainedSketch": constrained, "sketcher1": sketcher1,
             "skcK_SessionFragment": trevlin.session, "SketchRepository": self.model.sketches,
             "SketchGeometries": constrained.geometry, "SketchVertices": constrained.vertices,
+            "ConstrainedSketchOptions": constrained.sketchOptions,
+            "ConstrainedSketcherOptions": trevlin.session.sketcherOptions,
             # virtual topology
             "vtcK_VirtualTopoFragment": p,
             # geometry repair

@@ -289,6 +289,17 @@ TEST_F(skc_EntityObjectTest, TheGeometrySearchPrefersRegularThenConstructionThen
   EXPECT_EQ(Text(g->Get("pointOn")), "(3.0, 0.0)");
   Edit(id).MoveVertex(Edit(id).ConstGetGeom(line)->Vertex(1), gp_Pnt2d(2, 0));
   EXPECT_EQ(Text(g->Get("pointOn")), "(1.0, 0.0)") << "the engine's point once moved off";
+  // Another sketch's content put in its place (same revision number): the
+  // search sees the new geometry.
+  skc_Sketch shifted;
+  int const moved = skc_GeomFactory(&shifted).CreateLine(gsl_Point(0, 5, 0), gsl_Point(4, 5, 0));
+  skc_Sketch const before = Edit(id);
+  Edit(id) = shifted;
+  omu_Arguments up;
+  up.Put(Pair(3.0, 5.0), "coordinates");
+  std::unique_ptr<omu_Primitive> there(dict.Call("findAt", up));
+  EXPECT_EQ(dynamic_cast<skcK_GeomIntObj const*>(there.get())->EntityId(), moved);
+  Edit(id) = before;
   // Nowhere, and an empty tuple at the origin.
   omu_Arguments off;
   off.Put(Pair(3.0, 1.0), "coordinates");

@@ -290,19 +290,25 @@ TEST_F(skc_SketchObjectTest, ANewSketchTakesItsSheetGridAndPlacement) {
   skc_Sketch const* made = Stored("M", s);
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(made->DisplayOptions().sheetSize, 200.0);
-  EXPECT_EQ(made->DisplayOptions().GetGridSize(), -1.0);
+  // No spacing given (-1.0): the engine's automatic one for the sheet.
+  EXPECT_EQ(made->DisplayOptions().GetGridSize(), 5.0);
+  EXPECT_TRUE(made->DisplayOptions().gridAuto);
   EXPECT_EQ(made->GetTransform().Form(), gp_Identity);
   EXPECT_EQ(made->GetID(), s);
 
-  // Grid spacings are handed on as given; each sketch takes its own id.
+  // Grid spacings are handed on unchecked; the engine makes one that is
+  // not positive automatic. Each sketch takes its own id.
   std::vector<unsigned> ids{s};
-  for (double grid : {0.0, -3.0, 2.5}) {
+  struct Grid {
+    double given, sheet, spacing;
+  } const grids[] = {{0.0, 50.0, 1.0}, {-3.0, 1000.0, 20.0}, {2.5, 50.0, 2.5}, {-1.0, 7.0, 0.1}};
+  for (Grid const& grid : grids) {
     omu_Arguments args;
     args.Put(cow_String("g") << cow_String(int(ids.size())), "name");
-    args.Put(50.0, "sheetSize");
-    args.Put(grid, "gridSpacing");
+    args.Put(grid.sheet, "sheetSize");
+    args.Put(grid.given, "gridSpacing");
     ids.push_back(Made(args));
-    EXPECT_EQ(Stored("M", ids.back())->DisplayOptions().GetGridSize(), grid);
+    EXPECT_NEAR(Stored("M", ids.back())->DisplayOptions().GetGridSize(), grid.spacing, 1e-12) << grid.given;
     for (std::size_t i = 0; i + 1 < ids.size(); ++i) EXPECT_NE(ids[i], ids.back());
   }
 

@@ -222,5 +222,99 @@ class ConstrainedSketchTest(unittest.TestCase):
         self.assertEqual(len(trevlin.journalled()), len(before) + 1)
 
 
+class OptionsTest(unittest.TestCase):
+    def setUp(self):
+        self.m = mdb.Model(name="M")
+        self.s = self.m.ConstrainedSketch(name="s", sheetSize=200.0)
+        self.t = self.m.ConstrainedSketch(name="t", sheetSize=100.0)
+        self.o = self.s.sketchOptions
+        self.kept = trevlin.session.sketcherOptions
+        self.saved = dict((k, getattr(self.kept, k)) for k in ("gridSnap", "maxUndoLimit", "numMinorGridIntervals",
+                                                                  "autoConstrainLinearTolerance",
+                                                                  "autoConstrainOptions"))
+
+    def tearDown(self):
+        trevlin.session.sketcherOptions.setValues(**self.saved)
+
+    def test_each_value_is_checked_at_its_bounds(self):
+        rows = [
+            ("gridAngle", 90.0, None), ("gridAngle", -90.0, None),
+            ("gridAngle", 90.5, "gridAngle must lie between -90 and 90"),
+            ("gridAngle", -91.0, "gridAngle must lie between -90 and 90"),
+            ("decimalPlaces", 6, None), ("decimalPlaces", 7, "decimalPlaces is too big"),
+            ("decimalPlaces", 0, "decimalPlaces must be greater than zero"),
+            ("gridFrequency", 1000, None), ("gridFrequency", 1001, "gridFrequency is too big"),
+            ("gridFrequency", 0, "gridFrequency must be greater than zero"),
+            ("sheetSize", 1000000.0, None), ("sheetSize", 1000001.0, "sheetSize is too big"),
+            ("sheetSize", 0.0, "sheetSize must be greater than zero"),
+            ("gridSpacing", 1000001.0, "gridSpacing is too big"),
+            ("gridSpacing", -1.0, "gridSpacing must be greater than zero"),
+            ("dimensionTextHeight", 0.0, "dimensionTextHeight must be greater than zero"),
+            ("numMinorGridIntervals", 10, None),
+            ("numMinorGridIntervals", 11, "numMinorGridIntervals must be in the range: 1 <= value <= 10"),
+            ("numMinorGridIntervals", 0, "numMinorGridIntervals must be in the range: 1 <= value <= 10"),
+            ("autoConstrainLinearTolerance", 0.0, None),
+            ("autoConstrainLinearTolerance", -0.1, "tolerance must be greater than zero"),
+            ("autoConstrainAngularTolerance", -0.1, "tolerance must be greater than zero"),
+            ("maxUndoLimit", 0, None), ("maxUndoLimit", 100, None),
+            ("maxUndoLimit", 101, "maxUndoLimit must be in the range: 0 <= value <= 100"),
+            ("maxUndoLimit", -1, "maxUndoLimit must be in the range: 0 <= value <= 100"),
+        ]
+        for keyword, value, refused in rows:
+            with self.subTest(keyword=keyword, value=value):
+                before = getattr(self.o, keyword)
+                if refused is None:
+                    self.o.setValues(**{keyword: value})
+                    self.assertAlmostEqual(getattr(self.o, keyword), value, places=9)
+                else:
+                    with self.assertRaises(trevlin.TrevlinError) as e:
+                        self.o.setValues(**{keyword: value})
+                    self.assertEqual(str(e.exception), refused)
+                    self.assertEqual(getattr(self.o, keyword), before)
+        # The session's own options take the undo limit and intervals too.
+        for keyword, value in (("maxUndoLimit", 101), ("numMinorGridIntervals", 11)):
+            with self.assertRaises(trevlin.TrevlinError):
+                self.kept.setValues(**{keyword: value})
+        self.kept.setValues(maxUndoLimit=0)
+        self.assertEqual(self.o.maxUndoLimit, 0)
+
+    def test_grid_placement_and_view_style_read_back(self):
+        self.o.setValues(gridAngle=30.0, gridOrigin=(5.0, 7.0))
+        self.assertAlmostEqual(self.o.gridAngle, 30.0, places=9)
+        self.assertEqual(self.o.gridOrigin, ((5.0, 7.0),))
+        self.o.setValues()
+        self.assertAlmostEqual(self.o.gridAngle, 30.0, places=9)
+        self.assertEqual(self.o.gridOrigin, ((5.0, 7.0),))
+        self.assertEqual(repr(self.o.viewStyle), "REGULAR")
+        self.o.setValues(viewStyle=sketcher1.AXISYM)
+        self.assertEqual(repr(self.o.viewStyle), "AXISYM")
+        self.o.setValues(viewStyle=sketcher1.REGULAR)
+        self.assertEqual(repr(self.o.viewStyle), "AXISYM")
+        self.o.setValues(sheetSize=50.0)
+        self.assertEqual(repr(self.o.viewStyle), "AXISYM")
+        self.assertEqual(self.o.sheetSize, 50.0)
+        # The other sketch keeps its own.
+        self.assertEqual(self.t.sketchOptions.sheetSize, 100.0)
+        self.assertEqual(repr(self.t.sketchOptions.viewStyle), "REGULAR")
+
+    def test_session_values_are_shared(self):
+        self.o.setValues(gridSnap=False)
+        self.assertIs(self.t.sketchOptions.gridSnap, False)
+        self.assertIs(trevlin.session.sketcherOptions.gridSnap, False)
+        self.kept.setValues(gridSnap=True)
+        self.assertIs(self.o.gridSnap, True)
+        self.o.setValues(autoConstrainOptions=(sketcher1.TANGENT, sketcher1.PARALLEL))
+        self.assertEqual([repr(v) for v in self.kept.autoConstrainOptions], ["TANGENT", "PARALLEL"])
+        self.kept.setValues(autoConstrainOptions=())
+        self.assertEqual(self.o.autoConstrainOptions, ())
+        self.o.setValues(dragMethod=sketcher1.MINIMUM_MOVE)
+        self.assertEqual(repr(self.kept.dragMethod), "MINIMUM_MOVE")
+        self.o.setValues(dragMethod=sketcher1.STANDARD)
+        with self.assertRaises(ValueError):
+            self.o.setValues(dragMethod=sketcher1.AXISYM)
+        self.assertEqual(len([n for n in dir(self.o) if not n.startswith("_") and n != "setValues"]), 28)
+        self.assertEqual(len([n for n in dir(self.kept) if not n.startswith("_") and n != "setValues"]), 16)
+
+
 if __name__ == "__main__":
     unittest.main()

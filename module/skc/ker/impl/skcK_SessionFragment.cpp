@@ -2,6 +2,7 @@
 
 #include "atr_Translate.h"
 #include "omu_Arguments.h"
+#include "skcK_SketchOptionsIntObj.h"
 #include "skcK_Toolset.h"
 #include "skcK_Utils.h"
 
@@ -17,6 +18,7 @@ omu_InterfaceObj::methodTable const skcK_SessionFragment::methods[] = {
     {nullptr, nullptr}};
 
 omu_InterfaceObj::memberTable const skcK_SessionFragment::members[] = {
+    {"sketcherOptions", OMU_GETTER(skcK_SessionFragment, GetSketcherOptions), nullptr},
     {"__currentSketchName", OMU_GETTER(skcK_SessionFragment, GetCurrentSketchName), nullptr},
     {nullptr, nullptr, nullptr}};
 
@@ -42,4 +44,8 @@ omu_Primitive* skcK_SessionFragment::GetCurrentSketchName() {
   // has no source and keeps the session's own name.
   if (!name.IsEmpty() && !session->GetSourceSketchName().IsEmpty()) name = session->GetSourceSketchName();
   return new omu_PrimString(name);
+}
+
+omu_Primitive* skcK_SessionFragment::GetSketcherOptions() {
+  return new skcK_SketcherOptionsIntObj(omu_Shortcut(omu_SimpleMemShortcutImpl(BaseShortcut(), "sketcherOptions")));
 }

@@ -15,6 +15,7 @@
 #include "skcK_LabelMap.h"
 #include "skcK_ReposUtils.h"
 #include "skcK_SketchDicts.h"
+#include "skcK_SketchOptionsIntObj.h"
 #include "skcK_Utils.h"
 #include "skc_DebugDump.h"
 #include "thr_ThreadSingleton.h"
@@ -112,6 +113,7 @@ omu_InterfaceObj::memberTable const skcK_SketchIntObj::members[] = {
     {"dimensions", OMU_GETTER(skcK_SketchIntObj, GetDimensions), nullptr},
     {"constraints", OMU_GETTER(skcK_SketchIntObj, GetConstraints), nullptr},
     {"vertices", OMU_GETTER(skcK_SketchIntObj, GetVertices), nullptr},
+    {"sketchOptions", OMU_GETTER(skcK_SketchIntObj, GetSketchOptions), nullptr},
     {nullptr, nullptr, nullptr}};
 
 skcK_SketchIntObj::skcK_SketchIntObj(omu_Shortcut const& parent, std::shared_ptr<bas_PrimaryIntObj const> owner,
@@ -212,6 +214,9 @@ omu_Primitive* skcK_SketchIntObj::GetVertices() {
 }
 omu_Primitive* skcK_SketchIntObj::GetDimensions() {
   return new skcK_DimDictIntObj(MemberPath(BaseShortcut(), "dimensions"), modelName_, sketchId_);
+}
+omu_Primitive* skcK_SketchIntObj::GetSketchOptions() {
+  return new skcK_SketchOptionsIntObj(MemberPath(BaseShortcut(), "sketchOptions"), modelName_, sketchId_);
 }
 omu_Primitive* skcK_SketchIntObj::GetConstraints() {
   return new skcK_ConDictIntObj(MemberPath(BaseShortcut(), "constraints"), modelName_, sketchId_);

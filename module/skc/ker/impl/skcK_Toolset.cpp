@@ -1,5 +1,7 @@
 #include "skcK_Toolset.h"
 
+#include "skc_SessionOptions.h"
+
 void skcK_Toolset::Start(cow_String const& sketchName, cow_String const& sourceName) {
   active_ = true;
   sketchName_ = sketchName;
@@ -13,3 +15,7 @@ void skcK_Toolset::ShutDown() {
 }
 
 skcK_Toolset* skcK_GetToolset() { return omi_Singleton<skcK_Toolset>::Instance(); }
+
+void skcK_Toolset::SetGridSnap(bool on) { omi_Singleton<skc_SessionOptions>::Instance()->gridSnap = on; }
+
+void skcK_Toolset::SetPreselection(bool on) { omi_Singleton<skc_SessionOptions>::Instance()->preselection = on; }
