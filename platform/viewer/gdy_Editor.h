@@ -8,6 +8,7 @@
 
 #include "cow_String.h"
 #include "g3d_Values.h"
+#include "bmg_ElemColorTable.h"
 #include "gdy_CompositeHit.h"
 #include "gdy_DisplayGroup.h"
 #include "gru_Arrow.h"
@@ -37,7 +38,16 @@ public:
   std::vector<int> SidedFaces() const;
   bool HasSidedFaceData() const { return !flags_.empty(); }
   void ClearSidedFaceData() { flags_.clear(); }
+  // The colours a mesh's elements are drawn in (null: the mesh's own). Swap
+  // hands the one it replaces back.
+  std::unique_ptr<bmg_ElemColorTable> SwapElemColorTable(std::unique_ptr<bmg_ElemColorTable> table) {
+    colors_.swap(table);
+    return table;
+  }
+  void SetElemColorTable(std::unique_ptr<bmg_ElemColorTable> table) { colors_ = std::move(table); }
+  bmg_ElemColorTable const* ElemColorTable() const { return colors_.get(); }
 private:
+  std::unique_ptr<bmg_ElemColorTable> colors_;
   enum { SIDED = 1, FLIPPED = 2, DOUBLE = 4 };
   int Flags(int face) const;
   void Mark(int face, int flag, bool on);
@@ -96,6 +106,9 @@ public:
   // The node display word of a mesh editor (0 nodes not shown).
   int NodeDisplay() const { return nodeDisplay_; }
   void SetNodeDisplay(int word) { nodeDisplay_ = word; }
+  // Mesh elements drawn by their stack orientation (mesh editors).
+  void SetShowMeshStackOrientation(bool on) { stackOrientation_ = on; }
+  bool ShowsMeshStackOrientation() const { return stackOrientation_; }
   // Vertices drawn with markers (geometry editors).
   void SetMarkVertices(bool on) { markVertices_ = on; }
   bool MarksVertices() const { return markVertices_; }
@@ -121,6 +134,7 @@ private:
   int nodeDisplay_ = 0;
   gdy_EditorOptions* options_ = nullptr;
   bool markVertices_ = false;
+  bool stackOrientation_ = false;
   sesC_PickGC pickGC_;
 };
 

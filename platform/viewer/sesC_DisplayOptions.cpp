@@ -12,5 +12,11 @@ bool sesC_DisplayOptions::operator==(sesC_DisplayOptions const& o) const {
          std::equal(highlightColor, highlightColor + 4, o.highlightColor) &&
          std::equal(highlightThickness, highlightThickness + 4, o.highlightThickness) &&
          std::equal(highlightTinyEdgeMarker, highlightTinyEdgeMarker + 4, o.highlightTinyEdgeMarker) &&
-         highlightMarker == o.highlightMarker && markerSize == o.markerSize;
+         highlightMarker == o.highlightMarker && markerSize == o.markerSize &&
+         vectorSymbolSize == o.vectorSymbolSize;
+}
+
+void sesC_DisplayOptions::UpdateTimeStamp() {
+  static long stamp = 0;
+  timeStamp = ++stamp;
 }

@@ -35,11 +35,17 @@ public:
   // The symbol highlighted nodes are drawn with, and its size.
   int highlightMarker = 4;
   double markerSize = 1.0;
+  // The length of drawn vector symbols (stack arrows).
+  double vectorSymbolSize = 1.0;
+  // Raised each time the options are changed for redrawing.
+  long timeStamp = 0;
   bool operator==(sesC_DisplayOptions const& o) const;
 
   int HighlightMarker() const { return highlightMarker; }
   void SetHighlightMarker(int marker) { highlightMarker = marker; }
   double MarkerSize() const { return markerSize; }
+  double VectorSymbolSize() const { return vectorSymbolSize; }
+  void UpdateTimeStamp();
   void SetMarkerSize(double size) { markerSize = size; }
   void SetShowSoftVertices(bool on) { showSoftVertices = on; }
   void SetShowSoftEdges(bool on) { showSoftEdges = on; }

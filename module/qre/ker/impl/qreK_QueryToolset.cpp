@@ -3,6 +3,7 @@
 #include "mmgK_ModeFactory.h"
 #include "qreK_FindContactProc.h"
 #include "qreK_MeshQueryProcs.h"
+#include "qreK_MeshOrientQueryProc.h"
 #include "qreK_QueryGeomAspectsProc.h"
 #include "qreK_Enums.h"
 #include "mgt_OrientationQueryProc.h"
@@ -51,6 +52,7 @@ modC_Procedure* qreK_ModeFactory::MakeProcedure(cow_String const& modeName) {
     case 5: return new qreK_PartMeshProc;
     case 6: return new qreK_AssemblyMeshProc;
     case 8: return new mgt_QueryShellNormalsProc;
+    case 9: return new qreK_MeshOrientQueryProc;
     case 10: return new mgt_QueryBeamTangentsProc;
     case 11: return new mgt_QueryMeshProximityProc;
     case 12: return new mgt_QueryMeshEdgesProc;

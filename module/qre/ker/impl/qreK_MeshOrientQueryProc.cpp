@@ -1,0 +1,242 @@
+#include "qreK_MeshOrientQueryProc.h"
+
+#include <algorithm>
+
+#include "bme_ElementData.h"
+#include "bme_FEMList.h"
+#include "cmdC_WIP.h"
+#include "ftr_EvaluatedModels.h"
+#include "ftr_EvaluatedRep.h"
+#include "ftr_FeatureList.h"
+#include "ftr_PrimaryObject.h"
+#include "gdy_Editor.h"
+#include "gdy_Scene.h"
+#include "gme_Mesh.h"
+#include "modC_Step.h"
+#include "qreK_LabelMap.h"
+
+namespace {
+constexpr int kAssemblyKind = 128;
+constexpr int kOrphanMeshPartKind = 131;
+bool showArrows = true;
+
+atr_String Label(char const* key) { return qreK_LabelMap::LabelString(key); }
+
+gdy_GeomEditor* MeshEditor(gdy_Editor* editor) {
+  return editor ? editor->GetGeomEditorByType("bmg_MeshEditor") : nullptr;
+}
+
+bool Stackable(int shape) {
+  return shape == shp_Quad4 || shape == shp_Quad8 || (shape >= shp_Hex8 && shape <= shp_Wedge15);
+}
+}  // namespace
+
+bool qreK_MeshOrientQueryProc::ShowsArrows() { return showArrows; }
+void qreK_MeshOrientQueryProc::SetShowsArrows(bool on) { showArrows = on; }
+
+qreK_MeshOrientQueryProc::qreK_MeshOrientQueryProc() {
+  if (gdy_Scene* scene = Scene()) {
+    options_ = scene->GetDisplayOptions();
+    object_ = scene->PrimaryObject();
+  }
+}
+
+qreK_MeshOrientQueryProc::~qreK_MeshOrientQueryProc() {
+  gdy_Scene* scene = Scene();
+  gdy_Editor* editor = scene ? scene->GetGdyEditor() : nullptr;
+  if (scene && editor && coloured_ && !ids_.empty()) {
+    if (gdy_GeomEditor* mesh = MeshEditor(editor)) {
+      mesh->SetShowMeshStackOrientation(false);
+      for (std::size_t i = 0; i < ids_.size(); ++i) mesh->GetPDO(ids_[i])->SetElemColorTable(std::move(replaced_[i]));
+      mesh->ClearAllHighlights();
+    }
+    editor->GetTransientEditor()->ClearArrows();
+    scene->UpdateTimestamp();
+    scene->Redraw();
+    scene->ExposeVP();
+    scene->Refresh();
+  }
+  Release();
+}
+
+void qreK_MeshOrientQueryProc::Release() {
+  meshes_.clear();
+  replaced_.clear();
+}
+
+void qreK_MeshOrientQueryProc::OnFirstStep() {
+  if (!StartUpCheck()) {
+    EndMode();
+    return;
+  }
+  arrows_.clear();
+  if (!object_) return ShowError("qreK_NoPartOrAssy", START_ERROR_STEP);
+  ftr_FeatureList const& list = object_->ConstGetFeatureList();
+  std::vector<int> ids = list.ConstEvaluatedRep().Ids();
+  std::sort(ids.begin(), ids.end());
+  bool const assembly = object_->PrimaryObjectKind() == kAssemblyKind;
+  bool native = false, orphan = !assembly && object_->PrimaryObjectKind() == kOrphanMeshPartKind;
+  for (int id : ids)
+    if (gme_Mesh const* mesh = ftr_ConstGetGmeMesh(list, id)) {
+      if (mesh->Origin() == gme_Mesh::Native) native = true;
+      if (assembly && id != int(ftr_OWNER_ID) && mesh->Origin() == gme_Mesh::Orphan) orphan = true;
+    }
+  if (!native && !orphan) return ShowError("qreK_NoMeshToQuery", START_ERROR_STEP);
+  if (native && !options_.mesh) return ShowError("qreK_DisplayTheMesh", START_ERROR_STEP);
+
+  ids_.clear();
+  meshes_.clear();
+  auto deformable = [&](int id) { return list.GetTheory(id).type == ftr_Theory::DEFORMABLE; };
+  if (assembly) {
+    for (int id : ids)
+      if (id != int(ftr_OWNER_ID) && deformable(id))
+        if (gme_Mesh const* mesh = ftr_ConstGetGmeMesh(list, id)) {
+          ids_.push_back(id);
+          meshes_.push_back(mesh);
+        }
+    if (ids_.empty()) return ShowError("qreK_NoDeformableMesh", START_ERROR_STEP);
+  } else {
+    if (!deformable(int(ftr_OWNER_ID))) return ShowError("qreK_NoDeformableMesh", START_ERROR_STEP);
+    ids_.push_back(int(ftr_OWNER_ID));
+    meshes_.push_back(ftr_ConstGetGmeMesh(list, int(ftr_OWNER_ID)));
+  }
+  replaced_.clear();
+  replaced_.resize(ids_.size());
+
+  bool stackable = false, other = false;
+  solids_ = false;
+  for (bme_Mesh const* mesh : meshes_) {
+    if (!mesh) continue;
+    bme_ElementData const& data = mesh->ConstGetElementData();
+    for (int c = 0; c < data.NumClasses(); ++c) {
+      int const shape = data.Class(c).Topology().Shape();
+      if (!Stackable(shape)) {
+        other = true;
+        continue;
+      }
+      stackable = true;
+      if (shape >= shp_Hex8) solids_ = true;
+    }
+  }
+  if (!stackable) {
+    ids_.clear();
+    return ShowError("qreK_NoOrientableElems", START_ERROR_STEP);
+  }
+  if (other) {
+    auto* warning = new modC_WarningStep(this, IGNORE_STEP, Label("qreK_NonOrientableWarning"));
+    warning->setPrompt(atr_String("Select an option from the dialog"));
+    ExecuteStep(warning);
+    return;
+  }
+  ShowOrientation();
+}
+
+void qreK_MeshOrientQueryProc::AddArrows() {
+  gdy_Editor* editor = Editor();
+  if (!editor) return;
+  gdy_TransientEditor* transient = editor->GetTransientEditor();
+  for (bmg_StackArrow const& a : arrows_) transient->AddArrow(a.point, a.vector);
+}
+
+void qreK_MeshOrientQueryProc::Redraw() {
+  if (gdy_Scene* scene = Scene()) {
+    scene->UpdateTimestamp();
+    scene->ExposeVP();
+    scene->Refresh();
+  }
+}
+
+void qreK_MeshOrientQueryProc::ShowOrientation() {
+  gdy_Scene* scene = Scene();
+  if (!scene) return EndMode();
+  sesC_DisplayOptions options = scene->GetDisplayOptions();
+  options.UpdateTimeStamp();
+  options.SetRenderStyle(2);
+  scene->SetDisplayOptions(options);
+
+  gdy_GeomEditor* editor = MeshEditor(Editor());
+  ftr_FeatureList const& list = object_->ConstGetFeatureList();
+  if (editor) {
+    editor->SetShowMeshStackOrientation(false);
+    for (std::size_t i = 0; i < ids_.size(); ++i)
+      if (meshes_[i])
+        replaced_[i] = editor->GetPDO(ids_[i])->SwapElemColorTable(gme_CompColorCodedElementOrientations(*meshes_[i]));
+    coloured_ = true;
+    editor->SetShowMeshStackOrientation(true);
+  }
+
+  // Arrows of the quadrilaterals the display group shows.
+  std::vector<ftr_Transform> transforms;
+  for (int id : ids_) transforms.push_back(list.ConstEvaluatedRep().GetTransform(id));
+  arrows_ = bmg_GetInPlaneQuadNormals(meshes_, transforms, ids_, options_.VectorSymbolSize());
+  if (gdy_DisplayGroup const* group = Editor() ? Editor()->ConstGetDisplayGroup() : nullptr)
+    arrows_.erase(std::remove_if(arrows_.begin(), arrows_.end(),
+                                 [&](bmg_StackArrow const& a) {
+                                   omi_BlkBitVect const* shown = group->Elements(a.instance);
+                                   return shown && !shown->Test(unsigned(a.element));
+                                 }),
+                  arrows_.end());
+  if (showArrows) AddArrows();
+
+  flips_ = false;
+  gdy_CompositeHitSet hits;
+  for (std::size_t i = 0; i < ids_.size(); ++i) {
+    if (!meshes_[i]) continue;
+    bme_FEMFaceList faces(meshes_[i]);
+    bme_FEMEdgeList edges(meshes_[i]);
+    int const nFaces = gme_GetTopFacesWhereOrientationFlips(*meshes_[i], faces);
+    int const nEdges = gme_GetTopEdgesWhereOrientationFlips(*meshes_[i], edges);
+    if (nFaces == 0 && nEdges == 0) continue;
+    flips_ = true;
+    bme_FEMEdgeList faceEdges(meshes_[i]);
+    faceEdges.SetFromFaceList(faces);
+    omi_BlkBitVect bits = edges.Bits();
+    bits |= faceEdges.Bits();
+    hits.AddCompositeHit(new gdy_BitVecCompHit(
+        gdy_CompositeHitCTX(gdy_BIT_VECTOR, 1002, gdy_ELEMEDGE_HIT, gdy_NO_SIDE, ids_[i]), bits));
+  }
+  if (editor && hits.NumCompositeHits() > 0) editor->Highlight(hits, true);
+  Redraw();
+  if (flips_) return ShowError("qreK_FlipsPresent", FLIPS_STEP);
+  cmdC_GetWIP()->Display(Label("qreK_NoFlipsPresent"));
+  ShowClosingStep();
+}
+
+void qreK_MeshOrientQueryProc::ShowClosingStep() {
+  closing_ = new modC_BasicStep(this, CLOSING_STEP, "closingStep");
+  closing_->setPrompt(atr_String(solids_ ? "Hex (or wedge) faces are colored by orientation: Brown=top, Purple=bottom"
+                                         : "Mesh stack orientations are shown in the current viewport"));
+  closing_->AddChoiceButton("yesNoStep", atr_String("Done"));
+  if (!arrows_.empty()) closing_->AddToggle("showArrows", atr_String("Show arrows"), showArrows);
+  ExecuteStep(closing_);
+}
+
+void qreK_MeshOrientQueryProc::ValueChangedHook(modC_Step* step) {
+  if (!closing_ || step != closing_ || !(closing_->LastChanged() == "showArrows")) return;
+  bool const on = closing_->Toggle("showArrows");
+  if (on == showArrows) return;
+  showArrows = on;
+  if (on)
+    AddArrows();
+  else if (Editor())
+    Editor()->GetTransientEditor()->ClearArrows();
+  Redraw();
+}
+
+void qreK_MeshOrientQueryProc::OnStepDone(modC_Step* step) {
+  switch (step->StepId()) {
+    case IGNORE_STEP: {
+      bool const yes = static_cast<modC_WarningStep*>(step)->Confirmed();
+      PopStep();
+      if (yes) return ShowOrientation();
+      Release();
+      ids_.clear();
+      return EndMode();
+    }
+    case FLIPS_STEP:
+      PopStep();
+      return ShowClosingStep();
+    default:
+      return EndMode();
+  }
+}

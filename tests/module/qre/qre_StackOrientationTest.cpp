@@ -1,0 +1,196 @@
+// The mesh stack orientation query, headless on mesh-only deformable parts:
+// the colouring and its prompt, the ignore question for elements that do
+// not stack, the refusals, the flips highlighted, the arrows' toggle kept
+// between runs, and the viewport's colours put back at the end.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bme_ElementData.h"
+#include "bme_NodeData.h"
+#include "modC_Driver.h"
+#include "ome_Mesh.h"
+#include "qreK_LabelMap.h"
+#include "qreK_MeshOrientQueryProc.h"
+#include "qre_ProcFixture.h"
+
+namespace {
+
+std::shared_ptr<gme_Mesh const> Shared(std::unique_ptr<ome_Mesh> m) { return std::shared_ptr<gme_Mesh const>(std::move(m)); }
+
+// A 3 x 1 x 2 block with its first hexahedron upside down.
+std::shared_ptr<gme_Mesh const> TurnedBlock() {
+  std::unique_ptr<ome_Mesh> m = tst_HexBlock(3, 1, 2);
+  bme_ElementData& ed = m->GetElementData();
+  int* row = ed.MutableClass(0).MutableConnectivity(0);
+  std::vector<int> const old(row, row + 8);
+  int const order[8] = {4, 7, 6, 5, 0, 3, 2, 1};
+  for (int k = 0; k < 8; ++k) row[k] = old[std::size_t(order[k])];
+  m->InvalidateMeshData();
+  return Shared(std::move(m));
+}
+
+// Two quadrilaterals and a triangle beside them.
+std::shared_ptr<gme_Mesh const> QuadsAndTriangle() {
+  auto* nd = new bme_NodeData;
+  double const xy[][2] = {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}, {3, 0}};
+  for (auto const& p : xy) nd->Append(p[0], p[1], 0);
+  auto* ed = new bme_ElementData;
+  ed->AddClass(bme_ElementClass::ConstructObject(2, "S4R", std::vector<int>{0, 1, 4, 3, 1, 2, 5, 4}));
+  ed->AddClass(bme_ElementClass::ConstructObject(1, "S3", std::vector<int>{2, 6, 5}));
+  return std::make_shared<ome_Mesh>(1000, nd, ed);
+}
+
+class StackOrientation : public qre_Proc {
+protected:
+  void SetUp() override {
+    qre_Proc::SetUp();
+    qreK_MeshOrientQueryProc::SetShowsArrows(true);
+    bas_Mdb mdb = bas_Basis::Fetch();
+    ftr_Theory rigid;
+    rigid.type = ftr_Theory::ANALYTIC_RIGID;
+    struct Part {
+      char const* name;
+      std::shared_ptr<gme_Mesh const> mesh;
+    } const parts[] = {{"Hexes", Shared(tst_HexBlock(3, 1, 2))}, {"Turned", TurnedBlock()},
+                       {"Mixed", QuadsAndTriangle()},            {"Tets", Shared(tst_TetBlock(1, 1, 1))},
+                       {"Rigid", Shared(tst_HexBlock(1, 1, 1))}};
+    for (Part const& p : parts) {
+      ftr_PrimaryObject& part = tst_AddPart(mdb, p.name, ftr_ORPHAN_MESH_PART_KIND);
+      ASSERT_TRUE(part.GetFeatureList().RegenerateFeatureAndAppend(new tst_MeshFeature(&part.GetFeatureList(), p.mesh)));
+      if (std::string(p.name) == "Rigid") part.GetFeatureList().SetTheory(int(ftr_OWNER_ID), rigid);
+    }
+    bas_Basis::Replace(mdb);
+  }
+  gdy_GeomEditor& Mesh() { return *scene_.GetGdyEditor()->GetGeomEditorByType("bmg_MeshEditor"); }
+  bmg_ElemColorTable const* Colours() { return Mesh().GetPDO(int(ftr_OWNER_ID))->ElemColorTable(); }
+  std::size_t Arrows() { return scene_.GetGdyEditor()->GetTransientEditor()->Arrows().size(); }
+  void Start(modC_Driver& d, char const* part) {
+    Show(&PartNamed(part));
+    d.Start(Make("qreK_MeshOrientQueryProc").release());
+  }
+  static std::vector<std::string> Controls(modC_Driver& d) {
+    std::vector<std::string> out;
+    if (auto* s = d.StepAs<modC_BasicStep>())
+      for (cow_String const& n : s->ControlNames()) out.push_back(n.Std());
+    return out;
+  }
+};
+
+TEST_F(StackOrientation, HexahedraAreColouredAtOnceAndPutBackAtTheEnd) {
+  {
+    modC_Driver d;
+    Start(d, "Hexes");
+    EXPECT_EQ(d.StepId(), qreK_MeshOrientQueryProc::CLOSING_STEP);
+    EXPECT_EQ(d.Prompt().Std(), "Hex (or wedge) faces are colored by orientation: Brown=top, Purple=bottom");
+    EXPECT_EQ(LastDisplay(), "All elements in the mesh are oriented consistently.");
+    EXPECT_TRUE(Texts(wip_Record::WARNING).empty());
+    // No quadrilateral, no arrow and no toggle.
+    EXPECT_EQ(Controls(d), std::vector<std::string>{"yesNoStep"});
+    EXPECT_EQ(Arrows(), 0u);
+    EXPECT_TRUE(Mesh().ShowsMeshStackOrientation());
+    ASSERT_NE(Colours(), nullptr);
+    EXPECT_EQ(Colours()->NumStacked(), 6);
+    EXPECT_EQ(scene_.GetDisplayOptions().RenderStyle(), 2);
+    EXPECT_EQ(MeshHighlights(), 0);
+    d.Step()->Done();
+    EXPECT_TRUE(d.IsEnded());
+    d.Start(nullptr);
+  }
+  EXPECT_FALSE(Mesh().ShowsMeshStackOrientation());
+  EXPECT_EQ(Colours(), nullptr);
+  EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(StackOrientation, AnUpsideDownHexahedronHighlightsItsBoundaries) {
+  modC_Driver d;
+  Start(d, "Turned");
+  auto* p = dynamic_cast<qreK_MeshOrientQueryProc*>(d.Procedure());
+  ASSERT_TRUE(p && p->FlipsPresent());
+  EXPECT_EQ(ErrorText(*p, qreK_MeshOrientQueryProc::FLIPS_STEP),
+            "The boundaries between elements with inconsistent\norientations are highlighted in red.");
+  // The face above it (four edges) and the top edge shared with the one
+  // beside it.
+  EXPECT_EQ(MeshHighlights(), 5);
+  d.Step()->Done();
+  EXPECT_EQ(d.StepId(), qreK_MeshOrientQueryProc::CLOSING_STEP);
+  d.Step()->Done();
+  d.Start(nullptr);
+  EXPECT_EQ(MeshHighlights(), 0);
+}
+
+TEST_F(StackOrientation, TrianglesAmongQuadrilateralsAreIgnoredOnlyWhenTheUserSays) {
+  {
+    modC_Driver d;
+    Start(d, "Mixed");
+    EXPECT_EQ(d.StepId(), qreK_MeshOrientQueryProc::IGNORE_STEP);
+    EXPECT_EQ(d.Prompt().Std(), "Select an option from the dialog");
+    auto* warning = d.StepAs<modC_WarningStep>();
+    ASSERT_NE(warning, nullptr);
+    EXPECT_EQ(warning->Message().Std(), qreK_LabelMap::LabelString("qreK_NonOrientableWarning").Std());
+    d.Press(1);
+    EXPECT_TRUE(d.IsEnded());
+    EXPECT_EQ(Colours(), nullptr);
+    EXPECT_EQ(Arrows(), 0u);
+  }
+  // Yes: the quadrilaterals' two arrows and the toggle; switched off, they
+  // go, and stay off in the next run.
+  {
+    modC_Driver d;
+    Start(d, "Mixed");
+    d.Press(0);
+    EXPECT_EQ(d.Prompt().Std(), "Mesh stack orientations are shown in the current viewport");
+    EXPECT_EQ(Controls(d), (std::vector<std::string>{"yesNoStep", "showArrows"}));
+    EXPECT_EQ(Arrows(), 2u);
+    EXPECT_EQ(Colours()->NumStacked(), 2);
+    d.StepAs<modC_BasicStep>()->SetToggle("showArrows", false);
+    EXPECT_EQ(Arrows(), 0u);
+    d.Step()->Done();
+  }
+  EXPECT_FALSE(qreK_MeshOrientQueryProc::ShowsArrows());
+  modC_Driver d;
+  Start(d, "Mixed");
+  d.Press(0);
+  EXPECT_FALSE(d.StepAs<modC_BasicStep>()->Toggle("showArrows"));
+  EXPECT_EQ(Arrows(), 0u);
+  d.StepAs<modC_BasicStep>()->SetToggle("showArrows", true);
+  EXPECT_EQ(Arrows(), 2u);
+}
+
+TEST_F(StackOrientation, MeshesThatCannotStackAreRefused) {
+  struct Case {
+    char const* part;
+    char const* key;
+  } const cases[] = {{"Tets", "qreK_NoOrientableElems"}, {"Rigid", "qreK_NoDeformableMesh"}, {"Bare", "qreK_NoMeshToQuery"}};
+  for (Case const& c : cases) {
+    modC_Driver d;
+    Start(d, c.part);
+    EXPECT_EQ(ErrorText(*d.Procedure(), qreK_MeshOrientQueryProc::START_ERROR_STEP),
+              qreK_LabelMap::LabelString(c.key).Std())
+        << c.part;
+    d.Step()->Done();
+    EXPECT_TRUE(d.IsEnded()) << c.part;
+    EXPECT_EQ(Colours(), nullptr) << c.part;
+  }
+  EXPECT_EQ(qreK_LabelMap::LabelString("qreK_NoOrientableElems").Std(),
+            "Tet, tri, and line element types cannot be stacked\nto form a gasket or continuum shell mesh.");
+}
+
+// A native mesh must be shown: the fixture's meshed box part with the
+// mesh display off, then on.
+TEST_F(StackOrientation, ANativeMeshMustBeDisplayed) {
+  ShowMeshes(false);
+  {
+    modC_Driver d;
+    Show(&Part());
+    d.Start(Make("qreK_MeshOrientQueryProc").release());
+    EXPECT_EQ(ErrorText(*d.Procedure(), 4), "This function requires the mesh\nto be displayed in the viewport.");
+  }
+  ShowMeshes(true);
+  modC_Driver d;
+  Show(&Part());
+  d.Start(Make("qreK_MeshOrientQueryProc").release());
+  EXPECT_NE(d.StepId(), qreK_MeshOrientQueryProc::START_ERROR_STEP);
+}
+
+}  // namespace
