@@ -35,27 +35,43 @@ std::vector<bmg_ElemColorTable::Role> ClassRoles(bme_ElementData const& data, bm
   return roles;
 }
 
-bool Holds(int const* nodes, int n, int node) { return std::find(nodes, nodes + n, node) != nodes + n; }
+// What a solid class's topology says of its faces: for each side face,
+// the local corners it shares with the top (face 1) and the top edge
+// joining them.
+struct SolidShape {
+  bool solid = false;
+  int numFaces = 0;
+  int topA[shp_Topology::MaxFaces] = {}, topB[shp_Topology::MaxFaces] = {}, topEdge[shp_Topology::MaxFaces] = {};
+};
 
-// The corners of element face `face` that lie on the element's top (face
-// 1), in face order; answers how many.
-int TopCornersOn(shp_Topology const& t, int const* conn, int face, int const* top, int nTop, int out[4]) {
-  unsigned char const* local = t.FaceNodes(face);
-  int n = 0;
-  for (int k = 0; k < t.NumFaceCorners(face); ++k)
-    if (Holds(top, nTop, conn[local[k]])) out[n++] = conn[local[k]];
-  return n;
-}
-
-// The edge of face 1 whose corners are `a` and `b`; -1 when none is.
-int TopEdgeOf(shp_Topology const& t, int const* conn, int a, int b) {
-  int nodes[3];
-  for (int k = 0; k < t.NumFaceEdges(1); ++k) {
-    t.FaceEdgeNodes(1, k, nodes);
-    int const p = conn[nodes[0]], q = conn[nodes[1]];
-    if ((p == a && q == b) || (p == b && q == a)) return k;
+std::vector<SolidShape> SolidShapes(bme_ElementData const& data, bool& any) {
+  std::vector<SolidShape> shapes(std::size_t(data.NumClasses()));
+  any = false;
+  for (int c = 0; c < data.NumClasses(); ++c) {
+    shp_Topology const& t = data.Class(c).Topology();
+    SolidShape& s = shapes[std::size_t(c)];
+    s.solid = RoleOfShape(t.Shape()) == bmg_ElemColorTable::SOLID;
+    if (!s.solid) continue;
+    any = true;
+    s.numFaces = t.NumFaces();
+    unsigned char const* top = t.FaceNodes(1);
+    int const nTop = t.NumFaceCorners(1);
+    for (int f = 2; f < s.numFaces; ++f) {
+      int on[4], n = 0;
+      unsigned char const* local = t.FaceNodes(f);
+      for (int k = 0; k < t.NumFaceCorners(f) && n < 4; ++k)
+        if (std::find(top, top + nTop, local[k]) != top + nTop) on[n++] = local[k];
+      s.topA[f] = n > 0 ? on[0] : -1;
+      s.topB[f] = n > 1 ? on[1] : -1;
+      s.topEdge[f] = -1;
+      int nodes[3];
+      for (int k = 0; n == 2 && k < t.NumFaceEdges(1); ++k) {
+        t.FaceEdgeNodes(1, k, nodes);
+        if ((nodes[0] == on[0] && nodes[1] == on[1]) || (nodes[0] == on[1] && nodes[1] == on[0])) s.topEdge[f] = k;
+      }
+    }
   }
-  return -1;
+  return shapes;
 }
 
 // One sweep over the stacked solids and their faces on the mesh's face
@@ -64,40 +80,34 @@ template <class Flip>
 void SweepSolids(bme_Mesh const& mesh, Flip const& flip) {
   bme_ElementData const& data = mesh.ConstGetElementData();
   bool any = false;
-  std::vector<bmg_ElemColorTable::Role> const roles = ClassRoles(data, bmg_ElemColorTable::SOLID, any);
+  std::vector<SolidShape> const shapes = SolidShapes(data, any);
   if (!any) return;
   bme_FaceKeyTable const& keys = mesh.GetFaceKeys();
-  auto solid = [&](int e) {
+  int const numElements = data.NumElements();
+  for (int e = 0; e < numElements; ++e) {
     int cls = 0, index = 0;
     data.GetClassAndElemIndex(e, cls, index);
-    return roles[std::size_t(cls)] == bmg_ElemColorTable::SOLID;
-  };
-  int topE[4], topN[4], onE[4], onN[4];
-  for (int e = 0; e < data.NumElements(); ++e) {
-    if (!solid(e)) continue;
-    shp_Topology const& t = data.Topology(e);
-    int const* conn = data.Connectivity(e);
-    int const nTopE = t.NumFaceCorners(1);
-    for (int k = 0; k < nTopE; ++k) topE[k] = conn[t.FaceNodes(1)[k]];
-    for (int f = 0; f < t.NumFaces(); ++f) {
+    SolidShape const& s = shapes[std::size_t(cls)];
+    if (!s.solid) continue;
+    int const* conn = data.Class(cls).Connectivity(index);
+    for (int f = 0; f < s.numFaces; ++f) {
       int n = 0, nf = 0;
-      if (!keys.Neighbour(e, f, n, nf) || n < e || !solid(n)) continue;
-      bool const sideE = f > 1, sideN = nf > 1;
-      if (!sideE || !sideN) {
+      if (!keys.Neighbour(e, f, n, nf) || n < e) continue;
+      int ncls = 0, nindex = 0;
+      data.GetClassAndElemIndex(n, ncls, nindex);
+      SolidShape const& ns = shapes[std::size_t(ncls)];
+      if (!ns.solid) continue;
+      if (f < 2 || nf < 2) {
         // A top on a bottom agrees; everything else through a top or bottom flips.
         if (!((f == 1 && nf == 0) || (f == 0 && nf == 1))) flip(e, f, -1);
         continue;
       }
-      shp_Topology const& tn = data.Topology(n);
-      int const* cn = data.Connectivity(n);
-      int const nTopN = tn.NumFaceCorners(1);
-      for (int k = 0; k < nTopN; ++k) topN[k] = cn[tn.FaceNodes(1)[k]];
-      int const a = TopCornersOn(t, conn, f, topE, nTopE, onE);
-      int const b = TopCornersOn(tn, cn, nf, topN, nTopN, onN);
-      bool same = a == b;
-      for (int k = 0; same && k < a; ++k) same = Holds(onN, b, onE[k]);
-      if (same) continue;
-      flip(e, f, a == 2 ? TopEdgeOf(t, conn, onE[0], onE[1]) : -1);
+      // Side on side: the same two corners on both tops.
+      int const* cn = data.Class(ncls).Connectivity(nindex);
+      int const a = s.topA[f] >= 0 ? conn[s.topA[f]] : -1, b = s.topB[f] >= 0 ? conn[s.topB[f]] : -1;
+      int const c = ns.topA[nf] >= 0 ? cn[ns.topA[nf]] : -2, d = ns.topB[nf] >= 0 ? cn[ns.topB[nf]] : -2;
+      if ((a == c && b == d) || (a == d && b == c)) continue;
+      flip(e, f, s.topEdge[f]);
     }
   }
 }
