@@ -16,6 +16,10 @@
 #include "omi_Singleton.h"
 #include "tst_Mesh.h"
 #include "qreK_QueryHelpers.h"
+#include "qreK_QueryToolset.h"
+#include "cmdC_WIP.h"
+#include "modC_Step.h"
+#include "gdy_CompositeHit.h"
 #include "omu_Arguments.h"
 #include "omu_PrimTuple.h"
 #include "tst_Support.h"
@@ -93,6 +97,48 @@ TEST_F(qre_Methods, InstancesPlacedApartAreMeasuredInTheAssemblysFrame) {
   perimeter.Put(both, "faces");
   EXPECT_THROW_TEXT(Call(assembly, "a", "getPerimeter", perimeter), nex_TextException,
                     "Specified GeomSequence is empty.");
+}
+
+// The area procedure weights each face's centroid in the assembly's frame:
+// the faces of an instance placed 10 along x centre 10 along x.
+TEST_F(qre_Methods, PickedFacesOfAPlacedInstanceCentreInTheAssemblysFrame) {
+  bas_Mdb mdb = bas_Basis::Fetch();
+  aso_AddPart(mdb, "P", std::make_unique<gml_GeometricModel>(tst_Body(tst_Box)));
+  asoF_PartInstance const* i1 = aso_Instance(mdb, "I1", "P", false);
+  asoF_PartInstance const* i2 = aso_Instance(mdb, "I2", "P", false, gsl_Matrix::Translation(gsl_Vector(10, 0, 0)));
+  ASSERT_TRUE(i1 && i2);
+  bas_Basis::Replace(mdb);
+  bas_Mdb current = bas_Basis::Fetch();
+  ftr_PrimaryObject& assembly = current.GetModel("Model-1")->GetRootAssembly();
+  gdy_Scene scene;
+  scene.SetPrimaryObject(&assembly);
+  gcu_SetCurrentScene(&scene);
+  struct Case {
+    std::vector<int> instances;
+    char const* area;
+    char const* centroid;
+  } const cases[] = {{{i2->GetId()}, "\nArea of selected faces: 22", "Centroid of selected faces: 10.5,1,1.5"},
+                     {{i1->GetId(), i2->GetId()}, "\nArea of selected faces: 44", "Centroid of selected faces: 5.5,1,1.5"}};
+  for (Case const& c : cases) {
+    cmdC_GetWIP()->ClearRecords();
+    std::unique_ptr<modC_Procedure> proc(qreK_QueryToolset::Instance()->ModeFactory().MakeProcedure("qreK_SurfaceAreaProc"));
+    proc->Install();
+    auto* pick = dynamic_cast<modC_PickStep*>(proc->CurrentStep());
+    ASSERT_NE(pick, nullptr);
+    gdy_CompositeHitSet hits;
+    for (int instance : c.instances) {
+      auto* hit = new gdy_BitVecCompHit(gdy_COMPOSITE_HITREC, gdy_FACE_HIT, gdy_NO_SIDE, instance);
+      for (int f = 1; f <= 6; ++f) hit->AddHit(f);
+      hits.AddCompositeHit(hit);
+    }
+    pick->SetPicks(hits);
+    pick->Done();
+    std::vector<std::string> lines;
+    for (cow_String const& t : cmdC_GetWIP()->Texts(wip_Record::VERBOSE)) lines.push_back(t.Std());
+    EXPECT_EQ(lines, (std::vector<std::string>{c.area, c.centroid}));
+    EXPECT_TRUE(proc->IsEnded());
+  }
+  gcu_SetCurrentScene(nullptr);
 }
 
 TEST_F(qre_Methods, ACellWithInwardFacesRefusesItsVolume) {

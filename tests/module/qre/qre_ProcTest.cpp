@@ -21,7 +21,10 @@
 #include "msh_Mesh.h"
 #include "omu_CommandException.h"
 #include "psl_PickStep.h"
+#include "mgt_QueryMeshEdgesProc.h"
 #include "qreK_FindContactProc.h"
+#include "qreK_MeasureProcs.h"
+#include "qreK_MeshOrientQueryProc.h"
 #include "qreK_MeshQueryProcs.h"
 #include "qreK_QueryGeomAspectsProc.h"
 #include "bas_Mdb.h"
@@ -42,6 +45,12 @@ TEST_F(qre_Proc, TheModeTableMakesTheBuiltProceduresAndNothingForOtherNames) {
   EXPECT_NE(dynamic_cast<qreK_AssemblyMeshProc*>(Make("qreK_AssemblyMeshProc").get()), nullptr);
   EXPECT_NE(dynamic_cast<qreK_InstanceProc*>(Make("qreK_InstanceProc").get()), nullptr);
   EXPECT_NE(dynamic_cast<qreK_FindContactProc*>(Make("qreK_FindContactProc").get()), nullptr);
+  EXPECT_NE(dynamic_cast<qreK_CoordsProc*>(Make("qreK_CoordsProc").get()), nullptr);
+  EXPECT_NE(dynamic_cast<qreK_DistanceProc*>(Make("qreK_DistanceProc").get()), nullptr);
+  EXPECT_NE(dynamic_cast<qreK_AngleProc*>(Make("qreK_AngleProc").get()), nullptr);
+  EXPECT_NE(dynamic_cast<qreK_SurfaceAreaProc*>(Make("qreK_SurfaceAreaProc").get()), nullptr);
+  EXPECT_NE(dynamic_cast<qreK_MeshOrientQueryProc*>(Make("qreK_MeshOrientQueryProc").get()), nullptr);
+  EXPECT_NE(dynamic_cast<mgt_QueryMeshEdgesProc*>(Make("qreK_QueryMeshFreeNonManiEdgesProc").get()), nullptr);
   for (char const* name : {"", "qreK_partMeshProc", "qreK_PartMeshProc ", "rgnK_CreateSetProc"})
     EXPECT_EQ(Make(name), nullptr) << name;
   auto proc = Make("qreK_PartMeshProc");

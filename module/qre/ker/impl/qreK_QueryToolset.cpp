@@ -3,6 +3,7 @@
 #include "mmgK_ModeFactory.h"
 #include "qreK_FindContactProc.h"
 #include "qreK_MeshQueryProcs.h"
+#include "qreK_MeasureProcs.h"
 #include "qreK_MeshOrientQueryProc.h"
 #include "qreK_QueryGeomAspectsProc.h"
 #include "qreK_Enums.h"
@@ -23,8 +24,7 @@ qreK_ModeFactory::~qreK_ModeFactory() {
 }
 
 modC_Procedure* qreK_ModeFactory::MakeProcedure(cow_String const& modeName) {
-  // The query modes in table order; a mode whose procedure is not built
-  // yet makes nothing, as an unknown name does.
+  // The query modes in table order; an unknown name makes nothing.
   static char const* const kModes[] = {"qreK_CoordsProc",
                                        "qreK_DistanceProc",
                                        "qreK_AngleProc",
@@ -47,10 +47,14 @@ modC_Procedure* qreK_ModeFactory::MakeProcedure(cow_String const& modeName) {
       break;
     }
   switch (mode) {
+    case 0: return new qreK_CoordsProc;
+    case 1: return new qreK_DistanceProc;
+    case 2: return new qreK_AngleProc;
     case 3: return new qreK_ElementProc;
     case 4: return new qreK_InstanceProc;
     case 5: return new qreK_PartMeshProc;
     case 6: return new qreK_AssemblyMeshProc;
+    case 7: return new qreK_SurfaceAreaProc;
     case 8: return new mgt_QueryShellNormalsProc;
     case 9: return new qreK_MeshOrientQueryProc;
     case 10: return new mgt_QueryBeamTangentsProc;
