@@ -8,11 +8,9 @@
 // first whether to ignore elements that cannot stack, changes no mesh, and
 // puts the viewport's colours back when it ends. The show-arrows choice is
 // kept from run to run.
-#include <memory>
 #include <vector>
 
-#include "bmg_ElemColorTable.h"
-#include "gme_StackOrientation.h"
+#include "mgt_StackOrientationDisplay.h"
 #include "qreK_QueryProc.h"
 #include "sesC_DisplayOptions.h"
 
@@ -33,9 +31,9 @@ public:
   static void SetShowsArrows(bool on);
 
   std::vector<int> const& QueriedIds() const { return ids_; }
-  std::vector<bmg_StackArrow> const& ArrowList() const { return arrows_; }
+  std::vector<bmg_StackArrow> const& ArrowList() const { return display_.Arrows(); }
   bool HexOrWedgePresent() const { return solids_; }
-  bool FlipsPresent() const { return flips_; }
+  bool FlipsPresent() const { return display_.FlipsFound(); }
 
 protected:
   void OnFirstStep() override;
@@ -44,18 +42,13 @@ protected:
 private:
   void ShowOrientation();
   void ShowClosingStep();
-  void AddArrows();
   void Redraw();
-  void Release();
 
   sesC_DisplayOptions options_;
   ftr_PrimaryObject const* object_ = nullptr;
   std::vector<int> ids_;
   std::vector<bme_Mesh const*> meshes_;
-  std::vector<std::unique_ptr<bmg_ElemColorTable>> replaced_;
-  bool coloured_ = false;
-  std::vector<bmg_StackArrow> arrows_;
+  mgt_StackOrientationDisplay display_;
   modC_BasicStep* closing_ = nullptr;
   bool solids_ = false;
-  bool flips_ = false;
 };

@@ -22,10 +22,6 @@ bool showArrows = true;
 
 atr_String Label(char const* key) { return qreK_LabelMap::LabelString(key); }
 
-gdy_GeomEditor* MeshEditor(gdy_Editor* editor) {
-  return editor ? editor->GetGeomEditorByType("bmg_MeshEditor") : nullptr;
-}
-
 bool Stackable(int shape) {
   return shape == shp_Quad4 || shape == shp_Quad8 || (shape >= shp_Hex8 && shape <= shp_Wedge15);
 }
@@ -42,26 +38,14 @@ qreK_MeshOrientQueryProc::qreK_MeshOrientQueryProc() {
 }
 
 qreK_MeshOrientQueryProc::~qreK_MeshOrientQueryProc() {
-  gdy_Scene* scene = Scene();
-  gdy_Editor* editor = scene ? scene->GetGdyEditor() : nullptr;
-  if (scene && editor && coloured_ && !ids_.empty()) {
-    if (gdy_GeomEditor* mesh = MeshEditor(editor)) {
-      mesh->SetShowMeshStackOrientation(false);
-      for (std::size_t i = 0; i < ids_.size(); ++i) mesh->GetPDO(ids_[i])->SetElemColorTable(std::move(replaced_[i]));
-      mesh->ClearAllHighlights();
-    }
-    editor->GetTransientEditor()->ClearArrows();
+  if (!display_.Shown()) return;
+  display_.Restore();
+  if (gdy_Scene* scene = Scene()) {
     scene->UpdateTimestamp();
     scene->Redraw();
     scene->ExposeVP();
     scene->Refresh();
   }
-  Release();
-}
-
-void qreK_MeshOrientQueryProc::Release() {
-  meshes_.clear();
-  replaced_.clear();
 }
 
 void qreK_MeshOrientQueryProc::OnFirstStep() {
@@ -69,7 +53,6 @@ void qreK_MeshOrientQueryProc::OnFirstStep() {
     EndMode();
     return;
   }
-  arrows_.clear();
   if (!object_) return ShowError("qreK_NoPartOrAssy", START_ERROR_STEP);
   ftr_FeatureList const& list = object_->ConstGetFeatureList();
   std::vector<int> ids = list.ConstEvaluatedRep().Ids();
@@ -100,8 +83,6 @@ void qreK_MeshOrientQueryProc::OnFirstStep() {
     ids_.push_back(int(ftr_OWNER_ID));
     meshes_.push_back(ftr_ConstGetGmeMesh(list, int(ftr_OWNER_ID)));
   }
-  replaced_.clear();
-  replaced_.resize(ids_.size());
 
   bool stackable = false, other = false;
   solids_ = false;
@@ -131,13 +112,6 @@ void qreK_MeshOrientQueryProc::OnFirstStep() {
   ShowOrientation();
 }
 
-void qreK_MeshOrientQueryProc::AddArrows() {
-  gdy_Editor* editor = Editor();
-  if (!editor) return;
-  gdy_TransientEditor* transient = editor->GetTransientEditor();
-  for (bmg_StackArrow const& a : arrows_) transient->AddArrow(a.point, a.vector);
-}
-
 void qreK_MeshOrientQueryProc::Redraw() {
   if (gdy_Scene* scene = Scene()) {
     scene->UpdateTimestamp();
@@ -153,51 +127,9 @@ void qreK_MeshOrientQueryProc::ShowOrientation() {
   options.UpdateTimeStamp();
   options.SetRenderStyle(2);
   scene->SetDisplayOptions(options);
-
-  gdy_GeomEditor* editor = MeshEditor(Editor());
-  ftr_FeatureList const& list = object_->ConstGetFeatureList();
-  if (editor) {
-    editor->SetShowMeshStackOrientation(false);
-    for (std::size_t i = 0; i < ids_.size(); ++i)
-      if (meshes_[i])
-        replaced_[i] = editor->GetPDO(ids_[i])->SwapElemColorTable(gme_CompColorCodedElementOrientations(*meshes_[i]));
-    coloured_ = true;
-    editor->SetShowMeshStackOrientation(true);
-  }
-
-  // Arrows of the quadrilaterals the display group shows.
-  std::vector<ftr_Transform> transforms;
-  for (int id : ids_) transforms.push_back(list.ConstEvaluatedRep().GetTransform(id));
-  arrows_ = bmg_GetInPlaneQuadNormals(meshes_, transforms, ids_, options_.VectorSymbolSize());
-  if (gdy_DisplayGroup const* group = Editor() ? Editor()->ConstGetDisplayGroup() : nullptr)
-    arrows_.erase(std::remove_if(arrows_.begin(), arrows_.end(),
-                                 [&](bmg_StackArrow const& a) {
-                                   omi_BlkBitVect const* shown = group->Elements(a.instance);
-                                   return shown && !shown->Test(unsigned(a.element));
-                                 }),
-                  arrows_.end());
-  if (showArrows) AddArrows();
-
-  flips_ = false;
-  gdy_CompositeHitSet hits;
-  for (std::size_t i = 0; i < ids_.size(); ++i) {
-    if (!meshes_[i]) continue;
-    bme_FEMFaceList faces(meshes_[i]);
-    bme_FEMEdgeList edges(meshes_[i]);
-    int const nFaces = gme_GetTopFacesWhereOrientationFlips(*meshes_[i], faces);
-    int const nEdges = gme_GetTopEdgesWhereOrientationFlips(*meshes_[i], edges);
-    if (nFaces == 0 && nEdges == 0) continue;
-    flips_ = true;
-    bme_FEMEdgeList faceEdges(meshes_[i]);
-    faceEdges.SetFromFaceList(faces);
-    omi_BlkBitVect bits = edges.Bits();
-    bits |= faceEdges.Bits();
-    hits.AddCompositeHit(new gdy_BitVecCompHit(
-        gdy_CompositeHitCTX(gdy_BIT_VECTOR, 1002, gdy_ELEMEDGE_HIT, gdy_NO_SIDE, ids_[i]), bits));
-  }
-  if (editor && hits.NumCompositeHits() > 0) editor->Highlight(hits, true);
+  display_.Show(object_->ConstGetFeatureList(), ids_, meshes_, options_.VectorSymbolSize(), showArrows);
   Redraw();
-  if (flips_) return ShowError("qreK_FlipsPresent", FLIPS_STEP);
+  if (display_.FlipsFound()) return ShowError("qreK_FlipsPresent", FLIPS_STEP);
   cmdC_GetWIP()->Display(Label("qreK_NoFlipsPresent"));
   ShowClosingStep();
 }
@@ -207,7 +139,7 @@ void qreK_MeshOrientQueryProc::ShowClosingStep() {
   closing_->setPrompt(atr_String(solids_ ? "Hex (or wedge) faces are colored by orientation: Brown=top, Purple=bottom"
                                          : "Mesh stack orientations are shown in the current viewport"));
   closing_->AddChoiceButton("yesNoStep", atr_String("Done"));
-  if (!arrows_.empty()) closing_->AddToggle("showArrows", atr_String("Show arrows"), showArrows);
+  if (!display_.Arrows().empty()) closing_->AddToggle("showArrows", atr_String("Show arrows"), showArrows);
   ExecuteStep(closing_);
 }
 
@@ -216,10 +148,7 @@ void qreK_MeshOrientQueryProc::ValueChangedHook(modC_Step* step) {
   bool const on = closing_->Toggle("showArrows");
   if (on == showArrows) return;
   showArrows = on;
-  if (on)
-    AddArrows();
-  else if (Editor())
-    Editor()->GetTransientEditor()->ClearArrows();
+  display_.ShowArrows(on);
   Redraw();
 }
 
@@ -229,7 +158,7 @@ void qreK_MeshOrientQueryProc::OnStepDone(modC_Step* step) {
       bool const yes = static_cast<modC_WarningStep*>(step)->Confirmed();
       PopStep();
       if (yes) return ShowOrientation();
-      Release();
+      meshes_.clear();
       ids_.clear();
       return EndMode();
     }
