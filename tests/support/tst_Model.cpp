@@ -77,6 +77,12 @@ ftr_PrimaryObject& tst_AddPart(bas_Mdb& mdb, cow_String const& name, int kind) {
   return *model->GetPart(name);
 }
 
+void tst_MakeDeformable(ftr_PrimaryObject& part) {
+  ftr_Theory theory = part.ConstGetFeatureList().GetTheory(ftr_OWNER_ID);
+  theory.type = ftr_Theory::DEFORMABLE;
+  part.GetFeatureList().SetTheory(ftr_OWNER_ID, theory);
+}
+
 void tst_RegisterToyClasses() {
   cls_ClassRegistrar& reg = cls_ClassRegistrar::Global();
   reg.AddClassMD(new cls_TypeAdapter<tst_ToyFeature>("tst_ToyFeature", 800, gmu_Feature::TypeId()));

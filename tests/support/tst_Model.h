@@ -53,6 +53,9 @@ cow_List<int> tst_ToyContributors(ftr_FeatureList const& list);
 // Adds a part of kind 129 (or `kind`) to the parts repository of "Model-1"
 // of `mdb` (a three-dimensional deformable part).
 ftr_PrimaryObject& tst_AddPart(bas_Mdb& mdb, cow_String const& name, int kind = ftr_PART_KIND);
+// Makes the part's own analysis type deformable through its feature list,
+// as no script makes a deformable part that holds only an orphan mesh.
+void tst_MakeDeformable(ftr_PrimaryObject& part);
 // Saves the current database to the path and opens it again through the
 // scripting "openMdb" (the parts and assemblies rebuilt); false when the
 // method is not found.

@@ -51,13 +51,11 @@ TEST(edt_Module, TheFactoryMakesBuiltProceduresByExactName) {
   EXPECT_STREQ(edtK_ModeFactory::ModeName(17), "edtK_OffsetSolidMesh");
   EXPECT_EQ(edtK_ModeFactory::ModeName(18), nullptr);
   edtK_ModeFactory& factory = edtK_MeshEditToolset::Instance()->ModeFactory();
-  std::set<std::string> const built = {"edtK_CreateNode", "edtK_DeleteNode",     "edtK_AdjustMidSideNode",
-                                       "edtK_ProjectNode", "edtK_EditNode",       "edtK_DeleteElement", "edtK_CreateElement", "edtK_SwapDiagonal", "edtK_MergeTris", "edtK_SplitQuad", "edtK_CollapseEdge", "edtK_SplitEdge", "edtK_MergeNodes", "edtK_OffsetShellMesh", "edtK_OffsetSolidMesh",
-                                       "edtK_Verify",      "edtK_FlipNormal"};
+  // Every mode of the table makes its procedure.
   for (int i = 0; i < edtK_ModeFactory::NumModeNames(); ++i) {
     std::string const name = edtK_ModeFactory::ModeName(i);
     std::unique_ptr<modC_Procedure> made(factory.MakeProcedure(name.c_str()));
-    EXPECT_EQ(made != nullptr, built.count(name) == 1) << name;
+    EXPECT_NE(made, nullptr) << name;
     if (made) EXPECT_EQ(made->ModeName().Std(), name);
   }
   for (char const* name : {"edtK_createNode", "edtK_CreateNode ", "", "edt", "edtK_deleteNode", "edtK_DeleteElement "})

@@ -12,6 +12,7 @@
 #include "edtK_DeleteElementProc.h"
 #include "edtK_DeleteNodeProc.h"
 #include "edtK_EditNodeProc.h"
+#include "edtK_OrientMeshProc.h"
 #include "edtK_MergeNodesProc.h"
 #include "edtK_MergeTrisProc.h"
 #include "edtK_SplitEdgeProc.h"
@@ -37,8 +38,7 @@ void edtK_PytModule::DefineConstants() {
 }
 
 namespace {
-// Each mode's procedure lands with its edit; until then the name makes
-// nothing.
+// The mode names in table order.
 char const* const modeNames[] = {"edtK_CreateNode",      "edtK_EditNode",        "edtK_ProjectNode",
                                  "edtK_DeleteNode",      "edtK_AdjustMidSideNode", "edtK_CreateElement",
                                  "edtK_DeleteElement",   "edtK_CollapseEdge",    "edtK_SplitQuad",
@@ -72,6 +72,7 @@ modC_Procedure* edtK_ModeFactory::MakeProcedure(cow_String const& modeName) {
   else if (modeName.Compare("edtK_CollapseEdge") == 0) made = new edtK_CollapseEdgeProc;
   else if (modeName.Compare("edtK_SplitEdge") == 0) made = new edtK_SplitEdgeProc;
   else if (modeName.Compare("edtK_MergeNodes") == 0) made = new edtK_MergeNodesProc;
+  else if (modeName.Compare("edtK_OrientMesh") == 0) made = new edtK_OrientMeshProc;
   else if (modeName.Compare("edtK_OffsetShellMesh") == 0) made = new edtK_OffsetMeshProc(false);
   else if (modeName.Compare("edtK_OffsetSolidMesh") == 0) made = new edtK_OffsetMeshProc(true);
   // The verify and flip modes are the mesh tools' procedures; the flip
