@@ -19,6 +19,9 @@ public:
   void IssueCall(cow_String const& method, omu_Arguments const& args);
   // The instance's position: one command of two lines.
   void InstancePosition(cow_String const& instanceName);
+  // "pi = <assembly>.instances['<name>']" then the call on "pi", as one
+  // command; nothing when unbound.
+  void InstanceCall(cow_String const& instanceName, cow_String const& method, omu_Arguments const& args);
   // Mode 1 searches the geometry, 2 the mesh, any other both; the angle
   // goes in only when it is not exactly 0.
   void ContactSearch(int mode, cow_List<cow_String> const& instances, double tolerance, double angle);

@@ -14,6 +14,7 @@
 #include "qreK_QueryHelpers.h"
 
 class ftr_PrimaryObject;
+class omu_Arguments;
 class gml_GeometricComponent;
 class modC_DialogStep;
 
@@ -44,6 +45,8 @@ public:
   bool RunChecks(std::array<int, CHECK_COUNT> const& switches, std::array<double, CHECK_COUNT> const& values);
 
 private:
+  // The call on the part, or on the checked instance through "pi".
+  void SendOnChecked(cow_String const& method, omu_Arguments const& args);
   void ShowDialog();
   void ShowError(atr_String const& message, int id = ERROR_STEP);
   void ReadSettings(modC_DialogStep const& dialog);

@@ -55,7 +55,7 @@ class MethodDescriptionsTest(unittest.TestCase):
             # mesh editing
             "edtK_MeshEditFragment": p, "MeshEditOptions": mdb.meshEditOptions,
             # queries
-            "qreK_QueryFragment": p,
+            "qreK_QueryFragment": p, "qreK_CheckGeometryFragment": p,
             # sketches
             "sktK_ModelFragment": self.model, "Sketch": sketch, "FeatureSketch": sketcher.Sketch(),
             "sketchRefGeomDict": sketch.referenceGeometry, "sketchRefVertexDict": sketch.referenceVertices,
@@ -92,7 +92,8 @@ class MethodDescriptionsTest(unittest.TestCase):
             if type_name in ("rgnK_RegionFragment", "prtF_ImportFragment", "rftK_ReinfFragment", "asoK_AssemblyFragment",
                              "Repository", "trevlin", "sptK_PartitionFragment", "prtF_RefPointFragment",
                              "ipe_IPFragment", "mgnK_MeshFragment", "edtK_MeshEditFragment", "qreK_QueryFragment",
-                             "sktK_ModelFragment", "skcK_ModelFragment", "vtcK_VirtualTopoFragment", "prtF_GeometryFileFragment",
+                             "qreK_CheckGeometryFragment", "sktK_ModelFragment", "skcK_ModelFragment", "vtcK_VirtualTopoFragment",
+                             "prtF_GeometryFileFragment",
                              "repK_RepairFragment"):
                 continue
             # Every repository has the mapping methods of the Repository level.
@@ -114,7 +115,8 @@ class MethodDescriptionsTest(unittest.TestCase):
         fragments = {n for t, n in names if not n.startswith("_") and t in ("rgnK_RegionFragment", "prtF_ImportFragment", "rftK_ReinfFragment",
                                                   "sptK_PartitionFragment", "prtF_RefPointFragment",
                                                   "ipe_IPFragment", "mgnK_MeshFragment", "edtK_MeshEditFragment",
-                                                  "qreK_QueryFragment", "vtcK_VirtualTopoFragment",
+                                                  "qreK_QueryFragment", "qreK_CheckGeometryFragment",
+                                                  "vtcK_VirtualTopoFragment",
                                                   "repK_RepairFragment")} - {"printAngle"}
         self.assertTrue(callable(self.part.printAngle))
         self.assertEqual({n for n in dir(self.part) if callable(getattr(self.part, n))}, fragments)

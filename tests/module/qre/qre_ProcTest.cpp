@@ -30,10 +30,20 @@
 #include "bas_Mdb.h"
 #include "omu_PrimTuple.h"
 #include "qreK_QueryToolset.h"
+#include "qreK_QueryHelpers.h"
+#include "gml_GeometricModel.h"
+#include "ftr_EvaluatedModels.h"
 #include "pyt_InterpreterRole.h"
 #include "tst_Embed.h"
 #include "tst_Support.h"
 #include "qre_ProcFixture.h"
+
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <BRep_Builder.hxx>
+#include <TopoDS_Compound.hxx>
+#include <cmath>
 
 namespace {
 
@@ -319,12 +329,42 @@ TEST_F(qre_ElementProc, APartWithoutMeshHasNoElementsToQuery) {
   EXPECT_EQ(ErrorText(*proc), "There are no elements available to query.");
 }
 
+// Two bow-tie faces (each invalid), and triangular prisms with one corner
+// of the given angle.
+TopoDS_Shape BowTies() {
+  TopoDS_Compound two;
+  BRep_Builder b;
+  b.MakeCompound(two);
+  for (double z : {0.0, 5.0}) {
+    BRepBuilderAPI_MakePolygon p(gp_Pnt(0, 0, z), gp_Pnt(1, 1, z), gp_Pnt(1, 0, z), gp_Pnt(0, 1, z), true);
+    b.Add(two, BRepBuilderAPI_MakeFace(p.Wire(), true).Face());
+  }
+  return two;
+}
+TopoDS_Shape Prism(double degrees) {
+  double const a = degrees * 3.141592653589793 / 180.0;
+  BRepBuilderAPI_MakePolygon p(gp_Pnt(0, 0, 0), gp_Pnt(10, 0, 0), gp_Pnt(10 * std::cos(a), 10 * std::sin(a), 0), true);
+  return BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(p.Wire()).Face(), gp_Vec(0, 0, 2)).Shape();
+}
+
 // The geometry diagnostics on the fixture's box part, its dialog answered
-// with the ten switches and the ten thresholds.
+// with the ten switches and the ten thresholds; beside it parts of invalid
+// faces and of sharp corners, reached from Python by their paths.
 class qre_GeomAspects : public qre_Proc {
 protected:
   void SetUp() override {
     qre_Proc::SetUp();
+    bas_Mdb mdb = bas_Basis::Fetch();
+    struct Made {
+      char const* name;
+      TopoDS_Shape shape;
+    } const made[] = {{"BowTies", BowTies()}, {"Sharp29", Prism(29)}, {"Sharp31", Prism(31)}};
+    for (Made const& m : made) {
+      ftr_PrimaryObject& part = tst_AddPart(mdb, m.name);
+      ASSERT_TRUE(part.GetFeatureList().RegenerateFeatureAndAppend(new tst_ModelFeature(
+          &part.GetFeatureList(), std::make_shared<gml_GeometricModel const>(m.shape))));
+    }
+    bas_Basis::Replace(mdb);
     model_ = sesK_SessionState::Instance().CurrentModelName();
     object_ = sesK_SessionState::Instance().CurrentObjectName();
     sesK_SessionState::Instance().SetCurrent("Model-1", "Part-1");
@@ -335,6 +375,20 @@ protected:
     qre_Proc::TearDown();
   }
   cow_String model_, object_;
+  // Shows the part under its scripting path, so that commands reach it.
+  void ShowByPath(char const* name) {
+    sesK_SessionState::Instance().SetCurrent("Model-1", name);
+    omu_Shortcut models(omu_SimpleMemShortcutImpl(omu_Shortcut(omu_SimpleTermShortcutImpl("mdb")), "models"));
+    omu_Shortcut model(omu_SimpleDictShortcutImpl(models, cow_String("Model-1")));
+    omu_Shortcut part(omu_SimpleDictShortcutImpl(omu_Shortcut(omu_SimpleMemShortcutImpl(model, "parts")), cow_String(name)));
+    ftr_PrimaryObject const* object = &PartNamed(name);
+    command_ = std::make_unique<gcu_GeomCommandObj>(object, part);
+    scene_.SetCommandObject(command_.get());
+    scene_.SetPrimaryObject(const_cast<ftr_PrimaryObject*>(object));
+    // The host names the shown object by its variable.
+    ASSERT_TRUE(pyt_InterpreterRole::Instance().RunCommand(
+        (std::string("p = mdb.models['Model-1'].parts['") + name + "']\n").c_str(), false));
+  }
   // Applies the dialog with the checks switched on and their values.
   static void Apply(modC_Procedure& p, std::vector<std::pair<int, double>> const& checks) {
     auto* dialog = dynamic_cast<modC_DialogStep*>(p.CurrentStep());
@@ -392,6 +446,113 @@ TEST_F(qre_GeomAspects, ABoxReportsWhatItHasAndHasNot) {
   query.CreateSet("Set-1");
   EXPECT_EQ(ErrorText(*proc), "There is no geometry to place in this set");
   EXPECT_TRUE(Sent().empty());
+}
+
+// Invalid faces: counted by kind (faces, edges, vertices, each singular
+// or plural), reported at level 1 with the validity warning text, and at
+// level 2 without it but with the notice.
+TEST_F(qre_GeomAspects, InvalidEntitiesAreCountedByKindAndLevelTwoAddsTheNotice) {
+  Show(&PartNamed("BowTies"));
+  sesK_SessionState::Instance().SetCurrent("Model-1", "BowTies");
+  auto proc = Make("qreK_QueryGeomAspectsProc");
+  proc->Install();
+  auto& query = dynamic_cast<qreK_QueryGeomAspectsProc&>(*proc);
+  Apply(*proc, {{qreK_QueryGeomAspectsProc::INVALID, 1}});
+  ASSERT_GE(query.Found().size(), 2u);
+  int faces = 0, edges = 0, vertices = 0;
+  for (gml_GeometricComponent const* c : query.Found()) {
+    faces += c->Kind() == gml_FaceKind;
+    edges += c->Kind() == gml_EdgeKind;
+    vertices += c->Kind() == gml_VertexKind;
+  }
+  EXPECT_EQ(faces, 2);
+  std::string list;
+  auto add = [&](int n, char const* one, char const* many) {
+    if (n == 0) return;
+    if (!list.empty()) list += ", ";
+    list += std::to_string(n) + " " + (n == 1 ? one : many);
+  };
+  add(faces, "face", "faces");
+  add(edges, "edge", "edges");
+  add(vertices, "vertex", "vertices");
+  EXPECT_EQ(Texts(wip_Record::VERBOSE),
+            std::vector<std::string>{"\n" + std::to_string(query.Found().size()) + " invalid entities (" + list +
+                                     ") were found and highlighted."});
+  std::vector<std::string> const shown = Texts(wip_Record::DISPLAY);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].rfind("\nThe part \"BowTies\" ", 0), 0u) << shown[0];
+  EXPECT_EQ(dynamic_cast<modC_DialogStep*>(proc->CurrentStep()) != nullptr, true);
+
+  Apply(*proc, {{qreK_QueryGeomAspectsProc::INVALID, 2}});
+  EXPECT_TRUE(Texts(wip_Record::DISPLAY).empty());
+  EXPECT_FALSE(query.Found().empty());
+  EXPECT_EQ(ErrorText(*proc, qreK_QueryGeomAspectsProc::NOTICE_STEP),
+            "The query was done using the \"Errors and Warnings\" setting.\nThis query highlights entities which report "
+            "warnings\nin ACIS in addition to invalid entities. \n\nShape feature creation, partitioning, and the "
+            "other meshing \nfunctions may fail on such geometry.\n\nTo query the part's validity, use the \"Errors\" "
+            "setting.");
+  proc->CurrentStep()->Done();
+  EXPECT_NE(dynamic_cast<modC_DialogStep*>(proc->CurrentStep()), nullptr);
+}
+
+// The full check sends checkGeometry on the part's path, which runs in
+// Python and hands the invalid entities back; geometry that was valid and
+// is not any more asks whether to ignore it, and Yes sends setValues.
+TEST_F(qre_GeomAspects, TheFullCheckAsksTheHostAndOffersToIgnoreTheInvalidity) {
+  ShowByPath("Part-1");
+  {
+    auto proc = Make("qreK_QueryGeomAspectsProc");
+    proc->Install();
+    before_ = cmdK_CommandDeliveryRole::Instance().Delivered().Length();
+    Apply(*proc, {{qreK_QueryGeomAspectsProc::INVALID, 1}, {qreK_QueryGeomAspectsProc::FULL_CHECK, 0}});
+    EXPECT_EQ(Sent(), std::vector<std::string>{"p.checkGeometry()"});
+    EXPECT_EQ(Texts(wip_Record::DISPLAY), std::vector<std::string>{"\nThe part \"Part-1\" has no invalid entities."});
+    EXPECT_TRUE(Texts(wip_Record::MILESTONE).empty());
+    EXPECT_EQ(qreK_GetInvalidEntsList(), nullptr);
+  }
+  ShowByPath("BowTies");
+  auto proc = Make("qreK_QueryGeomAspectsProc");
+  proc->Install();
+  auto& query = dynamic_cast<qreK_QueryGeomAspectsProc&>(*proc);
+  before_ = cmdK_CommandDeliveryRole::Instance().Delivered().Length();
+  Apply(*proc, {{qreK_QueryGeomAspectsProc::INVALID, 1}, {qreK_QueryGeomAspectsProc::FULL_CHECK, 0}});
+  EXPECT_EQ(Sent(), std::vector<std::string>{"p.checkGeometry()"});
+  // The host's answer, read back: the same entities as the geometry's own check.
+  std::vector<gml_GeometricComponent*> own;
+  brp_ConstGetGM(PartNamed("BowTies").ConstGetFeatureList().ConstEvaluatedRep(), int(ftr_OWNER_ID))
+      ->GetInvalidEntityList(own, false, 0, false);
+  ASSERT_EQ(query.Found().size(), own.size());
+  ASSERT_FALSE(own.empty());
+  auto* warning = dynamic_cast<modC_WarningStep*>(proc->CurrentStep());
+  ASSERT_NE(warning, nullptr);
+  EXPECT_EQ(warning->StepId(), qreK_QueryGeomAspectsProc::VALIDITY_STEP);
+  EXPECT_EQ(warning->Message().Std(), "The geometry has become invalid.\n\nDo you want to ignore the part's invalidity?");
+  warning->Press(0);
+  warning->Done();
+  std::vector<std::string> const sent = Sent();
+  ASSERT_EQ(sent.size(), 2u);
+  // (The part's setValues is the host's; it is not served here.)
+  EXPECT_EQ(sent[1], "p.setValues(geometryValidity=True)");
+}
+
+// The small-angle threshold is given in degrees and reaches the geometry in
+// radians: 30 finds the corners of 29 degrees and not those of 31.
+TEST_F(qre_GeomAspects, ASmallAngleThresholdIsTakenInDegrees) {
+  for (auto const& [part, found] : {std::pair<char const*, bool>{"Sharp29", true}, {"Sharp31", false}}) {
+    Show(&PartNamed(part));
+    sesK_SessionState::Instance().SetCurrent("Model-1", part);
+    auto proc = Make("qreK_QueryGeomAspectsProc");
+    proc->Install();
+    Apply(*proc, {{qreK_QueryGeomAspectsProc::SMALL_ANGLES, 30}});
+    if (found)
+      EXPECT_EQ(Texts(wip_Record::VERBOSE),
+                std::vector<std::string>{
+                    "\n2 faces with face corner angle less than\nthe specified angle were found and highlighted."});
+    else
+      EXPECT_EQ(Texts(wip_Record::DISPLAY),
+                std::vector<std::string>{std::string("\nThe geometry in the part \"") + part +
+                                         "\" has no face corner angle less than the specified angle."});
+  }
 }
 
 TEST_F(qre_GeomAspects, AnAssemblyOfSeveralInstancesPicksOneThenClosingEnds) {

@@ -26,6 +26,11 @@ void qreK_CommandObj::IssueCall(cow_String const& method, omu_Arguments const& a
 }
 
 void qreK_CommandObj::InstancePosition(cow_String const& instanceName) {
+  InstanceCall(instanceName, "getPosition", omu_Arguments());
+}
+
+void qreK_CommandObj::InstanceCall(cow_String const& instanceName, cow_String const& method,
+                                   omu_Arguments const& args) {
   if (!Bind()) return;
   omu_TempVariable pi(cow_String("pi"));
   cow_String text = pi.Name();
@@ -34,7 +39,7 @@ void qreK_CommandObj::InstancePosition(cow_String const& instanceName) {
   text += ".instances";
   text += omu_IndexString(instanceName).Text();
   text += "\n";
-  omu_MethodCall call(pi.Name(), "getPosition", omu_Arguments());
+  omu_MethodCall call(pi.Name(), method, args);
   text += call.Text();
   cmdK_CommandDeliveryRole::Instance().ProcessCommand(text);
 }

@@ -17,9 +17,12 @@
 #include "gsl_Util.h"
 #include "mgt_MeshPart.h"
 #include "modC_Step.h"
+#include "omu_Arguments.h"
 #include "omu_PrimTuple.h"
 #include "psl_PickStep.h"
+#include "qreK_CommandObj.h"
 #include "qreK_LabelMap.h"
+#include "ftr_Feature.h"
 #include "rgnK_CommandObj.h"
 
 namespace {
@@ -190,12 +193,23 @@ bool qreK_QueryGeomAspectsProc::RunChecks(std::array<int, CHECK_COUNT> const& on
     check();
     interrupted = cax_Interrupted() || wip->Interrupted();
   };
+  bool const full = on[FULL_CHECK] == 1 && value[INVALID] == 1.0;
   if (on[INVALID] == 1)
-    run("Checking geometry for invalid entities...", [&] {
+    run(full ? nullptr : "Checking geometry for invalid entities...", [&] {
       qreK_Components invalid;
-      std::vector<gml_GeometricComponent*> list;
-      model->GetInvalidEntityList(list, false, value[INVALID] == 2.0 ? 70 : 0, false);
-      invalid.assign(list.begin(), list.end());
+      if (full) {
+        // The host checks the body; its answer fills the module's list,
+        // which is set only while the command runs (also when it raises).
+        struct Listening {
+          explicit Listening(qreK_Components* list) { qreK_SetInvalidEntsList(list); }
+          ~Listening() { qreK_SetInvalidEntsList(nullptr); }
+        } listening(&invalid);
+        SendOnChecked("checkGeometry", omu_Arguments());
+      } else {
+        std::vector<gml_GeometricComponent*> list;
+        model->GetInvalidEntityList(list, false, value[INVALID] == 2.0 ? 70 : 0, false);
+        invalid.assign(list.begin(), list.end());
+      }
       if (invalid.empty()) {
         none(first, label("qreK_CHECK_NO_INVALID"));
         validAfter_ = true;
@@ -267,6 +281,17 @@ bool qreK_QueryGeomAspectsProc::RunChecks(std::array<int, CHECK_COUNT> const& on
   return interrupted;
 }
 
+void qreK_QueryGeomAspectsProc::SendOnChecked(cow_String const& method, omu_Arguments const& args) {
+  qreK_CommandObj writer;
+  if (!writer.Bind()) return;
+  if (object_->PrimaryObjectKind() != kAssemblyKind) {
+    writer.IssueCall(method, args);
+    return;
+  }
+  ftr_Feature const* instance = object_->ConstGetFeatureList().ConstGet(int(instance_));
+  if (instance) writer.InstanceCall(instance->GetName(), method, args);
+}
+
 void qreK_QueryGeomAspectsProc::CreateSet(cow_String const& name) {
   if (found_.empty()) {
     ShowError(atr_String("There is no geometry to place in this set"));
@@ -307,6 +332,14 @@ void qreK_QueryGeomAspectsProc::StepDoneHook(modC_Step* step) {
       return;
     }
     case VALIDITY_STEP:
+      if (static_cast<modC_WarningStep*>(step)->Confirmed()) {
+        omu_Arguments args;
+        args.Put(true, "geometryValidity");
+        SendOnChecked("setValues", args);
+      }
+      ClearStepStk();
+      ShowDialog();
+      return;
     case NOTICE_STEP:
       ClearStepStk();
       ShowDialog();
