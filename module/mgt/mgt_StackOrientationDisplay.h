@@ -26,9 +26,9 @@ public:
   // The meshes of the ids (null meshes are skipped), on the current scene.
   void Show(ftr_FeatureList const& list, std::vector<int> const& ids, std::vector<bme_Mesh const*> const& meshes,
             double arrowSize, bool withArrows);
-  // After the meshes changed: fresh colour tables (the kept ones stay
-  // kept), arrows and flips again.
-  void Update(std::vector<bme_Mesh const*> const& meshes, bool withArrows);
+  // After the object changed (its list and meshes read again): fresh
+  // colour tables (the kept ones stay kept), arrows and flips again.
+  void Update(ftr_FeatureList const& list, std::vector<bme_Mesh const*> const& meshes, bool withArrows);
   void ShowArrows(bool on);
   void Restore();
 

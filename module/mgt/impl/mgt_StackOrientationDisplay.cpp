@@ -41,8 +41,10 @@ void mgt_StackOrientationDisplay::Show(ftr_FeatureList const& list, std::vector<
   ArrowsAndFlips(withArrows);
 }
 
-void mgt_StackOrientationDisplay::Update(std::vector<bme_Mesh const*> const& meshes, bool withArrows) {
+void mgt_StackOrientationDisplay::Update(ftr_FeatureList const& list, std::vector<bme_Mesh const*> const& meshes,
+                                         bool withArrows) {
   if (!shown_) return;
+  list_ = &list;
   meshes_ = meshes;
   gdy_GeomEditor* editor = MeshEditor();
   if (editor) editor->ClearAllHighlights();

@@ -45,6 +45,8 @@ public:
   bool RunChecks(std::array<int, CHECK_COUNT> const& switches, std::array<double, CHECK_COUNT> const& values);
 
 private:
+  // The object the current scene shows (a command may have replaced it).
+  void RefreshObject();
   // The call on the part, or on the checked instance through "pi".
   void SendOnChecked(cow_String const& method, omu_Arguments const& args);
   void ShowDialog();

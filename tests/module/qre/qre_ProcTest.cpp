@@ -381,10 +381,16 @@ protected:
     omu_Shortcut models(omu_SimpleMemShortcutImpl(omu_Shortcut(omu_SimpleTermShortcutImpl("mdb")), "models"));
     omu_Shortcut model(omu_SimpleDictShortcutImpl(models, cow_String("Model-1")));
     omu_Shortcut part(omu_SimpleDictShortcutImpl(omu_Shortcut(omu_SimpleMemShortcutImpl(model, "parts")), cow_String(name)));
-    ftr_PrimaryObject const* object = &PartNamed(name);
-    command_ = std::make_unique<gcu_GeomCommandObj>(object, part);
+    // The scene shows the part a command leaves, as the host's does.
+    std::string const shown = name;
+    auto current = [shown] {
+      return const_cast<ftr_PrimaryObject*>(static_cast<ftr_PrimaryObject const*>(
+          bas_Basis::Current().ConstGetModel("Model-1")->ConstGetPart(shown.c_str())));
+    };
+    command_ = std::make_unique<gcu_GeomCommandObj>(nullptr, part);
+    command_->SetPrimaryObjectSource(current);
     scene_.SetCommandObject(command_.get());
-    scene_.SetPrimaryObject(const_cast<ftr_PrimaryObject*>(object));
+    scene_.SetPrimaryObjectSource(current);
     // The host names the shown object by its variable.
     ASSERT_TRUE(pyt_InterpreterRole::Instance().RunCommand(
         (std::string("p = mdb.models['Model-1'].parts['") + name + "']\n").c_str(), false));

@@ -2,9 +2,17 @@
 // the colouring and its prompt, the ignore question for elements that do
 // not stack, the refusals, the flips highlighted, the arrows' toggle kept
 // between runs, and the viewport's colours put back at the end.
+#include <algorithm>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
+
+#include "bme_FEMList.h"
+#include "ftr_EvaluatedModels.h"
+#include "gme_Mesh.h"
+#include "shp_Topology.h"
 
 #include "bme_ElementData.h"
 #include "bme_NodeData.h"
@@ -191,6 +199,130 @@ TEST_F(StackOrientation, ANativeMeshMustBeDisplayed) {
   Show(&Part());
   d.Start(Make("qreK_MeshOrientQueryProc").release());
   EXPECT_NE(d.StepId(), qreK_MeshOrientQueryProc::START_ERROR_STEP);
+}
+
+}  // namespace
+
+namespace {
+
+bool IsStackedSolid(shp_Topology const& t) {
+  return t.Shape() == shp_Hex8 || t.Shape() == shp_Hex20 || t.Shape() == shp_Wedge6 || t.Shape() == shp_Wedge15;
+}
+
+// The flips between stacked solids by a pairwise check of the test's own
+// over the faces they share (found by their sorted corners).
+int PairwiseFlips(bme_Mesh const& mesh) {
+  bme_ElementData const& ed = mesh.ConstGetElementData();
+  std::map<std::vector<int>, std::vector<std::pair<int, int>>> faces;
+  for (int e = 0; e < ed.NumElements(); ++e) {
+    shp_Topology const& t = ed.Topology(e);
+    if (!IsStackedSolid(t)) continue;
+    for (int f = 0; f < t.NumFaces(); ++f) {
+      std::vector<int> c;
+      for (int k = 0; k < t.NumFaceCorners(f); ++k) c.push_back(ed.Connectivity(e)[t.FaceNodes(f)[k]]);
+      std::sort(c.begin(), c.end());
+      faces[c].push_back({e, f});
+    }
+  }
+  auto top = [&](int e) {
+    shp_Topology const& t = ed.Topology(e);
+    std::set<int> s;
+    for (int k = 0; k < t.NumFaceCorners(1); ++k) s.insert(ed.Connectivity(e)[t.FaceNodes(1)[k]]);
+    return s;
+  };
+  int flips = 0;
+  for (auto const& [corners, uses] : faces) {
+    if (uses.size() != 2) continue;
+    auto const [a, fa] = uses[0];
+    auto const [b, fb] = uses[1];
+    bool agree = false;
+    if (fa < 2 || fb < 2) {
+      agree = (fa == 1 && fb == 0) || (fa == 0 && fb == 1);
+    } else {
+      std::set<int> ta, tb;
+      for (int v : corners) {
+        if (top(a).count(v)) ta.insert(v);
+        if (top(b).count(v)) tb.insert(v);
+      }
+      agree = ta == tb;
+    }
+    flips += agree ? 0 : 1;
+  }
+  return flips;
+}
+
+int PlatformFlips(bme_Mesh const& mesh) {
+  bme_FEMFaceList faces(&mesh);
+  bme_FEMEdgeList edges(&mesh);
+  return gme_GetTopFacesWhereOrientationFlips(mesh, faces) + gme_GetTopEdgesWhereOrientationFlips(mesh, edges);
+}
+
+// The real part mal_tige.brep, imported and meshed from Python, queried:
+// every hexahedron and wedge of the generated mesh is coloured and the
+// flips are those of the pairwise check; then, on a copy with every
+// seventh hexahedron turned upside down, the platform's flips are the
+// pairwise check's again.
+class StackOrientationReal : public StackOrientation {};
+
+TEST_F(StackOrientationReal, AGeneratedMeshOfARealPartIsColouredAndItsFlipsFound) {
+  std::string const file = tst_RealDataPath("mal_tige.brep");
+  ASSERT_TRUE(pyt_InterpreterRole::Instance().RunCommand(
+      ("import trevlin\n"
+       "if 'T' in mdb.models.keys():\n"
+       "    del mdb.models['T']\n"
+       "_t = mdb.Model(name='T').Part(name='Tige')\n"
+       "_t.ImportGeometry(fileName=" + std::string(pybind11::repr(pybind11::str(file))) + ")\n"
+       "_t.generateMesh()\n").c_str(), false));
+  auto current = [] {
+    return const_cast<ftr_PrimaryObject*>(
+        static_cast<ftr_PrimaryObject const*>(bas_Basis::Current().ConstGetModel("T")->ConstGetPart("Tige")));
+  };
+  ftr_PrimaryObject* part = current();
+  ASSERT_NE(part, nullptr);
+  gme_Mesh const* mesh = ftr_ConstGetGmeMesh(part->ConstGetFeatureList(), int(ftr_OWNER_ID));
+  ASSERT_NE(mesh, nullptr);
+  bme_ElementData const& ed = mesh->ConstGetElementData();
+  int solids = 0, others = 0;
+  for (int e = 0; e < ed.NumElements(); ++e) IsStackedSolid(ed.Topology(e)) ? ++solids : ++others;
+  ASSERT_GT(solids, 0);
+  int const flips = PairwiseFlips(*mesh);
+
+  ShowMeshes(true);
+  command_ = std::make_unique<gcu_GeomCommandObj>(nullptr, omu_Shortcut(omu_SimpleTermShortcutImpl("obj")));
+  command_->SetPrimaryObjectSource(current);
+  scene_.SetCommandObject(command_.get());
+  scene_.SetPrimaryObjectSource(current);
+  modC_Driver d;
+  d.Start(Make("qreK_MeshOrientQueryProc").release());
+  auto* p = dynamic_cast<qreK_MeshOrientQueryProc*>(d.Procedure());
+  ASSERT_NE(p, nullptr);
+  if (others > 0) {
+    EXPECT_EQ(d.StepId(), qreK_MeshOrientQueryProc::IGNORE_STEP);
+    d.Press(0);
+  }
+  ASSERT_NE(Colours(), nullptr);
+  EXPECT_EQ(Colours()->NumStacked(), solids);
+  EXPECT_EQ(p->FlipsPresent(), flips > 0);
+  EXPECT_EQ(PlatformFlips(*mesh), flips);
+
+  std::unique_ptr<gme_Mesh> turned(mesh->Copy());
+  bme_ElementData& td = turned->GetElementData();
+  int const order[8] = {4, 7, 6, 5, 0, 3, 2, 1};
+  int count = 0;
+  for (int e = 0; e < td.NumElements(); e += 7) {
+    if (td.Topology(e).Shape() != shp_Hex8) continue;
+    int cls = 0, index = 0;
+    td.GetClassAndElemIndex(e, cls, index);
+    int* row = td.MutableClass(cls).MutableConnectivity(index);
+    int const old[8] = {row[0], row[1], row[2], row[3], row[4], row[5], row[6], row[7]};
+    for (int k = 0; k < 8; ++k) row[k] = old[order[k]];
+    ++count;
+  }
+  turned->InvalidateMeshData();
+  ASSERT_GT(count, 0);
+  int const turnedFlips = PairwiseFlips(*turned);
+  EXPECT_GT(turnedFlips, count);
+  EXPECT_EQ(PlatformFlips(*turned), turnedFlips);
 }
 
 }  // namespace

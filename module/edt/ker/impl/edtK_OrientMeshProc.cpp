@@ -254,7 +254,7 @@ void edtK_OrientMeshProc::StepDoneHook(modC_Step* step) {
       ClearStepStk();
       // The meshes as the command left them.
       TakeMeshes();
-      display_.Update(meshes_, showArrows);
+      if (FeatureList()) display_.Update(*FeatureList(), meshes_, showArrows);
       Redraw();
       Select();
       return;

@@ -139,7 +139,7 @@ void qreK_QueryGeomAspectsProc::ValueChangedHook(modC_Step* step) {
   if (step->StepId() != DIALOG_STEP) return;
   qreK_ClearHighlightedGeometry();
   ReadSettings(static_cast<modC_DialogStep const&>(*step));
-  if (RunChecks(switches_, values_) || switches_[INVALID] != 1) return;
+  if (RunChecks(switches_, values_) || switches_[INVALID] != 1 || !object_) return;
   char const* word = object_->PrimaryObjectKind() == kAssemblyKind ? "instance's" : "part's";
   char buffer[1024];
   if (validBefore_ && !validAfter_ && switches_[FULL_CHECK] == 1 && values_[INVALID] == 1.0) {
@@ -184,14 +184,15 @@ bool qreK_QueryGeomAspectsProc::RunChecks(std::array<int, CHECK_COUNT> const& on
     wip->Display(m);
   };
   auto label = [](char const* key) { return qreK_LabelMap::LabelString(key); };
-  bool interrupted = false;
+  bool interrupted = false, gone = false;
   // Each check runs with the user's interruption enabled.
   auto run = [&](char const* milestone, auto&& check) {
-    if (interrupted) return;
+    if (interrupted || gone) return;
     if (milestone) wip->Milestone(atr_String(milestone));
     cax_SetInterrupted(0);
     check();
     interrupted = cax_Interrupted() || wip->Interrupted();
+    if (gone) interrupted = true;
   };
   bool const full = on[FULL_CHECK] == 1 && value[INVALID] == 1.0;
   if (on[INVALID] == 1)
@@ -205,6 +206,13 @@ bool qreK_QueryGeomAspectsProc::RunChecks(std::array<int, CHECK_COUNT> const& on
           ~Listening() { qreK_SetInvalidEntsList(nullptr); }
         } listening(&invalid);
         SendOnChecked("checkGeometry", omu_Arguments());
+        // A command may replace the object and its results: read them again.
+        RefreshObject();
+        model = object_ ? brp_ConstGetGM(object_->ConstGetFeatureList().ConstEvaluatedRep(), int(instance_)) : nullptr;
+        if (!model) {
+          gone = true;
+          return;
+        }
       } else {
         std::vector<gml_GeometricComponent*> list;
         model->GetInvalidEntityList(list, false, value[INVALID] == 2.0 ? 70 : 0, false);
@@ -281,6 +289,11 @@ bool qreK_QueryGeomAspectsProc::RunChecks(std::array<int, CHECK_COUNT> const& on
   return interrupted;
 }
 
+void qreK_QueryGeomAspectsProc::RefreshObject() {
+  gdy_Scene* scene = gcu_GetCurrentScene(false);
+  object_ = scene ? scene->PrimaryObject() : nullptr;
+}
+
 void qreK_QueryGeomAspectsProc::SendOnChecked(cow_String const& method, omu_Arguments const& args) {
   qreK_CommandObj writer;
   if (!writer.Bind()) return;
@@ -336,6 +349,7 @@ void qreK_QueryGeomAspectsProc::StepDoneHook(modC_Step* step) {
         omu_Arguments args;
         args.Put(true, "geometryValidity");
         SendOnChecked("setValues", args);
+        RefreshObject();
       }
       ClearStepStk();
       ShowDialog();
