@@ -19,7 +19,9 @@
 #include "gdy_Editor.h"
 #include "gme_Mesh.h"
 #include "modC_Driver.h"
+#include "mes_EvaluatedMesh.h"
 #include "modC_Step.h"
+#include "ome_Mesh.h"
 #include "rgnK_SelectRegionStep.h"
 #include "tst_Model.h"
 
@@ -163,6 +165,39 @@ TEST_F(OrientMesh, TheReferenceMustBoundTheSelectionAndIsConfirmed) {
   for (int e = 0; e < 3; ++e)
     for (int k = 4; k < 8; ++k)
       EXPECT_EQ(after.ConstGetNodeData().Coords(after.ConstGetElementData().Connectivity(e)[k])[2], 0.0) << e;
+}
+
+// Gaskets: a first-order one is taken (the reference is asked for), a
+// second-order one refused with its text. The part's mesh is replaced
+// through the C++ road, as no script makes gasket elements.
+TEST_F(OrientMesh, SecondOrderGasketsAreRefused) {
+  for (auto const& [type, nodes] : {std::pair<char const*, int>{"GK3D8", 8}, {"GK3D20", 20}}) {
+    SCOPED_TRACE(type);
+    Block(false);
+    auto* nd = new bme_NodeData;
+    for (int i = 0; i < nodes; ++i) nd->Append(i % 2, i / 2 % 2, i / 4);
+    std::vector<int> row;
+    for (int i = 0; i < nodes; ++i) row.push_back(i);
+    auto* ed = new bme_ElementData;
+    ed->AddClass(bme_ElementClass::ConstructObject(1, type, std::move(row)));
+    bas_Mdb mdb = bas_Basis::Fetch();
+    mes_SetMesh(mdb.GetModel("W")->GetPart("R")->GetFeatureList(), ftr_OWNER_ID, std::make_shared<ome_Mesh>(ftr_OWNER_ID, nd, ed));
+    bas_Basis::Replace(mdb);
+    modC_Driver& d = Drive();
+    d.Pick(Hits(gdy_ELEMENT_HIT, {0}));
+    if (nodes == 8) {
+      EXPECT_EQ(TopId(d), edtK_OrientMeshProc::REFERENCE);
+    } else {
+      int id = 0;
+      EXPECT_EQ(Error(id),
+                "Second-order gasket elements cannot be oriented directly.\n\nConvert the gaskets to conventional "
+                "elements by assigning\nan appropriate element type, orient the elements and then \nconvert back to "
+                "gaskets.");
+      EXPECT_EQ(id, edtK_OrientMeshProc::END_ERROR);
+    }
+    EXPECT_TRUE(Sent().empty());
+    driver_.reset();
+  }
 }
 
 // A lone quadrilateral: a top edge is asked for; arrows are on offer and,
