@@ -228,5 +228,22 @@ class QueryMethodsTest(unittest.TestCase):
         self.assertEqual(sorted(public), ["GEOMETRY", "HYBRID", "MESH"])
 
 
+class CheckGeometryTest(unittest.TestCase):
+    """The host's thin checkGeometry: a valid imported part says so and
+    returns nothing; the assembly does not offer it."""
+
+    def test_a_valid_part_is_reported_valid(self):
+        model = trevlin.mdb.Model(name="C")
+        try:
+            part = model.Part(name="Box")
+            part.ImportGeometry(fileName=BOX)
+            out, result = printed(part.checkGeometry)
+            self.assertIsNone(result)
+            self.assertIn("The part's geometry is valid.", out)
+            self.assertFalse(hasattr(model.rootAssembly, "checkGeometry"))
+        finally:
+            del trevlin.mdb.models["C"]
+
+
 if __name__ == "__main__":
     unittest.main()
