@@ -40,17 +40,28 @@ std::unique_ptr<omu_Primitive> Call(ftr_PrimaryObject& object, char const* path,
 
 double Number(omu_Primitive const* value) { return dynamic_cast<omu_PrimNumber const&>(*value).AsDouble(); }
 
-class qre_Methods : public aso_Fixture {};
+// The box as part "P" with instances "I1" at the origin and "I2" moved 10
+// along x.
+class qre_Methods : public aso_Fixture {
+protected:
+  void PlaceTwoBoxes() {
+    bas_Mdb mdb = bas_Basis::Fetch();
+    aso_AddPart(mdb, "P", std::make_unique<gml_GeometricModel>(tst_Body(tst_Box)));
+    i1_ = aso_Instance(mdb, "I1", "P", false);
+    i2_ = aso_Instance(mdb, "I2", "P", false, gsl_Matrix::Translation(gsl_Vector(10, 0, 0)));
+    ASSERT_TRUE(i1_ && i2_);
+    bas_Basis::Replace(mdb);
+  }
+  asoF_PartInstance const* i1_ = nullptr;
+  asoF_PartInstance const* i2_ = nullptr;
+};
 
 TEST_F(qre_Methods, InstancesPlacedApartAreMeasuredInTheAssemblysFrame) {
-  bas_Mdb mdb = bas_Basis::Fetch();
-  aso_AddPart(mdb, "P", std::make_unique<gml_GeometricModel>(tst_Body(tst_Box)));
-  asoF_PartInstance const* i1 = aso_Instance(mdb, "I1", "P", false);
-  asoF_PartInstance const* i2 = aso_Instance(mdb, "I2", "P", false, gsl_Matrix::Translation(gsl_Vector(10, 0, 0)));
-  ASSERT_TRUE(i1 && i2);
-  bas_Basis::Replace(mdb);
+  PlaceTwoBoxes();
   bas_Mdb current = bas_Basis::Fetch();
   ftr_PrimaryObject& assembly = current.GetModel("Model-1")->GetRootAssembly();
+  asoF_PartInstance const* i1 = i1_;
+  asoF_PartInstance const* i2 = i2_;
   ftr_FeatureList const& list = assembly.ConstGetFeatureList();
   omu_Shortcut owner(omu_SimpleTermShortcutImpl("a"));
   std::unique_ptr<omu_Primitive> faces1(brp_MakeEntityMember(list, i1->GetId(), "I1", owner, "faces"));
@@ -102,14 +113,11 @@ TEST_F(qre_Methods, InstancesPlacedApartAreMeasuredInTheAssemblysFrame) {
 // The area procedure weights each face's centroid in the assembly's frame:
 // the faces of an instance placed 10 along x centre 10 along x.
 TEST_F(qre_Methods, PickedFacesOfAPlacedInstanceCentreInTheAssemblysFrame) {
-  bas_Mdb mdb = bas_Basis::Fetch();
-  aso_AddPart(mdb, "P", std::make_unique<gml_GeometricModel>(tst_Body(tst_Box)));
-  asoF_PartInstance const* i1 = aso_Instance(mdb, "I1", "P", false);
-  asoF_PartInstance const* i2 = aso_Instance(mdb, "I2", "P", false, gsl_Matrix::Translation(gsl_Vector(10, 0, 0)));
-  ASSERT_TRUE(i1 && i2);
-  bas_Basis::Replace(mdb);
+  PlaceTwoBoxes();
   bas_Mdb current = bas_Basis::Fetch();
   ftr_PrimaryObject& assembly = current.GetModel("Model-1")->GetRootAssembly();
+  asoF_PartInstance const* i1 = i1_;
+  asoF_PartInstance const* i2 = i2_;
   gdy_Scene scene;
   scene.SetPrimaryObject(&assembly);
   gcu_SetCurrentScene(&scene);
