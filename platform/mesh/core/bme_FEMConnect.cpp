@@ -11,60 +11,6 @@
 
 namespace {
 
-// The finaliser of splitmix64: every input bit reaches every output bit.
-inline uint64_t Mix(uint64_t z) {
-  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-  z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-  return z ^ (z >> 31);
-}
-
-// Open-addressing hash set of sorted node pairs (element edges); the pairs
-// are numbered in order of first insertion. The home slot of a pair lies in
-// a run of slots given to its smaller node, so that pairs of nearby nodes
-// sit in nearby slots (meshes number neighbouring nodes closely, and a table
-// of millions of edges is then walked with few cache misses); the other
-// node picks the slot within the run.
-class NodePairHash {
-public:
-  static constexpr uint32_t Empty = 0xffffffffu;
-  NodePairHash(std::size_t expected, uint32_t maxNode) {
-    cap_ = std::max<std::size_t>(16, 2 * expected);
-    slots_ = std::make_unique<mem_LargeArray<uint32_t>>(cap_, Empty);
-    run_ = std::max<std::size_t>(1, cap_ / (std::size_t(maxNode) + 1));
-    scale_ = (uint64_t(cap_) << 32) / (uint64_t(maxNode) + 1);
-    pairs_.reserve(expected);
-  }
-  // The pair's number; `added` when it is new. lo <= hi.
-  uint32_t FindOrAdd(uint32_t lo, uint32_t hi, bool& added) {
-    std::size_t s = std::size_t((uint64_t(lo) * scale_) >> 32) + std::size_t(Mix(hi) % run_);
-    if (s >= cap_) s -= cap_;
-    for (;;) {
-      uint32_t k = (*slots_)[s];
-      if (k == Empty) break;
-      uint32_t const* u = &pairs_[std::size_t(k) * 2];
-      if (u[0] == lo && u[1] == hi) {
-        added = false;
-        return k;
-      }
-      if (++s == cap_) s = 0;
-    }
-    uint32_t k = uint32_t(pairs_.size() / 2);
-    if (k == Empty) NEX_THROW(nex_TextException(atr_String("bme_FEMConnect: too many faces or edges")));
-    pairs_.push_back(lo);
-    pairs_.push_back(hi);
-    (*slots_)[s] = k;
-    added = true;
-    return k;
-  }
-
-private:
-  std::unique_ptr<mem_LargeArray<uint32_t>> slots_;
-  std::vector<uint32_t> pairs_;
-  std::size_t cap_;
-  std::size_t run_;
-  uint64_t scale_;
-};
-
 uint32_t MaxNode(bme_ElementData const& el) {
   int m = 0;
   for (int c = 0; c < el.NumClasses(); ++c)
@@ -372,8 +318,11 @@ int bme_FaceKeyTable::NumFreeFaces() const {
   return int(std::count(keyCount_.begin(), keyCount_.end(), 1u));
 }
 
-bme_EdgeKeyTable::bme_EdgeKeyTable(bme_ElementData const& el) {
-  int ne = el.NumElements();
+// Edges are grouped by their lower end with a counting sort, as the faces
+// are; within a group, edges of equal ends are one key. Keys are numbered
+// group by group, so the table is the same on every thread count.
+bme_EdgeKeyTable::bme_EdgeKeyTable(bme_ElementData const& el, int threads, int nodes) {
+  int const ne = el.NumElements();
   edgeStart_.resize(std::size_t(ne) + 1);
   uint32_t total = 0;
   for (int e = 0; e < ne; ++e) {
@@ -381,21 +330,111 @@ bme_EdgeKeyTable::bme_EdgeKeyTable(bme_ElementData const& el) {
     total += uint32_t(el.Topology(e).NumEdges());
   }
   edgeStart_[std::size_t(ne)] = total;
-  edgeKey_.resize(total);
-  NodePairHash hash(total, MaxNode(el));
-  for (int e = 0; e < ne; ++e) {
-    shp_Topology const& t = el.Topology(e);
-    int const* conn = el.Connectivity(e);
-    for (int g = 0; g < t.NumEdges(); ++g) {
-      uint32_t lo = uint32_t(conn[t.EdgeNodes(g)[0]]), hi = uint32_t(conn[t.EdgeNodes(g)[1]]);
-      Order(lo, hi);
-      bool added;
-      uint32_t k = hash.FindOrAdd(lo, hi, added);
-      if (added) keyCount_.push_back(1);
-      else ++keyCount_[k];
-      edgeKey_[edgeStart_[std::size_t(e)] + uint32_t(g)] = k;
+  edgeKey_ = mem_LargeArray<uint32_t>(total);
+  if (total == 0) return;
+  std::size_t const numNodes = std::size_t(nodes < 0 ? MaxNode(el) + 1 : uint32_t(nodes));
+  int const runs = std::max(1, std::min({threads, 8, ne}));
+  auto const elementCut = [&](int r) { return int(int64_t(ne) * r / runs); };
+  auto const nodeCut = [&](int r) { return numNodes * std::size_t(r) / std::size_t(runs); };
+  // Calls visit(low, high, edge position) for the edges of elements [begin, end).
+  auto const forEachEdge = [&](int begin, int end, auto&& visit) {
+    shp_Topology const* shape = nullptr;
+    int numEdges = 0;
+    unsigned char ends[shp_Topology::MaxEdges][2] = {};
+    for (int e = begin; e < end; ++e) {
+      shp_Topology const& t = el.Topology(e);
+      if (&t != shape) {
+        shape = &t;
+        numEdges = std::min(t.NumEdges(), int(shp_Topology::MaxEdges));
+        for (int g = 0; g < numEdges; ++g) {
+          ends[g][0] = t.EdgeNodes(g)[0];
+          ends[g][1] = t.EdgeNodes(g)[1];
+        }
+      }
+      int const* conn = el.Connectivity(e);
+      uint32_t const first = edgeStart_[std::size_t(e)];
+      for (int g = 0; g < numEdges; ++g) {
+        uint32_t a = uint32_t(conn[ends[g][0]]), b = uint32_t(conn[ends[g][1]]);
+        Order(a, b);
+        visit(a, b, first + uint32_t(g));
+      }
     }
+  };
+  std::vector<std::vector<uint32_t>> place(static_cast<std::size_t>(runs));
+  std::vector<char> missing(std::size_t(runs), 0);
+  utl_ParallelFor(runs, runs, [&](int r) {
+    std::vector<uint32_t>& count = place[std::size_t(r)];
+    count.assign(numNodes, 0);
+    bool bad = false;
+    forEachEdge(elementCut(r), elementCut(r + 1), [&](uint32_t low, uint32_t high, uint32_t) {
+      // Numbers below zero are above every count as unsigned.
+      if (high >= numNodes) bad = true;
+      else ++count[low];
+    });
+    missing[std::size_t(r)] = bad ? 1 : 0;
+  });
+  if (std::find(missing.begin(), missing.end(), 1) != missing.end())
+    NEX_THROW(nex_TextException(atr_String("bme_FEMConnect: an element refers to a missing node")));
+  std::vector<uint32_t> start(numNodes + 1, 0);
+  for (std::size_t node = 0; node < numNodes; ++node) {
+    uint32_t at = start[node];
+    for (int r = 0; r < runs; ++r) {
+      uint32_t const n = place[std::size_t(r)][node];
+      place[std::size_t(r)][node] = at;
+      at += n;
+    }
+    start[node + 1] = at;
   }
+  struct EdgeEntry {
+    uint32_t high, position;
+  };
+  mem_LargeArray<EdgeEntry> entries(total);
+  utl_ParallelFor(runs, runs, [&](int r) {
+    std::vector<uint32_t>& next = place[std::size_t(r)];
+    forEachEdge(elementCut(r), elementCut(r + 1), [&](uint32_t low, uint32_t high, uint32_t position) {
+      entries[next[low]++] = EdgeEntry{high, position};
+    });
+    std::vector<uint32_t>().swap(next);
+  });
+  // Keys per run of nodes, numbered from 0 in the run, then shifted.
+  std::vector<std::vector<uint32_t>> counts(static_cast<std::size_t>(runs));
+  utl_ParallelFor(runs, runs, [&](int r) {
+    std::vector<uint32_t>& out = counts[std::size_t(r)];
+    out.reserve((nodeCut(r + 1) - nodeCut(r)) * 4 + 16);
+    for (std::size_t node = nodeCut(r); node < nodeCut(r + 1); ++node) {
+      EdgeEntry* first = entries.data() + start[node];
+      EdgeEntry* last = entries.data() + start[node + 1];
+      if (last - first > 16)
+        std::sort(first, last, [](EdgeEntry const& x, EdgeEntry const& y) { return x.high < y.high; });
+      for (EdgeEntry* i = first; i != last; ++i) {
+        if (i->high == None) continue;
+        uint32_t const k = uint32_t(out.size());
+        uint32_t uses = 0;
+        uint32_t const high = i->high;
+        for (EdgeEntry* j = i; j != last; ++j)
+          if (j->high == high) {
+            edgeKey_[j->position] = k;
+            ++uses;
+            if (j != i) j->high = None;
+          } else if (last - first > 16) {
+            break;
+          }
+        out.push_back(uses);
+      }
+    }
+  });
+  std::vector<uint32_t> shift(std::size_t(runs) + 1, 0);
+  for (int r = 0; r < runs; ++r)
+    shift[std::size_t(r) + 1] = shift[std::size_t(r)] + uint32_t(counts[std::size_t(r)].size());
+  keyCount_ = mem_LargeArray<uint32_t>(shift.back());
+  utl_ParallelFor(runs, runs, [&](int r) {
+    std::vector<uint32_t>& in = counts[std::size_t(r)];
+    uint32_t const by = shift[std::size_t(r)];
+    std::copy(in.begin(), in.end(), keyCount_.begin() + by);
+    std::vector<uint32_t>().swap(in);
+    if (by == 0) return;
+    for (std::size_t i = start[nodeCut(r)]; i < start[nodeCut(r + 1)]; ++i) edgeKey_[entries[i].position] += by;
+  });
 }
 
 void bme_EdgeKeyTable::FreeEdges(bme_ElementData const& el, omi_BlkBitVect& bits) const {

@@ -8,8 +8,9 @@
 // that faces with the same corners (the two sides of an inner face) share a
 // key; a face whose key is used once is a free face (faces grouped by their
 // lowest corner in a counting sort). bme_EdgeKeyTable does the same for
-// element edges by their two end corners, through an open-addressing hash
-// table on the sorted corners.
+// element edges by their two end corners, grouped by the lower one. Both
+// tables are built on up to `threads` threads and come out the same on any
+// count; `nodes` is the mesh's node count (below zero: from the elements).
 #include <cstdint>
 #include <vector>
 
@@ -75,7 +76,7 @@ private:
 class bme_EdgeKeyTable : public mem_AllocationOperators {
 public:
   static constexpr uint32_t None = 0xffffffffu;
-  explicit bme_EdgeKeyTable(bme_ElementData const& elements);
+  explicit bme_EdgeKeyTable(bme_ElementData const& elements, int threads = 1, int nodes = -1);
 
   int NumKeys() const { return int(keyCount_.size()); }
   uint32_t KeyOf(int element, int edge) const { return edgeKey_[edgeStart_[std::size_t(element)] + uint32_t(edge)]; }
@@ -86,6 +87,6 @@ public:
 
 private:
   std::vector<uint32_t> edgeStart_;
-  std::vector<uint32_t> edgeKey_;
-  std::vector<uint32_t> keyCount_;
+  mem_LargeArray<uint32_t> edgeKey_;
+  mem_LargeArray<uint32_t> keyCount_;
 };

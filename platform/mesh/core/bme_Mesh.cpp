@@ -120,7 +120,11 @@ bme_FaceKeyTable const& bme_Mesh::GetFaceKeys() const {
 }
 
 bme_EdgeKeyTable const& bme_Mesh::GetEdgeKeys() const {
-  if (!edgeKeys_) edgeKeys_ = std::make_shared<bme_EdgeKeyTable const>(ConstGetElementData());
+  if (!edgeKeys_) {
+    bme_ElementData const& elements = ConstGetElementData();
+    edgeKeys_ = std::make_shared<bme_EdgeKeyTable const>(elements, CopyThreads(std::size_t(elements.NumElements()) * 6),
+                                                         NumNodes());
+  }
   return *edgeKeys_;
 }
 

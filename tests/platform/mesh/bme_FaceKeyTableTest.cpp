@@ -1,7 +1,8 @@
-// The face-key table against its own definition: faces with the same corner
-// set share one key, and only they; use counts, neighbours and free faces
-// follow, on every thread count alike. Blocks of every kind, and a mesh of
-// several classes with twin elements and a crowded corner.
+// The face- and edge-key tables against their own definition: faces with
+// the same corner set (edges with the same ends) share one key, and only
+// they; use counts, neighbours, free faces and free edges follow, on every
+// thread count alike. Blocks of every kind, and a mesh of several classes
+// with twin elements and a crowded corner.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "bme_ElementData.h"
 #include "bme_FEMConnect.h"
 #include "bme_Mesh.h"
+#include "nex_Exception.h"
 #include "omi_BlkBitVect.h"
 #include "ome_Mesh.h"
 #include "shp_Topology.h"
@@ -103,16 +105,75 @@ std::unique_ptr<ome_Mesh> MixedMesh() {
   return std::make_unique<ome_Mesh>(1000, nd, ed, 3);
 }
 
-}  // namespace
+// Each element edge (element * 16 + edge) by its sorted ends.
+std::map<std::pair<int, int>, std::vector<uint32_t>> EdgesByEnds(bme_ElementData const& el) {
+  std::map<std::pair<int, int>, std::vector<uint32_t>> out;
+  for (int e = 0; e < el.NumElements(); ++e) {
+    shp_Topology const& t = el.Topology(e);
+    int const* conn = el.Connectivity(e);
+    for (int g = 0; g < t.NumEdges(); ++g) {
+      int a = conn[t.EdgeNodes(g)[0]], b = conn[t.EdgeNodes(g)[1]];
+      out[{std::min(a, b), std::max(a, b)}].push_back(uint32_t(e) * 16u + uint32_t(g));
+    }
+  }
+  return out;
+}
 
-TEST(FaceKeys, EveryMeshAndThreadCountKeysFacesByTheirCornerSets) {
+void ExpectTableOfEnds(bme_ElementData const& el, bme_EdgeKeyTable const& keys) {
+  auto const edges = EdgesByEnds(el);
+  ASSERT_EQ(keys.NumKeys(), int(edges.size()));
+  std::set<uint32_t> seen, expectedFree;
+  for (auto const& [ends, uses] : edges) {
+    uint32_t const key = keys.KeyOf(int(uses[0] >> 4), int(uses[0] & 15u));
+    EXPECT_TRUE(seen.insert(key).second) << "two end pairs share key " << key;
+    EXPECT_EQ(keys.UseCount(key), int(uses.size()));
+    for (uint32_t use : uses) EXPECT_EQ(keys.KeyOf(int(use >> 4), int(use & 15u)), key);
+    if (uses.size() != 1) continue;
+    int const e = int(uses[0] >> 4), g = int(uses[0] & 15u);
+    int f = -1, k = -1;
+    el.Topology(e).CanonicalFaceEdge(g, f, k);
+    if (f >= 0) expectedFree.insert(uint32_t(e) * 32u + uint32_t(f) * 4u + uint32_t(k));
+  }
+  omi_BlkBitVect bits;
+  keys.FreeEdges(el, bits);
+  std::set<uint32_t> free;
+  for (omi_BlkBitVectTrav t(bits); t.More(); t.Next()) free.insert(t.Current());
+  EXPECT_EQ(free, expectedFree);
+}
+
+std::vector<std::pair<char const*, std::unique_ptr<ome_Mesh>>> Meshes() {
   std::vector<std::pair<char const*, std::unique_ptr<ome_Mesh>>> meshes;
   meshes.emplace_back("hex 1", tst_HexBlock(1, 1, 1));
   meshes.emplace_back("hex 3x4x5", tst_HexBlock(3, 4, 5));
   meshes.emplace_back("tet 3", tst_TetBlock(3, 3, 3));
   meshes.emplace_back("quad 5x4", tst_QuadBlock(5, 4));
   meshes.emplace_back("mixed", MixedMesh());
-  for (auto const& [what, mesh] : meshes) {
+  return meshes;
+}
+
+}  // namespace
+
+TEST(EdgeKeys, EveryMeshAndThreadCountKeysEdgesByTheirEnds) {
+  for (auto const& [what, mesh] : Meshes()) {
+    SCOPED_TRACE(what);
+    bme_ElementData const& el = mesh->ConstGetElementData();
+    bme_EdgeKeyTable const one(el, 1);
+    ExpectTableOfEnds(el, one);
+    for (int threads = 2; threads <= 12; ++threads) {
+      SCOPED_TRACE(threads);
+      bme_EdgeKeyTable const many(el, threads, mesh->NumNodes());
+      ExpectTableOfEnds(el, many);
+      for (int e = 0; e < el.NumElements(); ++e)
+        for (int g = 0; g < el.Topology(e).NumEdges(); ++g) ASSERT_EQ(many.KeyOf(e, g), one.KeyOf(e, g));
+    }
+  }
+  // A node past the mesh's count is refused, as by the face table.
+  auto mesh = tst_QuadBlock(2, 2);
+  EXPECT_THROW(bme_EdgeKeyTable(mesh->ConstGetElementData(), 3, mesh->NumNodes() - 1), nex_Exception);
+}
+
+TEST(FaceKeys, EveryMeshAndThreadCountKeysFacesByTheirCornerSets) {
+  for (auto const& [what, mesh] : Meshes()) {
     SCOPED_TRACE(what);
     bme_ElementData const& el = mesh->ConstGetElementData();
     bme_FaceKeyTable const one(el, 1);
@@ -139,4 +200,10 @@ TEST(FaceKeys, ALargeBlockKeysAlikeOnTheLibrarysThreads) {
   for (int e = 0; e < el.NumElements(); ++e)
     for (int f = 0; f < 6; ++f) ASSERT_EQ(keys.KeyOf(e, f), one.KeyOf(e, f));
   EXPECT_EQ(keys.NumFreeFaces(), 2 * (28 * 26 + 26 * 25 + 28 * 25));
+  bme_EdgeKeyTable const& edges = mesh->GetEdgeKeys();
+  bme_EdgeKeyTable const oneEdges(el, 1);
+  ASSERT_EQ(edges.NumKeys(), oneEdges.NumKeys());
+  EXPECT_EQ(edges.NumKeys(), 29 * 27 * 25 + 29 * 26 * 26 + 28 * 27 * 26);
+  for (int e = 0; e < el.NumElements(); ++e)
+    for (int g = 0; g < 12; ++g) ASSERT_EQ(edges.KeyOf(e, g), oneEdges.KeyOf(e, g));
 }
