@@ -167,7 +167,7 @@ public:
   unsigned BinsPerAxis() const { return binsPerAxis_; }
   // The triangles of a mesh, and per searched face (in traversal order)
   // the count and first index of its triangles; per triangle its face.
-  std::vector<mgt_Triangle> const& Triangles(unsigned mesh) const { return meshes_[mesh].triangles; }
+  mgt_TriangleArray const& Triangles(unsigned mesh) const { return meshes_[mesh].triangles; }
   std::vector<int> const& TrianglesOfFace(unsigned mesh) const { return meshes_[mesh].trianglesOfFace; }
   std::vector<int> const& FirstTriangleOfFace(unsigned mesh) const { return meshes_[mesh].firstTriangle; }
   std::vector<int> const& FaceOfTriangle(unsigned mesh) const { return meshes_[mesh].faceOfTriangle; }
@@ -202,7 +202,7 @@ protected:
 
 private:
   struct MeshTriangles {
-    std::vector<mgt_Triangle> triangles;
+    mgt_TriangleArray triangles;
     std::vector<int> trianglesOfFace;
     std::vector<int> firstTriangle;
     std::vector<int> faceOfTriangle;

@@ -24,11 +24,14 @@
 #include "gme_Mesh.h"
 #include "gsl_Geometry.h"
 #include "mem_AllocationOperators.h"
+#include "mem_ObjectArray.h"
 
 class gdy_CompositeHitSet;
 class gsl_Point;
 class mgt_ContactProximityEvaluator;
 class mgt_Triangle;
+// As mgt_Triangle.h names it.
+using mgt_TriangleArray = mem_ObjectArray<mgt_Triangle>;
 
 class mgt_MeshProximityEvaluator : public mem_AllocationOperators {
 public:
@@ -77,7 +80,7 @@ public:
   double Tolerance() const { return tolerance_; }
   // The triangles' node store after a search (null before).
   bme_NodeData const* TriangleNodes() const;
-  std::vector<mgt_Triangle> const* Triangles(unsigned mesh) const;
+  mgt_TriangleArray const* Triangles(unsigned mesh) const;
 
   // Members for searches of one mesh pair on a searched evaluator (after
   // SetEdgesAtProximity); faces are ordinals of the mesh's searched faces

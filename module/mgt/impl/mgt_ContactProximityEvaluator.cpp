@@ -19,6 +19,7 @@
 #include "omi_BlkBitVect.h"
 #include "shp_Topology.h"
 #include "uti_InterruptedException.h"
+#include "utl_Threads.h"
 
 namespace {
 constexpr char const* kSource = "module/mgt/impl/mgt_ContactProximityEvaluator";
@@ -397,59 +398,83 @@ void mgt_ContactProximityEvaluator::SizeBinsForFaceSet(bme_FEMFaceList const& ow
   MakeBins(BinCount(double(own.Count()), sa > 0.0 ? sb / sa : 0.0, 19), box);
 }
 
+// The faces are walked once in traversal order (counting, polling); their
+// triangles are then computed on the library's threads, each face's at the
+// place the walk gave it.
 void mgt_ContactProximityEvaluator::BuildFaceTriangles(bme_FEMFaceList const* const* faceSets) {
   if (trianglesBuilt_) return;
   for (unsigned k = 0; k < count_; ++k) {
     bme_FEMFaceList const& faces = *faceSets[k];
     bme_ElementData const& el = meshList_[k]->ConstGetElementData();
     MeshTriangles& mt = meshes_[k];
-    std::size_t nFaces = 0, nTriangles = 0;
-    bme_FEMFaceListTrav trav(faces);
-    ElementFaceEdge f;
-    for (bool more = trav.First(f); more; more = trav.Next(f)) {
-      int const nodes = el.Topology(int(f.Element())).NumFaceNodes(int(f.Face()));
-      nTriangles += nodes == 3 ? 1 : nodes == 4 ? 2 : 0;
-      ++nFaces;
+    std::vector<ElementFaceEdge> walked;
+    std::size_t nTriangles = 0;
+    {
+      FacePoll poll(!gapPolling_);
+      bme_FEMFaceListTrav trav(faces);
+      ElementFaceEdge f;
+      for (bool more = trav.First(f); more; more = trav.Next(f)) {
+        if (poll.Due()) PollInterruption();
+        walked.push_back(f);
+      }
     }
+    std::size_t const nFaces = walked.size();
+    int const runs = nFaces < (std::size_t(1) << 15) || mem_FailAfterArmed() ? 1 : std::min(utl_Threads(), 16);
     try {
-      mt.triangles.clear();
-      mt.triangles.reserve(nTriangles);
+      mt.triangles = mgt_TriangleArray();
       mt.trianglesOfFace.assign(nFaces, 0);
       mt.firstTriangle.assign(nFaces, 0);
-      mt.faceOfTriangle.clear();
-      mt.faceOfTriangle.reserve(2 * nFaces);
+      for (std::size_t i = 0; i < nFaces; ++i) {
+        int const nodes = el.Topology(int(walked[i].Element())).NumFaceNodes(int(walked[i].Face()));
+        if (nodes != 3 && nodes != 4) continue;
+        mt.trianglesOfFace[i] = nodes == 3 ? 1 : 2;
+        mt.firstTriangle[i] = int(nTriangles);
+        nTriangles += std::size_t(mt.trianglesOfFace[i]);
+      }
+      // Copies of one blank triangle: a fresh point draws an identifier
+      // from the shared counter, a copied one does not.
+      mt.triangles = mgt_TriangleArray(nTriangles, mgt_Triangle(), runs);
+      mt.faceOfTriangle.resize(nTriangles);
     } catch (std::bad_alloc const&) {
       NEX_THROW(nex_TextException("Failed to allocate memory"));
     }
     unsigned const offset = NodeOffset(k);
-    int ordinal = 0;
-    FacePoll poll(!gapPolling_);
-    for (bool more = trav.First(f); more; more = trav.Next(f), ++ordinal) {
-      if (poll.Due()) PollInterruption();
-      int const e = int(f.Element());
-      shp_Topology const& t = el.Topology(e);
-      int const nodes = t.NumFaceNodes(int(f.Face()));
-      if (nodes != 3 && nodes != 4) continue;
-      unsigned char const* local = t.FaceNodes(int(f.Face()));
-      int const* conn = el.Connectivity(e);
-      unsigned v[4];
-      for (int i = 0; i < nodes; ++i) v[i] = offset + unsigned(conn[local[i]]);
-      mt.trianglesOfFace[std::size_t(ordinal)] = nodes == 3 ? 1 : 2;
-      mt.firstTriangle[std::size_t(ordinal)] = int(mt.triangles.size());
-      // The whole packed word (the constructor keeps the element bits only).
-      mt.triangles.emplace_back(*nodes_, v[0], v[1], v[2], f.Word());
-      mt.triangles.back().SetElementWord(f.Word());
-      mt.faceOfTriangle.push_back(ordinal);
-      if (nodes == 4) {
-        if (mt.triangles.back().IsValid()) {
-          mt.triangles.emplace_back(*nodes_, v[2], v[3], v[0], f.Word());
+    bme_NodeData const& store = *nodes_;
+    auto const fill = [&](std::size_t begin, std::size_t end) {
+      for (std::size_t i = begin; i < end; ++i) {
+        int const count = mt.trianglesOfFace[i];
+        if (count == 0) continue;
+        ElementFaceEdge const f = walked[i];
+        int const e = int(f.Element());
+        shp_Topology const& t = el.Topology(e);
+        unsigned char const* local = t.FaceNodes(int(f.Face()));
+        int const* conn = el.Connectivity(e);
+        unsigned v[4];
+        for (int c = 0; c < count + 2; ++c) v[c] = offset + unsigned(conn[local[c]]);
+        std::size_t const at = std::size_t(mt.firstTriangle[i]);
+        mgt_Triangle& first = mt.triangles[at];
+        // The whole packed word (the element setter keeps the element bits only).
+        first.SetElementWord(f.Word());
+        first.Set(store, v[0], v[1], v[2]);
+        mt.faceOfTriangle[at] = int(i);
+        if (count == 1) continue;
+        mgt_Triangle& second = mt.triangles[at + 1];
+        second.SetElementWord(f.Word());
+        if (first.IsValid()) {
+          second.Set(store, v[2], v[3], v[0]);
         } else {
-          mt.triangles.back().Set(*nodes_, v[0], v[1], v[3]);
-          mt.triangles.emplace_back(*nodes_, v[1], v[2], v[3], f.Word());
+          first.Set(store, v[0], v[1], v[3]);
+          second.Set(store, v[1], v[2], v[3]);
         }
-        mt.triangles.back().SetElementWord(f.Word());
-        mt.faceOfTriangle.push_back(ordinal);
+        mt.faceOfTriangle[at + 1] = int(i);
       }
+    };
+    if (runs == 1) {
+      fill(0, nFaces);
+    } else {
+      utl_ParallelFor(runs, runs, [&](int r) {
+        fill(nFaces * std::size_t(r) / std::size_t(runs), nFaces * std::size_t(r + 1) / std::size_t(runs));
+      });
     }
   }
   trianglesBuilt_ = true;
@@ -487,7 +512,7 @@ void mgt_ContactProximityEvaluator::CollectTrianglesInBox(gsl_Point const& corne
                        std::max(corner1.z(), corner2.z()));
   omi_BlkBitVect& marks = CandidateMarks();
   marks.Clear();
-  std::vector<mgt_Triangle> const& triangles = meshes_[std::size_t(mesh)].triangles;
+  mgt_TriangleArray const& triangles = meshes_[std::size_t(mesh)].triangles;
   for (unsigned i = std::min(i1, i2); i <= std::max(i1, i2); ++i)
     for (unsigned j = std::min(j1, j2); j <= std::max(j1, j2); ++j)
       for (unsigned k = std::min(k1, k2); k <= std::max(k1, k2); ++k) {
@@ -532,7 +557,7 @@ bool mgt_ContactProximityEvaluator::EdgeIntersections(gsl_Point const& end1, gsl
                                                       omu_Varray<int>& candidates, int mesh) {
   int const first = candidates.Length();
   CollectForCrossing(end1, end2, mesh, candidates);
-  std::vector<mgt_Triangle> const& triangles = meshes_[std::size_t(mesh)].triangles;
+  mgt_TriangleArray const& triangles = meshes_[std::size_t(mesh)].triangles;
   for (int c = first; c < candidates.Length(); ++c)
     if (triangles[std::size_t(candidates[c])].IsCrossedBySegment(*nodes_, end1, end2, nullptr)) return true;
   return false;
@@ -543,7 +568,7 @@ bool mgt_ContactProximityEvaluator::EdgeIntersections(gsl_Point const& end1, gsl
                                                       omu_Varray<int>* crossedFaces) {
   omu_Varray<int> candidates;
   CollectForCrossing(end1, end2, mesh, candidates);
-  std::vector<mgt_Triangle> const& triangles = meshes_[std::size_t(mesh)].triangles;
+  mgt_TriangleArray const& triangles = meshes_[std::size_t(mesh)].triangles;
   for (int c = 0; c < candidates.Length(); ++c) {
     mgt_Triangle const& t = triangles[std::size_t(candidates[c])];
     gsl_Point x;
@@ -593,7 +618,7 @@ void mgt_ContactProximityEvaluator::GetFaceClosestToPoint(gsl_Point const& point
     distance = -1.0;
     return;
   }
-  std::vector<mgt_Triangle> const& triangles = meshes_[mesh].triangles;
+  mgt_TriangleArray const& triangles = meshes_[mesh].triangles;
   double best = kNoPair;
   for (int c = 0; c < candidates.Length(); ++c) {
     mgt_Triangle const& t = triangles[std::size_t(candidates[c])];
@@ -746,7 +771,7 @@ void mgt_ContactProximityEvaluator::SearchEdgesAgainstFaces(bme_FEMEdgeList cons
   bme_ElementData const& elA = meshA.ConstGetElementData();
   bme_ElementData const& elB = meshB.ConstGetElementData();
   bme_FEMConnect const& connect = meshA.GetInverseConnectivity();
-  std::vector<mgt_Triangle> const& triangles = meshes_[std::size_t(b)].triangles;
+  mgt_TriangleArray const& triangles = meshes_[std::size_t(b)].triangles;
   std::vector<int> const& faceOfTriangle = meshes_[std::size_t(b)].faceOfTriangle;
   std::vector<int> const& trianglesOfFace = meshes_[std::size_t(b)].trianglesOfFace;
   std::vector<int> const& firstTriangle = meshes_[std::size_t(b)].firstTriangle;
@@ -1191,8 +1216,8 @@ bool mgt_ContactProximityEvaluator::ProbeOverlap(bme_FEMEdgeList const& edges, b
                                                  bme_FEMFaceList const& otherReversed, gsl_BBox const& box) {
   (void)ownFaces;
   double const reach = 1.01 * box.Size();
-  std::vector<mgt_Triangle> const& otherTriangles = meshes_[std::size_t(other)].triangles;
-  std::vector<mgt_Triangle> const& ownTriangles = meshes_[std::size_t(own)].triangles;
+  mgt_TriangleArray const& otherTriangles = meshes_[std::size_t(other)].triangles;
+  mgt_TriangleArray const& ownTriangles = meshes_[std::size_t(own)].triangles;
   omu_Varray<int> candidates, reverse;
   bme_FEMEdgeListTrav trav(edges);
   ElementFaceEdge w;

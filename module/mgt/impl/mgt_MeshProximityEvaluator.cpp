@@ -118,7 +118,7 @@ void mgt_MeshProximityEvaluator::SearchEdgesCrossingFaces(bme_FEMEdgeList& edges
   bme_ElementData const& elA = meshA.ConstGetElementData();
   bme_ElementData const& elB = meshes_[std::size_t(b)]->ConstGetElementData();
   bme_NodeData const& triNodes = *prepared_->NodeCoordinates();
-  std::vector<mgt_Triangle> const& triangles = prepared_->Triangles(unsigned(b));
+  mgt_TriangleArray const& triangles = prepared_->Triangles(unsigned(b));
   gsl_Matrix const& matrix = matrices_.ConstGet(a);
   bool const transform = GetMeshCount() >= 2 && !matrix.IsIdentity();
   omu_Varray<int> candidates;
@@ -155,7 +155,7 @@ bool mgt_MeshProximityEvaluator::TestNodeAgainstFace(gsl_Point const& p, int mes
   if (!prepared_) return false;
   int const n = prepared_->TrianglesOfFace(unsigned(mesh))[std::size_t(face)];
   int const first = prepared_->FirstTriangleOfFace(unsigned(mesh))[std::size_t(face)];
-  std::vector<mgt_Triangle> const& triangles = prepared_->Triangles(unsigned(mesh));
+  mgt_TriangleArray const& triangles = prepared_->Triangles(unsigned(mesh));
   bool valid = false;
   for (int k = 0; k < n; ++k) {
     double d = 0.0;
@@ -202,7 +202,7 @@ bme_NodeData const* mgt_MeshProximityEvaluator::TriangleNodes() const {
   return prepared_ ? prepared_->NodeCoordinates() : nullptr;
 }
 
-std::vector<mgt_Triangle> const* mgt_MeshProximityEvaluator::Triangles(unsigned mesh) const {
+mgt_TriangleArray const* mgt_MeshProximityEvaluator::Triangles(unsigned mesh) const {
   return prepared_ ? &prepared_->Triangles(mesh) : nullptr;
 }
 
@@ -359,7 +359,7 @@ bool mgt_MeshProximityEvaluator::IsPointNearSide(gsl_Point const& p, gsl_Point c
 
 bool mgt_MeshProximityEvaluator::IsPointNearFaceSides(gsl_Point const& p, int mesh, int face, bool& onSide) const {
   bme_NodeData const& nodes = *prepared_->NodeCoordinates();
-  std::vector<mgt_Triangle> const& triangles = prepared_->Triangles(unsigned(mesh));
+  mgt_TriangleArray const& triangles = prepared_->Triangles(unsigned(mesh));
   int const n = prepared_->TrianglesOfFace(unsigned(mesh))[std::size_t(face)];
   int const first = prepared_->FirstTriangleOfFace(unsigned(mesh))[std::size_t(face)];
   onSide = false;
@@ -426,7 +426,7 @@ void mgt_MeshProximityEvaluator::SearchEdges(bme_FEMEdgeList& edges, std::vector
   bme_ElementData const& elA = meshA.ConstGetElementData();
   bme_ElementData const& elB = meshB.ConstGetElementData();
   bme_NodeData const& triNodes = *prepared_->NodeCoordinates();
-  std::vector<mgt_Triangle> const& triangles = prepared_->Triangles(unsigned(b));
+  mgt_TriangleArray const& triangles = prepared_->Triangles(unsigned(b));
   std::vector<int> const& faceOf = prepared_->FaceOfTriangle(unsigned(b));
   std::vector<int> const& firstOf = prepared_->FirstTriangleOfFace(unsigned(b));
   bool const same = a == b;

@@ -15,6 +15,7 @@
 // a crossing within 1e-5 of a side counts as on the edge.
 #include "gsl_Geometry.h"
 #include "mem_AllocationOperators.h"
+#include "mem_ObjectArray.h"
 
 class bme_NodeData;
 
@@ -88,6 +89,9 @@ private:
   bool valid_ = true;
   unsigned word_ = 0;
 };
+
+// The triangles of a mesh.
+using mgt_TriangleArray = mem_ObjectArray<mgt_Triangle>;
 
 // Distance between two segments, each the straight line from its first end
 // whose direction is the segment's whole extent; the closest points are

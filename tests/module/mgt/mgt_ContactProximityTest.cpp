@@ -22,6 +22,7 @@
 #include "tst_Mesh.h"
 #include "tst_ScopedEnv.h"
 #include "uti_InterruptedException.h"
+#include "utl_Threads.h"
 
 namespace {
 
@@ -92,6 +93,46 @@ TEST(ContactProximityPreparation, ASolidsFreeFacesAreTriangulatedAndBinned) {
   EXPECT_EQ(Binned(*e.Bins(), 10).size(), e.Triangles(0).size());
 }
 
+// A sheet large enough to be triangulated on the library's threads gives
+// the triangles of one thread, place for place.
+TEST(ContactProximityPreparation, ALargeSheetTriangulatesAlikeOnOneThreadAndOnSeveral) {
+  std::unique_ptr<ome_Mesh> sheet = tst_QuadBlock(210, 200);
+  // The first quadrilateral's second corner put on its diagonal: its first
+  // half is degenerate.
+  sheet->GetNodeData().SetCoords(1, 0.5, 0.5, 0.0);
+  auto triangulate = [&](int threads) {
+    utl_SetThreads(threads);
+    auto e = std::make_unique<mgt_ContactProximityEvaluator>(sheet.get(), 1, 0.1, false, 0.0);
+    Sets s(1);
+    e->SetEdgesAtProximity(s.faces, s.edges, true, true, true, nullptr);
+    utl_SetThreads(0);
+    return e;
+  };
+  auto const one = triangulate(1);
+  auto const many = triangulate(8);
+  mgt_TriangleArray const& a = one->Triangles(0);
+  mgt_TriangleArray const& b = many->Triangles(0);
+  ASSERT_EQ(a.size(), 2u * 210u * 200u);
+  ASSERT_EQ(b.size(), a.size());
+  EXPECT_EQ(one->TrianglesOfFace(0), many->TrianglesOfFace(0));
+  EXPECT_EQ(one->FirstTriangleOfFace(0), many->FirstTriangleOfFace(0));
+  EXPECT_EQ(one->FaceOfTriangle(0), many->FaceOfTriangle(0));
+  for (std::size_t t = 0; t < a.size(); ++t) {
+    ASSERT_EQ(a[t].GetElementWord(), b[t].GetElementWord());
+    ASSERT_EQ(a[t].IsValid(), b[t].IsValid());
+    for (int c = 0; c < 3; ++c) ASSERT_EQ(a[t].Node(c), b[t].Node(c));
+    for (int k = 0; k < 3; ++k) {
+      ASSERT_EQ(a[t].Normal()[k], b[t].Normal()[k]);
+      ASSERT_EQ(a[t].GetBoxMin()[k], b[t].GetBoxMin()[k]);
+      ASSERT_EQ(a[t].GetBoxMax()[k], b[t].GetBoxMax()[k]);
+    }
+  }
+  // The first quadrilateral was cut on its other diagonal.
+  std::set<unsigned> const first{b[0].Node(0), b[0].Node(1), b[0].Node(2)};
+  EXPECT_EQ(first, (std::set<unsigned>{0, 1, 211}));
+  EXPECT_TRUE(b[0].IsValid() && b[1].IsValid());
+}
+
 TEST(ContactProximityPreparation, ADegenerateFirstHalfSplitsTheQuadOnTheOtherDiagonal) {
   // A, B, C on one line: (A, B, C) is degenerate.
   std::unique_ptr<ome_Mesh> m = MeshOf({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {1, 1, 0}}, "S4R", {0, 1, 2, 3});
@@ -102,7 +143,7 @@ TEST(ContactProximityPreparation, ADegenerateFirstHalfSplitsTheQuadOnTheOtherDia
     mgt_ContactProximityEvaluator e(degenerate ? m.get() : good.get(), 1, 0.1, false, 0.0);
     Sets s(1);
     EXPECT_FALSE(e.SetEdgesAtProximity(s.faces, s.edges, true, true, true, nullptr));
-    std::vector<mgt_Triangle> const& t = e.Triangles(0);
+    mgt_TriangleArray const& t = e.Triangles(0);
     ASSERT_EQ(t.size(), 2u * s.faces[0]->Count());
     ASSERT_GE(t.size(), 2u);
     // The shell's first face: nodes in the order of its face description.

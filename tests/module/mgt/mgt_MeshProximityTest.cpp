@@ -258,7 +258,7 @@ TEST(MeshProximity, PlacedInstancesNumberCornersInTheCombinedStore) {
   mgt_MeshProximityEvaluator e({beams, block, more}, ids, matrices, 0.01);
   EXPECT_FALSE(e.SetEdgesAtProximity());
   ASSERT_NE(e.Triangles(1), nullptr);
-  std::vector<mgt_Triangle> const& t = *e.Triangles(1);
+  mgt_TriangleArray const& t = *e.Triangles(1);
   ASSERT_EQ(t.size(), 12u);
   EXPECT_TRUE(e.Triangles(0)->empty());
   bme_NodeData const& store = *e.TriangleNodes();
