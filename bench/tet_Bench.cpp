@@ -5,17 +5,22 @@
 // this process and of the meshers' worker process.
 // The boundary check that names faulty triangles runs on cube boundaries
 // of 10^3 to 10^6 triangles, to show it stays linear.
+// The raiser of the least shape runs on the filled cubes as the mesher
+// leaves them (its usual case: a scan, few moves) and with one inner node
+// in five pushed most of the way onto a neighbour (many slivers to lift).
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 
 #include <array>
+#include <chrono>
 #include <memory>
 #include <vector>
 
 #include "tet_Backend.h"
 #include "tet_BoundaryCheck.h"
 #include "tet_FluentMesher.h"
+#include "tet_ShapeRaiser.h"
 #include "tet_SimulogMesher.h"
 #include "tst_CubeBoundary.h"
 
@@ -63,6 +68,72 @@ BENCHMARK(BM_TetCube)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()  // the mesher works in its worker process
     ->Iterations(1);
+
+void BM_TetShapeRaise(benchmark::State& state) {
+  Boundary b = tst_CubeBoundary(int(state.range(1)));
+  tet_FluentMesher m;
+  if (!m.MeshFromBoundary(b.xyz, b.tris, true)) {
+    state.SkipWithError("the cube did not mesh");
+    return;
+  }
+  int const fixed = int(b.xyz.size() / 3);
+  std::vector<double> filled = m.NodeCoords();
+  std::vector<std::array<int, 4>> const& tets = m.Tets();
+  if (state.range(0)) {
+    // One inner node in five most of the way onto a corner of one of its
+    // tetrahedra.
+    for (std::size_t e = 0; e < tets.size(); e += 5)
+      for (int n : tets[e])
+        if (n >= fixed) {
+          int const to = tets[e][0] == n ? tets[e][1] : tets[e][0];
+          for (int k = 0; k < 3; ++k)
+            filled[std::size_t(n) * 3 + std::size_t(k)] +=
+                0.8 * (filled[std::size_t(to) * 3 + std::size_t(k)] - filled[std::size_t(n) * 3 + std::size_t(k)]);
+          break;
+        }
+    // Pushes that turned a tetrahedron over are taken back.
+    std::vector<double> const original = m.NodeCoords();
+    for (bool over = true; over;) {
+      over = false;
+      for (auto const& t : tets) {
+        if (tet_ShapeRaiser::Shape(&filled[std::size_t(t[0]) * 3], &filled[std::size_t(t[1]) * 3],
+                                   &filled[std::size_t(t[2]) * 3], &filled[std::size_t(t[3]) * 3]) > 0.0)
+          continue;
+        for (int n : t)
+          for (int k = 0; k < 3; ++k) filled[std::size_t(n) * 3 + std::size_t(k)] = original[std::size_t(n) * 3 + std::size_t(k)];
+        over = true;
+      }
+    }
+  }
+  auto least = [&](std::vector<double> const& x) {
+    double q = 1.0;
+    for (auto const& t : tets)
+      q = std::min(q, tet_ShapeRaiser::Shape(&x[std::size_t(t[0]) * 3], &x[std::size_t(t[1]) * 3],
+                                             &x[std::size_t(t[2]) * 3], &x[std::size_t(t[3]) * 3]));
+    return q;
+  };
+  std::vector<double> nodes;
+  int moves = 0;
+  double cold = -1.0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    nodes = filled;
+    state.ResumeTiming();
+    auto const start = std::chrono::steady_clock::now();
+    moves = tet_ShapeRaiser().Raise(nodes, tets, fixed);
+    if (cold < 0.0) cold = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  }
+  state.counters["cold_ms"] = cold;
+  state.counters["tets"] = double(tets.size());
+  state.counters["moves"] = moves;
+  state.counters["least_before"] = least(filled);
+  state.counters["least_after"] = least(nodes);
+  state.SetItemsProcessed(state.iterations() * int64_t(tets.size()));
+}
+BENCHMARK(BM_TetShapeRaise)
+    ->ArgsProduct({{0, 1}, {10, 20, 35, 50}})
+    ->ArgNames({"pushed", "n"})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_TetBoundaryCheck(benchmark::State& state) {
   Boundary b = tst_CubeBoundary(int(state.range(0)));
