@@ -52,6 +52,7 @@
 #include "cax_MeshControls.h"
 #include "dns_Density.h"
 #include "mgr_GeneratorFixtures.h"
+#include "mgr_MeshSizeChecks.h"
 #include "mms_MRGenSweep2D.h"
 #include "mms_Utils.h"
 #include "mgr_MGController.h"
@@ -308,6 +309,55 @@ struct Case {
 };
 void PrintTo(Case const& c, std::ostream* os) { *os << c.name; }
 
+// How far the element edges may lie under the seed along the solid's edges
+// (the least edge median over h) and the face medians from it (over h), by
+// row and seed size (the diagonal over 5, 10, 20, 30, 45, 60); rows not
+// named keep 0.7 and 0.15. The known exceptions, measured:
+// - circles under a floor of their own take more elements than the size
+//   gives: holes of seven chords a turn (mal_tige, the rod, the plates, the
+//   L, U and T at /5 to /20), the revolutions' floor of turned parts (tube,
+//   flanges, quarter cylinder at /5 and /10, the shaft's arcs at every size)
+//   and the tori's section circles (32 a circle: 0.15 h at /5);
+// - faces of holed sources: their median sits at 0.8 to 0.85 h even at /60
+//   (the rings round the holes), the shaft's and the tori's faces carry the
+//   floored circles' spacing, and the tapered block's top, 1 wide, takes
+//   the counts of its bottom, 2 wide (0.62 h along its edges).
+struct SizeBars {
+  char const* row;
+  double edgeLow[6];
+  double faceTolerance[6];
+};
+SizeBars const kSizeBars[] = {
+    {"MalTige", {0.64, 0.33, 0.66, 0.7, 0.7, 0.7}, {0.57, 0.53, 0.27, 0.23, 0.21, 0.19}},
+    {"DrilledRod", {0.61, 0.27, 0.7, 0.7, 0.7, 0.7}, {0.76, 0.4, 0.43, 0.2, 0.19, 0.15}},
+    {"QuarterTurn", {0.7, 0.7, 0.7, 0.7, 0.7, 0.7}, {0.28, 0.23, 0.18, 0.15, 0.15, 0.15}},
+    {"ThinHoledPlate", {0.32, 0.7, 0.7, 0.7, 0.7, 0.7}, {0.38, 0.43, 0.25, 0.15, 0.15, 0.15}},
+    {"FilletedL", {0.36, 0.46, 0.7, 0.7, 0.7, 0.7}, {0.69, 0.35, 0.25, 0.2, 0.18, 0.15}},
+    {"Tube", {0.28, 0.7, 0.7, 0.7, 0.7, 0.7}, {0.54, 0.46, 0.25, 0.21, 0.19, 0.15}},
+    {"HoledU", {0.54, 0.22, 0.7, 0.7, 0.7, 0.7}, {0.64, 0.31, 0.29, 0.22, 0.2, 0.18}},
+    {"FlangeInTwo", {0.25, 0.2, 0.7, 0.7, 0.7, 0.7}, {0.8, 0.62, 0.26, 0.15, 0.34, 0.18}},
+    {"BoltedFlangeInTwo", {0.32, 0.36, 0.37, 0.55, 0.7, 0.7}, {0.81, 0.6, 0.37, 0.3, 0.21, 0.2}},
+    {"QuarterCylinder", {0.54, 0.7, 0.7, 0.7, 0.7, 0.7}, {0.4, 0.24, 0.15, 0.15, 0.15, 0.15}},
+    {"DoubleCone", {0.7, 0.7, 0.7, 0.7, 0.7, 0.7}, {0.15, 0.15, 0.15, 0.15, 0.15, 0.15}},
+    {"HoledT", {0.7, 0.4, 0.63, 0.7, 0.7, 0.7}, {0.81, 0.51, 0.29, 0.22, 0.2, 0.19}},
+    {"QuarteredShaft", {0.7, 0.34, 0.34, 0.36, 0.39, 0.38}, {0.88, 0.74, 0.45, 0.76, 0.41, 0.42}},
+    {"Torus", {0.15, 0.19, 0.24, 0.36, 0.54, 0.7}, {0.42, 0.42, 0.77, 0.64, 0.45, 0.26}},
+    {"PartialTorus", {0.15, 0.19, 0.24, 0.36, 0.54, 0.7}, {0.9, 0.79, 0.75, 0.64, 0.45, 0.26}},
+    {"TaperedBlockGeneral", {0.7, 0.59, 0.59, 0.59, 0.6, 0.61}, {0.5, 0.27, 0.27, 0.27, 0.3, 0.32}},
+};
+
+mgr_SizeLimits SizeBarsFor(std::string const& row, int divisor) {
+  mgr_SizeLimits limits;
+  int const divisors[] = {5, 10, 20, 30, 45, 60};
+  std::size_t const at = std::size_t(std::find(std::begin(divisors), std::end(divisors), divisor) - std::begin(divisors));
+  for (SizeBars const& b : kSizeBars)
+    if (row == b.row && at < 6) {
+      limits.low = b.edgeLow[at];
+      limits.faceTolerance = b.faceTolerance[at];
+    }
+  return limits;
+}
+
 class RealSweptPart : public mgr_PartRunFixture {
 protected:
   // Meshes the case's solid, the part seeded at its box diagonal over
@@ -379,6 +429,19 @@ void RealSweptPart::MeshAndCheck(Case const& c, int divisor) {
   EXPECT_EQ(shared, 0);
   double const area = SkinOf(shape);
   EXPECT_NEAR(skin, area, tolerance * area);
+  if (divisor) {
+    // Element edges along the solid's edges and face medians against the
+    // seed, measured apart from the mesher.
+    mgr_MeshSizes sizes = mgr_MeasureSizes(*mesh, shape, 1e-5 * mgr_Diagonal(shape));
+    // The quartered shaft's axis lies inside the part: no open face holds it.
+    if (c.wedges && c.cells > 1)
+      for (std::size_t i = sizes.edges.size(); i-- > 0;)
+        if (sizes.edges[i].count == 0) {
+          sizes.edges.erase(sizes.edges.begin() + std::ptrdiff_t(i));
+          sizes.edgeLengths.erase(sizes.edgeLengths.begin() + std::ptrdiff_t(i));
+        }
+    EXPECT_EQ(mgr_SizeFaults(sizes, seed, SizeBarsFor(c.name, divisor)), "") << "seed " << seed;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
