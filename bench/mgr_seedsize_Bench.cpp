@@ -7,18 +7,23 @@
 // chamfered shaft cut in quarters through its axis (each quarter turned
 // about its edge on the axis, hex-dominated sweep controls) at / 5, / 20
 // and / 60, and of a torus of radii 2 and 0.5 (default controls) at / 10,
-// / 30 and / 60; Gmsh extrudes (revolves) the same profile at the same
-// element size (recombined, layers of the same size) beside them.
+// / 30 and / 60, and at / 10, / 30 and / 60 (default controls) of a T and a
+// U prism drilled by three holes, a tube, a bored flange cut where its
+// hub meets its disc and a block tapered from 2 x 2 to 1 x 1 (a loft,
+// hexahedral sweep controls); Gmsh extrudes (revolves) the same profile at
+// the same element size (recombined, layers of the same size) beside
+// them, and meshes the tapered block as one transfinite volume.
 //
 // Reported: elements per processor second of the whole run (elements/s),
 // one cold run (a single iteration, first in the process) beside the
 // steady state (the mean over the iterations), and the element edges of
-// the profile's plane (for the ring: the half-planes through the axis)
+// the profile's plane (for the ring, the shaft and the torus: the
+// half-planes through the axis; the flange's rings are swept along z)
 // over the seed size: median (edge/h) and the 5 % and
-// 95 % quantiles (p5, p95); for the shaft and the torus also the mesh's
-// volume over the solid's (volume). Gmsh leaves the shaft's profile and the
-// torus's disc in triangles (its turned mesh is of prisms), so its rows
-// there have no in-plane figures.
+// 95 % quantiles (p5, p95); from the shaft on also the mesh's volume over
+// the solid's (volume). Gmsh leaves the shaft's and the flange's profiles
+// and the torus's disc in triangles (its turned mesh is of prisms), so its
+// rows there have no in-plane figures.
 #include <benchmark/benchmark.h>
 
 #include <gmsh.h>
@@ -26,6 +31,7 @@
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Splitter.hxx>
 #include <BRepGProp.hxx>
+#include <BRepOffsetAPI_ThruSections.hxx>
 #include <GProp_GProps.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <gp_Pln.hxx>
@@ -40,8 +46,10 @@
 #include <gp_Ax2.hxx>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "CAE_Trevlin.h"
@@ -59,15 +67,32 @@
 
 namespace {
 
-enum Profile { kHoledPlate = 0, kL = 1, kRing = 2, kShaft = 3, kTorus = 4 };
+enum Profile { kHoledPlate = 0, kL = 1, kRing = 2, kShaft = 3, kTorus = 4, kHoledT = 5, kHoledU = 6, kTube = 7, kFlange = 8,
+               kTapered = 9 };
+
+// The drilled prisms' outlines in the xy plane, 1 high, and their holes
+// (x, y, radius).
+struct DrilledOutline {
+  std::vector<std::pair<double, double>> xy;
+  std::vector<std::array<double, 3>> holes;
+};
+DrilledOutline const kHoledTOutline = {{{0, 2}, {1.5, 2}, {1.5, 0}, {2.5, 0}, {2.5, 2}, {4, 2}, {4, 3}, {0, 3}},
+                                       {{0.75, 2.5, 0.25}, {3.25, 2.5, 0.25}, {2, 1, 0.3}}};
+DrilledOutline const kHoledUOutline = {{{0, 0}, {3, 0}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}},
+                                       {{1.5, 0.5, 0.25}, {0.5, 2.2, 0.2}, {2.5, 2.2, 0.2}}};
+// The flange's profile in the xz plane: a disc of radius 3, 0.5 thick, a
+// hub of radius 1.2 and 2 high, bored with radius 0.6.
+std::vector<std::pair<double, double>> const kFlangeProfile = {{0.6, 0}, {3, 0}, {3, 0.5}, {1.2, 0.5}, {1.2, 2}, {0.6, 2}};
+// Tube radii and length.
+constexpr double kTubeInner = 1.0, kTubeOuter = 1.5, kTubeLength = 3.0;
 
 // The shaft's profile in the xz plane: radius 1 stepped down to 0.6,
 // chamfered at both ends and at the step, a side on the z axis.
 std::vector<std::pair<double, double>> const kShaftProfile = {{0, 0},   {0.8, 0},   {1, 0.2},   {1, 2}, {0.8, 2},
                                                               {0.6, 2.2}, {0.6, 3.8}, {0.4, 4}, {0, 4}};
 
-// Hex-dominated sweep controls.
-constexpr int kHexDominated = 8, kSweep = 3;
+// Hex-dominated and hexahedral sweep controls.
+constexpr int kHexDominated = 8, kHex = 7, kSweep = 3;
 
 // The ring's turn.
 constexpr double kRingTurn = 1.5 * M_PI;
@@ -78,8 +103,56 @@ void Up() {
   cmdC_GetWIP()->GetWipReporter()->SetEcho(false);
 }
 
+// The shape split by the plane through the point square to the direction.
+TopoDS_Shape SplitBy(TopoDS_Shape const& shape, gp_Pnt const& origin, gp_Dir const& normal) {
+  TopTools_ListOfShape args, tools;
+  args.Append(shape);
+  tools.Append(BRepBuilderAPI_MakeFace(gp_Pln(origin, normal), -10, 10, -10, 10).Shape());
+  BRepAlgoAPI_Splitter split;
+  split.SetArguments(args);
+  split.SetTools(tools);
+  split.Build();
+  return split.Shape();
+}
+
+TopoDS_Shape Drilled(DrilledOutline const& outline) {
+  BRepBuilderAPI_MakePolygon polygon;
+  for (auto const& [x, y] : outline.xy) polygon.Add(gp_Pnt(x, y, 0));
+  polygon.Close();
+  TopoDS_Shape prism = BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(polygon.Wire()).Face(), gp_Vec(0, 0, 1)).Shape();
+  for (auto const& h : outline.holes)
+    prism = BRepAlgoAPI_Cut(prism, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(h[0], h[1], -1), gp_Dir(0, 0, 1)), h[2], 3).Shape())
+                .Shape();
+  return prism;
+}
+
 TopoDS_Shape Shape(int profile) {
   if (profile == kTorus) return BRepPrimAPI_MakeTorus(2.0, 0.5).Shape();
+  if (profile == kHoledT) return Drilled(kHoledTOutline);
+  if (profile == kHoledU) return Drilled(kHoledUOutline);
+  if (profile == kTube)
+    return BRepAlgoAPI_Cut(BRepPrimAPI_MakeCylinder(kTubeOuter, kTubeLength).Shape(),
+                           BRepPrimAPI_MakeCylinder(kTubeInner, kTubeLength).Shape())
+        .Shape();
+  if (profile == kFlange) {
+    BRepBuilderAPI_MakePolygon polygon;
+    for (auto const& [x, z] : kFlangeProfile) polygon.Add(gp_Pnt(x, 0, z));
+    polygon.Close();
+    TopoDS_Shape const turned = BRepPrimAPI_MakeRevol(BRepBuilderAPI_MakeFace(polygon.Wire()).Face(),
+                                                      gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 2 * M_PI)
+                                    .Shape();
+    return SplitBy(turned, gp_Pnt(0, 0, 0.5), gp_Dir(0, 0, 1));
+  }
+  if (profile == kTapered) {
+    auto square = [](double h, double z) {
+      return BRepBuilderAPI_MakePolygon(gp_Pnt(-h, -h, z), gp_Pnt(h, -h, z), gp_Pnt(h, h, z), gp_Pnt(-h, h, z), true).Wire();
+    };
+    BRepOffsetAPI_ThruSections loft(true, true);
+    loft.AddWire(square(1.0, 0.0));
+    loft.AddWire(square(0.5, 1.5));
+    loft.Build();
+    return loft.Shape();
+  }
   if (profile == kShaft) {
     BRepBuilderAPI_MakePolygon polygon;
     for (auto const& [x, z] : kShaftProfile) polygon.Add(gp_Pnt(x, 0, z));
@@ -160,10 +233,11 @@ void BM_SweptRun(benchmark::State& state) {
     auto fresh = std::make_unique<bnc_FreshPart>("Part", std::make_shared<gml_GeometricModel>(shape));
     gml_GeometricModel const* model = fresh->model;
     mgr_MGController& controller = mgr_GetMGProxy(const_cast<gml_GeometricModel*>(model))->Controller();
-    if (profile == kShaft) {
+    if (profile == kShaft || profile == kTapered) {
       mgr_MGController::ComponentList changed;
       for (int i = 1; i <= model->NumberOfCells(); ++i) {
-        gml_SetMeshControlData(model->GetCell(i), cax_MeshControls(kHexDominated, kSweep, 0, 0, 0.0));
+        gml_SetMeshControlData(model->GetCell(i),
+                               cax_MeshControls(profile == kShaft ? kHexDominated : kHex, kSweep, 0, 0, 0.0));
         changed.push_back(model->GetCell(i));
       }
       mgr_MGController::CellList cellsChanged;
@@ -180,7 +254,7 @@ void BM_SweptRun(benchmark::State& state) {
     }
     elements = double(mesh->NumElements());
     ratios = InPlane(*mesh, h, profile == kRing || profile == kShaft || profile == kTorus);
-    if (profile == kShaft || profile == kTorus) {
+    if (profile >= kShaft) {
       GProp_GProps props;
       BRepGProp::VolumeProperties(shape, props);
       state.counters["volume"] = tst_SolidVolume(*mesh) / props.Mass();
@@ -240,7 +314,13 @@ void BM_GmshExtrusion(benchmark::State& state) {
   int const profile = int(state.range(0));
   TopoDS_Shape const shape = Shape(profile);
   double const h = mgr_Diagonal(shape) / double(state.range(1));
-  double const height = profile == kHoledPlate ? 1.0 : 1.5;
+  double const height = profile == kTube ? kTubeLength : profile == kHoledPlate || profile == kHoledT || profile == kHoledU ? 1.0 : 1.5;
+  double solid = 0.0;
+  {
+    GProp_GProps props;
+    BRepGProp::VolumeProperties(shape, props);
+    solid = props.Mass();
+  }
   gmsh::initialize();
   gmsh::option::setNumber("General.Terminal", 0);
   double elements = 0.0;
@@ -249,12 +329,74 @@ void BM_GmshExtrusion(benchmark::State& state) {
     gmsh::clear();
     gmsh::model::add("extruded");
     int surface = 0;
-    if (profile == kShaft) {
+    if (profile == kTapered) {
+      // One transfinite volume: the horizontal edges take the bottom's
+      // count (as the sweep copies it up), the slanted ones their own.
+      std::vector<int> loops;
+      for (auto const& [half, z] : {std::pair{1.0, 0.0}, {0.5, 1.5}}) {
+        std::vector<int> points, lines;
+        for (auto const& [x, y] : {std::pair{-1, -1}, {1, -1}, {1, 1}, {-1, 1}})
+          points.push_back(gmsh::model::occ::addPoint(x * half, y * half, z));
+        for (std::size_t i = 0; i < points.size(); ++i)
+          lines.push_back(gmsh::model::occ::addLine(points[i], points[(i + 1) % points.size()]));
+        loops.push_back(gmsh::model::occ::addCurveLoop(lines));
+      }
+      gmsh::vectorpair loft;
+      gmsh::model::occ::addThruSections(loops, loft, -1, true, true);
+      gmsh::model::occ::synchronize();
+      int const across = std::max(1, int(std::lround(2.0 / h)));
+      int const up = std::max(1, int(std::lround(std::sqrt(0.5 + 1.5 * 1.5) / h)));
+      gmsh::vectorpair curves;
+      gmsh::model::getEntities(curves, 1);
+      for (auto const& [dim, tag] : curves) {
+        double x0, y0, z0, x1, y1, z1;
+        gmsh::model::getBoundingBox(dim, tag, x0, y0, z0, x1, y1, z1);
+        gmsh::model::mesh::setTransfiniteCurve(tag, (std::fabs(z1 - z0) < 1e-9 ? across : up) + 1);
+      }
+      gmsh::vectorpair faces;
+      gmsh::model::getEntities(faces, 2);
+      for (auto const& [dim, tag] : faces) {
+        gmsh::model::mesh::setTransfiniteSurface(tag);
+        gmsh::model::mesh::setRecombine(dim, tag);
+      }
+      for (auto const& [dim, tag] : loft)
+        if (dim == 3) gmsh::model::mesh::setTransfiniteVolume(tag);
+      gmsh::option::setNumber("Mesh.MeshSizeMin", h);
+      gmsh::option::setNumber("Mesh.MeshSizeMax", h);
+      gmsh::model::mesh::generate(3);
+      state.PauseTiming();
+      elements = double(bnc_GmshSolidElements());
+      ratios = GmshFaceEdges(faces.front().second, h);
+      state.counters["volume"] = GmshSolidVolume() / solid;
+      state.ResumeTiming();
+      continue;
+    }
+    if (profile == kShaft || profile == kFlange) {
+      auto const& xz = profile == kShaft ? kShaftProfile : kFlangeProfile;
       std::vector<int> points, lines;
-      for (auto const& [x, z] : kShaftProfile) points.push_back(gmsh::model::occ::addPoint(x, 0, z));
+      for (auto const& [x, z] : xz) points.push_back(gmsh::model::occ::addPoint(x, 0, z));
       for (std::size_t i = 0; i < points.size(); ++i)
         lines.push_back(gmsh::model::occ::addLine(points[i], points[(i + 1) % points.size()]));
       surface = gmsh::model::occ::addPlaneSurface({gmsh::model::occ::addCurveLoop(lines)});
+    } else if (profile == kHoledT || profile == kHoledU) {
+      DrilledOutline const& outline = profile == kHoledT ? kHoledTOutline : kHoledUOutline;
+      std::vector<int> points, lines;
+      for (auto const& [x, y] : outline.xy) points.push_back(gmsh::model::occ::addPoint(x, y, 0));
+      for (std::size_t i = 0; i < points.size(); ++i)
+        lines.push_back(gmsh::model::occ::addLine(points[i], points[(i + 1) % points.size()]));
+      int const plate = gmsh::model::occ::addPlaneSurface({gmsh::model::occ::addCurveLoop(lines)});
+      gmsh::vectorpair holes, out;
+      for (auto const& c : outline.holes) holes.push_back({2, gmsh::model::occ::addDisk(c[0], c[1], 0, c[2], c[2])});
+      std::vector<gmsh::vectorpair> map;
+      gmsh::model::occ::cut({{2, plate}}, holes, out, map);
+      surface = out.front().second;
+    } else if (profile == kTube) {
+      int const outer = gmsh::model::occ::addDisk(0, 0, 0, kTubeOuter, kTubeOuter);
+      int const inner = gmsh::model::occ::addDisk(0, 0, 0, kTubeInner, kTubeInner);
+      gmsh::vectorpair out;
+      std::vector<gmsh::vectorpair> map;
+      gmsh::model::occ::cut({{2, outer}}, {{2, inner}}, out, map);
+      surface = out.front().second;
     } else if (profile == kRing) {
       std::vector<int> points, lines;
       for (auto xz : {std::pair{1, 0}, {2, 0}, {2, 1}, {1, 1}})
@@ -286,9 +428,9 @@ void BM_GmshExtrusion(benchmark::State& state) {
     gmsh::option::setNumber("Mesh.MeshSizeMax", h);
     gmsh::model::mesh::setRecombine(2, surface);
     gmsh::vectorpair out;
-    if (profile == kShaft || profile == kTorus) {
+    if (profile == kShaft || profile == kTorus || profile == kFlange) {
       // Four quarter turns, each in layers of about h on the outer arc.
-      double const outer = profile == kShaft ? 1.0 : 2.5;
+      double const outer = profile == kShaft ? 1.0 : profile == kFlange ? 3.0 : 2.5;
       gmsh::vectorpair from = {{2, surface}};
       for (int q = 0; q < 4; ++q) {
         gmsh::model::occ::revolve(from, 0, 0, 0, 0, 0, 1, M_PI / 2, out,
@@ -307,7 +449,7 @@ void BM_GmshExtrusion(benchmark::State& state) {
     elements = double(bnc_GmshSolidElements());
     // In-plane element edges of the first face's quadrangles.
     ratios = GmshFaceEdges(surface, h);
-    if (profile == kTorus) state.counters["volume"] = GmshSolidVolume() / (2 * M_PI * M_PI * 2.0 * 0.25);
+    if (profile >= kShaft) state.counters["volume"] = GmshSolidVolume() / solid;
     state.ResumeTiming();
   }
   gmsh::finalize();
@@ -330,6 +472,14 @@ void TorusSizes(benchmark::internal::Benchmark* b) {
   b->ArgNames({"profile", "divisor"})->Unit(benchmark::kMillisecond);
 }
 
+// The corpus parts swept under the default controls (the tapered block
+// under hexahedral sweep controls).
+void CorpusSizes(benchmark::internal::Benchmark* b) {
+  for (int profile : {kHoledT, kHoledU, kTube, kFlange, kTapered})
+    for (int divisor : {10, 30, 60}) b->Args({profile, divisor});
+  b->ArgNames({"profile", "divisor"})->Unit(benchmark::kMillisecond);
+}
+
 void RingSizes(benchmark::internal::Benchmark* b) {
   for (int divisor : {10, 30, 60}) b->Args({kRing, divisor});
   b->ArgNames({"profile", "divisor"})->Unit(benchmark::kMillisecond);
@@ -349,3 +499,6 @@ BENCHMARK(BM_GmshExtrusion)->Name("BM_GmshShaftRevolution")->Apply(ShaftSizes);
 BENCHMARK(BM_SweptRun)->Name("BM_RevolvedTorusRunCold")->Args({kTorus, 30})->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SweptRun)->Name("BM_RevolvedTorusRun")->Apply(TorusSizes);
 BENCHMARK(BM_GmshExtrusion)->Name("BM_GmshTorusRevolution")->Apply(TorusSizes);
+BENCHMARK(BM_SweptRun)->Name("BM_CorpusRunCold")->Args({kHoledU, 30})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SweptRun)->Name("BM_CorpusRun")->Apply(CorpusSizes);
+BENCHMARK(BM_GmshExtrusion)->Name("BM_GmshCorpus")->Apply(CorpusSizes);
