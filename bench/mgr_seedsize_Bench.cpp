@@ -126,6 +126,16 @@ TopoDS_Shape Drilled(DrilledOutline const& outline) {
   return prism;
 }
 
+// The closed xz profile turned a whole turn about z.
+TopoDS_Shape TurnedWhole(std::vector<std::pair<double, double>> const& xz) {
+  BRepBuilderAPI_MakePolygon polygon;
+  for (auto const& [x, z] : xz) polygon.Add(gp_Pnt(x, 0, z));
+  polygon.Close();
+  return BRepPrimAPI_MakeRevol(BRepBuilderAPI_MakeFace(polygon.Wire()).Face(), gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)),
+                               2 * M_PI)
+      .Shape();
+}
+
 TopoDS_Shape Shape(int profile) {
   if (profile == kTorus) return BRepPrimAPI_MakeTorus(2.0, 0.5).Shape();
   if (profile == kHoledT) return Drilled(kHoledTOutline);
@@ -134,15 +144,7 @@ TopoDS_Shape Shape(int profile) {
     return BRepAlgoAPI_Cut(BRepPrimAPI_MakeCylinder(kTubeOuter, kTubeLength).Shape(),
                            BRepPrimAPI_MakeCylinder(kTubeInner, kTubeLength).Shape())
         .Shape();
-  if (profile == kFlange) {
-    BRepBuilderAPI_MakePolygon polygon;
-    for (auto const& [x, z] : kFlangeProfile) polygon.Add(gp_Pnt(x, 0, z));
-    polygon.Close();
-    TopoDS_Shape const turned = BRepPrimAPI_MakeRevol(BRepBuilderAPI_MakeFace(polygon.Wire()).Face(),
-                                                      gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 2 * M_PI)
-                                    .Shape();
-    return SplitBy(turned, gp_Pnt(0, 0, 0.5), gp_Dir(0, 0, 1));
-  }
+  if (profile == kFlange) return SplitBy(TurnedWhole(kFlangeProfile), gp_Pnt(0, 0, 0.5), gp_Dir(0, 0, 1));
   if (profile == kTapered) {
     auto square = [](double h, double z) {
       return BRepBuilderAPI_MakePolygon(gp_Pnt(-h, -h, z), gp_Pnt(h, -h, z), gp_Pnt(h, h, z), gp_Pnt(-h, h, z), true).Wire();
@@ -154,12 +156,7 @@ TopoDS_Shape Shape(int profile) {
     return loft.Shape();
   }
   if (profile == kShaft) {
-    BRepBuilderAPI_MakePolygon polygon;
-    for (auto const& [x, z] : kShaftProfile) polygon.Add(gp_Pnt(x, 0, z));
-    polygon.Close();
-    TopoDS_Shape const turned = BRepPrimAPI_MakeRevol(BRepBuilderAPI_MakeFace(polygon.Wire()).Face(),
-                                                      gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 2 * M_PI)
-                                    .Shape();
+    TopoDS_Shape const turned = TurnedWhole(kShaftProfile);
     TopTools_ListOfShape args, tools;
     args.Append(turned);
     for (gp_Dir const& n : {gp_Dir(1, 0, 0), gp_Dir(0, 1, 0)})
