@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <utility>
 
@@ -80,15 +81,15 @@ struct ShapeEdge {
 struct ShapeFace {
   TopoDS_Face face;
   Bnd_Box box;
+  Handle(Geom_Surface) surface;
+  std::shared_ptr<BRepTopAdaptor_FClass2d> classifier;  // built once a face
   bool On(Point const& p, double tol) const {
     if (box.IsOut(gp_Pnt(p[0], p[1], p[2]))) return false;
-    Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
     GeomAPI_ProjectPointOnSurf proj(gp_Pnt(p[0], p[1], p[2]), surface);
     if (proj.NbPoints() == 0 || proj.LowerDistance() > tol) return false;
     double u = 0, v = 0;
     proj.LowerDistanceParameters(u, v);
-    BRepTopAdaptor_FClass2d classifier(face, 1e-7);
-    return classifier.Perform(gp_Pnt2d(u, v)) != TopAbs_OUT;
+    return classifier->Perform(gp_Pnt2d(u, v)) != TopAbs_OUT;
   }
 };
 
@@ -212,6 +213,8 @@ mgr_MeshSizes mgr_MeasureSizes(bme_Mesh const& mesh, TopoDS_Shape const& shape, 
     if (seen) continue;
     BRepBndLib::Add(s.face, s.box);
     s.box.Enlarge(tolerance);
+    s.surface = BRep_Tool::Surface(s.face);
+    s.classifier = std::make_shared<BRepTopAdaptor_FClass2d>(s.face, 1e-7);
     shapeFaces.push_back(s);
   }
   std::vector<std::vector<double>> alongEdges(shapeEdges.size()), onFaces(shapeFaces.size());
