@@ -316,7 +316,8 @@ void PrintTo(Case const& c, std::ostream* os) { *os << c.name; }
 // - circles under a floor of their own take more elements than the size
 //   gives: holes of seven chords a turn (mal_tige, the rod, the plates, the
 //   L, U and T at /5 to /20), the revolutions' floor of turned parts (tube,
-//   flanges, quarter cylinder at /5 and /10, the shaft's arcs at every size)
+//   flanges at /5 and /10, the shaft's arcs at every size), the quarter
+//   cylinder's arc at /5 (four elements of 0.57 h each),
 //   and the tori's section circles (32 a circle: 0.15 h at /5);
 // - faces of holed sources: their median sits at 0.8 to 0.85 h even at /60
 //   (the rings round the holes), the shaft's and the tori's faces carry the
