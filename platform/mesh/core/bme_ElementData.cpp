@@ -198,6 +198,30 @@ void bme_ElementData::Append(bme_ElementData const& other, int nodeOffset, int l
 
 void bme_ElementData::AppendAll(std::vector<bme_ElementData const*> const& others,
                                 std::vector<int> const& nodeOffsets, int threads) {
+  AppendRows(others, nodeOffsets, threads, nullptr);
+}
+
+void bme_ElementData::AppendAll(std::vector<bme_ElementData const*> const& others,
+                                std::vector<int> const& nodeOffsets, int threads, std::vector<int> const& nodeMap) {
+  // Every row checked before anything changes.
+  std::atomic<bool> bad{false};
+  utl_ParallelFor(int(others.size()), threads, [&](int i) {
+    int const offset = nodeOffsets[std::size_t(i)];
+    for (auto const& c : others[std::size_t(i)]->classes_)
+      for (int n : c->rows_) {
+        long const at = long(n) + offset;
+        if (at < 0 || std::size_t(at) >= nodeMap.size() || nodeMap[std::size_t(at)] < 0) {
+          bad = true;
+          return;
+        }
+      }
+  });
+  if (bad) Fail("bme_ElementData: an element refers to a removed node");
+  AppendRows(others, nodeOffsets, threads, &nodeMap);
+}
+
+void bme_ElementData::AppendRows(std::vector<bme_ElementData const*> const& others,
+                                 std::vector<int> const& nodeOffsets, int threads, std::vector<int> const* map) {
   std::size_t const count = others.size();
   bool self = false;
   for (bme_ElementData const* o : others) self = self || o == this;
@@ -226,8 +250,14 @@ void bme_ElementData::AppendAll(std::vector<bme_ElementData const*> const& other
     high = std::max(high, range[i].second + high);
   }
   if (serial) {
+    std::vector<std::size_t> before;
+    for (auto const& c : classes_) before.push_back(c->rows_.size());
     for (std::size_t i = 0; i < count; ++i)
       if (others[i]->NumElements() > 0) Append(*others[i], nodeOffsets[i], MaxLabel());
+    if (map)
+      for (std::size_t t = 0; t < classes_.size(); ++t)
+        for (std::size_t k = t < before.size() ? before[t] : 0; k < classes_[t]->rows_.size(); ++k)
+          classes_[t]->rows_[k] = (*map)[std::size_t(classes_[t]->rows_[k])];
     return;
   }
   // Classes in the order the appends would add them; where each one's rows
@@ -274,7 +304,10 @@ void bme_ElementData::AppendAll(std::vector<bme_ElementData const*> const& other
       std::size_t const npe = std::size_t(dst.nodesPerElement_), to = next[t]++;
       int const* row = src.Connectivity(int(o.elemIndex_[e]));
       int* out = dst.rows_.data() + to * npe;
-      for (std::size_t j = 0; j < npe; ++j) out[j] = row[j] + offset;
+      if (map)
+        for (std::size_t j = 0; j < npe; ++j) out[j] = (*map)[std::size_t(row[j] + offset)];
+      else
+        for (std::size_t j = 0; j < npe; ++j) out[j] = row[j] + offset;
       dst.labels_[to] = src.labels_[o.elemIndex_[e]] + by;
       globalIds_[t][to] = int(elemBase[i] + e);
       elemClass_[elemBase[i] + e] = uint32_t(t);

@@ -137,6 +137,11 @@ public:
   // on up to `threads` threads (the result is the same for every count).
   void AppendAll(std::vector<bme_ElementData const*> const& others, std::vector<int> const& nodeOffsets,
                  int threads);
+  // The same with every appended node number (after its offset) taken
+  // through `nodeMap` (old -> new), so the rows are written once: a number
+  // outside the map or mapped to -1 throws before anything is appended.
+  void AppendAll(std::vector<bme_ElementData const*> const& others, std::vector<int> const& nodeOffsets,
+                 int threads, std::vector<int> const& nodeMap);
   // Room for appending every element data of `more` (Append, in turn): the
   // classes held now and the global numbering grow once, not part by part.
   void ReserveFor(std::vector<bme_ElementData const*> const& more);
@@ -169,6 +174,9 @@ public:
 
 private:
   void Register(int cls, int index);
+  // AppendAll, the rows through `map` when given (checked already).
+  void AppendRows(std::vector<bme_ElementData const*> const& others, std::vector<int> const& nodeOffsets, int threads,
+                  std::vector<int> const* map);
   // For each class of `other`, the class its elements go to: the first
   // one of its type here, or the number a class added for the type gets.
   std::vector<int> TargetsOf(bme_ElementData const& other) const;

@@ -206,32 +206,49 @@ int bme_Mesh::AppendMesh(bme_Mesh const& other) {
 }
 
 std::vector<int> bme_Mesh::AppendMeshes(std::vector<bme_Mesh const*> const& others) {
-  std::vector<int> offsets;
-  std::vector<bme_NodeData const*> nodes;
-  std::vector<bme_ElementData const*> elements;
-  bool self = false;
-  std::size_t entries = 0;
-  int at = NumNodes();
-  for (bme_Mesh const* m : others) {
-    self = self || m == this;
-    offsets.push_back(at);
-    at += m->NumNodes();
-    nodes.push_back(&m->ConstGetNodeData());
-    elements.push_back(&m->ConstGetElementData());
-    entries += std::size_t(m->NumNodes()) + std::size_t(m->NumElements());
-  }
+  bool const self = std::find(others.begin(), others.end(), this) != others.end();
   if (self || others.size() < 2) {
-    offsets.clear();
+    std::vector<int> offsets;
     for (bme_Mesh const* m : others) offsets.push_back(AppendMesh(*m));
     return offsets;
   }
-  int const threads = CopyThreads(entries);
-  GetNodeData().AppendAll(nodes, threads);
-  if (std::any_of(elements.begin(), elements.end(), [](bme_ElementData const* e) { return e->NumElements() > 0; })) {
-    GetElementData().AppendAll(elements, offsets, threads);
-    InvalidateMeshData();
-  }
+  std::vector<int> const offsets = AppendNodesOf(others);
+  AppendElementsOf(others, offsets);
   return offsets;
+}
+
+std::vector<int> bme_Mesh::AppendNodesOf(std::vector<bme_Mesh const*> const& others) {
+  std::vector<int> offsets;
+  std::vector<bme_NodeData const*> nodes;
+  std::size_t entries = 0;
+  int at = NumNodes();
+  for (bme_Mesh const* m : others) {
+    if (m == this) NEX_THROW(nex_TextException(atr_String("bme_Mesh: a mesh cannot take its own nodes in two steps")));
+    offsets.push_back(at);
+    at += m->NumNodes();
+    nodes.push_back(&m->ConstGetNodeData());
+    entries += std::size_t(m->NumNodes()) + std::size_t(m->NumElements());
+  }
+  GetNodeData().AppendAll(nodes, CopyThreads(entries));
+  return offsets;
+}
+
+void bme_Mesh::AppendElementsOf(std::vector<bme_Mesh const*> const& others, std::vector<int> const& offsets,
+                                std::vector<int> const* nodeMap) {
+  std::vector<bme_ElementData const*> elements;
+  std::size_t entries = 0;
+  for (bme_Mesh const* m : others) {
+    elements.push_back(&m->ConstGetElementData());
+    entries += std::size_t(m->NumNodes()) + std::size_t(m->NumElements());
+  }
+  if (std::none_of(elements.begin(), elements.end(), [](bme_ElementData const* e) { return e->NumElements() > 0; }))
+    return;
+  int const threads = CopyThreads(entries);
+  if (nodeMap)
+    GetElementData().AppendAll(elements, offsets, threads, *nodeMap);
+  else
+    GetElementData().AppendAll(elements, offsets, threads);
+  InvalidateMeshData();
 }
 
 int bme_Mesh::MergeCoincidentNodes(double tolerance, omi_BlkBitVect const* candidates) {

@@ -77,6 +77,14 @@ public:
   // copying on the library's threads when they are large; returns each
   // one's node offset.
   std::vector<int> AppendMeshes(std::vector<bme_Mesh const*> const& others);
+  // AppendMeshes in two steps, so that the node numbers of the elements
+  // can be renumbered as they are copied: the nodes of the meshes (none of
+  // them this one, two or more), answering each one's node offset; then
+  // their elements at those offsets, each node number through `nodeMap`
+  // when given (old -> new over this mesh's nodes as they are then).
+  std::vector<int> AppendNodesOf(std::vector<bme_Mesh const*> const& others);
+  void AppendElementsOf(std::vector<bme_Mesh const*> const& others, std::vector<int> const& offsets,
+                        std::vector<int> const* nodeMap = nullptr);
   // Joins nodes closer than the tolerance (within the candidates when given)
   // and renumbers; returns the number of nodes removed.
   int MergeCoincidentNodes(double tolerance, omi_BlkBitVect const* candidates = nullptr);

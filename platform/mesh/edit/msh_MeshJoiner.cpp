@@ -182,7 +182,14 @@ msh_MeshJoiner::msh_MeshJoiner(msh_Mesh& out) : out_(out) {
   out_.SetDfl(std::make_unique<msh_DFaceArray>());
 }
 
+void msh_MeshJoiner::AppendPending() {
+  if (pending_.empty()) return;
+  out_.AppendElementsOf(pending_, pendingOffsets_);
+  pending_.clear();
+}
+
 int msh_MeshJoiner::Append(msh_Mesh const& m) {
+  AppendPending();
   int const elemOffset = out_.NumElements();
   int const nodeOffset = out_.AppendMesh(m);
   return AppendDiscrete(m, nodeOffset, elemOffset);
@@ -201,7 +208,13 @@ void msh_MeshJoiner::AppendAll(std::vector<msh_Mesh const*> const& meshes,
     elemOffsets.push_back(first);
     first += meshes[k]->NumElements();
   }
-  std::vector<int> const nodeOffsets = out_.AppendMeshes(present);
+  AppendPending();
+  bool const later = present.size() >= 2 && std::find(present.begin(), present.end(), &out_) == present.end();
+  std::vector<int> const nodeOffsets = later ? out_.AppendNodesOf(present) : out_.AppendMeshes(present);
+  if (later) {
+    pending_ = present;
+    pendingOffsets_ = nodeOffsets;
+  }
   for (std::size_t j = 0; j < present.size(); ++j)
     after(index[j], AppendDiscrete(*meshes[index[j]], nodeOffsets[j], elemOffsets[j]));
 }
@@ -479,6 +492,10 @@ int msh_MeshJoiner::Join(double tolerance) {
   }
 
   if (removed > 0) out_.RenumberDiscreteNodes(map_);
+  if (!pending_.empty()) {
+    out_.AppendElementsOf(pending_, pendingOffsets_, removed > 0 ? &map_ : nullptr);
+    pending_.clear();
+  }
   return removed;
 }
 

@@ -37,9 +37,10 @@ public:
   // Appends a mesh; answers its input number (0 for the first).
   int Append(msh_Mesh const& mesh);
   // Appends the meshes (null ones passed over) as Append one after another
-  // would, their nodes and elements copied at once (on the library's
-  // threads when they are large); after(k, input) runs as soon as mesh k's
-  // discrete entities are in.
+  // would, their nodes copied at once (on the library's threads when they
+  // are large); after(k, input) runs as soon as mesh k's discrete entities
+  // are in. The elements of two or more come in at Join, their rows written
+  // once with the joined node numbers.
   void AppendAll(std::vector<msh_Mesh const*> const& meshes, std::function<void(std::size_t, int)> const& after);
   // Room for appending the meshes: the nodes, the element numbering and
   // the element classes held so far grow once rather than mesh by mesh.
@@ -97,6 +98,8 @@ private:
   // The discrete entities of a mesh whose nodes and elements were appended
   // at these offsets; answers its input number.
   int AppendDiscrete(msh_Mesh const& mesh, int nodeOffset, int elemOffset);
+  // The waiting elements, their node numbers as appended.
+  void AppendPending();
   template <class T>
   void Mark(std::vector<T>& marks, std::vector<int> const& nodes, int offset, T value) const;
   template <class F>
@@ -122,6 +125,9 @@ private:
   std::vector<std::pair<int, int>> forced_;
   std::vector<int> map_;
   std::vector<char> closed_;     // inputs whose boundary nodes alone take part
+  // Meshes whose nodes are in and whose elements wait for the join.
+  std::vector<bme_Mesh const*> pending_;
+  std::vector<int> pendingOffsets_;
   bool boundaryOnly_ = false;
   bool vertexOnly_ = false;
   bool facesMatch_ = true;

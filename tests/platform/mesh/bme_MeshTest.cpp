@@ -201,6 +201,65 @@ TEST(bme_Mesh, AppendMeshesEqualsAppendingOneAfterAnother) {
     }
 }
 
+// Elements appended through a node map equal the same elements appended
+// and then renumbered, for every count of stacked pieces from 2 to 12 (the
+// pieces' shared faces joined), on one thread and on several: blocks of
+// one type, of two types, and labels that come out 0 (appended one by
+// one). A map that drops a node an element uses appends nothing.
+TEST(bme_Mesh, ElementsAppendedThroughANodeMapEqualAppendingThenRenumbering) {
+  enum Kind { Plain, Mixed, ZeroLabels };
+  auto piece = [](Kind kind, int k) -> std::unique_ptr<ome_Mesh> {
+    std::unique_ptr<ome_Mesh> m = tst_HexBlock(12, 12, 3, 0, 0, 3.0 * k);
+    if (kind == Mixed && k % 2 == 1) {
+      m->GetElementData().AddClass(new bme_ElementClass("C3D4"));
+      int const tet[4] = {0, 1, 13, 169};
+      m->GetElementData().AppendElement(1, tet, 9000);
+    }
+    if (kind == ZeroLabels && k == 2) {
+      int cls = 0, index = 0;
+      m->ConstGetElementData().GetClassAndElemIndex(3, cls, index);
+      m->GetElementData().MutableClass(cls).SetLabel(index, -2 * m->NumElements());
+    }
+    return m;
+  };
+  for (Kind kind : {Plain, Mixed, ZeroLabels})
+    for (int n = 2; n <= 12; ++n) {
+      SCOPED_TRACE(testing::Message() << "kind " << int(kind) << ", " << n << " pieces");
+      std::vector<std::unique_ptr<ome_Mesh>> pieces;
+      std::vector<bme_Mesh const*> list;
+      for (int k = 0; k < n; ++k) {
+        pieces.push_back(piece(kind, k));
+        list.push_back(pieces.back().get());
+      }
+      for (int threads : {1, 3, 8}) {
+        SCOPED_TRACE(threads);
+        utl_SetThreads(threads);
+        ome_Mesh copied(1000, new bme_NodeData, new bme_ElementData);
+        std::vector<int> const offsets = copied.AppendMeshes(list);
+        int removed = 0;
+        std::vector<int> const map =
+            bme_NodeMerger::RenumberingMap(bme_NodeMerger(1e-6).FindCoincident(copied.ConstGetNodeData()), removed);
+        EXPECT_EQ(removed, (n - 1) * 13 * 13);
+        copied.RenumberNodes(map);
+
+        ome_Mesh mapped(1000, new bme_NodeData, new bme_ElementData);
+        EXPECT_EQ(mapped.AppendNodesOf(list), offsets);
+        mapped.RenumberNodes(map);
+        mapped.AppendElementsOf(list, offsets, &map);
+        ExpectSameAppend(copied, mapped);
+
+        std::vector<int> dropped = map;
+        dropped[std::size_t(offsets.back()) + 5] = -1;
+        ome_Mesh refused(1000, new bme_NodeData, new bme_ElementData);
+        refused.AppendNodesOf(list);
+        EXPECT_THROW_TEXT(refused.AppendElementsOf(list, offsets, &dropped), nex_TextException,
+                          "bme_ElementData: an element refers to a removed node");
+        EXPECT_EQ(refused.NumElements(), 0);
+      }
+      utl_SetThreads(0);
+    }
+}
+
 // Joining nodes renumbers alike on one thread and on several.
 TEST(bme_Mesh, MergedNodesRenumberAlikeOnAnyThreadCount) {
   auto run = [](int threads) {
