@@ -21,7 +21,17 @@ public:
   // same uses in the same order both times; nodes below `numNodes`.
   template <class Walk>
   bme_EdgeGroups(int numNodes, Walk const& walk) : start_(std::size_t(numNodes) + 1, 0) {
-    Fill(walk);
+    walk([&](uint32_t low, uint32_t, uint32_t) { ++start_[low + 1]; });
+    for (std::size_t i = 1; i < start_.size(); ++i) start_[i] += start_[i - 1];
+    grouped_ = mem_LargeArray<uint64_t>(start_.back());
+    std::vector<uint32_t> next(start_.begin(), start_.end() - 1);
+    walk([&](uint32_t low, uint32_t high, uint32_t code) {
+      grouped_[next[low]++] = (uint64_t(high) << 32) | code;
+    });
+    // Crowded nodes are kept by other node, walk order kept.
+    for (std::size_t node = 0; node + 1 < start_.size(); ++node)
+      if (start_[node + 1] - start_[node] > kSmall)
+        std::stable_sort(grouped_.data() + start_[node], grouped_.data() + start_[node + 1], ByOther);
   }
 
   int NumNodes() const { return int(start_.size()) - 1; }
@@ -89,21 +99,6 @@ public:
   }
 
 private:
-  template <class Walk>
-  void Fill(Walk const& walk) {
-    walk([&](uint32_t low, uint32_t, uint32_t) { ++start_[low + 1]; });
-    for (std::size_t i = 1; i < start_.size(); ++i) start_[i] += start_[i - 1];
-    grouped_ = mem_LargeArray<uint64_t>(start_.back());
-    std::vector<uint32_t> next(start_.begin(), start_.end() - 1);
-    walk([&](uint32_t low, uint32_t high, uint32_t code) {
-      grouped_[next[low]++] = (uint64_t(high) << 32) | code;
-    });
-    // Crowded nodes are kept by other node, walk order kept.
-    for (std::size_t node = 0; node + 1 < start_.size(); ++node)
-      if (start_[node + 1] - start_[node] > kSmall)
-        std::stable_sort(grouped_.data() + start_[node], grouped_.data() + start_[node + 1], ByOther);
-  }
-
   static constexpr std::size_t kSmall = 16;
   static bool ByOther(uint64_t a, uint64_t b) { return (a >> 32) < (b >> 32); }
   std::vector<uint32_t> start_;
