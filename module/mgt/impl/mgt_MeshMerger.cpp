@@ -780,7 +780,7 @@ void mgt_MeshMerger::CreateNewElements() {
       made->SetElemControlParams(cls.GetElemControlParams());
       for (int e = 0; e < cls.NumElements(); ++e) made->SetLabel(e, count_ > 1 ? ++label : cls.Label(e));
       first += cls.NumElements();
-      newElements_->AddClass(made.release());
+      newElements_->AddClass(std::move(made));
     }
     // The elements keep their class and their row, so their numbers follow
     // the class order of the new data.

@@ -22,7 +22,7 @@ bme_ElementClass::bme_ElementClass(char const* typeName) : topology_(shp_Topolog
   nodesPerElement_ = topology_->NumNodes();
 }
 
-bme_ElementClass* bme_ElementClass::ConstructObject(int count, char const* typeName, int** connectivity) {
+std::unique_ptr<bme_ElementClass> bme_ElementClass::ConstructObject(int count, char const* typeName, int** connectivity) {
   std::unique_ptr<bme_ElementClass> c;
   try {
     c.reset(new bme_ElementClass(typeName));
@@ -35,16 +35,17 @@ bme_ElementClass* bme_ElementClass::ConstructObject(int count, char const* typeN
   }
   for (int i = 0; i < count; ++i) delete[] connectivity[i];
   delete[] connectivity;
-  return c.release();
+  return c;
 }
 
-bme_ElementClass* bme_ElementClass::ConstructObject(int count, char const* typeName, std::vector<int> rows) {
-  std::unique_ptr<bme_ElementClass> c(new bme_ElementClass(typeName));
+std::unique_ptr<bme_ElementClass> bme_ElementClass::ConstructObject(int count, char const* typeName,
+                                                                    std::vector<int> rows) {
+  auto c = std::make_unique<bme_ElementClass>(typeName);
   if (count < 0 || rows.size() != std::size_t(count) * std::size_t(c->nodesPerElement_))
     Fail("bme_ElementClass: connectivity does not match the element count");
   c->rows_ = std::move(rows);
   c->labels_.assign(std::size_t(count), 0);
-  return c.release();
+  return c;
 }
 
 bme_ElementClass::bme_ElementClass(bme_ElementClass const& o, std::size_t more)
@@ -126,7 +127,7 @@ bme_ElementData::bme_ElementData(bme_ElementData const& o, bme_ElementData const
   }
 }
 
-bme_ElementData::bme_ElementData(bme_ElementClass* onlyClass) { AddClass(onlyClass); }
+bme_ElementData::bme_ElementData(std::unique_ptr<bme_ElementClass> onlyClass) { AddClass(std::move(onlyClass)); }
 
 std::vector<int> bme_ElementData::TargetsOf(bme_ElementData const& other) const {
   std::vector<char const*> types;
@@ -149,7 +150,7 @@ void bme_ElementData::Append(bme_ElementData const& other, int nodeOffset, int l
   }
   std::vector<int> target = TargetsOf(other);
   for (std::size_t c = 0; c < target.size(); ++c)
-    if (target[c] == NumClasses()) AddClass(new bme_ElementClass(other.Class(int(c)).GetElemType()));
+    if (target[c] == NumClasses()) AddClass(std::make_unique<bme_ElementClass>(other.Class(int(c)).GetElemType()));
   // Room first, so that the copies below move nothing.
   std::vector<std::size_t> added(classes_.size(), 0);
   for (std::size_t c = 0; c < target.size(); ++c)
@@ -275,7 +276,7 @@ void bme_ElementData::AppendRows(std::vector<bme_ElementData const*> const& othe
     target[i] = TargetsOf(o);
     for (std::size_t c = 0; c < target[i].size(); ++c)
       if (target[i][c] == NumClasses()) {
-        AddClass(new bme_ElementClass(o.Class(int(c)).GetElemType()));
+        AddClass(std::make_unique<bme_ElementClass>(o.Class(int(c)).GetElemType()));
         rows.push_back(0);
       }
     base[i] = rows;
@@ -351,14 +352,11 @@ void bme_ElementData::Register(int cls, int index) {
   maxLabel_ = std::max(maxLabel_, label);
 }
 
-int bme_ElementData::AddClass(bme_ElementClass* cls) {
+int bme_ElementData::AddClass(std::unique_ptr<bme_ElementClass> cls) {
   if (!cls) Fail("bme_ElementData: null element class");
-  if (std::any_of(classes_.begin(), classes_.end(), [cls](auto const& c) { return c.get() == cls; }))
-    Fail("bme_ElementData: element class added twice");
-  std::unique_ptr<bme_ElementClass> owned(cls);
   int n = cls->NumElements();
   int index = NumClasses();
-  classes_.push_back(std::move(owned));
+  classes_.push_back(std::move(cls));
   globalIds_.emplace_back();
   globalIds_.back().reserve(std::size_t(n));
   elemClass_.reserve(elemClass_.size() + std::size_t(n));

@@ -31,8 +31,8 @@ public:
   // A class of `count` elements. The first form takes one node array per
   // element, allocated with new[], and frees them and the outer array; the
   // second takes the rows packed in one array.
-  static bme_ElementClass* ConstructObject(int count, char const* typeName, int** connectivity);
-  static bme_ElementClass* ConstructObject(int count, char const* typeName, std::vector<int> rows);
+  static std::unique_ptr<bme_ElementClass> ConstructObject(int count, char const* typeName, int** connectivity);
+  static std::unique_ptr<bme_ElementClass> ConstructObject(int count, char const* typeName, std::vector<int> rows);
 
   shp_Topology const& Topology() const { return *topology_; }
   char const* GetElemType() const { return topology_->Name(); }
@@ -93,12 +93,12 @@ public:
   // (Append) moves nothing.
   bme_ElementData(bme_ElementData const& o, bme_ElementData const& more);
   // An element data of one class, which it takes.
-  explicit bme_ElementData(bme_ElementClass* onlyClass);
+  explicit bme_ElementData(std::unique_ptr<bme_ElementClass> onlyClass);
 
   // Takes the class; its elements get the next global numbers and labels
   // (one more than the highest so far) where their label is 0. Returns the
   // class number.
-  int AddClass(bme_ElementClass* cls);
+  int AddClass(std::unique_ptr<bme_ElementClass> cls);
   int NumClasses() const { return int(classes_.size()); }
   bme_ElementClass const& Class(int cls) const { return *classes_[std::size_t(cls)]; }
   // The class for a change of connectivity, labels or type (not of count).

@@ -95,7 +95,7 @@ int gme_MeshEditor::ClassFor(gme_Mesh& mesh, int primitive, int count, bool most
   if (cls >= 0) return cls;
   cow_String const type = DefaultType(primitive, list_ ? list_->GetTheory() : ftr_Theory());
   if (type.IsEmpty()) return -1;
-  return mesh.GetElementData().AddClass(new bme_ElementClass(type.Text()));
+  return mesh.GetElementData().AddClass(std::make_unique<bme_ElementClass>(type.Text()));
 }
 
 namespace {

@@ -34,7 +34,7 @@ private:
     for (auto& c : classes_)
       if (c.first == type) return c.second;
     int cls = elements_.FindClass(type);
-    if (cls < 0) cls = elements_.AddClass(new bme_ElementClass(type));
+    if (cls < 0) cls = elements_.AddClass(std::make_unique<bme_ElementClass>(type));
     classes_.emplace_back(type, cls);
     return classes_.back().second;
   }
@@ -67,7 +67,7 @@ private:
       if (c.first == type) return c.second;
     int cls = -1;
     if (lastBefore_ >= 0 && std::strcmp(elements_.Class(lastBefore_).GetElemType(), type) == 0) cls = lastBefore_;
-    if (cls < 0) cls = elements_.AddClass(new bme_ElementClass(type));
+    if (cls < 0) cls = elements_.AddClass(std::make_unique<bme_ElementClass>(type));
     classes_.emplace_back(type, cls);
     return cls;
   }

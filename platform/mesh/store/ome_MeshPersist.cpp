@@ -180,7 +180,7 @@ void ome_ReadMeshArrays(cls_ReadVisitor const& r, char const* cls, std::unique_p
   for (int c = 0; c < types.Length(); ++c) {
     if (!shp_Topology::Find(types[c].Text())) Corrupt("element type");
     if (counts[c] < 0) Corrupt("element count");
-    elements->AddClass(new bme_ElementClass(types[c].Text()));
+    elements->AddClass(std::make_unique<bme_ElementClass>(types[c].Text()));
     rowStart.push_back(rows);
     labelStart.push_back(total);
     rows += std::size_t(counts[c]) * std::size_t(elements->Class(c).NumNodesPerElement());

@@ -43,7 +43,7 @@ Face TakeFace(gme_Mesh const& mesh, unsigned element, unsigned faceIndex) {
 
 int ClassOf(bme_ElementData& data, char const* type) {
   int const cls = data.FindClass(type);
-  return cls >= 0 ? cls : data.AddClass(new bme_ElementClass(type));
+  return cls >= 0 ? cls : data.AddClass(std::make_unique<bme_ElementClass>(type));
 }
 }  // namespace
 

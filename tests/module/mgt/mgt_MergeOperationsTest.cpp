@@ -248,7 +248,7 @@ TEST_F(MergeOperationsTest, PreviewElementClassesOfOrphanAndNativeMeshes) {
   // the second.
   std::unique_ptr<ome_Mesh> hex = tst_HexBlock(1, 1, 1);
   auto* elements = new bme_ElementData(hex->ConstGetElementData());
-  int const tets = elements->AddClass(new bme_ElementClass("C3D4"));
+  int const tets = elements->AddClass(std::make_unique<bme_ElementClass>("C3D4"));
   int const corners[4] = {0, 1, 2, 4};
   int const tet = elements->AppendElement(tets, corners);
   msh_Mesh3D native(ftr_OWNER_ID, new bme_NodeData(hex->ConstGetNodeData()), elements);

@@ -25,7 +25,7 @@ std::unique_ptr<ome_Mesh> LineMesh(Points const& points, std::vector<std::array<
   for (auto const& p : points) nd->Append(p[0], p[1], p[2]);
   auto* ed = new bme_ElementData;
   if (!lines.empty()) {
-    int cls = ed->AddClass(new bme_ElementClass("T3D2"));
+    int cls = ed->AddClass(std::make_unique<bme_ElementClass>("T3D2"));
     for (auto const& l : lines) ed->AppendElement(cls, l.data());
   }
   return std::make_unique<ome_Mesh>(1000, nd, ed);
@@ -408,8 +408,8 @@ TEST_F(BlockMergeTest, ElementMapsFollowElementsOfInterleavedClasses) {
   auto* nd = new bme_NodeData;
   for (int i = 0; i < 6; ++i) nd->Append(i, i % 2, 0);
   auto* ed = new bme_ElementData;
-  int const lines = ed->AddClass(new bme_ElementClass("T3D2"));
-  int const points = ed->AddClass(new bme_ElementClass("MASS"));
+  int const lines = ed->AddClass(std::make_unique<bme_ElementClass>("T3D2"));
+  int const points = ed->AddClass(std::make_unique<bme_ElementClass>("MASS"));
   int const l0[2] = {0, 1}, l1[2] = {2, 3}, p0[1] = {4}, p1[1] = {5};
   ed->AppendElement(lines, l0);
   ed->AppendElement(points, p0);

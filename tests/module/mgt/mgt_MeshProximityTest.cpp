@@ -41,11 +41,11 @@ std::shared_ptr<gme_Mesh const> Mixed(Xyz const& xyz, std::vector<std::pair<char
   bme_ElementData* elements = nullptr;
   for (auto& c : classes) {
     int const count = int(c.second.size()) / bme_ElementClass(c.first).NumNodesPerElement();
-    bme_ElementClass* cls = bme_ElementClass::ConstructObject(count, c.first, std::move(c.second));
+    std::unique_ptr<bme_ElementClass> cls = bme_ElementClass::ConstructObject(count, c.first, std::move(c.second));
     if (!elements)
       elements = new bme_ElementData(std::move(cls));
     else
-      elements->AddClass(cls);
+      elements->AddClass(std::move(cls));
   }
   return std::make_shared<ome_Mesh>(1000, nodes, elements, 3);
 }

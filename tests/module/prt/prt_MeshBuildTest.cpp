@@ -52,9 +52,10 @@ std::unique_ptr<ome_Mesh> Shell(int nx, int ny, bool triangles, bool turned) {
     int const* r = q.Connectivity(i);
     for (int v : {r[0], r[1], r[2], r[0], r[2], r[3]}) rows.push_back(v);
   }
-  auto* tri = bme_ElementClass::ConstructObject(2 * q.NumElements(), "S3R", rows);
+  std::unique_ptr<bme_ElementClass> tri = bme_ElementClass::ConstructObject(2 * q.NumElements(), "S3R", rows);
   if (turned) tri->InvertElementsConnectivities();
-  return std::make_unique<ome_Mesh>(1000, new bme_NodeData(quads->ConstGetNodeData()), new bme_ElementData(tri), 3);
+  return std::make_unique<ome_Mesh>(1000, new bme_NodeData(quads->ConstGetNodeData()),
+                                    new bme_ElementData(std::move(tri)), 3);
 }
 
 class MeshBuildTest : public tst_LibraryFixture {
@@ -124,9 +125,9 @@ TEST_F(MeshBuildTest, ExtrusionRefusesWhatItCannotMakeIntoSolids) {
   // A shell and a beam class: the beam's type is named.
   std::unique_ptr<ome_Mesh> mixed(static_cast<ome_Mesh*>(shell->Copy()));
   int const beam[] = {0, 1};
-  auto* beams = new bme_ElementClass("B31");
+  auto beams = std::make_unique<bme_ElementClass>("B31");
   beams->Append(beam);
-  mixed->GetElementData().AddClass(beams);
+  mixed->GetElementData().AddClass(std::move(beams));
   std::unique_ptr<ome_Mesh> continuum = tst_HexBlock(1, 1, 1, 0, 0, 0, "SC8R");
   // A quadrilateral standing in the x-z plane.
   std::unique_ptr<ome_Mesh> wall(static_cast<ome_Mesh*>(shell->Copy()));

@@ -276,7 +276,7 @@ protected:
       std::vector<int> row(std::size_t(cls->NumNodesPerElement()));
       for (std::size_t k = 0; k < row.size(); ++k) row[k] = int(row.size() - 1 - k);
       cls->Append(row.data(), label);
-      elements->AddClass(cls.release());
+      elements->AddClass(std::move(cls));
     };
     add("S3", 11);
     add("S4R", 12);

@@ -27,7 +27,7 @@ std::unique_ptr<ome_Mesh> Mesh(std::vector<std::pair<char const*, int>> const& c
     std::vector<int> row(static_cast<std::size_t>(n));
     for (int k = 0; k < n; ++k) row[std::size_t(k)] = k;
     for (int e = 0; e < count; ++e) cls->Append(row.data());
-    elements->AddClass(cls.release());
+    elements->AddClass(std::move(cls));
   }
   return std::make_unique<ome_Mesh>(1000, nodes, elements, 3);
 }

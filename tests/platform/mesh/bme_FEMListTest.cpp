@@ -218,7 +218,7 @@ TEST(bme_FEMList, ElementTraversalReportsClassAndIndex) {
   auto mesh = tst_HexBlock(2, 1, 1);
   int const tet[4] = {0, 1, 3, 6};
   bme_ElementData& el = mesh->GetElementData();
-  int tets = el.AddClass(new bme_ElementClass("C3D4"));
+  int tets = el.AddClass(std::make_unique<bme_ElementClass>("C3D4"));
   el.AppendElement(tets, tet);
   el.AppendElement(tets, tet);
   bme_FEMElemList all(mesh.get());
@@ -249,9 +249,9 @@ TEST(bme_FEMList, FilterByDimensionKeepsExactlyTheChosenDimensions) {
   auto mesh = tst_HexBlock(1, 1, 1);
   bme_ElementData& el = mesh->GetElementData();
   int const point[1] = {0}, line[2] = {0, 1}, quad[4] = {0, 1, 3, 2};
-  el.AppendElement(el.AddClass(new bme_ElementClass("MASS")), point);
-  el.AppendElement(el.AddClass(new bme_ElementClass("T3D2")), line);
-  el.AppendElement(el.AddClass(new bme_ElementClass("S4R")), quad);
+  el.AppendElement(el.AddClass(std::make_unique<bme_ElementClass>("MASS")), point);
+  el.AppendElement(el.AddClass(std::make_unique<bme_ElementClass>("T3D2")), line);
+  el.AppendElement(el.AddClass(std::make_unique<bme_ElementClass>("S4R")), quad);
   std::map<int, unsigned> elementOf;  // dimension -> element
   for (int e = 0; e < el.NumElements(); ++e) elementOf[el.Topology(e).Dimension()] = unsigned(e);
   ASSERT_EQ(elementOf.size(), 4u);

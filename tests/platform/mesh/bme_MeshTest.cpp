@@ -85,10 +85,10 @@ TEST(bme_Mesh, AppendMeshMapsClassesByTypeAndLeavesSharersAlone) {
   a->GetNodeData().SetKind(3, 7);
   bme_Mesh const before = *a;  // shares a's data
   auto b = tst_TetBlock(1, 1, 1, "C3D4");
-  b->GetElementData().AddClass(new bme_ElementClass("C3D8R"));
+  b->GetElementData().AddClass(std::make_unique<bme_ElementClass>("C3D8R"));
   int const hex[8] = {0, 1, 2, 3, 4, 5, 6, 7};
   b->GetElementData().AppendElement(1, hex);
-  b->GetElementData().AddClass(new bme_ElementClass("C3D4"));  // a second class of a type seen
+  b->GetElementData().AddClass(std::make_unique<bme_ElementClass>("C3D4"));  // a second class of a type seen
   int const tet[4] = {0, 1, 2, 4};
   b->GetElementData().AppendElement(2, tet, 500);
   int offset = a->AppendMesh(*b);
@@ -156,7 +156,7 @@ TEST(bme_Mesh, AppendMeshesEqualsAppendingOneAfterAnother) {
     std::unique_ptr<ome_Mesh> m = kind == Mixed && k % 3 == 1 ? tst_TetBlock(8, 8, 6, "C3D4")
                                                               : tst_HexBlock(36, 36, 6, 40.0 * k);
     if (kind == Mixed && k % 3 == 2) {
-      m->GetElementData().AddClass(new bme_ElementClass("C3D4"));
+      m->GetElementData().AddClass(std::make_unique<bme_ElementClass>("C3D4"));
       int const tet[4] = {0, 1, 2, 15};
       m->GetElementData().AppendElement(1, tet, 7);
     }

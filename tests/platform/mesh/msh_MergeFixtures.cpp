@@ -153,7 +153,7 @@ std::unique_ptr<msh_Mesh2D> tst_PlanarFaceMesh(gml_FaceGI const* face, int n) {
       nodes->Append(p[0], p[1], p[2], (unsigned char)0);
     }
   auto* elements = new bme_ElementData;
-  int cls = elements->AddClass(new bme_ElementClass("S4R"));
+  int cls = elements->AddClass(std::make_unique<bme_ElementClass>("S4R"));
   for (int j = 0; j < n; ++j)
     for (int i = 0; i < n; ++i) {
       int a = i + (n + 1) * j;
@@ -179,7 +179,7 @@ std::unique_ptr<msh_Mesh1D> tst_EdgeMesh(gml_CoedgeGI const* coedge, int n) {
                   (unsigned char)2);
   }
   auto* elements = new bme_ElementData;
-  int cls = elements->AddClass(new bme_ElementClass("T3D2"));
+  int cls = elements->AddClass(std::make_unique<bme_ElementClass>("T3D2"));
   msh_DCoedge* d = new msh_DCoedge(coedge);
   for (int i = 0; i < n; ++i) {
     int row[2] = {i, i + 1};

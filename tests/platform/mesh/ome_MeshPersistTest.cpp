@@ -30,7 +30,7 @@ TEST(ome_MeshPersist, RoundTripKeepsTheWholeMesh) {
   auto mesh = tst_HexBlock(3, 2, 2, 0.5, -1, 2);
   int const tet[4] = {0, 1, 4, 12};
   bme_ElementData& el = mesh->GetElementData();
-  int tets = el.AddClass(new bme_ElementClass("C3D4"));
+  int tets = el.AddClass(std::make_unique<bme_ElementClass>("C3D4"));
   el.AppendElement(tets, tet, 500);
   el.AppendElement(0, mesh->ConstGetElementData().Connectivity(0), 77);  // a hex after the tet
   mesh->GetNodeData().SetKind(3, 2);

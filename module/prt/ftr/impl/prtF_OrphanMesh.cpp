@@ -121,7 +121,7 @@ prtF_OrphanMesh::prtF_OrphanMesh(unsigned instId, ftr_FeatureList* list, unsigne
   }
   if (!nodeLabels.IsEmpty()) nodes->SetUserNodeLabels(nodeLabels);
   auto elements = std::make_unique<bme_ElementData>();
-  for (auto& c : owned) elements->AddClass(c.release());
+  for (auto& c : owned) elements->AddClass(std::move(c));
   mesh_ = std::make_unique<ome_Mesh>(int(instId), nodes.release(), elements.release(), 3);
   Start(list);
 }
@@ -137,7 +137,7 @@ void prtF_OrphanMesh::Build(uti_CoordCont3D const& coords, std::vector<std::uniq
   nodes->Reserve(coords.Count());
   for (uti_Coord3D const& c : coords.List()) nodes->Append(c[0], c[1], c[2]);
   auto elements = std::make_unique<bme_ElementData>();
-  for (auto& c : classes) elements->AddClass(c.release());
+  for (auto& c : classes) elements->AddClass(std::move(c));
   mesh_ = std::make_unique<ome_Mesh>(int(GetInstId()), nodes.release(), elements.release(), dimension);
   AssignDefaultLabels();
 }
