@@ -31,7 +31,7 @@ char const* const builtModes[] = {"sktK_CircleProc",     "sktK_LineProc",  "sktK
                                   "sktK_SpotProc",       "sktK_ShiftGridOriginProc", "sktK_ShiftGridAngleProc",
                                   "sktK_LineCons2ptsProc", "sktK_LineConsHorProc", "sktK_LineConsVerProc",
                                   "sktK_LineConsAngProc", "sktK_CircleConsProc",   "sktK_EllipseProc",
-                                  "sktK_SplineProc"};
+                                  "sktK_SplineProc",     "sktK_DeleteProc",   "sktK_UndoRedoProc"};
 
 std::string const notActive = "This function is only available when the Sketcher is active.";
 std::string const cannotContinue = "Cannot continue yet--complete the step or cancel the procedure.";
@@ -1143,6 +1143,51 @@ TEST_F(skt_ProcedureTest, TwoPointConstructionLinesRefuseACoincidentEnd) {
   EXPECT_EQ(d.StepId(), 1);
   // Done at the end point ends the mode, as at the start point.
   d.Type("0,0");
+  d.Done();
+  EXPECT_TRUE(d.IsEnded());
+  EXPECT_EQ(delivery_->Texts().size(), 1u);
+}
+}  // namespace
+
+namespace {
+TEST_F(skt_ProcedureTest, UndoSendsOneUndoAndShowsNoStep) {
+  Open(true);
+  modC_Driver& d = Run("sktK_UndoRedoProc");
+  EXPECT_TRUE(d.IsEnded());
+  EXPECT_EQ(d.Step(), nullptr);
+  EXPECT_EQ(delivery_->Sent(), "sketch.undo()");
+}
+
+TEST_F(skt_ProcedureTest, DeleteSendsThePickedCurvesAndDimensionsInPickOrder) {
+  Open(true);
+  ske_Sketch* s = sktK_GetNamedSketchForChange("A");
+  ske_Geom const* line = s->GetGeom(line_);
+  unsigned const dim = s->CreateDimHor(line->Vertex(0), line->Vertex(1), gsl_Point(5, -8, 0));
+  ASSERT_NE(dim, 0u);
+  Session().LoadSketchPDO(sktK_DO_REFRESH);
+  modC_Driver& d = Run("sktK_DeleteProc");
+  EXPECT_EQ(d.StepName(), "pickStep");
+  EXPECT_EQ(d.Prompt().Std(), "Select the entities to delete");
+  EXPECT_TRUE(d.StepAs<sktK_PickStep>()->OptionsShown());
+  // The dimension first, then the circle and the line.
+  d.PickAt(5, -8);
+  d.PickAt(30, 5, modC_PICK_ADD);
+  d.PickAt(5, 0, modC_PICK_ADD);
+  d.Done();
+  ASSERT_EQ(delivery_->Texts().size(), 1u);
+  std::string const sent = delivery_->Sent();
+  EXPECT_EQ(sent.rfind("sketch.delete(objectList=(", 0), 0u) << sent;
+  std::size_t const atDim = sent.find("dimensions[" + std::to_string(dim) + "]");
+  std::size_t const atCircle = sent.find("geometry[" + std::to_string(circle_) + "]");
+  std::size_t const atLine = sent.find("geometry[" + std::to_string(line_) + "]");
+  ASSERT_NE(atDim, std::string::npos) << sent;
+  ASSERT_NE(atCircle, std::string::npos) << sent;
+  ASSERT_NE(atLine, std::string::npos) << sent;
+  EXPECT_LT(atDim, atCircle);
+  EXPECT_LT(atCircle, atLine);
+  // A new pick follows; Done with nothing picked ends the mode.
+  EXPECT_TRUE(d.IsRunning());
+  EXPECT_EQ(Session().selection.Count(), 0);
   d.Done();
   EXPECT_TRUE(d.IsEnded());
   EXPECT_EQ(delivery_->Texts().size(), 1u);

@@ -9,6 +9,7 @@
 #include "sktK_CurveProcedures.h"
 #include "sktK_DrawProcedures.h"
 #include "sktK_GridProcedures.h"
+#include "sktK_SketchEditProcedures.h"
 #include "sktK_Toolset.h"
 
 namespace {
@@ -29,6 +30,8 @@ Row const modes[] = {
     {"sktK_RectangleProc", Make<sktK_RectangleProcedure>},
     {"sktK_ArcCSEProc", Make<sktK_ArcCSEProcedure>},
     {"sktK_Arc3PointsProc", Make<sktK_Arc3PointsProcedure>},
+    {"sktK_DeleteProc", Make<sktK_DeleteProcedure>},
+    {"sktK_UndoRedoProc", Make<sktK_UndoRedoProcedure>},
     {"sktK_LineCons2ptsProc", Make<sktK_LineCons2ptsProcedure>},
     {"sktK_LineConsHorProc", Make<sktK_LineConsHorProcedure>},
     {"sktK_LineConsVerProc", Make<sktK_LineConsVerProcedure>},
