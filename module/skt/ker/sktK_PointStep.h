@@ -46,6 +46,10 @@ public:
 
   // The drag mode of the display for a point kind (-1: left as it is).
   static int DragModeOf(int kind);
+  // The kinds whose steps switch the display's grid snap, or its
+  // preselection, off (the others take the session's).
+  static bool NoGridSnap(int kind);
+  static bool NoPreselection(int kind);
 
   int snapId = 0;
   int doneRefused = 0;

@@ -62,8 +62,7 @@ long skm_Display::NextSerial() {
 }
 
 void skm_Display::Reset() {
-  records_.clear();
-  index_.clear();
+  records_.Clear();
   highlighted_.clear();
   built_ = false;
   seen_ = -1;
@@ -90,44 +89,29 @@ bool skm_Display::DrawChangesSince(long seen, std::vector<RecordKey>& keys) cons
 }
 
 skm_DisplayRecord const* skm_Display::FindRecord(int kind, unsigned id) const {
-  auto it = index_.find(Key(kind, id));
-  return it == index_.end() ? nullptr : &records_[it->second];
+  return records_.Find(Key(kind, id));
 }
 
 void skm_Display::Put(skm_DisplayRecord r) {
   int const kind = r.kind;
   unsigned const id = r.id;
-  auto const [it, made] = index_.emplace(Key(kind, id), records_.size());
-  if (made)
-    records_.push_back(std::move(r));
-  else
-    records_[it->second] = std::move(r);
+  records_.Put(Key(kind, id), std::move(r));
   Logged(kind, id);
 }
 
 void skm_Display::Erase(int kind, unsigned id) {
-  auto it = index_.find(Key(kind, id));
-  if (it == index_.end()) return;
-  std::size_t const at = it->second;
-  index_.erase(it);
-  if (at + 1 != records_.size()) {
-    records_[at] = std::move(records_.back());
-    index_[Key(records_[at].kind, records_[at].id)] = at;
-  }
-  records_.pop_back();
-  Logged(kind, id);
+  if (records_.Erase(Key(kind, id))) Logged(kind, id);
 }
 
 void skm_Display::BuildWhole(bool constructions, bool dimensions) {
-  records_.clear();
-  index_.clear();
+  records_.Clear();
   highlighted_.clear();
   LogWhole();
   gml_BaseSketch const& s = *sketch_;
-  records_.reserve(std::size_t(s.Geoms().Count() + s.Vertices().Count() + s.Dims().Count()));
+  records_.Reserve(std::size_t(s.Geoms().Count() + s.Vertices().Count() + s.Dims().Count()));
   auto add = [&](skm_DisplayRecord r) {
-    index_.emplace(Key(r.kind, r.id), records_.size());
-    records_.push_back(std::move(r));
+    std::uint64_t const key = Key(r.kind, r.id);
+    records_.Put(key, std::move(r));
   };
   for (auto const& g : s.Geoms())
     if (Shown(*g, constructions)) add(GeomRecord(s, *g));
@@ -163,9 +147,8 @@ void skm_Display::UpdateDim(unsigned id, bool dimensions) {
 void skm_Display::Build(bool constructions, bool dimensions) {
   ClearHighlight();
   if (!sketch_) {
-    if (!records_.empty()) {
-      records_.clear();
-      index_.clear();
+    if (records_.Size()) {
+      records_.Clear();
       LogWhole();
     }
     built_ = false;
@@ -371,9 +354,9 @@ std::vector<skm_Pick> skm_Display::PickInside(gp_Pnt2d const& low, gp_Pnt2d cons
 }
 
 void skm_Display::Highlight(int kind, unsigned id, bool on) {
-  auto it = index_.find(Key(kind, id));
-  if (it == index_.end()) return;
-  skm_DisplayRecord& r = records_[it->second];
+  skm_DisplayRecord* found = records_.Find(Key(kind, id));
+  if (!found) return;
+  skm_DisplayRecord& r = *found;
   if (r.highlighted == on) return;
   r.highlighted = on;
   if (on) highlighted_.push_back(Key(kind, id));

@@ -6,10 +6,10 @@
 #include <Bnd_Box2d.hxx>
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "gml_BaseSketch.h"
+#include "omi_KeyedVector.h"
 
 // One drawn item: its class (1 vertex, 2 curve, 4 dimension, 8 point,
 // 16 constraint), id, points of its polyline, colour and highlight.
@@ -49,7 +49,7 @@ public:
   void Build(bool constructions = true, bool dimensions = true);
   // The records in no fixed order after an incremental build; a whole
   // build puts curves, vertices and dimensions each in id order.
-  std::vector<skm_DisplayRecord> const& Records() const { return records_; }
+  std::vector<skm_DisplayRecord> const& Records() const { return records_.Items(); }
   skm_DisplayRecord const* FindRecord(int kind, unsigned id) const;
 
   // What drawings of this display read to follow it: the records changed
@@ -105,7 +105,7 @@ public:
 
 protected:
   gml_BaseSketch const* sketch_;
-  std::vector<skm_DisplayRecord> records_;
+  omi_KeyedVector<skm_DisplayRecord> records_;
 
 private:
   static long NextSerial();
@@ -121,7 +121,6 @@ private:
   void UpdateGeom(unsigned id, bool constructions);
   void UpdateVertex(unsigned id);
   void UpdateDim(unsigned id, bool dimensions);
-  std::unordered_map<std::uint64_t, std::size_t> index_;
   std::vector<std::uint64_t> highlighted_;
   long serial_;
   bool built_ = false;

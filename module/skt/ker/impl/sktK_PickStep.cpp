@@ -14,23 +14,8 @@ int sktK_PickStep::pickOption = 1;
 namespace {
 // Snapping and preselection by sketch mode, as for the point kinds; the
 // second pick of an extension (33) as the second picks of dimensions.
-bool NoGridSnap(int mode) {
-  switch (mode) {
-    case 11: case 12: case 18: case 20: case 21: case 22: case 23: case 25:
-    case 17: case 19: case 24: case 33:
-      return true;
-    default:
-      return false;
-  }
-}
-bool NoPreselection(int mode) {
-  switch (mode) {
-    case 11: case 12: case 18: case 20: case 21: case 22: case 23: case 25:
-      return true;
-    default:
-      return false;
-  }
-}
+bool NoGridSnap(int mode) { return mode == 33 || sktK_PointStep::NoGridSnap(mode); }
+bool NoPreselection(int mode) { return sktK_PointStep::NoPreselection(mode); }
 }  // namespace
 
 int sktK_PickStep::DragModeOf(int mode) {

@@ -11,24 +11,6 @@ namespace {
 // The drag mode by point kind 0..25 (-1: left as it is).
 int const dragModes[] = {0, 4, 2, 6, 7, 9, 3, 5, 10, 11, 8, 4, 2, 21, 22, 23, 24, 12, 13, 14, 15, 16, 17, 18, 19, 20};
 
-bool NoGridSnap(int kind) {
-  switch (kind) {
-    case 11: case 12: case 18: case 20: case 21: case 22: case 23: case 25:
-    case 17: case 19: case 24:
-      return true;
-    default:
-      return false;
-  }
-}
-bool NoPreselection(int kind) {
-  switch (kind) {
-    case 11: case 12: case 18: case 20: case 21: case 22: case 23: case 25:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // The half size of the pick box around the cursor.
 double const pickBox = 2.0;
 double const keyInBound = 1000000.0;
@@ -57,6 +39,25 @@ bool ReadTyped(cow_String const& text, double v[3]) {
   return n >= 2;
 }
 }  // namespace
+
+bool sktK_PointStep::NoGridSnap(int kind) {
+  switch (kind) {
+    case 11: case 12: case 18: case 20: case 21: case 22: case 23: case 25:
+    case 17: case 19: case 24:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool sktK_PointStep::NoPreselection(int kind) {
+  switch (kind) {
+    case 11: case 12: case 18: case 20: case 21: case 22: case 23: case 25:
+      return true;
+    default:
+      return false;
+  }
+}
 
 int sktK_PointStep::DragModeOf(int kind) {
   if (kind >= 0 && kind < int(sizeof dragModes / sizeof dragModes[0])) return dragModes[kind];
