@@ -104,6 +104,7 @@ public:
   omu_Primitive* GetDimensions();
   omu_Primitive* GetConstraints();
   omu_Primitive* GetSketchOptions();
+  omu_Primitive* GetParameters();
 
   bool ShouldJournal(cow_String const& method) const override;
   cow_String CommandPath(cow_String const& path, cow_String const& method, omu_Arguments& args) const override;

@@ -15,6 +15,7 @@ class ske_Sketch;
 // sketchPlane, sketchUpEdge, sketchPlaneSide, sketchOrientation, origin);
 // null without a usable face or edge.
 std::unique_ptr<omu_Primitive> sktK_MakeSketchTransform(omu_Arguments& args);
+extern omu_ArgDesc const sktK_SketchTransformArguments[];
 
 class sktK_PytModule : public pyo_Module {
 public:

@@ -499,6 +499,21 @@ bool skm_Sketch::RemoveParameter(cow_String const& name) {
   return false;
 }
 
+bool skm_Sketch::ReInsertParameter(cow_String const& name, cow_String const& previous) {
+  auto find = [this](cow_String const& n) {
+    for (std::size_t i = 0; i < parameters_.size(); ++i)
+      if (parameters_[i].name.Compare(n) == 0) return int(i);
+    return -1;
+  };
+  int const from = find(name);
+  if (from < 0 || find(previous) < 0 || name.Compare(previous) == 0) return false;
+  skm_Parameter const moved = parameters_[std::size_t(from)];
+  parameters_.erase(parameters_.begin() + from);
+  parameters_.insert(parameters_.begin() + find(previous) + 1, moved);
+  Touch();
+  return true;
+}
+
 void skm_Sketch::EraseUsers(unsigned id) {
   for (unsigned u : UsersOf(id))
     if (!EraseDim(u)) EraseConstraint(u);

@@ -287,6 +287,9 @@ public:
   }
   skm_Parameter& AddParameter(skm_Parameter const& p);
   bool RemoveParameter(cow_String const& name);
+  // Moves the parameter to just after `previous` in the evaluation order
+  // (dimensions keep their ties); false when either is unknown.
+  bool ReInsertParameter(cow_String const& name, cow_String const& previous);
 
   // Removes an item by id (geometry, dimension or constraint; a vertex only
   // when no geometry owns it). Dimensions and constraints on a removed item

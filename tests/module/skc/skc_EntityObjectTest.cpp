@@ -16,6 +16,7 @@
 #include "omu_CommandException.h"
 #include "sesC_JournalOptions.h"
 #include "skcK_EntityIntObj.h"
+#include "skcK_ParamIntObj.h"
 #include "skcK_ReposUtils.h"
 #include "skcK_SketchDicts.h"
 #include "skcK_SketchIntObj.h"
@@ -364,5 +365,66 @@ TEST_F(skc_EntityObjectTest, RemovingAndRenamingSketchesKeepsTheSessionRight) {
   sketches.DeleteKeyValue(omu_PrimString("renamed"));
   EXPECT_FALSE(session.IsActive());
   EXPECT_EQ(sketches.Keys().Length(), 0);
+}
+// Parameters: renaming rewrites the expressions that use the name, and a
+// refused name or expression changes nothing.
+TEST_F(skc_EntityObjectTest, ParametersRenameTheirUsesAndRefuseBadValues) {
+  skc_Sketch sketch;
+  int const line = skc_GeomFactory(&sketch).CreateLine(gsl_Point(0, 0, 0), gsl_Point(4, 0, 0));
+  skc_Geom const* g = sketch.ConstGetGeom(line);
+  skc_DimFactory dims(&sketch);
+  int const dim = dims.CreateHorizontalDimension(sketch.ConstGetVertex(int(g->Vertex(0))),
+                                                 sketch.ConstGetVertex(int(g->Vertex(1))), gsl_Point(2, 1, 0), false);
+  atr_String message;
+  ASSERT_NE(dims.AddParameter("a_b", "", "", "1.0", message), nullptr) << message.Std();
+  ASSERT_NE(dims.AddParameter("a", "a_b", cow_String(dim), "3.0", message), nullptr) << message.Std();
+  ASSERT_NE(dims.AddParameter("c", "a", "", "a*2 + a_b", message), nullptr) << message.Std();
+  unsigned const id = Store("S", sketch);
+  skcK_ParamDictIntObj params(Path("mdb.models['M'].sketches['S'].parameters"), "M", id);
+  EXPECT_EQ(params.Keys(), (cow_List<cow_String>{"a_b", "a", "c"}));
+  cow_2DArray<cow_String> summary = params.Summary();
+  ASSERT_EQ(summary.Rows(), 3);
+  ASSERT_EQ(summary.Columns(), 7);
+  EXPECT_EQ(summary.At(1, 0).Std(), "a");
+  EXPECT_EQ(summary.At(1, 1).Std(), std::to_string(dim));
+  EXPECT_EQ(summary.At(1, 2).Std(), "3");
+  EXPECT_EQ(summary.At(2, 3).Std(), "a*2 + a_b");
+  EXPECT_EQ(summary.At(1, 4).Std(), "0");
+
+  params.ChangeKey("a", "b");
+  EXPECT_EQ(params.Keys(), (cow_List<cow_String>{"a_b", "b", "c"}));
+  EXPECT_EQ(skcK_GetConstSketchById("M", id)->ConstGetParameter("c")->GetExpression().Std(), "b*2 + a_b");
+  EXPECT_EQ(skcK_GetConstSketchById("M", id)->ConstGetParameter("b")->dimension, unsigned(dim));
+  // Refused: nothing changes, also not in c.
+  EXPECT_EQ(Thrown([&] { params.ChangeKey("b", "2x"); }), "Invalid parameter name: 2x");
+  EXPECT_EQ(params.Keys(), (cow_List<cow_String>{"a_b", "b", "c"}));
+  EXPECT_EQ(skcK_GetConstSketchById("M", id)->ConstGetParameter("c")->GetExpression().Std(), "b*2 + a_b");
+  params.ChangeKey("nope", "x");
+  EXPECT_EQ(params.Keys(), (cow_List<cow_String>{"a_b", "b", "c"}));
+
+  std::unique_ptr<omu_Primitive> made(params.SubscriptValue(omu_PrimString("b")));
+  auto* b = dynamic_cast<skcK_ParamIntObj*>(made.get());
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(Text(b->Get("expression")), "'3.0'");
+  omu_Arguments value;
+  value.Put("5.0", "expression");
+  b->Call("setValues", value);
+  EXPECT_EQ(Text(b->Get("value")), "5.0");
+  EXPECT_EQ(params.Keys(), (cow_List<cow_String>{"a_b", "b", "c"})) << "no previousParameter: the order stays";
+  omu_Arguments bad;
+  bad.Put("5.0 +", "expression");
+  EXPECT_NE(Thrown([&] { b->Call("setValues", bad); }), "");
+  EXPECT_EQ(Text(b->Get("expression")), "'5.0'");
+  omu_Arguments none;
+  std::string const path = "mdb.models['M'].sketches['S'].parameters['b']";
+  EXPECT_EQ(b->CommandPath(path.c_str(), "setValues", none).Std(),
+            path + "\nmdb.models['M'].sketches['S'].parameters\nmdb.models['M'].sketches['S'].geometry\n"
+                   "mdb.models['M'].sketches['S'].vertices\nmdb.models['M'].sketches['S'].dimensions");
+  EXPECT_EQ(b->CommandPath(path.c_str(), "Print", none).Std(), path);
+  params.ChangeKey("b", "d");
+  EXPECT_EQ(Thrown([&] { b->Get("value"); }), "Sketch parameter 'b' does not exist.");
+  // A sketch without parameters has an empty summary.
+  unsigned const bare = Store("E");
+  EXPECT_EQ(skcK_ParamDictIntObj(Path("p"), "M", bare).Summary().Rows(), 0);
 }
 }  // namespace

@@ -171,13 +171,13 @@ class ConstrainedSketchTest(unittest.TestCase):
 
     def test_the_entity_repositories_of_an_empty_sketch(self):
         s = self.m.ConstrainedSketch(name="s", sheetSize=200.0)
-        for member in ("geometry", "vertices", "dimensions", "constraints"):
+        for member in ("parameters", "geometry", "vertices", "dimensions", "constraints"):
             d = getattr(s, member)
             self.assertEqual(repr(d), "mdb.models['M'].sketches['s'].%s" % member)
             self.assertEqual(len(d), 0)
             self.assertEqual(d.keys(), [])
             with self.assertRaises(KeyError):
-                d[1]
+                d["a" if member == "parameters" else 1]
         with self.assertRaises(trevlin.TrevlinError) as e:
             s.geometry.findAt(coordinates=(1.5, -2.0))
         self.assertEqual(str(e.exception), "Sketch geometry not found at location (1.5, -2.0).")

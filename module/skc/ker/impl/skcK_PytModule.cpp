@@ -6,21 +6,9 @@
 #include "skcK_SketchIntObj.h"
 #include "sktK_PytModule.h"
 
-namespace {
-omu_ArgDesc const transformArgs[] = {
-    {"sketchPlane", omu_ARG_OBJECT, true, nullptr, "the planar face the sketch lies on", "Face"},
-    {"sketchUpEdge", omu_ARG_OBJECT, true, nullptr, "the straight edge along which the sketch's up edge lies",
-     "Edge"},
-    {"sketchPlaneSide", omu_ARG_ENUM, false, "SIDE1", "SIDE1: the sketch's normal along the face's; SIDE2: against",
-     "SymbolicConstant"},
-    {"sketchOrientation", omu_ARG_ENUM, false, "RIGHT", "where the up edge lies in the sketch", "SymbolicConstant"},
-    {"origin", omu_ARG_OBJECT, false, nullptr, "a vertex or a point (x, y, z) for the sketch's origin",
-     "Vertex|tuple"},
-    {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
-}  // namespace
 
 omu_InterfaceObj::methodTable const skcK_PytModule::methods[] = {
-    {"SketchTransform1", OMU_METHOD(skcK_PytModule, SketchTransform1), 0, transformArgs,
+    {"SketchTransform1", OMU_METHOD(skcK_PytModule, SketchTransform1), 0, sktK_SketchTransformArguments,
      "The placement of a sketch on a planar face with its up edge along a straight edge."},
     {nullptr, nullptr}};
 

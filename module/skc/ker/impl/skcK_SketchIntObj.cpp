@@ -14,6 +14,7 @@
 #include "skcK_EntityIntObj.h"
 #include "skcK_LabelMap.h"
 #include "skcK_ReposUtils.h"
+#include "skcK_ParamIntObj.h"
 #include "skcK_SketchDicts.h"
 #include "skcK_SketchOptionsIntObj.h"
 #include "skcK_Utils.h"
@@ -109,6 +110,7 @@ omu_InterfaceObj::methodTable const skcK_SketchIntObj::methods[] = {
 
 omu_InterfaceObj::memberTable const skcK_SketchIntObj::members[] = {
     {"name", OMU_GETTER(skcK_SketchIntObj, GetName), nullptr},
+    {"parameters", OMU_GETTER(skcK_SketchIntObj, GetParameters), nullptr},
     {"geometry", OMU_GETTER(skcK_SketchIntObj, GetGeometry), nullptr},
     {"dimensions", OMU_GETTER(skcK_SketchIntObj, GetDimensions), nullptr},
     {"constraints", OMU_GETTER(skcK_SketchIntObj, GetConstraints), nullptr},
@@ -214,6 +216,9 @@ omu_Primitive* skcK_SketchIntObj::GetVertices() {
 }
 omu_Primitive* skcK_SketchIntObj::GetDimensions() {
   return new skcK_DimDictIntObj(MemberPath(BaseShortcut(), "dimensions"), modelName_, sketchId_);
+}
+omu_Primitive* skcK_SketchIntObj::GetParameters() {
+  return new skcK_ParamDictIntObj(MemberPath(BaseShortcut(), "parameters"), modelName_, sketchId_);
 }
 omu_Primitive* skcK_SketchIntObj::GetSketchOptions() {
   return new skcK_SketchOptionsIntObj(MemberPath(BaseShortcut(), "sketchOptions"), modelName_, sketchId_);

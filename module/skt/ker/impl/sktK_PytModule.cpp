@@ -15,7 +15,9 @@ omu_ArgDesc const sketchArgs[] = {
     {"sheetSize", omu_ARG_FLOAT, false, "200.0", "the size of the sheet", nullptr},
     {"gridSize", omu_ARG_FLOAT, false, "5.0", "the spacing of the grid", nullptr},
     {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
-omu_ArgDesc const transformArgs[] = {
+}  // namespace
+
+omu_ArgDesc const sktK_SketchTransformArguments[] = {
     {"sketchPlane", omu_ARG_OBJECT, true, nullptr, "the planar face the sketch lies on", "Face"},
     {"sketchUpEdge", omu_ARG_OBJECT, true, nullptr, "the straight edge along which the sketch's up edge lies",
      "Edge"},
@@ -25,6 +27,8 @@ omu_ArgDesc const transformArgs[] = {
     {"origin", omu_ARG_OBJECT, false, nullptr, "a vertex or a point (x, y, z) for the sketch's origin",
      "Vertex|tuple"},
     {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
+
+namespace {
 omu_ArgDesc const oldSnapArgs[] = {
     {"flag", omu_ARG_INT, true, nullptr, "1: the old snapping of the sketch display", nullptr, nullptr,
      omu_BY_POSITION},
@@ -34,7 +38,7 @@ omu_ArgDesc const oldSnapArgs[] = {
 omu_InterfaceObj::methodTable const sktK_PytModule::methods[] = {
     {"Sketch", OMU_METHOD(sktK_PytModule, Sketch), 0, sketchArgs,
      "A sketch outside every model, which can only be printed."},
-    {"SketchTransform", OMU_METHOD(sktK_PytModule, SketchTransform), 0, transformArgs,
+    {"SketchTransform", OMU_METHOD(sktK_PytModule, SketchTransform), 0, sktK_SketchTransformArguments,
      "The placement of a sketch on a planar face with its up edge along a straight edge."},
     {"_oldSnap", OMU_METHOD(sktK_PytModule, OldSnap), 0, oldSnapArgs, "Switches the old snapping on or off."},
     {nullptr, nullptr}};
