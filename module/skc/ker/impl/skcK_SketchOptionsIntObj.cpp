@@ -125,23 +125,54 @@ struct SessionValues {
   }
 };
 
+// The rows both setValues describe.
+omu_ArgDesc const kGridSnap = {"gridSnap", omu_ARG_BOOL, false, nullptr, "whether picks snap to the grid", nullptr};
+omu_ArgDesc const kPreselection =
+    {"preselection", omu_ARG_BOOL, false, nullptr, "whether entities light up under the cursor", nullptr};
+omu_ArgDesc const kConstructionGeometry =
+    {"constructionGeometry", omu_ARG_BOOL, false, nullptr, "whether construction geometry shows", nullptr};
+omu_ArgDesc const kDisplayDimensions =
+    {"displayDimensions", omu_ARG_BOOL, false, nullptr, "whether dimensions show", nullptr};
+omu_ArgDesc const kDisplayDimensionsName =
+    {"displayDimensionsName", omu_ARG_BOOL, false, nullptr, "whether dimensions show their names", nullptr};
+omu_ArgDesc const kDisplayConstraints =
+    {"displayConstraints", omu_ARG_BOOL, false, nullptr, "whether constraints show", nullptr};
+omu_ArgDesc const kDragMethod = {"dragMethod", omu_ARG_ENUM, false, nullptr, "how drags solve", "SymbolicConstant"};
+omu_ArgDesc const kEditMethod = {"editMethod", omu_ARG_ENUM, false, nullptr, "how edits solve", "SymbolicConstant"};
+omu_ArgDesc const kAutoConstrainLinearTolerance =
+    {"autoConstrainLinearTolerance", omu_ARG_FLOAT, false, nullptr, "the automatic constraints' distance", nullptr};
+omu_ArgDesc const kAutoConstrainAngularTolerance =
+    {"autoConstrainAngularTolerance", omu_ARG_FLOAT, false, nullptr, "the automatic constraints' angle", nullptr};
+omu_ArgDesc const kAutoConstrainOptions =
+    {"autoConstrainOptions", omu_ARG_TUPLE, false, nullptr, "the constraints autoConstrain adds", nullptr};
+omu_ArgDesc const kAutoDimensionOptions =
+    {"autoDimensionOptions", omu_ARG_TUPLE, false, nullptr, "the dimensions autoDimension adds", nullptr};
+omu_ArgDesc const kAddImpliedConstraints =
+    {"addImpliedConstraints", omu_ARG_BOOL, false, nullptr, "whether drawing adds the constraints it implies", nullptr};
+omu_ArgDesc const kMaxCoplanarEntities =
+    {"maxCoplanarEntities", omu_ARG_INT, false, nullptr, "the most coplanar edges a projection takes", nullptr};
+omu_ArgDesc const kMaxUndoLimit =
+    {"maxUndoLimit", omu_ARG_INT, false, nullptr, "undo states kept per sketch, 0 to 100", nullptr};
+omu_ArgDesc const kNumMinorGridIntervals =
+    {"numMinorGridIntervals", omu_ARG_INT, false, nullptr, "minor grid lines between major ones, 1 to 10", nullptr};
+
 omu_ArgDesc const sketcherArgs[] = {
-    {"gridSnap", omu_ARG_BOOL, false, nullptr, "whether picks snap to the grid", nullptr},
-    {"preselection", omu_ARG_BOOL, false, nullptr, "whether entities light up under the cursor", nullptr},
-    {"constructionGeometry", omu_ARG_BOOL, false, nullptr, "whether construction geometry shows", nullptr},
-    {"displayDimensions", omu_ARG_BOOL, false, nullptr, "whether dimensions show", nullptr},
-    {"displayDimensionsName", omu_ARG_BOOL, false, nullptr, "whether dimensions show their names", nullptr},
-    {"displayConstraints", omu_ARG_BOOL, false, nullptr, "whether constraints show", nullptr},
-    {"dragMethod", omu_ARG_ENUM, false, nullptr, "how drags solve", "SymbolicConstant"},
-    {"editMethod", omu_ARG_ENUM, false, nullptr, "how edits solve", "SymbolicConstant"},
-    {"autoConstrainLinearTolerance", omu_ARG_FLOAT, false, nullptr, "the automatic constraints' distance", nullptr},
-    {"autoConstrainAngularTolerance", omu_ARG_FLOAT, false, nullptr, "the automatic constraints' angle", nullptr},
-    {"autoConstrainOptions", omu_ARG_TUPLE, false, nullptr, "the constraints autoConstrain adds", nullptr},
-    {"autoDimensionOptions", omu_ARG_TUPLE, false, nullptr, "the dimensions autoDimension adds", nullptr},
-    {"addImpliedConstraints", omu_ARG_BOOL, false, nullptr, "whether drawing adds the constraints it implies", nullptr},
-    {"maxCoplanarEntities", omu_ARG_INT, false, nullptr, "the most coplanar edges a projection takes", nullptr},
-    {"maxUndoLimit", omu_ARG_INT, false, nullptr, "undo states kept per sketch, 0 to 100", nullptr},
-    {"numMinorGridIntervals", omu_ARG_INT, false, nullptr, "minor grid lines between major ones, 1 to 10", nullptr},
+    kGridSnap,
+    kPreselection,
+    kConstructionGeometry,
+    kDisplayDimensions,
+    kDisplayDimensionsName,
+    kDisplayConstraints,
+    kDragMethod,
+    kEditMethod,
+    kAutoConstrainLinearTolerance,
+    kAutoConstrainAngularTolerance,
+    kAutoConstrainOptions,
+    kAutoDimensionOptions,
+    kAddImpliedConstraints,
+    kMaxCoplanarEntities,
+    kMaxUndoLimit,
+    kNumMinorGridIntervals,
     {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
 
 omu_ArgDesc const sketchArgs[] = {
@@ -152,27 +183,27 @@ omu_ArgDesc const sketchArgs[] = {
     {"grid", omu_ARG_BOOL, false, nullptr, "whether the grid shows", nullptr},
     {"gridFrequency", omu_ARG_INT, false, nullptr, "grid lines between labelled ones, 1 to 1000", nullptr},
     {"minorGrid", omu_ARG_BOOL, false, nullptr, "whether the minor grid shows", nullptr},
-    {"numMinorGridIntervals", omu_ARG_INT, false, nullptr, "minor grid lines between major ones, 1 to 10", nullptr},
+    kNumMinorGridIntervals,
     {"dimensionTextHeight", omu_ARG_FLOAT, false, nullptr, "the height of dimension texts", nullptr},
     {"decimalPlaces", omu_ARG_INT, false, nullptr, "decimals of dimension values, 1 to 6", nullptr},
-    {"constructionGeometry", omu_ARG_BOOL, false, nullptr, "whether construction geometry shows", nullptr},
-    {"displayDimensions", omu_ARG_BOOL, false, nullptr, "whether dimensions show", nullptr},
-    {"displayDimensionsName", omu_ARG_BOOL, false, nullptr, "whether dimensions show their names", nullptr},
-    {"displayConstraints", omu_ARG_BOOL, false, nullptr, "whether constraints show", nullptr},
-    {"gridSnap", omu_ARG_BOOL, false, nullptr, "whether picks snap to the grid", nullptr},
-    {"preselection", omu_ARG_BOOL, false, nullptr, "whether entities light up under the cursor", nullptr},
+    kConstructionGeometry,
+    kDisplayDimensions,
+    kDisplayDimensionsName,
+    kDisplayConstraints,
+    kGridSnap,
+    kPreselection,
     {"gridOrigin", omu_ARG_TUPLE, false, nullptr, "the grid's origin (x, y)", nullptr, "a pair of floats (x, y)"},
     {"gridAngle", omu_ARG_FLOAT, false, nullptr, "the grid's angle in degrees, -90 to 90", nullptr},
     {"viewStyle", omu_ARG_ENUM, false, "REGULAR", "AXISYM makes the sketch axisymmetric", "SymbolicConstant"},
-    {"dragMethod", omu_ARG_ENUM, false, nullptr, "how drags solve", "SymbolicConstant"},
-    {"editMethod", omu_ARG_ENUM, false, nullptr, "how edits solve", "SymbolicConstant"},
-    {"autoConstrainLinearTolerance", omu_ARG_FLOAT, false, nullptr, "the automatic constraints' distance", nullptr},
-    {"autoConstrainAngularTolerance", omu_ARG_FLOAT, false, nullptr, "the automatic constraints' angle", nullptr},
-    {"autoConstrainOptions", omu_ARG_TUPLE, false, nullptr, "the constraints autoConstrain adds", nullptr},
-    {"autoDimensionOptions", omu_ARG_TUPLE, false, nullptr, "the dimensions autoDimension adds", nullptr},
-    {"addImpliedConstraints", omu_ARG_BOOL, false, nullptr, "whether drawing adds the constraints it implies", nullptr},
-    {"maxCoplanarEntities", omu_ARG_INT, false, nullptr, "the most coplanar edges a projection takes", nullptr},
-    {"maxUndoLimit", omu_ARG_INT, false, nullptr, "undo states kept per sketch, 0 to 100", nullptr},
+    kDragMethod,
+    kEditMethod,
+    kAutoConstrainLinearTolerance,
+    kAutoConstrainAngularTolerance,
+    kAutoConstrainOptions,
+    kAutoDimensionOptions,
+    kAddImpliedConstraints,
+    kMaxCoplanarEntities,
+    kMaxUndoLimit,
     {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
 
 omu_PrimTuple Pair(double x, double y) {
