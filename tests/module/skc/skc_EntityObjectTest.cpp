@@ -242,7 +242,7 @@ TEST_F(skc_EntityObjectTest, EntitiesGoneNameThemselves) {
   EXPECT_EQ(Thrown([&] { g.Call("getSize", args); }), "Sketch geometry " + std::to_string(line) + " does not exist.");
   EXPECT_EQ(Thrown([&] { v.Get("coords"); }), "Sketch vertex " + std::to_string(spot) + " does not exist.");
   skcK_GetSketchRepos(bas_Basis::Changing(), "M").Remove("S");
-  EXPECT_EQ(Thrown([&] { g.Get("id"); }), "");
+  EXPECT_EQ(Thrown([&] { std::unique_ptr<omu_Primitive> id(g.Get("id")); }), "");
   EXPECT_EQ(Thrown([&] { g.Get("type"); }), "Sketch does not exist.");
   EXPECT_EQ(Thrown([&] { skcK_GeomIntObj("M", id, line); }), "Sketch does not exist.");
 }
