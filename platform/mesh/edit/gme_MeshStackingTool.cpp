@@ -161,8 +161,12 @@ int gme_MeshStackingTool::OrientElements(std::vector<int> const& elements, int r
       faces[Sorted(FaceCorners(data.Topology(e), data.Connectivity(e), f))].push_back({e, f});
   }
   int changed = 0;
+  wedgeSides_ = 0;
   auto turn = [&](int e, int f) {
-    if (!MakeTop(data.Topology(e), row(e), f)) return false;
+    if (!MakeTop(data.Topology(e), row(e), f)) {
+      ++wedgeSides_;
+      return false;
+    }
     if (f != TopFace(data.Topology(e))) ++changed;
     done[e] = true;
     return true;

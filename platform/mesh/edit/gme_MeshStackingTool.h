@@ -30,6 +30,9 @@ public:
   // hexahedron, a triangle of a wedge or an edge of a quadrilateral of the
   // list.
   int OrientElements(std::vector<int> const& elements, int reference);
+  // How many times the last OrientElements reached a wedge through a face
+  // that would have to become a quadrilateral top (left unturned).
+  int WedgeSidesReached() const { return wedgeSides_; }
   // Whether the reference names a face of one of the elements.
   bool RefEntityInDomain(std::vector<int> const& elements, int reference) const;
   // Whether the elements form one piece through shared faces.
@@ -37,4 +40,5 @@ public:
 
 private:
   gme_Mesh& mesh_;
+  int wedgeSides_ = 0;
 };

@@ -45,7 +45,19 @@ char const* const builder =
     "    if withQuad:\n"
     "        for x, y in ((0, 0), (1, 0), (1, 1), (0, 1)):\n"
     "            P().Node(coordinates=(x, y, 5))\n"
-    "        P().Element(nodes=[P().nodes[n] for n in (16, 17, 18, 19)], elemShape=QUAD4)\n";
+    "        P().Element(nodes=[P().nodes[n] for n in (16, 17, 18, 19)], elemShape=QUAD4)\n"
+    "from meshEdit import WEDGE6\n"
+    "def _hexAndWedge():\n"
+    "    if 'W' in mdb.models.keys():\n"
+    "        del mdb.models['W']\n"
+    "    m = mdb.Model(name='W')\n"
+    "    m.Part(name='R', dimensionality=THREE_D, type=ANALYTIC_RIGID_SURFACE)\n"
+    "    P = lambda: mdb.models['W'].parts['R']\n"
+    "    for xyz in ((0, 0, 0), (1, 0, 0), (1, 1, 0), (0, 1, 0), (0, 0, 1), (1, 0, 1), (1, 1, 1), (0, 1, 1),\n"
+    "                (2, 0, 0), (2, 1, 0)):\n"
+    "        P().Node(coordinates=xyz)\n"
+    "    P().Element(nodes=[P().nodes[n] for n in range(8)], elemShape=HEX8)\n"
+    "    P().Element(nodes=[P().nodes[n] for n in (1, 5, 8, 2, 6, 9)], elemShape=WEDGE6)\n";
 
 class OrientMesh : public edt_ScriptFixture {
 protected:
@@ -165,6 +177,29 @@ TEST_F(OrientMesh, TheReferenceMustBoundTheSelectionAndIsConfirmed) {
   for (int e = 0; e < 3; ++e)
     for (int k = 4; k < 8; ++k)
       EXPECT_EQ(after.ConstGetNodeData().Coords(after.ConstGetElementData().Connectivity(e)[k])[2], 0.0) << e;
+}
+
+// A wedge beside a hexahedron, its triangles upright: orienting from the
+// hexahedron's top would make one of the wedge's quadrilateral faces its
+// top, which is refused before anything is sent.
+TEST_F(OrientMesh, AWedgeThatWouldNeedAQuadrilateralTopIsRefused) {
+  ASSERT_TRUE(Run("_hexAndWedge()\n"));
+  bas_Mdb mdb = bas_Basis::Fetch();
+  tst_MakeDeformable(*mdb.GetModel("W")->GetPart("R"));
+  bas_Basis::Replace(mdb);
+  before_ = cmdK_CommandDeliveryRole::Instance().Delivered().Length();
+  modC_Driver& d = Drive();
+  d.Pick(Hits(gdy_ELEMENT_HIT, {0, 1}));
+  ASSERT_EQ(TopId(d), edtK_OrientMeshProc::REFERENCE);
+  d.Pick(Hits(gdy_ELEMFACE_HIT, {1}));  // the hexahedron's top
+  int id = 0;
+  EXPECT_EQ(Error(id),
+            "Some wedge elements cannot be oriented because\nthe quad faces of these elements cannot be specified\nas "
+            "top or bottom faces.");
+  EXPECT_EQ(id, edtK_OrientMeshProc::END_ERROR);
+  EXPECT_TRUE(Sent().empty());
+  // The mesh is untouched: the trial ran on a copy.
+  EXPECT_EQ(PartMesh().ConstGetElementData().Connectivity(1)[2], 8);
 }
 
 // Gaskets: a first-order one is taken (the reference is asked for), a

@@ -209,6 +209,12 @@ void edtK_OrientMeshProc::ReferencePicked() {
   if (!tool.RefEntityInDomain(list, packed) || !OnSelectionBoundary(*mesh, *elements, word))
     return ShowError(Label(edtK_OrientRefOnBoundaryMsg), REFERENCE_ERROR, false);
   if (!tool.ElemDomainIsConnected(list)) return ShowError(Label(edtK_OrientNotConnectedMsg), END_ERROR, false);
+  // Wedges the orientation would reach through a quadrilateral face: tried
+  // on a copy of the mesh.
+  std::unique_ptr<gme_Mesh> trial(mesh->Copy());
+  gme_MeshStackingTool trialTool(*trial);
+  trialTool.OrientElements(list, packed);
+  if (trialTool.WedgeSidesReached() > 0) return ShowError(Label(edtK_OrientWedgeFacesMsg), END_ERROR, false);
   AskConfirmation(CONFIRM, "OK to orient elements?");
 }
 
