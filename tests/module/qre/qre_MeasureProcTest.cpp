@@ -129,6 +129,29 @@ TEST_F(Measure, TwoFacesGiveTheAngleBetweenTheirNormals) {
   EXPECT_TRUE(scene_.GetGdyEditor()->GetTransientEditor()->Arrows().empty());
 }
 
+// Mesh entities of the box's hexahedra: opposite element faces meet at 0,
+// neighbouring ones at 90, and an element edge of a face stands at 90 to
+// that face's normal.
+TEST_F(Measure, ElementFacesAndEdgesGiveAnglesToo) {
+  auto proc = Make("qreK_AngleProc");
+  proc->Install();
+  struct Case {
+    int firstKind, first, secondKind, second;
+    char const* angle;
+  } const cases[] = {{gdy_ELEMFACE_HIT, 0, gdy_ELEMFACE_HIT, 1, "0.000000"},
+                     {gdy_ELEMFACE_HIT, 0, gdy_ELEMFACE_HIT, 2, "90.000000"},
+                     {gdy_ELEMEDGE_HIT, 0, gdy_ELEMFACE_HIT, 0, "90.000000"},
+                     {gdy_ELEMEDGE_HIT, 0, gdy_ELEMEDGE_HIT, 2, "0.000000"}};
+  for (Case const& c : cases) {
+    cmdC_GetWIP()->ClearRecords();
+    PickNumbers(*proc, c.firstKind, {c.first});
+    PickNumbers(*proc, c.secondKind, {c.second});
+    EXPECT_EQ(Texts(wip_Record::VERBOSE),
+              std::vector<std::string>{std::string("The angle between the arrows is ") + c.angle + " degrees"})
+        << c.first << " " << c.second;
+  }
+}
+
 TEST_F(Measure, FacesGiveTheirAreaAndCentroidThenTheEnd) {
   EXPECT_EQ(qreK_SurfaceAreaProc::Accuracy(1), 0.01);
   EXPECT_EQ(qreK_SurfaceAreaProc::Accuracy(2), 0.0001);

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "atr_Translate.h"
+#include "bme_ElementData.h"
 #include "bme_NodeData.h"
+#include "bmg_FaceNormal.h"
 #include "brp_HitRecord.h"
 #include "cmdC_WIP.h"
 #include "ftr_EvaluatedModels.h"
@@ -127,9 +129,33 @@ Direction DirectionOf(ftr_PrimaryObject const& object, gdy_CompositeHitSet const
   std::vector<int> const numbers = hit->Numbers();
   if (numbers.empty()) return d;
   ftr_FeatureList const& list = object.ConstGetFeatureList();
+  gsl_Matrix const m = Placement(list, hit->InstanceId());
+  if (hit->Kind() == gdy_ELEMEDGE_HIT || hit->Kind() == gdy_ELEMFACE_HIT) {
+    // An element edge (element * 32 + face * 4 + edge) as a line through
+    // its end corners; an element face (element * 8 + face) by its normal.
+    gme_Mesh const* mesh = ftr_ConstGetGmeMesh(list, hit->InstanceId());
+    if (!mesh) return d;
+    bme_ElementData const& data = mesh->ConstGetElementData();
+    int const n = numbers[0];
+    int const element = hit->Kind() == gdy_ELEMEDGE_HIT ? n / 32 : n / 8;
+    if (element < 0 || element >= data.NumElements()) return d;
+    if (hit->Kind() == gdy_ELEMEDGE_HIT) {
+      int nodes[3];
+      if (data.Topology(element).EdgeConnectivity(data.Connectivity(element), n / 4 % 8, n % 4, nodes) < 2) return d;
+      double const* a = mesh->ConstGetNodeData().Coords(nodes[0]);
+      double const* b = mesh->ConstGetNodeData().Coords(nodes[1]);
+      d.v = m.Apply(gsl_Point(b[0], b[1], b[2])) - m.Apply(gsl_Point(a[0], a[1], a[2]));
+      d.line = !d.v.IsZero();
+    } else {
+      float normal[3];
+      if (!bmg_GetFaceNormal(*mesh, unsigned(element), unsigned(n % 8), normal)) return d;
+      d.v = m.Apply(gsl_Vector(normal[0], normal[1], normal[2]));
+      d.plane = !d.v.IsZero();
+    }
+    return d;
+  }
   gml_GeometricModel const* model = brp_ConstGetGM(list.ConstEvaluatedRep(), hit->InstanceId());
   if (!model) return d;
-  gsl_Matrix const m = Placement(list, hit->InstanceId());
   if (hit->Kind() == gdy_EDGE_HIT) {
     gml_EdgeGI const* e = model->GetEdge(numbers[0]);
     if (!e || e->CurveKind() != gml_LineCurve) return d;
