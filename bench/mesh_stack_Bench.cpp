@@ -42,7 +42,9 @@ void Colours(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * m->NumElements());
 }
 
-void Flips(benchmark::State& state, bool cold) {
+// Both searches: in one shared sweep, or as the two functions one after
+// the other.
+void Flips(benchmark::State& state, bool cold, bool shared) {
   std::unique_ptr<ome_Mesh> const m = Block(state.range(0));
   int faces = 0, edges = 0;
   m->GetFaceKeys();
@@ -54,8 +56,14 @@ void Flips(benchmark::State& state, bool cold) {
     }
     bme_FEMFaceList f(m.get());
     bme_FEMEdgeList e(m.get());
-    faces = gme_GetTopFacesWhereOrientationFlips(*m, f);
-    edges = gme_GetTopEdgesWhereOrientationFlips(*m, e);
+    if (shared) {
+      gme_OrientationFlips const found = gme_GetTopFacesAndEdgesWhereOrientationFlips(*m, f, e);
+      faces = found.faces;
+      edges = found.edges;
+    } else {
+      faces = gme_GetTopFacesWhereOrientationFlips(*m, f);
+      edges = gme_GetTopEdgesWhereOrientationFlips(*m, e);
+    }
   }
   state.counters["flipFaces"] = double(faces);
   state.counters["flipEdges"] = double(edges);
@@ -65,5 +73,10 @@ void Flips(benchmark::State& state, bool cold) {
 }  // namespace
 
 BENCHMARK(Colours)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Flips, Steady, false)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Flips, Cold, true)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Flips, SharedSteady, false, true)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Flips, SharedCold, true, true)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Flips, TwoSweepsSteady, false, false)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);

@@ -75,9 +75,8 @@ void mgt_StackOrientationDisplay::ArrowsAndFlips(bool withArrows) {
     if (!meshes_[i]) continue;
     bme_FEMFaceList faces(meshes_[i]);
     bme_FEMEdgeList edges(meshes_[i]);
-    int const nFaces = gme_GetTopFacesWhereOrientationFlips(*meshes_[i], faces);
-    int const nEdges = gme_GetTopEdgesWhereOrientationFlips(*meshes_[i], edges);
-    if (nFaces == 0 && nEdges == 0) continue;
+    gme_OrientationFlips const found = gme_GetTopFacesAndEdgesWhereOrientationFlips(*meshes_[i], faces, edges);
+    if (found.faces == 0 && found.edges == 0) continue;
     flips_ = true;
     // The edges of the flip faces with the flip edges.
     bme_FEMEdgeList faceEdges(meshes_[i]);

@@ -194,6 +194,25 @@ int gme_GetTopFacesWhereOrientationFlips(bme_Mesh const& mesh, bme_FEMFaceList& 
   return count;
 }
 
+gme_OrientationFlips gme_GetTopFacesAndEdgesWhereOrientationFlips(bme_Mesh const& mesh, bme_FEMFaceList& faces,
+                                                                  bme_FEMEdgeList& edges) {
+  gme_OrientationFlips count;
+  SweepSolids(mesh, [&](int e, int f, int edge) {
+    if (edge < 0) {
+      faces.AddFace(unsigned(e), unsigned(f));
+      ++count.faces;
+    } else {
+      edges.AddEdge(unsigned(e), 1u, unsigned(edge));
+      ++count.edges;
+    }
+  });
+  SweepQuads(mesh, [&](int e, int k) {
+    edges.AddEdge(unsigned(e), 0u, unsigned(k));
+    ++count.edges;
+  });
+  return count;
+}
+
 int gme_GetTopEdgesWhereOrientationFlips(bme_Mesh const& mesh, bme_FEMEdgeList& edges) {
   int count = 0;
   SweepSolids(mesh, [&](int e, int, int edge) {

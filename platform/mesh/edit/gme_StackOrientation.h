@@ -36,6 +36,14 @@ int gme_GetTopFacesWhereOrientationFlips(bme_Mesh const& mesh, bme_FEMFaceList& 
 // Adds the flip edges (element, face, edge of the lower element) to
 // `edges`; answers how many.
 int gme_GetTopEdgesWhereOrientationFlips(bme_Mesh const& mesh, bme_FEMEdgeList& edges);
+// Both at once, in one sweep over the solids: the lists and counts of the
+// two functions above.
+struct gme_OrientationFlips {
+  int faces = 0;
+  int edges = 0;
+};
+gme_OrientationFlips gme_GetTopFacesAndEdgesWhereOrientationFlips(bme_Mesh const& mesh, bme_FEMFaceList& faces,
+                                                                  bme_FEMEdgeList& edges);
 
 // An arrow of a stacked quadrilateral: from its centre towards its top.
 struct bmg_StackArrow {

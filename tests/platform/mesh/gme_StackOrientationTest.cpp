@@ -53,12 +53,21 @@ void Rename(ome_Mesh& m, int e, std::vector<int> const& order) {
 struct Flips {
   int faces, edges;
 };
+// Each search on its own, and both in the shared sweep, which must find
+// the same faces and edges.
 Flips Search(bme_Mesh const& m) {
   bme_FEMFaceList faces(&m);
   bme_FEMEdgeList edges(&m);
   Flips f{gme_GetTopFacesWhereOrientationFlips(m, faces), gme_GetTopEdgesWhereOrientationFlips(m, edges)};
   EXPECT_EQ(faces.Bits().Count(), unsigned(f.faces));
   EXPECT_EQ(edges.Bits().Count(), unsigned(f.edges));
+  bme_FEMFaceList sharedFaces(&m);
+  bme_FEMEdgeList sharedEdges(&m);
+  gme_OrientationFlips const both = gme_GetTopFacesAndEdgesWhereOrientationFlips(m, sharedFaces, sharedEdges);
+  EXPECT_EQ(both.faces, f.faces);
+  EXPECT_EQ(both.edges, f.edges);
+  EXPECT_TRUE(sharedFaces.Bits() == faces.Bits());
+  EXPECT_TRUE(sharedEdges.Bits() == edges.Bits());
   return f;
 }
 
