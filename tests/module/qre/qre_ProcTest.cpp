@@ -28,6 +28,7 @@
 #include "qreK_MeshQueryProcs.h"
 #include "qreK_QueryGeomAspectsProc.h"
 #include "bas_Mdb.h"
+#include "cax_Body.h"
 #include "omu_PrimTuple.h"
 #include "qreK_QueryToolset.h"
 #include "qreK_QueryHelpers.h"
@@ -41,7 +42,15 @@
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
+#include <BRepGProp.hxx>
 #include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <GProp_GProps.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS.hxx>
+#include <algorithm>
 #include <TopoDS_Compound.hxx>
 #include <cmath>
 
@@ -593,5 +602,95 @@ TEST_F(qre_GeomAspects, FoundEntitiesBecomeAGeometrySet) {
   proc->CurrentStep()->Done();
   EXPECT_FALSE(proc->IsEnded());
 }
+
+}  // namespace
+
+namespace {
+
+// The diagnostics on CAD-made parts, each count checked against one found
+// here from the shape alone: free edges (edge uses over the faces), short
+// edges and small faces (lengths and areas by BRepGProp, thresholds
+// halfway between two measures so that no entity sits on one), solid cells.
+class qre_GeomAspectsReal : public qre_GeomAspects, public ::testing::WithParamInterface<char const*> {};
+
+double Between(std::vector<double> measures, double fraction) {
+  std::sort(measures.begin(), measures.end());
+  measures.erase(std::unique(measures.begin(), measures.end(),
+                             [](double a, double b) { return std::abs(a - b) <= 1e-6 * std::max(1.0, std::abs(b)); }),
+                 measures.end());
+  if (measures.size() < 2) return measures.empty() ? 1.0 : 2.0 * measures[0];
+  std::size_t const i = std::min(measures.size() - 2, std::size_t(fraction * double(measures.size() - 1)));
+  return 0.5 * (measures[i] + measures[i + 1]);
+}
+
+TEST_P(qre_GeomAspectsReal, CountsAgreeWithTheShapesOwn) {
+  TST_REAL_PART_OR_SKIP(path, GetParam());
+  TopoDS_Shape const shape = cax_ReadBodyFile(path);
+  ASSERT_FALSE(shape.IsNull());
+  bas_Mdb mdb = bas_Basis::Fetch();
+  ftr_PrimaryObject& added = tst_AddPart(mdb, "Real");
+  ASSERT_TRUE(added.GetFeatureList().RegenerateFeatureAndAppend(
+      new tst_ModelFeature(&added.GetFeatureList(), std::make_shared<gml_GeometricModel const>(shape))));
+  bas_Basis::Replace(mdb);
+  Show(&PartNamed("Real"));
+  sesK_SessionState::Instance().SetCurrent("Model-1", "Real");
+
+  TopTools_IndexedMapOfShape edges, faces, solids;
+  TopExp::MapShapes(shape, TopAbs_EDGE, edges);
+  TopExp::MapShapes(shape, TopAbs_FACE, faces);
+  TopExp::MapShapes(shape, TopAbs_SOLID, solids);
+  std::vector<int> uses(std::size_t(edges.Extent()), 0);
+  for (int f = 1; f <= faces.Extent(); ++f)
+    for (TopExp_Explorer x(faces(f), TopAbs_EDGE); x.More(); x.Next()) ++uses[std::size_t(edges.FindIndex(x.Current()) - 1)];
+  std::vector<double> lengths, areas;
+  int freeEdges = 0;
+  for (int e = 1; e <= edges.Extent(); ++e) {
+    if (BRep_Tool::Degenerated(TopoDS::Edge(edges(e)))) continue;
+    freeEdges += uses[std::size_t(e - 1)] == 1;
+    GProp_GProps p;
+    BRepGProp::LinearProperties(edges(e), p);
+    lengths.push_back(p.Mass());
+  }
+  for (int f = 1; f <= faces.Extent(); ++f) {
+    GProp_GProps p;
+    BRepGProp::SurfaceProperties(faces(f), p);
+    areas.push_back(p.Mass());
+  }
+  double const shortLength = Between(lengths, 0.3), smallArea = Between(areas, 0.3);
+  auto below = [](std::vector<double> const& v, double bound) {
+    return int(std::count_if(v.begin(), v.end(), [bound](double x) { return x < bound; }));
+  };
+  struct Case {
+    int check;
+    double value;
+    int want;
+    char const* none;
+    char const* found;
+  } const cases[] = {
+      {qreK_QueryGeomAspectsProc::FREE_EDGES, 0, freeEdges, "has no free edges.", "free edges"},
+      {qreK_QueryGeomAspectsProc::SHORT_EDGES, shortLength, below(lengths, shortLength), "", "short edges"},
+      {qreK_QueryGeomAspectsProc::SMALL_FACES, smallArea, below(areas, smallArea), "", "small faces"},
+      {qreK_QueryGeomAspectsProc::SOLID_CELLS, 0, solids.Extent(), "has no solid cells.", "solid cells"},
+  };
+  auto proc = Make("qreK_QueryGeomAspectsProc");
+  proc->Install();
+  auto& query = dynamic_cast<qreK_QueryGeomAspectsProc&>(*proc);
+  for (Case const& c : cases) {
+    Apply(*proc, {{c.check, c.value}});
+    EXPECT_EQ(int(query.Found().size()), c.want) << c.found;
+    if (c.want == 0)
+      EXPECT_EQ(Texts(wip_Record::DISPLAY),
+                std::vector<std::string>{std::string("\nThe geometry in the part \"Real\" ") + c.none})
+          << c.found;
+    else
+      EXPECT_EQ(Texts(wip_Record::VERBOSE), std::vector<std::string>{"\n" + std::to_string(c.want) + " " + c.found +
+                                                                     " were found and highlighted."});
+  }
+  EXPECT_GT(below(lengths, shortLength), 0);
+  EXPECT_GT(below(areas, smallArea), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(RealParts, qre_GeomAspectsReal,
+                         ::testing::Values("mal_tige.brep", "linkrods.step", "screw.step"));
 
 }  // namespace

@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "bme_FEMList.h"
+#include "cax_MeshControls.h"
+#include "gml_GeometricModel.h"
 #include "ftr_EvaluatedModels.h"
 #include "gme_Mesh.h"
 #include "shp_Topology.h"
@@ -251,41 +254,59 @@ int PairwiseFlips(bme_Mesh const& mesh) {
   return flips;
 }
 
+// The two searches' flips, which the shared sweep must find too.
 int PlatformFlips(bme_Mesh const& mesh) {
   bme_FEMFaceList faces(&mesh);
   bme_FEMEdgeList edges(&mesh);
-  return gme_GetTopFacesWhereOrientationFlips(mesh, faces) + gme_GetTopEdgesWhereOrientationFlips(mesh, edges);
+  int const found = gme_GetTopFacesWhereOrientationFlips(mesh, faces) + gme_GetTopEdgesWhereOrientationFlips(mesh, edges);
+  bme_FEMFaceList sharedFaces(&mesh);
+  bme_FEMEdgeList sharedEdges(&mesh);
+  gme_OrientationFlips const both = gme_GetTopFacesAndEdgesWhereOrientationFlips(mesh, sharedFaces, sharedEdges);
+  EXPECT_EQ(both.faces + both.edges, found);
+  EXPECT_TRUE(sharedFaces.Bits() == faces.Bits());
+  EXPECT_TRUE(sharedEdges.Bits() == edges.Bits());
+  return found;
 }
 
-// The real part mal_tige.brep, imported and meshed from Python, queried:
-// every hexahedron and wedge of the generated mesh is coloured and the
+// Real parts, imported and meshed from Python, queried: where the
+// generated mesh holds hexahedra or wedges every one is coloured and the
 // flips are those of the pairwise check; then, on a copy with every
 // seventh hexahedron turned upside down, the platform's flips are the
-// pairwise check's again.
-class StackOrientationReal : public StackOrientation {};
+// pairwise check's again. A mesh of elements that cannot stack is refused
+// with the query's text.
+struct RealPart {
+  char const* file;
+  bool tetrahedra;  // meshed with free tetrahedra (the part cannot be swept)
+};
+void PrintTo(RealPart const& p, std::ostream* os) { *os << p.file; }
+class StackOrientationReal : public StackOrientation, public ::testing::WithParamInterface<RealPart> {};
 
-TEST_F(StackOrientationReal, AGeneratedMeshOfARealPartIsColouredAndItsFlipsFound) {
-  std::string const file = tst_RealDataPath("mal_tige.brep");
-  ASSERT_TRUE(pyt_InterpreterRole::Instance().RunCommand(
-      ("import trevlin\n"
-       "if 'T' in mdb.models.keys():\n"
-       "    del mdb.models['T']\n"
-       "_t = mdb.Model(name='T').Part(name='Tige')\n"
-       "_t.ImportGeometry(fileName=" + std::string(pybind11::repr(pybind11::str(file))) + ")\n"
-       "_t.generateMesh()\n").c_str(), false));
+TEST_P(StackOrientationReal, AGeneratedMeshIsColouredAndItsFlipsFoundOrItIsRefused) {
+  TST_REAL_PART_OR_SKIP(file, GetParam().file);
+  auto run = [](std::string const& text) { return pyt_InterpreterRole::Instance().RunCommand(text.c_str(), false); };
+  ASSERT_TRUE(run("import trevlin\n"
+                  "if 'T' in mdb.models.keys():\n"
+                  "    del mdb.models['T']\n"
+                  "_t = mdb.Model(name='T').Part(name='Real')\n"
+                  "_t.ImportGeometry(fileName=" + std::string(pybind11::repr(pybind11::str(file))) + ")\n"));
   auto current = [] {
     return const_cast<ftr_PrimaryObject*>(
-        static_cast<ftr_PrimaryObject const*>(bas_Basis::Current().ConstGetModel("T")->ConstGetPart("Tige")));
+        static_cast<ftr_PrimaryObject const*>(bas_Basis::Current().ConstGetModel("T")->ConstGetPart("Real")));
   };
+  if (GetParam().tetrahedra) {
+    gml_GeometricModel const* gm = brp_ConstGetGM(current()->ConstGetFeatureList().ConstEvaluatedRep(), int(ftr_OWNER_ID));
+    ASSERT_NE(gm, nullptr);
+    for (int i = 1; i <= gm->NumberOfCells(); ++i) gml_SetMeshControlData(gm->GetCell(i), cax_MeshControls(5, 1, 0, 0, 0.0));
+  }
+  ASSERT_TRUE(run("mdb.models['T'].parts['Real'].generateMesh()\n"));
   ftr_PrimaryObject* part = current();
   ASSERT_NE(part, nullptr);
   gme_Mesh const* mesh = ftr_ConstGetGmeMesh(part->ConstGetFeatureList(), int(ftr_OWNER_ID));
   ASSERT_NE(mesh, nullptr);
   bme_ElementData const& ed = mesh->ConstGetElementData();
+  ASSERT_GT(ed.NumElements(), 0);
   int solids = 0, others = 0;
   for (int e = 0; e < ed.NumElements(); ++e) IsStackedSolid(ed.Topology(e)) ? ++solids : ++others;
-  ASSERT_GT(solids, 0);
-  int const flips = PairwiseFlips(*mesh);
 
   ShowMeshes(true);
   command_ = std::make_unique<gcu_GeomCommandObj>(nullptr, omu_Shortcut(omu_SimpleTermShortcutImpl("obj")));
@@ -294,6 +315,17 @@ TEST_F(StackOrientationReal, AGeneratedMeshOfARealPartIsColouredAndItsFlipsFound
   scene_.SetPrimaryObjectSource(current);
   modC_Driver d;
   d.Start(Make("qreK_MeshOrientQueryProc").release());
+  if (solids == 0) {
+    // Tetrahedra only: nothing to colour.
+    EXPECT_TRUE(GetParam().tetrahedra);
+    EXPECT_EQ(d.StepId(), qreK_MeshOrientQueryProc::START_ERROR_STEP);
+    EXPECT_EQ(ErrorText(*d.Procedure(), qreK_MeshOrientQueryProc::START_ERROR_STEP),
+              "Tet, tri, and line element types cannot be stacked\nto form a gasket or continuum shell mesh.");
+    EXPECT_EQ(Colours(), nullptr);
+    EXPECT_EQ(PlatformFlips(*mesh), 0);
+    return;
+  }
+  int const flips = PairwiseFlips(*mesh);
   auto* p = dynamic_cast<qreK_MeshOrientQueryProc*>(d.Procedure());
   ASSERT_NE(p, nullptr);
   if (others > 0) {
@@ -324,5 +356,9 @@ TEST_F(StackOrientationReal, AGeneratedMeshOfARealPartIsColouredAndItsFlipsFound
   EXPECT_GT(turnedFlips, count);
   EXPECT_EQ(PlatformFlips(*turned), turnedFlips);
 }
+
+INSTANTIATE_TEST_SUITE_P(RealParts, StackOrientationReal,
+                         ::testing::Values(RealPart{"mal_tige.brep", false}, RealPart{"linkrods.step", true},
+                                           RealPart{"screw.step", true}));
 
 }  // namespace
