@@ -1,6 +1,8 @@
 // Composite hits, hit sets and the highlight records of the display editor.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -8,6 +10,12 @@
 #include "gdy_CompositeHit.h"
 #include "gdy_HitRecordList.h"
 #include "gdy_Scene.h"
+#include "bme_ElementData.h"
+#include "bme_FEMList.h"
+#include "gme_ElementEdges.h"
+#include "gme_MeshHits.h"
+#include "ome_Mesh.h"
+#include "tst_Mesh.h"
 #include "nex_Exception.h"
 
 namespace {
@@ -230,6 +238,65 @@ TEST(HitRecordListTest, TakesTheCompositeHitsOfASet) {
   EXPECT_EQ(back.NumCompositeHits(), 2);
   EXPECT_TRUE(back.Contains(gdy_NODE_HIT, 1000, 18));
   EXPECT_TRUE(back.Contains(gdy_ELEMENT_HIT, 4, 2));
+}
+
+}  // namespace
+
+namespace {
+
+// One set of every mesh pick kind on a hexahedral block: each reader takes
+// its own kind only, and element edges and faces decode to the element,
+// face and edge picked (checked through the node numbers they name).
+TEST(MeshHitsTest, EachReaderTakesItsKindAndDecodesTheNumbers) {
+  std::unique_ptr<ome_Mesh> const mesh = tst_HexBlock(3, 2, 1);
+  gdy_CompositeHitSet s;
+  auto add = [&](int kind, std::initializer_list<int> numbers) {
+    auto* h = new gdy_IdListCompHit(gdy_CompositeHitCTX(gdy_ID_LIST, gdy_GEOM_HITREC, kind, gdy_NO_SIDE, 1000));
+    for (int n : numbers) h->AddHit(n);
+    s.AddCompositeHit(h);
+  };
+  add(gdy_NODE_HIT, {4, 0});
+  add(gdy_ELEMENT_HIT, {5, 2});
+  add(gdy_ELEMFACE_HIT, {3 * 8 + 1, 0 * 8 + 5});
+  add(gdy_ELEMEDGE_HIT, {4 * 32 + 1 * 4 + 3, 2 * 32 + 0 * 4 + 0});
+  add(gdy_NODE_HIT, {7});
+  add(gdy_FACE_HIT, {1});
+
+  cow_List<int> nodes, elements;
+  gme_GetNodeIdsFromHits(s, nodes);
+  gme_GetElementIdsFromHits(s, elements);
+  auto numbers = [](cow_List<int> const& l) {
+    std::vector<int> v;
+    for (int n : l) v.push_back(n);
+    return v;
+  };
+  EXPECT_EQ(numbers(nodes), (std::vector<int>{0, 4, 7}));
+  EXPECT_EQ(numbers(elements), (std::vector<int>{2, 5}));
+
+  bme_FEMFaceList faces(mesh.get());
+  gme_GetElemFacesFromHits(s, faces);
+  EXPECT_EQ(faces.Count(), 2u);
+  EXPECT_TRUE(faces.HasFace(3, 1));
+  EXPECT_TRUE(faces.HasFace(0, 5));
+
+  bme_FEMEdgeList edges(mesh.get());
+  gme_GetElemEdgesFromHits(s, edges);
+  EXPECT_EQ(edges.Count(), 2u);
+  EXPECT_TRUE(edges.HasEdge(4, 1, 3));
+  EXPECT_TRUE(edges.HasEdge(2, 0, 0));
+  // The edge read back names the corners of that face's edge.
+  bme_ElementData const& ed = mesh->ConstGetElementData();
+  int ends[3];
+  ASSERT_GE(ed.Topology(4).EdgeConnectivity(ed.Connectivity(4), 1, 3, ends), 2);
+  int first = -1, last = -1;
+  ASSERT_TRUE(gme_GetElemEdgeEndNodes(*mesh, ElementFaceEdge(4, 1, 3), first, last));
+  EXPECT_EQ(std::minmax(first, last), std::minmax(ends[0], ends[1]));
+
+  // An empty set reads nothing.
+  gdy_CompositeHitSet empty;
+  cow_List<int> none;
+  gme_GetNodeIdsFromHits(empty, none);
+  EXPECT_EQ(none.Length(), 0);
 }
 
 }  // namespace
