@@ -211,7 +211,7 @@ TEST(bme_Mesh, ElementsAppendedThroughANodeMapEqualAppendingThenRenumbering) {
   auto piece = [](Kind kind, int k) -> std::unique_ptr<ome_Mesh> {
     std::unique_ptr<ome_Mesh> m = tst_HexBlock(12, 12, 3, 0, 0, 3.0 * k);
     if (kind == Mixed && k % 2 == 1) {
-      m->GetElementData().AddClass(new bme_ElementClass("C3D4"));
+      m->GetElementData().AddClass(std::make_unique<bme_ElementClass>("C3D4"));
       int const tet[4] = {0, 1, 13, 169};
       m->GetElementData().AppendElement(1, tet, 9000);
     }
