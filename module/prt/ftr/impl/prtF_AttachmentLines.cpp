@@ -14,6 +14,7 @@
 #include "gme_Mesh.h"
 #include "gml_Construct.h"
 #include "gsl_Util.h"
+#include "gsl_PointCells.h"
 #include "prtF_Debug.h"
 
 namespace {
@@ -346,45 +347,18 @@ void prtF_AttachmentLines::RemapFaces(gml_GeometricModel const* before, gml_Geom
   }
 }
 
-namespace {
-// Points in cells of twice the tolerance: a point within the tolerance of
-// another lies in one of the 27 cells around it.
-class PointTable {
-public:
-  explicit PointTable(double tolerance) : cell_(2.0 * std::max(tolerance, 1e-12)) {}
-  void Add(gsl_Point const& p, int item) { cells_[Key(Cell(p.x()), Cell(p.y()), Cell(p.z()))].push_back(item); }
-  template <class Visit>
-  void Near(gsl_Point const& p, Visit visit) const {
-    int64_t x = Cell(p.x()), y = Cell(p.y()), z = Cell(p.z());
-    for (int64_t i = x - 1; i <= x + 1; ++i)
-      for (int64_t j = y - 1; j <= y + 1; ++j)
-        for (int64_t k = z - 1; k <= z + 1; ++k) {
-          auto it = cells_.find(Key(i, j, k));
-          if (it != cells_.end())
-            for (int item : it->second) visit(item);
-        }
-  }
-
-private:
-  int64_t Cell(double v) const { return int64_t(std::floor(v / cell_)); }
-  static uint64_t Key(int64_t x, int64_t y, int64_t z) {
-    uint64_t h = uint64_t(x) * 0x9E3779B97F4A7C15ull;
-    h ^= uint64_t(y) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
-    h ^= uint64_t(z) * 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
-    return h;
-  }
-  double cell_;
-  // Cells whose keys collide share a bucket; every candidate is checked.
-  std::unordered_map<uint64_t, std::vector<int>> cells_;
-};
-}  // namespace
 
 void prtF_AttachmentLines::AssignVertices() {
   gml_GeometricModel const* model = GetEvaluatedGeom();
   if (!model || lines_.empty()) return;
   double tolerance = gsl_Util::DistanceResolution();
-  PointTable starts(tolerance);
-  for (std::size_t i = 0; i < lines_.size(); ++i) starts.Add(lines_[i]->startPoint, int(i));
+  // Cells of twice the tolerance: a start within the tolerance of a point
+  // lies in one of the 27 cells around it.
+  gsl_PointCells starts(2.0 * std::max(tolerance, 1e-12));
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    gsl_Point const& p = lines_[i]->startPoint;
+    starts.Add(p.x(), p.y(), p.z(), int(i));
+  }
   for (gml_GeometricComponent* gc : model->GetAttachments()) {
     if (gc->Kind() != gml_EdgeKind || model->AttachmentKind(gc) != gml_AttachmentLine) continue;
     gml_EdgeGI const* edge = static_cast<gml_EdgeGI const*>(gc);
@@ -399,8 +373,8 @@ void prtF_AttachmentLines::AssignVertices() {
       bool same = (r.startPoint.IsEqual(a) && r.endPoint.IsEqual(b)) || (r.startPoint.IsEqual(b) && r.endPoint.IsEqual(a));
       if (same && (first < 0 || i < first)) first = i;
     };
-    starts.Near(a, consider);
-    starts.Near(b, consider);
+    starts.Near(a.x(), a.y(), a.z(), consider);
+    starts.Near(b.x(), b.y(), b.z(), consider);
     if (first < 0) continue;
     prtF_AttachmentLineRec& r = *lines_[std::size_t(first)];
     bool forward = r.startPoint.IsEqual(a) && r.endPoint.IsEqual(b);
