@@ -65,12 +65,43 @@ bool RunSplitter(BRepAlgoAPI_Splitter& splitter, TopoDS_Shape const& argument, T
 }
 }  // namespace
 
-bool gml_SplitBody(gml_GeometricModel* model, TopoDS_Shape const& tools) {
+namespace {
+// Where a split's result goes: into the model, which it changes, or into a
+// new model made from the source, which it leaves as it is.
+class SplitResult {
+public:
+  explicit SplitResult(gml_GeometricModel* model) : model_(model), source_(model) {}
+  explicit SplitResult(gml_GeometricModel const& source) : source_(&source) {}
+  gml_GeometricModel const* Source() const { return source_; }
+  bool Install(TopoDS_Shape const& body, Handle(BRepTools_History) const& history) {
+    if (model_) return gml_InstallResult(model_, body, history);
+    if (body.IsNull()) {
+      cax_SetError(cax_KernelError, "The operation gave no body");
+      return false;
+    }
+    made_ = source_->Derive(body, history);
+    return true;
+  }
+  std::unique_ptr<gml_GeometricModel> Take() { return std::move(made_); }
+
+private:
+  gml_GeometricModel* model_ = nullptr;
+  gml_GeometricModel const* source_;
+  std::unique_ptr<gml_GeometricModel> made_;
+};
+
+bool SplitBody(SplitResult& result, TopoDS_Shape const& tools) {
   return cax_RunGuarded([&] {
     BRepAlgoAPI_Splitter splitter;
-    return RunSplitter(splitter, model->Body(), tools) &&
-           gml_InstallResult(model, splitter.Shape(), splitter.History());
+    return RunSplitter(splitter, result.Source()->Body(), tools) &&
+           result.Install(splitter.Shape(), splitter.History());
   });
+}
+}  // namespace
+
+bool gml_SplitBody(gml_GeometricModel* model, TopoDS_Shape const& tools) {
+  SplitResult result(model);
+  return SplitBody(result, tools);
 }
 
 int gml_SplitBodyAdding(gml_GeometricModel* model, TopoDS_Shape const& tools, TopAbs_ShapeEnum kind) {
@@ -102,9 +133,10 @@ bool IsSolidPart(TopoDS_Shape const& s) { return s.ShapeType() == TopAbs_SOLID; 
 // from being split. Solids whose box the tools miss are left out of the
 // splitter too, so one split costs what the cut solids cost, not the whole
 // body; the split ones are put back in their places.
-bool SplitSolids(gml_GeometricModel* model, TopoDS_Shape const& tools) {
+bool SplitSolids(SplitResult& result, TopoDS_Shape const& tools) {
+  gml_GeometricModel const* model = result.Source();
   TopoDS_Shape const& body = model->Body();
-  if (body.ShapeType() != TopAbs_COMPOUND) return gml_SplitBody(model, tools);
+  if (body.ShapeType() != TopAbs_COMPOUND) return SplitBody(result, tools);
   std::vector<TopoDS_Shape> children, solids, others;
   TopTools_IndexedMapOfShape solidVertices;
   for (TopoDS_Iterator it(body); it.More(); it.Next()) {
@@ -122,7 +154,7 @@ bool SplitSolids(gml_GeometricModel* model, TopoDS_Shape const& tools) {
     for (TopExp_Explorer v(o, TopAbs_VERTEX); v.More() && !touches; v.Next()) touches = solidVertices.Contains(v.Current());
     (touches ? solids : aside).push_back(o);
   }
-  if (solids.empty()) return gml_SplitBody(model, tools);
+  if (solids.empty()) return SplitBody(result, tools);
 
   // The solids the tools may reach. A solid sharing a face, an edge or a
   // vertex that the tools cut has that entity in its box, so it is taken.
@@ -133,19 +165,22 @@ bool SplitSolids(gml_GeometricModel* model, TopoDS_Shape const& tools) {
   std::vector<TopoDS_Shape> argument;
   bool onlySolids = true;
   for (TopoDS_Shape const& s : solids) {
+    // A cell's box is kept by the model.
+    gml_GeometricComponent const* cell = s.ShapeType() == TopAbs_SOLID ? model->ComponentOf(s) : nullptr;
     Bnd_Box box;
-    BRepBndLib::Add(s, box, false);
+    if (cell) box = model->CellKernelBox(cell->GetGCIndex());
+    else BRepBndLib::Add(s, box, false);
     if (box.IsOut(reach)) continue;
     cut.Add(s);
     argument.push_back(s);
     onlySolids = onlySolids && IsSolidPart(s);
   }
-  if (aside.empty() && (!onlySolids || argument.empty() || argument.size() == solids.size())) return gml_SplitBody(model, tools);
+  if (aside.empty() && (!onlySolids || argument.empty() || argument.size() == solids.size())) return SplitBody(result, tools);
   if (!onlySolids || argument.empty()) {
     BRepAlgoAPI_Splitter splitter;
     if (!RunSplitter(splitter, MakeCompound(solids), tools)) return false;
     aside.push_back(splitter.Shape());
-    return gml_InstallResult(model, MakeCompound(aside), splitter.History());
+    return result.Install(MakeCompound(aside), splitter.History());
   }
   BRepAlgoAPI_Splitter splitter;
   if (!RunSplitter(splitter, MakeCompound(argument), tools)) return false;
@@ -164,7 +199,7 @@ bool SplitSolids(gml_GeometricModel* model, TopoDS_Shape const& tools) {
     if (images.IsEmpty()) placed.push_back(c);
     for (TopTools_ListOfShape::Iterator it(images); it.More(); it.Next()) placed.push_back(it.Value());
   }
-  return gml_InstallResult(model, MakeCompound(placed), splitter.History());
+  return result.Install(MakeCompound(placed), splitter.History());
 }
 }  // namespace
 
@@ -247,7 +282,9 @@ bool gml_Split::FaceBetweenPoints(gml_GeometricModel* model, gml_FaceGI* face, g
   return path && gml_SplitBody(model, path->Shape());
 }
 
-bool gml_Split::Cells(gml_GeometricModel* model, std::vector<gml_CellGI*> const& cells, TopoDS_Shape const& tool) {
+namespace {
+bool SplitCells(SplitResult& result, std::vector<gml_CellGI*> const& cells, TopoDS_Shape const& tool) {
+  gml_GeometricModel const* model = result.Source();
   if (!gml_CheckModel(model)) return false;
   if (tool.IsNull() || model->NumberOfCells() == 0) {
     cax_SetError(cax_BadInputError, "Cells and a splitting tool are needed");
@@ -257,13 +294,26 @@ bool gml_Split::Cells(gml_GeometricModel* model, std::vector<gml_CellGI*> const&
   for (gml_CellGI* c : cells)
     if (c) chosen.push_back(c->Shape());
   return cax_RunGuarded([&] {
-    if (chosen.empty()) return gml_SplitBody(model, tool);
+    if (chosen.empty()) return SplitBody(result, tool);
     // Only the part of the tool inside the chosen cells cuts: neither the
     // other cells nor the sheets and wires beside them.
     BRepAlgoAPI_Common common(tool, MakeCompound(chosen));
     if (!common.IsDone()) return false;
-    return SplitSolids(model, common.Shape());
+    return SplitSolids(result, common.Shape());
   });
+}
+}  // namespace
+
+bool gml_Split::Cells(gml_GeometricModel* model, std::vector<gml_CellGI*> const& cells, TopoDS_Shape const& tool) {
+  SplitResult result(model);
+  return SplitCells(result, cells, tool);
+}
+
+std::unique_ptr<gml_GeometricModel> gml_Split::CellsOf(gml_GeometricModel const& model,
+                                                        std::vector<gml_CellGI*> const& cells, TopoDS_Shape const& tool) {
+  SplitResult result(model);
+  if (!SplitCells(result, cells, tool)) return nullptr;
+  return result.Take();
 }
 
 bool gml_Split::CellsByPlane(gml_GeometricModel* model, std::vector<gml_CellGI*> const& cells, gsl_Point const& origin,

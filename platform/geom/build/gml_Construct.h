@@ -51,6 +51,10 @@ public:
   // Splits cells by the tool (only its part inside the cells cuts). Empty
   // `cells`: every cell, and the tool cuts all it meets.
   static bool Cells(gml_GeometricModel* model, std::vector<gml_CellGI*> const& cells, TopoDS_Shape const& tool);
+  // The same split made into a new model (what a copy of the model split
+  // in place would be), the model left as it is; null on failure.
+  static std::unique_ptr<gml_GeometricModel> CellsOf(gml_GeometricModel const& model,
+                                                     std::vector<gml_CellGI*> const& cells, TopoDS_Shape const& tool);
   static bool CellsByPlane(gml_GeometricModel* model, std::vector<gml_CellGI*> const& cells, gsl_Point const& origin,
                            gsl_Vector const& normal);
 
@@ -68,6 +72,11 @@ public:
   // Splits n solid cells by the tool (the part of it inside the cells).
   static bool SLDCells(gml_ToolGeometry const& tool, gsl_Matrix const& toolTransform, gml_CellGI* const* cells,
                        int n, gsl_Matrix const& cellsTransform);
+  // The same split made into a new model, the cells' model left as it is;
+  // null on failure.
+  static std::unique_ptr<gml_GeometricModel> SLDCellsOf(gml_ToolGeometry const& tool, gsl_Matrix const& toolTransform,
+                                                        gml_CellGI* const* cells, int n,
+                                                        gsl_Matrix const& cellsTransform);
   // Splits the cell by a patch spanned by the closed chain of n coedges (a
   // filling surface through their edges).
   static bool CellCoverEdges(gml_CellGI* cell, int n, gml_CoedgeGI* const* coedges);

@@ -179,19 +179,39 @@ bool gml_Split::Face(std::vector<gml_ToolGeometry*> const& tools, gsl_Matrix con
   });
 }
 
-bool gml_Split::SLDCells(gml_ToolGeometry const& tool, gsl_Matrix const& toolTransform, gml_CellGI* const* cells,
-                         int n, gsl_Matrix const& cellsTransform) {
+namespace {
+// The cells of the first cell's model and the tool placed among them; false
+// (the error set) without cells or a tool.
+bool SLDCellsInput(gml_ToolGeometry const& tool, gsl_Matrix const& toolTransform, gml_CellGI* const* cells, int n,
+                   gsl_Matrix const& cellsTransform, std::vector<gml_CellGI*>& chosen, TopoDS_Shape& placed) {
   cax_ClearError();
   if (n < 1 || !cells || !cells[0] || tool.IsEmpty()) {
     cax_SetError(cax_BadInputError, "Cells and a splitting tool are needed");
     return false;
   }
   gml_GeometricModel* model = cells[0]->Model();
-  std::vector<gml_CellGI*> chosen;
   for (int i = 0; i < n; ++i)
     if (cells[i] && cells[i]->Model() == model) chosen.push_back(cells[i]);
-  TopoDS_Shape placed = Carried(tool.Shape(), Placement(toolTransform, cellsTransform));
-  return Cells(model, chosen, placed);
+  placed = Carried(tool.Shape(), Placement(toolTransform, cellsTransform));
+  return true;
+}
+}  // namespace
+
+bool gml_Split::SLDCells(gml_ToolGeometry const& tool, gsl_Matrix const& toolTransform, gml_CellGI* const* cells,
+                         int n, gsl_Matrix const& cellsTransform) {
+  std::vector<gml_CellGI*> chosen;
+  TopoDS_Shape placed;
+  if (!SLDCellsInput(tool, toolTransform, cells, n, cellsTransform, chosen, placed)) return false;
+  return Cells(chosen[0]->Model(), chosen, placed);
+}
+
+std::unique_ptr<gml_GeometricModel> gml_Split::SLDCellsOf(gml_ToolGeometry const& tool,
+                                                          gsl_Matrix const& toolTransform, gml_CellGI* const* cells,
+                                                          int n, gsl_Matrix const& cellsTransform) {
+  std::vector<gml_CellGI*> chosen;
+  TopoDS_Shape placed;
+  if (!SLDCellsInput(tool, toolTransform, cells, n, cellsTransform, chosen, placed)) return nullptr;
+  return CellsOf(*chosen[0]->Model(), chosen, placed);
 }
 
 bool gml_Split::CellCoverEdges(gml_CellGI* cell, int n, gml_CoedgeGI* const* coedges) {

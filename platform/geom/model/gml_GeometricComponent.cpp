@@ -62,6 +62,8 @@ cax_GeneratorType gml_GeometricComponent::GetGeneratorType() const { return mode
 TopoDS_Shape gml_GeometricComponent::Shape() const { return model_->ShapeOf(Kind(), index_); }
 
 gsl_BBox gml_GeometricComponent::BBox() const {
+  // A cell's box is kept by its model.
+  if (Kind() == gml_CellKind && model_) return gml_TightBox(model_->CellKernelBox(index_));
   TopoDS_Shape s = Shape();
   if (s.IsNull()) return gsl_BBox();
   Bnd_Box b;

@@ -51,7 +51,8 @@ gml_GeometricModel::gml_GeometricModel(TopoDS_Shape const& body) : body_(body) {
 gml_GeometricModel::gml_GeometricModel(TopoDS_Shape const& body, gml_GeometricModel const& previous,
                                        Handle(BRepTools_History) const& history)
     : body_(body) {
-  Build();
+  Basis basis = previous.AsBasis();
+  Build(&basis);
   for (int s = 0; s < gml_PersistentIds::NumSlots; ++s) {
     int kind = gml_PersistentIds::KindOfSlot(s);
     ids_.Carry(kind, previous.ids_, previous.ShapeMap(kind), ShapeMap(kind), history);
@@ -71,6 +72,9 @@ void gml_GeometricModel::Clear() {
   faces_.Clear();
   edges_.Clear();
   vertices_.Clear();
+  children_.clear();
+  ends_.clear();
+  cellBoxes_.clear();
   for (auto& ix : index_) ix = gml_BoxTree();
   bbox_ = gsl_BBox();
   tolerance_ = gsl_Util::DistanceResolution();
@@ -86,28 +90,72 @@ TopTools_IndexedMapOfShape const& gml_GeometricModel::ShapeMap(int kind) const {
   }
 }
 
-void gml_GeometricModel::Build() {
+gml_GeometricModel::Basis gml_GeometricModel::AsBasis() const {
+  Basis b;
+  b.maps[0] = &cells_;
+  b.maps[1] = &shells_;
+  b.maps[2] = &faces_;
+  b.maps[3] = &edges_;
+  b.maps[4] = &vertices_;
+  b.comps = comps_;
+  b.children = &children_;
+  b.ends = &ends_;
+  b.boxes = &cellBoxes_;
+  return b;
+}
+
+void gml_GeometricModel::Build(Basis const* basis) {
   Clear();
   if (body_.IsNull()) return;
-  MapShapes();
-  Assemble();
-  Measure();
+  Extents kept = MapShapes(basis);
+  Assemble(basis, kept);
+  Measure(basis);
 }
 
-void gml_GeometricModel::MapShapes() {
-  TopExp::MapShapes(body_, TopAbs_SOLID, cells_);
-  TopExp::MapShapes(body_, TopAbs_SHELL, shells_);
-  TopExp::MapShapes(body_, TopAbs_FACE, faces_);
+gml_GeometricModel::Extents gml_GeometricModel::MapShapes(Basis const* basis) {
+  static TopAbs_ShapeEnum const types[5] = {TopAbs_SOLID, TopAbs_SHELL, TopAbs_FACE, TopAbs_EDGE, TopAbs_VERTEX};
+  TopTools_IndexedMapOfShape* maps[5] = {&cells_, &shells_, &faces_, &edges_, &vertices_};
+  Extents kept{};
+  if (body_.ShapeType() != TopAbs_COMPOUND) {
+    for (int k = 0; k < 5; ++k) TopExp::MapShapes(body_, types[k], *maps[k]);
+  } else {
+    // Child by child, as one walk of the body would meet them. Leading
+    // children that the basis body begins with too give the same entities
+    // in the same order: those are taken from its maps.
+    for (TopoDS_Iterator it(body_); it.More(); it.Next()) children_.push_back(it.Value());
+    std::size_t same = 0;
+    if (basis) {
+      std::size_t n = std::min(children_.size(), basis->children->size());
+      while (same < n && children_[same].IsEqual((*basis->children)[same])) ++same;
+    }
+    ends_.reserve(children_.size());
+    if (same > 0) {
+      kept = (*basis->ends)[same - 1];
+      for (int k = 0; k < 5; ++k) {
+        TopTools_IndexedMapOfShape const& from = *basis->maps[k];
+        maps[k]->ReSize(from.Extent());
+        for (int i = 1; i <= kept[std::size_t(k)]; ++i) maps[k]->Add(from(i));
+      }
+      ends_.assign(basis->ends->begin(), basis->ends->begin() + std::ptrdiff_t(same));
+    }
+    for (std::size_t c = same; c < children_.size(); ++c) {
+      Extents e;
+      for (int k = 0; k < 5; ++k) {
+        TopExp::MapShapes(children_[c], types[k], *maps[k]);
+        e[std::size_t(k)] = maps[k]->Extent();
+      }
+      ends_.push_back(e);
+    }
+  }
   // A face inside its cell is held internal there; as a face of its own it
   // lies forward, so that its wires and edges keep their senses on it.
-  for (int i = 1; i <= faces_.Extent(); ++i)
+  for (int i = kept[2] + 1; i <= faces_.Extent(); ++i)
     if (faces_(i).Orientation() == TopAbs_INTERNAL || faces_(i).Orientation() == TopAbs_EXTERNAL)
       faces_.Substitute(i, faces_(i).Oriented(TopAbs_FORWARD));
-  TopExp::MapShapes(body_, TopAbs_EDGE, edges_);
-  TopExp::MapShapes(body_, TopAbs_VERTEX, vertices_);
+  return kept;
 }
 
-void gml_GeometricModel::Assemble() {
+void gml_GeometricModel::Assemble(Basis const* basis, Extents const& kept) {
   auto& cells = comps_[gml_CellKind];
   auto& shells = comps_[gml_ShellKind];
   auto& faces = comps_[gml_FaceKind];
@@ -132,9 +180,77 @@ void gml_GeometricModel::Assemble() {
   auto face = [&](int i) { return static_cast<gml_FaceGI*>(faces[std::size_t(i - 1)].get()); };
   auto edge = [&](int i) { return static_cast<gml_EdgeGI*>(edges[std::size_t(i - 1)].get()); };
   auto vertex = [&](int i) { return static_cast<gml_VertexGI*>(vertices[std::size_t(i - 1)].get()); };
+  auto newLoop = [&] {
+    if (loops.size() == loops.capacity()) loops.reserve(2 * loops.size() + 16);
+    auto* loop = new gml_LoopGI(this, int(loops.size()) + 1);
+    loops.emplace_back(loop);
+    return loop;
+  };
+  // The next coedge of the loop, along the edge (its shape as the wire holds it).
+  auto addCoedge = [&](gml_LoopGI* loop, TopoDS_Shape const& shape, bool sense, gml_EdgeGI* on) {
+    if (coedges.size() == coedges.capacity()) coedges.reserve(2 * coedges.size() + 16);
+    auto* co = new gml_CoedgeGI(this, int(coedges.size()) + 1);
+    coedges.emplace_back(co);
+    co->shape_ = shape;
+    co->sense_ = sense;
+    co->loop_ = loop;
+    co->edge_ = on;
+    on->coedges_.push_back(co);
+    loop->coedges_.push_back(co);
+  };
+  // Links the loop's coedges head to tail.
+  auto closeRing = [](gml_LoopGI* loop) {
+    auto& lc = loop->coedges_;
+    for (std::size_t p = 0; p < lc.size(); ++p) {
+      lc[p]->next_ = lc[(p + 1) % lc.size()];
+      lc[p]->previous_ = lc[(p + lc.size() - 1) % lc.size()];
+    }
+  };
+  int const nc = kept[0], ns = kept[1], nf = kept[2], ne = kept[3], nv = kept[4];
+
+  // The entities taken over keep the relations they had among themselves,
+  // in the order a walk of the body gives them; what the other entities add
+  // to them comes after, as the walk below adds it.
+  if (basis && (nc || ns || nf || ne || nv)) {
+    auto const& from = basis->comps;
+    auto old = [&](int kind, int i) { return from[kind][std::size_t(i - 1)].get(); };
+    for (int i = 1; i <= ne; ++i) {
+      auto const* oe = static_cast<gml_EdgeGI const*>(old(gml_EdgeKind, i));
+      if (oe->start_) edge(i)->start_ = vertex(oe->start_->GetGCIndex());
+      if (oe->end_) edge(i)->end_ = vertex(oe->end_->GetGCIndex());
+    }
+    for (int i = 1; i <= nv; ++i)
+      for (gml_EdgeGI const* e : static_cast<gml_VertexGI const*>(old(gml_VertexKind, i))->edges_)
+        if (e->GetGCIndex() <= ne) vertex(i)->edges_.push_back(edge(e->GetGCIndex()));
+    for (int i = 1; i <= nc; ++i)
+      for (gml_ShellGI const* sh : static_cast<gml_CellGI const*>(old(gml_CellKind, i))->shells_)
+        cell(i)->shells_.push_back(shell(sh->GetGCIndex()));
+    for (int i = 1; i <= ns; ++i) {
+      auto const* os = static_cast<gml_ShellGI const*>(old(gml_ShellKind, i));
+      if (os->cell_ && os->cell_->GetGCIndex() <= nc) shell(i)->cell_ = cell(os->cell_->GetGCIndex());
+      for (gml_FaceGI const* f : os->faces_) shell(i)->faces_.push_back(face(f->GetGCIndex()));
+    }
+    for (int i = 1; i <= nf; ++i) {
+      auto const* of = static_cast<gml_FaceGI const*>(old(gml_FaceKind, i));
+      gml_FaceGI* f = face(i);
+      if (of->front_ && of->front_->GetGCIndex() <= nc) f->front_ = cell(of->front_->GetGCIndex());
+      if (of->back_ && of->back_->GetGCIndex() <= nc) f->back_ = cell(of->back_->GetGCIndex());
+      if (of->shell_ && of->shell_->GetGCIndex() <= ns) f->shell_ = shell(of->shell_->GetGCIndex());
+      for (gml_LoopGI const* ol : of->loops_) {
+        gml_LoopGI* loop = newLoop();
+        loop->face_ = f;
+        loop->wire_ = ol->wire_;
+        loop->outer_ = ol->outer_;
+        f->loops_.push_back(loop);
+        for (gml_CoedgeGI const* oc : ol->coedges_)
+          addCoedge(loop, oc->shape_, oc->sense_, edge(oc->edge_->GetGCIndex()));
+        closeRing(loop);
+      }
+    }
+  }
 
   // Edges and their end vertices.
-  for (int i = 1; i <= edges_.Extent(); ++i) {
+  for (int i = ne + 1; i <= edges_.Extent(); ++i) {
     TopoDS_Edge e = TopoDS::Edge(edges_(i).Oriented(TopAbs_FORWARD));
     TopoDS_Vertex vf, vl;
     TopExp::Vertices(e, vf, vl);
@@ -146,7 +262,7 @@ void gml_GeometricModel::Assemble() {
   }
 
   // Cells, their shells, and the cells on either side of each face.
-  for (int c = 1; c <= cells_.Extent(); ++c) {
+  for (int c = nc + 1; c <= cells_.Extent(); ++c) {
     for (TopoDS_Iterator it(cells_(c)); it.More(); it.Next()) {
       if (it.Value().ShapeType() != TopAbs_SHELL) continue;
       gml_ShellGI* s = shell(shells_.FindIndex(it.Value()));
@@ -169,7 +285,7 @@ void gml_GeometricModel::Assemble() {
     }
   }
   std::vector<int> lastShell(std::size_t(faces_.Extent()) + 1, 0);
-  for (int s = 1; s <= shells_.Extent(); ++s) {
+  for (int s = ns + 1; s <= shells_.Extent(); ++s) {
     for (TopExp_Explorer ex(shells_(s), TopAbs_FACE); ex.More(); ex.Next()) {
       int fi = faces_.FindIndex(ex.Current());
       gml_FaceGI* f = face(fi);
@@ -180,14 +296,12 @@ void gml_GeometricModel::Assemble() {
   }
 
   // Loops and coedges, face by face, each loop's coedges in order along it.
-  for (int fi = 1; fi <= faces_.Extent(); ++fi) {
+  for (int fi = nf + 1; fi <= faces_.Extent(); ++fi) {
     TopoDS_Face fs = TopoDS::Face(faces_(fi));
     TopoDS_Wire outer = BRepTools::OuterWire(fs);
     for (TopoDS_Iterator wit(fs); wit.More(); wit.Next()) {
       if (wit.Value().ShapeType() != TopAbs_WIRE) continue;
-      if (loops.size() == loops.capacity()) loops.reserve(2 * loops.size() + 16);
-      auto* loop = new gml_LoopGI(this, int(loops.size()) + 1);
-      loops.emplace_back(loop);
+      gml_LoopGI* loop = newLoop();
       loop->face_ = face(fi);
       loop->wire_ = wit.Value();
       loop->outer_ = wit.Value().IsSame(outer);
@@ -238,22 +352,9 @@ void gml_GeometricModel::Assemble() {
         used[next] = true;
         order.push_back(next);
       }
-      for (std::size_t p : order) {
-        if (coedges.size() == coedges.capacity()) coedges.reserve(2 * coedges.size() + 16);
-        auto* co = new gml_CoedgeGI(this, int(coedges.size()) + 1);
-        coedges.emplace_back(co);
-        co->shape_ = stored[p];
-        co->sense_ = stored[p].Orientation() != TopAbs_REVERSED;
-        co->loop_ = loop;
-        co->edge_ = edge(edges_.FindIndex(stored[p]));
-        co->edge_->coedges_.push_back(co);
-        loop->coedges_.push_back(co);
-      }
-      auto& lc = loop->coedges_;
-      for (std::size_t p = 0; p < lc.size(); ++p) {
-        lc[p]->next_ = lc[(p + 1) % lc.size()];
-        lc[p]->previous_ = lc[(p + lc.size() - 1) % lc.size()];
-      }
+      for (std::size_t p : order)
+        addCoedge(loop, stored[p], stored[p].Orientation() != TopAbs_REVERSED, edge(edges_.FindIndex(stored[p])));
+      closeRing(loop);
     }
   }
   for (auto& e : edges) {
@@ -263,9 +364,30 @@ void gml_GeometricModel::Assemble() {
   }
 }
 
-void gml_GeometricModel::Measure() {
+void gml_GeometricModel::Measure(Basis const* basis) {
+  // A body of solids alone: each cell's box is kept (taken from the basis
+  // for a cell it has too), and the body's box is theirs together, which
+  // is the box the kernel gives the whole body.
+  bool solids = body_.ShapeType() == TopAbs_SOLID;
+  if (!solids && body_.ShapeType() == TopAbs_COMPOUND && !children_.empty()) {
+    solids = true;
+    for (TopoDS_Shape const& c : children_) solids = solids && c.ShapeType() == TopAbs_SOLID;
+  }
   Bnd_Box box;
-  BRepBndLib::Add(body_, box, false);
+  if (solids) {
+    cellBoxes_.resize(std::size_t(cells_.Extent()));
+    for (int i = 1; i <= cells_.Extent(); ++i) {
+      Bnd_Box& cb = cellBoxes_[std::size_t(i - 1)];
+      int j = basis ? basis->maps[0]->FindIndex(cells_(i)) : 0;
+      if (j > 0 && std::size_t(j) <= basis->boxes->size())
+        cb = (*basis->boxes)[std::size_t(j - 1)];
+      else
+        BRepBndLib::Add(cells_(i), cb, false);
+      box.Add(cb);
+    }
+  } else {
+    BRepBndLib::Add(body_, box, false);
+  }
   bbox_ = gml_TightBox(box);
   // The largest tolerance of the body's vertices, edges and faces, read
   // from the maps rather than by walking the body again.
@@ -274,6 +396,14 @@ void gml_GeometricModel::Measure() {
   for (int i = 1; i <= edges_.Extent(); ++i) t = std::max(t, BRep_Tool::Tolerance(TopoDS::Edge(edges_(i))));
   for (int i = 1; i <= faces_.Extent(); ++i) t = std::max(t, BRep_Tool::Tolerance(TopoDS::Face(faces_(i))));
   tolerance_ = std::max(gsl_Util::DistanceResolution(), t);
+}
+
+Bnd_Box gml_GeometricModel::CellKernelBox(int index) const {
+  Bnd_Box box;
+  if (index < 1 || index > cells_.Extent()) return box;
+  if (std::size_t(index) <= cellBoxes_.size()) return cellBoxes_[std::size_t(index - 1)];
+  BRepBndLib::Add(cells_(index), box, false);
+  return box;
 }
 
 std::unique_ptr<gml_GeometricModel> gml_GeometricModel::Copy(bool deep) const {
@@ -297,7 +427,12 @@ std::unique_ptr<gml_GeometricModel> gml_GeometricModel::Copy(bool deep) const {
       m->faces_ = faces_;
       m->edges_ = edges_;
       m->vertices_ = vertices_;
-      m->Assemble();
+      m->children_ = children_;
+      m->ends_ = ends_;
+      m->cellBoxes_ = cellBoxes_;
+      // Every entity is the same as here: the relations are copied.
+      Basis basis = AsBasis();
+      m->Assemble(&basis, {cells_.Extent(), shells_.Extent(), faces_.Extent(), edges_.Extent(), vertices_.Extent()});
       m->bbox_ = bbox_;
       m->tolerance_ = tolerance_;
     }
@@ -326,19 +461,55 @@ std::unique_ptr<gml_GeometricModel> gml_GeometricModel::Copy(bool deep) const {
   return held;
 }
 
+std::unique_ptr<gml_GeometricModel> gml_GeometricModel::Derive(TopoDS_Shape const& body,
+                                                               Handle(BRepTools_History) const& history) const {
+  auto m = std::make_unique<gml_GeometricModel>(body, *this, history);
+  // What a copy takes over and a new body leaves as it was.
+  m->facetLevel_ = facetLevel_;
+  m->goodBody_ = goodBody_;
+  m->caxGoodBody_ = caxGoodBody_;
+  m->ignoreInvalid_ = ignoreInvalid_;
+  m->restoredIgnored_ = restoredIgnored_;
+  m->color_ = color_;
+  m->CopyAttribsFrom(*this);
+  return m;
+}
+
 void gml_GeometricModel::SetBodyAndBBox(TopoDS_Shape const& body, Handle(BRepTools_History) const& history) {
   // The old maps and ids are moved out, not copied: Build refills the maps
   // and Carry every slot of the ids.
   TopTools_IndexedMapOfShape oldMaps[gml_PersistentIds::NumSlots];
   for (int s = 0; s < gml_PersistentIds::NumSlots; ++s)
     oldMaps[s].Exchange(const_cast<TopTools_IndexedMapOfShape&>(ShapeMap(gml_PersistentIds::KindOfSlot(s))));
+  // The old components, children and boxes are the rebuild's basis.
+  std::vector<std::unique_ptr<gml_GeometricComponent>> oldComps[8];
+  for (int k = 0; k < 8; ++k) oldComps[k].swap(comps_[k]);
+  std::vector<TopoDS_Shape> oldChildren;
+  std::vector<Extents> oldEnds;
+  std::vector<Bnd_Box> oldBoxes;
+  oldChildren.swap(children_);
+  oldEnds.swap(ends_);
+  oldBoxes.swap(cellBoxes_);
+  TopTools_IndexedMapOfShape oldShells;
+  oldShells.Exchange(shells_);
+  Basis basis;
+  basis.maps[1] = &oldShells;
+  for (int s = 0; s < gml_PersistentIds::NumSlots; ++s) {
+    int kind = gml_PersistentIds::KindOfSlot(s);
+    int k = kind == gml_CellKind ? 0 : kind == gml_FaceKind ? 2 : kind == gml_EdgeKind ? 3 : 4;
+    basis.maps[k] = &oldMaps[s];
+  }
+  basis.comps = oldComps;
+  basis.children = &oldChildren;
+  basis.ends = &oldEnds;
+  basis.boxes = &oldBoxes;
   gml_PersistentIds oldIds = std::move(ids_);
   TopoDS_Shape oldBody = body_;
   bool oldOutward = outward_;
   try {
     body_ = body;
     outward_ = false;
-    Build();
+    Build(&basis);
     for (int s = 0; s < gml_PersistentIds::NumSlots; ++s) {
       int kind = gml_PersistentIds::KindOfSlot(s);
       ids_.Carry(kind, oldIds, oldMaps[s], ShapeMap(kind), history);

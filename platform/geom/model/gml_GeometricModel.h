@@ -7,6 +7,7 @@
 // model from the old one and the operation's history so that persistent ids
 // carry over; then query components by index, by persistent id, or by a
 // point on them (FindAt, with the model's tolerance, through a box tree).
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include <BRepTools_History.hxx>
+#include <Bnd_Box.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS_Shape.hxx>
 
@@ -68,6 +70,10 @@ public:
   // copies the body's topology and geometry too. Attributes that travel with
   // copies are copied.
   std::unique_ptr<gml_GeometricModel> Copy(bool deep) const;
+  // The model of `body`, made by an operation on this model's body with the
+  // history given: what a copy of this model given the body by
+  // SetBodyAndBBox would be, made without the copy.
+  std::unique_ptr<gml_GeometricModel> Derive(TopoDS_Shape const& body, Handle(BRepTools_History) const& history) const;
   // Installs a new body; ids carry through the history as in the constructor.
   void SetBodyAndBBox(TopoDS_Shape const& body, Handle(BRepTools_History) const& history = nullptr);
   TopoDS_Shape const& Body() const { return body_; }
@@ -233,14 +239,32 @@ public:
   TopoDS_Shape ShapeOf(int kind, int index) const;
   // The map of a tracked kind's shapes (1-based, as the indices).
   TopTools_IndexedMapOfShape const& ShapeMap(int kind) const;
+  // The kernel's box of a cell (with its gap), kept per cell of a body of
+  // solids and carried to the next model for the cells an operation left.
+  Bnd_Box CellKernelBox(int index) const;
 
 private:
-  void Build();
-  // The shape maps of body_, then the components over them, then the box
-  // and tolerance: Build is the three in turn.
-  void MapShapes();
-  void Assemble();
-  void Measure();
+  // Cells, shells, faces, edges, vertices: the kinds held in shape maps.
+  using Extents = std::array<int, 5>;
+  // What a rebuild takes over from the model it follows: the entities of
+  // the body's leading children that are the same as there keep their
+  // indices and relations without a walk of the kernel's topology, and
+  // the boxes of cells still in the body are kept.
+  struct Basis {
+    TopTools_IndexedMapOfShape const* maps[5];
+    std::vector<std::unique_ptr<gml_GeometricComponent>> const* comps;  // [8], by kind
+    std::vector<TopoDS_Shape> const* children;
+    std::vector<Extents> const* ends;
+    std::vector<Bnd_Box> const* boxes;
+  };
+  Basis AsBasis() const;
+  void Build(Basis const* basis = nullptr);
+  // The shape maps of body_ (answering how many entities of each kind were
+  // taken over from the basis), then the components over them, then the
+  // box and tolerance: Build is the three in turn.
+  Extents MapShapes(Basis const* basis);
+  void Assemble(Basis const* basis, Extents const& kept);
+  void Measure(Basis const* basis);
   void Clear();
   // Re-keys attachment marks of earlier ids onto the current ones (`ids`).
   void CarryAttachments(gml_PersistentIds const& ids, std::map<std::pair<int, int>, int> const& marks);
@@ -255,6 +279,10 @@ private:
   double tolerance_ = 0.0;
   int facetLevel_ = 0;
   TopTools_IndexedMapOfShape cells_, shells_, faces_, edges_, vertices_;
+  // The children of a compound body and the map extents after each.
+  std::vector<TopoDS_Shape> children_;
+  std::vector<Extents> ends_;
+  std::vector<Bnd_Box> cellBoxes_;  // by cell, when the body is solids alone
   std::vector<std::unique_ptr<gml_GeometricComponent>> comps_[8];  // by kind, [0] unused
   gml_PersistentIds ids_;
   std::unique_ptr<gml_VirtualCompIntegrator> integrator_;

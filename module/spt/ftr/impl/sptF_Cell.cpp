@@ -76,15 +76,20 @@ bool sptF_Cell::SplitCells(gml_ToolGeometry const* tool, gml_CellGI* const* cell
                            gsl_Matrix const& cellsTransform, gsl_Matrix const& toolTransform) {
   if (n < 1 || !cells || !cells[0] || !tool) return false;
   gml_GeometricModel const* model = cells[0]->Model();
-  std::unique_ptr<gml_GeometricModel> copy = sptF_CopyForSplit(*model);
-  sptF_TableSizes before(*copy);
+  sptF_TableSizes before(*model);
   std::vector<gml_CellGI*> mine;
   mine.reserve(std::size_t(n));
   for (int i = 0; i < n; ++i)
-    if (cells[i] && cells[i]->Model() == model) mine.push_back(sptF_Counterpart(*copy, cells[i]));
-  sptF_DumpBeforeSplit(*copy, tool, "Start splitting the cell....");
-  bool ok = gml_Split::SLDCells(*tool, toolTransform, mine.data(), int(mine.size()), cellsTransform);
-  return Install(*this, instance, ok, std::move(copy), before);
+    if (cells[i] && cells[i]->Model() == model) mine.push_back(cells[i]);
+  sptF_DumpBeforeSplit(*model, tool, "Start splitting the cell....");
+  // The split model is made from the model, which stays as it is.
+  std::unique_ptr<gml_GeometricModel> split =
+      gml_Split::SLDCellsOf(*tool, toolTransform, mine.data(), int(mine.size()), cellsTransform);
+  if (!split) {
+    if (!model->IsGoodBody()) SetInvalidGeometry(true);
+    return false;
+  }
+  return Install(*this, instance, true, std::move(split), before);
 }
 
 bool sptF_Cell::SplitCellByEdgePatch(gml_CellGI* cell, int n, gml_CoedgeGI* const* coedges,

@@ -1,0 +1,206 @@
+// A model made from another (a copy, or the body after an operation with
+// its history) takes over what it can of the first; it must be the model a
+// build from nothing gives the same body: the same entities at the same
+// indices, the same relations, box and tolerance.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <BRepAlgoAPI_Splitter.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRep_Builder.hxx>
+#include <TopTools_ListOfShape.hxx>
+#include <TopoDS_Compound.hxx>
+#include <gp_Pln.hxx>
+
+#include "gml_Construct.h"
+#include "gml_GeometricModel.h"
+#include "tst_Geometry.h"
+
+namespace {
+int Index(gml_GeometricComponent const* gc) { return gc ? gc->GetGCIndex() : 0; }
+
+template <class T>
+std::vector<int> Indices(std::vector<T*> const& list) {
+  std::vector<int> out;
+  for (T const* gc : list) out.push_back(Index(gc));
+  return out;
+}
+
+// Every difference between the two models, one line each.
+std::string Differences(gml_GeometricModel const& a, gml_GeometricModel const& b) {
+  std::string out;
+  auto differ = [&](bool same, char const* what, int i) {
+    if (!same) out += std::string(what) + " " + std::to_string(i) + "\n";
+  };
+  for (int kind = gml_CellKind; kind <= gml_ShellKind; ++kind)
+    if (a.NumberOf(kind) != b.NumberOf(kind)) return "counts of kind " + std::to_string(kind) + " differ\n";
+  for (int kind : {gml_CellKind, gml_ShellKind, gml_FaceKind, gml_EdgeKind, gml_VertexKind})
+    for (int i = 1; i <= a.NumberOf(kind); ++i)
+      differ(a.ShapeOf(kind, i).IsEqual(b.ShapeOf(kind, i)), ("shape of kind " + std::to_string(kind)).c_str(), i);
+  for (int i = 1; i <= a.NumberOfCells(); ++i) differ(Indices(a.GetCell(i)->Shells()) == Indices(b.GetCell(i)->Shells()), "cell's shells", i);
+  for (int i = 1; i <= a.NumberOfShells(); ++i) {
+    differ(Index(a.GetShell(i)->Cell()) == Index(b.GetShell(i)->Cell()), "shell's cell", i);
+    differ(Indices(a.GetShell(i)->Faces()) == Indices(b.GetShell(i)->Faces()), "shell's faces", i);
+  }
+  for (int i = 1; i <= a.NumberOfFaces(); ++i) {
+    gml_FaceGI const *fa = a.GetFace(i), *fb = b.GetFace(i);
+    differ(Index(fa->PtrFrontCell()) == Index(fb->PtrFrontCell()), "face's front cell", i);
+    differ(Index(fa->PtrBackCell()) == Index(fb->PtrBackCell()), "face's back cell", i);
+    differ(Index(fa->Shell()) == Index(fb->Shell()), "face's shell", i);
+    differ(Indices(fa->Loops()) == Indices(fb->Loops()), "face's loops", i);
+  }
+  for (int i = 1; i <= a.NumberOfLoops(); ++i) {
+    gml_LoopGI const *la = a.GetLoop(i), *lb = b.GetLoop(i);
+    differ(Index(la->Face()) == Index(lb->Face()), "loop's face", i);
+    differ(la->Shape().IsEqual(lb->Shape()) && la->IsOuter() == lb->IsOuter(), "loop's wire", i);
+    differ(Indices(la->Coedges()) == Indices(lb->Coedges()), "loop's coedges", i);
+  }
+  for (int i = 1; i <= a.NumberOfCoedges(); ++i) {
+    gml_CoedgeGI const *ca = a.GetCoedge(i), *cb = b.GetCoedge(i);
+    differ(ca->Shape().IsEqual(cb->Shape()) && ca->Sense() == cb->Sense(), "coedge's shape", i);
+    differ(Index(ca->Edge()) == Index(cb->Edge()) && Index(ca->Loop()) == Index(cb->Loop()), "coedge's edge", i);
+    differ(Index(ca->Partner()) == Index(cb->Partner()), "coedge's partner", i);
+    differ(Index(ca->Next()) == Index(cb->Next()) && Index(ca->Previous()) == Index(cb->Previous()), "coedge's ring", i);
+  }
+  for (int i = 1; i <= a.NumberOfEdges(); ++i) {
+    gml_EdgeGI const *ea = a.GetEdge(i), *eb = b.GetEdge(i);
+    differ(Indices(ea->Coedges()) == Indices(eb->Coedges()), "edge's coedges", i);
+    differ(Index(ea->StartVertex()) == Index(eb->StartVertex()) && Index(ea->EndVertex()) == Index(eb->EndVertex()),
+           "edge's vertices", i);
+  }
+  for (int i = 1; i <= a.NumberOfVertices(); ++i)
+    differ(Indices(a.GetVertex(i)->Edges()) == Indices(b.GetVertex(i)->Edges()), "vertex's edges", i);
+  differ(a.BBox().Low().IsEqual(b.BBox().Low(), 0.0) && a.BBox().High().IsEqual(b.BBox().High(), 0.0), "box", 0);
+  differ(a.Tolerance() == b.Tolerance(), "tolerance", 0);
+  for (int i = 1; i <= a.NumberOfCells(); ++i) {
+    gsl_BBox ca = a.GetCell(i)->BBox(), cb = b.GetCell(i)->BBox();
+    differ(ca.Low().IsEqual(cb.Low(), 0.0) && ca.High().IsEqual(cb.High(), 0.0), "cell's box", i);
+  }
+  return out;
+}
+
+// The ids of every entity of the tracked kinds, by index.
+std::vector<int> Ids(gml_GeometricModel const& m) {
+  std::vector<int> ids;
+  for (int kind : {gml_CellKind, gml_FaceKind, gml_EdgeKind, gml_VertexKind})
+    for (int i = 1; i <= m.NumberOf(kind); ++i) ids.push_back(m.GetComponent(kind, i)->PersistentId());
+  return ids;
+}
+
+// The bar 0..n x 0..1 x 0..1 split by the kernel into n unit cells.
+TopoDS_Shape Bar(int n) {
+  TopTools_ListOfShape args, tools;
+  args.Append(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), gp_Pnt(n, 1, 1)).Shape());
+  for (int i = 1; i < n; ++i)
+    tools.Append(BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(i, 0, 0), gp_Dir(1, 0, 0)), -5, 5, -5, 5).Shape());
+  BRepAlgoAPI_Splitter s;
+  s.SetArguments(args);
+  s.SetTools(tools);
+  s.Build();
+  return s.Shape();
+}
+
+TEST(ModelRebuild, ACopyIsTheModelOfItsBody) {
+  std::vector<TopoDS_Shape> bodies = {Bar(5), tst_Body(tst_BoxWithHole), tst_Body(tst_LBracket),
+                                      tst_Body(tst_Cylinder), tst_Body(tst_TwoCellBlock), tst_SplitEdgePrism(),
+                                      tst_PatternedPlate(3, 2),
+                                      tst_Compound({tst_Body(tst_Box), tst_PatternedPlate(2, 1)})};
+  for (std::size_t b = 0; b < bodies.size(); ++b) {
+    gml_GeometricModel original(bodies[b]);
+    auto copy = original.Copy(false);
+    gml_GeometricModel fresh(bodies[b]);
+    EXPECT_EQ(Differences(*copy, fresh), "") << "body " << b;
+    EXPECT_EQ(Ids(*copy), Ids(original)) << "body " << b;
+    // Each component points back to its original.
+    for (int kind = gml_CellKind; kind <= gml_ShellKind; ++kind)
+      for (int i = 1; i <= copy->NumberOf(kind); ++i)
+        ASSERT_EQ(copy->GetComponent(kind, i)->PtrOriginalGC(), original.GetComponent(kind, i));
+  }
+}
+
+// Every cell k of a bar of every n from 2 to 12 split through its middle,
+// as a cell partition splits a copy of the part's model: the split model
+// is the model of its body built from nothing, and a second split of it
+// (the one before the last cell) is too.
+TEST(ModelRebuild, ASplitModelIsTheModelOfItsBodyForEveryCellOfEveryBar) {
+  for (int n = 2; n <= 12; ++n) {
+    gml_GeometricModel bar(Bar(n));
+    for (int k = 1; k <= n; ++k) {
+      auto copy = bar.Copy(false);
+      gml_CellGI* cell = gml_Cast<gml_CellGI>(copy->FindAt(gml_CellKind, gsl_Point(k - 0.5, 0.5, 0.5)));
+      ASSERT_NE(cell, nullptr);
+      ASSERT_TRUE(gml_Split::CellsByPlane(copy.get(), {cell}, gsl_Point(k - 0.5, 0, 0), gsl_Vector(1, 0, 0)))
+          << "n " << n << " k " << k;
+      ASSERT_EQ(copy->NumberOfCells(), n + 1);
+      EXPECT_EQ(Differences(*copy, gml_GeometricModel(copy->Body())), "") << "n " << n << " k " << k;
+      EXPECT_NEAR(copy->Volume(), double(n), 1e-9);
+      // Untouched cells keep their ids.
+      for (int c = 1; c <= n; ++c) {
+        if (c == k) continue;
+        auto* now = gml_Cast<gml_CellGI>(copy->FindAt(gml_CellKind, gsl_Point(c - 0.5, 0.5, 0.5)));
+        auto* was = gml_Cast<gml_CellGI>(bar.FindAt(gml_CellKind, gsl_Point(c - 0.5, 0.5, 0.5)));
+        ASSERT_TRUE(now && was);
+        EXPECT_EQ(now->PersistentId(), was->PersistentId()) << "n " << n << " k " << k << " c " << c;
+      }
+      gml_CellGI* last = gml_Cast<gml_CellGI>(copy->FindAt(gml_CellKind, gsl_Point(n - 0.25, 0.5, 0.5)));
+      gml_GeometricModel second(copy->Body(), *copy, nullptr);
+      ASSERT_TRUE(last);
+      auto again = second.Copy(false);
+      ASSERT_TRUE(gml_Split::CellsByPlane(again.get(), {again->GetCell(last->GetGCIndex())},
+                                          gsl_Point(n - 0.25, 0, 0), gsl_Vector(1, 0, 0)));
+      EXPECT_EQ(Differences(*again, gml_GeometricModel(again->Body())), "") << "n " << n << " k " << k;
+    }
+  }
+}
+
+// A cell split made into a new model gives what the split of a copy in
+// place gives (indices, relations, ids, marks), for every cell of bars of
+// every n from 2 to 12, and leaves its source as it was.
+TEST(ModelRebuild, ACellSplitIntoANewModelIsTheSplitOfACopy) {
+  for (int n = 2; n <= 12; ++n) {
+    gml_GeometricModel bar(Bar(n));
+    bar.SetColor("grey");
+    bar.SetGoodBody(false);
+    for (int k = 1; k <= n; ++k) {
+      gsl_Point middle(k - 0.5, 0.5, 0.5);
+      auto copy = bar.Copy(false);
+      auto* cell = gml_Cast<gml_CellGI>(copy->FindAt(gml_CellKind, middle));
+      ASSERT_TRUE(cell && gml_Split::CellsByPlane(copy.get(), {cell}, gsl_Point(k - 0.5, 0, 0), gsl_Vector(1, 0, 0)));
+      TopoDS_Shape tool = gml_MakePlaneTool(gsl_Point(k - 0.5, 0, 0), gsl_Vector(1, 0, 0), 2.0 * n);
+      auto made = gml_Split::CellsOf(bar, {gml_Cast<gml_CellGI>(bar.FindAt(gml_CellKind, middle))}, tool);
+      ASSERT_TRUE(made) << "n " << n << " k " << k;
+      EXPECT_EQ(Differences(*made, gml_GeometricModel(made->Body())), "") << "n " << n << " k " << k;
+      // The two splits ran apart: the same entities by place, with the same ids.
+      EXPECT_EQ(Ids(*made), Ids(*copy)) << "n " << n << " k " << k;
+      for (int c = 1; c <= made->NumberOfCells() && c <= copy->NumberOfCells(); ++c)
+        EXPECT_TRUE(made->GetCell(c)->Centroid().IsEqual(copy->GetCell(c)->Centroid(), 1e-9));
+      EXPECT_EQ(made->Color(), "grey");
+      EXPECT_FALSE(made->IsGoodBody());
+      EXPECT_EQ(bar.NumberOfCells(), n);
+    }
+    EXPECT_EQ(Differences(bar, gml_GeometricModel(bar.Body())), "");
+  }
+}
+
+// Faces split on bodies of one solid and of solids beside sheets: the
+// rebuild takes nothing over there that it should not.
+TEST(ModelRebuild, AFaceSplitModelIsTheModelOfItsBody) {
+  std::vector<TopoDS_Shape> bodies = {tst_Body(tst_Box), tst_Body(tst_BoxWithHole), Bar(4),
+                                      tst_Compound({Bar(3), tst_PatternedPlate(2, 2)})};
+  for (std::size_t b = 0; b < bodies.size(); ++b) {
+    gml_GeometricModel original(bodies[b]);
+    for (int f = 1; f <= original.NumberOfFaces(); ++f) {
+      auto copy = original.Copy(false);
+      gml_FaceGI* face = copy->GetFace(f);
+      gsl_Point c = face->Centroid();
+      gsl_Vector n = face->NormalAtPoint(c);
+      gsl_Vector cut = std::fabs(n.x()) < 0.9 ? gsl_Vector(1, 0, 0) : gsl_Vector(0, 1, 0);
+      if (!gml_Split::FaceByPlane(copy.get(), {face}, c, cut)) continue;
+      EXPECT_EQ(Differences(*copy, gml_GeometricModel(copy->Body())), "") << "body " << b << " face " << f;
+    }
+  }
+}
+}  // namespace
