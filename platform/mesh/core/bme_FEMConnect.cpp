@@ -36,6 +36,23 @@ uint32_t MaxNode(bme_ElementData const& el) {
   Order(v[1], v[2]);
 }
 
+// Turns each run's count of entries per node (runs in element order) into
+// where that run's entries of the node start, and answers where each node's
+// entries start (one past the last at the end).
+std::vector<uint32_t> StartsOfNodes(std::vector<std::vector<uint32_t>>& place, std::size_t numNodes) {
+  std::vector<uint32_t> start(numNodes + 1, 0);
+  for (std::size_t node = 0; node < numNodes; ++node) {
+    uint32_t at = start[node];
+    for (std::vector<uint32_t>& run : place) {
+      uint32_t const n = run[node];
+      run[node] = at;
+      at += n;
+    }
+    start[node + 1] = at;
+  }
+  return start;
+}
+
 }  // namespace
 
 bme_FEMConnect::bme_FEMConnect(int numNodes, bme_ElementData const& el) : offsets_(std::size_t(numNodes) + 1, 0) {
@@ -199,16 +216,7 @@ bme_FaceKeyTable::bme_FaceKeyTable(bme_ElementData const& el, int threads, int n
     missing[std::size_t(r)] = bad ? 1 : 0;
   });
   if (std::find(missing.begin(), missing.end(), 1) != missing.end()) missingNode();
-  std::vector<uint32_t> start(numNodes + 1, 0);
-  for (std::size_t node = 0; node < numNodes; ++node) {
-    uint32_t at = start[node];
-    for (int r = 0; r < runs; ++r) {
-      uint32_t const n = place[std::size_t(r)][node];
-      place[std::size_t(r)][node] = at;
-      at += n;
-    }
-    start[node + 1] = at;
-  }
+  std::vector<uint32_t> const start = StartsOfNodes(place, numNodes);
   mem_LargeArray<FaceEntry> entries(total);
   utl_ParallelFor(runs, runs, [&](int r) {
     std::vector<uint32_t>& next = place[std::size_t(r)];
@@ -375,16 +383,7 @@ bme_EdgeKeyTable::bme_EdgeKeyTable(bme_ElementData const& el, int threads, int n
   });
   if (std::find(missing.begin(), missing.end(), 1) != missing.end())
     NEX_THROW(nex_TextException(atr_String("bme_FEMConnect: an element refers to a missing node")));
-  std::vector<uint32_t> start(numNodes + 1, 0);
-  for (std::size_t node = 0; node < numNodes; ++node) {
-    uint32_t at = start[node];
-    for (int r = 0; r < runs; ++r) {
-      uint32_t const n = place[std::size_t(r)][node];
-      place[std::size_t(r)][node] = at;
-      at += n;
-    }
-    start[node + 1] = at;
-  }
+  std::vector<uint32_t> const start = StartsOfNodes(place, numNodes);
   struct EdgeEntry {
     uint32_t high, position;
   };
