@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "mem_AllocationOperators.h"
+
 namespace {
 std::atomic<int> chosen{0};
 
@@ -30,6 +32,10 @@ int utl_Threads() {
 }
 
 void utl_SetThreads(int n) { chosen.store(n > 0 ? n : 0, std::memory_order_relaxed); }
+
+int utl_ThreadsFor(std::size_t entries) {
+  return entries < (std::size_t(1) << 16) || mem_FailAfterArmed() ? 1 : utl_Threads();
+}
 
 void utl_ParallelFor(int n, int threads, std::function<void(int)> const& job) {
   if (n <= 0) return;

@@ -4,11 +4,16 @@
 //
 // The count is the one set by utl_SetThreads, else the environment's
 // TREVLIN_THREADS (a whole number from 1), else the machine's cores.
+#include <cstddef>
 #include <functional>
 
 int utl_Threads();
 // n <= 0 goes back to the environment's or the machine's count.
 void utl_SetThreads(int n);
+// The threads for one piece of work over `entries` entries: one below
+// 65,536 entries, and one while a test counts allocations (threads
+// allocate, so the counted allocation must fail on the calling thread).
+int utl_ThreadsFor(std::size_t entries);
 
 // Runs job(i) once for every i in [0, n), on up to `threads` threads (the
 // calling one among them), and returns when all are done. Jobs are taken in

@@ -419,7 +419,7 @@ void mgt_ContactProximityEvaluator::BuildFaceTriangles(bme_FEMFaceList const* co
       }
     }
     std::size_t const nFaces = walked.size();
-    int const runs = nFaces < (std::size_t(1) << 15) || mem_FailAfterArmed() ? 1 : std::min(utl_Threads(), 16);
+    int const runs = utl_ThreadsFor(nFaces);
     try {
       mt.triangles = mgt_TriangleArray();
       mt.trianglesOfFace.assign(nFaces, 0);

@@ -8,14 +8,6 @@
 #include "omi_BlkBitVect.h"
 #include "utl_Threads.h"
 
-namespace {
-// Threads for copying `entries` entries of mesh data: one for small data,
-// and one while a test counts allocations (threads allocate).
-int CopyThreads(std::size_t entries) {
-  return entries < (std::size_t(1) << 16) || mem_FailAfterArmed() ? 1 : utl_Threads();
-}
-}  // namespace
-
 void bme_BBox::Add(double const* p) {
   for (int a = 0; a < 3; ++a) {
     min[a] = std::min(min[a], p[a]);
@@ -113,7 +105,7 @@ bme_FEMConnect const& bme_Mesh::CreateInverseConnectivity() const {
 bme_FaceKeyTable const& bme_Mesh::GetFaceKeys() const {
   if (!faceKeys_) {
     bme_ElementData const& elements = ConstGetElementData();
-    faceKeys_ = std::make_shared<bme_FaceKeyTable const>(elements, CopyThreads(std::size_t(elements.NumElements()) * 4),
+    faceKeys_ = std::make_shared<bme_FaceKeyTable const>(elements, utl_ThreadsFor(std::size_t(elements.NumElements()) * 4),
                                                          NumNodes());
   }
   return *faceKeys_;
@@ -122,7 +114,7 @@ bme_FaceKeyTable const& bme_Mesh::GetFaceKeys() const {
 bme_EdgeKeyTable const& bme_Mesh::GetEdgeKeys() const {
   if (!edgeKeys_) {
     bme_ElementData const& elements = ConstGetElementData();
-    edgeKeys_ = std::make_shared<bme_EdgeKeyTable const>(elements, CopyThreads(std::size_t(elements.NumElements()) * 6),
+    edgeKeys_ = std::make_shared<bme_EdgeKeyTable const>(elements, utl_ThreadsFor(std::size_t(elements.NumElements()) * 6),
                                                          NumNodes());
   }
   return *edgeKeys_;
@@ -168,7 +160,7 @@ void bme_Mesh::RenumberNodes(std::vector<int> const& map) {
       for (int n : el.Class(c).Rows())
         if (n < 0 || std::size_t(n) >= map.size() || map[std::size_t(n)] < 0)
           NEX_THROW(nex_TextException(atr_String("bme_Mesh: an element refers to a removed node")));
-  int const threads = CopyThreads(map.size());
+  int const threads = utl_ThreadsFor(map.size());
   bme_NodeData nodes = ConstGetNodeData().Renumbered(map, threads);
   if (el.NumElements() > 0) GetElementData().RenumberNodes(map, threads);
   nodes_ = cow_COW<bme_NodeData>(new bme_NodeData(std::move(nodes)));
@@ -229,7 +221,7 @@ std::vector<int> bme_Mesh::AppendNodesOf(std::vector<bme_Mesh const*> const& oth
     nodes.push_back(&m->ConstGetNodeData());
     entries += std::size_t(m->NumNodes()) + std::size_t(m->NumElements());
   }
-  GetNodeData().AppendAll(nodes, CopyThreads(entries));
+  GetNodeData().AppendAll(nodes, utl_ThreadsFor(entries));
   return offsets;
 }
 
@@ -243,7 +235,7 @@ void bme_Mesh::AppendElementsOf(std::vector<bme_Mesh const*> const& others, std:
   }
   if (std::none_of(elements.begin(), elements.end(), [](bme_ElementData const* e) { return e->NumElements() > 0; }))
     return;
-  int const threads = CopyThreads(entries);
+  int const threads = utl_ThreadsFor(entries);
   if (nodeMap)
     GetElementData().AppendAll(elements, offsets, threads, *nodeMap);
   else

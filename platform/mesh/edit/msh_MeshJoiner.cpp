@@ -8,7 +8,6 @@
 
 #include "bme_NodeMerger.h"
 #include "gml_GeometricComponent.h"
-#include "mem_AllocationOperators.h"
 #include "msh_Mesh1D.h"
 #include "mut_MesException.h"
 #include "omi_BlkBitVect.h"
@@ -393,9 +392,8 @@ int msh_MeshJoiner::Join(double tolerance) {
         }
   }
 
-  // Large joins on the library's threads; one while a test counts
-  // allocations (threads allocate).
-  int const threads = n < (1 << 16) || mem_FailAfterArmed() ? 1 : utl_Threads();
+  // Large joins on the library's threads.
+  int const threads = utl_ThreadsFor(std::size_t(n));
   // Inputs whose boundaries hold all their joinable nodes: the inner nodes
   // of the faces two of them share join by their places in the faces.
   bool closed = !inputs_.empty() && !vertexOnly_ && sides.empty() &&

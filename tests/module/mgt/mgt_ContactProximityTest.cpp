@@ -96,7 +96,7 @@ TEST(ContactProximityPreparation, ASolidsFreeFacesAreTriangulatedAndBinned) {
 // A sheet large enough to be triangulated on the library's threads gives
 // the triangles of one thread, place for place.
 TEST(ContactProximityPreparation, ALargeSheetTriangulatesAlikeOnOneThreadAndOnSeveral) {
-  std::unique_ptr<ome_Mesh> sheet = tst_QuadBlock(210, 200);
+  std::unique_ptr<ome_Mesh> sheet = tst_QuadBlock(330, 200);
   // The first quadrilateral's second corner put on its diagonal: its first
   // half is degenerate.
   sheet->GetNodeData().SetCoords(1, 0.5, 0.5, 0.0);
@@ -112,7 +112,7 @@ TEST(ContactProximityPreparation, ALargeSheetTriangulatesAlikeOnOneThreadAndOnSe
   auto const many = triangulate(8);
   mgt_TriangleArray const& a = one->Triangles(0);
   mgt_TriangleArray const& b = many->Triangles(0);
-  ASSERT_EQ(a.size(), 2u * 210u * 200u);
+  ASSERT_EQ(a.size(), 2u * 330u * 200u);
   ASSERT_EQ(b.size(), a.size());
   EXPECT_EQ(one->TrianglesOfFace(0), many->TrianglesOfFace(0));
   EXPECT_EQ(one->FirstTriangleOfFace(0), many->FirstTriangleOfFace(0));
@@ -129,7 +129,7 @@ TEST(ContactProximityPreparation, ALargeSheetTriangulatesAlikeOnOneThreadAndOnSe
   }
   // The first quadrilateral was cut on its other diagonal.
   std::set<unsigned> const first{b[0].Node(0), b[0].Node(1), b[0].Node(2)};
-  EXPECT_EQ(first, (std::set<unsigned>{0, 1, 211}));
+  EXPECT_EQ(first, (std::set<unsigned>{0, 1, 331}));
   EXPECT_TRUE(b[0].IsValid() && b[1].IsValid());
 }
 
