@@ -168,26 +168,9 @@ bme_FaceKeyTable::bme_FaceKeyTable(bme_ElementData const& el, int threads, int n
   auto const missingNode = [] {
     NEX_THROW(nex_TextException(atr_String("bme_FEMConnect: an element refers to a missing node")));
   };
-  if (nodes < 0) {
-    // The node count from the elements' own numbers.
-    std::vector<int> lowest(std::size_t(runs), 0), highest(std::size_t(runs), 0);
-    utl_ParallelFor(runs, runs, [&](int r) {
-      int low = 0, high = 0;
-      for (int e = elementCut(r); e < elementCut(r + 1); ++e) {
-        int const* conn = el.Connectivity(e);
-        int const n = el.GetClass(e)->NumNodesPerElement();
-        for (int i = 0; i < n; ++i) {
-          low = std::min(low, conn[i]);
-          high = std::max(high, conn[i]);
-        }
-      }
-      lowest[std::size_t(r)] = low;
-      highest[std::size_t(r)] = high;
-    });
-    if (*std::min_element(lowest.begin(), lowest.end()) < 0) missingNode();
-    nodes = *std::max_element(highest.begin(), highest.end()) + 1;
-  }
-  std::size_t const numNodes = std::size_t(nodes);
+  // Without a node count, the elements' own highest number (a number below
+  // zero is refused by the count below, as a missing node).
+  std::size_t const numNodes = std::size_t(nodes < 0 ? MaxNode(el) + 1 : uint32_t(nodes));
   auto const nodeCut = [&](int r) { return std::size_t(numNodes * std::size_t(r) / std::size_t(runs)); };
 
   // Per run of elements, its count of faces by lowest corner (every corner
@@ -395,30 +378,22 @@ bme_EdgeKeyTable::bme_EdgeKeyTable(bme_ElementData const& el, int threads, int n
     });
     std::vector<uint32_t>().swap(next);
   });
-  // Keys per run of nodes, numbered from 0 in the run, then shifted.
+  // Keys per run of nodes, numbered from 0 in the run, then shifted: a
+  // node's edges sorted by their upper end, each run of equal ends one key.
   std::vector<std::vector<uint32_t>> counts(static_cast<std::size_t>(runs));
   utl_ParallelFor(runs, runs, [&](int r) {
     std::vector<uint32_t>& out = counts[std::size_t(r)];
     out.reserve((nodeCut(r + 1) - nodeCut(r)) * 4 + 16);
     for (std::size_t node = nodeCut(r); node < nodeCut(r + 1); ++node) {
-      EdgeEntry* first = entries.data() + start[node];
-      EdgeEntry* last = entries.data() + start[node + 1];
-      if (last - first > 16)
-        std::sort(first, last, [](EdgeEntry const& x, EdgeEntry const& y) { return x.high < y.high; });
-      for (EdgeEntry* i = first; i != last; ++i) {
-        if (i->high == None) continue;
+      EdgeEntry* const first = entries.data() + start[node];
+      EdgeEntry* const last = entries.data() + start[node + 1];
+      std::sort(first, last, [](EdgeEntry const& x, EdgeEntry const& y) { return x.high < y.high; });
+      for (EdgeEntry* i = first; i != last;) {
         uint32_t const k = uint32_t(out.size());
-        uint32_t uses = 0;
-        uint32_t const high = i->high;
-        for (EdgeEntry* j = i; j != last; ++j)
-          if (j->high == high) {
-            edgeKey_[j->position] = k;
-            ++uses;
-            if (j != i) j->high = None;
-          } else if (last - first > 16) {
-            break;
-          }
-        out.push_back(uses);
+        EdgeEntry* j = i;
+        for (; j != last && j->high == i->high; ++j) edgeKey_[j->position] = k;
+        out.push_back(uint32_t(j - i));
+        i = j;
       }
     }
   });
