@@ -32,6 +32,11 @@ omi_BlkBitVect& omi_BlkBitVect::SetBit(uint32_t bit) {
   return *this;
 }
 
+omi_BlkBitVect& omi_BlkBitVect::OrWord(uint32_t w, uint32_t bits) {
+  if (bits) Block(w >> shift_)[w & mask_] |= bits;
+  return *this;
+}
+
 omi_BlkBitVect& omi_BlkBitVect::ClearBit(uint32_t bit) {
   uint32_t w = bit >> 5;
   uint32_t block = w >> shift_;

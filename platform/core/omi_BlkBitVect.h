@@ -31,6 +31,8 @@ public:
   }
 
   omi_BlkBitVect& SetBit(uint32_t bit);
+  // Sets the bits of `bits` in word w (bits 32 w to 32 w + 31).
+  omi_BlkBitVect& OrWord(uint32_t w, uint32_t bits);
   omi_BlkBitVect& ClearBit(uint32_t bit);
   omi_BlkBitVect& Set(uint32_t bit, bool on) { return on ? SetBit(bit) : ClearBit(bit); }
   omi_BlkBitVect& operator|=(omi_BlkBitVect const& o);
@@ -49,6 +51,19 @@ public:
   std::size_t BlockCount() const { return blocks_.size(); }
   // First set bit at or after `from`, or -1.
   int64_t NextSet(uint64_t from) const;
+  // Calls visit(bit) for every set bit in increasing order (a word at a
+  // time); visit must not change this vector.
+  template <class Visit>
+  void ForEachSet(Visit&& visit) const {
+    std::size_t const words = std::size_t(1) << shift_;
+    for (std::size_t block = 0; block < blocks_.size(); ++block) {
+      uint32_t const* data = blocks_[block].get();
+      if (!data) continue;
+      for (std::size_t i = 0; i < words; ++i)
+        for (uint32_t word = data[i]; word; word &= word - 1)
+          visit(uint32_t((((block << shift_) + i) << 5) + unsigned(__builtin_ctz(word))));
+    }
+  }
 
   // Visits set bits in increasing order.
   class Trav {

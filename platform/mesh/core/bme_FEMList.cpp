@@ -12,7 +12,7 @@ namespace {
 
 template <class F>
 void ForEachBit(omi_BlkBitVect const& bits, F&& f) {
-  for (int64_t b = bits.NextSet(0); b >= 0; b = bits.NextSet(uint64_t(b) + 1)) f(uint32_t(b));
+  bits.ForEachSet(f);
 }
 
 void CheckElement(unsigned element) {
@@ -205,7 +205,9 @@ void bme_FEMElemList::FilterByDimension(bme_ElemDimensions keep) {
 
 void bme_FEMElemList::SetAll() {
   bits_.Clear();
-  for (int e = 0; e < TheMesh().NumElements(); ++e) bits_.SetBit(uint32_t(e));
+  uint32_t const n = uint32_t(TheMesh().NumElements());
+  for (uint32_t w = 0; w < n / 32; ++w) bits_.OrWord(w, ~0u);
+  if (n % 32) bits_.OrWord(n / 32, (1u << (n % 32)) - 1u);
 }
 
 void bme_FEMElemList::SetFromNodeList(bme_FEMNodeList const& list) {
@@ -274,10 +276,12 @@ void bme_FEMFaceList::SetFromElemList(bme_FEMElemList const& list) {
   CheckSameMesh(list);
   bme_ElementData const& el = TheMesh().ConstGetElementData();
   omi_BlkBitVect out;
+  // Eight face bits an element, four elements a word.
   ForEachBit(list.Bits(), [&](uint32_t e) {
     if (int(e) >= el.NumElements()) return;
     CheckElement(e);
-    for (int f = 0; f < el.Topology(int(e)).NumFaces(); ++f) out.SetBit(e * 8u + uint32_t(f));
+    uint32_t const faces = (1u << el.Topology(int(e)).NumFaces()) - 1u;
+    out.OrWord(e >> 2, faces << ((e & 3u) * 8u));
   });
   bits_ = std::move(out);
 }

@@ -144,6 +144,32 @@ TEST(cow_COW, ANodeWhoseHolderCannotBeMadeIsDeleted) {
   EXPECT_EQ(a.ShareCount(), 2);
 }
 
+// Word writes and the word-at-a-time walk agree with single bits, across
+// block boundaries and empty blocks, for several block sizes.
+TEST(omi_BlkBitVect, WordWritesAndWalkAgreeWithSingleBits) {
+  for (unsigned shift : {0u, 1u, 3u, 5u}) {
+    omi_BlkBitVect bits(shift), words(shift);
+    std::vector<uint32_t> expected;
+    uint32_t x = 12345u + shift;
+    for (uint32_t b = 0; b < 20000; b += 1 + (x % 97)) {
+      x = x * 1103515245u + 12345u;
+      if (b > 3000 && b < 9000) continue;  // whole blocks left empty
+      bits.SetBit(b);
+      words.OrWord(b >> 5, 1u << (b & 31));
+      expected.push_back(b);
+    }
+    words.OrWord(700, 0u);  // nothing set, nothing allocated
+    std::vector<uint32_t> walked, fromWords, trav;
+    bits.ForEachSet([&](uint32_t b) { walked.push_back(b); });
+    words.ForEachSet([&](uint32_t b) { fromWords.push_back(b); });
+    for (omi_BlkBitVectTrav t(bits); t.More(); t.Next()) trav.push_back(t.Current());
+    EXPECT_EQ(walked, expected) << shift;
+    EXPECT_EQ(fromWords, expected) << shift;
+    EXPECT_EQ(trav, expected) << shift;
+    EXPECT_EQ(words.Count(), expected.size());
+  }
+}
+
 TEST(omi_BlkBitVect, SetTestOrAcrossBlocks) {
   omi_BlkBitVect v(0);  // one word per block
   v.SetBit(31).SetBit(32);

@@ -29,6 +29,31 @@ std::set<int> Nodes(bme_FEMList const& l) {
 }
 }  // namespace
 
+// Whole lists and faces of element lists are written a word at a time: every
+// element count from 1 to 40 (words of 32 elements, of 4 elements' faces) on
+// hexahedra and tetrahedra gives the bits set one by one.
+TEST(bme_FEMList, WholeListsAndFacesOfElementsAcrossWordEnds) {
+  for (int n = 1; n <= 40; ++n)
+    for (bool tets : {false, true}) {
+      std::unique_ptr<ome_Mesh> mesh = tets ? tst_TetBlock(n, 1, 1) : tst_HexBlock(n, 1, 1);
+      int const elements = mesh->NumElements();
+      bme_FEMElemList all(mesh.get());
+      all.SetAll();
+      std::vector<unsigned> every(std::size_t(elements), 0);
+      for (int e = 0; e < elements; ++e) every[std::size_t(e)] = unsigned(e);
+      EXPECT_EQ(Bits(all), every) << n;
+
+      bme_FEMElemList some(mesh.get());
+      for (int e = 0; e < elements; e += 1 + e % 3) some.AddElem(unsigned(e));
+      bme_FEMFaceList faces(mesh.get());
+      faces.SetFromElemList(some);
+      bme_FEMFaceList expected(mesh.get());
+      for (unsigned e : Bits(some))
+        for (int f = 0; f < mesh->ConstGetElementData().Topology(int(e)).NumFaces(); ++f) expected.AddFace(e, unsigned(f));
+      EXPECT_EQ(Bits(faces), Bits(expected)) << n << (tets ? " tetrahedra" : " hexahedra");
+    }
+}
+
 // Face and edge bits follow element * 8 + face and element * 32 + face * 4 +
 // edge, and traversers unpack them into the packed word.
 TEST(bme_FEMList, PackedWordsOfFacesAndEdges) {
