@@ -1,5 +1,6 @@
 #include "mgt_Triangle.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "bme_NodeData.h"
@@ -63,10 +64,10 @@ void mgt_Triangle::ComputeGeometry(bme_NodeData const& nodes) {
   }
   double const s = 1.0 / length;
   normal_.Set(n[0] * s, n[1] * s, n[2] * s);
-  double lo[3], hi[3];
-  for (int k = 0; k < 3; ++k) MinMax(p0[k], p1[k], p2[k], lo[k], hi[k]);
-  boxMin_.Set(lo[0], lo[1], lo[2]);
-  boxMax_.Set(hi[0], hi[1], hi[2]);
+  // Inline: a call per axis through the library's symbol table, and its
+  // results read back from memory, cost as much as the rest.
+  boxMin_.Set(std::min({p0[0], p1[0], p2[0]}), std::min({p0[1], p1[1], p2[1]}), std::min({p0[2], p1[2], p2[2]}));
+  boxMax_.Set(std::max({p0[0], p1[0], p2[0]}), std::max({p0[1], p1[1], p2[1]}), std::max({p0[2], p1[2], p2[2]}));
 }
 
 void mgt_Triangle::MinMax(double a, double b, double c, double& minimum, double& maximum) {
