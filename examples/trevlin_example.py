@@ -3,8 +3,9 @@ model and a part whose geometry comes from a STEP file shipped with the
 project, put a set and a surface on it, mesh it and count its elements by
 type, mesh three more imported parts (a holed box, a ring, a cylinder),
 partition a second part's face and
-put a skin on it, instance both in the assembly, save the database, open it
-again and print a summary.
+put a skin on it, instance both in the assembly, query the bracket, draw a
+sketch, repair a split box, merge the nodes of a mesh-only part, save the
+database, open it again and print a summary.
 
     PYTHONPATH=build/python python3 examples/trevlin_example.py
 """
@@ -30,20 +31,11 @@ print("Part %s from %s: %s, %s, %s, %s"
       % (p.name, os.path.basename(STEP), count(len(p.cells), "cell"), count(len(p.faces), "face"),
          count(len(p.edges), "edge"), count(len(p.vertices), "vertex", "vertices")))
 
-made = []
-if "Set" in dir(p):
-    try:
-        p.Set(faces=p.faces[0:2], name="Flange")
-        made.append("set Flange (%d faces)" % len(p.sets["Flange"].faces))
-    except Exception as error:  # shown, not fatal: the region commands are young
-        made.append("set refused: %s" % error)
-if "Surface" in dir(p):
-    try:
-        p.Surface(side1Faces=p.faces[2:3], name="Load")
-        made.append("surface Load (%d face)" % len(p.surfaces["Load"].faces))
-    except Exception as error:
-        made.append("surface refused: %s" % error)
-print("Regions:", ", ".join(made) or "none (no region commands yet)")
+p.Set(faces=p.faces[0:2], name="Flange")
+p.Surface(side1Faces=p.faces[2:3], name="Load")
+made = ["set Flange (%d faces)" % len(p.sets["Flange"].faces),
+        "surface Load (%d face)" % len(p.surfaces["Load"].faces)]
+print("Regions:", ", ".join(made))
 
 # The part meshed with its default seeds and the techniques the meshability
 # graph chooses; the mesh is the part's nodes and elements.
@@ -93,6 +85,54 @@ print("Assembly: instances %s" % sorted(assembly.instances.keys()))
 assembly.ReferencePoint(point=(0.5, 1.0, 4.0))
 points = [assembly.referencePoints[k].pointOn[0] for k in assembly.referencePoints.keys()]
 print("Assembly reference points: %s" % points)
+
+# Queries on the bracket: its volume, and the kernel's validity check
+# (it prints its own verdict).
+print("Volume of LBracket: %.6g" % p.getVolume())
+p.checkGeometry()
+
+# A sketch in the model: a 40 x 20 plate outline with a hole in it.
+plate = m.Sketch(name="Plate", sheetSize=200.0)
+plate.rectangle(point1=(0.0, 0.0), point2=(40.0, 20.0))
+plate.CircleByCenterPerimeter(center=(20.0, 10.0), point1=(25.0, 10.0))
+print("Sketch Plate: %s, %s" % (count(len(plate.geometry), "curve"), count(len(plate.vertices), "vertex", "vertices")))
+
+# A geometry repair: a box whose top face was split takes the splitting
+# edge out again.
+fixed = m.Part(name="Repaired")
+fixed.ImportGeometry(fileName=os.path.normpath(BOX))
+fixed = m.parts["Repaired"]
+top = fixed.faces.findAt(coordinates=(0.5, 1.0, 3.0))
+fixed.PartitionFaceByShortestPath(faces=fixed.faces[top.index:top.index + 1],
+                                  point1=fixed.vertices.findAt(coordinates=(0.0, 0.0, 3.0)),
+                                  point2=fixed.vertices.findAt(coordinates=(1.0, 2.0, 3.0)))
+fixed = m.parts["Repaired"]
+split = len(fixed.faces)
+fixed.RemoveRedundantEntities(edgeList=(fixed.edges.findAt(coordinates=(0.5, 1.0, 3.0)),))
+fixed = m.parts["Repaired"]
+print("Part Repaired: %s after the split, %s after removing the redundant edge"
+      % (count(split, "face"), count(len(fixed.faces), "face")))
+
+# Mesh editing on a mesh-only part: two unit hexahedra built node by node
+# with their own nodes on the shared face, then merged into one mesh.
+from meshEdit import HEX8
+from part import ANALYTIC_RIGID_SURFACE, THREE_D
+m.Part(name="Blocks", dimensionality=THREE_D, type=ANALYTIC_RIGID_SURFACE)
+for first in (0.0, 1.0):
+    for x in (first, first + 1.0):
+        for y, z in ((0, 0), (1, 0), (1, 1), (0, 1)):
+            m.parts["Blocks"].Node(coordinates=(x, y, z))
+for first in (0, 8):
+    blocks = m.parts["Blocks"]
+    c = [first + n for n in range(8)]
+    blocks.Element(nodes=[blocks.nodes[n] for n in (c[0], c[4], c[5], c[1], c[3], c[7], c[6], c[2])],
+                   elemShape=HEX8)
+blocks = m.parts["Blocks"]
+before = len(blocks.nodes)
+blocks.mergeNodes(nodes=blocks.nodes)
+blocks = m.parts["Blocks"]
+print("Part Blocks: %s, %s merged into %s"
+      % (count(len(blocks.elements), "element"), count(before, "node"), count(len(blocks.nodes), "node")))
 
 
 
