@@ -27,11 +27,13 @@
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <gp_Elips.hxx>
+#include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -373,6 +375,38 @@ TEST_F(SketchProjection, VerticesDatumPointsAndAxes) {
   }
   EXPECT_EQ(spots, 1);
   EXPECT_EQ(axisEnds, 2);
+}
+
+// A vertex whose place in a turned sketch lies beyond the range of numbers
+// cannot become a spot: every kind counts it and warns, next to a vertex
+// that projects.
+TEST_F(SketchProjection, AVertexThatCannotBePlacedWarnsForEveryKind) {
+  BRep_Builder builder;
+  TopoDS_Compound both;
+  builder.MakeCompound(both);
+  builder.Add(both, BRepBuilderAPI_MakeVertex(gp_Pnt(1, 2, 0)).Vertex());
+  builder.Add(both, BRepBuilderAPI_MakeVertex(gp_Pnt(1.5e308, 1.5e308, 0)).Vertex());
+  tPart part(both);
+  std::vector<gml_BaseIGC<gml_VertexGI>> vs;
+  for (int i = 1; i <= part.Model().NumberOfVertices(); ++i) vs.push_back({ftr_OWNER_ID, part.Model().GetVertex(i)});
+  ASSERT_EQ(vs.size(), 2u);
+  for (Kind kind : {Kind::PROJECT_CONSTRAINED, Kind::PROJECT_UNCONSTRAINED, Kind::PROJECT_REFERENCES}) {
+    SCOPED_TRACE(int(kind));
+    cmdC_GetWIP()->ClearRecords();
+    auto s = std::make_unique<ske_Sketch>();
+    skm_Matrix turn;
+    turn.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), M_PI / 4);
+    s->SetTransform(turn);
+    tools.lastResult = -1;
+    tools.ProjectGeometry(s.get(), &part.list, kind, sktK_ALL_EDGES, 0, 0, nullptr, 2, vs.data());
+    EXPECT_EQ(tools.lastResult, 0);
+    EXPECT_EQ(s->NmrGeoms(), 1);
+    EXPECT_EQ(s->TiedVertices().size(), 1u);
+    std::vector<std::string> got;
+    for (cow_String const& w : Warnings()) got.push_back(w.Std());
+    EXPECT_EQ(got, std::vector<std::string>{"1 vertices failed to project. Projection of vertices\nmight fail if the "
+                                            "projection creates duplicate entities."});
+  }
 }
 
 TEST_F(SketchProjection, AnEmptyPartProjectsNothingAndLeavesTheSwitch) {
