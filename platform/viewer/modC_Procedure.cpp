@@ -123,6 +123,9 @@ bool modC_Procedure::Backup() {
   modC_Step* top = steps_.back().get();
   BackupHook(top);
   top->Cancel();
+  // A step backed out of while its own answer is being handled stays alive
+  // until that answer is complete.
+  if (terminating_ > 0) retired_.push_back(std::move(steps_.back()));
   steps_.pop_back();
   if (modC_Step* back = CurrentStep()) back->Execute(this);
   return true;

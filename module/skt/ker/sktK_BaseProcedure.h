@@ -4,6 +4,7 @@
 // change geometry of a sketch whose feature has children.
 #include "modC_Procedure.h"
 #include "modC_Step.h"
+#include "ske_SketchPDO.h"
 #include "sktK_SketchCmd.h"
 
 class sktK_BaseProcedure : public modC_PickProcedure {
@@ -33,6 +34,13 @@ protected:
   // The session's journal writer, copied.
   static sktK_SketchCmd Writer();
   static void Warn(int label);
+  // A translated warning.
+  static void Warn(char const* text);
+  // Runs an error step on "modG_ErrorForm" showing `message`; with
+  // `emptyPrompt` its prompt is cleared.
+  modC_ErrorStep* ShowError(atr_String const& message, int id, bool emptyPrompt = true);
+  // The display object's first selection record when it is of `kind`.
+  static ske_SketchPDO::Component const* FirstSelected(int kind);
 
   cow_String pendingStepName;
   modC_Step* pendingStep = nullptr;

@@ -201,6 +201,8 @@ public:
   void Tidy(ske_TidyOptions const& options);
   void GroupClear();
   void GroupAddVertex(int vertex);
+  void SetIPCalculationsOn(bool on);
+  void RecalculateIPs();
   void BeginLine(gsl_Point const& start, int snap);
   void Color(int id, int colour);
   bool GroupValidateDimension(int dim, double& current, double& second, bool& isAngle, bool& hasSecond);

@@ -65,6 +65,12 @@ public:
   gsl_Point highlightedPoint;
   unsigned highlightedGeom = 0;
   std::vector<int> hiddenPages;
+  // The curve and point of a break or extend that the display marks.
+  unsigned specialGeom = 0;
+  gsl_Point specialPoint;
+  // The vertices or curves a dimension being placed is drawn from.
+  unsigned anchoredVertices[2] = {0, 0};
+  unsigned anchoredCurves[2] = {0, 0};
   // The selection state word (0: nothing selected).
   int selectionState = 0;
 

@@ -308,6 +308,12 @@ std::vector<skm_Pick> skm_Display::PickAllAt(skm_Point const& p, double aperture
   AppendNearestFirst(group, out);
   if (filterClasses_ & 2)
     for (auto const& g : s.Geoms()) {
+      if (spotsAsCurves && g->Kind() == skm_GeomKind::Spot) {
+        gp_Pnt2d const at = s.VertexPoint(g->Vertex(0));
+        double const d = at.Distance(q);
+        if (d <= aperture) group.push_back({d, {2, g->GetID(), skm_To3d(at), 0.0}});
+        continue;
+      }
       if (!g->IsCurve() && g->Kind() != skm_GeomKind::ConstructionLine) continue;
       if (!KindPasses(*g)) continue;
       gp_Pnt2d on;

@@ -82,6 +82,9 @@ public:
     filterNumber_ = number;
   }
   int FilterClasses() const { return filterClasses_; }
+  // Curve picks also take spots (the break and extend modes, which refuse
+  // them by name).
+  bool spotsAsCurves = false;
   int FilterKinds() const { return filterKinds_; }
   int FilterNumber() const { return filterNumber_; }
 

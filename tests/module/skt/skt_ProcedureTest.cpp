@@ -17,6 +17,7 @@
 #include "skt_SessionFixture.h"
 #include "sktK_BaseProcedure.h"
 #include "sktK_ConstructionLineProcedures.h"
+#include "sktK_CurveEditProcedures.h"
 #include "sktK_CurveProcedures.h"
 #include "sktK_GridProcedures.h"
 #include "pnt_DebugPrint.h"
@@ -31,7 +32,10 @@ char const* const builtModes[] = {"sktK_CircleProc",     "sktK_LineProc",  "sktK
                                   "sktK_SpotProc",       "sktK_ShiftGridOriginProc", "sktK_ShiftGridAngleProc",
                                   "sktK_LineCons2ptsProc", "sktK_LineConsHorProc", "sktK_LineConsVerProc",
                                   "sktK_LineConsAngProc", "sktK_CircleConsProc",   "sktK_EllipseProc",
-                                  "sktK_SplineProc",     "sktK_DeleteProc",   "sktK_UndoRedoProc"};
+                                  "sktK_SplineProc",     "sktK_DeleteProc",   "sktK_UndoRedoProc",
+                                  "sktK_TrimCurveProc",  "sktK_ExtendCurveProc", "sktK_BreakCurveProc",
+                                  "sktK_MergeCurveProc", "sktK_DimHorProc",   "sktK_DimVerProc",
+                                  "sktK_DimRadProc",     "sktK_DimAngProc",   "sktK_DimOblProc"};
 
 std::string const notActive = "This function is only available when the Sketcher is active.";
 std::string const cannotContinue = "Cannot continue yet--complete the step or cancel the procedure.";
@@ -66,6 +70,7 @@ protected:
     sktK_BaseProcedure::lastWarnedSketchId = 0;
     sktK_PickStep::pickOption = 1;
     sktK_LineConsAngProcedure::offeredAngle = 45.0;
+    sktK_MergeVtxProcedure::tolerance = 0.001;
     unsetenv("VXM_KEYIN");
   }
   void TearDown() override {
@@ -1191,5 +1196,232 @@ TEST_F(skt_ProcedureTest, DeleteSendsThePickedCurvesAndDimensionsInPickOrder) {
   d.Done();
   EXPECT_TRUE(d.IsEnded());
   EXPECT_EQ(delivery_->Texts().size(), 1u);
+}
+}  // namespace
+
+namespace {
+// What the session's writer sends for a statement made in the test.
+template <class F>
+std::string Expected(tst_RecordingDelivery& delivery, F&& make) {
+  delivery.Clear();
+  make(*sktK_GetToolset()->sketchCmd);
+  std::string const text = delivery.Texts().empty() ? std::string() : delivery.Texts().back();
+  delivery.Clear();
+  return text;
+}
+
+// The statements the delivery took since the last look.
+std::vector<std::string> Take(tst_RecordingDelivery& delivery) {
+  std::vector<std::string> out = delivery.Texts();
+  delivery.Clear();
+  return out;
+}
+
+TEST_F(skt_ProcedureTest, MergeOffersTheLastToleranceAndSendsTheVerticesInPickOrder) {
+  Open(true);
+  ske_Sketch const* s = Session().GetSketch();
+  unsigned const start = s->GetGeom(line_)->Vertex(0), end = s->GetGeom(line_)->Vertex(1);
+  // 0.001 first, then every tolerance confirmed, zero and negative ones too.
+  double offered = 0.001;
+  for (char const* typed : {"0.25", "0", "-2"}) {
+    SCOPED_TRACE(typed);
+    modC_Driver& d = Run("sktK_MergeCurveProc");
+    EXPECT_EQ(d.StepName(), "vertexStep");
+    EXPECT_EQ(d.Prompt().Std(), "Select the vertices to merge");
+    d.PickAt(10, 0);
+    d.PickAt(0, 0, modC_PICK_ADD);
+    d.Done();
+    ASSERT_EQ(d.StepId(), 2);
+    EXPECT_EQ(d.Prompt().Std(), "Tolerance:");
+    EXPECT_DOUBLE_EQ(d.StepAs<modC_FloatStep>()->DefaultValue(), offered);
+    // The picked vertices are the group while the tolerance is asked.
+    EXPECT_EQ(Session().GetSketch()->Group(), (std::vector<unsigned>{end, start}));
+    EXPECT_EQ(Session().SketchPDO()->GetNumSelected(), 0);
+    d.Type(typed);
+    int const ids[] = {int(end), int(start)};
+    double const value = std::atof(typed);
+    std::vector<std::string> const sent = Take(*delivery_);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0], Expected(*delivery_, [&](sktK_SketchCmd& c) { c.MergeVertices(value, 2, ids); }));
+    EXPECT_TRUE(Session().GetSketch()->Group().empty());
+    // A fresh vertex pick: the next merge; Done with nothing ends it.
+    EXPECT_EQ(d.StepId(), 1);
+    EXPECT_EQ(d.Procedure()->StepCount(), 1);
+    d.Done();
+    EXPECT_TRUE(d.IsEnded());
+    EXPECT_EQ(delivery_->Texts().size(), 0u);
+    offered = value;
+    EXPECT_DOUBLE_EQ(sktK_MergeVtxProcedure::tolerance, value);
+  }
+}
+
+// A sketch with a line crossing the fixture's line at (5, 0), a fillet
+// between two more lines, a construction line and the circle.
+class skt_CurveEditTest : public skt_ProcedureTest {
+protected:
+  void SetUp() override {
+    skt_ProcedureTest::SetUp();
+    Open(true);
+    ske_Sketch* s = sktK_GetNamedSketchForChange("A");
+    cross_ = s->CreateLine(gsl_Point(5, -5, 0), gsl_Point(5, 5, 0));
+    unsigned const a = s->CreateLine(gsl_Point(0, 20, 0), gsl_Point(10, 20, 0));
+    unsigned const b = s->CreateLine(gsl_Point(10, 20, 0), gsl_Point(10, 30, 0));
+    fillet_ = s->CreateBlendArc(a, b, gsl_Point(8, 20, 0), gsl_Point(10, 22, 0), 1.0, 0);
+    construction_ = s->CreateLine(gsl_Point(-20, -20, 0), gsl_Point(-10, -20, 0));
+    s->GetGeom(construction_)->SetDrawType(2);
+    Session().LoadSketchPDO(sktK_DO_REFRESH);
+    ASSERT_NE(fillet_, 0u);
+    ASSERT_TRUE(s->IsBlendGeom(fillet_));
+    // The fillet's arc lies about (9, 21): a point on it.
+    ske_Geom const* f = s->GetGeom(fillet_);
+    gsl_Point const c = skm_ToGsl(s->GetVert(f->Vertex(2))->Coords());
+    filletAt_ = gsl_Point(c.x() + 1.0 / std::sqrt(2.0), c.y() - 1.0 / std::sqrt(2.0), 0);
+    delivery_->Clear();
+    cmdC_GetWIP()->ClearRecords();
+  }
+  unsigned cross_ = 0, fillet_ = 0, construction_ = 0;
+  gsl_Point filletAt_;
+};
+
+TEST_F(skt_CurveEditTest, BreakAndExtendRefuseWhatTheirTablesRefuse) {
+  struct Row {
+    char const* mode;
+    char const* stepName;
+    char const* first;
+    char const* second;
+    char const* fillet;
+    char const* construction;
+    bool refusesCircle;
+  } const rows[] = {
+      {"sktK_BreakCurveProc", "trimStep", "Select the first entity to define the break point",
+       "Select the second entity to define the break point", "Cannot break a fillet arc",
+       "Cannot break a construction entity", false},
+      {"sktK_ExtendCurveProc", "extendStep", "Select an entity near the portion to be kept/extended",
+       "Select an intersecting entity", "Cannot trim or extend a fillet arc",
+       "Cannot trim or extend a construction entity", true},
+  };
+  for (Row const& r : rows) {
+    SCOPED_TRACE(r.mode);
+    cmdC_GetWIP()->ClearRecords();
+    modC_Driver& d = Run(r.mode);
+    EXPECT_EQ(d.StepName(), r.stepName);
+    EXPECT_EQ(d.Prompt().Std(), r.first);
+    d.PickAt(filletAt_.x(), filletAt_.y());
+    EXPECT_EQ(d.StepId(), 1);
+    d.PickAt(-15, -20);
+    EXPECT_EQ(d.StepId(), 1);
+    d.PickAt(25, 0);  // the circle
+    std::vector<std::string> expected = {r.fillet, r.construction};
+    if (r.refusesCircle) {
+      expected.push_back("Cannot extend a closed entity.  Use Auto Trim to trim this entity.");
+      EXPECT_EQ(d.StepId(), 1);
+      d.PickAt(2, 0);
+    }
+    EXPECT_EQ(Records(wip_Record::WARNING), expected);
+    ASSERT_EQ(d.StepId(), 2);
+    EXPECT_EQ(d.Prompt().Std(), r.second);
+    ske_SketchPDO const* pdo = Session().SketchPDO();
+    unsigned const first = r.refusesCircle ? line_ : circle_;
+    EXPECT_EQ(pdo->specialGeom, first);
+    EXPECT_EQ(pdo->GetNumSelected(), 0);
+    // The same curve, then the spot: refused, the first curve kept.
+    cmdC_GetWIP()->ClearRecords();
+    gsl_Point const again = r.refusesCircle ? gsl_Point(2, 0, 0) : gsl_Point(25, 0, 0);
+    d.PickAt(again.x(), again.y());
+    d.PickAt(20, 3);
+    EXPECT_EQ(Records(wip_Record::WARNING),
+              (std::vector<std::string>{"Same entity selected", "Can't use an isolated point"}));
+    EXPECT_EQ(d.StepId(), 2);
+    EXPECT_EQ(delivery_->Texts().size(), 0u);
+    // Ending the second pick with nothing asks again.
+    Session().ClearSOL(sktK_DO_REFRESH);
+    d.Done();
+    EXPECT_EQ(Records(wip_Record::WARNING).back(), cannotContinue);
+    EXPECT_EQ(d.StepId(), 2);
+    // A second curve: one statement, then the first pick again. Extend
+    // takes the circle as second entity.
+    gsl_Point const second = r.refusesCircle ? gsl_Point(25, 0, 0) : gsl_Point(5, 3, 0);
+    d.PickAt(second.x(), second.y());
+    std::vector<std::string> const sent = Take(*delivery_);
+    ASSERT_EQ(sent.size(), 1u);
+    unsigned const secondId = r.refusesCircle ? circle_ : cross_;
+    gsl_Point const p1 = pdo->specialPoint;
+    std::string const want = Expected(*delivery_, [&](sktK_SketchCmd& c) {
+      if (r.refusesCircle)
+        c.TrimExtendCurve(int(first), int(secondId), p1, p1);
+      else
+        c.BreakCurve(int(first), int(secondId), p1, p1);
+    });
+    std::string const method = r.refusesCircle ? ".trimExtendCurve(" : ".breakCurve(";
+    EXPECT_NE(sent[0].find(method), std::string::npos) << sent[0];
+    EXPECT_NE(sent[0].find("geometry[" + std::to_string(first) + "]"), std::string::npos) << sent[0];
+    EXPECT_NE(sent[0].find("geometry[" + std::to_string(secondId) + "]"), std::string::npos) << sent[0];
+    EXPECT_EQ(sent[0].substr(0, sent[0].find('(')), want.substr(0, want.find('('))) << want;
+    EXPECT_EQ(d.StepId(), 1);
+    EXPECT_EQ(d.Prompt().Std(), r.first);
+    // Done at the first pick with nothing: the end, nothing sent.
+    Session().ClearSOL(sktK_DO_REFRESH);
+    d.Done();
+    EXPECT_TRUE(d.IsEnded());
+    EXPECT_EQ(delivery_->Texts().size(), 0u);
+  }
+}
+
+TEST_F(skt_CurveEditTest, AFailingStatementShowsItsTextAndBacksUpOneStep) {
+  std::string const failure = "The entities do not intersect";
+  delivery_->SetCallback([&](std::string const&) { NEX_THROW(nex_TextException(atr_String(failure.c_str()))); });
+  struct Row {
+    char const* mode;
+    int errorId;
+    int backTo;
+    bool emptyPrompt;
+  } const rows[] = {{"sktK_BreakCurveProc", 99, 2, true},
+                    {"sktK_ExtendCurveProc", 999, 2, false},
+                    {"sktK_TrimCurveProc", 999, 1, true}};
+  for (Row const& r : rows) {
+    SCOPED_TRACE(r.mode);
+    modC_Driver& d = Run(r.mode);
+    d.PickAt(2, 0);
+    if (r.backTo == 2) d.PickAt(5, 3);
+    ASSERT_EQ(d.StepId(), r.errorId);
+    EXPECT_EQ(d.FormName(), "modG_ErrorForm");
+    EXPECT_EQ(d.StepAs<modC_ErrorStep>()->Message().Std(), failure);
+    if (r.emptyPrompt) EXPECT_EQ(d.Prompt().Std(), "");
+    d.Done();
+    EXPECT_TRUE(d.IsRunning());
+    EXPECT_EQ(d.StepId(), r.backTo);
+    d.Cancel();
+  }
+}
+
+TEST_F(skt_CurveEditTest, TrimGoesOnPickAfterPickAndRefusesFilletsAndConstructions) {
+  modC_Driver& d = Run("sktK_TrimCurveProc");
+  std::string const prompt = "Select an entity near the portion to be deleted";
+  EXPECT_EQ(d.StepName(), "pick1Step");
+  EXPECT_EQ(d.Prompt().Std(), prompt);
+  d.PickAt(filletAt_.x(), filletAt_.y());
+  d.PickAt(-15, -20);
+  EXPECT_EQ(Records(wip_Record::WARNING),
+            (std::vector<std::string>{"Can't trim a fillet arc", "Can't trim a construction entity"}));
+  EXPECT_EQ(delivery_->Texts().size(), 0u);
+  for (int i = 0; i < 2; ++i) {
+    d.PickAt(2, 0);
+    std::vector<std::string> const sent = Take(*delivery_);
+    ASSERT_EQ(sent.size(), 1u);
+    std::string const want =
+        Expected(*delivery_, [&](sktK_SketchCmd& c) { c.AutoTrimCurve(int(line_), gsl_Point(2, 0, 0)); });
+    std::size_t const at = want.find("parameter1=") + 11;
+    EXPECT_EQ(sent[0].substr(0, at), want.substr(0, at));
+    EXPECT_NEAR(std::atof(sent[0].c_str() + at), 0.2, 1e-6) << sent[0];
+    EXPECT_EQ(d.Prompt().Std(), prompt);
+    EXPECT_EQ(d.Procedure()->StepCount(), 1);
+    EXPECT_EQ(Session().SketchPDO()->GetNumSelected(), 0);
+    EXPECT_EQ(Session().selection.Count(), 0);
+  }
+  d.Done();
+  EXPECT_TRUE(d.IsEnded());
+  // The intersection points are calculated again once trimming is over.
+  driver_.reset();
+  EXPECT_TRUE(Session().GetSketch()->GetIPCalculationsOn());
 }
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "atr_Translate.h"
 #include "cmdC_WIP.h"
 #include "omu_PrimTuple.h"
 #include "sktK_LabelMap.h"
@@ -46,6 +47,22 @@ sktK_SketchCmd sktK_BaseProcedure::Writer() { return *sktK_GetToolset()->sketchC
 
 void sktK_BaseProcedure::Warn(int label) {
   cmdC_GetWIP()->Warning(sktK_LabelMap::LabelString(sktK_LabelEnm(label)));
+}
+
+void sktK_BaseProcedure::Warn(char const* text) { cmdC_GetWIP()->Warning(atr_Translate(text)); }
+
+modC_ErrorStep* sktK_BaseProcedure::ShowError(atr_String const& message, int id, bool emptyPrompt) {
+  auto* step = new modC_ErrorStep(this, "modG_ErrorForm", message, id);
+  if (emptyPrompt) step->setPrompt(atr_String(""));
+  ExecuteStep(step, true, true);
+  return step;
+}
+
+ske_SketchPDO::Component const* sktK_BaseProcedure::FirstSelected(int kind) {
+  ske_SketchPDO* pdo = sktK_GetToolset()->SketchPDO();
+  if (!pdo || pdo->GetNumSelected() == 0) return nullptr;
+  ske_SketchPDO::Component const* c = pdo->GetSelection(0);
+  return c && c->kind == kind ? c : nullptr;
 }
 
 bool sktK_BaseProcedure::CheckStart(char const* stepName, modC_Step* firstStep) {

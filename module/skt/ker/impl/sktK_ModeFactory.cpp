@@ -6,7 +6,9 @@
 
 #include "mmgK_ModeFactory.h"
 #include "sktK_ConstructionLineProcedures.h"
+#include "sktK_CurveEditProcedures.h"
 #include "sktK_CurveProcedures.h"
+#include "sktK_DimensionProcedures.h"
 #include "sktK_DrawProcedures.h"
 #include "sktK_GridProcedures.h"
 #include "sktK_SketchEditProcedures.h"
@@ -31,6 +33,11 @@ Row const modes[] = {
     {"sktK_ArcCSEProc", Make<sktK_ArcCSEProcedure>},
     {"sktK_Arc3PointsProc", Make<sktK_Arc3PointsProcedure>},
     {"sktK_DeleteProc", Make<sktK_DeleteProcedure>},
+    {"sktK_DimHorProc", Make<sktK_DimHorProcedure>},
+    {"sktK_DimVerProc", Make<sktK_DimVerProcedure>},
+    {"sktK_DimRadProc", Make<sktK_DimRadProcedure>},
+    {"sktK_DimAngProc", Make<sktK_DimAngProcedure>},
+    {"sktK_DimOblProc", Make<sktK_DimOblProcedure>},
     {"sktK_UndoRedoProc", Make<sktK_UndoRedoProcedure>},
     {"sktK_LineCons2ptsProc", Make<sktK_LineCons2ptsProcedure>},
     {"sktK_LineConsHorProc", Make<sktK_LineConsHorProcedure>},
@@ -42,6 +49,10 @@ Row const modes[] = {
     {"sktK_SpotProc", Make<sktK_SpotProcedure>},
     {"sktK_ShiftGridOriginProc", Make<sktK_ShiftGridOriginProcedure>},
     {"sktK_ShiftGridAngleProc", Make<sktK_ShiftGridAngleProcedure>},
+    {"sktK_TrimCurveProc", Make<sktK_TrimCurveProcedure>},
+    {"sktK_ExtendCurveProc", Make<sktK_ExtendCurveProcedure>},
+    {"sktK_BreakCurveProc", Make<sktK_BreakCurveProcedure>},
+    {"sktK_MergeCurveProc", Make<sktK_MergeVtxProcedure>},
 };
 }  // namespace
 

@@ -72,6 +72,7 @@ void sktK_PickStep::Execute(modC_StepReceiver* receiver) {
   }
   int const noted = pdo->FilterClasses();
   pdo->SetPickFilter(int(classes_), int(kinds_), int(number_));
+  pdo->spotsAsCurves = mode_ == 33 || mode_ == 34;
   int const drag = DragModeOf(mode_);
   if (drag >= 0) pdo->dragMode = drag;
   pdo->gridSnap = NoGridSnap(mode_) ? false : t->GetGridSnap();

@@ -59,6 +59,12 @@ void sktK_Toolset::GroupClear() {
 void sktK_Toolset::GroupAddVertex(int vertex) {
   if (ske_Sketch* s = GetSketchForChange()) s->GroupAddVertex(unsigned(vertex));
 }
+void sktK_Toolset::SetIPCalculationsOn(bool on) {
+  if (ske_Sketch* s = GetSketchForChange()) s->SetIPCalculationsOn(on);
+}
+void sktK_Toolset::RecalculateIPs() {
+  if (ske_Sketch* s = GetSketchForChange()) s->RecalculateIPs();
+}
 void sktK_Toolset::BeginLine(gsl_Point const& start, int snap) {
   if (ske_Sketch* s = GetSketchForChange()) s->BeginLine(start, snap);
 }
