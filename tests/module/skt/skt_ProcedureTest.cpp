@@ -19,6 +19,7 @@
 #include "sktK_ConstructionLineProcedures.h"
 #include "sktK_CurveEditProcedures.h"
 #include "sktK_CurveProcedures.h"
+#include "sktK_DimensionProcedures.h"
 #include "sktK_GridProcedures.h"
 #include "pnt_DebugPrint.h"
 #include "sktK_PickStep.h"
@@ -1200,14 +1201,13 @@ TEST_F(skt_ProcedureTest, DeleteSendsThePickedCurvesAndDimensionsInPickOrder) {
 }  // namespace
 
 namespace {
-// What the session's writer sends for a statement made in the test.
+// What the session's writer sends for a statement made in the test (to a
+// delivery of its own while it makes it).
 template <class F>
-std::string Expected(tst_RecordingDelivery& delivery, F&& make) {
-  delivery.Clear();
+std::string Expected(tst_RecordingDelivery&, F&& make) {
+  tst_RecordingDelivery own;
   make(*sktK_GetToolset()->sketchCmd);
-  std::string const text = delivery.Texts().empty() ? std::string() : delivery.Texts().back();
-  delivery.Clear();
-  return text;
+  return own.Texts().empty() ? std::string() : own.Texts().back();
 }
 
 // The statements the delivery took since the last look.
@@ -1423,5 +1423,184 @@ TEST_F(skt_CurveEditTest, TrimGoesOnPickAfterPickAndRefusesFilletsAndConstructio
   // The intersection points are calculated again once trimming is over.
   driver_.reset();
   EXPECT_TRUE(Session().GetSketch()->GetIPCalculationsOn());
+}
+}  // namespace
+
+namespace {
+std::string const textPrompt = "Pick the location for the dimension text--or enter X,Y:";
+
+// The fixture's sketch with a vertical line from (40, -10) to (40, 10).
+class skt_DimensionTest : public skt_ProcedureTest {
+protected:
+  void SetUp() override {
+    skt_ProcedureTest::SetUp();
+    Open(true);
+    ske_Sketch* s = sktK_GetNamedSketchForChange("A");
+    upright_ = s->CreateLine(gsl_Point(40, -10, 0), gsl_Point(40, 10, 0));
+    Session().LoadSketchPDO(sktK_DO_REFRESH);
+    delivery_->Clear();
+  }
+  // The one statement sent, taken.
+  std::string Sent() {
+    std::string const text = delivery_->Sent();
+    delivery_->Clear();
+    return text;
+  }
+  static unsigned End(unsigned line, int i) { return Session().GetSketch()->GetGeom(line)->Vertex(i); }
+  unsigned upright_ = 0;
+};
+
+TEST_F(skt_DimensionTest, ALinePickedGivesItsNearerEndAndTheSecondAtTheMiddle) {
+  struct Row {
+    char const* mode;
+    double x, y;  // on the line
+    bool second;  // its second end expected
+  } const rows[] = {
+      {"sktK_DimHorProc", 40, 6, true},   {"sktK_DimHorProc", 40, 0, true},  {"sktK_DimHorProc", 40, -6, false},
+      {"sktK_DimHorProc", 40, -0.5, false}, {"sktK_DimVerProc", 2, 0, false}, {"sktK_DimVerProc", 5, 0, true},
+      {"sktK_DimVerProc", 8, 0, true},
+  };
+  for (Row const& r : rows) {
+    SCOPED_TRACE(std::string(r.mode) + " " + std::to_string(r.x) + "," + std::to_string(r.y));
+    bool const hor = std::string(r.mode) == "sktK_DimHorProc";
+    unsigned const line = hor ? upright_ : line_;
+    unsigned const other = hor ? End(line_, 0) : End(upright_, 0);
+    modC_Driver& d = Run(r.mode);
+    EXPECT_EQ(d.StepName(), "pick1Step");
+    EXPECT_EQ(d.Prompt().Std(), hor ? "Select the first vertex or vertical line for the horizontal dimension"
+                                    : "Select the first vertex or horizontal line for the vertical dimension");
+    d.PickAt(r.x, r.y);
+    ASSERT_EQ(d.StepId(), 2);
+    unsigned const expected = End(line, r.second ? 1 : 0);
+    EXPECT_EQ(Session().SketchPDO()->anchoredVertices[0], expected);
+    EXPECT_EQ(d.Prompt().Std(), hor ? "Select the second vertex or vertical line for the horizontal dimension"
+                                    : "Select the second vertex or horizontal line for the vertical dimension");
+    gsl_Point const at = skm_ToGsl(Session().GetSketch()->GetVert(other)->Coords());
+    d.PickAt(at.x(), at.y());
+    ASSERT_EQ(d.StepId(), 3);
+    EXPECT_EQ(Session().SketchPDO()->anchoredVertices[1], other);
+    EXPECT_EQ(d.Prompt().Std(), textPrompt);
+    d.Type("20,-15");
+    std::vector<std::string> const sent = Take(*delivery_);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0], Expected(*delivery_, [&](sktK_SketchCmd& c) {
+                if (hor)
+                  c.HorizontalDimension(int(expected), int(other), gsl_Point(20, -15, 0));
+                else
+                  c.VerticalDimension(int(expected), int(other), gsl_Point(20, -15, 0));
+              }));
+    // The next dimension starts afresh.
+    EXPECT_EQ(d.StepId(), 1);
+    EXPECT_EQ(d.Procedure()->StepCount(), 1);
+    d.Done();
+    EXPECT_TRUE(d.IsEnded());
+  }
+  // The procedure gone, the display picks points again.
+  driver_.reset();
+  EXPECT_EQ(Session().SketchPDO()->FilterClasses(), 8);
+}
+
+TEST_F(skt_DimensionTest, CoincidentPicksAreRefusedButOneVertexAtTwoPointsIsSent) {
+  // Vertices where no line of the mode's kind passes as well.
+  struct Row {
+    char const* mode;
+    double x0, y0, x1, y1;
+  } const rows[] = {{"sktK_DimHorProc", 0, 0, 10, 0},
+                    {"sktK_DimVerProc", 40, -10, 40, 10},
+                    {"sktK_DimOblProc", 0, 0, 40, 10}};
+  for (Row const& r : rows) {
+    char const* mode = r.mode;
+    SCOPED_TRACE(mode);
+    cmdC_GetWIP()->ClearRecords();
+    modC_Driver& d = Run(mode);
+    d.PickAt(r.x0, r.y0);
+    ASSERT_EQ(d.StepId(), 2);
+    // Nothing, then exactly the same point: both refused.
+    Session().ClearSOL(sktK_DO_REFRESH);
+    d.Done();
+    ASSERT_EQ(d.StepId(), 2);
+    d.PickAt(r.x0, r.y0);
+    EXPECT_EQ(Records(wip_Record::WARNING), (std::vector<std::string>{cannotContinue, coincident}));
+    EXPECT_EQ(d.StepId(), 2);
+    d.PickAt(r.x1, r.y1);
+    EXPECT_EQ(d.StepId(), 3);
+    // Done at the text: message 0, the step kept.
+    d.Done();
+    EXPECT_EQ(Records(wip_Record::WARNING).back(), cannotContinue);
+    EXPECT_EQ(d.StepId(), 3);
+    d.Type("5,-8");
+    EXPECT_EQ(delivery_->Texts().size(), 1u);
+    delivery_->Clear();
+    d.Cancel();
+  }
+  // The same vertex picked as a line end and as a vertex: sent as it is.
+  modC_Driver& d = Run("sktK_DimHorProc");
+  d.PickAt(40, 6);
+  d.PickAt(40, 10);
+  // The vertex and the line lie there: the vertex, offered first, taken.
+  ASSERT_TRUE(d.StepAs<sktK_PickStep>()->Disambiguating());
+  d.AcceptCandidate();
+  ASSERT_EQ(d.StepId(), 3);
+  d.Type("50,0");
+  unsigned const top = End(upright_, 1);
+  EXPECT_EQ(Sent(), Expected(*delivery_, [&](sktK_SketchCmd& c) {
+              c.HorizontalDimension(int(top), int(top), gsl_Point(50, 0, 0));
+            }));
+  EXPECT_EQ(d.StepId(), 1);
+}
+
+TEST_F(skt_DimensionTest, TheAngleRefusesOneLineTwiceAndDoneUntilItsText) {
+  modC_Driver& d = Run("sktK_DimAngProc");
+  EXPECT_EQ(d.Prompt().Std(), "Select the first line for the angular dimension");
+  d.PickAt(25, 0);  // the circle is no line
+  EXPECT_EQ(d.StepId(), 1);
+  d.PickAt(5, 0);
+  ASSERT_EQ(d.StepId(), 2);
+  EXPECT_EQ(Session().SketchPDO()->anchoredCurves[0], line_);
+  EXPECT_EQ(d.Prompt().Std(), "Select the second line for the angular dimension");
+  cmdC_GetWIP()->ClearRecords();
+  d.Done();
+  EXPECT_EQ(Records(wip_Record::WARNING), std::vector<std::string>{cannotContinue});
+  EXPECT_EQ(d.StepId(), 2);
+  d.PickAt(5, 0);
+  ASSERT_EQ(d.StepId(), 999);
+  EXPECT_EQ(d.FormName(), "modG_ErrorForm");
+  EXPECT_EQ(d.StepAs<modC_ErrorStep>()->Message().Std(), "Same line selected, please choose another");
+  EXPECT_EQ(d.Prompt().Std(), "");
+  d.Done();
+  ASSERT_EQ(d.StepId(), 2);
+  d.PickAt(40, 3);
+  ASSERT_EQ(d.StepId(), 3);
+  EXPECT_EQ(Session().SketchPDO()->anchoredCurves[1], upright_);
+  EXPECT_EQ(d.Prompt().Std(), textPrompt);
+  d.Done();
+  EXPECT_EQ(Records(wip_Record::WARNING).back(), cannotContinue);
+  EXPECT_EQ(d.StepId(), 3);
+  EXPECT_EQ(delivery_->Texts().size(), 0u);
+  d.Type("30,10");
+  EXPECT_EQ(Sent(), Expected(*delivery_, [&](sktK_SketchCmd& c) {
+              c.AngularDimension(int(line_), int(upright_), gsl_Point(30, 10, 0));
+            }));
+  EXPECT_EQ(d.StepId(), 1);
+}
+
+TEST_F(skt_DimensionTest, TheRadiusTakesAnArcOrCircle) {
+  modC_Driver& d = Run("sktK_DimRadProc");
+  EXPECT_EQ(d.Prompt().Std(), "Select an arc or circle for the radial dimension");
+  d.PickAt(5, 0);  // a line
+  EXPECT_EQ(d.StepId(), 1);
+  d.PickAt(25, 0);
+  ASSERT_EQ(d.StepId(), 2);
+  EXPECT_EQ(Session().SketchPDO()->anchoredCurves[0], circle_);
+  EXPECT_EQ(d.Prompt().Std(), textPrompt);
+  cmdC_GetWIP()->ClearRecords();
+  d.Done();
+  EXPECT_EQ(Records(wip_Record::WARNING), std::vector<std::string>{cannotContinue});
+  d.Type("40,8");
+  EXPECT_EQ(Sent(),
+            Expected(*delivery_, [&](sktK_SketchCmd& c) { c.RadialDimension(int(circle_), gsl_Point(40, 8, 0)); }));
+  EXPECT_EQ(d.StepId(), 1);
+  d.Done();
+  EXPECT_TRUE(d.IsEnded());
 }
 }  // namespace
