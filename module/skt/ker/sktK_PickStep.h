@@ -48,6 +48,16 @@ public:
   // The display's drag mode for a sketch mode (-1: left as it is).
   static int DragModeOf(int sketchMode);
 
+  // A toggle offered beside the pick, by name, and the label of toggle
+  // `index` (0 the first); the user's answer sets its state.
+  void AddToggleMethod(cow_String const& name, bool on);
+  void setToggleLabel(int index, atr_String const& label);
+  void SetToggle(bool on) { toggleOn_ = on; }
+  bool HasToggle() const { return !toggleName_.IsEmpty(); }
+  bool ToggleState() const { return toggleOn_; }
+  cow_String const& ToggleName() const { return toggleName_; }
+  atr_String const& ToggleLabel() const { return toggleLabel_; }
+
   // The pick option of every curve pick for the life of the process:
   // 1 individually, 2 by chain.
   static int pickOption;
@@ -75,4 +85,7 @@ private:
   cow_List<atr_String> optionItems_;
   atr_String optionsLabel_;
   cow_List<atr_String> buttonLabels_;
+  cow_String toggleName_;
+  atr_String toggleLabel_;
+  bool toggleOn_ = false;
 };

@@ -19,6 +19,9 @@
 #include "sktK_ConstructionLineProcedures.h"
 #include "sktK_CurveEditProcedures.h"
 #include "sktK_CurveProcedures.h"
+#include "sktK_DeriveProcedures.h"
+#include "sktK_GeomOps.h"
+#include "sktK_ModifyDimProcedure.h"
 #include "sktK_DimensionProcedures.h"
 #include "sktK_GridProcedures.h"
 #include "pnt_DebugPrint.h"
@@ -36,7 +39,8 @@ char const* const builtModes[] = {"sktK_CircleProc",     "sktK_LineProc",  "sktK
                                   "sktK_SplineProc",     "sktK_DeleteProc",   "sktK_UndoRedoProc",
                                   "sktK_TrimCurveProc",  "sktK_ExtendCurveProc", "sktK_BreakCurveProc",
                                   "sktK_MergeCurveProc", "sktK_DimHorProc",   "sktK_DimVerProc",
-                                  "sktK_DimRadProc",     "sktK_DimAngProc",   "sktK_DimOblProc"};
+                                  "sktK_DimRadProc",     "sktK_DimAngProc",   "sktK_DimOblProc",
+                                  "sktK_ModifyDimProc",  "sktK_OffsetProc",   "sktK_BlendProc"};
 
 std::string const notActive = "This function is only available when the Sketcher is active.";
 std::string const cannotContinue = "Cannot continue yet--complete the step or cancel the procedure.";
@@ -72,6 +76,12 @@ protected:
     sktK_PickStep::pickOption = 1;
     sktK_LineConsAngProcedure::offeredAngle = 45.0;
     sktK_MergeVtxProcedure::tolerance = 0.001;
+    sktK_BlendProcedure::lastRadius = -1.0;
+    sktK_OffsetProcedure::lastDistance = 1.0;
+    sktK_OffsetProcedure::lastSketchId = 0;
+    sktK_OffsetProcedure::side = false;
+    sktK_OffsetProcedure::filletCorners = false;
+    sktK_OffsetProcedure::retry = true;
     unsetenv("VXM_KEYIN");
   }
   void TearDown() override {
@@ -104,6 +114,12 @@ protected:
   // Picks at points of the session sketch's plane.
   static void Aim(modC_Driver& d) {
     if (ske_Sketch const* s = Session().GetSketch()) d.SetPlane(s->GetTransform());
+  }
+  // The one statement sent, taken.
+  std::string Sent() {
+    std::string const text = delivery_->Sent();
+    delivery_->Clear();
+    return text;
   }
   std::unique_ptr<modC_Driver> driver_;
 };
@@ -1440,12 +1456,6 @@ protected:
     Session().LoadSketchPDO(sktK_DO_REFRESH);
     delivery_->Clear();
   }
-  // The one statement sent, taken.
-  std::string Sent() {
-    std::string const text = delivery_->Sent();
-    delivery_->Clear();
-    return text;
-  }
   static unsigned End(unsigned line, int i) { return Session().GetSketch()->GetGeom(line)->Vertex(i); }
   unsigned upright_ = 0;
 };
@@ -1602,5 +1612,294 @@ TEST_F(skt_DimensionTest, TheRadiusTakesAnArcOrCircle) {
   EXPECT_EQ(d.StepId(), 1);
   d.Done();
   EXPECT_TRUE(d.IsEnded());
+}
+}  // namespace
+
+namespace {
+TEST_F(skt_CurveEditTest, BlendOffersAHundredthOfTheSheetThenTheLastRadius) {
+  double const offered = Session().GetSketch()->GetSheetSize() / 100.0;
+  ASSERT_GT(offered, 0.0);
+  modC_Driver& d = Run("sktK_BlendProc");
+  EXPECT_EQ(d.StepName(), "filletStep");
+  EXPECT_EQ(d.Prompt().Std(), "Fillet radius:");
+  EXPECT_DOUBLE_EQ(d.StepAs<modC_FloatStep>()->DefaultValue(), offered);
+  EXPECT_THROW(d.Type("0.00001"), nex_Exception);  // below the bound
+  d.Type("2.5");
+  std::string const first = "Select the first entity near the end to be filleted";
+  std::string const second = "Select the second entity near the end to be filleted";
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    ASSERT_EQ(d.StepId(), 2);
+    EXPECT_EQ(d.Prompt().Std(), first);
+    d.PickAt(2, 0);
+    ASSERT_EQ(d.StepId(), 3);
+    EXPECT_EQ(d.Prompt().Std(), second);
+    cmdC_GetWIP()->ClearRecords();
+    d.PickAt(3, 0);
+    Session().ClearSOL(sktK_DO_REFRESH);
+    d.Done();
+    EXPECT_EQ(Records(wip_Record::WARNING), (std::vector<std::string>{"Same entity selected", cannotContinue}));
+    EXPECT_EQ(delivery_->Texts().size(), 0u);
+    d.PickAt(5, 3);
+    std::vector<std::string> const sent = Take(*delivery_);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].substr(0, sent[0].find("nearPoint1")),
+              Expected(*delivery_, [&](sktK_SketchCmd& c) {
+                c.FilletByRadius(int(line_), int(cross_), gsl_Point(2, 0, 0), gsl_Point(5, 3, 0), 2.5);
+              }).substr(0, sent[0].find("nearPoint1")));
+    EXPECT_NE(sent[0].find("radius=2.5"), std::string::npos) << sent[0];
+  }
+  // An existing fillet picked first takes the radius at once.
+  d.PickAt(filletAt_.x(), filletAt_.y());
+  EXPECT_EQ(Sent(), Expected(*delivery_, [&](sktK_SketchCmd& c) { c.SetFilletRadius(int(fillet_), 2.5); }));
+  EXPECT_EQ(d.StepId(), 2);
+  EXPECT_EQ(d.Prompt().Std(), first);
+  Session().ClearSOL(sktK_DO_REFRESH);
+  d.Done();
+  EXPECT_TRUE(d.IsEnded());
+  // Every later blend offers 2.5.
+  EXPECT_DOUBLE_EQ(Run("sktK_BlendProc").StepAs<modC_FloatStep>()->DefaultValue(), 2.5);
+}
+
+TEST_F(skt_CurveEditTest, OffsetsShowTheirPreviewAndSendOnceTheSideIsAgreed) {
+  // The circle: a lone open line has no offset preview.
+  ske_Sketch const* a = Session().GetSketch();
+  modC_Driver& d = Run("sktK_OffsetProc");
+  EXPECT_EQ(d.StepName(), "pickStep");
+  EXPECT_EQ(d.Prompt().Std(), "Select the entities to offset");
+  auto* pick = d.StepAs<sktK_PickStep>();
+  ASSERT_TRUE(pick->HasToggle());
+  EXPECT_EQ(pick->ToggleLabel().Std(), "Fillet corners");
+  EXPECT_FALSE(pick->ToggleState());
+  d.PickAt(25, 0);
+  d.Done();
+  ASSERT_EQ(d.StepId(), 2);
+  EXPECT_EQ(d.Prompt().Std(), "Offset distance:");
+  // The first offset on a sketch: its grid size.
+  EXPECT_DOUBLE_EQ(d.StepAs<modC_FloatStep>()->DefaultValue(), a->GetGridSize());
+  d.Type("1.5");
+  ASSERT_EQ(d.StepId(), 3);
+  EXPECT_EQ(d.StepName(), "choiceStep");
+  EXPECT_EQ(d.Prompt().Std(), "Is the offset shown on the correct side ?");
+  auto* choice = d.StepAs<modC_YesNoStep>();
+  ASSERT_EQ(choice->ButtonCount(), 2);
+  EXPECT_EQ(choice->ButtonLabels()[0].Std(), "OK");
+  EXPECT_EQ(choice->ButtonLabels()[1].Std(), "Flip");
+  EXPECT_EQ(choice->DefaultButton(), 1);
+  ASSERT_TRUE(Session().previewSketch);
+  EXPECT_EQ(Session().previewSketch->NmrGeoms(), 1);
+  EXPECT_EQ(delivery_->Texts().size(), 0u);
+  bool const side = sktK_OffsetProcedure::side;
+  d.Press(0);
+  int const ids[] = {int(circle_)};
+  EXPECT_EQ(Sent(), Expected(*delivery_, [&](sktK_SketchCmd& c) { c.Offset(1, ids, side, 1.5, false); }));
+  EXPECT_FALSE(Session().previewSketch);
+  // The next offset: a new pick with the steps before it kept; the
+  // toggle set this time, and the distance the last one.
+  ASSERT_EQ(d.StepId(), 1);
+  EXPECT_EQ(d.Procedure()->StepCount(), 4);
+  d.StepAs<sktK_PickStep>()->SetToggle(true);
+  d.PickAt(25, 0);
+  d.Done();
+  EXPECT_DOUBLE_EQ(d.StepAs<modC_FloatStep>()->DefaultValue(), 1.5);
+  d.Type("1.5");
+  d.Press(0);
+  std::string const withCorners = Sent();
+  EXPECT_NE(withCorners.find("filletCorners=True"), std::string::npos) << withCorners;
+  d.Cancel();
+  // The toggle's state carries into the next run; another sketch offers
+  // its own grid size.
+  EXPECT_TRUE(Run("sktK_OffsetProc").StepAs<sktK_PickStep>()->ToggleState());
+  driver_.reset();
+  ASSERT_TRUE(Session().StartUpClean(cow_String("B"), 50.0, ske_VIEW_PLANAR));
+  Show();
+  ske_Sketch* b = sktK_GetNamedSketchForChange("B");
+  unsigned const onB = b->CreateCircle(gsl_Point(0, 0, 0), gsl_Point(5, 0, 0));
+  Session().LoadSketchPDO(sktK_DO_REFRESH);
+  ASSERT_NE(Session().GetSketch()->GetID(), a->GetID());
+  modC_Driver& other = Run("sktK_OffsetProc");
+  other.PickAt(-5, 0);
+  other.Done();
+  ASSERT_EQ(other.StepId(), 2);
+  EXPECT_DOUBLE_EQ(other.StepAs<modC_FloatStep>()->DefaultValue(), Session().GetSketch()->GetGridSize());
+  (void)onB;
+}
+
+TEST_F(skt_CurveEditTest, AnOffsetFailingOnItsSideTriesTheOtherOnlyAtTheFirstPreview) {
+  // Inside the circle of radius 5 an offset of 6 cannot be made.
+  ske_Sketch* s = Session().GetSketch();
+  int const ids[] = {int(circle_)};
+  std::unique_ptr<ske_Sketch> left = sktK_OffsetCurves(s, 1, ids, false, 6.0, 0);
+  std::unique_ptr<ske_Sketch> right = sktK_OffsetCurves(s, 1, ids, true, 6.0, 0);
+  bool const leftWorks = left && left->NmrGeoms() > 0, rightWorks = right && right->NmrGeoms() > 0;
+  ASSERT_NE(leftWorks, rightWorks);
+  bool const failing = !leftWorks ? false : true;
+  sktK_OffsetProcedure::side = failing;
+  modC_Driver& d = Run("sktK_OffsetProc");
+  d.PickAt(25, 0);
+  d.Done();
+  d.Type("6");
+  // Shown on the other side, which is kept.
+  ASSERT_EQ(d.StepId(), 3);
+  EXPECT_EQ(sktK_OffsetProcedure::side, !failing);
+  ASSERT_TRUE(Session().previewSketch);
+  // Flipped back by the user: no second try.
+  d.Press(1);
+  ASSERT_EQ(d.StepId(), 999);
+  EXPECT_EQ(d.FormName(), "modG_ErrorForm");
+  EXPECT_EQ(d.StepAs<modC_ErrorStep>()->Message().Std(), "Cannot create an offset");
+  EXPECT_EQ(sktK_OffsetProcedure::side, failing);
+  EXPECT_FALSE(Session().previewSketch);
+  d.Done();
+  EXPECT_EQ(d.StepId(), 2);
+  // A distance that works on the side now chosen: its preview and send;
+  // a failing statement shows its text and goes back to the distance.
+  std::string const failure = "Offset failed";
+  delivery_->SetCallback([&](std::string const&) { NEX_THROW(nex_TextException(atr_String(failure.c_str()))); });
+  d.Type("2");
+  ASSERT_EQ(d.StepId(), 3);
+  d.Press(0);
+  ASSERT_EQ(d.StepId(), 1000);
+  EXPECT_EQ(d.StepAs<modC_ErrorStep>()->Message().Std(), failure);
+  d.Done();
+  EXPECT_EQ(d.StepId(), 2);
+  EXPECT_FALSE(Session().previewSketch);
+}
+
+TEST_F(skt_CurveEditTest, AnOffsetOfAFilletAloneIsRefused) {
+  modC_Driver& d = Run("sktK_OffsetProc");
+  d.PickAt(filletAt_.x(), filletAt_.y());
+  d.Done();
+  ASSERT_EQ(d.StepId(), 999);
+  EXPECT_EQ(d.StepAs<modC_ErrorStep>()->Message().Std(), "Selection must not contain isolated blends");
+  d.Done();
+  EXPECT_EQ(d.StepId(), 1);
+  // Nothing picked ends the mode.
+  Session().ClearSOL(sktK_DO_REFRESH);
+  d.Done();
+  EXPECT_TRUE(d.IsEnded());
+  EXPECT_EQ(delivery_->Texts().size(), 0u);
+}
+
+// Dimensions on the fixture's line, on reference lines and on an ellipse.
+class skt_ModifyDimTest : public skt_ProcedureTest {
+protected:
+  void SetUp() override {
+    skt_ProcedureTest::SetUp();
+    Open(true);
+    ske_Sketch* s = sktK_GetNamedSketchForChange("A");
+    ske_Geom const* line = s->GetGeom(line_);
+    free_ = s->CreateDimHor(line->Vertex(0), line->Vertex(1), gsl_Point(5, -8, 0));
+    // Two fixed lines: nothing their dimensions reach can move.
+    ref1_ = s->CreateLine(gsl_Point(0, 40, 0), gsl_Point(10, 40, 0));
+    ref2_ = s->CreateLine(gsl_Point(0, 50, 0), gsl_Point(10, 60, 0));
+    s->GetGeom(ref1_)->Fix();
+    s->GetGeom(ref2_)->Fix();
+    fixed_ = s->CreateDimHor(s->GetGeom(ref1_)->Vertex(0), s->GetGeom(ref1_)->Vertex(1), gsl_Point(5, 35, 0));
+    angle_ = s->CreateDimAng(ref1_, ref2_, gsl_Point(20, 50, 0));
+    unsigned const ellipse = s->CreateEllipse(gsl_Point(-30, 0, 0), gsl_Point(-20, 0, 0), gsl_Point(-30, 4, 0));
+    onEllipse_ = s->CreateDimHor(s->GetGeom(ellipse)->Vertex(0), line->Vertex(0), gsl_Point(-15, -8, 0));
+    measuring_ = s->CreateDimObl(line->Vertex(0), line->Vertex(1), gsl_Point(5, 8, 0));
+    ASSERT_TRUE(free_ && ref1_ && ref2_ && fixed_ && angle_ && onEllipse_ && measuring_);
+    s->GetDim(measuring_)->SetReference(true);
+    Session().LoadSketchPDO(sktK_DO_REFRESH);
+    delivery_->Clear();
+  }
+  unsigned free_ = 0, ref1_ = 0, ref2_ = 0, fixed_ = 0, angle_ = 0, onEllipse_ = 0, measuring_ = 0;
+};
+
+TEST_F(skt_ModifyDimTest, ADrivableDimensionGoesStraightToItsValue) {
+  modC_Driver& d = Run("sktK_ModifyDimProc");
+  EXPECT_EQ(d.StepName(), "pickStep");
+  EXPECT_EQ(d.Prompt().Std(), "Select a dimension");
+  d.PickAt(5, -8);
+  ASSERT_EQ(d.StepId(), 3);
+  EXPECT_EQ(d.Prompt().Std(), "New dimension:");
+  EXPECT_DOUBLE_EQ(d.StepAs<modC_FloatStep>()->DefaultValue(), 10.0);
+  // The session's result of the statement decides what follows.
+  int result = 1;
+  delivery_->SetCallback([&](std::string const&) { Session().lastResult = result; });
+  d.Type("12");
+  EXPECT_EQ(Sent(), Expected(*delivery_, [&](sktK_SketchCmd& c) { c.ChangeDimension(int(free_), 12, 0, 0, nullptr); }));
+  ASSERT_EQ(d.StepId(), 99);
+  EXPECT_EQ(d.FormName(), "modG_ErrorForm");
+  EXPECT_EQ(d.StepAs<modC_ErrorStep>()->Message().Std(),
+            "The new value of the dimension would result in invalid geometry.\n\nEnter a different value for the "
+            "dimension.");
+  d.Done();
+  ASSERT_EQ(d.StepId(), 3);
+  EXPECT_DOUBLE_EQ(d.StepAs<modC_FloatStep>()->DefaultValue(), 10.0);
+  result = 2;
+  d.Type("11");
+  ASSERT_EQ(d.StepId(), 101);
+  EXPECT_EQ(d.StepAs<modC_ErrorStep>()->Message().Std(),
+            "Failed to change the dimensioned geometry.\n\nSelect a different dimension.");
+  d.Done();
+  EXPECT_EQ(d.StepId(), 1);
+  EXPECT_EQ(d.Procedure()->StepCount(), 1);
+  result = 0;
+  delivery_->Clear();
+  d.PickAt(5, -8);
+  d.Type("11");
+  EXPECT_EQ(d.StepId(), 1);
+  EXPECT_EQ(delivery_->Texts().size(), 1u);
+}
+
+TEST_F(skt_ModifyDimTest, UndrivableDimensionsAskForVerticesAndSayWhy) {
+  std::string const two = "The dimension is between two vertices. Please include a vertex at\neither end of the "
+                          "dimension in your selection.";
+  std::string const lines = "The dimension is between two lines. Please include both vertices\non one of the lines "
+                            "in your selection.";
+  std::string const one = "The dimension cannot change the position of the selected  vertex.\n";
+  std::string const several = "The dimension cannot change the position of the selected vertices.\n";
+  struct Row {
+    double x, y;  // the dimension's text
+    std::vector<std::pair<double, double>> vertices;
+    std::string text;
+  } const rows[] = {
+      {5, 35, {{0, 40}}, one + two},
+      {5, 35, {{0, 40}, {10, 40}}, several + two},
+      {20, 50, {{10, 60}}, one + lines},
+  };
+  for (Row const& r : rows) {
+    SCOPED_TRACE(r.text);
+    modC_Driver& d = Run("sktK_ModifyDimProc");
+    d.PickAt(r.x, r.y);
+    ASSERT_EQ(d.StepId(), 2);
+    EXPECT_EQ(d.Prompt().Std(), "Select the vertices to modify");
+    cmdC_GetWIP()->ClearRecords();
+    d.Done();
+    EXPECT_EQ(Records(wip_Record::WARNING), std::vector<std::string>{cannotContinue});
+    EXPECT_EQ(d.StepId(), 2);
+    for (std::size_t i = 0; i < r.vertices.size(); ++i)
+      d.PickAt(r.vertices[i].first, r.vertices[i].second, i ? modC_PICK_ADD : modC_PICK_NEW);
+    d.Done();
+    ASSERT_EQ(d.StepId(), 101);
+    EXPECT_EQ(d.StepAs<modC_ErrorStep>()->Message().Std(), r.text);
+    EXPECT_TRUE(Session().GetSketch()->Group().empty());
+    d.Done();
+    EXPECT_EQ(d.StepId(), 1);
+    EXPECT_EQ(delivery_->Texts().size(), 0u);
+  }
+  // On an ellipse, and a dimension that only measures.
+  struct Refusal {
+    double x, y;
+    std::string text;
+  } const refusals[] = {
+      {-15, -8,
+       "Failed to modify the dimension on the ellipse.\n\nCreate and modify a radial dimension in order\nto modify "
+       "the size of the ellipse."},
+      {5, 8, "Currently it is not possible to modify this type of dimension."},
+  };
+  for (Refusal const& r : refusals) {
+    SCOPED_TRACE(r.text);
+    modC_Driver& d = Run("sktK_ModifyDimProc");
+    d.PickAt(r.x, r.y);
+    ASSERT_EQ(d.StepId(), 101);
+    EXPECT_EQ(d.StepAs<modC_ErrorStep>()->Message().Std(), r.text);
+    EXPECT_EQ(d.Prompt().Std(), "");
+    d.Done();
+    EXPECT_EQ(d.StepId(), 1);
+  }
 }
 }  // namespace

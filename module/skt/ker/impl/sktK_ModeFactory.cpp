@@ -8,9 +8,11 @@
 #include "sktK_ConstructionLineProcedures.h"
 #include "sktK_CurveEditProcedures.h"
 #include "sktK_CurveProcedures.h"
+#include "sktK_DeriveProcedures.h"
 #include "sktK_DimensionProcedures.h"
 #include "sktK_DrawProcedures.h"
 #include "sktK_GridProcedures.h"
+#include "sktK_ModifyDimProcedure.h"
 #include "sktK_SketchEditProcedures.h"
 #include "sktK_Toolset.h"
 
@@ -33,6 +35,9 @@ Row const modes[] = {
     {"sktK_ArcCSEProc", Make<sktK_ArcCSEProcedure>},
     {"sktK_Arc3PointsProc", Make<sktK_Arc3PointsProcedure>},
     {"sktK_DeleteProc", Make<sktK_DeleteProcedure>},
+    {"sktK_ModifyDimProc", Make<sktK_ModifyDimProcedure>},
+    {"sktK_OffsetProc", Make<sktK_OffsetProcedure>},
+    {"sktK_BlendProc", Make<sktK_BlendProcedure>},
     {"sktK_DimHorProc", Make<sktK_DimHorProcedure>},
     {"sktK_DimVerProc", Make<sktK_DimVerProcedure>},
     {"sktK_DimRadProc", Make<sktK_DimRadProcedure>},

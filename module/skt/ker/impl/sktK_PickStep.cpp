@@ -247,3 +247,12 @@ void sktK_PickStep::Resume() {
   }
   modC_Step::Resume();
 }
+
+void sktK_PickStep::AddToggleMethod(cow_String const& name, bool on) {
+  toggleName_ = name;
+  toggleOn_ = on;
+}
+
+void sktK_PickStep::setToggleLabel(int index, atr_String const& label) {
+  if (index == 0) toggleLabel_ = label;
+}
