@@ -33,6 +33,7 @@
 #include "cmdC_WIP.h"
 #include "gdy_Scene.h"
 #include "modC_Driver.h"
+#include "modC_PickMethod.h"
 #include "skm_CurveOps.h"
 #include "cmdK_CommandDeliveryRole.h"
 #include "pyt_InterpreterRole.h"
@@ -1673,3 +1674,127 @@ TEST_F(skt_ScriptingTest, ProceduresMakeWhatTheirStatementsTypedInPythonMake) {
   EXPECT_EQ(a->Vertices().Count(), b->Vertices().Count());
 }
 }  // namespace
+
+namespace {
+// The same figure drawn in sketches "A" (the session's) and "B": a line
+// crossed at its middle, a corner of two lines, a circle and two lines
+// whose ends nearly meet.
+char const* const figure =
+    ".Line(point1=(0.0, 0.0), point2=(10.0, 0.0))\n"
+    "_.Line(point1=(5.0, -5.0), point2=(5.0, 5.0))\n"
+    "_.Line(point1=(20.0, 0.0), point2=(30.0, 0.0))\n"
+    "_.Line(point1=(30.0, 0.0), point2=(30.0, 10.0))\n"
+    "_.CircleByCenterPerimeter(center=(50.0, 0.0), point1=(55.0, 0.0))\n"
+    "_.Line(point1=(0.0, 30.0), point2=(10.0, 30.0))\n"
+    "_.Line(point1=(10.0005, 30.0), point2=(10.0, 40.0))\n";
+
+std::string Figure(std::string const& var) {
+  std::string text = var + figure;
+  for (std::size_t at = text.find("\n_."); at != std::string::npos; at = text.find("\n_.", at))
+    text.replace(at + 1, 1, var);
+  return text;
+}
+}  // namespace
+
+TEST_F(skt_ScriptingTest, EditingProceduresMakeWhatTheirStatementsTypedInPythonMake) {
+  sktK_Toolset* session = sktK_GetToolset();
+  gdy_Scene scene;
+  gdy_Scene* before = gcu_SetCurrentScene(&scene);
+  try {
+    session->StartUpClean(cow_String("A"), 200.0, ske_VIEW_PLANAR);
+  } catch (nex_Exception const&) {
+  }
+  ASSERT_NE(Stored("A"), nullptr);
+  Run(("a = mdb.models['M'].sketches['A']\n" + Figure("a")).c_str());
+  session->Orgasm(session->sketchName, false);
+  session->LoadSketchPDO(sktK_DO_REFRESH);
+  auto start = [&](modC_Driver& d, char const* mode) {
+    d.SetPlane(session->GetSketch()->GetTransform());
+    ASSERT_TRUE(d.StartMode("skt", mode)) << mode;
+  };
+  {
+    // Trim the crossed line's right half.
+    modC_Driver d;
+    start(d, "sktK_TrimCurveProc");
+    d.PickAt(8, 0);
+    d.Done();
+    EXPECT_TRUE(d.IsEnded());
+  }
+  {
+    modC_Driver d;
+    start(d, "sktK_BlendProc");
+    d.Type("2");
+    d.PickAt(28, 0);
+    d.PickAt(30, 2);
+    d.Done();
+    EXPECT_TRUE(d.IsEnded());
+  }
+  {
+    // The two nearly meeting ends merged.
+    modC_Driver d;
+    start(d, "sktK_MergeCurveProc");
+    d.PickAt(10, 30);
+    d.PickAt(10.0005, 30, modC_PICK_ADD);
+    d.Done();
+    d.Type("0.01");
+    d.Done();
+    EXPECT_TRUE(d.IsEnded());
+  }
+  {
+    modC_Driver d;
+    start(d, "sktK_DimRadProc");
+    d.PickAt(45, 0);
+    d.Type("60,8");
+    d.Done();
+    EXPECT_TRUE(d.IsEnded());
+  }
+  gcu_SetCurrentScene(before);
+
+  ske_Sketch const* a = Stored("A");
+  ASSERT_TRUE(a);
+  Run(("b = mdb.models['M'].Sketch(name='B', sheetSize=200.0)\n" + Figure("b")).c_str());
+  ske_Sketch const* b = Stored("B");
+  // The ids of B's items are A's: both were made in the same order.
+  auto geometryAt = [](ske_Sketch const& s, double x, double y) {
+    for (auto const& g : s.Geoms()) {
+      gp_Pnt2d on;
+      double u = 0, d = 0;
+      if (skm_CurveOps::Closest(s, *g, gp_Pnt2d(x, y), on, u, d) && d < 1e-6) return g->GetID();
+    }
+    return 0u;
+  };
+  auto vertexAt = [](ske_Sketch const& s, double x, double y) {
+    for (auto const& v : s.Vertices())
+      if (v->Point().Distance(gp_Pnt2d(x, y)) < 1e-9) return v->GetID();
+    return 0u;
+  };
+  std::string const crossed = std::to_string(geometryAt(*b, 8, 0));
+  std::string const first = std::to_string(geometryAt(*b, 28, 0)), second = std::to_string(geometryAt(*b, 30, 2));
+  std::string const circle = std::to_string(geometryAt(*b, 45, 0));
+  std::string const left = std::to_string(vertexAt(*b, 10, 30)), right = std::to_string(vertexAt(*b, 10.0005, 30));
+  Run(("b.autoTrimCurve(curve=b.geometry[" + crossed + "], parameter1=0.8)\n" +
+       "b.FilletByRadius(radius=2.0, curve1=b.geometry[" + first + "], nearPoint1=(28.0, 0.0), curve2=b.geometry[" +
+       second + "], nearPoint2=(30.0, 2.0))\n" + "b.mergeVertices(value=0.01, vertexList=(b.vertices[" + left +
+       "], b.vertices[" + right + "]))\n" + "b.RadialDimension(curve=b.geometry[" + circle +
+       "], textPoint=(60.0, 8.0))")
+          .c_str());
+  a = Stored("A");
+  b = Stored("B");
+  ASSERT_TRUE(a && b);
+  std::vector<std::string> const made = GeometryOf(*a);
+  // The figure's seven curves and the fillet.
+  EXPECT_EQ(made.size(), 8u);
+  EXPECT_EQ(made, GeometryOf(*b));
+  EXPECT_EQ(a->Vertices().Count(), b->Vertices().Count());
+  // Each procedure changed the figure: trimmed, filleted and one vertex
+  // fewer for the merge.
+  Run(("c = mdb.models['M'].Sketch(name='C', sheetSize=200.0)\n" + Figure("c")).c_str());
+  ske_Sketch const* c = Stored("C");
+  ASSERT_TRUE(c);
+  EXPECT_EQ(geometryAt(*c, 8, 0) != 0, true);
+  EXPECT_EQ(geometryAt(*a, 8, 0), 0u);
+  EXPECT_NE(vertexAt(*c, 10.0005, 30) * vertexAt(*c, 10, 30), 0u);
+  EXPECT_EQ(vertexAt(*a, 10.0005, 30) * vertexAt(*a, 10, 30), 0u);
+  EXPECT_EQ(a->NmrDimensions(), 1);
+  EXPECT_EQ(b->NmrDimensions(), 1);
+}
