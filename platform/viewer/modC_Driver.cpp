@@ -222,6 +222,10 @@ void modC_Driver::SetField(cow_String const& name, cow_String const& value) {
   Expect<modC_DialogStep>("dialog values")->SetField(name, value);
 }
 
+void modC_Driver::SetKeyword(cow_String const& name, double value) {
+  Expect<modC_DialogStep>("dialog values")->SetKeyword(name, value);
+}
+
 void modC_Driver::SubmitForm(std::shared_ptr<omu_PrimTuple const> values, int button) {
   modC_DialogStep* s = Expect<modC_DialogStep>("dialog values");
   if (values) s->SetValues(std::move(values));

@@ -93,6 +93,8 @@ public:
   void Yes() { Press(0); }
   void No() { Press(1); }
   void SetField(cow_String const& name, cow_String const& value);
+  // Changes a keyword of the waiting dialog (a Boolean: not zero).
+  void SetKeyword(cow_String const& name, double value);
   void SubmitForm(std::shared_ptr<omu_PrimTuple const> values = nullptr, int button = 0);
   // A modeless form's values change while it stays shown (an Apply
   // button): the step reports the change and keeps waiting.

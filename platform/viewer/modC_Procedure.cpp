@@ -90,6 +90,11 @@ cow_String modC_Procedure::PromptOptionForm(int index) const {
   return cow_String();
 }
 
+void modC_Procedure::ShowInstallerMessage(atr_String const& text) {
+  installerMessages_.push_back(text);
+  cmdC_GetWIP()->Verbose(text);
+}
+
 void modC_Procedure::onError(nex_Exception const& e) {
   cmdC_GetWIP()->Error(e.AsString(), wip_ERROR);
   for (auto it = steps_.rbegin(); it != steps_.rend(); ++it) (*it)->Cancel();

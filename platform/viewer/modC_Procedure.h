@@ -133,6 +133,11 @@ public:
   void showStepErrorDialog(atr_String const& text, bool = false, int = 1) { stepErrors_.push_back(text); }
   std::vector<atr_String> const& StepErrors() const { return stepErrors_; }
 
+  // A message handed to what installed the procedure, for display (an
+  // information line); the texts are kept for tests.
+  void ShowInstallerMessage(atr_String const& text);
+  std::vector<atr_String> const& InstallerMessages() const { return installerMessages_; }
+
   // A prompt option: a button beside the prompt that shows a form (a tip
   // form, say), by its number; setting a number again replaces it.
   void setPromptOption(int index, cow_String const& form, atr_String const& label, cow_String const& value);
@@ -160,6 +165,7 @@ private:
   };
   std::vector<PromptOption> promptOptions_;
   std::vector<atr_String> stepErrors_;
+  std::vector<atr_String> installerMessages_;
 };
 
 // A procedure that picks in the viewport; the flag says whether it keeps

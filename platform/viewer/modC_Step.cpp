@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "GKTCommand.h"
 #include "gdy_PickStep.h"
 #include "gdy_Scene.h"
 #include "nex_Exception.h"
@@ -381,6 +382,19 @@ cow_List<cow_String> modC_DialogStep::FieldNames() const {
   cow_List<cow_String> out;
   for (auto const& f : fields_) out.Append(f.first);
   return out;
+}
+
+void modC_DialogStep::SetKeyword(cow_String const& name, double value) {
+  for (GKTTarget* t : commands_)
+    if (auto* command = dynamic_cast<GKTCommand*>(t))
+      if (GKTKeyword* k = command->Keyword(name)) {
+        k->SetNumber(value);
+        ValueChanged();
+        return;
+      }
+  cow_String text("The dialog has no keyword ");
+  text << name;
+  NEX_THROW(omu_ValueErrorException(atr_String(text.Std().c_str())));
 }
 
 void modC_DialogStep::setCommandsAndTargets(FXObjectList const* commands, FXObjectList const* targets) {

@@ -397,6 +397,10 @@ public:
   FXObjectList const& Targets() const { return targets_; }
   // Gives each target the value at its position in the value tuple.
   void unPackageValues();
+  // The user changes a keyword of the dialog's commands (a Boolean: not
+  // zero); the receiver hears of each change. An unknown name throws
+  // omu_ValueErrorException and changes nothing.
+  void SetKeyword(cow_String const& name, double value);
   // New data for the form while it is shown (a message it displays); each
   // reset is kept, in order.
   void ResetData(std::shared_ptr<omu_PrimTuple const> data) { resets_.push_back(std::move(data)); }

@@ -22,6 +22,7 @@
 #include "sktK_DeriveProcedures.h"
 #include "sktK_GeomOps.h"
 #include "sktK_ModifyDimProcedure.h"
+#include "sktK_RepositionProcedures.h"
 #include "sktK_DimensionProcedures.h"
 #include "sktK_GridProcedures.h"
 #include "pnt_DebugPrint.h"
@@ -40,7 +41,8 @@ char const* const builtModes[] = {"sktK_CircleProc",     "sktK_LineProc",  "sktK
                                   "sktK_TrimCurveProc",  "sktK_ExtendCurveProc", "sktK_BreakCurveProc",
                                   "sktK_MergeCurveProc", "sktK_DimHorProc",   "sktK_DimVerProc",
                                   "sktK_DimRadProc",     "sktK_DimAngProc",   "sktK_DimOblProc",
-                                  "sktK_ModifyDimProc",  "sktK_OffsetProc",   "sktK_BlendProc"};
+                                  "sktK_ModifyDimProc",  "sktK_OffsetProc",   "sktK_BlendProc",
+                                  "sktK_ModifyVtxProc",  "sktK_CopyProc"};
 
 std::string const notActive = "This function is only available when the Sketcher is active.";
 std::string const cannotContinue = "Cannot continue yet--complete the step or cancel the procedure.";
@@ -82,6 +84,8 @@ protected:
     sktK_OffsetProcedure::side = false;
     sktK_OffsetProcedure::filletCorners = false;
     sktK_OffsetProcedure::retry = true;
+    sktK_CopyProcedure::remembered = {};
+    sktK_ModifyVtxProcedure::remembered = {};
     unsetenv("VXM_KEYIN");
   }
   void TearDown() override {
@@ -1901,5 +1905,125 @@ TEST_F(skt_ModifyDimTest, UndrivableDimensionsAskForVerticesAndSayWhy) {
     d.Done();
     EXPECT_EQ(d.StepId(), 1);
   }
+}
+}  // namespace
+
+namespace {
+std::vector<std::string> Labels(modC_YesNoStep const& step) {
+  std::vector<std::string> out;
+  for (int i = 0; i < step.ButtonCount(); ++i) out.push_back(step.ButtonLabels()[i].Std());
+  return out;
+}
+
+TEST_F(skt_ProcedureTest, VertexMovesOfferTheLastModeAngleAndFactor) {
+  Open(true);
+  ske_Sketch const* s = Session().GetSketch();
+  int const start = int(s->GetGeom(line_)->Vertex(0)), end = int(s->GetGeom(line_)->Vertex(1));
+  std::vector<std::string> const first = {"Translate", "Rotate", "Mirror", "Scale"};
+  std::vector<std::string> repeat = first;
+  repeat.insert(repeat.begin(), "Done");
+  modC_Driver& d = Run("sktK_ModifyVtxProc");
+  EXPECT_EQ(d.StepName(), "vertexStep");
+  EXPECT_EQ(d.Prompt().Std(), "Select the vertices to move");
+  d.PickAt(0, 0);
+  d.PickAt(10, 0, modC_PICK_ADD);
+  d.Done();
+  ASSERT_EQ(d.StepId(), 2);
+  EXPECT_EQ(d.StepName(), "choiceStepFirst");
+  EXPECT_EQ(d.Prompt().Std(), "How do you want to reposition the vertices ?");
+  EXPECT_EQ(Labels(*d.StepAs<modC_YesNoStep>()), first);
+  // A fresh process offers "Translate".
+  EXPECT_EQ(d.StepAs<modC_YesNoStep>()->DefaultButton(), 1);
+  d.Press(1);  // Rotate
+  EXPECT_EQ(d.Prompt().Std(), "Pick the center point of rotation--or enter X,Y:");
+  cmdC_GetWIP()->ClearRecords();
+  d.Done();
+  EXPECT_EQ(Records(wip_Record::WARNING), std::vector<std::string>{cannotContinue});
+  d.Type("1,2");
+  EXPECT_EQ(d.Prompt().Std(), "Angle of rotation:");
+  EXPECT_DOUBLE_EQ(d.StepAs<modC_FloatStep>()->DefaultValue(), 45.0);
+  EXPECT_THROW(d.Type("361"), nex_Exception);
+  d.Type("30");
+  int const ids[] = {start, end};
+  EXPECT_EQ(Sent(), Expected(*delivery_, [&](sktK_SketchCmd& c) { c.RotateVertices(gsl_Point(1, 2, 0), 30, 2, ids); }));
+  // The repeat choice: "Done" first and offered; the group kept.
+  ASSERT_EQ(d.StepId(), 3);
+  EXPECT_EQ(d.StepName(), "choiceStepRepeat");
+  EXPECT_EQ(Labels(*d.StepAs<modC_YesNoStep>()), repeat);
+  EXPECT_EQ(d.StepAs<modC_YesNoStep>()->DefaultButton(), 1);
+  EXPECT_EQ(Session().GetSketch()->Group(), (std::vector<unsigned>{unsigned(start), unsigned(end)}));
+  d.Press(4);  // Scale
+  EXPECT_EQ(d.Prompt().Std(), "Pick the center point for scaling--or enter X,Y:");
+  d.Type("0,0");
+  EXPECT_EQ(d.Prompt().Std(), "Scale factor:");
+  EXPECT_DOUBLE_EQ(d.StepAs<modC_FloatStep>()->DefaultValue(), 1.0);
+  EXPECT_THROW(d.Type("0"), nex_Exception);
+  d.Type("2");
+  EXPECT_EQ(Sent(), Expected(*delivery_, [&](sktK_SketchCmd& c) { c.ScaleVertices(2, gsl_Point(0, 0, 0), 2, ids); }));
+  d.Press(1);  // Translate
+  EXPECT_EQ(d.Prompt().Std(), "Pick a start position for the translation vector--or enter X,Y:");
+  d.Type("1,1");
+  EXPECT_EQ(d.Prompt().Std(), "Pick an endpoint for the translation vector--or enter X,Y:");
+  cmdC_GetWIP()->ClearRecords();
+  d.Type("1,1");
+  d.Done();
+  EXPECT_EQ(Records(wip_Record::WARNING), (std::vector<std::string>{coincident, cannotContinue}));
+  d.Type("4,5");
+  double const v[2] = {3, 4};
+  EXPECT_EQ(Sent(), Expected(*delivery_, [&](sktK_SketchCmd& c) { c.MoveVertices(v, 2, ids); }));
+  d.Press(3);  // Mirror
+  EXPECT_EQ(d.Prompt().Std(), "Pick the mirror line");
+  Session().ClearSOL(sktK_DO_REFRESH);
+  d.Done();
+  EXPECT_EQ(Records(wip_Record::WARNING).back(), cannotContinue);
+  d.PickAt(5, 0);
+  EXPECT_EQ(Sent(), Expected(*delivery_, [&](sktK_SketchCmd& c) { c.MirrorVertices(int(line_), 2, ids); }));
+  // "Done" starts over at the pick; nothing picked ends.
+  d.Press(0);
+  EXPECT_EQ(d.StepId(), 1);
+  EXPECT_TRUE(Session().GetSketch()->Group().empty());
+  d.Done();
+  EXPECT_TRUE(d.IsEnded());
+  // The next run offers Rotate first, and the angle and factor entered.
+  modC_Driver& again = Run("sktK_ModifyVtxProc");
+  again.PickAt(0, 0);
+  again.Done();
+  EXPECT_EQ(again.StepAs<modC_YesNoStep>()->DefaultButton(), 2);
+  again.Press(1);
+  again.Type("0,0");
+  EXPECT_DOUBLE_EQ(again.StepAs<modC_FloatStep>()->DefaultValue(), 30.0);
+  EXPECT_DOUBLE_EQ(sktK_ModifyVtxProcedure::remembered.factor, 2.0);
+  // The copy procedure keeps its own.
+  EXPECT_EQ(sktK_CopyProcedure::remembered.firstButton, 1);
+  EXPECT_DOUBLE_EQ(sktK_CopyProcedure::remembered.angle, 45.0);
+}
+
+TEST_F(skt_CurveEditTest, ACopyThatMakesNothingOrHoldsALoneFilletIsRefused) {
+  modC_Driver& d = Run("sktK_CopyProc");
+  EXPECT_EQ(d.StepName(), "pickStep");
+  EXPECT_EQ(d.Prompt().Std(), "Select the entities to copy");
+  d.PickAt(filletAt_.x(), filletAt_.y());
+  d.Done();
+  ASSERT_EQ(d.StepId(), 999);
+  EXPECT_EQ(d.StepAs<modC_ErrorStep>()->Message().Std(), "Selection must not contain isolated blends");
+  d.Done();
+  ASSERT_EQ(d.StepId(), 1);
+  // Here no statement runs: the first copy makes nothing.
+  Session().ClearSOL(sktK_DO_REFRESH);
+  d.PickAt(2, 0);
+  d.Done();
+  ASSERT_EQ(d.StepId(), 2);
+  EXPECT_EQ(d.Prompt().Std(), "How do you want to reposition the copy ?");
+  EXPECT_EQ(Session().GetSketch()->GetGeom(line_)->color, 7);
+  d.Press(0);
+  d.Type("0,0");
+  d.Type("5,5");
+  double const v[2] = {5, 5};
+  int const ids[] = {int(line_)};
+  EXPECT_EQ(Sent(), Expected(*delivery_, [&](sktK_SketchCmd& c) { c.CopyMove(v, 1, ids); }));
+  EXPECT_EQ(Records(wip_Record::WARNING).back(), "Nothing copied");
+  EXPECT_EQ(d.StepId(), 1);
+  EXPECT_EQ(d.Procedure()->StepCount(), 1);
+  EXPECT_TRUE(d.Procedure()->InstallerMessages().empty());
 }
 }  // namespace

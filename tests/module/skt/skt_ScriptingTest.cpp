@@ -1798,3 +1798,71 @@ TEST_F(skt_ScriptingTest, EditingProceduresMakeWhatTheirStatementsTypedInPythonM
   EXPECT_EQ(a->NmrDimensions(), 1);
   EXPECT_EQ(b->NmrDimensions(), 1);
 }
+
+// The first transformation copies, the second moves the copy: the source
+// stays, and the copy ends where copyMove then moveVertices typed on the
+// same figure put it.
+TEST_F(skt_ScriptingTest, ACopyIsMadeOnceAndThenItsVerticesMove) {
+  sktK_Toolset* session = sktK_GetToolset();
+  gdy_Scene scene;
+  gdy_Scene* before = gcu_SetCurrentScene(&scene);
+  try {
+    session->StartUpClean(cow_String("A"), 200.0, ske_VIEW_PLANAR);
+  } catch (nex_Exception const&) {
+  }
+  ASSERT_NE(Stored("A"), nullptr);
+  char const* const triangle =
+      ".Line(point1=(0.0, 0.0), point2=(10.0, 0.0))\n"
+      "_.Line(point1=(10.0, 0.0), point2=(10.0, 10.0))\n"
+      "_.Line(point1=(10.0, 10.0), point2=(0.0, 0.0))\n";
+  auto drawn = [&](std::string const& var) {
+    std::string text = var + triangle;
+    for (std::size_t at = text.find("\n_."); at != std::string::npos; at = text.find("\n_.", at))
+      text.replace(at + 1, 1, var);
+    return text;
+  };
+  Run(("a = mdb.models['M'].sketches['A']\n" + drawn("a")).c_str());
+  session->Orgasm(session->sketchName, false);
+  session->LoadSketchPDO(sktK_DO_REFRESH);
+  std::vector<std::string> const source = GeometryOf(*Stored("A"));
+  {
+    modC_Driver d;
+    d.SetPlane(session->GetSketch()->GetTransform());
+    ASSERT_TRUE(d.StartMode("skt", "sktK_CopyProc"));
+    d.PickAt(5, 0);
+    d.PickAt(10, 5, modC_PICK_ADD);
+    d.PickAt(4, 4, modC_PICK_ADD);
+    d.Done();
+    ASSERT_EQ(d.StepId(), 2);
+    d.Press(0);  // Translate
+    d.Type("0,0");
+    d.Type("100,0");
+    ASSERT_EQ(d.Procedure()->InstallerMessages().size(), 1u);
+    EXPECT_EQ(d.Procedure()->InstallerMessages()[0].Std(), "Info: 3 entities copied\n");
+    ASSERT_EQ(d.StepId(), 3);
+    d.Press(1);  // Translate the copy
+    d.Type("0,0");
+    d.Type("0,50");
+    EXPECT_EQ(d.Procedure()->InstallerMessages().size(), 1u);
+    d.Press(0);  // Done
+    EXPECT_EQ(d.StepId(), 1);
+    d.Done();
+    EXPECT_TRUE(d.IsEnded());
+  }
+  gcu_SetCurrentScene(before);
+  Run(("b = mdb.models['M'].Sketch(name='B', sheetSize=200.0)\n" + drawn("b") +
+       "b.copyMove(vector=(100.0, 0.0), objectList=tuple(b.geometry.values()))")
+          .c_str());
+  std::string moved;
+  for (auto const& v : Stored("B")->Vertices())
+    if (v->Point().X() > 50.0) moved += "b.vertices[" + std::to_string(v->GetID()) + "], ";
+  Run(("b.moveVertices(vector=(0.0, 50.0), vertexList=(" + moved + "))").c_str());
+  ske_Sketch const* a = Stored("A");
+  ske_Sketch const* b = Stored("B");
+  ASSERT_TRUE(a && b);
+  std::vector<std::string> const made = GeometryOf(*a);
+  ASSERT_EQ(made.size(), 6u);
+  EXPECT_EQ(made, GeometryOf(*b));
+  // The three source lines are where they were.
+  for (std::string const& line : source) EXPECT_NE(std::find(made.begin(), made.end(), line), made.end()) << line;
+}

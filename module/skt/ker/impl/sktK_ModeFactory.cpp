@@ -13,6 +13,7 @@
 #include "sktK_DrawProcedures.h"
 #include "sktK_GridProcedures.h"
 #include "sktK_ModifyDimProcedure.h"
+#include "sktK_RepositionProcedures.h"
 #include "sktK_SketchEditProcedures.h"
 #include "sktK_Toolset.h"
 
@@ -35,7 +36,9 @@ Row const modes[] = {
     {"sktK_ArcCSEProc", Make<sktK_ArcCSEProcedure>},
     {"sktK_Arc3PointsProc", Make<sktK_Arc3PointsProcedure>},
     {"sktK_DeleteProc", Make<sktK_DeleteProcedure>},
+    {"sktK_ModifyVtxProc", Make<sktK_ModifyVtxProcedure>},
     {"sktK_ModifyDimProc", Make<sktK_ModifyDimProcedure>},
+    {"sktK_CopyProc", Make<sktK_CopyProcedure>},
     {"sktK_OffsetProc", Make<sktK_OffsetProcedure>},
     {"sktK_BlendProc", Make<sktK_BlendProcedure>},
     {"sktK_DimHorProc", Make<sktK_DimHorProcedure>},
