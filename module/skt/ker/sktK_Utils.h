@@ -22,6 +22,9 @@ bool sktK_EdgeNormalToPlane(gsl_StLine const* line, dtu_DatumPlane const* plane)
 // the face normal cannot be taken), `aligned` unchanged; else `aligned`
 // tells whether the geometry's left normal (faces) or tangent (edges)
 // agrees with the model's. The geometry is the sketch's.
+// The same at a point of the sketch plane with the curve's tangent there.
+bool sktK_NormalsAligned(gsl_Point const& point, gsl_Vector const& tangent, gml_GeometricModel const* model,
+                         bool& aligned);
 bool sktK_NormalsAligned(ske_Sketch const& sketch, ske_Geom const* geometry, gml_GeometricModel const* model,
                          bool& aligned);
 // The first geometry of the sketch's path that a model component matches

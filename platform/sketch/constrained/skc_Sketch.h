@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "cow_List.h"
+#include "gdr_Image.h"
 #include "gml_BaseSketch.h"
 #include "omi_BlkBitVect.h"
 
@@ -40,6 +41,9 @@ public:
   // The closest point of the geometry to p and its distance.
   bool FindClosestDistance(skm_Point const& p, skm_Point& on, double& distance) const;
   cow_List<skm_Point> FindIntersections(skc_Geom const& other) const;
+  // The unit directions of the geometry's tangent and normal at its point
+  // nearest p; false when the geometry has none there.
+  bool FindInterestingLines(skm_Point const& p, gp_Vec2d& tangent, gp_Vec2d& normal) const;
   // Holds the geometry still in the solver context of its sketch until
   // Unfix (for one solve); false when it was already held or fixed.
   using skm_Entity::Fix;
@@ -151,6 +155,8 @@ public:
   // 0 regular, 1 axisymmetric.
   int viewKind = 0;
   gp_Trsf2d gridTransform;
+  // The background image.
+  gdr_Image image;
 };
 
 class skc_Sketch : public gml_BaseSketch {

@@ -50,16 +50,8 @@ bool sktK_EdgeNormalToPlane(gsl_StLine const* line, dtu_DatumPlane const* plane)
   return AlongNormal(line, normal);
 }
 
-bool sktK_NormalsAligned(ske_Sketch const& sketch, ske_Geom const* geometry, gml_GeometricModel const* model,
-                         bool& aligned) {
-  if (!geometry || !model) return false;
-  gp_Pnt2d at;
-  gp_Vec2d tangent;
-  if (!skm_CurveOps::PointFromParam(sketch, *geometry, 0.75, at) ||
-      !skm_CurveOps::TangentAt(sketch, *geometry, at, tangent))
-    return false;
-  gsl_Point p(at.X(), at.Y(), 0.0);
-  gsl_Vector t(tangent.X(), tangent.Y(), 0.0);
+bool sktK_NormalsAligned(gsl_Point const& p, gsl_Vector const& t, gml_GeometricModel const* model, bool& aligned) {
+  if (!model) return false;
   gsl_Vector leftNormal = gsl_Vector(0, 0, 1).Cross(t);
   if (gml_GetModelProperties(model).space == bdo_THREE_D) {
     auto const* face = static_cast<gml_FaceGI const*>(MatchingComponent(*model, gml_FaceKind, p));
@@ -77,6 +69,18 @@ bool sktK_NormalsAligned(ske_Sketch const& sketch, ske_Geom const* geometry, gml
   edge->ClosestPoint(p, &parameter);
   aligned = edge->TangentAt(parameter).Dot(t) > 0;
   return true;
+}
+
+bool sktK_NormalsAligned(ske_Sketch const& sketch, ske_Geom const* geometry, gml_GeometricModel const* model,
+                         bool& aligned) {
+  if (!geometry || !model) return false;
+  gp_Pnt2d at;
+  gp_Vec2d tangent;
+  if (!skm_CurveOps::PointFromParam(sketch, *geometry, 0.75, at) ||
+      !skm_CurveOps::TangentAt(sketch, *geometry, at, tangent))
+    return false;
+  return sktK_NormalsAligned(gsl_Point(at.X(), at.Y(), 0.0), gsl_Vector(tangent.X(), tangent.Y(), 0.0), model,
+                             aligned);
 }
 
 bool sktK_NormalsAligned(ske_Sketch const* sketch, gml_GeometricModel const* model) {
