@@ -97,6 +97,7 @@ public:
 
   omu_Primitive* Print(omu_Arguments& args);
   omu_Primitive* outputToXMT(omu_Arguments& args);
+  omu_Primitive* resetView(omu_Arguments& args);
   omu_Primitive* _compareTangentAtProfileStart(omu_Arguments& args);
   omu_Primitive* GetName();
   omu_Primitive* GetGeometry();
@@ -104,6 +105,7 @@ public:
   omu_Primitive* GetDimensions();
   omu_Primitive* GetConstraints();
   omu_Primitive* GetSketchOptions();
+  omu_Primitive* GetImageOptions();
   omu_Primitive* GetParameters();
 
   bool ShouldJournal(cow_String const& method) const override;

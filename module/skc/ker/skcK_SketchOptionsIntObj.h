@@ -4,6 +4,8 @@
 //     sketch's own (sheet, grid, text, view style, grid origin and angle)
 //     with the session's sketching options; setValues checks, then stores
 //     the sketch's values in a working copy that is committed
+//   sketch.imageOptions ("ConstrainedSketchImageOptions"): the sketch's
+//     background image, six members, no range checks
 //   session.sketcherOptions ("ConstrainedSketcherOptions"): the session's
 //     sixteen sketching options alone
 // Session values live in the engine's session options and the undo
@@ -62,6 +64,26 @@ public:
   omu_Primitive* GetViewStyle();
   omu_Primitive* GetGridOrigin();
   omu_Primitive* GetGridAngle();
+
+private:
+  cow_String modelName_;
+  unsigned sketchId_;
+};
+
+class skcK_ImageOptionsIntObj : public omu_InterfaceObj {
+public:
+  skcK_ImageOptionsIntObj(omu_Shortcut const& shortcut, cow_String const& modelName, unsigned sketchId);
+  omu_Primitive* setValues(omu_Arguments& args);
+  omu_Primitive* Copy() const override { return new skcK_ImageOptionsIntObj(*this); }
+  static methodTable const methods[];
+  static memberTable const members[];
+
+  omu_Primitive* GetImageName();
+  omu_Primitive* GetShowImage();
+  omu_Primitive* GetOrigin();
+  omu_Primitive* GetXScale();
+  omu_Primitive* GetYScale();
+  omu_Primitive* GetTranslucency();
 
 private:
   cow_String modelName_;

@@ -37,6 +37,9 @@ sktK_SketchKey& sktK_LastCreatedSketch();
 // first tolerance, a value within 1e-9 of a multiple of 1e-7 whose text
 // shows a run of eight 0 or 9 digits as that multiple, else unchanged.
 double sktK_CleanCoordinate(double value);
+// The value within 1e-9 of a multiple of 1e-7 whose text shows a run of
+// eight 0 or 9 digits as that multiple, else unchanged.
+double sktK_SnapPrintedRun(double value);
 // A vector component: 0 below a tenth of the engine's third tolerance, else
 // as a coordinate.
 double sktK_CleanComponent(double value);

@@ -35,6 +35,8 @@ public:
   std::vector<skc_HitRecord> const& Highlighted() const;
   void SetPreSelectOn(bool on) { preselectOn_ = on; }
   bool GetPreSelectOn() const { return preselectOn_; }
+  // Whether drags snap to the grid (the session's option, passed on).
+  bool gridSnap = true;
   void RubberMode(int mode) { rubberMode_ = mode; }
   int GetDynamicRubberMode() const { return rubberMode_; }
   void AnchorNthPoint(int n, gsl_Point const& p) { AnchorNth(n, skm_FromGsl(p)); }

@@ -40,6 +40,18 @@ bool skc_Geom::GetPointFromParam(double param, skm_Point& p) const {
   return true;
 }
 
+bool skc_Geom::FindInterestingLines(skm_Point const& p, gp_Vec2d& tangent, gp_Vec2d& normal) const {
+  skm_Point on;
+  double distance = 0.0;
+  gp_Vec2d t;
+  if (!Owner() || !FindClosestDistance(p, on, distance) || !skm_CurveOps::TangentAt(*Owner(), *this, skm_To2d(on), t))
+    return false;
+  if (!(t.Magnitude() > 0.0)) return false;
+  tangent = t.Normalized();
+  normal = gp_Vec2d(-tangent.Y(), tangent.X());
+  return true;
+}
+
 double skc_Geom::GetParamFromPoint(skm_Point const& p) const {
   return Owner() ? skm_CurveOps::ParamFromPoint(*Owner(), *this, skm_To2d(p)) : 0.0;
 }

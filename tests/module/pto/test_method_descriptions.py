@@ -64,7 +64,7 @@ class MethodDescriptionsTest(unittest.TestCase):
             "skcK_ModelFragment": self.model, "ConstrainedSketch": constrained, "sketcher1": sketcher1,
             "skcK_SessionFragment": trevlin.session, "SketchRepository": self.model.sketches,
             "SketchGeometries": constrained.geometry, "SketchVertices": constrained.vertices,
-            "ConstrainedSketchOptions": constrained.sketchOptions,
+            "ConstrainedSketchOptions": constrained.sketchOptions, "ConstrainedSketchImageOptions": constrained.imageOptions,
             "ConstrainedSketcherOptions": trevlin.session.sketcherOptions,
             # virtual topology
             "vtcK_VirtualTopoFragment": p,

@@ -37,7 +37,7 @@ protected:
   }
   void TearDown() override {
     options().SetReplayGeometry(sesC_MASK);
-    skcK_GetToolset()->ShutDown();
+    skcK_GetToolset()->Disappear();
     sesK_SessionState::Instance().SetCurrent("Model-1", "");
     bas_Basis::Reset();
   }
@@ -328,11 +328,11 @@ TEST_F(skc_EntityObjectTest, RemovingAndRenamingSketchesKeepsTheSessionRight) {
   Store("other");
   Store("third");
   skcK_Toolset& session = *skcK_GetToolset();
-  session.Start("open", "");
+  session.sketchName = "open";
   skcK_SketchReposIntObj sketches = Sketches();
   // Another sketch goes: the session keeps its own.
   sketches.DeleteKeyValue(omu_PrimString("other"));
-  EXPECT_TRUE(session.IsActive());
+  EXPECT_EQ(session.sketchName.Std(), "open");
   EXPECT_EQ(sketches.Keys(), (cow_List<cow_String>{"open", "third"}));
 
   // The open sketch renamed: the session follows.
@@ -349,7 +349,7 @@ TEST_F(skc_EntityObjectTest, RemovingAndRenamingSketchesKeepsTheSessionRight) {
   onto.Put("renamed", "toName");
   sketches.Call("changeKey", onto);
   EXPECT_EQ(sketches.Keys(), cow_List<cow_String>{"renamed"});
-  EXPECT_FALSE(session.IsActive()) << "the open sketch went, so the session let go of it";
+  EXPECT_TRUE(session.sketchName.IsEmpty()) << "the open sketch went, so the session let go of it";
 
   omu_Arguments unknown;
   unknown.Put("nope", "fromName");
@@ -361,9 +361,9 @@ TEST_F(skc_EntityObjectTest, RemovingAndRenamingSketchesKeepsTheSessionRight) {
     EXPECT_EQ(e.AsString().Std(), "nope");
   }
   // The open sketch removed: the session lets go first.
-  session.Start("renamed", "");
+  session.sketchName = "renamed";
   sketches.DeleteKeyValue(omu_PrimString("renamed"));
-  EXPECT_FALSE(session.IsActive());
+  EXPECT_TRUE(session.sketchName.IsEmpty());
   EXPECT_EQ(sketches.Keys().Length(), 0);
 }
 // Parameters: renaming rewrites the expressions that use the name, and a

@@ -315,6 +315,34 @@ class OptionsTest(unittest.TestCase):
         self.assertEqual(len([n for n in dir(self.o) if not n.startswith("_") and n != "setValues"]), 28)
         self.assertEqual(len([n for n in dir(self.kept) if not n.startswith("_") and n != "setValues"]), 16)
 
+    def test_the_background_image_is_stored_unchecked(self):
+        image = self.s.imageOptions
+        self.assertEqual((image.imageName, image.showImage, image.origin, image.xScale, image.yScale,
+                          image.translucency), ("", False, (0.0, 0.0), 1.0, 1.0, 0.0))
+        image.setValues(imageName="plan.png", showImage=True, origin=(0.1, -3.0), xScale=2.5, yScale=-1.0,
+                        translucency=2.0)
+        self.assertEqual(image.imageName, "plan.png")
+        self.assertIs(image.showImage, True)
+        # Single precision, widened.
+        self.assertEqual(image.origin, (float.fromhex("0x1.99999ap-4"), -3.0))
+        self.assertEqual((image.xScale, image.yScale, image.translucency), (2.5, -1.0, 2.0))
+        # Only what is given changes; the other sketch keeps its own image.
+        image.setValues(showImage=False)
+        self.assertEqual((image.imageName, image.showImage, image.translucency), ("plan.png", False, 2.0))
+        self.assertEqual(self.t.imageOptions.imageName, "")
+        with self.assertRaises(TypeError):
+            image.setValues(origin=(1.0,))
+        self.assertEqual(image.origin[1], -3.0)
+        del self.m.sketches["s"]
+        with self.assertRaisesRegex(Exception, "Sketch does not exist."):
+            image.setValues(translucency=0.5)
+
+    def test_reset_view_is_never_journalled(self):
+        before = list(trevlin.journalled())
+        self.assertIsNone(self.s.resetView())
+        trevlin.processCommand("mdb.models['M'].sketches['s'].resetView()")
+        self.assertEqual(list(trevlin.journalled()), before)
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -10,6 +10,7 @@
 #include "omu_Arguments.h"
 #include "omu_MethodCall.h"
 #include "sesC_JournalOptions.h"
+#include "skcK_Toolset.h"
 #include "skcK_Enums.h"
 #include "skcK_LabelMap.h"
 #include "skcK_ReposUtils.h"
@@ -180,6 +181,7 @@ omu_Primitive* skcK_DimIntObj::setValues(omu_Arguments& args) {
     sketch.Evaluate(0);
   }
   bas_Basis::Replace(mdb);
+  skcK_GetToolset()->RefreshSketchPDO(ModelName(), SketchId());
   return nullptr;
 }
 

@@ -115,5 +115,5 @@ omu_Primitive* skcK_ModelFragment::GetSketches() {
 }
 
 omu_Primitive* skcK_ModelFragment::GetIsConstrainedSketcherActive() {
-  return new omu_PrimBoolean(skcK_GetToolset()->IsActive());
+  return new omu_PrimBoolean(skcK_GetToolset()->started);
 }

@@ -8,6 +8,7 @@
 #include "omi_Singleton.h"
 #include "omu_Arguments.h"
 #include "omu_MethodCall.h"
+#include "skcK_Toolset.h"
 #include "skcK_LabelMap.h"
 #include "skcK_ReposUtils.h"
 #include "skcK_Utils.h"
@@ -156,6 +157,7 @@ void skcK_ParamDictIntObj::ChangeKey(cow_String const& fromName, cow_String cons
   for (int id : sketch.GetDimensionIds())
     if (skc_Dim* d = sketch.GetDimension(id); d && d->parameter == fromName) d->parameter = toName;
   bas_Basis::Replace(mdb);
+  skcK_GetToolset()->RefreshSketchPDO(modelName_, sketchId_);
 }
 
 // One parameter.
@@ -213,6 +215,7 @@ omu_Primitive* skcK_ParamIntObj::setValues(omu_Arguments& args) {
   }
   sketch.Evaluate(0);
   bas_Basis::Replace(mdb);
+  skcK_GetToolset()->RefreshSketchPDO(modelName_, sketchId_);
   return nullptr;
 }
 

@@ -42,7 +42,8 @@ omu_Primitive* skcK_SessionFragment::GetCurrentSketchName() {
   cow_String name = session->GetSketchName();
   // A copy names the sketch it was made from; a new sketch or a profile
   // has no source and keeps the session's own name.
-  if (!name.IsEmpty() && !session->GetSourceSketchName().IsEmpty()) name = session->GetSourceSketchName();
+  if (!name.IsEmpty() && !session->Command().GetSourceSketchName().IsEmpty())
+    name = session->Command().GetSourceSketchName();
   return new omu_PrimString(name);
 }
 

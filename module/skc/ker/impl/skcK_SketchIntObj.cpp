@@ -17,6 +17,7 @@
 #include "skcK_ParamIntObj.h"
 #include "skcK_SketchDicts.h"
 #include "skcK_SketchOptionsIntObj.h"
+#include "skcK_Toolset.h"
 #include "skcK_Utils.h"
 #include "skc_DebugDump.h"
 #include "thr_ThreadSingleton.h"
@@ -106,6 +107,8 @@ omu_InterfaceObj::methodTable const skcK_SketchIntObj::methods[] = {
      "1 when the sketch's one profile starts with the geometry, 0 when not; None without one profile."},
     {"outputToXMT", OMU_METHOD(skcK_SketchIntObj, outputToXMT), 0, omu_NoArguments,
      "Prints the sketch's constraint system as its solver holds it."},
+    {"resetView", OMU_METHOD(skcK_SketchIntObj, resetView), 0, omu_NoArguments,
+     "Snaps the view to the open sketch."},
     {nullptr, nullptr}};
 
 omu_InterfaceObj::memberTable const skcK_SketchIntObj::members[] = {
@@ -116,6 +119,7 @@ omu_InterfaceObj::memberTable const skcK_SketchIntObj::members[] = {
     {"constraints", OMU_GETTER(skcK_SketchIntObj, GetConstraints), nullptr},
     {"vertices", OMU_GETTER(skcK_SketchIntObj, GetVertices), nullptr},
     {"sketchOptions", OMU_GETTER(skcK_SketchIntObj, GetSketchOptions), nullptr},
+    {"imageOptions", OMU_GETTER(skcK_SketchIntObj, GetImageOptions), nullptr},
     {nullptr, nullptr, nullptr}};
 
 skcK_SketchIntObj::skcK_SketchIntObj(omu_Shortcut const& parent, std::shared_ptr<bas_PrimaryIntObj const> owner,
@@ -222,6 +226,9 @@ omu_Primitive* skcK_SketchIntObj::GetParameters() {
 }
 omu_Primitive* skcK_SketchIntObj::GetSketchOptions() {
   return new skcK_SketchOptionsIntObj(MemberPath(BaseShortcut(), "sketchOptions"), modelName_, sketchId_);
+}
+omu_Primitive* skcK_SketchIntObj::GetImageOptions() {
+  return new skcK_ImageOptionsIntObj(MemberPath(BaseShortcut(), "imageOptions"), modelName_, sketchId_);
 }
 omu_Primitive* skcK_SketchIntObj::GetConstraints() {
   return new skcK_ConDictIntObj(MemberPath(BaseShortcut(), "constraints"), modelName_, sketchId_);
@@ -388,6 +395,11 @@ omu_Primitive* skcK_SketchIntObj::Print(omu_Arguments&) {
 
 omu_Primitive* skcK_SketchIntObj::outputToXMT(omu_Arguments&) {
   cmdC_GetWIP()->Verbose(atr_String(DCM_debug_xmit(ConstGetSketch()).c_str()));
+  return nullptr;
+}
+
+omu_Primitive* skcK_SketchIntObj::resetView(omu_Arguments&) {
+  skcK_GetToolset()->FakeOrgasm(true);
   return nullptr;
 }
 

@@ -14,6 +14,7 @@
 #include "skcK_LabelMap.h"
 #include "skcK_ReposUtils.h"
 #include "skcK_Toolset.h"
+#include "skc_PDO.h"
 #include "skc_SessionOptions.h"
 #include "skc_Sketch.h"
 #include "skc_UndoRedoStack.h"
@@ -454,8 +455,103 @@ omu_Primitive* skcK_SketchOptionsIntObj::setValues(omu_Arguments& args) {
   d.decimalPlaces = decimalPlaces;
   session.StoreTolerancesAndRest(args);
   session.PassSnapAndPreselection();
+  // The display object's drawing state outlives the refresh.
+  skcK_Toolset* sketcher = skcK_GetToolset();
+  skc_PDO* pdo = sketcher->SketchPDO();
+  int const rubberMode = pdo ? pdo->GetDynamicRubberMode() : 0;
   // REGULAR does not turn an axisymmetric sketch back.
   if (viewStyle == skcK_AXISYM) d.viewKind = kAxisymmetric;
   bas_Basis::Replace(mdb);
+  sketcher->RefreshSketchPDO(modelName_, sketchId_);
+  if (skc_PDO* shown = sketcher->SketchPDO()) shown->RubberMode(rubberMode);
+  return nullptr;
+}
+
+// The image options.
+
+namespace {
+omu_ArgDesc const imageArgs[] = {
+    {"imageName", omu_ARG_STRING, false, nullptr, "the background image's name", nullptr},
+    {"showImage", omu_ARG_BOOL, false, nullptr, "whether the image shows", nullptr},
+    {"origin", omu_ARG_TUPLE, false, nullptr, "the image's origin (x, y)", nullptr, "a pair of floats (x, y)"},
+    {"xScale", omu_ARG_FLOAT, false, nullptr, "the image's horizontal scale", nullptr},
+    {"yScale", omu_ARG_FLOAT, false, nullptr, "the image's vertical scale", nullptr},
+    {"translucency", omu_ARG_FLOAT, false, nullptr, "the image's translucency", nullptr},
+    {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
+
+// A pair of numbers, or the method's type error.
+gp_XY ReadPair(omu_PrimTuple const& given, char const* keyword, omu_Arguments const& args) {
+  auto const* x = dynamic_cast<omu_PrimNumber const*>(given.ItemAt(0));
+  auto const* y = given.Length() == 2 ? dynamic_cast<omu_PrimNumber const*>(given.ItemAt(1)) : nullptr;
+  if (!x || !y) {
+    atr_String m(args.MethodName());
+    m << "() argument '" << keyword << "' must be a pair of floats (x, y), not " << given.AsString();
+    NEX_THROW(omu_TypeErrorException(m));
+  }
+  return gp_XY(x->AsDouble(), y->AsDouble());
+}
+}  // namespace
+
+omu_InterfaceObj::methodTable const skcK_ImageOptionsIntObj::methods[] = {
+    {"setValues", OMU_METHOD(skcK_ImageOptionsIntObj, setValues), 0, imageArgs,
+     "Sets the sketch's background image options."},
+    {nullptr, nullptr}};
+omu_InterfaceObj::memberTable const skcK_ImageOptionsIntObj::members[] = {
+    {"imageName", OMU_GETTER(skcK_ImageOptionsIntObj, GetImageName), nullptr},
+    {"showImage", OMU_GETTER(skcK_ImageOptionsIntObj, GetShowImage), nullptr},
+    {"origin", OMU_GETTER(skcK_ImageOptionsIntObj, GetOrigin), nullptr},
+    {"xScale", OMU_GETTER(skcK_ImageOptionsIntObj, GetXScale), nullptr},
+    {"yScale", OMU_GETTER(skcK_ImageOptionsIntObj, GetYScale), nullptr},
+    {"translucency", OMU_GETTER(skcK_ImageOptionsIntObj, GetTranslucency), nullptr},
+    {nullptr, nullptr, nullptr}};
+
+skcK_ImageOptionsIntObj::skcK_ImageOptionsIntObj(omu_Shortcut const& shortcut, cow_String const& modelName,
+                                                 unsigned sketchId)
+    : modelName_(modelName), sketchId_(sketchId) {
+  SetShortcut(shortcut);
+  DescribeType("ConstrainedSketchImageOptions", methods, members);
+}
+
+#define SKCK_IMAGE_MEMBER(getter, make)                                 \
+  omu_Primitive* skcK_ImageOptionsIntObj::getter() {                    \
+    gdr_Image const& image = Sketch(modelName_, sketchId_).DisplayOptions().image; \
+    float x, y, xScale, yScale;                                        \
+    image.getPosition(x, y, xScale, yScale);                           \
+    return make;                                                       \
+  }
+SKCK_IMAGE_MEMBER(GetImageName, new omu_PrimString(image.getImageName()))
+SKCK_IMAGE_MEMBER(GetShowImage, new omu_PrimBoolean(image.getShowImage()))
+SKCK_IMAGE_MEMBER(GetOrigin, new omu_PrimTuple(Pair(double(x), double(y))))
+SKCK_IMAGE_MEMBER(GetXScale, new omu_PrimNumber(double(xScale)))
+SKCK_IMAGE_MEMBER(GetYScale, new omu_PrimNumber(double(yScale)))
+SKCK_IMAGE_MEMBER(GetTranslucency, new omu_PrimNumber(double(image.getTranslucency())))
+#undef SKCK_IMAGE_MEMBER
+
+omu_Primitive* skcK_ImageOptionsIntObj::setValues(omu_Arguments& args) {
+  bas_Mdb mdb = bas_Basis::Fetch();
+  if (!mdb.ConstGetModel(modelName_) || !skcK_GetSketchRepos(mdb, modelName_).IsMember(sketchId_))
+    NEX_THROW(nex_TextException(skcK_LabelMap::LabelString(skcK_SKETCH_GONE)));
+  skc_Sketch* sketch = skcK_GetSketchById(mdb, modelName_, sketchId_);
+  if (!sketch) NEX_THROW(nex_TextException(skcK_LabelMap::LabelString(skcK_SKETCH_GONE)));
+  gdr_Image image = sketch->DisplayOptions().image;
+  float x, y, xScale, yScale;
+  image.getPosition(x, y, xScale, yScale);
+
+  if (args.Has("imageName")) image.setImageName(args.Text("imageName"));
+  bool const show = args.Flag("showImage", image.getShowImage());
+  omu_PrimTuple const origin = args.Sequence("origin");
+  double const newXScale = args.Real("xScale", xScale);
+  double const newYScale = args.Real("yScale", yScale);
+  double const translucency = args.Real("translucency", image.getTranslucency());
+  if (origin.Length() > 0) {
+    gp_XY const at = ReadPair(origin, "origin", args);
+    image.setPosition(float(at.X()), float(at.Y()));
+  }
+  image.setTranslucency(float(translucency));
+  image.setShowImage(show);
+  image.setScale(float(newXScale), float(newYScale));
+  sketch->DisplayOptions().image = image;
+  bas_Basis::Replace(mdb);
+  skcK_GetToolset()->RefreshSketchPDO(modelName_, sketchId_);
   return nullptr;
 }

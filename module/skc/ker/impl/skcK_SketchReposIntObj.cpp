@@ -54,7 +54,7 @@ namespace {
 // Whether the entry is the constrained sketch the sketcher session edits.
 bool IsSessionSketch(sktK_SketchRepository const& repos, cow_String const& model, cow_String const& name) {
   skcK_Toolset const* session = omi_Singleton<skcK_Toolset>::Peek();
-  if (!session || !session->IsActive() || !(session->GetSketchName() == name)) return false;
+  if (!session || session->sketchName.IsEmpty() || !(session->sketchName == name)) return false;
   if (!(sesK_SessionState::Instance().CurrentModelName() == model)) return false;
   gml_BaseSketch const* stored = repos.ConstGet(name).ConstGetSketch();
   return stored && stored->IsA(skc_Sketch::TypeId);
@@ -66,7 +66,7 @@ void skcK_SketchReposIntObj::DeleteKey(cow_String const& key) {
   bas_Mdb mdb = bas_Basis::Fetch();
   sktK_SketchRepository& repos = skcK_GetSketchRepos(mdb, model);
   if (!repos.IsMember(key)) return;
-  if (IsSessionSketch(repos, model, key)) skcK_GetToolset()->ShutDown();
+  if (IsSessionSketch(repos, model, key)) skcK_GetToolset()->Disappear();
   repos.Remove(key);
   bas_Basis::Replace(mdb);
 }
@@ -88,9 +88,6 @@ omu_Primitive* skcK_SketchReposIntObj::changeKey(omu_Arguments& args) {
   bool const followed = IsSessionSketch(repos, model, fromName);
   repos.Rename(fromName, toName);
   bas_Basis::Replace(mdb);
-  if (followed) {
-    skcK_Toolset* session = skcK_GetToolset();
-    session->Start(toName, session->GetSourceSketchName());
-  }
+  if (followed) skcK_GetToolset()->sketchName = toName;
   return nullptr;
 }

@@ -59,6 +59,10 @@ sktK_SketchKey& sktK_LastCreatedSketch() {
 
 double sktK_CleanCoordinate(double value) {
   if (std::fabs(value) < 0.1 * Tolerances().Tolerance(0)) return 0.0;
+  return sktK_SnapPrintedRun(value);
+}
+
+double sktK_SnapPrintedRun(double value) {
   std::string text = omu_PrimNumber(value).AsString(0).Std();
   if (text.find("99999999") == std::string::npos && text.find("00000000") == std::string::npos) return value;
   double d = value * 10000000.0;

@@ -1,0 +1,639 @@
+// The constrained sketcher's session and its command writer on a recording
+// delivery role: the texts the writer composes (creation, editing and
+// copying, options, cleaned coordinates, entity addressing), the start-ups
+// and shut-downs, sheet and grid sizing, the display services on a headless
+// scene with a simulated clock, and the refresh after scripting edits.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "bas_Mdb.h"
+#include "bas_Shortcuts.h"
+#include "cmdC_WIP.h"
+#include "gdy_Scene.h"
+#include "nex_Exception.h"
+#include "omi_Singleton.h"
+#include "omi_Timer.h"
+#include "omu_Arguments.h"
+#include "sesC_JournalOptions.h"
+#include "skcK_ReposUtils.h"
+#include "skcK_SketchCmd.h"
+#include "skcK_SketchIntObj.h"
+#include "skcK_SketchOptionsIntObj.h"
+#include "skcK_Toolset.h"
+#include "skcK_Utils.h"
+#include "skc_Factories.h"
+#include "skc_SessionOptions.h"
+#include "skc_SketchEditor.h"
+#include "smg_SceneManagerRole.h"
+#include "tst_RecordingDelivery.h"
+#include "tst_Support.h"
+
+namespace {
+class skc_SessionTest : public tst_LibraryFixture {
+protected:
+  void SetUp() override {
+    bas_Basis::Reset();
+    bas_Basis::Changing().Models().Insert("M", new bas_NewModel("M"));
+    sesK_SessionState::Instance().SetCurrent("M", "");
+    delivery_.SetCurrentModelSource([] { return cow_String("mdb.models['M']"); });
+    // A creating statement makes an empty sketch of its name.
+    delivery_.SetCallback([this](std::string const& text) {
+      std::smatch m;
+      static std::regex const made(R"(^sketch = mdb\.models\['M'\]\.ConstrainedSketch\(name='([^']*)')");
+      if (std::regex_search(text, m, made) && makeSketches_) Store(m[1].str().c_str());
+    });
+    options().SetReplayGeometry(sesC_INDEX);
+  }
+  void TearDown() override {
+    options().SetReplayGeometry(sesC_MASK);
+    skcK_Toolset& t = *skcK_GetToolset();
+    t.Disappear();
+    *t.command = skcK_SketchCmd();
+    t.started = false;
+    gcu_SetCurrentScene(nullptr);
+    sesK_SessionState::Instance().SetCurrent("Model-1", "");
+    bas_Basis::Reset();
+  }
+  static sesC_JournalOptions& options() { return *omi_Singleton<sesC_JournalOptions>::Instance(); }
+  static unsigned Store(char const* name, skc_Sketch const& sketch = skc_Sketch()) {
+    sktK_SketchRepository& repos = skcK_GetSketchRepos(bas_Basis::Changing(), "M");
+    auto made = std::make_unique<skc_Sketch>(sketch);
+    made->SetID(repos.LastID() + 1);
+    repos.Insert(name, gml_SketchWrapper(std::move(made)));
+    return repos.GetID(name);
+  }
+  static skc_Sketch& Edit(unsigned id) { return *skcK_GetSketchById(bas_Basis::Changing(), "M", id); }
+  // A writer bound to the stored sketch `name` (made by copying it).
+  skcK_SketchCmd BoundTo(char const* name) {
+    makeSketches_ = false;
+    skcK_SketchCmd cmd("src", name);
+    makeSketches_ = true;
+    delivery_.Clear();
+    return cmd;
+  }
+  std::vector<std::string> Warnings() {
+    std::vector<std::string> out;
+    for (wip_Record const& r : held_.Records())
+      if (r.kind == wip_Record::WARNING) out.push_back(r.text.Std());
+    return out;
+  }
+
+  // The scene a test makes current (it outlives TearDown).
+  gdy_Scene scene_;
+  tst_RecordingDelivery delivery_;
+  wip_HeldRecords held_;
+  bool makeSketches_ = true;
+};
+
+// ---- the writer's texts -----------------------------------------------------
+
+TEST_F(skc_SessionTest, CreatingEditingAndCopyingTexts) {
+  gsl_Matrix moved;
+  moved(0, 3) = 5;
+  moved(1, 3) = 6;
+  moved(2, 3) = 7;
+  struct Case {
+    char const* what;
+    std::function<void()> make;
+    char const* text;
+  } const cases[] = {
+      {"no grid spacing", [] { skcK_SketchCmd("a", 200.0, 0.0); },
+       "sketch = mdb.models['M'].ConstrainedSketch(name='a', sheetSize=200.0)"},
+      {"negative spacing", [] { skcK_SketchCmd("a", 200.0, -1.0); },
+       "sketch = mdb.models['M'].ConstrainedSketch(name='a', sheetSize=200.0)"},
+      {"spacing after the sheet", [] { skcK_SketchCmd("a", 200.0, 5.0); },
+       "sketch = mdb.models['M'].ConstrainedSketch(name='a', sheetSize=200.0, gridSpacing=5.0)"},
+      {"identity", [] { skcK_SketchCmd("a", 100.0, 0.0, gsl_Matrix()); },
+       "sketch = mdb.models['M'].ConstrainedSketch(name='a', sheetSize=100.0)"},
+      {"matrix column by column", [&] { skcK_SketchCmd("a", 100.0, 0.0, moved); },
+       "sketch = mdb.models['M'].ConstrainedSketch(name='a', sheetSize=100.0, transform=(1.0, 0.0, 0.0, 0.0, "
+       "1.0, 0.0, 0.0, 0.0, 1.0, 5.0, 6.0, 7.0))"},
+      {"expression", [] { skcK_SketchCmd("a", 100.0, 2.0, "p.MakeSketchTransform(sketchPlane=f)"); },
+       "sketch = mdb.models['M'].ConstrainedSketch(name='a', sheetSize=100.0, gridSpacing=2.0, "
+       "transform=p.MakeSketchTransform(sketchPlane=f))"},
+      {"copy", [] { skcK_SketchCmd("a", "b"); },
+       "sketch = mdb.models['M'].ConstrainedSketch(name='b', objectToCopy=mdb.models['M'].sketches['a'])"},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.what);
+    delivery_.Clear();
+    c.make();
+    EXPECT_EQ(delivery_.Sent(), c.text);
+  }
+
+  delivery_.Clear();
+  skcK_SketchCmd const copy("a", "b");
+  EXPECT_EQ(copy.GetSourceSketchName().Std(), "a");
+  EXPECT_EQ(copy.GetSketchName().Std(), "b");
+  ASSERT_NE(copy.GetSketch(), nullptr) << "bound by name to what the statement made";
+
+  delivery_.Clear();
+  skcK_SketchCmd edit(omu_TempVariable(cow_String("sketch")), copy.GetSketch());
+  EXPECT_EQ(delivery_.Texts(), (std::vector<std::string>{
+                                   "mdb.models['M'].ConstrainedSketch(name='__edit__', objectToCopy=sketch)",
+                                   "s = mdb.models['M'].sketches['__edit__']"}));
+  EXPECT_EQ(edit.GetSketchName().Std(), "__edit__");
+  EXPECT_TRUE(edit.GetSourceSketchName().IsEmpty());
+  delivery_.Clear();
+  edit.CreateTempVars();
+  edit.SetPrimaryObject(true);
+  edit.SetPrimaryObject(false);
+  edit.UnsetPrimaryObject();
+  EXPECT_EQ(delivery_.Texts(),
+            (std::vector<std::string>{
+                "geometry,vertices,dimensions,constraints = s.geometry,s.vertices,s.dimensions,s.constraints",
+                "s.setPrimaryObject(option=SUPERIMPOSE)", "s.setPrimaryObject(option=STANDALONE)",
+                "s.unsetPrimaryObject()"}));
+}
+
+TEST_F(skc_SessionTest, OptionsWriteOnlyWhatDiffers) {
+  unsigned const id = Store("a");
+  skcK_SketchCmd const cmd = BoundTo("a");
+  // The stored sketch: sheet 200, grid 5, both automatic, 2 places, regular.
+  struct Case {
+    double sheet, grid;
+    bool sheetAuto, gridAuto;
+    int places, view;
+    char const* text;
+  } const cases[] = {
+      {200, 5, true, true, 2, 0, "nothing sent"},
+      {200, 5, true, true, 2, 100, "nothing sent"},
+      {300, 5, true, true, 2, 100, "sketch.sketchOptions.setValues(sheetSize=300.0)"},
+      {200, 0.05, true, true, 1, 100, "sketch.sketchOptions.setValues(gridSpacing=0.05)"},
+      {200, 5, true, true, 1, 100, "sketch.sketchOptions.setValues(decimalPlaces=1)"},
+      {200, 1e-6, true, true, 1, 100, "sketch.sketchOptions.setValues(gridSpacing=1e-06, decimalPlaces=6)"},
+      {200, 1e-7, true, true, 1, 100, "sketch.sketchOptions.setValues(gridSpacing=1e-07, decimalPlaces=1)"},
+      {200, 10, true, true, 1, 100, "sketch.sketchOptions.setValues(gridSpacing=10.0, decimalPlaces=1)"},
+      {200, -1, true, true, 3, 100, "sketch.sketchOptions.setValues(gridSpacing=-1.0, decimalPlaces=3)"},
+      {200, 5, false, false, 2, 100, "sketch.sketchOptions.setValues(sheetAuto=False, gridAuto=False)"},
+      {200, 5, true, true, 2, 101, "sketch.sketchOptions.setValues(viewStyle=AXISYM)"},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.text);
+    delivery_.Clear();
+    cmd.SetSketchOptions(c.sheet, c.grid, c.sheetAuto, c.gridAuto, c.places, c.view);
+    EXPECT_EQ(delivery_.Sent(), c.text);
+  }
+  // Grid 0.05 with one place asks for two.
+  Edit(id).DisplayOptions().decimalPlaces = 1;
+  delivery_.Clear();
+  cmd.SetSketchOptions(200, 0.05, true, true, 1, 100);
+  EXPECT_EQ(delivery_.Sent(), "sketch.sketchOptions.setValues(gridSpacing=0.05, decimalPlaces=2)");
+  // Already axisymmetric: no view style.
+  Edit(id).DisplayOptions().viewKind = 1;
+  delivery_.Clear();
+  cmd.SetSketchOptions(200, 5, true, true, 1, 101);
+  EXPECT_EQ(delivery_.Sent(), "nothing sent");
+}
+
+TEST_F(skc_SessionTest, CoordinatesAreCleaned) {
+  EXPECT_EQ(skcK_SketchCmd::CleanCoordinate(0.99e-7), 0.0);
+  EXPECT_EQ(skcK_SketchCmd::CleanCoordinate(-0.99e-7), 0.0);
+  EXPECT_EQ(skcK_SketchCmd::CleanCoordinate(1.1e-7), 1.1e-7);
+  EXPECT_EQ(skcK_SketchCmd::CleanCoordinate(0.1 + 0.2), 0.3);
+  EXPECT_EQ(skcK_SketchCmd::CleanCoordinate(0.7 - 1e-16 * 3), 0.7 - 1e-16 * 3 == 0.7 ? 0.7 : 0.7);
+  EXPECT_EQ(skcK_SketchCmd::CleanCoordinate(0.123456789123), 0.123456789123);
+  EXPECT_EQ(skcK_SketchCmd::CleanComponent(0.9e-11), 0.0);
+  EXPECT_EQ(skcK_SketchCmd::CleanComponent(0.1 + 0.2), 0.3);
+  skcK_SketchCmd const cmd;
+  omu_Arguments args(1);
+  cmd.PutPointArg(args, "point1", gsl_Point(0.1 + 0.2, 1e-9, 4));
+  EXPECT_EQ(args.AsString().Std(), "(point1=(0.3, 0.0))");
+}
+
+TEST_F(skc_SessionTest, GeometriesAreAddressedByTheOption) {
+  skc_Sketch sketch;
+  skc_GeomFactory draw(&sketch);
+  int const along = draw.CreateLine(gsl_Point(0, 0, 0), gsl_Point(10, 0, 0));
+  draw.CreateLine(gsl_Point(5, -5, 0), gsl_Point(5, 5, 0));
+  int const first = draw.CreateLine(gsl_Point(0, 20, 0), gsl_Point(10, 20, 0));
+  int const second = draw.CreateLine(gsl_Point(0, 20, 0), gsl_Point(10, 20, 0));
+  Store("a", sketch);
+  skc_Sketch const& stored = *skcK_GetNamedConstSketch("a");
+  int const vertex = stored.ConstGetGeom(along)->Vertex(0);
+  skcK_SketchCmd cmd = BoundTo("a");
+  cmd.CreateTempVars();
+
+  options().SetReplayGeometry(sesC_COORDINATE);
+  omu_Arguments args(4);
+  cmd.PutGeometryArg(args, "entity", along);
+  cmd.PutGeometryArg(args, "other", first);
+  cmd.PutVertexArg(args, "vertex", vertex);
+  omu_PrimTuple list;
+  cmd.AppendGeometry(list, along);
+  cmd.AppendGeometry(list, second);
+  args.Put(list, "objectList");
+  // The middle lies on the crossing line: 0.05 is the first probe on the
+  // line alone, 0.11 in a list; coincident lines have no such probe.
+  EXPECT_EQ(args.AsString().Std(), "(entity=geometry.findAt((0.5, 0.0),), other=geometry[" + std::to_string(first) +
+                                       "], vertex=vertices.findAt((0.0, 0.0),), objectList=(geometry.findAt((1.1, "
+                                       "0.0),), geometry[" + std::to_string(second) + "]))");
+
+  options().SetReplayGeometry(sesC_INDEX);
+  omu_Arguments byIndex(2);
+  cmd.PutGeometryArg(byIndex, "entity", along);
+  cmd.PutDimensionArg(byIndex, "dimension", 7);
+  EXPECT_EQ(byIndex.AsString().Std(), "(entity=geometry[" + std::to_string(along) + "], dimension=dimensions[7])");
+
+  gsl_Point probe;
+  EXPECT_TRUE(cmd.FindUniquePointOn(stored.ConstGetGeom(along), probe));
+  EXPECT_NEAR(probe.x(), 0.5, 1e-12);
+  EXPECT_FALSE(cmd.FindUniquePointOn(stored.ConstGetGeom(first), probe));
+}
+
+TEST_F(skc_SessionTest, TheDeleteOfEveryGeometryByPositionStaysOnItsGeometry) {
+  skc_Sketch sketch;
+  skc_GeomFactory draw(&sketch);
+  cow_List<int> ids;
+  // A ladder: rails crossed by rungs through their middles.
+  for (int i = 0; i < 12; ++i) ids.Append(draw.CreateLine(gsl_Point(0, i, 0), gsl_Point(12, i, 0)));
+  for (int i = 0; i < 12; ++i) ids.Append(draw.CreateLine(gsl_Point(6, i - 0.4, 0), gsl_Point(6, i + 0.4, 0)));
+  Store("a", sketch);
+  skcK_SketchCmd cmd = BoundTo("a");
+  cmd.CreateTempVars();
+  delivery_.Clear();
+  options().SetReplayGeometry(sesC_COORDINATE);
+  cmd.Delete(ids, cow_List<int>(), cow_List<int>(), cow_List<int>());
+  std::string const text = delivery_.Sent();
+  ASSERT_EQ(text.rfind("sketch.delete(objectList=(", 0), 0u) << text;
+  // Every point written lies on its own geometry and no other.
+  skc_Sketch const& stored = *skcK_GetNamedConstSketch("a");
+  std::regex const at(R"(findAt\(\(([-0-9.e]+), ([-0-9.e]+)\),\))");
+  int n = 0;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), at); it != std::sregex_iterator(); ++it, ++n) {
+    skm_Point const p(std::stod((*it)[1]), std::stod((*it)[2]), 0);
+    int holders = 0, holder = 0;
+    for (int id : stored.GetGeomIds())
+      if (stored.ConstGetGeom(id)->IsPointOn(p)) ++holders, holder = id;
+    EXPECT_EQ(holders, 1) << (*it)[0];
+    EXPECT_EQ(holder, ids[n]) << (*it)[0];
+  }
+  EXPECT_EQ(n, ids.Length());
+}
+
+// ---- the session --------------------------------------------------------------
+
+TEST_F(skc_SessionTest, SheetAndGridSizing) {
+  skcK_SheetAndGrid const none = skcK_Toolset::SizeSheetAndGrid(nullptr, gsl_BBox(), skcK_SheetAndGrid());
+  EXPECT_EQ(none.sheet, 200.0);
+  EXPECT_EQ(none.grid, 5.0);
+  EXPECT_EQ(none.decimalPlaces, 2);
+  EXPECT_TRUE(none.sheetAuto && none.gridAuto);
+
+  gsl_BBox const box(gsl_Point(0, 0, 0), gsl_Point(61.7, 0, 0));
+  skcK_SheetAndGrid const sized = skcK_Toolset::SizeSheetAndGrid(nullptr, box, skcK_SheetAndGrid());
+  EXPECT_DOUBLE_EQ(sized.sheet, 123.4);
+  EXPECT_DOUBLE_EQ(sized.grid, 3.08);
+
+  // A sheet of 0.16: at f = 100 the grid truncates to 0.
+  skc_Sketch fixed;
+  fixed.DisplayOptions().sheetAuto = false;
+  fixed.DisplayOptions().gridAuto = false;
+  fixed.DisplayOptions().sheetSize = 0.16;
+  fixed.DisplayOptions().SetGridSize(0.004);
+  skcK_SheetAndGrid const small = skcK_Toolset::SizeSheetAndGrid(&fixed, gsl_BBox(), skcK_SheetAndGrid());
+  EXPECT_DOUBLE_EQ(small.sheet, 0.16);
+  EXPECT_DOUBLE_EQ(small.grid, 0.004);
+
+  // The four flag pairs of a sketch, for a box of size 10.
+  gsl_BBox const ten(gsl_Point(0, 0, 0), gsl_Point(6, 8, 0));
+  struct Case {
+    bool sheetAuto, gridAuto;
+    double sheet, grid;
+  } const cases[] = {{false, false, 300, 7}, {false, true, 300, 0.5}, {true, false, 20, 7}, {true, true, 20, 0.5}};
+  for (Case const& c : cases) {
+    SCOPED_TRACE(std::to_string(c.sheetAuto) + std::to_string(c.gridAuto));
+    skc_Sketch s;
+    s.DisplayOptions().sheetAuto = c.sheetAuto;
+    s.DisplayOptions().gridAuto = c.gridAuto;
+    s.DisplayOptions().sheetSize = 300;
+    s.DisplayOptions().SetGridSize(7);
+    s.DisplayOptions().decimalPlaces = 4;
+    skc_Sketch written;
+    skcK_SheetAndGrid const v = skcK_Toolset::SizeSheetAndGrid(&s, ten, skcK_SheetAndGrid(), &written);
+    EXPECT_DOUBLE_EQ(v.sheet, c.sheet);
+    EXPECT_DOUBLE_EQ(v.grid, c.grid);
+    EXPECT_EQ(v.decimalPlaces, 4);
+    EXPECT_DOUBLE_EQ(written.DisplayOptions().sheetSize, c.sheet);
+    EXPECT_DOUBLE_EQ(written.DisplayOptions().GetGridSize(), c.grid);
+    EXPECT_EQ(written.DisplayOptions().decimalPlaces, 4);
+  }
+}
+
+TEST_F(skc_SessionTest, FrameCountsFollowTheRule) {
+  struct Case {
+    double s;
+    int i;
+    double elapsed, period;
+    int count, expected;
+  } const cases[] = {
+      {0.5, 9, 5.0, 1.0, 10, 10},   // next to last: kept
+      {0.1, 1, 0.1, 1.0, 10, 10},   // under 0.2 s: kept
+      {0.3, 3, 2.5, 1.0, 10, 4},    // over twice the period: ends next frame
+      {0.5, 5, 0.6, 1.0, 10, 9},    // a little behind
+      {0.5, 5, 0.4, 1.0, 10, 11},   // ahead
+      {0.2, 2, 1.0, 1.0, 10, 2 + 1},  // far behind, l = 2 is not above i
+      {0.2, 4, 1.0, 1.0, 20, 4 + 1},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.expected);
+    EXPECT_EQ(skcK_Toolset::AdaptFrameCount(c.s, c.i, c.elapsed, c.period, c.count), c.expected);
+  }
+}
+
+TEST_F(skc_SessionTest, RequestsWithoutAnOpenSketchAnswerFalse) {
+  skcK_Toolset& t = *skcK_GetToolset();
+  gml_BaseSketch::Failure failure;
+  failure.code = 7;
+  cow_List<gsl_Point> points;
+  gsl_Point p(1, 2, 3), q;
+  bool flag = false;
+  EXPECT_FALSE(t.MakeSection(&failure));
+  EXPECT_FALSE(t.MakeSection(&failure, true, points));
+  EXPECT_FALSE(t.MakePath(&failure));
+  EXPECT_FALSE(t.MakePath(&failure, true, points));
+  EXPECT_FALSE(t.MakeSweepPath(&failure));
+  EXPECT_EQ(t.MakePaths(), 0);
+  EXPECT_FALSE(t.MakeCenterLine(p, q, flag, &failure, false));
+  EXPECT_EQ(failure.code, 7) << "no failure kind written";
+  EXPECT_TRUE(t.MakeTwistCenter(p, &failure));
+  EXPECT_EQ(p.x(), 1.0);
+}
+
+TEST_F(skc_SessionTest, PathsAndSectionsCollectTheirFaultPoints) {
+  skc_Sketch sketch;
+  skc_GeomFactory draw(&sketch);
+  // Two lines meeting at a corner: an open profile without crossings.
+  draw.CreateLine(gsl_Point(0, 0, 0), gsl_Point(10, 0, 0));
+  draw.CreateLine(gsl_Point(10, 0, 0), gsl_Point(10, 10, 0));
+  Store("open", sketch);
+  skcK_Toolset& t = *skcK_GetToolset();
+  t.sketchName = "open";
+  gml_BaseSketch::Failure failure;
+  failure.code = gml_BaseSketch::Failure::Crossing;
+  cow_List<gsl_Point> points;
+  t.MakePath(&failure, true, points);
+  // Whatever the path made of it, kind 4 on a sketch without intersections
+  // collects the open ends and stays 4.
+  if (failure.code == gml_BaseSketch::Failure::Crossing) {
+    EXPECT_EQ(points.Length(), 2);
+  }
+  failure.code = gml_BaseSketch::Failure::None;
+  points = cow_List<gsl_Point>();
+  t.MakeSection(&failure, true, points);
+  ASSERT_EQ(failure.code, gml_BaseSketch::Failure::OpenProfile);
+  EXPECT_EQ(points.Length(), 2) << "the open ends";
+}
+
+TEST_F(skc_SessionTest, StartUpsIssueTheirCommands) {
+  skcK_Toolset& t = *skcK_GetToolset();
+  EXPECT_TRUE(t.StartUpClean("a", 300.0, 0));
+  EXPECT_EQ(delivery_.Texts(),
+            (std::vector<std::string>{
+                "sketch = mdb.models['M'].ConstrainedSketch(name='a', sheetSize=300.0)",
+                "geometry,vertices,dimensions,constraints = "
+                "sketch.geometry,sketch.vertices,sketch.dimensions,sketch.constraints",
+                "sketch.sketchOptions.setValues(sheetSize=300.0)", "sketch.setPrimaryObject(option=STANDALONE)"}));
+  EXPECT_TRUE(t.started);
+  EXPECT_EQ(t.GetSketchName().Std(), "a");
+  EXPECT_TRUE(Warnings().empty());
+
+  // Over an open sketch: the warning, then the start-up goes on.
+  delivery_.Clear();
+  EXPECT_TRUE(t.StartUpProject("b", gsl_BBox(gsl_Point(0, 0, 0), gsl_Point(30, 40, 0)), nullptr, 100));
+  EXPECT_EQ(Warnings(), std::vector<std::string>{"Sketch has already been started."});
+  EXPECT_EQ(delivery_.Texts().front(),
+            "sketch = mdb.models['M'].ConstrainedSketch(name='b', sheetSize=100.0, gridSpacing=2.5)");
+  EXPECT_EQ(delivery_.Texts().back(), "sketch.setPrimaryObject(option=SUPERIMPOSE)");
+  EXPECT_EQ(t.startUpBox.Size(), 50.0);
+
+  // Up direction along the normal: nothing sent, the session as it was.
+  delivery_.Clear();
+  held_.Records().clear();
+  gsl_Plane const plane(gsl_Point(0, 0, 0), gsl_Vector(0, 0, 1));
+  EXPECT_FALSE(t.StartUpProject("c", plane, gsl_StLine(gsl_Point(0, 0, 0), gsl_Vector(0, 0, 1)), gml_RIGHT, 100));
+  EXPECT_EQ(Warnings(), (std::vector<std::string>{"Sketch has already been started.",
+                                                  "Up direction is parallel to plane normal."}));
+  EXPECT_EQ(delivery_.Sent(), "nothing sent");
+  EXPECT_EQ(t.GetSketchName().Std(), "b");
+
+  // Modifying a sketch the model lacks: false, `started` unchanged.
+  t.Disappear();
+  EXPECT_FALSE(t.started);
+  delivery_.Clear();
+  makeSketches_ = false;
+  skcK_SketchCmd const missing("nowhere", "gone");
+  EXPECT_FALSE(t.StartUpModify("gone", missing, true, 2, 9));
+  EXPECT_FALSE(t.started);
+  EXPECT_EQ(t.GetSketchName().Std(), "gone");
+  EXPECT_EQ(t.dependentCount, 2);
+  EXPECT_EQ(t.editedFeatureId, 9u);
+  // The sketch there: SUPERIMPOSE sent, `started` set.
+  Store("gone");
+  delivery_.Clear();
+  EXPECT_TRUE(t.StartUpModify("gone", missing, true, 2, 9));
+  EXPECT_TRUE(t.started);
+  EXPECT_EQ(delivery_.Texts().back(), "sketch.setPrimaryObject(option=SUPERIMPOSE)");
+  delivery_.Clear();
+  t.ShutDown();
+  EXPECT_EQ(delivery_.Sent(), "sketch.unsetPrimaryObject()");
+  EXPECT_FALSE(t.started);
+  EXPECT_EQ(t.GetSketchName().Std(), "gone") << "the name stays until unsetPrimaryObject comes back";
+}
+
+TEST_F(skc_SessionTest, LeavingTheSceneAndRefreshes) {
+  gdy_Scene& scene = scene_;
+  gcu_SetCurrentScene(&scene);
+  skcK_Toolset& t = *skcK_GetToolset();
+  unsigned const id = Store("a");
+  t.sketchName = "a";
+  t.editedFeatureId = 4;
+  t.ClearSketchScene(false);
+  EXPECT_EQ(t.GetSketchName().Std(), "a");
+  t.ShutDown(true, true);
+  EXPECT_TRUE(t.GetSketchName().IsEmpty());
+  EXPECT_EQ(t.editedFeatureId, 0u);
+
+  EXPECT_EQ(skcK_Utils::GetCurrentSketchEditor()->Type().Std(), "skc_SketchEditor");
+  EXPECT_EQ(skcK_Utils::GetCurrentSketchEditor(), skcK_Utils::GetCurrentSketchEditor()) << "one editor";
+  skc_PDO* pdo = skcK_Utils::GetCurrentSketchPDO();
+  ASSERT_NE(pdo, nullptr);
+  EXPECT_EQ(t.SketchPDO(), nullptr) << "it shows no sketch";
+  int const exposures = scene.Exposures();
+  t.RefreshSketchPDO("M", id);
+  EXPECT_EQ(scene.Exposures(), exposures) << "nothing shown, nothing refreshed";
+  try {
+    t.RefreshSketchPDO("M", 99);
+    ADD_FAILURE() << "an unknown id refreshed";
+  } catch (nex_TextException const& e) {
+    EXPECT_EQ(e.Message().Std(), "Sketch does not exist.");
+  }
+
+  // A scripting edit while the sketch shows: the display follows the copy.
+  t.Orgasm("a", false);
+  ASSERT_EQ(pdo->Sketch(), skcK_GetNamedConstSketch("a"));
+  skcK_SketchOptionsIntObj options(omu_Shortcut(omu_SimpleTermShortcutImpl("o")), "M", id);
+  pdo->RubberMode(3);
+  omu_Arguments args;
+  args.Put(50.0, "sheetSize");
+  options.Call("setValues", args);
+  EXPECT_EQ(pdo->Sketch(), skcK_GetNamedConstSketch("a")) << "never the replaced sketch";
+  EXPECT_EQ(pdo->Sketch()->DisplayOptions().sheetSize, 50.0);
+  EXPECT_EQ(pdo->GetDynamicRubberMode(), 3) << "the drawing state outlives the refresh";
+  EXPECT_GT(scene.Exposures(), exposures);
+  t.ClearSOL(skcK_DO_NOT_REFRESH);
+  EXPECT_EQ(pdo->GetDynamicRubberMode(), 0);
+  EXPECT_TRUE(t.refreshPending);
+  t.LoadSketchPDO(skcK_DO_REFRESH);
+  EXPECT_FALSE(t.refreshPending);
+  EXPECT_FALSE(t.overlayPending);
+}
+
+TEST_F(skc_SessionTest, GridSnapAndPixelsPerUnit) {
+  gdy_Scene& scene = scene_;
+  gcu_SetCurrentScene(&scene);
+  skcK_Toolset& t = *skcK_GetToolset();
+  skc_Sketch sketch;
+  sketch.DisplayOptions().SetGridSize(1.0);
+  sketch.DisplayOptions().gridFrequency = 1;
+  Store("a", sketch);
+  t.Orgasm("a", false);
+  omi_Singleton<skc_SessionOptions>::Instance()->numMinorGridIntervals = 1;
+  // 100 pixels per unit.
+  g3d_Camera camera = scene.GetCamera();
+  camera.SetWindow(8.f, 6.f);
+  scene.SetCamera(camera);
+  scene.SetViewportWidth(800);
+  EXPECT_FLOAT_EQ(t.PixelsPerUnit(g3d_Point{0.f, 0.f, 0.f}), 100.f);
+  t.SetGridSnap(true);
+  gsl_Point out;
+  EXPECT_TRUE(t.SnapToGrid(gsl_Point(2.04, 3.04, 0), 5.f, out));
+  EXPECT_EQ(out.x(), 2.0);
+  EXPECT_EQ(out.y(), 3.0);
+  EXPECT_TRUE(t.SnapToGrid(gsl_Point(2.04, 3.2, 0), 5.f, out));
+  EXPECT_EQ(out.x(), 2.0);
+  EXPECT_EQ(out.y(), 3.2) << "x alone";
+  EXPECT_FALSE(t.SnapToGrid(gsl_Point(2.06, 3.3, 0), 5.f, out));
+  EXPECT_EQ(out.x(), 2.06);
+  t.SetGridSnap(false);
+  EXPECT_FALSE(t.SnapToGrid(gsl_Point(2.01, 3.01, 0), 5.f, out));
+  EXPECT_FALSE(omi_Singleton<skc_SessionOptions>::Instance()->gridSnap);
+  t.SetGridSnap(true);
+  omi_Singleton<skc_SessionOptions>::Instance()->numMinorGridIntervals = 4;
+
+  // Perspective: a point nearer than the near distance.
+  camera.MakePerspective();
+  camera.SetLocation(g3d_Point{0.f, 0.f, 10.f}, g3d_Point{0.f, 0.f, 0.f}, g3d_Vector{0.f, 1.f, 0.f});
+  camera.SetNearFar(5.f, 100.f);
+  scene.SetCamera(camera);
+  EXPECT_EQ(t.PixelsPerUnit(g3d_Point{0.f, 0.f, 9.f}), 4.0564817e31f);
+  EXPECT_FLOAT_EQ(t.PixelsPerUnit(g3d_Point{0.f, 0.f, 0.f}), 100.f * 5.f / 10.f);
+}
+
+TEST_F(skc_SessionTest, TemporaryConstructionLines) {
+  gdy_Scene& scene = scene_;
+  gcu_SetCurrentScene(&scene);
+  skc_Sketch sketch;
+  int const slanted = skc_GeomFactory(&sketch).CreateLine(gsl_Point(0, 0, 0), gsl_Point(3, 4, 0));
+  int const flat = skc_GeomFactory(&sketch).CreateLine(gsl_Point(0, 10, 0), gsl_Point(5, 10, 0));
+  Store("a", sketch);
+  skcK_Toolset& t = *skcK_GetToolset();
+  t.Orgasm("a", false);
+  int const d = skcK_GetNamedConstSketch("a")->NextGeomId();
+  skc_SketchDO const& drawing = *skcK_Utils::GetCurrentSketchEditor()->SketchDrawing();
+  t.AddTempConstructionLines(gsl_Point(1.5, 2, 0), slanted);
+  ASSERT_EQ(drawing.TempLines().size(), 4u);
+  EXPECT_EQ(drawing.TempLines()[0].id, d);
+  EXPECT_EQ(drawing.TempLines()[0].flavor, 3);
+  EXPECT_EQ(drawing.TempLines()[0].end.x(), 11.5);
+  EXPECT_EQ(drawing.TempLines()[1].id, d + 1);
+  EXPECT_EQ(drawing.TempLines()[1].flavor, 4);
+  EXPECT_EQ(drawing.TempLines()[1].end.y(), 12.0);
+  EXPECT_EQ(drawing.TempLines()[2].id, d + 2);
+  EXPECT_EQ(drawing.TempLines()[2].flavor, 1);
+  EXPECT_NEAR(drawing.TempLines()[2].end.x(), 1.5 + 6, 1e-9) << "along the line";
+  EXPECT_EQ(drawing.TempLines()[3].id, d + 3);
+  EXPECT_EQ(drawing.TempLines()[3].flavor, 2);
+  // A horizontal line's own lines are the first two again: not added.
+  t.ClearSketchPDO();
+  t.Orgasm("a", false);
+  t.AddTempConstructionLines(gsl_Point(2, 10, 0), flat);
+  EXPECT_EQ(drawing.TempLines().size(), 2u);
+}
+
+TEST_F(skc_SessionTest, CameraTransitionsOnTheSimulatedClock) {
+  omi_SimulatedClock clock;
+  omi_ClockScope scope(&clock);
+  gdy_Scene& scene = scene_;
+  gcu_SetCurrentScene(&scene);
+  g3d_Camera start;
+  start.SetLocation(g3d_Point{0.f, -50.f, 0.f}, g3d_Point{1.f, 2.f, 3.f}, g3d_Vector{0.f, 0.f, 1.f});
+  start.SetNearFar(1.f, 200.f);
+  start.SetWindow(40.f, 30.f);
+  skc_Sketch sketch;
+  skc_GeomFactory(&sketch).CreateLine(gsl_Point(0, 0, 0), gsl_Point(10, 0, 0));
+  Store("a", sketch);
+  Store("empty");
+  skcK_Toolset& t = *skcK_GetToolset();
+
+  struct Case {
+    char const* what;
+    char const* sketch;
+    double redraw, period;
+    g3d_Vector up;
+    std::size_t cameras;
+  } const cases[] = {
+      // A redraw under 1 ms plans 50 frames (the clock stands still, so the
+      // plan holds), then the fitted camera.
+      {"fast redraw", "a", 0.0, 1.0, g3d_Vector{0.f, 0.f, 1.f}, 51},
+      {"period below 1 ms: one frame", "a", 0.0, 0.0005, g3d_Vector{0.f, 0.f, 1.f}, 2},
+      {"up along the sketch's Y: a jump", "a", 0.0, 1.0, g3d_Vector{0.f, 1.f, 0.f}, 1},
+      {"quarter-second redraw: 4 frames", "a", 0.25, 1.0, g3d_Vector{0.f, 0.f, 1.f}, 5},
+      {"empty sketch", "empty", 0.0, 0.0005, g3d_Vector{0.f, 0.f, 1.f}, 2},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.what);
+    start.SetLocation(start.Eye(), start.Reference(), c.up);
+    scene.SetCamera(start);
+    scene.SetRedrawCost(c.redraw, 0.0);
+    t.animationPeriod = c.period;
+    std::size_t const mark = scene.CameraHistory().size();
+    t.Orgasm(c.sketch, true);
+    std::vector<g3d_Camera> const set(scene.CameraHistory().begin() + long(mark), scene.CameraHistory().end());
+    EXPECT_EQ(set.size(), c.cameras);
+    ASSERT_FALSE(set.empty());
+    EXPECT_EQ(set.back().Projection(), g3d_Camera::PARALLEL);
+    EXPECT_TRUE(t.inSketchView);
+    EXPECT_TRUE(t.transitionAnimated);
+    EXPECT_EQ(t.savedCamera, start);
+    if (std::string(c.sketch) == "empty") {
+      // Grown by (2, 2, 2) about the origin: centred on (1, 1, 1).
+      EXPECT_FLOAT_EQ(set.back().Reference().x, 1.f);
+      EXPECT_FLOAT_EQ(set.back().Reference().z, 1.f);
+    } else {
+      EXPECT_FLOAT_EQ(set.back().Reference().x, 5.f);
+    }
+    t.ClearSketchPDO();
+  }
+
+  // The snap of resetView keeps the camera to return to.
+  scene.SetCamera(start);
+  t.Orgasm("a", false);
+  g3d_Camera const saved = t.savedCamera;
+  g3d_Camera moved = start;
+  moved.SetWindow(1.f, 1.f);
+  scene.SetCamera(moved);
+  t.FakeOrgasm(true);
+  EXPECT_EQ(t.savedCamera, saved);
+  // Leaving restores the saved camera, fitted to the scene.
+  t.Disappear();
+  EXPECT_FALSE(t.inSketchView);
+  EXPECT_TRUE(t.GetSketchName().IsEmpty());
+  EXPECT_EQ(skcK_Utils::GetCurrentSketchPDO()->Sketch(), nullptr);
+}
+}  // namespace
