@@ -98,6 +98,19 @@ public:
   omu_Primitive* Print(omu_Arguments& args);
   omu_Primitive* outputToXMT(omu_Arguments& args);
   omu_Primitive* resetView(omu_Arguments& args);
+  // Drawing, undo and redo, display.
+  omu_Primitive* Line(omu_Arguments& args);
+  omu_Primitive* CircleByCenterPerimeter(omu_Arguments& args);
+  omu_Primitive* EllipseByCenterPerimeter(omu_Arguments& args);
+  omu_Primitive* Arc3Points(omu_Arguments& args);
+  omu_Primitive* ArcByCenterEnds(omu_Arguments& args);
+  omu_Primitive* ConstructionLine(omu_Arguments& args);
+  omu_Primitive* ConstructionCircleByCenterPerimeter(omu_Arguments& args);
+  omu_Primitive* Spot(omu_Arguments& args);
+  omu_Primitive* undo(omu_Arguments& args);
+  omu_Primitive* redo(omu_Arguments& args);
+  omu_Primitive* setPrimaryObject(omu_Arguments& args);
+  omu_Primitive* unsetPrimaryObject(omu_Arguments& args);
   omu_Primitive* _compareTangentAtProfileStart(omu_Arguments& args);
   omu_Primitive* GetName();
   omu_Primitive* GetGeometry();
@@ -118,6 +131,13 @@ public:
 
 private:
   void Describe();
+  // The drawing pattern: one undo state, the engine's call, the copy
+  // written back and the display refreshed; the new entity's object, or
+  // None when the engine made nothing (-1).
+  template <class Draw>
+  omu_Primitive* Drawn(Draw&& draw, bool vertex = false);
+  gsl_Point PointArg(char const* keyword, omu_Arguments& args) const;
+  omu_Primitive* UndoOrRedo(bool undo);
   // Sequence elements read as entities of the kinds asked for.
   enum Kinds { kGeom = 1, kDim = 2, kCon = 4, kVert = 8 };
   int ReadSets(omu_Arguments& args, char const* keyword, int kinds, omi_BlkBitVect* geoms, omi_BlkBitVect* spots,

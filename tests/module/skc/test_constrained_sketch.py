@@ -344,5 +344,81 @@ class OptionsTest(unittest.TestCase):
         self.assertEqual(list(trevlin.journalled()), before)
 
 
+class DrawingTest(unittest.TestCase):
+    def setUp(self):
+        self.m = mdb.Model(name="M")
+        self.s = self.m.ConstrainedSketch(name="s", sheetSize=200.0)
+        self.t = self.m.ConstrainedSketch(name="t", sheetSize=200.0)
+        # An edit session starts with an empty undo stack.
+        self.s.setPrimaryObject(option=sketcher1.REGULAR)
+
+    def test_each_method_draws_through_the_engine(self):
+        s = self.s
+        rows = [
+            ("Line", dict(point1=(0.0, 0.0), point2=(3.0, 4.0)), "CurveType LINE", (1.5, 2.0)),
+            ("CircleByCenterPerimeter", dict(center=(0.0, 0.0), point1=(2.0, 0.0)), "CIRCLE", None),
+            ("EllipseByCenterPerimeter", dict(center=(0.0, 0.0), axisPoint1=(3.0, 0.0), axisPoint2=(0.0, 1.0)),
+             "ELLIPSE", None),
+            ("Arc3Points", dict(point1=(1.0, 0.0), point2=(-1.0, 0.0), point3=(0.0, 1.0)), "ARC", (0.0, 1.0)),
+            ("ArcByCenterEnds", dict(center=(0.0, 0.0), point1=(1.0, 0.0), point2=(0.0, 1.0)), "ARC",
+             (0.70710678, 0.70710678)),
+            ("ArcByCenterEnds", dict(center=(0.0, 0.0), point1=(1.0, 0.0), point2=(0.0, 1.0),
+                                     direction=sketcher1.CLOCKWISE), "ARC", (-0.70710678, -0.70710678)),
+            ("ConstructionLine", dict(point1=(1.0, 1.0), angle=90.0), "LINE", (1.0, 1.5)),
+            ("ConstructionLine", dict(point1=(1.0, 1.0), point2=(3.0, 1.0)), "LINE", (1.5, 1.0)),
+            ("ConstructionCircleByCenterPerimeter", dict(center=(5.0, 5.0), point1=(6.0, 5.0)), "CIRCLE", None),
+        ]
+        for method, arguments, curve, middle in rows:
+            with self.subTest(method=method, arguments=arguments):
+                before = len(s.geometry)
+                g = getattr(s, method)(**arguments)
+                self.assertEqual(len(s.geometry), before + 1)
+                self.assertEqual(repr(g.curveType), curve.split()[-1])
+                if middle:
+                    for got, want in zip(g.pointOn, middle):
+                        self.assertAlmostEqual(got, want, places=6)
+        self.assertEqual(repr(s.geometry[s.geometry.keys()[-1]].type), "CONSTRUCTION")
+        spot = s.Spot(point=(7.0, 8.0))
+        self.assertEqual(spot.coords, (7.0, 8.0))
+
+    def test_a_line_of_no_length_still_records_its_undo_state(self):
+        with self.assertRaisesRegex(Exception, "^Nothing to undo.$"):
+            self.s.undo()
+        self.assertIsNone(self.s.Line(point1=(0.0, 0.0), point2=(0.0, 0.0)))
+        self.s.undo()
+        with self.assertRaisesRegex(Exception, "^Nothing to redo.$"):
+            self.t.redo()
+
+    def test_undo_and_redo_stay_with_their_sketch(self):
+        self.s.Line(point1=(0.0, 0.0), point2=(1.0, 0.0))
+        self.t.Line(point1=(0.0, 0.0), point2=(0.0, 1.0))
+        self.t.Line(point1=(0.0, 1.0), point2=(1.0, 1.0))
+        self.s.undo()
+        self.assertEqual((len(self.s.geometry), len(self.t.geometry)), (0, 2))
+        with self.assertRaisesRegex(Exception, "^Nothing to undo.$"):
+            self.s.undo()
+        self.s.redo()
+        self.t.undo()
+        self.assertEqual((len(self.s.geometry), len(self.t.geometry)), (1, 1))
+        # Showing a sketch, or taking it off, empties the stack.
+        self.t.setPrimaryObject(option=sketcher1.REGULAR)
+        with self.assertRaisesRegex(Exception, "^Nothing to undo.$"):
+            self.t.undo()
+        self.t.Line(point1=(5.0, 0.0), point2=(6.0, 1.0))
+        self.t.unsetPrimaryObject()
+        with self.assertRaisesRegex(Exception, "^Nothing to undo.$"):
+            self.t.undo()
+
+    def test_display_methods_are_never_journalled(self):
+        before = list(trevlin.journalled())
+        for text in ("setPrimaryObject(option=STANDALONE)", "resetView()", "unsetPrimaryObject()",
+                     "setPrimaryObject(option=SUPERIMPOSE)", "unsetPrimaryObject()"):
+            trevlin.processCommand("mdb.models['M'].sketches['s'].%s" % text)
+        self.assertEqual(list(trevlin.journalled()), before)
+        trevlin.processCommand("mdb.models['M'].sketches['s'].Line(point1=(0.0, 0.0), point2=(1.0, 0.0))")
+        self.assertEqual(list(trevlin.journalled()),
+                         before + ["mdb.models['M'].sketches['s'].Line(point1=(0.0, 0.0), point2=(1.0, 0.0))"])
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -55,6 +55,43 @@ omu_ArgDesc const compareArgs[] = {
     {"start_id", omu_ARG_INT, true, nullptr, "the id of the geometry the profile should start with", nullptr},
     {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
 
+omu_ArgDesc const lineArgs[] = {
+    {"point1", omu_ARG_TUPLE, true, nullptr, "the first point (x, y)", nullptr, "a pair of floats (x, y)"},
+    {"point2", omu_ARG_TUPLE, true, nullptr, "the second point (x, y)", nullptr, "a pair of floats (x, y)"},
+    {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
+omu_ArgDesc const circleArgs[] = {
+    {"center", omu_ARG_TUPLE, true, nullptr, "the center (x, y)", nullptr, "a pair of floats (x, y)"},
+    {"point1", omu_ARG_TUPLE, true, nullptr, "a point on the perimeter (x, y)", nullptr, "a pair of floats (x, y)"},
+    {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
+omu_ArgDesc const ellipseArgs[] = {
+    {"center", omu_ARG_TUPLE, true, nullptr, "the center (x, y)", nullptr, "a pair of floats (x, y)"},
+    {"axisPoint1", omu_ARG_TUPLE, true, nullptr, "the end of one axis (x, y)", nullptr, "a pair of floats (x, y)"},
+    {"axisPoint2", omu_ARG_TUPLE, true, nullptr, "a point of the other axis (x, y)", nullptr,
+     "a pair of floats (x, y)"},
+    {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
+omu_ArgDesc const arc3Args[] = {
+    {"point1", omu_ARG_TUPLE, true, nullptr, "the start (x, y)", nullptr, "a pair of floats (x, y)"},
+    {"point2", omu_ARG_TUPLE, true, nullptr, "the end (x, y)", nullptr, "a pair of floats (x, y)"},
+    {"point3", omu_ARG_TUPLE, true, nullptr, "a point between (x, y)", nullptr, "a pair of floats (x, y)"},
+    {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
+omu_ArgDesc const arcCenterArgs[] = {
+    {"center", omu_ARG_TUPLE, true, nullptr, "the center (x, y)", nullptr, "a pair of floats (x, y)"},
+    {"point1", omu_ARG_TUPLE, true, nullptr, "the start (x, y)", nullptr, "a pair of floats (x, y)"},
+    {"point2", omu_ARG_TUPLE, true, nullptr, "the end (x, y)", nullptr, "a pair of floats (x, y)"},
+    {"direction", omu_ARG_ENUM, false, "COUNTERCLOCKWISE", "CLOCKWISE or COUNTERCLOCKWISE", "SymbolicConstant"},
+    {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
+omu_ArgDesc const constructionLineArgs[] = {
+    {"point1", omu_ARG_TUPLE, true, nullptr, "a point of the line (x, y)", nullptr, "a pair of floats (x, y)"},
+    {"point2", omu_ARG_TUPLE, false, nullptr, "a second point (x, y)", nullptr, "a pair of floats (x, y)"},
+    {"angle", omu_ARG_FLOAT, false, nullptr, "in place of point2: the angle from the x axis, degrees", nullptr},
+    {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
+omu_ArgDesc const spotArgs[] = {
+    {"point", omu_ARG_TUPLE, true, nullptr, "the point (x, y)", nullptr, "a pair of floats (x, y)"},
+    {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
+omu_ArgDesc const primaryArgs[] = {
+    {"option", omu_ARG_ENUM, true, nullptr, "STANDALONE, SUPERIMPOSE or another sketch type", "SymbolicConstant"},
+    {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
+
 // The drawing methods, whose calls change the geometry, vertices and
 // constraints only.
 char const* const kDrawingMethods[] = {"Line",
@@ -109,6 +146,26 @@ omu_InterfaceObj::methodTable const skcK_SketchIntObj::methods[] = {
      "Prints the sketch's constraint system as its solver holds it."},
     {"resetView", OMU_METHOD(skcK_SketchIntObj, resetView), 0, omu_NoArguments,
      "Snaps the view to the open sketch."},
+    {"Line", OMU_METHOD(skcK_SketchIntObj, Line), 0, lineArgs, "Draws a line between two points."},
+    {"CircleByCenterPerimeter", OMU_METHOD(skcK_SketchIntObj, CircleByCenterPerimeter), 0, circleArgs,
+     "Draws a circle about the center through point1."},
+    {"EllipseByCenterPerimeter", OMU_METHOD(skcK_SketchIntObj, EllipseByCenterPerimeter), 0, ellipseArgs,
+     "Draws an ellipse about the center through its two axis points."},
+    {"Arc3Points", OMU_METHOD(skcK_SketchIntObj, Arc3Points), 0, arc3Args,
+     "Draws an arc from point1 to point2 through point3."},
+    {"ArcByCenterEnds", OMU_METHOD(skcK_SketchIntObj, ArcByCenterEnds), 0, arcCenterArgs,
+     "Draws an arc about the center from point1 to point2."},
+    {"ConstructionLine", OMU_METHOD(skcK_SketchIntObj, ConstructionLine), 0, constructionLineArgs,
+     "Draws an infinite construction line through point1 and point2, or at an angle."},
+    {"ConstructionCircleByCenterPerimeter", OMU_METHOD(skcK_SketchIntObj, ConstructionCircleByCenterPerimeter), 0,
+     circleArgs, "Draws a construction circle about the center through point1."},
+    {"Spot", OMU_METHOD(skcK_SketchIntObj, Spot), 0, spotArgs, "Places a construction point."},
+    {"undo", OMU_METHOD(skcK_SketchIntObj, undo), 0, omu_NoArguments, "Undoes the sketch's last edit."},
+    {"redo", OMU_METHOD(skcK_SketchIntObj, redo), 0, omu_NoArguments, "Redoes the sketch's last undone edit."},
+    {"setPrimaryObject", OMU_METHOD(skcK_SketchIntObj, setPrimaryObject), 0, primaryArgs,
+     "Shows the sketch in the viewport."},
+    {"unsetPrimaryObject", OMU_METHOD(skcK_SketchIntObj, unsetPrimaryObject), 0, omu_NoArguments,
+     "Takes the sketch off the viewport."},
     {nullptr, nullptr}};
 
 omu_InterfaceObj::memberTable const skcK_SketchIntObj::members[] = {
