@@ -3,6 +3,8 @@
 // delete procedures), node display, the instance check, the delete-nodes
 // highlight, and deletions whose commands run back through Python and
 // leave the mesh the direct scripting call leaves.
+#include <cctype>
+
 #include "edtK_AdjustMidSideNodeProc.h"
 #include "edtK_CollapseEdgeProc.h"
 #include "edtK_CreateNodeProc.h"
@@ -17,8 +19,12 @@
 #include "edtK_SplitEdgeProc.h"
 #include "edt_ScriptFixture.h"
 #include "ftr_Feature.h"
+#include "ftr_EvaluatedModels.h"
 #include "ftr_FeatureList.h"
 #include "gdy_Editor.h"
+#include "gml_GeometricModel.h"
+#include "mes_EvaluatedMesh.h"
+#include "mms_MRBottomUp3D.h"
 #include "modC_Driver.h"
 #include "modC_Step.h"
 #include "omi_Singleton.h"
@@ -27,6 +33,7 @@
 #include "rgnK_ListErrorSteps.h"
 #include "rgnK_SelectRegionStep.h"
 #include "sesC_PickOptions.h"
+#include "tst_Mesh.h"
 
 namespace {
 
@@ -1308,4 +1315,183 @@ TEST_F(edt_ProcTest, OffsetMeshAsksAboutOppositeStacksOncePerSelection) {
     EXPECT_NE(Sent().back().find("shareNodes=True"), std::string::npos);
     EXPECT_EQ(TopId(d), 0);
   }
+}
+
+namespace {
+// Edges and element pairs of the meshed sheet (fixture 3), found from
+// node coordinates: the edge codes (element * 32 + edge) whose two ends
+// lie on the cut z = 4.5, and the pairs of triangles on either side of the
+// cut that share such an edge.
+char const* const seamFinders =
+    "def _on_cut(n):\n"
+    "    return abs(mdb.models['W'].parts['R'].nodes[n].coordinates[2] - 4.5) < 1e-9\n"
+    "def _seam_codes():\n"
+    "    p = mdb.models['W'].parts['R']\n"
+    "    return [32 * i + k for i, e in enumerate(p.elements) for k in range(3)\n"
+    "            if _on_cut(e.connectivity[k]) and _on_cut(e.connectivity[(k + 1) % 3])]\n"
+    "def _below(e):\n"
+    "    p = mdb.models['W'].parts['R']\n"
+    "    return all(p.nodes[n].coordinates[2] <= 4.5 + 1e-9 for n in p.elements[e].connectivity)\n"
+    "def _across():\n"
+    "    p = mdb.models['W'].parts['R']\n"
+    "    edges = {}\n"
+    "    for code in _seam_codes():\n"
+    "        c = p.elements[code // 32].connectivity\n"
+    "        edges.setdefault(frozenset((c[code % 32], c[(code % 32 + 1) % 3])), []).append(code // 32)\n"
+    "    return sorted(tuple(sorted(v, key=lambda e: not _below(e))) for v in edges.values() if len(v) == 2)\n";
+
+// The integers written in a Python value's text, in order.
+std::vector<int> Integers(std::string const& text) {
+  std::vector<int> out;
+  for (std::size_t i = 0; i < text.size();) {
+    if (std::isdigit(static_cast<unsigned char>(text[i]))) {
+      std::size_t end = i;
+      out.push_back(std::stoi(text.substr(i), &end));
+      i += end;
+    } else {
+      ++i;
+    }
+  }
+  return out;
+}
+}  // namespace
+
+// On a meshed sheet of two faces (a part with geometry): an edge on the
+// cut between the faces is not swapped and the pick is offered again;
+// two triangles on either side of it are not combined and the picks start
+// again; the normals are not compared there. An edge inside a face is
+// swapped after Yes as the direct call swaps it.
+TEST_F(edt_ProcTest, SwapAndCombineStopAtTheGeometricEdgeOfAMeshedSheet) {
+  Build(3);
+  ASSERT_TRUE(Run(seamFinders));
+  ASSERT_EQ(Eval("(len(mdb.models['W'].parts['R'].elements), sorted({str(e.type) for e in "
+                 "mdb.models['W'].parts['R'].elements}))"),
+            "(8, ['S3R'])");
+  std::vector<int> const seam = Integers(Eval("_seam_codes()"));
+  ASSERT_EQ(seam.size(), 4u);  // two mesh edges, each held by two triangles
+  std::vector<int> const across = Integers(Eval("_across()"));  // pairs, the lower first
+  ASSERT_EQ(across.size(), 4u);
+  {
+    modC_Driver& d = Drive("edtK_SwapDiagonal");
+    for (int code : seam) {
+      SCOPED_TRACE(code);
+      d.Pick(Hits(gdy_ELEMEDGE_HIT, {code}));
+      int id = 0;
+      EXPECT_EQ(Error(id), "The selected element edge cannot be swapped\nbecause it lies on a geometric edge.");
+      EXPECT_EQ(id, 2);
+      d.Done();
+      EXPECT_EQ(TopId(d), 0);
+    }
+    EXPECT_TRUE(Sent().empty());
+    // Edge 0 of a triangle is its quadrilateral's diagonal, inside a face.
+    d.Pick(Hits(gdy_ELEMEDGE_HIT, {0}));
+    ASSERT_EQ(TopId(d), 1);
+    EXPECT_EQ(d.Prompt().Std(), "OK to swap?");
+    d.Yes();
+    ASSERT_FALSE(Sent().empty());
+    EXPECT_EQ(Sent().back(), "p.swapMeshEdge(edge=p.elements[0].elementEdges[0])");
+    std::string const written = Eval("_state()");
+    d.Cancel();
+    EXPECT_EQ(Direct(3, "p.swapMeshEdge(edge=p.elements[0].elementEdges[0])"), written);
+    EXPECT_NE(written, Direct(3, "pass"));
+  }
+  Build(3);
+  for (std::size_t pair = 0; pair < across.size(); pair += 2) {
+    int const low = across[pair], high = across[pair + 1];
+    SCOPED_TRACE(low);
+    modC_Driver& d = Drive("edtK_MergeTris");
+    d.Pick(Hits(gdy_ELEMENT_HIT, {low}));
+    ASSERT_EQ(TopId(d), 1);
+    d.Pick(Hits(gdy_ELEMENT_HIT, {high}));
+    int id = 0;
+    EXPECT_EQ(Error(id),
+              "The selected elements cannot be combined\nbecause they are separated by a geometric edge.");
+    EXPECT_EQ(id, 3);
+    d.Done();
+    EXPECT_EQ(TopId(d), 0);
+    EXPECT_EQ(d.Procedure()->StepCount(), 1);
+    EXPECT_EQ(d.Prompt().Std(), "Pick the first tri element");
+    d.Cancel();
+  }
+  EXPECT_TRUE(Sent().empty());
+  EXPECT_EQ(Eval("len(mdb.models['W'].parts['R'].elements)"), "8");
+}
+
+// Gasket quadrilaterals picked for splitting end the mode with their
+// text (no backing up), alone or beside a plain quadrilateral; nothing is
+// sent. The part's mesh is replaced through the C++ road, as no script
+// makes gasket elements.
+TEST_F(edt_ProcTest, SplitQuadRefusesGasketQuadsAndEndsTheMode) {
+  for (std::vector<int> const& picked : {std::vector<int>{0}, std::vector<int>{0, 1}, std::vector<int>{2, 0}}) {
+    SCOPED_TRACE(picked.size());
+    Build(0);
+    // Gaskets 0 and 1 beside the plain quadrilateral 2.
+    std::unique_ptr<ome_Mesh> gaskets = tst_QuadBlock(2, 1, "GK2D4");
+    auto* nodes = new bme_NodeData(gaskets->ConstGetNodeData());
+    auto* elements = new bme_ElementData(gaskets->ConstGetElementData());
+    int const base = nodes->NumNodes();
+    for (double const* p : {nodes->Coords(2), nodes->Coords(5)}) nodes->Append(p[0] + 1, p[1], p[2]);
+    elements->AddClass(bme_ElementClass::ConstructObject(1, "S4R", {2, base, base + 1, 5}));
+    bas_Mdb mdb = bas_Basis::Fetch();
+    mes_SetMesh(mdb.GetModel("W")->GetPart("R")->GetFeatureList(), ftr_OWNER_ID,
+                std::make_shared<ome_Mesh>(ftr_OWNER_ID, nodes, elements));
+    bas_Basis::Replace(mdb);
+    ASSERT_EQ(Eval("len(mdb.models['W'].parts['R'].elements)"), "3");
+    modC_Driver& d = Drive("edtK_SplitQuad");
+    d.Pick(Hits(gdy_ELEMENT_HIT, picked));
+    int id = 0;
+    EXPECT_EQ(Error(id), "A gasket quad cannot be split into two tri elements.\n");
+    EXPECT_EQ(id, 3);
+    d.Done();
+    EXPECT_TRUE(d.IsEnded());
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_EQ(Eval("len(mdb.models['W'].parts['R'].elements)"), "3");
+  }
+}
+
+// Three or more generated nodes of a real part (its cell meshed bottom-up,
+// so that they may be merged; the node farthest from node 0 moved 5e-7
+// off it): the tolerance step has no duplicate-element toggle, and the
+// merge goes with removeDuplicateElements=False, leaving the mesh the
+// direct call leaves (one node fewer, no element lost).
+TEST_F(edt_ProcTest, MergeNodesOnAPartWithGeometryKeepsDuplicateElements) {
+  int far = -1;
+  auto meshBottomUp = [this, &far] {
+    Build(2);
+    ASSERT_TRUE(Run(P + "p.generateMesh()\n"));
+    gml_GeometricModel const* model = brp_ConstGetGM(CurrentPart()->GetFeatureList().ConstEvaluatedRep(), ftr_OWNER_ID);
+    ASSERT_NE(model, nullptr);
+    ASSERT_GE(model->NumberOfCells(), 1);
+    // Each cell's chain owns its region.
+    for (int c = 1; c <= model->NumberOfCells(); ++c) new mms_MRBottomUp3D(model->GetCell(c), true);
+    far = std::stoi(Eval("max(range(1, len(p.nodes)), key=lambda i: sum((a - b) ** 2 for a, b in "
+                         "zip(p.nodes[0].coordinates, p.nodes[i].coordinates)))"));
+    ASSERT_TRUE(Run(P + "x, y, z = p.nodes[0].coordinates\n"
+                        "p.editNode(nodes=p.nodes[" + std::to_string(far) + ":" + std::to_string(far + 1) +
+                    "], coordinate1=x + 5e-7, coordinate2=y, coordinate3=z)\n"));
+  };
+  meshBottomUp();
+  int const nodes = std::stoi(Eval("len(mdb.models['W'].parts['R'].nodes)"));
+  int const elements = std::stoi(Eval("len(mdb.models['W'].parts['R'].elements)"));
+  modC_Driver& d = Drive("edtK_MergeNodes");
+  d.Pick(Hits(gdy_NODE_HIT, {0, 1, far}));
+  auto* step = d.StepAs<modC_BasicStep>();
+  ASSERT_NE(step, nullptr);
+  ASSERT_EQ(step->StepId(), 3);
+  for (cow_String const& name : step->ControlNames()) EXPECT_NE(name, edtK_MergeNodesProc::ToggleName());
+  step->SetFloat(edtK_MergeNodesProc::ToleranceName(), 1.0e-06);
+  d.Done();
+  ASSERT_EQ(TopId(d), 5);
+  EXPECT_EQ(Numbers(MeshEditor()->Highlighted(), gdy_NODE_HIT), (std::vector<int>{0, far}));
+  d.Yes();
+  ASSERT_FALSE(Sent().empty());
+  EXPECT_EQ(Sent().back(), "p.mergeNodes(nodes=nodes, tolerance=1e-06, removeDuplicateElements=False)");
+  std::string const written = Eval("_state()");
+  EXPECT_EQ(std::stoi(Eval("len(mdb.models['W'].parts['R'].nodes)")), nodes - 1);
+  EXPECT_EQ(std::stoi(Eval("len(mdb.models['W'].parts['R'].elements)")), elements);
+  d.Cancel();
+  meshBottomUp();
+  ASSERT_TRUE(Run(P + "p.mergeNodes(nodes=(p.nodes[0], p.nodes[1], p.nodes[" + std::to_string(far) +
+                  "]), tolerance=1e-06, removeDuplicateElements=False)\n"));
+  EXPECT_EQ(Eval("_state()"), written);
 }

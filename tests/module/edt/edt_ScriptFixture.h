@@ -4,7 +4,9 @@
 // two triangles in z = 0, nodes i + 4 j at (i, j, 0), quad 0 1 5 4,
 // triangles 1 2 6 and 1 6 5, quad 2 3 7 6, the node set "a=b)" of nodes 0
 // and 1 and the surface "S" of every element's side 1; 1 a second-order
-// square of side 2; 2 the real part mal_tige.brep imported, without a mesh),
+// square of side 2; 2 the real part mal_tige.brep imported, without a mesh;
+// 3 the sheet x = 0.5, y -5..-4, z 4..5 of spt_BoxAndSheets.step cut at
+// z = 4.5 into two faces, meshed and split into eight triangles),
 // shown in a headless scene whose command object writes on
 // mdb.models['W'].parts['R']; _state() gives the part's nodes,
 // connectivity and set names.
@@ -56,6 +58,14 @@ inline char const* const edt_builders =
     "    elif kind == 2:\n"
     "        del m.parts['R']\n"
     "        m.Part(name='R').ImportGeometry(fileName=_geometry)\n"
+    "    elif kind == 3:\n"
+    "        del m.parts['R']\n"
+    "        m.Part(name='R').ImportGeometry(fileName=_sheets)\n"
+    "        P().PartitionFaceByCurvedPathEdgeParams(face=P().faces.findAt(coordinates=(0.5, -4.5, 4.5)),\n"
+    "            edge1=P().edges.findAt(coordinates=(0.5, -5.0, 4.5)), parameter1=0.5,\n"
+    "            edge2=P().edges.findAt(coordinates=(0.5, -4.0, 4.5)), parameter2=0.5)\n"
+    "        P().generateMesh(regions=tuple(P().faces.findAt(coordinates=(0.5, -4.5, z)) for z in (4.25, 4.75)))\n"
+    "        P().splitElement(elements=P().elements)\n"
     "    else:\n"
     "        for x, y in ((0, 0), (2, 0), (2, 2), (0, 2), (1, 0), (2, 1), (1, 2), (0, 1)):\n"
     "            P().Node(coordinates=(x, y, 0))\n"
@@ -121,6 +131,7 @@ protected:
     omi_Singleton<sesC_JournalOptions>::Instance()->SetReplayGeometry(sesC_MASK);
     ASSERT_TRUE(Run(edt_builders));
     ASSERT_TRUE(Run("_geometry = " + std::string(pybind11::repr(pybind11::str(tst_RealDataPath("mal_tige.brep")))) + "\n"));
+    ASSERT_TRUE(Run("_sheets = " + std::string(pybind11::repr(pybind11::str(tst_DataPath("spt_BoxAndSheets.step")))) + "\n"));
     command_ = std::make_unique<gcu_GeomCommandObj>(nullptr, PartPath(), cow_String("p"));
     command_->SetPrimaryObjectSource([] { return CurrentPart(); });
     scene_.SetCommandObject(command_.get());
