@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "edtK_MeshEditFragment.h"
@@ -403,7 +404,7 @@ TEST_F(edt_NativeShellTest, SwappedDiagonalsKeepTheirFacesAndTheSeamIsRefused) {
   EXPECT_NEAR(Area(), 2.0, 1e-12);
 }
 
-TEST_F(edt_NativeShellTest, EdgesInsideAFaceSplitOntoItAndTheSeamIsNotSplit) {
+TEST_F(edt_NativeShellTest, EdgesInsideAFaceSplitOntoItAndSeamEdgesIntoTheirCoedge) {
   edtK_MeshEditWork(&List()).SplitElements(object.get(), ftr_OWNER_ID, {0, 1, 2, 3, 4, 5, 6, 7});
   history()->Reset();
   // Each quad's diagonal (edge 0 of its first triangle), in turn.
@@ -418,30 +419,62 @@ TEST_F(edt_NativeShellTest, EdgesInsideAFaceSplitOntoItAndTheSeamIsNotSplit) {
     // The new node is a node of the face of its side.
     double const x = Mesh().ConstGetNodeData().Coords(nodes)[0];
     std::vector<int> const& held = Mesh().FindDFace(x < 1.0 ? low : high)->Nodes();
-    EXPECT_NE(std::find(held.begin(), held.end(), nodes), held.end());
+    EXPECT_EQ(std::count(held.begin(), held.end(), nodes), 1);
     EXPECT_EQ(Mesh().ConstGetNodeData().Coords(nodes)[2], 0.0);
   }
-  // An edge on the seam between the faces is not split.
-  int seam = -1;
-  for (int e = 0; e < Mesh().NumElements() && seam < 0; ++e)
-    for (int code = e * 32; code < e * 32 + 3 && seam < 0; ++code) {
-      int a = 0, b = 0;
-      ASSERT_TRUE(edtK_MeshEditWork::GetEdgeEndNodes(Mesh(), code, a, b));
-      if (Mesh().ConstGetNodeData().Coords(a)[0] == 1.0 && Mesh().ConstGetNodeData().Coords(b)[0] == 1.0) seam = code;
+  // Every element edge on the seam between the faces, split at a third:
+  // the node goes into the seam's chain between the edge's ends and into
+  // both faces, each half stays on its face.
+  auto seamEdge = [this] {
+    for (int e = 0; e < Mesh().NumElements(); ++e)
+      for (int code = e * 32; code < e * 32 + 3; ++code) {
+        int a = 0, b = 0;
+        if (!edtK_MeshEditWork::GetEdgeEndNodes(Mesh(), code, a, b)) continue;
+        double const ya = Mesh().ConstGetNodeData().Coords(a)[1], yb = Mesh().ConstGetNodeData().Coords(b)[1];
+        if (Mesh().ConstGetNodeData().Coords(a)[0] == 1.0 && Mesh().ConstGetNodeData().Coords(b)[0] == 1.0 &&
+            std::abs(ya - yb) > 0.4)
+          return code;  // an edge of the first grid, not yet split
+      }
+    return -1;
+  };
+  for (int round = 0; round < ny; ++round) {
+    SCOPED_TRACE(round);
+    int const code = seamEdge();
+    ASSERT_GE(code, 0);
+    int a = 0, b = 0;
+    ASSERT_TRUE(edtK_MeshEditWork::GetEdgeEndNodes(Mesh(), code, a, b));
+    int const nodes = Mesh().NumNodes(), elements = Mesh().NumElements();
+    edtK_MeshEditWork(&List()).SplitEdge(object.get(), ftr_OWNER_ID, code, false, 1.0 / 3.0);
+    ASSERT_EQ(Mesh().NumNodes(), nodes + 1);
+    EXPECT_EQ(Mesh().NumElements(), elements + 2);
+    EXPECT_NEAR(Area(), 2.0, 1e-12);
+    ExpectFacesHoldTheirElements();
+    double const* p = Mesh().ConstGetNodeData().Coords(nodes);
+    EXPECT_EQ(p[0], 1.0);
+    double const ya = Mesh().ConstGetNodeData().Coords(a)[1], yb = Mesh().ConstGetNodeData().Coords(b)[1];
+    EXPECT_NEAR(std::min(std::abs(p[1] - ya), std::abs(p[1] - yb)), 0.5 / 3, 1e-12);
+    EXPECT_NEAR(std::abs(p[1] - ya) + std::abs(p[1] - yb), 0.5, 1e-12);
+    for (gml_FaceGI* face : {low, high}) {
+      std::vector<int> const& held = Mesh().FindDFace(face)->Nodes();
+      EXPECT_EQ(std::count(held.begin(), held.end(), nodes), 1);
     }
-  ASSERT_GE(seam, 0);
-  int const elements = Mesh().NumElements();
-  std::string text;
-  try {
-    edtK_MeshEditWork(&List()).SplitEdge(object.get(), ftr_OWNER_ID, seam, true, 0.0);
-  } catch (nex_Exception const& e) {
-    text = e.AsString().Std();
+    std::vector<int> const& chain = Mesh().Dcel()->Get(0).Nodes();
+    ASSERT_EQ(chain.size(), std::size_t(ny + 2 + round));
+    auto const at = std::find(chain.begin(), chain.end(), nodes);
+    ASSERT_NE(at, chain.end());
+    ASSERT_NE(at, chain.begin());
+    ASSERT_NE(at + 1, chain.end());
+    EXPECT_EQ(std::set<int>({*(at - 1), *(at + 1)}), std::set<int>({a, b}));
   }
-  EXPECT_EQ(text, "This mesh edit is not available yet.");
-  EXPECT_EQ(Mesh().NumElements(), elements);
-  // One undo takes the last split back with its face entries.
+  // The seam's nodes run along it, bottom to top.
+  std::vector<int> const& chain = Mesh().Dcel()->Get(0).Nodes();
+  for (std::size_t k = 1; k < chain.size(); ++k)
+    EXPECT_LT(Mesh().ConstGetNodeData().Coords(chain[k - 1])[1], Mesh().ConstGetNodeData().Coords(chain[k])[1]);
+  // One undo takes the last split back with its face and seam entries.
+  int const elements = Mesh().NumElements();
   ASSERT_TRUE(history()->Undo(List(), cow_List<int>({ftr_OWNER_ID})));
   EXPECT_EQ(Mesh().NumElements(), elements - 2);
+  EXPECT_EQ(Mesh().Dcel()->Get(0).Nodes().size(), std::size_t(ny + 2));
   ExpectFacesHoldTheirElements();
 }
 

@@ -25,6 +25,8 @@
 #include "gml_GeometricModel.h"
 #include "mes_EvaluatedMesh.h"
 #include "mms_MRBottomUp3D.h"
+#include "msh_Mesh.h"
+#include "shp_Topology.h"
 #include "modC_Driver.h"
 #include "modC_Step.h"
 #include "omi_Singleton.h"
@@ -1494,4 +1496,131 @@ TEST_F(edt_ProcTest, MergeNodesOnAPartWithGeometryKeepsDuplicateElements) {
   ASSERT_TRUE(Run(P + "p.mergeNodes(nodes=(p.nodes[0], p.nodes[1], p.nodes[" + std::to_string(far) +
                   "]), tolerance=1e-06, removeDuplicateElements=False)\n"));
   EXPECT_EQ(Eval("_state()"), written);
+}
+
+namespace {
+// Every discrete coedge of the part's generated mesh is a chain of element
+// edges: each node and the next are the ends of an element edge (element
+// k's, on the edge its code names, when the coedge lists elements); the
+// faults, one a line.
+std::string CoedgeFaults() {
+  auto const* mesh = dynamic_cast<msh_Mesh const*>(ftr_ConstGetGmeMesh(CurrentPart()->GetFeatureList(), ftr_OWNER_ID));
+  if (!mesh || !mesh->Dcel()) return "no coedges\n";
+  std::string out;
+  bme_ElementData const& data = mesh->ConstGetElementData();
+  // Whether an edge of element e runs from a to b (sign 1), b to a (-1)
+  // or either (0).
+  auto joins = [&data](int e, int a, int b, int sign, int only) {
+    shp_Topology const& t = data.Topology(e);
+    int const* row = data.Connectivity(e);
+    for (int edge = 0; edge < t.NumEdges(); ++edge) {
+      if (only >= 0 && edge != only) continue;
+      int const p = row[t.EdgeNodes(edge)[0]], q = row[t.EdgeNodes(edge)[1]];
+      if ((sign >= 0 && p == a && q == b) || (sign <= 0 && p == b && q == a)) return true;
+    }
+    return false;
+  };
+  for (int i = 0; i < mesh->Dcel()->NumDEntities(); ++i) {
+    msh_DCoedge const& c = mesh->Dcel()->Get(i);
+    std::vector<int> const& n = c.Nodes();
+    bool const listed = !c.Elements().empty();
+    bool const closed = c.Elements().size() == n.size();
+    std::size_t const segments = closed ? n.size() : n.size() - 1;
+    if (listed && c.Elements().size() != segments) {
+      out += "coedge " + std::to_string(i) + ": elements do not span its nodes\n";
+      continue;
+    }
+    for (std::size_t k = 0; k < segments; ++k) {
+      int const a = n[k], b = n[(k + 1) % n.size()];
+      bool held = false;
+      if (!listed) {
+        for (int e = 0; e < data.NumElements() && !held; ++e) held = joins(e, a, b, 0, -1);
+      } else if (c.EdgeCodes().empty()) {
+        held = joins(c.Elements()[k], a, b, 0, -1);
+      } else {
+        int const code = c.EdgeCodes()[k];
+        held = code != 0 && joins(c.Elements()[k], a, b, code > 0 ? 1 : -1, std::abs(code) - 1);
+      }
+      if (!held) out += "coedge " + std::to_string(i) + " span " + std::to_string(k) + "\n";
+    }
+  }
+  return out;
+}
+
+// The sheet's mesh measured from Python: its area, the element edges held
+// once that are off the sheet's border, those held more than twice, and
+// the nodes off the plane x = 0.5.
+char const* const sheetMeasures =
+    "def _sheet_faults():\n"
+    "    p = mdb.models['W'].parts['R']\n"
+    "    xyz = [n.coordinates for n in p.nodes]\n"
+    "    area, held = 0.0, {}\n"
+    "    for e in p.elements:\n"
+    "        c = e.connectivity\n"
+    "        a, b, d = xyz[c[0]], xyz[c[1]], xyz[c[2]]\n"
+    "        area += 0.5 * abs((b[1] - a[1]) * (d[2] - a[2]) - (b[2] - a[2]) * (d[1] - a[1]))\n"
+    "        for k in range(3):\n"
+    "            key = frozenset((c[k], c[(k + 1) % 3]))\n"
+    "            held[key] = held.get(key, 0) + 1\n"
+    "    rim = lambda n: abs(xyz[n][1] + 5) < 1e-9 or abs(xyz[n][1] + 4) < 1e-9 or abs(xyz[n][2] - 4) < 1e-9 or "
+    "abs(xyz[n][2] - 5) < 1e-9\n"
+    "    open_ = [tuple(k) for k, v in held.items() if v == 1 and not all(rim(n) for n in k)]\n"
+    "    many = [tuple(k) for k, v in held.items() if v > 2]\n"
+    "    off = [i for i, q in enumerate(xyz) if abs(q[0] - 0.5) > 1e-9]\n"
+    "    return (round(area, 9), open_, many, off)\n"
+    "def _border_codes():\n"
+    "    p = mdb.models['W'].parts['R']\n"
+    "    xyz = [n.coordinates for n in p.nodes]\n"
+    "    line = lambda n, m: any(abs(xyz[n][i] - v) < 1e-9 and abs(xyz[m][i] - v) < 1e-9 "
+    "for i, v in ((1, -5), (1, -4), (2, 4), (2, 4.5), (2, 5))) and "
+    "abs(sum((a - b) ** 2 for a, b in zip(xyz[n], xyz[m])) - 0.25) < 1e-9\n"
+    "    out, seen = [], set()\n"
+    "    for i, e in enumerate(p.elements):\n"
+    "        c = e.connectivity\n"
+    "        for k in range(3):\n"
+    "            key = frozenset((c[k], c[(k + 1) % 3]))\n"
+    "            if line(c[k], c[(k + 1) % 3]) and key not in seen:\n"
+    "                seen.add(key)\n"
+    "                out.append(32 * i + k)\n"
+    "    return out\n";
+}  // namespace
+
+// Element edges on the geometric edges of a meshed sheet (its border and
+// the cut between its two faces) split from Python, each in turn: one node
+// and one element more on the border, two on the cut; the mesh stays
+// conforming on the sheet's plane with its area, and every discrete coedge
+// stays a chain of its elements' edges (checked here from the
+// connectivity). Undo takes each split back.
+TEST_F(edt_ProcTest, SplitMeshEdgeOnGeometricEdgesRewiresTheirCoedges) {
+  Build(3);
+  ASSERT_TRUE(Run(std::string(seamFinders) + sheetMeasures));
+  EXPECT_EQ(CoedgeFaults(), "");
+  // The element edges of the first mesh on the border and the cut, each
+  // half a unit long: eight on the border, two on the cut, split in turn.
+  ASSERT_EQ(Integers(Eval("_border_codes()")).size(), 10u);
+  for (int round = 10; round > 0; --round) {
+    std::vector<int> const codes = Integers(Eval("_border_codes()"));
+    ASSERT_EQ(codes.size(), std::size_t(round));
+    int const code = codes.front();
+    SCOPED_TRACE(code);
+    int const element = code / 32, edge = code % 32;
+    std::string const ends = "[p.elements[" + std::to_string(element) + "].connectivity[k] for k in (" +
+                             std::to_string(edge) + ", " + std::to_string((edge + 1) % 3) + ")]";
+    ASSERT_TRUE(Run(P + "_ends = " + ends + "\n_before = (len(p.nodes), len(p.elements))\n"
+                        "_cut = all(_on_cut(n) for n in _ends)\n"));
+    ASSERT_TRUE(Run(P + "p.splitMeshEdge(edge=p.elements[" + std::to_string(element) + "].elementEdges[" +
+                    std::to_string(edge) + "], parameter=0.25)\n"));
+    EXPECT_EQ(Eval("(len(p.nodes) - _before[0], len(p.elements) - _before[1] - (1 if _cut else 0))"), "(1, 1)");
+    EXPECT_EQ(Eval("_sheet_faults()"), "(1.0, [], [], [])");
+    // The new node a quarter along the edge, from one end or the other.
+    EXPECT_EQ(Eval("sorted(round(sum((a - b) ** 2 for a, b in zip(p.nodes[-1].coordinates, p.nodes[n].coordinates)) / "
+                   "sum((a - b) ** 2 for a, b in zip(p.nodes[_ends[0]].coordinates, p.nodes[_ends[1]].coordinates)), 9) "
+                   "for n in _ends)"),
+              "[0.0625, 0.5625]");
+    EXPECT_EQ(CoedgeFaults(), "");
+  }
+  EXPECT_EQ(Eval("(len(p.nodes), len(p.elements))"), "(19, 20)");
+  for (int undo = 0; undo < 10; ++undo) ASSERT_TRUE(Run(P + "p.undoMeshEdit()\n"));
+  EXPECT_EQ(Eval("(len(p.nodes), len(p.elements))"), "(9, 8)");
+  EXPECT_EQ(CoedgeFaults(), "");
 }

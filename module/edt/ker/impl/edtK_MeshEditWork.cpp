@@ -1202,6 +1202,105 @@ bool InOneDiscreteFace(gme_Mesh const& mesh, int first, int second) {
 [[noreturn]] void NotAvailable() {
   NEX_THROW(nex_TextException(atr_Translate("This mesh edit is not available yet.")));
 }
+
+// A place in a discrete coedge's chain where two nodes follow each other:
+// node `at` and the next one (the first again after the last on a closed
+// chain, whose elements are as many as its nodes).
+struct CoedgeSpan {
+  msh_DCoedge* coedge;
+  std::size_t at;
+};
+
+bool ClosedChain(msh_DCoedge const& c) { return !c.Nodes().empty() && c.Elements().size() == c.Nodes().size(); }
+
+// The spans of the generated mesh's discrete coedges that join a and b.
+std::vector<CoedgeSpan> CoedgesAlong(gme_Mesh& mesh, int a, int b) {
+  std::vector<CoedgeSpan> out;
+  auto* native = dynamic_cast<msh_Mesh*>(&mesh);
+  msh_DCoedgeArray* coedges = native ? native->Dcel() : nullptr;
+  if (!coedges) return out;
+  for (int i = 0; i < coedges->NumDEntities(); ++i) {
+    msh_DCoedge& c = coedges->Get(i);
+    std::vector<int> const& n = c.Nodes();
+    std::size_t const pairs = ClosedChain(c) ? n.size() : (n.empty() ? 0 : n.size() - 1);
+    for (std::size_t k = 0; k < pairs; ++k) {
+      int const x = n[k], y = n[(k + 1) % n.size()];
+      if ((x == a && y == b) || (x == b && y == a)) out.push_back({&c, k});
+    }
+  }
+  return out;
+}
+
+// The signed code (1-based, negative against the element) of the
+// element's edge from a to b; 0 when it has none.
+signed char EdgeCodeOf(bme_ElementData const& data, int e, int a, int b) {
+  shp_Topology const& t = data.Topology(e);
+  int const* conn = data.Connectivity(e);
+  for (int edge = 0; edge < t.NumEdges(); ++edge) {
+    unsigned char const* en = t.EdgeNodes(edge);
+    if (conn[en[0]] == a && conn[en[1]] == b) return static_cast<signed char>(edge + 1);
+    if (conn[en[0]] == b && conn[en[1]] == a) return static_cast<signed char>(-(edge + 1));
+  }
+  return 0;
+}
+
+// The split node s goes into each coedge span between its two nodes, and
+// the span's element is replaced by the two elements (among the split
+// ones and their new halves) on the edge's two halves; the edge codes
+// follow. A chain without an element per span takes the node alone.
+void InsertIntoCoedges(gme_Mesh& mesh, std::vector<CoedgeSpan> const& spans, int s, std::vector<int> const& split,
+                       int firstNew) {
+  bme_ElementData const& data = mesh.ConstGetElementData();
+  for (CoedgeSpan const& span : spans) {
+    msh_DCoedge& c = *span.coedge;
+    bool const closed = ClosedChain(c);
+    std::vector<int>& nodes = c.Nodes();
+    int const x = nodes[span.at], y = nodes[(span.at + 1) % nodes.size()];
+    std::size_t const segments = closed ? nodes.size() : nodes.size() - 1;
+    bool const listed = c.Elements().size() == segments;
+    bool const coded = listed && c.EdgeCodes().size() == segments;
+    nodes.insert(nodes.begin() + std::ptrdiff_t(span.at + 1), s);
+    if (listed) {
+      // The listed element's own side first, then either side.
+      int const was = c.Elements()[span.at];
+      std::vector<int> candidates;
+      for (std::size_t r = 0; r < split.size(); ++r)
+        if (split[r] == was) candidates = {split[r], firstNew + int(r)};
+      for (std::size_t r = 0; r < split.size(); ++r) {
+        candidates.push_back(split[r]);
+        candidates.push_back(firstNew + int(r));
+      }
+      auto holder = [&](int p, int q) {
+        for (int e : candidates)
+          if (EdgeCodeOf(data, e, p, q) != 0) return e;
+        return -1;
+      };
+      int const first = holder(x, s), second = holder(s, y);
+      c.Elements()[span.at] = first;
+      c.Elements().insert(c.Elements().begin() + std::ptrdiff_t(span.at + 1), second);
+      if (coded) {
+        c.EdgeCodes()[span.at] = first >= 0 ? EdgeCodeOf(data, first, x, s) : 0;
+        c.EdgeCodes().insert(c.EdgeCodes().begin() + std::ptrdiff_t(span.at + 1),
+                             second >= 0 ? EdgeCodeOf(data, second, s, y) : 0);
+      } else {
+        c.EdgeCodes().clear();
+      }
+    } else {
+      c.Elements().clear();
+      c.EdgeCodes().clear();
+    }
+    c.InitIsOrdered();
+    c.SetManual(true);
+    // The node lies on the coedge's edge.
+    if (gml_CoedgeGI const* g = c.GCoedge())
+      if (g->Edge()) {
+        double* p = mesh.GetNodeData().MutableCoordArray() + std::size_t(s) * 3;
+        gsl_Point const on = g->Edge()->ClosestPoint(gsl_Point(p[0], p[1], p[2]));
+        p[0] = on.X(), p[1] = on.Y(), p[2] = on.Z();
+      }
+    if (mesh.ConstGetNodeData().Kind(s) < 2) mesh.GetNodeData().SetKind(s, 2);
+  }
+}
 }  // namespace
 
 std::unique_ptr<gme_Mesh> edtK_MeshEditWork::OrphanEdgeMesh(int key, int code, int nodes[3], bool native) const {
@@ -1272,13 +1371,17 @@ void edtK_MeshEditWork::SplitEdge(ftr_PrimaryObject* object, int key, int code, 
   EdgeNeighbours const around = ClassifyElementsAroundEdge(*mesh, code);
   if (!around.onlyTrisAndQuads)
     NEX_THROW(nex_TextException(edtK_LabelMap::LabelString(edtK_SplitEdgeNotTriQuadMsg)));
-  // On a generated mesh: first-order edges inside one discrete face, off
-  // every discrete coedge.
+  // On a generated mesh: first-order edges inside one discrete face, or
+  // along discrete coedges (which take the new node).
   bool const native = mesh->Origin() != gme_Mesh::Orphan;
+  std::vector<CoedgeSpan> spans;
   if (native) {
-    bool inside = nodes[2] < 0 && edtK_MeshEditToolset::Instance()->NativeMeshQueryTool().RemovableMeshEdge(
-                                      object, key, nodes[0], nodes[1]);
-    for (int e : around.elements) inside = inside && InOneDiscreteFace(*mesh, around.elements[0], e);
+    if (nodes[2] >= 0) NotAvailable();
+    spans = CoedgesAlong(*mesh, nodes[0], nodes[1]);
+    bool inside = !spans.empty() || edtK_MeshEditToolset::Instance()->NativeMeshQueryTool().RemovableMeshEdge(
+                                        object, key, nodes[0], nodes[1]);
+    if (spans.empty())
+      for (int e : around.elements) inside = inside && InOneDiscreteFace(*mesh, around.elements[0], e);
     if (!inside) NotAvailable();
   }
   if (nodes[2] >= 0) {
@@ -1346,14 +1449,15 @@ void edtK_MeshEditWork::SplitEdge(ftr_PrimaryObject* object, int key, int code, 
     CarryHalvesOver(list_, key, split, numElements);
     if (rgnK_MeshSetsHoldSplitClass(list_, key, 1000))
       rgnK_AddSplitEntitiesToMeshSets(list_, key, {a0, b0}, 2, {s}, 1, 1000);
-    // The halves join their elements' discrete face, and S goes onto it.
+    // The halves join their elements' discrete faces, S goes onto them and,
+    // on a geometric edge, into its coedges and onto the edge.
     if (native) {
-      std::vector<int> news(split.size()), node(split.size(), -1);
+      std::vector<int> news(split.size()), node(split.size(), s);
       for (std::size_t i = 0; i < split.size(); ++i) news[i] = numElements + int(i);
-      node[0] = s;
       if (!edtK_MeshEditToolset::Instance()->NativeMeshQueryTool().AssociateNewElements(*mesh, split, 1, news, 1,
                                                                                         node))
         NEX_THROW(nex_TextException(edtK_LabelMap::LabelString(edtK_AssociationUpdateFailedMsg)));
+      InsertIntoCoedges(*mesh, spans, s, split, numElements);
     }
   } catch (...) {
     if (backup->IsTaken()) backup->Undo(list_);

@@ -187,6 +187,8 @@ bool edtK_NativeMeshQueryTool::AssociateNewElements(gme_Mesh& mesh, std::vector<
           if (int const e = news[std::size_t(r) * std::size_t(newWidth) + std::size_t(j)]; e >= 0) face.Append(e, code);
         int const node = nodes.empty() ? -1 : nodes[std::size_t(r)];
         if (node < 0 || node >= mesh.NumNodes()) continue;
+        // Rows may share their node: the face lists it once.
+        if (!face.Nodes().empty() && face.Nodes().back() == node) continue;
         face.Nodes().push_back(node);
         // The new node goes onto the face.
         double* p = mesh.GetNodeData().MutableCoordArray() + std::size_t(node) * 3;
@@ -204,7 +206,8 @@ bool edtK_NativeMeshQueryTool::AssociateNewElements(gme_Mesh& mesh, std::vector<
         for (int j = 0; j < newWidth; ++j)
           if (int const e = news[std::size_t(r) * std::size_t(newWidth) + std::size_t(j)]; e >= 0)
             cell.Elements().push_back(e);
-        if (!nodes.empty() && nodes[std::size_t(r)] >= 0) cell.Nodes().push_back(nodes[std::size_t(r)]);
+        int const node = nodes.empty() ? -1 : nodes[std::size_t(r)];
+        if (node >= 0 && (cell.Nodes().empty() || cell.Nodes().back() != node)) cell.Nodes().push_back(node);
       }
     }
   return true;
