@@ -1432,7 +1432,10 @@ TEST_F(edt_ProcTest, SplitQuadRefusesGasketQuadsAndEndsTheMode) {
     auto* nodes = new bme_NodeData(gaskets->ConstGetNodeData());
     auto* elements = new bme_ElementData(gaskets->ConstGetElementData());
     int const base = nodes->NumNodes();
-    for (double const* p : {nodes->Coords(2), nodes->Coords(5)}) nodes->Append(p[0] + 1, p[1], p[2]);
+    for (int n : {2, 5}) {
+      double const x = nodes->Coords(n)[0], y = nodes->Coords(n)[1], z = nodes->Coords(n)[2];
+      nodes->Append(x + 1, y, z);
+    }
     elements->AddClass(bme_ElementClass::ConstructObject(1, "S4R", {2, base, base + 1, 5}));
     bas_Mdb mdb = bas_Basis::Fetch();
     mes_SetMesh(mdb.GetModel("W")->GetPart("R")->GetFeatureList(), ftr_OWNER_ID,
