@@ -216,9 +216,17 @@ public:
   // The edge lies on a geometric edge, as the native-mesh query tool knows.
   static bool EdgeNotRemovable(ftr_PrimaryObject const* object, int key, gme_Mesh const& mesh, int code);
   // A collapse that would break the association between geometry and a
-  // generated mesh: every collapse of a generated mesh (the edit is made
-  // on orphan meshes only); false on an orphan mesh.
-  static bool EdgeNotCollapsible(gme_Mesh const& mesh);
+  // generated mesh; false on an orphan mesh. On a generated mesh the end
+  // that goes is the one lower in the order face node, coedge node,
+  // vertex node (a node of no discrete vertex or coedge chain counts as a
+  // face node): two vertex nodes cannot collapse, nor a coedge node into
+  // a node other than its neighbour in each chain that holds it (second
+  // order, which the collapse refuses there itself, answers false).
+  static bool EdgeNotCollapsible(gme_Mesh const& mesh, int code);
+  // The ends of a first-order edge of a generated mesh in collapse order
+  // (a goes into b: exchanged when a lies higher, as above); false when
+  // the collapse would break the association. True on other meshes.
+  static bool NativeCollapseEnds(gme_Mesh const& mesh, int& a, int& b);
   // Whether a collapse by direction should keep the edge's first end (pick
   // order) rather than move it: on a generated mesh (`native`) the first
   // end lies on a geometric vertex, or on an edge while the second lies on

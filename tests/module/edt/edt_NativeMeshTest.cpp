@@ -300,6 +300,53 @@ protected:
     mes_SetMesh(List(), ftr_OWNER_ID, std::shared_ptr<gme_Mesh const>(std::move(mesh)));
     history()->Reset();
   }
+  // The seam lists for each node and the next an element of the low face
+  // holding that edge, with its edge code (as hand-built coedges do).
+  void ListSeamElements() {
+    std::unique_ptr<gme_Mesh> copy = mes_GetMesh(List(), ftr_OWNER_ID);
+    auto& mesh = dynamic_cast<msh_Mesh&>(*copy);
+    msh_DCoedge& seam = mesh.Dcel()->Get(0);
+    seam.Elements().clear();
+    for (std::size_t k = 0; k + 1 < seam.Nodes().size(); ++k)
+      for (int e = 0; e < mesh.NumElements(); ++e)
+        if (XRange(mesh, e).second <= 1.0 && Holds(mesh, e, seam.Nodes()[k], seam.Nodes()[k + 1])) {
+          seam.Elements().push_back(e);
+          break;
+        }
+    seam.ResetEdgeCodes(mesh.ConstGetElementData());
+    mes_SetMesh(List(), ftr_OWNER_ID, std::shared_ptr<gme_Mesh const>(std::move(copy)));
+    history()->Reset();
+  }
+  // Whether an edge of element e joins a and b.
+  static bool Holds(gme_Mesh const& mesh, int e, int a, int b) {
+    bme_ElementData const& data = mesh.ConstGetElementData();
+    shp_Topology const& t = data.Topology(e);
+    int const* row = data.Connectivity(e);
+    for (int edge = 0; edge < t.NumEdges(); ++edge) {
+      int const p = row[t.EdgeNodes(edge)[0]], q = row[t.EdgeNodes(edge)[1]];
+      if ((p == a && q == b) || (p == b && q == a)) return true;
+    }
+    return false;
+  }
+  // The seam's listed elements and codes name, span by span, the edge
+  // between its node and the next.
+  void ExpectSeamListingHolds() {
+    msh_DCoedge const& seam = Mesh().Dcel()->Get(0);
+    ASSERT_EQ(seam.Elements().size() + 1, seam.Nodes().size());
+    ASSERT_EQ(seam.EdgeCodes().size(), seam.Elements().size());
+    bme_ElementData const& data = Mesh().ConstGetElementData();
+    for (std::size_t k = 0; k < seam.Elements().size(); ++k) {
+      int const e = seam.Elements()[k], code = seam.EdgeCodes()[k];
+      ASSERT_GE(e, 0);
+      ASSERT_LT(e, Mesh().NumElements());
+      ASSERT_NE(code, 0) << k;
+      int const* row = data.Connectivity(e);
+      unsigned char const* ends = data.Topology(e).EdgeNodes(std::abs(code) - 1);
+      int const p = row[ends[code > 0 ? 0 : 1]], q = row[ends[code > 0 ? 1 : 0]];
+      EXPECT_EQ(p, seam.Nodes()[k]) << k;
+      EXPECT_EQ(q, seam.Nodes()[k + 1]) << k;
+    }
+  }
   // Every element is held by exactly the face on its side of x = 1, once.
   void ExpectFacesHoldTheirElements() {
     msh_Mesh const& mesh = Mesh();
@@ -424,7 +471,9 @@ TEST_F(edt_NativeShellTest, EdgesInsideAFaceSplitOntoItAndSeamEdgesIntoTheirCoed
   }
   // Every element edge on the seam between the faces, split at a third:
   // the node goes into the seam's chain between the edge's ends and into
-  // both faces, each half stays on its face.
+  // both faces, each half stays on its face; the seam, listing its
+  // elements, lists the halves on its edge.
+  ListSeamElements();
   auto seamEdge = [this] {
     for (int e = 0; e < Mesh().NumElements(); ++e)
       for (int code = e * 32; code < e * 32 + 3; ++code) {
@@ -465,6 +514,7 @@ TEST_F(edt_NativeShellTest, EdgesInsideAFaceSplitOntoItAndSeamEdgesIntoTheirCoed
     ASSERT_NE(at, chain.begin());
     ASSERT_NE(at + 1, chain.end());
     EXPECT_EQ(std::set<int>({*(at - 1), *(at + 1)}), std::set<int>({a, b}));
+    ExpectSeamListingHolds();
   }
   // The seam's nodes run along it, bottom to top.
   std::vector<int> const& chain = Mesh().Dcel()->Get(0).Nodes();
@@ -476,6 +526,68 @@ TEST_F(edt_NativeShellTest, EdgesInsideAFaceSplitOntoItAndSeamEdgesIntoTheirCoed
   EXPECT_EQ(Mesh().NumElements(), elements - 2);
   EXPECT_EQ(Mesh().Dcel()->Get(0).Nodes().size(), std::size_t(ny + 2));
   ExpectFacesHoldTheirElements();
+}
+
+// The code of an element edge from node `from` to node `to`, in that
+// order; -1 when no element has one.
+int EdgeFromTo(gme_Mesh const& mesh, int from, int to) {
+  for (int e = 0; e < mesh.NumElements(); ++e)
+    for (int code = e * 32; code < e * 32 + 3; ++code) {
+      int a = 0, b = 0;
+      if (edtK_MeshEditWork::GetEdgeEndNodes(mesh, code, a, b) && a == from && b == to) return code;
+    }
+  return -1;
+}
+
+// Collapses on the generated mesh of triangles: a node inside a face goes
+// into its neighbour; a seam node picked first is kept and the inner one
+// goes instead; a seam node goes into its neighbour along the seam, which
+// drops it from the seam's chain. Each keeps the area, every element on
+// its face, and one undo brings the mesh back.
+TEST_F(edt_NativeShellTest, CollapsedEdgesKeepTheirFacesAndTheSeamChain) {
+  edtK_MeshEditWork(&List()).SplitElements(object.get(), ftr_OWNER_ID, {0, 1, 2, 3, 4, 5, 6, 7});
+  history()->Reset();
+  // Nodes i + 5 j at (i / 2, j / 2): 6 inside the low face, 1 below it on
+  // the border, 7 the seam's middle and 12 its top.
+  struct Case {
+    int from, to;
+    int gone;  // the node that goes
+    std::vector<double> seam;  // the seam's node heights after
+  };
+  Case const cases[] = {{6, 1, 6, {0.0, 0.5, 1.0}}, {7, 6, 6, {0.0, 0.5, 1.0}}, {7, 12, 7, {0.0, 1.0}}};
+  // Each with the seam as a chain of nodes, then listing its elements.
+  for (int run = 0; run < 6; ++run) {
+    Case const& c = cases[run % 3];
+    bool const listed = run >= 3;
+    SCOPED_TRACE(c.from * 100 + c.to + (listed ? 10000 : 0));
+    if (run == 3) ListSeamElements();
+    int const code = EdgeFromTo(Mesh(), c.from, c.to);
+    ASSERT_GE(code, 0);
+    double const* at = Mesh().ConstGetNodeData().Coords(c.gone);
+    double const gx = at[0], gy = at[1];
+    EXPECT_FALSE(edtK_MeshEditWork::EdgeNotCollapsible(Mesh(), code));
+    int const nodes = Mesh().NumNodes(), elements = Mesh().NumElements();
+    edtK_MeshEditWork(&List()).CollapseEdge(object.get(), ftr_OWNER_ID, code, true, false);
+    EXPECT_EQ(Mesh().NumNodes(), nodes - 1);
+    EXPECT_EQ(Mesh().NumElements(), elements - 2);
+    EXPECT_NEAR(Area(), 2.0, 1e-12);
+    ExpectFacesHoldTheirElements();
+    for (int n = 0; n < Mesh().NumNodes(); ++n) {
+      double const* q = Mesh().ConstGetNodeData().Coords(n);
+      EXPECT_FALSE(q[0] == gx && q[1] == gy) << n;
+    }
+    std::vector<double> heights;
+    for (int n : Mesh().Dcel()->Get(0).Nodes()) {
+      EXPECT_EQ(Mesh().ConstGetNodeData().Coords(n)[0], 1.0);
+      heights.push_back(Mesh().ConstGetNodeData().Coords(n)[1]);
+    }
+    EXPECT_EQ(heights, c.seam);
+    if (listed) ExpectSeamListingHolds();
+    ASSERT_TRUE(history()->Undo(List(), cow_List<int>({ftr_OWNER_ID})));
+    EXPECT_EQ(Mesh().NumNodes(), nodes);
+    EXPECT_EQ(Mesh().Dcel()->Get(0).Nodes().size(), 3u);
+    ExpectFacesHoldTheirElements();
+  }
 }
 
 TEST_F(edt_NativeShellTest, TrianglesOfAPreviewFaceAreTetPreviewElements) {

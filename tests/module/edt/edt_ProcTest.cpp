@@ -1627,3 +1627,86 @@ TEST_F(edt_ProcTest, SplitMeshEdgeOnGeometricEdgesRewiresTheirCoedges) {
   EXPECT_EQ(Eval("(len(p.nodes), len(p.elements))"), "(9, 8)");
   EXPECT_EQ(CoedgeFaults(), "");
 }
+
+namespace {
+// The code (element * 32 + edge) of the sheet's element edge running from
+// the node at (0.5, y1, z1) to the node at (0.5, y2, z2), else of one
+// running back.
+char const* const edgeFinder =
+    "def _code(y1, z1, y2, z2):\n"
+    "    p = mdb.models['W'].parts['R']\n"
+    "    at = lambda n, y, z: abs(p.nodes[n].coordinates[1] - y) < 1e-9 and abs(p.nodes[n].coordinates[2] - z) < 1e-9\n"
+    "    for i, e in enumerate(p.elements):\n"
+    "        c = e.connectivity\n"
+    "        for k in range(3):\n"
+    "            if at(c[k], y1, z1) and at(c[(k + 1) % 3], y2, z2):\n"
+    "                return 32 * i + k\n"
+    "    back = [32 * i + k for i, e in enumerate(p.elements) for k in range(3)\n"
+    "            if at(e.connectivity[k], y2, z2) and at(e.connectivity[(k + 1) % 3], y1, z1)]\n"
+    "    return back[0] if back else -1\n"
+    "def _refusal(code):\n"
+    "    p = mdb.models['W'].parts['R']\n"
+    "    try:\n"
+    "        p.collapseMeshEdge(edge=p.elements[code // 32].elementEdges[code % 32], collapseMethod=FORWARD)\n"
+    "    except Exception as e:\n"
+    "        return str(e)\n"
+    "    return ''\n";
+
+std::string EdgeText(int code) {
+  return "p.elements[" + std::to_string(code / 32) + "].elementEdges[" + std::to_string(code % 32) + "]";
+}
+}  // namespace
+
+// Collapses on a meshed sheet (a part with geometry): the cut's middle
+// node goes into the cut's end along the cut through the procedure, as
+// the direct call does: two triangles and one node fewer, the area and
+// conformity kept, every discrete coedge still a chain of element edges.
+// An edge between two vertices of the border, and one from the cut into
+// the border across the face, are refused with the association text, by
+// the procedure (backing up) and from Python, the mesh unchanged.
+TEST_F(edt_ProcTest, CollapseOnAMeshedSheetKeepsTheAssociation) {
+  std::string const refused =
+      "The selected element edge cannot be collapsed without violating\nthe association between the geometry and "
+      "the mesh.";
+  Build(3);
+  ASSERT_TRUE(Run(std::string(sheetMeasures) + edgeFinder + "from meshEdit import FORWARD\n"));
+  int const corner = std::stoi(Eval("_code(-5, 4, -5, 4.5)"));
+  int const across = std::stoi(Eval("_code(-4.5, 4.5, -4.5, 4)"));
+  int const along = std::stoi(Eval("_code(-4.5, 4.5, -5, 4.5)"));
+  ASSERT_GE(std::min({corner, across, along}), 0);
+  std::string const start = Eval("_state()");
+  for (int code : {corner, across}) {
+    SCOPED_TRACE(code);
+    EXPECT_EQ(Eval("_refusal(" + std::to_string(code) + ")"),
+              "'The selected element edge cannot be collapsed without violating\\nthe association between the geometry "
+              "and the mesh.'");  // the text's repr
+    modC_Driver& d = Drive("edtK_CollapseEdge");
+    d.Pick(Hits(gdy_ELEMEDGE_HIT, {code}));
+    int id = 0;
+    EXPECT_EQ(Error(id), refused);
+    EXPECT_EQ(id, 2);
+    d.Done();
+    EXPECT_EQ(TopId(d), 0);
+    d.Cancel();
+  }
+  EXPECT_TRUE(Sent().empty());
+  EXPECT_EQ(Eval("_state()"), start);
+
+  modC_Driver& d = Drive("edtK_CollapseEdge");
+  d.Pick(Hits(gdy_ELEMEDGE_HIT, {along}));
+  ASSERT_EQ(TopId(d), 1);
+  EXPECT_EQ(d.Prompt().Std(), "OK to collapse?");
+  d.Yes();
+  std::string const call = "p.collapseMeshEdge(edge=" + EdgeText(along) + ", collapseMethod=FORWARD)";
+  ASSERT_FALSE(Sent().empty());
+  EXPECT_EQ(Sent().back(), call);
+  EXPECT_EQ(Eval("(len(mdb.models['W'].parts['R'].nodes), len(mdb.models['W'].parts['R'].elements))"), "(8, 6)");
+  EXPECT_EQ(Eval("_sheet_faults()"), "(1.0, [], [], [])");
+  EXPECT_EQ(Eval("_code(-4.5, 4.5, -5, 4.5)"), "-1");
+  EXPECT_EQ(CoedgeFaults(), "");
+  std::string const written = Eval("_state()");
+  d.Cancel();
+  EXPECT_EQ(Direct(3, call), written);
+  ASSERT_TRUE(Run(P + "p.undoMeshEdit()\n"));
+  EXPECT_EQ(Eval("_state()"), start);
+}

@@ -76,7 +76,7 @@ bool edtK_CollapseEdgeProc::Refuse(gdy_CompositeHit const& edge) {
   if (!mesh || !edtK_MeshEditWork::IsEdgeOfTrisOrQuads(*mesh, code, mixed)) error = edtK_CollapseNotTriQuadMsg;
   else if (mixed) error = edtK_CollapseDifferentOrderMsg;
   else if (edtK_MeshEditWork::CollapseDeletesMesh(*mesh, code)) error = edtK_CollapseDeletesMeshMsg, id = kEnd;
-  else if (!meshOnly && edtK_MeshEditWork::EdgeNotCollapsible(*mesh)) error = edtK_CollapseViolatesAssociationMsg;
+  else if (!meshOnly && edtK_MeshEditWork::EdgeNotCollapsible(*mesh, code)) error = edtK_CollapseViolatesAssociationMsg;
   else if (!meshOnly && !edtK_MeshEditWork::HostHasElementType(*FeatureList(), key, gme_TRI3))
     error = edtK_CollapseNoTriTypeMsg, id = kEnd;
   if (error == edtK_NumLabels) return false;

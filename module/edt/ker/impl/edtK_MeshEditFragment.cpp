@@ -603,6 +603,8 @@ omu_Primitive* edtK_MeshEditFragment::CollapseMeshEdge(omu_Arguments& args) {
   if (!edtK_MeshEditWork::IsEdgeOfTrisOrQuads(*mesh, code, mixed)) Throw(edtK_CollapseNotTriQuadMsg);
   if (mixed) Throw(edtK_CollapseDifferentOrderMsg);
   if (edtK_MeshEditWork::CollapseDeletesMesh(*mesh, code)) Throw(edtK_CollapseDeletesMeshMsg);
+  if (object_->PrimaryObjectKind() != ftr_ORPHAN_MESH_PART_KIND && edtK_MeshEditWork::EdgeNotCollapsible(*mesh, code))
+    Throw(edtK_CollapseViolatesAssociationMsg);
   edtK_MeshEditWork(list_).CollapseEdge(object_, key, code, sense, average);
   return nullptr;
 }

@@ -33,7 +33,10 @@
 #include "gme_MeshModifier.h"
 #include "gme_MeshUndo.h"
 #include "mes_EvaluatedMesh.h"
+#include "msh_DiscreteRewire.h"
 #include "msh_Mesh.h"
+#include "msh_NodeProjection.h"
+#include "bme_FEMConnect.h"
 #include "mgt_MergeOperations.h"
 #include "mgt_MeshBackup.h"
 #include "mgt_MeshMerger.h"
@@ -991,7 +994,142 @@ bool edtK_MeshEditWork::EdgeNotRemovable(ftr_PrimaryObject const* object, int ke
   return !edtK_MeshEditToolset::Instance()->NativeMeshQueryTool().RemovableMeshEdge(object, key, a, b);
 }
 
-bool edtK_MeshEditWork::EdgeNotCollapsible(gme_Mesh const& mesh) { return mesh.Origin() != gme_Mesh::Orphan; }
+namespace {
+// The signed code (1-based, negative against the element) of the
+// element's edge from a to b; 0 when it has none.
+signed char EdgeCodeOf(bme_ElementData const& data, int e, int a, int b) {
+  shp_Topology const& t = data.Topology(e);
+  int const* conn = data.Connectivity(e);
+  for (int edge = 0; edge < t.NumEdges(); ++edge) {
+    unsigned char const* en = t.EdgeNodes(edge);
+    if (conn[en[0]] == a && conn[en[1]] == b) return static_cast<signed char>(edge + 1);
+    if (conn[en[0]] == b && conn[en[1]] == a) return static_cast<signed char>(-(edge + 1));
+  }
+  return 0;
+}
+
+// Where a node of a generated mesh lies: 2 on a discrete vertex, 1 in a
+// discrete coedge chain, 0 elsewhere (inside a face).
+int NodeRank(msh_Mesh const& mesh, int node) {
+  if (msh_DVertexArray const* v = mesh.Dvl())
+    for (int i = 0; i < v->NumDEntities(); ++i)
+      if (v->Get(i).NodeIndex() == node) return 2;
+  if (msh_DCoedgeArray const* c = mesh.Dcel())
+    for (int i = 0; i < c->NumDEntities(); ++i) {
+      std::vector<int> const& n = c->Get(i).Nodes();
+      if (std::find(n.begin(), n.end(), node) != n.end()) return 1;
+    }
+  return 0;
+}
+
+// The chains that hold the node.
+int ChainsHolding(msh_Mesh const& mesh, int node) {
+  int count = 0;
+  if (msh_DCoedgeArray const* c = mesh.Dcel())
+    for (int i = 0; i < c->NumDEntities(); ++i) {
+      std::vector<int> const& n = c->Get(i).Nodes();
+      count += std::find(n.begin(), n.end(), node) != n.end() ? 1 : 0;
+    }
+  return count;
+}
+
+// Whether the chain holds x and y one after the other.
+bool ChainJoins(msh_DCoedge const& c, int x, int y) {
+  std::vector<int> const& n = c.Nodes();
+  bool const closed = !n.empty() && c.Elements().size() == n.size();
+  std::size_t const pairs = closed ? n.size() : (n.empty() ? 0 : n.size() - 1);
+  for (std::size_t k = 0; k < pairs; ++k) {
+    int const p = n[k], q = n[(k + 1) % n.size()];
+    if ((p == x && q == y) || (p == y && q == x)) return true;
+  }
+  return false;
+}
+}  // namespace
+
+// The kept node of a collapse by average goes back onto its geometry: the
+// edge of a chain that holds it, else the face whose elements use it.
+void ProjectKeptNode(msh_Mesh& mesh, int node, int rank) {
+  double* p = mesh.GetNodeData().MutableCoordArray() + std::size_t(node) * 3;
+  if (rank == 1) {
+    if (msh_DCoedgeArray const* c = mesh.Dcel())
+      for (int i = 0; i < c->NumDEntities(); ++i) {
+        std::vector<int> const& n = c->Get(i).Nodes();
+        gml_CoedgeGI const* g = c->Get(i).GCoedge();
+        if (!g || !g->Edge() || std::find(n.begin(), n.end(), node) == n.end()) continue;
+        gsl_Point const on = g->Edge()->ClosestPoint(gsl_Point(p[0], p[1], p[2]));
+        p[0] = on.X(), p[1] = on.Y(), p[2] = on.Z();
+        return;
+      }
+    return;
+  }
+  msh_DFaceArray const* faces = mesh.Dfl();
+  if (!faces) return;
+  for (int i = 0; i < faces->NumDEntities(); ++i) {
+    std::vector<int> const& n = faces->Get(i).Nodes();
+    if (!faces->Get(i).GFace() || std::find(n.begin(), n.end(), node) == n.end()) continue;
+    double on[3] = {p[0], p[1], p[2]};
+    if (msh_ClosestPointOnShape(faces->Get(i).GFace()->Shape(), p, on)) std::copy(on, on + 3, p);
+    return;
+  }
+}
+
+// A chain lists for each node and the next (on a closed chain the first
+// after the last) an element holding that edge, with its edge code; false
+// when some pair is no element edge.
+bool RelistChainElements(msh_Mesh const& mesh, msh_DCoedge& chain, bool closed) {
+  std::vector<int> const& n = chain.Nodes();
+  if (n.size() < 2) {
+    chain.Elements().clear();
+    chain.EdgeCodes().clear();
+    return true;
+  }
+  std::size_t const pairs = closed ? n.size() : n.size() - 1;
+  bme_FEMConnect const& connect = mesh.CreateInverseConnectivity();
+  bme_ElementData const& data = mesh.ConstGetElementData();
+  std::vector<int> elements;
+  std::vector<signed char> codes;
+  for (std::size_t k = 0; k < pairs; ++k) {
+    int const x = n[k], y = n[(k + 1) % n.size()];
+    int found = -1;
+    signed char code = 0;
+    for (int j = 0; j < connect.NumElementsOfNode(x) && found < 0; ++j) {
+      int const e = connect.ElementsOfNode(x)[j];
+      if ((code = EdgeCodeOf(data, e, x, y)) != 0) found = e;
+    }
+    if (found < 0) return false;
+    elements.push_back(found);
+    codes.push_back(code);
+  }
+  chain.Elements() = std::move(elements);
+  chain.EdgeCodes() = std::move(codes);
+  chain.InitIsOrdered();
+  return true;
+}
+
+bool edtK_MeshEditWork::NativeCollapseEnds(gme_Mesh const& mesh, int& a, int& b) {
+  auto const* native = dynamic_cast<msh_Mesh const*>(&mesh);
+  if (!native) return true;
+  int ra = NodeRank(*native, a), rb = NodeRank(*native, b);
+  if (ra > rb) {
+    std::swap(a, b);
+    std::swap(ra, rb);
+  }
+  if (ra == 2) return false;
+  if (ra == 0) return true;
+  int along = 0;
+  if (msh_DCoedgeArray const* c = native->Dcel())
+    for (int i = 0; i < c->NumDEntities(); ++i) along += ChainJoins(c->Get(i), a, b) ? 1 : 0;
+  return along > 0 && along == ChainsHolding(*native, a);
+}
+
+bool edtK_MeshEditWork::EdgeNotCollapsible(gme_Mesh const& mesh, int code) {
+  if (mesh.Origin() == gme_Mesh::Orphan) return false;
+  int nodes[3] = {-1, -1, -1}, count = 0, element = 0;
+  if (!GetEdgeHitNodes(mesh, code, nodes, count, element)) return true;
+  if (nodes[2] >= 0) return false;  // refused by the edit itself
+  int a = nodes[0], b = nodes[1];
+  return !NativeCollapseEnds(mesh, a, b);
+}
 
 bool edtK_MeshEditWork::IsCollapseSenseFlipped(ftr_PrimaryObject const* object, int key, gme_Mesh const& mesh,
                                                int code, bool native) {
@@ -1229,19 +1367,6 @@ std::vector<CoedgeSpan> CoedgesAlong(gme_Mesh& mesh, int a, int b) {
     }
   }
   return out;
-}
-
-// The signed code (1-based, negative against the element) of the
-// element's edge from a to b; 0 when it has none.
-signed char EdgeCodeOf(bme_ElementData const& data, int e, int a, int b) {
-  shp_Topology const& t = data.Topology(e);
-  int const* conn = data.Connectivity(e);
-  for (int edge = 0; edge < t.NumEdges(); ++edge) {
-    unsigned char const* en = t.EdgeNodes(edge);
-    if (conn[en[0]] == a && conn[en[1]] == b) return static_cast<signed char>(edge + 1);
-    if (conn[en[0]] == b && conn[en[1]] == a) return static_cast<signed char>(-(edge + 1));
-  }
-  return 0;
 }
 
 // The split node s goes into each coedge span between its two nodes, and
@@ -1559,12 +1684,20 @@ void edtK_MeshEditWork::SplitSecondOrderEdge(ftr_PrimaryObject*, int key, std::u
 
 void edtK_MeshEditWork::CollapseEdge(ftr_PrimaryObject* object, int key, int code, bool keepOrder, bool average) {
   int nodes[3] = {-1, -1, -1};
-  std::unique_ptr<gme_Mesh> mesh = OrphanEdgeMesh(key, code, nodes, false);
+  std::unique_ptr<gme_Mesh> mesh = OrphanEdgeMesh(key, code, nodes, true);
   if (!mesh) return;
   // Second order: the edge's nodes read end, midside, end.
   bool const second = nodes[2] >= 0;
+  bool const native = mesh->Origin() != gme_Mesh::Orphan;
+  if (native && second) NotAvailable();
   int a = 0, b = 0;
   GetOrderedEdgeEndNodes(*mesh, code, a, b, keepOrder);
+  // On a generated mesh the end on the higher geometry stays.
+  if (native && !NativeCollapseEnds(*mesh, a, b))
+    NEX_THROW(nex_TextException(edtK_LabelMap::LabelString(edtK_CollapseViolatesAssociationMsg)));
+  auto* discrete = native ? dynamic_cast<msh_Mesh*>(mesh.get()) : nullptr;
+  int const keptRank = discrete ? NodeRank(*discrete, b) : 0;
+  if (keptRank == 2) average = false;  // a vertex node keeps its place
   EdgeNeighbours const around = ClassifyElementsAroundEdge(*mesh, code);
   if (!around.onlyTrisAndQuads)
     NEX_THROW(nex_TextException(edtK_LabelMap::LabelString(edtK_CollapseNotTriQuadMsg)));
@@ -1653,13 +1786,44 @@ void edtK_MeshEditWork::CollapseEdge(ftr_PrimaryObject* object, int key, int cod
     mesh->InvalidateMeshData();
     if (!quads.empty() && rgnK_MeshSetsHoldSplitClass(list_, key, 1003))
       rgnK_AddSplitEntitiesToMeshSets(list_, key, quads, 1, tris, 1, 1003);
+    // The triangles of collapsed quadrilaterals join their faces; the
+    // coedge chains that list elements are listed again afterwards.
+    std::vector<std::pair<msh_DCoedge*, bool>> relist;  // with its closedness
+    if (discrete) {
+      if (!quads.empty() &&
+          !edtK_MeshEditToolset::Instance()->NativeMeshQueryTool().AssociateNewElements(*mesh, quads, 1, tris, 1, {}))
+        NEX_THROW(nex_TextException(edtK_LabelMap::LabelString(edtK_AssociationUpdateFailedMsg)));
+      if (msh_DCoedgeArray* chains = discrete->Dcel())
+        for (int i = 0; i < chains->NumDEntities(); ++i)
+          if (!chains->Get(i).Elements().empty())
+            relist.emplace_back(&chains->Get(i), chains->Get(i).Elements().size() == chains->Get(i).Nodes().size());
+    }
     gdy_BitVecCompHit elements(gdy_CompositeHitCTX(gdy_BIT_VECTOR, gdy_COMPOSITE_HITREC, gdy_ELEMENT_HIT, 116, key));
     for (int e : around.elements) elements.AddHit(e);
-    DeleteElementsOfHit(object, mesh.get(), elements, false, false);
+    DeleteElementsOfHit(object, mesh.get(), elements, false, native);
     gdy_BitVecCompHit node(gdy_CompositeHitCTX(gdy_BIT_VECTOR, gdy_COMPOSITE_HITREC, gdy_NODE_HIT, 116, key));
     std::sort(goneNodes.begin(), goneNodes.end());
     for (int n : goneNodes) node.AddHit(n);
+    int const nodesBefore = mesh->NumNodes();
     DeleteNodesOfHit(mesh.get(), node, false);
+    if (discrete) {
+      // The discrete entities drop the gone nodes and follow the rest.
+      std::vector<int> map(std::size_t(nodesBefore), -1);
+      std::size_t gone = 0;
+      for (int n = 0; n < nodesBefore; ++n) {
+        if (gone < goneNodes.size() && goneNodes[gone] == n) {
+          ++gone;
+          continue;
+        }
+        map[std::size_t(n)] = n - int(gone);
+      }
+      msh_RewireDiscreteNodes(*discrete, map);
+      int const kept = map[std::size_t(b)];
+      if (average && kept >= 0) ProjectKeptNode(*discrete, kept, keptRank);
+      for (auto const& [chain, closed] : relist)
+        if (!RelistChainElements(*discrete, *chain, closed))
+          NEX_THROW(nex_TextException(edtK_LabelMap::LabelString(edtK_AssociationUpdateFailedMsg)));
+    }
     mesh->UpdateMeshTimeStamp(gme_Mesh::ElementsChanged, 0);
   } catch (...) {
     if (backup->IsTaken()) backup->Undo(list_);
