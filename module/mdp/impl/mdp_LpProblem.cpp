@@ -13,7 +13,34 @@ namespace {
 int live = 0;
 
 int __WINAPI AbortWhenInterrupted(lprec*, void*) { return mdp_GetProgress().Interrupted() ? TRUE : FALSE; }
+
+// The abort hook of a search under a node budget: it notes when the budget
+// ended the search.
+struct NodeBudget {
+  long long nodes;
+  bool spent = false;
+};
+int __WINAPI AbortPastBudget(lprec* lp, void* handle) {
+  if (mdp_GetProgress().Interrupted()) return TRUE;
+  auto* budget = static_cast<NodeBudget*>(handle);
+  if (get_total_nodes(lp) <= budget->nodes) return FALSE;
+  budget->spent = true;
+  return TRUE;
+}
 }  // namespace
+
+int mdp_SolveSolverProblem(lprec* lp) {
+  if (get_bb_rule(lp) == NODE_PSEUDONONINTSELECT) return solve(lp);
+  NodeBudget budget{mdp_BranchNodeBudget};
+  put_abortfunc(lp, AbortPastBudget, &budget);
+  int code = solve(lp);
+  put_abortfunc(lp, AbortWhenInterrupted, nullptr);
+  if (!budget.spent) return code;
+  // Past the budget the search may have stopped on a worse integer point
+  // (lp_solve then answers SUBOPTIMAL): the other rule searches again.
+  set_bb_rule(lp, NODE_PSEUDONONINTSELECT);
+  return solve(lp);
+}
 
 void mdp_PrepareSolverProblem(lprec* lp) {
   set_verbose(lp, CRITICAL);
@@ -201,7 +228,7 @@ int mdp_LpProblem::Solve() {
   }
   reducedProgram_.reset();
   lprec* lp = Get();
-  int code = solve(lp);
+  int code = mdp_SolveSolverProblem(lp);
   solution_[0] = get_objective(lp);
   if (n > 0) get_variables(lp, solution_.data() + 1);
   return code;

@@ -516,7 +516,7 @@ int mdp_ReducedProgram::Solve(mdp_LpProblem const& p, std::vector<double>& solut
       }
     }
     part.solvedOnce = true;
-    int code = solve(part.lp);
+    int code = mdp_SolveSolverProblem(part.lp);
     if (code == SUBOPTIMAL) suboptimal = true;
     else if (code != OPTIMAL) return code;
     std::vector<double> x(std::size_t(columns), 0.0);

@@ -9,11 +9,13 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <lp_lib.h>
 
 #include "cmdC_WIP.h"
 #include "mdp_IntPro.h"
+#include "mdp_LpProblem.h"
 #include "mut_MesException.h"
 #include "nex_Exception.h"
 #include "mdp_Progress.h"
@@ -739,6 +741,33 @@ TEST(mdpReducedProgram, SolverPollsTheInterruption) {
     EXPECT_EQ(code, USERABORT) << (reduced ? "reduced" : "whole");
     EXPECT_GT(always.polls, 0);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The seed program of a flange cut in two, its disc drilled by four bolt
+// holes, at a fifth of its diagonal (600 integer columns, every face's
+// loop even, deviation costs of 1 and 1.0001 tying widely): branching on
+// the first fractional variable searched 80,000 nodes for its optimum. The
+// solve ends in the same optimum, its last search within the node budget.
+TEST(mdpSolverSearch, AWidelyTiedSeedProgramEndsInItsOptimumWithinTheBudget) {
+  std::string const path = tst_DataPath("mdp_BoltedFlangeSeeds.lp");
+  std::FILE* f = std::fopen(path.c_str(), "r");
+  ASSERT_NE(f, nullptr) << path;
+  lprec* lp = read_lp(f, CRITICAL, nullptr);
+  std::fclose(f);
+  ASSERT_NE(lp, nullptr);
+  mdp_PrepareSolverProblem(lp);
+  EXPECT_EQ(mdp_SolveSolverProblem(lp), OPTIMAL);
+  // The optimum of the first rule's whole search.
+  EXPECT_NEAR(get_objective(lp), 37.6011, 1e-4);
+  EXPECT_LE(get_total_nodes(lp), mdp_BranchNodeBudget);
+  std::vector<double> x(std::size_t(get_Ncolumns(lp)));
+  get_variables(lp, x.data());
+  for (double v : x) EXPECT_NEAR(v, std::round(v), 1e-6);
+  delete_lp(lp);
 }
 
 }  // namespace
