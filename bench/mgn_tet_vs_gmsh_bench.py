@@ -1,5 +1,7 @@
-"""Tetrahedra of real parts through the Python road beside Gmsh's own
-generate(3) on the same file at the same element size, in one run:
+"""Tetrahedra of real parts, fixtures and (with TREVLIN_TET_CORPUS naming the
+directory mgn_write_tet_corpus wrote them to) three corpus parts through the
+Python road beside Gmsh's own generate(3) on the same file at the same
+element size, in one run:
 - ours: p.generateMesh() with tetrahedral controls on every cell and the
   part seeded at the box diagonal over a divisor, the whole run timed (face
   triangles, the tetrahedra in the meshers' worker, the merge); cold (the
@@ -35,9 +37,13 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 DATA = os.environ.get("TREVLIN_TEST_DATA") or os.path.join(HERE, "..", "tests", "data")
 # The real parts: ../shared/data/real beside the project's root.
 REAL = os.environ.get("TREVLIN_REAL_DATA") or os.path.join(HERE, "..", "..", "shared", "data", "real")
+# Corpus parts of the tetrahedral tests, as STEP files (mgn_write_tet_corpus).
+CORPUS = os.environ.get("TREVLIN_TET_CORPUS")
 PARTS = [os.path.join(REAL, "screw.step"), os.path.join(REAL, "linkrods.step"), os.path.join(REAL, "mal_tige.brep"),
          os.path.join(DATA, "mgn_HalfBalls.step"), os.path.join(DATA, "mgn_BoxWithHole.step"),
          os.path.join(DATA, "prt_LBracket.step")]
+if CORPUS:
+    PARTS += [os.path.join(CORPUS, name + ".step") for name in ("FilletedBlock", "CylinderBooleans", "HelicalSweep")]
 MODEL = "TetBench"
 
 
