@@ -8,6 +8,11 @@
 #include "cax_Body.h"
 #include "mgn_TetCorpus.h"
 
+// The STEP translator keeps one-time session tables that it never frees.
+extern "C" char const* __lsan_default_suppressions() {
+  return "leak:Standard_MMgrRaw\nleak:libTKXSBase.so\nleak:libTKSTEP.so\n";
+}
+
 int main(int argc, char** argv) {
   if (argc < 3) {
     std::fprintf(stderr, "usage: %s DIR NAME...\n", argv[0]);
