@@ -284,7 +284,7 @@ void bme_ElementData::AppendRows(std::vector<bme_ElementData const*> const& othe
     elements += std::size_t(o.NumElements());
   }
   for (std::size_t t = 0; t < classes_.size(); ++t) {
-    classes_[t]->rows_.resize(rows[t] * std::size_t(classes_[t]->nodesPerElement_));
+    bme_GrowLarge(classes_[t]->rows_, rows[t] * std::size_t(classes_[t]->nodesPerElement_));
     classes_[t]->labels_.resize(rows[t]);
     globalIds_[t].resize(rows[t]);
   }
@@ -430,7 +430,7 @@ void bme_ElementData::RenumberElements(std::vector<int> const& map) {
                      src.rows_.begin() + std::ptrdiff_t((first + run) * npe));
     dst.labels_.insert(dst.labels_.end(), src.labels_.begin() + std::ptrdiff_t(first),
                        src.labels_.begin() + std::ptrdiff_t(first + run));
-    std::vector<int>& ids = out.globalIds_[cls];
+    mem_NoFillVector<int>& ids = out.globalIds_[cls];
     for (std::size_t r = 0; r < run; ++r) {
       out.elemClass_[k + r] = cls;
       out.elemIndex_[k + r] = uint32_t(at + r);

@@ -16,6 +16,7 @@
 #include "bme_ElemCtrlParams.h"
 #include "cow_String.h"
 #include "mem_AllocationOperators.h"
+#include "mem_NoFillAllocator.h"
 #include "shp_Topology.h"
 
 class omi_BlkBitVect;
@@ -76,7 +77,7 @@ private:
   shp_Topology const* topology_;
   int nodesPerElement_;
   std::vector<int> rows_;
-  std::vector<int> labels_;
+  mem_NoFillVector<int> labels_;
   bool defaultLabels_ = false;
   bme_ElemCtrlParams controls_;
 };
@@ -181,9 +182,10 @@ private:
   // one of its type here, or the number a class added for the type gets.
   std::vector<int> TargetsOf(bme_ElementData const& other) const;
   std::vector<std::unique_ptr<bme_ElementClass>> classes_;
-  std::vector<uint32_t> elemClass_;
-  std::vector<uint32_t> elemIndex_;
-  std::vector<std::vector<int>> globalIds_;
+  // Bulk appends size these unfilled and fill them on the threads that copy.
+  mem_NoFillVector<uint32_t> elemClass_;
+  mem_NoFillVector<uint32_t> elemIndex_;
+  std::vector<mem_NoFillVector<int>> globalIds_;
   int maxLabel_ = 0;
   mutable std::shared_ptr<std::unordered_map<int, int> const> labelIndex_;
 };

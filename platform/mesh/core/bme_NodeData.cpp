@@ -1,6 +1,7 @@
 #include "bme_NodeData.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "bme_VectorRoom.h"
 #include "nex_Exception.h"
@@ -10,8 +11,8 @@ bme_NodeData::bme_NodeData(bme_NodeData const& o, int more)
     : xyz_(bme_WithRoom(o.xyz_, std::size_t(more) * 3)),
       labels_(bme_WithRoom(o.labels_, std::size_t(more))),
       kind_(bme_WithRoom(o.kind_, std::size_t(more))),
-      params_(o.HasParameterRecords() ? bme_WithRoom(o.params_, std::size_t(more) * 3) : std::vector<double>()),
-      hasParams_(o.HasParameterRecords() ? bme_WithRoom(o.hasParams_, std::size_t(more)) : std::vector<char>()),
+      params_(o.HasParameterRecords() ? bme_WithRoom(o.params_, std::size_t(more) * 3) : mem_NoFillVector<double>()),
+      hasParams_(o.HasParameterRecords() ? bme_WithRoom(o.hasParams_, std::size_t(more)) : mem_NoFillVector<char>()),
       maxLabel_(o.maxLabel_),
       labelIndex_(o.labelIndex_) {}
 
@@ -93,7 +94,7 @@ void bme_NodeData::AppendAll(std::vector<bme_NodeData const*> const& others, int
   for (bme_NodeData const* o : others) self = self || o == this;
   if (!self)
     utl_ParallelFor(int(count), threads, [&](int i) {
-      std::vector<int> const& l = others[std::size_t(i)]->labels_;
+      mem_NoFillVector<int> const& l = others[std::size_t(i)]->labels_;
       if (!l.empty()) {
         auto mm = std::minmax_element(l.begin(), l.end());
         range[std::size_t(i)] = {*mm.first, *mm.second};
@@ -128,12 +129,12 @@ void bme_NodeData::AppendAll(std::vector<bme_NodeData const*> const& others, int
     hasParams_.assign(labels_.size(), 0);
   }
   labelIndex_.reset();
-  xyz_.resize(total * 3);
+  bme_GrowLarge(xyz_, total * 3);
   labels_.resize(total);
   kind_.resize(total);
   if (records) {
-    params_.resize(total * 3, 0.0);
-    hasParams_.resize(total, 0);
+    bme_GrowLarge(params_, total * 3);
+    hasParams_.resize(total);
   }
   utl_ParallelFor(int(count), threads, [&](int k) {
     std::size_t const i = std::size_t(k);
@@ -144,6 +145,9 @@ void bme_NodeData::AppendAll(std::vector<bme_NodeData const*> const& others, int
     if (copyRecords[i]) {
       std::copy(o.params_.begin(), o.params_.end(), params_.begin() + std::ptrdiff_t(a * 3));
       std::copy(o.hasParams_.begin(), o.hasParams_.end(), hasParams_.begin() + std::ptrdiff_t(a));
+    } else if (records) {
+      std::fill_n(params_.begin() + std::ptrdiff_t(a * 3), n * 3, 0.0);
+      std::fill_n(hasParams_.begin() + std::ptrdiff_t(a), n, char(0));
     }
     int const by = shift[i];
     for (std::size_t j = 0; j < n; ++j) labels_[a + j] = o.labels_[j] + by;
@@ -179,29 +183,36 @@ bme_NodeData bme_NodeData::Renumbered(std::vector<int> const& map, int threads) 
   if (std::find(from.begin(), from.end(), -1) != from.end())
     NEX_THROW(nex_TextException(atr_String("bme_NodeData: renumbering map leaves a gap")));
   bme_NodeData out;
-  out.xyz_.resize(std::size_t(kept) * 3);
+  bme_GrowLarge(out.xyz_, std::size_t(kept) * 3);
   out.labels_.resize(std::size_t(kept));
   out.kind_.resize(std::size_t(kept));
   bool const records = HasParameterRecords();
-  std::vector<double> params(records ? std::size_t(kept) * 3 : 0);
-  std::vector<char> hasParams(records ? std::size_t(kept) : 0);
-  constexpr int kBlock = 1 << 15;
-  utl_ParallelFor((kept + kBlock - 1) / kBlock, threads, [&](int b) {
+  if (records) {
+    bme_GrowLarge(out.params_, std::size_t(kept) * 3);
+    out.hasParams_.resize(std::size_t(kept));
+  }
+  // The copies fill the new arrays, block by block on the threads, each
+  // block's highest label kept.
+  constexpr std::size_t kBlock = std::size_t(1) << 15;
+  int const blocks = int((std::size_t(kept) + kBlock - 1) / kBlock);
+  std::vector<int> highOf(std::size_t(blocks), std::numeric_limits<int>::min());
+  utl_ParallelFor(blocks, threads, [&](int b) {
     std::size_t const end = std::min(std::size_t(kept), std::size_t(b + 1) * kBlock);
+    int high = std::numeric_limits<int>::min();
     for (std::size_t v = std::size_t(b) * kBlock; v < end; ++v) {
       std::size_t const i = std::size_t(from[v]);
       std::copy_n(&xyz_[i * 3], 3, &out.xyz_[v * 3]);
       out.labels_[v] = labels_[i];
+      high = std::max(high, labels_[i]);
       out.kind_[v] = kind_[i];
       if (records) {
-        std::copy_n(&params_[i * 3], 3, &params[v * 3]);
-        hasParams[v] = hasParams_[i];
+        std::copy_n(&params_[i * 3], 3, &out.params_[v * 3]);
+        out.hasParams_[v] = hasParams_[i];
       }
     }
+    highOf[std::size_t(b)] = high;
   });
-  out.params_.swap(params);
-  out.hasParams_.swap(hasParams);
-  out.maxLabel_ = out.labels_.empty() ? 0 : *std::max_element(out.labels_.begin(), out.labels_.end());
+  out.maxLabel_ = kept == 0 ? 0 : *std::max_element(highOf.begin(), highOf.end());
   return out;
 }
 

@@ -10,6 +10,7 @@
 
 #include "cow_List.h"
 #include "mem_AllocationOperators.h"
+#include "mem_NoFillAllocator.h"
 
 class bme_NodeData : public mem_AllocationOperators {
 public:
@@ -82,11 +83,13 @@ public:
   bool operator==(bme_NodeData const& o) const;
 
 private:
-  std::vector<double> xyz_;
-  std::vector<int> labels_;
-  std::vector<unsigned char> kind_;
-  std::vector<double> params_;
-  std::vector<char> hasParams_;
+  // Bulk appends and renumbering size these unfilled and fill them on the
+  // threads that copy.
+  mem_NoFillVector<double> xyz_;
+  mem_NoFillVector<int> labels_;
+  mem_NoFillVector<unsigned char> kind_;
+  mem_NoFillVector<double> params_;
+  mem_NoFillVector<char> hasParams_;
   int maxLabel_ = 0;
   // The node count when the user's labels were given (-1: none given).
   int userLabelCount_ = -1;
