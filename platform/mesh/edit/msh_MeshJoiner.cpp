@@ -1,6 +1,7 @@
 #include "msh_MeshJoiner.h"
 
 #include <algorithm>
+#include <exception>
 #include <memory>
 #include <numeric>
 #include <unordered_map>
@@ -191,7 +192,7 @@ int msh_MeshJoiner::Append(msh_Mesh const& m) {
   AppendPending();
   int const elemOffset = out_.NumElements();
   int const nodeOffset = out_.AppendMesh(m);
-  return AppendDiscrete(m, nodeOffset, elemOffset);
+  return AppendDiscrete(m, CopyDiscrete(m, nodeOffset, elemOffset), nodeOffset, elemOffset);
 }
 
 void msh_MeshJoiner::AppendAll(std::vector<msh_Mesh const*> const& meshes,
@@ -214,12 +215,27 @@ void msh_MeshJoiner::AppendAll(std::vector<msh_Mesh const*> const& meshes,
     pending_ = present;
     pendingOffsets_ = nodeOffsets;
   }
-  for (std::size_t j = 0; j < present.size(); ++j)
-    after(index[j], AppendDiscrete(*meshes[index[j]], nodeOffsets[j], elemOffsets[j]));
+  // The copies on threads, each mesh's (or its refusal) kept; appended in
+  // order, so a refusal stops at the same mesh as one by one.
+  std::size_t entries = 0;
+  for (bme_Mesh const* m : present) entries += std::size_t(m->NumNodes()) + std::size_t(m->NumElements());
+  std::vector<DiscreteCopies> copies(present.size());
+  std::vector<std::exception_ptr> refused(present.size());
+  utl_ParallelFor(int(present.size()), utl_ThreadsFor(entries), [&](int k) {
+    std::size_t const j = std::size_t(k);
+    try {
+      copies[j] = CopyDiscrete(*meshes[index[j]], nodeOffsets[j], elemOffsets[j]);
+    } catch (...) {
+      refused[j] = std::current_exception();
+    }
+  });
+  for (std::size_t j = 0; j < present.size(); ++j) {
+    if (refused[j]) std::rethrow_exception(refused[j]);
+    after(index[j], AppendDiscrete(*meshes[index[j]], std::move(copies[j]), nodeOffsets[j], elemOffsets[j]));
+  }
 }
 
-int msh_MeshJoiner::AppendDiscrete(msh_Mesh const& m, int nodeOffset, int elemOffset) {
-  int const input = int(inputs_.size());
+msh_MeshJoiner::DiscreteCopies msh_MeshJoiner::CopyDiscrete(msh_Mesh const& m, int nodeOffset, int elemOffset) {
   int const nn = m.NumNodes(), ne = m.NumElements();
   auto checkNodes = [nn](std::vector<int> const& v) {
     for (int x : v)
@@ -232,40 +248,56 @@ int msh_MeshJoiner::AppendDiscrete(msh_Mesh const& m, int nodeOffset, int elemOf
         NEX_THROW(
             mut_MesException(atr_String("msh_MeshMerger: a discrete entity refers to a missing element"), false));
   };
+  DiscreteCopies out;
   if (m.Dvl())
     for (int i = 0; i < m.Dvl()->NumDEntities(); ++i) {
       msh_DVertex const& v = m.Dvl()->Get(i);
       checkNodes({v.NodeIndex()});
-      out_.Dvl()->Append(new msh_DVertex(v.NodeIndex() + nodeOffset, v.GVertex()));
+      out.vertices.push_back(std::make_unique<msh_DVertex>(v.NodeIndex() + nodeOffset, v.GVertex()));
     }
   if (m.Dcel())
     for (int i = 0; i < m.Dcel()->NumDEntities(); ++i) {
       msh_DCoedge const& from = m.Dcel()->Get(i);
       checkNodes(from.Nodes());
       checkElements(from.Elements());
-      auto* c = out_.Dcel()->Append(new msh_DCoedge(from));
+      auto c = std::make_unique<msh_DCoedge>(from);
       Shift(c->Nodes(), nodeOffset);
       Shift(c->Elements(), elemOffset);
       c->InitIsOrdered();
+      out.coedges.push_back(std::move(c));
     }
   if (m.Dfl())
     for (int i = 0; i < m.Dfl()->NumDEntities(); ++i) {
       msh_DFace const& from = m.Dfl()->Get(i);
       checkNodes(from.Nodes());
       checkElements(from.Elements());
-      auto* f = out_.Dfl()->Append(new msh_DFace(from));
+      auto f = std::make_unique<msh_DFace>(from);
       Shift(f->Nodes(), nodeOffset);
       Shift(f->Elements(), elemOffset);
-      faceInputs_.push_back(input);
+      out.faces.push_back(std::move(f));
     }
-  if (m.Dcl()) {
-    if (!out_.Dcl()) out_.SetDcl(std::make_unique<msh_DCellArray>());
+  if (m.Dcl())
     for (int i = 0; i < m.Dcl()->NumDEntities(); ++i) {
       msh_DCell const& from = m.Dcl()->Get(i);
       checkElements(from.Elements());
-      auto* c = out_.Dcl()->Append(new msh_DCell(from));
+      auto c = std::make_unique<msh_DCell>(from);
       Shift(c->Elements(), elemOffset);
+      out.cells.push_back(std::move(c));
     }
+  return out;
+}
+
+int msh_MeshJoiner::AppendDiscrete(msh_Mesh const& m, DiscreteCopies copies, int nodeOffset, int elemOffset) {
+  int const input = int(inputs_.size());
+  for (auto& v : copies.vertices) out_.Dvl()->Append(v.release());
+  for (auto& c : copies.coedges) out_.Dcel()->Append(c.release());
+  for (auto& f : copies.faces) {
+    out_.Dfl()->Append(f.release());
+    faceInputs_.push_back(input);
+  }
+  if (m.Dcl()) {
+    if (!out_.Dcl()) out_.SetDcl(std::make_unique<msh_DCellArray>());
+    for (auto& c : copies.cells) out_.Dcl()->Append(c.release());
   }
   inputs_.push_back(&m);
   nodeOffsets_.push_back(nodeOffset);

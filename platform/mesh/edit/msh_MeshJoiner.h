@@ -95,9 +95,20 @@ public:
   void RequireSharedFacesMatch() const;
 
 private:
-  // The discrete entities of a mesh whose nodes and elements were appended
-  // at these offsets; answers its input number.
-  int AppendDiscrete(msh_Mesh const& mesh, int nodeOffset, int elemOffset);
+  // Copies of a mesh's discrete entities, their node and element numbers
+  // moved by the offsets its nodes and elements were appended at (made for
+  // many meshes at once on the library's threads).
+  struct DiscreteCopies {
+    std::vector<std::unique_ptr<msh_DVertex>> vertices;
+    std::vector<std::unique_ptr<msh_DCoedge>> coedges;
+    std::vector<std::unique_ptr<msh_DFace>> faces;
+    std::vector<std::unique_ptr<msh_DCell>> cells;
+  };
+  // Throws mut_MesException for an entity that refers to a missing node or
+  // element.
+  static DiscreteCopies CopyDiscrete(msh_Mesh const& mesh, int nodeOffset, int elemOffset);
+  // The copies of a mesh appended; answers its input number.
+  int AppendDiscrete(msh_Mesh const& mesh, DiscreteCopies copies, int nodeOffset, int elemOffset);
   // The waiting elements, their node numbers as appended.
   void AppendPending();
   template <class T>

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -540,6 +541,59 @@ TEST(msh_MeshMerger, KeepsTheNewNodesOnBottomUpFacesForTheExistingMesh) {
 // Failed merges throw and leave their inputs as they were: pieces that do
 // not match on a shared face under `strict`, and a piece whose discrete
 // face names a node it has not.
+// A discrete entity that names a node or an element its mesh lacks is
+// refused with the merger's text, in whichever piece of a row of 2 to 12
+// cells it lies, and the pieces are left as they were.
+TEST(msh_MeshMerger3D, DiscreteEntitiesOffTheirMeshAreRefusedInEveryPiece) {
+  char const* const node = "msh_MeshMerger: a discrete entity refers to a missing node";
+  char const* const element = "msh_MeshMerger: a discrete entity refers to a missing element";
+  struct Fault {
+    char const* name;
+    char const* text;
+    // Puts the bad reference in, and takes it out again.
+    std::function<void(msh_Mesh&, bool)> place;
+  };
+  auto push = [](std::vector<int>& v, int x, bool in) {
+    if (in)
+      v.push_back(x);
+    else
+      v.pop_back();
+  };
+  std::vector<Fault> const faults{
+      {"vertex node", node,
+       [kept = std::make_shared<int>(0)](msh_Mesh& m, bool in) {
+         msh_DVertex& v = m.Dvl()->Get(0);
+         if (in) *kept = v.NodeIndex();
+         v.SetNodeIndex(in ? m.NumNodes() : *kept);
+       }},
+      {"coedge node", node, [&](msh_Mesh& m, bool in) { push(m.Dcel()->Get(0).Nodes(), m.NumNodes(), in); }},
+      {"coedge element", element,
+       [&](msh_Mesh& m, bool in) { push(m.Dcel()->Get(0).Elements(), m.NumElements(), in); }},
+      {"face node", node, [&](msh_Mesh& m, bool in) { push(m.Dfl()->Get(0).Nodes(), -1, in); }},
+      {"face element", element, [&](msh_Mesh& m, bool in) { push(m.Dfl()->Get(0).Elements(), m.NumElements(), in); }},
+      {"cell element", element, [&](msh_Mesh& m, bool in) { push(m.Dcl()->Get(0).Elements(), -1, in); }},
+  };
+  for (int k = 2; k <= 12; ++k) {
+    auto model = tst_CellBlockModel(k, 1, 1);
+    Meshes pieces = CellMeshes(*model, 1);
+    std::vector<std::unique_ptr<gme_Mesh>> before;
+    for (auto const& p : pieces) before.emplace_back(p->Copy());
+    for (Fault const& f : faults)
+      for (int j = 0; j < k; ++j) {
+        SCOPED_TRACE(std::to_string(k) + " cells, " + f.name + " in piece " + std::to_string(j));
+        f.place(*pieces[std::size_t(j)], true);
+        try {
+          msh_MeshMerger3D(1e-5).MergeMeshes(Raw(pieces), Cells(*model), true, false, mut_MergeByDistance, false);
+          ADD_FAILURE() << "merged";
+        } catch (mut_MesException const& e) {
+          EXPECT_EQ(std::string(e.AsString().Text()), f.text);
+        }
+        f.place(*pieces[std::size_t(j)], false);
+      }
+    for (std::size_t j = 0; j < pieces.size(); ++j) EXPECT_TRUE(pieces[j]->SameContent(*before[j])) << j;
+  }
+}
+
 TEST(msh_MeshMerger, FailedMergesLeaveTheirInputsAlone) {
   auto model = tst_CellBlockModel(2, 1, 1);
   Meshes pieces;
