@@ -54,12 +54,7 @@ public:
   explicit CornerUses(bme_ElementData const& ed) : ed_(ed) {}
   template <class Add>
   void operator()(int e, Add const& add) {
-    bme_ElementClass const* c = ed_.GetClass(e);
-    if (c != last_) {
-      last_ = c;
-      line_ = IsLine(c->Topology());
-      corners_ = c->Topology().NumCorners();
-    }
+    Take(e);
     int const* row = ed_.Connectivity(e);
     if (line_) {
       add(uint32_t(row[0]), uint32_t(row[0]), corner::Code(e, 0, true));
@@ -72,7 +67,21 @@ public:
     }
   }
 
+  // The number of corner edges the element has (a line's two ends).
+  int Sides(int e) {
+    Take(e);
+    return line_ ? 2 : corners_;
+  }
+
 private:
+  void Take(int e) {
+    bme_ElementClass const* c = ed_.GetClass(e);
+    if (c != last_) {
+      last_ = c;
+      line_ = IsLine(c->Topology());
+      corners_ = c->Topology().NumCorners();
+    }
+  }
   bme_ElementData const& ed_;
   bme_ElementClass const* last_ = nullptr;
   bool line_ = false;
@@ -211,10 +220,11 @@ gme_FlipOutcome gme_FlipElements(bme_Mesh& mesh, std::vector<int> const& element
   // in that order) and its link: the other use of an edge of two with
   // whether both run along it the same way (then one must turn), nothing
   // for an edge of one, the lower node of an edge of more (its uses listed
-  // again from the table). Each side is written once.
+  // again from the table). Each side of a chosen element is written once;
+  // the others are never read.
   constexpr uint64_t kNone = ~uint64_t(0);
   constexpr uint32_t kCrowd = 0x80000000u;
-  mem_LargeArray<uint64_t> sides(4 * n, kNone);  // sides past an element's corners stay none
+  mem_LargeArray<uint64_t> sides(4 * n);
   {
     auto side = [&](uint32_t code) -> uint64_t& {
       return sides[std::size_t(corner::Element(code)) * 4 + corner::Edge(code)];
@@ -246,11 +256,23 @@ gme_FlipOutcome gme_FlipElements(bme_Mesh& mesh, std::vector<int> const& element
     ++oriented;
     queue.push_back(int(o));
   };
+  CornerUses shape(ed), nextShape(ed);
   for (std::size_t head = 0; head < queue.size(); ++head) {
     uint32_t const e = uint32_t(queue[head]);
-    // The element's sides by place, in a network of four.
-    uint64_t s[4];
-    for (int i = 0; i < 4; ++i) s[i] = sides[4 * std::size_t(e) + std::size_t(i)];
+    // The queue ahead is known: the sides of the element sixteen on, and
+    // the states of the neighbours of the one eight on, are fetched early.
+    if (head + 16 < queue.size()) __builtin_prefetch(&sides[4 * std::size_t(queue[head + 16])]);
+    if (head + 8 < queue.size()) {
+      int const next = queue[head + 8];
+      uint64_t const* ahead = &sides[4 * std::size_t(next)];
+      for (int i = 0, k = nextShape.Sides(next); i < k; ++i)
+        if (uint32_t(ahead[i]) < kCrowd) __builtin_prefetch(&state[uint32_t(ahead[i]) >> 1]);
+    }
+    // The element's sides by place, in a network of four (none past its
+    // corners).
+    uint64_t s[4] = {kNone, kNone, kNone, kNone};
+    int const k = shape.Sides(int(e));
+    for (int i = 0; i < k; ++i) s[i] = sides[4 * std::size_t(e) + std::size_t(i)];
     auto order = [&s](int x, int y) {
       uint64_t const lo = std::min(s[x], s[y]), hi = std::max(s[x], s[y]);
       s[x] = lo;
