@@ -4,7 +4,8 @@
 // hexahedral cells seeded with 6, 12 and 25 elements an edge (14 k, 110 k
 // and 1 M bricks), its first run beside the steady state, on one thread
 // and on eight (threads: the cells are meshed on that many), and one cell of
-// as many bricks. The block's times are wall-clock times.
+// as many bricks; the same block of free tetrahedral cells at 3, 6 and 10
+// elements an edge. The blocks' times are wall-clock times.
 //
 // Reported: elements per second of the whole run (elements/s) and the
 // shares of its processor time spent resolving seeds (seeds), meshing the
@@ -174,6 +175,28 @@ void BlockRows(benchmark::internal::Benchmark* b) {
 }
 BENCHMARK(HexBlock)->Apply(BlockRows)->Iterations(1);
 BENCHMARK(HexBlockSteady)->Apply(BlockRows)->Iterations(3);
+
+// The same block of free tetrahedral cells (3, 6 and 10 elements an edge),
+// cold beside steady, on one thread and on eight.
+void TetBlockRun(benchmark::State& state, bool steady) {
+  Up();
+  utl_SetThreads(int(state.range(1)));
+  bnc_FreshPart part("Block", std::shared_ptr<gml_GeometricModel const>(mgr_BoxBlock(4, 4, 4)));
+  mgr_SeedAll(*part.model, int(state.range(0)));
+  for (int i = 1; i <= part.model->NumberOfCells(); ++i) mgr_UseTet(part.model->GetCell(i));
+  Run(state, part, steady);
+  utl_SetThreads(1);
+}
+void TetBlock(benchmark::State& state) { TetBlockRun(state, false); }
+void TetBlockSteady(benchmark::State& state) { TetBlockRun(state, true); }
+void TetBlockRows(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"per_edge", "threads"});
+  for (int perEdge : {3, 6, 10})
+    for (int threads : {1, 8}) b->Args({perEdge, threads});
+  b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+BENCHMARK(TetBlock)->Apply(TetBlockRows)->Iterations(1);
+BENCHMARK(TetBlockSteady)->Apply(TetBlockRows)->Iterations(2);
 
 // The anchor of the block: one cell of as many bricks (24, 48 and 100 an
 // edge: 14 k, 110 k and 1 M), steady.
