@@ -63,6 +63,18 @@ public:
   // Result of the last sketch edit made through the session.
   int lastResult = 0;
 
+  // The centre of radial patterns and the angles (degrees) of the two
+  // directions of linear ones, set by their procedures.
+  gsl_Point GetPatternCenter() const { return patternCenter; }
+  void SetPatternCenter(gsl_Point const& p) { patternCenter = p; }
+  double GetPatternDir1Angle() const { return patternDir1Angle; }
+  void SetPatternDir1Angle(double a) { patternDir1Angle = a; }
+  double GetPatternDir2Angle() const { return patternDir2Angle; }
+  void SetPatternDir2Angle(double a) { patternDir2Angle = a; }
+  gsl_Point patternCenter;
+  double patternDir1Angle = 0.0;
+  double patternDir2Angle = 90.0;
+
   // ---- the session sketch and its start-ups ------------------------------------
   // The session sketch in the current model, null when there is none.
   ske_Sketch* GetSketch() const;

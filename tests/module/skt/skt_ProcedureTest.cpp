@@ -22,6 +22,7 @@
 #include "sktK_DeriveProcedures.h"
 #include "sktK_GeomOps.h"
 #include "sktK_ModifyDimProcedure.h"
+#include "sktK_PatternProcedures.h"
 #include "sktK_RepositionProcedures.h"
 #include "sktK_DimensionProcedures.h"
 #include "sktK_GridProcedures.h"
@@ -42,7 +43,9 @@ char const* const builtModes[] = {"sktK_CircleProc",     "sktK_LineProc",  "sktK
                                   "sktK_MergeCurveProc", "sktK_DimHorProc",   "sktK_DimVerProc",
                                   "sktK_DimRadProc",     "sktK_DimAngProc",   "sktK_DimOblProc",
                                   "sktK_ModifyDimProc",  "sktK_OffsetProc",   "sktK_BlendProc",
-                                  "sktK_ModifyVtxProc",  "sktK_CopyProc"};
+                                  "sktK_ModifyVtxProc",  "sktK_CopyProc",     "sktK_PatternDir1Proc",
+                                  "sktK_PatternDir2Proc", "sktK_PatternCenterProc", "sktK_LinearPatternProc",
+                                  "sktK_RadialPatternProc"};
 
 std::string const notActive = "This function is only available when the Sketcher is active.";
 std::string const cannotContinue = "Cannot continue yet--complete the step or cancel the procedure.";
@@ -86,6 +89,8 @@ protected:
     sktK_OffsetProcedure::retry = true;
     sktK_CopyProcedure::remembered = {};
     sktK_ModifyVtxProcedure::remembered = {};
+    sktK_RadialPatternProcedure::remembered = {};
+    sktK_LinearPatternProcedure::remembered = {};
     unsetenv("VXM_KEYIN");
   }
   void TearDown() override {
@@ -2025,5 +2030,244 @@ TEST_F(skt_CurveEditTest, ACopyThatMakesNothingOrHoldsALoneFilletIsRefused) {
   EXPECT_EQ(d.StepId(), 1);
   EXPECT_EQ(d.Procedure()->StepCount(), 1);
   EXPECT_TRUE(d.Procedure()->InstallerMessages().empty());
+}
+}  // namespace
+
+namespace {
+GKTCommand const* DialogCommand(modC_Driver& d) {
+  auto* dialog = d.StepAs<modC_DialogStep>();
+  if (!dialog || dialog->Commands().size() != 1) return nullptr;
+  return dynamic_cast<GKTCommand const*>(dialog->Commands()[0]);
+}
+
+double Keyword(modC_Driver& d, char const* name) {
+  GKTCommand const* c = DialogCommand(d);
+  GKTKeyword const* k = c ? c->Keyword(cow_String(name)) : nullptr;
+  return k ? k->Number() : -12345.0;
+}
+
+TEST_F(skt_CurveEditTest, TheRadialDialogPreviewsWithinTheStatementsRanges) {
+  modC_Driver& d = Run("sktK_RadialPatternProc");
+  EXPECT_EQ(d.StepName(), "pickStep");
+  EXPECT_EQ(d.Prompt().Std(), "Select the entities to pattern");
+  d.PickAt(2, 0);
+  d.PickAt(25, 0, modC_PICK_ADD);
+  d.Done();
+  ASSERT_EQ(d.StepId(), 2);
+  EXPECT_EQ(d.FormName(), "sktG_RadialPatternForm");
+  EXPECT_EQ(d.Prompt().Std(), "Fill out the Radial Pattern dialog");
+  GKTCommand const* command = DialogCommand(d);
+  ASSERT_TRUE(command);
+  EXPECT_EQ(command->GetName(), "Radial Pattern");
+  EXPECT_STREQ(command->SecondName().text(), "sketch");
+  std::vector<std::string> names;
+  for (GKTKeyword const* k : command->Keywords()) names.push_back(k->GetName().Std());
+  EXPECT_EQ(names, (std::vector<std::string>{"totalAngle", "nmrInstances", "preview"}));
+  // The defaults: five instances over the whole turn, previewed.
+  EXPECT_EQ(Keyword(d, "nmrInstances"), 5);
+  EXPECT_EQ(Keyword(d, "totalAngle"), 360);
+  EXPECT_EQ(Keyword(d, "preview"), 1);
+  EXPECT_EQ(Session().GetSketch()->GetGeom(line_)->color, 7);
+  // Each change previews: two curves in three more places and the centre.
+  d.SetKeyword("nmrInstances", 4);
+  ASSERT_TRUE(Session().previewSketch);
+  EXPECT_EQ(Session().previewSketch->NmrGeoms(), 2 * 3 + 1);
+  // Counts the statement refuses build nothing.
+  for (double n : {5000.0, 1001.0, 1.0, -3.0}) {
+    d.SetKeyword("nmrInstances", n);
+    EXPECT_FALSE(Session().previewSketch) << n;
+  }
+  d.SetKeyword("nmrInstances", 3);
+  d.SetKeyword("totalAngle", 400);
+  EXPECT_FALSE(Session().previewSketch);
+  d.SetKeyword("totalAngle", 90);
+  ASSERT_TRUE(Session().previewSketch);
+  EXPECT_EQ(Session().previewSketch->NmrGeoms(), 2 * 2 + 1);
+  d.SetKeyword("preview", 0);
+  EXPECT_FALSE(Session().previewSketch);
+  EXPECT_THROW(d.SetKeyword("spacingDir1", 1), nex_Exception);
+  auto* procedure = static_cast<sktK_PatternProcedure*>(d.Procedure());
+  EXPECT_EQ(procedure->PreviewsBuilt(), 3);
+  d.Done();
+  int const ids[] = {int(line_), int(circle_)};
+  EXPECT_EQ(Sent(), Expected(*delivery_, [&](sktK_SketchCmd& c) {
+              c.RadialPattern(2, ids, 3, 90, gsl_Point(0, 0, 0));
+            }));
+  EXPECT_TRUE(d.IsEnded());
+  // Another run on this sketch offers the values left.
+  modC_Driver& again = Run("sktK_RadialPatternProc");
+  again.PickAt(2, 0);
+  again.Done();
+  EXPECT_EQ(Keyword(again, "nmrInstances"), 3);
+  EXPECT_EQ(Keyword(again, "totalAngle"), 90);
+  EXPECT_EQ(Keyword(again, "preview"), 0);
+  // Backing up from the dialog: no preview and no group left at the pick.
+  again.SetKeyword("preview", 1);
+  ASSERT_TRUE(Session().previewSketch);
+  ASSERT_TRUE(again.Backup());
+  EXPECT_EQ(again.StepId(), 1);
+  EXPECT_FALSE(Session().previewSketch);
+  EXPECT_TRUE(Session().GetSketch()->Group().empty());
+}
+
+TEST_F(skt_CurveEditTest, PatternsRefuseIsolatedBlendsAndShowFailingStatements) {
+  for (char const* mode : {"sktK_RadialPatternProc", "sktK_LinearPatternProc"}) {
+    SCOPED_TRACE(mode);
+    modC_Driver& d = Run(mode);
+    d.PickAt(filletAt_.x(), filletAt_.y());
+    d.Done();
+    ASSERT_EQ(d.StepId(), 999);
+    EXPECT_EQ(d.FormName(), "modG_ErrorForm");
+    EXPECT_EQ(d.StepAs<modC_ErrorStep>()->Message().Std(), "Pattern must not contain isolated blends");
+    d.Done();
+    EXPECT_EQ(d.StepId(), 1);
+    d.Cancel();
+  }
+  std::string const failure = "number must lie between 2 and 1000";
+  delivery_->SetCallback([&](std::string const&) { NEX_THROW(nex_TextException(atr_String(failure.c_str()))); });
+  modC_Driver& d = Run("sktK_RadialPatternProc");
+  d.PickAt(2, 0);
+  d.Done();
+  d.SetKeyword("nmrInstances", 5000);
+  d.Done();
+  ASSERT_EQ(d.StepId(), 999);
+  EXPECT_EQ(d.StepAs<modC_ErrorStep>()->Message().Std(), failure);
+  d.Done();
+  EXPECT_EQ(d.StepId(), 2);
+  EXPECT_EQ(d.FormName(), "sktG_RadialPatternForm");
+}
+
+TEST_F(skt_ProcedureTest, TheLinearDialogOffersPerSketchDefaultsAndTheSessionsAngles) {
+  Open(true);
+  Session().SetPatternDir1Angle(30);
+  modC_Driver& d = Run("sktK_LinearPatternProc");
+  d.PickAt(2, 0);
+  d.Done();
+  ASSERT_EQ(d.StepId(), 2);
+  EXPECT_EQ(d.FormName(), "sktG_LinearPatternForm");
+  EXPECT_EQ(d.Prompt().Std(), "Fill out the Linear Pattern dialog");
+  std::vector<std::string> names;
+  for (GKTKeyword const* k : DialogCommand(d)->Keywords()) names.push_back(k->GetName().Std());
+  EXPECT_EQ(names, (std::vector<std::string>{"spacingDir1", "nmrInstancesDir1", "flipDir1", "spacingDir2",
+                                             "nmrInstancesDir2", "flipDir2", "preview"}));
+  double const spacing = Session().GetSketch()->GetSheetSize() / 10.0;
+  EXPECT_EQ(Keyword(d, "nmrInstancesDir1"), 3);
+  EXPECT_EQ(Keyword(d, "nmrInstancesDir2"), 2);
+  EXPECT_DOUBLE_EQ(Keyword(d, "spacingDir1"), spacing);
+  EXPECT_DOUBLE_EQ(Keyword(d, "spacingDir2"), spacing);
+  EXPECT_EQ(Keyword(d, "flipDir1"), 0);
+  EXPECT_EQ(Keyword(d, "preview"), 1);
+  // A new sketch puts the directions back to 0 and 90.
+  EXPECT_EQ(Session().GetPatternDir1Angle(), 0);
+  EXPECT_EQ(Session().GetPatternDir2Angle(), 90);
+  d.SetKeyword("nmrInstancesDir1", 1);
+  d.SetKeyword("nmrInstancesDir2", 1);
+  EXPECT_FALSE(Session().previewSketch);
+  d.SetKeyword("nmrInstancesDir2", 4);
+  ASSERT_TRUE(Session().previewSketch);
+  EXPECT_EQ(Session().previewSketch->NmrGeoms(), 3);
+  d.SetKeyword("spacingDir2", 0);
+  EXPECT_FALSE(Session().previewSketch);
+  d.SetKeyword("spacingDir2", 2.5);
+  d.SetKeyword("flipDir2", 1);
+  d.Done();
+  int const ids[] = {int(line_)};
+  EXPECT_EQ(Sent(), Expected(*delivery_, [&](sktK_SketchCmd& c) {
+              c.LinearPattern(1, ids, 1, spacing, 0, false, 4, 2.5, 90, true);
+            }));
+}
+
+TEST_F(skt_ProcedureTest, AThousandGeometriesKeepThePreviewAndOneMoreSwitchesItOff) {
+  Open(true);
+  ske_Sketch* s = sktK_GetNamedSketchForChange("A");
+  while (s->NmrGeoms() < 1000) {
+    double const y = 10 + s->NmrGeoms();
+    s->CreateLine(gsl_Point(50, y, 0), gsl_Point(51, y, 0));
+  }
+  std::string const large = "This sketch has a large number of entities, using the preview is not recommended";
+  for (int count : {1000, 1001}) {
+    SCOPED_TRACE(count);
+    if (count == 1001) s->CreateLine(gsl_Point(60, 0, 0), gsl_Point(61, 0, 0));
+    ASSERT_EQ(s->NmrGeoms(), count);
+    Session().LoadSketchPDO(sktK_DO_REFRESH);
+    sktK_RadialPatternProcedure::remembered = {};
+    cmdC_GetWIP()->ClearRecords();
+    modC_Driver& d = Run("sktK_RadialPatternProc");
+    d.PickAt(2, 0);
+    d.Done();
+    ASSERT_EQ(d.StepId(), 2);
+    EXPECT_EQ(Keyword(d, "preview"), count == 1000 ? 1 : 0);
+    EXPECT_EQ(Records(wip_Record::WARNING),
+              count == 1000 ? std::vector<std::string>{} : std::vector<std::string>{large});
+    d.Cancel();
+  }
+}
+
+TEST_F(skt_ProcedureTest, PatternDirectionsFoldTheirAnglesAndRefuseTheOtherDirection) {
+  Open(false);
+  ske_Sketch* s = sktK_GetNamedSketchForChange("A");
+  struct Row {
+    int direction;
+    double other;  // the other direction's angle
+    double x0, y0, x1, y1;
+    double stored;
+  } const rows[] = {
+      {1, 90, 0, 0, 10, 0, 0},     {1, 90, 10, 0, 0, 0, 0},      {1, 45, 0, 10, 0, 0, 90},
+      {1, 45, 0, 0, 0, 10, 90},    {1, 90, 0, 0, 10, 10, 45},    {1, 90, 10, 10, 0, 0, 45},
+      {1, 90, 10, 0, 0, 10, -45},  {2, 30, 0, 0, 10, 0, 180},    {2, 30, 10, 0, 0, 0, 180},
+      {2, 0, 0, 10, 0, 0, 90},     {2, 0, 10, 10, 0, 0, 45},     {2, 0, 0, 0, -10, 10, 135},
+  };
+  for (Row const& r : rows) {
+    SCOPED_TRACE(std::to_string(r.direction) + ": " + std::to_string(r.x0) + "," + std::to_string(r.y0) + " to " +
+                 std::to_string(r.x1) + "," + std::to_string(r.y1));
+    unsigned const line = s->CreateLine(gsl_Point(r.x0, r.y0, 0), gsl_Point(r.x1, r.y1, 0));
+    Session().LoadSketchPDO(sktK_DO_REFRESH);
+    if (r.direction == 1) Session().SetPatternDir2Angle(r.other); else Session().SetPatternDir1Angle(r.other);
+    modC_Driver& d = Run(r.direction == 1 ? "sktK_PatternDir1Proc" : "sktK_PatternDir2Proc");
+    EXPECT_EQ(d.StepName(), "pick1Step");
+    EXPECT_EQ(d.Prompt().Std(), "Select a line for direction " + std::to_string(r.direction) + " of the pattern");
+    d.PickAt((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2);
+    EXPECT_TRUE(d.IsEnded());
+    double const stored = r.direction == 1 ? Session().GetPatternDir1Angle() : Session().GetPatternDir2Angle();
+    EXPECT_NEAR(stored, r.stored, 1e-9);
+    EXPECT_EQ(delivery_->Texts().size(), 0u);
+    s->Delete(1, &line);
+  }
+  // Along the other direction, either sense: refused, the angle kept.
+  struct Clash {
+    int direction;
+    double x0, y0, x1, y1;
+    char const* text;
+  } const clashes[] = {
+      {1, 0, 0, 0, 10, "The angle for Direction 1 cannot be the same as the angle for Direction 2"},
+      {1, 0, 10, 0, 0, "The angle for Direction 1 cannot be the same as the angle for Direction 2"},
+      {2, 0, 0, 10, 0, "The angle for Direction 2 cannot be the same as the angle for Direction 1"},
+  };
+  for (Clash const& c : clashes) {
+    SCOPED_TRACE(c.text);
+    Session().SetPatternDir1Angle(0);
+    Session().SetPatternDir2Angle(90);
+    unsigned const line = s->CreateLine(gsl_Point(c.x0, c.y0, 0), gsl_Point(c.x1, c.y1, 0));
+    Session().LoadSketchPDO(sktK_DO_REFRESH);
+    cmdC_GetWIP()->ClearRecords();
+    modC_Driver& d = Run(c.direction == 1 ? "sktK_PatternDir1Proc" : "sktK_PatternDir2Proc");
+    d.PickAt((c.x0 + c.x1) / 2, (c.y0 + c.y1) / 2);
+    EXPECT_TRUE(d.IsEnded());
+    std::vector<std::string> const errors = Records(wip_Record::ERROR);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(c.text), std::string::npos) << errors[0];
+    EXPECT_EQ(Session().GetPatternDir1Angle(), 0);
+    EXPECT_EQ(Session().GetPatternDir2Angle(), 90);
+    s->Delete(1, &line);
+  }
+  // The centre: a point, no statement.
+  modC_Driver& centre = Run("sktK_PatternCenterProc");
+  EXPECT_EQ(centre.StepName(), "pointStep");
+  EXPECT_EQ(centre.Prompt().Std(), "Pick a point for the center of the pattern");
+  centre.Type("3,4");
+  EXPECT_TRUE(centre.IsEnded());
+  EXPECT_EQ(Session().GetPatternCenter().x(), 3);
+  EXPECT_EQ(Session().GetPatternCenter().y(), 4);
+  EXPECT_EQ(delivery_->Texts().size(), 0u);
 }
 }  // namespace

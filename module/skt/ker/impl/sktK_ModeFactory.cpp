@@ -13,6 +13,7 @@
 #include "sktK_DrawProcedures.h"
 #include "sktK_GridProcedures.h"
 #include "sktK_ModifyDimProcedure.h"
+#include "sktK_PatternProcedures.h"
 #include "sktK_RepositionProcedures.h"
 #include "sktK_SketchEditProcedures.h"
 #include "sktK_Toolset.h"
@@ -57,6 +58,11 @@ Row const modes[] = {
     {"sktK_SpotProc", Make<sktK_SpotProcedure>},
     {"sktK_ShiftGridOriginProc", Make<sktK_ShiftGridOriginProcedure>},
     {"sktK_ShiftGridAngleProc", Make<sktK_ShiftGridAngleProcedure>},
+    {"sktK_PatternDir1Proc", [] { return static_cast<modC_Procedure*>(new sktK_PatternDirProcedure(1)); }},
+    {"sktK_PatternDir2Proc", [] { return static_cast<modC_Procedure*>(new sktK_PatternDirProcedure(2)); }},
+    {"sktK_PatternCenterProc", Make<sktK_PatternCenterProcedure>},
+    {"sktK_LinearPatternProc", Make<sktK_LinearPatternProcedure>},
+    {"sktK_RadialPatternProc", Make<sktK_RadialPatternProcedure>},
     {"sktK_TrimCurveProc", Make<sktK_TrimCurveProcedure>},
     {"sktK_ExtendCurveProc", Make<sktK_ExtendCurveProcedure>},
     {"sktK_BreakCurveProc", Make<sktK_BreakCurveProcedure>},
