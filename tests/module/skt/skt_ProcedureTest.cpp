@@ -22,6 +22,7 @@
 #include "sktK_DeriveProcedures.h"
 #include "sktK_GeomOps.h"
 #include "sktK_ModifyDimProcedure.h"
+#include "sktK_ExportProcedures.h"
 #include "sktK_PatternProcedures.h"
 #include "sktK_RepositionProcedures.h"
 #include "sktK_DimensionProcedures.h"
@@ -45,7 +46,7 @@ char const* const builtModes[] = {"sktK_CircleProc",     "sktK_LineProc",  "sktK
                                   "sktK_ModifyDimProc",  "sktK_OffsetProc",   "sktK_BlendProc",
                                   "sktK_ModifyVtxProc",  "sktK_CopyProc",     "sktK_PatternDir1Proc",
                                   "sktK_PatternDir2Proc", "sktK_PatternCenterProc", "sktK_LinearPatternProc",
-                                  "sktK_RadialPatternProc"};
+                                  "sktK_RadialPatternProc", "sktK_ResetViewProc"};
 
 std::string const notActive = "This function is only available when the Sketcher is active.";
 std::string const cannotContinue = "Cannot continue yet--complete the step or cancel the procedure.";
@@ -149,6 +150,21 @@ TEST_F(skt_ProcedureTest, TheFactoryMakesEachModeByItsExactName) {
     for (std::string const& wrong : {lower, upper, std::string(mode) + " ", " " + std::string(mode)})
       EXPECT_EQ(registry->MakeProcedure("skt", wrong.c_str()), nullptr) << wrong;
   }
+  // The export modes: one class told apart by its format, not checked
+  // for an active sketcher.
+  for (char const* mode : {"sktK_ExportAcisProc", "sktK_ExportStepProc"}) {
+    std::unique_ptr<modC_Procedure> p(registry->MakeProcedure("skt", mode));
+    EXPECT_TRUE(dynamic_cast<sktK_ExportAcisProcedure*>(p.get())) << mode;
+    EXPECT_FALSE(dynamic_cast<sktK_BaseProcedure*>(p.get())) << mode;
+  }
+  std::unique_ptr<modC_Procedure> iges(registry->MakeProcedure("skt", "sktK_ExportIgesProc"));
+  EXPECT_TRUE(dynamic_cast<sktK_ExportIgesProcedure*>(iges.get()));
+  // One class for both directions, and merge under its curve name.
+  std::unique_ptr<modC_Procedure> merge(registry->MakeProcedure("skt", "sktK_MergeCurveProc"));
+  EXPECT_TRUE(dynamic_cast<sktK_MergeVtxProcedure*>(merge.get()));
+  std::unique_ptr<modC_Procedure> dir1(registry->MakeProcedure("skt", "sktK_PatternDir1Proc"));
+  std::unique_ptr<modC_Procedure> dir2(registry->MakeProcedure("skt", "sktK_PatternDir2Proc"));
+  EXPECT_TRUE(dynamic_cast<sktK_PatternDirProcedure*>(dir1.get()) && dynamic_cast<sktK_PatternDirProcedure*>(dir2.get()));
   EXPECT_EQ(registry->MakeProcedure("skt", ""), nullptr);
   EXPECT_EQ(registry->MakeProcedure("skt", "sktK_Monitor"), nullptr);
   // The session gone, the registry no longer knows the factory.
@@ -1187,6 +1203,14 @@ TEST_F(skt_ProcedureTest, UndoSendsOneUndoAndShowsNoStep) {
   EXPECT_TRUE(d.IsEnded());
   EXPECT_EQ(d.Step(), nullptr);
   EXPECT_EQ(delivery_->Sent(), "sketch.undo()");
+}
+
+TEST_F(skt_ProcedureTest, ResetViewSendsOneResetViewAndShowsNoStep) {
+  Open(true);
+  modC_Driver& d = Run("sktK_ResetViewProc");
+  EXPECT_TRUE(d.IsEnded());
+  EXPECT_EQ(d.Step(), nullptr);
+  EXPECT_EQ(delivery_->Sent(), "sketch.resetView()");
 }
 
 TEST_F(skt_ProcedureTest, DeleteSendsThePickedCurvesAndDimensionsInPickOrder) {

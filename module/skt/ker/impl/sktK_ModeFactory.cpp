@@ -11,11 +11,13 @@
 #include "sktK_DeriveProcedures.h"
 #include "sktK_DimensionProcedures.h"
 #include "sktK_DrawProcedures.h"
+#include "sktK_ExportProcedures.h"
 #include "sktK_GridProcedures.h"
 #include "sktK_ModifyDimProcedure.h"
 #include "sktK_PatternProcedures.h"
 #include "sktK_RepositionProcedures.h"
 #include "sktK_SketchEditProcedures.h"
+#include "sktK_ViewProcedures.h"
 #include "sktK_Toolset.h"
 
 namespace {
@@ -58,6 +60,10 @@ Row const modes[] = {
     {"sktK_SpotProc", Make<sktK_SpotProcedure>},
     {"sktK_ShiftGridOriginProc", Make<sktK_ShiftGridOriginProcedure>},
     {"sktK_ShiftGridAngleProc", Make<sktK_ShiftGridAngleProcedure>},
+    {"sktK_ExportAcisProc", [] { return static_cast<modC_Procedure*>(new sktK_ExportAcisProcedure("acis")); }},
+    {"sktK_ExportIgesProc", [] { return static_cast<modC_Procedure*>(new sktK_ExportIgesProcedure()); }},
+    {"sktK_ExportStepProc", [] { return static_cast<modC_Procedure*>(new sktK_ExportAcisProcedure("step")); }},
+    {"sktK_ResetViewProc", Make<sktK_ResetViewProcedure>},
     {"sktK_PatternDir1Proc", [] { return static_cast<modC_Procedure*>(new sktK_PatternDirProcedure(1)); }},
     {"sktK_PatternDir2Proc", [] { return static_cast<modC_Procedure*>(new sktK_PatternDirProcedure(2)); }},
     {"sktK_PatternCenterProc", Make<sktK_PatternCenterProcedure>},

@@ -1,0 +1,188 @@
+#include "sktK_ExportProcedures.h"
+
+#include <memory>
+
+#include "atr_Translate.h"
+#include "cmdC_WIP.h"
+#include "cmdK_CommandDeliveryRole.h"
+#include "omu_MethodCall.h"
+#include "omu_PrimTuple.h"
+#include "cow_ListIter.h"
+#include "sktK_LabelMap.h"
+#include "sktK_ReposUtils.h"
+#include "sktK_Toolset.h"
+
+namespace {
+// Count, then 0 and the name of each sketch whose name does not begin
+// with "_"; null when none is listed.
+std::shared_ptr<omu_PrimTuple> SketchList() {
+  auto tuple = std::make_shared<omu_PrimTuple>();
+  int listed = 0;
+  for (cow_ListIter<cow_String> it(sktK_GetToolset()->GetNameList()); it.More(); it.Next())
+    if (!it.Current().Std().empty() && it.Current().Std()[0] != '_') ++listed;
+  if (listed == 0) return nullptr;
+  tuple->Put(listed);
+  for (cow_ListIter<cow_String> it(sktK_GetToolset()->GetNameList()); it.More(); it.Next()) {
+    if (it.Current().Std().empty() || it.Current().Std()[0] == '_') continue;
+    tuple->Put(0);
+    tuple->Put(it.Current());
+  }
+  return tuple;
+}
+
+cow_String FileNameOf(omu_Primitive const* argument) {
+  auto const* s = dynamic_cast<omu_PrimString const*>(argument);
+  return s ? s->Value() : cow_String();
+}
+
+modC_DialogStep* ShowList(modC_Procedure* p) {
+  std::shared_ptr<omu_PrimTuple> list = SketchList();
+  if (!list) return nullptr;
+  auto* step = new modC_DialogStep("sktG_SketchListForm", list, 1, p);
+  step->setPrompt(atr_Translate("Select a sketch from the dialog to export"));
+  p->ExecuteStep(step, true, true);
+  return step;
+}
+
+modC_ErrorStep* ShowError(modC_Procedure* p, sktK_LabelEnm label) {
+  auto* step = new modC_ErrorStep(p, "modG_ErrorForm", sktK_LabelMap::LabelString(label), 999);
+  step->setPrompt(atr_String(""));
+  p->ExecuteStep(step, true, true);
+  return step;
+}
+
+// The single result of a dialog as text; false when there is not exactly
+// one value or it is no text.
+bool SingleText(modC_Step* step, cow_String& text) {
+  auto* dialog = dynamic_cast<modC_DialogStep*>(step);
+  std::shared_ptr<omu_PrimTuple const> values = dialog ? dialog->GetValues() : nullptr;
+  if (!values || values->Length() != 1) return false;
+  auto const* s = dynamic_cast<omu_PrimString const*>(values->ItemAt(0));
+  if (!s) return false;
+  text = s->Value();
+  return true;
+}
+
+// The model's sketch and its writer method's call, up to the arguments.
+cow_String CallOf(cow_String const& sketch, char const* method) {
+  cow_String text = cmdK_CommandDeliveryRole::Instance().CurrentModel();
+  text << ".sketches" << omu_IndexString(sketch).Text() << "." << method << "(";
+  return text;
+}
+
+// Hands the text to the host: true when it ran.
+bool Deliver(cow_String const& text) {
+  try {
+    cmdK_CommandDeliveryRole::Instance().ProcessCommand(text);
+  } catch (...) {
+    return false;
+  }
+  return true;
+}
+
+void Report(sktK_LabelEnm label, cow_String const& sketch, cow_String const& file) {
+  atr_String text = sktK_LabelMap::LabelString(label);
+  text.ReplaceNonTranslated("%1$s", sketch.Text());
+  text.ReplaceNonTranslated("%2$s", file.Text());
+  cmdC_GetWIP()->Verbose(text);
+}
+}  // namespace
+
+// IGES ----------------------------------------------------------------------------
+
+cow_List<cow_String> sktK_ExportIgesProcedure::Flavors() {
+  cow_List<cow_String> out;
+  for (char const* f : {"STANDARD", "AUTOCAD", "SOLIDWORKS", "JAMA"}) out.Append(cow_String(f));
+  return out;
+}
+
+void sktK_ExportIgesProcedure::Start(omu_Primitive const* argument) {
+  fileName = FileNameOf(argument);
+  listStep = ShowList(this);
+  if (!listStep) errorStep = ShowError(this, sktK_NO_STANDALONE_SKETCHES);
+}
+
+void sktK_ExportIgesProcedure::Send(cow_String const& flavor) {
+  // The flavour goes bare into the command text: only the flavours of
+  // the list (or none) are written.
+  bool known = flavor.IsEmpty();
+  for (cow_ListIter<cow_String> it(Flavors()); it.More(); it.Next()) known = known || it.Current() == flavor;
+  if (!known) {
+    errorStep = ShowError(this, sktK_EXPORT_IGES_FAILED);
+    return;
+  }
+  cow_String text = CallOf(sketchName, "writeIgesFile");
+  text << omu_PrimString(fileName).AsString(0);
+  if (!flavor.IsEmpty()) text << ", flavor=" << flavor;
+  text << ")";
+  if (!Deliver(text)) {
+    errorStep = ShowError(this, sktK_EXPORT_IGES_FAILED);
+    return;
+  }
+  Report(sktK_SKETCH_WRITTEN_IGES, sketchName, fileName);
+  EndMode();
+}
+
+void sktK_ExportIgesProcedure::StepDoneHook(modC_Step* step) {
+  switch (step->StepId()) {
+    case 1: {
+      if (!SingleText(step, sketchName)) {
+        EndMode();
+        return;
+      }
+      if (!sktK_GetNamedSketch(sketchName)) {
+        errorStep = ShowError(this, sktK_SKETCH_MISSING);
+        return;
+      }
+      omu_PrimTuple flavors;
+      for (cow_ListIter<cow_String> it(Flavors()); it.More(); it.Next()) flavors.Put(it.Current());
+      flavorStep = new modC_DialogStep("sktG_SelectItemForm", std::make_shared<omu_PrimTuple>(flavors), 2, this);
+      flavorStep->setPrompt(atr_Translate("Select a flavor from the dialog with which to write the IGES file"));
+      ExecuteStep(flavorStep, true, true);
+      return;
+    }
+    case 2: {
+      cow_String flavor;
+      SingleText(step, flavor);
+      Send(flavor);
+      return;
+    }
+    default: EndMode(); return;
+  }
+}
+
+// ACIS and STEP --------------------------------------------------------------------
+
+void sktK_ExportAcisProcedure::Start(omu_Primitive const* argument) {
+  fileName = FileNameOf(argument);
+  listStep = ShowList(this);
+  if (!listStep) errorStep = ShowError(this, sktK_NO_STANDALONE_SKETCHES);
+}
+
+void sktK_ExportAcisProcedure::Send() {
+  bool const step = format == "step";
+  cow_String text = CallOf(sketchName, step ? "writeStepFile" : "writeAcisFile");
+  text << "fileName=" << omu_PrimString(fileName).AsString(0) << ")";
+  if (!Deliver(text)) {
+    errorStep = ShowError(this, step ? sktK_EXPORT_STEP_FAILED : sktK_EXPORT_ACIS_FAILED);
+    return;
+  }
+  Report(sktK_SKETCH_WRITTEN, sketchName, fileName);
+  EndMode();
+}
+
+void sktK_ExportAcisProcedure::StepDoneHook(modC_Step* step) {
+  if (step->StepId() != 1) {
+    EndMode();
+    return;
+  }
+  if (!SingleText(step, sketchName)) {
+    EndMode();
+    return;
+  }
+  if (!sktK_GetNamedSketch(sketchName)) {
+    errorStep = ShowError(this, sktK_SKETCH_MISSING);
+    return;
+  }
+  Send();
+}
