@@ -4,8 +4,10 @@
 #include "omu_CommandException.h"
 #include "omu_Literal.h"
 
-bool omu_ZentroName::IsValid(cow_String const& name, omu_ZentroNameEnum) {
+bool omu_ZentroName::IsValid(cow_String const& name, omu_ZentroNameEnum kind) {
   std::string_view n = name.View();
+  // A sketch name may be empty here: the sketch's own procedures ask for one.
+  if (kind == omu_SKETCH_NAME && n.empty()) return true;
   // The length counts characters: UTF-8 continuation bytes are not counted.
   std::size_t characters = 0;
   for (char c : n) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;

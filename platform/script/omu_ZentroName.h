@@ -12,6 +12,7 @@ enum omu_ZentroNameEnum {
   omu_OBJECT_NAME = 0,
   omu_REPOSITORY_KEY = 1,
   omu_FILE_NAME = 2,
+  // The same rules, but an empty name passes (the caller asks for one).
   omu_SKETCH_NAME = 3
 };
 

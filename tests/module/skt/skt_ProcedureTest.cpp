@@ -24,6 +24,7 @@
 #include "sktK_ModifyDimProcedure.h"
 #include "sktK_ExportProcedures.h"
 #include "sktK_PatternProcedures.h"
+#include "sktK_SketchStoreProcedures.h"
 #include "sktK_RepositionProcedures.h"
 #include "sktK_DimensionProcedures.h"
 #include "sktK_GridProcedures.h"
@@ -46,7 +47,8 @@ char const* const builtModes[] = {"sktK_CircleProc",     "sktK_LineProc",  "sktK
                                   "sktK_ModifyDimProc",  "sktK_OffsetProc",   "sktK_BlendProc",
                                   "sktK_ModifyVtxProc",  "sktK_CopyProc",     "sktK_PatternDir1Proc",
                                   "sktK_PatternDir2Proc", "sktK_PatternCenterProc", "sktK_LinearPatternProc",
-                                  "sktK_RadialPatternProc", "sktK_ResetViewProc"};
+                                  "sktK_RadialPatternProc", "sktK_ResetViewProc", "sktK_SaveAsProc",
+                                  "sktK_RetrieveProc"};
 
 std::string const notActive = "This function is only available when the Sketcher is active.";
 std::string const cannotContinue = "Cannot continue yet--complete the step or cancel the procedure.";
@@ -2293,5 +2295,62 @@ TEST_F(skt_ProcedureTest, PatternDirectionsFoldTheirAnglesAndRefuseTheOtherDirec
   EXPECT_EQ(Session().GetPatternCenter().x(), 3);
   EXPECT_EQ(Session().GetPatternCenter().y(), 4);
   EXPECT_EQ(delivery_->Texts().size(), 0u);
+}
+}  // namespace
+
+namespace {
+TEST_F(skt_ProcedureTest, SaveAsProposesTheFirstFreeNameAndAsksBeforeOverwriting) {
+  ASSERT_TRUE(Session().StartUpClean(cow_String("Sketch-1"), 200.0, ske_VIEW_PLANAR));
+  Show();
+  Store("M", "Sketch-2");
+  Store("M", "_tmp");
+  delivery_->Clear();
+  EXPECT_EQ(sktK_SaveAsProcedure::ProposedName(), "Sketch-3");
+  modC_Driver& d = Run("sktK_SaveAsProc");
+  EXPECT_EQ(d.StepName(), "nameStep");
+  EXPECT_EQ(d.Prompt().Std(), "Save sketch as:");
+  EXPECT_EQ(d.StepAs<modC_StringStep>()->Default(), "Sketch-3");
+  // A name beginning with a digit.
+  d.Type("1st");
+  ASSERT_EQ(d.StepId(), 998);
+  EXPECT_EQ(d.StepAs<modC_ErrorStep>()->Message().Std(),
+            "Invalid name.\n\nNames must be 1-38 characters long,\nmay not begin with a number, may not\nbegin or end "
+            "with a space or an\nunderscore, and may not contain double\nquotes, periods, backward slashes, or\n"
+            "non-printable characters.");
+  EXPECT_EQ(d.Prompt().Std(), "");
+  d.Done();
+  ASSERT_EQ(d.StepId(), 1);
+  // An existing name: asked; No brings the proposal back.
+  d.Type("Sketch-2");
+  ASSERT_EQ(d.StepId(), 99);
+  EXPECT_EQ(d.StepAs<modC_WarningStep>()->Message().Std(), "Sketch-2 exists. OK to overwrite ?");
+  d.No();
+  ASSERT_EQ(d.StepId(), 1);
+  EXPECT_EQ(d.StepAs<modC_StringStep>()->Default(), "Sketch-3");
+  EXPECT_EQ(delivery_->Texts().size(), 0u);
+  // No name at all.
+  d.StepAs<modC_StringStep>()->SetDefault(cow_String());
+  d.Type("");
+  ASSERT_EQ(d.StepId(), 999);
+  EXPECT_EQ(d.StepAs<modC_ErrorStep>()->Message().Std(), "You must enter a name.");
+  d.Done();
+  ASSERT_EQ(d.StepId(), 1);
+  EXPECT_EQ(d.StepAs<modC_StringStep>()->Default(), "Sketch-3");
+  // Yes replaces it.
+  d.Type("Sketch-2");
+  d.Yes();
+  EXPECT_TRUE(d.IsEnded());
+  std::string const saved = Sent();
+  EXPECT_EQ(saved, Expected(*delivery_, [](sktK_SketchCmd& c) { c.CopySketch(cow_String("Sketch-2")); }));
+  EXPECT_NE(saved.find("name='Sketch-2'"), std::string::npos) << saved;
+  // Sketch-1 and Sketch-3 only: the count gives Sketch-3, taken, so 4.
+  sktK_GetSketchRepos(bas_Basis::Changing(), "M").Remove("Sketch-2");
+  sktK_GetSketchRepos(bas_Basis::Changing(), "M").Remove("_tmp");
+  Store("M", "Sketch-3");
+  EXPECT_EQ(sktK_SaveAsProcedure::ProposedName(), "Sketch-4");
+  modC_Driver& fresh = Run("sktK_SaveAsProc");
+  fresh.Type("Plate");
+  EXPECT_TRUE(fresh.IsEnded());
+  EXPECT_NE(delivery_->Sent().find("Sketch(name='Plate'"), std::string::npos) << delivery_->Sent();
 }
 }  // namespace

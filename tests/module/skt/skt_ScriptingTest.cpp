@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <unistd.h>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -50,6 +51,7 @@
 #include "skt_Plate.h"
 #include "sktK_EntityIntObj.h"
 #include "sktK_SketchExport.h"
+#include "sktK_SketchStoreProcedures.h"
 #include "sktK_FeatureSketchIntObj.h"
 #include "sktK_ModelFragment.h"
 #include "sktK_ReposUtils.h"
@@ -2001,4 +2003,113 @@ TEST_F(skt_ScriptingTest, ExportsListTheSketchesAndWriteTheChosenOne) {
     std::remove(file.c_str());
   }
   EXPECT_NE(access(injected.c_str(), F_OK), 0);
+}
+
+// Retrieve adds another sketch's geometry through PasteSketch and moves
+// exactly the vertices that were not there before.
+TEST_F(skt_ScriptingTest, RetrieveAddsASketchAndRepositionsTheNewVertices) {
+  sktK_RetrieveProcedure::remembered = {};
+  sktK_Toolset* session = sktK_GetToolset();
+  gdy_Scene scene;
+  gdy_Scene* before = gcu_SetCurrentScene(&scene);
+  try {
+    session->StartUpClean(cow_String("A"), 200.0, ske_VIEW_PLANAR);
+  } catch (nex_Exception const&) {
+  }
+  ASSERT_NE(Stored("A"), nullptr);
+  session->Orgasm(session->sketchName, false);
+  Run("o = mdb.models['M'].Sketch(name='Other', sheetSize=200.0)\n"
+      "o.Line(point1=(10.0, 10.0), point2=(30.0, 10.0))\n"
+      "o.Line(point1=(30.0, 10.0), point2=(30.0, 20.0))");
+  std::set<unsigned> const had = [&] {
+    std::set<unsigned> ids;
+    for (auto const& v : Stored("A")->Vertices()) ids.insert(v->GetID());
+    return ids;
+  }();
+  cmdC_GetWIP()->ClearRecords();
+  std::string const journalBefore = tst_ReadFile(journal_);
+  omu_PrimString const other("Other");
+  {
+    modC_Driver d;
+    d.SetPlane(session->GetSketch()->GetTransform());
+    ASSERT_TRUE(d.StartMode("skt", "sktK_RetrieveProc", &other));
+    // Into an empty sketch: the grid moves to the other sketch's centre.
+    EXPECT_EQ(Warnings(), std::vector<std::string>{"Grid center moved to sketch center"});
+    std::string const journal = tst_ReadFile(journal_).substr(journalBefore.size());
+    EXPECT_NE(journal.find("gridOrigin=(20.0, 15.0)"), std::string::npos) << journal;
+    EXPECT_NE(journal.find("retrieveSketch(sketch=mdb.models['M'].sketches['Other'])"), std::string::npos) << journal;
+    std::vector<std::string> verbose;
+    for (cow_String const& t : cmdC_GetWIP()->Texts(wip_Record::VERBOSE)) verbose.push_back(t.Std());
+    EXPECT_NE(std::find(verbose.begin(), verbose.end(), "Info: 2 entities copied from Other"), verbose.end());
+    // The added vertices are exactly the new ones, and the group.
+    auto* p = static_cast<sktK_RetrieveProcedure*>(d.Procedure());
+    std::vector<int> fresh;
+    for (auto const& v : Stored("A")->Vertices())
+      if (!had.count(v->GetID())) fresh.push_back(int(v->GetID()));
+    EXPECT_EQ(p->AddedVertices(), fresh);
+    EXPECT_EQ(fresh.size(), 3u);
+    ASSERT_EQ(d.StepName(), "choiceStep");
+    EXPECT_EQ(d.Prompt().Std(), "How do you want to reposition the new entities ?");
+    EXPECT_EQ(d.StepAs<modC_YesNoStep>()->DefaultButton(), 1);
+    d.Press(1);  // Translate
+    EXPECT_EQ(d.Prompt().Std(), "Pick a start point for the translation vector--or enter X,Y:");
+    d.Type("0,0");
+    EXPECT_EQ(d.Prompt().Std(), "Pick an end point for the translation vector--or enter X,Y:");
+    d.Type("5,0");
+    EXPECT_EQ(d.StepAs<modC_YesNoStep>()->DefaultButton(), 2);
+    d.Press(2);  // Rotate
+    d.Type("0,0");
+    EXPECT_DOUBLE_EQ(d.StepAs<modC_FloatStep>()->DefaultValue(), 45.0);
+    d.Type("90");
+    d.Press(2);
+    d.Type("0,0");
+    EXPECT_DOUBLE_EQ(d.StepAs<modC_FloatStep>()->DefaultValue(), 90.0);
+    d.Type("-90");
+    d.Press(3);  // Mirror, ended with nothing
+    cmdC_GetWIP()->ClearRecords();
+    d.Done();
+    EXPECT_EQ(Warnings(), std::vector<std::string>{"Cannot continue yet--complete the step or cancel the procedure."});
+    EXPECT_EQ(d.Prompt().Std(), "Pick the mirror line");
+    d.Cancel();
+  }
+  // The pasted lines moved by 5 in x; the sketch's own none.
+  ske_Sketch const* a = Stored("A");
+  ASSERT_EQ(a->NmrGeoms(), 2);
+  std::vector<std::string> const made = GeometryOf(*a);
+  Run("c = mdb.models['M'].Sketch(name='C', sheetSize=200.0)\n"
+      "c.Line(point1=(15.0, 10.0), point2=(35.0, 10.0))\n"
+      "c.Line(point1=(35.0, 10.0), point2=(35.0, 20.0))");
+  EXPECT_EQ(made, GeometryOf(*Stored("C")));
+  {
+    // Into a sketch with geometry: the grid stays; through the list the
+    // choice offers "Done"; a name that is no sketch adds nothing.
+    cmdC_GetWIP()->ClearRecords();
+    std::string const mark = tst_ReadFile(journal_);
+    modC_Driver d;
+    ASSERT_TRUE(d.StartMode("skt", "sktK_RetrieveProc"));
+    ASSERT_EQ(d.StepName(), "SketchListStep");
+    EXPECT_EQ(d.Prompt().Std(), "Select a sketch from the dialog to add");
+    omu_PrimTuple pick;
+    pick.Put(cow_String("Other"));
+    d.SubmitForm(std::make_shared<omu_PrimTuple>(pick));
+    EXPECT_TRUE(Warnings().empty());
+    EXPECT_EQ(tst_ReadFile(journal_).substr(mark.size()).find("gridOrigin"), std::string::npos);
+    ASSERT_EQ(d.StepId(), 2);
+    EXPECT_EQ(d.StepAs<modC_YesNoStep>()->DefaultButton(), 1);
+    d.Press(0);
+    EXPECT_TRUE(d.IsEnded());
+  }
+  {
+    cmdC_GetWIP()->ClearRecords();
+    std::string const mark = tst_ReadFile(journal_);
+    omu_PrimString const none("Nope");
+    modC_Driver d;
+    ASSERT_TRUE(d.StartMode("skt", "sktK_RetrieveProc", &none));
+    EXPECT_TRUE(d.IsEnded());
+    EXPECT_EQ(tst_ReadFile(journal_), mark);
+    std::vector<std::string> verbose;
+    for (cow_String const& t : cmdC_GetWIP()->Texts(wip_Record::VERBOSE)) verbose.push_back(t.Std());
+    EXPECT_NE(std::find(verbose.begin(), verbose.end(), "Info: 0 entities copied from Nope"), verbose.end());
+  }
+  gcu_SetCurrentScene(before);
 }

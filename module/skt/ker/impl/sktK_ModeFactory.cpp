@@ -17,6 +17,7 @@
 #include "sktK_PatternProcedures.h"
 #include "sktK_RepositionProcedures.h"
 #include "sktK_SketchEditProcedures.h"
+#include "sktK_SketchStoreProcedures.h"
 #include "sktK_ViewProcedures.h"
 #include "sktK_Toolset.h"
 
@@ -60,6 +61,8 @@ Row const modes[] = {
     {"sktK_SpotProc", Make<sktK_SpotProcedure>},
     {"sktK_ShiftGridOriginProc", Make<sktK_ShiftGridOriginProcedure>},
     {"sktK_ShiftGridAngleProc", Make<sktK_ShiftGridAngleProcedure>},
+    {"sktK_SaveAsProc", Make<sktK_SaveAsProcedure>},
+    {"sktK_RetrieveProc", Make<sktK_RetrieveProcedure>},
     {"sktK_ExportAcisProc", [] { return static_cast<modC_Procedure*>(new sktK_ExportAcisProcedure("acis")); }},
     {"sktK_ExportIgesProc", [] { return static_cast<modC_Procedure*>(new sktK_ExportIgesProcedure()); }},
     {"sktK_ExportStepProc", [] { return static_cast<modC_Procedure*>(new sktK_ExportAcisProcedure("step")); }},
