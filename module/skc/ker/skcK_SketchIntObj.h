@@ -74,6 +74,8 @@ public:
   // with message 0 (geometry), 5 (dimension, constraint) or 6 (vertex).
   // A point: a pair (x, y) as (x, y, 0); false for an empty tuple.
   bool GetPointArg(gsl_Point& point, char const* keyword, omu_Arguments& args) const;
+  // An element of a point sequence.
+  gsl_Point GetSequencePoint(omu_Primitive const* value, char const* keyword, omu_Arguments const& args) const;
   void GetVectorArg(char const* keyword, omu_Arguments& args, gsl_Vector& vector) const;
   // The entity id of the value (false: no object of that kind there).
   bool GetGeomArg(omu_Primitive const* value, int& id) const;
@@ -104,6 +106,9 @@ public:
   omu_Primitive* EllipseByCenterPerimeter(omu_Arguments& args);
   omu_Primitive* Arc3Points(omu_Arguments& args);
   omu_Primitive* ArcByCenterEnds(omu_Arguments& args);
+  omu_Primitive* ArcByStartEndTangent(omu_Arguments& args);
+  omu_Primitive* rectangle(omu_Arguments& args);
+  omu_Primitive* Spline(omu_Arguments& args);
   omu_Primitive* ConstructionLine(omu_Arguments& args);
   omu_Primitive* ConstructionCircleByCenterPerimeter(omu_Arguments& args);
   omu_Primitive* Spot(omu_Arguments& args);

@@ -381,6 +381,44 @@ class DrawingTest(unittest.TestCase):
         spot = s.Spot(point=(7.0, 8.0))
         self.assertEqual(spot.coords, (7.0, 8.0))
 
+    def test_rectangles_splines_and_tangent_arcs(self):
+        s = self.s
+        self.assertIsNone(s.rectangle(point1=(0.0, 0.0), point2=(3.0, 2.0)))
+        self.assertEqual(len(s.geometry), 4)
+        with self.assertRaisesRegex(Exception, "^Rectangle cannot be created.$"):
+            s.rectangle(point1=(1.0, 1.0), point2=(1.0, 1.0))
+        self.assertEqual(len(s.geometry), 4)
+        s.undo()  # the refused rectangle's state stays
+        self.assertEqual(len(s.geometry), 4)
+
+        small = ("A very small spline whose length is of the order 1.0e-03 has been created.\n"
+                 "Further operations using this spline may have unpredictable results. "
+                 "Consider using a different system of units.")
+        for points, warned in [(((0.0, 0.0), (0.005, 0.0)), True), (((0.0, 0.0), (0.005, 0.0), (0.01, 0.0)), True),
+                               (((0.0, 0.0), (0.02, 0.0)), False)]:
+            with self.subTest(points=points):
+                spline, err = captured(lambda: s.Spline(points=points), 2)
+                self.assertEqual(repr(spline.curveType), "SPLINE")
+                self.assertEqual(small in err, warned, err)
+        before = len(s.geometry)
+        with self.assertRaisesRegex(Exception, "^Spline must have at least two points.$"):
+            s.Spline(points=((0.0, 0.0),))
+        with self.assertRaises(TypeError):
+            s.Spline(points=((0.0, 0.0), (1.0,)))
+        self.assertEqual(len(s.geometry), before)
+
+        line = s.Line(point1=(10.0, 0.0), point2=(20.0, 0.0))
+        constraints = len(s.constraints)
+        # Leaving along the line: tangent to it.
+        s.ArcByStartEndTangent(point1=(20.0, 0.0), point2=(25.0, 5.0), entity=line)
+        self.assertEqual(len(s.constraints), constraints + 1)
+        # A vector never adds a constraint.
+        s.ArcByStartEndTangent(point1=(20.0, 0.0), point2=(25.0, 5.0), vector=(0.0, 1.0))
+        self.assertEqual(len(s.constraints), constraints + 1)
+        other = self.t.Line(point1=(0.0, 0.0), point2=(1.0, 0.0))
+        with self.assertRaisesRegex(Exception, "Geom from different sketch not allowed."):
+            s.ArcByStartEndTangent(point1=(20.0, 0.0), point2=(25.0, 5.0), entity=other)
+
     def test_a_line_of_no_length_still_records_its_undo_state(self):
         with self.assertRaisesRegex(Exception, "^Nothing to undo.$"):
             self.s.undo()

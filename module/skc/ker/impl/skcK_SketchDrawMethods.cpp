@@ -6,10 +6,14 @@
 #include <cmath>
 #include <memory>
 
+#include "atr_Translate.h"
 #include "bas_Mdb.h"
+#include "cmdC_WIP.h"
 #include "gdy_Scene.h"
 #include "omi_Singleton.h"
 #include "omu_Arguments.h"
+#include "nex_Exception.h"
+#include "omu_CommandException.h"
 #include "omu_PrimEnum.h"
 #include "skcK_EntityIntObj.h"
 #include "skcK_Enums.h"
@@ -72,6 +76,80 @@ omu_Primitive* skcK_SketchIntObj::ArcByCenterEnds(omu_Arguments& args) {
   if (args.Has("direction")) args.Enum(direction, "direction");
   bool const counterclockwise = direction.NumericValue() != skcK_CLOCKWISE;
   return Drawn([&](skc_GeomFactory& f) { return f.CreateArcCSE(a, b, c, counterclockwise, 0, false); });
+}
+
+omu_Primitive* skcK_SketchIntObj::ArcByStartEndTangent(omu_Arguments& args) {
+  gsl_Point const a = PointArg("point1", args), b = PointArg("point2", args);
+  int entity = -1;
+  gsl_Vector given(1, 0, 0);
+  if (args.Has("entity")) {
+    if (!GetGeomArg(args.Value("entity"), entity)) {
+      atr_String m(args.MethodName());
+      m << "() argument 'entity' must be a ConstrainedSketchGeometry, not " << args.Value("entity")->TypeString();
+      NEX_THROW(omu_TypeErrorException(m));
+    }
+  } else {
+    GetVectorArg("vector", args, given);
+  }
+  bas_Mdb mdb = bas_Basis::Fetch();
+  skc_Sketch& sketch = GetSketch(mdb);
+  Undo().AddUndoState(&sketch);
+  skc_GeomFactory factory(&sketch, 2);
+  gsl_Vector tangent = given;
+  if (entity != -1 && !sketch.TangentAtPoint(entity, a, tangent)) tangent = gsl_Vector(1, 0, 0);
+  int const arc = factory.CreateArcSE(a, b, tangent, 0, false);
+  if (arc != -1 && entity != -1) {
+    // Tangent to the entity only where the arc leaves along it.
+    gsl_Vector leaving;
+    if (sketch.TangentAtPoint(arc, a, leaving) && leaving.IsParallel(tangent, 1e-5)) {
+      sketch.Evaluate(1);
+      skc_DimFactory(&sketch).CreateConstraint(sketch.GetGeom(arc), sketch.GetGeom(entity), 2, false, -1.0, -1.0,
+                                               false);
+      sketch.Evaluate(1);
+    }
+  }
+  bas_Basis::Replace(mdb);
+  skcK_GetToolset()->RefreshSketchPDO(modelName_, sketchId_);
+  return arc == -1 ? nullptr : new skcK_GeomIntObj(modelName_, sketchId_, arc);
+}
+
+omu_Primitive* skcK_SketchIntObj::rectangle(omu_Arguments& args) {
+  gsl_Point const a = PointArg("point1", args), b = PointArg("point2", args);
+  double const angle = args.Real("angle", 0.0);
+  bas_Mdb mdb = bas_Basis::Fetch();
+  skc_Sketch& sketch = GetSketch(mdb);
+  skc_GeomFactory factory(&sketch, 2);
+  Undo().AddUndoState(&sketch);
+  if (!factory.CreateRectangle(a, b, angle)) skcK_ReportError(atr_Translate("Rectangle cannot be created."));
+  sketch.Evaluate(1);
+  bas_Basis::Replace(mdb);
+  skcK_GetToolset()->RefreshSketchPDO(modelName_, sketchId_);
+  return nullptr;
+}
+
+omu_Primitive* skcK_SketchIntObj::Spline(omu_Arguments& args) {
+  omu_PrimTuple const given = args.Sequence("points");
+  std::vector<gsl_Point> points;
+  for (int i = 0; i < given.Length(); ++i) points.push_back(GetSequencePoint(given.ItemAt(i), "points", args));
+  bool const constrainPoints = args.Flag("constrainPoints", true);
+  if (points.size() < 2) ThrowMessage(atr_Translate("Spline must have at least two points."));
+  bas_Mdb mdb = bas_Basis::Fetch();
+  skc_Sketch& sketch = GetSketch(mdb);
+  Undo().AddUndoState(&sketch);
+  skc_GeomFactory factory(&sketch, 2);
+  int const n = int(points.size());
+  int const id = constrainPoints ? factory.CreateSpline(points.data(), n, 0, false)
+                                 : factory.CreateNurb(points.data(), n, 0, false);
+  if (id == -1) return nullptr;
+  double length = 0.0;
+  for (int i = 1; i < n; ++i) length += points[std::size_t(i) - 1].Distance(points[std::size_t(i)]);
+  if (length <= 0.01)
+    cmdC_GetWIP()->Warning(atr_Translate(
+        "A very small spline whose length is of the order 1.0e-03 has been created.\nFurther operations using this "
+        "spline may have unpredictable results. Consider using a different system of units."));
+  bas_Basis::Replace(mdb);
+  skcK_GetToolset()->RefreshSketchPDO(modelName_, sketchId_);
+  return new skcK_GeomIntObj(modelName_, sketchId_, id);
 }
 
 omu_Primitive* skcK_SketchIntObj::ConstructionLine(omu_Arguments& args) {

@@ -80,6 +80,24 @@ omu_ArgDesc const arcCenterArgs[] = {
     {"point2", omu_ARG_TUPLE, true, nullptr, "the end (x, y)", nullptr, "a pair of floats (x, y)"},
     {"direction", omu_ARG_ENUM, false, "COUNTERCLOCKWISE", "CLOCKWISE or COUNTERCLOCKWISE", "SymbolicConstant"},
     {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
+omu_ArgDesc const arcTangentArgs[] = {
+    {"point1", omu_ARG_TUPLE, true, nullptr, "the start (x, y)", nullptr, "a pair of floats (x, y)"},
+    {"point2", omu_ARG_TUPLE, true, nullptr, "the end (x, y)", nullptr, "a pair of floats (x, y)"},
+    {"entity", omu_ARG_OBJECT, false, nullptr, "the geometry whose tangent at point1 the arc leaves along",
+     "ConstrainedSketchGeometry"},
+    {"vector", omu_ARG_TUPLE, false, nullptr, "in place of entity: the tangent (x, y)", nullptr,
+     "a pair of floats (x, y)"},
+    {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
+omu_ArgDesc const rectangleArgs[] = {
+    {"point1", omu_ARG_TUPLE, true, nullptr, "one corner (x, y)", nullptr, "a pair of floats (x, y)"},
+    {"point2", omu_ARG_TUPLE, true, nullptr, "the opposite corner (x, y)", nullptr, "a pair of floats (x, y)"},
+    {"angle", omu_ARG_FLOAT, false, "0.0", "the turn of the sides, degrees", nullptr},
+    {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
+omu_ArgDesc const splineArgs[] = {
+    {"points", omu_ARG_TUPLE, true, nullptr, "the points (x, y) it passes through", nullptr,
+     "a sequence of pairs of floats"},
+    {"constrainPoints", omu_ARG_BOOL, false, "True", "whether the points become vertices of the sketch", nullptr},
+    {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
 omu_ArgDesc const constructionLineArgs[] = {
     {"point1", omu_ARG_TUPLE, true, nullptr, "a point of the line (x, y)", nullptr, "a pair of floats (x, y)"},
     {"point2", omu_ARG_TUPLE, false, nullptr, "a second point (x, y)", nullptr, "a pair of floats (x, y)"},
@@ -155,6 +173,11 @@ omu_InterfaceObj::methodTable const skcK_SketchIntObj::methods[] = {
      "Draws an arc from point1 to point2 through point3."},
     {"ArcByCenterEnds", OMU_METHOD(skcK_SketchIntObj, ArcByCenterEnds), 0, arcCenterArgs,
      "Draws an arc about the center from point1 to point2."},
+    {"ArcByStartEndTangent", OMU_METHOD(skcK_SketchIntObj, ArcByStartEndTangent), 0, arcTangentArgs,
+     "Draws an arc from point1 to point2 leaving along the entity's tangent, or the vector."},
+    {"rectangle", OMU_METHOD(skcK_SketchIntObj, rectangle), 0, rectangleArgs,
+     "Draws four lines between opposite corners, turned by the angle."},
+    {"Spline", OMU_METHOD(skcK_SketchIntObj, Spline), 0, splineArgs, "Draws a spline through the points."},
     {"ConstructionLine", OMU_METHOD(skcK_SketchIntObj, ConstructionLine), 0, constructionLineArgs,
      "Draws an infinite construction line through point1 and point2, or at an angle."},
     {"ConstructionCircleByCenterPerimeter", OMU_METHOD(skcK_SketchIntObj, ConstructionCircleByCenterPerimeter), 0,
@@ -301,6 +324,13 @@ bool skcK_SketchIntObj::GetPointArg(gsl_Point& point, char const* keyword, omu_A
   if (!ReadPair(value, x, y)) NotAPair(args, keyword, value);
   point = gsl_Point(x, y, 0.0);
   return true;
+}
+
+gsl_Point skcK_SketchIntObj::GetSequencePoint(omu_Primitive const* value, char const* keyword,
+                                             omu_Arguments const& args) const {
+  double x = 0.0, y = 0.0;
+  if (!ReadPair(value, x, y)) NotAPair(args, keyword, value);
+  return gsl_Point(x, y, 0.0);
 }
 
 void skcK_SketchIntObj::GetVectorArg(char const* keyword, omu_Arguments& args, gsl_Vector& vector) const {
