@@ -115,6 +115,24 @@ public:
   omu_Primitive* undo(omu_Arguments& args);
   omu_Primitive* redo(omu_Arguments& args);
   omu_Primitive* setPrimaryObject(omu_Arguments& args);
+  // Dimensions and constraints.
+  omu_Primitive* HorizontalDimension(omu_Arguments& args);
+  omu_Primitive* VerticalDimension(omu_Arguments& args);
+  omu_Primitive* ObliqueDimension(omu_Arguments& args);
+  omu_Primitive* RadialDimension(omu_Arguments& args);
+  omu_Primitive* AngularDimension(omu_Arguments& args);
+  omu_Primitive* DistanceDimension(omu_Arguments& args);
+  omu_Primitive* CoincidentConstraint(omu_Arguments& args);
+  omu_Primitive* ConcentricConstraint(omu_Arguments& args);
+  omu_Primitive* TangentConstraint(omu_Arguments& args);
+  omu_Primitive* ParallelConstraint(omu_Arguments& args);
+  omu_Primitive* PerpendicularConstraint(omu_Arguments& args);
+  omu_Primitive* FixedConstraint(omu_Arguments& args);
+  omu_Primitive* EqualLengthConstraint(omu_Arguments& args);
+  omu_Primitive* EqualRadiusConstraint(omu_Arguments& args);
+  omu_Primitive* HorizontalConstraint(omu_Arguments& args);
+  omu_Primitive* VerticalConstraint(omu_Arguments& args);
+  omu_Primitive* EqualDistanceConstraint(omu_Arguments& args);
   omu_Primitive* unsetPrimaryObject(omu_Arguments& args);
   omu_Primitive* _compareTangentAtProfileStart(omu_Arguments& args);
   omu_Primitive* GetName();
@@ -143,6 +161,21 @@ private:
   omu_Primitive* Drawn(Draw&& draw, bool vertex = false);
   gsl_Point PointArg(char const* keyword, omu_Arguments& args) const;
   omu_Primitive* UndoOrRedo(bool undo);
+  // "<sketch>.<member>[id]".
+  omu_Shortcut EntryPath(char const* member, int id) const;
+  // The entity of the keyword in `sketch` (null: none there).
+  skc_Vertex* VertexArg(char const* keyword, omu_Arguments& args, skc_Sketch& sketch) const;
+  skc_Geom* GeomArg(char const* keyword, omu_Arguments& args, skc_Sketch& sketch) const;
+  // Commits, refreshes and answers the dimension or constraint object of
+  // the id (None for -1).
+  omu_Primitive* Committed(bas_Mdb const& mdb, char const* member, int id);
+  omu_Primitive* VertexPairDimension(omu_Arguments& args, int kind);
+  omu_Primitive* EntityPairConstraint(omu_Arguments& args, int kind);
+  omu_Primitive* AxisConstraint(omu_Arguments& args, bool horizontal);
+  // Undo state, the engine's call, a solve, commit and refresh; an id of
+  // -1 then ends the call with "Constraint cannot be created.".
+  template <class Make>
+  omu_Primitive* Constrained(bas_Mdb& mdb, skc_Sketch& sketch, int mode, Make&& make);
   // Sequence elements read as entities of the kinds asked for.
   enum Kinds { kGeom = 1, kDim = 2, kCon = 4, kVert = 8 };
   int ReadSets(omu_Arguments& args, char const* keyword, int kinds, omi_BlkBitVect* geoms, omi_BlkBitVect* spots,

@@ -419,6 +419,68 @@ class DrawingTest(unittest.TestCase):
         with self.assertRaisesRegex(Exception, "Geom from different sketch not allowed."):
             s.ArcByStartEndTangent(point1=(20.0, 0.0), point2=(25.0, 5.0), entity=other)
 
+    def test_dimensions_set_their_value_and_solve_only_when_given_one(self):
+        s = self.s
+        s.sketchOptions.setValues(gridSpacing=1.0)
+        v0, v1 = s.Line(point1=(0.0, 0.0), point2=(3.0, 4.0)).getVertices()
+        oblique = s.ObliqueDimension(vertex1=v0, vertex2=v1)
+        self.assertEqual(oblique.value, 5.0)
+        oblique.setValues(value=4.0)
+        self.assertAlmostEqual(oblique.value, 4.0, delta=1e-6)
+        for row, (given, kept) in enumerate([(dict(value=-2.0), True), (dict(), True), (dict(value=0.0), False)]):
+            with self.subTest(given=given):
+                v0, v1 = s.Line(point1=(0.0, 10.0 * row + 10), point2=(3.0, 10.0 * row + 14)).getVertices()
+                before = v1.coords
+                h = s.HorizontalDimension(vertex1=v0, vertex2=v1, textPoint=(1.0, -1.0), **given)
+                if kept:
+                    self.assertEqual(v1.coords, before, "not solved again")
+                else:
+                    self.assertEqual(h.value, 0.0)
+                    self.assertAlmostEqual(v1.coords[0], v0.coords[0], delta=1e-6)
+        self.assertRegex(repr(h), r"^mdb\.models\['M'\]\.sketches\['s'\]\.dimensions\[\d+\]$")
+        ellipse = s.EllipseByCenterPerimeter(center=(0.0, -20.0), axisPoint1=(6.0, -20.0), axisPoint2=(0.0, -18.0))
+        major = s.RadialDimension(curve=ellipse, textPoint=(0.0, -25.0), majorRadius=5.0, minorRadius=2.0)
+        self.assertAlmostEqual(major.value, 5.0, delta=1e-6)
+        minor = s.RadialDimension(curve=ellipse, textPoint=(0.0, -25.0))
+        self.assertAlmostEqual(minor.value, 2.0, delta=1e-6)
+        # Two vertices: no dimension and no undo state.
+        s.setPrimaryObject(option=sketcher1.REGULAR)
+        self.assertIsNone(s.DistanceDimension(entity1=v0, entity2=v1, textPoint=(0.0, 0.0)))
+        with self.assertRaisesRegex(Exception, "^Nothing to undo.$"):
+            s.undo()
+
+    def test_constraints_refuse_what_they_cannot_hold(self):
+        s = self.s
+        circle = s.CircleByCenterPerimeter(center=(10.0, 0.0), point1=(12.0, 0.0))
+        construction = s.ConstructionCircleByCenterPerimeter(center=(20.0, 0.0), point1=(21.0, 0.0))
+        arc = s.Arc3Points(point1=(30.0, 0.0), point2=(34.0, 0.0), point3=(32.0, 2.0))
+        line = s.Line(point1=(40.0, 0.0), point2=(50.0, 0.0))
+        slanted = s.Line(point1=(0.0, 10.0), point2=(5.0, 11.0))
+        vertex = line.getVertices()[0]
+        refused = "^Constraint cannot be created.$"
+        for method, arguments in [("EqualRadiusConstraint", dict(entity1=circle, entity2=construction)),
+                                  ("PerpendicularConstraint", dict(entity1=line, entity2=vertex)),
+                                  ("HorizontalConstraint", dict(entity=arc)),
+                                  ("EqualLengthConstraint", dict(entity1=line, entity2=arc))]:
+            with self.subTest(method=method):
+                count = len(s.constraints)
+                with self.assertRaisesRegex(Exception, refused):
+                    getattr(s, method)(**arguments)
+                self.assertEqual(len(s.constraints), count)
+        perpendicular = s.PerpendicularConstraint(entity1=line, entity2=arc)
+        self.assertRegex(repr(perpendicular), r"^mdb\.models\['M'\]\.sketches\['s'\]\.constraints\[\d+\]$")
+        s.HorizontalConstraint(entity=slanted)
+        a, b = slanted.getVertices()
+        self.assertAlmostEqual(a.coords[1], b.coords[1], places=5)
+        self.assertIsNotNone(s.FixedConstraint(entity=line))
+        count = len(s.constraints)
+        self.assertIsNone(s.FixedConstraint(entity=line))
+        self.assertEqual(len(s.constraints), count)
+        self.assertIsNotNone(s.EqualRadiusConstraint(entity1=circle, entity2=arc))
+        # An entity of another sketch is no entity here.
+        with self.assertRaisesRegex(Exception, refused):
+            s.CoincidentConstraint(entity1=vertex, entity2=self.t.Spot(point=(0.0, 0.0)))
+
     def test_a_line_of_no_length_still_records_its_undo_state(self):
         with self.assertRaisesRegex(Exception, "^Nothing to undo.$"):
             self.s.undo()

@@ -110,6 +110,55 @@ omu_ArgDesc const primaryArgs[] = {
     {"option", omu_ARG_ENUM, true, nullptr, "STANDALONE, SUPERIMPOSE or another sketch type", "SymbolicConstant"},
     {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
 
+omu_ArgDesc const horizontalDimArgs[] = {
+    {"vertex1", omu_ARG_OBJECT, true, nullptr, "the first vertex", "ConstrainedSketchVertex"},
+    {"vertex2", omu_ARG_OBJECT, true, nullptr, "the second vertex", "ConstrainedSketchVertex"},
+    {"textPoint", omu_ARG_TUPLE, true, nullptr, "where the text goes (x, y)", nullptr, "a pair of floats (x, y)"},
+    {"value", omu_ARG_FLOAT, false, "-1.0", "the value it drives to (negative: as drawn)", nullptr},
+    {"reference", omu_ARG_BOOL, false, "False", "a reference dimension, driving nothing", nullptr},
+    {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
+omu_ArgDesc const obliqueDimArgs[] = {
+    {"vertex1", omu_ARG_OBJECT, true, nullptr, "the first vertex", "ConstrainedSketchVertex"},
+    {"vertex2", omu_ARG_OBJECT, true, nullptr, "the second vertex", "ConstrainedSketchVertex"},
+    {"textPoint", omu_ARG_TUPLE, false, nullptr, "where the text goes (x, y)", nullptr, "a pair of floats (x, y)"},
+    {"value", omu_ARG_FLOAT, false, "-1.0", "the value it drives to (negative: as drawn)", nullptr},
+    {"reference", omu_ARG_BOOL, false, "False", "a reference dimension, driving nothing", nullptr},
+    {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
+omu_ArgDesc const radialDimArgs[] = {
+    {"curve", omu_ARG_OBJECT, true, nullptr, "the circle, arc or ellipse", "ConstrainedSketchGeometry"},
+    {"textPoint", omu_ARG_TUPLE, true, nullptr, "where the text goes (x, y)", nullptr, "a pair of floats (x, y)"},
+    {"radius", omu_ARG_FLOAT, false, "-1.0", "the radius of a circle or arc", nullptr},
+    {"majorRadius", omu_ARG_FLOAT, false, "-1.0", "the major radius of an ellipse", nullptr},
+    {"minorRadius", omu_ARG_FLOAT, false, "-1.0", "the minor radius of an ellipse", nullptr},
+    {"reference", omu_ARG_BOOL, false, "False", "a reference dimension, driving nothing", nullptr},
+    {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
+omu_ArgDesc const angularDimArgs[] = {
+    {"line1", omu_ARG_OBJECT, true, nullptr, "the first line", "ConstrainedSketchGeometry"},
+    {"line2", omu_ARG_OBJECT, true, nullptr, "the second line", "ConstrainedSketchGeometry"},
+    {"textPoint", omu_ARG_TUPLE, true, nullptr, "where the text goes (x, y)", nullptr, "a pair of floats (x, y)"},
+    {"value", omu_ARG_FLOAT, false, "-1.0", "the value it drives to (negative: as drawn)", nullptr},
+    {"reference", omu_ARG_BOOL, false, "False", "a reference dimension, driving nothing", nullptr},
+    {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
+omu_ArgDesc const distanceDimArgs[] = {
+    {"entity1", omu_ARG_OBJECT, true, nullptr, "the first vertex or geometry", "ConstrainedSketchVertex|ConstrainedSketchGeometry"},
+    {"entity2", omu_ARG_OBJECT, true, nullptr, "the second vertex or geometry", "ConstrainedSketchVertex|ConstrainedSketchGeometry"},
+    {"textPoint", omu_ARG_TUPLE, true, nullptr, "where the text goes (x, y)", nullptr, "a pair of floats (x, y)"},
+    {"value", omu_ARG_FLOAT, false, "-1.0", "the value it drives to (negative: as drawn)", nullptr},
+    {"reference", omu_ARG_BOOL, false, "False", "a reference dimension, driving nothing", nullptr},
+    {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
+omu_ArgDesc const pairArgs[] = {
+    {"entity1", omu_ARG_OBJECT, true, nullptr, "the first vertex or geometry", "ConstrainedSketchVertex|ConstrainedSketchGeometry"},
+    {"entity2", omu_ARG_OBJECT, true, nullptr, "the second vertex or geometry", "ConstrainedSketchVertex|ConstrainedSketchGeometry"},
+    {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
+omu_ArgDesc const oneArgs[] = {
+    {"entity", omu_ARG_OBJECT, true, nullptr, "the vertex or geometry", "ConstrainedSketchVertex|ConstrainedSketchGeometry"},
+    {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
+omu_ArgDesc const equalDistanceArgs[] = {
+    {"entity1", omu_ARG_OBJECT, true, nullptr, "the first vertex or geometry", "ConstrainedSketchVertex|ConstrainedSketchGeometry"},
+    {"entity2", omu_ARG_OBJECT, true, nullptr, "the second vertex or geometry", "ConstrainedSketchVertex|ConstrainedSketchGeometry"},
+    {"midpoint", omu_ARG_OBJECT, true, nullptr, "the vertex between them", "ConstrainedSketchVertex|ConstrainedSketchGeometry"},
+    {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
+
 // The drawing methods, whose calls change the geometry, vertices and
 // constraints only.
 char const* const kDrawingMethods[] = {"Line",
@@ -189,6 +238,23 @@ omu_InterfaceObj::methodTable const skcK_SketchIntObj::methods[] = {
      "Shows the sketch in the viewport."},
     {"unsetPrimaryObject", OMU_METHOD(skcK_SketchIntObj, unsetPrimaryObject), 0, omu_NoArguments,
      "Takes the sketch off the viewport."},
+    {"HorizontalDimension", OMU_METHOD(skcK_SketchIntObj, HorizontalDimension), 0, horizontalDimArgs, "A horizontal distance between two vertices."},
+    {"VerticalDimension", OMU_METHOD(skcK_SketchIntObj, VerticalDimension), 0, horizontalDimArgs, "A vertical distance between two vertices."},
+    {"ObliqueDimension", OMU_METHOD(skcK_SketchIntObj, ObliqueDimension), 0, obliqueDimArgs, "The distance between two vertices."},
+    {"RadialDimension", OMU_METHOD(skcK_SketchIntObj, RadialDimension), 0, radialDimArgs, "The radius of a circle or arc, or a radius of an ellipse."},
+    {"AngularDimension", OMU_METHOD(skcK_SketchIntObj, AngularDimension), 0, angularDimArgs, "The angle between two lines."},
+    {"DistanceDimension", OMU_METHOD(skcK_SketchIntObj, DistanceDimension), 0, distanceDimArgs, "The distance between two entities, not both vertices."},
+    {"CoincidentConstraint", OMU_METHOD(skcK_SketchIntObj, CoincidentConstraint), 0, pairArgs, "Makes the two entities meet."},
+    {"ConcentricConstraint", OMU_METHOD(skcK_SketchIntObj, ConcentricConstraint), 0, pairArgs, "Makes the two curves share their center."},
+    {"TangentConstraint", OMU_METHOD(skcK_SketchIntObj, TangentConstraint), 0, pairArgs, "Makes the two curves tangent."},
+    {"ParallelConstraint", OMU_METHOD(skcK_SketchIntObj, ParallelConstraint), 0, pairArgs, "Makes the two lines parallel."},
+    {"PerpendicularConstraint", OMU_METHOD(skcK_SketchIntObj, PerpendicularConstraint), 0, pairArgs, "Makes the two geometries perpendicular."},
+    {"FixedConstraint", OMU_METHOD(skcK_SketchIntObj, FixedConstraint), 0, oneArgs, "Holds the entity where it is."},
+    {"EqualLengthConstraint", OMU_METHOD(skcK_SketchIntObj, EqualLengthConstraint), 0, pairArgs, "Makes the two lines equally long."},
+    {"EqualRadiusConstraint", OMU_METHOD(skcK_SketchIntObj, EqualRadiusConstraint), 0, pairArgs, "Makes the two circles or arcs equally large."},
+    {"HorizontalConstraint", OMU_METHOD(skcK_SketchIntObj, HorizontalConstraint), 0, oneArgs, "Makes the line horizontal."},
+    {"VerticalConstraint", OMU_METHOD(skcK_SketchIntObj, VerticalConstraint), 0, oneArgs, "Makes the line vertical."},
+    {"EqualDistanceConstraint", OMU_METHOD(skcK_SketchIntObj, EqualDistanceConstraint), 0, equalDistanceArgs, "Puts the midpoint as far from both entities."},
     {nullptr, nullptr}};
 
 omu_InterfaceObj::memberTable const skcK_SketchIntObj::members[] = {
@@ -291,6 +357,10 @@ omu_Shortcut MemberPath(omu_Shortcut const& base, char const* member) {
   return omu_Shortcut(omu_SimpleMemShortcutImpl(base, member));
 }
 }  // namespace
+
+omu_Shortcut skcK_SketchIntObj::EntryPath(char const* member, int id) const {
+  return omu_Shortcut(omu_SimpleDictShortcutImpl(MemberPath(BaseShortcut(), member), id));
+}
 
 omu_Primitive* skcK_SketchIntObj::GetGeometry() {
   return new skcK_GeomDictIntObj(MemberPath(BaseShortcut(), "geometry"), modelName_, sketchId_);
