@@ -13,18 +13,19 @@ namespace {
 // A face's corners; a triangle's fourth is -1.
 using Face = std::array<int, 4>;
 
-// First-order hexahedra, wedges and quadrilaterals stack.
+// Hexahedra, wedges and quadrilaterals of first or second order stack.
 bool IsStackable(bme_ElementData const& data, int e) {
   if (e < 0 || e >= data.NumElements()) return false;
   int const shape = data.Topology(e).Shape(), nodes = data.GetClass(e)->NumNodesPerElement();
   return (shape == shp_Hex8 && nodes == 8) || (shape == shp_Wedge6 && nodes == 6) ||
-         (shape == shp_Quad4 && nodes == 4);
+         (shape == shp_Quad4 && nodes == 4) || (shape == shp_Hex20 && nodes == 20) ||
+         (shape == shp_Wedge15 && nodes == 15) || (shape == shp_Quad8 && nodes == 8);
 }
 
 // A quadrilateral stacks through its edges: edge k joins corners k and
 // k + 1, its bottom is edge 0 and its top edge 2. A solid stacks through
 // its faces, bottom face 0 and top face 1.
-bool IsQuad(shp_Topology const& t) { return t.Shape() == shp_Quad4; }
+bool IsQuad(shp_Topology const& t) { return t.Shape() == shp_Quad4 || t.Shape() == shp_Quad8; }
 int NumStackFaces(shp_Topology const& t) { return IsQuad(t) ? 4 : t.NumFaces(); }
 int TopFace(shp_Topology const& t) { return IsQuad(t) ? 2 : 1; }
 // The stacking face of a packed element-face-edge word.
@@ -52,53 +53,66 @@ Face Sorted(Face f) {
 int OppositeFace(shp_Topology const& t, int f) {
   static int const hex[6] = {1, 0, 4, 5, 2, 3};
   if (IsQuad(t)) return (f + 2) % 4;
-  if (t.Shape() == shp_Hex8) return f >= 0 && f < 6 ? hex[f] : -1;
+  if (t.Shape() == shp_Hex8 || t.Shape() == shp_Hex20) return f >= 0 && f < 6 ? hex[f] : -1;
   return f == 0 ? 1 : f == 1 ? 0 : -1;
 }
 
 // The element's corners renamed so that face f becomes face 1: its corners
 // take face 1's places in turn, and each opposite corner (joined to it by
-// an element edge off the face) takes the place opposite that one. False
-// (nothing renamed) for a face of another corner count than face 1 (a
-// wedge's side).
+// an element edge off the face) takes the place opposite that one. The
+// midside node of each edge of a second-order element is then the one of
+// the old edge between the corners now at its ends. False (nothing
+// renamed) for a face of another corner count than face 1 (a wedge's
+// side).
 bool MakeTop(shp_Topology const& t, int* conn, int f) {
   if (f == TopFace(t)) return true;
+  int const corners = t.NumCorners();
+  // sigma[k]: the old place of the corner that goes to place k.
+  int sigma[8] = {0, 1, 2, 3, 4, 5, 6, 7};
   if (IsQuad(t)) {
     // A turn of the corners: edge f becomes edge 2.
-    int old[4];
-    std::copy(conn, conn + 4, old);
-    for (int j = 0; j < 4; ++j) conn[j] = old[(j + f + 2) % 4];
-    return true;
+    for (int j = 0; j < 4; ++j) sigma[j] = (j + f + 2) % 4;
+  } else {
+    int const m = t.NumFaceCorners(1);
+    if (t.NumFaceCorners(f) != m) return false;
+    unsigned char const* top = t.FaceNodes(1);
+    unsigned char const* face = t.FaceNodes(f);
+    auto onFace = [&](int local) { return std::find(face, face + m, local) != face + m; };
+    auto opposite = [&](int local) {
+      for (int e = 0; e < t.NumEdges(); ++e) {
+        unsigned char const* n = t.EdgeNodes(e);
+        if (n[0] == local && !onFace(n[1])) return int(n[1]);
+        if (n[1] == local && !onFace(n[0])) return int(n[0]);
+      }
+      return local;
+    };
+    auto across = [&](int local) {  // face 1's corner's partner on face 0
+      for (int e = 0; e < t.NumEdges(); ++e) {
+        unsigned char const* n = t.EdgeNodes(e);
+        bool const a = std::find(top, top + m, n[0]) != top + m, b = std::find(top, top + m, n[1]) != top + m;
+        if (n[0] == local && !b) return int(n[1]);
+        if (n[1] == local && !a) return int(n[0]);
+      }
+      return local;
+    };
+    for (int k = 0; k < m; ++k) {
+      sigma[top[k]] = face[k];
+      sigma[across(top[k])] = opposite(face[k]);
+    }
   }
-  int const m = t.NumFaceCorners(1);
-  if (t.NumFaceCorners(f) != m) return false;
-  unsigned char const* top = t.FaceNodes(1);
-  unsigned char const* face = t.FaceNodes(f);
-  auto onFace = [&](int local) { return std::find(face, face + m, local) != face + m; };
-  auto opposite = [&](int local) {
+  int old[20];
+  int const nodes = std::min(t.NumNodes(), 20);
+  std::copy(conn, conn + nodes, old);
+  for (int k = 0; k < corners; ++k) conn[k] = old[sigma[k]];
+  if (t.NumEdgeNodes() == 3)
     for (int e = 0; e < t.NumEdges(); ++e) {
       unsigned char const* n = t.EdgeNodes(e);
-      if (n[0] == local && !onFace(n[1])) return int(n[1]);
-      if (n[1] == local && !onFace(n[0])) return int(n[0]);
+      int const u = sigma[n[0]], v = sigma[n[1]];
+      for (int g = 0; g < t.NumEdges(); ++g) {
+        unsigned char const* o = t.EdgeNodes(g);
+        if ((o[0] == u && o[1] == v) || (o[0] == v && o[1] == u)) conn[n[2]] = old[o[2]];
+      }
     }
-    return local;
-  };
-  auto across = [&](int local) {  // face 1's corner's partner on face 0
-    for (int e = 0; e < t.NumEdges(); ++e) {
-      unsigned char const* n = t.EdgeNodes(e);
-      bool const a = std::find(top, top + m, n[0]) != top + m, b = std::find(top, top + m, n[1]) != top + m;
-      if (n[0] == local && !b) return int(n[1]);
-      if (n[1] == local && !a) return int(n[0]);
-    }
-    return local;
-  };
-  int old[8];
-  int const corners = t.NumCorners();
-  std::copy(conn, conn + corners, old);
-  for (int k = 0; k < m; ++k) {
-    conn[top[k]] = old[face[k]];
-    conn[across(top[k])] = old[opposite(face[k])];
-  }
   return true;
 }
 }  // namespace

@@ -3,7 +3,7 @@
 //
 // gme_MeshStackingTool::OrientElements turns the reference element so that
 // the reference face is its top (face 1; the bottom is face 0), then grows
-// over the listed first-order hexahedra and wedges that share a face with
+// over the listed hexahedra and wedges that share a face with
 // an element already turned: across a side face the neighbour's top is its
 // face that holds the shared face's top edge (the two nodes of the shared
 // face on the turned element's top), across a top face its bottom is the
@@ -11,9 +11,11 @@
 // renaming its corners so that the chosen face, in its own turn, becomes
 // face 1; the element stays right-handed. A wedge's top is one of its
 // triangles: a wedge whose chosen face is a side is not turned and the
-// growth stops there. First-order quadrilaterals stack the same way through
-// their edges (edge k joins corners k and k + 1; bottom edge 0, top edge 2,
-// the reference an edge of face 0), turned by a turn of their corners.
+// growth stops there. Quadrilaterals stack the same way through their
+// edges (edge k joins corners k and k + 1; bottom edge 0, top edge 2, the
+// reference an edge of face 0), turned by a turn of their corners. Of
+// second order, each edge's midside node follows the two corners it lies
+// between.
 // Elements outside the list, of other shapes, or not reached stay as they
 // are.
 #include <vector>

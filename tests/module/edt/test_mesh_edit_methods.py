@@ -1649,6 +1649,95 @@ class OrientElementsTest(unittest.TestCase):
                 self.part().undoMeshEdit()
                 self.assertEqual([e.connectivity for e in self.part().elements], start)
 
+    def second_order(self, corners, shape, edges):
+        """An element of the corner positions with a midside node at the
+        middle of each of the shape's edges, nodes shared by position."""
+        p = self.part()
+        points = corners + [tuple((a + b) / 2 for a, b in zip(corners[u], corners[v])) for u, v in edges]
+        nodes = []
+        for q in points:
+            if q not in self.at:
+                self.at[q] = len(self.at)
+                p.Node(coordinates=q)
+            nodes.append(self.at[q])
+        p = self.part()
+        p.Element(nodes=[p.nodes[m] for m in nodes], elemShape=shape)
+
+    def assert_midsides_in_the_middle(self, edges):
+        p = self.part()
+        xyz = [q.coordinates for q in p.nodes]
+        for e in p.elements:
+            c = e.connectivity
+            corners = len(c) - len(edges)
+            for k, (u, v) in enumerate(edges):
+                self.assertEqual(xyz[c[corners + k]], tuple((a + b) / 2 for a, b in zip(xyz[c[u]], xyz[c[v]])))
+
+    def test_second_order_blocks_and_sheets_get_one_top(self):
+        # n x 1 x 2 twenty-node hexahedra and n x 2 eight-node quadrilaterals,
+        # each turned its own way: one top afterwards, every corner Jacobian
+        # positive, every midside node at the middle of its edge's corners.
+        from meshEdit import HEX20, QUAD8
+        hex_edges = ((0, 1), (1, 2), (2, 3), (3, 0), (4, 5), (5, 6), (6, 7), (7, 4), (0, 4), (1, 5), (2, 6), (3, 7))
+        quad_edges = ((0, 1), (1, 2), (2, 3), (3, 0))
+        for n in range(2, 13):
+            with self.subTest(n=n, shape="HEX20"):
+                self.setUp()
+                self.at = {}
+                count = 0
+                for k in range(2):
+                    for i in range(n):
+                        c = [(i, 0, k), (i + 1, 0, k), (i + 1, 1, k), (i, 1, k),
+                             (i, 0, k + 1), (i + 1, 0, k + 1), (i + 1, 1, k + 1), (i, 1, k + 1)]
+                        for t in range(count % 7):
+                            turn = HEX_TURNS[(count + t) % 3]
+                            c = [c[m] for m in turn]
+                        count += 1
+                        self.second_order(c, HEX20, hex_edges)
+                self.assertGreater(len(set(self.tops8())), 1)
+                p = self.part()
+                face = p.elements[0].elementFaces[0]
+                xyz = [q.coordinates for q in p.nodes]
+                want = tuple(round(a - b, 9) + 0.0 for a, b in zip(
+                    centroid([xyz[m] for m in face.nodes[:4]]), centroid([xyz[m] for m in p.elements[0].connectivity[:8]])))
+                p.orientElements(pickedElements=p.elements, referenceRegion=face)
+                self.assertEqual(set(self.tops8()), {want})
+                corners = [type("E", (), {"connectivity": e.connectivity[:8]}) for e in self.part().elements]
+                volume, corner = solid_volume_and_min_corner(self.part(), corners)
+                self.assertAlmostEqual(volume, 2.0 * n)
+                self.assertGreater(corner, 0)
+                self.assert_midsides_in_the_middle(hex_edges)
+            with self.subTest(n=n, shape="QUAD8"):
+                self.setUp()
+                self.at = {}
+                for j in range(2):
+                    for i in range(n):
+                        c = [(i, j, 0), (i + 1, j, 0), (i + 1, j + 1, 0), (i, j + 1, 0)]
+                        t = (i + 3 * j) % 4
+                        self.second_order(c[t:] + c[:t], QUAD8, quad_edges)
+                p = self.part()
+                xyz = [q.coordinates for q in p.nodes]
+                edges = p.elements[0].elementEdges
+                k = [m for m in range(4) if all(xyz[v][1] == 1.0 for v in edges[m].nodes)][0]
+                p.orientElements(pickedElements=p.elements, referenceRegion=edges[k])
+                tops = set()
+                for e in self.part().elements:
+                    c = [xyz[m] for m in e.connectivity]
+                    tops.add(tuple(round(a - b, 9) + 0.0 for a, b in zip(centroid(c[2:4]), centroid(c[:4]))))
+                    self.assertGreater(shoelace(c[:4]), 0)
+                self.assertEqual(tops, {(0.0, 0.5, 0.0)})
+                self.assert_midsides_in_the_middle(quad_edges)
+
+    def tops8(self):
+        """The direction from each element's corner centre to its top
+        face's (corners 4 to 7)."""
+        p = self.part()
+        xyz = [n.coordinates for n in p.nodes]
+        out = []
+        for e in p.elements:
+            c = [xyz[m] for m in e.connectivity[:8]]
+            out.append(tuple(round(a - b, 9) + 0.0 for a, b in zip(centroid(c[4:]), centroid(c))))
+        return out
+
     def test_a_wedge_side_is_no_reference(self):
         self.mixed_row(2)
         p = self.part()
