@@ -1,6 +1,9 @@
 #include "gml_Lists.h"
 
 #include <algorithm>
+#include <unordered_map>
+
+#include "gsl_DisjointSets.h"
 
 bool gml_FaceList::Member(gml_FaceGI const* f, int* position) const {
   auto it = std::find(faces_.begin(), faces_.end(), f);
@@ -23,6 +26,25 @@ gml_EdgeGI* gml_FaceList::GetCommonEdge(gml_FaceGI const* a, gml_FaceGI const* b
   for (gml_EdgeGI* e : a->Edges())
     for (gml_FaceGI* f : e->Faces())
       if (f == b) return e;
+  return nullptr;
+}
+
+bool gml_FaceList::IsConnected() const {
+  gsl_DisjointSets sets(Length());
+  std::unordered_map<gml_EdgeGI const*, int> first;
+  for (int i = 0; i < Length(); ++i)
+    if (faces_[std::size_t(i)])
+      for (gml_EdgeGI const* e : faces_[std::size_t(i)]->Edges()) {
+        auto const at = first.emplace(e, i);
+        if (!at.second) sets.Join(at.first->second, i);
+      }
+  return sets.Count() <= 1;
+}
+
+gml_FaceGI const* gml_CommonFace(gml_CellGI const* a, gml_CellGI const* b) {
+  if (!a || !b) return nullptr;
+  for (gml_FaceGI const* f : a->Faces())
+    if (f->PtrFrontCell() == b || f->PtrBackCell() == b) return f;
   return nullptr;
 }
 

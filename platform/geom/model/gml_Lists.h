@@ -19,6 +19,9 @@ public:
   bool IsVertexInFaceList(gml_VertexGI const* v) const;
   // The first edge the two faces share, or null.
   static gml_EdgeGI* GetCommonEdge(gml_FaceGI const* a, gml_FaceGI const* b);
+  // True when the faces form one piece through the edges they share (also
+  // for none or one face).
+  bool IsConnected() const;
   std::vector<gml_FaceGI*> const& Faces() const { return faces_; }
 
 private:
@@ -46,6 +49,8 @@ private:
 bool gml_FrontCell(gml_FaceGI const* face, gml_CellGI const* cell);
 // The faces of a cell (none for a null cell).
 std::vector<gml_FaceGI*> gml_GetCellFaces(gml_CellGI const* cell);
+// The first face of cell a that bounds cell b too, or null.
+gml_FaceGI const* gml_CommonFace(gml_CellGI const* a, gml_CellGI const* b);
 
 // Topology queries on one model.
 class gml_TopologyQuery : public mem_AllocationOperators {
