@@ -532,7 +532,7 @@ TEST_F(edt_NativeShellTest, EdgesInsideAFaceSplitOntoItAndSeamEdgesIntoTheirCoed
 // order; -1 when no element has one.
 int EdgeFromTo(gme_Mesh const& mesh, int from, int to) {
   for (int e = 0; e < mesh.NumElements(); ++e)
-    for (int code = e * 32; code < e * 32 + 3; ++code) {
+    for (int code = e * 32; code < e * 32 + (edtK_MeshEditWork::IsQuadElement(mesh, e) ? 4 : 3); ++code) {
       int a = 0, b = 0;
       if (edtK_MeshEditWork::GetEdgeEndNodes(mesh, code, a, b) && a == from && b == to) return code;
     }
@@ -588,6 +588,24 @@ TEST_F(edt_NativeShellTest, CollapsedEdgesKeepTheirFacesAndTheSeamChain) {
     EXPECT_EQ(Mesh().Dcel()->Get(0).Nodes().size(), 3u);
     ExpectFacesHoldTheirElements();
   }
+}
+
+// On the quadrilaterals themselves: the inside node 6 collapsed into the
+// border node 1 turns the two quadrilaterals on the edge into triangles
+// of the low face; the area, the face of every element and the seam stay.
+TEST_F(edt_NativeShellTest, CollapsedQuadrilateralsBecomeTrianglesOfTheirFace) {
+  int const code = EdgeFromTo(Mesh(), 6, 1);
+  ASSERT_GE(code, 0);
+  edtK_MeshEditWork(&List()).CollapseEdge(object.get(), ftr_OWNER_ID, code, true, false);
+  EXPECT_EQ(Mesh().NumNodes(), (nx + 1) * (ny + 1) - 1);
+  EXPECT_EQ(Mesh().NumElements(), nx * ny);
+  int triangles = 0;
+  for (int e = 0; e < Mesh().NumElements(); ++e) triangles += edtK_MeshEditWork::IsQuadElement(Mesh(), e) ? 0 : 1;
+  EXPECT_EQ(triangles, 2);
+  EXPECT_NEAR(Area(), 2.0, 1e-12);
+  ExpectFacesHoldTheirElements();
+  EXPECT_EQ(Mesh().Dcel()->Get(0).Nodes().size(), std::size_t(ny + 1));
+  for (int n : Mesh().Dcel()->Get(0).Nodes()) EXPECT_EQ(Mesh().ConstGetNodeData().Coords(n)[0], 1.0);
 }
 
 TEST_F(edt_NativeShellTest, TrianglesOfAPreviewFaceAreTetPreviewElements) {
