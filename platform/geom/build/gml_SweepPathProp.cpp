@@ -1,5 +1,6 @@
 #include "gml_SweepPathProp.h"
 
+#include "att_Attach.h"
 #include "att_Attrib.h"
 #include "gml_GeometricComponent.h"
 
@@ -21,7 +22,7 @@ att_AttribOwner* Owner(gml_GeometricComponent const* gc) {
 
 void gml_SetSweepPathProp(gml_GeometricComponent const* gc, gml_CoedgeGI const* coedge, bool sameSense) {
   gml_ClearSweepPathProp(gc);
-  Owner(gc)->AppendAttrib(new SweepPathAttrib(coedge, sameSense));
+  att_Attach(*Owner(gc), std::make_unique<SweepPathAttrib>(coedge, sameSense));
 }
 
 bool gml_GcHasASweepPathProp(gml_GeometricComponent const* gc) {

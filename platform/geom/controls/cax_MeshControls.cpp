@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "att_Attach.h"
 #include "cax_ElemControls.h"
 #include "gml_GeometricModel.h"
 #include "gml_ModelProperties.h"
@@ -173,7 +174,7 @@ void gml_SetGCSeamCrack(gml_GeometricComponent const* gc, bool on) {
   gc = CrackOwner(gc);
   if (!gc) return;
   SeamCrackAttrib* a = Find<SeamCrackAttrib>(gc, SeamCrackAttribType);
-  if (on && !a) const_cast<gml_GeometricComponent*>(gc)->AppendAttrib(new SeamCrackAttrib);
+  if (on && !a) att_Attach(*const_cast<gml_GeometricComponent*>(gc), std::make_unique<SeamCrackAttrib>());
   if (!on && a) const_cast<gml_GeometricComponent*>(gc)->RemoveAttrib(a);
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "att_Attach.h"
 #include "gml_GeometricComponent.h"
 #include "nex_Exception.h"
 #include "gml_GeometricModel.h"
@@ -217,7 +218,7 @@ void dns_SetPartSeeds(att_AttribOwner* model, double size) {
   if (seeds)
     seeds->SetSize(size);
   else
-    model->AppendAttrib(new dns_PartSeeds(size));
+    att_Attach(*model, std::make_unique<dns_PartSeeds>(size));
 }
 
 bool dns_GcHasPartSeedProp(gml_GeometricComponent const* gc) {

@@ -1,5 +1,6 @@
 #include "gml_ElemGeomSense.h"
 
+#include "att_Attach.h"
 #include "gml_GeometricComponent.h"
 
 bool gml_GetElemGeomSense(gml_GeometricComponent const* gc) {
@@ -10,5 +11,5 @@ bool gml_GetElemGeomSense(gml_GeometricComponent const* gc) {
 void gml_SetElemGeomSense(gml_GeometricComponent* gc, bool sense) {
   if (!gc) return;
   if (auto* a = static_cast<gml_ElemGeomSenseAttrib*>(gc->FindAttrib(gml_ElemGeomSenseAttribType))) a->SetSense(sense);
-  else gc->AppendAttrib(new gml_ElemGeomSenseAttrib(sense));
+  else att_Attach(*gc, std::make_unique<gml_ElemGeomSenseAttrib>(sense));
 }

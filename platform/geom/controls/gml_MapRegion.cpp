@@ -1,5 +1,6 @@
 #include "gml_MapRegion.h"
 
+#include "att_Attach.h"
 #include "gml_GeometricComponent.h"
 
 namespace {
@@ -18,7 +19,7 @@ std::vector<gml_VertexGI const*> gml_GetMapRgnCorners(gml_GeometricComponent con
 void gml_SetMapRgnCorners(gml_GeometricComponent* gc, std::vector<gml_VertexGI const*> corners) {
   if (!gc) return;
   gml_RemoveMapRegionProp(gc);
-  gc->AppendAttrib(new gml_MapRegionProp(std::move(corners)));
+  att_Attach(*gc, std::make_unique<gml_MapRegionProp>(std::move(corners)));
 }
 
 void gml_RemoveMapRegionProp(gml_GeometricComponent* gc) {

@@ -1,8 +1,10 @@
 #include "gml_ColorAttrib.h"
 
+#include "att_Attach.h"
+
 void gml_SetColorAttribute(gml_GeometricComponent& component, int red, int green, int blue) {
   if (att_Attrib* old = component.FindAttrib(gml_ColorAttribType)) component.RemoveAttrib(old);
-  component.AddAttrib(new gml_ColorAttrib(red, green, blue));
+  att_Attach(component, std::make_unique<gml_ColorAttrib>(red, green, blue), att_ChainPlace::Head);
 }
 
 gml_ColorAttrib const* gml_GetColorAttribute(gml_GeometricComponent const& component) {

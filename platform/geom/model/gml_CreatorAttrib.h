@@ -3,6 +3,7 @@
 // hang its id on what it makes, so that work limited to the part as it was
 // before a feature (a projection up to a feature) can leave newer entities
 // out. It travels with copies.
+#include "att_Attach.h"
 #include "att_Attrib.h"
 #include "gml_GeometricComponent.h"
 
@@ -24,7 +25,7 @@ private:
 // Records (replaces) the feature that made the component.
 inline void gml_SetCreatingFeature(gml_GeometricComponent& gc, unsigned feature) {
   if (att_Attrib* old = gc.FindAttrib(gml_CreatorAttribType)) gc.RemoveAttrib(old);
-  gc.AddAttrib(new gml_CreatorAttrib(feature));
+  att_Attach(gc, std::make_unique<gml_CreatorAttrib>(feature), att_ChainPlace::Head);
 }
 // Each cell, face, edge and vertex of `model` records the feature that made
 // it: one whose persistent id `previous` (the model before the feature; null

@@ -1,8 +1,10 @@
 #include "gml_ReinforcementAttrib.h"
 
+#include "att_Attach.h"
+
 void gml_AddReinforcementNames(gml_GeometricComponent& component, cow_String const& attribute,
                                cow_List<cow_String> const& names) {
-  component.AppendAttrib(new gml_ReinforcementAttrib(attribute, names));
+  att_Attach(component, std::make_unique<gml_ReinforcementAttrib>(attribute, names));
 }
 
 cow_List<cow_String> gml_GetReinforcementNames(gml_GeometricComponent const& component, cow_String const& attribute) {

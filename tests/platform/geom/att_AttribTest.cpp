@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "att_Attach.h"
 #include "att_Attrib.h"
 
 namespace {
@@ -47,7 +48,7 @@ TEST(att_Attrib, DeletingAnyAttributeKeepsTheRestOfTheChain) {
       EXPECT_EQ(Tags(owner), expected);
       EXPECT_EQ(owner.NumAttribs(), length - 1);
       // The rest still leaves with the owner, and a new one joins at the end.
-      owner.AppendAttrib(new Tagged(99));
+      att_Attach(owner, std::make_unique<Tagged>(99));
       EXPECT_EQ(Tags(owner).back(), 99);
     }
 }

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "att_Attach.h"
 #include "att_Attrib.h"
 #include "dtu_Datum.h"
 #include "g3d_Values.h"
@@ -105,8 +106,8 @@ private:
 
 TEST(Attributes, ChainsOnModelsAndComponents) {
   gml_GeometricModel m;
-  m.AddAttrib(new Tag(1));
-  m.AddAttrib(new Tag(2, true));
+  att_Attach(m, std::make_unique<Tag>(1), att_ChainPlace::Head);
+  att_Attach(m, std::make_unique<Tag>(2, true), att_ChainPlace::Head);
   EXPECT_EQ(m.NumAttribs(), 2);
   ASSERT_NE(m.FindAttrib(1), nullptr);
   EXPECT_EQ(m.FindAttrib(1)->Owner(), &m);
