@@ -797,7 +797,7 @@ void mgt_MeshMerger::CreateNewElements() {
 std::unique_ptr<ome_Mesh> mgt_MeshMerger::BuildMesh() {
   NumberNodeLabels();
   CreateNewElements();
-  return std::make_unique<ome_Mesh>(0, newNodes_.release(), newElements_.release());
+  return std::make_unique<ome_Mesh>(0, std::move(newNodes_), std::move(newElements_));
 }
 
 std::unique_ptr<ome_Mesh> mgt_MeshMerger::MergeMeshes(gme_MergeNodesEnm mode, double tolerance,

@@ -28,21 +28,8 @@ bme_ElementData const& EmptyElements() {
 
 bme_Mesh::bme_Mesh() = default;
 
-namespace {
-// The handle of the node data; the element data, not yet held, goes too
-// when the handle cannot be made.
-cow_COW<bme_NodeData> HoldNodes(bme_NodeData* nodes, bme_ElementData* elements) {
-  try {
-    return cow_COW<bme_NodeData>(nodes);
-  } catch (...) {
-    delete elements;
-    throw;
-  }
-}
-}  // namespace
-
-bme_Mesh::bme_Mesh(bme_NodeData* nodes, bme_ElementData* elements)
-    : nodes_(HoldNodes(nodes, elements)), elements_(elements) {}
+bme_Mesh::bme_Mesh(std::unique_ptr<bme_NodeData> nodes, std::unique_ptr<bme_ElementData> elements)
+    : nodes_(std::move(nodes)), elements_(std::move(elements)) {}
 
 bme_Mesh::bme_Mesh(bme_Mesh const& o)
     : nodes_(o.nodes_),
@@ -163,7 +150,7 @@ void bme_Mesh::RenumberNodes(std::vector<int> const& map) {
   int const threads = utl_ThreadsFor(map.size());
   bme_NodeData nodes = ConstGetNodeData().Renumbered(map, threads);
   if (el.NumElements() > 0) GetElementData().RenumberNodes(map, threads);
-  nodes_ = cow_COW<bme_NodeData>(new bme_NodeData(std::move(nodes)));
+  nodes_ = cow_COW<bme_NodeData>(std::make_unique<bme_NodeData>(std::move(nodes)));
   InvalidateMeshData();
 }
 
@@ -187,11 +174,11 @@ int bme_Mesh::AppendMesh(bme_Mesh const& other) {
   // Data shared with another mesh is copied once, with room for what comes;
   // data of this mesh alone grows in place.
   if (nodes_.ShareCount() > 1 && !nodes_.IsNull())
-    nodes_ = cow_COW<bme_NodeData>(new bme_NodeData(ConstGetNodeData(), on.NumNodes()));
+    nodes_ = cow_COW<bme_NodeData>(std::make_unique<bme_NodeData>(ConstGetNodeData(), on.NumNodes()));
   GetNodeData().Append(on, nodeLabelShift);
   if (oe.NumElements() == 0) return offset;
   if (elements_.ShareCount() > 1 && !elements_.IsNull())
-    elements_ = cow_COW<bme_ElementData>(new bme_ElementData(ConstGetElementData(), oe));
+    elements_ = cow_COW<bme_ElementData>(std::make_unique<bme_ElementData>(ConstGetElementData(), oe));
   GetElementData().Append(oe, offset, elemLabelShift);
   InvalidateMeshData();
   return offset;

@@ -36,9 +36,10 @@ void bme_StructuredBlock::BuildNodes(bme_NodeData& nodes, bool planar) const {
         nodes.Append(origin_[0] + i * spacing_[0], origin_[1] + j * spacing_[1], origin_[2] + k * spacing_[2]);
 }
 
-void bme_StructuredBlock::BuildHex(char const* typeName, bme_NodeData*& nodes, bme_ElementData*& elements) const {
+void bme_StructuredBlock::BuildHex(char const* typeName, std::unique_ptr<bme_NodeData>& nodes,
+                                   std::unique_ptr<bme_ElementData>& elements) const {
   if (nz_ < 1) NEX_THROW(nex_TextException(atr_String("bme_StructuredBlock: a block needs at least one cell")));
-  std::unique_ptr<bme_NodeData> nd(new bme_NodeData);
+  auto nd = std::make_unique<bme_NodeData>();
   BuildNodes(*nd, false);
   std::vector<int> rows;
   rows.reserve(std::size_t(nx_) * std::size_t(ny_) * std::size_t(nz_) * 8);
@@ -51,14 +52,15 @@ void bme_StructuredBlock::BuildHex(char const* typeName, bme_NodeData*& nodes, b
         rows.insert(rows.end(), c, c + 8);
       }
   int count = nx_ * ny_ * nz_;
-  std::unique_ptr<bme_ElementData> ed(new bme_ElementData(bme_ElementClass::ConstructObject(count, typeName, std::move(rows))));
-  nodes = nd.release();
-  elements = ed.release();
+  auto ed = std::make_unique<bme_ElementData>(bme_ElementClass::ConstructObject(count, typeName, std::move(rows)));
+  nodes = std::move(nd);
+  elements = std::move(ed);
 }
 
-void bme_StructuredBlock::BuildTet(char const* typeName, bme_NodeData*& nodes, bme_ElementData*& elements) const {
+void bme_StructuredBlock::BuildTet(char const* typeName, std::unique_ptr<bme_NodeData>& nodes,
+                                   std::unique_ptr<bme_ElementData>& elements) const {
   if (nz_ < 1) NEX_THROW(nex_TextException(atr_String("bme_StructuredBlock: a block needs at least one cell")));
-  std::unique_ptr<bme_NodeData> nd(new bme_NodeData);
+  auto nd = std::make_unique<bme_NodeData>();
   BuildNodes(*nd, false);
   // Six tetrahedra around the cell diagonal from corner 0 to corner 6, all
   // of positive volume.
@@ -74,13 +76,14 @@ void bme_StructuredBlock::BuildTet(char const* typeName, bme_NodeData*& nodes, b
           for (int v : t) rows.push_back(c[v]);
       }
   int count = nx_ * ny_ * nz_ * 6;
-  std::unique_ptr<bme_ElementData> ed(new bme_ElementData(bme_ElementClass::ConstructObject(count, typeName, std::move(rows))));
-  nodes = nd.release();
-  elements = ed.release();
+  auto ed = std::make_unique<bme_ElementData>(bme_ElementClass::ConstructObject(count, typeName, std::move(rows)));
+  nodes = std::move(nd);
+  elements = std::move(ed);
 }
 
-void bme_StructuredBlock::BuildQuad(char const* typeName, bme_NodeData*& nodes, bme_ElementData*& elements) const {
-  std::unique_ptr<bme_NodeData> nd(new bme_NodeData);
+void bme_StructuredBlock::BuildQuad(char const* typeName, std::unique_ptr<bme_NodeData>& nodes,
+                                    std::unique_ptr<bme_ElementData>& elements) const {
+  auto nd = std::make_unique<bme_NodeData>();
   BuildNodes(*nd, true);
   std::vector<int> rows;
   rows.reserve(std::size_t(nx_) * std::size_t(ny_) * 4);
@@ -89,7 +92,7 @@ void bme_StructuredBlock::BuildQuad(char const* typeName, bme_NodeData*& nodes, 
       int const c[4] = {NodeNumber(i, j, 0), NodeNumber(i + 1, j, 0), NodeNumber(i + 1, j + 1, 0), NodeNumber(i, j + 1, 0)};
       rows.insert(rows.end(), c, c + 4);
     }
-  std::unique_ptr<bme_ElementData> ed(new bme_ElementData(bme_ElementClass::ConstructObject(nx_ * ny_, typeName, std::move(rows))));
-  nodes = nd.release();
-  elements = ed.release();
+  auto ed = std::make_unique<bme_ElementData>(bme_ElementClass::ConstructObject(nx_ * ny_, typeName, std::move(rows)));
+  nodes = std::move(nd);
+  elements = std::move(ed);
 }

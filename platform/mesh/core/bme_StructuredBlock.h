@@ -4,6 +4,11 @@
 // tetrahedra (six a cell, all cells cut the same way so that the mesh is
 // conforming). Node (i, j, k) is number i + (nx + 1) * (j + (ny + 1) * k);
 // cells are numbered the same way, x fastest.
+#include <memory>
+
+#include "bme_ElementData.h"
+#include "bme_NodeData.h"
+
 class bme_NodeData;
 class bme_ElementData;
 
@@ -16,11 +21,33 @@ public:
 
   int NodeNumber(int i, int j, int k) const { return i + (nx_ + 1) * (j + (ny_ + 1) * k); }
   int NumNodes() const;
-  // Fill new node and element data (the caller owns both).
-  void BuildHex(char const* typeName, bme_NodeData*& nodes, bme_ElementData*& elements) const;
-  void BuildTet(char const* typeName, bme_NodeData*& nodes, bme_ElementData*& elements) const;
+  // Fill new node and element data, handed to the caller.
+  void BuildHex(char const* typeName, std::unique_ptr<bme_NodeData>& nodes,
+                std::unique_ptr<bme_ElementData>& elements) const;
+  void BuildTet(char const* typeName, std::unique_ptr<bme_NodeData>& nodes,
+                std::unique_ptr<bme_ElementData>& elements) const;
   // A grid in the plane z = origin z (nz is ignored).
-  void BuildQuad(char const* typeName, bme_NodeData*& nodes, bme_ElementData*& elements) const;
+  void BuildQuad(char const* typeName, std::unique_ptr<bme_NodeData>& nodes,
+                 std::unique_ptr<bme_ElementData>& elements) const;
+  // Raw form, while callers move to std::unique_ptr.
+  using UniqueBuild = void (bme_StructuredBlock::*)(char const*, std::unique_ptr<bme_NodeData>&,
+                                                    std::unique_ptr<bme_ElementData>&) const;
+  void Raw(UniqueBuild build, char const* typeName, bme_NodeData*& nodes, bme_ElementData*& elements) const {
+    std::unique_ptr<bme_NodeData> n;
+    std::unique_ptr<bme_ElementData> e;
+    (this->*build)(typeName, n, e);
+    nodes = n.release();
+    elements = e.release();
+  }
+  void BuildHex(char const* t, bme_NodeData*& n, bme_ElementData*& e) const {
+    Raw(&bme_StructuredBlock::BuildHex, t, n, e);
+  }
+  void BuildTet(char const* t, bme_NodeData*& n, bme_ElementData*& e) const {
+    Raw(&bme_StructuredBlock::BuildTet, t, n, e);
+  }
+  void BuildQuad(char const* t, bme_NodeData*& n, bme_ElementData*& e) const {
+    Raw(&bme_StructuredBlock::BuildQuad, t, n, e);
+  }
 
 private:
   void BuildNodes(bme_NodeData& nodes, bool planar) const;

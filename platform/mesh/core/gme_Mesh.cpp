@@ -4,8 +4,8 @@
 
 gme_Mesh::gme_Mesh(int origin) : origin_(origin) {}
 
-gme_Mesh::gme_Mesh(bme_NodeData* nodes, bme_ElementData* elements, int origin)
-    : bme_Mesh(nodes, elements), origin_(origin) {}
+gme_Mesh::gme_Mesh(std::unique_ptr<bme_NodeData> nodes, std::unique_ptr<bme_ElementData> elements, int origin)
+    : bme_Mesh(std::move(nodes), std::move(elements)), origin_(origin) {}
 
 gme_Mesh::~gme_Mesh() = default;
 

@@ -3,8 +3,7 @@
 //
 //   std::unique_ptr<msh_Mesh3D> mesh = msh_MakeMesh<msh_Mesh3D>(std::move(nodes), std::move(elements));
 //
-// The mesh is allocated before the data is handed over, so a failed
-// allocation leaves the data with its owners (and freed by them).
+// A failed allocation frees the data.
 #include <memory>
 #include <utility>
 
@@ -13,5 +12,5 @@
 
 template <class M, class Nodes, class Elements, class... Rest>
 std::unique_ptr<M> msh_MakeMesh(std::unique_ptr<Nodes> nodes, std::unique_ptr<Elements> elements, Rest&&... rest) {
-  return std::unique_ptr<M>(new M(0, nodes.release(), elements.release(), std::forward<Rest>(rest)...));
+  return std::make_unique<M>(0, std::move(nodes), std::move(elements), std::forward<Rest>(rest)...);
 }

@@ -25,12 +25,12 @@ void MapList(std::vector<int>& v, std::vector<int> const& map) {
 // The discrete topology follows a node map.
 void RewireDiscreteNodes(msh_Mesh& mesh, std::vector<int> const& map) {
   if (msh_DVertexArray* dvl = mesh.Dvl()) {
-    std::unique_ptr<msh_DVertexArray> fresh(new msh_DVertexArray);
+    auto fresh = std::make_unique<msh_DVertexArray>();
     for (int i = 0; i < dvl->NumDEntities(); ++i) {
       msh_DVertex const& v = dvl->Get(i);
       int n = v.NodeIndex();
       int m = (n >= 0 && std::size_t(n) < map.size()) ? map[std::size_t(n)] : -1;
-      if (m >= 0) fresh->Append(new msh_DVertex(m, v.GVertex()));
+      if (m >= 0) fresh->Append(std::make_unique<msh_DVertex>(m, v.GVertex()));
     }
     mesh.SetDvl(std::move(fresh));
   }
@@ -77,19 +77,20 @@ void RewireDiscreteElements(msh_Mesh& mesh, std::vector<int> const& map) {
 }
 }  // namespace
 
-msh_Mesh::msh_Mesh(int id, bme_NodeData* nodes, bme_ElementData* elements, gsl_Matrix const* placement,
-                   int spaceDimension)
-    : gme_Mesh(nodes, elements, Native), id_(id), spaceDimension_(spaceDimension), placement_(placement) {}
+msh_Mesh::msh_Mesh(int id, std::unique_ptr<bme_NodeData> nodes, std::unique_ptr<bme_ElementData> elements,
+                   gsl_Matrix const* placement, int spaceDimension)
+    : gme_Mesh(std::move(nodes), std::move(elements),
+               Native), id_(id), spaceDimension_(spaceDimension), placement_(placement) {}
 
 msh_Mesh::msh_Mesh(msh_Mesh const& o)
     : gme_Mesh(o),
       id_(o.id_),
       spaceDimension_(o.spaceDimension_),
       placement_(o.placement_),
-      dvl_(o.dvl_ ? new msh_DVertexArray(*o.dvl_) : nullptr),
-      dcel_(o.dcel_ ? new msh_DCoedgeArray(*o.dcel_) : nullptr),
-      dfl_(o.dfl_ ? new msh_DFaceArray(*o.dfl_) : nullptr),
-      dcl_(o.dcl_ ? new msh_DCellArray(*o.dcl_) : nullptr) {}
+      dvl_(o.dvl_ ? std::make_unique<msh_DVertexArray>(*o.dvl_) : nullptr),
+      dcel_(o.dcel_ ? std::make_unique<msh_DCoedgeArray>(*o.dcel_) : nullptr),
+      dfl_(o.dfl_ ? std::make_unique<msh_DFaceArray>(*o.dfl_) : nullptr),
+      dcl_(o.dcl_ ? std::make_unique<msh_DCellArray>(*o.dcl_) : nullptr) {}
 
 msh_Mesh::~msh_Mesh() = default;
 
@@ -314,8 +315,8 @@ void msh_Mesh2D::InvertOrientation(std::vector<bool> const& marked) {
 }
 
 void msh_Mesh2D::AssociateWithFace(gml_FaceGI const* face) {
-  std::unique_ptr<msh_DFaceArray> dfl(new msh_DFaceArray);
-  msh_DFace* d = dfl->Append(new msh_DFace(face));
+  auto dfl = std::make_unique<msh_DFaceArray>();
+  msh_DFace* d = dfl->Append(std::make_unique<msh_DFace>(face));
   for (int e = 0; e < NumElements(); ++e) d->Append(e, 1);
   for (int k = 0; k < NumNodes(); ++k) d->Nodes().push_back(k);
   SetDfl(std::move(dfl));
@@ -389,7 +390,7 @@ std::unique_ptr<msh_DFace> msh_Mesh::FindDFaceSide(gml_FaceGI const* face, gml_C
       if (dcell && solid ? ofCell.count(e) == 0 : !own) continue;
       int const code = k < d.FaceCodes().size() ? d.FaceCodes()[k] : 0;
       if (!side) {
-        side.reset(new msh_DFace(d));
+        side = std::make_unique<msh_DFace>(d);
         side->SetDataMembers(cell, {}, {}, {});
       }
       side->Append(e, code);
@@ -431,55 +432,56 @@ bool msh_Mesh::AssociateWithGeometry(ftr_FeatureList const* features, unsigned i
   gml_GeometricModel const* model = brp_ConstGetGM(features->ConstEvaluatedRep(), int(identifier));
   if (!model) return false;
   if (dvl_) {
-    std::unique_ptr<msh_DVertexArray> fresh(new msh_DVertexArray);
+    auto fresh = std::make_unique<msh_DVertexArray>();
     for (int i = 0; i < dvl_->NumDEntities(); ++i) {
       msh_DVertex const& v = dvl_->Get(i);
-      if (auto const* g = Counterpart(*model, v.GVertex())) fresh->Append(new msh_DVertex(v.NodeIndex(), g));
+      if (auto const* g = Counterpart(*model, v.GVertex())) fresh->Append(std::make_unique<msh_DVertex>(v.NodeIndex(),
+                                                                                                        g));
     }
-    dvl_.reset(fresh.release());
+    dvl_ = std::move(fresh);
   }
   if (dcel_) {
-    std::unique_ptr<msh_DCoedgeArray> fresh(new msh_DCoedgeArray);
+    auto fresh = std::make_unique<msh_DCoedgeArray>();
     for (int i = 0; i < dcel_->NumDEntities(); ++i) {
       msh_DCoedge const& c = dcel_->Get(i);
       auto const* g = Counterpart(*model, c.GCoedge());
       if (!g) continue;
-      std::unique_ptr<msh_DCoedge> copy(new msh_DCoedge(c));
+      auto copy = std::make_unique<msh_DCoedge>(c);
       std::vector<signed char> codes = c.EdgeCodes();
       copy->SetDataMembers(g, int(c.Nodes().size()), int(c.Elements().size()), c.Nodes().data(), c.Elements().data(),
                            nullptr);
       copy->EdgeCodes() = std::move(codes);
-      fresh->Append(copy.release());
+      fresh->Append(std::move(copy));
     }
-    dcel_.reset(fresh.release());
+    dcel_ = std::move(fresh);
   }
   if (dfl_) {
-    std::unique_ptr<msh_DFaceArray> fresh(new msh_DFaceArray);
+    auto fresh = std::make_unique<msh_DFaceArray>();
     for (int i = 0; i < dfl_->NumDEntities(); ++i) {
       msh_DFace const& f = dfl_->Get(i);
       auto const* g = Counterpart(*model, f.GFace());
       if (!g) continue;
-      std::unique_ptr<msh_DFace> copy(new msh_DFace(g));
+      auto copy = std::make_unique<msh_DFace>(g);
       copy->SetDataMembers(Counterpart(*model, f.GCell()), f.Nodes(), f.Elements(), f.FaceCodes());
       copy->SetPreview(f.IsPreview());
       copy->SetBoundary(f.IsBoundary());
       copy->SetBndrSeeds(f.GetBndrSeeds());
       copy->SetDFType(f.DFType());
       copy->SetReversed(f.IsReversed());
-      fresh->Append(copy.release());
+      fresh->Append(std::move(copy));
     }
-    dfl_.reset(fresh.release());
+    dfl_ = std::move(fresh);
   }
   if (dcl_) {
-    std::unique_ptr<msh_DCellArray> fresh(new msh_DCellArray);
+    auto fresh = std::make_unique<msh_DCellArray>();
     for (int i = 0; i < dcl_->NumDEntities(); ++i) {
       auto const* g = Counterpart(*model, dcl_->Get(i).GCell());
       if (!g) continue;
-      std::unique_ptr<msh_DCell> copy(new msh_DCell(dcl_->Get(i)));
+      auto copy = std::make_unique<msh_DCell>(dcl_->Get(i));
       copy->SetGCell(g);
-      fresh->Append(copy.release());
+      fresh->Append(std::move(copy));
     }
-    dcl_.reset(fresh.release());
+    dcl_ = std::move(fresh);
   }
   if (gme_ReinforcementData* data = GetReinforcements() ? MutableReinforcements() : nullptr)
     for (int i = 0; i < data->NumReinforcementRecords(); ++i)

@@ -244,16 +244,18 @@ class msh_DEntityArray : public mem_AllocationOperators {
 public:
   msh_DEntityArray() = default;
   msh_DEntityArray(msh_DEntityArray const& o) {
-    for (auto const& e : o.items_) items_.emplace_back(new T(*e));
+    for (auto const& e : o.items_) items_.push_back(std::make_unique<T>(*e));
   }
   msh_DEntityArray& operator=(msh_DEntityArray const&) = delete;
   int NumDEntities() const { return int(items_.size()); }
-  // Takes the entity (also when the array cannot grow).
-  T* Append(T* entity) {
-    std::unique_ptr<T> owned(entity);
-    items_.push_back(std::move(owned));
-    return entity;
+  // Takes the entity (freed when the array cannot grow); answers it, held
+  // by the array.
+  T* Append(std::unique_ptr<T> entity) {
+    items_.push_back(std::move(entity));
+    return items_.back().get();
   }
+  // Raw form, while callers move to std::unique_ptr.
+  T* Append(T* entity) { return Append(std::unique_ptr<T>(entity)); }
   T& Get(int i) { return *items_[std::size_t(i)]; }
   T const& Get(int i) const { return *items_[std::size_t(i)]; }
   // The first entity made on the component, or null. The index behind it
@@ -293,7 +295,12 @@ void msh_DEntityArray<msh_DCoedge>::InvertEdgeCodes(bme_ElementData const& eleme
 
 class msh_Mesh : public gme_Mesh {
 public:
-  msh_Mesh(int id, bme_NodeData* nodes, bme_ElementData* elements, gsl_Matrix const* placement, int spaceDimension);
+  msh_Mesh(int id, std::unique_ptr<bme_NodeData> nodes, std::unique_ptr<bme_ElementData> elements,
+           gsl_Matrix const* placement, int spaceDimension);
+  // Raw form, while callers move to std::unique_ptr.
+  msh_Mesh(int id, bme_NodeData* nodes, bme_ElementData* elements, gsl_Matrix const* placement, int spaceDimension)
+      : msh_Mesh(id, std::unique_ptr<bme_NodeData>(nodes), std::unique_ptr<bme_ElementData>(elements), placement,
+                 spaceDimension) {}
   msh_Mesh(msh_Mesh const& o);
   msh_Mesh& operator=(msh_Mesh const&) = delete;
   ~msh_Mesh() override;
@@ -407,6 +414,10 @@ bool msh_IsFaceFullyAssociated(msh_Mesh const& mesh, gml_FaceGI const* face);
 
 class msh_Mesh2D : public msh_Mesh {
 public:
+  msh_Mesh2D(int id, std::unique_ptr<bme_NodeData> nodes, std::unique_ptr<bme_ElementData> elements,
+             gsl_Matrix const* placement = nullptr, int spaceDimension = 3)
+      : msh_Mesh(id, std::move(nodes), std::move(elements), placement, spaceDimension) {}
+  // Raw form, while callers move to std::unique_ptr.
   msh_Mesh2D(int id, bme_NodeData* nodes, bme_ElementData* elements, gsl_Matrix const* placement = nullptr,
              int spaceDimension = 3)
       : msh_Mesh(id, nodes, elements, placement, spaceDimension) {}
@@ -425,6 +436,10 @@ public:
 
 class msh_Mesh3D : public msh_Mesh {
 public:
+  msh_Mesh3D(int id, std::unique_ptr<bme_NodeData> nodes, std::unique_ptr<bme_ElementData> elements,
+             gsl_Matrix const* placement = nullptr)
+      : msh_Mesh(id, std::move(nodes), std::move(elements), placement, 3) {}
+  // Raw form, while callers move to std::unique_ptr.
   msh_Mesh3D(int id, bme_NodeData* nodes, bme_ElementData* elements, gsl_Matrix const* placement = nullptr)
       : msh_Mesh(id, nodes, elements, placement, 3) {}
   static constexpr int ClassTypeId = 5;

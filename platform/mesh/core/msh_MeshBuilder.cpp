@@ -52,9 +52,9 @@ std::unique_ptr<msh_Mesh2D> msh_MeshBuilder::BuildBoundaryMesh1stOrder(msh_Mesh 
     int const n = int(r.size()) / corners;
     if (n > 0) elements->AddClass(bme_ElementClass::ConstructObject(n, corners == 3 ? "M3D3" : "M3D4", std::move(r)));
   }
-  std::unique_ptr<msh_Mesh2D> out(new msh_Mesh2D(0, nodes.release(), elements.release(), nullptr, 3));
+  std::unique_ptr<msh_Mesh2D> out(new msh_Mesh2D(0, std::move(nodes), std::move(elements), nullptr, 3));
   auto dfl = std::make_unique<msh_DFaceArray>();
-  msh_DFace* d = dfl->Append(new msh_DFace(face));
+  msh_DFace* d = dfl->Append(std::make_unique<msh_DFace>(face));
   for (int e = 0; e < out->NumElements(); ++e) d->Append(e, 1);
   for (int k = 0; k < out->NumNodes(); ++k) d->Nodes().push_back(k);
   out->SetDfl(std::move(dfl));
@@ -88,7 +88,7 @@ std::unique_ptr<msh_Mesh2D> msh_MeshBuilder::BuildBoundaryMesh1stOrder(msh_Mesh 
         kept.push_back(now);
       }
       if (kept.size() < 2 || kept.size() != c.Nodes().size()) continue;
-      msh_DCoedge* copy = dcel->Append(new msh_DCoedge(c.GCoedge()));
+      msh_DCoedge* copy = dcel->Append(std::make_unique<msh_DCoedge>(c.GCoedge()));
       std::vector<int> elements;
       elements.reserve(kept.size() - 1);
       for (std::size_t k = 0; k + 1 < kept.size(); ++k) {
@@ -108,7 +108,8 @@ std::unique_ptr<msh_Mesh2D> msh_MeshBuilder::BuildBoundaryMesh1stOrder(msh_Mesh 
     msh_DVertexArray* const dvl = out->Dvl();
     for (int i = 0; i < vertices->NumDEntities(); ++i) {
       int now = 0;
-      if (onFace(vertices->Get(i).NodeIndex(), now)) dvl->Append(new msh_DVertex(now, vertices->Get(i).GVertex()));
+      if (onFace(vertices->Get(i).NodeIndex(), now))
+        dvl->Append(std::make_unique<msh_DVertex>(now, vertices->Get(i).GVertex()));
     }
   }
   return out;
@@ -177,7 +178,7 @@ std::unique_ptr<msh_Mesh2D> msh_MeshBuilder::BuildMesh2DFirstOrder(msh_Mesh cons
     if (n > 0)
       out_elements->AddClass(bme_ElementClass::ConstructObject(n, corners == 3 ? "M3D3" : "M3D4", std::move(r)));
   }
-  std::unique_ptr<msh_Mesh2D> out(new msh_Mesh2D(0, nodes.release(), out_elements.release(), nullptr, 3));
+  std::unique_ptr<msh_Mesh2D> out(new msh_Mesh2D(0, std::move(nodes), std::move(out_elements), nullptr, 3));
   auto kept = [&partToNew](std::vector<int> const& from, std::vector<int>& to) {
     to.clear();
     for (int n : from) {
@@ -192,7 +193,7 @@ std::unique_ptr<msh_Mesh2D> msh_MeshBuilder::BuildMesh2DFirstOrder(msh_Mesh cons
     for (int i = 0; i < vertices->NumDEntities(); ++i) {
       int n = vertices->Get(i).NodeIndex();
       if (n >= 0 && std::size_t(n) < partToNew.size() && partToNew[std::size_t(n)] >= 0)
-        dvl->Append(new msh_DVertex(partToNew[std::size_t(n)], vertices->Get(i).GVertex()));
+        dvl->Append(std::make_unique<msh_DVertex>(partToNew[std::size_t(n)], vertices->Get(i).GVertex()));
     }
   }
   if (msh_DCoedgeArray const* coedges = mesh->Dcel()) {
@@ -202,7 +203,7 @@ std::unique_ptr<msh_Mesh2D> msh_MeshBuilder::BuildMesh2DFirstOrder(msh_Mesh cons
     for (int i = 0; i < coedges->NumDEntities(); ++i) {
       msh_DCoedge const& c = coedges->Get(i);
       if (c.Nodes().size() < 2 || !kept(c.Nodes(), now)) continue;
-      dcel->Append(new msh_DCoedge(c.GCoedge()))->Nodes() = now;
+      dcel->Append(std::make_unique<msh_DCoedge>(c.GCoedge()))->Nodes() = now;
     }
   }
   if (msh_DFaceArray const* dfaces = mesh->Dfl()) {
@@ -222,7 +223,7 @@ std::unique_ptr<msh_Mesh2D> msh_MeshBuilder::BuildMesh2DFirstOrder(msh_Mesh cons
         if (it != newElement.end()) mine.push_back(it->second);
       }
       if (mine.empty()) continue;
-      msh_DFace* copy = dfl->Append(new msh_DFace(d.GFace()));
+      msh_DFace* copy = dfl->Append(std::make_unique<msh_DFace>(d.GFace()));
       copy->SetGCell(d.GCell());
       copy->SetPreview(d.IsPreview());
       bme_ElementData const& oe = out->ConstGetElementData();

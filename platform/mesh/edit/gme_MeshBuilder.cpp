@@ -158,7 +158,7 @@ std::unique_ptr<gme_Mesh> gme_MeshBuilder::BuildMeshSplitElements(bme_Mesh const
                                                                   bme_FEMElemList const& elements,
                                                                   std::vector<int>& nodeMap) {
   nodeMap.assign(std::size_t(mesh.NumNodes()), -1);
-  auto* nodes = new bme_NodeData;
+  auto nodes = std::make_unique<bme_NodeData>();
   std::vector<int> hexRows, wedgeRows, tetRows;
   if (elements.Mesh() == &mesh) {
     bme_NodeData const& from = mesh.ConstGetNodeData();
@@ -187,7 +187,7 @@ std::unique_ptr<gme_Mesh> gme_MeshBuilder::BuildMeshSplitElements(bme_Mesh const
       }
     }
   }
-  auto* data = new bme_ElementData;
+  auto data = std::make_unique<bme_ElementData>();
   struct Kind {
     char const* type;
     std::vector<int>* rows;
@@ -198,5 +198,5 @@ std::unique_ptr<gme_Mesh> gme_MeshBuilder::BuildMeshSplitElements(bme_Mesh const
     int const count = int(k.rows->size()) / k.nodes;
     data->AddClass(bme_ElementClass::ConstructObject(count, k.type, std::move(*k.rows)));
   }
-  return std::make_unique<gme_Mesh>(nodes, data, gme_Mesh::Orphan);
+  return std::make_unique<gme_Mesh>(std::move(nodes), std::move(data), gme_Mesh::Orphan);
 }

@@ -92,7 +92,7 @@ bool msh_DiscreteEntityBuilder::BuildDiscreteFace(gml_FaceGI const* face, gml_Ce
   nodes.erase(std::unique(nodes.begin(), nodes.end()), nodes.end());
   if (d && d->Elements() == elements && d->FaceCodes() == codes && d->Nodes() == nodes) return true;
   gml_CellGI const* filed = d ? d->GCell() : cell;
-  if (!d) d = mesh_->Dfl()->Append(new msh_DFace(face));
+  if (!d) d = mesh_->Dfl()->Append(std::make_unique<msh_DFace>(face));
   d->SetDataMembers(filed, nodes, elements, codes);
   if (setKinds) {
     bme_NodeData& nd = mesh_->GetNodeData();
@@ -190,7 +190,7 @@ bool msh_DiscreteEntityBuilder::BuildDiscreteCoedge(gml_CoedgeGI const* coedge, 
   if (!mesh_->Dcel()) mesh_->SetDcel(std::make_unique<msh_DCoedgeArray>());
   msh_DCoedge* d = mesh_->GetDiscreteCoedge(coedge);
   if (d && d->Nodes() == nodes && d->Elements() == elements && d->EdgeCodes() == codes) return true;
-  if (!d) d = mesh_->Dcel()->Append(new msh_DCoedge(coedge));
+  if (!d) d = mesh_->Dcel()->Append(std::make_unique<msh_DCoedge>(coedge));
   d->SetDataMembers(coedge, int(nodes.size()), int(elements.size()), nodes.data(), elements.data(), codes.data());
   d->InitIsOrdered();
   if (setKinds) {
@@ -206,7 +206,7 @@ bool msh_EditDiscreteEntity(gml_VertexGI const* vertex, msh_Mesh* mesh, unsigned
   if (!vertex || !mesh || node >= unsigned(mesh->NumNodes())) return false;
   if (!mesh->Dvl()) mesh->SetDvl(std::make_unique<msh_DVertexArray>());
   if (msh_DVertex* v = mesh->GetDiscreteVertex(vertex)) v->SetNodeIndex(int(node));
-  else mesh->Dvl()->Append(new msh_DVertex(int(node), vertex));
+  else mesh->Dvl()->Append(std::make_unique<msh_DVertex>(int(node), vertex));
   mesh->GetNodeData().SetKind(int(node), 3);
   return true;
 }

@@ -14,7 +14,7 @@ std::unique_ptr<msh_DEntityArray<T>> Kept(msh_DEntityArray<T> const* now, msh_DE
   if (!now) return nullptr;
   auto rest = std::make_unique<msh_DEntityArray<T>>();
   for (int i = 0; i < now->NumDEntities(); ++i)
-    if (keep(now->Get(i), was->Get(i))) rest->Append(new T(now->Get(i)));
+    if (keep(now->Get(i), was->Get(i))) rest->Append(std::make_unique<T>(now->Get(i)));
   return rest;
 }
 }  // namespace
@@ -157,12 +157,12 @@ std::unique_ptr<msh_Mesh> msh_MeshEraser::DeleteRegions(msh_Mesh const* mesh,
     for (int i = 0; i < coedges->NumDEntities(); ++i)
       if (gml_CoedgeGI const* c = coedges->Get(i).GCoedge())
         if (!alone(c->Face())) held.insert(c->Edge());
-    std::unique_ptr<msh_DCoedgeArray> rest(new msh_DCoedgeArray);
+    auto rest = std::make_unique<msh_DCoedgeArray>();
     for (int i = 0; i < coedges->NumDEntities(); ++i) {
       msh_DCoedge const& d = coedges->Get(i);
       gml_CoedgeGI const* c = d.GCoedge();
       if (!c || !alone(c->Face())) {
-        rest->Append(new msh_DCoedge(d));
+        rest->Append(std::make_unique<msh_DCoedge>(d));
         continue;
       }
       gml_EdgeGI const* edge = c->Edge();
@@ -175,7 +175,7 @@ std::unique_ptr<msh_Mesh> msh_MeshEraser::DeleteRegions(msh_Mesh const* mesh,
           if (!onto && other->Sense() == c->Sense()) onto = other;
         }
       if (!used) continue;
-      msh_DCoedge* made = rest->Append(new msh_DCoedge(onto ? onto : c));
+      msh_DCoedge* made = rest->Append(std::make_unique<msh_DCoedge>(onto ? onto : c));
       made->Nodes() = d.Nodes();
       made->Elements() = d.Elements();
       made->EdgeCodes() = d.EdgeCodes();

@@ -166,13 +166,17 @@ std::unique_ptr<msh_Mesh> msh_NewMeshFor(std::vector<msh_Mesh const*> const& mes
   gsl_Matrix const* placement = first->Placement();
   switch (kind) {
   case 3:
-    return std::make_unique<msh_Mesh3D>(id, new msh_NodeData, new bme_ElementData, placement);
+    return std::make_unique<msh_Mesh3D>(id, std::make_unique<msh_NodeData>(), std::make_unique<bme_ElementData>(),
+                                        placement);
   case 2:
-    return std::make_unique<msh_Mesh2D>(id, new msh_NodeData, new bme_ElementData, placement, dim);
+    return std::make_unique<msh_Mesh2D>(id, std::make_unique<msh_NodeData>(), std::make_unique<bme_ElementData>(),
+                                        placement, dim);
   case 1:
-    return std::make_unique<msh_Mesh1D>(id, new msh_NodeData, new bme_ElementData, placement, dim);
+    return std::make_unique<msh_Mesh1D>(id, std::make_unique<msh_NodeData>(), std::make_unique<bme_ElementData>(),
+                                        placement, dim);
   default:
-    return std::make_unique<msh_Mesh>(id, new msh_NodeData, new bme_ElementData, placement, dim);
+    return std::make_unique<msh_Mesh>(id, std::make_unique<msh_NodeData>(), std::make_unique<bme_ElementData>(),
+                                      placement, dim);
   }
 }
 
@@ -289,15 +293,15 @@ msh_MeshJoiner::DiscreteCopies msh_MeshJoiner::CopyDiscrete(msh_Mesh const& m, i
 
 int msh_MeshJoiner::AppendDiscrete(msh_Mesh const& m, DiscreteCopies copies, int nodeOffset, int elemOffset) {
   int const input = int(inputs_.size());
-  for (auto& v : copies.vertices) out_.Dvl()->Append(v.release());
-  for (auto& c : copies.coedges) out_.Dcel()->Append(c.release());
+  for (auto& v : copies.vertices) out_.Dvl()->Append(std::move(v));
+  for (auto& c : copies.coedges) out_.Dcel()->Append(std::move(c));
   for (auto& f : copies.faces) {
-    out_.Dfl()->Append(f.release());
+    out_.Dfl()->Append(std::move(f));
     faceInputs_.push_back(input);
   }
   if (m.Dcl()) {
     if (!out_.Dcl()) out_.SetDcl(std::make_unique<msh_DCellArray>());
-    for (auto& c : copies.cells) out_.Dcl()->Append(c.release());
+    for (auto& c : copies.cells) out_.Dcl()->Append(std::move(c));
   }
   inputs_.push_back(&m);
   nodeOffsets_.push_back(nodeOffset);
@@ -536,17 +540,17 @@ void msh_MeshJoiner::RequireSharedFacesMatch() const {
 
 void msh_MeshJoiner::CoalesceDiscreteEntities(bool faces) {
   if (msh_DVertexArray* dvl = out_.Dvl()) {
-    std::unique_ptr<msh_DVertexArray> kept(new msh_DVertexArray);
+    auto kept = std::make_unique<msh_DVertexArray>();
     std::unordered_set<std::pair<void const*, int>, PairHash> seen;
     for (int i = 0; i < dvl->NumDEntities(); ++i) {
       msh_DVertex const& v = dvl->Get(i);
       if (v.GVertex() && !seen.insert({v.GVertex(), v.NodeIndex()}).second) continue;
-      kept->Append(new msh_DVertex(v));
+      kept->Append(std::make_unique<msh_DVertex>(v));
     }
     out_.SetDvl(std::move(kept));
   }
   if (msh_DCoedgeArray* dcel = out_.Dcel()) {
-    std::unique_ptr<msh_DCoedgeArray> kept(new msh_DCoedgeArray);
+    auto kept = std::make_unique<msh_DCoedgeArray>();
     // The kept coedges of each component, to look for one with the same nodes.
     std::unordered_map<void const*, std::vector<msh_DCoedge*>> byCoedge;
     for (int i = 0; i < dcel->NumDEntities(); ++i) {
@@ -556,7 +560,7 @@ void msh_MeshJoiner::CoalesceDiscreteEntities(bool faces) {
         for (msh_DCoedge* k : byCoedge[c.GCoedge()])
           if (k->Nodes() == c.Nodes()) same = k;
       if (!same) {
-        msh_DCoedge* k = kept->Append(new msh_DCoedge(c));
+        msh_DCoedge* k = kept->Append(std::make_unique<msh_DCoedge>(c));
         if (c.GCoedge()) byCoedge[c.GCoedge()].push_back(k);
         continue;
       }
@@ -575,7 +579,7 @@ void msh_MeshJoiner::CoalesceDiscreteEntities(bool faces) {
   }
   if (!faces) return;
   if (msh_DFaceArray* dfl = out_.Dfl()) {
-    std::unique_ptr<msh_DFaceArray> kept(new msh_DFaceArray);
+    auto kept = std::make_unique<msh_DFaceArray>();
     // The first discrete face of each face, and the later ones that join it.
     std::unordered_map<void const*, std::size_t> byFace;
     std::vector<msh_DFace*> firsts;
@@ -587,7 +591,7 @@ void msh_MeshJoiner::CoalesceDiscreteEntities(bool faces) {
         joining[it->second].push_back(i);
         continue;
       }
-      msh_DFace* k = kept->Append(new msh_DFace(f));
+      msh_DFace* k = kept->Append(std::make_unique<msh_DFace>(f));
       if (f.GFace()) {
         byFace.emplace(f.GFace(), firsts.size());
         firsts.push_back(k);
@@ -619,13 +623,13 @@ void msh_MeshJoiner::CoalesceDiscreteEntities(bool faces) {
     out_.SetDfl(std::move(kept));
   }
   if (msh_DCellArray* dcl = out_.Dcl()) {
-    std::unique_ptr<msh_DCellArray> kept(new msh_DCellArray);
+    auto kept = std::make_unique<msh_DCellArray>();
     std::unordered_map<void const*, msh_DCell*> byCell;
     for (int i = 0; i < dcl->NumDEntities(); ++i) {
       msh_DCell const& c = dcl->Get(i);
       auto it = c.GCell() ? byCell.find(c.GCell()) : byCell.end();
       if (it == byCell.end()) {
-        msh_DCell* k = kept->Append(new msh_DCell(c));
+        msh_DCell* k = kept->Append(std::make_unique<msh_DCell>(c));
         if (c.GCell()) byCell.emplace(c.GCell(), k);
         continue;
       }

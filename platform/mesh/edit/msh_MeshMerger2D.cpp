@@ -18,7 +18,8 @@ std::unique_ptr<msh_Mesh2D> msh_MeshMerger2D::MergeMeshes(std::vector<msh_Mesh c
   Forget();
   if (meshes.empty()) return nullptr;
   int dim = meshes.front() ? meshes.front()->SpaceDimension() : 3;
-  std::unique_ptr<msh_Mesh2D> out(new msh_Mesh2D(0, new msh_NodeData, new bme_ElementData, nullptr, dim));
+  std::unique_ptr<msh_Mesh2D> out(new msh_Mesh2D(0, std::make_unique<msh_NodeData>(),
+                                                 std::make_unique<bme_ElementData>(), nullptr, dim));
   merged_ = msh_JoinMeshes(*out, meshes, tolerance_, &nodeMap_);
   return out;
 }
@@ -29,7 +30,8 @@ std::unique_ptr<msh_Mesh2D> msh_MeshMerger2D::MergeMeshes(std::vector<msh_Mesh c
   Forget();
   if (meshes.empty()) return nullptr;
   int dim = meshes.front() ? meshes.front()->SpaceDimension() : 3;
-  std::unique_ptr<msh_Mesh2D> out(new msh_Mesh2D(0, new msh_NodeData, new bme_ElementData, nullptr, dim));
+  std::unique_ptr<msh_Mesh2D> out(new msh_Mesh2D(0, std::make_unique<msh_NodeData>(),
+                                                 std::make_unique<bme_ElementData>(), nullptr, dim));
   msh_MeshJoiner joiner(*out);
   for (msh_Mesh const* m : meshes)
     if (m) joiner.Append(*m);

@@ -9,7 +9,8 @@
 std::unique_ptr<msh_Mesh3D> msh_MeshMerger3D::MergeMeshes(std::vector<msh_Mesh const*> const& meshes) {
   Forget();
   if (std::all_of(meshes.begin(), meshes.end(), [](msh_Mesh const* m) { return !m; })) return nullptr;
-  std::unique_ptr<msh_Mesh3D> out(new msh_Mesh3D(0, new msh_NodeData, new bme_ElementData));
+  std::unique_ptr<msh_Mesh3D> out(new msh_Mesh3D(0, std::make_unique<msh_NodeData>(),
+                                                 std::make_unique<bme_ElementData>()));
   merged_ = msh_JoinMeshes(*out, meshes, tolerance_, &nodeMap_);
   return out;
 }
@@ -20,7 +21,8 @@ std::unique_ptr<msh_Mesh3D> msh_MeshMerger3D::MergeMeshes(std::vector<msh_Mesh c
                                                           mut_MeshMergingTechnique /*technique*/, bool strict) {
   Forget();
   if (std::all_of(meshes.begin(), meshes.end(), [](msh_Mesh const* m) { return !m; })) return nullptr;
-  std::unique_ptr<msh_Mesh3D> out(new msh_Mesh3D(0, new msh_NodeData, new bme_ElementData));
+  std::unique_ptr<msh_Mesh3D> out(new msh_Mesh3D(0, std::make_unique<msh_NodeData>(),
+                                                 std::make_unique<bme_ElementData>()));
   msh_MeshJoiner joiner(*out);
   int first = out->NumElements();  // the first element of the mesh appended
   joiner.AppendAll(meshes, [&](std::size_t k, int input) {
@@ -31,7 +33,7 @@ std::unique_ptr<msh_Mesh3D> msh_MeshMerger3D::MergeMeshes(std::vector<msh_Mesh c
     gml_CellGI const* cell = k < cells.size() ? cells[k] : nullptr;
     if (!cell || (m->Dcl() && m->Dcl()->NumDEntities() > 0)) return;
     if (!out->Dcl()) out->SetDcl(std::make_unique<msh_DCellArray>());
-    msh_DCell* d = out->Dcl()->Append(new msh_DCell(cell));
+    msh_DCell* d = out->Dcl()->Append(std::make_unique<msh_DCell>(cell));
     for (int e = from; e < first; ++e) d->Elements().push_back(e);
   });
   if (boundaryNodesOnly) joiner.BoundaryNodesOnly();

@@ -71,10 +71,12 @@ std::vector<T> As(std::vector<int> const& v) {
   return std::vector<T>(v.begin(), v.end());
 }
 
-msh_Mesh* NewMesh(int cls, int id, bme_NodeData* nodes, bme_ElementData* elements, int space) {
-  if (cls == msh_Mesh2D::ClassTypeId) return new msh_Mesh2D(id, nodes, elements, nullptr, space);
-  if (cls == msh_Mesh3D::ClassTypeId) return new msh_Mesh3D(id, nodes, elements);
-  return new msh_Mesh(id, nodes, elements, nullptr, space);
+std::unique_ptr<msh_Mesh> NewMesh(int cls, int id, std::unique_ptr<bme_NodeData> nodes,
+                                  std::unique_ptr<bme_ElementData> elements, int space) {
+  if (cls == msh_Mesh2D::ClassTypeId)
+    return std::make_unique<msh_Mesh2D>(id, std::move(nodes), std::move(elements), nullptr, space);
+  if (cls == msh_Mesh3D::ClassTypeId) return std::make_unique<msh_Mesh3D>(id, std::move(nodes), std::move(elements));
+  return std::make_unique<msh_Mesh>(id, std::move(nodes), std::move(elements), nullptr, space);
 }
 
 // The one component of the kind with the persistent id into `gc`; false
@@ -137,7 +139,7 @@ bool SplitCoedge(gml_GeometricModel const& model, bme_NodeData const& nd, msh_DC
     if (i < 0 || j < 0 || i == j) return false;
     bool const forward = i < j;
     std::size_t const lo = std::size_t(std::min(i, j)), hi = std::size_t(std::max(i, j));
-    msh_DCoedge* made = out.Append(new msh_DCoedge(coedge));
+    msh_DCoedge* made = out.Append(std::make_unique<msh_DCoedge>(coedge));
     made->Nodes().assign(nodes.begin() + std::ptrdiff_t(lo), nodes.begin() + std::ptrdiff_t(hi) + 1);
     if (ne > 0) {
       auto const first = std::ptrdiff_t(lo / step), last = std::ptrdiff_t(hi / step);
@@ -287,29 +289,29 @@ std::unique_ptr<msh_Mesh> msh_ReadMesh(cls_ReadVisitor const& r, msh_StoredTies&
   int const cls = r.ReadInt(hMeshClass, msh_Mesh::ClassTypeId);
   if (cls != msh_Mesh::ClassTypeId && cls != msh_Mesh2D::ClassTypeId && cls != msh_Mesh3D::ClassTypeId)
     ome_StoredMeshDamaged(kClass, "mesh class");
-  std::unique_ptr<msh_Mesh> mesh(
-      NewMesh(cls, r.ReadInt(hId, 0), nodes.release(), elements.release(), r.ReadInt(hSpaceDimension, 3)));
+  std::unique_ptr<msh_Mesh> mesh =
+      NewMesh(cls, r.ReadInt(hId, 0), std::move(nodes), std::move(elements), r.ReadInt(hSpaceDimension, 3));
   ome_ReadMeshFlags(r, *mesh);
   ties = msh_StoredTies();
   int const big = 0x7fffffff;
   if (r.Has(hVertices)) {
     Cursor in(r, hVertices, "discrete vertices");
-    std::unique_ptr<msh_DVertexArray> a(new msh_DVertexArray);
+    auto a = std::make_unique<msh_DVertexArray>();
     for (int i = 0, n = in.Next(0, big); i < n; ++i) {
       ties.vertices.push_back(in.Next(0, big));
-      a->Append(new msh_DVertex(in.Next(0, nn - 1), nullptr));
+      a->Append(std::make_unique<msh_DVertex>(in.Next(0, nn - 1), nullptr));
     }
     if (!in.AtEnd()) ome_StoredMeshDamaged(kClass, "discrete vertices");
     mesh->SetDvl(std::move(a));
   }
   if (r.Has(hCoedges)) {
     Cursor in(r, hCoedges, "discrete coedges");
-    std::unique_ptr<msh_DCoedgeArray> a(new msh_DCoedgeArray);
+    auto a = std::make_unique<msh_DCoedgeArray>();
     for (int i = 0, n = in.Next(0, big); i < n; ++i) {
       std::array<int, 3> tie{in.Next(0, big), in.Next(0, big), in.Next(0, 1)};
       ties.coedges.push_back(tie);
       int flags = in.Next(0, 3);
-      msh_DCoedge* c = a->Append(new msh_DCoedge(nullptr));
+      msh_DCoedge* c = a->Append(std::make_unique<msh_DCoedge>(nullptr));
       c->SetManual(flags & 1);
       c->SetBoundary(flags & 2);
       c->Nodes() = in.List(0, nn - 1);
@@ -321,12 +323,12 @@ std::unique_ptr<msh_Mesh> msh_ReadMesh(cls_ReadVisitor const& r, msh_StoredTies&
   }
   if (r.Has(hFaces)) {
     Cursor in(r, hFaces, "discrete faces");
-    std::unique_ptr<msh_DFaceArray> a(new msh_DFaceArray);
+    auto a = std::make_unique<msh_DFaceArray>();
     for (int i = 0, n = in.Next(0, big); i < n; ++i) {
       std::array<int, 2> tie{in.Next(0, big), in.Next(0, big)};
       ties.faces.push_back(tie);
       int flags = in.Next(0, 7);
-      msh_DFace* f = a->Append(new msh_DFace(nullptr));
+      msh_DFace* f = a->Append(std::make_unique<msh_DFace>(nullptr));
       f->SetPreview(flags & 1);
       f->SetBoundary(flags & 2);
       f->SetReversed(flags & 4);
@@ -344,10 +346,10 @@ std::unique_ptr<msh_Mesh> msh_ReadMesh(cls_ReadVisitor const& r, msh_StoredTies&
   }
   if (r.Has(hCells)) {
     Cursor in(r, hCells, "discrete cells");
-    std::unique_ptr<msh_DCellArray> a(new msh_DCellArray);
+    auto a = std::make_unique<msh_DCellArray>();
     for (int i = 0, n = in.Next(0, big); i < n; ++i) {
       ties.cells.push_back(in.Next(0, big));
-      msh_DCell* c = a->Append(new msh_DCell(nullptr));
+      msh_DCell* c = a->Append(std::make_unique<msh_DCell>(nullptr));
       c->Elements() = in.List(0, ne - 1);
       c->Nodes() = in.List(0, nn - 1);
     }
@@ -369,18 +371,18 @@ std::unique_ptr<msh_Mesh> msh_TieMesh(msh_Mesh const& from, msh_StoredTies const
     return nullptr;
   std::unique_ptr<msh_Mesh> mesh(static_cast<msh_Mesh*>(from.Copy()));
   if (msh_DVertexArray const* a = from.Dvl()) {
-    std::unique_ptr<msh_DVertexArray> out(new msh_DVertexArray);
+    auto out = std::make_unique<msh_DVertexArray>();
     for (int i = 0; i < a->NumDEntities(); ++i) {
       gml_VertexGI const* v;
       if (!Unique(model, gml_VertexKind, ties.vertices[std::size_t(i)], v)) return nullptr;
-      out->Append(new msh_DVertex(a->Get(i).NodeIndex(), v));
+      out->Append(std::make_unique<msh_DVertex>(a->Get(i).NodeIndex(), v));
     }
     mesh->SetDvl(std::move(out));
   }
   // End vertices of split edges, with their nodes.
   std::vector<std::pair<gml_VertexGI const*, int>> ends;
   if (msh_DCoedgeArray const* a = from.Dcel()) {
-    std::unique_ptr<msh_DCoedgeArray> out(new msh_DCoedgeArray);
+    auto out = std::make_unique<msh_DCoedgeArray>();
     for (int i = 0; i < a->NumDEntities(); ++i) {
       std::array<int, 3> const& tie = ties.coedges[std::size_t(i)];
       gml_EdgeGI const* edge;
@@ -398,7 +400,7 @@ std::unique_ptr<msh_Mesh> msh_TieMesh(msh_Mesh const& from, msh_StoredTies const
         if (!coedge) return nullptr;
       }
       msh_DCoedge const& c = a->Get(i);
-      msh_DCoedge* made = out->Append(new msh_DCoedge(coedge));
+      msh_DCoedge* made = out->Append(std::make_unique<msh_DCoedge>(coedge));
       made->Nodes() = c.Nodes();
       made->Elements() = c.Elements();
       made->EdgeCodes() = c.EdgeCodes();
@@ -413,17 +415,17 @@ std::unique_ptr<msh_Mesh> msh_TieMesh(msh_Mesh const& from, msh_StoredTies const
     std::unordered_set<gml_VertexGI const*> held;
     for (int i = 0; i < mesh->Dvl()->NumDEntities(); ++i) held.insert(mesh->Dvl()->Get(i).GVertex());
     for (auto const& [vertex, node] : ends)
-      if (held.insert(vertex).second) mesh->Dvl()->Append(new msh_DVertex(node, vertex));
+      if (held.insert(vertex).second) mesh->Dvl()->Append(std::make_unique<msh_DVertex>(node, vertex));
   }
   if (msh_DFaceArray const* a = from.Dfl()) {
-    std::unique_ptr<msh_DFaceArray> out(new msh_DFaceArray);
+    auto out = std::make_unique<msh_DFaceArray>();
     for (int i = 0; i < a->NumDEntities(); ++i) {
       std::array<int, 2> const& tie = ties.faces[std::size_t(i)];
       gml_FaceGI const* face;
       gml_CellGI const* cell;
       if (!Unique(model, gml_FaceKind, tie[0], face) || !Unique(model, gml_CellKind, tie[1], cell)) return nullptr;
       msh_DFace const& f = a->Get(i);
-      msh_DFace* made = out->Append(new msh_DFace(face));
+      msh_DFace* made = out->Append(std::make_unique<msh_DFace>(face));
       made->SetDataMembers(cell, f.Nodes(), f.Elements(), f.FaceCodes());
       made->SetPreview(f.IsPreview());
       made->SetBoundary(f.IsBoundary());
@@ -434,11 +436,11 @@ std::unique_ptr<msh_Mesh> msh_TieMesh(msh_Mesh const& from, msh_StoredTies const
     mesh->SetDfl(std::move(out));
   }
   if (msh_DCellArray const* a = from.Dcl()) {
-    std::unique_ptr<msh_DCellArray> out(new msh_DCellArray);
+    auto out = std::make_unique<msh_DCellArray>();
     for (int i = 0; i < a->NumDEntities(); ++i) {
       gml_CellGI const* cell;
       if (!Unique(model, gml_CellKind, ties.cells[std::size_t(i)], cell)) return nullptr;
-      msh_DCell* made = out->Append(new msh_DCell(cell));
+      msh_DCell* made = out->Append(std::make_unique<msh_DCell>(cell));
       made->Elements() = a->Get(i).Elements();
       made->Nodes() = a->Get(i).Nodes();
     }

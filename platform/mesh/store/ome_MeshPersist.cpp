@@ -145,7 +145,8 @@ std::unique_ptr<ome_Mesh> ome_ReadMesh(cls_ReadVisitor const& r) {
   std::unique_ptr<bme_ElementData> elements;
   ome_ReadMeshArrays(r, "ome_Mesh", nodes, elements);
   std::unique_ptr<ome_Mesh> mesh(
-      new ome_Mesh(r.ReadInt(hInstance, ftr_OWNER_ID), nodes.release(), elements.release(), r.ReadInt(hDimension, 3)));
+      new ome_Mesh(r.ReadInt(hInstance, ftr_OWNER_ID), std::move(nodes), std::move(elements), r.ReadInt(hDimension,
+                                                                                                        3)));
   ome_ReadMeshFlags(r, *mesh);
   return mesh;
 }
@@ -165,7 +166,7 @@ void ome_ReadMeshArrays(cls_ReadVisitor const& r, char const* cls, std::unique_p
   std::vector<int> nodeLabels = Raw<int>(r, hNodeLabels, nn, cls, "node labels");
   CheckLabels(nodeLabels, cls, "node", true);
   std::vector<unsigned char> kinds = Raw<unsigned char>(r, hNodeKinds, nn, cls, "node kinds");
-  nodes.reset(new bme_NodeData);
+  nodes = std::make_unique<bme_NodeData>();
   nodes->Reserve(int(nn));
   for (std::size_t i = 0; i < nn; ++i)
     nodes->Append(xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2], nodeLabels[i], kinds[i]);
@@ -174,7 +175,7 @@ void ome_ReadMeshArrays(cls_ReadVisitor const& r, char const* cls, std::unique_p
   cow_List<cow_String> types = r.ReadStringList(hTypes);
   cow_List<int> counts = r.ReadIntList(hCounts);
   if (types.Length() != counts.Length()) Corrupt("element classes");
-  elements.reset(new bme_ElementData);
+  elements = std::make_unique<bme_ElementData>();
   std::size_t rows = 0, total = 0;
   std::vector<std::size_t> rowStart, labelStart;
   for (int c = 0; c < types.Length(); ++c) {

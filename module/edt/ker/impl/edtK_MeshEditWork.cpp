@@ -132,7 +132,8 @@ int edtK_MeshEditWork::CreateNode(ftr_PrimaryObject* object, int key, double con
   if (!list_) return -1;
   std::unique_ptr<gme_Mesh> mesh = mes_GetMesh(*list_, key);
   bool const made = !mesh;
-  if (made) mesh = std::make_unique<ome_Mesh>(key, new bme_NodeData(), new bme_ElementData());
+  if (made) mesh = std::make_unique<ome_Mesh>(key, std::make_unique<bme_NodeData>(),
+                                              std::make_unique<bme_ElementData>());
   gme_MeshUndoWrapper undo;
   undo.Set(std::make_unique<edtK_CreateNodeUndo>(unsigned(key)));
   if (label != -2147483647 && (label < 0 || (mesh->NumNodes() > 0 && mesh->ConstGetNodeData().FindLabel(label) >= 0)))

@@ -52,7 +52,8 @@ void mms_RenumberLayerNodes(int* ids, int count, int base, int perLayer, int kep
 
 void mms_CopyDiscreteVertices(msh_Mesh const* source, msh_DVertexArray* target) {
   if (!source || !source->Dvl() || !target) return;
-  for (int i = 0; i < source->Dvl()->NumDEntities(); ++i) target->Append(new msh_DVertex(source->Dvl()->Get(i)));
+  for (int i = 0; i < source->Dvl()->NumDEntities(); ++i)
+    target->Append(std::make_unique<msh_DVertex>(source->Dvl()->Get(i)));
 }
 
 void mms_MergeMappedDiscreteVertices(msh_Mesh const* source, std::vector<int> const& nodeMap,
@@ -63,7 +64,7 @@ void mms_MergeMappedDiscreteVertices(msh_Mesh const* source, std::vector<int> co
     bool present = false;
     for (int j = 0; j < target->NumDEntities() && !present; ++j) present = target->Get(j).GVertex() == v.GVertex();
     if (present || v.NodeIndex() < 0 || std::size_t(v.NodeIndex()) >= nodeMap.size()) continue;
-    target->Append(new msh_DVertex(nodeMap[std::size_t(v.NodeIndex())], v.GVertex()));
+    target->Append(std::make_unique<msh_DVertex>(nodeMap[std::size_t(v.NodeIndex())], v.GVertex()));
   }
 }
 
@@ -75,14 +76,14 @@ void mms_AppendMappedDiscreteVertices(msh_Mesh const* source, msh_Mesh const* ba
     msh_DVertex const& v = source->Dvl()->Get(i);
     if (v.NodeIndex() < 0 || std::size_t(v.NodeIndex()) >= nodeMap.size()) continue;
     int const mapped = nodeMap[std::size_t(v.NodeIndex())];
-    if (mapped >= baseNodes) target->Append(new msh_DVertex(mapped, v.GVertex()));
+    if (mapped >= baseNodes) target->Append(std::make_unique<msh_DVertex>(mapped, v.GVertex()));
   }
 }
 
 void mms_BuildDiscreteCell(gml_CellGI const* cell, msh_Mesh3D* mesh) {
   if (!mesh) return;
-  std::unique_ptr<msh_DCellArray> cells(new msh_DCellArray);
-  msh_DCell* c = cells->Append(new msh_DCell(cell));
+  auto cells = std::make_unique<msh_DCellArray>();
+  msh_DCell* c = cells->Append(std::make_unique<msh_DCell>(cell));
   c->Elements().resize(std::size_t(mesh->NumElements()));
   for (int e = 0; e < mesh->NumElements(); ++e) c->Elements()[std::size_t(e)] = e;
   mesh->SetDcl(std::move(cells));
@@ -118,13 +119,13 @@ void mms_BuildDiscreteFacesFromNodeLists(gml_CellGI const* cell, msh_Mesh const*
   for (int k = 0; k < reference->Dfl()->NumDEntities() && std::size_t(k) < nodeSets.size(); ++k) {
     if (!nodeSets[std::size_t(k)]) continue;
     msh_DFace const& ref = reference->Dfl()->Get(k);
-    auto* face = new msh_DFace(ref.GFace());
+    auto face = std::make_unique<msh_DFace>(ref.GFace());
     face->SetGCell(cell);
     // The node array takes its size from the node set itself, so a set
     // larger than the reference face cannot overrun it.
     face->Nodes() = NodesOf(*nodeSets[std::size_t(k)]);
     mms_CollectElemFacesOnNodes(mesh, *nodeSets[std::size_t(k)], face->Elements(), face->FaceCodes());
-    target->Append(face);
+    target->Append(std::move(face));
   }
 }
 
@@ -132,7 +133,7 @@ void mms_BuildDiscreteFaceOfLayer(gml_CellGI const* cell, gml_FaceGI const* gfac
                                   int layer, msh_DFaceArray* target) {
   if (!mesh || !target || count <= 0) return;
   bme_FEMNodeList nodes(mesh);
-  auto* face = new msh_DFace(gface);
+  auto face = std::make_unique<msh_DFace>(gface);
   face->SetGCell(cell);
   for (int i = 0; i < count; ++i) {
     int const n = layer * count + i;
@@ -140,16 +141,16 @@ void mms_BuildDiscreteFaceOfLayer(gml_CellGI const* cell, gml_FaceGI const* gfac
     nodes.AddNode(unsigned(n));
   }
   mms_CollectElemFacesOnNodes(mesh, nodes, face->Elements(), face->FaceCodes());
-  target->Append(face);
+  target->Append(std::move(face));
 }
 
 void mms_CopyDiscreteCoedges(msh_DCoedgeArray* target, msh_Mesh const* source, msh_Mesh const* combined) {
   if (!target || !source || !source->Dcel()) return;
   for (int i = 0; i < source->Dcel()->NumDEntities(); ++i) {
-    auto* c = new msh_DCoedge(source->Dcel()->Get(i));
+    auto c = std::make_unique<msh_DCoedge>(source->Dcel()->Get(i));
     RenumberForCombined(c->Elements(), source, combined);
     if (combined) c->ResetEdgeCodes(combined->ConstGetElementData());
-    target->Append(c);
+    target->Append(std::move(c));
   }
 }
 
@@ -157,13 +158,13 @@ void mms_CopyDiscreteFacesAsCellBoundary(gml_CellGI const* cell, msh_Mesh const*
                                          msh_DFaceArray* target) {
   if (!target || !source || !source->Dfl()) return;
   for (int i = 0; i < source->Dfl()->NumDEntities(); ++i) {
-    auto* f = new msh_DFace(source->Dfl()->Get(i));
+    auto f = std::make_unique<msh_DFace>(source->Dfl()->Get(i));
     f->SetGCell(cell);
     f->SetBoundary(true);
     f->SetPreview(false);
     f->FaceCodes().assign(f->Elements().size(), 1);
     RenumberForCombined(f->Elements(), source, combined);
-    target->Append(f);
+    target->Append(std::move(f));
   }
 }
 
@@ -308,8 +309,8 @@ void mms_AppendMappedDiscreteCoedges(gml_CellGI const* cell, msh_Mesh const* sou
     std::vector<signed char> codes(segments, 0);
     for (std::size_t k = 0; k < segments; ++k)
       mms_FindElemEdgeOfNodes(target, nodes[k], nodes[k + 1], elements[k], codes[k]);
-    auto* out = new msh_DCoedge(on);
+    auto out = std::make_unique<msh_DCoedge>(on);
     out->SetDataMembers(on, int(nodes.size()), int(segments), nodes.data(), elements.data(), codes.data());
-    targetArray->Append(out);
+    targetArray->Append(std::move(out));
   }
 }

@@ -50,21 +50,21 @@ bool mms_MREdge::Closed() const { return edge_->StartVertex() == edge_->EndVerte
 bool mms_MREdge::AlongEdge() const { return !coedge_ || coedge_->Sense(); }
 
 std::unique_ptr<msh_Mesh> mms_MREdge::GenerateMesh() {
-  std::unique_ptr<msh_NodeData> nodes(BuildNodes());
+  std::unique_ptr<msh_NodeData> nodes = BuildNodes();
   if (!nodes) return nullptr;
-  std::unique_ptr<bme_ElementData> elements(BuildElements());
+  std::unique_ptr<bme_ElementData> elements = BuildElements();
   if (!elements) return nullptr;
   std::unique_ptr<msh_Mesh1D> mesh = msh_MakeMesh<msh_Mesh1D>(std::move(nodes), std::move(elements), nullptr, 3);
   BuildDiscreteTopology(mesh.get());
   return mesh;
 }
 
-msh_NodeData* mms_MREdge::BuildNodes() const {
+std::unique_ptr<msh_NodeData> mms_MREdge::BuildNodes() const {
   dns_EdgeDensity const* d = Density();
   if (!d) return nullptr;
   int const n = d->IntproNumElem();
   std::vector<double> const seeds = AscendingSeeds(*d, edge_);
-  auto* nodes = new msh_NodeData;
+  auto nodes = std::make_unique<msh_NodeData>();
   nodes->Reserve(n + 1);
   int const count = Closed() ? n : n + 1;
   for (int i = 0; i < count; ++i) {
@@ -74,7 +74,7 @@ msh_NodeData* mms_MREdge::BuildNodes() const {
   return nodes;
 }
 
-bme_ElementData* mms_MREdge::BuildElements() const {
+std::unique_ptr<bme_ElementData> mms_MREdge::BuildElements() const {
   dns_EdgeDensity const* d = Density();
   if (!d) return nullptr;
   int const n = d->IntproNumElem();
@@ -83,7 +83,7 @@ bme_ElementData* mms_MREdge::BuildElements() const {
     rows[std::size_t(i) * 2] = i;
     rows[std::size_t(i) * 2 + 1] = i == n - 1 && Closed() ? 0 : i + 1;
   }
-  return new bme_ElementData(bme_ElementClass::ConstructObject(n, "B21", std::move(rows)));
+  return std::make_unique<bme_ElementData>(bme_ElementClass::ConstructObject(n, "B21", std::move(rows)));
 }
 
 void mms_MREdge::BuildDiscreteTopology(msh_Mesh* mesh) const {
@@ -101,8 +101,8 @@ void mms_MREdge::BuildDiscreteVertices(msh_Mesh* mesh) const {
   auto dvl = std::make_unique<msh_DVertexArray>();
   // A closed edge's last seed is node 0.
   int const last = Closed() ? 0 : n;
-  dvl->Append(new msh_DVertex(forward ? 0 : last, vs));
-  if (ve != vs) dvl->Append(new msh_DVertex(forward ? last : 0, ve));
+  dvl->Append(std::make_unique<msh_DVertex>(forward ? 0 : last, vs));
+  if (ve != vs) dvl->Append(std::make_unique<msh_DVertex>(forward ? last : 0, ve));
   for (int i = 0; i < dvl->NumDEntities(); ++i) mesh->GetNodeData().SetKind(dvl->Get(i).NodeIndex(), 3);
   mesh->SetDvl(std::move(dvl));
 }
@@ -124,11 +124,11 @@ void mms_MREdge::BuildDiscreteCoedge(msh_Mesh* mesh) const {
     for (int i = 1; i < n; ++i) nodes[std::size_t(i)] = n - i;
     nodes[std::size_t(n)] = 0;
   }
-  auto* dc = new msh_DCoedge(coedge_);
+  auto dc = std::make_unique<msh_DCoedge>(coedge_);
   dc->Nodes() = std::move(nodes);
   dc->Elements() = std::move(elements);
   dc->ResetEdgeCodes(mesh->ConstGetElementData());
   auto dcel = std::make_unique<msh_DCoedgeArray>();
-  dcel->Append(dc);
+  dcel->Append(std::move(dc));
   mesh->SetDcel(std::move(dcel));
 }

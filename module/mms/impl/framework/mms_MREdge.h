@@ -29,10 +29,10 @@ public:
 
   // One node a seed, in the edge's parameter direction; a closed edge
   // leaves out its last seed, which is its first. Null without a density.
-  msh_NodeData* BuildNodes() const;
+  std::unique_ptr<msh_NodeData> BuildNodes() const;
   // Element i joins nodes i and i + 1; a closed edge's last element joins
   // its last node to node 0. Null without a density.
-  bme_ElementData* BuildElements() const;
+  std::unique_ptr<bme_ElementData> BuildElements() const;
   void BuildDiscreteTopology(msh_Mesh* mesh) const;
   // The start and end vertex on their end nodes (one vertex on a closed
   // edge), their nodes of kind 3.

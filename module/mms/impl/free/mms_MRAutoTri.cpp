@@ -268,7 +268,7 @@ msh_Mesh2D* mms_MRAutoTri::MakeFEMesh(std::vector<int> const& nodeNumbers, std::
     for (int j = 0; j < 3; ++j) rows[std::size_t(k) * 3 + std::size_t(j)] = nodeNumbers[std::size_t(r.ElemNode(e, j))];
   }
   auto elements = std::make_unique<bme_ElementData>(bme_ElementClass::ConstructObject(count, "M3D3", std::move(rows)));
-  return new msh_Mesh2D(0, nodes.release(), elements.release(), nullptr, 3);
+  return new msh_Mesh2D(0, std::move(nodes), std::move(elements), nullptr, 3);
 }
 
 void mms_MRAutoTri::MakeDiscreteTopology(msh_Mesh2D& mesh, std::vector<int> const& nodeNumbers,
@@ -279,7 +279,7 @@ void mms_MRAutoTri::MakeDiscreteTopology(msh_Mesh2D& mesh, std::vector<int> cons
     int node = vertexNodes_[std::size_t(v)];
     if (node < 0) ThrowUnexpected();
     int k = nodeNumbers[std::size_t(node)];
-    dvl->Append(new msh_DVertex(k, vertices_[std::size_t(v)]));
+    dvl->Append(std::make_unique<msh_DVertex>(k, vertices_[std::size_t(v)]));
     nodeData.SetKind(k, 3);
   }
   mesh.SetDvl(std::move(dvl));
@@ -317,9 +317,9 @@ void mms_MRAutoTri::MakeDiscreteTopology(msh_Mesh2D& mesh, std::vector<int> cons
       for (int e : elems) pnt_debugPrint(" %d", e);
       pnt_debugPrint(forward ? "\tforward" : "\treverse");
     }
-    auto* d = new msh_DCoedge(coedge);
+    auto d = std::make_unique<msh_DCoedge>(coedge);
     d->SetDataMembers(coedge, int(nodes.size()), int(elems.size()), nodes.data(), elems.data(), codes.data());
-    dcel->Append(d);
+    dcel->Append(std::move(d));
   };
   for (int i = 0; i < coedgeCount_; ++i) {
     Rows const& rows = *coedgeNodes_;
@@ -355,7 +355,7 @@ void mms_MRAutoTri::MakeDiscreteTopology(msh_Mesh2D& mesh, std::vector<int> cons
   }
   mesh.SetDcel(std::move(dcel));
   auto dfl = std::make_unique<msh_DFaceArray>();
-  msh_DFace* face = dfl->Append(new msh_DFace(face_));
+  msh_DFace* face = dfl->Append(std::make_unique<msh_DFace>(face_));
   for (int e = 0; e < mesh.NumElements(); ++e) face->Append(e, 0);
   gml_CellGI const* cell = OnFrontSide() ? face_->PtrFrontCell() : face_->PtrBackCell();
   if (cell) {

@@ -152,7 +152,7 @@ msh_Mesh2D* mms_MRQuadMorph::MakeQuadFEMesh(std::vector<int> const& nodeNumbers,
   auto elements = std::make_unique<bme_ElementData>();
   if (tris > 0) elements->AddClass(bme_ElementClass::ConstructObject(tris, "S3", std::move(triRows)));
   if (quads > 0) elements->AddClass(bme_ElementClass::ConstructObject(quads, "S4R", std::move(quadRows)));
-  return new msh_Mesh2D(0, nodes.release(), elements.release(), nullptr, 3);
+  return new msh_Mesh2D(0, std::move(nodes), std::move(elements), nullptr, 3);
 }
 
 void mms_MRQuadMorph::ResetEdgeCodes(msh_Mesh* mesh) {

@@ -227,7 +227,7 @@ void mms_MRTopHex::BuildTopologyRecords(msh_Mesh3D& mesh, msh_SideMeshUniform* c
       if (k >= 4 && (x % nu == 0 || x % nu == nu - 1)) continue;
       int const n = node(k, x);
       if (!vertexNodes.insert(n).second) continue;
-      dvl->Append(new msh_DVertex(n, src->Get(i).GVertex()));
+      dvl->Append(std::make_unique<msh_DVertex>(n, src->Get(i).GVertex()));
     }
   }
 
@@ -267,7 +267,7 @@ void mms_MRTopHex::BuildTopologyRecords(msh_Mesh3D& mesh, msh_SideMeshUniform* c
         elems[std::size_t(q)] = e;
         codes[std::size_t(q)] = (signed char)code;
       }
-      auto* d = dcel->Append(new msh_DCoedge(c.GCoedge()));
+      auto* d = dcel->Append(std::make_unique<msh_DCoedge>(c.GCoedge()));
       d->SetDataMembers(c.GCoedge(), m + 1, m, nodes.data(), elems.data(), codes.data());
     }
   }
@@ -281,7 +281,7 @@ void mms_MRTopHex::BuildTopologyRecords(msh_Mesh3D& mesh, msh_SideMeshUniform* c
       std::vector<int> nodes(s.Nodes().size()), elems(s.Elements().size());
       for (std::size_t q = 0; q < nodes.size(); ++q) nodes[q] = node(k, s.Nodes()[q]);
       for (std::size_t q = 0; q < elems.size(); ++q) elems[q] = element(k, s.Elements()[q]);
-      auto* d = dfl->Append(new msh_DFace(s.GFace()));
+      auto* d = dfl->Append(std::make_unique<msh_DFace>(s.GFace()));
       std::size_t const count = elems.size();
       d->SetDataMembers(cell_, std::move(nodes), std::move(elems),
                         std::vector<unsigned char>(count, (unsigned char)codes[k]));
@@ -291,7 +291,7 @@ void mms_MRTopHex::BuildTopologyRecords(msh_Mesh3D& mesh, msh_SideMeshUniform* c
   }
 
   auto dcl = std::make_unique<msh_DCellArray>();
-  msh_DCell* cell = dcl->Append(new msh_DCell(cell_));
+  msh_DCell* cell = dcl->Append(std::make_unique<msh_DCell>(cell_));
   cell->SetFromMesh3D(mesh);
   cell->SetGCell(cell_);
 

@@ -584,9 +584,9 @@ void mms_MRTopRect::Associate(msh_Mesh2D& mesh) const {
         elements.push_back(e);
         codes.push_back(code);
       }
-      auto* dc = dcel->Append(new msh_DCoedge(c));
+      auto* dc = dcel->Append(std::make_unique<msh_DCoedge>(c));
       dc->SetDataMembers(c, m + 1, m, nodes.data(), elements.data(), codes.data());
-      dvl->Append(new msh_DVertex(nodes.front(), c->StartVertex()));
+      dvl->Append(std::make_unique<msh_DVertex>(nodes.front(), c->StartVertex()));
       o += m;
     }
   }
@@ -594,8 +594,8 @@ void mms_MRTopRect::Associate(msh_Mesh2D& mesh) const {
   for (int i = 0; i < dcel->NumDEntities(); ++i)
     for (int k : dcel->Get(i).Nodes()) nd.SetKind(k, 2);
   for (int i = 0; i < dvl->NumDEntities(); ++i) nd.SetKind(dvl->Get(i).NodeIndex(), 3);
-  std::unique_ptr<msh_DFaceArray> dfl(new msh_DFaceArray);
-  msh_DFace* f = dfl->Append(new msh_DFace(face_));
+  auto dfl = std::make_unique<msh_DFaceArray>();
+  msh_DFace* f = dfl->Append(std::make_unique<msh_DFace>(face_));
   f->Elements().resize(std::size_t(mesh.NumElements()));
   std::iota(f->Elements().begin(), f->Elements().end(), 0);
   f->FaceCodes().assign(std::size_t(mesh.NumElements()), 0);

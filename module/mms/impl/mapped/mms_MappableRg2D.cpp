@@ -107,7 +107,7 @@ public:
 
   std::unique_ptr<msh_Mesh2D> Finish(mms_DiscreteSide out[4], bool checkHoles) {
     int numQuads = NumQuads();
-    std::unique_ptr<msh_NodeData> nodes(new msh_NodeData);
+    auto nodes = std::make_unique<msh_NodeData>();
     int n = int(xyz_.size() / 3);
     nodes->Reserve(n);
     for (int i = 0; i < n; ++i)
@@ -137,7 +137,7 @@ public:
         nodes->SetKind(out[t].nodes.back(), 3);
       }
     if (checkHoles) CheckClosed();
-    std::unique_ptr<bme_ElementData> elements(new bme_ElementData);
+    auto elements = std::make_unique<bme_ElementData>();
     elements->AddClass(bme_ElementClass::ConstructObject(numQuads, "S4R", std::move(quads_)));
     int numTris = NumTris();
     if (numTris > 0) elements->AddClass(bme_ElementClass::ConstructObject(numTris, "S3", std::move(tris_)));

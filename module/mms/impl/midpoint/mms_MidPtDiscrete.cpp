@@ -57,7 +57,7 @@ std::unique_ptr<msh_DCoedgeArray> JoinCoedges(msh_DCoedgeArray const* pieces,
       piece = next == left.end() ? nullptr : *next;
       if (piece) left.erase(next);
     }
-    auto* dc = out->Append(new msh_DCoedge(c));
+    auto* dc = out->Append(std::make_unique<msh_DCoedge>(c));
     dc->SetDataMembers(c, int(nodes.size()), int(elements.size()), nodes.data(), elements.data(),
                        codes.size() == elements.size() ? codes.data() : nullptr);
   }
@@ -69,7 +69,7 @@ std::unique_ptr<msh_DVertexArray> OriginalVertices(msh_DVertexArray const* piece
   for (int i = 0; pieces && i < pieces->NumDEntities(); ++i) {
     msh_DVertex const& dv = pieces->Get(i);
     auto const* orig = dv.GVertex() ? gml_Cast<gml_VertexGI>(dv.GVertex()->PtrOriginalGC()) : nullptr;
-    if (orig && !out->Find(orig)) out->Append(new msh_DVertex(dv.NodeIndex(), orig));
+    if (orig && !out->Find(orig)) out->Append(std::make_unique<msh_DVertex>(dv.NodeIndex(), orig));
   }
   return out;
 }
@@ -86,7 +86,7 @@ void mms_SetOrgDiscreteEntMPS(msh_Mesh2D& mesh, gml_FaceGI const* face) {
   mesh.SetDcel(JoinCoedges(mesh.Dcel(), face->Coedges()));
   mesh.SetDvl(OriginalVertices(mesh.Dvl()));
   auto dfl = std::make_unique<msh_DFaceArray>();
-  msh_DFace* f = dfl->Append(new msh_DFace(face));
+  msh_DFace* f = dfl->Append(std::make_unique<msh_DFace>(face));
   f->SetDataMembers(nullptr, Iota(mesh.NumNodes()), Iota(mesh.NumElements()),
                     std::vector<unsigned char>(std::size_t(mesh.NumElements()), 0));
   mesh.SetDfl(std::move(dfl));
@@ -103,7 +103,7 @@ void mms_SetOrgDiscreteEntMPS(msh_Mesh3D& mesh, gml_CellGI const* cell) {
   mesh.SetDvl(OriginalVertices(mesh.Dvl()));
   auto dfl = std::make_unique<msh_DFaceArray>();
   std::map<gml_FaceGI const*, msh_DFace*> byFace;
-  for (gml_FaceGI const* f : faces) byFace[f] = dfl->Append(new msh_DFace(f));
+  for (gml_FaceGI const* f : faces) byFace[f] = dfl->Append(std::make_unique<msh_DFace>(f));
   for (int i = 0; mesh.Dfl() && i < mesh.Dfl()->NumDEntities(); ++i) {
     msh_DFace const& piece = mesh.Dfl()->Get(i);
     auto const* orig = piece.GFace() ? gml_Cast<gml_FaceGI>(piece.GFace()->PtrOriginalGC()) : nullptr;
@@ -122,7 +122,7 @@ void mms_SetOrgDiscreteEntMPS(msh_Mesh3D& mesh, gml_CellGI const* cell) {
   }
   mesh.SetDfl(std::move(dfl));
   auto dcl = std::make_unique<msh_DCellArray>();
-  msh_DCell* c = dcl->Append(new msh_DCell(cell));
+  msh_DCell* c = dcl->Append(std::make_unique<msh_DCell>(cell));
   c->Elements() = Iota(mesh.NumElements());
   mesh.SetDcl(std::move(dcl));
   mesh.SetNodesTypesFromDGCs();

@@ -171,10 +171,10 @@ protected:
                                    int& pathSegments);
 
   // Elements and mesh assembly.
-  bme_ElementData* MakeStripElements(int sourceSegments, int pathSegments) const;
-  bme_ElementData* MakeApexElements(int rowNodes, int pathSegments) const;
-  bme_ElementData* MakeClosedStripElements(int rowNodes, int pathSegments) const;
-  bme_ElementData* MakeTwoApexElements(int sourceNodes, int pathSegments) const;
+  std::unique_ptr<bme_ElementData> MakeStripElements(int sourceSegments, int pathSegments) const;
+  std::unique_ptr<bme_ElementData> MakeApexElements(int rowNodes, int pathSegments) const;
+  std::unique_ptr<bme_ElementData> MakeClosedStripElements(int rowNodes, int pathSegments) const;
+  std::unique_ptr<bme_ElementData> MakeTwoApexElements(int sourceNodes, int pathSegments) const;
   void BuildDiscreteVertices(msh_Mesh2D& mesh, int sourceSegments, int pathSegments) const;
   void BuildDiscreteCoedges(msh_Mesh2D& mesh, int sourceSegments, int pathSegments) const;
   void MakeDiscreteCoedge(msh_Mesh2D& mesh, gml_CoedgeGI const* coedge, std::vector<int> nodes,

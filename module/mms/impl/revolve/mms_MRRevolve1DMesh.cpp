@@ -21,16 +21,17 @@ struct GridSide {
   std::vector<int> elements;
 };
 
-bme_ElementData* ElementData(int quads, std::vector<int> quadRows, int triangles, std::vector<int> triRows,
+std::unique_ptr<bme_ElementData> ElementData(int quads, std::vector<int> quadRows, int triangles,
+                                             std::vector<int> triRows,
                              bool quadClass, bool triClass) {
-  std::unique_ptr<bme_ElementData> ed(new bme_ElementData);
+  auto ed = std::make_unique<bme_ElementData>();
   if (quadClass) ed->AddClass(bme_ElementClass::ConstructObject(quads, "R3D4", std::move(quadRows)));
   if (triClass) ed->AddClass(bme_ElementClass::ConstructObject(triangles, "R3D3", std::move(triRows)));
-  return ed.release();
+  return ed;
 }
 }  // namespace
 
-bme_ElementData* mms_MRRevolve1D::MakeStripElements(int c, int a) const {
+std::unique_ptr<bme_ElementData> mms_MRRevolve1D::MakeStripElements(int c, int a) const {
   int const rows = fullRevolution_ ? a : a + 1;
   std::vector<int> q(std::size_t(c) * std::size_t(a) * 4);
   std::size_t i = 0;
@@ -46,7 +47,7 @@ bme_ElementData* mms_MRRevolve1D::MakeStripElements(int c, int a) const {
   return ElementData(c * a, std::move(q), 0, {}, true, false);
 }
 
-bme_ElementData* mms_MRRevolve1D::MakeApexElements(int n, int a) const {
+std::unique_ptr<bme_ElementData> mms_MRRevolve1D::MakeApexElements(int n, int a) const {
   int const rows = fullRevolution_ ? a : a + 1;
   std::vector<int> q(std::size_t(a) * std::size_t(n - 1) * 4), t(std::size_t(a) * 3);
   std::size_t iq = 0, it = 0;
@@ -65,7 +66,7 @@ bme_ElementData* mms_MRRevolve1D::MakeApexElements(int n, int a) const {
   return ElementData(a * (n - 1), std::move(q), a, std::move(t), n > 1, true);
 }
 
-bme_ElementData* mms_MRRevolve1D::MakeClosedStripElements(int qn, int a) const {
+std::unique_ptr<bme_ElementData> mms_MRRevolve1D::MakeClosedStripElements(int qn, int a) const {
   int const rows = fullRevolution_ ? a : a + 1;
   std::vector<int> q(std::size_t(qn) * std::size_t(a) * 4);
   std::size_t i = 0;
@@ -82,7 +83,7 @@ bme_ElementData* mms_MRRevolve1D::MakeClosedStripElements(int qn, int a) const {
   return ElementData(qn * a, std::move(q), 0, {}, true, false);
 }
 
-bme_ElementData* mms_MRRevolve1D::MakeTwoApexElements(int s, int p) const {
+std::unique_ptr<bme_ElementData> mms_MRRevolve1D::MakeTwoApexElements(int s, int p) const {
   int const inner = s - 2;
   int const perRowQuads = std::max(0, s - 3);
   std::vector<int> q(std::size_t(p) * std::size_t(perRowQuads) * 4), t(std::size_t(p) * 6);
@@ -176,19 +177,19 @@ std::unique_ptr<msh_Mesh> mms_MRRevolve1D::GenerateMesh() {
   std::unique_ptr<bme_ElementData> elements;
   switch (meshFamily_) {
     case mms_RFF_Strip:
-      elements.reset(MakeStripElements(sourceSegments, pathSegments));
+      elements = MakeStripElements(sourceSegments, pathSegments);
       break;
     case mms_RFF_Apex:
-      elements.reset(MakeApexElements(s - 1, pathSegments));
+      elements = MakeApexElements(s - 1, pathSegments);
       break;
     case mms_RFF_Closed:
-      elements.reset(MakeClosedStripElements(s - 1, pathSegments));
+      elements = MakeClosedStripElements(s - 1, pathSegments);
       break;
     default:
-      elements.reset(MakeTwoApexElements(s, pathSegments));
+      elements = MakeTwoApexElements(s, pathSegments);
       break;
   }
-  std::unique_ptr<msh_Mesh2D> mesh(new msh_Mesh2D(0, nodes.release(), elements.release(), nullptr, 3));
+  std::unique_ptr<msh_Mesh2D> mesh(new msh_Mesh2D(0, std::move(nodes), std::move(elements), nullptr, 3));
   BuildDiscreteVertices(*mesh, sourceSegments, pathSegments);
   BuildDiscreteCoedges(*mesh, sourceSegments, pathSegments);
   AddDiscreteFace(*mesh);
@@ -334,7 +335,7 @@ void mms_MRRevolve1D::BuildDiscreteVertices(msh_Mesh2D& mesh, int sourceSegments
         v = curve.EndVertex();
       if (offset < int(g.nodes.size()) && seen.insert(v).second) {
         int node = g.nodes[std::size_t(offset)];
-        dvl->Append(new msh_DVertex(node, v));
+        dvl->Append(std::make_unique<msh_DVertex>(node, v));
         nd.SetKind(node, 3);
       }
       if (i < curve.NumCoedges()) offset += counts[std::size_t(i)];
@@ -383,14 +384,14 @@ void mms_MRRevolve1D::MakeDiscreteCoedge(msh_Mesh2D& mesh, gml_CoedgeGI const* c
         std::reverse(nodes.begin(), nodes.end());
         std::reverse(elements.begin(), elements.end());
       }
-  auto* dc = mesh.Dcel()->Append(new msh_DCoedge(coedge));
+  auto* dc = mesh.Dcel()->Append(std::make_unique<msh_DCoedge>(coedge));
   dc->SetDataMembers(coedge, int(nodes.size()), int(elements.size()), nodes.data(), elements.data(), nullptr);
   dc->ResetEdgeCodes(mesh.ConstGetElementData());
 }
 
 void mms_MRRevolve1D::AddDiscreteFace(msh_Mesh2D& mesh) const {
   auto dfl = std::make_unique<msh_DFaceArray>();
-  msh_DFace* f = dfl->Append(new msh_DFace(face_));
+  msh_DFace* f = dfl->Append(std::make_unique<msh_DFace>(face_));
   int const n = mesh.NumElements();
   f->Elements().resize(std::size_t(n));
   for (int e = 0; e < n; ++e) f->Elements()[std::size_t(e)] = e;

@@ -336,7 +336,7 @@ msh_NodeData* mms_MRRevolve1D::BuildRevolvedNodes(std::vector<double> const& sou
   pathSegments = stations - 1;
   sourceSegments = s - 1;
   bool const lastRow = !fullRevolution_ && target;
-  std::unique_ptr<msh_NodeData> nodes(new msh_NodeData);
+  auto nodes = std::make_unique<msh_NodeData>();
   std::size_t const expected = std::size_t(s) * std::size_t(stations);
   nodes->Reserve(int(expected));
   std::vector<double> uv;

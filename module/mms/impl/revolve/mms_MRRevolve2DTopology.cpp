@@ -150,7 +150,7 @@ std::unique_ptr<msh_DCoedgeArray> WholeEdgeCoedges(msh_Mesh const* source) {
     }
     if (chain.nodes.size() > 2 && chain.nodes.front() == chain.nodes.back())
       StartAtVertex(chain, source->ConstGetNodeData(), original->StartVertex());
-    msh_DCoedge* made = whole->Append(new msh_DCoedge(original));
+    msh_DCoedge* made = whole->Append(std::make_unique<msh_DCoedge>(original));
     made->Nodes() = std::move(chain.nodes);
     made->Elements() = std::move(chain.elements);
     made->EdgeCodes() = std::move(chain.codes);
@@ -281,7 +281,7 @@ void mms_MRRevolve2D::BuildFullRevolutionDiscreteVertices(Layers const& layers, 
     for (gml_VertexGI const* v : f->Vertices()) {
       if (made.count(v)) continue;
       if (msh_DVertex const* d = layers.SourceVertex(v)) {
-        vertices->Append(new msh_DVertex(d->NodeIndex(), v));
+        vertices->Append(std::make_unique<msh_DVertex>(d->NodeIndex(), v));
         made.insert(v);
       }
     }
@@ -301,7 +301,7 @@ void mms_MRRevolve2D::BuildFullRevolutionDiscreteVertices(Layers const& layers, 
       h += ElementCount(c);
       gml_VertexGI const* far = c->StartVertex() == at ? c->EndVertex() : c->StartVertex();
       at = far;
-      if (made.insert(far).second) vertices->Append(new msh_DVertex(layers.Image(s, h), far));
+      if (made.insert(far).second) vertices->Append(std::make_unique<msh_DVertex>(layers.Image(s, h), far));
     }
   }
 }
@@ -332,7 +332,7 @@ void mms_MRRevolve2D::CopyWholeEdgeSourceCoedges(Layers const& layers, msh_DCoed
     auto copy = std::make_unique<msh_DCoedge>(d);
     RenumberSourceIds(copy->Elements(), layers.source, layers.mesh);
     MatchCodesToSolids(*copy, layers.mesh->ConstGetElementData());
-    coedges->Append(copy.release());
+    coedges->Append(std::move(copy));
   }
 }
 
@@ -392,7 +392,7 @@ void mms_MRRevolve2D::BuildFullRevolutionPathCoedges(Layers const& layers, msh_D
       if (walk.front() == walk.back() && !NodesInIncreasingParam(layers.mesh->ConstGetNodeData(), c, dc->Nodes()))
         InvertDiscreteCoedge(*dc);
       if (snapping && count > 1 && SnapDiscreteCoedgeNodes(layers.mesh, dc.get(), checkSnap)) checkSnap = false;
-      coedges->Append(dc.release());
+      coedges->Append(std::move(dc));
     }
   }
 }
@@ -518,6 +518,6 @@ void mms_MRRevolve2D::BuildFullRevolutionSideFaces(Layers const& layers, msh_DFa
     auto df = std::make_unique<msh_DFace>(face);
     df->SetDataMembers(cell_, std::move(list), std::move(elements), std::move(codes));
     df->SetBoundary(true);
-    faces->Append(df.release());
+    faces->Append(std::move(df));
   }
 }

@@ -103,7 +103,7 @@ void mms_MRBasicSweep2D::CopySourceDiscreteCoedges(msh_DCoedgeArray* target, msh
   for (int i = 0; coedges && i < coedges->NumDEntities(); ++i) {
     auto copy = std::make_unique<msh_DCoedge>(coedges->Get(i));
     RenumberSourceIds(copy->Elements(), source, swept);
-    target->Append(copy.release());
+    target->Append(std::move(copy));
   }
 }
 
@@ -130,7 +130,7 @@ void mms_MRBasicSweep2D::CopySourceDiscreteFaces(msh_DFaceArray* target, msh_Mes
     RenumberSourceIds(elements, source, swept);
     auto face = std::make_unique<msh_DFace>(sourceFaces_->Face(0));
     face->SetDataMembers(cell_, std::move(nodeIds), std::move(elements), std::move(codes));
-    target->Append(face.release());
+    target->Append(std::move(face));
     return;
   }
   msh_DFaceArray const* faces = source->Dfl();
@@ -144,6 +144,6 @@ void mms_MRBasicSweep2D::CopySourceDiscreteFaces(msh_DFaceArray* target, msh_Mes
     codes.resize(copy->Elements().size());
     for (std::size_t k = 0; k < codes.size(); ++k) codes[k] = code(copy->Elements()[k]);
     RenumberSourceIds(copy->Elements(), source, swept);
-    target->Append(copy.release());
+    target->Append(std::move(copy));
   }
 }

@@ -210,18 +210,18 @@ void AssociatePieceWithFace(msh_Mesh2D& mesh, gml_FaceGI const* face) {
     }
     auto mapped = std::make_unique<msh_DCoedgeArray>();
     for (gml_CoedgeGI const* original : originals) {
-      msh_DCoedge* into = mapped->Append(new msh_DCoedge(original));
+      msh_DCoedge* into = mapped->Append(std::make_unique<msh_DCoedge>(original));
       if (!JoinPieces(original, pieces[original], *into)) Fail(kCorrupt);
       into->ResetEdgeCodes(mesh.ConstGetElementData());
     }
     mesh.SetDcel(std::move(mapped));
   }
   if (msh_DVertexArray const* vertices = mesh.Dvl()) {
-    std::unique_ptr<msh_DVertexArray> mapped(new msh_DVertexArray);
+    auto mapped = std::make_unique<msh_DVertexArray>();
     for (int i = 0; i < vertices->NumDEntities(); ++i) {
       msh_DVertex const& v = vertices->Get(i);
       gml_VertexGI const* original = v.GVertex() ? gml_Cast<gml_VertexGI>(v.GVertex()->PtrOriginalGC()) : nullptr;
-      if (original && !mapped->Find(original)) mapped->Append(new msh_DVertex(v.NodeIndex(), original));
+      if (original && !mapped->Find(original)) mapped->Append(std::make_unique<msh_DVertex>(v.NodeIndex(), original));
     }
     mesh.SetDvl(std::move(mapped));
   }

@@ -279,7 +279,7 @@ void mms_MRUniformSweep2D::BuildPathDiscreteCoedges(int a, unsigned const* offse
       RenumberSourceIds(elements, source, swept);
       std::unique_ptr<msh_DCoedge> dc = MakeCoedge(c, nodes, elements, codes);
       if (snapping && count > 1 && SnapDiscreteCoedgeNodes(swept, dc.get(), checkSnap)) checkSnap = false;
-      coedges->Append(dc.release());
+      coedges->Append(std::move(dc));
     }
   }
 }
@@ -429,7 +429,7 @@ void mms_MRUniformSweep2D::BuildTargetDiscreteCoedge(gml_CoedgeGI const* coedge,
   bool const closed = nodes.front() == nodes.back();
   if (closed && !NodesInIncreasingParam(swept->ConstGetNodeData(), coedge, nodes)) invert = !invert;
   if (invert) InvertDiscreteCoedge(*dc);
-  msh_DCoedge const* made = coedges->Append(dc.release());
+  msh_DCoedge const* made = coedges->Append(std::move(dc));
   if (replace) {
     if (!closed) PlaceOpenCoedgeNodesOnSeeds(swept, coedge, made);
   } else if (nodePlacement_ == 0) {
@@ -505,7 +505,7 @@ void mms_MRUniformSweep2D::BuildTargetDiscreteFaces(bme_NodeData* nodes, char co
     auto df = std::make_unique<msh_DFace>(face);
     df->SetDataMembers(cell_, std::move(list), std::move(elements), std::move(codes));
     df->SetBoundary(true);
-    faces->Append(df.release());
+    faces->Append(std::move(df));
   };
   if (targetFaces_->NumFaces() == 1) {
     int const N = source->NumNodes();
@@ -584,6 +584,6 @@ void mms_MRUniformSweep2D::BuildSideDiscreteFaces(bme_NodeData* nodes, msh_DFace
     auto df = std::make_unique<msh_DFace>(face);
     df->SetDataMembers(cell_, std::move(list), std::move(elements), std::move(codes));
     df->SetBoundary(true);
-    faces->Append(df.release());
+    faces->Append(std::move(df));
   }
 }

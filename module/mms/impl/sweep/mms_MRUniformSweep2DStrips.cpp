@@ -225,7 +225,7 @@ std::unique_ptr<msh_DVertexArray> mms_MRUniformSweep2D::BuildSweptDiscreteVertic
   if (msh_DVertexArray const* dvl = source->Dvl())
     for (int i = 0; i < dvl->NumDEntities(); ++i) {
       msh_DVertex const& d = dvl->Get(i);
-      array->Append(new msh_DVertex(d.NodeIndex(), d.GVertex()));
+      array->Append(std::make_unique<msh_DVertex>(d.NodeIndex(), d.GVertex()));
       placed.insert(d.GVertex());
     }
   int const n = pathDensity_;
@@ -244,9 +244,9 @@ std::unique_ptr<msh_DVertexArray> mms_MRUniformSweep2D::BuildSweptDiscreteVertic
       if (!d) ThrowVertexError();
       int const s = d->NodeIndex();
       if (shared && shared[s]) continue;
-      array->Append(new msh_DVertex(LayerNodeImage(s, n, a, offsets, shared), pair._target));
+      array->Append(std::make_unique<msh_DVertex>(LayerNodeImage(s, n, a, offsets, shared), pair._target));
     } else {
-      array->Append(PlaceNodeOnSideVertex(source, swept, int(entry), a, offsets).release());
+      array->Append(PlaceNodeOnSideVertex(source, swept, int(entry), a, offsets));
     }
     placed.insert(pair._target);
   }
@@ -269,7 +269,7 @@ std::unique_ptr<msh_DVertexArray> mms_MRUniformSweep2D::BuildSweptDiscreteVertic
       bool const alongCoedge = chain->Orientation(k) == fromStart;
       gml_VertexGI const* far = alongCoedge ? c->EndVertex() : c->StartVertex();
       if (placed.count(far)) continue;
-      array->Append(new msh_DVertex(LayerNodeImage(s, sum, a, offsets, shared), far));
+      array->Append(std::make_unique<msh_DVertex>(LayerNodeImage(s, sum, a, offsets, shared), far));
       placed.insert(far);
     }
   }

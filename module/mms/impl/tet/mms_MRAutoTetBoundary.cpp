@@ -59,7 +59,7 @@ void TidyBoundary(msh_Mesh& mesh) {
     auto dvl = std::make_unique<msh_DVertexArray>();
     for (int i = 0; i < mesh.Dvl()->NumDEntities(); ++i) {
       msh_DVertex const& v = mesh.Dvl()->Get(i);
-      if (!v.GVertex() || seen.emplace(v.GVertex(), true).second) dvl->Append(new msh_DVertex(v));
+      if (!v.GVertex() || seen.emplace(v.GVertex(), true).second) dvl->Append(std::make_unique<msh_DVertex>(v));
     }
     mesh.SetDvl(std::move(dvl));
   }
@@ -388,7 +388,7 @@ msh_Mesh2D* mms_MRAutoTet::ExtractFaceMesh(msh_DFace const* face, msh_Mesh const
       for (int i : (*vertexTable_)[std::size_t(v->GetGCIndex())]) {
         int node = mesh->Dvl()->Get(i).NodeIndex();
         if (node < 0 || node >= int(renumber.size()) || renumber[std::size_t(node)] < 0) continue;
-        dvl->Append(new msh_DVertex(renumber[std::size_t(node)], v));
+        dvl->Append(std::make_unique<msh_DVertex>(renumber[std::size_t(node)], v));
         outNodes.SetKind(renumber[std::size_t(node)], 3);
         break;
       }
@@ -426,7 +426,7 @@ msh_Mesh2D* mms_MRAutoTet::ExtractFaceMesh(msh_DFace const* face, msh_Mesh const
         }
       }
       if (cn.empty() || ce.empty()) continue;
-      auto* d = dcel->Append(new msh_DCoedge(src));
+      auto* d = dcel->Append(std::make_unique<msh_DCoedge>(src));
       d->Nodes() = cn;
       d->Elements() = ce;
       d->ResetEdgeCodes(out->ConstGetElementData());
@@ -436,7 +436,7 @@ msh_Mesh2D* mms_MRAutoTet::ExtractFaceMesh(msh_DFace const* face, msh_Mesh const
 
   // The face.
   auto dfl = std::make_unique<msh_DFaceArray>();
-  msh_DFace* d = dfl->Append(new msh_DFace(face->GFace()));
+  msh_DFace* d = dfl->Append(std::make_unique<msh_DFace>(face->GFace()));
   for (int k = 0; k < count; ++k) d->Append(k, 1);
   d->Nodes().resize(old.size());
   for (std::size_t k = 0; k < old.size(); ++k) d->Nodes()[k] = int(k);

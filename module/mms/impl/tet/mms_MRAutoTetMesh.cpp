@@ -307,7 +307,7 @@ void mms_MRAutoTet::BuildDiscreteTopology(msh_Mesh const* b, int const* tetOfEle
     }
     gml_FaceGI const* g = f.GFace();
     if (g && g->PtrFrontCell() == cell_ && g->PtrBackCell() == cell_)
-      if (std::unique_ptr<msh_DFace> other = BuildOppositeDiscreteFace(t, &f)) dfl->Append(other.release());
+      if (std::unique_ptr<msh_DFace> other = BuildOppositeDiscreteFace(t, &f)) dfl->Append(std::move(other));
   }
 
   for (int i = 0; i < dfl->NumDEntities(); ++i)
@@ -324,7 +324,7 @@ void mms_MRAutoTet::BuildDiscreteTopology(msh_Mesh const* b, int const* tetOfEle
   }
 
   auto dcl = std::make_unique<msh_DCellArray>();
-  msh_DCell* cell = dcl->Append(new msh_DCell(cell_));
+  msh_DCell* cell = dcl->Append(std::make_unique<msh_DCell>(cell_));
   cell->Elements().resize(std::size_t(t->NumElements()));
   for (int e = 0; e < t->NumElements(); ++e) cell->Elements()[std::size_t(e)] = e;
   t->SetDcl(std::move(dcl));

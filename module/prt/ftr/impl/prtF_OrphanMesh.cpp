@@ -38,8 +38,8 @@ std::unique_ptr<ome_Mesh> AsOrphan(unsigned instId, std::unique_ptr<bme_Mesh> me
     mesh.release();
     return std::unique_ptr<ome_Mesh>(orphan);
   }
-  return std::make_unique<ome_Mesh>(int(instId), new bme_NodeData(mesh->ConstGetNodeData()),
-                                    new bme_ElementData(mesh->ConstGetElementData()), 3);
+  return std::make_unique<ome_Mesh>(int(instId), std::make_unique<bme_NodeData>(mesh->ConstGetNodeData()),
+                                    std::make_unique<bme_ElementData>(mesh->ConstGetElementData()), 3);
 }
 
 // The message with the element type put in for its %s.
@@ -122,7 +122,7 @@ prtF_OrphanMesh::prtF_OrphanMesh(unsigned instId, ftr_FeatureList* list, unsigne
   if (!nodeLabels.IsEmpty()) nodes->SetUserNodeLabels(nodeLabels);
   auto elements = std::make_unique<bme_ElementData>();
   for (auto& c : owned) elements->AddClass(std::move(c));
-  mesh_ = std::make_unique<ome_Mesh>(int(instId), nodes.release(), elements.release(), 3);
+  mesh_ = std::make_unique<ome_Mesh>(int(instId), std::move(nodes), std::move(elements), 3);
   Start(list);
 }
 
@@ -138,7 +138,7 @@ void prtF_OrphanMesh::Build(uti_CoordCont3D const& coords, std::vector<std::uniq
   for (uti_Coord3D const& c : coords.List()) nodes->Append(c[0], c[1], c[2]);
   auto elements = std::make_unique<bme_ElementData>();
   for (auto& c : classes) elements->AddClass(std::move(c));
-  mesh_ = std::make_unique<ome_Mesh>(int(GetInstId()), nodes.release(), elements.release(), dimension);
+  mesh_ = std::make_unique<ome_Mesh>(int(GetInstId()), std::move(nodes), std::move(elements), dimension);
   AssignDefaultLabels();
 }
 
