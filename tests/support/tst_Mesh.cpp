@@ -9,24 +9,24 @@
 #include "tst_TetVolume.h"
 
 std::unique_ptr<ome_Mesh> tst_HexBlock(int nx, int ny, int nz, double x0, double y0, double z0, char const* type) {
-  bme_NodeData* nodes = nullptr;
-  bme_ElementData* elements = nullptr;
+  std::unique_ptr<bme_NodeData> nodes;
+  std::unique_ptr<bme_ElementData> elements;
   bme_StructuredBlock(nx, ny, nz).Origin(x0, y0, z0).BuildHex(type, nodes, elements);
-  return std::make_unique<ome_Mesh>(1000, nodes, elements, 3);
+  return std::make_unique<ome_Mesh>(1000, std::move(nodes), std::move(elements), 3);
 }
 
 std::unique_ptr<ome_Mesh> tst_QuadBlock(int nx, int ny, char const* type) {
-  bme_NodeData* nodes = nullptr;
-  bme_ElementData* elements = nullptr;
+  std::unique_ptr<bme_NodeData> nodes;
+  std::unique_ptr<bme_ElementData> elements;
   bme_StructuredBlock(nx, ny, 0).BuildQuad(type, nodes, elements);
-  return std::make_unique<ome_Mesh>(1000, nodes, elements, 3);
+  return std::make_unique<ome_Mesh>(1000, std::move(nodes), std::move(elements), 3);
 }
 
 std::unique_ptr<ome_Mesh> tst_TetBlock(int nx, int ny, int nz, char const* type) {
-  bme_NodeData* nodes = nullptr;
-  bme_ElementData* elements = nullptr;
+  std::unique_ptr<bme_NodeData> nodes;
+  std::unique_ptr<bme_ElementData> elements;
   bme_StructuredBlock(nx, ny, nz).BuildTet(type, nodes, elements);
-  return std::make_unique<ome_Mesh>(1000, nodes, elements, 3);
+  return std::make_unique<ome_Mesh>(1000, std::move(nodes), std::move(elements), 3);
 }
 
 double tst_SignedAreaXY(bme_Mesh const& mesh, int e) {

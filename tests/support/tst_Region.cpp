@@ -22,24 +22,25 @@ bool OnBox(gsl_BBox box, double const* p) {
 // A 1 x 2 x 3 hexahedral mesh of the box tied to the box's components.
 std::shared_ptr<gme_Mesh const> BoxMesh(gml_GeometricModel const& model) {
   std::unique_ptr<ome_Mesh> block = tst_HexBlock(1, 2, 3);
-  auto* mesh = new msh_Mesh3D(1000, new bme_NodeData(block->ConstGetNodeData()),
-                              new bme_ElementData(block->ConstGetElementData()));
+  auto* mesh = new msh_Mesh3D(1000, std::make_unique<bme_NodeData>(block->ConstGetNodeData()),
+                              std::make_unique<bme_ElementData>(block->ConstGetElementData()));
   bme_NodeData const& nd = mesh->ConstGetNodeData();
   bme_ElementData const& ed = mesh->ConstGetElementData();
   auto dvl = std::make_unique<msh_DVertexArray>();
   for (int v = 1; v <= model.NumberOfVertices(); ++v)
     for (int n = 0; n < nd.NumNodes(); ++n)
-      if (OnBox(model.GetVertex(v)->BBox(), nd.Coords(n))) dvl->Append(new msh_DVertex(n, model.GetVertex(v)));
+      if (OnBox(model.GetVertex(v)->BBox(), nd.Coords(n)))
+        dvl->Append(std::make_unique<msh_DVertex>(n, model.GetVertex(v)));
   auto dcel = std::make_unique<msh_DCoedgeArray>();
   for (int e = 1; e <= model.NumberOfEdges(); ++e) {
-    auto* d = dcel->Append(new msh_DCoedge(model.EdgeToCoedge(model.GetEdge(e))));
+    auto* d = dcel->Append(std::make_unique<msh_DCoedge>(model.EdgeToCoedge(model.GetEdge(e))));
     for (int n = 0; n < nd.NumNodes(); ++n)
       if (OnBox(model.GetEdge(e)->BBox(), nd.Coords(n))) d->Nodes().push_back(n);
   }
   auto dfl = std::make_unique<msh_DFaceArray>();
   for (int f = 1; f <= model.NumberOfFaces(); ++f) {
     gsl_BBox box = model.GetFace(f)->BBox();
-    auto* d = dfl->Append(new msh_DFace(model.GetFace(f)));
+    auto* d = dfl->Append(std::make_unique<msh_DFace>(model.GetFace(f)));
     for (int n = 0; n < nd.NumNodes(); ++n)
       if (OnBox(box, nd.Coords(n))) d->Nodes().push_back(n);
     for (int el = 0; el < ed.NumElements(); ++el) {
@@ -53,7 +54,7 @@ std::shared_ptr<gme_Mesh const> BoxMesh(gml_GeometricModel const& model) {
     }
   }
   auto dcl = std::make_unique<msh_DCellArray>();
-  auto* cell = dcl->Append(new msh_DCell(model.GetCell(1)));
+  auto* cell = dcl->Append(std::make_unique<msh_DCell>(model.GetCell(1)));
   for (int el = 0; el < ed.NumElements(); ++el) cell->Elements().push_back(el);
   mesh->SetDvl(std::move(dvl));
   mesh->SetDcel(std::move(dcel));

@@ -76,7 +76,7 @@ void ExpectTableOfCornerSets(bme_ElementData const& el, bme_FaceKeyTable const& 
 // round node 12 (lowest of each), some of them twice: more faces than a
 // small group holds share one lowest corner.
 std::unique_ptr<ome_Mesh> MixedMesh() {
-  auto* nd = new bme_NodeData;
+  auto nd = std::make_unique<bme_NodeData>();
   for (int k = 0; k < 2; ++k)
     for (int j = 0; j < 2; ++j)
       for (int i = 0; i < 3; ++i) nd->Append(i, j, k);  // 0..11
@@ -98,11 +98,11 @@ std::unique_ptr<ome_Mesh> MixedMesh() {
     for (int n : {12, 13 + s, 13 + (s + 1) % spokes}) fan.push_back(n);
   for (int s = 0; s < spokes; s += 3)
     for (int n : {13 + (s + 1) % spokes, 12, 13 + s}) fan.push_back(n);
-  auto* ed = new bme_ElementData;
+  auto ed = std::make_unique<bme_ElementData>();
   ed->AddClass(bme_ElementClass::ConstructObject(3, "C3D8", bricks));
   ed->AddClass(bme_ElementClass::ConstructObject(int(fan.size() / 3), "S3", fan));
   ed->AddClass(bme_ElementClass::ConstructObject(1, "C3D6", wedge));
-  return std::make_unique<ome_Mesh>(1000, nd, ed, 3);
+  return std::make_unique<ome_Mesh>(1000, std::move(nd), std::move(ed), 3);
 }
 
 // Each element edge (element * 16 + edge) by its sorted ends.

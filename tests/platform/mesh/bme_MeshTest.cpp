@@ -234,7 +234,7 @@ TEST(bme_Mesh, ElementsAppendedThroughANodeMapEqualAppendingThenRenumbering) {
       for (int threads : {1, 3, 8}) {
         SCOPED_TRACE(threads);
         utl_SetThreads(threads);
-        ome_Mesh copied(1000, new bme_NodeData, new bme_ElementData);
+        ome_Mesh copied(1000, std::make_unique<bme_NodeData>(), std::make_unique<bme_ElementData>());
         std::vector<int> const offsets = copied.AppendMeshes(list);
         int removed = 0;
         std::vector<int> const map =
@@ -242,7 +242,7 @@ TEST(bme_Mesh, ElementsAppendedThroughANodeMapEqualAppendingThenRenumbering) {
         EXPECT_EQ(removed, (n - 1) * 13 * 13);
         copied.RenumberNodes(map);
 
-        ome_Mesh mapped(1000, new bme_NodeData, new bme_ElementData);
+        ome_Mesh mapped(1000, std::make_unique<bme_NodeData>(), std::make_unique<bme_ElementData>());
         EXPECT_EQ(mapped.AppendNodesOf(list), offsets);
         mapped.RenumberNodes(map);
         mapped.AppendElementsOf(list, offsets, &map);
@@ -250,7 +250,7 @@ TEST(bme_Mesh, ElementsAppendedThroughANodeMapEqualAppendingThenRenumbering) {
 
         std::vector<int> dropped = map;
         dropped[std::size_t(offsets.back()) + 5] = -1;
-        ome_Mesh refused(1000, new bme_NodeData, new bme_ElementData);
+        ome_Mesh refused(1000, std::make_unique<bme_NodeData>(), std::make_unique<bme_ElementData>());
         refused.AppendNodesOf(list);
         EXPECT_THROW_TEXT(refused.AppendElementsOf(list, offsets, &dropped), nex_TextException,
                           "bme_ElementData: an element refers to a removed node");
@@ -611,19 +611,19 @@ TEST(bme_NodeMerger, CrowdedClustersJoinTheFirstOnAnyThreadCount) {
 // Face meshes merge into one mesh, their shared boundary nodes joined and
 // the discrete topology carried along.
 TEST(msh_MeshMerger2D, MergesFaceMeshesAlongTheirCommonEdge) {
-  bme_NodeData* n1 = nullptr;
-  bme_ElementData* e1 = nullptr;
+  std::unique_ptr<bme_NodeData> n1;
+  std::unique_ptr<bme_ElementData> e1;
   bme_StructuredBlock(2, 2, 0).BuildQuad("M3D4R", n1, e1);
-  msh_Mesh2D left(0, n1, e1);
+  msh_Mesh2D left(0, std::move(n1), std::move(e1));
   auto dvl = std::make_unique<msh_DVertexArray>();
-  dvl->Append(new msh_DVertex(8, nullptr));
+  dvl->Append(std::make_unique<msh_DVertex>(8, nullptr));
   left.SetDvl(std::move(dvl));
-  bme_NodeData* n2 = nullptr;
-  bme_ElementData* e2 = nullptr;
+  std::unique_ptr<bme_NodeData> n2;
+  std::unique_ptr<bme_ElementData> e2;
   bme_StructuredBlock(2, 2, 0).Origin(2, 0, 0).BuildQuad("M3D4R", n2, e2);
-  msh_Mesh2D right(0, n2, e2);
+  msh_Mesh2D right(0, std::move(n2), std::move(e2));
   auto dfl = std::make_unique<msh_DFaceArray>();
-  msh_DFace* face = dfl->Append(new msh_DFace(nullptr));
+  msh_DFace* face = dfl->Append(std::make_unique<msh_DFace>(nullptr));
   for (int e = 0; e < 4; ++e) face->Append(e);
   face->Nodes() = {0, 3, 6};
   right.SetDfl(std::move(dfl));

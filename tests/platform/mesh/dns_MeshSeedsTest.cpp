@@ -21,7 +21,7 @@ namespace {
 struct LineMesh {
   LineMesh(gml_CoedgeGI const* coedge, std::vector<double> const& params, int order) {
     gml_EdgeGI const* edge = coedge->Edge();
-    auto* nodes = new msh_NodeData;
+    auto nodes = std::make_unique<msh_NodeData>();
     std::vector<int> line;
     for (std::size_t i = 0; i < params.size(); ++i) {
       if (order == 2 && i > 0) {
@@ -41,10 +41,11 @@ struct LineMesh {
         rows.insert(rows.end(), {line[a], line[a + 2], line[a + 1]});
       }
     }
-    auto* elements = new bme_ElementData(bme_ElementClass::ConstructObject(k, order == 1 ? "T3D2" : "T3D3", rows));
-    mesh = std::make_unique<msh_Mesh1D>(0, nodes, elements);
+    auto elements = std::make_unique<bme_ElementData>(bme_ElementClass::ConstructObject(k, order == 1 ? "T3D2" : "T3D3",
+                                                                                        rows));
+    mesh = std::make_unique<msh_Mesh1D>(0, std::move(nodes), std::move(elements));
     auto dcel = std::make_unique<msh_DCoedgeArray>();
-    dc = dcel->Append(new msh_DCoedge(coedge));
+    dc = dcel->Append(std::make_unique<msh_DCoedge>(coedge));
     dc->Nodes() = line;
     for (int e = 0; e < k; ++e) dc->Elements().push_back(e);
     mesh->SetDcel(std::move(dcel));

@@ -21,7 +21,7 @@ float const kTolerance = 1e-6f;
 // the tolerance), one 2e-6 above (outside), and one 6e-7 off in x, y and z
 // (1.04e-6 away: outside, though within the tolerance along each axis).
 std::unique_ptr<ome_Mesh> Clusters(int n) {
-  auto* nd = new bme_NodeData;
+  auto nd = std::make_unique<bme_NodeData>();
   double const cell = double(kTolerance);
   for (int i = 0; i < n; ++i) {
     double const x = 1000.0 * i * cell, y = 500.0 * i * cell, z = 0.0;
@@ -30,7 +30,7 @@ std::unique_ptr<ome_Mesh> Clusters(int n) {
     nd->Append(x + 2e-6, y, z);
     nd->Append(x + 6e-7, y + 6e-7, z + 6e-7);
   }
-  return std::make_unique<ome_Mesh>(1000, nd, new bme_ElementData);
+  return std::make_unique<ome_Mesh>(1000, std::move(nd), std::make_unique<bme_ElementData>());
 }
 
 std::vector<int> Nodes(bme_FEMNodeList const& list) {
@@ -83,11 +83,11 @@ TEST(gme_CoincidentNodes, AddingFindsTheNodesWithinTheToleranceOnly) {
     EXPECT_TRUE(far.Bits() == before.Bits());
   }
   // A zero tolerance adds equal points only.
-  auto* nd = new bme_NodeData;
+  auto nd = std::make_unique<bme_NodeData>();
   nd->Append(1, 2, 3);
   nd->Append(1, 2, 3);
   nd->Append(1, 2, 3 + 1e-12);
-  ome_Mesh equal(1000, nd, new bme_ElementData);
+  ome_Mesh equal(1000, std::move(nd), std::make_unique<bme_ElementData>());
   bme_FEMNodeList list(&equal);
   list.AddNode(0);
   gme_AddCoincidentNodes(equal, list, 0.0f);

@@ -67,7 +67,7 @@ std::vector<int> All(bme_Mesh const& m) {
 
 // A chain of n two-node line elements along x, the listed ones reversed.
 std::unique_ptr<ome_Mesh> Chain(int n, std::vector<int> const& reversed) {
-  auto* nd = new bme_NodeData;
+  auto nd = std::make_unique<bme_NodeData>();
   for (int i = 0; i <= n; ++i) nd->Append(double(i), 0, 0);
   std::vector<int> rows;
   for (int i = 0; i < n; ++i) {
@@ -75,9 +75,9 @@ std::unique_ptr<ome_Mesh> Chain(int n, std::vector<int> const& reversed) {
     rows.push_back(back ? i + 1 : i);
     rows.push_back(back ? i : i + 1);
   }
-  auto* ed = new bme_ElementData;
+  auto ed = std::make_unique<bme_ElementData>();
   ed->AddClass(bme_ElementClass::ConstructObject(n, "B31", rows));
-  return std::make_unique<ome_Mesh>(1000, nd, ed);
+  return std::make_unique<ome_Mesh>(1000, std::move(nd), std::move(ed));
 }
 
 TEST(gme_ElementFlip, WhichElementsCarryAnOrientation) {
@@ -91,14 +91,14 @@ TEST(gme_ElementFlip, WhichElementsCarryAnOrientation) {
                       {"C3D8R", 8, false, false, false}, {"C3D4", 4, false, false, false}, {"MASS", 1, false, false, false}};
   for (Case const& r : rows) {
     SCOPED_TRACE(r.type);
-    auto* nd = new bme_NodeData;
+    auto nd = std::make_unique<bme_NodeData>();
     double const xyz[][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
     for (auto const& p : xyz) nd->Append(p[0], p[1], p[2]);
     std::vector<int> row;
     for (int i = 0; i < r.nodes; ++i) row.push_back(i);
-    auto* ed = new bme_ElementData;
+    auto ed = std::make_unique<bme_ElementData>();
     ed->AddClass(bme_ElementClass::ConstructObject(1, r.type, row));
-    ome_Mesh m(1000, nd, ed);
+    ome_Mesh m(1000, std::move(nd), std::move(ed));
     EXPECT_EQ(gme_ElementFlippable(m, 0, false, gme_FLIP_NORMALS), r.normal);
     EXPECT_EQ(gme_ElementFlippable(m, 0, true, gme_FLIP_NORMALS), r.axisymmetricNormal);
     EXPECT_EQ(gme_ElementFlippable(m, 0, false, gme_FLIP_TANGENTS), r.tangent);
@@ -182,12 +182,12 @@ TEST(gme_ElementFlip, TangentsFollowTheReferenceAlongEveryChain) {
 
 // A mesh of one element type from its rows, node i at (i, i * i, 0).
 std::unique_ptr<ome_Mesh> FromRows(char const* type, int perRow, std::vector<int> const& rows) {
-  auto* nd = new bme_NodeData;
+  auto nd = std::make_unique<bme_NodeData>();
   int const nodes = rows.empty() ? 0 : *std::max_element(rows.begin(), rows.end()) + 1;
   for (int i = 0; i < nodes; ++i) nd->Append(double(i), double(i) * i, 0);
-  auto* ed = new bme_ElementData;
+  auto ed = std::make_unique<bme_ElementData>();
   ed->AddClass(bme_ElementClass::ConstructObject(int(rows.size()) / perRow, type, rows));
-  return std::make_unique<ome_Mesh>(1000, nd, ed);
+  return std::make_unique<ome_Mesh>(1000, std::move(nd), std::move(ed));
 }
 
 // A band of n quadrilaterals closed with half a twist (stations of two

@@ -33,11 +33,11 @@ std::set<std::pair<int, int>> Reported(bme_Mesh const& mesh, int* count = nullpt
 
 std::unique_ptr<ome_Mesh> MeshOf(std::vector<std::array<double, 3>> const& points, char const* type, int count,
                                  std::vector<int> const& connectivity) {
-  auto* nd = new bme_NodeData;
+  auto nd = std::make_unique<bme_NodeData>();
   for (auto const& p : points) nd->Append(p[0], p[1], p[2]);
-  auto* ed = new bme_ElementData;
+  auto ed = std::make_unique<bme_ElementData>();
   ed->AddClass(bme_ElementClass::ConstructObject(count, type, connectivity));
-  return std::make_unique<ome_Mesh>(1000, nd, ed, 3);
+  return std::make_unique<ome_Mesh>(1000, std::move(nd), std::move(ed), 3);
 }
 
 TEST(gme_FreeEdges, ClosedSolidBlocksHaveNone) {
@@ -108,7 +108,7 @@ TEST(gme_FreeEdges, TwoBricksMeetingAlongAnEdgeShareANonManifoldEdge) {
 TEST(gme_FreeEdges, NoMeshOrNoElementsGivesNothing) {
   bme_FEMEdgeList edges(nullptr);
   EXPECT_EQ(gme_FreeNonManifoldEdges(nullptr, edges), 0);
-  ome_Mesh empty(1000, new bme_NodeData, new bme_ElementData);
+  ome_Mesh empty(1000, std::make_unique<bme_NodeData>(), std::make_unique<bme_ElementData>());
   bme_FEMEdgeList none(&empty);
   EXPECT_EQ(gme_FreeNonManifoldEdges(&empty, none), 0);
 }

@@ -26,12 +26,12 @@ struct P {
 // A surface mesh: quadrilaterals (class 0, "S4R") and triangles (class 1,
 // "S3") on the given nodes.
 std::unique_ptr<msh_Mesh2D> Surface(std::vector<P> const& nodes, std::vector<int> quads, std::vector<int> tris = {}) {
-  auto* nd = new msh_NodeData;
+  auto nd = std::make_unique<msh_NodeData>();
   for (P const& p : nodes) nd->Append(p.x, p.y, p.z, 0);
-  auto* ed = new bme_ElementData;
+  auto ed = std::make_unique<bme_ElementData>();
   if (!quads.empty()) ed->AddClass(bme_ElementClass::ConstructObject(int(quads.size() / 4), "S4R", quads));
   if (!tris.empty()) ed->AddClass(bme_ElementClass::ConstructObject(int(tris.size() / 3), "S3", tris));
-  return std::make_unique<msh_Mesh2D>(0, nd, ed);
+  return std::make_unique<msh_Mesh2D>(0, std::move(nd), std::move(ed));
 }
 
 // An nx x nz grid of quadrilaterals in the plane y = 0 from (x0, 0, 0),
@@ -284,7 +284,7 @@ TEST(gme_ElemFacePlane, CoplanarFaces) {
   EXPECT_FALSE(gme_AreElementFacesCoPlanar(faces, p, normal));
   // Faces of a solid: the bottom and one side of a unit brick are not in
   // one plane, two bottoms of neighbouring bricks are.
-  auto* nd = new bme_NodeData;
+  auto nd = std::make_unique<bme_NodeData>();
   for (int k = 0; k < 2; ++k)
     for (int j = 0; j < 2; ++j)
       for (int i = 0; i < 3; ++i) nd->Append(i, j, k);
@@ -294,7 +294,8 @@ TEST(gme_ElemFacePlane, CoplanarFaces) {
     for (int v : {at(i, 0, 0), at(i + 1, 0, 0), at(i + 1, 1, 0), at(i, 1, 0), at(i, 0, 1), at(i + 1, 0, 1),
                   at(i + 1, 1, 1), at(i, 1, 1)})
       rows.push_back(v);
-  gme_Mesh bricks(nd, new bme_ElementData(bme_ElementClass::ConstructObject(2, "C3D8R", rows)), gme_Mesh::Orphan);
+  gme_Mesh bricks(std::move(nd), std::make_unique<bme_ElementData>(bme_ElementClass::ConstructObject(2, "C3D8R", rows)),
+                  gme_Mesh::Orphan);
   bme_FEMFaceList solidFaces(&bricks);
   solidFaces.AddFace(0, 0);
   solidFaces.AddFace(1, 0);
@@ -312,9 +313,9 @@ TEST(gme_Sweep2D, NumberElementsByClass) {
   int const second[4] = {4, 6, 6, 5};
   ASSERT_EQ(mesh->GetElementData().AppendElement(0, second), 2);  // quad, after the triangle
   auto dcel = std::make_unique<msh_DCoedgeArray>();
-  dcel->Append(new msh_DCoedge(nullptr))->Elements() = {2, 1};
+  dcel->Append(std::make_unique<msh_DCoedge>(nullptr))->Elements() = {2, 1};
   auto dfl = std::make_unique<msh_DFaceArray>();
-  msh_DFace* face = dfl->Append(new msh_DFace(nullptr));
+  msh_DFace* face = dfl->Append(std::make_unique<msh_DFace>(nullptr));
   for (int e : {0, 1, 2}) face->Append(e, 1);
   mesh->SetDcel(std::move(dcel));
   mesh->SetDfl(std::move(dfl));

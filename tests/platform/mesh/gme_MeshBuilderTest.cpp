@@ -23,10 +23,11 @@ namespace {
 using Xyz = std::vector<std::array<double, 3>>;
 
 std::unique_ptr<gme_Mesh> MeshOf(Xyz const& xyz, char const* type, std::vector<int> rows) {
-  auto* nodes = new bme_NodeData;
+  auto nodes = std::make_unique<bme_NodeData>();
   for (auto const& p : xyz) nodes->Append(p[0], p[1], p[2]);
   int const count = int(rows.size()) / bme_ElementClass(type).NumNodesPerElement();
-  return std::make_unique<gme_Mesh>(nodes, new bme_ElementData(bme_ElementClass::ConstructObject(count, type,
+  return std::make_unique<gme_Mesh>(std::move(nodes),
+                                    std::make_unique<bme_ElementData>(bme_ElementClass::ConstructObject(count, type,
                                                                                                    std::move(rows))),
                                     gme_Mesh::Orphan);
 }

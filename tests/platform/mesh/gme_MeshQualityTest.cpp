@@ -24,11 +24,11 @@ struct P {
 
 // A mesh of one element of the type on the given nodes.
 std::unique_ptr<gme_Mesh> OneElement(char const* type, std::vector<P> const& nodes) {
-  auto* nd = new bme_NodeData;
+  auto nd = std::make_unique<bme_NodeData>();
   std::vector<int> rows;
   for (P const& p : nodes) rows.push_back(nd->Append(p.x, p.y, p.z));
-  auto* ed = new bme_ElementData(bme_ElementClass::ConstructObject(1, type, rows));
-  return std::make_unique<gme_Mesh>(nd, ed, gme_Mesh::Orphan);
+  auto ed = std::make_unique<bme_ElementData>(bme_ElementClass::ConstructObject(1, type, rows));
+  return std::make_unique<gme_Mesh>(std::move(nd), std::move(ed), gme_Mesh::Orphan);
 }
 
 double Measure(gme_Mesh const& m, gme_MQMType c) {
@@ -150,12 +150,13 @@ TEST(gme_MeshQuality, InvertedAndSkewedElementsAreCheckedAsErrorAndWarning) {
 // Values come one per listed element, in ascending element order, and the
 // metrics agree with the single criteria.
 TEST(gme_MeshQuality, ValuesFollowTheListAndMetricsAgreeWithCriteria) {
-  auto* nd = new bme_NodeData;
+  auto nd = std::make_unique<bme_NodeData>();
   for (P const& p : box4) nd->Append(p.x, p.y, p.z);
   for (P const& p : cube) nd->Append(p.x + 5, p.y, p.z);
   std::vector<int> rows;
   for (int i = 0; i < 16; ++i) rows.push_back(i);
-  gme_Mesh m(nd, new bme_ElementData(bme_ElementClass::ConstructObject(2, "C3D8R", rows)), gme_Mesh::Orphan);
+  gme_Mesh m(std::move(nd), std::make_unique<bme_ElementData>(bme_ElementClass::ConstructObject(2, "C3D8R", rows)),
+             gme_Mesh::Orphan);
   bme_FEMElemList list(&m);
   list.AddElem(1);
   list.AddElem(0);
@@ -442,7 +443,7 @@ TEST(gme_MeshQuality, EveryMeasureMatchesItsTextbookDefinitionOnDistortedElement
     for (P const& c : corners) idealXyz.push_back({c.x, c.y, c.z});
     for (auto const& c : idealXyz) oracle.ideal.push_back(c.data());
     oracle.scale = 1.0 / textbook::RawDistortion(oracle, oracle.ideal.data());
-    auto* nd = new bme_NodeData;
+    auto nd = std::make_unique<bme_NodeData>();
     std::vector<int> rows;
     double const amplitudes[] = {0.0, 1e-9, 0.01, 0.1, 0.3, 0.6, 1.5};
     double const scales[] = {1.0, 1e-7, 1e7, 1e-25, 1e25};
@@ -472,7 +473,9 @@ TEST(gme_MeshQuality, EveryMeasureMatchesItsTextbookDefinitionOnDistortedElement
           for (P const& n : nodes) rows.push_back(nd->Append(scale * n.x + 1e3 * scale, scale * n.y, scale * n.z));
         }
     int const n = int(rows.size()) / t->NumNodes();
-    gme_Mesh mesh(nd, new bme_ElementData(bme_ElementClass::ConstructObject(n, t->Name(), rows)), gme_Mesh::Orphan);
+    gme_Mesh mesh(std::move(nd),
+                  std::make_unique<bme_ElementData>(bme_ElementClass::ConstructObject(n, t->Name(), rows)),
+                  gme_Mesh::Orphan);
     ASSERT_EQ(mesh.NumElements(), n);
     bme_ElementData const& ed = mesh.ConstGetElementData();
     auto nodesOf = [&](int e, std::vector<double const*>& p) {

@@ -181,22 +181,23 @@ int FrontTopEdge(gme_Mesh const& mesh, int element) {
 // along their front top edge: each is found on its own component only.
 TEST(ReinforcementLookup, SkinsAndStringersAreFoundOnTheirComponents) {
   std::unique_ptr<ome_Mesh> hexes = tst_HexBlock(2, 1, 1);
-  msh_Mesh3D mesh(1000, new bme_NodeData(hexes->ConstGetNodeData()), new bme_ElementData(hexes->ConstGetElementData()));
+  msh_Mesh3D mesh(1000, std::make_unique<bme_NodeData>(hexes->ConstGetNodeData()),
+                  std::make_unique<bme_ElementData>(hexes->ConstGetElementData()));
   EXPECT_TRUE(msh_ReinforcementLookup(mesh).IsEmpty());
   int const top0 = FaceAtZ(mesh, 0, 1.0), top1 = FaceAtZ(mesh, 1, 1.0);
   int const bottom0 = FaceAtZ(mesh, 0, 0.0), bottom1 = FaceAtZ(mesh, 1, 0.0);
   ASSERT_GE(std::min({top0, top1, bottom0, bottom1}), 0);
   auto dfl = std::make_unique<msh_DFaceArray>();
-  msh_DFace* top = dfl->Append(new msh_DFace(FaceKey(0)));
+  msh_DFace* top = dfl->Append(std::make_unique<msh_DFace>(FaceKey(0)));
   top->Append(0, top0 + 1);
   top->Append(1, top1 + 1);
-  msh_DFace* bottom = dfl->Append(new msh_DFace(FaceKey(1)));
+  msh_DFace* bottom = dfl->Append(std::make_unique<msh_DFace>(FaceKey(1)));
   bottom->Append(0, bottom0 + 1);
   bottom->Append(1, bottom1 + 1);
   mesh.SetDfl(std::move(dfl));
   auto dcel = std::make_unique<msh_DCoedgeArray>();
-  dcel->Append(new msh_DCoedge(CoedgeKey(2)))->Nodes() = {6, 7, 8};   // y = 0, z = 1
-  dcel->Append(new msh_DCoedge(CoedgeKey(3)))->Nodes() = {9, 10, 11};  // y = 1, z = 1
+  dcel->Append(std::make_unique<msh_DCoedge>(CoedgeKey(2)))->Nodes() = {6, 7, 8};   // y = 0, z = 1
+  dcel->Append(std::make_unique<msh_DCoedge>(CoedgeKey(3)))->Nodes() = {9, 10, 11};  // y = 1, z = 1
   mesh.SetDcel(std::move(dcel));
 
   auto data = std::make_shared<gme_ReinforcementData>();
@@ -237,9 +238,10 @@ TEST(ReinforcementLookup, SkinsAndStringersAreFoundOnTheirComponents) {
 // A skin of shell elements covers the shell elements of its face.
 TEST(ReinforcementLookup, SkinsOfShellElements) {
   std::unique_ptr<ome_Mesh> quads = tst_QuadBlock(2, 1);
-  msh_Mesh2D mesh(1000, new bme_NodeData(quads->ConstGetNodeData()), new bme_ElementData(quads->ConstGetElementData()));
+  msh_Mesh2D mesh(1000, std::make_unique<bme_NodeData>(quads->ConstGetNodeData()),
+                  std::make_unique<bme_ElementData>(quads->ConstGetElementData()));
   auto dfl = std::make_unique<msh_DFaceArray>();
-  msh_DFace* face = dfl->Append(new msh_DFace(FaceKey(0)));
+  msh_DFace* face = dfl->Append(std::make_unique<msh_DFace>(FaceKey(0)));
   face->Append(0);
   face->Append(1);
   mesh.SetDfl(std::move(dfl));

@@ -38,20 +38,25 @@ std::unique_ptr<gme_Mesh> Block(char const* type) {
     return std::unique_ptr<gme_Mesh>(b->Copy());
   }
   int const n = shp_Topology::Find(type)->NumNodes();
-  auto* nodes = new bme_NodeData;
+  auto nodes = std::make_unique<bme_NodeData>();
   std::vector<int> rows;
   for (int i = 0; i < 2 * n; ++i) {
     nodes->Append(i, 0, 0);
     rows.push_back(i);
   }
-  return std::make_unique<gme_Mesh>(nodes, new bme_ElementData(bme_ElementClass::ConstructObject(2, type, rows)), 2);
+  return std::make_unique<gme_Mesh>(std::move(nodes),
+                                    std::make_unique<bme_ElementData>(bme_ElementClass::ConstructObject(2, type,
+                                                                                                        rows)), 2);
 }
 
 // A line of n nodes along x (closed: n nodes round a circle), no elements.
 std::unique_ptr<gme_Mesh> Nodes(int n) {
-  auto* nodes = new bme_NodeData;
+  auto nodes = std::make_unique<bme_NodeData>();
   for (int i = 0; i < n; ++i) nodes->Append(i, 0, 0);
-  auto mesh = std::make_unique<gme_Mesh>(nodes, new bme_ElementData(bme_ElementClass::ConstructObject(0, "T3D2", std::vector<int>())), 2);
+  auto mesh = std::make_unique<gme_Mesh>(std::move(nodes),
+                                         std::make_unique<bme_ElementData>(
+                                             bme_ElementClass::ConstructObject(0, "T3D2", std::vector<int>())),
+                                         2);
   return mesh;
 }
 }  // namespace
@@ -230,7 +235,7 @@ TEST(msh_DiscreteEntityBuilder, CoedgesChainedFromElementEdges) {
   ASSERT_EQ(circle->Coedges().size(), 2u);
   int const n = 12;
   gml_Range const range = circle->ParamRange();
-  auto* nodes = new msh_NodeData;
+  auto nodes = std::make_unique<msh_NodeData>();
   for (int i = 0; i < n; ++i) {
     gsl_Point p = circle->PointAt(range.low + range.Length() * ((i * 5) % n) / n);  // scrambled order
     nodes->Append(p.x(), p.y(), p.z(), 0);
@@ -242,7 +247,8 @@ TEST(msh_DiscreteEntityBuilder, CoedgesChainedFromElementEdges) {
     rows.push_back(at(i));
     rows.push_back(at((i + 1) % n));
   }
-  msh_Mesh2D mesh(1, nodes, new bme_ElementData(bme_ElementClass::ConstructObject(n, "T3D2", rows)));
+  msh_Mesh2D mesh(1, std::move(nodes), std::make_unique<bme_ElementData>(bme_ElementClass::ConstructObject(n, "T3D2",
+                                                                                                           rows)));
   bme_FEMEdgeList edges(&mesh);
   for (int e = 0; e < n; ++e) edges.AddEdge(unsigned(e), 0, 0);
   msh_DiscreteEntityBuilder builder(&mesh);
@@ -284,7 +290,8 @@ TEST(msh_DiscreteEntityBuilder, CoedgesChainedFromElementEdges) {
   std::vector<int> more = rows;
   more.push_back(rows[0]);
   more.push_back(rows[5]);
-  msh_Mesh2D branched(1, new bme_NodeData(mesh.ConstGetNodeData()), new bme_ElementData(bme_ElementClass::ConstructObject(n + 1, "T3D2", more)));
+  msh_Mesh2D branched(1, std::make_unique<bme_NodeData>(mesh.ConstGetNodeData()),
+                      std::make_unique<bme_ElementData>(bme_ElementClass::ConstructObject(n + 1, "T3D2", more)));
   bme_FEMEdgeList all(&branched);
   for (int e = 0; e <= n; ++e) all.AddEdge(unsigned(e), 0, 0);
   std::vector<gml_GeometricComponent const*> changed;

@@ -72,14 +72,14 @@ void AddEdgesAndVertices(msh_Mesh& mesh, gml_FaceGI const* face, bool boundary) 
       return std::hypot(p[0] - s.x(), p[1] - s.y(), p[2] - s.z());
     };
     std::sort(nodes.begin(), nodes.end(), [&](int a, int b) { return dist(a) < dist(b); });
-    msh_DCoedge* d = mesh.Dcel()->Append(new msh_DCoedge(c));
+    msh_DCoedge* d = mesh.Dcel()->Append(std::make_unique<msh_DCoedge>(c));
     d->Nodes() = nodes;
     d->SetBoundary(boundary);
   }
   for (gml_VertexGI const* v : face->Vertices()) {
     if (mesh.GetDiscreteVertex(v)) continue;
     std::vector<int> nodes = NodesIn(nd, v);
-    if (!nodes.empty()) mesh.Dvl()->Append(new msh_DVertex(nodes.front(), v));
+    if (!nodes.empty()) mesh.Dvl()->Append(std::make_unique<msh_DVertex>(nodes.front(), v));
   }
 }
 
@@ -98,27 +98,27 @@ std::unique_ptr<gml_GeometricModel> tst_FacePlateModel(int nx, int ny) {
 std::unique_ptr<msh_Mesh3D> tst_BoxCellMesh(gml_CellGI const* cell, int n, bool tets) {
   double lo[3], hi[3];
   Box(cell, lo, hi);
-  bme_NodeData* nodes = nullptr;
-  bme_ElementData* elements = nullptr;
+  std::unique_ptr<bme_NodeData> nodes;
+  std::unique_ptr<bme_ElementData> elements;
   bme_StructuredBlock block(n, n, n);
   block.Origin(lo[0], lo[1], lo[2]).Spacing((hi[0] - lo[0]) / n, (hi[1] - lo[1]) / n, (hi[2] - lo[2]) / n);
   if (tets)
     block.BuildTet("C3D4", nodes, elements);
   else
     block.BuildHex("C3D8R", nodes, elements);
-  auto mesh = std::make_unique<msh_Mesh3D>(0, nodes, elements);
+  auto mesh = std::make_unique<msh_Mesh3D>(0, std::move(nodes), std::move(elements));
   mesh->SetDvl(std::make_unique<msh_DVertexArray>());
   mesh->SetDcel(std::make_unique<msh_DCoedgeArray>());
   mesh->SetDfl(std::make_unique<msh_DFaceArray>());
   mesh->SetDcl(std::make_unique<msh_DCellArray>());
-  mesh->Dcl()->Append(new msh_DCell(cell))->SetFromMesh3D(*mesh);
+  mesh->Dcl()->Append(std::make_unique<msh_DCell>(cell))->SetFromMesh3D(*mesh);
   bme_NodeData const& nd = mesh->ConstGetNodeData();
   bme_ElementData const& ed = mesh->ConstGetElementData();
   for (gml_FaceGI const* face : cell->Faces()) {
     std::vector<int> on = NodesIn(nd, face);
     std::vector<char> mark(std::size_t(nd.NumNodes()), 0);
     for (int k : on) mark[std::size_t(k)] = 1;
-    msh_DFace* d = mesh->Dfl()->Append(new msh_DFace(face));
+    msh_DFace* d = mesh->Dfl()->Append(std::make_unique<msh_DFace>(face));
     d->Nodes() = on;
     d->SetBoundary(true);
     d->SetGCell(cell);
@@ -144,7 +144,7 @@ std::unique_ptr<msh_Mesh2D> tst_PlanarFaceMesh(gml_FaceGI const* face, int n) {
   int axes[2], k = 0;
   for (int a = 0; a < 3 && k < 2; ++a)
     if (hi[a] - lo[a] > 1e-9) axes[k++] = a;
-  auto* nodes = new msh_NodeData;
+  auto nodes = std::make_unique<msh_NodeData>();
   for (int j = 0; j <= n; ++j)
     for (int i = 0; i <= n; ++i) {
       double p[3] = {lo[0], lo[1], lo[2]};
@@ -152,7 +152,7 @@ std::unique_ptr<msh_Mesh2D> tst_PlanarFaceMesh(gml_FaceGI const* face, int n) {
       p[axes[1]] += (hi[axes[1]] - lo[axes[1]]) * j / n;
       nodes->Append(p[0], p[1], p[2], (unsigned char)0);
     }
-  auto* elements = new bme_ElementData;
+  auto elements = std::make_unique<bme_ElementData>();
   int cls = elements->AddClass(std::make_unique<bme_ElementClass>("S4R"));
   for (int j = 0; j < n; ++j)
     for (int i = 0; i < n; ++i) {
@@ -160,7 +160,7 @@ std::unique_ptr<msh_Mesh2D> tst_PlanarFaceMesh(gml_FaceGI const* face, int n) {
       int row[4] = {a, a + 1, a + n + 2, a + n + 1};
       elements->AppendElement(cls, row);
     }
-  auto mesh = std::make_unique<msh_Mesh2D>(0, nodes, elements);
+  auto mesh = std::make_unique<msh_Mesh2D>(0, std::move(nodes), std::move(elements));
   mesh->AssociateWithFace(face);
   mesh->SetDvl(std::make_unique<msh_DVertexArray>());
   mesh->SetDcel(std::make_unique<msh_DCoedgeArray>());
@@ -172,27 +172,27 @@ std::unique_ptr<msh_Mesh2D> tst_PlanarFaceMesh(gml_FaceGI const* face, int n) {
 
 std::unique_ptr<msh_Mesh1D> tst_EdgeMesh(gml_CoedgeGI const* coedge, int n) {
   gsl_Point s = coedge->StartVertex()->Point(), e = coedge->EndVertex()->Point();
-  auto* nodes = new msh_NodeData;
+  auto nodes = std::make_unique<msh_NodeData>();
   for (int i = 0; i <= n; ++i) {
     double t = double(i) / n;
     nodes->Append(s.x() + t * (e.x() - s.x()), s.y() + t * (e.y() - s.y()), s.z() + t * (e.z() - s.z()),
                   (unsigned char)2);
   }
-  auto* elements = new bme_ElementData;
+  auto elements = std::make_unique<bme_ElementData>();
   int cls = elements->AddClass(std::make_unique<bme_ElementClass>("T3D2"));
-  msh_DCoedge* d = new msh_DCoedge(coedge);
+  auto d = std::make_unique<msh_DCoedge>(coedge);
   for (int i = 0; i < n; ++i) {
     int row[2] = {i, i + 1};
     d->Elements().push_back(elements->AppendElement(cls, row));
   }
-  auto mesh = std::make_unique<msh_Mesh1D>(0, nodes, elements);
+  auto mesh = std::make_unique<msh_Mesh1D>(0, std::move(nodes), std::move(elements));
   for (int i = 0; i <= n; ++i) d->Nodes().push_back(i);
   d->EdgeCodes().assign(std::size_t(n), 1);
   mesh->SetDcel(std::make_unique<msh_DCoedgeArray>());
-  mesh->Dcel()->Append(d);
+  mesh->Dcel()->Append(std::move(d));
   mesh->SetDvl(std::make_unique<msh_DVertexArray>());
-  mesh->Dvl()->Append(new msh_DVertex(0, coedge->StartVertex()));
-  mesh->Dvl()->Append(new msh_DVertex(n, coedge->EndVertex()));
+  mesh->Dvl()->Append(std::make_unique<msh_DVertex>(0, coedge->StartVertex()));
+  mesh->Dvl()->Append(std::make_unique<msh_DVertex>(n, coedge->EndVertex()));
   return mesh;
 }
 

@@ -19,21 +19,21 @@ namespace {
 // entity of each kind (on no component: the geometry is not part of it).
 std::unique_ptr<msh_Mesh3D> Block() {
   auto hex = tst_HexBlock(2, 1, 1);
-  auto mesh = std::make_unique<msh_Mesh3D>(1000, new bme_NodeData(hex->ConstGetNodeData()),
-                                           new bme_ElementData(hex->ConstGetElementData()));
+  auto mesh = std::make_unique<msh_Mesh3D>(1000, std::make_unique<bme_NodeData>(hex->ConstGetNodeData()),
+                                           std::make_unique<bme_ElementData>(hex->ConstGetElementData()));
   mesh->GetNodeData().SetParameters(1, 0.25, 0.5, 0.75);
   auto dvl = std::make_unique<msh_DVertexArray>();
-  dvl->Append(new msh_DVertex(2, nullptr));
+  dvl->Append(std::make_unique<msh_DVertex>(2, nullptr));
   mesh->SetDvl(std::move(dvl));
   auto dcel = std::make_unique<msh_DCoedgeArray>();
-  msh_DCoedge* c = dcel->Append(new msh_DCoedge(nullptr));
+  msh_DCoedge* c = dcel->Append(std::make_unique<msh_DCoedge>(nullptr));
   c->Nodes() = {0, 1, 2};
   c->Elements() = {0, 1};
   c->EdgeCodes() = {1, -1};
   c->SetManual(true);
   mesh->SetDcel(std::move(dcel));
   auto dfl = std::make_unique<msh_DFaceArray>();
-  msh_DFace* f = dfl->Append(new msh_DFace(nullptr));
+  msh_DFace* f = dfl->Append(std::make_unique<msh_DFace>(nullptr));
   f->SetDataMembers(nullptr, {0, 1, 3, 4}, {0, 1}, {5, 5});
   int const seeds[4] = {2, 1, 2, 1};
   f->SetBndrSeeds(seeds);
@@ -42,7 +42,7 @@ std::unique_ptr<msh_Mesh3D> Block() {
   f->SetReversed(true);
   mesh->SetDfl(std::move(dfl));
   auto dcl = std::make_unique<msh_DCellArray>();
-  dcl->Append(new msh_DCell(nullptr))->SetFromMesh3D(*mesh);
+  dcl->Append(std::make_unique<msh_DCell>(nullptr))->SetFromMesh3D(*mesh);
   mesh->SetDcl(std::move(dcl));
   return mesh;
 }

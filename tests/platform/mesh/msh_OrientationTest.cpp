@@ -24,15 +24,17 @@ namespace {
 struct OneElement {
   explicit OneElement(char const* type) {
     shp_Topology const* t = shp_Topology::Find(type);
-    auto* nodes = new msh_NodeData;
+    auto nodes = std::make_unique<msh_NodeData>();
     std::vector<int> row;
     for (int i = 0; i < t->NumNodes(); ++i) row.push_back(nodes->Append(double(i), double(i * i), 0.0, 0));
-    mesh = std::make_unique<msh_Mesh>(0, nodes, new bme_ElementData(bme_ElementClass::ConstructObject(1, type, row)),
+    mesh = std::make_unique<msh_Mesh>(0, std::move(nodes),
+                                      std::make_unique<bme_ElementData>(bme_ElementClass::ConstructObject(1, type,
+                                                                                                          row)),
                                       nullptr, 3);
     auto dcel = std::make_unique<msh_DCoedgeArray>();
     for (int e = 0; e < t->NumEdges(); ++e)
       for (int backwards = 0; backwards < 2; ++backwards) {
-        msh_DCoedge* c = dcel->Append(new msh_DCoedge(nullptr));
+        msh_DCoedge* c = dcel->Append(std::make_unique<msh_DCoedge>(nullptr));
         int a = t->EdgeNodes(e)[0], b = t->EdgeNodes(e)[1];
         if (backwards) std::swap(a, b);
         c->Nodes() = {a, b};
@@ -88,7 +90,7 @@ TEST(msh_InvertEdgeCodesOf, UnknownCodesAndMissingElementsStayAsTheyAre) {
   dcel.Get(0).EdgeCodes()[0] = 0;
   dcel.Get(1).Elements()[0] = 7;  // no such element
   signed char const kept = dcel.Get(1).EdgeCodes()[0];
-  msh_DCoedge* empty = dcel.Append(new msh_DCoedge(nullptr));  // no codes at all
+  msh_DCoedge* empty = dcel.Append(std::make_unique<msh_DCoedge>(nullptr));  // no codes at all
   one.mesh->GetElementData().MutableClass(0).InvertElementsConnectivities();
   dcel.InvertEdgeCodes(one.mesh->ConstGetElementData());
   EXPECT_EQ(dcel.Get(0).EdgeCodes()[0], 0);

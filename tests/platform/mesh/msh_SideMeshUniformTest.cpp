@@ -20,12 +20,12 @@ namespace {
 // An nx by ny grid of unit squares, nodes and elements numbered at random,
 // with a discrete vertex record at every node.
 std::unique_ptr<msh_Mesh2D> ShuffledGrid(int nx, int ny, unsigned seed) {
-  bme_NodeData* nodes = nullptr;
-  bme_ElementData* elements = nullptr;
+  std::unique_ptr<bme_NodeData> nodes;
+  std::unique_ptr<bme_ElementData> elements;
   bme_StructuredBlock(nx, ny, 1).BuildQuad("S4R", nodes, elements);
-  auto mesh = std::make_unique<msh_Mesh2D>(0, nodes, elements);
+  auto mesh = std::make_unique<msh_Mesh2D>(0, std::move(nodes), std::move(elements));
   auto dvl = std::make_unique<msh_DVertexArray>();
-  for (int n = 0; n < mesh->NumNodes(); ++n) dvl->Append(new msh_DVertex(n, nullptr));
+  for (int n = 0; n < mesh->NumNodes(); ++n) dvl->Append(std::make_unique<msh_DVertex>(n, nullptr));
   mesh->SetDvl(std::move(dvl));
   std::mt19937 random(seed);
   std::vector<int> nodeMap(std::size_t(mesh->NumNodes())), elemMap(std::size_t(mesh->NumElements()));
@@ -116,9 +116,10 @@ TEST(msh_SideMeshUniform, RefusesWhatIsNoGridOfTheSizes) {
         else
           quads.insert(quads.end(), n, n + 4);
       }
-      auto* mixed = new bme_ElementData(bme_ElementClass::ConstructObject(1, "S3", std::move(tris)));
+      auto mixed = std::make_unique<bme_ElementData>(bme_ElementClass::ConstructObject(1, "S3", std::move(tris)));
       mixed->AddClass(bme_ElementClass::ConstructObject(5, "S4R", std::move(quads)));
-      grid = std::make_unique<msh_Mesh2D>(0, new bme_NodeData(grid->ConstGetNodeData()), mixed);
+      grid = std::make_unique<msh_Mesh2D>(0, std::make_unique<bme_NodeData>(grid->ConstGetNodeData()),
+                                          std::move(mixed));
     }
     bme_NodeData const before = grid->ConstGetNodeData();
     msh_SideMeshUniform face(grid.release());

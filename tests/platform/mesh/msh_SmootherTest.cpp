@@ -25,16 +25,16 @@ constexpr int kCells = 4;
 // corner 3; the plate's inner nodes 0, its sides 2, its corners 3), the
 // inner and side nodes moved off the grid along the sides.
 std::unique_ptr<msh_Mesh> DisturbedBlock(char const* shape) {
-  bme_NodeData* nodes = nullptr;
-  bme_ElementData* elements = nullptr;
+  std::unique_ptr<bme_NodeData> nodes;
+  std::unique_ptr<bme_ElementData> elements;
   bme_StructuredBlock block(kCells, kCells, kCells);
   bool const plate = std::string(shape) == "quad";
   if (plate) block.BuildQuad("S4R", nodes, elements);
   else if (std::string(shape) == "tet") block.BuildTet("C3D4", nodes, elements);
   else block.BuildHex("C3D8R", nodes, elements);
   std::unique_ptr<msh_Mesh> mesh;
-  if (plate) mesh.reset(new msh_Mesh2D(1, nodes, elements));
-  else mesh.reset(new msh_Mesh3D(1, nodes, elements));
+  if (plate) mesh.reset(new msh_Mesh2D(1, std::move(nodes), std::move(elements)));
+  else mesh.reset(new msh_Mesh3D(1, std::move(nodes), std::move(elements)));
   bme_NodeData& nd = mesh->GetNodeData();
   for (int n = 0; n < nd.NumNodes(); ++n) {
     double const* c = nd.Coords(n);
@@ -111,10 +111,10 @@ TEST(msh_Smoother, EverySwitchCombinationOnEveryShape) {
 TEST(msh_Smoother, AFreeStepGoesToTheMeanAndARelaxedOneHalfWay) {
   for (bool relax : {false, true}) {
     SCOPED_TRACE(relax ? "relaxed" : "full");
-    bme_NodeData* nodes = nullptr;
-    bme_ElementData* elements = nullptr;
+    std::unique_ptr<bme_NodeData> nodes;
+    std::unique_ptr<bme_ElementData> elements;
     bme_StructuredBlock(2, 2, 2).BuildHex("C3D8R", nodes, elements);
-    msh_Mesh3D mesh(1, nodes, elements);
+    msh_Mesh3D mesh(1, std::move(nodes), std::move(elements));
     bme_NodeData& nd = mesh.GetNodeData();
     int const centre = bme_StructuredBlock(2, 2, 2).NodeNumber(1, 1, 1);
     for (int n = 0; n < nd.NumNodes(); ++n) nd.SetKind(n, n == centre ? 0 : 3);
@@ -135,10 +135,10 @@ TEST(msh_Smoother, AFreeStepGoesToTheMeanAndARelaxedOneHalfWay) {
 TEST(msh_Smoother, AGuardedStepNeverTurnsAnElementOver) {
   for (bool guarded : {false, true}) {
     SCOPED_TRACE(guarded ? "guarded" : "free");
-    bme_NodeData* nodes = nullptr;
-    bme_ElementData* elements = nullptr;
+    std::unique_ptr<bme_NodeData> nodes;
+    std::unique_ptr<bme_ElementData> elements;
     bme_StructuredBlock(2, 2, 0).BuildQuad("S4R", nodes, elements);
-    msh_Mesh2D mesh(1, nodes, elements);
+    msh_Mesh2D mesh(1, std::move(nodes), std::move(elements));
     bme_NodeData& nd = mesh.GetNodeData();
     double const ring[9][2] = {{1.4, -0.4}, {1.4, 0.2}, {1.9, 0.6}, {0.6, 0.0}, {1.0, 1.0},
                                {2.4, 1.9},  {-0.8, 0.5}, {1.2, 2.9}, {2.0, 3.5}};

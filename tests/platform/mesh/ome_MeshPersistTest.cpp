@@ -69,7 +69,7 @@ TEST(ome_MeshPersist, RoundTripKeepsTheWholeMesh) {
   EXPECT_GT(free.Count(), 0u);
 
   // An empty mesh round-trips too.
-  ome_Mesh empty(1000, new bme_NodeData, new bme_ElementData);
+  ome_Mesh empty(1000, std::make_unique<bme_NodeData>(), std::make_unique<bme_ElementData>());
   std::vector<uint8_t> emptyBytes = Write(empty, reg);
   std::unique_ptr<ome_Mesh> emptyBack(cls_Reader(emptyBytes, &reg).ReadRoot<ome_Mesh>(ome_MeshTypeId));
   EXPECT_EQ(emptyBack->NumNodes(), 0);
