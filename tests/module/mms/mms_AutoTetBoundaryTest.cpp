@@ -113,10 +113,11 @@ TEST(FreeTetBoundary, TakesACachedBoundaryOnlyWhileItIsValid) {
     SCOPED_TRACE(c.name);
     Box box;
     mms_MRAutoTet region(box.cell);
-    auto* nodes = new msh_NodeData;
+    auto nodes = std::make_unique<msh_NodeData>();
     for (int i = 0; i < 3; ++i) nodes->Append(i == 1, i == 2, 0.0, 0);
     auto cachedMesh = std::make_unique<msh_Mesh2D>(
-        0, nodes, new bme_ElementData(bme_ElementClass::ConstructObject(1, "M3D3", {0, 1, 2})));
+        0, std::move(nodes), std::make_unique<bme_ElementData>(bme_ElementClass::ConstructObject(1, "M3D3", {0, 1,
+                                                                                                             2})));
     region.SetGeometryTimeStamp(c.geometry);
     msh_Mesh const* cached = cachedMesh.get();
     region.SetCachedBoundaryMesh(std::move(cachedMesh), c.cached);
@@ -222,7 +223,7 @@ TEST(FreeTetQueries, UnMeshedFaces) {
   std::unique_ptr<msh_Mesh> partial(static_cast<msh_Mesh*>(preview->Copy()));
   auto dfl = std::make_unique<msh_DFaceArray>();
   for (int i = 0; i < 6; ++i)
-    if (i != 2 && i != 3) dfl->Append(new msh_DFace(partial->Dfl()->Get(i)));
+    if (i != 2 && i != 3) dfl->Append(std::make_unique<msh_DFace>(partial->Dfl()->Get(i)));
   partial->SetDfl(std::move(dfl));
   region.SetPartMesh(partial.get());
   std::vector<gml_FaceGI const*> all = FacesOf(box.cell);
@@ -236,7 +237,7 @@ TEST(FreeTetQueries, UnMeshedFaces) {
 
   // A valid cached boundary: nothing is unmeshed, even with an empty
   // part mesh.
-  msh_Mesh2D empty(0, new msh_NodeData, new bme_ElementData);
+  msh_Mesh2D empty(0, std::make_unique<msh_NodeData>(), std::make_unique<bme_ElementData>());
   region.SetPartMesh(&empty);
   region.SetGeometryTimeStamp(3.0);
   region.SetCachedBoundaryMesh(std::unique_ptr<msh_Mesh>(static_cast<msh_Mesh*>(preview->Copy())), 3.0);
@@ -417,11 +418,12 @@ TEST(FreeTetCopies, AWedgeNeighboursFaceOnlyAsTriangles) {
   TwoCells two;
   auto* right = new mms_MRAutoTet(two.right);
   auto wedges = [] {
-    auto* nd = new msh_NodeData;
+    auto nd = std::make_unique<msh_NodeData>();
     double const p[8][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 0}, {1, 1, 1}};
     for (auto const& q : p) nd->Append(q[0], q[1], q[2], 0);
-    return new msh_Mesh3D(0, nd,
-                          new bme_ElementData(bme_ElementClass::ConstructObject(2, "C3D6", {0, 1, 2, 3, 4, 5, 1, 6, 2, 4, 7, 5})));
+    return new msh_Mesh3D(0, std::move(nd),
+                          std::make_unique<bme_ElementData>(bme_ElementClass::ConstructObject(
+                              2, "C3D6", {0, 1, 2, 3, 4, 5, 1, 6, 2, 4, 7, 5})));
   };
   struct Case {
     char const* name;
@@ -434,7 +436,7 @@ TEST(FreeTetCopies, AWedgeNeighboursFaceOnlyAsTriangles) {
     SCOPED_TRACE(c.name);
     std::unique_ptr<msh_Mesh3D> mesh(wedges());
     auto dfl = std::make_unique<msh_DFaceArray>();
-    msh_DFace* d = dfl->Append(new msh_DFace(two.shared));
+    msh_DFace* d = dfl->Append(std::make_unique<msh_DFace>(two.shared));
     for (std::size_t k = 0; k < c.elements.size(); ++k) d->Append(c.elements[k], c.codes[k]);
     d->SetGCell(two.left);
     mesh->SetDfl(std::move(dfl));
@@ -457,12 +459,13 @@ TEST(FreeTetCopies, AnElementWithTwoFacesOnTheFaceSitsOnEachCoedgeByItsNodes) {
   Box box;
   gml_FaceGI* face = box.model->GetFace(1);
   auto* region = new mms_MRAutoTet(box.cell);
-  auto* nd = new msh_NodeData;
+  auto nd = std::make_unique<msh_NodeData>();
   double const p[4][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
   for (auto const& q : p) nd->Append(q[0], q[1], q[2], 0);
-  msh_Mesh3D mesh(0, nd, new bme_ElementData(bme_ElementClass::ConstructObject(1, "C3D4", {0, 1, 2, 3})));
+  msh_Mesh3D mesh(0, std::move(nd),
+                  std::make_unique<bme_ElementData>(bme_ElementClass::ConstructObject(1, "C3D4", {0, 1, 2, 3})));
   auto dfl = std::make_unique<msh_DFaceArray>();
-  msh_DFace* d = dfl->Append(new msh_DFace(face));
+  msh_DFace* d = dfl->Append(std::make_unique<msh_DFace>(face));
   d->Append(0, 1);  // nodes 0 1 2
   d->Append(0, 2);  // nodes 0 3 1
   d->Nodes() = {0, 1};
@@ -470,7 +473,7 @@ TEST(FreeTetCopies, AnElementWithTwoFacesOnTheFaceSitsOnEachCoedgeByItsNodes) {
   mesh.SetDfl(std::move(dfl));
   auto dcel = std::make_unique<msh_DCoedgeArray>();
   gml_CoedgeGI const* coedge = face->Coedges().front();
-  msh_DCoedge* c = dcel->Append(new msh_DCoedge(coedge));
+  msh_DCoedge* c = dcel->Append(std::make_unique<msh_DCoedge>(coedge));
   c->Nodes() = {2, 0, 3};
   c->Elements() = {0, 0};
   mesh.SetDcel(std::move(dcel));

@@ -412,7 +412,7 @@ TEST(FreeTetFailure, CachesTheBoundaryAsTheDebugLevelAndAdaptivitySay) {
 TEST(FreeTetInsideFace, GetsTheOppositeSideConsistentlyOriented) {
   // Square (0..1)^2 at z = 0 in two triangles, apexes above and below.
   auto nodes = [] {
-    auto* nd = new msh_NodeData;
+    auto nd = std::make_unique<msh_NodeData>();
     double const p[6][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0.5, 0.5, 1}, {0.5, 0.5, -1}};
     for (auto const& q : p) nd->Append(q[0], q[1], q[2], 0);
     return nd;
@@ -423,7 +423,7 @@ TEST(FreeTetInsideFace, GetsTheOppositeSideConsistentlyOriented) {
   mms_MRAutoTet region(cell);
   for (int sides = 0; sides < 4; ++sides) {
     SCOPED_TRACE(sides);
-    msh_Mesh3D mesh(0, nodes(), new bme_ElementData(bme_ElementClass::ConstructObject(4, "C3D4", rows)));
+    msh_Mesh3D mesh(0, nodes(), std::make_unique<bme_ElementData>(bme_ElementClass::ConstructObject(4, "C3D4", rows)));
     for (int e = 0; e < 4; ++e) ASSERT_GT(Volume(mesh.ConstGetNodeData(), mesh.ConstGetElementData().Connectivity(e)), 0);
     msh_DFace face(model->GetFace(1));
     // Triangle k from above (bit k clear) or below.
@@ -480,20 +480,21 @@ TEST(FreeTetInsideFace, BuildsTwoDiscreteFacesForIt) {
 
   // Two triangles of the face, one tetrahedron above and one below each.
   auto nodes = [] {
-    auto* nd = new msh_NodeData;
+    auto nd = std::make_unique<msh_NodeData>();
     double const p[6][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0.5, 0.5, 1}, {0.5, 0.5, -1}};
     for (auto const& q : p) nd->Append(q[0], q[1], q[2], 0);
     return nd;
   };
-  msh_Mesh2D boundary(0, nodes(), new bme_ElementData(bme_ElementClass::ConstructObject(2, "M3D3", {0, 1, 2, 0, 2, 3})));
+  msh_Mesh2D boundary(
+      0, nodes(), std::make_unique<bme_ElementData>(bme_ElementClass::ConstructObject(2, "M3D3", {0, 1, 2, 0, 2, 3})));
   auto dfl = std::make_unique<msh_DFaceArray>();
-  msh_DFace* d = dfl->Append(new msh_DFace(face));
+  msh_DFace* d = dfl->Append(std::make_unique<msh_DFace>(face));
   d->Append(0, 1);
   d->Append(1, 1);
   d->Nodes() = {0, 1, 2, 3};
   boundary.SetDfl(std::move(dfl));
   msh_Mesh3D tets(0, nodes(),
-                  new bme_ElementData(bme_ElementClass::ConstructObject(
+                  std::make_unique<bme_ElementData>(bme_ElementClass::ConstructObject(
                       4, "C3D4", {0, 1, 2, 4, 0, 2, 3, 4, 0, 2, 1, 5, 0, 3, 2, 5})));
   int tetOf[2] = {0, 3};
   signed char faceOf[2] = {static_cast<signed char>(mms_MRAutoTet::TetFaceNumber(&tets, 0, 0, 1, 2)),

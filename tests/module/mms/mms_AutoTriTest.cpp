@@ -959,20 +959,20 @@ std::unique_ptr<msh_Mesh> GridMesh(gml_FaceGI const* face, int n, bool triangles
   int count = triangles ? 2 * n * n : n * n;
   auto elements = std::make_unique<bme_ElementData>(
       bme_ElementClass::ConstructObject(count, triangles ? "M3D3" : "M3D4", std::move(rows)));
-  auto mesh = std::make_unique<msh_Mesh2D>(0, nodes.release(), elements.release(), nullptr, 3);
+  auto mesh = std::make_unique<msh_Mesh2D>(0, std::move(nodes), std::move(elements), nullptr, 3);
   auto dvl = std::make_unique<msh_DVertexArray>();
   auto nodeAt = [&](gsl_Point const& p) { return id(int(std::lround(p.x() * n)), int(std::lround(p.y() * n))); };
-  for (gml_VertexGI* v : face->Vertices()) dvl->Append(new msh_DVertex(nodeAt(v->Point()), v));
+  for (gml_VertexGI* v : face->Vertices()) dvl->Append(std::make_unique<msh_DVertex>(nodeAt(v->Point()), v));
   mesh->SetDvl(std::move(dvl));
   auto dcel = std::make_unique<msh_DCoedgeArray>();
   for (gml_CoedgeGI* c : face->Coedges()) {
-    auto* d = new msh_DCoedge(c);
+    auto d = std::make_unique<msh_DCoedge>(c);
     gml_EdgeGI const* e = c->Edge();
     for (int k = 0; k <= n; ++k) {
       gml_Range r = e->ParamRange();
       d->Nodes().push_back(nodeAt(e->PointAt(r.low + r.Length() * k / n)));
     }
-    dcel->Append(d);
+    dcel->Append(std::move(d));
   }
   mesh->SetDcel(std::move(dcel));
   return mesh;

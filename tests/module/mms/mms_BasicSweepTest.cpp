@@ -672,15 +672,15 @@ namespace {
 // given coedges with the given segment counts.
 std::unique_ptr<msh_Mesh3D> TopologyMesh(gml_CellGI const* cell, gml_FaceGI const* face, int elements,
                                          std::vector<std::pair<gml_CoedgeGI const*, int>> const& segments) {
-  auto mesh = std::make_unique<msh_Mesh3D>(1, new bme_NodeData, new bme_ElementData);
+  auto mesh = std::make_unique<msh_Mesh3D>(1, std::make_unique<bme_NodeData>(), std::make_unique<bme_ElementData>());
   if (cell) {
     auto dcl = std::make_unique<msh_DCellArray>();
-    dcl->Append(new msh_DCell(cell));
+    dcl->Append(std::make_unique<msh_DCell>(cell));
     mesh->SetDcl(std::move(dcl));
   }
   if (face) {
     auto dfl = std::make_unique<msh_DFaceArray>();
-    msh_DFace* d = dfl->Append(new msh_DFace(face));
+    msh_DFace* d = dfl->Append(std::make_unique<msh_DFace>(face));
     d->SetGCell(cell);
     for (int i = 0; i < elements; ++i) d->Append(i, 1);
     mesh->SetDfl(std::move(dfl));
@@ -689,7 +689,7 @@ std::unique_ptr<msh_Mesh3D> TopologyMesh(gml_CellGI const* cell, gml_FaceGI cons
     auto dcel = std::make_unique<msh_DCoedgeArray>();
     int next = 0;
     for (auto const& [c, n] : segments) {
-      msh_DCoedge* d = dcel->Append(new msh_DCoedge(c));
+      msh_DCoedge* d = dcel->Append(std::make_unique<msh_DCoedge>(c));
       for (int i = 0; i < n; ++i) d->Elements().push_back(next++);
     }
     mesh->SetDcel(std::move(dcel));

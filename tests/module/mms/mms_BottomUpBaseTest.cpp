@@ -47,13 +47,13 @@ public:
     std::unique_ptr<msh_Mesh2D> source = BuildSourceMesh();
     if (!source) return nullptr;
     int const n = source->NumNodes();
-    auto* nodes = new msh_NodeData;
+    auto nodes = std::make_unique<msh_NodeData>();
     for (int layer = 0; layer < 2; ++layer)
       for (int i = 0; i < n; ++i) {
         double const* p = source->ConstGetNodeData().Coords(i);
         nodes->Append(p[0], p[1], p[2] + 0.5 * layer, 0);
       }
-    auto* elements = new bme_ElementData;
+    auto elements = std::make_unique<bme_ElementData>();
     std::vector<int> rows;
     bme_ElementData const& ed = source->ConstGetElementData();
     for (int e = 0; e < ed.NumElements(); ++e) {
@@ -63,7 +63,7 @@ public:
       for (int k = 0; k < 4; ++k) rows.push_back(c[k] + n);
     }
     if (!rows.empty()) elements->AddClass(bme_ElementClass::ConstructObject(int(rows.size() / 8), "C3D8R", rows));
-    auto mesh = std::make_unique<msh_Mesh3D>(0, nodes, elements);
+    auto mesh = std::make_unique<msh_Mesh3D>(0, std::move(nodes), std::move(elements));
     TransferDiscreteEntities(mesh.get(), source.get());
     BuildNodeMap(mesh->NumNodes(), n);
     return mesh;
@@ -93,17 +93,17 @@ struct Part {
   }
 
   void MeshBottom() {
-    auto* nodes = new msh_NodeData;
+    auto nodes = std::make_unique<msh_NodeData>();
     for (int j = 0; j <= 2; ++j)
       for (int i = 0; i <= 1; ++i) nodes->Append(i, j, 0, 0);
     for (int j = 0; j <= 1; ++j)
       for (int i = 0; i <= 1; ++i) nodes->Append(i, j, 1, 0);  // 6..9, the hexahedron's top
-    auto* elements = new bme_ElementData;
+    auto elements = std::make_unique<bme_ElementData>();
     elements->AddClass(bme_ElementClass::ConstructObject(2, "M3D4", std::vector<int>{0, 1, 3, 2, 2, 3, 5, 4}));
     elements->AddClass(bme_ElementClass::ConstructObject(1, "C3D8R", std::vector<int>{0, 1, 3, 2, 6, 7, 9, 8}));
-    mesh = std::make_shared<msh_Mesh>(0, nodes, elements, nullptr, 3);
+    mesh = std::make_shared<msh_Mesh>(0, std::move(nodes), std::move(elements), nullptr, 3);
     auto dfl = std::make_unique<msh_DFaceArray>();
-    msh_DFace* d = dfl->Append(new msh_DFace(bottom));
+    msh_DFace* d = dfl->Append(std::make_unique<msh_DFace>(bottom));
     d->Append(0, 1);
     d->Append(1, 1);
     for (int k = 0; k < 6; ++k) d->Nodes().push_back(k);
@@ -112,9 +112,9 @@ struct Part {
     auto dvl = std::make_unique<msh_DVertexArray>();
     auto dcel = std::make_unique<msh_DCoedgeArray>();
     auto nodeAt = [](gsl_Point const& p) { return int(std::lround(p.X())) + 2 * int(std::lround(p.Y())); };
-    for (gml_VertexGI const* v : bottom->Vertices()) dvl->Append(new msh_DVertex(nodeAt(v->Point()), v));
+    for (gml_VertexGI const* v : bottom->Vertices()) dvl->Append(std::make_unique<msh_DVertex>(nodeAt(v->Point()), v));
     for (gml_CoedgeGI const* c : bottom->Coedges()) {
-      msh_DCoedge* dc = dcel->Append(new msh_DCoedge(c));
+      msh_DCoedge* dc = dcel->Append(std::make_unique<msh_DCoedge>(c));
       gsl_Point a = c->StartVertex()->Point(), b = c->EndVertex()->Point();
       int steps = int(std::lround(std::max(std::abs(b.X() - a.X()), std::abs(b.Y() - a.Y()))));
       for (int s = 0; s <= steps; ++s) {

@@ -99,7 +99,7 @@ inline mms_PickedBentDuct::mms_PickedBentDuct(int k, int layers) : k(k) {
     d->ApplyToEdge();
   }
   // The source mesh: node (i, j) at x = 1 + i / k, z = j / k.
-  auto* nodes = new msh_NodeData;
+  auto nodes = std::make_unique<msh_NodeData>();
   std::map<std::pair<int, int>, int> at;
   for (int j = 0; j <= k; ++j)
     for (int i = 0; i <= k; ++i) at[{i, j}] = nodes->Append(1.0 + double(i) / k, 0.0, double(j) / k, 0);
@@ -107,22 +107,22 @@ inline mms_PickedBentDuct::mms_PickedBentDuct(int k, int layers) : k(k) {
   for (int j = 0; j < k; ++j)
     for (int i = 0; i < k; ++i)
       for (auto const& c : {std::pair<int, int>{i, j}, {i + 1, j}, {i + 1, j + 1}, {i, j + 1}}) rows.push_back(at[c]);
-  auto* elements = new bme_ElementData;
+  auto elements = std::make_unique<bme_ElementData>();
   elements->AddClass(bme_ElementClass::ConstructObject(k * k, "S4R", rows));
-  mesh = std::make_shared<msh_Mesh>(0, nodes, elements, nullptr, 3);
+  mesh = std::make_shared<msh_Mesh>(0, std::move(nodes), std::move(elements), nullptr, 3);
   auto key = [&](gsl_Point const& p) {
     return std::pair<int, int>{int(std::lround((p.X() - 1.0) * k)), int(std::lround(p.Z() * k))};
   };
   auto dfl = std::make_unique<msh_DFaceArray>();
-  msh_DFace* d = dfl->Append(new msh_DFace(source));
+  msh_DFace* d = dfl->Append(std::make_unique<msh_DFace>(source));
   for (int e = 0; e < k * k; ++e) d->Append(e, 1);
   for (int n = 0; n < (k + 1) * (k + 1); ++n) d->Nodes().push_back(n);
   d->SetGCell(cell);
   auto dvl = std::make_unique<msh_DVertexArray>();
-  for (gml_VertexGI const* v : source->Vertices()) dvl->Append(new msh_DVertex(at[key(v->Point())], v));
+  for (gml_VertexGI const* v : source->Vertices()) dvl->Append(std::make_unique<msh_DVertex>(at[key(v->Point())], v));
   auto dcel = std::make_unique<msh_DCoedgeArray>();
   for (gml_CoedgeGI const* c : source->Coedges()) {
-    msh_DCoedge* dc = dcel->Append(new msh_DCoedge(c));
+    msh_DCoedge* dc = dcel->Append(std::make_unique<msh_DCoedge>(c));
     auto a = key(c->StartVertex()->Point()), b = key(c->EndVertex()->Point());
     for (int s = 0; s <= k; ++s)
       dc->Nodes().push_back(at[{a.first + (b.first - a.first) * s / k, a.second + (b.second - a.second) * s / k}]);
@@ -152,7 +152,7 @@ inline mms_ElementDuct::mms_ElementDuct(int k, int layers, int extra) : k(k), la
   model = std::make_shared<gml_GeometricModel>(BRepPrimAPI_MakeBox(1.0, 1.0, 1.0).Shape());
   brp_SetGM(object.GetFeatureList().EvaluatedRep(), 1000, model);
   cell = model->GetCell(1);
-  auto* nodes = new msh_NodeData;
+  auto nodes = std::make_unique<msh_NodeData>();
   std::map<std::array<int, 3>, int> at;
   auto node = [&](int i, int j, int l) {
     auto it = at.find({i, j, l});
@@ -176,9 +176,9 @@ inline mms_ElementDuct::mms_ElementDuct(int k, int layers, int extra) : k(k), la
     }
   walls = 4 * k * layers;
   for (int i = 1; i <= extra && i + 1 < k; ++i) quad({i, 1, layers}, {i + 1, 1, layers}, {i + 1, 2, layers}, {i, 2, layers});
-  auto* elements = new bme_ElementData;
+  auto elements = std::make_unique<bme_ElementData>();
   elements->AddClass(bme_ElementClass::ConstructObject(int(rows.size() / 4), "S4R", rows));
-  mesh = std::make_shared<msh_Mesh>(0, nodes, elements, nullptr, 3);
+  mesh = std::make_shared<msh_Mesh>(0, std::move(nodes), std::move(elements), nullptr, 3);
   mes_SetMesh(object.GetFeatureList(), 1000, mesh);
 }
 
@@ -210,28 +210,28 @@ struct mms_MeshedBottomBox : mms_MeshedPart {
     bottom = mms_bottom_up_fixtures::FaceNear(*model, 0.5, 0.5, 0.0);
     top = mms_bottom_up_fixtures::FaceNear(*model, 0.5, 0.5, h);
     left = mms_bottom_up_fixtures::FaceNear(*model, 0.0, 0.5, 0.5 * h);
-    auto* nodes = new msh_NodeData;
+    auto nodes = std::make_unique<msh_NodeData>();
     for (int j = 0; j <= k; ++j)
       for (int i = 0; i <= k; ++i) nodes->Append(double(i) / k, double(j) / k, 0.0, 0);
     std::vector<int> rows;
     for (int j = 0; j < k; ++j)
       for (int i = 0; i < k; ++i)
         for (int v : {At(i, j), At(i + 1, j), At(i + 1, j + 1), At(i, j + 1)}) rows.push_back(v);
-    auto* elements = new bme_ElementData;
+    auto elements = std::make_unique<bme_ElementData>();
     elements->AddClass(bme_ElementClass::ConstructObject(k * k, "S4R", rows));
-    mesh = std::make_shared<msh_Mesh>(0, nodes, elements, nullptr, 3);
+    mesh = std::make_shared<msh_Mesh>(0, std::move(nodes), std::move(elements), nullptr, 3);
     auto key = [&](gsl_Point const& p) { return std::pair<int, int>(int(std::lround(p.X() * k)), int(std::lround(p.Y() * k))); };
     auto dfl = std::make_unique<msh_DFaceArray>();
-    msh_DFace* d = dfl->Append(new msh_DFace(bottom));
+    msh_DFace* d = dfl->Append(std::make_unique<msh_DFace>(bottom));
     for (int e = 0; e < k * k; ++e) d->Append(e, 1);
     for (int n = 0; n < (k + 1) * (k + 1); ++n) d->Nodes().push_back(n);
     d->SetGCell(cell);
     d->SetPreview(previewBottom);
     auto dvl = std::make_unique<msh_DVertexArray>();
-    for (gml_VertexGI const* v : bottom->Vertices()) dvl->Append(new msh_DVertex(At(key(v->Point())), v));
+    for (gml_VertexGI const* v : bottom->Vertices()) dvl->Append(std::make_unique<msh_DVertex>(At(key(v->Point())), v));
     auto dcel = std::make_unique<msh_DCoedgeArray>();
     for (gml_CoedgeGI const* c : bottom->Coedges()) {
-      msh_DCoedge* dc = dcel->Append(new msh_DCoedge(c));
+      msh_DCoedge* dc = dcel->Append(std::make_unique<msh_DCoedge>(c));
       auto a = key(c->StartVertex()->Point()), b = key(c->EndVertex()->Point());
       for (int s = 0; s <= k; ++s)
         dc->Nodes().push_back(At(a.first + (b.first - a.first) * s / k, a.second + (b.second - a.second) * s / k));

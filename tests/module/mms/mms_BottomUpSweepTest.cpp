@@ -154,7 +154,7 @@ TEST_F(BottomUpSweep, BentDuctFromAPickedFaceMesh) {
 
 TEST_F(BottomUpSweep, TargetMeshedAsPreviewGetsNoLastLayerFace) {
   mms_PickedBentDuct duct(2, 3);
-  auto* preview = duct.mesh->Dfl()->Append(new msh_DFace(duct.target));
+  auto* preview = duct.mesh->Dfl()->Append(std::make_unique<msh_DFace>(duct.target));
   preview->SetPreview(true);
   mms_BUGenSweep2D b(&duct.object, duct.cell, duct.SourceElements(), duct.SideFaces(), duct.target);
   ASSERT_TRUE(b.IsValid());
@@ -349,7 +349,7 @@ TEST_F(BottomUpSweep, SourceEdgeWithoutDiscreteCoedgeHasNoCorrespondence) {
   ASSERT_EQ(all->NumDEntities(), 4);
   auto kept = std::make_unique<msh_DCoedgeArray>();
   for (int i = 1; i < all->NumDEntities(); ++i) {
-    msh_DCoedge* c = kept->Append(new msh_DCoedge(all->Get(i).GCoedge()));
+    msh_DCoedge* c = kept->Append(std::make_unique<msh_DCoedge>(all->Get(i).GCoedge()));
     c->Nodes() = all->Get(i).Nodes();
   }
   duct.mesh->SetDcel(std::move(kept));
@@ -394,7 +394,7 @@ struct RingPart : mms_MeshedPart {
       d->SetNumUserElems(seedsPerArc);
       d->ApplyToEdge();
     }
-    auto* nodes = new msh_NodeData;
+    auto nodes = std::make_unique<msh_NodeData>();
     for (int l = 0; l <= 3; ++l)
       for (int a = 0; a < 8; ++a) {
         double r = 1.0 - 0.4 * l / 3.0, t = a * M_PI / 4;
@@ -404,18 +404,18 @@ struct RingPart : mms_MeshedPart {
     for (int l = 0; l < 3; ++l)
       for (int a = 0; a < 8; ++a)
         for (int n : {l * 8 + a, l * 8 + (a + 1) % 8, (l + 1) * 8 + (a + 1) % 8, (l + 1) * 8 + a}) rows.push_back(n);
-    auto* elements = new bme_ElementData;
+    auto elements = std::make_unique<bme_ElementData>();
     elements->AddClass(bme_ElementClass::ConstructObject(24, "S4R", rows));
-    mesh = std::make_shared<msh_Mesh>(0, nodes, elements, nullptr, 3);
+    mesh = std::make_shared<msh_Mesh>(0, std::move(nodes), std::move(elements), nullptr, 3);
     auto dfl = std::make_unique<msh_DFaceArray>();
-    msh_DFace* d = dfl->Append(new msh_DFace(cone));
+    msh_DFace* d = dfl->Append(std::make_unique<msh_DFace>(cone));
     for (int e = 0; e < 24; ++e) d->Append(e, 1);
     for (int n = 0; n < 32; ++n) d->Nodes().push_back(n);
     d->SetGCell(cell);
     mesh->SetDfl(std::move(dfl));
     auto dcel = std::make_unique<msh_DCoedgeArray>();
     for (gml_CoedgeGI const* c : bottom->Coedges()) {
-      msh_DCoedge* dc = dcel->Append(new msh_DCoedge(c));
+      msh_DCoedge* dc = dcel->Append(std::make_unique<msh_DCoedge>(c));
       gsl_Point p = c->StartVertex()->Point();
       int a0 = int(std::lround(std::atan2(p.Y(), p.X()) / (M_PI / 4) + 8)) % 8;
       for (int k = 0; k <= 2; ++k) dc->Nodes().push_back((a0 + 8 + (c->Sense() ? k : -k)) % 8);
@@ -466,14 +466,14 @@ struct TubePart : mms_MeshedPart {
       d->SetNumUserElems(e->CurveKind() == gml_LineCurve ? layers : 2);
       d->ApplyToEdge();
     }
-    auto* nodes = new msh_NodeData;
+    auto nodes = std::make_unique<msh_NodeData>();
     for (double r : {1.0, 2.0})
       for (double x : {r, -r}) nodes->Append(x, 0, 0, 0);  // inner 0, 1; outer 2, 3
-    auto* elements = new bme_ElementData;
+    auto elements = std::make_unique<bme_ElementData>();
     elements->AddClass(bme_ElementClass::ConstructObject(2, "S4R", std::vector<int>{0, 2, 3, 1, 1, 3, 2, 0}));
-    mesh = std::make_shared<msh_Mesh>(0, nodes, elements, nullptr, 3);
+    mesh = std::make_shared<msh_Mesh>(0, std::move(nodes), std::move(elements), nullptr, 3);
     auto dfl = std::make_unique<msh_DFaceArray>();
-    msh_DFace* d = dfl->Append(new msh_DFace(bottom));
+    msh_DFace* d = dfl->Append(std::make_unique<msh_DFace>(bottom));
     d->Append(0, 1);
     d->Append(1, 1);
     for (int n = 0; n < 4; ++n) d->Nodes().push_back(n);
@@ -484,8 +484,8 @@ struct TubePart : mms_MeshedPart {
       gsl_Point p = c->StartVertex()->Point();
       int const start = p.X() > 1.5 ? 2 : p.X() > 0 ? 0 : p.X() < -1.5 ? 3 : 1;
       int const other = start ^ 1;
-      dvl->Append(new msh_DVertex(start, c->StartVertex()));
-      msh_DCoedge* dc = dcel->Append(new msh_DCoedge(c));
+      dvl->Append(std::make_unique<msh_DVertex>(start, c->StartVertex()));
+      msh_DCoedge* dc = dcel->Append(std::make_unique<msh_DCoedge>(c));
       dc->Nodes() = {start, other, start};
     }
     mesh->SetDfl(std::move(dfl));

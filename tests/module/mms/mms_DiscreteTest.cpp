@@ -11,14 +11,15 @@ namespace {
 // Two stacked wedges over the triangle (0,0) (1,0) (0,1): layers of three
 // nodes at z = 0, 1, 2.
 std::unique_ptr<msh_Mesh3D> WedgeStack() {
-  auto* nodes = new msh_NodeData;
+  auto nodes = std::make_unique<msh_NodeData>();
   for (int k = 0; k < 3; ++k) {
     nodes->Append(0, 0, k, 0);
     nodes->Append(1, 0, k, 0);
     nodes->Append(0, 1, k, 0);
   }
-  auto* el = new bme_ElementData(bme_ElementClass::ConstructObject(2, "C3D6", {0, 1, 2, 3, 4, 5, 3, 4, 5, 6, 7, 8}));
-  return std::make_unique<msh_Mesh3D>(1, nodes, el);
+  auto el = std::make_unique<bme_ElementData>(bme_ElementClass::ConstructObject(2, "C3D6", {0, 1, 2, 3, 4, 5, 3, 4, 5,
+                                                                                            6, 7, 8}));
+  return std::make_unique<msh_Mesh3D>(1, std::move(nodes), std::move(el));
 }
 
 }  // namespace
@@ -57,7 +58,7 @@ TEST(mms_WedgeNumbers, FaceNumbers) {
   } cases[] = {{{0, 1, 2, 3, 4, 5}, 4}, {{0, 1, 2}, 1}, {{3, 4, 5}, 2}, {{0, 1, 3, 4}, 3}, {{0, 2, 3, 5}, 5},
                {{0, 1}, 9}};
   for (Case const& c : cases) {
-    msh_DFace* f = faces.Append(new msh_DFace(nullptr));
+    msh_DFace* f = faces.Append(std::make_unique<msh_DFace>(nullptr));
     f->Nodes() = c.nodes;
     f->Append(0, 9);
   }
@@ -80,9 +81,9 @@ TEST(mms_DiscreteFaces, FromLayersAndNodeSets) {
   EXPECT_EQ(top.Elements()[0], 1);
   EXPECT_EQ(top.GCell(), cell);
 
-  msh_Mesh3D reference(2, new msh_NodeData, new bme_ElementData);
+  msh_Mesh3D reference(2, std::make_unique<msh_NodeData>(), std::make_unique<bme_ElementData>());
   auto refFaces = std::make_unique<msh_DFaceArray>();
-  refFaces->Append(new msh_DFace(model->GetFace(2)))->Nodes() = {0};
+  refFaces->Append(std::make_unique<msh_DFace>(model->GetFace(2)))->Nodes() = {0};
   reference.SetDfl(std::move(refFaces));
   bme_FEMNodeList side(mesh.get());
   for (int n : {0, 1, 3, 4, 6, 7}) side.AddNode(unsigned(n));
@@ -98,13 +99,13 @@ TEST(mms_DiscreteCopies, CoedgesFacesVerticesAndCell) {
   auto model = tst_Model(tst_Box);
   auto source = WedgeStack();
   auto dcel = std::make_unique<msh_DCoedgeArray>();
-  msh_DCoedge* c = dcel->Append(new msh_DCoedge(model->GetCoedge(1)));
+  msh_DCoedge* c = dcel->Append(std::make_unique<msh_DCoedge>(model->GetCoedge(1)));
   int const nodes[] = {0, 3, 6}, elements[] = {0, 1};
   c->SetDataMembers(model->GetCoedge(1), 3, 2, nodes, elements, nullptr);
   source->SetDcel(std::move(dcel));
   auto dvl = std::make_unique<msh_DVertexArray>();
-  dvl->Append(new msh_DVertex(0, model->GetVertex(1)));
-  dvl->Append(new msh_DVertex(8, model->GetVertex(2)));
+  dvl->Append(std::make_unique<msh_DVertex>(0, model->GetVertex(1)));
+  dvl->Append(std::make_unique<msh_DVertex>(8, model->GetVertex(2)));
   source->SetDvl(std::move(dvl));
 
   // One class: element ids are kept; the edge codes are the lateral edges.
@@ -127,7 +128,7 @@ TEST(mms_DiscreteCopies, CoedgesFacesVerticesAndCell) {
   EXPECT_EQ(fresh.Get(0).NodeIndex(), 20);
 
   auto dfl = std::make_unique<msh_DFaceArray>();
-  msh_DFace* face = dfl->Append(new msh_DFace(model->GetFace(1)));
+  msh_DFace* face = dfl->Append(std::make_unique<msh_DFace>(model->GetFace(1)));
   face->Append(1, 3);
   face->SetPreview(true);
   source->SetDfl(std::move(dfl));
@@ -176,7 +177,7 @@ TEST(mms_DiscreteCoedgesMapped, SkipsKnownCoedgesAndMovesToPartners) {
   auto source = WedgeStack();
   auto dcel = std::make_unique<msh_DCoedgeArray>();
   int const nodes[] = {0, 3, 6}, elements[] = {0, 1};
-  dcel->Append(new msh_DCoedge(c))->SetDataMembers(c, 3, 2, nodes, elements, nullptr);
+  dcel->Append(std::make_unique<msh_DCoedge>(c))->SetDataMembers(c, 3, 2, nodes, elements, nullptr);
   source->SetDcel(std::move(dcel));
   std::vector<int> const map = {0, 1, 2, 3, 4, 5, 6, 7, 8};
   int maxIndex = 0;
@@ -196,7 +197,7 @@ TEST(mms_DiscreteCoedgesMapped, SkipsKnownCoedgesAndMovesToPartners) {
   // The base holds the partner: nothing new.
   auto base = WedgeStack();
   auto baseDcel = std::make_unique<msh_DCoedgeArray>();
-  baseDcel->Append(new msh_DCoedge(p));
+  baseDcel->Append(std::make_unique<msh_DCoedge>(p));
   base->SetDcel(std::move(baseDcel));
   msh_DCoedgeArray none;
   mms_AppendMappedDiscreteCoedges(model->GetCell(1), source.get(), base.get(), source.get(), map, &none, slots);

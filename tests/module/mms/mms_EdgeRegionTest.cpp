@@ -205,7 +205,7 @@ TEST(EdgeRegion, WithoutADensityGivesNothing) {
   EXPECT_EQ(r.GenerateMesh(), nullptr);
   EXPECT_EQ(r.BuildNodes(), nullptr);
   EXPECT_EQ(r.BuildElements(), nullptr);
-  msh_Mesh empty(0, new bme_NodeData, new bme_ElementData, nullptr, 3);
+  msh_Mesh empty(0, std::make_unique<bme_NodeData>(), std::make_unique<bme_ElementData>(), nullptr, 3);
   r.BuildDiscreteTopology(&empty);
   EXPECT_EQ(empty.Dvl(), nullptr);
   EXPECT_EQ(empty.Dcel(), nullptr);

@@ -43,13 +43,13 @@ cax_ElemCtrlParams Record(char const* name, int order) {
 
 // A mesh of one hexahedron (C3D8R) and one quadrilateral (S4R).
 std::unique_ptr<msh_Mesh3D> HexAndQuad() {
-  auto* nodes = new msh_NodeData;
+  auto nodes = std::make_unique<msh_NodeData>();
   for (int k = 0; k < 2; ++k)
     for (int j = 0; j < 2; ++j)
       for (int i = 0; i < 2; ++i) nodes->Append(i, j, k, 0);
-  auto* el = new bme_ElementData(bme_ElementClass::ConstructObject(1, "C3D8R", {0, 1, 3, 2, 4, 5, 7, 6}));
+  auto el = std::make_unique<bme_ElementData>(bme_ElementClass::ConstructObject(1, "C3D8R", {0, 1, 3, 2, 4, 5, 7, 6}));
   el->AddClass(bme_ElementClass::ConstructObject(1, "S4R", {0, 1, 3, 2}));
-  return std::make_unique<msh_Mesh3D>(1, nodes, el);
+  return std::make_unique<msh_Mesh3D>(1, std::move(nodes), std::move(el));
 }
 
 }  // namespace
@@ -293,7 +293,7 @@ TEST(mms_ElemTypeAssign, FromTheComponentsData) {
   gml_CellGI* cell = model->GetCell(1);
   auto mesh = HexAndQuad();
   auto cells = std::make_unique<msh_DCellArray>();
-  cells->Append(new msh_DCell(cell))->Elements() = {0, 1};
+  cells->Append(std::make_unique<msh_DCell>(cell))->Elements() = {0, 1};
   mesh->SetDcl(std::move(cells));
   cax_ElemCtrlParams hexRecord = Record("C3D8I", 1);
   hexRecord.SetHrGlsStiffness(0.25);

@@ -20,12 +20,12 @@ struct Pt {
 };
 
 std::unique_ptr<msh_Mesh2D> Mesh2D(std::vector<Pt> const& points, std::vector<int> rows, int perElement = 4) {
-  auto* nodes = new msh_NodeData;
+  auto nodes = std::make_unique<msh_NodeData>();
   for (Pt const& p : points) nodes->Append(p.x, p.y, p.z, (unsigned char)0);
-  auto* elements = new bme_ElementData;
+  auto elements = std::make_unique<bme_ElementData>();
   int count = int(rows.size()) / perElement;
   elements->AddClass(bme_ElementClass::ConstructObject(count, perElement == 4 ? "M3D4R" : "M3D3", std::move(rows)));
-  return std::make_unique<msh_Mesh2D>(0, nodes, elements);
+  return std::make_unique<msh_Mesh2D>(0, std::move(nodes), std::move(elements));
 }
 
 // The unit square at z = 0 cut 2 x 2: loop nodes 0..7 counter-clockwise
@@ -202,7 +202,7 @@ TEST(mms_GeneralSweepKernel, SolidsLayerByLayer) {
   gme_RegularGrid2D const& grid = band.grid;
   gme_GenSweepMesh kernel(source.get(), band.mesh.get(), &band.toSource, &grid.Rows(), grid.NumRows(), nullptr, false,
                           false);
-  auto* nodes = new msh_NodeData(9 * (layers + 1), 2.0);
+  auto nodes = std::make_unique<msh_NodeData>(9 * (layers + 1), 2.0);
   ASSERT_TRUE(kernel.GenerateNodesIncrementalLeastSqr(*nodes));
   for (unsigned char keep : {1, 0}) {
     std::unique_ptr<bme_ElementData> elements(kernel.GenerateElements(std::vector<unsigned char>(4, keep)));
@@ -216,13 +216,12 @@ TEST(mms_GeneralSweepKernel, SolidsLayerByLayer) {
     EXPECT_EQ(c[0], s[0] + 9);
     EXPECT_EQ(c[4], s[0] + 18);
     EXPECT_EQ(c[1], keep ? s[1] + 9 : s[3] + 9);
-    msh_Mesh3D mesh(0, new msh_NodeData(*nodes), elements.release());
+    msh_Mesh3D mesh(0, std::make_unique<msh_NodeData>(*nodes), std::move(elements));
     std::vector<int> errors, warnings;
     bool unsupported = false;
     mesh.GetSolverQualityChecks(errors, warnings, unsupported, false, false);
     EXPECT_EQ(errors.size(), keep ? 0u : std::size_t(4 * layers));
   }
-  delete nodes;
   // Triangles give wedges.
   auto tri = Mesh2D({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 2}, 3);
   std::vector<Pt> p{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {0, 1, 1}};

@@ -312,13 +312,13 @@ TEST(mms_GeneralSweepMesh, RowFlagsOnlyForUniformGridsBesideRings) {
 }
 
 TEST(mms_GeneralSweepMesh, SourceElementTypes) {
-  auto* nodes = new msh_NodeData;
+  auto nodes = std::make_unique<msh_NodeData>();
   double const xyz[5][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0.5, 0}};
   for (auto const& p : xyz) nodes->Append(p[0], p[1], p[2], (unsigned char)0);
-  auto* elements = new bme_ElementData;
+  auto elements = std::make_unique<bme_ElementData>();
   elements->AddClass(bme_ElementClass::ConstructObject(1, "S4R", std::vector<int>{0, 1, 2, 3}));
   elements->AddClass(bme_ElementClass::ConstructObject(1, "S3", std::vector<int>{1, 4, 2}));
-  msh_Mesh2D mesh(0, nodes, elements);
+  msh_Mesh2D mesh(0, std::move(nodes), std::move(elements));
   mms_SweepSolid solid = mms_SquarePrism();
   mms_MRGenSweep2D region(solid.cell, false);
   EXPECT_TRUE(region.SetSourceElementTypes(&mesh));

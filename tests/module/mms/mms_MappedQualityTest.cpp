@@ -41,13 +41,14 @@ using namespace mms_curved;
 // the given one, in degrees; the others are 90 and two equal ones.
 std::unique_ptr<msh_Mesh2D> Kite(double largest) {
   double h = std::tan((180.0 - largest) / 2 * M_PI / 180.0);
-  auto* nd = new msh_NodeData;
+  auto nd = std::make_unique<msh_NodeData>();
   nd->Append(0, 0, 0, 0);
   nd->Append(1, -h, 0, 0);
   nd->Append(2, 0, 0, 0);
   nd->Append(1, 1, 0, 0);
-  auto* ed = new bme_ElementData(bme_ElementClass::ConstructObject(1, "M3D4R", std::vector<int>{0, 1, 2, 3}));
-  return std::unique_ptr<msh_Mesh2D>(new msh_Mesh2D(0, nd, ed));
+  auto ed = std::make_unique<bme_ElementData>(bme_ElementClass::ConstructObject(1, "M3D4R", std::vector<int>{0, 1, 2,
+                                                                                                             3}));
+  return std::unique_ptr<msh_Mesh2D>(new msh_Mesh2D(0, std::move(nd), std::move(ed)));
 }
 
 struct QualityRow {

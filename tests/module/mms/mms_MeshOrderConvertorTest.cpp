@@ -392,9 +392,9 @@ TEST_F(OrderConversion, MidNodePlacementByCurveKind) {
     ASSERT_NE(coedge, nullptr);
     gml_EdgeGI const* edge = coedge->Edge();
     ASSERT_EQ(edge->CurveKind(), k.halfChord ? gml_EllipseCurve : gml_CircleCurve);
-    auto* nodes = new msh_NodeData();
+    auto nodes = std::make_unique<msh_NodeData>();
     nodes->Append(0, 0, 0, 0);
-    msh_Mesh2D mesh(1, nodes, new bme_ElementData());
+    msh_Mesh2D mesh(1, std::move(nodes), std::make_unique<bme_ElementData>());
     mms_MeshOrderConvertor c(&mesh, gml_ScopedGCBitVect());
     gml_Range const r = edge->ParamRange();
     double const t0 = r.low, t1 = r.high;
@@ -486,7 +486,7 @@ TEST_F(OrderConversion, MixturesOfGasketsAndRegularElementsThrow) {
     int const first = mesh->NumElements();
     mesh->GetElementData().AddClass(bme_ElementClass::ConstructObject(int(regular.size() / 4), "CPS4", regular));
     mesh->GetElementData().AddClass(bme_ElementClass::ConstructObject(int(gasket.size() / 4), "GK2D4", gasket));
-    auto* own = mesh->Dfl()->Append(new msh_DFace(top));
+    auto* own = mesh->Dfl()->Append(std::make_unique<msh_DFace>(top));
     for (int e = first; e < mesh->NumElements(); ++e) own->Append(e);
     if (toFirst) {
       gme_MeshOrderConvertor base(mesh.get());
@@ -611,7 +611,7 @@ TEST_F(OrderConversion, RegularToSecondOrderGaskets) {
   }
   int const first = mesh->NumElements();
   mesh->GetElementData().AddClass(bme_ElementClass::ConstructObject(int(rows.size() / 4), "CPS4", rows));
-  auto* own = mesh->Dfl()->Append(new msh_DFace(top));
+  auto* own = mesh->Dfl()->Append(std::make_unique<msh_DFace>(top));
   for (int e = first; e < mesh->NumElements(); ++e) own->Append(e);
   mesh->GetElementData().MutableClass(0).SetElemType("GK3D8");
   SetTypes(cell, "GK3D8", "GK3D6", "C3D4", 1);
@@ -799,12 +799,12 @@ TEST_F(OrderConversion, FaceInsideItsCellHasBothSidesRebuilt) {
   ASSERT_NE(face, nullptr);
 
   // Two triangles on the face, a tetrahedron above and one below each.
-  auto* nodes = new msh_NodeData;
+  auto nodes = std::make_unique<msh_NodeData>();
   double const p[6][3] = {{0.2, 0.5, 1.5}, {0.8, 0.5, 1.5}, {0.8, 1.5, 1.5},
                           {0.2, 1.5, 1.5}, {0.5, 1.0, 2.0}, {0.5, 1.0, 1.0}};
   for (auto const& q : p) nodes->Append(q[0], q[1], q[2], 0);
-  msh_Mesh3D mesh(0, nodes,
-                  new bme_ElementData(bme_ElementClass::ConstructObject(
+  msh_Mesh3D mesh(0, std::move(nodes),
+                  std::make_unique<bme_ElementData>(bme_ElementClass::ConstructObject(
                       4, "C3D4", {0, 1, 2, 4, 0, 2, 3, 4, 0, 2, 1, 5, 0, 3, 2, 5})));
   auto codeOf = [&](int e, std::set<int> const& corners) {
     std::vector<int> onFace;
@@ -817,7 +817,7 @@ TEST_F(OrderConversion, FaceInsideItsCellHasBothSidesRebuilt) {
   };
   auto dfl = std::make_unique<msh_DFaceArray>();
   for (int side = 0; side < 2; ++side) {
-    msh_DFace* d = dfl->Append(new msh_DFace(face));
+    msh_DFace* d = dfl->Append(std::make_unique<msh_DFace>(face));
     d->SetGCell(cell);
     d->Append(side * 2, codeOf(side * 2, {0, 1, 2}));
     d->Append(side * 2 + 1, codeOf(side * 2 + 1, {0, 2, 3}));
@@ -827,7 +827,7 @@ TEST_F(OrderConversion, FaceInsideItsCellHasBothSidesRebuilt) {
   }
   mesh.SetDfl(std::move(dfl));
   auto dcl = std::make_unique<msh_DCellArray>();
-  dcl->Append(new msh_DCell(cell))->SetFromMesh3D(mesh);
+  dcl->Append(std::make_unique<msh_DCell>(cell))->SetFromMesh3D(mesh);
   mesh.SetDcl(std::move(dcl));
 
   SetTypes(cell, "C3D20R", "C3D15", "C3D10", 2);

@@ -147,13 +147,13 @@ TEST(mms_MeshRegion, OutcomeRecordAndCopies) {
 // centre when on, and does nothing when off.
 TEST(mms_MeshRegion, SmoothMesh) {
   auto makeMesh = [] {
-    auto* nodes = new msh_NodeData;
+    auto nodes = std::make_unique<msh_NodeData>();
     for (int j = 0; j < 3; ++j)
       for (int i = 0; i < 3; ++i) nodes->Append(i, j, 0, (unsigned char)(i == 1 && j == 1 ? 1 : 2));
     nodes->SetCoords(4, 1.4, 0.7, 0);
     std::vector<int> rows = {0, 1, 4, 3, 1, 2, 5, 4, 3, 4, 7, 6, 4, 5, 8, 7};
-    auto* elements = new bme_ElementData(bme_ElementClass::ConstructObject(4, "S4R", rows));
-    return std::make_unique<msh_Mesh2D>(1, nodes, elements);
+    auto elements = std::make_unique<bme_ElementData>(bme_ElementClass::ConstructObject(4, "S4R", rows));
+    return std::make_unique<msh_Mesh2D>(1, std::move(nodes), std::move(elements));
   };
   auto model = tst_Model(tst_Box);
   mms_TestRegion region(model->GetFace(1), true, false, true);
@@ -177,7 +177,7 @@ TEST(mms_MeshRegion, SmoothingKeepsFaceNodesOnTheirSurface) {
   gml_FaceGI* side = tst_FaceNear(*model, {1, 0, 1});
   ASSERT_EQ(side->SurfaceKind(), gml_CylinderSurface);
   int const nx = 5, ny = 3;
-  auto* nodes = new msh_NodeData;
+  auto nodes = std::make_unique<msh_NodeData>();
   for (int j = 0; j < ny; ++j)
     for (int i = 0; i < nx; ++i) {
       double a = (i == 2 && j == 1 ? 26.0 : 10.0 * i) * M_PI / 180.0;
@@ -190,9 +190,11 @@ TEST(mms_MeshRegion, SmoothingKeepsFaceNodesOnTheirSurface) {
       int n = i + nx * j;
       rows.insert(rows.end(), {n, n + 1, n + 1 + nx, n + nx});
     }
-  auto mesh = std::make_unique<msh_Mesh2D>(1, nodes, new bme_ElementData(bme_ElementClass::ConstructObject(8, "S4R", rows)));
+  auto mesh = std::make_unique<msh_Mesh2D>(1, std::move(nodes),
+                                           std::make_unique<bme_ElementData>(bme_ElementClass::ConstructObject(8, "S4R",
+                                                                                                               rows)));
   auto dfl = std::make_unique<msh_DFaceArray>();
-  msh_DFace* d = dfl->Append(new msh_DFace(side));
+  msh_DFace* d = dfl->Append(std::make_unique<msh_DFace>(side));
   for (int n = 0; n < nx * ny; ++n) d->Nodes().push_back(n);
   mesh->SetDfl(std::move(dfl));
 

@@ -204,7 +204,7 @@ TEST(mms_ReinforcementBuilder, PreviewHostsAndPartnerCoedges) {
   // first one does not.
   msh_DCoedge const* ownHost = b.mesh->GetDiscreteCoedge(own);
   ASSERT_NE(ownHost->Elements().front(), partnerHost->Elements().front());
-  auto* preview = b.mesh->Dfl()->Append(new msh_DFace(b.left));
+  auto* preview = b.mesh->Dfl()->Append(std::make_unique<msh_DFace>(b.left));
   preview->Append(ownHost->Elements().front(), 1);
   preview->SetPreview(true);
   int const stringerStart = b.mesh->NumElements();
@@ -223,7 +223,7 @@ TEST(mms_ReinforcementBuilder, PreviewHostsAndPartnerCoedges) {
     EXPECT_EQ(row, span);
   }
   // No usable partner at all: false.
-  auto* both = b.mesh->Dfl()->Append(new msh_DFace(b.left));
+  auto* both = b.mesh->Dfl()->Append(std::make_unique<msh_DFace>(b.left));
   both->Append(partnerHost->Elements().front(), 1);
   both->SetPreview(true);
   EXPECT_FALSE(mms_ReinforcementBuilder(b.mesh.get()).BuildReinforcements(own, kScope, true));
@@ -260,7 +260,7 @@ TEST(mms_ReinforcementBuilder, OrderedStringerFollowsTheElementSense) {
     ASSERT_TRUE(circle);
     gml_CoedgeGI* coedge = circle->Coedges().front();
     int const n = 8;
-    auto* nodes = new msh_NodeData;
+    auto nodes = std::make_unique<msh_NodeData>();
     std::vector<int> rows;
     for (int i = 0; i < n; ++i) {
       gsl_Point p = circle->PointAt(circle->ParamRange().low + circle->ParamRange().Length() * i / n);
@@ -268,7 +268,8 @@ TEST(mms_ReinforcementBuilder, OrderedStringerFollowsTheElementSense) {
       rows.push_back(i);
       rows.push_back((i + 1) % n);
     }
-    msh_Mesh2D mesh(1, nodes, new bme_ElementData(bme_ElementClass::ConstructObject(n, "T3D2", rows)));
+    msh_Mesh2D mesh(1, std::move(nodes), std::make_unique<bme_ElementData>(bme_ElementClass::ConstructObject(n, "T3D2",
+                                                                                                             rows)));
     // The coedge's nodes in its own direction, element k from node k to k + 1.
     std::vector<int> order(static_cast<std::size_t>(n)), elements(static_cast<std::size_t>(n));
     for (int k = 0; k < n; ++k) {
@@ -276,7 +277,8 @@ TEST(mms_ReinforcementBuilder, OrderedStringerFollowsTheElementSense) {
       elements[std::size_t(k)] = coedge->Sense() ? k : (2 * n - k - 1) % n;
     }
     auto coedges = std::make_unique<msh_DCoedgeArray>();
-    coedges->Append(new msh_DCoedge(coedge))->SetDataMembers(coedge, n, n, order.data(), elements.data(), nullptr);
+    coedges->Append(std::make_unique<msh_DCoedge>(coedge))->SetDataMembers(coedge, n, n, order.data(), elements.data(),
+                                                                           nullptr);
     mesh.SetDcel(std::move(coedges));
     ASSERT_TRUE(mesh.GetDiscreteCoedge(coedge)->IsOrdered(mesh));
     gml_SetElemGeomSense(coedge, sense);
@@ -296,7 +298,7 @@ TEST(mms_ReinforcementBuilder, OrderedStringerFollowsTheElementSense) {
 
 TEST(mms_ReinforcementBuilder, RefusalsAnswerFalse) {
   TwoCells b;
-  msh_Mesh3D bare(2, new bme_NodeData, new bme_ElementData);
+  msh_Mesh3D bare(2, std::make_unique<bme_NodeData>(), std::make_unique<bme_ElementData>());
   struct Case {
     char const* name;
     msh_Mesh* mesh;
@@ -453,12 +455,12 @@ TEST(mms_DiscreteFromPicks, CoedgePicksRebuildOnlyOnChange) {
 TEST(mms_DiscreteFromPicks, SecondOrderSkinRebuiltWithoutStrayNodes) {
   gml_GeometricModel plate(tst_PatternedPlate(1, 1));
   gml_FaceGI* face = plate.GetFace(1);
-  bme_NodeData* nodes = nullptr;
-  bme_ElementData* elements = nullptr;
+  std::unique_ptr<bme_NodeData> nodes;
+  std::unique_ptr<bme_ElementData> elements;
   bme_StructuredBlock(2, 2, 0).Spacing(0.5, 0.5, 1).BuildQuad("S4R", nodes, elements);
-  msh_Mesh2D mesh(1, nodes, elements);
+  msh_Mesh2D mesh(1, std::move(nodes), std::move(elements));
   auto faces = std::make_unique<msh_DFaceArray>();
-  msh_DFace* d = faces->Append(new msh_DFace(face));
+  msh_DFace* d = faces->Append(std::make_unique<msh_DFace>(face));
   for (int e = 0; e < 4; ++e) d->Append(e, 0);
   for (int n = 0; n < 9; ++n) d->Nodes().push_back(n);
   mesh.SetDfl(std::move(faces));
@@ -608,7 +610,7 @@ TEST(mms_MeshAdapter, EdgeReshapedBetweenFixedVertices) {
   ASSERT_EQ(topOf(*after)->Sense(), top->Sense());
   // Five nodes along the top coedge, in its direction.
   gml_Range const r = top->Edge()->ParamRange();
-  auto* nodes = new msh_NodeData;
+  auto nodes = std::make_unique<msh_NodeData>();
   std::vector<int> ids;
   std::vector<double> relative;
   for (int i = 0; i < 5; ++i) {
@@ -617,15 +619,17 @@ TEST(mms_MeshAdapter, EdgeReshapedBetweenFixedVertices) {
     ids.push_back(nodes->Append(p.x(), p.y(), p.z(), i == 0 || i == 4 ? 3 : 2));
     relative.push_back(u);
   }
-  msh_Mesh3D mesh(1, nodes, new bme_ElementData);
+  msh_Mesh3D mesh(1, std::move(nodes), std::make_unique<bme_ElementData>());
   auto coedges = std::make_unique<msh_DCoedgeArray>();
-  coedges->Append(new msh_DCoedge(top))->SetDataMembers(top, 5, 0, ids.data(), nullptr, nullptr);
+  coedges->Append(std::make_unique<msh_DCoedge>(top))->SetDataMembers(top, 5, 0, ids.data(), nullptr, nullptr);
   mesh.SetDcel(std::move(coedges));
   auto vertices = std::make_unique<msh_DVertexArray>();
   for (int i : {0, 4}) {
     double const* p = mesh.ConstGetNodeData().Coords(ids[std::size_t(i)]);
     for (gml_VertexGI* v : {top->StartVertex(), top->EndVertex()})
-      if (std::hypot(v->Point().x() - p[0], v->Point().y() - p[1]) < 1e-9) vertices->Append(new msh_DVertex(ids[std::size_t(i)], v));
+      if (std::hypot(v->Point().x() - p[0],
+                     v->Point().y() - p[1]) < 1e-9) vertices->Append(std::make_unique<msh_DVertex>(ids[std::size_t(i)],
+                                                                                                   v));
   }
   ASSERT_EQ(vertices->NumDEntities(), 2);
   mesh.SetDvl(std::move(vertices));
@@ -665,12 +669,12 @@ TEST(mms_MeshAdapter, AssociationFailuresThrowTheKernelText) {
     if (sphere->GetEdge(g)->IsDegenerate() && !sphere->GetEdge(g)->Coedges().empty())
       pole = sphere->GetEdge(g)->Coedges().front();
   ASSERT_TRUE(pole);
-  auto* nodes = new msh_NodeData;
+  auto nodes = std::make_unique<msh_NodeData>();
   for (int i = 0; i < 3; ++i) nodes->Append(0, 0, 1, 2);
-  msh_Mesh3D onPole(1, nodes, new bme_ElementData);
+  msh_Mesh3D onPole(1, std::move(nodes), std::make_unique<bme_ElementData>());
   auto coedges = std::make_unique<msh_DCoedgeArray>();
   int const ids[3] = {0, 1, 2};
-  coedges->Append(new msh_DCoedge(pole))->SetDataMembers(pole, 3, 0, ids, nullptr, nullptr);
+  coedges->Append(std::make_unique<msh_DCoedge>(pole))->SetDataMembers(pole, 3, 0, ids, nullptr, nullptr);
   onPole.SetDcel(std::move(coedges));
   ftr_FeatureList list;
   brp_SetGM(list.EvaluatedRep(), 1000, sphere);

@@ -336,15 +336,15 @@ TEST(RevolvedMesh, OnlyDiscreteCoedgesAlongTheAxisAreMarked) {
   std::vector<gml_CoedgeGI*> const coedges = face->Coedges();
   ASSERT_EQ(coedges.size(), 4u);
   // Coedge i holds nodes 2i, 2i + 1 and element i.
-  auto* nodes = new bme_NodeData;
+  auto nodes = std::make_unique<bme_NodeData>();
   for (int i = 0; i < 8; ++i) nodes->Append(double(i), 0.0, 0.0, 0, 0);
-  auto* elements = new bme_ElementData;
+  auto elements = std::make_unique<bme_ElementData>();
   elements->AddClass(
       bme_ElementClass::ConstructObject(4, "S4R", std::vector<int>{0, 1, 2, 3, 2, 3, 4, 5, 4, 5, 6, 7, 6, 7, 0, 1}));
-  msh_Mesh2D source(0, nodes, elements);
+  msh_Mesh2D source(0, std::move(nodes), std::move(elements));
   auto dcel = std::make_unique<msh_DCoedgeArray>();
   for (std::size_t i = 0; i < coedges.size(); ++i) {
-    auto* d = dcel->Append(new msh_DCoedge(coedges[i]));
+    auto* d = dcel->Append(std::make_unique<msh_DCoedge>(coedges[i]));
     d->Nodes() = {int(2 * i), int(2 * i + 1)};
     d->Elements() = {int(i)};
   }
@@ -411,15 +411,15 @@ TEST(RevolvedMesh, SolidsOfTheRevolvedMeshHavePositiveVolume) {
     ASSERT_TRUE(r.region->IsValid());
     ASSERT_EQ(r.region->TouchesAxis(), c.atAxis);
     double const x0 = c.atAxis ? 0.0 : 1.0;
-    auto* nodes = new bme_NodeData;
+    auto nodes = std::make_unique<bme_NodeData>();
     for (double z : {0.0, 1.0})
       for (double x : {x0, x0 + 0.5, x0 + 1.0}) nodes->Append(x, 0.0, z, 0, 0);
     std::vector<int> rows = c.reversed ? std::vector<int>{0, 3, 4, 1, 1, 4, 5, 2} : std::vector<int>{0, 1, 4, 3, 1, 2, 5, 4};
-    auto* elements = new bme_ElementData;
+    auto elements = std::make_unique<bme_ElementData>();
     elements->AddClass(bme_ElementClass::ConstructObject(2, "S4R", rows));
-    msh_Mesh2D source(0, nodes, elements);
+    msh_Mesh2D source(0, std::move(nodes), std::move(elements));
     auto faces = std::make_unique<msh_DFaceArray>();
-    msh_DFace* face = faces->Append(new msh_DFace(r.region->SourceFaces()->Face(0)));
+    msh_DFace* face = faces->Append(std::make_unique<msh_DFace>(r.region->SourceFaces()->Face(0)));
     face->Append(0);
     face->Append(1);
     source.SetDfl(std::move(faces));

@@ -47,7 +47,7 @@ struct Swept {
     E = source->NumElements();
     n = region->PathDensity();
     std::vector<double> const& seeds = region->PathSeedPositions();
-    auto* nodes = new msh_NodeData();
+    auto nodes = std::make_unique<msh_NodeData>();
     nodes->Reserve(N * (n + 1));
     bme_NodeData const& s = source->ConstGetNodeData();
     for (int layer = 0; layer <= n; ++layer) {
@@ -58,7 +58,7 @@ struct Swept {
         nodes->Append(p[0] + d[0], p[1] + d[1], p[2] + d[2], 0);
       }
     }
-    swept = std::make_unique<msh_Mesh3D>(1, nodes, new bme_ElementData());
+    swept = std::make_unique<msh_Mesh3D>(1, std::move(nodes), std::make_unique<bme_ElementData>());
     offsets.assign(std::size_t(N), unsigned(N));
   }
 

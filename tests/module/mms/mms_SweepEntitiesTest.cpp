@@ -22,8 +22,8 @@ constexpr double kDeg = M_PI / 180.0;
 // squares; one discrete face of `face` holding every element, or none.
 std::unique_ptr<msh_Mesh2D> SourceMesh(std::vector<std::vector<Triangle>> const& faces,
                                        std::vector<gml_FaceGI const*> const& geometry, int squares = 0) {
-  auto* nodes = new msh_NodeData;
-  auto* elements = new bme_ElementData;
+  auto nodes = std::make_unique<msh_NodeData>();
+  auto elements = std::make_unique<bme_ElementData>();
   std::vector<int> quads, tris;
   for (int q = 0; q < squares; ++q) {
     int a = nodes->Append(q, 0, 0, 0), b = nodes->Append(q + 1, 0, 0, 0);
@@ -36,12 +36,12 @@ std::unique_ptr<msh_Mesh2D> SourceMesh(std::vector<std::vector<Triangle>> const&
   if (squares) elements->AddClass(bme_ElementClass::ConstructObject(squares, "M3D4", std::move(quads)));
   int const numTris = int(tris.size()) / 3;
   if (numTris) elements->AddClass(bme_ElementClass::ConstructObject(numTris, "M3D3", std::move(tris)));
-  auto mesh = std::make_unique<msh_Mesh2D>(0, nodes, elements);
+  auto mesh = std::make_unique<msh_Mesh2D>(0, std::move(nodes), std::move(elements));
   if (geometry.empty()) return mesh;
   auto dfl = std::make_unique<msh_DFaceArray>();
   int element = squares;
   for (std::size_t i = 0; i < faces.size(); ++i) {
-    msh_DFace* d = dfl->Append(new msh_DFace(geometry[i]));
+    msh_DFace* d = dfl->Append(std::make_unique<msh_DFace>(geometry[i]));
     for (std::size_t k = 0; k < faces[i].size(); ++k) {
       for (int j = 0; j < 3; ++j) d->Nodes().push_back(element * 3 + j - squares * 3 + squares * 4);
       d->Append(element++);
@@ -150,7 +150,7 @@ TEST(mms_MRBasicSweep2D, DiscreteFaceOfASingleSource) {
   auto source = SourceMesh({{WithAngle(90), WithAngle(60), WithAngle(30)}}, {});
   std::unique_ptr<msh_NodeData> nodes = SweptNodes(*source, gsl_Vector(0, 0, 1));
   nodes->SetKind(2, 3);
-  msh_Mesh3D swept(0, nodes.release(), new bme_ElementData);
+  msh_Mesh3D swept(0, std::move(nodes), std::make_unique<bme_ElementData>());
   probe.SetElementOrientation({1, 0, 1});
   for (bool useOrientation : {false, true}) {
     msh_DFaceArray faces;
@@ -180,7 +180,7 @@ TEST(mms_MRBasicSweep2D, DiscreteFacesOfSeveralSources) {
   probe.SetGroups(std::move(sources), std::make_unique<msh_PolyFace>(block.shared), std::make_unique<msh_PolyFace>());
   auto source = SourceMesh({{WithAngle(90)}, {WithAngle(90), WithAngle(45)}}, {block.sweptEnd, other});
   source->Dfl()->Get(1).SetPreview(true);
-  msh_Mesh3D swept(0, SweptNodes(*source, gsl_Vector(0, 0, 1)).release(), new bme_ElementData);
+  msh_Mesh3D swept(0, SweptNodes(*source, gsl_Vector(0, 0, 1)), std::make_unique<bme_ElementData>());
   probe.SetElementOrientation({0, 1, 0});
   msh_DFaceArray faces;
   probe.CopySourceDiscreteFaces(&faces, source.get(), &swept, true);
@@ -206,18 +206,18 @@ TEST(mms_MRBasicSweep2D, DiscreteCoedgesOfTheSource) {
   // Two squares (class 0) and a triangle: E = 3, F = 2.
   auto source = SourceMesh({{WithAngle(90)}}, {block.sweptEnd}, 2);
   auto dcel = std::make_unique<msh_DCoedgeArray>();
-  msh_DCoedge* c = dcel->Append(new msh_DCoedge(block.sweptEnd->Loops()[0]->Coedges()[0]));
+  msh_DCoedge* c = dcel->Append(std::make_unique<msh_DCoedge>(block.sweptEnd->Loops()[0]->Coedges()[0]));
   c->Nodes() = {0, 1, 5};
   c->Elements() = {0, 2};
   source->SetDcel(std::move(dcel));
   // Two layers: 4 hexahedra, then 2 wedges.
-  auto* mixed = new bme_ElementData;
+  auto mixed = std::make_unique<bme_ElementData>();
   mixed->AddClass(bme_ElementClass::ConstructObject(4, "C3D8R", std::vector<int>(32, 0)));
   mixed->AddClass(bme_ElementClass::ConstructObject(2, "C3D6", std::vector<int>(12, 0)));
-  msh_Mesh3D twoClasses(0, new msh_NodeData, mixed);
-  auto* hexes = new bme_ElementData;
+  msh_Mesh3D twoClasses(0, std::make_unique<msh_NodeData>(), std::move(mixed));
+  auto hexes = std::make_unique<bme_ElementData>();
   hexes->AddClass(bme_ElementClass::ConstructObject(6, "C3D8R", std::vector<int>(48, 0)));
-  msh_Mesh3D oneClass(0, new msh_NodeData, hexes);
+  msh_Mesh3D oneClass(0, std::make_unique<msh_NodeData>(), std::move(hexes));
   msh_DCoedgeArray a, b;
   probe.CopySourceDiscreteCoedges(&a, source.get(), &oneClass);
   probe.CopySourceDiscreteCoedges(&b, source.get(), &twoClasses);

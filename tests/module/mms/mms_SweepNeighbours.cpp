@@ -64,7 +64,7 @@ void AddFaceOnPlane(msh_Mesh3D const& mesh, msh_DFace& face, double at) {
 
 std::unique_ptr<msh_Mesh3D> mms_NeighbourMesh(gml_CellGI const* cell, gml_FaceGI const* atOne,
                                               gml_FaceGI const* atTwo, mms_NeighbourElements kind, int n) {
-  auto* nodes = new msh_NodeData;
+  auto nodes = std::make_unique<msh_NodeData>();
   auto id = [n](int i, int j, int k) { return (k * (n + 1) + j) * (n + 1) + i; };
   for (int k = 0; k <= n; ++k)
     for (int j = 0; j <= n; ++j)
@@ -109,16 +109,16 @@ std::unique_ptr<msh_Mesh3D> mms_NeighbourMesh(gml_CellGI const* cell, gml_FaceGI
     rows = std::move(quadratic);
   }
   int per = kind == mms_NE_Hex ? 8 : kind == mms_NE_Tet4 ? 4 : 10;
-  auto* elements = new bme_ElementData;
+  auto elements = std::make_unique<bme_ElementData>();
   int const count = int(rows.size()) / per;
   elements->AddClass(bme_ElementClass::ConstructObject(count, type, std::move(rows)));
-  auto mesh = std::make_unique<msh_Mesh3D>(0, nodes, elements);
+  auto mesh = std::make_unique<msh_Mesh3D>(0, std::move(nodes), std::move(elements));
   auto dcl = std::make_unique<msh_DCellArray>();
-  dcl->Append(new msh_DCell(cell))->SetFromMesh3D(*mesh);
+  dcl->Append(std::make_unique<msh_DCell>(cell))->SetFromMesh3D(*mesh);
   mesh->SetDcl(std::move(dcl));
   auto dfl = std::make_unique<msh_DFaceArray>();
-  AddFaceOnPlane(*mesh, *dfl->Append(new msh_DFace(atOne)), 1.0);
-  AddFaceOnPlane(*mesh, *dfl->Append(new msh_DFace(atTwo)), 2.0);
+  AddFaceOnPlane(*mesh, *dfl->Append(std::make_unique<msh_DFace>(atOne)), 1.0);
+  AddFaceOnPlane(*mesh, *dfl->Append(std::make_unique<msh_DFace>(atTwo)), 2.0);
   for (int i = 0; i < dfl->NumDEntities(); ++i) dfl->Get(i).SetGCell(cell);
   mesh->SetDfl(std::move(dfl));
   return mesh;

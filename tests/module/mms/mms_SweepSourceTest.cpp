@@ -363,13 +363,13 @@ TEST(mms_MRBasicSweep2D, DerivedFaceWithoutAMesh) {
 // Element by element, or the whole mesh judged by its first element.
 TEST(mms_MRBasicSweep2D, OrientSourceMesh) {
   auto make = [] {
-    auto* nodes = new msh_NodeData;
+    auto nodes = std::make_unique<msh_NodeData>();
     for (double x : {0.0, 1.0, 2.0})
       for (double y : {0.0, 1.0}) nodes->Append(x, y, 0, 0);
     // Node (x, y) is 2 * (x index) + y index: one quad up, one down.
-    auto* elements = new bme_ElementData;
+    auto elements = std::make_unique<bme_ElementData>();
     elements->AddClass(bme_ElementClass::ConstructObject(2, "M3D4", std::vector<int>{0, 2, 3, 1, 2, 3, 5, 4}));
-    return std::make_unique<msh_Mesh2D>(0, nodes, elements);
+    return std::make_unique<msh_Mesh2D>(0, std::move(nodes), std::move(elements));
   };
   gsl_Vector up(0, 0, 1);
   auto each = make();

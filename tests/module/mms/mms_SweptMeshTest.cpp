@@ -83,7 +83,7 @@ void AddBoundaryTopology(msh_Mesh& mesh, gml_FaceGI const* face) {
   auto dvl = std::make_unique<msh_DVertexArray>();
   for (gml_VertexGI const* v : face->Vertices())
     for (int k = 0; k < nodes.NumNodes(); ++k)
-      if (point(k).Distance(v->Point()) < 1e-9) dvl->Append(new msh_DVertex(k, v));
+      if (point(k).Distance(v->Point()) < 1e-9) dvl->Append(std::make_unique<msh_DVertex>(k, v));
   auto dcel = std::make_unique<msh_DCoedgeArray>();
   for (gml_CoedgeGI const* c : face->Coedges()) {
     std::vector<std::pair<double, int>> along;
@@ -95,7 +95,7 @@ void AddBoundaryTopology(msh_Mesh& mesh, gml_FaceGI const* face) {
       }
     }
     std::sort(along.begin(), along.end());
-    msh_DCoedge* d = dcel->Append(new msh_DCoedge(c));
+    msh_DCoedge* d = dcel->Append(std::make_unique<msh_DCoedge>(c));
     for (auto const& a : along) d->Nodes().push_back(a.second);
     for (std::size_t i = 0; i + 1 < d->Nodes().size(); ++i)
       for (int e = 0; e < elements.NumElements(); ++e) {
@@ -515,7 +515,7 @@ TEST(mms_SweptMesh, TheAssociationNamesWhatItCannotPlace) {
   ASSERT_TRUE(m.steps.empty()) << m.steps;
   std::unique_ptr<msh_Mesh2D> source = m.region->MeshSourceFaces();
   ASSERT_TRUE(source);
-  msh_Mesh3D swept(0, new msh_NodeData(), new bme_ElementData());
+  msh_Mesh3D swept(0, std::make_unique<msh_NodeData>(), std::make_unique<bme_ElementData>());
   msh_DCoedge loose(nullptr);
   EXPECT_EQ(mms_ThrownText([&] { m.region->PlaceNodesOnSeeds(&swept, &loose); }),
             "mms_MRUniformSweep2D:Error: invalid discrete coedge found");
@@ -599,24 +599,24 @@ TEST(mms_SweptMesh, EachTargetFaceTakesTheLastLayerOverItsSourceFace) {
   ASSERT_TRUE(region.SetSweepPaths());
   region.BuildVertexMap();
   region.SetIntProPathDensity(2);
-  auto* sourceNodes = new msh_NodeData();
+  auto sourceNodes = std::make_unique<msh_NodeData>();
   for (double y : {0.0, 1.0})
     for (double x : {0.0, 0.5, 1.0}) sourceNodes->Append(x, y, 0.0, 0);
-  auto* quads = new bme_ElementData();
+  auto quads = std::make_unique<bme_ElementData>();
   quads->AddClass(bme_ElementClass::ConstructObject(2, "M3D4", std::vector<int>{0, 1, 4, 3, 1, 2, 5, 4}));
-  msh_Mesh2D source(0, sourceNodes, quads);
+  msh_Mesh2D source(0, std::move(sourceNodes), std::move(quads));
   auto faces = std::make_unique<msh_DFaceArray>();
   for (int half = 0; half < 2; ++half) {
-    msh_DFace* d = faces->Append(new msh_DFace(lows[std::size_t(half)]));
+    msh_DFace* d = faces->Append(std::make_unique<msh_DFace>(lows[std::size_t(half)]));
     d->Append(half, 1);
     d->Nodes() = half == 0 ? std::vector<int>{0, 1, 4, 3} : std::vector<int>{1, 2, 5, 4};
   }
   source.SetDfl(std::move(faces));
-  auto* sweptNodes = new msh_NodeData();
+  auto sweptNodes = std::make_unique<msh_NodeData>();
   for (double z : {0.0, 0.5, 1.0})
     for (double y : {0.0, 1.0})
       for (double x : {0.0, 0.5, 1.0}) sweptNodes->Append(x, y, z, 0);
-  msh_Mesh3D swept(0, sweptNodes, new bme_ElementData());
+  msh_Mesh3D swept(0, std::move(sweptNodes), std::make_unique<bme_ElementData>());
   std::vector<unsigned> offsets(6, 6u);
   msh_DFaceArray out;
   region.BuildTargetDiscreteFaces(&swept.GetNodeData(), nullptr, 6, offsets.data(), &out, &source, &swept);

@@ -16,10 +16,10 @@ bool Inside(gsl_BBox const& b, double const* p) {
 
 std::unique_ptr<msh_Mesh3D> mms_TiedHexBlock(gml_GeometricModel const& model, int nx, int ny, int nz, double sx,
                                              double sy, double sz, char const* type) {
-  bme_NodeData* nodes = nullptr;
-  bme_ElementData* elements = nullptr;
+  std::unique_ptr<bme_NodeData> nodes;
+  std::unique_ptr<bme_ElementData> elements;
   bme_StructuredBlock(nx, ny, nz).Spacing(sx / nx, sy / ny, sz / nz).BuildHex(type, nodes, elements);
-  auto mesh = std::make_unique<msh_Mesh3D>(1, nodes, elements);
+  auto mesh = std::make_unique<msh_Mesh3D>(1, std::move(nodes), std::move(elements));
   bme_NodeData const& nd = mesh->ConstGetNodeData();
   bme_ElementData const& ed = mesh->ConstGetElementData();
 
@@ -28,7 +28,7 @@ std::unique_ptr<msh_Mesh3D> mms_TiedHexBlock(gml_GeometricModel const& model, in
   std::vector<gml_CellGI const*> cellOf(std::size_t(ed.NumElements()), nullptr);
   std::vector<gsl_BBox> cellBoxes;
   for (int c = 1; c <= model.NumberOfCells(); ++c) cellBoxes.push_back(model.GetCell(c)->BBox());
-  for (int c = 1; c <= model.NumberOfCells(); ++c) cells->Append(new msh_DCell(model.GetCell(c)));
+  for (int c = 1; c <= model.NumberOfCells(); ++c) cells->Append(std::make_unique<msh_DCell>(model.GetCell(c)));
   for (int e = 0; e < ed.NumElements(); ++e) {
     double m[3] = {0, 0, 0};
     int const* conn = ed.Connectivity(e);
@@ -51,7 +51,7 @@ std::unique_ptr<msh_Mesh3D> mms_TiedHexBlock(gml_GeometricModel const& model, in
     gml_FaceGI const* face = model.GetFace(f);
     for (gml_CellGI const* cell : {face->PtrFrontCell(), face->PtrBackCell()}) {
       if (!cell) continue;
-      msh_DFace* d = faces->Append(new msh_DFace(face));
+      msh_DFace* d = faces->Append(std::make_unique<msh_DFace>(face));
       d->SetGCell(cell);
       sides[{face, cell}] = d;
     }
