@@ -279,13 +279,14 @@ TEST_F(aso_RegenerationTest, AGeneratedMeshStaysOnUnchangedGeometryAndGoesOtherw
 // the part's components.
 std::shared_ptr<msh_Mesh> MeshOnModel(gml_GeometricModel const& model) {
   std::unique_ptr<ome_Mesh> hex = tst_HexBlock(1, 2, 3);
-  auto mesh = std::make_shared<msh_Mesh3D>(1000, new bme_NodeData(hex->ConstGetNodeData()),
-                                           new bme_ElementData(hex->ConstGetElementData()));
+  auto mesh = std::make_shared<msh_Mesh3D>(1000, std::make_unique<bme_NodeData>(hex->ConstGetNodeData()),
+                                           std::make_unique<bme_ElementData>(hex->ConstGetElementData()));
   auto vertices = std::make_unique<msh_DVertexArray>();
-  for (int i = 1; i <= model.NumberOfVertices(); ++i) vertices->Append(new msh_DVertex(i - 1, model.GetVertex(i)));
+  for (int i = 1; i <= model.NumberOfVertices(); ++i)
+    vertices->Append(std::make_unique<msh_DVertex>(i - 1, model.GetVertex(i)));
   mesh->SetDvl(std::move(vertices));
   auto faces = std::make_unique<msh_DFaceArray>();
-  faces->Append(new msh_DFace(model.GetFace(2)));
+  faces->Append(std::make_unique<msh_DFace>(model.GetFace(2)));
   mesh->SetDfl(std::move(faces));
   return mesh;
 }

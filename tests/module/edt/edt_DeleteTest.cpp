@@ -161,8 +161,9 @@ private:
 
 TEST_F(edt_DeleteTest, GeneratedMeshesPassTheElementMapAndAFailureLeavesNothing) {
   std::unique_ptr<ome_Mesh> hexes = tst_HexBlock(6, 1, 1);
-  auto native = std::make_shared<gme_Mesh>(new bme_NodeData(hexes->ConstGetNodeData()),
-                                           new bme_ElementData(hexes->ConstGetElementData()), gme_Mesh::Native);
+  auto native = std::make_shared<gme_Mesh>(std::make_unique<bme_NodeData>(hexes->ConstGetNodeData()),
+                                           std::make_unique<bme_ElementData>(hexes->ConstGetElementData()),
+                                           gme_Mesh::Native);
   mes_SetMesh(List(), ftr_OWNER_ID, std::shared_ptr<gme_Mesh const>(native));
   std::vector<int> passed;
   edtK_MeshEditToolset::Instance()->RegisterNativeMeshQueryTool(new RecordingTool(false, &passed));

@@ -91,17 +91,18 @@ protected:
   // The grid as a generated mesh with its discrete cells, end face and corner.
   std::unique_ptr<msh_Mesh> Generated() const {
     std::unique_ptr<ome_Mesh> grid = tst_HexBlock(nx, ny, nz);
-    auto nodes = new bme_NodeData(grid->ConstGetNodeData());
+    auto nodes = std::make_unique<bme_NodeData>(grid->ConstGetNodeData());
     for (int n = 0; n < nodes->NumNodes(); ++n) {
       double const* p = nodes->Coords(n);
       nodes->SetCoords(n, p[0] * 0.5, p[1] * 0.5, p[2] * 0.5);
     }
-    auto mesh = std::make_unique<msh_Mesh>(1000, nodes, new bme_ElementData(grid->ConstGetElementData()), nullptr, 3);
+    auto mesh = std::make_unique<msh_Mesh>(1000, std::move(nodes),
+                                           std::make_unique<bme_ElementData>(grid->ConstGetElementData()), nullptr, 3);
     auto cells = std::make_unique<msh_DCellArray>();
-    msh_DCell* a = cells->Append(new msh_DCell(left));
-    msh_DCell* b = cells->Append(new msh_DCell(right));
+    msh_DCell* a = cells->Append(std::make_unique<msh_DCell>(left));
+    msh_DCell* b = cells->Append(std::make_unique<msh_DCell>(right));
     auto faces = std::make_unique<msh_DFaceArray>();
-    msh_DFace* face = faces->Append(new msh_DFace(end));
+    msh_DFace* face = faces->Append(std::make_unique<msh_DFace>(end));
     for (int e = 0; e < mesh->NumElements(); ++e) {
       std::pair<double, double> const x = XRange(*mesh, e);
       (x.second <= 1.0 ? a : b)->Elements().push_back(e);
@@ -112,7 +113,7 @@ protected:
     mesh->SetDcl(std::move(cells));
     mesh->SetDfl(std::move(faces));
     auto vertices = std::make_unique<msh_DVertexArray>();
-    vertices->Append(new msh_DVertex(NodeAt(nx, 0, 0), static_cast<gml_VertexGI const*>(corner)));
+    vertices->Append(std::make_unique<msh_DVertex>(NodeAt(nx, 0, 0), static_cast<gml_VertexGI const*>(corner)));
     mesh->SetDvl(std::move(vertices));
     return mesh;
   }
@@ -282,18 +283,19 @@ protected:
     ASSERT_NE(high, nullptr);
     ASSERT_NE(low, high);
     std::unique_ptr<ome_Mesh> grid = tst_QuadBlock(nx, ny);
-    auto nodes = new bme_NodeData(grid->ConstGetNodeData());
+    auto nodes = std::make_unique<bme_NodeData>(grid->ConstGetNodeData());
     for (int n = 0; n < nodes->NumNodes(); ++n) {
       double const* p = nodes->Coords(n);
       nodes->SetCoords(n, p[0] * 0.5, p[1] * 0.5, 0.0);
     }
-    auto mesh = std::make_unique<msh_Mesh>(1000, nodes, new bme_ElementData(grid->ConstGetElementData()), nullptr, 3);
+    auto mesh = std::make_unique<msh_Mesh>(1000, std::move(nodes),
+                                           std::make_unique<bme_ElementData>(grid->ConstGetElementData()), nullptr, 3);
     auto faces = std::make_unique<msh_DFaceArray>();
-    msh_DFace* a = faces->Append(new msh_DFace(low));
-    msh_DFace* b = faces->Append(new msh_DFace(high));
+    msh_DFace* a = faces->Append(std::make_unique<msh_DFace>(low));
+    msh_DFace* b = faces->Append(std::make_unique<msh_DFace>(high));
     for (int e = 0; e < mesh->NumElements(); ++e) (XRange(*mesh, e).second <= 1.0 ? a : b)->Append(e, 0);
     auto coedges = std::make_unique<msh_DCoedgeArray>();
-    msh_DCoedge* seam = coedges->Append(new msh_DCoedge(nullptr));
+    msh_DCoedge* seam = coedges->Append(std::make_unique<msh_DCoedge>(nullptr));
     for (int j = 0; j <= ny; ++j) seam->Nodes().push_back(2 + (nx + 1) * j);
     mesh->SetDfl(std::move(faces));
     mesh->SetDcel(std::move(coedges));

@@ -24,12 +24,12 @@ namespace {
 // A mesh of the nodes and of one class per (type, rows) entry.
 std::unique_ptr<ome_Mesh> Mesh(std::vector<std::array<double, 3>> const& xyz,
                                std::vector<std::pair<char const*, std::vector<int>>> const& classes) {
-  auto* nodes = new bme_NodeData;
+  auto nodes = std::make_unique<bme_NodeData>();
   for (auto const& p : xyz) nodes->Append(p[0], p[1], p[2]);
-  auto* elements = new bme_ElementData;
+  auto elements = std::make_unique<bme_ElementData>();
   for (auto const& [type, rows] : classes) elements->AddClass(bme_ElementClass::ConstructObject(
                                                 int(rows.size()) / bme_ElementClass(type).NumNodesPerElement(), type, rows));
-  return std::make_unique<ome_Mesh>(1000, nodes, elements, 3);
+  return std::make_unique<ome_Mesh>(1000, std::move(nodes), std::move(elements), 3);
 }
 
 gdy_CompositeHitSet Picks(int kind, std::vector<int> const& numbers) {

@@ -209,14 +209,15 @@ TEST_F(OrientMesh, SecondOrderGasketsAreRefused) {
   for (auto const& [type, nodes] : {std::pair<char const*, int>{"GK3D8", 8}, {"GK3D20", 20}}) {
     SCOPED_TRACE(type);
     Block(false);
-    auto* nd = new bme_NodeData;
+    auto nd = std::make_unique<bme_NodeData>();
     for (int i = 0; i < nodes; ++i) nd->Append(i % 2, i / 2 % 2, i / 4);
     std::vector<int> row;
     for (int i = 0; i < nodes; ++i) row.push_back(i);
-    auto* ed = new bme_ElementData;
+    auto ed = std::make_unique<bme_ElementData>();
     ed->AddClass(bme_ElementClass::ConstructObject(1, type, std::move(row)));
     bas_Mdb mdb = bas_Basis::Fetch();
-    mes_SetMesh(mdb.GetModel("W")->GetPart("R")->GetFeatureList(), ftr_OWNER_ID, std::make_shared<ome_Mesh>(ftr_OWNER_ID, nd, ed));
+    mes_SetMesh(mdb.GetModel("W")->GetPart("R")->GetFeatureList(), ftr_OWNER_ID,
+                std::make_shared<ome_Mesh>(ftr_OWNER_ID, std::move(nd), std::move(ed)));
     bas_Basis::Replace(mdb);
     modC_Driver& d = Drive();
     d.Pick(Hits(gdy_ELEMENT_HIT, {0}));

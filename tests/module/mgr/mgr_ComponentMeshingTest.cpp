@@ -483,7 +483,7 @@ TEST_F(mgr_GeneratorTest, AdaptiveSizeReachesOnlyRegionsThatTakeItAndIsClearedAf
 // A 2 x 2 patch of quadrilaterals on the unit square whose middle node is
 // pulled off to (0.8, 0.7); its border nodes are edge nodes.
 std::shared_ptr<msh_Mesh const> PulledPatch() {
-  auto* nodes = new msh_NodeData;
+  auto nodes = std::make_unique<msh_NodeData>();
   for (int j = 0; j <= 2; ++j)
     for (int i = 0; i <= 2; ++i) {
       bool const middle = i == 1 && j == 1;
@@ -495,8 +495,8 @@ std::shared_ptr<msh_Mesh const> PulledPatch() {
       int const a = i + 3 * j;
       rows.insert(rows.end(), {a, a + 1, a + 4, a + 3});
     }
-  auto* elements = new bme_ElementData(bme_ElementClass::ConstructObject(4, "S4R", rows));
-  return std::make_shared<msh_Mesh2D>(0, nodes, elements);
+  auto elements = std::make_unique<bme_ElementData>(bme_ElementClass::ConstructObject(4, "S4R", rows));
+  return std::make_shared<msh_Mesh2D>(0, std::move(nodes), std::move(elements));
 }
 
 TEST_F(mgr_GeneratorTest, MedialAxisFacesRebuiltByTheMergeAreSmoothed) {

@@ -15,6 +15,7 @@
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <gp_Pln.hxx>
 
+#include "att_Attach.h"
 #include "bme_ElementData.h"
 #include "bme_NodeData.h"
 #include "ftr_FeatureList.h"
@@ -38,9 +39,10 @@ using Faces = std::vector<gml_FaceGI const*>;
 
 // A mesh that holds only discrete cells of the given cells.
 std::unique_ptr<msh_Mesh> CellsMesh(Cells const& cells) {
-  auto mesh = std::make_unique<msh_Mesh>(1, new bme_NodeData, new bme_ElementData, nullptr, 3);
+  auto mesh = std::make_unique<msh_Mesh>(1, std::make_unique<bme_NodeData>(), std::make_unique<bme_ElementData>(),
+                                         nullptr, 3);
   auto dcl = std::make_unique<msh_DCellArray>();
-  for (gml_CellGI const* c : cells) dcl->Append(new msh_DCell(c));
+  for (gml_CellGI const* c : cells) dcl->Append(std::make_unique<msh_DCell>(c));
   mesh->SetDcl(std::move(dcl));
   return mesh;
 }
@@ -513,8 +515,9 @@ private:
 TEST(Proxy, OneProxyPerModelAtTheEndOfItsChain) {
   EXPECT_EQ(mgr_GetMGProxy(nullptr), nullptr);
   auto model = mgr_BoxStack(2);
-  model->AddAttrib(new OtherAttrib(99));
-  model->AddAttrib(new OtherAttrib(mgr_MGProxyAttribType));  // a stranger of the same type
+  att_Attach(*model, std::make_unique<OtherAttrib>(99), att_ChainPlace::Head);
+  // A stranger of the same type.
+  att_Attach(*model, std::make_unique<OtherAttrib>(mgr_MGProxyAttribType), att_ChainPlace::Head);
   mgr_MGProxy* proxy = mgr_GetMGProxy(model.get());
   ASSERT_NE(proxy, nullptr);
   EXPECT_EQ(proxy->AttribType(), 7);

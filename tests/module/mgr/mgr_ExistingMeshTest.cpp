@@ -295,11 +295,11 @@ TEST_F(ExistingMesh, NeighboursOfABottomUpCellStopAtTheRoomLeft) {
   gml_CellGI const* b = Cell(1.5);
   mms_ClearMeshRegions(b);
   new mms_MRBottomUp3D(b, true);
-  auto* mesh = new msh_Mesh3D(ftr_OWNER_ID, new msh_NodeData, new bme_ElementData);
+  auto* mesh = new msh_Mesh3D(ftr_OWNER_ID, std::make_unique<msh_NodeData>(), std::make_unique<bme_ElementData>());
   auto dcl = std::make_unique<msh_DCellArray>();
-  dcl->Append(new msh_DCell(b));
+  dcl->Append(std::make_unique<msh_DCell>(b));
   auto dfl = std::make_unique<msh_DFaceArray>();
-  for (gml_FaceGI* f : b->Faces()) dfl->Append(new msh_DFace(f));  // not boundary faces
+  for (gml_FaceGI* f : b->Faces()) dfl->Append(std::make_unique<msh_DFace>(f));  // not boundary faces
   mesh->SetDcl(std::move(dcl));
   mesh->SetDfl(std::move(dfl));
   mesh->SetDcel(std::make_unique<msh_DCoedgeArray>());

@@ -49,27 +49,27 @@ void mgr_MeshCellsAsPartMesh(ptoK_Part& part, mgt_MeshPart const& handle) {
 std::shared_ptr<msh_Mesh const> mgr_OneElementMesh(int typeId, char const* elementType,
                                                    std::vector<std::array<double, 3>> const& points,
                                                    gml_FaceGI const* face, gml_CoedgeGI const* coedge) {
-  auto* nodes = new msh_NodeData;
+  auto nodes = std::make_unique<msh_NodeData>();
   std::vector<int> row;
   for (auto const& p : points) row.push_back(nodes->Append(p[0], p[1], p[2], 0));
-  auto* elements = new bme_ElementData(bme_ElementClass::ConstructObject(1, elementType, row));
+  auto elements = std::make_unique<bme_ElementData>(bme_ElementClass::ConstructObject(1, elementType, row));
   std::shared_ptr<msh_Mesh> mesh;
   if (typeId == msh_Mesh3D::ClassTypeId)
-    mesh = std::make_shared<msh_Mesh3D>(0, nodes, elements);
+    mesh = std::make_shared<msh_Mesh3D>(0, std::move(nodes), std::move(elements));
   else if (typeId == msh_Mesh2D::ClassTypeId)
-    mesh = std::make_shared<msh_Mesh2D>(0, nodes, elements);
+    mesh = std::make_shared<msh_Mesh2D>(0, std::move(nodes), std::move(elements));
   else
-    mesh = std::make_shared<msh_Mesh1D>(0, nodes, elements);
+    mesh = std::make_shared<msh_Mesh1D>(0, std::move(nodes), std::move(elements));
   if (face) {
     auto dfl = std::make_unique<msh_DFaceArray>();
-    msh_DFace* d = dfl->Append(new msh_DFace(face));
+    msh_DFace* d = dfl->Append(std::make_unique<msh_DFace>(face));
     d->Append(0);
     d->Nodes() = row;
     mesh->SetDfl(std::move(dfl));
   }
   if (coedge) {
     auto dcel = std::make_unique<msh_DCoedgeArray>();
-    msh_DCoedge* d = dcel->Append(new msh_DCoedge(coedge));
+    msh_DCoedge* d = dcel->Append(std::make_unique<msh_DCoedge>(coedge));
     d->Nodes() = row;
     d->Elements().push_back(0);
     mesh->SetDcel(std::move(dcel));

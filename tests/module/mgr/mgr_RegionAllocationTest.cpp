@@ -32,7 +32,8 @@ using Line = mgr_GeneratorLine;
 
 // The nodes and elements of a mesh, copied apart from it.
 bme_Mesh ContentOf(bme_Mesh const& mesh) {
-  return bme_Mesh(new bme_NodeData(mesh.ConstGetNodeData()), new bme_ElementData(mesh.ConstGetElementData()));
+  return bme_Mesh(std::make_unique<bme_NodeData>(mesh.ConstGetNodeData()),
+                  std::make_unique<bme_ElementData>(mesh.ConstGetElementData()));
 }
 
 // A part in a working copy of the database with a mesh of its own, one of

@@ -322,12 +322,12 @@ TEST_F(mgr_Seeds, AClosedCoedgeKeepsItsNodeOrderAndAnOpenOneRunsAlongItsEdge) {
     return nullptr;
   };
   ASSERT_TRUE(circle && seam && reversed(circle) && reversed(seam));
-  auto* nodes = new msh_NodeData;
+  auto nodes = std::make_unique<msh_NodeData>();
   std::vector<int> rows;
   auto dcel = std::make_unique<msh_DCoedgeArray>();
   int element = 0;
   for (gml_EdgeGI const* e : {circle, seam}) {
-    msh_DCoedge* dc = dcel->Append(new msh_DCoedge(reversed(e)));
+    msh_DCoedge* dc = dcel->Append(std::make_unique<msh_DCoedge>(reversed(e)));
     gml_Range const r = e->ParamRange();
     for (double f : {1.0, 0.8, 0.5, 0.0}) {  // along the coedge
       gsl_Point p = e->PointAt(r.low + f * r.Length());
@@ -338,7 +338,9 @@ TEST_F(mgr_Seeds, AClosedCoedgeKeepsItsNodeOrderAndAnOpenOneRunsAlongItsEdge) {
       dc->Elements().push_back(element++);
     }
   }
-  auto* mesh = new msh_Mesh1D(0, nodes, new bme_ElementData(bme_ElementClass::ConstructObject(element, "T3D2", rows)));
+  auto* mesh = new msh_Mesh1D(0, std::move(nodes),
+                              std::make_unique<bme_ElementData>(bme_ElementClass::ConstructObject(element, "T3D2",
+                                                                                                  rows)));
   mesh->SetDcel(std::move(dcel));
   AddPart(std::shared_ptr<gme_Mesh const>(mesh));
   gml_GeometricComponent const* all = cyl->GetCell(1);

@@ -22,10 +22,10 @@ std::vector<int> Bits(omi_BlkBitVect const& bits) {
 // A native mesh with `vertices` discrete vertices and nothing else.
 std::unique_ptr<msh_Mesh> WithVertices(int vertices) {
   std::unique_ptr<ome_Mesh> hex = tst_HexBlock(1, 1, 1);
-  auto mesh = std::make_unique<msh_Mesh3D>(1000, new bme_NodeData(hex->ConstGetNodeData()),
-                                           new bme_ElementData(hex->ConstGetElementData()));
+  auto mesh = std::make_unique<msh_Mesh3D>(1000, std::make_unique<bme_NodeData>(hex->ConstGetNodeData()),
+                                           std::make_unique<bme_ElementData>(hex->ConstGetElementData()));
   auto dvl = std::make_unique<msh_DVertexArray>();
-  for (int i = 0; i < vertices; ++i) dvl->Append(new msh_DVertex(i % 8, nullptr));
+  for (int i = 0; i < vertices; ++i) dvl->Append(std::make_unique<msh_DVertex>(i % 8, nullptr));
   mesh->SetDvl(std::move(dvl));
   return mesh;
 }

@@ -25,9 +25,9 @@ bme_NodeData Nodes(std::vector<std::array<double, 3>> const& points) {
 // A mesh of the first `count` nodes of a 50 x 50 x 50 lattice and no
 // elements.
 std::unique_ptr<bme_Mesh> NodeLattice(int count) {
-  auto* nd = new bme_NodeData;
+  auto nd = std::make_unique<bme_NodeData>();
   for (int i = 0; i < count; ++i) nd->Append(i % 50, (i / 50) % 50, i / 2500);
-  return std::make_unique<bme_Mesh>(nd, new bme_ElementData);
+  return std::make_unique<bme_Mesh>(std::move(nd), std::make_unique<bme_ElementData>());
 }
 
 struct GridCase {

@@ -154,7 +154,7 @@ inline double BruteSeparation(bme_Mesh const& a, bme_Mesh const& b) {
 // The faces of the shape triangulated by OpenCASCADE as three-node shells.
 inline std::unique_ptr<ome_Mesh> Triangulated(TopoDS_Shape const& shape, double deflection, gsl_Vector const& shift) {
   BRepMesh_IncrementalMesh mesher(shape, deflection, false, 0.5, false);
-  auto* nodes = new bme_NodeData;
+  auto nodes = std::make_unique<bme_NodeData>();
   std::vector<int> rows;
   for (TopExp_Explorer x(shape, TopAbs_FACE); x.More(); x.Next()) {
     TopoDS_Face const& face = TopoDS::Face(x.Current());
@@ -173,8 +173,8 @@ inline std::unique_ptr<ome_Mesh> Triangulated(TopoDS_Shape const& shape, double 
     }
   }
   int const count = int(rows.size()) / 3;
-  auto* elements = new bme_ElementData(bme_ElementClass::ConstructObject(count, "S3R", std::move(rows)));
-  return std::make_unique<ome_Mesh>(1000, nodes, elements, 3);
+  auto elements = std::make_unique<bme_ElementData>(bme_ElementClass::ConstructObject(count, "S3R", std::move(rows)));
+  return std::make_unique<ome_Mesh>(1000, std::move(nodes), std::move(elements), 3);
 }
 
 

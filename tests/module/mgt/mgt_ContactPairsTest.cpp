@@ -50,10 +50,10 @@ std::unique_ptr<ome_Mesh> Box(double x0, double x1, double y0, double y1, double
 
 // A block of nx x ny x nz cells of size h from the origin.
 std::unique_ptr<ome_Mesh> Block(int nx, int ny, int nz, double h, double x0, double y0, double z0) {
-  bme_NodeData* nodes = nullptr;
-  bme_ElementData* elements = nullptr;
+  std::unique_ptr<bme_NodeData> nodes;
+  std::unique_ptr<bme_ElementData> elements;
   bme_StructuredBlock(nx, ny, nz).Origin(x0, y0, z0).Spacing(h, h, h).BuildHex("C3D8R", nodes, elements);
-  return std::make_unique<ome_Mesh>(1000, nodes, elements, 3);
+  return std::make_unique<ome_Mesh>(1000, std::move(nodes), std::move(elements), 3);
 }
 
 // One quadrilateral shell in the plane z.
@@ -121,11 +121,11 @@ TEST(ContactPairs, SelfContactNeverHitsTheOwnElementAndMeasuresASharedNodesEdgeB
   }
   // The triangle added to the same mesh.
   std::vector<P3> xyz = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0.5, 0.5, -0.3}, {-3, 0.5, -3}};
-  auto* nodes = new bme_NodeData;
+  auto nodes = std::make_unique<bme_NodeData>();
   for (auto const& p : xyz) nodes->Append(p[0], p[1], p[2]);
-  auto* elements = new bme_ElementData(bme_ElementClass::ConstructObject(1, "S4R", {0, 1, 2, 3}));
+  auto elements = std::make_unique<bme_ElementData>(bme_ElementClass::ConstructObject(1, "S4R", {0, 1, 2, 3}));
   elements->AddClass(bme_ElementClass::ConstructObject(1, "S3R", {0, 4, 5}));
-  ome_Mesh both(1000, nodes, elements, 3);
+  ome_Mesh both(1000, std::move(nodes), std::move(elements), 3);
   mgt_ContactProximityEvaluator e(&both, 1, 0.5, false, 0.0);
   e.SetSelfContact(true);
   Sets s(1);

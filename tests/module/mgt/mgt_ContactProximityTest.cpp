@@ -225,11 +225,12 @@ TEST(ContactProximityPreparation, AShellLyingOnASolidIsLeftOutUnlessKept) {
   // A hexahedron and a quadrilateral shell on its top face.
   std::vector<std::array<double, 3>> xyz = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
                                             {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
-  auto* nodes = new bme_NodeData;
+  auto nodes = std::make_unique<bme_NodeData>();
   for (auto const& p : xyz) nodes->Append(p[0], p[1], p[2]);
-  auto* elements = new bme_ElementData(bme_ElementClass::ConstructObject(1, "C3D8R", {0, 1, 2, 3, 4, 5, 6, 7}));
+  auto elements = std::make_unique<bme_ElementData>(bme_ElementClass::ConstructObject(1, "C3D8R", {0, 1, 2, 3, 4, 5, 6,
+                                                                                                   7}));
   elements->AddClass(bme_ElementClass::ConstructObject(1, "S4R", {4, 5, 6, 7}));
-  ome_Mesh mesh(1000, nodes, elements, 3);
+  ome_Mesh mesh(1000, std::move(nodes), std::move(elements), 3);
   for (bool keep : {false, true}) {
     SCOPED_TRACE(keep);
     mgt_ContactProximityEvaluator e(&mesh, 1, 0.1, false, 0.0);

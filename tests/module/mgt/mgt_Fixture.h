@@ -69,13 +69,13 @@ private:
   // bound that cell only.
   static std::shared_ptr<gme_Mesh const> FirstCellMesh(gml_GeometricModel const& model) {
     std::unique_ptr<ome_Mesh> hex = tst_HexBlock(1, 1, 1);
-    auto* mesh = new msh_Mesh3D(ftr_OWNER_ID, new bme_NodeData(hex->ConstGetNodeData()),
-                                new bme_ElementData(hex->ConstGetElementData()));
+    auto* mesh = new msh_Mesh3D(ftr_OWNER_ID, std::make_unique<bme_NodeData>(hex->ConstGetNodeData()),
+                                std::make_unique<bme_ElementData>(hex->ConstGetElementData()));
     auto dcl = std::make_unique<msh_DCellArray>();
-    dcl->Append(new msh_DCell(model.GetCell(1)))->Elements().push_back(0);
+    dcl->Append(std::make_unique<msh_DCell>(model.GetCell(1)))->Elements().push_back(0);
     auto dfl = std::make_unique<msh_DFaceArray>();
     for (gml_FaceGI* f : model.GetCell(1)->Faces())
-      if (!(f->PtrFrontCell() && f->PtrBackCell())) dfl->Append(new msh_DFace(f))->Append(0, 1);
+      if (!(f->PtrFrontCell() && f->PtrBackCell())) dfl->Append(std::make_unique<msh_DFace>(f))->Append(0, 1);
     mesh->SetDcl(std::move(dcl));
     mesh->SetDfl(std::move(dfl));
     return std::shared_ptr<gme_Mesh const>(mesh);

@@ -49,14 +49,14 @@ gdy_CompositeHitSet Elements(std::vector<int> const& numbers) {
 
 // Two quadrilaterals sharing an edge, a third apart, and a beam.
 std::shared_ptr<gme_Mesh const> Mixed() {
-  auto* nd = new bme_NodeData;
+  auto nd = std::make_unique<bme_NodeData>();
   double const xyz[][3] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 1, 0},
                            {5, 0, 0}, {6, 0, 0}, {6, 1, 0}, {5, 1, 0}, {0, 0, 5}, {1, 0, 5}};
   for (auto const& p : xyz) nd->Append(p[0], p[1], p[2]);
-  auto* ed = new bme_ElementData;
+  auto ed = std::make_unique<bme_ElementData>();
   ed->AddClass(bme_ElementClass::ConstructObject(3, "S4R", std::vector<int>{0, 1, 4, 3, 1, 2, 5, 4, 6, 7, 8, 9}));
   ed->AddClass(bme_ElementClass::ConstructObject(1, "B31", std::vector<int>{10, 11}));
-  return std::make_shared<ome_Mesh>(1000, nd, ed);
+  return std::make_shared<ome_Mesh>(1000, std::move(nd), std::move(ed));
 }
 
 std::vector<int> Row(gme_Mesh const& m, int e) {

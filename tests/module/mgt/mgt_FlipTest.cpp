@@ -41,7 +41,7 @@ gdy_CompositeHitSet Elements(std::vector<int> const& elements) {
 // apart; or three hexahedra in a row; or a chain of three beams.
 std::shared_ptr<gme_Mesh const> Mesh(char const* type, int nodesPerElement) {
   if (nodesPerElement == 8) return std::shared_ptr<gme_Mesh const>(tst_HexBlock(3, 1, 1));
-  auto* nd = new bme_NodeData;
+  auto nd = std::make_unique<bme_NodeData>();
   std::vector<int> rows;
   if (nodesPerElement == 4) {
     double const xyz[][3] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 1, 0},
@@ -52,9 +52,9 @@ std::shared_ptr<gme_Mesh const> Mesh(char const* type, int nodesPerElement) {
     for (int i = 0; i < 4; ++i) nd->Append(i, 0, 0);
     rows = {0, 1, 1, 2, 2, 3};
   }
-  auto* ed = new bme_ElementData;
+  auto ed = std::make_unique<bme_ElementData>();
   ed->AddClass(bme_ElementClass::ConstructObject(3, type, rows));
-  return std::make_shared<ome_Mesh>(1000, nd, ed);
+  return std::make_shared<ome_Mesh>(1000, std::move(nd), std::move(ed));
 }
 
 std::vector<int> Row(gme_Mesh const& m, int e) {

@@ -41,9 +41,9 @@ protected:
     dup->AppendMesh(*tst_HexBlock(1, 1, 1, 2, 0, 0));
     AddMeshPart("Dup", dup);
     // "Pairs": nodes 0 and 1 at 0.5e-6, nodes 2 and 3 at 5e-6.
-    auto* nd = new bme_NodeData;
+    auto nd = std::make_unique<bme_NodeData>();
     for (double x : {0.0, 0.5e-6, 3.0, 3.0 + 5e-6}) nd->Append(x, 1, 1);
-    AddMeshPart("Pairs", std::make_shared<ome_Mesh>(1000, nd, new bme_ElementData));
+    AddMeshPart("Pairs", std::make_shared<ome_Mesh>(1000, std::move(nd), std::make_unique<bme_ElementData>()));
   }
   void TearDown() override {
     Cache().ClearData();
@@ -197,8 +197,8 @@ TEST_F(MergeOperationsTest, SetsFollowTheMergeAndSkinsAndStringersStay) {
 TEST_F(MergeOperationsTest, APreviewedMergeOfANativeMeshLeavesTheSets) {
   MeshSet("Dup", "N", rgnC_NODES, 1000, {0, 8, 23});
   std::unique_ptr<gme_Mesh> source = Working("Dup");
-  msh_Mesh3D native(ftr_OWNER_ID, new bme_NodeData(source->ConstGetNodeData()),
-                    new bme_ElementData(source->ConstGetElementData()));
+  msh_Mesh3D native(ftr_OWNER_ID, std::make_unique<bme_NodeData>(source->ConstGetNodeData()),
+                    std::make_unique<bme_ElementData>(source->ConstGetElementData()));
   cow_List<int> nodes = mgt_AllNodes(native);
   mgt_PreviewMergedNodes(&native, nodes, 1e-6, true, nullptr);
   mgt_MergeNodes(&Object("Dup"), &native, nodes, 1e-6, true, nullptr);
@@ -247,16 +247,16 @@ TEST_F(MergeOperationsTest, PreviewElementClassesOfOrphanAndNativeMeshes) {
   // A native mesh of two classes whose preview face lists an element of
   // the second.
   std::unique_ptr<ome_Mesh> hex = tst_HexBlock(1, 1, 1);
-  auto* elements = new bme_ElementData(hex->ConstGetElementData());
+  auto elements = std::make_unique<bme_ElementData>(hex->ConstGetElementData());
   int const tets = elements->AddClass(std::make_unique<bme_ElementClass>("C3D4"));
   int const corners[4] = {0, 1, 2, 4};
   int const tet = elements->AppendElement(tets, corners);
-  msh_Mesh3D native(ftr_OWNER_ID, new bme_NodeData(hex->ConstGetNodeData()), elements);
+  msh_Mesh3D native(ftr_OWNER_ID, std::make_unique<bme_NodeData>(hex->ConstGetNodeData()), std::move(elements));
   auto dfl = std::make_unique<msh_DFaceArray>();
-  msh_DFace* face = dfl->Append(new msh_DFace(BlockModel().GetFace(1)));
+  msh_DFace* face = dfl->Append(std::make_unique<msh_DFace>(BlockModel().GetFace(1)));
   face->Append(tet, 0);
   face->SetPreview(true);
-  dfl->Append(new msh_DFace(BlockModel().GetFace(2)))->Append(0, 0);
+  dfl->Append(std::make_unique<msh_DFace>(BlockModel().GetFace(2)))->Append(0, 0);
   native.SetDfl(std::move(dfl));
   mgt_GetPreviewElementClasses(&native, bits);
   EXPECT_EQ(bits.Count(), 1u);

@@ -21,14 +21,14 @@ using Points = std::vector<std::array<double, 3>>;
 
 // Nodes at the points and two-node line elements over the given pairs.
 std::unique_ptr<ome_Mesh> LineMesh(Points const& points, std::vector<std::array<int, 2>> const& lines = {}) {
-  auto* nd = new bme_NodeData;
+  auto nd = std::make_unique<bme_NodeData>();
   for (auto const& p : points) nd->Append(p[0], p[1], p[2]);
-  auto* ed = new bme_ElementData;
+  auto ed = std::make_unique<bme_ElementData>();
   if (!lines.empty()) {
     int cls = ed->AddClass(std::make_unique<bme_ElementClass>("T3D2"));
     for (auto const& l : lines) ed->AppendElement(cls, l.data());
   }
-  return std::make_unique<ome_Mesh>(1000, nd, ed);
+  return std::make_unique<ome_Mesh>(1000, std::move(nd), std::move(ed));
 }
 
 // The milestone texts in order, repeats of one text shown once.
@@ -405,9 +405,9 @@ TEST_F(BlockMergeTest, CoincidentElementsAreRemovedAsDuplicates) {
 // merged mesh numbers them class by class, and the element maps follow
 // each element to its new number.
 TEST_F(BlockMergeTest, ElementMapsFollowElementsOfInterleavedClasses) {
-  auto* nd = new bme_NodeData;
+  auto nd = std::make_unique<bme_NodeData>();
   for (int i = 0; i < 6; ++i) nd->Append(i, i % 2, 0);
-  auto* ed = new bme_ElementData;
+  auto ed = std::make_unique<bme_ElementData>();
   int const lines = ed->AddClass(std::make_unique<bme_ElementClass>("T3D2"));
   int const points = ed->AddClass(std::make_unique<bme_ElementClass>("MASS"));
   int const l0[2] = {0, 1}, l1[2] = {2, 3}, p0[1] = {4}, p1[1] = {5};
@@ -415,7 +415,7 @@ TEST_F(BlockMergeTest, ElementMapsFollowElementsOfInterleavedClasses) {
   ed->AppendElement(points, p0);
   ed->AppendElement(lines, l1);
   ed->AppendElement(points, p1);
-  ome_Mesh mixed(1000, nd, ed);
+  ome_Mesh mixed(1000, std::move(nd), std::move(ed));
   mgt_MeshMerger merger({&mixed, left.get()}, {1, 2}, cow_List<gsl_Matrix>{gsl_Matrix(), gsl_Matrix()});
   std::unique_ptr<ome_Mesh> mesh = merger.MergeMeshes(gme_MERGE_NO_NODES, 1e-6, false);
   for (int e = 0; e < mixed.NumElements(); ++e) {

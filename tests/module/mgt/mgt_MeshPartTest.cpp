@@ -115,8 +115,8 @@ class PlainMeshData : public ftr_MeshData {};
 TEST_F(mgt_MeshPartTest, MeshesWithoutNodesOrNotEditableAreNoMeshes) {
   bas_Mdb mdb = bas_Basis::Fetch();
   std::unique_ptr<ome_Mesh> block = tst_HexBlock(2, 1, 1);
-  auto noNodes = std::make_shared<ome_Mesh>(ftr_OWNER_ID, new bme_NodeData,
-                                            new bme_ElementData(block->ConstGetElementData()));
+  auto noNodes = std::make_shared<ome_Mesh>(ftr_OWNER_ID, std::make_unique<bme_NodeData>(),
+                                            std::make_unique<bme_ElementData>(block->ConstGetElementData()));
   ptoK_SetMesh(ptoK_GetPartRepos(mdb, "Model-1").Get("Bare"), noNodes);
   ptoK_GetPartRepos(mdb, "Model-1").Get("Shell-1").GetFeatureList().SetMesh(1000, std::make_shared<PlainMeshData>());
   bas_Basis::Replace(mdb);

@@ -36,18 +36,18 @@ using Pair = std::pair<int, int>;
 
 // A mesh of several element classes: (type, rows) each.
 std::shared_ptr<gme_Mesh const> Mixed(Xyz const& xyz, std::vector<std::pair<char const*, std::vector<int>>> classes) {
-  auto* nodes = new bme_NodeData;
+  auto nodes = std::make_unique<bme_NodeData>();
   for (auto const& p : xyz) nodes->Append(p[0], p[1], p[2]);
-  bme_ElementData* elements = nullptr;
+  std::unique_ptr<bme_ElementData> elements;
   for (auto& c : classes) {
     int const count = int(c.second.size()) / bme_ElementClass(c.first).NumNodesPerElement();
     std::unique_ptr<bme_ElementClass> cls = bme_ElementClass::ConstructObject(count, c.first, std::move(c.second));
     if (!elements)
-      elements = new bme_ElementData(std::move(cls));
+      elements = std::make_unique<bme_ElementData>(std::move(cls));
     else
       elements->AddClass(std::move(cls));
   }
-  return std::make_shared<ome_Mesh>(1000, nodes, elements, 3);
+  return std::make_shared<ome_Mesh>(1000, std::move(nodes), std::move(elements), 3);
 }
 
 // The corners of a box as C3D8 node rows appended to the lists.

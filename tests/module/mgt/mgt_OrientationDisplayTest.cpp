@@ -28,12 +28,12 @@ namespace {
 
 // Two three-node beams along x from the origin, the second one reversed.
 std::shared_ptr<gme_Mesh const> Beams() {
-  auto* nd = new bme_NodeData;
+  auto nd = std::make_unique<bme_NodeData>();
   for (double x : {0.0, 2.0, 1.0, 4.0, 3.0}) nd->Append(x, 0, 0);
-  auto* ed = new bme_ElementData;
+  auto ed = std::make_unique<bme_ElementData>();
   // B32: end, end, middle.
   ed->AddClass(bme_ElementClass::ConstructObject(2, "B32", std::vector<int>{0, 1, 2, 3, 1, 4}));
-  return std::make_shared<ome_Mesh>(1000, nd, ed);
+  return std::make_shared<ome_Mesh>(1000, std::move(nd), std::move(ed));
 }
 
 // A straight wire edge from (0, 0, 0) to (0, 6, 0).

@@ -14,11 +14,11 @@
 
 inline std::unique_ptr<ome_Mesh> MeshOf(std::vector<std::array<double, 3>> const& xyz, char const* type,
                                         std::vector<int> rows) {
-  auto* nodes = new bme_NodeData;
+  auto nodes = std::make_unique<bme_NodeData>();
   for (auto const& p : xyz) nodes->Append(p[0], p[1], p[2]);
   int const count = int(rows.size()) / bme_ElementClass(type).NumNodesPerElement();
-  auto* elements = new bme_ElementData(bme_ElementClass::ConstructObject(count, type, std::move(rows)));
-  return std::make_unique<ome_Mesh>(1000, nodes, elements, 3);
+  auto elements = std::make_unique<bme_ElementData>(bme_ElementClass::ConstructObject(count, type, std::move(rows)));
+  return std::make_unique<ome_Mesh>(1000, std::move(nodes), std::move(elements), 3);
 }
 
 // The face and edge sets a preparation hands over, released at the end.

@@ -82,38 +82,38 @@ protected:
   // AC3D10 on a corner tet whose node box has diagonal 1, and a C3D4.
   // Frame: two B31 of length 1 and 3.
   static std::shared_ptr<gme_Mesh const> SolidMesh() {
-    auto* nd = new bme_NodeData;
+    auto nd = std::make_unique<bme_NodeData>();
     double const cube[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
     for (auto const& p : cube) nd->Append(p[0], p[1], p[2]);
     for (auto const& p : cube) nd->Append(5 + 2 * p[0], 2 * p[1], 2 * p[2]);
     nd->Append(0.5, 0.5, 2);
-    auto* ed = new bme_ElementData;
+    auto ed = std::make_unique<bme_ElementData>();
     ed->AddClass(bme_ElementClass::ConstructObject(2, "C3D8R", std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11,
                                                                                  12, 13, 14, 15}));
     ed->AddClass(bme_ElementClass::ConstructObject(1, "C3D5", std::vector<int>{4, 5, 6, 7, 16}));
-    return std::make_shared<ome_Mesh>(1000, nd, ed);
+    return std::make_shared<ome_Mesh>(1000, std::move(nd), std::move(ed));
   }
   static std::shared_ptr<gme_Mesh const> FluidMesh() {
-    auto* nd = new bme_NodeData;
+    auto nd = std::make_unique<bme_NodeData>();
     double a = 1 / std::sqrt(3.0);
     double const p[10][3] = {{0, 0, 0},         {a, 0, 0},         {0, a, 0},         {0, 0, a},
                              {a / 2, 0, 0},     {a / 2, a / 2, 0}, {0, a / 2, 0},     {0, 0, a / 2},
                              {a / 2, 0, a / 2}, {0, a / 2, a / 2}};
     for (auto const& q : p) nd->Append(q[0], q[1], q[2]);
-    auto* ed = new bme_ElementData;
+    auto ed = std::make_unique<bme_ElementData>();
     ed->AddClass(bme_ElementClass::ConstructObject(1, "AC3D4", std::vector<int>{0, 1, 2, 3}));
     ed->AddClass(bme_ElementClass::ConstructObject(1, "AC3D10", std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
     ed->AddClass(bme_ElementClass::ConstructObject(1, "C3D4", std::vector<int>{0, 1, 2, 3}));
-    return std::make_shared<ome_Mesh>(1000, nd, ed);
+    return std::make_shared<ome_Mesh>(1000, std::move(nd), std::move(ed));
   }
   static std::shared_ptr<gme_Mesh const> FrameMesh() {
-    auto* nd = new bme_NodeData;
+    auto nd = std::make_unique<bme_NodeData>();
     nd->Append(0, 0, 0);
     nd->Append(1, 0, 0);
     nd->Append(4, 0, 0);
-    auto* ed = new bme_ElementData;
+    auto ed = std::make_unique<bme_ElementData>();
     ed->AddClass(bme_ElementClass::ConstructObject(2, "B31", std::vector<int>{0, 1, 1, 2}));
-    return std::make_shared<ome_Mesh>(1000, nd, ed);
+    return std::make_shared<ome_Mesh>(1000, std::move(nd), std::move(ed));
   }
 
   void Set(char const* part, char const* name, std::vector<int> const& elements) {

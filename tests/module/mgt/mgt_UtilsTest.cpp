@@ -346,13 +346,14 @@ TEST(mgt_MinMax, OrdersTwoValues) {
 
 TEST(mgt_CountPreviewElements, CountsThePreviewFacesOfANativeMesh) {
   std::unique_ptr<ome_Mesh> quads = tst_QuadBlock(3, 1);
-  msh_Mesh2D mesh(1000, new bme_NodeData(quads->ConstGetNodeData()), new bme_ElementData(quads->ConstGetElementData()));
+  msh_Mesh2D mesh(1000, std::make_unique<bme_NodeData>(quads->ConstGetNodeData()),
+                  std::make_unique<bme_ElementData>(quads->ConstGetElementData()));
   auto dfl = std::make_unique<msh_DFaceArray>();
-  msh_DFace* preview = dfl->Append(new msh_DFace(nullptr));
+  msh_DFace* preview = dfl->Append(std::make_unique<msh_DFace>(nullptr));
   preview->SetPreview(true);
   preview->Append(0);
   preview->Append(2);
-  dfl->Append(new msh_DFace(nullptr))->Append(1);
+  dfl->Append(std::make_unique<msh_DFace>(nullptr))->Append(1);
   mesh.SetDfl(std::move(dfl));
   int tri = 5, quad = 1;
   mgt_CountPreviewElements(&mesh, tri, quad);

@@ -33,7 +33,7 @@ protected:
   std::vector<cow_String> Verbose() const { return cmdC_GetWIP()->Texts(wip_Record::VERBOSE); }
 
   static std::shared_ptr<gme_Mesh const> MixedMesh() {
-    auto* nd = new bme_NodeData;
+    auto nd = std::make_unique<bme_NodeData>();
     double const h = std::sqrt(3.0) / 2;
     double const xyz[][3] = {{0, 0, 0},  {1, 0, 0},  {3, 0, 0},  {3, 1, 0},  {1, 1, 0},  {0, 1, 0},  // quads
                              {0, 5, 0},  {1, 5, 0},  {0.5, 5 + h, 0},                          // equilateral
@@ -42,31 +42,32 @@ protected:
                              {0, 12, 0}, {2, 12, 0},                                           // line
                              {9, 9, 9}};                                                       // point
     for (auto const& p : xyz) nd->Append(p[0], p[1], p[2]);
-    auto* ed = new bme_ElementData;
+    auto ed = std::make_unique<bme_ElementData>();
     ed->AddClass(bme_ElementClass::ConstructObject(2, "S4R", std::vector<int>{0, 1, 4, 5, 1, 2, 3, 4}));
     ed->AddClass(bme_ElementClass::ConstructObject(3, "S3", std::vector<int>{6, 7, 8, 9, 10, 11, 12, 13, 14}));
     ed->AddClass(bme_ElementClass::ConstructObject(1, "T3D2", std::vector<int>{15, 16}));
     ed->AddClass(bme_ElementClass::ConstructObject(1, "MASS", std::vector<int>{17}));
-    return std::make_shared<ome_Mesh>(1000, nd, ed);
+    return std::make_shared<ome_Mesh>(1000, std::move(nd), std::move(ed));
   }
 
   static std::shared_ptr<gme_Mesh const> OddMesh() {
-    auto* nd = new bme_NodeData;
+    auto nd = std::make_unique<bme_NodeData>();
     double const xyz[][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1},
                              {1, 0, 1}, {1, 1, 1}, {0, 1, 1}, {0.5, 0.5, 2}};
     for (auto const& p : xyz) nd->Append(p[0], p[1], p[2]);
-    auto* ed = new bme_ElementData;
+    auto ed = std::make_unique<bme_ElementData>();
     ed->AddClass(bme_ElementClass::ConstructObject(1, "C3D8R", std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
     ed->AddClass(bme_ElementClass::ConstructObject(1, "C3D5", std::vector<int>{4, 5, 6, 7, 8}));
-    return std::make_shared<ome_Mesh>(1000, nd, ed);
+    return std::make_shared<ome_Mesh>(1000, std::move(nd), std::move(ed));
   }
 
   static std::shared_ptr<gme_Mesh const> PreviewMesh() {
     std::unique_ptr<ome_Mesh> quads = tst_QuadBlock(3, 1);
     auto* mesh =
-        new msh_Mesh2D(1000, new bme_NodeData(quads->ConstGetNodeData()), new bme_ElementData(quads->ConstGetElementData()));
+        new msh_Mesh2D(1000, std::make_unique<bme_NodeData>(quads->ConstGetNodeData()),
+                       std::make_unique<bme_ElementData>(quads->ConstGetElementData()));
     auto dfl = std::make_unique<msh_DFaceArray>();
-    msh_DFace* preview = dfl->Append(new msh_DFace(nullptr));
+    msh_DFace* preview = dfl->Append(std::make_unique<msh_DFace>(nullptr));
     preview->SetPreview(true);
     preview->Append(0);
     preview->Append(2);

@@ -92,7 +92,7 @@ protected:
   // Jacobians are 1 / sqrt(37) (a distortion warning, below 0.2) and a flat
   // one (an error).
   static std::shared_ptr<gme_Mesh const> BadMesh() {
-    auto* nd = new bme_NodeData;
+    auto nd = std::make_unique<bme_NodeData>();
     std::vector<int> connectivity;
     for (int e = 0; e < 3; ++e) {
       double const x = 10.0 * e;
@@ -106,9 +106,9 @@ protected:
         connectivity.push_back(first + k);
       }
     }
-    auto* ed = new bme_ElementData;
+    auto ed = std::make_unique<bme_ElementData>();
     ed->AddClass(bme_ElementClass::ConstructObject(3, "C3D8R", connectivity));
-    return std::make_shared<ome_Mesh>(1000, nd, ed);
+    return std::make_shared<ome_Mesh>(1000, std::move(nd), std::move(ed));
   }
   static std::string Error(modC_Driver& d, int id) {
     auto* e = d.StepAs<modC_ErrorStep>();

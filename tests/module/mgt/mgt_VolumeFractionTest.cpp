@@ -38,15 +38,15 @@ std::unique_ptr<ome_Mesh> Box(double x0, double y0, double z0, double x1, double
 
 // n x n x n cells over [lo, hi]^3 as hexahedra, or as six tetrahedra a cell.
 std::unique_ptr<ome_Mesh> Grid(int n, std::array<double, 3> lo, std::array<double, 3> hi, bool tets = false) {
-  bme_NodeData* nodes = nullptr;
-  bme_ElementData* elements = nullptr;
+  std::unique_ptr<bme_NodeData> nodes;
+  std::unique_ptr<bme_ElementData> elements;
   bme_StructuredBlock block(n, n, n);
   block.Origin(lo[0], lo[1], lo[2]).Spacing((hi[0] - lo[0]) / n, (hi[1] - lo[1]) / n, (hi[2] - lo[2]) / n);
   if (tets)
     block.BuildTet("C3D4", nodes, elements);
   else
     block.BuildHex("C3D8", nodes, elements);
-  return std::make_unique<ome_Mesh>(1000, nodes, elements, 3);
+  return std::make_unique<ome_Mesh>(1000, std::move(nodes), std::move(elements), 3);
 }
 
 

@@ -54,8 +54,8 @@ std::unique_ptr<ome_Mesh> Shell(int nx, int ny, bool triangles, bool turned) {
   }
   std::unique_ptr<bme_ElementClass> tri = bme_ElementClass::ConstructObject(2 * q.NumElements(), "S3R", rows);
   if (turned) tri->InvertElementsConnectivities();
-  return std::make_unique<ome_Mesh>(1000, new bme_NodeData(quads->ConstGetNodeData()),
-                                    new bme_ElementData(std::move(tri)), 3);
+  return std::make_unique<ome_Mesh>(1000, std::make_unique<bme_NodeData>(quads->ConstGetNodeData()),
+                                    std::make_unique<bme_ElementData>(std::move(tri)), 3);
 }
 
 class MeshBuildTest : public tst_LibraryFixture {

@@ -60,16 +60,16 @@ rgnC_Region OwnedRegion(char const* owner, char const* name) { return rgnC_Regio
 
 // One element of the type on nodes at the given z (a hex takes z and z + 1).
 std::shared_ptr<gme_Mesh> OneElement(char const* type, int nodes, double z) {
-  auto* nd = new bme_NodeData;
+  auto nd = std::make_unique<bme_NodeData>();
   double const corners[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
   std::vector<int> row;
   for (int i = 0; i < nodes; ++i) {
     double const* c = corners[i % 8];
     row.push_back(nd->Append(c[0] + (i >= 8 ? 0.5 : 0), c[1], c[2] + z));
   }
-  auto* ed = new bme_ElementData;
+  auto ed = std::make_unique<bme_ElementData>();
   ed->AddClass(bme_ElementClass::ConstructObject(1, type, row));
-  return std::make_shared<gme_Mesh>(nd, ed, gme_Mesh::Orphan);
+  return std::make_shared<gme_Mesh>(std::move(nd), std::move(ed), gme_Mesh::Orphan);
 }
 
 ptoK_Part Part(Holds holds, int space, int analysis, double minX = 0.0, double z = 0.0) {

@@ -38,12 +38,12 @@ protected:
   // corners).
   static std::shared_ptr<gme_Mesh const> Shells(std::vector<std::array<double, 3>> const& points,
                                                 std::vector<int> const& quads, std::vector<int> const& tris) {
-    auto* nd = new bme_NodeData;
+    auto nd = std::make_unique<bme_NodeData>();
     for (auto const& p : points) nd->Append(p[0], p[1], p[2]);
-    auto* ed = new bme_ElementData;
+    auto ed = std::make_unique<bme_ElementData>();
     if (!quads.empty()) ed->AddClass(bme_ElementClass::ConstructObject(int(quads.size() / 4), "S4R", quads));
     if (!tris.empty()) ed->AddClass(bme_ElementClass::ConstructObject(int(tris.size() / 3), "S3", tris));
-    return std::make_shared<ome_Mesh>(1000, nd, ed, 3);
+    return std::make_shared<ome_Mesh>(1000, std::move(nd), std::move(ed), 3);
   }
   std::unique_ptr<modC_Procedure> Start(ftr_PrimaryObject const* object) {
     Show(object);

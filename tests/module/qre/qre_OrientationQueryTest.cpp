@@ -23,11 +23,11 @@ std::shared_ptr<gme_Mesh const> Sheet(bool oneFlipped) {
 
 // Two beams in a row.
 std::shared_ptr<gme_Mesh const> Beams() {
-  auto* nd = new bme_NodeData;
+  auto nd = std::make_unique<bme_NodeData>();
   for (int i = 0; i < 3; ++i) nd->Append(i, 0, 0);
-  auto* ed = new bme_ElementData;
+  auto ed = std::make_unique<bme_ElementData>();
   ed->AddClass(bme_ElementClass::ConstructObject(2, "B31", std::vector<int>{0, 1, 1, 2}));
-  return std::make_shared<ome_Mesh>(1000, nd, ed);
+  return std::make_shared<ome_Mesh>(1000, std::move(nd), std::move(ed));
 }
 
 class OrientationQuery : public qre_Proc {

@@ -277,9 +277,9 @@ protected:
     qre_Proc::SetUp();
     bas_Mdb mdb = bas_Basis::Fetch();
     ftr_PrimaryObject& part = tst_AddPart(mdb, "Mixed");
-    auto* nodes = new bme_NodeData;
+    auto nodes = std::make_unique<bme_NodeData>();
     for (int i = 0; i < 20; ++i) nodes->Append(i, 0.0, 0.0, 501 + i);
-    auto* elements = new bme_ElementData;
+    auto elements = std::make_unique<bme_ElementData>();
     auto add = [&](char const* type, int label) {
       auto cls = std::make_unique<bme_ElementClass>(type);
       std::vector<int> row(std::size_t(cls->NumNodesPerElement()));
@@ -291,9 +291,9 @@ protected:
     add("S4R", 12);
     add("C3D20R", 101);
     add("S4R", 0);
-    auto* mesh = new msh_Mesh3D(ftr_OWNER_ID, nodes, elements);
+    auto* mesh = new msh_Mesh3D(ftr_OWNER_ID, std::move(nodes), std::move(elements));
     auto dfl = std::make_unique<msh_DFaceArray>();
-    msh_DFace* preview = dfl->Append(new msh_DFace(nullptr));
+    msh_DFace* preview = dfl->Append(std::make_unique<msh_DFace>(nullptr));
     preview->Append(0);
     preview->Append(1);
     preview->SetPreview(true);

@@ -18,9 +18,9 @@ namespace {
 // A mesh of nine nodes and element classes of the given types and counts
 // (every element on the first nodes, which is all the report reads).
 std::unique_ptr<ome_Mesh> Mesh(std::vector<std::pair<char const*, int>> const& classes) {
-  auto* nodes = new bme_NodeData;
+  auto nodes = std::make_unique<bme_NodeData>();
   for (int i = 0; i < 9; ++i) nodes->Append(i % 3, i / 3, 0.0);
-  auto* elements = new bme_ElementData;
+  auto elements = std::make_unique<bme_ElementData>();
   for (auto const& [type, count] : classes) {
     auto cls = std::make_unique<bme_ElementClass>(type);
     int const n = cls->NumNodesPerElement();
@@ -29,7 +29,7 @@ std::unique_ptr<ome_Mesh> Mesh(std::vector<std::pair<char const*, int>> const& c
     for (int e = 0; e < count; ++e) cls->Append(row.data());
     elements->AddClass(std::move(cls));
   }
-  return std::make_unique<ome_Mesh>(1000, nodes, elements, 3);
+  return std::make_unique<ome_Mesh>(1000, std::move(nodes), std::move(elements), 3);
 }
 
 std::vector<std::string> Report(ome_Mesh const& mesh, unsigned nodes, std::vector<unsigned> const& classes) {

@@ -43,13 +43,13 @@ std::shared_ptr<gme_Mesh const> TurnedBlock() {
 
 // Two quadrilaterals and a triangle beside them.
 std::shared_ptr<gme_Mesh const> QuadsAndTriangle() {
-  auto* nd = new bme_NodeData;
+  auto nd = std::make_unique<bme_NodeData>();
   double const xy[][2] = {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}, {3, 0}};
   for (auto const& p : xy) nd->Append(p[0], p[1], 0);
-  auto* ed = new bme_ElementData;
+  auto ed = std::make_unique<bme_ElementData>();
   ed->AddClass(bme_ElementClass::ConstructObject(2, "S4R", std::vector<int>{0, 1, 4, 3, 1, 2, 5, 4}));
   ed->AddClass(bme_ElementClass::ConstructObject(1, "S3", std::vector<int>{2, 6, 5}));
-  return std::make_shared<ome_Mesh>(1000, nd, ed);
+  return std::make_shared<ome_Mesh>(1000, std::move(nd), std::move(ed));
 }
 
 class StackOrientation : public qre_Proc {

@@ -46,14 +46,14 @@ inline ftr_PrimaryObject const& rgn_Part(cow_String const& name) {
 
 // `count` line elements of the type in a row along x, unit length each.
 inline std::unique_ptr<ome_Mesh> rgn_LineMesh(int count, char const* type, int dimension) {
-  auto* nodes = new bme_NodeData;
+  auto nodes = std::make_unique<bme_NodeData>();
   for (int i = 0; i <= count; ++i) nodes->Append(double(i), 0.0, 0.0, i + 1);
   std::vector<int> rows;
   for (int i = 0; i < count; ++i) {
     rows.push_back(i);
     rows.push_back(i + 1);
   }
-  auto* elements = new bme_ElementData(bme_ElementClass::ConstructObject(count, type, rows));
+  auto elements = std::make_unique<bme_ElementData>(bme_ElementClass::ConstructObject(count, type, rows));
   elements->AssignDefaultLabels();
-  return std::unique_ptr<ome_Mesh>(new ome_Mesh(1000, nodes, elements, dimension));
+  return std::unique_ptr<ome_Mesh>(new ome_Mesh(1000, std::move(nodes), std::move(elements), dimension));
 }
