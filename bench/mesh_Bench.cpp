@@ -25,10 +25,10 @@ int const heapOnly = [] {
 }();
 
 std::unique_ptr<bme_Mesh> Block(int n, double x0 = 0) {
-  bme_NodeData* nodes = nullptr;
-  bme_ElementData* elements = nullptr;
+  std::unique_ptr<bme_NodeData> nodes;
+  std::unique_ptr<bme_ElementData> elements;
   bme_StructuredBlock(n, n, n).Origin(x0, 0, 0).BuildHex("C3D8R", nodes, elements);
-  return std::make_unique<bme_Mesh>(nodes, elements);
+  return std::make_unique<bme_Mesh>(std::move(nodes), std::move(elements));
 }
 
 void BM_HexBlockBuild(benchmark::State& state) {

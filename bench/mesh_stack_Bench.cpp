@@ -19,10 +19,10 @@ namespace {
 
 std::unique_ptr<ome_Mesh> Block(int64_t elements) {
   int const n = int(std::lround(std::cbrt(double(elements))));
-  bme_NodeData* nodes = nullptr;
-  bme_ElementData* data = nullptr;
+  std::unique_ptr<bme_NodeData> nodes;
+  std::unique_ptr<bme_ElementData> data;
   bme_StructuredBlock(n, n, n).BuildHex("SC8R", nodes, data);
-  auto m = std::make_unique<ome_Mesh>(1000, nodes, data, 3);
+  auto m = std::make_unique<ome_Mesh>(1000, std::move(nodes), std::move(data), 3);
   bme_ElementData& ed = m->GetElementData();
   int const order[8] = {4, 7, 6, 5, 0, 3, 2, 1};
   for (int e = 0; e < m->NumElements(); e += 7) {

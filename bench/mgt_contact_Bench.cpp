@@ -33,8 +33,8 @@ enum Kind { kBlocks, kSheets };
 // One of the two meshes: a block of n x n x m unit cells, or a sheet of
 // n x n unit quadrilaterals, of about half the elements.
 std::unique_ptr<ome_Mesh> Half(Kind kind, int elements) {
-  bme_NodeData* nodes = nullptr;
-  bme_ElementData* data = nullptr;
+  std::unique_ptr<bme_NodeData> nodes;
+  std::unique_ptr<bme_ElementData> data;
   if (kind == kBlocks) {
     int const n = int(std::cbrt(double(elements) / 2.0 * 4.0));  // n x n x n / 4
     int const m = std::max(1, elements / 2 / (n * n));
@@ -43,7 +43,7 @@ std::unique_ptr<ome_Mesh> Half(Kind kind, int elements) {
     int const n = int(std::sqrt(double(elements) / 2.0));
     bme_StructuredBlock(n, n, 0).BuildQuad("S4R", nodes, data);
   }
-  return std::make_unique<ome_Mesh>(1000, nodes, data, 3);
+  return std::make_unique<ome_Mesh>(1000, std::move(nodes), std::move(data), 3);
 }
 
 // The mesh and its copy 0.5 beyond it along z.

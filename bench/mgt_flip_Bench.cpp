@@ -113,19 +113,19 @@ void PartFlip(benchmark::State& state, bool reference) {
 void Arrows(benchmark::State& state) {
   Up();
   int const n = int(state.range(0));
-  auto* nd = new bme_NodeData;
+  auto nd = std::make_unique<bme_NodeData>();
   for (int i = 0; i <= n; ++i) nd->Append(double(i), 0, 0);
   std::vector<int> rows;
   for (int i = 0; i < n; ++i) {
     rows.push_back(i);
     rows.push_back(i + 1);
   }
-  auto* ed = new bme_ElementData;
+  auto ed = std::make_unique<bme_ElementData>();
   ed->AddClass(bme_ElementClass::ConstructObject(n, "B31", rows));
   bas_Mdb mdb = bas_Basis::Fetch();
   ftr_PrimaryObject& part = tst_AddPart(mdb, "Beams", ftr_ORPHAN_MESH_PART_KIND);
   part.GetFeatureList().RegenerateFeatureAndAppend(
-      new tst_MeshFeature(&part.GetFeatureList(), std::make_shared<ome_Mesh>(1000, nd, ed)));
+      new tst_MeshFeature(&part.GetFeatureList(), std::make_shared<ome_Mesh>(1000, std::move(nd), std::move(ed))));
   bas_Basis::Replace(mdb);
   gdy_Scene scene;
   gcu_SetCurrentScene(&scene);

@@ -41,7 +41,8 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 using Preparation = bnc_ContactPreparation;
 
 // A block of n x n x m unit cells at height z0.
-void Block(int n, int m, double z0, char const* type, bme_NodeData*& nodes, bme_ElementData*& data) {
+void Block(int n, int m, double z0, char const* type, std::unique_ptr<bme_NodeData>& nodes,
+           std::unique_ptr<bme_ElementData>& data) {
   bme_StructuredBlock(n, n, m).Origin(0, 0, z0).BuildHex(type, nodes, data);
 }
 
@@ -59,24 +60,22 @@ struct Scene {
     int const blocks = parts == 1 ? 2 : parts;
     int const n = int(std::cbrt(double(total) / blocks * 4.0));
     int const m = std::max(1, total / blocks / (n * n));
-    bme_NodeData* nodes = nullptr;
-    bme_ElementData* data = nullptr;
+    std::unique_ptr<bme_NodeData> nodes;
+    std::unique_ptr<bme_ElementData> data;
     Block(n, m, 0.0, "C3D8R", nodes, data);
     if (parts == 1) {
-      bme_NodeData* nodes2 = nullptr;
-      bme_ElementData* data2 = nullptr;
+      std::unique_ptr<bme_NodeData> nodes2;
+      std::unique_ptr<bme_ElementData> data2;
       // Another element type, so the incompatible-edge check runs.
       Block(n, m, m + 0.5, "C3D8", nodes2, data2);
       int const offset = nodes->NumNodes();
       nodes->Append(*nodes2, 0);
       data->Append(*data2, offset, 0);
-      delete nodes2;
-      delete data2;
-      meshes.push_back(std::make_shared<ome_Mesh>(1000, nodes, data, 3));
+      meshes.push_back(std::make_shared<ome_Mesh>(1000, std::move(nodes), std::move(data), 3));
       matrices.Append(gsl_Matrix());
       ids.push_back(1000);
     } else {
-      std::shared_ptr<gme_Mesh const> one = std::make_shared<ome_Mesh>(1000, nodes, data, 3);
+      std::shared_ptr<gme_Mesh const> one = std::make_shared<ome_Mesh>(1000, std::move(nodes), std::move(data), 3);
       for (int k = 0; k < parts; ++k) {
         meshes.push_back(one);
         matrices.Append(gsl_Matrix::Translation(gsl_Vector(0, 0, k * (m + 0.5))));
@@ -203,7 +202,7 @@ std::unique_ptr<ome_Mesh> Sphere(int levels) {
     }
     f = g;
   }
-  auto* nodes = new bme_NodeData;
+  auto nodes = std::make_unique<bme_NodeData>();
   for (auto const& q : p) {
     double const r = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2]);
     nodes->Append(q[0] / r, q[1] / r, q[2] / r);
@@ -211,18 +210,19 @@ std::unique_ptr<ome_Mesh> Sphere(int levels) {
   std::vector<int> rows;
   for (auto const& x : f) rows.insert(rows.end(), x.begin(), x.end());
   int const count = int(f.size());
-  return std::make_unique<ome_Mesh>(1000, nodes, new bme_ElementData(bme_ElementClass::ConstructObject(count, "S3R",
+  return std::make_unique<ome_Mesh>(1000, std::move(nodes),
+                                    std::make_unique<bme_ElementData>(bme_ElementClass::ConstructObject(count, "S3R",
                                                                                                        std::move(rows))),
                                     3);
 }
 
 void BM_VolumeFraction(benchmark::State& state) {
   int const n = int(std::cbrt(double(state.range(0))));
-  bme_NodeData* nodes = nullptr;
-  bme_ElementData* data = nullptr;
+  std::unique_ptr<bme_NodeData> nodes;
+  std::unique_ptr<bme_ElementData> data;
   double const h = 2.4 / n;
   bme_StructuredBlock(n, n, n).Origin(-1.2, -1.2, -1.2).Spacing(h, h, h).BuildHex("C3D8R", nodes, data);
-  ome_Mesh const grid(1000, nodes, data, 3);
+  ome_Mesh const grid(1000, std::move(nodes), std::move(data), 3);
   std::unique_ptr<ome_Mesh> const sphere = Sphere(5);
   gsl_Matrix const identity;
   std::size_t cut = 0;

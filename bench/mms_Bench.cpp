@@ -321,7 +321,7 @@ void BM_TopHexTopologyRecords(benchmark::State& state) {
   std::unique_ptr<msh_NodeData> nodes;
   std::unique_ptr<bme_ElementData> elements;
   cube.hex->BuildNodesAndElements(cube.raw, nodes, elements);
-  msh_Mesh3D mesh(0, nodes.release(), elements.release());
+  msh_Mesh3D mesh(0, std::move(nodes), std::move(elements));
   for (auto _ : state) {
     cube.hex->BuildTopologyRecords(mesh, cube.raw);
     benchmark::DoNotOptimize(mesh.Dcel()->NumDEntities());

@@ -87,7 +87,7 @@ struct Slab {
 
 Slab MakeSlab(int n) {
   auto id = [n](int i, int j, int k) { return (k * (n + 1) + j) * (n + 1) + i; };
-  auto* nodes = new msh_NodeData;
+  auto nodes = std::make_unique<msh_NodeData>();
   nodes->Reserve(2 * (n + 1) * (n + 1));
   for (int k = 0; k <= 1; ++k)
     for (int j = 0; j <= n; ++j)
@@ -119,7 +119,7 @@ Slab MakeSlab(int n) {
   int const count = int(rows.size() / 4);
   Slab s;
   s.tets = std::make_unique<msh_Mesh3D>(
-      0, nodes, new bme_ElementData(bme_ElementClass::ConstructObject(count, "C3D4", rows)));
+      0, std::move(nodes), std::make_unique<bme_ElementData>(bme_ElementClass::ConstructObject(count, "C3D4", rows)));
   // Hull faces: those met once.
   int const faces[4][3] = {{0, 1, 2}, {0, 1, 3}, {1, 2, 3}, {2, 0, 3}};
   std::map<std::array<int, 3>, std::pair<int, int>> seen;
@@ -139,12 +139,13 @@ Slab MakeSlab(int n) {
     s.tetOf.push_back(seen[key].first);
     s.faceOf.push_back(static_cast<signed char>(seen[key].second));
   }
-  auto* bnodes = new msh_NodeData(*static_cast<msh_NodeData const*>(&s.tets->ConstGetNodeData()));
+  auto bnodes = std::make_unique<msh_NodeData>(*static_cast<msh_NodeData const*>(&s.tets->ConstGetNodeData()));
   int const k = int(tri.size() / 3);
   s.boundary = std::make_unique<msh_Mesh2D>(
-      0, bnodes, new bme_ElementData(bme_ElementClass::ConstructObject(k, "M3D3", std::move(tri))));
+      0, std::move(bnodes), std::make_unique<bme_ElementData>(bme_ElementClass::ConstructObject(k, "M3D3",
+                                                                                                std::move(tri))));
   auto dfl = std::make_unique<msh_DFaceArray>();
-  msh_DFace* d = dfl->Append(new msh_DFace(nullptr));
+  msh_DFace* d = dfl->Append(std::make_unique<msh_DFace>(nullptr));
   for (int e = 0; e < k; ++e) d->Append(e, 0);
   s.boundary->SetDfl(std::move(dfl));
   return s;

@@ -67,12 +67,12 @@ BENCHMARK(BM_HexBlockToSecondOrderAndBack)->Arg(10000)->Arg(100000)->Arg(1000000
 void BM_TetBlockToSecondOrderAndBack(benchmark::State& state) {
   int const n = int(std::lround(std::cbrt(double(state.range(0)) / 6.0)));
   gml_GeometricModel model(BRepPrimAPI_MakeBox(n, n, n).Shape());
-  bme_NodeData* nodes = nullptr;
-  bme_ElementData* elements = nullptr;
+  std::unique_ptr<bme_NodeData> nodes;
+  std::unique_ptr<bme_ElementData> elements;
   bme_StructuredBlock(n, n, n).BuildTet("C3D4", nodes, elements);
-  msh_Mesh3D mesh(1, nodes, elements);
+  msh_Mesh3D mesh(1, std::move(nodes), std::move(elements));
   auto cells = std::make_unique<msh_DCellArray>();
-  cells->Append(new msh_DCell(model.GetCell(1)))->SetFromMesh3D(mesh);
+  cells->Append(std::make_unique<msh_DCell>(model.GetCell(1)))->SetFromMesh3D(mesh);
   mesh.SetDcl(std::move(cells));
   Run(state, &mesh, model.GetCell(1), "C3D4", "C3D10");
 }

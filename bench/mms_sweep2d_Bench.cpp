@@ -64,7 +64,7 @@ std::unique_ptr<msh_Mesh2D> Fan(mms_MRSweep2D const& region) {
   gml_FaceGI const* face = region.SourceFaces()->Face(0);
   std::vector<gml_CoedgeGI*> const& loop = face->Loops()[0]->Coedges();
   int const n = int(loop.size());
-  auto* nodes = new msh_NodeData;
+  auto nodes = std::make_unique<msh_NodeData>();
   for (gml_CoedgeGI const* c : loop) {
     gsl_Point p = c->StartVertex()->Point();
     nodes->Append(p.X(), p.Y(), p.Z(), 0);
@@ -74,17 +74,17 @@ std::unique_ptr<msh_Mesh2D> Fan(mms_MRSweep2D const& region) {
   std::vector<int> rows;
   rows.reserve(std::size_t(n) * 3);
   for (int i = 0; i < n; ++i) rows.insert(rows.end(), {i, (i + 1) % n, n});
-  auto* elements = new bme_ElementData;
+  auto elements = std::make_unique<bme_ElementData>();
   elements->AddClass(bme_ElementClass::ConstructObject(n, "M3D3", std::move(rows)));
-  auto mesh = std::make_unique<msh_Mesh2D>(0, nodes, elements);
+  auto mesh = std::make_unique<msh_Mesh2D>(0, std::move(nodes), std::move(elements));
   auto dcel = std::make_unique<msh_DCoedgeArray>();
   auto dvl = std::make_unique<msh_DVertexArray>();
   for (int i = 0; i < n; ++i) {
     gml_CoedgeGI const* c = loop[std::size_t(i)];
     int const ends[2] = {i, (i + 1) % n}, element = i;
     signed char const code = 1;
-    dcel->Append(new msh_DCoedge(c))->SetDataMembers(c, 2, 1, ends, &element, &code);
-    dvl->Append(new msh_DVertex(i, c->StartVertex()));
+    dcel->Append(std::make_unique<msh_DCoedge>(c))->SetDataMembers(c, 2, 1, ends, &element, &code);
+    dvl->Append(std::make_unique<msh_DVertex>(i, c->StartVertex()));
   }
   mesh->SetDcel(std::move(dcel));
   mesh->SetDvl(std::move(dvl));
@@ -100,7 +100,7 @@ void BM_StripsAndSweptVertices(benchmark::State& state) {
   std::unique_ptr<msh_Mesh2D> source = Fan(region);
   int const N = source->NumNodes();
   std::vector<double> const& seeds = region.PathSeedPositions();
-  auto* nodes = new msh_NodeData;
+  auto nodes = std::make_unique<msh_NodeData>();
   nodes->Reserve(N * (layers + 1));
   for (int layer = 0; layer <= layers; ++layer)
     for (int i = 0; i < N; ++i) {
@@ -108,7 +108,7 @@ void BM_StripsAndSweptVertices(benchmark::State& state) {
       nodes->Append(p[0] + seeds[3 * std::size_t(layer)] - seeds[0], p[1] + seeds[3 * std::size_t(layer) + 1] - seeds[1],
                     p[2] + seeds[3 * std::size_t(layer) + 2] - seeds[2], 0);
     }
-  msh_Mesh3D swept(1, nodes, new bme_ElementData);
+  msh_Mesh3D swept(1, std::move(nodes), std::make_unique<bme_ElementData>());
   std::vector<unsigned> offsets(static_cast<std::size_t>(N), static_cast<unsigned>(N));
   for (auto _ : state) {
     region.BuildSideFaceStrips(source.get(), &swept, N, offsets.data(), nullptr);

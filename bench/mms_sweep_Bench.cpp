@@ -39,7 +39,7 @@ public:
 
 // Piece i: the grid over [i, i + 1] x [0, 1] with one discrete face.
 std::unique_ptr<msh_Mesh2D> Piece(int i) {
-  auto* nodes = new msh_NodeData;
+  auto nodes = std::make_unique<msh_NodeData>();
   for (int y = 0; y <= kAlong; ++y)
     for (int x = 0; x <= kAcross; ++x) nodes->Append(i + double(x) / kAcross, double(y) / kAlong, 0.0, 0);
   std::vector<int> rows;
@@ -49,11 +49,11 @@ std::unique_ptr<msh_Mesh2D> Piece(int i) {
       int a = y * (kAcross + 1) + x;
       rows.insert(rows.end(), {a, a + 1, a + kAcross + 2, a + kAcross + 1});
     }
-  auto* elements = new bme_ElementData;
+  auto elements = std::make_unique<bme_ElementData>();
   elements->AddClass(bme_ElementClass::ConstructObject(kAcross * kAlong, "M3D4", std::move(rows)));
-  auto mesh = std::make_unique<msh_Mesh2D>(0, nodes, elements);
+  auto mesh = std::make_unique<msh_Mesh2D>(0, std::move(nodes), std::move(elements));
   auto dfl = std::make_unique<msh_DFaceArray>();
-  msh_DFace* f = dfl->Append(new msh_DFace(nullptr));
+  msh_DFace* f = dfl->Append(std::make_unique<msh_DFace>(nullptr));
   for (int e = 0; e < mesh->NumElements(); ++e) f->Append(e, 1);
   mesh->SetDfl(std::move(dfl));
   return mesh;

@@ -21,10 +21,10 @@
 namespace {
 // 100 x 100 x nz hexahedra.
 ome_Mesh* Block(int elements) {
-  bme_NodeData* nodes = nullptr;
-  bme_ElementData* data = nullptr;
+  std::unique_ptr<bme_NodeData> nodes;
+  std::unique_ptr<bme_ElementData> data;
   bme_StructuredBlock(100, 100, elements / 10000).BuildHex("C3D8R", nodes, data);
-  return new ome_Mesh(1000, nodes, data, 3);
+  return new ome_Mesh(1000, std::move(nodes), std::move(data), 3);
 }
 
 void BM_ScaleAndMirror(benchmark::State& state) {
@@ -72,10 +72,10 @@ void BM_Section(benchmark::State& state) {
 
 void BM_Extrude(benchmark::State& state) {
   int n = int(state.range(0));
-  bme_NodeData* nodes = nullptr;
-  bme_ElementData* data = nullptr;
+  std::unique_ptr<bme_NodeData> nodes;
+  std::unique_ptr<bme_ElementData> data;
   bme_StructuredBlock(100, 100, 0).BuildQuad("S4R", nodes, data);
-  ome_Mesh shell(1000, nodes, data, 3);
+  ome_Mesh shell(1000, std::move(nodes), std::move(data), 3);
   for (auto _ : state) {
     prtF_OrphanMesh f(1000, nullptr, shell, unsigned(n / 10000), 0.5, 1);
     benchmark::DoNotOptimize(f.GetMesh());

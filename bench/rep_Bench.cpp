@@ -122,8 +122,9 @@ void MeshAffected(benchmark::State& state) {
   int const picks = int(state.range(0));
   Shown shown(picks);
   std::unique_ptr<ome_Mesh> hexes = tst_HexBlock(10, 10, 10);
-  auto mesh = std::make_shared<gme_Mesh const>(new bme_NodeData(hexes->ConstGetNodeData()),
-                                               new bme_ElementData(hexes->ConstGetElementData()), gme_Mesh::Native);
+  auto mesh = std::make_shared<gme_Mesh const>(std::make_unique<bme_NodeData>(hexes->ConstGetNodeData()),
+                                               std::make_unique<bme_ElementData>(hexes->ConstGetElementData()),
+                                               gme_Mesh::Native);
   mes_SetMesh(shown.fresh.part->GetFeatureList(), ftr_OWNER_ID, mesh);
   repK_SelectTargetProcedure::showDeleteMeshWarning = true;
   gdy_CompositeHitSet hits;

@@ -21,10 +21,10 @@ namespace {
 
 std::unique_ptr<ptoK_Part> MeshPart(int nz) {
   auto part = std::make_unique<ptoK_Part>(ftr_Theory(), "Mesh", ftr_ORPHAN_MESH_PART_KIND);
-  bme_NodeData* nodes = nullptr;
-  bme_ElementData* elements = nullptr;
+  std::unique_ptr<bme_NodeData> nodes;
+  std::unique_ptr<bme_ElementData> elements;
   bme_StructuredBlock(100, 100, nz).BuildHex("C3D8R", nodes, elements);
-  auto mesh = std::make_shared<ome_Mesh>(ftr_OWNER_ID, nodes, elements, 3);
+  auto mesh = std::make_shared<ome_Mesh>(ftr_OWNER_ID, std::move(nodes), std::move(elements), 3);
   ftr_FeatureList& list = part->GetFeatureList();
   list.SetMesh(ftr_OWNER_ID, std::make_shared<ftr_GmeMeshData>(mesh));
   int count = mesh->NumElements();

@@ -117,10 +117,10 @@ void BM_LookUpSetsThroughRegions(benchmark::State& state) {
 
 // A part holding an n x n x n block of hexahedra.
 std::unique_ptr<ftr_PrimaryObject> BlockPart(int n) {
-  bme_NodeData* nodes = nullptr;
-  bme_ElementData* elements = nullptr;
+  std::unique_ptr<bme_NodeData> nodes;
+  std::unique_ptr<bme_ElementData> elements;
   bme_StructuredBlock(n, n, n).BuildHex("C3D8", nodes, elements);
-  auto mesh = std::make_shared<ome_Mesh const>(1000, nodes, elements, 3);
+  auto mesh = std::make_shared<ome_Mesh const>(1000, std::move(nodes), std::move(elements), 3);
   auto part = std::make_unique<ftr_PrimaryObject>("Block-1", ftr_ORPHAN_MESH_PART_KIND);
   part->GetFeatureList().SetMesh(ftr_OWNER_ID, std::make_shared<ftr_GmeMeshData>(mesh));
   return part;
