@@ -31,9 +31,6 @@ public:
   bme_Mesh();
   // Takes the node data and the element data (either may be null).
   bme_Mesh(std::unique_ptr<bme_NodeData> nodes, std::unique_ptr<bme_ElementData> elements);
-  // Raw form, while callers move to std::unique_ptr.
-  bme_Mesh(bme_NodeData* nodes, bme_ElementData* elements)
-      : bme_Mesh(std::unique_ptr<bme_NodeData>(nodes), std::unique_ptr<bme_ElementData>(elements)) {}
   bme_Mesh(bme_Mesh const& o);
   bme_Mesh& operator=(bme_Mesh const& o);
   virtual ~bme_Mesh();

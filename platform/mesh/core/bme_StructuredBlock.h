@@ -6,9 +6,6 @@
 // cells are numbered the same way, x fastest.
 #include <memory>
 
-#include "bme_ElementData.h"
-#include "bme_NodeData.h"
-
 class bme_NodeData;
 class bme_ElementData;
 
@@ -29,25 +26,6 @@ public:
   // A grid in the plane z = origin z (nz is ignored).
   void BuildQuad(char const* typeName, std::unique_ptr<bme_NodeData>& nodes,
                  std::unique_ptr<bme_ElementData>& elements) const;
-  // Raw form, while callers move to std::unique_ptr.
-  using UniqueBuild = void (bme_StructuredBlock::*)(char const*, std::unique_ptr<bme_NodeData>&,
-                                                    std::unique_ptr<bme_ElementData>&) const;
-  void Raw(UniqueBuild build, char const* typeName, bme_NodeData*& nodes, bme_ElementData*& elements) const {
-    std::unique_ptr<bme_NodeData> n;
-    std::unique_ptr<bme_ElementData> e;
-    (this->*build)(typeName, n, e);
-    nodes = n.release();
-    elements = e.release();
-  }
-  void BuildHex(char const* t, bme_NodeData*& n, bme_ElementData*& e) const {
-    Raw(&bme_StructuredBlock::BuildHex, t, n, e);
-  }
-  void BuildTet(char const* t, bme_NodeData*& n, bme_ElementData*& e) const {
-    Raw(&bme_StructuredBlock::BuildTet, t, n, e);
-  }
-  void BuildQuad(char const* t, bme_NodeData*& n, bme_ElementData*& e) const {
-    Raw(&bme_StructuredBlock::BuildQuad, t, n, e);
-  }
 
 private:
   void BuildNodes(bme_NodeData& nodes, bool planar) const;

@@ -29,9 +29,6 @@ public:
 
   explicit gme_Mesh(int origin = Orphan);
   gme_Mesh(std::unique_ptr<bme_NodeData> nodes, std::unique_ptr<bme_ElementData> elements, int origin);
-  // Raw form, while callers move to std::unique_ptr.
-  gme_Mesh(bme_NodeData* nodes, bme_ElementData* elements, int origin)
-      : gme_Mesh(std::unique_ptr<bme_NodeData>(nodes), std::unique_ptr<bme_ElementData>(elements), origin) {}
   gme_Mesh(gme_Mesh const& o) = default;
   gme_Mesh& operator=(gme_Mesh const& o) = default;
   ~gme_Mesh() override;

@@ -254,8 +254,6 @@ public:
     items_.push_back(std::move(entity));
     return items_.back().get();
   }
-  // Raw form, while callers move to std::unique_ptr.
-  T* Append(T* entity) { return Append(std::unique_ptr<T>(entity)); }
   T& Get(int i) { return *items_[std::size_t(i)]; }
   T const& Get(int i) const { return *items_[std::size_t(i)]; }
   // The first entity made on the component, or null. The index behind it
@@ -297,10 +295,6 @@ class msh_Mesh : public gme_Mesh {
 public:
   msh_Mesh(int id, std::unique_ptr<bme_NodeData> nodes, std::unique_ptr<bme_ElementData> elements,
            gsl_Matrix const* placement, int spaceDimension);
-  // Raw form, while callers move to std::unique_ptr.
-  msh_Mesh(int id, bme_NodeData* nodes, bme_ElementData* elements, gsl_Matrix const* placement, int spaceDimension)
-      : msh_Mesh(id, std::unique_ptr<bme_NodeData>(nodes), std::unique_ptr<bme_ElementData>(elements), placement,
-                 spaceDimension) {}
   msh_Mesh(msh_Mesh const& o);
   msh_Mesh& operator=(msh_Mesh const&) = delete;
   ~msh_Mesh() override;
@@ -417,10 +411,6 @@ public:
   msh_Mesh2D(int id, std::unique_ptr<bme_NodeData> nodes, std::unique_ptr<bme_ElementData> elements,
              gsl_Matrix const* placement = nullptr, int spaceDimension = 3)
       : msh_Mesh(id, std::move(nodes), std::move(elements), placement, spaceDimension) {}
-  // Raw form, while callers move to std::unique_ptr.
-  msh_Mesh2D(int id, bme_NodeData* nodes, bme_ElementData* elements, gsl_Matrix const* placement = nullptr,
-             int spaceDimension = 3)
-      : msh_Mesh(id, nodes, elements, placement, spaceDimension) {}
   static constexpr int ClassTypeId = 4;
   int TypeId() const override { return ClassTypeId; }
   gme_Mesh* Copy() const override { return new msh_Mesh2D(*this); }
@@ -439,9 +429,6 @@ public:
   msh_Mesh3D(int id, std::unique_ptr<bme_NodeData> nodes, std::unique_ptr<bme_ElementData> elements,
              gsl_Matrix const* placement = nullptr)
       : msh_Mesh(id, std::move(nodes), std::move(elements), placement, 3) {}
-  // Raw form, while callers move to std::unique_ptr.
-  msh_Mesh3D(int id, bme_NodeData* nodes, bme_ElementData* elements, gsl_Matrix const* placement = nullptr)
-      : msh_Mesh(id, nodes, elements, placement, 3) {}
   static constexpr int ClassTypeId = 5;
   int TypeId() const override { return ClassTypeId; }
   gme_Mesh* Copy() const override { return new msh_Mesh3D(*this); }

@@ -7,10 +7,6 @@ public:
   msh_Mesh1D(int id, std::unique_ptr<bme_NodeData> nodes, std::unique_ptr<bme_ElementData> elements,
              gsl_Matrix const* placement = nullptr, int spaceDimension = 3)
       : msh_Mesh(id, std::move(nodes), std::move(elements), placement, spaceDimension) {}
-  // Raw form, while callers move to std::unique_ptr.
-  msh_Mesh1D(int id, bme_NodeData* nodes, bme_ElementData* elements, gsl_Matrix const* placement = nullptr,
-             int spaceDimension = 3)
-      : msh_Mesh(id, nodes, elements, placement, spaceDimension) {}
   static constexpr int ClassTypeId = 6;
   int TypeId() const override { return ClassTypeId; }
   gme_Mesh* Copy() const override { return new msh_Mesh1D(*this); }

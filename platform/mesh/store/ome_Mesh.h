@@ -9,10 +9,6 @@ public:
   ome_Mesh(int instance, std::unique_ptr<bme_NodeData> nodes, std::unique_ptr<bme_ElementData> elements,
            int dimension = 3)
       : gme_Mesh(std::move(nodes), std::move(elements), Orphan), instance_(instance), dimension_(dimension) {}
-  // Raw form, while callers move to std::unique_ptr.
-  ome_Mesh(int instance, bme_NodeData* nodes, bme_ElementData* elements, int dimension = 3)
-      : ome_Mesh(instance, std::unique_ptr<bme_NodeData>(nodes), std::unique_ptr<bme_ElementData>(elements),
-                 dimension) {}
   static constexpr int ClassTypeId = 2;
   int TypeId() const override { return ClassTypeId; }
   gme_Mesh* Copy() const override { return new ome_Mesh(*this); }
