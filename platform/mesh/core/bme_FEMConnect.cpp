@@ -53,13 +53,54 @@ std::vector<uint32_t> StartsOfNodes(std::vector<std::vector<uint32_t>>& place, s
   return start;
 }
 
+[[noreturn]] void MissingNode() {
+  NEX_THROW(nex_TextException(atr_String("bme_FEMConnect: an element refers to a missing node")));
+}
+
+// Where each element's entries start (one past the last at the end), each
+// element taking `count(topology)` entries; answers their total.
+template <class Count>
+uint32_t StartsOfElements(bme_ElementData const& el, std::vector<uint32_t>& start, Count count) {
+  int const ne = el.NumElements();
+  start.resize(std::size_t(ne) + 1);
+  uint32_t total = 0;
+  for (int e = 0; e < ne; ++e) {
+    start[std::size_t(e)] = total;
+    total += uint32_t(count(el.Topology(e)));
+  }
+  start[std::size_t(ne)] = total;
+  return total;
+}
+
+// Per run of elements, its count of entries by their lowest node:
+// walk(r, visit) calls visit(lowest, highest) for each entry of run r.
+// Throws when an entry names a node past the count.
+template <class Walk>
+std::vector<std::vector<uint32_t>> CountByLowestNode(int runs, std::size_t numNodes, Walk&& walk) {
+  std::vector<std::vector<uint32_t>> place(static_cast<std::size_t>(runs));
+  std::vector<char> missing(std::size_t(runs), 0);
+  utl_ParallelFor(runs, runs, [&](int r) {
+    std::vector<uint32_t>& count = place[std::size_t(r)];
+    count.assign(numNodes, 0);
+    bool bad = false;
+    walk(r, [&](uint32_t low, uint32_t high) {
+      // Numbers below zero are above every count as unsigned.
+      if (high >= numNodes) bad = true;
+      else ++count[low];
+    });
+    missing[std::size_t(r)] = bad ? 1 : 0;
+  });
+  if (std::find(missing.begin(), missing.end(), 1) != missing.end()) MissingNode();
+  return place;
+}
+
 }  // namespace
 
 bme_FEMConnect::bme_FEMConnect(int numNodes, bme_ElementData const& el) : offsets_(std::size_t(numNodes) + 1, 0) {
   int ne = el.NumElements();
   for (int c = 0; c < el.NumClasses(); ++c)
     for (int n : el.Class(c).Rows()) {
-      if (n < 0 || n >= numNodes) NEX_THROW(nex_TextException(atr_String("bme_FEMConnect: an element refers to a missing node")));
+      if (n < 0 || n >= numNodes) MissingNode();
       ++offsets_[std::size_t(n) + 1];
     }
   for (std::size_t i = 1; i < offsets_.size(); ++i) offsets_[i] += offsets_[i - 1];
@@ -153,21 +194,12 @@ void ForEachFace(bme_ElementData const& el, int begin, int end, Visit&& visit) {
 // the same on every thread count: elements are cut into runs for the
 // counting and filling, nodes into runs for the keying.
 bme_FaceKeyTable::bme_FaceKeyTable(bme_ElementData const& el, int threads, int nodes) {
-  int ne = el.NumElements();
-  faceStart_.resize(std::size_t(ne) + 1);
-  uint32_t total = 0;
-  for (int e = 0; e < ne; ++e) {
-    faceStart_[std::size_t(e)] = total;
-    total += uint32_t(el.Topology(e).NumFaces());
-  }
-  faceStart_[std::size_t(ne)] = total;
+  int const ne = el.NumElements();
+  uint32_t const total = StartsOfElements(el, faceStart_, [](shp_Topology const& t) { return t.NumFaces(); });
   faceKey_ = mem_LargeArray<uint32_t>(total);
   if (total == 0) return;
   int const runs = std::max(1, std::min({threads, 8, ne}));
   auto const elementCut = [&](int r) { return int(int64_t(ne) * r / runs); };
-  auto const missingNode = [] {
-    NEX_THROW(nex_TextException(atr_String("bme_FEMConnect: an element refers to a missing node")));
-  };
   // Without a node count, the elements' own highest number (a number below
   // zero is refused by the count below, as a missing node).
   std::size_t const numNodes = std::size_t(nodes < 0 ? MaxNode(el) + 1 : uint32_t(nodes));
@@ -176,12 +208,7 @@ bme_FaceKeyTable::bme_FaceKeyTable(bme_ElementData const& el, int threads, int n
   // Per run of elements, its count of faces by lowest corner (every corner
   // checked against the node count); then where each run's faces of a node
   // start, runs in element order.
-  std::vector<std::vector<uint32_t>> place(static_cast<std::size_t>(runs));
-  std::vector<char> missing(std::size_t(runs), 0);
-  utl_ParallelFor(runs, runs, [&](int r) {
-    std::vector<uint32_t>& count = place[std::size_t(r)];
-    count.assign(numNodes, 0);
-    bool bad = false;
+  std::vector<std::vector<uint32_t>> place = CountByLowestNode(runs, numNodes, [&](int r, auto&& visit) {
     ForEachFace(el, elementCut(r), elementCut(r + 1), [&](uint32_t const* key, int n, uint32_t) {
       // A face without corners (none in the catalogue) keys under node 0.
       uint32_t low = n > 0 ? key[0] : 0, high = low;
@@ -189,16 +216,9 @@ bme_FaceKeyTable::bme_FaceKeyTable(bme_ElementData const& el, int threads, int n
         low = std::min(low, key[i]);
         high = std::max(high, key[i]);
       }
-      // Numbers below zero are above every count as unsigned.
-      if (high >= numNodes) {
-        bad = true;
-        return;
-      }
-      ++count[low];
+      visit(low, high);
     });
-    missing[std::size_t(r)] = bad ? 1 : 0;
   });
-  if (std::find(missing.begin(), missing.end(), 1) != missing.end()) missingNode();
   std::vector<uint32_t> const start = StartsOfNodes(place, numNodes);
   mem_LargeArray<FaceEntry> entries(total);
   utl_ParallelFor(runs, runs, [&](int r) {
@@ -314,13 +334,7 @@ int bme_FaceKeyTable::NumFreeFaces() const {
 // group by group, so the table is the same on every thread count.
 bme_EdgeKeyTable::bme_EdgeKeyTable(bme_ElementData const& el, int threads, int nodes) {
   int const ne = el.NumElements();
-  edgeStart_.resize(std::size_t(ne) + 1);
-  uint32_t total = 0;
-  for (int e = 0; e < ne; ++e) {
-    edgeStart_[std::size_t(e)] = total;
-    total += uint32_t(el.Topology(e).NumEdges());
-  }
-  edgeStart_[std::size_t(ne)] = total;
+  uint32_t const total = StartsOfElements(el, edgeStart_, [](shp_Topology const& t) { return t.NumEdges(); });
   edgeKey_ = mem_LargeArray<uint32_t>(total);
   if (total == 0) return;
   std::size_t const numNodes = std::size_t(nodes < 0 ? MaxNode(el) + 1 : uint32_t(nodes));
@@ -351,21 +365,9 @@ bme_EdgeKeyTable::bme_EdgeKeyTable(bme_ElementData const& el, int threads, int n
       }
     }
   };
-  std::vector<std::vector<uint32_t>> place(static_cast<std::size_t>(runs));
-  std::vector<char> missing(std::size_t(runs), 0);
-  utl_ParallelFor(runs, runs, [&](int r) {
-    std::vector<uint32_t>& count = place[std::size_t(r)];
-    count.assign(numNodes, 0);
-    bool bad = false;
-    forEachEdge(elementCut(r), elementCut(r + 1), [&](uint32_t low, uint32_t high, uint32_t) {
-      // Numbers below zero are above every count as unsigned.
-      if (high >= numNodes) bad = true;
-      else ++count[low];
-    });
-    missing[std::size_t(r)] = bad ? 1 : 0;
+  std::vector<std::vector<uint32_t>> place = CountByLowestNode(runs, numNodes, [&](int r, auto&& visit) {
+    forEachEdge(elementCut(r), elementCut(r + 1), [&](uint32_t low, uint32_t high, uint32_t) { visit(low, high); });
   });
-  if (std::find(missing.begin(), missing.end(), 1) != missing.end())
-    NEX_THROW(nex_TextException(atr_String("bme_FEMConnect: an element refers to a missing node")));
   std::vector<uint32_t> const start = StartsOfNodes(place, numNodes);
   struct EdgeEntry {
     uint32_t high, position;
