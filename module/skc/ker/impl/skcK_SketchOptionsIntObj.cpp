@@ -261,7 +261,30 @@ omu_Primitive* skcK_SessionOptionMembers::GetNumMinorGridIntervals() {
   return new omu_PrimNumber(Session().numMinorGridIntervals);
 }
 
-#define SKCK_SESSION_MEMBER(cls, name, getter) {name, OMU_GETTER(cls, getter), nullptr}
+#define SKCK_MEMBER(cls, name, getter) {name, OMU_GETTER(cls, getter), nullptr}
+
+namespace {
+// The rows of the session's members, which both objects list.
+using Member = omu_InterfaceObj::memberTable;
+#define SKCK_SESSION_MEMBER(name, getter) SKCK_MEMBER(skcK_SessionOptionMembers, name, getter)
+Member const mGridSnap = SKCK_SESSION_MEMBER("gridSnap", GetGridSnap);
+Member const mPreselection = SKCK_SESSION_MEMBER("preselection", GetPreselection);
+Member const mAutoConstrainOptions = SKCK_SESSION_MEMBER("autoConstrainOptions", GetAutoConstrainOptions);
+Member const mAutoDimensionOptions = SKCK_SESSION_MEMBER("autoDimensionOptions", GetAutoDimensionOptions);
+Member const mLinearTolerance = SKCK_SESSION_MEMBER("autoConstrainLinearTolerance", GetLinearTolerance);
+Member const mAngularTolerance = SKCK_SESSION_MEMBER("autoConstrainAngularTolerance", GetAngularTolerance);
+Member const mAddImpliedConstraints = SKCK_SESSION_MEMBER("addImpliedConstraints", GetAddImpliedConstraints);
+Member const mDisplayDimensions = SKCK_SESSION_MEMBER("displayDimensions", GetDisplayDimensions);
+Member const mDisplayDimensionsName = SKCK_SESSION_MEMBER("displayDimensionsName", GetDisplayDimensionsName);
+Member const mDisplayConstraints = SKCK_SESSION_MEMBER("displayConstraints", GetDisplayConstraints);
+Member const mConstructionGeometry = SKCK_SESSION_MEMBER("constructionGeometry", GetConstructionGeometry);
+Member const mDragMethod = SKCK_SESSION_MEMBER("dragMethod", GetDragMethod);
+Member const mEditMethod = SKCK_SESSION_MEMBER("editMethod", GetEditMethod);
+Member const mMaxCoplanarEntities = SKCK_SESSION_MEMBER("maxCoplanarEntities", GetMaxCoplanarEntities);
+Member const mMaxUndoLimit = SKCK_SESSION_MEMBER("maxUndoLimit", GetMaxUndoLimit);
+Member const mNumMinorGridIntervals = SKCK_SESSION_MEMBER("numMinorGridIntervals", GetNumMinorGridIntervals);
+#undef SKCK_SESSION_MEMBER
+}  // namespace
 
 // The sketcher options.
 
@@ -270,22 +293,22 @@ omu_InterfaceObj::methodTable const skcK_SketcherOptionsIntObj::methods[] = {
      "Sets the session's sketching options."},
     {nullptr, nullptr}};
 omu_InterfaceObj::memberTable const skcK_SketcherOptionsIntObj::members[] = {
-    SKCK_SESSION_MEMBER(skcK_SketcherOptionsIntObj, "gridSnap", GetGridSnap),
-    SKCK_SESSION_MEMBER(skcK_SketcherOptionsIntObj, "preselection", GetPreselection),
-    SKCK_SESSION_MEMBER(skcK_SketcherOptionsIntObj, "autoConstrainOptions", GetAutoConstrainOptions),
-    SKCK_SESSION_MEMBER(skcK_SketcherOptionsIntObj, "autoDimensionOptions", GetAutoDimensionOptions),
-    SKCK_SESSION_MEMBER(skcK_SketcherOptionsIntObj, "autoConstrainLinearTolerance", GetLinearTolerance),
-    SKCK_SESSION_MEMBER(skcK_SketcherOptionsIntObj, "autoConstrainAngularTolerance", GetAngularTolerance),
-    SKCK_SESSION_MEMBER(skcK_SketcherOptionsIntObj, "addImpliedConstraints", GetAddImpliedConstraints),
-    SKCK_SESSION_MEMBER(skcK_SketcherOptionsIntObj, "displayDimensions", GetDisplayDimensions),
-    SKCK_SESSION_MEMBER(skcK_SketcherOptionsIntObj, "displayDimensionsName", GetDisplayDimensionsName),
-    SKCK_SESSION_MEMBER(skcK_SketcherOptionsIntObj, "displayConstraints", GetDisplayConstraints),
-    SKCK_SESSION_MEMBER(skcK_SketcherOptionsIntObj, "constructionGeometry", GetConstructionGeometry),
-    SKCK_SESSION_MEMBER(skcK_SketcherOptionsIntObj, "dragMethod", GetDragMethod),
-    SKCK_SESSION_MEMBER(skcK_SketcherOptionsIntObj, "editMethod", GetEditMethod),
-    SKCK_SESSION_MEMBER(skcK_SketcherOptionsIntObj, "maxCoplanarEntities", GetMaxCoplanarEntities),
-    SKCK_SESSION_MEMBER(skcK_SketcherOptionsIntObj, "maxUndoLimit", GetMaxUndoLimit),
-    SKCK_SESSION_MEMBER(skcK_SketcherOptionsIntObj, "numMinorGridIntervals", GetNumMinorGridIntervals),
+    mGridSnap,
+    mPreselection,
+    mAutoConstrainOptions,
+    mAutoDimensionOptions,
+    mLinearTolerance,
+    mAngularTolerance,
+    mAddImpliedConstraints,
+    mDisplayDimensions,
+    mDisplayDimensionsName,
+    mDisplayConstraints,
+    mConstructionGeometry,
+    mDragMethod,
+    mEditMethod,
+    mMaxCoplanarEntities,
+    mMaxUndoLimit,
+    mNumMinorGridIntervals,
     {nullptr, nullptr, nullptr}};
 
 skcK_SketcherOptionsIntObj::skcK_SketcherOptionsIntObj(omu_Shortcut const& shortcut) {
@@ -310,36 +333,36 @@ omu_InterfaceObj::methodTable const skcK_SketchOptionsIntObj::methods[] = {
      "Sets the sketch's options and the session's sketching options."},
     {nullptr, nullptr}};
 omu_InterfaceObj::memberTable const skcK_SketchOptionsIntObj::members[] = {
-    SKCK_SESSION_MEMBER(skcK_SketchOptionsIntObj, "sheetSize", GetSheetSize),
-    SKCK_SESSION_MEMBER(skcK_SketchOptionsIntObj, "sheetAuto", GetSheetAuto),
-    SKCK_SESSION_MEMBER(skcK_SketchOptionsIntObj, "gridSpacing", GetGridSpacing),
-    SKCK_SESSION_MEMBER(skcK_SketchOptionsIntObj, "gridAuto", GetGridAuto),
-    SKCK_SESSION_MEMBER(skcK_SketchOptionsIntObj, "grid", GetGrid),
-    SKCK_SESSION_MEMBER(skcK_SketchOptionsIntObj, "minorGrid", GetMinorGrid),
-    SKCK_SESSION_MEMBER(skcK_SketchOptionsIntObj, "gridFrequency", GetGridFrequency),
-    SKCK_SESSION_MEMBER(skcK_SketchOptionsIntObj, "numMinorGridIntervals", GetNumMinorGridIntervals),
-    SKCK_SESSION_MEMBER(skcK_SketchOptionsIntObj, "dimensionTextHeight", GetDimensionTextHeight),
-    SKCK_SESSION_MEMBER(skcK_SketchOptionsIntObj, "decimalPlaces", GetDecimalPlaces),
-    SKCK_SESSION_MEMBER(skcK_SketchOptionsIntObj, "displayDimensions", GetDisplayDimensions),
-    SKCK_SESSION_MEMBER(skcK_SketchOptionsIntObj, "displayDimensionsName", GetDisplayDimensionsName),
-    SKCK_SESSION_MEMBER(skcK_SketchOptionsIntObj, "displayConstraints", GetDisplayConstraints),
-    SKCK_SESSION_MEMBER(skcK_SketchOptionsIntObj, "constructionGeometry", GetConstructionGeometry),
-    SKCK_SESSION_MEMBER(skcK_SketchOptionsIntObj, "gridSnap", GetGridSnap),
-    SKCK_SESSION_MEMBER(skcK_SketchOptionsIntObj, "preselection", GetPreselection),
-    SKCK_SESSION_MEMBER(skcK_SketchOptionsIntObj, "viewStyle", GetViewStyle),
-    SKCK_SESSION_MEMBER(skcK_SketchOptionsIntObj, "gridOrigin", GetGridOrigin),
-    SKCK_SESSION_MEMBER(skcK_SketchOptionsIntObj, "gridAngle", GetGridAngle),
-    SKCK_SESSION_MEMBER(skcK_SketchOptionsIntObj, "dragMethod", GetDragMethod),
-    SKCK_SESSION_MEMBER(skcK_SketchOptionsIntObj, "editMethod", GetEditMethod),
-    SKCK_SESSION_MEMBER(skcK_SketchOptionsIntObj, "autoConstrainOptions", GetAutoConstrainOptions),
-    SKCK_SESSION_MEMBER(skcK_SketchOptionsIntObj, "autoDimensionOptions", GetAutoDimensionOptions),
-    SKCK_SESSION_MEMBER(skcK_SketchOptionsIntObj, "autoConstrainLinearTolerance", GetLinearTolerance),
-    SKCK_SESSION_MEMBER(skcK_SketchOptionsIntObj, "autoConstrainAngularTolerance", GetAngularTolerance),
-    SKCK_SESSION_MEMBER(skcK_SketchOptionsIntObj, "addImpliedConstraints", GetAddImpliedConstraints),
-    SKCK_SESSION_MEMBER(skcK_SketchOptionsIntObj, "maxCoplanarEntities", GetMaxCoplanarEntities),
-    SKCK_SESSION_MEMBER(skcK_SketchOptionsIntObj, "maxUndoLimit", GetMaxUndoLimit),
+    SKCK_MEMBER(skcK_SketchOptionsIntObj, "sheetSize", GetSheetSize),
+    SKCK_MEMBER(skcK_SketchOptionsIntObj, "sheetAuto", GetSheetAuto),
+    SKCK_MEMBER(skcK_SketchOptionsIntObj, "gridSpacing", GetGridSpacing),
+    SKCK_MEMBER(skcK_SketchOptionsIntObj, "gridAuto", GetGridAuto),
+    SKCK_MEMBER(skcK_SketchOptionsIntObj, "grid", GetGrid),
+    SKCK_MEMBER(skcK_SketchOptionsIntObj, "minorGrid", GetMinorGrid),
+    SKCK_MEMBER(skcK_SketchOptionsIntObj, "gridFrequency", GetGridFrequency),
+    mNumMinorGridIntervals,
+    SKCK_MEMBER(skcK_SketchOptionsIntObj, "dimensionTextHeight", GetDimensionTextHeight),
+    SKCK_MEMBER(skcK_SketchOptionsIntObj, "decimalPlaces", GetDecimalPlaces),
+    mDisplayDimensions,
+    mDisplayDimensionsName,
+    mDisplayConstraints,
+    mConstructionGeometry,
+    mGridSnap,
+    mPreselection,
+    SKCK_MEMBER(skcK_SketchOptionsIntObj, "viewStyle", GetViewStyle),
+    SKCK_MEMBER(skcK_SketchOptionsIntObj, "gridOrigin", GetGridOrigin),
+    SKCK_MEMBER(skcK_SketchOptionsIntObj, "gridAngle", GetGridAngle),
+    mDragMethod,
+    mEditMethod,
+    mAutoConstrainOptions,
+    mAutoDimensionOptions,
+    mLinearTolerance,
+    mAngularTolerance,
+    mAddImpliedConstraints,
+    mMaxCoplanarEntities,
+    mMaxUndoLimit,
     {nullptr, nullptr, nullptr}};
-#undef SKCK_SESSION_MEMBER
+#undef SKCK_MEMBER
 
 skcK_SketchOptionsIntObj::skcK_SketchOptionsIntObj(omu_Shortcut const& shortcut, cow_String const& modelName,
                                                    unsigned sketchId)
