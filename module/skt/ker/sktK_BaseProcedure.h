@@ -7,6 +7,8 @@
 #include "ske_SketchPDO.h"
 #include "sktK_SketchCmd.h"
 
+class sktK_PointStep;
+
 class sktK_BaseProcedure : public modC_PickProcedure {
 public:
   ~sktK_BaseProcedure() override;
@@ -33,6 +35,10 @@ protected:
   bool CheckStepDone(modC_Step const& step);
   // The session's journal writer, copied.
   static sktK_SketchCmd Writer();
+  // The finished step as the point step of id `id` that gave a point, or
+  // null: another step, or one that ended without a point (which ends the
+  // mode).
+  sktK_PointStep* PointGiven(modC_Step* step, int id);
   static void Warn(int label);
   // A translated warning.
   static void Warn(char const* text);

@@ -6,6 +6,7 @@
 #include "cmdC_WIP.h"
 #include "omu_PrimTuple.h"
 #include "sktK_LabelMap.h"
+#include "sktK_PointStep.h"
 #include "sktK_Toolset.h"
 
 bool sktK_BaseProcedure::showChildFeatureWarning = true;
@@ -44,6 +45,16 @@ bool sktK_BaseProcedure::SketcherActive() {
 }
 
 sktK_SketchCmd sktK_BaseProcedure::Writer() { return *sktK_GetToolset()->sketchCmd; }
+
+sktK_PointStep* sktK_BaseProcedure::PointGiven(modC_Step* step, int id) {
+  auto* s = dynamic_cast<sktK_PointStep*>(step);
+  if (!s || step->StepId() != id) return nullptr;
+  if (s->endedWithoutPoint) {
+    EndMode();
+    return nullptr;
+  }
+  return s;
+}
 
 void sktK_BaseProcedure::Warn(int label) {
   cmdC_GetWIP()->Warning(sktK_LabelMap::LabelString(sktK_LabelEnm(label)));

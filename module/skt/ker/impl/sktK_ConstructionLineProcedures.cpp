@@ -48,13 +48,8 @@ void sktK_LineConsAngProcedure::StepDoneHook(modC_Step* step) {
     ExecuteStep(pointStep, true, true);
     return;
   }
-  if (step->StepId() != 2) return;
-  auto* s = dynamic_cast<sktK_PointStep*>(step);
+  sktK_PointStep* s = PointGiven(step, 2);
   if (!s) return;
-  if (s->endedWithoutPoint) {
-    EndMode();
-    return;
-  }
   gsl_Point first;
   s->GetPoints(first, point);
   cmd.ConstructionLineAng(point, double(angle) + Rotation());
@@ -73,12 +68,8 @@ void sktK_LineConsAxisProcedure::Start(omu_Primitive const*) {
 void sktK_LineConsAxisProcedure::StepDoneHook(modC_Step* step) {
   if (CheckStepDone(*step)) return;
   sktK_SketchCmd const cmd = Writer();
-  auto* s = dynamic_cast<sktK_PointStep*>(step);
-  if (!s || step->StepId() != 1) return;
-  if (s->endedWithoutPoint) {
-    EndMode();
-    return;
-  }
+  sktK_PointStep* s = PointGiven(step, 1);
+  if (!s) return;
   s->GetPoint(point);
   Send(cmd, point, Rotation());
   ClearStepStk();

@@ -39,24 +39,18 @@ void sktK_OnePointProcedure::Start(omu_Primitive const*) {
 void sktK_ShiftGridOriginProcedure::StepDoneHook(modC_Step* step) {
   if (CheckStepDone(*step)) return;
   sktK_SketchCmd const cmd = Writer();
-  auto* s = dynamic_cast<sktK_PointStep*>(step);
-  if (!s || step->StepId() != 1) return;
-  if (!s->endedWithoutPoint) {
-    s->GetPoint(point);
-    cmd.SetGridOrigin(point);
-  }
+  sktK_PointStep* s = PointGiven(step, 1);
+  if (!s) return;
+  s->GetPoint(point);
+  cmd.SetGridOrigin(point);
   EndMode();
 }
 
 void sktK_SpotProcedure::StepDoneHook(modC_Step* step) {
   if (CheckStepDone(*step)) return;
   sktK_SketchCmd const cmd = Writer();
-  auto* s = dynamic_cast<sktK_PointStep*>(step);
-  if (!s || step->StepId() != 1) return;
-  if (s->endedWithoutPoint) {
-    EndMode();
-    return;
-  }
+  sktK_PointStep* s = PointGiven(step, 1);
+  if (!s) return;
   s->GetPoint(point);
   cmd.Spot(point);
   ExecuteStep(step, true, true);
