@@ -66,6 +66,7 @@
 #include "dns_Density.h"
 #include "ftr_CmdClient.h"
 #include "gml_GeometricModel.h"
+#include "gsl_Geometry.h"
 #include "mgnK_MeshCommands.h"
 #include "mgn_FaultReport.h"
 #include "mgr_MGProxy.h"
@@ -354,16 +355,10 @@ int ClosePairs(std::vector<double> const& xyz, double near, std::string& example
 // The sign of the volume of tetrahedron a b c d, zero within rounding of
 // its edges' lengths.
 int Orient(double const* a, double const* b, double const* c, double const* d) {
-  double u[3], v[3], w[3];
-  for (int k = 0; k < 3; ++k) {
-    u[k] = b[k] - a[k];
-    v[k] = c[k] - a[k];
-    w[k] = d[k] - a[k];
-  }
-  double const det = u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0]) +
-                     u[2] * (v[0] * w[1] - v[1] * w[0]);
-  auto len = [](double const* x) { return std::sqrt(x[0] * x[0] + x[1] * x[1] + x[2] * x[2]); };
-  double const scale = len(u) * len(v) * len(w);
+  auto from = [a](double const* x) { return gsl_Vector(x[0] - a[0], x[1] - a[1], x[2] - a[2]); };
+  gsl_Vector const u = from(b), v = from(c), w = from(d);
+  double const det = u.Dot(v.Cross(w));
+  double const scale = u.Length() * v.Length() * w.Length();
   return det > 1e-10 * scale ? 1 : det < -1e-10 * scale ? -1 : 0;
 }
 
