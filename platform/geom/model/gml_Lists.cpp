@@ -48,6 +48,14 @@ gml_FaceGI const* gml_CommonFace(gml_CellGI const* a, gml_CellGI const* b) {
   return nullptr;
 }
 
+bool gml_IsCoedgeInside(gml_CoedgeGI const* coedge) {
+  gml_EdgeGI const* edge = coedge ? coedge->Edge() : nullptr;
+  if (!edge || edge->Faces().empty()) return false;
+  for (gml_FaceGI const* f : edge->Faces())
+    if (!f->PtrFrontCell() || !f->PtrBackCell()) return false;
+  return true;
+}
+
 bool gml_CoedgeList::Member(gml_CoedgeGI const* c, int* position) const {
   auto it = std::find(coedges_.begin(), coedges_.end(), c);
   if (it == coedges_.end()) return false;

@@ -51,6 +51,9 @@ bool gml_FrontCell(gml_FaceGI const* face, gml_CellGI const* cell);
 std::vector<gml_FaceGI*> gml_GetCellFaces(gml_CellGI const* cell);
 // The first face of cell a that bounds cell b too, or null.
 gml_FaceGI const* gml_CommonFace(gml_CellGI const* a, gml_CellGI const* b);
+// True when the coedge's edge lies inside a solid: it has faces, and each
+// has a cell on both sides (no face at the edge bounds the solid).
+bool gml_IsCoedgeInside(gml_CoedgeGI const* coedge);
 
 // Topology queries on one model.
 class gml_TopologyQuery : public mem_AllocationOperators {

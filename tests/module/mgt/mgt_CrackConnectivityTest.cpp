@@ -19,6 +19,7 @@
 #include "gml_Lists.h"
 #include "mgt_CrackConnectivity.h"
 #include "ome_Mesh.h"
+#include "tst_Geometry.h"
 #include "tst_Mesh.h"
 
 namespace {
@@ -121,6 +122,33 @@ TEST(mgt_CrackConnectivity, CellsJoinThroughTheFacesBetweenThem) {
     EXPECT_EQ(mgt_FacesAreConnected(ends.data(), 2), n == 2);
     EXPECT_EQ(gml_FaceList(ends).IsConnected(), n == 2);
   }
+}
+
+// A coedge lies inside the solid when no face at its edge bounds it: the
+// edges of a face held inside a box are, the box's own edges and those of
+// the face between two cells (which meet the outside) are not.
+TEST(mgt_CrackConnectivity, CoedgesInsideASolidAreThoseOfInsideFacesOnly) {
+  gml_GeometricModel inside(tst_BoxWithInsideFace());
+  ASSERT_EQ(inside.NumberOfCells(), 1);
+  gml_FaceGI const* held = tst_InsideFace(inside.GetCell(1));
+  ASSERT_NE(held, nullptr);
+  std::vector<gml_CoedgeGI*> const ring = held->Coedges();
+  ASSERT_EQ(ring.size(), 4u);
+  for (gml_CoedgeGI const* c : ring) EXPECT_TRUE(gml_IsCoedgeInside(c));
+  int outer = 0;
+  for (gml_FaceGI const* f : inside.GetCell(1)->Faces())
+    if (f != held)
+      for (gml_CoedgeGI const* c : f->Coedges()) {
+        EXPECT_FALSE(gml_IsCoedgeInside(c));
+        ++outer;
+      }
+  EXPECT_EQ(outer, 24);
+  std::unique_ptr<gml_GeometricModel> row = CellRow(2);
+  std::vector<gml_CellGI const*> const cells = CellsAlongX(*row);
+  gml_FaceGI const* between = gml_CommonFace(cells[0], cells[1]);
+  ASSERT_NE(between, nullptr);
+  for (gml_CoedgeGI const* c : between->Coedges()) EXPECT_FALSE(gml_IsCoedgeInside(c));
+  EXPECT_FALSE(gml_IsCoedgeInside(nullptr));
 }
 
 }  // namespace
