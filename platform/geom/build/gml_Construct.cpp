@@ -138,21 +138,23 @@ bool SplitSolids(SplitResult& result, TopoDS_Shape const& tools) {
   TopoDS_Shape const& body = model->Body();
   if (body.ShapeType() != TopAbs_COMPOUND) return SplitBody(result, tools);
   std::vector<TopoDS_Shape> children, solids, others;
-  TopTools_IndexedMapOfShape solidVertices;
   for (TopoDS_Iterator it(body); it.More(); it.Next()) {
     children.push_back(it.Value());
-    if (TopExp_Explorer(it.Value(), TopAbs_SOLID).More()) {
-      solids.push_back(it.Value());
-      TopExp::MapShapes(it.Value(), TopAbs_VERTEX, solidVertices);
-    } else {
-      others.push_back(it.Value());
-    }
+    bool solid = it.Value().ShapeType() == TopAbs_SOLID || TopExp_Explorer(it.Value(), TopAbs_SOLID).More();
+    (solid ? solids : others).push_back(it.Value());
   }
   std::vector<TopoDS_Shape> aside;
-  for (TopoDS_Shape const& o : others) {
-    bool touches = false;
-    for (TopExp_Explorer v(o, TopAbs_VERTEX); v.More() && !touches; v.Next()) touches = solidVertices.Contains(v.Current());
-    (touches ? solids : aside).push_back(o);
+  if (!others.empty()) {
+    // The solids' vertices are walked only when there is something to
+    // check against them: a body of solids alone needs none.
+    TopTools_IndexedMapOfShape solidVertices;
+    for (TopoDS_Shape const& s : solids) TopExp::MapShapes(s, TopAbs_VERTEX, solidVertices);
+    for (TopoDS_Shape const& o : others) {
+      bool touches = false;
+      for (TopExp_Explorer v(o, TopAbs_VERTEX); v.More() && !touches; v.Next())
+        touches = solidVertices.Contains(v.Current());
+      (touches ? solids : aside).push_back(o);
+    }
   }
   if (solids.empty()) return SplitBody(result, tools);
 
