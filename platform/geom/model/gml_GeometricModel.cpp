@@ -219,28 +219,42 @@ void gml_GeometricModel::Assemble(Basis const* basis, Extents const& kept) {
       if (oe->start_) edge(i)->start_ = vertex(oe->start_->GetGCIndex());
       if (oe->end_) edge(i)->end_ = vertex(oe->end_->GetGCIndex());
     }
-    for (int i = 1; i <= nv; ++i)
-      for (gml_EdgeGI const* e : static_cast<gml_VertexGI const*>(old(gml_VertexKind, i))->edges_)
-        if (e->GetGCIndex() <= ne) vertex(i)->edges_.push_back(edge(e->GetGCIndex()));
-    for (int i = 1; i <= nc; ++i)
-      for (gml_ShellGI const* sh : static_cast<gml_CellGI const*>(old(gml_CellKind, i))->shells_)
-        cell(i)->shells_.push_back(shell(sh->GetGCIndex()));
+    for (int i = 1; i <= ne; ++i)
+      edge(i)->coedges_.reserve(static_cast<gml_EdgeGI const*>(old(gml_EdgeKind, i))->coedges_.size());
+    for (int i = 1; i <= nv; ++i) {
+      auto const& from = static_cast<gml_VertexGI const*>(old(gml_VertexKind, i))->edges_;
+      auto& to = vertex(i)->edges_;
+      to.reserve(from.size());
+      for (gml_EdgeGI const* e : from)
+        if (e->GetGCIndex() <= ne) to.push_back(edge(e->GetGCIndex()));
+    }
+    for (int i = 1; i <= nc; ++i) {
+      auto const& from = static_cast<gml_CellGI const*>(old(gml_CellKind, i))->shells_;
+      cell(i)->shells_.reserve(from.size());
+      for (gml_ShellGI const* sh : from) cell(i)->shells_.push_back(shell(sh->GetGCIndex()));
+    }
     for (int i = 1; i <= ns; ++i) {
       auto const* os = static_cast<gml_ShellGI const*>(old(gml_ShellKind, i));
       if (os->cell_ && os->cell_->GetGCIndex() <= nc) shell(i)->cell_ = cell(os->cell_->GetGCIndex());
+      shell(i)->faces_.reserve(os->faces_.size());
       for (gml_FaceGI const* f : os->faces_) shell(i)->faces_.push_back(face(f->GetGCIndex()));
     }
+    // Room for the loops and coedges taken over.
+    loops.reserve(basis->comps[gml_LoopKind].size() + 16);
+    coedges.reserve(basis->comps[gml_CoedgeKind].size() + 16);
     for (int i = 1; i <= nf; ++i) {
       auto const* of = static_cast<gml_FaceGI const*>(old(gml_FaceKind, i));
       gml_FaceGI* f = face(i);
       if (of->front_ && of->front_->GetGCIndex() <= nc) f->front_ = cell(of->front_->GetGCIndex());
       if (of->back_ && of->back_->GetGCIndex() <= nc) f->back_ = cell(of->back_->GetGCIndex());
       if (of->shell_ && of->shell_->GetGCIndex() <= ns) f->shell_ = shell(of->shell_->GetGCIndex());
+      f->loops_.reserve(of->loops_.size());
       for (gml_LoopGI const* ol : of->loops_) {
         gml_LoopGI* loop = newLoop();
         loop->face_ = f;
         loop->wire_ = ol->wire_;
         loop->outer_ = ol->outer_;
+        loop->coedges_.reserve(ol->coedges_.size());
         f->loops_.push_back(loop);
         for (gml_CoedgeGI const* oc : ol->coedges_)
           addCoedge(loop, oc->shape_, oc->sense_, edge(oc->edge_->GetGCIndex()));

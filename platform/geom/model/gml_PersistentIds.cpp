@@ -61,15 +61,19 @@ void gml_PersistentIds::Carry(int kind, gml_PersistentIds const& previous, TopTo
   int n = newMap.Extent();
   t.idOf.assign(std::size_t(n) + 1, 0);
 
-  // Old ids reaching each new entity, and how many new entities each reaches.
-  std::vector<std::vector<int>> sources(std::size_t(n) + 1);
-  std::unordered_map<int, int> images;
+  // Links (new index, old index) from each old entity to the new entities
+  // it reaches, in old-index order; how many new entities each old one
+  // reaches, and how many old ones reach each new one.
+  std::vector<std::pair<int, int>> links;
+  links.reserve(std::size_t(std::max(n, oldMap.Extent())));
+  std::vector<int> reached(std::size_t(n) + 1, 0);
+  std::vector<int> images(std::size_t(oldMap.Extent()) + 1, 0);
+  std::vector<int> targets;
   TopAbs_ShapeEnum type = oldMap.Extent() > 0 ? oldMap(1).ShapeType() : TopAbs_SHAPE;
   for (int j = 1; j <= oldMap.Extent() && j < int(old.idOf.size()); ++j) {
-    int id = old.idOf[std::size_t(j)];
     TopoDS_Shape const& shape = oldMap(j);
     int same = newMap.FindIndex(shape);
-    std::vector<int> targets;
+    targets.clear();
     if (same > 0) {
       targets.push_back(same);
     } else if (!history.IsNull() && !history->IsRemoved(shape)) {
@@ -85,21 +89,33 @@ void gml_PersistentIds::Carry(int kind, gml_PersistentIds const& previous, TopTo
             if (int k = newMap.FindIndex(sub(m))) targets.push_back(k);
         }
       }
+      std::sort(targets.begin(), targets.end());
+      targets.erase(std::unique(targets.begin(), targets.end()), targets.end());
     }
-    std::sort(targets.begin(), targets.end());
-    targets.erase(std::unique(targets.begin(), targets.end()), targets.end());
-    for (int k : targets) sources[std::size_t(k)].push_back(id);
-    images[id] = int(targets.size());
+    for (int k : targets) {
+      links.emplace_back(k, j);
+      ++reached[std::size_t(k)];
+    }
+    images[std::size_t(j)] = int(targets.size());
+  }
+  // The links grouped by new index, each group in old-index order.
+  std::vector<int> first(std::size_t(n) + 2, 0);
+  for (int i = 1; i <= n; ++i) first[std::size_t(i) + 1] = first[std::size_t(i)] + reached[std::size_t(i)];
+  std::vector<int> from(links.size());
+  {
+    std::vector<int> fill(first.begin(), first.end() - 1);
+    for (auto const& l : links) from[std::size_t(fill[std::size_t(l.first)]++)] = l.second;
   }
 
+  t.indexOf.reserve(std::size_t(n));
   for (int i = 1; i <= n; ++i) {
-    std::vector<int> const& src = sources[std::size_t(i)];
+    int const b = first[std::size_t(i)], e = first[std::size_t(i) + 1];
     int id;
-    if (src.size() == 1 && images[src[0]] == 1) {
-      id = src[0];
+    if (e - b == 1 && images[std::size_t(from[std::size_t(b)])] == 1) {
+      id = old.idOf[std::size_t(from[std::size_t(b)])];
     } else {
       id = ++t.lastId;
-      for (int from : src) t.became[from].push_back(id);
+      for (int p = b; p < e; ++p) t.became[old.idOf[std::size_t(from[std::size_t(p)])]].push_back(id);
     }
     t.idOf[std::size_t(i)] = id;
     t.indexOf[id] = i;
@@ -130,6 +146,8 @@ std::vector<int> gml_PersistentIds::Resolve(int kind, int id) const {
   int s = Slot(kind);
   if (s < 0) return result;
   Table const& t = t_[s];
+  auto live = t.indexOf.find(id);
+  if (live != t.indexOf.end()) return {live->second};
   std::vector<int> work{id};
   std::unordered_set<int> seen;
   while (!work.empty()) {

@@ -185,6 +185,60 @@ TEST(ModelRebuild, ACellSplitIntoANewModelIsTheSplitOfACopy) {
   }
 }
 
+// Every cell of bars of every n from 2 to 12 split in turn, each split
+// made into a new model from the one before, every model of the lineage
+// kept: the ids of every earlier model's cells and faces lead, in the last
+// model and in each later one, to exactly the pieces that lie in them.
+TEST(ModelRebuild, EveryEarlierIdLeadsToItsPiecesThroughSplitsInTurn) {
+  auto centroid = [](gml_GeometricModel const& m, int kind, int i) {
+    return kind == gml_CellKind ? m.GetCell(i)->Centroid() : m.GetFace(i)->Centroid();
+  };
+  for (int n = 2; n <= 12; ++n) {
+    std::vector<std::unique_ptr<gml_GeometricModel>> lineage;
+    lineage.push_back(std::make_unique<gml_GeometricModel>(Bar(n)));
+    for (int k = 1; k <= n; ++k) {
+      gml_GeometricModel const& last = *lineage.back();
+      auto* cell = gml_Cast<gml_CellGI>(last.FindAt(gml_CellKind, gsl_Point(k - 0.5, 0.5, 0.5)));
+      ASSERT_TRUE(cell) << "n " << n << " k " << k;
+      TopoDS_Shape tool = gml_MakePlaneTool(gsl_Point(k - 0.5, 0, 0), gsl_Vector(1, 0, 0), 2.0 * n);
+      auto made = gml_Split::CellsOf(last, {cell}, tool);
+      ASSERT_TRUE(made) << "n " << n << " k " << k;
+      ASSERT_EQ(made->NumberOfCells(), n + k);
+      EXPECT_EQ(Differences(*made, gml_GeometricModel(made->Body())), "") << "n " << n << " k " << k;
+      lineage.push_back(std::move(made));
+    }
+    // Boxes and centroids of every model's cells and faces, by kind and index.
+    struct Places {
+      std::vector<gsl_BBox> boxes[2];
+      std::vector<gsl_Point> centroids[2];
+    };
+    std::vector<Places> places(lineage.size());
+    int const kinds[2] = {gml_CellKind, gml_FaceKind};
+    for (std::size_t m = 0; m < lineage.size(); ++m)
+      for (int k = 0; k < 2; ++k)
+        for (int i = 1; i <= lineage[m]->NumberOf(kinds[k]); ++i) {
+          places[m].boxes[k].push_back(lineage[m]->GetComponent(kinds[k], i)->BBox());
+          places[m].centroids[k].push_back(centroid(*lineage[m], kinds[k], i));
+        }
+    for (std::size_t a = 0; a < lineage.size(); ++a)
+      for (std::size_t b = a; b < lineage.size(); ++b) {
+        gml_GeometricModel const &was = *lineage[a], &now = *lineage[b];
+        for (int k = 0; k < 2; ++k)
+          for (int i = 1; i <= was.NumberOf(kinds[k]); ++i) {
+            std::vector<int> expected;
+            for (int j = 1; j <= now.NumberOf(kinds[k]); ++j)
+              if (places[a].boxes[k][std::size_t(i - 1)].Contains(places[b].centroids[k][std::size_t(j - 1)], 1e-7))
+                expected.push_back(j);
+            std::vector<int> found;
+            for (gml_GeometricComponent const* gc :
+                 now.FindByPersistentId(kinds[k], was.GetComponent(kinds[k], i)->PersistentId()))
+              found.push_back(gc->GetGCIndex());
+            EXPECT_EQ(found, expected) << "n " << n << " models " << a << ", " << b << " kind " << kinds[k] << " " << i;
+          }
+      }
+  }
+}
+
 // Faces split on bodies of one solid and of solids beside sheets: the
 // rebuild takes nothing over there that it should not.
 TEST(ModelRebuild, AFaceSplitModelIsTheModelOfItsBody) {
