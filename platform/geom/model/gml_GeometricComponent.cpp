@@ -213,6 +213,21 @@ gsl_Point gml_FaceGI::ClosestPoint(gsl_Point const& p, double* u, double* v) con
   return ToPoint(sas->Value(uv));
 }
 
+std::vector<gsl_Point> gml_FaceGI::ClosestPoints(std::vector<gsl_Point> const& points) const {
+  std::vector<gsl_Point> out;
+  if (points.empty()) return out;
+  TopoDS_Face face = TopoDS::Face(Shape());
+  Handle(ShapeAnalysis_Surface) sas = SurfaceAnalysis(face);
+  out.reserve(points.size());
+  gp_Pnt2d uv = ClosestParams(face, *sas, points.front());
+  out.push_back(ToPoint(sas->Value(uv)));
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    uv = IntoFaceRange(face, sas->Surface(), sas->NextValueOfUV(uv, ToPnt(points[i]), Precision::Confusion()));
+    out.push_back(ToPoint(sas->Value(uv)));
+  }
+  return out;
+}
+
 gsl_Vector gml_FaceGI::NormalAtPoint(gsl_Point const& p) const {
   double u = 0, v = 0;
   ClosestPoint(p, &u, &v);

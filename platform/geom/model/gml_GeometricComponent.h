@@ -177,6 +177,11 @@ public:
   std::vector<gsl_Vector> NormalsAtPoints(std::vector<gsl_Point> const& points) const;
   // Closest point of the face's surface to p, with its parameters.
   gsl_Point ClosestPoint(gsl_Point const& p, double* u = nullptr, double* v = nullptr) const;
+  // The closest points of the surface to many points given in an order
+  // that keeps neighbours near (the nodes of a mesh): each search starts
+  // by Newton's method from the last point's answer, and searches the
+  // surface's grid only when that fails.
+  std::vector<gsl_Point> ClosestPoints(std::vector<gsl_Point> const& points) const;
   // Distance from p to the bounded face (infinite when it cannot be found).
   double DistanceTo(gsl_Point const& p) const;
   bool Contains(gsl_Point const& p, double tolerance) const;

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include <BRepAlgoAPI_Splitter.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepOffsetAPI_ThruSections.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
@@ -205,6 +208,54 @@ TEST(GeometricModel, CurvedFacesAndEdgesEvaluate) {
   EXPECT_NEAR(top->Area(), 16 - M_PI, 1e-6);
 
   EXPECT_NEAR(tst_Model(tst_LBracket)->Volume(), 10.0, 1e-9);
+}
+
+// The closest points of many points, each search started from the last
+// answer, are the points' own closest points: on the curved B-spline sides
+// of a loft through three squares and on a cylinder, for a grid of points
+// off the face taken row by row and then in a scattered order.
+TEST(GeometricModel, ClosestPointsOfManyPointsAreEachPointsOwn) {
+  auto square = [](double h, double z) {
+    BRepBuilderAPI_MakePolygon polygon(gp_Pnt(-h, -h, z), gp_Pnt(h, -h, z), gp_Pnt(h, h, z), gp_Pnt(-h, h, z), true);
+    return polygon.Wire();
+  };
+  BRepOffsetAPI_ThruSections loft(true, false);
+  loft.AddWire(square(1.0, 0.0));
+  loft.AddWire(square(0.6, 0.8));
+  loft.AddWire(square(0.9, 1.6));
+  loft.Build();
+  ASSERT_TRUE(loft.IsDone());
+  gml_GeometricModel lofted(loft.Shape());
+  auto cylinder = tst_Model(tst_Cylinder);
+  int faces = 0;
+  for (gml_GeometricModel const* m : {&lofted, cylinder.get()})
+    for (int i = 1; i <= m->NumberOfFaces(); ++i) {
+      gml_FaceGI const* f = m->GetFace(i);
+      if (f->IsPlanar()) continue;
+      ++faces;
+      gsl_BBox const box = f->BBox();
+      double const size = box.Size();
+      std::vector<gsl_Point> points;
+      gml_Range u, v;
+      f->ParamRange(u, v);
+      for (int a = 0; a <= 12; ++a)
+        for (int b = 0; b <= 12; ++b) {
+          gsl_Point const on = f->PointAt(u.low + u.Length() * a / 12, v.low + v.Length() * b / 12);
+          gsl_Vector const off = f->NormalAt(u.low + u.Length() * a / 12, v.low + v.Length() * b / 12);
+          double const d = 0.02 * size * ((a + b) % 5 - 2);
+          points.emplace_back(on.x() + d * off.x(), on.y() + d * off.y(), on.z() + d * off.z());
+        }
+      std::vector<gsl_Point> scattered;
+      for (std::size_t k = 0; k < points.size(); ++k) scattered.push_back(points[(k * 37) % points.size()]);
+      for (std::vector<gsl_Point> const* set : {&points, &scattered}) {
+        std::vector<gsl_Point> const near = f->ClosestPoints(*set);
+        ASSERT_EQ(near.size(), set->size());
+        for (std::size_t k = 0; k < set->size(); ++k)
+          EXPECT_LT(near[k].Distance(f->ClosestPoint((*set)[k])), 1e-6 * size) << "face " << i << " point " << k;
+      }
+    }
+  EXPECT_GE(faces, 5);
+  EXPECT_TRUE(lofted.GetFace(1)->ClosestPoints({}).empty());
 }
 
 // The closest point of an edge lies on the edge: a point beyond an end of

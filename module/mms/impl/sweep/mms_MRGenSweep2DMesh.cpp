@@ -67,11 +67,17 @@ void RelinkToSolids(msh_DCoedge& dc, bme_Mesh const* mesh) {
   dc.SetDataMembers(dc.GCoedge(), int(nodes.size()), int(segments), nodes.data(), elements.data(), codes.data());
 }
 
-// Moves the node onto the face's surface, in single precision.
-void OntoFace(gml_FaceGI const* face, bme_NodeData& nodes, int node) {
-  double const* c = nodes.Coords(node);
-  gsl_Point p = face->ClosestPoint(gsl_Point(c[0], c[1], c[2]));
-  nodes.SetCoords(node, float(p.x()), float(p.y()), float(p.z()));
+// Moves the first n nodes onto the face's surface, in single precision.
+void OntoFace(gml_FaceGI const* face, bme_NodeData& nodes, int n) {
+  std::vector<gsl_Point> points;
+  points.reserve(std::size_t(std::max(n, 0)));
+  for (int s = 0; s < n; ++s) {
+    double const* c = nodes.Coords(s);
+    points.emplace_back(c[0], c[1], c[2]);
+  }
+  std::vector<gsl_Point> const on = face->ClosestPoints(points);
+  for (int s = 0; s < n; ++s)
+    nodes.SetCoords(s, float(on[std::size_t(s)].x()), float(on[std::size_t(s)].y()), float(on[std::size_t(s)].z()));
 }
 
 }  // namespace
@@ -244,12 +250,12 @@ std::unique_ptr<msh_NodeData> mms_MRGenSweep2D::GenerateLayerNodes(msh_Mesh2D co
   if (sideFaces_)
     for (gml_FaceGI const* f : sideFaces_->Faces()) sides.SetBit(uint32_t(f->GetGCIndex()));
   gml_FaceGI const* top = targetFaces_->Face(0);
-  for (int s = 0; s < n; ++s) OntoFace(top, target, s);
+  OntoFace(top, target, n);
   msh_AreaCoordsMeshSmoother smoother(source);
   if (smooth) {
     smoother.SetNodeData(sides);
     smoother.SmoothNodes(target, 0, tolerance);
-    for (int s = 0; s < n; ++s) OntoFace(top, target, s);
+    OntoFace(top, target, n);
   }
   msh_NodeData b(n * (layers + 1), 2.0);
   if (!kernel.GenerateNodesIncrementalLeastSqrFromTarget(target, b)) return nullptr;
