@@ -306,7 +306,10 @@ public:
   double animationTime = 1.0;
   bool refreshPending = true;
   bool overlayRefresh = true;
+  // Set while a projection procedure picks in the model.
   int projecting = 0;
+  // The feature up to which entities may be projected (0: any).
+  unsigned upToFeature = 0;
   // The preview sketch before its display object, so that the object goes
   // first.
   std::unique_ptr<ske_Sketch> previewSketch;

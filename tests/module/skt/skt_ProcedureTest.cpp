@@ -48,7 +48,7 @@ char const* const builtModes[] = {"sktK_CircleProc",     "sktK_LineProc",  "sktK
                                   "sktK_ModifyVtxProc",  "sktK_CopyProc",     "sktK_PatternDir1Proc",
                                   "sktK_PatternDir2Proc", "sktK_PatternCenterProc", "sktK_LinearPatternProc",
                                   "sktK_RadialPatternProc", "sktK_ResetViewProc", "sktK_SaveAsProc",
-                                  "sktK_RetrieveProc"};
+                                  "sktK_RetrieveProc",   "sktK_ProjectEdgeProc", "sktK_ProjectReferencesProc"};
 
 std::string const notActive = "This function is only available when the Sketcher is active.";
 std::string const cannotContinue = "Cannot continue yet--complete the step or cancel the procedure.";
@@ -152,6 +152,8 @@ TEST_F(skt_ProcedureTest, TheFactoryMakesEachModeByItsExactName) {
     for (std::string const& wrong : {lower, upper, std::string(mode) + " ", " " + std::string(mode)})
       EXPECT_EQ(registry->MakeProcedure("skt", wrong.c_str()), nullptr) << wrong;
   }
+  // With the three export modes, every mode of the sketcher's table.
+  EXPECT_EQ(sizeof builtModes / sizeof builtModes[0] + 3, 45u);
   // The export modes: one class told apart by its format, not checked
   // for an active sketcher.
   for (char const* mode : {"sktK_ExportAcisProc", "sktK_ExportStepProc"}) {

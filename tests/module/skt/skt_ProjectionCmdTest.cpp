@@ -6,6 +6,11 @@
 #include "sktK_SketchCmd.h"
 #include "tst_Embed.h"
 #include "tst_RecordingDelivery.h"
+#include "cmdC_WIP.h"
+#include "modC_Driver.h"
+#include "omi_Singleton.h"
+#include "psl_PickStep.h"
+#include "sktK_Toolset.h"
 
 namespace {
 ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new tst_InterpreterEnvironment);
@@ -71,5 +76,97 @@ TEST_F(skt_ProjectionCmdTest, NothingWithoutACurrentScene) {
   cmd_.ProjectEdgesOntoSketch(1, edges, true, 0);
   cmd_.ProjectReferencesOntoSketch(1, edges, 0);
   EXPECT_EQ(delivery_->Sent(), "nothing sent");
+}
+}  // namespace
+
+namespace {
+// The projection procedures on the block: a session on sketch "S" of the
+// model, picks of the block's edges and vertices through the driver.
+class skt_ProjectionProcTest : public skt_ProjectionCmdTest {
+protected:
+  void SetUp() override {
+    skt_ProjectionCmdTest::SetUp();
+    ASSERT_TRUE(Run("mdb.models['Model-1'].Sketch(name='S', sheetSize=200.0)"));
+    sktK_Toolset* t = sktK_GetToolset();
+    t->sketchName = cow_String("S");
+    *t->sketchCmd = sktK_SketchCmd("S", 200.0, -1.0);
+    t->upToFeature = 0;
+    t->lastResult = 0;
+    ASSERT_TRUE(t->GetSketch());
+    delivery_->Clear();
+    cmdC_GetWIP()->ClearRecords();
+  }
+  void TearDown() override {
+    omi_Singleton<sktK_Toolset>::Finalize();
+    skt_ProjectionCmdTest::TearDown();
+  }
+  static gdy_CompositeHitSet Hits(int kind, std::vector<int> const& numbers) {
+    gdy_CompositeHitSet set;
+    auto* hit = new gdy_BitVecCompHit(gdy_COMPOSITE_HITREC, kind, gdy_NO_SIDE, ftr_OWNER_ID);
+    for (int n : numbers) hit->AddHit(n);
+    set.AddCompositeHit(hit);
+    return set;
+  }
+  static std::vector<std::string> Warnings() {
+    std::vector<std::string> out;
+    for (cow_String const& t : cmdC_GetWIP()->Texts(wip_Record::WARNING)) out.push_back(t.Std());
+    return out;
+  }
+};
+
+TEST_F(skt_ProjectionProcTest, ProjectEdgesKeepsTheToggleWithinARun) {
+  int const edge = Number(gml_EdgeKind, 0.5, 0, 0);
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    modC_Driver d;
+    ASSERT_TRUE(d.StartMode("skt", "sktK_ProjectEdgeProc"));
+    EXPECT_EQ(sktK_GetToolset()->projecting, 1);
+    EXPECT_EQ(d.StepName(), "pickStep");
+    EXPECT_EQ(d.Prompt().Std(), "Select the edges to project onto the sketch");
+    auto* pick = d.StepAs<psl_BasicPickStep>();
+    ASSERT_TRUE(pick && pick->HasOptions());
+    // A new run starts with the toggle on.
+    EXPECT_TRUE(pick->OptionsStep().Toggle(cow_String("pickStep")));
+    pick->OptionsStep().SetToggle(cow_String("pickStep"), false);
+    d.AddPicks(Hits(gdy_EDGE_HIT, {edge}));
+    d.Done();
+    ASSERT_EQ(delivery_->Texts().size(), 1u);
+    std::string const first = delivery_->Sent();
+    gdy_HitRecord const* edges[] = {Edge(0.5, 0, 0)};
+    delivery_->Clear();
+    cmd_.ProjectEdgesOntoSketch(1, edges, false, 0);
+    std::string const expected = delivery_->Sent();
+    EXPECT_EQ(first.substr(first.find("projectEdgesOntoSketch")), expected.substr(expected.find("projectEdgesOntoSketch")));
+    EXPECT_EQ(first.find("upToFeature"), std::string::npos);
+    // The next pick of this run offers the toggle as it was left.
+    delivery_->Clear();
+    ASSERT_EQ(d.StepId(), 1);
+    EXPECT_FALSE(d.StepAs<psl_BasicPickStep>()->OptionsStep().Toggle(cow_String("pickStep")));
+    d.Cancel();
+  }
+  EXPECT_EQ(sktK_GetToolset()->projecting, 0);
+}
+
+TEST_F(skt_ProjectionProcTest, ReferencesWarnOfEntitiesNewerThanTheFeature) {
+  int const edge = Number(gml_EdgeKind, 0.5, 0, 0), vertex = Number(gml_VertexKind, 1, 2, 3);
+  modC_Driver d;
+  ASSERT_TRUE(d.StartMode("skt", "sktK_ProjectReferencesProc"));
+  EXPECT_EQ(d.Prompt().Std(), "Select the edges and vertices to project as references");
+  d.AddPicks(Hits(gdy_EDGE_HIT, {edge}));
+  d.AddPicks(Hits(gdy_VERTEX_HIT, {vertex}));
+  // The statement's projection left entities out.
+  delivery_->SetCallback([](std::string const&) { sktK_GetToolset()->lastResult = 42; });
+  sktK_GetToolset()->upToFeature = unsigned(planeId_);
+  d.Done();
+  ASSERT_EQ(delivery_->Texts().size(), 1u);
+  std::string const sent = delivery_->Sent();
+  EXPECT_NE(sent.find("projectReferencesOntoSketch"), std::string::npos) << sent;
+  EXPECT_NE(sent.find("upToFeature"), std::string::npos) << sent;
+  EXPECT_NE(sent.find("vertices="), std::string::npos) << sent;
+  EXPECT_EQ(Warnings(), std::vector<std::string>{
+                            "Some of the selected entities are newer than this feature and cannot be projected onto "
+                            "the sketch"});
+  EXPECT_EQ(d.StepId(), 1);
+  EXPECT_TRUE(d.IsRunning());
 }
 }  // namespace

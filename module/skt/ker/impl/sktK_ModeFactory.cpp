@@ -66,6 +66,8 @@ Row const modes[] = {
     {"sktK_ExportAcisProc", [] { return static_cast<modC_Procedure*>(new sktK_ExportAcisProcedure("acis")); }},
     {"sktK_ExportIgesProc", [] { return static_cast<modC_Procedure*>(new sktK_ExportIgesProcedure()); }},
     {"sktK_ExportStepProc", [] { return static_cast<modC_Procedure*>(new sktK_ExportAcisProcedure("step")); }},
+    {"sktK_ProjectEdgeProc", Make<sktK_ProjectEdgesProcedure>},
+    {"sktK_ProjectReferencesProc", Make<sktK_ProjectReferencesProcedure>},
     {"sktK_ResetViewProc", Make<sktK_ResetViewProcedure>},
     {"sktK_PatternDir1Proc", [] { return static_cast<modC_Procedure*>(new sktK_PatternDirProcedure(1)); }},
     {"sktK_PatternDir2Proc", [] { return static_cast<modC_Procedure*>(new sktK_PatternDirProcedure(2)); }},
