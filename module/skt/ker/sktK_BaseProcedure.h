@@ -2,6 +2,8 @@
 // The base of the sketcher's procedures: the check that the sketcher is
 // active, and the warning shown once per sketch before a procedure that may
 // change geometry of a sketch whose feature has children.
+#include <vector>
+
 #include "modC_Procedure.h"
 #include "modC_Step.h"
 #include "ske_SketchPDO.h"
@@ -47,6 +49,13 @@ protected:
   modC_ErrorStep* ShowError(atr_String const& message, int id, bool emptyPrompt = true);
   // The display object's first selection record when it is of `kind`.
   static ske_SketchPDO::Component const* FirstSelected(int kind);
+  // The identifiers of the display's selection records of either kind, in
+  // selection order.
+  static std::vector<int> SelectedIds(int kind, int otherKind = -1);
+  // What a procedure leaves when it goes, with a session sketch: no group,
+  // the selection cleared and shown at once; with `pointFilter` the
+  // display picks points again.
+  static void LeaveSketch(bool pointFilter);
 
   cow_String pendingStepName;
   modC_Step* pendingStep = nullptr;

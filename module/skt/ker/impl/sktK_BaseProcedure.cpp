@@ -76,6 +76,26 @@ ske_SketchPDO::Component const* sktK_BaseProcedure::FirstSelected(int kind) {
   return c && c->kind == kind ? c : nullptr;
 }
 
+std::vector<int> sktK_BaseProcedure::SelectedIds(int kind, int otherKind) {
+  std::vector<int> ids;
+  ske_SketchPDO* pdo = sktK_GetToolset()->SketchPDO();
+  if (!pdo) return ids;
+  for (int i = 0; i < pdo->GetNumSelected(); ++i) {
+    ske_SketchPDO::Component const* c = pdo->GetSelection(i);
+    if (c && (c->kind == kind || c->kind == otherKind)) ids.push_back(int(c->id));
+  }
+  return ids;
+}
+
+void sktK_BaseProcedure::LeaveSketch(bool pointFilter) {
+  sktK_Toolset* t = sktK_GetToolset();
+  if (!t->GetSketch()) return;
+  if (pointFilter)
+    if (ske_SketchPDO* pdo = t->SketchPDO()) pdo->SetPickFilter(8, 0, 0);
+  t->GroupClear();
+  t->ClearSOL(sktK_DO_REFRESH);
+}
+
 bool sktK_BaseProcedure::CheckStart(char const* stepName, modC_Step* firstStep) {
   if (!SketcherActive()) {
     cmdC_GetWIP()->Error(sktK_LabelMap::LabelString(sktK_SKETCHER_NOT_ACTIVE), wip_ERROR);

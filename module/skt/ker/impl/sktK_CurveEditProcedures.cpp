@@ -35,11 +35,7 @@ bool EndsMeet(ske_Sketch const& s, ske_Geom const& g) {
 
 sktK_MergeVtxProcedure::~sktK_MergeVtxProcedure() {
   vertices.clear();
-  sktK_Toolset* t = sktK_GetToolset();
-  if (!t->GetSketch()) return;
-  if (ske_SketchPDO* pdo = t->SketchPDO()) pdo->SetPickFilter(8, 0, 0);
-  t->GroupClear();
-  t->ClearSOL(sktK_DO_REFRESH);
+  LeaveSketch(true);
 }
 
 sktK_PickStep* sktK_MergeVtxProcedure::NewVertexStep() {

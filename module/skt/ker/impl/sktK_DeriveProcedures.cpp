@@ -174,12 +174,7 @@ void sktK_OffsetProcedure::StepDoneHook(modC_Step* step) {
         EndMode();
         return;
       }
-      objects.clear();
-      if (ske_SketchPDO* pdo = t->SketchPDO())
-        for (int i = 0; i < pdo->GetNumSelected(); ++i) {
-          ske_SketchPDO::Component const* c = pdo->GetSelection(i);
-          if (c && c->kind == 2) objects.push_back(int(c->id));
-        }
+      objects = SelectedIds(2);
       if (objects.empty()) {
         errorStep = ShowError(atr_Translate("Nothing selected"), 999, false);
         return;

@@ -85,11 +85,7 @@ void sktK_PatternProcedure::StepDoneHook(modC_Step* step) {
         EndMode();
         return;
       }
-      ids.clear();
-      for (int i = 0; i < pdo->GetNumSelected(); ++i) {
-        ske_SketchPDO::Component const* c = pdo->GetSelection(i);
-        if (c && c->kind == 2) ids.push_back(int(c->id));
-      }
+      ids = SelectedIds(2);
       ske_Sketch const* s = t->GetSketch();
       std::vector<unsigned> const picked(ids.begin(), ids.end());
       if (!s->IsCopyable(int(picked.size()), picked.data())) {

@@ -183,10 +183,7 @@ void sktK_RepositionProcedure::StepDoneHook(modC_Step* step) {
 sktK_CopyProcedure::~sktK_CopyProcedure() {
   objects.clear();
   vertices.clear();
-  sktK_Toolset* t = sktK_GetToolset();
-  if (!t->GetSketch()) return;
-  t->GroupClear();
-  t->ClearSOL(sktK_DO_REFRESH);
+  LeaveSketch(false);
 }
 
 sktK_PickStep* sktK_CopyProcedure::NewPickStep() {
@@ -204,14 +201,9 @@ void sktK_CopyProcedure::BackupHook(modC_Step* step) {
 
 void sktK_CopyProcedure::Picked() {
   sktK_Toolset* t = sktK_GetToolset();
-  objects.clear();
+  objects = SelectedIds(2);
   vertices.clear();
   copied = false;
-  if (ske_SketchPDO* pdo = t->SketchPDO())
-    for (int i = 0; i < pdo->GetNumSelected(); ++i) {
-      ske_SketchPDO::Component const* c = pdo->GetSelection(i);
-      if (c && c->kind == 2) objects.push_back(int(c->id));
-    }
   t->GroupClear();
   for (int id : objects) t->Color(id, 7);
   t->ClearSOL(sktK_DO_REFRESH);
@@ -272,11 +264,7 @@ void sktK_CopyProcedure::AfterTranslateStart() { sktK_GetToolset()->LoadSketchPD
 
 sktK_ModifyVtxProcedure::~sktK_ModifyVtxProcedure() {
   vertices.clear();
-  sktK_Toolset* t = sktK_GetToolset();
-  if (!t->GetSketch()) return;
-  if (ske_SketchPDO* pdo = t->SketchPDO()) pdo->SetPickFilter(8, 0, 0);
-  t->GroupClear();
-  t->ClearSOL(sktK_DO_REFRESH);
+  LeaveSketch(true);
 }
 
 sktK_PickStep* sktK_ModifyVtxProcedure::NewPickStep() {

@@ -40,11 +40,7 @@ void sktK_DeleteProcedure::StepDoneHook(modC_Step* step) {
     EndMode();
     return;
   }
-  std::vector<int> ids;
-  for (int i = 0; i < pdo->GetNumSelected(); ++i) {
-    ske_SketchPDO::Component const* c = pdo->GetSelection(i);
-    if (c && (c->kind == 2 || c->kind == 4)) ids.push_back(int(c->id));
-  }
+  std::vector<int> const ids = SelectedIds(2, 4);
   if (!ids.empty()) cmd.Delete(int(ids.size()), ids.data());
   t->ClearSOL(sktK_DO_NOT_REFRESH);
   ClearStepStk();

@@ -40,10 +40,7 @@ char const* const invalidName =
 
 sktK_RetrieveProcedure::~sktK_RetrieveProcedure() {
   vertices.clear();
-  sktK_Toolset* t = sktK_GetToolset();
-  if (!t->GetSketch()) return;
-  t->GroupClear();
-  t->ClearSOL(sktK_DO_REFRESH);
+  LeaveSketch(false);
 }
 
 bool sktK_RetrieveProcedure::Add(cow_String const& name) {
