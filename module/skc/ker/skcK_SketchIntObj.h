@@ -133,6 +133,7 @@ public:
   omu_Primitive* HorizontalConstraint(omu_Arguments& args);
   omu_Primitive* VerticalConstraint(omu_Arguments& args);
   omu_Primitive* EqualDistanceConstraint(omu_Arguments& args);
+  omu_Primitive* Parameter(omu_Arguments& args);
   omu_Primitive* unsetPrimaryObject(omu_Arguments& args);
   omu_Primitive* _compareTangentAtProfileStart(omu_Arguments& args);
   omu_Primitive* GetName();
@@ -163,6 +164,7 @@ private:
   omu_Primitive* UndoOrRedo(bool undo);
   // "<sketch>.<member>[id]".
   omu_Shortcut EntryPath(char const* member, int id) const;
+  omu_Shortcut MemberShortcut(char const* member) const;
   // The entity of the keyword in `sketch` (null: none there).
   skc_Vertex* VertexArg(char const* keyword, omu_Arguments& args, skc_Sketch& sketch) const;
   skc_Geom* GeomArg(char const* keyword, omu_Arguments& args, skc_Sketch& sketch) const;

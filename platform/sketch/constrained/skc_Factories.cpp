@@ -320,7 +320,13 @@ skc_Parameter* skc_DimFactory::AddParameter(cow_String const& name, cow_String c
       if (k.first == n) return out = k.second, true;
     return false;
   };
-  if (!skm_EvaluateExpression(expression.Std(), lookup, value, error)) return message = atr_String(error.c_str()), nullptr;
+  // A parameter of a dimension without an expression takes the dimension's value.
+  skm_Dim const* driven = dim ? sketch_->FindDim(dim) : nullptr;
+  if (expression.IsEmpty() && driven) {
+    value = driven->GetValue();
+  } else if (!skm_EvaluateExpression(expression.Std(), lookup, value, error)) {
+    return message = atr_String(error.c_str()), nullptr;
+  }
   if (skm_Dim const* d = sketch_->FindDim(dim); d && !d->IsReference())
     if (char const* why = d->RefusalOf(value)) return message = atr_String(why), nullptr;
   skm_Parameter p;

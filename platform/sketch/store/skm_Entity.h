@@ -234,6 +234,9 @@ public:
   cow_String const& GetExpression() const { return expression; }
   double GetValue() const { return value; }
   unsigned GetDimensionFromPath() const { return dimension; }
+  // The dimension of the sketch a path names: the id as text, or the path
+  // of a dimension object ending "dimensions[<id>]"; -1 for none.
+  static int GetDimensionFromPath(cow_String const& path, skm_Sketch const& sketch);
 
   cow_String name;
   cow_String expression;

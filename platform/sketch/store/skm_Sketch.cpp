@@ -829,3 +829,15 @@ void skm_Sketch::TransformVertices(std::vector<unsigned> const& ids, gp_Trsf2d c
   gridValid_ = false;
 }
 
+
+int skm_Parameter::GetDimensionFromPath(cow_String const& path, skm_Sketch const& sketch) {
+  std::string text = path.Std();
+  std::string::size_type const open = text.rfind("dimensions[");
+  if (open != std::string::npos) {
+    if (text.empty() || text.back() != ']') return -1;
+    text = text.substr(open + 11, text.size() - open - 12);
+  }
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 9) return -1;
+  unsigned const id = unsigned(std::stoul(text));
+  return sketch.FindDim(id) ? int(id) : -1;
+}

@@ -481,6 +481,24 @@ class DrawingTest(unittest.TestCase):
         with self.assertRaisesRegex(Exception, refused):
             s.CoincidentConstraint(entity1=vertex, entity2=self.t.Spot(point=(0.0, 0.0)))
 
+    def test_parameters_need_an_expression_or_a_dimension(self):
+        s = self.s
+        v0, v1 = s.Line(point1=(0.0, 0.0), point2=(3.0, 4.0)).getVertices()
+        reference = s.HorizontalDimension(vertex1=v0, vertex2=v1, textPoint=(0.0, -1.0), reference=True)
+        with self.assertRaisesRegex(Exception, "^Parameter cannot be added. Enter an expression or path.$"):
+            s.Parameter(name="a")
+        with self.assertRaisesRegex(Exception, '^Dimension path "dimensions\\[99\\]" does not exist.$'):
+            s.Parameter(name="a", path="dimensions[99]")
+        added, err = captured(lambda: s.Parameter(name="a", path=repr(reference), expression="2.0"), 2)
+        self.assertIn("A reference dimension cannot be associated with an expression.\nThe expression will be ignored.",
+                      err)
+        self.assertEqual((repr(added), added.expression, added.value),
+                         ("mdb.models['M'].sketches['s'].parameters['a']", "", 3.0))
+        self.assertEqual(s.Parameter(name="b", expression="3.5").value, 3.5)
+        with self.assertRaisesRegex(Exception, "^Parameter name already exists.$"):
+            s.Parameter(name="b", expression="1")
+        self.assertEqual(sorted(s.parameters.keys()), ["a", "b"])
+
     def test_a_line_of_no_length_still_records_its_undo_state(self):
         with self.assertRaisesRegex(Exception, "^Nothing to undo.$"):
             self.s.undo()

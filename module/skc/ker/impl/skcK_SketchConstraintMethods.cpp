@@ -246,3 +246,40 @@ omu_Primitive* skcK_SketchIntObj::EqualDistanceConstraint(omu_Arguments& args) {
   if (!e1 || !e2 || !IsExactly(mid, skc_Vertex::TypeId)) return nullptr;
   return Constrained(mdb, sketch, 1, [&](skc_DimFactory f) { return f.CreateConstraint(e1, e2, mid, 11, false); });
 }
+
+// ---- parameters ------------------------------------------------------------------------
+
+omu_Primitive* skcK_SketchIntObj::Parameter(omu_Arguments& args) {
+  cow_String const name = args.Text("name");
+  cow_String const path = args.Has("path") ? args.Text("path") : cow_String();
+  cow_String expression = args.Has("expression") ? args.Text("expression") : cow_String();
+  cow_String const previous = args.Has("previousParameter") ? args.Text("previousParameter") : cow_String();
+  if (expression.IsEmpty() && path.IsEmpty())
+    skcK_ReportError(atr_Translate("Parameter cannot be added. Enter an expression or path."));
+  bas_Mdb mdb = bas_Basis::Fetch();
+  skc_Sketch& sketch = GetSketch(mdb);
+  cow_String dimension;
+  if (!path.IsEmpty()) {
+    int const id = skc_Parameter::GetDimensionFromPath(path, sketch);
+    if (id == -1) {
+      atr_String message(atr_Translate("Dimension path "));
+      message << "\"" << path << "\"" << atr_Translate(" does not exist.");
+      skcK_ReportError(message);
+    }
+    if (sketch.ConstGetDimension(id)->IsReference() && !expression.IsEmpty()) {
+      expression = cow_String();
+      cmdC_GetWIP()->Warning(atr_Translate(
+          "A reference dimension cannot be associated with an expression.\nThe expression will be ignored."));
+    }
+    dimension = cow_String(id);
+  }
+  Undo().AddUndoState(&sketch);
+  atr_String message;
+  if (!skc_DimFactory(&sketch).AddParameter(name, previous, dimension, expression, message))
+    skcK_ReportError(message);
+  sketch.Evaluate(1);
+  bas_Basis::Replace(mdb);
+  skcK_GetToolset()->RefreshSketchPDO(modelName_, sketchId_);
+  return new skcK_ParamIntObj(omu_Shortcut(omu_SimpleDictShortcutImpl(MemberShortcut("parameters"), name)),
+                              modelName_, sketchId_, name);
+}

@@ -146,6 +146,12 @@ omu_ArgDesc const distanceDimArgs[] = {
     {"value", omu_ARG_FLOAT, false, "-1.0", "the value it drives to (negative: as drawn)", nullptr},
     {"reference", omu_ARG_BOOL, false, "False", "a reference dimension, driving nothing", nullptr},
     {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
+omu_ArgDesc const parameterArgs[] = {
+    {"name", omu_ARG_STRING, true, nullptr, "the parameter's name", nullptr},
+    {"path", omu_ARG_STRING, false, "''", "the dimension it drives (its id, or a dimension's path)", nullptr},
+    {"expression", omu_ARG_STRING, false, "''", "its value as an expression", nullptr},
+    {"previousParameter", omu_ARG_STRING, false, "''", "the parameter it follows (empty: first)", nullptr},
+    {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
 omu_ArgDesc const pairArgs[] = {
     {"entity1", omu_ARG_OBJECT, true, nullptr, "the first vertex or geometry", "ConstrainedSketchVertex|ConstrainedSketchGeometry"},
     {"entity2", omu_ARG_OBJECT, true, nullptr, "the second vertex or geometry", "ConstrainedSketchVertex|ConstrainedSketchGeometry"},
@@ -255,6 +261,8 @@ omu_InterfaceObj::methodTable const skcK_SketchIntObj::methods[] = {
     {"HorizontalConstraint", OMU_METHOD(skcK_SketchIntObj, HorizontalConstraint), 0, oneArgs, "Makes the line horizontal."},
     {"VerticalConstraint", OMU_METHOD(skcK_SketchIntObj, VerticalConstraint), 0, oneArgs, "Makes the line vertical."},
     {"EqualDistanceConstraint", OMU_METHOD(skcK_SketchIntObj, EqualDistanceConstraint), 0, equalDistanceArgs, "Puts the midpoint as far from both entities."},
+    {"Parameter", OMU_METHOD(skcK_SketchIntObj, Parameter), 0, parameterArgs,
+     "Adds a named parameter driving a dimension or holding an expression."},
     {nullptr, nullptr}};
 
 omu_InterfaceObj::memberTable const skcK_SketchIntObj::members[] = {
@@ -357,6 +365,10 @@ omu_Shortcut MemberPath(omu_Shortcut const& base, char const* member) {
   return omu_Shortcut(omu_SimpleMemShortcutImpl(base, member));
 }
 }  // namespace
+
+omu_Shortcut skcK_SketchIntObj::MemberShortcut(char const* member) const {
+  return MemberPath(BaseShortcut(), member);
+}
 
 omu_Shortcut skcK_SketchIntObj::EntryPath(char const* member, int id) const {
   return omu_Shortcut(omu_SimpleDictShortcutImpl(MemberPath(BaseShortcut(), member), id));
