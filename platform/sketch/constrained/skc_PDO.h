@@ -16,7 +16,13 @@ struct skc_HitRecord {
 class skc_PDO : public skm_Display {
 public:
   skc_PDO() = default;
-  void SetSketch(skc_Sketch const* s) { Attach(s); }
+  void SetSketch(skc_Sketch const* s) {
+    shownId_ = s ? s->GetID() : 0;
+    Attach(s);
+  }
+  // The id of the sketch shown (0: none), known also after the database
+  // that held the sketch was replaced.
+  unsigned ShownId() const { return Sketch() ? shownId_ : 0; }
   skc_Sketch const* Sketch() const { return static_cast<skc_Sketch const*>(Attached()); }
   void Rebuild();
   void Load() { Rebuild(); }
@@ -48,5 +54,6 @@ public:
 private:
   bool preselectOn_ = true;
   int rubberMode_ = 0;
+  unsigned shownId_ = 0;
   mutable std::vector<skc_HitRecord> highlighted_;
 };

@@ -486,6 +486,11 @@ TEST_F(skc_SessionTest, LeavingTheSceneAndRefreshes) {
   EXPECT_EQ(pdo->Sketch()->DisplayOptions().sheetSize, 50.0);
   EXPECT_EQ(pdo->GetDynamicRubberMode(), 3) << "the drawing state outlives the refresh";
   EXPECT_GT(scene.Exposures(), exposures);
+  // An edit of another sketch leaves the display on its own.
+  unsigned const other = Store("b");
+  skcK_SketchOptionsIntObj otherOptions(omu_Shortcut(omu_SimpleTermShortcutImpl("b")), "M", other);
+  otherOptions.Call("setValues", args);
+  EXPECT_EQ(pdo->Sketch(), skcK_GetNamedConstSketch("a"));
   t.ClearSOL(skcK_DO_NOT_REFRESH);
   EXPECT_EQ(pdo->GetDynamicRubberMode(), 0);
   EXPECT_TRUE(t.refreshPending);

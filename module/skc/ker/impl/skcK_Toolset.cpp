@@ -24,6 +24,20 @@ skc_SessionOptions& Options() { return *omi_Singleton<skc_SessionOptions>::Insta
 
 void WarnText(char const* key) { cmdC_GetWIP()->Warning(atr_Translate(key)); }
 
+// The new sketch's own options, with the sheet asked for.
+skcK_SheetAndGrid OwnOptions(skcK_SketchCmd const& made, double sheetSize) {
+  skcK_SheetAndGrid values;
+  values.sheet = sheetSize;
+  if (skc_Sketch const* s = made.GetSketch()) {
+    skc_DisplayOptions const& d = s->DisplayOptions();
+    values.grid = d.GetGridSize();
+    values.sheetAuto = d.sheetAuto;
+    values.gridAuto = d.gridAuto;
+    values.decimalPlaces = d.decimalPlaces;
+  }
+  return values;
+}
+
 // The box of the current scene's primary object (empty without one).
 gsl_BBox SceneBox() {
   gdy_Scene const* scene = gcu_GetCurrentScene(false);
@@ -93,16 +107,7 @@ bool skcK_Toolset::StartUpModify(cow_String const& name, skcK_SketchCmd const& g
 bool skcK_Toolset::StartUpClean(char const* name, double sheetSize, int view) {
   if (GetSketch()) WarnText("Sketch has already been started.");
   skcK_SketchCmd const made(name, sheetSize, -1.0);
-  // The new sketch's own options, the sheet asked for.
-  skcK_SheetAndGrid values;
-  values.sheet = sheetSize;
-  if (skc_Sketch const* s = made.GetSketch()) {
-    skc_DisplayOptions const& d = s->DisplayOptions();
-    values.grid = d.GetGridSize();
-    values.sheetAuto = d.sheetAuto;
-    values.gridAuto = d.gridAuto;
-    values.decimalPlaces = d.decimalPlaces;
-  }
+  skcK_SheetAndGrid const values = OwnOptions(made, sheetSize);
   return Tail(made, &values, view, false);
 }
 
@@ -115,15 +120,7 @@ bool skcK_Toolset::StartUpProf(char const* name, skc_Sketch const* pathSketch, d
     return false;
   }
   skcK_SketchCmd const made(name, sheetSize, -1.0, gml_FromTrsf(placement));
-  skcK_SheetAndGrid values;
-  values.sheet = sheetSize;
-  if (skc_Sketch const* s = made.GetSketch()) {
-    skc_DisplayOptions const& d = s->DisplayOptions();
-    values.grid = d.GetGridSize();
-    values.sheetAuto = d.sheetAuto;
-    values.gridAuto = d.gridAuto;
-    values.decimalPlaces = d.decimalPlaces;
-  }
+  skcK_SheetAndGrid const values = OwnOptions(made, sheetSize);
   return Tail(made, &values, 100, true);
 }
 
@@ -272,7 +269,7 @@ skc_PDO* skcK_Toolset::SketchPDO() {
   if (!pdo || !pdo->Sketch()) return nullptr;
   // An edit replaces the database the shown sketch lived in: never draw
   // through the old one.
-  if (skc_Sketch const* open = GetSketch(); open && open != pdo->Sketch()) {
+  if (skc_Sketch const* open = GetSketch(); open && open->GetID() == pdo->ShownId() && open != pdo->Sketch()) {
     pdo->SetSketch(open);
     pdo->Rebuild();
   }
@@ -298,6 +295,11 @@ void skcK_Toolset::RefreshSketchPDO(cow_String const& modelName, unsigned sketch
   skc_Sketch const* sketch = skcK_GetConstSketchById(modelName, sketchId);
   skc_PDO* pdo = skcK_Utils::GetCurrentSketchPDO();
   if (!pdo || !pdo->Sketch()) return;
+  // The edit replaced the database: the display shows the new copy of
+  // its sketch, and an edit of another sketch leaves it on its own.
+  unsigned const shown = pdo->ShownId();
+  if (shown != sketchId)
+    sketch = skcK_ConstGetSketchRepos(modelName).IsMember(shown) ? skcK_GetConstSketchById(modelName, shown) : nullptr;
   pdo->SetSketch(sketch);
   pdo->Rebuild();
   gdy_Scene* scene = gcu_GetCurrentScene(false);
