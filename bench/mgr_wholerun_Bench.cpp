@@ -153,50 +153,34 @@ void TetCube(benchmark::State& state) {
 }
 BENCHMARK(TetCube)->ArgName("per_unit")->Arg(12)->Arg(25)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The block's first run (cold), and three runs after one more (steady), its
-// cells meshed on `threads` threads.
-void Block(benchmark::State& state, bool steady) {
+// The block's first run (cold), and runs after one more (steady), its
+// cells structured bricks or free tetrahedra, meshed on `threads` threads.
+void Block(benchmark::State& state, bool steady, bool tets) {
   Up();
   utl_SetThreads(int(state.range(1)));
   bnc_FreshPart part("Block", std::shared_ptr<gml_GeometricModel const>(mgr_BoxBlock(4, 4, 4)));
   mgr_SeedAll(*part.model, int(state.range(0)));
-  for (int i = 1; i <= part.model->NumberOfCells(); ++i) mgr_UseHex(part.model->GetCell(i));
+  for (int i = 1; i <= part.model->NumberOfCells(); ++i)
+    tets ? mgr_UseTet(part.model->GetCell(i)) : mgr_UseHex(part.model->GetCell(i));
   Run(state, part, steady);
   utl_SetThreads(1);
 }
-void HexBlock(benchmark::State& state) { Block(state, false); }
-void HexBlockSteady(benchmark::State& state) { Block(state, true); }
+void HexBlock(benchmark::State& state) { Block(state, false, false); }
+void HexBlockSteady(benchmark::State& state) { Block(state, true, false); }
+void TetBlock(benchmark::State& state) { Block(state, false, true); }
+void TetBlockSteady(benchmark::State& state) { Block(state, true, true); }
 // One thread and eight side by side at each size, the machine's load alike.
+template <int A, int B, int C>
 void BlockRows(benchmark::internal::Benchmark* b) {
   b->ArgNames({"per_edge", "threads"});
-  for (int perEdge : {6, 12, 25})
+  for (int perEdge : {A, B, C})
     for (int threads : {1, 8}) b->Args({perEdge, threads});
   b->Unit(benchmark::kMillisecond)->UseRealTime();
 }
-BENCHMARK(HexBlock)->Apply(BlockRows)->Iterations(1);
-BENCHMARK(HexBlockSteady)->Apply(BlockRows)->Iterations(3);
-
-// The same block of free tetrahedral cells (3, 6 and 10 elements an edge),
-// cold beside steady, on one thread and on eight.
-void TetBlockRun(benchmark::State& state, bool steady) {
-  Up();
-  utl_SetThreads(int(state.range(1)));
-  bnc_FreshPart part("Block", std::shared_ptr<gml_GeometricModel const>(mgr_BoxBlock(4, 4, 4)));
-  mgr_SeedAll(*part.model, int(state.range(0)));
-  for (int i = 1; i <= part.model->NumberOfCells(); ++i) mgr_UseTet(part.model->GetCell(i));
-  Run(state, part, steady);
-  utl_SetThreads(1);
-}
-void TetBlock(benchmark::State& state) { TetBlockRun(state, false); }
-void TetBlockSteady(benchmark::State& state) { TetBlockRun(state, true); }
-void TetBlockRows(benchmark::internal::Benchmark* b) {
-  b->ArgNames({"per_edge", "threads"});
-  for (int perEdge : {3, 6, 10})
-    for (int threads : {1, 8}) b->Args({perEdge, threads});
-  b->Unit(benchmark::kMillisecond)->UseRealTime();
-}
-BENCHMARK(TetBlock)->Apply(TetBlockRows)->Iterations(1);
-BENCHMARK(TetBlockSteady)->Apply(TetBlockRows)->Iterations(2);
+BENCHMARK(HexBlock)->Apply(BlockRows<6, 12, 25>)->Iterations(1);
+BENCHMARK(HexBlockSteady)->Apply(BlockRows<6, 12, 25>)->Iterations(3);
+BENCHMARK(TetBlock)->Apply(BlockRows<3, 6, 10>)->Iterations(1);
+BENCHMARK(TetBlockSteady)->Apply(BlockRows<3, 6, 10>)->Iterations(2);
 
 // The anchor of the block: one cell of as many bricks (24, 48 and 100 an
 // edge: 14 k, 110 k and 1 M), steady.
