@@ -3,7 +3,9 @@
 // lines (the steady state, and "cold" with the stored sketch made again
 // inside the timing, so the first call builds the box index), beside the
 // same calls answered by walking every geometry; and the sequence reader
-// of the sketch object's methods over n geometry and vertex objects.
+// of the sketch object's methods over n geometry and vertex objects; and
+// Line then CoincidentConstraint, 1,000 calls each, on sketches of 100 and
+// 2,000 lines (time and resident memory per call).
 // Calls (objects) per second: flat across sizes.
 #include <benchmark/benchmark.h>
 
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -139,6 +142,44 @@ void BM_EntitySets(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_EntitySets)->Arg(2500)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+
+// Resident memory in bytes.
+long Resident() {
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return resident * 4096;
+}
+
+// 1,000 calls of Line, then 1,000 of CoincidentConstraint joining each new
+// line's start to the end of the one before, on a sketch that already
+// holds n lines (made again before each round, outside the timing).
+void BM_ScriptLineThenCoincident(benchmark::State& state) {
+  Start();
+  int const n = int(state.range(0));
+  StoreLines(n);
+  skc_Sketch const initial(Stored());
+  long grown = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Stored() = initial;
+    Run("import sketcher1\ns.setPrimaryObject(option=sketcher1.REGULAR)\nmade = []");
+    long const before = Resident();
+    state.ResumeTiming();
+    Run("for i in range(1000):\n"
+        "  made.append(s.Line(point1=(3.0 * i, -50.0), point2=(3.0 * i + 2.0, -49.0)))\n"
+        "for i in range(1, 1000):\n"
+        "  s.CoincidentConstraint(entity1=made[i - 1].getVertices()[1], entity2=made[i].getVertices()[0])\n");
+    state.PauseTiming();
+    grown += Resident() - before;
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * 1999);
+  state.counters["bytes_per_call"] = double(grown) / double(state.iterations() * 1999);
+}
+BENCHMARK(BM_ScriptLineThenCoincident)->Arg(100)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(2);
 }  // namespace
 
 
