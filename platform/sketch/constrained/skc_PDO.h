@@ -22,7 +22,10 @@ public:
   }
   // The id of the sketch shown (0: none), known also after the database
   // that held the sketch was replaced.
-  unsigned ShownId() const { return Sketch() ? shownId_ : 0; }
+  unsigned ShownId() const { return Attached() ? shownId_ : 0; }
+  // Whether it shows a sketch; unlike Sketch() it reads nothing of it, so
+  // it may be asked after the sketch's database was replaced.
+  bool ShowsSketch() const { return Attached() != nullptr; }
   skc_Sketch const* Sketch() const { return static_cast<skc_Sketch const*>(Attached()); }
   void Rebuild();
   void Load() { Rebuild(); }

@@ -233,7 +233,7 @@ void skcK_Toolset::Disappear() {
 
 void skcK_Toolset::ClearSketchPDO() {
   skc_SketchEditor* editor = skcK_Utils::GetCurrentSketchEditor();
-  if (!editor || !editor->SketchPDO()->Sketch()) return;
+  if (!editor || !editor->SketchPDO()->ShowsSketch()) return;
   editor->SketchPDO()->SetSketch(nullptr);
   editor->SketchDrawing()->Clear();
 }
@@ -266,10 +266,11 @@ void skcK_Toolset::ClearSketchScene(bool keep) {
 
 skc_PDO* skcK_Toolset::SketchPDO() {
   skc_PDO* pdo = skcK_Utils::GetCurrentSketchPDO();
-  if (!pdo || !pdo->Sketch()) return nullptr;
+  if (!pdo || !pdo->ShowsSketch()) return nullptr;
   // An edit replaces the database the shown sketch lived in: never draw
   // through the old one.
-  if (skc_Sketch const* open = GetSketch(); open && open->GetID() == pdo->ShownId() && open != pdo->Sketch()) {
+  skc_Sketch const* open = GetSketch();
+  if (open && open->GetID() == pdo->ShownId() && static_cast<gml_BaseSketch const*>(open) != pdo->Attached()) {
     pdo->SetSketch(open);
     pdo->Rebuild();
   }
@@ -294,7 +295,7 @@ void skcK_Toolset::ClearSOL(skcK_DoRefreshEnm refresh) {
 void skcK_Toolset::RefreshSketchPDO(cow_String const& modelName, unsigned sketchId) {
   skc_Sketch const* sketch = skcK_GetConstSketchById(modelName, sketchId);
   skc_PDO* pdo = skcK_Utils::GetCurrentSketchPDO();
-  if (!pdo || !pdo->Sketch()) return;
+  if (!pdo || !pdo->ShowsSketch()) return;
   // The edit replaced the database: the display shows the new copy of
   // its sketch, and an edit of another sketch leaves it on its own.
   unsigned const shown = pdo->ShownId();

@@ -231,6 +231,12 @@ void skcK_Toolset::FitCameraToSketch() {
     if (skc_Sketch* changing = skcK_GetSketchById(mdb, sesK_SessionState::Instance().CurrentModelName(), id)) {
       SizeSheetAndGrid(changing, box, skcK_SheetAndGrid(), changing);
       bas_Basis::Replace(mdb);
+      // The display follows its sketch into the new database.
+      cow_String const& model = sesK_SessionState::Instance().CurrentModelName();
+      unsigned const shownId = pdo->ShownId();
+      pdo->SetSketch(skcK_ConstGetSketchRepos(model).IsMember(shownId) ? skcK_GetConstSketchById(model, shownId)
+                                                                       : nullptr);
+      pdo->Rebuild();
     }
   }
   if (!box.IsEmpty()) camera.Fit(Point(box.Low()), Point(box.High()));
