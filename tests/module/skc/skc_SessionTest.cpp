@@ -15,6 +15,7 @@
 #include "bas_Shortcuts.h"
 #include "cmdC_WIP.h"
 #include "gdy_Scene.h"
+#include "modC_Driver.h"
 #include "nex_Exception.h"
 #include "omi_Singleton.h"
 #include "omi_Timer.h"
@@ -24,6 +25,7 @@
 #include "skcK_SketchCmd.h"
 #include "skcK_SketchIntObj.h"
 #include "skcK_SketchOptionsIntObj.h"
+#include "skcK_SketchToolsetStep.h"
 #include "skcK_Toolset.h"
 #include "skcK_Utils.h"
 #include "skc_Factories.h"
@@ -640,5 +642,51 @@ TEST_F(skc_SessionTest, CameraTransitionsOnTheSimulatedClock) {
   EXPECT_FALSE(t.inSketchView);
   EXPECT_TRUE(t.GetSketchName().IsEmpty());
   EXPECT_EQ(skcK_Utils::GetCurrentSketchPDO()->Sketch(), nullptr);
+}
+// Runs one toolset step; counts how it ended.
+class ToolsetProcedure : public modC_Procedure {
+public:
+  explicit ToolsetProcedure(skcK_SketchToolsetStep::Check check) : check_(check) {}
+  void Start(omu_Primitive const*) override { ExecuteStep(new skcK_SketchToolsetStep(this, 4, check_)); }
+  void StepDoneHook(modC_Step*) override { ++terminated; }
+  void StepAbortHook(modC_Step*) override { ++aborted; }
+  skcK_SketchToolsetStep::Check check_;
+  int terminated = 0, aborted = 0;
+};
+bool Refuse(modC_Procedure*, int) { return false; }
+bool AgreeToFour(modC_Procedure*, int id) { return id == 4; }
+
+TEST_F(skc_SessionTest, TheToolsetStepEndsOnlyWithAnOpenSketchAndTheChecksConsent) {
+  Store("a");
+  struct Row {
+    char const* name;
+    bool sketch;
+    skcK_SketchToolsetStep::Check check;
+    int terminated, aborted;
+    bool warned;
+  } const rows[] = {
+      {"no sketch", false, nullptr, 0, 1, true},
+      {"no sketch, check agrees", false, AgreeToFour, 0, 1, true},
+      {"sketch, no check", true, nullptr, 1, 0, false},
+      {"sketch, check agrees", true, AgreeToFour, 1, 0, false},
+      {"sketch, check refuses", true, Refuse, 0, 0, false},
+  };
+  for (Row const& r : rows) {
+    SCOPED_TRACE(r.name);
+    skcK_GetToolset()->sketchName = r.sketch ? "a" : "";
+    held_.Records().clear();
+    auto* proc = new ToolsetProcedure(r.check);
+    modC_Driver d;
+    d.Start(proc);
+    ASSERT_EQ(d.StepKind(), modC_TOOLSET_STEP);
+    auto* step = d.StepAs<skcK_SketchToolsetStep>();
+    ASSERT_TRUE(step);
+    EXPECT_EQ(step->Toolset(), "sktG_ToolsetGui");
+    d.Done();
+    EXPECT_EQ(proc->terminated, r.terminated);
+    EXPECT_EQ(proc->aborted, r.aborted);
+    EXPECT_FALSE(step->IsActive());
+    EXPECT_EQ(Warnings(), r.warned ? std::vector<std::string>{"Where is the sketch?"} : std::vector<std::string>{});
+  }
 }
 }  // namespace
