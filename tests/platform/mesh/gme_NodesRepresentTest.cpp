@@ -122,13 +122,13 @@ TEST(gme_NodesRepresent, SheetsOfQuadrilateralsOfEveryLength) {
 // hexahedron's nodes too, the highest dimension is 3.
 TEST(gme_NodesRepresent, BeamsGiveDimensionOneAndMixedSetsTheHighest) {
   std::unique_ptr<ome_Mesh> cube = tst_HexBlock(1, 1, 1);
-  auto* nodes = new bme_NodeData(cube->ConstGetNodeData());
-  auto* elements = new bme_ElementData(cube->ConstGetElementData());
+  auto nodes = std::make_unique<bme_NodeData>(cube->ConstGetNodeData());
+  auto elements = std::make_unique<bme_ElementData>(cube->ConstGetElementData());
   int const first = nodes->NumNodes();
   for (int i = 1; i <= 3; ++i) nodes->Append(-double(i), 0.0, 0.0);
   // Node 0 is the cube's corner at the origin.
   elements->AddClass(bme_ElementClass::ConstructObject(3, "B31", {0, first, first, first + 1, first + 1, first + 2}));
-  ome_Mesh mesh(1000, nodes, elements);
+  ome_Mesh mesh(1000, std::move(nodes), std::move(elements));
   Answers const beams = Ask(mesh, NodesWhere(mesh, [](double const* p) { return p[0] <= 0.0 && p[1] == 0.0 && p[2] == 0.0; }));
   EXPECT_EQ(beams.elements, 3);
   EXPECT_EQ(beams.elementDim, 1);
