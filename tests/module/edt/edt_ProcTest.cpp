@@ -1429,8 +1429,8 @@ TEST_F(edt_ProcTest, SplitQuadRefusesGasketQuadsAndEndsTheMode) {
     Build(0);
     // Gaskets 0 and 1 beside the plain quadrilateral 2.
     std::unique_ptr<ome_Mesh> gaskets = tst_QuadBlock(2, 1, "GK2D4");
-    auto* nodes = new bme_NodeData(gaskets->ConstGetNodeData());
-    auto* elements = new bme_ElementData(gaskets->ConstGetElementData());
+    auto nodes = std::make_unique<bme_NodeData>(gaskets->ConstGetNodeData());
+    auto elements = std::make_unique<bme_ElementData>(gaskets->ConstGetElementData());
     int const base = nodes->NumNodes();
     for (int n : {2, 5}) {
       double const x = nodes->Coords(n)[0], y = nodes->Coords(n)[1], z = nodes->Coords(n)[2];
@@ -1439,7 +1439,7 @@ TEST_F(edt_ProcTest, SplitQuadRefusesGasketQuadsAndEndsTheMode) {
     elements->AddClass(bme_ElementClass::ConstructObject(1, "S4R", {2, base, base + 1, 5}));
     bas_Mdb mdb = bas_Basis::Fetch();
     mes_SetMesh(mdb.GetModel("W")->GetPart("R")->GetFeatureList(), ftr_OWNER_ID,
-                std::make_shared<ome_Mesh>(ftr_OWNER_ID, nodes, elements));
+                std::make_shared<ome_Mesh>(ftr_OWNER_ID, std::move(nodes), std::move(elements)));
     bas_Basis::Replace(mdb);
     ASSERT_EQ(Eval("len(mdb.models['W'].parts['R'].elements)"), "3");
     modC_Driver& d = Drive("edtK_SplitQuad");
