@@ -1,6 +1,7 @@
 // The machined plate written to STEP and sketched from Python through a
 // geometry file: the sketch's outline is the plate's; and a sketch exported
-// from Python to STEP and IGES, read back by the kernel's own readers. A
+// from Python to STEP and IGES, read back by the kernel's own readers, and
+// the export procedures' writes. A
 // test program of its own, because the STEP and IGES writers keep one-time
 // session tables that they never free, allocated through the kernel's
 // allocator; the other sketcher tests keep the full leak check.
@@ -21,7 +22,15 @@
 #include <cstdlib>
 #include <string>
 
+#include <unistd.h>
+
+#include <memory>
+#include <vector>
+
 #include "CAE_Trevlin.h"
+#include "modC_Driver.h"
+#include "omu_PrimTuple.h"
+#include "sktK_Toolset.h"
 #include "cax_Body.h"
 #include "cmdC_WIP.h"
 #include "cmdK_CommandDeliveryRole.h"
@@ -132,4 +141,138 @@ TEST_F(skt_StepPlate, ExportsReadBackWithTheSketchsCurves) {
   EXPECT_EQ(gml_GeometryTranslator::LastTranslation().flavor, 0);
   std::remove(tst_TempPath("skt_export_0.igs").c_str());
 }
+omu_PrimTuple Names(std::vector<char const*> const& names) {
+  omu_PrimTuple t;
+  for (char const* n : names) t.Put(cow_String(n));
+  return t;
+}
+
+// The export procedures list the stand-alone sketches, send the writer
+// call and report, or show their failure message.
+TEST_F(skt_StepPlate, ExportsListTheSketchesAndWriteTheChosenOne) {
+  sktK_GetToolset();
+  Run("mdb.models['M'].Sketch(name='_a', sheetSize=200.0)");
+  auto start = [](modC_Driver& d, char const* mode, std::string const& file) {
+    omu_PrimString const name(file.c_str());
+    ASSERT_TRUE(d.StartMode("skt", mode, &name)) << mode;
+  };
+  {
+    modC_Driver d;
+    start(d, "sktK_ExportAcisProc", "unused");
+    ASSERT_EQ(d.StepId(), 999);
+    EXPECT_EQ(d.FormName(), "modG_ErrorForm");
+    EXPECT_EQ(d.StepAs<modC_ErrorStep>()->Message().Std(), "There are no stand-alone sketches in the current model.");
+    d.Done();
+    EXPECT_TRUE(d.IsEnded());
+  }
+  Run("s1 = mdb.models['M'].Sketch(name='S1', sheetSize=200.0)\n"
+      "s1.Line(point1=(0.0, 0.0), point2=(10.0, 0.0))\n"
+      "s1.CircleByCenterPerimeter(center=(30.0, 0.0), point1=(35.0, 0.0))\n"
+      "mdb.models['M'].Sketch(name='S2', sheetSize=200.0)");
+  struct Row {
+    char const* mode;
+    char const* extension;
+    char const* method;
+  } const rows[] = {{"sktK_ExportAcisProc", ".sat", "writeAcisFile"},
+                    {"sktK_ExportStepProc", ".stp", "writeStepFile"}};
+  for (Row const& r : rows) {
+    SCOPED_TRACE(r.mode);
+    std::string const file = tst_TempPath("skt_export") + r.extension;
+    std::remove(file.c_str());
+    cmdC_GetWIP()->ClearRecords();
+    modC_Driver d;
+    start(d, r.mode, file);
+    ASSERT_EQ(d.StepId(), 1);
+    EXPECT_EQ(d.FormName(), "sktG_SketchListForm");
+    EXPECT_EQ(d.Prompt().Std(), "Select a sketch from the dialog to export");
+    omu_PrimTuple expected;
+    expected.Put(2);
+    expected.Put(0);
+    expected.Put(cow_String("S1"));
+    expected.Put(0);
+    expected.Put(cow_String("S2"));
+    ASSERT_TRUE(d.StepAs<modC_DialogStep>()->GetInitialValues());
+    EXPECT_EQ(d.StepAs<modC_DialogStep>()->GetInitialValues()->AsString(0), expected.AsString(0));
+    d.SubmitForm(std::make_shared<omu_PrimTuple>(Names({"S1"})));
+    EXPECT_TRUE(d.IsEnded());
+    EXPECT_EQ(access(file.c_str(), F_OK), 0) << file;
+    std::vector<std::string> verbose;
+    for (cow_String const& t : cmdC_GetWIP()->Texts(wip_Record::VERBOSE)) verbose.push_back(t.Std());
+    EXPECT_NE(std::find(verbose.begin(), verbose.end(), "Sketch \"S1\" has been written to \"" + file + "\"."),
+              verbose.end());
+    std::string const journal = tst_ReadFile(journal_);
+    EXPECT_NE(journal.find("mdb.models['M'].sketches['S1']." + std::string(r.method) + "(fileName='" + file + "')"),
+              std::string::npos)
+        << journal;
+    std::remove(file.c_str());
+  }
+  // An unwritable file: the format's failure message, then the end.
+  {
+    modC_Driver d;
+    start(d, "sktK_ExportStepProc", "/nonexistent-directory/f.stp");
+    d.SubmitForm(std::make_shared<omu_PrimTuple>(Names({"S1"})));
+    ASSERT_EQ(d.StepId(), 999);
+    EXPECT_EQ(d.StepAs<modC_ErrorStep>()->Message().Std(), "Failed to export sketch to STEP");
+    d.Done();
+    EXPECT_TRUE(d.IsEnded());
+  }
+  // A sketch that does not exist.
+  {
+    modC_Driver d;
+    start(d, "sktK_ExportAcisProc", "f");
+    d.SubmitForm(std::make_shared<omu_PrimTuple>(Names({"S9"})));
+    ASSERT_EQ(d.StepId(), 999);
+    EXPECT_EQ(d.StepAs<modC_ErrorStep>()->Message().Std(), "Sketch does not exist");
+  }
+  // IGES: the flavour chosen goes bare; none leaves it out (the method
+  // then misses it); anything but a listed flavour sends nothing.
+  std::string const injected = tst_TempPath("skt_injected_by_flavor");
+  std::remove(injected.c_str());
+  std::string const hostile = "STANDARD) or open('" + injected + "', 'w') #";
+  struct Flavor {
+    char const* answer;
+    bool written;
+    char const* failure;
+  } const flavors[] = {{"AUTOCAD", true, nullptr},
+                       {"", false, "Failed to export sketch to IGES"},
+                       {hostile.c_str(), false, "Failed to export sketch to IGES"}};
+  for (Flavor const& f : flavors) {
+    SCOPED_TRACE(f.answer);
+    std::string const file = tst_TempPath("skt_export") + ".igs";
+    std::remove(file.c_str());
+    std::string const before = tst_ReadFile(journal_);
+    cmdC_GetWIP()->ClearRecords();
+    modC_Driver d;
+    start(d, "sktK_ExportIgesProc", file);
+    d.SubmitForm(std::make_shared<omu_PrimTuple>(Names({"S1"})));
+    ASSERT_EQ(d.StepId(), 2);
+    EXPECT_EQ(d.FormName(), "sktG_SelectItemForm");
+    EXPECT_EQ(d.Prompt().Std(), "Select a flavor from the dialog with which to write the IGES file");
+    EXPECT_EQ(d.StepAs<modC_DialogStep>()->GetInitialValues()->AsString(0),
+              Names({"STANDARD", "AUTOCAD", "SOLIDWORKS", "JAMA"}).AsString(0));
+    d.SubmitForm(std::make_shared<omu_PrimTuple>(Names({f.answer})));
+    EXPECT_EQ(access(file.c_str(), F_OK) == 0, f.written);
+    std::string const journal = tst_ReadFile(journal_);
+    if (f.written) {
+      EXPECT_TRUE(d.IsEnded());
+      EXPECT_NE(journal.find("mdb.models['M'].sketches['S1'].writeIgesFile('" + file + "', flavor=AUTOCAD)"),
+                std::string::npos)
+          << journal;
+      std::vector<std::string> verbose;
+      for (cow_String const& t : cmdC_GetWIP()->Texts(wip_Record::VERBOSE)) verbose.push_back(t.Std());
+      EXPECT_NE(std::find(verbose.begin(), verbose.end(),
+                          "Sketch \"S1\" has been written in IGES format to \"" + file + "\"."),
+                verbose.end());
+    } else {
+      ASSERT_EQ(d.StepId(), 999);
+      EXPECT_EQ(d.StepAs<modC_ErrorStep>()->Message().Std(), f.failure);
+      EXPECT_EQ(journal, before);
+      d.Done();
+      EXPECT_TRUE(d.IsEnded());
+    }
+    std::remove(file.c_str());
+  }
+  EXPECT_NE(access(injected.c_str(), F_OK), 0);
+}
+
 }  // namespace
