@@ -35,6 +35,8 @@ protected:
   // True when the finished step was the warning and has been dealt with,
   // or the sketcher is not active: the caller returns at once.
   bool CheckStepDone(modC_Step const& step);
+  // Without a session sketch the mode ends: true then.
+  bool EndedWithoutSketch();
   // The session's journal writer, copied.
   static sktK_SketchCmd Writer();
   // The finished step as the point step of id `id` that gave a point, or

@@ -114,6 +114,14 @@ protected:
     repos.Insert(name, gml_SketchWrapper(std::move(copy)));
     return *sktK_GetNamedSketch("M", name);
   }
+  // The session started on a new sketch "A" (made before the options
+  // statement, which may not run yet).
+  static void StartOnA(sktK_Toolset& session) {
+    try {
+      session.StartUpClean(cow_String("A"), 200.0, ske_VIEW_PLANAR);
+    } catch (nex_Exception const&) {
+    }
+  }
   static bool IsIdentity(gp_Trsf const& t) {
     for (int r = 1; r <= 3; ++r)
       for (int c = 1; c <= 4; ++c)
@@ -1808,10 +1816,7 @@ TEST_F(skt_ScriptingTest, ACopyIsMadeOnceAndThenItsVerticesMove) {
   sktK_Toolset* session = sktK_GetToolset();
   gdy_Scene scene;
   gdy_Scene* before = gcu_SetCurrentScene(&scene);
-  try {
-    session->StartUpClean(cow_String("A"), 200.0, ske_VIEW_PLANAR);
-  } catch (nex_Exception const&) {
-  }
+  StartOnA(*session);
   ASSERT_NE(Stored("A"), nullptr);
   char const* const triangle =
       ".Line(point1=(0.0, 0.0), point2=(10.0, 0.0))\n"
@@ -1876,10 +1881,7 @@ TEST_F(skt_ScriptingTest, RetrieveAddsASketchAndRepositionsTheNewVertices) {
   sktK_Toolset* session = sktK_GetToolset();
   gdy_Scene scene;
   gdy_Scene* before = gcu_SetCurrentScene(&scene);
-  try {
-    session->StartUpClean(cow_String("A"), 200.0, ske_VIEW_PLANAR);
-  } catch (nex_Exception const&) {
-  }
+  StartOnA(*session);
   ASSERT_NE(Stored("A"), nullptr);
   session->Orgasm(session->sketchName, false);
   Run("o = mdb.models['M'].Sketch(name='Other', sheetSize=200.0)\n"

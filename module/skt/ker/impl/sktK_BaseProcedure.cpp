@@ -44,6 +44,12 @@ bool sktK_BaseProcedure::SketcherActive() {
   return t->GetSketch() && t->GetNameList().Length() > 0;
 }
 
+bool sktK_BaseProcedure::EndedWithoutSketch() {
+  if (sktK_GetToolset()->GetSketch()) return false;
+  EndMode();
+  return true;
+}
+
 sktK_SketchCmd sktK_BaseProcedure::Writer() { return *sktK_GetToolset()->sketchCmd; }
 
 sktK_PointStep* sktK_BaseProcedure::PointGiven(modC_Step* step, int id) {

@@ -71,11 +71,7 @@ void sktK_PatternProcedure::BackupHook(modC_Step* step) {
 
 void sktK_PatternProcedure::StepDoneHook(modC_Step* step) {
   sktK_Toolset* t = sktK_GetToolset();
-  if (!t->GetSketch()) {
-    EndMode();
-    return;
-  }
-  if (CheckStepDone(*step)) return;
+  if (EndedWithoutSketch() || CheckStepDone(*step)) return;
   sktK_SketchCmd const cmd = Writer();
   switch (step->StepId()) {
     case 1: {
