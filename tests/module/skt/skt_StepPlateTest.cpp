@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "CAE_Trevlin.h"
+#include "nex_Exception.h"
 #include "modC_Driver.h"
 #include "omu_PrimTuple.h"
 #include "sktK_Toolset.h"
@@ -41,6 +42,7 @@
 #include "skt_Plate.h"
 #include "sktK_ReposUtils.h"
 #include "tst_Support.h"
+#include "tst_RecordingDelivery.h"
 
 extern "C" char const* __lsan_default_suppressions() {
   return "leak:Standard_MMgrRaw\nleak:libTKXSBase.so\nleak:libTKSTEP.so\nleak:libTKSTEPBase.so\n"
@@ -273,6 +275,33 @@ TEST_F(skt_StepPlate, ExportsListTheSketchesAndWriteTheChosenOne) {
     std::remove(file.c_str());
   }
   EXPECT_NE(access(injected.c_str(), F_OK), 0);
+  // No flavour: the call goes without one and the method itself reports
+  // the argument it misses; the procedure then shows its failure.
+  {
+    std::string const file = tst_TempPath("skt_export_unflavoured") + ".igs";
+    std::remove(file.c_str());
+    cmdK_CommandDeliveryRole& interpreter = cmdK_CommandDeliveryRole::Instance();
+    tst_RecordingDelivery recording;
+    std::string report;
+    recording.SetCallback([&](std::string const& text) {
+      try {
+        interpreter.ProcessCommand(text.c_str());
+      } catch (nex_Exception const& e) {
+        report = e.AsString().Text();
+        throw;
+      }
+    });
+    modC_Driver d;
+    start(d, "sktK_ExportIgesProc", file);
+    d.SubmitForm(std::make_shared<omu_PrimTuple>(Names({"S1"})));
+    d.SubmitForm(std::make_shared<omu_PrimTuple>(Names({""})));
+    EXPECT_EQ(recording.Sent(), "mdb.models['M'].sketches['S1'].writeIgesFile('" + file + "')");
+    EXPECT_NE(report.find("writeIgesFile() missing required argument 'flavor'"), std::string::npos) << report;
+    ASSERT_EQ(d.StepId(), 999);
+    EXPECT_EQ(d.StepAs<modC_ErrorStep>()->Message().Std(), "Failed to export sketch to IGES");
+    EXPECT_NE(access(file.c_str(), F_OK), 0);
+    d.Done();
+  }
 }
 
 }  // namespace
