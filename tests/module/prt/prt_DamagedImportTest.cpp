@@ -5,7 +5,7 @@
 // words, or with the part the good file gives (same cells, same volume).
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -268,7 +268,9 @@ TEST_P(DamagedImport, EndsQuicklyRefusedOrWhole) {
     tst_WriteFile(path, d.text);
     ftr_FeatureList list;
     cmdC_GetWIP()->ClearRecords();
-    auto start = std::chrono::steady_clock::now();
+    // Processor time, not the wall clock: a loaded machine must not fail
+    // the guard against a reader that loops.
+    std::clock_t const start = std::clock();
     std::string error;
     std::string printed = tst_Printed([&] {
       try {
@@ -292,7 +294,7 @@ TEST_P(DamagedImport, EndsQuicklyRefusedOrWhole) {
       EXPECT_EQ(list.Count(), 0) << d.name;
       ++refused;
     }
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
     EXPECT_LT(seconds, 10.0) << s.name << ": " << d.name;
   }
   std::printf("%s: %d damaged files refused, %d read whole\n", s.name.c_str(), refused, whole);
