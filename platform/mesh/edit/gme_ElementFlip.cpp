@@ -55,14 +55,18 @@ public:
   template <class Add>
   void operator()(int e, Add const& add) {
     Take(e);
-    int const* row = ed_.Connectivity(e);
-    if (line_) {
+    Of(e, ed_.Connectivity(e), line_, corners_, add);
+  }
+  // The same for element e of row `row` and its class's shape.
+  template <class Add>
+  static void Of(int e, int const* row, bool line, int corners, Add const& add) {
+    if (line) {
       add(uint32_t(row[0]), uint32_t(row[0]), corner::Code(e, 0, true));
       add(uint32_t(row[1]), uint32_t(row[1]), corner::Code(e, 1, false));
       return;
     }
-    for (int i = 0; i < corners_; ++i) {
-      int const a = row[i], b = row[i + 1 < corners_ ? i + 1 : 0];
+    for (int i = 0; i < corners; ++i) {
+      int const a = row[i], b = row[i + 1 < corners ? i + 1 : 0];
       add(uint32_t(std::min(a, b)), uint32_t(std::max(a, b)), corner::Code(e, i, a < b));
     }
   }
@@ -88,12 +92,39 @@ private:
   int corners_ = 0;
 };
 
+// Whether the global numbers run through the classes in turn (class 0's
+// elements first, each class in its own order), as they do unless elements
+// were renumbered: then a walk in global order may read the classes' rows
+// straight through.
+bool InClassOrder(bme_ElementData const& ed) {
+  int next = 0;
+  for (int c = 0; c < ed.NumClasses(); ++c)
+    for (int i = 0, n = ed.Class(c).NumElements(); i < n; ++i, ++next)
+      if (ed.GlobalIndex(c, i) != next) return false;
+  return next == ed.NumElements();
+}
+
+// The corner edges of the chosen elements among all `elements`, walked in
+// element order.
 template <class Chosen>
 bme_EdgeGroups CornerEdges(bme_ElementData const& ed, int elements, int nodes, Chosen const& chosen) {
+  bool const straight = elements == ed.NumElements() && InClassOrder(ed);
   return bme_EdgeGroups(nodes, [&](auto const& add) {
-    CornerUses uses(ed);
-    for (int e = 0; e < elements; ++e)
-      if (chosen(e)) uses(e, add);
+    if (!straight) {
+      CornerUses uses(ed);
+      for (int e = 0; e < elements; ++e)
+        if (chosen(e)) uses(e, add);
+      return;
+    }
+    int e = 0;
+    for (int c = 0; c < ed.NumClasses(); ++c) {
+      bme_ElementClass const& cls = ed.Class(c);
+      bool const line = IsLine(cls.Topology());
+      int const corners = cls.Topology().NumCorners(), width = cls.NumNodesPerElement();
+      int const* row = cls.Rows().data();
+      for (int i = 0, n = cls.NumElements(); i < n; ++i, ++e, row += width)
+        if (chosen(e)) CornerUses::Of(e, row, line, corners, add);
+    }
   });
 }
 
@@ -246,27 +277,31 @@ gme_FlipOutcome gme_FlipElements(bme_Mesh& mesh, std::vector<int> const& element
   }
   // The walk from the reference: a neighbour that runs the same way along
   // the shared edge takes the other orientation (state 3 then, not 2).
-  std::vector<int> queue{reference};
-  queue.reserve(std::size_t(listed) + 1);
-  state[std::size_t(reference)] = 2;
+  // Each element enters the queue once at most: the reference, then listed
+  // ones as they are reached.
+  mem_LargeArray<int> queue(std::size_t(listed) + 1);
+  std::size_t queued = 0;
+  queue[queued++] = reference;
+  char* const at = state.data();
+  at[reference] = 2;
   int oriented = referenceListed ? 1 : 0;
   auto reach = [&](uint32_t o, uint32_t same, char from) {
-    if (state[o] != 1) return;
-    state[o] = char(2 + ((from - 2) ^ same));
+    if (at[o] != 1) return;
+    at[o] = char(2 + ((from - 2) ^ same));
     ++oriented;
-    queue.push_back(int(o));
+    queue[queued++] = int(o);
   };
   CornerUses shape(ed), nextShape(ed);
-  for (std::size_t head = 0; head < queue.size(); ++head) {
+  for (std::size_t head = 0; head < queued; ++head) {
     uint32_t const e = uint32_t(queue[head]);
     // The queue ahead is known: the sides of the element sixteen on, and
     // the states of the neighbours of the one eight on, are fetched early.
-    if (head + 16 < queue.size()) __builtin_prefetch(&sides[4 * std::size_t(queue[head + 16])]);
-    if (head + 8 < queue.size()) {
+    if (head + 16 < queued) __builtin_prefetch(&sides[4 * std::size_t(queue[head + 16])]);
+    if (head + 8 < queued) {
       int const next = queue[head + 8];
       uint64_t const* ahead = &sides[4 * std::size_t(next)];
       for (int i = 0, k = nextShape.Sides(next); i < k; ++i)
-        if (uint32_t(ahead[i]) < kCrowd) __builtin_prefetch(&state[uint32_t(ahead[i]) >> 1]);
+        if (uint32_t(ahead[i]) < kCrowd) __builtin_prefetch(&at[uint32_t(ahead[i]) >> 1]);
     }
     // The element's sides by place, in a network of four (none past its
     // corners).
@@ -283,7 +318,7 @@ gme_FlipOutcome gme_FlipElements(bme_Mesh& mesh, std::vector<int> const& element
     order(0, 2);
     order(1, 3);
     order(1, 2);
-    char const mine = state[e];
+    char const mine = at[e];
     for (int i = 0; i < 4 && s[i] != kNone; ++i) {
       uint32_t const link = uint32_t(s[i]);
       if (!(link & kCrowd)) {

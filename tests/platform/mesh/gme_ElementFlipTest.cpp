@@ -212,6 +212,56 @@ TEST(gme_ElementFlip, TheSpreadOverATwistedBandLeavesOneConflict) {
     }
 }
 
+// Twisted bands again, of quadrilaterals and of triangles (each
+// quadrilateral cut along a diagonal, so that an element's sides often
+// meet at their lower node), their elements split between two classes
+// whose global numbers alternate (renumbered so): the spread walks them in
+// global order exactly as it walks one class holding the same rows in that
+// order, so from every reference both leave the same rows and conflicts.
+TEST(gme_ElementFlip, TheSpreadWalksElementsInGlobalOrderWhateverTheirClasses) {
+  for (int corners : {4, 3})
+    for (int n = 3; n <= 12; ++n) {
+      std::vector<int> rows;
+      auto quad = [&](int p, int q, int r, int t) {
+        if (corners == 4) rows.insert(rows.end(), {p, q, r, t});
+        else rows.insert(rows.end(), {p, q, r, p, r, t});
+      };
+      for (int i = 0; i + 1 < n; ++i) quad(2 * i, 2 * i + 2, 2 * i + 3, 2 * i + 1);
+      quad(2 * (n - 1), 1, 0, 2 * (n - 1) + 1);
+      int const count = int(rows.size()) / corners;
+      char const* const types[2][2] = {{"S3", "STRI3"}, {"S4R", "S4"}};
+      char const* const* type = types[corners == 4 ? 1 : 0];
+      for (int reference = 0; reference < count; ++reference) {
+        SCOPED_TRACE(testing::Message() << count << " elements of " << corners << " corners from " << reference);
+        // Element b goes to class b % 2; renumbering puts it back at b.
+        std::vector<int> classRows[2], map;
+        for (int b = 0; b < count; ++b)
+          classRows[b % 2].insert(classRows[b % 2].end(), rows.begin() + corners * b, rows.begin() + corners * (b + 1));
+        for (int k = 0; k < (count + 1) / 2; ++k) map.push_back(2 * k);
+        for (int k = 0; k < count / 2; ++k) map.push_back(2 * k + 1);
+        auto nd = std::make_unique<bme_NodeData>();
+        for (int i = 0; i < 2 * n; ++i) nd->Append(double(i), double(i) * i, 0);
+        auto ed = std::make_unique<bme_ElementData>();
+        for (int c = 0; c < 2; ++c)
+          ed->AddClass(bme_ElementClass::ConstructObject(int(classRows[c].size()) / corners, type[c], classRows[c]));
+        ome_Mesh split(1000, std::move(nd), std::move(ed));
+        split.RenumberElements(map);
+        std::unique_ptr<ome_Mesh> one = FromRows(type[0], corners, rows);
+        for (int b = 0; b < count; ++b) ASSERT_EQ(Row(split, b), Row(*one, b)) << b;
+        ASSERT_EQ(split.ConstGetElementData().GlobalIndex(1, 0), 1);
+        for (ome_Mesh* m : {&split, one.get()}) gme_FlipElements(*m, Scattered(count, 1), false, gme_FLIP_NORMALS);
+        gme_FlipOutcome const a = gme_FlipElements(split, All(split), reference, false, gme_FLIP_NORMALS);
+        gme_FlipOutcome const b = gme_FlipElements(*one, All(*one), reference, false, gme_FLIP_NORMALS);
+        EXPECT_EQ(a.flipped, count);
+        EXPECT_EQ(b.flipped, count);
+        EXPECT_FALSE(a.unreached || b.unreached);
+        for (int e = 0; e < count; ++e) EXPECT_EQ(Row(split, e), Row(*one, e)) << e;
+        EXPECT_EQ(gme_GetEdgesWhereNormalsFlip(split), gme_GetEdgesWhereNormalsFlip(*one));
+        EXPECT_EQ(gme_GetEdgesWhereNormalsFlip(split).size(), 1u);
+      }
+    }
+}
+
 // Shapes where three or more uses meet: a book of k pages of two
 // quadrilaterals on one spine edge (the spine's lower node holds 2k uses:
 // past 16 they are kept apart), a closed fan of k triangles round node 0,
