@@ -8,6 +8,7 @@
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRep_Tool.hxx>
+#include <ElSLib.hxx>
 #include <Bnd_Box.hxx>
 #include <BRepBndLib.hxx>
 #include <Poly_PolygonOnTriangulation.hxx>
@@ -215,18 +216,25 @@ gml_FaceSurface::gml_FaceSurface(gml_FaceGI const* face)
       analysis_(new ShapeAnalysis_Surface(BRep_Tool::Surface(TopoDS::Face(face->Shape())))) {
   reversed_ = face->Shape().Orientation() == TopAbs_REVERSED;
   plane_ = adaptor_.GetType() == GeomAbs_Plane;
+  flat_ = plane_ && face->Shape().Location().IsIdentity();
+  if (flat_) flatPlane_ = adaptor_.Plane();
   tolerance_ = std::max(1e-9, BRep_Tool::Tolerance(TopoDS::Face(face->Shape())) * 0.1);
 }
 
 gsl_Vector gml_FaceSurface::Point(double u, double v) const {
-  gp_Pnt p = adaptor_.Value(u, v);
+  gp_Pnt p = flat_ ? ElSLib::Value(u, v, flatPlane_) : adaptor_.Value(u, v);
   return {p.X(), p.Y(), p.Z()};
 }
 
 gsl_Vector gml_FaceSurface::Normal(double u, double v) const {
   gp_Pnt p;
   gp_Vec du, dv;
-  adaptor_.D1(u, v, p, du, dv);
+  if (flat_) {
+    du = gp_Vec(flatPlane_.Position().XDirection());
+    dv = gp_Vec(flatPlane_.Position().YDirection());
+  } else {
+    adaptor_.D1(u, v, p, du, dv);
+  }
   gp_Vec n = du.Crossed(dv);
   // At a pole or an apex the normal is not defined.
   if (n.Magnitude() <= 1e-9 * std::max(1e-300, du.Magnitude() * dv.Magnitude()) || n.Magnitude() < 1e-300)
@@ -238,6 +246,11 @@ gsl_Vector gml_FaceSurface::Normal(double u, double v) const {
 
 gsl_Vector gml_FaceSurface::Project(gsl_Vector const& p, double& u, double& v) const {
   gp_Pnt q(p[0], p[1], p[2]);
+  if (flat_) {
+    ElSLib::Parameters(flatPlane_, q, u, v);
+    gp_Pnt r = ElSLib::Value(u, v, flatPlane_);
+    return {r.X(), r.Y(), r.Z()};
+  }
   gp_Pnt2d uv = analysis_->NextValueOfUV(gp_Pnt2d(u, v), q, tolerance_);
   u = uv.X();
   v = uv.Y();

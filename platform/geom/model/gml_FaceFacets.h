@@ -11,6 +11,7 @@
 
 #include <BRepAdaptor_Surface.hxx>
 #include <ShapeAnalysis_Surface.hxx>
+#include <gp_Pln.hxx>
 
 #include "gml_GeometricComponent.h"
 #include "gsl_Geometry.h"
@@ -58,5 +59,10 @@ private:
   Handle(ShapeAnalysis_Surface) analysis_;
   bool reversed_ = false;
   bool plane_ = false;
+  // A plane where it was made (the face's location is the identity): its
+  // points, parameters and derivatives are computed from it directly, with
+  // the same functions the kernel's evaluators call for a plane.
+  bool flat_ = false;
+  gp_Pln flatPlane_;
   double tolerance_ = 1e-7;
 };
