@@ -22,10 +22,37 @@ private:
 
 class Owner : public att_AttribOwner {};
 
+// An attribute that hangs itself on its owner's chain as it is made (none
+// when given no owner), counting the live ones.
+class SelfHung : public Tagged {
+public:
+  SelfHung(att_AttribOwner* owner, int tag) : Tagged(tag) {
+    ++live;
+    if (owner) owner->AppendAttrib(this);
+  }
+  ~SelfHung() override { --live; }
+  static int live;
+};
+int SelfHung::live = 0;
+
+// The tags along the chain; a walk of more steps than any test's chain
+// (a chain looped on itself) ends with -1.
 std::vector<int> Tags(att_AttribOwner const& owner) {
   std::vector<int> tags;
-  for (att_Attrib* a = owner.GetAttrib(); a; a = a->Next()) tags.push_back(static_cast<Tagged*>(a)->Tag());
+  for (att_Attrib* a = owner.GetAttrib(); a; a = a->Next()) {
+    if (tags.size() == 64) {
+      tags.push_back(-1);
+      break;
+    }
+    tags.push_back(static_cast<Tagged*>(a)->Tag());
+  }
   return tags;
+}
+
+std::vector<int> Upto(int n) {
+  std::vector<int> v;
+  for (int i = 0; i < n; ++i) v.push_back(i);
+  return v;
 }
 
 }  // namespace
@@ -65,4 +92,57 @@ TEST(att_Attrib, DetachedAttributeDeletesAlone) {
   EXPECT_EQ(Tags(owner), std::vector<int>{2});
   EXPECT_TRUE(owner.RemoveAttrib(b));
   EXPECT_EQ(owner.GetAttrib(), nullptr);
+}
+
+// An attribute handed to the chain it already hangs on keeps its place, at
+// every position of chains of one to five, at the end or the head.
+TEST(att_Attrib, AttachingAnAttributeToItsOwnChainAgainKeepsTheChain) {
+  for (att_ChainPlace place : {att_ChainPlace::End, att_ChainPlace::Head})
+    for (int length = 1; length <= 5; ++length)
+      for (int again = 0; again < length; ++again) {
+        SCOPED_TRACE("chain of " + std::to_string(length) + ", again position " + std::to_string(again));
+        Owner owner;
+        std::vector<Tagged*> attribs;
+        for (int i = 0; i < length; ++i) attribs.push_back(att_Attach(owner, std::make_unique<Tagged>(i)));
+        Tagged* answer = att_Attach(owner, std::unique_ptr<Tagged>(attribs[std::size_t(again)]), place);
+        EXPECT_EQ(answer, attribs[std::size_t(again)]);
+        EXPECT_EQ(Tags(owner), Upto(length));
+        EXPECT_EQ(answer->Owner(), &owner);
+      }
+}
+
+// An attribute on another owner's chain leaves it for the new one: the old
+// chain keeps the rest in order.
+TEST(att_Attrib, AttachingAnAttributeOfAnotherChainMovesIt) {
+  for (int length = 1; length <= 5; ++length)
+    for (int moved = 0; moved < length; ++moved) {
+      SCOPED_TRACE("chain of " + std::to_string(length) + ", moving position " + std::to_string(moved));
+      Owner from, to;
+      att_Attach(to, std::make_unique<Tagged>(10));
+      std::vector<Tagged*> attribs;
+      for (int i = 0; i < length; ++i) attribs.push_back(att_Attach(from, std::make_unique<Tagged>(i)));
+      att_Attach(to, std::unique_ptr<Tagged>(attribs[std::size_t(moved)]));
+      std::vector<int> rest = Upto(length);
+      rest.erase(rest.begin() + moved);
+      EXPECT_EQ(Tags(from), rest);
+      EXPECT_EQ(Tags(to), (std::vector<int>{10, moved}));
+      EXPECT_EQ(attribs[std::size_t(moved)]->Owner(), &to);
+    }
+}
+
+// What hangs itself as it is made is answered, owned by its chain; what
+// found no chain is deleted and null answered.
+TEST(att_Attrib, MakeOnChainAnswersWhatItsConstructorHung) {
+  {
+    Owner owner;
+    att_Attach(owner, std::make_unique<Tagged>(0));
+    SelfHung* hung = att_MakeOnChain<SelfHung>(&owner, 1);
+    ASSERT_NE(hung, nullptr);
+    EXPECT_EQ(hung->Owner(), &owner);
+    EXPECT_EQ(Tags(owner), (std::vector<int>{0, 1}));
+    EXPECT_EQ(SelfHung::live, 1);
+    EXPECT_EQ(att_MakeOnChain<SelfHung>(nullptr, 2), nullptr);
+    EXPECT_EQ(SelfHung::live, 1);
+  }
+  EXPECT_EQ(SelfHung::live, 0);
 }
