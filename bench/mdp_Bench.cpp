@@ -129,8 +129,7 @@ void BM_SeedPropagationOnAPart(benchmark::State& state) {
   gml_GeometricModel model(split.Shape());
   for (int f = 1; f <= model.NumberOfFaces(); ++f) {
     double aspect = 0, ratio = 0;
-    if (mms_MRTopRect* r = mms_MakeTopRectForFace(model.GetFace(f), aspect, ratio)) {
-      r->AttachAttribToOwner();
+    if (mms_MRTopRect* r = mms_AttachToOwner(mms_MakeTopRectForFace(model.GetFace(f), aspect, ratio))) {
       r->SetActive(true);
     }
   }

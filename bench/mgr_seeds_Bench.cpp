@@ -86,7 +86,7 @@ void BM_ResolveSeedsOfBareBlock(benchmark::State& state) {
   std::shared_ptr<gml_GeometricModel> model = Block(n, n);
   mgr_MeshGenerator::GCList cells;
   for (int i = 1; i <= model->NumberOfCells(); ++i) {
-    new mms_MRTopHex(model->GetCell(i), false);  // the cell owns it
+    att_MakeOnChain<mms_MRTopHex>(model->GetCell(i), false);  // the cell owns it
     cells.push_back(model->GetCell(i));
   }
   mgt_MeshPart none;

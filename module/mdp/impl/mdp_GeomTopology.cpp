@@ -311,7 +311,7 @@ mdp_Meshability* mdp_GeomFace::Meshability() const {
 }
 
 mdp_Meshability* mdp_GeomFace::EnsureMeshability() const {
-  if (!mms_GetMeshabilityAttribs(face_)) new mms_MeshabilityAttribs(face_);  // the face's chain owns it
+  if (!mms_GetMeshabilityAttribs(face_)) att_MakeOnChain<mms_MeshabilityAttribs>(face_);  // the face's chain owns it
   return meshability_.get();
 }
 

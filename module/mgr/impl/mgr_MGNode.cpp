@@ -140,14 +140,14 @@ mgr_MeshTechBucket* mgr_MGNode::MakeCurrent(int index) {
 
 void mgr_MGNode::AddFreeCandidate() {
   auto* tet = static_cast<mms_MRAutoTet*>(mms_GetMeshRegionByType(cell_, mms_MRT_AutoTet));
-  if (!tet) tet = new mms_MRAutoTet(cell_);  // the cell's chain owns it
+  if (!tet) tet = att_MakeOnChain<mms_MRAutoTet>(cell_);  // the cell's chain owns it
   tet->SetUseSecondMesher(mms_GetMeshAlgorithm(cell_) == 3);
   Append(tet, mgr_TechFree);
 }
 
 void mgr_MGNode::AddBottomUpCandidate() {
   mms_MeshRegion* r = mms_GetMeshRegionByType(cell_, mms_MRT_BottomUp);
-  if (!r) r = new mms_MRBottomUp3D(cell_, true);
+  if (!r) r = att_MakeOnChain<mms_MRBottomUp3D>(cell_, true);
   Append(r, mgr_TechBottomUp);
 }
 
@@ -205,7 +205,7 @@ void mgr_MGNode::BuildCandidates() {
       groups = mms_FindFaceGroupsForMeshSweeping(cell_);
       groupsComputed = true;
       if (!groups.empty()) {
-        revolve = new mms_MRRevolve2D(cell_, groups, true);
+        revolve = att_MakeOnChain<mms_MRRevolve2D>(cell_, groups, true);
         if (!revolve->IsValid()) {
           revolvable_ = false;
           delete revolve;
@@ -226,12 +226,12 @@ void mgr_MGNode::BuildCandidates() {
       if (!groupsComputed) groups = mms_FindFaceGroupsForMeshSweeping(cell_);
       if (!groups.empty()) {
         if (std::getenv("ZTR_CAE_GENSWEEP")) {
-          auto* g = new mms_MRGenSweep2D(cell_, true);
+          auto* g = att_MakeOnChain<mms_MRGenSweep2D>(cell_, true);
           g->FlagNonSrcTgtFaces(revolve);
           sweep = KeepIfValid(g);
           if (!sweep) sweepable_ = false;
-        } else if (!(sweep = KeepIfValid(new mms_MRSweep2D(cell_, groups, true)))) {
-          auto* g = new mms_MRGenSweep2D(cell_, true);
+        } else if (!(sweep = KeepIfValid(att_MakeOnChain<mms_MRSweep2D>(cell_, groups, true)))) {
+          auto* g = att_MakeOnChain<mms_MRGenSweep2D>(cell_, true);
           g->FlagNonSrcTgtFaces(revolve);
           hasGeneralSweep_ = true;
           genSweep_ = KeepIfValid(g);
@@ -426,7 +426,7 @@ mgr_MeshTechBucket* mgr_MGNode::GenerateNext(mgr_MeshTechBucket const* candidate
 mms_MRGenSweep2D* mgr_MGNode::EnsureGeneralSweep() {
   if (genSweep_) return genSweep_;
   hasGeneralSweep_ = true;
-  auto* g = new mms_MRGenSweep2D(cell_, true);
+  auto* g = att_MakeOnChain<mms_MRGenSweep2D>(cell_, true);
   for (auto const& c : candidates_)
     if (!c->IsMapped() && !c->IsFree() && !c->IsBottomUp()) g->FlagNonSrcTgtFaces(mgr_SweptRegion(c->region));
   genSweep_ = KeepIfValid(g);
@@ -475,7 +475,7 @@ mgr_MeshTechBucket* mgr_MGNode::SweepFromSourceCandidates(mgr_MeshTechBucket con
 void mgr_MGNode::ActivateChoice(bool& regionChanged, bool& familyChanged) {
   regionChanged = familyChanged = false;
   mms_MeshabilityAttribs* attr = mms_GetMeshabilityAttribs(cell_);
-  if (!attr) attr = new mms_MeshabilityAttribs(cell_);  // the cell's chain owns it
+  if (!attr) attr = att_MakeOnChain<mms_MeshabilityAttribs>(cell_);  // the cell's chain owns it
   mms_MeshRegion* const before = mms_GetMeshRegion(cell_);
   int assigned = 0;
   mgr_GetAssignedTechnique(cell_, assigned);
@@ -490,14 +490,14 @@ void mgr_MGNode::ActivateChoice(bool& regionChanged, bool& familyChanged) {
   while (mms_MeshRegion* r = mms_GetMeshRegion(cell_)) r->SetActive(false);
   if (assigned == mgr_TechFree || mms_GetMeshTopology(cell_) == 5) {
     mms_MeshRegion* tet = mms_GetMeshRegionByType(cell_, mms_MRT_AutoTet);
-    if (!tet) tet = new mms_MRAutoTet(cell_);
+    if (!tet) tet = att_MakeOnChain<mms_MRAutoTet>(cell_);
     tet->SetActive(true);
     attr->SetActiveMeshTech(mgr_TechFree);
     return;
   }
   if (assigned == mgr_TechBottomUp) {
     mms_MeshRegion* bu = mms_GetMeshRegionByType(cell_, mms_MRT_BottomUp);
-    if (!bu) bu = new mms_MRBottomUp3D(cell_, true);
+    if (!bu) bu = att_MakeOnChain<mms_MRBottomUp3D>(cell_, true);
     bu->SetActive(true);
     attr->SetActiveMeshTech(mgr_TechBottomUp);
     return;

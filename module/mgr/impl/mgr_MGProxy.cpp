@@ -1,5 +1,6 @@
 #include "mgr_MGProxy.h"
 
+#include "att_Attach.h"
 #include "gml_GeometricModel.h"
 
 mgr_MGProxy::mgr_MGProxy(gml_GeometricModel* model) : controller_(std::make_unique<mgr_MGController>(model)) {
@@ -13,5 +14,5 @@ mgr_MGProxy* mgr_GetMGProxy(gml_GeometricModel* model) {
   for (att_Attrib* a = model->GetAttrib(); a; a = a->Next())
     if (a->AttribType() == mgr_MGProxyAttribType)
       if (auto* proxy = dynamic_cast<mgr_MGProxy*>(a)) return proxy;
-  return new mgr_MGProxy(model);
+  return att_MakeOnChain<mgr_MGProxy>(model);
 }

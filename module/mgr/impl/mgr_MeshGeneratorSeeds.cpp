@@ -84,9 +84,9 @@ void mgr_MeshGenerator::FixSeedsFromMesh(CoedgeList const& coedges) {
     if (!density) {
       int const k = NodeParams(*dc, *mesh, c, params);
       if (k < 1) continue;
-      auto* fresh = new dns_EdgeDensity(c->Edge(), dns_SC_System);
+      auto fresh = std::make_unique<dns_EdgeDensity>(c->Edge(), dns_SC_System);
       fresh->SetFixedSystemData(k, params);
-      fresh->ApplyToEdge();
+      dns_ApplyToEdge(std::move(fresh));
       continue;
     }
     if (!dc->IsOrdered(*mesh)) continue;

@@ -5,7 +5,7 @@
 // regions on a component.
 #include <memory>
 
-#include "att_Attrib.h"
+#include "att_Attach.h"
 #include "cow_String.h"
 #include "gml_GeometricComponent.h"
 #include "typ_ArchCompTable.h"

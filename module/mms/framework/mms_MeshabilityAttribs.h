@@ -3,7 +3,7 @@
 // 5), the cache of a face's geometry acceptability test (type 6), and the
 // effective mesh controls of a component: the stored controls completed
 // from the mesher options and corrected by the meshability attribute.
-#include "att_Attrib.h"
+#include "att_Attach.h"
 #include "cax_MeshControls.h"
 #include "mms_MeshRegion.h"
 

@@ -15,11 +15,11 @@ dns_EdgeDensity::dns_EdgeDensity(gml_EdgeGI const* edge, dns_SeedCreator creator
 
 void dns_EdgeDensity::SetNumUserElems(int n) { SetNumElements(n); }
 
-void dns_EdgeDensity::ApplyToEdge() {
-  auto* edge = const_cast<gml_EdgeGI*>(edge_);
-  if (Owner() == edge) return;
-  if (dns_EdgeDensity* old = dns_GetDensity(edge_)) edge->RemoveAttrib(old);
-  edge->AppendAttrib(this);
+dns_EdgeDensity* dns_ApplyToEdge(std::unique_ptr<dns_EdgeDensity> density) {
+  if (!density) return nullptr;
+  auto* edge = const_cast<gml_EdgeGI*>(density->Edge());
+  if (dns_EdgeDensity* old = dns_GetDensity(edge); old && old != density.get()) edge->RemoveAttrib(old);
+  return att_Attach(*edge, std::move(density));
 }
 
 std::vector<gsl_Point> dns_EdgeDensity::GetIntproSeedPosns() const {
@@ -182,10 +182,7 @@ dns_EdgeDensity* dns_GetDensity(gml_CoedgeGI const* coedge) { return coedge ? dn
 
 dns_EdgeDensity* dns_SetDensity(gml_EdgeGI* edge) {
   dns_EdgeDensity* d = dns_GetDensity(edge);
-  if (!d) {
-    d = new dns_EdgeDensity(edge);
-    edge->AppendAttrib(d);
-  }
+  if (!d) d = att_Attach(*edge, std::make_unique<dns_EdgeDensity>(edge));
   return d;
 }
 
@@ -258,20 +255,17 @@ dns_RadialDensity* dns_GetRadialDensity(gml_FaceGI const* face, gml_CellGI const
 
 dns_RadialDensity* dns_SetRadialDensity(gml_CoedgeGI const* coedge, int divNo) {
   dns_RadialDensity* d = dns_GetRadialDensity(coedge);
-  if (!d) {
-    d = new dns_RadialDensity(dns_RDO_Coedge, nullptr, divNo);
-    const_cast<gml_CoedgeGI*>(coedge)->AppendAttrib(d);
-  }
+  if (!d)
+    d = att_Attach(*const_cast<gml_CoedgeGI*>(coedge),
+                   std::make_unique<dns_RadialDensity>(dns_RDO_Coedge, nullptr, divNo));
   d->SetDivNo(divNo);
   return d;
 }
 
 dns_RadialDensity* dns_SetRadialDensity(gml_FaceGI const* face, gml_CellGI const* cell, int divNo) {
   dns_RadialDensity* d = dns_GetRadialDensity(face, cell);
-  if (!d) {
-    d = new dns_RadialDensity(dns_RDO_Face, cell, divNo);
-    const_cast<gml_FaceGI*>(face)->AppendAttrib(d);
-  }
+  if (!d)
+    d = att_Attach(*const_cast<gml_FaceGI*>(face), std::make_unique<dns_RadialDensity>(dns_RDO_Face, cell, divNo));
   d->SetDivNo(divNo);
   return d;
 }

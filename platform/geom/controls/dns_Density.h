@@ -4,6 +4,7 @@
 // edge reads the same one. Seeds are counted from the density's first
 // element vertex (the edge's start vertex unless set otherwise), element
 // count plus one of them, ends included.
+#include <memory>
 #include <vector>
 
 #include "att_Attrib.h"
@@ -48,9 +49,6 @@ public:
   double UserElemSize() const { return userSize_; }
   // Uniform seeds of the user's count n (at least 1).
   void SetNumUserElems(int n);
-  // Puts the density on its edge in place of the edge's former one (which
-  // is deleted); the edge then owns it.
-  void ApplyToEdge();
   cax_SeedStatus EDStatus() const { return status_; }
   void SetEDStatus(cax_SeedStatus s) { status_ = s; }
   // The fewest elements the count rule gave a default seed by the edge's
@@ -204,6 +202,10 @@ dns_PartSeeds const* dns_GetPartSeedsAttrib(gml_GeometricComponent const* gc);
 // box diagonal) clamped between a twentieth and a tenth of the longest,
 // rounded to two significant digits; 0 for a model without edges.
 double dns_DefaultSeedSize(gml_GeometricModel const& model);
+
+// Puts a density made apart on its edge in place of the edge's former one
+// (which is deleted); the edge owns it from then on. Answers it.
+dns_EdgeDensity* dns_ApplyToEdge(std::unique_ptr<dns_EdgeDensity> density);
 
 // The density of the coedge's edge, or null.
 dns_EdgeDensity* dns_GetDensity(gml_CoedgeGI const* coedge);

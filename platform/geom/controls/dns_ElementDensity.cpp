@@ -476,7 +476,7 @@ void dns_ElementDensity::Propagate(Components const& components) const {
       // Curvature part seeds take their own floor afterwards.
       floor = FloorKindOf(*e->Model());
     }
-    auto* d = new dns_EdgeDensity(e, dns_SC_System);
+    auto d = std::make_unique<dns_EdgeDensity>(e, dns_SC_System);
     int count = CountFor(e, size, floor);
     int sectionFloor = 0;
     // The arcs of a turned body one of whose arcs the size leaves under the
@@ -504,7 +504,7 @@ void dns_ElementDensity::Propagate(Components const& components) const {
     // Under default seeds the floor holds through balancing; a part seed
     // size's is a target like the size's count.
     if (floor == TurnFloor::Default) d->SetTurnFloor(FloorFor(e, size, floor));
-    d->ApplyToEdge();
+    dns_ApplyToEdge(std::move(d));
   }
 }
 
@@ -562,10 +562,7 @@ void dns_ElementDensity::PropCurvSeedsToEdges(gml_GeometricModel const& model, s
     if (shortest > 0.0) turn = std::min(turn, int(std::floor(e->Length() / (shortest * seeds->Size()) + 1e-9)));
     count = std::max(count, turn);
     count = NarrowFaceCount(e, count);
-    if (!d) {
-      d = new dns_EdgeDensity(e, dns_SC_System);
-      d->ApplyToEdge();
-    }
+    if (!d) d = dns_ApplyToEdge(std::make_unique<dns_EdgeDensity>(e, dns_SC_System));
     d->SetNumElements(count);
   }
 }

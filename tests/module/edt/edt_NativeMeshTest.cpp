@@ -139,7 +139,7 @@ TEST_F(edt_NativeMeshTest, TheBottomUpEntitiesAreThoseOfTheCellWithABottomUpRegi
   cow_List<int> elements, nodes;
   EXPECT_FALSE(Tool().GetBottomupElements(Mesh(), elements));
   EXPECT_FALSE(Tool().GetBottomupNodes(Mesh(), nodes));
-  new mms_MRBottomUp3D(left, true);  // the cell's chain owns it
+  att_MakeOnChain<mms_MRBottomUp3D>(left, true);  // the cell's chain owns it
   ASSERT_TRUE(Tool().GetBottomupElements(Mesh(), elements));
   ASSERT_TRUE(Tool().GetBottomupNodes(Mesh(), nodes));
   EXPECT_EQ(elements.Count(), 8);
@@ -230,7 +230,7 @@ TEST_F(edt_NativeMeshTest, NodesKnowTheirHostsAndGoBackOntoThem) {
 // bottom-up node among the picks and a deletion only when every element is
 // bottom-up, with the texts of the refusals.
 TEST_F(edt_NativeMeshTest, TheChecksAdmitBottomUpPicksOnly) {
-  new mms_MRBottomUp3D(left, true);
+  att_MakeOnChain<mms_MRBottomUp3D>(left, true);
   edtK_MeshEditFragment fragment;
   omu_Shortcut const path(omu_SimpleDictShortcutImpl(
       omu_Shortcut(omu_SimpleMemShortcutImpl(omu_Shortcut(omu_SimpleTermShortcutImpl("mdb")), cow_String("parts"))),

@@ -1468,7 +1468,7 @@ TEST_F(edt_ProcTest, MergeNodesOnAPartWithGeometryKeepsDuplicateElements) {
     ASSERT_NE(model, nullptr);
     ASSERT_GE(model->NumberOfCells(), 1);
     // Each cell's chain owns its region.
-    for (int c = 1; c <= model->NumberOfCells(); ++c) new mms_MRBottomUp3D(model->GetCell(c), true);
+    for (int c = 1; c <= model->NumberOfCells(); ++c) att_MakeOnChain<mms_MRBottomUp3D>(model->GetCell(c), true);
     far = std::stoi(Eval("max(range(1, len(p.nodes)), key=lambda i: sum((a - b) ** 2 for a, b in "
                          "zip(p.nodes[0].coordinates, p.nodes[i].coordinates)))"));
     ASSERT_TRUE(Run(P + "x, y, z = p.nodes[0].coordinates\n"

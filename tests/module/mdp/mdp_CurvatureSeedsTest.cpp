@@ -68,9 +68,8 @@ struct mdpSectorRun {
       gml_FaceGI* face = model.GetFace(f);
       if (face->SurfaceKind() != gml_CylinderSurface) continue;
       double aspect = 0, ratio = 0;
-      mms_MRTopRect* r = mms_MakeTopRectForFace(face, aspect, ratio);
+      mms_MRTopRect* r = mms_AttachToOwner(mms_MakeTopRectForFace(face, aspect, ratio));
       if (!r) continue;
-      r->AttachAttribToOwner();
       r->SetActive(true);
       ++structured;
     }

@@ -71,7 +71,7 @@ TEST(mdpRealCells, SweptBoxReconcilesSourceAndTarget) {
   cax_MeshControls controls;
   controls.SetAlgorithm(2);  // the source by the advancing front
   gml_SetMeshControlData(cell, controls);
-  auto* region = new mms_MRSweep2D(cell, true);  // the cell's chain owns it
+  auto* region = att_MakeOnChain<mms_MRSweep2D>(cell, true);  // the cell's chain owns it
   ASSERT_TRUE(region->IsValid());
   mms_CellRegionView view(region);
   ASSERT_TRUE(view.IsSweep());
@@ -93,9 +93,8 @@ TEST(mdpRealCells, SweptBoxReconcilesSourceAndTarget) {
   // Structured rectangles on the faces.
   for (int f = 1; f <= model.NumberOfFaces(); ++f) {
     double aspect = 0, ratio = 0;
-    mms_MRTopRect* r = mms_MakeTopRectForFace(model.GetFace(f), aspect, ratio);
+    mms_MRTopRect* r = mms_AttachToOwner(mms_MakeTopRectForFace(model.GetFace(f), aspect, ratio));
     ASSERT_NE(r, nullptr);
-    r->AttachAttribToOwner();
     r->SetActive(true);
   }
   mdp_GeomModel topology(model);
@@ -117,7 +116,7 @@ TEST(mdpRealCells, SweptBoxPathChainsGiveOneLayerRecordEach) {
   cax_MeshControls controls;
   controls.SetAlgorithm(2);
   gml_SetMeshControlData(cell, controls);
-  auto* region = new mms_MRSweep2D(cell, true);  // the cell's chain owns it
+  auto* region = att_MakeOnChain<mms_MRSweep2D>(cell, true);  // the cell's chain owns it
   ASSERT_TRUE(region->IsValid());
   mdp_GeomModel topology(model);
   mdp_Cell const* c = topology.Cell(cell);
@@ -147,7 +146,7 @@ TEST(mdpRealCells, MidpointCubeSidesTakeTwoElementsAtLeast) {
   // A cube cut by midpoint subdivision, every edge seeded 1: each face side
   // of the cell needs two elements, and the cell's faces give their sides.
   gml_GeometricModel model(BRepPrimAPI_MakeBox(1.0, 1.0, 1.0).Shape());
-  auto* mid = new mms_MRMidPtSub3D(model.GetCell(1), false);  // the cell's chain owns it
+  auto* mid = att_MakeOnChain<mms_MRMidPtSub3D>(model.GetCell(1), false);  // the cell's chain owns it
   ASSERT_TRUE(mid->IsValid());
   for (int e = 1; e <= model.NumberOfEdges(); ++e) dns_SetDensity(model.GetEdge(e))->SetNumElements(1);
   mdp_GeomModel topology(model);
@@ -173,7 +172,7 @@ TEST(mdpRealCells, RowOfHexahedraMeshesConforming) {
   ASSERT_EQ(model.NumberOfCells(), 3);
   std::vector<mms_MRTopHex*> hexes;
   for (int i = 1; i <= 3; ++i) {
-    hexes.push_back(new mms_MRTopHex(model.GetCell(i), false));  // the cell's chain owns it
+    hexes.push_back(att_MakeOnChain<mms_MRTopHex>(model.GetCell(i), false));  // the cell's chain owns it
     ASSERT_TRUE(hexes.back()->IsValid());
   }
   // The y edges of the end at x = 0 carry 5, those at x = 3 carry 7.
@@ -236,7 +235,7 @@ TEST(mdpRealCells, HexahedraBesideTetrahedraShareAMappedFace) {
   // tetrahedra that may map their faces.
   gml_GeometricModel model(BoxRow(2));
   ASSERT_EQ(model.NumberOfCells(), 2);
-  auto* hex = new mms_MRTopHex(model.GetCell(1), false);  // the cell's chain owns it
+  auto* hex = att_MakeOnChain<mms_MRTopHex>(model.GetCell(1), false);  // the cell's chain owns it
   ASSERT_TRUE(hex->IsValid());
   cax_MeshControls controls;
   controls.SetAllowStructAlg(1);
@@ -249,7 +248,7 @@ TEST(mdpRealCells, HexahedraBesideTetrahedraShareAMappedFace) {
     int d = Direction(edge);
     dns_SetDensity(edge)->SetNumElements(d == 1 && std::fabs(x) < 1e-9 ? 3 : d == 2 && std::fabs(x - 2) < 1e-9 ? 5 : 2);
   }
-  auto* tet = new mms_MRAutoTet(model.GetCell(2));
+  auto* tet = att_MakeOnChain<mms_MRAutoTet>(model.GetCell(2));
   gml_FaceGI const* shared = nullptr;
   for (gml_FaceGI const* f : model.GetCell(1)->Faces())
     if (f->PtrFrontCell() && f->PtrBackCell()) shared = f;

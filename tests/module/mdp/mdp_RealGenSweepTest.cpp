@@ -18,7 +18,7 @@ TEST(mdpRealGenSweep, ExtraFacesAndSideListsAreRead) {
   cax_MeshControls controls;
   controls.SetAlgorithm(2);
   gml_SetMeshControlData(block.cell, controls);
-  auto* region = new mms_MRGenSweep2D(block.cell, true);  // the cell's chain owns it
+  auto* region = att_MakeOnChain<mms_MRGenSweep2D>(block.cell, true);  // the cell's chain owns it
   ASSERT_TRUE(region->IsValid());
   mms_CellRegionView view(region);
   ASSERT_EQ(view.GetKind(), mms_CellRegionView::GenSweep);

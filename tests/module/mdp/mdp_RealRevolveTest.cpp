@@ -30,15 +30,14 @@ struct RevolvedCell {
     cax_MeshControls controls;
     controls.SetAlgorithm(2);  // the source by the advancing front
     gml_SetMeshControlData(s.cell, controls);
-    region = new mms_MRRevolve2D(s.cell, true);  // the cell's chain owns it
+    region = att_MakeOnChain<mms_MRRevolve2D>(s.cell, true);  // the cell's chain owns it
     for (int f = 1; f <= s.model->NumberOfFaces(); ++f) {
       double aspect = 0, ratio = 0;
-      if (mms_MRTopRect* r = mms_MakeTopRectForFace(s.model->GetFace(f), aspect, ratio)) {
-        r->AttachAttribToOwner();
+      if (mms_MRTopRect* r = mms_AttachToOwner(mms_MakeTopRectForFace(s.model->GetFace(f), aspect, ratio))) {
         r->SetActive(true);
         continue;
       }
-      auto* revolve = new mms_MRRevolve1D(s.model->GetFace(f), true, true);  // the face's chain owns it
+      auto* revolve = att_MakeOnChain<mms_MRRevolve1D>(s.model->GetFace(f), true, true);  // the face's chain owns it
       revolve->SetActive(revolve->IsValid());
     }
   }

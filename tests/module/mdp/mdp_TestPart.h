@@ -62,9 +62,8 @@ struct mdpPart {
     model = std::make_unique<gml_GeometricModel>(body);
     for (int f = 1; f <= model->NumberOfFaces(); ++f) {
       double aspect = 0, ratio = 0;
-      mms_MRTopRect* r = mms_MakeTopRectForFace(model->GetFace(f), aspect, ratio);
+      mms_MRTopRect* r = mms_AttachToOwner(mms_MakeTopRectForFace(model->GetFace(f), aspect, ratio));
       if (!r) continue;
-      r->AttachAttribToOwner();  // the face owns it
       r->SetActive(true);
     }
     // Seeds on three edges: one exact, two free targets.

@@ -230,11 +230,12 @@ TEST_F(BottomUpRun, AnUnmeshedSourceFaceIsSeededByTheRun) {
     int const layers = 2;
     mms_MeshedBottomBox box(2, 1.0);
     for (int i = 1; i <= box.model->NumberOfEdges(); ++i) {
-      auto* d = new dns_EdgeDensity(box.model->GetEdge(i));
+      auto d = std::make_unique<dns_EdgeDensity>(box.model->GetEdge(i));
       d->SetNumUserElems(3);
-      d->ApplyToEdge();
+      dns_ApplyToEdge(std::move(d));
     }
-    mms_MRBottomUp3D* region = noCount ? new NoCountRegion(box.cell, true) : new mms_MRBottomUp3D(box.cell, true);
+    mms_MRBottomUp3D* region =
+        noCount ? att_MakeOnChain<NoCountRegion>(box.cell, true) : att_MakeOnChain<mms_MRBottomUp3D>(box.cell, true);
     ASSERT_TRUE(region->BuildExtrude(&box.object, box.Face(box.top), gsl_Vector(0, 0, 1), layers));
     ASSERT_EQ(region->GetGCsForIntPro().size(), 1u);
 
@@ -296,7 +297,7 @@ TEST_F(BottomUpRun, NodesBeyondTheMapJoinAsAnyOther) {
   bits.SetBit(0);
   auto picks = std::make_unique<gdy_CompositeHitSet>();
   picks->AddBitVecHit(gdy_CompositeHitCTX(gdy_BIT_VECTOR, gdy_COMPOSITE_HITREC, gdy_ELEMENT_HIT, 116, 1000), bits);
-  auto* region = new mms_MRBottomUp3D(box.cell, true);
+  auto* region = att_MakeOnChain<mms_MRBottomUp3D>(box.cell, true);
   ASSERT_TRUE(region->BuildExtrude(&box.object, std::move(picks), gsl_Vector(0, 0, 1), 1));
   region->AutoPartition();
   region->UpdateAfterAutoPartition();

@@ -67,7 +67,7 @@ struct Sheet {
   explicit Sheet(double x = 0) : model(tst_PolygonFace({{x, 0}, {x + 1, 0}, {x + 1, 1}, {x, 1}})) {
     mgr_SeedAll(*model, 3);
     face = model->GetFace(1);
-    new mms_MRTopRect(face, true, true, true, 60, 36, false, true, true, true, false, false);
+    att_MakeOnChain<mms_MRTopRect>(face, true, true, true, 60, 36, false, true, true, true, false, false);
   }
   std::unique_ptr<gml_GeometricModel> model;
   gml_FaceGI* face = nullptr;
@@ -159,7 +159,7 @@ TEST_F(mgr_GeneratorTest, AnEdgeWhoseElementSenseIsReversedGetsItsLineElementsTu
   std::unique_ptr<gml_GeometricModel> plate(tst_PolygonFace({{0, 0}, {1, 0}, {1, 1}, {0, 1}}));
   mgr_SeedAll(*plate, 4);
   gml_CoedgeGI* coedge = plate->GetCoedge(1);
-  new mms_MREdge(coedge);
+  att_MakeOnChain<mms_MREdge>(coedge);
   mgr_MeshGenerator generator(mgt_MeshPart(), nullptr, 0, false);
   std::unique_ptr<msh_Mesh> along = mgr_MeshGeneratorAccess::MeshComponent(generator, coedge);
   ASSERT_NE(along, nullptr);

@@ -294,7 +294,7 @@ TEST_F(ExistingMesh, NeighboursOfABottomUpCellStopAtTheRoomLeft) {
   gml_CellGI const* a = Cell(0.5);
   gml_CellGI const* b = Cell(1.5);
   mms_ClearMeshRegions(b);
-  new mms_MRBottomUp3D(b, true);
+  att_MakeOnChain<mms_MRBottomUp3D>(b, true);
   auto* mesh = new msh_Mesh3D(ftr_OWNER_ID, std::make_unique<msh_NodeData>(), std::make_unique<bme_ElementData>());
   auto dcl = std::make_unique<msh_DCellArray>();
   dcl->Append(std::make_unique<msh_DCell>(b));
@@ -381,7 +381,7 @@ TEST_F(ExistingMesh, BottomUpTargetMergesOntoTheWholeExistingMesh) {
   std::unique_ptr<msh_Mesh> mesh = mgr_MeshGeneratorAccess::MeshComponents(hex, one);
   ASSERT_NE(mesh, nullptr);
   mms_ClearMeshRegions(b);
-  new mms_MRBottomUp3D(b, true);
+  att_MakeOnChain<mms_MRBottomUp3D>(b, true);
   mgr_MeshGenerator generator(handle, one.data(), 1, true);
 
   std::unique_ptr<msh_Mesh> merged = mgr_MeshGeneratorAccess::MergeWithExistingMesh(generator, mesh.get());

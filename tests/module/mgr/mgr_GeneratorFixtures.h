@@ -109,8 +109,8 @@ inline void mgr_SeedAll(gml_GeometricModel const& model, int n) {
 
 // The structured hexahedron region (attached, active) of the cell, or the
 // free tetrahedral one; the cell's chain owns it.
-inline void mgr_UseHex(gml_CellGI const* cell) { new mms_MRTopHex(cell, false); }
-inline void mgr_UseTet(gml_CellGI const* cell) { new mms_MRAutoTet(cell); }
+inline void mgr_UseHex(gml_CellGI const* cell) { att_MakeOnChain<mms_MRTopHex>(cell, false); }
+inline void mgr_UseTet(gml_CellGI const* cell) { att_MakeOnChain<mms_MRAutoTet>(cell); }
 
 // A region of a chosen class (its type identifier) whose run does what the
 // test asks: hands out a copy of a mesh, returns null, throws, or sets

@@ -153,10 +153,10 @@ TEST(Node, DefaultRuleTakesTheLastCandidateWhenTheNextIsMissing) {
   // The user assigned a sweep; the attribute says the cell can be mapped and
   // swept, and a block region is on the cell.
   mgr_SetControls(cell, 7, 3);
-  mms_MeshabilityAttribs* a = new mms_MeshabilityAttribs(cell);  // the cell's chain owns it
+  mms_MeshabilityAttribs* a = att_MakeOnChain<mms_MeshabilityAttribs>(cell);  // the cell's chain owns it
   a->SetCanBeMapped(true);
   a->SetCanBeSwept(true);
-  new mms_MRTopHex(cell, true);
+  att_MakeOnChain<mms_MRTopHex>(cell, true);
   auto node = BuiltNode(cell);
   ASSERT_EQ(node->NumCandidates(), 1);
   ASSERT_TRUE(node->Candidate(0)->IsMapped());

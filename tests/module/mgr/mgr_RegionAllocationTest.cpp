@@ -134,7 +134,7 @@ TEST_F(RegionAllocation, AStructuredHexahedralCellLeaksNothingWhereverAnAllocati
 TEST_F(RegionAllocation, ASweptCellLeaksNothingWhereverAnAllocationFails) {
   gml_CellGI const* cell = mgr_CellAt(*model, 1.5, 0.5, 0.5);
   delete mms_GetMeshRegion(cell);
-  auto* sweep = new mms_MRSweep2D(cell, true);  // the cell's chain owns it
+  auto* sweep = att_MakeOnChain<mms_MRSweep2D>(cell, true);  // the cell's chain owns it
   ASSERT_EQ(mms_GetMeshRegion(cell), sweep);
   mms_SweepDriverOptions options;
   options.elementSize = 0.5;

@@ -87,10 +87,10 @@ protected:
       if (tet) {
         // Free tetrahedra that take no structured meshing.
         gml_SetMeshControlData(model->GetCell(i), cax_MeshControls(5, 1, 0, 2, 0));
-        new mms_MRAutoTet(model->GetCell(i));  // the cell's chain owns it
+        att_MakeOnChain<mms_MRAutoTet>(model->GetCell(i));  // the cell's chain owns it
       }
       else
-        new mms_MRTopHex(model->GetCell(i), false);
+        att_MakeOnChain<mms_MRTopHex>(model->GetCell(i), false);
     }
   }
   // Every edge has its user count and nothing else: none lost, none
@@ -152,7 +152,7 @@ TEST_F(SeedFailure, CurvaturePartSeedsReachTheCurvedEdgesOfFreeFaces) {
     std::shared_ptr<gml_GeometricModel> cyl(tst_Model(tst_Cylinder).release());
     gml_GeometricComponent const* cell = cyl->GetCell(1);
     gml_SetMeshControlData(cell, cax_MeshControls(5, 1, 0, 2, 0));
-    new mms_MRAutoTet(cyl->GetCell(1));  // the cell's chain owns it
+    att_MakeOnChain<mms_MRAutoTet>(cyl->GetCell(1));  // the cell's chain owns it
     dns_SetPartSeeds(cyl.get(), 10.0);
     if (curvature)
       static_cast<dns_PartSeeds*>(cyl->FindAttrib(dns_PartSeeds::Type))->SetMethod(dns_PartSeeds::ByCurvature);
@@ -177,11 +177,10 @@ TEST_F(SeedFailure, FreeTrianglesRaiseALoneClosedEdgeToThreeElements) {
   std::shared_ptr<gml_GeometricModel> cyl(tst_Model(tst_Cylinder).release());
   gml_GeometricComponent const* cell = cyl->GetCell(1);
   gml_SetMeshControlData(cell, cax_MeshControls(5, 1, 0, 2, 0));
-  new mms_MRAutoTet(cyl->GetCell(1));  // the cell's chain owns it
+  att_MakeOnChain<mms_MRAutoTet>(cyl->GetCell(1));  // the cell's chain owns it
   for (int i = 1; i <= cyl->NumberOfEdges(); ++i) {
     dns_EdgeDensity* d = dns_SetDensity(cyl->GetEdge(i));
     d->SetNumElements(1);
-    d->ApplyToEdge();
   }
   mgr_MeshGenerator g(mgt_MeshPart(), &cell, 1, false);
   EXPECT_TRUE(Access::ResolveSeeds(g, {cell}, false));
@@ -237,9 +236,9 @@ TEST_F(SeedFailure, FreeFacesJoinTheSeedProblemWhenMappedOrStructuredQuadMorph) 
       dns_SetDensity(sheets.back()->GetEdge(i))->SetNumElements(2);
     gml_SetMeshControlData(face, cax_MeshControls(c.topology, 1, 0, c.allow, 0));
     if (c.quadMorph)
-      new mms_MRQuadMorph(face, true);  // the face's chain owns it
+      att_MakeOnChain<mms_MRQuadMorph>(face, true);  // the face's chain owns it
     else
-      new mms_MRAutoTri(face, true);
+      att_MakeOnChain<mms_MRAutoTri>(face, true);
     faces.push_back(face);
     if (c.taken) expected.push_back(face);
   }

@@ -429,8 +429,7 @@ struct StructuredBox {
   StructuredBox(int a, int b) : model(tst_Model(tst_Box)) {
     for (int f = 1; f <= model->NumberOfFaces(); ++f) {
       double aspect = 0, ratio = 0;
-      if (mms_MRTopRect* r = mms_MakeTopRectForFace(model->GetFace(f), aspect, ratio)) {
-        r->AttachAttribToOwner();
+      if (mms_MRTopRect* r = mms_AttachToOwner(mms_MakeTopRectForFace(model->GetFace(f), aspect, ratio))) {
         r->SetActive(true);
       }
       faces.push_back(model->GetFace(f));
@@ -512,7 +511,7 @@ TEST_F(mgr_Seeds, FreeMeshesAcceptConflictsOnEdgesWithEnoughElements) {
   // A cylinder meshed with tetrahedra: its caps are bounded by one circle
   // each, its side by four coedges.
   auto cyl = std::shared_ptr<gml_GeometricModel>(tst_Model(tst_Cylinder).release());
-  new mms_MRAutoTet(cyl->GetCell(1));  // the cell owns it
+  att_MakeOnChain<mms_MRAutoTet>(cyl->GetCell(1));  // the cell owns it
   gml_EdgeGI* circle = nullptr;
   for (int i = 1; i <= cyl->NumberOfEdges() && !circle; ++i)
     if (cyl->GetEdge(i)->CurveKind() == gml_CircleCurve) circle = cyl->GetEdge(i);
@@ -608,16 +607,15 @@ TEST_F(mgr_Seeds, AConflictOnlyOnCirclesOfFreeFacesIsAcceptedWithFourElements) {
     SCOPED_TRACE(::testing::Message() << c.lower << " and " << c.upper);
     mut_GetMeshOutcome()->Reset();
     auto cyl = tst_Model(tst_Cylinder);
-    new mms_MRAutoTet(cyl->GetCell(1));  // the cell owns it
+    att_MakeOnChain<mms_MRAutoTet>(cyl->GetCell(1));  // the cell owns it
     gml_FaceGI const* side = nullptr;
     for (gml_FaceGI const* f : cyl->GetCell(1)->Faces())
       if (f->Coedges().size() == 4) side = f;
     ASSERT_NE(side, nullptr);
     mms_GetMeshRegion(side)->SetActive(false);  // the free triangles give way
     double aspect = 0, ratio = 0;
-    mms_MRTopRect* rect = mms_MakeTopRectForFace(side, aspect, ratio);
+    mms_MRTopRect* rect = mms_AttachToOwner(mms_MakeTopRectForFace(side, aspect, ratio));
     ASSERT_NE(rect, nullptr);
-    rect->AttachAttribToOwner();
     rect->SetActive(true);
     ASSERT_EQ(mms_GetMeshRegion(side), rect);
     std::vector<gml_EdgeGI*> circles;

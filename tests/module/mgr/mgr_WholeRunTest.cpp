@@ -669,7 +669,7 @@ TEST_F(BottomUpSeeds, ATargetWhoseRegionAsksForNoCountFailsInTheSolver) {
 // A general sweep without picked side elements asks for 0: no layer
 // target, the seeds along the paths give the layers.
 TEST_F(BottomUpSeeds, AGeneralSweepWithoutSideElementsTakesItsLayersFromThePathSeeds) {
-  auto* region = new mms_MRBottomUp3D(duct.cell, true);
+  auto* region = att_MakeOnChain<mms_MRBottomUp3D>(duct.cell, true);
   ASSERT_TRUE(region->BuildSweep(&duct.object, duct.SourceElements(), duct.SideFaces(), duct.target));
   ASSERT_EQ(region->GetNumLayers(), 0);
   std::unique_ptr<msh_Mesh> mesh = Run();
@@ -770,7 +770,7 @@ TEST_F(WholeRun, WedgesInAHexRegionAreMentionedAfterTheCount) {
     controls.SetTopology(c.topology);
     gml_SetMeshControlData(solid.cell, controls);
     mgr_SeedAll(*model, 2);
-    ASSERT_TRUE((new mms_MRRevolve2D(solid.cell, true))->IsValid());  // the cell's chain owns it
+    ASSERT_TRUE((att_MakeOnChain<mms_MRRevolve2D>(solid.cell, true))->IsValid());  // the cell's chain owns it
     cmdC_GetWIP()->ClearRecords();
     mgr_MeshGenerator generator(handle);
     std::unique_ptr<msh_Mesh> mesh(mgr_Checked(generator.GenerateMesh(mgr_GenerateOptions::UserGraph())));

@@ -70,7 +70,8 @@ protected:
     if (faces.empty())
       for (int i = 1; i <= model->NumberOfFaces(); ++i) faces.push_back(model->GetFace(i));
     mgr_SeedAll(*model, 2);
-    for (gml_FaceGI* f : faces) new mms_MRTopRect(f, true, true, true, 60, 36, false, true, true, true, false, false);
+    for (gml_FaceGI* f : faces)
+      att_MakeOnChain<mms_MRTopRect>(f, true, true, true, 60, 36, false, true, true, true, false, false);
     mgr_MeshGenerator generator(mgt_MeshPart(), nullptr, 0, false);
     std::vector<gml_GeometricComponent const*> const targets(faces.begin(), faces.end());
     std::unique_ptr<msh_Mesh> mesh = mgr_MeshGeneratorAccess::MeshComponents(generator, targets);

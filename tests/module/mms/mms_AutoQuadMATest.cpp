@@ -208,7 +208,7 @@ TEST_F(AutoQuadMA, OnePieceIsMeshedByItsRegionOnEitherSide) {
   delete front;
   std::vector<gml_VertexGI*> v = piece->Vertices();
   ASSERT_EQ(v.size(), 4u);
-  new mms_MRTopRect(piece, v[0], v[1], v[2], v[3], false);
+  att_MakeOnChain<mms_MRTopRect>(piece, v[0], v[1], v[2], v[3], false);
   ASSERT_NE(mms_GetMeshRegion(piece, mms_MRT_TopRect, false), nullptr);
   std::unique_ptr<msh_Mesh> mesh(r.GenerateMesh());
   ASSERT_TRUE(mesh);

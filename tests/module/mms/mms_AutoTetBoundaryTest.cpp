@@ -273,7 +273,7 @@ TEST(FreeTetRegions, FaceRegionsAreSharedAndTheOtherSideSwitchedOff) {
   std::unique_ptr<gml_GeometricModel> model = tst_Model(tst_TwoCellBlock);
   gml_CellGI* left = model->GetCell(1);
   gml_CellGI* right = model->GetCell(2);
-  auto* a = new mms_MRAutoTet(left);
+  auto* a = att_MakeOnChain<mms_MRAutoTet>(left);
   std::vector<mms_MeshRegion*> regions;
   for (gml_FaceGI* f : left->Faces()) {
     mms_MeshRegion* r = mms_GetMeshRegion(f);
@@ -283,7 +283,7 @@ TEST(FreeTetRegions, FaceRegionsAreSharedAndTheOtherSideSwitchedOff) {
     regions.push_back(r);
   }
   // A second region on the cell reuses them.
-  auto* again = new mms_MRAutoTet(left);
+  auto* again = att_MakeOnChain<mms_MRAutoTet>(left);
   for (std::size_t i = 0; i < regions.size(); ++i) EXPECT_EQ(mms_GetMeshRegion(left->Faces()[i]), regions[i]);
   delete again;
 
@@ -293,7 +293,7 @@ TEST(FreeTetRegions, FaceRegionsAreSharedAndTheOtherSideSwitchedOff) {
     if (f->PtrFrontCell() && f->PtrBackCell()) shared = f;
   ASSERT_NE(shared, nullptr);
   mms_MeshRegion* leftSide = mms_GetMeshRegion(shared);
-  new mms_MRAutoTet(right);
+  att_MakeOnChain<mms_MRAutoTet>(right);
   mms_MeshRegion* rightSide = mms_GetMeshRegion(shared);
   ASSERT_NE(rightSide, nullptr);
   EXPECT_NE(rightSide, leftSide);
@@ -356,10 +356,10 @@ TEST(FreeTetCopies, ANeighboursTetFacesComeBackReversedAndItsPreviewAsItIs) {
   CommandWords words({"trevlin"});
   TwoCells two;
   ASSERT_NE(two.shared, nullptr);
-  auto* left = new mms_MRAutoTet(two.left);
+  auto* left = att_MakeOnChain<mms_MRAutoTet>(two.left);
   std::unique_ptr<msh_Mesh> tets(left->GenerateMesh());
   ASSERT_NE(tets, nullptr);
-  auto* right = new mms_MRAutoTet(two.right);
+  auto* right = att_MakeOnChain<mms_MRAutoTet>(two.right);
 
   msh_DFace const* d = FaceOn(*tets, two.shared);
   ASSERT_NE(d, nullptr);
@@ -416,7 +416,7 @@ TEST(FreeTetCopies, ANeighboursTetFacesComeBackReversedAndItsPreviewAsItIs) {
 // A wedge neighbour gives its face only as one class of triangles.
 TEST(FreeTetCopies, AWedgeNeighboursFaceOnlyAsTriangles) {
   TwoCells two;
-  auto* right = new mms_MRAutoTet(two.right);
+  auto* right = att_MakeOnChain<mms_MRAutoTet>(two.right);
   auto wedges = [] {
     auto nd = std::make_unique<msh_NodeData>();
     double const p[8][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 0}, {1, 1, 1}};
@@ -458,7 +458,7 @@ TEST(FreeTetCopies, AWedgeNeighboursFaceOnlyAsTriangles) {
 TEST(FreeTetCopies, AnElementWithTwoFacesOnTheFaceSitsOnEachCoedgeByItsNodes) {
   Box box;
   gml_FaceGI* face = box.model->GetFace(1);
-  auto* region = new mms_MRAutoTet(box.cell);
+  auto* region = att_MakeOnChain<mms_MRAutoTet>(box.cell);
   auto nd = std::make_unique<msh_NodeData>();
   double const p[4][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
   for (auto const& q : p) nd->Append(q[0], q[1], q[2], 0);

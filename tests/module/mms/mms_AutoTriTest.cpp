@@ -851,8 +851,8 @@ TEST(AutoTriMapped, ChoosingTheMappedMeshOfAFaceBetweenTwoCellsKeepsOneRegion) {
     if (model.GetFace(f)->PtrFrontCell() && model.GetFace(f)->PtrBackCell()) shared = model.GetFace(f);
   ASSERT_NE(shared, nullptr);
   SeedAll(shared, 0.25);
-  auto* front = new mms_MRAutoTri(shared, true);
-  auto* back = new mms_MRAutoTri(shared, false);
+  auto* front = att_MakeOnChain<mms_MRAutoTri>(shared, true);
+  auto* back = att_MakeOnChain<mms_MRAutoTri>(shared, false);
   back->SetAllowStructAlg(true);
   EXPECT_TRUE(back->MappedChosen());
   EXPECT_TRUE(back->IsActive());
@@ -920,7 +920,7 @@ TEST(AutoTriRun, AutoPartitionTakesTheCellsPermissionAndClearsTheChoice) {
   auto model = tst_Model(tst_Box);
   gml_FaceGI* face = model->GetFace(tst_BoxTopFace);
   SeedAll(face, 0.25);
-  auto* attribs = new mms_MeshabilityAttribs(face);
+  auto* attribs = att_MakeOnChain<mms_MeshabilityAttribs>(face);
   attribs->SetSystemPreventsUniform(true);
   mms_MRAutoTri region(face, true);
   region.SetAllowStructAlg(true);

@@ -170,7 +170,7 @@ TEST_F(AuxiliaryGM, MappableAndStructuredFacesAreNotPartitioned) {
     auto model = tst_Model(tst_LBracket);
     gml_FaceGI* top = LTop(*model);
     if (which == 0) {
-      (new mms_MeshabilityAttribs(top))->SetSystemMappable(true);
+      (att_MakeOnChain<mms_MeshabilityAttribs>(top))->SetSystemMappable(true);
     } else {
       gml_SetMeshControlData(top, cax_MeshControls(3, 2, 0, 0, 0.0));
     }
@@ -307,7 +307,7 @@ TEST_F(AuxiliaryGM, SectionIsPartitionedInRevolveModeOrWithTheOption) {
 TEST_F(AuxiliaryGM, PreparedSplitFacesTakeTheFaceSettings) {
   auto model = tst_PolygonFace({{0, 0}, {2, 0}, {0, 2}});
   gml_FaceGI* face = model->GetFace(1);
-  auto* attribs = new mms_MeshabilityAttribs(face);
+  auto* attribs = att_MakeOnChain<mms_MeshabilityAttribs>(face);
   for (gml_EdgeGI* e : face->Edges()) dns_SetDensity(e)->SetNumUserElems(4);
   gml_SetMeshControlData(face, cax_MeshControls(3, 1, 2, 1, 0.0));
   cax_ElemCtrlParams shell;

@@ -158,9 +158,9 @@ TopoDS_Shape Prism(std::vector<std::array<double, 2>> const& profile) {
 
 void SeedEveryEdge(gml_GeometricModel const& model, int count) {
   for (int i = 1; i <= model.NumberOfEdges(); ++i) {
-    auto* d = new dns_EdgeDensity(model.GetEdge(i));
+    auto d = std::make_unique<dns_EdgeDensity>(model.GetEdge(i));
     d->SetNumUserElems(count);
-    d->ApplyToEdge();
+    dns_ApplyToEdge(std::move(d));
   }
 }
 
@@ -376,9 +376,9 @@ TEST_F(BottomUpBase, MappedFacesMeshedFromTheirPieces) {
     SCOPED_TRACE(c.name);
     Part part(false, c.body);
     for (int i = 1; i <= part.model->NumberOfEdges(); ++i) {
-      auto* d = new dns_EdgeDensity(part.model->GetEdge(i));
+      auto d = std::make_unique<dns_EdgeDensity>(part.model->GetEdge(i));
       d->SetNumUserElems(2);
-      d->ApplyToEdge();
+      dns_ApplyToEdge(std::move(d));
     }
     gml_FaceGI* face = tst_FaceNear(*part.model, c.face);
     MapFace(face);

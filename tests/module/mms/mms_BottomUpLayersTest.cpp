@@ -491,9 +491,9 @@ TEST_F(BottomUpLayers, GeneralSweepThroughTheRegion) {
 TEST_F(BottomUpLayers, RevolutionOfAnUnmeshedFaceAboutItsEdge) {
   MeshedBottomBox box(2, 1.0);
   for (int i = 1; i <= box.model->NumberOfEdges(); ++i) {
-    auto* d = new dns_EdgeDensity(box.model->GetEdge(i));
+    auto d = std::make_unique<dns_EdgeDensity>(box.model->GetEdge(i));
     d->SetNumUserElems(3);
-    d->ApplyToEdge();
+    dns_ApplyToEdge(std::move(d));
   }
   mms_MRBottomUp3D region(box.cell, false);
   ASSERT_TRUE(region.BuildRevolve(&box.object, box.Face(box.top), gsl_Point(0, 0, 1), gsl_Point(0, 1, 1), 60.0, 2));

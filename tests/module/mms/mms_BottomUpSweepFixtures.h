@@ -94,9 +94,9 @@ inline mms_PickedBentDuct::mms_PickedBentDuct(int k, int layers) : k(k) {
   // Seeds: k on the straight edges of the ends, `layers` on the arcs.
   for (int i = 1; i <= model->NumberOfEdges(); ++i) {
     gml_EdgeGI* e = model->GetEdge(i);
-    auto* d = new dns_EdgeDensity(e);
+    auto d = std::make_unique<dns_EdgeDensity>(e);
     d->SetNumUserElems(e->CurveKind() == gml_LineCurve ? k : layers);
-    d->ApplyToEdge();
+    dns_ApplyToEdge(std::move(d));
   }
   // The source mesh: node (i, j) at x = 1 + i / k, z = j / k.
   auto nodes = std::make_unique<msh_NodeData>();

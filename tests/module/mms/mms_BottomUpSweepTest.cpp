@@ -390,9 +390,9 @@ struct RingPart : mms_MeshedPart {
       if (f->IsPlanar() && f->Centroid().Z() < 0.5) bottom = f;
     }
     for (int i = 1; i <= model->NumberOfEdges(); ++i) {
-      auto* d = new dns_EdgeDensity(model->GetEdge(i));
+      auto d = std::make_unique<dns_EdgeDensity>(model->GetEdge(i));
       d->SetNumUserElems(seedsPerArc);
-      d->ApplyToEdge();
+      dns_ApplyToEdge(std::move(d));
     }
     auto nodes = std::make_unique<msh_NodeData>();
     for (int l = 0; l <= 3; ++l)
@@ -462,9 +462,9 @@ struct TubePart : mms_MeshedPart {
     }
     for (int i = 1; i <= model->NumberOfEdges(); ++i) {
       gml_EdgeGI* e = model->GetEdge(i);
-      auto* d = new dns_EdgeDensity(e);
+      auto d = std::make_unique<dns_EdgeDensity>(e);
       d->SetNumUserElems(e->CurveKind() == gml_LineCurve ? layers : 2);
-      d->ApplyToEdge();
+      dns_ApplyToEdge(std::move(d));
     }
     auto nodes = std::make_unique<msh_NodeData>();
     for (double r : {1.0, 2.0})

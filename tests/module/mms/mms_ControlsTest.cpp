@@ -54,7 +54,7 @@ TEST_F(MeshControls, ImpossibleTechniqueIsReplaced) {
   auto model = tst_Model(tst_TwoCellBlock);
   gml_CellGI* cell = model->GetCell(1);
   gml_SetMeshControlData(cell, cax_MeshControls(7, 2, 2, 1, 0.5));
-  auto* cellAttr = new mms_MeshabilityAttribs(cell);
+  auto* cellAttr = att_MakeOnChain<mms_MeshabilityAttribs>(cell);
   cellAttr->SetCanBeMapped(false);
   cellAttr->SetActiveMeshTech(3);
   cax_MeshControls c = mms_GetMeshControls(cell);
@@ -67,14 +67,14 @@ TEST_F(MeshControls, ImpossibleTechniqueIsReplaced) {
 
   gml_FaceGI* face = SharedFace(*model);
   gml_SetMeshControlData(face, cax_MeshControls(3, 2, 1, 1, 0));
-  auto* faceAttr = new mms_MeshabilityAttribs(face);
+  auto* faceAttr = att_MakeOnChain<mms_MeshabilityAttribs>(face);
   faceAttr->SetCanBeMapped(false);
   EXPECT_EQ(mms_GetMeshTechnique(face), 1);
   EXPECT_EQ(faceAttr->GetActiveMeshTech(), 4);
 
   // No stored topology: the defaults of the mesher options.
   gml_FaceGI* other = model->GetFace(1);
-  auto* otherAttr = new mms_MeshabilityAttribs(other);
+  auto* otherAttr = att_MakeOnChain<mms_MeshabilityAttribs>(other);
   otherAttr->SetCanBeSwept(false);
   omi_Singleton<mut_MesherOptions>::Instance()->SetDefaultCellTopology(5);
   omi_Singleton<mut_MesherOptions>::Instance()->SetAllowTransitionByDefault(false);
@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(Table, TransType,
 
 TEST_F(MeshControls, MeshabilityFlags) {
   auto model = tst_Model(tst_Box);
-  auto* a = new mms_MeshabilityAttribs(model->GetCell(1));
+  auto* a = att_MakeOnChain<mms_MeshabilityAttribs>(model->GetCell(1));
   EXPECT_FALSE(a->MeshabilityTested());
   a->SetSystemPreventsTrans(true);
   a->SetSystemPreventsUniform(false);
@@ -126,17 +126,17 @@ TEST_F(MeshControls, MeshabilityFlags) {
 // second one, and the lookup answers the first.
 TEST_F(MeshControls, CopyingMeshability) {
   auto model = tst_Model(tst_Box);
-  auto* source = new mms_MeshabilityAttribs(model->GetFace(1));
+  auto* source = att_MakeOnChain<mms_MeshabilityAttribs>(model->GetFace(1));
   source->SetCanBeMapped(true);
   source->SetActiveMeshTech(2);
-  auto* old = new mms_MeshabilityAttribs(model->GetFace(2));
+  auto* old = att_MakeOnChain<mms_MeshabilityAttribs>(model->GetFace(2));
   (void)old;
   mms_MeshabilityAttribs* copy = source->CopyToComponent(model->GetFace(2));
   EXPECT_EQ(mms_GetMeshabilityAttribs(model->GetFace(2)), copy);
   EXPECT_EQ(model->GetFace(2)->NumAttribs(), 1);
   EXPECT_TRUE(copy->CanBeMapped());
 
-  auto* first = new mms_MeshabilityAttribs(model->GetCell(1));
+  auto* first = att_MakeOnChain<mms_MeshabilityAttribs>(model->GetCell(1));
   mms_MeshabilityAttribs* second = source->CopyToComponent(model->GetCell(1));
   EXPECT_EQ(model->GetCell(1)->NumAttribs(), 2);
   EXPECT_EQ(mms_GetMeshabilityAttribs(model->GetCell(1)), first);
@@ -145,7 +145,7 @@ TEST_F(MeshControls, CopyingMeshability) {
 
 TEST_F(MeshControls, GeometryAcceptanceCacheKeepsTheFirst) {
   auto model = tst_Model(tst_Box);
-  auto* first = new mms_GeomAcceptAttrib(model->GetFace(1));
+  auto* first = att_MakeOnChain<mms_GeomAcceptAttrib>(model->GetFace(1));
   first->Set(mms_GeomAcceptAttrib::NotAcceptable, 150);
   mms_GeomAcceptAttrib second(model->GetFace(1));
   EXPECT_EQ(mms_FindGeomAcceptAttrib(model->GetFace(1)), first);
@@ -170,7 +170,7 @@ TEST_F(MeshControls, FaceIsSystemMappable) {
   auto plate = std::make_unique<gml_GeometricModel>(tst_PatternedPlate(1, 1));
   gml_FaceGI* sheet = plate->GetFace(1);
   EXPECT_FALSE(mms_FaceIsSystemMappable(sheet));
-  (new mms_MeshabilityAttribs(sheet))->SetSystemMappable(true);
+  (att_MakeOnChain<mms_MeshabilityAttribs>(sheet))->SetSystemMappable(true);
   EXPECT_TRUE(mms_FaceIsSystemMappable(sheet));
 }
 

@@ -140,7 +140,8 @@ inline void MeshFacesOfKind(TopoDS_Shape const& body, int surfaceKind, double ba
         SeedFace(face, size);
         double aspect = 0, opposite = 0;
         std::unique_ptr<mms_MRTopRect> r(mms_MakeTopRectForFace(face, aspect, opposite));
-        if (!r) r.reset(new mms_MRTopRect(face, true, true, true, 60, 36, false, false, true, true, false, false));
+        if (!r)
+          r = std::make_unique<mms_MRTopRect>(face, true, true, true, 60, 36, false, false, true, true, false, false);
         if (!r->IsValid()) continue;
         r->SetImproveMesh(improve);
         bool refused = false;

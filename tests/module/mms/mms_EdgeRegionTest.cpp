@@ -186,7 +186,7 @@ TEST(EdgeRegion, IdentityAndAttachment) {
   EXPECT_EQ(mms_MREdge::TypeId(), 52690955u);
   auto box = BodyFor(false);
   gml_CoedgeGI* c = FindCoedge(*box, false, true);
-  auto* r = new mms_MREdge(c);
+  auto* r = att_MakeOnChain<mms_MREdge>(c);
   EXPECT_EQ(r->DynTypeId(), 52690955u);
   EXPECT_EQ(r->RegionType(), mms_MRT_Edge);
   EXPECT_EQ(int(r->RegionType()), 13);

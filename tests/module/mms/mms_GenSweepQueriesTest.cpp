@@ -145,9 +145,9 @@ TEST(mms_GenSweepQueries, FailedTrialLeavesTheRectanglesIntact) {
   for (int i = 0; i < region.SideFaces()->NumFaces(); ++i) rects.push_back(region.SideRegion(unsigned(i)));
   // Seeds on every edge, so that the rectangles can mesh.
   for (int e = 1; e <= solid.model->NumberOfEdges(); ++e) {
-    auto* density = new dns_EdgeDensity(solid.model->GetEdge(e));
+    auto density = std::make_unique<dns_EdgeDensity>(solid.model->GetEdge(e));
     density->SetNumUserElems(2);
-    density->ApplyToEdge();
+    dns_ApplyToEdge(std::move(density));
   }
   int failures = 0;
   for (gml_FaceGI const* side : region.SideFaces()->Faces())

@@ -50,7 +50,7 @@ TEST(mms_GenSweepRegion, IdentityAndAngleDefaults) {
 
 TEST(mms_GenSweepRegion, AttachedRegionLeavesTheChainWhenDeleted) {
   mms_SweepSolid box = mms_SquarePrism();
-  auto* region = new mms_MRGenSweep2D(box.cell, true);
+  auto* region = att_MakeOnChain<mms_MRGenSweep2D>(box.cell, true);
   EXPECT_TRUE(region->IsAttached());
   EXPECT_EQ(CountRegions(box.cell), 1);
   // A copy is a region of its own, never on the chain.

@@ -310,7 +310,7 @@ TEST(mms_GridFace, FromARegionAndCopied) {
   mms_SweepSolid square = mms_SquarePrism();
   gml_FaceGI const* top = Top(square);
   std::vector<gml_VertexGI*> v = top->Vertices();
-  mms_MRTopRect* rect = new mms_MRTopRect(top, v[0], v[1], v[2], v[3], true);  // the face's chain owns it
+  mms_MRTopRect* rect = att_MakeOnChain<mms_MRTopRect>(top, v[0], v[1], v[2], v[3], true);  // the face's chain owns it
   ASSERT_TRUE(rect->IsValid());
   mms_GridFace g(rect);
   EXPECT_EQ(g.Face(), top);
@@ -362,7 +362,7 @@ TEST(mms_GridFace, GetRegion) {
   mms_SweepSolid square = mms_SquarePrism();
   gml_FaceGI const* top = Top(square);
   std::vector<gml_VertexGI*> v = top->Vertices();
-  mms_MRTopRect* existing = new mms_MRTopRect(top, v[0], v[1], v[2], v[3], true);
+  mms_MRTopRect* existing = att_MakeOnChain<mms_MRTopRect>(top, v[0], v[1], v[2], v[3], true);
   mms_GridFace reuse;
   reuse.SetFace(top);
   reuse.SetKind(0);

@@ -571,7 +571,7 @@ TEST(FaceTests, MappabilityAndCorners) {
 TEST(MRTopRect, AcceptanceRecordAndSpaceDimension) {
   auto model = tst_Model(tst_Box);
   gml_FaceGI* top = model->GetFace(tst_BoxTopFace);
-  auto* record = new mms_GeomAcceptAttrib(top);
+  auto* record = att_MakeOnChain<mms_GeomAcceptAttrib>(top);
   record->Set(mms_GeomAcceptAttrib::NotAcceptable, 200.0);
   {
     mms_MRTopRect consulted(top, true, true, true, 60, 36, false, false, true, false, false, false);

@@ -268,7 +268,7 @@ TEST(NeighbourCorners, FromTheBlockOrMidpointCellBeyondTheWall) {
   EXPECT_EQ(mms_GetFaceMapCornersFromNeighborCell(a, wall, false), users);
   gml_RemoveMapRegionProp(wall);
 
-  auto* hex = new mms_MRTopHex(b, true);
+  auto* hex = att_MakeOnChain<mms_MRTopHex>(b, true);
   ASSERT_TRUE(hex->IsValid());
   auto* rect = dynamic_cast<mms_MRTopRect*>(mms_GetMeshRegion(wall, mms_MRT_TopRect, b));
   ASSERT_NE(rect, nullptr);
@@ -278,7 +278,7 @@ TEST(NeighbourCorners, FromTheBlockOrMidpointCellBeyondTheWall) {
   gml_RemoveMapRegionProp(wall);
   delete hex;
 
-  auto* midpoint = new mms_MRMidPtSub3D(b, true);
+  auto* midpoint = att_MakeOnChain<mms_MRMidPtSub3D>(b, true);
   ASSERT_TRUE(midpoint->IsValid());
   Corners const ofWall = midpoint->GetFaceCorners(wall);
   ASSERT_EQ(ofWall.size(), 4u);

@@ -102,7 +102,7 @@ TEST(MeshabilityOfCell, TetrahedralCellChoosesNothingEvenWhenOnlyFreeFits) {
 TEST(MeshabilityOfCell, ClearRegionsDecidesWhetherOldRegionsStay) {
   auto model = tst_Model(tst_Box);
   gml_CellGI const* cell = model->GetCell(1);
-  auto* tet = new mms_MRAutoTet(cell);
+  auto* tet = att_MakeOnChain<mms_MRAutoTet>(cell);
   tet->SetActive(false);
   mms_MeshabilityMgr().SetMeshabilityOfCell(cell, true, false);
   EXPECT_EQ(mms_GetMeshRegionByType(cell, mms_MRT_AutoTet), tet);
@@ -114,7 +114,7 @@ TEST(MeshabilityOfCell, ClearRegionsDecidesWhetherOldRegionsStay) {
 TEST(MeshabilityOfCell, AttributeStartsOverEachTime) {
   auto model = tst_Model(tst_LBracket);
   gml_CellGI const* cell = model->GetCell(1);
-  auto* a = new mms_MeshabilityAttribs(cell);
+  auto* a = att_MakeOnChain<mms_MeshabilityAttribs>(cell);
   a->SetCanBeMapped(true);
   a->SetCanBeSwept(true);
   a->SetActiveMeshTech(2);
@@ -132,13 +132,13 @@ TEST(MeshabilityOfCell, SixFacedCellThatOnlySubdividesWithTheFlagIsTriedAsABlock
   auto model = tst_Model(tst_Box);
   gml_CellGI const* cell = model->GetCell(1);
   gml_FaceGI const* face = model->GetFace(tst_BoxTopFace);
-  auto stale = [&] { (new mms_GeomAcceptAttrib(face))->Set(mms_GeomAcceptAttrib::NotAcceptable, 200.0); };
+  auto stale = [&] { (att_MakeOnChain<mms_GeomAcceptAttrib>(face))->Set(mms_GeomAcceptAttrib::NotAcceptable, 200.0); };
   stale();
   {
-    auto* hex = new mms_MRTopHex(cell, true);
+    auto* hex = att_MakeOnChain<mms_MRTopHex>(cell, true);
     ASSERT_FALSE(hex->IsValid());
     delete hex;
-    auto* midpoint = new mms_MRMidPtSub3D(cell, true);
+    auto* midpoint = att_MakeOnChain<mms_MRMidPtSub3D>(cell, true);
     ASSERT_TRUE(midpoint->IsValid());
     delete midpoint;
   }
@@ -373,7 +373,7 @@ TEST(MeshabilityOfSolid, OnlyCellsThatNeedItAreJudged) {
 
 TEST(MRRevolve2D, IdentityAndAnswersBeforeTheAxisIsFound) {
   mms_SweepSolid s = mms_ExtrudedCylinder();
-  auto* r = new mms_MRRevolve2D(s.cell, true);
+  auto* r = att_MakeOnChain<mms_MRRevolve2D>(s.cell, true);
   EXPECT_EQ(mms_MRRevolve2D::TypeId(), 52690959u);
   EXPECT_EQ(r->DynTypeId(), 52690959u);
   EXPECT_EQ(r->RegionType(), mms_MRT_Revolve);

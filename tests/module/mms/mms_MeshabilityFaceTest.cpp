@@ -174,7 +174,7 @@ TEST(MeshabilityOfFace, ShellFaceLosesItsRegionAFaceOfASolidKeepsItSwitchedOff) 
   manager.NewControls_ConvertRegion(face, true);  // deletes the active region
   EXPECT_EQ(ActiveType(face), mms_MRQuadMorph::TypeId());
   SetControls(face, 2, 1);
-  triangles = new mms_MRAutoTri(face, true);
+  triangles = att_MakeOnChain<mms_MRAutoTri>(face, true);
   triangles->SetActive(false);
   ASSERT_TRUE(manager.MakeFaceRegionFromControls(face));
   EXPECT_EQ(mms_GetMeshRegion(face), triangles);
@@ -244,7 +244,7 @@ TEST(MakeFaceRegionFromControls, UntestedFaceIsCorrupt) {
   gml_FaceGI const* face = model->GetFace(1);
   mms_MeshabilityMgr manager;
   EXPECT_EQ(mms_ThrownText([&] { manager.MakeFaceRegionFromControls(face); }), kCorrupt);
-  new mms_MeshabilityAttribs(face);  // present but untested
+  att_MakeOnChain<mms_MeshabilityAttribs>(face);  // present but untested
   EXPECT_EQ(mms_ThrownText([&] { manager.NewControls_ConvertRegion(face, true); }), kCorrupt);
   EXPECT_EQ(CountRegions(face), 0);
   // UpdateFaceRegion judges an untested face instead.
@@ -422,7 +422,7 @@ TEST(VirtualTopology, CellGetsFreeTetrahedra) {
   mms_MeshabilityMgr manager;
   manager.SetMeshabilityOfCell(cell, true, true);
   ASSERT_EQ(ActiveType(cell), mms_MRTopHex::TypeId());
-  new mms_MRQuadMorph(member, true);
+  att_MakeOnChain<mms_MRQuadMorph>(member, true);
   box->SetVirtualCompIntegrator(
       std::make_unique<TwoFaceIntegrator>(box->GetFace(1), member, box->GetEdge(1), box->GetEdge(2), cell));
   manager.SetMeshabilityOfVirtualCell(cell);
@@ -437,7 +437,7 @@ TEST(VirtualTopology, CoedgesGetEdgeRegionsAndMemberEdgesLoseTheirs) {
   auto box = tst_Model(tst_Box);
   gml_EdgeGI* edge = box->GetEdge(1);
   gml_EdgeGI* member = box->GetEdge(2);
-  new mms_MREdge(member->Coedges()[0]);
+  att_MakeOnChain<mms_MREdge>(member->Coedges()[0]);
   box->SetVirtualCompIntegrator(
       std::make_unique<TwoFaceIntegrator>(box->GetFace(1), box->GetFace(2), edge, member, nullptr));
   mms_MeshabilityMgr manager;

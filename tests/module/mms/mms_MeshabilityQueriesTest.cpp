@@ -37,9 +37,9 @@ gml_FaceGI const* SharedFace(gml_GeometricModel const& model) {
 enum Kind { None, Tet, Swept, BottomUp };
 
 void Give(gml_CellGI const* cell, Kind kind) {
-  if (kind == Tet) new mms_MRAutoTet(cell);
-  if (kind == Swept) new mms_MRRevolve2D(cell, true);
-  if (kind == BottomUp) new mms_MRBottomUp3D(cell, true);
+  if (kind == Tet) att_MakeOnChain<mms_MRAutoTet>(cell);
+  if (kind == Swept) att_MakeOnChain<mms_MRRevolve2D>(cell, true);
+  if (kind == BottomUp) att_MakeOnChain<mms_MRBottomUp3D>(cell, true);
 }
 
 // ---- previewable boundaries
@@ -96,13 +96,13 @@ TEST(CoedgeBoundFreeTriTetAF, ShellFaceByItsMappedChoice) {
   for (gml_EdgeGI* e : face->Edges()) dns_SetDensity(e)->SetNumElements(4);
   gml_CoedgeGI const* coedge = face->Coedges()[0];
   EXPECT_FALSE(mms_CoedgeBoundFreeTriTetAF(coedge));  // no region
-  auto* tri = new mms_MRAutoTri(face, true);
+  auto* tri = att_MakeOnChain<mms_MRAutoTri>(face, true);
   EXPECT_TRUE(mms_CoedgeBoundFreeTriTetAF(coedge));
   tri->SetAllowStructAlg(true);  // the mapped triangle pattern is chosen
   ASSERT_TRUE(tri->MappedChosen());
   for (gml_CoedgeGI const* c : face->Coedges()) EXPECT_FALSE(mms_CoedgeBoundFreeTriTetAF(c));
   delete tri;
-  new mms_MRQuadMorph(face, true);
+  att_MakeOnChain<mms_MRQuadMorph>(face, true);
   EXPECT_TRUE(mms_CoedgeBoundFreeTriTetAF(coedge));
   EXPECT_FALSE(mms_CoedgeBoundFreeTriTetAF(nullptr));
 }
@@ -112,7 +112,7 @@ TEST(CoedgeBoundFreeTriTetAF, FaceOfASolidByItsTetrahedralCell) {
   gml_FaceGI const* face = box->GetFace(tst_BoxTopFace);
   gml_CoedgeGI const* coedge = face->Coedges()[0];
   EXPECT_FALSE(mms_CoedgeBoundFreeTriTetAF(coedge));
-  new mms_MRAutoTet(box->GetCell(1));
+  att_MakeOnChain<mms_MRAutoTet>(box->GetCell(1));
   EXPECT_TRUE(mms_CoedgeBoundFreeTriTetAF(coedge));  // structured algorithms not allowed: nothing mapped
 }
 
@@ -126,9 +126,9 @@ TEST(AllRegionsSupportAdaptivity, OverTheTouchingRegionsOfHighestDimension) {
   bool allowStructured = true;
   EXPECT_TRUE(mms_AllRegionsSupportAdaptivity(entities, allowStructured));  // no regions
   EXPECT_FALSE(allowStructured);
-  new mms_MRAutoTet(block->GetCell(1));
+  att_MakeOnChain<mms_MRAutoTet>(block->GetCell(1));
   gml_SetMeshControlData(block->GetCell(1), cax_MeshControls(5, 1, 0, 1, 0));
-  auto* other = new mms_MRBottomUp3D(block->GetCell(2), true);
+  auto* other = att_MakeOnChain<mms_MRBottomUp3D>(block->GetCell(2), true);
   EXPECT_FALSE(mms_AllRegionsSupportAdaptivity(entities, allowStructured));  // the bottom-up cell does not
   delete other;
   EXPECT_EQ(mms_AllRegionsSupportAdaptivity(entities, allowStructured),
@@ -137,7 +137,7 @@ TEST(AllRegionsSupportAdaptivity, OverTheTouchingRegionsOfHighestDimension) {
   // face of its edge.
   auto sheet = tst_PolygonFace({{0, 0}, {2, 0}, {2, 1}, {0, 1}});
   gml_FaceGI* face = sheet->GetFace(1);
-  auto* tri = new mms_MRAutoTri(face, true);
+  auto* tri = att_MakeOnChain<mms_MRAutoTri>(face, true);
   cow_List<gml_InstanceGC> edge;
   edge.Append(gml_InstanceGC(1000, face->Coedges()[0]));
   EXPECT_EQ(mms_AllRegionsSupportAdaptivity(edge, allowStructured), tri->SupportsAdaptivity());
@@ -331,7 +331,7 @@ TEST(GetReinforcementGCs, EveryEntityUnderItsReinforcement) {
 TEST(MRBottomUp3D, IdentityAndTheNoBuilderAnswers) {
   auto box = tst_Model(tst_Box);
   gml_CellGI const* cell = box->GetCell(1);
-  auto* r = new mms_MRBottomUp3D(cell, true);
+  auto* r = att_MakeOnChain<mms_MRBottomUp3D>(cell, true);
   EXPECT_EQ(mms_MRBottomUp3D::TypeId(), (804u << 16) | 20u);
   EXPECT_EQ(r->DynTypeId(), mms_MRBottomUp3D::TypeId());
   EXPECT_EQ(r->RegionType(), mms_MRT_BottomUp);
@@ -377,7 +377,7 @@ TEST(MRBottomUp3D, FacesGetTheRegionsOfTheirControls) {
   gml_CellGI const* cell = box->GetCell(1);
   std::vector<gml_FaceGI*> const faces = cell->Faces();
   gml_SetMeshControlData(faces[0], cax_MeshControls(2, 1, 0, 0, 0));
-  auto* r = new mms_MRBottomUp3D(cell, true);
+  auto* r = att_MakeOnChain<mms_MRBottomUp3D>(cell, true);
   for (gml_FaceGI const* f : faces) {
     ASSERT_NE(mms_GetMeshRegion(f), nullptr);
     EXPECT_TRUE(mms_GetMeshabilityAttribs(f)->MeshabilityTested());
@@ -396,7 +396,7 @@ TEST(MRBottomUp3D, FacesGetTheRegionsOfTheirControls) {
 TEST(MRBottomUp3D, CopiesGoOntoCellsOnly) {
   auto box = tst_Model(tst_Box);
   auto other = tst_Model(tst_Box);
-  mms_MRBottomUp3D* r = new mms_MRBottomUp3D(box->GetCell(1), true);
+  mms_MRBottomUp3D* r = att_MakeOnChain<mms_MRBottomUp3D>(box->GetCell(1), true);
   r->CopyToComponent(other->GetFace(1));
   EXPECT_EQ(mms_GetMeshRegionByType(other->GetFace(1), mms_MRT_BottomUp), nullptr);
   r->CopyToComponent(other->GetCell(1));

@@ -436,13 +436,13 @@ TEST(MRMidPtSub3DGeometry, FacesAcceptanceRecordsAreReused) {
   // A record said acceptable at 150 is believed.
   for (int f = 1; f <= model.NumberOfFaces(); ++f) {
     mms_GeomAcceptAttrib* rec = mms_FindGeomAcceptAttrib(model.GetFace(f));
-    if (!rec) rec = new mms_GeomAcceptAttrib(model.GetFace(f));
+    if (!rec) rec = att_MakeOnChain<mms_GeomAcceptAttrib>(model.GetFace(f));
     rec->Set(mms_GeomAcceptAttrib::Acceptable, 150.0);
   }
   EXPECT_TRUE(mms_MRMidPtSub3D(cell, true).IsValid());
   // One recorded as not acceptable at 150 is too, on a face that is fine.
   gml_GeometricModel cube(BRepPrimAPI_MakeBox(1, 1, 1).Shape());
-  (new mms_GeomAcceptAttrib(cube.GetFace(4)))->Set(mms_GeomAcceptAttrib::NotAcceptable, 150.0);
+  (att_MakeOnChain<mms_GeomAcceptAttrib>(cube.GetFace(4)))->Set(mms_GeomAcceptAttrib::NotAcceptable, 150.0);
   EXPECT_FALSE(mms_MRMidPtSub3D(cube.GetCell(1), true).IsValid());
   // At another setting it is tested again.
   mms_FindGeomAcceptAttrib(cube.GetFace(4))->Set(mms_GeomAcceptAttrib::NotAcceptable, 200.0);

@@ -121,7 +121,7 @@ TEST_P(BuilderFaces, MakesTheRegionOfTheCornerCountWithTheSettings) {
       for (int i : c.mapCorners) corners.push_back(loop[std::size_t(i)]);
       gml_SetMapRgnCorners(f, corners);
     }
-    auto* old = new mms_MRAutoTri(f, true);
+    auto* old = att_MakeOnChain<mms_MRAutoTri>(f, true);
     ASSERT_EQ(mms_GetMeshRegion(f, true), old);
     mms_MappedRegionBuilder b(bits & 1, bits & 2, bits & 4, bits & 8);
     EXPECT_EQ(b.MakeRegion(f, true), c.made);
@@ -162,7 +162,7 @@ TEST(MappedRegionBuilder, KeepsAValidRectangleAndAppliesTheSettings) {
   auto m = tst_PolygonFace({{0, 0}, {2, 0}, {2, 1}, {0, 1}});
   gml_FaceGI* f = OnlyFace(*m);
   std::vector<gml_VertexGI const*> v = LoopVertices(f);
-  auto* kept = new mms_MRTopRect(f, v[0], v[1], v[2], v[3], true);
+  auto* kept = att_MakeOnChain<mms_MRTopRect>(f, v[0], v[1], v[2], v[3], true);
   ASSERT_TRUE(kept->IsValid());
   kept->SetSmoothing(false);
   gml_VertexGI const* other[4] = {v[1], v[2], v[3], v[0]};
@@ -184,7 +184,7 @@ TEST(MappedRegionBuilder, KeepsAValidRectangleAndAppliesTheSettings) {
 TEST(MappedRegionBuilder, ReusesAValidMidpointRegionAndFailsOnInvalidOnes) {
   auto pent = tst_PolygonFace(RegularPolygon(5));
   gml_FaceGI* p = OnlyFace(*pent);
-  auto* mid = new mms_MRMidPtSub2D(p, true);
+  auto* mid = att_MakeOnChain<mms_MRMidPtSub2D>(p, true);
   ASSERT_TRUE(mid->IsValid());
   EXPECT_TRUE(mms_MappedRegionBuilder(true, true, true, true).MakeMidPointRegion(p, true));
   EXPECT_EQ(mms_GetMeshRegion(p, true), mid);
@@ -195,7 +195,7 @@ TEST(MappedRegionBuilder, ReusesAValidMidpointRegionAndFailsOnInvalidOnes) {
   auto tri = tst_PolygonFace({{0, 0}, {2, 0}, {0, 2}});
   gml_FaceGI* t = OnlyFace(*tri);
   std::vector<gml_VertexGI const*> v = LoopVertices(t);
-  auto* bad = new mms_MRTopRect(t, v[0], v[1], v[2], v[0], true);
+  auto* bad = att_MakeOnChain<mms_MRTopRect>(t, v[0], v[1], v[2], v[0], true);
   ASSERT_FALSE(bad->IsValid());
   gml_VertexGI const* corners[4] = {v[0], v[1], v[2], v[0]};
   mms_MappedRegionBuilder b(true, true, true, true);
@@ -212,7 +212,7 @@ TEST(MappedRegionBuilder, ReusesAValidMidpointRegionAndFailsOnInvalidOnes) {
   // A region of another class is replaced.
   auto sq = tst_PolygonFace({{0, 0}, {2, 0}, {2, 1}, {0, 1}});
   gml_FaceGI* s = OnlyFace(*sq);
-  new mms_MRMidPtSub2D(s, true);
+  att_MakeOnChain<mms_MRMidPtSub2D>(s, true);
   std::vector<gml_VertexGI const*> w = LoopVertices(s);
   gml_VertexGI const* sc[4] = {w[0], w[1], w[2], w[3]};
   EXPECT_TRUE(b.MakeRectRegion(s, sc, true));
@@ -232,10 +232,11 @@ TEST(MappedRegionBuilder, LeavesTheOtherSideOfATwoCellFaceAlone) {
       gml_FaceGI* f = SharedFace(*m);
       ASSERT_NE(f, nullptr);
       std::vector<gml_VertexGI const*> v = LoopVertices(f);
-      mms_MeshRegion* other = otherIsRect ? static_cast<mms_MeshRegion*>(new mms_MRTopRect(f, v[0], v[1], v[2], v[3], !front))
-                                          : new mms_MRMidPtSub2D(f, !front);
+      mms_MeshRegion* other =
+          otherIsRect ? static_cast<mms_MeshRegion*>(att_MakeOnChain<mms_MRTopRect>(f, v[0], v[1], v[2], v[3], !front))
+                      : att_MakeOnChain<mms_MRMidPtSub2D>(f, !front);
       other->SetSmoothing(false);
-      auto* mine = new mms_MRAutoTri(f, front);
+      auto* mine = att_MakeOnChain<mms_MRAutoTri>(f, front);
       ASSERT_EQ(mms_GetMeshRegion(f, front), mine);
       EXPECT_TRUE(mms_MappedRegionBuilder(true, true, true, true).MakeRegion(f, front));
       EXPECT_EQ(mms_GetMeshRegion(f, !front), other);

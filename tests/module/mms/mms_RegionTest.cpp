@@ -84,7 +84,7 @@ TEST(mms_MeshRegion, FrontAndBackRegionsOfAFace) {
 TEST(mms_MeshRegion, ChainOrderAndUnhooking) {
   auto model = tst_Model(tst_Box);
   gml_FaceGI* face = model->GetFace(1);
-  auto* attr = new mms_MeshabilityAttribs(face);
+  auto* attr = att_MakeOnChain<mms_MeshabilityAttribs>(face);
   auto* region = new mms_TestRegion(face, true, true, true);
   EXPECT_EQ(face->GetAttrib(), attr);
   EXPECT_EQ(attr->Next(), region);

@@ -69,7 +69,7 @@ TEST(Revolve2DRegion, CopyKeepsItsOwnAxis) {
   mms_SweepSolid s = mms_RevolvedRectangle(1, 2, 0, 1, 90);
   auto r = Classified(s);
   ASSERT_TRUE(r->IsValid());
-  std::unique_ptr<mms_MRRevolve2D> copy(new mms_MRRevolve2D(*r));
+  auto copy = std::make_unique<mms_MRRevolve2D>(*r);
   ASSERT_NE(copy->AxisDirection(), nullptr);
   EXPECT_NE(copy->AxisDirection(), r->AxisDirection());
   gsl_Vector const d = *r->AxisDirection();

@@ -43,7 +43,7 @@ TEST(mms_MRSweep2D, TypeAndRegionType) {
 
 TEST(mms_MRSweep2D, AttachedOnlyWhenAskedAndCopiesNever) {
   mms_SweepSolid prism = mms_SquarePrism();
-  auto* attached = new mms_MRSweep2D(prism.cell, true);  // the cell's chain owns it
+  auto* attached = att_MakeOnChain<mms_MRSweep2D>(prism.cell, true);  // the cell's chain owns it
   EXPECT_TRUE(attached->IsAttached());
   EXPECT_EQ(mms_RegionsOn(prism.cell), 1);
   ASSERT_TRUE(attached->IsValid());
@@ -101,7 +101,7 @@ TEST(mms_MRSweep2D, CellsThatCannotBeSweptStayInvalid) {
     SCOPED_TRACE(c.name);
     mms_SweepSolid solid = c.make();
     ASSERT_NE(solid.cell, nullptr);
-    auto* region = new mms_MRSweep2D(solid.cell, true);
+    auto* region = att_MakeOnChain<mms_MRSweep2D>(solid.cell, true);
     EXPECT_FALSE(region->IsValid());
     // The answer is kept: a second call does not set up again.
     EXPECT_FALSE(region->IsValid());

@@ -183,7 +183,7 @@ TEST(mms_MRSweep2DShape, QuarterTorusSweepsConstantly) {
 
 TEST(mms_MRSweep2DShape, ARevolvableCellIsLeftToTheRevolvedSweep) {
   mms_SweepSolid torus = mms_QuarterTorus();
-  auto* attribs = new mms_MeshabilityAttribs(torus.cell);  // the cell's chain owns it
+  auto* attribs = att_MakeOnChain<mms_MeshabilityAttribs>(torus.cell);  // the cell's chain owns it
   attribs->SetCanBeRevldNoDegen(true);
   mms_MRSweep2D region(torus.cell, false);
   EXPECT_FALSE(region.IsValid());

@@ -93,7 +93,7 @@ TEST(mms_MRSweep2DSources, SideFacesNeedSixFaceGroups) {
 TEST(mms_MRSweep2DSources, MultiWaySweepIsComputedOnce) {
   // Five face groups: false, and nothing made.
   mms_SweepSolid triangle = mms_NGonPrism(3);
-  auto* five = new mms_MRSweep2D(triangle.cell, true);  // the cell's chain owns it
+  auto* five = att_MakeOnChain<mms_MRSweep2D>(triangle.cell, true);  // the cell's chain owns it
   ASSERT_TRUE(five->IsValid());
   ASSERT_EQ(five->NumFaceGroups(), 5u);
   EXPECT_FALSE(five->IsMultiWaySweep());
@@ -108,7 +108,7 @@ TEST(mms_MRSweep2DSources, MultiWaySweepIsComputedOnce) {
   // A box of six single-face groups: true, and only the region itself
   // remains on the cell.
   mms_SweepSolid box = mms_SquarePrism(2.0);
-  auto* six = new mms_MRSweep2D(box.cell, true);
+  auto* six = att_MakeOnChain<mms_MRSweep2D>(box.cell, true);
   ASSERT_TRUE(six->IsValid());
   ASSERT_EQ(six->NumFaceGroups(), 6u);
   for (msh_PolyFace const& g : six->FaceGroups()) EXPECT_EQ(g.NumFaces(), 1);

@@ -30,7 +30,9 @@ struct Scene {
       case Neighbour::Plain:
         region = new mms_TestRegion(cells.neighbour, true, true, true, mms_MRT_Sweep, mms_CN_MRSweep2D);
         break;
-      case Neighbour::AutoTet: region = new mms_MRAutoTet(cells.neighbour); break;
+      case Neighbour::AutoTet:
+        region = att_MakeOnChain<mms_MRAutoTet>(cells.neighbour);
+        break;
       case Neighbour::BottomUp:
         region = new mms_TestRegion(cells.neighbour, true, true, true, mms_MRT_BottomUp, mms_CN_MRBottomUp3D);
         break;

@@ -226,7 +226,7 @@ TEST(MultiWayCell, WithoutMeshabilityOrOfOtherKinds) {
 TEST(SweepPathOfFace, RevolvedFaceRegions) {
   mms_SweepSolid s = mms_RevolvedRectangle(1, 2, 0, 1, 90);
   gml_FaceGI const* wall = s.FaceNear(0.7, 0.7, 0.5);
-  auto* region = new mms_MRRevolve1D(wall, true, true);
+  auto* region = att_MakeOnChain<mms_MRRevolve1D>(wall, true, true);
   ASSERT_TRUE(region->IsValid());
   ASSERT_TRUE(region->HasPathSide());
   gml_CoedgeGI const* coedge = nullptr;
@@ -249,7 +249,7 @@ TEST(SweepPathOfFace, RevolvedFaceRegions) {
   for (int f = 1; f <= cone.NumberOfFaces(); ++f)
     if (!cone.GetFace(f)->IsPlanar()) mantle = cone.GetFace(f);
   ASSERT_NE(mantle, nullptr);
-  auto* apex = new mms_MRRevolve1D(mantle, true, true);
+  auto* apex = att_MakeOnChain<mms_MRRevolve1D>(mantle, true, true);
   ASSERT_TRUE(apex->IsValid());
   ASSERT_EQ(apex->NumInterSides(), 1u);
   coedge = nullptr;
@@ -270,7 +270,7 @@ TEST(SweepPathOfFace, SweptFacesAndTrials) {
   gml_CoedgeGI const* coedge = nullptr;
   bool same = false;
   EXPECT_FALSE(mms_GetSweepPath(wall, coedge, same, 3));  // no region
-  auto* sweep = new mms_MRSweep1D(wall, true);
+  auto* sweep = att_MakeOnChain<mms_MRSweep1D>(wall, true);
   ASSERT_TRUE(sweep->IsValid());
   ASSERT_TRUE(mms_GetSweepPath(wall, coedge, same, 3));
   EXPECT_EQ(coedge, sweep->PathSide(0)->GetCoedge(0));
@@ -280,7 +280,7 @@ TEST(SweepPathOfFace, SweptFacesAndTrials) {
   gml_CoedgeGI const* swept = coedge;
   delete sweep;
 
-  auto* rect = new mms_MRTopRect(wall, true, true, true, 60, 36, false, true, true, true, true, false);
+  auto* rect = att_MakeOnChain<mms_MRTopRect>(wall, true, true, true, 60, 36, false, true, true, true, true, false);
   ASSERT_TRUE(rect->IsValid());
   auto const before = Chain(wall);
   coedge = nullptr;
@@ -294,7 +294,7 @@ TEST(SweepPathOfFace, SweptFacesAndTrials) {
   // A disk: no face sweep and no revolve with path sides.
   mms_SweepSolid cylinder = mms_ExtrudedCylinder();
   gml_FaceGI const* disk = cylinder.FaceNear(0, 0, 0);
-  auto* diskRect = new mms_MRTopRect(disk, true, true, true, 60, 36, false, true, true, true, true, false);
+  auto* diskRect = att_MakeOnChain<mms_MRTopRect>(disk, true, true, true, 60, 36, false, true, true, true, true, false);
   auto const diskBefore = Chain(disk);
   EXPECT_FALSE(mms_MultiWaySweepRgn(disk, true));
   EXPECT_EQ(Chain(disk), diskBefore);

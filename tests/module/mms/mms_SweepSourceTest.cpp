@@ -114,9 +114,9 @@ TEST(mms_MRBasicSweep2D, ClearAuxFaceRegions) {
   gml_FaceGI const* a = s.aux.pieces[0];
   gml_FaceGI const* b = s.aux.pieces[1];
   std::vector<gml_VertexGI*> v = a->Vertices();
-  new mms_MRTopRect(a, v[0], v[1], v[2], v[3], true);
-  new mms_MRMidPtSub2D(a, false);
-  new mms_MRAutoTri(b, true);
+  att_MakeOnChain<mms_MRTopRect>(a, v[0], v[1], v[2], v[3], true);
+  att_MakeOnChain<mms_MRMidPtSub2D>(a, false);
+  att_MakeOnChain<mms_MRAutoTri>(b, true);
   s.probe->ClearAuxFaceRegions();  // no pieces yet
   EXPECT_NE(mms_GetMeshRegionByType(a, mms_MRT_TopRect), nullptr);
   s.probe->ComputeAuxFaces(true);
@@ -124,7 +124,7 @@ TEST(mms_MRBasicSweep2D, ClearAuxFaceRegions) {
   EXPECT_EQ(mms_GetMeshRegionByType(a, mms_MRT_MidPtSub2D), nullptr);
   EXPECT_NE(mms_GetMeshRegionByType(b, mms_MRT_AutoTri), nullptr);
   // Once cleared, a second computation leaves new regions alone.
-  new mms_MRTopRect(b, b->Vertices()[0], b->Vertices()[1], b->Vertices()[2], b->Vertices()[3], true);
+  att_MakeOnChain<mms_MRTopRect>(b, b->Vertices()[0], b->Vertices()[1], b->Vertices()[2], b->Vertices()[3], true);
   s.probe->ComputeAuxFaces(true);
   EXPECT_NE(mms_GetMeshRegionByType(b, mms_MRT_TopRect), nullptr);
 }
@@ -155,7 +155,7 @@ TEST(mms_MRBasicSweep2D, MakeSourceFaceRegion) {
   SeedAll(cells.swept, 2);
   mms_SweepProbe probe(cells.swept);
   probe.Classify(cells.sweptEnd, cells.shared);
-  auto* attr = new mms_MeshabilityAttribs(cells.sweptEnd);
+  auto* attr = att_MakeOnChain<mms_MeshabilityAttribs>(cells.sweptEnd);
   attr->SetSystemMappable(true);
   probe.SetTechniqueForTest(mms_ST_Triangles);
   mms_MeshRegion* tri = probe.MakeSourceFaceRegion(cells.sweptEnd, false);
@@ -291,7 +291,7 @@ TEST(mms_MRBasicSweep2D, SourceOfTwoFaces) {
   auto sources = std::make_unique<msh_PolyFace>(cells.sweptEnd);
   sources->Append(bottom);
   probe.SetGroups(std::move(sources), std::make_unique<msh_PolyFace>(cells.shared), std::make_unique<msh_PolyFace>());
-  for (gml_FaceGI* f : {cells.sweptEnd, bottom}) (new mms_MeshabilityAttribs(f))->SetSystemMappable(true);
+  for (gml_FaceGI* f : {cells.sweptEnd, bottom}) (att_MakeOnChain<mms_MeshabilityAttribs>(f))->SetSystemMappable(true);
   std::unique_ptr<msh_Mesh2D> both = probe.MeshSourceFacesDirectly();
   ASSERT_NE(both, nullptr);
   EXPECT_EQ(both->NumElements(), 32);

@@ -55,7 +55,7 @@ TEST(SweptFaceRegion, IdentityAndTheRefusedCopy) {
   EXPECT_EQ(mms_MRSweep1D::TypeId(), 52690960u);
   auto m = tst_PolygonFace(kRect);
   gml_FaceGI* f = OnlyFace(*m);
-  auto* r = new mms_MRSweep1D(f, true);
+  auto* r = att_MakeOnChain<mms_MRSweep1D>(f, true);
   EXPECT_EQ(r->DynTypeId(), 52690960u);
   EXPECT_EQ(int(r->RegionType()), 9);
   EXPECT_TRUE(r->IsValid());
@@ -141,7 +141,7 @@ TEST(SweptFaceRegion, FacesItCannotTake) {
   ASSERT_NE(other, nullptr);
   gml_SetSweepPathProp(top, Loop(other)[0], true);
   std::unique_ptr<mms_MRSweep1D> r;
-  EXPECT_EQ(mms_ThrownText([&] { r.reset(new mms_MRSweep1D(top, true)); }), "<nothing thrown>");
+  EXPECT_EQ(mms_ThrownText([&] { r = std::make_unique<mms_MRSweep1D>(top, true); }), "<nothing thrown>");
   EXPECT_FALSE(r->IsValid());
   EXPECT_EQ(r->Rect(), nullptr);
   EXPECT_EQ(mms_ThrownText([&] { r->GetPathSideIndex(Loop(top)[0]); }),
@@ -283,7 +283,7 @@ TEST(SweptFaceRegion, CopiesOntoFacesWithoutARegionOfTheSide) {
   // A face that has a region of another kind on the side keeps it; the
   // other side gets its own.
   gml_FaceGI* f3 = box->GetFace(3);
-  auto* rect = new mms_MRTopRect(f3, false, false, true, 60, 36, false, true, true, false, false, false);
+  auto* rect = att_MakeOnChain<mms_MRTopRect>(f3, false, false, true, 60, 36, false, true, true, false, false, false);
   r.CopyToComponent(f3);
   EXPECT_EQ(mms_GetMeshRegion(f3, true), rect);
   mms_MRSweep1D back(f1, false);

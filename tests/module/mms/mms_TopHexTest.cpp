@@ -631,8 +631,8 @@ TEST_F(TopHex, ExistingFaceRegions) {
   gml_GeometricModel model(BRepPrimAPI_MakeBox(4, 3, 2).Shape());
   gml_CellGI const* cell = model.GetCell(1);
   gml_FaceGI* face = model.GetFace(3);
-  auto* own = new mms_MRTopRect(face, false, false, gml_FrontCell(face, cell), 30, 36, false, true, false, false,
-                                false, false);
+  auto* own = att_MakeOnChain<mms_MRTopRect>(face, false, false, gml_FrontCell(face, cell), 30, 36, false, true, false,
+                                             false, false, false);
   ASSERT_TRUE(own->IsValid());
   own->SetSmoothing(true);
   own->SetProjectNodes(false);
@@ -652,8 +652,8 @@ TEST_F(TopHex, ExistingFaceRegions) {
   // Three map corners make the face's region invalid.
   std::vector<gml_VertexGI*> v = face->Vertices();
   gml_SetMapRgnCorners(face, {v[0], v[1], v[2]});
-  auto* bad = new mms_MRTopRect(face, false, false, gml_FrontCell(face, cell), 60, 36, false, true, true, false,
-                                false, false);
+  auto* bad = att_MakeOnChain<mms_MRTopRect>(face, false, false, gml_FrontCell(face, cell), 60, 36, false, true, true,
+                                             false, false, false);
   ASSERT_FALSE(bad->IsValid());
   mms_MRTopHex hex(cell, false);
   EXPECT_FALSE(hex.IsValid());

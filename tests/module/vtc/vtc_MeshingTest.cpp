@@ -258,7 +258,8 @@ TEST_P(SoftMeshing, AutomaticVirtualFaceOfAPlateIsMeshedWhole) {
   mgr_MGController::ComponentList changed;
   for (int i = 1; i <= model->NumberOfFaces(); ++i) {
     gml_SetMeshControlData(model->GetFace(i), cax_MeshControls(3, 1, 0, 0, 0.0));
-    if (!mms_GetMeshRegion(model->GetFace(i))) new mms_MRAutoTri(model->GetFace(i), true);  // the face's chain owns it
+    if (!mms_GetMeshRegion(model->GetFace(i)))
+      att_MakeOnChain<mms_MRAutoTri>(model->GetFace(i), true);  // the face's chain owns it
     changed.push_back(model->GetFace(i));
   }
   mgr_MGController::CellList cellsChanged;

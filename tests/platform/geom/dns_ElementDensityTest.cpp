@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include <BRepAlgoAPI_Cut.hxx>
@@ -161,6 +162,28 @@ TEST(dns_ElementDensity, ClearingSystemSeedsKeepsUserAndMeshFixedDensities) {
   for (int i = 3; i <= m->NumberOfEdges(); ++i) EXPECT_EQ(dns_GetDensity(m->GetEdge(i)), nullptr) << "edge " << i;
 }
 
+// A density made apart replaces the edge's former one, which is deleted;
+// applying the one on the edge again changes nothing. Every edge of a box.
+TEST(dns_ElementDensity, ADensityAppliedToItsEdgeReplacesTheFormerOne) {
+  auto m = tst_Model(tst_Box);
+  for (int i = 1; i <= m->NumberOfEdges(); ++i) {
+    SCOPED_TRACE("edge " + std::to_string(i));
+    gml_EdgeGI* e = m->GetEdge(i);
+    dns_SetDensity(e)->SetNumElements(3);
+    auto made = std::make_unique<dns_EdgeDensity>(e, dns_SC_System);
+    made->SetNumElements(7);
+    dns_EdgeDensity* applied = dns_ApplyToEdge(std::move(made));
+    EXPECT_EQ(dns_GetDensity(e), applied);
+    EXPECT_EQ(applied->NumElem(), 7);
+    EXPECT_EQ(applied->SeedCreator(), dns_SC_System);
+    EXPECT_EQ(e->NumAttribs(), 1);
+    EXPECT_EQ(dns_ApplyToEdge(std::unique_ptr<dns_EdgeDensity>(applied)), applied);
+    EXPECT_EQ(dns_GetDensity(e), applied);
+    EXPECT_EQ(e->NumAttribs(), 1);
+  }
+  EXPECT_EQ(dns_ApplyToEdge(nullptr), nullptr);
+}
+
 TEST(dns_ElementDensity, FixedSystemDataCachesTheUserDataUntilReset) {
   auto m = tst_Model(tst_Box);
   gml_EdgeGI* e = EdgeOfLength(*m, 3);
@@ -231,9 +254,9 @@ TEST(dns_ElementDensity, TriangleMeshesRaiseAOneCoedgeLoopToThree) {
   gml_EdgeGI* circle = CircleEdge(*m);
   ASSERT_NE(circle, nullptr);
   for (int i = 1; i <= m->NumberOfEdges(); ++i) {
-    auto* d = new dns_EdgeDensity(m->GetEdge(i), dns_SC_System);
+    auto d = std::make_unique<dns_EdgeDensity>(m->GetEdge(i), dns_SC_System);
     d->SetNumElements(1);
-    d->ApplyToEdge();
+    dns_ApplyToEdge(std::move(d));
   }
   // Only the marks count: nothing marked, nothing raised.
   ed.SetMinDensityForTriDependentMeshes(*m, std::vector<bool>(std::size_t(m->NumberOfCoedges()) + 1, false));
@@ -502,9 +525,9 @@ TEST(dns_ElementDensity, BalancingAFaceRefinesTheMeshersCoarseEdges) {
   ASSERT_EQ(edges.size(), 4u);
   for (gml_EdgeGI* e : edges) {
     bool const shortEdge = e->Length() < 1.5;
-    auto* d = new dns_EdgeDensity(e, shortEdge ? dns_SC_User : dns_SC_System);
+    auto d = std::make_unique<dns_EdgeDensity>(e, shortEdge ? dns_SC_User : dns_SC_System);
     d->SetNumElements(shortEdge ? 10 : 1);  // 0.1 against 2.0
-    d->ApplyToEdge();
+    dns_ApplyToEdge(std::move(d));
   }
   dns_ElementDensity().BalanceSeedsInFaces({top});
   for (gml_EdgeGI const* e : edges) EXPECT_EQ(dns_GetDensity(e)->NumElem(), 10);  // 2 / (2 x 0.1)

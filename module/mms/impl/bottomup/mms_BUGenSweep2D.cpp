@@ -17,7 +17,7 @@ mms_MRTopRect* AsRect(mms_MeshRegion* r) {
 
 mms_MeshabilityAttribs* EnsureAttribs(gml_GeometricComponent const* gc) {
   mms_MeshabilityAttribs* a = mms_GetMeshabilityAttribs(gc);
-  return a ? a : new mms_MeshabilityAttribs(gc);  // the component owns it
+  return a ? a : att_MakeOnChain<mms_MeshabilityAttribs>(gc);  // the component owns it
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ cow_List<gml_InstanceGC> Components(ftr_PrimaryObject const* part, gdy_Composite
 
 mms_MeshabilityAttribs* EnsureAttribs(gml_GeometricComponent const* gc) {
   mms_MeshabilityAttribs* a = mms_GetMeshabilityAttribs(gc);
-  return a ? a : new mms_MeshabilityAttribs(gc);  // the component owns it
+  return a ? a : att_MakeOnChain<mms_MeshabilityAttribs>(gc);  // the component owns it
 }
 
 void AddVerticesOf(gml_FaceGI const* face, omi_BlkBitVect& vertices) {
@@ -323,7 +323,7 @@ mms_MeshRegion* mms_BUSweep2D::MakePieceRegion(gml_FaceGI const* piece) {
   mms_MeshabilityAttribs const* attribs = mms_GetMeshabilityAttribs(piece);
   auto rectangle = [&](std::vector<gml_VertexGI const*> const& c) -> mms_MeshRegion* {
     try {
-      return new mms_MRTopRect(piece, c[0], c[1], c[2], c[3], front);
+      return att_MakeOnChain<mms_MRTopRect>(piece, c[0], c[1], c[2], c[3], front);
     } catch (std::bad_alloc const&) {
       throw;
     } catch (...) {
@@ -337,12 +337,12 @@ mms_MeshRegion* mms_BUSweep2D::MakePieceRegion(gml_FaceGI const* piece) {
     for (std::size_t i = 0; i < corners.size(); ++i)
       for (std::size_t j = i + 1; j < corners.size(); ++j) distinct = distinct && corners[i] != corners[j];
     if (distinct && !corners.empty())
-      return corners.size() == 4 ? rectangle(corners) : new mms_MRMidPtSub2D(piece, corners, front);
+      return corners.size() == 4 ? rectangle(corners) : att_MakeOnChain<mms_MRMidPtSub2D>(piece, corners, front);
   }
   std::vector<gml_VertexGI const*> corners = mut_GetFaceMapCorners(piece, 8, 30.0, false);
   if (corners.size() < 3)
     NEX_THROW(mut_MesException(atr_String("mms_BUSweep2D:Error: failed to mesh face"), false));
-  mms_MeshRegion* region = corners.size() == 4 ? rectangle(corners) : new mms_MRMidPtSub2D(piece, front);
+  mms_MeshRegion* region = corners.size() == 4 ? rectangle(corners) : att_MakeOnChain<mms_MRMidPtSub2D>(piece, front);
   if (region) {
     region->SetSmoothing(true);
     region->SetSmootherSwitch(0, false);

@@ -57,7 +57,8 @@ bool mms_MRBottomUp3D::BuildRevolve(ftr_PrimaryObject const* part, std::unique_p
 }
 
 void mms_MRBottomUp3D::CopyToComponent(gml_GeometricComponent const* component) {
-  if (gml_CellGI const* cell = gml_Cast<gml_CellGI>(component)) new mms_MRBottomUp3D(cell, true);  // the cell owns it
+  if (gml_CellGI const* cell = gml_Cast<gml_CellGI>(component))
+    att_MakeOnChain<mms_MRBottomUp3D>(cell, true);  // the cell owns it
 }
 
 std::unique_ptr<msh_Mesh> mms_MRBottomUp3D::GenerateMesh() {

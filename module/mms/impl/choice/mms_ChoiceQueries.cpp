@@ -88,17 +88,17 @@ bool mms_GetSweepPath(gml_GeometricComponent const* entity, gml_CoedgeGI const*&
   if (auto const* sweep = dynamic_cast<mms_MRSweep1D const*>(active)) return FirstSweptSideCoedge(*sweep, coedge);
   // Trial regions, deleted again (their destructors take them off the chain).
   {
-    std::unique_ptr<mms_MRSweep1D> trial(new mms_MRSweep1D(entity, true));
+    auto trial = std::make_unique<mms_MRSweep1D>(entity, true);
     if (trial->IsValid() && FirstSweptSideCoedge(*trial, coedge)) return true;
   }
-  std::unique_ptr<mms_MRRevolve1D> trial(new mms_MRRevolve1D(entity, true, true));
+  auto trial = std::make_unique<mms_MRRevolve1D>(entity, true, true);
   return trial->IsValid() && FirstInterSideCoedge(*trial, coedge);
 }
 
 bool mms_MultiWaySweepRgn(gml_GeometricComponent const* entity, bool allowDegenerate) {
   if (!entity) return false;
   if (entity->Kind() == gml_FaceKind) {
-    std::unique_ptr<mms_MRSweep1D> trial(new mms_MRSweep1D(entity, true));
+    auto trial = std::make_unique<mms_MRSweep1D>(entity, true);
     return trial->IsValid();
   }
   if (entity->Kind() != gml_CellKind) return false;
@@ -114,7 +114,7 @@ bool mms_MultiWaySweepRgn(gml_GeometricComponent const* entity, bool allowDegene
       if (!first->IsEndFaceShared(other)) return true;
   if (auto* sweep = dynamic_cast<mms_MRSweep2D*>(first)) {
     if (sweep->IsMultiWaySweep()) return true;
-    std::unique_ptr<mms_MRGenSweep2D> trial(new mms_MRGenSweep2D(static_cast<gml_CellGI const*>(entity), true));
+    auto trial = std::make_unique<mms_MRGenSweep2D>(static_cast<gml_CellGI const*>(entity), true);
     trial->FlagNonSrcTgtFaces(sweep);
     return trial->IsValid();
   }

@@ -142,7 +142,7 @@ std::vector<gml_FaceGI const*> ShellFaces(gml_GeometricModel const* model) {
 // The general sweep of the whole cell, the revolve's end faces flagged as
 // neither source nor target; a valid one, or null.
 mms_MeshRegion* MakeGeneralSweep(gml_CellGI const* cell, mms_MRBasicSweep2D const* revolve) {
-  auto* sweep = new mms_MRGenSweep2D(cell, true);
+  auto* sweep = att_MakeOnChain<mms_MRGenSweep2D>(cell, true);
   sweep->FlagNonSrcTgtFaces(revolve);
   return KeepIfValid(sweep);
 }
@@ -150,12 +150,14 @@ mms_MeshRegion* MakeGeneralSweep(gml_CellGI const* cell, mms_MRBasicSweep2D cons
 // The uniform sweep of the cell's face groups, else the general sweep.
 mms_MeshRegion* MakeGroupSweep(gml_CellGI const* cell, std::vector<msh_PolyFace> const& groups,
                                mms_MRBasicSweep2D const* revolve) {
-  if (mms_MeshRegion* sweep = KeepIfValid(new mms_MRSweep2D(cell, groups, true))) return sweep;
+  if (mms_MeshRegion* sweep = KeepIfValid(att_MakeOnChain<mms_MRSweep2D>(cell, groups, true))) return sweep;
   return MakeGeneralSweep(cell, revolve);
 }
 
 // The uniform sweep of the cell, valid, or null.
-mms_MeshRegion* MakeCellSweep(gml_CellGI const* cell) { return KeepIfValid(new mms_MRSweep2D(cell, true)); }
+mms_MeshRegion* MakeCellSweep(gml_CellGI const* cell) {
+  return KeepIfValid(att_MakeOnChain<mms_MRSweep2D>(cell, true));
+}
 
 // A copy of a sweep region that starts from the face (not on the chain),
 // or null.
@@ -184,7 +186,7 @@ bool FollowSweepPath(gml_CellGI const* cell, gml_FaceGI const* end, Activate act
     return true;
   }
   if (Is(sweep, mms_MRGenSweep2D::TypeId())) return false;
-  auto* trial = new mms_MRGenSweep2D(cell, true);
+  auto* trial = att_MakeOnChain<mms_MRGenSweep2D>(cell, true);
   trial->FlagNonSrcTgtFaces(static_cast<mms_MRBasicSweep2D*>(mms_GetMeshRegionByType(cell, mms_MRT_Revolve)));
   trial->FlagNonSrcTgtFaces(sweep);
   if (trial->IsValid()) {
@@ -242,7 +244,7 @@ void mms_MeshabilityMgr::SetMeshabilityOfCell(gml_CellGI const* cell, bool struc
   mms_MRRevolve2D* revolve = nullptr;
   std::vector<msh_PolyFace> const groups = mms_FindFaceGroupsForMeshSweeping(cell);
   if (!groups.empty()) {
-    if (mms_MRRevolve2D* v = KeepIfValid(new mms_MRRevolve2D(cell, groups, true))) {
+    if (mms_MRRevolve2D* v = KeepIfValid(att_MakeOnChain<mms_MRRevolve2D>(cell, groups, true))) {
       bool const degenerate = v->TouchesAxis();
       if (degenerate)
         attr->SetCanBeRevldDegen(true);
@@ -299,11 +301,11 @@ mms_MeshRegion* mms_MeshabilityMgr::MakeStructuredCellRegion(gml_CellGI const* c
     delete old;
   else
     delete mms_GetMeshRegionByType(cell, mms_MRT_MidPtSub3D);
-  if (mms_MRTopHex* hex = KeepIfValid(new mms_MRTopHex(cell, structuredFlag))) return hex;
-  mms_MRMidPtSub3D* midpoint = KeepIfValid(new mms_MRMidPtSub3D(cell, structuredFlag));
+  if (mms_MRTopHex* hex = KeepIfValid(att_MakeOnChain<mms_MRTopHex>(cell, structuredFlag))) return hex;
+  mms_MRMidPtSub3D* midpoint = KeepIfValid(att_MakeOnChain<mms_MRMidPtSub3D>(cell, structuredFlag));
   if (!midpoint) return nullptr;
   if (structuredFlag && gml_GetCellFaces(cell).size() == 6) {
-    if (mms_MRTopHex* hex = KeepIfValid(new mms_MRTopHex(cell, false))) {
+    if (mms_MRTopHex* hex = KeepIfValid(att_MakeOnChain<mms_MRTopHex>(cell, false))) {
       delete midpoint;
       return hex;
     }
@@ -317,7 +319,7 @@ mms_MeshRegion* mms_MeshabilityMgr::MakeSweptCellRegion(gml_CellGI const* cell) 
   else
     delete mms_GetMeshRegionByType(cell, mms_MRT_Revolve);
   if (mms_MeshRegion* s = MakeCellSweep(cell)) return s;
-  return KeepIfValid(new mms_MRRevolve2D(cell, true));
+  return KeepIfValid(att_MakeOnChain<mms_MRRevolve2D>(cell, true));
 }
 
 void mms_MeshabilityMgr::ApplySweepPathProp(gml_CellGI const* cell) {
@@ -363,7 +365,7 @@ bool mms_MeshabilityMgr::ConvertCellRegion(gml_CellGI const* cell, bool structur
     case 1: {
       if (T != 5) Corrupt();
       auto* tet = static_cast<mms_MRAutoTet*>(mms_GetMeshRegionByType(cell, mms_MRT_AutoTet));
-      if (!tet) tet = new mms_MRAutoTet(cell);
+      if (!tet) tet = att_MakeOnChain<mms_MRAutoTet>(cell);
       tet->SetUseSecondMesher(mms_GetMeshAlgorithm(cell) == 3);
       tet->SetActive(true);
       return true;
@@ -392,7 +394,7 @@ bool mms_MeshabilityMgr::ConvertCellRegion(gml_CellGI const* cell, bool structur
       if (mms_MeshRegion* r = mms_GetMeshRegionByType(cell, mms_MRT_BottomUp))
         r->SetActive(true);
       else
-        new mms_MRBottomUp3D(cell, true);  // the cell's chain owns it
+        att_MakeOnChain<mms_MRBottomUp3D>(cell, true);  // the cell's chain owns it
       return true;
     }
     default:
@@ -406,7 +408,7 @@ void mms_MeshabilityMgr::DeactivateActiveRegion(gml_GeometricComponent const* co
 
 mms_MeshabilityAttribs* mms_MeshabilityMgr::EnsureMeshabilityAttribs(gml_GeometricComponent const* component) {
   if (mms_MeshabilityAttribs* a = mms_GetMeshabilityAttribs(component)) return a;
-  return new mms_MeshabilityAttribs(component);  // the component's chain owns it
+  return att_MakeOnChain<mms_MeshabilityAttribs>(component);  // the component's chain owns it
 }
 
 // ---- faces
@@ -419,7 +421,7 @@ void mms_MeshabilityMgr::SetMeshabilityOfFace(gml_FaceGI const* face, bool) {
   if (mms_FaceCanBeMapped(face, false)) attr->SetCanBeMapped(true);
   bool const side = RegionSide(face);
   {
-    std::unique_ptr<mms_MRRevolve1D> revolve(new mms_MRRevolve1D(face, side, true));
+    auto revolve = std::make_unique<mms_MRRevolve1D>(face, side, true);
     bool const valid = revolve->IsValid();
     int const family = valid ? revolve->MeshFamily() : mms_RFF_None;
     bool const degenerate = family == mms_RFF_Apex || family == mms_RFF_TwoApex;
@@ -427,7 +429,7 @@ void mms_MeshabilityMgr::SetMeshabilityOfFace(gml_FaceGI const* face, bool) {
     attr->SetCanBeRevldNoDegen(valid && !degenerate);
   }
   {
-    std::unique_ptr<mms_MRSweep1D> sweep(new mms_MRSweep1D(face, side));
+    auto sweep = std::make_unique<mms_MRSweep1D>(face, side);
     attr->SetCanBeSwept(sweep->IsValid());
   }
   if (!UpdateFaceRegionFromControls(face)) Corrupt();
@@ -501,11 +503,11 @@ bool mms_MeshabilityMgr::MakeFaceRegionFromControls(gml_FaceGI const* face) {
         return r != nullptr;
       };
       if (T == 2) {
-        if (!reuse(mms_MRT_AutoTri)) new mms_MRAutoTri(face, side);  // owned by the face's chain
+        if (!reuse(mms_MRT_AutoTri)) att_MakeOnChain<mms_MRAutoTri>(face, side);  // owned by the face's chain
       } else if (A != 2 && quadMA) {
-        if (!reuse(mms_MRT_AutoQuadMA)) new mms_MRAutoQuadMA(face, side);
+        if (!reuse(mms_MRT_AutoQuadMA)) att_MakeOnChain<mms_MRAutoQuadMA>(face, side);
       } else {
-        if (!reuse(mms_MRT_QuadMorph)) new mms_MRQuadMorph(face, side);
+        if (!reuse(mms_MRT_QuadMorph)) att_MakeOnChain<mms_MRQuadMorph>(face, side);
       }
       return true;
     }
@@ -519,9 +521,9 @@ bool mms_MeshabilityMgr::MakeFaceRegionFromControls(gml_FaceGI const* face) {
         corners = mut_GetFaceMapCorners(face, V ? 5 : 4, 30, !V);
       }
       if (corners.size() <= 2) return false;
-      mms_MeshRegion* r = corners.size() == 4 ? static_cast<mms_MeshRegion*>(new mms_MRTopRect(
+      mms_MeshRegion* r = corners.size() == 4 ? static_cast<mms_MeshRegion*>(att_MakeOnChain<mms_MRTopRect>(
                                                     face, corners[0], corners[1], corners[2], corners[3], side))
-                                              : new mms_MRMidPtSub2D(face, corners, side);
+                                              : att_MakeOnChain<mms_MRMidPtSub2D>(face, corners, side);
       return KeepIfValid(r) != nullptr;
     }
     case 3: {
@@ -536,10 +538,10 @@ bool mms_MeshabilityMgr::MakeFaceRegionFromControls(gml_FaceGI const* face) {
           RetireFaceRegion(face);
         }
       }
-      auto* revolve = new mms_MRRevolve1D(face, side, true);
+      auto* revolve = att_MakeOnChain<mms_MRRevolve1D>(face, side, true);
       if (revolve->IsValid() && revolve->OrientToSweepPathProp()) return true;
       delete revolve;
-      return KeepIfValid(new mms_MRSweep1D(face, side)) != nullptr;
+      return KeepIfValid(att_MakeOnChain<mms_MRSweep1D>(face, side)) != nullptr;
     }
     default:
       return false;
@@ -572,14 +574,14 @@ void mms_MeshabilityMgr::RetireFaceRegion(gml_FaceGI const* face) {
 // ---- edges
 
 void mms_MeshabilityMgr::MakeEdgeRegion(gml_GeometricComponent const* coedge) {
-  if (!EdgeHasActiveRegion(coedge)) new mms_MREdge(coedge);  // owned by the coedge's (edge's) chain
+  if (!EdgeHasActiveRegion(coedge)) att_MakeOnChain<mms_MREdge>(coedge);  // owned by the coedge's (edge's) chain
 }
 
 // ---- virtual topology
 
 void mms_MeshabilityMgr::SetMeshabilityOfVirtualCell(gml_CellGI const* cell) {
   mms_ClearMeshRegions(cell);
-  auto* tet = new mms_MRAutoTet(cell);  // owned by the cell's chain
+  auto* tet = att_MakeOnChain<mms_MRAutoTet>(cell);  // owned by the cell's chain
   if (mms_MeshabilityAttribs* attr = mms_GetMeshabilityAttribs(cell)) attr->SetActiveMeshTech(1);
   if (gml_IsVirtual(cell)) {
     for (gml_GeometricComponent const* member : gml_VirtualMembers(cell))
@@ -595,9 +597,9 @@ void mms_MeshabilityMgr::SetMeshabilityOfVirtualFace(gml_FaceGI const* face) {
   cax_MeshControls const c = gml_GetMeshControlData(face);
   bool const side = RegionSide(face);
   if ((c.Topology() == 3 || c.Topology() == 4) && c.Technique() == 1 && c.Algorithm() == 2)
-    new mms_MRQuadMorph(face, side);  // owned by the face's chain
+    att_MakeOnChain<mms_MRQuadMorph>(face, side);  // owned by the face's chain
   else
-    new mms_MRAutoTri(face, side);
+    att_MakeOnChain<mms_MRAutoTri>(face, side);
   if (gml_IsVirtual(face)) DeleteMemberRegions(face);
 }
 

@@ -8,7 +8,7 @@ mms_MRBottomUp3D* mms_MeshabilityMgr::GetBottomUpRegion(gml_CellGI const* cell) 
   if (mms_MeshRegion* r = mms_GetMeshRegionByType(cell, mms_MRT_BottomUp))
     if (r->DynTypeId() == mms_MRBottomUp3D::TypeId()) return static_cast<mms_MRBottomUp3D*>(r);
   if (mms_MeshRegion* active = mms_GetMeshRegion(cell)) active->SetActive(false);
-  return new mms_MRBottomUp3D(cell, true);  // the cell's chain owns it
+  return att_MakeOnChain<mms_MRBottomUp3D>(cell, true);  // the cell's chain owns it
 }
 
 bool mms_MeshabilityMgr::BuildBUSweepRegion(ftr_PrimaryObject const* part, gml_CellGI const* cell,

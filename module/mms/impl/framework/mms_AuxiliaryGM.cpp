@@ -7,6 +7,7 @@
 #include <TopoDS_Compound.hxx>
 
 #include "as2_AutoSubdivider2D.h"
+#include "att_Attach.h"
 #include "cax_MeshControls.h"
 #include "cmdC_WIP.h"
 #include "dns_Density.h"
@@ -114,7 +115,7 @@ int mms_AuxiliaryGM::AttribType() const { return mms_AT_AuxGM; }
 mms_AuxiliaryGM* mms_GetAuxGM(gml_GeometricModel const* model, int kind) {
   if (!model) return nullptr;
   if (att_Attrib* a = model->FindAttrib(mms_AT_AuxGM)) return static_cast<mms_AuxiliaryGM*>(a);
-  return new mms_AuxiliaryGM(model, kind);
+  return att_MakeOnChain<mms_AuxiliaryGM>(model, kind);
 }
 
 void mms_RemoveAuxGM(gml_GeometricModel const* model) {
@@ -307,7 +308,7 @@ void mms_AuxiliaryGM::TransferToSplitFaces(gml_FaceGI const* modelFace, gml_Face
     gml_FaceGI const* f = faces[i];
     for (int kind : {int(cax_PK_MeshControls), int(cax_PK_ElementTypes)}) gml_CopyPropFromTo(modelFace, f, kind);
     mms_MeshabilityAttribs* a = mms_GetMeshabilityAttribs(f);
-    if (!a) a = new mms_MeshabilityAttribs(f);
+    if (!a) a = att_MakeOnChain<mms_MeshabilityAttribs>(f);
     if (!from) continue;
     if ((count > 1 && noTransition_->Member(f)) || from->SystemPreventsTrans()) a->SetSystemPreventsTrans(true);
     if (from->SystemMappable()) a->SetSystemMappable(true);

@@ -33,7 +33,7 @@ mms_MREdge::mms_MREdge(gml_GeometricComponent const* coedge) : mms_MeshRegion(co
 
 void mms_MREdge::CopyToComponent(gml_GeometricComponent const* component) {
   if (component && (component->Kind() == gml_EdgeKind || component->Kind() == gml_CoedgeKind)) {
-    auto* copy = new mms_MREdge(component);  // the component's chain owns it
+    auto* copy = att_MakeOnChain<mms_MREdge>(component);  // the component's chain owns it
     if (copy->IsValid()) return;
   }
   NEX_THROW(mut_MesException(atr_Translate("mms_MREdge:Data inconsistency detected"), false));

@@ -161,7 +161,7 @@ void mms_SetMappabilityOfChildFaces(gml_GeometricModel const* model, int persist
   if (!model) return;
   for (gml_GeometricComponent* gc : gml_GetSplitGCs(model, gml_FaceKind, persistentFaceId)) {
     mms_MeshabilityAttribs* a = mms_GetMeshabilityAttribs(gc);
-    if (!a) a = new mms_MeshabilityAttribs(gc);
+    if (!a) a = att_MakeOnChain<mms_MeshabilityAttribs>(gc);
     a->SetSystemMappable(true);
   }
 }

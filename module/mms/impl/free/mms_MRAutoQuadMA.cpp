@@ -71,7 +71,7 @@ void mms_MRAutoQuadMA::Unusable(mms_RegionMeshOutcome::Flag flag) {
 
 void mms_MRAutoQuadMA::CopyToComponent(gml_GeometricComponent const* component) {
   if (!component || component->Kind() != gml_FaceKind) Inconsistent();
-  auto* copy = new mms_MRAutoQuadMA(static_cast<gml_FaceGI const*>(component), OnFrontSide());
+  auto* copy = att_MakeOnChain<mms_MRAutoQuadMA>(static_cast<gml_FaceGI const*>(component), OnFrontSide());
   if (!copy->IsValid()) {
     delete copy;
     Inconsistent();

@@ -37,7 +37,7 @@ mms_MRAutoTri::~mms_MRAutoTri() { ReleaseWorkData(); }
 void mms_MRAutoTri::CopyToComponent(gml_GeometricComponent const* component) {
   if (!component || component->Kind() != gml_FaceKind)
     NEX_THROW(mut_MesException(atr_String("mms_MRAutoTri:Data inconsistency detected"), false));
-  new mms_MRAutoTri(component);
+  att_MakeOnChain<mms_MRAutoTri>(component);
 }
 
 std::unique_ptr<tri_MeshRefiner> mms_MRAutoTri::MakeRefiner(std::unique_ptr<btr_Mesh> facets, bool planar) {

@@ -22,7 +22,7 @@ mms_MRQuadMorph::mms_MRQuadMorph(gml_FaceGI const* face, bool frontSide) : mms_M
 void mms_MRQuadMorph::CopyToComponent(gml_GeometricComponent const* component) {
   if (!component || component->Kind() != gml_FaceKind)
     NEX_THROW(mut_MesException(atr_String("mms_MRQuadMorph:Data inconsistency detected"), false));
-  new mms_MRQuadMorph(gml_Cast<gml_FaceGI>(component), OnFrontSide());
+  att_MakeOnChain<mms_MRQuadMorph>(gml_Cast<gml_FaceGI>(component), OnFrontSide());
 }
 
 bool mms_MRQuadMorph::SupportsAdaptivity() { return mms_GetMeshTopology(face_) == 4; }

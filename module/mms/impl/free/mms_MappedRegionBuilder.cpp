@@ -39,7 +39,7 @@ bool mms_MappedRegionBuilder::MakeRectRegion(gml_FaceGI const* face, gml_VertexG
   if (!r)
     // The corner constructor takes the face's space dimension: 2 on a
     // planar or axisymmetric part.
-    r = new mms_MRTopRect(face, corners[0], corners[1], corners[2], corners[3], frontSide);
+    r = att_MakeOnChain<mms_MRTopRect>(face, corners[0], corners[1], corners[2], corners[3], frontSide);
   if (!r->IsValid()) return false;
   ApplySettings(*r);
   return true;
@@ -47,7 +47,7 @@ bool mms_MappedRegionBuilder::MakeRectRegion(gml_FaceGI const* face, gml_VertexG
 
 bool mms_MappedRegionBuilder::MakeMidPointRegion(gml_FaceGI const* face, bool frontSide) {
   mms_MeshRegion* r = RegionOfSide<mms_MRMidPtSub2D>(face, frontSide);
-  if (!r) r = new mms_MRMidPtSub2D(face, frontSide);
+  if (!r) r = att_MakeOnChain<mms_MRMidPtSub2D>(face, frontSide);
   if (!r->IsValid()) return false;
   ApplySettings(*r);
   return true;

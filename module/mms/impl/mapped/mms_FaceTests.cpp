@@ -412,12 +412,13 @@ bool SidesBendAcceptably(gml_FaceGI const* face, std::vector<mms_SideCurve> cons
 }
 }  // namespace
 
-mms_MRTopRect* mms_MakeTopRectForFace(gml_FaceGI const* face, double& aspectRatio, double& oppositeSideRatio) {
+std::unique_ptr<mms_MRTopRect> mms_MakeTopRectForFace(gml_FaceGI const* face, double& aspectRatio,
+                                                      double& oppositeSideRatio) {
   bool seamed, twoLoops;
   if (!mms_ClassifyTopRectFace(face, true, seamed, twoLoops)) return nullptr;
-  mms_MRTopRect* r = nullptr;
+  std::unique_ptr<mms_MRTopRect> r;
   if (seamed || twoLoops)
-    r = new mms_MRTopRect(face, true, mms_TopRectOptions::ForFaceTest());
+    r = std::make_unique<mms_MRTopRect>(face, true, mms_TopRectOptions::ForFaceTest());
   else {
     std::vector<mms_SideCurve> s = mms_GetFourFaceSides(face);
     if (s.size() != 4 || !SidesBendAcceptably(face, s)) return nullptr;
@@ -425,12 +426,9 @@ mms_MRTopRect* mms_MakeTopRectForFace(gml_FaceGI const* face, double& aspectRati
     s[2].Reverse();
     s[3].Reverse();
     mms_SideCurve sides[4] = {s[0], s[1], s[2], s[3]};
-    r = new mms_MRTopRect(face, sides, true, false);
+    r = std::make_unique<mms_MRTopRect>(face, sides, true, false);
   }
-  if (!r->IsValid()) {
-    delete r;
-    return nullptr;
-  }
+  if (!r->IsValid()) return nullptr;
   aspectRatio = r->GetAspectRatio();
   oppositeSideRatio = r->GetOppositeSideRatio();
   return r;

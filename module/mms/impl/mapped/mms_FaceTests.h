@@ -3,6 +3,7 @@
 // whether a face can take a mapped mesh and of which shape, corner
 // detection and the four sides of a one-loop face, loop smoothness, and
 // whether virtual topology stands in the way of a technique.
+#include <memory>
 #include <vector>
 
 #include "cow_List.h"
@@ -50,7 +51,8 @@ bool mms_FindFourCornerCoedges(gml_FaceGI const* face, std::vector<gml_CoedgeGI 
 std::vector<mms_SideCurve> mms_GetFourFaceSides(gml_FaceGI const* face);
 // A new valid structured rectangle region of the face (not attached), with
 // its aspect ratio and opposite-side ratio, or null.
-mms_MRTopRect* mms_MakeTopRectForFace(gml_FaceGI const* face, double& aspectRatio, double& oppositeSideRatio);
+std::unique_ptr<mms_MRTopRect> mms_MakeTopRectForFace(gml_FaceGI const* face, double& aspectRatio,
+                                                      double& oppositeSideRatio);
 bool mms_FaceHasTwoSmoothLoops(gml_FaceGI const* face, double minAngle, double maxAngle);
 bool mms_FaceLoopSmoothBetweenCorners(gml_FaceGI const* face, gml_VertexGI const* const corners[2],
                                       double maxCornerAngle, double minAngle, double maxAngle);

@@ -94,7 +94,7 @@ void mms_MRTopHex::BuildFaceRegionList(int k, bool flag) {
       delete old;
       Fail(kNotMappable);
     }
-    auto* rect = new mms_MRTopRect(face, front, mms_TopRectOptions::ForBlockFace(flag));
+    auto* rect = att_MakeOnChain<mms_MRTopRect>(face, front, mms_TopRectOptions::ForBlockFace(flag));
     if (!rect->IsValid()) {
       delete rect;
       Fail(kNotMappable);
@@ -214,7 +214,7 @@ void mms_MRTopHex::CopyToComponent(gml_GeometricComponent const* component) {
   auto const* cell = gml_Cast<gml_CellGI>(component);
   if (!cell) return;
   // The new region belongs to the cell's attribute chain.
-  auto* copy = new mms_MRTopHex(cell, true);
+  auto* copy = att_MakeOnChain<mms_MRTopHex>(cell, true);
   copy->IsValid();
 }
 

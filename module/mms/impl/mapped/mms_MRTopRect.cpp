@@ -82,7 +82,7 @@ mms_MRTopRect::mms_MRTopRect(gml_GeometricComponent const* face, bool frontSide,
 
 mms_MRTopRect* mms_MRTopRect::Attach(gml_GeometricComponent const* face, bool frontSide, mms_TopRectOptions options) {
   options.attach = true;
-  return new mms_MRTopRect(face, frontSide, options);
+  return att_MakeOnChain<mms_MRTopRect>(face, frontSide, options);
 }
 
 mms_MRTopRect::mms_MRTopRect(gml_FaceGI const* face, mms_SideCurve const sides[4], bool frontSide, bool attach)
@@ -236,7 +236,7 @@ bool mms_MRTopRect::BuildFourSides(bool ignoreMapRegion, bool consultRecord, dou
   std::vector<gml_CoedgeGI const*> corners;
   bool ok = FaceAcceptable(face_) && mms_FindFourCornerCoedges(face_, corners, cornerAngle, maxAngle, reduce);
   if (!accept) {
-    accept = new mms_GeomAcceptAttrib(face_);
+    accept = att_MakeOnChain<mms_GeomAcceptAttrib>(face_);
     if (!accept->Owner()) const_cast<gml_FaceGI*>(face_)->AppendAttrib(accept);
   }
   accept->Set(ok ? mms_GeomAcceptAttrib::Acceptable : mms_GeomAcceptAttrib::NotAcceptable, 200.0);

@@ -149,7 +149,7 @@ void mms_MRMidPtSub2D::CopyToComponent(gml_GeometricComponent const* component) 
   if (!face) Fail(kInconsistent);
   if (mms_GetMeshRegion(face, mms_MRT_MidPtSub2D, OnFrontSide())) return;
   // The new region belongs to the face's attribute chain.
-  new mms_MRMidPtSub2D(face, OnFrontSide());
+  att_MakeOnChain<mms_MRMidPtSub2D>(face, OnFrontSide());
 }
 
 void mms_MRMidPtSub2D::RecordSideMidpoint(gml_CoedgeList const& side) {

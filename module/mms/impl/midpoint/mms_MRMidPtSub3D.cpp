@@ -139,7 +139,7 @@ bool mms_MRMidPtSub3D::EdgesAreConvex() const {
 bool mms_MRMidPtSub3D::FacesGeometryAcceptable() const {
   for (gml_FaceGI const* f : faces_) {
     mms_GeomAcceptAttrib* record = mms_FindGeomAcceptAttrib(f);
-    if (!record) record = new mms_GeomAcceptAttrib(f);
+    if (!record) record = att_MakeOnChain<mms_GeomAcceptAttrib>(f);
     bool const at150 = std::fabs(record->GetSetting() - 150.0) < 0.001;
     if (at150 && record->GetState() == mms_GeomAcceptAttrib::NotAcceptable) return false;
     if (at150 && record->GetState() == mms_GeomAcceptAttrib::Acceptable) continue;
@@ -207,5 +207,5 @@ void mms_MRMidPtSub3D::CopyToComponent(gml_GeometricComponent const* component) 
   auto const* cell = gml_Cast<gml_CellGI>(component);
   if (!cell) return;
   // The new region belongs to the cell's attribute chain.
-  new mms_MRMidPtSub3D(cell, true);
+  att_MakeOnChain<mms_MRMidPtSub3D>(cell, true);
 }

@@ -39,7 +39,7 @@ void mms_MRRevolve1D::ClearSideData() {
 
 void mms_MRRevolve1D::CopyToComponent(gml_GeometricComponent const* component) {
   if (component && component->Kind() == gml_FaceKind) {
-    std::unique_ptr<mms_MRRevolve1D> copy(new mms_MRRevolve1D(component, true, true));
+    auto copy = std::make_unique<mms_MRRevolve1D>(component, true, true);
     if (copy->IsValid()) {
       copy.release();  // the face's attribute chain owns it
       return;

@@ -37,7 +37,7 @@ void mms_MRRevolve1DSide::ClearAlternative() {
 void mms_MRRevolve1DSide::CopyToComponent(gml_GeometricComponent const* component) {
   if (!component || component->Kind() != gml_FaceKind) return;
   // The face's attribute chain owns the copy.
-  (new mms_MRRevolve1DSide(component, OnFrontSide(), true))->IsValid();
+  (att_MakeOnChain<mms_MRRevolve1DSide>(component, OnFrontSide(), true))->IsValid();
 }
 
 bool mms_MRRevolve1DSide::IsValid() {

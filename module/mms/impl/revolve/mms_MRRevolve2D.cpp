@@ -36,9 +36,9 @@ void mms_MRRevolve2D::ClearSweepData() {
 void mms_MRRevolve2D::CopyToComponent(gml_GeometricComponent const* component) {
   gml_CellGI const* cell = gml_Cast<gml_CellGI>(component);
   if (!cell) return;
-  auto* copy = new mms_MRRevolve2D(cell, AttachRequested());  // owned by the cell's chain when attached
+  auto copy = std::make_unique<mms_MRRevolve2D>(cell, AttachRequested());
   copy->IsValid();
-  if (!copy->IsAttached()) delete copy;
+  if (copy->IsAttached()) mms_AttachToOwner(std::move(copy));
 }
 
 bool mms_MRRevolve2D::AreSideBoundaryCoedges(std::vector<gml_CoedgeGI const*> const& coedges) {

@@ -265,7 +265,7 @@ bool mms_GridFace::MakeSidesFromRegion(gml_CellGI const* cell) {
   if (sides_[0]) return true;
   std::unique_ptr<mms_MRTopRect> rect;
   if (!mms_AcceptanceGuard([&] {
-        rect.reset(new mms_MRTopRect(face_, FrontSideOf(face_, cell), mms_TopRectOptions::ForGridFace()));
+        rect = std::make_unique<mms_MRTopRect>(face_, FrontSideOf(face_, cell), mms_TopRectOptions::ForGridFace());
         return true;
       }))
     return false;
@@ -279,8 +279,7 @@ bool mms_GridFace::MakeSidesFromRegion(gml_CellGI const* cell) {
 mms_MRTopRect* mms_GridFace::MakeRegion(gml_CellGI const* cell) {
   if (valid_ != 1) return nullptr;
   bool front = FrontSideOf(face_, cell);
-  if (kind_ != 0)
-    return new mms_MRTopRect(face_, front, mms_TopRectOptions::ForGridFace());
+  if (kind_ != 0) return att_MakeOnChain<mms_MRTopRect>(face_, front, mms_TopRectOptions::ForGridFace());
   gml_FaceGI const* face = gml_Cast<gml_FaceGI>(face_);
   if (!face) return nullptr;
   gml_VertexGI const* c[4];
@@ -288,7 +287,7 @@ mms_MRTopRect* mms_GridFace::MakeRegion(gml_CellGI const* cell) {
     std::size_t k = std::size_t(corners_[i]);
     c[i] = k < loopVertices_.size() ? loopVertices_[k] : nullptr;
   }
-  return new mms_MRTopRect(face, c[0], c[1], c[2], c[3], front);
+  return att_MakeOnChain<mms_MRTopRect>(face, c[0], c[1], c[2], c[3], front);
 }
 
 mms_MeshRegion* mms_GridFace::GetRegion(gml_CellGI const* cell) {

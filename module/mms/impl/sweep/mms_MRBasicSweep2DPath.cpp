@@ -304,9 +304,9 @@ void mms_MRBasicSweep2D::FitChainToDensity(int n, msh_PolyCurve const* chain) {
     double q = c->Edge()->Length() / h;
     double whole = std::floor(q);
     int count = int(whole) + (q - whole >= 0.5 - kRoundingSlack ? 1 : 0);
-    auto* density = new dns_EdgeDensity(c->Edge(), dns_SC_Mesher);
+    auto density = std::make_unique<dns_EdgeDensity>(c->Edge(), dns_SC_Mesher);
     density->SetNumUserElems(std::max(1, count));
-    density->ApplyToEdge();
+    dns_ApplyToEdge(std::move(density));
   }
   int t = dns_NumUserElemsInSide(coedges);
   if (t == n) return;

@@ -374,7 +374,7 @@ void mms_MRBasicSweep2D::SetSourceMeshability() {
   for (gml_FaceGI const* f : sourceFaces_->Faces()) {
     if (!mms_FaceIsSystemMappable(f)) continue;
     mms_MeshabilityAttribs* a = mms_GetMeshabilityAttribs(f);
-    if (!a) a = new mms_MeshabilityAttribs(f);  // the face's chain owns it
+    if (!a) a = att_MakeOnChain<mms_MeshabilityAttribs>(f);  // the face's chain owns it
     a->InitMeshability();
     a->SetSystemMappable(true);
     a->SetSystemPreventsTrans(true);
@@ -388,7 +388,7 @@ void mms_MRBasicSweep2D::SetAuxFaceMeshability(gml_FaceGI const* face,
   bool const flags = MeshSourceWithMedialAxis() || (TouchesAxis() && IsFaceOnAxis(face));
   for (int kind : {int(cax_PK_MeshControls), int(cax_PK_ElementTypes)}) gml_CopyPropFromTo(cell_, face, kind);
   mms_MeshabilityAttribs* a = mms_GetMeshabilityAttribs(face);
-  if (!a) a = new mms_MeshabilityAttribs(face);  // the face's chain owns it
+  if (!a) a = att_MakeOnChain<mms_MeshabilityAttribs>(face);  // the face's chain owns it
   a->InitMeshability();
   if (flags) {
     if (noTransitionFaces && !singlePiece &&
@@ -452,7 +452,7 @@ mms_MeshRegion* mms_MRBasicSweep2D::MakeSourceFaceRegion(gml_FaceGI const* face,
   }
   if (sourceTechnique_ == mms_ST_AdvancingFront) {
     mms_MeshRegion* r = mms_GetMeshRegionByType(face, mms_MRT_QuadMorph);
-    if (!r) r = new mms_MRQuadMorph(face, true);
+    if (!r) r = att_MakeOnChain<mms_MRQuadMorph>(face, true);
     r->SetActive(true);
     if (r->DynTypeId() == mms_MRQuadMorph::TypeId())
       static_cast<mms_MRQuadMorph*>(r)->SetAllowStructAlg(mms_GetAllowStructAlg(cell_) == 1);
@@ -465,7 +465,7 @@ mms_MeshRegion* mms_MRBasicSweep2D::MakeSourceFaceRegion(gml_FaceGI const* face,
     return MakeMidPtRegion(face, onAuxFace);
   }
   mms_MeshRegion* r = mms_GetMeshRegion(face, mms_MRT_AutoTri, front);
-  if (!r) r = new mms_MRAutoTri(face, front);
+  if (!r) r = att_MakeOnChain<mms_MRAutoTri>(face, front);
   r->SetActive(true);
   return r;
 }
@@ -478,7 +478,8 @@ mms_MeshRegion* mms_MRBasicSweep2D::MakeRectRegion(gml_FaceGI const* face, gml_V
       if (corners[i] == corners[j]) return nullptr;
   mms_MRTopRect* rect = nullptr;
   if (!mms_AcceptanceGuard([&] {
-        rect = new mms_MRTopRect(face, corners[0], corners[1], corners[2], corners[3], face->PtrFrontCell() == cell);
+        rect = att_MakeOnChain<mms_MRTopRect>(face, corners[0], corners[1], corners[2], corners[3],
+                                              face->PtrFrontCell() == cell);
         return true;
       }))
     return nullptr;
@@ -490,7 +491,7 @@ mms_MeshRegion* mms_MRBasicSweep2D::MakeRectRegion(gml_FaceGI const* face, gml_V
 
 mms_MRMidPtSub2D* mms_MRBasicSweep2D::MakeMidPtRegion(gml_FaceGI const* face, bool onAuxFace) {
   gml_CellGI const* cell = RegionCellOf(face, onAuxFace);
-  auto* r = new mms_MRMidPtSub2D(face, face->PtrFrontCell() == cell);
+  auto* r = att_MakeOnChain<mms_MRMidPtSub2D>(face, face->PtrFrontCell() == cell);
   r->SetSmoothing(true);
   r->SetSmootherSwitch(0, false);
   r->SetSmootherSwitch(1, true);
@@ -501,7 +502,7 @@ mms_MRMidPtSub2D* mms_MRBasicSweep2D::MakeMidPtRegionWithCorners(gml_FaceGI cons
                                                                  std::vector<gml_VertexGI const*> const& corners,
                                                                  bool onAuxFace) {
   gml_CellGI const* cell = RegionCellOf(face, onAuxFace);
-  return new mms_MRMidPtSub2D(face, corners, face->PtrFrontCell() == cell);
+  return att_MakeOnChain<mms_MRMidPtSub2D>(face, corners, face->PtrFrontCell() == cell);
 }
 
 // ---- the sweep direction
@@ -720,7 +721,7 @@ std::unique_ptr<msh_Mesh2D> mms_MRBasicSweep2D::MeshSourceByMedialAxis() {
 std::unique_ptr<msh_Mesh2D> mms_MRBasicSweep2D::MeshFaceByAdvancingFront(gml_FaceGI const* face) {
   bool const front = face->PtrFrontCell() == cell_;
   mms_MeshRegion* region = mms_GetMeshRegion(face, mms_MRT_QuadMorph, front);
-  if (!region) region = new mms_MRQuadMorph(face, front);
+  if (!region) region = att_MakeOnChain<mms_MRQuadMorph>(face, front);
   region->SetActive(true);
   auto* morph = region->DynTypeId() == mms_MRQuadMorph::TypeId() ? static_cast<mms_MRQuadMorph*>(region) : nullptr;
   if (morph) morph->SetAllowStructAlg(mms_GetAllowStructAlg(cell_) == 1);

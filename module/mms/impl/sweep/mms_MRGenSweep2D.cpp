@@ -65,7 +65,7 @@ void mms_MRGenSweep2D::CopyToComponent(gml_GeometricComponent const* component) 
   gml_CellGI const* cell = gml_Cast<gml_CellGI>(component);
   if (!cell) return;
   // The cell's chain owns the new region.
-  (new mms_MRGenSweep2D(cell, true))->IsValid();
+  (att_MakeOnChain<mms_MRGenSweep2D>(cell, true))->IsValid();
 }
 
 void mms_MRGenSweep2D::AutoPartition() {

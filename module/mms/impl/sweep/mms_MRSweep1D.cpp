@@ -37,7 +37,7 @@ mms_MRSweep1D::~mms_MRSweep1D() = default;
 
 void mms_MRSweep1D::Construct(bool frontSide) {
   try {
-    rect_.reset(new mms_MRTopRect(face_, frontSide, mms_TopRectOptions::ForSweptFace()));
+    rect_ = std::make_unique<mms_MRTopRect>(face_, frontSide, mms_TopRectOptions::ForSweptFace());
     valid_ = rect_->IsValid();
     if (!valid_) {
       rect_.reset();
@@ -88,7 +88,7 @@ int mms_MRSweep1D::GetPathSideIndex(gml_CoedgeGI const* coedge) const {
 void mms_MRSweep1D::CopyToComponent(gml_GeometricComponent const* component) {
   auto const* face = gml_Cast<gml_FaceGI>(component);
   if (!face) Fail("mms_MRSweep1D:Data inconsistency detected");
-  if (!mms_GetMeshRegion(face, OnFrontSide())) new mms_MRSweep1D(face, OnFrontSide());  // the face owns it
+  if (!mms_GetMeshRegion(face, OnFrontSide())) att_MakeOnChain<mms_MRSweep1D>(face, OnFrontSide());  // the face owns it
 }
 
 std::unique_ptr<msh_Mesh> mms_MRSweep1D::GenerateMesh() { return rect_ ? rect_->GenerateMesh() : nullptr; }

@@ -123,7 +123,7 @@ void mms_MRSweep2D::ComputeMultiWaySweep() {
 void mms_MRSweep2D::CopyToComponent(gml_GeometricComponent const* component) {
   if (!component || component->Kind() != gml_CellKind) return;
   // The cell's attribute chain owns the new region.
-  auto* region = new mms_MRSweep2D(static_cast<gml_CellGI const*>(component), true);
+  auto* region = att_MakeOnChain<mms_MRSweep2D>(static_cast<gml_CellGI const*>(component), true);
   region->IsValid();
 }
 

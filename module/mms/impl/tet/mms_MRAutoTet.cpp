@@ -37,7 +37,7 @@ void mms_MRAutoTet::ClearData() {
 
 void mms_MRAutoTet::CopyToComponent(gml_GeometricComponent const* component) {
   if (gml_CellGI const* cell = gml_Cast<gml_CellGI>(component)) {
-    new mms_MRAutoTet(cell);  // the cell's attribute chain owns it
+    att_MakeOnChain<mms_MRAutoTet>(cell);  // the cell's attribute chain owns it
     return;
   }
   NEX_THROW(mut_MesException(atr_Translate("mms_MRAutoTet:Data inconsistency detected"), false));
@@ -70,7 +70,7 @@ mms_MeshRegion* mms_MRAutoTet::GetFaceRegion(int i) {
   if (i < 0 || i >= int(faces_.size())) return nullptr;
   gml_FaceGI const* face = faces_[std::size_t(i)];
   mms_MeshRegion* r = ExistingFaceRegion(i);
-  if (!r) r = new mms_MRAutoTri(face, gml_FrontCell(face, cell_));
+  if (!r) r = att_MakeOnChain<mms_MRAutoTri>(face, gml_FrontCell(face, cell_));
   for (mms_MeshRegion* other = mms_GetFirstMeshRegion(face); other; other = mms_GetNextMeshRegion(other))
     if (other->IsActive()) other->SetActive(false);
   r->SetActive(true);

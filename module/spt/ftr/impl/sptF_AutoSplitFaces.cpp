@@ -136,7 +136,7 @@ bool sptF_AutoSplitFaces::AutoPartition(gml_GeometricModel& model, std::vector<g
     for (int i = 0; i < keep->Length(); ++i) {
       gml_FaceGI const* f = keep->GetFace(i);
       mms_MeshabilityAttribs* a = mms_GetMeshabilityAttribs(f);
-      if (!a) a = new mms_MeshabilityAttribs(f);
+      if (!a) a = att_MakeOnChain<mms_MeshabilityAttribs>(f);
       a->SetSystemPreventsTrans(true);
     }
   if (subdivider->SplitsApplied()) {
