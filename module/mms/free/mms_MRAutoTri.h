@@ -97,7 +97,7 @@ private:
   // working data is released.
   bool GuardedStep(std::function<bool()> const& step);
   [[noreturn]] void ThrowUnexpected() const;
-  msh_Mesh2D* MakeFEMesh(std::vector<int> const& nodeNumbers, std::vector<int> const& elementNumbers);
+  std::unique_ptr<msh_Mesh2D> MakeFEMesh(std::vector<int> const& nodeNumbers, std::vector<int> const& elementNumbers);
 
   // Faceting and facet repair.
   void FacetFace(int attempt, bool& fan, int& apexVertex);

@@ -30,7 +30,8 @@ public:
   void SetAllQuads(bool on) { forceAllQuads_ = on; }
 
 private:
-  msh_Mesh2D* MakeQuadFEMesh(std::vector<int> const& nodeNumbers, std::vector<int> const& elementNumbers);
+  std::unique_ptr<msh_Mesh2D> MakeQuadFEMesh(std::vector<int> const& nodeNumbers,
+                                             std::vector<int> const& elementNumbers);
   void ResetEdgeCodes(msh_Mesh* mesh);
   void Diagnose() const;
 

@@ -33,7 +33,7 @@ public:
 
   // The placement of the sketch's kind, made from its identifier: an
   // skc_NewPlacement for a constrained sketch, else an sktF_Placement.
-  static gml_BasePlacement* PlacementFor(gml_BaseSketch const& sketch);
+  static std::unique_ptr<gml_BasePlacement> PlacementFor(gml_BaseSketch const& sketch);
 
   // Takes the sketch plane from the datum plane (against its normal when
   // `otherSide`) at every regeneration; the datum's feature becomes a
@@ -118,8 +118,8 @@ public:
 private:
   // The plane of a planar target face: along the sketch's side of it,
   // through the sketch's origin.
-  gsl_Plane* PlaneOfFace(gml_FaceGI const* face, gml_BaseSketch const& sketch, gsl_Matrix const& transform,
-                         int instance) const;
+  std::unique_ptr<gsl_Plane> PlaneOfFace(gml_FaceGI const* face, gml_BaseSketch const& sketch,
+                                         gsl_Matrix const& transform, int instance) const;
   // The sweep length of the method; false when it cannot be had.
   bool SweepLength(ftr_FeatureList& list, gsl_Point const& p0, gsl_Vector const& n, double& d);
 

@@ -24,12 +24,13 @@ long long sptF_DescriptorLookups();
 
 // The descriptor of a picked component (of a coedge: its edge's).
 template <class D, class C>
-D* sptF_Describe(C const& component, int owner) {
-  return new D(component, owner);
+std::unique_ptr<D> sptF_Describe(C const& component, int owner) {
+  return std::make_unique<D>(component, owner);
 }
 template <>
-inline geu_EdgeDescriptor* sptF_Describe<geu_EdgeDescriptor, gml_CoedgeGI>(gml_CoedgeGI const& coedge, int owner) {
-  return new geu_EdgeDescriptor(*coedge.Edge(), owner);
+inline std::unique_ptr<geu_EdgeDescriptor> sptF_Describe<geu_EdgeDescriptor, gml_CoedgeGI>(gml_CoedgeGI const& coedge,
+                                                                                          int owner) {
+  return std::make_unique<geu_EdgeDescriptor>(*coedge.Edge(), owner);
 }
 
 template <class D, class C>
@@ -48,8 +49,8 @@ public:
     creation_.push_back(component);
     hasCreation_ = true;
   }
-  void Add(D* descriptor, C* component) {
-    descriptors_.emplace_back(descriptor);
+  void Add(std::unique_ptr<D> descriptor, C* component) {
+    descriptors_.push_back(std::move(descriptor));
     creation_.push_back(component);
   }
   unsigned Count() const { return unsigned(descriptors_.size()); }

@@ -2,7 +2,7 @@
 
 #include "skc_Sketch.h"
 
-gml_BasePlacement* gml_BasePlacement::ForSketch(gml_BaseSketch const& sketch) {
-  if (sketch.DynTypeId() == skc_Sketch::TypeId) return new skc_NewPlacement(sketch);
-  return new sktF_Placement(sketch);
+std::unique_ptr<gml_BasePlacement> gml_BasePlacement::ForSketch(gml_BaseSketch const& sketch) {
+  if (sketch.DynTypeId() == skc_Sketch::TypeId) return std::make_unique<skc_NewPlacement>(sketch);
+  return std::make_unique<sktF_Placement>(sketch);
 }

@@ -37,7 +37,7 @@ public:
 
   // The placement of the sketch's kind: an skc_NewPlacement for a
   // constrained sketch, otherwise an sktF_Placement.
-  static gml_BasePlacement* ForSketch(gml_BaseSketch const& sketch);
+  static std::unique_ptr<gml_BasePlacement> ForSketch(gml_BaseSketch const& sketch);
 
 protected:
   gml_BasePlacement() = default;

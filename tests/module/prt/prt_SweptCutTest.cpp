@@ -64,7 +64,7 @@ protected:
 class PlacedSweep : public prtF_ModSweep1 {
 public:
   using prtF_ModSweep1::prtF_ModSweep1;
-  void Carry(gml_BasePlacement const* p) { profilePlacement_.reset(p); }
+  void Carry(std::unique_ptr<gml_BasePlacement const> p) { profilePlacement_ = std::move(p); }
 };
 
 class SweptCutTest : public prt_BlockFixture {

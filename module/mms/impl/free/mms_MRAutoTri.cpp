@@ -170,7 +170,7 @@ std::unique_ptr<msh_Mesh> mms_MRAutoTri::GenerateMesh() {
     std::vector<int> nodeNumbers, elementNumbers;
     refiner_->NodeNumbers(nodeNumbers);
     refiner_->ElemNumbers(elementNumbers);
-    mesh.reset(MakeFEMesh(nodeNumbers, elementNumbers));
+    mesh = MakeFEMesh(nodeNumbers, elementNumbers);
     MakeDiscreteTopology(*mesh, nodeNumbers, elementNumbers);
   } catch (...) {
     ReleaseWorkData();
@@ -247,7 +247,8 @@ void mms_MRAutoTri::ReleaseWorkData() {
   vertexNodes_.clear();
 }
 
-msh_Mesh2D* mms_MRAutoTri::MakeFEMesh(std::vector<int> const& nodeNumbers, std::vector<int> const& elementNumbers) {
+std::unique_ptr<msh_Mesh2D> mms_MRAutoTri::MakeFEMesh(std::vector<int> const& nodeNumbers,
+                                                      std::vector<int> const& elementNumbers) {
   tri_MeshRefiner const& r = *refiner_;
   auto nodes = std::make_unique<msh_NodeData>();
   nodes->Reserve(r.NumNodes());
@@ -268,7 +269,7 @@ msh_Mesh2D* mms_MRAutoTri::MakeFEMesh(std::vector<int> const& nodeNumbers, std::
     for (int j = 0; j < 3; ++j) rows[std::size_t(k) * 3 + std::size_t(j)] = nodeNumbers[std::size_t(r.ElemNode(e, j))];
   }
   auto elements = std::make_unique<bme_ElementData>(bme_ElementClass::ConstructObject(count, "M3D3", std::move(rows)));
-  return new msh_Mesh2D(0, std::move(nodes), std::move(elements), nullptr, 3);
+  return std::make_unique<msh_Mesh2D>(0, std::move(nodes), std::move(elements), nullptr, 3);
 }
 
 void mms_MRAutoTri::MakeDiscreteTopology(msh_Mesh2D& mesh, std::vector<int> const& nodeNumbers,

@@ -78,7 +78,7 @@ std::unique_ptr<msh_Mesh> mms_MRQuadMorph::GenerateMesh() {
     std::vector<int> nodeNumbers, elementNumbers;
     mesher_->NodeNumbers(nodeNumbers);
     mesher_->ElemNumbers(elementNumbers);
-    mesh.reset(MakeQuadFEMesh(nodeNumbers, elementNumbers));
+    mesh = MakeQuadFEMesh(nodeNumbers, elementNumbers);
     if (mesh) {
       MakeDiscreteTopology(*mesh, nodeNumbers, elementNumbers);
       ResetEdgeCodes(mesh.get());
@@ -116,8 +116,8 @@ std::unique_ptr<msh_Mesh> mms_MRQuadMorph::GenerateMesh() {
   return mesh;
 }
 
-msh_Mesh2D* mms_MRQuadMorph::MakeQuadFEMesh(std::vector<int> const& nodeNumbers,
-                                             std::vector<int> const& elementNumbers) {
+std::unique_ptr<msh_Mesh2D> mms_MRQuadMorph::MakeQuadFEMesh(std::vector<int> const& nodeNumbers,
+                                                            std::vector<int> const& elementNumbers) {
   tri_QMorphMesher const& m = *mesher_;
   int quads = m.NumQuads(), tris = m.NumTris();
   if (m.NumNodes() == 0 || (tris == 0 && quads == 0)) return nullptr;
@@ -152,7 +152,7 @@ msh_Mesh2D* mms_MRQuadMorph::MakeQuadFEMesh(std::vector<int> const& nodeNumbers,
   auto elements = std::make_unique<bme_ElementData>();
   if (tris > 0) elements->AddClass(bme_ElementClass::ConstructObject(tris, "S3", std::move(triRows)));
   if (quads > 0) elements->AddClass(bme_ElementClass::ConstructObject(quads, "S4R", std::move(quadRows)));
-  return new msh_Mesh2D(0, std::move(nodes), std::move(elements), nullptr, 3);
+  return std::make_unique<msh_Mesh2D>(0, std::move(nodes), std::move(elements), nullptr, 3);
 }
 
 void mms_MRQuadMorph::ResetEdgeCodes(msh_Mesh* mesh) {

@@ -19,10 +19,11 @@ namespace {
 cls_FieldHandle const hPlane("_target_plane", 0), hPlacement("_placement", 1), hUp("_up_direction", 2),
     hOrientation("_orientation", 3), hUpTo("_up_to_face_descriptor", 4);
 
-gml_BasePlacement* CopyOf(gml_BasePlacement const& p) {
+std::unique_ptr<gml_BasePlacement> CopyOf(gml_BasePlacement const& p) {
   // The copy keeps the source's kind.
-  if (p.DynTypeId() == skc_NewPlacement::TypeId()) return new skc_NewPlacement(static_cast<skc_NewPlacement const&>(p));
-  return new sktF_Placement(static_cast<sktF_Placement const&>(p));
+  if (p.DynTypeId() == skc_NewPlacement::TypeId())
+    return std::make_unique<skc_NewPlacement>(static_cast<skc_NewPlacement const&>(p));
+  return std::make_unique<sktF_Placement>(static_cast<sktF_Placement const&>(p));
 }
 
 std::shared_ptr<gml_GeometricModel const> ModelHandle(ftr_Feature const& f, unsigned instId) {
@@ -63,7 +64,7 @@ prtF_ModBase::prtF_ModBase(cls_ReadVisitor const& r)
       uid_(r.GetUid()) {
   // The placement always exists: a stored feature without one gets an
   // unconstrained one.
-  if (!placement_) placement_.reset(new sktF_Placement());
+  if (!placement_) placement_ = std::make_unique<sktF_Placement>();
   upToDescriptor_.reset(r.ReadObject<geu_FaceDescriptor>(hUpTo, unsigned(geu_FaceDescriptor::TypeId())));
   orientation_ = prtF_ReadEnum<gml_SketchOrientation>(r, hOrientation);
 }

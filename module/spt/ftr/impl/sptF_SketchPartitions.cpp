@@ -49,9 +49,9 @@ gml_SketchOrientation OrientationOf(int value) {
 
 // The sketch's own axis that the orientation names, as a fixed line in the
 // part: laying the sketch along it again keeps the sketch where it is.
-gsl_StLine* OwnAxis(gml_BaseSketch const& sketch, gml_SketchOrientation orientation) {
+std::unique_ptr<gsl_StLine> OwnAxis(gml_BaseSketch const& sketch, gml_SketchOrientation orientation) {
   gsl_Vector axes[4] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}};
-  return new gsl_StLine(prtF_ToPart(sketch, gsl_Point(0, 0, 0)), prtF_ToPart(sketch, axes[orientation]));
+  return std::make_unique<gsl_StLine>(prtF_ToPart(sketch, gsl_Point(0, 0, 0)), prtF_ToPart(sketch, axes[orientation]));
 }
 
 gsl_Vector Unit(gsl_Vector const& v) {
@@ -96,9 +96,9 @@ int OwnerOf(gsl_Plane const* plane) { return plane ? plane->OwnerFeatureId() : 0
 
 // ---------------------------------------------------------------- shared
 
-gml_BasePlacement* sptF_SketchPlacing::PlacementFor(gml_BaseSketch const& sketch) {
-  if (sketch.DynTypeId() == skc_Sketch::TypeId) return new skc_NewPlacement(sketch.GetID());
-  return new sktF_Placement(sketch.GetID());
+std::unique_ptr<gml_BasePlacement> sptF_SketchPlacing::PlacementFor(gml_BaseSketch const& sketch) {
+  if (sketch.DynTypeId() == skc_Sketch::TypeId) return std::make_unique<skc_NewPlacement>(sketch.GetID());
+  return std::make_unique<sktF_Placement>(sketch.GetID());
 }
 
 sptF_SketchPlacing::sptF_SketchPlacing(gmu_Feature& self, gml_BaseSketch const* sketch, gsl_StLine const* upEdge,
@@ -112,7 +112,7 @@ sptF_SketchPlacing::sptF_SketchPlacing(gmu_Feature& self, gml_BaseSketch const* 
   std::unique_ptr<gml_BaseSketch> held = sketch->DeepCopy();
   held->KeepIdentityOf(*sketch);
   SetSketch(std::move(held), 0);
-  placement_.reset(PlacementFor(*sketch));
+  placement_ = PlacementFor(*sketch);
   up_ = upEdge ? sptF_CopyLine(upEdge) : sptF_LineHandle(OwnAxis(*sketch, orientation_));
 }
 
@@ -304,14 +304,14 @@ bool sptF_FaceSketch::FaceNormalOpposesSketch(gml_FaceGI const* face, gml_BaseSk
   return normal.Dot(sketchNormal) < 0.0;
 }
 
-gsl_Plane* sptF_FaceSketch::PlaneOfFace(gml_FaceGI const* face, gml_BaseSketch const& sketch,
-                                        gsl_Matrix const& transform, int instance) const {
+std::unique_ptr<gsl_Plane> sptF_FaceSketch::PlaneOfFace(gml_FaceGI const* face, gml_BaseSketch const& sketch,
+                                                        gsl_Matrix const& transform, int instance) const {
   bool flip = FaceNormalOpposesSketch(face, sketch, transform);
   gsl_Point c = face->Centroid();
   gsl_Vector n = face->NormalAtPoint(c);
   // The descriptor keeps the instance the face is seen in.
-  auto* placed = new gmu_Plane(gsl_Plane(c, flip ? -n : n), geu_FaceDescriptor(*face, instance),
-                               sptF_PickOwner(GetFeatureList(), instance, face), flip);
+  auto placed = std::make_unique<gmu_Plane>(gsl_Plane(c, flip ? -n : n), geu_FaceDescriptor(*face, instance),
+                                            sptF_PickOwner(GetFeatureList(), instance, face), flip);
   placed->ResetCentroid(prtF_ToPart(sketch, gsl_Point(0, 0, 0)));
   return placed;
 }
