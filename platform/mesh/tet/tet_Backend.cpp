@@ -96,9 +96,15 @@ private:
 
 std::atomic<double> peakMegabytes{0.0};
 
+// One worker per module; fills of different modules run at once, each
+// worker serves one fill at a time.
 struct Workers {
-  std::mutex lock;
-  std::map<std::string, std::unique_ptr<Worker>> byModule;
+  std::mutex lock;  // over the map
+  struct Entry {
+    std::mutex busy;
+    std::unique_ptr<Worker> worker;
+  };
+  std::map<std::string, Entry> byModule;
 };
 
 Workers& TheWorkers() {
@@ -127,10 +133,14 @@ bool tet_RunBackend(char const* module, std::vector<double> const& xyz,
   std::string reply;
   {
     Workers& workers = TheWorkers();
-    std::lock_guard<std::mutex> hold(workers.lock);
-    std::unique_ptr<Worker>& worker = workers.byModule[module];
-    if (!worker) worker = std::make_unique<Worker>();
-    if (!worker->Run(module, request.Data(), seconds, reply, log)) return false;
+    Workers::Entry* entry = nullptr;
+    {
+      std::lock_guard<std::mutex> hold(workers.lock);
+      entry = &workers.byModule[module];
+    }
+    std::lock_guard<std::mutex> hold(entry->busy);
+    if (!entry->worker) entry->worker = std::make_unique<Worker>();
+    if (!entry->worker->Run(module, request.Data(), seconds, reply, log)) return false;
   }
   std::uint8_t ok = 0;
   std::string written;

@@ -11,7 +11,8 @@
 // A module never runs in the caller's process: its fills run in a worker
 // process (`trevlin_tet_worker`, beside the library; one per module,
 // started on the first fill and kept for the next, so the libraries
-// beneath load once), the boundary and the result handed over on pipes.
+// beneath load once; workers of different modules fill at once), the
+// boundary and the result handed over on pipes.
 // A mesher that calls `exit`, aborts, crashes or hangs ends only its
 // worker (started again for the next fill) and the run fails with the
 // reason; the meshers' global state (Gmsh keeps one per process) is never

@@ -1,8 +1,13 @@
 #include "tet_SimulogMesher.h"
 
 #include <algorithm>
+#include <iterator>
+#include <string>
+#include <vector>
 
+#include "mem_AllocationOperators.h"
 #include "tet_Backend.h"
+#include "utl_Threads.h"
 
 void tet_SimulogMesher::SetReal(double value) { real_ = std::max(-1.0, std::min(1.0, value)); }
 
@@ -30,34 +35,69 @@ Attempt const kAttempts[] = {{"libtrevlin_tet_hxt.so", "Gmsh's HXT", true, false
                              {"libtrevlin_tet_gmsh.so", "Gmsh", true, true},
                              {"libtrevlin_tet_netgen.so", "Netgen", false, true}};
 
+// One mesher's fill of the boundary.
+struct Fill {
+  bool ran = false, made = false;
+  double shape = 0.0;
+  std::string said;
+  std::vector<double> nodes;
+  std::vector<std::array<int, 4>> tets;
+};
+
 }  // namespace
 
 bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std::array<int, 3>> const& triangles,
                                  bool optimize, std::vector<double>& nodes, std::vector<std::array<int, 4>>& tets,
                                  std::string& log) {
   double const seconds = TimeLimit(triangles.size());
+  std::size_t const count = std::size(kAttempts);
+  std::vector<Fill> fills(count);
+  auto run = [&](std::size_t i) {
+    Attempt const& a = kAttempts[i];
+    Fill& f = fills[i];
+    f.ran = true;
+    f.made = tet_RunBackend(a.module, xyz, triangles, Inside(), optimize, a.real ? real_ : 0.0, seconds, f.nodes,
+                            f.tets, f.said) &&
+             Keeps(xyz, triangles, f.nodes, f.tets);
+    f.shape = f.made ? LeastShape(f.nodes, f.tets) : 0.0;
+  };
+  // Below the large size HXT and Delaunay both fill the boundary and
+  // Netgen often does: the three run at once, each in its own worker, and
+  // the choice below reads their fills in order as if run one by one
+  // (Netgen's is read only where it would have run). Large boundaries go
+  // one mesher at a time: Delaunay is slow there and rarely asked.
+  if (triangles.size() < kLarge && !mem_FailAfterArmed()) {
+    int const threads = std::min(utl_Threads(), int(count));
+    // A fill that throws there (out of memory) is left unrun: the choice
+    // runs it again in its turn, where it throws as one alone would.
+    if (threads > 1)
+      utl_ParallelFor(int(count), threads, [&](int i) {
+        try {
+          run(std::size_t(i));
+        } catch (...) {
+          fills[std::size_t(i)] = Fill();
+        }
+      });
+  }
   bool kept = false;
   double keptShape = 0.0;
   std::string reasons;
-  for (Attempt const& a : kAttempts) {
-    std::string said;
-    std::vector<double> n;
-    std::vector<std::array<int, 4>> t;
-    bool const made = tet_RunBackend(a.module, xyz, triangles, Inside(), optimize, a.real ? real_ : 0.0, seconds, n, t, said) &&
-                      Keeps(xyz, triangles, n, t);
-    double const shape = made ? LeastShape(n, t) : 0.0;
-    if (made) {
-      log += std::string(a.name) + " filled it (least shape " + std::to_string(shape) + "):\n" + said;
+  for (std::size_t i = 0; i < count; ++i) {
+    Attempt const& a = kAttempts[i];
+    Fill& f = fills[i];
+    if (!f.ran) run(i);
+    if (f.made) {
+      log += std::string(a.name) + " filled it (least shape " + std::to_string(f.shape) + "):\n" + f.said;
     } else {
-      std::string const why = n.empty() ? Errors(said) : "its tetrahedra do not keep the boundary";
-      log += std::string(a.name) + " refused the boundary:\n" + said;
+      std::string const why = f.nodes.empty() ? Errors(f.said) : "its tetrahedra do not keep the boundary";
+      log += std::string(a.name) + " refused the boundary:\n" + f.said;
       reasons += (reasons.empty() ? "" : "; ") + std::string(a.name) + ": " + why;
     }
-    if (made && (!kept || shape > keptShape)) {
-      nodes.swap(n);
-      tets.swap(t);
+    if (f.made && (!kept || f.shape > keptShape)) {
+      nodes.swap(f.nodes);
+      tets.swap(f.tets);
       kept = true;
-      keptShape = shape;
+      keptShape = f.shape;
     }
     if (kept && keptShape >= kSliver && (a.enough || triangles.size() >= kLarge)) return true;
   }

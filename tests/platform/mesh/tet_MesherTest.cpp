@@ -22,6 +22,7 @@
 #include "tet_SimulogMesher.h"
 #include "tst_CubeBoundary.h"
 #include "tst_TetQuality.h"
+#include "utl_Threads.h"
 
 // Gmsh's HXT does not free its work arrays after a failed run, and
 // Netgen's start-up code keeps a few names it never frees; this executable
@@ -427,6 +428,61 @@ TEST(TetMeshers, TheSameBoundaryGivesTheSameMesh) {
       EXPECT_EQ(again->Tets(), first->Tets());
     }
     EXPECT_GT(MinScaledJacobian(*first), 0.05);
+  }
+}
+
+// The lines of a run's log that name a mesher and what it made of the
+// boundary (the meshers' own lines carry their timings).
+std::string Choices(std::string const& log) {
+  std::string out;
+  std::size_t at = 0;
+  while (at < log.size()) {
+    std::size_t end = log.find('\n', at);
+    if (end == std::string::npos) end = log.size();
+    std::string const line = log.substr(at, end - at);
+    if (line.find(" filled it (least shape ") != std::string::npos || line.find(" refused the boundary:") != std::string::npos)
+      out += line + "\n";
+    at = end + 1;
+  }
+  return out;
+}
+
+// The meshers fill a small boundary at once on the library's threads and
+// the fill is chosen as when they run one after another: the same mesh,
+// the same meshers asked in the same order. A flat ellipsoid leaves
+// slivers in Gmsh's fills, so Netgen's fill is read there; the sphere's
+// is not.
+TEST(TetMeshers, FillsRunAtOnceAreChosenAsOneAfterAnother) {
+  Boundary const flat = GridSurface(24, 12, true, [](double u, double v) {
+    double t = 2 * M_PI * u, p = M_PI * (v - 0.5);
+    return std::array<double, 3>{std::cos(p) * std::cos(t), std::cos(p) * std::sin(t), 0.04 * std::sin(p)};
+  });
+  struct Row {
+    char const* name;
+    Boundary b;
+    bool netgen;
+  } const rows[] = {{"sphere", Sphere(12), false}, {"flat ellipsoid", flat, true}};
+  for (Row const& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::string logs[2];
+    std::vector<double> nodes[2];
+    std::vector<std::array<int, 4>> tets[2];
+    for (int k = 0; k < 2; ++k) {
+      utl_SetThreads(k == 0 ? 1 : 3);
+      tet_SimulogMesher m;
+      ASSERT_TRUE(m.MeshFromBoundary(row.b.xyz, row.b.tris, true)) << m.Log();
+      ExpectValidTetMesh(m, row.b);
+      logs[k] = Choices(m.Log());
+      nodes[k] = m.NodeCoords();
+      tets[k] = m.Tets();
+    }
+    utl_SetThreads(0);
+    EXPECT_EQ(logs[1], logs[0]);
+    EXPECT_EQ(nodes[1], nodes[0]);
+    EXPECT_EQ(tets[1], tets[0]);
+    EXPECT_EQ(logs[0].find("Gmsh's HXT "), 0u) << logs[0];
+    EXPECT_NE(logs[0].find("\nGmsh "), std::string::npos) << logs[0];
+    EXPECT_EQ(logs[0].find("Netgen ") != std::string::npos, row.netgen) << logs[0];
   }
 }
 
