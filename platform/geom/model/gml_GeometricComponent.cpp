@@ -240,8 +240,13 @@ std::vector<gsl_Vector> gml_FaceGI::NormalsAtPoints(std::vector<gsl_Point> const
   TopoDS_Face face = TopoDS::Face(Shape());
   Handle(ShapeAnalysis_Surface) sas = SurfaceAnalysis(face);
   normals.reserve(points.size());
-  for (gsl_Point const& p : points) {
-    gp_Pnt2d uv = ClosestParams(face, *sas, p);
+  // Each point's search starts from the last one's parameters (callers
+  // give points in a row); a start that finds no foot near it falls back
+  // to the whole surface's search.
+  double const near = std::max(Precision::Confusion(), BRep_Tool::Tolerance(face));
+  gp_Pnt2d uv = ClosestParams(face, *sas, points.front());
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    if (i > 0) uv = IntoFaceRange(face, sas->Surface(), sas->NextValueOfUV(uv, ToPnt(points[i]), near));
     normals.push_back(NormalAt(uv.X(), uv.Y()));
   }
   return normals;
