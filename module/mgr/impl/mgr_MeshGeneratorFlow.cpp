@@ -8,9 +8,11 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "atr_Translate.h"
 #include "cmdC_WIP.h"
@@ -44,6 +46,38 @@ bool HookOn(char const* name) {
 // (about 3 tetrahedra each, 360 to 700 B apiece), hexahedra 0.4 to 1.1 KB.
 constexpr double kBytesPerElement = 2048.0;
 
+// The area and volume of the model's body. Their integrals over curved
+// faces cost more than meshing a small part, and every run on the same
+// part asks again: the last few bodies measured are kept (each held, so
+// no other body can come to share its address).
+struct BodyMeasures {
+  double area = 0.0, volume = 0.0;
+};
+
+BodyMeasures MeasureBody(gml_GeometricModel const& model) {
+  struct Entry {
+    TopoDS_Shape body;
+    BodyMeasures measures;
+  };
+  static std::mutex lock;
+  static std::vector<Entry> recent;
+  TopoDS_Shape const& body = model.Body();
+  {
+    std::lock_guard<std::mutex> hold(lock);
+    for (Entry const& e : recent)
+      if (!body.IsNull() && e.body.IsEqual(body)) return e.measures;
+  }
+  BodyMeasures m;
+  if (model.NumberOfFaces() > 0) m.area = model.Area();
+  if (model.NumberOfCells() > 0) m.volume = model.Volume();
+  if (body.IsNull()) return m;
+  std::lock_guard<std::mutex> hold(lock);
+  constexpr std::size_t kKept = 4;
+  if (recent.size() == kKept) recent.pop_back();
+  recent.insert(recent.begin(), Entry{body, m});
+  return m;
+}
+
 // Part seeds that cannot mesh are refused before anything is done: a size
 // that is not a finite positive number, or one whose element estimate
 // (volume, area and edge length over the size's cube, square and length,
@@ -56,8 +90,9 @@ void CheckPartSeeds(gml_GeometricModel const& model, mgt_MeshPart const& meshPar
   double length = 0.0;
   for (int i = 1; i <= model.NumberOfEdges(); ++i) length += model.GetEdge(i)->Length();
   double estimate = length / size;
-  if (model.NumberOfFaces() > 0) estimate = std::max(estimate, model.Area() / (size * size));
-  if (model.NumberOfCells() > 0) estimate = std::max(estimate, model.Volume() / (size * size * size));
+  BodyMeasures const measured = MeasureBody(model);
+  estimate = std::max(estimate, measured.area / (size * size));
+  estimate = std::max(estimate, measured.volume / (size * size * size));
   double const usable = double(mem_UsableBytes());
   double const room = std::min(usable / kBytesPerElement, double(std::numeric_limits<int>::max()));
   if (!(estimate > room)) return;
