@@ -61,17 +61,22 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
              Keeps(xyz, triangles, f.nodes, f.tets);
     f.shape = f.made ? LeastShape(f.nodes, f.tets) : 0.0;
   };
-  // Below the large size HXT and Delaunay both fill the boundary and
-  // Netgen often does: the three run at once, each in its own worker, and
-  // the choice below reads their fills in order as if run one by one
-  // (Netgen's is read only where it would have run). Large boundaries go
-  // one mesher at a time: Delaunay is slow there and rarely asked.
+  // Below the large size every mesher up to the first whose fill can end
+  // the run (HXT and Delaunay) fills the boundary: those fill at once,
+  // each in its own worker. Netgen, often the slowest even on small
+  // boundaries (a helical tube of 1,308 triangles: 1.8 s against 0.1 and
+  // 0.3 s), runs after them only where their fills hold slivers, as one
+  // by one. Large boundaries go one mesher at a time: Delaunay is slow
+  // there and rarely asked.
+  std::size_t wave = 0;
+  while (wave < count && !kAttempts[wave++].enough) {
+  }
   if (triangles.size() < kLarge && !mem_FailAfterArmed()) {
-    int const threads = std::min(utl_Threads(), int(count));
+    int const threads = std::min(utl_Threads(), int(wave));
     // A fill that throws there (out of memory) is left unrun: the choice
     // runs it again in its turn, where it throws as one alone would.
     if (threads > 1)
-      utl_ParallelFor(int(count), threads, [&](int i) {
+      utl_ParallelFor(int(wave), threads, [&](int i) {
         try {
           run(std::size_t(i));
         } catch (...) {

@@ -8,9 +8,9 @@
 // still holding slivers by Netgen (tet_FluentMesher's). The fill with the
 // best least shape is kept, and the run fails only when none keeps the
 // boundary. What each mesher wrote is kept (Log). Below 10,000 triangles
-// the three fill at once on the library's threads, and the choice reads
-// their fills in the order above: the mesh is the one a run of one mesher
-// after another gives.
+// HXT and Delaunay fill at once on the library's threads, and the choice
+// reads their fills in the order above: the mesh is the one a run of one
+// mesher after another gives.
 //
 // The real setting, clamped to [-1, 1], sets the quality threshold below
 // which Gmsh's optimiser reworks tetrahedra: 0.3 + 0.2 * real (0 gives
