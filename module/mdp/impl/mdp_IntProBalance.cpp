@@ -210,7 +210,11 @@ bool mdp_IntPro::BalanceRevolveCellSides(mdp_Cell const* cell) {
   // count: as a side of 0 it would pull every path down to the mean.
   sides.erase(std::remove_if(sides.begin(), sides.end(), [](mdp_CoedgeList const& s) { return s.empty(); }),
               sides.end());
-  if (sides.size() < 2) return false;
+  // A section touching the axis at both ends (a double cone's) leaves its
+  // one arc the only side: the turning floor below holds that count too.
+  // A lone side off the axis (a torus's path) keeps the size's count, its
+  // section circle taking a floor of its own.
+  if (sides.empty() || (sides.size() < 2 && !cell->Region()->OnAxis())) return false;
   std::vector<int> totals(sides.size());
   // One turn count serves the arcs of every radius: it takes the count of
   // the largest (which bounds the most volume), never that of the middle

@@ -306,6 +306,8 @@ struct Case {
   // Gmsh's mesh of the same element size misses it; at the default seed
   // it holds within 1 %.
   bool gmsh = false;
+  // The volume's tolerance at seeds coarser than a twentieth.
+  double coarse = 0.06;
 };
 void PrintTo(Case const& c, std::ostream* os) { *os << c.name; }
 
@@ -318,7 +320,10 @@ void PrintTo(Case const& c, std::ostream* os) { *os << c.name; }
 //   L, U and T at /5 to /20), the revolutions' floor of turned parts (tube,
 //   flanges at /5 and /10, the shaft's arcs at every size), the quarter
 //   cylinder's arc at /5 (four elements of 0.57 h each),
-//   and the tori's section circles (32 a circle: 0.15 h at /5);
+//   and the tori's section circles (32 a circle: 0.15 h at /5), the
+//   double cone's circle under the revolutions' floor at /5 and /10 (28 a
+//   turn: 0.32 h and 0.65 h; at /5 the section's three-sided piece also
+//   gives each cone line three elements, 0.68 h);
 // - faces of holed sources: their median sits at 0.8 to 0.85 h even at /60
 //   (the rings round the holes), the shaft's and the tori's faces carry the
 //   floored circles' spacing, and the tapered block's top, 1 wide, takes
@@ -339,7 +344,7 @@ SizeBars const kSizeBars[] = {
     {"FlangeInTwo", {0.25, 0.2, 0.7, 0.7, 0.7, 0.7}, {0.8, 0.62, 0.26, 0.15, 0.34, 0.18}},
     {"BoltedFlangeInTwo", {0.32, 0.36, 0.37, 0.55, 0.7, 0.7}, {0.81, 0.6, 0.37, 0.3, 0.21, 0.2}},
     {"QuarterCylinder", {0.54, 0.7, 0.7, 0.7, 0.7, 0.7}, {0.4, 0.24, 0.15, 0.15, 0.15, 0.15}},
-    {"DoubleCone", {0.7, 0.7, 0.7, 0.7, 0.7, 0.7}, {0.15, 0.15, 0.15, 0.15, 0.15, 0.15}},
+    {"DoubleCone", {0.3, 0.6, 0.7, 0.7, 0.7, 0.7}, {0.35, 0.15, 0.15, 0.15, 0.15, 0.15}},
     {"HoledT", {0.7, 0.4, 0.63, 0.7, 0.7, 0.7}, {0.81, 0.51, 0.29, 0.22, 0.2, 0.19}},
     {"QuarteredShaft", {0.7, 0.34, 0.34, 0.36, 0.39, 0.38}, {0.88, 0.74, 0.45, 0.76, 0.41, 0.42}},
     {"Torus", {0.15, 0.19, 0.24, 0.36, 0.54, 0.7}, {0.42, 0.42, 0.77, 0.64, 0.45, 0.26}},
@@ -410,7 +415,7 @@ void RealSweptPart::MeshAndCheck(Case const& c, int divisor) {
   // seeds put a few chords on the holes and arcs, which cut off more.
   double const solid = Volume(shape);
   // The default seed is held to 1 % where the case says so.
-  double const tolerance = divisor >= 20 || (!divisor && c.gmsh) ? 0.01 : 0.06;
+  double const tolerance = divisor >= 20 || (!divisor && c.gmsh) ? 0.01 : c.coarse;
   double const volume = tst_SolidVolume(*mesh);
   if (c.gmsh && seed > 0.0 && divisor <= 20 && std::fabs(volume - solid) > tolerance * solid) {
     std::string const path = tst_TempPath(std::string(c.name) + "_gmsh.step");
@@ -522,8 +527,11 @@ INSTANTIATE_TEST_SUITE_P(Read, RealGeneralSweep, ::testing::Values(0, 5, 10, 20,
 // The quarter cylinder cut into blocks about its midpoints, as the
 // structured technique meshes a cell of two three-sided ends, at every
 // size (at a fifth its arc takes the four elements the seed asks for, the
-// radii three). From a tenth of the diagonal on: the double cone turned
-// whole with wedges on the axis;
+// radii three). The double cone turned whole with wedges on the axis: its
+// section touches the axis at both ends, so its circle is the one side of
+// the revolution, and it takes the revolutions' turning floor (28 a turn)
+// where the size gives fewer: within 1 % of the solid's volume at every
+// size (9 a turn at a fifth kept 92.1 %, Gmsh's mesh of that size 97.1 %);
 // the T drilled by holes of radius 0.25 and 0.3 (at a fifth and a
 // twentieth they take the seven chords of a turn, whose polygons leave
 // 1 % more than the solid's volume at a twentieth: no more than Gmsh's
@@ -538,8 +546,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Quartered, RealSweptPartSeeds,
-    ::testing::Combine(::testing::Values(Case{"DoubleCone", DoubleCone, 2, kHexDominated, kSweep, true}),
-                       ::testing::Values(10, 20, 30, 45, 60)),
+    ::testing::Combine(::testing::Values(Case{"DoubleCone", DoubleCone, 2, kHexDominated, kSweep, true, 1, false, 0.01}),
+                       ::testing::Values(5, 10, 20, 30, 45, 60)),
     [](auto const& info) {
       return std::string(std::get<0>(info.param).name) + "_" + std::to_string(std::get<1>(info.param));
     });
