@@ -29,6 +29,17 @@ msh_AreaCoordsMeshSmoother::msh_AreaCoordsMeshSmoother(msh_Mesh const* mesh) : m
   for (int i = 0; i < n; ++i) offsets_[std::size_t(i) + 1] = offsets_[std::size_t(i)] + inverse.NumElementsOfNode(i);
   around_.reserve(std::size_t(offsets_.back()));
   for (int i = 0; i < n; ++i) around_.insert(around_.end(), inverse.ElementsOfNode(i), inverse.ElementsOfNode(i) + inverse.NumElementsOfNode(i));
+  bme_ElementData const& elements = mesh->ConstGetElementData();
+  int const count = elements.NumElements();
+  cornerOffsets_.assign(std::size_t(count) + 1, 0);
+  for (int e = 0; e < count; ++e)
+    cornerOffsets_[std::size_t(e) + 1] = cornerOffsets_[std::size_t(e)] + elements.GetClass(e)->NumNodesPerElement();
+  corners_.resize(std::size_t(cornerOffsets_.back()));
+  for (int e = 0; e < count; ++e) {
+    int const* c = elements.Connectivity(e);
+    std::copy(c, c + (cornerOffsets_[std::size_t(e) + 1] - cornerOffsets_[std::size_t(e)]),
+              corners_.begin() + cornerOffsets_[std::size_t(e)]);
+  }
   FixBoundary();
   if (msh_DCoedgeArray const* coedges = mesh->Dcel())
     for (int i = 0; i < coedges->NumDEntities(); ++i)
@@ -75,9 +86,9 @@ void msh_AreaCoordsMeshSmoother::SetNodeData(omi_BlkBitVect const& faces) {
 int msh_AreaCoordsMeshSmoother::SmoothNodes(bme_NodeData& nodes, int first, double tolerance) const {
   int const n = mesh_->NumNodes();
   if (first < 0 || nodes.NumNodes() < first + n) return 0;
-  bme_ElementData const& elements = mesh_->ConstGetElementData();
-  auto at = [&](int node) {
-    double const* p = nodes.Coords(first + node);
+  double* const xyz = nodes.MutableCoordArray() + std::size_t(first) * 3;
+  auto at = [xyz](int node) {
+    double const* p = xyz + std::size_t(node) * 3;
     return gsl_Vector(p[0], p[1], p[2]);
   };
   int sweeps = 0;
@@ -89,15 +100,15 @@ int msh_AreaCoordsMeshSmoother::SmoothNodes(bme_NodeData& nodes, int first, doub
       gsl_Vector sum;
       double weight = 0.0;
       for (int k = offsets_[std::size_t(i)]; k < offsets_[std::size_t(i) + 1]; ++k) {
-        int e = around_[std::size_t(k)];
-        int const* c = elements.Connectivity(e);
-        int m = elements.GetClass(e)->NumNodesPerElement();
+        int const e = around_[std::size_t(k)];
+        int const* c = corners_.data() + cornerOffsets_[std::size_t(e)];
+        int const m = cornerOffsets_[std::size_t(e) + 1] - cornerOffsets_[std::size_t(e)];
         gsl_Vector centroid;
         for (int j = 0; j < m; ++j) centroid = centroid + at(c[j]);
         centroid = {centroid.x() / m, centroid.y() / m, centroid.z() / m};
         // Area of the element as a fan of triangles from its first node.
         double area = 0.0;
-        gsl_Vector a = at(c[0]);
+        gsl_Vector const a = at(c[0]);
         for (int j = 1; j + 1 < m; ++j) area += 0.5 * (at(c[j]) - a).Cross(at(c[j + 1]) - a).Length();
         sum = sum + centroid * area;
         weight += area;
@@ -105,7 +116,10 @@ int msh_AreaCoordsMeshSmoother::SmoothNodes(bme_NodeData& nodes, int first, doub
       if (!(weight > 0.0)) continue;
       gsl_Vector next(sum.x() / weight, sum.y() / weight, sum.z() / weight);
       moved = std::max(moved, (next - at(i)).Length());
-      nodes.SetCoords(first + i, next.x(), next.y(), next.z());
+      double* p = xyz + std::size_t(i) * 3;
+      p[0] = next.x();
+      p[1] = next.y();
+      p[2] = next.z();
     }
     if (moved <= tolerance) break;
   }

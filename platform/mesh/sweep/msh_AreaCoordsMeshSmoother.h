@@ -34,4 +34,6 @@ private:
   std::vector<char> movable_;
   // Elements around each node (offsets into one array).
   std::vector<int> offsets_, around_;
+  // Each element's nodes, as its class lists them (offsets into one array).
+  std::vector<int> cornerOffsets_, corners_;
 };
