@@ -104,23 +104,37 @@ bool gml_SplitBody(gml_GeometricModel* model, TopoDS_Shape const& tools) {
   return SplitBody(result, tools);
 }
 
-int gml_SplitBodyAdding(gml_GeometricModel* model, TopoDS_Shape const& tools, TopAbs_ShapeEnum kind) {
-  int result = -1;
+namespace {
+int SplitBodyAdding(SplitResult& result, TopoDS_Shape const& tools, TopAbs_ShapeEnum kind) {
+  int added = -1;
   cax_RunGuarded([&] {
     BRepAlgoAPI_Splitter splitter;
-    if (!RunSplitter(splitter, model->Body(), tools)) return false;
+    if (!RunSplitter(splitter, result.Source()->Body(), tools)) return false;
     TopTools_IndexedMapOfShape before, after;
-    TopExp::MapShapes(model->Body(), kind, before);
+    TopExp::MapShapes(result.Source()->Body(), kind, before);
     TopExp::MapShapes(splitter.Shape(), kind, after);
     if (after.Extent() <= before.Extent()) {
-      result = 0;
+      added = 0;
       return true;
     }
-    if (!gml_InstallResult(model, splitter.Shape(), splitter.History())) return false;
-    result = 1;
+    if (!result.Install(splitter.Shape(), splitter.History())) return false;
+    added = 1;
     return true;
   });
-  return result;
+  return added;
+}
+}  // namespace
+
+int gml_SplitBodyAdding(gml_GeometricModel* model, TopoDS_Shape const& tools, TopAbs_ShapeEnum kind) {
+  SplitResult result(model);
+  return SplitBodyAdding(result, tools, kind);
+}
+
+std::unique_ptr<gml_GeometricModel> gml_SplitBodyAddingOf(gml_GeometricModel const& model, TopoDS_Shape const& tools,
+                                                          TopAbs_ShapeEnum kind, int& added) {
+  SplitResult result(model);
+  added = SplitBodyAdding(result, tools, kind);
+  return added == 1 ? result.Take() : nullptr;
 }
 
 namespace {

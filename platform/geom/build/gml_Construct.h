@@ -29,6 +29,10 @@ bool gml_SplitBody(gml_GeometricModel* model, TopoDS_Shape const& tools);
 // installed, 0 when the split added none (model unchanged), -1 when the
 // splitter failed.
 int gml_SplitBodyAdding(gml_GeometricModel* model, TopoDS_Shape const& tools, TopAbs_ShapeEnum kind);
+// The same made into a new model, `model` left as it is: the new model when
+// the split added entities of the kind, else null; `added` as above.
+std::unique_ptr<gml_GeometricModel> gml_SplitBodyAddingOf(gml_GeometricModel const& model, TopoDS_Shape const& tools,
+                                                          TopAbs_ShapeEnum kind, int& added);
 
 // The check before an operation on a model: clears the kernel's error state,
 // then false with error 8001 when there is no model or it has no body.
@@ -69,6 +73,11 @@ public:
   // unchanged, when a face belongs to another model or nothing was cut.
   static bool Face(std::vector<gml_ToolGeometry*> const& tools, gsl_Matrix const& toolTransform,
                    gml_FaceGI* const* faces, int n, gsl_Matrix const& facesTransform);
+  // The same split made into a new model, the faces' model left as it is;
+  // null when it fails or cuts nothing.
+  static std::unique_ptr<gml_GeometricModel> FaceOf(std::vector<gml_ToolGeometry*> const& tools,
+                                                    gsl_Matrix const& toolTransform, gml_FaceGI* const* faces, int n,
+                                                    gsl_Matrix const& facesTransform);
   // Splits n solid cells by the tool (the part of it inside the cells).
   static bool SLDCells(gml_ToolGeometry const& tool, gsl_Matrix const& toolTransform, gml_CellGI* const* cells,
                        int n, gsl_Matrix const& cellsTransform);

@@ -129,26 +129,28 @@ std::unique_ptr<gml_ToolGeometry> PathOnFace(gml_FaceGI const* face, gsl_Matrix 
 }
 }  // namespace
 
-bool gml_Split::Face(std::vector<gml_ToolGeometry*> const& tools, gsl_Matrix const& toolTransform,
-                     gml_FaceGI* const* faces, int n, gsl_Matrix const& facesTransform) {
+namespace {
+// The edges along which the tools cut the faces, placed in the faces' frame;
+// null, the error set, when the faces are not of one model or nothing cuts.
+gml_GeometricModel* FaceCut(std::vector<gml_ToolGeometry*> const& tools, gsl_Matrix const& toolTransform,
+                            gml_FaceGI* const* faces, int n, gsl_Matrix const& facesTransform, TopoDS_Compound& cut) {
   cax_ClearError();
   if (n < 1 || !faces || !faces[0]) {
     cax_SetError(cax_BadInputError, "No faces to split");
-    return false;
+    return nullptr;
   }
   gml_GeometricModel* model = faces[0]->Model();
   for (int i = 1; i < n; ++i)
     if (!faces[i] || faces[i]->Model() != model) {
       cax_SetError(cax_BadInputError, "The faces belong to different models");
-      return false;
+      return nullptr;
     }
-  if (!gml_CheckModel(model)) return false;
+  if (!gml_CheckModel(model)) return nullptr;
   gsl_Matrix placement = Placement(toolTransform, facesTransform);
-  return cax_RunGuarded([&] {
+  bool any = false;
+  bool ran = cax_RunGuarded([&] {
     BRep_Builder b;
-    TopoDS_Compound cut;
     b.MakeCompound(cut);
-    bool any = false;
     for (gml_ToolGeometry const* tool : tools) {
       if (!tool || tool->IsEmpty()) continue;
       TopoDS_Shape placed = Carried(tool->Shape(), placement);
@@ -167,16 +169,39 @@ bool gml_Split::Face(std::vector<gml_ToolGeometry*> const& tools, gsl_Matrix con
         for (TopExp_Explorer e(section.Shape(), TopAbs_EDGE); e.More(); e.Next(), any = true) b.Add(cut, e.Current());
       }
     }
-    if (!any) {
-      cax_SetError(cax_KernelError, "The tool does not cross the faces");
-      return false;
-    }
-    // A cut that parts no face (a bridge to a hole alone, a path along an
-    // edge) leaves the model as it was.
-    int const added = gml_SplitBodyAdding(model, cut, TopAbs_FACE);
-    if (added == 0) cax_SetError(cax_KernelError, "The tool does not cross the faces");
-    return added == 1;
+    return true;
   });
+  if (!ran) return nullptr;
+  if (!any) {
+    cax_SetError(cax_KernelError, "The tool does not cross the faces");
+    return nullptr;
+  }
+  return model;
+}
+}  // namespace
+
+bool gml_Split::Face(std::vector<gml_ToolGeometry*> const& tools, gsl_Matrix const& toolTransform,
+                     gml_FaceGI* const* faces, int n, gsl_Matrix const& facesTransform) {
+  TopoDS_Compound cut;
+  gml_GeometricModel* model = FaceCut(tools, toolTransform, faces, n, facesTransform, cut);
+  if (!model) return false;
+  // A cut that parts no face (a bridge to a hole alone, a path along an
+  // edge) leaves the model as it was.
+  int const added = gml_SplitBodyAdding(model, cut, TopAbs_FACE);
+  if (added == 0) cax_SetError(cax_KernelError, "The tool does not cross the faces");
+  return added == 1;
+}
+
+std::unique_ptr<gml_GeometricModel> gml_Split::FaceOf(std::vector<gml_ToolGeometry*> const& tools,
+                                                      gsl_Matrix const& toolTransform, gml_FaceGI* const* faces,
+                                                      int n, gsl_Matrix const& facesTransform) {
+  TopoDS_Compound cut;
+  gml_GeometricModel const* model = FaceCut(tools, toolTransform, faces, n, facesTransform, cut);
+  if (!model) return nullptr;
+  int added = -1;
+  std::unique_ptr<gml_GeometricModel> split = gml_SplitBodyAddingOf(*model, cut, TopAbs_FACE, added);
+  if (added == 0) cax_SetError(cax_KernelError, "The tool does not cross the faces");
+  return split;
 }
 
 namespace {

@@ -13,7 +13,9 @@ void gml_RecordCreators(gml_GeometricModel& model, gml_GeometricModel const* pre
       int id = gc->PersistentId();
       unsigned maker = feature;
       if (id > 0 && id <= known) {
-        int at = ids->IndexOf(kind, id);
+        // Most entities keep their index too: no look-up for those.
+        gml_GeometricComponent const* same = i <= previous->NumberOf(kind) ? previous->GetComponent(kind, i) : nullptr;
+        int at = same && same->PersistentId() == id ? i : ids->IndexOf(kind, id);
         maker = at > 0 ? gml_CreatingFeature(previous->GetComponent(kind, at)) : 0;
         if (maker == 0) continue;  // made before makers were recorded
       }

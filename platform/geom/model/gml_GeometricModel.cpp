@@ -52,26 +52,21 @@ gml_GeometricModel::gml_GeometricModel(TopoDS_Shape const& body, gml_GeometricMo
                                        Handle(BRepTools_History) const& history)
     : body_(body) {
   Basis basis = previous.AsBasis();
-  Build(&basis);
-  for (int s = 0; s < gml_PersistentIds::NumSlots; ++s) {
-    int kind = gml_PersistentIds::KindOfSlot(s);
-    ids_.Carry(kind, previous.ids_, previous.ShapeMap(kind), ShapeMap(kind), history);
-  }
+  Extents kept = Build(&basis);
+  CarryIds(previous.ids_, basis, history, kept);
   CarryAttachments(ids_, previous.attachments_);
   CarryGenerators(ids_, previous.generators_);
   CarryStrings(ids_, previous.strings_);
 }
 
-gml_GeometricModel::~gml_GeometricModel() { Clear(); }
-
-void gml_GeometricModel::Clear() {
+gml_GeometricModel::~gml_GeometricModel() {
   // Components first: their attributes may look at the model.
   for (auto& list : comps_) list.clear();
-  cells_.Clear();
-  shells_.Clear();
-  faces_.Clear();
-  edges_.Clear();
-  vertices_.Clear();
+}
+
+void gml_GeometricModel::Clear() {
+  for (auto& list : comps_) list.clear();
+  for (TopTools_IndexedMapOfShape* map : {&cells_, &shells_, &faces_, &edges_, &vertices_}) map->Clear();
   children_.clear();
   ends_.clear();
   cellBoxes_.clear();
@@ -104,12 +99,22 @@ gml_GeometricModel::Basis gml_GeometricModel::AsBasis() const {
   return b;
 }
 
-void gml_GeometricModel::Build(Basis const* basis) {
+gml_GeometricModel::Extents gml_GeometricModel::Build(Basis const* basis) {
   Clear();
-  if (body_.IsNull()) return;
+  if (body_.IsNull()) return Extents{};
   Extents kept = MapShapes(basis);
   Assemble(basis, kept);
-  Measure(basis);
+  Measure(basis, kept);
+  return kept;
+}
+
+void gml_GeometricModel::CarryIds(gml_PersistentIds const& previous, Basis const& basis,
+                                  Handle(BRepTools_History) const& history, Extents const& kept) {
+  for (int s = 0; s < gml_PersistentIds::NumSlots; ++s) {
+    int kind = gml_PersistentIds::KindOfSlot(s);
+    int k = kind == gml_CellKind ? 0 : kind == gml_FaceKind ? 2 : kind == gml_EdgeKind ? 3 : 4;
+    ids_.Carry(kind, previous, *basis.maps[k], ShapeMap(kind), history, kept[std::size_t(k)]);
+  }
 }
 
 gml_GeometricModel::Extents gml_GeometricModel::MapShapes(Basis const* basis) {
@@ -378,7 +383,7 @@ void gml_GeometricModel::Assemble(Basis const* basis, Extents const& kept) {
   }
 }
 
-void gml_GeometricModel::Measure(Basis const* basis) {
+void gml_GeometricModel::Measure(Basis const* basis, Extents const& kept) {
   // A body of solids alone: each cell's box is kept (taken from the basis
   // for a cell it has too), and the body's box is theirs together, which
   // is the box the kernel gives the whole body.
@@ -392,7 +397,7 @@ void gml_GeometricModel::Measure(Basis const* basis) {
     cellBoxes_.resize(std::size_t(cells_.Extent()));
     for (int i = 1; i <= cells_.Extent(); ++i) {
       Bnd_Box& cb = cellBoxes_[std::size_t(i - 1)];
-      int j = basis ? basis->maps[0]->FindIndex(cells_(i)) : 0;
+      int j = i <= kept[0] ? i : basis ? basis->maps[0]->FindIndex(cells_(i)) : 0;
       if (j > 0 && std::size_t(j) <= basis->boxes->size())
         cb = (*basis->boxes)[std::size_t(j - 1)];
       else
@@ -404,7 +409,8 @@ void gml_GeometricModel::Measure(Basis const* basis) {
   }
   bbox_ = gml_TightBox(box);
   // The largest tolerance of the body's vertices, edges and faces, read
-  // from the maps rather than by walking the body again.
+  // from the maps rather than by walking the body again. The kernel may
+  // raise the tolerance of an entity it kept, so every entity is read.
   double t = 0.0;
   for (int i = 1; i <= vertices_.Extent(); ++i) t = std::max(t, BRep_Tool::Tolerance(TopoDS::Vertex(vertices_(i))));
   for (int i = 1; i <= edges_.Extent(); ++i) t = std::max(t, BRep_Tool::Tolerance(TopoDS::Edge(edges_(i))));
@@ -523,11 +529,8 @@ void gml_GeometricModel::SetBodyAndBBox(TopoDS_Shape const& body, Handle(BRepToo
   try {
     body_ = body;
     outward_ = false;
-    Build(&basis);
-    for (int s = 0; s < gml_PersistentIds::NumSlots; ++s) {
-      int kind = gml_PersistentIds::KindOfSlot(s);
-      ids_.Carry(kind, oldIds, oldMaps[s], ShapeMap(kind), history);
-    }
+    Extents kept = Build(&basis);
+    CarryIds(oldIds, basis, history, kept);
     CarryAttachments(ids_, std::map<std::pair<int, int>, int>(attachments_));
     CarryGenerators(ids_, std::map<std::pair<int, int>, int>(generators_));
     CarryStrings(ids_, StringMarks(strings_));

@@ -258,13 +258,18 @@ private:
     std::vector<Bnd_Box> const* boxes;
   };
   Basis AsBasis() const;
-  void Build(Basis const* basis = nullptr);
+  // Answers how many entities of each kind were taken over from the basis.
+  Extents Build(Basis const* basis = nullptr);
+  // The ids of every tracked kind carried from the basis's model, whose ids
+  // are `previous`; `kept` as Build answered.
+  void CarryIds(gml_PersistentIds const& previous, Basis const& basis, Handle(BRepTools_History) const& history,
+                Extents const& kept);
   // The shape maps of body_ (answering how many entities of each kind were
   // taken over from the basis), then the components over them, then the
   // box and tolerance: Build is the three in turn.
   Extents MapShapes(Basis const* basis);
   void Assemble(Basis const* basis, Extents const& kept);
-  void Measure(Basis const* basis);
+  void Measure(Basis const* basis, Extents const& kept);
   void Clear();
   // Re-keys attachment marks of earlier ids onto the current ones (`ids`).
   void CarryAttachments(gml_PersistentIds const& ids, std::map<std::pair<int, int>, int> const& marks);

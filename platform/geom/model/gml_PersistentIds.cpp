@@ -51,7 +51,8 @@ void gml_PersistentIds::AssignFresh(int kind, int count) {
 }
 
 void gml_PersistentIds::Carry(int kind, gml_PersistentIds const& previous, TopTools_IndexedMapOfShape const& oldMap,
-                              TopTools_IndexedMapOfShape const& newMap, Handle(BRepTools_History) const& history) {
+                              TopTools_IndexedMapOfShape const& newMap, Handle(BRepTools_History) const& history,
+                              int same) {
   int s = Slot(kind);
   if (s < 0) return;
   Table const& old = previous.t_[s];
@@ -70,12 +71,18 @@ void gml_PersistentIds::Carry(int kind, gml_PersistentIds const& previous, TopTo
   std::vector<int> images(std::size_t(oldMap.Extent()) + 1, 0);
   std::vector<int> targets;
   TopAbs_ShapeEnum type = oldMap.Extent() > 0 ? oldMap(1).ShapeType() : TopAbs_SHAPE;
-  for (int j = 1; j <= oldMap.Extent() && j < int(old.idOf.size()); ++j) {
+  same = std::min({same, oldMap.Extent(), newMap.Extent()});
+  for (int j = 1; j <= same && j < int(old.idOf.size()); ++j) {
+    links.emplace_back(j, j);
+    ++reached[std::size_t(j)];
+    images[std::size_t(j)] = 1;
+  }
+  for (int j = std::max(same, 0) + 1; j <= oldMap.Extent() && j < int(old.idOf.size()); ++j) {
     TopoDS_Shape const& shape = oldMap(j);
-    int same = newMap.FindIndex(shape);
+    int at = newMap.FindIndex(shape);
     targets.clear();
-    if (same > 0) {
-      targets.push_back(same);
+    if (at > 0) {
+      targets.push_back(at);
     } else if (!history.IsNull() && !history->IsRemoved(shape)) {
       for (TopTools_ListOfShape::Iterator it(history->Modified(shape)); it.More(); it.Next()) {
         TopoDS_Shape const& image = it.Value();

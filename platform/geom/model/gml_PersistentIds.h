@@ -25,9 +25,10 @@ public:
   void Assign(int kind, std::vector<int> const& idByIndex);
   // Ids of a kind carried from `previous`, whose entities were `oldMap`,
   // onto the entities `newMap`, through `history` (may be null: then only
-  // entities still present keep their ids).
+  // entities still present keep their ids). The first `same` entries of the
+  // two maps are known to be the same shapes.
   void Carry(int kind, gml_PersistentIds const& previous, TopTools_IndexedMapOfShape const& oldMap,
-             TopTools_IndexedMapOfShape const& newMap, Handle(BRepTools_History) const& history);
+             TopTools_IndexedMapOfShape const& newMap, Handle(BRepTools_History) const& history, int same = 0);
 
   int Id(int kind, int index) const;
   int LastId(int kind) const;

@@ -4,6 +4,7 @@
 // indices, the same relations, box and tolerance.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include <BRepAlgoAPI_Splitter.hxx>
@@ -12,6 +13,7 @@
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRep_Builder.hxx>
 #include <TopTools_ListOfShape.hxx>
+#include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <gp_Pln.hxx>
 
@@ -258,3 +260,100 @@ TEST(ModelRebuild, AFaceSplitModelIsTheModelOfItsBody) {
   }
 }
 }  // namespace
+
+namespace {
+// Raises the tolerance of the vertex of the cell nearest the origin of its box.
+void RaiseVertexTolerance(gml_GeometricModel const& m, int cell, double tolerance) {
+  gsl_BBox box = m.GetCell(cell)->BBox();
+  auto* v = gml_Cast<gml_VertexGI>(m.FindAt(gml_VertexKind, box.Low()));
+  ASSERT_TRUE(v);
+  BRep_Builder().UpdateVertex(TopoDS::Vertex(v->Shape()), tolerance);
+}
+}  // namespace
+
+// The model's tolerance is the largest of its entities' after a split that
+// keeps, splits or drops the entity that holds it: a vertex of the first,
+// a middle or the last cell of bars of every n from 2 to 12 made tolerant,
+// then every cell split in turn into a new model.
+TEST(ModelRebuild, TheToleranceIsTheLargestOfTheEntitiesLeftAfterASplit) {
+  for (int n = 2; n <= 12; ++n)
+    for (int tolerant : {1, (n + 1) / 2, n})
+      for (int k = 1; k <= n; ++k) {
+        gml_GeometricModel bar(Bar(n));
+        int cell = Index(bar.FindAt(gml_CellKind, gsl_Point(tolerant - 0.5, 0.5, 0.5)));
+        ASSERT_GT(cell, 0);
+        RaiseVertexTolerance(bar, cell, 0.01);
+        gml_GeometricModel before(bar.Body(), bar, nullptr);
+        ASSERT_DOUBLE_EQ(before.Tolerance(), 0.01);
+        auto* target = gml_Cast<gml_CellGI>(before.FindAt(gml_CellKind, gsl_Point(k - 0.5, 0.5, 0.5)));
+        ASSERT_TRUE(target);
+        TopoDS_Shape tool = gml_MakePlaneTool(gsl_Point(k - 0.5, 0, 0), gsl_Vector(1, 0, 0), 2.0 * n);
+        auto made = gml_Split::CellsOf(before, {target}, tool);
+        ASSERT_TRUE(made) << "n " << n << " tolerant " << tolerant << " k " << k;
+        gml_GeometricModel fresh(made->Body());
+        EXPECT_EQ(Differences(*made, fresh), "") << "n " << n << " tolerant " << tolerant << " k " << k;
+        EXPECT_GE(made->Tolerance(), 0.01) << "n " << n << " tolerant " << tolerant << " k " << k;
+      }
+}
+
+namespace {
+// Entities of two models made by separate kernel runs that differ in count,
+// or by index in their boxes, one line each.
+std::string PlaceDifferences(gml_GeometricModel const& a, gml_GeometricModel const& b) {
+  std::string out;
+  for (int kind = gml_CellKind; kind <= gml_ShellKind; ++kind)
+    if (a.NumberOf(kind) != b.NumberOf(kind)) return "counts of kind " + std::to_string(kind) + " differ\n";
+  for (int kind : {gml_CellKind, gml_FaceKind, gml_EdgeKind, gml_VertexKind})
+    for (int i = 1; i <= a.NumberOf(kind); ++i) {
+      gsl_BBox ba = a.GetComponent(kind, i)->BBox(), bb = b.GetComponent(kind, i)->BBox();
+      if (!ba.Low().IsEqual(bb.Low(), 1e-9) || !ba.High().IsEqual(bb.High(), 1e-9))
+        out += "place of kind " + std::to_string(kind) + " " + std::to_string(i) + "\n";
+    }
+  return out;
+}
+}  // namespace
+
+// A face split made into a new model gives what the split of a copy in
+// place gives (indices, relations, ids, marks) for every face of bodies of
+// one solid, of cells and of solids beside sheets, and leaves its source as
+// it was; a plane that parts no face gives no model.
+TEST(ModelRebuild, AFaceSplitIntoANewModelIsTheSplitOfACopy) {
+  std::vector<TopoDS_Shape> bodies = {tst_Body(tst_Box), tst_Body(tst_BoxWithHole), tst_Body(tst_Cylinder), Bar(4),
+                                      tst_Compound({Bar(3), tst_PatternedPlate(2, 2)})};
+  for (std::size_t b = 0; b < bodies.size(); ++b) {
+    gml_GeometricModel original(bodies[b]);
+    original.SetColor("grey");
+    int splits = 0;
+    for (int f = 1; f <= original.NumberOfFaces(); ++f) {
+      gml_FaceGI* face = original.GetFace(f);
+      gsl_Point c = face->Centroid();
+      gsl_Vector n = face->NormalAtPoint(c);
+      gsl_Vector cut = std::fabs(n.x()) < 0.9 ? gsl_Vector(1, 0, 0) : gsl_Vector(0, 1, 0);
+      auto tool = geu_MakeInfPlanarShellPointNormal(original.BBox(), gsl_Matrix(), c, cut);
+      ASSERT_TRUE(tool);
+      std::vector<gml_ToolGeometry*> tools{tool.get()};
+      auto copy = original.Copy(false);
+      gml_FaceGI* mine = copy->GetFace(f);
+      bool inPlace = gml_Split::Face(tools, gsl_Matrix(), &mine, 1, gsl_Matrix());
+      auto made = gml_Split::FaceOf(tools, gsl_Matrix(), &face, 1, gsl_Matrix());
+      ASSERT_EQ(bool(made), inPlace) << "body " << b << " face " << f;
+      EXPECT_EQ(Differences(original, gml_GeometricModel(original.Body())), "") << "body " << b << " face " << f;
+      if (!made) continue;
+      ++splits;
+      EXPECT_GT(made->NumberOfFaces(), original.NumberOfFaces());
+      EXPECT_EQ(Differences(*made, gml_GeometricModel(made->Body())), "") << "body " << b << " face " << f;
+      // The two splits ran apart: the same entities by place.
+      EXPECT_EQ(PlaceDifferences(*made, *copy), "") << "body " << b << " face " << f;
+      EXPECT_EQ(Ids(*made), Ids(*copy)) << "body " << b << " face " << f;
+      EXPECT_EQ(made->Color(), "grey");
+    }
+    EXPECT_GT(splits, 0) << "body " << b;
+  }
+  // A plane beside the box parts nothing.
+  gml_GeometricModel box(tst_Body(tst_Box));
+  gml_FaceGI* face = box.GetFace(1);
+  auto far = geu_MakeInfPlanarShellPointNormal(box.BBox(), gsl_Matrix(), gsl_Point(100, 100, 100), gsl_Vector(1, 0, 0));
+  std::vector<gml_ToolGeometry*> tools{far.get()};
+  EXPECT_EQ(gml_Split::FaceOf(tools, gsl_Matrix(), &face, 1, gsl_Matrix()), nullptr);
+  EXPECT_EQ(box.NumberOfFaces(), 6);
+}

@@ -67,16 +67,13 @@ bool sptF_Face::SplitFaces(gml_FaceGI* const* faces, int n, gsl_Matrix const& fa
   gml_GeometricModel const* model = faces[0]->Model();
   for (int i = 1; i < n; ++i)
     if (!faces[i] || faces[i]->Model() != model) return false;
-  // The evaluated model is shared: the split works on a copy.
-  std::unique_ptr<gml_GeometricModel> copy = sptF_CopyForSplit(*model);
-  std::vector<gml_FaceGI*> mine;
-  mine.reserve(std::size_t(n));
-  for (int i = 0; i < n; ++i) mine.push_back(sptF_Counterpart(*copy, faces[i]));
-  sptF_DumpBeforeSplit(*copy, tool, "Start splitting the face....");
+  // The evaluated model is shared: the split is made into a new model.
+  sptF_DumpBeforeSplit(*model, tool, "Start splitting the face....");
   std::vector<gml_ToolGeometry*> tools{const_cast<gml_ToolGeometry*>(tool)};
-  if (!gml_Split::Face(tools, toolTransform, mine.data(), n, facesTransform)) return false;
-  gml_GeometricModel const* split = copy.get();
-  sptF_InstallSplitModel(*this, GetTargetInstance(target), std::move(copy));
+  std::unique_ptr<gml_GeometricModel> made = gml_Split::FaceOf(tools, toolTransform, faces, n, facesTransform);
+  if (!made) return false;
+  gml_GeometricModel const* split = made.get();
+  sptF_InstallSplitModel(*this, GetTargetInstance(target), std::move(made));
   return sptF_CheckAfterSplit(*split);
 }
 
