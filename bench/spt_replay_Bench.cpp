@@ -6,11 +6,18 @@
 // a replay after the first feature changed (every feature runs again: the
 // cold run) and "full_exponent" the exponent of that time against n from
 // the smallest size; "last_changed_ms" a replay after the last feature
-// changed.
+// changed. Beside the first full replay, "median_ms_per_feature" and
+// "median_cpu_ms_per_feature" are the medians of further full replays (five
+// up to 100 features, one above), by the wall clock and by this thread's
+// processor time, which a loaded machine disturbs less;
+// "median_cpu_exponent" is the exponent of the latter.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
+#include <vector>
 #include <map>
 #include <memory>
 #include <string>
@@ -120,6 +127,17 @@ double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
 // Seconds per feature of a replay after the feature at `position` (0: the
 // first, -1: the last) was taken for change.
 double ReplayAfterChange(ftr_FeatureList& list, int position, int n, bool& ok) {
@@ -135,6 +153,22 @@ std::map<std::string, std::pair<int, double>>& Smallest() {
   static std::map<std::string, std::pair<int, double>> m;
   return m;
 }
+std::map<std::string, std::pair<int, double>>& SmallestCpu() {
+  static std::map<std::string, std::pair<int, double>> m;
+  return m;
+}
+
+// The exponent of a per-feature time against n from the family's smallest size.
+void Exponent(benchmark::State& state, std::map<std::string, std::pair<int, double>>& smallest,
+              std::string const& family, int n, double perFeature, char const* name) {
+  auto it = smallest.find(family);
+  if (it == smallest.end() || it->second.first >= n) {
+    smallest[family] = {n, perFeature};
+    return;
+  }
+  state.counters[name] =
+      std::log(perFeature * n / (it->second.second * it->second.first)) / std::log(double(n) / it->second.first);
+}
 
 // The steady state is a replay of the unchanged list; beside it a full
 // replay (the first feature changed: every feature runs again, the cold
@@ -146,6 +180,12 @@ void Replay(benchmark::State& state, std::string const& family, std::unique_ptr<
   }
   bool ok = true;
   double full = ReplayAfterChange(*list, 0, n, ok);
+  std::vector<double> wall, cpu;
+  for (int r = 0; r < (n <= 100 ? 5 : 1); ++r) {
+    double c = ThreadSeconds();
+    wall.push_back(ReplayAfterChange(*list, 0, n, ok));
+    cpu.push_back((ThreadSeconds() - c) / n);
+  }
   double last = ReplayAfterChange(*list, -1, n, ok) * n;
   for (auto _ : state) ok = list->Regenerate() && ok;
   if (!ok) state.SkipWithError("the replay failed");
@@ -155,15 +195,11 @@ void Replay(benchmark::State& state, std::string const& family, std::unique_ptr<
       double(n) / 1000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.counters["full_ms_per_feature"] = 1000.0 * full;
   state.counters["last_changed_ms"] = 1000.0 * last;
-  auto& smallest = Smallest();
-  auto it = smallest.find(family);
-  if (it == smallest.end() || it->second.first >= n) {
-    smallest[family] = {n, full};
-  } else {
-    // Of the full replay's time against n.
-    state.counters["full_exponent"] =
-        std::log(full * n / (it->second.second * it->second.first)) / std::log(double(n) / it->second.first);
-  }
+  state.counters["median_ms_per_feature"] = 1000.0 * Median(wall);
+  state.counters["median_cpu_ms_per_feature"] = 1000.0 * Median(cpu);
+  // Of the full replay's time against n.
+  Exponent(state, Smallest(), family, n, full, "full_exponent");
+  Exponent(state, SmallestCpu(), family, n, Median(cpu), "median_cpu_exponent");
 }
 
 void BM_ReplayBosses(benchmark::State& state) {
