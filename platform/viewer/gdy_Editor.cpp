@@ -158,11 +158,15 @@ void gdy_TransientEditor::AddMarker(double const point[3], cow_String const& lab
   markers_.push_back({{point[0], point[1], point[2]}, label});
 }
 
-void gdy_TransientEditor::ClearAll() {
+void gdy_TransientEditor::ClearSymbols() {
   arrows_.clear();
   markers_.clear();
   ClearPoints();
   ClearLines();
+}
+
+void gdy_TransientEditor::ClearAll() {
+  ClearSymbols();
   colored_.ClearAll();
   color_ = 0;
 }

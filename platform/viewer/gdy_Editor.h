@@ -199,6 +199,10 @@ public:
   void SetPaintGC(gdy_GC const& gc) { paint_ = gc; }
   // Both contexts back to their defaults.
   void SetDefaultGC() { draft_ = paint_ = gdy_GC(); }
+  // The drawn symbols (arrows, markers, points, lines); the transient
+  // colouring of picked entities stays.
+  void ClearSymbols();
+  // The symbols and the colouring.
   void ClearAll();
   std::vector<Arrow> const& Arrows() const { return arrows_; }
   std::vector<Marker> const& Markers() const { return markers_; }

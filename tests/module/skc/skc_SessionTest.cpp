@@ -481,9 +481,23 @@ TEST_F(skc_SessionTest, LeavingTheSceneAndRefreshes) {
   ASSERT_EQ(pdo->Sketch(), skcK_GetNamedConstSketch("a"));
   skcK_SketchOptionsIntObj options(omu_Shortcut(omu_SimpleTermShortcutImpl("o")), "M", id);
   pdo->RubberMode(3);
+  // A procedure's symbols are drawn over the sketch; the colouring of its
+  // picks is not a symbol.
+  gdy_TransientEditor& transient = *scene.GetGdyEditor()->GetTransientEditor();
+  double const at[3] = {1, 2, 0}, along[3] = {0, 1, 0};
+  transient.AddArrow(at, along);
+  transient.AddMarker(at, "m");
+  transient.AddPoint(g3d_Point{1.f, 2.f, 0.f});
+  transient.AddLine(g3d_Point{0.f, 0.f, 0.f}, g3d_Point{1.f, 2.f, 0.f});
+  transient.SetColoredHits(gdy_CompositeHitSet(), 7);
   omu_Arguments args;
   args.Put(50.0, "sheetSize");
   options.Call("setValues", args);
+  EXPECT_TRUE(transient.Arrows().empty());
+  EXPECT_TRUE(transient.Markers().empty());
+  EXPECT_TRUE(transient.Points().empty());
+  EXPECT_TRUE(transient.Lines().empty());
+  EXPECT_EQ(transient.Color(), 7) << "the picks' colouring stays";
   EXPECT_EQ(pdo->Sketch(), skcK_GetNamedConstSketch("a")) << "never the replaced sketch";
   EXPECT_EQ(pdo->Sketch()->DisplayOptions().sheetSize, 50.0);
   EXPECT_EQ(pdo->GetDynamicRubberMode(), 3) << "the drawing state outlives the refresh";

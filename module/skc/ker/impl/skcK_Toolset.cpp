@@ -304,7 +304,7 @@ void skcK_Toolset::RefreshSketchPDO(cow_String const& modelName, unsigned sketch
   pdo->SetSketch(sketch);
   pdo->Rebuild();
   gdy_Scene* scene = gcu_GetCurrentScene(false);
-  scene->GetGdyEditor()->GetTransientEditor()->ClearAll();
+  scene->GetGdyEditor()->GetTransientEditor()->ClearSymbols();
   scene->ExposeVP();
 }
 
