@@ -16,12 +16,19 @@
 #include "cmdC_WIP.h"
 #include "cmdK_CommandDeliveryRole.h"
 #include "gdy_Scene.h"
+#include "omu_DictIntObjABC.h"
+#include "prtF_Extrude.h"
+#include "prtF_SketchOps.h"
 #include "pyt_InterpreterRole.h"
+#include "skcK_FeatureSketchIntObj.h"
+#include "skcK_SketchIntObj.h"
+#include "skc_Factories.h"
 #include "skcK_ReposUtils.h"
 #include "skcK_Toolset.h"
 #include "skcK_Utils.h"
 #include "skc_SketchEditor.h"
 #include "skc_UndoRedoStack.h"
+#include "tst_Support.h"
 
 namespace {
 class tst_InterpreterEnvironment : public ::testing::Environment {
@@ -116,5 +123,94 @@ TEST_F(skc_SessionScriptingTest, ACleanStartRunsInTheInterpreterAndShutsDownAgai
                        "sketch.sketchOptions.setValues(viewStyle=AXISYM)",
                        "sketch.Line(point1=(0.0, 0.0), point2=(4.0, 3.0))",
                        "sketch.Line(point1=(4.0, 3.0), point2=(8.0, 3.0))", "sketch.undo()"}));
+}
+
+// A part feature's constrained profile sketch: the "FeatureSketch" object
+// prints four counts and copies into a new sketch that loses its placement;
+// the read-only "ConstrainedSketch" of the feature prints and refuses edits;
+// both report a feature that is gone.
+TEST_F(skc_SessionScriptingTest, AFeaturesSketchPrintsCopiesAndIsReadOnly) {
+  Run("p = mdb.models['M'].Part(name='P')");
+  skc_Sketch profile;
+  skc_GeomFactory(&profile).CreateRectangle(gsl_Point(0, 0, 0), gsl_Point(4, 2, 0));
+  gp_Trsf lifted;
+  lifted.SetTranslation(gp_Vec(0, 0, 3));
+  profile.SetTransform(lifted);
+  {
+    ftr_FeatureList& list = bas_Basis::Changing().GetModel("M")->GetPart("P")->GetFeatureList();
+    ASSERT_TRUE(list.RegenerateFeatureAndAppend(
+        new prtF_Extrude(ftr_OWNER_ID, bdo_THREE_D, &list, profile, gsl_Vector(0, 0, 1), 5.0)));
+  }
+  Run("names = p.features.keys()");
+  std::string const name = Eval("names[0]");
+  // The part's feature object, down from the root as the interpreter reads it.
+  using Dict = omu_DictIntObjABC<cow_String>;
+  std::vector<std::unique_ptr<omu_Primitive>> chain;
+  auto step = [&](omu_Primitive* made) {
+    chain.emplace_back(made);
+    return dynamic_cast<omu_InterfaceObj*>(made);
+  };
+  bas_MdbIntObj root;
+  auto* models = dynamic_cast<Dict*>(step(root.Get("models")));
+  auto* parts = dynamic_cast<Dict*>(step(dynamic_cast<omu_InterfaceObj*>(step(models->Subscript("M")))->Get("parts")));
+  auto* features =
+      dynamic_cast<Dict*>(step(dynamic_cast<omu_InterfaceObj*>(step(parts->Subscript("P")))->Get("features")));
+  auto* feature = dynamic_cast<bas_FeatureIntObj*>(step(features->Subscript(name.substr(1, name.size() - 2).c_str())));
+  ASSERT_NE(feature, nullptr);
+  ftr_FeatureList const& list = bas_Basis::Current().ConstGetModel("M")->ConstGetPart("P")->ConstGetFeatureList();
+  auto const* extrude = dynamic_cast<gmu_Feature const*>(list.ConstGet(feature->Id()));
+  ASSERT_NE(extrude, nullptr);
+  auto const* held = dynamic_cast<skc_Sketch const*>(prtF_GetSketch(*extrude, 0));
+  ASSERT_NE(held, nullptr);
+  std::string const lines = "Sketch Id\t" + std::to_string(held->GetID()) + "\nNmrGeoms \t4\nNmrDims  \t0\n" +
+                            "NmrVerts \t" + std::to_string(held->NmrVertices()) + "\n";
+  auto printed = [](char const* object) {
+    cmdC_GetWIP()->ClearRecords();
+    Run((std::string(object) + ".Print()").c_str());
+    std::vector<cow_String> const texts = cmdC_GetWIP()->Texts(wip_Record::VERBOSE);
+    return texts.empty() ? std::string() : texts.back().Std();
+  };
+
+  skcK_FeatureSketchIntObj const k(omu_Shortcut(omu_SimpleTermShortcutImpl("k")), feature->Owner(), feature->Id(), 0);
+  EXPECT_EQ(&k.ConstGetSketch(), held);
+  pyt_InterpreterRole::Instance().Bind("k", std::shared_ptr<omu_Primitive>(k.Copy()));
+  EXPECT_EQ(printed("k"), lines);
+  Run("c = mdb.models['M'].ConstrainedSketch(name='C', objectToCopy=k)");
+  skc_Sketch const* copy = skcK_GetNamedConstSketch("C");
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->NmrGeoms(true), 4);
+  EXPECT_EQ(copy->GetTransform().Form(), gp_Identity) << "a copy is detached";
+  Run("e = mdb.models['M'].ConstrainedSketch(name='__edit__', objectToCopy=k)");
+  EXPECT_NEAR(skcK_GetNamedConstSketch("__edit__")->GetTransform().TranslationPart().Z(), 3.0, 1e-12);
+
+  // The feature's read-only sketch object: its profile prints, edits are
+  // refused; the path sketch (kind 1) of an extrude is not there.
+  pyt_InterpreterRole::Instance().Bind(
+      "f", std::make_shared<skcK_SketchIntObj>(omu_Shortcut(omu_SimpleTermShortcutImpl("f")), feature->Owner(),
+                                               feature->Id(), 0));
+  EXPECT_EQ(printed("f"), "Sketch Id\t" + std::to_string(held->GetID()) + "\nNmrGeoms \t4\nNmrDims  \t0\nNmrVerts \t" +
+                              std::to_string(held->NmrVertices()) + "\nNmrConstraints   \t" +
+                              std::to_string(held->NmrConstraints()) + "\n");
+  // Undo looks for a state before it takes the sketch.
+  EXPECT_THROW_TEXT(Run("f.undo()"), nex_TextException, "Nothing to undo.");
+  Run("c.Line(point1=(0.0, 0.0), point2=(1.0, 1.0))");
+  for (char const* edit : {"f.Line(point1=(0.0, 0.0), point2=(1.0, 1.0))", "f.Spot(point=(1.0, 1.0))", "f.undo()",
+                           "f.unsetPrimaryObject()"}) {
+    SCOPED_TRACE(edit);
+    EXPECT_THROW_TEXT(Run(edit), nex_TextException, "Sketch is read-only.");
+  }
+  EXPECT_EQ(held->NmrGeoms(true), 4);
+  pyt_InterpreterRole::Instance().Bind(
+      "g", std::make_shared<skcK_SketchIntObj>(omu_Shortcut(omu_SimpleTermShortcutImpl("g")), feature->Owner(),
+                                               feature->Id(), 1));
+  EXPECT_THROW_TEXT(Run("g.Print()"), nex_TextException, "Sketch does not exist.");
+
+  // The feature gone: both report the missing sketch, and nothing is copied.
+  Run("del p.features[names[0]]");
+  EXPECT_THROW_TEXT(Run("k.Print()"), nex_TextException, "Sketch does not exist.");
+  EXPECT_THROW_TEXT(Run("f.Print()"), nex_TextException, "Sketch does not exist.");
+  EXPECT_THROW_TEXT(Run("mdb.models['M'].ConstrainedSketch(name='D', objectToCopy=k)"), nex_TextException,
+                    "Sketch does not exist.");
+  EXPECT_EQ(skcK_GetNamedConstSketch("D"), nullptr);
 }
 }  // namespace
