@@ -41,7 +41,8 @@ cls_FieldHandle const hId("id", 0), hTransform("transform", 1), hTieIds("tieVert
 
 // ske_Sketch and skc_Sketch settings.
 cls_FieldHandle const hReals("settingsReals", 0), hInts("settingsInts", 1), hGrid("gridTransform", 2),
-    hBox("baseBox", 3), hStamp("timeStamp", 4), hAxisLines("axisLines", 5);
+    hBox("baseBox", 3), hStamp("timeStamp", 4), hAxisLines("axisLines", 5), hImageName("imageName", 6),
+    hImage("image", 7);
 
 constexpr unsigned kIdLimit = 2 * skm_Sketch::kReferenceBase;
 
@@ -312,6 +313,12 @@ void gml_SketchPersist::WriteSettings(skc_Sketch const& s, cls_WriteVisitor cons
   w.WriteDoubleList(hGrid, {std::atan2(t.Value(2, 1), t.Value(1, 1)), t.Value(1, 3), t.Value(2, 3)});
   w.WriteDouble(hStamp, double(s.timeStamp_));
   w.WriteUIntList(hAxisLines, {unsigned(s.axisLines_[0]), unsigned(s.axisLines_[1])});
+  // The background image: show flag, origin, scales, translucency.
+  gdr_Image const& image = d.image;
+  float x, y, xScale, yScale;
+  image.getPosition(x, y, xScale, yScale);
+  w.WriteString(hImageName, image.getImageName());
+  w.WriteDoubleList(hImage, {image.getShowImage() ? 1.0 : 0.0, x, y, xScale, yScale, image.getTranslucency()});
 }
 
 // ---- reading -------------------------------------------------------------------
@@ -590,6 +597,17 @@ void gml_SketchPersist::ReadSettings(skc_Sketch& s, cls_ReadVisitor const& r) {
     if (axes[i] != 0 && !s.FindGeom(axes[i])) Corrupt("axis lines");
     s.axisLines_[i] = int(axes[i]);
   }
+  // Sketches written before the image was kept have the default image.
+  d.image = gdr_Image();
+  d.image.setImageName(r.ReadString(hImageName));
+  cow_List<double> image = r.ReadDoubleList(hImage);
+  if (image.Length() == 0) return;
+  if (image.Length() != 6) Corrupt("image");
+  for (double v : image) Finite(v, "image");
+  d.image.setShowImage(image[0] != 0.0);
+  d.image.setPosition(float(image[1]), float(image[2]));
+  d.image.setScale(float(image[3]), float(image[4]));
+  d.image.setTranslucency(float(image[5]));
 }
 
 // ---- classes -------------------------------------------------------------------
@@ -621,6 +639,8 @@ void gml_SketchPersist::RegisterClasses(cls_ClassRegistrar& reg) {
   reg.AddAttribute(hGrid, cls_AttrObject, cls_ListTypeId, cls_CollDoubleList);
   reg.AddAttribute(hStamp, cls_AttrDouble, 1, cls_CollSingle);
   reg.AddAttribute(hAxisLines, cls_AttrObject, cls_ListTypeId, cls_CollUIntList);
+  reg.AddAttribute(hImageName, cls_AttrString, 1, cls_CollSingle);
+  reg.AddAttribute(hImage, cls_AttrObject, cls_ListTypeId, cls_CollDoubleList);
 }
 
 gml_SketchWrapper::gml_SketchWrapper(cls_ReadVisitor const& r) : sketch_(gml_SketchPersist::Read(r)) {}

@@ -3,6 +3,7 @@ session's sketcher members, and the model's ConstrainedSketch command with
 the object it answers."""
 import math
 import os
+import tempfile
 import unittest
 
 import trevlin
@@ -333,6 +334,20 @@ class OptionsTest(unittest.TestCase):
         with self.assertRaises(TypeError):
             image.setValues(origin=(1.0,))
         self.assertEqual(image.origin[1], -3.0)
+        # A saved database opens with each sketch's image as it was.
+        image.setValues(showImage=True)
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "image.cae")
+            mdb.saveAs(pathName=path)
+            del mdb.models["M"]
+            mdb.openMdb(pathName=path)
+        self.m = mdb.models["M"]
+        image = self.m.sketches["s"].imageOptions
+        self.assertEqual((image.imageName, image.showImage, image.origin, image.xScale, image.yScale,
+                          image.translucency), ("plan.png", True, (float.fromhex("0x1.99999ap-4"), -3.0), 2.5, -1.0,
+                                                2.0))
+        self.assertEqual(self.m.sketches["t"].imageOptions.imageName, "")
+        self.assertIs(self.m.sketches["t"].imageOptions.showImage, False)
         del self.m.sketches["s"]
         with self.assertRaisesRegex(Exception, "Sketch does not exist."):
             image.setValues(translucency=0.5)

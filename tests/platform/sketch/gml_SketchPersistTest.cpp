@@ -120,6 +120,12 @@ struct Dimensioned {
     df.AddParameter("w", "", cow_String(width), "3", msg);
     s.AssociateVertexToBackground(a->GetVertex1(), "edge 7");
     s.DisplayOptions().gridSize = 2.5;
+    gdr_Image& image = s.DisplayOptions().image;
+    image.setImageName("plan's.png");
+    image.setShowImage(true);
+    image.setPosition(0.1f, -3.f);
+    image.setScale(2.5f, -1.f);
+    image.setTranslucency(2.f);
     s.SetCenterLine(l1);
     gp_Trsf t;
     t.SetTranslation(gp_Vec(1, 2, 3));
@@ -153,6 +159,13 @@ TEST_F(gml_SketchPersistTest, ConstrainedSketchRoundTrips) {
   EXPECT_EQ(r.GetID(), d.s.GetID());
   EXPECT_EQ(r.GetTransform().TranslationPart().Z(), 3.0);
   EXPECT_EQ(r.DisplayOptions().gridSize, 2.5);
+  gdr_Image const& image = r.DisplayOptions().image;
+  float x, y, xScale, yScale;
+  image.getPosition(x, y, xScale, yScale);
+  EXPECT_EQ(image.getImageName().Std(), "plan's.png");
+  EXPECT_TRUE(image.getShowImage());
+  EXPECT_EQ(std::vector<float>({x, y, xScale, yScale, image.getTranslucency()}),
+            std::vector<float>({0.1f, -3.f, 2.5f, -1.f, 2.f}));
   EXPECT_EQ(r.CenterLineGeom(), d.s.CenterLineGeom());
   int v1 = static_cast<skc_Line const*>(d.s.ConstGetGeom(d.s.GetGeomIds().ConstGet(0)))->GetVertex1();
   EXPECT_EQ(r.VertexBackground(unsigned(v1)).Std(), "edge 7");
