@@ -16,6 +16,7 @@
 #include "omu_MethodCall.h"
 #include "omu_PrimTuple.h"
 
+class gdy_HitRecord;
 class skc_Geom;
 class skc_Sketch;
 
@@ -77,16 +78,130 @@ public:
   // when none of those points is the geometry's alone.
   bool FindUniquePointOn(skc_Geom const* geometry, gsl_Point& point) const;
 
-  // Builder statements.
+  // ---- builder statements: one statement each ----------------------------------
+  // Drawing.
   void Line(gsl_Point const& p1, gsl_Point const& p2) const;
+  void CircleByCenterPerimeter(gsl_Point const& center, gsl_Point const& p1) const;
+  void EllipseByCenterPerimeter(gsl_Point const& center, gsl_Point const& axis1, gsl_Point const& axis2) const;
+  // The angle only when it is not 0.
+  void Rectangle(gsl_Point const& p1, gsl_Point const& p2, double angle) const;
+  void ArcByCenterEnds(gsl_Point const& center, gsl_Point const& p1, gsl_Point const& p2,
+                       bool counterclockwise) const;
+  void Arc3Points(gsl_Point const& p1, gsl_Point const& p2, gsl_Point const& p3) const;
+  // The tangent geometry, or vector=(1, 0) for -1.
+  void ArcByStartEndTangent(gsl_Point const& p1, gsl_Point const& p2, int geometry) const;
+  void Spot(gsl_Point const& p) const;
+  void Spline(int count, gsl_Point const* points) const;
+  void ConstructionLine(gsl_Point const& p1, gsl_Point const& p2) const;
+  void ConstructionLineAng(gsl_Point const& p1, double angle) const;
+  void ConstructionCircleByCenterPerimeter(gsl_Point const& center, gsl_Point const& p1) const;
+
+  // Options and view.
+  void SetGridOrigin(gsl_Point const& p) const;
+  void SetGridAngle(double angle) const;
+  void SetConstructionDisplay(bool on) const;
+  void SetDimensionDisplay(bool on) const;
+  void SetImageScale(double x, double y) const;
+  // The two numbers as given.
+  void SetImageOrigin(double x, double y) const;
+  void Undo() const;
+  void Redo() const;
+  void ResetView() const;
+
+  // Dimensions.
+  void HorizontalDimension(int vertex1, int vertex2, gsl_Point const& textPoint, double value) const;
+  void VerticalDimension(int vertex1, int vertex2, gsl_Point const& textPoint, double value) const;
+  void ObliqueDimension(int vertex1, int vertex2, gsl_Point const& textPoint, double value) const;
+  void RadialDimension(int curve, gsl_Point const& textPoint, double radius) const;
+  void RadialDimensionMajor(int curve, gsl_Point const& textPoint, double radius) const;
+  void RadialDimensionMinor(int curve, gsl_Point const& textPoint, double radius) const;
+  void AngularDimension(int line1, int line2, gsl_Point const& textPoint, double value) const;
+  // Each entity a geometry or a vertex by its own flag.
+  void DistanceDimension(int entity1, int entity2, bool entity1IsGeometry, bool entity2IsGeometry,
+                         gsl_Point const& textPoint, double value) const;
+  // On the dimension itself, always by index.
+  void SetDimensionTextPoint(int dimension, gsl_Point const& textPoint) const;
+
+  // Constraints and assignments.
   void HorizontalConstraint(int geometry) const;
+  void VerticalConstraint(int geometry) const;
+  void ParallelConstraint(int geometry1, int geometry2) const;
+  void PerpendicularConstraint(int geometry1, int geometry2) const;
+  void TangentConstraint(int geometry1, int geometry2) const;
+  void CoincidentConstraint(int entity1, int entity2, bool entity1IsGeometry, bool entity2IsGeometry) const;
+  void ConcentricConstraint(int entity1, int entity2, bool entity1IsGeometry, bool entity2IsGeometry) const;
+  void FixedConstraint(int entity, bool isGeometry) const;
+  void EqualLengthConstraint(int geometry1, int geometry2) const;
+  void EqualRadiusConstraint(int geometry1, int geometry2) const;
+  // Both entities of one kind; the axis a geometry.
+  void SymmetryConstraint(int entity1, int entity2, int axis, bool areGeometries) const;
+  // Both entities of one kind; the midpoint a vertex.
+  void EqualDistanceConstraint(int entity1, int entity2, int midpoint, bool areGeometries) const;
+  // 0 stands for no vertex: nothing for (0, 0), one vertex when they are
+  // equal or the first is 0.
+  void ConstraintReferences(int vertex1, int vertex2) const;
+  void AssignCenterline(int geometry) const;
+  void AssignCenterOfTwist(int vertex) const;
+
+  // Editing.
+  void AutoTrimCurve(int curve, gsl_Point const& p) const;
+  void TrimExtendCurve(int curve1, int curve2, gsl_Point const& p1, gsl_Point const& p2) const;
+  void BreakCurve(int curve1, int curve2, gsl_Point const& p1, gsl_Point const& p2) const;
+  void FilletByRadius(int curve1, int curve2, gsl_Point const& near1, gsl_Point const& near2, double radius) const;
+  void SetFilletRadius(int curve, double radius) const;
   // Geometries, then vertices, dimensions and constraints.
   void Delete(cow_List<int> const& geometries, cow_List<int> const& vertices, cow_List<int> const& dimensions,
               cow_List<int> const& constraints) const;
+  // The copy flag issues copyMove, copyRotate, copyMirror, copyScale.
+  void Move(double x, double y, cow_List<int> const& geometries, cow_List<int> const& vertices, bool copy) const;
+  void Rotate(gsl_Point const& center, double angle, cow_List<int> const& geometries, cow_List<int> const& vertices,
+              bool copy) const;
+  void Mirror(int mirrorLine, cow_List<int> const& geometries, cow_List<int> const& vertices, bool copy) const;
+  void Scale(double scale, gsl_Point const& center, cow_List<int> const& geometries, cow_List<int> const& vertices,
+             bool copy) const;
+  // The entity is a vertex when typeId is a vertex's, else a geometry.
+  void DragEntity(cow_List<gsl_Point> const& path, int entity, unsigned typeId) const;
+  void SetAsConstruction(cow_List<int> const& geometries) const;
+  void UnsetConstruction(cow_List<int> const& geometries) const;
+  void AutoConstrain(cow_List<int> const& geometries) const;
+  void AutoDimension(cow_List<int> const& geometries) const;
+  void AutoConstrainAndDimension(cow_List<int> const& geometries) const;
+  // filletCorners written only when set.
+  void Offset(omi_BlkBitVect const& geometries, bool left, double distance, bool filletCorners) const;
+  void MergeVertices(double value, int count, int const* vertices) const;
+  // The tolerance only when it is not -1.
+  void RepairShortEdges(double tolerance, int count, int const* geometries) const;
+  void RemoveGapsAndOverlaps(double tolerance, int count, int const* geometries) const;
+  void LinearPattern(omi_BlkBitVect const& geometries, int number1, double spacing1, double angle1, bool flip1,
+                     int number2, double spacing2, double angle2, bool flip2, omi_BlkBitVect const& vertices) const;
+  void RadialPattern(omi_BlkBitVect const& geometries, int number, double totalAngle, gsl_Point const& center,
+                     omi_BlkBitVect const& vertices) const;
+  void PasteSketch(cow_String const& name) const;
+
+  // Projections of the current scene's part into the sketch (nothing
+  // without a current scene); featureId 0: no limit.
+  void ProjectEdgesOntoSketch(int count, gdy_HitRecord const* const* hits, bool constrainToBackground,
+                              int featureId) const;
+  void ProjectReferencesOntoSketch(int count, gdy_HitRecord const* const* hits, int featureId) const;
 
 private:
   void SendCreating(omu_Arguments const& args) const;
+  void PutEntityArg(omu_Arguments& args, char const* keyword, int entity, bool isGeometry) const;
+  void SendEntityPair(char const* method, int entity1, int entity2, bool geometry1, bool geometry2) const;
+  void SendDimensionBetween(char const* method, int vertex1, int vertex2, gsl_Point const& textPoint,
+                            double value) const;
+  void SendRadial(char const* keyword, int curve, gsl_Point const& textPoint, double radius) const;
+  void SendCurvePair(char const* method, int curve1, int curve2, gsl_Point const& p1, gsl_Point const& p2) const;
+  void SendObjects(char const* method, cow_List<int> const& geometries) const;
+  void SendTransform(char const* method, bool copy, omu_Arguments args, cow_List<int> const& geometries,
+                     cow_List<int> const& vertices) const;
+  omu_PrimTuple GeometryTuple(int count, int const* geometries) const;
+  omu_PrimTuple VertexTuple(int count, int const* vertices) const;
+  omu_PrimTuple GeometryTuple(omi_BlkBitVect const& geometries) const;
+  omu_PrimTuple VertexTuple(omi_BlkBitVect const& vertices) const;
   void Send(char const* method, omu_Arguments const& args) const;
+  // On the sketch's member ("sketchOptions", "imageOptions").
+  void SendOn(char const* member, char const* method, omu_Arguments const& args) const;
   omu_PrimExpr Indexed(omu_TempVariable const& variable, int id) const;
   omu_PrimExpr AtPoint(omu_TempVariable const& variable, gsl_Point const& p) const;
   // Where a geometry of an object list is written (representative point,
@@ -105,3 +220,8 @@ private:
   cow_String sketchName_;
   cow_String sourceSketchName_;
 };
+
+// The conversion of the stored older sketch of that name into a
+// constrained one; false (nothing sent) when the current model has no such
+// sketch or it is constrained already.
+bool skcK_ConvertSketchIfNeeded(cow_String const& name);

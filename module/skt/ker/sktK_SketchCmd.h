@@ -195,3 +195,14 @@ private:
   cow_String sourceSketchName;
   sktK_SketchKey bound_;
 };
+
+// The linear pattern's angle as written: turned by 180 degrees when
+// flipped, then 360 taken off once when above 360.
+double sktK_LinearPatternAngle(double angle, bool flip);
+// The projection statements on the current scene's part for the sketch the
+// expression names (nothing sent without a current scene or command
+// object): the picked edges (references: edges, else vertices), and the
+// feature the projection stops at (0: none).
+void sktK_SendProjectEdges(cow_String const& sketch, int n, gdy_HitRecord const* const* hits,
+                           bool constrainToBackground, int featureId);
+void sktK_SendProjectReferences(cow_String const& sketch, int n, gdy_HitRecord const* const* hits, int featureId);

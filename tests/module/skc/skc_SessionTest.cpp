@@ -5,7 +5,9 @@
 // scene with a simulated clock, and the refresh after scripting edits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <string>
@@ -31,6 +33,7 @@
 #include "skc_Factories.h"
 #include "skc_SessionOptions.h"
 #include "skc_SketchEditor.h"
+#include "ske_Sketch.h"
 #include "smg_SceneManagerRole.h"
 #include "tst_RecordingDelivery.h"
 #include "tst_Support.h"
@@ -276,6 +279,232 @@ TEST_F(skc_SessionTest, TheDeleteOfEveryGeometryByPositionStaysOnItsGeometry) {
     EXPECT_EQ(holder, ids[n]) << (*it)[0];
   }
   EXPECT_EQ(n, ids.Length());
+}
+
+// Every builder method writes its one statement: the keywords in order,
+// optional ones only under their conditions, geometries and vertices by
+// index here (by position in the addressing tests above).
+TEST_F(skc_SessionTest, BuilderMethodsWriteTheirStatements) {
+  skc_Sketch sketch;
+  skc_GeomFactory draw(&sketch);
+  int const g = draw.CreateLine(gsl_Point(0, 0, 0), gsl_Point(4, 0, 0));
+  int const h = draw.CreateLine(gsl_Point(0, 2, 0), gsl_Point(4, 3, 0));
+  int const c = draw.CreateCircle(gsl_Point(9, 9, 0), gsl_Point(10, 9, 0));
+  Store("a", sketch);
+  skc_Sketch const& stored = *skcK_GetNamedConstSketch("a");
+  int const v0 = stored.ConstGetGeom(g)->Vertex(0), v1 = stored.ConstGetGeom(g)->Vertex(1);
+  skcK_SketchCmd cmd = BoundTo("a");
+  cmd.CreateTempVars();
+  auto G = [](int id) { return "geometry[" + std::to_string(id) + "]"; };
+  auto V = [](int id) { return "vertices[" + std::to_string(id) + "]"; };
+  gsl_Point const o(0, 0, 0), p(1, 2, 0), q(3, -1, 0);
+  gsl_Point const spline[] = {gsl_Point(0, 0, 0), gsl_Point(1, 1, 0), gsl_Point(2, 0, 0)};
+  int const twoVertices[] = {v0, v1};
+  int const twoGeometries[] = {g, h};
+  omi_BlkBitVect bits, noBits, oneBit;
+  bits.SetBit(unsigned(h));
+  bits.SetBit(unsigned(g));
+  oneBit.SetBit(unsigned(g));
+  cow_List<int> const geometries{g, h}, vertices{v0}, none;
+  std::string const pq = "point1=(1.0, 2.0), point2=(3.0, -1.0)";
+  std::string const gh = "entity1=" + G(g) + ", entity2=" + G(h);
+  std::string const objects = "objectList=(" + G(g) + ", " + G(h) + ", " + V(v0) + ")";
+  std::string const both = "(" + G(std::min(g, h)) + ", " + G(std::max(g, h)) + ")";
+  struct Row {
+    char const* name;
+    std::function<void()> call;
+    std::string text;
+  } const rows[] = {
+      // drawing
+      {"Line", [&] { cmd.Line(p, q); }, "sketch.Line(" + pq + ")"},
+      {"Circle", [&] { cmd.CircleByCenterPerimeter(o, p); },
+       "sketch.CircleByCenterPerimeter(center=(0.0, 0.0), point1=(1.0, 2.0))"},
+      {"Ellipse", [&] { cmd.EllipseByCenterPerimeter(o, p, q); },
+       "sketch.EllipseByCenterPerimeter(center=(0.0, 0.0), axisPoint1=(1.0, 2.0), axisPoint2=(3.0, -1.0))"},
+      {"Rectangle unturned", [&] { cmd.Rectangle(p, q, 0.0); }, "sketch.rectangle(" + pq + ")"},
+      {"Rectangle turned", [&] { cmd.Rectangle(p, q, 30.0); }, "sketch.rectangle(" + pq + ", angle=30.0)"},
+      {"Arc counterclockwise", [&] { cmd.ArcByCenterEnds(o, p, q, true); },
+       "sketch.ArcByCenterEnds(center=(0.0, 0.0), " + pq + ", direction=COUNTERCLOCKWISE)"},
+      {"Arc clockwise", [&] { cmd.ArcByCenterEnds(o, p, q, false); },
+       "sketch.ArcByCenterEnds(center=(0.0, 0.0), " + pq + ", direction=CLOCKWISE)"},
+      {"Arc3Points", [&] { cmd.Arc3Points(o, p, q); },
+       "sketch.Arc3Points(point1=(0.0, 0.0), point2=(1.0, 2.0), point3=(3.0, -1.0))"},
+      {"Tangent arc, no entity", [&] { cmd.ArcByStartEndTangent(p, q, -1); },
+       "sketch.ArcByStartEndTangent(" + pq + ", vector=(1.0, 0.0))"},
+      {"Tangent arc on an entity", [&] { cmd.ArcByStartEndTangent(p, q, g); },
+       "sketch.ArcByStartEndTangent(" + pq + ", entity=" + G(g) + ")"},
+      {"Spot", [&] { cmd.Spot(p); }, "sketch.Spot(point=(1.0, 2.0))"},
+      {"Spline", [&] { cmd.Spline(3, spline); }, "sketch.Spline(points=((0.0, 0.0), (1.0, 1.0), (2.0, 0.0)))"},
+      {"ConstructionLine", [&] { cmd.ConstructionLine(p, q); }, "sketch.ConstructionLine(" + pq + ")"},
+      {"ConstructionLine by angle", [&] { cmd.ConstructionLineAng(p, 90.0); },
+       "sketch.ConstructionLine(point1=(1.0, 2.0), angle=90.0)"},
+      {"ConstructionCircle", [&] { cmd.ConstructionCircleByCenterPerimeter(o, p); },
+       "sketch.ConstructionCircleByCenterPerimeter(center=(0.0, 0.0), point1=(1.0, 2.0))"},
+      // options and view
+      {"GridOrigin", [&] { cmd.SetGridOrigin(gsl_Point(5, 7, 0)); },
+       "sketch.sketchOptions.setValues(gridOrigin=(5.0, 7.0))"},
+      {"GridAngle", [&] { cmd.SetGridAngle(30.0); }, "sketch.sketchOptions.setValues(gridAngle=30.0)"},
+      {"ConstructionDisplay", [&] { cmd.SetConstructionDisplay(false); },
+       "sketch.sketchOptions.setValues(constructionGeometry=False)"},
+      {"DimensionDisplay", [&] { cmd.SetDimensionDisplay(true); },
+       "sketch.sketchOptions.setValues(displayDimensions=True)"},
+      {"ImageScale", [&] { cmd.SetImageScale(2.0, 3.0); }, "sketch.imageOptions.setValues(xScale=2.0, yScale=3.0)"},
+      {"ImageOrigin, not cleaned", [&] { cmd.SetImageOrigin(1e-9, 0.1 + 0.2); },
+       "sketch.imageOptions.setValues(origin=(1e-09, 0.30000000000000004))"},
+      {"Undo", [&] { cmd.Undo(); }, "sketch.undo()"},
+      {"Redo", [&] { cmd.Redo(); }, "sketch.redo()"},
+      {"ResetView", [&] { cmd.ResetView(); }, "sketch.resetView()"},
+      // dimensions
+      {"HorizontalDimension", [&] { cmd.HorizontalDimension(v0, v1, q, 4.0); },
+       "sketch.HorizontalDimension(vertex1=" + V(v0) + ", vertex2=" + V(v1) + ", textPoint=(3.0, -1.0), value=4.0)"},
+      {"VerticalDimension", [&] { cmd.VerticalDimension(v0, v1, q, -2.0); },
+       "sketch.VerticalDimension(vertex1=" + V(v0) + ", vertex2=" + V(v1) + ", textPoint=(3.0, -1.0), value=-2.0)"},
+      {"ObliqueDimension", [&] { cmd.ObliqueDimension(v1, v0, q, 4.0); },
+       "sketch.ObliqueDimension(vertex1=" + V(v1) + ", vertex2=" + V(v0) + ", textPoint=(3.0, -1.0), value=4.0)"},
+      {"RadialDimension", [&] { cmd.RadialDimension(c, p, 1.5); },
+       "sketch.RadialDimension(curve=" + G(c) + ", textPoint=(1.0, 2.0), radius=1.5)"},
+      {"RadialDimension major", [&] { cmd.RadialDimensionMajor(c, p, 5.0); },
+       "sketch.RadialDimension(curve=" + G(c) + ", textPoint=(1.0, 2.0), majorRadius=5.0)"},
+      {"RadialDimension minor", [&] { cmd.RadialDimensionMinor(c, p, 2.0); },
+       "sketch.RadialDimension(curve=" + G(c) + ", textPoint=(1.0, 2.0), minorRadius=2.0)"},
+      {"AngularDimension", [&] { cmd.AngularDimension(g, h, p, 14.0); },
+       "sketch.AngularDimension(line1=" + G(g) + ", line2=" + G(h) + ", textPoint=(1.0, 2.0), value=14.0)"},
+      {"DistanceDimension", [&] { cmd.DistanceDimension(g, v1, true, false, p, 2.0); },
+       "sketch.DistanceDimension(entity1=" + G(g) + ", entity2=" + V(v1) + ", textPoint=(1.0, 2.0), value=2.0)"},
+      {"DistanceDimension, vertex first", [&] { cmd.DistanceDimension(v0, h, false, true, p, 2.0); },
+       "sketch.DistanceDimension(entity1=" + V(v0) + ", entity2=" + G(h) + ", textPoint=(1.0, 2.0), value=2.0)"},
+      {"DimensionTextPoint", [&] { cmd.SetDimensionTextPoint(3, p); }, "dimensions[3].setValues(textPoint=(1.0, 2.0))"},
+      // constraints and assignments
+      {"Horizontal", [&] { cmd.HorizontalConstraint(g); }, "sketch.HorizontalConstraint(entity=" + G(g) + ")"},
+      {"Vertical", [&] { cmd.VerticalConstraint(h); }, "sketch.VerticalConstraint(entity=" + G(h) + ")"},
+      {"Parallel", [&] { cmd.ParallelConstraint(g, h); }, "sketch.ParallelConstraint(" + gh + ")"},
+      {"Perpendicular", [&] { cmd.PerpendicularConstraint(g, h); }, "sketch.PerpendicularConstraint(" + gh + ")"},
+      {"Tangent", [&] { cmd.TangentConstraint(g, h); }, "sketch.TangentConstraint(" + gh + ")"},
+      {"EqualLength", [&] { cmd.EqualLengthConstraint(g, h); }, "sketch.EqualLengthConstraint(" + gh + ")"},
+      {"EqualRadius", [&] { cmd.EqualRadiusConstraint(g, h); }, "sketch.EqualRadiusConstraint(" + gh + ")"},
+      {"Coincident", [&] { cmd.CoincidentConstraint(v0, g, false, true); },
+       "sketch.CoincidentConstraint(entity1=" + V(v0) + ", entity2=" + G(g) + ")"},
+      {"Concentric", [&] { cmd.ConcentricConstraint(c, v1, true, false); },
+       "sketch.ConcentricConstraint(entity1=" + G(c) + ", entity2=" + V(v1) + ")"},
+      {"Fixed vertex", [&] { cmd.FixedConstraint(v0, false); }, "sketch.FixedConstraint(entity=" + V(v0) + ")"},
+      {"Fixed geometry", [&] { cmd.FixedConstraint(g, true); }, "sketch.FixedConstraint(entity=" + G(g) + ")"},
+      {"Symmetry of vertices", [&] { cmd.SymmetryConstraint(v0, v1, h, false); },
+       "sketch.SymmetryConstraint(entity1=" + V(v0) + ", entity2=" + V(v1) + ", symmetryAxis=" + G(h) + ")"},
+      {"Symmetry of geometries", [&] { cmd.SymmetryConstraint(g, c, h, true); },
+       "sketch.SymmetryConstraint(entity1=" + G(g) + ", entity2=" + G(c) + ", symmetryAxis=" + G(h) + ")"},
+      {"EqualDistance", [&] { cmd.EqualDistanceConstraint(g, h, v0, true); },
+       "sketch.EqualDistanceConstraint(" + gh + ", midpoint=" + V(v0) + ")"},
+      {"References (0, 0)", [&] { cmd.ConstraintReferences(0, 0); }, "nothing sent"},
+      {"References (5, 5)", [&] { cmd.ConstraintReferences(5, 5); }, "sketch.constraintReferences(vertex1=" + V(5) + ")"},
+      {"References (0, 7)", [&] { cmd.ConstraintReferences(0, 7); }, "sketch.constraintReferences(vertex1=" + V(7) + ")"},
+      {"References (5, 0)", [&] { cmd.ConstraintReferences(5, 0); }, "sketch.constraintReferences(vertex1=" + V(5) + ")"},
+      {"References (5, 7)", [&] { cmd.ConstraintReferences(5, 7); },
+       "sketch.constraintReferences(vertex1=" + V(5) + ", vertex2=" + V(7) + ")"},
+      {"Centerline", [&] { cmd.AssignCenterline(g); }, "sketch.assignCenterline(line=" + G(g) + ")"},
+      {"CenterOfTwist", [&] { cmd.AssignCenterOfTwist(v1); }, "sketch.assignCenterOfTwist(point=" + V(v1) + ")"},
+      // editing
+      {"AutoTrim", [&] { cmd.AutoTrimCurve(g, p); }, "sketch.autoTrimCurve(curve1=" + G(g) + ", point1=(1.0, 2.0))"},
+      {"TrimExtend", [&] { cmd.TrimExtendCurve(g, h, p, q); },
+       "sketch.trimExtendCurve(curve1=" + G(g) + ", point1=(1.0, 2.0), curve2=" + G(h) + ", point2=(3.0, -1.0))"},
+      {"Break", [&] { cmd.BreakCurve(g, h, p, q); },
+       "sketch.breakCurve(curve1=" + G(g) + ", point1=(1.0, 2.0), curve2=" + G(h) + ", point2=(3.0, -1.0))"},
+      {"Fillet", [&] { cmd.FilletByRadius(g, h, p, q, 0.5); },
+       "sketch.FilletByRadius(radius=0.5, curve1=" + G(g) + ", nearPoint1=(1.0, 2.0), curve2=" + G(h) +
+           ", nearPoint2=(3.0, -1.0))"},
+      {"FilletRadius", [&] { cmd.SetFilletRadius(c, 0.5); },
+       "sketch.setFilletRadius(curve=" + G(c) + ", radius=0.5)"},
+      {"Delete of dimensions", [&] { cmd.Delete(none, none, {3, 4}, none); },
+       "sketch.delete(objectList=(dimensions[3], dimensions[4]))"},
+      {"Delete in kind order", [&] { cmd.Delete({h}, {v1}, {3}, {5}); },
+       "sketch.delete(objectList=(" + G(h) + ", " + V(v1) + ", dimensions[3], constraints[5]))"},
+      {"Move", [&] { cmd.Move(1, 2, geometries, vertices, false); }, "sketch.move(vector=(1.0, 2.0), " + objects + ")"},
+      {"copyMove", [&] { cmd.Move(1, 2, geometries, vertices, true); },
+       "sketch.copyMove(vector=(1.0, 2.0), " + objects + ")"},
+      {"Rotate", [&] { cmd.Rotate(p, 45.0, geometries, vertices, false); },
+       "sketch.rotate(centerPoint=(1.0, 2.0), angle=45.0, " + objects + ")"},
+      {"copyRotate", [&] { cmd.Rotate(p, 45.0, geometries, vertices, true); },
+       "sketch.copyRotate(centerPoint=(1.0, 2.0), angle=45.0, " + objects + ")"},
+      {"Mirror", [&] { cmd.Mirror(c, geometries, vertices, false); },
+       "sketch.mirror(mirrorLine=" + G(c) + ", " + objects + ")"},
+      {"copyMirror", [&] { cmd.Mirror(c, geometries, vertices, true); },
+       "sketch.copyMirror(mirrorLine=" + G(c) + ", " + objects + ")"},
+      {"Scale", [&] { cmd.Scale(2.0, p, geometries, vertices, false); },
+       "sketch.scale(scaleValue=2.0, scaleCenter=(1.0, 2.0), " + objects + ")"},
+      {"copyScale", [&] { cmd.Scale(2.0, p, geometries, vertices, true); },
+       "sketch.copyScale(scaleValue=2.0, scaleCenter=(1.0, 2.0), " + objects + ")"},
+      {"Drag a vertex", [&] { cmd.DragEntity({o, p, q}, v1, unsigned(skc_Vertex::TypeId)); },
+       "sketch.dragEntity(entity=" + V(v1) + ", points=((0.0, 0.0), (1.0, 2.0), (3.0, -1.0)))"},
+      {"Drag a geometry", [&] { cmd.DragEntity({p}, g, unsigned(skc_Line::TypeId)); },
+       "sketch.dragEntity(entity=" + G(g) + ", points=((1.0, 2.0),))"},
+      {"SetAsConstruction", [&] { cmd.SetAsConstruction(geometries); },
+       "sketch.setAsConstruction(objectList=(" + G(g) + ", " + G(h) + "))"},
+      {"UnsetConstruction", [&] { cmd.UnsetConstruction({c}); },
+       "sketch.unsetConstruction(objectList=(" + G(c) + ",))"},
+      {"AutoConstrain", [&] { cmd.AutoConstrain(geometries); },
+       "sketch.autoConstrain(objectList=(" + G(g) + ", " + G(h) + "))"},
+      {"AutoDimension, nothing given", [&] { cmd.AutoDimension(none); }, "sketch.autoDimension(objectList=())"},
+      {"AutoConstrainAndDimension", [&] { cmd.AutoConstrainAndDimension({h, g}); },
+       "sketch.autoConstrainAndDimension(objectList=(" + G(h) + ", " + G(g) + "))"},
+      {"Offset left", [&] { cmd.Offset(bits, true, 2.0, false); },
+       "sketch.offset(distance=2.0, objectList=" + both + ", side=LEFT)"},
+      {"Offset right, filleted", [&] { cmd.Offset(bits, false, 2.0, true); },
+       "sketch.offset(distance=2.0, objectList=" + both + ", side=RIGHT, filletCorners=True)"},
+      {"MergeVertices", [&] { cmd.MergeVertices(0.1, 2, twoVertices); },
+       "sketch.mergeVertices(value=0.1, vertexList=(" + V(v0) + ", " + V(v1) + "))"},
+      {"RepairShortEdges, no tolerance", [&] { cmd.RepairShortEdges(-1.0, 2, twoGeometries); },
+       "sketch.repairShortEdges(geomList=(" + G(g) + ", " + G(h) + "))"},
+      {"RepairShortEdges", [&] { cmd.RepairShortEdges(0.2, 1, twoGeometries); },
+       "sketch.repairShortEdges(geomList=(" + G(g) + ",), tolerance=0.2)"},
+      {"RemoveGapsAndOverlaps", [&] { cmd.RemoveGapsAndOverlaps(-1.0, 2, twoGeometries); },
+       "sketch.removeGapsAndOverlaps(geomList=(" + G(g) + ", " + G(h) + "), tolerance=-1.0)"},
+      {"LinearPattern 200 flipped, 400", [&] { cmd.LinearPattern(oneBit, 3, 2.0, 200.0, true, 1, 1.0, 400.0, false, noBits); },
+       "sketch.linearPattern(geomList=(" + G(g) +
+           ",), vertexList=(), number1=3, spacing1=2.0, angle1=20.0, number2=1, spacing2=1.0, angle2=40.0)"},
+      {"LinearPattern -90 flipped", [&] { cmd.LinearPattern(bits, 2, 1.5, -90.0, true, 2, 0.5, 90.0, true, noBits); },
+       "sketch.linearPattern(geomList=" + both +
+           ", vertexList=(), number1=2, spacing1=1.5, angle1=90.0, number2=2, spacing2=0.5, angle2=270.0)"},
+      {"RadialPattern", [&] {
+         omi_BlkBitVect corner;
+         corner.SetBit(unsigned(v1));
+         cmd.RadialPattern(oneBit, 4, 360.0, p, corner);
+       },
+       "sketch.radialPattern(geomList=(" + G(g) + ",), vertexList=(" + V(v1) +
+           ",), number=4, totalAngle=360.0, centerPoint=(1.0, 2.0))"},
+      {"PasteSketch", [&] { cmd.PasteSketch("it's"); },
+       "sketch.retrieveSketch(sketch=mdb.models['M'].sketches['it\\'s'])"},
+  };
+  for (Row const& row : rows) {
+    SCOPED_TRACE(row.name);
+    delivery_.Clear();
+    row.call();
+    EXPECT_EQ(delivery_.Sent(), row.text);
+  }
+  // Without a current scene the projections write nothing.
+  gcu_SetCurrentScene(nullptr);
+  delivery_.Clear();
+  cmd.ProjectEdgesOntoSketch(0, nullptr, true, 0);
+  cmd.ProjectReferencesOntoSketch(0, nullptr, 0);
+  EXPECT_EQ(delivery_.Sent(), "nothing sent");
+}
+
+// Only a stored older sketch is converted; its name is written as a string
+// literal, so a name that closes the subscript runs nothing.
+TEST_F(skc_SessionTest, OnlyOlderSketchesAreConverted) {
+  Store("a");
+  auto older = [](char const* name) {
+    skcK_GetSketchRepos(bas_Basis::Changing(), "M").Insert(name, gml_SketchWrapper(std::make_unique<ske_Sketch>()));
+  };
+  older("old");
+  older("x'])\nimport os#");
+  delivery_.Clear();
+  EXPECT_FALSE(skcK_ConvertSketchIfNeeded("missing"));
+  EXPECT_FALSE(skcK_ConvertSketchIfNeeded("a"));
+  EXPECT_EQ(delivery_.Sent(), "nothing sent");
+  EXPECT_TRUE(skcK_ConvertSketchIfNeeded("old"));
+  EXPECT_EQ(delivery_.Sent(), "mdb.models['M']._convertSketch(mdb.models['M'].sketches['old'])");
+  delivery_.Clear();
+  EXPECT_TRUE(skcK_ConvertSketchIfNeeded("x'])\nimport os#"));
+  EXPECT_EQ(delivery_.Sent(), "mdb.models['M']._convertSketch(mdb.models['M'].sketches['x\\'])\\nimport os#'])");
 }
 
 // ---- the session --------------------------------------------------------------

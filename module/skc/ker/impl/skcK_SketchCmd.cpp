@@ -1,6 +1,8 @@
 #include "skcK_SketchCmd.h"
 
+#include <cctype>
 #include <cmath>
+#include <string>
 
 #include "brp_FormatData.h"
 #include "cmdK_CommandDeliveryRole.h"
@@ -11,6 +13,7 @@
 #include "skcK_Enums.h"
 #include "skcK_ReposUtils.h"
 #include "skc_Sketch.h"
+#include "ske_Sketch.h"
 #include "sktK_SketchCmd.h"
 
 namespace {
@@ -110,6 +113,12 @@ void skcK_SketchCmd::Send(char const* method, omu_Arguments const& args) const {
   Deliver(omu_MethodCall(sketchVar_.Name(), method, args));
 }
 
+void skcK_SketchCmd::SendOn(char const* member, char const* method, omu_Arguments const& args) const {
+  cow_String path;
+  path << sketchVar_.Name() << "." << member;
+  Deliver(omu_MethodCall(path, method, args));
+}
+
 void skcK_SketchCmd::CreateTempVars() {
   geometryVar_ = omu_TempVariable(cow_String("geometry"));
   verticesVar_ = omu_TempVariable(cow_String("vertices"));
@@ -171,9 +180,7 @@ void skcK_SketchCmd::SetSketchOptions(double sheetSize, double gridSpacing, bool
     if (wanted != current) args.Put(omu_PrimEnum<skcK_SketchTypeEnm, 1>(wanted), "viewStyle");
   }
   if (args.Length() == 0) return;
-  cow_String path;
-  path << sketchVar_.Name() << ".sketchOptions";
-  Deliver(omu_MethodCall(path, "setValues", args));
+  SendOn("sketchOptions", "setValues", args);
 }
 
 // ---- values and entities ---------------------------------------------------------
@@ -295,6 +302,41 @@ void skcK_SketchCmd::AppendConstraint(omu_PrimTuple& tuple, int constraint) cons
 
 // ---- builder statements -------------------------------------------------------------
 
+namespace {
+using Flag = omu_PrimBool<2>;
+}  // namespace
+
+void skcK_SketchCmd::PutEntityArg(omu_Arguments& args, char const* keyword, int entity, bool isGeometry) const {
+  if (isGeometry) PutGeometryArg(args, keyword, entity);
+  else PutVertexArg(args, keyword, entity);
+}
+
+omu_PrimTuple skcK_SketchCmd::GeometryTuple(int count, int const* geometries) const {
+  omu_PrimTuple t(count, '(');
+  for (int i = 0; i < count; ++i) AppendGeometry(t, geometries[i]);
+  return t;
+}
+
+omu_PrimTuple skcK_SketchCmd::VertexTuple(int count, int const* vertices) const {
+  omu_PrimTuple t(count, '(');
+  for (int i = 0; i < count; ++i) AppendVertex(t, vertices[i]);
+  return t;
+}
+
+omu_PrimTuple skcK_SketchCmd::GeometryTuple(omi_BlkBitVect const& geometries) const {
+  omu_PrimTuple t(int(geometries.Count()), '(');
+  for (omi_BlkBitVect::Trav i(geometries); i.More(); i.Next()) AppendGeometry(t, int(i.Current()));
+  return t;
+}
+
+omu_PrimTuple skcK_SketchCmd::VertexTuple(omi_BlkBitVect const& vertices) const {
+  omu_PrimTuple t(int(vertices.Count()), '(');
+  for (omi_BlkBitVect::Trav i(vertices); i.More(); i.Next()) AppendVertex(t, int(i.Current()));
+  return t;
+}
+
+// Drawing.
+
 void skcK_SketchCmd::Line(gsl_Point const& p1, gsl_Point const& p2) const {
   omu_Arguments args(2);
   PutPointArg(args, "point1", p1);
@@ -302,10 +344,335 @@ void skcK_SketchCmd::Line(gsl_Point const& p1, gsl_Point const& p2) const {
   Send("Line", args);
 }
 
+void skcK_SketchCmd::CircleByCenterPerimeter(gsl_Point const& center, gsl_Point const& p1) const {
+  omu_Arguments args(2);
+  PutPointArg(args, "center", center);
+  PutPointArg(args, "point1", p1);
+  Send("CircleByCenterPerimeter", args);
+}
+
+void skcK_SketchCmd::EllipseByCenterPerimeter(gsl_Point const& center, gsl_Point const& axis1,
+                                              gsl_Point const& axis2) const {
+  omu_Arguments args(3);
+  PutPointArg(args, "center", center);
+  PutPointArg(args, "axisPoint1", axis1);
+  PutPointArg(args, "axisPoint2", axis2);
+  Send("EllipseByCenterPerimeter", args);
+}
+
+void skcK_SketchCmd::Rectangle(gsl_Point const& p1, gsl_Point const& p2, double angle) const {
+  omu_Arguments args(3);
+  PutPointArg(args, "point1", p1);
+  PutPointArg(args, "point2", p2);
+  if (angle != 0.0) args.Put(angle, "angle");
+  Send("rectangle", args);
+}
+
+void skcK_SketchCmd::ArcByCenterEnds(gsl_Point const& center, gsl_Point const& p1, gsl_Point const& p2,
+                                     bool counterclockwise) const {
+  omu_Arguments args(4);
+  PutPointArg(args, "center", center);
+  PutPointArg(args, "point1", p1);
+  PutPointArg(args, "point2", p2);
+  args.Put(omu_PrimEnum<skcK_ArcDirectionEnm, 1>(counterclockwise ? skcK_COUNTERCLOCKWISE : skcK_CLOCKWISE),
+           "direction");
+  Send("ArcByCenterEnds", args);
+}
+
+void skcK_SketchCmd::Arc3Points(gsl_Point const& p1, gsl_Point const& p2, gsl_Point const& p3) const {
+  omu_Arguments args(3);
+  PutPointArg(args, "point1", p1);
+  PutPointArg(args, "point2", p2);
+  PutPointArg(args, "point3", p3);
+  Send("Arc3Points", args);
+}
+
+void skcK_SketchCmd::ArcByStartEndTangent(gsl_Point const& p1, gsl_Point const& p2, int geometry) const {
+  omu_Arguments args(3);
+  PutPointArg(args, "point1", p1);
+  PutPointArg(args, "point2", p2);
+  if (geometry != -1) PutGeometryArg(args, "entity", geometry);
+  else PutVectorArg(args, "vector", 1.0, 0.0);
+  Send("ArcByStartEndTangent", args);
+}
+
+void skcK_SketchCmd::Spot(gsl_Point const& p) const {
+  omu_Arguments args(1);
+  PutPointArg(args, "point", p);
+  Send("Spot", args);
+}
+
+void skcK_SketchCmd::Spline(int count, gsl_Point const* points) const {
+  omu_PrimTuple list(count, '(');
+  for (int i = 0; i < count; ++i) AppendPoint(list, points[i]);
+  omu_Arguments args(1);
+  args.Put(list, "points");
+  Send("Spline", args);
+}
+
+void skcK_SketchCmd::ConstructionLine(gsl_Point const& p1, gsl_Point const& p2) const {
+  omu_Arguments args(2);
+  PutPointArg(args, "point1", p1);
+  PutPointArg(args, "point2", p2);
+  Send("ConstructionLine", args);
+}
+
+void skcK_SketchCmd::ConstructionLineAng(gsl_Point const& p1, double angle) const {
+  omu_Arguments args(2);
+  PutPointArg(args, "point1", p1);
+  args.Put(angle, "angle");
+  Send("ConstructionLine", args);
+}
+
+void skcK_SketchCmd::ConstructionCircleByCenterPerimeter(gsl_Point const& center, gsl_Point const& p1) const {
+  omu_Arguments args(2);
+  PutPointArg(args, "center", center);
+  PutPointArg(args, "point1", p1);
+  Send("ConstructionCircleByCenterPerimeter", args);
+}
+
+// Options and view.
+
+void skcK_SketchCmd::SetGridOrigin(gsl_Point const& p) const {
+  omu_Arguments args(1);
+  PutPointArg(args, "gridOrigin", p);
+  SendOn("sketchOptions", "setValues", args);
+}
+
+void skcK_SketchCmd::SetGridAngle(double angle) const {
+  omu_Arguments args(1);
+  args.Put(angle, "gridAngle");
+  SendOn("sketchOptions", "setValues", args);
+}
+
+void skcK_SketchCmd::SetConstructionDisplay(bool on) const {
+  omu_Arguments args(1);
+  args.Put(Flag(on), "constructionGeometry");
+  SendOn("sketchOptions", "setValues", args);
+}
+
+void skcK_SketchCmd::SetDimensionDisplay(bool on) const {
+  omu_Arguments args(1);
+  args.Put(Flag(on), "displayDimensions");
+  SendOn("sketchOptions", "setValues", args);
+}
+
+void skcK_SketchCmd::SetImageScale(double x, double y) const {
+  omu_Arguments args(2);
+  args.Put(x, "xScale");
+  args.Put(y, "yScale");
+  SendOn("imageOptions", "setValues", args);
+}
+
+void skcK_SketchCmd::SetImageOrigin(double x, double y) const {
+  omu_Arguments args(1);
+  args.Put(Pair(x, y), "origin");
+  SendOn("imageOptions", "setValues", args);
+}
+
+void skcK_SketchCmd::Undo() const { Send("undo", omu_Arguments(0)); }
+void skcK_SketchCmd::Redo() const { Send("redo", omu_Arguments(0)); }
+void skcK_SketchCmd::ResetView() const { Send("resetView", omu_Arguments(0)); }
+
+// Dimensions.
+
+void skcK_SketchCmd::SendDimensionBetween(char const* method, int vertex1, int vertex2, gsl_Point const& textPoint,
+                                          double value) const {
+  omu_Arguments args(4);
+  PutVertexArg(args, "vertex1", vertex1);
+  PutVertexArg(args, "vertex2", vertex2);
+  PutPointArg(args, "textPoint", textPoint);
+  args.Put(value, "value");
+  Send(method, args);
+}
+
+void skcK_SketchCmd::HorizontalDimension(int vertex1, int vertex2, gsl_Point const& textPoint, double value) const {
+  SendDimensionBetween("HorizontalDimension", vertex1, vertex2, textPoint, value);
+}
+void skcK_SketchCmd::VerticalDimension(int vertex1, int vertex2, gsl_Point const& textPoint, double value) const {
+  SendDimensionBetween("VerticalDimension", vertex1, vertex2, textPoint, value);
+}
+void skcK_SketchCmd::ObliqueDimension(int vertex1, int vertex2, gsl_Point const& textPoint, double value) const {
+  SendDimensionBetween("ObliqueDimension", vertex1, vertex2, textPoint, value);
+}
+
+void skcK_SketchCmd::SendRadial(char const* keyword, int curve, gsl_Point const& textPoint, double radius) const {
+  omu_Arguments args(3);
+  PutGeometryArg(args, "curve", curve);
+  PutPointArg(args, "textPoint", textPoint);
+  args.Put(radius, keyword);
+  Send("RadialDimension", args);
+}
+
+void skcK_SketchCmd::RadialDimension(int curve, gsl_Point const& textPoint, double radius) const {
+  SendRadial("radius", curve, textPoint, radius);
+}
+void skcK_SketchCmd::RadialDimensionMajor(int curve, gsl_Point const& textPoint, double radius) const {
+  SendRadial("majorRadius", curve, textPoint, radius);
+}
+void skcK_SketchCmd::RadialDimensionMinor(int curve, gsl_Point const& textPoint, double radius) const {
+  SendRadial("minorRadius", curve, textPoint, radius);
+}
+
+void skcK_SketchCmd::AngularDimension(int line1, int line2, gsl_Point const& textPoint, double value) const {
+  omu_Arguments args(4);
+  PutGeometryArg(args, "line1", line1);
+  PutGeometryArg(args, "line2", line2);
+  PutPointArg(args, "textPoint", textPoint);
+  args.Put(value, "value");
+  Send("AngularDimension", args);
+}
+
+void skcK_SketchCmd::DistanceDimension(int entity1, int entity2, bool entity1IsGeometry, bool entity2IsGeometry,
+                                       gsl_Point const& textPoint, double value) const {
+  omu_Arguments args(4);
+  PutEntityArg(args, "entity1", entity1, entity1IsGeometry);
+  PutEntityArg(args, "entity2", entity2, entity2IsGeometry);
+  PutPointArg(args, "textPoint", textPoint);
+  args.Put(value, "value");
+  Send("DistanceDimension", args);
+}
+
+void skcK_SketchCmd::SetDimensionTextPoint(int dimension, gsl_Point const& textPoint) const {
+  omu_Arguments args(1);
+  PutPointArg(args, "textPoint", textPoint);
+  Deliver(omu_MethodCall(Indexed(dimensionsVar_, dimension).AsString(), "setValues", args));
+}
+
+// Constraints and assignments.
+
 void skcK_SketchCmd::HorizontalConstraint(int geometry) const {
   omu_Arguments args(1);
   PutGeometryArg(args, "entity", geometry);
   Send("HorizontalConstraint", args);
+}
+
+void skcK_SketchCmd::VerticalConstraint(int geometry) const {
+  omu_Arguments args(1);
+  PutGeometryArg(args, "entity", geometry);
+  Send("VerticalConstraint", args);
+}
+
+void skcK_SketchCmd::SendEntityPair(char const* method, int entity1, int entity2, bool geometry1,
+                                    bool geometry2) const {
+  omu_Arguments args(2);
+  PutEntityArg(args, "entity1", entity1, geometry1);
+  PutEntityArg(args, "entity2", entity2, geometry2);
+  Send(method, args);
+}
+
+void skcK_SketchCmd::ParallelConstraint(int geometry1, int geometry2) const {
+  SendEntityPair("ParallelConstraint", geometry1, geometry2, true, true);
+}
+void skcK_SketchCmd::PerpendicularConstraint(int geometry1, int geometry2) const {
+  SendEntityPair("PerpendicularConstraint", geometry1, geometry2, true, true);
+}
+void skcK_SketchCmd::TangentConstraint(int geometry1, int geometry2) const {
+  SendEntityPair("TangentConstraint", geometry1, geometry2, true, true);
+}
+void skcK_SketchCmd::CoincidentConstraint(int entity1, int entity2, bool entity1IsGeometry,
+                                          bool entity2IsGeometry) const {
+  SendEntityPair("CoincidentConstraint", entity1, entity2, entity1IsGeometry, entity2IsGeometry);
+}
+void skcK_SketchCmd::ConcentricConstraint(int entity1, int entity2, bool entity1IsGeometry,
+                                          bool entity2IsGeometry) const {
+  SendEntityPair("ConcentricConstraint", entity1, entity2, entity1IsGeometry, entity2IsGeometry);
+}
+void skcK_SketchCmd::EqualLengthConstraint(int geometry1, int geometry2) const {
+  SendEntityPair("EqualLengthConstraint", geometry1, geometry2, true, true);
+}
+void skcK_SketchCmd::EqualRadiusConstraint(int geometry1, int geometry2) const {
+  SendEntityPair("EqualRadiusConstraint", geometry1, geometry2, true, true);
+}
+
+void skcK_SketchCmd::FixedConstraint(int entity, bool isGeometry) const {
+  omu_Arguments args(1);
+  PutEntityArg(args, "entity", entity, isGeometry);
+  Send("FixedConstraint", args);
+}
+
+void skcK_SketchCmd::SymmetryConstraint(int entity1, int entity2, int axis, bool areGeometries) const {
+  omu_Arguments args(3);
+  PutEntityArg(args, "entity1", entity1, areGeometries);
+  PutEntityArg(args, "entity2", entity2, areGeometries);
+  PutGeometryArg(args, "symmetryAxis", axis);
+  Send("SymmetryConstraint", args);
+}
+
+void skcK_SketchCmd::EqualDistanceConstraint(int entity1, int entity2, int midpoint, bool areGeometries) const {
+  omu_Arguments args(3);
+  PutEntityArg(args, "entity1", entity1, areGeometries);
+  PutEntityArg(args, "entity2", entity2, areGeometries);
+  PutVertexArg(args, "midpoint", midpoint);
+  Send("EqualDistanceConstraint", args);
+}
+
+void skcK_SketchCmd::ConstraintReferences(int vertex1, int vertex2) const {
+  if (vertex1 == 0 && vertex2 == 0) return;
+  omu_Arguments args(2);
+  if (vertex1 != 0 && vertex1 != vertex2) {
+    PutVertexArg(args, "vertex1", vertex1);
+    if (vertex2 != 0) PutVertexArg(args, "vertex2", vertex2);
+  } else {
+    PutVertexArg(args, "vertex1", vertex2);
+  }
+  Send("constraintReferences", args);
+}
+
+void skcK_SketchCmd::AssignCenterline(int geometry) const {
+  omu_Arguments args(1);
+  PutGeometryArg(args, "line", geometry);
+  Send("assignCenterline", args);
+}
+
+void skcK_SketchCmd::AssignCenterOfTwist(int vertex) const {
+  omu_Arguments args(1);
+  PutVertexArg(args, "point", vertex);
+  Send("assignCenterOfTwist", args);
+}
+
+// Editing.
+
+void skcK_SketchCmd::AutoTrimCurve(int curve, gsl_Point const& p) const {
+  omu_Arguments args(2);
+  PutGeometryArg(args, "curve1", curve);
+  PutPointArg(args, "point1", p);
+  Send("autoTrimCurve", args);
+}
+
+void skcK_SketchCmd::SendCurvePair(char const* method, int curve1, int curve2, gsl_Point const& p1,
+                                   gsl_Point const& p2) const {
+  omu_Arguments args(4);
+  PutGeometryArg(args, "curve1", curve1);
+  PutPointArg(args, "point1", p1);
+  PutGeometryArg(args, "curve2", curve2);
+  PutPointArg(args, "point2", p2);
+  Send(method, args);
+}
+
+void skcK_SketchCmd::TrimExtendCurve(int curve1, int curve2, gsl_Point const& p1, gsl_Point const& p2) const {
+  SendCurvePair("trimExtendCurve", curve1, curve2, p1, p2);
+}
+void skcK_SketchCmd::BreakCurve(int curve1, int curve2, gsl_Point const& p1, gsl_Point const& p2) const {
+  SendCurvePair("breakCurve", curve1, curve2, p1, p2);
+}
+
+void skcK_SketchCmd::FilletByRadius(int curve1, int curve2, gsl_Point const& near1, gsl_Point const& near2,
+                                    double radius) const {
+  omu_Arguments args(5);
+  args.Put(radius, "radius");
+  PutGeometryArg(args, "curve1", curve1);
+  PutPointArg(args, "nearPoint1", near1);
+  PutGeometryArg(args, "curve2", curve2);
+  PutPointArg(args, "nearPoint2", near2);
+  Send("FilletByRadius", args);
+}
+
+void skcK_SketchCmd::SetFilletRadius(int curve, double radius) const {
+  omu_Arguments args(2);
+  PutGeometryArg(args, "curve", curve);
+  args.Put(radius, "radius");
+  Send("setFilletRadius", args);
 }
 
 void skcK_SketchCmd::Delete(cow_List<int> const& geometries, cow_List<int> const& vertices,
@@ -318,4 +685,161 @@ void skcK_SketchCmd::Delete(cow_List<int> const& geometries, cow_List<int> const
   omu_Arguments args(1);
   args.Put(objects, "objectList");
   Send("delete", args);
+}
+
+void skcK_SketchCmd::SendTransform(char const* method, bool copy, omu_Arguments args,
+                                   cow_List<int> const& geometries, cow_List<int> const& vertices) const {
+  omu_PrimTuple objects(geometries.Length() + vertices.Length(), '(');
+  for (int i = 0; i < geometries.Length(); ++i) AppendGeometry(objects, geometries[i]);
+  for (int i = 0; i < vertices.Length(); ++i) AppendVertex(objects, vertices[i]);
+  args.Put(objects, "objectList");
+  if (!copy) {
+    Send(method, args);
+    return;
+  }
+  std::string name = std::string("copy") + method;
+  name[4] = char(std::toupper(static_cast<unsigned char>(name[4])));
+  Send(name.c_str(), args);
+}
+
+void skcK_SketchCmd::Move(double x, double y, cow_List<int> const& geometries, cow_List<int> const& vertices,
+                          bool copy) const {
+  omu_Arguments args(2);
+  PutVectorArg(args, "vector", x, y);
+  SendTransform("move", copy, args, geometries, vertices);
+}
+
+void skcK_SketchCmd::Rotate(gsl_Point const& center, double angle, cow_List<int> const& geometries,
+                            cow_List<int> const& vertices, bool copy) const {
+  omu_Arguments args(3);
+  PutPointArg(args, "centerPoint", center);
+  args.Put(angle, "angle");
+  SendTransform("rotate", copy, args, geometries, vertices);
+}
+
+void skcK_SketchCmd::Mirror(int mirrorLine, cow_List<int> const& geometries, cow_List<int> const& vertices,
+                            bool copy) const {
+  omu_Arguments args(2);
+  PutGeometryArg(args, "mirrorLine", mirrorLine);
+  SendTransform("mirror", copy, args, geometries, vertices);
+}
+
+void skcK_SketchCmd::Scale(double scale, gsl_Point const& center, cow_List<int> const& geometries,
+                           cow_List<int> const& vertices, bool copy) const {
+  omu_Arguments args(3);
+  args.Put(scale, "scaleValue");
+  PutPointArg(args, "scaleCenter", center);
+  SendTransform("scale", copy, args, geometries, vertices);
+}
+
+void skcK_SketchCmd::DragEntity(cow_List<gsl_Point> const& path, int entity, unsigned typeId) const {
+  omu_Arguments args(2);
+  PutEntityArg(args, "entity", entity, typeId != unsigned(skc_Vertex::TypeId));
+  omu_PrimTuple points(path.Length(), '(');
+  for (int i = 0; i < path.Length(); ++i) AppendPoint(points, path[i]);
+  args.Put(points, "points");
+  Send("dragEntity", args);
+}
+
+void skcK_SketchCmd::SendObjects(char const* method, cow_List<int> const& geometries) const {
+  omu_PrimTuple objects(geometries.Length(), '(');
+  for (int i = 0; i < geometries.Length(); ++i) AppendGeometry(objects, geometries[i]);
+  omu_Arguments args(1);
+  args.Put(objects, "objectList");
+  Send(method, args);
+}
+
+void skcK_SketchCmd::SetAsConstruction(cow_List<int> const& geometries) const {
+  SendObjects("setAsConstruction", geometries);
+}
+void skcK_SketchCmd::UnsetConstruction(cow_List<int> const& geometries) const {
+  SendObjects("unsetConstruction", geometries);
+}
+void skcK_SketchCmd::AutoConstrain(cow_List<int> const& geometries) const { SendObjects("autoConstrain", geometries); }
+void skcK_SketchCmd::AutoDimension(cow_List<int> const& geometries) const { SendObjects("autoDimension", geometries); }
+void skcK_SketchCmd::AutoConstrainAndDimension(cow_List<int> const& geometries) const {
+  SendObjects("autoConstrainAndDimension", geometries);
+}
+
+void skcK_SketchCmd::Offset(omi_BlkBitVect const& geometries, bool left, double distance, bool filletCorners) const {
+  omu_Arguments args(4);
+  args.Put(distance, "distance");
+  args.Put(GeometryTuple(geometries), "objectList");
+  args.Put(omu_PrimEnum<skcK_OrientationEnm, 1>(left ? skcK_LEFT : skcK_RIGHT), "side");
+  if (filletCorners) args.Put(Flag(true), "filletCorners");
+  Send("offset", args);
+}
+
+void skcK_SketchCmd::MergeVertices(double value, int count, int const* vertices) const {
+  omu_Arguments args(2);
+  args.Put(value, "value");
+  args.Put(VertexTuple(count, vertices), "vertexList");
+  Send("mergeVertices", args);
+}
+
+void skcK_SketchCmd::RepairShortEdges(double tolerance, int count, int const* geometries) const {
+  omu_Arguments args(2);
+  args.Put(GeometryTuple(count, geometries), "geomList");
+  if (tolerance != -1.0) args.Put(tolerance, "tolerance");
+  Send("repairShortEdges", args);
+}
+
+void skcK_SketchCmd::RemoveGapsAndOverlaps(double tolerance, int count, int const* geometries) const {
+  omu_Arguments args(2);
+  args.Put(GeometryTuple(count, geometries), "geomList");
+  args.Put(tolerance, "tolerance");
+  Send("removeGapsAndOverlaps", args);
+}
+
+void skcK_SketchCmd::LinearPattern(omi_BlkBitVect const& geometries, int number1, double spacing1, double angle1,
+                                   bool flip1, int number2, double spacing2, double angle2, bool flip2,
+                                   omi_BlkBitVect const& vertices) const {
+  omu_Arguments args(8);
+  args.Put(GeometryTuple(geometries), "geomList");
+  args.Put(VertexTuple(vertices), "vertexList");
+  args.Put(number1, "number1");
+  args.Put(spacing1, "spacing1");
+  args.Put(sktK_LinearPatternAngle(angle1, flip1), "angle1");
+  args.Put(number2, "number2");
+  args.Put(spacing2, "spacing2");
+  args.Put(sktK_LinearPatternAngle(angle2, flip2), "angle2");
+  Send("linearPattern", args);
+}
+
+void skcK_SketchCmd::RadialPattern(omi_BlkBitVect const& geometries, int number, double totalAngle,
+                                   gsl_Point const& center, omi_BlkBitVect const& vertices) const {
+  omu_Arguments args(5);
+  args.Put(GeometryTuple(geometries), "geomList");
+  args.Put(VertexTuple(vertices), "vertexList");
+  args.Put(number, "number");
+  args.Put(totalAngle, "totalAngle");
+  PutPointArg(args, "centerPoint", center);
+  Send("radialPattern", args);
+}
+
+void skcK_SketchCmd::PasteSketch(cow_String const& name) const {
+  omu_Arguments args(1);
+  args.Put(omu_PrimExpr(StoredSketch(name)), "sketch");
+  Send("retrieveSketch", args);
+}
+
+void skcK_SketchCmd::ProjectEdgesOntoSketch(int count, gdy_HitRecord const* const* hits, bool constrainToBackground,
+                                            int featureId) const {
+  sktK_SendProjectEdges(sketchVar_.Name(), count, hits, constrainToBackground, featureId);
+}
+
+void skcK_SketchCmd::ProjectReferencesOntoSketch(int count, gdy_HitRecord const* const* hits, int featureId) const {
+  sktK_SendProjectReferences(sketchVar_.Name(), count, hits, featureId);
+}
+
+bool skcK_ConvertSketchIfNeeded(cow_String const& name) {
+  sktK_SketchRepository const& repos = skcK_ConstGetSketchRepos(sesK_SessionState::Instance().CurrentModelName());
+  if (!repos.IsMember(name)) return false;
+  gml_BaseSketch const* sketch = repos.ConstGet(name).ConstGetSketch();
+  if (!sketch || !sketch->IsA(ske_Sketch::TypeId)) return false;
+  // The subscript as a string literal: a quote in the name stays in it.
+  cow_String text;
+  text << ModelText() << "._convertSketch(" << StoredSketch(name) << ")";
+  Deliver(text);
+  return true;
 }

@@ -45,12 +45,13 @@ omu_PrimTuple Pair(double x, double y) {
   NEX_THROW(omu_ValueErrorException(m));
 }
 
-double LinearPatternAngle(double angle, bool flip) {
+}  // namespace
+
+double sktK_LinearPatternAngle(double angle, bool flip) {
   if (flip) angle += 180.0;
   if (angle > 360.0) angle -= 360.0;
   return angle;
 }
-}  // namespace
 
 sktK_SketchKey& sktK_LastCreatedSketch() {
   static sktK_SketchKey last;
@@ -635,10 +636,10 @@ void sktK_SketchCmd::LinearPattern(int n, int const* geometries, int number1, do
   args.Put(GeometryTuple(n, geometries), "objectList");
   args.Put(number1, "number1");
   args.Put(spacing1, "spacing1");
-  args.Put(LinearPatternAngle(angle1, flip1), "angle1");
+  args.Put(sktK_LinearPatternAngle(angle1, flip1), "angle1");
   args.Put(number2, "number2");
   args.Put(spacing2, "spacing2");
-  args.Put(LinearPatternAngle(angle2, flip2), "angle2");
+  args.Put(sktK_LinearPatternAngle(angle2, flip2), "angle2");
   Send("linearPattern", args);
 }
 
@@ -702,8 +703,8 @@ omu_Arguments ProjectionArguments(cow_String const& sketch, std::initializer_lis
 }
 }  // namespace
 
-void sktK_SketchCmd::ProjectEdgesOntoSketch(int n, gdy_HitRecord const* const* hits, bool constrainToBackground,
-                                            int featureId) const {
+void sktK_SendProjectEdges(cow_String const& sketch, int n, gdy_HitRecord const* const* hits,
+                           bool constrainToBackground, int featureId) {
   gdy_Scene* scene = nullptr;
   gcu_GeomCommandObj* command = ProjectionCommandObject(scene);
   if (!command) return;
@@ -711,12 +712,12 @@ void sktK_SketchCmd::ProjectEdgesOntoSketch(int n, gdy_HitRecord const* const* h
   omu_Arguments edges(n);
   for (int i = 0; i < n; ++i)
     if (hits[i]) command->PutEdge(edges, *hits[i], "");
-  omu_Arguments args = ProjectionArguments(sketchVariable.Name(), {{"edges", edges, edges.Length() > 0}}, *scene,
-                                           *command, featureId, constrainToBackground);
+  omu_Arguments args = ProjectionArguments(sketch, {{"edges", edges, edges.Length() > 0}}, *scene, *command,
+                                           featureId, constrainToBackground);
   Deliver(omu_MethodCall(command->TempVariable().Name(), "projectEdgesOntoSketch", args));
 }
 
-void sktK_SketchCmd::ProjectReferencesOntoSketch(int n, gdy_HitRecord const* const* hits, int featureId) const {
+void sktK_SendProjectReferences(cow_String const& sketch, int n, gdy_HitRecord const* const* hits, int featureId) {
   gdy_Scene* scene = nullptr;
   gcu_GeomCommandObj* command = ProjectionCommandObject(scene);
   if (!command) return;
@@ -730,10 +731,19 @@ void sktK_SketchCmd::ProjectReferencesOntoSketch(int n, gdy_HitRecord const* con
     command->PutVertex(vertices, *hits[i], "");
     vertexGiven = true;
   }
-  omu_Arguments args = ProjectionArguments(
-      sketchVariable.Name(), {{"edges", edges, edges.Length() > 0}, {"vertices", vertices, vertexGiven}}, *scene,
-      *command, featureId, true);
+  omu_Arguments args =
+      ProjectionArguments(sketch, {{"edges", edges, edges.Length() > 0}, {"vertices", vertices, vertexGiven}},
+                          *scene, *command, featureId, true);
   Deliver(omu_MethodCall(command->TempVariable().Name(), "projectReferencesOntoSketch", args));
+}
+
+void sktK_SketchCmd::ProjectEdgesOntoSketch(int n, gdy_HitRecord const* const* hits, bool constrainToBackground,
+                                            int featureId) const {
+  sktK_SendProjectEdges(sketchVariable.Name(), n, hits, constrainToBackground, featureId);
+}
+
+void sktK_SketchCmd::ProjectReferencesOntoSketch(int n, gdy_HitRecord const* const* hits, int featureId) const {
+  sktK_SendProjectReferences(sketchVariable.Name(), n, hits, featureId);
 }
 
 // ---- sketch-level commands ----------------------------------------------------------------
