@@ -133,6 +133,9 @@ public:
   omu_Primitive* HorizontalConstraint(omu_Arguments& args);
   omu_Primitive* VerticalConstraint(omu_Arguments& args);
   omu_Primitive* EqualDistanceConstraint(omu_Arguments& args);
+  // About a straight axis; geometries take child constraints on their end
+  // vertices, paired straight or crosswise by their directions.
+  omu_Primitive* SymmetryConstraint(omu_Arguments& args);
   omu_Primitive* Parameter(omu_Arguments& args);
   omu_Primitive* unsetPrimaryObject(omu_Arguments& args);
   omu_Primitive* _compareTangentAtProfileStart(omu_Arguments& args);
@@ -178,6 +181,8 @@ private:
   // -1 then ends the call with "Constraint cannot be created.".
   template <class Make>
   omu_Primitive* Constrained(bas_Mdb& mdb, skc_Sketch& sketch, int mode, Make&& make);
+  static void AddSymmetryChildConstraints(skc_Geom const* g1, skc_Geom const* g2, skc_Geom const* axis,
+                                          skc_Sketch& sketch, int parent);
   // Sequence elements read as entities of the kinds asked for.
   enum Kinds { kGeom = 1, kDim = 2, kCon = 4, kVert = 8 };
   int ReadSets(omu_Arguments& args, char const* keyword, int kinds, omi_BlkBitVect* geoms, omi_BlkBitVect* spots,

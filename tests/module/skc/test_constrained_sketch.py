@@ -496,6 +496,64 @@ class DrawingTest(unittest.TestCase):
         with self.assertRaisesRegex(Exception, refused):
             s.CoincidentConstraint(entity1=vertex, entity2=self.t.Spot(point=(0.0, 0.0)))
 
+    def test_symmetric_lines_pair_their_ends_by_direction(self):
+        s = self.s
+        axis = s.Line(point1=(0.0, -3.0), point2=(0.0, 3.0))
+
+        def mirrored(p, q):
+            # q reflected in the axis as it now lies.
+            (ax, ay), (bx, by) = [v.coords for v in axis.getVertices()]
+            dx, dy = bx - ax, by - ay
+            t = ((q[0] - ax) * dx + (q[1] - ay) * dy) / (dx * dx + dy * dy)
+            fx, fy = ax + t * dx, ay + t * dy
+            return math.hypot(2 * fx - q[0] - p[0], 2 * fy - q[1] - p[1])
+
+        # line2 drawn the same way round pairs start with start; drawn the
+        # other way, crosswise. Each end then lies at its partner's image.
+        for second, pairs in [(((2.1, 0.0), (1.0, 1.05)), [(0, 0), (1, 1)]),
+                              (((1.0, 1.05), (2.1, 0.0)), [(0, 1), (1, 0)])]:
+            with self.subTest(second=second):
+                l1 = s.Line(point1=(-2.0, 0.0), point2=(-1.0, 1.0))
+                l2 = s.Line(point1=second[0], point2=second[1])
+                count = len(s.constraints)
+                c = s.SymmetryConstraint(entity1=l1, entity2=l2, symmetryAxis=axis)
+                self.assertRegex(repr(c), r"^mdb\.models\['M'\]\.sketches\['s'\]\.constraints\[\d+\]$")
+                self.assertEqual(len(s.constraints), count + 3, "the constraint and one child per end")
+                ends1, ends2 = [v.coords for v in l1.getVertices()], [v.coords for v in l2.getVertices()]
+                for i, j in pairs:
+                    self.assertLess(mirrored(ends1[i], ends2[j]), 1e-5)
+                s.undo()
+                self.assertEqual(len(s.constraints), count)
+        spot = s.Spot(point=(5.0, 5.0))
+        line = s.Line(point1=(-2.0, 0.0), point2=(-1.0, 0.0))
+        with self.assertRaisesRegex(Exception, "^Entity type mismatch.$"):
+            s.SymmetryConstraint(entity1=line, entity2=spot, symmetryAxis=axis)
+        # Not about a straight axis: nothing.
+        circle = s.CircleByCenterPerimeter(center=(20.0, 0.0), point1=(21.0, 0.0))
+        self.assertIsNone(s.SymmetryConstraint(entity1=spot, entity2=line.getVertices()[0], symmetryAxis=circle))
+        # A vertex that a refused dimension over-defines.
+        s.FixedConstraint(entity=line)
+        a, b = line.getVertices()
+        s.HorizontalDimension(vertex1=a, vertex2=b, textPoint=(0.0, -1.0), value=3.0)
+        with self.assertRaisesRegex(Exception, "^A symmetry constraint cannot be added on over-defined geometries.$"):
+            s.SymmetryConstraint(entity1=a, entity2=spot, symmetryAxis=axis)
+
+    def test_a_symmetry_that_over_defines_leaves_the_sketch_as_it_was(self):
+        t = self.t
+        axis = t.Line(point1=(0.0, -3.0), point2=(0.0, 3.0))
+        t.FixedConstraint(entity=axis)
+        l1 = t.Line(point1=(-2.0, 0.0), point2=(-1.0, 1.0))
+        l2 = t.Line(point1=(2.1, 0.0), point2=(1.0, 1.05))
+        t.FixedConstraint(entity=l1)
+        t.ObliqueDimension(vertex1=l2.getVertices()[0], vertex2=l2.getVertices()[1], value=3.0)
+        before = ([v.coords for v in t.vertices.values()], len(t.constraints), len(t.dimensions))
+        with self.assertRaisesRegex(Exception, "^Symmetry constraint cannot be created.$"):
+            t.SymmetryConstraint(entity1=l1, entity2=l2, symmetryAxis=axis)
+        self.assertEqual(([v.coords for v in t.vertices.values()], len(t.constraints), len(t.dimensions)), before)
+        # The last undo state is still the dimension's.
+        t.undo()
+        self.assertEqual(len(t.dimensions), 0)
+
     def test_parameters_need_an_expression_or_a_dimension(self):
         s = self.s
         v0, v1 = s.Line(point1=(0.0, 0.0), point2=(3.0, 4.0)).getVertices()

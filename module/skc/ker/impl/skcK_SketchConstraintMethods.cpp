@@ -17,6 +17,7 @@
 #include "skcK_Utils.h"
 #include "skc_Factories.h"
 #include "skc_UndoRedoStack.h"
+#include "gsl_Util.h"
 
 namespace {
 skc_UndoRedoStack& Undo() { return *omi_Singleton<skc_UndoRedoStack>::Instance(); }
@@ -245,6 +246,83 @@ omu_Primitive* skcK_SketchIntObj::EqualDistanceConstraint(omu_Arguments& args) {
   skc_Entity* mid = GetVertOrGeomArg(args, "midpoint", sketch);
   if (!e1 || !e2 || !IsExactly(mid, skc_Vertex::TypeId)) return nullptr;
   return Constrained(mdb, sketch, 1, [&](skc_DimFactory f) { return f.CreateConstraint(e1, e2, mid, 11, false); });
+}
+
+// ---- symmetry ---------------------------------------------------------------------------
+
+namespace {
+bool IsAxisLine(skc_Entity const* e) { return e && (e->IsA(skc_Line::TypeId) || e->IsA(skc_ConstructionLine::TypeId)); }
+
+// The unit direction of a straight geometry from its first vertex to its
+// second.
+gsl_Vector Direction(skc_Sketch const& sketch, skc_Geom const& g) {
+  gp_Pnt2d const a = sketch.VertexPoint(g.Vertex(0)), b = sketch.VertexPoint(g.Vertex(1));
+  gsl_Vector d(b.X() - a.X(), b.Y() - a.Y(), 0.0);
+  double const l = d.Length();
+  return l > 0 ? d * (1.0 / l) : d;
+}
+
+bool OverDefined(skc_Entity const* e) { return e && e->SolveStatus() == 1; }
+}  // namespace
+
+void skcK_SketchIntObj::AddSymmetryChildConstraints(skc_Geom const* g1, skc_Geom const* g2, skc_Geom const* axis,
+                                                    skc_Sketch& sketch, int parent) {
+  bool crosswise = false;
+  if (IsExactly(g1, skc_Line::TypeId)) {
+    sketch.Evaluate(0);
+    gsl_Vector const d1 = Direction(sketch, *g1), d2 = Direction(sketch, *g2), a = Direction(sketch, *axis);
+    double const p = d1.Dot(a), q = d2.Dot(a);
+    if (p != 0.0 && q != 0.0 && p * q > 0.0) crosswise = false;
+    else if (!gsl_RealEqual(p, 0.0, 1e-8)) crosswise = true;
+    else crosswise = d1.x() == d2.x() && d1.y() == d2.y() && d1.z() == d2.z();
+  } else if (IsExactly(g1, skc_Arc::TypeId) && IsExactly(g2, skc_Arc::TypeId)) {
+    crosswise = static_cast<skc_Arc const*>(g1)->IsClockWise() == static_cast<skc_Arc const*>(g2)->IsClockWise();
+  } else {
+    return;
+  }
+  int const a0 = int(g1->Vertex(0)), a1 = int(g1->Vertex(1));
+  int const b0 = int(g2->Vertex(crosswise ? 1 : 0)), b1 = int(g2->Vertex(crosswise ? 0 : 1));
+  skc_DimFactory factory(&sketch);
+  for (auto const& pair : {std::make_pair(a0, b0), std::make_pair(a1, b1)}) {
+    int const child = factory.CreateConstraint(sketch.GetVertex(pair.first), sketch.GetVertex(pair.second), axis, 10,
+                                               true);
+    if (child != -1) sketch.GetConstraint(parent)->AddChildConstraint(unsigned(child));
+  }
+}
+
+omu_Primitive* skcK_SketchIntObj::SymmetryConstraint(omu_Arguments& args) {
+  bas_Mdb mdb = bas_Basis::Fetch();
+  skc_Sketch& sketch = GetSketch(mdb);
+  skc_Entity* e1 = GetVertOrGeomArg(args, "entity1", sketch);
+  skc_Entity* e2 = GetVertOrGeomArg(args, "entity2", sketch);
+  skc_Entity* axis = GetVertOrGeomArg(args, "symmetryAxis", sketch);
+  if (!e1 || !e2 || !axis) return nullptr;
+  if (e1->DynTypeId() != e2->DynTypeId()) skcK_ReportError(atr_Translate("Entity type mismatch."));
+  if (!IsAxisLine(axis)) return nullptr;
+  if (OverDefined(e1) || OverDefined(e2))
+    skcK_ReportError(atr_Translate("A symmetry constraint cannot be added on over-defined geometries."));
+  Undo().AddUndoState(&sketch);
+  int const id = skc_DimFactory(&sketch).CreateConstraint(e1, e2, axis, 10, false);
+  if (id == -1) return nullptr;
+  auto* axisGeom = static_cast<skc_Geom*>(axis);
+  if (!IsExactly(e1, skc_Vertex::TypeId))
+    AddSymmetryChildConstraints(static_cast<skc_Geom const*>(e1), static_cast<skc_Geom const*>(e2), axisGeom, sketch,
+                                id);
+  // The axis holds still for one solve.
+  skm_SolverLink* context = sketch.SolverContext();
+  bool const fixed = axisGeom->Fix(context);
+  sketch.Evaluate(0);
+  if (fixed) {
+    axisGeom->Unfix(context);
+    sketch.Evaluate(1);
+  }
+  if (OverDefined(e1) || OverDefined(e2)) {
+    // The sketch stays as it was before the constraint: the working copy is
+    // dropped with its undo state.
+    Undo().DeleteLastUndoState(&sketch);
+    skcK_ReportError(atr_Translate("Symmetry constraint cannot be created."));
+  }
+  return Committed(mdb, "constraints", id);
 }
 
 // ---- parameters ------------------------------------------------------------------------

@@ -164,6 +164,11 @@ omu_ArgDesc const equalDistanceArgs[] = {
     {"entity2", omu_ARG_OBJECT, true, nullptr, "the second vertex or geometry", "ConstrainedSketchVertex|ConstrainedSketchGeometry"},
     {"midpoint", omu_ARG_OBJECT, true, nullptr, "the vertex between them", "ConstrainedSketchVertex|ConstrainedSketchGeometry"},
     {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
+omu_ArgDesc const symmetryArgs[] = {
+    {"entity1", omu_ARG_OBJECT, true, nullptr, "the first vertex or geometry", "ConstrainedSketchVertex|ConstrainedSketchGeometry"},
+    {"entity2", omu_ARG_OBJECT, true, nullptr, "its mirror image", "ConstrainedSketchVertex|ConstrainedSketchGeometry"},
+    {"symmetryAxis", omu_ARG_OBJECT, true, nullptr, "the straight line between them", "ConstrainedSketchVertex|ConstrainedSketchGeometry"},
+    {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
 
 // The drawing methods, whose calls change the geometry, vertices and
 // constraints only.
@@ -261,6 +266,7 @@ omu_InterfaceObj::methodTable const skcK_SketchIntObj::methods[] = {
     {"HorizontalConstraint", OMU_METHOD(skcK_SketchIntObj, HorizontalConstraint), 0, oneArgs, "Makes the line horizontal."},
     {"VerticalConstraint", OMU_METHOD(skcK_SketchIntObj, VerticalConstraint), 0, oneArgs, "Makes the line vertical."},
     {"EqualDistanceConstraint", OMU_METHOD(skcK_SketchIntObj, EqualDistanceConstraint), 0, equalDistanceArgs, "Puts the midpoint as far from both entities."},
+    {"SymmetryConstraint", OMU_METHOD(skcK_SketchIntObj, SymmetryConstraint), 0, symmetryArgs, "Makes the two entities mirror images about the axis."},
     {"Parameter", OMU_METHOD(skcK_SketchIntObj, Parameter), 0, parameterArgs,
      "Adds a named parameter driving a dimension or holding an expression."},
     {nullptr, nullptr}};
