@@ -136,6 +136,11 @@ public:
   // About a straight axis; geometries take child constraints on their end
   // vertices, paired straight or crosswise by their directions.
   omu_Primitive* SymmetryConstraint(omu_Arguments& args);
+  // The engine's automatic constraints and dimensions among the listed
+  // geometries (none listed: all); True when any was added.
+  omu_Primitive* autoConstrain(omu_Arguments& args);
+  omu_Primitive* autoDimension(omu_Arguments& args);
+  omu_Primitive* autoConstrainAndDimension(omu_Arguments& args);
   omu_Primitive* Parameter(omu_Arguments& args);
   omu_Primitive* unsetPrimaryObject(omu_Arguments& args);
   omu_Primitive* _compareTangentAtProfileStart(omu_Arguments& args);
@@ -181,6 +186,7 @@ private:
   // -1 then ends the call with "Constraint cannot be created.".
   template <class Make>
   omu_Primitive* Constrained(bas_Mdb& mdb, skc_Sketch& sketch, int mode, Make&& make);
+  omu_Primitive* Automatic(omu_Arguments& args, bool constrain, bool dimension);
   static void AddSymmetryChildConstraints(skc_Geom const* g1, skc_Geom const* g2, skc_Geom const* axis,
                                           skc_Sketch& sketch, int parent);
   // Sequence elements read as entities of the kinds asked for.

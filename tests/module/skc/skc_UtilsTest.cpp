@@ -20,10 +20,10 @@
 #include <TopoDS.hxx>
 #include <gp_Ax3.hxx>
 
+#include "cax_Body.h"
 #include "gml_GeometricModel.h"
 #include "skcK_Utils.h"
 #include "skc_Factories.h"
-#include "tst_Geometry.h"
 #include "tst_Support.h"
 
 namespace {
@@ -64,7 +64,7 @@ TEST(skc_UtilsTest, ProfilesAcrossTheFacesOfRealParts) {
     SCOPED_TRACE(name);
     std::string const path = tst_RealDataPath(name);
     if (path.empty()) GTEST_SKIP() << "the real part " << name << " is not in " << tst_RealDataDir();
-    TopoDS_Shape const shape = tst_ReadShape(path);
+    TopoDS_Shape const shape = cax_ReadBodyFile(path);
     ASSERT_FALSE(shape.IsNull());
     Bnd_Box box;
     BRepBndLib::Add(shape, box);

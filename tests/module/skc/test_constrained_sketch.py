@@ -554,6 +554,46 @@ class DrawingTest(unittest.TestCase):
         t.undo()
         self.assertEqual(len(t.dimensions), 0)
 
+    def test_automatic_constraints_and_dimensions(self):
+        s = self.s
+        kept = trevlin.session.sketcherOptions
+        saved = (kept.autoConstrainOptions, kept.autoConstrainLinearTolerance)
+        self.addCleanup(lambda: kept.setValues(autoConstrainOptions=saved[0], autoConstrainLinearTolerance=saved[1]))
+        # A rectangle: each side along its axis, nothing that repeats
+        # what those hold; then its width and height once each.
+        s.rectangle(point1=(0.0, 0.0), point2=(4.0, 2.0))
+        self.assertEqual(captured(s.autoConstrain, 1), (True, ""))
+        self.assertEqual(len(s.constraints), 4)
+        self.assertEqual(captured(s.autoConstrain, 1), (False, "Auto-constraining aborted successfully.\n"))
+        self.assertEqual(captured(s.autoDimension, 1), (True, ""))
+        self.assertEqual(sorted(d.value for d in s.dimensions.values()), [2.0, 4.0])
+        self.assertEqual(captured(s.autoDimension, 1), (False, "Auto-dimensioning aborted successfully.\n"))
+        # A circle has nothing to constrain but its radius to dimension.
+        circle = self.t.CircleByCenterPerimeter(center=(0.0, 0.0), point1=(2.0, 0.0))
+        self.assertEqual(captured(self.t.autoConstrainAndDimension, 1),
+                         (True, "Auto-constraining/auto-dimensioning aborted successfully.\n"))
+        self.assertEqual([d.value for d in self.t.dimensions.values()], [2.0])
+        with self.assertRaisesRegex(Exception, "^Geom from different sketch not allowed.$"):
+            s.autoConstrain(objectList=(circle,))
+        # Only the listed geometries, by the session's kinds and tolerance:
+        # ends 0.0005 apart meet under 1e-3, not under 1e-4, and not when
+        # no kind is asked for.
+        for options, tolerance, joined in [((sketcher1.IDENTICAL,), 1e-3, True), ((sketcher1.IDENTICAL,), 1e-4, False),
+                                           ((), 1e-3, False)]:
+            with self.subTest(options=options, tolerance=tolerance):
+                kept.setValues(autoConstrainOptions=options, autoConstrainLinearTolerance=tolerance)
+                a = s.Line(point1=(10.0, 10.0), point2=(13.0, 11.0))
+                b = s.Line(point1=(13.0005, 11.0), point2=(14.0, 15.0))
+                other = s.Line(point1=(20.0, 20.0), point2=(20.0005, 20.0))
+                count = len(s.constraints)
+                self.assertIs(captured(lambda: s.autoConstrain(objectList=(a, b)), 1)[0], joined)
+                self.assertEqual(len(s.constraints), count + joined)
+                end, start = a.getVertices()[1].coords, b.getVertices()[0].coords
+                self.assertEqual(math.hypot(end[0] - start[0], end[1] - start[1]) < 1e-6, joined)
+                # The ends of a line not listed stay apart.
+                p, q = [v.coords for v in other.getVertices()]
+                self.assertGreater(math.hypot(p[0] - q[0], p[1] - q[1]), 4e-4)
+
     def test_parameters_need_an_expression_or_a_dimension(self):
         s = self.s
         v0, v1 = s.Line(point1=(0.0, 0.0), point2=(3.0, 4.0)).getVertices()

@@ -3,6 +3,7 @@
 // solves, commits and refreshes the display, and answers the new entity's
 // object (None where the engine made nothing).
 #include <cmath>
+#include <map>
 #include <string>
 
 #include "atr_Translate.h"
@@ -15,6 +16,7 @@
 #include "skcK_SketchIntObj.h"
 #include "skcK_Toolset.h"
 #include "skcK_Utils.h"
+#include "skc_AutoConstraint.h"
 #include "skc_Factories.h"
 #include "skc_UndoRedoStack.h"
 #include "gsl_Util.h"
@@ -323,6 +325,44 @@ omu_Primitive* skcK_SketchIntObj::SymmetryConstraint(omu_Arguments& args) {
     skcK_ReportError(atr_Translate("Symmetry constraint cannot be created."));
   }
   return Committed(mdb, "constraints", id);
+}
+
+// ---- automatic constraints and dimensions -------------------------------------------------
+
+omu_Primitive* skcK_SketchIntObj::Automatic(omu_Arguments& args, bool constrain, bool dimension) {
+  bas_Mdb mdb = bas_Basis::Fetch();
+  skc_Sketch& sketch = GetSketch(mdb);
+  Undo().AddUndoState(&sketch);
+  skc_AutoConstraint& constrainer = *omi_Singleton<skc_AutoConstraint>::Instance();
+  skc_AutoDimension& dimensioner = *omi_Singleton<skc_AutoDimension>::Instance();
+  if (dimension) dimensioner.SetSketch(&sketch);
+  if (constrain) constrainer.SetSketch(&sketch);
+  omi_BlkBitVect geoms;
+  bool const listed = GetGeomSet(args, "objectList", geoms) > 0;
+  cow_List<int> ids;
+  for (omi_BlkBitVect::Trav i(geoms); i.More(); i.Next()) ids.Append(int(i.Current()));
+  std::map<int, cow_List<int>> profiles;
+  sketch.FindGeomsInProfile(profiles, listed ? &ids : nullptr);
+  bool constrained = false, dimensioned = false;
+  if (constrain) constrained = constrainer.AutoConstrain(profiles, listed ? &ids : nullptr);
+  if (dimension) dimensioned = dimensioner.AutoDimension(profiles, listed ? &ids : nullptr);
+  sketch.Evaluate(1);
+  constrainer.SetSketch(nullptr);
+  dimensioner.SetSketch(nullptr);
+  bas_Basis::Replace(mdb);
+  skcK_GetToolset()->RefreshSketchPDO(modelName_, sketchId_);
+  bool const answer = constrain && dimension ? constrained || dimensioned : constrain ? constrained : dimensioned;
+  if (constrain && dimension ? !constrained || !dimensioned : !answer)
+    cmdC_GetWIP()->Verbose(atr_Translate(constrain && dimension ? "Auto-constraining/auto-dimensioning aborted successfully."
+                                         : constrain           ? "Auto-constraining aborted successfully."
+                                                               : "Auto-dimensioning aborted successfully."));
+  return new omu_PrimBool<2>(answer);
+}
+
+omu_Primitive* skcK_SketchIntObj::autoConstrain(omu_Arguments& args) { return Automatic(args, true, false); }
+omu_Primitive* skcK_SketchIntObj::autoDimension(omu_Arguments& args) { return Automatic(args, false, true); }
+omu_Primitive* skcK_SketchIntObj::autoConstrainAndDimension(omu_Arguments& args) {
+  return Automatic(args, true, true);
 }
 
 // ---- parameters ------------------------------------------------------------------------

@@ -164,6 +164,9 @@ omu_ArgDesc const equalDistanceArgs[] = {
     {"entity2", omu_ARG_OBJECT, true, nullptr, "the second vertex or geometry", "ConstrainedSketchVertex|ConstrainedSketchGeometry"},
     {"midpoint", omu_ARG_OBJECT, true, nullptr, "the vertex between them", "ConstrainedSketchVertex|ConstrainedSketchGeometry"},
     {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
+omu_ArgDesc const automaticArgs[] = {
+    {"objectList", omu_ARG_ANY, false, "()", "the geometries to work on (none: all)", "ConstrainedSketchGeometry"},
+    {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
 omu_ArgDesc const symmetryArgs[] = {
     {"entity1", omu_ARG_OBJECT, true, nullptr, "the first vertex or geometry", "ConstrainedSketchVertex|ConstrainedSketchGeometry"},
     {"entity2", omu_ARG_OBJECT, true, nullptr, "its mirror image", "ConstrainedSketchVertex|ConstrainedSketchGeometry"},
@@ -267,6 +270,9 @@ omu_InterfaceObj::methodTable const skcK_SketchIntObj::methods[] = {
     {"VerticalConstraint", OMU_METHOD(skcK_SketchIntObj, VerticalConstraint), 0, oneArgs, "Makes the line vertical."},
     {"EqualDistanceConstraint", OMU_METHOD(skcK_SketchIntObj, EqualDistanceConstraint), 0, equalDistanceArgs, "Puts the midpoint as far from both entities."},
     {"SymmetryConstraint", OMU_METHOD(skcK_SketchIntObj, SymmetryConstraint), 0, symmetryArgs, "Makes the two entities mirror images about the axis."},
+    {"autoConstrain", OMU_METHOD(skcK_SketchIntObj, autoConstrain), 0, automaticArgs, "Adds the constraints the geometry nearly has."},
+    {"autoDimension", OMU_METHOD(skcK_SketchIntObj, autoDimension), 0, automaticArgs, "Dimensions the geometry as it is."},
+    {"autoConstrainAndDimension", OMU_METHOD(skcK_SketchIntObj, autoConstrainAndDimension), 0, automaticArgs, "Constrains, then dimensions the geometry."},
     {"Parameter", OMU_METHOD(skcK_SketchIntObj, Parameter), 0, parameterArgs,
      "Adds a named parameter driving a dimension or holding an expression."},
     {nullptr, nullptr}};
