@@ -11,6 +11,7 @@
 
 #include "bas_Mdb.h"
 #include "bas_Shortcuts.h"
+#include "gdy_Scene.h"
 #include "nex_Exception.h"
 #include "omi_Singleton.h"
 #include "omu_CommandException.h"
@@ -22,7 +23,9 @@
 #include "skcK_SketchIntObj.h"
 #include "skcK_SketchReposIntObj.h"
 #include "skcK_Toolset.h"
+#include "skcK_Utils.h"
 #include "skc_Factories.h"
+#include "skc_SketchEditor.h"
 #include "skc_UndoRedoStack.h"
 #include "tst_Support.h"
 
@@ -426,5 +429,60 @@ TEST_F(skc_EntityObjectTest, ParametersRenameTheirUsesAndRefuseBadValues) {
   // A sketch without parameters has an empty summary.
   unsigned const bare = Store("E");
   EXPECT_EQ(skcK_ParamDictIntObj(Path("p"), "M", bare).Summary().Rows(), 0);
+}
+
+// While the sketch shows, an edit through a dimension or a parameter
+// object redraws it from the edited copy and exposes the viewport; the
+// same edit of another sketch leaves the display on its own.
+TEST_F(skc_EntityObjectTest, EditsThroughEntityObjectsRedrawTheShownSketch) {
+  skc_Sketch sketch;
+  skc_GeomFactory draw(&sketch);
+  int const line = draw.CreateLine(gsl_Point(0, 0, 0), gsl_Point(4, 0, 0));
+  int const driven = draw.CreateLine(gsl_Point(0, 5, 0), gsl_Point(4, 5, 0));
+  skc_DimFactory dims(&sketch);
+  auto horizontal = [&](int id) {
+    skc_Geom const* g = sketch.ConstGetGeom(id);
+    return dims.CreateHorizontalDimension(sketch.ConstGetVertex(int(g->Vertex(0))),
+                                          sketch.ConstGetVertex(int(g->Vertex(1))), gsl_Point(2, 1, 0), false);
+  };
+  int const dim = horizontal(line);
+  atr_String message;
+  ASSERT_NE(dims.AddParameter("w", "", cow_String(horizontal(driven)), "4.0", message), nullptr) << message.Std();
+  unsigned const id = Store("S", sketch);
+  unsigned const other = Store("T", sketch);
+  gdy_Scene scene;
+  gcu_SetCurrentScene(&scene);
+  skcK_Toolset& t = *skcK_GetToolset();
+  t.Orgasm("S", false);
+  skc_PDO* pdo = skcK_Utils::GetCurrentSketchPDO();
+  ASSERT_EQ(pdo->Sketch(), skcK_GetNamedConstSketch("S"));
+  auto shownLength = [&](int which) {
+    skc_Sketch const* shown = pdo->Sketch();
+    skc_Geom const* l = shown->ConstGetGeom(which);
+    return shown->VertexPoint(l->Vertex(1)).X() - shown->VertexPoint(l->Vertex(0)).X();
+  };
+  int exposures = scene.Exposures();
+  skcK_DimIntObj d(Path("d"), "M", id, dim);
+  omu_Arguments value;
+  value.Put(6.0, "value");
+  d.Call("setValues", value);
+  EXPECT_EQ(pdo->Sketch(), skcK_GetNamedConstSketch("S")) << "the edited copy, not the replaced one";
+  EXPECT_NEAR(shownLength(line), 6.0, 1e-9);
+  EXPECT_GT(scene.Exposures(), exposures);
+
+  exposures = scene.Exposures();
+  skcK_ParamIntObj w(Path("w"), "M", id, "w");
+  omu_Arguments expression;
+  expression.Put("7.5", "expression");
+  w.Call("setValues", expression);
+  EXPECT_NEAR(shownLength(driven), 7.5, 1e-9);
+  EXPECT_GT(scene.Exposures(), exposures);
+
+  skcK_DimIntObj elsewhere(Path("e"), "M", other, dim);
+  elsewhere.Call("setValues", value);
+  EXPECT_EQ(pdo->Sketch(), skcK_GetNamedConstSketch("S"));
+  EXPECT_NEAR(shownLength(line), 6.0, 1e-9);
+  t.Disappear();
+  gcu_SetCurrentScene(nullptr);
 }
 }  // namespace

@@ -102,10 +102,16 @@ TEST_F(skc_SessionScriptingTest, ACleanStartRunsInTheInterpreterAndShutsDownAgai
   t.Command().Line(gsl_Point(0, 0, 0), gsl_Point(4, 3, 0));
   t.Command().Line(gsl_Point(4, 3, 0), gsl_Point(8, 3, 0));
   EXPECT_EQ(Eval("len(mdb.models['M'].sketches['a'].geometry)"), "2");
+  int const slanted = skcK_GetNamedConstSketch("a")->GetGeomIds().ConstGet(0);
+  t.Command().HorizontalConstraint(slanted);
+  skc_Geom const* levelled = skcK_GetNamedConstSketch("a")->ConstGetGeom(slanted);
+  EXPECT_NEAR(skcK_GetNamedConstSketch("a")->VertexPoint(levelled->Vertex(0)).Y(),
+              skcK_GetNamedConstSketch("a")->VertexPoint(levelled->Vertex(1)).Y(), 1e-9);
   EXPECT_EQ(pdo->Sketch(), skcK_GetNamedConstSketch("a")) << "the database's copy, not the replaced one";
   EXPECT_EQ(pdo->Records().size(), skcK_GetNamedConstSketch("a")->NmrGeoms() + std::size_t(3)) << "curves, vertices";
   Run("sketch.undo()");
-  EXPECT_EQ(Eval("len(geometry)"), "1");
+  EXPECT_EQ(Eval("len(geometry)"), "2");
+  EXPECT_EQ(Eval("len(constraints)"), "0");
 
   t.ShutDown();
   EXPECT_EQ(Eval("mdb.models['M']._isConstrainedSketcherActive"), "False");
@@ -122,7 +128,9 @@ TEST_F(skc_SessionScriptingTest, ACleanStartRunsInTheInterpreterAndShutsDownAgai
                        "sketch.geometry,sketch.vertices,sketch.dimensions,sketch.constraints",
                        "sketch.sketchOptions.setValues(viewStyle=AXISYM)",
                        "sketch.Line(point1=(0.0, 0.0), point2=(4.0, 3.0))",
-                       "sketch.Line(point1=(4.0, 3.0), point2=(8.0, 3.0))", "sketch.undo()"}));
+                       "sketch.Line(point1=(4.0, 3.0), point2=(8.0, 3.0))",
+                       "sketch.HorizontalConstraint(entity=geometry[" + std::to_string(slanted) + "])",
+                       "sketch.undo()"}));
 }
 
 // A part feature's constrained profile sketch: the "FeatureSketch" object
@@ -212,5 +220,26 @@ TEST_F(skc_SessionScriptingTest, AFeaturesSketchPrintsCopiesAndIsReadOnly) {
   EXPECT_THROW_TEXT(Run("mdb.models['M'].ConstrainedSketch(name='D', objectToCopy=k)"), nex_TextException,
                     "Sketch does not exist.");
   EXPECT_EQ(skcK_GetNamedConstSketch("D"), nullptr);
+}
+
+// What the scripts leave in the engine: an oblique dimension placed by the
+// grid across its vertices, and a perpendicular of a line and a curve made
+// as the normal kind (9), of two lines as kind 4.
+TEST_F(skc_SessionScriptingTest, DimensionPlacesAndConstraintKindsInTheEngine) {
+  Run("s = mdb.models['M'].ConstrainedSketch(name='k', sheetSize=200.0)\n"
+      "s.sketchOptions.setValues(gridSpacing=1.0)\n"
+      "v0, v1 = s.Line(point1=(0.0, 0.0), point2=(3.0, 4.0)).getVertices()\n"
+      "d = s.ObliqueDimension(vertex1=v0, vertex2=v1)\n"
+      "line = s.Line(point1=(10.0, 0.0), point2=(20.0, 0.0))\n"
+      "other = s.Line(point1=(20.0, 0.0), point2=(20.0, 5.0))\n"
+      "arc = s.Arc3Points(point1=(30.0, 0.0), point2=(34.0, 0.0), point3=(32.0, 2.0))\n"
+      "normal = s.PerpendicularConstraint(entity1=line, entity2=arc)\n"
+      "square = s.PerpendicularConstraint(entity1=line, entity2=other)");
+  skc_Sketch const& k = *skcK_GetNamedConstSketch("k");
+  int const dimension = std::stoi(Eval("int(repr(d).split('[')[-1][:-1])"));
+  EXPECT_EQ(k.ConstGetDimension(dimension)->TextPoint().X(), -4.0);
+  EXPECT_EQ(k.ConstGetDimension(dimension)->TextPoint().Y(), 3.0);
+  EXPECT_EQ(k.ConstGetConstraint(std::stoi(Eval("int(repr(normal).split('[')[-1][:-1])")))->Type(), 9);
+  EXPECT_EQ(k.ConstGetConstraint(std::stoi(Eval("int(repr(square).split('[')[-1][:-1])")))->Type(), 4);
 }
 }  // namespace
