@@ -15,12 +15,13 @@
 #include "omi_BlkBitVect.h"
 #include "omu_MethodCall.h"
 #include "omu_PrimTuple.h"
+#include "sktK_SketchStatements.h"
 
 class gdy_HitRecord;
 class skc_Geom;
 class skc_Sketch;
 
-class skcK_SketchCmd {
+class skcK_SketchCmd : public sktK_SketchStatements<skcK_SketchCmd> {
 public:
   // Unbound: every variable "None", no sketch.
   skcK_SketchCmd() = default;
@@ -79,34 +80,22 @@ public:
   bool FindUniquePointOn(skc_Geom const* geometry, gsl_Point& point) const;
 
   // ---- builder statements: one statement each ----------------------------------
+  // (Lines, circles, ellipses, rectangles, three-point arcs, splines, spots,
+  // construction circles, the options' grid and display, fillets, the
+  // centre line, undo and the view are the shared statements.)
   // Drawing.
-  void Line(gsl_Point const& p1, gsl_Point const& p2) const;
-  void CircleByCenterPerimeter(gsl_Point const& center, gsl_Point const& p1) const;
-  void EllipseByCenterPerimeter(gsl_Point const& center, gsl_Point const& axis1, gsl_Point const& axis2) const;
-  // The angle only when it is not 0.
-  void Rectangle(gsl_Point const& p1, gsl_Point const& p2, double angle) const;
   void ArcByCenterEnds(gsl_Point const& center, gsl_Point const& p1, gsl_Point const& p2,
                        bool counterclockwise) const;
-  void Arc3Points(gsl_Point const& p1, gsl_Point const& p2, gsl_Point const& p3) const;
   // The tangent geometry, or vector=(1, 0) for -1.
   void ArcByStartEndTangent(gsl_Point const& p1, gsl_Point const& p2, int geometry) const;
-  void Spot(gsl_Point const& p) const;
-  void Spline(int count, gsl_Point const* points) const;
   void ConstructionLine(gsl_Point const& p1, gsl_Point const& p2) const;
   void ConstructionLineAng(gsl_Point const& p1, double angle) const;
-  void ConstructionCircleByCenterPerimeter(gsl_Point const& center, gsl_Point const& p1) const;
 
   // Options and view.
-  void SetGridOrigin(gsl_Point const& p) const;
-  void SetGridAngle(double angle) const;
-  void SetConstructionDisplay(bool on) const;
-  void SetDimensionDisplay(bool on) const;
   void SetImageScale(double x, double y) const;
   // The two numbers as given.
   void SetImageOrigin(double x, double y) const;
-  void Undo() const;
   void Redo() const;
-  void ResetView() const;
 
   // Dimensions.
   void HorizontalDimension(int vertex1, int vertex2, gsl_Point const& textPoint, double value) const;
@@ -140,15 +129,12 @@ public:
   // 0 stands for no vertex: nothing for (0, 0), one vertex when they are
   // equal or the first is 0.
   void ConstraintReferences(int vertex1, int vertex2) const;
-  void AssignCenterline(int geometry) const;
   void AssignCenterOfTwist(int vertex) const;
 
   // Editing.
   void AutoTrimCurve(int curve, gsl_Point const& p) const;
   void TrimExtendCurve(int curve1, int curve2, gsl_Point const& p1, gsl_Point const& p2) const;
   void BreakCurve(int curve1, int curve2, gsl_Point const& p1, gsl_Point const& p2) const;
-  void FilletByRadius(int curve1, int curve2, gsl_Point const& near1, gsl_Point const& near2, double radius) const;
-  void SetFilletRadius(int curve, double radius) const;
   // Geometries, then vertices, dimensions and constraints.
   void Delete(cow_List<int> const& geometries, cow_List<int> const& vertices, cow_List<int> const& dimensions,
               cow_List<int> const& constraints) const;
@@ -185,6 +171,11 @@ public:
   void ProjectReferencesOntoSketch(int count, gdy_HitRecord const* const* hits, int featureId) const;
 
 private:
+  friend class sktK_SketchStatements<skcK_SketchCmd>;
+  // What the shared statements write with.
+  void PutPoint(omu_Arguments& args, char const* keyword, gsl_Point const& p) const { PutPointArg(args, keyword, p); }
+  void PutGeometry(omu_Arguments& args, char const* keyword, int id) const { PutGeometryArg(args, keyword, id); }
+  void SendOptions(omu_Arguments const& args) const { SendOn("sketchOptions", "setValues", args); }
   void SendCreating(omu_Arguments const& args) const;
   void PutEntityArg(omu_Arguments& args, char const* keyword, int entity, bool isGeometry) const;
   void SendEntityPair(char const* method, int entity1, int entity2, bool geometry1, bool geometry2) const;

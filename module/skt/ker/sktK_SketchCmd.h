@@ -17,6 +17,7 @@
 #include "gsl_Geometry.h"
 #include "omu_MethodCall.h"
 #include "omu_PrimTuple.h"
+#include "sktK_SketchStatements.h"
 
 class ske_Sketch;
 class gdy_HitRecord;
@@ -44,7 +45,7 @@ double sktK_SnapPrintedRun(double value);
 // as a coordinate.
 double sktK_CleanComponent(double value);
 
-class sktK_SketchCmd {
+class sktK_SketchCmd : public sktK_SketchStatements<sktK_SketchCmd> {
 public:
   // Unbound: every variable "None", no sketch.
   sktK_SketchCmd() = default;
@@ -94,27 +95,16 @@ public:
   void AppendVertex(omu_PrimTuple& tuple, int id) const;
   void AppendDimension(omu_PrimTuple& tuple, int id) const;
 
-  // Geometry creation.
-  void Line(gsl_Point const& p1, gsl_Point const& p2) const;
-  void CircleByCenterPerimeter(gsl_Point const& centre, gsl_Point const& p1) const;
-  void EllipseByCenterPerimeter(gsl_Point const& centre, gsl_Point const& axis1, gsl_Point const& axis2) const;
-  void Rectangle(gsl_Point const& p1, gsl_Point const& p2, double angle) const;
+  // Geometry creation (lines, circles, ellipses, rectangles, three-point
+  // arcs, splines, spots and construction circles, the options' grid and
+  // display, fillets, centre lines, undo and the view: the shared
+  // statements).
   void ArcByStartEndTangent(gsl_Point const& p1, gsl_Point const& p2, double const tangent[2]) const;
   void ArcByCenterEnds(gsl_Point const& centre, gsl_Point const& p1, gsl_Point const& p2, bool clockwise) const;
-  void Arc3Points(gsl_Point const& p1, gsl_Point const& p2, gsl_Point const& p3) const;
-  void Spline(int n, gsl_Point const* points) const;
-  void Spot(gsl_Point const& p) const;
   void ConstructionLine(gsl_Point const& p1, gsl_Point const& p2) const;
   void ConstructionLineHor(gsl_Point const& p, double angle) const;
   void ConstructionLineVer(gsl_Point const& p, double angle) const;
   void ConstructionLineAng(gsl_Point const& p, double angle) const;
-  void ConstructionCircleByCenterPerimeter(gsl_Point const& centre, gsl_Point const& p1) const;
-
-  // Sketch options.
-  void SetGridOrigin(gsl_Point const& p) const;
-  void SetGridAngle(double angle) const;
-  void SetConstructionDisplay(bool on) const;
-  void SetDimensionDisplay(bool on) const;
 
   // Dimensions, trimming and editing.
   void HorizontalDimension(int vertex1, int vertex2, gsl_Point const& textPoint) const;
@@ -126,9 +116,6 @@ public:
   void AutoTrimCurve(int geometry, gsl_Point const& picked) const;
   void TrimExtendCurve(int geometry1, int geometry2, gsl_Point const& p1, gsl_Point const& p2) const;
   void BreakCurve(int geometry1, int geometry2, gsl_Point const& p1, gsl_Point const& p2) const;
-  void FilletByRadius(int geometry1, int geometry2, gsl_Point const& near1, gsl_Point const& near2,
-                      double radius) const;
-  void SetFilletRadius(int fillet, double radius) const;
   void Offset(int n, int const* geometries, bool left, double distance, bool filletCorners) const;
   void MergeVertices(double tolerance, int n, int const* vertices) const;
   // Each id is written as a geometry when the sketch has a geometry of that
@@ -158,14 +145,12 @@ public:
   void ProjectReferencesOntoSketch(int n, gdy_HitRecord const* const* hits, int featureId) const;
 
   // Sketch-level commands.
-  void Undo() const;
-  void ResetView() const;
   void CopySketch(cow_String const& name) const;
   void PasteSketch(cow_String const& name) const;
-  void AssignCenterline(int line) const;
   void AssignCenterOfTwist(int point) const;
 
 private:
+  friend class sktK_SketchStatements<sktK_SketchCmd>;
   enum EntityKind { GeometryRef, VertexRef };
   omu_PrimExpr EntityReference(EntityKind kind, int id) const;
   omu_PrimExpr DimensionReference(int id) const;

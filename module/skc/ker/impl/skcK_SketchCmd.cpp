@@ -337,37 +337,6 @@ omu_PrimTuple skcK_SketchCmd::VertexTuple(omi_BlkBitVect const& vertices) const 
 
 // Drawing.
 
-void skcK_SketchCmd::Line(gsl_Point const& p1, gsl_Point const& p2) const {
-  omu_Arguments args(2);
-  PutPointArg(args, "point1", p1);
-  PutPointArg(args, "point2", p2);
-  Send("Line", args);
-}
-
-void skcK_SketchCmd::CircleByCenterPerimeter(gsl_Point const& center, gsl_Point const& p1) const {
-  omu_Arguments args(2);
-  PutPointArg(args, "center", center);
-  PutPointArg(args, "point1", p1);
-  Send("CircleByCenterPerimeter", args);
-}
-
-void skcK_SketchCmd::EllipseByCenterPerimeter(gsl_Point const& center, gsl_Point const& axis1,
-                                              gsl_Point const& axis2) const {
-  omu_Arguments args(3);
-  PutPointArg(args, "center", center);
-  PutPointArg(args, "axisPoint1", axis1);
-  PutPointArg(args, "axisPoint2", axis2);
-  Send("EllipseByCenterPerimeter", args);
-}
-
-void skcK_SketchCmd::Rectangle(gsl_Point const& p1, gsl_Point const& p2, double angle) const {
-  omu_Arguments args(3);
-  PutPointArg(args, "point1", p1);
-  PutPointArg(args, "point2", p2);
-  if (angle != 0.0) args.Put(angle, "angle");
-  Send("rectangle", args);
-}
-
 void skcK_SketchCmd::ArcByCenterEnds(gsl_Point const& center, gsl_Point const& p1, gsl_Point const& p2,
                                      bool counterclockwise) const {
   omu_Arguments args(4);
@@ -379,14 +348,6 @@ void skcK_SketchCmd::ArcByCenterEnds(gsl_Point const& center, gsl_Point const& p
   Send("ArcByCenterEnds", args);
 }
 
-void skcK_SketchCmd::Arc3Points(gsl_Point const& p1, gsl_Point const& p2, gsl_Point const& p3) const {
-  omu_Arguments args(3);
-  PutPointArg(args, "point1", p1);
-  PutPointArg(args, "point2", p2);
-  PutPointArg(args, "point3", p3);
-  Send("Arc3Points", args);
-}
-
 void skcK_SketchCmd::ArcByStartEndTangent(gsl_Point const& p1, gsl_Point const& p2, int geometry) const {
   omu_Arguments args(3);
   PutPointArg(args, "point1", p1);
@@ -394,20 +355,6 @@ void skcK_SketchCmd::ArcByStartEndTangent(gsl_Point const& p1, gsl_Point const& 
   if (geometry != -1) PutGeometryArg(args, "entity", geometry);
   else PutVectorArg(args, "vector", 1.0, 0.0);
   Send("ArcByStartEndTangent", args);
-}
-
-void skcK_SketchCmd::Spot(gsl_Point const& p) const {
-  omu_Arguments args(1);
-  PutPointArg(args, "point", p);
-  Send("Spot", args);
-}
-
-void skcK_SketchCmd::Spline(int count, gsl_Point const* points) const {
-  omu_PrimTuple list(count, '(');
-  for (int i = 0; i < count; ++i) AppendPoint(list, points[i]);
-  omu_Arguments args(1);
-  args.Put(list, "points");
-  Send("Spline", args);
 }
 
 void skcK_SketchCmd::ConstructionLine(gsl_Point const& p1, gsl_Point const& p2) const {
@@ -424,38 +371,7 @@ void skcK_SketchCmd::ConstructionLineAng(gsl_Point const& p1, double angle) cons
   Send("ConstructionLine", args);
 }
 
-void skcK_SketchCmd::ConstructionCircleByCenterPerimeter(gsl_Point const& center, gsl_Point const& p1) const {
-  omu_Arguments args(2);
-  PutPointArg(args, "center", center);
-  PutPointArg(args, "point1", p1);
-  Send("ConstructionCircleByCenterPerimeter", args);
-}
-
 // Options and view.
-
-void skcK_SketchCmd::SetGridOrigin(gsl_Point const& p) const {
-  omu_Arguments args(1);
-  PutPointArg(args, "gridOrigin", p);
-  SendOn("sketchOptions", "setValues", args);
-}
-
-void skcK_SketchCmd::SetGridAngle(double angle) const {
-  omu_Arguments args(1);
-  args.Put(angle, "gridAngle");
-  SendOn("sketchOptions", "setValues", args);
-}
-
-void skcK_SketchCmd::SetConstructionDisplay(bool on) const {
-  omu_Arguments args(1);
-  args.Put(Flag(on), "constructionGeometry");
-  SendOn("sketchOptions", "setValues", args);
-}
-
-void skcK_SketchCmd::SetDimensionDisplay(bool on) const {
-  omu_Arguments args(1);
-  args.Put(Flag(on), "displayDimensions");
-  SendOn("sketchOptions", "setValues", args);
-}
 
 void skcK_SketchCmd::SetImageScale(double x, double y) const {
   omu_Arguments args(2);
@@ -470,9 +386,7 @@ void skcK_SketchCmd::SetImageOrigin(double x, double y) const {
   SendOn("imageOptions", "setValues", args);
 }
 
-void skcK_SketchCmd::Undo() const { Send("undo", omu_Arguments(0)); }
 void skcK_SketchCmd::Redo() const { Send("redo", omu_Arguments(0)); }
-void skcK_SketchCmd::ResetView() const { Send("resetView", omu_Arguments(0)); }
 
 // Dimensions.
 
@@ -619,12 +533,6 @@ void skcK_SketchCmd::ConstraintReferences(int vertex1, int vertex2) const {
   Send("constraintReferences", args);
 }
 
-void skcK_SketchCmd::AssignCenterline(int geometry) const {
-  omu_Arguments args(1);
-  PutGeometryArg(args, "line", geometry);
-  Send("assignCenterline", args);
-}
-
 void skcK_SketchCmd::AssignCenterOfTwist(int vertex) const {
   omu_Arguments args(1);
   PutVertexArg(args, "point", vertex);
@@ -655,24 +563,6 @@ void skcK_SketchCmd::TrimExtendCurve(int curve1, int curve2, gsl_Point const& p1
 }
 void skcK_SketchCmd::BreakCurve(int curve1, int curve2, gsl_Point const& p1, gsl_Point const& p2) const {
   SendCurvePair("breakCurve", curve1, curve2, p1, p2);
-}
-
-void skcK_SketchCmd::FilletByRadius(int curve1, int curve2, gsl_Point const& near1, gsl_Point const& near2,
-                                    double radius) const {
-  omu_Arguments args(5);
-  args.Put(radius, "radius");
-  PutGeometryArg(args, "curve1", curve1);
-  PutPointArg(args, "nearPoint1", near1);
-  PutGeometryArg(args, "curve2", curve2);
-  PutPointArg(args, "nearPoint2", near2);
-  Send("FilletByRadius", args);
-}
-
-void skcK_SketchCmd::SetFilletRadius(int curve, double radius) const {
-  omu_Arguments args(2);
-  PutGeometryArg(args, "curve", curve);
-  args.Put(radius, "radius");
-  Send("setFilletRadius", args);
 }
 
 void skcK_SketchCmd::Delete(cow_List<int> const& geometries, cow_List<int> const& vertices,

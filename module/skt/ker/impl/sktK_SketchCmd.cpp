@@ -297,37 +297,6 @@ omu_PrimTuple sktK_SketchCmd::VertexTuple(int n, int const* ids) const {
 
 // ---- geometry creation -------------------------------------------------------------------
 
-void sktK_SketchCmd::Line(gsl_Point const& p1, gsl_Point const& p2) const {
-  omu_Arguments args(2);
-  PutPoint(args, "point1", p1);
-  PutPoint(args, "point2", p2);
-  Send("Line", args);
-}
-
-void sktK_SketchCmd::CircleByCenterPerimeter(gsl_Point const& centre, gsl_Point const& p1) const {
-  omu_Arguments args(2);
-  PutPoint(args, "center", centre);
-  PutPoint(args, "point1", p1);
-  Send("CircleByCenterPerimeter", args);
-}
-
-void sktK_SketchCmd::EllipseByCenterPerimeter(gsl_Point const& centre, gsl_Point const& axis1,
-                                              gsl_Point const& axis2) const {
-  omu_Arguments args(3);
-  PutPoint(args, "center", centre);
-  PutPoint(args, "axisPoint1", axis1);
-  PutPoint(args, "axisPoint2", axis2);
-  Send("EllipseByCenterPerimeter", args);
-}
-
-void sktK_SketchCmd::Rectangle(gsl_Point const& p1, gsl_Point const& p2, double angle) const {
-  omu_Arguments args(3);
-  PutPoint(args, "point1", p1);
-  PutPoint(args, "point2", p2);
-  if (angle != 0) args.Put(angle, "angle");
-  Send("rectangle", args);
-}
-
 void sktK_SketchCmd::ArcByStartEndTangent(gsl_Point const& p1, gsl_Point const& p2, double const tangent[2]) const {
   omu_Arguments args(3);
   PutPoint(args, "point1", p1);
@@ -344,28 +313,6 @@ void sktK_SketchCmd::ArcByCenterEnds(gsl_Point const& centre, gsl_Point const& p
   PutPoint(args, "point2", p2);
   args.Put(omu_PrimEnum<sktK_ArcDirectionEnm, 1>(clockwise ? sktK_CLOCKWISE : sktK_COUNTERCLOCKWISE), "direction");
   Send("ArcByCenterEnds", args);
-}
-
-void sktK_SketchCmd::Arc3Points(gsl_Point const& p1, gsl_Point const& p2, gsl_Point const& p3) const {
-  omu_Arguments args(3);
-  PutPoint(args, "point1", p1);
-  PutPoint(args, "point2", p2);
-  PutPoint(args, "point3", p3);
-  Send("Arc3Points", args);
-}
-
-void sktK_SketchCmd::Spline(int n, gsl_Point const* points) const {
-  omu_PrimTuple t(n, '(');
-  for (int i = 0; i < n; ++i) AppendPoint(t, points[i]);
-  omu_Arguments args(1);
-  args.Put(t, "points");
-  Send("Spline", args);
-}
-
-void sktK_SketchCmd::Spot(gsl_Point const& p) const {
-  omu_Arguments args(1);
-  PutPoint(args, "point", p);
-  Send("Spot", args);
 }
 
 void sktK_SketchCmd::ConstructionLine(gsl_Point const& p1, gsl_Point const& p2) const {
@@ -396,38 +343,7 @@ void sktK_SketchCmd::ConstructionLineAng(gsl_Point const& p, double angle) const
   Send("AngularConstructionLine", args);
 }
 
-void sktK_SketchCmd::ConstructionCircleByCenterPerimeter(gsl_Point const& centre, gsl_Point const& p1) const {
-  omu_Arguments args(2);
-  PutPoint(args, "center", centre);
-  PutPoint(args, "point1", p1);
-  Send("ConstructionCircleByCenterPerimeter", args);
-}
-
 // ---- options ------------------------------------------------------------------------------
-
-void sktK_SketchCmd::SetGridOrigin(gsl_Point const& p) const {
-  omu_Arguments args(1);
-  PutPoint(args, "gridOrigin", p);
-  SendOptions(args);
-}
-
-void sktK_SketchCmd::SetGridAngle(double angle) const {
-  omu_Arguments args(1);
-  args.Put(angle, "gridAngle");
-  SendOptions(args);
-}
-
-void sktK_SketchCmd::SetConstructionDisplay(bool on) const {
-  omu_Arguments args(1);
-  args.Put(omu_PrimBool<2>(on), "constructionGeometry");
-  SendOptions(args);
-}
-
-void sktK_SketchCmd::SetDimensionDisplay(bool on) const {
-  omu_Arguments args(1);
-  args.Put(omu_PrimBool<2>(on), "displayDimensions");
-  SendOptions(args);
-}
 
 // ---- dimensions, trimming and editing ---------------------------------------------------
 
@@ -503,24 +419,6 @@ void sktK_SketchCmd::TrimExtendCurve(int g1, int g2, gsl_Point const& p1, gsl_Po
 }
 void sktK_SketchCmd::BreakCurve(int g1, int g2, gsl_Point const& p1, gsl_Point const& p2) const {
   CurvePair("breakCurve", g1, g2, p1, p2);
-}
-
-void sktK_SketchCmd::FilletByRadius(int g1, int g2, gsl_Point const& near1, gsl_Point const& near2,
-                                    double radius) const {
-  omu_Arguments args(5);
-  args.Put(radius, "radius");
-  PutGeometry(args, "curve1", g1);
-  PutPoint(args, "nearPoint1", near1);
-  PutGeometry(args, "curve2", g2);
-  PutPoint(args, "nearPoint2", near2);
-  Send("FilletByRadius", args);
-}
-
-void sktK_SketchCmd::SetFilletRadius(int fillet, double radius) const {
-  omu_Arguments args(2);
-  PutGeometry(args, "curve", fillet);
-  args.Put(radius, "radius");
-  Send("setFilletRadius", args);
 }
 
 void sktK_SketchCmd::Offset(int n, int const* geometries, bool left, double distance, bool filletCorners) const {
@@ -748,10 +646,6 @@ void sktK_SketchCmd::ProjectReferencesOntoSketch(int n, gdy_HitRecord const* con
 
 // ---- sketch-level commands ----------------------------------------------------------------
 
-void sktK_SketchCmd::Undo() const { Send("undo", omu_Arguments(0)); }
-
-void sktK_SketchCmd::ResetView() const { Send("resetView", omu_Arguments(0)); }
-
 void sktK_SketchCmd::CopySketch(cow_String const& name) const {
   omu_Arguments args(2);
   args.Put(name, "name");
@@ -765,12 +659,6 @@ void sktK_SketchCmd::PasteSketch(cow_String const& name) const {
   omu_Arguments args(1);
   args.Put(omu_PrimExpr(expr), "sketch");
   Send("retrieveSketch", args);
-}
-
-void sktK_SketchCmd::AssignCenterline(int line) const {
-  omu_Arguments args(1);
-  PutGeometry(args, "line", line);
-  Send("assignCenterline", args);
 }
 
 void sktK_SketchCmd::AssignCenterOfTwist(int point) const {
