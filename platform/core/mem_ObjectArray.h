@@ -28,6 +28,22 @@ public:
     });
     made_ = count;
   }
+  // Room for `count` objects that the caller makes in place with Make,
+  // each slot once (on any threads) before any is read, then marks with
+  // Made. Objects made before an exception skips Made are not destroyed:
+  // for objects that hold no resources. Making in the filling pass
+  // touches the storage once rather than twice.
+  static mem_ObjectArray Unmade(std::size_t count) {
+    mem_ObjectArray room;
+    room.slots_ = mem_LargeArray<Slot>(count);
+    return room;
+  }
+  template <class... A>
+  T& Make(std::size_t i, A&&... a) {
+    return *new (&slots_[i]) T(std::forward<A>(a)...);
+  }
+  void Made() { made_ = slots_.size(); }
+
   mem_ObjectArray(mem_ObjectArray&& o) noexcept : slots_(std::move(o.slots_)), made_(std::exchange(o.made_, 0)) {}
   mem_ObjectArray& operator=(mem_ObjectArray&& o) noexcept {
     if (this != &o) {

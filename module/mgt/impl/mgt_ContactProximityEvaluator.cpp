@@ -431,15 +431,17 @@ void mgt_ContactProximityEvaluator::BuildFaceTriangles(bme_FEMFaceList const* co
         mt.firstTriangle[i] = int(nTriangles);
         nTriangles += std::size_t(mt.trianglesOfFace[i]);
       }
-      // Copies of one blank triangle: a fresh point draws an identifier
-      // from the shared counter, a copied one does not.
-      mt.triangles = mgt_TriangleArray(nTriangles, mgt_Triangle(), runs);
+      // Made where they are filled, each a copy of one blank triangle: a
+      // fresh point draws an identifier from the shared counter, a copied
+      // one does not.
+      mt.triangles = mgt_TriangleArray::Unmade(nTriangles);
       mt.faceOfTriangle.resize(nTriangles);
     } catch (std::bad_alloc const&) {
       NEX_THROW(nex_TextException("Failed to allocate memory"));
     }
     unsigned const offset = NodeOffset(k);
     bme_NodeData const& store = *nodes_;
+    mgt_Triangle const blank;
     auto const fill = [&](std::size_t begin, std::size_t end) {
       for (std::size_t i = begin; i < end; ++i) {
         int const count = mt.trianglesOfFace[i];
@@ -452,13 +454,13 @@ void mgt_ContactProximityEvaluator::BuildFaceTriangles(bme_FEMFaceList const* co
         unsigned v[4];
         for (int c = 0; c < count + 2; ++c) v[c] = offset + unsigned(conn[local[c]]);
         std::size_t const at = std::size_t(mt.firstTriangle[i]);
-        mgt_Triangle& first = mt.triangles[at];
+        mgt_Triangle& first = mt.triangles.Make(at, blank);
         // The whole packed word (the element setter keeps the element bits only).
         first.SetElementWord(f.Word());
         first.Set(store, v[0], v[1], v[2]);
         mt.faceOfTriangle[at] = int(i);
         if (count == 1) continue;
-        mgt_Triangle& second = mt.triangles[at + 1];
+        mgt_Triangle& second = mt.triangles.Make(at + 1, blank);
         second.SetElementWord(f.Word());
         if (first.IsValid()) {
           second.Set(store, v[2], v[3], v[0]);
@@ -476,6 +478,7 @@ void mgt_ContactProximityEvaluator::BuildFaceTriangles(bme_FEMFaceList const* co
         fill(nFaces * std::size_t(r) / std::size_t(runs), nFaces * std::size_t(r + 1) / std::size_t(runs));
       });
     }
+    mt.triangles.Made();
   }
   trianglesBuilt_ = true;
 }
