@@ -9,17 +9,24 @@
 // same number of nodes, layers + 1, node k of a row lying in layer k; the
 // number of rows is the number of side nodes in one layer, and rows times
 // (layers + 1) is the count of the nodes the grid reaches.
+//
+// As a crack-tip grid (gme_RegularGrid) it holds rings of element faces
+// about a line tip, by the base's ring rule.
 #include <vector>
 
 #include "cow_List.h"
-#include "mem_AllocationOperators.h"
+#include "gme_RegularGrid.h"
 
 class bme_Mesh;
 class bme_FEMEdgeList;
 
-class gme_RegularGrid2D : public mem_AllocationOperators {
+class gme_RegularGrid2D : public gme_RegularGrid {
 public:
   gme_RegularGrid2D() = default;
+
+  // Rings of the element faces about the nodes of the tip edges (the
+  // grid's mesh, given by SetMesh).
+  bool SetFromElemFaces(bme_FEMFaceList const& faces, bme_FEMEdgeList const& tipEdges);
 
   // Rows from the start edges (bits element * 32 + face * 4 + edge of the
   // mesh's element edges). False, with no rows, when the edges are not on
