@@ -131,13 +131,20 @@ bool gme_RegularGrid::SetFromNodes(bme_FEMNodeList const& nodes, int tipNode) {
     ForEachNode(data, Elements, e, [&](int n) { all = all && nodes.HasNode(unsigned(n)); });
     if (all) domain.push_back(e);
   }
-  return Fill(Elements, domain, {tipNode});
+  if (!domain.empty()) return Fill(Elements, domain, {tipNode});
+  // A point: every node of the set is the tip.
+  std::vector<unsigned> const bits = BitsOf(nodes);
+  return FillNear(std::vector<int>(bits.begin(), bits.end()), kLineRings);
 }
 
 bool gme_RegularGrid::SetFromElemEdges(bme_FEMEdgeList const& edges, int rings) {
   rings_.clear();
-  if (!mesh_ || rings <= 0) return false;
-  std::vector<int> const tip = NodesOfEdges(edges);
+  if (!mesh_) return false;
+  return FillNear(NodesOfEdges(edges), rings);
+}
+
+bool gme_RegularGrid::FillNear(std::vector<int> const& tip, int rings) {
+  if (rings <= 0) return false;
   // The elements within `rings` rings of the tip, by the inverse
   // connectivity; Fill then orders them.
   bme_FEMConnect const& connect = mesh_->CreateInverseConnectivity();

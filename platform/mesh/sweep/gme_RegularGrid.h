@@ -9,8 +9,9 @@
 // a node with ring k. A fill answers false, and keeps no rings, when the
 // domain or the tip is empty, when a tip node lies on no entity of the
 // domain, or when an entity of the domain is never reached (the domain is
-// not one piece around the tip). A fill from a line alone (element edges)
-// takes as its domain the elements reached within `rings` rings.
+// not one piece around the tip). A fill from a line alone (element edges),
+// or from a point alone, takes as its domain the elements reached within
+// `rings` rings.
 //
 // The grid keeps the mesh and the instance it was given (the mesh is not
 // owned). Work is linear in the domain: the entities at each node are
@@ -38,7 +39,9 @@ public:
   int InstanceId() const { return instanceId_; }
 
   // A planar front: the domain is the elements all of whose nodes are in
-  // `nodes`, the tip the one node.
+  // `nodes`, the tip the one node. Nodes with no element inside them (a
+  // point: coincident nodes) are all the tip, with the elements within
+  // kLineRings rings as the domain.
   bool SetFromNodes(bme_FEMNodeList const& nodes, int tipNode);
   // A line alone: the tip is the edges' nodes, the domain the elements
   // reached within `rings` rings of them.
@@ -56,6 +59,8 @@ protected:
   // above); `maxRings` above zero stops there and leaves the rest
   // unreached without failing.
   bool Fill(EntityKind kind, std::vector<unsigned> const& domain, std::vector<int> const& tip, int maxRings = 0);
+  // The elements within `rings` rings of the tip nodes, in rings.
+  bool FillNear(std::vector<int> const& tip, int rings);
   // The nodes of element edges, in increasing order.
   std::vector<int> NodesOfEdges(bme_FEMEdgeList const& edges) const;
 

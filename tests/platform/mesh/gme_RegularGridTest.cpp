@@ -63,6 +63,12 @@ TEST(gme_RegularGrid, QuadrilateralsRingTheirCornerNode) {
       std::array<double, 3> const c = Centre(*mesh, int(e));
       EXPECT_EQ(r, int(std::max(std::floor(c[0]), std::floor(c[1])))) << e;
     }
+    // The corner node alone is a point: the rings reach four out.
+    bme_FEMNodeList corner(mesh.get());
+    corner.AddNode(0);
+    ASSERT_TRUE(grid.SetFromNodes(corner, 0));
+    EXPECT_EQ(grid.NumRings(), std::min(n, gme_RegularGrid::kLineRings));
+    for (auto const& [e, r] : RingOf(grid)) EXPECT_EQ(r, ring.at(e));
     // The first column and the last: one piece through the middle column
     // up to n = 3, two apart from n = 4.
     bme_FEMNodeList sides = NodesWhere(*mesh, [n](double const* p) { return p[0] <= 1.0 || p[0] >= n - 1.0; });

@@ -1,0 +1,574 @@
+#include "mgt_ContourIntegralMgr.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "bme_ElementData.h"
+#include "bme_FEMConnect.h"
+#include "bme_Mesh.h"
+#include "cax_MeshControls.h"
+#include "gme_CoincidentNodes.h"
+#include "gme_MeshHits.h"
+#include "gme_NodesRepresent.h"
+#include "gme_RegularGrid2D.h"
+#include "gml_GeometricModel.h"
+#include "gml_Lists.h"
+#include "mgt_CrackChecks.h"
+#include "mgt_CrackConnectivity.h"
+#include "mgt_MeshPart.h"
+#include "msh_Mesh.h"
+#include "shp_Topology.h"
+
+namespace {
+
+float const kTolerance = float(mgt_CrackNodeTolerance);
+
+bool SolidShape(shp_Topology const& t) {
+  gme_BasicElementShape const s = t.BasicShape();
+  return t.Dimension() == 3 && (s == gme_Hex || s == gme_Tet || s == gme_Wedge);
+}
+
+// The first element of the entity set.
+int FirstElement(bme_FEMList const& list, unsigned perElement) {
+  int64_t const b = list.Bits().NextSet(0);
+  return b < 0 ? -1 : int(uint64_t(b) / perElement);
+}
+
+// Every entity's element of one shape dimension (the first's), and a solid
+// shape when that is 3; the dimension goes to `dimension`.
+enum class Shapes { Same, OtherDimension, NotSolid };
+Shapes CheckShapes(bme_Mesh const& mesh, bme_FEMList const& list, unsigned perElement, unsigned& dimension) {
+  bme_ElementData const& data = mesh.ConstGetElementData();
+  omi_BlkBitVect const& bits = list.Bits();
+  bool first = true;
+  for (int64_t b = bits.NextSet(0); b >= 0; b = bits.NextSet(uint64_t(b) + 1)) {
+    int const e = int(uint64_t(b) / perElement);
+    if (e >= mesh.NumElements()) return Shapes::OtherDimension;
+    shp_Topology const& t = data.Topology(e);
+    if (first) dimension = unsigned(t.Dimension());
+    first = false;
+    if (unsigned(t.Dimension()) != dimension) return Shapes::OtherDimension;
+    if (dimension == 3 && !SolidShape(t)) return Shapes::NotSolid;
+  }
+  return Shapes::Same;
+}
+
+bme_FEMNodeList NodeListOf(bme_Mesh const& mesh, cow_List<int> const& ids) {
+  bme_FEMNodeList nodes(&mesh);
+  for (int n : ids)
+    if (n >= 0 && n < mesh.NumNodes()) nodes.AddNode(unsigned(n));
+  return nodes;
+}
+
+// The element edge joining two nodes, on the lowest element that has it.
+bool EdgeJoining(bme_Mesh const& mesh, int a, int b, ElementFaceEdge& out) {
+  if (a < 0 || b < 0 || a >= mesh.NumNodes() || b >= mesh.NumNodes()) return false;
+  bme_FEMConnect const& connect = mesh.CreateInverseConnectivity();
+  int const* around = connect.ElementsOfNode(a);
+  int best = -1, bestFace = 0, bestEdge = 0;
+  for (int k = 0; k < connect.NumElementsOfNode(a); ++k) {
+    int face = 0, edge = 0;
+    if ((best < 0 || around[k] < best) && gme_FindElemEdgeFromEndNodes(mesh, around[k], a, b, face, edge)) {
+      best = around[k];
+      bestFace = face;
+      bestEdge = edge;
+    }
+  }
+  if (best < 0) return false;
+  out = ElementFaceEdge(unsigned(best), unsigned(bestFace), unsigned(bestEdge));
+  return true;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ layers
+
+std::unique_ptr<gme_RegularGrid> mgt_ContourIntegralMgr::Filled(std::unique_ptr<gme_RegularGrid> grid, bool filled) {
+  if (filled) return grid;
+  gridFailed_ = true;
+  return nullptr;
+}
+
+std::unique_ptr<gme_RegularGrid> mgt_ContourIntegralMgr::BuildCrackFrontLayers(ftr_PrimaryObject const& po,
+                                                                               gdy_CompositeHitSet const* front,
+                                                                               gdy_CompositeHitSet const* tip) {
+  mesh_ = nullptr;
+  Front f;
+  bool const gathered = front && GetFrontFromHits(po, *front, f);
+  if (!supportedKind_ || !gathered) return nullptr;
+  if (!f.geometry) meshFront_ = true;
+  if (frontDimension_ == 3) {
+    bme_FEMEdgeList tipEdges(mesh_);
+    if (f.kind != FrontKind::ElemEdges) {
+      bool const read =
+          f.geometry ? GetTipEdgesFromEdgeHits(po, tip, tipEdges) : GetTipEdgesFromNodeHits(tip, tipEdges);
+      if (!read) return nullptr;
+    }
+    switch (f.kind) {
+      case FrontKind::ElemFaces: {
+        auto grid = std::make_unique<gme_RegularGrid2D>();
+        grid->SetMesh(mesh_, instanceId_);
+        bool const ok = grid->SetFromElemFaces(*f.faces, tipEdges);
+        return Filled(std::move(grid), ok);
+      }
+      case FrontKind::Elements: {
+        auto grid = std::make_unique<gme_RegularSweptGrid>();
+        grid->SetMesh(mesh_, instanceId_);
+        bool const ok = grid->SetFrom3DElements(*f.elements, tipEdges);
+        return Filled(std::move(grid), ok);
+      }
+      case FrontKind::ElemEdges: {
+        auto grid = std::make_unique<gme_RegularGrid2D>();
+        grid->SetMesh(mesh_, instanceId_);
+        bool const ok = grid->SetFromElemEdges(*f.edges);
+        return Filled(std::move(grid), ok);
+      }
+      default: return nullptr;
+    }
+  }
+  // A point tip.
+  if (f.kind == FrontKind::Point) {
+    int64_t const first = f.points ? f.points->Bits().NextSet(0) : -1;
+    if (first < 0) return nullptr;
+    auto grid = std::make_unique<gme_RegularGrid>();
+    grid->SetMesh(mesh_, instanceId_);
+    bool const ok = grid->SetFromNodes(*f.points, int(first));
+    return Filled(std::move(grid), ok);
+  }
+  int tipNode = -1;
+  bool const read = f.geometry ? GetTipNodeFromVertexHits(po, tip, tipNode) : GetTipNodeFromNodeHits(tip, tipNode);
+  if (!read) return nullptr;
+  bme_FEMNodeList nodes(mesh_);
+  if (f.elements)
+    nodes = mgt_NodesOf(*f.elements);
+  else if (f.faces)
+    nodes = mgt_NodesOf(*f.faces);
+  else if (f.edges)
+    nodes = mgt_NodesOf(*f.edges);
+  auto grid = std::make_unique<gme_RegularGrid>();
+  grid->SetMesh(mesh_, instanceId_);
+  bool const ok = grid->SetFromNodes(nodes, tipNode);
+  return Filled(std::move(grid), ok);
+}
+
+// ------------------------------------------------------------------ fronts
+
+bool mgt_ContourIntegralMgr::GetFrontFromHits(ftr_PrimaryObject const& po, gdy_CompositeHitSet const& hits,
+                                              Front& front) {
+  if (hits.NumCompositeHits() == 0 || mgt_HasMixedPickKinds(hits, true) || !mgt_HitsOnOneInstance(&hits)) {
+    validSelection_ = false;
+    return false;
+  }
+  instanceId_ = hits.GetCompositeHit(0)->InstanceId();
+  if (!mesh_) mesh_ = mgt_MeshPart(&po, unsigned(instanceId_)).ConstGetMesh();
+  if (!mesh_) {
+    meshMissing_ = true;
+    return false;
+  }
+  switch (mgt_FirstPickKind(hits)) {
+    case gdy_NODE_HIT: return GetFrontFromNodes(hits, front);
+    case gdy_ELEMENT_HIT:
+      return mgt_MixesNodesAndElements(hits) ? GetFrontFromNodes(hits, front) : GetFrontFromElements(hits, front);
+    case gdy_ELEMFACE_HIT: return GetFrontFromElemFaces(hits, front);
+    case gdy_ELEMEDGE_HIT: return GetFrontFromElemEdges(hits, front);
+    case gdy_CELL_HIT: front.geometry = true; return GetFrontFromCells(po, hits, front);
+    case gdy_FACE_HIT: front.geometry = true; return GetFrontFromFaces(po, hits, front);
+    case gdy_EDGE_HIT: front.geometry = true; return GetFrontFromEdges(po, hits, front);
+    case gdy_VERTEX_HIT: front.geometry = true; return GetFrontFromVertex(po, hits, front);
+    default: supportedKind_ = false; return false;
+  }
+}
+
+bool mgt_ContourIntegralMgr::RepresentsElements(bme_FEMNodeList const& nodes, Front& front) {
+  int dimension = 0;
+  auto set = gme_NodesRepresentElements(*mesh_, nodes, dimension);
+  frontDimension_ = unsigned(dimension);
+  if (!set || dimension <= 1) return false;
+  front.kind = FrontKind::Elements;
+  front.elements = std::move(set);
+  return true;
+}
+
+bool mgt_ContourIntegralMgr::RepresentsElemFaces(bme_FEMNodeList const& nodes, Front& front) {
+  int dimension = 0;
+  auto set = gme_NodesRepresentElemFaces(*mesh_, nodes, dimension);
+  frontDimension_ = unsigned(dimension);
+  if (!set || dimension <= 1) return false;
+  front.kind = FrontKind::ElemFaces;
+  front.faces = std::move(set);
+  return true;
+}
+
+bool mgt_ContourIntegralMgr::RepresentsElemEdges(bme_FEMNodeList const& nodes, Front& front) {
+  int dimension = 0;
+  auto set = gme_NodesRepresentElemEdges(*mesh_, nodes, dimension);
+  frontDimension_ = unsigned(dimension);
+  if (!set || dimension <= 1) return false;
+  front.kind = FrontKind::ElemEdges;
+  front.edges = std::move(set);
+  return true;
+}
+
+bool mgt_ContourIntegralMgr::RepresentsPoint(bme_FEMNodeList const& nodes, Front& front) {
+  bme_FEMElemList elements(mesh_);
+  elements.SetFromNodeList(nodes);
+  bme_ElementData const& data = mesh_->ConstGetElementData();
+  omi_BlkBitVect const& bits = elements.Bits();
+  for (int64_t b = bits.NextSet(0); b >= 0; b = bits.NextSet(uint64_t(b) + 1))
+    if (data.Topology(int(b)).Dimension() != 2) return false;
+  if (!gme_NodesSamePosition(*mesh_, nodes, kTolerance)) return false;
+  frontDimension_ = 2;
+  front.kind = FrontKind::Point;
+  front.points = std::make_unique<bme_FEMNodeList>(nodes);
+  return true;
+}
+
+bool mgt_ContourIntegralMgr::GetFrontFromNodes(gdy_CompositeHitSet const& hits, Front& front) {
+  cow_List<int> ids;
+  gme_GetNodeIdsFromHits(hits, ids);
+  bme_FEMNodeList nodes(mesh_);
+  mgt_GetNodesWithElements(*mesh_, ids, nodes);
+  if (!nodes.IsEmpty()) {
+    bme_FEMNodeList widened(nodes);
+    gme_AddCoincidentNodes(*mesh_, widened, kTolerance);
+    if (RepresentsElements(nodes, front) || RepresentsElemFaces(widened, front) ||
+        RepresentsElemEdges(nodes, front) || RepresentsPoint(nodes, front))
+      return true;
+  }
+  supportedKind_ = false;
+  validSelection_ = false;
+  return false;
+}
+
+bool mgt_ContourIntegralMgr::GetFrontFromElements(gdy_CompositeHitSet const& hits, Front& front) {
+  cow_List<int> ids;
+  gme_GetElementIdsFromHits(hits, ids);
+  auto set = std::make_unique<bme_FEMElemList>(mesh_);
+  for (int e : ids)
+    if (e >= 0 && e < mesh_->NumElements()) set->AddElem(unsigned(e));
+  switch (CheckShapes(*mesh_, *set, 1, frontDimension_)) {
+    case Shapes::OtherDimension: validSelection_ = false; return false;
+    case Shapes::NotSolid: supportedKind_ = false; return false;
+    case Shapes::Same: break;
+  }
+  front.kind = FrontKind::Elements;
+  front.elements = std::move(set);
+  return true;
+}
+
+bool mgt_ContourIntegralMgr::GetFrontFromElemFaces(gdy_CompositeHitSet const& hits, Front& front) {
+  bme_FEMFaceList picked(mesh_);
+  gme_GetElemFacesFromHits(hits, picked);
+  bme_FEMNodeList nodes = mgt_NodesOf(picked);
+  gme_AddCoincidentNodes(*mesh_, nodes, kTolerance);
+  int dimension = 0;
+  std::unique_ptr<bme_FEMFaceList> set = gme_NodesRepresentElemFaces(*mesh_, nodes, dimension);
+  if (!set) set = std::make_unique<bme_FEMFaceList>(picked);
+  if (CheckShapes(*mesh_, *set, 8, frontDimension_) != Shapes::Same) {
+    validSelection_ = false;
+    return false;
+  }
+  front.kind = FrontKind::ElemFaces;
+  front.faces = std::move(set);
+  return true;
+}
+
+bool mgt_ContourIntegralMgr::GetFrontFromElemEdges(gdy_CompositeHitSet const& hits, Front& front) {
+  auto set = std::make_unique<bme_FEMEdgeList>(mesh_);
+  gme_GetElemEdgesFromHits(hits, *set);
+  if (CheckShapes(*mesh_, *set, 32, frontDimension_) != Shapes::Same) {
+    validSelection_ = false;
+    return false;
+  }
+  front.kind = FrontKind::ElemEdges;
+  front.edges = std::move(set);
+  return true;
+}
+
+msh_Mesh const* mgt_ContourIntegralMgr::NativeMesh() {
+  msh_Mesh const* native = dynamic_cast<msh_Mesh const*>(mesh_);
+  if (!native) meshMissing_ = true;
+  return native;
+}
+
+bool mgt_ContourIntegralMgr::GetFrontFromCells(ftr_PrimaryObject const& po, gdy_CompositeHitSet const& hits,
+                                               Front& front) {
+  supportedKind_ = true;
+  mgt_CrackErrorType error = mgt_CRACK_INVALID_SELECTION;
+  std::vector<gml_CellGI const*> cells;
+  if (!mgt_GetPickedCells(&po, &hits, error, cells)) return false;
+  if (!mgt_CellsAreConnected(cells.data(), int(cells.size()))) return false;
+  return ElementsOfCells(cells, front);
+}
+
+bool mgt_ContourIntegralMgr::ElementsOfCells(std::vector<gml_CellGI const*> const& cells, Front& front) {
+  msh_Mesh const* native = NativeMesh();
+  if (!native) return false;
+  if (!native->Dcl()) {
+    meshMissing_ = true;
+    return false;
+  }
+  if (!mgt_IsValidCrackFront3D(cells.data(), int(cells.size()))) {
+    validSelection_ = false;
+    return false;
+  }
+  auto set = std::make_unique<bme_FEMElemList>(mesh_);
+  for (gml_CellGI const* cell : cells) {
+    msh_DCell const* d = native->FindDCell(cell);
+    if (!d) {
+      meshMissing_ = true;
+      return false;
+    }
+    for (int e : d->Elements())
+      if (e >= 0 && e < mesh_->NumElements()) set->AddElem(unsigned(e));
+  }
+  frontDimension_ = 3;
+  front.kind = FrontKind::Elements;
+  front.elements = std::move(set);
+  return true;
+}
+
+bool mgt_ContourIntegralMgr::GetFrontFromFaces(ftr_PrimaryObject const& po, gdy_CompositeHitSet const& hits,
+                                               Front& front) {
+  mgt_CrackErrorType error = mgt_CRACK_INVALID_SELECTION;
+  std::vector<gml_FaceGI*> faces;
+  if (!mgt_GetPickedFaces(&po, &hits, error, faces)) return false;
+  bool const shell = gml_FaceIsShell(faces.front());
+  for (gml_FaceGI const* f : faces)
+    if (gml_FaceIsShell(f) != shell ||
+        (!shell && mgt_IsSolidOutsideFace(f) != mgt_IsSolidOutsideFace(faces.front()))) {
+      validSelection_ = false;
+      return false;
+    }
+  frontDimension_ = shell ? 2 : 3;
+  if (!mgt_FacesAreConnected(faces.data(), int(faces.size()))) {
+    validSelection_ = false;
+    return false;
+  }
+  return ElemFacesOfFaces(faces, front);
+}
+
+bool mgt_ContourIntegralMgr::ElemFacesOfFaces(std::vector<gml_FaceGI*> const& faces, Front& front) {
+  msh_Mesh const* native = NativeMesh();
+  if (!native) return false;
+  if (!native->Dfl()) {
+    meshMissing_ = true;
+    return false;
+  }
+  if (!mgt_IsValidCrackFront3D(faces.data(), int(faces.size()))) {
+    validSelection_ = false;
+    return false;
+  }
+  bme_FEMNodeList nodes(mesh_);
+  bme_ElementData const& data = mesh_->ConstGetElementData();
+  for (gml_FaceGI const* face : faces) {
+    msh_DFace const* d = native->FindDFace(face);
+    if (!d) {
+      meshMissing_ = true;
+      return false;
+    }
+    for (int n : d->Nodes())
+      if (n >= 0 && n < mesh_->NumNodes()) nodes.AddNode(unsigned(n));
+    // Without its own node list, the nodes of the elements' faces on it.
+    if (d->Nodes().empty())
+      for (std::size_t i = 0; i < d->Elements().size(); ++i) {
+        int const e = d->Elements()[i];
+        if (e < 0 || e >= mesh_->NumElements()) continue;
+        shp_Topology const& t = data.Topology(e);
+        int const code = i < d->FaceCodes().size() ? d->FaceCodes()[i] : 0;
+        int const f = code > 0 ? code - 1 : 0;
+        if (f >= t.NumFaces()) continue;
+        for (int k = 0; k < t.NumFaceNodes(f); ++k) nodes.AddNode(unsigned(data.Connectivity(e)[t.FaceNodes(f)[k]]));
+      }
+  }
+  gme_AddCoincidentNodes(*mesh_, nodes, kTolerance);
+  int dimension = 0;
+  std::unique_ptr<bme_FEMFaceList> set = gme_NodesRepresentElemFaces(*mesh_, nodes, dimension);
+  frontDimension_ = unsigned(dimension);
+  if (!set) {
+    validSelection_ = false;
+    return false;
+  }
+  front.kind = FrontKind::ElemFaces;
+  front.faces = std::move(set);
+  return true;
+}
+
+bool mgt_ContourIntegralMgr::GetFrontFromEdges(ftr_PrimaryObject const& po, gdy_CompositeHitSet const& hits,
+                                               Front& front) {
+  mgt_CrackErrorType error = mgt_CRACK_INVALID_SELECTION;
+  std::vector<gml_CoedgeGI const*> coedges;
+  if (!mgt_GetPickedCoedges(&po, &hits, error, coedges)) return false;
+  bool const shell = mgt_IsShellCoedge(coedges.front());
+  for (gml_CoedgeGI const* c : coedges)
+    if (mgt_IsShellCoedge(c) != shell) {
+      validSelection_ = false;
+      return false;
+    }
+  frontDimension_ = shell ? 2 : 3;
+  if (!mgt_CoedgesFormChain(coedges.data(), int(coedges.size()))) {
+    validSelection_ = false;
+    return false;
+  }
+  auto set = std::make_unique<bme_FEMEdgeList>(mesh_);
+  if (!ElemEdgesOfCoedges(coedges, *set, true)) return false;
+  front.kind = FrontKind::ElemEdges;
+  front.edges = std::move(set);
+  return true;
+}
+
+bool mgt_ContourIntegralMgr::ElemEdgesOfCoedges(std::vector<gml_CoedgeGI const*> const& coedges,
+                                                bme_FEMEdgeList& out, bool front) {
+  msh_Mesh const* native = NativeMesh();
+  if (!native) return false;
+  if (!native->Dcel()) {
+    meshMissing_ = true;
+    return false;
+  }
+  if (front) {
+    bool inside = false;
+    // A wire lies on no face: refused before its face is read.
+    if (mgt_IsWireCoedge(coedges.front()) ||
+        !mgt_IsValidCrackFront3D(coedges.data(), int(coedges.size()), inside)) {
+      validSelection_ = false;
+      return false;
+    }
+    frontDimension_ = gml_FaceIsShell(coedges.front()->Face()) ? 2 : 3;
+  }
+  for (gml_CoedgeGI const* c : coedges) {
+    msh_DCoedge const* d = native->GetDiscreteCoedge(c);
+    if (!d) {
+      meshMissing_ = true;
+      return false;
+    }
+    std::vector<int> const& nodes = d->Nodes();
+    for (std::size_t k = 0; k + 1 < nodes.size(); ++k) {
+      ElementFaceEdge edge;
+      if (!EdgeJoining(*mesh_, nodes[k], nodes[k + 1], edge)) {
+        validSelection_ = false;
+        return false;
+      }
+      out.AddEdge(edge);
+    }
+  }
+  out.SetUnique();
+  return true;
+}
+
+bool mgt_ContourIntegralMgr::GetFrontFromVertex(ftr_PrimaryObject const& po, gdy_CompositeHitSet const& hits,
+                                                Front& front) {
+  mgt_CrackErrorType error = mgt_CRACK_INVALID_SELECTION;
+  gml_VertexGI const* v = mgt_GetPickedVertex(&po, &hits, error);
+  if (!v) return false;
+  return NodeOfVertex(v, front);
+}
+
+bool mgt_ContourIntegralMgr::NodeOfVertex(gml_VertexGI const* vertex, Front& front) {
+  msh_Mesh const* native = NativeMesh();
+  if (!native) return false;
+  if (!native->Dvl()) {
+    meshMissing_ = true;
+    return false;
+  }
+  gml_CoedgeGI const* first = nullptr;
+  for (gml_EdgeGI const* e : vertex->Edges())
+    if (!first && !e->Coedges().empty()) first = e->Coedges().front();
+  if (!first || !first->Face() || !gml_FaceIsShell(first->Face())) {
+    validSelection_ = false;
+    return false;
+  }
+  frontDimension_ = 2;
+  msh_DVertex const* d = native->GetDiscreteVertex(vertex);
+  if (!d || d->NodeIndex() < 0 || d->NodeIndex() >= mesh_->NumNodes()) {
+    meshMissing_ = true;
+    return false;
+  }
+  front.kind = FrontKind::Point;
+  front.points = std::make_unique<bme_FEMNodeList>(mesh_);
+  front.points->AddNode(unsigned(d->NodeIndex()));
+  return true;
+}
+
+// ------------------------------------------------------------------ tips
+
+bool mgt_ContourIntegralMgr::GetTipEdgesFromEdgeHits(ftr_PrimaryObject const& po, gdy_CompositeHitSet const* tip,
+                                                     bme_FEMEdgeList& out) {
+  if (!tip || mgt_FirstPickKind(*tip) != gdy_EDGE_HIT) {
+    validSelection_ = false;
+    return false;
+  }
+  mgt_CrackErrorType error = mgt_CRACK_INVALID_SELECTION;
+  std::vector<gml_CoedgeGI const*> coedges;
+  if (!mgt_GetPickedCoedges(&po, tip, error, coedges)) return false;
+  msh_Mesh const* native = NativeMesh();
+  if (!native) return false;
+  if (!native->Dcel()) {
+    meshMissing_ = true;
+    return false;
+  }
+  if (!mgt_CoedgesFormChain(coedges.data(), int(coedges.size()))) {
+    validSelection_ = false;
+    return false;
+  }
+  return ElemEdgesOfCoedges(coedges, out, false);
+}
+
+bool mgt_ContourIntegralMgr::GetTipEdgesFromNodeHits(gdy_CompositeHitSet const* tip, bme_FEMEdgeList& out) {
+  if (!tip || tip->NumCompositeHits() == 0) return false;
+  if (mgt_HasMixedPickKinds(*tip, true) || !mgt_HitsOnOneInstance(tip)) {
+    validSelection_ = false;
+    return false;
+  }
+  int const kind = mgt_FirstPickKind(*tip);
+  if (kind == gdy_NODE_HIT || mgt_MixesNodesAndElements(*tip)) {
+    cow_List<int> ids;
+    gme_GetNodeIdsFromHits(*tip, ids);
+    out = GetElemEdgesWithinNodes(NodeListOf(*mesh_, ids));
+  } else if (kind == gdy_ELEMEDGE_HIT) {
+    gme_GetElemEdgesFromHits(*tip, out);
+  } else {
+    validSelection_ = false;
+    return false;
+  }
+  out.SetUnique();
+  return true;
+}
+
+bool mgt_ContourIntegralMgr::GetTipNodeFromVertexHits(ftr_PrimaryObject const& po, gdy_CompositeHitSet const* tip,
+                                                      int& node) {
+  mgt_CrackErrorType error = mgt_CRACK_INVALID_SELECTION;
+  gml_VertexGI const* v = tip ? mgt_GetPickedVertex(&po, tip, error) : nullptr;
+  if (!v) {
+    validSelection_ = false;
+    return false;
+  }
+  msh_Mesh const* native = dynamic_cast<msh_Mesh const*>(mesh_);
+  msh_DVertex const* d = native ? native->GetDiscreteVertex(v) : nullptr;
+  if (!d || d->NodeIndex() < 0) {
+    meshMissing_ = true;
+    return false;
+  }
+  node = d->NodeIndex();
+  return true;
+}
+
+bool mgt_ContourIntegralMgr::GetTipNodeFromNodeHits(gdy_CompositeHitSet const* tip, int& node) {
+  if (!tip || tip->NumCompositeHits() == 0) return false;
+  cow_List<int> ids;
+  gme_GetNodeIdsFromHits(*tip, ids);
+  if (mgt_HasMixedPickKinds(*tip, true) || !mgt_HitsOnOneInstance(tip) || mgt_FirstPickKind(*tip) != gdy_NODE_HIT ||
+      ids.Length() != 1 || ids[0] < 0 || ids[0] >= mesh_->NumNodes()) {
+    validSelection_ = false;
+    return false;
+  }
+  node = ids[0];
+  return true;
+}
+
+bme_FEMEdgeList mgt_ContourIntegralMgr::GetElemEdgesWithinNodes(bme_FEMNodeList const& nodes) const {
+  // The list's edges of nodes are those whose every node is listed.
+  bme_FEMEdgeList edges(mesh_);
+  edges.SetFromNodeList(nodes);
+  edges.SetUnique();
+  return edges;
+}

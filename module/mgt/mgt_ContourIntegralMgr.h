@@ -1,0 +1,93 @@
+#pragma once
+// Prepares the mesh about a contour-integral crack: from a picked crack
+// front and tip it gathers the front's element entities in the mesh of the
+// front's instance and fills a grid of element rings about the tip.
+//
+// Nothing is thrown for an unacceptable selection: the grid is null and
+// the flags say why. Platform exceptions pass through; the sets made on
+// the way are released on every road. Flags are set or cleared but never
+// reset, so a fresh manager per operation gives clean flags.
+#include <memory>
+#include <vector>
+
+#include "bme_FEMList.h"
+#include "gdy_CompositeHit.h"
+#include "gme_RegularGrid.h"
+
+class bme_Mesh;
+class ftr_PrimaryObject;
+class gml_CellGI;
+class gml_CoedgeGI;
+class gml_FaceGI;
+class gml_VertexGI;
+class msh_Mesh;
+
+class mgt_ContourIntegralMgr {
+public:
+  mgt_ContourIntegralMgr() = default;
+
+  // The grid from picked selections, or null.
+  std::unique_ptr<gme_RegularGrid> BuildCrackFrontLayers(ftr_PrimaryObject const& po, gdy_CompositeHitSet const* front,
+                                                         gdy_CompositeHitSet const* tip);
+
+  bool ValidSelection() const { return validSelection_; }
+  bool MeshMissing() const { return meshMissing_; }
+  bool GridFailed() const { return gridFailed_; }
+  bool SupportedKind() const { return supportedKind_; }
+  bool MeshFront() const { return meshFront_; }
+  bool DegenerateBuilt() const { return degenerateBuilt_; }
+  unsigned FrontDimension() const { return frontDimension_; }
+  bme_Mesh const* Mesh() const { return mesh_; }
+  int InstanceId() const { return instanceId_; }
+
+private:
+  enum class FrontKind { None, Elements, ElemFaces, ElemEdges, Point };
+  // The gathered front, owned by one operation.
+  struct Front {
+    FrontKind kind = FrontKind::None;
+    bool geometry = false;
+    std::unique_ptr<bme_FEMElemList> elements;
+    std::unique_ptr<bme_FEMFaceList> faces;
+    std::unique_ptr<bme_FEMEdgeList> edges;
+    std::unique_ptr<bme_FEMNodeList> points;
+  };
+
+  bool GetFrontFromHits(ftr_PrimaryObject const& po, gdy_CompositeHitSet const& hits, Front& front);
+  bool GetFrontFromNodes(gdy_CompositeHitSet const& hits, Front& front);
+  bool GetFrontFromElements(gdy_CompositeHitSet const& hits, Front& front);
+  bool GetFrontFromElemFaces(gdy_CompositeHitSet const& hits, Front& front);
+  bool GetFrontFromElemEdges(gdy_CompositeHitSet const& hits, Front& front);
+  bool GetFrontFromCells(ftr_PrimaryObject const& po, gdy_CompositeHitSet const& hits, Front& front);
+  bool GetFrontFromFaces(ftr_PrimaryObject const& po, gdy_CompositeHitSet const& hits, Front& front);
+  bool GetFrontFromEdges(ftr_PrimaryObject const& po, gdy_CompositeHitSet const& hits, Front& front);
+  bool GetFrontFromVertex(ftr_PrimaryObject const& po, gdy_CompositeHitSet const& hits, Front& front);
+
+  msh_Mesh const* NativeMesh();
+  bool ElementsOfCells(std::vector<gml_CellGI const*> const& cells, Front& front);
+  bool ElemFacesOfFaces(std::vector<gml_FaceGI*> const& faces, Front& front);
+  bool ElemEdgesOfCoedges(std::vector<gml_CoedgeGI const*> const& coedges, bme_FEMEdgeList& out, bool setDimension);
+  bool NodeOfVertex(gml_VertexGI const* vertex, Front& front);
+
+  bool RepresentsElements(bme_FEMNodeList const& nodes, Front& front);
+  bool RepresentsElemFaces(bme_FEMNodeList const& nodes, Front& front);
+  bool RepresentsElemEdges(bme_FEMNodeList const& nodes, Front& front);
+  bool RepresentsPoint(bme_FEMNodeList const& nodes, Front& front);
+
+  bool GetTipEdgesFromEdgeHits(ftr_PrimaryObject const& po, gdy_CompositeHitSet const* tip, bme_FEMEdgeList& out);
+  bool GetTipEdgesFromNodeHits(gdy_CompositeHitSet const* tip, bme_FEMEdgeList& out);
+  bool GetTipNodeFromVertexHits(ftr_PrimaryObject const& po, gdy_CompositeHitSet const* tip, int& node);
+  bool GetTipNodeFromNodeHits(gdy_CompositeHitSet const* tip, int& node);
+  bme_FEMEdgeList GetElemEdgesWithinNodes(bme_FEMNodeList const& nodes) const;
+
+  std::unique_ptr<gme_RegularGrid> Filled(std::unique_ptr<gme_RegularGrid> grid, bool filled);
+
+  bool validSelection_ = true;
+  bool meshMissing_ = false;
+  bool gridFailed_ = false;
+  bool supportedKind_ = true;
+  bool meshFront_ = false;
+  bool degenerateBuilt_ = false;
+  unsigned frontDimension_ = 0;
+  bme_Mesh const* mesh_ = nullptr;
+  int instanceId_ = -1;
+};

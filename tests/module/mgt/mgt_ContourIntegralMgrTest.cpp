@@ -1,0 +1,199 @@
+// The crack-front layers from picked fronts and tips: the grid's rings on
+// orphan meshes of hexahedra and quadrilaterals, and the flags that say
+// why no grid was made (orphan mesh under geometry, cells apart, pick
+// kinds, two instances, a tip off the front).
+#include <gtest/gtest.h>
+
+#include <BRepPrimAPI_MakeBox.hxx>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bme_FEMList.h"
+#include "gme_RegularGrid.h"
+#include "gml_GeometricModel.h"
+#include "mgt_ContourIntegralMgr.h"
+#include "mgt_Fixture.h"
+#include "mgt_MeshPart.h"
+#include "mgt_SmallMeshes.h"
+#include "tst_Model.h"
+
+namespace {
+
+struct Pick {
+  int kind;
+  int instance;
+  std::vector<int> numbers;
+};
+
+gdy_CompositeHitSet HitsOf(std::vector<Pick> const& picks) {
+  gdy_CompositeHitSet set;
+  for (Pick const& p : picks) {
+    auto hit = std::make_unique<gdy_IdListCompHit>(
+        gdy_CompositeHitCTX(gdy_ID_LIST, gdy_COMPOSITE_HITREC, p.kind, gdy_NO_SIDE, p.instance));
+    for (int n : p.numbers) hit->AddHit(n);
+    set.AddCompositeHit(hit.release());
+  }
+  return set;
+}
+
+// Two strips of two unit quadrilaterals on one place, the second on copies
+// of the first's nodes but its first node (the tip of a closed crack):
+// nodes 0..5 are (i, j) = i + 3 j, node 5 + m copies node m.
+std::unique_ptr<ome_Mesh> Twin() {
+  std::vector<std::array<double, 3>> xyz;
+  for (int j = 0; j < 2; ++j)
+    for (int i = 0; i < 3; ++i) xyz.push_back({double(i), double(j), 0.0});
+  for (int m = 1; m < 6; ++m) xyz.push_back(xyz[std::size_t(m)]);
+  auto copy = [](int m) { return m == 0 ? 0 : m + 5; };
+  std::vector<int> rows;
+  for (int s = 0; s < 2; ++s)
+    for (int i = 0; i < 2; ++i) {
+      int const q[4] = {i, i + 1, i + 4, i + 3};
+      for (int c : q) rows.push_back(s == 0 ? c : copy(c));
+    }
+  return MeshOf(xyz, "S4R", rows);
+}
+
+struct Flags {
+  bool valid, meshMissing, gridFailed, supported;
+};
+
+void ExpectFlags(mgt_ContourIntegralMgr const& m, Flags f) {
+  EXPECT_EQ(m.ValidSelection(), f.valid);
+  EXPECT_EQ(m.MeshMissing(), f.meshMissing);
+  EXPECT_EQ(m.GridFailed(), f.gridFailed);
+  EXPECT_EQ(m.SupportedKind(), f.supported);
+}
+
+class ContourIntegral : public mgt_Fixture {
+protected:
+  void SetUp() override {
+    mgt_Fixture::SetUp();
+    bas_Mdb mdb = bas_Basis::Fetch();
+    ftr_PrimaryObject& twin = tst_AddPart(mdb, "Twin", ftr_ORPHAN_MESH_PART_KIND);
+    ASSERT_TRUE(twin.GetFeatureList().RegenerateFeatureAndAppend(
+        new tst_MeshFeature(&twin.GetFeatureList(), std::shared_ptr<gme_Mesh const>(Twin().release()))));
+    // Two boxes apart, under an orphan mesh.
+    ftr_PrimaryObject& orphaned = tst_AddPart(mdb, "Orphaned");
+    TopoDS_Shape const a = BRepPrimAPI_MakeBox(1.0, 1.0, 1.0).Shape();
+    TopoDS_Shape const b = BRepPrimAPI_MakeBox(gp_Pnt(3, 0, 0), 1.0, 1.0, 1.0).Shape();
+    ASSERT_TRUE(orphaned.GetFeatureList().RegenerateFeatureAndAppend(new tst_ModelFeature(
+        &orphaned.GetFeatureList(),
+        std::shared_ptr<gml_GeometricModel const>(new gml_GeometricModel(tst_Compound({a, b}))))));
+    ASSERT_TRUE(orphaned.GetFeatureList().RegenerateFeatureAndAppend(
+        new tst_MeshFeature(&orphaned.GetFeatureList(), std::shared_ptr<gme_Mesh const>(tst_HexBlock(2, 1, 1)))));
+    bas_Basis::Replace(mdb);
+  }
+  // The element edges of "Mesh-1" (two hexahedra along x) along y = z = 0.
+  std::vector<int> LineEdges() const {
+    bme_Mesh const& mesh = *mgt_MeshPart(&PartNamed("Mesh-1"), 1000).ConstGetOrphanMesh();
+    bme_FEMNodeList nodes(&mesh);
+    for (int n = 0; n < mesh.NumNodes(); ++n) {
+      double const* p = mesh.ConstGetNodeData().Coords(n);
+      if (p[1] == 0.0 && p[2] == 0.0) nodes.AddNode(unsigned(n));
+    }
+    bme_FEMEdgeList edges(&mesh);
+    edges.SetFromNodeList(nodes);
+    std::vector<int> out;
+    for (int64_t b = edges.Bits().NextSet(0); b >= 0; b = edges.Bits().NextSet(uint64_t(b) + 1))
+      out.push_back(int(b));
+    return out;
+  }
+};
+
+TEST_F(ContourIntegral, AFrontOfElementEdgesNeedsNoTip) {
+  mgt_ContourIntegralMgr m;
+  gdy_CompositeHitSet const front = HitsOf({{gdy_ELEMEDGE_HIT, 1000, LineEdges()}});
+  std::unique_ptr<gme_RegularGrid> grid = m.BuildCrackFrontLayers(PartNamed("Mesh-1"), &front, nullptr);
+  ASSERT_TRUE(grid);
+  ExpectFlags(m, {true, false, false, true});
+  EXPECT_TRUE(m.MeshFront());
+  EXPECT_EQ(m.FrontDimension(), 3u);
+  EXPECT_EQ(m.InstanceId(), 1000);
+  EXPECT_EQ(grid->InstanceId(), 1000);
+  ASSERT_EQ(grid->NumRings(), 1);
+  EXPECT_EQ(grid->Ring(0), (std::vector<unsigned>{0, 1}));
+  EXPECT_EQ(grid->TipNodes(), (std::vector<int>{0, 1, 2}));
+}
+
+TEST_F(ContourIntegral, SolidElementsRingTheTipEdges) {
+  // The hexahedra with the line of their y = z = 0 edges as the tip.
+  mgt_ContourIntegralMgr m;
+  gdy_CompositeHitSet const front = HitsOf({{gdy_ELEMENT_HIT, 1000, {0, 1}}});
+  gdy_CompositeHitSet const tip = HitsOf({{gdy_ELEMEDGE_HIT, 1000, LineEdges()}});
+  std::unique_ptr<gme_RegularGrid> grid = m.BuildCrackFrontLayers(PartNamed("Mesh-1"), &front, &tip);
+  ASSERT_TRUE(grid);
+  EXPECT_EQ(grid->Ring(0), (std::vector<unsigned>{0, 1}));
+  // The same tip picked as its nodes.
+  mgt_ContourIntegralMgr byNodes;
+  gdy_CompositeHitSet const nodeTip = HitsOf({{gdy_NODE_HIT, 1000, {0, 1, 2}}});
+  grid = byNodes.BuildCrackFrontLayers(PartNamed("Mesh-1"), &front, &nodeTip);
+  ASSERT_TRUE(grid);
+  EXPECT_EQ(grid->TipNodes(), (std::vector<int>{0, 1, 2}));
+  // A tip of elements is not a line.
+  mgt_ContourIntegralMgr wrong;
+  gdy_CompositeHitSet const elementTip = HitsOf({{gdy_ELEMENT_HIT, 1000, {0}}});
+  EXPECT_FALSE(wrong.BuildCrackFrontLayers(PartNamed("Mesh-1"), &front, &elementTip));
+  ExpectFlags(wrong, {false, false, false, true});
+}
+
+TEST_F(ContourIntegral, CoincidentPlanarNodesMakeAPointFront) {
+  // Nodes 0 and 0's copies: node 0 is shared, so pick 1 and its copy 6.
+  mgt_ContourIntegralMgr m;
+  gdy_CompositeHitSet const front = HitsOf({{gdy_NODE_HIT, 1000, {1, 6}}});
+  std::unique_ptr<gme_RegularGrid> grid = m.BuildCrackFrontLayers(PartNamed("Twin"), &front, nullptr);
+  ASSERT_TRUE(grid);
+  EXPECT_EQ(m.FrontDimension(), 2u);
+  // The first ring: every element at either copy.
+  EXPECT_EQ(grid->Ring(0), (std::vector<unsigned>{0, 1, 2, 3}));
+  EXPECT_EQ(grid->TipNodes(), (std::vector<int>{1, 6}));
+}
+
+TEST_F(ContourIntegral, PickedElementFacesWidenToTheirCoincidentCopies) {
+  mgt_ContourIntegralMgr m;
+  gdy_CompositeHitSet const front = HitsOf({{gdy_ELEMFACE_HIT, 1000, {0}}});
+  gdy_CompositeHitSet const tip = HitsOf({{gdy_NODE_HIT, 1000, {0}}});
+  std::unique_ptr<gme_RegularGrid> grid = m.BuildCrackFrontLayers(PartNamed("Twin"), &front, &tip);
+  ASSERT_TRUE(grid);
+  // The picked face's element and its copy on the other strip.
+  ASSERT_EQ(grid->NumRings(), 1);
+  EXPECT_EQ(grid->Ring(0), (std::vector<unsigned>{0, 2}));
+  // A tip node off the front: the selection stands, the grid fails.
+  mgt_ContourIntegralMgr off;
+  gdy_CompositeHitSet const far = HitsOf({{gdy_NODE_HIT, 1000, {2}}});
+  EXPECT_FALSE(off.BuildCrackFrontLayers(PartNamed("Twin"), &front, &far));
+  ExpectFlags(off, {true, false, true, true});
+}
+
+TEST_F(ContourIntegral, RefusedSelectionsSayWhyThroughTheFlags) {
+  struct Case {
+    char const* what;
+    char const* part;
+    std::vector<Pick> front;
+    Flags flags;
+  };
+  int const mi = meshInstance, bi = bareInstance;
+  std::vector<Case> const cases = {
+      {"connected cells over an orphan mesh", "Orphaned", {{gdy_CELL_HIT, 1000, {1}}}, {true, true, false, true}},
+      {"cells apart", "Orphaned", {{gdy_CELL_HIT, 1000, {1, 2}}}, {true, false, false, true}},
+      {"pick kind 2", "Mesh-1", {{2, 1000, {0}}}, {true, false, false, false}},
+      {"two instances", "Assembly", {{gdy_NODE_HIT, mi, {0}}, {gdy_NODE_HIT, bi, {0}}}, {false, false, false, true}},
+      {"nodes and faces", "Mesh-1", {{gdy_NODE_HIT, 1000, {0}}, {gdy_ELEMFACE_HIT, 1000, {0}}},
+       {false, false, false, true}},
+      {"nodes of no element", "Mesh-1", {{gdy_NODE_HIT, 1000, {999}}}, {false, false, false, false}},
+      {"a part without a mesh", "Bare", {{gdy_CELL_HIT, 1000, {1}}}, {true, true, false, true}},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.what);
+    mgt_ContourIntegralMgr m;
+    gdy_CompositeHitSet const front = HitsOf(c.front);
+    ftr_PrimaryObject const& po = std::string(c.part) == "Assembly" ? Assembly() : PartNamed(c.part);
+    EXPECT_FALSE(m.BuildCrackFrontLayers(po, &front, nullptr));
+    ExpectFlags(m, c.flags);
+  }
+}
+
+}  // namespace
