@@ -53,63 +53,61 @@ bool gme_RegularGrid::Fill(EntityKind kind, std::vector<unsigned> const& domain,
   kind_ = kind;
   if (!mesh_ || domain.empty() || tip.empty()) return false;
   bme_ElementData const& data = mesh_->ConstGetElementData();
-  int const numElements = mesh_->NumElements();
-  // (node, entity position) pairs grouped by node.
-  std::vector<std::pair<int, int>> at;
-  for (std::size_t i = 0; i < domain.size(); ++i) {
-    unsigned const element = kind == Elements ? domain[i] : domain[i] / 8;
-    if (int(element) >= numElements) return false;
-    ForEachNode(data, kind, domain[i], [&](int node) { at.emplace_back(node, int(i)); });
+  int const numElements = mesh_->NumElements(), numNodes = mesh_->NumNodes();
+  for (unsigned code : domain)
+    if (int(kind == Elements ? code : code / 8) >= numElements) return false;
+  // The domain's entities at a node: elements through the mesh's inverse
+  // connectivity, faces through (node, face) pairs grouped by a sort.
+  bme_FEMConnect const* connect = kind == Elements ? &mesh_->CreateInverseConnectivity() : nullptr;
+  omi_BlkBitVect inDomain, reached, nodeSeen;
+  std::vector<std::pair<int, unsigned>> at;
+  if (kind == Elements) {
+    for (unsigned e : domain) inDomain.SetBit(e);
+  } else {
+    for (unsigned f : domain) ForEachNode(data, kind, f, [&](int node) { at.emplace_back(node, f); });
+    std::sort(at.begin(), at.end());
   }
-  std::sort(at.begin(), at.end());
-  std::vector<int> nodes;  // distinct nodes, in order
-  std::vector<std::size_t> start;
-  for (std::size_t i = 0; i < at.size(); ++i)
-    if (i == 0 || at[i].first != at[i - 1].first) {
-      nodes.push_back(at[i].first);
-      start.push_back(i);
+  auto atNode = [&](int node, auto&& visit) {
+    if (connect) {
+      if (node < 0 || node >= numNodes) return;
+      int const* around = connect->ElementsOfNode(node);
+      for (int k = 0; k < connect->NumElementsOfNode(node); ++k)
+        if (inDomain.Test(uint32_t(around[k]))) visit(unsigned(around[k]));
+      return;
     }
-  start.push_back(at.size());
-  auto slot = [&](int node) -> int {
-    auto const it = std::lower_bound(nodes.begin(), nodes.end(), node);
-    return it != nodes.end() && *it == node ? int(it - nodes.begin()) : -1;
+    auto it = std::lower_bound(at.begin(), at.end(), std::make_pair(node, 0u));
+    for (; it != at.end() && it->first == node; ++it) visit(it->second);
   };
-  std::vector<char> nodeSeen(nodes.size(), 0), reached(domain.size(), 0);
   std::vector<int> frontier;
   for (int node : tip) {
-    int const s = slot(node);
-    if (s < 0) return false;
-    if (!nodeSeen[std::size_t(s)]) frontier.push_back(s);
-    nodeSeen[std::size_t(s)] = 1;
+    bool any = false;
+    atNode(node, [&](unsigned) { any = true; });
+    if (!any) return false;
+    if (!nodeSeen.Test(uint32_t(node))) frontier.push_back(node);
+    nodeSeen.SetBit(uint32_t(node));
   }
   std::size_t count = 0;
   std::vector<std::vector<unsigned>> rings;
   while (!frontier.empty() && (maxRings <= 0 || int(rings.size()) < maxRings)) {
-    std::vector<int> ring;
-    for (int s : frontier)
-      for (std::size_t k = start[std::size_t(s)]; k < start[std::size_t(s) + 1]; ++k) {
-        int const item = at[k].second;
-        if (reached[std::size_t(item)]) continue;
-        reached[std::size_t(item)] = 1;
-        ring.push_back(item);
-      }
+    std::vector<unsigned> ring;
+    for (int node : frontier)
+      atNode(node, [&](unsigned code) {
+        if (reached.Test(code)) return;
+        reached.SetBit(code);
+        ring.push_back(code);
+      });
     if (ring.empty()) break;
     frontier.clear();
-    std::vector<unsigned> codes;
-    codes.reserve(ring.size());
-    for (int item : ring) {
-      codes.push_back(domain[std::size_t(item)]);
-      ForEachNode(data, kind, domain[std::size_t(item)], [&](int node) {
-        int const s = slot(node);
-        if (s >= 0 && !nodeSeen[std::size_t(s)]) {
-          nodeSeen[std::size_t(s)] = 1;
-          frontier.push_back(s);
+    for (unsigned code : ring)
+      ForEachNode(data, kind, code, [&](int node) {
+        if (!nodeSeen.Test(uint32_t(node))) {
+          nodeSeen.SetBit(uint32_t(node));
+          frontier.push_back(node);
         }
       });
-    }
-    std::sort(codes.begin(), codes.end());
-    count += codes.size();
-    rings.push_back(std::move(codes));
+    std::sort(ring.begin(), ring.end());
+    count += ring.size();
+    rings.push_back(std::move(ring));
   }
   if (maxRings <= 0 && count != domain.size()) return false;
   rings_ = std::move(rings);

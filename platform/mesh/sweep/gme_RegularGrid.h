@@ -14,8 +14,9 @@
 // `rings` rings.
 //
 // The grid keeps the mesh and the instance it was given (the mesh is not
-// owned). Work is linear in the domain: the entities at each node are
-// grouped by a sort, never looked up pairwise.
+// owned). Work is linear in the domain: the elements at a node come from
+// the mesh's inverse connectivity, element faces are grouped by node with
+// a sort; nothing is looked up pairwise.
 #include <vector>
 
 #include "bme_FEMList.h"
