@@ -11,8 +11,11 @@
 #include <vector>
 
 #include "bme_FEMList.h"
+#include "cow_List.h"
 #include "gdy_CompositeHit.h"
 #include "gme_RegularGrid.h"
+#include "gml_InstanceGC.h"
+#include "omu_Varray.h"
 
 class bme_Mesh;
 class ftr_PrimaryObject;
@@ -91,3 +94,12 @@ private:
   bme_Mesh const* mesh_ = nullptr;
   int instanceId_ = -1;
 };
+
+// Whether the listed components cover part of the region of degenerate
+// elements about a tip: the faces at a tip vertex (through its coedges and
+// their partners) and the cells beside the faces at a tip edge are marked,
+// the listed faces and cells of the instance unmarked. True when some but
+// not all marks went; `uncovered` tells whether marks remain.
+bool mgt_ContainSubCrackWithDegenElem(cow_List<gml_InstanceGC> const& components,
+                                      omu_Varray<gml_GeometricComponent*> const& tip, int instanceId,
+                                      bool& uncovered);

@@ -572,3 +572,59 @@ bme_FEMEdgeList mgt_ContourIntegralMgr::GetElemEdgesWithinNodes(bme_FEMNodeList 
   edges.SetUnique();
   return edges;
 }
+
+// ------------------------------------------------------------------ degenerate cover
+
+namespace {
+
+// The coedges of a tip component: a vertex's through its edges, an edge's
+// (or a coedge's edge's) own; each with its partners.
+std::vector<gml_CoedgeGI const*> CoedgesAround(gml_GeometricComponent const* gc) {
+  std::vector<gml_CoedgeGI const*> out;
+  auto addEdge = [&](gml_EdgeGI const* e) {
+    for (gml_CoedgeGI const* c : e->Coedges()) {
+      out.push_back(c);
+      if (c->Partner()) out.push_back(c->Partner());
+    }
+  };
+  if (gml_VertexGI const* v = gml_Cast<gml_VertexGI>(gc))
+    for (gml_EdgeGI const* e : v->Edges()) addEdge(e);
+  if (gml_CoedgeGI const* c = gml_Cast<gml_CoedgeGI>(gc)) addEdge(c->Edge());
+  if (gml_EdgeGI const* e = gml_Cast<gml_EdgeGI>(gc)) addEdge(e);
+  return out;
+}
+
+}  // namespace
+
+bool mgt_ContainSubCrackWithDegenElem(cow_List<gml_InstanceGC> const& components,
+                                      omu_Varray<gml_GeometricComponent*> const& tip, int instanceId,
+                                      bool& uncovered) {
+  uncovered = false;
+  // Marks by the component's index: faces at vertices, cells at edges.
+  omi_BlkBitVect faces, cells;
+  for (int i = 0; i < tip.Length(); ++i) {
+    gml_GeometricComponent const* gc = tip[i];
+    bool const vertex = gml_Cast<gml_VertexGI>(gc) != nullptr;
+    if (!vertex && !gml_Cast<gml_CoedgeGI>(gc) && !gml_Cast<gml_EdgeGI>(gc)) continue;
+    for (gml_CoedgeGI const* c : CoedgesAround(gc)) {
+      gml_FaceGI const* f = c->Face();
+      if (!f) continue;
+      if (vertex) {
+        faces.SetBit(uint32_t(f->GetGCIndex()));
+        continue;
+      }
+      for (gml_CellGI const* cell : {f->PtrFrontCell(), f->PtrBackCell()})
+        if (cell) cells.SetBit(uint32_t(cell->GetGCIndex()));
+    }
+  }
+  std::size_t const marked = faces.Count() + cells.Count();
+  for (gml_InstanceGC const& g : components) {
+    if (g.Owner() != instanceId) continue;
+    if (gml_FaceGI const* f = gml_Cast<gml_FaceGI>(g.GC())) faces.ClearBit(uint32_t(f->GetGCIndex()));
+    if (gml_CellGI const* c = gml_Cast<gml_CellGI>(g.GC())) cells.ClearBit(uint32_t(c->GetGCIndex()));
+  }
+  std::size_t const left = faces.Count() + cells.Count();
+  if (left == 0) return false;
+  uncovered = true;
+  return left < marked;
+}

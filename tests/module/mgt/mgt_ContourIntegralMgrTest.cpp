@@ -4,9 +4,13 @@
 // kinds, two instances, a tip off the front).
 #include <gtest/gtest.h>
 
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 
 #include <array>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -194,6 +198,65 @@ TEST_F(ContourIntegral, RefusedSelectionsSayWhyThroughTheFlags) {
     EXPECT_FALSE(m.BuildCrackFrontLayers(po, &front, nullptr));
     ExpectFlags(m, c.flags);
   }
+}
+
+}  // namespace
+
+// Fans of n triangles sewn about a centre vertex, every n from 3 to 12 (two
+// triangles about a point lie flat on a line): a
+// list of the first k faces covers part of the region at the centre for
+// 0 < k < n, all of it at k = n, none of it at k = 0; faces listed on
+// another instance cover nothing. An edge tip marks the cells beside it.
+namespace {
+
+std::unique_ptr<gml_GeometricModel> Fan(int n) {
+  BRepBuilderAPI_Sewing sewing;
+  for (int k = 0; k < n; ++k) {
+    double const a0 = 2 * M_PI * k / n, a1 = 2 * M_PI * (k + 1) / n;
+    BRepBuilderAPI_MakePolygon polygon(gp_Pnt(0, 0, 0), gp_Pnt(std::cos(a0), std::sin(a0), 0),
+                                       gp_Pnt(std::cos(a1), std::sin(a1), 0), true);
+    sewing.Add(BRepBuilderAPI_MakeFace(polygon.Wire(), true).Face());
+  }
+  sewing.Perform();
+  return std::make_unique<gml_GeometricModel>(sewing.SewedShape());
+}
+
+TEST(mgt_ContainSubCrack, FacesAboutAVertexCoverTheTipInPart) {
+  for (int n = 3; n <= 12; ++n) {
+    SCOPED_TRACE(n);
+    std::unique_ptr<gml_GeometricModel> fan = Fan(n);
+    ASSERT_EQ(fan->NumberOfFaces(), n);
+    gml_VertexGI* centre = nullptr;
+    for (int i = 1; i <= fan->NumberOfVertices(); ++i) {
+      auto* v = static_cast<gml_VertexGI*>(fan->GetComponent(gml_VertexKind, i));
+      if (v->Point().Distance(gsl_Point(0, 0, 0)) < 1e-9) centre = v;
+    }
+    ASSERT_TRUE(centre);
+    omu_Varray<gml_GeometricComponent*> tip;
+    tip.Add(centre);
+    for (int k = 0; k <= n; ++k) {
+      cow_List<gml_InstanceGC> listed, elsewhere;
+      for (int f = 1; f <= k; ++f) {
+        listed.Append(gml_InstanceGC(1000, fan->GetFace(f)));
+        elsewhere.Append(gml_InstanceGC(7, fan->GetFace(f)));
+      }
+      bool uncovered = true;
+      EXPECT_EQ(mgt_ContainSubCrackWithDegenElem(listed, tip, 1000, uncovered), k > 0 && k < n) << k;
+      EXPECT_EQ(uncovered, k < n) << k;
+      EXPECT_FALSE(mgt_ContainSubCrackWithDegenElem(elsewhere, tip, 1000, uncovered));
+      EXPECT_TRUE(uncovered);
+    }
+  }
+  // An edge of a box: its one cell, listed or not.
+  gml_GeometricModel box(BRepPrimAPI_MakeBox(1.0, 1.0, 1.0).Shape());
+  omu_Varray<gml_GeometricComponent*> edge;
+  edge.Add(box.GetEdge(1));
+  bool uncovered = false;
+  EXPECT_FALSE(mgt_ContainSubCrackWithDegenElem(cow_List<gml_InstanceGC>{gml_InstanceGC(1000, box.GetCell(1))}, edge,
+                                                1000, uncovered));
+  EXPECT_FALSE(uncovered);
+  EXPECT_FALSE(mgt_ContainSubCrackWithDegenElem(cow_List<gml_InstanceGC>{}, edge, 1000, uncovered));
+  EXPECT_TRUE(uncovered);
 }
 
 }  // namespace
