@@ -16,6 +16,7 @@
 #include "gme_RegularGrid.h"
 #include "gml_InstanceGC.h"
 #include "omu_Varray.h"
+#include "rgnC_Region.h"
 
 class bme_Mesh;
 class ftr_PrimaryObject;
@@ -24,6 +25,7 @@ class gml_CoedgeGI;
 class gml_FaceGI;
 class gml_VertexGI;
 class msh_Mesh;
+class rgnK_Region;
 
 class mgt_ContourIntegralMgr {
 public:
@@ -32,6 +34,20 @@ public:
   // The grid from picked selections, or null.
   std::unique_ptr<gme_RegularGrid> BuildCrackFrontLayers(ftr_PrimaryObject const& po, gdy_CompositeHitSet const* front,
                                                          gdy_CompositeHitSet const* tip);
+
+  // Moves the midside nodes at a tip to `ratio` of their edges from the
+  // tip corner: tip regions of edges and vertices on the instance's native
+  // mesh, or node sets on its mesh of any kind. The moved copy becomes the
+  // instance's mesh (`po` must be writable). False for a locked instance,
+  // regions on several instances, geometry mixed after node sets, no mesh
+  // (also when no region names an instance), or geometry on a mesh that
+  // is not native.
+  bool ResetMidPtPosition(cow_String const& modelName, ftr_PrimaryObject& po, cow_List<rgnC_Region> const& regions,
+                          double ratio);
+  // Tip regions of edges and vertices, on the given native mesh of the
+  // instance (moved in place; mesh regions are passed over).
+  bool ResetMidPtPosition(cow_String const& modelName, ftr_PrimaryObject& po, cow_List<rgnC_Region> const& regions,
+                          msh_Mesh* mesh, unsigned instanceId, double ratio);
 
   bool ValidSelection() const { return validSelection_; }
   bool MeshMissing() const { return meshMissing_; }
@@ -81,6 +97,10 @@ private:
   bool GetTipNodeFromVertexHits(ftr_PrimaryObject const& po, gdy_CompositeHitSet const* tip, int& node);
   bool GetTipNodeFromNodeHits(gdy_CompositeHitSet const* tip, int& node);
   bme_FEMEdgeList GetElemEdgesWithinNodes(bme_FEMNodeList const& nodes) const;
+
+  // The instance of a region by the instance rules: -1 to skip it,
+  // false (with the selection cleared) when it breaks them.
+  bool RegionInstance(rgnK_Region const& region, int required, int& instance);
 
   std::unique_ptr<gme_RegularGrid> Filled(std::unique_ptr<gme_RegularGrid> grid, bool filled);
 

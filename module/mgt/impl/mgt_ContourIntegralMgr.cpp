@@ -16,7 +16,11 @@
 #include "mgt_CrackChecks.h"
 #include "mgt_CrackConnectivity.h"
 #include "mgt_MeshPart.h"
+#include "ftr_FeatureList.h"
+#include "ftr_PrimaryObject.h"
+#include "gme_MidNodePosController.h"
 #include "msh_Mesh.h"
+#include "rgnK_Region.h"
 #include "shp_Topology.h"
 
 namespace {
@@ -627,4 +631,107 @@ bool mgt_ContainSubCrackWithDegenElem(cow_List<gml_InstanceGC> const& components
   if (left == 0) return false;
   uncovered = true;
   return left < marked;
+}
+
+// ------------------------------------------------------------------ midside nodes
+
+namespace {
+constexpr int kLockKind = 4;
+
+void AppendComponents(rgnK_Region const& region, int instance, std::vector<gml_GeometricComponent const*>& out) {
+  omu_Varray<gml_GeometricComponent*> gcs;
+  omu_Varray<int> sides;
+  rgnK_Region::SideNames names;
+  region.GetGeomComponents(instance, gcs, sides, names);
+  for (int i = 0; i < gcs.Length(); ++i)
+    if (gml_Cast<gml_EdgeGI>(gcs[i]) || gml_Cast<gml_CoedgeGI>(gcs[i]) || gml_Cast<gml_VertexGI>(gcs[i]))
+      out.push_back(gcs[i]);
+}
+}  // namespace
+
+bool mgt_ContourIntegralMgr::RegionInstance(rgnK_Region const& region, int required, int& instance) {
+  cow_List<int> const ids = region.InstanceIds(true);
+  instance = -1;
+  if (ids.IsEmpty()) return true;
+  if (ids.Length() > 1 || (required >= 0 && ids[0] != required)) {
+    validSelection_ = false;
+    return false;
+  }
+  instance = ids[0];
+  return true;
+}
+
+bool mgt_ContourIntegralMgr::ResetMidPtPosition(cow_String const& modelName, ftr_PrimaryObject& po,
+                                                cow_List<rgnC_Region> const& regions, double ratio) {
+  mesh_ = nullptr;
+  std::vector<gml_GeometricComponent const*> components;
+  std::vector<int> nodes;
+  bool geometry = false, gatheredNodes = false;
+  int first = -1;
+  for (rgnC_Region const& description : regions) {
+    rgnK_Region const region(po, modelName, description);
+    int instance = -1;
+    if (!RegionInstance(region, first, instance)) return false;
+    if (instance < 0) continue;
+    first = instanceId_ = instance;
+    if (po.ConstGetFeatureList().IsLocked(instance, kLockKind)) return false;
+    bool const hasGeometry = region.NumEdges() > 0 || region.NumVertices() > 0;
+    if (hasGeometry) {
+      if (gatheredNodes) {
+        validSelection_ = false;
+        return false;
+      }
+      AppendComponents(region, instance, components);
+      geometry = true;
+    }
+    if (!mesh_) mesh_ = mgt_MeshPart(&po, unsigned(instance)).ConstGetMesh();
+    if (!mesh_) {
+      meshMissing_ = true;
+      return false;
+    }
+    if (region.NumMeshNodes() > 0) {
+      if (geometry) {
+        validSelection_ = false;
+        return false;
+      }
+      rgnK_Region::IdMap ids;
+      region.GetNodeIds(ids, instance, false);
+      if (cow_List<int> const* listed = ids.Find(instance))
+        for (int n : *listed) nodes.push_back(n);
+      gatheredNodes = true;
+    }
+  }
+  // Without any region naming an instance there is no mesh to move.
+  if (!mesh_) return false;
+  mgt_MeshPart const part(&po, unsigned(instanceId_));
+  gme_Mesh const* current = dynamic_cast<gme_Mesh const*>(mesh_);
+  if (!current) return false;
+  std::shared_ptr<gme_Mesh> moved(current->Copy());
+  if (geometry) {
+    msh_Mesh* native = dynamic_cast<msh_Mesh*>(moved.get());
+    if (!native) return false;
+    msh_MidNodePosController(native).RelocateMidNodes(components, ratio);
+  } else {
+    gme_MidNodePosController(moved.get()).RelocateMidNodes(nodes, ratio);
+  }
+  part.SetMesh(moved);
+  mesh_ = part.ConstGetMesh();
+  return true;
+}
+
+bool mgt_ContourIntegralMgr::ResetMidPtPosition(cow_String const& modelName, ftr_PrimaryObject& po,
+                                                cow_List<rgnC_Region> const& regions, msh_Mesh* mesh,
+                                                unsigned instanceId, double ratio) {
+  mesh_ = nullptr;
+  if (po.ConstGetFeatureList().IsLocked(int(instanceId), kLockKind)) return false;
+  std::vector<gml_GeometricComponent const*> components;
+  for (rgnC_Region const& description : regions) {
+    rgnK_Region const region(po, modelName, description);
+    if (region.IsMeshRegion()) continue;
+    int instance = -1;
+    if (!RegionInstance(region, int(instanceId), instance)) return false;
+    if (instance >= 0) AppendComponents(region, instance, components);
+  }
+  if (mesh) msh_MidNodePosController(mesh).RelocateMidNodes(components, ratio);
+  return true;
 }

@@ -5,6 +5,8 @@
 #include "bme_ElementData.h"
 #include "bme_Mesh.h"
 #include "bme_NodeData.h"
+#include "gml_GeometricComponent.h"
+#include "msh_Mesh.h"
 #include "shp_Topology.h"
 
 namespace {
@@ -45,6 +47,44 @@ int gme_MidNodePosController::RelocateMidNodes(std::vector<int> const& corners, 
     if (!fromA && !fromB) return;
     int const from = fromA && fromB ? std::min(a, b) : fromA ? a : b;
     int const to = from == a ? b : a;
+    double const* p = nodes.Coords(from);
+    double const* q = nodes.Coords(to);
+    nodes.SetCoords(mid, p[0] + t * (q[0] - p[0]), p[1] + t * (q[1] - p[1]), p[2] + t * (q[2] - p[2]));
+    done[std::size_t(mid)] = 1;
+    ++moved;
+  });
+  if (moved) mesh_->InvalidateMeshData();
+  return moved;
+}
+
+int msh_MidNodePosController::RelocateMidNodes(std::vector<gml_GeometricComponent const*> const& components,
+                                               double t) {
+  if (!mesh_) return 0;
+  std::vector<int> tip;
+  auto coedgeNodes = [&](gml_CoedgeGI const* c) {
+    if (msh_DCoedge const* d = c ? mesh_->GetDiscreteCoedge(c) : nullptr)
+      tip.insert(tip.end(), d->Nodes().begin(), d->Nodes().end());
+  };
+  for (gml_GeometricComponent const* gc : components) {
+    if (gml_VertexGI const* v = gml_Cast<gml_VertexGI>(gc)) {
+      if (msh_DVertex const* d = mesh_->GetDiscreteVertex(v)) tip.push_back(d->NodeIndex());
+    } else if (gml_CoedgeGI const* c = gml_Cast<gml_CoedgeGI>(gc)) {
+      for (gml_CoedgeGI const* k : c->Edge()->Coedges()) coedgeNodes(k);
+    } else if (gml_EdgeGI const* e = gml_Cast<gml_EdgeGI>(gc)) {
+      for (gml_CoedgeGI const* k : e->Coedges()) coedgeNodes(k);
+    }
+  }
+  if (tip.empty()) return 0;
+  std::vector<char> const onTip = Flags(*mesh_, tip);
+  std::vector<char> done(std::size_t(mesh_->NumNodes()), 0);
+  bme_NodeData& nodes = mesh_->GetNodeData();
+  int const count = mesh_->NumNodes();
+  int moved = 0;
+  ForEachMidEdge(*mesh_, [&](int a, int b, int mid) {
+    if (a < 0 || b < 0 || mid < 0 || a >= count || b >= count || mid >= count || done[std::size_t(mid)]) return;
+    bool const fromA = onTip[std::size_t(a)] != 0, fromB = onTip[std::size_t(b)] != 0;
+    if (fromA == fromB) return;
+    int const from = fromA ? a : b, to = fromA ? b : a;
     double const* p = nodes.Coords(from);
     double const* q = nodes.Coords(to);
     nodes.SetCoords(mid, p[0] + t * (q[0] - p[0]), p[1] + t * (q[1] - p[1]), p[2] + t * (q[2] - p[2]));

@@ -6,9 +6,17 @@
 // corner, 1 on the other one). A midside node shared by several elements
 // moves once; when both corners of its edge are picked, the corner of the
 // lower node index is the one measured from. One pass over the elements.
+//
+// msh_MidNodePosController does the same for the geometry-associated
+// nodes of a native mesh: the tip is the nodes of the given vertices'
+// discrete vertices and of the given edges' discrete coedges, and it moves
+// the midside node of every edge with exactly one corner on the tip, at t
+// from that corner (edges along a tip line keep their midside nodes).
 #include <vector>
 
 class bme_Mesh;
+class gml_GeometricComponent;
+class msh_Mesh;
 
 class gme_MidNodePosController {
 public:
@@ -18,6 +26,18 @@ public:
 
 private:
   bme_Mesh* mesh_;
+};
+
+class msh_MidNodePosController {
+public:
+  explicit msh_MidNodePosController(msh_Mesh* mesh) : mesh_(mesh) {}
+  // Vertices, edges or coedges; other components and those without a
+  // discrete entity add no tip node. Returns the number of midside nodes
+  // moved.
+  int RelocateMidNodes(std::vector<gml_GeometricComponent const*> const& components, double t);
+
+private:
+  msh_Mesh* mesh_;
 };
 
 // Whether one of the listed nodes is the midside node of an element edge.

@@ -9,7 +9,10 @@
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 
+#include <algorithm>
 #include <array>
+#include <map>
+#include <utility>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -22,6 +25,8 @@
 #include "mgt_Fixture.h"
 #include "mgt_MeshPart.h"
 #include "mgt_SmallMeshes.h"
+#include "ptoK_utils.h"
+#include "rgnF_Set.h"
 #include "tst_Model.h"
 
 namespace {
@@ -257,6 +262,89 @@ TEST(mgt_ContainSubCrack, FacesAboutAVertexCoverTheTipInPart) {
   EXPECT_FALSE(uncovered);
   EXPECT_FALSE(mgt_ContainSubCrackWithDegenElem(cow_List<gml_InstanceGC>{}, edge, 1000, uncovered));
   EXPECT_TRUE(uncovered);
+}
+
+}  // namespace
+
+// Midside nodes at a tip given as regions, on an orphan mesh of 2 x 2
+// second-order quadrilaterals (corners i + 3 j, then each edge's midside
+// node at its midpoint): a node set of the tip corner moves the midside
+// nodes of its two edges to the quarter points next to it and nothing
+// else; geometry on an orphan mesh, and no region at all, move nothing.
+namespace {
+
+struct Quad8 {
+  std::vector<std::array<double, 3>> xyz;
+  std::vector<int> rows;
+  std::map<std::pair<int, int>, int> mid;
+  Quad8() {
+    for (int j = 0; j < 3; ++j)
+      for (int i = 0; i < 3; ++i) xyz.push_back({double(i), double(j), 0.0});
+    for (int j = 0; j < 2; ++j)
+      for (int i = 0; i < 2; ++i) {
+        int const c[4] = {i + 3 * j, i + 1 + 3 * j, i + 4 + 3 * j, i + 3 + 3 * j};
+        rows.insert(rows.end(), c, c + 4);
+        for (int k = 0; k < 4; ++k) {
+          auto key = std::make_pair(std::min(c[k], c[(k + 1) % 4]), std::max(c[k], c[(k + 1) % 4]));
+          if (!mid.count(key)) {
+            mid[key] = int(xyz.size());
+            xyz.push_back({(xyz[key.first][0] + xyz[key.second][0]) / 2, (xyz[key.first][1] + xyz[key.second][1]) / 2, 0});
+          }
+          rows.push_back(mid[key]);
+        }
+      }
+  }
+};
+
+class MidsideNodes : public ContourIntegral {
+protected:
+  void SetUp() override {
+    ContourIntegral::SetUp();
+    bas_Mdb mdb = bas_Basis::Fetch();
+    ftr_PrimaryObject& part = tst_AddPart(mdb, "Quad8", ftr_ORPHAN_MESH_PART_KIND);
+    ASSERT_TRUE(part.GetFeatureList().RegenerateFeatureAndAppend(new tst_MeshFeature(
+        &part.GetFeatureList(), std::shared_ptr<gme_Mesh const>(MeshOf(quads.xyz, "S8R", quads.rows).release()))));
+    bas_Basis::Replace(mdb);
+    auto* tip = new rgnF_MeshSet(nullptr, "Tip", rgnC_NODES);
+    tip->AddRecord(rgnF_MeshRecord{1000, ftr_OWNER_ID, 0, 116});
+    ASSERT_GT(AddSet("Quad8", tip), 0);
+    auto* vertex = new rgnF_GeomSet(nullptr, "Corner", rgnC_GEOMETRY, 0);
+    vertex->AddEntity(ftr_OWNER_ID, tst_GeomEntry(gml_VertexKind, 1));
+    ASSERT_GT(AddSet("Orphaned", vertex), 0);
+  }
+  // Runs the reset on a working copy and makes it current.
+  bool Reset(char const* part, cow_List<rgnC_Region> const& regions, mgt_ContourIntegralMgr& m) {
+    bas_Mdb mdb = bas_Basis::Fetch();
+    bool const done = m.ResetMidPtPosition("Model-1", ptoK_GetPartRepos(mdb, "Model-1").Get(part), regions, 0.25);
+    bas_Basis::Replace(mdb);
+    return done;
+  }
+  Quad8 quads;
+};
+
+TEST_F(MidsideNodes, ANodeSetMovesTheMidsideNodesNextToTheTip) {
+  mgt_ContourIntegralMgr m;
+  ASSERT_TRUE(Reset("Quad8", {rgnC_Region("Tip", "Quad8", 0, rgnC_NODES, false)}, m));
+  EXPECT_EQ(m.InstanceId(), 1000);
+  bme_Mesh const& mesh = *mgt_MeshPart(&PartNamed("Quad8"), 1000).ConstGetMesh();
+  std::vector<std::array<double, 3>> expected = quads.xyz;
+  expected[std::size_t(quads.mid.at({0, 1}))] = {0.25, 0, 0};
+  expected[std::size_t(quads.mid.at({0, 3}))] = {0, 0.25, 0};
+  ASSERT_EQ(mesh.NumNodes(), int(expected.size()));
+  for (int n = 0; n < mesh.NumNodes(); ++n)
+    for (int k = 0; k < 3; ++k) EXPECT_DOUBLE_EQ(mesh.ConstGetNodeData().Coords(n)[k], expected[std::size_t(n)][k]) << n;
+}
+
+TEST_F(MidsideNodes, GeometryOnAnOrphanMeshAndNoRegionMoveNothing) {
+  mgt_ContourIntegralMgr geometric;
+  EXPECT_FALSE(Reset("Orphaned", {rgnC_Region("Corner", "Orphaned", 0, rgnC_GEOMETRY, false)}, geometric));
+  EXPECT_EQ(geometric.InstanceId(), 1000);  // the region was read
+  EXPECT_TRUE(geometric.ValidSelection());
+  EXPECT_FALSE(geometric.MeshMissing());
+  mgt_ContourIntegralMgr none;
+  EXPECT_FALSE(Reset("Quad8", {}, none));
+  EXPECT_FALSE(none.MeshMissing());
+  EXPECT_EQ(none.Mesh(), nullptr);
 }
 
 }  // namespace
