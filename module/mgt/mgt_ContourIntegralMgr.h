@@ -35,6 +35,13 @@ public:
   std::unique_ptr<gme_RegularGrid> BuildCrackFrontLayers(ftr_PrimaryObject const& po, gdy_CompositeHitSet const* front,
                                                          gdy_CompositeHitSet const* tip);
 
+  // The grid from regions (sets and surfaces of the part object), or null:
+  // a front of cells, faces, edges or vertices on the native mesh, or of
+  // nodes on any mesh, and the tip as regions on the same instance.
+  std::unique_ptr<gme_RegularGrid> BuildCrackFrontLayers(cow_String const& modelName, ftr_PrimaryObject& po,
+                                                         cow_List<rgnC_Region> const& front,
+                                                         cow_List<rgnC_Region> const& tip);
+
   // Moves the midside nodes at a tip to `ratio` of their edges from the
   // tip corner: tip regions of edges and vertices on the instance's native
   // mesh, or node sets on its mesh of any kind. The moved copy becomes the
@@ -80,6 +87,30 @@ private:
   bool GetFrontFromFaces(ftr_PrimaryObject const& po, gdy_CompositeHitSet const& hits, Front& front);
   bool GetFrontFromEdges(ftr_PrimaryObject const& po, gdy_CompositeHitSet const& hits, Front& front);
   bool GetFrontFromVertex(ftr_PrimaryObject const& po, gdy_CompositeHitSet const& hits, Front& front);
+
+  bool GetFrontFromRegions(cow_String const& modelName, ftr_PrimaryObject const& po,
+                           cow_List<rgnC_Region> const& regions, Front& front);
+  bool GetFrontFromComponents(std::vector<gml_GeometricComponent const*> const& components, Front& front);
+  bool GetTipEdgesFromEdgeRegions(cow_String const& modelName, ftr_PrimaryObject const& po,
+                                  cow_List<rgnC_Region> const& regions, bme_FEMEdgeList& out);
+  bool GetTipEdgesFromNodeRegions(cow_String const& modelName, ftr_PrimaryObject const& po,
+                                  cow_List<rgnC_Region> const& regions, bme_FEMEdgeList& out);
+  bool GetTipNodeFromVertexRegions(cow_String const& modelName, ftr_PrimaryObject const& po,
+                                   cow_List<rgnC_Region> const& regions, int& node);
+  bool GetTipNodeFromNodeRegions(cow_String const& modelName, ftr_PrimaryObject const& po,
+                                 cow_List<rgnC_Region> const& regions, int& node);
+  // The tip's node numbers (node regions) or components (geometric
+  // regions) on `instanceId_`; false, with the selection cleared, for a
+  // region on another or several instances or of another kind.
+  bool TipRegionNodes(cow_String const& modelName, ftr_PrimaryObject const& po, cow_List<rgnC_Region> const& regions,
+                      bool singleNodes, std::vector<int>& nodes);
+  bool TipRegionComponents(cow_String const& modelName, ftr_PrimaryObject const& po,
+                           cow_List<rgnC_Region> const& regions, bool vertices,
+                           std::vector<gml_GeometricComponent const*>& out);
+  // The layers once the front is gathered, from a tip read by `edges` (a
+  // line) or `node` (a point).
+  template <class Edges, class Node>
+  std::unique_ptr<gme_RegularGrid> Layers(Front& f, bool readTipAlways, Edges edges, Node node);
 
   msh_Mesh const* NativeMesh();
   bool ElementsOfCells(std::vector<gml_CellGI const*> const& cells, Front& front);

@@ -93,21 +93,12 @@ std::unique_ptr<gme_RegularGrid> mgt_ContourIntegralMgr::Filled(std::unique_ptr<
   return nullptr;
 }
 
-std::unique_ptr<gme_RegularGrid> mgt_ContourIntegralMgr::BuildCrackFrontLayers(ftr_PrimaryObject const& po,
-                                                                               gdy_CompositeHitSet const* front,
-                                                                               gdy_CompositeHitSet const* tip) {
-  mesh_ = nullptr;
-  Front f;
-  bool const gathered = front && GetFrontFromHits(po, *front, f);
-  if (!supportedKind_ || !gathered) return nullptr;
+template <class Edges, class Node>
+std::unique_ptr<gme_RegularGrid> mgt_ContourIntegralMgr::Layers(Front& f, bool readTipAlways, Edges edges, Node node) {
   if (!f.geometry) meshFront_ = true;
   if (frontDimension_ == 3) {
     bme_FEMEdgeList tipEdges(mesh_);
-    if (f.kind != FrontKind::ElemEdges) {
-      bool const read =
-          f.geometry ? GetTipEdgesFromEdgeHits(po, tip, tipEdges) : GetTipEdgesFromNodeHits(tip, tipEdges);
-      if (!read) return nullptr;
-    }
+    if ((readTipAlways || f.kind != FrontKind::ElemEdges) && !edges(tipEdges)) return nullptr;
     switch (f.kind) {
       case FrontKind::ElemFaces: {
         auto grid = std::make_unique<gme_RegularGrid2D>();
@@ -140,8 +131,7 @@ std::unique_ptr<gme_RegularGrid> mgt_ContourIntegralMgr::BuildCrackFrontLayers(f
     return Filled(std::move(grid), ok);
   }
   int tipNode = -1;
-  bool const read = f.geometry ? GetTipNodeFromVertexHits(po, tip, tipNode) : GetTipNodeFromNodeHits(tip, tipNode);
-  if (!read) return nullptr;
+  if (!node(tipNode)) return nullptr;
   bme_FEMNodeList nodes(mesh_);
   if (f.elements)
     nodes = mgt_NodesOf(*f.elements);
@@ -153,6 +143,43 @@ std::unique_ptr<gme_RegularGrid> mgt_ContourIntegralMgr::BuildCrackFrontLayers(f
   grid->SetMesh(mesh_, instanceId_);
   bool const ok = grid->SetFromNodes(nodes, tipNode);
   return Filled(std::move(grid), ok);
+}
+
+std::unique_ptr<gme_RegularGrid> mgt_ContourIntegralMgr::BuildCrackFrontLayers(ftr_PrimaryObject const& po,
+                                                                               gdy_CompositeHitSet const* front,
+                                                                               gdy_CompositeHitSet const* tip) {
+  mesh_ = nullptr;
+  Front f;
+  bool const gathered = front && GetFrontFromHits(po, *front, f);
+  if (!supportedKind_ || !gathered) return nullptr;
+  bool const geometry = f.geometry;
+  return Layers(
+      f, false,
+      [&](bme_FEMEdgeList& edges) {
+        return geometry ? GetTipEdgesFromEdgeHits(po, tip, edges) : GetTipEdgesFromNodeHits(tip, edges);
+      },
+      [&](int& node) { return geometry ? GetTipNodeFromVertexHits(po, tip, node) : GetTipNodeFromNodeHits(tip, node); });
+}
+
+std::unique_ptr<gme_RegularGrid> mgt_ContourIntegralMgr::BuildCrackFrontLayers(cow_String const& modelName,
+                                                                               ftr_PrimaryObject& po,
+                                                                               cow_List<rgnC_Region> const& front,
+                                                                               cow_List<rgnC_Region> const& tip) {
+  mesh_ = nullptr;
+  Front f;
+  bool const gathered = GetFrontFromRegions(modelName, po, front, f);
+  if (!supportedKind_ || !gathered) return nullptr;
+  bool const geometry = f.geometry;
+  return Layers(
+      f, true,
+      [&](bme_FEMEdgeList& edges) {
+        return geometry ? GetTipEdgesFromEdgeRegions(modelName, po, tip, edges)
+                        : GetTipEdgesFromNodeRegions(modelName, po, tip, edges);
+      },
+      [&](int& node) {
+        return geometry ? GetTipNodeFromVertexRegions(modelName, po, tip, node)
+                        : GetTipNodeFromNodeRegions(modelName, po, tip, node);
+      });
 }
 
 // ------------------------------------------------------------------ fronts
@@ -287,6 +314,105 @@ bool mgt_ContourIntegralMgr::GetFrontFromElemEdges(gdy_CompositeHitSet const& hi
   front.kind = FrontKind::ElemEdges;
   front.edges = std::move(set);
   return true;
+}
+
+bool mgt_ContourIntegralMgr::GetFrontFromRegions(cow_String const& modelName, ftr_PrimaryObject const& po,
+                                                 cow_List<rgnC_Region> const& regions, Front& front) {
+  supportedKind_ = true;
+  std::vector<gml_GeometricComponent const*> components;
+  std::vector<int> nodeIds;
+  bool gatheredNodes = false;
+  int first = -1;
+  for (rgnC_Region const& description : regions) {
+    rgnK_Region const region(po, modelName, description);
+    int instance = -1;
+    if (!RegionInstance(region, first, instance)) return false;
+    if (instance < 0) continue;
+    first = instanceId_ = instance;
+    bool const geometric =
+        region.NumFaces() > 0 || region.NumCells() > 0 || region.NumEdges() > 0 || region.NumVertices() > 0;
+    if (geometric) {
+      if (gatheredNodes) {
+        validSelection_ = false;
+        return false;
+      }
+      omu_Varray<gml_GeometricComponent*> gcs;
+      omu_Varray<int> sides;
+      rgnK_Region::SideNames names;
+      region.GetGeomComponents(instance, gcs, sides, names);
+      for (int i = 0; i < gcs.Length(); ++i) components.push_back(gcs[i]);
+      front.geometry = true;
+    }
+    if (!mesh_) mesh_ = mgt_MeshPart(&po, unsigned(instance)).ConstGetMesh();
+    if (!mesh_) {
+      meshMissing_ = true;
+      return false;
+    }
+    if (region.NumMeshNodes() > 0) {
+      if (front.geometry) {
+        validSelection_ = false;
+        return false;
+      }
+      rgnK_Region::IdMap ids;
+      region.GetNodeIds(ids, instance, false);
+      if (cow_List<int> const* listed = ids.Find(instance))
+        for (int n : *listed) nodeIds.push_back(n);
+      gatheredNodes = true;
+    }
+  }
+  if (!mesh_) return false;
+  if (front.geometry) return GetFrontFromComponents(components, front);
+  bme_FEMNodeList nodes(mesh_);
+  for (int n : nodeIds)
+    if (n >= 0 && n < mesh_->NumNodes()) nodes.AddNode(unsigned(n));
+  bme_FEMNodeList widened(nodes);
+  gme_AddCoincidentNodes(*mesh_, widened, kTolerance);
+  if (!nodes.IsEmpty() && (RepresentsElements(widened, front) || RepresentsElemFaces(widened, front) ||
+                           RepresentsElemEdges(nodes, front) || RepresentsPoint(nodes, front)))
+    return true;
+  validSelection_ = false;
+  return false;
+}
+
+bool mgt_ContourIntegralMgr::GetFrontFromComponents(std::vector<gml_GeometricComponent const*> const& components,
+                                                    Front& front) {
+  if (components.empty()) return true;
+  std::vector<gml_CellGI const*> cells;
+  std::vector<gml_FaceGI*> faces;
+  std::vector<gml_CoedgeGI const*> coedges;
+  std::vector<gml_VertexGI const*> vertices;
+  for (gml_GeometricComponent const* gc : components) {
+    if (gml_CellGI const* c = gml_Cast<gml_CellGI>(gc)) cells.push_back(c);
+    if (gml_FaceGI const* f = gml_Cast<gml_FaceGI>(gc)) faces.push_back(const_cast<gml_FaceGI*>(f));
+    if (gml_CoedgeGI const* c = gml_Cast<gml_CoedgeGI>(gc)) coedges.push_back(c);
+    if (gml_EdgeGI const* e = gml_Cast<gml_EdgeGI>(gc)) coedges.push_back(e->Coedges().empty() ? nullptr : e->Coedges().front());
+    if (gml_VertexGI const* v = gml_Cast<gml_VertexGI>(gc)) vertices.push_back(v);
+  }
+  int const kinds = int(!cells.empty()) + int(!faces.empty()) + int(!coedges.empty()) + int(!vertices.empty());
+  bool insideFace = false;
+  for (gml_FaceGI const* f : faces) insideFace = insideFace || mgt_IsSolidInsideFace(f);
+  if (kinds != 1 || insideFace || cells.size() + faces.size() + coedges.size() + vertices.size() != components.size()) {
+    validSelection_ = false;
+    return false;
+  }
+  if (!NativeMesh()) return false;
+  if (!cells.empty()) return ElementsOfCells(cells, front);
+  if (!faces.empty()) {
+    frontDimension_ = gml_FaceIsShell(faces.front()) ? 2 : 3;
+    return ElemFacesOfFaces(faces, front);
+  }
+  if (!coedges.empty()) {
+    auto set = std::make_unique<bme_FEMEdgeList>(mesh_);
+    if (!ElemEdgesOfCoedges(coedges, *set, true)) return false;
+    front.kind = FrontKind::ElemEdges;
+    front.edges = std::move(set);
+    return true;
+  }
+  if (vertices.size() != 1) {
+    validSelection_ = false;
+    return false;
+  }
+  return NodeOfVertex(vertices.front(), front);
 }
 
 msh_Mesh const* mgt_ContourIntegralMgr::NativeMesh() {
@@ -566,6 +692,117 @@ bool mgt_ContourIntegralMgr::GetTipNodeFromNodeHits(gdy_CompositeHitSet const* t
     return false;
   }
   node = ids[0];
+  return true;
+}
+
+bool mgt_ContourIntegralMgr::TipRegionNodes(cow_String const& modelName, ftr_PrimaryObject const& po,
+                                            cow_List<rgnC_Region> const& regions, bool singleNodes,
+                                            std::vector<int>& nodes) {
+  for (rgnC_Region const& description : regions) {
+    rgnK_Region const region(po, modelName, description);
+    int instance = -1;
+    if (!RegionInstance(region, instanceId_, instance)) return false;
+    if (instance < 0) continue;
+    if (region.IsGeomRegion() || !region.IsMeshRegion() || region.NumMeshElements() > 0 ||
+        (singleNodes && region.NumMeshNodes() != 1)) {
+      validSelection_ = false;
+      return false;
+    }
+    rgnK_Region::IdMap ids;
+    region.GetNodeIds(ids, instance, false);
+    if (cow_List<int> const* listed = ids.Find(instance))
+      for (int n : *listed) nodes.push_back(n);
+  }
+  return true;
+}
+
+bool mgt_ContourIntegralMgr::TipRegionComponents(cow_String const& modelName, ftr_PrimaryObject const& po,
+                                                 cow_List<rgnC_Region> const& regions, bool vertices,
+                                                 std::vector<gml_GeometricComponent const*>& out) {
+  for (rgnC_Region const& description : regions) {
+    rgnK_Region const region(po, modelName, description);
+    int instance = -1;
+    if (!RegionInstance(region, instanceId_, instance)) return false;
+    if (instance < 0) continue;
+    bool const others = region.IsMeshRegion() || region.NumCells() > 0 || region.NumFaces() > 0 ||
+                        (vertices ? region.NumEdges() > 0 : region.NumVertices() > 0);
+    if (others) {
+      validSelection_ = false;
+      return false;
+    }
+    omu_Varray<gml_GeometricComponent*> gcs;
+    omu_Varray<int> sides;
+    rgnK_Region::SideNames names;
+    region.GetGeomComponents(instance, gcs, sides, names);
+    for (int i = 0; i < gcs.Length(); ++i) out.push_back(gcs[i]);
+  }
+  return true;
+}
+
+bool mgt_ContourIntegralMgr::GetTipEdgesFromEdgeRegions(cow_String const& modelName, ftr_PrimaryObject const& po,
+                                                        cow_List<rgnC_Region> const& regions, bme_FEMEdgeList& out) {
+  std::vector<gml_GeometricComponent const*> gcs;
+  if (!TipRegionComponents(modelName, po, regions, false, gcs)) return false;
+  std::vector<gml_CoedgeGI const*> coedges;
+  for (gml_GeometricComponent const* gc : gcs) {
+    gml_CoedgeGI const* c = gml_Cast<gml_CoedgeGI>(gc);
+    if (gml_EdgeGI const* e = gml_Cast<gml_EdgeGI>(gc)) c = e->Coedges().empty() ? nullptr : e->Coedges().front();
+    coedges.push_back(c);
+  }
+  msh_Mesh const* native = NativeMesh();
+  if (!native) return false;
+  if (!native->Dcel()) {
+    meshMissing_ = true;
+    return false;
+  }
+  if (!mgt_CoedgesFormChain(coedges.data(), int(coedges.size()))) {
+    validSelection_ = false;
+    return false;
+  }
+  return ElemEdgesOfCoedges(coedges, out, false);
+}
+
+bool mgt_ContourIntegralMgr::GetTipEdgesFromNodeRegions(cow_String const& modelName, ftr_PrimaryObject const& po,
+                                                        cow_List<rgnC_Region> const& regions, bme_FEMEdgeList& out) {
+  std::vector<int> ids;
+  if (!TipRegionNodes(modelName, po, regions, false, ids)) return false;
+  bme_FEMNodeList nodes(mesh_);
+  mgt_GetNodesWithElements(*mesh_, cow_List<int>::FromVector(ids), nodes);
+  if (nodes.IsEmpty()) {
+    validSelection_ = false;
+    return false;
+  }
+  out = GetElemEdgesWithinNodes(nodes);
+  return true;
+}
+
+bool mgt_ContourIntegralMgr::GetTipNodeFromVertexRegions(cow_String const& modelName, ftr_PrimaryObject const& po,
+                                                         cow_List<rgnC_Region> const& regions, int& node) {
+  std::vector<gml_GeometricComponent const*> gcs;
+  if (!TipRegionComponents(modelName, po, regions, true, gcs)) return false;
+  if (gcs.size() != 1 || !gml_Cast<gml_VertexGI>(gcs.front())) {
+    validSelection_ = false;
+    return false;
+  }
+  msh_Mesh const* native = dynamic_cast<msh_Mesh const*>(mesh_);
+  msh_DVertex const* d = native ? native->GetDiscreteVertex(gml_Cast<gml_VertexGI>(gcs.front())) : nullptr;
+  if (!d || d->NodeIndex() < 0) {
+    meshMissing_ = true;
+    return false;
+  }
+  node = d->NodeIndex();
+  return true;
+}
+
+bool mgt_ContourIntegralMgr::GetTipNodeFromNodeRegions(cow_String const& modelName, ftr_PrimaryObject const& po,
+                                                       cow_List<rgnC_Region> const& regions, int& node) {
+  std::vector<int> ids;
+  if (!TipRegionNodes(modelName, po, regions, true, ids)) return false;
+  if (ids.size() != 1 || ids.front() < 0 || ids.front() >= mesh_->NumNodes()) {
+    validSelection_ = false;
+    return false;
+  }
+  node = ids.front();
   return true;
 }
 

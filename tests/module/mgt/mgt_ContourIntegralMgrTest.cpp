@@ -348,3 +348,53 @@ TEST_F(MidsideNodes, GeometryOnAnOrphanMeshAndNoRegionMoveNothing) {
 }
 
 }  // namespace
+
+// Fronts and tips given as regions: a node set along a line of hexahedra
+// is a front of element edges that still needs its tip region; a front
+// on two instances is refused.
+namespace {
+
+class RegionLayers : public ContourIntegral {
+protected:
+  void SetUp() override {
+    ContourIntegral::SetUp();
+    // Nodes 0, 1, 2 of "Mesh-1": its line y = z = 0.
+    auto* line = new rgnF_MeshSet(nullptr, "Line", rgnC_NODES);
+    for (int n : {0, 1, 2}) line->AddRecord(rgnF_MeshRecord{1000, ftr_OWNER_ID, n, 116});
+    ASSERT_GT(AddSet("Mesh-1", line), 0);
+    auto* both = new rgnF_MeshSet(nullptr, "Both", rgnC_NODES);
+    both->AddRecord(rgnF_MeshRecord{1000, instance1, 0, 116});
+    both->AddRecord(rgnF_MeshRecord{1000, instance2, 0, 116});
+    ASSERT_GT(AddSet("", both), 0);
+  }
+  std::unique_ptr<gme_RegularGrid> Build(char const* object, cow_List<rgnC_Region> const& front,
+                                         cow_List<rgnC_Region> const& tip, mgt_ContourIntegralMgr& m) {
+    bas_Mdb mdb = bas_Basis::Fetch();
+    ftr_PrimaryObject& po = std::string(object) == "Assembly"
+                                ? mdb.GetModel("Model-1")->GetRootAssembly()
+                                : static_cast<ftr_PrimaryObject&>(ptoK_GetPartRepos(mdb, "Model-1").Get(object));
+    return m.BuildCrackFrontLayers("Model-1", po, front, tip);
+  }
+};
+
+TEST_F(RegionLayers, ALineOfNodesNeedsItsTipRegion) {
+  rgnC_Region const line("Line", "Mesh-1", 0, rgnC_NODES, false);
+  mgt_ContourIntegralMgr without;
+  EXPECT_FALSE(Build("Mesh-1", {line}, {}, without));
+  EXPECT_EQ(without.FrontDimension(), 3u);
+  ExpectFlags(without, {false, false, false, true});
+  mgt_ContourIntegralMgr with;
+  std::unique_ptr<gme_RegularGrid> grid = Build("Mesh-1", {line}, {line}, with);
+  ASSERT_TRUE(grid);
+  ExpectFlags(with, {true, false, false, true});
+  EXPECT_EQ(grid->TipNodes(), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(grid->Ring(0), (std::vector<unsigned>{0, 1}));
+}
+
+TEST_F(RegionLayers, AFrontOnTwoInstancesIsRefused) {
+  mgt_ContourIntegralMgr m;
+  EXPECT_FALSE(Build("Assembly", {rgnC_Region("Both", "Assembly", 0, rgnC_NODES, false)}, {}, m));
+  ExpectFlags(m, {false, false, false, true});
+}
+
+}  // namespace
