@@ -133,8 +133,6 @@ private:
   // false (with the selection cleared) when it breaks them.
   bool RegionInstance(rgnK_Region const& region, int required, int& instance);
 
-  std::unique_ptr<gme_RegularGrid> Filled(std::unique_ptr<gme_RegularGrid> grid, bool filled);
-
   bool validSelection_ = true;
   bool meshMissing_ = false;
   bool gridFailed_ = false;

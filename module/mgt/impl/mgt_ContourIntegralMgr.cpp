@@ -7,8 +7,11 @@
 #include "bme_FEMConnect.h"
 #include "bme_Mesh.h"
 #include "cax_MeshControls.h"
+#include "ftr_FeatureList.h"
+#include "ftr_PrimaryObject.h"
 #include "gme_CoincidentNodes.h"
 #include "gme_MeshHits.h"
+#include "gme_MidNodePosController.h"
 #include "gme_NodesRepresent.h"
 #include "gme_RegularGrid2D.h"
 #include "gml_GeometricModel.h"
@@ -16,9 +19,6 @@
 #include "mgt_CrackChecks.h"
 #include "mgt_CrackConnectivity.h"
 #include "mgt_MeshPart.h"
-#include "ftr_FeatureList.h"
-#include "ftr_PrimaryObject.h"
-#include "gme_MidNodePosController.h"
 #include "msh_Mesh.h"
 #include "rgnK_Region.h"
 #include "shp_Topology.h"
@@ -26,11 +26,6 @@
 namespace {
 
 float const kTolerance = float(mgt_CrackNodeTolerance);
-
-bool SolidShape(shp_Topology const& t) {
-  gme_BasicElementShape const s = t.BasicShape();
-  return t.Dimension() == 3 && (s == gme_Hex || s == gme_Tet || s == gme_Wedge);
-}
 
 // The first element of the entity set.
 int FirstElement(bme_FEMList const& list, unsigned perElement) {
@@ -52,16 +47,9 @@ Shapes CheckShapes(bme_Mesh const& mesh, bme_FEMList const& list, unsigned perEl
     if (first) dimension = unsigned(t.Dimension());
     first = false;
     if (unsigned(t.Dimension()) != dimension) return Shapes::OtherDimension;
-    if (dimension == 3 && !SolidShape(t)) return Shapes::NotSolid;
+    if (dimension == 3 && !mgt_IsSolidCrackShape(t)) return Shapes::NotSolid;
   }
   return Shapes::Same;
-}
-
-bme_FEMNodeList NodeListOf(bme_Mesh const& mesh, cow_List<int> const& ids) {
-  bme_FEMNodeList nodes(&mesh);
-  for (int n : ids)
-    if (n >= 0 && n < mesh.NumNodes()) nodes.AddNode(unsigned(n));
-  return nodes;
 }
 
 // The element edge joining two nodes, on the lowest element that has it.
@@ -83,15 +71,33 @@ bool EdgeJoining(bme_Mesh const& mesh, int a, int b, ElementFaceEdge& out) {
   return true;
 }
 
+// What a node set stands for, kept when the platform's test holds with a
+// dimension above 1 (the dimension is written either way).
+template <class Set, class Test>
+bool Represented(Test test, bme_Mesh const& mesh, bme_FEMNodeList const& nodes, unsigned& dimension,
+                 std::unique_ptr<Set>& slot) {
+  int found = 0;
+  std::unique_ptr<Set> set = test(mesh, nodes, found);
+  dimension = unsigned(found);
+  if (!set || found <= 1) return false;
+  slot = std::move(set);
+  return true;
+}
+
+// A new grid of the kind on the mesh and instance, filled; null with
+// `failed` set when the fill refuses.
+template <class Grid, class Fill>
+std::unique_ptr<gme_RegularGrid> FilledGrid(bme_Mesh const* mesh, int instance, bool& failed, Fill fill) {
+  auto grid = std::make_unique<Grid>();
+  grid->SetMesh(mesh, instance);
+  if (fill(*grid)) return grid;
+  failed = true;
+  return nullptr;
+}
+
 }  // namespace
 
 // ------------------------------------------------------------------ layers
-
-std::unique_ptr<gme_RegularGrid> mgt_ContourIntegralMgr::Filled(std::unique_ptr<gme_RegularGrid> grid, bool filled) {
-  if (filled) return grid;
-  gridFailed_ = true;
-  return nullptr;
-}
 
 template <class Edges, class Node>
 std::unique_ptr<gme_RegularGrid> mgt_ContourIntegralMgr::Layers(Front& f, bool readTipAlways, Edges edges, Node node) {
@@ -100,24 +106,17 @@ std::unique_ptr<gme_RegularGrid> mgt_ContourIntegralMgr::Layers(Front& f, bool r
     bme_FEMEdgeList tipEdges(mesh_);
     if ((readTipAlways || f.kind != FrontKind::ElemEdges) && !edges(tipEdges)) return nullptr;
     switch (f.kind) {
-      case FrontKind::ElemFaces: {
-        auto grid = std::make_unique<gme_RegularGrid2D>();
-        grid->SetMesh(mesh_, instanceId_);
-        bool const ok = grid->SetFromElemFaces(*f.faces, tipEdges);
-        return Filled(std::move(grid), ok);
-      }
-      case FrontKind::Elements: {
-        auto grid = std::make_unique<gme_RegularSweptGrid>();
-        grid->SetMesh(mesh_, instanceId_);
-        bool const ok = grid->SetFrom3DElements(*f.elements, tipEdges);
-        return Filled(std::move(grid), ok);
-      }
-      case FrontKind::ElemEdges: {
-        auto grid = std::make_unique<gme_RegularGrid2D>();
-        grid->SetMesh(mesh_, instanceId_);
-        bool const ok = grid->SetFromElemEdges(*f.edges);
-        return Filled(std::move(grid), ok);
-      }
+      case FrontKind::ElemFaces:
+        return FilledGrid<gme_RegularGrid2D>(mesh_, instanceId_, gridFailed_, [&](gme_RegularGrid2D& g) {
+          return g.SetFromElemFaces(*f.faces, tipEdges);
+        });
+      case FrontKind::Elements:
+        return FilledGrid<gme_RegularSweptGrid>(mesh_, instanceId_, gridFailed_, [&](gme_RegularSweptGrid& g) {
+          return g.SetFrom3DElements(*f.elements, tipEdges);
+        });
+      case FrontKind::ElemEdges:
+        return FilledGrid<gme_RegularGrid2D>(mesh_, instanceId_, gridFailed_,
+                                             [&](gme_RegularGrid2D& g) { return g.SetFromElemEdges(*f.edges); });
       default: return nullptr;
     }
   }
@@ -125,10 +124,8 @@ std::unique_ptr<gme_RegularGrid> mgt_ContourIntegralMgr::Layers(Front& f, bool r
   if (f.kind == FrontKind::Point) {
     int64_t const first = f.points ? f.points->Bits().NextSet(0) : -1;
     if (first < 0) return nullptr;
-    auto grid = std::make_unique<gme_RegularGrid>();
-    grid->SetMesh(mesh_, instanceId_);
-    bool const ok = grid->SetFromNodes(*f.points, int(first));
-    return Filled(std::move(grid), ok);
+    return FilledGrid<gme_RegularGrid>(mesh_, instanceId_, gridFailed_,
+                                       [&](gme_RegularGrid& g) { return g.SetFromNodes(*f.points, int(first)); });
   }
   int tipNode = -1;
   if (!node(tipNode)) return nullptr;
@@ -139,10 +136,8 @@ std::unique_ptr<gme_RegularGrid> mgt_ContourIntegralMgr::Layers(Front& f, bool r
     nodes = mgt_NodesOf(*f.faces);
   else if (f.edges)
     nodes = mgt_NodesOf(*f.edges);
-  auto grid = std::make_unique<gme_RegularGrid>();
-  grid->SetMesh(mesh_, instanceId_);
-  bool const ok = grid->SetFromNodes(nodes, tipNode);
-  return Filled(std::move(grid), ok);
+  return FilledGrid<gme_RegularGrid>(mesh_, instanceId_, gridFailed_,
+                                     [&](gme_RegularGrid& g) { return g.SetFromNodes(nodes, tipNode); });
 }
 
 std::unique_ptr<gme_RegularGrid> mgt_ContourIntegralMgr::BuildCrackFrontLayers(ftr_PrimaryObject const& po,
@@ -211,32 +206,20 @@ bool mgt_ContourIntegralMgr::GetFrontFromHits(ftr_PrimaryObject const& po, gdy_C
 }
 
 bool mgt_ContourIntegralMgr::RepresentsElements(bme_FEMNodeList const& nodes, Front& front) {
-  int dimension = 0;
-  auto set = gme_NodesRepresentElements(*mesh_, nodes, dimension);
-  frontDimension_ = unsigned(dimension);
-  if (!set || dimension <= 1) return false;
+  if (!Represented(gme_NodesRepresentElements, *mesh_, nodes, frontDimension_, front.elements)) return false;
   front.kind = FrontKind::Elements;
-  front.elements = std::move(set);
   return true;
 }
 
 bool mgt_ContourIntegralMgr::RepresentsElemFaces(bme_FEMNodeList const& nodes, Front& front) {
-  int dimension = 0;
-  auto set = gme_NodesRepresentElemFaces(*mesh_, nodes, dimension);
-  frontDimension_ = unsigned(dimension);
-  if (!set || dimension <= 1) return false;
+  if (!Represented(gme_NodesRepresentElemFaces, *mesh_, nodes, frontDimension_, front.faces)) return false;
   front.kind = FrontKind::ElemFaces;
-  front.faces = std::move(set);
   return true;
 }
 
 bool mgt_ContourIntegralMgr::RepresentsElemEdges(bme_FEMNodeList const& nodes, Front& front) {
-  int dimension = 0;
-  auto set = gme_NodesRepresentElemEdges(*mesh_, nodes, dimension);
-  frontDimension_ = unsigned(dimension);
-  if (!set || dimension <= 1) return false;
+  if (!Represented(gme_NodesRepresentElemEdges, *mesh_, nodes, frontDimension_, front.edges)) return false;
   front.kind = FrontKind::ElemEdges;
-  front.edges = std::move(set);
   return true;
 }
 
@@ -653,7 +636,7 @@ bool mgt_ContourIntegralMgr::GetTipEdgesFromNodeHits(gdy_CompositeHitSet const* 
   if (kind == gdy_NODE_HIT || mgt_MixesNodesAndElements(*tip)) {
     cow_List<int> ids;
     gme_GetNodeIdsFromHits(*tip, ids);
-    out = GetElemEdgesWithinNodes(NodeListOf(*mesh_, ids));
+    out = GetElemEdgesWithinNodes(mgt_NodeListOf(*mesh_, ids));
   } else if (kind == gdy_ELEMEDGE_HIT) {
     gme_GetElemEdgesFromHits(*tip, out);
   } else {

@@ -13,6 +13,7 @@
 
 class bme_Mesh;
 class msh_PolyCurve;
+class shp_Topology;
 
 // Two non-empty composite hits of different pick kinds; with
 // `nodesAndElements` a mix of nodes and elements alone does not count.
@@ -67,5 +68,9 @@ bme_Mesh const* mgt_CrackOrphanMesh(ftr_PrimaryObject const* po, gdy_CompositeHi
 void mgt_GetNodesWithElements(bme_Mesh const& mesh, cow_List<int> const& nodes, bme_FEMNodeList& out);
 // 1 line-like, 2 planar, 3 solid.
 int mgt_GetElementDimensionClass(bme_Mesh const& mesh, int element);
+// The accepted solid shapes: hexahedra, tetrahedra and wedges.
+bool mgt_IsSolidCrackShape(shp_Topology const& topology);
+// The listed node numbers of the mesh as a set (numbers outside it left out).
+bme_FEMNodeList mgt_NodeListOf(bme_Mesh const& mesh, cow_List<int> const& ids);
 // The nodes of the element set, face set or edge set.
 bme_FEMNodeList mgt_NodesOf(bme_FEMList const& list);

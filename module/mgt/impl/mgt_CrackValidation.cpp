@@ -32,24 +32,11 @@ bool Refuse(mgt_CrackErrorType& error, mgt_CrackErrorType why) {
   return false;
 }
 
-// The accepted solid shapes: hexahedra, tetrahedra and wedges.
-bool IsSolidShape(shp_Topology const& t) {
-  gme_BasicElementShape const s = t.BasicShape();
-  return t.Dimension() == 3 && (s == gme_Hex || s == gme_Tet || s == gme_Wedge);
-}
-
 shp_Topology const& TopologyOf(bme_Mesh const& mesh, int element) {
   return mesh.ConstGetElementData().Topology(element);
 }
 
 bool ValidElement(bme_Mesh const& mesh, int element) { return element >= 0 && element < mesh.NumElements(); }
-
-bme_FEMNodeList NodeListOf(bme_Mesh const& mesh, cow_List<int> const& ids) {
-  bme_FEMNodeList nodes(&mesh);
-  for (int n : ids)
-    if (n >= 0 && n < mesh.NumNodes()) nodes.AddNode(unsigned(n));
-  return nodes;
-}
 
 std::vector<gml_InstanceGC> Converted(ftr_PrimaryObject const* po, gdy_CompositeHitSet const* hits) {
   cow_List<gml_InstanceGC> gcs;
@@ -90,7 +77,7 @@ bool FrontNodes(ftr_PrimaryObject const* po, gdy_CompositeHitSet const& hits, mg
   if (!mesh) return Refuse(error, mgt_CRACK_INVALID_SELECTION);
   cow_List<int> ids;
   gme_GetNodeIdsFromHits(hits, ids);
-  bme_FEMNodeList picked = NodeListOf(*mesh, ids);
+  bme_FEMNodeList picked = mgt_NodeListOf(*mesh, ids);
   if (picked.Count() >= 2) {
     bme_FEMNodeList withElements(mesh);
     mgt_GetNodesWithElements(*mesh, ids, withElements);
@@ -122,7 +109,7 @@ bool FrontElements(ftr_PrimaryObject const* po, gdy_CompositeHitSet const& hits,
     shp_Topology const& t = TopologyOf(*mesh, e);
     if (mgt_GetElementDimensionClass(*mesh, e) == 2)
       planar = true;
-    else if (IsSolidShape(t))
+    else if (mgt_IsSolidCrackShape(t))
       solid = true;
     else
       return Refuse(error, mgt_CRACK_ELEMENT_SHAPES);
@@ -140,7 +127,7 @@ bool FrontElemFaces(ftr_PrimaryObject const* po, gdy_CompositeHitSet const& hits
   for (int64_t b = bits.NextSet(0); b >= 0; b = bits.NextSet(uint64_t(b) + 1)) {
     int const e = int(b / 8);
     if (!ValidElement(*mesh, e)) return Refuse(error, mgt_CRACK_INVALID_SELECTION);
-    if (mgt_GetElementDimensionClass(*mesh, e) != 2 && !IsSolidShape(TopologyOf(*mesh, e)))
+    if (mgt_GetElementDimensionClass(*mesh, e) != 2 && !mgt_IsSolidCrackShape(TopologyOf(*mesh, e)))
       return Refuse(error, mgt_CRACK_ELEMENT_SHAPES);
   }
   return true;
@@ -149,7 +136,7 @@ bool FrontElemFaces(ftr_PrimaryObject const* po, gdy_CompositeHitSet const& hits
 // Element edges of lines, planar elements and accepted solids.
 bool EdgeElementAccepted(bme_Mesh const& mesh, int e) {
   shp_Topology const& t = TopologyOf(mesh, e);
-  return t.Dimension() == 1 || t.Dimension() == 2 || IsSolidShape(t);
+  return t.Dimension() == 1 || t.Dimension() == 2 || mgt_IsSolidCrackShape(t);
 }
 
 bool FrontElemEdges(ftr_PrimaryObject const* po, gdy_CompositeHitSet const& hits, mgt_CrackErrorType& error) {
@@ -227,7 +214,7 @@ bool FrontNodesOfKind(bme_Mesh const& mesh, gdy_CompositeHitSet const& front, bo
     case gdy_NODE_HIT: {
       cow_List<int> ids;
       gme_GetNodeIdsFromHits(front, ids);
-      out = NodeListOf(mesh, ids);
+      out = mgt_NodeListOf(mesh, ids);
       return true;
     }
     case gdy_ELEMENT_HIT: {
@@ -262,7 +249,7 @@ bool TipNodes(ftr_PrimaryObject const* po, gdy_CompositeHitSet const& tip, gdy_C
   if (!mesh) return Refuse(error, mgt_CRACK_INVALID_SELECTION);
   cow_List<int> ids;
   gme_GetNodeIdsFromHits(tip, ids);
-  bme_FEMNodeList const tipNodes = NodeListOf(*mesh, ids);
+  bme_FEMNodeList const tipNodes = mgt_NodeListOf(*mesh, ids);
   bool line = false;
   if (!gme_NodesSamePosition(*mesh, tipNodes, kTolerance)) {
     bme_FEMNodeList withElements(mesh);
@@ -296,7 +283,7 @@ bool TipElemEdges(ftr_PrimaryObject const* po, gdy_CompositeHitSet const& tip, g
   if (kind == gdy_NODE_HIT) {
     cow_List<int> ids;
     gme_GetNodeIdsFromHits(front, ids);
-    if (NodeListOf(*mesh, ids).Count() == 1) return Refuse(error, mgt_CRACK_INVALID_SELECTION);
+    if (mgt_NodeListOf(*mesh, ids).Count() == 1) return Refuse(error, mgt_CRACK_INVALID_SELECTION);
     mgt_GetNodesWithElements(*mesh, ids, frontNodes);
     if (frontNodes.IsEmpty()) return Refuse(error, mgt_CRACK_INVALID_SELECTION);
     int dimension = 0;
@@ -595,6 +582,18 @@ void mgt_GetNodesWithElements(bme_Mesh const& mesh, cow_List<int> const& nodes, 
     if (n >= 0 && n < mesh.NumNodes() && connect.NumElementsOfNode(n) > 0) out.AddNode(unsigned(n));
 }
 
+bool mgt_IsSolidCrackShape(shp_Topology const& t) {
+  gme_BasicElementShape const s = t.BasicShape();
+  return t.Dimension() == 3 && (s == gme_Hex || s == gme_Tet || s == gme_Wedge);
+}
+
+bme_FEMNodeList mgt_NodeListOf(bme_Mesh const& mesh, cow_List<int> const& ids) {
+  bme_FEMNodeList nodes(&mesh);
+  for (int n : ids)
+    if (n >= 0 && n < mesh.NumNodes()) nodes.AddNode(unsigned(n));
+  return nodes;
+}
+
 int mgt_GetElementDimensionClass(bme_Mesh const& mesh, int element) {
   int const d = TopologyOf(mesh, element).Dimension();
   return d <= 1 ? 1 : d == 2 ? 2 : 3;
@@ -660,7 +659,7 @@ void mgt_GetTipTypeFromFrontNodes(ftr_PrimaryObject const* po, bool, gdy_Composi
   if (!mesh) return;
   cow_List<int> ids;
   gme_GetNodeIdsFromHits(*front, ids);
-  if (gme_NodesSamePosition(*mesh, NodeListOf(*mesh, ids), kTolerance)) return;
+  if (gme_NodesSamePosition(*mesh, mgt_NodeListOf(*mesh, ids), kTolerance)) return;
   bme_FEMNodeList nodes(mesh);
   mgt_GetNodesWithElements(*mesh, ids, nodes);
   if (nodes.IsEmpty()) return;

@@ -32,19 +32,19 @@ void ForEachMidEdge(bme_Mesh const& mesh, F f) {
     }
   }
 }
-}  // namespace
-
-int gme_MidNodePosController::RelocateMidNodes(std::vector<int> const& corners, double t) {
-  if (!mesh_ || corners.empty()) return 0;
-  std::vector<char> const picked = Flags(*mesh_, corners);
-  std::vector<char> done(std::size_t(mesh_->NumNodes()), 0);
-  bme_NodeData& nodes = mesh_->GetNodeData();
-  int const count = mesh_->NumNodes();
+// Moves the midside node of each edge with a picked corner to t from it
+// (with `oneCorner`, only edges with exactly one picked corner; otherwise
+// an edge with both measures from its lower node); each node once.
+int Relocate(bme_Mesh& mesh, std::vector<char> const& picked, bool oneCorner, double t) {
+  std::vector<char> done(std::size_t(mesh.NumNodes()), 0);
+  bme_NodeData& nodes = mesh.GetNodeData();
+  int const count = mesh.NumNodes();
   int moved = 0;
-  ForEachMidEdge(*mesh_, [&](int a, int b, int mid) {
+  ForEachMidEdge(mesh, [&](int a, int b, int mid) {
     if (a < 0 || b < 0 || mid < 0 || a >= count || b >= count || mid >= count || done[std::size_t(mid)]) return;
     bool const fromA = picked[std::size_t(a)] != 0, fromB = picked[std::size_t(b)] != 0;
     if (!fromA && !fromB) return;
+    if (oneCorner && fromA && fromB) return;
     int const from = fromA && fromB ? std::min(a, b) : fromA ? a : b;
     int const to = from == a ? b : a;
     double const* p = nodes.Coords(from);
@@ -53,8 +53,14 @@ int gme_MidNodePosController::RelocateMidNodes(std::vector<int> const& corners, 
     done[std::size_t(mid)] = 1;
     ++moved;
   });
-  if (moved) mesh_->InvalidateMeshData();
+  if (moved) mesh.InvalidateMeshData();
   return moved;
+}
+}  // namespace
+
+int gme_MidNodePosController::RelocateMidNodes(std::vector<int> const& corners, double t) {
+  if (!mesh_ || corners.empty()) return 0;
+  return Relocate(*mesh_, Flags(*mesh_, corners), false, t);
 }
 
 int msh_MidNodePosController::RelocateMidNodes(std::vector<gml_GeometricComponent const*> const& components,
@@ -75,24 +81,7 @@ int msh_MidNodePosController::RelocateMidNodes(std::vector<gml_GeometricComponen
     }
   }
   if (tip.empty()) return 0;
-  std::vector<char> const onTip = Flags(*mesh_, tip);
-  std::vector<char> done(std::size_t(mesh_->NumNodes()), 0);
-  bme_NodeData& nodes = mesh_->GetNodeData();
-  int const count = mesh_->NumNodes();
-  int moved = 0;
-  ForEachMidEdge(*mesh_, [&](int a, int b, int mid) {
-    if (a < 0 || b < 0 || mid < 0 || a >= count || b >= count || mid >= count || done[std::size_t(mid)]) return;
-    bool const fromA = onTip[std::size_t(a)] != 0, fromB = onTip[std::size_t(b)] != 0;
-    if (fromA == fromB) return;
-    int const from = fromA ? a : b, to = fromA ? b : a;
-    double const* p = nodes.Coords(from);
-    double const* q = nodes.Coords(to);
-    nodes.SetCoords(mid, p[0] + t * (q[0] - p[0]), p[1] + t * (q[1] - p[1]), p[2] + t * (q[2] - p[2]));
-    done[std::size_t(mid)] = 1;
-    ++moved;
-  });
-  if (moved) mesh_->InvalidateMeshData();
-  return moved;
+  return Relocate(*mesh_, Flags(*mesh_, tip), true, t);
 }
 
 bool gme_HasMidSideNodes(bme_Mesh const& mesh, std::vector<int> const& nodes) {

@@ -22,6 +22,7 @@
 #include "gme_RegularGrid.h"
 #include "gml_GeometricModel.h"
 #include "mgt_ContourIntegralMgr.h"
+#include "mgt_CrackHits.h"
 #include "mgt_Fixture.h"
 #include "mgt_MeshPart.h"
 #include "mgt_SmallMeshes.h"
@@ -30,23 +31,6 @@
 #include "tst_Model.h"
 
 namespace {
-
-struct Pick {
-  int kind;
-  int instance;
-  std::vector<int> numbers;
-};
-
-gdy_CompositeHitSet HitsOf(std::vector<Pick> const& picks) {
-  gdy_CompositeHitSet set;
-  for (Pick const& p : picks) {
-    auto hit = std::make_unique<gdy_IdListCompHit>(
-        gdy_CompositeHitCTX(gdy_ID_LIST, gdy_COMPOSITE_HITREC, p.kind, gdy_NO_SIDE, p.instance));
-    for (int n : p.numbers) hit->AddHit(n);
-    set.AddCompositeHit(hit.release());
-  }
-  return set;
-}
 
 // Two strips of two unit quadrilaterals on one place, the second on copies
 // of the first's nodes but its first node (the tip of a closed crack):

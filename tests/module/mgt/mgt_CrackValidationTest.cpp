@@ -18,6 +18,7 @@
 #include "bme_FEMList.h"
 #include "brp_HitRecord.h"
 #include "gml_GeometricModel.h"
+#include "mgt_CrackHits.h"
 #include "mgt_CrackValidation.h"
 #include "mgt_Fixture.h"
 #include "mgt_MeshPart.h"
@@ -25,24 +26,6 @@
 #include "tst_Model.h"
 
 namespace {
-
-// One composite hit: pick kind, instance, entity numbers.
-struct Pick {
-  int kind;
-  int instance;
-  std::vector<int> numbers;
-};
-
-gdy_CompositeHitSet HitsOf(std::vector<Pick> const& picks) {
-  gdy_CompositeHitSet set;
-  for (Pick const& p : picks) {
-    auto hit = std::make_unique<gdy_IdListCompHit>(
-        gdy_CompositeHitCTX(gdy_ID_LIST, gdy_COMPOSITE_HITREC, p.kind, gdy_NO_SIDE, p.instance));
-    for (int n : p.numbers) hit->AddHit(n);
-    set.AddCompositeHit(hit.release());
-  }
-  return set;
-}
 
 // Two strips of two unit quadrilaterals along x, the second starting `gap`
 // past the first's end: node 2 of the first strip faces node 6.
