@@ -90,6 +90,13 @@ private:
 
   bool GetFrontFromRegions(cow_String const& modelName, ftr_PrimaryObject const& po,
                            cow_List<rgnC_Region> const& regions, Front& front);
+  // The regions' components or node numbers on one instance by the
+  // instance rules (geometry after nodes, or nodes after geometry,
+  // refused). With `tipLines` only edges and vertices count as geometry
+  // and a locked instance refuses.
+  bool GatherRegions(cow_String const& modelName, ftr_PrimaryObject const& po, cow_List<rgnC_Region> const& regions,
+                     bool tipLines, std::vector<gml_GeometricComponent const*>& components, std::vector<int>& nodes,
+                     bool& geometry);
   bool GetFrontFromComponents(std::vector<gml_GeometricComponent const*> const& components, Front& front);
   bool GetTipEdgesFromEdgeRegions(cow_String const& modelName, ftr_PrimaryObject const& po,
                                   cow_List<rgnC_Region> const& regions, bme_FEMEdgeList& out);

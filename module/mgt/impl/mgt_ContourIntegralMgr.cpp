@@ -26,6 +26,20 @@
 namespace {
 
 float const kTolerance = float(mgt_CrackNodeTolerance);
+constexpr int kLockKind = 4;
+
+// The region's components in the instance, appended; with `linesOnly`
+// its edges and vertices alone.
+void AppendComponents(rgnK_Region const& region, int instance, bool linesOnly,
+                      std::vector<gml_GeometricComponent const*>& out) {
+  omu_Varray<gml_GeometricComponent*> gcs;
+  omu_Varray<int> sides;
+  rgnK_Region::SideNames names;
+  region.GetGeomComponents(instance, gcs, sides, names);
+  for (int i = 0; i < gcs.Length(); ++i)
+    if (!linesOnly || gml_Cast<gml_EdgeGI>(gcs[i]) || gml_Cast<gml_CoedgeGI>(gcs[i]) || gml_Cast<gml_VertexGI>(gcs[i]))
+      out.push_back(gcs[i]);
+}
 
 // The first element of the entity set.
 int FirstElement(bme_FEMList const& list, unsigned perElement) {
@@ -299,11 +313,20 @@ bool mgt_ContourIntegralMgr::GetFrontFromElemEdges(gdy_CompositeHitSet const& hi
   return true;
 }
 
-bool mgt_ContourIntegralMgr::GetFrontFromRegions(cow_String const& modelName, ftr_PrimaryObject const& po,
-                                                 cow_List<rgnC_Region> const& regions, Front& front) {
-  supportedKind_ = true;
-  std::vector<gml_GeometricComponent const*> components;
-  std::vector<int> nodeIds;
+namespace {
+// The region's node numbers in the instance, appended.
+void AppendNodeIds(rgnK_Region const& region, int instance, std::vector<int>& out) {
+  rgnK_Region::IdMap ids;
+  region.GetNodeIds(ids, instance, false);
+  if (cow_List<int> const* listed = ids.Find(instance))
+    for (int n : *listed) out.push_back(n);
+}
+}  // namespace
+
+bool mgt_ContourIntegralMgr::GatherRegions(cow_String const& modelName, ftr_PrimaryObject const& po,
+                                           cow_List<rgnC_Region> const& regions, bool tipLines,
+                                           std::vector<gml_GeometricComponent const*>& components,
+                                           std::vector<int>& nodes, bool& geometry) {
   bool gatheredNodes = false;
   int first = -1;
   for (rgnC_Region const& description : regions) {
@@ -312,19 +335,15 @@ bool mgt_ContourIntegralMgr::GetFrontFromRegions(cow_String const& modelName, ft
     if (!RegionInstance(region, first, instance)) return false;
     if (instance < 0) continue;
     first = instanceId_ = instance;
-    bool const geometric =
-        region.NumFaces() > 0 || region.NumCells() > 0 || region.NumEdges() > 0 || region.NumVertices() > 0;
-    if (geometric) {
+    if (tipLines && po.ConstGetFeatureList().IsLocked(instance, kLockKind)) return false;
+    bool const lines = region.NumEdges() > 0 || region.NumVertices() > 0;
+    if (lines || (!tipLines && (region.NumFaces() > 0 || region.NumCells() > 0))) {
       if (gatheredNodes) {
         validSelection_ = false;
         return false;
       }
-      omu_Varray<gml_GeometricComponent*> gcs;
-      omu_Varray<int> sides;
-      rgnK_Region::SideNames names;
-      region.GetGeomComponents(instance, gcs, sides, names);
-      for (int i = 0; i < gcs.Length(); ++i) components.push_back(gcs[i]);
-      front.geometry = true;
+      AppendComponents(region, instance, tipLines, components);
+      geometry = true;
     }
     if (!mesh_) mesh_ = mgt_MeshPart(&po, unsigned(instance)).ConstGetMesh();
     if (!mesh_) {
@@ -332,17 +351,23 @@ bool mgt_ContourIntegralMgr::GetFrontFromRegions(cow_String const& modelName, ft
       return false;
     }
     if (region.NumMeshNodes() > 0) {
-      if (front.geometry) {
+      if (geometry) {
         validSelection_ = false;
         return false;
       }
-      rgnK_Region::IdMap ids;
-      region.GetNodeIds(ids, instance, false);
-      if (cow_List<int> const* listed = ids.Find(instance))
-        for (int n : *listed) nodeIds.push_back(n);
+      AppendNodeIds(region, instance, nodes);
       gatheredNodes = true;
     }
   }
+  return true;
+}
+
+bool mgt_ContourIntegralMgr::GetFrontFromRegions(cow_String const& modelName, ftr_PrimaryObject const& po,
+                                                 cow_List<rgnC_Region> const& regions, Front& front) {
+  supportedKind_ = true;
+  std::vector<gml_GeometricComponent const*> components;
+  std::vector<int> nodeIds;
+  if (!GatherRegions(modelName, po, regions, false, components, nodeIds, front.geometry)) return false;
   if (!mesh_) return false;
   if (front.geometry) return GetFrontFromComponents(components, front);
   bme_FEMNodeList nodes(mesh_);
@@ -691,10 +716,7 @@ bool mgt_ContourIntegralMgr::TipRegionNodes(cow_String const& modelName, ftr_Pri
       validSelection_ = false;
       return false;
     }
-    rgnK_Region::IdMap ids;
-    region.GetNodeIds(ids, instance, false);
-    if (cow_List<int> const* listed = ids.Find(instance))
-      for (int n : *listed) nodes.push_back(n);
+    AppendNodeIds(region, instance, nodes);
   }
   return true;
 }
@@ -713,11 +735,7 @@ bool mgt_ContourIntegralMgr::TipRegionComponents(cow_String const& modelName, ft
       validSelection_ = false;
       return false;
     }
-    omu_Varray<gml_GeometricComponent*> gcs;
-    omu_Varray<int> sides;
-    rgnK_Region::SideNames names;
-    region.GetGeomComponents(instance, gcs, sides, names);
-    for (int i = 0; i < gcs.Length(); ++i) out.push_back(gcs[i]);
+    AppendComponents(region, instance, false, out);
   }
   return true;
 }
@@ -855,19 +873,6 @@ bool mgt_ContainSubCrackWithDegenElem(cow_List<gml_InstanceGC> const& components
 
 // ------------------------------------------------------------------ midside nodes
 
-namespace {
-constexpr int kLockKind = 4;
-
-void AppendComponents(rgnK_Region const& region, int instance, std::vector<gml_GeometricComponent const*>& out) {
-  omu_Varray<gml_GeometricComponent*> gcs;
-  omu_Varray<int> sides;
-  rgnK_Region::SideNames names;
-  region.GetGeomComponents(instance, gcs, sides, names);
-  for (int i = 0; i < gcs.Length(); ++i)
-    if (gml_Cast<gml_EdgeGI>(gcs[i]) || gml_Cast<gml_CoedgeGI>(gcs[i]) || gml_Cast<gml_VertexGI>(gcs[i]))
-      out.push_back(gcs[i]);
-}
-}  // namespace
 
 bool mgt_ContourIntegralMgr::RegionInstance(rgnK_Region const& region, int required, int& instance) {
   cow_List<int> const ids = region.InstanceIds(true);
@@ -886,41 +891,8 @@ bool mgt_ContourIntegralMgr::ResetMidPtPosition(cow_String const& modelName, ftr
   mesh_ = nullptr;
   std::vector<gml_GeometricComponent const*> components;
   std::vector<int> nodes;
-  bool geometry = false, gatheredNodes = false;
-  int first = -1;
-  for (rgnC_Region const& description : regions) {
-    rgnK_Region const region(po, modelName, description);
-    int instance = -1;
-    if (!RegionInstance(region, first, instance)) return false;
-    if (instance < 0) continue;
-    first = instanceId_ = instance;
-    if (po.ConstGetFeatureList().IsLocked(instance, kLockKind)) return false;
-    bool const hasGeometry = region.NumEdges() > 0 || region.NumVertices() > 0;
-    if (hasGeometry) {
-      if (gatheredNodes) {
-        validSelection_ = false;
-        return false;
-      }
-      AppendComponents(region, instance, components);
-      geometry = true;
-    }
-    if (!mesh_) mesh_ = mgt_MeshPart(&po, unsigned(instance)).ConstGetMesh();
-    if (!mesh_) {
-      meshMissing_ = true;
-      return false;
-    }
-    if (region.NumMeshNodes() > 0) {
-      if (geometry) {
-        validSelection_ = false;
-        return false;
-      }
-      rgnK_Region::IdMap ids;
-      region.GetNodeIds(ids, instance, false);
-      if (cow_List<int> const* listed = ids.Find(instance))
-        for (int n : *listed) nodes.push_back(n);
-      gatheredNodes = true;
-    }
-  }
+  bool geometry = false;
+  if (!GatherRegions(modelName, po, regions, true, components, nodes, geometry)) return false;
   // Without any region naming an instance there is no mesh to move.
   if (!mesh_) return false;
   mgt_MeshPart const part(&po, unsigned(instanceId_));
@@ -950,7 +922,7 @@ bool mgt_ContourIntegralMgr::ResetMidPtPosition(cow_String const& modelName, ftr
     if (region.IsMeshRegion()) continue;
     int instance = -1;
     if (!RegionInstance(region, int(instanceId), instance)) return false;
-    if (instance >= 0) AppendComponents(region, instance, components);
+    if (instance >= 0) AppendComponents(region, instance, true, components);
   }
   if (mesh) msh_MidNodePosController(mesh).RelocateMidNodes(components, ratio);
   return true;
