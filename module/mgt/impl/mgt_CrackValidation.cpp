@@ -78,6 +78,7 @@ bool FrontNodes(ftr_PrimaryObject const* po, gdy_CompositeHitSet const& hits, mg
   cow_List<int> ids;
   gme_GetNodeIdsFromHits(hits, ids);
   bme_FEMNodeList picked = mgt_NodeListOf(*mesh, ids);
+  if (picked.IsEmpty()) return Refuse(error, mgt_CRACK_INVALID_SELECTION);
   if (picked.Count() >= 2) {
     bme_FEMNodeList withElements(mesh);
     mgt_GetNodesWithElements(*mesh, ids, withElements);
@@ -250,6 +251,7 @@ bool TipNodes(ftr_PrimaryObject const* po, gdy_CompositeHitSet const& tip, gdy_C
   cow_List<int> ids;
   gme_GetNodeIdsFromHits(tip, ids);
   bme_FEMNodeList const tipNodes = mgt_NodeListOf(*mesh, ids);
+  if (tipNodes.IsEmpty()) return Refuse(error, mgt_CRACK_INVALID_SELECTION);
   bool line = false;
   if (!gme_NodesSamePosition(*mesh, tipNodes, kTolerance)) {
     bme_FEMNodeList withElements(mesh);
@@ -614,7 +616,9 @@ bme_FEMNodeList mgt_NodesOf(bme_FEMList const& list) {
 
 bool mgt_IsValidCrackFront(ftr_PrimaryObject const* po, bool, gdy_CompositeHitSet const* front,
                            mgt_CrackErrorType& error, bool nodesAndElements) {
-  if (!front || front->NumCompositeHits() == 0) return Refuse(error, mgt_CRACK_INVALID_SELECTION);
+  // Nothing picked: no composite hit, or none holding an entity.
+  if (!front || front->NumCompositeHits() == 0 || front->HitCount() == 0)
+    return Refuse(error, mgt_CRACK_INVALID_SELECTION);
   if (mgt_HasMixedPickKinds(*front, nodesAndElements)) return Refuse(error, mgt_CRACK_MIXED_KINDS);
   if (!mgt_HitsOnOneInstance(front)) return Refuse(error, mgt_CRACK_SEVERAL_INSTANCES);
   switch (mgt_FirstPickKind(*front)) {
@@ -633,7 +637,8 @@ bool mgt_IsValidCrackFront(ftr_PrimaryObject const* po, bool, gdy_CompositeHitSe
 
 bool mgt_IsValidCrackTipLine(ftr_PrimaryObject const* po, bool, gdy_CompositeHitSet const* tip,
                              gdy_CompositeHitSet const* front, mgt_CrackErrorType& error, bool nodesAndElements) {
-  if (!front || front->NumCompositeHits() == 0 || !tip || tip->NumCompositeHits() == 0)
+  if (!front || front->NumCompositeHits() == 0 || front->HitCount() == 0 || !tip || tip->NumCompositeHits() == 0 ||
+      tip->HitCount() == 0)
     return Refuse(error, mgt_CRACK_INVALID_SELECTION);
   if (mgt_HasMixedPickKinds(*tip, nodesAndElements)) return Refuse(error, mgt_CRACK_MIXED_KINDS);
   if (!mgt_HitsOnOneInstance(tip)) return Refuse(error, mgt_CRACK_SEVERAL_INSTANCES);

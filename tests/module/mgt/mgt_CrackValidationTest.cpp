@@ -200,6 +200,12 @@ TEST_F(CrackValidation, FrontsAndTipsAnswerAsTheirRulesSay) {
        nullptr, false, true, -1},
       {"pick kind 2", "Mesh-1", [] { return std::vector<Pick>{{2, 1000, {0}}}; }, nullptr, false, false,
        mgt_CRACK_INVALID_SELECTION},
+      {"a node hit naming no node", "Shell-1", [] { return std::vector<Pick>{{1, 1000, {999}}}; }, nullptr, false,
+       false, mgt_CRACK_INVALID_SELECTION},
+      {"a hit holding nothing", "Shell-1", [] { return std::vector<Pick>{{1, 1000, {}}}; }, nullptr, false, false,
+       mgt_CRACK_INVALID_SELECTION},
+      {"a node tip naming no node", "Shell-1", [] { return std::vector<Pick>{{3, 1000, {0}}}; },
+       [] { return std::vector<Pick>{{1, 1000, {999}}}; }, false, false, mgt_CRACK_INVALID_SELECTION},
       // Tips.
       {"vertex tip at a corner of the front face", "Crack",
        [&] { return std::vector<Pick>{{10, 1000, {FaceAt({0.5, 0.5, 5})}}}; },
