@@ -3,11 +3,14 @@
 // picked patch (the faces of the first 20 or 200 bosses: 100 or 1,000
 // faces) and the search for the further faces whose removal would let the
 // patch's neighbours meet (each neighbour tried with the patch, then all
-// of them, faces with holes left out: a kernel face removal on the whole
-// body per trial). The search runs on plates of 100, 200 and 400 bosses,
-// 506 / 1,006 / 2,006 faces, with the four sides of one boss picked: its
-// top is found. Reported: patch faces per second (plate faces per second
-// for the search); the search runs once a size (cold), the connectivity
+// of them, faces with holes left out: a kernel face removal on the piece
+// of the body round the patch per trial). The search runs on plates of
+// 100, 400 and 2,000 bosses, 506 / 2,006 / 10,006 faces, with the four
+// sides of one boss picked (its top is found), and on the plate of 10,006
+// faces with the sides of 25 and 250 bosses picked (100 and 1,000 faces:
+// every top is found). Reported: plate faces per second for the one boss,
+// patch faces per second for the patches; the search runs once a size
+// (cold, the size of 400 once more after the others), the connectivity
 // test steady.
 #include <benchmark/benchmark.h>
 
@@ -63,19 +66,43 @@ void Connectivity(benchmark::State& state) {
   state.counters["faces"] = Plate().NumberOfFaces();
 }
 
-void ExtensionSearch(benchmark::State& state) {
-  int const k = int(state.range(0));
-  std::vector<gml_FaceGI*> faces = Patch(1, k);
-  if (faces.size() != 5) return state.SkipWithError("the patch was not found");
-  faces.erase(faces.begin());  // the sides, not the top
+// The four sides of each of the first `count` bosses of the plate of k.
+std::vector<gml_FaceGI*> Sides(int count, int k) {
+  std::vector<gml_FaceGI*> faces = Patch(count, k), sides;
+  for (std::size_t i = 0; i < faces.size(); ++i)
+    if (i % 5) sides.push_back(faces[i]);
+  return sides;
+}
+
+void Search(benchmark::State& state, int k, int count) {
+  std::vector<gml_FaceGI*> const faces = Sides(count, k);
+  if (int(faces.size()) != 4 * count) return state.SkipWithError("the patch was not found");
   std::vector<gml_FaceGI*> extra;
   bool found = false;
   for (auto _ : state) found = gml_Repair::FindExtensionFaces(&Plate(k), faces, extra);
-  state.SetItemsProcessed(state.iterations() * Plate(k).NumberOfFaces());
   state.counters["faces"] = Plate(k).NumberOfFaces();
+  state.counters["patch"] = double(faces.size());
+  // Every boss top is found: one alone, all of them together.
   state.counters["found"] = found ? double(extra.size()) : -1.0;
+  if (!found || int(extra.size()) != count) state.SkipWithError("the tops were not found");
+}
+
+// One boss's sides on plates of growing size: plate faces per second.
+void ExtensionSearch(benchmark::State& state) {
+  int const k = int(state.range(0));
+  Search(state, k, 1);
+  state.SetItemsProcessed(state.iterations() * Plate(k).NumberOfFaces());
+}
+
+// The sides of 25 or 250 bosses (100 or 1,000 faces) on the plate of
+// 10,006 faces: patch faces per second.
+void ExtensionSearchOfPatch(benchmark::State& state) {
+  Search(state, bosses, int(state.range(0)) / 4);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 }  // namespace
 
 BENCHMARK(Connectivity)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(ExtensionSearch)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond)->Iterations(1);
+// Run once a size (cold), then the size of 400 again (steady).
+BENCHMARK(ExtensionSearch)->Arg(100)->Arg(400)->Arg(2000)->Arg(400)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(ExtensionSearchOfPatch)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 
 #include <BOPAlgo_Alerts.hxx>
+#include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Defeaturing.hxx>
+#include <BRepBndLib.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <Bnd_Box.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepCheck_Result.hxx>
@@ -349,16 +354,219 @@ bool gml_Repair::RemoveFacesAndStitch(gml_GeometricModel* model, std::vector<gml
 namespace {
 // Whether the kernel can take the faces out of the body and close the gap
 // by extending their neighbours.
-bool RemovableTogether(TopoDS_Shape const& body, std::vector<gml_FaceGI*> const& faces) {
+bool RemovableTogether(TopoDS_Shape const& body, std::vector<TopoDS_Shape> const& faces) {
   BRepAlgoAPI_Defeaturing defeature;
   defeature.SetShape(body);
-  for (gml_FaceGI const* f : faces) defeature.AddFaceToRemove(f->Shape());
+  for (TopoDS_Shape const& f : faces) defeature.AddFaceToRemove(f);
   defeature.SetRunParallel(false);
   defeature.Build();
   return defeature.IsDone() && !defeature.HasErrors() &&
          !defeature.HasWarning(STANDARD_TYPE(BOPAlgo_AlertUnableToRemoveTheFeature)) &&
          BRepCheck_Analyzer(defeature.Shape()).IsValid();
 }
+
+// The body without what lies wholly outside a box and hangs only on holes
+// of the faces that reach into it: each group of faces outside the box
+// (joined by edges) whose every edge to a face reaching in lies on an
+// inner loop of that face wholly outside the box goes, and so do those
+// loops. The bosses, pockets and bores far from the box are taken off the
+// faces they stand on, and the body stays closed; a Boolean on it then
+// costs what lies round the box.
+class FarFeatureTrim {
+public:
+  FarFeatureTrim(TopoDS_Shape const& body, Bnd_Box const& box) {
+    TopTools_IndexedMapOfShape faces;
+    TopExp::MapShapes(body, TopAbs_FACE, faces);
+    int const n = faces.Extent();
+    std::vector<char> outside(n + 1, 0);
+    for (int i = 1; i <= n; ++i) {
+      Bnd_Box b;
+      BRepBndLib::Add(faces(i), b, false);
+      outside[i] = b.IsOut(box);
+    }
+    TopTools_IndexedDataMapOfShapeListOfShape edgeFaces;
+    TopExp::MapShapesAndAncestors(body, TopAbs_EDGE, TopAbs_FACE, edgeFaces);
+    auto across = [&](TopoDS_Shape const& edge, std::function<void(int)> const& visit) {
+      int k = edgeFaces.FindIndex(edge);
+      if (k == 0) return;
+      for (TopTools_ListOfShape::Iterator it(edgeFaces(k)); it.More(); it.Next()) visit(faces.FindIndex(it.Value()));
+    };
+    // Inner loops wholly outside the box of faces reaching into it, with
+    // only faces outside the box across them.
+    std::vector<Loop> loops;
+    TopTools_DataMapOfShapeInteger loopOfEdge;
+    for (int i = 1; i <= n; ++i) {
+      if (outside[i]) continue;
+      TopoDS_Face const face = TopoDS::Face(faces(i));
+      TopoDS_Wire const outer = BRepTools::OuterWire(face);
+      for (TopoDS_Iterator w(face); w.More(); w.Next()) {
+        if (w.Value().ShapeType() != TopAbs_WIRE || w.Value().IsSame(outer)) continue;
+        Bnd_Box b;
+        BRepBndLib::Add(w.Value(), b, false);
+        if (!b.IsOut(box)) continue;
+        bool far = true;
+        for (TopExp_Explorer e(w.Value(), TopAbs_EDGE); e.More() && far; e.Next())
+          across(e.Current(), [&](int j) { far = far && (j == i || (j > 0 && outside[j])); });
+        if (!far) continue;
+        for (TopExp_Explorer e(w.Value(), TopAbs_EDGE); e.More(); e.Next()) loopOfEdge.Bind(e.Current(), int(loops.size()));
+        loops.push_back({i, w.Value(), {}});
+      }
+    }
+    if (loops.empty()) return;
+    // Groups of faces outside the box, joined by their edges.
+    std::vector<int> group(n + 1, 0);
+    std::vector<char> kept;  // by group: it touches what stays
+    for (int i = 1; i <= n; ++i) {
+      if (!outside[i] || group[i]) continue;
+      kept.push_back(0);
+      int const g = int(kept.size());
+      std::vector<int> stack{i};
+      group[i] = g;
+      while (!stack.empty()) {
+        int const f = stack.back();
+        stack.pop_back();
+        for (TopExp_Explorer e(faces(f), TopAbs_EDGE); e.More(); e.Next()) {
+          int const loop = loopOfEdge.IsBound(e.Current()) ? loopOfEdge(e.Current()) : -1;
+          across(e.Current(), [&](int j) {
+            if (j <= 0 || j == f) return;
+            if (outside[j]) {
+              if (!group[j]) {
+                group[j] = g;
+                stack.push_back(j);
+              }
+            } else if (loop < 0 || loops[loop].face != j) {
+              kept[g - 1] = 1;  // joined to a face reaching in, not by a far loop
+            }
+          });
+          if (loop >= 0) loops[loop].groups.push_back(g);
+        }
+      }
+    }
+    // A loop goes only with every group across it, and a group only with
+    // every loop it hangs on.
+    for (bool changed = true; changed;) {
+      changed = false;
+      for (Loop& l : loops) {
+        bool any = false, all = true;
+        for (int g : l.groups) {
+          any = any || kept[g - 1];
+          all = all && kept[g - 1];
+        }
+        if (!any || all) continue;
+        for (int g : l.groups) kept[g - 1] = 1;
+        changed = true;
+      }
+    }
+    reshape_ = new BRepTools_ReShape();
+    bool trimmed = false;
+    for (int i = 1; i <= n; ++i)
+      if (outside[i] && !kept[group[i] - 1]) {
+        reshape_->Remove(faces(i));
+        trimmed = true;
+      }
+    std::unordered_map<int, std::vector<TopoDS_Shape>> dropped;
+    for (Loop const& l : loops)
+      if (!l.groups.empty() && !kept[l.groups.front() - 1]) dropped[l.face].push_back(l.wire);
+    for (auto const& [i, wires] : dropped) {
+      TopoDS_Face const face = TopoDS::Face(faces(i));
+      TopoDS_Face trimmedFace = TopoDS::Face(face.EmptyCopied());
+      BRep_Builder b;
+      for (TopoDS_Iterator w(face); w.More(); w.Next())
+        if (std::none_of(wires.begin(), wires.end(), [&](TopoDS_Shape const& x) { return x.IsSame(w.Value()); }))
+          b.Add(trimmedFace, w.Value());
+      reshape_->Replace(face, trimmedFace);
+      trimmed = true;
+    }
+    if (trimmed) body_ = reshape_->Apply(body);
+  }
+
+  // The trimmed body, or null when nothing was taken off.
+  TopoDS_Shape const& Body() const { return body_; }
+  // What the face became in the trimmed body (null when it went).
+  TopoDS_Shape Image(TopoDS_Shape const& face) const {
+    return body_.IsNull() || reshape_.IsNull() ? face : reshape_->Value(face);
+  }
+
+private:
+  struct Loop {
+    int face;
+    TopoDS_Shape wire;
+    std::vector<int> groups;  // the groups across its edges
+  };
+  TopoDS_Shape body_;
+  Handle(BRepTools_ReShape) reshape_;
+};
+
+// The body's faces as a trial sees them: the whole body, or the piece of
+// it inside a box round the faces tried (the box of the patch and of the
+// neighbours that may join it, grown by its own diagonal on every side),
+// so that a trial's cost follows the patch and its surroundings rather
+// than the body. Each face maps to its pieces in the body tried on.
+class ExtensionTrialBody {
+public:
+  ExtensionTrialBody(TopoDS_Shape const& body, std::vector<gml_FaceGI*> const& patch,
+                     std::vector<gml_FaceGI*> const& ring)
+      : body_(body) {
+    Bnd_Box whole, around;
+    BRepBndLib::Add(body, whole, false);
+    for (auto const* faces : {&patch, &ring})
+      for (gml_FaceGI const* f : *faces) BRepBndLib::Add(f->Shape(), around, false);
+    if (whole.IsVoid() || around.IsVoid()) return;
+    around.Enlarge(std::sqrt(around.SquareExtent()));
+    double x0, y0, z0, x1, y1, z1;
+    around.Get(x0, y0, z0, x1, y1, z1);
+    double a0, b0, c0, a1, b1, c1;
+    whole.Get(a0, b0, c0, a1, b1, c1);
+    // A box holding the whole body leaves it as it is.
+    if (x0 <= a0 && y0 <= b0 && z0 <= c0 && x1 >= a1 && y1 >= b1 && z1 >= c1) return;
+    trim_ = std::make_unique<FarFeatureTrim>(body, around);
+    TopoDS_Shape const& cut = trim_->Body().IsNull() ? body : trim_->Body();
+    BRepAlgoAPI_Common common(cut, BRepPrimAPI_MakeBox(gp_Pnt(x0, y0, z0), gp_Pnt(x1, y1, z1)).Shape());
+    if (!common.IsDone() || common.HasErrors() || common.Shape().IsNull()) return;
+    history_ = common.History();
+    if (history_.IsNull()) return;
+    piece_ = common.Shape();
+    for (gml_FaceGI const* f : patch)
+      if (Pieces(f).empty()) {
+        piece_.Nullify();
+        return;
+      }
+  }
+
+  TopoDS_Shape const& Body() const { return piece_.IsNull() ? body_ : piece_; }
+
+  // The pieces of the face in Body(); none when it lies outside.
+  std::vector<TopoDS_Shape> Pieces(gml_FaceGI const* f) const {
+    std::vector<TopoDS_Shape> out;
+    if (piece_.IsNull()) {
+      out.push_back(f->Shape());
+      return out;
+    }
+    TopoDS_Shape const face = trim_->Image(f->Shape());
+    if (face.IsNull()) return out;
+    TopTools_ListOfShape const& images = history_->Modified(face);
+    for (TopTools_ListOfShape::Iterator it(images); it.More(); it.Next()) out.push_back(it.Value());
+    if (images.IsEmpty() && !history_->IsRemoved(face)) out.push_back(face);
+    return out;
+  }
+
+  // Whether the faces can be removed together from Body(); a face with no
+  // piece there is tried on the whole body.
+  bool Removable(std::vector<gml_FaceGI*> const& faces) const {
+    std::vector<TopoDS_Shape> shapes;
+    for (gml_FaceGI const* f : faces) {
+      std::vector<TopoDS_Shape> pieces = Pieces(f);
+      if (pieces.empty()) return RemovableTogether(body_, ShapesOf(faces));
+      shapes.insert(shapes.end(), pieces.begin(), pieces.end());
+    }
+    return RemovableTogether(Body(), shapes);
+  }
+
+private:
+  TopoDS_Shape body_, piece_;
+  std::unique_ptr<FarFeatureTrim> trim_;
+  Handle(BRepTools_History) history_;
+};
 }  // namespace
 
 bool gml_Repair::FindExtensionFaces(gml_GeometricModel const* model, std::vector<gml_FaceGI*> const& patch,
@@ -381,14 +589,14 @@ bool gml_Repair::FindExtensionFaces(gml_GeometricModel const* model, std::vector
   if (ring.empty()) return false;
   bool found = false;
   cax_RunGuarded([&] {
-    // Each trial removes faces from the whole body: single neighbours are
-    // tried for the first few only.
+    ExtensionTrialBody const body(model->Body(), patch, ring);
+    // Single neighbours are tried for the first few only.
     constexpr std::size_t singles = 32;
     std::vector<gml_FaceGI*> trial(patch);
     for (std::size_t i = 0; i < ring.size() && i < singles; ++i) {
       gml_FaceGI* n = ring[i];
       trial.push_back(n);
-      if (RemovableTogether(model->Body(), trial)) {
+      if (body.Removable(trial)) {
         extra.assign(1, n);
         found = true;
         return true;
@@ -397,7 +605,7 @@ bool gml_Repair::FindExtensionFaces(gml_GeometricModel const* model, std::vector
     }
     if (ring.size() > 1) {
       trial.insert(trial.end(), ring.begin(), ring.end());
-      if (RemovableTogether(model->Body(), trial)) {
+      if (body.Removable(trial)) {
         extra = ring;
         found = true;
       }

@@ -37,7 +37,9 @@ public:
   // The further faces whose removal with the patch lets the patch's
   // neighbours extend over the gap: each of the first 32 neighbours without
   // holes alone, then all of those; the first set for which the kernel can
-  // remove the enlarged patch.
+  // remove the enlarged patch. Each trial runs on the piece of the body in
+  // a box round the patch and those neighbours (their box grown by its
+  // diagonal), so its cost follows the patch's surroundings, not the body.
   // False, nothing found, when none can (or the patch holds a virtual
   // face). The model is left as it was.
   static bool FindExtensionFaces(gml_GeometricModel const* model, std::vector<gml_FaceGI*> const& patch,

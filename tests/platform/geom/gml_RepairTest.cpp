@@ -1,10 +1,19 @@
 // Repair operations and the evaluated geometry that holds a part's model.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRep_Builder.hxx>
 #include <BRepCheck_Analyzer.hxx>
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <GProp_GProps.hxx>
 #include <BRep_Tool.hxx>
 #include <Geom2d_Curve.hxx>
 #include <TopExp.hxx>
@@ -13,6 +22,7 @@
 #include <TopoDS.hxx>
 #include <gp_Vec2d.hxx>
 #include <TopoDS_Compound.hxx>
+#include <TopTools_ListOfShape.hxx>
 
 #include "brp_EvaluatedGeom.h"
 #include "cax_Body.h"
@@ -67,6 +77,84 @@ TEST(GeometryRepair, FailuresLeaveTheModelAsItWas) {
   EXPECT_FALSE(gml_Repair::RemoveEdges(nullptr, {}));
   EXPECT_EQ(m->NumberOfFaces(), faces);
   EXPECT_NEAR(m->Volume(), 10.0, 1e-9);
+}
+
+double const kBoreRadius = 0.25;
+
+// A plate [0, 3k] x [0, 3] x [0, 1] with k bosses [3i + 1, 3i + 2] x [1, 2] x [1, 3]
+// on it and a bore of radius 0.25 through it at (3i + 2.6, 1.5) beside each.
+TopoDS_Shape BossRow(int k) {
+  TopTools_ListOfShape plate, bosses, bores;
+  plate.Append(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), gp_Pnt(3.0 * k, 3, 1)).Shape());
+  for (int i = 0; i < k; ++i) {
+    bosses.Append(BRepPrimAPI_MakeBox(gp_Pnt(3 * i + 1, 1, 1), gp_Pnt(3 * i + 2, 2, 3)).Shape());
+    bores.Append(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(3 * i + 2.6, 1.5, -1), gp::DZ()), kBoreRadius, 3).Shape());
+  }
+  BRepAlgoAPI_Fuse fuse;
+  fuse.SetArguments(plate);
+  fuse.SetTools(bosses);
+  fuse.Build();
+  TopTools_ListOfShape body;
+  body.Append(fuse.Shape());
+  BRepAlgoAPI_Cut cut;
+  cut.SetArguments(body);
+  cut.SetTools(bores);
+  cut.Build();
+  return cut.Shape();
+}
+
+// The further faces of a boss picked in part are found, and removing them
+// with the picked ones on the whole body is sound: the boss's top for its
+// four sides, one side for its top. Every row of 2 to 12 bosses, the
+// middle one picked (the search tries a piece of the body round it, the
+// far bosses and bores taken off).
+TEST(GeometryRepair, ExtensionFacesOfAPartlyPickedBossAreFound) {
+  for (int k = 2; k <= 12; ++k)
+    for (bool sides : {true, false}) {
+      SCOPED_TRACE("bosses " + std::to_string(k) + (sides ? ", sides" : ", top"));
+      gml_GeometricModel m(BossRow(k));
+      ASSERT_EQ(m.NumberOfFaces(), 6 + 6 * k);
+      double const x = 3 * (k / 2) + 1.5;
+      auto face = [&](double px, double py, double pz) {
+        return gml_Cast<gml_FaceGI>(m.FindAt(gml_FaceKind, gsl_Point(px, py, pz)));
+      };
+      std::vector<gml_FaceGI*> const side = {face(x - 0.5, 1.5, 2), face(x + 0.5, 1.5, 2), face(x, 1, 2),
+                                             face(x, 2, 2)};
+      std::vector<gml_FaceGI*> const top = {face(x, 1.5, 3)};
+      for (gml_FaceGI* f : side) ASSERT_NE(f, nullptr);
+      ASSERT_NE(top[0], nullptr);
+      std::vector<gml_FaceGI*> patch = sides ? side : top, extra;
+      ASSERT_TRUE(gml_Repair::FindExtensionFaces(&m, patch, extra));
+      // The top with one side is enough: the kernel takes the boss away.
+      ASSERT_EQ(extra.size(), 1u);
+      EXPECT_EQ(sides ? extra[0] == top[0] : std::count(side.begin(), side.end(), extra[0]), 1);
+      EXPECT_EQ(m.NumberOfFaces(), 6 + 6 * k);  // the search changes nothing
+      patch.insert(patch.end(), extra.begin(), extra.end());
+      ASSERT_TRUE(gml_Repair::RemoveFacesAndStitch(&m, patch));
+      EXPECT_TRUE(BRepCheck_Analyzer(m.Body()).IsValid());
+      EXPECT_EQ(m.NumberOfFaces(), 6 + 6 * k - 5);
+      GProp_GProps props;
+      BRepGProp::VolumeProperties(m.Body(), props);
+      EXPECT_NEAR(props.Mass(), 9.0 * k + 2.0 * (k - 1) - k * M_PI * kBoreRadius * kBoreRadius, 1e-6);
+    }
+}
+
+// A face whose neighbours cannot meet, alone or with any of them: none is
+// found, the body untouched (the end of a cube, tried on the whole body,
+// and of a long bar, tried on a piece of it).
+TEST(GeometryRepair, NoExtensionFacesWhereTheNeighboursCannotMeet) {
+  for (double length : {2.0, 60.0}) {
+    SCOPED_TRACE(length);
+    gml_GeometricModel m(BRepPrimAPI_MakeBox(length, 2, 2).Shape());
+    TopoDS_Shape const before = m.Body();
+    auto* end = gml_Cast<gml_FaceGI>(m.FindAt(gml_FaceKind, gsl_Point(length, 1, 1)));
+    ASSERT_NE(end, nullptr);
+    std::vector<gml_FaceGI*> extra;
+    EXPECT_FALSE(gml_Repair::FindExtensionFaces(&m, {end}, extra));
+    EXPECT_TRUE(extra.empty());
+    EXPECT_TRUE(m.Body().IsSame(before));
+    EXPECT_EQ(m.NumberOfFaces(), 6);
+  }
 }
 
 TEST(GeometryRepair, RemoveFacesAndStitchHealsTheHole) {
