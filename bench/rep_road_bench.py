@@ -60,15 +60,24 @@ def stitched(model, path):
     return model.parts["Plate"]
 
 
+REFUSED = {}
+
+
 def run(label, prepare, call, runs):
     """(cold, steady) pairs of (wall, cpu) seconds: the first run and the
     best of the others. The work runs on one thread, so on a shared
-    machine its processor time is the figure to compare."""
+    machine its processor time is the figure to compare. A repair the
+    part refuses after its work (a precise conversion that cannot lower
+    the stitched plate's tolerance) is timed all the same and its text
+    kept in REFUSED."""
     times = []
     for _ in range(runs):
         p = prepare()
         t, c = time.perf_counter(), time.process_time()
-        call(p)
+        try:
+            call(p)
+        except trevlin.TrevlinError as e:
+            REFUSED[label] = str(e)
         times.append((time.perf_counter() - t, time.process_time() - c))
     steady = min(times[1:], key=lambda x: x[1]) if len(times) > 1 else times[0]
     return times[0], steady
@@ -128,7 +137,8 @@ def main():
             lambda q: q.RemoveRedundantEntities(edgeList=picks["edges"]), opts.runs)
         r = support.report("Bench", "Plate")
         assert (r["shells"], r["faces"], r["valid"]) == (1, faces - k, True), {x: r[x] for x in ("shells", "faces", "valid")}
-        row = {"bosses": k, "faces": faces, "step_read_wall_s": step_read}
+        assert "RemoveRedundantEntities" not in REFUSED and "Stitch" not in REFUSED, REFUSED
+        row = {"bosses": k, "faces": faces, "step_read_wall_s": step_read, "refused": dict(REFUSED)}
         for name, (cold, steady) in results.items():
             row[name] = {"cold_wall_s": cold[0], "cold_cpu_s": cold[1], "steady_wall_s": steady[0],
                          "steady_cpu_s": steady[1], "faces_per_cpu_s": faces / steady[1]}

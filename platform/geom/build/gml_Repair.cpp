@@ -58,6 +58,7 @@
 #include <TopTools_DataMapOfShapeListOfShape.hxx>
 #include <TopTools_MapOfShape.hxx>
 #include <TopTools_DataMapOfShapeInteger.hxx>
+#include <TopTools_DataMapOfShapeShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <Precision.hxx>
@@ -211,6 +212,108 @@ bool Unify(gml_GeometricModel* model, bool faces, TopTools_MapOfShape const& kee
   unify.KeepShapes(keep);
   unify.Build();
   return gml_InstallResult(model, unify.Shape(), unify.History());
+}
+
+// Unifies round the centre vertices only: the faces holding them and the
+// faces beside those are unified apart from the body (faces merged across
+// `open` edges alone when `faces`, edges merged at the centres alone) and
+// put back in their places. Every face of an edge at a centre holds the
+// centre, so an edge merged there is replaced in all its faces. Does
+// nothing and gives false in `applied` where an edge at a centre bounds no
+// face, or an edge rebuilt lies on a face not unified (the whole body is
+// unified then).
+bool UnifyAround(gml_GeometricModel* model, bool faces, std::vector<gml_VertexGI*> const& centres,
+                 std::unordered_set<gml_EdgeGI const*> const& open, bool& applied) {
+  applied = false;
+  std::vector<gml_FaceGI*> local;
+  std::unordered_set<gml_FaceGI const*> taken;
+  std::unordered_set<gml_VertexGI const*> centreSet(centres.begin(), centres.end());
+  for (gml_VertexGI const* v : centres)
+    for (gml_EdgeGI const* e : v->Edges()) {
+      if (e->IsWire()) return false;
+      for (gml_FaceGI* f : e->Faces())
+        if (taken.insert(f).second) local.push_back(f);
+    }
+  if (local.empty()) return false;
+  // With the faces beside them: the edges of a merged face are rebuilt,
+  // and so are the faces across them.
+  for (std::size_t i = 0, n = local.size(); i < n; ++i)
+    for (gml_EdgeGI const* e : local[i]->Edges())
+      for (gml_FaceGI* f : e->Faces())
+        if (taken.insert(f).second) local.push_back(f);
+  applied = true;
+  BRep_Builder b;
+  TopoDS_Compound around;
+  b.MakeCompound(around);
+  TopTools_MapOfShape keep;
+  for (gml_FaceGI const* f : local) {
+    b.Add(around, f->Shape());
+    for (gml_EdgeGI const* e : f->Edges()) {
+      if (!open.count(e)) keep.Add(e->Shape());
+      for (gml_VertexGI const* v : {e->StartVertex(), e->EndVertex()})
+        if (v && !centreSet.count(v)) keep.Add(v->Shape());
+    }
+  }
+  ShapeUpgrade_UnifySameDomain unify(around, true, faces, false);
+  unify.KeepShapes(keep);
+  unify.Build();
+  Handle(BRepTools_History) history = unify.History();
+  if (history.IsNull()) return false;
+  // The new faces as the result holds them: oriented as the faces they
+  // replace were in the unified compound.
+  TopTools_DataMapOfShapeShape oriented;
+  for (TopExp_Explorer e(unify.Shape(), TopAbs_FACE); e.More(); e.Next()) oriented.Bind(e.Current(), e.Current());
+  Handle(BRepTools_ReShape) reshape = new BRepTools_ReShape();
+  TopTools_MapOfShape placed;
+  for (gml_FaceGI const* f : local) {
+    TopoDS_Shape const& face = f->Shape();
+    TopTools_ListOfShape const& images = history->Modified(face);
+    if (history->IsRemoved(face)) {
+      reshape->Remove(face);
+    } else if (!images.IsEmpty()) {
+      // Faces merged into one: the first takes its place, the others go.
+      TopoDS_Shape const& image = images.First();
+      if (placed.Add(image)) reshape->Replace(face, oriented.IsBound(image) ? oriented(image) : image);
+      else reshape->Remove(face);
+    }
+  }
+  // An edge the unification rebuilt must lie on unified faces alone (it
+  // carries their curves only); else the whole body is unified.
+  for (gml_FaceGI const* f : local)
+    for (gml_EdgeGI const* e : f->Edges()) {
+      if (!history->IsRemoved(e->Shape()) && history->Modified(e->Shape()).IsEmpty()) continue;
+      for (gml_FaceGI const* g : e->Faces())
+        if (!taken.count(g)) {
+          applied = false;
+          return false;
+        }
+    }
+  TopoDS_Shape const& body = model->Body();
+  TopoDS_Shape result = reshape->Apply(body);
+  // Shells rebuilt by the replacement say again whether they are closed.
+  for (TopExp_Explorer e(result, TopAbs_SHELL); e.More(); e.Next()) {
+    TopoDS_Shape shell = e.Current();
+    shell.Closed(BRep_Tool::IsClosed(shell));
+  }
+  // The shells and solids rebuilt round the new faces.
+  for (TopAbs_ShapeEnum type : {TopAbs_SHELL, TopAbs_SOLID}) {
+    TopTools_IndexedMapOfShape old;
+    TopExp::MapShapes(body, type, old);
+    for (int i = 1; i <= old.Extent(); ++i) {
+      TopoDS_Shape image = reshape->Value(old(i));
+      if (!image.IsNull() && !image.IsSame(old(i)) && image.ShapeType() == type) history->AddModified(old(i), image);
+    }
+  }
+  return gml_InstallResult(model, result, history);
+}
+
+// Unify round the centres, or over the whole body where that cannot be
+// done (keeping `keep`, the shapes outside the given entities).
+bool UnifyLocally(gml_GeometricModel* model, bool faces, std::vector<gml_VertexGI*> const& centres,
+                  std::unordered_set<gml_EdgeGI const*> const& open, TopTools_MapOfShape const& keep) {
+  bool applied = false;
+  bool ok = UnifyAround(model, faces, centres, open, applied);
+  return applied ? ok : Unify(model, faces, keep);
 }
 
 double SignedVolume(TopoDS_Shape const& solid) {
@@ -621,8 +724,15 @@ bool gml_Repair::RemoveEdges(gml_GeometricModel* model, std::vector<gml_EdgeGI*>
   TopTools_MapOfShape keep;
   for (int i = 1; i <= model->NumberOfEdges(); ++i)
     if (!listed.count(model->GetEdge(i))) keep.Add(model->GetEdge(i)->Shape());
+  // The faces round the edges' vertices are unified, so edges left in
+  // line by the merge are joined too.
+  std::vector<gml_VertexGI*> centres;
+  std::unordered_set<gml_VertexGI const*> seen;
+  for (gml_EdgeGI* e : edges)
+    for (gml_VertexGI* v : {e->StartVertex(), e->EndVertex()})
+      if (v && seen.insert(v).second) centres.push_back(v);
   int before = model->NumberOfEdges();
-  bool ok = cax_RunGuarded([&] { return Unify(model, true, keep); });
+  bool ok = cax_RunGuarded([&] { return UnifyLocally(model, true, centres, listed, keep); });
   if (ok && model->NumberOfEdges() == before) {
     cax_SetError(cax_KernelError, "None of the edges could be removed");
     return false;
@@ -636,8 +746,12 @@ bool gml_Repair::RemoveVertices(gml_GeometricModel* model, std::vector<gml_Verte
   TopTools_MapOfShape keep;
   for (int i = 1; i <= model->NumberOfVertices(); ++i)
     if (!listed.count(model->GetVertex(i))) keep.Add(model->GetVertex(i)->Shape());
+  std::vector<gml_VertexGI*> centres;
+  std::unordered_set<gml_VertexGI const*> seen;
+  for (gml_VertexGI* v : vertices)
+    if (seen.insert(v).second) centres.push_back(v);
   int before = model->NumberOfVertices();
-  bool ok = cax_RunGuarded([&] { return Unify(model, false, keep); });
+  bool ok = cax_RunGuarded([&] { return UnifyLocally(model, false, centres, {}, keep); });
   if (ok && model->NumberOfVertices() == before) {
     cax_SetError(cax_KernelError, "None of the vertices could be removed");
     return false;
@@ -653,11 +767,13 @@ bool gml_Repair::MergeEdges(gml_GeometricModel* model, std::vector<gml_EdgeGI*> 
     for (gml_VertexGI* v : {e->StartVertex(), e->EndVertex()})
       if (v) ++uses[v];
   TopTools_MapOfShape keep;
+  std::vector<gml_VertexGI*> centres;
   for (int i = 1; i <= model->NumberOfVertices(); ++i) {
     auto it = uses.find(model->GetVertex(i));
     if (it == uses.end() || it->second < 2) keep.Add(model->GetVertex(i)->Shape());
+    else centres.push_back(model->GetVertex(i));
   }
-  return cax_RunGuarded([&] { return Unify(model, false, keep); });
+  return cax_RunGuarded([&] { return UnifyLocally(model, false, centres, {}, keep); });
 }
 
 bool gml_Repair::RemoveCells(gml_GeometricModel* model, std::vector<gml_CellGI*> const& cells) {

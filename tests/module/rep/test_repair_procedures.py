@@ -230,9 +230,10 @@ class RepairProceduresTest(ProcedureCase):
             self.assertEqual(out["steps"][-1][2], "(unanswered)")
             r = support.report("Rep", name)
             self.assertTrue(r["valid"])
-            # What goes beyond the picks is the method's own rule.
+            # Only what was picked goes: the split edge at (0, 5, 0) stays
+            # split unless its vertex was picked too.
             if 11 in kinds:
-                self.assertEqual((r["faces"], r["edges"]), (6, 12))
+                self.assertEqual((r["faces"], r["edges"]), (6, 12 if 12 in kinds else 13))
             if 12 in kinds:
                 self.assertEqual(r["vertices"], 8)
             self.assertAlmostEqual(r["volume"], 1000.0, places=6)
@@ -256,7 +257,8 @@ class RepairProceduresTest(ProcedureCase):
         self.assertEqual(out["display"], [NOTICE])
         r = support.report("Rep", name)
         self.assertTrue(r["valid"])
-        self.assertEqual((r["faces"], r["edges"]), (6, 12))
+        # The seam goes; the split edge at (0, 5, 0), not in the set, stays.
+        self.assertEqual((r["faces"], r["edges"]), (6, 13))
         self.assertAlmostEqual(r["volume"], 1000.0, places=6)
         # A face set: the method's failure, then the list comes first
         # again and a pick flips back to the viewport.

@@ -27,6 +27,7 @@
 #include "brp_EvaluatedGeom.h"
 #include "cax_Body.h"
 #include "geu_GeomDescriptor.h"
+#include "gml_Construct.h"
 #include "gml_Repair.h"
 #include "tst_Geometry.h"
 
@@ -248,5 +249,35 @@ TEST(EvaluatedGeom, ReplaceInstallsTheRepairedModel) {
   ASSERT_NE(eg.ConstGetGM(), nullptr);
   EXPECT_EQ(eg.ConstGetGM()->NumberOfFaces(), 3);
   EXPECT_TRUE(eg.ReplacedInstances().empty());
+}
+}  // namespace
+
+namespace {
+// Each face of a 10-box split through its middle, then its seam removed:
+// the box again, whichever sense the face has in the shell (the faces
+// round the seam are unified apart from the body and put back).
+TEST(GeometryRepair, RemovedSeamsLeaveTheBoxAndOnlyThem) {
+  gsl_Point const centres[] = {{5, 5, 0}, {5, 5, 10}, {0, 5, 5}, {10, 5, 5}, {5, 0, 5}, {5, 10, 5}};
+  for (gsl_Point const& c : centres) {
+    SCOPED_TRACE(std::to_string(c.x()) + " " + std::to_string(c.y()) + " " + std::to_string(c.z()));
+    gml_GeometricModel m(BRepPrimAPI_MakeBox(10, 10, 10).Shape());
+    auto* face = gml_Cast<gml_FaceGI>(m.FindAt(gml_FaceKind, c));
+    ASSERT_NE(face, nullptr);
+    // A cut across the face, normal to one of its own directions.
+    gsl_Vector const across = c.z() == 5 ? gsl_Vector(0, 0, 1) : gsl_Vector(1, 0, 0);
+    ASSERT_TRUE(gml_Split::Face(&m, {face}, gml_MakePlaneTool(c, across, 20)));
+    ASSERT_EQ(m.NumberOfFaces(), 7);
+    int const edges = m.NumberOfEdges();
+    auto* seam = gml_Cast<gml_EdgeGI>(m.FindAt(gml_EdgeKind, c));
+    ASSERT_NE(seam, nullptr);
+    ASSERT_TRUE(gml_Repair::RemoveEdges(&m, {seam}));
+    EXPECT_TRUE(BRepCheck_Analyzer(m.Body()).IsValid());
+    EXPECT_EQ(m.NumberOfFaces(), 6);
+    // The seam and the two halves of each edge it ended on became one.
+    EXPECT_EQ(m.NumberOfEdges(), edges - 3);
+    GProp_GProps props;
+    BRepGProp::VolumeProperties(m.Body(), props);
+    EXPECT_NEAR(props.Mass(), 1000.0, 1e-6);
+  }
 }
 }  // namespace
