@@ -16,7 +16,7 @@ beside wall seconds. With Gmsh's Python module
 installed, its healShapes(sewFaces=True) on the same file is timed beside
 the stitch in a process of its own (given up after 300 s).
 
-    python3 rep_road_bench.py [--bosses 144,441,1444] [--runs 3]
+    python3 rep_road_bench.py [--bosses 144,441,1444] [--runs 3] [--repairs Stitch,...]
 """
 import argparse
 import json
@@ -97,6 +97,7 @@ def main():
     args = argparse.ArgumentParser()
     args.add_argument("--bosses", default="144,441,1444")
     args.add_argument("--runs", type=int, default=3)
+    args.add_argument("--repairs", default="Stitch,ConvertToPrecise,RemoveRedundantEntities")
     opts = args.parse_args()
     model = trevlin.mdb.Model(name="Bench")
     work = tempfile.mkdtemp()
@@ -119,12 +120,14 @@ def main():
         def diagonal_edges(q):
             return q.edges.findAt(*[(d,) for d in diagonals])
 
-        results = {
-            "Stitch": run("Stitch", lambda: fresh(model, path),
-                          lambda q: q.Stitch(desiredTolerance=10 * GAP), opts.runs),
-            "ConvertToPrecise": run("ConvertToPrecise", lambda: stitched(model, path),
-                                    lambda q: q.ConvertToPrecise(), opts.runs),
-        }
+        chosen = opts.repairs.split(",")
+        results = {}
+        if "Stitch" in chosen:
+            results["Stitch"] = run("Stitch", lambda: fresh(model, path),
+                                    lambda q: q.Stitch(desiredTolerance=10 * GAP), opts.runs)
+        if "ConvertToPrecise" in chosen:
+            results["ConvertToPrecise"] = run("ConvertToPrecise", lambda: stitched(model, path),
+                                              lambda q: q.ConvertToPrecise(), opts.runs)
         picks = {}
 
         def prepare_redundant():
@@ -132,20 +135,22 @@ def main():
             picks["edges"] = diagonal_edges(q)
             return q
 
-        results["RemoveRedundantEntities"] = run(
-            "RemoveRedundantEntities", prepare_redundant,
-            lambda q: q.RemoveRedundantEntities(edgeList=picks["edges"]), opts.runs)
-        r = support.report("Bench", "Plate")
-        assert (r["shells"], r["faces"], r["valid"]) == (1, faces - k, True), {x: r[x] for x in ("shells", "faces", "valid")}
+        if "RemoveRedundantEntities" in chosen:
+            results["RemoveRedundantEntities"] = run(
+                "RemoveRedundantEntities", prepare_redundant,
+                lambda q: q.RemoveRedundantEntities(edgeList=picks["edges"]), opts.runs)
+            r = support.report("Bench", "Plate")
+            assert (r["shells"], r["faces"], r["valid"]) == (1, faces - k, True), \
+                {x: r[x] for x in ("shells", "faces", "valid")}
         assert "RemoveRedundantEntities" not in REFUSED and "Stitch" not in REFUSED, REFUSED
         row = {"bosses": k, "faces": faces, "step_read_wall_s": step_read, "refused": dict(REFUSED)}
         for name, (cold, steady) in results.items():
             row[name] = {"cold_wall_s": cold[0], "cold_cpu_s": cold[1], "steady_wall_s": steady[0],
                          "steady_cpu_s": steady[1], "faces_per_cpu_s": faces / steady[1]}
-        row["gmsh_heal"] = gmsh_heal(path)
+        row["gmsh_heal"] = gmsh_heal(path) if "Stitch" in chosen else None
         rows.append(row)
         print(json.dumps(row), flush=True)
-    for name in ("Stitch", "ConvertToPrecise", "RemoveRedundantEntities"):
+    for name in chosen:
         for a, b in zip(rows, rows[1:]):
             growth = math.log(b[name]["steady_cpu_s"] / a[name]["steady_cpu_s"]) / math.log(b["faces"] / a["faces"])
             print("%s: %d -> %d faces, steady processor time grows as faces^%.2f" % (name, a["faces"], b["faces"],
