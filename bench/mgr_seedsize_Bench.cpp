@@ -15,7 +15,7 @@
 // them, and meshes the tapered block as one transfinite volume.
 //
 // Reported: elements per processor second of the whole run (elements/s),
-// one cold run (a single iteration, first in the process) beside the
+// one cold run (a single iteration, first of its shape) beside the
 // steady state (the mean over the iterations), and the element edges of
 // the profile's plane (for the ring, the shaft and the torus: the
 // half-planes through the axis; the flange's rings are swept along z)
@@ -497,5 +497,6 @@ BENCHMARK(BM_SweptRun)->Name("BM_RevolvedTorusRunCold")->Args({kTorus, 30})->Ite
 BENCHMARK(BM_SweptRun)->Name("BM_RevolvedTorusRun")->Apply(TorusSizes);
 BENCHMARK(BM_GmshExtrusion)->Name("BM_GmshTorusRevolution")->Apply(TorusSizes);
 BENCHMARK(BM_SweptRun)->Name("BM_CorpusRunCold")->Args({kHoledU, 30})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SweptRun)->Name("BM_TaperedRunCold")->Args({kTapered, 30})->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SweptRun)->Name("BM_CorpusRun")->Apply(CorpusSizes);
 BENCHMARK(BM_GmshExtrusion)->Name("BM_GmshCorpus")->Apply(CorpusSizes);
