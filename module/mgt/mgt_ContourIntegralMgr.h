@@ -42,6 +42,22 @@ public:
                                                          cow_List<rgnC_Region> const& front,
                                                          cow_List<rgnC_Region> const& tip);
 
+  // Degenerate elements at a tip given as regions of one vertex or of
+  // edges forming one chain (msh_DegenerateElemBuilder: `singleNode` true
+  // joins the tip's coincident nodes into one, false gives each element
+  // its own). On the given native mesh of the instance, or on a copy of
+  // the instance's native mesh; after a build the elements of the regions
+  // at the tip are typed again, the mesh becomes the instance's and its
+  // mesh sets drop what vanished. False, with the flags saying why, for
+  // regions of the wrong kind, a mesh missing or partly meshed at the tip,
+  // or a locked instance (no flag); a call that builds nothing stores no
+  // mesh.
+  bool BuildDegenerateElemAtLineTip(cow_String const& modelName, ftr_PrimaryObject& po,
+                                    cow_List<rgnC_Region> const& tip, msh_Mesh* mesh, unsigned instanceId,
+                                    bool singleNode);
+  bool BuildDegenerateElemAtLineTip(cow_String const& modelName, ftr_PrimaryObject& po,
+                                    cow_List<rgnC_Region> const& tip, bool singleNode);
+
   // Moves the midside nodes at a tip to `ratio` of their edges from the
   // tip corner: tip regions of edges and vertices on the instance's native
   // mesh, or node sets on its mesh of any kind. The moved copy becomes the
@@ -97,6 +113,19 @@ private:
   bool GatherRegions(cow_String const& modelName, ftr_PrimaryObject const& po, cow_List<rgnC_Region> const& regions,
                      bool tipLines, std::vector<gml_GeometricComponent const*>& components, std::vector<int>& nodes,
                      bool& geometry);
+  // The tip's vertices or edges from the regions on `required` (-1: the
+  // first region's instance); false with the selection cleared for a
+  // mesh region, faces or cells, or vertices with edges.
+  bool DegenerateTip(cow_String const& modelName, ftr_PrimaryObject const& po, cow_List<rgnC_Region> const& regions,
+                     int required, bool skipLocked, std::vector<gml_GeometricComponent const*>& tip);
+  bool BuildDegenerateElemsAtVertex(msh_Mesh& mesh, std::vector<gml_GeometricComponent const*> const& tip,
+                                    bool singleNode);
+  bool BuildDegenerateElemsAlongEdges(msh_Mesh& mesh, std::vector<gml_GeometricComponent const*> const& tip,
+                                      bool singleNode);
+  void ResetElementTypes(msh_Mesh& mesh, std::vector<gml_GeometricComponent const*> const& tip);
+  // Builds on the mesh and, when built, stores it for the instance.
+  bool BuildAndStore(ftr_PrimaryObject& po, msh_Mesh& mesh, int instance,
+                     std::vector<gml_GeometricComponent const*> const& tip, bool singleNode);
   bool GetFrontFromComponents(std::vector<gml_GeometricComponent const*> const& components, Front& front);
   bool GetTipEdgesFromEdgeRegions(cow_String const& modelName, ftr_PrimaryObject const& po,
                                   cow_List<rgnC_Region> const& regions, bme_FEMEdgeList& out);

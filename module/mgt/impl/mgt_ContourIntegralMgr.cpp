@@ -19,7 +19,12 @@
 #include "mgt_CrackChecks.h"
 #include "mgt_CrackConnectivity.h"
 #include "mgt_MeshPart.h"
+#include "mgt_Utils.h"
+#include "mms_ElemTypeReset.h"
+#include "msh_DegenerateElemBuilder.h"
 #include "msh_Mesh.h"
+#include "msh_PolyCurve.h"
+#include "rgnK_MeshSetUpkeep.h"
 #include "rgnK_Region.h"
 #include "shp_Topology.h"
 
@@ -926,4 +931,149 @@ bool mgt_ContourIntegralMgr::ResetMidPtPosition(cow_String const& modelName, ftr
   }
   if (mesh) msh_MidNodePosController(mesh).RelocateMidNodes(components, ratio);
   return true;
+}
+
+// ------------------------------------------------------------------ degenerate elements
+
+bool mgt_ContourIntegralMgr::DegenerateTip(cow_String const& modelName, ftr_PrimaryObject const& po,
+                                           cow_List<rgnC_Region> const& regions, int required, bool skipLocked,
+                                           std::vector<gml_GeometricComponent const*>& tip) {
+  bool vertices = false, edges = false;
+  int first = required;
+  for (rgnC_Region const& description : regions) {
+    rgnK_Region const region(po, modelName, description);
+    int instance = -1;
+    if (!RegionInstance(region, first, instance)) return false;
+    if (instance < 0) continue;
+    first = instance;
+    if (skipLocked && po.ConstGetFeatureList().IsLocked(instance, kLockKind)) continue;
+    // A tip of the wrong kind is refused as such (not reported as done).
+    if (region.IsMeshRegion() || region.NumFaces() > 0 || region.NumCells() > 0) {
+      validSelection_ = false;
+      return false;
+    }
+    vertices = vertices || region.NumVertices() > 0;
+    edges = edges || region.NumEdges() > 0;
+    if (vertices && edges) {
+      validSelection_ = false;
+      return false;
+    }
+    AppendComponents(region, instance, true, tip);
+    if (instanceId_ < 0 || required < 0) instanceId_ = instance;
+  }
+  return true;
+}
+
+bool mgt_ContourIntegralMgr::BuildDegenerateElemsAtVertex(msh_Mesh& mesh,
+                                                          std::vector<gml_GeometricComponent const*> const& tip,
+                                                          bool singleNode) {
+  gml_VertexGI const* v = tip.size() == 1 ? gml_Cast<gml_VertexGI>(tip.front()) : nullptr;
+  if (!v) {
+    validSelection_ = false;
+    return false;
+  }
+  bool meshed = false;
+  if (mgt_VertexPartiallyMeshed(&mesh, v, meshed) || !meshed) {
+    meshMissing_ = true;
+    return false;
+  }
+  return degenerateBuilt_ =
+             msh_DegenerateElemBuilder(&mesh, singleNode ? gme_DEGENERATE_SINGLE_NODE : gme_DEGENERATE_DUPLICATE_NODES)
+                 .BuildDegenerateElems(v);
+}
+
+bool mgt_ContourIntegralMgr::BuildDegenerateElemsAlongEdges(msh_Mesh& mesh,
+                                                            std::vector<gml_GeometricComponent const*> const& tip,
+                                                            bool singleNode) {
+  if (!mesh.Dcel()) {
+    meshMissing_ = true;
+    return false;
+  }
+  std::vector<gml_CoedgeGI const*> coedges;
+  for (gml_GeometricComponent const* gc : tip) {
+    gml_CoedgeGI const* c = gml_Cast<gml_CoedgeGI>(gc);
+    if (gml_EdgeGI const* e = gml_Cast<gml_EdgeGI>(gc)) c = e->Coedges().empty() ? nullptr : e->Coedges().front();
+    if (!c) {
+      validSelection_ = false;
+      return false;
+    }
+    coedges.push_back(c);
+  }
+  for (gml_GeometricComponent const* gc : tip) {
+    bool meshed = false;
+    if (mgt_EdgePartiallyMeshed(&mesh, gc, meshed) || !meshed) {
+      meshMissing_ = true;
+      return false;
+    }
+  }
+  std::unique_ptr<msh_PolyCurve> chain = mgt_BuildCoedgeChain(coedges.data(), int(coedges.size()));
+  if (!chain) {
+    validSelection_ = false;
+    return false;
+  }
+  return degenerateBuilt_ =
+             msh_DegenerateElemBuilder(&mesh, singleNode ? gme_DEGENERATE_SINGLE_NODE : gme_DEGENERATE_DUPLICATE_NODES)
+                 .BuildDegenerateElems(chain->Coedges());
+}
+
+void mgt_ContourIntegralMgr::ResetElementTypes(msh_Mesh& mesh, std::vector<gml_GeometricComponent const*> const& tip) {
+  mgt_GCArray gcs, regions;
+  for (gml_GeometricComponent const* gc : tip) gcs.Add(const_cast<gml_GeometricComponent*>(gc));
+  mgt_GetRegionsOfGCs(gcs, regions);
+  for (int i = 0; i < regions.Length(); ++i) mms_SetElemTypeFromAttribs(&mesh, regions[i]);
+}
+
+bool mgt_ContourIntegralMgr::BuildAndStore(ftr_PrimaryObject& po, msh_Mesh& mesh, int instance,
+                                           std::vector<gml_GeometricComponent const*> const& tip, bool singleNode) {
+  bool const vertex = !tip.empty() && gml_Cast<gml_VertexGI>(tip.front());
+  if (tip.empty()) return false;
+  bool const built = vertex ? BuildDegenerateElemsAtVertex(mesh, tip, singleNode)
+                            : BuildDegenerateElemsAlongEdges(mesh, tip, singleNode);
+  if (!built) return false;
+  ResetElementTypes(mesh, tip);
+  std::shared_ptr<gme_Mesh const> stored(mesh.Copy());
+  mgt_MeshPart(&po, unsigned(instance)).SetMesh(stored);
+  mesh_ = mgt_MeshPart(&po, unsigned(instance)).ConstGetMesh();
+  // The instance's mesh sets drop the nodes and elements that vanished.
+  rgnK_RemoveMeshEntitiesFromSets(&po.GetFeatureList(), instance);
+  return true;
+}
+
+bool mgt_ContourIntegralMgr::BuildDegenerateElemAtLineTip(cow_String const& modelName, ftr_PrimaryObject& po,
+                                                          cow_List<rgnC_Region> const& regions, msh_Mesh* mesh,
+                                                          unsigned instanceId, bool singleNode) {
+  mesh_ = nullptr;
+  // A call that builds nothing answers so, whatever an earlier one built.
+  degenerateBuilt_ = false;
+  if (!mesh) {
+    meshMissing_ = true;
+    return false;
+  }
+  if (po.ConstGetFeatureList().IsLocked(int(instanceId), kLockKind)) return false;
+  std::vector<gml_GeometricComponent const*> tip;
+  if (!DegenerateTip(modelName, po, regions, int(instanceId), false, tip)) return false;
+  mesh_ = mesh;
+  return BuildAndStore(po, *mesh, int(instanceId), tip, singleNode);
+}
+
+bool mgt_ContourIntegralMgr::BuildDegenerateElemAtLineTip(cow_String const& modelName, ftr_PrimaryObject& po,
+                                                          cow_List<rgnC_Region> const& regions, bool singleNode) {
+  mesh_ = nullptr;
+  degenerateBuilt_ = false;
+  std::vector<gml_GeometricComponent const*> tip;
+  int const before = instanceId_;
+  instanceId_ = -1;
+  bool const read = DegenerateTip(modelName, po, regions, -1, true, tip);
+  int const instance = instanceId_;
+  instanceId_ = before;  // the degenerate roads keep the instance to themselves
+  if (!read || instance < 0) return false;
+  msh_Mesh const* native = dynamic_cast<msh_Mesh const*>(mgt_MeshPart(&po, unsigned(instance)).ConstGetMesh());
+  if (!native) {
+    meshMissing_ = true;
+    return false;
+  }
+  // The feature list's mesh is shared: the build works on a copy.
+  std::unique_ptr<msh_Mesh> copy(static_cast<msh_Mesh*>(native->Copy()));
+  mesh_ = copy.get();
+  return BuildAndStore(po, *copy, instance, tip, singleNode);
 }

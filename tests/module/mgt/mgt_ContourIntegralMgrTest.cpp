@@ -18,7 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "bme_ElementData.h"
 #include "bme_FEMList.h"
+#include "bme_NodeData.h"
+#include "brp_HitRecord.h"
 #include "gme_RegularGrid.h"
 #include "gml_GeometricModel.h"
 #include "mgt_ContourIntegralMgr.h"
@@ -27,6 +30,7 @@
 #include "mgt_MeshPart.h"
 #include "mgt_SmallMeshes.h"
 #include "ptoK_utils.h"
+#include "msh_Mesh.h"
 #include "rgnF_Set.h"
 #include "tst_Model.h"
 
@@ -379,6 +383,183 @@ TEST_F(RegionLayers, AFrontOnTwoInstancesIsRefused) {
   mgt_ContourIntegralMgr m;
   EXPECT_FALSE(Build("Assembly", {rgnC_Region("Both", "Assembly", 0, rgnC_NODES, false)}, {}, m));
   ExpectFlags(m, {false, false, false, true});
+}
+
+}  // namespace
+
+// Degenerate elements at a tip given as regions, on parts of two unit
+// squares sewn along x = 1 whose native mesh is a fan of four triangles
+// at the corner (0, 0) on the first square only: with the triangles' own
+// copies of the corner ("Sheet") or one shared corner node ("Shared").
+namespace {
+
+std::unique_ptr<gml_GeometricModel> TwoSquares() {
+  BRepBuilderAPI_Sewing sewing;
+  for (double x0 : {0.0, 1.0}) {
+    BRepBuilderAPI_MakePolygon square(gp_Pnt(x0, 0, 0), gp_Pnt(x0 + 1, 0, 0), gp_Pnt(x0 + 1, 1, 0), gp_Pnt(x0, 1, 0),
+                                      true);
+    sewing.Add(BRepBuilderAPI_MakeFace(square.Wire(), true).Face());
+  }
+  sewing.Perform();
+  return std::make_unique<gml_GeometricModel>(sewing.SewedShape());
+}
+
+class DegenerateTip : public ContourIntegral {
+protected:
+  void SetUp() override {
+    ContourIntegral::SetUp();
+    AddSheet("Sheet", true);
+    AddSheet("Shared", false);
+    // A node set naming the last corner copy of "Sheet", which a single-node
+    // build joins away.
+    auto* copies = new rgnF_MeshSet(nullptr, "Copies", rgnC_NODES);
+    copies->AddRecord(rgnF_MeshRecord{1000, ftr_OWNER_ID, 9, 116});
+    ASSERT_GT(AddSet("Sheet", copies), 0);
+    for (char const* part : {"Sheet", "Shared"}) {
+      gml_GeometricModel const& m = Model(part);
+      AddGeomSet(part, "Corner", gml_VertexKind, Index(m, gml_VertexKind, {0, 0, 0}));
+      AddGeomSet(part, "Face", gml_FaceKind, Index(m, gml_FaceKind, {0.5, 0.5, 0}));
+      AddGeomSet(part, "Middle", gml_CoedgeKind, CoedgeAt(m, {1, 0.5, 0}));
+      AddGeomSet(part, "Bottom", gml_CoedgeKind, CoedgeAt(m, {0.5, 0, 0}));
+      auto* apart = new rgnF_GeomSet(nullptr, "Apart", rgnC_GEOMETRY, 0);
+      apart->AddEntity(ftr_OWNER_ID, tst_GeomEntry(gml_CoedgeKind, CoedgeAt(m, {0.5, 0, 0})));
+      apart->AddEntity(ftr_OWNER_ID, tst_GeomEntry(gml_CoedgeKind, CoedgeAt(m, {0.5, 1, 0})));
+      ASSERT_GT(AddSet(part, apart), 0);
+    }
+  }
+  void AddSheet(char const* name, bool ownCorners) {
+    std::shared_ptr<gml_GeometricModel const> model(TwoSquares().release());
+    auto nodes = std::make_unique<bme_NodeData>();
+    std::vector<int> rows;
+    if (!ownCorners) nodes->Append(0, 0, 0);
+    for (int k = 0; k < 4; ++k) {
+      double const a0 = M_PI / 2 * k / 4, a1 = M_PI / 2 * (k + 1) / 4;
+      int const corner = ownCorners ? nodes->Append(0, 0, 0) : 0;
+      int const b = nodes->Append(0.5 * std::cos(a0), 0.5 * std::sin(a0), 0);
+      int const c = nodes->Append(0.5 * std::cos(a1), 0.5 * std::sin(a1), 0);
+      rows.insert(rows.end(), {corner, b, c});
+    }
+    auto mesh = std::make_shared<msh_Mesh2D>(
+        ftr_OWNER_ID, std::move(nodes),
+        std::make_unique<bme_ElementData>(bme_ElementClass::ConstructObject(4, "S3R", rows)));
+    gml_VertexGI* corner = static_cast<gml_VertexGI*>(model->GetComponent(gml_VertexKind, Index(*model, gml_VertexKind, {0, 0, 0})));
+    auto dvl = std::make_unique<msh_DVertexArray>();
+    dvl->Append(std::make_unique<msh_DVertex>(0, corner));
+    auto dfl = std::make_unique<msh_DFaceArray>();
+    msh_DFace* face = dfl->Append(std::make_unique<msh_DFace>(model->GetFace(Index(*model, gml_FaceKind, {0.5, 0.5, 0}))));
+    for (int e = 0; e < 4; ++e) face->Append(e, 0);
+    auto dcel = std::make_unique<msh_DCoedgeArray>();
+    dcel->Append(std::make_unique<msh_DCoedge>(model->GetCoedge(CoedgeAt(*model, {0.5, 0, 0}))))->Nodes() = {0, 1};
+    mesh->SetDvl(std::move(dvl));
+    mesh->SetDfl(std::move(dfl));
+    mesh->SetDcel(std::move(dcel));
+    bas_Mdb mdb = bas_Basis::Fetch();
+    ftr_PrimaryObject& part = tst_AddPart(mdb, name);
+    ASSERT_TRUE(part.GetFeatureList().RegenerateFeatureAndAppend(new tst_ModelFeature(&part.GetFeatureList(), model)));
+    ASSERT_TRUE(part.GetFeatureList().RegenerateFeatureAndAppend(
+        new tst_MeshFeature(&part.GetFeatureList(), std::shared_ptr<gme_Mesh const>(mesh))));
+    bas_Basis::Replace(mdb);
+  }
+  void AddGeomSet(char const* part, char const* name, int kind, int index) {
+    auto* s = new rgnF_GeomSet(nullptr, name, rgnC_GEOMETRY, 0);
+    s->AddEntity(ftr_OWNER_ID, tst_GeomEntry(kind, index));
+    ASSERT_GT(AddSet(part, s), 0);
+  }
+  gml_GeometricModel const& Model(char const* part) const {
+    return *brp_ConstGetGM(PartNamed(part).ConstGetFeatureList().ConstEvaluatedRep(), ftr_OWNER_ID);
+  }
+  static double Off(gsl_Point const& a, std::array<double, 3> const& b) {
+    return std::hypot(a.X() - b[0], a.Y() - b[1], a.Z() - b[2]);
+  }
+  // The index of the vertex at, or the face centred at, a point.
+  static int Index(gml_GeometricModel const& m, int kind, std::array<double, 3> p) {
+    int const count = kind == gml_VertexKind ? m.NumberOfVertices() : m.NumberOfFaces();
+    for (int i = 1; i <= count; ++i) {
+      gsl_Point const at = kind == gml_VertexKind ? static_cast<gml_VertexGI*>(m.GetComponent(kind, i))->Point()
+                                                  : m.GetFace(i)->Centroid();
+      if (Off(at, p) < 1e-9) return i;
+    }
+    ADD_FAILURE() << "nothing at the point";
+    return -1;
+  }
+  // The index of the first coedge of the edge whose midpoint is the point.
+  static int CoedgeAt(gml_GeometricModel const& m, std::array<double, 3> p) {
+    for (int i = 1; i <= m.NumberOfEdges(); ++i)
+      if (Off(m.GetEdge(i)->Midpoint(), p) < 1e-9) return m.EdgeToCoedge(m.GetEdge(i))->GetGCIndex();
+    ADD_FAILURE() << "no edge at the point";
+    return -1;
+  }
+  bool Build(char const* part, std::vector<char const*> const& sets, bool singleNode, mgt_ContourIntegralMgr& m,
+             bool givenMesh = false) {
+    cow_List<rgnC_Region> regions;
+    for (char const* s : sets) regions.Append(rgnC_Region(s, part, 0, rgnC_GEOMETRY, false));
+    bas_Mdb mdb = bas_Basis::Fetch();
+    ptoK_Part& po = ptoK_GetPartRepos(mdb, "Model-1").Get(part);
+    bool done = false;
+    if (givenMesh) {
+      std::unique_ptr<msh_Mesh> mesh(
+          static_cast<msh_Mesh*>(dynamic_cast<msh_Mesh const*>(mgt_MeshPart(&po, 1000).ConstGetMesh())->Copy()));
+      done = m.BuildDegenerateElemAtLineTip("Model-1", po, regions, mesh.get(), 1000, singleNode);
+    } else {
+      done = m.BuildDegenerateElemAtLineTip("Model-1", po, regions, singleNode);
+    }
+    bas_Basis::Replace(mdb);
+    return done;
+  }
+  int Nodes(char const* part) const { return mgt_MeshPart(&PartNamed(part), 1000).ConstGetMesh()->NumNodes(); }
+  int CopiesRecords() const {
+    auto const* s = dynamic_cast<rgnF_MeshSet const*>(rgnF_Utils::GetSet(PartNamed("Sheet").ConstGetFeatureList(), "Copies"));
+    return s ? s->Records().Length() : 0;
+  }
+};
+
+TEST_F(DegenerateTip, TheFlagChoosesOneNodeOrDuplicatesAndSetsArePruned) {
+  ASSERT_EQ(CopiesRecords(), 1);
+  mgt_ContourIntegralMgr one;
+  ASSERT_TRUE(Build("Sheet", {"Corner"}, true, one));
+  EXPECT_TRUE(one.DegenerateBuilt());
+  EXPECT_EQ(Nodes("Sheet"), 12 - 3);
+  EXPECT_EQ(CopiesRecords(), 0);  // node 9 is gone
+  mgt_ContourIntegralMgr duplicates;
+  ASSERT_TRUE(Build("Shared", {"Corner"}, false, duplicates));
+  EXPECT_EQ(Nodes("Shared"), 9 + 3);
+}
+
+TEST_F(DegenerateTip, OnAGivenMeshTheSetsArePrunedToo) {
+  mgt_ContourIntegralMgr one;
+  ASSERT_TRUE(Build("Sheet", {"Corner"}, true, one, true));
+  EXPECT_EQ(Nodes("Sheet"), 12 - 3);
+  EXPECT_EQ(CopiesRecords(), 0);
+  mgt_ContourIntegralMgr duplicates;
+  ASSERT_TRUE(Build("Shared", {"Corner"}, false, duplicates, true));
+  EXPECT_EQ(Nodes("Shared"), 9 + 3);
+  // A call that builds nothing after one that did: false, nothing stored.
+  EXPECT_FALSE(Build("Sheet", {}, true, one, true));
+  EXPECT_FALSE(one.DegenerateBuilt());
+  EXPECT_EQ(Nodes("Sheet"), 12 - 3);
+}
+
+TEST_F(DegenerateTip, RefusedTipsSayWhy) {
+  struct Case {
+    char const* what;
+    std::vector<char const*> sets;
+    bool valid, meshMissing;
+  };
+  std::vector<Case> const cases = {
+      {"a face", {"Face"}, false, false},
+      {"a vertex with an edge", {"Corner", "Bottom"}, false, false},
+      {"an edge meshed on one side", {"Middle"}, true, true},
+      {"edges apart", {"Apart"}, false, false},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.what);
+    mgt_ContourIntegralMgr m;
+    EXPECT_FALSE(Build("Sheet", c.sets, true, m));
+    EXPECT_EQ(m.ValidSelection(), c.valid);
+    EXPECT_EQ(m.MeshMissing(), c.meshMissing);
+    EXPECT_FALSE(m.DegenerateBuilt());
+    EXPECT_EQ(Nodes("Sheet"), 12);  // nothing stored
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "cax_MeshControls.h"
 #include "gml_InstanceGC.h"
 #include "gml_ScopedGCBitVect.h"
+#include "mms_ElemTypeReset.h"
 
 class gdy_HitRecord;
 class gme_Mesh;
@@ -72,9 +73,6 @@ bool mms_EdgeIsGasket(gml_GeometricComponent const* gc, unsigned scope);
 void mms_TestSkinOrderMisMatch(gml_ScopedGCBitVect const& input, gml_ScopedGCBitVect& secondOrder,
                                gml_ScopedGCBitVect& firstOrderGasket, gml_ScopedGCBitVect& secondOrderGasket);
 
-// Gives the element classes of the component's elements in the mesh the
-// element types and control records of the component's data.
-void mms_SetElemTypeFromAttribs(msh_Mesh* mesh, gml_GeometricComponent const* gc);
 // Appends each class of the elements not yet seen in this call; returns how
 // many were appended.
 int mms_CollectElemClasses(std::vector<int> const& elements, msh_Mesh const* mesh, std::vector<int>& classes);
