@@ -421,6 +421,7 @@ protected:
       AddGeomSet(part, "Face", gml_FaceKind, Index(m, gml_FaceKind, {0.5, 0.5, 0}));
       AddGeomSet(part, "Middle", gml_CoedgeKind, CoedgeAt(m, {1, 0.5, 0}));
       AddGeomSet(part, "Bottom", gml_CoedgeKind, CoedgeAt(m, {0.5, 0, 0}));
+      AddGeomSet(part, "Far", gml_CoedgeKind, CoedgeAt(m, {2, 0.5, 0}));
       auto* apart = new rgnF_GeomSet(nullptr, "Apart", rgnC_GEOMETRY, 0);
       apart->AddEntity(ftr_OWNER_ID, tst_GeomEntry(gml_CoedgeKind, CoedgeAt(m, {0.5, 0, 0})));
       apart->AddEntity(ftr_OWNER_ID, tst_GeomEntry(gml_CoedgeKind, CoedgeAt(m, {0.5, 1, 0})));
@@ -549,6 +550,7 @@ TEST_F(DegenerateTip, RefusedTipsSayWhy) {
       {"a face", {"Face"}, false, false},
       {"a vertex with an edge", {"Corner", "Bottom"}, false, false},
       {"an edge meshed on one side", {"Middle"}, true, true},
+      {"an edge not meshed", {"Far"}, true, true},
       {"edges apart", {"Apart"}, false, false},
   };
   for (Case const& c : cases) {
