@@ -159,6 +159,8 @@ private:
   bool RepresentsElemEdges(bme_FEMNodeList const& nodes, Front& front);
   bool RepresentsPoint(bme_FEMNodeList const& nodes, Front& front);
 
+  // The element edges along the coedges of a tip chain on the native mesh.
+  bool TipEdgesAlong(std::vector<gml_CoedgeGI const*> const& coedges, bme_FEMEdgeList& out);
   bool GetTipEdgesFromEdgeHits(ftr_PrimaryObject const& po, gdy_CompositeHitSet const* tip, bme_FEMEdgeList& out);
   bool GetTipEdgesFromNodeHits(gdy_CompositeHitSet const* tip, bme_FEMEdgeList& out);
   bool GetTipNodeFromVertexHits(ftr_PrimaryObject const& po, gdy_CompositeHitSet const* tip, int& node);

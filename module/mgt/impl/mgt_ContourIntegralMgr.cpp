@@ -33,6 +33,13 @@ namespace {
 float const kTolerance = float(mgt_CrackNodeTolerance);
 constexpr int kLockKind = 4;
 
+// A coedge as itself, an edge as its first coedge (null for a wire or
+// another component).
+gml_CoedgeGI const* CoedgeOf(gml_GeometricComponent const* gc) {
+  if (gml_EdgeGI const* e = gml_Cast<gml_EdgeGI>(gc)) return e->Coedges().empty() ? nullptr : e->Coedges().front();
+  return gml_Cast<gml_CoedgeGI>(gc);
+}
+
 // The region's components in the instance, appended; with `linesOnly`
 // its edges and vertices alone.
 void AppendComponents(rgnK_Region const& region, int instance, bool linesOnly,
@@ -397,8 +404,7 @@ bool mgt_ContourIntegralMgr::GetFrontFromComponents(std::vector<gml_GeometricCom
   for (gml_GeometricComponent const* gc : components) {
     if (gml_CellGI const* c = gml_Cast<gml_CellGI>(gc)) cells.push_back(c);
     if (gml_FaceGI const* f = gml_Cast<gml_FaceGI>(gc)) faces.push_back(const_cast<gml_FaceGI*>(f));
-    if (gml_CoedgeGI const* c = gml_Cast<gml_CoedgeGI>(gc)) coedges.push_back(c);
-    if (gml_EdgeGI const* e = gml_Cast<gml_EdgeGI>(gc)) coedges.push_back(e->Coedges().empty() ? nullptr : e->Coedges().front());
+    if (gml_Cast<gml_CoedgeGI>(gc) || gml_Cast<gml_EdgeGI>(gc)) coedges.push_back(CoedgeOf(gc));
     if (gml_VertexGI const* v = gml_Cast<gml_VertexGI>(gc)) vertices.push_back(v);
   }
   int const kinds = int(!cells.empty()) + int(!faces.empty()) + int(!coedges.empty()) + int(!vertices.empty());
@@ -634,15 +640,7 @@ bool mgt_ContourIntegralMgr::NodeOfVertex(gml_VertexGI const* vertex, Front& fro
 
 // ------------------------------------------------------------------ tips
 
-bool mgt_ContourIntegralMgr::GetTipEdgesFromEdgeHits(ftr_PrimaryObject const& po, gdy_CompositeHitSet const* tip,
-                                                     bme_FEMEdgeList& out) {
-  if (!tip || mgt_FirstPickKind(*tip) != gdy_EDGE_HIT) {
-    validSelection_ = false;
-    return false;
-  }
-  mgt_CrackErrorType error = mgt_CRACK_INVALID_SELECTION;
-  std::vector<gml_CoedgeGI const*> coedges;
-  if (!mgt_GetPickedCoedges(&po, tip, error, coedges)) return false;
+bool mgt_ContourIntegralMgr::TipEdgesAlong(std::vector<gml_CoedgeGI const*> const& coedges, bme_FEMEdgeList& out) {
   msh_Mesh const* native = NativeMesh();
   if (!native) return false;
   if (!native->Dcel()) {
@@ -654,6 +652,18 @@ bool mgt_ContourIntegralMgr::GetTipEdgesFromEdgeHits(ftr_PrimaryObject const& po
     return false;
   }
   return ElemEdgesOfCoedges(coedges, out, false);
+}
+
+bool mgt_ContourIntegralMgr::GetTipEdgesFromEdgeHits(ftr_PrimaryObject const& po, gdy_CompositeHitSet const* tip,
+                                                     bme_FEMEdgeList& out) {
+  if (!tip || mgt_FirstPickKind(*tip) != gdy_EDGE_HIT) {
+    validSelection_ = false;
+    return false;
+  }
+  mgt_CrackErrorType error = mgt_CRACK_INVALID_SELECTION;
+  std::vector<gml_CoedgeGI const*> coedges;
+  if (!mgt_GetPickedCoedges(&po, tip, error, coedges)) return false;
+  return TipEdgesAlong(coedges, out);
 }
 
 bool mgt_ContourIntegralMgr::GetTipEdgesFromNodeHits(gdy_CompositeHitSet const* tip, bme_FEMEdgeList& out) {
@@ -751,21 +761,10 @@ bool mgt_ContourIntegralMgr::GetTipEdgesFromEdgeRegions(cow_String const& modelN
   if (!TipRegionComponents(modelName, po, regions, false, gcs)) return false;
   std::vector<gml_CoedgeGI const*> coedges;
   for (gml_GeometricComponent const* gc : gcs) {
-    gml_CoedgeGI const* c = gml_Cast<gml_CoedgeGI>(gc);
-    if (gml_EdgeGI const* e = gml_Cast<gml_EdgeGI>(gc)) c = e->Coedges().empty() ? nullptr : e->Coedges().front();
+    gml_CoedgeGI const* c = CoedgeOf(gc);
     coedges.push_back(c);
   }
-  msh_Mesh const* native = NativeMesh();
-  if (!native) return false;
-  if (!native->Dcel()) {
-    meshMissing_ = true;
-    return false;
-  }
-  if (!mgt_CoedgesFormChain(coedges.data(), int(coedges.size()))) {
-    validSelection_ = false;
-    return false;
-  }
-  return ElemEdgesOfCoedges(coedges, out, false);
+  return TipEdgesAlong(coedges, out);
 }
 
 bool mgt_ContourIntegralMgr::GetTipEdgesFromNodeRegions(cow_String const& modelName, ftr_PrimaryObject const& po,
@@ -991,8 +990,7 @@ bool mgt_ContourIntegralMgr::BuildDegenerateElemsAlongEdges(msh_Mesh& mesh,
   }
   std::vector<gml_CoedgeGI const*> coedges;
   for (gml_GeometricComponent const* gc : tip) {
-    gml_CoedgeGI const* c = gml_Cast<gml_CoedgeGI>(gc);
-    if (gml_EdgeGI const* e = gml_Cast<gml_EdgeGI>(gc)) c = e->Coedges().empty() ? nullptr : e->Coedges().front();
+    gml_CoedgeGI const* c = CoedgeOf(gc);
     if (!c) {
       validSelection_ = false;
       return false;

@@ -4,6 +4,7 @@
 // kinds, two instances, a tip off the front).
 #include <gtest/gtest.h>
 
+#include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
@@ -79,7 +80,8 @@ protected:
     TopoDS_Shape const b = BRepPrimAPI_MakeBox(gp_Pnt(3, 0, 0), 1.0, 1.0, 1.0).Shape();
     ASSERT_TRUE(orphaned.GetFeatureList().RegenerateFeatureAndAppend(new tst_ModelFeature(
         &orphaned.GetFeatureList(),
-        std::shared_ptr<gml_GeometricModel const>(new gml_GeometricModel(tst_Compound({a, b}))))));
+        std::shared_ptr<gml_GeometricModel const>(new gml_GeometricModel(
+            tst_Compound({a, b, BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 5), gp_Pnt(1, 0, 5)).Edge()}))))));
     ASSERT_TRUE(orphaned.GetFeatureList().RegenerateFeatureAndAppend(
         new tst_MeshFeature(&orphaned.GetFeatureList(), std::shared_ptr<gme_Mesh const>(tst_HexBlock(2, 1, 1)))));
     bas_Basis::Replace(mdb);
@@ -173,7 +175,15 @@ TEST_F(ContourIntegral, RefusedSelectionsSayWhyThroughTheFlags) {
     Flags flags;
   };
   int const mi = meshInstance, bi = bareInstance;
+  gml_GeometricModel const& orphaned =
+      *brp_ConstGetGM(PartNamed("Orphaned").ConstGetFeatureList().ConstEvaluatedRep(), ftr_OWNER_ID);
+  int wire = -1;
+  for (int i = 1; i <= orphaned.NumberOfEdges(); ++i)
+    if (orphaned.GetEdge(i)->IsWire()) wire = i;
+  ASSERT_GT(wire, 0);
   std::vector<Case> const cases = {
+      {"a wire edge, refused before its face is read", "Orphaned", {{gdy_EDGE_HIT, 1000, {wire}}},
+       {false, false, false, true}},
       {"connected cells over an orphan mesh", "Orphaned", {{gdy_CELL_HIT, 1000, {1}}}, {true, true, false, true}},
       {"cells apart", "Orphaned", {{gdy_CELL_HIT, 1000, {1, 2}}}, {true, false, false, true}},
       {"pick kind 2", "Mesh-1", {{2, 1000, {0}}}, {true, false, false, false}},
