@@ -64,7 +64,24 @@ protected:
     ASSERT_TRUE(crack.GetFeatureList().RegenerateFeatureAndAppend(new tst_ModelFeature(
         &crack.GetFeatureList(),
         std::shared_ptr<gml_GeometricModel const>(new gml_GeometricModel(tst_Compound({box, sheet, other}))))));
+    ftr_PrimaryObject& inside = tst_AddPart(mdb, "Inside");
+    ASSERT_TRUE(inside.GetFeatureList().RegenerateFeatureAndAppend(new tst_ModelFeature(
+        &inside.GetFeatureList(),
+        std::shared_ptr<gml_GeometricModel const>(new gml_GeometricModel(tst_BoxWithInsideFace())))));
     bas_Basis::Replace(mdb);
+  }
+
+  // The face inside the "Inside" part's solid, and a face bounding it.
+  gml_GeometricModel const& InsideModel() const {
+    return *brp_ConstGetGM(PartNamed("Inside").ConstGetFeatureList().ConstEvaluatedRep(), ftr_OWNER_ID);
+  }
+  int InsideFace() const { return tst_InsideFace(InsideModel().GetCell(1))->GetGCIndex(); }
+  int InsideFaceEdge() const { return tst_InsideFace(InsideModel().GetCell(1))->Edges().front()->GetGCIndex(); }
+  int BoundingFace() const {
+    for (int i = 1; i <= InsideModel().NumberOfFaces(); ++i)
+      if (InsideModel().GetFace(i)->PtrFrontCell() == nullptr || InsideModel().GetFace(i)->PtrBackCell() == nullptr)
+        return i;
+    return -1;
   }
 
   static void AddMesh(bas_Mdb& mdb, char const* name, std::unique_ptr<ome_Mesh> mesh) {
@@ -188,6 +205,15 @@ TEST_F(CrackValidation, FrontsAndTipsAnswerAsTheirRulesSay) {
       {"two solid faces outside, apart", "Crack",
        [&] { return std::vector<Pick>{{10, 1000, {FaceAt({0.5, 0.5, 1}), FaceAt({0.5, 0.5, 0})}}}; }, nullptr, false,
        false, mgt_CRACK_NOT_CONNECTED},
+      {"a face inside a solid", "Inside", [&] { return std::vector<Pick>{{10, 1000, {InsideFace()}}}; }, nullptr,
+       false, true, -1},
+      {"a face inside a solid with one bounding it", "Inside",
+       [&] { return std::vector<Pick>{{10, 1000, {InsideFace(), BoundingFace()}}}; }, nullptr, false, false,
+       mgt_CRACK_MIXED_SIDES},
+      {"edge tip on a front face inside a solid", "Inside",
+       [&] { return std::vector<Pick>{{10, 1000, {InsideFace()}}}; },
+       [&] { return std::vector<Pick>{{11, 1000, {InsideFaceEdge()}}}; }, false, false,
+       mgt_CRACK_INVALID_SELECTION},
       {"a face converting to nothing", "Crack", [] { return std::vector<Pick>{{10, 1000, {999}}}; }, nullptr, false,
        false, mgt_CRACK_INVALID_SELECTION},
       {"a cell converting to nothing", "Crack", [] { return std::vector<Pick>{{9, 1000, {999}}}; }, nullptr, false,
