@@ -69,6 +69,6 @@ bool mgt_IsValidCrackFront2D(gml_CoedgeGI const* const* coedges, int count);
 // Coedges of a solid front: one chain, every coedge inside a solid or none;
 // that common answer goes to `inside`.
 bool mgt_IsValidCrackFront3D(gml_CoedgeGI const* const* coedges, int count, bool& inside);
-// Faces or cells of a solid front: one connected piece.
+// Faces or cells of a solid front: all connected.
 bool mgt_IsValidCrackFront3D(gml_FaceGI* const* faces, int count);
 bool mgt_IsValidCrackFront3D(gml_CellGI const* const* cells, int count);

@@ -1,5 +1,5 @@
 #pragma once
-// The pieces of the crack checks that the crack-front layers share: pick
+// The crack checks that the crack-front layers share as well: pick
 // kinds and instances of a selection, picked components by type, coedge
 // chains, the shell and planar tests of geometry, and the mesh entities
 // of node picks.
@@ -43,7 +43,7 @@ bool mgt_GetPickedCells(ftr_PrimaryObject const* po, gdy_CompositeHitSet const* 
 
 // One chain of the coedges, grown from the first: each round attaches the
 // first unused coedge (in array order) that meets an end of the chain.
-// Null when a round attaches nothing (branches, pieces apart) or a coedge
+// Null when a round attaches nothing (branches, coedges apart) or a coedge
 // is null. A closed loop is a chain.
 std::unique_ptr<msh_PolyCurve> mgt_BuildCoedgeChain(gml_CoedgeGI const* const* coedges, int count);
 bool mgt_CoedgesFormChain(gml_CoedgeGI const* const* coedges, int count);

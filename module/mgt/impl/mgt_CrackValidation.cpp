@@ -420,7 +420,7 @@ bool PickedOfType(ftr_PrimaryObject const* po, gdy_CompositeHitSet const* hits, 
 
 }  // namespace
 
-// --- shared pieces ---
+// --- shared checks ---
 
 int mgt_FirstPickKind(gdy_CompositeHitSet const& hits) {
   gdy_CompositeHit const* first = hits.NumCompositeHits() > 0 ? hits.GetCompositeHit(0) : nullptr;

@@ -9,7 +9,7 @@
 // a node with ring k. A fill answers false, and keeps no rings, when the
 // domain or the tip is empty, when a tip node lies on no entity of the
 // domain, or when an entity of the domain is never reached (the domain is
-// not one piece around the tip). A fill from a line alone (element edges),
+// not connected about the tip). A fill from a line alone (element edges),
 // or from a point alone, takes as its domain the elements reached within
 // `rings` rings.
 //

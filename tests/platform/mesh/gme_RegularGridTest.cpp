@@ -69,7 +69,7 @@ TEST(gme_RegularGrid, QuadrilateralsRingTheirCornerNode) {
     ASSERT_TRUE(grid.SetFromNodes(corner, 0));
     EXPECT_EQ(grid.NumRings(), std::min(n, gme_RegularGrid::kLineRings));
     for (auto const& [e, r] : RingOf(grid)) EXPECT_EQ(r, ring.at(e));
-    // The first column and the last: one piece through the middle column
+    // The first column and the last: connected through the middle column
     // up to n = 3, two apart from n = 4.
     bme_FEMNodeList sides = NodesWhere(*mesh, [n](double const* p) { return p[0] <= 1.0 || p[0] >= n - 1.0; });
     EXPECT_EQ(grid.SetFromNodes(sides, 0), n <= 3);
@@ -118,7 +118,7 @@ TEST(gme_RegularGrid, HexahedraAndTheirFacesRingALineTip) {
     std::map<unsigned, int> const faceRing = RingOf(sheet);
     ASSERT_EQ(int(faceRing.size()), 2 * n);
     for (auto const& [f, r] : faceRing) EXPECT_EQ(r, int(std::floor(Centre(*mesh, int(f / 8))[0])));
-    // A tip off the faces, and elements in two pieces.
+    // A tip off the faces, and elements in two groups apart.
     bme_FEMEdgeList far(mesh.get());
     far.SetFromNodeList(NodesWhere(*mesh, [n](double const* p) { return p[0] == n && p[1] == n; }));
     EXPECT_FALSE(sheet.SetFromElemFaces(faces, far));
