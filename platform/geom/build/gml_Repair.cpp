@@ -475,20 +475,28 @@ bool RemovableTogether(TopoDS_Shape const& body, std::vector<TopoDS_Shape> const
 // loops. The bosses, pockets and bores far from the box are taken off the
 // faces they stand on, and the body stays closed; a Boolean on it then
 // costs what lies round the box.
+// The body's faces, their boxes and the faces of each edge, made once for
+// every trim of one search.
+struct BodyFaceIndex {
+  explicit BodyFaceIndex(TopoDS_Shape const& body) {
+    TopExp::MapShapes(body, TopAbs_FACE, faces);
+    boxes.resize(std::size_t(faces.Extent()) + 1);
+    for (int i = 1; i <= faces.Extent(); ++i) BRepBndLib::Add(faces(i), boxes[std::size_t(i)], false);
+    TopExp::MapShapesAndAncestors(body, TopAbs_EDGE, TopAbs_FACE, edgeFaces);
+  }
+  TopTools_IndexedMapOfShape faces;
+  std::vector<Bnd_Box> boxes;  // by face index
+  TopTools_IndexedDataMapOfShapeListOfShape edgeFaces;
+};
+
 class FarFeatureTrim {
 public:
-  FarFeatureTrim(TopoDS_Shape const& body, Bnd_Box const& box) {
-    TopTools_IndexedMapOfShape faces;
-    TopExp::MapShapes(body, TopAbs_FACE, faces);
+  FarFeatureTrim(TopoDS_Shape const& body, BodyFaceIndex const& index, Bnd_Box const& box) {
+    TopTools_IndexedMapOfShape const& faces = index.faces;
     int const n = faces.Extent();
     std::vector<char> outside(n + 1, 0);
-    for (int i = 1; i <= n; ++i) {
-      Bnd_Box b;
-      BRepBndLib::Add(faces(i), b, false);
-      outside[i] = b.IsOut(box);
-    }
-    TopTools_IndexedDataMapOfShapeListOfShape edgeFaces;
-    TopExp::MapShapesAndAncestors(body, TopAbs_EDGE, TopAbs_FACE, edgeFaces);
+    for (int i = 1; i <= n; ++i) outside[i] = index.boxes[std::size_t(i)].IsOut(box);
+    TopTools_IndexedDataMapOfShapeListOfShape const& edgeFaces = index.edgeFaces;
     auto across = [&](TopoDS_Shape const& edge, std::function<void(int)> const& visit) {
       int k = edgeFaces.FindIndex(edge);
       if (k == 0) return;
@@ -607,8 +615,8 @@ private:
 // than the body. Each face maps to its pieces in the body tried on.
 class ExtensionTrialBody {
 public:
-  ExtensionTrialBody(TopoDS_Shape const& body, std::vector<gml_FaceGI*> const& patch,
-                     std::vector<gml_FaceGI*> const& ring)
+  ExtensionTrialBody(TopoDS_Shape const& body, std::function<BodyFaceIndex const&()> const& index,
+                     std::vector<gml_FaceGI*> const& patch, std::vector<gml_FaceGI*> const& ring)
       : body_(body) {
     Bnd_Box whole, around;
     BRepBndLib::Add(body, whole, false);
@@ -622,7 +630,7 @@ public:
     whole.Get(a0, b0, c0, a1, b1, c1);
     // A box holding the whole body leaves it as it is.
     if (x0 <= a0 && y0 <= b0 && z0 <= c0 && x1 >= a1 && y1 >= b1 && z1 >= c1) return;
-    trim_ = std::make_unique<FarFeatureTrim>(body, around);
+    trim_ = std::make_unique<FarFeatureTrim>(body, index(), around);
     TopoDS_Shape const& cut = trim_->Body().IsNull() ? body : trim_->Body();
     BRepAlgoAPI_Common common(cut, BRepPrimAPI_MakeBox(gp_Pnt(x0, y0, z0), gp_Pnt(x1, y1, z1)).Shape());
     if (!common.IsDone() || common.HasErrors() || common.Shape().IsNull()) return;
@@ -672,13 +680,15 @@ private:
 };
 }  // namespace
 
-bool gml_Repair::FindExtensionFaces(gml_GeometricModel const* model, std::vector<gml_FaceGI*> const& patch,
-                                    std::vector<gml_FaceGI*>& extra) {
-  extra.clear();
-  if (!model || model->Body().IsNull() || patch.empty()) return false;
+namespace {
+enum class Extension { None, Alone, Found };
+
+// The extension faces of one connected patch: each of the first 32
+// neighbours without holes with it, then all of them. With `aloneFirst`
+// the patch is tried alone first (it may need none).
+Extension ExtendPatch(gml_GeometricModel const* model, std::function<BodyFaceIndex const&()> const& index,
+                      std::vector<gml_FaceGI*> const& patch, bool aloneFirst, std::vector<gml_FaceGI*>& extra) {
   std::unordered_set<gml_FaceGI const*> inPatch(patch.begin(), patch.end());
-  for (gml_FaceGI const* f : patch)
-    if (!f || f->Model() != model || gml_IsVirtual(f)) return false;
   // The neighbours: faces sharing an edge with the patch, in edge order.
   // A face with holes is left out: it goes only with whatever fills its
   // holes, and the kernel rebuilds around every hole for each trial
@@ -689,32 +699,78 @@ bool gml_Repair::FindExtensionFaces(gml_GeometricModel const* model, std::vector
     for (gml_EdgeGI const* e : f->Edges())
       for (gml_FaceGI* n : e->Faces())
         if (!inPatch.count(n) && seen.insert(n).second && n->Loops().size() <= 1) ring.push_back(n);
-  if (ring.empty()) return false;
+  if (ring.empty() && !aloneFirst) return Extension::None;
+  ExtensionTrialBody const body(model->Body(), index, patch, ring);
+  std::vector<gml_FaceGI*> trial(patch);
+  if (aloneFirst && body.Removable(trial)) return Extension::Alone;
+  // Single neighbours are tried for the first few only.
+  constexpr std::size_t singles = 32;
+  for (std::size_t i = 0; i < ring.size() && i < singles; ++i) {
+    trial.push_back(ring[i]);
+    if (body.Removable(trial)) {
+      extra.push_back(ring[i]);
+      return Extension::Found;
+    }
+    trial.pop_back();
+  }
+  if (ring.size() > 1) {
+    trial.insert(trial.end(), ring.begin(), ring.end());
+    if (body.Removable(trial)) {
+      extra.insert(extra.end(), ring.begin(), ring.end());
+      return Extension::Found;
+    }
+  }
+  return Extension::None;
+}
+
+// The patch's faces in groups joined by their edges, in patch order.
+std::vector<std::vector<gml_FaceGI*>> ConnectedGroups(std::vector<gml_FaceGI*> const& patch) {
+  std::unordered_map<gml_FaceGI const*, int> group;
+  for (gml_FaceGI const* f : patch) group.emplace(f, -1);
+  std::vector<std::vector<gml_FaceGI*>> groups;
+  for (gml_FaceGI* start : patch) {
+    if (group[start] >= 0) continue;
+    int const g = int(groups.size());
+    groups.emplace_back(1, start);
+    group[start] = g;
+    for (std::size_t i = 0; i < groups[std::size_t(g)].size(); ++i)
+      for (gml_EdgeGI const* e : groups[std::size_t(g)][i]->Edges())
+        for (gml_FaceGI* n : e->Faces()) {
+          auto it = group.find(n);
+          if (it == group.end() || it->second >= 0) continue;
+          it->second = g;
+          groups[std::size_t(g)].push_back(n);
+        }
+  }
+  return groups;
+}
+}  // namespace
+
+bool gml_Repair::FindExtensionFaces(gml_GeometricModel const* model, std::vector<gml_FaceGI*> const& patch,
+                                    std::vector<gml_FaceGI*>& extra) {
+  extra.clear();
+  if (!model || model->Body().IsNull() || patch.empty()) return false;
+  for (gml_FaceGI const* f : patch)
+    if (!f || f->Model() != model || gml_IsVirtual(f)) return false;
   bool found = false;
   cax_RunGuarded([&] {
-    ExtensionTrialBody const body(model->Body(), patch, ring);
-    // Single neighbours are tried for the first few only.
-    constexpr std::size_t singles = 32;
-    std::vector<gml_FaceGI*> trial(patch);
-    for (std::size_t i = 0; i < ring.size() && i < singles; ++i) {
-      gml_FaceGI* n = ring[i];
-      trial.push_back(n);
-      if (body.Removable(trial)) {
-        extra.assign(1, n);
-        found = true;
+    std::unique_ptr<BodyFaceIndex> made;
+    auto index = [&]() -> BodyFaceIndex const& {
+      if (!made) made = std::make_unique<BodyFaceIndex>(model->Body());
+      return *made;
+    };
+    // Patches apart from each other are searched apart, each on the piece
+    // of the body round it; every one must then go, alone or extended.
+    std::vector<std::vector<gml_FaceGI*>> const groups = ConnectedGroups(patch);
+    for (std::vector<gml_FaceGI*> const& group : groups)
+      if (ExtendPatch(model, index, group, groups.size() > 1, extra) == Extension::None) {
+        extra.clear();
         return true;
       }
-      trial.pop_back();
-    }
-    if (ring.size() > 1) {
-      trial.insert(trial.end(), ring.begin(), ring.end());
-      if (body.Removable(trial)) {
-        extra = ring;
-        found = true;
-      }
-    }
+    found = !extra.empty();
     return true;
   });
+  if (!found) extra.clear();
   return found;
 }
 

@@ -33,17 +33,19 @@ public:
   // redundant vertices or edges out as well.
   static bool RemoveFacesAndStitch(gml_GeometricModel* model, std::vector<gml_FaceGI*> const& faces,
                                    bool* stitched = nullptr);
-  // Removes edges between faces of one surface, merging the faces.
   // The further faces whose removal with the patch lets the patch's
   // neighbours extend over the gap: each of the first 32 neighbours without
   // holes alone, then all of those; the first set for which the kernel can
   // remove the enlarged patch. Each trial runs on the piece of the body in
   // a box round the patch and those neighbours (their box grown by its
   // diagonal), so its cost follows the patch's surroundings, not the body.
+  // Parts of the patch apart from each other (no edge joins them) are
+  // searched apart, each tried alone first; every part must go.
   // False, nothing found, when none can (or the patch holds a virtual
   // face). The model is left as it was.
   static bool FindExtensionFaces(gml_GeometricModel const* model, std::vector<gml_FaceGI*> const& patch,
                                  std::vector<gml_FaceGI*>& extra);
+  // Removes edges between faces of one surface, merging the faces.
   static bool RemoveEdges(gml_GeometricModel* model, std::vector<gml_EdgeGI*> const& edges);
   // Removes vertices between edges of one curve, merging the edges.
   static bool RemoveVertices(gml_GeometricModel* model, std::vector<gml_VertexGI*> const& vertices);

@@ -140,6 +140,47 @@ TEST(GeometryRepair, ExtensionFacesOfAPartlyPickedBossAreFound) {
     }
 }
 
+// Patches apart from each other are searched apart: the sides of every
+// boss of a row find every top, and all of it removed on the whole body
+// leaves the bored plate; with the plate's bottom picked too (its
+// neighbours cannot meet) nothing is found. Every row of 2 to 12 bosses.
+TEST(GeometryRepair, ExtensionFacesOfPatchesApartAreFoundForEach) {
+  for (int k = 2; k <= 12; ++k) {
+    SCOPED_TRACE("bosses " + std::to_string(k));
+    gml_GeometricModel m(BossRow(k));
+    auto face = [&](double px, double py, double pz) {
+      return gml_Cast<gml_FaceGI>(m.FindAt(gml_FaceKind, gsl_Point(px, py, pz)));
+    };
+    std::vector<gml_FaceGI*> sides, tops;
+    for (int i = 0; i < k; ++i) {
+      double const x = 3 * i + 1.5;
+      for (gml_FaceGI* f : {face(x - 0.5, 1.5, 2), face(x + 0.5, 1.5, 2), face(x, 1, 2), face(x, 2, 2)}) {
+        ASSERT_NE(f, nullptr);
+        sides.push_back(f);
+      }
+      tops.push_back(face(x, 1.5, 3));
+      ASSERT_NE(tops.back(), nullptr);
+    }
+    std::vector<gml_FaceGI*> extra;
+    std::vector<gml_FaceGI*> withBottom = sides;
+    withBottom.push_back(face(1.5, 2.5, 0));
+    ASSERT_NE(withBottom.back(), nullptr);
+    EXPECT_FALSE(gml_Repair::FindExtensionFaces(&m, withBottom, extra));
+    EXPECT_TRUE(extra.empty());
+    ASSERT_TRUE(gml_Repair::FindExtensionFaces(&m, sides, extra));
+    std::sort(extra.begin(), extra.end());
+    std::sort(tops.begin(), tops.end());
+    EXPECT_EQ(extra, tops);
+    sides.insert(sides.end(), extra.begin(), extra.end());
+    ASSERT_TRUE(gml_Repair::RemoveFacesAndStitch(&m, sides));
+    EXPECT_TRUE(BRepCheck_Analyzer(m.Body()).IsValid());
+    EXPECT_EQ(m.NumberOfFaces(), 6 + k);
+    GProp_GProps props;
+    BRepGProp::VolumeProperties(m.Body(), props);
+    EXPECT_NEAR(props.Mass(), 9.0 * k - k * M_PI * kBoreRadius * kBoreRadius, 1e-6);
+  }
+}
+
 // A face whose neighbours cannot meet, alone or with any of them: none is
 // found, the body untouched (the end of a cube, tried on the whole body,
 // and of a long bar, tried on a piece of it).
