@@ -10,13 +10,14 @@
 namespace {
 cls_FieldHandle const hCount("_num_target_cells", 0), hDescriptors("_cell_descriptor", 1);
 
-// A split made on a copy of the model: installed when it changed a table of
-// the model, marking the feature when the body is no longer good.
+// A split made on a copy of the model (or, not `copied`, derived from it):
+// installed when it changed a table of the model, marking the feature when
+// the body is no longer good.
 bool Install(ftr_Feature& feature, int instance, bool ok, std::unique_ptr<gml_GeometricModel> copy,
-             sptF_TableSizes const& before) {
+             sptF_TableSizes const& before, bool copied = true) {
   if (!copy->IsGoodBody()) feature.SetInvalidGeometry(true);
   if (!ok || sptF_TableSizes(*copy) == before) return false;
-  sptF_InstallSplitModel(feature, instance, std::move(copy));
+  sptF_InstallSplitModel(feature, instance, std::move(copy), copied);
   return true;
 }
 }  // namespace
@@ -89,7 +90,7 @@ bool sptF_Cell::SplitCells(gml_ToolGeometry const* tool, gml_CellGI* const* cell
     if (!model->IsGoodBody()) SetInvalidGeometry(true);
     return false;
   }
-  return Install(*this, instance, true, std::move(split), before);
+  return Install(*this, instance, true, std::move(split), before, false);
 }
 
 bool sptF_Cell::SplitCellByEdgePatch(gml_CellGI* cell, int n, gml_CoedgeGI* const* coedges,

@@ -73,7 +73,7 @@ bool sptF_Face::SplitFaces(gml_FaceGI* const* faces, int n, gsl_Matrix const& fa
   std::unique_ptr<gml_GeometricModel> made = gml_Split::FaceOf(tools, toolTransform, faces, n, facesTransform);
   if (!made) return false;
   gml_GeometricModel const* split = made.get();
-  sptF_InstallSplitModel(*this, GetTargetInstance(target), std::move(made));
+  sptF_InstallSplitModel(*this, GetTargetInstance(target), std::move(made), false);
   return sptF_CheckAfterSplit(*split);
 }
 

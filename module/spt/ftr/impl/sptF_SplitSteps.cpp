@@ -27,14 +27,15 @@ int sptF_PickOwner(ftr_FeatureList const* list, int instance, gml_GeometricCompo
   return maker > 0 && list->ConstGet(maker) ? maker : list->LastActiveId();
 }
 
-void sptF_InstallSplitModel(ftr_Feature& feature, int instance, std::unique_ptr<gml_GeometricModel> model) {
+void sptF_InstallSplitModel(ftr_Feature& feature, int instance, std::unique_ptr<gml_GeometricModel> model,
+                            bool copied) {
   if (!model->IsGoodBody()) feature.SetInvalidGeometry(true);
   ftr_EvaluatedRep* rep = feature.EvaluatedRep();
   if (!rep) return;
   // The part's own pieces record the partition that made them (an
   // instance's model records its part's features).
   if (instance == ftr_OWNER_ID) gml_RecordCreators(*model, brp_ConstGetGM(*rep, instance), unsigned(feature.GetId()));
-  model->ResetOriginalGCs();
+  if (copied) model->ResetOriginalGCs();
   brp_SetGM(*rep, instance, std::shared_ptr<gml_GeometricModel const>(model.release()));
 }
 

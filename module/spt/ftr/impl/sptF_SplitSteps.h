@@ -19,8 +19,11 @@ gsl_Matrix sptF_InstanceTransform(ftr_Feature const& feature, int instance);
 // made the part's present state.
 int sptF_PickOwner(ftr_FeatureList const* list, int instance, gml_GeometricComponent const* picked);
 // Marks the feature when the split model is no longer a good body, then
-// installs the model as the instance's geometry.
-void sptF_InstallSplitModel(ftr_Feature& feature, int instance, std::unique_ptr<gml_GeometricModel> model);
+// installs the model as the instance's geometry. `copied`: the model is a
+// copy whose components may still point back to their originals (a model
+// derived from another has no such links to clear).
+void sptF_InstallSplitModel(ftr_Feature& feature, int instance, std::unique_ptr<gml_GeometricModel> model,
+                            bool copied = true);
 // True when the partitions' debug flag is above 1.
 bool sptF_Debugging();
 // Under the debug flag: the dump before a split ("CurrentModel.sat" and,
