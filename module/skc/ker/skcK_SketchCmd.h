@@ -82,7 +82,8 @@ public:
   // ---- builder statements: one statement each ----------------------------------
   // (Lines, circles, ellipses, rectangles, three-point arcs, splines, spots,
   // construction circles, the options' grid and display, fillets, the
-  // centre line, undo and the view are the shared statements.)
+  // centre line, constraint references, undo and the view are the shared
+  // statements.)
   // Drawing.
   void ArcByCenterEnds(gsl_Point const& center, gsl_Point const& p1, gsl_Point const& p2,
                        bool counterclockwise) const;
@@ -126,9 +127,6 @@ public:
   void SymmetryConstraint(int entity1, int entity2, int axis, bool areGeometries) const;
   // Both entities of one kind; the midpoint a vertex.
   void EqualDistanceConstraint(int entity1, int entity2, int midpoint, bool areGeometries) const;
-  // 0 stands for no vertex: nothing for (0, 0), one vertex when they are
-  // equal or the first is 0.
-  void ConstraintReferences(int vertex1, int vertex2) const;
   void AssignCenterOfTwist(int vertex) const;
 
   // Editing.
@@ -175,6 +173,7 @@ private:
   // What the shared statements write with.
   void PutPoint(omu_Arguments& args, char const* keyword, gsl_Point const& p) const { PutPointArg(args, keyword, p); }
   void PutGeometry(omu_Arguments& args, char const* keyword, int id) const { PutGeometryArg(args, keyword, id); }
+  void PutVertex(omu_Arguments& args, char const* keyword, int id) const { PutVertexArg(args, keyword, id); }
   void SendOptions(omu_Arguments const& args) const { SendOn("sketchOptions", "setValues", args); }
   void SendCreating(omu_Arguments const& args) const;
   void PutEntityArg(omu_Arguments& args, char const* keyword, int entity, bool isGeometry) const;

@@ -121,7 +121,6 @@ public:
   // Each id is written as a geometry when the sketch has a geometry of that
   // id, else as a dimension (the engine gives both one identifier space).
   void Delete(int n, int const* ids) const;
-  void ConstraintReferences(int vertexA, int vertexB) const;
 
   // Copies and transformations.
   void CopyMove(double const vector[2], int n, int const* geometries) const;

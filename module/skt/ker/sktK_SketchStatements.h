@@ -2,7 +2,8 @@
 // The statements that both sketch command writers (the standalone and the
 // constrained sketch's) compose alike: the writer derives from
 // sktK_SketchStatements<itself> and supplies how a point, a point of a
-// list and a geometry are written (PutPoint, AppendPoint, PutGeometry) and
+// list, a geometry and a vertex are written (PutPoint, AppendPoint,
+// PutGeometry, PutVertex) and
 // how a statement on its sketch or on the sketch's options goes out (Send,
 // SendOptions); where the two differ each writes its own.
 #include "gsl_Geometry.h"
@@ -108,6 +109,19 @@ public:
     omu_Arguments args(1);
     W().PutGeometry(args, "line", line);
     W().Send("assignCenterline", args);
+  }
+  // 0 stands for no vertex: nothing for (0, 0), one vertex when they are
+  // equal or the first is 0.
+  void ConstraintReferences(int vertex1, int vertex2) const {
+    if (vertex1 == 0 && vertex2 == 0) return;
+    omu_Arguments args(2);
+    if (vertex1 != 0 && vertex1 != vertex2) {
+      W().PutVertex(args, "vertex1", vertex1);
+      if (vertex2 != 0) W().PutVertex(args, "vertex2", vertex2);
+    } else {
+      W().PutVertex(args, "vertex1", vertex2);
+    }
+    W().Send("constraintReferences", args);
   }
   void Undo() const { W().Send("undo", omu_Arguments(0)); }
   void ResetView() const { W().Send("resetView", omu_Arguments(0)); }

@@ -81,6 +81,14 @@ std::vector<std::pair<skc_Geom const*, skc_Geom const*>> Meeting(skc_Sketch cons
   return out;
 }
 
+template <class Test>
+std::vector<skc_Geom const*> Only(std::vector<skc_Geom const*> const& geoms, Test test) {
+  std::vector<skc_Geom const*> out;
+  for (skc_Geom const* g : geoms)
+    if (test(g)) out.push_back(g);
+  return out;
+}
+
 // Keeps the item the factory made when the sketch still solves, the item
 // is not over-defined and it takes away a degree of freedom (one that only
 // repeats what others hold is not kept); else takes it out and solves
@@ -122,11 +130,7 @@ bool skc_AutoConstraint::AutoConstrain(std::map<int, cow_List<int>> const&, cow_
   bool added = false;
   int freedom = s.DegreesOfFreedom();
   auto add = [&](int id) { added = Kept(s, id, freedom) || added; };
-  std::vector<skc_Geom const*> lines, rounds;
-  for (skc_Geom const* g : geoms) {
-    if (IsLine(g)) lines.push_back(g);
-    else if (IsRound(g)) rounds.push_back(g);
-  }
+  std::vector<skc_Geom const*> const lines = Only(geoms, IsLine), rounds = Only(geoms, IsRound);
   for (int kind : kinds) {
     switch (kind) {
       case 0:  // parallel: with the sketch's axes, then with each other
@@ -195,11 +199,7 @@ bool skc_AutoDimension::AutoDimension(std::map<int, cow_List<int>> const&, cow_L
   bool added = false;
   int freedom = s.DegreesOfFreedom();
   auto add = [&](int id) { added = Kept(s, id, freedom) || added; };
-  std::vector<skc_Geom const*> lines, rounds;
-  for (skc_Geom const* g : geoms) {
-    if (IsLine(g)) lines.push_back(g);
-    else if (IsRound(g)) rounds.push_back(g);
-  }
+  std::vector<skc_Geom const*> const lines = Only(geoms, IsLine), rounds = Only(geoms, IsRound);
   auto middle = [&](skc_Geom const* l) {
     gp_Pnt2d const a = At(s, l->Vertex(0)), b = At(s, l->Vertex(1));
     gp_Vec2d d(a, b);

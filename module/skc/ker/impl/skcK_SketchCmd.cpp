@@ -521,18 +521,6 @@ void skcK_SketchCmd::EqualDistanceConstraint(int entity1, int entity2, int midpo
   Send("EqualDistanceConstraint", args);
 }
 
-void skcK_SketchCmd::ConstraintReferences(int vertex1, int vertex2) const {
-  if (vertex1 == 0 && vertex2 == 0) return;
-  omu_Arguments args(2);
-  if (vertex1 != 0 && vertex1 != vertex2) {
-    PutVertexArg(args, "vertex1", vertex1);
-    if (vertex2 != 0) PutVertexArg(args, "vertex2", vertex2);
-  } else {
-    PutVertexArg(args, "vertex1", vertex2);
-  }
-  Send("constraintReferences", args);
-}
-
 void skcK_SketchCmd::AssignCenterOfTwist(int vertex) const {
   omu_Arguments args(1);
   PutVertexArg(args, "point", vertex);

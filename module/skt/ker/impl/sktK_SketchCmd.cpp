@@ -449,18 +449,6 @@ void sktK_SketchCmd::Delete(int n, int const* ids) const {
   Send("delete", args);
 }
 
-void sktK_SketchCmd::ConstraintReferences(int a, int b) const {
-  if (a == 0 && b == 0) return;
-  omu_Arguments args(2);
-  if (a != 0 && a != b) {
-    PutVertex(args, "vertex1", a);
-    if (b != 0) PutVertex(args, "vertex2", b);
-  } else {
-    PutVertex(args, "vertex1", b);
-  }
-  Send("constraintReferences", args);
-}
-
 // ---- copies and transformations ----------------------------------------------------------
 
 // The four transformations write the same leading arguments for geometry
