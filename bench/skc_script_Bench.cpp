@@ -5,7 +5,8 @@
 // same calls answered by walking every geometry; and the sequence reader
 // of the sketch object's methods over n geometry and vertex objects; and
 // Line then CoincidentConstraint, 1,000 calls each, on sketches of 100 and
-// 2,000 lines (time and resident memory per call).
+// 2,000 lines (time and resident memory per call); and autoConstrain then
+// autoDimension on sketches of 50, 200 and 800 rectangles (lines a second).
 // Calls (objects) per second: flat across sizes.
 #include <benchmark/benchmark.h>
 
@@ -180,6 +181,25 @@ void BM_ScriptLineThenCoincident(benchmark::State& state) {
   state.counters["bytes_per_call"] = double(grown) / double(state.iterations() * 1999);
 }
 BENCHMARK(BM_ScriptLineThenCoincident)->Arg(100)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// autoConstrain, then autoDimension, on n rectangles of slightly different
+// heights, each side a little off its axis (made again before each round,
+// outside the timing): the first round is the cold one.
+void BM_ScriptAutomatic(benchmark::State& state) {
+  Start();
+  int const n = int(state.range(0));
+  std::string const make = "m = mdb.Model(name='A')\n"
+                           "a = m.ConstrainedSketch(name='R', sheetSize=4000.0)\n"
+                           "for i in range(" + std::to_string(n) + "):\n"
+                           "  x, y = (i % 30) * 10.0, (i // 30) * 10.0\n"
+                           "  a.rectangle(point1=(x, y), point2=(x + 4.0, y + 2.0 + 0.001 * i))\n";
+  for (auto _ : state) {
+    state.PauseTiming();
+    Run(make);
+    state.ResumeTiming();
+    Run("assert a.autoConstrain() and a.autoDimension()");
+  }
+  state.SetItemsProcessed(state.iterations() * 4 * n);
+}
+BENCHMARK(BM_ScriptAutomatic)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace
-
-
