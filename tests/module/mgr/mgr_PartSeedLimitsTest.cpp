@@ -6,6 +6,7 @@
 // from sizes never overflow.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -117,6 +118,56 @@ TEST_F(PartSeedLimits, SizesBeyondTheMachinesMemoryAreRefusedWithTheEstimate) {
   dns_SetPartSeeds(Model(), 0.003);
   double const estimate = volume / (0.003 * 0.003 * 0.003);
   if (estimate > room) EXPECT_NE(Refusal().find("would give about"), std::string::npos);
+  dns_RemovePartSeeds(Model());
+}
+
+// The estimate read from the text of a refusal at `size`.
+double EstimateIn(std::string const& text, double size) {
+  char start[64];
+  std::snprintf(start, sizeof start, "The seed size %.6g would give about ", size);
+  if (text.rfind(start, 0) != 0) return -1.0;
+  return std::strtod(text.c_str() + std::strlen(start), nullptr);
+}
+
+// The estimate is the body's own after a run has measured it and after
+// another body was measured: a mesh at a size the machine holds, then a
+// refusal, then a second part of another body refused at the same size,
+// then the first again; each estimate is the larger of the body's volume
+// over the size's cube and its area over the size's square (to the three
+// digits the message gives).
+TEST_F(PartSeedLimits, EachBodysEstimateIsItsOwnAcrossRuns) {
+  double const size = 1e-5;
+  auto expected = [size](gml_GeometricModel const& m) {
+    return std::max(m.Volume() / (size * size * size), m.Area() / (size * size));
+  };
+  dns_SetPartSeeds(Model(), Model()->BBox().Size() / 8.0);
+  for (int i = 1; i <= Model()->NumberOfCells(); ++i) mgr_UseTet(Model()->GetCell(i));
+  ASSERT_NE(Generate(), nullptr);
+  dns_SetPartSeeds(Model(), size);
+  double const bracket = EstimateIn(Refusal(), size);
+  EXPECT_NEAR(bracket, expected(*Model()), 5e-3 * bracket);
+
+  auto& other = dynamic_cast<ptoK_Part&>(tst_AddPart(mdb_, "Box"));
+  {
+    bas_WorkingScope scope(mdb_);
+    prtF_ImportGeometry(other.GetFeatureList(), cow_String(tst_DataPath("mgn_BoxWithHole.step")));
+  }
+  mgt_MeshPart box(&other);
+  auto* gm = const_cast<gml_GeometricModel*>(box.ConstGetGM());
+  ASSERT_NE(gm, nullptr);
+  dns_SetPartSeeds(gm, size);
+  std::string text;
+  try {
+    bas_WorkingScope scope(mdb_);
+    mgr_MeshGenerator generator(box);
+    generator.GenerateMesh(mgr_GenerateOptions::SystemOrder());
+  } catch (nex_TextException const& e) {
+    text = e.AsString().Text();
+  }
+  double const boxed = EstimateIn(text, size);
+  EXPECT_NEAR(boxed, expected(*gm), 5e-3 * boxed) << text;
+  EXPECT_GT(std::fabs(boxed - bracket), 1e-2 * bracket);
+  EXPECT_EQ(EstimateIn(Refusal(), size), bracket);
   dns_RemovePartSeeds(Model());
 }
 
