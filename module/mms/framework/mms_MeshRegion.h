@@ -146,9 +146,8 @@ public:
   virtual void UpdateAfterIntPro() {}
   virtual bool IsAuxGMReusable() { return true; }
   virtual void SetActive(bool active) { active_ = active; }
-  // A new array of the faces whose face mesh failed (the caller frees it
-  // with delete[]), or null with count 0.
-  virtual gml_FaceGI** GetFailedFaces(int& count) {
+  // The faces whose face mesh failed, handed over, or null with count 0.
+  virtual std::unique_ptr<gml_FaceGI*[]> GetFailedFaces(int& count) {
     count = 0;
     return nullptr;
   }

@@ -34,8 +34,8 @@ public:
   void UpdateAfterAutoPartition() override;
   void UpdateAfterIntPro() override;
 
-  // A new array (the caller frees it with delete[]) of the split faces, or
-  // null with count 0 when the region is not usable.
+  // The split faces, handed over, or null with count 0 when the region is
+  // not usable.
   std::unique_ptr<gml_FaceGI const*[]> GetAuxMappableFaces(int& count);
   bool LoadSplitFaces();
   void BuildCoedgeMaps();

@@ -216,8 +216,8 @@ private:
   // at: those of the source (target) faces, or of the cell.
   std::vector<gml_FaceGI const*> ContactFaces(bool source) const;
   // The face region of type 8 on the cell's side of the face, or a new side
-  // face revolve region (`owned` set when the caller must delete it).
-  mms_MRRevolve1D* SideFaceRegion(gml_FaceGI const* face, bool& owned) const;
+  // face revolve region (handed over in `made` when not attached).
+  mms_MRRevolve1D* SideFaceRegion(gml_FaceGI const* face, std::unique_ptr<mms_MRRevolve1D>& made) const;
   // The seeds of a full revolution on a sphere through the point.
   void RevolveFullCircle(gml_FaceGI const* face, gsl_Point const& p, double size);
 

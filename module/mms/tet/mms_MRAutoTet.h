@@ -57,9 +57,9 @@ public:
   // Active: every face gets its free triangle region back; inactive: they
   // are deleted.
   void SetActive(bool active) override;
-  // The faces whose face mesh failed in the last boundary build (a new
-  // array the caller frees with delete[]), or null with count 0.
-  gml_FaceGI** GetFailedFaces(int& count) override;
+  // The faces whose face mesh failed in the last boundary build, handed
+  // over, or null with count 0.
+  std::unique_ptr<gml_FaceGI*[]> GetFailedFaces(int& count) override;
   bool EdgeSeedConforming() const override { return true; }
 
   // Face i's free triangle region on this cell's side (made when missing),

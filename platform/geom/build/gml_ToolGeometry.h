@@ -1,8 +1,8 @@
 #pragma once
 // Tool bodies of the part features and the constructions that make them:
 // wires, prisms, revolutions, pipe-shell sweeps, lofts, and blends and
-// combinations of a model with a body. A construction gives a new tool (the
-// caller deletes it) or null, and records whether it succeeded
+// combinations of a model with a body. A construction hands over a new tool
+// (std::unique_ptr) or null, and records whether it succeeded
 // (gml_Construct::Success); a failure leaves its reason in the kernel's error
 // state. Operations on a model never change their input model: they give a
 // new model whose persistent ids carry through the operation's history.

@@ -84,7 +84,7 @@ TEST(FreeTetBoundary, BoundaryOnlyKeepsTheFacesThatMeshed) {
   EXPECT_EQ(meshed, (std::set<gml_FaceGI const*>{faces[0], faces[2], faces[3], faces[5]}));
   EXPECT_EQ(region.FailedFaceList().Faces(), (std::vector<gml_FaceGI*>{faces[1], faces[4]}));
   int count = 0;
-  std::unique_ptr<gml_FaceGI*[]> failed(region.GetFailedFaces(count));
+  std::unique_ptr<gml_FaceGI*[]> failed = region.GetFailedFaces(count);
   ASSERT_EQ(count, 2);
   EXPECT_EQ(failed[0], faces[1]);
   EXPECT_EQ(failed[1], faces[4]);

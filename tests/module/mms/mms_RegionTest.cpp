@@ -139,7 +139,7 @@ TEST(mms_MeshRegion, OutcomeRecordAndCopies) {
   EXPECT_TRUE(copy.ProjectNodes());
   EXPECT_EQ(copy.NumSmoothingIterations(), 20);
   int count = -1;
-  EXPECT_EQ(copy.GetFailedFaces(count), nullptr);
+  EXPECT_EQ(copy.GetFailedFaces(count).get(), nullptr);
   EXPECT_EQ(count, 0);
 }
 

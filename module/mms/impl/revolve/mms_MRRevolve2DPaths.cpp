@@ -279,25 +279,26 @@ void mms_MRRevolve2D::CreatePathSeedsBetween(gml_FaceGI const* face, gml_VertexG
   guard.Keep();
 }
 
-mms_MRRevolve1D* mms_MRRevolve2D::SideFaceRegion(gml_FaceGI const* face, bool& owned) const {
-  owned = false;
+mms_MRRevolve1D* mms_MRRevolve2D::SideFaceRegion(gml_FaceGI const* face,
+                                                 std::unique_ptr<mms_MRRevolve1D>& made) const {
+  made.reset();
   if (auto* found = static_cast<mms_MRRevolve1D*>(mms_GetMeshRegion(face, mms_MRT_Revolve1D, cell_)))
     return found->SourceSide() ? found : nullptr;
   auto region = std::make_unique<mms_MRRevolve1DSide>(face, gml_FrontCell(face, cell_), AttachRequested());
   if (!region->IsValid()) return nullptr;
   // An attached region stays on the face's chain, which owns it.
-  owned = !region->IsAttached();
-  return region.release();
+  if (region->IsAttached()) return mms_AttachToOwner(std::move(region));
+  made = std::move(region);
+  return made.get();
 }
 
 void mms_MRRevolve2D::CreatePathSeedsWithoutTarget() {
   if ((targetFaces_ && targetFaces_->NumFaces() > 0) || !sideFaces_ || sideFaces_->NumFaces() == 0 ||
       !axisDirection_ || !axisPoint_)
     return;
-  bool owned = false;
-  mms_MRRevolve1D* region = SideFaceRegion(sideFaces_->Face(0), owned);
+  std::unique_ptr<mms_MRRevolve1D> made;
+  mms_MRRevolve1D* region = SideFaceRegion(sideFaces_->Face(0), made);
   if (!region) return;
-  std::unique_ptr<mms_MRRevolve1D> holder(owned ? region : nullptr);
   std::vector<double> source;
   if (region->SourceSide()) {
     msh_PolyCurve side(*region->SourceSide());

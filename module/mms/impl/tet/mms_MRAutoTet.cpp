@@ -51,10 +51,10 @@ void mms_MRAutoTet::SetActive(bool active) {
   mms_MeshRegion::SetActive(active);
 }
 
-gml_FaceGI** mms_MRAutoTet::GetFailedFaces(int& count) {
+std::unique_ptr<gml_FaceGI*[]> mms_MRAutoTet::GetFailedFaces(int& count) {
   count = failedFaces_.Length();
   if (count == 0) return nullptr;
-  auto** faces = new gml_FaceGI*[std::size_t(count)];
+  auto faces = std::make_unique<gml_FaceGI*[]>(std::size_t(count));
   for (int i = 0; i < count; ++i) faces[i] = failedFaces_.GetFace(i);
   return faces;
 }
