@@ -51,6 +51,10 @@ protected:
   modC_ErrorStep* ShowError(atr_String const& message, int id, bool emptyPrompt = true);
   // The display object's first selection record when it is of `kind`.
   static ske_SketchPDO::Component const* FirstSelected(int kind);
+  // The mirror line of the finished pick step: a picked line gives its id
+  // and the picked point, and the selection is cleared. With nothing
+  // picked, warns, runs the step again and answers false.
+  bool MirrorLinePicked(modC_Step* step, int& line, gsl_Point& point);
   // The identifiers of the display's selection records of either kind, in
   // selection order.
   static std::vector<int> SelectedIds(int kind, int otherKind = -1);

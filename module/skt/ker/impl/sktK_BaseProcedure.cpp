@@ -6,6 +6,7 @@
 #include "cmdC_WIP.h"
 #include "omu_PrimTuple.h"
 #include "sktK_LabelMap.h"
+#include "sktK_PickStep.h"
 #include "sktK_PointStep.h"
 #include "sktK_Toolset.h"
 
@@ -80,6 +81,23 @@ ske_SketchPDO::Component const* sktK_BaseProcedure::FirstSelected(int kind) {
   if (!pdo || pdo->GetNumSelected() == 0) return nullptr;
   ske_SketchPDO::Component const* c = pdo->GetSelection(0);
   return c && c->kind == kind ? c : nullptr;
+}
+
+bool sktK_BaseProcedure::MirrorLinePicked(modC_Step* step, int& line, gsl_Point& point) {
+  auto* pick = dynamic_cast<sktK_PickStep*>(step);
+  if (!pick || pick->nothingSelected) {
+    Warn(sktK_CANNOT_CONTINUE);
+    ExecuteStep(step, true, true);
+    return false;
+  }
+  if (ske_SketchPDO::Component const* c = FirstSelected(2)) {
+    line = int(c->id);
+    point = c->point;
+  }
+  sktK_Toolset* t = sktK_GetToolset();
+  if (ske_SketchPDO* pdo = t->SketchPDO()) pdo->ClearSelection();
+  t->selection.Clear();
+  return true;
 }
 
 std::vector<int> sktK_BaseProcedure::SelectedIds(int kind, int otherKind) {

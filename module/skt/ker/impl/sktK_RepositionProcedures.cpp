@@ -147,18 +147,7 @@ void sktK_RepositionProcedure::StepDoneHook(modC_Step* step) {
           return;
         }
       } else if (mode == MIRROR) {
-        auto* pick = dynamic_cast<sktK_PickStep*>(step);
-        if (!pick || pick->nothingSelected) {
-          Warn(sktK_CANNOT_CONTINUE);
-          ExecuteStep(step, true, true);
-          return;
-        }
-        if (ske_SketchPDO::Component const* c = FirstSelected(2)) {
-          mirrorLine = int(c->id);
-          mirrorPoint = c->point;
-        }
-        if (ske_SketchPDO* pdo = t->SketchPDO()) pdo->ClearSelection();
-        t->selection.Clear();
+        if (!MirrorLinePicked(step, mirrorLine, mirrorPoint)) return;
       } else if (auto* f = dynamic_cast<modC_FloatStep*>(step)) {
         value = f->Value();
       }

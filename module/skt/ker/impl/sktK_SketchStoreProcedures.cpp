@@ -139,7 +139,6 @@ void sktK_RetrieveProcedure::Regroup() {
 void sktK_RetrieveProcedure::StepDoneHook(modC_Step* step) {
   if (CheckStepDone(*step)) return;
   sktK_SketchCmd const cmd = Writer();
-  sktK_Toolset* t = sktK_GetToolset();
   int const n = int(vertices.size());
   switch (step->StepId()) {
     case 1: {
@@ -214,18 +213,7 @@ void sktK_RetrieveProcedure::StepDoneHook(modC_Step* step) {
         cmd.RotateVertices(firstPoint, f->Value(), n, vertices.data());
         remembered.angle = f->Value();
       } else if (mode == 3) {
-        auto* pick = dynamic_cast<sktK_PickStep*>(step);
-        if (!pick || pick->nothingSelected) {
-          Warn(sktK_CANNOT_CONTINUE);
-          ExecuteStep(step, true, true);
-          return;
-        }
-        if (ske_SketchPDO::Component const* c = FirstSelected(2)) {
-          mirrorLine = int(c->id);
-          mirrorPoint = c->point;
-        }
-        if (ske_SketchPDO* pdo = t->SketchPDO()) pdo->ClearSelection();
-        t->selection.Clear();
+        if (!MirrorLinePicked(step, mirrorLine, mirrorPoint)) return;
         if (n > 0) cmd.MirrorVertices(mirrorLine, n, vertices.data());
       } else {
         auto* f = dynamic_cast<modC_FloatStep*>(step);
