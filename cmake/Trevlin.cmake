@@ -26,17 +26,35 @@ function(trevlin_area name)
   set_property(GLOBAL APPEND PROPERTY TREVLIN_AREAS ${name})
 endfunction()
 
-# trevlin_test(<name> SOURCES ... [LIBS ...])
+# trevlin_test(<name> SOURCES ... [LIBS ...] [SOLO <suites>...])
 #   A GoogleTest executable linked against CAE_Trevlin and the test support.
+#   Each suite runs in one process; the tests of the SOLO suites (long rows)
+#   each in its own.
 function(trevlin_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;SOLO" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE CAE_Trevlin trevlin_test_support GTest::gtest GTest::gmock GTest::gtest_main ${T_LIBS})
   target_compile_options(${name} PRIVATE -Wall -Wextra)
-  # A test that runs past its limit fails by name instead of holding up the run.
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT "TREVLIN_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data" TIMEOUT 600)
+  # One ctest entry per suite (TrevlinSuites.cmake), written when the
+  # executable is linked; a test that runs past its limit fails by its
+  # suite's name instead of holding up the run.
+  set(suites ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
+  list(JOIN T_SOLO "," solo)
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -D EXE=$<TARGET_FILE:${name}> -D OUT=${suites}
+      -D WD=${CMAKE_CURRENT_BINARY_DIR} -D DATA=${CMAKE_SOURCE_DIR}/tests/data
+      -D TIMEOUT=600 -D CHUNK=${TREVLIN_SUITE_CHUNK} "-DSOLO=${solo}"
+      -P ${TREVLIN_SUITES_SCRIPT}
+    BYPRODUCTS ${suites} VERBATIM)
+  set(guard ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
+  file(WRITE ${guard}
+    "if(EXISTS \"${suites}\")\n  include(\"${suites}\")\n"
+    "else()\n  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${guard})
 endfunction()
+set(TREVLIN_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/TrevlinSuites.cmake)
+# Tests of one suite share a process, this many at most.
+set(TREVLIN_SUITE_CHUNK 20 CACHE STRING "Most tests run in one process")
 
 # trevlin_bench(<name> SOURCES ...)
 function(trevlin_bench name)
@@ -127,14 +145,15 @@ function(trevlin_module mod)
 endfunction()
 
 # trevlin_python_test(<name> MODULE <unittest module> [PATH <dirs>...]
-#                     [ENV <VAR=value>...] [WORKING_DIRECTORY <dir>])
+#                     [ENV <VAR=value>...] [WORKING_DIRECTORY <dir>]
+#                     [SPLIT CLASSES|METHODS])
 #   A Python test: a plain python3 runs `-m unittest -v <module>` with the
 #   build's Python modules, PATH, the test's folder and the shared Python
 #   test support (tests/support) on PYTHONPATH. The interpreter is not
 #   instrumented, so a sanitizer build preloads the sanitizer runtimes and
 #   leaves out leak detection for the interpreter's own allocations.
 function(trevlin_python_test name)
-  cmake_parse_arguments(P "" "MODULE;WORKING_DIRECTORY" "PATH;ENV" ${ARGN})
+  cmake_parse_arguments(P "" "MODULE;WORKING_DIRECTORY;SPLIT" "PATH;ENV" ${ARGN})
   if(NOT TARGET trevlin)
     return()
   endif()
@@ -151,9 +170,37 @@ function(trevlin_python_test name)
   if(NOT P_WORKING_DIRECTORY)
     set(P_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   endif()
-  add_test(NAME ${name} COMMAND ${Python3_EXECUTABLE} -m unittest -v ${P_MODULE}
-    WORKING_DIRECTORY ${P_WORKING_DIRECTORY})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
+  # SPLIT CLASSES or METHODS: a long module runs as one test per class or
+  # per test method (read from the module's source), so its parts run side
+  # by side.
+  set(runs ${P_MODULE})
+  if(P_SPLIT)
+    set(runs)
+    file(STRINGS ${CMAKE_CURRENT_SOURCE_DIR}/${P_MODULE}.py lines REGEX "^(class |    def test)")
+    set(class)
+    foreach(line IN LISTS lines)
+      if(line MATCHES "^class ([A-Za-z0-9_]+)")
+        set(class ${CMAKE_MATCH_1})
+      elseif(line MATCHES "^    def (test[A-Za-z0-9_]*)" AND class)
+        if(P_SPLIT STREQUAL "METHODS")
+          list(APPEND runs ${P_MODULE}.${class}.${CMAKE_MATCH_1})
+        else()
+          list(APPEND runs ${P_MODULE}.${class})
+        endif()
+      endif()
+    endforeach()
+    list(REMOVE_DUPLICATES runs)
+  endif()
+  foreach(run IN LISTS runs)
+    set(test ${name})
+    if(P_SPLIT)
+      string(REPLACE "${P_MODULE}." "${name}." test ${run})
+    endif()
+    add_test(NAME ${test} COMMAND ${Python3_EXECUTABLE} -m unittest -v ${run}
+      WORKING_DIRECTORY ${P_WORKING_DIRECTORY})
+    # Started before the suites: a module runs many tests in one process.
+    set_tests_properties(${test} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600 COST 100)
+  endforeach()
 endfunction()
 
 # trevlin_packages(<targets> PACKAGES <folders>...)
