@@ -13,6 +13,9 @@
 class skc_Sketch;
 class skm_Parameter;
 
+// "Sketch parameter '<name>' does not exist." as a nex_TextException.
+[[noreturn]] void skcK_ThrowParameterGone(cow_String const& name);
+
 class skcK_ParamDictIntObj : public omu_DictIntObjABC<cow_String> {
 public:
   skcK_ParamDictIntObj(omu_Shortcut const& shortcut, cow_String const& modelName, unsigned sketchId);

@@ -143,6 +143,12 @@ public:
   omu_Primitive* autoConstrainAndDimension(omu_Arguments& args);
   omu_Primitive* Parameter(omu_Arguments& args);
   omu_Primitive* unsetPrimaryObject(omu_Arguments& args);
+  // Edits: a solve answering the engine's boolean as a number (modes 0
+  // and 1); deletion of the listed geometry, spots, dimensions and
+  // constraints (other vertices ignored); a parameter by name.
+  omu_Primitive* evaluate(omu_Arguments& args);
+  omu_Primitive* Delete(omu_Arguments& args);
+  omu_Primitive* deleteParameter(omu_Arguments& args);
   omu_Primitive* _compareTangentAtProfileStart(omu_Arguments& args);
   omu_Primitive* GetName();
   omu_Primitive* GetGeometry();

@@ -28,12 +28,6 @@ omu_ArgDesc const setArgs[] = {
 
 [[noreturn]] void ThrowSketchGone() { NEX_THROW(nex_TextException(skcK_LabelMap::LabelString(skcK_SKETCH_GONE))); }
 
-[[noreturn]] void ThrowParameterGone(cow_String const& name) {
-  atr_String text("Sketch parameter '");
-  text << name << "' does not exist.";
-  NEX_THROW(nex_TextException(text));
-}
-
 skc_Sketch const& ReadSketch(cow_String const& model, unsigned id) {
   skc_Sketch const* s = bas_Basis::Working().ConstGetModel(model) ? skcK_GetConstSketchById(model, id) : nullptr;
   if (!s) ThrowSketchGone();
@@ -183,7 +177,7 @@ skcK_ParamIntObj::skcK_ParamIntObj(omu_Shortcut const& shortcut, cow_String cons
 
 skm_Parameter const& skcK_ParamIntObj::ConstGetParameter() const {
   skm_Parameter const* p = ReadSketch(modelName_, sketchId_).ConstGetParameter(name_);
-  if (!p) ThrowParameterGone(name_);
+  if (!p) skcK_ThrowParameterGone(name_);
   return *p;
 }
 
@@ -197,7 +191,7 @@ omu_Primitive* skcK_ParamIntObj::setValues(omu_Arguments& args) {
   skc_Sketch& sketch = EditSketch(mdb, modelName_, sketchId_);
   omi_Singleton<skc_UndoRedoStack>::Instance()->AddUndoState(&sketch);
   skm_Parameter* p = sketch.GetParameter(name_);
-  if (!p) ThrowParameterGone(name_);
+  if (!p) skcK_ThrowParameterGone(name_);
   cow_String const path = args.Has("path") ? args.Text("path") : PathOf(*p);
   cow_String const expression = args.Has("expression") ? args.Text("expression") : p->GetExpression();
   cow_String const previous = args.Has("previousParameter") ? args.Text("previousParameter") : cow_String("-1");
@@ -228,4 +222,10 @@ cow_String skcK_ParamIntObj::CommandPath(cow_String const& path, cow_String cons
   cow_String out(path);
   for (char const* member : {".parameters", ".geometry", ".vertices", ".dimensions"}) out << "\n" << p << member;
   return out;
+}
+
+void skcK_ThrowParameterGone(cow_String const& name) {
+  atr_String text("Sketch parameter '");
+  text << name << "' does not exist.";
+  NEX_THROW(nex_TextException(text));
 }

@@ -167,6 +167,16 @@ omu_ArgDesc const equalDistanceArgs[] = {
 omu_ArgDesc const automaticArgs[] = {
     {"objectList", omu_ARG_ANY, false, "()", "the geometries to work on (none: all)", "ConstrainedSketchGeometry"},
     {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
+omu_ArgDesc const evaluateArgs[] = {
+    {"fullEval", omu_ARG_BOOL, false, "True", "solve the whole sketch (False: what the edits touched)", nullptr},
+    {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
+omu_ArgDesc const deleteArgs[] = {
+    {"objectList", omu_ARG_SEQUENCE, true, nullptr, "the geometry, spots, dimensions and constraints to delete",
+     nullptr},
+    {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
+omu_ArgDesc const nameArgs[] = {
+    {"name", omu_ARG_STRING, true, nullptr, "the parameter's name", nullptr},
+    {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
 omu_ArgDesc const symmetryArgs[] = {
     {"entity1", omu_ARG_OBJECT, true, nullptr, "the first vertex or geometry", "ConstrainedSketchVertex|ConstrainedSketchGeometry"},
     {"entity2", omu_ARG_OBJECT, true, nullptr, "its mirror image", "ConstrainedSketchVertex|ConstrainedSketchGeometry"},
@@ -275,6 +285,11 @@ omu_InterfaceObj::methodTable const skcK_SketchIntObj::methods[] = {
     {"autoConstrainAndDimension", OMU_METHOD(skcK_SketchIntObj, autoConstrainAndDimension), 0, automaticArgs, "Constrains, then dimensions the geometry."},
     {"Parameter", OMU_METHOD(skcK_SketchIntObj, Parameter), 0, parameterArgs,
      "Adds a named parameter driving a dimension or holding an expression."},
+    {"evaluate", OMU_METHOD(skcK_SketchIntObj, evaluate), 0, evaluateArgs,
+     "Solves the sketch; 1 when it solved, 0 when not."},
+    {"delete", OMU_METHOD(skcK_SketchIntObj, Delete), 0, deleteArgs,
+     "Deletes the listed geometry, spots, dimensions and constraints."},
+    {"deleteParameter", OMU_METHOD(skcK_SketchIntObj, deleteParameter), 0, nameArgs, "Deletes the named parameter."},
     {nullptr, nullptr}};
 
 omu_InterfaceObj::memberTable const skcK_SketchIntObj::members[] = {
