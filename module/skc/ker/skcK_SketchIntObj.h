@@ -149,6 +149,32 @@ public:
   omu_Primitive* evaluate(omu_Arguments& args);
   omu_Primitive* Delete(omu_Arguments& args);
   omu_Primitive* deleteParameter(omu_Arguments& args);
+  // A fillet arc of the radius between two open curves.
+  omu_Primitive* FilletByRadius(omu_Arguments& args);
+  // Curve edits at a parameter of each curve, or a point in its place.
+  omu_Primitive* autoTrimCurve(omu_Arguments& args);
+  omu_Primitive* breakCurve(omu_Arguments& args);
+  omu_Primitive* trimExtendCurve(omu_Arguments& args);
+  // The other sketch's geometry copied in as it lies.
+  omu_Primitive* retrieveSketch(omu_Arguments& args);
+  // Geometry and spots moved, turned, scaled or mirrored, or copied so;
+  // the copies made by moving, turning and scaling are solved.
+  omu_Primitive* copyMove(omu_Arguments& args);
+  omu_Primitive* move(omu_Arguments& args);
+  omu_Primitive* copyRotate(omu_Arguments& args);
+  omu_Primitive* rotate(omu_Arguments& args);
+  omu_Primitive* copyScale(omu_Arguments& args);
+  omu_Primitive* scale(omu_Arguments& args);
+  omu_Primitive* copyMirror(omu_Arguments& args);
+  omu_Primitive* mirror(omu_Arguments& args);
+  omu_Primitive* offset(omu_Arguments& args);
+  // Draw type 0 <-> 5 only; other geometry keeps its draw type.
+  omu_Primitive* setAsConstruction(omu_Arguments& args);
+  omu_Primitive* unsetConstruction(omu_Arguments& args);
+  // Drags the entity by each later point's displacement from the first.
+  omu_Primitive* dragEntity(omu_Arguments& args);
+  omu_Primitive* assignCenterline(omu_Arguments& args);
+  omu_Primitive* assignCenterOfTwist(omu_Arguments& args);
   omu_Primitive* _compareTangentAtProfileStart(omu_Arguments& args);
   omu_Primitive* GetName();
   omu_Primitive* GetGeometry();
@@ -193,6 +219,11 @@ private:
   template <class Make>
   omu_Primitive* Constrained(bas_Mdb& mdb, skc_Sketch& sketch, int mode, Make&& make);
   omu_Primitive* Automatic(omu_Arguments& args, bool constrain, bool dimension);
+  enum class CurveEdit { Trim, Break, Extend };
+  omu_Primitive* EditCurves(omu_Arguments& args, CurveEdit edit);
+  template <class Transform>
+  omu_Primitive* Transformed(omu_Arguments& args, bool solve, Transform&& transform);
+  omu_Primitive* SetConstruction(omu_Arguments& args, int from, int to);
   static void AddSymmetryChildConstraints(skc_Geom const* g1, skc_Geom const* g2, skc_Geom const* axis,
                                           skc_Sketch& sketch, int parent);
   // Sequence elements read as entities of the kinds asked for.

@@ -2,6 +2,7 @@
 
 #include "skc_GeomIndex.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "skm_CurveOps.h"
@@ -296,6 +297,93 @@ void skc_Sketch::Mirror(omi_BlkBitVect const& geoms, gsl_Point const& a, gsl_Poi
     if (g->Kind() == skm_GeomKind::Arc || g->Kind() == skm_GeomKind::Blend || g->Kind() == skm_GeomKind::EllipticalArc)
       g->SetCounterClockwise(!g->CounterClockwise());
   }
+}
+
+std::vector<unsigned> skc_Sketch::GeomsWithSpots(omi_BlkBitVect const& geoms, omi_BlkBitVect const& spots) const {
+  std::vector<unsigned> ids = Marked(geoms);
+  for (omi_BlkBitVect::Trav t(spots); t.More(); t.Next()) {
+    skm_Vertex const* v = skm_Sketch::FindVertex(t.Current());
+    if (!v || !v->IsSpot()) continue;
+    for (unsigned o : v->Owners())  // the spot geometry, its one owner
+      if (!geoms.Test(o)) ids.push_back(o);
+  }
+  return ids;
+}
+
+cow_List<int> skc_Sketch::Transformed(std::vector<unsigned> const& ids, gp_Trsf2d const& t, bool copy) {
+  cow_List<int> out;
+  if (!skm_Finite(t)) return out;
+  if (copy) {
+    for (unsigned id : skm_CurveOps::CopyTransformed(*this, ids, t)) out.Append(int(id));
+    return out;
+  }
+  TransformVertices(VerticesOf(ids), t);
+  if (t.IsNegative())  // a mirror turns the sense of arcs
+    for (unsigned id : ids) {
+      skm_Geom* g = FindGeom(id);
+      if (g->Kind() == skm_GeomKind::Arc || g->Kind() == skm_GeomKind::Blend ||
+          g->Kind() == skm_GeomKind::EllipticalArc)
+        g->SetCounterClockwise(!g->CounterClockwise());
+    }
+  for (unsigned id : ids) out.Append(int(id));
+  return out;
+}
+
+cow_List<int> skc_Sketch::Translate(omi_BlkBitVect const& geoms, gsl_Vector const& v, bool copy,
+                                    omi_BlkBitVect const& spots) {
+  gp_Trsf2d t;
+  t.SetTranslation(skm_To2d(v));
+  return Transformed(GeomsWithSpots(geoms, spots), t, copy);
+}
+
+cow_List<int> skc_Sketch::Rotate(omi_BlkBitVect const& geoms, gsl_Point const& centre, double angleDeg, bool copy,
+                                 omi_BlkBitVect const& spots) {
+  if (!skm_AllFinite(centre, angleDeg)) return cow_List<int>();
+  gp_Trsf2d t;
+  t.SetRotation(skm_To2d(centre), angleDeg * kDeg);
+  return Transformed(GeomsWithSpots(geoms, spots), t, copy);
+}
+
+cow_List<int> skc_Sketch::Scale(omi_BlkBitVect const& geoms, gsl_Point const& centre, double factor, bool copy,
+                                omi_BlkBitVect const& spots) {
+  // A factor of (nearly) nothing would fold every point onto the centre.
+  if (!skm_AllFinite(centre, factor) || std::fabs(factor) <= kPointTol) return cow_List<int>();
+  gp_Trsf2d t;
+  t.SetScale(skm_To2d(centre), factor);
+  return Transformed(GeomsWithSpots(geoms, spots), t, copy);
+}
+
+bool skc_Sketch::Mirror(omi_BlkBitVect const& geoms, int mirrorLine, bool copy, omi_BlkBitVect const& spots,
+                        cow_List<int>* changed) {
+  skm_Geom const* line = FindGeom(unsigned(mirrorLine));
+  gp_Pnt2d a, b;
+  if (!line || !skm_CurveOps::StraightLine(*this, *line, a, b)) return false;
+  gp_Trsf2d t;
+  t.SetMirror(gp_Ax2d(a, gp_Dir2d(gp_Vec2d(a, b))));
+  std::vector<unsigned> ids = GeomsWithSpots(geoms, spots);
+  ids.erase(std::remove(ids.begin(), ids.end(), unsigned(mirrorLine)), ids.end());  // the line stays
+  cow_List<int> const out = Transformed(ids, t, copy);
+  if (changed) *changed = out;
+  return true;
+}
+
+cow_List<int> skc_Sketch::CopyTransform(skc_Sketch const& from, cow_List<int> const& ids, gp_Trsf2d const& t) {
+  std::vector<unsigned> wanted;
+  for (int id : ids) wanted.push_back(unsigned(id));
+  cow_List<int> out;
+  if (!skm_Finite(t)) return out;
+  for (unsigned id : skm_CurveOps::Paste(*this, from, wanted, t)) out.Append(int(id));
+  return out;
+}
+
+bool skc_Sketch::DynamicEvaluate(cow_List<int> const& entities, int, cow_List<gsl_Vector> const& displacements) {
+  if (entities.Length() != displacements.Length()) return false;
+  bool all = true;
+  for (int i = 0; i < entities.Length(); ++i) {
+    gsl_Vector const& d = displacements.ConstGet(i);
+    all = DynamicEvaluate(entities.ConstGet(i), d.x(), d.y()) && all;
+  }
+  return all;
 }
 
 bool skc_Sketch::TangentAtPoint(int geomId, gsl_Point const& p, gsl_Vector& tangent) const {

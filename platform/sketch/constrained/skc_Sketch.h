@@ -242,6 +242,26 @@ public:
   void Rotate(omi_BlkBitVect const& geoms, gsl_Point const& centre, double angleDeg);
   void Scale(omi_BlkBitVect const& geoms, gsl_Point const& centre, double factor);
   void Mirror(omi_BlkBitVect const& geoms, gsl_Point const& a, gsl_Point const& b);
+  // The same with the spots of `spots` taking part, moved (copy false) or
+  // copied (copy true) with the geometry; the mirror line is a line or a
+  // construction line of the sketch (false: none). Answers the ids changed
+  // or made.
+  cow_List<int> Translate(omi_BlkBitVect const& geoms, gsl_Vector const& v, bool copy, omi_BlkBitVect const& spots);
+  cow_List<int> Rotate(omi_BlkBitVect const& geoms, gsl_Point const& centre, double angleDeg, bool copy,
+                       omi_BlkBitVect const& spots);
+  cow_List<int> Scale(omi_BlkBitVect const& geoms, gsl_Point const& centre, double factor, bool copy,
+                      omi_BlkBitVect const& spots);
+  bool Mirror(omi_BlkBitVect const& geoms, int mirrorLine, bool copy, omi_BlkBitVect const& spots,
+              cow_List<int>* changed = nullptr);
+  // Copies the geometries `ids` of another sketch into this one, placed by
+  // `t` (new ids, vertices shared among them stay shared); answers the new
+  // geometry ids in order.
+  cow_List<int> CopyTransform(skc_Sketch const& from, cow_List<int> const& ids, gp_Trsf2d const& t);
+  // The marked geometries and the spot geometries holding the marked spots.
+  std::vector<unsigned> GeomsWithSpots(omi_BlkBitVect const& geoms, omi_BlkBitVect const& spots) const;
+  // Drags each entity (vertex or geometry) by its displacement from where
+  // the drag began; `typeId` tells their kind.
+  bool DynamicEvaluate(cow_List<int> const& entities, int typeId, cow_List<gsl_Vector> const& displacements);
   // Deletes the entities projected from the model (reference ids), with
   // the dimensions and constraints on them; answers how many went.
   int DeleteAllBackgroundEntities();
@@ -288,6 +308,7 @@ public:
 private:
   friend class gml_SketchPersist;  // stores and reads the settings
   std::vector<unsigned> Marked(omi_BlkBitVect const& geoms) const;
+  cow_List<int> Transformed(std::vector<unsigned> const& ids, gp_Trsf2d const& t, bool copy);
   std::vector<unsigned> VerticesOf(std::vector<unsigned> const& geoms) const;
 
   skc_DisplayOptions display_;

@@ -1092,6 +1092,8 @@ std::vector<unsigned> skm_CurveOps::CopyTransformed(skm_Sketch& s, std::vector<u
     g->weights = copy.weights;
     g->knots = copy.knots;
     g->multiplicities = copy.multiplicities;
+    if (copy.Kind() == skm_GeomKind::Spot)  // a spot's point keeps its draw type
+      s.FindVertex(verts[0])->SetDrawType(s.FindVertex(copy.Vertex(0))->GetDrawType());
     made.push_back(g->GetID());
   }
   return made;
@@ -1127,27 +1129,51 @@ std::vector<unsigned> skm_CurveOps::RadialPattern(skm_Sketch& s, std::vector<uns
 }
 
 std::vector<unsigned> skm_CurveOps::Paste(skm_Sketch& into, skm_Sketch const& from) {
+  std::vector<unsigned> ids;
+  ids.reserve(std::size_t(from.Geoms().Count()));
+  for (auto const& src : from.Geoms()) ids.push_back(src->GetID());
+  return Paste(into, from, ids, gp_Trsf2d());
+}
+
+std::vector<unsigned> skm_CurveOps::Paste(skm_Sketch& into, skm_Sketch const& from, std::vector<unsigned> const& ids,
+                                          gp_Trsf2d const& t) {
   std::unordered_map<unsigned, unsigned> newVertex;
   std::vector<unsigned> made;
-  for (auto const& src : from.Geoms()) {
+  for (unsigned id : ids) {
+    skm_Geom const* src = from.FindGeom(id);
+    if (!src) continue;
     std::vector<unsigned> verts;
     for (unsigned v : src->Vertices()) {
       auto it = newVertex.find(v);
-      if (it == newVertex.end()) it = newVertex.emplace(v, into.MakeVertex(from.VertexPoint(v), false)).first;
+      if (it == newVertex.end())
+        it = newVertex.emplace(v, into.MakeVertex(from.VertexPoint(v).Transformed(t), false)).first;
       verts.push_back(it->second);
     }
     skm_Geom* g = into.AddGeomOnVertices(src->Kind(), verts, src->GetDrawType() == 1 ? 7 : src->GetDrawType());
-    g->SetCounterClockwise(src->CounterClockwise());
-    g->SetMinorRadius(src->MinorRadius());
-    g->SetMajorRadius(src->MajorRadius());
-    g->SetMajorDirection(src->MajorDirection());
-    g->SetAngle(src->Angle());
+    g->SetCounterClockwise(t.IsNegative() ? !src->CounterClockwise() : src->CounterClockwise());
+    g->SetMinorRadius(src->MinorRadius() * std::fabs(t.ScaleFactor()));
+    g->SetMajorRadius(src->MajorRadius() * std::fabs(t.ScaleFactor()));
+    g->SetMajorDirection(src->MajorDirection().Transformed(t));
+    gp_Dir2d ad(std::cos(src->Angle()), std::sin(src->Angle()));
+    ad.Transform(t);
+    g->SetAngle(std::atan2(ad.Y(), ad.X()));
     g->degree = src->degree;
     g->poles = src->poles;
+    for (auto& p : g->poles) p.Transform(t);
     g->weights = src->weights;
     g->knots = src->knots;
     g->multiplicities = src->multiplicities;
+    if (src->Kind() == skm_GeomKind::Spot)  // a spot's point keeps its draw type
+      into.FindVertex(verts[0])->SetDrawType(from.FindVertex(src->Vertex(0))->GetDrawType());
     made.push_back(g->GetID());
   }
   return made;
+}
+
+bool skm_CurveOps::StraightLine(skm_Sketch const& s, skm_Geom const& g, gp_Pnt2d& a, gp_Pnt2d& b) {
+  if (g.Kind() != skm_GeomKind::Line && g.Kind() != skm_GeomKind::ConstructionLine) return false;
+  a = s.VertexPoint(g.Vertex(0));
+  b = g.Kind() == skm_GeomKind::Line ? s.VertexPoint(g.Vertex(1))
+                                     : a.Translated(gp_Vec2d(std::cos(g.Angle()), std::sin(g.Angle())));
+  return a.Distance(b) > skm_Sketch::kPointTol;
 }

@@ -56,6 +56,12 @@ public:
   // Copies every geometry of `from` into `into` (new ids); answers the new
   // geometry ids in order.
   static std::vector<unsigned> Paste(skm_Sketch& into, skm_Sketch const& from);
+  // The geometries `ids` of `from` only, placed by `t`.
+  static std::vector<unsigned> Paste(skm_Sketch& into, skm_Sketch const& from, std::vector<unsigned> const& ids,
+                                     gp_Trsf2d const& t);
+  // Two points of a line or a construction line (its point and one a unit
+  // along it); false for other geometry.
+  static bool StraightLine(skm_Sketch const& s, skm_Geom const& g, gp_Pnt2d& a, gp_Pnt2d& b);
 
   // Centre of the circle through three points; false when they are
   // (nearly) collinear or coincide.

@@ -131,4 +131,41 @@ TEST_F(skc_EditMethodsTest, EvaluateDeleteAndDeleteParameterSolveInTheirModes) {
   EXPECT_EQ(Stored(id).NmrGeoms(), 0);
   EXPECT_EQ(Stored(id).NmrParameters(), 0);
 }
+
+TEST_F(skc_EditMethodsTest, OnlyTheCopiesThatMoveTurnAndScaleAreSolved) {
+  skc_Sketch sketch;
+  skc_GeomFactory draw(&sketch);
+  int const line = draw.CreateLine(gsl_Point(1, 0, 0), gsl_Point(2, 0, 0));
+  int const axis = draw.CreateConstructionLine(gsl_Point(0, 0, 0), gsl_Point(0, 1, 0));
+  ASSERT_GT(line, 0);
+  ASSERT_GT(axis, 0);
+  unsigned const id = Store(sketch);
+  auto const objects = List({Geom(id, line)});
+  auto const vector = Pair(1.0, 2.0), centre = Pair(0.0, 0.0);
+  auto const angle = std::make_shared<omu_PrimNumber>(30.0), factor = std::make_shared<omu_PrimNumber>(2.0);
+  using Args = std::vector<std::pair<char const*, std::shared_ptr<omu_Primitive>>>;
+  Args const moveArgs = {{"vector", vector}, {"objectList", objects}};
+  Args const rotateArgs = {{"objectList", objects}, {"centerPoint", centre}, {"angle", angle}};
+  Args const scaleArgs = {{"objectList", objects}, {"scaleValue", factor}, {"scaleCenter", centre}};
+  Args const mirrorArgs = {{"objectList", objects}, {"mirrorLine", Geom(id, axis)}};
+  struct Row {
+    char const* method;
+    Args args;
+    std::vector<int> modes;
+  } const rows[] = {
+      {"copyMove", moveArgs, {0}},     {"move", moveArgs, {}},         {"copyRotate", rotateArgs, {0}},
+      {"rotate", rotateArgs, {}},      {"copyScale", scaleArgs, {0}},  {"scale", scaleArgs, {}},
+      {"copyMirror", mirrorArgs, {}},  {"mirror", mirrorArgs, {}},     {"setAsConstruction", {{"objectList", objects}}, {}},
+      {"unsetConstruction", {{"objectList", objects}}, {}},
+      {"dragEntity", {{"points", List({Pair(0, 0), Pair(1, 1), Pair(2, 0)})}, {"entity", Geom(id, line)}}, {1}},
+  };
+  for (Row const& r : rows) {
+    omu_Arguments args;
+    for (auto const& [keyword, value] : r.args) args.Put(value, keyword);
+    Outcome const got = Run(id, r.method, args);
+    EXPECT_EQ(got.modes, r.modes) << r.method;
+    EXPECT_EQ(got.error, "") << r.method;
+  }
+  EXPECT_EQ(Stored(id).NmrGeoms(), 6) << "four copies beside the line and the axis";
+}
 }  // namespace

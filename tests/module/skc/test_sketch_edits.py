@@ -106,5 +106,278 @@ class SolveAndDeleteTest(EditTestCase):
         self.assertEqual(len(s.geometry), 0)
 
 
+class CurveEditTest(EditTestCase):
+    def corner(self):
+        s = self.s
+        return (s.Line(point1=(0.0, 0.0), point2=(10.0, 0.0)), s.Line(point1=(10.0, -1.0), point2=(10.0, 10.0)))
+
+    def test_a_fillet_takes_the_radius_range_and_open_curves(self):
+        s = self.s
+        g1, g2 = self.corner()
+        radius = "radius value out of valid range: 1e-05 to 1000000.0"
+        for r in (0.0, -1.0, float("nan"), 1000000.5):
+            with self.subTest(radius=r), self.assertRaisesRegex(Exception, "^%s$" % radius):
+                s.FilletByRadius(radius=r, curve1=g1, nearPoint1=(9.0, 0.0), curve2=g2, nearPoint2=(10.0, 1.0))
+        self.assertEqual(len(s.geometry), 2)
+        # The bounds pass the range check; the engine cannot round this corner so wide.
+        with self.assertRaisesRegex(Exception, "^Fillet cannot be created with the given radius.$"):
+            s.FilletByRadius(radius=1000000.0, curve1=g1, nearPoint1=(9.0, 0.0), curve2=g2, nearPoint2=(10.0, 1.0))
+        s.undo()  # the failed fillet dropped its state: g2 goes
+        self.assertEqual(len(s.geometry), 1)
+        s.redo()
+        tiny = s.FilletByRadius(radius=0.00001, curve1=g1, nearPoint1=(9.0, 0.0), curve2=g2, nearPoint2=(10.0, 1.0))
+        self.assertEqual(repr(tiny.curveType), "ARC")
+        s.undo()
+        self.assertEqual(len(s.geometry), 2)
+        arc = s.FilletByRadius(radius=1.0, curve1=g1, nearPoint1=(9.0, 0.0), curve2=g2, nearPoint2=(10.0, 1.0))
+        self.assertEqual(len([g for g in s.geometry.values() if repr(g.curveType) == "ARC"]), 1)
+        start, end, centre = [v.coords for v in arc.getVertices()]
+        for a, b in ((start, (9.0, 0.0)), (end, (10.0, 1.0)), (centre, (9.0, 1.0))):
+            self.assertAlmostEqual(a[0], b[0], places=9)
+            self.assertAlmostEqual(a[1], b[1], places=9)
+        self.assertAlmostEqual(arc.getSize(), 3.141592653589793 / 2.0, places=9)
+        circle = s.CircleByCenterPerimeter(center=(50.0, 50.0), point1=(52.0, 50.0))
+        before = self.counts()
+        with self.assertRaisesRegex(Exception, "^A fillet cannot be created with closed curves.$"):
+            s.FilletByRadius(radius=1.0, curve1=g1, nearPoint1=(9.0, 0.0), curve2=circle, nearPoint2=(52.0, 50.0))
+        self.assertEqual(self.counts(), before)
+        s.undo()  # the circle's state: the refusal pushed none
+        self.assertEqual(len(s.geometry), 3)
+
+    def test_a_trim_at_a_point_or_at_the_curves_point_of_a_parameter(self):
+        s = self.s
+        line = s.Line(point1=(0.0, 0.0), point2=(10.0, 0.0))
+        s.Line(point1=(5.0, -5.0), point2=(5.0, 5.0))
+        whole = self.coords()
+        for given, kept in [(dict(point1=(8.0, 0.0)), [(0.0, 0.0), (5.0, 0.0)]),
+                            (dict(parameter1=0.8), [(0.0, 0.0), (5.0, 0.0)]),
+                            (dict(parameter1=0.2), [(5.0, 0.0), (10.0, 0.0)]),
+                            (dict(point1=(1.0, 0.0)), [(5.0, 0.0), (10.0, 0.0)])]:
+            with self.subTest(**given):
+                s.autoTrimCurve(curve1=line, **given)
+                self.assertEqual([v.coords for v in line.getVertices()], kept)
+                s.undo()
+                self.assertEqual(self.coords(), whole)
+        with self.assertRaisesRegex(TypeError, "missing required argument 'point1'"):
+            s.autoTrimCurve(curve1=line)
+
+    def test_failed_extensions_keep_their_undo_state_and_failed_breaks_do_not(self):
+        s = self.s
+        s.Line(point1=(0.0, 9.0), point2=(1.0, 9.0))
+        c1 = s.Line(point1=(20.0, 0.0), point2=(30.0, 0.0))
+        c2 = s.Line(point1=(20.0, 5.0), point2=(30.0, 5.0))
+        before = (self.counts(), self.coords())
+        with self.assertRaisesRegex(Exception, "^Cannot break the curve.$"):
+            s.breakCurve(curve1=c1, point1=(29.0, 0.0), curve2=c2, point2=(25.0, 5.0))
+        with self.assertRaisesRegex(Exception, "^Cannot extend the curve.$"):
+            s.trimExtendCurve(curve1=c1, point1=(29.0, 0.0), curve2=c2, point2=(25.0, 5.0))
+        self.assertEqual((self.counts(), self.coords()), before)
+        s.undo()  # the failed extension's state: the sketch as it was
+        self.assertEqual((self.counts(), self.coords()), before)
+        s.undo()  # then c2's, not a break's
+        self.assertEqual(len(s.geometry), 2)
+
+    def test_curve_edits_refuse_missing_construction_and_closed_curves(self):
+        s = self.s
+        line = s.Line(point1=(0.0, 0.0), point2=(10.0, 0.0))
+        axis = s.ConstructionLine(point1=(5.0, 0.0), angle=90.0)
+        circle = s.CircleByCenterPerimeter(center=(5.0, 0.0), point1=(7.0, 0.0))
+        gone = s.Line(point1=(0.0, 3.0), point2=(1.0, 3.0))
+        s.delete(objectList=(gone, ))
+        rows = [
+            ("autoTrimCurve", dict(curve1=gone, point1=(0.5, 3.0)), "Non-existent curve."),
+            ("autoTrimCurve", dict(curve1=axis, point1=(5.0, 1.0)), "Cannot trim a construction entity."),
+            ("breakCurve", dict(curve1=line, point1=(1.0, 0.0), curve2=gone, point2=(0.5, 3.0)), "Non-existent curve."),
+            ("breakCurve", dict(curve1=axis, point1=(5.0, 1.0), curve2=line, point2=(5.0, 0.0)),
+             "Cannot break a construction entity."),
+            ("trimExtendCurve", dict(curve1=gone, point1=(1.0, 3.0), curve2=line, point2=(1.0, 0.0)),
+             "Non-existent curve."),
+            ("trimExtendCurve", dict(curve1=circle, point1=(7.0, 0.0), curve2=line, point2=(7.0, 0.0)),
+             "Cannot extend a circle."),
+            ("trimExtendCurve", dict(curve1=axis, point1=(5.0, 1.0), curve2=line, point2=(5.0, 0.0)),
+             "Cannot extend a construction entity."),
+        ]
+        before = (self.counts(), self.coords())
+        for method, arguments, text in rows:
+            with self.subTest(method=method, text=text), self.assertRaisesRegex(Exception, "^%s$" % text):
+                getattr(s, method)(**arguments)
+        self.assertEqual((self.counts(), self.coords()), before)
+        s.undo()  # the deletion's state: no refusal pushed one
+        self.assertEqual(len(s.geometry), 4)
+        s.breakCurve(curve1=line, point1=(2.0, 0.0), curve2=circle, point2=(3.0, 0.0))
+        self.assertEqual(len(s.geometry), 5)
+
+
+class TransformTest(EditTestCase):
+    def test_each_transform_moves_or_copies_the_geometry_and_its_spots(self):
+        s = self.s
+        line = s.Line(point1=(1.0, 0.0), point2=(2.0, 0.0))
+        spot = s.Spot(point=(3.0, 1.0))
+        axis = s.ConstructionLine(point1=(0.0, 0.0), angle=90.0)
+        other = s.Spot(point=(-5.0, -5.0))
+        end = line.getVertices()[0]
+        start = self.coords()
+        rows = [
+            ("move", dict(vector=(1.0, 2.0)), [(2.0, 2.0), (3.0, 2.0), (4.0, 3.0)]),
+            ("rotate", dict(centerPoint=(0.0, 0.0), angle=90.0), [(0.0, 1.0), (0.0, 2.0), (-1.0, 3.0)]),
+            ("scale", dict(scaleValue=2.0, scaleCenter=(1.0, 0.0)), [(1.0, 0.0), (3.0, 0.0), (5.0, 2.0)]),
+            ("scale", dict(scaleValue=-1.0, scaleCenter=(0.0, 0.0)), [(-1.0, 0.0), (-2.0, 0.0), (-3.0, -1.0)]),
+            ("mirror", dict(mirrorLine=axis), [(-1.0, 0.0), (-2.0, 0.0), (-3.0, 1.0)]),
+        ]
+        fixed = [(0.0, 0.0), (-5.0, -5.0)]
+        for method, arguments, moved in rows:
+            for copy in (False, True):
+                name = "copy" + method[0].upper() + method[1:] if copy else method
+                with self.subTest(method=name):
+                    # A plain end vertex in the list is passed over.
+                    getattr(s, name)(objectList=(line, spot, end), **arguments)
+                    want = sorted(start + moved) if copy else sorted(fixed + moved)
+                    self.assertEqual(self.coords(), [tuple(round(c, 9) for c in p) for p in want])
+                    self.assertEqual(len(s.geometry), 4 + (2 if copy else 0))
+                    s.undo()
+                    self.assertEqual(self.coords(), start)
+        s.copyMove(vector=(0.0, 10.0), objectList=(spot, ))
+        copied = [v for v in s.vertices.values() if v.coords == (3.0, 11.0)]
+        self.assertEqual(len(copied), 1)
+        s.assignCenterOfTwist(point=copied[0])  # a copied spot is still a construction point
+
+    def test_the_copies_that_move_turn_and_scale_are_solved(self):
+        s = self.s
+        anchor = s.Line(point1=(0.0, 0.0), point2=(0.0, 1.0))
+        s.FixedConstraint(entity=anchor)
+        moved = s.Line(point1=(10.0, 0.0), point2=(10.0, 1.0))
+        s.VerticalConstraint(entity=moved)
+        s.HorizontalDimension(vertex1=anchor.getVertices()[0], vertex2=moved.getVertices()[0], textPoint=(5.0, -1.0),
+                              value=10.0)
+        s.Spot(point=(30.0, 30.0))
+        spot = list(s.vertices.values())[-1]
+        # Moved without a solve the dimension no longer holds; a later solve
+        # puts the line back 10 from the anchor.
+        for method, arguments, solved in [
+                ("copyMirror", dict(mirrorLine=anchor), False),
+                ("copyMove", dict(vector=(1.0, 0.0)), True),
+                ("copyRotate", dict(centerPoint=(0.0, 0.0), angle=10.0), True),
+                ("copyScale", dict(scaleValue=2.0, scaleCenter=(0.0, 0.0)), True)]:
+            with self.subTest(method=method):
+                s.move(vector=(5.0, 0.0), objectList=(moved, ))
+                self.assertEqual(moved.getVertices()[0].coords, (15.0, 0.0))
+                getattr(s, method)(objectList=(spot, ), **arguments)
+                x = moved.getVertices()[0].coords[0]
+                self.assertAlmostEqual(x, 10.0 if solved else 15.0, places=6)
+                s.undo()
+                s.undo()
+                self.assertEqual(moved.getVertices()[0].coords, (10.0, 0.0))
+
+
+class OffsetAndConstructionTest(EditTestCase):
+    def test_every_side_but_right_offsets_to_the_left(self):
+        s = self.s
+        line = s.Line(point1=(0.0, 0.0), point2=(10.0, 0.0))
+        for side, y in [(sketcher1.RIGHT, -2.0), (sketcher1.LEFT, 2.0), (sketcher1.TOP, 2.0), (sketcher1.BOTTOM, 2.0)]:
+            with self.subTest(side=side):
+                s.offset(side=side, distance=2.0, objectList=(line, ))
+                made = list(s.geometry.values())[-1]
+                self.assertEqual([v.coords for v in made.getVertices()], [(0.0, y), (10.0, y)])
+                s.undo()
+                self.assertEqual(len(s.geometry), 1)
+        with self.assertRaisesRegex(Exception, "^Offsetting failed.$"):
+            s.offset(side=sketcher1.LEFT, distance=0.0, objectList=(line, ))
+        with self.assertRaisesRegex(Exception, "^Offsetting failed.$"):
+            s.offset(side=sketcher1.LEFT, distance=1.0, objectList=())
+        s.offset(side=sketcher1.LEFT, distance=1.0, objectList=(line, ), filletCorners=True)
+        self.assertEqual(len(s.geometry), 2)
+        s.undo()
+        s.undo()  # the failed offsets dropped their states: the line goes
+        self.assertEqual(len(s.geometry), 0)
+
+    def test_construction_switches_only_regular_geometry(self):
+        s = self.s
+        line = s.Line(point1=(0.0, 0.0), point2=(10.0, 0.0))
+        axis = s.ConstructionLine(point1=(0.0, 0.0), angle=90.0)
+        self.assertEqual((repr(line.type), repr(axis.type)), ("REGULAR", "CONSTRUCTION"))
+        s.setAsConstruction(objectList=(line, axis))
+        self.assertEqual((repr(line.type), repr(axis.type)), ("CONSTRUCTION", "CONSTRUCTION"))
+        s.setAsConstruction(objectList=(axis, ))
+        s.undo()  # a state even where nothing changed
+        self.assertEqual(repr(line.type), "CONSTRUCTION")
+        s.unsetConstruction(objectList=(line, axis))
+        self.assertEqual((repr(line.type), repr(axis.type)), ("REGULAR", "CONSTRUCTION"))
+        s.undo()
+        self.assertEqual(repr(line.type), "CONSTRUCTION")
+
+    def test_a_centre_line_is_a_construction_line_or_a_line_set_as_one(self):
+        s = self.s
+        line = s.Line(point1=(0.0, 0.0), point2=(0.0, 10.0))
+        axis = s.ConstructionLine(point1=(5.0, 0.0), angle=90.0)
+        circle = s.ConstructionCircleByCenterPerimeter(center=(0.0, 0.0), point1=(1.0, 0.0))
+        for g in (line, circle):
+            with self.subTest(curve=repr(g.curveType)), self.assertRaisesRegex(Exception, "^Not a construction line.$"):
+                s.assignCenterline(line=g)
+        s.assignCenterline(line=axis)
+        s.setAsConstruction(objectList=(line, ))
+        s.assignCenterline(line=line)
+        s.undo()
+        s.undo()
+        s.assignCenterline(line=axis)
+        gone = s.ConstructionLine(point1=(9.0, 0.0), angle=0.0)
+        s.delete(objectList=(gone, ))
+        with self.assertRaisesRegex(Exception, "^Non-existent construction line.$"):
+            s.assignCenterline(line=gone)
+
+    def test_a_centre_of_twist_is_a_construction_point(self):
+        s = self.s
+        spot = s.Spot(point=(1.0, 1.0))
+        end = s.Line(point1=(0.0, 0.0), point2=(2.0, 0.0)).getVertices()[0]
+        with self.assertRaisesRegex(Exception, "^Not a construction point.$"):
+            s.assignCenterOfTwist(point=end)
+        s.assignCenterOfTwist(point=spot)
+        s.undo()
+        gone = s.Spot(point=(5.0, 5.0))
+        s.delete(objectList=(gone, ))
+        with self.assertRaisesRegex(Exception, "^Non-existent spot.$"):
+            s.assignCenterOfTwist(point=gone)
+
+
+class DragAndRetrieveTest(EditTestCase):
+    def test_each_drag_step_is_measured_from_the_first_point(self):
+        s = self.s
+        line = s.Line(point1=(0.0, 0.0), point2=(10.0, 0.0))
+        for points, end in [(((0.0, 0.0), (1.0, 1.0)), (1.0, 1.0)),
+                            (((0.0, 0.0), (1.0, 1.0), (3.0, -2.0)), (3.0, -2.0)),
+                            (((5.0, 5.0), (4.0, 5.0), (5.0, 7.0), (6.0, 5.0)), (1.0, 0.0))]:
+            with self.subTest(points=points):
+                s.dragEntity(entity=line.getVertices()[0], points=points)
+                got = line.getVertices()[0].coords
+                self.assertAlmostEqual(got[0], end[0], places=6)
+                self.assertAlmostEqual(got[1], end[1], places=6)
+                self.assertEqual(line.getVertices()[1].coords, (10.0, 0.0))
+                s.undo()
+        s.dragEntity(entity=line, points=((0.0, 0.0), (0.0, 2.0)))
+        self.assertEqual([tuple(round(c, 6) for c in v.coords) for v in line.getVertices()],
+                         [(0.0, 2.0), (10.0, 2.0)])
+        for points in ((), ((1.0, 1.0), )):
+            with self.subTest(points=points), self.assertRaisesRegex(Exception, "^At least two points are required.$"):
+                s.dragEntity(entity=line, points=points)
+
+    def test_another_sketchs_geometry_is_copied_in_with_its_sheet(self):
+        s = self.s
+        s.Line(point1=(0.0, 0.0), point2=(1.0, 0.0))
+        big = self.m.ConstrainedSketch(name="big", sheetSize=500.0)
+        big.Line(point1=(0.0, 0.0), point2=(100.0, 0.0))
+        big.ArcByCenterEnds(center=(0.0, 0.0), point1=(100.0, 0.0), point2=(0.0, 100.0))
+        big.ConstructionLine(point1=(0.0, 0.0), angle=45.0)
+        big.Spot(point=(7.0, 7.0))
+        s.retrieveSketch(sketch=big)
+        self.assertEqual(len(s.geometry), 5)
+        self.assertEqual(sorted(repr(g.curveType) for g in s.geometry.values())[:2], ["ARC", "LINE"])
+        self.assertIn((7.0, 7.0), self.coords())
+        self.assertEqual(s.sketchOptions.sheetSize, 500.0)
+        small = self.m.ConstrainedSketch(name="small", sheetSize=50.0)
+        small.retrieveSketch(sketch=s)
+        self.assertEqual((len(small.geometry), small.sketchOptions.sheetSize), (5, 500.0))
+        s.undo()
+        self.assertEqual(len(s.geometry), 1)
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -177,6 +177,75 @@ omu_ArgDesc const deleteArgs[] = {
 omu_ArgDesc const nameArgs[] = {
     {"name", omu_ARG_STRING, true, nullptr, "the parameter's name", nullptr},
     {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
+omu_ArgDesc const filletArgs[] = {
+    {"radius", omu_ARG_FLOAT, true, nullptr, "the fillet's radius", nullptr},
+    {"curve1", omu_ARG_OBJECT, true, nullptr, "the first curve", "ConstrainedSketchGeometry"},
+    {"nearPoint1", omu_ARG_TUPLE, true, nullptr, "a point of the first curve's arm to keep (x, y)", nullptr,
+     "a pair of floats (x, y)"},
+    {"curve2", omu_ARG_OBJECT, true, nullptr, "the second curve", "ConstrainedSketchGeometry"},
+    {"nearPoint2", omu_ARG_TUPLE, true, nullptr, "a point of the second curve's arm to keep (x, y)", nullptr,
+     "a pair of floats (x, y)"},
+    {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
+omu_ArgDesc const trimArgs[] = {
+    {"curve1", omu_ARG_OBJECT, true, nullptr, "the curve to trim", "ConstrainedSketchGeometry"},
+    {"parameter1", omu_ARG_FLOAT, false, nullptr, "where on it, from 0 at its start to 1 at its end", nullptr},
+    {"point1", omu_ARG_TUPLE, false, nullptr, "in place of parameter1: the point (x, y)", nullptr,
+     "a pair of floats (x, y)"},
+    {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
+omu_ArgDesc const twoCurveArgs[] = {
+    {"curve1", omu_ARG_OBJECT, true, nullptr, "the curve to change", "ConstrainedSketchGeometry"},
+    {"parameter1", omu_ARG_FLOAT, false, nullptr, "where on it, from 0 at its start to 1 at its end", nullptr},
+    {"point1", omu_ARG_TUPLE, false, nullptr, "in place of parameter1: the point (x, y)", nullptr,
+     "a pair of floats (x, y)"},
+    {"curve2", omu_ARG_OBJECT, true, nullptr, "the curve it meets", "ConstrainedSketchGeometry"},
+    {"parameter2", omu_ARG_FLOAT, false, nullptr, "where on it, from 0 at its start to 1 at its end", nullptr},
+    {"point2", omu_ARG_TUPLE, false, nullptr, "in place of parameter2: the point (x, y)", nullptr,
+     "a pair of floats (x, y)"},
+    {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
+omu_ArgDesc const retrieveArgs[] = {
+    {"sketch", omu_ARG_OBJECT, true, nullptr, "the sketch whose geometry is copied in", "ConstrainedSketch"},
+    {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
+omu_ArgDesc const moveArgs[] = {
+    {"vector", omu_ARG_TUPLE, true, nullptr, "the displacement (x, y)", nullptr, "a pair of floats (x, y)"},
+    {"objectList", omu_ARG_SEQUENCE, true, nullptr, "the geometry and spots", nullptr},
+    {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
+omu_ArgDesc const rotateArgs[] = {
+    {"objectList", omu_ARG_SEQUENCE, true, nullptr, "the geometry and spots", nullptr},
+    {"centerPoint", omu_ARG_TUPLE, true, nullptr, "the centre of the turn (x, y)", nullptr,
+     "a pair of floats (x, y)"},
+    {"angle", omu_ARG_FLOAT, true, nullptr, "the turn, degrees counterclockwise", nullptr},
+    {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
+omu_ArgDesc const scaleArgs[] = {
+    {"objectList", omu_ARG_SEQUENCE, true, nullptr, "the geometry and spots", nullptr},
+    {"scaleValue", omu_ARG_FLOAT, true, nullptr, "the factor", nullptr},
+    {"scaleCenter", omu_ARG_TUPLE, true, nullptr, "the point that stays (x, y)", nullptr, "a pair of floats (x, y)"},
+    {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
+omu_ArgDesc const mirrorArgs[] = {
+    {"objectList", omu_ARG_SEQUENCE, true, nullptr, "the geometry and spots", nullptr},
+    {"mirrorLine", omu_ARG_OBJECT, true, nullptr, "the line or construction line to mirror about",
+     "ConstrainedSketchGeometry"},
+    {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
+omu_ArgDesc const offsetArgs[] = {
+    {"side", omu_ARG_ENUM, true, nullptr, "RIGHT, LEFT, TOP or BOTTOM", "SymbolicConstant"},
+    {"distance", omu_ARG_FLOAT, true, nullptr, "how far from the curves", nullptr},
+    {"objectList", omu_ARG_SEQUENCE, true, nullptr, "the geometry to offset", nullptr},
+    {"filletCorners", omu_ARG_BOOL, false, "False", "round the corners between offset curves", nullptr},
+    {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
+omu_ArgDesc const geomListArgs[] = {
+    {"objectList", omu_ARG_SEQUENCE, true, nullptr, "the geometry", nullptr},
+    {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
+omu_ArgDesc const dragArgs[] = {
+    {"points", omu_ARG_SEQUENCE, true, nullptr, "the points (x, y) the drag passes, from where it starts", nullptr,
+     "a sequence of pairs of floats"},
+    {"entity", omu_ARG_OBJECT, true, nullptr, "the vertex or geometry dragged",
+     "ConstrainedSketchVertex|ConstrainedSketchGeometry"},
+    {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
+omu_ArgDesc const lineArg[] = {
+    {"line", omu_ARG_OBJECT, true, nullptr, "the construction line", "ConstrainedSketchGeometry"},
+    {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
+omu_ArgDesc const pointArg[] = {
+    {"point", omu_ARG_OBJECT, true, nullptr, "the construction point", "ConstrainedSketchVertex"},
+    {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
 omu_ArgDesc const symmetryArgs[] = {
     {"entity1", omu_ARG_OBJECT, true, nullptr, "the first vertex or geometry", "ConstrainedSketchVertex|ConstrainedSketchGeometry"},
     {"entity2", omu_ARG_OBJECT, true, nullptr, "its mirror image", "ConstrainedSketchVertex|ConstrainedSketchGeometry"},
@@ -290,6 +359,34 @@ omu_InterfaceObj::methodTable const skcK_SketchIntObj::methods[] = {
     {"delete", OMU_METHOD(skcK_SketchIntObj, Delete), 0, deleteArgs,
      "Deletes the listed geometry, spots, dimensions and constraints."},
     {"deleteParameter", OMU_METHOD(skcK_SketchIntObj, deleteParameter), 0, nameArgs, "Deletes the named parameter."},
+    {"FilletByRadius", OMU_METHOD(skcK_SketchIntObj, FilletByRadius), 0, filletArgs,
+     "Rounds the corner of two curves with an arc of the radius."},
+    {"autoTrimCurve", OMU_METHOD(skcK_SketchIntObj, autoTrimCurve), 0, trimArgs,
+     "Removes the piece of the curve between its nearest meetings with others."},
+    {"breakCurve", OMU_METHOD(skcK_SketchIntObj, breakCurve), 0, twoCurveArgs, "Splits curve1 where curve2 meets it."},
+    {"trimExtendCurve", OMU_METHOD(skcK_SketchIntObj, trimExtendCurve), 0, twoCurveArgs,
+     "Trims or extends curve1 to curve2."},
+    {"retrieveSketch", OMU_METHOD(skcK_SketchIntObj, retrieveSketch), 0, retrieveArgs,
+     "Copies the other sketch's geometry in."},
+    {"copyMove", OMU_METHOD(skcK_SketchIntObj, copyMove), 0, moveArgs, "Copies the objects moved by the vector."},
+    {"move", OMU_METHOD(skcK_SketchIntObj, move), 0, moveArgs, "Moves the objects by the vector."},
+    {"copyRotate", OMU_METHOD(skcK_SketchIntObj, copyRotate), 0, rotateArgs, "Copies the objects turned about the point."},
+    {"rotate", OMU_METHOD(skcK_SketchIntObj, rotate), 0, rotateArgs, "Turns the objects about the point."},
+    {"copyScale", OMU_METHOD(skcK_SketchIntObj, copyScale), 0, scaleArgs, "Copies the objects scaled about the point."},
+    {"scale", OMU_METHOD(skcK_SketchIntObj, scale), 0, scaleArgs, "Scales the objects about the point."},
+    {"copyMirror", OMU_METHOD(skcK_SketchIntObj, copyMirror), 0, mirrorArgs, "Copies the objects mirrored about the line."},
+    {"mirror", OMU_METHOD(skcK_SketchIntObj, mirror), 0, mirrorArgs, "Mirrors the objects about the line."},
+    {"offset", OMU_METHOD(skcK_SketchIntObj, offset), 0, offsetArgs, "Offsets the geometry to one side."},
+    {"setAsConstruction", OMU_METHOD(skcK_SketchIntObj, setAsConstruction), 0, geomListArgs,
+     "Makes the regular geometry construction geometry."},
+    {"unsetConstruction", OMU_METHOD(skcK_SketchIntObj, unsetConstruction), 0, geomListArgs,
+     "Makes geometry set as construction regular again."},
+    {"dragEntity", OMU_METHOD(skcK_SketchIntObj, dragEntity), 0, dragArgs,
+     "Drags the entity through the points, each from the first."},
+    {"assignCenterline", OMU_METHOD(skcK_SketchIntObj, assignCenterline), 0, lineArg,
+     "Marks the construction line as a centre line."},
+    {"assignCenterOfTwist", OMU_METHOD(skcK_SketchIntObj, assignCenterOfTwist), 0, pointArg,
+     "Marks the construction point as the centre of twist."},
     {nullptr, nullptr}};
 
 omu_InterfaceObj::memberTable const skcK_SketchIntObj::members[] = {
