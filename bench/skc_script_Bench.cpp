@@ -6,8 +6,10 @@
 // of the sketch object's methods over n geometry and vertex objects; and
 // Line then CoincidentConstraint, 1,000 calls each, on sketches of 100 and
 // 2,000 lines (time and resident memory per call); and autoConstrain then
-// autoDimension on sketches of 50, 200 and 800 rectangles (lines a second).
-// Calls (objects) per second: flat across sizes.
+// autoDimension on sketches of 50, 200 and 800 rectangles (lines a second);
+// the sketch's delete reading its object list from Python; linearPattern
+// of 10 curves into 10 x 10 up to 100 x 100 instances.
+// Calls (objects, instances) per second: flat across sizes.
 #include <benchmark/benchmark.h>
 
 #include <pybind11/embed.h>
@@ -143,6 +145,68 @@ void BM_EntitySets(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_EntitySets)->Arg(2500)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+
+// The same sequence read from Python by the sketch's delete: n objects,
+// geometry and end vertices of other lines in turn (end vertices are no
+// spots, so they are read and passed over), or only such vertices, when
+// the call is the reading and the edit sequence alone. The stored sketch
+// is put back before each round, outside the timing; the first round is
+// the cold one.
+void ScriptDelete(benchmark::State& state, bool geometryToo) {
+  Start();
+  int const n = int(state.range(0));
+  StoreLines(n);
+  skc_Sketch const initial(Stored());
+  Run("import sketcher1\ns.setPrimaryObject(option=sketcher1.REGULAR)\n"
+      "lines = list(s.geometry.values())\n"
+      "ends = [lines[(i + 1) % len(lines)].getVertices()[0] for i in range(len(lines))]\n" +
+      std::string(geometryToo ? "objs = [x for i in range(" + std::to_string(n / 2) +
+                                    ") for x in (lines[i], ends[i])]\n"
+                              : "objs = ends[:" + std::to_string(n) + "]\n") +
+      "assert len(objs) == " + std::to_string(geometryToo ? n - n % 2 : n));
+  for (auto _ : state) {
+    state.PauseTiming();
+    Stored() = initial;
+    state.ResumeTiming();
+    Run("s.delete(objectList=objs)");
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+void BM_ScriptDeleteGeometryAndVertices(benchmark::State& state) { ScriptDelete(state, true); }
+void BM_ScriptDeleteReadsVertices(benchmark::State& state) { ScriptDelete(state, false); }
+BENCHMARK(BM_ScriptDeleteGeometryAndVertices)->Arg(2500)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(BM_ScriptDeleteReadsVertices)->Arg(2500)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// linearPattern from Python: 10 curves into side x side instances (the
+// sketch put back before each round, outside the timing); instances a
+// second. The cold row runs once on a sketch no pattern touched yet.
+void LinearPattern(benchmark::State& state) {
+  Start();
+  int const side = int(state.range(0));
+  Run("m = mdb.Model(name='P')\np = m.ConstrainedSketch(name='S', sheetSize=1000.0)\n"
+      "for i in range(10):\n  p.Line(point1=(0.0, 0.5 * i), point2=(0.8, 0.5 * i + 0.3))\n"
+      "curves = list(p.geometry.values())");
+  sesK_SessionState::Instance().SetCurrent("P", "");
+  skc_Sketch& stored =
+      *skcK_GetSketchById(bas_Basis::Changing(), "P", skcK_ConstGetSketchRepos("P").GetID("S"));
+  skc_Sketch const initial(stored);
+  std::string const call = "p.linearPattern(number1=" + std::to_string(side) + ", spacing1=1.0, angle1=0.0, number2=" +
+                           std::to_string(side) + ", spacing2=6.0, geomList=curves)";
+  for (auto _ : state) {
+    state.PauseTiming();
+    skcK_GetSketchById(bas_Basis::Changing(), "P", skcK_ConstGetSketchRepos("P").GetID("S"))->operator=(initial);
+    state.ResumeTiming();
+    Run(call);
+  }
+  Run("assert len(p.geometry) == " + std::to_string(10 * side * side));
+  state.SetItemsProcessed(state.iterations() * side * side);
+}
+void BM_ScriptLinearPatternCold(benchmark::State& state) { LinearPattern(state); }
+void BM_ScriptLinearPattern(benchmark::State& state) { LinearPattern(state); }
+BENCHMARK(BM_ScriptLinearPatternCold)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ScriptLinearPattern)->Arg(10)->Arg(30)->Arg(100)->Unit(benchmark::kMillisecond);
 
 // Resident memory in bytes.
 long Resident() {

@@ -13,6 +13,7 @@
 #include "omu_InterfaceObj.h"
 #include "gsl_Geometry.h"
 #include "skc_Sketch.h"
+#include "sktK_SketchExport.h"
 
 // The sketch object's numbered texts (raw); empty for another number.
 enum skcK_SketchMessageEnm {
@@ -38,6 +39,8 @@ enum skcK_SketchMessageEnm {
   skcK_NOTHING_TO_UNDO = 19,
   skcK_NOTHING_TO_REDO = 20
 };
+
+class gml_File;
 
 class skcK_SketchIntObj : public omu_InterfaceObj {
 public:
@@ -175,6 +178,20 @@ public:
   omu_Primitive* dragEntity(omu_Arguments& args);
   omu_Primitive* assignCenterline(omu_Arguments& args);
   omu_Primitive* assignCenterOfTwist(omu_Arguments& args);
+  // Patterns of the listed geometry and spots (undo state pushed even when
+  // none are listed).
+  omu_Primitive* linearPattern(omu_Arguments& args);
+  omu_Primitive* radialPattern(omu_Arguments& args);
+  // Exports of the sketch's body: SAT written straight (the body asked for
+  // before the target is opened); IGES, VDA-FS and STEP through a
+  // temporary SAT file of version 16.0 in a private directory.
+  omu_Primitive* writeAcisFile(omu_Arguments& args);
+  omu_Primitive* writeIgesFile(omu_Arguments& args);
+  omu_Primitive* writeVdaFile(omu_Arguments& args);
+  omu_Primitive* writeStepFile(omu_Arguments& args);
+  // The sketch brought up to date, then its body written into the file;
+  // "Cannot export sketch." when it gives none.
+  static void ExportSketchBody(skc_Sketch& sketch, gml_File& file);
   omu_Primitive* _compareTangentAtProfileStart(omu_Arguments& args);
   omu_Primitive* GetName();
   omu_Primitive* GetGeometry();
@@ -224,6 +241,7 @@ private:
   template <class Transform>
   omu_Primitive* Transformed(omu_Arguments& args, bool solve, Transform&& transform);
   omu_Primitive* SetConstruction(omu_Arguments& args, int from, int to);
+  omu_Primitive* ExportTranslated(cow_String const& fileName, sktK_SatTranslation const& translate);
   static void AddSymmetryChildConstraints(skc_Geom const* g1, skc_Geom const* g2, skc_Geom const* axis,
                                           skc_Sketch& sketch, int parent);
   // Sequence elements read as entities of the kinds asked for.

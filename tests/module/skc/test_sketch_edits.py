@@ -1,6 +1,9 @@
 """Edits of constrained sketches from a plain python3: the methods that
 change a drawn sketch (solving, deleting, trimming, filleting, moving,
 patterning ...) and the exports that write it to files."""
+import math
+import os
+import tempfile
 import unittest
 
 import trevlin
@@ -377,6 +380,200 @@ class DragAndRetrieveTest(EditTestCase):
         self.assertEqual((len(small.geometry), small.sketchOptions.sheetSize), (5, 500.0))
         s.undo()
         self.assertEqual(len(s.geometry), 1)
+
+
+class PatternTest(EditTestCase):
+    def setUp(self):
+        super().setUp()
+        s = self.s
+        self.line = s.Line(point1=(0.0, 0.0), point2=(1.0, 0.0))
+        self.spot = s.Spot(point=(0.0, 1.0))
+        self.start = self.coords()
+
+    def moved(self, steps):
+        """The drawn points moved by each step, and the points as drawn."""
+        points = [(0.0, 0.0), (1.0, 0.0), (0.0, 1.0)]
+        return sorted(tuple(round(c + d, 9) for c, d in zip(p, step)) for p in points for step in steps)
+
+    def test_linear_patterns_check_their_ranges_in_order(self):
+        s = self.s
+        limits = "value out of valid range: "
+        rows = [
+            (dict(number1=1, spacing1=10.0, angle1=0.0), "Number must be greater than 1 for at least one direction"),
+            (dict(number1=1, number2=1, spacing1=10.0, angle1=0.0),
+             "Number must be greater than 1 for at least one direction"),
+            (dict(number1=0, spacing1=10.0, angle1=0.0), "number1 " + limits + "1 to 1000"),
+            (dict(number1=1001, spacing1=10.0, angle1=0.0), "number1 " + limits + "1 to 1000"),
+            (dict(number1=1001, number2=0, spacing1=0.0, angle1=0.0), "number1 " + limits + "1 to 1000"),
+            (dict(number1=3, number2=1001, spacing1=0.0, angle1=0.0), "number2 " + limits + "1 to 1000"),
+            (dict(number1=1, number2=1, spacing1=0.0, angle1=0.0),
+             "Number must be greater than 1 for at least one direction"),
+            (dict(number1=3, spacing1=0.0, angle1=0.0), "spacing1 " + limits + "1e-05 to 1000000.0"),
+            (dict(number1=3, spacing1=1000001.0, angle1=0.0), "spacing1 " + limits + "1e-05 to 1000000.0"),
+            (dict(number1=3, spacing1=1.0, spacing2=0.0, angle1=0.0), "spacing2 " + limits + "1e-05 to 1000000.0"),
+            (dict(number1=3, spacing1=float("nan"), angle1=0.0), "spacing1 " + limits + "1e-05 to 1000000.0"),
+        ]
+        for arguments, text in rows:
+            with self.subTest(**arguments), self.assertRaisesRegex(Exception, "^%s$" % text):
+                s.linearPattern(geomList=(self.line, ), **arguments)
+        self.assertEqual(self.coords(), self.start)
+        s.undo()  # the spot's state: no refusal pushed one
+        self.assertEqual(len(s.geometry), 1)
+
+    def test_the_second_direction_defaults_to_a_right_angle_and_the_first_spacing(self):
+        s = self.s
+        rows = [
+            (dict(number1=3, spacing1=10.0, angle1=0.0), [(0, 0), (10, 0), (20, 0)]),
+            (dict(number1=2, spacing1=10.0, angle1=0.0, number2=2), [(0, 0), (10, 0), (0, 10), (10, 10)]),
+            (dict(number1=2, spacing1=10.0, angle1=90.0, number2=2), [(0, 0), (0, 10), (-10, 0), (-10, 10)]),
+            (dict(number1=2, spacing1=10.0, angle1=0.0, number2=2, spacing2=5.0), [(0, 0), (10, 0), (0, 5), (10, 5)]),
+            (dict(number1=2, spacing1=10.0, angle1=0.0, number2=2, angle2=180.0),
+             [(0, 0), (10, 0), (-10, 0), (0, 0)]),
+            (dict(number1=1, spacing1=10.0, angle1=0.0, number2=3), [(0, 0), (0, 10), (0, 20)]),
+        ]
+        for arguments, steps in rows:
+            with self.subTest(**arguments):
+                s.linearPattern(geomList=(self.line, ), vertexList=(self.spot, ), **arguments)
+                self.assertEqual(len(s.geometry), 2 * len(steps))
+                self.assertEqual(self.coords(), self.moved(steps))
+                s.undo()
+                self.assertEqual(self.coords(), self.start)
+        # The largest count is taken; no geometry at all still pushes a state.
+        s.linearPattern(number1=1000, spacing1=1.0, angle1=0.0, geomList=(self.line, ))
+        self.assertEqual(len(s.geometry), 1001)
+        s.undo()
+        s.linearPattern(number1=3, spacing1=10.0, angle1=0.0)
+        self.assertEqual(self.coords(), self.start)
+        s.undo()
+        self.assertEqual(len(s.geometry), 2)
+        s.undo()
+        self.assertEqual(len(s.geometry), 1)
+
+    def test_radial_patterns_take_two_to_a_thousand_over_a_full_turn_at_most(self):
+        s = self.s
+        rows = [
+            (dict(number=1, totalAngle=90.0), "number value out of valid range: 2 to 1000"),
+            (dict(number=1001, totalAngle=90.0), "number value out of valid range: 2 to 1000"),
+            (dict(number=2, totalAngle=360.5), "totalAngle value out of valid range: -360.0 to 360.0"),
+            (dict(number=2, totalAngle=-360.5), "totalAngle value out of valid range: -360.0 to 360.0"),
+        ]
+        for arguments, text in rows:
+            with self.subTest(**arguments), self.assertRaisesRegex(Exception, "^%s$" % text):
+                s.radialPattern(centerPoint=(0.0, 0.0), geomList=(self.line, ), **arguments)
+        for number in range(2, 13):
+            for total in (360.0, -360.0, 90.0):
+                with self.subTest(number=number, totalAngle=total):
+                    s.radialPattern(number=number, totalAngle=total, centerPoint=(0.0, 0.0), geomList=(self.line, ))
+                    made = len(s.geometry)
+                    # Each copy of the line's far end lies one step further round.
+                    step = total / number if abs(total) == 360.0 else total / (number - 1)
+                    ends = sorted(tuple(round(c, 6) + 0.0 for c in v.coords) for v in s.vertices.values()
+                                  if abs(v.coords[0]) + abs(v.coords[1]) > 1e-9 and v.coords != (0.0, 1.0))
+                    s.undo()
+                    want = sorted((round(math.cos(math.radians(step * i)), 6) + 0.0,
+                                   round(math.sin(math.radians(step * i)), 6) + 0.0) for i in range(number))
+                    self.assertEqual(made, number + 1)
+                    self.assertEqual(len(ends), len(want))
+                    for got, expected in zip(ends, want):
+                        self.assertAlmostEqual(got[0], expected[0], delta=2e-6)
+                        self.assertAlmostEqual(got[1], expected[1], delta=2e-6)
+        s.radialPattern(number=4, totalAngle=90.0, centerPoint=(0.0, 0.0))
+        s.undo()  # nothing listed: a state all the same
+        self.assertEqual(len(s.geometry), 2)
+
+
+class ExportTest(EditTestCase):
+    def setUp(self):
+        super().setUp()
+        self.s.rectangle(point1=(0.0, 0.0), point2=(5.0, 3.0))
+        self.empty = self.m.ConstrainedSketch(name="empty", sheetSize=200.0)
+        self.cwd = os.getcwd()
+        self.work = tempfile.TemporaryDirectory()
+        self.temp = tempfile.TemporaryDirectory()
+        os.chdir(self.work.name)
+        self.saved = os.environ.get("TMPDIR")
+        os.environ["TMPDIR"] = self.temp.name
+
+    def tearDown(self):
+        os.chdir(self.cwd)
+        if self.saved is None:
+            del os.environ["TMPDIR"]
+        else:
+            os.environ["TMPDIR"] = self.saved
+        self.work.cleanup()
+        self.temp.cleanup()
+        super().tearDown()
+
+    def left(self):
+        """What the working directory and the temporary directory hold."""
+        return sorted(os.listdir(".")), sorted(os.listdir(self.temp.name))
+
+    def test_a_sat_file_takes_the_version_as_major_and_minor(self):
+        for version, line in [(None, "SAT version 7.0"), (7.0, "SAT version 7.0"), (21.0, "SAT version 21.0"),
+                              (6.5, "SAT version 6.5"), (16.0, "SAT version 16.0"), (6.59, "SAT version 6.5")]:
+            with self.subTest(version=version):
+                arguments = {} if version is None else dict(version=version)
+                self.s.writeAcisFile(fileName="s.sat", **arguments)
+                with open("s.sat") as f:
+                    self.assertEqual(f.readline().strip(), line)
+                    self.assertIn("Fa", f.read())  # the section's face
+        # No temporary file and no name check: the writer takes the name as given.
+        self.s.writeAcisFile(fileName="tab\there.sat")
+        self.assertEqual(self.left(), (["s.sat", "tab\there.sat"], []))
+
+    def test_translator_exports_leave_only_the_requested_file(self):
+        s = self.s
+        s.writeIgesFile(fileName="s.igs", flavor=sketcher1.AUTOCAD)
+        s.writeStepFile(fileName="s.stp")
+        self.assertEqual(self.left(), (["s.igs", "s.stp"], []))
+        with open("s.stp") as f:
+            step = f.read()
+        self.assertEqual(step.count("ADVANCED_FACE"), 1)
+        self.assertEqual(step.count("EDGE_CURVE("), 4)
+        with open("s.igs") as f:
+            self.assertEqual(f.readline()[72], "S")
+        # No translator writes VDA-FS here: the failure leaves nothing behind.
+        with self.assertRaisesRegex(Exception, "^Cannot write the VDA-FS file s.vda: no VDA-FS translator is available$"):
+            s.writeVdaFile(fileName="s.vda")
+        self.assertEqual(self.left(), (["s.igs", "s.stp"], []))
+        with self.assertRaisesRegex(TypeError, "missing required argument 'flavor'"):
+            s.writeIgesFile(fileName="t.igs")
+        # A file of the temporary name in the working directory is never touched.
+        with open("_u.sat", "w") as f:
+            f.write("mine")
+        s.writeStepFile(fileName="u.stp")
+        with open("_u.sat") as f:
+            self.assertEqual(f.read(), "mine")
+        self.assertEqual(self.left(), (["_u.sat", "s.igs", "s.stp", "u.stp"], []))
+
+    def test_a_sketch_without_a_body_leaves_every_target_as_it_was(self):
+        names = ["t.sat", "t.igs", "t.vda", "t.stp"]
+        for name in names:
+            with open(name, "w") as f:
+                f.write("mine")
+        e = self.empty
+        for call in (lambda: e.writeAcisFile(fileName="t.sat"), lambda: e.writeAcisFile(fileName="t.sat", version=7.0),
+                     lambda: e.writeIgesFile(fileName="t.igs", flavor=sketcher1.STANDARD),
+                     lambda: e.writeVdaFile(fileName="t.vda"), lambda: e.writeStepFile(fileName="t.stp")):
+            with self.assertRaisesRegex(Exception, "^Cannot export sketch.$"):
+                call()
+        for name in names:
+            with open(name) as f:
+                self.assertEqual(f.read(), "mine", name)
+        self.assertEqual(self.left(), (sorted(names), []))
+
+    def test_names_the_translator_refuses(self):
+        s = self.s
+        # A 255-byte name is a file name; its temporary name is not.
+        long = "x" * 255
+        for write in (lambda n: s.writeStepFile(fileName=n), lambda n: s.writeVdaFile(fileName=n),
+                      lambda n: s.writeIgesFile(fileName=n, flavor=sketcher1.MSBO)):
+            with self.assertRaisesRegex(Exception, "^Cannot create temporary file: _%s.sat$" % long):
+                write(long)
+            with self.assertRaises(Exception) as refused:
+                write("missing/s.stp")
+            self.assertNotIn("temporary", str(refused.exception))
+        self.assertEqual(self.left(), ([], []))
 
 
 if __name__ == "__main__":

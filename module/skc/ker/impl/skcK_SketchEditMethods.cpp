@@ -18,6 +18,7 @@
 #include "skcK_Toolset.h"
 #include "skcK_Utils.h"
 #include "skc_Factories.h"
+#include "skc_Patterning.h"
 #include "skc_Sketch.h"
 #include "skc_TrimExtend.h"
 
@@ -340,6 +341,48 @@ omu_Primitive* skcK_SketchIntObj::assignCenterOfTwist(omu_Arguments& args) {
   edit.PushUndoState();
   point->SetTwistCenter(true);
   edit.Sketch().Touch(unsigned(id));
+  edit.Commit();
+  return nullptr;
+}
+
+omu_Primitive* skcK_SketchIntObj::linearPattern(omu_Arguments& args) {
+  int const number1 = args.Integer("number1");
+  double const spacing1 = args.Real("spacing1");
+  double const angle1 = args.Real("angle1");
+  // The second direction defaults to one instance, the first's spacing and
+  // a right angle to the first.
+  int const number2 = args.Integer("number2", 1);
+  double const spacing2 = args.Real("spacing2", spacing1);
+  double const angle2 = args.Real("angle2", angle1 + 90.0);
+  omi_BlkBitVect vertices, geoms;
+  GetVertSet(args, "vertexList", vertices);
+  GetGeomSet(args, "geomList", geoms);
+  CheckIntRange("number1", number1, 1, 1000);
+  CheckIntRange("number2", number2, 1, 1000);
+  if (number1 == 1 && number2 == 1)
+    ThrowMessage(atr_Translate("Number must be greater than 1 for at least one direction"));
+  CheckRealRange("spacing1", spacing1, 0.00001, 1000000.0);
+  CheckRealRange("spacing2", spacing2, 0.00001, 1000000.0);
+  skcK_SketchEdit edit(*this);
+  edit.PushUndoState();
+  skc_Patterning(&edit.Sketch())
+      .CreateLinearPattern(geoms, number1, spacing1, angle1, false, number2, spacing2, angle2, false, vertices, false);
+  edit.Commit();
+  return nullptr;
+}
+
+omu_Primitive* skcK_SketchIntObj::radialPattern(omu_Arguments& args) {
+  int const number = args.Integer("number");
+  double const totalAngle = args.Real("totalAngle");
+  gsl_Point const centre = PointArg("centerPoint", args);
+  omi_BlkBitVect geoms, vertices;
+  GetGeomSet(args, "geomList", geoms);
+  GetVertSet(args, "vertexList", vertices);
+  CheckIntRange("number", number, 2, 1000);
+  CheckRealRange("totalAngle", totalAngle, -360.0, 360.0);
+  skcK_SketchEdit edit(*this);
+  edit.PushUndoState();
+  skc_Patterning(&edit.Sketch()).CreateRadialPattern(geoms, number, totalAngle, centre, vertices, false);
   edit.Commit();
   return nullptr;
 }

@@ -246,6 +246,34 @@ omu_ArgDesc const lineArg[] = {
 omu_ArgDesc const pointArg[] = {
     {"point", omu_ARG_OBJECT, true, nullptr, "the construction point", "ConstrainedSketchVertex"},
     {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
+omu_ArgDesc const linearPatternArgs[] = {
+    {"number1", omu_ARG_INT, true, nullptr, "instances in the first direction", nullptr},
+    {"spacing1", omu_ARG_FLOAT, true, nullptr, "their spacing", nullptr},
+    {"angle1", omu_ARG_FLOAT, true, nullptr, "the first direction, degrees from the x axis", nullptr},
+    {"number2", omu_ARG_INT, false, "1", "instances in the second direction", nullptr},
+    {"spacing2", omu_ARG_FLOAT, false, "spacing1", "their spacing", nullptr},
+    {"angle2", omu_ARG_FLOAT, false, "angle1 + 90.0", "the second direction, degrees from the x axis", nullptr},
+    {"vertexList", omu_ARG_SEQUENCE, false, "()", "the spots to pattern", nullptr},
+    {"geomList", omu_ARG_SEQUENCE, false, "()", "the geometry to pattern", nullptr},
+    {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
+omu_ArgDesc const radialPatternArgs[] = {
+    {"number", omu_ARG_INT, true, nullptr, "instances, the originals among them", nullptr},
+    {"totalAngle", omu_ARG_FLOAT, true, nullptr, "the angle they span, degrees", nullptr},
+    {"centerPoint", omu_ARG_TUPLE, true, nullptr, "the centre (x, y)", nullptr, "a pair of floats (x, y)"},
+    {"geomList", omu_ARG_SEQUENCE, false, "()", "the geometry to pattern", nullptr},
+    {"vertexList", omu_ARG_SEQUENCE, false, "()", "the spots to pattern", nullptr},
+    {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
+omu_ArgDesc const acisArgs[] = {
+    {"fileName", omu_ARG_STRING, true, nullptr, "the file to write", nullptr},
+    {"version", omu_ARG_FLOAT, false, nullptr, "the SAT version, as 7.0 (none: the writer's)", nullptr},
+    {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
+omu_ArgDesc const igesArgs[] = {
+    {"fileName", omu_ARG_STRING, true, nullptr, "the file to write", nullptr},
+    {"flavor", omu_ARG_ENUM, true, nullptr, "STANDARD, AUTOCAD, SOLIDWORKS, JAMA or MSBO", "SymbolicConstant"},
+    {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
+omu_ArgDesc const fileArgs[] = {
+    {"fileName", omu_ARG_STRING, true, nullptr, "the file to write", nullptr},
+    {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
 omu_ArgDesc const symmetryArgs[] = {
     {"entity1", omu_ARG_OBJECT, true, nullptr, "the first vertex or geometry", "ConstrainedSketchVertex|ConstrainedSketchGeometry"},
     {"entity2", omu_ARG_OBJECT, true, nullptr, "its mirror image", "ConstrainedSketchVertex|ConstrainedSketchGeometry"},
@@ -387,6 +415,14 @@ omu_InterfaceObj::methodTable const skcK_SketchIntObj::methods[] = {
      "Marks the construction line as a centre line."},
     {"assignCenterOfTwist", OMU_METHOD(skcK_SketchIntObj, assignCenterOfTwist), 0, pointArg,
      "Marks the construction point as the centre of twist."},
+    {"linearPattern", OMU_METHOD(skcK_SketchIntObj, linearPattern), 0, linearPatternArgs,
+     "Copies the geometry and spots along one or two directions."},
+    {"radialPattern", OMU_METHOD(skcK_SketchIntObj, radialPattern), 0, radialPatternArgs,
+     "Copies the geometry and spots round the centre."},
+    {"writeAcisFile", OMU_METHOD(skcK_SketchIntObj, writeAcisFile), 0, acisArgs, "Writes the sketch to a SAT file."},
+    {"writeIgesFile", OMU_METHOD(skcK_SketchIntObj, writeIgesFile), 0, igesArgs, "Writes the sketch to an IGES file."},
+    {"writeVdaFile", OMU_METHOD(skcK_SketchIntObj, writeVdaFile), 0, fileArgs, "Writes the sketch to a VDA-FS file."},
+    {"writeStepFile", OMU_METHOD(skcK_SketchIntObj, writeStepFile), 0, fileArgs, "Writes the sketch to a STEP file."},
     {nullptr, nullptr}};
 
 omu_InterfaceObj::memberTable const skcK_SketchIntObj::members[] = {

@@ -4,12 +4,14 @@
 #include <TopoDS_Compound.hxx>
 
 #include "gml_File.h"
+#include "gml_GeometryTranslator.h"
+#include "nex_Exception.h"
 #include "ske_Sketch.h"
 #include "sktK_SketchIntObjMessage.h"
+#include "utl_FilePath.h"
+#include "utl_TempDirectory.h"
 
-namespace {
-// The section's faces, else a compound of the paths' wires; null for none.
-TopoDS_Shape SketchBody(ske_Sketch& sketch) {
+TopoDS_Shape sktK_SketchBody(gml_BaseSketch& sketch) {
   if (sketch.MakeSection()) return sketch.ProfileFace();
   int const paths = sketch.MakePaths();
   if (paths <= 0) return TopoDS_Shape();
@@ -26,13 +28,12 @@ TopoDS_Shape SketchBody(ske_Sketch& sketch) {
   }
   return any ? TopoDS_Shape(wires) : TopoDS_Shape();
 }
-}  // namespace
 
 void sktK_WriteSketchToFile(ske_Sketch const& sketch, std::function<bool(TopoDS_Shape const&)> const& write) {
   // Built on a copy, brought up to date: the stored sketch keeps its state.
   ske_Sketch copy(sketch);
   copy.RecalculateIPsDims();
-  TopoDS_Shape const body = SketchBody(copy);
+  TopoDS_Shape const body = sktK_SketchBody(copy);
   if (body.IsNull() || !write(body)) sktK_ThrowText(sktK_SketchIntObjMessage(sktK_CANNOT_EXPORT));
 }
 
@@ -41,4 +42,23 @@ void sktK_WriteSketchToFile(ske_Sketch const& sketch, gml_File& file) {
     file.SetBodies({body});
     return file.WriteBodies();
   });
+}
+
+void sktK_ExportThroughSat(cow_String const& fileName, char const* cannotCreate,
+                           std::function<void(gml_SatFile&)> const& fill, sktK_SatTranslation const& translate) {
+  gml_GeometryTranslator const translator;
+  translator.CheckLegalFileName(fileName.Std(), "export");
+  std::string const temporary = "_" + utl_FilePath(fileName, cow_String()).GetBaseName().Std() + ".sat";
+  utl_TempDirectory const directory("trevlin-export-");
+  std::string const satPath = directory.File(temporary);
+  try {
+    translator.CheckLegalFileName(satPath, "export");
+  } catch (nex_Exception const&) {
+    atr_String text(cannotCreate);
+    text.ReplaceNonTranslated("%s", temporary.c_str());
+    NEX_THROW(nex_TextException(text));
+  }
+  gml_SatFile sat(satPath, "export");
+  fill(sat);
+  translate(translator, fileName.Std(), satPath);
 }

@@ -9,8 +9,6 @@
 #include "sktK_SketchExport.h"
 #include "sktK_SketchIntObj.h"
 #include "sktK_SketchIntObjMessage.h"
-#include "utl_FilePath.h"
-#include "utl_TempDirectory.h"
 
 omu_Primitive* sktK_SketchIntObj::writeAcisFile(omu_Arguments& args) {
   cow_String const fileName = args.Text("fileName");
@@ -27,24 +25,13 @@ omu_Primitive* sktK_SketchIntObj::writeAcisFile(omu_Arguments& args) {
 
 template <class Translate>
 omu_Primitive* sktK_SketchIntObj::ExportTranslated(cow_String const& fileName, Translate&& translate) {
-  gml_GeometryTranslator const translator;
-  translator.CheckLegalFileName(fileName.Std(), "export");
-  std::string const temporary = "_" + utl_FilePath(fileName, cow_String()).GetBaseName().Std() + ".sat";
-  // The temporary file lies in a directory of its own, so it never meets a
-  // file of the user's; the directory goes with it on every path.
-  utl_TempDirectory const directory("trevlin-export-");
-  std::string const satPath = directory.File(temporary);
-  try {
-    translator.CheckLegalFileName(satPath, "export");
-  } catch (nex_Exception const&) {
-    atr_String text("Cannot create temporary file %s");
-    text.ReplaceNonTranslated("%s", temporary.c_str());
-    sktK_ThrowText(text);
-  }
-  gml_SatFile sat(satPath, "export");
-  bas_Mdb mdb = bas_Basis::Fetch();  // a copy, not written back
-  sktK_WriteSketchToFile(GetSketch(mdb), sat);
-  translate(translator, fileName.Std(), satPath);
+  sktK_ExportThroughSat(
+      fileName, "Cannot create temporary file %s",
+      [&](gml_SatFile& sat) {
+        bas_Mdb mdb = bas_Basis::Fetch();  // a copy, not written back
+        sktK_WriteSketchToFile(GetSketch(mdb), sat);
+      },
+      translate);
   return nullptr;
 }
 
