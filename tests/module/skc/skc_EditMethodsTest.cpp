@@ -168,4 +168,45 @@ TEST_F(skc_EditMethodsTest, OnlyTheCopiesThatMoveTurnAndScaleAreSolved) {
   }
   EXPECT_EQ(Stored(id).NmrGeoms(), 6) << "four copies beside the line and the axis";
 }
+// Only regular geometry (0) becomes construction (5) and only that goes
+// back; references (1) and construction lines (2) keep their draw type,
+// though every call leaves its undo state.
+TEST_F(skc_EditMethodsTest, ConstructionSwitchesLeaveReferencesAndConstructionLines) {
+  skc_Sketch sketch;
+  skc_GeomFactory draw(&sketch);
+  int const regular = draw.CreateLine(gsl_Point(0, 0, 0), gsl_Point(1, 0, 0));
+  int const reference = draw.CreateLine(gsl_Point(0, 1, 0), gsl_Point(1, 1, 0));
+  int const axis = draw.CreateConstructionLine(gsl_Point(0, 0, 0), gsl_Point(0, 1, 0));
+  sketch.GetGeom(reference)->SetDrawType(1);
+  unsigned const id = Store(sketch);
+  auto drawTypes = [&] {
+    skc_Sketch const& s = Stored(id);
+    return std::vector<int>{s.ConstGetGeom(regular)->GetDrawType(), s.ConstGetGeom(reference)->GetDrawType(),
+                            s.ConstGetGeom(axis)->GetDrawType()};
+  };
+  skc_UndoRedoStack& undo = *omi_Singleton<skc_UndoRedoStack>::Instance();
+  struct Row {
+    char const* method;
+    std::vector<int> geoms;
+    std::vector<int> after;
+  } const rows[] = {
+      {"setAsConstruction", {reference, axis}, {0, 1, 2}},
+      {"unsetConstruction", {regular, reference, axis}, {0, 1, 2}},
+      {"setAsConstruction", {regular, reference, axis}, {5, 1, 2}},
+      {"setAsConstruction", {regular}, {5, 1, 2}},
+      {"unsetConstruction", {regular, reference, axis}, {0, 1, 2}},
+  };
+  int states = undo.NmrUndoStates();
+  for (Row const& r : rows) {
+    std::vector<std::shared_ptr<omu_Primitive>> items;
+    for (int g : r.geoms) items.push_back(Geom(id, g));
+    omu_Arguments args;
+    args.Put(List(items), "objectList");
+    Outcome const got = Run(id, r.method, args);
+    EXPECT_EQ(got.error, "");
+    EXPECT_EQ(got.modes, std::vector<int>()) << "no solve";
+    EXPECT_EQ(drawTypes(), r.after) << r.method;
+    EXPECT_EQ(undo.NmrUndoStates(), ++states) << r.method;
+  }
+}
 }  // namespace

@@ -8,6 +8,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,7 @@
 #include "skcK_SketchIntObj.h"
 #include "skc_Factories.h"
 #include "skcK_ReposUtils.h"
+#include "skcK_SketchCmd.h"
 #include "skcK_Toolset.h"
 #include "skcK_Utils.h"
 #include "skc_SketchEditor.h"
@@ -241,5 +244,69 @@ TEST_F(skc_SessionScriptingTest, DimensionPlacesAndConstraintKindsInTheEngine) {
   EXPECT_EQ(k.ConstGetDimension(dimension)->TextPoint().Y(), 3.0);
   EXPECT_EQ(k.ConstGetConstraint(std::stoi(Eval("int(repr(normal).split('[')[-1][:-1])")))->Type(), 9);
   EXPECT_EQ(k.ConstGetConstraint(std::stoi(Eval("int(repr(square).split('[')[-1][:-1])")))->Type(), 4);
+}
+// The writer's edit statements run on the sketch they name: trim, copy,
+// patterns, offset, drag, delete and retrieval, each one edit that undo
+// takes back, and each journalled as written.
+TEST_F(skc_SessionScriptingTest, TheWritersEditStatementsEditTheSketch) {
+  skcK_Toolset& t = *skcK_GetToolset();
+  Run("other = mdb.models['M'].ConstrainedSketch(name='o', sheetSize=200.0)\n"
+      "other.Line(point1=(50.0, 50.0), point2=(60.0, 50.0))");
+  ASSERT_TRUE(t.StartUpClean("e", 200.0, 0));
+  skcK_SketchCmd const& c = t.Command();
+  c.Line(gsl_Point(0, 0, 0), gsl_Point(10, 0, 0));
+  c.Line(gsl_Point(5, -5, 0), gsl_Point(5, 5, 0));
+  auto sketch = [] { return skcK_GetNamedConstSketch("e"); };
+  int const across = sketch()->GetGeomIds().ConstGet(0), up = sketch()->GetGeomIds().ConstGet(1);
+  auto ends = [&](int geom) {
+    skc_Geom const* g = sketch()->ConstGetGeom(geom);
+    gp_Pnt2d const a = sketch()->VertexPoint(g->Vertex(0)), b = sketch()->VertexPoint(g->Vertex(1));
+    return std::vector<double>{a.X(), a.Y(), b.X(), b.Y()};
+  };
+  std::size_t const before = Journalled().size();
+  omi_BlkBitVect upOnly, acrossOnly, none;
+  upOnly.SetBit(uint32_t(up));
+  acrossOnly.SetBit(uint32_t(across));
+  cow_List<int> const upList = [&] {
+    cow_List<int> l;
+    l.Append(up);
+    return l;
+  }();
+  cow_List<gsl_Point> path;
+  path.Append(gsl_Point(10, 0, 0));
+  path.Append(gsl_Point(10, 2, 0));
+  struct Step {
+    std::function<void()> issue;
+    int geometries;
+  } const steps[] = {
+      {[&] { c.AutoTrimCurve(across, gsl_Point(8, 0, 0)); }, 2},
+      {[&] { c.Move(0.0, 10.0, upList, cow_List<int>(), true); }, 3},
+      {[&] { c.LinearPattern(upOnly, 3, 1.0, 0.0, false, 1, 1.0, 90.0, false, none); }, 5},
+      {[&] { c.RadialPattern(acrossOnly, 4, 360.0, gsl_Point(0, 0, 0), none); }, 8},
+      {[&] { c.Offset(acrossOnly, true, 1.0, false); }, 9},
+      {[&] { c.Delete(upList, cow_List<int>(), cow_List<int>(), cow_List<int>()); }, 8},
+      {[&] { c.PasteSketch("o"); }, 9},
+  };
+  for (Step const& step : steps) {
+    step.issue();
+    EXPECT_EQ(sketch()->NmrGeoms(), step.geometries);
+  }
+  EXPECT_EQ(ends(across), (std::vector<double>{0.0, 0.0, 5.0, 0.0})) << "trimmed at (8, 0)";
+  // A drag of the trimmed line's far end: the line follows, the sketch solved.
+  c.DragEntity(path, int(sketch()->ConstGetGeom(across)->Vertex(1)), unsigned(skc_Vertex::TypeId));
+  std::vector<double> const dragged = ends(across);
+  EXPECT_NEAR(dragged[3], 2.0, 1e-6);
+  for (std::size_t i = 0; i <= std::size(steps); ++i) Run("sketch.undo()");
+  EXPECT_EQ(sketch()->NmrGeoms(), 2);
+  EXPECT_EQ(ends(across), (std::vector<double>{0.0, 0.0, 10.0, 0.0}));
+
+  std::vector<std::string> const all = Journalled();
+  std::vector<std::string> const lines(all.begin() + long(before), all.begin() + long(before) + 3);
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "sketch.autoTrimCurve(curve1=geometry[" + std::to_string(across) + "], point1=(8.0, 0.0))",
+                       "sketch.copyMove(vector=(0.0, 10.0), objectList=(geometry[" + std::to_string(up) + "],))",
+                       "sketch.linearPattern(geomList=(geometry[" + std::to_string(up) +
+                           "],), vertexList=(), number1=3, spacing1=1.0, angle1=0.0, number2=1, spacing2=1.0, "
+                           "angle2=90.0)"}));
 }
 }  // namespace
