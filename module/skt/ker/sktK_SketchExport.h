@@ -36,5 +36,10 @@ void sktK_WriteSketchToFile(ske_Sketch const& sketch, gml_File& file);
 // when filling or translating fails.
 using sktK_SatTranslation =
     std::function<void(gml_GeometryTranslator const&, std::string const& target, std::string const& sat)>;
+// The translator calls of the IGES (with its flavour code), VDA-FS and
+// STEP exports.
+sktK_SatTranslation sktK_ToIges(int flavor);
+sktK_SatTranslation sktK_ToVda();
+sktK_SatTranslation sktK_ToStep();
 void sktK_ExportThroughSat(cow_String const& fileName, char const* cannotCreate,
                            std::function<void(gml_SatFile&)> const& fill, sktK_SatTranslation const& translate);

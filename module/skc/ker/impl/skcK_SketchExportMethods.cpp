@@ -65,20 +65,13 @@ omu_Primitive* skcK_SketchIntObj::writeIgesFile(omu_Arguments& args) {
   omu_PrimEnum<skcK_IgesFlavorEnm, 1> flavor(skcK_STANDARD);
   args.Enum(flavor, "flavor");
   int const code = flavor.NumericValue();
-  return ExportTranslated(fileName, [code](gml_GeometryTranslator const& t, std::string const& target,
-                                           std::string const& sat) { t.SatToIges(target, sat, code); });
+  return ExportTranslated(fileName, sktK_ToIges(code));
 }
 
 omu_Primitive* skcK_SketchIntObj::writeVdaFile(omu_Arguments& args) {
-  return ExportTranslated(args.Text("fileName"),
-                          [](gml_GeometryTranslator const& t, std::string const& target, std::string const& sat) {
-                            t.SatToVda(target, sat);
-                          });
+  return ExportTranslated(args.Text("fileName"), sktK_ToVda());
 }
 
 omu_Primitive* skcK_SketchIntObj::writeStepFile(omu_Arguments& args) {
-  return ExportTranslated(args.Text("fileName"),
-                          [](gml_GeometryTranslator const& t, std::string const& target, std::string const& sat) {
-                            t.SatToStep(target, sat);
-                          });
+  return ExportTranslated(args.Text("fileName"), sktK_ToStep());
 }

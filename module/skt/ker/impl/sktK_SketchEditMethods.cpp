@@ -9,6 +9,7 @@
 #include "omu_PrimEnum.h"
 #include "ske_GeomParams.h"
 #include "ske_Sketch.h"
+#include "skm_CurveOps.h"
 #include "sktK_EntityIntObj.h"
 #include "sktK_Enums.h"
 #include "sktK_GeomOps.h"
@@ -42,11 +43,8 @@ unsigned const* Unsigned(int const* ids) { return reinterpret_cast<unsigned cons
 // unit along); false for other geometry.
 bool MirrorLinePoints(ske_Sketch const& sketch, int id, gsl_Point& a, gsl_Point& b) {
   ske_Geom const* g = sketch.GetGeom(unsigned(id));
-  if (!g || (g->Kind() != skm_GeomKind::Line && g->Kind() != skm_GeomKind::ConstructionLine)) return false;
-  gp_Pnt2d const p = sketch.VertexPoint(g->Vertex(0));
-  gp_Pnt2d const q = g->Kind() == skm_GeomKind::Line
-                         ? sketch.VertexPoint(g->Vertex(1))
-                         : p.Translated(gp_Vec2d(std::cos(g->Angle()), std::sin(g->Angle())));
+  gp_Pnt2d p, q;
+  if (!g || !skm_CurveOps::StraightLine(sketch, *g, p, q)) return false;
   a = gsl_Point(p.X(), p.Y(), 0.0);
   b = gsl_Point(q.X(), q.Y(), 0.0);
   return true;

@@ -62,3 +62,21 @@ void sktK_ExportThroughSat(cow_String const& fileName, char const* cannotCreate,
   fill(sat);
   translate(translator, fileName.Std(), satPath);
 }
+
+sktK_SatTranslation sktK_ToIges(int flavor) {
+  return [flavor](gml_GeometryTranslator const& t, std::string const& target, std::string const& sat) {
+    t.SatToIges(target, sat, flavor);
+  };
+}
+
+sktK_SatTranslation sktK_ToVda() {
+  return [](gml_GeometryTranslator const& t, std::string const& target, std::string const& sat) {
+    t.SatToVda(target, sat);
+  };
+}
+
+sktK_SatTranslation sktK_ToStep() {
+  return [](gml_GeometryTranslator const& t, std::string const& target, std::string const& sat) {
+    t.SatToStep(target, sat);
+  };
+}

@@ -40,20 +40,13 @@ omu_Primitive* sktK_SketchIntObj::writeIgesFile(omu_Arguments& args) {
   omu_PrimEnum<sktK_IgesFlavorEnm, 1> flavor(sktK_STANDARD);
   args.Enum(flavor, "flavor");
   int const number = flavor.NumericValue();
-  return ExportTranslated(fileName, [number](gml_GeometryTranslator const& t, std::string const& target,
-                                             std::string const& sat) { t.SatToIges(target, sat, number); });
+  return ExportTranslated(fileName, sktK_ToIges(number));
 }
 
 omu_Primitive* sktK_SketchIntObj::writeVdaFile(omu_Arguments& args) {
-  return ExportTranslated(args.Text("fileName"),
-                          [](gml_GeometryTranslator const& t, std::string const& target, std::string const& sat) {
-                            t.SatToVda(target, sat);
-                          });
+  return ExportTranslated(args.Text("fileName"), sktK_ToVda());
 }
 
 omu_Primitive* sktK_SketchIntObj::writeStepFile(omu_Arguments& args) {
-  return ExportTranslated(args.Text("fileName"),
-                          [](gml_GeometryTranslator const& t, std::string const& target, std::string const& sat) {
-                            t.SatToStep(target, sat);
-                          });
+  return ExportTranslated(args.Text("fileName"), sktK_ToStep());
 }
