@@ -209,4 +209,24 @@ TEST_F(skc_EditMethodsTest, ConstructionSwitchesLeaveReferencesAndConstructionLi
     EXPECT_EQ(undo.NmrUndoStates(), ++states) << r.method;
   }
 }
+// A second centre line leaves the first one marked; only a construction
+// line (2) or a line set as construction (5) is taken.
+TEST_F(skc_EditMethodsTest, CentreLinesKeepTheirMarks) {
+  skc_Sketch sketch;
+  skc_GeomFactory draw(&sketch);
+  int const axis = draw.CreateConstructionLine(gsl_Point(0, 0, 0), gsl_Point(0, 1, 0));
+  int const line = draw.CreateLine(gsl_Point(2, 0, 0), gsl_Point(2, 1, 0));
+  int const regular = draw.CreateLine(gsl_Point(4, 0, 0), gsl_Point(4, 1, 0));
+  sketch.GetGeom(line)->SetDrawType(5);
+  unsigned const id = Store(sketch);
+  for (int g : {axis, line, regular}) {
+    omu_Arguments args;
+    args.Put(Geom(id, g), "line");
+    EXPECT_EQ(Run(id, "assignCenterline", args).error, g == regular ? "Not a construction line." : "");
+  }
+  skc_Sketch const& s = Stored(id);
+  EXPECT_EQ(std::vector<bool>({s.ConstGetGeom(axis)->centerLine, s.ConstGetGeom(line)->centerLine,
+                               s.ConstGetGeom(regular)->centerLine}),
+            std::vector<bool>({true, true, false}));
+}
 }  // namespace

@@ -139,6 +139,10 @@ class CurveEditTest(EditTestCase):
             self.assertAlmostEqual(a[0], b[0], places=9)
             self.assertAlmostEqual(a[1], b[1], places=9)
         self.assertAlmostEqual(arc.getSize(), 3.141592653589793 / 2.0, places=9)
+        gone = s.Line(point1=(0.0, 5.0), point2=(1.0, 5.0))
+        s.delete(objectList=(gone, ))
+        with self.assertRaisesRegex(Exception, "^Non-existent curve.$"):
+            s.FilletByRadius(radius=1.0, curve1=g1, nearPoint1=(9.0, 0.0), curve2=gone, nearPoint2=(0.5, 5.0))
         circle = s.CircleByCenterPerimeter(center=(50.0, 50.0), point1=(52.0, 50.0))
         before = self.counts()
         with self.assertRaisesRegex(Exception, "^A fillet cannot be created with closed curves.$"):
@@ -239,6 +243,11 @@ class TransformTest(EditTestCase):
                     self.assertEqual(len(s.geometry), 4 + (2 if copy else 0))
                     s.undo()
                     self.assertEqual(self.coords(), start)
+        # Any factor is taken; the engine folds nothing onto the centre.
+        for factor in (0.0, 1e-9):
+            s.scale(objectList=(line, spot), scaleValue=factor, scaleCenter=(0.0, 0.0))
+            self.assertEqual(self.coords(), start)
+            s.undo()
         s.copyMove(vector=(0.0, 10.0), objectList=(spot, ))
         copied = [v for v in s.vertices.values() if v.coords == (3.0, 11.0)]
         self.assertEqual(len(copied), 1)
@@ -438,6 +447,10 @@ class PatternTest(EditTestCase):
                 self.assertEqual(self.coords(), self.moved(steps))
                 s.undo()
                 self.assertEqual(self.coords(), self.start)
+        # By position, in the keywords' order.
+        s.linearPattern(2, 10.0, 0.0, 2, 5.0, 90.0, (self.spot, ), (self.line, ))
+        self.assertEqual(self.coords(), self.moved([(0, 0), (10, 0), (0, 5), (10, 5)]))
+        s.undo()
         # The largest count is taken; no geometry at all still pushes a state.
         s.linearPattern(number1=1000, spacing1=1.0, angle1=0.0, geomList=(self.line, ))
         self.assertEqual(len(s.geometry), 1001)
