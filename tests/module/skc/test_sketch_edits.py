@@ -167,6 +167,12 @@ class CurveEditTest(EditTestCase):
                 self.assertEqual(self.coords(), whole)
         with self.assertRaisesRegex(TypeError, "missing required argument 'point1'"):
             s.autoTrimCurve(curve1=line)
+        for method in ("breakCurve", "trimExtendCurve"):
+            with self.assertRaisesRegex(TypeError, "^%s\\(\\) missing required argument 'curve2'$" % method):
+                getattr(s, method)(curve1=line, parameter1=0.5, point2=(5.0, 0.0))
+            with self.assertRaisesRegex(TypeError, "^%s\\(\\) missing required argument 'point2'$" % method):
+                getattr(s, method)(curve1=line, parameter1=0.5, curve2=line)
+        self.assertEqual(self.coords(), whole)
 
     def test_failed_extensions_keep_their_undo_state_and_failed_breaks_do_not(self):
         s = self.s

@@ -113,6 +113,9 @@ omu_Primitive* skcK_SketchIntObj::EditCurves(omu_Arguments& args, CurveEdit kind
   for (int i = 0; i < count; ++i) {
     std::string const n = std::to_string(i + 1);
     std::string const curve = "curve" + n, parameter = "parameter" + n, point = "point" + n;
+    // curve2 follows the optional parameter1 and point1: its presence is
+    // checked here.
+    if (!args.Has(curve.c_str())) MissingArgument(args, curve.c_str());
     if (!GetGeomArg(args.Value(curve.c_str()), curves[i].id)) NotOfType(args, curve.c_str(), "ConstrainedSketchGeometry");
     if (args.Has(parameter.c_str())) {
       curves[i].byParameter = true;

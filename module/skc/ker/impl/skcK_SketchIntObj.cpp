@@ -197,7 +197,7 @@ omu_ArgDesc const twoCurveArgs[] = {
     {"parameter1", omu_ARG_FLOAT, false, nullptr, "where on it, from 0 at its start to 1 at its end", nullptr},
     {"point1", omu_ARG_TUPLE, false, nullptr, "in place of parameter1: the point (x, y)", nullptr,
      "a pair of floats (x, y)"},
-    {"curve2", omu_ARG_OBJECT, true, nullptr, "the curve it meets", "ConstrainedSketchGeometry"},
+    {"curve2", omu_ARG_OBJECT, false, nullptr, "the curve it meets (required)", "ConstrainedSketchGeometry"},
     {"parameter2", omu_ARG_FLOAT, false, nullptr, "where on it, from 0 at its start to 1 at its end", nullptr},
     {"point2", omu_ARG_TUPLE, false, nullptr, "in place of parameter2: the point (x, y)", nullptr,
      "a pair of floats (x, y)"},
