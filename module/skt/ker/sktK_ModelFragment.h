@@ -13,6 +13,8 @@
 #include "cax_Body.h"
 #include <gp_Trsf.hxx>
 
+#include <memory>
+
 // The dimension precision of a sketch of that grid size: ceil(-log10 g)
 // within 2 to 6 (2 for a grid size not above 0).
 int sktK_DimensionPrecision(double gridSize);
@@ -21,6 +23,30 @@ int sktK_DimensionPrecision(double gridSize);
 // or twelve reals (the x, y and z axes, then the origin); the identity for
 // none or an empty tuple. Errors name the method.
 gp_Trsf sktK_SketchPlacement(omu_Primitive* given, char const* method);
+
+class brp_AcisIntObj;
+class gml_GeometricModel;
+
+// The body a geometry-file object holds; without one an error naming the
+// file is thrown.
+cax_Body const& sktK_GeometryFileBody(brp_AcisIntObj const& file);
+// A model of a copy of the body scaled by `scale` (a scale of exactly 1.0
+// leaves the copy as it is); the body itself is never changed.
+std::unique_ptr<gml_GeometricModel> sktK_ScaledModel(cax_Body const& body, double scale);
+
+// The geometry kernel's persistent-attribute context set to 0 for its life
+// (copies and temporary models take no persistent attributes), then given
+// back as it was.
+class sktK_NoAttributeContext {
+public:
+  sktK_NoAttributeContext();
+  ~sktK_NoAttributeContext();
+  sktK_NoAttributeContext(sktK_NoAttributeContext const&) = delete;
+  sktK_NoAttributeContext& operator=(sktK_NoAttributeContext const&) = delete;
+
+private:
+  int saved_;
+};
 
 class sktK_ModelFragment : public bas_ModelFragment {
 public:

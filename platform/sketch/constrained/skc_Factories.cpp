@@ -22,7 +22,7 @@ int skc_GeomFactory::CreateLine(gsl_Point const& a, gsl_Point const& b, int draw
 
 int skc_GeomFactory::CreateCircle(gsl_Point const& centre, gsl_Point const& onCircle, int drawType, bool) {
   if (!sketch_ || !skm_AllFinite(centre, onCircle) || P2(centre).Distance(P2(onCircle)) <= kTol) return -1;
-  return Made(sketch_->AddGeom(skm_GeomKind::Circle, {P2(centre), P2(onCircle)}, drawType, share_)->GetID());
+  return Made(sketch_->AddGeom(skm_GeomKind::Circle, {P2(centre), P2(onCircle)}, drawType, share_, drawType == 1)->GetID());
 }
 
 int skc_GeomFactory::CreateEllipse(gsl_Point const& centre, gsl_Point const& axis1, gsl_Point const& axis2,
@@ -32,7 +32,7 @@ int skc_GeomFactory::CreateEllipse(gsl_Point const& centre, gsl_Point const& axi
   if (c.Distance(a) <= kTol) return -1;
   double minor = std::fabs(gp_Vec2d(c, a).Normalized().Crossed(gp_Vec2d(c, b)));
   if (minor <= kTol) return -1;
-  skm_Geom* g = sketch_->AddGeom(skm_GeomKind::Ellipse, {c, a}, drawType, share_);
+  skm_Geom* g = sketch_->AddGeom(skm_GeomKind::Ellipse, {c, a}, drawType, share_, drawType == 1);
   g->SetMinorRadius(minor);
   return Made(g->GetID());
 }
@@ -57,7 +57,7 @@ int skc_GeomFactory::CreateArcCSE(gsl_Point const& start, gsl_Point const& end, 
   double r = c.Distance(s);
   if (r <= kTol || c.Distance(e) <= kTol || s.Distance(e) <= kTol) return -1;
   gp_Pnt2d e2 = c.Translated(gp_Vec2d(c, e).Normalized() * r);
-  skm_Geom* g = sketch_->AddGeom(skm_GeomKind::Arc, {s, e2, c}, drawType, share_);
+  skm_Geom* g = sketch_->AddGeom(skm_GeomKind::Arc, {s, e2, c}, drawType, share_, drawType == 1);
   g->SetCounterClockwise(counterClockwise);
   return Made(g->GetID());
 }
@@ -75,6 +75,26 @@ int skc_GeomFactory::CreateArcSE(gsl_Point const& start, gsl_Point const& end, g
   double r = se.SquareMagnitude() / den;
   skm_Geom* g = sketch_->AddGeom(skm_GeomKind::Arc, {s, e, s.Translated(n * r)}, drawType, share_);
   g->SetCounterClockwise(r > 0);
+  return Made(g->GetID());
+}
+
+int skc_GeomFactory::CreateEllipticalArc(gsl_Point const& centre, gsl_Point const& start, gsl_Point const& end,
+                                         gsl_Vector const& majorAxis, double ratio, bool counterClockwise,
+                                         int drawType, bool) {
+  if (!sketch_ || !skm_AllFinite(centre, start, end, majorAxis, ratio)) return -1;
+  gp_Vec2d m = skm_To2d(majorAxis);
+  double const minor = m.Magnitude() * ratio;
+  if (m.Magnitude() <= kTol || minor <= kTol) return -1;
+  skm_Geom* g =
+      sketch_->AddGeom(skm_GeomKind::EllipticalArc, {P2(centre), P2(start), P2(end)}, drawType, share_, drawType == 1);
+  g->SetMajorDirection(gp_Dir2d(m));
+  g->SetMajorRadius(m.Magnitude());
+  g->SetMinorRadius(minor);
+  g->SetCounterClockwise(counterClockwise);
+  if (sketch_->Curve(*g).IsNull()) {
+    sketch_->Remove(g->GetID());
+    return -1;
+  }
   return Made(g->GetID());
 }
 
@@ -140,7 +160,7 @@ int skc_GeomFactory::CreateNurbs(int degree, std::vector<gsl_Point> const& poles
   for (double k : knots)
     if (!std::isfinite(k)) return -1;
   if (P2(poles.front()).Distance(P2(poles.back())) <= kTol) return -1;
-  skm_Geom* g = sketch_->AddGeom(skm_GeomKind::Nurbs, {P2(poles.front()), P2(poles.back())}, drawType, share_);
+  skm_Geom* g = sketch_->AddGeom(skm_GeomKind::Nurbs, {P2(poles.front()), P2(poles.back())}, drawType, share_, drawType == 1);
   g->degree = degree;
   for (gsl_Point const& p : poles) g->poles.push_back(P2(p));
   g->weights = weights.empty() ? std::vector<double>(poles.size(), 1.0) : weights;

@@ -21,6 +21,11 @@ public:
                    int drawType = 0, bool = false);
   int CreateArcSE(gsl_Point const& start, gsl_Point const& end, gsl_Vector const& tangent, int drawType = 0,
                   bool = false);
+  // An elliptical arc about the centre from start to end: the major axis
+  // (its length the major radius) and the ratio of the minor radius to it.
+  int CreateEllipticalArc(gsl_Point const& centre, gsl_Point const& start, gsl_Point const& end,
+                          gsl_Vector const& majorAxis, double ratio, bool counterClockwise, int drawType = 0,
+                          bool = false);
   // Four lines, joined at the corners; `angle` in degrees.
   bool CreateRectangle(gsl_Point const& a, gsl_Point const& b, double angle = 0.0);
   // A spline through the points, each a vertex of the sketch.

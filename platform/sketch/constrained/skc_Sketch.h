@@ -266,6 +266,9 @@ public:
   // the dimensions and constraints on them; answers how many went.
   int DeleteAllBackgroundEntities();
   void UpdateTimeStamp() { ++timeStamp_; }
+  // Raised while many entities are added at once (a projection): the
+  // adder evaluates the sketch once when it lowers it.
+  bool deferredUpdate = false;
   long TimeStamp() const { return timeStamp_; }
 
   bool TangentAtPoint(int geomId, gsl_Point const& p, gsl_Vector& tangent) const;

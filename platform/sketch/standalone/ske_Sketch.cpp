@@ -113,18 +113,6 @@ bool ske_Sketch::IsBlendGeom(unsigned id) const {
   return g && g->Kind() == skm_GeomKind::Blend;
 }
 
-unsigned ske_Sketch::LocateVertexOnGeom(unsigned geom, gsl_Point const& p) const {
-  skm_Geom const* g = FindGeom(geom);
-  if (!g || !skm_Finite(p)) return 0;
-  unsigned best = 0;
-  double bestDistance = kPointTol;
-  for (unsigned v : g->Vertices()) {
-    double d = VertexPoint(v).Distance(P2(p));
-    if (d <= bestDistance) best = v, bestDistance = d;
-  }
-  return best;
-}
-
 // ---- creation ---------------------------------------------------------------
 
 unsigned ske_Sketch::CreateLine(gsl_Point const& a, gsl_Point const& b, int drawType, int) {

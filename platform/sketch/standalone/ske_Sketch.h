@@ -118,9 +118,6 @@ public:
   ske_SkVertex* GetNthVertex(int n) const { return static_cast<ske_SkVertex*>(Vertices().At(n - 1)); }
   ske_Dim* GetNthDim(int n) const { return static_cast<ske_Dim*>(Dims().At(n - 1)); }
   bool IsBlendGeom(unsigned id) const;
-  // The geometry's vertex at the point (within the coordinate tolerance),
-  // 0 when it has none there.
-  unsigned LocateVertexOnGeom(unsigned geom, gsl_Point const& p) const;
 
   // ---- creation (new id, 0 when refused) ------------------------------------
   // Draw type 1 makes reference items (ids from 10,000,000 on).

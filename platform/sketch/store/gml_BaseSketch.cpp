@@ -264,6 +264,18 @@ bool gml_BaseSketch::VerifyAnalyticRigid(bool forRevolution, cow_String& message
   return true;
 }
 
+unsigned gml_BaseSketch::LocateVertexOnGeom(unsigned geom, gsl_Point const& p) const {
+  skm_Geom const* g = FindGeom(geom);
+  if (!g || !skm_Finite(p)) return 0;
+  unsigned best = 0;
+  double bestDistance = kPointTol;
+  for (unsigned v : g->Vertices()) {
+    double d = VertexPoint(v).Distance(skm_To2d(p));
+    if (d <= bestDistance) best = v, bestDistance = d;
+  }
+  return best;
+}
+
 bool gml_BaseSketch::AssociateCoedgeToBackground(unsigned geomId, cow_String const& descriptor) {
   skm_Geom* g = FindGeom(geomId);
   if (!g) return false;

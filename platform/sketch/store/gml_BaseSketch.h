@@ -143,6 +143,10 @@ public:
   skm_Matrix GetInverseTransform() const { return transform_.Inverted(); }
   skm_Matrix InverseTransform() const { return GetInverseTransform(); }
 
+  // The geometry's vertex at the point (within the coordinate tolerance),
+  // 0 when it has none there.
+  unsigned LocateVertexOnGeom(unsigned geom, gsl_Point const& p) const;
+
   // Ties of reference curves and vertices to model entities. A tie is kept
   // as text: a descriptor's (geu_DescriptorText) or a datum's; the sketch
   // owns what it is handed. False for an unknown item (the descriptor is

@@ -651,5 +651,93 @@ class DrawingTest(unittest.TestCase):
                          before + ["mdb.models['M'].sketches['s'].Line(point1=(0.0, 0.0), point2=(1.0, 0.0))"])
 
 
+class ProjectionRoadTest(unittest.TestCase):
+    """A part's edges into a constrained sketch in the world x-y plane; the
+    box is 1 by 2 by 3 with its bottom face at z = 0."""
+
+    def setUp(self):
+        self.m = mdb.Model(name="M")
+        self.p = self.m.Part(name="P")
+        self.p.ImportGeometry(fileName=BOX)
+
+    def sketch(self):
+        return self.m.ConstrainedSketch(name="cs", sheetSize=200.0)
+
+    def test_both_methods_project_push_one_undo_state_and_refresh(self):
+        p = self.p
+        bottom = [e for e in p.edges if abs(e.pointOn[0][2]) < 1e-9]
+        self.assertEqual(len(bottom), 4)
+        rows = [
+            ("coplanar capped", lambda s: p.projectReferencesOntoSketch(sketch=s, filter=sketcher1.COPLANAR_EDGES,
+                                                                      maxCoplanarEdgesToProject=3),
+             3, None, ["Due to the complexity of the given geometry, the automatic projection of coplanar edges has "
+                 "been restricted to a 3."]),
+            ("coplanar", lambda s: p.projectReferencesOntoSketch(sketch=s, filter=sketcher1.COPLANAR_EDGES), 4, None, []),
+            ("free copies", lambda s: p.projectEdgesOntoSketch(sketch=s, edges=tuple(bottom[:2]),
+                                                               constrainToBackground=False), 2, 0, []),
+            ("fixed copies", lambda s: p.projectEdgesOntoSketch(sketch=s, edges=tuple(bottom)), 4, 12, []),
+        ]
+        # Fixed: each line and its two ends (free copies: nothing); the
+        # references share their corners.
+        for name, call, count, fixes, warnings in rows:
+            with self.subTest(name=name):
+                s = self.sketch()
+                _, warned = captured(lambda: call(s), 2)
+                self.assertEqual([w for w in warned.split("\n") if w.startswith("Due")],
+                                 [w for w in warnings])
+                self.assertEqual(len(s.geometry), count)
+                # Each line runs between two corners of the box's bottom face
+                # along one of its sides.
+                corners = [(0.0, 0.0), (1.0, 0.0), (1.0, 2.0), (0.0, 2.0)]
+                sides = [sorted([corners[i], corners[(i + 1) % 4]]) for i in range(4)]
+                for g in s.geometry.values():
+                    ends = sorted(tuple(round(c, 9) + 0.0 for c in v.coords) for v in g.getVertices())
+                    self.assertIn(ends, sides)
+                if fixes is not None:
+                    self.assertEqual(len(s.constraints), fixes)
+                else:
+                    self.assertEqual(len(s.constraints), count + len({v.coords for g in s.geometry.values()
+                                                                      for v in g.getVertices()}))
+                s.undo()
+                self.assertEqual(len(s.geometry), 0)
+                with self.assertRaisesRegex(Exception, "^Nothing to undo.$"):
+                    s.undo()
+
+
+class SketchFromGeometryFileTest(unittest.TestCase):
+    def setUp(self):
+        self.m = mdb.Model(name="M")
+
+    def test_a_geometry_file_gives_a_sketch_of_its_edges(self):
+        f = mdb.openGeometryFile(fileName=BOX)
+        rows = []
+        for method in ("ConstrainedSketchFromGeometryFile", "ConstrainedSketchFromIges", "ConstrainedSketchFromAcis"):
+            for scale in (None, 1.0, 2.0):
+                rows.append((method, scale))
+        for method, scale in rows:
+            with self.subTest(method=method, scale=scale):
+                extra = {} if scale is None else {"scale": scale}
+                s, warned = captured(lambda: getattr(self.m, method)(name="G", geometryFile=f, **extra), 2)
+                self.assertIn("Grid center was moved to the sketch center.", warned)
+                self.assertEqual(repr(s), "mdb.models['M'].sketches['G']")
+                k = 1.0 if scale is None else scale
+                # The box's twelve edges seen from above: four lines of each
+                # of the top and bottom faces on top of each other (not
+                # shared: free geometry) and four edges along z seen end on.
+                self.assertEqual(len(s.geometry), 8)
+                self.assertEqual(len(s.constraints), 0)
+                # Sheet twice the box's diagonal; the sketch centred on it.
+                self.assertAlmostEqual(s.sketchOptions.sheetSize, 2.0 * k * math.sqrt(1 + 4 + 9), places=9)
+                xs = sorted({round(v.coords[0], 9) for g in s.geometry.values() for v in g.getVertices()})
+                ys = sorted({round(v.coords[1], 9) for g in s.geometry.values() for v in g.getVertices()})
+                self.assertEqual(xs, [round(-0.5 * k, 9), round(0.5 * k, 9)])
+                self.assertEqual(ys, [round(-1.0 * k, 9), round(1.0 * k, 9)])
+        for wrong in (dict(name="X", geometryFile=BOX), dict(name="X", geometryFile=f, scale="big"),
+                      dict(name="X", geometryFile=f, extra=1)):
+            with self.assertRaises(TypeError):
+                self.m.ConstrainedSketchFromIges(**wrong)
+        self.assertNotIn("X", self.m.sketches.keys())
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -707,7 +707,7 @@ class ProjectionTest(unittest.TestCase):
             self.assertEqual(len(s.geometry), 0)
         with self.assertRaises(TypeError) as e:
             p.projectEdgesOntoSketch(sketch=sketcher.Sketch(), edges=(p.edges[1],))
-        self.assertEqual(str(e.exception), "projectEdgesOntoSketch() argument 'sketch' must be Sketch, not FeatureSketch")
+        self.assertEqual(str(e.exception), "projectEdgesOntoSketch() argument 'sketch' must be ConstrainedSketch|Sketch, not FeatureSketch")
         with self.assertRaises(TypeError):
             p.projectEdgesOntoSketch(sketch=s, edges=(p.edges[1],), upToFeature=s)
 

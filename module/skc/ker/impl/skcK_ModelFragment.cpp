@@ -2,12 +2,16 @@
 
 #include <memory>
 
+#include "brp_ImportHolder.h"
+#include "cmdC_WIP.h"
+#include "gml_GeometricModel.h"
 #include "gsl_Util.h"
 #include "nex_Exception.h"
 #include "omu_CommandException.h"
 #include "omu_MethodCall.h"
 #include "skcK_FeatureSketchIntObj.h"
 #include "skcK_ReposUtils.h"
+#include "skcK_ProjectGeometry.h"
 #include "skcK_SketchIntObj.h"
 #include "skcK_SketchReposIntObj.h"
 #include "skcK_Toolset.h"
@@ -28,6 +32,12 @@ omu_ArgDesc const sketchArgs[] = {
      "ConstrainedSketch|FeatureSketch", nullptr, omu_BY_KEYWORD},
     {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
 
+omu_ArgDesc const fromFileArgs[] = {
+    {"name", omu_ARG_STRING, true, nullptr, "the name of the sketch", nullptr},
+    {"geometryFile", omu_ARG_OBJECT, true, nullptr, "the geometry file (mdb.openGeometryFile)", "GeometryFile"},
+    {"scale", omu_ARG_FLOAT, false, "1.0", "the factor the geometry is scaled by", nullptr},
+    {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
+
 [[noreturn]] void Refuse(char const* text) {
   atr_String m("ConstrainedSketch() ");
   m << text;
@@ -46,6 +56,12 @@ skc_Sketch const& SourceOf(omu_InterfaceObj const* given) {
 omu_InterfaceObj::methodTable const skcK_ModelFragment::methods[] = {
     {"ConstrainedSketch", OMU_METHOD(skcK_ModelFragment, ConstrainedSketch), 0, sketchArgs,
      "Makes a constrained sketch in the model (a copy of objectToCopy when given); one of that name is replaced."},
+    {"ConstrainedSketchFromGeometryFile", OMU_METHOD(skcK_ModelFragment, ConstrainedSketchFromGeometryFile), 0,
+     fromFileArgs, "Makes a constrained sketch of the edges of a geometry file's body; one of that name is replaced."},
+    {"ConstrainedSketchFromIges", OMU_METHOD(skcK_ModelFragment, ConstrainedSketchFromGeometryFile), 0, fromFileArgs,
+     "The same as ConstrainedSketchFromGeometryFile."},
+    {"ConstrainedSketchFromAcis", OMU_METHOD(skcK_ModelFragment, ConstrainedSketchFromGeometryFile), 0, fromFileArgs,
+     "The same as ConstrainedSketchFromGeometryFile."},
     {nullptr, nullptr}};
 
 omu_InterfaceObj::memberTable const skcK_ModelFragment::members[] = {
@@ -94,6 +110,12 @@ omu_Primitive* skcK_ModelFragment::ConstrainedSketch(omu_Arguments& args) {
     made->DisplayOptions().SetGridSize(gridSpacing);
   }
 
+  unsigned const id = Store(std::move(made), name);
+  omu_Shortcut sketches(omu_SimpleMemShortcutImpl(BaseShortcut(), "sketches"));
+  return new skcK_SketchIntObj(omu_Shortcut(omu_SimpleDictShortcutImpl(sketches, name)), ModelName(), id);
+}
+
+unsigned skcK_ModelFragment::Store(std::unique_ptr<skc_Sketch> made, cow_String const& name) {
   bas_Mdb mdb = bas_Basis::Fetch();
   cow_String const model = ModelName();
   sktK_SketchRepository& repos = skcK_GetSketchRepos(mdb, model);
@@ -104,9 +126,36 @@ omu_Primitive* skcK_ModelFragment::ConstrainedSketch(omu_Arguments& args) {
   made->SetModel(model);
   repos.Insert(name, gml_SketchWrapper(std::move(made)));
   bas_Basis::Replace(mdb);
+  return id;
+}
 
+unsigned skcK_ModelFragment::SketchFromBody(cax_Body const& body, cow_String const& name, double scale) {
+  std::unique_ptr<gml_GeometricModel> const model = sktK_ScaledModel(body, scale);
+  gsl_BBox const box = model->BBox();
+  std::unique_ptr<skc_Sketch> made = skc_CreateSketchWithXYAxis();
+  skc_DisplayOptions& options = made->DisplayOptions();
+  options.sheetSize = 2.0 * box.Size();
+  options.SetGridSize(-1.0);
+  gp_Trsf placement = made->GetTransform();
+  gsl_Point const centre = box.Center();
+  placement.SetTranslationPart(gp_Vec(centre.x(), centre.y(), 0.0));
+  made->SetTransform(placement);
+  cmdC_GetWIP()->Warning(atr_String("Grid center was moved to the sketch center."));
+  options.decimalPlaces = sktK_DimensionPrecision(options.GetGridSize());
+  skcK_ProjectGeometry const projection(made.get(), *model);
+  return Store(std::move(made), name);
+}
+
+omu_Primitive* skcK_ModelFragment::ConstrainedSketchFromGeometryFile(omu_Arguments& args) {
+  cow_String const name = args.Text("name");
+  auto const* file = args.Object<brp_AcisIntObj>("geometryFile");
+  double const scale = args.Real("scale", 1.0);
+  if (!file) return nullptr;
+  sktK_NoAttributeContext const cleared;
+  // The object's own body (a copy of it), never the session's last import.
+  unsigned const id = SketchFromBody(sktK_GeometryFileBody(*file), name, scale);
   omu_Shortcut sketches(omu_SimpleMemShortcutImpl(BaseShortcut(), "sketches"));
-  return new skcK_SketchIntObj(omu_Shortcut(omu_SimpleDictShortcutImpl(sketches, name)), model, id);
+  return new skcK_SketchIntObj(omu_Shortcut(omu_SimpleDictShortcutImpl(sketches, name)), ModelName(), id);
 }
 
 omu_Primitive* skcK_ModelFragment::GetSketches() {

@@ -180,12 +180,31 @@ int sktK_DimensionPrecision(double gridSize) {
   return n <= 2.0 ? 2 : n > 6.0 ? 6 : int(n);
 }
 
-unsigned sktK_ModelFragment::MakeSketchFromBody(cax_Body const& body, cow_String const& name, double scale) {
+std::unique_ptr<gml_GeometricModel> sktK_ScaledModel(cax_Body const& body, double scale) {
   cax_Body given(body.Shape());
   std::unique_ptr<cax_Body, void (*)(cax_BODY)> copy(cax_CopyBody(&given), cax_DeleteBody);
   if (!copy || copy->IsNull()) Throw(atr_String("The geometry could not be copied"));
   if (scale != 1.0 && !cax_ScaleBody(copy.get(), scale)) Throw(atr_String("The geometry could not be scaled"));
-  gml_GeometricModel const model(copy->Shape());
+  return std::make_unique<gml_GeometricModel>(copy->Shape());
+}
+
+cax_Body const& sktK_GeometryFileBody(brp_AcisIntObj const& file) {
+  if (!file.Body() || file.Body()->IsNull()) {
+    atr_String text("The geometry file ");
+    text << file.FileName() << " holds no body";
+    Throw(text);
+  }
+  return *file.Body();
+}
+
+sktK_NoAttributeContext::sktK_NoAttributeContext() : saved_(cax_PersAttrib_GetCurrentContext()) {
+  cax_PersAttrib_SetContext(0);
+}
+sktK_NoAttributeContext::~sktK_NoAttributeContext() { cax_PersAttrib_SetContext(saved_); }
+
+unsigned sktK_ModelFragment::MakeSketchFromBody(cax_Body const& body, cow_String const& name, double scale) {
+  std::unique_ptr<gml_GeometricModel> const scaled = sktK_ScaledModel(body, scale);
+  gml_GeometricModel const& model = *scaled;
   gsl_BBox const box = model.BBox();
 
   auto sketch = std::make_unique<ske_Sketch>();
@@ -214,20 +233,9 @@ omu_Primitive* sktK_ModelFragment::SketchFromGeometryFile(omu_Arguments& args) {
   auto const* file = args.Object<brp_AcisIntObj>("geometryFile");
   double const scale = args.Real("scale", 1.0);
   if (!file) return nullptr;
-  // The copy and the temporary model take no persistent attributes; the
-  // context the modelling had is given back after.
-  struct ContextCleared {
-    int const saved = cax_PersAttrib_GetCurrentContext();
-    ContextCleared() { cax_PersAttrib_SetContext(0); }
-    ~ContextCleared() { cax_PersAttrib_SetContext(saved); }
-  } const cleared;
+  sktK_NoAttributeContext const cleared;
   // The object's own body, not the session's last import.
-  if (!file->Body() || file->Body()->IsNull()) {
-    atr_String text("The geometry file ");
-    text << file->FileName() << " holds no body";
-    Throw(text);
-  }
-  unsigned const id = MakeSketchFromBody(*file->Body(), name, scale);
+  unsigned const id = MakeSketchFromBody(sktK_GeometryFileBody(*file), name, scale);
   omu_Shortcut sketches(omu_SimpleMemShortcutImpl(BaseShortcut(), "sketches"));
   return new sktK_SketchIntObj(omu_Shortcut(omu_SimpleDictShortcutImpl(sketches, name)), ModelName(), id);
 }

@@ -30,6 +30,10 @@
 #include "sptK_LabelMap.h"
 #include "sptK_SketchIntObj.h"
 #include "sptK_SketchProjection.h"
+#include "skcK_ProjectGeometry.h"
+#include "skcK_SketchIntObj.h"
+#include "skcK_Toolset.h"
+#include "skc_UndoRedoStack.h"
 #include "sktK_Enums.h"
 #include "sktK_SketchIntObj.h"
 #include "sktK_Toolset.h"
@@ -189,7 +193,7 @@ omu_ArgDesc const projectArgs[] = {
     {"maxCoplanarEdgesToProject", omu_ARG_INT, false, "None", "a bound on the coplanar edges projected", nullptr},
     End()};
 omu_ArgDesc const projectEdgesArgs[] = {
-    {"sketch", omu_ARG_OBJECT, true, nullptr, "the sketch to project into", "Sketch"},
+    ProjectionSketch(),
     {"edges", omu_ARG_OBJECT, false, "None", "the edges to project", edgesType,
      "a sequence of edges or a tuple of them"},
     {"constrainToBackground", omu_ARG_BOOL, false, "True",
@@ -772,15 +776,43 @@ void ProjectIntoSketch(sktK_SketchIntObj const& object, ftr_FeatureList const& l
                            int(v.size()), v.empty() ? nullptr : v.data());
   session->LoadSketchPDO(sktK_DO_REFRESH);
 }
+
+// The same into a constrained sketch: one undo state first, the sketch's
+// display loaded again after.
+void ProjectIntoConstrainedSketch(skcK_SketchIntObj const& object, ftr_FeatureList const& list, omu_Arguments& args,
+                                  skcK_ProjectGeometry::skcK_ProjectTypeEnm kind, sktK_ProjectionFilterEnm filter,
+                                  int maxCoplanarEdges) {
+  std::vector<gml_BaseIGC<gml_CoedgeGI>> e;
+  for (gml_BaseIGC<gml_EdgeGI> const& edge : Picks<gml_EdgeGI>(list, args, "edges", gdy_EDGE_HIT))
+    e.push_back(AsCoedge(edge));
+  std::vector<gml_BaseIGC<gml_VertexGI>> v;
+  if (kind == skcK_ProjectGeometry::PROJECT_REFERENCE)
+    for (gml_BaseIGC<gml_VertexGI> const& vertex : Picks<gml_VertexGI>(list, args, "vertices", gdy_VERTEX_HIT))
+      v.push_back(vertex);
+  skc_Sketch& sketch = object.GetSketch(bas_Basis::Changing());
+  omi_Singleton<skc_UndoRedoStack>::Instance()->AddUndoState(&sketch);
+  skcK_ProjectGeometry const projection(&sketch, &list, kind, skcK_ProjectionFilterEnm(int(filter)),
+                                        FeatureLimit(args), maxCoplanarEdges, int(e.size()),
+                                        e.empty() ? nullptr : e.data(), int(v.size()), v.empty() ? nullptr : v.data());
+  skcK_GetToolset()->LoadSketchPDO(skcK_DO_REFRESH);
+}
 }  // namespace
 
 omu_Primitive* sptK_PartitionFragment::projectEdgesOntoSketch(omu_Arguments& args) {
   ftr_FeatureList& list = TargetList();
-  auto const* object = args.Object<sktK_SketchIntObj>("sketch");
-  if (!object) Refuse("sptK_NoSketch");
+  auto const* constrainedSketch = args.Object<skcK_SketchIntObj>("sketch");
+  auto const* object = constrainedSketch ? nullptr : args.Object<sktK_SketchIntObj>("sketch");
+  if (!object && !constrainedSketch) Refuse("sptK_NoSketch");
   if (!args.Has("edges") || Picks<gml_EdgeGI>(list, args, "edges", gdy_EDGE_HIT).IsEmpty())
     Refuse("sptK_NoProjectedEdges");
   bool const constrained = args.Flag("constrainToBackground", true);
+  if (constrainedSketch) {
+    ProjectIntoConstrainedSketch(*constrainedSketch, list, args,
+                                 constrained ? skcK_ProjectGeometry::PROJECT_CONSTRAINED
+                                             : skcK_ProjectGeometry::PROJECT_UNCONSTRAINED,
+                                 sktK_ALL_EDGES, 0);
+    return nullptr;
+  }
   ProjectIntoSketch(*object, list, args,
                     constrained ? sktK_Toolset::PROJECT_CONSTRAINED : sktK_Toolset::PROJECT_UNCONSTRAINED,
                     sktK_ALL_EDGES);
@@ -791,6 +823,12 @@ omu_Primitive* sptK_PartitionFragment::projectReferencesOntoSketch(omu_Arguments
   ftr_FeatureList& list = TargetList();
   omu_PrimEnum<sktK_ProjectionFilterEnm, 1> kind(sktK_ALL_EDGES);
   args.Enum(kind, "filter");
+  if (auto const* constrained = args.Object<skcK_SketchIntObj>("sketch")) {
+    int const cap = args.Has("maxCoplanarEdgesToProject") ? args.Integer("maxCoplanarEdgesToProject") : 0;
+    ProjectIntoConstrainedSketch(*constrained, list, args, skcK_ProjectGeometry::PROJECT_REFERENCE, kind.Value(),
+                                 cap);
+    return nullptr;
+  }
   if (auto const* older = args.Object<sktK_SketchIntObj>("sketch")) {
     ProjectIntoSketch(*older, list, args, sktK_Toolset::PROJECT_REFERENCES, kind.Value());
     return nullptr;
