@@ -192,6 +192,13 @@ public:
   // The sketch brought up to date, then its body written into the file;
   // "Cannot export sketch." when it gives none.
   static void ExportSketchBody(skc_Sketch& sketch, gml_File& file);
+  // Repairs.
+  omu_Primitive* mergeVertices(omu_Arguments& args);
+  omu_Primitive* repairShortEdges(omu_Arguments& args);
+  // The geometry "geomList" names: a list, or the geometry repository for
+  // all of the sketch's; its count ("At least one sketch edge must be
+  // specified." when it gives none).
+  int GetRepairGeomSet(omu_Arguments& args, skc_Sketch const& sketch, omi_BlkBitVect& set) const;
   omu_Primitive* _compareTangentAtProfileStart(omu_Arguments& args);
   omu_Primitive* GetName();
   omu_Primitive* GetGeometry();

@@ -739,5 +739,101 @@ class SketchFromGeometryFileTest(unittest.TestCase):
         self.assertNotIn("X", self.m.sketches.keys())
 
 
+class RepairTest(unittest.TestCase):
+    """Merging vertices and repairing short edges of drawn sketches; the
+    verbose results are read from standard output."""
+
+    def setUp(self):
+        self.m = mdb.Model(name="M")
+        self.s = self.m.ConstrainedSketch(name="s", sheetSize=200.0)
+
+    def ends_near(self, x, y):
+        return tuple(v for v in self.s.vertices.values()
+                     if abs(v.coords[0] - x) < 0.01 and abs(v.coords[1] - y) < 0.01)
+
+    def test_merging_vertices(self):
+        s = self.s
+        s.Line(point1=(0.0, 0.0), point2=(10.0, 0.0))
+        s.Line(point1=(10.0005, 0.0), point2=(10.0, 10.0))
+        s.Line(point1=(10.0002, 0.0003), point2=(20.0, 0.0))
+        near = self.ends_near(10.0, 0.0)
+        self.assertEqual(len(near), 3)
+        # Farther apart than the tolerance: the undo state and the solve all
+        # the same.
+        _, said = captured(lambda: s.mergeVertices(value=0.0001, vertexList=near), 1)
+        self.assertEqual(said, "The vertices do not fall within the tolerance specified and could not be merged.\n")
+        self.assertEqual(len(s.constraints), 0)
+        s.undo()
+        # A vertex listed twice adds nothing with itself.
+        _, said = captured(lambda: s.mergeVertices(value=0.001, vertexList=(near[0], near[0])), 1)
+        self.assertEqual(said, "The vertices do not fall within the tolerance specified and could not be merged.\n")
+        self.assertEqual(len(s.constraints), 0)
+        # Three within the tolerance: three constraints, counted twice each.
+        _, said = captured(lambda: s.mergeVertices(value=0.001, vertexList=near + (near[1],)), 1)
+        self.assertEqual(said, "6 vertices have been merged.\n\n")
+        self.assertEqual(len(s.constraints), 3)
+        points = {tuple(round(c, 6) for c in v.coords) for v in near}
+        self.assertEqual(len(points), 1)
+        # A pair joined already is not joined again.
+        _, said = captured(lambda: s.mergeVertices(value=0.001, vertexList=near), 1)
+        self.assertEqual(len(s.constraints), 3)
+        s.undo()
+        s.undo()
+        self.assertEqual(len(s.constraints), 0)
+        with self.assertRaises(trevlin.TrevlinError) as e:
+            s.mergeVertices(value=1.0, vertexList=near[:1])
+        self.assertEqual(str(e.exception), "At least two vertices must be specified.")
+
+    def test_a_distance_equal_to_the_tolerance_merges(self):
+        for gap in (0.25, 0.5, 1.0, 2.0):
+            with self.subTest(gap=gap):
+                s = self.m.ConstrainedSketch(name="d", sheetSize=200.0)
+                s.Line(point1=(0.0, 0.0), point2=(4.0, 0.0))
+                s.Line(point1=(4.0 + gap, 0.0), point2=(8.0, 0.0))
+                ends = tuple(v for v in s.vertices.values() if 3.9 < v.coords[0] < 4.1 + gap)
+                self.assertEqual(len(ends), 2)
+                _, said = captured(lambda: s.mergeVertices(value=gap, vertexList=ends), 1)
+                self.assertEqual(said, "2 vertices have been merged.\n\n")
+                s.undo()
+                _, said = captured(lambda: s.mergeVertices(value=gap * 0.999, vertexList=ends), 1)
+                self.assertEqual(said, "The vertices do not fall within the tolerance specified and could not be "
+                                       "merged.\n")
+
+    def test_short_edges(self):
+        s = self.s
+        s.Line(point1=(0.0, 0.0), point2=(10.0, 0.0))
+        s.Line(point1=(10.0, 0.0), point2=(10.01, 0.0))
+        s.Line(point1=(10.01, 0.0), point2=(20.0, 5.0))
+        s.CircleByCenterPerimeter(center=(50.0, 50.0), point1=(50.001, 50.0))
+        s.ConstructionLine(point1=(0.0, 0.0), point2=(1.0, 1.0))
+        self.assertEqual(len(s.geometry), 5)
+        # Nothing as short: 0, nothing installed.
+        _, said = captured(lambda: s.repairShortEdges(geomList=s.geometry, tolerance=0.001), 1)
+        self.assertEqual(said, "0 short edges have been repaired.\n\n")
+        self.assertEqual(len(s.geometry), 5)
+        # The short line goes, its neighbours joined where it was; the
+        # circle and the construction line are never taken.
+        _, said = captured(lambda: s.repairShortEdges(geomList=s.geometry, tolerance=0.1), 1)
+        self.assertEqual(said, "1 short edges have been repaired.\n\n")
+        self.assertEqual(len(s.geometry), 4)
+        lines = [g for g in s.geometry.values() if len(g.getVertices()) == 2 and
+                 abs(g.getVertices()[0].coords[1] - g.getVertices()[1].coords[1]) < 6]
+        ends = [v.coords for g in lines for v in g.getVertices()]
+        joined = [c for c in ends if 9.9 < c[0] < 10.1]
+        self.assertEqual(len(joined), 2)
+        self.assertLess(math.dist(joined[0], joined[1]), 1e-6)
+        s.undo()
+        self.assertEqual(len(s.geometry), 5)
+        # Without a tolerance every open regular curve of the list goes.
+        _, said = captured(lambda: s.repairShortEdges(geomList=s.geometry), 1)
+        self.assertEqual(said, "3 short edges have been repaired.\n\n")
+        self.assertEqual(sorted(repr(g.curveType) for g in s.geometry.values()), ["CIRCLE", "LINE"])
+        s.undo()
+        self.assertEqual(len(s.geometry), 5)
+        with self.assertRaises(trevlin.TrevlinError) as e:
+            s.repairShortEdges(geomList=())
+        self.assertEqual(str(e.exception), "At least one sketch edge must be specified.")
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -167,6 +167,15 @@ omu_ArgDesc const equalDistanceArgs[] = {
 omu_ArgDesc const automaticArgs[] = {
     {"objectList", omu_ARG_ANY, false, "()", "the geometries to work on (none: all)", "ConstrainedSketchGeometry"},
     {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
+omu_ArgDesc const mergeArgs[] = {
+    {"value", omu_ARG_FLOAT, true, nullptr, "the tolerance: vertices no farther apart are merged", nullptr},
+    {"vertexList", omu_ARG_SEQUENCE, true, nullptr, "the vertices to merge", "ConstrainedSketchVertex"},
+    {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
+omu_ArgDesc const shortEdgesArgs[] = {
+    {"geomList", omu_ARG_ANY, true, nullptr, "the geometry to repair, or the sketch's geometry repository for all",
+     "ConstrainedSketchGeometry|SketchGeometries"},
+    {"tolerance", omu_ARG_FLOAT, false, nullptr, "the longest edge taken (none: every open edge)", nullptr},
+    {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
 omu_ArgDesc const evaluateArgs[] = {
     {"fullEval", omu_ARG_BOOL, false, "True", "solve the whole sketch (False: what the edits touched)", nullptr},
     {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
@@ -423,6 +432,10 @@ omu_InterfaceObj::methodTable const skcK_SketchIntObj::methods[] = {
     {"writeIgesFile", OMU_METHOD(skcK_SketchIntObj, writeIgesFile), 0, igesArgs, "Writes the sketch to an IGES file."},
     {"writeVdaFile", OMU_METHOD(skcK_SketchIntObj, writeVdaFile), 0, fileArgs, "Writes the sketch to a VDA-FS file."},
     {"writeStepFile", OMU_METHOD(skcK_SketchIntObj, writeStepFile), 0, fileArgs, "Writes the sketch to a STEP file."},
+    {"mergeVertices", OMU_METHOD(skcK_SketchIntObj, mergeVertices), 0, mergeArgs,
+     "Joins the listed vertices that lie within the tolerance of each other."},
+    {"repairShortEdges", OMU_METHOD(skcK_SketchIntObj, repairShortEdges), 0, shortEdgesArgs,
+     "Removes short open edges and joins the curves they connected."},
     {nullptr, nullptr}};
 
 omu_InterfaceObj::memberTable const skcK_SketchIntObj::members[] = {
