@@ -195,6 +195,7 @@ public:
   // Repairs.
   omu_Primitive* mergeVertices(omu_Arguments& args);
   omu_Primitive* repairShortEdges(omu_Arguments& args);
+  omu_Primitive* removeGapsAndOverlaps(omu_Arguments& args);
   // The geometry "geomList" names: a list, or the geometry repository for
   // all of the sketch's; its count ("At least one sketch edge must be
   // specified." when it gives none).

@@ -2,7 +2,12 @@
 
 #include "skc_GeomIndex.h"
 
+#include <Geom2dAPI_ExtremaCurveCurve.hxx>
+#include <Geom2d_Curve.hxx>
+#include <Precision.hxx>
+#include <Standard_Failure.hxx>
 #include <algorithm>
+
 #include <cmath>
 
 #include "skm_CurveOps.h"
@@ -64,6 +69,54 @@ bool skc_Geom::FindClosestDistance(skm_Point const& p, skm_Point& on, double& di
   on = skm_To3d(q);
   return true;
 }
+
+bool skc_Geom::FindClosestDistance(skc_Geom const& other, skm_Point& on, skm_Point& onOther, double& distance) const {
+  skm_Sketch const* s = Owner();
+  if (!s || other.Owner() != s) return false;
+  Handle(Geom2d_Curve) const a = s->Curve(*this), b = s->Curve(other);
+  if (a.IsNull() || b.IsNull()) return false;
+  double best = HUGE_VAL;
+  gp_Pnt2d pa, pb;
+  auto take = [&](gp_Pnt2d const& p, gp_Pnt2d const& q) {
+    double const d = p.Distance(q);
+    if (d < best) best = d, pa = p, pb = q;
+  };
+  for (gp_Pnt2d const& x : skm_CurveOps::Intersections(*s, *this, other)) take(x, x);
+  try {
+    Geom2dAPI_ExtremaCurveCurve ex(a, b, a->FirstParameter(), a->LastParameter(), b->FirstParameter(),
+                                   b->LastParameter());
+    for (int i = 1; i <= ex.NbExtrema(); ++i) {
+      gp_Pnt2d p, q;
+      ex.Points(i, p, q);
+      take(p, q);
+    }
+  } catch (Standard_Failure const&) {
+  }
+  // The ends against the other curve: minima the extrema leave out.
+  auto ends = [&](skc_Geom const& from, skc_Geom const& to, bool swapped) {
+    Handle(Geom2d_Curve) const c = s->Curve(from);
+    for (double u : {c->FirstParameter(), c->LastParameter()}) {
+      if (Precision::IsInfinite(u)) continue;
+      gp_Pnt2d const p = c->Value(u);
+      gp_Pnt2d q;
+      double param = 0.0, d = 0.0;
+      if (!skm_CurveOps::Closest(*s, to, p, q, param, d)) continue;
+      if (swapped)
+        take(q, p);
+      else
+        take(p, q);
+    }
+  };
+  ends(*this, other, false);
+  ends(other, *this, true);
+  if (!(best < HUGE_VAL)) return false;
+  on = skm_To3d(pa);
+  onOther = skm_To3d(pb);
+  distance = best;
+  return true;
+}
+
+bool skc_IsVertexConnectedToSingleGeom(skc_Vertex const& vertex, skc_Sketch const&) { return vertex.NmrOwners() == 1; }
 
 cow_List<skm_Point> skc_Geom::FindIntersections(skc_Geom const& other) const {
   cow_List<skm_Point> out;

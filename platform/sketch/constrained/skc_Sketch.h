@@ -40,6 +40,9 @@ public:
   double GetParamFromPoint(skm_Point const& p) const;
   // The closest point of the geometry to p and its distance.
   bool FindClosestDistance(skm_Point const& p, skm_Point& on, double& distance) const;
+  // The closest points of this geometry and the other one and their
+  // distance; false when either has no curve.
+  bool FindClosestDistance(skc_Geom const& other, skm_Point& on, skm_Point& onOther, double& distance) const;
   cow_List<skm_Point> FindIntersections(skc_Geom const& other) const;
   // The unit directions of the geometry's tangent and normal at its point
   // nearest p; false when the geometry has none there.
@@ -331,6 +334,9 @@ private:
   int axisLines_[2] = {0, 0};
   mutable skc_Geom axes_[2];
 };
+
+// The vertex ends one curve alone (a free end).
+bool skc_IsVertexConnectedToSingleGeom(skc_Vertex const& vertex, skc_Sketch const& sketch);
 
 // A new sketch placed by the matrix (null: the identity).
 std::unique_ptr<skc_Sketch> skc_CreateSketchWithXYAxis(gp_Trsf const* placement = nullptr);

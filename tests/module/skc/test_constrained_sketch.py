@@ -784,6 +784,21 @@ class RepairTest(unittest.TestCase):
             s.mergeVertices(value=1.0, vertexList=near[:1])
         self.assertEqual(str(e.exception), "At least two vertices must be specified.")
 
+    def test_background_vertices_are_ignored(self):
+        p = self.m.Part(name="P")
+        p.ImportGeometry(fileName=BOX)
+        s = self.s
+        p.projectReferencesOntoSketch(sketch=s, filter=sketcher1.COPLANAR_EDGES)
+        s.Line(point1=(0.0, 0.0), point2=(-5.0, -5.0))
+        s.Line(point1=(0.0005, 0.0), point2=(-5.0, 5.0))
+        near = self.ends_near(0.0, 0.0)
+        self.assertEqual(len(near), 3)
+        before = len(s.constraints)
+        said, warned = captured(lambda: captured(lambda: s.mergeVertices(value=0.001, vertexList=near), 1)[1], 2)
+        self.assertEqual(said, "2 vertices have been merged.\n\n")
+        self.assertEqual(warned, "Background vertices have been ignored.\n")
+        self.assertEqual(len(s.constraints), before + 1)
+
     def test_a_distance_equal_to_the_tolerance_merges(self):
         for gap in (0.25, 0.5, 1.0, 2.0):
             with self.subTest(gap=gap):
@@ -833,6 +848,119 @@ class RepairTest(unittest.TestCase):
         with self.assertRaises(trevlin.TrevlinError) as e:
             s.repairShortEdges(geomList=())
         self.assertEqual(str(e.exception), "At least one sketch edge must be specified.")
+
+
+class GapsAndOverlapsTest(unittest.TestCase):
+    """removeGapsAndOverlaps on drawn sketches: what is joined, what is left,
+    checked on the vertices' coordinates after the solve."""
+
+    def setUp(self):
+        self.m = mdb.Model(name="M")
+
+    def sketch(self, name="g"):
+        return self.m.ConstrainedSketch(name=name, sheetSize=200.0)
+
+    def repair(self, s, tolerance, geomList=None):
+        _, said = captured(lambda: s.removeGapsAndOverlaps(tolerance=tolerance,
+                                                           geomList=s.geometry if geomList is None else geomList), 1)
+        suffix = " gaps and overlaps have been removed.\n\n"
+        self.assertTrue(said.endswith(suffix), said)
+        return int(said[:-len(suffix)])
+
+    def test_chains_of_every_count_close_every_gap_and_one_undo_takes_it_back(self):
+        for n in range(2, 13):
+            with self.subTest(n=n):
+                s = self.sketch("chain%d" % n)
+                # Gaps of 1e-4 and overlaps of 2e-4 in turn.
+                for i in range(n):
+                    start = i * 10.0 + (0.0 if i == 0 else (1e-4 if i % 2 else -2e-4))
+                    s.Line(point1=(start, 0.0), point2=(i * 10.0 + 10.0, 0.0))
+                drawn = {v.coords for v in s.vertices.values()}
+                self.assertEqual(self.repair(s, 0.001), n - 1)
+                self.assertEqual(len(s.constraints), n - 1)
+                ends = sorted((v.coords for v in s.vertices.values()), key=lambda c: c[0])
+                self.assertEqual(len(ends), 2 * n)
+                for k in range(1, n):
+                    self.assertLess(math.dist(ends[2 * k - 1], ends[2 * k]), 1e-6)
+                self.assertLess(abs(ends[0][0]), 1e-3)
+                s.undo()
+                self.assertEqual(len(s.constraints), 0)
+                self.assertEqual({v.coords for v in s.vertices.values()}, drawn)
+
+    def test_what_is_never_joined(self):
+        rows = []
+        # Curves sharing their vertices: a closed rectangle.
+        def rectangle(s):
+            s.rectangle(point1=(0.0, 0.0), point2=(4.0, 2.0))
+        rows.append(("sharing", rectangle, 1.0, 0))
+        # Two corners 5e-4 apart, neither end free.
+        def corners(s):
+            s.Line(point1=(0.0, 0.0), point2=(10.0, 0.0))
+            s.Line(point1=(10.0, 0.0), point2=(10.0, 10.0))
+            s.Line(point1=(10.0005, 0.0), point2=(20.0, 0.0))
+            s.Line(point1=(10.0005, 0.0), point2=(10.0005, -10.0))
+        rows.append(("no free end", corners, 0.001, 0))
+        # The same gap with free ends.
+        def free(s):
+            s.Line(point1=(0.0, 0.0), point2=(10.0, 0.0))
+            s.Line(point1=(10.0005, 0.0), point2=(20.0, 0.0))
+        rows.append(("free ends", free, 0.001, 1))
+        # A line whose ends lie on an arc it crosses twice: left to the
+        # vertex tests, which find nothing within the tolerance.
+        def crossing(s):
+            s.ArcByCenterEnds(center=(0.0, 0.0), point1=(5.0, 0.0), point2=(-5.0, 0.0))
+            s.Line(point1=(-4.0, 3.0), point2=(4.0, 3.0))
+        rows.append(("crossing twice", crossing, 1.0, 0))
+        # One end on the arc, the line meeting it once: the end is tied to
+        # the arc.
+        def touching(s):
+            s.ArcByCenterEnds(center=(0.0, 0.0), point1=(5.0, 0.0), point2=(-5.0, 0.0))
+            s.Line(point1=(-4.0, 3.0), point2=(-1.0, 8.0))
+        rows.append(("touching once", touching, 1.0, 1))
+        # An end near the middle of a line, free or not.
+        def tee(s):
+            s.Line(point1=(0.0, 0.0), point2=(10.0, 0.0))
+            s.Line(point1=(5.0, 0.0005), point2=(5.0, 10.0))
+        rows.append(("free end near the middle", tee, 0.001, 1))
+        def tied_tee(s):
+            tee(s)
+            s.Line(point1=(5.0, 0.0005), point2=(8.0, 10.0))
+        rows.append(("shared end near the middle", tied_tee, 0.001, 0))
+        for name, draw, tolerance, joins in rows:
+            with self.subTest(name=name):
+                s = self.sketch(name.replace(" ", "_"))
+                draw(s)
+                before = {v.coords for v in s.vertices.values()}
+                self.assertEqual(self.repair(s, tolerance), joins)
+                self.assertEqual(len(s.constraints), joins)
+                if joins == 0:
+                    self.assertEqual({v.coords for v in s.vertices.values()}, before)
+
+    def test_an_end_near_the_middle_is_solved_onto_the_curve(self):
+        s = self.sketch()
+        s.Line(point1=(0.0, 0.0), point2=(10.0, 0.0))
+        s.Line(point1=(5.0, 0.0005), point2=(5.0, 10.0))
+        self.assertEqual(self.repair(s, 0.001), 1)
+        (a, b), (c, d) = [[v.coords for v in g.getVertices()] for g in s.geometry.values()]
+        low = min((c, d), key=lambda p: p[1])
+        # On the first line: its distance to the line through a and b.
+        cross = (b[0] - a[0]) * (low[1] - a[1]) - (b[1] - a[1]) * (low[0] - a[0])
+        self.assertLess(abs(cross) / math.dist(a, b), 1e-6)
+
+    def test_refusals(self):
+        s = self.sketch()
+        s.Line(point1=(0.0, 0.0), point2=(10.0, 0.0))
+        with self.assertRaises(trevlin.TrevlinError) as e:
+            s.removeGapsAndOverlaps(tolerance=1.0, geomList=tuple(s.geometry.values()))
+        self.assertEqual(str(e.exception), "At least two sketch edges must be specified.")
+        with self.assertRaises(trevlin.TrevlinError) as e:
+            s.removeGapsAndOverlaps(tolerance=1.0, geomList=())
+        self.assertEqual(str(e.exception), "At least one sketch edge must be specified.")
+        # The refusals pushed no undo state: one undo takes the line away.
+        s.undo()
+        self.assertEqual(len(s.geometry), 0)
+        with self.assertRaisesRegex(Exception, "^Nothing to undo.$"):
+            s.undo()
 
 
 if __name__ == "__main__":

@@ -176,6 +176,11 @@ omu_ArgDesc const shortEdgesArgs[] = {
      "ConstrainedSketchGeometry|SketchGeometries"},
     {"tolerance", omu_ARG_FLOAT, false, nullptr, "the longest edge taken (none: every open edge)", nullptr},
     {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
+omu_ArgDesc const gapsArgs[] = {
+    {"tolerance", omu_ARG_FLOAT, true, nullptr, "the widest gap or overlap closed", nullptr},
+    {"geomList", omu_ARG_ANY, true, nullptr, "the geometry to repair, or the sketch's geometry repository for all",
+     "ConstrainedSketchGeometry|SketchGeometries"},
+    {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
 omu_ArgDesc const evaluateArgs[] = {
     {"fullEval", omu_ARG_BOOL, false, "True", "solve the whole sketch (False: what the edits touched)", nullptr},
     {nullptr, omu_ARG_ANY, false, nullptr, nullptr, nullptr}};
@@ -434,6 +439,8 @@ omu_InterfaceObj::methodTable const skcK_SketchIntObj::methods[] = {
     {"writeStepFile", OMU_METHOD(skcK_SketchIntObj, writeStepFile), 0, fileArgs, "Writes the sketch to a STEP file."},
     {"mergeVertices", OMU_METHOD(skcK_SketchIntObj, mergeVertices), 0, mergeArgs,
      "Joins the listed vertices that lie within the tolerance of each other."},
+    {"removeGapsAndOverlaps", OMU_METHOD(skcK_SketchIntObj, removeGapsAndOverlaps), 0, gapsArgs,
+     "Joins curve ends within the tolerance of each other or of another curve."},
     {"repairShortEdges", OMU_METHOD(skcK_SketchIntObj, repairShortEdges), 0, shortEdgesArgs,
      "Removes short open edges and joins the curves they connected."},
     {nullptr, nullptr}};
