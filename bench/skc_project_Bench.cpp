@@ -12,6 +12,7 @@
 
 #include <memory>
 
+#include "cmdC_WIP.h"
 #include "ftr_EvaluatedModels.h"
 #include "ftr_FeatureList.h"
 #include "skcK_ProjectGeometry.h"
@@ -32,6 +33,7 @@ std::unique_ptr<skc_Sketch> TopSketch() {
 }
 
 void Project(benchmark::State& state, skcK_ProjectionFilterEnm filter, bool cold) {
+  cmdC_GetWIP()->GetWipReporter()->SetEcho(false);
   int const edges = int(state.range(0));
   int const boxes = edges / 12;
   ftr_FeatureList list;

@@ -29,6 +29,8 @@
 #include "skcK_ReposUtils.h"
 #include "skcK_SketchIntObj.h"
 #include "skc_Factories.h"
+#include "skm_Solver.h"
+#include "skm_SolverLink.h"
 
 namespace {
 constexpr int kCalls = 2000;
@@ -266,4 +268,41 @@ void BM_ScriptAutomatic(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 4 * n);
 }
 BENCHMARK(BM_ScriptAutomatic)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int& SolverCalls() {
+  static int calls = 0;
+  return calls;
+}
+int CountingSolve(skm_Sketch& sketch, int mode) {
+  ++SolverCalls();
+  return sketch.SolverLink().Evaluate(sketch, mode) ? 0 : 1;
+}
+
+// removeGapsAndOverlaps on a chain of n segments, each 1e-4 short of the
+// next (made again before each round, outside the timing: the first round
+// is the cold one), every gap closed; the solver's calls per round.
+void BM_ScriptRemoveGaps(benchmark::State& state) {
+  Start();
+  int const n = int(state.range(0));
+  std::string const make = "m = mdb.Model(name='G')\n"
+                           "c = m.ConstrainedSketch(name='C', sheetSize=" + std::to_string(20.0 * n) + ")\n"
+                           "for i in range(" + std::to_string(n) + "):\n"
+                           "  c.Line(point1=(i * 10.0 + (1e-4 if i else 0.0), 0.0), point2=(i * 10.0 + 10.0, 0.0))\n";
+  skm_SolveFunction const saved = skm_GetSolver();
+  skm_SetSolver(CountingSolve);
+  int calls = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Run(make);
+    SolverCalls() = 0;
+    state.ResumeTiming();
+    Run("c.removeGapsAndOverlaps(tolerance=1e-3, geomList=c.geometry)\nassert len(c.constraints) == " +
+        std::to_string(n - 1));
+    calls = SolverCalls();
+  }
+  skm_SetSolver(saved);
+  state.counters["solver_calls"] = calls;
+  state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_ScriptRemoveGaps)->Arg(500)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(2);
 }  // namespace
