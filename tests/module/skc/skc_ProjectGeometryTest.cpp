@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <BRepAdaptor_Curve.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCone.hxx>
+#include <BRep_Builder.hxx>
+#include <TopoDS_Compound.hxx>
 #include <BRep_Tool.hxx>
 #include <TopoDS.hxx>
 
@@ -282,5 +286,59 @@ TEST_F(ConstrainedProjection, AttachmentsPassAndEdgesAlongTheNormalFail) {
   EXPECT_EQ(s->NmrGeoms(), 0);
   EXPECT_EQ(Warnings(), std::vector<std::string>{"1 edges failed to project. Projection of edges might fail if the "
                                                   "projection plane is perpendicular to the edge."});
+}
+
+// A vertex whose place in a turned sketch lies beyond the range of numbers
+// gives -1 with nothing fixed or tied, next to a vertex that projects; the
+// failure is warned of once.
+TEST_F(ConstrainedProjection, AVertexThatCannotBePlacedGivesMinusOne) {
+  BRep_Builder builder;
+  TopoDS_Compound both;
+  builder.MakeCompound(both);
+  builder.Add(both, BRepBuilderAPI_MakeVertex(gp_Pnt(1, 2, 0)).Vertex());
+  builder.Add(both, BRepBuilderAPI_MakeVertex(gp_Pnt(1.5e308, 1.5e308, 0)).Vertex());
+  tPart part(both);
+  ASSERT_EQ(part.model->NumberOfVertices(), 2);
+  gp_Trsf turn;
+  turn.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), M_PI / 4);
+  std::unique_ptr<skc_Sketch> s = skc_CreateSketchWithXYAxis(&turn);
+  skcK_ProjectGeometry p(s.get(), nullptr, Kind::PROJECT_REFERENCE, skcK_ALL_EDGES, 0, 0, 0, nullptr, 0, nullptr);
+  int results[2];
+  for (int i = 0; i < 2; ++i) {
+    gml_VertexGI const* v = part.model->GetVertex(i + 1);
+    bool const far = v->Point().x() > 1e300;
+    results[far] = p.ProjectVertex(s.get(), &part.list, ftr_OWNER_ID, v);
+  }
+  EXPECT_GT(results[0], 0);
+  EXPECT_EQ(results[1], -1);
+  EXPECT_EQ(s->NmrVertices(), 1);
+  EXPECT_EQ(Fixes(*s), 1);
+  EXPECT_TRUE(s->VertexBackgroundDescriptor(unsigned(results[0])));
+  cmdC_GetWIP()->ClearRecords();
+  std::vector<gml_BaseIGC<gml_VertexGI>> vs = {{ftr_OWNER_ID, part.model->GetVertex(1)},
+                                               {ftr_OWNER_ID, part.model->GetVertex(2)}};
+  std::unique_ptr<skc_Sketch> t = skc_CreateSketchWithXYAxis(&turn);
+  skcK_ProjectGeometry q(t.get(), &part.list, Kind::PROJECT_REFERENCE, skcK_ALL_EDGES, 0, 0, 0, nullptr, 2, vs.data());
+  EXPECT_EQ(t->NmrVertices(), 1);
+  EXPECT_EQ(Warnings(), std::vector<std::string>{"1 vertices failed to project."});
+}
+
+// A cone's apex is a degenerate edge: a point to attach to, passed over
+// with 0 and no failure.
+TEST_F(ConstrainedProjection, AnAttachmentEdgeYieldsNothingAndNoFailure) {
+  tPart cone(BRepPrimAPI_MakeCone(2.0, 0.0, 3.0).Shape());
+  gml_CoedgeGI const* apex = nullptr;
+  for (int k = 1; gml_CoedgeGI const* c = cone.model->GetCoedge(k); ++k)
+    if (BRep_Tool::Degenerated(TopoDS::Edge(c->Shape()))) apex = c;
+  ASSERT_TRUE(apex);
+  std::unique_ptr<skc_Sketch> s = TopSketch();
+  skcK_ProjectGeometry p(s.get(), &cone.list, Kind::PROJECT_CONSTRAINED, skcK_ALL_EDGES, 0, 0, 0, nullptr, 0, nullptr);
+  cmdC_GetWIP()->ClearRecords();
+  std::unique_ptr<skc_Sketch> t = TopSketch();
+  EXPECT_EQ(p.ProjectCoedge(t.get(), &cone.list, ftr_OWNER_ID, apex, Kind::PROJECT_CONSTRAINED), 0);
+  gml_BaseIGC<gml_CoedgeGI> given{ftr_OWNER_ID, const_cast<gml_CoedgeGI*>(apex)};
+  skcK_ProjectGeometry q(t.get(), &cone.list, Kind::PROJECT_CONSTRAINED, skcK_ALL_EDGES, 0, 0, 1, &given, 0, nullptr);
+  EXPECT_EQ(t->NmrGeoms(), 0);
+  EXPECT_TRUE(Warnings().empty());
 }
 }  // namespace
