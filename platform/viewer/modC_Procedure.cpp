@@ -161,3 +161,7 @@ void modC_Procedure::EndMode() {
 }
 
 bool modC_Procedure::FirstStep(modC_Step* step) { return !steps_.empty() && steps_.front().get() == step; }
+
+void modC_Procedure::Repeat() {
+  if (modC_Step* top = CurrentStep()) ExecuteStep(top, true, true);
+}

@@ -96,6 +96,8 @@ public:
   // discarded; the step below becomes current again. At the first step the
   // procedure stays where it is. False when nothing changed.
   bool Backup();
+  // Runs the step on top again, keeping what it holds.
+  void Repeat();
   // Forgets the steps run so far, so that backing up cannot return to
   // them (a procedure that starts its sequence afresh). A step whose answer
   // is being handled when this is called (the one given to StepDoneHook)

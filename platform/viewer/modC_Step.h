@@ -65,6 +65,9 @@ public:
   // The innermost step that takes the answer (the step itself, or the
   // current sub-step of a composite or flip-flop step).
   virtual modC_Step* ActiveStep() { return this; }
+  // What the step picked, as texts for the host's command (two lists);
+  // false when the step has nothing to give.
+  virtual bool getPickData(omu_PrimTuple&) { return false; }
 
   bool IsActive() const { return active_; }
   bool IsSuspended() const { return suspended_; }

@@ -46,6 +46,10 @@ public:
   // The stored sketch a copy was made from; empty for the other forms.
   cow_String const& GetSourceSketchName() const { return sourceSketchName_; }
   omu_TempVariable const& SketchVariable() const { return sketchVar_; }
+  omu_TempVariable const& GeometryVariable() const { return geometryVar_; }
+  omu_TempVariable const& VerticesVariable() const { return verticesVar_; }
+  omu_TempVariable const& DimensionsVariable() const { return dimensionsVar_; }
+  omu_TempVariable const& ConstraintsVariable() const { return constraintsVar_; }
 
   // Session statements.
   void CreateTempVars();

@@ -1,5 +1,7 @@
 #include "skc_PDO.h"
 
+#include <unordered_set>
+
 void skc_PDO::Rebuild() {
   skc_Sketch const* s = Sketch();
   Build(!s || s->DisplayOptions().constructionGeometry, !s || s->DisplayOptions().displayDimensions);
@@ -17,6 +19,45 @@ bool skc_PDO::Pick(gsl_Point const& p, double aperture, skc_HitRecord& hit) cons
   if (!PickAt(skm_FromGsl(p), aperture, h)) return false;
   hit = {h.kind, int(h.id), skm_ToGsl(h.point)};
   return true;
+}
+
+skc_HitRecord skc_PDO::PointHit(gsl_Point const& p, double aperture) {
+  skc_HitRecord hit;
+  hit.kind = 8;
+  hit.id = -1;
+  hit.position = p;
+  int const classes = filterClasses_, kinds = filterKinds_, number = filterNumber_;
+  SetFilter(1 | 2, 0, 0);
+  skm_Pick h;
+  bool const found = PickAt(skm_FromGsl(p), aperture, h);
+  SetFilter(classes, kinds, number);
+  if (!found || !sketch_) return hit;
+  hit.kind = h.kind == 2 ? 2 : 1;
+  hit.id = int(h.id);
+  hit.position = skm_ToGsl(h.point);
+  if (hit.kind == 2) {
+    hit.geometry = hit.id;
+  } else if (skm_Vertex const* v = sketch_->FindVertex(h.id)) {
+    if (!v->Owners().empty()) hit.geometry = int(v->Owners().front());
+  }
+  return hit;
+}
+
+std::vector<unsigned> skc_PDO::Chain(unsigned geometry) const {
+  std::vector<unsigned> chain;
+  if (!sketch_ || !sketch_->FindGeom(geometry)) return chain;
+  std::unordered_set<unsigned> seen{geometry};
+  chain.push_back(geometry);
+  for (std::size_t i = 0; i < chain.size(); ++i) {
+    skm_Geom const* g = sketch_->FindGeom(chain[i]);
+    for (unsigned v : g->Vertices()) {
+      skm_Vertex const* vertex = sketch_->FindVertex(v);
+      if (!vertex) continue;
+      for (unsigned other : vertex->Owners())
+        if (seen.insert(other).second) chain.push_back(other);
+    }
+  }
+  return chain;
 }
 
 bool skc_PDO::PreSelect(gsl_Point const& p, double aperture) {

@@ -6,11 +6,14 @@
 #include "skm_Display.h"
 
 // A picked entity: kind (1 vertex, 2 geometry, 4 dimension, 8 point,
-// 16 constraint), id and position.
+// 16 constraint), id (-1 for a bare or typed point), position, and the
+// geometry the position lies on (-1: none).
 struct skc_HitRecord {
   int kind = 0;
   int id = 0;
   gsl_Point position;
+  int geometry = -1;
+  int extra = 0;
 };
 
 class skc_PDO : public skm_Display {
@@ -39,6 +42,10 @@ public:
   bool Pick(gsl_Point const& p, double aperture, skc_HitRecord& hit) const;
   bool Hit(gsl_Point const& p, double aperture, skc_HitRecord& hit) const { return Pick(p, aperture, hit); }
   bool PreSelect(gsl_Point const& p, double aperture);
+  // What a point pick at p snaps to: the nearest vertex within `aperture`
+  // (its geometry the first that owns it), else the nearest curve (at its
+  // closest point), else the bare point (kind 8, id -1): always a record.
+  skc_HitRecord PointHit(gsl_Point const& p, double aperture);
   void Highlight(int kind, int id, bool on = true) { skm_Display::Highlight(kind, unsigned(id), on); }
   void HighlightHit(skc_HitRecord const& hit, bool on = true) { Highlight(hit.kind, hit.id, on); }
   std::vector<skc_HitRecord> const& Highlighted() const;
@@ -46,6 +53,14 @@ public:
   bool GetPreSelectOn() const { return preselectOn_; }
   // Whether drags snap to the grid (the session's option, passed on).
   bool gridSnap = true;
+  // The sense the arc preview runs from its start (set by the point step
+  // that places an arc's end about its centre).
+  bool arcCounterClockwise = false;
+  // Curve picks take the whole chain through shared vertices.
+  bool chainPick = false;
+  // The curves joined to `geometry` through shared vertices, itself first,
+  // then outwards.
+  std::vector<unsigned> Chain(unsigned geometry) const;
   void RubberMode(int mode) { rubberMode_ = mode; }
   int GetDynamicRubberMode() const { return rubberMode_; }
   void AnchorNthPoint(int n, gsl_Point const& p) { AnchorNth(n, skm_FromGsl(p)); }

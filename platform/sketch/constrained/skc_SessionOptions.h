@@ -25,4 +25,7 @@ public:
   int editMethod = 0;
   int maxCoplanarEntities = 500;
   int numMinorGridIntervals = 4;
+  // Set and read by the engine per command; the procedures clear it before
+  // each constraint of their own.
+  unsigned char perCommandFlag = 0;
 };

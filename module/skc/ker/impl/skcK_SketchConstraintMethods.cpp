@@ -25,7 +25,8 @@ namespace {
 skc_UndoRedoStack& Undo() { return *omi_Singleton<skc_UndoRedoStack>::Instance(); }
 [[noreturn]] void CannotCreate() { skcK_ReportError(atr_Translate("Constraint cannot be created.")); }
 bool IsExactly(skc_Entity const* e, int typeId) { return e && e->DynTypeId() == typeId; }
-bool IsStraight(skc_Entity const* e) { return e && e->IsA(skc_Line::TypeId); }
+// Lines and construction lines (infinite, through a point at an angle).
+bool IsStraight(skc_Entity const* e) { return e && (e->IsA(skc_Line::TypeId) || e->IsA(skc_ConstructionLine::TypeId)); }
 }  // namespace
 
 skc_Vertex* skcK_SketchIntObj::VertexArg(char const* keyword, omu_Arguments& args, skc_Sketch& sketch) const {

@@ -1,0 +1,134 @@
+#include "skcK_BaseProcedure.h"
+
+#include <string>
+
+#include "atr_Translate.h"
+#include "cmdC_WIP.h"
+#include "gdy_Scene.h"
+#include "omi_Singleton.h"
+#include "omu_PrimTuple.h"
+#include "skcK_LabelMap.h"
+#include "skcK_Toolset.h"
+#include "skc_PDO.h"
+#include "skc_SessionOptions.h"
+
+bool skcK_BaseProcedure::showDependentWarning = true;
+int skcK_BaseProcedure::acknowledgedSketchStamp = 0;
+
+namespace {
+char const* const exemptModes[] = {
+    "skcK_DragProc",
+    "skcK_ModifyDimProc",
+    "skcK_DimensionProcedure",
+    "skcK_UndoProc",
+    "skcK_RedoProc",
+    "skcK_LineCons2ptsProc",
+    "skcK_LineConsHorProc",
+    "skcK_LineConsVerProc",
+    "skcK_LineConsAngProc",
+    "skcK_CircleConsProc",
+    "skcK_SpotProc",
+    "skcK_ResetViewProc",
+    "skcK_SaveAsProc",
+    "skcK_ConDimAutoProc",
+    "skcK_ConParallelProcedure",
+    "skcK_ConPerpendicularProcedure",
+    "skcK_ConTangentProcedure",
+    "skcK_ConCoincidentProcedure",
+    "skcK_ConConcentricProcedure",
+    "skcK_ConFixedProcedure",
+    "skcK_ConEqualLengthProcedure",
+    "skcK_ConHorizontalProcedure",
+    "skcK_ConVerticalProcedure",
+    "skcK_ConSymmetryProcedure",
+    "skcK_ConMidpointProcedure",
+    "skcK_DistanceProc",
+    "skcK_QueryConstraintProc",
+    "skcK_SketchDetailProc",
+    "skcK_AngleProc"};
+
+// The stamp of the sketch the display object shows (0: none).
+int ShownSketchStamp() {
+  skc_PDO* pdo = skcK_GetToolset()->SketchPDO();
+  return pdo ? int(pdo->ShownId()) : 0;
+}
+}  // namespace
+
+skcK_BaseProcedure::~skcK_BaseProcedure() {
+  // A first step held back behind an unanswered warning never ran.
+  delete pendingStep;
+  if (gdy_Scene* scene = gcu_GetCurrentScene(false)) scene->ExposeVP();
+}
+
+bool skcK_BaseProcedure::IsExemptMode(cow_String const& mode) {
+  std::string const name = mode.Std();
+  for (char const* m : exemptModes)
+    if (name == m) return true;
+  return false;
+}
+
+skcK_SketchCmd skcK_BaseProcedure::Writer() { return skcK_GetToolset()->Command(); }
+
+void skcK_BaseProcedure::Warn(int label) { cmdC_GetWIP()->Warning(skcK_LabelMap::LabelString(label)); }
+
+void skcK_BaseProcedure::Warn(char const* text) { cmdC_GetWIP()->Warning(atr_Translate(text)); }
+
+void skcK_BaseProcedure::ClearCommandFlag() { omi_Singleton<skc_SessionOptions>::Instance()->perCommandFlag = 0; }
+
+bool skcK_BaseProcedure::WarningApplies() const {
+  return skcK_GetToolset()->dependentCount > 0 && ShownSketchStamp() != acknowledgedSketchStamp;
+}
+
+bool skcK_BaseProcedure::ExecuteStartStep(char const* stepName, modC_Step* step) {
+  if (WarningApplies() && !IsExemptMode(ModeName()) && showDependentWarning) {
+    pendingStepName = cow_String(stepName ? stepName : "");
+    pendingStep = step;
+    auto tuple = std::make_shared<omu_PrimTuple>(1);
+    tuple->Put(2);
+    warningStep = new modC_DialogStep("modG_DontShowAgainWarningForm", tuple, warningStepId, this);
+    cow_String const own = ModeName();
+    SetModeName(cow_String("skcK_Monitor"));
+    ExecuteStep(warningStep, true, true);
+    SetModeName(own);
+    return true;
+  }
+  if (step) {
+    if (stepName && *stepName) step->SetStepName(cow_String(stepName));
+    ExecuteStep(step, true, true);
+  }
+  return false;
+}
+
+bool skcK_BaseProcedure::WarningStepDone(modC_Step const& ended) {
+  if (!WarningApplies() || ended.StepId() != warningStepId) return false;
+  int answer = 1;
+  if (warningStep && warningStep->GetValues()) {
+    omu_PrimTuple values(*warningStep->GetValues());
+    if (values.Length() > 0) {
+      values.Begin();
+      values.Get(answer);
+      values.End("");
+    }
+  }
+  showDependentWarning = answer == 0;
+  PopStep();
+  acknowledgedSketchStamp = ShownSketchStamp();
+  ClearStepStk();
+  warningStep = nullptr;
+  if (!pendingStep) return false;
+  modC_Step* held = pendingStep;
+  pendingStep = nullptr;
+  if (!pendingStepName.IsEmpty()) held->SetStepName(pendingStepName);
+  ExecuteStep(held, true, true);
+  return true;
+}
+
+void skcK_BaseProcedure::AddMidpointConstraint(skc_Vertex const* vertex, skc_Geom const* geometry) {
+  if (!vertex || !geometry) return;
+  if (geometry->DynTypeId() != skc_Line::TypeId && geometry->DynTypeId() != skc_Arc::TypeId) return;
+  skm_Point const mid = geometry->RepresentativePoint();
+  gsl_Point const at = skm_ToGsl(vertex->Coords());
+  if (!at.IsEqual(skm_ToGsl(mid))) return;
+  ClearCommandFlag();
+  Writer().EqualDistanceConstraint(int(geometry->Vertex(0)), int(geometry->Vertex(1)), int(vertex->GetID()), false);
+}

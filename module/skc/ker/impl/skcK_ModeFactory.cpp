@@ -1,0 +1,55 @@
+#include "skcK_ModeFactory.h"
+
+#include <string>
+
+#include "mmgK_ModeFactory.h"
+#include "skcK_DrawProcedures.h"
+
+namespace {
+struct Row {
+  char const* mode;
+  modC_Procedure* (*make)();
+};
+template <class P>
+modC_Procedure* Make() {
+  return new P();
+}
+template <class P, int argument>
+modC_Procedure* MakeWith() {
+  return new P(argument);
+}
+// The modes in the table's order; the rows of procedures built elsewhere
+// join in their places.
+Row const modes[] = {
+    {"skcK_CircleProc", MakeWith<skcK_SketchCircleProcedure, 0>},
+    {"skcK_LineProc", MakeWith<skcK_SketchLineProcedure, 0>},
+    {"skcK_ArcSEProc", Make<skcK_SketchArcSEProcedure>},
+    {"skcK_RectangleProc", Make<skcK_RectangleProcedure>},
+    {"skcK_ArcCSEProc", Make<skcK_SketchArcCSEProcedure>},
+    {"skcK_Arc3PointsProc", Make<skcK_SketchArc3PointsProcedure>},
+    {"skcK_LineCons2ptsProc", MakeWith<skcK_SketchLineProcedure, 1>},
+    {"skcK_LineConsHorProc", MakeWith<skcK_ConsLineHorVerProc, 0>},
+    {"skcK_LineConsVerProc", MakeWith<skcK_ConsLineHorVerProc, 1>},
+    {"skcK_LineConsAngProc", Make<skcK_ConsLineAngProc>},
+    {"skcK_CircleConsProc", MakeWith<skcK_SketchCircleProcedure, 1>},
+    {"skcK_EllipseProc", Make<skcK_SketchEllipseProcedure>},
+    {"skcK_SplineProc", Make<skcK_SplineProcedure>},
+    {"skcK_SpotProc", Make<skcK_SpotProcedure>},
+};
+}  // namespace
+
+skcK_ModeFactory::skcK_ModeFactory() { mmgK_GetModeFactories()->RegisterFactory(cow_String("skc"), this); }
+
+// Unregistered so that the registry never holds a factory that is gone.
+skcK_ModeFactory::~skcK_ModeFactory() { mmgK_GetModeFactories()->UnregisterFactory(this); }
+
+modC_Procedure* skcK_ModeFactory::MakeProcedure(cow_String const& mode) {
+  std::string const name = mode.Std();
+  for (Row const& r : modes) {
+    if (name != r.mode) continue;
+    modC_Procedure* p = r.make();
+    p->SetModeName(mode);
+    return p;
+  }
+  return nullptr;
+}

@@ -1,0 +1,759 @@
+// The constrained sketcher's drawing procedures, driven headless through
+// the procedure driver on a sketch the session opened: each run's
+// statements are journalled exactly, run in the embedded interpreter, and
+// leave the sketch as the same statements typed in Python leave a fresh
+// one.
+#include <gtest/gtest.h>
+
+#include <pybind11/embed.h>
+
+#include <gp_Ax1.hxx>
+#include <gp_Trsf.hxx>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CAE_Trevlin.h"
+#include "cmdC_WIP.h"
+#include "cmdK_CommandDeliveryRole.h"
+#include "gdy_Scene.h"
+#include "mmgK_ModeFactory.h"
+#include "modC_Driver.h"
+#include "omi_Singleton.h"
+#include "omu_PrimTuple.h"
+#include "pyt_InterpreterRole.h"
+#include "bas_Mdb.h"
+#include "skcK_DrawProcedures.h"
+#include "skcK_ModeFactory.h"
+#include "skcK_PickStep.h"
+#include "skcK_PointStep.h"
+#include "skcK_ReposUtils.h"
+#include "skcK_Toolset.h"
+#include "skc_PDO.h"
+#include "skc_SessionOptions.h"
+
+namespace {
+class tst_InterpreterEnvironment : public ::testing::Environment {
+public:
+  void SetUp() override {
+    setenv("PYTHONMALLOC", "malloc", 1);
+    if (!Py_IsInitialized()) pybind11::initialize_interpreter();
+  }
+};
+::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new tst_InterpreterEnvironment);
+
+skc_SessionOptions& Options() { return *omi_Singleton<skc_SessionOptions>::Instance(); }
+
+// A procedure that runs one given step first and counts what reaches it.
+class tst_StepProcedure : public skcK_BaseProcedure {
+public:
+  explicit tst_StepProcedure(modC_Step* first, modC_Step* second = nullptr) : first_(first), second_(second) {}
+  void Start(omu_Primitive const*) override { ExecuteStartStep("firstStep", first_); }
+  void StepDoneHook(modC_Step* step) override {
+    if (WarningStepDone(*step)) return;
+    finished.push_back(step->StepId());
+    if (step == first_ && second_) ExecuteStep(second_, true, true);
+  }
+  std::vector<int> finished;
+
+private:
+  modC_Step* first_;
+  modC_Step* second_;
+};
+
+class skc_ProcedureTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    CAE_Trevlin_initialize(count_);
+    journal_ = std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".jnl";
+    Delivery().SetJournalFile(journal_.c_str());
+    Run("mdb.Model(name='M')");
+    sesK_SessionState::Instance().SetCurrent("M", "");
+    cmdC_GetWIP()->GetWipReporter()->SetEcho(false);
+    gcu_SetCurrentScene(&scene_);
+    factory_ = std::make_unique<skcK_ModeFactory>();
+    saved_ = Options();
+    skcK_BaseProcedure::showDependentWarning = true;
+    skcK_BaseProcedure::acknowledgedSketchStamp = 0;
+    skcK_PickStep::rememberedPickOption = 1;
+    skcK_DrawProcedure::defaultAngle = 45.0;
+  }
+  void TearDown() override {
+    driver_.reset();
+    factory_.reset();
+    Options() = saved_;
+    skcK_GetToolset()->dependentCount = 0;
+    skcK_GetToolset()->Disappear();
+    gcu_SetCurrentScene(nullptr);
+    cmdC_GetWIP()->GetWipReporter()->SetEcho(true);
+    pyt_InterpreterRole::Instance().ResetNamespace();
+    CAE_Trevlin_finalize(count_);
+    std::remove(journal_.c_str());
+  }
+  static cmdK_CommandDeliveryRole& Delivery() { return cmdK_CommandDeliveryRole::Instance(); }
+  static void Run(std::string const& text) { Delivery().ProcessCommand(cow_String(text.c_str())); }
+  static std::string Eval(std::string const& expression) {
+    return pyt_InterpreterRole::Instance().Evaluate(expression.c_str()).Std();
+  }
+  // Opens a new sketch through the session; the journal and warnings start
+  // afresh.
+  void Open(char const* name = "a") {
+    ASSERT_TRUE(skcK_GetToolset()->StartUpClean(name, 200.0, 100));
+    Mark();
+    opened_ = mark_;
+  }
+  // Opens a sketch whose plane turns by `degrees` about its normal.
+  void OpenTurned(char const* name, double degrees) {
+    double const r = degrees * M_PI / 180.0;
+    gsl_Plane const plane(gsl_Point(0, 0, 0), gsl_Vector(0, 0, 1));
+    gsl_StLine const up(gsl_Point(0, 0, 0), gsl_Vector(-std::sin(r), std::cos(r), 0));
+    ASSERT_TRUE(skcK_GetToolset()->StartUpProject(name, plane, up, gml_TOP, 100));
+    Mark();
+    opened_ = mark_;
+  }
+  void Mark() {
+    mark_ = std::size_t(Delivery().Journalled().Length());
+    cmdC_GetWIP()->ClearRecords();
+  }
+  // What was journalled since the mark.
+  static std::vector<std::string> Since(std::size_t mark) {
+    std::vector<std::string> out;
+    cow_List<cow_String> const& j = Delivery().Journalled();
+    for (int i = int(mark); i < j.Length(); ++i) out.push_back(j[i].Std());
+    return out;
+  }
+  std::vector<std::string> Statements() const { return Since(mark_); }
+  static std::vector<std::string> Warnings() {
+    std::vector<std::string> out;
+    for (wip_Record const& r : cmdC_GetWIP()->Records())
+      if (r.kind == wip_Record::WARNING) out.push_back(r.text.Std());
+    return out;
+  }
+  modC_Driver& Start(char const* mode) {
+    driver_ = std::make_unique<modC_Driver>();
+    EXPECT_TRUE(driver_->StartMode("skc", mode)) << mode;
+    return *driver_;
+  }
+  modC_Driver& StartWith(modC_Procedure* procedure) {
+    driver_ = std::make_unique<modC_Driver>();
+    driver_->Start(procedure);
+    return *driver_;
+  }
+  static skc_Sketch const* Named(char const* name) { return skcK_GetNamedConstSketch(name); }
+
+  // The sketch as plain text, by the store's own tables: each geometry's
+  // type and vertices (id and place), each constraint's type and entities.
+  static std::string Dump(skc_Sketch const& s) {
+    std::ostringstream out;
+    out.precision(12);
+    for (int id : s.GetGeomIds()) {
+      skc_Geom const* g = s.ConstGetGeom(id);
+      out << "g" << id << " t" << g->DynTypeId();
+      for (unsigned v : g->Vertices()) {
+        gp_Pnt2d const p = s.VertexPoint(v);
+        out << " v" << v << "(" << std::round(p.X() * 1e9) / 1e9 << "," << std::round(p.Y() * 1e9) / 1e9 << ")";
+      }
+      out << "\n";
+    }
+    for (int id : s.GetConstraintIds()) {
+      skc_Constraint const* c = s.ConstGetConstraint(id);
+      out << "c" << id << " t" << c->Type();
+      for (unsigned r : c->References()) out << " " << r;
+      out << "\n";
+    }
+    return out.str();
+  }
+  // Runs the statements since the sketch was opened on a fresh sketch
+  // typed in Python and expects the open sketch to equal it.
+  void ExpectSameAsTyped(char const* open = "a") {
+    std::vector<std::string> const typed = Since(opened_);
+    Run("typed = mdb.models['M'].ConstrainedSketch(name='typed', sheetSize=200.0)");
+    Run("geometry,vertices,dimensions,constraints = typed.geometry,typed.vertices,typed.dimensions,typed.constraints");
+    for (std::string s : typed) {
+      ASSERT_EQ(s.rfind("sketch.", 0), 0u) << s;
+      Run("typed." + s.substr(7));
+    }
+    ASSERT_NE(Named("typed"), nullptr);
+    EXPECT_EQ(Dump(*Named(open)), Dump(*Named("typed")));
+  }
+
+  int count_ = 0;
+  std::string journal_;
+  gdy_Scene scene_;
+  std::unique_ptr<skcK_ModeFactory> factory_;
+  std::unique_ptr<modC_Driver> driver_;
+  skc_SessionOptions saved_;
+  std::size_t mark_ = 0;
+  std::size_t opened_ = 0;
+};
+
+// ---- the mode factory ----------------------------------------------------------------
+
+TEST_F(skc_ProcedureTest, TheFactoryMakesEachDrawingModeByItsExactName) {
+  EXPECT_TRUE(mmgK_GetModeFactories()->IsRegistered(cow_String("skc")));
+  struct Row {
+    char const* mode;
+    char const* kind;
+    int argument;
+  };
+  Row const rows[] = {
+      {"skcK_CircleProc", "circle", 0},          {"skcK_LineProc", "line", 0},
+      {"skcK_ArcSEProc", "arcSE", -1},           {"skcK_RectangleProc", "rectangle", -1},
+      {"skcK_ArcCSEProc", "arcCSE", -1},         {"skcK_Arc3PointsProc", "arc3", -1},
+      {"skcK_LineCons2ptsProc", "line", 1},      {"skcK_LineConsHorProc", "horver", 0},
+      {"skcK_LineConsVerProc", "horver", 1},     {"skcK_LineConsAngProc", "angle", -1},
+      {"skcK_CircleConsProc", "circle", 1},      {"skcK_EllipseProc", "ellipse", -1},
+      {"skcK_SplineProc", "spline", -1},         {"skcK_SpotProc", "spot", -1},
+  };
+  for (Row const& r : rows) {
+    std::unique_ptr<modC_Procedure> p(factory_->MakeProcedure(cow_String(r.mode)));
+    ASSERT_NE(p, nullptr) << r.mode;
+    EXPECT_EQ(p->ModeName().Std(), r.mode);
+    std::string kind;
+    int argument = -1;
+    if (auto* l = dynamic_cast<skcK_SketchLineProcedure*>(p.get())) kind = "line", argument = l->Construction();
+    if (auto* c = dynamic_cast<skcK_SketchCircleProcedure*>(p.get())) kind = "circle", argument = c->Construction();
+    if (auto* h = dynamic_cast<skcK_ConsLineHorVerProc*>(p.get())) kind = "horver", argument = h->Orientation();
+    if (dynamic_cast<skcK_SketchArcSEProcedure*>(p.get())) kind = "arcSE";
+    if (dynamic_cast<skcK_RectangleProcedure*>(p.get())) kind = "rectangle";
+    if (dynamic_cast<skcK_SketchArcCSEProcedure*>(p.get())) kind = "arcCSE";
+    if (dynamic_cast<skcK_SketchArc3PointsProcedure*>(p.get())) kind = "arc3";
+    if (dynamic_cast<skcK_ConsLineAngProc*>(p.get())) kind = "angle";
+    if (dynamic_cast<skcK_SketchEllipseProcedure*>(p.get())) kind = "ellipse";
+    if (dynamic_cast<skcK_SplineProcedure*>(p.get())) kind = "spline";
+    if (dynamic_cast<skcK_SpotProcedure*>(p.get())) kind = "spot";
+    EXPECT_EQ(kind, r.kind) << r.mode;
+    EXPECT_EQ(argument, r.argument) << r.mode;
+    EXPECT_NE(dynamic_cast<skcK_BaseProcedure*>(p.get()), nullptr);
+    // Any change of letter case, one letter at a time, is no mode.
+    std::string const name = r.mode;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+      std::string other = name;
+      char const c = other[i];
+      if (c >= 'a' && c <= 'z') other[i] = char(c - 'a' + 'A');
+      else if (c >= 'A' && c <= 'Z') other[i] = char(c - 'A' + 'a');
+      else continue;
+      EXPECT_EQ(factory_->MakeProcedure(cow_String(other.c_str())), nullptr) << other;
+    }
+  }
+  EXPECT_EQ(factory_->MakeProcedure(cow_String("")), nullptr);
+  EXPECT_EQ(factory_->MakeProcedure(cow_String("skcK_LineProc ")), nullptr);
+  factory_.reset();
+  EXPECT_FALSE(mmgK_GetModeFactories()->IsRegistered(cow_String("skc")));
+}
+
+// ---- the dependent-feature warning ---------------------------------------------------
+
+TEST_F(skc_ProcedureTest, TheDependentWarningShowsOncePerSketchUntilSilenced) {
+  Open("a");
+  skcK_Toolset& t = *skcK_GetToolset();
+  // No dependents: never.
+  for (char const* mode : {"skcK_LineProc", "skcK_CircleProc", "skcK_EllipseProc"}) {
+    modC_Driver& d = Start(mode);
+    EXPECT_EQ(d.StepId(), 1) << mode;
+    EXPECT_EQ(d.StepKind(), modC_PICK_STEP);
+  }
+  t.dependentCount = 3;
+  // Exempt: never, though it draws.
+  {
+    modC_Driver& d = Start("skcK_LineCons2ptsProc");
+    EXPECT_EQ(d.StepId(), 1);
+    EXPECT_EQ(d.StepName().Std(), "startStep");
+  }
+  // The first mode that is not exempt: the dialog, with the mode renamed
+  // only while it was executed; its answer runs the held step.
+  {
+    modC_Driver& d = Start("skcK_LineProc");
+    ASSERT_EQ(d.StepId(), 1234321);
+    EXPECT_EQ(d.FormName().Std(), "modG_DontShowAgainWarningForm");
+    auto const* dialog = d.StepAs<modC_DialogStep>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->GetValues()->AsRepr().Std(), "(2,)");
+    EXPECT_EQ(d.Procedure()->ModeName().Std(), "skcK_LineProc");
+    auto answer = std::make_shared<omu_PrimTuple>(1);
+    answer->Put(0);
+    d.SubmitForm(answer);
+    EXPECT_EQ(d.StepId(), 1);
+    EXPECT_EQ(d.StepName().Std(), "startStep");
+    EXPECT_EQ(d.Procedure()->StepCount(), 1) << "the dialog is off the stack";
+    d.Type("1, 1");
+    d.Type("5, 1");
+  }
+  EXPECT_EQ(Statements().front(), "sketch.Line(point1=(1.0, 1.0), point2=(5.0, 1.0))");
+  // The same sketch: at once, whatever the mode.
+  for (char const* mode : {"skcK_CircleProc", "skcK_SplineProc", "skcK_LineProc"}) EXPECT_EQ(Start(mode).StepId(), 1);
+  // Another sketch of a feature with dependents: again; answered "do not
+  // show again", then no sketch shows it.
+  driver_.reset();
+  t.ShutDown();
+  t.Disappear();
+  Open("b");
+  t.dependentCount = 3;
+  {
+    modC_Driver& d = Start("skcK_RectangleProc");
+    ASSERT_EQ(d.StepId(), 1234321);
+    auto answer = std::make_shared<omu_PrimTuple>(1);
+    answer->Put(1);
+    d.SubmitForm(answer);
+    EXPECT_EQ(d.StepId(), 1);
+    EXPECT_EQ(d.StepName().Std(), "startStep");
+  }
+  EXPECT_FALSE(skcK_BaseProcedure::showDependentWarning);
+  driver_.reset();
+  t.ShutDown();
+  t.Disappear();
+  Open("c");
+  t.dependentCount = 3;
+  EXPECT_EQ(Start("skcK_LineProc").StepId(), 1);
+}
+
+// The 29 exempt names exactly; two constraint modes named alike are not.
+TEST_F(skc_ProcedureTest, ExactlyTheTwentyNineNamedModesAreExempt) {
+  char const* const exempt[] = {
+      "skcK_DragProc", "skcK_ModifyDimProc", "skcK_DimensionProcedure", "skcK_UndoProc", "skcK_RedoProc",
+      "skcK_LineCons2ptsProc", "skcK_LineConsHorProc", "skcK_LineConsVerProc", "skcK_LineConsAngProc",
+      "skcK_CircleConsProc", "skcK_SpotProc", "skcK_ResetViewProc", "skcK_SaveAsProc", "skcK_ConDimAutoProc",
+      "skcK_ConParallelProcedure", "skcK_ConPerpendicularProcedure", "skcK_ConTangentProcedure",
+      "skcK_ConCoincidentProcedure", "skcK_ConConcentricProcedure", "skcK_ConFixedProcedure",
+      "skcK_ConEqualLengthProcedure", "skcK_ConHorizontalProcedure", "skcK_ConVerticalProcedure",
+      "skcK_ConSymmetryProcedure", "skcK_ConMidpointProcedure", "skcK_DistanceProc", "skcK_QueryConstraintProc",
+      "skcK_SketchDetailProc", "skcK_AngleProc"};
+  EXPECT_EQ(sizeof exempt / sizeof exempt[0], 29u);
+  for (char const* m : exempt) EXPECT_TRUE(skcK_BaseProcedure::IsExemptMode(cow_String(m))) << m;
+  for (char const* m : {"skcK_ConEqualRadiusProcedure", "skcK_ConAutomaticProcedure", "skcK_LineProc",
+                        "skcK_CircleProc", "skcK_SplineProc", "skcK_dragProc", "skcK_Monitor", ""})
+    EXPECT_FALSE(skcK_BaseProcedure::IsExemptMode(cow_String(m))) << m;
+}
+
+// ---- the point and pick steps ----------------------------------------------------------
+
+// The display's rubber-band mode of every sketch mode 0..39, both steps,
+// against the table.
+TEST_F(skc_ProcedureTest, EachSketchModeSetsItsRubberBandMode) {
+  Open();
+  std::map<int, int> const point = {{0, 0},   {1, 4},   {2, 2},   {3, 6},   {4, 7},   {5, 9},   {6, 3},
+                                    {7, 5},   {8, 10},  {9, 11},  {10, 8},  {11, 4},  {12, 2},  {13, 21},
+                                    {14, 22}, {15, 23}, {16, 24}, {17, 12}, {18, 13}, {19, 14}, {20, 15},
+                                    {21, 28}, {22, 16}, {23, 29}, {24, 29}, {25, 17}, {26, 18}, {27, 19},
+                                    {28, 20}, {29, 31}, {30, 32}};
+  std::map<int, int> pick = point;
+  pick.erase(7);
+  pick.erase(21);
+  pick[24] = 30;
+  pick[37] = 25;
+  pick[38] = 26;
+  pick[39] = 27;
+  skc_PDO* pdo = skcK_GetToolset()->SketchPDO();
+  ASSERT_NE(pdo, nullptr);
+  for (int mode = 0; mode <= 39; ++mode) {
+    for (int kind = 0; kind < 2; ++kind) {
+      pdo->RubberMode(99);
+      modC_Step* step = kind == 0 ? static_cast<modC_Step*>(new skcK_PointStep(SketchModeType(mode), 1, nullptr,
+                                                                              nullptr, Named("a"), nullptr))
+                                  : new skcK_PickStep(SketchModeType(mode), 2, true, 1);
+      modC_Driver& d = StartWith(new tst_StepProcedure(step));
+      std::map<int, int> const& table = kind == 0 ? point : pick;
+      auto it = table.find(mode);
+      EXPECT_EQ(pdo->GetDynamicRubberMode(), it == table.end() ? 99 : it->second)
+          << (kind == 0 ? "point" : "pick") << " step, mode " << mode;
+      d.Cancel();
+    }
+  }
+}
+
+// Preselection and grid snap as each mode 0..39 leaves them, from each of
+// the four settings found, against the rules of both steps.
+TEST_F(skc_ProcedureTest, EachSketchModeSetsPreselectionAndGridSnap) {
+  Open();
+  skc_PDO* pdo = skcK_GetToolset()->SketchPDO();
+  auto in = [](int m, std::initializer_list<int> set) {
+    for (int s : set)
+      if (s == m) return true;
+    return false;
+  };
+  for (int mode = 0; mode <= 39; ++mode)
+    for (int found = 0; found < 4; ++found)
+      for (int option = 0; option < 2; ++option) {
+        bool const foundPre = found & 1, foundSnap = found & 2;
+        Options().preselection = option == 1;
+        Options().gridSnap = option == 0;
+        // Point step: off-snap modes keep or read preselection, others read both.
+        pdo->SetPreSelectOn(foundPre);
+        pdo->gridSnap = foundSnap;
+        StartWith(new tst_StepProcedure(
+            new skcK_PointStep(SketchModeType(mode), 1, nullptr, nullptr, Named("a"), nullptr)));
+        bool const keeps = in(mode, {11, 12, 18, 20, 21, 22, 23, 24, 25, 26, 28, 29, 30});
+        bool const reads = in(mode, {17, 19, 27});
+        EXPECT_EQ(pdo->gridSnap, keeps || reads ? false : Options().gridSnap) << "point " << mode;
+        EXPECT_EQ(pdo->GetPreSelectOn(), keeps ? foundPre : Options().preselection) << "point " << mode;
+        driver_->Cancel();
+        // Pick step: from the display, then switched off by mode.
+        pdo->SetPreSelectOn(foundPre);
+        pdo->gridSnap = foundSnap;
+        StartWith(new tst_StepProcedure(new skcK_PickStep(SketchModeType(mode), 2, true, 1)));
+        bool const bothOff = in(mode, {11, 12, 18, 20, 22, 23, 24, 25, 26, 28, 29, 30});
+        bool const snapOff = in(mode, {17, 19, 27, 38});
+        EXPECT_EQ(pdo->gridSnap, bothOff || snapOff ? false : foundSnap) << "pick " << mode;
+        EXPECT_EQ(pdo->GetPreSelectOn(), bothOff ? false : foundPre) << "pick " << mode;
+        driver_->Cancel();
+      }
+}
+
+TEST_F(skc_ProcedureTest, PointStepsTakeTypedAndPickedPointsAndDone) {
+  Open();
+  Run("sketch.Line(point1=(0.0, 0.0), point2=(10.0, 0.0))");
+  skc_Sketch const* s = Named("a");
+  int const line = s->GetGeomIds().ConstGet(0);
+  // The key-in and its limits.
+  {
+    auto* step = new skcK_PointStep(SketchModeType(1), 1, nullptr, nullptr, Named("a"), nullptr);
+    modC_Driver& d = StartWith(new tst_StepProcedure(step));
+    EXPECT_TRUE(step->TakesKeyIn());
+    EXPECT_EQ(step->KeyInLabel().Std(), "Point Coordinates");
+    EXPECT_THROW(d.Type("1000000.5, 0"), nex_Exception);
+    d.Type("-1000000, 1000000");
+    gsl_Point p;
+    EXPECT_TRUE(step->GetPoint(p));
+    EXPECT_EQ(p.X(), -1000000.0);
+    EXPECT_EQ(p.Y(), 1000000.0);
+    EXPECT_EQ(step->GetHitRecord().kind, 8);
+    EXPECT_EQ(step->GetHitRecord().id, -1);
+    EXPECT_EQ(step->GetHitGeometry(), -1);
+  }
+  // With VXM_KEYIN set: no key-in; picks still work, a pick in empty
+  // space gives a bare point, one on the line its geometry (mend: always
+  // a record).
+  setenv("VXM_KEYIN", "", 1);
+  {
+    auto* step = new skcK_PointStep(SketchModeType(1), 1, nullptr, nullptr, Named("a"), nullptr);
+    modC_Driver& d = StartWith(new tst_StepProcedure(step));
+    EXPECT_FALSE(step->TakesKeyIn());
+    EXPECT_TRUE(step->KeyInLabel().IsEmpty());
+    EXPECT_THROW(d.Type("1, 2"), nex_Exception);
+    d.PickPoint(40.0, 30.0);
+    EXPECT_EQ(step->GetHitRecord().kind, 8);
+    EXPECT_EQ(step->GetHitRecord().id, -1);
+    EXPECT_EQ(step->GetHitGeometry(), -1);
+    gsl_Point p;
+    EXPECT_TRUE(step->GetPoint(p));
+    EXPECT_EQ(p.X(), 40.0);
+    EXPECT_EQ(p.Y(), 30.0);
+  }
+  {
+    auto* step = new skcK_PointStep(SketchModeType(1), 1, nullptr, nullptr, Named("a"), nullptr);
+    modC_Driver& d = StartWith(new tst_StepProcedure(step));
+    d.PickPoint(4.0, 0.0);
+    EXPECT_EQ(step->GetHitRecord().kind, 2);
+    EXPECT_EQ(step->GetHitRecord().id, line);
+    EXPECT_EQ(step->GetHitGeometry(), line);
+  }
+  unsetenv("VXM_KEYIN");
+  // A first step with MB2Status 0: Done without a point ends the procedure,
+  // or, with the end-on-Done flag cleared, finishes without a point.
+  for (bool endOnDone : {true, false}) {
+    auto* step = new skcK_PointStep(SketchModeType(1), 1, nullptr, nullptr, Named("a"), nullptr);
+    step->endOnDone = endOnDone;
+    auto* procedure = new tst_StepProcedure(step);
+    modC_Driver& d = StartWith(procedure);
+    d.Done();
+    gsl_Point p;
+    if (endOnDone) {
+      EXPECT_TRUE(d.IsEnded());
+      EXPECT_TRUE(procedure->finished.empty());
+    } else {
+      EXPECT_FALSE(d.IsEnded()) << "the procedure goes on";
+      EXPECT_EQ(procedure->finished, std::vector<int>{1});
+      EXPECT_FALSE(step->GetPoint(p));
+    }
+  }
+  // Another MB2Status, or a later step: the warning, the step stays.
+  {
+    Mark();
+    auto* step = new skcK_PointStep(SketchModeType(1), 1, nullptr, nullptr, Named("a"), nullptr,
+                                    skcK_PointStep::MB2_WARNS);
+    modC_Driver& d = StartWith(new tst_StepProcedure(step));
+    d.Done();
+    EXPECT_EQ(d.Step(), step);
+    EXPECT_EQ(Warnings(), std::vector<std::string>{"Cannot continue yet--complete the step or cancel the procedure."});
+  }
+}
+
+// A typed point on a sketch placed off the identity goes into world
+// coordinates by the sketch's transform; the recorded position and the
+// pick data keep what was typed.
+TEST_F(skc_ProcedureTest, ATypedPointOnATurnedSketchIsCarriedByItsTransform) {
+  OpenTurned("r", 30.0);
+  skc_Sketch const* s = Named("r");
+  ASSERT_NE(s->GetTransform().Form(), gp_Identity);
+  auto* step = new skcK_PointStep(SketchModeType(1), 1, nullptr, nullptr, s, nullptr);
+  modC_Driver& d = StartWith(new tst_StepProcedure(step));
+  d.Type("3, 4");
+  gp_Pnt expected(3, 4, 0);
+  expected.Transform(s->GetTransform());
+  gsl_Point p;
+  ASSERT_TRUE(step->GetPoint(p));
+  EXPECT_NEAR(p.X(), expected.X(), 1e-12);
+  EXPECT_NEAR(p.Y(), expected.Y(), 1e-12);
+  EXPECT_GT(std::fabs(p.X() - 3.0), 0.5);
+  EXPECT_EQ(step->PickedX(), 3.0);
+  EXPECT_EQ(step->PickedY(), 4.0);
+  omu_PrimTuple data;
+  ASSERT_TRUE(step->getPickData(data));
+  EXPECT_EQ(data.AsRepr().Std(), "(('currentSketch = sketch\\n',), ('(3.0, 4.0)',))");
+}
+
+TEST_F(skc_ProcedureTest, PickStepsDisambiguateChainAndGiveTheirPickData) {
+  Open();
+  // Two lines crossing at (5, 5); a chain of two joined lines beside them.
+  Run("sketch.Line(point1=(0.0, 0.0), point2=(10.0, 10.0))");
+  Run("sketch.Line(point1=(0.0, 10.0), point2=(10.0, 0.0))");
+  Run("sketch.Line(point1=(30.0, 0.0), point2=(40.0, 0.0))");
+  Run("sketch.Line(point1=(40.0, 0.0), point2=(40.0, 10.0))");
+  cow_List<int> const g = Named("a")->GetGeomIds();
+  // Waiting for the choice, then accepting the one shown.
+  {
+    auto* step = new skcK_PickStep(SketchModeType(1), 2, true, 1);
+    auto* procedure = new tst_StepProcedure(step);
+    modC_Driver& d = StartWith(procedure);
+    d.PickAt(5.0, 5.0);
+    EXPECT_TRUE(step->Disambiguating());
+    EXPECT_TRUE(procedure->finished.empty());
+    d.NextCandidate();
+    EXPECT_TRUE(procedure->finished.empty());
+    d.AcceptCandidate();
+    ASSERT_EQ(procedure->finished, std::vector<int>{1});
+    ASSERT_EQ(step->selections.Length(), 1);
+    EXPECT_EQ(step->GetSelection(0).id, g[1]) << "the second candidate, cycled to";
+    EXPECT_THROW(step->GetSelection(1), nex_Exception);
+  }
+  // Not waiting: the first hit completes the step.
+  {
+    auto* step = new skcK_PickStep(SketchModeType(1), 2, true, 1);
+    step->SetWaitForDisambiguation(false);
+    auto* procedure = new tst_StepProcedure(step);
+    modC_Driver& d = StartWith(procedure);
+    d.PickAt(5.0, 5.0);
+    ASSERT_EQ(procedure->finished, std::vector<int>{1});
+    ASSERT_EQ(step->selections.Length(), 1);
+    EXPECT_EQ(step->GetSelection(0).kind, 2);
+  }
+  // "by chain" chosen in one step starts the next step that shows its
+  // options in chain mode; a step without options picks individually.
+  {
+    auto* first = new skcK_PickStep(SketchModeType(1), 2, false, 1);
+    first->SetShowPickOptions(true);
+    auto* second = new skcK_PickStep(SketchModeType(1), 2, false, 2);
+    second->SetShowPickOptions(true);
+    modC_Driver& d = StartWith(new tst_StepProcedure(first, second));
+    EXPECT_TRUE(first->OptionsShown());
+    EXPECT_FALSE(first->ChainPick());
+    ASSERT_EQ(first->OptionLabels().Length(), 2);
+    EXPECT_EQ(first->OptionLabels()[0].Std(), "individually");
+    EXPECT_EQ(first->OptionLabels()[1].Std(), "by chain");
+    d.ChooseOption(2);
+    EXPECT_EQ(skcK_PickStep::rememberedPickOption, 2);
+    d.PickAt(35.0, 0.0);
+    d.Done();
+    EXPECT_EQ(first->selections.Length(), 2) << "the chain of two";
+    ASSERT_EQ(d.Step(), second);
+    EXPECT_TRUE(second->ChainPick());
+  }
+  {
+    auto* plain = new skcK_PickStep(SketchModeType(1), 2, false, 1);
+    modC_Driver& d = StartWith(new tst_StepProcedure(plain));
+    EXPECT_FALSE(plain->OptionsShown());
+    EXPECT_FALSE(plain->ChainPick());
+    d.PickAt(35.0, 0.0);
+    d.Done();
+    EXPECT_EQ(plain->selections.Length(), 1);
+  }
+  // Pick data of vertex 3 and geometry 7 (a clean start-up binds the
+  // variables "sketch", "vertices" and "geometry").
+  {
+    auto* step = new skcK_PickStep(SketchModeType(1), 1 | 2, false, 1);
+    StartWith(new tst_StepProcedure(step));
+    step->selections.Append({1, 3, gsl_Point(), -1, 0});
+    step->selections.Append({2, 7, gsl_Point(), 7, 0});
+    omu_PrimTuple data;
+    ASSERT_TRUE(step->getPickData(data));
+    EXPECT_EQ(data.AsRepr().Std(), "(('currentSketch = sketch\\n',), ('vertices[3]', 'geometry[7]'))");
+    ASSERT_NE(step->PickData(), nullptr);
+    EXPECT_EQ(step->PickData()->AsRepr().Std(), data.AsRepr().Std());
+  }
+  // A multi-pick Done with nothing picked: a first step ends the mode.
+  {
+    modC_Driver& d = StartWith(new tst_StepProcedure(new skcK_PickStep(SketchModeType(1), 2, false, 1)));
+    d.PickAt(100.0, 100.0);
+    d.Done();
+    EXPECT_TRUE(d.IsEnded());
+  }
+}
+
+// ---- drawing --------------------------------------------------------------------------
+
+// A line chain of three started on a line: only the first start vertex is
+// attached to it; each line gets its direction constraint against the one
+// before; the chain closes on its start and the next pick starts anew.
+TEST_F(skc_ProcedureTest, ALineChainAttachesItsStartAndInfersDirections) {
+  Open();
+  Run("sketch.Line(point1=(-20.0, 0.0), point2=(0.0, 0.0))");
+  Run("sketch.CircleByCenterPerimeter(center=(50.0, 0.0), point1=(60.0, 0.0))");
+  Mark();
+  int const base = Named("a")->GetGeomIds().ConstGet(0);
+  int const circle = Named("a")->GetGeomIds().ConstGet(1);
+  modC_Driver& d = Start("skcK_LineProc");
+  EXPECT_EQ(d.Prompt().Std(), "Pick a starting point for the line--or enter X,Y:");
+  d.PickPoint(-14.0, 0.0);  // on the line, away from its ends and middle
+  EXPECT_EQ(d.Prompt().Std(), "Pick an end point for the line--or enter X,Y:");
+  d.PickPoint(-14.0, 7.0);   // perpendicular to the line
+  d.PickPoint(-2.0, 7.0);    // perpendicular to the one before
+  d.PickPoint(-2.0, 15.0);   // and again
+  d.Done();                  // ends the chain
+  EXPECT_EQ(d.StepId(), 1);
+  skc_Sketch const* s = Named("a");
+  cow_List<int> const ids = s->GetGeomIds();
+  ASSERT_EQ(ids.Length(), 5);
+  int const l1 = ids[2], l2 = ids[3], l3 = ids[4];
+  auto const* first = static_cast<skc_Line const*>(s->ConstGetGeom(l1));
+  std::string const v = std::to_string(first->GetVertex1());
+  auto geo = [](int i) { return "geometry[" + std::to_string(i) + "]"; };
+  EXPECT_EQ(Statements(),
+            (std::vector<std::string>{
+                "sketch.Line(point1=(-14.0, 0.0), point2=(-14.0, 7.0))",
+                "sketch.VerticalConstraint(entity=" + geo(l1) + ")",
+                "sketch.PerpendicularConstraint(entity1=" + geo(base) + ", entity2=" + geo(l1) + ")",
+                "sketch.CoincidentConstraint(entity1=vertices[" + v + "], entity2=" + geo(base) + ")",
+                "sketch.Line(point1=(-14.0, 7.0), point2=(-2.0, 7.0))",
+                "sketch.HorizontalConstraint(entity=" + geo(l2) + ")",
+                "sketch.PerpendicularConstraint(entity1=" + geo(l1) + ", entity2=" + geo(l2) + ")",
+                "sketch.Line(point1=(-2.0, 7.0), point2=(-2.0, 15.0))",
+                "sketch.VerticalConstraint(entity=" + geo(l3) + ")",
+                "sketch.PerpendicularConstraint(entity1=" + geo(l2) + ", entity2=" + geo(l3) + ")"}));
+  (void)circle;
+  ExpectSameAsTyped();
+}
+
+TEST_F(skc_ProcedureTest, AChainEndingOnItsStartClosesAndTheNextAttachesAgain) {
+  Open();
+  modC_Driver& d = Start("skcK_LineProc");
+  d.Type("0, 0");
+  d.Type("10, 0");
+  d.Type("10, 10");
+  d.Type("0, 0");  // back to the chain's start: closed
+  EXPECT_EQ(d.StepId(), 1) << "a new chain";
+  EXPECT_EQ(d.Procedure()->StepCount(), 1);
+  cow_List<int> ids = Named("a")->GetGeomIds();
+  ASSERT_EQ(ids.Length(), 3);
+  auto geo = [](int i) { return "geometry[" + std::to_string(i) + "]"; };
+  // Typed points snap to nothing: no coincident constraint; the closing
+  // diagonal is neither level nor square to the one before.
+  EXPECT_EQ(Statements(), (std::vector<std::string>{
+                              "sketch.Line(point1=(0.0, 0.0), point2=(10.0, 0.0))",
+                              "sketch.HorizontalConstraint(entity=" + geo(ids[0]) + ")",
+                              "sketch.Line(point1=(10.0, 0.0), point2=(10.0, 10.0))",
+                              "sketch.VerticalConstraint(entity=" + geo(ids[1]) + ")",
+                              "sketch.PerpendicularConstraint(entity1=" + geo(ids[0]) + ", entity2=" + geo(ids[1]) + ")",
+                              "sketch.Line(point1=(10.0, 10.0), point2=(0.0, 0.0))"}));
+  // The next chain starts on the first line: its start is attached again,
+  // square to it.
+  Mark();
+  d.PickPoint(3.0, 0.0);
+  d.PickPoint(3.0, -6.0);
+  ids = Named("a")->GetGeomIds();
+  ASSERT_EQ(ids.Length(), 4);
+  auto const* fourth = static_cast<skc_Line const*>(Named("a")->ConstGetGeom(ids[3]));
+  EXPECT_EQ(Statements(), (std::vector<std::string>{
+                              "sketch.Line(point1=(3.0, 0.0), point2=(3.0, -6.0))",
+                              "sketch.VerticalConstraint(entity=" + geo(ids[3]) + ")",
+                              "sketch.PerpendicularConstraint(entity1=" + geo(ids[0]) + ", entity2=" + geo(ids[3]) + ")",
+                              "sketch.CoincidentConstraint(entity1=vertices[" + std::to_string(fourth->GetVertex1()) +
+                                  "], entity2=" + geo(ids[0]) + ")"}));
+  ExpectSameAsTyped();
+}
+
+// A line whose end is its start warns with a full stop and repeats the
+// end step; label 1 elsewhere has none.
+TEST_F(skc_ProcedureTest, CoincidentPointsWarnAndRepeatTheStep) {
+  Open();
+  {
+    modC_Driver& d = Start("skcK_LineProc");
+    d.Type("1, 1");
+    d.Type("1, 1");
+    EXPECT_EQ(d.StepId(), 2);
+    EXPECT_EQ(Warnings(), std::vector<std::string>{"Coincident point selected."});
+  }
+  Mark();
+  {
+    modC_Driver& d = Start("skcK_CircleProc");
+    d.Type("1, 1");
+    d.Type("1, 1");
+    EXPECT_EQ(d.StepId(), 2);
+    EXPECT_EQ(Warnings(), std::vector<std::string>{"Coincident point selected"});
+  }
+  EXPECT_TRUE(Statements().empty());
+}
+
+struct tst_Drawn {
+  char const* mode;
+  std::vector<char const*> typed;
+  std::vector<std::string> statements;
+};
+
+// With addImpliedConstraints off only the drawing statement is sent; the
+// spot, the angled and the level construction lines still constrain.
+TEST_F(skc_ProcedureTest, WithoutImpliedConstraintsOnlyTheDrawingIsSent) {
+  Options().addImpliedConstraints = false;
+  Open();
+  Run("sketch.Line(point1=(-20.0, 0.0), point2=(20.0, 0.0))");
+  Mark();
+  int const base = Named("a")->GetGeomIds().ConstGet(0);
+  // Every point picked on the base line: without the option nothing is
+  // attached.
+  struct Row {
+    char const* mode;
+    std::vector<std::pair<double, double>> picks;
+    char const* statement;
+  };
+  Row const rows[] = {
+      {"skcK_LineProc", {{-10, 0}, {-10, 5}}, "sketch.Line(point1=(-10.0, 0.0), point2=(-10.0, 5.0))"},
+      {"skcK_CircleProc", {{-15, 0}, {-13, 0}}, "sketch.CircleByCenterPerimeter(center=(-15.0, 0.0), point1=(-13.0, 0.0))"},
+      {"skcK_Arc3PointsProc", {{-4, 0}, {4, 0}, {0, 4}}, "sketch.Arc3Points(point1=(-4.0, 0.0), point2=(4.0, 0.0), point3=(0.0, 4.0))"},
+      {"skcK_RectangleProc", {{5, 0}, {8, 3}}, "sketch.rectangle(point1=(5.0, 0.0), point2=(8.0, 3.0))"},
+  };
+  for (Row const& r : rows) {
+    Mark();
+    modC_Driver& d = Start(r.mode);
+    for (auto const& p : r.picks) d.PickPoint(p.first, p.second);
+    EXPECT_EQ(Statements(), std::vector<std::string>{r.statement}) << r.mode;
+  }
+  Mark();
+  {
+    modC_Driver& d = Start("skcK_SpotProc");
+    d.PickPoint(12.0, 0.0);
+    int const spot = Named("a")->NextGeomId();
+    (void)spot;
+    std::vector<std::string> const st = Statements();
+    ASSERT_EQ(st.size(), 2u);
+    EXPECT_EQ(st[0], "sketch.Spot(point=(12.0, 0.0))");
+    EXPECT_EQ(st[1].rfind("sketch.CoincidentConstraint(entity1=vertices[", 0), 0u) << st[1];
+    EXPECT_NE(st[1].find("entity2=geometry[" + std::to_string(base) + "])"), std::string::npos) << st[1];
+  }
+  Mark();
+  {
+    modC_Driver& d = Start("skcK_LineConsHorProc");
+    d.Type("0, 30");
+    std::vector<std::string> const st = Statements();
+    ASSERT_EQ(st.size(), 2u);
+    EXPECT_EQ(st[0], "sketch.ConstructionLine(point1=(0.0, 30.0), angle=0.0)");
+    EXPECT_EQ(st[1].rfind("sketch.HorizontalConstraint(entity=geometry[", 0), 0u) << st[1];
+    EXPECT_EQ(d.StepId(), 1) << "never chains";
+  }
+}
+
+}  // namespace
+
