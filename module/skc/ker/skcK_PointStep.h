@@ -15,6 +15,9 @@
 
 class skcK_BaseProcedure;
 
+// The sketch given to the constructors is not kept: every edit replaces
+// the database it lives in, so the step reads the session's sketch at each
+// use.
 class skcK_PointStep : public modC_PickStep, public modC_PointInput, public modC_PickMethodInput {
 public:
   // 0: Done without a point ends the procedure on its first step; other
@@ -41,10 +44,11 @@ public:
   void KeyInPoint(cow_String const& text) override;
   void CursorAt(double x, double y) override;
   bool TakesKeyIn() const override { return keyIn_; }
-  // modC_PickMethodInput: the "Pick Options" list.
-  modC_PickMethod* PickMethod() override { return nullptr; }
-  void PickChanged() override {}
-  void CursorMoved() override {}
+  // modC_PickMethodInput: viewport picks and motion at screen points, and
+  // the "Pick Options" list.
+  modC_PickMethod* PickMethod() override { return pick_.get(); }
+  void PickChanged() override;
+  void CursorMoved() override;
   bool ChooseOption(int item) override;
 
   bool GetPoint(gsl_Point& out) const;
@@ -77,7 +81,6 @@ private:
   void DropMethods();
   void Terminate();
   int mode_;
-  skc_Sketch const* sketch_;
   gsl_Point firstPoint_, secondPoint_;
   cls_xo1DArrayList<gsl_Point> points_;
   gsl_Vector direction_;
@@ -90,6 +93,7 @@ private:
   cow_List<atr_String> buttonLabels_;
   cow_List<atr_String> pickOptionLabels_;
   skcK_BaseProcedure* hook_ = nullptr;
+  std::unique_ptr<modC_PickMethod> pick_;
   skc_HitRecord hit_;
   double picked_[2] = {0.0, 0.0};
 };

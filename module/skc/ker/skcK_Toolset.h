@@ -124,6 +124,10 @@ public:
   // when none does or grid snap is off.
   bool SnapToGrid(gsl_Point const& p, float pixels, gsl_Point& out);
   float PixelsPerUnit(g3d_Point const& p) const;
+  // The point of the open sketch's plane under a screen point (pixels from
+  // the lower left), through the scene's camera and the sketch's placement;
+  // without a scene the screen's x and y.
+  gsl_Point ScreenToSketch(float x, float y) const;
   void RefreshScene();
   void RedrawScene();
 

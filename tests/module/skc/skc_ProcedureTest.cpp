@@ -755,5 +755,408 @@ TEST_F(skc_ProcedureTest, WithoutImpliedConstraintsOnlyTheDrawingIsSent) {
   }
 }
 
+// A chain started on a circle away from its vertices: the first start is
+// attached; the first line is tangent to the circle, the second square to
+// it, the third parallel to the second.
+TEST_F(skc_ProcedureTest, AChainTakesTangentSquareAndParallelDirections) {
+  Open();
+  Run("sketch.CircleByCenterPerimeter(center=(50.0, 0.0), point1=(60.0, 0.0))");
+  Mark();
+  int const circle = Named("a")->GetGeomIds().ConstGet(0);
+  modC_Driver& d = Start("skcK_LineProc");
+  d.PickPoint(50.0, 10.0);
+  d.PickPoint(42.0, 10.0);
+  d.PickPoint(42.0, 20.0);
+  d.PickPoint(42.0, 30.0);
+  cow_List<int> const ids = Named("a")->GetGeomIds();
+  ASSERT_EQ(ids.Length(), 4);
+  auto geo = [](int i) { return "geometry[" + std::to_string(i) + "]"; };
+  auto const* first = static_cast<skc_Line const*>(Named("a")->ConstGetGeom(ids[1]));
+  EXPECT_EQ(Statements(),
+            (std::vector<std::string>{
+                "sketch.Line(point1=(50.0, 10.0), point2=(42.0, 10.0))",
+                "sketch.HorizontalConstraint(entity=" + geo(ids[1]) + ")",
+                "sketch.TangentConstraint(entity1=" + geo(circle) + ", entity2=" + geo(ids[1]) + ")",
+                "sketch.CoincidentConstraint(entity1=vertices[" + std::to_string(first->GetVertex1()) +
+                    "], entity2=" + geo(circle) + ")",
+                "sketch.Line(point1=(42.0, 10.0), point2=(42.0, 20.0))",
+                "sketch.VerticalConstraint(entity=" + geo(ids[2]) + ")",
+                "sketch.PerpendicularConstraint(entity1=" + geo(ids[1]) + ", entity2=" + geo(ids[2]) + ")",
+                "sketch.Line(point1=(42.0, 20.0), point2=(42.0, 30.0))",
+                "sketch.VerticalConstraint(entity=" + geo(ids[3]) + ")",
+                "sketch.ParallelConstraint(entity1=" + geo(ids[2]) + ", entity2=" + geo(ids[3]) + ")"}));
+  ExpectSameAsTyped();
+}
+
+// A vertex placed exactly on a line's middle: coincident and equal
+// distance to the line's ends; elsewhere on the line, coincident alone.
+// Spots at the centre of a circle, an arc or an ellipse: nothing.
+TEST_F(skc_ProcedureTest, VerticesOnMiddlesAndSpotsAtCentres) {
+  Open();
+  Run("sketch.Line(point1=(-20.0, 0.0), point2=(0.0, 0.0))");
+  Run("sketch.CircleByCenterPerimeter(center=(50.0, 0.0), point1=(60.0, 0.0))");
+  Run("sketch.Arc3Points(point1=(0.0, 20.0), point2=(20.0, 20.0), point3=(10.0, 30.0))");
+  Run("sketch.EllipseByCenterPerimeter(center=(0.0, -30.0), axisPoint1=(10.0, -30.0), axisPoint2=(0.0, -25.0))");
+  Run("sketch.Line(point1=(-20.0, -50.0), point2=(0.0, -50.0))");
+  Mark();
+  skc_Sketch const* s = Named("a");
+  cow_List<int> const g = s->GetGeomIds();
+  auto const* line = static_cast<skc_Line const*>(s->ConstGetGeom(g[0]));
+  std::string const ends = "entity1=vertices[" + std::to_string(line->GetVertex1()) + "], entity2=vertices[" +
+                           std::to_string(line->GetVertex2()) + "]";
+  auto const* spotLine = static_cast<skc_Line const*>(s->ConstGetGeom(g[4]));
+  std::string const spotEnds = "entity1=vertices[" + std::to_string(spotLine->GetVertex1()) +
+                               "], entity2=vertices[" + std::to_string(spotLine->GetVertex2()) + "]";
+  auto geo = [](int i) { return "geometry[" + std::to_string(i) + "]"; };
+  // A line started at the middle, then one started elsewhere on it.
+  {
+    modC_Driver& d = Start("skcK_LineProc");
+    d.PickPoint(-10.0, 0.0);
+    d.PickPoint(-10.0, 5.0);
+    int const l = Named("a")->GetGeomIds().ConstGet(5);
+    std::string const v = std::to_string(static_cast<skc_Line const*>(Named("a")->ConstGetGeom(l))->GetVertex1());
+    EXPECT_EQ(Statements(), (std::vector<std::string>{
+                                "sketch.Line(point1=(-10.0, 0.0), point2=(-10.0, 5.0))",
+                                "sketch.VerticalConstraint(entity=" + geo(l) + ")",
+                                "sketch.PerpendicularConstraint(entity1=" + geo(g[0]) + ", entity2=" + geo(l) + ")",
+                                "sketch.CoincidentConstraint(entity1=vertices[" + v + "], entity2=" + geo(g[0]) + ")",
+                                "sketch.EqualDistanceConstraint(" + ends + ", midpoint=vertices[" + v + "])"}));
+    d.Done();
+    Mark();
+    d.PickPoint(-5.0, 0.0);
+    d.PickPoint(-5.0, -5.0);
+    for (std::string const& st : Statements()) EXPECT_EQ(st.find("EqualDistance"), std::string::npos) << st;
+    EXPECT_EQ(Statements().size(), 4u) << "line, vertical, perpendicular, coincident";
+  }
+  // Spots: at the middle of a line, elsewhere on it, at the three centres,
+  // in empty space.
+  struct Row {
+    double x, y;
+    int statements;
+    bool midpoint;
+  };
+  Row const rows[] = {{-10, -50, 3, true}, {-16, -50, 2, false}, {50, 0, 1, false}, {10, 20, 1, false},
+                      {0, -30, 1, false}, {70, 70, 1, false}};
+  modC_Driver& d = Start("skcK_SpotProc");
+  for (Row const& r : rows) {
+    Mark();
+    d.PickPoint(r.x, r.y);
+    std::vector<std::string> const st = Statements();
+    ASSERT_EQ(int(st.size()), r.statements) << r.x << "," << r.y;
+    EXPECT_EQ(d.StepId(), 1) << "the spot step again";
+    if (r.statements > 1) {
+      EXPECT_EQ(st[1].rfind("sketch.CoincidentConstraint(entity1=vertices[", 0), 0u) << st[1];
+      EXPECT_NE(st[1].find("entity2=" + geo(g[4]) + ")"), std::string::npos) << st[1];
+    }
+    if (r.midpoint) EXPECT_EQ(st[2].rfind("sketch.EqualDistanceConstraint(" + spotEnds, 0), 0u) << st[2];
+  }
+  ExpectSameAsTyped();
+}
+
+// With addImpliedConstraints off the other curves send their drawing
+// alone; the angled construction line still constrains a snapped vertex.
+TEST_F(skc_ProcedureTest, WithoutImpliedConstraintsCurvesSendTheirDrawingAlone) {
+  Options().addImpliedConstraints = false;
+  Open();
+  Run("sketch.Line(point1=(-20.0, 0.0), point2=(20.0, 0.0))");
+  Mark();
+  struct Row {
+    char const* mode;
+    std::vector<std::pair<double, double>> picks;
+    char const* statement;
+  };
+  Row const rows[] = {
+      {"skcK_ArcCSEProc", {{-12, 0}, {-10, 0}, {-14, 0}},
+       "sketch.ArcByCenterEnds(center=(-12.0, 0.0), point1=(-10.0, 0.0), point2=(-14.0, 0.0), direction=CLOCKWISE)"},
+      {"skcK_ArcSEProc", {{-6, 0}, {-2, 0}},
+       "sketch.ArcByStartEndTangent(point1=(-6.0, 0.0), point2=(-2.0, 0.0), entity=geometry[3])"},
+      {"skcK_EllipseProc", {{2, 0}, {6, 0}, {2, 1}},
+       "sketch.EllipseByCenterPerimeter(center=(2.0, 0.0), axisPoint1=(6.0, 0.0), axisPoint2=(2.0, 1.0))"},
+      {"skcK_CircleConsProc", {{12, 0}, {14, 0}},
+       "sketch.ConstructionCircleByCenterPerimeter(center=(12.0, 0.0), point1=(14.0, 0.0))"},
+  };
+  for (Row const& r : rows) {
+    Mark();
+    modC_Driver& d = Start(r.mode);
+    for (auto const& p : r.picks) d.PickPoint(p.first, p.second);
+    EXPECT_EQ(Statements(), std::vector<std::string>{r.statement}) << r.mode;
+  }
+  Mark();
+  {
+    modC_Driver& d = Start("skcK_SplineProc");
+    d.PickPoint(-18, 0);
+    d.PickPoint(-17, 3);
+    d.PickPoint(-16, 0);
+    d.Done();
+    EXPECT_EQ(Statements(), std::vector<std::string>{
+                                "sketch.Spline(points=((-18.0, 0.0), (-17.0, 3.0), (-16.0, 0.0)))"});
+  }
+  Mark();
+  {
+    modC_Driver& d = Start("skcK_LineConsAngProc");
+    d.Type("45");
+    d.PickPoint(20.0, 0.0);  // the line's end vertex
+    int const v = static_cast<skc_Line const*>(Named("a")->ConstGetGeom(3))->GetVertex2();
+    std::vector<std::string> const st = Statements();
+    ASSERT_EQ(st.size(), 2u);
+    EXPECT_EQ(st[0], "sketch.ConstructionLine(point1=(20.0, 0.0), angle=45.0)");
+    EXPECT_EQ(st[1].rfind("sketch.CoincidentConstraint(entity1=vertices[" + std::to_string(v) + "], entity2=geometry[", 0), 0u)
+        << st[1];
+  }
+  ExpectSameAsTyped();
+}
+
+// The angle typed is used as its single-precision value, and offered next
+// time; the first offer is 45, the bounds -360 and 360.
+TEST_F(skc_ProcedureTest, TheAngledConstructionLineUsesTheSinglePrecisionAngle) {
+  Open();
+  {
+    modC_Driver& d = Start("skcK_LineConsAngProc");
+    auto const* value = d.StepAs<modC_FloatStep>();
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->DefaultValue(), 45.0);
+    EXPECT_EQ(value->RealLowerBound(), -360.0);
+    EXPECT_EQ(value->RealUpperBound(), 360.0);
+    EXPECT_EQ(d.Prompt().Std(), "Angle:");
+    EXPECT_EQ(d.StepName().Std(), "angleStep");
+    d.Type("30.1");
+    EXPECT_EQ(d.Prompt().Std(), "Pick a location for the construction line--or enter X,Y:");
+    d.Type("1, 2");
+    d.Type("3, 4");  // the same angle again
+    EXPECT_EQ(d.StepId(), 2);
+  }
+  char single[64];
+  std::snprintf(single, sizeof single, "%.17g", double(30.1f));
+  EXPECT_EQ(std::string(single), "30.100000381469727");
+  EXPECT_EQ(Statements(), (std::vector<std::string>{"sketch.ConstructionLine(point1=(1.0, 2.0), angle=30.100000381469727)",
+                                                    "sketch.ConstructionLine(point1=(3.0, 4.0), angle=30.100000381469727)"}));
+  modC_Driver& d = Start("skcK_LineConsAngProc");
+  EXPECT_EQ(d.StepAs<modC_FloatStep>()->DefaultValue(), double(30.1f));
+  ExpectSameAsTyped();
+}
+
+// The angle of construction lines and rectangles on sketches turned about
+// their normal, beyond 90 degrees too: the sketch's rotation is added (a
+// rectangle's only when not 0); a level line on a turned sketch is not
+// constrained level.
+TEST_F(skc_ProcedureTest, ConstructionLinesOnTurnedSketchesTakeTheTurn) {
+  int n = 0;
+  for (double turn : {0.0, 30.0, 89.0, 120.0, 179.0, -150.0, -95.0}) {
+    std::string const name = "t" + std::to_string(n++);
+    OpenTurned(name.c_str(), turn);
+    skc_Sketch const* s = Named(name.c_str());
+    // The turn read from the image of the sketch's x axis.
+    gp_Vec x(1, 0, 0);
+    x.Transform(s->GetTransform());
+    double const expected = std::atan2(x.Y(), x.X()) * 180.0 / M_PI;
+    EXPECT_NEAR(std::fabs(expected), std::fabs(turn), 1e-9) << turn;
+    for (int orientation = 0; orientation < 2; ++orientation) {
+      Mark();
+      modC_Driver& d = Start(orientation == 0 ? "skcK_LineConsHorProc" : "skcK_LineConsVerProc");
+      d.Type("0, 0");
+      std::vector<std::string> const st = Statements();
+      ASSERT_FALSE(st.empty());
+      std::size_t const at = st[0].find("angle=");
+      ASSERT_NE(at, std::string::npos) << st[0];
+      double const angle = std::stod(st[0].substr(at + 6));
+      EXPECT_NEAR(angle, expected + 90.0 * orientation, 1e-9) << turn << " " << st[0];
+      ASSERT_EQ(st.size(), turn == 0.0 ? 2u : 1u) << turn;
+      if (turn == 0.0)
+        EXPECT_EQ(st[1].rfind(orientation == 0 ? "sketch.HorizontalConstraint(" : "sketch.VerticalConstraint(", 0), 0u);
+    }
+    Mark();
+    modC_Driver& d = Start("skcK_RectangleProc");
+    d.Type("1, 1");
+    d.Type("9, 5");
+    std::vector<std::string> const st = Statements();
+    ASSERT_FALSE(st.empty());
+    std::size_t const at = st[0].find("angle=");
+    if (turn == 0.0) {
+      EXPECT_EQ(at, std::string::npos) << st[0];
+    } else {
+      ASSERT_NE(at, std::string::npos) << st[0];
+      EXPECT_NEAR(std::stod(st[0].substr(at + 6)), expected, 1e-9) << st[0];
+    }
+    driver_.reset();
+    skcK_GetToolset()->ShutDown();
+    skcK_GetToolset()->Disappear();
+  }
+}
+
+// A level constraint holds a construction line: it is straight.
+TEST_F(skc_ProcedureTest, ConstructionLinesTakeLevelAndParallelConstraints) {
+  Open();
+  Run("sketch.ConstructionLine(point1=(0.0, 0.0), angle=10.0)");
+  Run("sketch.ConstructionLine(point1=(0.0, 5.0), angle=80.0)");
+  Run("sketch.Line(point1=(0.0, 10.0), point2=(10.0, 13.0))");
+  cow_List<int> const g = Named("a")->GetGeomIds();
+  Run("sketch.HorizontalConstraint(entity=geometry[" + std::to_string(g[0]) + "])");
+  Run("sketch.ParallelConstraint(entity1=geometry[" + std::to_string(g[0]) + "], entity2=geometry[" +
+      std::to_string(g[2]) + "])");
+  Run("sketch.PerpendicularConstraint(entity1=geometry[" + std::to_string(g[0]) + "], entity2=geometry[" +
+      std::to_string(g[1]) + "])");
+  skc_Sketch const* s = Named("a");
+  EXPECT_EQ(s->GetConstraintIds().Length(), 3);
+  gp_Pnt2d const a = s->VertexPoint(s->ConstGetGeom(g[2])->Vertex(0)), b = s->VertexPoint(s->ConstGetGeom(g[2])->Vertex(1));
+  EXPECT_NEAR(std::sin(s->ConstGetGeom(g[0])->Angle()), 0.0, 1e-9) << "level";
+  EXPECT_NEAR(std::cos(s->ConstGetGeom(g[1])->Angle()), 0.0, 1e-9) << "square to it";
+  EXPECT_NEAR(a.Y(), b.Y(), 1e-9) << "the line parallel to it";
+}
+
+TEST_F(skc_ProcedureTest, SplinesNeedThreePointsAndBackUpPointByPoint) {
+  Open();
+  modC_Driver& d = Start("skcK_SplineProc");
+  EXPECT_EQ(d.StepName().Std(), "step1");
+  d.Type("0, 0");
+  EXPECT_EQ(d.Prompt().Std(), "Pick the next point for the spline--or enter X,Y:");
+  d.Type("0, 0");
+  EXPECT_EQ(Warnings(), std::vector<std::string>{"Coincident point selected"});
+  d.Type("5, 5");
+  EXPECT_EQ(d.Prompt().Std(), "Pick the next spline point for the spline--or enter X,Y:");
+  auto const* third = d.StepAs<skcK_PointStep>();
+  ASSERT_NE(third, nullptr);
+  EXPECT_EQ(third->Mode(), 7);
+  EXPECT_TRUE(third->HasDoneButton());
+  auto* procedure = dynamic_cast<skcK_SplineProcedure*>(d.Procedure());
+  Mark();
+  d.Done();
+  EXPECT_EQ(Warnings(), std::vector<std::string>{"Cannot continue yet--complete the step or cancel the procedure."});
+  EXPECT_EQ(procedure->PointCount(), 2) << "both kept";
+  EXPECT_TRUE(Statements().empty());
+  d.Type("10, 0");
+  d.Type("15, 5");
+  EXPECT_EQ(procedure->PointCount(), 4);
+  skc_PDO const* pdo = skcK_GetToolset()->SketchPDO();
+  EXPECT_EQ(pdo->anchors.size(), 4u);
+  ASSERT_TRUE(d.Backup());
+  EXPECT_EQ(procedure->PointCount(), 3) << "the last point is gone";
+  EXPECT_EQ(pdo->anchors.size(), 3u);
+  d.Done();
+  EXPECT_EQ(Statements(), std::vector<std::string>{"sketch.Spline(points=((0.0, 0.0), (5.0, 5.0), (10.0, 0.0)))"});
+  EXPECT_EQ(d.StepId(), 1) << "starts over";
+  ExpectSameAsTyped();
+}
+
+TEST_F(skc_ProcedureTest, ArcsAndEllipsesRefuseTheirDegenerateThirdPoints) {
+  Open();
+  {
+    modC_Driver& d = Start("skcK_Arc3PointsProc");
+    d.Type("0, 0");
+    d.Type("10, 0");
+    d.Type("5, 0");
+    EXPECT_EQ(d.StepId(), 3);
+    d.Type("10, 0");
+    EXPECT_EQ(d.StepId(), 3);
+    EXPECT_EQ(Warnings(), (std::vector<std::string>{"Third point is collinear with the first two.",
+                                                    "Coincident point selected"}));
+    d.Type("5, 3");
+    EXPECT_EQ(d.StepId(), 1);
+  }
+  Mark();
+  {
+    modC_Driver& d = Start("skcK_EllipseProc");
+    EXPECT_EQ(d.StepName().Std(), "centerStep");
+    d.Type("0, 0");
+    d.Type("10, 0");
+    d.Type("-20, 0");
+    EXPECT_EQ(d.StepId(), 3);
+    EXPECT_EQ(Warnings(), std::vector<std::string>{"Failed to create the second axis from the selected point."});
+    d.Type("0, 4");
+    EXPECT_EQ(d.StepId(), 1);
+    EXPECT_EQ(Statements(), std::vector<std::string>{
+                                "sketch.EllipseByCenterPerimeter(center=(0.0, 0.0), axisPoint1=(10.0, 0.0), axisPoint2=(0.0, 4.0))"});
+  }
+  ExpectSameAsTyped();
+}
+
+// A statement the engine refuses (an ellipse too flat to make) brings no
+// implied constraint, though an older ellipse is the newest of its kind.
+TEST_F(skc_ProcedureTest, ARefusedDrawingBringsNoImpliedConstraint) {
+  Open();
+  Run("sketch.Line(point1=(-20.0, 0.0), point2=(20.0, 0.0))");
+  Run("sketch.EllipseByCenterPerimeter(center=(0.0, 30.0), axisPoint1=(10.0, 30.0), axisPoint2=(0.0, 35.0))");
+  Mark();
+  std::string const before = Dump(*Named("a"));
+  modC_Driver& d = Start("skcK_EllipseProc");
+  d.PickPoint(-7.0, 0.0);  // on the line
+  d.Type("-6, 0");
+  d.Type("-6.98, 0.0000004");  // 2e-5 radians off the first axis: accepted, too flat to make
+  EXPECT_EQ(d.StepId(), 1);
+  EXPECT_EQ(Statements(), std::vector<std::string>{"sketch.EllipseByCenterPerimeter(center=(-7.0, 0.0), "
+                                                   "axisPoint1=(-6.0, 0.0), axisPoint2=(-6.98, 4e-07))"});
+  EXPECT_EQ(Dump(*Named("a")), before);
+}
+
+// A rectangle's first and opposite corners are attached to the lines they
+// were picked on.
+TEST_F(skc_ProcedureTest, RectanglesAttachTheirCornersWherePicked) {
+  Open();
+  Run("sketch.Line(point1=(-20.0, 0.0), point2=(20.0, 0.0))");
+  Run("sketch.Line(point1=(-20.0, 10.0), point2=(20.0, 10.0))");
+  Mark();
+  modC_Driver& d = Start("skcK_RectangleProc");
+  d.PickPoint(-6.0, 0.0);
+  d.PickPoint(2.0, 10.0);
+  cow_List<int> const g = Named("a")->GetGeomIds();
+  ASSERT_EQ(g.Length(), 6);
+  std::vector<std::string> const st = Statements();
+  ASSERT_EQ(st.size(), 3u);
+  EXPECT_EQ(st[0], "sketch.rectangle(point1=(-6.0, 0.0), point2=(2.0, 10.0))");
+  skc_Sketch const* s = Named("a");
+  int const first = s->FindVertex(gsl_Point(-6, 0, 0)), opposite = s->FindVertex(gsl_Point(2, 10, 0));
+  EXPECT_EQ(st[1], "sketch.CoincidentConstraint(entity1=vertices[" + std::to_string(first) + "], entity2=geometry[" +
+                       std::to_string(g[0]) + "])");
+  EXPECT_EQ(st[2], "sketch.CoincidentConstraint(entity1=vertices[" + std::to_string(opposite) +
+                       "], entity2=geometry[" + std::to_string(g[1]) + "])");
+  ExpectSameAsTyped();
+}
+
+TEST_F(skc_ProcedureTest, CirclesAndArcsAttachWhereTheyWerePicked) {
+  Open();
+  Run("sketch.Line(point1=(-20.0, 0.0), point2=(20.0, 0.0))");
+  Mark();
+  auto geo = [](int i) { return "geometry[" + std::to_string(i) + "]"; };
+  int const base = Named("a")->GetGeomIds().ConstGet(0);
+  {
+    modC_Driver& d = Start("skcK_CircleProc");
+    EXPECT_EQ(d.StepName().Std(), "centerStep");
+    d.PickPoint(-14.0, 0.0);  // centre on the line
+    d.PickPoint(-14.0, 3.0);
+    int const c = Named("a")->GetGeomIds().ConstGet(1);
+    auto const* circle = static_cast<skc_Circle const*>(Named("a")->ConstGetGeom(c));
+    EXPECT_EQ(Statements(), (std::vector<std::string>{
+                                "sketch.CircleByCenterPerimeter(center=(-14.0, 0.0), point1=(-14.0, 3.0))",
+                                "sketch.CoincidentConstraint(entity1=vertices[" + std::to_string(circle->GetCenterVertex()) +
+                                    "], entity2=" + geo(base) + ")"}));
+  }
+  Mark();
+  {
+    modC_Driver& d = Start("skcK_ArcCSEProc");
+    d.Type("6, 5");
+    d.PickPoint(8.0, 0.0);   // start on the line
+    d.MoveCursor(6.0, 7.0);  // the preview runs anticlockwise
+    d.PickPoint(4.0, 0.0);   // end on the line
+    int const a = Named("a")->GetGeomIds().ConstGet(2);
+    auto const* arc = static_cast<skc_Arc const*>(Named("a")->ConstGetGeom(a));
+    std::vector<std::string> const st = Statements();
+    ASSERT_EQ(st.size(), 3u);
+    EXPECT_EQ(st[0], "sketch.ArcByCenterEnds(center=(6.0, 5.0), point1=(8.0, 0.0), point2=(4.0, 0.0), "
+                     "direction=COUNTERCLOCKWISE)");
+    EXPECT_EQ(st[1], "sketch.CoincidentConstraint(entity1=vertices[" + std::to_string(arc->GetVertex1()) +
+                         "], entity2=" + geo(base) + ")");
+    EXPECT_EQ(st[2], "sketch.CoincidentConstraint(entity1=vertices[" + std::to_string(arc->GetVertex2()) +
+                         "], entity2=" + geo(base) + ")");
+  }
+  Mark();
+  {
+    modC_Driver& d = Start("skcK_ArcSEProc");
+    d.Type("30, 30");
+    d.Type("40, 30");
+    EXPECT_EQ(Statements(), std::vector<std::string>{
+                                "sketch.ArcByStartEndTangent(point1=(30.0, 30.0), point2=(40.0, 30.0), vector=(1.0, 0.0))"});
+  }
+  ExpectSameAsTyped();
+}
+
 }  // namespace
 

@@ -274,8 +274,10 @@ void skcK_SketchCircleProcedure::Constrain(int before) {
   if (construction_) {
     skc_Geom const* c = Made(before, skc_ConstructionCircle::TypeId);
     if (!c) return;
-    AttachSnapped(hits_[0], int(c->GetID()), true);
-    AttachSnapped(hits_[1], int(c->GetID()));
+    // Each statement replaces the sketch: the id is read first.
+    int const id = int(c->GetID());
+    AttachSnapped(hits_[0], id, true);
+    AttachSnapped(hits_[1], id);
     return;
   }
   auto const* c = static_cast<skc_Circle const*>(Made(before, skc_Circle::TypeId));

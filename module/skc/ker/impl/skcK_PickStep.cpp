@@ -25,16 +25,8 @@ bool BothOff(int mode) {
 }
 bool GridSnapOff(int mode) { return mode == 17 || mode == 19 || mode == 27 || mode == 38; }
 
-// A point of the sketch plane from a screen point: through the scene's
-// camera and the sketch's placement; without a scene they are the same.
-gsl_Point PlanePoint(skc_PDO const& pdo, float x, float y) {
-  gdy_Scene const* scene = gcu_GetCurrentScene(false);
-  if (!scene) return gsl_Point(x, y, 0.0);
-  g3d_Point const m = scene->ScreenToModel(x, y);
-  gp_Pnt p(m.x, m.y, m.z);
-  if (skc_Sketch const* s = pdo.Sketch()) p.Transform(s->GetTransform().Inverted());
-  return gsl_Point(p.X(), p.Y(), 0.0);
-}
+// A point of the sketch plane from a screen point.
+gsl_Point PlanePoint(skc_PDO const&, float x, float y) { return skcK_GetToolset()->ScreenToSketch(x, y); }
 
 gru_HitList::Hit HitOf(skm_Pick const& p) {
   return {p.kind, p.id, p.point.X(), p.point.Y(), p.point.Z(), p.snap};

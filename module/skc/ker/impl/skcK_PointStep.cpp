@@ -60,8 +60,8 @@ int skcK_PointStep::RubberModeOf(int mode) {
 }
 
 skcK_PointStep::skcK_PointStep(SketchModeType mode, int stepId, gsl_Point const* anchor1, gsl_Point const* anchor2,
-                               skc_Sketch const* sketch, gsl_Vector const* direction, MB2Status mb2)
-    : modC_PickStep(nullptr, stepId), mb2Status(mb2), mode_(int(mode)), sketch_(sketch) {
+                               skc_Sketch const*, gsl_Vector const* direction, MB2Status mb2)
+    : modC_PickStep(nullptr, stepId), mb2Status(mb2), mode_(int(mode)) {
   if (anchor1) {
     firstPoint_ = *anchor1;
     hasFirst_ = true;
@@ -80,9 +80,9 @@ skcK_PointStep::skcK_PointStep(SketchModeType mode, int stepId, gsl_Point const*
   Anchor();
 }
 
-skcK_PointStep::skcK_PointStep(int stepId, cls_xo1DArrayList<gsl_Point> const& points, skc_Sketch const* sketch,
+skcK_PointStep::skcK_PointStep(int stepId, cls_xo1DArrayList<gsl_Point> const& points, skc_Sketch const*,
                                MB2Status mb2)
-    : modC_PickStep(nullptr, stepId), mb2Status(mb2), mode_(7), sketch_(sketch), points_(points) {
+    : modC_PickStep(nullptr, stepId), mb2Status(mb2), mode_(7), points_(points) {
   buttonLabels_.Append(atr_Translate("Done"));
   Anchor();
 }
@@ -94,7 +94,6 @@ skcK_PointStep::skcK_PointStep(skcK_PointStep const& o)
       endOnDone(o.endOnDone),
       mb2Status(o.mb2Status),
       mode_(o.mode_),
-      sketch_(o.sketch_),
       firstPoint_(o.firstPoint_),
       secondPoint_(o.secondPoint_),
       points_(o.points_),
@@ -124,6 +123,7 @@ void skcK_PointStep::Anchor() {
 }
 
 void skcK_PointStep::DropMethods() {
+  pick_.reset();
   keyIn_ = false;
   doneButton_ = false;
   optionsShown_ = false;
@@ -151,6 +151,9 @@ void skcK_PointStep::Execute(modC_StepReceiver* receiver) {
   else if (gdy_Scene* scene = gcu_GetCurrentScene(false))
     scene->RefreshOverlay();
   DropMethods();
+  Anchor();
+  pick_ = std::make_unique<modC_PickMethod>();
+  pick_->Activate();
   if (!std::getenv("VXM_KEYIN")) {
     keyIn_ = true;
     keyInLabel_ = atr_Translate("Point Coordinates");
@@ -171,9 +174,10 @@ void skcK_PointStep::KeyInPoint(cow_String const& text) {
   picked_[0] = v[0];
   picked_[1] = v[1];
   gsl_Point point(v[0], v[1], 0.0);
-  if (sketch_ && sketch_->GetTransform().Form() != gp_Identity) {
+  skc_Sketch const* sketch = skcK_GetToolset()->GetSketch();
+  if (sketch && sketch->GetTransform().Form() != gp_Identity) {
     gp_Pnt p(v[0], v[1], 0.0);
-    p.Transform(sketch_->GetTransform());
+    p.Transform(sketch->GetTransform());
     point = gsl_Point(p.X(), p.Y(), p.Z());
   }
   if (hasFirst_) {
@@ -222,6 +226,20 @@ void skcK_PointStep::PickPoint(double x, double y) {
   picked_[1] = hit_.position.Y();
   pdo->ClearSelection();
   Terminate();
+}
+
+void skcK_PointStep::PickChanged() {
+  if (!pick_) return;
+  g3d_Point const at = pick_->GetLocation();
+  gsl_Point const p = skcK_GetToolset()->ScreenToSketch(at.x, at.y);
+  PickPoint(p.X(), p.Y());
+}
+
+void skcK_PointStep::CursorMoved() {
+  if (!pick_) return;
+  g3d_Point const at = pick_->GetLocation();
+  gsl_Point const p = skcK_GetToolset()->ScreenToSketch(at.x, at.y);
+  CursorAt(p.X(), p.Y());
 }
 
 void skcK_PointStep::Terminate() {

@@ -386,6 +386,15 @@ bool skcK_Toolset::SnapToGrid(gsl_Point const& p, float pixels, gsl_Point& out) 
   return snapped;
 }
 
+gsl_Point skcK_Toolset::ScreenToSketch(float x, float y) const {
+  gdy_Scene const* scene = gcu_GetCurrentScene(false);
+  if (!scene) return gsl_Point(x, y, 0.0);
+  g3d_Point const m = scene->ScreenToModel(x, y);
+  gp_Pnt p(m.x, m.y, m.z);
+  if (skc_Sketch const* s = GetSketch()) p.Transform(s->GetTransform().Inverted());
+  return gsl_Point(p.X(), p.Y(), 0.0);
+}
+
 float skcK_Toolset::PixelsPerUnit(g3d_Point const& p) const {
   gdy_Scene const* scene = gcu_GetCurrentScene(false);
   if (!scene) return 1.f;
