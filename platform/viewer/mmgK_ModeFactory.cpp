@@ -61,3 +61,14 @@ modC_Procedure* mmgK_ModeFactory::MakeProcedure(cow_String const& modeName) cons
     if (modC_Procedure* p = e.maker(modeName)) return Named(p, modeName);
   return nullptr;
 }
+
+modC_Procedure* mmgK_MakeFromTable(mmgK_ModeRow const* rows, std::size_t count, cow_String const& mode) {
+  std::string const name = mode.Std();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (name != rows[i].mode) continue;
+    modC_Procedure* p = rows[i].make();
+    if (p) p->SetModeName(mode);
+    return p;
+  }
+  return nullptr;
+}

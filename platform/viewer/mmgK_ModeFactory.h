@@ -7,6 +7,7 @@
 // takes a module's factory (a modC_ModeFactory, not owned), RegisterMaker
 // any maker function. A factory unregisters itself when it is destroyed;
 // registering a name again replaces the earlier entry.
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -48,5 +49,18 @@ private:
   };
   std::vector<Entry> entries_;
 };
+
+// A module's table of modes: each name with the maker of its procedure.
+struct mmgK_ModeRow {
+  char const* mode;
+  modC_Procedure* (*make)();
+};
+// A new procedure (owned by the caller) of the first row named `mode`
+// exactly (letter case counts), bearing that mode name; null when no row is.
+modC_Procedure* mmgK_MakeFromTable(mmgK_ModeRow const* rows, std::size_t count, cow_String const& mode);
+template <std::size_t N>
+modC_Procedure* mmgK_MakeFromTable(mmgK_ModeRow const (&rows)[N], cow_String const& mode) {
+  return mmgK_MakeFromTable(rows, N, mode);
+}
 
 inline mmgK_ModeFactory* mmgK_GetModeFactories() { return omi_Singleton<mmgK_ModeFactory>::Instance(); }

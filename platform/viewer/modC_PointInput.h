@@ -16,3 +16,8 @@ public:
   // False when the step takes no typed coordinates.
   virtual bool TakesKeyIn() const = 0;
 };
+
+// Typed coordinates "x, y" or "x, y, z" (commas or blanks between): two or
+// three reals, each from `lower` to `upper`; the third is 0 when not given.
+// False, `v` untouched, for anything else.
+bool modC_ReadTypedPoint(cow_String const& text, double lower, double upper, double v[3]);

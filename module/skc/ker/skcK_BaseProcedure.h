@@ -5,6 +5,7 @@
 // middle of a line or arc, the hooks through which the pick and point
 // steps report to their procedure, and a viewport expose when it goes.
 #include "gsl_Geometry.h"
+#include "modC_DependentWarning.h"
 #include "modC_Procedure.h"
 #include "modC_Step.h"
 #include "skcK_SketchCmd.h"
@@ -36,7 +37,7 @@ public:
 
   // The 29 modes that never show the warning.
   static bool IsExemptMode(cow_String const& mode);
-  static constexpr int warningStepId = 1234321;
+  static constexpr int warningStepId = modC_DependentWarning::stepId;
   // Shared by every procedure of the process.
   static bool showDependentWarning;
   static int acknowledgedSketchStamp;

@@ -4,6 +4,7 @@
 // change geometry of a sketch whose feature has children.
 #include <vector>
 
+#include "modC_DependentWarning.h"
 #include "modC_Procedure.h"
 #include "modC_Step.h"
 #include "ske_SketchPDO.h"
@@ -20,7 +21,7 @@ public:
   static bool showChildFeatureWarning;
   static int lastWarnedSketchId;
   // The step id of the child-feature warning.
-  static constexpr int warningStepId = 1234321;
+  static constexpr int warningStepId = modC_DependentWarning::stepId;
   // True for the modes that never show the child-feature warning.
   static bool IsExemptMode(cow_String const& modeName);
   // The sketcher has a current sketch and the model has sketches.

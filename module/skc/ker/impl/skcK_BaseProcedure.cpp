@@ -6,7 +6,7 @@
 #include "cmdC_WIP.h"
 #include "gdy_Scene.h"
 #include "omi_Singleton.h"
-#include "omu_PrimTuple.h"
+#include "modC_DependentWarning.h"
 #include "skcK_LabelMap.h"
 #include "skcK_Toolset.h"
 #include "skc_PDO.h"
@@ -83,13 +83,7 @@ bool skcK_BaseProcedure::ExecuteStartStep(char const* stepName, modC_Step* step)
   if (WarningApplies() && !IsExemptMode(ModeName()) && showDependentWarning) {
     pendingStepName = cow_String(stepName ? stepName : "");
     pendingStep = step;
-    auto tuple = std::make_shared<omu_PrimTuple>(1);
-    tuple->Put(2);
-    warningStep = new modC_DialogStep("modG_DontShowAgainWarningForm", tuple, warningStepId, this);
-    cow_String const own = ModeName();
-    SetModeName(cow_String("skcK_Monitor"));
-    ExecuteStep(warningStep, true, true);
-    SetModeName(own);
+    warningStep = modC_DependentWarning::Show(*this, "skcK_Monitor");
     return true;
   }
   if (step) {
@@ -101,16 +95,7 @@ bool skcK_BaseProcedure::ExecuteStartStep(char const* stepName, modC_Step* step)
 
 bool skcK_BaseProcedure::WarningStepDone(modC_Step const& ended) {
   if (!WarningApplies() || ended.StepId() != warningStepId) return false;
-  int answer = 1;
-  if (warningStep && warningStep->GetValues()) {
-    omu_PrimTuple values(*warningStep->GetValues());
-    if (values.Length() > 0) {
-      values.Begin();
-      values.Get(answer);
-      values.End("");
-    }
-  }
-  showDependentWarning = answer == 0;
+  showDependentWarning = modC_DependentWarning::Answer(warningStep) == 0;
   PopStep();
   acknowledgedSketchStamp = ShownSketchStamp();
   ClearStepStk();

@@ -1,15 +1,9 @@
 #include "skcK_ModeFactory.h"
 
-#include <string>
-
 #include "mmgK_ModeFactory.h"
 #include "skcK_DrawProcedures.h"
 
 namespace {
-struct Row {
-  char const* mode;
-  modC_Procedure* (*make)();
-};
 template <class P>
 modC_Procedure* Make() {
   return new P();
@@ -20,7 +14,7 @@ modC_Procedure* MakeWith() {
 }
 // The modes in the table's order; the rows of procedures built elsewhere
 // join in their places.
-Row const modes[] = {
+mmgK_ModeRow const modes[] = {
     {"skcK_CircleProc", MakeWith<skcK_SketchCircleProcedure, 0>},
     {"skcK_LineProc", MakeWith<skcK_SketchLineProcedure, 0>},
     {"skcK_ArcSEProc", Make<skcK_SketchArcSEProcedure>},
@@ -43,13 +37,4 @@ skcK_ModeFactory::skcK_ModeFactory() { mmgK_GetModeFactories()->RegisterFactory(
 // Unregistered so that the registry never holds a factory that is gone.
 skcK_ModeFactory::~skcK_ModeFactory() { mmgK_GetModeFactories()->UnregisterFactory(this); }
 
-modC_Procedure* skcK_ModeFactory::MakeProcedure(cow_String const& mode) {
-  std::string const name = mode.Std();
-  for (Row const& r : modes) {
-    if (name != r.mode) continue;
-    modC_Procedure* p = r.make();
-    p->SetModeName(mode);
-    return p;
-  }
-  return nullptr;
-}
+modC_Procedure* skcK_ModeFactory::MakeProcedure(cow_String const& mode) { return mmgK_MakeFromTable(modes, mode); }

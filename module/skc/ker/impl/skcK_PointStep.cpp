@@ -31,27 +31,6 @@ bool NoGridSnap(int mode) {
 bool KeepsPreselection(int mode) {
   return mode == 11 || mode == 12 || mode == 18 || (mode >= 20 && mode <= 26) || (mode >= 28 && mode <= 30);
 }
-
-// "x, y[, z]": two or three reals within the key-in's limits.
-bool ReadTyped(cow_String const& text, double v[3]) {
-  std::string s = text.Std();
-  for (char& c : s)
-    if (c == ',') c = ' ';
-  char const* p = s.c_str();
-  int n = 0;
-  v[2] = 0.0;
-  while (true) {
-    while (*p == ' ' || *p == '\t') ++p;
-    if (!*p) break;
-    if (n == 3) return false;
-    char* end = nullptr;
-    double const d = std::strtod(p, &end);
-    if (end == p || !(d >= skcK_PointStep::keyInLower && d <= skcK_PointStep::keyInUpper)) return false;
-    v[n++] = d;
-    p = end;
-  }
-  return n >= 2;
-}
 }  // namespace
 
 int skcK_PointStep::RubberModeOf(int mode) {
@@ -169,7 +148,7 @@ void skcK_PointStep::Execute(modC_StepReceiver* receiver) {
 void skcK_PointStep::KeyInPoint(cow_String const& text) {
   if (!IsActive() || !keyIn_) return;
   double v[3];
-  if (!ReadTyped(text, v)) NEX_THROW(omu_ValueErrorException(atr_String("Point Coordinates: enter X,Y")));
+  if (!modC_ReadTypedPoint(text, keyInLower, keyInUpper, v)) NEX_THROW(omu_ValueErrorException(atr_String("Point Coordinates: enter X,Y")));
   if (!skcK_GetToolset()->SketchPDO()) return;
   picked_[0] = v[0];
   picked_[1] = v[1];

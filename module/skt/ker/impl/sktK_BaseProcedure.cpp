@@ -4,7 +4,7 @@
 
 #include "atr_Translate.h"
 #include "cmdC_WIP.h"
-#include "omu_PrimTuple.h"
+#include "modC_DependentWarning.h"
 #include "sktK_LabelMap.h"
 #include "sktK_PickStep.h"
 #include "sktK_PointStep.h"
@@ -134,13 +134,7 @@ bool sktK_BaseProcedure::CheckStart(char const* stepName, modC_Step* firstStep) 
       showChildFeatureWarning) {
     pendingStepName = cow_String(stepName ? stepName : "");
     pendingStep = firstStep;
-    auto tuple = std::make_shared<omu_PrimTuple>(1);
-    tuple->Put(2);
-    warningStep = new modC_DialogStep("modG_DontShowAgainWarningForm", tuple, warningStepId, this);
-    cow_String const saved = ModeName();
-    SetModeName(cow_String("sktK_Monitor"));
-    ExecuteStep(warningStep, true, true);
-    SetModeName(saved);
+    warningStep = modC_DependentWarning::Show(*this, "sktK_Monitor");
     return true;
   }
   if (firstStep) {
@@ -158,14 +152,7 @@ bool sktK_BaseProcedure::CheckStepDone(modC_Step const& step) {
   sktK_Toolset* t = sktK_GetToolset();
   if (!(t->childFeatureCount > 0 && SessionSketchId() != lastWarnedSketchId && step.StepId() == warningStepId))
     return false;
-  int answer = 1;
-  if (warningStep && warningStep->GetValues()) {
-    omu_PrimTuple values(*warningStep->GetValues());
-    values.Begin();
-    values.Get(answer);
-    values.End("");
-  }
-  showChildFeatureWarning = answer == 0;
+  showChildFeatureWarning = modC_DependentWarning::Answer(warningStep) == 0;
   lastWarnedSketchId = SessionSketchId();
   ClearStepStk();
   warningStep = nullptr;

@@ -22,17 +22,13 @@
 #include "sktK_Toolset.h"
 
 namespace {
-struct Row {
-  char const* mode;
-  modC_Procedure* (*make)();
-};
 template <class P>
 modC_Procedure* Make() {
   return new P();
 }
 // The modes in the table's order; the rows of procedures built elsewhere
 // are added in their places.
-Row const modes[] = {
+mmgK_ModeRow const modes[] = {
     {"sktK_CircleProc", Make<sktK_SketchCircleProcedure>},
     {"sktK_LineProc", Make<sktK_SketchLineProcedure>},
     {"sktK_ArcSEProc", Make<sktK_ArcSEProcedure>},
@@ -89,12 +85,5 @@ sktK_ModeFactory::sktK_ModeFactory() { mmgK_GetModeFactories()->RegisterFactory(
 sktK_ModeFactory::~sktK_ModeFactory() { mmgK_GetModeFactories()->UnregisterFactory(this); }
 
 modC_Procedure* sktK_ModeFactory::MakeProcedure(cow_String const& modeName) {
-  std::string const name = modeName.Std();
-  for (Row const& r : modes) {
-    if (name != r.mode) continue;
-    modC_Procedure* p = r.make();
-    p->SetModeName(modeName);
-    return p;
-  }
-  return nullptr;
+  return mmgK_MakeFromTable(modes, modeName);
 }

@@ -16,28 +16,6 @@ double const pickBox = 2.0;
 double const keyInBound = 1000000.0;
 
 ske_SketchPDO* Display() { return sktK_GetToolset()->SketchPDO(); }
-
-// A typed value list "x, y[, z]": two or three reals, each within the
-// key-in's bounds; anything else is refused.
-bool ReadTyped(cow_String const& text, double v[3]) {
-  std::string s = text.Std();
-  for (char& c : s)
-    if (c == ',') c = ' ';
-  char const* p = s.c_str();
-  int n = 0;
-  v[2] = 0.0;
-  while (true) {
-    while (*p == ' ' || *p == '\t') ++p;
-    if (!*p) break;
-    if (n == 3) return false;
-    char* end = nullptr;
-    double const d = std::strtod(p, &end);
-    if (end == p || !(d >= -keyInBound && d <= keyInBound)) return false;
-    v[n++] = d;
-    p = end;
-  }
-  return n >= 2;
-}
 }  // namespace
 
 bool sktK_PointStep::NoGridSnap(int kind) {
@@ -155,7 +133,7 @@ void sktK_PointStep::Execute(modC_StepReceiver* receiver) {
 void sktK_PointStep::KeyInPoint(cow_String const& text) {
   if (!IsActive() || !keyIn_) return;
   double v[3];
-  if (!ReadTyped(text, v)) NEX_THROW(omu_ValueErrorException(atr_String("Point Coordinates: enter X,Y")));
+  if (!modC_ReadTypedPoint(text, -keyInBound, keyInBound, v)) NEX_THROW(omu_ValueErrorException(atr_String("Point Coordinates: enter X,Y")));
   ske_Sketch const* sketch = sktK_GetToolset()->GetSketch();
   if (!sketch || !Display()) return;
   gp_Pnt2d p(v[0], v[1]);
