@@ -10,6 +10,7 @@
 
 #include "cow_List.h"
 #include "cow_String.h"
+#include "g3d_Values.h"
 #include "gdy_CompositeHit.h"
 #include "mem_AllocationOperators.h"
 #include "modC_Procedure.h"
@@ -68,6 +69,13 @@ public:
   // What the step picked, as texts for the host's command (two lists);
   // false when the step has nothing to give.
   virtual bool getPickData(omu_PrimTuple&) { return false; }
+  // Picks in the viewport are no longer taken (a step kept on show).
+  virtual void MakeNonPickabale() { pickable_ = false; }
+  bool Pickable() const { return pickable_; }
+  // The point the step took, in model coordinates; false when none.
+  virtual bool getG3dPoint(g3d_Point&) const { return false; }
+  // The mesh node the step picked; -1 when none.
+  virtual int getPickedNode() const { return -1; }
 
   bool IsActive() const { return active_; }
   bool IsSuspended() const { return suspended_; }
@@ -88,6 +96,7 @@ protected:
   bool active_ = false;
   bool suspended_ = false;
   bool done_ = false;
+  bool pickable_ = true;
   int executed_ = 0;
 };
 

@@ -37,6 +37,8 @@ public:
   void Suspend() override;
   void Resume() override;
   bool getPickData(omu_PrimTuple& data) override;
+  // The point taken (the second when anchored), as it was taken.
+  bool getG3dPoint(g3d_Point& out) const override;
 
   // modC_PointInput: a pick at (x, y) in the sketch plane, typed
   // coordinates, cursor motion.

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <array>
 #include <map>
 #include <sstream>
 #include <string>
@@ -59,7 +60,17 @@ public:
     finished.push_back(step->StepId());
     if (step == first_ && second_) ExecuteStep(second_, true, true);
   }
+  void PointerMotionHook(gsl_Point const& p, bool pressed) override {
+    motions.push_back({p.X(), p.Y(), pressed ? 1.0 : 0.0});
+  }
+  void PickMadeHook() override { ++picks; }
+  bool SuppressRubberBandHook() override { return suppressRubberBand; }
+  void PickOptionHook(int option) override { options.push_back(option); }
   std::vector<int> finished;
+  std::vector<std::array<double, 3>> motions;
+  int picks = 0;
+  std::vector<int> options;
+  bool suppressRubberBand = false;
 
 private:
   modC_Step* first_;
@@ -1156,6 +1167,83 @@ TEST_F(skc_ProcedureTest, CirclesAndArcsAttachWhereTheyWerePicked) {
                                 "sketch.ArcByStartEndTangent(point1=(30.0, 30.0), point2=(40.0, 30.0), vector=(1.0, 0.0))"});
   }
   ExpectSameAsTyped();
+}
+
+// The steps report cursor motion, picks, drags and option choices to the
+// procedure that registered itself with them; a procedure that goes
+// exposes the viewport.
+TEST_F(skc_ProcedureTest, StepsReportToTheirHookProcedure) {
+  Open();
+  Run("sketch.Line(point1=(0.0, 0.0), point2=(10.0, 0.0))");
+  {
+    auto* step = new skcK_PointStep(SketchModeType(1), 1, nullptr, nullptr, Named("a"), nullptr);
+    auto* procedure = new tst_StepProcedure(step);
+    step->SetHookProcedure(procedure);
+    cow_List<atr_String> labels;
+    labels.Append(atr_String("here"));
+    labels.Append(atr_String("there"));
+    step->SetPickOptions(labels);
+    modC_Driver& d = StartWith(procedure);
+    EXPECT_TRUE(step->OptionsShown());
+    d.MoveCursor(3.0, 4.0);
+    ASSERT_EQ(procedure->motions.size(), 1u);
+    EXPECT_NEAR(procedure->motions[0][0], 3.0, 1e-4);
+    EXPECT_NEAR(procedure->motions[0][1], 4.0, 1e-4);
+    EXPECT_EQ(procedure->motions[0][2], 0.0);
+    d.ChooseOption(2);
+    EXPECT_EQ(procedure->options, std::vector<int>{2});
+    d.PickPoint(5.0, 0.0);
+    g3d_Point at;
+    ASSERT_TRUE(step->getG3dPoint(at));
+    EXPECT_EQ(at.x, 5.f);
+    EXPECT_EQ(step->getPickedNode(), -1);
+  }
+  {
+    auto* step = new skcK_PickStep(SketchModeType(1), 2, false, 1);
+    auto* procedure = new tst_StepProcedure(step);
+    step->SetHookProcedure(procedure);
+    modC_Driver& d = StartWith(procedure);
+    std::size_t const bands = scene_.RubberBandsDrawn().size();
+    d.DragArea(-1.0, -1.0, 11.0, 1.0);
+    EXPECT_EQ(scene_.RubberBandsDrawn().size(), bands + 1) << "the drag's rubber band";
+    EXPECT_EQ(procedure->picks, 1);
+    ASSERT_FALSE(procedure->motions.empty());
+    EXPECT_EQ(procedure->motions.back()[2], 1.0) << "pressed";
+    procedure->suppressRubberBand = true;
+    d.DragArea(-1.0, -1.0, 11.0, 1.0, modC_PICK_ADD);
+    EXPECT_EQ(scene_.RubberBandsDrawn().size(), bands + 1) << "suppressed";
+    EXPECT_EQ(procedure->picks, 2);
+    d.Done();
+    EXPECT_EQ(step->selections.Length(), 1) << "the line inside the area";
+  }
+  int const exposures = scene_.Exposures();
+  driver_.reset();
+  EXPECT_GT(scene_.Exposures(), exposures);
+  std::unique_ptr<modC_Procedure> made(factory_->MakeProcedure(cow_String("skcK_SpotProc")));
+  int const before = scene_.Exposures();
+  made.reset();
+  EXPECT_EQ(scene_.Exposures(), before + 1);
+}
+
+// The per-command flag of the session options is cleared before each
+// implied constraint, and only then.
+TEST_F(skc_ProcedureTest, ThePerCommandFlagIsClearedBeforeImpliedConstraints) {
+  Open();
+  Options().perCommandFlag = 7;
+  {
+    modC_Driver& d = Start("skcK_LineProc");
+    d.Type("0, 0");
+    d.Type("5, 3");  // neither level nor upright, snapped to nothing
+  }
+  EXPECT_EQ(Options().perCommandFlag, 7);
+  EXPECT_EQ(Statements().size(), 1u);
+  {
+    modC_Driver& d = Start("skcK_LineProc");
+    d.Type("10, 0");
+    d.Type("20, 0");
+  }
+  EXPECT_EQ(Options().perCommandFlag, 0);
+  EXPECT_EQ(Statements().size(), 3u);
 }
 
 }  // namespace

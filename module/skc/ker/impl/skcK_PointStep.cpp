@@ -292,6 +292,13 @@ void skcK_PointStep::Resume() {
   if (gdy_Scene* scene = gcu_GetCurrentScene(false)) scene->RefreshOverlay();
 }
 
+bool skcK_PointStep::getG3dPoint(g3d_Point& out) const {
+  if (!firstTaken_) return false;
+  gsl_Point const& p = hasFirst_ ? secondPoint_ : firstPoint_;
+  out = g3d_Point{float(p.X()), float(p.Y()), float(p.Z())};
+  return true;
+}
+
 bool skcK_PointStep::getPickData(omu_PrimTuple& data) {
   skcK_SketchCmd const& cmd = skcK_GetToolset()->Command();
   omu_PrimTuple sketch(0), picked(0);
