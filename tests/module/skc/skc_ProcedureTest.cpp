@@ -156,6 +156,13 @@ protected:
     return *driver_;
   }
   static skc_Sketch const* Named(char const* name) { return skcK_GetNamedConstSketch(name); }
+  // A single pick at (x, y); where a vertex and its curve both lie under
+  // the pick the first offered (the vertex) is accepted.
+  static void PickOne(modC_Driver& d, double x, double y) {
+    auto* step = d.StepAs<skcK_PickStep>();
+    d.PickAt(x, y);
+    if (step && d.Step() == step && step->Disambiguating()) d.AcceptCandidate();
+  }
 
   // The sketch as plain text, by the store's own tables: each geometry's
   // type and vertices (id and place), each constraint's type and entities.
@@ -859,7 +866,9 @@ TEST_F(skc_ProcedureTest, VerticesOnMiddlesAndSpotsAtCentres) {
       EXPECT_EQ(st[1].rfind("sketch.CoincidentConstraint(entity1=vertices[", 0), 0u) << st[1];
       EXPECT_NE(st[1].find("entity2=" + geo(g[4]) + ")"), std::string::npos) << st[1];
     }
-    if (r.midpoint) EXPECT_EQ(st[2].rfind("sketch.EqualDistanceConstraint(" + spotEnds, 0), 0u) << st[2];
+    if (r.midpoint) {
+      EXPECT_EQ(st[2].rfind("sketch.EqualDistanceConstraint(" + spotEnds, 0), 0u) << st[2];
+    }
   }
   ExpectSameAsTyped();
 }
@@ -972,8 +981,9 @@ TEST_F(skc_ProcedureTest, ConstructionLinesOnTurnedSketchesTakeTheTurn) {
       double const angle = std::stod(st[0].substr(at + 6));
       EXPECT_NEAR(angle, expected + 90.0 * orientation, 1e-9) << turn << " " << st[0];
       ASSERT_EQ(st.size(), turn == 0.0 ? 2u : 1u) << turn;
-      if (turn == 0.0)
+      if (turn == 0.0) {
         EXPECT_EQ(st[1].rfind(orientation == 0 ? "sketch.HorizontalConstraint(" : "sketch.VerticalConstraint(", 0), 0u);
+      }
     }
     Mark();
     modC_Driver& d = Start("skcK_RectangleProc");
@@ -1244,6 +1254,207 @@ TEST_F(skc_ProcedureTest, ThePerCommandFlagIsClearedBeforeImpliedConstraints) {
   }
   EXPECT_EQ(Options().perCommandFlag, 0);
   EXPECT_EQ(Statements().size(), 3u);
+}
+
+// ---- constraints ----------------------------------------------------------------------
+
+// A pair chain of every count 2..12: each consecutive pair constrained in
+// pick order, the flag cleared after every pair but the first.
+TEST_F(skc_ProcedureTest, PairChainsConstrainEachConsecutivePair) {
+  for (int n = 2; n <= 12; ++n) {
+    std::string const name = "p" + std::to_string(n);
+    Open(name.c_str());
+    for (int i = 0; i < n; ++i)
+      Run("sketch.Line(point1=(0.0, " + std::to_string(10 * i) + ".0), point2=(10.0, " + std::to_string(10 * i + i % 3) +
+          ".0))");
+    cow_List<int> const g = Named(name.c_str())->GetGeomIds();
+    Mark();
+    Options().perCommandFlag = 7;
+    modC_Driver& d = Start("skcK_ConParallelProcedure");
+    EXPECT_EQ(d.Prompt().Std(), "Select the lines for the parallel constraint");
+    EXPECT_EQ(d.StepName().Std(), "pick1Step");
+    auto const* step = d.StepAs<skcK_PickStep>();
+    ASSERT_NE(step, nullptr);
+    EXPECT_EQ(step->typeFilter, 4u);
+    for (int i = 0; i < n; ++i) d.PickAt(5.0, 10.0 * i + 0.5 * (i % 3), modC_PICK_ADD);
+    d.Done();
+    std::vector<std::string> expected;
+    for (int i = 0; i + 1 < n; ++i)
+      expected.push_back("sketch.ParallelConstraint(entity1=geometry[" + std::to_string(g[i]) + "], entity2=geometry[" +
+                         std::to_string(g[i + 1]) + "])");
+    EXPECT_EQ(Statements(), expected) << n;
+    EXPECT_EQ(Options().perCommandFlag, n >= 3 ? 0 : 7) << n;
+    EXPECT_EQ(d.StepId(), 1) << "a fresh first step";
+    // Every line is parallel to the first now.
+    skc_Sketch const* s = Named(name.c_str());
+    for (int i = 0; i < n; ++i) {
+      skc_Geom const* l = s->ConstGetGeom(g[i]);
+      gp_Pnt2d const a = s->VertexPoint(l->Vertex(0)), b = s->VertexPoint(l->Vertex(1));
+      skc_Geom const* l0 = s->ConstGetGeom(g[0]);
+      gp_Pnt2d const a0 = s->VertexPoint(l0->Vertex(0)), b0 = s->VertexPoint(l0->Vertex(1));
+      gp_Vec2d const u(a, b), u0(a0, b0);
+      EXPECT_NEAR(u.Crossed(u0) / (u.Magnitude() * u0.Magnitude()), 0.0, 1e-9) << n << " " << i;
+    }
+    driver_.reset();
+    skcK_GetToolset()->ShutDown();
+    skcK_GetToolset()->Disappear();
+  }
+}
+
+TEST_F(skc_ProcedureTest, ConstraintPicksAreCheckedBeforeTheyAreIssued) {
+  Open();
+  Run("sketch.Line(point1=(0.0, 0.0), point2=(10.0, 1.0))");
+  Run("sketch.Line(point1=(20.0, 0.0), point2=(30.0, 3.0))");
+  Run("sketch.CircleByCenterPerimeter(center=(50.0, 0.0), point1=(55.0, 0.0))");
+  Run("sketch.CircleByCenterPerimeter(center=(70.0, 0.0), point1=(72.0, 0.0))");
+  Run("sketch.Spline(points=((0.0, 30.0), (5.0, 35.0), (10.0, 30.0)))");
+  Run("sketch.Spline(points=((20.0, 30.0), (25.0, 35.0), (30.0, 30.0)))");
+  // Pairs of lines for the constraints issued, one pair each.
+  for (int row = 1; row <= 3; ++row) {
+    std::string const y = std::to_string(-20 * row);
+    Run("sketch.Line(point1=(0.0, " + y + ".0), point2=(10.0, " + std::to_string(-20 * row + 1) + ".0))");
+    Run("sketch.Line(point1=(20.0, " + y + ".0), point2=(30.0, " + std::to_string(-20 * row + 3) + ".0))");
+  }
+  Mark();
+  skc_Sketch const* s = Named("a");
+  cow_List<int> const g = s->GetGeomIds();
+  int const l1 = g[0];
+  int const v0 = static_cast<skc_Line const*>(s->ConstGetGeom(l1))->GetVertex1();
+  int const v3 = static_cast<skc_Line const*>(s->ConstGetGeom(g[6]))->GetVertex1();
+  // Points on the two splines away from their vertices.
+  skm_Point sp1, sp2;
+  ASSERT_TRUE(s->ConstGetGeom(g[4])->GetPointFromParam(0.3, sp1));
+  ASSERT_TRUE(s->ConstGetGeom(g[5])->GetPointFromParam(0.3, sp2));
+  auto geo = [](int i) { return "geometry[" + std::to_string(i) + "]"; };
+  // One selection of a pair chain: each member's own warning.
+  struct Chain {
+    char const* mode;
+    double x, y;
+    char const* warning;
+  };
+  for (Chain const& c : {Chain{"skcK_ConParallelProcedure", 5, 0.5, "Select two or more straight entities."},
+                         Chain{"skcK_ConEqualLengthProcedure", 5, 0.5, "Select two or more lines."},
+                         Chain{"skcK_ConEqualRadiusProcedure", 50, 5, "Select two or more circular entities."}}) {
+    Mark();
+    modC_Driver& d = Start(c.mode);
+    d.PickAt(c.x, c.y, modC_PICK_ADD);
+    d.Done();
+    EXPECT_EQ(Warnings(), std::vector<std::string>{c.warning}) << c.mode;
+    EXPECT_EQ(d.StepId(), 1);
+    EXPECT_TRUE(Statements().empty());
+  }
+  // Two picks.
+  struct Pair {
+    char const* mode;
+    double x1, y1, x2, y2;
+    std::string warning;     // empty: issued
+    std::string statement;
+  };
+  Pair const pairs[] = {
+      {"skcK_ConPerpendicularProcedure", 5, 0.5, 5, 0.5, "Same entity was selected.", ""},
+      {"skcK_ConTangentProcedure", 25, 1.5, 25, 1.5, "Same entity was selected.", ""},
+      {"skcK_ConCoincidentProcedure", 5, 0.5, 50, 5, "The types of entities do not match.", ""},
+      {"skcK_ConCoincidentProcedure", sp1.X(), sp1.Y(), sp2.X(), sp2.Y(),
+       "Cannot create coincident constraint between two splines or nurbs.", ""},
+      {"skcK_ConCoincidentProcedure", 0, -20, 25, -18.5, "",
+       "sketch.CoincidentConstraint(entity1=vertices[" + std::to_string(v3) + "], entity2=" + geo(g[7]) + ")"},
+      {"skcK_ConPerpendicularProcedure", 5, -39.5, 25, -38.5, "",
+       "sketch.PerpendicularConstraint(entity1=" + geo(g[8]) + ", entity2=" + geo(g[9]) + ")"},
+  };
+  for (Pair const& p : pairs) {
+    Mark();
+    modC_Driver& d = Start(p.mode);
+    PickOne(d, p.x1, p.y1);
+    ASSERT_EQ(d.StepId(), 2) << p.mode;
+    PickOne(d, p.x2, p.y2);
+    if (p.warning.empty()) {
+      EXPECT_EQ(Statements(), std::vector<std::string>{p.statement}) << p.mode;
+      EXPECT_EQ(d.StepId(), 1);
+    } else {
+      EXPECT_EQ(Warnings(), std::vector<std::string>{p.warning}) << p.mode;
+      EXPECT_EQ(d.StepId(), 2) << "the second pick again";
+      EXPECT_TRUE(Statements().empty());
+    }
+  }
+  // Concentric begun with a vertex takes only a circle or arc second.
+  {
+    modC_Driver& d = Start("skcK_ConConcentricProcedure");
+    EXPECT_EQ(d.StepAs<skcK_PickStep>()->entityKinds, 3u);
+    PickOne(d, 50.0, 0.0);  // the centre vertex
+    ASSERT_EQ(d.StepId(), 2);
+    EXPECT_EQ(d.Prompt().Std(), "Select the second circle/arc for the concentric constraint");
+    EXPECT_EQ(d.StepAs<skcK_PickStep>()->entityKinds, 2u);
+    EXPECT_EQ(d.StepAs<skcK_PickStep>()->typeFilter, 8u);
+    Mark();
+    d.PickAt(72.0, 0.0);
+    ASSERT_EQ(Statements().size(), 1u);
+    EXPECT_EQ(Statements()[0].rfind("sketch.ConcentricConstraint(entity1=vertices[", 0), 0u) << Statements()[0];
+  }
+  // Fixed writes each entity by its kind; level and upright take a line.
+  Mark();
+  {
+    modC_Driver& d = Start("skcK_ConFixedProcedure");
+    PickOne(d, 0.0, 0.0);
+    PickOne(d, 5.0, 0.5);
+  }
+  {
+    modC_Driver& d = Start("skcK_ConHorizontalProcedure");
+    d.PickAt(5.0, -59.5);
+  }
+  {
+    modC_Driver& d = Start("skcK_ConVerticalProcedure");
+    d.PickAt(25.0, -58.5);
+  }
+  EXPECT_EQ(Statements(), (std::vector<std::string>{
+                              "sketch.FixedConstraint(entity=vertices[" + std::to_string(v0) + "])",
+                              "sketch.FixedConstraint(entity=" + geo(l1) + ")",
+                              "sketch.HorizontalConstraint(entity=" + geo(g[10]) + ")",
+                              "sketch.VerticalConstraint(entity=" + geo(g[11]) + ")"}));
+  ExpectSameAsTyped();
+}
+
+TEST_F(skc_ProcedureTest, AutomaticConstraintsReportHowManyWereAdded) {
+  Open();
+  Run("sketch.rectangle(point1=(0.0, 0.0), point2=(10.0, 5.0))");
+  Mark();
+  auto verbose = [] {
+    std::vector<std::string> out;
+    for (wip_Record const& r : cmdC_GetWIP()->Records())
+      if (r.kind == wip_Record::VERBOSE) out.push_back(r.text.Std());
+    return out;
+  };
+  modC_Driver& d = Start("skcK_ConAutomaticProcedure");
+  EXPECT_EQ(d.StepName().Std(), "pickStep");
+  d.DragArea(-1.0, -1.0, 11.0, 6.0);
+  d.Done();
+  std::vector<std::string> const st = Statements();
+  ASSERT_EQ(st.size(), 1u);
+  EXPECT_EQ(st[0].rfind("sketch.autoConstrain(", 0), 0u) << st[0];
+  int const constraints = Named("a")->NmrConstraints(true);
+  EXPECT_GT(constraints, 0);
+  ASSERT_FALSE(verbose().empty());
+  EXPECT_EQ(verbose().back(), std::to_string(constraints) + " constraints added\n");
+  // Again on the constrained rectangle: none.
+  Mark();
+  d.DragArea(-1.0, -1.0, 11.0, 6.0);
+  d.Done();
+  ASSERT_FALSE(verbose().empty());
+  EXPECT_EQ(verbose().back(), "0 constraints added\n");
+  ExpectSameAsTyped();
+}
+
+// Of the constraint modes only equal radius and automatic show the
+// dependent-feature warning.
+TEST_F(skc_ProcedureTest, OnlyEqualRadiusAndAutomaticConstraintsWarnOfDependents) {
+  Open();
+  skcK_GetToolset()->dependentCount = 2;
+  for (char const* mode : {"skcK_ConParallelProcedure", "skcK_ConPerpendicularProcedure", "skcK_ConTangentProcedure",
+                           "skcK_ConCoincidentProcedure", "skcK_ConConcentricProcedure", "skcK_ConFixedProcedure",
+                           "skcK_ConEqualLengthProcedure", "skcK_ConHorizontalProcedure",
+                           "skcK_ConVerticalProcedure"})
+    EXPECT_EQ(Start(mode).StepId(), 1) << mode;
+  for (char const* mode : {"skcK_ConEqualRadiusProcedure", "skcK_ConAutomaticProcedure"})
+    EXPECT_EQ(Start(mode).StepId(), 1234321) << mode;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "skcK_ModeFactory.h"
 
 #include "mmgK_ModeFactory.h"
+#include "skcK_ConstraintProcedures.h"
 #include "skcK_DrawProcedures.h"
 
 namespace {
@@ -21,6 +22,17 @@ mmgK_ModeRow const modes[] = {
     {"skcK_RectangleProc", Make<skcK_RectangleProcedure>},
     {"skcK_ArcCSEProc", Make<skcK_SketchArcCSEProcedure>},
     {"skcK_Arc3PointsProc", Make<skcK_SketchArc3PointsProcedure>},
+    {"skcK_ConAutomaticProcedure", Make<skcK_ConAutomaticProcedure>},
+    {"skcK_ConParallelProcedure", Make<skcK_ConParallelProcedure>},
+    {"skcK_ConPerpendicularProcedure", Make<skcK_ConPerpendicularProcedure>},
+    {"skcK_ConTangentProcedure", Make<skcK_ConTangentProcedure>},
+    {"skcK_ConCoincidentProcedure", Make<skcK_ConCoincidentProcedure>},
+    {"skcK_ConConcentricProcedure", Make<skcK_ConConcentricProcedure>},
+    {"skcK_ConFixedProcedure", Make<skcK_ConFixedProcedure>},
+    {"skcK_ConEqualLengthProcedure", Make<skcK_ConEqualLengthProcedure>},
+    {"skcK_ConHorizontalProcedure", Make<skcK_ConHorizontalProcedure>},
+    {"skcK_ConVerticalProcedure", Make<skcK_ConVerticalProcedure>},
+    {"skcK_ConEqualRadiusProcedure", Make<skcK_ConEqualRadiusProcedure>},
     {"skcK_LineCons2ptsProc", MakeWith<skcK_SketchLineProcedure, 1>},
     {"skcK_LineConsHorProc", MakeWith<skcK_ConsLineHorVerProc, 0>},
     {"skcK_LineConsVerProc", MakeWith<skcK_ConsLineHorVerProc, 1>},
