@@ -1451,10 +1451,148 @@ TEST_F(skc_ProcedureTest, OnlyEqualRadiusAndAutomaticConstraintsWarnOfDependents
   for (char const* mode : {"skcK_ConParallelProcedure", "skcK_ConPerpendicularProcedure", "skcK_ConTangentProcedure",
                            "skcK_ConCoincidentProcedure", "skcK_ConConcentricProcedure", "skcK_ConFixedProcedure",
                            "skcK_ConEqualLengthProcedure", "skcK_ConHorizontalProcedure",
-                           "skcK_ConVerticalProcedure"})
+                           "skcK_ConVerticalProcedure", "skcK_ConSymmetryProcedure", "skcK_ConMidpointProcedure",
+                           "skcK_ConDimAutoProc"})
     EXPECT_EQ(Start(mode).StepId(), 1) << mode;
   for (char const* mode : {"skcK_ConEqualRadiusProcedure", "skcK_ConAutomaticProcedure"})
     EXPECT_EQ(Start(mode).StepId(), 1234321) << mode;
+}
+
+// Symmetry keeps its axis for later pairs and shows it; its checks warn
+// and repeat, entities of different types go to the step error dialog.
+TEST_F(skc_ProcedureTest, SymmetryKeepsItsAxisForLaterPairs) {
+  Open();
+  Run("sketch.Line(point1=(0.0, -20.0), point2=(0.0, 20.0))");
+  Run("sketch.Line(point1=(-10.0, 0.0), point2=(-5.0, 3.0))");
+  Run("sketch.Line(point1=(5.0, 0.0), point2=(10.0, 4.0))");
+  Run("sketch.CircleByCenterPerimeter(center=(20.0, 10.0), point1=(22.0, 10.0))");
+  Mark();
+  cow_List<int> const g = Named("a")->GetGeomIds();
+  auto geo = [](int i) { return "geometry[" + std::to_string(i) + "]"; };
+  modC_Driver& d = Start("skcK_ConSymmetryProcedure");
+  EXPECT_EQ(d.Prompt().Std(), "Select the axis of symmetry");
+  PickOne(d, 0.0, 10.0);
+  EXPECT_EQ(d.Prompt().Std(), "Select the first entity for the symmetry constraint");
+  PickOne(d, 0.0, 10.0);
+  PickOne(d, -7.5, 1.5);
+  EXPECT_EQ(d.Prompt().Std(), "Select the second entity for the symmetry constraint");
+  PickOne(d, -7.5, 1.5);
+  PickOne(d, 0.0, -10.0);
+  PickOne(d, 20.0, 12.0);
+  EXPECT_EQ(Warnings(), (std::vector<std::string>{"Axis of symmetry was selected.", "Same entity was selected.",
+                                                  "Axis of symmetry was selected."}));
+  ASSERT_EQ(d.Procedure()->StepErrors().size(), 1u);
+  EXPECT_EQ(d.Procedure()->StepErrors()[0].Std(), "The types of entities do not match.");
+  EXPECT_EQ(d.StepId(), 3) << "still waiting for the second";
+  EXPECT_TRUE(Statements().empty());
+  PickOne(d, 7.5, 2.0);
+  EXPECT_EQ(Statements(), std::vector<std::string>{"sketch.SymmetryConstraint(entity1=" + geo(g[1]) + ", entity2=" +
+                                                   geo(g[2]) + ", symmetryAxis=" + geo(g[0]) + ")"});
+  EXPECT_EQ(d.StepId(), 2);
+  EXPECT_EQ(d.Prompt().Std(), "Select the first entity for the symmetry constraint");
+  bool shown = false;
+  for (skc_HitRecord const& h : skcK_GetToolset()->SketchPDO()->Highlighted())
+    if (h.kind == 2 && h.id == g[0]) shown = true;
+  EXPECT_TRUE(shown) << "the axis is highlighted";
+  // The next pair about the same axis: a vertex and a geometry differ.
+  Mark();
+  PickOne(d, 20.0, 10.0);  // the circle's centre
+  PickOne(d, 20.0, 12.0);
+  EXPECT_EQ(Warnings(), std::vector<std::string>{"The types of entities do not match."});
+  ExpectSameAsTyped();
+}
+
+TEST_F(skc_ProcedureTest, EqualDistanceTakesAVertexOffTheTwoLines) {
+  Open();
+  Run("sketch.Line(point1=(0.0, 10.0), point2=(10.0, 10.0))");
+  Run("sketch.Line(point1=(0.0, 20.0), point2=(10.0, 21.0))");
+  Run("sketch.Spot(point=(5.0, 16.0))");
+  Run("sketch.Spot(point=(30.0, 0.0))");
+  Run("sketch.Spot(point=(40.0, 0.0))");
+  Run("sketch.Spot(point=(35.0, 9.0))");
+  Mark();
+  skc_Sketch const* s = Named("a");
+  cow_List<int> const g = s->GetGeomIds();
+  int const end = static_cast<skc_Line const*>(s->ConstGetGeom(g[0]))->GetVertex1();
+  auto vertexAt = [&](double x, double y) { return Named("a")->FindVertex(gsl_Point(x, y, 0)); };
+  int const spot = vertexAt(5, 16), p1 = vertexAt(30, 0), p2 = vertexAt(40, 0), p3 = vertexAt(35, 9);
+  auto geo = [](int i) { return "geometry[" + std::to_string(i) + "]"; };
+  modC_Driver& d = Start("skcK_ConMidpointProcedure");
+  PickOne(d, 5.0, 10.0);
+  EXPECT_EQ(d.Prompt().Std(), "Select the next line for the equal distance constraint");
+  PickOne(d, 5.0, 10.0);
+  PickOne(d, 5.0, 20.5);
+  EXPECT_EQ(d.Prompt().Std(), "Select a vertex that will be equi-distant from the two lines");
+  PickOne(d, 0.0, 10.0);
+  PickOne(d, 5.0, 16.0);
+  EXPECT_EQ(Warnings(), (std::vector<std::string>{
+                            "Same entity was selected.",
+                            "The vertex selected cannot be a vertex of either of the two sketch geometries selected "
+                            "previously."}));
+  (void)end;
+  // Two vertices and one equidistant from them.
+  PickOne(d, 30.0, 0.0);
+  EXPECT_EQ(d.Prompt().Std(), "Select the next vertex for the equal distance constraint");
+  PickOne(d, 40.0, 0.0);
+  EXPECT_EQ(d.Prompt().Std(), "Select a vertex that will be equi-distant from the two vertices");
+  Mark();
+  PickOne(d, 40.0, 0.0);
+  EXPECT_EQ(Warnings(), std::vector<std::string>{
+                            "The vertex selected cannot be the same as either of the two vertices selected previously."});
+  PickOne(d, 35.0, 9.0);
+  std::vector<std::string> const all = Since(opened_);
+  std::vector<std::string> const made(all.end() - 2, all.end());
+  EXPECT_EQ(made, (std::vector<std::string>{
+                      "sketch.EqualDistanceConstraint(entity1=" + geo(g[0]) + ", entity2=" + geo(g[1]) +
+                          ", midpoint=vertices[" + std::to_string(spot) + "])",
+                      "sketch.EqualDistanceConstraint(entity1=vertices[" + std::to_string(p1) + "], entity2=vertices[" +
+                          std::to_string(p2) + "], midpoint=vertices[" + std::to_string(p3) + "])"}));
+  ExpectSameAsTyped();
+}
+
+TEST_F(skc_ProcedureTest, AutomaticDimensionsKeepTheirToggleFromPassToPass) {
+  Open();
+  Run("sketch.rectangle(point1=(0.0, 0.0), point2=(10.0, 5.0))");
+  Run("sketch.rectangle(point1=(20.0, 0.0), point2=(30.0, 5.0))");
+  Mark();
+  auto lastVerbose = [] {
+    std::string out;
+    for (wip_Record const& r : cmdC_GetWIP()->Records())
+      if (r.kind == wip_Record::VERBOSE) out = r.text.Std();
+    return out;
+  };
+  skcK_GetToolset()->dependentCount = 2;
+  modC_Driver& d = Start("skcK_ConDimAutoProc");
+  EXPECT_EQ(d.StepId(), 1) << "its step runs at once";
+  EXPECT_EQ(d.Prompt().Std(), "Select the entities to dimension");
+  auto* step = d.StepAs<skcK_PickStep>();
+  ASSERT_NE(step, nullptr);
+  EXPECT_FALSE(step->BasicStep().Toggle(cow_String("selectautoconstrain")));
+  int d0 = Named("a")->NmrDimensions();
+  d.DragArea(-1.0, -1.0, 11.0, 6.0);
+  d.Done();
+  int d1 = Named("a")->NmrDimensions();
+  EXPECT_GT(d1, d0);
+  EXPECT_EQ(lastVerbose(), std::to_string(d1 - d0) + " dimensions added\n");
+  ASSERT_EQ(Statements().size(), 1u);
+  EXPECT_EQ(Statements()[0].rfind("sketch.autoDimension(", 0), 0u) << Statements()[0];
+  // The toggle on: constraints and dimensions, and the toggle stays on.
+  step = d.StepAs<skcK_PickStep>();
+  step->BasicStep().SetToggle(cow_String("selectautoconstrain"), true);
+  int const c0 = Named("a")->NmrConstraints(true);
+  d0 = Named("a")->NmrDimensions();
+  Mark();
+  d.DragArea(19.0, -1.0, 31.0, 6.0);
+  d.Done();
+  int const c1 = Named("a")->NmrConstraints(true);
+  d1 = Named("a")->NmrDimensions();
+  EXPECT_GT(c1, c0);
+  EXPECT_EQ(lastVerbose(), std::to_string(c1 - c0) + " constraints added, " + std::to_string(d1 - d0) +
+                               " dimensions added\n");
+  ASSERT_EQ(Statements().size(), 1u);
+  EXPECT_EQ(Statements()[0].rfind("sketch.autoConstrainAndDimension(", 0), 0u) << Statements()[0];
+  EXPECT_TRUE(d.StepAs<skcK_PickStep>()->BasicStep().Toggle(cow_String("selectautoconstrain")));
+  ExpectSameAsTyped();
 }
 
 }  // namespace

@@ -14,6 +14,8 @@ public:
   void Start(omu_Primitive const* argument) override;
 
 protected:
+  // Whether the display's interaction is reset when the procedure goes.
+  bool clearOnExit_ = true;
   // A pick step of sketch mode 0 whose basic step runs last.
   skcK_PickStep* NewPick(int id, char const* prompt, unsigned kinds, unsigned filter, bool one);
   virtual skcK_PickStep* FirstPick() = 0;
@@ -164,4 +166,47 @@ public:
 protected:
   skcK_PickStep* FirstPick() override { return NewPick(1, "Select the geometries to constrain", 2, 0, false); }
   char const* FirstName() const override { return "pickStep"; }
+};
+
+// Pairs of entities made symmetric about one axis, kept for later pairs.
+class skcK_ConSymmetryProcedure : public skcK_ConstraintProcedure {
+public:
+  void StepDoneHook(modC_Step* step) override;
+
+protected:
+  skcK_PickStep* FirstPick() override { return NewPick(1, "Select the axis of symmetry", 2, 4, true); }
+
+private:
+  skcK_PickStep* EntityPick(int id);
+  skc_HitRecord axis_, first_;
+};
+
+// Two lines or two vertices and the vertex equidistant from them.
+class skcK_ConMidpointProcedure : public skcK_ConstraintProcedure {
+public:
+  skcK_ConMidpointProcedure() { clearOnExit_ = false; }
+  void StepDoneHook(modC_Step* step) override;
+
+protected:
+  skcK_PickStep* FirstPick() override {
+    return NewPick(1, "Select the first line or vertex for the equal distance constraint", 3, 4, true);
+  }
+
+private:
+  skc_HitRecord first_, second_;
+};
+
+// The picked geometry dimensioned by the sketch, and constrained too when
+// the toggle kept from pass to pass is on.
+class skcK_ConDimAutoProc : public skcK_ConstraintProcedure {
+public:
+  void Start(omu_Primitive const* argument) override;
+  void StepDoneHook(modC_Step* step) override;
+  bool ToggleState() const { return autoConstrain_; }
+
+protected:
+  skcK_PickStep* FirstPick() override;
+
+private:
+  bool autoConstrain_ = false;
 };
