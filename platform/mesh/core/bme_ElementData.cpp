@@ -378,6 +378,39 @@ int bme_ElementData::AppendElement(int cls, int const* nodes, int label) {
   return NumElements() - 1;
 }
 
+int bme_ElementData::AppendElements(int cls, int count, int const* rows, int const* labels) {
+  if (cls < 0 || cls >= NumClasses()) Fail("bme_ElementData: no such element class");
+  if (count <= 0) return NumElements();
+  bme_ElementClass& c = *classes_[std::size_t(cls)];
+  int const first = NumElements();
+  std::size_t const at = c.labels_.size(), n = std::size_t(count);
+  c.rows_.insert(c.rows_.end(), rows, rows + n * std::size_t(c.nodesPerElement_));
+  c.labels_.resize(at + n);
+  mem_NoFillVector<int>& ids = globalIds_[std::size_t(cls)];
+  ids.resize(at + n);
+  elemClass_.resize(std::size_t(first) + n);
+  elemIndex_.resize(std::size_t(first) + n);
+  // The same numbers and labels as appending them one by one.
+  int maxLabel = maxLabel_;
+  bool defaults = false;
+  for (std::size_t i = 0; i < n; ++i) {
+    int label = labels[i];
+    if (label == 0) {
+      label = maxLabel + 1;
+      defaults = true;
+    }
+    maxLabel = std::max(maxLabel, label);
+    c.labels_[at + i] = label;
+    ids[at + i] = first + int(i);
+    elemClass_[std::size_t(first) + i] = uint32_t(cls);
+    elemIndex_[std::size_t(first) + i] = uint32_t(at + i);
+  }
+  if (defaults) c.defaultLabels_ = true;
+  maxLabel_ = maxLabel;
+  labelIndex_.reset();
+  return first;
+}
+
 void bme_ElementData::ReserveAppend(int cls, int more) {
   if (cls < 0 || cls >= NumClasses() || more <= 0) return;
   bme_ElementClass& c = *classes_[std::size_t(cls)];
@@ -388,8 +421,65 @@ void bme_ElementData::ReserveAppend(int cls, int more) {
   bme_Grow(elemIndex_, std::size_t(more));
 }
 
+bool bme_ElementData::CloseUp(std::vector<int> const& map) {
+  // Only a map that keeps the order, over classes whose rows run in global
+  // order and carry their labels: the result is then the general one's.
+  int next = 0;
+  for (int v : map) {
+    if (v < 0) continue;
+    if (v != next) return false;
+    ++next;
+  }
+  for (std::size_t t = 0; t < classes_.size(); ++t) {
+    mem_NoFillVector<int> const& ids = globalIds_[t];
+    for (std::size_t r = 1; r < ids.size(); ++r)
+      if (ids[r] <= ids[r - 1]) return false;
+    for (int label : classes_[t]->labels_)
+      if (label == 0) return false;
+  }
+  int maxLabel = 0;
+  for (std::size_t t = 0; t < classes_.size(); ++t) {
+    bme_ElementClass& c = *classes_[t];
+    mem_NoFillVector<int>& ids = globalIds_[t];
+    std::size_t const npe = std::size_t(c.nodesPerElement_), rows = ids.size();
+    std::size_t w = 0;
+    for (std::size_t r = 0; r < rows; ++r) {
+      int const v = map[std::size_t(ids[r])];
+      if (v < 0) continue;
+      if (w != r) {
+        std::copy_n(c.rows_.begin() + std::ptrdiff_t(r * npe), npe, c.rows_.begin() + std::ptrdiff_t(w * npe));
+        c.labels_[w] = c.labels_[r];
+      }
+      ids[w] = v;
+      maxLabel = std::max(maxLabel, c.labels_[w]);
+      ++w;
+    }
+    c.rows_.resize(w * npe);
+    c.labels_.resize(w);
+    ids.resize(w);
+  }
+  // The global tables: each kept element's row is the count of its class's
+  // kept elements before it.
+  std::vector<uint32_t> rowOf(classes_.size(), 0);
+  std::size_t const total = map.size();
+  std::size_t w = 0;
+  for (std::size_t e = 0; e < total; ++e) {
+    if (map[e] < 0) continue;
+    uint32_t const cls = elemClass_[e];
+    elemClass_[w] = cls;
+    elemIndex_[w] = rowOf[cls]++;
+    ++w;
+  }
+  elemClass_.resize(w);
+  elemIndex_.resize(w);
+  maxLabel_ = maxLabel;
+  labelIndex_.reset();
+  return true;
+}
+
 void bme_ElementData::RenumberElements(std::vector<int> const& map) {
   if (int(map.size()) != NumElements()) Fail("bme_ElementData: renumbering map does not match the element count");
+  if (CloseUp(map)) return;
   int kept = 0;
   for (int v : map)
     if (v >= 0) ++kept;
@@ -406,6 +496,7 @@ void bme_ElementData::RenumberElements(std::vector<int> const& map) {
   for (std::size_t t = 0; t < classes_.size(); ++t) {
     std::unique_ptr<bme_ElementClass> empty(new bme_ElementClass(classes_[t]->GetElemType()));
     empty->defaultLabels_ = classes_[t]->defaultLabels_;
+    empty->controls_ = classes_[t]->controls_;
     empty->Reserve(keptOfClass[t]);
     out.classes_.push_back(std::move(empty));
     out.globalIds_.emplace_back();

@@ -126,6 +126,10 @@ public:
 
   // Appends an element to a class; returns its global number.
   int AppendElement(int cls, int const* nodes, int label = 0);
+  // Appends `count` elements to a class at once, as `count` AppendElement
+  // calls would (rows of the class's node count, labels with 0 for the
+  // next free one); returns the first one's global number.
+  int AppendElements(int cls, int count, int const* rows, int const* labels);
   // Room for `more` elements appended to class `cls`.
   void ReserveAppend(int cls, int more);
   // Appends a copy of every element of `other` in its global order, each to
@@ -175,6 +179,9 @@ public:
 
 private:
   void Register(int cls, int index);
+  // RenumberElements in place for a map that only drops elements; false
+  // (nothing changed) where the general copy must run.
+  bool CloseUp(std::vector<int> const& map);
   // AppendAll, the rows through `map` when given (checked already).
   void AppendRows(std::vector<bme_ElementData const*> const& others, std::vector<int> const& nodeOffsets, int threads,
                   std::vector<int> const* map);

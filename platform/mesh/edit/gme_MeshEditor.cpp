@@ -156,32 +156,47 @@ int gme_MeshEditor::SplitQuadsIntoTris(gme_Mesh& mesh, std::vector<int> const& q
     elements.ReserveAppend(tri6, 2 * quadratic);
     nodeData.Reserve(nodeData.NumNodes() + quadratic);
   }
-  for (std::size_t i = 0; i < quads.size(); ++i) {
-    int cls = 0, row = 0;
-    elements.GetClassAndElemIndex(quads[i], cls, row);
-    bme_ElementClass const& quad = elements.Class(cls);
-    int const* n = quad.Connectivity(row);
-    int const label = quad.Label(row);
-    bool const quadratic = quad.Topology().Shape() == shp_Quad8;
-    bool const along02 = gme_GetOptimumQuadDiagonal(nodeData, n) == 0;
-    firstDiagonal[i] = along02 ? 1 : 0;
-    int const a = along02 ? 0 : 1;  // the diagonal's first corner
-    int const c0 = n[a], c1 = n[a + 1], c2 = n[(a + 2) % 4], c3 = n[(a + 3) % 4];
-    if (!quadratic) {
-      int const t1[3] = {c0, c2, c3}, t2[3] = {c2, c0, c1};
-      elements.AppendElement(tri3, t1, label);
-      elements.AppendElement(tri3, t2, 0);
-      continue;
+  // Runs of picks of one order go over in blocks of triangles appended at
+  // once, in pick order.
+  constexpr std::size_t kBlock = 4096;
+  std::vector<int> rows, labels;
+  rows.reserve(2 * kBlock * 6);
+  labels.reserve(2 * kBlock);
+  std::size_t const count = quads.size();
+  for (std::size_t begin = 0; begin < count;) {
+    bool const quadratic = elements.Topology(quads[begin]).Shape() == shp_Quad8;
+    std::size_t end = begin + 1;
+    while (end < count && end - begin < kBlock && (elements.Topology(quads[end]).Shape() == shp_Quad8) == quadratic)
+      ++end;
+    rows.clear();
+    labels.clear();
+    for (std::size_t i = begin; i < end; ++i) {
+      int cls = 0, row = 0;
+      elements.GetClassAndElemIndex(quads[i], cls, row);
+      bme_ElementClass const& quad = elements.Class(cls);
+      int const* n = quad.Connectivity(row);
+      bool const along02 = gme_GetOptimumQuadDiagonal(nodeData, n) == 0;
+      firstDiagonal[i] = along02 ? 1 : 0;
+      int const a = along02 ? 0 : 1;  // the diagonal's first corner
+      int const c0 = n[a], c1 = n[a + 1], c2 = n[(a + 2) % 4], c3 = n[(a + 3) % 4];
+      labels.push_back(quad.Label(row));
+      labels.push_back(0);
+      if (!quadratic) {
+        int const t[6] = {c0, c2, c3, c2, c0, c1};
+        rows.insert(rows.end(), t, t + 6);
+        continue;
+      }
+      // Midside nodes of the edges after each corner, from the diagonal's first.
+      int const m01 = n[4 + a], m12 = n[4 + (a + 1) % 4], m23 = n[4 + (a + 2) % 4], m30 = n[4 + (a + 3) % 4];
+      double const* p = nodeData.Coords(c0);
+      double const* r = nodeData.Coords(c2);
+      int const d = nodeData.Append(0.5 * (p[0] + r[0]), 0.5 * (p[1] + r[1]), 0.5 * (p[2] + r[2]));
+      newNodes[i] = d;
+      int const t[12] = {c0, c2, c3, d, m23, m30, c2, c0, c1, d, m01, m12};
+      rows.insert(rows.end(), t, t + 12);
     }
-    // Midside nodes of the edges after each corner, from the diagonal's first.
-    int const m01 = n[4 + a], m12 = n[4 + (a + 1) % 4], m23 = n[4 + (a + 2) % 4], m30 = n[4 + (a + 3) % 4];
-    double const* p = nodeData.Coords(c0);
-    double const* r = nodeData.Coords(c2);
-    int const d = nodeData.Append(0.5 * (p[0] + r[0]), 0.5 * (p[1] + r[1]), 0.5 * (p[2] + r[2]));
-    newNodes[i] = d;
-    int const t1[6] = {c0, c2, c3, d, m23, m30}, t2[6] = {c2, c0, c1, d, m01, m12};
-    elements.AppendElement(tri6, t1, label);
-    elements.AppendElement(tri6, t2, 0);
+    elements.AppendElements(quadratic ? tri6 : tri3, int(labels.size()), rows.data(), labels.data());
+    begin = end;
   }
   mesh.InvalidateMeshData();
   return numElements;

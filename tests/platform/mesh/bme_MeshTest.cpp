@@ -656,3 +656,100 @@ TEST(bme_Mesh, TransformAndInversion) {
   int const* row = mesh->ConstGetElementData().Connectivity(0);
   EXPECT_EQ(std::vector<int>(row, row + 8), (std::vector<int>{4, 5, 7, 6, 0, 1, 3, 2}));
 }
+
+namespace {
+// An element data of `n` elements over two classes, the class of element
+// e chosen by bit e % 3 of `pattern`; labels 10 e + 7 and a control value
+// on the quadrilaterals.
+struct MixedElements {
+  bme_ElementData data;
+  std::vector<int> type, label;
+  std::vector<std::vector<int>> rows;
+  MixedElements(int n, int pattern) {
+    int const tri = data.AddClass(std::make_unique<bme_ElementClass>("S3R"));
+    int const quad = data.AddClass(std::make_unique<bme_ElementClass>("S4"));
+    bme_ElemCtrlParams params;
+    params.Code6 = 3;
+    params.Code6Value = 0.25;
+    data.MutableClass(quad).SetElemControlParams(params);
+    for (int e = 0; e < n; ++e) {
+      bool const isQuad = (pattern >> (e % 3)) & 1;
+      std::vector<int> r(isQuad ? 4 : 3);
+      for (std::size_t k = 0; k < r.size(); ++k) r[k] = 5 * e + int(k);
+      data.AppendElement(isQuad ? quad : tri, r.data(), 10 * e + 7);
+      type.push_back(isQuad ? quad : tri);
+      label.push_back(10 * e + 7);
+      rows.push_back(r);
+    }
+  }
+};
+}  // namespace
+
+// Dropping any subset of 2..12 elements over two interleaved classes keeps
+// the others in order with their rows, labels and the classes' controls,
+// each class's rows in global order; the highest label is the kept one's.
+// The order-changing map (the general copy) keeps the controls too.
+TEST(bme_ElementData, DroppingElementsKeepsTheRestInOrderWithTheirClasses) {
+  for (int n = 2; n <= 12; ++n)
+    for (int pattern : {1, 6})  // quadrilaterals every third element, or two in three
+      for (int mask = 0; mask < (1 << n); ++mask) {
+        MixedElements m(n, pattern);
+        std::vector<int> map(std::size_t(n), -1), kept;
+        for (int e = 0; e < n; ++e)
+          if (!((mask >> e) & 1)) {
+            map[std::size_t(e)] = int(kept.size());
+            kept.push_back(e);
+          }
+        m.data.RenumberElements(map);
+        SCOPED_TRACE(testing::Message() << "n " << n << " pattern " << pattern << " mask " << mask);
+        ASSERT_EQ(m.data.NumElements(), int(kept.size()));
+        int maxLabel = 0;
+        std::vector<int> rowOf(2, 0);
+        for (std::size_t k = 0; k < kept.size(); ++k) {
+          int const old = kept[k], e = int(k);
+          int cls = 0, row = 0;
+          m.data.GetClassAndElemIndex(e, cls, row);
+          ASSERT_EQ(cls, m.type[std::size_t(old)]);
+          ASSERT_EQ(row, rowOf[std::size_t(cls)]++);
+          ASSERT_EQ(m.data.GlobalIndex(cls, row), e);
+          ASSERT_EQ(m.data.Label(e), m.label[std::size_t(old)]);
+          std::vector<int> const& r = m.rows[std::size_t(old)];
+          ASSERT_EQ(std::vector<int>(m.data.Connectivity(e), m.data.Connectivity(e) + r.size()), r);
+          ASSERT_EQ(m.data.FindLabel(m.label[std::size_t(old)]), e);
+          maxLabel = std::max(maxLabel, m.label[std::size_t(old)]);
+        }
+        ASSERT_EQ(m.data.Class(0).NumElements(), rowOf[0]);
+        ASSERT_EQ(m.data.Class(1).NumElements(), rowOf[1]);
+        ASSERT_EQ(m.data.MaxLabel(), maxLabel);
+        ASSERT_EQ(m.data.Class(1).GetElemControlParams().Code6, 3);
+        ASSERT_EQ(m.data.Class(1).GetElemControlParams().Code6Value, 0.25);
+      }
+  MixedElements m(6, 5);
+  m.data.RenumberElements({5, 4, 3, 2, 1, 0});
+  EXPECT_EQ(m.data.Label(0), 57);
+  EXPECT_EQ(m.data.Class(1).GetElemControlParams().Code6, 3);
+  EXPECT_EQ(m.data.Class(1).GetElemControlParams().Code6Value, 0.25);
+}
+
+// Appending a block of 2..12 elements at once gives what appending them one
+// by one gives: numbers, rows, labels (0 the next free one) and the
+// highest label, after elements of the class and of another.
+TEST(bme_ElementData, AppendingABlockEqualsAppendingOneByOne) {
+  for (int n = 2; n <= 12; ++n)
+    for (int zeros = 0; zeros < 4; ++zeros) {
+      MixedElements one(3, 2), block(3, 2);
+      std::vector<int> rows, labels;
+      for (int i = 0; i < n; ++i) {
+        int const r[3] = {i, i + 1, i + 2};
+        int const label = (i + zeros) % 4 == 0 ? 0 : 100 - 3 * i;
+        one.data.AppendElement(0, r, label);
+        rows.insert(rows.end(), r, r + 3);
+        labels.push_back(label);
+      }
+      EXPECT_EQ(block.data.AppendElements(0, n, rows.data(), labels.data()), 3);
+      EXPECT_TRUE(one.data == block.data) << "n " << n << " zeros " << zeros;
+      EXPECT_EQ(one.data.MaxLabel(), block.data.MaxLabel());
+      for (int e = 0; e < one.data.NumElements(); ++e) EXPECT_EQ(one.data.Label(e), block.data.Label(e));
+      for (int e = 3; e < 3 + n; ++e) EXPECT_EQ(block.data.GlobalIndex(0, e - 1), e);  // two triangles before
+    }
+}
