@@ -250,11 +250,12 @@ public:
   // The edge edits on an edge code of the key's mesh, one undoable step
   // each. On a generated mesh a swap needs both triangles in one discrete
   // face (else "Failed to update association between geometry and
-  // mesh.\nYour mesh may be in an invalid state."); a split needs a
-  // first-order edge inside one discrete face, off its coedges (the halves
-  // join the face and the new node goes onto it); anything else there, and
-  // every collapse, answers "This mesh edit is not available yet.". The
-  // callers' checks come first (see the queries above).
+  // mesh.\nYour mesh may be in an invalid state."); a split needs an edge
+  // inside one discrete face or along discrete coedges (the halves join
+  // the faces, the new nodes go onto them and into the coedges); a
+  // collapse, a first-order edge whose association survives (below);
+  // anything else there answers "This mesh edit is not available yet.".
+  // The callers' checks come first (see the queries above).
   //
   // Swap: the two triangles (u, v, p) and (v, u, q) on the edge u-v become
   // (u, q, p) and (q, v, p), keeping their labels, classes and sets; of

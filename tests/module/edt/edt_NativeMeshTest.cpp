@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -623,6 +624,210 @@ TEST_F(edt_NativeShellTest, TrianglesOfAPreviewFaceAreTetPreviewElements) {
     EXPECT_EQ(edtK_MeshEditWork::IsTetPreviewElement(Mesh(), e), onLow) << e;
   }
   EXPECT_FALSE(edtK_MeshEditWork::IsPreviewElement(Mesh(), Mesh().NumElements()));
+}
+
+
+// A split beside the seam, inside the low face, leaves the seam listing,
+// for each of its edges, the element that now holds it.
+TEST_F(edt_NativeShellTest, SplitsBesideTheSeamKeepItsListing) {
+  ListSeamElements();
+  for (int j = 0; j < ny; ++j) {
+    SCOPED_TRACE(j);
+    int const code = EdgeFromTo(Mesh(), 1 + (nx + 1) * j, 1 + (nx + 1) * (j + 1));
+    int const reverse = EdgeFromTo(Mesh(), 1 + (nx + 1) * (j + 1), 1 + (nx + 1) * j);
+    ASSERT_TRUE(code >= 0 || reverse >= 0);
+    edtK_MeshEditWork(&List()).SplitEdge(object.get(), ftr_OWNER_ID, code >= 0 ? code : reverse, true, 0.0);
+    ExpectSeamListingHolds();
+    ExpectFacesHoldTheirElements();
+    EXPECT_NEAR(Area(), 2.0, 1e-12);
+  }
+}
+
+// The block's bottom as a generated mesh of eight-node quadrilaterals,
+// 4 columns of 0.5 by `rows` rows of 1 / rows, held by the two discrete
+// faces beside x = 1, and the seam's chain along x = 1: its corners
+// bottom to top, then its edges' midside nodes, listing the low face's
+// element on each edge.
+class edt_NativeQuadraticShellTest : public edt_NativeShellTest {
+protected:
+  void Install(int rows) {
+    rows_ = rows;
+    auto nodes = std::make_unique<bme_NodeData>();
+    for (int j = 0; j <= rows; ++j)
+      for (int i = 0; i <= nx; ++i) nodes->Append(0.5 * i, double(j) / rows, 0.0);
+    std::map<std::pair<int, int>, int> mids;
+    auto mid = [&](int a, int b) {
+      auto const key = std::minmax(a, b);
+      auto const it = mids.find(key);
+      if (it != mids.end()) return it->second;
+      double const* p = nodes->Coords(a);
+      double const* q = nodes->Coords(b);
+      int const m = nodes->Append(0.5 * (p[0] + q[0]), 0.5 * (p[1] + q[1]), 0.0);
+      mids.emplace(key, m);
+      return m;
+    };
+    auto elements = std::make_unique<bme_ElementData>();
+    int const cls = elements->AddClass(std::make_unique<bme_ElementClass>("S8R"));
+    for (int j = 0; j < rows; ++j)
+      for (int i = 0; i < nx; ++i) {
+        int const c0 = i + (nx + 1) * j, c1 = c0 + 1, c2 = c1 + nx + 1, c3 = c0 + nx + 1;
+        int const row[8] = {c0, c1, c2, c3, mid(c0, c1), mid(c1, c2), mid(c2, c3), mid(c3, c0)};
+        elements->AppendElement(cls, row);
+      }
+    auto mesh = std::make_unique<msh_Mesh>(1000, std::move(nodes), std::move(elements), nullptr, 3);
+    auto faces = std::make_unique<msh_DFaceArray>();
+    msh_DFace* a = faces->Append(std::make_unique<msh_DFace>(low));
+    msh_DFace* b = faces->Append(std::make_unique<msh_DFace>(high));
+    for (int e = 0; e < mesh->NumElements(); ++e) (XRange(*mesh, e).second <= 1.0 ? a : b)->Append(e, 0);
+    auto coedges = std::make_unique<msh_DCoedgeArray>();
+    msh_DCoedge* seam = coedges->Append(std::make_unique<msh_DCoedge>(nullptr));
+    for (int j = 0; j <= rows; ++j) seam->Nodes().push_back(2 + (nx + 1) * j);
+    for (int j = 0; j < rows; ++j) {
+      seam->Nodes().push_back(mid(2 + (nx + 1) * j, 2 + (nx + 1) * (j + 1)));
+      seam->Elements().push_back(1 + nx * j);  // column 1, left of the seam
+    }
+    seam->ResetEdgeCodes(mesh->ConstGetElementData());
+    mesh->SetDfl(std::move(faces));
+    mesh->SetDcel(std::move(coedges));
+    mes_SetMesh(List(), ftr_OWNER_ID, std::shared_ptr<gme_Mesh const>(std::move(mesh)));
+    history()->Reset();
+  }
+  // Each element's corners turn about +z with the given total area, every
+  // midside node sits at the middle of its corners, and every corner pair
+  // two elements share has one midside node.
+  void ExpectConformingSecondOrder(double area) {
+    bme_ElementData const& data = Mesh().ConstGetElementData();
+    bme_NodeData const& xyz = Mesh().ConstGetNodeData();
+    std::map<std::pair<int, int>, std::pair<int, int>> edges;  // corners -> midside node, users
+    double total = 0;
+    for (int e = 0; e < Mesh().NumElements(); ++e) {
+      int const corners = data.Topology(e).NumCorners();
+      ASSERT_EQ(data.GetClass(e)->NumNodesPerElement(), 2 * corners) << e;
+      int const* row = data.Connectivity(e);
+      double twice = 0;
+      for (int k = 0; k < corners; ++k) {
+        double const* p = xyz.Coords(row[k]);
+        double const* q = xyz.Coords(row[(k + 1) % corners]);
+        double const* m = xyz.Coords(row[corners + k]);
+        twice += p[0] * q[1] - q[0] * p[1];
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(m[c], 0.5 * (p[c] + q[c]), 1e-12) << e << " edge " << k;
+        auto& entry = edges.emplace(std::minmax(row[k], row[(k + 1) % corners]), std::make_pair(row[corners + k], 0))
+                          .first->second;
+        EXPECT_EQ(entry.first, row[corners + k]) << e << " edge " << k;
+        EXPECT_LE(++entry.second, 2) << e << " edge " << k;
+      }
+      EXPECT_GT(twice, 0.0) << e;
+      total += 0.5 * twice;
+    }
+    EXPECT_NEAR(total, area, 1e-12);
+  }
+  // The seam's corners run up x = 1, each edge's midside node follows them
+  // in edge order, and each listed element's edge code names its edge.
+  void ExpectSeamChain(std::size_t segments) {
+    msh_DCoedge const& seam = Mesh().Dcel()->Get(0);
+    std::vector<int> const& chain = seam.Nodes();
+    ASSERT_EQ(chain.size(), 2 * segments + 1);
+    ASSERT_EQ(seam.Elements().size(), segments);
+    ASSERT_EQ(seam.EdgeCodes().size(), segments);
+    bme_NodeData const& xyz = Mesh().ConstGetNodeData();
+    bme_ElementData const& data = Mesh().ConstGetElementData();
+    for (std::size_t k = 0; k < segments; ++k) {
+      double const* p = xyz.Coords(chain[k]);
+      double const* q = xyz.Coords(chain[k + 1]);
+      double const* m = xyz.Coords(chain[segments + 1 + k]);
+      EXPECT_EQ(p[0], 1.0);
+      EXPECT_LT(p[1], q[1]) << k;
+      EXPECT_NEAR(m[1], 0.5 * (p[1] + q[1]), 1e-12) << k;
+      EXPECT_EQ(m[0], 1.0) << k;
+      int const e = seam.Elements()[k], code = seam.EdgeCodes()[k];
+      ASSERT_GE(e, 0) << k;
+      ASSERT_NE(code, 0) << k;
+      int const* row = data.Connectivity(e);
+      unsigned char const* ends = data.Topology(e).EdgeNodes(std::abs(code) - 1);
+      EXPECT_EQ(row[ends[code > 0 ? 0 : 1]], chain[k]) << k;
+      EXPECT_EQ(row[ends[code > 0 ? 1 : 0]], chain[k + 1]) << k;
+    }
+  }
+  // How often each face lists the node.
+  int Listed(gml_FaceGI* face, int node) {
+    std::vector<int> const& held = Mesh().FindDFace(face)->Nodes();
+    return int(std::count(held.begin(), held.end(), node));
+  }
+  // The code of an element edge of the first grid on the vertical line at
+  // x, not yet split.
+  int VerticalEdge(double x) {
+    double const h = 1.0 / rows_;
+    for (int e = 0; e < Mesh().NumElements(); ++e)
+      for (int code = e * 32; code < e * 32 + 4; ++code) {
+        int a = 0, b = 0;
+        if (!edtK_MeshEditWork::GetEdgeEndNodes(Mesh(), code, a, b)) continue;
+        double const* p = Mesh().ConstGetNodeData().Coords(a);
+        double const* q = Mesh().ConstGetNodeData().Coords(b);
+        if (p[0] == x && q[0] == x && std::abs(p[1] - q[1]) > 0.9 * h) return code;
+      }
+    return -1;
+  }
+  int rows_ = 0;
+};
+
+// Second-order edges of a generated mesh split for every row count 2..12:
+// on the seam each cut node and the new midside node beside the old one
+// go into the seam's chain and both faces, each element's own new midside
+// node into its face; inside the low face its nodes go into that face
+// alone. The mesh stays conforming with every midside node at the middle
+// of its edge, and one undo takes each split back.
+TEST_F(edt_NativeQuadraticShellTest, SecondOrderEdgesSplitIntoTheirFacesAndTheSeam) {
+  for (int rows = 2; rows <= 12; ++rows) {
+    SCOPED_TRACE(rows);
+    Install(rows);
+    double const h = 1.0 / rows;
+    for (int round = 0; round < rows; ++round) {
+      SCOPED_TRACE(round);
+      int const code = VerticalEdge(1.0);
+      ASSERT_GE(code, 0);
+      int a = 0, b = 0;
+      ASSERT_TRUE(edtK_MeshEditWork::GetEdgeEndNodes(Mesh(), code, a, b));
+      int const nodes = Mesh().NumNodes(), elements = Mesh().NumElements();
+      edtK_MeshEditWork(&List()).SplitEdge(object.get(), ftr_OWNER_ID, code, false, 1.0 / 3.0);
+      // S, the midside node of its far half, one inside each element.
+      ASSERT_EQ(Mesh().NumNodes(), nodes + 4);
+      ASSERT_EQ(Mesh().NumElements(), elements + 2);
+      ExpectConformingSecondOrder(2.0);
+      ExpectFacesHoldTheirElements();
+      double const* s = Mesh().ConstGetNodeData().Coords(nodes);
+      double const ya = Mesh().ConstGetNodeData().Coords(a)[1], yb = Mesh().ConstGetNodeData().Coords(b)[1];
+      EXPECT_EQ(s[0], 1.0);
+      EXPECT_NEAR(std::abs(s[1] - ya), h / 3, 1e-12);
+      EXPECT_NEAR(std::abs(s[1] - yb), 2 * h / 3, 1e-12);
+      for (int n = nodes; n < nodes + 4; ++n) {
+        bool const onSeam = Mesh().ConstGetNodeData().Coords(n)[0] == 1.0;
+        bool const low_ = Mesh().ConstGetNodeData().Coords(n)[0] <= 1.0;
+        EXPECT_EQ(Listed(low, n), low_ ? 1 : 0) << n;
+        EXPECT_EQ(Listed(high, n), onSeam || !low_ ? 1 : 0) << n;
+      }
+      ExpectSeamChain(std::size_t(rows + round + 1));
+    }
+    // Inside the low face.
+    int const code = VerticalEdge(0.5);
+    ASSERT_GE(code, 0);
+    int const nodes = Mesh().NumNodes(), elements = Mesh().NumElements();
+    edtK_MeshEditWork(&List()).SplitEdge(object.get(), ftr_OWNER_ID, code, true, 0.0);
+    ASSERT_EQ(Mesh().NumNodes(), nodes + 4);
+    ASSERT_EQ(Mesh().NumElements(), elements + 2);
+    ExpectConformingSecondOrder(2.0);
+    ExpectFacesHoldTheirElements();
+    for (int n = nodes; n < nodes + 4; ++n) {
+      EXPECT_EQ(Listed(low, n), 1) << n;
+      EXPECT_EQ(Listed(high, n), 0) << n;
+    }
+    ExpectSeamChain(std::size_t(2 * rows));
+    ASSERT_TRUE(history()->Undo(List(), cow_List<int>({ftr_OWNER_ID})));
+    EXPECT_EQ(Mesh().NumElements(), elements);
+    EXPECT_EQ(Mesh().NumNodes(), nodes);
+    ASSERT_TRUE(history()->Undo(List(), cow_List<int>({ftr_OWNER_ID})));
+    ExpectSeamChain(std::size_t(2 * rows - 1));
+    ExpectConformingSecondOrder(2.0);
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <unordered_map>
 #include <vector>
 
 #include <algorithm>
@@ -1348,44 +1349,73 @@ bool InOneDiscreteFace(gme_Mesh const& mesh, int first, int second) {
 struct CoedgeSpan {
   msh_DCoedge* coedge;
   std::size_t at;
+  std::size_t corners;  // of the chain, read before the elements change
+  bool closed;
 };
 
-bool ClosedChain(msh_DCoedge const& c) { return !c.Nodes().empty() && c.Elements().size() == c.Nodes().size(); }
+// The corner nodes that lead a discrete coedge's chain: of second order,
+// the midside nodes of its listed elements' edges follow them. A chain
+// listing no elements holds corners only.
+std::size_t ChainCorners(bme_ElementData const& data, msh_DCoedge const& c) {
+  std::vector<int> const& n = c.Nodes();
+  std::size_t const elements = c.Elements().size();
+  if (elements == 0 || n.size() <= elements) return n.size();
+  // Open, node `elements` is the last corner of the last element; closed,
+  // it is the first midside node.
+  int const last = c.Elements().back();
+  if (last < 0 || last >= data.NumElements()) return n.size();
+  int const* row = data.Connectivity(last);
+  int const corners = data.Topology(last).NumCorners();
+  return std::find(row, row + corners, n[elements]) != row + corners ? elements + 1 : elements;
+}
 
-// The spans of the generated mesh's discrete coedges that join a and b.
+bool ClosedChain(bme_ElementData const& data, msh_DCoedge const& c) {
+  return !c.Nodes().empty() && c.Elements().size() == ChainCorners(data, c);
+}
+
+// The spans of the generated mesh's discrete coedges that join corners a
+// and b.
 std::vector<CoedgeSpan> CoedgesAlong(gme_Mesh& mesh, int a, int b) {
   std::vector<CoedgeSpan> out;
   auto* native = dynamic_cast<msh_Mesh*>(&mesh);
   msh_DCoedgeArray* coedges = native ? native->Dcel() : nullptr;
   if (!coedges) return out;
+  bme_ElementData const& data = mesh.ConstGetElementData();
   for (int i = 0; i < coedges->NumDEntities(); ++i) {
     msh_DCoedge& c = coedges->Get(i);
     std::vector<int> const& n = c.Nodes();
-    std::size_t const pairs = ClosedChain(c) ? n.size() : (n.empty() ? 0 : n.size() - 1);
+    std::size_t const corners = ChainCorners(data, c);
+    std::size_t const pairs = ClosedChain(data, c) ? corners : (corners == 0 ? 0 : corners - 1);
     for (std::size_t k = 0; k < pairs; ++k) {
-      int const x = n[k], y = n[(k + 1) % n.size()];
-      if ((x == a && y == b) || (x == b && y == a)) out.push_back({&c, k});
+      int const x = n[k], y = n[(k + 1) % corners];
+      if ((x == a && y == b) || (x == b && y == a)) out.push_back({&c, k, corners, ClosedChain(data, c)});
     }
   }
   return out;
 }
 
-// The split node s goes into each coedge span between its two nodes, and
-// the span's element is replaced by the two elements (among the split
+// The split node s goes into each coedge span between its two corners,
+// and the span's element is replaced by the two elements (among the split
 // ones and their new halves) on the edge's two halves; the edge codes
-// follow. A chain without an element per span takes the node alone.
+// follow. A chain without an element per span takes the node alone. Of
+// second order (`sb` the new midside node, the old one kept by the half at
+// corner `kept`), a chain listing a midside node per span takes sb beside
+// the old one.
 void InsertIntoCoedges(gme_Mesh& mesh, std::vector<CoedgeSpan> const& spans, int s, std::vector<int> const& split,
-                       int firstNew) {
+                       int firstNew, int sb = -1, int kept = -1) {
   bme_ElementData const& data = mesh.ConstGetElementData();
   for (CoedgeSpan const& span : spans) {
     msh_DCoedge& c = *span.coedge;
-    bool const closed = ClosedChain(c);
+    bool const closed = span.closed;
     std::vector<int>& nodes = c.Nodes();
-    int const x = nodes[span.at], y = nodes[(span.at + 1) % nodes.size()];
-    std::size_t const segments = closed ? nodes.size() : nodes.size() - 1;
+    std::size_t const corners = span.corners;
+    int const x = nodes[span.at], y = nodes[(span.at + 1) % corners];
+    std::size_t const segments = closed ? corners : corners - 1;
     bool const listed = c.Elements().size() == segments;
     bool const coded = listed && c.EdgeCodes().size() == segments;
+    bool const mids = sb >= 0 && nodes.size() == corners + segments;
     nodes.insert(nodes.begin() + std::ptrdiff_t(span.at + 1), s);
+    if (mids) nodes.insert(nodes.begin() + std::ptrdiff_t(corners + 1 + span.at + (x == kept ? 1 : 0)), sb);
     if (listed) {
       // The listed element's own side first, then either side.
       int const was = c.Elements()[span.at];
@@ -1417,14 +1447,83 @@ void InsertIntoCoedges(gme_Mesh& mesh, std::vector<CoedgeSpan> const& spans, int
     }
     c.InitIsOrdered();
     c.SetManual(true);
-    // The node lies on the coedge's edge.
-    if (gml_CoedgeGI const* g = c.GCoedge())
-      if (g->Edge()) {
-        double* p = mesh.GetNodeData().MutableCoordArray() + std::size_t(s) * 3;
-        gsl_Point const on = g->Edge()->ClosestPoint(gsl_Point(p[0], p[1], p[2]));
-        p[0] = on.X(), p[1] = on.Y(), p[2] = on.Z();
+    // The new nodes lie on the coedge's edge.
+    for (int node : {s, sb}) {
+      if (node < 0) continue;
+      if (gml_CoedgeGI const* g = c.GCoedge())
+        if (g->Edge()) {
+          double* p = mesh.GetNodeData().MutableCoordArray() + std::size_t(node) * 3;
+          gsl_Point const on = g->Edge()->ClosestPoint(gsl_Point(p[0], p[1], p[2]));
+          p[0] = on.X(), p[1] = on.Y(), p[2] = on.Z();
+        }
+      if (mesh.ConstGetNodeData().Kind(node) < 2) mesh.GetNodeData().SetKind(node, 2);
+    }
+  }
+}
+
+// Each discrete face holding split element r takes the node `inner[r]`
+// and `shared`, once each, and puts them onto its surface.
+void JoinFacesOfElements(gme_Mesh& mesh, std::vector<int> const& split, std::vector<int> const& inner, int shared) {
+  auto* native = dynamic_cast<msh_Mesh*>(&mesh);
+  msh_DFaceArray* faces = native ? native->Dfl() : nullptr;
+  if (!faces) return;
+  for (int f = 0; f < faces->NumDEntities(); ++f) {
+    msh_DFace& face = faces->Get(f);
+    std::vector<int> const& held = face.Elements();
+    for (std::size_t r = 0; r < split.size() && r < inner.size(); ++r) {
+      if (std::find(held.begin(), held.end(), split[r]) == held.end()) continue;
+      for (int node : {inner[r], shared}) {
+        std::vector<int>& listed = face.Nodes();
+        if (node < 0 || std::find(listed.begin(), listed.end(), node) != listed.end()) continue;
+        listed.push_back(node);
+        double* p = mesh.GetNodeData().MutableCoordArray() + std::size_t(node) * 3;
+        double on[3] = {p[0], p[1], p[2]};
+        if (face.GFace() && msh_ClosestPointOnShape(face.GFace()->Shape(), p, on)) std::copy(on, on + 3, p);
       }
-    if (mesh.ConstGetNodeData().Kind(s) < 2) mesh.GetNodeData().SetKind(s, 2);
+    }
+  }
+}
+
+// The corner count of every discrete coedge chain, read before the
+// elements change.
+std::vector<std::size_t> ChainCornerCounts(gme_Mesh const& mesh) {
+  std::vector<std::size_t> out;
+  auto const* native = dynamic_cast<msh_Mesh const*>(&mesh);
+  msh_DCoedgeArray const* chains = native ? native->Dcel() : nullptr;
+  if (!chains) return out;
+  for (int i = 0; i < chains->NumDEntities(); ++i)
+    out.push_back(ChainCorners(mesh.ConstGetElementData(), chains->Get(i)));
+  return out;
+}
+
+// A chain that lists split element r on an edge lists, with its edge code,
+// whichever of r and its new half `firstNew + r` now holds that edge. `corners` as
+// ChainCornerCounts read them; the spans' chains took one more.
+void FollowSplitsInChains(gme_Mesh& mesh, std::vector<std::size_t> corners, std::vector<CoedgeSpan> const& spans,
+                          std::vector<int> const& split, int firstNew) {
+  auto* native = dynamic_cast<msh_Mesh*>(&mesh);
+  msh_DCoedgeArray* chains = native ? native->Dcel() : nullptr;
+  if (!chains) return;
+  for (CoedgeSpan const& span : spans)
+    for (std::size_t i = 0; i < corners.size(); ++i)
+      if (&chains->Get(int(i)) == span.coedge) ++corners[i];
+  std::unordered_map<int, int> row;
+  for (std::size_t r = 0; r < split.size(); ++r) row.emplace(split[r], firstNew + int(r));
+  bme_ElementData const& data = mesh.ConstGetElementData();
+  for (int i = 0; i < chains->NumDEntities() && std::size_t(i) < corners.size(); ++i) {
+    msh_DCoedge& c = chains->Get(i);
+    std::vector<int> const& n = c.Nodes();
+    std::size_t const count = corners[std::size_t(i)];
+    std::vector<int>& elements = c.Elements();
+    if (count < 2 || count > n.size()) continue;
+    for (std::size_t k = 0; k < elements.size(); ++k) {
+      auto const it = row.find(elements[k]);
+      if (it == row.end()) continue;
+      int const x = n[k % count], y = n[(k + 1) % count];
+      signed char code = EdgeCodeOf(data, elements[k], x, y);
+      if (code == 0 && (code = EdgeCodeOf(data, it->second, x, y)) != 0) elements[k] = it->second;
+      if (code != 0 && k < c.EdgeCodes().size()) c.EdgeCodes()[k] = code;
+    }
   }
 }
 }  // namespace
@@ -1501,11 +1600,12 @@ void edtK_MeshEditWork::SplitEdge(ftr_PrimaryObject* object, int key, int code, 
   // along discrete coedges (which take the new node).
   bool const native = mesh->Origin() != gme_Mesh::Orphan;
   std::vector<CoedgeSpan> spans;
+  // The edge's end corners (of second order its nodes read end, midside, end).
+  int const endA = nodes[0], endB = nodes[2] >= 0 ? nodes[2] : nodes[1];
   if (native) {
-    if (nodes[2] >= 0) NotAvailable();
-    spans = CoedgesAlong(*mesh, nodes[0], nodes[1]);
-    bool inside = !spans.empty() || edtK_MeshEditToolset::Instance()->NativeMeshQueryTool().RemovableMeshEdge(
-                                        object, key, nodes[0], nodes[1]);
+    spans = CoedgesAlong(*mesh, endA, endB);
+    bool inside = !spans.empty() ||
+                  edtK_MeshEditToolset::Instance()->NativeMeshQueryTool().RemovableMeshEdge(object, key, endA, endB);
     if (spans.empty())
       for (int e : around.elements) inside = inside && InOneDiscreteFace(*mesh, around.elements[0], e);
     if (!inside) NotAvailable();
@@ -1529,6 +1629,7 @@ void edtK_MeshEditWork::SplitEdge(ftr_PrimaryObject* object, int key, int code, 
       undo.Set(std::make_unique<mgt_MeshBackup>(list_, unsigned(key), atr_String("Split edge"), true));
   int const numElements = mesh->NumElements(), numNodes = mesh->NumNodes();
   int const a0 = nodes[0], b0 = nodes[1];
+  std::vector<std::size_t> const corners = native ? ChainCornerCounts(*mesh) : std::vector<std::size_t>();
   try {
     int const s = AddNode(mesh.get(), at.data(), -1);
     bme_ElementData& data = mesh->GetElementData();
@@ -1584,6 +1685,7 @@ void edtK_MeshEditWork::SplitEdge(ftr_PrimaryObject* object, int key, int code, 
                                                                                         node))
         NEX_THROW(nex_TextException(edtK_LabelMap::LabelString(edtK_AssociationUpdateFailedMsg)));
       InsertIntoCoedges(*mesh, spans, s, split, numElements);
+      FollowSplitsInChains(*mesh, corners, spans, split, numElements);
     }
   } catch (...) {
     if (backup->IsTaken()) backup->Undo(list_);
@@ -1595,6 +1697,9 @@ void edtK_MeshEditWork::SplitEdge(ftr_PrimaryObject* object, int key, int code, 
 void edtK_MeshEditWork::SplitSecondOrderEdge(ftr_PrimaryObject*, int key, std::unique_ptr<gme_Mesh> mesh,
                                              EdgeNeighbours const& around, int const nodes[3], bool atMiddle,
                                              double parameter, int code) {
+  bool const native = mesh->Origin() != gme_Mesh::Orphan;
+  // The coedge spans between the edge's end corners.
+  std::vector<CoedgeSpan> const spans = native ? CoedgesAlong(*mesh, nodes[0], nodes[2]) : std::vector<CoedgeSpan>();
   std::vector<int> const split = QuadsThenTris(*mesh, around.elements);
   for (int e : split)
     if (GetElementShapeKind(*mesh, e) != 4 && GetElementShapeKind(*mesh, e) != 6)
@@ -1611,6 +1716,7 @@ void edtK_MeshEditWork::SplitSecondOrderEdge(ftr_PrimaryObject*, int key, std::u
   mgt_MeshBackup* backup =
       undo.Set(std::make_unique<mgt_MeshBackup>(list_, unsigned(key), atr_String("Split edge"), true));
   int const numElements = mesh->NumElements(), numNodes = mesh->NumNodes();
+  std::vector<std::size_t> const corners = native ? ChainCornerCounts(*mesh) : std::vector<std::size_t>();
   try {
     auto middle = [&](int p, int q) {
       double const* u = mesh->ConstGetNodeData().Coords(p);
@@ -1636,6 +1742,8 @@ void edtK_MeshEditWork::SplitSecondOrderEdge(ftr_PrimaryObject*, int key, std::u
     int const tri6 = gme_MeshEditor(list_).ClassForShape(*mesh, gme_TRI6);
     if (tri6 < 0) NotAvailable();
     bme_ElementData& data = mesh->GetElementData();
+    // Each split element's new midside node between S and its far corner.
+    std::vector<int> inner;
     for (int e : split) {
       bool const quad = IsQuadElement(*mesh, e);
       int const corners = quad ? 4 : 3;
@@ -1648,6 +1756,7 @@ void edtK_MeshEditWork::SplitSecondOrderEdge(ftr_PrimaryObject*, int key, std::u
       if (!quad) {
         int const yc = row[3 + (i + 1) % 3], cx = row[3 + (i + 2) % 3];
         int const sc = middle(s, c);
+        inner.push_back(sc);
         int const first[6] = {x, s, c, xs, sc, cx}, second[6] = {s, y, c, sy, yc, sc};
         std::copy(first, first + 6, row);
         int cls = 0, r = 0;
@@ -1659,11 +1768,13 @@ void edtK_MeshEditWork::SplitSecondOrderEdge(ftr_PrimaryObject*, int key, std::u
       int const yc = row[4 + (i + 1) % 4], cd = row[4 + (i + 2) % 4], dx = row[4 + (i + 3) % 4];
       if (distance2(c) <= distance2(d)) {
         int const sc = middle(s, c);
+        inner.push_back(sc);
         int const quad8[8] = {x, s, c, d, xs, sc, cd, dx}, tri[6] = {s, y, c, sy, yc, sc};
         std::copy(quad8, quad8 + 8, row);
         data.AppendElement(tri6, tri, 0);
       } else {
         int const sd = middle(s, d);
+        inner.push_back(sd);
         int const tri[6] = {x, s, d, xs, sd, dx}, quad8[8] = {s, y, c, d, sy, yc, cd, sd};
         std::copy(quad8, quad8 + 8, row);
         data.AppendElement(tri6, tri, 0);
@@ -1676,6 +1787,20 @@ void edtK_MeshEditWork::SplitSecondOrderEdge(ftr_PrimaryObject*, int key, std::u
     // Node sets holding the edge's three nodes take S and the new midside node.
     if (rgnK_MeshSetsHoldSplitClass(list_, key, 1000))
       rgnK_AddSplitEntitiesToMeshSets(list_, key, {a0, b0, mid}, 3, {s, sb}, 2, 1000);
+    // On a generated mesh the halves join their elements' discrete faces
+    // with S, sb and the element's new midside node, each put onto the
+    // face; on a geometric edge S and sb go into its coedges beside the
+    // old midside node and onto the edge.
+    if (native) {
+      std::vector<int> news(split.size()), node(split.size(), s);
+      for (std::size_t i = 0; i < split.size(); ++i) news[i] = numElements + int(i);
+      if (!edtK_MeshEditToolset::Instance()->NativeMeshQueryTool().AssociateNewElements(*mesh, split, 1, news, 1,
+                                                                                        node))
+        NEX_THROW(nex_TextException(edtK_LabelMap::LabelString(edtK_AssociationUpdateFailedMsg)));
+      JoinFacesOfElements(*mesh, split, inner, sb);
+      InsertIntoCoedges(*mesh, spans, s, split, numElements, sb, a0);
+      FollowSplitsInChains(*mesh, corners, spans, split, numElements);
+    }
   } catch (...) {
     if (backup->IsTaken()) backup->Undo(list_);
     throw;
