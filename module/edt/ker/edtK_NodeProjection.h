@@ -29,6 +29,8 @@ int edtK_ProjectNodesOntoDatum(gdy_CompositeHitSet const& nodes, ftr_PrimaryObje
 // the closest point of the face's surface within its bounds, of the edge
 // within its range, or the vertex. Above 1000 nodes a face projection
 // posts "Projecting nodes..." and its progress, and stops at an
-// interruption (the nodes projected so far move).
+// interruption (the nodes projected so far move). Nodes moved in the
+// reference's own instance onto an edge or a vertex have the hand-placed
+// discrete coedges there order their nodes again.
 int edtK_ProjectNodesOntoGeometry(gdy_CompositeHitSet const& nodes, ftr_PrimaryObject* object,
                                   gml_GeometricComponent const& reference, int referenceKey);

@@ -19,6 +19,7 @@
 #include "edtK_MeshEditToolset.h"
 #include "edtK_MeshEditWork.h"
 #include "edtK_NativeMeshQuery.h"
+#include "edtK_NodeProjection.h"
 #include "ftr_EvaluatedModels.h"
 #include "ftr_FeatureList.h"
 #include "ftr_OwnerId.h"
@@ -225,6 +226,60 @@ TEST_F(edt_NativeMeshTest, NodesKnowTheirHostsAndGoBackOntoThem) {
   ASSERT_TRUE(history()->Undo(List(), cow_List<int>({ftr_OWNER_ID})));
   EXPECT_EQ(Mesh().ConstGetNodeData().Coords(middle)[1], 0.5);
   EXPECT_EQ(Tool().GetNodeHostType(object.get(), ftr_OWNER_ID, middle), 2);
+}
+
+// Nodes projected onto an edge or a vertex of their own instance's model
+// order the nodes of the discrete coedges there again when those were
+// placed by hand; coedges elsewhere, and those not placed by hand, are
+// left as they were.
+TEST_F(edt_NativeMeshTest, ProjectionsOntoEdgesAndVerticesOrderTheirManualCoedges) {
+  gml_GeometricComponent* along = model->FindAt(gml_EdgeKind, gsl_Point(2.0, 0.5, 0.0));
+  gml_GeometricComponent* across = model->FindAt(gml_EdgeKind, gsl_Point(1.5, 0.0, 0.0));
+  gml_GeometricComponent* far = model->FindAt(gml_EdgeKind, gsl_Point(0.0, 0.5, 1.0));
+  ASSERT_NE(along, nullptr);
+  ASSERT_NE(across, nullptr);
+  ASSERT_NE(far, nullptr);
+  // Chains of the grid nodes on each edge; `manual` ones marked so.
+  auto install = [&](bool manual) {
+    std::unique_ptr<gme_Mesh> copy = mes_GetMesh(List(), ftr_OWNER_ID);
+    auto& mesh = dynamic_cast<msh_Mesh&>(*copy);
+    auto chains = std::make_unique<msh_DCoedgeArray>();
+    auto add = [&](gml_GeometricComponent* edge, std::vector<int> const& nodes) {
+      msh_DCoedge* c = chains->Append(std::make_unique<msh_DCoedge>(static_cast<gml_EdgeGI*>(edge)->Coedges()[0]));
+      c->Nodes() = nodes;
+      c->SetManual(manual);
+      c->InitIsOrdered();
+    };
+    add(along, {NodeAt(nx, 0, 0), NodeAt(nx, 1, 0), NodeAt(nx, 2, 0)});
+    add(across, {NodeAt(2, 0, 0), NodeAt(3, 0, 0), NodeAt(4, 0, 0)});
+    add(far, {NodeAt(0, 0, nz), NodeAt(0, 1, nz), NodeAt(0, 2, nz)});
+    mesh.SetDcel(std::move(chains));
+    mes_SetMesh(List(), ftr_OWNER_ID, std::shared_ptr<gme_Mesh const>(std::move(copy)));
+  };
+  auto known = [&] {
+    std::vector<bool> out;
+    for (int i = 0; i < Mesh().Dcel()->NumDEntities(); ++i) out.push_back(Mesh().Dcel()->Get(i).OrderKnown());
+    return out;
+  };
+  gml_GeometricComponent* tip = model->FindAt(gml_VertexKind, gsl_Point(2.0, 0.0, 0.0));
+  ASSERT_NE(tip, nullptr);
+  struct Case {
+    gml_GeometricComponent* reference;
+    bool manual;
+    std::vector<bool> ordered;
+  };
+  Case const cases[] = {
+      {along, true, {true, false, false}},  {tip, true, {true, true, false}}, {far, true, {false, false, true}},
+      {along, false, {false, false, false}}, {tip, false, {false, false, false}},
+  };
+  for (Case const& c : cases) {
+    install(c.manual);
+    ASSERT_EQ(known(), std::vector<bool>({false, false, false}));
+    int const node = NodeAt(nx - 1, 1, 1);
+    ASSERT_EQ(edtK_ProjectNodesOntoGeometry(Hits(gdy_NODE_HIT, {node}), object.get(), *c.reference, ftr_OWNER_ID), 1);
+    EXPECT_EQ(known(), c.ordered) << int(&c - cases);
+    history()->Reset();
+  }
 }
 
 // The Fragment's checks on the generated mesh: a merge passes with one

@@ -16,6 +16,7 @@
 #include "gme_Mesh.h"
 #include "gme_ElemFacePlane.h"
 #include "gml_GeometricComponent.h"
+#include "mgt_Utils.h"
 #include "msh_NodeProjection.h"
 
 namespace {
@@ -23,6 +24,13 @@ using Point = edtK_MeshEditWork::Point;
 
 // The target of a node given its global position; false keeps the node.
 using Projection = std::function<bool(Point const& global, Point& target, int done, int total)>;
+
+// The instance of the first node hit, or -1.
+int EditedInstance(gdy_CompositeHitSet const& hits) {
+  for (int h = 0; h < hits.NumCompositeHits(); ++h)
+    if (hits.GetCompositeHit(h)->Kind() == gdy_NODE_HIT) return hits.GetCompositeHit(h)->InstanceId();
+  return -1;
+}
 
 // Gathers the nodes of the first node hit's instance, projects each in
 // global coordinates and moves those with a target, as one step.
@@ -173,7 +181,7 @@ int edtK_ProjectNodesOntoGeometry(gdy_CompositeHitSet const& nodes, ftr_PrimaryO
   cmdC_WIP* wip = omi_Singleton<cmdC_WIP>::Instance();
   bool const face = kind == gml_FaceKind;
   int sinceMilestone = 0;
-  return ProjectEach(nodes, object, [&](Point const& p, Point& target, int done, int total) {
+  int const moved = ProjectEach(nodes, object, [&](Point const& p, Point& target, int done, int total) {
     bool const report = face && total > 1000;
     if (face && done > 0 && wip->Interrupted()) {
       target[0] = std::numeric_limits<double>::quiet_NaN();
@@ -191,4 +199,17 @@ int edtK_ProjectNodesOntoGeometry(gdy_CompositeHitSet const& nodes, ftr_PrimaryO
     target = edtK_MeshEditWork::ToGlobal(&from, Point{out[0], out[1], out[2]});
     return true;
   });
+  // Nodes moved in the reference's own instance: the flagged discrete
+  // coedges at the vertex or on the edge order their nodes again.
+  if (moved > 0 && EditedInstance(nodes) == referenceKey) {
+    if (kind == gml_VertexKind)
+      mgt_UpdateManualDiscreteCoedgesAtVertex(object, unsigned(referenceKey),
+                                              static_cast<gml_VertexGI const*>(&reference));
+    if (kind == gml_EdgeKind)
+      for (gml_CoedgeGI const* coedge : static_cast<gml_EdgeGI const&>(reference).Coedges()) {
+        mgt_UpdateManualDiscreteCoedgesAtCoedge(object, unsigned(referenceKey), coedge);
+        break;
+      }
+  }
+  return moved;
 }
