@@ -30,7 +30,8 @@
 //                            state}), each question with the next answer. {made, ended, steps: [(id,
 //                            form, message or first value)], sent: the
 //                            commands delivered, verbose, display,
-//                            warnings}
+//                            warnings}; a command holding `fail_on` runs
+//                            out of memory instead of being delivered
 //   write_command(model, part, writer, hits, flag)  the commands a repair
 //                            writer delivers (and the interpreter runs) for
 //                            the hits [(component type, number from 1)]
@@ -88,6 +89,7 @@
 #include "rgnK_SelectSetStep.h"
 #include "bas_NewModel.h"
 #include "cmdK_CommandDeliveryRole.h"
+#include "nex_Exception.h"
 #include "gcu_GeomCommandObj.h"
 #include "gdy_Editor.h"
 #include "gdy_Scene.h"
@@ -367,6 +369,30 @@ char const* SurfaceName(TopoDS_Face const& f) {
 }
 // The part shown in a scene of its own, current while this lives; its
 // object is read again at each use (a command replaces it).
+// While it lives, a command holding `failOn` is not delivered: memory runs
+// out instead (a failure that is no text exception); every other command
+// goes to the delivery role it stands in for.
+class FailingDelivery : public cmdK_CommandDeliveryRole {
+public:
+  explicit FailingDelivery(std::string failOn)
+      : real_(&cmdK_CommandDeliveryRole::Instance()), failOn_(std::move(failOn)) {
+    if (!failOn_.empty()) omi_Singleton<cmdK_CommandDeliveryRole>::SetInstance(this);
+  }
+  ~FailingDelivery() override {
+    if (!failOn_.empty()) omi_Singleton<cmdK_CommandDeliveryRole>::SetInstance(real_);
+  }
+  FailingDelivery(FailingDelivery const&) = delete;
+  FailingDelivery& operator=(FailingDelivery const&) = delete;
+  void ProcessCommand(cow_String const& text) override {
+    if (text.View().find(failOn_) != std::string_view::npos) NEX_THROW(nex_OutOfMemoryException());
+    real_->ProcessCommand(text);
+  }
+
+private:
+  cmdK_CommandDeliveryRole* real_;
+  std::string failOn_;
+};
+
 class ShownPart {
 public:
   // An empty part name shows the root assembly.
@@ -587,8 +613,9 @@ PYBIND11_MODULE(rep_testsupport, m) {
   });
   m.def("run_mode", [texts](std::string const& model, std::string const& part, std::string const& mode,
                             std::vector<int> const& answers, py::list const& picks,
-                            std::map<std::string, bool> const& toggles) {
+                            std::map<std::string, bool> const& toggles, std::string const& failOn) {
     ShownPart shown(model, part);
+    FailingDelivery failing(failOn);
     py::dict d;
     py::list steps, highlights;
     bool made = false;
@@ -713,5 +740,6 @@ PYBIND11_MODULE(rep_testsupport, m) {
     d["display"] = texts(wip_Record::DISPLAY);
     d["warnings"] = texts(wip_Record::WARNING);
     return d;
-  });
+  }, py::arg("model"), py::arg("part"), py::arg("mode"), py::arg("answers"), py::arg("picks"),
+     py::arg("toggles"), py::arg("fail_on") = std::string());
 }

@@ -57,8 +57,8 @@ class ProcedureCase(RepairCase):
         p.ImportGeometry(fileName=path or self.fixtures[fixture])
         return name
 
-    def run_mode(self, mode, name="P", answers=(), picks=(), toggles=None):
-        return support.run_mode("Rep", name, mode, list(answers), list(picks), toggles or {})
+    def run_mode(self, mode, name="P", answers=(), picks=(), toggles=None, fail_on=""):
+        return support.run_mode("Rep", name, mode, list(answers), list(picks), toggles or {}, fail_on)
 
     def call(self, name, method):
         return "p = mdb.models['Rep'].parts['%s']\np.%s" % (name, method)
@@ -746,6 +746,29 @@ class FaceShellCellProceduresTest(ProcedureCase):
         self.assertTrue(out["steps"][-1][2].startswith("Shell to solid conversion failed."), out["steps"])
         self.assertEqual((out["verbose"], out["display"]), ([], []))
         self.assertEqual(support.report("Rep", name)["solids"], 0)
+
+    def test_a_failure_that_is_no_text_is_reported_and_no_notice_shown(self):
+        # Memory runs out delivering the command: nothing ran, the failure
+        # ends the mode, and nothing claims the part changed.
+        # One face: Flip once, then OK (as the direction test answers).
+        for picked, answers in (([1], [1, 0]), ([1, 2, 3], [])):
+            with self.subTest(faces=len(picked)):
+                name = self.part("faces", "F%d" % len(picked))
+                self.model.parts[name].Stitch()
+                before = support.report("Rep", name)
+                out = self.run_mode("repK_AddCellsProc", name, answers=answers, picks=[[(10, picked)]],
+                                    fail_on="AddCells(")
+                self.assertEqual(out["sent"], [])
+                self.assertEqual(out["steps"][-1], (100, "modG_ErrorForm", "Repair failed."))
+                self.assertEqual((out["verbose"], out["display"], out["arrows"]), ([], [], []))
+                self.assertTrue(out["ended"])
+                self.assertEqual(support.report("Rep", name), before)
+                # The same picks without the failure make the solid.
+                out = self.run_mode("repK_AddCellsProc", name, answers=answers, picks=[[(10, picked)]])
+                self.assertEqual(out["verbose"], ["A solid has been created from the selected shells."])
+                r = support.report("Rep", name)
+                self.assertEqual((r["solids"], r["inward_faces"], r["valid"]), (1, 0, True))
+                self.assertAlmostEqual(r["volume"], 1000.0, places=6)
 
 
 class SliverProcedureTest(ProcedureCase):
