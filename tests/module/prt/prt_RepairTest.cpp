@@ -25,6 +25,7 @@
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepTools.hxx>
+#include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <GProp_GProps.hxx>
@@ -37,6 +38,7 @@
 #include <string>
 #include <vector>
 
+#include "cax_Body.h"
 #include "cmdC_WIP.h"
 #include "ftr_EvaluatedModels.h"
 #include "ftr_FeatureList.h"
@@ -104,6 +106,22 @@ TopoDS_Shape TwistedSheet() {
   return BRepFill::Face(a, b);
 }
 
+// A box of 10 x 10 x 10 from the origin with its edge along z at
+// x = y = 10 rounded to radius 2.
+TopoDS_Shape FilletedBox() {
+  TopoDS_Shape box = BRepPrimAPI_MakeBox(10, 10, 10).Shape();
+  BRepFilletAPI_MakeFillet fillet(box);
+  TopTools_IndexedMapOfShape edges;
+  TopExp::MapShapes(box, TopAbs_EDGE, edges);
+  for (int i = 1; i <= edges.Extent(); ++i) {
+    GProp_GProps p;
+    BRepGProp::LinearProperties(edges(i), p);
+    gp_Pnt c = p.CentreOfMass();
+    if (std::abs(c.X() - 10) < 1e-9 && std::abs(c.Y() - 10) < 1e-9) fillet.Add(2.0, TopoDS::Edge(edges(i)));
+  }
+  return fillet.Shape();
+}
+
 class RepairTest : public prt_PartFixture {
 public:
   void SetUp() override {
@@ -128,19 +146,7 @@ public:
   // A box of 10 x 10 x 10 from the origin.
   void AddBox() { AddBody(BRepPrimAPI_MakeBox(10, 10, 10).Shape()); }
   // The same with its edge along z at x = y = 10 rounded to radius 2.
-  void AddFilletedBox() {
-    TopoDS_Shape box = BRepPrimAPI_MakeBox(10, 10, 10).Shape();
-    BRepFilletAPI_MakeFillet fillet(box);
-    TopTools_IndexedMapOfShape edges;
-    TopExp::MapShapes(box, TopAbs_EDGE, edges);
-    for (int i = 1; i <= edges.Extent(); ++i) {
-      GProp_GProps p;
-      BRepGProp::LinearProperties(edges(i), p);
-      gp_Pnt c = p.CentreOfMass();
-      if (std::abs(c.X() - 10) < 1e-9 && std::abs(c.Y() - 10) < 1e-9) fillet.Add(2.0, TopoDS::Edge(edges(i)));
-    }
-    AddBody(fillet.Shape());
-  }
+  void AddFilletedBox() { AddBody(FilletedBox()); }
   // Two 10-cubes side by side as two cells sharing the face at x = 10.
   void AddTwoCellBlock() {
     BRepAlgoAPI_BuilderAlgo split;
@@ -358,6 +364,46 @@ TEST_F(RepairTest, StitchThatDropsWiresWarnsOnceInstalledAndKeepsSheets) {
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_EQ(std::string(warnings[0].Text()),
             "Inspect the part. Stitching may have deleted wire edges, redundant vertices and redundant edges from it");
+}
+
+// The filleted box damaged as imported bodies come: its corner vertex at
+// the origin stands 2e-4 off its three edges with a tolerance of 1e-7, so
+// the checker refuses the body.
+TopoDS_Shape CornerOffItsEdges() {
+  TopoDS_Shape body = FilletedBox();
+  TopTools_IndexedMapOfShape vertices;
+  TopExp::MapShapes(body, TopAbs_VERTEX, vertices);
+  for (int i = 1; i <= vertices.Extent(); ++i) {
+    TopoDS_Vertex v = TopoDS::Vertex(vertices(i));
+    if (BRep_Tool::Pnt(v).Distance(gp_Pnt(0, 0, 0)) < 1e-9) BRep_Builder().UpdateVertex(v, gp_Pnt(2e-4, 0, 0), 1e-7);
+  }
+  return body;
+}
+
+// Removing the fillet of the damaged body leaves a sound sharp box, and
+// nothing else of the part went, so nothing is said.
+TEST_F(RepairTest, StitchOnADamagedBodyLeavesASoundSharpBox) {
+  TopoDS_Shape damaged = CornerOffItsEdges();
+  ASSERT_FALSE(BRepCheck_Analyzer(damaged).IsValid());
+  AddBody(damaged);
+  cmdC_GetWIP()->ClearRecords();
+  ASSERT_FALSE(BRepCheck_Analyzer(Body()).IsValid());
+  ASSERT_EQ(tst_CountShapes(Body(), TopAbs_VERTEX), 10);
+  geu_FaceDescriptor bottom(*FaceAt(5, 5, 0));
+  double r = 2.0;
+  gml_FaceGI* round = FaceAt(10 - r + r * std::cos(M_PI / 4), 10 - r + r * std::sin(M_PI / 4), 5);
+  ASSERT_NE(round, nullptr);
+  ASSERT_TRUE(Add(new prtF_DeleteFacesAndStitch(&list, Faces({round})))) << cax_GetErrorString();
+  EXPECT_TRUE(BRepCheck_Analyzer(Body()).IsValid());
+  EXPECT_EQ(tst_CountShapes(Body(), TopAbs_SOLID), 1);
+  EXPECT_EQ(tst_CountShapes(Body(), TopAbs_FACE), 6);
+  EXPECT_EQ(tst_CountShapes(Body(), TopAbs_EDGE), 12);
+  EXPECT_EQ(tst_CountShapes(Body(), TopAbs_VERTEX), 8);
+  EXPECT_NEAR(SolidVolume(Body()), 1000.0, 1e-2);
+  gml_FaceGI* b = bottom.FindFaceUnique(Model());
+  ASSERT_NE(b, nullptr);
+  EXPECT_NEAR(AreaOf(b->Shape()), 100.0, 1e-2);
+  EXPECT_TRUE(Warnings().empty());
 }
 
 // ---- removal of edges, vertices, cells
