@@ -14,6 +14,7 @@ class gml_FaceGI;
 class modC_PickStep;
 class modC_YesNoStep;
 class psl_BasicPickStep;
+class psl_RecordPickStep;
 
 class repK_RemoveSliverFacesProcedure : public repK_SelectTargetProcedure {
 public:
@@ -39,20 +40,20 @@ public:
 private:
   void StartFacePick();
   void TakePickedFace();
-  void StartPointPick(psl_BasicPickStep*& step, int id, char const* prompt);
+  void StartPointPick(psl_RecordPickStep*& step, int id, char const* prompt);
   // The picked point on the face: a vertex's point, or the pick location
   // moved onto the picked edge; none off the face's surface.
-  std::optional<gsl_Point> PointOnFace(psl_BasicPickStep const& step, brp_HitRecord::brp_CType& type,
+  std::optional<gsl_Point> PointOnFace(psl_RecordPickStep const& step, brp_HitRecord::brp_CType& type,
                                        int& number, int& owner) const;
   void ShowPoint(gsl_Point const& p);
   void ClearPoints();
   // Takes the point of step 1 or 2: false when it lies off the face.
-  bool TakePoint(psl_BasicPickStep const& step, std::unique_ptr<brp_HitRecord>& hit, std::optional<gsl_Point>& dot);
+  bool TakePoint(psl_RecordPickStep const& step, std::unique_ptr<brp_HitRecord>& hit, std::optional<gsl_Point>& dot);
 
   bool retry_ = false;
   modC_PickStep* facePickStep_ = nullptr;
-  psl_BasicPickStep* startPointStep_ = nullptr;
-  psl_BasicPickStep* endPointStep_ = nullptr;
+  psl_RecordPickStep* startPointStep_ = nullptr;
+  psl_RecordPickStep* endPointStep_ = nullptr;
   modC_YesNoStep* confirmStep_ = nullptr;
   gml_FaceGI const* face_ = nullptr;
   std::unique_ptr<brp_HitRecord> faceHit_;

@@ -27,6 +27,7 @@
 #include "modC_Procedure.h"
 #include "modC_Step.h"
 #include "psl_PickStep.h"
+#include "psl_RecordPickStep.h"
 
 class dtf_HitRecord;
 class dtu_DatumAxis;
@@ -43,28 +44,11 @@ class sptK_PartitionCommandSender;
 // the session).
 extern bool sptK_DeleteMeshWarningOn;
 
-// A pick step of the partition procedures. Besides the entities of
-// composite hits it takes picks of other kinds (datums, interesting points)
-// as hit records, which follow the entities in pick order.
-class sptK_PickStep : public psl_BasicPickStep {
+// The pick step of the partition procedures: entities, and datums and
+// interesting points as hit records.
+class sptK_PickStep : public psl_RecordPickStep {
 public:
-  sptK_PickStep(modC_Procedure* procedure, gdy_Editor* editor, int id);
-  // What may be picked besides entities: datum kinds (dtf_HitRecord codes)
-  // and interesting points.
-  void AllowDatum(int datumKind) { datumKinds_.push_back(datumKind); }
-  void AllowInterestingPoints(bool on) { ips_ = on; }
-  // Answers with records (a datum or interesting point of a kind not
-  // allowed throws omu_ValueErrorException and changes nothing); the step's
-  // entity picks are cleared.
-  void PickRecords(gdy_HitRecordList records);
-  gdy_HitRecordList const& Records() const { return records_; }
-  // Every pick as a hit record, entities first.
-  gdy_HitRecordList AllRecords() const;
-
-private:
-  std::vector<int> datumKinds_;
-  bool ips_ = false;
-  gdy_HitRecordList records_;
+  using psl_RecordPickStep::psl_RecordPickStep;
 };
 
 class sptK_PartitionProc : public modC_PickProcedure {

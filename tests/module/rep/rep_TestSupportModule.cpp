@@ -25,7 +25,9 @@
 //                            with the next first value of `answers`, each
 //                            error acknowledged, each selection answered
 //                            with the next pick of `picks` (a list of
-//                            (hit kind, [entity numbers from 1])) after
+//                            (hit kind, [entity numbers from 1]), or
+//                            [("ip", edge, rule, parameter)] for an
+//                            interesting point) after
 //                            the options are set from `toggles` ({name:
 //                            state}), each question with the next answer. {made, ended, steps: [(id,
 //                            form, message or first value)], sent: the
@@ -110,6 +112,8 @@
 #include "repK_SelectTargetProcedure.h"
 #include "repK_ReplaceFacesProcedure.h"
 #include "repK_SliverProcedure.h"
+#include "ipe_HitRecord.h"
+#include "psl_RecordPickStep.h"
 #include "rgnK_SelectRegionStep.h"
 
 namespace py = pybind11;
@@ -489,6 +493,21 @@ PYBIND11_MODULE(rep_testsupport, m) {
     out["boss"] = Write(Boss(), dir, "boss");
     return out;
   });
+  // The two vertices of the part's edge (from 1), read by the kernel.
+  m.def("edge_ends", [](std::string const& model, std::string const& part, int edge) {
+    bas_NewModel const* m = bas_Basis::Current().ConstGetModel(cow_String(model.c_str()));
+    ftr_PrimaryObject const* p = m ? m->ConstGetPart(cow_String(part.c_str())) : nullptr;
+    gml_GeometricModel const* gm = p ? brp_ConstGetGM(p->ConstGetFeatureList().ConstEvaluatedRep(), 1000) : nullptr;
+    gml_EdgeGI const* e = gm ? gm->GetEdge(edge) : nullptr;
+    if (!e) throw py::value_error("no edge " + std::to_string(edge));
+    TopoDS_Vertex a, b;
+    TopExp::Vertices(TopoDS::Edge(e->Shape()), a, b);
+    auto xyz = [](TopoDS_Vertex const& v) {
+      gp_Pnt q = BRep_Tool::Pnt(v);
+      return std::vector<double>{q.X(), q.Y(), q.Z()};
+    };
+    return std::vector<std::vector<double>>{xyz(a), xyz(b)};
+  });
   m.def("report", [](std::string const& model, std::string const& part) {
     TopoDS_Shape const& body = BodyOf(model, part);
     py::dict d;
@@ -693,6 +712,20 @@ PYBIND11_MODULE(rep_testsupport, m) {
           }
           if (picks[nextPick].is_none()) {
             // Confirmed as it stands (picks made before).
+            ++nextPick;
+            driver.Done();
+            continue;
+          }
+          // ("ip", edge, rule, parameter): an interesting point on the edge.
+          py::list const pickList = py::reinterpret_borrow<py::list>(picks[nextPick]);
+          auto* records = dynamic_cast<psl_RecordPickStep*>(step);
+          if (records && pickList.size() == 1 && py::isinstance<py::tuple>(pickList[0]) &&
+              py::isinstance<py::str>(py::reinterpret_borrow<py::tuple>(pickList[0])[0])) {
+            py::tuple const ip = py::reinterpret_borrow<py::tuple>(pickList[0]);
+            gdy_HitRecordList list;
+            list.Emplace<ipe_HitRecord>(ftr_OWNER_ID, ip[1].cast<int>(), ipe_IPRuleEnm(ip[2].cast<int>()),
+                                        ip.size() > 3 ? ip[3].cast<double>() : 0.0);
+            records->PickRecords(std::move(list));
             ++nextPick;
             driver.Done();
             continue;

@@ -20,6 +20,7 @@ REAL = os.environ.get("TREVLIN_REAL_DATA") or os.path.join(
 NOTICE = ("The validity of the geometry may have changed after repair.\n"
           "Select Update Validity on the part from the model tree.")
 DIALOG = "modG_DontShowAgainWarningForm"
+MIDDLE_RULE, PARAMETER_RULE = 0, 3  # rules of interesting points
 STATUS = 101
 
 # mode, the dialog's form value, the method written
@@ -804,6 +805,39 @@ class SliverProcedureTest(ProcedureCase):
         r = support.report("Rep", name)
         self.assertEqual((r["faces"], r["edges"], r["solids"], r["valid"]), (6, 12, 1, True))
         self.assertAlmostEqual(r["volume"], 1000.0, delta=5.0)
+
+    def test_an_interesting_point_is_a_point_of_the_sliver(self):
+        name = self.part("box")
+        top, left, right = self.picks(name)
+        # The point 2e-3 of the way along the left edge, from either end
+        # (the kernel's vertices of the edge).
+        a, b = support.edge_ends("Rep", name, left)
+        candidates = [[a[i] + 0.002 * (b[i] - a[i]) for i in range(3)],
+                      [b[i] + 0.002 * (a[i] - b[i]) for i in range(3)]]
+        start = [("ip", left, PARAMETER_RULE, 0.002)]
+        out = self.run_mode(self.MODE, name, picks=[[(10, [top])], start])
+        # The end point is asked for, the start point shown.
+        self.assertEqual(out["steps"][-1][0], 2, out["steps"])
+        self.assertEqual(len(out["points"]), 1)
+        shown = out["points"][0]
+        self.assertTrue(any(all(abs(s_ - c) < 1e-5 for s_, c in zip(shown, near)) for near in candidates),
+                        (shown, candidates))
+        y = round(shown[1], 6)
+        self.assertIn(y, (0.02, 9.98))
+        # With the end point on the right edge beside it, the strip goes.
+        out = self.run_mode(self.MODE, name, answers=[0],
+                            picks=[[(10, [top])], start, [(11, [right], (10.2, y, 10.0))]])
+        self.assertEqual(len(out["sent"]), 1)
+        self.assertIn("RepairSliver(face=p.faces[%d], point1=(0.0, %s, 10.0), point2=(10.0, %s, 10.0))"
+                      % (top - 1, y, y), out["sent"][0])
+        r = support.report("Rep", name)
+        self.assertEqual((r["faces"], r["edges"], r["solids"], r["valid"]), (6, 12, 1, True))
+        self.assertAlmostEqual(r["volume"], 1000.0, delta=5.0)
+        # An interesting point off the face is refused as any other point.
+        bottom_edge = self.model.parts[name].edges.findAt(coordinates=(0.0, 5.0, 0.0)).index + 1
+        out = self.run_mode(self.MODE, name, picks=[[(10, [top])], [("ip", bottom_edge, MIDDLE_RULE)]])
+        self.assertEqual(out["steps"][2], (900, "modG_ErrorForm", self.OFF))
+        self.assertEqual(out["sent"], [])
 
     def test_bad_points_are_refused_and_backed_up_from(self):
         name = self.part("box")

@@ -15,7 +15,9 @@
 #include "gml_GeometricModel.h"
 #include "modC_Step.h"
 #include "nex_Exception.h"
+#include "ipe_HitRecord.h"
 #include "psl_PickStep.h"
+#include "psl_RecordPickStep.h"
 #include "repK_CommandObj.h"
 
 namespace {
@@ -69,9 +71,10 @@ void repK_RemoveSliverFacesProcedure::TakePickedFace() {
   face_ = gm ? gm->GetFace(number) : nullptr;
 }
 
-void repK_RemoveSliverFacesProcedure::StartPointPick(psl_BasicPickStep*& step, int id, char const* prompt) {
+void repK_RemoveSliverFacesProcedure::StartPointPick(psl_RecordPickStep*& step, int id, char const* prompt) {
   gdy_Scene* scene = gcu_GetCurrentScene(true);
-  step = new psl_BasicPickStep(this, scene ? scene->GetGdyEditor() : nullptr, id, true);
+  step = new psl_RecordPickStep(this, scene ? scene->GetGdyEditor() : nullptr, id);
+  step->AllowInterestingPoints(true);
   step->AllowKind(gdy_EDGE_HIT);
   step->SetPickGeomPoints(7, true);
   step->SetPickRefPoints(false);
@@ -81,12 +84,24 @@ void repK_RemoveSliverFacesProcedure::StartPointPick(psl_BasicPickStep*& step, i
   ExecuteStep(step, true, true);
 }
 
-std::optional<gsl_Point> repK_RemoveSliverFacesProcedure::PointOnFace(psl_BasicPickStep const& step,
+std::optional<gsl_Point> repK_RemoveSliverFacesProcedure::PointOnFace(psl_RecordPickStep const& step,
                                                                       brp_HitRecord::brp_CType& type, int& number,
                                                                       int& owner) const {
   gdy_CompositeHitCTX ctx;
   gdy_PickPoint picked{0, 0, 0};
   type = brp_HitRecord::brp_NONE;
+  // An interesting point: the point its rule places on its edge.
+  ftr_PrimaryObject const* object = CurrentPrimaryObject();
+  for (gdy_HitRecord const& r : step.Records())
+    if (auto const* ip = dynamic_cast<ipe_HitRecord const*>(&r)) {
+      gsl_Point p;
+      owner = ip->InstanceId();
+      number = 0;
+      if (!face_ || !object || !ip->GetPoint(object->ConstGetFeatureList().ConstEvaluatedRep(), p) ||
+          !gml_PointCloseToSurface(p, face_, gsl_Matrix()))
+        return std::nullopt;
+      return p;
+    }
   if (!face_ || !step.ConstPickHitSet()->GetNthHit(0, ctx, number, picked)) return std::nullopt;
   owner = ctx.instanceId;
   gml_GeometricModel const* gm = ModelOf(owner);
@@ -117,7 +132,7 @@ void repK_RemoveSliverFacesProcedure::ClearPoints() {
   RefreshOverlay();
 }
 
-bool repK_RemoveSliverFacesProcedure::TakePoint(psl_BasicPickStep const& step, std::unique_ptr<brp_HitRecord>& hit,
+bool repK_RemoveSliverFacesProcedure::TakePoint(psl_RecordPickStep const& step, std::unique_ptr<brp_HitRecord>& hit,
                                                 std::optional<gsl_Point>& dot) {
   brp_HitRecord::brp_CType type = brp_HitRecord::brp_NONE;
   int number = 0, owner = ftr_OWNER_ID;

@@ -82,31 +82,6 @@ gsl_BBox Placed(gsl_BBox const& box, gsl_Matrix const& m) {
 }
 }  // namespace
 
-// ---------------------------------------------------------------- pick step
-
-sptK_PickStep::sptK_PickStep(modC_Procedure* procedure, gdy_Editor* editor, int id)
-    : psl_BasicPickStep(procedure, editor, id) {}
-
-void sptK_PickStep::PickRecords(gdy_HitRecordList records) {
-  for (gdy_HitRecord const& r : records) {
-    auto const* datum = dynamic_cast<dtf_HitRecord const*>(&r);
-    bool ok = datum ? std::find(datumKinds_.begin(), datumKinds_.end(), datum->DatumKind()) != datumKinds_.end()
-                    : ips_ && dynamic_cast<ipe_HitRecord const*>(&r) != nullptr;
-    if (!ok) NEX_THROW(omu_ValueErrorException(atr_String("This step cannot pick that datum or point")));
-  }
-  if (PickOne() && records.Length() > 1)
-    NEX_THROW(omu_ValueErrorException(atr_String("This step picks one entity only")));
-  SetPicks(gdy_CompositeHitSet());
-  records_ = std::move(records);
-}
-
-gdy_HitRecordList sptK_PickStep::AllRecords() const {
-  gdy_HitRecordList out;
-  brp_ConvertCompHitSetToBrp(*ConstPickHitSet(), out);
-  for (gdy_HitRecord const& r : records_) out.Add(std::unique_ptr<gdy_HitRecord>(r.CopyRecord()));
-  return out;
-}
-
 // ---------------------------------------------------------------- base
 
 sptK_PartitionProc::sptK_PartitionProc() : modC_PickProcedure(false), sender_(new sptK_PartitionCommandSender(this)) {}
