@@ -355,6 +355,35 @@ bool FixNormals(gml_GeometricModel* model, bool solidsToo) {
   }
   return gml_InstallResult(model, reshape->Apply(model->Body()), reshape->History());
 }
+
+// Whether the history took out a vertex or an edge of the body that none
+// of the removed faces holds: one it deleted, or two it made one.
+bool TookOutOthers(TopoDS_Shape const& body, std::vector<TopoDS_Shape> const& removed,
+                   Handle(BRepTools_History) const& history) {
+  if (history.IsNull()) return false;
+  TopTools_IndexedMapOfShape onRemoved;
+  for (TopoDS_Shape const& f : removed) {
+    TopExp::MapShapes(f, TopAbs_VERTEX, onRemoved);
+    TopExp::MapShapes(f, TopAbs_EDGE, onRemoved);
+  }
+  for (TopAbs_ShapeEnum type : {TopAbs_VERTEX, TopAbs_EDGE}) {
+    TopTools_IndexedMapOfShape all;
+    TopExp::MapShapes(body, type, all);
+    TopTools_MapOfShape images;
+    for (int i = 1; i <= all.Extent(); ++i) {
+      TopoDS_Shape const& s = all(i);
+      if (onRemoved.Contains(s)) continue;
+      if (history->IsRemoved(s)) return true;
+      TopTools_ListOfShape const& modified = history->Modified(s);
+      if (modified.IsEmpty() && !images.Add(s)) return true;
+      // An image may be listed more than once (in both orientations).
+      TopTools_MapOfShape own;
+      for (TopTools_ListOfShape::Iterator m(modified); m.More(); m.Next())
+        if (own.Add(m.Value()) && !images.Add(m.Value())) return true;
+    }
+  }
+  return false;
+}
 }  // namespace
 
 bool gml_Repair::RemoveFaces(gml_GeometricModel* model, std::vector<gml_FaceGI*> const& faces, bool deleteCells) {
@@ -421,6 +450,9 @@ bool gml_Repair::RemoveFacesAndStitch(gml_GeometricModel* model, std::vector<gml
     }
     TopoDS_Shape result = defeature.Shape();
     Handle(BRepTools_History) history = defeature.History();
+    // Closing the gap itself may take out entities the faces did not hold
+    // (a vertex joined with its twin across a gap).
+    cleaned = TookOutOthers(model->Body(), shapes, history);
     if (!BRepCheck_Analyzer(result).IsValid()) {
       // Closing the gap left the part unsound: fix it, and tell whether
       // that took entities out.
@@ -435,7 +467,7 @@ bool gml_Repair::RemoveFacesAndStitch(gml_GeometricModel* model, std::vector<gml
       fix.Perform();
       TopoDS_Shape fixed = fix.Shape();
       if (fixed.IsNull()) return false;
-      cleaned = count(fixed, TopAbs_EDGE) < count(result, TopAbs_EDGE) ||
+      cleaned = cleaned || count(fixed, TopAbs_EDGE) < count(result, TopAbs_EDGE) ||
                 count(fixed, TopAbs_VERTEX) < count(result, TopAbs_VERTEX);
       if (!history.IsNull() && !context->History().IsNull()) history->Merge(context->History());
       result = fixed;

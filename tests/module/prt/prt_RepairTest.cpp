@@ -25,6 +25,8 @@
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepTools.hxx>
+#include <ShapeBuild_Edge.hxx>
+#include <ShapeBuild_ReShape.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
@@ -404,6 +406,53 @@ TEST_F(RepairTest, StitchOnADamagedBodyLeavesASoundSharpBox) {
   ASSERT_NE(b, nullptr);
   EXPECT_NEAR(AreaOf(b->Shape()), 100.0, 1e-2);
   EXPECT_TRUE(Warnings().empty());
+}
+
+// The filleted box with a gap in its topology: of the three edges at the
+// corner at the origin, the one along x ends at a vertex of its own 5e-4
+// away (tolerance 1e-3), so the faces' wires do not close there.
+TopoDS_Shape EdgeWithAVertexOfItsOwn() {
+  TopoDS_Shape body = FilletedBox();
+  TopTools_IndexedMapOfShape edges;
+  TopExp::MapShapes(body, TopAbs_EDGE, edges);
+  TopoDS_Edge alongX;
+  for (int i = 1; i <= edges.Extent(); ++i) {
+    GProp_GProps p;
+    BRepGProp::LinearProperties(edges(i), p);
+    if (std::abs(p.CentreOfMass().Y()) < 1e-9 && std::abs(p.CentreOfMass().Z()) < 1e-9)
+      alongX = TopoDS::Edge(edges(i));
+  }
+  TopoDS_Vertex own = BRepBuilderAPI_MakeVertex(gp_Pnt(-5e-4, 0, 2.5e-4)).Vertex();
+  BRep_Builder().UpdateVertex(own, 1e-3);
+  TopoDS_Vertex first, last;
+  TopExp::Vertices(alongX, first, last);
+  bool const firstAtOrigin = BRep_Tool::Pnt(first).Distance(gp_Pnt(0, 0, 0)) < 1e-9;
+  Handle(ShapeBuild_ReShape) reshape = new ShapeBuild_ReShape();
+  reshape->Replace(alongX, firstAtOrigin ? ShapeBuild_Edge().CopyReplaceVertices(alongX, own, TopoDS_Vertex())
+                                         : ShapeBuild_Edge().CopyReplaceVertices(alongX, TopoDS_Vertex(), own));
+  return reshape->Apply(body);
+}
+
+// Closing the part there takes the extra vertex out, and the part says so.
+TEST_F(RepairTest, StitchThatClosesAGapInTheTopologyWarns) {
+  TopoDS_Shape damaged = EdgeWithAVertexOfItsOwn();
+  ASSERT_FALSE(BRepCheck_Analyzer(damaged).IsValid());
+  AddBody(damaged);
+  cmdC_GetWIP()->ClearRecords();
+  ASSERT_EQ(tst_CountShapes(Body(), TopAbs_VERTEX), 11);
+  double r = 2.0;
+  gml_FaceGI* round = FaceAt(10 - r + r * std::cos(M_PI / 4), 10 - r + r * std::sin(M_PI / 4), 5);
+  ASSERT_NE(round, nullptr);
+  ASSERT_TRUE(Add(new prtF_DeleteFacesAndStitch(&list, Faces({round})))) << cax_GetErrorString();
+  EXPECT_TRUE(BRepCheck_Analyzer(Body()).IsValid());
+  EXPECT_EQ(tst_CountShapes(Body(), TopAbs_FACE), 6);
+  EXPECT_EQ(tst_CountShapes(Body(), TopAbs_EDGE), 12);
+  EXPECT_EQ(tst_CountShapes(Body(), TopAbs_VERTEX), 8);
+  EXPECT_NEAR(SolidVolume(Body()), 1000.0, 1e-2);
+  std::vector<cow_String> warnings = Warnings();
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(std::string(warnings[0].Text()),
+            "Inspect the part. Stitching may have deleted wire edges, redundant vertices and redundant edges from it");
 }
 
 // ---- removal of edges, vertices, cells
