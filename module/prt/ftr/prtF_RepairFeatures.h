@@ -301,9 +301,16 @@ class prtF_Stitch : public prtF_RepairFeature {
 public:
   prtF_Stitch(ftr_FeatureList* list, double gap);
   double Gap() const { return gap_; }
+  // How the last regeneration stitched: kind 3 for a feature whose version
+  // is above 0, else 0; whether every coedge of the part was free (faces
+  // given apart).
+  int Kind() const { return kind_; }
+  bool AllFree() const { return allFree_; }
 
 private:
   double gap_ = 0.0;
+  int kind_ = 0;
+  bool allFree_ = false;
 };
 
 // Reader of version 800 of prtF_RemoveSliverFaces (without its points).

@@ -157,7 +157,7 @@ TopoDS_Shape SolidsOfClosedShells(TopoDS_Shape const& shape, TopoDS_Shape const&
 // `before` its history) together with the extra shapes, and installs the
 // result.
 bool SewInto(gml_GeometricModel* model, TopoDS_Shape const& base, Handle(BRepTools_History) const& before,
-             std::vector<TopoDS_Shape> const& extra, double tolerance) {
+             std::vector<TopoDS_Shape> const& extra, double tolerance, bool allFree = false) {
   if (tolerance <= 0.0) tolerance = std::max(1e-6, 10 * model->Tolerance());
   BRepBuilderAPI_Sewing sewing(tolerance);
   sewing.Add(base);
@@ -179,12 +179,14 @@ bool SewInto(gml_GeometricModel* model, TopoDS_Shape const& base, Handle(BRepToo
   }
   // Sewing gives shells: the body's solids are made again from the closed
   // ones, so a stitch never turns a solid into a sheet.
-  if (TopExp_Explorer(model->Body(), TopAbs_SOLID).More()) result = SolidsOfClosedShells(result, input, history);
+  if (!allFree && TopExp_Explorer(model->Body(), TopAbs_SOLID).More())
+    result = SolidsOfClosedShells(result, input, history);
   return gml_InstallResult(model, result, history);
 }
 
-bool Sew(gml_GeometricModel* model, std::vector<TopoDS_Shape> const& extra, double tolerance) {
-  return SewInto(model, model->Body(), nullptr, extra, tolerance);
+bool Sew(gml_GeometricModel* model, std::vector<TopoDS_Shape> const& extra, double tolerance,
+         bool allFree = false) {
+  return SewInto(model, model->Body(), nullptr, extra, tolerance, allFree);
 }
 
 // A face spanning the closed wire: a plane where the wire is planar (when
@@ -1439,12 +1441,12 @@ bool MakeAnalytical(gml_GeometricModel* model) {
 }
 }  // namespace
 
-bool gml_Repair::Repair(gml_GeometricModel* model, int type, double tolerance) {
+bool gml_Repair::Repair(gml_GeometricModel* model, int type, double tolerance, bool allFree) {
   if (!gml_CheckModel(model)) return false;
   switch (type) {
     case gml_RepairStitch:
     case gml_RepairStitchAll:
-      return cax_RunGuarded([&] { return Sew(model, {}, tolerance); });
+      return cax_RunGuarded([&] { return Sew(model, {}, tolerance, allFree); });
     case gml_RepairPrecise:
       return cax_RunGuarded([&] { return MakePrecise(model, tolerance); });
     case gml_RepairAnalytical:

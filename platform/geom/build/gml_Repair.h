@@ -90,6 +90,7 @@ public:
   // tolerance down to the precision the geometry allows; 1 puts each spline
   // edge that lies on a line or circle on it, and each spline face that
   // lies on a plane, cylinder, cone, sphere or torus on that surface (false
-  // when no face does).
-  static bool Repair(gml_GeometricModel* model, int type, double tolerance = -1.0);
+  // when no face does). `allFree` (stitching) tells that no two faces share
+  // an edge yet: the body holds no solid to make again after the sewing.
+  static bool Repair(gml_GeometricModel* model, int type, double tolerance = -1.0, bool allFree = false);
 };

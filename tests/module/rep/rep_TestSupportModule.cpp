@@ -338,6 +338,8 @@ py::dict FeatureFields(ftr_Feature const& f) {
     d["iterations"] = x->Iterations();
   } else if (auto const* x = dynamic_cast<prtF_Stitch const*>(&f)) {
     d["gap"] = x->Gap();
+    d["kind"] = x->Kind();
+    d["all_free"] = x->AllFree();
   } else if (auto const* x = dynamic_cast<prtF_RemoveRedundantEntities const*>(&f)) {
     Entities(d, x->Edges());
     Entities(d, x->Vertices(), "vertices");

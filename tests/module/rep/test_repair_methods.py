@@ -269,7 +269,8 @@ class RepairMethodsTest(RepairCase):
         self.assertRefused(lambda: p.Stitch(desiredTolerance=-1.0),
                            "Stitch failed.\n\nPart does not have any free edges to stitch", name="Closed")
         made = p.Stitch(desiredTolerance=0.0)
-        self.assertEqual(support.feature("Rep", "Closed", made.name)["gap"], 0.0)
+        f = support.feature("Rep", "Closed", made.name)
+        self.assertEqual((f["gap"], f["kind"], f["all_free"]), (0.0, 0, False))
         r = self.report("Closed")
         self.assertEqual((r["solids"], r["faces"], r["valid"]), (1, 6, True))
 
@@ -280,7 +281,9 @@ class RepairMethodsTest(RepairCase):
                 r = self.report(fixture)
                 self.assertEqual((r["shells"], r["free_edges"]), (0, 24))
                 made = p.Stitch() if gap is None else p.Stitch(desiredTolerance=gap)
-                self.assertEqual(support.feature("Rep", fixture, made.name)["gap"], -1.0 if gap is None else gap)
+                f = support.feature("Rep", fixture, made.name)
+                # Every coedge was free: the kernel is told so.
+                self.assertEqual((f["gap"], f["kind"], f["all_free"]), (-1.0 if gap is None else gap, 0, True))
                 r = self.report(fixture)
                 self.assertEqual((r["shells"], r["faces"], r["free_edges"], r["valid"]), (1, 6, 0, True))
                 p = self.current(fixture)

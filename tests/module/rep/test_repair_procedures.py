@@ -513,6 +513,27 @@ class MeshAndAssemblyProceduresTest(ProcedureCase):
         r = support.report("Rep", name)
         self.assertEqual((r["faces"], r["valid"]), (6, True))
 
+    def test_a_meshed_instance_is_asked_about_and_keeps_its_mesh_when_the_repair_fails(self):
+        support.show_dialogs(True)
+        name = self.part("box")
+        a = self.model.rootAssembly
+        a.Instance(name="I", part=self.model.parts[name], dependent=False)
+        a.generateMesh()
+        nodes = support.mesh_nodes("Rep", "", "I")
+        self.assertGreater(nodes, 0)
+        # Picked on the instance from the assembly: the question, form value 1.
+        for answer in (1, -1):
+            with self.subTest(answer=answer):
+                out = self.run_mode("repK_SmallFacesProc", "", answers=[answer], picks=[[(10, [1], "I")]])
+                self.assertEqual(out["steps"][1], (98, MESH_DIALOG, 1))
+                # A box face is no small face: the repair fails; declined,
+                # nothing is sent. The mesh stays either way.
+                self.assertEqual(len(out["sent"]), 1 if answer == 1 else 0)
+                if answer == 1:
+                    self.assertEqual(out["steps"][2][:2], (99, "modG_ErrorForm"))
+                self.assertEqual(out["display"], [])
+                self.assertEqual(support.mesh_nodes("Rep", "", "I"), nodes)
+
     def test_an_answer_zero_stops_the_question_for_every_repair(self):
         support.show_dialogs(True)
         name, nodes = self.meshed()

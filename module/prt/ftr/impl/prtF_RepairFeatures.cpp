@@ -811,11 +811,14 @@ bool prtF_Stitch::Repair(gml_GeometricModel& model) {
     cax_SetError(cax_BadInputError, "Cannot stitch a part that contains wires");
     return false;
   }
-  if (gap_ < 0.0 && model.GetFreeEdgeEntityList().empty()) {
+  kind_ = GetVersionStamp() > 0 ? gml_RepairStitchAll : gml_RepairStitch;
+  std::size_t const free = model.GetFreeEdgeEntityList().size();
+  if (gap_ < 0.0 && free == 0) {
     cax_SetError(cax_BadInputError, "Part does not have any free edges to stitch");
     return false;
   }
-  return gml_Repair::Repair(&model, gml_RepairStitch, gap_);
+  allFree_ = int(free) == model.NumberOfCoedges();
+  return gml_Repair::Repair(&model, kind_, gap_, allFree_);
 }
 
 void prtF_StitchMD(cls_ClassRegistrar& reg) {
