@@ -6,4 +6,5 @@ gml_LabelMap::gml_LabelMap()
            "This operation is not supported on geometry with virtual topology."},
           {gml_OperationFailed, "gml_OperationFailed", "The geometry operation failed."},
           {gml_NoSuchEntity, "gml_NoSuchEntity", "The entity no longer exists."},
+          {gml_VT_FaceRepairSliver, "gml_VT_FaceRepairSliver", "Sliver removal is not possible on a virtual face."},
       }) {}

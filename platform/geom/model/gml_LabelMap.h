@@ -3,7 +3,12 @@
 #include "atr_LabelMap.h"
 #include "omi_Singleton.h"
 
-enum gml_LabelEnm { gml_UnsupportedVirtualTopology = 1, gml_OperationFailed, gml_NoSuchEntity };
+enum gml_LabelEnm {
+  gml_UnsupportedVirtualTopology = 1,
+  gml_OperationFailed,
+  gml_NoSuchEntity,
+  gml_VT_FaceRepairSliver
+};
 
 class gml_LabelMap : public atr_LabelMap {
 public:

@@ -133,5 +133,7 @@ TEST(VirtualComponents, ModelAsksItsIntegrator) {
   m.SetVirtualCompIntegrator(std::make_unique<AlwaysVirtual>());
   EXPECT_TRUE(m.HasVirtualComps());
   EXPECT_FALSE(gml_LabelMap::Instance().LabelString("gml_UnsupportedVirtualTopology").IsEmpty());
+  EXPECT_EQ(gml_LabelMap::Instance().LabelString("gml_VT_FaceRepairSliver").Std(),
+            "Sliver removal is not possible on a virtual face.");
 }
 }  // namespace

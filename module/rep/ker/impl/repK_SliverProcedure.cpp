@@ -13,6 +13,7 @@
 #include "gml_Construct.h"
 #include "gml_GeometricComponent.h"
 #include "gml_GeometricModel.h"
+#include "gml_LabelMap.h"
 #include "modC_Step.h"
 #include "nex_Exception.h"
 #include "ipe_HitRecord.h"
@@ -154,7 +155,7 @@ void repK_RemoveSliverFacesProcedure::StepDoneHook(modC_Step* step) {
       if (!face_) {
         ShowError(atr_Translate("Select the face for sliver removal"), ERROR_BACKUP_STEP);
       } else if (gml_IsVirtual(face_)) {
-        ShowError(atr_Translate("Sliver removal is not possible on a virtual face."), END_ERROR_STEP);
+        ShowError(gml_LabelMap::Instance().LabelString("gml_VT_FaceRepairSliver"), END_ERROR_STEP);
       } else {
         StartPointPick(startPointStep_, START_STEP, "Select a start point");
       }
