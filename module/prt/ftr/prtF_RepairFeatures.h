@@ -38,6 +38,8 @@ public:
   // out); false when none is.
   template <class GC>
   bool FindPresent(gml_GeometricModel const& model, std::vector<GC*>& out) const;
+  // Appends the described entities found in the model.
+  void AppendFound(gml_GeometricModel const& model, std::vector<gml_GeometricComponent const*>& out) const;
 
 private:
   std::vector<std::unique_ptr<D>> items_;
@@ -74,6 +76,16 @@ protected:
   // the feature that made the part's present state becomes its parent when
   // it records entities.
   void Describe(bool recordsEntities);
+  // The same for a feature that records the entities of the lists: the
+  // features that made them in the part as it stands become its parents
+  // (the one that made the present state for entities of no known maker).
+  template <class... Lists>
+  void DescribeEntities(Lists const&... lists) {
+    std::vector<gml_GeometricComponent const*> picked;
+    if (gml_GeometricModel const* model = GetEvaluatedGeom()) (lists.AppendFound(*model, picked), ...);
+    DescribePicked(picked);
+  }
+  void DescribePicked(std::vector<gml_GeometricComponent const*> const& picked);
   // The repair itself on the copy of the model; false leaves it unused.
   virtual bool Repair(gml_GeometricModel& model) = 0;
   // Called once the repaired model is installed.

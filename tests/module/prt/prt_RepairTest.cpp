@@ -149,6 +149,20 @@ public:
   void AddBox() { AddBody(BRepPrimAPI_MakeBox(10, 10, 10).Shape()); }
   // The same with its edge along z at x = y = 10 rounded to radius 2.
   void AddFilletedBox() { AddBody(FilletedBox()); }
+  // Removes the filleted box's round (picked at its middle) with stitching
+  // and checks that a sound sharp box is left.
+  void RemoveTheRoundToASoundBox() {
+    double const r = 2.0;
+    gml_FaceGI* round = FaceAt(10 - r + r * std::cos(M_PI / 4), 10 - r + r * std::sin(M_PI / 4), 5);
+    ASSERT_NE(round, nullptr);
+    ASSERT_TRUE(Add(new prtF_DeleteFacesAndStitch(&list, Faces({round})))) << cax_GetErrorString();
+    EXPECT_TRUE(BRepCheck_Analyzer(Body()).IsValid());
+    EXPECT_EQ(tst_CountShapes(Body(), TopAbs_SOLID), 1);
+    EXPECT_EQ(tst_CountShapes(Body(), TopAbs_FACE), 6);
+    EXPECT_EQ(tst_CountShapes(Body(), TopAbs_EDGE), 12);
+    EXPECT_EQ(tst_CountShapes(Body(), TopAbs_VERTEX), 8);
+    EXPECT_NEAR(SolidVolume(Body()), 1000.0, 1e-2);
+  }
   // Two 10-cubes side by side as two cells sharing the face at x = 10.
   void AddTwoCellBlock() {
     BRepAlgoAPI_BuilderAlgo split;
@@ -392,16 +406,7 @@ TEST_F(RepairTest, StitchOnADamagedBodyLeavesASoundSharpBox) {
   ASSERT_FALSE(BRepCheck_Analyzer(Body()).IsValid());
   ASSERT_EQ(tst_CountShapes(Body(), TopAbs_VERTEX), 10);
   geu_FaceDescriptor bottom(*FaceAt(5, 5, 0));
-  double r = 2.0;
-  gml_FaceGI* round = FaceAt(10 - r + r * std::cos(M_PI / 4), 10 - r + r * std::sin(M_PI / 4), 5);
-  ASSERT_NE(round, nullptr);
-  ASSERT_TRUE(Add(new prtF_DeleteFacesAndStitch(&list, Faces({round})))) << cax_GetErrorString();
-  EXPECT_TRUE(BRepCheck_Analyzer(Body()).IsValid());
-  EXPECT_EQ(tst_CountShapes(Body(), TopAbs_SOLID), 1);
-  EXPECT_EQ(tst_CountShapes(Body(), TopAbs_FACE), 6);
-  EXPECT_EQ(tst_CountShapes(Body(), TopAbs_EDGE), 12);
-  EXPECT_EQ(tst_CountShapes(Body(), TopAbs_VERTEX), 8);
-  EXPECT_NEAR(SolidVolume(Body()), 1000.0, 1e-2);
+  RemoveTheRoundToASoundBox();
   gml_FaceGI* b = bottom.FindFaceUnique(Model());
   ASSERT_NE(b, nullptr);
   EXPECT_NEAR(AreaOf(b->Shape()), 100.0, 1e-2);
@@ -440,19 +445,53 @@ TEST_F(RepairTest, StitchThatClosesAGapInTheTopologyWarns) {
   AddBody(damaged);
   cmdC_GetWIP()->ClearRecords();
   ASSERT_EQ(tst_CountShapes(Body(), TopAbs_VERTEX), 11);
-  double r = 2.0;
-  gml_FaceGI* round = FaceAt(10 - r + r * std::cos(M_PI / 4), 10 - r + r * std::sin(M_PI / 4), 5);
-  ASSERT_NE(round, nullptr);
-  ASSERT_TRUE(Add(new prtF_DeleteFacesAndStitch(&list, Faces({round})))) << cax_GetErrorString();
-  EXPECT_TRUE(BRepCheck_Analyzer(Body()).IsValid());
-  EXPECT_EQ(tst_CountShapes(Body(), TopAbs_FACE), 6);
-  EXPECT_EQ(tst_CountShapes(Body(), TopAbs_EDGE), 12);
-  EXPECT_EQ(tst_CountShapes(Body(), TopAbs_VERTEX), 8);
-  EXPECT_NEAR(SolidVolume(Body()), 1000.0, 1e-2);
+  RemoveTheRoundToASoundBox();
   std::vector<cow_String> warnings = Warnings();
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_EQ(std::string(warnings[0].Text()),
             "Inspect the part. Stitching may have deleted wire edges, redundant vertices and redundant edges from it");
+}
+
+// ---- parents
+
+// A repair's parents are the features that made the entities it records:
+// beside the box, a second box added by a later feature; a face of each,
+// then both; then a face the first repair made (the top, whose edge it
+// merged away), and a feature that records none.
+TEST_F(RepairTest, ParentsAreTheFeaturesThatMadeThePickedEntities) {
+  AddSplitBlock();
+  int const block = list.LastActiveId();
+  ASSERT_TRUE(Add(new ShapeFeature(&list, BRepPrimAPI_MakeBox(gp_Pnt(50, 0, 0), 10, 10, 10).Shape())));
+  int const beside = list.LastActiveId();
+  ASSERT_NE(block, beside);
+  auto parents = [](ftr_Feature const& f) {
+    std::vector<int> out;
+    for (int id : f.GetParentIDs()) out.push_back(id);
+    return out;
+  };
+  gml_FaceGI* blockTop = FaceAt(5, 5, 10);
+  gml_FaceGI* besideTop = FaceAt(55, 5, 10);
+  ASSERT_NE(blockTop, nullptr);
+  ASSERT_NE(besideTop, nullptr);
+  EXPECT_EQ(parents(prtF_DeleteFaces(&list, Faces({blockTop}), false)), std::vector<int>{block});
+  EXPECT_EQ(parents(prtF_DeleteFaces(&list, Faces({besideTop}), false)), std::vector<int>{beside});
+  EXPECT_EQ(parents(prtF_ReplaceFaces(&list, Faces({besideTop, blockTop}), false, 0)),
+            (std::vector<int>{beside, block}));
+  gml_EdgeGI* seam = EdgeAt(10, 5, 10);
+  ASSERT_NE(seam, nullptr);
+  EXPECT_EQ(parents(prtF_DeleteEdges(&list, {new geu_EdgeDescriptor(*seam)})), std::vector<int>{block});
+  ASSERT_TRUE(Add(new prtF_DeleteEdges(&list, {new geu_EdgeDescriptor(*seam)})));
+  int const merged = list.LastActiveId();
+  gml_FaceGI* top = FaceAt(15, 5, 10);
+  ASSERT_NE(top, nullptr);
+  EXPECT_NEAR(AreaOf(top->Shape()), 200.0, 1e-6);
+  EXPECT_EQ(parents(prtF_RemoveSliverFaces(&list, Faces({top}))), std::vector<int>{merged});
+  EXPECT_EQ(parents(prtF_RemoveRedundantEntities(&list, {new geu_EdgeDescriptor(*EdgeAt(55, 0, 10))},
+                                                 {new geu_VtxDescriptor(*gml_Cast<gml_VertexGI>(
+                                                     Model()->FindAt(gml_VertexKind, gsl_Point(0, 0, 0))))},
+                                                 true)),
+            (std::vector<int>{beside, block}));
+  EXPECT_TRUE(parents(prtF_Stitch(&list, 0.1)).empty());
 }
 
 // ---- removal of edges, vertices, cells
@@ -964,9 +1003,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RepairTest, WireEdgeRemovalTakesThePickedWiresAndMarksParentsOnSuppression) {
   AddBox();
+  // Each wire by a feature of its own: the picked one's is the parent.
   ASSERT_TRUE(Add(new ShapeFeature(&list, Wire(gp_Pnt(20, 0, 0), gp_Pnt(30, 0, 0)))));
-  ASSERT_TRUE(Add(new ShapeFeature(&list, Wire(gp_Pnt(20, 5, 0), gp_Pnt(30, 5, 0)))));
   int wireOwner = list.LastActiveId();
+  ASSERT_TRUE(Add(new ShapeFeature(&list, Wire(gp_Pnt(20, 5, 0), gp_Pnt(30, 5, 0)))));
+  int const otherWire = list.LastActiveId();
   ASSERT_EQ(Model()->GetWireEdges().size(), 2u);
   gml_EdgeGI* first = EdgeAt(25, 0, 0);
   ASSERT_NE(first, nullptr);
@@ -988,6 +1029,7 @@ TEST_F(RepairTest, WireEdgeRemovalTakesThePickedWiresAndMarksParentsOnSuppressio
   list.Get(id)->Suppress();
   EXPECT_TRUE(list.ConstGet(wireOwner)->IsOutOfDate());
   EXPECT_FALSE(list.ConstGet(1)->IsOutOfDate());
+  EXPECT_FALSE(list.ConstGet(otherWire)->IsOutOfDate());
   // A removal without parents marks nothing.
   list.Get(wireOwner)->SetOutOfDate(false);
   prtF_DeleteWireEdges orphan(nullptr, {});

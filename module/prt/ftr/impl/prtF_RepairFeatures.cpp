@@ -184,6 +184,13 @@ bool prtF_DescriptorList<D>::FindPresent(gml_GeometricModel const& model, std::v
   return !out.empty();
 }
 
+template <class D>
+void prtF_DescriptorList<D>::AppendFound(gml_GeometricModel const& model,
+                                         std::vector<gml_GeometricComponent const*>& out) const {
+  for (auto const& d : items_)
+    if (gml_GeometricComponent const* gc = d ? d->FindEntityUnique(&model, false) : nullptr) out.push_back(gc);
+}
+
 template class prtF_DescriptorList<geu_EdgeDescriptor>;
 template class prtF_DescriptorList<geu_FaceDescriptor>;
 template class prtF_DescriptorList<geu_CellDescriptor>;
@@ -223,6 +230,13 @@ void prtF_RepairFeature::Describe(bool recordsEntities) {
   if (int type = FeatureTypeOf(DynTypeId())) SetFeatureType(type);
   if (recordsEntities)
     if (int owner = PickedGeometryOwner()) AppendParentID(owner, true);
+  NameFromDescription(GetDescription());
+}
+
+void prtF_RepairFeature::DescribePicked(std::vector<gml_GeometricComponent const*> const& picked) {
+  if (picked.empty()) return Describe(true);
+  if (int type = FeatureTypeOf(DynTypeId())) SetFeatureType(type);
+  AppendPickedOwners(ftr_OWNER_ID, picked);
   NameFromDescription(GetDescription());
 }
 
@@ -274,7 +288,7 @@ PRTF_FLAG_ONLY(prtF_RepairFaceNormals, 40, "Repair face normals",
 #define PRTF_ONE_LIST(C, N, D, GC, FIND, REPAIR)                                                      \
   C::C(ftr_FeatureList* list, std::vector<D*> const& entities)                                        \
       : prtF_RepairFeature(list, 0), entities_(entities) {                                            \
-    Describe(!entities.empty());                                                                      \
+    if (entities.empty()) Describe(false); else DescribeEntities(entities_);                          \
   }                                                                                                   \
   C::C(cls_ReadVisitor const& r) : prtF_RepairFeature(r), recordUid_(r.GetUid()) {                    \
     ok_ = r.ReadBool(hOk);                                                                            \
@@ -314,7 +328,8 @@ PRTF_ONE_LIST(prtF_RemoveSmallFaces, 42, geu_FaceDescriptor, gml_FaceGI, entitie
 
 prtF_DeleteWireEdges::prtF_DeleteWireEdges(ftr_FeatureList* list, std::vector<geu_EdgeDescriptor*> const& entities)
     : prtF_RepairFeature(list, 0), entities_(entities) {
-  Describe(!entities.empty());
+  if (entities.empty()) Describe(false);
+  else DescribeEntities(entities_);
 }
 
 prtF_DeleteWireEdges::prtF_DeleteWireEdges(cls_ReadVisitor const& r) : prtF_RepairFeature(r), recordUid_(r.GetUid()) {
@@ -386,7 +401,7 @@ void prtF_DeleteWireEdgesMD(cls_ClassRegistrar& reg) {
 prtF_AddFaces::prtF_AddFaces(ftr_FeatureList* list, std::vector<geu_EdgeDescriptor*> const& edges, bool tryAnalytical,
                              int iterations)
     : prtF_RepairFeature(list, 0), edges_(edges), mba_(!tryAnalytical), iterations_(iterations) {
-  Describe(true);
+  DescribeEntities(edges_);
 }
 
 prtF_AddFaces::prtF_AddFaces(cls_ReadVisitor const& r) : prtF_RepairFeature(r), recordUid_(r.GetUid()) {
@@ -436,7 +451,7 @@ void prtF_AddFacesMD(cls_ClassRegistrar& reg) {
 prtF_DeleteFaces::prtF_DeleteFaces(ftr_FeatureList* list, std::vector<geu_FaceDescriptor*> const& faces,
                                    bool deleteCells)
     : prtF_RepairFeature(list, 0), faces_(faces), deleteCells_(deleteCells) {
-  Describe(true);
+  DescribeEntities(faces_);
 }
 
 prtF_DeleteFaces::prtF_DeleteFaces(cls_ReadVisitor const& r) : prtF_RepairFeature(r), recordUid_(r.GetUid()) {
@@ -480,7 +495,7 @@ prtF_AddCells::prtF_AddCells(ftr_FeatureList* list, std::vector<geu_FaceDescript
                              std::vector<int> const& sides)
     : prtF_DeleteFaces(list, faces, false) {
   for (int s : sides) sides_.Append(s);
-  Describe(true);
+  DescribeEntities(faces_);
 }
 
 prtF_AddCells::prtF_AddCells(ftr_FeatureList* list, std::vector<geu_FaceDescriptor*> const& faces, bool flipped)
@@ -513,7 +528,7 @@ void prtF_AddCellsMD(cls_ClassRegistrar& reg) {
 prtF_DeleteFacesAndStitch::prtF_DeleteFacesAndStitch(ftr_FeatureList* list,
                                                      std::vector<geu_FaceDescriptor*> const& faces)
     : prtF_DeleteFaces(list, faces, false) {
-  Describe(true);
+  DescribeEntities(faces_);
 }
 
 prtF_DeleteFacesAndStitch::prtF_DeleteFacesAndStitch(cls_ReadVisitor const& r)
@@ -558,7 +573,7 @@ void prtF_DeleteFacesAndStitchMD(cls_ClassRegistrar& reg) {
 prtF_MergeEdges::prtF_MergeEdges(ftr_FeatureList* list, std::vector<geu_EdgeDescriptor*> const& edges,
                                  bool extendSelection)
     : prtF_RepairFeature(list, 0), extend_(extendSelection), edges_(edges) {
-  Describe(true);
+  DescribeEntities(edges_);
 }
 
 prtF_MergeEdges::prtF_MergeEdges(cls_ReadVisitor const& r) : prtF_RepairFeature(r), recordUid_(r.GetUid()) {
@@ -624,7 +639,7 @@ prtF_RemoveRedundantEntities::prtF_RemoveRedundantEntities(ftr_FeatureList* list
                                                            std::vector<geu_VtxDescriptor*> const& vertices,
                                                            bool removeVertices)
     : prtF_RepairFeature(list, 0), removeVertices_(removeVertices), edges_(edges), vertices_(vertices) {
-  Describe(true);
+  DescribeEntities(edges_, vertices_);
 }
 
 prtF_RemoveRedundantEntities::prtF_RemoveRedundantEntities(cls_ReadVisitor const& r)
@@ -669,7 +684,7 @@ void prtF_RemoveRedundantEntitiesMD(cls_ClassRegistrar& reg) {
 
 prtF_RemoveSliverFaces::prtF_RemoveSliverFaces(ftr_FeatureList* list, std::vector<geu_FaceDescriptor*> const& faces)
     : prtF_RepairFeature(list, 0), faces_(faces) {
-  Describe(true);
+  DescribeEntities(faces_);
 }
 
 prtF_RemoveSliverFaces::prtF_RemoveSliverFaces(ftr_FeatureList* list, std::vector<geu_FaceDescriptor*> const& faces,
@@ -754,7 +769,7 @@ void prtF_RemoveSliverFaces_800::SchemaChanges(dbc_DatabaseConverter& c) {
 prtF_ReplaceFaces::prtF_ReplaceFaces(ftr_FeatureList* list, std::vector<geu_FaceDescriptor*> const& faces, bool stitch,
                                      int iterations)
     : prtF_RepairFeature(list, 0), iterations_(iterations), faces_(faces), stitch_(stitch) {
-  Describe(true);
+  DescribeEntities(faces_);
 }
 
 prtF_ReplaceFaces::prtF_ReplaceFaces(cls_ReadVisitor const& r) : prtF_RepairFeature(r), recordUid_(r.GetUid()) {
