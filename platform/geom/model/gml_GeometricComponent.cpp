@@ -19,12 +19,14 @@
 #include <Bnd_Box.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
 #include <GProp_GProps.hxx>
+#include <GeomAdaptor_Surface.hxx>
 #include <Poly_Triangulation.hxx>
 #include <ShapeAnalysis_Curve.hxx>
 #include <ShapeAnalysis_Surface.hxx>
 #include <TopoDS.hxx>
 
 #include "gml_GeometricModel.h"
+#include "gml_SurfaceNewton.h"
 #include "gsl_Util.h"
 
 namespace {
@@ -179,7 +181,19 @@ gsl_Vector gml_FaceGI::NormalAt(double u, double v) const {
 
 namespace {
 gp_Pnt2d ClosestParams(TopoDS_Face const& face, ShapeAnalysis_Surface& sas, gsl_Point const& p) {
-  return IntoFaceRange(face, sas.Surface(), sas.ValueOfUV(ToPnt(p), Precision::Confusion()));
+  gp_Pnt const q = ToPnt(p);
+  // A point lying on a numeric surface (a vertex, a point of an edge) is
+  // its own closest: Newton's method from the middle of the surface finds
+  // it without the search over the whole surface.
+  GeomAdaptor_Surface const& adaptor = *sas.Adaptor3d();
+  if (gml_IsNumericSurface(adaptor.GetType())) {
+    gp_Pnt2d uv(0.5 * (adaptor.FirstUParameter() + adaptor.LastUParameter()),
+                0.5 * (adaptor.FirstVParameter() + adaptor.LastVParameter()));
+    if (gml_NewtonClosestParams(adaptor, q, Precision::Confusion(), uv) &&
+        adaptor.Value(uv.X(), uv.Y()).Distance(q) <= Precision::Confusion())
+      return IntoFaceRange(face, sas.Surface(), uv);
+  }
+  return IntoFaceRange(face, sas.Surface(), sas.ValueOfUV(q, Precision::Confusion()));
 }
 
 // The analysis of the face's surface, its search grid built once: the
@@ -221,8 +235,13 @@ std::vector<gsl_Point> gml_FaceGI::ClosestPoints(std::vector<gsl_Point> const& p
   out.reserve(points.size());
   gp_Pnt2d uv = ClosestParams(face, *sas, points.front());
   out.push_back(ToPoint(sas->Value(uv)));
+  GeomAdaptor_Surface const& adaptor = *sas->Adaptor3d();
+  bool const numeric = gml_IsNumericSurface(adaptor.GetType());
   for (std::size_t i = 1; i < points.size(); ++i) {
-    uv = IntoFaceRange(face, sas->Surface(), sas->NextValueOfUV(uv, ToPnt(points[i]), Precision::Confusion()));
+    gp_Pnt const p = ToPnt(points[i]);
+    if (!numeric || !gml_NewtonClosestParams(adaptor, p, Precision::Confusion(), uv))
+      uv = sas->NextValueOfUV(uv, p, Precision::Confusion());
+    uv = IntoFaceRange(face, sas->Surface(), uv);
     out.push_back(ToPoint(sas->Value(uv)));
   }
   return out;

@@ -9,12 +9,15 @@
 #include <TopoDS.hxx>
 #include <TopoDS_Face.hxx>
 
+#include "gml_SurfaceNewton.h"
+
 struct mms_FaceSampler::Kernel {
   TopoDS_Face face;
   BRepAdaptor_Surface surface;
   Handle(ShapeAnalysis_Surface) analysis;
   std::unique_ptr<BRepTopAdaptor_FClass2d> classifier;
   bool reversed = false;
+  bool numeric = false;
 };
 
 mms_FaceSampler::mms_FaceSampler(gml_FaceGI const* face) : face_(face), k_(new Kernel) {
@@ -22,6 +25,7 @@ mms_FaceSampler::mms_FaceSampler(gml_FaceGI const* face) : face_(face), k_(new K
   k_->surface.Initialize(k_->face, true);
   k_->analysis = new ShapeAnalysis_Surface(BRep_Tool::Surface(k_->face));
   k_->reversed = k_->face.Orientation() == TopAbs_REVERSED;
+  k_->numeric = gml_IsNumericSurface(k_->analysis->Adaptor3d()->GetType());
   tolerance_ = BRep_Tool::Tolerance(k_->face);
   BRepAdaptor_Surface plain(k_->face, false);
   periodicU_ = plain.IsUPeriodic();
@@ -59,8 +63,11 @@ gsl_Vector mms_FaceSampler::NormalAt(double u, double v) const {
 
 gsl_Point mms_FaceSampler::Project(gsl_Point const& p, double& u, double& v) {
   gp_Pnt q(p.x(), p.y(), p.z());
-  gp_Pnt2d uv = hasLast_ ? k_->analysis->NextValueOfUV(gp_Pnt2d(lastU_, lastV_), q, Precision::Confusion())
-                         : k_->analysis->ValueOfUV(q, Precision::Confusion());
+  gp_Pnt2d uv(lastU_, lastV_);
+  if (!hasLast_)
+    uv = k_->analysis->ValueOfUV(q, Precision::Confusion());
+  else if (!k_->numeric || !gml_NewtonClosestParams(*k_->analysis->Adaptor3d(), q, Precision::Confusion(), uv))
+    uv = k_->analysis->NextValueOfUV(uv, q, Precision::Confusion());
   u = lastU_ = uv.X();
   v = lastV_ = uv.Y();
   hasLast_ = true;
