@@ -56,6 +56,22 @@ set(TREVLIN_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/TrevlinSuites.cmake)
 # Tests of one suite share a process, this many at most.
 set(TREVLIN_SUITE_CHUNK 20 CACHE STRING "Most tests run in one process")
 
+# trevlin_unsanitized(<targets>...)
+#   Built without the sanitizers in every build: the tetrahedral meshers'
+#   worker and the modules it loads. The meshers beneath are not
+#   instrumented; under the sanitizers' allocator their own reads of freed
+#   memory (Netgen's swaps on some boundaries) find the old data and go on,
+#   where the plain allocator's process crashes, so the two builds would
+#   keep different fills of one boundary.
+function(trevlin_unsanitized)
+  if(TREVLIN_SANITIZE)
+    foreach(target ${ARGN})
+      target_compile_options(${target} PRIVATE -fno-sanitize=all)
+      target_link_options(${target} PRIVATE -fno-sanitize=all)
+    endforeach()
+  endif()
+endfunction()
+
 # trevlin_bench(<name> SOURCES ...)
 function(trevlin_bench name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})

@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
 #include "tet_Backend.h"
 #include "tet_Wire.h"
@@ -79,6 +81,14 @@ int main(int argc, char** argv) {
   rlimit none{0, 0};
   setrlimit(RLIMIT_CORE, &none);
   if (argc != 2) return 2;
+  // A sanitizer's allocator preloaded into the caller (an uninstrumented
+  // interpreter loading an instrumented library) is left out here: under it
+  // a mesher's reads of freed memory go on where the plain allocator's
+  // process crashes, and the fill kept would depend on the caller's build.
+  if (char const* preload = std::getenv("LD_PRELOAD"); preload && std::strstr(preload, "libasan")) {
+    unsetenv("LD_PRELOAD");
+    execv("/proc/self/exe", argv);
+  }
   std::string loadError;
   tet_VolumeFill fill = nullptr;
   if (void* module = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL)) {
