@@ -78,6 +78,7 @@
 #include "tst_Geometry.h"
 #include "tst_Model.h"
 #include "tst_Support.h"
+#include "tst_TetQuality.h"
 #include "tst_TetVolume.h"
 
 namespace tetcorpus {
@@ -438,6 +439,9 @@ void ExpectMeshes(std::string const& path, std::string const& label, Known const
   ASSERT_FALSE(reference.IsNull()) << path;
   double size = Diagonal(reference) / divisor;
   Result r = MeshAndCheck(path, reference, size);
+  std::string const file = path.substr(path.find_last_of('/') + 1);
+  std::printf("row %s /%d: %d tetrahedra, least shape %.4f, volume %+.3f %%\n", file.c_str(), divisor, r.elements,
+              r.leastShape, r.expected > 0.0 ? 100.0 * (r.volume - r.expected) / r.expected : 0.0);
   if (known && !(r.error.empty() && r.faults.empty()))
     GTEST_SKIP() << known->why << ": " << r.error << " " << r.faults;
   EXPECT_EQ(r.error, "") << label << " at size " << size;
@@ -582,6 +586,9 @@ Result MeshAndCheck(std::string const& path, TopoDS_Shape const& reference, doub
                                &xyz[std::size_t(t[3]) * 3]);
     if (!(v6 > 0.0)) faults.Add("tetrahedron without positive volume", "element " + std::to_string(e));
     r.volume += v6 / 6.0;
+    double const* corner[4] = {&xyz[std::size_t(t[0]) * 3], &xyz[std::size_t(t[1]) * 3], &xyz[std::size_t(t[2]) * 3],
+                               &xyz[std::size_t(t[3]) * 3]};
+    r.leastShape = e == 0 ? tst_TetScaledJacobian(corner) : std::min(r.leastShape, tst_TetScaledJacobian(corner));
     for (auto const& f : kFaces) ++faces[FaceKey(t[std::size_t(f[0])], t[std::size_t(f[1])], t[std::size_t(f[2])])];
   }
   // Faces used once are the hull: closed, on the solid's faces.

@@ -34,6 +34,7 @@ struct Result {
   double volume = 0.0;   // of the tetrahedra
   double expected = 0.0; // of the solids (BRepGProp)
   int elements = 0, nodes = 0, hull = 0;  // tetrahedra, nodes, hull triangles
+  double leastShape = 0.0;  // the least scaled Jacobian of the tetrahedra
 };
 
 // Imports the file into a part, asks for tetrahedra on every cell, seeds
@@ -65,7 +66,8 @@ Known const* KnownFailure(std::string const& part, std::string const& format, in
 
 // Meshes the file at its box diagonal over the divisor and expects every
 // check to pass; a known failure that still fails is skipped with its
-// reason and faults.
+// reason and faults. Prints one line of the row's figures (tetrahedra,
+// least shape, volume against the solids').
 void ExpectMeshes(std::string const& path, std::string const& label, Known const* known, int divisor);
 
 // The box diagonal of the shape.
