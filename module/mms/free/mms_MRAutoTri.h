@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "btr_Mesh.h"
+#include "gml_FacingWalls.h"
 #include "mms_MeshRegion.h"
 #include "tri_MeshRefiner.h"
 
@@ -88,9 +89,13 @@ private:
   void ComputeMappedPattern();
   // The mapped pattern's triangles, unless on a curved face their cells'
   // diagonals cut the surface deeper than free triangles of the size
-  // would (tri_MeshRefiner::DeepSeedSizedChord); null otherwise.
+  // would (tri_MeshRefiner::DeepSeedSizedChord) or a side stands off
+  // deeper than the wall facing it allows (SagAgainstWall); null otherwise.
   std::unique_ptr<msh_Mesh> TryMappedMesh();
-  bool MappedCutsDeep(msh_Mesh const& mesh) const;
+  bool MappedCutsDeep(msh_Mesh const& mesh);
+  // The gap to the walls facing the face, for the refiner's wall rule
+  // (the walls made on first use).
+  tri_MeshRefiner::WallGap WallGap();
   bool MeshAttempt(int n);
   // Runs a step of a run: an interruption (rethrown with code 2) and out
   // of memory pass through, any other failure gives false; each after the
@@ -180,6 +185,8 @@ private:
   bool joined_ = false;
   bool planar_ = false;
   std::unique_ptr<tri_MeshRefiner> refiner_;
+  // The walls of the face's solid that face it, made when first refined.
+  std::unique_ptr<gml_FacingWalls> walls_;
   int vertexCount_ = 0;
   int coedgeCount_ = 0;
   std::vector<gml_VertexGI const*> vertices_;

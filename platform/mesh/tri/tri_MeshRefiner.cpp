@@ -546,9 +546,15 @@ constexpr double kSideTurn = 60.0 * kPi / 180.0;
 // element's size from the chord (not round an apex, where sides are short).
 constexpr double kSideSag = 0.1;
 constexpr double kSingularReach = 1.5;
+// A side's arc may stand off its chord by this part of the gap to the
+// wall facing it; sides shorter than kWallFloor sizes, or whose arc
+// stands off by less than kWallLeastSag sizes, are left.
+constexpr double kWallSag = 0.2;
+constexpr double kWallFloor = 0.1;
+constexpr double kWallLeastSag = 0.001;
 }  // namespace
 
-bool tri_MeshRefiner::TooLong(int e, int& side) const {
+double tri_MeshRefiner::MeanSize(int e) const {
   bgm_Element const& el = Elem(e);
   double sum = 0.0;
   int sized = 0;
@@ -557,8 +563,13 @@ bool tri_MeshRefiner::TooLong(int e, int& side) const {
       sum += ElemSize(el.node[k]);
       ++sized;
     }
-  if (!sized) return false;
-  double h = sum / sized;
+  return sized ? sum / sized : 0.0;
+}
+
+bool tri_MeshRefiner::TooLong(int e, int& side) const {
+  bgm_Element const& el = Elem(e);
+  double const h = MeanSize(e);
+  if (!(h > 0.0)) return false;
   side = 0;
   double longest = ElemSideLength(e, 0);
   for (int k = 1; k < 3; ++k) {
@@ -591,7 +602,47 @@ bool tri_MeshRefiner::TooLong(int e, int& side) const {
       turns = true;
     }
   }
-  return turns;
+  return turns || (wallGap_ && DeepAgainstWall(e, side, h));
+}
+
+double tri_MeshRefiner::SagAgainstWall(btr_Vec const& a, btr_Vec const& b, btr_Vec const& na, btr_Vec const& nb, double h,
+                                      WallGap const& gap) {
+  double const l = btr_Distance(a, b);
+  if (l <= kWallFloor * h || btr_Dot(na, na) == 0.0 || btr_Dot(nb, nb) == 0.0) return 0.0;
+  double const turn = std::acos(std::clamp(btr_Dot(na, nb), -1.0, 1.0));
+  double const sag = 0.5 * l * std::tan(0.25 * turn);
+  btr_Vec const mean = btr_Add(na, nb);
+  if (sag <= kWallLeastSag * h || btr_Dot(mean, mean) == 0.0) return 0.0;
+  btr_Vec const n = btr_Unit(mean);
+  // The arc's middle lies off the chord's on the side its normals open to.
+  btr_Vec const ab = btr_Sub(b, a);
+  double const toward = btr_Dot(ab, na) - btr_Dot(ab, nb) < 0.0 ? sag : -sag;
+  btr_Vec const arc = btr_Add(btr_Scale(btr_Add(a, b), 0.5), btr_Scale(n, toward));
+  double const reach = std::min(sag / kWallSag, h);
+  double const wall = gap(arc, n, reach);
+  return wall <= reach && sag > kWallSag * wall ? sag : 0.0;
+}
+
+bool tri_MeshRefiner::DeepAgainstWall(int e, int& side, double h) const {
+  bgm_Element const& el = Elem(e);
+  double worst = 0.0;
+  for (int k = 0; k < 3; ++k) {
+    int a = el.node[k], b = el.node[(k + 1) % 3];
+    if (AdjElem(e, k) < 0 || IsSegment(a, b)) continue;
+    // By the ends' places, not their numbers: a node taken out frees its
+    // number for another.
+    btr_Vec const &pa = Coord(std::min(a, b)), &pb = Coord(std::max(a, b));
+    SideKey const key{{pa[0], pa[1], pa[2], pb[0], pb[1], pb[2]}};
+    auto found = gaps_.find(key);
+    double const sag = found != gaps_.end()
+                           ? found->second
+                           : (gaps_[key] = SagAgainstWall(Coord(a), Coord(b), NodeNormal(a), NodeNormal(b), h, wallGap_));
+    if (sag > worst) {
+      worst = sag;
+      side = k;
+    }
+  }
+  return worst > 0.0;
 }
 
 bool tri_MeshRefiner::DeepSeedSizedChord(double l, double turn, double h, double turnPerSize) {
@@ -690,6 +741,7 @@ int tri_MeshRefiner::SplitForSize(int e, int side) {
 
 bool tri_MeshRefiner::RefineMesh(int maxPasses) {
   passes_ = 0;
+  gaps_.clear();
   if (NumElems() == 0) return false;
   // Elements a pass looks at: first all, then those made by the last pass.
   std::vector<int> work;

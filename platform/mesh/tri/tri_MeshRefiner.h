@@ -6,8 +6,11 @@
 // elements removed, element sizes given). Every edit touches the elements
 // round the nodes involved only; every node stays on the face's surface.
 // A node the refiner inserts on an edge comes out fixed.
+#include <array>
+#include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "bgm_TriMesh.h"
@@ -104,6 +107,24 @@ public:
   // element's sides turning less than 13.5 degrees over a size
   // (`turnPerSize`; more means curvature would have set the size).
   static bool DeepSeedSizedChord(double l, double turn, double h, double turnPerSize);
+  // The distance from a point of the face along a unit direction, either
+  // way, to the nearest wall of the solid facing it across a gap; more
+  // than `reach` when none lies within it.
+  using WallGap = std::function<double(btr_Vec const& point, btr_Vec const& direction, double reach)>;
+  // With a gap given, RefineMesh also splits an inner side whose arc stands
+  // off its chord by more than a fifth of the gap to the wall facing it
+  // there (its chord would cut toward that wall, or the two walls' facets
+  // would leave the wall thicker or thinner than it is), down to sides of
+  // a tenth of the size.
+  // The side a b's sag (its arc off its chord, from the surface normals
+  // at its ends) where it stands off by more than the wall facing it allows
+  // at size h; 0 where it does not.
+  static double SagAgainstWall(btr_Vec const& a, btr_Vec const& b, btr_Vec const& na, btr_Vec const& nb, double h,
+                               WallGap const& gap);
+  void SetWallGap(WallGap gap) {
+    wallGap_ = std::move(gap);
+    gaps_.clear();
+  }
   // Points of the surface without a normal (an apex, a pole): sides within
   // one and a half sizes of them are split for their length only.
   void SetSingularPoints(std::vector<btr_Vec> points) { singular_ = std::move(points); }
@@ -177,13 +198,20 @@ private:
   int RemoveCrowdedNodes(double fraction);
   void SwapQueue(std::vector<std::pair<int, int>>& queue, tri_swap_criterion criterion, int apex, int& swaps);
 
+  // The mean of the element's nodes' sizes (0 when none has one).
+  double MeanSize(int e) const;
   // The side to split and whether the element needs it: its longest side
-  // longer than its nodes' sizes allow, or an inner side turning too far.
+  // longer than its nodes' sizes allow, an inner side turning too far, or
+  // one standing off deeper than the wall facing it allows.
   bool TooLong(int e, int& side) const;
   // Whether the side of element e, of size h, cuts a curved face deeper
   // than sides of the size would, where the seed and not the curvature
   // gave the sizes (see kCurvedSplitRatio).
   bool DeepSeedSizedSide(int e, int side, double h) const;
+  // Whether an inner side of element e, of size h, stands off its arc by
+  // more than the wall facing it allows (see SetWallGap); sets the
+  // deepest such side.
+  bool DeepAgainstWall(int e, int& side, double h) const;
   // Splits element e for refinement; the new node or -1.
   int SplitForSize(int e, int side);
   void SwapRound(int n);
@@ -194,4 +222,18 @@ private:
   int attempt_ = 1;
   int passes_ = 0;
   std::vector<btr_Vec> singular_;
+  WallGap wallGap_;
+  // SagAgainstWall for each side (by its ends' coordinates) while refining.
+  struct SideKey {
+    std::array<double, 6> ends;
+    bool operator==(SideKey const& o) const { return ends == o.ends; }
+  };
+  struct SideHash {
+    std::size_t operator()(SideKey const& k) const {
+      std::size_t h = 0;
+      for (double d : k.ends) h = h * 1000003u ^ std::hash<double>()(d);
+      return h;
+    }
+  };
+  mutable std::unordered_map<SideKey, double, SideHash> gaps_;
 };

@@ -467,14 +467,13 @@ TopoDS_Shape Build(std::string const& name) {
 
 Known const* KnownFailure(std::string const& part, std::string const& format, int divisor) {
   static char const* const kThin =
-      "the walls' triangles are many wall thicknesses wide: the two walls' facet depths differ by more than "
-      "0.5 % of the wall, or the outer wall's triangles cut into the inner's";
+      "a seed of a fifth of the box diagonal is 40 wall thicknesses: sides across the loft's tight end keep "
+      "standing off their arc by more than the wall facing them allows, and cut into it";
   static char const* const kVolume = "the facets cut the curved faces deeper than Gmsh's at this size";
-  static Known const known[] = {
-      {"HelicalSweep", "step", 60, false, kVolume}, {"screw.step", "", 60, false, kVolume},
-      {"ThinShell", "", 5, false, kThin},
-      {"ThinShell", "", 10, false, kThin},          {"ThinShell", "step", 15, false, kThin},
-      {"HelicalSweep", "brep", 60, false, kVolume}};
+  static Known const known[] = {{"HelicalSweep", "step", 60, false, kVolume},
+                                {"screw.step", "", 60, false, kVolume},
+                                {"ThinShell", "step", 5, false, kThin},
+                                {"HelicalSweep", "brep", 60, false, kVolume}};
   for (Known const& k : known)
     if (part == k.part && (!*k.format || format == k.format) && divisor == k.divisor) return &k;
   return nullptr;

@@ -466,3 +466,64 @@ INSTANTIATE_TEST_SUITE_P(Radii, DeepSides,
                          });
 
 }  // namespace
+
+namespace {
+
+// A 4 x 4 grid over half a cylinder of radius 1, every node sized 1 (no
+// side long for its size, none turning far), with a coaxial wall t inside
+// it, from a fifth of the radius up (a gap the test computes from the radius alone): where a side
+// between inner nodes stands off the cylinder at its middle by more than a
+// fifth of t (measured from the nodes' coordinates), the sides are split
+// until none does, down to sides of a tenth of the size (sides reaching
+// the boundary follow its segments, which the face cannot split); where
+// none does, or the wall lies beyond the search, nothing is split.
+class WallSides : public ::testing::TestWithParam<double> {};
+
+double DeepestInnerSide(tri_MeshRefiner const& m, double r, double shortest) {
+  double deepest = 0.0;
+  for (int e = 0; e < m.ElemArrayLength(); ++e) {
+    if (!m.ElemLive(e)) continue;
+    for (int k = 0; k < 3; ++k) {
+      int const p = m.ElemNode(e, k), q = m.ElemNode(e, (k + 1) % 3);
+      if (m.ElemSideLength(e, k) <= shortest || m.Node(p).ParentType() != btr_PT_Face ||
+          m.Node(q).ParentType() != btr_PT_Face)
+        continue;
+      btr_Vec const a = m.Coord(p), b = m.Coord(q);
+      deepest = std::max(deepest, r - std::hypot(0.5 * (a[0] + b[0]), 0.5 * (a[1] + b[1])));
+    }
+  }
+  return deepest;
+}
+
+TEST_P(WallSides, StandOffTheSurfaceByAtMostAFifthOfTheWall) {
+  double const r = 1.0, h = 1.0, t = GetParam(), pi = 3.14159265358979;
+  auto m = std::make_unique<tri_MeshRefiner>();
+  m->Initialize(Grid(4, std::make_unique<CylinderSurface>(r), pi), false, nullptr);
+  for (int v = 0; v < m->NodeArrayLength(); ++v) m->SetElemSize(v, h);
+  int asked = 0;
+  m->SetWallGap([&](btr_Vec const& p, btr_Vec const& d, double reach) {
+    ++asked;
+    // Along the radius through p, to the cylinder of radius r - t.
+    double const radial = std::fabs(p[0] * d[0] + p[1] * d[1]) / std::hypot(p[0], p[1]);
+    double const gap = radial > 0.99 ? std::fabs(std::hypot(p[0], p[1]) - (r - t)) : 1e300;
+    return gap <= reach ? gap : 2.0 * reach + 1.0;
+  });
+  int const before = m->NumNodes();
+  double const deepBefore = DeepestInnerSide(*m, r, 0.1 * h);
+  ASSERT_TRUE(m->RefineMesh(1000));
+  ASSERT_TRUE(Valid(*m));
+  EXPECT_GT(asked, 0);
+  if (deepBefore > 0.2 * t && t < h) {
+    EXPECT_GT(m->NumNodes(), before);
+    EXPECT_LE(DeepestInnerSide(*m, r, 0.1 * h), 0.2 * t * 1.05) << "wall " << t;
+  } else {
+    EXPECT_EQ(m->NumNodes(), before) << "wall " << t;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Walls, WallSides, ::testing::Values(0.2, 0.4, 0.8, 1.6, 50.0),
+                         [](::testing::TestParamInfo<double> const& i) {
+                           return "wall" + std::to_string(int(i.param * 100));
+                         });
+
+}  // namespace

@@ -109,7 +109,7 @@ std::unique_ptr<msh_Mesh> mms_MRAutoTri::StrictMappedMesh() {
   return mesh;
 }
 
-bool mms_MRAutoTri::MappedCutsDeep(msh_Mesh const& mesh) const {
+bool mms_MRAutoTri::MappedCutsDeep(msh_Mesh const& mesh) {
   if (planar_) return false;
   bme_NodeData const& nodes = mesh.ConstGetNodeData();
   bme_ElementData const& elements = mesh.ConstGetElementData();
@@ -126,6 +126,7 @@ bool mms_MRAutoTri::MappedCutsDeep(msh_Mesh const& mesh) const {
     for (int k = 0; k < 3; ++k) normal[std::size_t(n[k])] = btr_Add(normal[std::size_t(n[k])], w);
   }
   for (btr_Vec& v : normal) v = btr_Unit(v);
+  tri_MeshRefiner::WallGap const gap = WallGap();
   for (int e = 0; e < elements.NumElements(); ++e) {
     int const* n = elements.Connectivity(e);
     double l[3], turn[3];
@@ -141,8 +142,24 @@ bool mms_MRAutoTri::MappedCutsDeep(msh_Mesh const& mesh) const {
     for (int k = 0; k < 3; ++k)
       if (l[k] > 0.0) perSize = std::max(perSize, turn[k] * h / l[k]);
     if (tri_MeshRefiner::DeepSeedSizedChord(l[longest], turn[longest], h, perSize)) return true;
+    if (gap)
+      for (int k = 0; k < 3; ++k) {
+        int a = n[k], b = n[(k + 1) % 3];
+        if (tri_MeshRefiner::SagAgainstWall(at(a), at(b), normal[std::size_t(a)], normal[std::size_t(b)], h, gap) > 0.0)
+          return true;
+      }
   }
   return false;
+}
+
+tri_MeshRefiner::WallGap mms_MRAutoTri::WallGap() {
+  // A curved face of its own keeps its facets off the walls facing it.
+  if (planar_ || whole_) return nullptr;
+  if (!walls_) walls_ = std::make_unique<gml_FacingWalls>(face_);
+  gml_FacingWalls const* walls = walls_.get();
+  return [walls](btr_Vec const& p, btr_Vec const& d, double reach) {
+    return walls->Gap(gsl_Point(p[0], p[1], p[2]), d, reach);
+  };
 }
 
 std::unique_ptr<msh_Mesh> mms_MRAutoTri::TryMappedMesh() {
@@ -233,6 +250,7 @@ void mms_MRAutoTri::ThrowUnexpected() const {
 
 void mms_MRAutoTri::ReleaseWorkData() {
   refiner_.reset();
+  walls_.reset();
   vertexCount_ = coedgeCount_ = 0;
   vertices_.clear();
   coedges_.clear();

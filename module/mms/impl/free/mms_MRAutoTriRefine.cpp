@@ -21,7 +21,9 @@ void mms_MRAutoTri::Refine() {
       if (n >= 0) singular.push_back(r.Coord(n));
     }
     r.SetSingularPoints(std::move(singular));
+    r.SetWallGap(WallGap());
     r.RefineMesh(10000);
+    r.SetWallGap(nullptr);
     r.MakeAllNodesOptimal(tri_SC_Delaunay);
     if (debug_ != 20) {
       if (!planar_) {

@@ -1,0 +1,101 @@
+#include "gml_FacingWalls.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include <BRepBndLib.hxx>
+#include <BRepLProp_SLProps.hxx>
+#include <BRepAdaptor_Surface.hxx>
+#include <Bnd_Box.hxx>
+#include <IntCurvesFace_Intersector.hxx>
+#include <Precision.hxx>
+#include <Standard_Failure.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Face.hxx>
+#include <gp_Lin.hxx>
+
+#include "gml_BoxTree.h"
+#include "gml_FaceQueries.h"
+#include "gml_GeometricComponent.h"
+#include "omi_BlkBitVect.h"
+
+namespace {
+// A wall faces the line where its normal is within 60 degrees of it.
+constexpr double kFacingCosine = 0.5;
+}  // namespace
+
+struct gml_FacingWalls::Impl {
+  struct Wall {
+    TopoDS_Face face;
+    std::unique_ptr<IntCurvesFace_Intersector> hits;
+    std::unique_ptr<BRepAdaptor_Surface> surface;
+  };
+  std::vector<Wall> walls;
+  gml_BoxTree tree;
+};
+
+gml_FacingWalls::gml_FacingWalls(gml_FaceGI const* face) : impl_(std::make_unique<Impl>()) {
+  if (!face) return;
+  omi_BlkBitVect corner;
+  gml_GetConnectedFaces(face, corner, true);
+  std::vector<gml_FaceGI const*> others;
+  for (gml_CellGI const* cell : {face->PtrFrontCell(), face->PtrBackCell()})
+    if (cell)
+      for (gml_FaceGI const* f : cell->Faces())
+        if (f != face && !corner.Test(uint32_t(f->GetGCIndex())) &&
+            std::find(others.begin(), others.end(), f) == others.end())
+          others.push_back(f);
+  std::vector<gml_BoxTree::Box> boxes;
+  for (gml_FaceGI const* f : others) {
+    TopoDS_Shape shape = f->Shape();
+    if (shape.IsNull() || shape.ShapeType() != TopAbs_FACE) continue;
+    Bnd_Box box;
+    BRepBndLib::Add(shape, box, false);
+    if (box.IsVoid()) continue;
+    gml_BoxTree::Box b;
+    box.Get(b.lo[0], b.lo[1], b.lo[2], b.hi[0], b.hi[1], b.hi[2]);
+    boxes.push_back(b);
+    impl_->walls.push_back({TopoDS::Face(shape), nullptr, nullptr});
+  }
+  impl_->tree.Build(boxes);
+}
+
+gml_FacingWalls::~gml_FacingWalls() = default;
+
+double gml_FacingWalls::Gap(gsl_Point const& p, gsl_Vector const& direction, double reach) const {
+  double const length = direction.Length();
+  double best = 2.0 * reach + 1.0;
+  if (impl_->walls.empty() || !(length > 0.0) || !(reach > 0.0)) return best;
+  gsl_Vector const d = direction * (1.0 / length);
+  gml_BoxTree::Box segment;
+  for (int k = 0; k < 3; ++k) {
+    segment.lo[k] = std::min(p[k] - reach * d[k], p[k] + reach * d[k]);
+    segment.hi[k] = std::max(p[k] - reach * d[k], p[k] + reach * d[k]);
+  }
+  std::vector<int> near;
+  impl_->tree.QueryBox(segment, Precision::Confusion(), near);
+  gp_Lin const line(gp_Pnt(p[0], p[1], p[2]), gp_Dir(d[0], d[1], d[2]));
+  for (int i : near) {
+    Impl::Wall& w = impl_->walls[std::size_t(i)];
+    try {
+      if (!w.hits) {
+        w.hits = std::make_unique<IntCurvesFace_Intersector>(w.face, Precision::Confusion());
+        w.surface = std::make_unique<BRepAdaptor_Surface>(w.face);
+      }
+      w.hits->Perform(line, -reach, reach);
+      if (!w.hits->IsDone()) continue;
+      for (int k = 1; k <= w.hits->NbPnt(); ++k) {
+        double const at = std::fabs(w.hits->WParameter(k));
+        if (at >= best) continue;
+        BRepLProp_SLProps props(*w.surface, w.hits->UParameter(k), w.hits->VParameter(k), 1, Precision::Confusion());
+        if (!props.IsNormalDefined()) continue;
+        gp_Dir const n = props.Normal();
+        if (std::fabs(n.X() * d[0] + n.Y() * d[1] + n.Z() * d[2]) >= kFacingCosine) best = at;
+      }
+    } catch (Standard_Failure const&) {
+      // A wall the kernel cannot intersect is taken as far.
+    }
+  }
+  return best;
+}
