@@ -138,6 +138,124 @@ std::unique_ptr<gml_GeometricModel> gml_SplitBodyAddingOf(gml_GeometricModel con
 }
 
 namespace {
+// The faces near the picked ones (sharing a vertex with one) in index
+// order, and the cells they bound; false when the body is not solids
+// alone, or a solid holding none of them may meet the tools (two solids
+// can touch without sharing topology): only the whole body can be split.
+bool NearFaces(gml_GeometricModel const& model, std::vector<gml_FaceGI const*> const& picked,
+               TopoDS_Shape const& tools, std::vector<int>& near, std::vector<char>& nearCell) {
+  TopoDS_Shape const& body = model.Body();
+  bool compound = body.ShapeType() == TopAbs_COMPOUND;
+  if (!compound && body.ShapeType() != TopAbs_SOLID) return false;
+  if (compound)
+    for (TopoDS_Iterator it(body); it.More(); it.Next())
+      if (it.Value().ShapeType() != TopAbs_SOLID) return false;
+  std::vector<char> mark(std::size_t(model.NumberOfFaces()) + 1, 0);
+  nearCell.assign(std::size_t(model.NumberOfCells()) + 1, 0);
+  auto take = [&](gml_FaceGI const* f) {
+    if (!f || mark[std::size_t(f->GetGCIndex())]) return;
+    mark[std::size_t(f->GetGCIndex())] = 1;
+    for (gml_CellGI const* c : {f->PtrFrontCell(), f->PtrBackCell()})
+      if (c) nearCell[std::size_t(c->GetGCIndex())] = 1;
+  };
+  for (gml_FaceGI const* f : picked) {
+    if (!f || f->Model() != &model) return false;
+    take(f);
+    for (gml_VertexGI const* v : f->Vertices())
+      for (gml_EdgeGI const* e : v->Edges())
+        for (gml_CoedgeGI const* c : e->Coedges()) take(c->Face());
+  }
+  for (int i = 1; i <= model.NumberOfFaces(); ++i)
+    if (mark[std::size_t(i)]) near.push_back(i);
+  if (!compound) return true;
+  Bnd_Box reach;
+  BRepBndLib::Add(tools, reach, false);
+  reach.Enlarge(Precision::Confusion());
+  for (int c = 1; c <= model.NumberOfCells(); ++c)
+    if (!nearCell[std::size_t(c)] && !model.CellKernelBox(c).IsOut(reach)) return false;
+  return true;
+}
+
+// Splits faces by edges lying on them (`tools`), the kernel's splitter run
+// on those faces and the faces beside them alone; the rest of the body is
+// rebuilt round their pieces, each face's pieces in its place, as a split
+// of the whole body lays them out. -1 when this cannot be done here (the
+// whole body is to be split), 0 when no face was parted, 1 when `body`
+// and `history` hold the result.
+int SplitFacesNear(gml_GeometricModel const& model, std::vector<gml_FaceGI const*> const& picked,
+                   TopoDS_Shape const& tools, TopoDS_Shape& body, Handle(BRepTools_History)& history) {
+  std::vector<int> near;
+  std::vector<char> nearCell;
+  if (!NearFaces(model, picked, tools, near, nearCell)) return -1;
+  BRepAlgoAPI_Splitter splitter;
+  TopoDS_Compound argument;
+  BRep_Builder b;
+  b.MakeCompound(argument);
+  for (int i : near) b.Add(argument, model.ShapeOf(gml_FaceKind, i).Oriented(TopAbs_FORWARD));
+  if (!RunSplitter(splitter, argument, tools)) return -1;
+  BRepTools_ReShape reshape;
+  int added = 0;
+  for (int i : near) {
+    TopoDS_Shape face = model.ShapeOf(gml_FaceKind, i).Oriented(TopAbs_FORWARD);
+    if (splitter.IsDeleted(face)) return -1;
+    TopTools_ListOfShape const& images = splitter.Modified(face);
+    if (images.IsEmpty()) continue;
+    added += images.Extent() - 1;
+    if (images.Extent() == 1) {
+      reshape.Replace(face, images.First());
+      continue;
+    }
+    TopoDS_Compound pieces;
+    b.MakeCompound(pieces);
+    for (TopTools_ListOfShape::Iterator it(images); it.More(); it.Next()) b.Add(pieces, it.Value());
+    reshape.Replace(face, pieces);
+  }
+  if (added <= 0) return 0;
+  body = reshape.Apply(model.Body(), TopAbs_FACE);
+  if (body.IsNull()) return -1;
+  history = splitter.History();
+  for (int c = 1; c <= model.NumberOfCells(); ++c) {
+    if (!nearCell[std::size_t(c)]) continue;
+    TopoDS_Shape const& cell = model.ShapeOf(gml_CellKind, c);
+    TopoDS_Shape now = reshape.Value(cell);
+    if (!now.IsNull() && !now.IsSame(cell)) history->AddModified(cell, now);
+  }
+  return 1;
+}
+
+int SplitFacesAdding(SplitResult& result, std::vector<gml_FaceGI const*> const& faces, TopoDS_Shape const& tools) {
+  int added = -1;
+  bool whole = false;
+  cax_RunGuarded([&] {
+    TopoDS_Shape body;
+    Handle(BRepTools_History) history;
+    added = SplitFacesNear(*result.Source(), faces, tools, body, history);
+    if (added < 0) {
+      whole = true;
+      return true;
+    }
+    if (added == 1 && !result.Install(body, history)) added = -1;
+    return added >= 0;
+  });
+  return whole ? SplitBodyAdding(result, tools, TopAbs_FACE) : added;
+}
+}  // namespace
+
+int gml_SplitFacesAdding(gml_GeometricModel* model, std::vector<gml_FaceGI const*> const& faces,
+                         TopoDS_Shape const& tools) {
+  SplitResult result(model);
+  return SplitFacesAdding(result, faces, tools);
+}
+
+std::unique_ptr<gml_GeometricModel> gml_SplitFacesAddingOf(gml_GeometricModel const& model,
+                                                           std::vector<gml_FaceGI const*> const& faces,
+                                                           TopoDS_Shape const& tools, int& added) {
+  SplitResult result(model);
+  added = SplitFacesAdding(result, faces, tools);
+  return added == 1 ? result.Take() : nullptr;
+}
+
+namespace {
 bool IsSolidPart(TopoDS_Shape const& s) { return s.ShapeType() == TopAbs_SOLID; }
 
 // Splits the solids of the body by the tools. The body's sheets, wires and

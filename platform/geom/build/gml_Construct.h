@@ -34,6 +34,17 @@ int gml_SplitBodyAdding(gml_GeometricModel* model, TopoDS_Shape const& tools, To
 std::unique_ptr<gml_GeometricModel> gml_SplitBodyAddingOf(gml_GeometricModel const& model, TopoDS_Shape const& tools,
                                                           TopAbs_ShapeEnum kind, int& added);
 
+// The same for faces split by edges lying on them (`tools`, the cut of a
+// face partition; kind faces), the kernel's splitter run on `faces` and the
+// faces beside them alone where the body is solids that the tools cannot
+// meet elsewhere, on the whole body otherwise: the same pieces, in the same
+// places, with the same persistent ids either way.
+int gml_SplitFacesAdding(gml_GeometricModel* model, std::vector<gml_FaceGI const*> const& faces,
+                         TopoDS_Shape const& tools);
+std::unique_ptr<gml_GeometricModel> gml_SplitFacesAddingOf(gml_GeometricModel const& model,
+                                                           std::vector<gml_FaceGI const*> const& faces,
+                                                           TopoDS_Shape const& tools, int& added);
+
 // The check before an operation on a model: clears the kernel's error state,
 // then false with error 8001 when there is no model or it has no body.
 bool gml_CheckModel(gml_GeometricModel const* model);

@@ -187,7 +187,7 @@ bool gml_Split::Face(std::vector<gml_ToolGeometry*> const& tools, gsl_Matrix con
   if (!model) return false;
   // A cut that parts no face (a bridge to a hole alone, a path along an
   // edge) leaves the model as it was.
-  int const added = gml_SplitBodyAdding(model, cut, TopAbs_FACE);
+  int const added = gml_SplitFacesAdding(model, std::vector<gml_FaceGI const*>(faces, faces + n), cut);
   if (added == 0) cax_SetError(cax_KernelError, "The tool does not cross the faces");
   return added == 1;
 }
@@ -199,7 +199,8 @@ std::unique_ptr<gml_GeometricModel> gml_Split::FaceOf(std::vector<gml_ToolGeomet
   gml_GeometricModel const* model = FaceCut(tools, toolTransform, faces, n, facesTransform, cut);
   if (!model) return nullptr;
   int added = -1;
-  std::unique_ptr<gml_GeometricModel> split = gml_SplitBodyAddingOf(*model, cut, TopAbs_FACE, added);
+  std::unique_ptr<gml_GeometricModel> split =
+      gml_SplitFacesAddingOf(*model, std::vector<gml_FaceGI const*>(faces, faces + n), cut, added);
   if (added == 0) cax_SetError(cax_KernelError, "The tool does not cross the faces");
   return split;
 }

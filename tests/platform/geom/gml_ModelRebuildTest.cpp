@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include <BRepAlgoAPI_Section.hxx>
 #include <BRepAlgoAPI_Splitter.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
@@ -20,6 +21,7 @@
 #include "gml_Construct.h"
 #include "gml_GeometricModel.h"
 #include "tst_Geometry.h"
+#include "tst_Support.h"
 
 namespace {
 int Index(gml_GeometricComponent const* gc) { return gc ? gc->GetGCIndex() : 0; }
@@ -32,7 +34,9 @@ std::vector<int> Indices(std::vector<T*> const& list) {
 }
 
 // Every difference between the two models, one line each.
-std::string Differences(gml_GeometricModel const& a, gml_GeometricModel const& b) {
+// `shapes` false compares the relations by index alone (models of two
+// kernel runs).
+std::string Differences(gml_GeometricModel const& a, gml_GeometricModel const& b, bool shapes = true) {
   std::string out;
   auto differ = [&](bool same, char const* what, int i) {
     if (!same) out += std::string(what) + " " + std::to_string(i) + "\n";
@@ -41,7 +45,8 @@ std::string Differences(gml_GeometricModel const& a, gml_GeometricModel const& b
     if (a.NumberOf(kind) != b.NumberOf(kind)) return "counts of kind " + std::to_string(kind) + " differ\n";
   for (int kind : {gml_CellKind, gml_ShellKind, gml_FaceKind, gml_EdgeKind, gml_VertexKind})
     for (int i = 1; i <= a.NumberOf(kind); ++i)
-      differ(a.ShapeOf(kind, i).IsEqual(b.ShapeOf(kind, i)), ("shape of kind " + std::to_string(kind)).c_str(), i);
+      differ(!shapes || a.ShapeOf(kind, i).IsEqual(b.ShapeOf(kind, i)), ("shape of kind " + std::to_string(kind)).c_str(),
+             i);
   for (int i = 1; i <= a.NumberOfCells(); ++i) differ(Indices(a.GetCell(i)->Shells()) == Indices(b.GetCell(i)->Shells()), "cell's shells", i);
   for (int i = 1; i <= a.NumberOfShells(); ++i) {
     differ(Index(a.GetShell(i)->Cell()) == Index(b.GetShell(i)->Cell()), "shell's cell", i);
@@ -57,12 +62,12 @@ std::string Differences(gml_GeometricModel const& a, gml_GeometricModel const& b
   for (int i = 1; i <= a.NumberOfLoops(); ++i) {
     gml_LoopGI const *la = a.GetLoop(i), *lb = b.GetLoop(i);
     differ(Index(la->Face()) == Index(lb->Face()), "loop's face", i);
-    differ(la->Shape().IsEqual(lb->Shape()) && la->IsOuter() == lb->IsOuter(), "loop's wire", i);
+    differ((!shapes || la->Shape().IsEqual(lb->Shape())) && la->IsOuter() == lb->IsOuter(), "loop's wire", i);
     differ(Indices(la->Coedges()) == Indices(lb->Coedges()), "loop's coedges", i);
   }
   for (int i = 1; i <= a.NumberOfCoedges(); ++i) {
     gml_CoedgeGI const *ca = a.GetCoedge(i), *cb = b.GetCoedge(i);
-    differ(ca->Shape().IsEqual(cb->Shape()) && ca->Sense() == cb->Sense(), "coedge's shape", i);
+    differ((!shapes || ca->Shape().IsEqual(cb->Shape())) && ca->Sense() == cb->Sense(), "coedge's shape", i);
     differ(Index(ca->Edge()) == Index(cb->Edge()) && Index(ca->Loop()) == Index(cb->Loop()), "coedge's edge", i);
     differ(Index(ca->Partner()) == Index(cb->Partner()), "coedge's partner", i);
     differ(Index(ca->Next()) == Index(cb->Next()) && Index(ca->Previous()) == Index(cb->Previous()), "coedge's ring", i);
@@ -356,4 +361,102 @@ TEST(ModelRebuild, AFaceSplitIntoANewModelIsTheSplitOfACopy) {
   std::vector<gml_ToolGeometry*> tools{far.get()};
   EXPECT_EQ(gml_Split::FaceOf(tools, gsl_Matrix(), &face, 1, gsl_Matrix()), nullptr);
   EXPECT_EQ(box.NumberOfFaces(), 6);
+}
+
+namespace {
+// The edges where the plane through `at` normal to `normal` crosses the face.
+TopoDS_Shape SectionOf(gml_FaceGI const& face, gsl_Point const& at, gsl_Vector const& normal, double size) {
+  TopoDS_Shape plane = gml_MakePlaneTool(at, normal, size);
+  BRepAlgoAPI_Section section(face.Shape(), plane, false);
+  section.ComputePCurveOn1(true);
+  section.Approximation(true);
+  section.Build();
+  return section.IsDone() ? section.Shape() : TopoDS_Shape();
+}
+
+// The model of the whole body split by the kernel along the edges, from
+// `model` through the splitter's history; null when no face was parted.
+std::unique_ptr<gml_GeometricModel> WholeBodySplit(gml_GeometricModel const& model, TopoDS_Shape const& edges) {
+  TopTools_ListOfShape args, tools;
+  args.Append(model.Body());
+  tools.Append(edges);
+  BRepAlgoAPI_Splitter s;
+  s.SetArguments(args);
+  s.SetTools(tools);
+  s.Build();
+  if (!s.IsDone() || tst_CountShapes(s.Shape(), TopAbs_FACE) <= tst_CountShapes(model.Body(), TopAbs_FACE))
+    return nullptr;
+  return std::make_unique<gml_GeometricModel>(s.Shape(), model, s.History());
+}
+
+// The split of the face by a plane through its centroid, made by the
+// model's face split and by the kernel's whole-body splitter: the same
+// entities at the same places, related alike, with the same ids; "" when
+// they agree.
+std::string FaceSplitAgainstWholeBody(gml_GeometricModel const& model, int f, gsl_Point const& at,
+                                      gsl_Vector const& normal, int& splits) {
+  gml_FaceGI* face = model.GetFace(f);
+  TopoDS_Shape edges = SectionOf(*face, at, normal, 4.0 * model.BBox().Diagonal().Length());
+  if (edges.IsNull() || tst_CountShapes(edges, TopAbs_EDGE) == 0) return "";
+  int added = -1;
+  auto made = gml_SplitFacesAddingOf(model, {face}, edges, added);
+  auto whole = WholeBodySplit(model, edges);
+  if (bool(made) != bool(whole)) return "made " + std::to_string(bool(made)) + " whole " + std::to_string(bool(whole));
+  if (!made) return added == 0 ? "" : "failed";
+  ++splits;
+  std::string out = Differences(*made, gml_GeometricModel(made->Body())) + Differences(*made, *whole, false) +
+                    PlaceDifferences(*made, *whole);
+  if (Ids(*made) != Ids(*whole)) out += "ids\n";
+  return out;
+}
+}  // namespace
+
+// Every face of bodies of one solid, of cells sharing faces, of solids
+// beside sheets and of a real part, split through its centroid: the split
+// made on the faces near the cut gives the whole-body split's model.
+TEST(ModelRebuild, AFaceSplitNearItsFacesIsTheWholeBodySplit) {
+  std::vector<TopoDS_Shape> bodies = {tst_Body(tst_Box),       tst_Body(tst_BoxWithHole), tst_Body(tst_Cylinder),
+                                      tst_Body(tst_LBracket),  tst_Body(tst_TwoCellBlock), Bar(4),
+                                      tst_SplitEdgePrism(),    tst_Compound({Bar(3), tst_PatternedPlate(2, 2)}),
+                                      tst_ReadShape(tst_RealDataPath("mal_tige.brep"))};
+  for (std::size_t b = 0; b < bodies.size(); ++b) {
+    ASSERT_FALSE(bodies[b].IsNull()) << "body " << b;
+    gml_GeometricModel original(bodies[b]);
+    int splits = 0;
+    for (int f = 1; f <= original.NumberOfFaces(); ++f) {
+      gml_FaceGI* face = original.GetFace(f);
+      gsl_Point c = face->Centroid();
+      gsl_Vector n = face->NormalAtPoint(c);
+      for (gsl_Vector cut : {gsl_Vector(1, 0, 0), gsl_Vector(0, 1, 0), gsl_Vector(0, 0, 1)}) {
+        if (std::fabs(n.Dot(cut)) > 0.9) continue;
+        EXPECT_EQ(FaceSplitAgainstWholeBody(original, f, c, cut, splits), "") << "body " << b << " face " << f;
+      }
+    }
+    EXPECT_GT(splits, 0) << "body " << b;
+    EXPECT_EQ(Differences(original, gml_GeometricModel(original.Body())), "") << "body " << b;
+  }
+}
+
+// The top of a plate 0..n x 0..1 x 0..0.1 for every n from 2 to 12 split at
+// x = i + 0.5 in turn, each split made from the one before: each is the
+// whole-body split of the model before it.
+TEST(ModelRebuild, FaceSplitsInTurnAreTheWholeBodySplits) {
+  for (int n = 2; n <= 12; ++n) {
+    auto model = std::make_unique<gml_GeometricModel>(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), gp_Pnt(n, 1, 0.1)).Shape());
+    for (int i = 0; i < n; ++i) {
+      auto* top = gml_Cast<gml_FaceGI>(model->FindAt(gml_FaceKind, gsl_Point(i + 0.5, 0.5, 0.1)));
+      ASSERT_TRUE(top) << "n " << n << " i " << i;
+      int splits = 0;
+      EXPECT_EQ(FaceSplitAgainstWholeBody(*model, top->GetGCIndex(), gsl_Point(i + 0.5, 0, 0), gsl_Vector(1, 0, 0),
+                                          splits),
+                "")
+          << "n " << n << " i " << i;
+      TopoDS_Shape edges = SectionOf(*top, gsl_Point(i + 0.5, 0, 0), gsl_Vector(1, 0, 0), 4.0 * n);
+      int added = -1;
+      auto next = gml_SplitFacesAddingOf(*model, {top}, edges, added);
+      ASSERT_TRUE(next) << "n " << n << " i " << i;
+      ASSERT_EQ(next->NumberOfFaces(), 7 + i);
+      model = std::move(next);
+    }
+  }
 }
