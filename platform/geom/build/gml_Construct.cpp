@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include <BOPTools_AlgoTools.hxx>
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
@@ -20,6 +21,7 @@
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <GCE2d_MakeSegment.hxx>
+#include <IntTools_Context.hxx>
 #include <Geom2d_TrimmedCurve.hxx>
 #include <ShapeAnalysis_Surface.hxx>
 #include <TopExp.hxx>
@@ -176,44 +178,107 @@ bool NearFaces(gml_GeometricModel const& model, std::vector<gml_FaceGI const*> c
   return true;
 }
 
-// Splits faces by edges lying on them (`tools`), the kernel's splitter run
-// on those faces and the faces beside them alone; the rest of the body is
-// rebuilt round their pieces, each face's pieces in its place, as a split
-// of the whole body lays them out. -1 when this cannot be done here (the
-// whole body is to be split), 0 when no face was parted, 1 when `body`
-// and `history` hold the result.
+// The pieces as one shape: the single piece, or a compound of them in order.
+TopoDS_Shape Pieces(TopTools_ListOfShape const& images) {
+  if (images.Extent() == 1) return images.First();
+  TopoDS_Compound pieces;
+  BRep_Builder b;
+  b.MakeCompound(pieces);
+  for (TopTools_ListOfShape::Iterator it(images); it.More(); it.Next()) b.Add(pieces, it.Value());
+  return pieces;
+}
+
+// Whether the edge has two vertices and is a seam of no face: the pieces of
+// such an edge are laid along it in the faces beside as the whole-body
+// split lays them.
+bool OpenAndNoSeam(gml_GeometricModel const& model, TopoDS_Shape const& edge) {
+  auto const* e = gml_Cast<gml_EdgeGI>(model.ComponentOf(edge));
+  if (!e || !e->StartVertex() || e->StartVertex() == e->EndVertex()) return false;
+  std::vector<gml_FaceGI const*> faces;
+  for (gml_CoedgeGI const* c : e->Coedges()) {
+    if (std::find(faces.begin(), faces.end(), c->Face()) != faces.end()) return false;
+    faces.push_back(c->Face());
+  }
+  return true;
+}
+
+// Splits faces by edges lying on them (`tools`) with the kernel's splitter
+// run on part of the body; the rest of the body is rebuilt round the
+// pieces, each face's pieces in its place, as a split of the whole body
+// lays them out. With `alone` the splitter takes the picked faces only and
+// the faces beside them take the pieces of their split edges in place
+// (what the whole-body split does to a face whose boundary alone it
+// splits); that is given up (-1) when the split changed a vertex or an
+// edge otherwise. Without, it takes the faces sharing a vertex with them
+// too. -1 when this cannot be done here (the whole body is to be split),
+// 0 when no face was parted, 1 when `body` and `history` hold the result.
 int SplitFacesNear(gml_GeometricModel const& model, std::vector<gml_FaceGI const*> const& picked,
-                   TopoDS_Shape const& tools, TopoDS_Shape& body, Handle(BRepTools_History)& history) {
+                   TopoDS_Shape const& tools, bool alone, TopoDS_Shape& body, Handle(BRepTools_History)& history) {
   std::vector<int> near;
   std::vector<char> nearCell;
   if (!NearFaces(model, picked, tools, near, nearCell)) return -1;
+  std::vector<int> argument;
+  if (alone) {
+    for (gml_FaceGI const* f : picked) argument.push_back(f->GetGCIndex());
+    std::sort(argument.begin(), argument.end());
+    argument.erase(std::unique(argument.begin(), argument.end()), argument.end());
+  } else {
+    argument = near;
+  }
   BRepAlgoAPI_Splitter splitter;
-  TopoDS_Compound argument;
+  TopoDS_Compound faces;
   BRep_Builder b;
-  b.MakeCompound(argument);
-  for (int i : near) b.Add(argument, model.ShapeOf(gml_FaceKind, i).Oriented(TopAbs_FORWARD));
-  if (!RunSplitter(splitter, argument, tools)) return -1;
+  b.MakeCompound(faces);
+  for (int i : argument) b.Add(faces, model.ShapeOf(gml_FaceKind, i).Oriented(TopAbs_FORWARD));
+  if (!RunSplitter(splitter, faces, tools)) return -1;
   BRepTools_ReShape reshape;
   int added = 0;
-  for (int i : near) {
+  for (int i : argument) {
     TopoDS_Shape face = model.ShapeOf(gml_FaceKind, i).Oriented(TopAbs_FORWARD);
     if (splitter.IsDeleted(face)) return -1;
     TopTools_ListOfShape const& images = splitter.Modified(face);
     if (images.IsEmpty()) continue;
     added += images.Extent() - 1;
-    if (images.Extent() == 1) {
-      reshape.Replace(face, images.First());
-      continue;
-    }
-    TopoDS_Compound pieces;
-    b.MakeCompound(pieces);
-    for (TopTools_ListOfShape::Iterator it(images); it.More(); it.Next()) b.Add(pieces, it.Value());
-    reshape.Replace(face, pieces);
+    reshape.Replace(face, Pieces(images));
   }
   if (added <= 0) return 0;
-  body = reshape.Apply(model.Body(), TopAbs_FACE);
+  if (alone) {
+    TopTools_IndexedMapOfShape edges, vertices;
+    for (int i : argument) {
+      TopExp::MapShapes(model.ShapeOf(gml_FaceKind, i), TopAbs_EDGE, edges);
+      TopExp::MapShapes(model.ShapeOf(gml_FaceKind, i), TopAbs_VERTEX, vertices);
+    }
+    Handle(IntTools_Context) context = new IntTools_Context;
+    for (int v = 1; v <= vertices.Extent(); ++v)
+      if (splitter.IsDeleted(vertices(v)) || !splitter.Modified(vertices(v)).IsEmpty()) return -1;
+    for (int e = 1; e <= edges.Extent(); ++e) {
+      TopoDS_Shape edge = edges(e).Oriented(TopAbs_FORWARD);
+      if (splitter.IsDeleted(edge)) return -1;
+      TopTools_ListOfShape const& images = splitter.Modified(edge);
+      if (images.IsEmpty()) continue;
+      if (images.Extent() < 2 || !OpenAndNoSeam(model, edge)) return -1;
+      // Each piece along the edge, so that the edge's sense in a face
+      // gives the pieces theirs.
+      TopTools_ListOfShape along;
+      for (TopTools_ListOfShape::Iterator it(images); it.More(); it.Next()) {
+        TopoDS_Shape piece = it.Value();
+        if (BOPTools_AlgoTools::IsSplitToReverse(piece, edge, context)) piece.Reverse();
+        along.Append(piece);
+      }
+      reshape.Replace(edge, Pieces(along));
+    }
+  }
+  body = reshape.Apply(model.Body(), alone ? TopAbs_EDGE : TopAbs_FACE);
   if (body.IsNull()) return -1;
   history = splitter.History();
+  // The faces beside that took split edges, and the cells, became new shapes.
+  if (alone)
+    for (int i : near) {
+      if (std::binary_search(argument.begin(), argument.end(), i)) continue;
+      TopoDS_Shape const& face = model.ShapeOf(gml_FaceKind, i);
+      TopoDS_Shape now = reshape.Value(face);
+      if (!now.IsNull() && !now.IsSame(face)) history->AddModified(face, now);
+    }
   for (int c = 1; c <= model.NumberOfCells(); ++c) {
     if (!nearCell[std::size_t(c)]) continue;
     TopoDS_Shape const& cell = model.ShapeOf(gml_CellKind, c);
@@ -229,7 +294,8 @@ int SplitFacesAdding(SplitResult& result, std::vector<gml_FaceGI const*> const& 
   cax_RunGuarded([&] {
     TopoDS_Shape body;
     Handle(BRepTools_History) history;
-    added = SplitFacesNear(*result.Source(), faces, tools, body, history);
+    added = SplitFacesNear(*result.Source(), faces, tools, true, body, history);
+    if (added < 0) added = SplitFacesNear(*result.Source(), faces, tools, false, body, history);
     if (added < 0) {
       whole = true;
       return true;
