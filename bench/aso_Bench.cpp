@@ -26,9 +26,12 @@
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 
 #include <chrono>
 #include <cmath>
+#include <ctime>
 
 #include "CAE_Trevlin.h"
 #include "asoF_AsmBooleanOp.h"
@@ -222,17 +225,27 @@ std::shared_ptr<gml_GeometricModel const> Bar(int faces, double& length) {
   return std::make_shared<gml_GeometricModel>(BRepPrimAPI_MakePrism(base, gp_Vec(0, 1, 0)).Shape());
 }
 
+// This thread's processor time in milliseconds (a loaded machine disturbs
+// it less than the wall clock).
+double ThreadMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return 1e3 * double(t.tv_sec) + 1e-6 * double(t.tv_nsec);
+}
+
 // An assembly merge of k instances of a bar of n faces (arguments k, n, and
 // 1 to unify the fuse's seams between instances as a merge feature does),
 // each overlapping the last by five teeth, into a resultant part whose first
 // feature is a blank feature; the part has a set of all its faces. Reports
 // the time of the Boolean, of the persistent-id mapping (the blank feature's
-// update) and of the region mapping, and the result's faces.
+// update; also by this thread's processor time a face) and of the region
+// mapping, the result's faces, and beside them the processor time a face of
+// a plain walk of the result's faces, edges and vertices.
 void BM_AssemblyMerge(benchmark::State& state) {
   Up();
   int k = int(state.range(0));
   int const faces = int(state.range(1));
-  double boolean = 0, mapping = 0, regions = 0;
+  double boolean = 0, mapping = 0, mappingCpu = 0, walkCpu = 0, regions = 0;
   int resultFaces = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -265,7 +278,9 @@ void BM_AssemblyMerge(benchmark::State& state) {
     int interrupted = 0;
     op.PerformMerge(interrupted);
     auto t1 = std::chrono::steady_clock::now();
+    double c1 = ThreadMs();
     op.UpdateBlankFeature();
+    mappingCpu = ThreadMs() - c1;
     auto t2 = std::chrono::steady_clock::now();
     op.RegenerateResultantPart();
     auto t3 = std::chrono::steady_clock::now();
@@ -274,7 +289,16 @@ void BM_AssemblyMerge(benchmark::State& state) {
     boolean = std::chrono::duration<double, std::milli>(t1 - t0).count();
     mapping = std::chrono::duration<double, std::milli>(t2 - t1).count();
     regions = std::chrono::duration<double, std::milli>(t4 - t3).count();
-    resultFaces = ptoK_ConstGetGM(repo.ConstGet("R"))->NumberOfFaces();
+    gml_GeometricModel const* merged = ptoK_ConstGetGM(repo.ConstGet("R"));
+    resultFaces = merged->NumberOfFaces();
+    // A plain walk of the merged body's faces, edges and vertices beside
+    // the mapping: what the kernel's data alone costs to read at this size.
+    double c2 = ThreadMs();
+    for (TopAbs_ShapeEnum kind : {TopAbs_FACE, TopAbs_EDGE, TopAbs_VERTEX}) {
+      TopTools_IndexedMapOfShape map;
+      TopExp::MapShapes(merged->Body(), kind, map);
+    }
+    walkCpu = ThreadMs() - c2;
     state.PauseTiming();
     cmdC_GetWIP()->ClearRecords();
     state.ResumeTiming();
@@ -284,6 +308,8 @@ void BM_AssemblyMerge(benchmark::State& state) {
   state.counters["regions_ms"] = regions;
   state.counters["result_faces"] = resultFaces;
   state.counters["mapping_us_per_face"] = resultFaces ? 1000.0 * mapping / resultFaces : 0;
+  state.counters["mapping_cpu_us_per_face"] = resultFaces ? 1000.0 * mappingCpu / resultFaces : 0;
+  state.counters["walk_cpu_us_per_face"] = resultFaces ? 1000.0 * walkCpu / resultFaces : 0;
 }
 }  // namespace
 
