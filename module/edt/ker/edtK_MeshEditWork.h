@@ -253,8 +253,9 @@ public:
   // mesh.\nYour mesh may be in an invalid state."); a split needs an edge
   // inside one discrete face or along discrete coedges (the halves join
   // the faces, the new nodes go onto them and into the coedges); a
-  // collapse, a first-order edge whose association survives (below);
-  // anything else there answers "This mesh edit is not available yet.".
+  // collapse, an edge whose association survives (below; of second order
+  // not where a midside node that goes lies in a coedge chain); anything
+  // else there answers "This mesh edit is not available yet.".
   // The callers' checks come first (see the queries above).
   //
   // Swap: the two triangles (u, v, p) and (v, u, q) on the edge u-v become

@@ -885,4 +885,63 @@ TEST_F(edt_NativeQuadraticShellTest, SecondOrderEdgesSplitIntoTheirFacesAndTheSe
   }
 }
 
+
+// Second-order edges of a generated mesh collapse for every row count
+// 2..12: a node inside the low face into its neighbour, then the seam's
+// nodes one by one into the next one up along the seam. The mesh stays
+// conforming with every midside node at the middle of its edge over the
+// same area, the seam loses one corner and its midside node each time and
+// lists the element on each edge, and one undo brings each back.
+TEST_F(edt_NativeQuadraticShellTest, SecondOrderEdgesCollapseKeepingTheSeamChain) {
+  for (int rows = 2; rows <= 12; ++rows) {
+    SCOPED_TRACE(rows);
+    Install(rows);
+    auto corner = [](int i, int j) { return i + (nx + 1) * j; };
+    // The inner node (1, 1) of the low face into (1, 0), along x = 0.5.
+    int const code = EdgeFromTo(Mesh(), corner(1, 1), corner(1, 0));
+    ASSERT_GE(code, 0);
+    int const nodes = Mesh().NumNodes(), elements = Mesh().NumElements();
+    EXPECT_FALSE(edtK_MeshEditWork::EdgeNotCollapsible(Mesh(), code));
+    double const kept[3] = {0.5, 0.0, 0.0};
+    edtK_MeshEditWork(&List()).CollapseEdge(object.get(), ftr_OWNER_ID, code, true, false);
+    // The two quadrilaterals on the edge become triangles: the inner node
+    // and the edge's midside node go.
+    EXPECT_EQ(Mesh().NumElements(), elements);
+    EXPECT_EQ(Mesh().NumNodes(), nodes - 2);
+    ExpectConformingSecondOrder(2.0);
+    ExpectFacesHoldTheirElements();
+    ExpectSeamChain(std::size_t(rows));
+    int atKept = 0;
+    for (int n = 0; n < Mesh().NumNodes(); ++n) {
+      double const* p = Mesh().ConstGetNodeData().Coords(n);
+      atKept += p[0] == kept[0] && p[1] == kept[1] && p[2] == kept[2] ? 1 : 0;
+    }
+    EXPECT_EQ(atKept, 1);
+    ASSERT_TRUE(history()->Undo(List(), cow_List<int>({ftr_OWNER_ID})));
+    EXPECT_EQ(Mesh().NumNodes(), nodes);
+    ExpectSeamChain(std::size_t(rows));
+    // Seam nodes j = 1 .. rows - 1 (by their place) into the next one up.
+    for (int j = 1; j < rows; ++j) {
+      SCOPED_TRACE(j);
+      std::vector<int> const& chain = Mesh().Dcel()->Get(0).Nodes();
+      std::size_t const segments = (chain.size() - 1) / 2;
+      ASSERT_EQ(segments, std::size_t(rows - j + 1));
+      int const from = chain[1], to = chain[2];
+      int const c = EdgeFromTo(Mesh(), from, to);
+      ASSERT_GE(c, 0);
+      double const top = Mesh().ConstGetNodeData().Coords(to)[1];
+      int const before = Mesh().NumNodes();
+      edtK_MeshEditWork(&List()).CollapseEdge(object.get(), ftr_OWNER_ID, c, true, false);
+      EXPECT_EQ(Mesh().NumNodes(), before - 2);
+      ExpectConformingSecondOrder(2.0);
+      ExpectFacesHoldTheirElements();
+      ExpectSeamChain(segments - 1);
+      EXPECT_EQ(Mesh().ConstGetNodeData().Coords(Mesh().Dcel()->Get(0).Nodes()[1])[1], top);
+    }
+    ASSERT_TRUE(history()->Undo(List(), cow_List<int>({ftr_OWNER_ID})));
+    ExpectSeamChain(2);
+    ExpectConformingSecondOrder(2.0);
+  }
+}
+
 }  // namespace

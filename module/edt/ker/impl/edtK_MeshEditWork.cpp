@@ -1075,23 +1075,25 @@ void ProjectKeptNode(msh_Mesh& mesh, int node, int rank) {
   }
 }
 
-// A chain lists for each node and the next (on a closed chain the first
-// after the last) an element holding that edge, with its edge code; false
-// when some pair is no element edge.
-bool RelistChainElements(msh_Mesh const& mesh, msh_DCoedge& chain, bool closed) {
+// A chain lists for each corner node and the next (on a closed chain the
+// first after the last) an element holding that edge, with its edge code;
+// false when some pair is no element edge. The chain's first `corners`
+// nodes are its corners (the midside nodes of a second-order chain follow).
+bool RelistChainElements(msh_Mesh const& mesh, msh_DCoedge& chain, bool closed, std::size_t corners) {
   std::vector<int> const& n = chain.Nodes();
-  if (n.size() < 2) {
+  corners = std::min(corners, n.size());
+  if (corners < 2) {
     chain.Elements().clear();
     chain.EdgeCodes().clear();
     return true;
   }
-  std::size_t const pairs = closed ? n.size() : n.size() - 1;
+  std::size_t const pairs = closed ? corners : corners - 1;
   bme_FEMConnect const& connect = mesh.CreateInverseConnectivity();
   bme_ElementData const& data = mesh.ConstGetElementData();
   std::vector<int> elements;
   std::vector<signed char> codes;
   for (std::size_t k = 0; k < pairs; ++k) {
-    int const x = n[k], y = n[(k + 1) % n.size()];
+    int const x = n[k], y = n[(k + 1) % corners];
     int found = -1;
     signed char code = 0;
     for (int j = 0; j < connect.NumElementsOfNode(x) && found < 0; ++j) {
@@ -1128,8 +1130,8 @@ bool edtK_MeshEditWork::EdgeNotCollapsible(gme_Mesh const& mesh, int code) {
   if (mesh.Origin() == gme_Mesh::Orphan) return false;
   int nodes[3] = {-1, -1, -1}, count = 0, element = 0;
   if (!GetEdgeHitNodes(mesh, code, nodes, count, element)) return true;
-  if (nodes[2] >= 0) return false;  // refused by the edit itself
-  int a = nodes[0], b = nodes[1];
+  // Of second order the nodes read end, midside, end.
+  int a = nodes[0], b = nodes[2] >= 0 ? nodes[2] : nodes[1];
   return !NativeCollapseEnds(mesh, a, b);
 }
 
@@ -1484,6 +1486,15 @@ void JoinFacesOfElements(gme_Mesh& mesh, std::vector<int> const& split, std::vec
   }
 }
 
+// The halves `firstNew + r` join the discrete faces and cells of split
+// element r, with the split node s; else the association text.
+void AssociateHalves(gme_Mesh& mesh, std::vector<int> const& split, int firstNew, int s) {
+  std::vector<int> news(split.size()), node(split.size(), s);
+  for (std::size_t i = 0; i < split.size(); ++i) news[i] = firstNew + int(i);
+  if (!edtK_MeshEditToolset::Instance()->NativeMeshQueryTool().AssociateNewElements(mesh, split, 1, news, 1, node))
+    NEX_THROW(nex_TextException(edtK_LabelMap::LabelString(edtK_AssociationUpdateFailedMsg)));
+}
+
 // The corner count of every discrete coedge chain, read before the
 // elements change.
 std::vector<std::size_t> ChainCornerCounts(gme_Mesh const& mesh) {
@@ -1679,11 +1690,7 @@ void edtK_MeshEditWork::SplitEdge(ftr_PrimaryObject* object, int key, int code, 
     // The halves join their elements' discrete faces, S goes onto them and,
     // on a geometric edge, into its coedges and onto the edge.
     if (native) {
-      std::vector<int> news(split.size()), node(split.size(), s);
-      for (std::size_t i = 0; i < split.size(); ++i) news[i] = numElements + int(i);
-      if (!edtK_MeshEditToolset::Instance()->NativeMeshQueryTool().AssociateNewElements(*mesh, split, 1, news, 1,
-                                                                                        node))
-        NEX_THROW(nex_TextException(edtK_LabelMap::LabelString(edtK_AssociationUpdateFailedMsg)));
+      AssociateHalves(*mesh, split, numElements, s);
       InsertIntoCoedges(*mesh, spans, s, split, numElements);
       FollowSplitsInChains(*mesh, corners, spans, split, numElements);
     }
@@ -1792,11 +1799,7 @@ void edtK_MeshEditWork::SplitSecondOrderEdge(ftr_PrimaryObject*, int key, std::u
     // face; on a geometric edge S and sb go into its coedges beside the
     // old midside node and onto the edge.
     if (native) {
-      std::vector<int> news(split.size()), node(split.size(), s);
-      for (std::size_t i = 0; i < split.size(); ++i) news[i] = numElements + int(i);
-      if (!edtK_MeshEditToolset::Instance()->NativeMeshQueryTool().AssociateNewElements(*mesh, split, 1, news, 1,
-                                                                                        node))
-        NEX_THROW(nex_TextException(edtK_LabelMap::LabelString(edtK_AssociationUpdateFailedMsg)));
+      AssociateHalves(*mesh, split, numElements, s);
       JoinFacesOfElements(*mesh, split, inner, sb);
       InsertIntoCoedges(*mesh, spans, s, split, numElements, sb, a0);
       FollowSplitsInChains(*mesh, corners, spans, split, numElements);
@@ -1815,7 +1818,8 @@ void edtK_MeshEditWork::CollapseEdge(ftr_PrimaryObject* object, int key, int cod
   // Second order: the edge's nodes read end, midside, end.
   bool const second = nodes[2] >= 0;
   bool const native = mesh->Origin() != gme_Mesh::Orphan;
-  if (native && second) NotAvailable();
+  // The corners of each coedge chain, before anything changes.
+  std::vector<std::size_t> const chainCorners = native ? ChainCornerCounts(*mesh) : std::vector<std::size_t>();
   int a = 0, b = 0;
   GetOrderedEdgeEndNodes(*mesh, code, a, b, keepOrder);
   // On a generated mesh the end on the higher geometry stays.
@@ -1914,15 +1918,31 @@ void edtK_MeshEditWork::CollapseEdge(ftr_PrimaryObject* object, int key, int cod
       rgnK_AddSplitEntitiesToMeshSets(list_, key, quads, 1, tris, 1, 1003);
     // The triangles of collapsed quadrilaterals join their faces; the
     // coedge chains that list elements are listed again afterwards.
-    std::vector<std::pair<msh_DCoedge*, bool>> relist;  // with its closedness
+    // Each with its closedness and its corner count after the collapse.
+    struct Relisted {
+      msh_DCoedge* chain;
+      bool closed;
+      std::size_t corners;
+    };
+    std::vector<Relisted> relist;
     if (discrete) {
       if (!quads.empty() &&
           !edtK_MeshEditToolset::Instance()->NativeMeshQueryTool().AssociateNewElements(*mesh, quads, 1, tris, 1, {}))
         NEX_THROW(nex_TextException(edtK_LabelMap::LabelString(edtK_AssociationUpdateFailedMsg)));
       if (msh_DCoedgeArray* chains = discrete->Dcel())
-        for (int i = 0; i < chains->NumDEntities(); ++i)
-          if (!chains->Get(i).Elements().empty())
-            relist.emplace_back(&chains->Get(i), chains->Get(i).Elements().size() == chains->Get(i).Nodes().size());
+        for (int i = 0; i < chains->NumDEntities() && std::size_t(i) < chainCorners.size(); ++i) {
+          msh_DCoedge& chain = chains->Get(i);
+          std::size_t const corners = chainCorners[std::size_t(i)];
+          std::vector<int> const& n = chain.Nodes();
+          // A midside node that goes with its triangle would leave a
+          // second-order chain one short.
+          for (auto const& m : merged)
+            if (std::find(n.begin(), n.end(), m.first) != n.end()) NotAvailable();
+          if (chain.Elements().empty()) continue;
+          bool const holdsA = std::find(n.begin(), n.begin() + std::ptrdiff_t(std::min(corners, n.size())), a) !=
+                              n.begin() + std::ptrdiff_t(std::min(corners, n.size()));
+          relist.push_back({&chain, chain.Elements().size() == corners, corners - (holdsA ? 1 : 0)});
+        }
     }
     gdy_BitVecCompHit elements(gdy_CompositeHitCTX(gdy_BIT_VECTOR, gdy_COMPOSITE_HITREC, gdy_ELEMENT_HIT, 116, key));
     for (int e : around.elements) elements.AddHit(e);
@@ -1946,8 +1966,8 @@ void edtK_MeshEditWork::CollapseEdge(ftr_PrimaryObject* object, int key, int cod
       msh_RewireDiscreteNodes(*discrete, map);
       int const kept = map[std::size_t(b)];
       if (average && kept >= 0) ProjectKeptNode(*discrete, kept, keptRank);
-      for (auto const& [chain, closed] : relist)
-        if (!RelistChainElements(*discrete, *chain, closed))
+      for (Relisted const& r : relist)
+        if (!RelistChainElements(*discrete, *r.chain, r.closed, r.corners))
           NEX_THROW(nex_TextException(edtK_LabelMap::LabelString(edtK_AssociationUpdateFailedMsg)));
     }
     mesh->UpdateMeshTimeStamp(gme_Mesh::ElementsChanged, 0);
