@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "edtK_MeshEditWork.h"
@@ -15,6 +16,7 @@
 #include "gme_MeshEditor.h"
 #include "gme_MeshUndo.h"
 #include "mes_EvaluatedMesh.h"
+#include "nex_Exception.h"
 #include "tst_Support.h"
 
 namespace {
@@ -148,6 +150,48 @@ TEST_F(edt_EdgeQueryTest, CollapsingTheOnlySharedEdgeOfTwoTrianglesDeletesTheMes
   Nodes({{5, 0, 0}, {6, 0, 0}, {6, 1, 0}, {5, 1, 0}});
   Element(gme_QUAD4, {4, 5, 6, 7});
   EXPECT_FALSE(edtK_MeshEditWork::CollapseDeletesMesh(Mesh(), Edge(t1, 2)));
+}
+
+
+// The edits themselves refuse an edge between elements of different order
+// with their texts, from either element's side, and change nothing.
+TEST_F(edt_EdgeQueryTest, EditsRefuseEdgesBetweenElementsOfDifferentOrder) {
+  // A triangle and a second-order triangle on 0-2; a quadrilateral and the
+  // second-order triangle on 4-5.
+  Nodes({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}, {2, 1, 0}, {3, 0.5, 0}, {0.5, 0.5, 0},
+         {0.5, 1, 0}, {0, 0.5, 0}, {2.5, 0.25, 0}, {2.5, 0.75, 0}, {2, 0.5, 0}});
+  int const tri = Element(gme_TRI3, {0, 1, 2});
+  int const curved = Element(gme_TRI6, {0, 2, 3, 7, 8, 9});
+  int const quad = Element(gme_QUAD4, {1, 4, 5, 2});
+  int const beside = Element(gme_TRI6, {5, 4, 6, 12, 10, 11});
+  std::string const swap = "The selected element edge cannot be swapped.\nThe adjacent tri elements are of different order.";
+  std::string const split = "The selected element edge cannot be split.\nThe adjacent elements are of different order.";
+  std::string const collapse =
+      "The selected element edge cannot be collapsed.\nThe adjacent elements are of different order.";
+  struct Case {
+    int kind;  // 0 swap, 1 split, 2 collapse
+    int code;
+    std::string const& text;
+  };
+  Case const cases[] = {{0, Edge(tri, 2), swap},    {0, Edge(curved, 0), swap},   {1, Edge(quad, 1), split},
+                        {1, Edge(beside, 0), split}, {2, Edge(quad, 1), collapse}, {2, Edge(beside, 0), collapse}};
+  history()->Reset();
+  for (Case const& c : cases) {
+    int const nodes = Mesh().NumNodes(), elements = Mesh().NumElements();
+    edtK_MeshEditWork work(&object->GetFeatureList());
+    std::string text;
+    try {
+      if (c.kind == 0) work.SwapDiagonal(object.get(), ftr_OWNER_ID, c.code);
+      if (c.kind == 1) work.SplitEdge(object.get(), ftr_OWNER_ID, c.code, true, 0.0);
+      if (c.kind == 2) work.CollapseEdge(object.get(), ftr_OWNER_ID, c.code, true, false);
+    } catch (nex_TextException const& e) {
+      text = e.AsString().Std();
+    }
+    EXPECT_EQ(text, c.text) << c.kind << " " << c.code;
+    EXPECT_EQ(Mesh().NumNodes(), nodes);
+    EXPECT_EQ(Mesh().NumElements(), elements);
+    EXPECT_FALSE(history()->HasUndo(object->GetFeatureList(), cow_List<int>({ftr_OWNER_ID})));
+  }
 }
 
 }  // namespace

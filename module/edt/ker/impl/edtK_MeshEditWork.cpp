@@ -1557,7 +1557,8 @@ void edtK_MeshEditWork::SwapDiagonal(ftr_PrimaryObject* object, int key, int cod
   if (!around.allTris || around.count != 2)
     NEX_THROW(nex_TextException(edtK_LabelMap::LabelString(edtK_SwapNotTwoTrisMsg)));
   int const kind = GetElementShapeKind(*mesh, around.elements[0]);
-  if (kind != GetElementShapeKind(*mesh, around.elements[1])) NotAvailable();
+  if (kind != GetElementShapeKind(*mesh, around.elements[1]))
+    NEX_THROW(nex_TextException(edtK_LabelMap::LabelString(edtK_SwapDifferentOrderMsg)));
   // On a generated mesh both keep their numbers, nodes and faces: they must
   // lie in one discrete face for its element and node lists to stay true.
   if (mesh->Origin() == gme_Mesh::Native && !InOneDiscreteFace(*mesh, around.elements[0], around.elements[1]))
@@ -1627,7 +1628,8 @@ void edtK_MeshEditWork::SplitEdge(ftr_PrimaryObject* object, int key, int code, 
   }
   std::vector<int> const split = QuadsThenTris(*mesh, around.elements);
   for (int e : split)
-    if (GetElementShapeKind(*mesh, e) != 3 && GetElementShapeKind(*mesh, e) != 5) NotAvailable();
+    if (GetElementShapeKind(*mesh, e) != 3 && GetElementShapeKind(*mesh, e) != 5)
+      NEX_THROW(nex_TextException(edtK_LabelMap::LabelString(edtK_SplitEdgeDifferentOrderMsg)));
   Point at{};
   if (atMiddle) {
     bme_NodeData const& xyz = mesh->ConstGetNodeData();
@@ -1833,7 +1835,8 @@ void edtK_MeshEditWork::CollapseEdge(ftr_PrimaryObject* object, int key, int cod
     NEX_THROW(nex_TextException(edtK_LabelMap::LabelString(edtK_CollapseNotTriQuadMsg)));
   for (int e : around.elements) {
     int const kind = GetElementShapeKind(*mesh, e);
-    if (second ? kind != 4 && kind != 6 : kind != 3 && kind != 5) NotAvailable();
+    if (second ? kind != 4 && kind != 6 : kind != 3 && kind != 5)
+      NEX_THROW(nex_TextException(edtK_LabelMap::LabelString(edtK_CollapseDifferentOrderMsg)));
   }
   gme_MeshUndoWrapper undo;
   mgt_MeshBackup* backup =
