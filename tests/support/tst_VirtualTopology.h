@@ -14,6 +14,7 @@
 #include <gp_Pln.hxx>
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -41,6 +42,35 @@ public:
 private:
   std::vector<gsl_Point> vertices_, edges_;
 };
+
+// Declares virtual edges (or faces, or components of another kind) of a
+// model: component index -> member indices.
+class tst_VirtualMembers : public gml_VirtualCompIntegrator {
+public:
+  tst_VirtualMembers(gml_GeometricModel const& m, std::map<int, std::vector<int>> members, int kind = gml_EdgeKind)
+      : model_(m), members_(std::move(members)), kind_(kind) {}
+  bool HasVirtualComps() const override { return !members_.empty(); }
+  std::vector<gml_GeometricComponent*> VirtualMembers(gml_GeometricComponent const* gc) const override {
+    std::vector<gml_GeometricComponent*> out;
+    if (gc->Kind() != kind_ || gc->Model() != &model_) return out;
+    auto it = members_.find(gc->GetGCIndex());
+    if (it != members_.end())
+      for (int i : it->second) out.push_back(model_.GetComponent(kind_, i));
+    return out;
+  }
+
+private:
+  gml_GeometricModel const& model_;
+  std::map<int, std::vector<int>> members_;
+  int kind_;
+};
+
+// The integrator handed over the way a model takes it.
+inline std::unique_ptr<tst_VirtualMembers> tst_VirtualMembersOf(gml_GeometricModel const& m,
+                                                                std::map<int, std::vector<int>> members,
+                                                                int kind = gml_EdgeKind) {
+  return std::make_unique<tst_VirtualMembers>(m, std::move(members), kind);
+}
 
 // A soft-point topology handed over the way a model takes it.
 inline std::unique_ptr<tst_SoftPoints> tst_SoftAt(std::vector<gsl_Point> vertices, std::vector<gsl_Point> edges) {

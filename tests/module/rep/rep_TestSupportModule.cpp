@@ -112,6 +112,7 @@
 #include "repK_SelectTargetProcedure.h"
 #include "repK_ReplaceFacesProcedure.h"
 #include "repK_SliverProcedure.h"
+#include "tst_VirtualTopology.h"
 #include "ipe_HitRecord.h"
 #include "psl_RecordPickStep.h"
 #include "rgnK_SelectRegionStep.h"
@@ -494,6 +495,16 @@ PYBIND11_MODULE(rep_testsupport, m) {
     out["splines"] = Write(SplineCylinder(), dir, "splines");
     out["boss"] = Write(Boss(), dir, "boss");
     return out;
+  });
+  // Declares the part's face (from 1) a virtual face standing for itself.
+  m.def("make_face_virtual", [](std::string const& model, std::string const& part, int face) {
+    bas_NewModel const* m = bas_Basis::Current().ConstGetModel(cow_String(model.c_str()));
+    ftr_PrimaryObject const* p = m ? m->ConstGetPart(cow_String(part.c_str())) : nullptr;
+    if (!p) throw py::value_error("no part " + part);
+    ftr_EvaluatedRep& rep = const_cast<ftr_PrimaryObject*>(p)->GetFeatureList().EvaluatedRep();
+    auto* gm = const_cast<gml_GeometricModel*>(brp_GetGMForChange(rep, 1000));
+    if (!gm || !gm->GetFace(face)) throw py::value_error("no face " + std::to_string(face));
+    gm->SetVirtualCompIntegrator(tst_VirtualMembersOf(*gm, {{face, {face}}}, gml_FaceKind));
   });
   // The two vertices of the part's edge (from 1), read by the kernel.
   m.def("edge_ends", [](std::string const& model, std::string const& part, int edge) {

@@ -860,6 +860,17 @@ class SliverProcedureTest(ProcedureCase):
         self.assertEqual(out["steps"][2], (900, "modG_ErrorForm", self.OFF))
         self.assertEqual(out["sent"], [])
 
+    def test_a_virtual_face_ends_the_mode(self):
+        name = self.part("box")
+        top, _, _ = self.picks(name)
+        support.make_face_virtual("Rep", name, top)
+        before = support.report("Rep", name)
+        out = self.run_mode(self.MODE, name, picks=[[(10, [top])]])
+        self.assertEqual(out["steps"][1], (999, "modG_ErrorForm", "Sliver removal is not possible on a virtual face."))
+        self.assertEqual((out["sent"], out["points"]), ([], []))
+        self.assertTrue(out["ended"])
+        self.assertEqual(support.report("Rep", name), before)
+
     def test_bad_points_are_refused_and_backed_up_from(self):
         name = self.part("box")
         top, left, right = self.picks(name)

@@ -23,6 +23,7 @@
 #include "tst_Geometry.h"
 #include "tst_Region.h"
 #include "tst_Support.h"
+#include "tst_VirtualTopology.h"
 #include "typ_DebugFlags.h"
 
 // A face partition that splits its faces by a tool given in code.
@@ -68,33 +69,11 @@ private:
   bool ok_ = true;
 };
 
-// Declares virtual edges (or faces, or components of another kind) of a
-// model: component index -> member indices.
-class spt_VirtualIntegrator : public gml_VirtualCompIntegrator {
-public:
-  spt_VirtualIntegrator(gml_GeometricModel const& m, std::map<int, std::vector<int>> members, int kind = gml_EdgeKind)
-      : model_(m), members_(std::move(members)), kind_(kind) {}
-  bool HasVirtualComps() const override { return !members_.empty(); }
-  std::vector<gml_GeometricComponent*> VirtualMembers(gml_GeometricComponent const* gc) const override {
-    std::vector<gml_GeometricComponent*> out;
-    if (gc->Kind() != kind_ || gc->Model() != &model_) return out;
-    auto it = members_.find(gc->GetGCIndex());
-    if (it != members_.end())
-      for (int i : it->second) out.push_back(model_.GetComponent(kind_, i));
-    return out;
-  }
-
-private:
-  gml_GeometricModel const& model_;
-  std::map<int, std::vector<int>> members_;
-  int kind_;
-};
-
-// The integrator handed over the way a model takes it.
-inline std::unique_ptr<spt_VirtualIntegrator> spt_VirtualMembers(gml_GeometricModel const& m,
+// Virtual components of a model (component index -> member indices).
+inline std::unique_ptr<tst_VirtualMembers> spt_VirtualMembers(gml_GeometricModel const& m,
                                                                  std::map<int, std::vector<int>> members,
                                                                  int kind = gml_EdgeKind) {
-  return std::make_unique<spt_VirtualIntegrator>(m, std::move(members), kind);
+  return tst_VirtualMembersOf(m, std::move(members), kind);
 }
 
 // The feature's stored form.
