@@ -1,6 +1,7 @@
 #include "skm_EdgeProjection.h"
 
 #include "ftr_EvaluatedModels.h"
+#include "pnt_DebugPrint.h"
 #include "ftr_FeatureList.h"
 
 #include <BRepAdaptor_Curve.hxx>
@@ -255,4 +256,14 @@ skm_EdgeProjection::General skm_EdgeProjection::ByKernel(TopoDS_Edge const& edge
     r = General();
   }
   return r;
+}
+
+skm_ProjectionTimer::skm_ProjectionTimer() : cpu_(std::clock()), wall_(std::chrono::steady_clock::now()) {}
+
+void skm_ProjectionTimer::Print(int projected) const {
+  double const cpu = double(std::clock() - cpu_) / CLOCKS_PER_SEC;
+  double const wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_).count();
+  pnt_debugPrint("Nmr projected edges:\t%d\n", projected);
+  pnt_debugPrint("Total CPU time:     \t%g\n", cpu);
+  pnt_debugPrint("Total elapsed time: \t%g\n", wall);
 }

@@ -7,6 +7,8 @@
 // NURBS curve of the edge projected onto the plane.
 #include <TopoDS_Edge.hxx>
 
+#include <chrono>
+#include <ctime>
 #include <vector>
 
 #include "gml_BaseSketch.h"
@@ -65,6 +67,18 @@ private:
   skm_Matrix placement_, inverse_;
   skm_Matrix toSketch_;
   double tol_;
+};
+
+// The CPU and wall time of a projection, printed for the diagnostics with
+// the number of edges projected.
+class skm_ProjectionTimer {
+public:
+  skm_ProjectionTimer();
+  void Print(int projected) const;
+
+private:
+  std::clock_t cpu_;
+  std::chrono::steady_clock::time_point wall_;
 };
 
 class ftr_FeatureList;

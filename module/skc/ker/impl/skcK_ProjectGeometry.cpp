@@ -6,10 +6,8 @@
 
 #include <BRep_Tool.hxx>
 
-#include <chrono>
 #include <cmath>
 #include <vector>
-#include <ctime>
 #include <memory>
 #include <string>
 
@@ -66,20 +64,6 @@ private:
   skc_Sketch& sketch_;
 };
 
-class tTimer {
-public:
-  void Print(int projected) const {
-    double cpu = double(std::clock() - cpu_) / CLOCKS_PER_SEC;
-    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_).count();
-    pnt_debugPrint("Nmr projected edges:\t%d\n", projected);
-    pnt_debugPrint("Total CPU time:     \t%g\n", cpu);
-    pnt_debugPrint("Total elapsed time: \t%g\n", wall);
-  }
-
-private:
-  std::clock_t cpu_ = std::clock();
-  std::chrono::steady_clock::time_point wall_ = std::chrono::steady_clock::now();
-};
 
 ftr_EvaluatedRep const* RepOf(ftr_FeatureList const* list) { return list ? &list->ConstEvaluatedRep() : nullptr; }
 
@@ -286,7 +270,7 @@ skcK_ProjectGeometry::skcK_ProjectGeometry(skc_Sketch* sketch, ftr_FeatureList c
                                            skcK_ProjectionFilterEnm filter, unsigned upToFeature,
                                            int maxCoplanarEdges, int edgeCount, gml_BaseIGC<gml_CoedgeGI> const* edges,
                                            int vertexCount, gml_BaseIGC<gml_VertexGI> const* vertices) {
-  tTimer const timer;
+  skm_ProjectionTimer const timer;
   if (Banner()) pnt_debugPrint("skcK_ProjectGeometry()\n");
   if (!sketch) return;
   ftr_EvaluatedRep const* rep = RepOf(featureList);

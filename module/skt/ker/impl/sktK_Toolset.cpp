@@ -2,8 +2,6 @@
 
 #include <TopoDS.hxx>
 
-#include <chrono>
-#include <ctime>
 #include <memory>
 #include <string>
 
@@ -41,22 +39,6 @@ atr_String CountMessage(char const* key, int count) {
   return atr_String(text.c_str());
 }
 
-// The CPU and wall time of a run, for the diagnostics.
-class tRunTimer {
-public:
-  tRunTimer() : cpu_(std::clock()), wall_(std::chrono::steady_clock::now()) {}
-  void Print(int projected) const {
-    double cpu = double(std::clock() - cpu_) / CLOCKS_PER_SEC;
-    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_).count();
-    pnt_debugPrint("Nmr projected edges:\t%d\n", projected);
-    pnt_debugPrint("Total CPU time:     \t%g\n", cpu);
-    pnt_debugPrint("Total elapsed time: \t%g\n", wall);
-  }
-
-private:
-  std::clock_t cpu_;
-  std::chrono::steady_clock::time_point wall_;
-};
 
 bool Verbose() { return typ_DebugFlags::GetDebugFlags(9) > 2; }
 
@@ -186,7 +168,7 @@ void sktK_Toolset::ProjectGeometry(ske_Sketch* sketch, ftr_FeatureList const* fe
                                    sktK_ProjectionFilterEnm filter, unsigned limit, int edgeCount,
                                    gml_BaseIGC<gml_CoedgeGI> const* edges, int vertexCount,
                                    gml_BaseIGC<gml_VertexGI> const* vertices) {
-  tRunTimer timer;
+  skm_ProjectionTimer timer;
   if (Verbose()) pnt_debugPrint("sktK_Toolset::ProjectGeometry()\n");
   if (!sketch || !featureList) return;
   ftr_EvaluatedRep const& rep = featureList->ConstEvaluatedRep();
