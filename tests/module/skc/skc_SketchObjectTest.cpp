@@ -4,13 +4,20 @@
 // model's ConstrainedSketch command that makes, copies and places sketches.
 #include <gtest/gtest.h>
 
+#include <BRepPrimAPI_MakeBox.hxx>
+
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bas_Mdb.h"
+#include "brp_ImportHolder.h"
+#include "gml_GeometricModel.h"
+#include "sktK_ModelFragment.h"
 #include "bas_Shortcuts.h"
 #include "cmdC_WIP.h"
 #include "gcu_TransformIntObj.h"
@@ -422,5 +429,65 @@ TEST_F(skc_SketchObjectTest, UndoStatesStayWithTheirSketch) {
   EXPECT_TRUE(stack.UndoSketch(&again));
   EXPECT_EQ(again.NmrGeoms(), 1);
   stack.ClearUndoStates();
+}
+}  // namespace
+
+namespace {
+// A geometry-file object holding no body is refused with the file's name
+// and stores nothing, under each of the command's three names; the body of
+// an object that holds one is copied, never changed.
+TEST_F(skc_SketchObjectTest, AGeometryFileWithoutABodyStoresNothing) {
+  for (char const* method :
+       {"ConstrainedSketchFromGeometryFile", "ConstrainedSketchFromIges", "ConstrainedSketchFromAcis"}) {
+    SCOPED_TRACE(method);
+    omu_Arguments args;
+    args.Put("G", "name");
+    args.Put(new brp_AcisIntObj(nullptr, "empty.step"), "geometryFile");
+    EXPECT_EQ(Thrown([&] { std::unique_ptr<omu_Primitive>(Fragment("M").Call(method, args)); }),
+              "The geometry file empty.step holds no body");
+    EXPECT_EQ(skcK_ConstGetSketchRepos("M").GetID("G"), 0u);
+    EXPECT_EQ(skcK_ConstGetSketchRepos("M").Size(), 0);
+  }
+  auto body = std::make_shared<cax_Body const>(BRepPrimAPI_MakeBox(1, 2, 3).Shape());
+  gsl_BBox const before = gml_GeometricModel(body->Shape()).BBox();
+  omu_Arguments args;
+  args.Put("G", "name");
+  args.Put(new brp_AcisIntObj(body, "box.step"), "geometryFile");
+  args.Put(3.0, "scale");
+  std::unique_ptr<omu_Primitive> made(Fragment("M").Call("ConstrainedSketchFromGeometryFile", args));
+  ASSERT_TRUE(dynamic_cast<skcK_SketchIntObj const*>(made.get()));
+  gsl_BBox const after = gml_GeometricModel(body->Shape()).BBox();
+  EXPECT_EQ(after.Low().Distance(before.Low()), 0.0);
+  EXPECT_EQ(after.High().Distance(before.High()), 0.0);
+  skc_Sketch const* s = Stored("M", static_cast<skcK_SketchIntObj const*>(made.get())->SketchId());
+  ASSERT_TRUE(s);
+  EXPECT_NEAR(s->DisplayOptions().sheetSize, 2.0 * 3.0 * std::sqrt(14.0), 1e-9);
+}
+
+// The decimal places follow the automatic grid spacing of the sheet the
+// scaled body asks for: spacings 0.002, 20 and 2e-9 give 3, 2 and 6.
+TEST_F(skc_SketchObjectTest, DecimalPlacesFollowTheGridSpacing) {
+  auto body = std::make_shared<cax_Body const>(BRepPrimAPI_MakeBox(1, 2, 3).Shape());
+  struct Row {
+    double scale;
+    int places;
+  } const rows[] = {{0.01, 3}, {100.0, 2}, {1e-8, 6}};
+  for (Row const& row : rows) {
+    SCOPED_TRACE(row.scale);
+    omu_Arguments args;
+    args.Put("G", "name");
+    args.Put(new brp_AcisIntObj(body, "box.step"), "geometryFile");
+    args.Put(row.scale, "scale");
+    std::unique_ptr<omu_Primitive> made(Fragment("M").Call("ConstrainedSketchFromGeometryFile", args));
+    skc_Sketch const* s = Stored("M", static_cast<skcK_SketchIntObj const*>(made.get())->SketchId());
+    ASSERT_TRUE(s);
+    double const g = s->DisplayOptions().GetGridSize();
+    int const expected = std::min(6, std::max(2, int(std::ceil(-std::log10(g)))));
+    EXPECT_EQ(s->DisplayOptions().decimalPlaces, expected) << g;
+    EXPECT_EQ(s->DisplayOptions().decimalPlaces, row.places) << g;
+  }
+  for (auto const& [g, places] : std::vector<std::pair<double, int>>{
+           {0.001, 3}, {10.0, 2}, {1e-9, 6}, {0.0, 2}, {-1.0, 2}, {0.01, 2}, {0.0099, 3}, {1e-6, 6}, {1e-7, 6}})
+    EXPECT_EQ(sktK_DimensionPrecision(g), places) << g;
 }
 }  // namespace
