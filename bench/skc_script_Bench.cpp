@@ -29,7 +29,6 @@
 #include "skcK_ReposUtils.h"
 #include "skcK_SketchIntObj.h"
 #include "skc_Factories.h"
-#include "skm_Solver.h"
 #include "skm_SolverLink.h"
 
 namespace {
@@ -269,15 +268,6 @@ void BM_ScriptAutomatic(benchmark::State& state) {
 }
 BENCHMARK(BM_ScriptAutomatic)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-int& SolverCalls() {
-  static int calls = 0;
-  return calls;
-}
-int CountingSolve(skm_Sketch& sketch, int mode) {
-  ++SolverCalls();
-  return sketch.SolverLink().Evaluate(sketch, mode) ? 0 : 1;
-}
-
 // removeGapsAndOverlaps on a chain of n segments, each 1e-4 short of the
 // next (made again before each round, outside the timing: the first round
 // is the cold one), every gap closed; the solver's calls per round.
@@ -288,20 +278,17 @@ void BM_ScriptRemoveGaps(benchmark::State& state) {
                            "c = m.ConstrainedSketch(name='C', sheetSize=" + std::to_string(20.0 * n) + ")\n"
                            "for i in range(" + std::to_string(n) + "):\n"
                            "  c.Line(point1=(i * 10.0 + (1e-4 if i else 0.0), 0.0), point2=(i * 10.0 + 10.0, 0.0))\n";
-  skm_SolveFunction const saved = skm_GetSolver();
-  skm_SetSolver(CountingSolve);
-  int calls = 0;
+  long calls = 0;
   for (auto _ : state) {
     state.PauseTiming();
     Run(make);
-    SolverCalls() = 0;
+    long const before = skm_SolverLink::SolveCount();
     state.ResumeTiming();
     Run("c.removeGapsAndOverlaps(tolerance=1e-3, geomList=c.geometry)\nassert len(c.constraints) == " +
         std::to_string(n - 1));
-    calls = SolverCalls();
+    calls = skm_SolverLink::SolveCount() - before;
   }
-  skm_SetSolver(saved);
-  state.counters["solver_calls"] = calls;
+  state.counters["solver_calls"] = double(calls);
   state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_ScriptRemoveGaps)->Arg(500)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(2);

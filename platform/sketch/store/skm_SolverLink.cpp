@@ -690,6 +690,7 @@ void skm_SolverLink::WriteBack(skm_Sketch& s, std::vector<skc_SolverHandle> cons
 // ------------------------------------------------------------------ solving
 
 bool skm_SolverLink::Evaluate(skm_Sketch& s, int mode, int solutionType, std::vector<unsigned> const& keep) {
+  ++solves_;
   Refresh(s);
   preview_.clear();
   if (!unapplied_.empty()) return false;  // a dimension the solver could not take does not hold

@@ -47,6 +47,8 @@ public:
   // with `keep` the ids whose values move reluctantly. True: the store holds
   // the solution. False: the store is as it was; over-defined items tell.
   bool Evaluate(skm_Sketch& s, int mode, int solutionType = 0, std::vector<unsigned> const& keep = {});
+  // The solves every link of the process has run (for measurements).
+  static long SolveCount() { return solves_; }
   // Dragging an entity by (dx, dy) from where the drag began.
   bool Drag(skm_Sketch& s, unsigned id, double dx, double dy);
   // Moves vertices to targets, holds them for one solve and solves.
@@ -79,6 +81,7 @@ public:
   skc_SolverHandle HandleOf(unsigned id) const;
 
 private:
+  static inline long solves_ = 0;
   enum Kind : char { VERTEX, GEOM, DIM, CONSTRAINT };
   struct Entry {
     unsigned id = 0;
