@@ -202,6 +202,15 @@ TEST_F(ConstrainedProjection, TheCoplanarCapBoundsTheEdgesProjected) {
   EXPECT_EQ(b.ProjectedCount(), onTop);
   EXPECT_EQ(all->NmrGeoms(), onTop);
   EXPECT_TRUE(Warnings().empty());
+  // Every edge of the solid once, through the coedge running with it (each
+  // edge has two coedges), whatever becomes of it.
+  int coedges = 0;
+  while (plate.model->GetCoedge(coedges + 1)) ++coedges;
+  ASSERT_EQ(coedges, 2 * plate.model->NumberOfEdges());
+  std::unique_ptr<skc_Sketch> every = TopSketch();
+  skcK_ProjectGeometry c(every.get(), &plate.list, Kind::PROJECT_REFERENCE, skcK_ALL_EDGES, 0, 0, 0, nullptr, 0,
+                         nullptr);
+  EXPECT_EQ(c.ProjectedCount(), plate.model->NumberOfEdges());
 }
 
 // Edges made by the up-to feature or later are neither projected nor
