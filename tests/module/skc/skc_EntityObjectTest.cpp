@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bas_Mdb.h"
@@ -482,6 +483,51 @@ TEST_F(skc_EntityObjectTest, EditsThroughEntityObjectsRedrawTheShownSketch) {
   elsewhere.Call("setValues", value);
   EXPECT_EQ(pdo->Sketch(), skcK_GetNamedConstSketch("S"));
   EXPECT_NEAR(shownLength(line), 6.0, 1e-9);
+  t.Disappear();
+  gcu_SetCurrentScene(nullptr);
+}
+
+// Gaps removed in a sketch the display does not show: the same joins as
+// with no scene at all, and the display still shows its own sketch, read
+// from the database the edit installed.
+TEST_F(skc_EntityObjectTest, GapRemovalLeavesTheDisplayOnItsSketch) {
+  skc_Sketch chain;
+  skc_GeomFactory draw(&chain);
+  for (int i = 0; i < 4; ++i)
+    draw.CreateLine(gsl_Point(i * 10.0 + (i ? 1e-4 : 0.0), 0, 0), gsl_Point(i * 10.0 + 10.0, 0, 0));
+  unsigned const shown = Store("S", chain);
+  unsigned const plain = Store("T", chain);
+  unsigned const beside = Store("U", chain);
+  auto repair = [&](unsigned id) {
+    skcK_SketchIntObj object(Path("s"), "M", id);
+    omu_Arguments args;
+    args.Put(1e-3, "tolerance");
+    args.Put(new skcK_GeomDictIntObj(Path("g"), "M", id), "geomList");
+    std::unique_ptr<omu_Primitive>(object.Call("removeGapsAndOverlaps", args));
+    return skcK_GetConstSketchById("M", id);
+  };
+  auto points = [](skc_Sketch const* s) {
+    std::vector<std::pair<double, double>> out;
+    for (int v : s->GetVertexIds()) out.push_back({s->VertexPoint(unsigned(v)).X(), s->VertexPoint(unsigned(v)).Y()});
+    return out;
+  };
+  skc_Sketch const* alone = repair(plain);
+  ASSERT_TRUE(alone);
+  EXPECT_EQ(alone->NmrConstraints(), 3);
+
+  gdy_Scene scene;
+  gcu_SetCurrentScene(&scene);
+  skcK_Toolset& t = *skcK_GetToolset();
+  t.Orgasm("S", false);
+  skc_PDO* pdo = skcK_Utils::GetCurrentSketchPDO();
+  ASSERT_EQ(pdo->Sketch(), skcK_GetNamedConstSketch("S"));
+  skc_Sketch const* withScene = repair(beside);
+  ASSERT_TRUE(withScene);
+  EXPECT_EQ(withScene->NmrConstraints(), 3);
+  EXPECT_EQ(points(withScene), points(skcK_GetConstSketchById("M", plain)));
+  EXPECT_EQ(pdo->ShownId(), shown);
+  EXPECT_EQ(pdo->Sketch(), skcK_GetNamedConstSketch("S")) << "the installed database's sketch";
+  EXPECT_EQ(pdo->Sketch()->NmrConstraints(), 0);
   t.Disappear();
   gcu_SetCurrentScene(nullptr);
 }
