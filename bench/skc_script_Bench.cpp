@@ -148,22 +148,23 @@ void BM_EntitySets(benchmark::State& state) {
 BENCHMARK(BM_EntitySets)->Arg(2500)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
 
 // The same sequence read from Python by the sketch's delete: n objects,
-// geometry and end vertices of other lines in turn (end vertices are no
-// spots, so they are read and passed over), or only such vertices, when
-// the call is the reading and the edit sequence alone. The stored sketch
-// is put back before each round, outside the timing; the first round is
-// the cold one.
+// geometry and end vertices of other lines in turn on a sketch of n lines
+// (end vertices are no spots, so they are read and passed over), or only
+// such vertices, n of them taken in turn from a sketch of 2,500 lines, when
+// the call is the reading and the edit sequence on a sketch of one size.
+// The stored sketch is put back before each round, outside the timing; the
+// first round is the cold one.
 void ScriptDelete(benchmark::State& state, bool geometryToo) {
   Start();
   int const n = int(state.range(0));
-  StoreLines(n);
+  StoreLines(geometryToo ? n : 2500);
   skc_Sketch const initial(Stored());
   Run("import sketcher1\ns.setPrimaryObject(option=sketcher1.REGULAR)\n"
       "lines = list(s.geometry.values())\n"
       "ends = [lines[(i + 1) % len(lines)].getVertices()[0] for i in range(len(lines))]\n" +
       std::string(geometryToo ? "objs = [x for i in range(" + std::to_string(n / 2) +
                                     ") for x in (lines[i], ends[i])]\n"
-                              : "objs = ends[:" + std::to_string(n) + "]\n") +
+                              : "objs = [ends[i % len(ends)] for i in range(" + std::to_string(n) + ")]\n") +
       "assert len(objs) == " + std::to_string(geometryToo ? n - n % 2 : n));
   for (auto _ : state) {
     state.PauseTiming();
