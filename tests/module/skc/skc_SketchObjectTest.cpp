@@ -129,6 +129,34 @@ TEST_F(skc_SketchObjectTest, PathsNameTheSketchAndWhatEachMethodChanges) {
   for (char const* method : {"Print", "Line", "_compareTangentAtProfileStart"}) EXPECT_TRUE(object.ShouldJournal(method));
 }
 
+// The sketch object's tables hold its 72 methods and eight members in their
+// registration order.
+TEST(skc_SketchRegistration, MethodsAndMembersStandInTheirOrder) {
+  std::vector<std::string> const all = {
+      "Line", "ArcByCenterEnds", "Arc3Points", "CircleByCenterPerimeter", "EllipseByCenterPerimeter", "rectangle",
+      "ArcByStartEndTangent", "Spline", "ConstructionLine", "ConstructionCircleByCenterPerimeter", "Spot",
+      "setPrimaryObject", "unsetPrimaryObject", "undo", "redo", "Parameter", "autoConstrainAndDimension",
+      "autoDimension", "HorizontalDimension", "VerticalDimension", "ObliqueDimension", "RadialDimension",
+      "AngularDimension", "DistanceDimension", "autoConstrain", "CoincidentConstraint", "ConcentricConstraint",
+      "TangentConstraint", "ParallelConstraint", "PerpendicularConstraint", "FixedConstraint",
+      "EqualLengthConstraint", "HorizontalConstraint", "VerticalConstraint", "SymmetryConstraint",
+      "EqualDistanceConstraint", "EqualRadiusConstraint", "evaluate", "FilletByRadius", "copyMove", "copyRotate",
+      "copyMirror", "copyScale", "move", "rotate", "mirror", "scale", "delete", "deleteParameter",
+      "retrieveSketch", "autoTrimCurve", "trimExtendCurve", "breakCurve", "dragEntity", "mergeVertices",
+      "removeGapsAndOverlaps", "repairShortEdges", "assignCenterline", "assignCenterOfTwist", "offset",
+      "setAsConstruction", "unsetConstruction", "Print", "writeAcisFile", "writeIgesFile", "writeVdaFile",
+      "writeStepFile", "_compareTangentAtProfileStart", "outputToXMT", "resetView", "linearPattern",
+      "radialPattern"};
+  ASSERT_EQ(all.size(), 72u);
+  std::vector<std::string> table;
+  for (auto const* m = skcK_SketchIntObj::methods; m->name; ++m) table.push_back(m->name);
+  EXPECT_EQ(table, all);
+  std::vector<std::string> members;
+  for (auto const* m = skcK_SketchIntObj::members; m->name; ++m) members.push_back(m->name);
+  EXPECT_EQ(members, (std::vector<std::string>{"name", "parameters", "geometry", "dimensions", "constraints",
+                                               "vertices", "sketchOptions", "imageOptions"}));
+}
+
 TEST_F(skc_SketchObjectTest, PrintWritesTheCountsAndTheVertexAverageUnderFlag850) {
   skc_Sketch sketch;
   skc_GeomFactory draw(&sketch);
