@@ -89,8 +89,10 @@ private:
   void ComputeMappedPattern();
   // The mapped pattern's triangles, unless on a curved face their cells'
   // diagonals cut the surface deeper than free triangles of the size
-  // would (tri_MeshRefiner::DeepSeedSizedChord) or a side stands off
-  // deeper than the wall facing it allows (SagAgainstWall); null otherwise.
+  // would (tri_MeshRefiner::DeepSeedSizedChord), a side stands off deeper
+  // than the wall facing it allows (SagAgainstWall), or on a spline
+  // surface a side turns the normal by more than 20 degrees (free
+  // triangles cap theirs by curvature); null otherwise.
   std::unique_ptr<msh_Mesh> TryMappedMesh();
   bool MappedCutsDeep(msh_Mesh const& mesh);
   // The gap to the walls facing the face, for the refiner's wall rule

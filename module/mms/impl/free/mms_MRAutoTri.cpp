@@ -21,6 +21,9 @@
 
 namespace {
 constexpr int kDebugFlag = 824;
+// A mapped cell's side may turn the surface normal by this much; free
+// triangles cap their sizes by curvature at about 15 degrees a side.
+constexpr double kMappedTurn = 20.0 * 3.14159265358979323846 / 180.0;
 }  // namespace
 
 mms_MRAutoTri::mms_MRAutoTri(gml_GeometricComponent const* face)
@@ -127,6 +130,8 @@ bool mms_MRAutoTri::MappedCutsDeep(msh_Mesh const& mesh) {
   }
   for (btr_Vec& v : normal) v = btr_Unit(v);
   tri_MeshRefiner::WallGap const gap = WallGap();
+  int const kind = face_->SurfaceKind();
+  bool const spline = kind == gml_BSplineSurface || kind == gml_BezierSurface || kind == gml_OtherSurface;
   for (int e = 0; e < elements.NumElements(); ++e) {
     int const* n = elements.Connectivity(e);
     double l[3], turn[3];
@@ -142,6 +147,8 @@ bool mms_MRAutoTri::MappedCutsDeep(msh_Mesh const& mesh) {
     for (int k = 0; k < 3; ++k)
       if (l[k] > 0.0) perSize = std::max(perSize, turn[k] * h / l[k]);
     if (tri_MeshRefiner::DeepSeedSizedChord(l[longest], turn[longest], h, perSize)) return true;
+    // Free triangles would follow the curvature closer than these cells do.
+    if (spline && *std::max_element(turn, turn + 3) > kMappedTurn) return true;
     if (gap)
       for (int k = 0; k < 3; ++k) {
         int a = n[k], b = n[(k + 1) % 3];
