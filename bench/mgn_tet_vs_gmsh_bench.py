@@ -1,5 +1,5 @@
 """Tetrahedra of real parts, fixtures and (with TREVLIN_TET_CORPUS naming the
-directory mgn_write_tet_corpus wrote them to) three corpus parts through the
+directory mgn_write_tet_corpus wrote them to) four corpus parts through the
 Python road beside Gmsh's own generate(3) on the same file at the same
 element size, in one run:
 - ours: p.generateMesh() with tetrahedral controls on every cell and the
@@ -43,7 +43,7 @@ PARTS = [os.path.join(REAL, "screw.step"), os.path.join(REAL, "linkrods.step"), 
          os.path.join(DATA, "mgn_HalfBalls.step"), os.path.join(DATA, "mgn_BoxWithHole.step"),
          os.path.join(DATA, "prt_LBracket.step")]
 if CORPUS:
-    PARTS += [os.path.join(CORPUS, name + ".step") for name in ("FilletedBlock", "CylinderBooleans", "HelicalSweep")]
+    PARTS += [os.path.join(CORPUS, name + ".step") for name in ("FilletedBlock", "CylinderBooleans", "HelicalSweep", "ThinShell")]
 MODEL = "TetBench"
 
 
