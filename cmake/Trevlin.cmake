@@ -26,6 +26,15 @@ function(trevlin_area name)
   set_property(GLOBAL APPEND PROPERTY TREVLIN_AREAS ${name})
 endfunction()
 
+# With the sanitizers, a test's or benchmark's own code is compiled at -O0:
+# it compiles in two thirds of the time, and the library beneath, where the
+# time is spent, keeps its -O1.
+function(trevlin_unoptimised_when_sanitized name)
+  if(TREVLIN_SANITIZE)
+    target_compile_options(${name} PRIVATE -O0)
+  endif()
+endfunction()
+
 # trevlin_test(<name> SOURCES ... [LIBS ...] [SOLO <suites>...])
 #   A GoogleTest executable linked against CAE_Trevlin and the test support.
 #   Each suite runs in one process; the tests of the SOLO suites (long rows)
@@ -35,6 +44,7 @@ function(trevlin_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE CAE_Trevlin trevlin_test_support GTest::gtest GTest::gmock GTest::gtest_main ${T_LIBS})
   target_compile_options(${name} PRIVATE -Wall -Wextra)
+  trevlin_unoptimised_when_sanitized(${name})
   # One ctest entry per suite (TrevlinSuites.cmake), written when the
   # executable is linked; a test that runs past its limit fails by its
   # suite's name instead of holding up the run.
@@ -77,6 +87,7 @@ function(trevlin_bench name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${B_SOURCES})
   target_link_libraries(${name} PRIVATE CAE_Trevlin benchmark::benchmark benchmark::benchmark_main ${B_LIBS})
+  trevlin_unoptimised_when_sanitized(${name})
 endfunction()
 
 # TREVLIN_ONLY: a list of area and module directory names to build (all when
