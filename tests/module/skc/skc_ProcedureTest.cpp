@@ -1307,8 +1307,6 @@ TEST_F(skc_ProcedureTest, ConstraintPicksAreCheckedBeforeTheyAreIssued) {
   Run("sketch.Line(point1=(20.0, 0.0), point2=(30.0, 3.0))");
   Run("sketch.CircleByCenterPerimeter(center=(50.0, 0.0), point1=(55.0, 0.0))");
   Run("sketch.CircleByCenterPerimeter(center=(70.0, 0.0), point1=(72.0, 0.0))");
-  Run("sketch.Spline(points=((0.0, 30.0), (5.0, 35.0), (10.0, 30.0)))");
-  Run("sketch.Spline(points=((20.0, 30.0), (25.0, 35.0), (30.0, 30.0)))");
   // Pairs of lines for the constraints issued, one pair each.
   for (int row = 1; row <= 3; ++row) {
     std::string const y = std::to_string(-20 * row);
@@ -1320,11 +1318,7 @@ TEST_F(skc_ProcedureTest, ConstraintPicksAreCheckedBeforeTheyAreIssued) {
   cow_List<int> const g = s->GetGeomIds();
   int const l1 = g[0];
   int const v0 = static_cast<skc_Line const*>(s->ConstGetGeom(l1))->GetVertex1();
-  int const v3 = static_cast<skc_Line const*>(s->ConstGetGeom(g[6]))->GetVertex1();
-  // Points on the two splines away from their vertices.
-  skm_Point sp1, sp2;
-  ASSERT_TRUE(s->ConstGetGeom(g[4])->GetPointFromParam(0.3, sp1));
-  ASSERT_TRUE(s->ConstGetGeom(g[5])->GetPointFromParam(0.3, sp2));
+  int const v3 = static_cast<skc_Line const*>(s->ConstGetGeom(g[4]))->GetVertex1();
   auto geo = [](int i) { return "geometry[" + std::to_string(i) + "]"; };
   // One selection of a pair chain: each member's own warning.
   struct Chain {
@@ -1354,12 +1348,10 @@ TEST_F(skc_ProcedureTest, ConstraintPicksAreCheckedBeforeTheyAreIssued) {
       {"skcK_ConPerpendicularProcedure", 5, 0.5, 5, 0.5, "Same entity was selected.", ""},
       {"skcK_ConTangentProcedure", 25, 1.5, 25, 1.5, "Same entity was selected.", ""},
       {"skcK_ConCoincidentProcedure", 5, 0.5, 50, 5, "The types of entities do not match.", ""},
-      {"skcK_ConCoincidentProcedure", sp1.X(), sp1.Y(), sp2.X(), sp2.Y(),
-       "Cannot create coincident constraint between two splines or nurbs.", ""},
       {"skcK_ConCoincidentProcedure", 0, -20, 25, -18.5, "",
-       "sketch.CoincidentConstraint(entity1=vertices[" + std::to_string(v3) + "], entity2=" + geo(g[7]) + ")"},
+       "sketch.CoincidentConstraint(entity1=vertices[" + std::to_string(v3) + "], entity2=" + geo(g[5]) + ")"},
       {"skcK_ConPerpendicularProcedure", 5, -39.5, 25, -38.5, "",
-       "sketch.PerpendicularConstraint(entity1=" + geo(g[8]) + ", entity2=" + geo(g[9]) + ")"},
+       "sketch.PerpendicularConstraint(entity1=" + geo(g[6]) + ", entity2=" + geo(g[7]) + ")"},
   };
   for (Pair const& p : pairs) {
     Mark();
@@ -1408,9 +1400,27 @@ TEST_F(skc_ProcedureTest, ConstraintPicksAreCheckedBeforeTheyAreIssued) {
   EXPECT_EQ(Statements(), (std::vector<std::string>{
                               "sketch.FixedConstraint(entity=vertices[" + std::to_string(v0) + "])",
                               "sketch.FixedConstraint(entity=" + geo(l1) + ")",
-                              "sketch.HorizontalConstraint(entity=" + geo(g[10]) + ")",
-                              "sketch.VerticalConstraint(entity=" + geo(g[11]) + ")"}));
+                              "sketch.HorizontalConstraint(entity=" + geo(g[8]) + ")",
+                              "sketch.VerticalConstraint(entity=" + geo(g[9]) + ")"}));
   ExpectSameAsTyped();
+  // Two splines (on a sketch of their own: no constraint is solved there).
+  driver_.reset();
+  skcK_GetToolset()->ShutDown();
+  skcK_GetToolset()->Disappear();
+  Open("splines");
+  Run("sketch.Spline(points=((0.0, 30.0), (5.0, 35.0), (10.0, 30.0)))");
+  Run("sketch.Spline(points=((20.0, 30.0), (25.0, 35.0), (30.0, 30.0)))");
+  Mark();
+  cow_List<int> const sg = Named("splines")->GetGeomIds();
+  skm_Point sp1, sp2;  // away from the splines' vertices
+  ASSERT_TRUE(Named("splines")->ConstGetGeom(sg[0])->GetPointFromParam(0.3, sp1));
+  ASSERT_TRUE(Named("splines")->ConstGetGeom(sg[1])->GetPointFromParam(0.3, sp2));
+  modC_Driver& d = Start("skcK_ConCoincidentProcedure");
+  PickOne(d, sp1.X(), sp1.Y());
+  PickOne(d, sp2.X(), sp2.Y());
+  EXPECT_EQ(Warnings(), std::vector<std::string>{"Cannot create coincident constraint between two splines or nurbs."});
+  EXPECT_EQ(d.StepId(), 2);
+  EXPECT_TRUE(Statements().empty());
 }
 
 TEST_F(skc_ProcedureTest, AutomaticConstraintsReportHowManyWereAdded) {
