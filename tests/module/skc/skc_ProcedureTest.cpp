@@ -37,15 +37,9 @@
 #include "skcK_Toolset.h"
 #include "skc_PDO.h"
 #include "skc_SessionOptions.h"
+#include "tst_Embed.h"
 
 namespace {
-class tst_InterpreterEnvironment : public ::testing::Environment {
-public:
-  void SetUp() override {
-    setenv("PYTHONMALLOC", "malloc", 1);
-    if (!Py_IsInitialized()) pybind11::initialize_interpreter();
-  }
-};
 ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new tst_InterpreterEnvironment);
 
 skc_SessionOptions& Options() { return *omi_Singleton<skc_SessionOptions>::Instance(); }

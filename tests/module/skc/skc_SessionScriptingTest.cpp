@@ -31,16 +31,10 @@
 #include "skcK_Utils.h"
 #include "skc_SketchEditor.h"
 #include "skc_UndoRedoStack.h"
+#include "tst_Embed.h"
 #include "tst_Support.h"
 
 namespace {
-class tst_InterpreterEnvironment : public ::testing::Environment {
-public:
-  void SetUp() override {
-    setenv("PYTHONMALLOC", "malloc", 1);
-    if (!Py_IsInitialized()) pybind11::initialize_interpreter();
-  }
-};
 ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new tst_InterpreterEnvironment);
 
 class skc_SessionScriptingTest : public ::testing::Test {

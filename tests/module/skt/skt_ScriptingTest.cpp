@@ -66,16 +66,10 @@
 #include "sktK_VertexAnimation.h"
 #include "gdy_Scene.h"
 #include "typ_DebugFlags.h"
+#include "tst_Embed.h"
 #include "tst_Support.h"
 
 namespace {
-class tst_InterpreterEnvironment : public ::testing::Environment {
-public:
-  void SetUp() override {
-    setenv("PYTHONMALLOC", "malloc", 1);
-    if (!Py_IsInitialized()) pybind11::initialize_interpreter();
-  }
-};
 ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new tst_InterpreterEnvironment);
 
 class skt_ScriptingTest : public ::testing::Test {

@@ -15,20 +15,11 @@
 #include "omu_MethodCall.h"
 #include "pyt_InterpreterRole.h"
 #include "tst_ScriptModel.h"
+#include "tst_Embed.h"
 #include "tst_Support.h"
 
 namespace {
 
-// The interpreter lives for the whole test program. It allocates with
-// malloc and is not finalised, so the leak checker sees its objects as
-// reachable.
-class tst_InterpreterEnvironment : public ::testing::Environment {
-public:
-  void SetUp() override {
-    setenv("PYTHONMALLOC", "malloc", 1);
-    if (!Py_IsInitialized()) pybind11::initialize_interpreter();
-  }
-};
 ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new tst_InterpreterEnvironment);
 
 std::string ReadFile(std::string const& path) {
