@@ -979,6 +979,18 @@ TEST_F(skc_ProcedureTest, ConstructionLinesOnTurnedSketchesTakeTheTurn) {
         EXPECT_EQ(st[1].rfind(orientation == 0 ? "sketch.HorizontalConstraint(" : "sketch.VerticalConstraint(", 0), 0u);
       }
     }
+    // The typed angle in single precision, plus the turn.
+    Mark();
+    {
+      modC_Driver& a = Start("skcK_LineConsAngProc");
+      a.Type("30.1");
+      a.Type("2, 2");
+      std::vector<std::string> const st = Statements();
+      ASSERT_EQ(st.size(), 1u);
+      std::size_t const at = st[0].find("angle=");
+      ASSERT_NE(at, std::string::npos) << st[0];
+      EXPECT_NEAR(std::stod(st[0].substr(at + 6)), double(30.1f) + expected, 1e-9) << st[0];
+    }
     Mark();
     modC_Driver& d = Start("skcK_RectangleProc");
     d.Type("1, 1");
