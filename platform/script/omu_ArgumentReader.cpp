@@ -41,7 +41,8 @@ bool OfKind(omu_ArgDesc const& a, omu_Primitive const& v) {
     }
     case omu_ARG_FLOAT: return dynamic_cast<omu_PrimNumber const*>(&v) != nullptr;
     case omu_ARG_BOOL:
-      return dynamic_cast<omu_PrimBoolean const*>(&v) || dynamic_cast<omu_PrimEnum<bool, 2> const*>(&v);
+      return dynamic_cast<omu_PrimBoolean const*>(&v) || dynamic_cast<omu_PrimEnum<bool, 2> const*>(&v) ||
+             dynamic_cast<omu_PrimOnOff const*>(&v);
     case omu_ARG_SEQUENCE: {
       if (IsTuple(v) || dynamic_cast<omu_PrimSequence const*>(&v)) return true;
       auto const* o = dynamic_cast<omu_InterfaceObj const*>(&v);

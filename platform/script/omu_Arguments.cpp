@@ -86,6 +86,7 @@ bool omu_Arguments::Flag(char const* keyword, bool otherwise) const {
   omu_Primitive const* v = Value(keyword);
   if (auto const* b = dynamic_cast<omu_PrimBoolean const*>(v)) return b->Value();
   if (auto const* e = dynamic_cast<omu_PrimEnum<bool, 2> const*>(v)) return e->Value();
+  if (auto const* e = dynamic_cast<omu_PrimOnOff const*>(v)) return e->Value();
   return otherwise;
 }
 

@@ -6,6 +6,8 @@
 
 template <>
 omu_PrimEnumBase::PrimEnumTableEl const omu_PrimEnum<bool, 2>::table[] = {{"False", 0}, {"True", 1}, {nullptr, 0}};
+template <>
+omu_PrimEnumBase::PrimEnumTableEl const omu_PrimEnum<bool, 3>::table[] = {{"OFF", 0}, {"ON", 1}, {nullptr, 0}};
 
 cow_Map<cow_String, unsigned int> omu_PrimEnumBase::PermissibleValues() const {
   cow_Map<cow_String, unsigned int> values;

@@ -119,3 +119,9 @@ private:
 
 template <>
 omu_PrimEnumBase::PrimEnumTableEl const omu_PrimEnum<bool, 2>::table[];
+
+// The symbolic booleans ON and OFF that commands write for flags (texts
+// "OFF", "ON"); Boolean arguments take them as True and False.
+using omu_PrimOnOff = omu_PrimEnum<bool, 3>;
+template <>
+omu_PrimEnumBase::PrimEnumTableEl const omu_PrimEnum<bool, 3>::table[];

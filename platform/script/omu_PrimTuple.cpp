@@ -240,6 +240,10 @@ int omu_PrimTuple::ReadBool(omu_Primitive& v, void* out, void const*, cow_String
     *static_cast<bool*>(out) = e->Value();
     return 0;
   }
+  if (auto* e = dynamic_cast<omu_PrimOnOff*>(&v)) {
+    *static_cast<bool*>(out) = e->Value();
+    return 0;
+  }
   expected = "bool";
   return 1;
 }

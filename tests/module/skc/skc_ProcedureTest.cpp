@@ -22,6 +22,7 @@
 #include "CAE_Trevlin.h"
 #include "cmdC_WIP.h"
 #include "cmdK_CommandDeliveryRole.h"
+#include "GKTCommand.h"
 #include "gdy_Scene.h"
 #include "mmgK_ModeFactory.h"
 #include "modC_Driver.h"
@@ -187,8 +188,14 @@ protected:
     Run("typed = mdb.models['M'].ConstrainedSketch(name='typed', sheetSize=200.0)");
     Run("geometry,vertices,dimensions,constraints = typed.geometry,typed.vertices,typed.dimensions,typed.constraints");
     for (std::string s : typed) {
-      ASSERT_EQ(s.rfind("sketch.", 0), 0u) << s;
-      Run("typed." + s.substr(7));
+      // Statements on the sketch, or on its entity variables (bound to the
+      // typed sketch's above).
+      if (s.rfind("sketch.", 0) == 0) {
+        Run("typed." + s.substr(7));
+      } else {
+        ASSERT_EQ(s.rfind("dimensions[", 0), 0u) << s;
+        Run(s);
+      }
     }
     ASSERT_NE(Named("typed"), nullptr);
     EXPECT_EQ(Dump(*Named(open)), Dump(*Named("typed")));
@@ -1608,6 +1615,62 @@ TEST_F(skc_ProcedureTest, AutomaticDimensionsKeepTheirToggleFromPassToPass) {
   ASSERT_EQ(Statements().size(), 1u);
   EXPECT_EQ(Statements()[0].rfind("sketch.autoConstrainAndDimension(", 0), 0u) << Statements()[0];
   EXPECT_TRUE(d.StepAs<skcK_PickStep>()->BasicStep().Toggle(cow_String("selectautoconstrain")));
+  ExpectSameAsTyped();
+}
+
+// ---- dimension edit ----------------------------------------------------------------------
+
+// Each change of the dialog is sent at once as the dimension's own text;
+// a reference toggled alone sends only the reference, whatever the value
+// (1234.5678 has no single-precision twin); ending the dialog sends
+// nothing the dimension already holds; a zero radius is refused.
+TEST_F(skc_ProcedureTest, TheDimensionEditSendsEachChangeAtOnce) {
+  Open();
+  Run("sketch.Line(point1=(0.0, 0.0), point2=(1234.5678, 0.0))");
+  Run("sketch.CircleByCenterPerimeter(center=(0.0, 50.0), point1=(3.0, 50.0))");
+  cow_List<int> const g = Named("a")->GetGeomIds();
+  auto const* line = static_cast<skc_Line const*>(Named("a")->ConstGetGeom(g[0]));
+  Run("sketch.ObliqueDimension(vertex1=vertices[" + std::to_string(line->GetVertex1()) + "], vertex2=vertices[" +
+      std::to_string(line->GetVertex2()) + "], textPoint=(600.0, 10.0), value=1234.5678)");
+  Run("sketch.RadialDimension(curve=geometry[" + std::to_string(g[1]) + "], textPoint=(5.0, 55.0), radius=3.0)");
+  cow_List<int> const dims = Named("a")->GetDimensionIds();
+  ASSERT_EQ(dims.Length(), 2);
+  std::string const oblique = "dimensions[" + std::to_string(dims[0]) + "]";
+  std::string const radial = "dimensions[" + std::to_string(dims[1]) + "]";
+  Mark();
+  modC_Driver& d = Start("skcK_ModifyDimProc");
+  EXPECT_EQ(d.Prompt().Std(), "Select a dimension to modify");
+  d.PickAt(600.0, 10.0);
+  ASSERT_EQ(d.StepId(), 2);
+  EXPECT_EQ(d.FormName().Std(), "sktG_ModifyDimForm");
+  EXPECT_EQ(d.Prompt().Std(), "Fill out the Edit Dimension dialog");
+  auto const* dialog = d.StepAs<modC_DialogStep>();
+  ASSERT_EQ(dialog->Commands().size(), 1u);
+  auto const* command = dynamic_cast<GKTCommand const*>(dialog->Commands()[0]);
+  ASSERT_NE(command, nullptr);
+  EXPECT_EQ(command->GetName().Std(), "Edit Dimension");
+  EXPECT_EQ(command->Keyword(cow_String("dimValue"))->Number(), 1234.5678);
+  EXPECT_EQ(command->Keyword(cow_String("idValue"))->Number(), double(dims[0]));
+  EXPECT_EQ(command->Keyword(cow_String("isAngle"))->Number(), 0.0);
+  d.SetKeyword(cow_String("reference"), 1);
+  EXPECT_EQ(Statements(), std::vector<std::string>{oblique + ".setValues(reference=ON)"});
+  EXPECT_TRUE(Named("a")->ConstGetDimension(dims[0])->IsReference());
+  Mark();
+  d.SubmitForm();
+  EXPECT_TRUE(Statements().empty()) << "the dimension holds the dialog's values";
+  EXPECT_EQ(d.StepId(), 1);
+  // A value alone ends with a comma before the parenthesis.
+  d.PickAt(5.0, 55.0);
+  ASSERT_EQ(d.StepId(), 2);
+  d.SetKeyword(cow_String("dimValue"), 4.5);
+  EXPECT_EQ(Statements(), std::vector<std::string>{radial + ".setValues(value=4.5,)"});
+  EXPECT_EQ(Named("a")->ConstGetDimension(dims[1])->GetValue(), 4.5);
+  Mark();
+  d.SetKeyword(cow_String("dimValue"), 0.0);
+  ASSERT_EQ(d.Procedure()->StepErrors().size(), 1u);
+  EXPECT_EQ(d.Procedure()->StepErrors()[0].Std(), "Zero radius is not allowed.");
+  EXPECT_TRUE(Statements().empty());
+  EXPECT_EQ(Named("a")->ConstGetDimension(dims[1])->GetValue(), 4.5);
   ExpectSameAsTyped();
 }
 

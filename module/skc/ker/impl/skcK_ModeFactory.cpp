@@ -3,6 +3,7 @@
 #include "mmgK_ModeFactory.h"
 #include "skcK_ConstraintProcedures.h"
 #include "skcK_DrawProcedures.h"
+#include "skcK_ModifyDimProcedure.h"
 
 namespace {
 template <class P>
@@ -36,6 +37,7 @@ mmgK_ModeRow const modes[] = {
     {"skcK_ConSymmetryProcedure", Make<skcK_ConSymmetryProcedure>},
     {"skcK_ConMidpointProcedure", Make<skcK_ConMidpointProcedure>},
     {"skcK_ConEqualRadiusProcedure", Make<skcK_ConEqualRadiusProcedure>},
+    {"skcK_ModifyDimProc", Make<skcK_ModifyDimProcedure>},
     {"skcK_LineCons2ptsProc", MakeWith<skcK_SketchLineProcedure, 1>},
     {"skcK_LineConsHorProc", MakeWith<skcK_ConsLineHorVerProc, 0>},
     {"skcK_LineConsVerProc", MakeWith<skcK_ConsLineHorVerProc, 1>},
