@@ -6,6 +6,7 @@
 
 #include "cmdK_CommandDeliveryRole.h"
 #include "omu_Literal.h"
+#include "omu_PrimEnum.h"
 #include "pyo_Bridge.h"
 #include "pyo_Module.h"
 #include "pyo_Root.h"
@@ -49,6 +50,9 @@ py::dict CommandNamespace(void*& store) {
   auto ns = py::reinterpret_borrow<py::dict>(static_cast<PyObject*>(store));
   ns["trevlin"] = trevlin;
   ns["mdb"] = pyo::ToPython(std::shared_ptr<omu_Primitive>(pyo_RootObject()));
+  // The symbolic booleans that commands write for flags.
+  ns["ON"] = pyo::ToPython(std::make_shared<omu_PrimOnOff>(true));
+  ns["OFF"] = pyo::ToPython(std::make_shared<omu_PrimOnOff>(false));
   // The session object is bound once: commands that bind their own keep it.
   if (!ns.contains("session"))
     if (std::shared_ptr<omu_InterfaceObj> session = pyo_SessionObject())

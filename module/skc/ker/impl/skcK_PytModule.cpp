@@ -44,8 +44,6 @@ void skcK_PytModule::DefineConstants() {
   DefineOnce<skc_SolutionType>();
   DefineOnce<skcK_ConstrainOptionsEnm>();
   DefineOnce<skcK_DimensionOptionsEnm>();
-  // The dimension edit writes "reference=ON".
-  DefineConstant(omu_PrimOnOff());
 }
 
 omu_Primitive* skcK_PytModule::SketchTransform1(omu_Arguments& args) { return sktK_MakeSketchTransform(args).release(); }
