@@ -314,8 +314,42 @@ void gml_GeometricModel::Assemble(Basis const* basis, Extents const& kept) {
     }
   }
 
+  // The loops of a face the basis has too (the same shape, sense and
+  // place): its wires are walked as they were there, so they are taken
+  // over, their coedges on this model's edges; false when an edge is not
+  // in this body.
+  std::vector<int> onEdges;
+  auto takeLoops = [&](int fi, gml_FaceGI const* of) {
+    onEdges.clear();
+    for (gml_LoopGI const* ol : of->loops_)
+      for (gml_CoedgeGI const* oc : ol->coedges_) {
+        int e = edges_.FindIndex(oc->shape_);
+        if (e == 0) return false;
+        onEdges.push_back(e);
+      }
+    std::size_t next = 0;
+    for (gml_LoopGI const* ol : of->loops_) {
+      gml_LoopGI* loop = newLoop();
+      loop->face_ = face(fi);
+      loop->wire_ = ol->wire_;
+      loop->outer_ = ol->outer_;
+      loop->coedges_.reserve(ol->coedges_.size());
+      face(fi)->loops_.push_back(loop);
+      for (gml_CoedgeGI const* oc : ol->coedges_) addCoedge(loop, oc->shape_, oc->sense_, edge(onEdges[next++]));
+      closeRing(loop);
+    }
+    return true;
+  };
+
   // Loops and coedges, face by face, each loop's coedges in order along it.
   for (int fi = nf + 1; fi <= faces_.Extent(); ++fi) {
+    if (basis) {
+      TopTools_IndexedMapOfShape const& was = *basis->maps[2];
+      int j = was.FindIndex(faces_(fi));
+      if (j > 0 && was(j).IsEqual(faces_(fi)) &&
+          takeLoops(fi, static_cast<gml_FaceGI const*>(basis->comps[gml_FaceKind][std::size_t(j - 1)].get())))
+        continue;
+    }
     TopoDS_Face fs = TopoDS::Face(faces_(fi));
     TopoDS_Wire outer = BRepTools::OuterWire(fs);
     for (TopoDS_Iterator wit(fs); wit.More(); wit.Next()) {
