@@ -290,20 +290,18 @@ int SplitFacesNear(gml_GeometricModel const& model, std::vector<gml_FaceGI const
 
 int SplitFacesAdding(SplitResult& result, std::vector<gml_FaceGI const*> const& faces, TopoDS_Shape const& tools) {
   int added = -1;
-  bool whole = false;
-  cax_RunGuarded([&] {
+  bool const ran = cax_RunGuarded([&] {
     TopoDS_Shape body;
     Handle(BRepTools_History) history;
     added = SplitFacesNear(*result.Source(), faces, tools, true, body, history);
     if (added < 0) added = SplitFacesNear(*result.Source(), faces, tools, false, body, history);
-    if (added < 0) {
-      whole = true;
-      return true;
-    }
     if (added == 1 && !result.Install(body, history)) added = -1;
-    return added >= 0;
+    return true;
   });
-  return whole ? SplitBodyAdding(result, tools, TopAbs_FACE) : added;
+  if (ran && added >= 0) return added;
+  // What could not be split near the faces is split whole.
+  cax_ClearError();
+  return SplitBodyAdding(result, tools, TopAbs_FACE);
 }
 }  // namespace
 
