@@ -33,6 +33,7 @@
 #include <gp_Pln.hxx>
 
 #include "cax_Body.h"
+#include "gsl_Util.h"
 
 namespace {
 TopoDS_Compound MakeCompound(std::vector<TopoDS_Shape> const& shapes) {
@@ -169,6 +170,16 @@ bool NearFaces(gml_GeometricModel const& model, std::vector<gml_FaceGI const*> c
   }
   for (int i = 1; i <= model.NumberOfFaces(); ++i)
     if (mark[std::size_t(i)]) near.push_back(i);
+  // Only planar faces bounded by straight edges on a body with no tolerant
+  // entity: there the split of the faces near the cut is known to be the
+  // whole body's (curved faces and tolerant edges of real parts were not).
+  if (model.Tolerance() > gsl_Util::DistanceResolution()) return false;
+  for (int i : near) {
+    gml_FaceGI const* f = model.GetFace(i);
+    if (!f->IsPlanar()) return false;
+    for (gml_EdgeGI const* e : f->Edges())
+      if (e->CurveKind() != gml_LineCurve) return false;
+  }
   if (!compound) return true;
   Bnd_Box reach;
   BRepBndLib::Add(tools, reach, false);

@@ -35,11 +35,12 @@ std::unique_ptr<gml_GeometricModel> gml_SplitBodyAddingOf(gml_GeometricModel con
                                                           TopAbs_ShapeEnum kind, int& added);
 
 // The same for faces split by edges lying on them (`tools`, the cut of a
-// face partition; kind faces). Where the body is solids that the tools
-// cannot meet elsewhere, the kernel's splitter runs on `faces` alone (the
-// faces beside take the pieces of their split edges) or on them and the
-// faces beside; on the whole body otherwise: the same pieces, in the same
-// places, with the same persistent ids either way.
+// face partition; kind faces). Where the faces and those beside them are
+// planar with straight edges, on a body of solids with no tolerant entity
+// that the tools cannot meet elsewhere, the kernel's splitter runs on
+// `faces` alone (the faces beside take the pieces of their split edges) or
+// on them and the faces beside; on the whole body otherwise: the same
+// pieces, in the same places, with the same persistent ids either way.
 int gml_SplitFacesAdding(gml_GeometricModel* model, std::vector<gml_FaceGI const*> const& faces,
                          TopoDS_Shape const& tools);
 std::unique_ptr<gml_GeometricModel> gml_SplitFacesAddingOf(gml_GeometricModel const& model,

@@ -437,6 +437,28 @@ TEST(ModelRebuild, AFaceSplitNearItsFacesIsTheWholeBodySplit) {
   }
 }
 
+// Every face of the real parts made by CAD (B-spline faces, fillets,
+// threads) split through its centroid: the split near its faces gives the
+// whole-body split's model.
+TEST(ModelRebuild, AFaceSplitNearItsFacesIsTheWholeBodySplitOnRealParts) {
+  for (char const* file : {"screw.step", "linkrods.step"}) {
+    std::string const path = tst_RealDataPath(file);
+    if (path.empty()) GTEST_SKIP() << file << " is not here";
+    TopoDS_Shape body = tst_ReadShape(path);
+    ASSERT_FALSE(body.IsNull()) << file;
+    gml_GeometricModel original(body);
+    int splits = 0;
+    for (int f = 1; f <= original.NumberOfFaces(); ++f) {
+      gml_FaceGI* face = original.GetFace(f);
+      gsl_Point c = face->Centroid();
+      gsl_Vector n = face->NormalAtPoint(c);
+      gsl_Vector cut = std::fabs(n.x()) < 0.9 ? gsl_Vector(1, 0, 0) : gsl_Vector(0, 1, 0);
+      EXPECT_EQ(FaceSplitAgainstWholeBody(original, f, c, cut, splits), "") << file << " face " << f;
+    }
+    EXPECT_GT(splits, 0) << file;
+  }
+}
+
 // The top of a plate 0..n x 0..1 x 0..0.1 for every n from 2 to 12 split at
 // x = i + 0.5 in turn, each split made from the one before: each is the
 // whole-body split of the model before it.
