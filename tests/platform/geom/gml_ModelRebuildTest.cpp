@@ -412,13 +412,16 @@ std::string FaceSplitAgainstWholeBody(gml_GeometricModel const& model, int f, gs
 }  // namespace
 
 // Every face of bodies of one solid, of cells sharing faces, of solids
-// beside sheets and of a real part, split through its centroid: the split
-// made on the faces near the cut gives the whole-body split's model.
+// beside sheets and of the real parts (B-spline faces, fillets, threads),
+// split through its centroid: the split made on the faces near the cut
+// gives the whole-body split's model.
 TEST(ModelRebuild, AFaceSplitNearItsFacesIsTheWholeBodySplit) {
   std::vector<TopoDS_Shape> bodies = {tst_Body(tst_Box),       tst_Body(tst_BoxWithHole), tst_Body(tst_Cylinder),
                                       tst_Body(tst_LBracket),  tst_Body(tst_TwoCellBlock), Bar(4),
                                       tst_SplitEdgePrism(),    tst_Compound({Bar(3), tst_PatternedPlate(2, 2)}),
-                                      tst_ReadShape(tst_RealDataPath("mal_tige.brep"))};
+                                      tst_ReadShape(tst_RealDataPath("mal_tige.brep")),
+                                      tst_ReadShape(tst_RealDataPath("screw.step")),
+                                      tst_ReadShape(tst_RealDataPath("linkrods.step"))};
   for (std::size_t b = 0; b < bodies.size(); ++b) {
     ASSERT_FALSE(bodies[b].IsNull()) << "body " << b;
     gml_GeometricModel original(bodies[b]);
@@ -433,29 +436,10 @@ TEST(ModelRebuild, AFaceSplitNearItsFacesIsTheWholeBodySplit) {
       }
     }
     EXPECT_GT(splits, 0) << "body " << b;
-    EXPECT_EQ(Differences(original, gml_GeometricModel(original.Body())), "") << "body " << b;
-  }
-}
-
-// Every face of the real parts made by CAD (B-spline faces, fillets,
-// threads) split through its centroid: the split near its faces gives the
-// whole-body split's model.
-TEST(ModelRebuild, AFaceSplitNearItsFacesIsTheWholeBodySplitOnRealParts) {
-  for (char const* file : {"screw.step", "linkrods.step"}) {
-    std::string const path = tst_RealDataPath(file);
-    if (path.empty()) GTEST_SKIP() << file << " is not here";
-    TopoDS_Shape body = tst_ReadShape(path);
-    ASSERT_FALSE(body.IsNull()) << file;
-    gml_GeometricModel original(body);
-    int splits = 0;
-    for (int f = 1; f <= original.NumberOfFaces(); ++f) {
-      gml_FaceGI* face = original.GetFace(f);
-      gsl_Point c = face->Centroid();
-      gsl_Vector n = face->NormalAtPoint(c);
-      gsl_Vector cut = std::fabs(n.x()) < 0.9 ? gsl_Vector(1, 0, 0) : gsl_Vector(0, 1, 0);
-      EXPECT_EQ(FaceSplitAgainstWholeBody(original, f, c, cut, splits), "") << file << " face " << f;
-    }
-    EXPECT_GT(splits, 0) << file;
+    // The kernel's whole-body split of the parts read from STEP (the last
+    // two) raises tolerances of their shared entities in place.
+    if (b + 2 < bodies.size())
+      EXPECT_EQ(Differences(original, gml_GeometricModel(original.Body())), "") << "body " << b;
   }
 }
 
