@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bnc_Interpreter.h"
 #include "CAE_Trevlin.h"
 #include "bas_Mdb.h"
 #include "cmdC_WIP.h"
@@ -44,11 +45,7 @@ void Start() {
   static bool started = false;
   if (started) return;
   started = true;
-  setenv("PYTHONMALLOC", "malloc", 1);
-  pybind11::initialize_interpreter();
-  int count = 0;
-  CAE_Trevlin_initialize(count);
-  cmdC_GetWIP()->GetWipReporter()->SetEcho(false);
+  bnc_StartWithInterpreter();
   omi_Singleton<rgnK_RegionToolset>::Instance();
   edtK_MeshEditToolset::Instance();
 }

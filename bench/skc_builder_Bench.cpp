@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "bnc_Interpreter.h"
 #include "CAE_Trevlin.h"
 #include "bas_Mdb.h"
 #include "cmdC_WIP.h"
@@ -33,11 +34,7 @@ public:
 CountingDelivery& Delivery() {
   static CountingDelivery* role = [] {
     // The library as the host starts it (the model's sketches come with it).
-    setenv("PYTHONMALLOC", "malloc", 1);
-    pybind11::initialize_interpreter();
-    int count = 0;
-    CAE_Trevlin_initialize(count);
-    cmdC_GetWIP()->GetWipReporter()->SetEcho(false);
+    bnc_StartWithInterpreter();
     auto* made = new CountingDelivery;
     made->SetCurrentModelSource([] { return cow_String("mdb.models['B']"); });
     omi_Singleton<cmdK_CommandDeliveryRole>::SetInstance(made);

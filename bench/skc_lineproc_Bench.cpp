@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "bnc_Interpreter.h"
 #include "CAE_Trevlin.h"
 #include "bas_Mdb.h"
 #include "cmdC_WIP.h"
@@ -33,11 +34,7 @@ void Start() {
   static bool started = false;
   if (started) return;
   started = true;
-  setenv("PYTHONMALLOC", "malloc", 1);
-  pybind11::initialize_interpreter();
-  int count = 0;
-  CAE_Trevlin_initialize(count);
-  cmdC_GetWIP()->GetWipReporter()->SetEcho(false);
+  bnc_StartWithInterpreter();
   cmdK_CommandDeliveryRole::Instance().ProcessCommand("mdb.Model(name='M')");
   sesK_SessionState::Instance().SetCurrent("M", "");
 }

@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 
+#include "bnc_Interpreter.h"
 #include "CAE_Trevlin.h"
 #include "cmdC_WIP.h"
 #include "omu_Arguments.h"
@@ -34,16 +35,7 @@
 namespace {
 constexpr int kCalls = 2000;
 
-void Start() {
-  static bool started = false;
-  if (started) return;
-  started = true;
-  setenv("PYTHONMALLOC", "malloc", 1);
-  pybind11::initialize_interpreter();
-  int count = 0;
-  CAE_Trevlin_initialize(count);
-  cmdC_GetWIP()->GetWipReporter()->SetEcho(false);
-}
+void Start() { bnc_StartWithInterpreter(); }
 
 void Run(std::string const& text) { pyt_InterpreterRole::Instance().RunCommand(text.c_str()); }
 

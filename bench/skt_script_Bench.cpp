@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bnc_Interpreter.h"
 #include "CAE_Trevlin.h"
 #include "cmdC_WIP.h"
 #include "pyt_InterpreterRole.h"
@@ -28,16 +29,7 @@
 namespace {
 constexpr int kCalls = 2000;
 
-void Start() {
-  static bool started = false;
-  if (started) return;
-  started = true;
-  setenv("PYTHONMALLOC", "malloc", 1);
-  pybind11::initialize_interpreter();
-  int count = 0;
-  CAE_Trevlin_initialize(count);
-  cmdC_GetWIP()->GetWipReporter()->SetEcho(false);
-}
+void Start() { bnc_StartWithInterpreter(); }
 
 void Run(std::string const& text) { pyt_InterpreterRole::Instance().RunCommand(text.c_str()); }
 
