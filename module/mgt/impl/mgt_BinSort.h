@@ -12,6 +12,7 @@
 // mgt_ProximityBinSort's bins hold (item, group) pairs (the triangles of
 // element faces with their mesh); mgt_NodalBinSort's bins hold nodes with
 // their group and their position rounded to floats.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -54,21 +55,50 @@ public:
   virtual ~mgt_Bin() = default;
 };
 
+// A finer grid over the entries of one crowded bin. Each cell lists the
+// positions (in the bin) of the entries whose boxes reach it, so that a
+// query looks only at entries near it, still in the bin's own order.
+class mgt_BinIndex : public mem_AllocationOperatorsTiny {
+public:
+  // Entry k's box is boxes[6k .. 6k + 5] (low x, y, z, high x, y, z); the
+  // bin spans binLow..binHigh.
+  mgt_BinIndex(std::vector<double> const& boxes, double const binLow[3], double const binHigh[3]);
+  // Appends the positions of the entries whose cells the box reaches, in
+  // increasing order and once each: every entry whose box overlaps the
+  // query box is among them.
+  void Near(double const low[3], double const high[3], std::vector<int>& positions) const;
+  unsigned Cells(int axis) const { return cells_[axis]; }
+
+private:
+  unsigned Cell(int axis, double c) const;
+  unsigned cells_[3];
+  double min_[3], inverse_[3];
+  std::vector<int> starts_, positions_;
+};
+
 // Entry k is (Item(k), Group(k)).
 class mgt_ProximityBin : public mgt_Bin {
 public:
   mgt_ProximityBin();
-  void AddItem(int item) { items_.Add(item); }
+  ~mgt_ProximityBin() override;
+  void AddItem(int item) {
+    items_.Add(item);
+    if (index_) index_.reset();
+  }
   void AddGroup(int group) { groups_.Add(group); }
   int Count() const { return items_.Length(); }
   int Item(int k) const { return items_[k]; }
   int Group(int k) const { return groups_[k]; }
   omu_Varray<int> const& Items() const { return items_; }
   omu_Varray<int> const& Groups() const { return groups_; }
+  // The finer grid of a crowded bin, null until made; adding an entry drops it.
+  mgt_BinIndex const* Index() const { return index_.get(); }
+  void SetIndex(std::unique_ptr<mgt_BinIndex> index) { index_ = std::move(index); }
 
 private:
   omu_Varray<int> items_;
   omu_Varray<int> groups_;
+  std::unique_ptr<mgt_BinIndex> index_;
 };
 
 // Entry k is (Node(k), Group(k), Coordinates()[k]).
@@ -130,6 +160,8 @@ public:
   unsigned NumMadeBins() const { return made_; }
   bool IsFlat(int axis) const { return flat_[axis]; }
   double CellSize(int axis) const { return cell_[axis]; }
+  // The low corner of the grid along an axis.
+  double Minimum(int axis) const { return min_[axis]; }
 
 protected:
   // The bin at the flat index, made by MakeBin when absent.
@@ -159,6 +191,11 @@ public:
   void AddToBin(unsigned i, unsigned j, unsigned k, int item, int group);
   // The pair goes to every bin the triangle's box touches, once each.
   void AddTriangle(mgt_Triangle const& triangle, int item, int group);
+  // The finer grid of the bin at the flat index when it holds at least
+  // `crowd` entries (made on first call; `box` answers an entry's box from
+  // its item and group); null for a bin less crowded or never made.
+  using BoxOf = std::function<void(int item, int group, double low[3], double high[3])>;
+  mgt_BinIndex const* CrowdedIndex(unsigned flat, BoxOf const& box, int crowd = 64);
 
 protected:
   mgt_Bin* MakeBin() const override { return new mgt_ProximityBin; }

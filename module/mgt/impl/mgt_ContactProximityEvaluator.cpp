@@ -513,6 +513,15 @@ void mgt_ContactProximityEvaluator::CollectTrianglesInBox(gsl_Point const& corne
                       std::min(corner1.z(), corner2.z()));
   gsl_Point const high(std::max(corner1.x(), corner2.x()), std::max(corner1.y(), corner2.y()),
                        std::max(corner1.z(), corner2.z()));
+  double const lowAt[3] = {low.x(), low.y(), low.z()}, highAt[3] = {high.x(), high.y(), high.z()};
+  thread_local std::vector<int> near;
+  mgt_ProximityBinSort::BoxOf const boxOf = [this](int item, int group, double lowOf[3], double highOf[3]) {
+    mgt_Triangle const& t = meshes_[std::size_t(group)].triangles[std::size_t(item)];
+    for (int a = 0; a < 3; ++a) {
+      lowOf[a] = t.GetBoxMin()[a];
+      highOf[a] = t.GetBoxMax()[a];
+    }
+  };
   omi_BlkBitVect& marks = CandidateMarks();
   marks.Clear();
   mgt_TriangleArray const& triangles = meshes_[std::size_t(mesh)].triangles;
@@ -521,13 +530,25 @@ void mgt_ContactProximityEvaluator::CollectTrianglesInBox(gsl_Point const& corne
       for (unsigned k = std::min(k1, k2); k <= std::max(k1, k2); ++k) {
         mgt_ProximityBin const* bin = bins_->ProximityBinAt(bins_->GetFlatIndex(i, j, k));
         if (!bin) continue;
-        for (int e = 0; e < bin->Count(); ++e) {
-          if (bin->Group(e) != mesh) continue;
+        // True when the limit is reached.
+        auto offer = [&](int e) {
+          if (bin->Group(e) != mesh) return false;
           int const t = bin->Item(e);
-          if (marks.Test(uint32_t(t)) || !triangles[std::size_t(t)].BoxOverlaps(low, high)) continue;
+          if (marks.Test(uint32_t(t)) || !triangles[std::size_t(t)].BoxOverlaps(low, high)) return false;
           marks.SetBit(uint32_t(t));
           candidates.Add(t);
-          if (++added == limit) return;
+          return ++added == limit;
+        };
+        // Surface meshes crowd few bins: a finer grid in each crowded one,
+        // made when first asked, keeps a query's work near its candidates.
+        if (mgt_BinIndex const* index = bins_->CrowdedIndex(bins_->GetFlatIndex(i, j, k), boxOf)) {
+          near.clear();
+          index->Near(lowAt, highAt, near);
+          for (int e : near)
+            if (offer(e)) return;
+        } else {
+          for (int e = 0; e < bin->Count(); ++e)
+            if (offer(e)) return;
         }
       }
 }

@@ -4,6 +4,7 @@
 // tolerances.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -148,6 +149,71 @@ TEST(BinSortTest, ATriangleGoesToEveryBinItsBoxTouchesOnce) {
   mgt_ProximityBinSort one(4, 0, 4, 0, 4, 0, 4);
   one.AddTriangle(small, 8, 0);
   EXPECT_EQ(one.NumMadeBins(), 1u);
+}
+
+// A crowded bin's finer grid against a scan of every entry: the positions
+// it offers rise, appear once, and hold every entry whose box overlaps the
+// query (boxes spread in space, on a plane and on a line, also reaching
+// past the bin and queries reaching past it).
+TEST(BinIndexTest, OffersEveryOverlappingEntryInTheBinsOrder) {
+  uint32_t state = 7;
+  auto uniform = [&state](double lo, double hi) {
+    state = state * 1664525u + 1013904223u;
+    return lo + (hi - lo) * double(state >> 8) / double(1u << 24);
+  };
+  double const binLow[3] = {0, 0, 0}, binHigh[3] = {1, 1, 1};
+  for (int flatAxes = 0; flatAxes <= 2; ++flatAxes)
+    for (int count : {64, 200, 1000}) {
+      std::vector<double> boxes;
+      for (int k = 0; k < count; ++k) {
+        double lo[3], hi[3];
+        for (int a = 0; a < 3; ++a) {
+          bool const flat = a < flatAxes;
+          lo[a] = flat ? 0.5 : uniform(-0.1, 1.05);
+          hi[a] = flat ? 0.5 : lo[a] + uniform(0.0, 0.08);
+        }
+        boxes.insert(boxes.end(), {lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]});
+      }
+      mgt_BinIndex const index(boxes, binLow, binHigh);
+      for (int a = 0; a < 3; ++a) EXPECT_EQ(index.Cells(a) == 1, a < flatAxes) << a;
+      for (int q = 0; q < 300; ++q) {
+        double lo[3], hi[3];
+        for (int a = 0; a < 3; ++a) {
+          lo[a] = uniform(-0.2, 1.1);
+          hi[a] = lo[a] + uniform(0.0, q % 10 == 0 ? 0.9 : 0.1);
+        }
+        std::vector<int> near{-7};
+        index.Near(lo, hi, near);
+        ASSERT_EQ(near.front(), -7);
+        near.erase(near.begin());
+        EXPECT_TRUE(std::is_sorted(near.begin(), near.end()));
+        EXPECT_TRUE(std::adjacent_find(near.begin(), near.end()) == near.end());
+        for (int k = 0; k < count; ++k) {
+          bool overlaps = true;
+          for (int a = 0; a < 3; ++a)
+            overlaps = overlaps && lo[a] <= boxes[6 * k + 3 + a] && boxes[6 * k + a] <= hi[a];
+          if (overlaps) ASSERT_TRUE(std::binary_search(near.begin(), near.end(), k)) << count << " " << q;
+        }
+      }
+    }
+}
+
+// A crowded bin's grid is made once, and adding an entry drops it.
+TEST(BinIndexTest, ABinsGridIsMadeForCrowdedBinsAndDroppedByAnAddition) {
+  mgt_ProximityBinSort sort(2, 0, 2, 0, 2, 0, 2);
+  mgt_ProximityBinSort::BoxOf const box = [](int item, int, double lo[3], double hi[3]) {
+    for (int a = 0; a < 3; ++a) lo[a] = hi[a] = 0.01 * item;
+  };
+  for (int k = 0; k < 63; ++k) sort.AddToBin(0, k, 0);
+  EXPECT_EQ(sort.CrowdedIndex(0, box), nullptr);
+  EXPECT_EQ(sort.CrowdedIndex(1, box), nullptr);
+  sort.AddToBin(0, 63, 0);
+  mgt_BinIndex const* index = sort.CrowdedIndex(0, box);
+  ASSERT_NE(index, nullptr);
+  EXPECT_EQ(sort.CrowdedIndex(0, box), index);
+  sort.AddToBin(0, 64, 0);
+  EXPECT_EQ(sort.ProximityBinAt(0)->Index(), nullptr);
+  EXPECT_NE(sort.CrowdedIndex(0, box), nullptr);
 }
 
 TEST(FloatPointArrayTest, GrowsByDoublingAndKeepsEveryPoint) {

@@ -1,12 +1,16 @@
 // Containers: copy on write of lists and maps, range errors, bit vectors.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <utility>
+
 #include "cow_2DArray.h"
 #include "cow_List.h"
 #include "cow_Map.h"
 #include "mem_AllocationOperators.h"
 #include "nex_Exception.h"
 #include "omi_BlkBitVect.h"
+#include "omi_IntMultiMap.h"
 #include "omu_CommandException.h"
 #include "omu_Varray.h"
 
@@ -212,4 +216,32 @@ TEST(omu_Varray, IndexIsChecked) {
   omu_ObjVarray<cow_String> o;
   o.add(new cow_String("x"));
   EXPECT_EQ(o[0], "x");
+}
+
+// The pair set against an ordered set of the same pairs, through growth and
+// clearing, with negative keys and values and the pair whose packed word is
+// the table's empty mark.
+TEST(omi_IntMultiMap, HoldsEachPairOnceLikeAnOrderedSet) {
+  omi_IntMultiMap<int> map;
+  std::set<std::pair<int, int>> model;
+  uint32_t state = 12345;
+  auto draw = [&state](int range) {
+    state = state * 1664525u + 1013904223u;
+    return int(state >> 8) % range - range / 4;
+  };
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 20000; ++i) {
+      int const key = i % 97 == 0 ? -1 : draw(400);
+      int const value = i % 89 == 0 ? -1 : draw(40);
+      EXPECT_EQ(map.Insert(key, value), model.insert({key, value}).second);
+    }
+    EXPECT_EQ(map.Count(), int(model.size()));
+    for (int key = -101; key < 301; ++key)
+      for (int value = -11; value < 31; ++value)
+        ASSERT_EQ(map.Has(key, value), model.count({key, value}) == 1) << key << " " << value;
+    map.Clear();
+    model.clear();
+    EXPECT_FALSE(map.Has(-1, -1));
+    EXPECT_EQ(map.Count(), 0);
+  }
 }
