@@ -304,3 +304,21 @@ TEST_F(skc_SessionScriptingTest, TheWritersEditStatementsEditTheSketch) {
                            "angle2=90.0)"}));
 }
 }  // namespace
+
+// A sketch holding a spline through its points, solved by two constraint
+// edits in turn: each edit's saved state keeps a solver mirror with the
+// spline's curve, and all of them end with the session (the sanitizer
+// build's leak check runs on this test).
+TEST_F(skc_SessionScriptingTest, ASplineSketchSolvedTwiceKeepsItsStatesOnlyForTheSession) {
+  Run("s = mdb.models['M'].ConstrainedSketch(name='k', sheetSize=200.0)\n"
+      "sp = s.Spline(points=((0.0, 0.0), (1.0, 2.0), (3.0, 1.0), (5.0, 3.0)))\n"
+      "a = s.Line(point1=(10.0, 0.0), point2=(20.0, 1.0))\n"
+      "b = s.Line(point1=(20.0, 5.0), point2=(30.0, 6.0))\n"
+      "s.CoincidentConstraint(entity1=a.getVertices()[1], entity2=b.getVertices()[0])\n"
+      "s.HorizontalConstraint(entity=a)\n"
+      "p, q = [v.coords for v in a.getVertices()]\n"
+      "r = b.getVertices()[0].coords");
+  EXPECT_NEAR(std::stod(Eval("p[1] - q[1]")), 0.0, 1e-9);
+  EXPECT_NEAR(std::stod(Eval("abs(q[0] - r[0]) + abs(q[1] - r[1])")), 0.0, 1e-9);
+  EXPECT_TRUE(omi_Singleton<skc_UndoRedoStack>::Instance()->HasUndoState());
+}

@@ -8,6 +8,7 @@
 #include "skcK_PytModule.h"
 #include "skcK_SessionFragment.h"
 #include "skcK_Toolset.h"
+#include "skc_UndoRedoStack.h"
 
 namespace {
 plt_UseCounter uses("skcK");
@@ -33,6 +34,9 @@ void skcK_finalize(int& count) {
   bas_ModelIntObj::UnregisterFragment("skcK");
   model.reset();
   omi_Singleton<skcK_Toolset>::Finalize();
+  // The sketches' saved states (and their solver mirrors) end with the
+  // session that made them.
+  omi_Singleton<skc_UndoRedoStack>::Finalize();
   session.reset();
   omi_Singleton<skcK_PytModule>::Finalize();
 }
