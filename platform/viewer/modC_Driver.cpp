@@ -178,6 +178,39 @@ void modC_Driver::DragArea(double x0, double y0, double x1, double y1, int actio
   m.SetDraggingArea(false);
 }
 
+void modC_Driver::Drag(std::vector<std::array<double, 2>> const& points) {
+  if (points.empty()) return;
+  MoveCursor(points[0][0], points[0][1]);
+  modC_Step* const step = Step();
+  for (auto const& p : points) {
+    // The step may end while the button is down.
+    if (Step() != step) return;
+    DragTo(p[0], p[1]);
+  }
+  if (Step() == step) LetGo(points.back()[0], points.back()[1]);
+}
+
+void modC_Driver::DragTo(double x, double y) {
+  modC_PickMethodInput* input = nullptr;
+  modC_PickMethod& m = PickMethodOf(input);
+  float sx, sy;
+  ScreenPoint(x, y, sx, sy);
+  m.SetDraggingArea(true);
+  m.SetLocation(sx, sy);
+  input->CursorMoved();
+}
+
+void modC_Driver::LetGo(double x, double y) {
+  modC_PickMethodInput* input = nullptr;
+  modC_PickMethod& m = PickMethodOf(input);
+  float sx, sy;
+  ScreenPoint(x, y, sx, sy);
+  m.SetLocation(sx, sy);
+  m.SetDraggingArea(false);
+  m.SetAction(modC_PICK_NEW);
+  input->PickChanged();
+}
+
 void modC_Driver::Act(int action) {
   modC_PickMethodInput* input = nullptr;
   modC_PickMethod& m = PickMethodOf(input);

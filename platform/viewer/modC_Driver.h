@@ -11,7 +11,9 @@
 //   d.SubmitForm(values);        // dialog step 0
 //   d.Pick(hits);                // pick step 1
 //   EXPECT_TRUE(d.IsEnded());
+#include <array>
 #include <memory>
+#include <vector>
 
 #include <gp_Trsf.hxx>
 
@@ -79,6 +81,15 @@ public:
   void PickAt(double x, double y, int action = 0);
   // An area dragged from (x0, y0) to (x1, y1) and let go, with an action.
   void DragArea(double x0, double y0, double x1, double y1, int action = 0);
+  // A drag: the cursor rests at the first point, the button goes down
+  // there, the cursor moves through every point with the button down
+  // (the first again included) and the button is let go at the last, as a
+  // new pick there.
+  void Drag(std::vector<std::array<double, 2>> const& points);
+  // The parts of a drag: the cursor moving to (x, y) with the button down,
+  // and the button let go at (x, y).
+  void DragTo(double x, double y);
+  void LetGo(double x, double y);
   // The next or previous of several candidates, or the one shown accepted,
   // at the last pick's place.
   void NextCandidate() { Act(3); }

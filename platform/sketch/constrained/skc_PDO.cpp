@@ -1,5 +1,6 @@
 #include "skc_PDO.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 void skc_PDO::Rebuild() {
@@ -62,10 +63,26 @@ std::vector<unsigned> skc_PDO::Chain(unsigned geometry) const {
 
 bool skc_PDO::PreSelect(gsl_Point const& p, double aperture) {
   ClearHighlight();
+  preselection_ = skc_HitRecord();
   skc_HitRecord hit;
   if (!preselectOn_ || !Pick(p, aperture, hit)) return false;
   HighlightHit(hit);
+  if (hit.kind == 2) hit.geometry = hit.id;
+  preselection_ = hit;
   return true;
+}
+
+int skc_PDO::GetDynamicRubberMode(gsl_Point const& at) const {
+  if (rubberMode_ != 28 || !sketch_) return rubberMode_;
+  skm_Vertex const* a = sketch_->FindVertex(unsigned(dimensionVertex[0]));
+  skm_Vertex const* b = sketch_->FindVertex(unsigned(dimensionVertex[1]));
+  if (!a || !b) return rubberMode_;
+  gp_Pnt2d const p = a->Point(), q = b->Point();
+  auto inside = [](double v, double lo, double hi) { return v > std::min(lo, hi) && v < std::max(lo, hi); };
+  bool const inX = inside(at.X(), p.X(), q.X()), inY = inside(at.Y(), p.Y(), q.Y());
+  if (inY && !inX) return 13;
+  if (inX && !inY) return 15;
+  return rubberMode_;
 }
 
 std::vector<skc_HitRecord> const& skc_PDO::Highlighted() const {
@@ -80,5 +97,7 @@ void skc_PDO::ClearSettings() {
   ClearHighlight();
   anchors.clear();
   rubberMode_ = 0;
+  dimensionVertex[0] = dimensionVertex[1] = dimensionGeom[0] = dimensionGeom[1] = 0;
+  preselection_ = skc_HitRecord();
   SetFilter(8, 0, 0);
 }

@@ -21,8 +21,16 @@ public:
   skc_PDO() = default;
   void SetSketch(skc_Sketch const* s) {
     shownId_ = s ? s->GetID() : 0;
+    workingCopy_ = false;
     Attach(s);
   }
+  // Shows a procedure's working copy of the open sketch (same id), which
+  // the session leaves shown until SetSketch.
+  void ShowWorkingCopy(skc_Sketch const* copy) {
+    SetSketch(copy);
+    workingCopy_ = copy != nullptr;
+  }
+  bool ShowsWorkingCopy() const { return workingCopy_; }
   // The id of the sketch shown (0: none), known also after the database
   // that held the sketch was replaced.
   unsigned ShownId() const { return Attached() ? shownId_ : 0; }
@@ -41,7 +49,17 @@ public:
   void SetPickFilter(int classes, int kinds = 0, int number = 0) { SetFilter(classes, kinds, number); }
   bool Pick(gsl_Point const& p, double aperture, skc_HitRecord& hit) const;
   bool Hit(gsl_Point const& p, double aperture, skc_HitRecord& hit) const { return Pick(p, aperture, hit); }
+  // Highlights the item under p; it becomes the preselection (none when
+  // nothing lies there).
   bool PreSelect(gsl_Point const& p, double aperture);
+  // The item the last preselection found (kind 0: none).
+  skc_HitRecord const& Preselection() const { return preselection_; }
+  void SetPreselection(skc_HitRecord const& hit) { preselection_ = hit; }
+  // Set: the next pick takes the preselection instead of what lies under
+  // it (the entity a drag grabbed, which the drag moved away).
+  bool pickPreselection = false;
+  // A drag is in progress.
+  bool dragging = false;
   // What a point pick at p snaps to: the nearest vertex within `aperture`
   // (its geometry the first that owns it), else the nearest curve (at its
   // closest point), else the bare point (kind 8, id -1): always a record.
@@ -63,6 +81,16 @@ public:
   std::vector<unsigned> Chain(unsigned geometry) const;
   void RubberMode(int mode) { rubberMode_ = mode; }
   int GetDynamicRubberMode() const { return rubberMode_; }
+  // The rubber-band mode with the dimension text at `at`: a dimension
+  // between two vertices (28) is horizontal (13) with the text level with
+  // them and beside them (inside their y span, outside their x span),
+  // vertical (15) above or below them (inside the x span, outside the y
+  // span), and stays oblique elsewhere; other modes are as set.
+  int GetDynamicRubberMode(gsl_Point const& at) const;
+  // What a dimension's preview is drawn from: its first and second vertex
+  // and geometry (0: none).
+  int dimensionVertex[2] = {0, 0};
+  int dimensionGeom[2] = {0, 0};
   void AnchorNthPoint(int n, gsl_Point const& p) { AnchorNth(n, skm_FromGsl(p)); }
   // Back to the state of a fresh editor (no selection, anchors, highlight
   // or rubber band; neutral filter).
@@ -71,7 +99,9 @@ public:
 
 private:
   bool preselectOn_ = true;
+  bool workingCopy_ = false;
   int rubberMode_ = 0;
   unsigned shownId_ = 0;
+  skc_HitRecord preselection_;
   mutable std::vector<skc_HitRecord> highlighted_;
 };

@@ -273,6 +273,8 @@ bool skm_Display::KindPasses(skm_Geom const& g) const {
     return ((k & 16) && std::abs(a.X() - b.X()) <= tol) || ((k & 32) && std::abs(a.Y() - b.Y()) <= tol);
   }
   switch (g.Kind()) {
+    // Straight too, though without ends to tell level from upright.
+    case skm_GeomKind::ConstructionLine: return (k & 4) != 0 && !(k & (16 | 32));
     case skm_GeomKind::Arc:
     case skm_GeomKind::Blend:
     case skm_GeomKind::Circle:

@@ -96,8 +96,9 @@ public:
   std::vector<skm_Pick> PickAllAt(skm_Point const& p, double aperture) const;
   // Every such item lying wholly in the rectangle from `low` to `high`.
   std::vector<skm_Pick> PickInside(gp_Pnt2d const& low, gp_Pnt2d const& high) const;
-  // The filter's kinds let the geometry be picked: 4 lines, 8 arcs and
-  // circles, 16 vertical and 32 horizontal lines only (0: any curve).
+  // The filter's kinds let the geometry be picked: 4 straight (lines and
+  // construction lines), 8 arcs and circles, 16 vertical and 32 horizontal
+  // lines only (0: any curve).
   bool KindPasses(skm_Geom const& g) const;
   void Highlight(int kind, unsigned id, bool on);
   void ClearHighlight();

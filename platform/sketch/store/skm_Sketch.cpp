@@ -788,6 +788,25 @@ double skm_Sketch::Measure(skm_Dim const& d) const {
               if (pr.NbPoints() > 0) return pr.LowerDistance();
             }
           } else if (g1 && g2) {
+            // Parallel straight geometries: the distance across them (the
+            // extrema of parallel curves are not isolated).
+            auto straight = [&](skm_Geom const& g, gp_Pnt2d& p, gp_Vec2d& dir) {
+              if (g.Kind() == skm_GeomKind::Line) {
+                p = VertexPoint(g.Vertex(0));
+                dir = gp_Vec2d(p, VertexPoint(g.Vertex(1)));
+              } else if (g.Kind() == skm_GeomKind::ConstructionLine) {
+                p = VertexPoint(g.Vertex(0));
+                dir = gp_Vec2d(std::cos(g.Angle()), std::sin(g.Angle()));
+              } else {
+                return false;
+              }
+              return dir.Magnitude() > kVectorTol;
+            };
+            gp_Pnt2d p1, p2;
+            gp_Vec2d d1, d2;
+            if (straight(*g1, p1, d1) && straight(*g2, p2, d2) &&
+                std::fabs(d1.Crossed(d2)) <= 1e-12 * d1.Magnitude() * d2.Magnitude())
+              return std::fabs(gp_Vec2d(p2, p1).Crossed(d2)) / d2.Magnitude();
             Handle(Geom2d_Curve) c1 = Curve(*g1), c2 = Curve(*g2);
             if (!c1.IsNull() && !c2.IsNull()) {
               Geom2dAPI_ExtremaCurveCurve ex(c1, c2, c1->FirstParameter(), c1->LastParameter(), c2->FirstParameter(),

@@ -30,6 +30,8 @@
 #include "omu_PrimTuple.h"
 #include "pyt_InterpreterRole.h"
 #include "bas_Mdb.h"
+#include "skcK_DimensionProcedure.h"
+#include "skcK_DragProcedure.h"
 #include "skcK_DrawProcedures.h"
 #include "skcK_ModeFactory.h"
 #include "skcK_PickStep.h"
@@ -1676,3 +1678,433 @@ TEST_F(skc_ProcedureTest, TheDimensionEditSendsEachChangeAtOnce) {
 
 }  // namespace
 
+
+namespace {
+// ---- dimensions --------------------------------------------------------------------
+
+std::string V(int id) { return "vertices[" + std::to_string(id) + "]"; }
+std::string G(int id) { return "geometry[" + std::to_string(id) + "]"; }
+
+TEST_F(skc_ProcedureTest, TwoVerticesTakeTheirDimensionFromTheTextPlace) {
+  // The text beside the pair, above it, and off both spans.
+  struct Row {
+    double x, y;
+    char const* method;
+    double proposed;
+  };
+  Row const rows[] = {{50.0, 20.0, "HorizontalDimension", 30.0},
+                      {15.0, 60.0, "VerticalDimension", 40.0},
+                      {50.0, 60.0, "ObliqueDimension", 50.0}};
+  int i = 0;
+  for (Row const& r : rows) {
+    std::string const name = "v" + std::to_string(i++);
+    Open(name.c_str());
+    Run("sketch.Line(point1=(0.0, 0.0), point2=(30.0, 40.0))");
+    auto const* line = static_cast<skc_Line const*>(Named(name.c_str())->ConstGetGeom(Named(name.c_str())->GetGeomIds()[0]));
+    int const v1 = line->GetVertex1(), v2 = line->GetVertex2();
+    Mark();
+    modC_Driver& d = Start("skcK_DimensionProcedure");
+    EXPECT_EQ(d.StepName().Std(), "pick1Step");
+    EXPECT_EQ(d.Prompt().Std(), "Select the entity to dimension");
+    PickOne(d, 0.0, 0.0);
+    ASSERT_EQ(d.StepId(), 2);
+    EXPECT_EQ(d.Prompt().Std(), "Select the second vertex for the dimension");
+    EXPECT_EQ(d.StepAs<skcK_PickStep>()->typeFilter, 4u);
+    // The same vertex again is refused.
+    PickOne(d, 0.0, 0.0);
+    EXPECT_EQ(Warnings(), std::vector<std::string>{"Coincident point selected"});
+    ASSERT_EQ(d.StepId(), 2);
+    PickOne(d, 30.0, 40.0);
+    ASSERT_EQ(d.StepId(), 3);
+    EXPECT_EQ(d.Prompt().Std(), "Pick the location for the dimension text--or enter X,Y:");
+    EXPECT_EQ(skcK_GetToolset()->SketchPDO()->GetDynamicRubberMode(), 28);
+    d.PickPoint(r.x, r.y);
+    ASSERT_EQ(d.StepId(), 4);
+    EXPECT_EQ(d.Prompt().Std(), "New dimension:");
+    auto const* value = d.StepAs<modC_FloatStep>();
+    ASSERT_NE(value, nullptr);
+    EXPECT_NEAR(value->DefaultValue(), r.proposed, 1e-12) << r.method;
+    d.Type(cow_String("25.0"));
+    std::ostringstream text;
+    text << "sketch." << r.method << "(vertex1=" << V(v1) << ", vertex2=" << V(v2) << ", textPoint=(" << r.x << ", " << r.y
+         << "), value=25.0)";
+    std::string expected = text.str();
+    // Whole numbers are written with their point.
+    for (std::string const& n : {std::string("50"), std::string("20"), std::string("15"), std::string("60")}) {
+      std::string const from = "(" + n + ",", to = "(" + n + ".0,";
+      for (std::size_t at = expected.find(from); at != std::string::npos; at = expected.find(from)) expected.replace(at, from.size(), to);
+      std::string const from2 = " " + n + ")", to2 = " " + n + ".0)";
+      for (std::size_t at = expected.find(from2); at != std::string::npos; at = expected.find(from2)) expected.replace(at, from2.size(), to2);
+    }
+    EXPECT_EQ(Statements(), std::vector<std::string>{expected});
+    // What the solved sketch measures, read from its vertices.
+    skc_Sketch const* s = Named(name.c_str());
+    gp_Pnt2d const a = s->VertexPoint(unsigned(v1)), b = s->VertexPoint(unsigned(v2));
+    double const measured = r.proposed == 30.0 ? std::fabs(b.X() - a.X())
+                            : r.proposed == 40.0 ? std::fabs(b.Y() - a.Y())
+                                                 : a.Distance(b);
+    EXPECT_NEAR(measured, 25.0, 1e-9) << r.method;
+    EXPECT_EQ(d.StepId(), 1) << "the next dimension";
+    ExpectSameAsTyped(name.c_str());
+    driver_.reset();
+    skcK_GetToolset()->ShutDown();
+    skcK_GetToolset()->Disappear();
+  }
+}
+
+TEST_F(skc_ProcedureTest, ALineTakesItsDimensionFromWhatFollowsIt) {
+  Open();
+  Run("sketch.Line(point1=(0.0, 0.0), point2=(20.0, 0.0))");      // the line
+  Run("sketch.Line(point1=(0.0, 10.0), point2=(20.0, 10.0))");    // parallel
+  Run("sketch.Line(point1=(40.0, 0.0), point2=(50.0, 10.0))");    // at 45 degrees
+  Run("sketch.Spot(point=(10.0, -8.0))");
+  skc_Sketch const* s = Named("a");
+  cow_List<int> const g = s->GetGeomIds();
+  auto const* line = static_cast<skc_Line const*>(s->ConstGetGeom(g[0]));
+  int const v1 = line->GetVertex1(), v2 = line->GetVertex2();
+  int const spot = s->FindVertex(gsl_Point(10.0, -8.0, 0.0));
+  ASSERT_GT(spot, 0);
+  Mark();
+  modC_Driver& d = Start("skcK_DimensionProcedure");
+  auto* proc = dynamic_cast<skcK_DimensionProcedure*>(d.Procedure());
+  ASSERT_NE(proc, nullptr);
+  skc_PDO* pdo = skcK_GetToolset()->SketchPDO();
+  // The preview follows what lies under the pointer after the line.
+  PickOne(d, 10.0, 0.0);
+  ASSERT_EQ(d.StepId(), 5);
+  EXPECT_EQ(d.Prompt().Std(), "Pick the second entity or location for the dimension text--or enter X,Y:");
+  EXPECT_EQ(proc->DimensionKind(), 3);
+  struct Motion {
+    double x, y;
+    int mode;
+  };
+  Motion const motions[] = {{10.0, -8.0, 31}, {10.0, 10.0, 32}, {45.0, 5.0, 18}, {10.0, 0.0, 18}, {70.0, 70.0, 20}};
+  for (Motion const& m : motions) {
+    d.MoveCursor(m.x, m.y);
+    EXPECT_EQ(pdo->GetDynamicRubberMode(), m.mode) << m.x << " " << m.y;
+  }
+  EXPECT_EQ(pdo->dimensionVertex[0], v1);
+  EXPECT_EQ(pdo->dimensionVertex[1], v2);
+  // The same line.
+  d.PickPoint(10.0, 0.0);
+  EXPECT_EQ(Warnings(), std::vector<std::string>{"Same line was selected."});
+  ASSERT_EQ(d.StepId(), 5);
+  // Empty space: its length.
+  d.PickPoint(10.0, 30.0);
+  ASSERT_EQ(d.StepId(), 4);
+  EXPECT_NEAR(d.StepAs<modC_FloatStep>()->DefaultValue(), 20.0, 1e-12);
+  d.Type(cow_String("24.0"));
+  // Each dimension moves what it dimensions: the picks follow the sketch.
+  auto mid = [](int id) { return skm_ToGsl(Named("a")->ConstGetGeom(id)->RepresentativePoint()); };
+  auto ends = [](int id) {
+    skc_Sketch const* now = Named("a");
+    skc_Geom const* l = now->ConstGetGeom(id);
+    return std::make_pair(now->VertexPoint(l->Vertex(0)), now->VertexPoint(l->Vertex(1)));
+  };
+  auto pickLine = [&](int id) {
+    gsl_Point const m = mid(id);
+    PickOne(d, m.X(), m.Y());
+  };
+  // A parallel line: their distance.
+  pickLine(g[0]);
+  ASSERT_EQ(d.StepId(), 5);
+  d.PickPoint(mid(g[1]).X(), mid(g[1]).Y());
+  ASSERT_EQ(d.StepId(), 3);
+  EXPECT_EQ(proc->DimensionKind(), 4);
+  EXPECT_EQ(pdo->GetDynamicRubberMode(), 32);
+  EXPECT_FALSE(pdo->GetPreSelectOn());
+  d.PickPoint(-5.0, 5.0);
+  {
+    auto const [a, b] = ends(g[0]);
+    auto const [c, e] = ends(g[1]);
+    gp_Vec2d const u(a, b);
+    EXPECT_NEAR(d.StepAs<modC_FloatStep>()->DefaultValue(), std::fabs(gp_Vec2d(a, c).Crossed(u)) / u.Magnitude(), 1e-9);
+    (void)e;
+  }
+  d.Type(cow_String("12.0"));
+  {
+    auto const [a, b] = ends(g[0]);
+    auto const [c, e] = ends(g[1]);
+    gp_Vec2d const u(a, b);
+    EXPECT_NEAR(std::fabs(gp_Vec2d(a, c).Crossed(u)) / u.Magnitude(), 12.0, 1e-6);
+    EXPECT_NEAR(std::fabs(gp_Vec2d(a, e).Crossed(u)) / u.Magnitude(), 12.0, 1e-6);
+  }
+  // A line at an angle.
+  pickLine(g[0]);
+  d.PickPoint(mid(g[2]).X(), mid(g[2]).Y());
+  EXPECT_EQ(proc->DimensionKind(), 2);
+  EXPECT_EQ(pdo->GetDynamicRubberMode(), 18);
+  d.PickPoint(30.0, 3.0);
+  {
+    auto const [a, b] = ends(g[0]);
+    auto const [c, e] = ends(g[2]);
+    EXPECT_NEAR(d.StepAs<modC_FloatStep>()->DefaultValue(), std::fabs(gp_Vec2d(a, b).Angle(gp_Vec2d(c, e))) * 180.0 / M_PI,
+                1e-9);
+  }
+  d.Type(cow_String("30.0"));
+  {
+    auto const [a, b] = ends(g[0]);
+    auto const [c, e] = ends(g[2]);
+    EXPECT_NEAR(std::fabs(gp_Vec2d(a, b).Angle(gp_Vec2d(c, e))) * 180.0 / M_PI, 30.0, 1e-7);
+  }
+  // A vertex: its distance from the line.
+  pickLine(g[0]);
+  gp_Pnt2d const at = Named("a")->VertexPoint(unsigned(spot));
+  d.PickPoint(at.X(), at.Y());
+  EXPECT_EQ(proc->DimensionKind(), 5);
+  EXPECT_EQ(pdo->GetDynamicRubberMode(), 31);
+  d.PickPoint(15.0, -4.0);
+  {
+    auto const [a, b] = ends(g[0]);
+    gp_Vec2d const u(a, b);
+    EXPECT_NEAR(d.StepAs<modC_FloatStep>()->DefaultValue(), std::fabs(gp_Vec2d(a, at).Crossed(u)) / u.Magnitude(), 1e-9);
+  }
+  d.Type(cow_String("6.0"));
+  EXPECT_EQ(Statements(),
+            (std::vector<std::string>{
+                "sketch.ObliqueDimension(vertex1=" + V(v1) + ", vertex2=" + V(v2) + ", textPoint=(10.0, 30.0), value=24.0)",
+                "sketch.DistanceDimension(entity1=" + G(g[0]) + ", entity2=" + G(g[1]) +
+                    ", textPoint=(-5.0, 5.0), value=12.0)",
+                "sketch.AngularDimension(line1=" + G(g[0]) + ", line2=" + G(g[2]) + ", textPoint=(30.0, 3.0), value=30.0)",
+                "sketch.DistanceDimension(entity1=" + G(g[0]) + ", entity2=" + V(spot) +
+                    ", textPoint=(15.0, -4.0), value=6.0)"}));
+  EXPECT_EQ(Named("a")->NmrDimensions(), 4);
+  ExpectSameAsTyped();
+}
+}  // namespace
+
+namespace {
+TEST_F(skc_ProcedureTest, ConstructionLinesAndCurvesTakeTheirOwnDimensions) {
+  Open();
+  Run("sketch.ConstructionLine(point1=(0.0, 30.0), angle=0.0)");
+  Run("sketch.Line(point1=(0.0, 0.0), point2=(20.0, 0.0))");
+  Run("sketch.Spot(point=(60.0, 50.0))");
+  Run("sketch.EllipseByCenterPerimeter(center=(0.0, -40.0), axisPoint1=(6.0, -40.0), axisPoint2=(0.0, -38.0))");
+  Run("sketch.CircleByCenterPerimeter(center=(60.0, -40.0), point1=(63.0, -40.0))");
+  skc_Sketch const* s = Named("a");
+  cow_List<int> const g = s->GetGeomIds();
+  int const construction = g[0], line = g[1], ellipse = g[g.Length() - 2], circle = g[g.Length() - 1];
+  int const spot = s->FindVertex(gsl_Point(60.0, 50.0, 0.0));
+  Mark();
+  modC_Driver& d = Start("skcK_DimensionProcedure");
+  // A construction line has no length: a second line or a vertex.
+  PickOne(d, 100.0, 30.0);
+  ASSERT_EQ(d.StepId(), 2);
+  EXPECT_EQ(d.Prompt().Std(), "Select the second line for the dimension");
+  PickOne(d, 10.0, 0.0);
+  ASSERT_EQ(d.StepId(), 3);
+  d.PickPoint(5.0, 15.0);
+  EXPECT_NEAR(d.StepAs<modC_FloatStep>()->DefaultValue(), 30.0, 1e-9);
+  d.Type(cow_String("25.0"));
+  PickOne(d, 100.0, Named("a")->VertexPoint(Named("a")->ConstGetGeom(construction)->Vertex(0)).Y());
+  PickOne(d, 60.0, 50.0);
+  ASSERT_EQ(d.StepId(), 3);
+  double const across = 50.0 - Named("a")->VertexPoint(Named("a")->ConstGetGeom(construction)->Vertex(0)).Y();
+  d.PickPoint(70.0, 40.0);
+  EXPECT_NEAR(d.StepAs<modC_FloatStep>()->DefaultValue(), across, 1e-9);
+  d.Type(cow_String("22.0"));
+  // An ellipse: its major radius unless the minor one is chosen.
+  PickOne(d, -6.0, -40.0);
+  ASSERT_EQ(d.StepId(), 3);
+  auto* text = d.StepAs<skcK_PointStep>();
+  EXPECT_TRUE(text->OptionsShown());
+  d.PickPoint(-10.0, -30.0);
+  EXPECT_NEAR(d.StepAs<modC_FloatStep>()->DefaultValue(), 6.0, 1e-9);
+  d.Type(cow_String("7.0"));
+  {
+    skc_Sketch const* now = Named("a");
+    skc_Geom const* el = now->ConstGetGeom(ellipse);
+    gp_Pnt2d const centre = now->VertexPoint(el->Vertex(0)), end = now->VertexPoint(el->Vertex(1));
+    PickOne(d, 2.0 * centre.X() - end.X(), 2.0 * centre.Y() - end.Y());
+  }
+  ASSERT_EQ(d.StepId(), 3);
+  d.ChooseOption(2);
+  EXPECT_EQ(skcK_GetToolset()->SketchPDO()->GetDynamicRubberMode(), 30);
+  d.PickPoint(-10.0, -50.0);
+  EXPECT_NEAR(d.StepAs<modC_FloatStep>()->DefaultValue(), 2.0, 1e-9);
+  d.Type(cow_String("1.5"));
+  // A circle: zero is refused and the value asked again.
+  PickOne(d, 57.0, -40.0);
+  d.PickPoint(70.0, -30.0);
+  EXPECT_NEAR(d.StepAs<modC_FloatStep>()->DefaultValue(), 3.0, 1e-9);
+  std::size_t const before = Statements().size();
+  d.Type(cow_String("0"));
+  ASSERT_EQ(d.Procedure()->StepErrors().size(), 1u);
+  EXPECT_EQ(d.Procedure()->StepErrors()[0].Std(), "Zero radius is not allowed.");
+  EXPECT_EQ(Statements().size(), before);
+  ASSERT_EQ(d.StepId(), 4);
+  d.Type(cow_String("4.0"));
+  EXPECT_EQ(Statements(),
+            (std::vector<std::string>{
+                "sketch.DistanceDimension(entity1=" + G(construction) + ", entity2=" + G(line) +
+                    ", textPoint=(5.0, 15.0), value=25.0)",
+                "sketch.DistanceDimension(entity1=" + G(construction) + ", entity2=" + V(spot) +
+                    ", textPoint=(70.0, 40.0), value=22.0)",
+                "sketch.RadialDimension(curve=" + G(ellipse) + ", textPoint=(-10.0, -30.0), majorRadius=7.0)",
+                "sketch.RadialDimension(curve=" + G(ellipse) + ", textPoint=(-10.0, -50.0), minorRadius=1.5)",
+                "sketch.RadialDimension(curve=" + G(circle) + ", textPoint=(70.0, -30.0), radius=4.0)"}));
+  s = Named("a");
+  auto const* e = static_cast<skc_Ellipse const*>(s->ConstGetGeom(ellipse));
+  EXPECT_NEAR(s->VertexPoint(e->Vertex(0)).Distance(s->VertexPoint(e->Vertex(1))), 7.0, 1e-9);
+  EXPECT_NEAR(e->MinorRadius(), 1.5, 1e-9);
+  auto const* c = static_cast<skc_Circle const*>(s->ConstGetGeom(circle));
+  EXPECT_NEAR(s->VertexPoint(c->Vertex(0)).Distance(s->VertexPoint(c->Vertex(1))), 4.0, 1e-9);
+  ExpectSameAsTyped();
+}
+
+TEST_F(skc_ProcedureTest, ANegativeValueIsPassedOnAndSplinesAreRefused) {
+  Open();
+  Run("sketch.CircleByCenterPerimeter(center=(0.0, 0.0), point1=(3.0, 0.0))");
+  int const circle = Named("a")->GetGeomIds()[0];
+  Mark();
+  modC_Driver& d = Start("skcK_DimensionProcedure");
+  PickOne(d, -3.0, 0.0);
+  d.PickPoint(10.0, 10.0);
+  // The sketch refuses it; the procedure sends it as typed.
+  try {
+    d.Type(cow_String("-2.0"));
+  } catch (nex_Exception const&) {
+  }
+  EXPECT_EQ(Statements(),
+            std::vector<std::string>{"sketch.RadialDimension(curve=" + G(circle) + ", textPoint=(10.0, 10.0), radius=-2.0)"});
+  driver_.reset();
+  // A spline is never dimensioned (on a sketch of its own, solved once).
+  Open("b");
+  Run("sketch.Spline(points=((0.0, 0.0), (10.0, 5.0), (20.0, 0.0)))");
+  Mark();
+  modC_Driver& e = Start("skcK_DimensionProcedure");
+  skm_Point on;
+  double away = 0.0;
+  ASSERT_TRUE(Named("b")->ConstGetGeom(Named("b")->GetGeomIds()[0])->FindClosestDistance(skm_Point(5.0, 3.0, 0.0), on, away));
+  e.PickAt(on.X(), on.Y());
+  ASSERT_EQ(e.Procedure()->StepErrors().size(), 1u);
+  EXPECT_EQ(e.Procedure()->StepErrors()[0].Std(), "Splines are not supported for dimensioning.");
+  EXPECT_EQ(e.StepId(), 1) << "another entity is asked for";
+  EXPECT_TRUE(Statements().empty());
+}
+
+TEST_F(skc_ProcedureTest, BackingUpFromTheTextReturnsToTheLineLength) {
+  Open();
+  Run("sketch.Line(point1=(0.0, 0.0), point2=(20.0, 0.0))");
+  Run("sketch.Line(point1=(40.0, 0.0), point2=(50.0, 10.0))");
+  modC_Driver& d = Start("skcK_DimensionProcedure");
+  auto* proc = dynamic_cast<skcK_DimensionProcedure*>(d.Procedure());
+  PickOne(d, 10.0, 0.0);
+  d.PickPoint(45.0, 5.0);
+  ASSERT_EQ(d.StepId(), 3);
+  EXPECT_EQ(proc->DimensionKind(), 2);
+  EXPECT_FALSE(skcK_GetToolset()->SketchPDO()->GetPreSelectOn());
+  ASSERT_TRUE(d.Backup());
+  EXPECT_EQ(d.StepId(), 5);
+  EXPECT_EQ(proc->DimensionKind(), 3);
+  EXPECT_EQ(skcK_GetToolset()->SketchPDO()->GetDynamicRubberMode(), 20);
+  EXPECT_TRUE(skcK_GetToolset()->SketchPDO()->GetPreSelectOn());
+  Mark();
+  d.PickPoint(10.0, 20.0);
+  EXPECT_NEAR(d.StepAs<modC_FloatStep>()->DefaultValue(), 20.0, 1e-12);
+  d.Type(cow_String("20.0"));
+  ASSERT_EQ(Statements().size(), 1u);
+  EXPECT_EQ(Statements()[0].rfind("sketch.ObliqueDimension(", 0), 0u);
+}
+}  // namespace
+
+namespace {
+// ---- dragging ---------------------------------------------------------------------------
+
+// A coordinate as the statements write it.
+std::string Coord(double v) {
+  std::ostringstream out;
+  out << v;
+  std::string s = out.str();
+  if (s.find('.') == std::string::npos) s += ".0";
+  return s;
+}
+
+TEST_F(skc_ProcedureTest, ADragSendsTheFirstTheSecondEveryTenthAndTheLastPoint) {
+  Open();
+  Run("sketch.Line(point1=(0.0, 0.0), point2=(10.0, 0.0))");
+  auto const* line = static_cast<skc_Line const*>(Named("a")->ConstGetGeom(Named("a")->GetGeomIds()[0]));
+  int const end = line->GetVertex2();
+  modC_Driver& d = Start("skcK_DragProc");
+  EXPECT_EQ(d.StepName().Std(), "pickStep");
+  EXPECT_EQ(d.Prompt().Std(), "Drag entity or dimension");
+  auto* proc = dynamic_cast<skcK_DragProcedure*>(d.Procedure());
+  ASSERT_NE(proc, nullptr);
+  skc_PDO* pdo = skcK_GetToolset()->SketchPDO();
+  EXPECT_TRUE(pdo->ShowsWorkingCopy());
+  EXPECT_EQ(pdo->Sketch(), proc->WorkingCopy());
+  // Every count of motions after the grab from 0 to 34.
+  double x = 10.0, y = 0.0;
+  for (int motions = 0; motions <= 34; ++motions) {
+    pdo = skcK_GetToolset()->SketchPDO();
+    pdo->gridSnap = false;
+    Mark();
+    std::vector<std::array<double, 2>> path{{x, y}};
+    for (int j = 1; j <= motions; ++j) path.push_back({x + 0.5 * j, y + 0.25 * j});
+    d.Drag(path);
+    ASSERT_EQ(d.StepId(), 1) << motions;
+    if (motions == 0) {
+      EXPECT_TRUE(Statements().empty()) << "never moved";
+      continue;
+    }
+    // The path is the grab point and each motion: n points.
+    int const n = motions + 1;
+    std::string points;
+    int sent = 0;
+    for (int i = 0; i < n; ++i) {
+      if (!(i == 0 || i == n - 1 || (i % 10 == 1 && i < n - 2))) continue;
+      points += std::string(sent++ ? ", " : "") + "(" + Coord(path[std::size_t(i)][0]) + ", " + Coord(path[std::size_t(i)][1]) + ")";
+    }
+    EXPECT_EQ(Statements(), std::vector<std::string>{"sketch.dragEntity(entity=" + V(end) + ", points=(" + points + "))"})
+        << motions;
+    x = path.back()[0], y = path.back()[1];
+    gp_Pnt2d const at = Named("a")->VertexPoint(unsigned(end));
+    EXPECT_NEAR(at.X(), x, 1e-9) << motions;
+    EXPECT_NEAR(at.Y(), y, 1e-9) << motions;
+    // The next pass shows a fresh copy of the dragged sketch.
+    EXPECT_TRUE(skcK_GetToolset()->SketchPDO()->ShowsWorkingCopy());
+    gp_Pnt2d const shown = proc->WorkingCopy()->VertexPoint(unsigned(end));
+    EXPECT_NEAR(shown.Distance(at), 0.0, 1e-12);
+  }
+  ExpectSameAsTyped();
+  driver_.reset();
+  EXPECT_FALSE(skcK_GetToolset()->SketchPDO()->ShowsWorkingCopy());
+  EXPECT_EQ(skcK_GetToolset()->SketchPDO()->Sketch(), Named("a"));
+}
+
+TEST_F(skc_ProcedureTest, DraggingADimensionSendsOnlyItsTextPosition) {
+  Open();
+  Run("sketch.Line(point1=(0.0, 0.0), point2=(20.0, 0.0))");
+  auto const* line = static_cast<skc_Line const*>(Named("a")->ConstGetGeom(Named("a")->GetGeomIds()[0]));
+  Run("sketch.ObliqueDimension(vertex1=" + V(line->GetVertex1()) + ", vertex2=" + V(line->GetVertex2()) +
+      ", textPoint=(10.0, 10.0), value=20.0)");
+  int const dim = Named("a")->GetDimensionIds()[0];
+  Mark();
+  modC_Driver& d = Start("skcK_DragProc");
+  skcK_GetToolset()->SketchPDO()->gridSnap = false;
+  d.Drag({{10.0, 10.0}, {14.0, 12.0}, {18.0, 16.5}, {30.0, 20.5}});
+  EXPECT_EQ(Statements(), std::vector<std::string>{"dimensions[" + std::to_string(dim) + "].setValues(textPoint=(30.0, 20.5))"});
+  gp_Pnt2d const text = Named("a")->ConstGetDimension(dim)->TextPoint();
+  EXPECT_EQ(text.X(), 30.0);
+  EXPECT_EQ(text.Y(), 20.5);
+  // A click grabs nothing, nor does a drag from empty space.
+  Mark();
+  ASSERT_EQ(d.StepId(), 1);
+  d.PickAt(20.0, 0.0);
+  EXPECT_EQ(d.StepId(), 1);
+  skcK_GetToolset()->SketchPDO()->gridSnap = false;
+  d.Drag({{50.0, 50.0}, {60.0, 60.0}});
+  EXPECT_TRUE(Statements().empty());
+  EXPECT_EQ(d.StepId(), 1);
+  // Snapped to the grid within 3 pixels.
+  skc_PDO* pdo = skcK_GetToolset()->SketchPDO();
+  pdo->gridSnap = true;
+  gsl_Point snapped;
+  ASSERT_TRUE(skcK_GetToolset()->SnapToGrid(gsl_Point(30.0001, 19.9999, 0.0), 3.f, snapped));
+  EXPECT_EQ(snapped.X(), 30.0);
+  EXPECT_EQ(snapped.Y(), 20.0);
+  d.Drag({{30.0, 20.5}, {30.0001, 19.9999}});
+  EXPECT_EQ(Statements(), std::vector<std::string>{"dimensions[" + std::to_string(dim) + "].setValues(textPoint=(" +
+                                                   Coord(snapped.X()) + ", " + Coord(snapped.Y()) + "))"});
+}
+}  // namespace

@@ -2,6 +2,8 @@
 
 #include "mmgK_ModeFactory.h"
 #include "skcK_ConstraintProcedures.h"
+#include "skcK_DimensionProcedure.h"
+#include "skcK_DragProcedure.h"
 #include "skcK_DrawProcedures.h"
 #include "skcK_ModifyDimProcedure.h"
 
@@ -23,6 +25,7 @@ mmgK_ModeRow const modes[] = {
     {"skcK_RectangleProc", Make<skcK_RectangleProcedure>},
     {"skcK_ArcCSEProc", Make<skcK_SketchArcCSEProcedure>},
     {"skcK_Arc3PointsProc", Make<skcK_SketchArc3PointsProcedure>},
+    {"skcK_DimensionProcedure", Make<skcK_DimensionProcedure>},
     {"skcK_ConAutomaticProcedure", Make<skcK_ConAutomaticProcedure>},
     {"skcK_ConDimAutoProc", Make<skcK_ConDimAutoProc>},
     {"skcK_ConParallelProcedure", Make<skcK_ConParallelProcedure>},
@@ -38,6 +41,7 @@ mmgK_ModeRow const modes[] = {
     {"skcK_ConMidpointProcedure", Make<skcK_ConMidpointProcedure>},
     {"skcK_ConEqualRadiusProcedure", Make<skcK_ConEqualRadiusProcedure>},
     {"skcK_ModifyDimProc", Make<skcK_ModifyDimProcedure>},
+    {"skcK_DragProc", Make<skcK_DragProcedure>},
     {"skcK_LineCons2ptsProc", MakeWith<skcK_SketchLineProcedure, 1>},
     {"skcK_LineConsHorProc", MakeWith<skcK_ConsLineHorVerProc, 0>},
     {"skcK_LineConsVerProc", MakeWith<skcK_ConsLineHorVerProc, 1>},

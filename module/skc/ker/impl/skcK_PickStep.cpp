@@ -155,7 +155,12 @@ void skcK_PickStep::PickChanged() {
     case modC_PICK_NEW:
       hits_.Clear();
       selections.Clear();
-      Offer(box, area, false);
+      if (pdo->pickPreselection && pdo->Preselection().kind != 0) {
+        skc_HitRecord const& h = pdo->Preselection();
+        hits_.Offer({{h.kind, unsigned(h.id), h.position.X(), h.position.Y(), h.position.Z(), 0.0}});
+      } else {
+        Offer(box, area, false);
+      }
       break;
     case modC_PICK_ADD:
       hits_.Mark();

@@ -270,7 +270,7 @@ skc_PDO* skcK_Toolset::SketchPDO() {
   // An edit replaces the database the shown sketch lived in: never draw
   // through the old one.
   skc_Sketch const* open = GetSketch();
-  if (open && open->GetID() == pdo->ShownId() && static_cast<gml_BaseSketch const*>(open) != pdo->Attached()) {
+  if (open && !pdo->ShowsWorkingCopy() && open->GetID() == pdo->ShownId() && static_cast<gml_BaseSketch const*>(open) != pdo->Attached()) {
     pdo->SetSketch(open);
     pdo->Rebuild();
   }
