@@ -33,6 +33,7 @@
 #include "skcK_DimensionProcedure.h"
 #include "skcK_DragProcedure.h"
 #include "skcK_DrawProcedures.h"
+#include "skcK_EditProcedures.h"
 #include "skcK_ModeFactory.h"
 #include "skcK_PickStep.h"
 #include "skcK_PointStep.h"
@@ -90,6 +91,14 @@ protected:
     skcK_BaseProcedure::acknowledgedSketchStamp = 0;
     skcK_PickStep::rememberedPickOption = 1;
     skcK_DrawProcedure::defaultAngle = 45.0;
+    // The edit procedures' values as the library loads them.
+    skcK_BlendProcedure::processRadius = -1.0;
+    skcK_RotateProcedure::processAngle = 45.0;
+    skcK_ScaleProcedure::processFactor = 1.0;
+    skcK_OffsetProcedure::processDistance = 1.0;
+    skcK_OffsetProcedure::lastSketchStamp = 0;
+    skcK_OffsetProcedure::flipped = false;
+    skcK_OffsetProcedure::filletCorners = false;
   }
   void TearDown() override {
     driver_.reset();
@@ -2106,5 +2115,375 @@ TEST_F(skc_ProcedureTest, DraggingADimensionSendsOnlyItsTextPosition) {
   d.Drag({{30.0, 20.5}, {30.0001, 19.9999}});
   EXPECT_EQ(Statements(), std::vector<std::string>{"dimensions[" + std::to_string(dim) + "].setValues(textPoint=(" +
                                                    Coord(snapped.X()) + ", " + Coord(snapped.Y()) + "))"});
+}
+}  // namespace
+
+namespace {
+// ---- edits ---------------------------------------------------------------------------------
+
+// The ends of a line as "(x0,y0)-(x1,y1)".
+std::string Ends(skc_Sketch const* s, int id) {
+  skc_Geom const* g = s->ConstGetGeom(id);
+  gp_Pnt2d const a = s->VertexPoint(g->Vertex(0)), b = s->VertexPoint(g->Vertex(1));
+  std::ostringstream out;
+  out << "(" << std::round(a.X() * 1e6) / 1e6 << "," << std::round(a.Y() * 1e6) / 1e6 << ")-(" << std::round(b.X() * 1e6) / 1e6
+      << "," << std::round(b.Y() * 1e6) / 1e6 << ")";
+  return out.str();
+}
+
+TEST_F(skc_ProcedureTest, TranslateCopiesOnceThenMovesTheCopies) {
+  for (int copy = 1; copy >= 0; --copy) {
+    std::string const name = copy ? "c" : "m";
+    Open(name.c_str());
+    Run("sketch.Line(point1=(0.0, 0.0), point2=(10.0, 0.0))");
+    int const line = Named(name.c_str())->GetGeomIds()[0];
+    Mark();
+    modC_Driver& d = Start("skcK_TranslateProc");
+    EXPECT_EQ(d.Prompt().Std(), "Select the type of translate operation: ");
+    ASSERT_EQ(d.StepAs<modC_YesNoStep>()->ButtonLabels().Length(), 2);
+    d.Press(copy ? 0 : 1);
+    EXPECT_EQ(d.StepName().Std(), "pickStep");
+    EXPECT_EQ(d.Prompt().Std(), "Select the entities to translate");
+    EXPECT_EQ(d.StepAs<skcK_PickStep>()->entityKinds, 3u);
+    EXPECT_EQ(d.StepAs<skcK_PickStep>()->typeFilter, 256u);
+    d.PickAt(5.0, 0.0, modC_PICK_ADD);
+    d.Done();
+    EXPECT_EQ(d.Prompt().Std(), "Pick a start position for the translation vector--or enter X,Y:");
+    d.PickPoint(50.0, 50.0);
+    EXPECT_EQ(d.Prompt().Std(), "Pick an endpoint for the translation vector--or enter X,Y:");
+    d.PickPoint(55.0, 55.0);
+    ASSERT_EQ(d.StepId(), 3) << "a new vector for the same entities";
+    d.PickPoint(60.0, 60.0);
+    d.PickPoint(60.0, 60.0);
+    EXPECT_EQ(Warnings(), std::vector<std::string>{"Coincident point selected"});
+    ASSERT_EQ(d.StepId(), 4);
+    d.PickPoint(60.0, 70.0);
+    skc_Sketch const* s = Named(name.c_str());
+    cow_List<int> const g = s->GetGeomIds();
+    if (copy) {
+      ASSERT_EQ(g.Length(), 2);
+      EXPECT_EQ(Ends(s, line), "(0,0)-(10,0)");
+      EXPECT_EQ(Ends(s, g[1]), "(5,15)-(15,15)");
+      EXPECT_EQ(Statements(), (std::vector<std::string>{
+                                  "sketch.copyMove(vector=(5.0, 5.0), objectList=(" + G(line) + ",))",
+                                  "sketch.move(vector=(0.0, 10.0), objectList=(" + G(g[1]) + ",))"}));
+    } else {
+      ASSERT_EQ(g.Length(), 1);
+      EXPECT_EQ(Ends(s, line), "(5,15)-(15,15)");
+      EXPECT_EQ(Statements(), (std::vector<std::string>{"sketch.move(vector=(5.0, 5.0), objectList=(" + G(line) + ",))",
+                                                        "sketch.move(vector=(0.0, 10.0), objectList=(" + G(line) + ",))"}));
+    }
+    ExpectSameAsTyped(name.c_str());
+    driver_.reset();
+    skcK_GetToolset()->ShutDown();
+    skcK_GetToolset()->Disappear();
+  }
+}
+
+TEST_F(skc_ProcedureTest, RotateTurnsTheFirstCopyAndBothKeepTheirValues) {
+  Open();
+  Run("sketch.Line(point1=(10.0, 0.0), point2=(20.0, 0.0))");
+  int const line = Named("a")->GetGeomIds()[0];
+  Mark();
+  modC_Driver& d = Start("skcK_RotateProc");
+  EXPECT_EQ(d.Prompt().Std(), "Select the type of rotate operation: ");
+  d.Press(0);
+  d.PickAt(15.0, 0.0, modC_PICK_ADD);
+  d.Done();
+  EXPECT_EQ(d.Prompt().Std(), "Pick the center point of rotation--or enter X,Y:");
+  d.Type(cow_String("0,0"));
+  EXPECT_EQ(d.Prompt().Std(), "Angle of rotation:");
+  EXPECT_EQ(d.StepAs<modC_FloatStep>()->DefaultValue(), 45.0);
+  d.Type(cow_String("90"));
+  // The second turn, about another centre, turns the copy.
+  EXPECT_EQ(d.StepAs<skcK_PointStep>()->StepId(), 3);
+  d.Type(cow_String("0,10"));
+  EXPECT_EQ(d.StepAs<modC_FloatStep>()->DefaultValue(), 90.0);
+  d.Type(cow_String("90"));
+  skc_Sketch const* s = Named("a");
+  cow_List<int> const g = s->GetGeomIds();
+  ASSERT_EQ(g.Length(), 2);
+  EXPECT_EQ(Ends(s, line), "(10,0)-(20,0)");
+  // (10,0)-(20,0) turned about (0,0) is (0,10)-(0,20), then about (0,10).
+  EXPECT_EQ(Ends(s, g[1]), "(0,10)-(-10,10)");
+  driver_.reset();
+  // A later run offers the last angle; scale its last factor (1.0 first).
+  modC_Driver& e = Start("skcK_RotateProc");
+  e.Press(1);
+  e.PickAt(15.0, 0.0, modC_PICK_ADD);
+  e.Done();
+  e.Type(cow_String("0,0"));
+  EXPECT_EQ(e.StepAs<modC_FloatStep>()->DefaultValue(), 90.0);
+  driver_.reset();
+  modC_Driver& f = Start("skcK_ScaleProc");
+  EXPECT_EQ(f.Prompt().Std(), "Select the type of scaling operation: ");
+  f.Press(1);
+  EXPECT_EQ(f.Prompt().Std(), "Select the entities to scale");
+  f.PickAt(15.0, 0.0, modC_PICK_ADD);
+  f.Done();
+  EXPECT_EQ(f.Prompt().Std(), "Pick the center point for scaling--or enter X,Y:");
+  f.Type(cow_String("10,0"));
+  EXPECT_EQ(f.Prompt().Std(), "Scale factor:");
+  EXPECT_EQ(f.StepAs<modC_FloatStep>()->DefaultValue(), 1.0);
+  f.Type(cow_String("2"));
+  EXPECT_EQ(Ends(Named("a"), line), "(10,0)-(30,0)");
+  // Later passes pick geometry alone.
+  EXPECT_EQ(f.StepAs<skcK_PickStep>()->entityKinds, 2u);
+  EXPECT_EQ(f.StepAs<skcK_PickStep>()->typeFilter, 0u);
+  driver_.reset();
+  modC_Driver& h = Start("skcK_ScaleProc");
+  h.Press(1);
+  h.PickAt(15.0, 0.0, modC_PICK_ADD);
+  h.Done();
+  h.Type(cow_String("10,0"));
+  EXPECT_EQ(h.StepAs<modC_FloatStep>()->DefaultValue(), 2.0);
+  ExpectSameAsTyped();
+}
+
+TEST_F(skc_ProcedureTest, TheMirrorLineIsAskedForOnceAndKept) {
+  Open();
+  Run("sketch.ConstructionLine(point1=(0.0, 0.0), angle=90.0)");
+  Run("sketch.Line(point1=(10.0, 0.0), point2=(20.0, 0.0))");
+  Run("sketch.Line(point1=(10.0, 10.0), point2=(20.0, 10.0))");
+  cow_List<int> const g = Named("a")->GetGeomIds();
+  Mark();
+  modC_Driver& d = Start("skcK_MirrorProc");
+  EXPECT_EQ(d.Prompt().Std(), "Select the type of mirror operation: ");
+  d.Press(0);
+  EXPECT_EQ(d.Prompt().Std(), "Pick the mirror line");
+  EXPECT_EQ(d.StepAs<skcK_PickStep>()->typeFilter, 4u);
+  d.PickAt(0.0, 50.0);
+  auto* proc = dynamic_cast<skcK_MirrorProcedure*>(d.Procedure());
+  ASSERT_NE(proc, nullptr);
+  EXPECT_EQ(proc->MirrorLine(), g[0]);
+  EXPECT_EQ(d.Prompt().Std(), "Select the entities to mirror");
+  EXPECT_EQ(d.StepAs<skcK_PickStep>()->entityKinds, 3u);
+  EXPECT_EQ(d.StepAs<skcK_PickStep>()->typeFilter, 256u);
+  d.PickAt(15.0, 0.0, modC_PICK_ADD);
+  d.Done();
+  // The next pass picks entities at once, geometry alone, about the same line.
+  ASSERT_EQ(d.StepId(), 2);
+  EXPECT_EQ(d.StepAs<skcK_PickStep>()->entityKinds, 2u);
+  EXPECT_EQ(d.StepAs<skcK_PickStep>()->typeFilter, 0u);
+  d.PickAt(15.0, 10.0, modC_PICK_ADD);
+  d.Done();
+  EXPECT_EQ(Statements(), (std::vector<std::string>{
+                              "sketch.copyMirror(mirrorLine=" + G(g[0]) + ", objectList=(" + G(g[1]) + ",))",
+                              "sketch.copyMirror(mirrorLine=" + G(g[0]) + ", objectList=(" + G(g[2]) + ",))"}));
+  skc_Sketch const* s = Named("a");
+  cow_List<int> const now = s->GetGeomIds();
+  ASSERT_EQ(now.Length(), 5);
+  EXPECT_EQ(Ends(s, now[3]), "(-10,0)-(-20,0)");
+  EXPECT_EQ(Ends(s, now[4]), "(-10,10)-(-20,10)");
+  ExpectSameAsTyped();
+}
+}  // namespace
+
+namespace {
+// The y of the level lines of a sketch, in id order.
+std::vector<double> LevelYs(skc_Sketch const* s) {
+  std::vector<double> ys;
+  for (int id : s->GetGeomIds()) {
+    skc_Geom const* g = s->ConstGetGeom(id);
+    if (g->DynTypeId() != skc_Line::TypeId) continue;
+    ys.push_back(std::round(s->VertexPoint(g->Vertex(0)).Y() * 1e9) / 1e9);
+  }
+  return ys;
+}
+
+TEST_F(skc_ProcedureTest, OffsetPreviewsEachSideAndKeepsItsDistanceAndSide) {
+  Open();
+  Run("sketch.Line(point1=(0.0, 0.0), point2=(20.0, 0.0))");
+  int const line = Named("a")->GetGeomIds()[0];
+  double const grid = Named("a")->DisplayOptions().GetGridSize();
+  Mark();
+  modC_Driver& d = Start("skcK_OffsetProc");
+  auto* proc = dynamic_cast<skcK_OffsetProcedure*>(d.Procedure());
+  ASSERT_NE(proc, nullptr);
+  EXPECT_EQ(d.StepName().Std(), "pickStep");
+  EXPECT_EQ(d.Prompt().Std(), "Select the entities to offset");
+  EXPECT_TRUE(d.StepAs<skcK_PickStep>()->OptionsShown());
+  EXPECT_EQ(skcK_GetToolset()->SketchPDO()->Sketch(), proc->WorkingCopy());
+  d.PickAt(10.0, 0.0, modC_PICK_ADD);
+  d.Done();
+  EXPECT_EQ(d.Prompt().Std(), "Offset distance:");
+  EXPECT_EQ(d.StepAs<modC_FloatStep>()->DefaultValue(), grid) << "the grid spacing on a new sketch";
+  d.Type(cow_String("2"));
+  EXPECT_EQ(d.Prompt().Std(), "Is the offset shown on the correct side?");
+  EXPECT_EQ(LevelYs(proc->WorkingCopy()), (std::vector<double>{0.0, -2.0}));
+  skc_Sketch const* first = proc->WorkingCopy();
+  d.Press(1);
+  EXPECT_EQ(LevelYs(proc->WorkingCopy()), (std::vector<double>{0.0, 2.0})) << "a fresh copy, the other side";
+  EXPECT_TRUE(skcK_OffsetProcedure::flipped);
+  d.Press(1);
+  EXPECT_EQ(LevelYs(proc->WorkingCopy()), (std::vector<double>{0.0, -2.0}));
+  (void)first;
+  d.Press(1);
+  EXPECT_TRUE(Statements().empty()) << "previews send nothing";
+  d.Press(0);
+  ASSERT_EQ(Statements().size(), 1u);
+  EXPECT_EQ(Statements()[0], "sketch.offset(distance=2.0, objectList=(" + G(line) + ",), side=LEFT)");
+  EXPECT_EQ(LevelYs(Named("a")), (std::vector<double>{0.0, 2.0}));
+  // The next pass: the last distance on the same sketch, the flipped side.
+  ASSERT_EQ(d.StepId(), 1);
+  EXPECT_EQ(skcK_GetToolset()->SketchPDO()->Sketch(), proc->WorkingCopy());
+  int const upper = Named("a")->GetGeomIds()[1];
+  d.PickAt(10.0, 2.0, modC_PICK_ADD);
+  d.Done();
+  EXPECT_EQ(d.StepAs<modC_FloatStep>()->DefaultValue(), 2.0);
+  d.Type(cow_String("1.5"));
+  EXPECT_EQ(LevelYs(proc->WorkingCopy()), (std::vector<double>{0.0, 2.0, 3.5}));
+  driver_.reset();
+  EXPECT_EQ(skcK_GetToolset()->SketchPDO()->Sketch(), Named("a"));
+  // A later run is flipped too.
+  modC_Driver& e = Start("skcK_OffsetProc");
+  proc = dynamic_cast<skcK_OffsetProcedure*>(e.Procedure());
+  e.PickAt(10.0, 2.0, modC_PICK_ADD);
+  e.Done();
+  EXPECT_EQ(e.StepAs<modC_FloatStep>()->DefaultValue(), 1.5);
+  e.Type(cow_String("1"));
+  EXPECT_EQ(LevelYs(proc->WorkingCopy()), (std::vector<double>{0.0, 2.0, 3.0}));
+  (void)upper;
+  ExpectSameAsTyped();
+  driver_.reset();
+  skcK_GetToolset()->ShutDown();
+  skcK_GetToolset()->Disappear();
+  // Another sketch offers its own grid spacing.
+  ASSERT_TRUE(skcK_GetToolset()->StartUpClean("b", 2000.0, 100));
+  Run("sketch.CircleByCenterPerimeter(center=(0.0, 0.0), point1=(3.0, 0.0))");
+  double const gridB = Named("b")->DisplayOptions().GetGridSize();
+  ASSERT_NE(gridB, grid);
+  Mark();
+  modC_Driver& f = Start("skcK_OffsetProc");
+  f.PickAt(-3.0, 0.0, modC_PICK_ADD);
+  f.Done();
+  EXPECT_EQ(f.StepAs<modC_FloatStep>()->DefaultValue(), gridB);
+  // Inward by more than the radius: no offset, the distance asked again.
+  bool refused = false;
+  for (int side = 0; side < 2 && !refused; ++side) {
+    f.Type(cow_String("10"));
+    refused = !f.Procedure()->StepErrors().empty();
+    if (!refused) {
+      ASSERT_EQ(f.StepId(), 3);
+      f.Press(1);
+      refused = !f.Procedure()->StepErrors().empty();
+    }
+  }
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(f.Procedure()->StepErrors()[0].Std(), "Cannot create an offset.");
+  EXPECT_EQ(f.StepId(), 2);
+  EXPECT_TRUE(Statements().empty());
+  // An empty selection, as the framework hands it over.
+  driver_.reset();
+  modC_Driver& h = Start("skcK_OffsetProc");
+  auto* pick = h.StepAs<skcK_PickStep>();
+  ASSERT_NE(pick, nullptr);
+  pick->ClearSelections();
+  h.Procedure()->StepDoneHook(pick);
+  ASSERT_EQ(h.Procedure()->StepErrors().size(), 1u);
+  EXPECT_EQ(h.Procedure()->StepErrors()[0].Std(), "Nothing selected.");
+  EXPECT_EQ(h.StepId(), 1);
+}
+}  // namespace
+
+namespace {
+TEST_F(skc_ProcedureTest, BlendOffersAHundredthOfTheSheetThenTheLastRadius) {
+  Open();
+  Run("sketch.Line(point1=(0.0, 0.0), point2=(20.0, 0.0))");
+  Run("sketch.Line(point1=(20.0, 0.0), point2=(20.0, 20.0))");
+  cow_List<int> const g = Named("a")->GetGeomIds();
+  Mark();
+  modC_Driver& d = Start("skcK_BlendProc");
+  EXPECT_EQ(d.StepName().Std(), "filletStep");
+  EXPECT_EQ(d.Prompt().Std(), "Fillet radius:");
+  EXPECT_EQ(d.StepAs<modC_FloatStep>()->DefaultValue(), Named("a")->DisplayOptions().sheetSize / 100.0);
+  d.Type(cow_String("3"));
+  EXPECT_EQ(d.Prompt().Std(), "Select the first entity near the end to be filleted");
+  EXPECT_EQ(d.StepAs<skcK_PickStep>()->typeFilter, 128u);
+  d.PickAt(15.0, 0.0);
+  EXPECT_EQ(d.Prompt().Std(), "Select the second entity near the end to be filleted");
+  d.PickAt(16.0, 0.0);
+  EXPECT_EQ(Warnings(), std::vector<std::string>{"Same entity was selected."});
+  ASSERT_EQ(d.StepId(), 3);
+  d.PickAt(20.0, 15.0);
+  ASSERT_EQ(Statements().size(), 1u);
+  EXPECT_EQ(Statements()[0].rfind("sketch.FilletByRadius(radius=3.0, curve1=" + G(g[0]) + ", nearPoint1=(", 0), 0u)
+      << Statements()[0];
+  EXPECT_EQ(Named("a")->NmrGeoms(), 3);
+  EXPECT_EQ(d.StepId(), 2) << "the radius stays for the next fillet";
+  driver_.reset();
+  modC_Driver& e = Start("skcK_BlendProc");
+  EXPECT_EQ(e.StepAs<modC_FloatStep>()->DefaultValue(), 3.0);
+  ExpectSameAsTyped();
+}
+
+TEST_F(skc_ProcedureTest, DeleteTakesOnlyTheKindsOfItsScopeAndKeepsIt) {
+  Open();
+  Run("sketch.Line(point1=(0.0, 0.0), point2=(20.0, 0.0))");
+  Run("sketch.Line(point1=(0.0, 10.0), point2=(20.0, 10.0))");
+  cow_List<int> const g = Named("a")->GetGeomIds();
+  auto const* line = static_cast<skc_Line const*>(Named("a")->ConstGetGeom(g[0]));
+  int const v1 = line->GetVertex1();
+  Run("sketch.ObliqueDimension(vertex1=" + V(v1) + ", vertex2=" + V(line->GetVertex2()) +
+      ", textPoint=(10.0, -5.0), value=20.0)");
+  int const dim = Named("a")->GetDimensionIds()[0];
+  Mark();
+  modC_Driver& d = Start("skcK_DeleteProc");
+  EXPECT_EQ(d.StepName().Std(), "pickStep");
+  EXPECT_EQ(d.Prompt().Std(), "Select the entities to delete ");
+  auto* pick = d.StepAs<skcK_PickStep>();
+  EXPECT_EQ(pick->entityKinds, 23u);
+  EXPECT_EQ(pick->typeFilter, 256u);
+  EXPECT_EQ(pick->BasicStep().ComboItems(cow_String("Type")),
+            (cow_List<cow_String>{cow_String("Any"), cow_String("Geometry"), cow_String("Dimensions"),
+                                  cow_String("Constraints")}));
+  pick->BasicStep().SetComboItem(cow_String("Type"), 2);
+  EXPECT_EQ(pick->entityKinds, 4u);
+  driver_.reset();
+  // Through the pick: the dimension picked, a line and a vertex handed in.
+  modC_Driver& e = Start("skcK_DeleteProc");
+  pick = e.StepAs<skcK_PickStep>();
+  pick->BasicStep().SetComboItem(cow_String("Type"), 2);
+  pick->selections.Append({4, dim, gsl_Point(10.0, -5.0, 0.0), -1, 0});
+  pick->selections.Append({2, g[1], gsl_Point(10.0, 10.0, 0.0), g[1], 0});
+  pick->selections.Append({1, v1, gsl_Point(0.0, 0.0, 0.0), -1, 0});
+  e.Procedure()->StepDoneHook(pick);
+  EXPECT_EQ(Statements(), std::vector<std::string>{"sketch.delete(objectList=(dimensions[" + std::to_string(dim) + "],))"});
+  EXPECT_EQ(Named("a")->NmrDimensions(), 0);
+  EXPECT_EQ(Named("a")->NmrGeoms(), 2);
+  // The next pass keeps the scope.
+  pick = e.StepAs<skcK_PickStep>();
+  ASSERT_NE(pick, nullptr);
+  EXPECT_EQ(e.Prompt().Std(), "Select the entities to delete. Scope:");
+  EXPECT_EQ(pick->entityKinds, 4u);
+  EXPECT_EQ(pick->BasicStep().ComboItem(cow_String("Type")), 2);
+  ExpectSameAsTyped();
+}
+
+TEST_F(skc_ProcedureTest, UndoAndRedoRunOnceOnAShownSketchAndEnd) {
+  // No sketch shown: nothing, and the mode ends.
+  int const before = Delivery().Delivered().Length();
+  modC_Driver& d = Start("skcK_UndoProc");
+  EXPECT_TRUE(d.IsEnded());
+  EXPECT_EQ(Delivery().Delivered().Length(), before);
+  driver_.reset();
+  Open();
+  Run("sketch.Line(point1=(0.0, 0.0), point2=(20.0, 0.0))");
+  Mark();
+  modC_Driver& e = Start("skcK_UndoProc");
+  EXPECT_TRUE(e.IsEnded());
+  EXPECT_EQ(Named("a")->NmrGeoms(), 0);
+  driver_.reset();
+  modC_Driver& f = Start("skcK_RedoProc");
+  EXPECT_TRUE(f.IsEnded());
+  EXPECT_EQ(Named("a")->NmrGeoms(), 1);
+  driver_.reset();
+  EXPECT_EQ(Statements(), (std::vector<std::string>{"sketch.undo()", "sketch.redo()"}));
+  // The view statement runs unjournalled.
+  int const delivered = Delivery().Delivered().Length();
+  modC_Driver& h = Start("skcK_ResetViewProc");
+  EXPECT_TRUE(h.IsEnded());
+  ASSERT_EQ(Delivery().Delivered().Length(), delivered + 1);
+  EXPECT_EQ(Delivery().Delivered()[delivered].Std(), "sketch.resetView()");
 }
 }  // namespace

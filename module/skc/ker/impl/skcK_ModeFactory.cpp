@@ -5,6 +5,7 @@
 #include "skcK_DimensionProcedure.h"
 #include "skcK_DragProcedure.h"
 #include "skcK_DrawProcedures.h"
+#include "skcK_EditProcedures.h"
 #include "skcK_ModifyDimProcedure.h"
 
 namespace {
@@ -42,6 +43,15 @@ mmgK_ModeRow const modes[] = {
     {"skcK_ConEqualRadiusProcedure", Make<skcK_ConEqualRadiusProcedure>},
     {"skcK_ModifyDimProc", Make<skcK_ModifyDimProcedure>},
     {"skcK_DragProc", Make<skcK_DragProcedure>},
+    {"skcK_DeleteProc", Make<skcK_DeleteProcedure>},
+    {"skcK_BlendProc", Make<skcK_BlendProcedure>},
+    {"skcK_TranslateProc", Make<skcK_TranslateProcedure>},
+    {"skcK_RotateProc", Make<skcK_RotateProcedure>},
+    {"skcK_ScaleProc", Make<skcK_ScaleProcedure>},
+    {"skcK_MirrorProc", Make<skcK_MirrorProcedure>},
+    {"skcK_OffsetProc", Make<skcK_OffsetProcedure>},
+    {"skcK_UndoProc", Make<skcK_UndoProcedure>},
+    {"skcK_RedoProc", Make<skcK_RedoProcedure>},
     {"skcK_LineCons2ptsProc", MakeWith<skcK_SketchLineProcedure, 1>},
     {"skcK_LineConsHorProc", MakeWith<skcK_ConsLineHorVerProc, 0>},
     {"skcK_LineConsVerProc", MakeWith<skcK_ConsLineHorVerProc, 1>},
@@ -50,6 +60,7 @@ mmgK_ModeRow const modes[] = {
     {"skcK_EllipseProc", Make<skcK_SketchEllipseProcedure>},
     {"skcK_SplineProc", Make<skcK_SplineProcedure>},
     {"skcK_SpotProc", Make<skcK_SpotProcedure>},
+    {"skcK_ResetViewProc", Make<skcK_ResetViewProcedure>},
 };
 }  // namespace
 
