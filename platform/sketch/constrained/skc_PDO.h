@@ -91,6 +91,10 @@ public:
   // and geometry (0: none).
   int dimensionVertex[2] = {0, 0};
   int dimensionGeom[2] = {0, 0};
+  // The curve a break or an extension starts from and where it was picked
+  // (0: none), which the second pick's preview works against.
+  int referenceCurve = 0;
+  gsl_Point referencePoint;
   void AnchorNthPoint(int n, gsl_Point const& p) { AnchorNth(n, skm_FromGsl(p)); }
   // Back to the state of a fresh editor (no selection, anchors, highlight
   // or rubber band; neutral filter).

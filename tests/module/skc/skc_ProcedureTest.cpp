@@ -2487,3 +2487,133 @@ TEST_F(skc_ProcedureTest, UndoAndRedoRunOnceOnAShownSketchAndEnd) {
   EXPECT_EQ(Delivery().Delivered()[delivered].Std(), "sketch.resetView()");
 }
 }  // namespace
+
+namespace {
+// ---- curves ------------------------------------------------------------------------------------
+
+// Marks a curve of the named sketch as projected from the model (draw type 1).
+void MakeBackground(char const* name, int id) {
+  skcK_GetNamedSketch(cow_String(name))->GetGeom(id)->SetDrawType(1);
+  skcK_GetToolset()->LoadSketchPDO(skcK_DO_REFRESH);
+}
+
+TEST_F(skc_ProcedureTest, BreakRefusesConstructionAndBackgroundCurvesAndBacksUpOnAFailure) {
+  Open();
+  Run("sketch.ConstructionLine(point1=(0.0, 50.0), angle=0.0)");
+  Run("sketch.Line(point1=(0.0, 0.0), point2=(20.0, 0.0))");
+  Run("sketch.Line(point1=(10.0, -10.0), point2=(10.0, 10.0))");
+  Run("sketch.Line(point1=(0.0, 30.0), point2=(20.0, 30.0))");
+  Run("sketch.Line(point1=(0.0, -30.0), point2=(20.0, -30.0))");
+  cow_List<int> const g = Named("a")->GetGeomIds();
+  MakeBackground("a", g[4]);
+  Mark();
+  modC_Driver& d = Start("skcK_BreakCurveProc");
+  EXPECT_EQ(d.StepName().Std(), "breakStep");
+  EXPECT_EQ(d.Prompt().Std(), "Select a curve to split");
+  EXPECT_EQ(d.StepAs<skcK_PickStep>()->typeFilter, 2176u);
+  for (double y : {50.0, -30.0}) {
+    cmdC_GetWIP()->ClearRecords();
+    d.PickAt(100.0 * (y > 0) + 5.0, y);
+    EXPECT_EQ(Warnings(), std::vector<std::string>{"Cannot split a construction entity or a background entity."}) << y;
+    EXPECT_EQ(d.StepId(), 1);
+    EXPECT_EQ(d.StepAs<skcK_PickStep>()->typeFilter, 2048u) << y;
+  }
+  // The same curve twice.
+  cmdC_GetWIP()->ClearRecords();
+  d.PickAt(5.0, 0.0);
+  EXPECT_EQ(d.Prompt().Std(), "Select another curve to locate the split");
+  EXPECT_EQ(skcK_GetToolset()->SketchPDO()->referenceCurve, g[1]);
+  d.PickAt(6.0, 0.0);
+  EXPECT_EQ(Warnings(), std::vector<std::string>{"Same entity was selected."});
+  EXPECT_EQ(d.StepId(), 2);
+  // A curve that never meets it: the statement fails.
+  d.PickAt(5.0, 30.0);
+  ASSERT_EQ(d.StepId(), 999);
+  EXPECT_EQ(d.FormName().Std(), "modG_ErrorForm");
+  auto const* error = d.StepAs<modC_ErrorStep>();
+  ASSERT_NE(error, nullptr);
+  EXPECT_FALSE(error->Message().Std().empty());
+  // Sent, refused, so not journalled.
+  EXPECT_TRUE(Statements().empty());
+  std::string const sent = Delivery().Delivered()[Delivery().Delivered().Length() - 1].Std();
+  EXPECT_EQ(sent.rfind("sketch.breakCurve(curve1=" + G(g[1]) + ", point1=(", 0), 0u) << sent;
+  d.Done();
+  EXPECT_EQ(d.StepId(), 2) << "the second curve picked again";
+  std::vector<skc_HitRecord> const& lit = skcK_GetToolset()->SketchPDO()->Highlighted();
+  ASSERT_EQ(lit.size(), 1u);
+  EXPECT_EQ(lit[0].id, g[1]);
+  EXPECT_EQ(skcK_GetToolset()->SketchPDO()->referenceCurve, g[1]);
+  // The crossing line: a break, then the first pick with its filter back.
+  d.PickAt(10.0, 5.0);
+  EXPECT_EQ(Named("a")->NmrGeoms(), 6);
+  EXPECT_EQ(d.StepId(), 1);
+  EXPECT_EQ(d.StepAs<skcK_PickStep>()->typeFilter, 2176u);
+}
+
+TEST_F(skc_ProcedureTest, ExtendRefusesWhatItCannotExtendAndTrimRefusesConstructions) {
+  Open();
+  Run("sketch.ConstructionLine(point1=(0.0, 50.0), angle=0.0)");
+  Run("sketch.Line(point1=(0.0, 0.0), point2=(8.0, 0.0))");
+  Run("sketch.Line(point1=(10.0, -10.0), point2=(10.0, 10.0))");
+  Run("sketch.CircleByCenterPerimeter(center=(50.0, 0.0), point1=(53.0, 0.0))");
+  Run("sketch.Line(point1=(0.0, -30.0), point2=(20.0, -30.0))");
+  cow_List<int> const g = Named("a")->GetGeomIds();
+  MakeBackground("a", g[4]);
+  Mark();
+  modC_Driver& d = Start("skcK_ExtendCurveProc");
+  EXPECT_EQ(d.StepName().Std(), "extendStep");
+  EXPECT_EQ(d.Prompt().Std(), "Select a curve to trim/extend (Select a curve near the portion to be kept/extended)");
+  struct Row {
+    double x, y;
+    char const* warning;
+  };
+  Row const rows[] = {{105.0, 50.0, "Cannot trim or extend a construction entity, a background entity, or a spline."},
+                      {5.0, -30.0, "Cannot trim or extend a construction entity, a background entity, or a spline."},
+                      {47.0, 0.0, "Cannot extend a closed entity. Use Auto-Trim to trim this entity."}};
+  for (Row const& r : rows) {
+    cmdC_GetWIP()->ClearRecords();
+    d.PickAt(r.x, r.y);
+    EXPECT_EQ(Warnings(), std::vector<std::string>{r.warning}) << r.x;
+    EXPECT_EQ(d.StepAs<skcK_PickStep>()->typeFilter, 2048u);
+  }
+  cmdC_GetWIP()->ClearRecords();
+  d.PickAt(7.0, 0.0);
+  EXPECT_EQ(d.Prompt().Std(), "Select a curve up to which to trim/extend");
+  d.PickAt(6.0, 0.0);
+  EXPECT_EQ(Warnings(), std::vector<std::string>{"Same entity was selected."});
+  EXPECT_EQ(d.Prompt().Std(), "Select a curve up to which to trim/extend");
+  d.PickAt(10.0, 5.0);
+  ASSERT_EQ(Statements().size(), 1u);
+  EXPECT_EQ(Ends(Named("a"), g[1]), "(0,0)-(10,0)");
+  EXPECT_EQ(d.StepId(), 1);
+  driver_.reset();
+  // Trim: a construction entity warns and the same pick runs again.
+  Mark();
+  modC_Driver& t = Start("skcK_TrimCurveProc");
+  EXPECT_EQ(t.StepName().Std(), "pick1Step");
+  EXPECT_EQ(t.Prompt().Std(), "Select the segment of a curve to delete");
+  modC_Step const* pick = t.Step();
+  t.PickAt(105.0, 50.0);
+  EXPECT_EQ(Warnings(), std::vector<std::string>{"Cannot trim a construction entity or a background entity."});
+  EXPECT_EQ(t.Step(), pick);
+  EXPECT_TRUE(Statements().empty());
+  EXPECT_EQ(Named("a")->NmrGeoms(), 5);
+  // A segment of the crossed line goes.
+  t.PickAt(10.0, 8.0);
+  ASSERT_EQ(Statements().size(), 1u);
+  EXPECT_EQ(Statements()[0].rfind("sketch.autoTrimCurve(curve1=" + G(g[2]) + ", point1=(", 0), 0u) << Statements()[0];
+  ExpectSameAsTyped();
+  driver_.reset();
+  // A spline is never extended (on a sketch of its own, solved once).
+  Open("s");
+  Run("sketch.Spline(points=((0.0, 0.0), (10.0, 5.0), (20.0, 0.0)))");
+  modC_Driver& e = Start("skcK_ExtendCurveProc");
+  skm_Point on;
+  double away = 0.0;
+  ASSERT_TRUE(Named("s")->ConstGetGeom(Named("s")->GetGeomIds()[0])->FindClosestDistance(skm_Point(5.0, 3.0, 0.0), on, away));
+  cmdC_GetWIP()->ClearRecords();
+  e.PickAt(on.X(), on.Y());
+  EXPECT_EQ(Warnings(),
+            std::vector<std::string>{"Cannot trim or extend a construction entity, a background entity, or a spline."});
+}
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include "mmgK_ModeFactory.h"
 #include "skcK_ConstraintProcedures.h"
+#include "skcK_CurveProcedures.h"
 #include "skcK_DimensionProcedure.h"
 #include "skcK_DragProcedure.h"
 #include "skcK_DrawProcedures.h"
@@ -60,7 +61,10 @@ mmgK_ModeRow const modes[] = {
     {"skcK_EllipseProc", Make<skcK_SketchEllipseProcedure>},
     {"skcK_SplineProc", Make<skcK_SplineProcedure>},
     {"skcK_SpotProc", Make<skcK_SpotProcedure>},
+    {"skcK_TrimCurveProc", Make<skcK_TrimCurveProcedure>},
+    {"skcK_ExtendCurveProc", Make<skcK_ExtendCurveProcedure>},
     {"skcK_ResetViewProc", Make<skcK_ResetViewProcedure>},
+    {"skcK_BreakCurveProc", Make<skcK_BreakCurveProcedure>},
 };
 }  // namespace
 
