@@ -35,6 +35,8 @@ public:
   virtual bool SuppressRubberBandHook() { return false; }
   virtual void PickOptionHook(int) {}
 
+  // The in-plane rotation of the open sketch's placement, in degrees.
+  static double SketchRotation();
   // The 29 modes that never show the warning.
   static bool IsExemptMode(cow_String const& mode);
   static constexpr int warningStepId = modC_DependentWarning::stepId;

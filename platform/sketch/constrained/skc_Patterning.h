@@ -22,6 +22,18 @@ public:
   // spaces them evenly round it).
   bool CreateRadialPattern(omi_BlkBitVect const& geoms, int number, double totalAngle, gsl_Point const& centre,
                            omi_BlkBitVect const& vertices, bool);
+  // Whether the scripting patterns take these values: 2 to 1000 instances
+  // over -360 to 360 degrees; 1 to 1000 a direction, not both 1, spacings
+  // from 1e-05 to 1e6.
+  static bool RadialInRange(int number, double totalAngle) {
+    return number >= 2 && number <= 1000 && totalAngle >= -360.0 && totalAngle <= 360.0;
+  }
+  static bool LinearInRange(int number1, double spacing1, int number2, double spacing2) {
+    auto count = [](int n) { return n >= 1 && n <= 1000; };
+    auto spacing = [](double d) { return d >= 0.00001 && d <= 1000000.0; };
+    return count(number1) && count(number2) && !(number1 == 1 && number2 == 1) && spacing(spacing1) &&
+           spacing(spacing2);
+  }
   // The geometry ids the last pattern made, in order.
   cow_List<int> const& MadeIds() const { return made_; }
 

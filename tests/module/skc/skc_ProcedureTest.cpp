@@ -34,11 +34,14 @@
 #include "skcK_DragProcedure.h"
 #include "skcK_DrawProcedures.h"
 #include "skcK_EditProcedures.h"
+#include "skcK_PatternProcedures.h"
+#include "skcK_CurveProcedures.h"
 #include "skcK_ModeFactory.h"
 #include "skcK_PickStep.h"
 #include "skcK_PointStep.h"
 #include "skcK_ReposUtils.h"
 #include "skcK_Toolset.h"
+#include "skc_Factories.h"
 #include "skc_PDO.h"
 #include "skc_SessionOptions.h"
 #include "tst_Embed.h"
@@ -99,6 +102,8 @@ protected:
     skcK_OffsetProcedure::lastSketchStamp = 0;
     skcK_OffsetProcedure::flipped = false;
     skcK_OffsetProcedure::filletCorners = false;
+    skcK_RadialPatternProcedure::lastSketchStamp = skcK_LinearPatternProcedure::lastSketchStamp = 0;
+    skcK_LinearPatternProcedure::angle1 = skcK_LinearPatternProcedure::angle2 = 0.0;
   }
   void TearDown() override {
     driver_.reset();
@@ -2615,5 +2620,222 @@ TEST_F(skc_ProcedureTest, ExtendRefusesWhatItCannotExtendAndTrimRefusesConstruct
   e.PickAt(on.X(), on.Y());
   EXPECT_EQ(Warnings(),
             std::vector<std::string>{"Cannot trim or extend a construction entity, a background entity, or a spline."});
+}
+}  // namespace
+
+namespace {
+// ---- patterns --------------------------------------------------------------------------------
+
+TEST_F(skc_ProcedureTest, ARadialPatternOffersItsDefaultsOnANewSketchAndTheLastValuesAfter) {
+  Open();
+  Run("sketch.Line(point1=(10.0, 0.0), point2=(20.0, 0.0))");
+  int const line = Named("a")->GetGeomIds()[0];
+  Mark();
+  modC_Driver& d = Start("skcK_RadialPatternProc");
+  auto* proc = dynamic_cast<skcK_RadialPatternProcedure*>(d.Procedure());
+  ASSERT_NE(proc, nullptr);
+  EXPECT_EQ(skcK_GetToolset()->radialPatternProc, proc);
+  EXPECT_EQ(d.Prompt().Std(), "Select the entities to pattern");
+  d.PickAt(15.0, 0.0, modC_PICK_ADD);
+  d.Done();
+  EXPECT_EQ(d.FormName().Std(), "sktG_RadialPatternForm");
+  EXPECT_EQ(d.Prompt().Std(), "Fill out the Radial Pattern dialog");
+  auto const* command = dynamic_cast<GKTCommand const*>(d.StepAs<modC_DialogStep>()->Commands()[0]);
+  ASSERT_NE(command, nullptr);
+  EXPECT_EQ(command->Keyword(cow_String("nmrInstances"))->Number(), 5.0);
+  EXPECT_EQ(command->Keyword(cow_String("totalAngle"))->Number(), 360.0);
+  EXPECT_EQ(command->Keyword(cow_String("preview"))->Number(), 1.0);
+  // The centre from its companion, while the pattern waits.
+  {
+    modC_Driver centre;
+    ASSERT_TRUE(centre.StartMode("skc", "skcK_PatternCenterProc"));
+    EXPECT_EQ(centre.Prompt().Std(), "Pick a point for the center of the pattern");
+    centre.PickPoint(0.0, 10.0);
+    EXPECT_TRUE(centre.IsEnded());
+  }
+  EXPECT_EQ(proc->Centre().Y(), 10.0);
+  d.SetKeyword(cow_String("nmrInstances"), 4.0);
+  EXPECT_EQ(proc->PreviewsBuilt(), 1);
+  EXPECT_EQ(proc->WorkingCopy()->NmrGeoms(), 4);
+  EXPECT_EQ(Named("a")->NmrGeoms(), 1);
+  // A count the statement refuses builds no preview.
+  d.SetKeyword(cow_String("nmrInstances"), 5000.0);
+  EXPECT_EQ(proc->PreviewsBuilt(), 1);
+  EXPECT_EQ(skcK_GetToolset()->SketchPDO()->Sketch(), Named("a"));
+  d.SetKeyword(cow_String("nmrInstances"), 4.0);
+  EXPECT_TRUE(Statements().empty()) << "previews send nothing";
+  d.SubmitForm();
+  EXPECT_TRUE(d.IsEnded());
+  EXPECT_EQ(Statements(), std::vector<std::string>{"sketch.radialPattern(geomList=(" + G(line) +
+                                                   ",), vertexList=(), number=4, totalAngle=360.0, centerPoint=(0.0, 10.0))"});
+  EXPECT_EQ(Named("a")->NmrGeoms(), 4);
+  driver_.reset();
+  EXPECT_EQ(skcK_GetToolset()->radialPatternProc, nullptr);
+  // The same sketch: the last values.
+  modC_Driver& e = Start("skcK_RadialPatternProc");
+  e.PickAt(15.0, 0.0, modC_PICK_ADD);
+  e.Done();
+  command = dynamic_cast<GKTCommand const*>(e.StepAs<modC_DialogStep>()->Commands()[0]);
+  EXPECT_EQ(command->Keyword(cow_String("nmrInstances"))->Number(), 4.0);
+  driver_.reset();
+  // Without a radial pattern the centre has nowhere to go.
+  Mark();
+  modC_Driver& c = Start("skcK_PatternCenterProc");
+  c.PickPoint(1.0, 1.0);
+  EXPECT_TRUE(c.IsEnded());
+  EXPECT_EQ(Warnings(), std::vector<std::string>{"No radial pattern is running: its center cannot be set."});
+  driver_.reset();
+  skcK_GetToolset()->ShutDown();
+  skcK_GetToolset()->Disappear();
+  // Another sketch: the defaults again.
+  Open("b");
+  Run("sketch.Line(point1=(10.0, 0.0), point2=(20.0, 0.0))");
+  modC_Driver& f = Start("skcK_RadialPatternProc");
+  f.PickAt(15.0, 0.0, modC_PICK_ADD);
+  f.Done();
+  command = dynamic_cast<GKTCommand const*>(f.StepAs<modC_DialogStep>()->Commands()[0]);
+  EXPECT_EQ(command->Keyword(cow_String("nmrInstances"))->Number(), 5.0);
+  EXPECT_EQ(command->Keyword(cow_String("totalAngle"))->Number(), 360.0);
+}
+
+TEST_F(skc_ProcedureTest, DirectionsFoldTheirAnglesAndRefuseTheOtherDirection) {
+  Open();
+  Run("sketch.Line(point1=(0.0, 0.0), point2=(-10.0, 10.0))");   // 135 degrees
+  Run("sketch.Line(point1=(30.0, 10.0), point2=(30.0, 0.0))");   // pointing down
+  Run("sketch.Line(point1=(50.0, 10.0), point2=(60.0, 0.0))");   // -45 degrees
+  Run("sketch.Line(point1=(0.0, -20.0), point2=(10.0, -20.0))"); // along x
+  struct Row {
+    int direction;
+    double x, y;
+    double angle;
+  };
+  Row const rows[] = {{1, -5.0, 5.0, -45.0}, {1, 30.0, 5.0, 90.0}, {2, 55.0, 5.0, 135.0}, {2, 5.0, -20.0, 180.0}};
+  for (Row const& r : rows) {
+    skcK_LinearPatternProcedure::angle1 = 10.0;
+    skcK_LinearPatternProcedure::angle2 = 100.0;
+    modC_Driver d;
+    ASSERT_TRUE(d.StartMode("skc", r.direction == 1 ? "skcK_PatternDir1Proc" : "skcK_PatternDir2Proc"));
+    EXPECT_EQ(d.StepName().Std(), "pick1Step");
+    EXPECT_EQ(d.Prompt().Std(), "Select a line for direction " + std::to_string(r.direction) + " of the pattern");
+    d.PickAt(r.x, r.y);
+    EXPECT_TRUE(d.IsEnded());
+    EXPECT_NEAR(r.direction == 1 ? skcK_LinearPatternProcedure::angle1 : skcK_LinearPatternProcedure::angle2, r.angle,
+                1e-9)
+        << r.x;
+  }
+  // Direction 1 along direction 2 (90 degrees): refused, no angle changes.
+  skcK_LinearPatternProcedure::angle1 = 0.0;
+  skcK_LinearPatternProcedure::angle2 = 90.0;
+  modC_Driver& d = Start("skcK_PatternDir1Proc");
+  d.PickAt(30.0, 5.0);
+  ASSERT_EQ(d.Procedure()->StepErrors().size(), 1u);
+  EXPECT_EQ(d.Procedure()->StepErrors()[0].Std(), "The angle for Direction 1 cannot be the same as the angle for Direction 2.");
+  EXPECT_EQ(skcK_LinearPatternProcedure::angle1, 0.0);
+  EXPECT_EQ(skcK_LinearPatternProcedure::angle2, 90.0);
+}
+
+TEST_F(skc_ProcedureTest, ALinearPatternTakesTheSketchTurnAndLimitsItsPreview) {
+  // Turns of 30 (its sine 0.5) and 120 degrees, flip 1 off and on.
+  struct Row {
+    double turn;
+    bool flip;
+    char const* angle1;
+  };
+  Row const rows[] = {{30.0, false, "angle1=30.0,"}, {30.0, true, "angle1=210.0,"}, {120.0, false, "angle1=120.0,"}};
+  int i = 0;
+  for (Row const& r : rows) {
+    std::string const name = "t" + std::to_string(i++);
+    OpenTurned(name.c_str(), r.turn);
+    Run("sketch.Line(point1=(0.0, 0.0), point2=(5.0, 0.0))");
+    Mark();
+    modC_Driver& d = Start("skcK_LinearPatternProc");
+    // Picks are made in the model, where the turned sketch lies.
+    gp_Pnt const at = gp_Pnt(2.5, 0.0, 0.0).Transformed(Named(name.c_str())->GetTransform());
+    d.PickAt(at.X(), at.Y(), modC_PICK_ADD);
+    d.Done();
+    EXPECT_EQ(d.FormName().Std(), "sktG_LinearPatternForm");
+    EXPECT_EQ(d.Prompt().Std(), "Fill out the Linear Pattern dialog");
+    if (r.flip) d.SetKeyword(cow_String("flipDir1"), 1.0);
+    d.SubmitForm();
+    ASSERT_EQ(Statements().size(), 1u) << r.turn;
+    EXPECT_NE(Statements()[0].find(r.angle1), std::string::npos) << Statements()[0];
+    EXPECT_EQ(Named(name.c_str())->NmrGeoms(), 6);
+    driver_.reset();
+    skcK_GetToolset()->ShutDown();
+    skcK_GetToolset()->Disappear();
+  }
+  // 1000 geometries preview; 1001 switch the preview off for later runs.
+  for (int count : {1000, 1001}) {
+    std::string const name = "n" + std::to_string(count);
+    Open(name.c_str());
+    skc_Sketch& s = *skcK_GetNamedSketch(cow_String(name.c_str()));
+    skc_GeomFactory draw(&s);
+    for (int k = 0; k < count; ++k) draw.CreateLine(gsl_Point(0.0, 2.0 * k, 0), gsl_Point(1.0, 2.0 * k, 0));
+    skcK_GetToolset()->LoadSketchPDO(skcK_DO_REFRESH);
+    Mark();
+    modC_Driver& d = Start("skcK_LinearPatternProc");
+    auto* proc = dynamic_cast<skcK_LinearPatternProcedure*>(d.Procedure());
+    d.PickAt(0.5, 0.0, modC_PICK_ADD);
+    d.Done();
+    d.SetKeyword(cow_String("nmrInstancesDir1"), 2.0);
+    if (count == 1000) {
+      EXPECT_TRUE(Warnings().empty());
+      EXPECT_EQ(proc->PreviewsBuilt(), 1);
+    } else {
+      EXPECT_EQ(Warnings(), std::vector<std::string>{"Sketch is too large, preview is disabled."});
+      EXPECT_EQ(proc->PreviewsBuilt(), 0);
+      EXPECT_FALSE(skcK_LinearPatternProcedure::preview);
+    }
+    driver_.reset();
+    if (count == 1001) {
+      modC_Driver& e = Start("skcK_LinearPatternProc");
+      e.PickAt(0.5, 0.0, modC_PICK_ADD);
+      e.Done();
+      auto const* command = dynamic_cast<GKTCommand const*>(e.StepAs<modC_DialogStep>()->Commands()[0]);
+      EXPECT_EQ(command->Keyword(cow_String("preview"))->Number(), 0.0);
+    }
+    driver_.reset();
+    skcK_GetToolset()->ShutDown();
+    skcK_GetToolset()->Disappear();
+  }
+}
+}  // namespace
+
+namespace {
+TEST_F(skc_ProcedureTest, TheFactoryMakesTheDimensionDragEditCurveAndPatternModes) {
+  struct Row {
+    char const* mode;
+    bool (*is)(modC_Procedure*);
+  };
+#define ROW(mode, cls) {mode, [](modC_Procedure* p) { return dynamic_cast<cls*>(p) != nullptr; }}
+  Row const rows[] = {ROW("skcK_DimensionProcedure", skcK_DimensionProcedure),
+                      ROW("skcK_DragProc", skcK_DragProcedure),
+                      ROW("skcK_DeleteProc", skcK_DeleteProcedure),
+                      ROW("skcK_BlendProc", skcK_BlendProcedure),
+                      ROW("skcK_TranslateProc", skcK_TranslateProcedure),
+                      ROW("skcK_RotateProc", skcK_RotateProcedure),
+                      ROW("skcK_ScaleProc", skcK_ScaleProcedure),
+                      ROW("skcK_MirrorProc", skcK_MirrorProcedure),
+                      ROW("skcK_OffsetProc", skcK_OffsetProcedure),
+                      ROW("skcK_UndoProc", skcK_UndoProcedure),
+                      ROW("skcK_RedoProc", skcK_RedoProcedure),
+                      ROW("skcK_TrimCurveProc", skcK_TrimCurveProcedure),
+                      ROW("skcK_ExtendCurveProc", skcK_ExtendCurveProcedure),
+                      ROW("skcK_ResetViewProc", skcK_ResetViewProcedure),
+                      ROW("skcK_BreakCurveProc", skcK_BreakCurveProcedure),
+                      ROW("skcK_LinearPatternProc", skcK_LinearPatternProcedure),
+                      ROW("skcK_RadialPatternProc", skcK_RadialPatternProcedure),
+                      ROW("skcK_PatternDir1Proc", skcK_PatternDirProcedure),
+                      ROW("skcK_PatternDir2Proc", skcK_PatternDirProcedure),
+                      ROW("skcK_PatternCenterProc", skcK_PatternCenterProcedure)};
+#undef ROW
+  for (Row const& r : rows) {
+    std::unique_ptr<modC_Procedure> p(factory_->MakeProcedure(cow_String(r.mode)));
+    ASSERT_NE(p, nullptr) << r.mode;
+    EXPECT_TRUE(r.is(p.get())) << r.mode;
+    EXPECT_EQ(p->ModeName().Std(), r.mode);
+    if (auto* dir = dynamic_cast<skcK_PatternDirProcedure*>(p.get()))
+      EXPECT_EQ(dir->Direction(), r.mode[15] == '1' ? 1 : 2) << r.mode;
+  }
 }
 }  // namespace

@@ -1,5 +1,6 @@
 #include "skcK_BaseProcedure.h"
 
+#include <cmath>
 #include <string>
 
 #include "atr_Translate.h"
@@ -65,6 +66,16 @@ bool skcK_BaseProcedure::IsExemptMode(cow_String const& mode) {
   for (char const* m : exemptModes)
     if (name == m) return true;
   return false;
+}
+
+double skcK_BaseProcedure::SketchRotation() {
+  skc_Sketch const* s = skcK_GetToolset()->GetSketch();
+  if (!s) return 0.0;
+  // Sine and cosine both: the sine alone reads 120 degrees as 60.
+  gp_Trsf const& t = s->GetTransform();
+  double const degrees = std::atan2(t.Value(2, 1), t.Value(1, 1)) * 180.0 / 3.141592653589793;
+  // To a billionth of a degree, so that a turn of 30 is written 30.0.
+  return std::round(degrees * 1e9) / 1e9;
 }
 
 skcK_SketchCmd skcK_BaseProcedure::Writer() { return skcK_GetToolset()->Command(); }

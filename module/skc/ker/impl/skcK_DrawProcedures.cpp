@@ -37,13 +37,6 @@ skc_Sketch const* skcK_DrawProcedure::Sketch() { return skcK_GetToolset()->GetSk
 
 bool skcK_DrawProcedure::Implied() { return omi_Singleton<skc_SessionOptions>::Instance()->addImpliedConstraints; }
 
-double skcK_DrawProcedure::SketchRotation() {
-  skc_Sketch const* s = Sketch();
-  if (!s) return 0.0;
-  // Sine and cosine both: the sine alone reads 120 degrees as 60.
-  gp_Trsf const& t = s->GetTransform();
-  return std::atan2(t.Value(2, 1), t.Value(1, 1)) * 180.0 / 3.141592653589793;
-}
 
 skcK_PointStep* skcK_DrawProcedure::NewPointStep(int mode, int id, char const* prompt, gsl_Point const* anchor1,
                                                  gsl_Point const* anchor2, gsl_Vector const* direction) {

@@ -18,8 +18,6 @@ class skc_Sketch;
 // made, and the attaching of a new vertex to the geometry it was placed on.
 class skcK_DrawProcedure : public skcK_BaseProcedure {
 public:
-  // The in-plane rotation of the sketch's placement, in degrees.
-  static double SketchRotation();
   // The default angle the angled construction line offers.
   static double defaultAngle;
 

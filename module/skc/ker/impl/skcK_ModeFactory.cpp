@@ -8,6 +8,7 @@
 #include "skcK_DrawProcedures.h"
 #include "skcK_EditProcedures.h"
 #include "skcK_ModifyDimProcedure.h"
+#include "skcK_PatternProcedures.h"
 
 namespace {
 template <class P>
@@ -65,6 +66,11 @@ mmgK_ModeRow const modes[] = {
     {"skcK_ExtendCurveProc", Make<skcK_ExtendCurveProcedure>},
     {"skcK_ResetViewProc", Make<skcK_ResetViewProcedure>},
     {"skcK_BreakCurveProc", Make<skcK_BreakCurveProcedure>},
+    {"skcK_LinearPatternProc", Make<skcK_LinearPatternProcedure>},
+    {"skcK_RadialPatternProc", Make<skcK_RadialPatternProcedure>},
+    {"skcK_PatternDir1Proc", MakeWith<skcK_PatternDirProcedure, 1>},
+    {"skcK_PatternDir2Proc", MakeWith<skcK_PatternDirProcedure, 2>},
+    {"skcK_PatternCenterProc", Make<skcK_PatternCenterProcedure>},
 };
 }  // namespace
 
