@@ -2839,3 +2839,51 @@ TEST_F(skc_ProcedureTest, TheFactoryMakesTheDimensionDragEditCurveAndPatternMode
   }
 }
 }  // namespace
+
+namespace {
+TEST_F(skc_ProcedureTest, OffsetBacksOutOfItsPreviewAndTakesTheFilletToggle) {
+  Open();
+  Run("sketch.Line(point1=(0.0, 0.0), point2=(20.0, 0.0))");
+  Run("sketch.Line(point1=(20.0, 0.0), point2=(20.0, 20.0))");
+  cow_List<int> const g = Named("a")->GetGeomIds();
+  Mark();
+  modC_Driver& d = Start("skcK_OffsetProc");
+  auto* proc = dynamic_cast<skcK_OffsetProcedure*>(d.Procedure());
+  auto* pick = d.StepAs<skcK_PickStep>();
+  pick->BasicStep().SetToggle(cow_String("Fillet Corners"), true);
+  d.PickAt(10.0, 0.0, modC_PICK_ADD);
+  d.PickAt(20.0, 10.0, modC_PICK_ADD);
+  d.Done();
+  EXPECT_TRUE(skcK_OffsetProcedure::filletCorners);
+  d.Type(cow_String("2"));
+  ASSERT_EQ(d.StepId(), 3);
+  int const previewed = proc->WorkingCopy()->NmrGeoms();
+  EXPECT_GT(previewed, 2);
+  // Backing out of the side question drops the preview.
+  ASSERT_TRUE(d.Backup());
+  EXPECT_EQ(d.StepId(), 2);
+  EXPECT_EQ(proc->WorkingCopy()->NmrGeoms(), 2);
+  d.Type(cow_String("2"));
+  EXPECT_EQ(proc->WorkingCopy()->NmrGeoms(), previewed);
+  d.Press(0);
+  ASSERT_EQ(Statements().size(), 1u);
+  EXPECT_NE(Statements()[0].find("filletCorners="), std::string::npos) << Statements()[0];
+  EXPECT_EQ(Named("a")->NmrGeoms(), previewed);
+  ExpectSameAsTyped();
+}
+
+TEST_F(skc_ProcedureTest, AFailingFilletShowsItsReportAndWaits) {
+  Open();
+  Run("sketch.Line(point1=(0.0, 0.0), point2=(20.0, 0.0))");
+  Run("sketch.Line(point1=(0.0, 10.0), point2=(20.0, 10.0))");
+  Mark();
+  modC_Driver& d = Start("skcK_BlendProc");
+  d.Type(cow_String("2"));
+  d.PickAt(15.0, 0.0);
+  d.PickAt(15.0, 10.0);
+  ASSERT_EQ(d.Procedure()->StepErrors().size(), 1u);
+  EXPECT_FALSE(d.Procedure()->StepErrors()[0].Std().empty());
+  EXPECT_TRUE(Statements().empty());
+  EXPECT_EQ(Named("a")->NmrGeoms(), 2);
+}
+}  // namespace
