@@ -68,15 +68,30 @@ void Open(int n) {
   t->RefreshSketchPDO(cow_String("M"), s.GetID());
 }
 
-void Drag(benchmark::State& state) {
-  Start();
-  int const n = int(state.range(0));
+// The scene, the sketch of n rectangles and the drag procedure running on
+// it, for one benchmark; gone with it.
+struct DragRun {
+  explicit DragRun(int n) : before(gcu_SetCurrentScene(&scene)) {
+    Start();
+    Open(n);
+    d.StartMode("skc", "skcK_DragProc");
+  }
+  ~DragRun() {
+    d.Cancel();
+    skcK_GetToolset()->ShutDown();
+    skcK_GetToolset()->Disappear();
+    gcu_SetCurrentScene(before);
+  }
   gdy_Scene scene;
-  gdy_Scene* before = gcu_SetCurrentScene(&scene);
+  gdy_Scene* before;
   skcK_ModeFactory factory;
-  Open(n);
   modC_Driver d;
-  d.StartMode("skc", "skcK_DragProc");
+};
+
+void Drag(benchmark::State& state) {
+  int const n = int(state.range(0));
+  DragRun run(n);
+  modC_Driver& d = run.d;
   auto const* proc = dynamic_cast<skcK_DragProcedure const*>(d.Procedure());
   skcK_GetToolset()->SketchPDO()->gridSnap = false;
   // The corner of the last rectangle, grabbed.
@@ -95,10 +110,6 @@ void Drag(benchmark::State& state) {
   if (proc->Path().Length() < kMotions) state.SkipWithError("the corner did not follow the cursor");
   state.SetItemsProcessed(motions);
   state.counters["clusters"] = double(clusters) / double(motions);
-  d.Cancel();
-  skcK_GetToolset()->ShutDown();
-  skcK_GetToolset()->Disappear();
-  gcu_SetCurrentScene(before);
 }
 void BM_DragMotionCold(benchmark::State& state) { Drag(state); }
 void BM_DragMotionSteady(benchmark::State& state) { Drag(state); }
@@ -109,14 +120,9 @@ BENCHMARK(BM_DragMotionSteady)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::k
 // go (the dragEntity statement run on the open sketch, and the next pass's
 // fresh working copy, solved whole).
 void BM_DragWhole(benchmark::State& state) {
-  Start();
   int const n = int(state.range(0));
-  gdy_Scene scene;
-  gdy_Scene* before = gcu_SetCurrentScene(&scene);
-  skcK_ModeFactory factory;
-  Open(n);
-  modC_Driver d;
-  d.StartMode("skc", "skcK_DragProc");
+  DragRun run(n);
+  modC_Driver& d = run.d;
   double const x0 = 20.0 * ((n - 1) % 40) + 5.0, y0 = 10.0 * ((n - 1) / 40);
   long const mark = cmdK_CommandDeliveryRole::Instance().Journalled().Length();
   double x = x0;
@@ -132,10 +138,6 @@ void BM_DragWhole(benchmark::State& state) {
   long const statements = cmdK_CommandDeliveryRole::Instance().Journalled().Length() - mark;
   if (statements != long(state.iterations())) state.SkipWithError("one statement a drag was not sent");
   state.SetItemsProcessed(state.iterations() * kMotions);
-  d.Cancel();
-  skcK_GetToolset()->ShutDown();
-  skcK_GetToolset()->Disappear();
-  gcu_SetCurrentScene(before);
 }
 BENCHMARK(BM_DragWhole)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
 }  // namespace

@@ -200,16 +200,8 @@ void modC_Driver::DragTo(double x, double y) {
   input->CursorMoved();
 }
 
-void modC_Driver::LetGo(double x, double y) {
-  modC_PickMethodInput* input = nullptr;
-  modC_PickMethod& m = PickMethodOf(input);
-  float sx, sy;
-  ScreenPoint(x, y, sx, sy);
-  m.SetLocation(sx, sy);
-  m.SetDraggingArea(false);
-  m.SetAction(modC_PICK_NEW);
-  input->PickChanged();
-}
+// Let go, the button's last motion is a new pick there.
+void modC_Driver::LetGo(double x, double y) { PickAt(x, y, modC_PICK_NEW); }
 
 void modC_Driver::Act(int action) {
   modC_PickMethodInput* input = nullptr;

@@ -4,6 +4,8 @@
 // dependent features, the midpoint constraint of a vertex placed on the
 // middle of a line or arc, the hooks through which the pick and point
 // steps report to their procedure, and a viewport expose when it goes.
+#include <memory>
+
 #include "gsl_Geometry.h"
 #include "modC_DependentWarning.h"
 #include "modC_Procedure.h"
@@ -11,6 +13,7 @@
 #include "skcK_SketchCmd.h"
 
 class skc_Geom;
+class skc_Sketch;
 class skc_Vertex;
 
 class skcK_BaseProcedure : public modC_PickProcedure {
@@ -35,6 +38,12 @@ public:
   virtual bool SuppressRubberBandHook() { return false; }
   virtual void PickOptionHook(int) {}
 
+  // Shows the sketch (or a procedure's working copy of it) in the
+  // viewport: the display rebuilt, the viewport exposed.
+  static void ShowSketch(skc_Sketch const* sketch, bool workingCopy);
+  // A working copy of the session's sketch (looked up by name), solved
+  // when asked, and shown; null (the named sketch shown) without one.
+  static std::unique_ptr<skc_Sketch> ShowNewWorkingCopy(bool evaluate);
   // The in-plane rotation of the open sketch's placement, in degrees.
   static double SketchRotation();
   // The 29 modes that never show the warning.

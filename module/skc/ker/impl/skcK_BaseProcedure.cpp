@@ -9,7 +9,9 @@
 #include "omi_Singleton.h"
 #include "modC_DependentWarning.h"
 #include "skcK_LabelMap.h"
+#include "skcK_ReposUtils.h"
 #include "skcK_Toolset.h"
+#include "skcK_Utils.h"
 #include "skc_PDO.h"
 #include "skc_SessionOptions.h"
 
@@ -66,6 +68,25 @@ bool skcK_BaseProcedure::IsExemptMode(cow_String const& mode) {
   for (char const* m : exemptModes)
     if (name == m) return true;
   return false;
+}
+
+void skcK_BaseProcedure::ShowSketch(skc_Sketch const* sketch, bool workingCopy) {
+  if (skc_PDO* pdo = skcK_Utils::GetCurrentSketchPDO()) {
+    if (workingCopy)
+      pdo->ShowWorkingCopy(sketch);
+    else
+      pdo->SetSketch(sketch);
+    pdo->Rebuild();
+  }
+  if (gdy_Scene* scene = gcu_GetCurrentScene(true)) scene->ExposeVP();
+}
+
+std::unique_ptr<skc_Sketch> skcK_BaseProcedure::ShowNewWorkingCopy(bool evaluate) {
+  skc_Sketch const* named = skcK_GetNamedConstSketch(skcK_GetToolset()->GetSketchName());
+  std::unique_ptr<skc_Sketch> copy = named ? named->Copy() : nullptr;
+  if (copy && evaluate) copy->Evaluate(0);
+  ShowSketch(copy ? copy.get() : named, copy != nullptr);
+  return copy;
 }
 
 double skcK_BaseProcedure::SketchRotation() {

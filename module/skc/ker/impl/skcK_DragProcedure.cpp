@@ -32,19 +32,13 @@ skcK_DragProcedure::~skcK_DragProcedure() {
 void skcK_DragProcedure::Start(omu_Primitive const*) { NewPass(); }
 
 void skcK_DragProcedure::NewPass() {
-  skc_Sketch const* named = skcK_GetNamedConstSketch(skcK_GetToolset()->GetSketchName());
   path_ = cow_List<gsl_Point>();
   grab_.reset();
   grabbed_ = false;
-  std::unique_ptr<skc_Sketch> copy = named ? named->Copy() : nullptr;
-  if (copy) copy->Evaluate(0);
-  if (skc_PDO* pdo = skcK_Utils::GetCurrentSketchPDO()) {
-    if (copy) pdo->ShowWorkingCopy(copy.get());
-    pdo->pickPreselection = false;
-    pdo->Rebuild();
-  }
+  if (skc_PDO* pdo = skcK_Utils::GetCurrentSketchPDO()) pdo->pickPreselection = false;
+  // The old copy goes once the new one is shown.
+  std::unique_ptr<skc_Sketch> copy = ShowNewWorkingCopy(true);
   copy_ = std::move(copy);
-  Expose();
   pick_ = new skcK_PickStep(SketchModeType(0), 7, true, 1, 0, true);
   pick_->SetHookProcedure(this);
   pick_->SetWaitForDisambiguation(false);

@@ -28,18 +28,6 @@ skc_HitRecord const* FirstOf(modC_Step* step) {
   return pick && pick->selections.Length() > 0 ? &pick->GetSelection(0) : nullptr;
 }
 
-// Shows `sketch` in the viewport.
-void Show(skc_Sketch const* sketch, bool workingCopy) {
-  if (skc_PDO* pdo = skcK_Utils::GetCurrentSketchPDO()) {
-    if (workingCopy)
-      pdo->ShowWorkingCopy(sketch);
-    else
-      pdo->SetSketch(sketch);
-    pdo->Rebuild();
-  }
-  if (gdy_Scene* scene = gcu_GetCurrentScene(true)) scene->ExposeVP();
-}
-
 modC_FloatStep* Value(modC_Procedure* p, double value, int id, char const* name, double lower, double upper,
                       char const* prompt) {
   auto* step = new modC_FloatStep(p, value, id, name, lower, upper, true, true, false);
@@ -204,12 +192,6 @@ void skcK_TransformProcedure::Start(omu_Primitive const*) {
   ExecuteStep(choice_, true, true);
 }
 
-bool skcK_TransformProcedure::Chose(modC_Step* step) {
-  if (step != choice_ || step->StepId() != 1) return false;
-  copy_ = choice_->GetChoice() == 0;
-  return true;
-}
-
 skcK_PickStep* skcK_TransformProcedure::EntityPick(bool firstPass) {
   pick_ = new skcK_PickStep(SketchModeType(0), firstPass ? 3 : 2, false, 2, firstPass ? 256 : 0, true);
   pick_->setPrompt(atr_String((std::string("Select the entities to ") + Verb()).c_str()));
@@ -252,158 +234,123 @@ void skcK_TransformProcedure::FollowCopies(cow_List<int> const& geomsBefore, cow
   copy_ = false;
 }
 
-void skcK_TranslateProcedure::StepDoneHook(modC_Step* step) {
+void skcK_TransformProcedure::StepDoneHook(modC_Step* step) {
   if (WarningStepDone(*step)) return;
-  if (Chose(step)) {
-    ExecuteStartStep("pickStep", EntityPick(true));
+  if (step == choice_ && step->StepId() == 1) {
+    copy_ = choice_->GetChoice() == 0;
+    AfterChoice();
     return;
   }
-  switch (step->StepId()) {
-    case 2:
-      if (step != pick_) return;
-      TakeSelection(step);
-      start_ = PointStep(1, 3, nullptr, "Pick a start position for the translation vector--or enter X,Y:");
-      ExecuteStep(start_, true, true);
-      return;
-    case 3:
-      if (step != start_) return;
-      start_->GetPoint(from_);
-      skcK_GetToolset()->LoadSketchPDO(skcK_DO_NOT_REFRESH);
-      end_ = PointStep(2, 4, &from_, "Pick an endpoint for the translation vector--or enter X,Y:");
-      ExecuteStep(end_, true, true);
-      return;
-    case 4: {
-      if (step != end_) return;
-      end_->GetPoints(from_, to_);
-      if (from_.X() == to_.X() && from_.Y() == to_.Y() && from_.Z() == to_.Z()) {
-        Warn(skcK_COINCIDENT_POINT);
-        Repeat();
-        return;
-      }
-      cow_List<int> geoms, spots;
-      Present(geoms, spots);
-      Writer().Move(to_.X() - from_.X(), to_.Y() - from_.Y(), geoms_, vertices_, copy_);
-      FollowCopies(geoms, spots);
-      ClearStepStk();
-      start_ = PointStep(1, 3, nullptr, "Pick a start position for the translation vector--or enter X,Y:");
-      ExecuteStep(start_, true, true);
-      return;
-    }
-    default: return;
+  if (step == pick_ && step->StepId() == 2) {
+    TakeSelection(step);
+    AfterPick();
+    return;
   }
+  Answered(step);
 }
 
-void skcK_RotateProcedure::StepDoneHook(modC_Step* step) {
-  if (WarningStepDone(*step)) return;
-  if (Chose(step)) {
-    ExecuteStartStep("pickStep", EntityPick(true));
-    return;
-  }
-  char const* const centrePrompt = "Pick the center point of rotation--or enter X,Y:";
-  switch (step->StepId()) {
-    case 2:
-      if (step != pick_) return;
-      TakeSelection(step);
-      centre_ = PointStep(1, 3, nullptr, centrePrompt);
-      ExecuteStep(centre_, true, true);
-      return;
-    case 3:
-      if (step != centre_) return;
-      centre_->GetPoint(at_);
-      value_ = Value(this, processAngle, 4, "Rotation Angle", -360.0, 360.0, "Angle of rotation:");
-      ExecuteStep(value_, true, true);
-      return;
-    case 4: {
-      if (step != value_) return;
-      processAngle = value_->Value();
-      cow_List<int> geoms, spots;
-      Present(geoms, spots);
-      Writer().Rotate(at_, processAngle, geoms_, vertices_, copy_);
-      FollowCopies(geoms, spots);
-      ClearStepStk();
-      centre_ = PointStep(1, 3, nullptr, centrePrompt);
-      ExecuteStep(centre_, true, true);
-      return;
-    }
-    default: return;
-  }
+void skcK_TransformProcedure::PickAgain() {
+  geoms_ = cow_List<int>();
+  vertices_ = cow_List<int>();
+  ClearStepStk();
+  ExecuteStartStep("pickStep", EntityPick(false));
 }
 
-void skcK_ScaleProcedure::StepDoneHook(modC_Step* step) {
-  if (WarningStepDone(*step)) return;
-  if (Chose(step)) {
-    ExecuteStartStep("pickStep", EntityPick(true));
-    return;
-  }
-  switch (step->StepId()) {
-    case 2:
-      if (step != pick_) return;
-      TakeSelection(step);
-      centre_ = PointStep(1, 3, nullptr, "Pick the center point for scaling--or enter X,Y:");
-      ExecuteStep(centre_, true, true);
-      return;
-    case 3:
-      if (step != centre_) return;
-      centre_->GetPoint(at_);
-      value_ = Value(this, processFactor, 4, "Scale factor", -100000.0, 100000.0, "Scale factor:");
-      ExecuteStep(value_, true, true);
-      return;
-    case 4:
-      if (step != value_) return;
-      processFactor = value_->Value();
-      Writer().Scale(processFactor, at_, geoms_, vertices_, copy_);
-      geoms_ = cow_List<int>();
-      vertices_ = cow_List<int>();
-      ClearStepStk();
-      ExecuteStartStep("pickStep", EntityPick(false));
-      return;
-    default: return;
-  }
+void skcK_TranslateProcedure::AfterPick() {
+  start_ = PointStep(1, 3, nullptr, "Pick a start position for the translation vector--or enter X,Y:");
+  ExecuteStep(start_, true, true);
 }
 
-void skcK_MirrorProcedure::StepDoneHook(modC_Step* step) {
-  if (WarningStepDone(*step)) return;
-  if (Chose(step)) {
-    line_ = new skcK_PickStep(SketchModeType(0), 2, true, 3, 4, true);
-    line_->setPrompt(atr_String("Pick the mirror line"));
-    ExecuteStep(line_, true, true);
+void skcK_TranslateProcedure::Answered(modC_Step* step) {
+  if (step == start_ && step->StepId() == 3) {
+    start_->GetPoint(from_);
+    skcK_GetToolset()->LoadSketchPDO(skcK_DO_NOT_REFRESH);
+    end_ = PointStep(2, 4, &from_, "Pick an endpoint for the translation vector--or enter X,Y:");
+    ExecuteStep(end_, true, true);
     return;
   }
-  switch (step->StepId()) {
-    case 3:
-      if (skc_HitRecord const* h = step == line_ ? FirstOf(step) : nullptr) {
-        mirrorLine_ = h->id;
-        ExecuteStartStep("pickStep", EntityPick(true));
-      }
-      return;
-    case 2:
-      if (step != pick_) return;
-      TakeSelection(step);
-      Writer().Mirror(mirrorLine_, geoms_, vertices_, copy_);
-      geoms_ = cow_List<int>();
-      vertices_ = cow_List<int>();
-      ClearStepStk();
-      ExecuteStartStep("pickStep", EntityPick(false));
-      return;
-    default: return;
+  if (step != end_ || step->StepId() != 4) return;
+  end_->GetPoints(from_, to_);
+  if (from_.X() == to_.X() && from_.Y() == to_.Y() && from_.Z() == to_.Z()) {
+    Warn(skcK_COINCIDENT_POINT);
+    Repeat();
+    return;
   }
+  cow_List<int> geoms, spots;
+  Present(geoms, spots);
+  Writer().Move(to_.X() - from_.X(), to_.Y() - from_.Y(), geoms_, vertices_, copy_);
+  FollowCopies(geoms, spots);
+  ClearStepStk();
+  AfterPick();
+}
+
+void skcK_CentredTransformProcedure::AfterPick() {
+  centre_ = PointStep(1, 3, nullptr, CentrePrompt());
+  ExecuteStep(centre_, true, true);
+}
+
+void skcK_CentredTransformProcedure::Answered(modC_Step* step) {
+  if (step == centre_ && step->StepId() == 3) {
+    centre_->GetPoint(at_);
+    value_ = ValueStep();
+    ExecuteStep(value_, true, true);
+    return;
+  }
+  if (step == value_ && step->StepId() == 4) Apply(Writer(), value_->Value());
+}
+
+modC_FloatStep* skcK_RotateProcedure::ValueStep() {
+  return Value(this, processAngle, 4, "Rotation Angle", -360.0, 360.0, "Angle of rotation:");
+}
+
+void skcK_RotateProcedure::Apply(skcK_SketchCmd const& cmd, double value) {
+  processAngle = value;
+  cow_List<int> geoms, spots;
+  Present(geoms, spots);
+  cmd.Rotate(at_, processAngle, geoms_, vertices_, copy_);
+  FollowCopies(geoms, spots);
+  ClearStepStk();
+  AfterPick();
+}
+
+modC_FloatStep* skcK_ScaleProcedure::ValueStep() {
+  return Value(this, processFactor, 4, "Scale factor", -100000.0, 100000.0, "Scale factor:");
+}
+
+void skcK_ScaleProcedure::Apply(skcK_SketchCmd const& cmd, double value) {
+  processFactor = value;
+  cmd.Scale(processFactor, at_, geoms_, vertices_, copy_);
+  PickAgain();
+}
+
+void skcK_MirrorProcedure::AfterChoice() {
+  line_ = new skcK_PickStep(SketchModeType(0), 2, true, 3, 4, true);
+  line_->setPrompt(atr_String("Pick the mirror line"));
+  ExecuteStep(line_, true, true);
+}
+
+void skcK_MirrorProcedure::Answered(modC_Step* step) {
+  skc_HitRecord const* h = step == line_ && step->StepId() == 3 ? FirstOf(step) : nullptr;
+  if (!h) return;
+  mirrorLine_ = h->id;
+  ExecuteStartStep("pickStep", EntityPick(true));
+}
+
+void skcK_MirrorProcedure::AfterPick() {
+  Writer().Mirror(mirrorLine_, geoms_, vertices_, copy_);
+  PickAgain();
 }
 
 // ---- offset ----------------------------------------------------------------------------------
 
 skcK_OffsetProcedure::~skcK_OffsetProcedure() {
-  Show(skcK_GetNamedConstSketch(skcK_GetToolset()->GetSketchName()), false);
+  ShowSketch(skcK_GetNamedConstSketch(skcK_GetToolset()->GetSketchName()), false);
 }
 
-void skcK_OffsetProcedure::NewCopy() {
-  skc_Sketch const* named = skcK_GetNamedConstSketch(skcK_GetToolset()->GetSketchName());
-  std::unique_ptr<skc_Sketch> copy = named ? named->Copy() : nullptr;
-  Show(copy ? copy.get() : named, copy != nullptr);
-  copy_ = std::move(copy);
-}
+void skcK_OffsetProcedure::NewCopy() { copy_ = ShowNewWorkingCopy(false); }
 
 void skcK_OffsetProcedure::ShowOpen() {
-  Show(Open(), false);
+  ShowSketch(Open(), false);
   copy_.reset();
 }
 
@@ -486,7 +433,7 @@ void skcK_OffsetProcedure::Preview() {
     Repeat();
     return;
   }
-  Show(copy_.get(), true);
+  ShowSketch(copy_.get(), true);
   side_ = new modC_YesNoStep(this, "choiceStep", 3, 1, false);
   side_->appendButtonLabel(atr_Translate("OK"), cow_String("OK"));
   side_->appendButtonLabel(atr_Translate("Flip"), cow_String("Flip"));

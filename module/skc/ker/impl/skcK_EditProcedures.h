@@ -87,6 +87,7 @@ class skcK_TransformProcedure : public skcK_BaseProcedure {
 public:
   ~skcK_TransformProcedure() override;
   void Start(omu_Primitive const* argument) override;
+  void StepDoneHook(modC_Step* step) override;
   void BackupHook(modC_Step*) override {}
   void StepAbortHook(modC_Step*) override {}
   bool CopyFlag() const { return copy_; }
@@ -97,16 +98,23 @@ protected:
   // "mirror", "scaling", "rotate", "translate"; and the verb of the pick.
   virtual char const* Operation() const = 0;
   virtual char const* Verb() const = 0;
+  // After the choice: the entities (mirror: its line first).
+  virtual void AfterChoice() { ExecuteStartStep("pickStep", EntityPick(true)); }
+  // After the entities, and the answers of the member's own steps.
+  virtual void AfterPick() = 0;
+  virtual void Answered(modC_Step* step) = 0;
   // The first pass offers spots too; later ones geometry alone.
   skcK_PickStep* EntityPick(bool firstPass);
   skcK_PointStep* PointStep(int mode, int id, gsl_Point const* anchor, char const* prompt);
+  // The picked geometry and vertices, in pick order.
   void TakeSelection(modC_Step* step);
   // The geometry and spot identifiers now (spots only when vertices were
   // picked).
   void Present(cow_List<int>& geoms, cow_List<int>& spots) const;
   // After a copy: the selection becomes the copies, copying stops.
   void FollowCopies(cow_List<int> const& geomsBefore, cow_List<int> const& spotsBefore);
-  bool Chose(modC_Step* step);
+  // The lists emptied and a later-pass pick (scale, mirror).
+  void PickAgain();
   modC_YesNoStep* choice_ = nullptr;
   skcK_PickStep* pick_ = nullptr;
   cow_List<int> geoms_, vertices_;
@@ -114,12 +122,11 @@ protected:
 };
 
 class skcK_TranslateProcedure : public skcK_TransformProcedure {
-public:
-  void StepDoneHook(modC_Step* step) override;
-
 protected:
   char const* Operation() const override { return "translate"; }
   char const* Verb() const override { return "translate"; }
+  void AfterPick() override;
+  void Answered(modC_Step* step) override;
 
 private:
   skcK_PointStep* start_ = nullptr;
@@ -127,46 +134,57 @@ private:
   gsl_Point from_, to_;
 };
 
-class skcK_RotateProcedure : public skcK_TransformProcedure {
-public:
-  void StepDoneHook(modC_Step* step) override;
-  static double processAngle;
-
+// Rotate and scale: a centre point, then a value kept for the next run.
+class skcK_CentredTransformProcedure : public skcK_TransformProcedure {
 protected:
-  char const* Operation() const override { return "rotate"; }
-  char const* Verb() const override { return "rotate"; }
-
-private:
+  void AfterPick() override;
+  void Answered(modC_Step* step) override;
+  virtual char const* CentrePrompt() const = 0;
+  virtual modC_FloatStep* ValueStep() = 0;
+  virtual void Apply(skcK_SketchCmd const& cmd, double value) = 0;
   skcK_PointStep* centre_ = nullptr;
   modC_FloatStep* value_ = nullptr;
   gsl_Point at_;
 };
 
-class skcK_ScaleProcedure : public skcK_TransformProcedure {
+class skcK_RotateProcedure : public skcK_CentredTransformProcedure {
 public:
-  void StepDoneHook(modC_Step* step) override;
+  static double processAngle;
+
+protected:
+  char const* Operation() const override { return "rotate"; }
+  char const* Verb() const override { return "rotate"; }
+  char const* CentrePrompt() const override { return "Pick the center point of rotation--or enter X,Y:"; }
+  modC_FloatStep* ValueStep() override;
+  // The copies are turned by the next pass, about its own centre.
+  void Apply(skcK_SketchCmd const& cmd, double value) override;
+};
+
+class skcK_ScaleProcedure : public skcK_CentredTransformProcedure {
+public:
   static double processFactor;
 
 protected:
   char const* Operation() const override { return "scaling"; }
   char const* Verb() const override { return "scale"; }
-
-private:
-  skcK_PointStep* centre_ = nullptr;
-  modC_FloatStep* value_ = nullptr;
-  gsl_Point at_;
+  char const* CentrePrompt() const override { return "Pick the center point for scaling--or enter X,Y:"; }
+  modC_FloatStep* ValueStep() override;
+  // New entities are picked for the next pass.
+  void Apply(skcK_SketchCmd const& cmd, double value) override;
 };
 
 // The mirror line is picked once; its identifier is kept here, since the
 // step that picked it goes when the step stack is cleared.
 class skcK_MirrorProcedure : public skcK_TransformProcedure {
 public:
-  void StepDoneHook(modC_Step* step) override;
   int MirrorLine() const { return mirrorLine_; }
 
 protected:
   char const* Operation() const override { return "mirror"; }
   char const* Verb() const override { return "mirror"; }
+  void AfterChoice() override;
+  void AfterPick() override;
+  void Answered(modC_Step* step) override;
 
 private:
   skcK_PickStep* line_ = nullptr;

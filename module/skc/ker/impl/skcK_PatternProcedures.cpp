@@ -30,37 +30,20 @@ bool skcK_LinearPatternProcedure::preview = false;
 namespace {
 skc_Sketch const* Named() { return skcK_GetNamedConstSketch(skcK_GetToolset()->GetSketchName()); }
 
-void Show(skc_Sketch const* sketch, bool workingCopy) {
-  if (skc_PDO* pdo = skcK_Utils::GetCurrentSketchPDO()) {
-    if (workingCopy)
-      pdo->ShowWorkingCopy(sketch);
-    else
-      pdo->SetSketch(sketch);
-    pdo->Rebuild();
-  }
-  if (gdy_Scene* scene = gcu_GetCurrentScene(true)) scene->ExposeVP();
-}
-
 double FloatOf(GKTKeyword const* k, double otherwise) { return k ? k->Number() : otherwise; }
 }  // namespace
 
 // ---- the two patterns --------------------------------------------------------------------
 
-skcK_PatternProcedure::~skcK_PatternProcedure() { Show(Named(), false); }
+skcK_PatternProcedure::~skcK_PatternProcedure() { ShowSketch(Named(), false); }
 
 GKTKeyword* skcK_PatternProcedure::Keyword(char const* name) const {
   return command_ ? command_->Keyword(cow_String(name)) : nullptr;
 }
 
-void skcK_PatternProcedure::NewCopy() {
-  skc_Sketch const* named = Named();
-  std::unique_ptr<skc_Sketch> copy = named ? named->Copy() : nullptr;
-  if (copy) copy->Evaluate(0);
-  Show(copy ? copy.get() : named, copy != nullptr);
-  copy_ = std::move(copy);
-}
+void skcK_PatternProcedure::NewCopy() { copy_ = ShowNewWorkingCopy(true); }
 
-void skcK_PatternProcedure::ShowNamed() { Show(Named(), false); }
+void skcK_PatternProcedure::ShowNamed() { ShowSketch(Named(), false); }
 
 void skcK_PatternProcedure::Start(omu_Primitive const*) {
   copy_.reset();
@@ -114,12 +97,12 @@ void skcK_PatternProcedure::ValueChangedHook(modC_Step* step) {
   if (!copy_) return;
   BuildPreview(*copy_);
   ++previews_;
-  Show(copy_.get(), true);
+  ShowSketch(copy_.get(), true);
 }
 
 void skcK_PatternProcedure::BackupHook(modC_Step* step) {
   skcK_BaseProcedure::BackupHook(step);
-  if (step && step->StepId() == 2 && skcK_GetToolset()->GetSketch()) Show(skcK_GetToolset()->GetSketch(), false);
+  if (step && step->StepId() == 2 && skcK_GetToolset()->GetSketch()) ShowSketch(skcK_GetToolset()->GetSketch(), false);
 }
 
 // Radial.
