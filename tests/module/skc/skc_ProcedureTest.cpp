@@ -1995,6 +1995,21 @@ TEST_F(skc_ProcedureTest, ANegativeValueIsPassedOnAndSplinesAreRefused) {
   EXPECT_EQ(e.Procedure()->StepErrors()[0].Std(), "Splines are not supported for dimensioning.");
   EXPECT_EQ(e.StepId(), 1) << "another entity is asked for";
   EXPECT_TRUE(Statements().empty());
+  driver_.reset();
+  // Nor is a NURBS curve.
+  Open("n");
+  gsl_Point const poles[] = {gsl_Point(0, 0, 0), gsl_Point(10, 8, 0), gsl_Point(20, 0, 0), gsl_Point(30, 8, 0)};
+  skc_Sketch& n = *skcK_GetNamedSketch(cow_String("n"));
+  int const nurb = skc_GeomFactory(&n).CreateNurb(poles, 4);
+  ASSERT_GT(nurb, 0);
+  ASSERT_EQ(n.ConstGetGeom(nurb)->DynTypeId(), skc_Nurb::TypeId);
+  skcK_GetToolset()->LoadSketchPDO(skcK_DO_REFRESH);
+  modC_Driver& f = Start("skcK_DimensionProcedure");
+  ASSERT_TRUE(Named("n")->ConstGetGeom(nurb)->FindClosestDistance(skm_Point(15.0, 4.0, 0.0), on, away));
+  f.PickAt(on.X(), on.Y());
+  ASSERT_EQ(f.Procedure()->StepErrors().size(), 1u);
+  EXPECT_EQ(f.Procedure()->StepErrors()[0].Std(), "Nurbs are not supported for dimensioning.");
+  EXPECT_EQ(f.StepId(), 1);
 }
 
 TEST_F(skc_ProcedureTest, BackingUpFromTheTextReturnsToTheLineLength) {
