@@ -2135,6 +2135,18 @@ TEST_F(skc_ProcedureTest, DraggingADimensionSendsOnlyItsTextPosition) {
   d.Drag({{30.0, 20.5}, {30.0001, 19.9999}});
   EXPECT_EQ(Statements(), std::vector<std::string>{"dimensions[" + std::to_string(dim) + "].setValues(textPoint=(" +
                                                    Coord(snapped.X()) + ", " + Coord(snapped.Y()) + "))"});
+  // A geometry, grabbed on itself: the line moves whole, its length kept;
+  // of three path points the first and the last are sent.
+  Mark();
+  int const id = Named("a")->GetGeomIds()[0];
+  skcK_GetToolset()->SketchPDO()->gridSnap = false;
+  d.Drag({{10.0, 0.0}, {10.0, 2.5}, {10.0, 5.0}});
+  EXPECT_EQ(Statements(), std::vector<std::string>{"sketch.dragEntity(entity=" + G(id) +
+                                                   ", points=((10.0, 0.0), (10.0, 5.0)))"});
+  skc_Sketch const* s = Named("a");
+  skc_Geom const* g = s->ConstGetGeom(id);
+  EXPECT_NEAR(s->VertexPoint(g->Vertex(0)).Distance(s->VertexPoint(g->Vertex(1))), 20.0, 1e-9);
+  EXPECT_NEAR(skm_ToGsl(g->RepresentativePoint()).Distance(gsl_Point(10.0, 5.0, 0.0)), 0.0, 1e-6);
 }
 }  // namespace
 
