@@ -2914,3 +2914,21 @@ TEST_F(skc_ProcedureTest, AFailingFilletShowsItsReportAndWaits) {
   EXPECT_EQ(Named("a")->NmrGeoms(), 2);
 }
 }  // namespace
+
+namespace {
+TEST_F(skc_ProcedureTest, ATrimThatFailsShowsItsReportAndPicksAgain) {
+  Open();
+  Run("sketch.CircleByCenterPerimeter(center=(0.0, 0.0), point1=(5.0, 0.0))");
+  Mark();
+  modC_Driver& d = Start("skcK_TrimCurveProc");
+  d.PickAt(-5.0, 0.0);
+  ASSERT_EQ(d.StepId(), 999);
+  EXPECT_EQ(d.FormName().Std(), "modG_ErrorForm");
+  EXPECT_EQ(d.Prompt().Std(), " ");
+  EXPECT_FALSE(d.StepAs<modC_ErrorStep>()->Message().Std().empty());
+  d.Done();
+  EXPECT_EQ(d.StepId(), 1);
+  EXPECT_TRUE(Statements().empty());
+  EXPECT_EQ(Named("a")->NmrGeoms(), 1);
+}
+}  // namespace
