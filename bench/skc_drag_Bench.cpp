@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "bnc_Interpreter.h"
+#include "bnc_SketchSession.h"
 #include "CAE_Trevlin.h"
 #include "bas_Mdb.h"
 #include "cmdK_CommandDeliveryRole.h"
@@ -31,27 +31,13 @@
 
 namespace {
 constexpr int kMotions = 100;
-int sketches = 0;
-
-void Start() {
-  static bool started = false;
-  if (started) return;
-  started = true;
-  bnc_StartWithInterpreter();
-  cmdK_CommandDeliveryRole::Instance().ProcessCommand("mdb.Model(name='M')");
-  sesK_SessionState::Instance().SetCurrent("M", "");
-}
+void Start() { bnc_StartSketchSession(); }
 
 // A new sketch of n dimensioned rectangles 10 by 5 on a grid, opened
 // through the session and shown.
 void Open(int n) {
   skcK_Toolset* t = skcK_GetToolset();
-  if (t->GetSketch()) {
-    t->ShutDown();
-    t->Disappear();
-  }
-  std::string const name = "D" + std::to_string(sketches++);
-  t->StartUpClean(name.c_str(), 100000.0, 100);
+  std::string const name = bnc_OpenSessionSketch("D", 100000.0);
   skc_Sketch& s = *skcK_GetNamedSketch(cow_String(name.c_str()));
   skc_GeomFactory draw(&s);
   skc_DimFactory dims(&s);

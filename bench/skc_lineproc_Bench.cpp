@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "bnc_Interpreter.h"
+#include "bnc_SketchSession.h"
 #include "CAE_Trevlin.h"
 #include "bas_Mdb.h"
 #include "cmdC_WIP.h"
@@ -28,27 +28,10 @@
 #include "skc_Sketch.h"
 
 namespace {
-int sketches = 0;
-
-void Start() {
-  static bool started = false;
-  if (started) return;
-  started = true;
-  bnc_StartWithInterpreter();
-  cmdK_CommandDeliveryRole::Instance().ProcessCommand("mdb.Model(name='M')");
-  sesK_SessionState::Instance().SetCurrent("M", "");
-}
+void Start() { bnc_StartSketchSession(); }
 
 // A new empty sketch opened through the session.
-void Open() {
-  skcK_Toolset* t = skcK_GetToolset();
-  if (t->GetSketch()) {
-    t->ShutDown();
-    t->Disappear();
-  }
-  std::string const name = "A" + std::to_string(sketches++);
-  t->StartUpClean(name.c_str(), 200000.0, 100);
-}
+void Open() { bnc_OpenSessionSketch("A", 200000.0); }
 
 // A staircase of n segments, level and upright by turns.
 void Chain(modC_Driver& d, int n) {
