@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "tet_Backend.h"
+#include "tet_FillHeap.h"
 #include "tet_Wire.h"
 
 namespace {
@@ -107,12 +108,15 @@ int main(int argc, char** argv) {
     if (!ReadExactly(0, &request[0], request.size())) break;
     // Each fill runs in a child of this process, from the state it had
     // before any fill: what a mesher keeps between runs (HXT's generator
-    // of random numbers) cannot change the next fill, and the same
-    // request gives the same mesh. The child ends when this process does.
+    // of random numbers) cannot change the next fill; on a heap of its own
+    // (tet_FillHeap.h), what ran before the fill cannot either, and the
+    // same request gives the same mesh. The child ends when this process
+    // does.
     pid_t const child = fork();
     if (child == 0) {
       prctl(PR_SET_PDEATHSIG, SIGKILL);
       if (getppid() == 1) _exit(1);
+      tet_StartFillHeap();
       std::string reply = Fill(fill, loadError, request);
       std::uint64_t size = reply.size();
       std::string frame(reinterpret_cast<char const*>(&size), sizeof size);

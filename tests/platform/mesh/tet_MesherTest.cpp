@@ -10,17 +10,22 @@
 #include <array>
 #include <cmath>
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "tet_Backend.h"
 #include "tet_BoundaryCheck.h"
 #include "tet_FluentMesher.h"
 #include "tet_SimulogMesher.h"
 #include "tst_CubeBoundary.h"
+#include "tst_Support.h"
 #include "tst_TetQuality.h"
 #include "utl_Threads.h"
 
@@ -429,6 +434,82 @@ TEST(TetMeshers, TheSameBoundaryGivesTheSameMesh) {
     }
     EXPECT_GT(MinScaledJacobian(*first), 0.05);
   }
+}
+
+// One fill of `b` (without optimisation) by a mesher module, run in a child of this process
+// with HOME set to `home` (its own worker, which starts from that
+// environment), after `before` fills of another boundary: the nodes and
+// tetrahedra as one byte string, empty when the fill failed.
+std::string FillInAFreshWorker(char const* module, Boundary const& b, std::string const& home, int before) {
+  int out[2];
+  if (pipe(out) != 0) return "";
+  pid_t const child = fork();
+  if (child == 0) {
+    close(out[0]);
+    setenv("HOME", home.c_str(), 1);
+    std::vector<double> nodes;
+    std::vector<std::array<int, 4>> tets;
+    std::string log, bytes;
+    Boundary const other = Sphere(6);
+    for (int k = 0; k < before; ++k) tet_RunBackend(module, other.xyz, other.tris, {}, false, 0.0, 60.0, nodes, tets, log);
+    if (tet_RunBackend(module, b.xyz, b.tris, {}, false, 0.0, 60.0, nodes, tets, log)) {
+      bytes.assign(reinterpret_cast<char const*>(nodes.data()), nodes.size() * sizeof(double));
+      bytes.append(reinterpret_cast<char const*>(tets.data()), tets.size() * sizeof(tets[0]));
+    }
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+      ssize_t n = write(out[1], bytes.data() + at, bytes.size() - at);
+      if (n <= 0) break;
+      at += std::size_t(n);
+    }
+    _exit(0);
+  }
+  close(out[1]);
+  std::string got;
+  char buffer[65536];
+  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) got.append(buffer, std::size_t(n));
+  close(out[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return got;
+}
+
+// A boundary written as its node count and nodes, then its triangle
+// count and triangles, after a line of comment.
+Boundary ReadBoundary(std::string const& path) {
+  Boundary b;
+  std::ifstream in(path);
+  std::string line;
+  std::getline(in, line);
+  int count = 0;
+  in >> count >> line;
+  for (int n = 0; n < count; ++n) {
+    double x, y, z;
+    in >> x >> y >> z;
+    b.Add(x, y, z);
+  }
+  in >> count >> line;
+  for (int t = 0; t < count; ++t) {
+    std::array<int, 3> tri;
+    in >> tri[0] >> tri[1] >> tri[2];
+    b.tris.push_back(tri);
+  }
+  if (!in) b.tris.clear();
+  return b;
+}
+
+// Each mesher fills one boundary the same in every worker process,
+// whatever that worker's environment and whatever it filled before. HXT's
+// refinement reads memory it never wrote, which took the heap's history
+// into its tetrahedra: on a helical tube's boundary it gave 1,606 or 1,628
+// tetrahedra by the caller's home folder and the process.
+TEST(TetBackend, AFillIsTheSameInEveryWorkerWhateverRanBefore) {
+  Boundary const tube = ReadBoundary(tst_DataPath("tet_HelicalTubeBoundary.txt"));
+  ASSERT_EQ(tube.tris.size(), 876u);
+  std::string const first = FillInAFreshWorker("libtrevlin_tet_hxt.so", tube, "/h", 0);
+  ASSERT_FALSE(first.empty());
+  EXPECT_TRUE(FillInAFreshWorker("libtrevlin_tet_hxt.so", tube, "/a/home/folder/of/some/length", 0) == first);
+  EXPECT_TRUE(FillInAFreshWorker("libtrevlin_tet_hxt.so", tube, std::string(200, 'h'), 2) == first);
 }
 
 // The lines of a run's log that name a mesher and what it made of the
