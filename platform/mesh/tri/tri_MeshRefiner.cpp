@@ -566,6 +566,14 @@ double tri_MeshRefiner::MeanSize(int e) const {
   return sized ? sum / sized : 0.0;
 }
 
+double tri_MeshRefiner::SplitRatio(int e) const {
+  if (!(innerSplitRatio_ > 0.0)) return kSplitRatio;
+  bgm_Element const& el = Elem(e);
+  for (int k = 0; k < 3; ++k)
+    if (NodeType(el.node[k]) != bgm_NT_Face || Node(el.node[k]).ParentType() != btr_PT_Face) return kSplitRatio;
+  return innerSplitRatio_;
+}
+
 bool tri_MeshRefiner::TooLong(int e, int& side) const {
   bgm_Element const& el = Elem(e);
   double const h = MeanSize(e);
@@ -579,7 +587,7 @@ bool tri_MeshRefiner::TooLong(int e, int& side) const {
       side = k;
     }
   }
-  if (longest > kSplitRatio * h) return true;
+  if (longest > SplitRatio(e) * h) return true;
   if (planar_) return false;
   if (longest > kCurvedSplitRatio * h && DeepSeedSizedSide(e, side, h)) return true;
   double worst = kSideSag * h;

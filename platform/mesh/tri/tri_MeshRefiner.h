@@ -130,6 +130,12 @@ public:
   void SetSingularPoints(std::vector<btr_Vec> points) { singular_ = std::move(points); }
   // The number of passes the last RefineMesh ran.
   int RefinePasses() const { return passes_; }
+  // The longest side, over its element's size, that RefineMesh leaves in an
+  // element whose corners all lie inside the face (0: the 1.4 of every
+  // element). A mesher that merges triangles in pairs raises it: the
+  // refiner's halving leaves right triangles whose long sides are 1.41
+  // sizes, and each pair would make a square of 0.7 sizes.
+  void SetInnerSplitRatio(double ratio) { innerSplitRatio_ = ratio; }
   // Moves every free inner face node toward the middle of its ring, on
   // the surface, where no element round it turns over or gets flatter
   // than before; a few sweeps. Returns the number of moves.
@@ -200,6 +206,8 @@ private:
 
   // The mean of the element's nodes' sizes (0 when none has one).
   double MeanSize(int e) const;
+  // How much longer than its size element e's longest side may be.
+  double SplitRatio(int e) const;
   // The side to split and whether the element needs it: its longest side
   // longer than its nodes' sizes allow, an inner side turning too far, or
   // one standing off deeper than the wall facing it allows.
@@ -221,6 +229,7 @@ private:
   double swapFit_ = 0.5;
   int attempt_ = 1;
   int passes_ = 0;
+  double innerSplitRatio_ = 0.0;
   std::vector<btr_Vec> singular_;
   WallGap wallGap_;
   // SagAgainstWall for each side (by its ends' coordinates) while refining.

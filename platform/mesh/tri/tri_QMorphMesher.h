@@ -20,6 +20,10 @@
 
 class tri_QMorphMesher : public tri_MeshRefiner {
 public:
+  // Inner triangles are refined up to 1.7 sizes: pairs of them then merge
+  // into quadrilaterals of about the size.
+  tri_QMorphMesher() { SetInnerSplitRatio(1.7); }
+
   // Merges the triangles; with allQuadrilaterals every triangle must end in
   // a quadrilateral (which needs an even number of boundary nodes on every
   // loop), else false (the working mesh is then of no further use).

@@ -3,7 +3,9 @@
 // debug texts, the mapped alternative and its failures.
 #include <gtest/gtest.h>
 
+#include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepPrimAPI_MakeCone.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRepPrimAPI_MakeTorus.hxx>
@@ -11,6 +13,7 @@
 #include <ShapeAnalysis_Surface.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Face.hxx>
+#include <gp_Circ.hxx>
 #include <gp_Pln.hxx>
 
 #include <algorithm>
@@ -200,6 +203,48 @@ TEST_P(AllQuadrilateralMeshes, AreValidAndOnTheSurface) {
 INSTANTIATE_TEST_SUITE_P(RealFaces, AllQuadrilateralMeshes,
                          ::testing::Range(std::size_t(0), autotri::MeshCases().size()),
                          [](::testing::TestParamInfo<std::size_t> const& i) { return autotri::MeshCases()[i.param].name; });
+
+// A plate 4 x 3 with a hole of radius 0.6 off its middle, seeded at every
+// size from a ninth to a twenty-fourth of its width: quadrilaterals only,
+// whose sides have a median within 15 % of the size (merging the refiner's
+// right triangles in pairs gave 0.79 to 0.92 sizes), none under a twelfth
+// of it.
+TEST(QuadMorph, AHoledPlatesQuadrilateralsHaveTheSeedSize) {
+  for (int per = 9; per <= 24; ++per) {
+    double const size = 4.0 / per;
+    BRepBuilderAPI_MakeFace plate(gp_Pln(), 0.0, 4.0, 0.0, 3.0);
+    gp_Circ const circle(gp_Ax2(gp_Pnt(1.6, 1.4, 0.0), gp_Dir(0, 0, -1)), 0.6);
+    plate.Add(BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(circle).Edge()).Wire());
+    ASSERT_TRUE(plate.IsDone()) << per;
+    gml_GeometricModel model(plate.Face());
+    gml_FaceGI* face = model.GetFace(1);
+    SeedEven(face, size);
+    SetTopology(face, 4);
+    mms_MRQuadMorph region(face, true);
+    std::unique_ptr<msh_Mesh> mesh(region.GenerateMesh());
+    ASSERT_NE(mesh, nullptr) << per;
+    ExpectValidQuadMesh(*mesh, face);
+    bme_ElementData const& ed = mesh->ConstGetElementData();
+    bme_NodeData const& nd = mesh->ConstGetNodeData();
+    std::map<std::pair<int, int>, double> sides;
+    for (int e = 0; e < ed.NumElements(); ++e) {
+      ASSERT_EQ(ed.GetClass(e)->NumNodesPerElement(), 4) << per;
+      int const* q = ed.Connectivity(e);
+      for (int k = 0; k < 4; ++k) {
+        int const a = q[k], b = q[(k + 1) % 4];
+        double const* p = nd.Coords(a);
+        double const* r = nd.Coords(b);
+        sides[{std::min(a, b), std::max(a, b)}] = std::hypot(p[0] - r[0], p[1] - r[1]);
+      }
+    }
+    std::vector<double> lengths;
+    for (auto const& [key, length] : sides) lengths.push_back(length / size);
+    std::sort(lengths.begin(), lengths.end());
+    double const median = lengths[lengths.size() / 2];
+    EXPECT_NEAR(median, 1.0, 0.15) << "size 4/" << per << ", " << ed.NumElements() << " quadrilaterals";
+    EXPECT_GT(lengths.front(), 1.0 / 12) << "size 4/" << per;
+  }
+}
 
 TEST(QuadMorph, ABackCellOfTopologyEightAsksForQuadrilateralsToo) {
   // The same face meshed with and without the cell's topology 8: with it,
