@@ -43,44 +43,67 @@ double tst_SignedAreaXY(bme_Mesh const& mesh, int e) {
   return 0.5 * a;
 }
 
-std::string tst_InvertedSolids(bme_Mesh const& mesh) {
-  // Per corner, its three neighbours: hexahedron, wedge, tetrahedron.
+namespace {
+
+// The least scaled corner Jacobian of solid element e (hexahedron, wedge
+// or tetrahedron by its corners): at each corner the triple product of the
+// unit edges to its three neighbours, in the order that makes it positive
+// on the ideal element. False for any other element.
+bool LeastCornerJacobian(bme_ElementData const& ed, bme_NodeData const& nd, int e, double& least) {
   static int const hex[8][3] = {{1, 3, 4}, {2, 0, 5}, {3, 1, 6}, {0, 2, 7}, {7, 5, 0}, {4, 6, 1}, {5, 7, 2}, {6, 4, 3}};
   static int const wedge[6][3] = {{1, 2, 3}, {2, 0, 4}, {0, 1, 5}, {5, 4, 0}, {3, 5, 1}, {4, 3, 2}};
   static int const tet[4][3] = {{1, 2, 3}, {2, 0, 3}, {0, 1, 3}, {0, 2, 1}};
+  shp_Topology const& t = ed.Topology(e);
+  if (t.Dimension() != 3) return false;
+  int const nc = t.NumCorners();
+  int const(*next)[3] = nc == 8 ? hex : nc == 6 ? wedge : nc == 4 ? tet : nullptr;
+  if (!next) return false;
+  int const* conn = ed.Connectivity(e);
+  least = 1e300;
+  for (int c = 0; c < nc; ++c) {
+    double const* p = nd.Coords(conn[c]);
+    double u[3][3];
+    double scale = 1;
+    for (int k = 0; k < 3; ++k) {
+      double const* q = nd.Coords(conn[next[c][k]]);
+      for (int j = 0; j < 3; ++j) u[k][j] = q[j] - p[j];
+      scale *= std::sqrt(u[k][0] * u[k][0] + u[k][1] * u[k][1] + u[k][2] * u[k][2]);
+    }
+    double const triple = u[0][0] * (u[1][1] * u[2][2] - u[1][2] * u[2][1]) -
+                          u[0][1] * (u[1][0] * u[2][2] - u[1][2] * u[2][0]) +
+                          u[0][2] * (u[1][0] * u[2][1] - u[1][1] * u[2][0]);
+    least = std::min(least, scale > 0 ? triple / scale : 0.0);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string tst_InvertedSolids(bme_Mesh const& mesh) {
   bme_ElementData const& ed = mesh.ConstGetElementData();
   bme_NodeData const& nd = mesh.ConstGetNodeData();
   std::ostringstream first;
   int bad = 0;
   for (int e = 0; e < ed.NumElements(); ++e) {
-    shp_Topology const& t = ed.Topology(e);
-    if (t.Dimension() != 3) continue;
-    int const nc = t.NumCorners();
-    int const(*next)[3] = nc == 8 ? hex : nc == 6 ? wedge : nc == 4 ? tet : nullptr;
-    if (!next) continue;
-    int const* conn = ed.Connectivity(e);
-    double least = 1e300;
-    for (int c = 0; c < nc; ++c) {
-      double const* p = nd.Coords(conn[c]);
-      double u[3][3];
-      double scale = 1;
-      for (int k = 0; k < 3; ++k) {
-        double const* q = nd.Coords(conn[next[c][k]]);
-        for (int j = 0; j < 3; ++j) u[k][j] = q[j] - p[j];
-        scale *= std::sqrt(u[k][0] * u[k][0] + u[k][1] * u[k][1] + u[k][2] * u[k][2]);
-      }
-      double const triple = u[0][0] * (u[1][1] * u[2][2] - u[1][2] * u[2][1]) -
-                            u[0][1] * (u[1][0] * u[2][2] - u[1][2] * u[2][0]) +
-                            u[0][2] * (u[1][0] * u[2][1] - u[1][1] * u[2][0]);
-      least = std::min(least, scale > 0 ? triple / scale : 0.0);
-    }
-    if (least > 0) continue;
-    if (++bad <= 3) first << "element " << e << " " << t.Name() << ": corner Jacobian " << least << "\n";
+    double least = 0;
+    if (!LeastCornerJacobian(ed, nd, e, least) || least > 0) continue;
+    if (++bad <= 3) first << "element " << e << " " << ed.Topology(e).Name() << ": corner Jacobian " << least << "\n";
   }
   if (!bad) return "";
   std::ostringstream text;
   text << bad << " inverted solid elements\n" << first.str();
   return text.str();
+}
+
+double tst_LeastCornerJacobian(bme_Mesh const& mesh) {
+  bme_ElementData const& ed = mesh.ConstGetElementData();
+  bme_NodeData const& nd = mesh.ConstGetNodeData();
+  double worst = 1.0;
+  for (int e = 0; e < ed.NumElements(); ++e) {
+    double least = 0;
+    if (LeastCornerJacobian(ed, nd, e, least)) worst = std::min(worst, least);
+  }
+  return worst;
 }
 
 double tst_SolidVolume(bme_Mesh const& mesh) {

@@ -27,6 +27,10 @@ double tst_SignedAreaXY(bme_Mesh const& mesh, int e);
 // that makes it positive on the ideal element. Empty when there are none;
 // otherwise the count and the first few, one a line.
 std::string tst_InvertedSolids(bme_Mesh const& mesh);
+// The least of those scaled corner Jacobians (the triple product of unit
+// edges) over the mesh's solid elements: 1 for a mesh of cubes, 1 too
+// without solid elements.
+double tst_LeastCornerJacobian(bme_Mesh const& mesh);
 // The volume of the mesh's solid elements by their corners: each element
 // the sum of the tetrahedra that fan its faces' corners about the face's
 // and the element's centroids (hexahedra, wedges, tetrahedra, pyramids).

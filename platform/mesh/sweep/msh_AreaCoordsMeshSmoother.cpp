@@ -83,7 +83,7 @@ void msh_AreaCoordsMeshSmoother::SetNodeData(omi_BlkBitVect const& faces) {
     }
 }
 
-int msh_AreaCoordsMeshSmoother::SmoothNodes(bme_NodeData& nodes, int first, double tolerance) const {
+int msh_AreaCoordsMeshSmoother::SmoothNodes(bme_NodeData& nodes, int first, double tolerance, int most) const {
   int const n = mesh_->NumNodes();
   if (first < 0 || nodes.NumNodes() < first + n) return 0;
   double* const xyz = nodes.MutableCoordArray() + std::size_t(first) * 3;
@@ -92,7 +92,7 @@ int msh_AreaCoordsMeshSmoother::SmoothNodes(bme_NodeData& nodes, int first, doub
     return gsl_Vector(p[0], p[1], p[2]);
   };
   int sweeps = 0;
-  while (sweeps < MaxSweeps) {
+  while (sweeps < most) {
     ++sweeps;
     double moved = 0.0;
     for (int i = 0; i < n; ++i) {

@@ -2,7 +2,8 @@
 // Smoothing of one layer of nodes laid out as a surface mesh: each movable
 // node goes to the area-weighted mean of the centroids of the elements
 // around it (its area coordinates in the patch), sweep after sweep, until
-// no node moves by more than the tolerance (at most 20 sweeps). The
+// no node moves by more than the tolerance (at most 20 sweeps, or fewer
+// as asked). The
 // topology is the source mesh's; the coordinates are those of the layer
 // being smoothed (nodes first .. first + n - 1 of a node data).
 //
@@ -22,11 +23,17 @@ public:
 
   // The faces whose edges hold their nodes.
   void SetNodeData(omi_BlkBitVect const& faces);
-  // Smooths nodes first .. first + n - 1 (n the mesh's node count); the
-  // number of sweeps run.
-  int SmoothNodes(bme_NodeData& nodes, int first, double tolerance) const;
+  // Smooths nodes first .. first + n - 1 (n the mesh's node count), at
+  // most `sweeps` sweeps; the number of sweeps run.
+  int SmoothNodes(bme_NodeData& nodes, int first, double tolerance, int sweeps = MaxSweeps) const;
   bool IsMovable(int node) const { return movable_[std::size_t(node)] != 0; }
   static constexpr int MaxSweeps = 20;
+  // The sweeps a swept solid's layer takes: its nodes start from the blend
+  // of the source's and the target's projections, and smoothing them
+  // further toward the fixed point skews the elements between layers (a
+  // tapered block's least corner Jacobian at a sixtieth of its diagonal:
+  // 0.60 unsmoothed, 0.63 after 3 sweeps, 0.51 after 20, 0.42 after 40).
+  static constexpr int LayerSweeps = 3;
 
 private:
   void FixBoundary();

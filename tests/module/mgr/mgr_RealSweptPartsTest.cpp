@@ -371,6 +371,8 @@ protected:
   // Meshes the case's solid, the part seeded at its box diagonal over
   // `divisor` (0: the default seed), and checks the mesh.
   void MeshAndCheck(Case const& c, int divisor);
+  // The least scaled corner Jacobian of the last mesh checked.
+  double leastJacobian = 0.0;
 };
 
 class RealSweptParts : public RealSweptPart, public ::testing::WithParamInterface<Case> {};
@@ -410,6 +412,7 @@ void RealSweptPart::MeshAndCheck(Case const& c, int divisor) {
   EXPECT_EQ(hex + wedges, mesh->NumElements());
   if (!c.wedges) EXPECT_EQ(wedges, 0);
   EXPECT_EQ(mgr_CloseNodePairs(*mesh, 1e-6), 0);
+  leastJacobian = tst_LeastCornerJacobian(*mesh);
   // Coarser, a hole of a few chords leaves inner nodes of the source between
   // a chord and its arc, off the trimmed face.
   if (!c.wedges && c.cells == 1 && divisor >= 45) EXPECT_EQ(mms_CheckSweptMesh(*mesh, model->GetCell(1)), "");
@@ -513,11 +516,15 @@ INSTANTIATE_TEST_SUITE_P(
 // The tapered block (a loft of two squares, its side edges meeting in no
 // common direction) meshed through the generator under sweep controls at
 // the default seed and the six sizes: the region the cell meshed by is the
-// general sweep's.
+// general sweep's, and no corner Jacobian under 0.62 from a twentieth
+// of the diagonal on.
 class RealGeneralSweep : public RealSweptPart, public ::testing::WithParamInterface<int> {};
 
 TEST_P(RealGeneralSweep, MeshesTheTaperedBlockWithHexahedra) {
   MeshAndCheck(Case{"TaperedBlockGeneral", TaperedBlock, 6, kHex, kSweep, false}, GetParam());
+  // Its layers are smoothed a few sweeps only: smoothed toward their fixed
+  // point they skewed the elements between them (0.51 at /45 and /60).
+  if (GetParam() >= 20) EXPECT_GT(leastJacobian, 0.62);
   mms_MeshRegion const* region = mms_GetMeshRegionByType(model->GetCell(1), mms_MRT_Sweep);
   ASSERT_NE(region, nullptr);
   EXPECT_EQ(region->DynTypeId(), mms_MRGenSweep2D::TypeId());

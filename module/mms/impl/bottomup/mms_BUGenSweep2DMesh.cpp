@@ -408,7 +408,8 @@ std::unique_ptr<msh_Mesh3D> mms_BUGenSweep2D::SweepLeastSquares(msh_Mesh2D const
     if (!kernel.GenerateNodesIncrementalLeastSqrFromTarget(last, reverse)) return nullptr;
     kernel.BlendSrcTgtNodes(*nodes, reverse);
   }
-  for (int k = 1; k <= (target_ ? layers - 1 : layers); ++k) smoother.SmoothNodes(*nodes, k * n, tolerance);
+  for (int k = 1; k <= (target_ ? layers - 1 : layers); ++k)
+    smoother.SmoothNodes(*nodes, k * n, tolerance, msh_AreaCoordsMeshSmoother::LayerSweeps);
   std::unique_ptr<bme_ElementData> elements(kernel.GenerateElements(ElementSense(source, *nodes, layers)));
   if (!elements) return nullptr;
   return msh_MakeMesh<msh_Mesh3D>(std::move(nodes), std::move(elements));

@@ -261,7 +261,7 @@ std::unique_ptr<msh_NodeData> mms_MRGenSweep2D::GenerateLayerNodes(msh_Mesh2D co
   if (!kernel.GenerateNodesIncrementalLeastSqrFromTarget(target, b)) return nullptr;
   kernel.BlendSrcTgtNodes(*a, b);
   if (smooth)
-    for (int k = 1; k < layers; ++k) smoother.SmoothNodes(*a, k * n, tolerance);
+    for (int k = 1; k < layers; ++k) smoother.SmoothNodes(*a, k * n, tolerance, msh_AreaCoordsMeshSmoother::LayerSweeps);
   return a;
 }
 
