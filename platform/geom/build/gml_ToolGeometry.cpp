@@ -60,6 +60,7 @@
 #include <gp_Trsf.hxx>
 
 #include "gml_Construct.h"
+#include "gml_FaceUnion.h"
 #include "gml_SweepGenerators.h"
 #include "gml_ToolBuild.h"
 #include "gsl_Util.h"
@@ -961,6 +962,12 @@ std::unique_ptr<gml_GeometricModel> gml_Construct::BooleanCopy(TopoDS_Shape cons
       result = NewModel(split.Shape(), model, history);
       if (result) result->SetCellsFaceOutward(outward);
       return result != nullptr;
+    }
+    // A solid standing on one planar face and meeting the body nowhere
+    // else joins it there, without a Boolean over the whole body.
+    if (operation == gml_Unite && outward && (result = gml_FaceUnion::Unite(tool, model))) {
+      result->SetCellsFaceOutward(true);
+      return true;
     }
     std::unique_ptr<BRepAlgoAPI_BooleanOperation> op;
     if (operation == gml_Unite) op.reset(new BRepAlgoAPI_Fuse());

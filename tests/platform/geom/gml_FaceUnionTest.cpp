@@ -1,0 +1,174 @@
+// A solid standing on one planar face of a body joins it there without the
+// kernel's whole-body fuse: the union's body, ids and relations are checked
+// against the kernel's own fuse run by the test, and the tools that meet the
+// body elsewhere are left to the kernel.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepGProp.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <BRep_Tool.hxx>
+#include <GProp_GProps.hxx>
+#include <TopoDS.hxx>
+
+#include "gml_Construct.h"
+#include "gml_FaceUnion.h"
+#include "gml_GeometricModel.h"
+
+namespace {
+// The prism of the closed polygon through the points, along v.
+TopoDS_Shape Prism(std::vector<gp_Pnt> const& points, gp_Vec const& v) {
+  BRepBuilderAPI_MakePolygon p;
+  for (gp_Pnt const& q : points) p.Add(q);
+  p.Close();
+  return BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(p.Wire(), true).Face(), v).Shape();
+}
+
+TopoDS_Shape Block(double x0, double y0, double z0, double x1, double y1, double z1) {
+  return Prism({gp_Pnt(x0, y0, z0), gp_Pnt(x1, y0, z0), gp_Pnt(x1, y1, z0), gp_Pnt(x0, y1, z0)},
+               gp_Vec(0, 0, z1 - z0));
+}
+
+// What places an entity: a vertex's point, an edge's or face's centre and
+// size, a cell's volume.
+std::string Place(gml_GeometricModel const& m, int kind, int index) {
+  TopoDS_Shape s = m.ShapeOf(kind, index);
+  std::ostringstream out;
+  out.precision(9);
+  out << std::fixed;
+  GProp_GProps g;
+  if (kind == gml_VertexKind) {
+    gp_Pnt p = BRep_Tool::Pnt(TopoDS::Vertex(s));
+    out << p.X() << ' ' << p.Y() << ' ' << p.Z();
+    return out.str();
+  }
+  if (kind == gml_EdgeKind) BRepGProp::LinearProperties(s, g);
+  else if (kind == gml_FaceKind) BRepGProp::SurfaceProperties(s, g);
+  else BRepGProp::VolumeProperties(s, g);
+  out << g.Mass() << " at " << g.CentreOfMass().X() << ' ' << g.CentreOfMass().Y() << ' ' << g.CentreOfMass().Z();
+  if (kind == gml_FaceKind) {
+    gml_FaceGI const* f = m.GetFace(index);
+    out << " loops " << f->Loops().size() << " cells " << (f->PtrFrontCell() ? f->PtrFrontCell()->PersistentId() : 0)
+        << ' ' << (f->PtrBackCell() ? f->PtrBackCell()->PersistentId() : 0);
+  }
+  return out.str();
+}
+
+// Each persistent id with the place of its entity, kind by kind.
+std::map<int, std::string> Places(gml_GeometricModel const& m, int kind) {
+  std::map<int, std::string> by;
+  for (int i = 1; i <= m.NumberOf(kind); ++i) by[m.GetComponent(kind, i)->PersistentId()] = Place(m, kind, i);
+  return by;
+}
+
+// The differences between two models by persistent id (empty when none).
+std::string Differences(gml_GeometricModel const& a, gml_GeometricModel const& b) {
+  std::ostringstream out;
+  for (int kind : {gml_CellKind, gml_FaceKind, gml_EdgeKind, gml_VertexKind}) {
+    if (a.NumberOf(kind) != b.NumberOf(kind) || a.LastPersistentId(kind) != b.LastPersistentId(kind))
+      out << "kind " << kind << ": " << a.NumberOf(kind) << " entities to " << b.NumberOf(kind) << ", last id "
+          << a.LastPersistentId(kind) << " to " << b.LastPersistentId(kind) << "\n";
+    std::map<int, std::string> pa = Places(a, kind), pb = Places(b, kind);
+    for (auto const& [id, place] : pa)
+      if (pb[id] != place) out << "kind " << kind << " id " << id << ": " << place << " / " << pb[id] << "\n";
+  }
+  if (!BRepCheck_Analyzer(a.Body()).IsValid()) out << "the union is not valid\n";
+  if (std::fabs(a.Volume() - b.Volume()) > 1e-9) out << "volume " << a.Volume() << " / " << b.Volume() << "\n";
+  return out.str();
+}
+
+// The kernel's fuse of the tool with the model's body.
+std::unique_ptr<gml_GeometricModel> KernelFuse(gml_GeometricModel const& m, TopoDS_Shape const& tool) {
+  BRepAlgoAPI_Fuse fuse(m.Body(), tool);
+  if (!fuse.IsDone() || fuse.HasErrors()) return nullptr;
+  return std::make_unique<gml_GeometricModel>(fuse.Shape(), m, fuse.History());
+}
+
+// Tool i of a row on a plate 0..3n x 0..3 x 0..1: blocks, triangles and L
+// shapes on the top, the bottom, the far side and on the block before.
+TopoDS_Shape Tool(int i) {
+  double x = 3.0 * (i / 4) + 1.0;
+  switch (i % 4) {
+    case 0: return Block(x, 1, 1, x + 1, 2, 2.5);
+    case 1:
+      return Prism({gp_Pnt(x, 1, 0), gp_Pnt(x + 1, 1, 0), gp_Pnt(x + 0.5, 2, 0)}, gp_Vec(0, 0, -1));
+    case 2:
+      return Prism({gp_Pnt(x, 3, 0.2), gp_Pnt(x + 1, 3, 0.2), gp_Pnt(x + 1, 3, 0.8), gp_Pnt(x + 0.5, 3, 0.8),
+                    gp_Pnt(x + 0.5, 3, 0.5), gp_Pnt(x, 3, 0.5)},
+                   gp_Vec(0, 2, 0));
+    default: return Block(x + 0.2, 1.2, 2.5, x + 0.8, 1.8, 3);  // on block i - 3's top
+  }
+}
+
+TEST(FaceUnion, ToolsStandingOnFacesJoinAsTheKernelsFuseJoinsThem) {
+  // Every count of tools 1..12, each union checked as it is made. Each road
+  // works on shapes of its own: the kernel may change what it fuses.
+  int const n = 12;
+  auto ours = std::make_unique<gml_GeometricModel>(Block(0, 0, 0, 3.0 * ((n + 3) / 4), 3, 1));
+  auto kernel = std::make_unique<gml_GeometricModel>(Block(0, 0, 0, 3.0 * ((n + 3) / 4), 3, 1));
+  ours->SetCellsFaceOutward(true);
+  for (int i = 0; i < n; ++i) {
+    EXPECT_TRUE(gml_FaceUnion::Unite(Tool(i), *ours)) << "tool " << i;
+    std::unique_ptr<gml_GeometricModel> next = gml_Construct::BooleanCopy(Tool(i), *ours, gml_Unite);
+    std::unique_ptr<gml_GeometricModel> fused = KernelFuse(*kernel, Tool(i));
+    ASSERT_TRUE(next && fused) << "tool " << i;
+    EXPECT_EQ(Differences(*next, *fused), "") << "tool " << i;
+    EXPECT_TRUE(next->CellsFaceOutward());
+    ours = std::move(next);
+    kernel = std::move(fused);
+  }
+}
+
+// A plate 0..6 x 0..3 x 0..1 with a block on it at 1..2 x 1..2 and a square
+// hole through it at 4..5 x 1..2.
+std::unique_ptr<gml_GeometricModel> HoledPlate() {
+  BRepAlgoAPI_Fuse fuse(Block(0, 0, 0, 6, 3, 1), Block(1, 1, 1, 2, 2, 2));
+  BRepAlgoAPI_Cut cut(fuse.Shape(), Block(4, 1, -1, 5, 2, 2));
+  auto m = std::make_unique<gml_GeometricModel>(cut.Shape());
+  m->SetCellsFaceOutward(true);
+  return m;
+}
+
+TEST(FaceUnion, ToolsMeetingTheBodyElsewhereAreLeftToTheKernel) {
+  struct Case {
+    char const* what;
+    TopoDS_Shape tool;
+  } const cases[] = {
+      {"over the plate's edge", Block(5.5, 1, 1, 6.5, 2, 2)},
+      {"on the plate's edge", Block(5, 1, 1, 6, 2, 2)},
+      {"against the block", Block(2, 1, 1, 3, 2, 2)},
+      {"over the block", Block(0.5, 0.5, 1, 2.5, 2.5, 3)},
+      {"round the hole", Block(3.5, 0.5, 1, 5.5, 2.5, 2)},
+      {"over the hole", Block(4.2, 1.2, 1, 4.8, 1.8, 2)},
+      {"into the plate", Block(3, 1, 0.5, 3.5, 2, 2)},
+      {"clear of it", Block(3, 1, 1.5, 3.5, 2, 2)},
+      {"a cylinder", BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(3, 1.5, 1), gp_Dir(0, 0, 1)), 0.4, 1).Shape()},
+      {"on two feet", Prism({gp_Pnt(3, 1, 1), gp_Pnt(3.2, 1, 1), gp_Pnt(3.2, 1, 1.5), gp_Pnt(3.6, 1, 1.5),
+                             gp_Pnt(3.6, 1, 1), gp_Pnt(3.8, 1, 1), gp_Pnt(3.8, 1, 2), gp_Pnt(3, 1, 2)},
+                            gp_Vec(0, 1, 0))},
+  };
+  for (Case const& c : cases) {
+    std::unique_ptr<gml_GeometricModel> m = HoledPlate();
+    EXPECT_FALSE(gml_FaceUnion::Unite(c.tool, *m)) << c.what;
+    std::unique_ptr<gml_GeometricModel> united = gml_Construct::BooleanCopy(c.tool, *m, gml_Unite);
+    ASSERT_TRUE(united) << c.what;
+    std::unique_ptr<gml_GeometricModel> fused = KernelFuse(*HoledPlate(), c.tool);
+    ASSERT_TRUE(fused) << c.what;
+    EXPECT_EQ(Differences(*united, *fused), "") << c.what;
+  }
+  // A tool standing clear on the same plate joins it.
+  EXPECT_TRUE(gml_FaceUnion::Unite(Block(2.5, 1, 1, 3.5, 2, 2), *HoledPlate()));
+}
+}  // namespace
