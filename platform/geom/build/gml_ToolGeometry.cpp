@@ -60,7 +60,7 @@
 #include <gp_Trsf.hxx>
 
 #include "gml_Construct.h"
-#include "gml_FaceUnion.h"
+#include "gml_LocalBoolean.h"
 #include "gml_SweepGenerators.h"
 #include "gml_ToolBuild.h"
 #include "gsl_Util.h"
@@ -963,9 +963,10 @@ std::unique_ptr<gml_GeometricModel> gml_Construct::BooleanCopy(TopoDS_Shape cons
       if (result) result->SetCellsFaceOutward(outward);
       return result != nullptr;
     }
-    // A solid standing on one planar face and meeting the body nowhere
-    // else joins it there, without a Boolean over the whole body.
-    if (operation == gml_Unite && outward && (result = gml_FaceUnion::Unite(tool, model))) {
+    // A tool that meets the body only on one planar face, or through two
+    // parallel ones, is joined or cut there, not over the whole body.
+    if (outward && ((operation == gml_Unite && (result = gml_LocalBoolean::Unite(tool, model))) ||
+                    (operation == gml_Subtract && (result = gml_LocalBoolean::Subtract(tool, model))))) {
       result->SetCellsFaceOutward(true);
       return true;
     }

@@ -1,7 +1,8 @@
-// A solid standing on one planar face of a body joins it there without the
-// kernel's whole-body fuse: the union's body, ids and relations are checked
-// against the kernel's own fuse run by the test, and the tools that meet the
-// body elsewhere are left to the kernel.
+// A solid standing on one planar face of a body joins it there, and one
+// meeting it through one planar face or two parallel ones is cut there,
+// without the kernel's whole-body Boolean: the results' bodies, ids and
+// relations are checked against the kernel's own Boolean run by the test,
+// and the tools that meet the body elsewhere are left to the kernel.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +14,7 @@
 
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepCheck_Analyzer.hxx>
@@ -22,10 +24,13 @@
 #include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
 #include <TopoDS.hxx>
+#include <gp_Ax3.hxx>
 
 #include "gml_Construct.h"
-#include "gml_FaceUnion.h"
 #include "gml_GeometricModel.h"
+#include "gml_LocalBoolean.h"
+#include "tst_Geometry.h"
+#include "tst_Support.h"
 
 namespace {
 // The prism of the closed polygon through the points, along v.
@@ -86,6 +91,7 @@ std::string Differences(gml_GeometricModel const& a, gml_GeometricModel const& b
   }
   if (!BRepCheck_Analyzer(a.Body()).IsValid()) out << "the union is not valid\n";
   if (std::fabs(a.Volume() - b.Volume()) > 1e-9) out << "volume " << a.Volume() << " / " << b.Volume() << "\n";
+  if (a.Tolerance() != b.Tolerance()) out << "tolerance " << a.Tolerance() << " / " << b.Tolerance() << "\n";
   return out.str();
 }
 
@@ -94,6 +100,16 @@ std::unique_ptr<gml_GeometricModel> KernelFuse(gml_GeometricModel const& m, Topo
   BRepAlgoAPI_Fuse fuse(m.Body(), tool);
   if (!fuse.IsDone() || fuse.HasErrors()) return nullptr;
   return std::make_unique<gml_GeometricModel>(fuse.Shape(), m, fuse.History());
+}
+
+std::unique_ptr<gml_GeometricModel> KernelCut(gml_GeometricModel const& m, TopoDS_Shape const& tool) {
+  BRepAlgoAPI_Cut cut(m.Body(), tool);
+  if (!cut.IsDone() || cut.HasErrors()) return nullptr;
+  return std::make_unique<gml_GeometricModel>(cut.Shape(), m, cut.History());
+}
+
+TopoDS_Shape Cylinder(double x, double y, double z, gp_Dir const& along, double r, double h) {
+  return BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, y, z), along), r, h).Shape();
 }
 
 // Tool i of a row on a plate 0..3n x 0..3 x 0..1: blocks, triangles and L
@@ -112,7 +128,7 @@ TopoDS_Shape Tool(int i) {
   }
 }
 
-TEST(FaceUnion, ToolsStandingOnFacesJoinAsTheKernelsFuseJoinsThem) {
+TEST(LocalBoolean, ToolsStandingOnFacesJoinAsTheKernelsFuseJoinsThem) {
   // Every count of tools 1..12, each union checked as it is made. Each road
   // works on shapes of its own: the kernel may change what it fuses.
   int const n = 12;
@@ -120,7 +136,7 @@ TEST(FaceUnion, ToolsStandingOnFacesJoinAsTheKernelsFuseJoinsThem) {
   auto kernel = std::make_unique<gml_GeometricModel>(Block(0, 0, 0, 3.0 * ((n + 3) / 4), 3, 1));
   ours->SetCellsFaceOutward(true);
   for (int i = 0; i < n; ++i) {
-    EXPECT_TRUE(gml_FaceUnion::Unite(Tool(i), *ours)) << "tool " << i;
+    EXPECT_TRUE(gml_LocalBoolean::Unite(Tool(i), *ours)) << "tool " << i;
     std::unique_ptr<gml_GeometricModel> next = gml_Construct::BooleanCopy(Tool(i), *ours, gml_Unite);
     std::unique_ptr<gml_GeometricModel> fused = KernelFuse(*kernel, Tool(i));
     ASSERT_TRUE(next && fused) << "tool " << i;
@@ -128,6 +144,36 @@ TEST(FaceUnion, ToolsStandingOnFacesJoinAsTheKernelsFuseJoinsThem) {
     EXPECT_TRUE(next->CellsFaceOutward());
     ours = std::move(next);
     kernel = std::move(fused);
+  }
+}
+
+// Hole i of a row in a plate 0..3n x 0..3 x 0..1: round holes through it
+// and blind, from the top and from the bottom.
+TopoDS_Shape Hole(int i) {
+  double x = 3.0 * (i / 4);
+  gp_Dir const down(0, 0, -1), up(0, 0, 1);
+  switch (i % 4) {
+    case 0: return Cylinder(x + 0.5, 1.5, 1.5, down, 0.3, 2);
+    case 1: return Cylinder(x + 1.5, 1.5, 1.5, down, 0.3, 1);
+    case 2: return Cylinder(x + 2.4, 1.5, -0.5, up, 0.2, 2);
+    default: return Cylinder(x + 1, 0.5, -0.5, up, 0.25, 0.9);
+  }
+}
+
+TEST(LocalBoolean, ToolsThroughOneOrTwoFacesAreCutAsTheKernelCutsThem) {
+  int const n = 12;
+  auto ours = std::make_unique<gml_GeometricModel>(Block(0, 0, 0, 3.0 * ((n + 3) / 4), 3, 1));
+  auto kernel = std::make_unique<gml_GeometricModel>(Block(0, 0, 0, 3.0 * ((n + 3) / 4), 3, 1));
+  ours->SetCellsFaceOutward(true);
+  for (int i = 0; i < n; ++i) {
+    EXPECT_TRUE(gml_LocalBoolean::Subtract(Hole(i), *ours)) << "hole " << i;
+    std::unique_ptr<gml_GeometricModel> next = gml_Construct::BooleanCopy(Hole(i), *ours, gml_Subtract);
+    std::unique_ptr<gml_GeometricModel> cut = KernelCut(*kernel, Hole(i));
+    ASSERT_TRUE(next && cut) << "hole " << i;
+    EXPECT_EQ(Differences(*next, *cut), "") << "hole " << i;
+    EXPECT_TRUE(next->CellsFaceOutward());
+    ours = std::move(next);
+    kernel = std::move(cut);
   }
 }
 
@@ -141,7 +187,7 @@ std::unique_ptr<gml_GeometricModel> HoledPlate() {
   return m;
 }
 
-TEST(FaceUnion, ToolsMeetingTheBodyElsewhereAreLeftToTheKernel) {
+TEST(LocalBoolean, ToolsMeetingTheBodyElsewhereAreLeftToTheKernel) {
   struct Case {
     char const* what;
     TopoDS_Shape tool;
@@ -161,7 +207,7 @@ TEST(FaceUnion, ToolsMeetingTheBodyElsewhereAreLeftToTheKernel) {
   };
   for (Case const& c : cases) {
     std::unique_ptr<gml_GeometricModel> m = HoledPlate();
-    EXPECT_FALSE(gml_FaceUnion::Unite(c.tool, *m)) << c.what;
+    EXPECT_FALSE(gml_LocalBoolean::Unite(c.tool, *m)) << c.what;
     std::unique_ptr<gml_GeometricModel> united = gml_Construct::BooleanCopy(c.tool, *m, gml_Unite);
     ASSERT_TRUE(united) << c.what;
     std::unique_ptr<gml_GeometricModel> fused = KernelFuse(*HoledPlate(), c.tool);
@@ -169,6 +215,76 @@ TEST(FaceUnion, ToolsMeetingTheBodyElsewhereAreLeftToTheKernel) {
     EXPECT_EQ(Differences(*united, *fused), "") << c.what;
   }
   // A tool standing clear on the same plate joins it.
-  EXPECT_TRUE(gml_FaceUnion::Unite(Block(2.5, 1, 1, 3.5, 2, 2), *HoledPlate()));
+  EXPECT_TRUE(gml_LocalBoolean::Unite(Block(2.5, 1, 1, 3.5, 2, 2), *HoledPlate()));
+}
+
+TEST(LocalBoolean, CutsIntoTheBlockOrThePlatesEndAreLocalAndOthersGoToTheKernel) {
+  gp_Dir const up(0, 0, 1), across(1, 0, 0);
+  struct Case {
+    char const* what;
+    TopoDS_Shape tool;
+    bool local;
+  } const cases[] = {
+      {"up through the plate and the block", Cylinder(1.5, 1.5, -1, up, 0.2, 4), false},
+      {"blind into the block's top", Cylinder(1.5, 1.5, 2.5, gp_Dir(0, 0, -1), 0.2, 1), true},
+      {"blind into the plate's end", Cylinder(-0.5, 2.5, 0.5, across, 0.2, 1.5), true},
+      {"across the hole", Cylinder(4.5, 1.5, -1, up, 0.7, 3), false},
+      {"beside the hole", Cylinder(5.2, 1.5, -1, up, 0.3, 3), false},
+      {"at the plate's edge", Cylinder(6, 2.5, -1, up, 0.3, 3), false},
+      {"along the block's side", Cylinder(2, 1.5, 0.5, up, 0.2, 2), false},
+      {"inside the plate", Cylinder(3, 1.5, 0.2, up, 0.2, 0.5), false},
+      {"a square through it", Block(2.8, 1.3, -0.5, 3.2, 1.7, 1.5), false},
+      {"a square blind", Block(2.8, 1.3, 0.5, 3.2, 1.7, 1.5), false},
+      {"clear of it", Cylinder(3, 1.5, 1.5, up, 0.2, 0.5), false},
+  };
+  for (Case const& c : cases) {
+    std::unique_ptr<gml_GeometricModel> m = HoledPlate();
+    EXPECT_EQ(gml_LocalBoolean::Subtract(c.tool, *m) != nullptr, c.local) << c.what;
+    std::unique_ptr<gml_GeometricModel> cut = gml_Construct::BooleanCopy(c.tool, *m, gml_Subtract);
+    std::unique_ptr<gml_GeometricModel> kernel = KernelCut(*HoledPlate(), c.tool);
+    ASSERT_TRUE(cut && kernel) << c.what;
+    EXPECT_EQ(Differences(*cut, *kernel), "") << c.what;
+  }
+}
+// On planar faces of a real part (the rod mal_tige.brep: faces tilted,
+// B-spline faces beside them), a small block standing on the face at its
+// centre and a round blind hole there: each Boolean, local or not, is the
+// kernel's (a block on a tilted face numbers its sides as the kernel's face
+// builder runs round it, not as the tool lists them).
+TEST(LocalBoolean, BossesAndHolesOnARealPartAreTheKernelsBooleans) {
+  for (char const* part : {"mal_tige.brep"}) {
+    TopoDS_Shape const read = tst_ReadShape(tst_RealDataPath(part));
+    gml_GeometricModel model(BRepBuilderAPI_Copy(read).Shape());
+    ASSERT_GT(model.NumberOfFaces(), 0) << part;
+    int local = 0, tried = 0;
+    for (int f = 1; f <= model.NumberOfFaces() && tried < 4; ++f) {
+      gml_FaceGI const* face = model.GetFace(f);
+      gsl_Point c = face->Centroid();
+      if (!face->IsPlanar() || !face->Contains(c, model.Tolerance())) continue;
+      ++tried;
+      gsl_Vector n = face->NormalAtPoint(c);
+      gp_Ax3 at(gp_Pnt(c.x(), c.y(), c.z()), gp_Dir(n.x(), n.y(), n.z()));
+      double s = 0.05 * std::sqrt(face->Area());
+      gp_Vec u(at.XDirection()), v(at.YDirection()), w(at.Direction());
+      gp_Pnt o = at.Location();
+      TopoDS_Shape boss = Prism({o.Translated(-s * u - s * v), o.Translated(s * u - s * v), o.Translated(s * u + s * v),
+                                 o.Translated(-s * u + s * v)},
+                                w * s);
+      TopoDS_Shape hole =
+          BRepPrimAPI_MakeCylinder(gp_Ax2(o.Translated(w * s), at.Direction().Reversed()), 0.5 * s, 2 * s).Shape();
+      for (int op : {gml_Unite, gml_Subtract}) {
+        TopoDS_Shape const& tool = op == gml_Unite ? boss : hole;
+        // Each road on a copy of its own: the kernel raises tolerances in place.
+        gml_GeometricModel ours(BRepBuilderAPI_Copy(read).Shape()), theirs(BRepBuilderAPI_Copy(read).Shape());
+        std::unique_ptr<gml_GeometricModel> mine = gml_Construct::BooleanCopy(tool, ours, op);
+        std::unique_ptr<gml_GeometricModel> kernel = op == gml_Unite ? KernelFuse(theirs, tool) : KernelCut(theirs, tool);
+        ASSERT_TRUE(mine && kernel) << part << " face " << f << " op " << op;
+        EXPECT_EQ(Differences(*mine, *kernel), "") << part << " face " << f << " op " << op;
+        local += (op == gml_Unite ? gml_LocalBoolean::Unite(tool, ours) : gml_LocalBoolean::Subtract(tool, ours)) ? 1 : 0;
+      }
+    }
+    EXPECT_GT(tried, 0) << part;
+    EXPECT_GE(local, 2) << part;
+  }
 }
 }  // namespace
