@@ -128,24 +128,30 @@ TopoDS_Shape Tool(int i) {
   }
 }
 
-TEST(LocalBoolean, ToolsStandingOnFacesJoinAsTheKernelsFuseJoinsThem) {
-  // Every count of tools 1..12, each union checked as it is made. Each road
-  // works on shapes of its own: the kernel may change what it fuses.
-  int const n = 12;
-  auto ours = std::make_unique<gml_GeometricModel>(Block(0, 0, 0, 3.0 * ((n + 3) / 4), 3, 1));
-  auto kernel = std::make_unique<gml_GeometricModel>(Block(0, 0, 0, 3.0 * ((n + 3) / 4), 3, 1));
+// Tools 0..11 applied in turn to a plate 0..9 x 0..3 x 0..1 by the
+// operation, each result checked as it is made (every count of tools
+// 1..12): the local road is taken and gives the kernel's whole-body
+// Boolean. Each road works on shapes of its own: the kernel may change
+// what it takes.
+void InTurnAgainstTheKernel(int operation, TopoDS_Shape (*tool)(int)) {
+  auto ours = std::make_unique<gml_GeometricModel>(Block(0, 0, 0, 9, 3, 1));
+  auto kernel = std::make_unique<gml_GeometricModel>(Block(0, 0, 0, 9, 3, 1));
   ours->SetCellsFaceOutward(true);
-  for (int i = 0; i < n; ++i) {
-    EXPECT_TRUE(gml_LocalBoolean::Unite(Tool(i), *ours)) << "tool " << i;
-    std::unique_ptr<gml_GeometricModel> next = gml_Construct::BooleanCopy(Tool(i), *ours, gml_Unite);
-    std::unique_ptr<gml_GeometricModel> fused = KernelFuse(*kernel, Tool(i));
-    ASSERT_TRUE(next && fused) << "tool " << i;
-    EXPECT_EQ(Differences(*next, *fused), "") << "tool " << i;
+  bool const unite = operation == gml_Unite;
+  for (int i = 0; i < 12; ++i) {
+    EXPECT_TRUE(unite ? gml_LocalBoolean::Unite(tool(i), *ours) : gml_LocalBoolean::Subtract(tool(i), *ours))
+        << "tool " << i;
+    std::unique_ptr<gml_GeometricModel> next = gml_Construct::BooleanCopy(tool(i), *ours, operation);
+    std::unique_ptr<gml_GeometricModel> theirs = unite ? KernelFuse(*kernel, tool(i)) : KernelCut(*kernel, tool(i));
+    ASSERT_TRUE(next && theirs) << "tool " << i;
+    EXPECT_EQ(Differences(*next, *theirs), "") << "tool " << i;
     EXPECT_TRUE(next->CellsFaceOutward());
     ours = std::move(next);
-    kernel = std::move(fused);
+    kernel = std::move(theirs);
   }
 }
+
+TEST(LocalBoolean, ToolsStandingOnFacesJoinAsTheKernelsFuseJoinsThem) { InTurnAgainstTheKernel(gml_Unite, Tool); }
 
 // Hole i of a row in a plate 0..3n x 0..3 x 0..1: round holes through it
 // and blind, from the top and from the bottom.
@@ -160,22 +166,7 @@ TopoDS_Shape Hole(int i) {
   }
 }
 
-TEST(LocalBoolean, ToolsThroughOneOrTwoFacesAreCutAsTheKernelCutsThem) {
-  int const n = 12;
-  auto ours = std::make_unique<gml_GeometricModel>(Block(0, 0, 0, 3.0 * ((n + 3) / 4), 3, 1));
-  auto kernel = std::make_unique<gml_GeometricModel>(Block(0, 0, 0, 3.0 * ((n + 3) / 4), 3, 1));
-  ours->SetCellsFaceOutward(true);
-  for (int i = 0; i < n; ++i) {
-    EXPECT_TRUE(gml_LocalBoolean::Subtract(Hole(i), *ours)) << "hole " << i;
-    std::unique_ptr<gml_GeometricModel> next = gml_Construct::BooleanCopy(Hole(i), *ours, gml_Subtract);
-    std::unique_ptr<gml_GeometricModel> cut = KernelCut(*kernel, Hole(i));
-    ASSERT_TRUE(next && cut) << "hole " << i;
-    EXPECT_EQ(Differences(*next, *cut), "") << "hole " << i;
-    EXPECT_TRUE(next->CellsFaceOutward());
-    ours = std::move(next);
-    kernel = std::move(cut);
-  }
-}
+TEST(LocalBoolean, ToolsThroughOneOrTwoFacesAreCutAsTheKernelCutsThem) { InTurnAgainstTheKernel(gml_Subtract, Hole); }
 
 // A plate 0..6 x 0..3 x 0..1 with a block on it at 1..2 x 1..2 and a square
 // hole through it at 4..5 x 1..2.
