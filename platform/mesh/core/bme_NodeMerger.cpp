@@ -1,6 +1,7 @@
 #include "bme_NodeMerger.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -455,4 +456,87 @@ std::vector<int> bme_NodeMerger::RenumberingMap(std::vector<int> const& rep, int
     }
   }
   return map;
+}
+
+namespace {
+constexpr std::size_t kMapBlock = std::size_t(1) << 15;
+}  // namespace
+
+std::vector<int> bme_NodeMerger::RenumberingMap(std::vector<int> const& rep, int& removed, int threads) {
+  std::size_t const n = rep.size();
+  int const blocks = int((n + kMapBlock - 1) / kMapBlock);
+  if (threads < 2 || blocks < 2) return RenumberingMap(rep, removed);
+  // The roots of each block, and whether every entry is resolved.
+  std::vector<int> roots(std::size_t(blocks), 0);
+  std::atomic<bool> resolved{true};
+  utl_ParallelFor(blocks, threads, [&](int b) {
+    std::size_t const end = std::min(n, std::size_t(b + 1) * kMapBlock);
+    int count = 0;
+    for (std::size_t i = std::size_t(b) * kMapBlock; i < end; ++i) {
+      int const r = rep[i];
+      if (r < 0 || std::size_t(r) > i || rep[std::size_t(r)] != r) {
+        resolved = false;
+        return;
+      }
+      count += r == int(i);
+    }
+    roots[std::size_t(b)] = count;
+  });
+  if (!resolved) return RenumberingMap(rep, removed);
+  std::vector<int> first(std::size_t(blocks), 0);
+  int kept = 0;
+  for (int b = 0; b < blocks; ++b) {
+    first[std::size_t(b)] = kept;
+    kept += roots[std::size_t(b)];
+  }
+  removed = int(n) - kept;
+  std::vector<int> map(n);
+  // The roots numbered block by block, then each joined node takes its
+  // root's number.
+  utl_ParallelFor(blocks, threads, [&](int b) {
+    std::size_t const end = std::min(n, std::size_t(b + 1) * kMapBlock);
+    int next = first[std::size_t(b)];
+    for (std::size_t i = std::size_t(b) * kMapBlock; i < end; ++i)
+      if (rep[i] == int(i)) map[i] = next++;
+  });
+  utl_ParallelFor(blocks, threads, [&](int b) {
+    std::size_t const end = std::min(n, std::size_t(b + 1) * kMapBlock);
+    for (std::size_t i = std::size_t(b) * kMapBlock; i < end; ++i)
+      if (rep[i] != int(i)) map[i] = map[std::size_t(rep[i])];
+  });
+  return map;
+}
+
+void bme_NodeMerger::ResolveRoots(std::vector<int>& rep, int threads) {
+  std::size_t const n = rep.size();
+  int const blocks = int((n + kMapBlock - 1) / kMapBlock);
+  if (threads < 2 || blocks < 2) {
+    for (std::size_t i = 0; i < n; ++i) {
+      std::size_t r = i;
+      while (std::size_t(rep[r]) != r) {
+        rep[r] = rep[std::size_t(rep[r])];
+        r = std::size_t(rep[r]);
+      }
+      rep[i] = int(r);
+    }
+    return;
+  }
+  // Pointer jumping: every node takes its representative's representative
+  // until none changes, each round read from the last one's copy.
+  std::vector<int> next(n);
+  for (;;) {
+    std::atomic<bool> changed{false};
+    utl_ParallelFor(blocks, threads, [&](int b) {
+      std::size_t const end = std::min(n, std::size_t(b + 1) * kMapBlock);
+      bool any = false;
+      for (std::size_t i = std::size_t(b) * kMapBlock; i < end; ++i) {
+        int const r = rep[std::size_t(rep[i])];
+        next[i] = r;
+        any = any || r != rep[i];
+      }
+      if (any) changed = true;
+    });
+    rep.swap(next);
+    if (!changed) return;
+  }
 }

@@ -28,6 +28,13 @@ public:
   // The node map old -> new of the merged node numbering for the result of
   // FindCoincident; `removed` receives the number of nodes joined.
   static std::vector<int> RenumberingMap(std::vector<int> const& representatives, int& removed);
+  // The same map on up to `threads` threads, when every representative is
+  // its own representative and no later than its node (roots resolved);
+  // otherwise worked out as above.
+  static std::vector<int> RenumberingMap(std::vector<int> const& representatives, int& removed, int threads);
+  // Each node's root, following representatives to a node that is its own
+  // (what path halving leaves), on up to `threads` threads.
+  static void ResolveRoots(std::vector<int>& representatives, int threads);
 
 private:
   double tolerance_;

@@ -478,15 +478,19 @@ int msh_MeshJoiner::Join(double tolerance) {
   taking = std::vector<std::vector<int>>();
 
   std::vector<int> rep = bme_NodeMerger(tolerance).FindCoincident(out_.ConstGetNodeData(), &candidates, threads);
-  for (std::size_t i = 0; i < paired.size(); ++i)
-    if (paired[i] >= 0) rep[i] = paired[i];
-  // Two nodes of one group stay apart (a node that joined another is no
-  // representative, so undoing its join strands nobody).
-  for (int i = 0; i < n; ++i) {
-    int r = rep[std::size_t(i)];
-    if (r != i && group_[std::size_t(i)] != 0 && group_[std::size_t(i)] == group_[std::size_t(r)])
-      rep[std::size_t(i)] = i;
-  }
+  // The pairs taken over, and two nodes of one group kept apart (a node
+  // that joined another is no representative, so undoing its join strands
+  // nobody): each entry reads only its own, so blocks go on threads.
+  constexpr int kBlock = 1 << 15;
+  utl_ParallelFor((n + kBlock - 1) / kBlock, threads, [&](int b) {
+    int const end = std::min(n, (b + 1) * kBlock);
+    for (int i = b * kBlock; i < end; ++i) {
+      std::size_t const k = std::size_t(i);
+      if (k < paired.size() && paired[k] >= 0) rep[k] = paired[k];
+      int const r = rep[k];
+      if (r != i && group_[k] != 0 && group_[k] == group_[std::size_t(r)]) rep[k] = i;
+    }
+  });
   if (!sides.empty()) JoinBySides(tolerance, sided, sides, rep);
   // Forced joins, keeping the smallest node of each group as its root.
   for (auto const& [from, to] : forced_) {
@@ -495,10 +499,10 @@ int msh_MeshJoiner::Join(double tolerance) {
     if (a < b) std::swap(a, b);
     rep[std::size_t(a)] = b;
   }
-  for (int i = 0; i < n; ++i) rep[std::size_t(i)] = Root(rep, i);
+  bme_NodeMerger::ResolveRoots(rep, threads);
 
   int removed = 0;
-  map_ = bme_NodeMerger::RenumberingMap(rep, removed);
+  map_ = bme_NodeMerger::RenumberingMap(rep, removed, threads);
 
   // Faces met in two inputs: the same nodes on both sides?
   facesMatch_ = true;
@@ -554,14 +558,15 @@ void msh_MeshJoiner::CoalesceDiscreteEntities(bool faces) {
     // The kept coedges of each component, to look for one with the same nodes.
     std::unordered_map<void const*, std::vector<msh_DCoedge*>> byCoedge;
     for (int i = 0; i < dcel->NumDEntities(); ++i) {
-      msh_DCoedge const& c = dcel->Get(i);
+      msh_DCoedge& c = dcel->Get(i);
       msh_DCoedge* same = nullptr;
       if (c.GCoedge())
         for (msh_DCoedge* k : byCoedge[c.GCoedge()])
           if (k->Nodes() == c.Nodes()) same = k;
       if (!same) {
-        msh_DCoedge* k = kept->Append(std::make_unique<msh_DCoedge>(c));
-        if (c.GCoedge()) byCoedge[c.GCoedge()].push_back(k);
+        // The old array goes: what it keeps moves over.
+        msh_DCoedge* k = kept->Append(std::make_unique<msh_DCoedge>(std::move(c)));
+        if (k->GCoedge()) byCoedge[k->GCoedge()].push_back(k);
         continue;
       }
       bool const codes = same->EdgeCodes().size() == same->Elements().size() &&
@@ -585,15 +590,15 @@ void msh_MeshJoiner::CoalesceDiscreteEntities(bool faces) {
     std::vector<msh_DFace*> firsts;
     std::vector<std::vector<int>> joining;
     for (int i = 0; i < dfl->NumDEntities(); ++i) {
-      msh_DFace const& f = dfl->Get(i);
+      msh_DFace& f = dfl->Get(i);
       auto it = f.GFace() ? byFace.find(f.GFace()) : byFace.end();
       if (it != byFace.end()) {
         joining[it->second].push_back(i);
         continue;
       }
-      msh_DFace* k = kept->Append(std::make_unique<msh_DFace>(f));
-      if (f.GFace()) {
-        byFace.emplace(f.GFace(), firsts.size());
+      msh_DFace* k = kept->Append(std::make_unique<msh_DFace>(std::move(f)));
+      if (k->GFace()) {
+        byFace.emplace(k->GFace(), firsts.size());
         firsts.push_back(k);
         joining.emplace_back();
       }
@@ -626,11 +631,11 @@ void msh_MeshJoiner::CoalesceDiscreteEntities(bool faces) {
     auto kept = std::make_unique<msh_DCellArray>();
     std::unordered_map<void const*, msh_DCell*> byCell;
     for (int i = 0; i < dcl->NumDEntities(); ++i) {
-      msh_DCell const& c = dcl->Get(i);
+      msh_DCell& c = dcl->Get(i);
       auto it = c.GCell() ? byCell.find(c.GCell()) : byCell.end();
       if (it == byCell.end()) {
-        msh_DCell* k = kept->Append(std::make_unique<msh_DCell>(c));
-        if (c.GCell()) byCell.emplace(c.GCell(), k);
+        msh_DCell* k = kept->Append(std::make_unique<msh_DCell>(std::move(c)));
+        if (k->GCell()) byCell.emplace(k->GCell(), k);
         continue;
       }
       it->second->Elements().insert(it->second->Elements().end(), c.Elements().begin(), c.Elements().end());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <numeric>
 
 #include "msh_MeshMerger2D.h"
 
@@ -34,7 +35,9 @@ std::unique_ptr<msh_Mesh3D> msh_MeshMerger3D::MergeMeshes(std::vector<msh_Mesh c
     if (!cell || (m->Dcl() && m->Dcl()->NumDEntities() > 0)) return;
     if (!out->Dcl()) out->SetDcl(std::make_unique<msh_DCellArray>());
     msh_DCell* d = out->Dcl()->Append(std::make_unique<msh_DCell>(cell));
-    for (int e = from; e < first; ++e) d->Elements().push_back(e);
+    std::vector<int>& elements = d->Elements();
+    elements.resize(std::size_t(first - from));
+    std::iota(elements.begin(), elements.end(), from);
   });
   if (boundaryNodesOnly) joiner.BoundaryNodesOnly();
   Finish(joiner, strict, coalesceFaces);

@@ -517,6 +517,57 @@ TEST(bme_NodeMerger, CandidatesAndRepresentatives) {
   EXPECT_EQ(removed, 2);
 }
 
+// Forests of representatives (each node's an earlier node or itself, in
+// chains of every length 1..12 (1: every representative a root), one chain
+// through every node) resolve to
+// the roots the serial walk finds and number alike on one thread and on
+// every count up to one past the threaded passes' three blocks; a map of
+// unresolved representatives is the serial one too.
+TEST(bme_NodeMerger, RootsAndMapsAlikeOnAnyThreadCount) {
+  std::mt19937 random(7);
+  // Representatives come no later than their nodes: a node's root is its
+  // representative's, found before it.
+  auto serialRoots = [](std::vector<int> rep) {
+    for (std::size_t i = 0; i < rep.size(); ++i) rep[i] = rep[std::size_t(rep[i])];
+    return rep;
+  };
+  std::vector<std::vector<int>> forests;
+  int const n = 70001;  // three blocks of the threaded passes
+  std::size_t const size = 70001;
+  for (int depth = 1; depth <= 12; ++depth) {
+    std::vector<int> rep(size), level(size, 0);
+    for (int i = 0; i < n; ++i) {
+      int const r = int(random() % std::uint32_t(i + 1));
+      bool const join = random() % 3 != 0 && r < i && level[std::size_t(r)] < depth;
+      rep[std::size_t(i)] = join ? r : i;
+      level[std::size_t(i)] = join ? level[std::size_t(r)] + 1 : 0;
+    }
+    forests.push_back(rep);
+  }
+  std::vector<int> chain(size);
+  for (int i = 0; i < n; ++i) chain[std::size_t(i)] = std::max(i - 1, 0);
+  forests.push_back(chain);
+  for (std::size_t f = 0; f < forests.size(); ++f) {
+    SCOPED_TRACE(f);
+    std::vector<int> const roots = serialRoots(forests[f]);
+    int removed = 0;
+    std::vector<int> const map = bme_NodeMerger::RenumberingMap(roots, removed);
+    int unresolvedRemoved = 0;
+    std::vector<int> const unresolved = bme_NodeMerger::RenumberingMap(forests[f], unresolvedRemoved);
+    for (int threads = 1; threads <= 4; ++threads) {
+      SCOPED_TRACE(threads);
+      std::vector<int> rep = forests[f];
+      bme_NodeMerger::ResolveRoots(rep, threads);
+      EXPECT_EQ(rep, roots);
+      int k = -1;
+      EXPECT_EQ(bme_NodeMerger::RenumberingMap(roots, k, threads), map);
+      EXPECT_EQ(k, removed);
+      EXPECT_EQ(bme_NodeMerger::RenumberingMap(forests[f], k, threads), unresolved);
+      EXPECT_EQ(k, unresolvedRemoved);
+    }
+  }
+}
+
 // Clusters of nodes, each within a tenth of the tolerance of its centre and
 // several tolerances from every other, in random order, at small and at
 // large coordinates and with centres on the grid's cell walls: every node
