@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "att_Attach.h"
+#include "gml_EdgeArcLengths.h"
 #include "gml_GeometricComponent.h"
 #include "nex_Exception.h"
 #include "gml_GeometricModel.h"
@@ -155,14 +156,15 @@ void dns_EdgeDensity::Place(std::vector<double> const& fractions) {
   numElem_ = std::max(1, int(fractions.size()) - 1);
   params_.assign(std::size_t(numElem_) + 1, 0.0);
   gml_Range r = edge_->ParamRange();
-  double length = edge_->Length();
+  gml_EdgeArcLengths const along(*edge_);
+  double length = along.Length();
   bool fromStart = first_ == edge_->StartVertex();
   for (int i = 0; i <= numElem_; ++i) {
     double f = i < int(fractions.size()) ? fractions[std::size_t(i)] : 1.0;
     if (!fromStart) f = 1.0 - f;
     double t = i == 0 ? (fromStart ? r.low : r.high)
                : i == numElem_ ? (fromStart ? r.high : r.low)
-                               : edge_->ParamAtLength(f * length);
+                               : along.ParamAt(f * length);
     params_[std::size_t(i)] = t;
   }
 }

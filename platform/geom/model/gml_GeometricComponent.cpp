@@ -25,6 +25,7 @@
 #include <ShapeAnalysis_Surface.hxx>
 #include <TopoDS.hxx>
 
+#include "gml_EdgeArcLengths.h"
 #include "gml_GeometricModel.h"
 #include "gml_SurfaceNewton.h"
 #include "gsl_Util.h"
@@ -410,24 +411,14 @@ bool gml_EdgeGI::Contains(gsl_Point const& p, double tolerance) const {
   return DistanceTo(p) <= tolerance;
 }
 
-double gml_EdgeGI::Length() const {
-  if (IsDegenerate()) return 0.0;
-  return GCPnts_AbscissaPoint::Length(BRepAdaptor_Curve(TopoDS::Edge(Shape())));
-}
+double gml_EdgeGI::Length() const { return gml_EdgeArcLengths(*this).Length(); }
 
 double gml_EdgeGI::ArcLength(double t0, double t1) const {
   if (IsDegenerate()) return 0.0;
   return GCPnts_AbscissaPoint::Length(BRepAdaptor_Curve(TopoDS::Edge(Shape())), t0, t1);
 }
 
-double gml_EdgeGI::ParamAtLength(double s) const {
-  gml_Range r = ParamRange();
-  if (IsDegenerate() || s <= 0.0) return r.low;
-  BRepAdaptor_Curve c(TopoDS::Edge(Shape()));
-  if (s >= GCPnts_AbscissaPoint::Length(c)) return r.high;
-  GCPnts_AbscissaPoint a(c, s, r.low);
-  return a.IsDone() ? a.Parameter() : r.low;
-}
+double gml_EdgeGI::ParamAtLength(double s) const { return gml_EdgeArcLengths(*this).ParamAt(s); }
 
 gsl_Point gml_EdgeGI::Midpoint() const { return PointAt(ParamAtLength(Length() / 2)); }
 

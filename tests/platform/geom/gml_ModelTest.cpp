@@ -6,16 +6,29 @@
 #include <vector>
 
 #include <BRepAlgoAPI_Splitter.hxx>
+#include <BRepGProp.hxx>
+#include <BRepPrimAPI_MakeCone.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
+#include <BRepPrimAPI_MakeTorus.hxx>
+#include <BRep_Tool.hxx>
+#include <GProp_GProps.hxx>
+#include <GeomAPI_Interpolate.hxx>
+#include <Geom_Curve.hxx>
+#include <TColgp_HArray1OfPnt.hxx>
+#include <TopoDS.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepOffsetAPI_ThruSections.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <gp_Pln.hxx>
 #include <TopoDS_Edge.hxx>
 #include <gp_Circ.hxx>
 
+#include "gml_EdgeArcLengths.h"
 #include "gml_FaceQueries.h"
 #include "gml_GeometricModel.h"
 #include "gml_Lists.h"
@@ -214,6 +227,67 @@ TEST(GeometricModel, CurvedFacesAndEdgesEvaluate) {
 // answer, are the points' own closest points: on the curved B-spline sides
 // of a loft through three squares and on a cylinder, for a grid of points
 // off the face taken row by row and then in a scattered order.
+// Every edge of curved bodies (circles, a cone's apex and a sphere's poles,
+// which are degenerate, a closed interpolated B-spline of uneven speed)
+// answers its length and the parameters at arc lengths through one curve
+// made once: lengths as the kernel's linear properties measure them, the
+// arc from the start to each answer as long as asked, the ends clamped,
+// and each answer the edge's own.
+TEST(GeometricModel, EdgeArcLengthsMeasureEveryEdgeAlongItsCurve) {
+  Handle(TColgp_HArray1OfPnt) points = new TColgp_HArray1OfPnt(1, 5);
+  gp_Pnt const at[5] = {{0, 0, 0}, {4, 0, 0}, {4.5, 0.5, 0}, {2, 3, 0}, {0.2, 1, 0}};
+  for (int i = 0; i < 5; ++i) points->SetValue(i + 1, at[i]);
+  GeomAPI_Interpolate spline(points, true, 1e-7);
+  spline.Perform();
+  ASSERT_TRUE(spline.IsDone());
+  TopoDS_Edge const loop = BRepBuilderAPI_MakeEdge(spline.Curve());
+  TopoDS_Shape const prism =
+      BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(BRepBuilderAPI_MakeWire(loop)), gp_Vec(0, 0, 1));
+  std::vector<TopoDS_Shape> const bodies = {tst_Body(tst_Cylinder), BRepPrimAPI_MakeCone(1.0, 0.0, 2.0).Shape(),
+                                            BRepPrimAPI_MakeSphere(1.5).Shape(),
+                                            BRepPrimAPI_MakeTorus(3.0, 1.0).Shape(), prism};
+  int degenerate = 0, measured = 0;
+  for (TopoDS_Shape const& body : bodies) {
+    gml_GeometricModel model(body);
+    for (int i = 1; i <= model.NumberOfEdges(); ++i) {
+      gml_EdgeGI const* edge = model.GetEdge(i);
+      TopoDS_Edge const e = TopoDS::Edge(edge->Shape());
+      gml_EdgeArcLengths const along(*edge);
+      gml_Range const r = edge->ParamRange();
+      EXPECT_EQ(along.Length(), edge->Length());
+      if (edge->IsDegenerate()) {
+        ++degenerate;
+        EXPECT_EQ(along.Length(), 0.0);
+        EXPECT_EQ(along.ParamAt(0.5), r.low);
+        continue;
+      }
+      GProp_GProps whole;
+      BRepGProp::LinearProperties(e, whole);
+      double const length = along.Length();
+      EXPECT_NEAR(length, whole.Mass(), 1e-6 * whole.Mass());
+      double first = 0, last = 0;
+      Handle(Geom_Curve) const curve = BRep_Tool::Curve(e, first, last);
+      for (int k = -1; k <= 9; ++k) {
+        double const s = length * k / 8.0;
+        double const t = along.ParamAt(s);
+        EXPECT_EQ(t, edge->ParamAtLength(s));
+        if (k <= 0) {
+          EXPECT_EQ(t, r.low);
+        } else if (k >= 8) {
+          EXPECT_EQ(t, r.high);
+        } else {
+          GProp_GProps part;
+          BRepGProp::LinearProperties(BRepBuilderAPI_MakeEdge(curve, r.low, t).Edge(), part);
+          EXPECT_NEAR(part.Mass(), s, 1e-6 * length) << i << " " << k;
+          ++measured;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(degenerate, 3);  // the cone's apex and the sphere's two poles
+  EXPECT_EQ(measured, 11 * 7);  // eleven edges with a curve, seven inner lengths each
+}
+
 TEST(GeometricModel, ClosestPointsOfManyPointsAreEachPointsOwn) {
   auto square = [](double h, double z) {
     BRepBuilderAPI_MakePolygon polygon(gp_Pnt(-h, -h, z), gp_Pnt(h, -h, z), gp_Pnt(h, h, z), gp_Pnt(-h, h, z), true);
