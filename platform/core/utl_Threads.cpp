@@ -1,9 +1,16 @@
 #include "utl_Threads.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -21,6 +28,125 @@ int FromEnvironment() {
   long n = std::strtol(text, &end, 10);
   if (errno != 0 || *end != '\0' || n < 1) return 0;
   return int(std::min(n, 1024L));
+}
+
+// One loop's jobs, taken in increasing order by its caller and the workers
+// that join it.
+struct Loop {
+  Loop(int count, std::function<void(int)> const& f) : n(count), job(f) {}
+  void Work() {
+    for (int i = next.fetch_add(1); i < n; i = next.fetch_add(1)) job(i);
+  }
+  int const n;
+  std::function<void(int)> const& job;
+  std::atomic<int> next{0};
+  int room = 0;     // workers it may still take (under the pool's lock)
+  int helpers = 0;  // workers inside it (under the pool's lock)
+  std::exception_ptr error;
+};
+
+// Threads kept for the loops of the process that made them: a loop wakes
+// idle ones instead of starting threads of its own, which costs far more
+// than its jobs when they are short. A worker takes the oldest loop that
+// has room, works it until its jobs are taken and waits again. The pool is
+// never freed (its workers wait on it until the process ends).
+class Pool {
+public:
+  // The process's pool; null in a child forked from it, whose copies of the
+  // workers do not run.
+  static Pool* Get() {
+    static Pool* const pool = new Pool;
+    return pool->pid_ == getpid() ? pool : nullptr;
+  }
+
+  // Runs the loop on the calling thread and up to `helpers` workers, and
+  // returns when every worker that joined it has left.
+  void Run(Loop& loop, int helpers) {
+    std::exception_ptr failed;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      loop.room = helpers;
+      open_.push_back(&loop);
+      try {
+        for (int more = helpers - idle_; more > 0; --more) {
+          std::thread(&Pool::Serve, this).detach();
+          ++idle_;
+        }
+      } catch (std::system_error const&) {
+        // The system gave fewer threads: those there and this one work.
+      } catch (...) {
+        // Out of memory: the workers finish what they took, then it goes up.
+        failed = std::current_exception();
+        loop.next.store(loop.n);
+      }
+    }
+    wake_.notify_all();
+    if (!failed) {
+      try {
+        loop.Work();
+      } catch (...) {
+        failed = std::current_exception();
+        loop.next.store(loop.n);
+      }
+    }
+    std::unique_lock<std::mutex> lock(mutex_);
+    auto at = std::find(open_.begin(), open_.end(), &loop);
+    if (at != open_.end()) open_.erase(at);
+    left_.wait(lock, [&] { return loop.helpers == 0; });
+    if (!failed) failed = loop.error;
+    lock.unlock();
+    if (failed) std::rethrow_exception(failed);
+  }
+
+private:
+  Pool() : pid_(getpid()) {}
+
+  void Serve() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [&] { return !open_.empty(); });
+      Loop* loop = open_.front();
+      if (--loop->room <= 0) open_.pop_front();
+      ++loop->helpers;
+      --idle_;
+      lock.unlock();
+      std::exception_ptr error;
+      try {
+        loop->Work();
+      } catch (...) {
+        error = std::current_exception();
+        loop->next.store(loop->n);
+      }
+      lock.lock();
+      if (error && !loop->error) loop->error = error;
+      ++idle_;
+      if (--loop->helpers == 0) left_.notify_all();
+    }
+  }
+
+  pid_t const pid_;
+  std::mutex mutex_;
+  std::condition_variable wake_, left_;
+  std::deque<Loop*> open_;
+  int idle_ = 0;  // workers waiting, and those being started
+};
+
+// The loop on threads of its own, joined at its end (in a forked child).
+void RunOnOwnThreads(Loop& loop, int threads) {
+  std::vector<std::thread> pool;
+  pool.reserve(std::size_t(threads - 1));
+  try {
+    for (int t = 1; t < threads; ++t) pool.emplace_back([&loop] { loop.Work(); });
+  } catch (std::system_error const&) {
+    // The system gave fewer threads than asked: they and this one do the work.
+  } catch (...) {
+    // Out of memory: the threads made finish what they take, then it goes up.
+    loop.next.store(loop.n);
+    for (std::thread& t : pool) t.join();
+    throw;
+  }
+  loop.Work();
+  for (std::thread& t : pool) t.join();
 }
 }  // namespace
 
@@ -40,22 +166,13 @@ int utl_ThreadsFor(std::size_t entries) {
 void utl_ParallelFor(int n, int threads, std::function<void(int)> const& job) {
   if (n <= 0) return;
   threads = std::max(1, std::min(threads, n));
-  std::atomic<int> next{0};
-  auto work = [&] {
-    for (int i = next.fetch_add(1); i < n; i = next.fetch_add(1)) job(i);
-  };
-  std::vector<std::thread> pool;
-  pool.reserve(std::size_t(threads - 1));
-  try {
-    for (int t = 1; t < threads; ++t) pool.emplace_back(work);
-  } catch (std::system_error const&) {
-    // The system gave fewer threads than asked: they and this one do the work.
-  } catch (...) {
-    // Out of memory: the threads made finish what they take, then it goes up.
-    next.store(n);
-    for (std::thread& t : pool) t.join();
-    throw;
+  Loop loop(n, job);
+  if (threads == 1) {
+    loop.Work();
+    return;
   }
-  work();
-  for (std::thread& t : pool) t.join();
+  if (Pool* pool = Pool::Get())
+    pool->Run(loop, threads - 1);
+  else
+    RunOnOwnThreads(loop, threads);
 }

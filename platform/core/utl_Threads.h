@@ -16,8 +16,10 @@ void utl_SetThreads(int n);
 int utl_ThreadsFor(std::size_t entries);
 
 // Runs job(i) once for every i in [0, n), on up to `threads` threads (the
-// calling one among them), and returns when all are done. Jobs are taken in
-// increasing order; a job must catch what it throws. When the system gives
-// fewer threads, the ones it gives do the work; out of memory goes up after
-// the threads made are joined (jobs then not started are not run).
+// calling one among them and threads the process keeps for such loops,
+// started on first need), and returns when all are done. Jobs are taken in
+// increasing order; what a job throws goes up once every thread left the
+// loop (jobs then not started are not run). When the system gives fewer
+// threads, the ones it gives do the work; out of memory in starting them
+// goes up the same way.
 void utl_ParallelFor(int n, int threads, std::function<void(int)> const& job);

@@ -1,8 +1,13 @@
 // The thread count of library work and the loop over independent jobs.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,6 +39,64 @@ TEST(utl_Threads, EveryJobRunsOnce) {
       for (int i = 0; i < n; ++i) EXPECT_EQ(runs[std::size_t(i)], 1) << n << " jobs, " << threads << " threads, job " << i;
       EXPECT_LE(most, threads);
     }
+}
+
+// Loops run at once from several threads, each job running loops of its
+// own (which wait only on themselves): every job of every loop runs once,
+// for every count of outer jobs 2..12.
+TEST(utl_Threads, NestedLoopsFromSeveralThreadsRunEveryJobOnce) {
+  for (int n = 2; n <= 12; ++n) {
+    std::vector<std::atomic<int>> runs(std::size_t(4 * n * n));
+    for (auto& r : runs) r = 0;
+    std::vector<std::thread> callers;
+    for (int c = 0; c < 4; ++c)
+      callers.emplace_back([&, c] {
+        utl_ParallelFor(n, 4, [&](int i) {
+          utl_ParallelFor(n, 3, [&](int j) { ++runs[std::size_t((c * n + i) * n + j)]; });
+        });
+      });
+    for (std::thread& t : callers) t.join();
+    for (std::size_t k = 0; k < runs.size(); ++k) ASSERT_EQ(runs[k], 1) << n << " jobs, entry " << k;
+  }
+}
+
+// What a job throws reaches the caller once every thread left the loop
+// (the jobs not yet taken are not run), and the next loops run whole.
+TEST(utl_Threads, AJobsExceptionReachesTheCallerAfterTheLoop) {
+  for (int threads = 2; threads <= 8; ++threads) {
+    // Run whole, the loop would take 100,000 jobs of a millisecond.
+    std::atomic<int> ran{0};
+    EXPECT_THROW(utl_ParallelFor(100000, threads,
+                                 [&](int i) {
+                                   ++ran;
+                                   if (i == 5) throw std::runtime_error("job 5");
+                                   std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                                 }),
+                 std::runtime_error);
+    EXPECT_LT(ran.load(), 100000);
+    std::atomic<int> all{0};
+    utl_ParallelFor(100, threads, [&](int) { ++all; });
+    EXPECT_EQ(all, 100);
+  }
+}
+
+// A child forked after loops ran (its copies of the waiting threads do not
+// run) still runs its loops whole.
+TEST(utl_Threads, AForkedChildRunsItsLoops) {
+  std::atomic<int> before{0};
+  utl_ParallelFor(64, 8, [&](int) { ++before; });
+  ASSERT_EQ(before, 64);
+  pid_t const child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::atomic<int> runs{0};
+    utl_ParallelFor(64, 8, [&](int) { ++runs; });
+    _exit(runs == 64 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 // The count set wins over the environment's, which wins over the machine's;
