@@ -48,8 +48,8 @@ constexpr int kObjects = 10000;
 cls_ClassRegistrar& Registrar() {
   static cls_ClassRegistrar* reg = [] {
     cls_ClassRegistrar* r = new cls_ClassRegistrar;
-    r->AddClassMD(new cls_TypeAdapter<SmallObject>("SmallObject", 800, cls_NoParent));
-    r->AddClassMD(new cls_TypeAdapter<Root>("Root", 800, cls_NoParent));
+    r->AddClassMD(std::make_unique<cls_TypeAdapter<SmallObject>>("SmallObject", 800, cls_NoParent));
+    r->AddClassMD(std::make_unique<cls_TypeAdapter<Root>>("Root", 800, cls_NoParent));
     return r;
   }();
   return *reg;

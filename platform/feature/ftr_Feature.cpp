@@ -242,11 +242,11 @@ void gmu_Feature::DBWrite(cls_WriteVisitor const& w) const {
 }
 
 void ftr_RegisterClasses(cls_ClassRegistrar& reg) {
-  reg.AddClassMD(new cls_TypeAdapter<ftr_Param>("ftr_Param", 800, cls_NoParent));
+  reg.AddClassMD(std::make_unique<cls_TypeAdapter<ftr_Param>>("ftr_Param", 800, cls_NoParent));
   reg.AddAttribute(hParamName, cls_AttrString, 1, cls_CollSingle);
   reg.AddAttribute(hParamValue, cls_AttrDouble, 1, cls_CollSingle);
   reg.AddAttribute(hParamText, cls_AttrString, 1, cls_CollSingle);
-  reg.AddClassMD(new cls_AbsTypeAdapter<ftr_Feature>("ftr_Feature", 800, cls_NoParent));
+  reg.AddClassMD(std::make_unique<cls_AbsTypeAdapter<ftr_Feature>>("ftr_Feature", 800, cls_NoParent));
   reg.AddAttribute(hId, cls_AttrInt, 1, cls_CollSingle);
   reg.AddAttribute(hName, cls_AttrString, 1, cls_CollSingle);
   reg.AddAttribute(hType, cls_AttrInt, 1, cls_CollSingle);
@@ -257,7 +257,7 @@ void ftr_RegisterClasses(cls_ClassRegistrar& reg) {
   reg.AddAttribute(hInvalid, cls_AttrBool, 1, cls_CollSingle);
   reg.AddAttribute(hStamps, cls_AttrObject, cls_ListTypeId, cls_CollDoubleList);
   reg.AddAttribute(hDescription, cls_AttrString, 1, cls_CollSingle);
-  reg.AddClassMD(new cls_AbsTypeAdapter<gmu_Feature>("gmu_Feature", 800, ftr_Feature::TypeId()));
+  reg.AddClassMD(std::make_unique<cls_AbsTypeAdapter<gmu_Feature>>("gmu_Feature", 800, ftr_Feature::TypeId()));
   reg.AddAttribute(hVersionStamp, cls_AttrInt, 1, cls_CollSingle);
   reg.AddAttribute(hSketches, cls_AttrObject, cls_ListTypeId, cls_CollIntList);
 }

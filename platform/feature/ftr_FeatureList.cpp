@@ -45,7 +45,7 @@ void ftr_SetStoredMeshIO(ftr_StoredMeshIO const& io, ftr_StoredMeshKind kind) { 
 ftr_StoredMeshIO const& ftr_GetStoredMeshIO(ftr_StoredMeshKind kind) { return StoredMeshIO(kind); }
 
 void ftr_FeatureList::RegisterClass(cls_ClassRegistrar& reg) {
-  reg.AddClassMD(new cls_TypeAdapter<ftr_FeatureList>("ftr_FeatureList", 800, cls_NoParent));
+  reg.AddClassMD(std::make_unique<cls_TypeAdapter<ftr_FeatureList>>("ftr_FeatureList", 800, cls_NoParent));
   reg.AddAttribute(hOrder, cls_AttrObject, cls_ListTypeId, cls_CollIntList, true);
   reg.AddAttribute(hFeatures, cls_AttrObject, cls_ListTypeId, cls_CollObjectList, true);
   reg.AddAttribute(hLockIds, cls_AttrObject, cls_ListTypeId, cls_CollIntList);

@@ -58,7 +58,7 @@ void RegisterFeatureFramework(cls_ClassRegistrar& reg) {
   ftr_RegisterClasses(reg);
   gmu_BooleanMD(reg);
   ftr_FeatureList::RegisterClass(reg);
-  reg.AddClassMD(new cls_TypeAdapter<ftr_PrimaryObject>("ftr_PrimaryObject", 800, cls_NoParent));
+  reg.AddClassMD(std::make_unique<cls_TypeAdapter<ftr_PrimaryObject>>("ftr_PrimaryObject", 800, cls_NoParent));
   reg.AddAttribute(hName, cls_AttrString, 1, cls_CollSingle, true);
   reg.AddAttribute(hKind, cls_AttrInt, 1, cls_CollSingle);
   reg.AddAttribute(hList, cls_AttrObject, ftr_FeatureList::TypeId(), cls_CollSingle, true);

@@ -48,7 +48,7 @@ bool gmu_Boolean::IsTimeStampsOutOfDate(cow_String const& part, Stamps const& st
 }
 
 void gmu_BooleanMD(cls_ClassRegistrar& reg) {
-  reg.AddClassMD(new cls_AbsTypeAdapter<gmu_Boolean>("gmu_Boolean", 800, ftr_Feature::TypeId()));
+  reg.AddClassMD(std::make_unique<cls_AbsTypeAdapter<gmu_Boolean>>("gmu_Boolean", 800, ftr_Feature::TypeId()));
   reg.AddAttribute(hResultant, cls_AttrString, 1, cls_CollSingle);
   reg.AddAttribute(hOk, cls_AttrBool, 1, cls_CollSingle);
   reg.AddAttribute(hStampParts, cls_AttrObject, cls_ListTypeId, cls_CollStringList);

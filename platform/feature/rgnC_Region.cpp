@@ -76,7 +76,7 @@ bool rgnC_Region::operator==(rgnC_Region const& o) const {
 
 namespace {
 void RegisterRegionClass(cls_ClassRegistrar& reg) {
-  reg.AddClassMD(new cls_TypeAdapter<rgnC_Region>("rgnC_Region", 800, cls_NoParent));
+  reg.AddClassMD(std::make_unique<cls_TypeAdapter<rgnC_Region>>("rgnC_Region", 800, cls_NoParent));
   reg.AddAttribute(hName, cls_AttrString, 1, cls_CollSingle);
   reg.AddAttribute(hInternal, cls_AttrBool, 1, cls_CollSingle);
   reg.AddAttribute(hPath, cls_AttrObject, cls_ListTypeId, cls_CollStringList);

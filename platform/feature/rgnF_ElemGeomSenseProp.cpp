@@ -28,7 +28,7 @@ bool rgnF_ElemGeomSenseProp::Regenerate(ftr_FeatureList& list) {
 }
 
 void rgnF_RegisterElemGeomSenseClass(cls_ClassRegistrar& reg) {
-  reg.AddClassMD(new cls_TypeAdapter<rgnF_ElemGeomSenseProp>("rgnF_ElemGeomSenseProp", 800, ftr_Feature::TypeId()));
+  reg.AddClassMD(std::make_unique<cls_TypeAdapter<rgnF_ElemGeomSenseProp>>("rgnF_ElemGeomSenseProp", 800, ftr_Feature::TypeId()));
   rgnF_EntityProp::AddFields(reg);
   reg.AddAttribute(hSense, cls_AttrBool, 1, cls_CollSingle);
 }

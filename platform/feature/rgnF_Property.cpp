@@ -41,7 +41,7 @@ void rgnF_Property::DBWrite(cls_WriteVisitor const& w) const {
 }
 
 void rgnF_RegisterPropertyClass(cls_ClassRegistrar& reg) {
-  reg.AddClassMD(new cls_AbsTypeAdapter<rgnF_Property>("rgnF_Property", 800, rgnF_GeomSet::TypeId()));
+  reg.AddClassMD(std::make_unique<cls_AbsTypeAdapter<rgnF_Property>>("rgnF_Property", 800, rgnF_GeomSet::TypeId()));
   reg.AddAttribute(hFirst, cls_AttrInt, 1, cls_CollSingle);
   reg.AddAttribute(hSecond, cls_AttrInt, 1, cls_CollSingle);
   reg.AddAttribute(hKind, cls_AttrInt, 1, cls_CollSingle);

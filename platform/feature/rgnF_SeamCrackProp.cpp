@@ -21,9 +21,9 @@ bool rgnF_SeamCrackProp::Mark(ftr_FeatureList& list, bool on) {
 }
 
 void rgnF_RegisterSeamCrackClasses(cls_ClassRegistrar& reg) {
-  reg.AddClassMD(new cls_TypeAdapter<rgnF_SeamCrackCreateProp>("rgnF_SeamCrackCreateProp", 800, ftr_Feature::TypeId()));
+  reg.AddClassMD(std::make_unique<cls_TypeAdapter<rgnF_SeamCrackCreateProp>>("rgnF_SeamCrackCreateProp", 800, ftr_Feature::TypeId()));
   rgnF_EntityProp::AddFields(reg);
-  reg.AddClassMD(new cls_TypeAdapter<rgnF_SeamCrackDelProp>("rgnF_SeamCrackDelProp", 800, ftr_Feature::TypeId()));
+  reg.AddClassMD(std::make_unique<cls_TypeAdapter<rgnF_SeamCrackDelProp>>("rgnF_SeamCrackDelProp", 800, ftr_Feature::TypeId()));
   rgnF_EntityProp::AddFields(reg);
 }
 

@@ -262,12 +262,12 @@ void rgnF_CheckSetsAsSaved(ftr_FeatureList& list, cow_String const& owner, cow_S
 void rgnF_RegisterPropertyClass(cls_ClassRegistrar& reg);
 
 void rgnF_RegisterSetClasses(cls_ClassRegistrar& reg) {
-  reg.AddClassMD(new cls_AbsTypeAdapter<rgnF_Set>("rgnF_Set", 800, ftr_Feature::TypeId()));
+  reg.AddClassMD(std::make_unique<cls_AbsTypeAdapter<rgnF_Set>>("rgnF_Set", 800, ftr_Feature::TypeId()));
   reg.AddAttribute(hFlags, cls_AttrInt, 1, cls_CollSingle);
   reg.AddAttribute(hTypeCode, cls_AttrInt, 1, cls_CollSingle);
   reg.AddAttribute(hInternal, cls_AttrInt, 1, cls_CollSingle);
   reg.AddAttribute(hOk, cls_AttrBool, 1, cls_CollSingle);
-  reg.AddClassMD(new cls_TypeAdapter<rgnF_GeomSet>("rgnF_GeomSet", 800, rgnF_Set::TypeId()));
+  reg.AddClassMD(std::make_unique<cls_TypeAdapter<rgnF_GeomSet>>("rgnF_GeomSet", 800, rgnF_Set::TypeId()));
   reg.AddAttribute(hInstances, cls_AttrObject, cls_ListTypeId, cls_CollIntList);
   reg.AddAttribute(hEntryCounts, cls_AttrObject, cls_ListTypeId, cls_CollIntList);
   reg.AddAttribute(hEntries, cls_AttrObject, cls_ListTypeId, cls_CollIntList);
@@ -276,7 +276,7 @@ void rgnF_RegisterSetClasses(cls_ClassRegistrar& reg) {
   reg.AddAttribute(hReinforcement, cls_AttrBool, 1, cls_CollSingle);
   reg.AddAttribute(hWires, cls_AttrBool, 1, cls_CollSingle);
   reg.AddAttribute(hWiresOrLines, cls_AttrBool, 1, cls_CollSingle);
-  reg.AddClassMD(new cls_TypeAdapter<rgnF_MeshSet>("rgnF_MeshSet", 800, rgnF_Set::TypeId()));
+  reg.AddClassMD(std::make_unique<cls_TypeAdapter<rgnF_MeshSet>>("rgnF_MeshSet", 800, rgnF_Set::TypeId()));
   reg.AddAttribute(hRecords, cls_AttrObject, cls_ListTypeId, cls_CollIntList);
   rgnF_RegisterPropertyClass(reg);
 }

@@ -287,12 +287,12 @@ sesK_SessionState& sesK_SessionState::Instance() {
 
 namespace {
 void RegisterModelDatabase(cls_ClassRegistrar& reg) {
-  reg.AddClassMD(new cls_TypeAdapter<bas_Mdb>("bas_Mdb", 800, cls_NoParent));
+  reg.AddClassMD(std::make_unique<cls_TypeAdapter<bas_Mdb>>("bas_Mdb", 800, cls_NoParent));
   reg.AddAttribute(hModelNames, cls_AttrObject, cls_ListTypeId, cls_CollStringList, true);
   reg.AddAttribute(hModelIds, cls_AttrObject, cls_ListTypeId, cls_CollIntList, true);
   reg.AddAttribute(hModels, cls_AttrObject, cls_ListTypeId, cls_CollObjectList, true);
   reg.AddAttribute(hModelLastId, cls_AttrInt, 1, cls_CollSingle);
-  reg.AddClassMD(new cls_TypeAdapter<bas_NewModel>("bas_NewModel", 800, cls_NoParent));
+  reg.AddClassMD(std::make_unique<cls_TypeAdapter<bas_NewModel>>("bas_NewModel", 800, cls_NoParent));
   reg.AddAttribute(hName, cls_AttrString, 1, cls_CollSingle, true);
   // The part store of earlier builds: known, so that their files open (the
   // reader refuses one that still holds parts there).

@@ -14,9 +14,9 @@ void mdl_Repository::DBWrite(cls_WriteVisitor const& w) const {
 }
 
 void mdl_RegisterExtensionClasses(cls_ClassRegistrar& registrar) {
-  registrar.AddClassMD(new cls_ClassMetadata("mdl_Extension", mdl_Extension::TypeId(), 800, false, cls_NoParent));
+  registrar.AddClassMD(std::make_unique<cls_ClassMetadata>("mdl_Extension", mdl_Extension::TypeId(), 800, false, cls_NoParent));
   registrar.AddClassMD(
-      new cls_ClassMetadata("mdl_Repository", mdl_Repository::TypeId(), 800, false, mdl_Extension::TypeId()));
+      std::make_unique<cls_ClassMetadata>("mdl_Repository", mdl_Repository::TypeId(), 800, false, mdl_Extension::TypeId()));
 }
 
 void mdl_AddIDRepositoryAttributes(cls_ClassRegistrar& reg) {

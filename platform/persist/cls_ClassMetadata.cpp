@@ -41,8 +41,8 @@ cls_ClassRegistrar::~cls_ClassRegistrar() = default;
 
 cls_ClassRegistrar& cls_ClassRegistrar::Global() { return omi_Singleton<cls_MetadataRegistrar>::Instance()->Registrar(); }
 
-cls_ClassMetadata& cls_ClassRegistrar::AddClassMD(cls_ClassMetadata* md) {
-  std::unique_ptr<cls_ClassMetadata> owned(md);
+cls_ClassMetadata& cls_ClassRegistrar::AddClassMD(std::unique_ptr<cls_ClassMetadata> owned) {
+  cls_ClassMetadata* md = owned.get();
   auto it = classes_.find(md->TypeId());
   if (it != classes_.end()) {
     if (it->second->Name() != md->Name()) {

@@ -73,7 +73,7 @@ public:
 
   // Takes the metadata over. Registering a type id again with the same class
   // name replaces the earlier metadata; another name claiming it throws.
-  cls_ClassMetadata& AddClassMD(cls_ClassMetadata* md);
+  cls_ClassMetadata& AddClassMD(std::unique_ptr<cls_ClassMetadata> md);
   // Adds a field to the class registered last. A stored object of a class
   // that registers fields holds only those, and each required one.
   void AddAttribute(cls_FieldHandle const& h, int type, unsigned typeArg, int collection, bool required = false);

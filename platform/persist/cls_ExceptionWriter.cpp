@@ -25,13 +25,13 @@ public:
 }  // namespace
 
 void cls_RegisterExceptions(cls_ClassRegistrar& registrar) {
-  registrar.AddClassMD(new ExceptionMetadata<nex_Exception>("nex_Exception", cls_NoParent));
+  registrar.AddClassMD(std::make_unique<ExceptionMetadata<nex_Exception>>("nex_Exception", cls_NoParent));
   registrar.AddAttribute(cls_FieldHandle("file", 0), cls_AttrString, 1, cls_CollSingle);
   registrar.AddAttribute(cls_FieldHandle("line", 1), cls_AttrInt, 1, cls_CollSingle);
-  registrar.AddClassMD(new ExceptionMetadata<mut_MesException>("mut_MesException", nex_Exception::TypeId()));
+  registrar.AddClassMD(std::make_unique<ExceptionMetadata<mut_MesException>>("mut_MesException", nex_Exception::TypeId()));
   registrar.AddAttribute(cls_FieldHandle("message", 0), cls_AttrString, 1, cls_CollSingle);
   registrar.AddAttribute(cls_FieldHandle("flag", 1), cls_AttrBool, 1, cls_CollSingle);
   registrar.AddClassMD(
-      new ExceptionMetadata<uti_InterruptedException>("uti_InterruptedException", nex_Exception::TypeId()));
+      std::make_unique<ExceptionMetadata<uti_InterruptedException>>("uti_InterruptedException", nex_Exception::TypeId()));
   registrar.AddAttribute(cls_FieldHandle("code", 0), cls_AttrInt, 1, cls_CollSingle);
 }

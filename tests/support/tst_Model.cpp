@@ -85,7 +85,7 @@ void tst_MakeDeformable(ftr_PrimaryObject& part) {
 
 void tst_RegisterToyClasses() {
   cls_ClassRegistrar& reg = cls_ClassRegistrar::Global();
-  reg.AddClassMD(new cls_TypeAdapter<tst_ToyFeature>("tst_ToyFeature", 800, gmu_Feature::TypeId()));
+  reg.AddClassMD(std::make_unique<cls_TypeAdapter<tst_ToyFeature>>("tst_ToyFeature", 800, gmu_Feature::TypeId()));
   reg.AddAttribute(hOk, cls_AttrBool, 1, cls_CollSingle);
 }
 

@@ -105,7 +105,7 @@ void tst_StoredBoxFeature::DBWrite(cls_WriteVisitor const& w) const {
 
 void tst_RegisterStoredRegionToys() {
   cls_ClassRegistrar& reg = cls_ClassRegistrar::Global();
-  reg.AddClassMD(new cls_TypeAdapter<tst_StoredBoxFeature>("tst_StoredBoxFeature", 800, gmu_Feature::TypeId()));
+  reg.AddClassMD(std::make_unique<cls_TypeAdapter<tst_StoredBoxFeature>>("tst_StoredBoxFeature", 800, gmu_Feature::TypeId()));
   reg.AddAttribute(hAsInstance, cls_AttrBool, 1, cls_CollSingle);
 }
 

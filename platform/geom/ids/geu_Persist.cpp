@@ -186,7 +186,7 @@ void* MakeAxisLine(cls_ReadVisitor const& r) {
 }
 void DeleteLine(void const* o) { delete static_cast<gsl_StLine const*>(o); }
 
-void Add(cls_ClassRegistrar& reg, geu_ValueAdapter* md) { reg.AddClassMD(md); }
+void Add(cls_ClassRegistrar& reg, std::unique_ptr<geu_ValueAdapter> md) { reg.AddClassMD(std::move(md)); }
 
 void RegisterWithGlobal() { geu_RegisterClasses(cls_ClassRegistrar::Global()); }
 
@@ -335,68 +335,68 @@ void geu_WriteDescriptor(cls_WriteVisitor const& w, geu_GeomDescriptor const& d)
 }
 
 void geu_RegisterClasses(cls_ClassRegistrar& reg) {
-  Add(reg, new geu_ValueAdapter("gsl_Point", gsl_PointTypeId, cls_NoParent, &WritePointObject, &MakePoint, &DeletePoint));
+  Add(reg, std::make_unique<geu_ValueAdapter>("gsl_Point", gsl_PointTypeId, cls_NoParent, &WritePointObject, &MakePoint, &DeletePoint));
   for (cls_FieldHandle const* h : {&hX, &hY, &hZ}) reg.AddAttribute(*h, cls_AttrDouble, 1, cls_CollSingle);
-  Add(reg, new geu_ValueAdapter("gsl_PersistentVector", gsl_PersistentVectorTypeId, cls_NoParent, &WriteVectorObject,
+  Add(reg, std::make_unique<geu_ValueAdapter>("gsl_PersistentVector", gsl_PersistentVectorTypeId, cls_NoParent, &WriteVectorObject,
                                 &MakeVector, &DeleteVector));
   for (cls_FieldHandle const* h : {&hX, &hY, &hZ, &hW}) reg.AddAttribute(*h, cls_AttrDouble, 1, cls_CollSingle);
-  Add(reg, new geu_ValueAdapter("gsl_Dot", gsl_DotTypeId, cls_NoParent, &WriteDotObject, &MakeDot, &DeleteDot));
+  Add(reg, std::make_unique<geu_ValueAdapter>("gsl_Dot", gsl_DotTypeId, cls_NoParent, &WriteDotObject, &MakeDot, &DeleteDot));
   reg.AddAttribute(hDotPoint, cls_AttrObject, gsl_PointTypeId, cls_CollSingle);
   reg.AddAttribute(hDotPlainOwner, cls_AttrInt, 1, cls_CollSingle);
-  Add(reg, new geu_ValueAdapter("gmu_Dot", gmu_Dot::TypeId(), gsl_DotTypeId, &WriteDotObject, &MakeEntityDot,
+  Add(reg, std::make_unique<geu_ValueAdapter>("gmu_Dot", gmu_Dot::TypeId(), gsl_DotTypeId, &WriteDotObject, &MakeEntityDot,
                                 &DeleteDot));
   reg.AddAttribute(hDotMethod, cls_AttrInt, 1, cls_CollSingle);
   reg.AddAttribute(hDotEntity, cls_AttrObject, unsigned(geu_GeomDescriptor::TypeId()), cls_CollSingle);
   reg.AddAttribute(hDotParam, cls_AttrDouble, 1, cls_CollSingle);
   reg.AddAttribute(hDotInstance, cls_AttrInt, 1, cls_CollSingle);
   reg.AddAttribute(hDotOwner, cls_AttrInt, 1, cls_CollSingle);
-  Add(reg, new geu_ValueAdapter("gsl_PersistentMatrix", gsl_PersistentMatrixTypeId, cls_NoParent, &WriteMatrixObject,
+  Add(reg, std::make_unique<geu_ValueAdapter>("gsl_PersistentMatrix", gsl_PersistentMatrixTypeId, cls_NoParent, &WriteMatrixObject,
                                 &MakeMatrix, &DeleteMatrix));
   reg.AddAttribute(hMatrixRows, cls_AttrObject, cls_ListTypeId, cls_CollDoubleList);
 
   unsigned base = unsigned(geu_GeomDescriptor::TypeId());
-  Add(reg, new geu_ValueAdapter("geu_GeomDescriptor", base, cls_NoParent, &WriteDescriptorObject,
+  Add(reg, std::make_unique<geu_ValueAdapter>("geu_GeomDescriptor", base, cls_NoParent, &WriteDescriptorObject,
                                 &MakeDescriptor<geu_GeomDescriptor>, &DeleteDescriptor));
   reg.AddAttribute(hWords, cls_AttrObject, cls_ListTypeId, cls_CollIntList);
   reg.AddAttribute(hPoint, cls_AttrObject, gsl_PointTypeId, cls_CollSingle);
-  Add(reg, new geu_ValueAdapter("geu_EdgeDescriptor", unsigned(geu_EdgeDescriptor::TypeId()), base,
+  Add(reg, std::make_unique<geu_ValueAdapter>("geu_EdgeDescriptor", unsigned(geu_EdgeDescriptor::TypeId()), base,
                                 &WriteDescriptorObject, &MakeEdgeDescriptor, &DeleteDescriptor));
   reg.AddAttribute(hEdgeWords, cls_AttrObject, cls_ListTypeId, cls_CollIntList);
   reg.AddAttribute(hStart, cls_AttrObject, gsl_PointTypeId, cls_CollSingle);
   reg.AddAttribute(hEnd, cls_AttrObject, gsl_PointTypeId, cls_CollSingle);
   reg.AddAttribute(hClosed, cls_AttrBool, 1, cls_CollSingle);
-  Add(reg, new geu_ValueAdapter("geu_VtxDescriptor", unsigned(geu_VtxDescriptor::TypeId()), base,
+  Add(reg, std::make_unique<geu_ValueAdapter>("geu_VtxDescriptor", unsigned(geu_VtxDescriptor::TypeId()), base,
                                 &WriteDescriptorObject, &MakeDescriptor<geu_VtxDescriptor>, &DeleteDescriptor));
-  Add(reg, new geu_ValueAdapter("geu_FaceDescriptor", unsigned(geu_FaceDescriptor::TypeId()), base,
+  Add(reg, std::make_unique<geu_ValueAdapter>("geu_FaceDescriptor", unsigned(geu_FaceDescriptor::TypeId()), base,
                                 &WriteDescriptorObject, &MakeFaceDescriptor, &DeleteDescriptor));
   reg.AddAttribute(hNumEdges, cls_AttrInt, 1, cls_CollSingle);
   reg.AddAttribute(hEdges, cls_AttrObject, cls_ListTypeId, cls_CollObjectList);
-  Add(reg, new geu_ValueAdapter("geu_SurfDescriptor", unsigned(geu_SurfDescriptor::TypeId()), base,
+  Add(reg, std::make_unique<geu_ValueAdapter>("geu_SurfDescriptor", unsigned(geu_SurfDescriptor::TypeId()), base,
                                 &WriteDescriptorObject,
                                 &MakeDescriptor<geu_SurfDescriptor>, &DeleteDescriptor));
-  Add(reg, new geu_ValueAdapter("geu_CellDescriptor", unsigned(geu_CellDescriptor::TypeId()), base,
+  Add(reg, std::make_unique<geu_ValueAdapter>("geu_CellDescriptor", unsigned(geu_CellDescriptor::TypeId()), base,
                                 &WriteDescriptorObject, &MakeDescriptor<geu_CellDescriptor>, &DeleteDescriptor));
 
-  Add(reg, new geu_ValueAdapter("gsl_Plane", gsl_Plane::TypeId(), cls_NoParent, &WritePlaneObject, &MakePlane,
+  Add(reg, std::make_unique<geu_ValueAdapter>("gsl_Plane", gsl_Plane::TypeId(), cls_NoParent, &WritePlaneObject, &MakePlane,
                                 &DeletePlane));
   reg.AddAttribute(hPlanePoint, cls_AttrObject, gsl_PointTypeId, cls_CollSingle);
   reg.AddAttribute(hPlaneDirection, cls_AttrObject, gsl_PersistentVectorTypeId, cls_CollSingle);
-  Add(reg, new geu_ValueAdapter("gmu_Plane", gmu_Plane::TypeId(), gsl_Plane::TypeId(), &WritePlaneObject,
+  Add(reg, std::make_unique<geu_ValueAdapter>("gmu_Plane", gmu_Plane::TypeId(), gsl_Plane::TypeId(), &WritePlaneObject,
                                 &MakeFacePlane, &DeletePlane));
   reg.AddAttribute(hEntity, cls_AttrObject, unsigned(geu_FaceDescriptor::TypeId()), cls_CollSingle);
   reg.AddAttribute(hOwner, cls_AttrInt, 1, cls_CollSingle);
   reg.AddAttribute(hFlip, cls_AttrBool, 1, cls_CollSingle);
-  Add(reg, new geu_ValueAdapter("gsl_StLine", gsl_StLine::TypeId(), cls_NoParent, &WriteLineObject, &MakeLine,
+  Add(reg, std::make_unique<geu_ValueAdapter>("gsl_StLine", gsl_StLine::TypeId(), cls_NoParent, &WriteLineObject, &MakeLine,
                                 &DeleteLine));
   reg.AddAttribute(hLinePoint, cls_AttrObject, gsl_PointTypeId, cls_CollSingle);
   reg.AddAttribute(hLineDirection, cls_AttrObject, gsl_PersistentVectorTypeId, cls_CollSingle);
   reg.AddAttribute(hWord0, cls_AttrInt, 1, cls_CollSingle);
   reg.AddAttribute(hWord1, cls_AttrInt, 1, cls_CollSingle);
-  Add(reg, new geu_ValueAdapter("gmu_StLine", gmu_StLine::TypeId(), gsl_StLine::TypeId(), &WriteLineObject,
+  Add(reg, std::make_unique<geu_ValueAdapter>("gmu_StLine", gmu_StLine::TypeId(), gsl_StLine::TypeId(), &WriteLineObject,
                                 &MakeEdgeLine, &DeleteLine));
   reg.AddAttribute(hEntity, cls_AttrObject, unsigned(geu_EdgeDescriptor::TypeId()), cls_CollSingle);
   reg.AddAttribute(hOwner, cls_AttrInt, 1, cls_CollSingle);
-  Add(reg, new geu_ValueAdapter("gmu_AxisLine", gmu_AxisLine::TypeId(), gsl_StLine::TypeId(), &WriteLineObject,
+  Add(reg, std::make_unique<geu_ValueAdapter>("gmu_AxisLine", gmu_AxisLine::TypeId(), gsl_StLine::TypeId(), &WriteLineObject,
                                 &MakeAxisLine, &DeleteLine));
   reg.AddAttribute(hEntity, cls_AttrObject, unsigned(geu_FaceDescriptor::TypeId()), cls_CollSingle);
   reg.AddAttribute(hOwner, cls_AttrInt, 1, cls_CollSingle);

@@ -62,7 +62,7 @@ void bme_ElemCtrlParams::DBWrite(cls_WriteVisitor const& w) const {
 }
 
 void bme_RegisterElemCtrlParams(cls_ClassRegistrar& reg) {
-  reg.AddClassMD(new cls_TypeAdapter<bme_ElemCtrlParams>("bme_ElemCtrlParams", cls_ClassMetadata::DefaultVersion,
+  reg.AddClassMD(std::make_unique<cls_TypeAdapter<bme_ElemCtrlParams>>("bme_ElemCtrlParams", cls_ClassMetadata::DefaultVersion,
                                                          cls_NoParent));
   cls_FieldHandle const* const all[] = {&hCode2A, &hHrGls,  &hBending, &hDrilling, &hCode3A, &hCode6, &hCode6Value,
                                         &hCode2B, &hCode2C, &hDispl,   &hRot,      &hOOP,    &hCode3B, &hLength,

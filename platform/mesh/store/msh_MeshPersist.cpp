@@ -541,7 +541,7 @@ bool msh_FollowGeometry(ftr_FeatureList& list, int id) {
 }
 
 void msh_RegisterMeshClass(cls_ClassRegistrar& reg) {
-  reg.AddClassMD(new msh_MeshMetadata);
+  reg.AddClassMD(std::make_unique<msh_MeshMetadata>());
   reg.AddAttribute(hId, cls_AttrInt, 1, cls_CollSingle);
   reg.AddAttribute(hSpaceDimension, cls_AttrInt, 1, cls_CollSingle);
   ome_RegisterMeshData(reg);

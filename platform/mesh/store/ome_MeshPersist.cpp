@@ -210,7 +210,7 @@ void ome_ReadMeshFlags(cls_ReadVisitor const& r, gme_Mesh& mesh) {
 }
 
 void ome_RegisterMeshClasses(cls_ClassRegistrar& reg) {
-  reg.AddClassMD(new ome_MeshMetadata);
+  reg.AddClassMD(std::make_unique<ome_MeshMetadata>());
   reg.AddAttribute(hInstance, cls_AttrInt, 1, cls_CollSingle);
   reg.AddAttribute(hDimension, cls_AttrInt, 1, cls_CollSingle);
   ome_RegisterMeshData(reg);

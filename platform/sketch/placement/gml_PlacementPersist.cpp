@@ -100,7 +100,7 @@ public:
 };
 
 void RegisterTransform(cls_ClassRegistrar& reg) {
-  reg.AddClassMD(new TransformMetadata());
+  reg.AddClassMD(std::make_unique<TransformMetadata>());
   reg.AddAttribute(hPlane, cls_AttrObject, gsl_Plane::TypeId(), cls_CollSingle);
   reg.AddAttribute(hUp, cls_AttrObject, gsl_StLine::TypeId(), cls_CollSingle);
   reg.AddAttribute(hOrientation, cls_AttrInt, 1, cls_CollSingle);
@@ -108,13 +108,13 @@ void RegisterTransform(cls_ClassRegistrar& reg) {
 }
 
 void Register(cls_ClassRegistrar& reg) {
-  reg.AddClassMD(new PlacementMetadata("gml_BasePlacement", gml_BasePlacementTypeId, cls_NoParent, nullptr));
+  reg.AddClassMD(std::make_unique<PlacementMetadata>("gml_BasePlacement", gml_BasePlacementTypeId, cls_NoParent, nullptr));
   reg.AddAttribute(hSketchId, cls_AttrUInt, 1, cls_CollSingle);
   reg.AddAttribute(hTransform, cls_AttrObject, cls_ListTypeId, cls_CollDoubleList);
   reg.AddAttribute(hConstrained, cls_AttrBool, 1, cls_CollSingle);
-  reg.AddClassMD(new PlacementMetadata("skc_NewPlacement", skc_NewPlacementTypeId, gml_BasePlacementTypeId,
+  reg.AddClassMD(std::make_unique<PlacementMetadata>("skc_NewPlacement", skc_NewPlacementTypeId, gml_BasePlacementTypeId,
                                        &MakePlacement<skc_NewPlacement>));
-  reg.AddClassMD(new PlacementMetadata("sktF_Placement", sktF_PlacementTypeId, gml_BasePlacementTypeId,
+  reg.AddClassMD(std::make_unique<PlacementMetadata>("sktF_Placement", sktF_PlacementTypeId, gml_BasePlacementTypeId,
                                        &MakePlacement<sktF_Placement>));
   reg.AddAttribute(hTranslation, cls_AttrObject, cls_ListTypeId, cls_CollDoubleList);
   RegisterTransform(reg);

@@ -613,7 +613,7 @@ void gml_SketchPersist::ReadSettings(skc_Sketch& s, cls_ReadVisitor const& r) {
 // ---- classes -------------------------------------------------------------------
 
 void gml_SketchPersist::RegisterClasses(cls_ClassRegistrar& reg) {
-  reg.AddClassMD(new SketchMetadata("gml_BaseSketch", gml_BaseSketchTypeId, false, cls_NoParent));
+  reg.AddClassMD(std::make_unique<SketchMetadata>("gml_BaseSketch", gml_BaseSketchTypeId, false, cls_NoParent));
   reg.AddAttribute(hId, cls_AttrUInt, 1, cls_CollSingle);
   for (cls_FieldHandle const* h : {&hTransform, &hVXY, &hGReals, &hGPoles, &hGWeights, &hGKnots, &hDReals, &hPValues})
     reg.AddAttribute(*h, cls_AttrObject, cls_ListTypeId, cls_CollDoubleList);
@@ -627,13 +627,13 @@ void gml_SketchPersist::RegisterClasses(cls_ClassRegistrar& reg) {
   for (cls_FieldHandle const* h : {&hTieTexts, &hGBack, &hDParams, &hPNames, &hPExprs, &hPPrev})
     reg.AddAttribute(*h, cls_AttrObject, cls_ListTypeId, cls_CollStringList);
 
-  reg.AddClassMD(new SketchMetadata("ske_Sketch", ske_SketchTypeId, true, gml_BaseSketchTypeId));
+  reg.AddClassMD(std::make_unique<SketchMetadata>("ske_Sketch", ske_SketchTypeId, true, gml_BaseSketchTypeId));
   reg.AddAttribute(hReals, cls_AttrObject, cls_ListTypeId, cls_CollDoubleList);
   reg.AddAttribute(hInts, cls_AttrObject, cls_ListTypeId, cls_CollIntList);
   reg.AddAttribute(hGrid, cls_AttrObject, cls_ListTypeId, cls_CollDoubleList);
   reg.AddAttribute(hBox, cls_AttrObject, cls_ListTypeId, cls_CollDoubleList);
 
-  reg.AddClassMD(new SketchMetadata("skc_Sketch", skc_SketchTypeId, true, gml_BaseSketchTypeId));
+  reg.AddClassMD(std::make_unique<SketchMetadata>("skc_Sketch", skc_SketchTypeId, true, gml_BaseSketchTypeId));
   reg.AddAttribute(hReals, cls_AttrObject, cls_ListTypeId, cls_CollDoubleList);
   reg.AddAttribute(hInts, cls_AttrObject, cls_ListTypeId, cls_CollIntList);
   reg.AddAttribute(hGrid, cls_AttrObject, cls_ListTypeId, cls_CollDoubleList);

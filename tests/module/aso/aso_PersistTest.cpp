@@ -366,7 +366,7 @@ TEST_F(aso_StoredFormTest, AnInstanceOfVersion800ReadsWithEmptyExternalAttribute
   ftr_RegisterClasses(old);
   geu_RegisterClasses(old);
   asoF_PartInstanceMD(old);
-  old.AddClassMD(new cls_AbsTypeAdapter<asoF_Instance>("asoF_Instance", 800, ftr_Feature::TypeId()));
+  old.AddClassMD(std::make_unique<cls_AbsTypeAdapter<asoF_Instance>>("asoF_Instance", 800, ftr_Feature::TypeId()));
   cls_Writer w(&old);
   instance->DBWrite(w.Root());
   cls_Reader reader(w.Bytes());

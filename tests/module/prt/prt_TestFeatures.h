@@ -141,7 +141,7 @@ struct tst_ForwardMetadata : cls_ClassMetadata {
 // of `typeId` as of `version`.
 inline void tst_RegisterWithVersion(cls_ClassRegistrar& reg, unsigned typeId, int version) {
   for (unsigned id : cls_ClassRegistrar::Global().Order())
-    reg.AddClassMD(new tst_ForwardMetadata(*cls_ClassRegistrar::Global().Find(id), id == typeId ? version : 0));
+    reg.AddClassMD(std::make_unique<tst_ForwardMetadata>(*cls_ClassRegistrar::Global().Find(id), id == typeId ? version : 0));
 }
 
 // The feature written and read back through its stored form.

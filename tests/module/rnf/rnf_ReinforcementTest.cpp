@@ -112,7 +112,7 @@ TEST_F(ReinforcementTest, FindReinforcementTakesTheFirstInKeyOrder) {
 }
 
 TEST_F(ReinforcementTest, AMapWrittenTwiceInOnePassIsStoredOnceAndReadTwice) {
-  cls_ClassRegistrar::Global().AddClassMD(new cls_TypeAdapter<Holder>("rnfTest_Holder", 800, cls_NoParent));
+  cls_ClassRegistrar::Global().AddClassMD(std::make_unique<cls_TypeAdapter<Holder>>("rnfTest_Holder", 800, cls_NoParent));
   Holder holder;
   holder.first.Set("Skin-1", Skin("_Skin-1", 0.5));
   holder.first.Set("Stringer-1", Skin("_Stringer-1", 0.0));

@@ -340,7 +340,7 @@ TEST_F(PersistTest, Version1109ReadsBackWithTheRedundantAndBlendSwitchesOn) {
     cls_ClassMetadata const* md = id == vtcF_AutoVirtualTopoFtr::TypeId() ? layout.FindOld(id, 1109)
                                                                            : cls_ClassRegistrar::Global().Find(id);
     ASSERT_NE(md, nullptr);
-    old.AddClassMD(new tst_ForwardMetadata(*md));
+    old.AddClassMD(std::make_unique<tst_ForwardMetadata>(*md));
   }
   Place(NotchedPlate());
   // Whatever the old switches and dihedral tolerance held, the same four values come back.

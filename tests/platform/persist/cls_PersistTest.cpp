@@ -156,7 +156,7 @@ TEST_F(PersistTest, RegistrationIsIdempotentAndGuardsTypeIds) {
   EXPECT_TRUE(reg.IsA(tst_Circle::TypeId(), tst_Shape::TypeId()));
   EXPECT_FALSE(reg.IsA(tst_Shape::TypeId(), tst_Circle::TypeId()));
   EXPECT_EQ(reg.Find(tst_Point::TypeId())->Version(), cls_ClassMetadata::DefaultVersion);
-  EXPECT_THROW(reg.AddClassMD(new cls_TypeAdapter<tst_Point>("other", 800, cls_NoParent)), nex_TextException);
+  EXPECT_THROW(reg.AddClassMD(std::make_unique<cls_TypeAdapter<tst_Point>>("other", 800, cls_NoParent)), nex_TextException);
 }
 
 // Lists keep null elements in place; an empty list reads as empty.

@@ -101,15 +101,15 @@ void tst_Versioned::DBWrite(cls_WriteVisitor const& w) const {
 }
 
 void tst_RegisterPersistClasses(cls_ClassRegistrar& reg, int versionedVersion) {
-  reg.AddClassMD(new cls_TypeAdapter<tst_Point>("tst_Point", 800, cls_NoParent));
+  reg.AddClassMD(std::make_unique<cls_TypeAdapter<tst_Point>>("tst_Point", 800, cls_NoParent));
   reg.AddAttribute(kX, cls_AttrDouble, 1, cls_CollSingle);
   reg.AddAttribute(kY, cls_AttrDouble, 1, cls_CollSingle);
-  reg.AddClassMD(new cls_AbsTypeAdapter<tst_Shape>("tst_Shape", 800, cls_NoParent));
+  reg.AddClassMD(std::make_unique<cls_AbsTypeAdapter<tst_Shape>>("tst_Shape", 800, cls_NoParent));
   reg.AddAttribute(kName, cls_AttrString, 1, cls_CollSingle);
-  reg.AddClassMD(new cls_TypeAdapter<tst_Circle>("tst_Circle", 800, tst_Shape::TypeId()));
+  reg.AddClassMD(std::make_unique<cls_TypeAdapter<tst_Circle>>("tst_Circle", 800, tst_Shape::TypeId()));
   reg.AddAttribute(kRadius, cls_AttrDouble, 1, cls_CollSingle);
-  reg.AddClassMD(new cls_TypeAdapter<tst_Everything>("tst_Everything", 800, cls_NoParent));
-  reg.AddClassMD(new cls_TypeAdapter<tst_Versioned>("tst_Versioned", versionedVersion, cls_NoParent));
+  reg.AddClassMD(std::make_unique<cls_TypeAdapter<tst_Everything>>("tst_Everything", 800, cls_NoParent));
+  reg.AddClassMD(std::make_unique<cls_TypeAdapter<tst_Versioned>>("tst_Versioned", versionedVersion, cls_NoParent));
   reg.AddAttribute(hValue, cls_AttrInt, 1, cls_CollSingle);
   if (versionedVersion > 800) reg.AddAttribute(hTwice, cls_AttrInt, 1, cls_CollSingle);
 }

@@ -159,7 +159,7 @@ bool asoF_Boolean::RegenerateWith(ftr_FeatureList& list, cow_List<cow_String> co
 }
 
 void asoF_BooleanMD(cls_ClassRegistrar& reg) {
-  reg.AddClassMD(new cls_AbsTypeAdapter<asoF_Boolean>("asoF_Boolean", kVersion, gmu_Boolean::TypeId()));
+  reg.AddClassMD(std::make_unique<cls_AbsTypeAdapter<asoF_Boolean>>("asoF_Boolean", kVersion, gmu_Boolean::TypeId()));
   reg.AddAttribute(hKeep, cls_AttrBool, 1, cls_CollSingle);
   reg.AddAttribute(hInstanceId, cls_AttrInt, 1, cls_CollSingle);
   reg.AddAttribute(hInstanceName, cls_AttrString, 1, cls_CollSingle);
@@ -206,7 +206,7 @@ bool asoF_Merge::Regenerate(ftr_FeatureList& list) {
 }
 
 void asoF_MergeMD(cls_ClassRegistrar& reg) {
-  reg.AddClassMD(new cls_TypeAdapter<asoF_Merge>("asoF_Merge", kVersion, asoF_Boolean::TypeId()));
+  reg.AddClassMD(std::make_unique<cls_TypeAdapter<asoF_Merge>>("asoF_Merge", kVersion, asoF_Boolean::TypeId()));
   reg.AddAttribute(hNames, cls_AttrObject, cls_ListTypeId, cls_CollStringList);
   reg.AddAttribute(hTransforms, cls_AttrObject, cls_ListTypeId, cls_CollObjectList);
   reg.AddAttribute(hUnifySeams, cls_AttrBool, 1, cls_CollSingle);
@@ -264,7 +264,7 @@ bool asoF_Cut::Regenerate(ftr_FeatureList& list) {
 }
 
 void asoF_CutMD(cls_ClassRegistrar& reg) {
-  reg.AddClassMD(new cls_TypeAdapter<asoF_Cut>("asoF_Cut", kVersion, asoF_Boolean::TypeId()));
+  reg.AddClassMD(std::make_unique<cls_TypeAdapter<asoF_Cut>>("asoF_Cut", kVersion, asoF_Boolean::TypeId()));
   reg.AddAttribute(hCutNames, cls_AttrObject, cls_ListTypeId, cls_CollStringList);
   reg.AddAttribute(hCutTransforms, cls_AttrObject, cls_ListTypeId, cls_CollObjectList);
   reg.AddAttribute(hBaseName, cls_AttrString, 1, cls_CollSingle);

@@ -243,7 +243,7 @@ void asoF_Collector::AddToGraph(dep_Graph& graph) const {
 }
 
 void asoF_CollectorMD(cls_ClassRegistrar& reg) {
-  reg.AddClassMD(new cls_TypeAdapter<asoF_Collector>("asoF_Collector", 800, ftr_Feature::TypeId()));
+  reg.AddClassMD(std::make_unique<cls_TypeAdapter<asoF_Collector>>("asoF_Collector", 800, ftr_Feature::TypeId()));
   reg.AddAttribute(hInstance, cls_AttrInt, 1, cls_CollSingle);
   reg.AddAttribute(hTransPoint, cls_AttrObject, gsl_PointTypeId, cls_CollSingle);
   reg.AddAttribute(hRotAxis, cls_AttrObject, gsl_PersistentVectorTypeId, cls_CollSingle);

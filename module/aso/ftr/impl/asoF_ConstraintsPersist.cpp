@@ -42,7 +42,7 @@ void WriteDot(cls_WriteVisitor const& w, cls_FieldHandle const& h, gsl_Dot const
 // The kind's metadata after its parent asoF_Position.
 template <class T>
 void AddKind(cls_ClassRegistrar& reg, char const* name) {
-  reg.AddClassMD(new cls_TypeAdapter<T>(name, kVersion, asoF_Position::TypeId()));
+  reg.AddClassMD(std::make_unique<cls_TypeAdapter<T>>(name, kVersion, asoF_Position::TypeId()));
 }
 }  // namespace
 
@@ -60,7 +60,7 @@ void asoF_Position::DBWrite(cls_WriteVisitor const& w) const {
 }
 
 void asoF_PositionMD(cls_ClassRegistrar& reg) {
-  reg.AddClassMD(new cls_AbsTypeAdapter<asoF_Position>("asoF_Position", kVersion, ftr_Feature::TypeId()));
+  reg.AddClassMD(std::make_unique<cls_AbsTypeAdapter<asoF_Position>>("asoF_Position", kVersion, ftr_Feature::TypeId()));
   reg.AddAttribute(hInstance, cls_AttrUInt, 1, cls_CollSingle);
   reg.AddAttribute(hFixed, cls_AttrObject, cls_ListTypeId, cls_CollIntList);
 }

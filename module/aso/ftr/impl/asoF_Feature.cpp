@@ -37,7 +37,7 @@ void asoF_Feature::DBWrite(cls_WriteVisitor const& w) const {
 }
 
 void asoF_FeatureMD(cls_ClassRegistrar& reg) {
-  reg.AddClassMD(new cls_TypeAdapter<asoF_Feature>("asoF_Feature", 800, ftr_Feature::TypeId()));
+  reg.AddClassMD(std::make_unique<cls_TypeAdapter<asoF_Feature>>("asoF_Feature", 800, ftr_Feature::TypeId()));
   reg.AddAttribute(hPage, cls_AttrUInt, 1, cls_CollSingle);
   reg.AddAttribute(hType, cls_AttrEnum, 1, cls_CollSingle);
 }

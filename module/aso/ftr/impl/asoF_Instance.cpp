@@ -175,7 +175,7 @@ void asoF_Instance::DeleteMesh() {
 }
 
 void asoF_InstanceMD(cls_ClassRegistrar& reg) {
-  reg.AddClassMD(new cls_AbsTypeAdapter<asoF_Instance>("asoF_Instance", 806, ftr_Feature::TypeId()));
+  reg.AddClassMD(std::make_unique<cls_AbsTypeAdapter<asoF_Instance>>("asoF_Instance", 806, ftr_Feature::TypeId()));
   reg.AddAttribute(hPartName, cls_AttrString, 1, cls_CollSingle);
   reg.AddAttribute(hPartId, cls_AttrInt, 1, cls_CollSingle);
   reg.AddAttribute(hOk, cls_AttrBool, 1, cls_CollSingle);

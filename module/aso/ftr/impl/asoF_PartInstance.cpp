@@ -627,7 +627,7 @@ void asoF_LendNoMore(gml_GeometricModel const& model) {
 }
 
 void asoF_PartInstanceMD(cls_ClassRegistrar& reg) {
-  reg.AddClassMD(new cls_TypeAdapter<asoF_PartInstance>("asoF_PartInstance", 800, asoF_Instance::TypeId()));
+  reg.AddClassMD(std::make_unique<cls_TypeAdapter<asoF_PartInstance>>("asoF_PartInstance", 800, asoF_Instance::TypeId()));
   reg.AddAttribute(hDatabaseLocked, cls_AttrBool, 1, cls_CollSingle);
   reg.AddAttribute(hNativeMesh, cls_AttrObject, msh_MeshTypeId, cls_CollSingle);
 }

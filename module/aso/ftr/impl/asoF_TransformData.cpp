@@ -50,7 +50,7 @@ bool asoF_TransformData::operator==(asoF_TransformData const& o) const {
 }
 
 void asoF_TransformDataMD(cls_ClassRegistrar& reg) {
-  reg.AddClassMD(new cls_TypeAdapter<asoF_TransformData>("asoF_TransformData", 800, cls_NoParent));
+  reg.AddClassMD(std::make_unique<cls_TypeAdapter<asoF_TransformData>>("asoF_TransformData", 800, cls_NoParent));
   reg.AddAttribute(hRotPoint, cls_AttrObject, gsl_PointTypeId, cls_CollSingle);
   reg.AddAttribute(hRotAxis, cls_AttrObject, gsl_PersistentVectorTypeId, cls_CollSingle);
   reg.AddAttribute(hAngle, cls_AttrDouble, 1, cls_CollSingle);

@@ -42,7 +42,7 @@ bool dtmF_Plane::Regenerate(ftr_FeatureList const& list) {
 }
 
 void dtmF_PlaneMD(cls_ClassRegistrar& reg) {
-  reg.AddClassMD(new cls_TypeAdapter<dtmF_Plane>("dtmF_Plane", 800, cls_NoParent));
+  reg.AddClassMD(std::make_unique<cls_TypeAdapter<dtmF_Plane>>("dtmF_Plane", 800, cls_NoParent));
   reg.AddAttribute(hFeature, cls_AttrInt, 1, cls_CollSingle);
   reg.AddAttribute(hInstance, cls_AttrInt, 1, cls_CollSingle);
   reg.AddAttribute(hOwner, cls_AttrInt, 1, cls_CollSingle);

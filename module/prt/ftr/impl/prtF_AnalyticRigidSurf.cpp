@@ -170,7 +170,7 @@ bool prtF_AnalyticRigidSurf::Flat(gml_BaseSketch& sketch, bool axisymmetric) {
 }
 
 void prtF_AnalyticRigidSurfMD(cls_ClassRegistrar& reg) {
-  reg.AddClassMD(new cls_TypeAdapter<prtF_AnalyticRigidSurf>("prtF_AnalyticRigidSurf", prtF_AnalyticRigidSurf::Version,
+  reg.AddClassMD(std::make_unique<cls_TypeAdapter<prtF_AnalyticRigidSurf>>("prtF_AnalyticRigidSurf", prtF_AnalyticRigidSurf::Version,
                                                              prtF_Feature::TypeId()));
   reg.AddAttribute(hDepth, cls_AttrObject, prtF_XDist::TypeId(), cls_CollSingle);
   reg.AddAttribute(hOk, cls_AttrBool, 1, cls_CollSingle);

@@ -475,7 +475,7 @@ void SetEmptyReference(dbc_Row& row, char const* name) {
 }  // namespace
 
 void prtF_AttachmentDotsMD(cls_ClassRegistrar& reg) {
-  reg.AddClassMD(new cls_TypeAdapter<prtF_AttachmentDots>("prtF_AttachmentDots", prtF_AttachmentDots::Version,
+  reg.AddClassMD(std::make_unique<cls_TypeAdapter<prtF_AttachmentDots>>("prtF_AttachmentDots", prtF_AttachmentDots::Version,
                                                           prtF_Feature::TypeId()));
   FirstFieldsMD(reg);
   reg.AddAttribute(hFaces, cls_AttrObject, cls_ListTypeId, cls_CollObjectList);

@@ -98,7 +98,7 @@ void prtF_AttachmentLines::DBWrite(cls_WriteVisitor const& w) const {
 }
 
 void prtF_AttachmentLinesMD(cls_ClassRegistrar& reg) {
-  reg.AddClassMD(new cls_TypeAdapter<prtF_AttachmentLines>("prtF_AttachmentLines", prtF_AttachmentLines::Version,
+  reg.AddClassMD(std::make_unique<cls_TypeAdapter<prtF_AttachmentLines>>("prtF_AttachmentLines", prtF_AttachmentLines::Version,
                                                            prtF_Feature::TypeId()));
   FirstFieldsMD(reg);
   ObjectList(reg, hSrcFaces);

@@ -156,7 +156,7 @@ void prtF_Blank::DBWrite(cls_WriteVisitor const& w) const {
 }
 
 void prtF_BlankMD(cls_ClassRegistrar& reg) {
-  reg.AddClassMD(new cls_TypeAdapter<prtF_Blank>("prtF_Blank", prtF_Blank::Version, prtF_Feature::TypeId()));
+  reg.AddClassMD(std::make_unique<cls_TypeAdapter<prtF_Blank>>("prtF_Blank", prtF_Blank::Version, prtF_Feature::TypeId()));
   reg.AddAttribute(hOk, cls_AttrBool, 1, cls_CollSingle);
   reg.AddAttribute(hBody, cls_AttrBlob, cls_BlobTypeId, cls_CollBlob);
   reg.AddAttribute(hGood, cls_AttrBool, 1, cls_CollSingle);
@@ -319,6 +319,6 @@ cow_String prtF_BlankCompressed::GetSpecDescription() const {
 }
 
 void prtF_BlankCompressedMD(cls_ClassRegistrar& reg) {
-  reg.AddClassMD(new cls_TypeAdapter<prtF_BlankCompressed>("prtF_BlankCompressed", 800, prtF_Blank::TypeId()));
+  reg.AddClassMD(std::make_unique<cls_TypeAdapter<prtF_BlankCompressed>>("prtF_BlankCompressed", 800, prtF_Blank::TypeId()));
   reg.AddAttribute(hPartName, cls_AttrString, 1, cls_CollSingle);
 }

@@ -169,7 +169,7 @@ bool prtF_EEOffset::Evaluate(ftr_Feature const& feature, gsl_Plane const& plane)
 }
 
 void prtF_EEOffsetMD(cls_ClassRegistrar& reg) {
-  reg.AddClassMD(new cls_TypeAdapter<prtF_EEOffset>("prtF_EEOffset", 800, cls_NoParent));
+  reg.AddClassMD(std::make_unique<cls_TypeAdapter<prtF_EEOffset>>("prtF_EEOffset", 800, cls_NoParent));
   reg.AddAttribute(hPosition, cls_AttrObject, gsl_PointTypeId, cls_CollSingle);
   reg.AddAttribute(hLine1, cls_AttrObject, unsigned(geu_EdgeDescriptor::TypeId()), cls_CollSingle);
   reg.AddAttribute(hD1, cls_AttrDouble, 1, cls_CollSingle);

@@ -73,7 +73,7 @@ bool prtF_XDist::Evaluate(ftr_FeatureList const* list, ftr_Feature const& featur
 }
 
 void prtF_XDistMD(cls_ClassRegistrar& reg) {
-  reg.AddClassMD(new cls_TypeAdapter<prtF_XDist>("prtF_XDist", 800, cls_NoParent));
+  reg.AddClassMD(std::make_unique<cls_TypeAdapter<prtF_XDist>>("prtF_XDist", 800, cls_NoParent));
   reg.AddAttribute(hDistance, cls_AttrDouble, 1, cls_CollSingle);
   reg.AddAttribute(hDistMethod, cls_AttrEnum, 1, cls_CollSingle);
   reg.AddAttribute(hFlip, cls_AttrBool, 1, cls_CollSingle);
@@ -107,7 +107,7 @@ bool prtF_XDirn::Evaluate(gsl_Plane const& plane) {
 }
 
 void prtF_XDirnMD(cls_ClassRegistrar& reg) {
-  reg.AddClassMD(new cls_TypeAdapter<prtF_XDirn>("prtF_XDirn", 800, cls_NoParent));
+  reg.AddClassMD(std::make_unique<cls_TypeAdapter<prtF_XDirn>>("prtF_XDirn", 800, cls_NoParent));
   reg.AddAttribute(hDirection, cls_AttrObject, gsl_PersistentVectorTypeId, cls_CollSingle);
   reg.AddAttribute(hDistMethod, cls_AttrEnum, 1, cls_CollSingle);
   reg.AddAttribute(hFlip, cls_AttrBool, 1, cls_CollSingle);

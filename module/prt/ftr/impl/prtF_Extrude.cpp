@@ -363,14 +363,14 @@ void ExtentMD(cls_ClassRegistrar& reg) {
 }  // namespace
 
 void prtF_ExtrudeMD(cls_ClassRegistrar& reg) {
-  reg.AddClassMD(new cls_TypeAdapter<prtF_Extrude>("prtF_Extrude", prtF_Extrude::Version, prtF_Feature::TypeId()));
+  reg.AddClassMD(std::make_unique<cls_TypeAdapter<prtF_Extrude>>("prtF_Extrude", prtF_Extrude::Version, prtF_Feature::TypeId()));
   ExtentMD(reg);
   reg.AddAttribute(hOk, cls_AttrBool, 1, cls_CollSingle);
 }
 
 void prtF_Extrude1MD(cls_ClassRegistrar& reg) {
   reg.AddClassMD(
-      new cls_TypeAdapter<prtF_Extrude1>("prtF_Extrude1", prtF_Extrude1::Version, prtF_Feature::TypeId()));
+      std::make_unique<cls_TypeAdapter<prtF_Extrude1>>("prtF_Extrude1", prtF_Extrude1::Version, prtF_Feature::TypeId()));
   ExtentMD(reg);
   reg.AddAttribute(hTwist, cls_AttrBool, 1, cls_CollSingle);
   reg.AddAttribute(hPitch, cls_AttrDouble, 1, cls_CollSingle);

@@ -65,7 +65,7 @@ void prtF_Feature::DBWrite(cls_WriteVisitor const& w) const {
 }
 
 void prtF_FeatureMD(cls_ClassRegistrar& reg) {
-  reg.AddClassMD(new cls_AbsTypeAdapter<prtF_Feature>("prtF_Feature", 800, gmu_Feature::TypeId()));
+  reg.AddClassMD(std::make_unique<cls_AbsTypeAdapter<prtF_Feature>>("prtF_Feature", 800, gmu_Feature::TypeId()));
   reg.AddAttribute(hInstId, cls_AttrUInt, 1, cls_CollSingle);
   reg.AddAttribute(prtF_HeldSketchesField(), cls_AttrObject, cls_ListTypeId, cls_CollObjectList);
 }

@@ -88,7 +88,7 @@ void prtF_Hole::DBWrite(cls_WriteVisitor const& w) const {
 }
 
 void prtF_HoleMD(cls_ClassRegistrar& reg) {
-  reg.AddClassMD(new cls_TypeAdapter<prtF_Hole>("prtF_Hole", prtF_Hole::Version, prtF_Feature::TypeId()));
+  reg.AddClassMD(std::make_unique<cls_TypeAdapter<prtF_Hole>>("prtF_Hole", prtF_Hole::Version, prtF_Feature::TypeId()));
   reg.AddAttribute(hOk, cls_AttrBool, 1, cls_CollSingle);
   reg.AddAttribute(hPlane, cls_AttrObject, gsl_Plane::TypeId(), cls_CollSingle);
   reg.AddAttribute(hDirection, cls_AttrObject, prtF_XDirn::TypeId(), cls_CollSingle);

@@ -158,14 +158,14 @@ void omu_xoObjVarray<prtF_MappingCurve>::DBWrite(cls_WriteVisitor const& w) cons
 }
 
 void prtF_MappingCurveMD(cls_ClassRegistrar& reg) {
-  reg.AddClassMD(new cls_TypeAdapter<prtF_MappingCurve>("prtF_MappingCurve", prtF_MappingCurve::Version, cls_NoParent));
+  reg.AddClassMD(std::make_unique<cls_TypeAdapter<prtF_MappingCurve>>("prtF_MappingCurve", prtF_MappingCurve::Version, cls_NoParent));
   reg.AddAttribute(hVertexIds, cls_AttrObject, cls_ListTypeId, cls_CollUIntList);
   reg.AddAttribute(hSketchIds, cls_AttrObject, cls_ListTypeId, cls_CollUIntList);
   reg.AddAttribute(hPoints, cls_AttrObject, cls_ListTypeId, cls_CollObjectList);
 }
 
 void prtF_MappingCurveArrayMD(cls_ClassRegistrar& reg) {
-  reg.AddClassMD(new cls_TypeAdapter<prtF_MappingCurveArray>("prtF_MappingCurveArray", prtF_MappingCurveArray::Version,
+  reg.AddClassMD(std::make_unique<cls_TypeAdapter<prtF_MappingCurveArray>>("prtF_MappingCurveArray", prtF_MappingCurveArray::Version,
                                                              cls_NoParent));
   reg.AddAttribute(hGrowth, cls_AttrDouble, 1, cls_CollSingle);
   reg.AddAttribute(hData, cls_AttrObject, cls_ListTypeId, cls_CollObjectList);

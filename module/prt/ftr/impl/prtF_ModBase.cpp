@@ -85,7 +85,7 @@ void prtF_ModBase::DBWrite(cls_WriteVisitor const& w) const {
 }
 
 void prtF_ModBaseMD(cls_ClassRegistrar& reg) {
-  reg.AddClassMD(new cls_AbsTypeAdapter<prtF_ModBase>("prtF_ModBase", prtF_ModBase::Version, prtF_Feature::TypeId()));
+  reg.AddClassMD(std::make_unique<cls_AbsTypeAdapter<prtF_ModBase>>("prtF_ModBase", prtF_ModBase::Version, prtF_Feature::TypeId()));
   reg.AddAttribute(hPlane, cls_AttrObject, gsl_Plane::TypeId(), cls_CollSingle);
   reg.AddAttribute(hPlacement, cls_AttrObject, gml_BasePlacementTypeId, cls_CollSingle);
   reg.AddAttribute(hUp, cls_AttrObject, gsl_StLine::TypeId(), cls_CollSingle);

@@ -408,7 +408,7 @@ bool prtF_ModExt::Regenerate(ftr_FeatureList& list) {
 // ---- metadata ------------------------------------------------------------------------
 
 void prtF_ModExtMD(cls_ClassRegistrar& reg) {
-  reg.AddClassMD(new cls_TypeAdapter<prtF_ModExt>("prtF_ModExt", prtF_ModExt::Version, prtF_ModBase::TypeId()));
+  reg.AddClassMD(std::make_unique<cls_TypeAdapter<prtF_ModExt>>("prtF_ModExt", prtF_ModExt::Version, prtF_ModBase::TypeId()));
   reg.AddAttribute(hDirection, cls_AttrObject, prtF_XDirn::TypeId(), cls_CollSingle);
   reg.AddAttribute(hDistance, cls_AttrObject, prtF_XDist::TypeId(), cls_CollSingle);
   reg.AddAttribute(hOk, cls_AttrBool, 1, cls_CollSingle);
@@ -416,7 +416,7 @@ void prtF_ModExtMD(cls_ClassRegistrar& reg) {
 }
 
 void prtF_ModExt1MD(cls_ClassRegistrar& reg) {
-  reg.AddClassMD(new cls_TypeAdapter<prtF_ModExt1>("prtF_ModExt1", prtF_ModExt1::Version, prtF_ModBase::TypeId()));
+  reg.AddClassMD(std::make_unique<cls_TypeAdapter<prtF_ModExt1>>("prtF_ModExt1", prtF_ModExt1::Version, prtF_ModBase::TypeId()));
   reg.AddAttribute(hDirection, cls_AttrObject, prtF_XDirn::TypeId(), cls_CollSingle);
   reg.AddAttribute(hDistance, cls_AttrObject, prtF_XDist::TypeId(), cls_CollSingle);
   reg.AddAttribute(hTwist, cls_AttrBool, 1, cls_CollSingle);

@@ -224,7 +224,7 @@ void prtF_ModLoft::DBWrite(cls_WriteVisitor const& w) const {
 }
 
 void prtF_ModLoftMD(cls_ClassRegistrar& reg) {
-  reg.AddClassMD(new cls_TypeAdapter<prtF_ModLoft>("prtF_ModLoft", prtF_ModLoft::Version, prtF_Feature::TypeId()));
+  reg.AddClassMD(std::make_unique<cls_TypeAdapter<prtF_ModLoft>>("prtF_ModLoft", prtF_ModLoft::Version, prtF_Feature::TypeId()));
   reg.AddAttribute(hSketches, cls_AttrObject, cls_ListTypeId, cls_CollObjectList);
   reg.AddAttribute(hPlacements, cls_AttrObject, cls_ListTypeId, cls_CollObjectList);
   reg.AddAttribute(hCurves, cls_AttrObject, prtF_MappingCurveArray::TypeId(), cls_CollSingle);

@@ -348,13 +348,13 @@ bool prtF_ModRev::ShellStep(gml_BaseSketch& sketch) {
 // ---- metadata --------------------------------------------------------------------
 
 void prtF_ModRevMD(cls_ClassRegistrar& reg) {
-  reg.AddClassMD(new cls_TypeAdapter<prtF_ModRev>("prtF_ModRev", prtF_ModRev::Version, prtF_ModBase::TypeId()));
+  reg.AddClassMD(std::make_unique<cls_TypeAdapter<prtF_ModRev>>("prtF_ModRev", prtF_ModRev::Version, prtF_ModBase::TypeId()));
   reg.AddAttribute(hAngle, cls_AttrDouble, 1, cls_CollSingle);
   reg.AddAttribute(hFlip, cls_AttrBool, 1, cls_CollSingle);
   reg.AddAttribute(hOk, cls_AttrBool, 1, cls_CollSingle);
 }
 
 void prtF_ModRev1MD(cls_ClassRegistrar& reg) {
-  reg.AddClassMD(new cls_TypeAdapter<prtF_ModRev1>("prtF_ModRev1", prtF_ModRev1::Version, prtF_ModBase::TypeId()));
+  reg.AddClassMD(std::make_unique<cls_TypeAdapter<prtF_ModRev1>>("prtF_ModRev1", prtF_ModRev1::Version, prtF_ModBase::TypeId()));
   prtF_HelicalFields::Register(reg);
 }

@@ -327,12 +327,12 @@ void SweepFields(cls_ClassRegistrar& reg) {
 }  // namespace
 
 void prtF_ModSweepMD(cls_ClassRegistrar& reg) {
-  reg.AddClassMD(new cls_TypeAdapter<prtF_ModSweep>("prtF_ModSweep", prtF_ModSweep::Version, prtF_ModBase::TypeId()));
+  reg.AddClassMD(std::make_unique<cls_TypeAdapter<prtF_ModSweep>>("prtF_ModSweep", prtF_ModSweep::Version, prtF_ModBase::TypeId()));
   SweepFields(reg);
 }
 
 void prtF_ModSweep1MD(cls_ClassRegistrar& reg) {
   reg.AddClassMD(
-      new cls_TypeAdapter<prtF_ModSweep1>("prtF_ModSweep1", prtF_ModSweep1::Version, prtF_ModBase::TypeId()));
+      std::make_unique<cls_TypeAdapter<prtF_ModSweep1>>("prtF_ModSweep1", prtF_ModSweep1::Version, prtF_ModBase::TypeId()));
   SweepFields(reg);
 }

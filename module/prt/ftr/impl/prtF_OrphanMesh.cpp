@@ -371,7 +371,7 @@ void prtF_OrphanMesh::Print(std::ostream& out) const {
 }
 
 void prtF_OrphanMeshMD(cls_ClassRegistrar& reg) {
-  reg.AddClassMD(new cls_TypeAdapter<prtF_OrphanMesh>("prtF_OrphanMesh", prtF_OrphanMesh::Version,
+  reg.AddClassMD(std::make_unique<cls_TypeAdapter<prtF_OrphanMesh>>("prtF_OrphanMesh", prtF_OrphanMesh::Version,
                                                       prtF_Feature::TypeId()));
   reg.AddAttribute(hMesh, cls_AttrObject, ome_MeshTypeId, cls_CollSingle);
   reg.AddAttribute(hMeshPartId, cls_AttrUInt, 1, cls_CollSingle);

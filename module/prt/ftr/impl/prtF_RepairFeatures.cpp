@@ -108,7 +108,7 @@ bool NotFound() {
 
 template <class D>
 void Register(cls_ClassRegistrar& reg, char const* name, int version, unsigned base) {
-  reg.AddClassMD(new cls_TypeAdapter<D>(name, version, base));
+  reg.AddClassMD(std::make_unique<cls_TypeAdapter<D>>(name, version, base));
 }
 
 void OkAttr(cls_ClassRegistrar& reg) { reg.AddAttribute(hOk, cls_AttrBool, 1, cls_CollSingle); }

@@ -289,13 +289,13 @@ bool prtF_Revolve1::HelicalRevolve(gml_BaseSketch& sketch) {
 // ---- metadata ------------------------------------------------------------------------
 
 void prtF_RevolveMD(cls_ClassRegistrar& reg) {
-  reg.AddClassMD(new cls_TypeAdapter<prtF_Revolve>("prtF_Revolve", prtF_Revolve::Version, prtF_Feature::TypeId()));
+  reg.AddClassMD(std::make_unique<cls_TypeAdapter<prtF_Revolve>>("prtF_Revolve", prtF_Revolve::Version, prtF_Feature::TypeId()));
   reg.AddAttribute(hAngle, cls_AttrDouble, 1, cls_CollSingle);
   reg.AddAttribute(hOk, cls_AttrBool, 1, cls_CollSingle);
 }
 
 void prtF_Revolve1MD(cls_ClassRegistrar& reg) {
   reg.AddClassMD(
-      new cls_TypeAdapter<prtF_Revolve1>("prtF_Revolve1", prtF_Revolve1::Version, prtF_Feature::TypeId()));
+      std::make_unique<cls_TypeAdapter<prtF_Revolve1>>("prtF_Revolve1", prtF_Revolve1::Version, prtF_Feature::TypeId()));
   prtF_HelicalFields::Register(reg);
 }

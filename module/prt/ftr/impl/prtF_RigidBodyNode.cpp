@@ -105,7 +105,7 @@ bool prtF_RigidBodyNode::Regenerate(ftr_FeatureList& list) {
 }
 
 void prtF_RigidBodyNodeMD(cls_ClassRegistrar& reg) {
-  reg.AddClassMD(new cls_TypeAdapter<prtF_RigidBodyNode>("prtF_RigidBodyNode", prtF_RigidBodyNode::Version,
+  reg.AddClassMD(std::make_unique<cls_TypeAdapter<prtF_RigidBodyNode>>("prtF_RigidBodyNode", prtF_RigidBodyNode::Version,
                                                          prtF_Feature::TypeId()));
   reg.AddAttribute(hOk, cls_AttrBool, 1, cls_CollSingle);
   reg.AddAttribute(hDot, cls_AttrObject, gsl_DotTypeId, cls_CollSingle);

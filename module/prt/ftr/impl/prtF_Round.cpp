@@ -132,7 +132,7 @@ void prtF_Round::PrintSummary(std::ostream& out) const {
 }
 
 void prtF_RoundMD(cls_ClassRegistrar& reg) {
-  reg.AddClassMD(new cls_TypeAdapter<prtF_Round>("prtF_Round", prtF_Round::Version, prtF_Feature::TypeId()));
+  reg.AddClassMD(std::make_unique<cls_TypeAdapter<prtF_Round>>("prtF_Round", prtF_Round::Version, prtF_Feature::TypeId()));
   reg.AddAttribute(hOk, cls_AttrBool, 1, cls_CollSingle);
   reg.AddAttribute(hRadius, cls_AttrDouble, 1, cls_CollSingle);
   reg.AddAttribute(hBlendType, cls_AttrEnum, 1, cls_CollSingle);

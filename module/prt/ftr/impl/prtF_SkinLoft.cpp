@@ -277,7 +277,7 @@ bool prtF_SkinLoft::Build(ftr_FeatureList& list) {
 }
 
 void prtF_SkinLoftMD(cls_ClassRegistrar& reg) {
-  reg.AddClassMD(new cls_TypeAdapter<prtF_SkinLoft>("prtF_SkinLoft", prtF_SkinLoft::Version, prtF_Feature::TypeId()));
+  reg.AddClassMD(std::make_unique<cls_TypeAdapter<prtF_SkinLoft>>("prtF_SkinLoft", prtF_SkinLoft::Version, prtF_Feature::TypeId()));
   reg.AddAttribute(hOk, cls_AttrBool, 1, cls_CollSingle);
   reg.AddAttribute(hSections, cls_AttrObject, cls_ListTypeId, cls_CollObjectList);
   reg.AddAttribute(hHasPath, cls_AttrBool, 1, cls_CollSingle);

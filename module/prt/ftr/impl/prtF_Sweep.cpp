@@ -228,11 +228,11 @@ bool prtF_Sweep1::Shell(gml_BaseSketch& profile, gml_BaseSketch& path) {
 // ---- metadata ------------------------------------------------------------------------
 
 void prtF_SweepMD(cls_ClassRegistrar& reg) {
-  reg.AddClassMD(new cls_TypeAdapter<prtF_Sweep>("prtF_Sweep", prtF_Sweep::Version, prtF_Feature::TypeId()));
+  reg.AddClassMD(std::make_unique<cls_TypeAdapter<prtF_Sweep>>("prtF_Sweep", prtF_Sweep::Version, prtF_Feature::TypeId()));
   reg.AddAttribute(hOk, cls_AttrBool, 1, cls_CollSingle);
 }
 
 void prtF_Sweep1MD(cls_ClassRegistrar& reg) {
-  reg.AddClassMD(new cls_TypeAdapter<prtF_Sweep1>("prtF_Sweep1", prtF_Sweep1::Version, prtF_Feature::TypeId()));
+  reg.AddClassMD(std::make_unique<cls_TypeAdapter<prtF_Sweep1>>("prtF_Sweep1", prtF_Sweep1::Version, prtF_Feature::TypeId()));
   reg.AddAttribute(hOk, cls_AttrBool, 1, cls_CollSingle);
 }

@@ -379,7 +379,7 @@ bool prtF_WireDots::Regenerate(ftr_FeatureList& list) {
 // ---- stored forms
 
 void prtF_PolyLineDotsMD(cls_ClassRegistrar& reg) {
-  reg.AddClassMD(new cls_TypeAdapter<prtF_PolyLineDots>("prtF_PolyLineDots", prtF_PolyLineDots::Version,
+  reg.AddClassMD(std::make_unique<cls_TypeAdapter<prtF_PolyLineDots>>("prtF_PolyLineDots", prtF_PolyLineDots::Version,
                                                         prtF_Feature::TypeId()));
   FrameMD(reg);
   reg.AddAttribute(hMerge, cls_AttrBool, 1, cls_CollSingle);
@@ -390,7 +390,7 @@ void prtF_PolyLineDotsMD(cls_ClassRegistrar& reg) {
 
 void prtF_SplineDotsMD(cls_ClassRegistrar& reg) {
   reg.AddClassMD(
-      new cls_TypeAdapter<prtF_SplineDots>("prtF_SplineDots", prtF_SplineDots::Version, prtF_Feature::TypeId()));
+      std::make_unique<cls_TypeAdapter<prtF_SplineDots>>("prtF_SplineDots", prtF_SplineDots::Version, prtF_Feature::TypeId()));
   FrameMD(reg);
   reg.AddAttribute(hMerge, cls_AttrBool, 1, cls_CollSingle);
   reg.AddAttribute(hSmooth, cls_AttrBool, 1, cls_CollSingle);
@@ -398,7 +398,7 @@ void prtF_SplineDotsMD(cls_ClassRegistrar& reg) {
 }
 
 void prtF_WireDotsMD(cls_ClassRegistrar& reg) {
-  reg.AddClassMD(new cls_TypeAdapter<prtF_WireDots>("prtF_WireDots", prtF_WireDots::Version, prtF_Feature::TypeId()));
+  reg.AddClassMD(std::make_unique<cls_TypeAdapter<prtF_WireDots>>("prtF_WireDots", prtF_WireDots::Version, prtF_Feature::TypeId()));
   FrameMD(reg);
   reg.AddAttribute(hDot0, cls_AttrObject, gsl_DotTypeId, cls_CollSingle);
   reg.AddAttribute(hDot1, cls_AttrObject, gsl_DotTypeId, cls_CollSingle);

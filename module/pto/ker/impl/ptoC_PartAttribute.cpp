@@ -136,18 +136,18 @@ void ptoC_CompositeLayupContainer::RewireRegionOwner(cow_String const& owner) {
 
 namespace {
 void RegisterMD(cls_ClassRegistrar& reg) {
-  reg.AddClassMD(new cls_AbsTypeAdapter<ptoC_PartAttribute>("ptoC_PartAttribute", 800, cls_NoParent));
+  reg.AddClassMD(std::make_unique<cls_AbsTypeAdapter<ptoC_PartAttribute>>("ptoC_PartAttribute", 800, cls_NoParent));
   reg.AddAttribute(hRegion, cls_AttrObject, rgnC_Region::TypeId(), cls_CollSingle);
-  reg.AddClassMD(new cls_TypeAdapter<ptoC_SectionAssignment>("ptoC_SectionAssignment", 800, ptoC_PartAttribute::TypeId()));
+  reg.AddClassMD(std::make_unique<cls_TypeAdapter<ptoC_SectionAssignment>>("ptoC_SectionAssignment", 800, ptoC_PartAttribute::TypeId()));
   reg.AddAttribute(hSection, cls_AttrString, 1, cls_CollSingle);
   reg.AddAttribute(hValue, cls_AttrDouble, 1, cls_CollSingle);
-  reg.AddClassMD(new cls_TypeAdapter<ptoC_BeamOrientation>("ptoC_BeamOrientation", 800, ptoC_PartAttribute::TypeId()));
+  reg.AddClassMD(std::make_unique<cls_TypeAdapter<ptoC_BeamOrientation>>("ptoC_BeamOrientation", 800, ptoC_PartAttribute::TypeId()));
   reg.AddAttribute(hN0, cls_AttrDouble, 1, cls_CollSingle);
   reg.AddAttribute(hN1, cls_AttrDouble, 1, cls_CollSingle);
   reg.AddAttribute(hN2, cls_AttrDouble, 1, cls_CollSingle);
-  reg.AddClassMD(new cls_TypeAdapter<ptoC_PartAttributeList>("ptoC_PartAttributeList", 800, cls_NoParent));
+  reg.AddClassMD(std::make_unique<cls_TypeAdapter<ptoC_PartAttributeList>>("ptoC_PartAttributeList", 800, cls_NoParent));
   reg.AddAttribute(hItems, cls_AttrObject, cls_ListTypeId, cls_CollObjectList);
-  reg.AddClassMD(new cls_TypeAdapter<ptoC_CompositeLayup>("ptoC_CompositeLayup", 800, cls_NoParent));
+  reg.AddClassMD(std::make_unique<cls_TypeAdapter<ptoC_CompositeLayup>>("ptoC_CompositeLayup", 800, cls_NoParent));
   reg.AddAttribute(hRegion, cls_AttrObject, rgnC_Region::TypeId(), cls_CollSingle);
   reg.AddAttribute(hDescription, cls_AttrString, 1, cls_CollSingle);
 }

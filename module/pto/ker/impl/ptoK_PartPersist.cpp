@@ -88,7 +88,7 @@ void ptoK_Part::CheckSetsAsSaved() {
 }
 
 void ptoK_PartMD(cls_ClassRegistrar& reg) {
-  reg.AddClassMD(new cls_TypeAdapter<ptoK_Part>("ptoK_Part", ptoK_Part::Version, ftr_PrimaryObject::TypeId()));
+  reg.AddClassMD(std::make_unique<cls_TypeAdapter<ptoK_Part>>("ptoK_Part", ptoK_Part::Version, ftr_PrimaryObject::TypeId()));
   AddFields(reg, true);
 }
 

@@ -8,7 +8,7 @@ unsigned mdl_IDRepository<cow_String, ptoK_Part>::TypeId() {
 }
 
 void ptoK_PartRepositoryMD(cls_ClassRegistrar& reg) {
-  reg.AddClassMD(new cls_TypeAdapter<ptoK_PartRepository>("ptoK_PartRepository", 800, mdl_Repository::TypeId()));
+  reg.AddClassMD(std::make_unique<cls_TypeAdapter<ptoK_PartRepository>>("ptoK_PartRepository", 800, mdl_Repository::TypeId()));
   mdl_AddIDRepositoryAttributes(reg);
 }
 

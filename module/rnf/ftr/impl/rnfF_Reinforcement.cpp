@@ -57,7 +57,7 @@ rnfF_Reinforcement const* rnfF_FindReinforcement(rnfF_ReinforcementMap const& ma
 }
 
 void rnfF_ReinforcementMD(cls_ClassRegistrar& reg) {
-  reg.AddClassMD(new cls_TypeAdapter<rnfF_Reinforcement>("rnfF_Reinforcement", rnfF_Reinforcement::Version, cls_NoParent));
+  reg.AddClassMD(std::make_unique<cls_TypeAdapter<rnfF_Reinforcement>>("rnfF_Reinforcement", rnfF_Reinforcement::Version, cls_NoParent));
   AddFields(reg);
 }
 

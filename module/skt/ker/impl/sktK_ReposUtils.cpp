@@ -12,7 +12,7 @@ unsigned mdl_IDRepository<cow_String, gml_SketchWrapper>::TypeId() {
 }
 
 void sktK_SketchRepositoryMD(cls_ClassRegistrar& reg) {
-  reg.AddClassMD(new cls_TypeAdapter<sktK_SketchRepository>("sktK_SketchRepository", 800, mdl_Repository::TypeId()));
+  reg.AddClassMD(std::make_unique<cls_TypeAdapter<sktK_SketchRepository>>("sktK_SketchRepository", 800, mdl_Repository::TypeId()));
   mdl_AddIDRepositoryAttributes(reg);
 }
 

@@ -147,7 +147,7 @@ bool sptF_AutoSplitFaces::AutoPartition(gml_GeometricModel& model, std::vector<g
 }
 
 void sptF_AutoSplitFacesMD(cls_ClassRegistrar& reg) {
-  reg.AddClassMD(new cls_TypeAdapter<sptF_AutoSplitFaces>("sptF_AutoSplitFaces", 800, gmu_Feature::TypeId()));
+  reg.AddClassMD(std::make_unique<cls_TypeAdapter<sptF_AutoSplitFaces>>("sptF_AutoSplitFaces", 800, gmu_Feature::TypeId()));
   reg.AddAttribute(hOk, cls_AttrBool, 1, cls_CollSingle);
   reg.AddAttribute(hNumFaces, cls_AttrInt, 1, cls_CollSingle);
   reg.AddAttribute(hDescriptors, cls_AttrObject, cls_ListTypeId, cls_CollObjectList);

@@ -198,7 +198,7 @@ bool sptF_Cell::RestoreAttachments() {
 }
 
 void sptF_CellMD(cls_ClassRegistrar& reg) {
-  reg.AddClassMD(new cls_AbsTypeAdapter<sptF_Cell>("sptF_Cell", 800, gmu_Feature::TypeId()));
+  reg.AddClassMD(std::make_unique<cls_AbsTypeAdapter<sptF_Cell>>("sptF_Cell", 800, gmu_Feature::TypeId()));
   reg.AddAttribute(hCount, cls_AttrUInt, 1, cls_CollSingle);
   reg.AddAttribute(hDescriptors, cls_AttrObject, cls_ListTypeId, cls_CollObjectList);
 }

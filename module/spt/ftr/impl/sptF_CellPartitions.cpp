@@ -610,7 +610,7 @@ bool sptF_CellPatchNEdges::Regenerate(ftr_FeatureList&) {
 namespace {
 template <class T>
 void Register(cls_ClassRegistrar& reg, char const* name) {
-  reg.AddClassMD(new cls_TypeAdapter<T>(name, 800, sptF_Cell::TypeId()));
+  reg.AddClassMD(std::make_unique<cls_TypeAdapter<T>>(name, 800, sptF_Cell::TypeId()));
   reg.AddAttribute(hOk, cls_AttrBool, 1, cls_CollSingle);
 }
 }  // namespace

@@ -197,7 +197,7 @@ bool sptF_Edge::SplitEdgeAtPoint(gml_CoedgeGI* coedge, gsl_Point const& q, gml_G
 }
 
 void sptF_EdgeMD(cls_ClassRegistrar& reg) {
-  reg.AddClassMD(new cls_AbsTypeAdapter<sptF_Edge>("sptF_Edge", 800, gmu_Feature::TypeId()));
+  reg.AddClassMD(std::make_unique<cls_AbsTypeAdapter<sptF_Edge>>("sptF_Edge", 800, gmu_Feature::TypeId()));
   reg.AddAttribute(hOk, cls_AttrBool, 1, cls_CollSingle);
   reg.AddAttribute(hCount, cls_AttrUInt, 1, cls_CollSingle);
   reg.AddAttribute(hDescriptors, cls_AttrObject, cls_ListTypeId, cls_CollObjectList);

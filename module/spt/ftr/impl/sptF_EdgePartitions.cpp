@@ -137,16 +137,16 @@ bool sptF_EdgeByDatumPlane::Regenerate(ftr_FeatureList& list) {
 // ---------------------------------------------------------------- metadata
 
 void sptF_EdgeByDatumPlaneMD(cls_ClassRegistrar& reg) {
-  reg.AddClassMD(new cls_TypeAdapter<sptF_EdgeByDatumPlane>("sptF_EdgeByDatumPlane", 800, sptF_Edge::TypeId()));
+  reg.AddClassMD(std::make_unique<cls_TypeAdapter<sptF_EdgeByDatumPlane>>("sptF_EdgeByDatumPlane", 800, sptF_Edge::TypeId()));
   reg.AddAttribute(hPlane, cls_AttrObject, dtmF_Plane::TypeId(), cls_CollSingle);
 }
 
 void sptF_EdgeByParameterMD(cls_ClassRegistrar& reg) {
-  reg.AddClassMD(new cls_TypeAdapter<sptF_EdgeByParameter>("sptF_EdgeByParameter", 800, sptF_Edge::TypeId()));
+  reg.AddClassMD(std::make_unique<cls_TypeAdapter<sptF_EdgeByParameter>>("sptF_EdgeByParameter", 800, sptF_Edge::TypeId()));
   reg.AddAttribute(hParam, cls_AttrDouble, 1, cls_CollSingle);
 }
 
 void sptF_EdgeByPointMD(cls_ClassRegistrar& reg) {
-  reg.AddClassMD(new cls_TypeAdapter<sptF_EdgeByPoint>("sptF_EdgeByPoint", 800, sptF_Edge::TypeId()));
+  reg.AddClassMD(std::make_unique<cls_TypeAdapter<sptF_EdgeByPoint>>("sptF_EdgeByPoint", 800, sptF_Edge::TypeId()));
   reg.AddAttribute(hDot, cls_AttrObject, gsl_DotTypeId, cls_CollSingle);
 }

@@ -108,7 +108,7 @@ bool sptF_Face::RegenerateGroups(std::function<bool(std::vector<gml_FaceGI*> con
 }
 
 void sptF_FaceMD(cls_ClassRegistrar& reg) {
-  reg.AddClassMD(new cls_AbsTypeAdapter<sptF_Face>("sptF_Face", 800, gmu_Feature::TypeId()));
+  reg.AddClassMD(std::make_unique<cls_AbsTypeAdapter<sptF_Face>>("sptF_Face", 800, gmu_Feature::TypeId()));
   reg.AddAttribute(hCount, cls_AttrUInt, 1, cls_CollSingle);
   reg.AddAttribute(hDescriptors, cls_AttrObject, cls_ListTypeId, cls_CollObjectList);
 }

@@ -594,7 +594,7 @@ bool sptF_FacePlnDtmPlane::Regenerate(ftr_FeatureList& list) {
 namespace {
 template <class T>
 void Register(cls_ClassRegistrar& reg, char const* name) {
-  reg.AddClassMD(new cls_TypeAdapter<T>(name, 800, sptF_Face::TypeId()));
+  reg.AddClassMD(std::make_unique<cls_TypeAdapter<T>>(name, 800, sptF_Face::TypeId()));
   reg.AddAttribute(hOk, cls_AttrBool, 1, cls_CollSingle);
 }
 }  // namespace

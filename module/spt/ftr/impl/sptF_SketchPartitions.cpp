@@ -435,7 +435,7 @@ bool sptF_CellSketch::Regenerate(ftr_FeatureList& list) {
 // ---------------------------------------------------------------- metadata
 
 void sptF_CellSketchMD(cls_ClassRegistrar& reg) {
-  reg.AddClassMD(new cls_TypeAdapter<sptF_CellSketch>("sptF_CellSketch", 800, sptF_Cell::TypeId()));
+  reg.AddClassMD(std::make_unique<cls_TypeAdapter<sptF_CellSketch>>("sptF_CellSketch", 800, sptF_Cell::TypeId()));
   reg.AddAttribute(hOk, cls_AttrBool, 1, cls_CollSingle);
   reg.AddAttribute(hCellPlane, cls_AttrObject, gsl_Plane::TypeId(), cls_CollSingle);
   reg.AddAttribute(hCellPlacement, cls_AttrObject, gml_BasePlacementTypeId, cls_CollSingle);
@@ -447,7 +447,7 @@ void sptF_CellSketchMD(cls_ClassRegistrar& reg) {
 }
 
 void sptF_FaceSketchMD(cls_ClassRegistrar& reg) {
-  reg.AddClassMD(new cls_TypeAdapter<sptF_FaceSketch>("sptF_FaceSketch", 800, sptF_Face::TypeId()));
+  reg.AddClassMD(std::make_unique<cls_TypeAdapter<sptF_FaceSketch>>("sptF_FaceSketch", 800, sptF_Face::TypeId()));
   reg.AddAttribute(hOk, cls_AttrBool, 1, cls_CollSingle);
   reg.AddAttribute(hMethod, cls_AttrEnum, 1, cls_CollSingle);
   reg.AddAttribute(hFacePlane, cls_AttrObject, gsl_Plane::TypeId(), cls_CollSingle);

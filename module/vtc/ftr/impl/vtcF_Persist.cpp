@@ -142,11 +142,11 @@ void vtcF_AutoVirtualTopoFtr_1109::SchemaChanges(dbc_DatabaseConverter& converte
 // ---------------------------------------------------------------- metadata
 
 void vtcF_SoftenGeomFtrMD(cls_ClassRegistrar& reg) {
-  reg.AddClassMD(new cls_TypeAdapter<vtcF_SoftenGeomFtr>("vtcF_SoftenGeomFtr", 800, rgnF_Property::TypeId()));
+  reg.AddClassMD(std::make_unique<cls_TypeAdapter<vtcF_SoftenGeomFtr>>("vtcF_SoftenGeomFtr", 800, rgnF_Property::TypeId()));
 }
 
 void vtcF_AutoVirtualTopoFtrMD(cls_ClassRegistrar& reg) {
-  reg.AddClassMD(new cls_TypeAdapter<vtcF_AutoVirtualTopoFtr>(kAutoName, vtcF_AutoVirtualTopoFtr::Version,
+  reg.AddClassMD(std::make_unique<cls_TypeAdapter<vtcF_AutoVirtualTopoFtr>>(kAutoName, vtcF_AutoVirtualTopoFtr::Version,
                                                               rgnF_Property::TypeId()));
   AddBool(reg, hPartBased);
   AddBool(reg, hShortEdges);
@@ -166,5 +166,5 @@ void vtcF_AutoVirtualTopoFtrMD(cls_ClassRegistrar& reg) {
 }
 
 void vtcF_RestoreSftGeomFtrMD(cls_ClassRegistrar& reg) {
-  reg.AddClassMD(new cls_TypeAdapter<vtcF_RestoreSftGeomFtr>("vtcF_RestoreSftGeomFtr", 1135, rgnF_Property::TypeId()));
+  reg.AddClassMD(std::make_unique<cls_TypeAdapter<vtcF_RestoreSftGeomFtr>>("vtcF_RestoreSftGeomFtr", 1135, rgnF_Property::TypeId()));
 }
