@@ -147,15 +147,18 @@ int gme_MeshEditor::SplitQuadsIntoTris(gme_Mesh& mesh, std::vector<int> const& q
   int const tri6 = secondOrder ? ClassFor(mesh, shp_Tri6, 6, true) : -1;
   if (tri3 < 0 || (secondOrder && tri6 < 0)) return -1;
   bme_ElementData& elements = mesh.GetElementData();
-  bme_NodeData& nodeData = mesh.GetNodeData();
   int quadratic = 0;
   for (int q : quads) quadratic += elements.Topology(q).Shape() == shp_Quad8 ? 1 : 0;
   int const linear = int(quads.size()) - quadratic;
   elements.ReserveAppend(tri3, 2 * linear);
+  // The nodes are copied for change only when midside nodes are added.
+  bme_NodeData* added = nullptr;
   if (quadratic > 0) {
     elements.ReserveAppend(tri6, 2 * quadratic);
-    nodeData.Reserve(nodeData.NumNodes() + quadratic);
+    added = &mesh.GetNodeData();
+    added->Reserve(added->NumNodes() + quadratic);
   }
+  bme_NodeData const& nodeData = added ? *added : mesh.ConstGetNodeData();
   // Runs of picks of one order go over in blocks of triangles appended at
   // once, in pick order.
   constexpr std::size_t kBlock = 4096;
@@ -190,7 +193,7 @@ int gme_MeshEditor::SplitQuadsIntoTris(gme_Mesh& mesh, std::vector<int> const& q
       int const m01 = n[4 + a], m12 = n[4 + (a + 1) % 4], m23 = n[4 + (a + 2) % 4], m30 = n[4 + (a + 3) % 4];
       double const* p = nodeData.Coords(c0);
       double const* r = nodeData.Coords(c2);
-      int const d = nodeData.Append(0.5 * (p[0] + r[0]), 0.5 * (p[1] + r[1]), 0.5 * (p[2] + r[2]));
+      int const d = added->Append(0.5 * (p[0] + r[0]), 0.5 * (p[1] + r[1]), 0.5 * (p[2] + r[2]));
       newNodes[i] = d;
       int const t[12] = {c0, c2, c3, d, m23, m30, c2, c0, c1, d, m01, m12};
       rows.insert(rows.end(), t, t + 12);

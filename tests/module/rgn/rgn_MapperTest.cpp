@@ -569,6 +569,28 @@ TEST_F(MeshSetTest, FlatSplitTablesJoinRowsWhoseOldEntitiesAreAllHeld) {
   EXPECT_EQ(Codes(elements), std::vector<int>{1});
 }
 
+TEST_F(MeshSetTest, SplitFacesTakeTheirSideWhateverTheNumberOfSidesHeld) {
+  // 300 faces, each with a side of its own: more sides than a table by code
+  // keeps, so the later ones are kept apart, each code still once.
+  std::vector<rgnF_MeshRecord> records;
+  for (int f = 0; f < 300; ++f) records.push_back({1002, 1000, f * 8, 1000 + f});
+  int faces = MeshSet("Faces", rgnC_ELEMENTS | rgnC_SURFACE, records);
+  std::vector<int> olds, news;
+  for (int f = 0; f < 300; ++f) {
+    olds.push_back(f * 8);
+    news.push_back((300 + f) * 8);
+    news.push_back(f * 8);
+  }
+  for (int twice = 0; twice < 2; ++twice)
+    OnMesh([&](ftr_FeatureList& l) { rgnK_AddSplitEntitiesToMeshSets(&l, 1000, olds, 1, news, 2, 1002); });
+  std::vector<int> codes = Codes(faces), sides = Sides(faces);
+  ASSERT_EQ(codes.size(), 600u);
+  for (int f = 0; f < 300; ++f) {
+    EXPECT_EQ(codes[std::size_t(300 + f)], (300 + f) * 8);
+    EXPECT_EQ(sides[std::size_t(300 + f)], 1000 + f);
+  }
+}
+
 TEST_F(MeshSetTest, RenumberedElementsKeepTheirFaceAndEdgeBits) {
   int s = MeshSet("S", rgnC_ELEMENTS | rgnC_SURFACE, {{1002, 1000, 43, 116}, {1001, 1000, 5 * 32 + 9, 116}});
   int n = MeshSet("N", rgnC_NODES, {{1000, 1000, 5, 116}});

@@ -1,6 +1,7 @@
 #include "rgnK_MeshSetUpkeep.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <set>
 #include <unordered_map>
 #include <utility>
@@ -155,39 +156,51 @@ void rgnK_MapSetNodeIndices(ftr_FeatureList* list, int instance, cow_List<int> c
 }
 
 namespace {
-// Side types by entity code: a dense table when the codes of the tables are
-// few enough against the entries, else a hash map. Codes above the tables'
-// largest are never asked for but may be held.
+// Side types by entity code. Codes up to a bound that is small against the
+// entries are marked held in a bit table, their sides kept apart only where
+// they differ from the first side held; other codes go to a hash map. Codes
+// above the bound are never asked for but may be held.
 class CodeSides {
 public:
   CodeSides(int maxCode, std::size_t entries) {
-    if (maxCode >= 0 && std::size_t(maxCode) < 4 * entries + 4096) dense_.assign(std::size_t(maxCode) + 1, kNone);
+    if (maxCode >= 0 && std::size_t(maxCode) < 64 * entries + (std::size_t(1) << 20))
+      held_.assign(std::size_t(maxCode) / 64 + 1, 0);
   }
   // False when the code was held already.
   bool Insert(int code, int side) {
-    if (code >= 0 && std::size_t(code) < dense_.size()) {
-      if (dense_[std::size_t(code)] != kNone) return false;
-      dense_[std::size_t(code)] = side;
-      return true;
+    if (!InTable(code)) return sparse_.emplace(code, side).second;
+    std::uint64_t& word = held_[std::size_t(code) / 64];
+    std::uint64_t const bit = std::uint64_t(1) << (std::size_t(code) % 64);
+    if (word & bit) return false;
+    word |= bit;
+    if (!hasFirst_) {
+      first_ = side;
+      hasFirst_ = true;
+    } else if (side != first_) {
+      others_.emplace(code, side);
     }
-    return sparse_.emplace(code, side).second;
+    return true;
   }
-  bool Holds(int code) const { return Find(code) != nullptr; }
+  bool Holds(int code) const {
+    if (InTable(code)) return (held_[std::size_t(code) / 64] >> (std::size_t(code) % 64)) & 1u;
+    return sparse_.count(code) > 0;
+  }
   int Side(int code, int otherwise) const {
-    int const* s = Find(code);
-    return s ? *s : otherwise;
+    if (InTable(code)) {
+      if (!Holds(code)) return otherwise;
+      auto it = others_.find(code);
+      return it != others_.end() ? it->second : first_;
+    }
+    auto it = sparse_.find(code);
+    return it != sparse_.end() ? it->second : otherwise;
   }
 
 private:
-  static constexpr int kNone = -0x7fffffff;
-  int const* Find(int code) const {
-    if (code >= 0 && std::size_t(code) < dense_.size())
-      return dense_[std::size_t(code)] != kNone ? &dense_[std::size_t(code)] : nullptr;
-    auto it = sparse_.find(code);
-    return it != sparse_.end() ? &it->second : nullptr;
-  }
-  std::vector<int> dense_;
-  std::unordered_map<int, int> sparse_;
+  bool InTable(int code) const { return code >= 0 && std::size_t(code) / 64 < held_.size(); }
+  std::vector<std::uint64_t> held_;
+  bool hasFirst_ = false;
+  int first_ = 0;
+  std::unordered_map<int, int> others_, sparse_;
 };
 
 // The sets that the split upkeep of a class changes.
