@@ -92,6 +92,12 @@ bool brp_MeshQueryDelete::ProjectNodeToGeom(ftr_PrimaryObject const*, int, int, 
 
 bool brp_MeshQueryDelete::RemovableMeshEdge(ftr_PrimaryObject const*, int, int, int) const { return true; }
 
+bool brp_MeshQueryDelete::HostHasValidTriElemType(ftr_PrimaryObject const*, int, int, int) const { return true; }
+
+bool brp_MeshQueryDelete::HostHasValidTriElemType(ftr_PrimaryObject const*, int, int) const { return true; }
+
+bool brp_MeshQueryDelete::HostHasValidQuadElemType(ftr_PrimaryObject const*, int, int) const { return true; }
+
 bool brp_MeshQueryDelete::AssociateNewElements(gme_Mesh&, std::vector<int> const&, int, std::vector<int> const&, int,
                                                std::vector<int> const&) const {
   return true;

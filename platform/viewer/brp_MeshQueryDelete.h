@@ -83,6 +83,14 @@ public:
   // (it does not lie on a geometric edge); true when the tool knows no
   // geometry (the default).
   virtual bool RemovableMeshEdge(ftr_PrimaryObject const* object, int key, int first, int second) const;
+  // Whether the triangles an edit makes on the faces hosting the element
+  // edge between two nodes of the key's mesh (or on the face hosting an
+  // element) have an element type there; true when the tool knows no
+  // element types (the default).
+  virtual bool HostHasValidTriElemType(ftr_PrimaryObject const* object, int key, int first, int second) const;
+  virtual bool HostHasValidTriElemType(ftr_PrimaryObject const* object, int key, int element) const;
+  // The same for a quadrilateral made in place of the element.
+  virtual bool HostHasValidQuadElemType(ftr_PrimaryObject const* object, int key, int element) const;
   // After elements were split or combined: every association of an element
   // of `olds` (row r of `oldWidth` entries, all of them held) is taken by
   // the elements of row r of `news` (`newWidth` entries, -1 fillers) and

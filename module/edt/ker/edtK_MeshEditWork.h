@@ -213,6 +213,13 @@ public:
   // Whether the key's part takes elements of the shape (gme_ElementTypeValues):
   // its theory has a default element type for it.
   static bool HostHasElementType(ftr_FeatureList const& list, int key, int shape);
+  // The element types of the faces hosting what an edit cuts or joins, as
+  // the native-mesh query tool answers: the triangles of a quadrilateral's
+  // split, the quadrilateral that replaces a triangle, the triangles made
+  // beside an element edge split or collapsed.
+  static bool QuadDiagonalHasValidTriElemType(ftr_PrimaryObject const* object, int key, int element);
+  static bool HitHostHasValidQuadElemType(ftr_PrimaryObject const* object, int key, int element);
+  static bool EdgeHostLacksTriElemType(ftr_PrimaryObject const* object, int key, gme_Mesh const& mesh, int code);
   // The edge lies on a geometric edge, as the native-mesh query tool knows.
   static bool EdgeNotRemovable(ftr_PrimaryObject const* object, int key, gme_Mesh const& mesh, int code);
   // A collapse that would break the association between geometry and a

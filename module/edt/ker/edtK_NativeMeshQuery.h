@@ -30,6 +30,13 @@ public:
 
   // False when both nodes follow each other on a discrete coedge.
   bool RemovableMeshEdge(ftr_PrimaryObject const* object, int key, int first, int second) const override;
+  // The element-type data of the discrete faces that hold the elements
+  // having both nodes (or the element) must name a type of the shape; an
+  // element that no discrete face holds asks the part's theory instead
+  // (edtK_MeshEditWork::HostHasElementType).
+  bool HostHasValidTriElemType(ftr_PrimaryObject const* object, int key, int first, int second) const override;
+  bool HostHasValidTriElemType(ftr_PrimaryObject const* object, int key, int element) const override;
+  bool HostHasValidQuadElemType(ftr_PrimaryObject const* object, int key, int element) const override;
   // The discrete faces and cells that hold a row's first old element take
   // its new elements (a face with the first's face code), and its node,
   // which goes onto the face.
@@ -42,4 +49,14 @@ private:
   struct Hosts;
   gml_GeometricComponent const* Host(ftr_PrimaryObject const* object, int key, int node, int& hostType) const;
   mutable std::unique_ptr<Hosts> hosts_;
+  // The discrete face of each element of the key's mesh (null: none),
+  // built once for each mesh like the hosts of its nodes; null when the
+  // key has no mesh.
+  struct ElementFaces;
+  std::vector<gml_GeometricComponent const*> const* FacesOfElements(ftr_PrimaryObject const* object, int key) const;
+  // Whether every element of the list (null entries: no discrete face)
+  // would take elements of the shape (gme_ElementTypeValues).
+  bool HostsTake(ftr_PrimaryObject const* object, int key, std::vector<gml_GeometricComponent const*> const& faces,
+                 int shape) const;
+  mutable std::unique_ptr<ElementFaces> faces_;
 };

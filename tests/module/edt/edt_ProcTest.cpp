@@ -1358,6 +1358,62 @@ std::vector<int> Integers(std::string const& text) {
 }
 }  // namespace
 
+// The element types of host faces: on the meshed sheet whose face below the
+// cut names no triangle type, a quadrilateral there is not split and its
+// edge on z = 4 not collapsed, each ending the mode with nothing sent;
+// with no quadrilateral type, two triangles there are not combined. Above
+// the cut the split is asked for.
+TEST_F(edt_ProcTest, ProceduresRefuseElementsAFaceHasNoTypeFor) {
+  Build(4);
+  ASSERT_TRUE(Run(seamFinders));
+  edt_WithholdElemType(true);
+  int const low = std::stoi(Eval("[e for e in range(4) if _below(e)][0]"));
+  int const high = std::stoi(Eval("[e for e in range(4) if not _below(e)][0]"));
+  int const rim = std::stoi(Eval("[32 * " + std::to_string(low) + " + k for k in range(4) if all(abs(mdb.models['W']"
+                                 ".parts['R'].nodes[mdb.models['W'].parts['R'].elements[" + std::to_string(low) +
+                                 "].connectivity[(k + i) % 4]].coordinates[2] - 4.0) < 1e-9 for i in (0, 1))][0]"));
+  struct Case {
+    char const* mode;
+    int kind, number;
+    char const* text;
+  } const cases[] = {
+      {"edtK_SplitQuad", gdy_ELEMENT_HIT, low,
+       "No element type has been defined for the tri shape.\nAssign a valid tri element type before splitting the "
+       "quad element."},
+      {"edtK_CollapseEdge", gdy_ELEMEDGE_HIT, rim,
+       "Collapsing the selected element edge will produce tri elements.\nNo element type has been defined for the "
+       "tri shape.\nAssign a valid tri element type before collapsing the element edge."},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.mode);
+    modC_Driver& d = Drive(c.mode);
+    d.Pick(Hits(c.kind, {c.number}));
+    int id = 0;
+    EXPECT_EQ(Error(id), c.text);
+    EXPECT_EQ(id, 3);
+    d.Done();
+    EXPECT_TRUE(d.IsEnded());
+  }
+  modC_Driver& d = Drive("edtK_SplitQuad");
+  d.Pick(Hits(gdy_ELEMENT_HIT, {high}));
+  EXPECT_EQ(d.Prompt().Std(), "OK to split?");
+  d.Cancel();
+  EXPECT_TRUE(Sent().empty());
+  Build(3);
+  ASSERT_TRUE(Run(seamFinders));
+  edt_WithholdElemType(false);
+  int const tri = std::stoi(Eval("[e for e in range(8) if _below(e)][0]"));
+  modC_Driver& merge = Drive("edtK_MergeTris");
+  merge.Pick(Hits(gdy_ELEMENT_HIT, {tri}));
+  int id = 0;
+  EXPECT_EQ(Error(id), "No element type has been defined for the quad shape.\nAssign a valid quad element type before "
+                       "combining.");
+  EXPECT_EQ(id, 4);
+  merge.Done();
+  EXPECT_TRUE(merge.IsEnded());
+  EXPECT_TRUE(Sent().empty());
+}
+
 // On a meshed sheet of two faces (a part with geometry): an edge on the
 // cut between the faces is not swapped and the pick is offered again;
 // two triangles on either side of it are not combined and the picks start

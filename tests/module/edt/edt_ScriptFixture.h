@@ -6,7 +6,8 @@
 // and 1 and the surface "S" of every element's side 1; 1 a second-order
 // square of side 2; 2 the real part mal_tige.brep imported, without a mesh;
 // 3 the sheet x = 0.5, y -5..-4, z 4..5 of spt_BoxAndSheets.step cut at
-// z = 4.5 into two faces, meshed and split into eight triangles),
+// z = 4.5 into two faces, meshed and split into eight triangles; 4 the
+// same sheet meshed, its four quadrilaterals left whole),
 // shown in a headless scene whose command object writes on
 // mdb.models['W'].parts['R']; _state() gives the part's nodes,
 // connectivity and set names.
@@ -19,18 +20,23 @@
 #include <vector>
 
 #include "bas_Mdb.h"
+#include "cax_ElemControls.h"
 #include "cmdK_CommandDeliveryRole.h"
 #include "edtK_MeshEditToolset.h"
+#include "ftr_EvaluatedModels.h"
+#include "ftr_FeatureList.h"
 #include "ftr_OwnerId.h"
 #include "gcu_GeomCommandObj.h"
 #include "gdy_CompositeHit.h"
 #include "gdy_Scene.h"
+#include "gml_GeometricModel.h"
 #include "omu_Shortcut.h"
 #include "pyt_InterpreterRole.h"
 #include "rgnK_CommandObj.h"
 #include "rgnK_RegionToolset.h"
 #include "sesC_JournalOptions.h"
 #include "tst_Embed.h"
+#include "tst_Geometry.h"
 #include "tst_Support.h"
 
 // The fixtures, built from Python: 0 the sheet (nodes i + 4 j at (i, j, 0);
@@ -58,14 +64,15 @@ inline char const* const edt_builders =
     "    elif kind == 2:\n"
     "        del m.parts['R']\n"
     "        m.Part(name='R').ImportGeometry(fileName=_geometry)\n"
-    "    elif kind == 3:\n"
+    "    elif kind in (3, 4):\n"
     "        del m.parts['R']\n"
     "        m.Part(name='R').ImportGeometry(fileName=_sheets)\n"
     "        P().PartitionFaceByCurvedPathEdgeParams(face=P().faces.findAt(coordinates=(0.5, -4.5, 4.5)),\n"
     "            edge1=P().edges.findAt(coordinates=(0.5, -5.0, 4.5)), parameter1=0.5,\n"
     "            edge2=P().edges.findAt(coordinates=(0.5, -4.0, 4.5)), parameter2=0.5)\n"
     "        P().generateMesh(regions=tuple(P().faces.findAt(coordinates=(0.5, -4.5, z)) for z in (4.25, 4.75)))\n"
-    "        P().splitElement(elements=P().elements)\n"
+    "        if kind == 3:\n"
+    "            P().splitElement(elements=P().elements)\n"
     "    else:\n"
     "        for x, y in ((0, 0), (2, 0), (2, 2), (0, 2), (1, 0), (2, 1), (1, 2), (0, 1)):\n"
     "            P().Node(coordinates=(x, y, 0))\n"
@@ -87,6 +94,24 @@ inline ftr_PrimaryObject* CurrentPart() {
   bas_NewModel const* model = bas_Basis::Current().ConstGetModel("W");
   return model ? const_cast<ftr_PrimaryObject*>(static_cast<ftr_PrimaryObject const*>(model->ConstGetPart("R")))
                : nullptr;
+}
+
+// The face of the meshed sheet (kinds 3 and 4) below the cut takes S4R and
+// S3R, one of them named "NOT_APPLICABLE": no triangle (`tri`) or no
+// quadrilateral type.
+inline void edt_WithholdElemType(bool tri) {
+  ftr_FeatureList const& list = CurrentPart()->ConstGetFeatureList();
+  gml_GeometricModel const* model = brp_ConstGetGM(list.ConstEvaluatedRep(), ftr_OWNER_ID);
+  ASSERT_NE(model, nullptr);
+  gml_FaceGI const* face = tst_FaceNear(*model, gsl_Point(0.5, -4.5, 4.25));
+  ASSERT_NE(face, nullptr);
+  cax_ElemCtrlParams quad, triangle;
+  quad.SetElemType(cow_String("S4R"));
+  triangle.SetElemType(cow_String("S3R"));
+  quad.SetGeomOrder(1);
+  triangle.SetGeomOrder(1);
+  (tri ? triangle : quad).SetElemType(cow_String("NOT_APPLICABLE"));
+  gml_SetElementTypeData(face, 0, cax_ElemControls(quad, triangle, cax_ElemCtrlParams()));
 }
 
 inline gdy_CompositeHit* Hit(int kind, std::vector<int> const& numbers, int instance = ftr_OWNER_ID) {

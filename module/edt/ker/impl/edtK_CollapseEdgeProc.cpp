@@ -77,7 +77,7 @@ bool edtK_CollapseEdgeProc::Refuse(gdy_CompositeHit const& edge) {
   else if (mixed) error = edtK_CollapseDifferentOrderMsg;
   else if (edtK_MeshEditWork::CollapseDeletesMesh(*mesh, code)) error = edtK_CollapseDeletesMeshMsg, id = kEnd;
   else if (!meshOnly && edtK_MeshEditWork::EdgeNotCollapsible(*mesh, code)) error = edtK_CollapseViolatesAssociationMsg;
-  else if (!meshOnly && !edtK_MeshEditWork::HostHasElementType(*FeatureList(), key, gme_TRI3))
+  else if (!meshOnly && edtK_MeshEditWork::EdgeHostLacksTriElemType(CurrentObject(), key, *mesh, code))
     error = edtK_CollapseNoTriTypeMsg, id = kEnd;
   if (error == edtK_NumLabels) return false;
   ShowError(edtK_LabelMap::LabelString(error), id);

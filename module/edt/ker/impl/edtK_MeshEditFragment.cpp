@@ -479,6 +479,7 @@ omu_Primitive* edtK_MeshEditFragment::SplitElement(omu_Arguments& args) {
   // not of quadrilaterals leave the list.
   std::vector<signed char> verdict(std::size_t(data.NumClasses()), -1);
   std::vector<int> quads;
+  bool const meshOnly = object_->PrimaryObjectKind() == ftr_ORPHAN_MESH_PART_KIND;
   for (int e : hit.Numbers()) {
     if (e < 0 || e >= data.NumElements()) Throw(edtK_InvalidElementsMsg);
     int cls = 0, row = 0;
@@ -491,7 +492,12 @@ omu_Primitive* edtK_MeshEditFragment::SplitElement(omu_Arguments& args) {
       if (v && std::strncmp(k.GetElemType(), "GK", 2) == 0) Throw(edtK_SplitGasketQuadMsg);
       if (v && edtK_MeshEditWork::IsReinforcementElement(*mesh, e)) Throw(edtK_SplitReinforcementQuadMsg);
     }
-    if (v) quads.push_back(e);
+    if (!v) continue;
+    // Every quadrilateral's face must take its triangles, not only the
+    // first of its class: faces of one class may differ.
+    if (!meshOnly && !edtK_MeshEditWork::QuadDiagonalHasValidTriElemType(object_, key, e))
+      Throw(edtK_SplitQuadNoTriTypeMsg);
+    quads.push_back(e);
   }
   if (quads.empty()) Throw(edtK_NeedQuad4Or8Msg);
   edtK_MeshEditWork(list_).SplitElements(object_, key, quads);
@@ -516,6 +522,9 @@ omu_Primitive* edtK_MeshEditFragment::CombineElement(omu_Arguments& args) {
     int const kind = edtK_MeshEditWork::GetElementShapeKind(*mesh, e);
     if (kind != 3 && kind != 4) Throw(edtK_NotATriMsg);
     if (edtK_MeshEditWork::IsReinforcementElement(*mesh, e)) Throw(edtK_CombineReinforcementMsg);
+    if (object_->PrimaryObjectKind() != ftr_ORPHAN_MESH_PART_KIND &&
+        !edtK_MeshEditWork::HitHostHasValidQuadElemType(object_, key, e))
+      Throw(edtK_CombineNoQuadTypeMsg);
   }
   if (!edtK_MeshEditWork::AreAdjacentTris(*mesh, first, second)) Throw(edtK_NeedTwoAdjacentTrisMsg);
   if (edtK_MeshEditWork::GetElementShapeKind(*mesh, first) != edtK_MeshEditWork::GetElementShapeKind(*mesh, second))
@@ -586,6 +595,9 @@ omu_Primitive* edtK_MeshEditFragment::SplitMeshEdge(omu_Arguments& args) {
   if (!edtK_MeshEditWork::IsEdgeOfTrisOrQuads(*mesh, code, mixed)) Throw(edtK_SplitEdgeNotTriQuadMsg);
   // Halves of elements of two orders would not match along the new edges.
   if (mixed) Throw(edtK_SplitEdgeDifferentOrderMsg);
+  if (object_->PrimaryObjectKind() != ftr_ORPHAN_MESH_PART_KIND &&
+      edtK_MeshEditWork::EdgeHostLacksTriElemType(object_, key, *mesh, code))
+    Throw(edtK_SplitEdgeNoTriTypeMsg);
   if (!atMiddle && (parameter < 0.01 || parameter > 0.99)) Throw(edtK_SplitEdgeNearEndMsg);
   edtK_MeshEditWork(list_).SplitEdge(object_, key, code, atMiddle, parameter);
   return nullptr;
@@ -603,8 +615,10 @@ omu_Primitive* edtK_MeshEditFragment::CollapseMeshEdge(omu_Arguments& args) {
   if (!edtK_MeshEditWork::IsEdgeOfTrisOrQuads(*mesh, code, mixed)) Throw(edtK_CollapseNotTriQuadMsg);
   if (mixed) Throw(edtK_CollapseDifferentOrderMsg);
   if (edtK_MeshEditWork::CollapseDeletesMesh(*mesh, code)) Throw(edtK_CollapseDeletesMeshMsg);
-  if (object_->PrimaryObjectKind() != ftr_ORPHAN_MESH_PART_KIND && edtK_MeshEditWork::EdgeNotCollapsible(*mesh, code))
-    Throw(edtK_CollapseViolatesAssociationMsg);
+  if (object_->PrimaryObjectKind() != ftr_ORPHAN_MESH_PART_KIND) {
+    if (edtK_MeshEditWork::EdgeNotCollapsible(*mesh, code)) Throw(edtK_CollapseViolatesAssociationMsg);
+    if (edtK_MeshEditWork::EdgeHostLacksTriElemType(object_, key, *mesh, code)) Throw(edtK_CollapseNoTriTypeMsg);
+  }
   edtK_MeshEditWork(list_).CollapseEdge(object_, key, code, sense, average);
   return nullptr;
 }

@@ -990,6 +990,22 @@ bool edtK_MeshEditWork::HostHasElementType(ftr_FeatureList const& list, int key,
   return !gme_GetDefaultElementType(gme_ShapePrimitive(shape), theory.space, theory.type, theory.twistDof).IsEmpty();
 }
 
+bool edtK_MeshEditWork::QuadDiagonalHasValidTriElemType(ftr_PrimaryObject const* object, int key, int element) {
+  // The diagonal lies inside the quadrilateral: its face is the host.
+  return edtK_MeshEditToolset::Instance()->NativeMeshQueryTool().HostHasValidTriElemType(object, key, element);
+}
+
+bool edtK_MeshEditWork::HitHostHasValidQuadElemType(ftr_PrimaryObject const* object, int key, int element) {
+  return edtK_MeshEditToolset::Instance()->NativeMeshQueryTool().HostHasValidQuadElemType(object, key, element);
+}
+
+bool edtK_MeshEditWork::EdgeHostLacksTriElemType(ftr_PrimaryObject const* object, int key, gme_Mesh const& mesh,
+                                                 int code) {
+  int a = 0, b = 0;
+  if (!GetEdgeEndNodes(mesh, code, a, b)) return false;
+  return !edtK_MeshEditToolset::Instance()->NativeMeshQueryTool().HostHasValidTriElemType(object, key, a, b);
+}
+
 bool edtK_MeshEditWork::EdgeNotRemovable(ftr_PrimaryObject const* object, int key, gme_Mesh const& mesh, int code) {
   int a = 0, b = 0;
   if (!GetEdgeEndNodes(mesh, code, a, b)) return false;

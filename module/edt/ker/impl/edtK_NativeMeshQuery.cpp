@@ -2,11 +2,14 @@
 
 #include <algorithm>
 
+#include "edtK_MeshEditWork.h"
 #include "ftr_EvaluatedModels.h"
 #include "ftr_FeatureList.h"
 #include "ftr_PrimaryObject.h"
 #include "gml_GeometricComponent.h"
+#include "gme_MeshEditor.h"
 #include "mes_EvaluatedMesh.h"
+#include "mms_ElemTypeQuery.h"
 #include "mms_MeshRegion.h"
 #include "msh_DiscreteRewire.h"
 #include "msh_Mesh.h"
@@ -17,6 +20,12 @@ struct edtK_NativeMeshQueryTool::Hosts {
   int key = 0;
   std::vector<signed char> kind;  // 0 none, 2 face, 3 edge, 4 vertex
   std::vector<gml_GeometricComponent const*> component;
+};
+
+struct edtK_NativeMeshQueryTool::ElementFaces {
+  std::weak_ptr<gme_Mesh const> mesh;
+  int key = 0;
+  std::vector<gml_GeometricComponent const*> face;
 };
 
 edtK_NativeMeshQueryTool::edtK_NativeMeshQueryTool() = default;
@@ -65,6 +74,7 @@ bool edtK_NativeMeshQueryTool::UpdateDiscreteEntities(gme_Mesh& mesh, gml_Geomet
                                                       cow_List<int> const& nodeMap,
                                                       cow_List<int> const& elementMap) const {
   hosts_.reset();
+  faces_.reset();
   auto* native = dynamic_cast<msh_Mesh*>(&mesh);
   if (!native) return true;
   if (!elementMap.IsEmpty()) msh_RewireDiscreteElements(*native, ToVector(elementMap));
@@ -159,10 +169,78 @@ bool edtK_NativeMeshQueryTool::RemovableMeshEdge(ftr_PrimaryObject const* object
   return true;
 }
 
+std::vector<gml_GeometricComponent const*> const* edtK_NativeMeshQueryTool::FacesOfElements(
+    ftr_PrimaryObject const* object, int key) const {
+  if (!object) return nullptr;
+  auto const* data = dynamic_cast<ftr_GmeMeshData const*>(object->ConstGetFeatureList().ConstGetMesh(key));
+  std::shared_ptr<gme_Mesh const> const handle = data ? mes_SharedMesh(data) : nullptr;
+  if (!handle) return nullptr;
+  if (!faces_ || faces_->key != key || faces_->mesh.lock() != handle) {
+    auto faces = std::make_unique<ElementFaces>();
+    faces->mesh = handle;
+    faces->key = key;
+    std::size_t const n = std::size_t(handle->NumElements());
+    faces->face.assign(n, nullptr);
+    auto const* native = dynamic_cast<msh_Mesh const*>(handle.get());
+    if (msh_DFaceArray const* a = native ? native->Dfl() : nullptr)
+      for (int i = 0; i < a->NumDEntities(); ++i)
+        for (int e : a->Get(i).Elements())
+          if (e >= 0 && std::size_t(e) < n && !faces->face[std::size_t(e)]) faces->face[std::size_t(e)] = a->Get(i).GFace();
+    faces_ = std::move(faces);
+  }
+  return &faces_->face;
+}
+
+bool edtK_NativeMeshQueryTool::HostsTake(ftr_PrimaryObject const* object, int key,
+                                         std::vector<gml_GeometricComponent const*> const& faces, int shape) const {
+  bool unhosted = faces.empty();
+  for (gml_GeometricComponent const* face : faces) {
+    if (!face) {
+      unhosted = true;
+      continue;
+    }
+    bool const takes = shape == gme_TRI3 ? mms_FaceHasTriElemType(face) : mms_FaceHasQuadElemType(face);
+    if (!takes) return false;
+  }
+  return !unhosted || !object || edtK_MeshEditWork::HostHasElementType(object->ConstGetFeatureList(), key, shape);
+}
+
+bool edtK_NativeMeshQueryTool::HostHasValidTriElemType(ftr_PrimaryObject const* object, int key, int first,
+                                                       int second) const {
+  std::vector<gml_GeometricComponent const*> const* table = FacesOfElements(object, key);
+  std::vector<gml_GeometricComponent const*> hosts;
+  if (table) {
+    gme_Mesh const& mesh = *ftr_ConstGetGmeMesh(object->ConstGetFeatureList(), key);
+    bme_ElementData const& data = mesh.ConstGetElementData();
+    for (int e = 0; e < data.NumElements(); ++e) {
+      int const* conn = data.Connectivity(e);
+      int const n = data.GetClass(e)->NumNodesPerElement();
+      if (std::find(conn, conn + n, first) != conn + n && std::find(conn, conn + n, second) != conn + n)
+        hosts.push_back((*table)[std::size_t(e)]);
+    }
+  }
+  return HostsTake(object, key, hosts, gme_TRI3);
+}
+
+bool edtK_NativeMeshQueryTool::HostHasValidTriElemType(ftr_PrimaryObject const* object, int key, int element) const {
+  std::vector<gml_GeometricComponent const*> const* table = FacesOfElements(object, key);
+  std::vector<gml_GeometricComponent const*> hosts;
+  if (table && element >= 0 && std::size_t(element) < table->size()) hosts.push_back((*table)[std::size_t(element)]);
+  return HostsTake(object, key, hosts, gme_TRI3);
+}
+
+bool edtK_NativeMeshQueryTool::HostHasValidQuadElemType(ftr_PrimaryObject const* object, int key, int element) const {
+  std::vector<gml_GeometricComponent const*> const* table = FacesOfElements(object, key);
+  std::vector<gml_GeometricComponent const*> hosts;
+  if (table && element >= 0 && std::size_t(element) < table->size()) hosts.push_back((*table)[std::size_t(element)]);
+  return HostsTake(object, key, hosts, gme_QUAD4);
+}
+
 bool edtK_NativeMeshQueryTool::AssociateNewElements(gme_Mesh& mesh, std::vector<int> const& olds, int oldWidth,
                                                     std::vector<int> const& news, int newWidth,
                                                     std::vector<int> const& nodes) const {
   hosts_.reset();
+  faces_.reset();
   auto* native = dynamic_cast<msh_Mesh*>(&mesh);
   if (!native || oldWidth < 1 || newWidth < 1) return true;
   std::size_t const rows = olds.size() / std::size_t(oldWidth);
