@@ -13,7 +13,7 @@ void Newell(bme_NodeData const& nodes, int const* corners, int count, double (&n
   n[0] = n[1] = n[2] = 0.0;
   for (int i = 0; i < count; ++i) {
     double const* a = nodes.Coords(corners[i]);
-    double const* b = nodes.Coords(corners[(i + 1) % count]);
+    double const* b = nodes.Coords(corners[i + 1 < count ? i + 1 : 0]);
     n[0] += (a[1] - b[1]) * (a[2] + b[2]);
     n[1] += (a[2] - b[2]) * (a[0] + b[0]);
     n[2] += (a[0] - b[0]) * (a[1] + b[1]);

@@ -80,6 +80,9 @@ int gme_SweepMeshOffset::GenerateOffsetMesh() {
   std::vector<int> base(std::size_t(numNodes), -1);  // mesh node -> base node
   std::vector<int> baseNodes;
   std::vector<gsl_Vector> normal;
+  std::size_t const corners = std::min(std::size_t(numNodes), 4 * faces.size());
+  baseNodes.reserve(corners);
+  normal.reserve(corners);
   std::vector<double> lowest;  // min over the node's faces of n . n_f
   for (Face const& face : faces)
     for (int k = 0; k < face.count; ++k) {
@@ -122,6 +125,19 @@ int gme_SweepMeshOffset::GenerateOffsetMesh() {
   std::vector<int> layer(nb * std::size_t(nodeLayers));
   std::vector<int> sharedBase;  // layer 0 made by the first stack, on the faces
   int made = 0;
+  std::size_t quadFaces = 0;
+  for (Face const& face : faces) quadFaces += face.count == 4 ? 1 : 0;
+  // Runs of elements of one class go over in blocks, in the order made.
+  constexpr std::size_t kBlock = 4096;
+  std::vector<int> rows, labels;
+  rows.reserve(kBlock * 8);
+  labels.reserve(kBlock);
+  int runClass = -1;
+  auto flush = [&] {
+    if (!labels.empty()) data.AppendElements(runClass, int(labels.size()), rows.data(), labels.data());
+    rows.clear();
+    labels.clear();
+  };
   for (double sense : {1.0, -1.0}) {
     if ((sense > 0 && direction_ == gme_INWARD) || (sense < 0 && direction_ == gme_OUTWARD)) continue;
     for (int k = 0; k < nodeLayers; ++k) {
@@ -146,6 +162,9 @@ int gme_SweepMeshOffset::GenerateOffsetMesh() {
     bool const reverse = solid && sense < 0;
     int const quadClass = ClassOf(data, solid ? "C3D8R" : "S4R");
     int const triClass = ClassOf(data, solid ? "C3D6" : "S3R");
+    int const stacked = nodeLayers - (solid ? 1 : 0) - (!solid && onFaces && sense < 0 && direction_ == gme_BOTH ? 1 : 0);
+    data.ReserveAppend(quadClass, int(quadFaces) * stacked);
+    data.ReserveAppend(triClass, int(faces.size() - quadFaces) * stacked);
     for (Face const& face : faces) {
       int order[4];
       for (int c = 0; c < face.count; ++c) {
@@ -162,10 +181,16 @@ int gme_SweepMeshOffset::GenerateOffsetMesh() {
           int const* high = &layer[std::size_t(k + 1) * nb];
           for (int c = 0; c < face.count; ++c) conn[face.count + c] = high[order[c]];
         }
-        data.AppendElement(cls, conn);
+        if (cls != runClass || labels.size() >= kBlock) {
+          flush();
+          runClass = cls;
+        }
+        rows.insert(rows.end(), conn, conn + (solid ? 2 : 1) * face.count);
+        labels.push_back(0);
         ++made;
       }
     }
+    flush();
   }
   mesh_->InvalidateMeshData();
   return made;

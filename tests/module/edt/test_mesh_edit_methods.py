@@ -579,6 +579,41 @@ class OffsetMeshTest(unittest.TestCase):
                         expected |= {-h for h in expected}
                     self.assertEqual(heights, sorted(expected | {0.0}))
 
+    def test_layers_of_mixed_faces_come_face_by_face(self):
+        # A strip of cells alternating a quadrilateral and two triangles: the
+        # stacks come face by face in the surface's order, a layer at a time,
+        # labelled on from the sheet, each element's bottom on its face.
+        from meshEdit import QUAD4, TRI3, SOLID
+        cells = 5
+        for j in range(2):
+            for i in range(cells + 1):
+                self.part().Node(coordinates=(i, j, 0))
+        faces = []
+        for i in range(cells):
+            a, b, c, d = i, i + 1, i + cells + 2, i + cells + 1
+            for shape, corners in ([(QUAD4, (a, b, c, d))] if i % 2 == 0 else [(TRI3, (a, b, c)), (TRI3, (a, c, d))]):
+                p = self.part()
+                p.Element(nodes=[p.nodes[k] for k in corners], elemShape=shape)
+                faces.append(corners)
+        self.part().Surface(name="S", side1Elements=self.part().elements)
+        sheet = [(e.label, tuple(e.connectivity)) for e in self.part().elements]
+        p = self.offset(meshType=SOLID, totalThickness=1.5, numLayers=3, shareNodes=True)
+        self.assertEqual([(e.label, tuple(e.connectivity)) for e in p.elements[:len(sheet)]], sheet)
+        made = p.elements[len(sheet):]
+        self.assertEqual(len(made), 3 * len(faces))
+        self.assertEqual([e.label for e in made], list(range(len(sheet) + 1, len(sheet) + 1 + len(made))))
+        xy = lambda n: tuple(round(c, 9) for c in p.nodes[n].coordinates[:2])
+        for f, corners in enumerate(faces):
+            for k in range(3):
+                e = made[3 * f + k]
+                with self.subTest(face=f, layer=k):
+                    self.assertEqual(e.type, "C3D8R" if len(corners) == 4 else "C3D6")
+                    bottom, top = e.connectivity[:len(corners)], e.connectivity[len(corners):]
+                    self.assertEqual(sorted(xy(n) for n in bottom), sorted(xy(n) for n in corners))
+                    self.assertEqual(sorted(xy(n) for n in top), sorted(xy(n) for n in corners))
+                    self.assertEqual({round(p.nodes[n].coordinates[2], 9) for n in bottom}, {0.5 * k})
+                    self.assertEqual({round(p.nodes[n].coordinates[2], 9) for n in top}, {0.5 * (k + 1)})
+
     def test_wedges_over_triangles_and_shared_nodes(self):
         from meshEdit import SOLID
         self.sheet(2, triangles=True)

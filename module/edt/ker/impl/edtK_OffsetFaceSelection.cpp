@@ -68,11 +68,13 @@ bool edtK_OffsetFaceSelection::BuildLists() {
   // Picks of bit vectors come in increasing order already.
   if (!std::is_sorted(faceWords_.begin(), faceWords_.end())) std::sort(faceWords_.begin(), faceWords_.end());
   faceWords_.erase(std::unique(faceWords_.begin(), faceWords_.end()), faceWords_.end());
-  taken_.resize(faceWords_.size());
+  // Each face is made where it is taken, in one pass.
+  taken_.clear();
+  taken_.reserve(faceWords_.size());
   elements_.clear();
   for (std::size_t i = 0; i < faceWords_.size(); ++i) {
     faces_->AddFace(faceWords_[i] / 8, faceWords_[i] % 8);
-    gme_TakeOffsetFace(*mesh_, faceWords_[i] / 8, faceWords_[i] % 8, taken_[i]);  // count 0: not offset
+    gme_TakeOffsetFace(*mesh_, faceWords_[i] / 8, faceWords_[i] % 8, taken_.emplace_back());  // count 0: not offset
     int const element = int(faceWords_[i] / 8);
     if (elements_.empty() || elements_.back() != element) elements_.push_back(element);
   }
@@ -100,12 +102,19 @@ bool edtK_OffsetFaceSelection::CheckFusedLayers() {
   // other; they share their two lowest corners, so only elements grouped
   // under those are compared.
   bme_ElementData const& data = mesh_->ConstGetElementData();
+  // The shells' two lowest corners, read once for both walks.
+  struct Lowest {
+    uint32_t first, second, element;
+  };
+  std::vector<Lowest> lowest;
+  lowest.reserve(elements_.size());
+  for (int e : elements_) {
+    if (data.Topology(e).Dimension() != 2) continue;
+    std::array<int, 4> const corners = SortedCorners(data, e);
+    lowest.push_back({uint32_t(corners[0]), uint32_t(corners[1]), uint32_t(e)});
+  }
   bme_EdgeGroups const groups(mesh_->NumNodes(), [&](auto const& add) {
-    for (int e : elements_) {
-      if (data.Topology(e).Dimension() != 2) continue;
-      std::array<int, 4> const corners = SortedCorners(data, e);
-      add(uint32_t(corners[0]), uint32_t(corners[1]), uint32_t(e));
-    }
+    for (Lowest const& l : lowest) add(l.first, l.second, l.element);
   });
   fused_.clear();
   std::vector<std::pair<std::array<int, 4>, int>> crowd;
