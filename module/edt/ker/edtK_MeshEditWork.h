@@ -41,6 +41,10 @@ public:
   // reinforcements.
   void DeleteElementsOfHit(ftr_PrimaryObject* object, gme_Mesh* mesh, gdy_CompositeHit const& elements,
                            bool deleteUnreferencedNodes, bool keepAssociation);
+  // The same for elements of the key's mesh given in increasing order,
+  // each once.
+  void DeleteElementList(ftr_PrimaryObject* object, gme_Mesh* mesh, int key, std::vector<int> const& elements,
+                         bool deleteUnreferencedNodes, bool keepAssociation);
 
   // Creates a node at the point in the key's mesh and returns its index,
   // one undoable step ("Create node"). A key without a mesh gets an empty
@@ -344,6 +348,7 @@ void edtK_IndexListToHit(cow_List<int> const& indices, gdy_CompositeHit* hit);
 // `map` gets `count` entries: -1 for a removed index, else the index less
 // the removed ones below it. One pass over the count.
 void edtK_BuildIndexMap(cow_List<int> const& removed, cow_List<int>& map, int count);
+void edtK_BuildIndexMap(std::vector<int> const& removed, cow_List<int>& map, int count);
 // The test hook of the allocation failures: "ZENTRO_OUTOFMEMORY_TESTING"
 // equal to "ON" throws the out-of-memory error, else
 // "ZENTRO_BADALLOC_TESTING" equal to "ON" throws std::bad_alloc.

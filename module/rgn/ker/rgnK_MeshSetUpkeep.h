@@ -18,6 +18,9 @@ class rgnF_MeshSet;
 // Removes the picked entities from every node and element set.
 void rgnK_RemoveMeshEntitiesFromSets(gdy_CompositeHit const& hit, ftr_FeatureList* list);
 void rgnK_RemoveMeshEntitiesFromSets(gdy_CompositeHitSet const& hits, ftr_FeatureList* list);
+// The same for entities of a hit kind (gdy_NODE_HIT, gdy_ELEMENT_HIT, ...)
+// of the instance, given in increasing order.
+void rgnK_RemoveMeshEntitiesFromSets(int kind, int instance, std::vector<int> const& sorted, ftr_FeatureList* list);
 // Removes from every node and element set (surfaces included) the records
 // of the instance whose entity the instance's mesh no longer has; shows
 // "Warning: Mesh sets or surfaces have been invalidated due to changes to

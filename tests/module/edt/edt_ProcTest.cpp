@@ -1360,7 +1360,7 @@ std::vector<int> Integers(std::string const& text) {
 
 // The element types of host faces: on the meshed sheet whose face below the
 // cut names no triangle type, a quadrilateral there is not split and its
-// edge on z = 4 not collapsed, each ending the mode with nothing sent;
+// edge on z = 4 neither collapsed nor split, each ending the mode with nothing sent;
 // with no quadrilateral type, two triangles there are not combined. Above
 // the cut the split is asked for.
 TEST_F(edt_ProcTest, ProceduresRefuseElementsAFaceHasNoTypeFor) {
@@ -1393,6 +1393,28 @@ TEST_F(edt_ProcTest, ProceduresRefuseElementsAFaceHasNoTypeFor) {
     EXPECT_EQ(id, 3);
     d.Done();
     EXPECT_TRUE(d.IsEnded());
+  }
+  {
+    // The rim edge picked at its middle.
+    std::string const e = "mdb.models['W'].parts['R'].elements[" + std::to_string(rim / 32) + "]";
+    std::string const middle = "[0.5 * sum(mdb.models['W'].parts['R'].nodes[" + e + ".connectivity[(" +
+                               std::to_string(rim % 32) +
+                               " + i) % 4]].coordinates[a] for i in (0, 1)) for a in range(3)]";
+    double point[3] = {};
+    for (int a = 0; a < 3; ++a) point[a] = std::stod(Eval(middle + "[" + std::to_string(a) + "]"));
+    gdy_CompositeHitSet pick;
+    pick.AddCompositeHit(new gdy_SingleCompHit(
+        gdy_CompositeHitCTX(gdy_BIT_VECTOR, gdy_COMPOSITE_HITREC, gdy_ELEMEDGE_HIT, 116, ftr_OWNER_ID), rim,
+        gdy_PickPoint{point[0], point[1], point[2]}));
+    modC_Driver& split = Drive("edtK_SplitEdge");
+    split.Pick(pick);
+    int id = 0;
+    EXPECT_EQ(Error(id), "Splitting the selected element edge will produce tri elements.\nNo element type has been "
+                         "defined for the tri shape.\n\nAssign a valid tri element type before splitting the element "
+                         "edge.");
+    EXPECT_EQ(id, 3);
+    split.Done();
+    EXPECT_TRUE(split.IsEnded());
   }
   modC_Driver& d = Drive("edtK_SplitQuad");
   d.Pick(Hits(gdy_ELEMENT_HIT, {high}));

@@ -64,7 +64,9 @@ void edtK_IndexListToHit(cow_List<int> const& indices, gdy_CompositeHit* hit) {
   for (int i : indices) hit->AddHit(i, 0, 0, 0, 0);
 }
 
-void edtK_BuildIndexMap(cow_List<int> const& removed, cow_List<int>& map, int count) {
+namespace {
+template <class List>
+void BuildIndexMap(List const& removed, cow_List<int>& map, int count) {
   std::vector<int> to(std::size_t(count > 0 ? count : 0), 0);
   for (int i : removed)
     if (i >= 0 && i < count) to[std::size_t(i)] = -1;
@@ -72,6 +74,15 @@ void edtK_BuildIndexMap(cow_List<int> const& removed, cow_List<int>& map, int co
   for (int& v : to) v = v < 0 ? -1 : next++;
   map = cow_List<int>(count > 0 ? count : 0);
   map.SetFromArray(to.data(), int(to.size()));
+}
+}  // namespace
+
+void edtK_BuildIndexMap(cow_List<int> const& removed, cow_List<int>& map, int count) {
+  BuildIndexMap(removed, map, count);
+}
+
+void edtK_BuildIndexMap(std::vector<int> const& removed, cow_List<int>& map, int count) {
+  BuildIndexMap(removed, map, count);
 }
 
 void edtK_OutOfMemoryTestHook() {
@@ -233,22 +244,27 @@ void edtK_MeshEditWork::DeleteElements(ftr_PrimaryObject* object, bool deleteUnr
 void edtK_MeshEditWork::DeleteElementsOfHit(ftr_PrimaryObject* object, gme_Mesh* mesh, gdy_CompositeHit const& hit,
                                             bool deleteUnreferencedNodes, bool keepAssociation) {
   if (!mesh || hit.Kind() != gdy_ELEMENT_HIT) return;
-  int const key = hit.InstanceId();
-  rgnK_RemoveMeshEntitiesFromSets(hit, list_);
+  std::vector<int> elements = hit.Numbers();
+  if (!std::is_sorted(elements.begin(), elements.end())) std::sort(elements.begin(), elements.end());
+  DeleteElementList(object, mesh, hit.InstanceId(), elements, deleteUnreferencedNodes, keepAssociation);
+}
+
+void edtK_MeshEditWork::DeleteElementList(ftr_PrimaryObject* object, gme_Mesh* mesh, int key,
+                                          std::vector<int> const& elements, bool deleteUnreferencedNodes,
+                                          bool keepAssociation) {
+  rgnK_RemoveMeshEntitiesFromSets(gdy_ELEMENT_HIT, key, elements, list_);
   int const numNodes = mesh->NumNodes();
   int const numElements = mesh->NumElements();
   gme_MeshModifier modifier(mesh);
-  std::vector<int> const elements = hit.Numbers();
   std::vector<int> unreferenced;
   if (deleteUnreferencedNodes && modifier.GetUnreferencedNodesAfterElementDeletion(elements, unreferenced) > 0) {
-    gdy_BitVecCompHit nodes(
-        gdy_CompositeHitCTX(gdy_BIT_VECTOR, hit.Context().hitRecType, gdy_NODE_HIT, hit.SurfType(), key));
-    edtK_IndexListToHit(ToList(unreferenced), &nodes);
-    rgnK_RemoveMeshEntitiesFromSets(nodes, list_);
+    std::vector<int> sorted(unreferenced);
+    std::sort(sorted.begin(), sorted.end());
+    rgnK_RemoveMeshEntitiesFromSets(gdy_NODE_HIT, key, sorted, list_);
   }
   cow_List<int> elementMap, nodeMap;
-  edtK_BuildIndexMap(ToList(elements), elementMap, numElements);
-  if (!unreferenced.empty()) edtK_BuildIndexMap(ToList(unreferenced), nodeMap, numNodes);
+  edtK_BuildIndexMap(elements, elementMap, numElements);
+  if (!unreferenced.empty()) edtK_BuildIndexMap(unreferenced, nodeMap, numNodes);
   modifier.DeleteElements(elements);
   mesh->ClearQualityEvaluator();
   mesh->SetEdited(true);
@@ -790,10 +806,11 @@ void edtK_MeshEditWork::SplitElements(ftr_PrimaryObject* object, int key, std::v
                                                                                         newNodes))
         NEX_THROW(nex_TextException(edtK_LabelMap::LabelString(edtK_AssociationUpdateFailedMsg)));
     }
-    gdy_BitVecCompHit gone(gdy_CompositeHitCTX(gdy_BIT_VECTOR, gdy_COMPOSITE_HITREC, gdy_ELEMENT_HIT, 116, key));
-    for (int q : quads) gone.AddHit(q);
+    std::vector<int> gone(quads);
+    if (!std::is_sorted(gone.begin(), gone.end())) std::sort(gone.begin(), gone.end());
+    gone.erase(std::unique(gone.begin(), gone.end()), gone.end());
     SetHits(gdy_CompositeHitSet());
-    DeleteElementsOfHit(object, mesh.get(), gone, false, native);
+    DeleteElementList(object, mesh.get(), key, gone, false, native);
   } catch (...) {
     if (backup->IsTaken()) backup->Undo(list_);
     throw;

@@ -49,17 +49,21 @@ int ElementOf(int entityClass, int code) {
 }  // namespace
 
 void rgnK_RemoveMeshEntitiesFromSets(gdy_CompositeHit const& hit, ftr_FeatureList* list) {
-  if (!list) return;
-  int entityClass = ClassOfKind(hit.Kind());
-  if (!entityClass) return;
+  if (!list || !ClassOfKind(hit.Kind())) return;
   std::vector<int> picked = hit.Numbers();
   if (!std::is_sorted(picked.begin(), picked.end())) std::sort(picked.begin(), picked.end());
+  rgnK_RemoveMeshEntitiesFromSets(hit.Kind(), hit.InstanceId(), picked, list);
+}
+
+void rgnK_RemoveMeshEntitiesFromSets(int kind, int instance, std::vector<int> const& picked, ftr_FeatureList* list) {
+  int const entityClass = ClassOfKind(kind);
+  if (!list || !entityClass || picked.empty()) return;
   for (rgnF_MeshSet* s : MeshSets(*list)) {
     if (!IsNodeOrElementSet(*s) || s->IsSurfaceRegion()) continue;
     cow_List<rgnF_MeshRecord> kept;
     bool changed = false;
     for (rgnF_MeshRecord const& r : s->Records()) {
-      if (r.entityClass == entityClass && r.instanceId == hit.InstanceId() &&
+      if (r.entityClass == entityClass && r.instanceId == instance &&
           std::binary_search(picked.begin(), picked.end(), r.code)) {
         changed = true;
         continue;
