@@ -15,16 +15,33 @@
 #include "msh_Mesh.h"
 #include "msh_NodeProjection.h"
 
-struct edtK_NativeMeshQueryTool::Hosts {
+namespace {
+// The key's stored mesh; null when the object has none there.
+std::shared_ptr<gme_Mesh const> StoredMesh(ftr_PrimaryObject const* object, int key) {
+  if (!object) return nullptr;
+  auto const* data = dynamic_cast<ftr_GmeMeshData const*>(object->ConstGetFeatureList().ConstGetMesh(key));
+  return data ? mes_SharedMesh(data) : nullptr;
+}
+
+// A table built for one stored mesh of a key.
+struct StoredTable {
+  StoredTable(std::shared_ptr<gme_Mesh const> const& handle, int key) : mesh(handle), key(key) {}
+  static bool Fits(StoredTable const* table, std::shared_ptr<gme_Mesh const> const& handle, int key) {
+    return table && table->key == key && table->mesh.lock() == handle;
+  }
   std::weak_ptr<gme_Mesh const> mesh;
   int key = 0;
+};
+}  // namespace
+
+struct edtK_NativeMeshQueryTool::Hosts : StoredTable {
+  using StoredTable::StoredTable;
   std::vector<signed char> kind;  // 0 none, 2 face, 3 edge, 4 vertex
   std::vector<gml_GeometricComponent const*> component;
 };
 
-struct edtK_NativeMeshQueryTool::ElementFaces {
-  std::weak_ptr<gme_Mesh const> mesh;
-  int key = 0;
+struct edtK_NativeMeshQueryTool::ElementFaces : StoredTable {
+  using StoredTable::StoredTable;
   std::vector<gml_GeometricComponent const*> face;
 };
 
@@ -85,15 +102,10 @@ bool edtK_NativeMeshQueryTool::UpdateDiscreteEntities(gme_Mesh& mesh, gml_Geomet
 gml_GeometricComponent const* edtK_NativeMeshQueryTool::Host(ftr_PrimaryObject const* object, int key, int node,
                                                              int& hostType) const {
   hostType = 0;
-  if (!object) return nullptr;
-  auto const* data = dynamic_cast<ftr_GmeMeshData const*>(object->ConstGetFeatureList().ConstGetMesh(key));
-  if (!data) return nullptr;
-  std::shared_ptr<gme_Mesh const> const handle = mes_SharedMesh(data);
+  std::shared_ptr<gme_Mesh const> const handle = StoredMesh(object, key);
   if (!handle) return nullptr;
-  if (!hosts_ || hosts_->key != key || hosts_->mesh.lock() != handle) {
-    auto hosts = std::make_unique<Hosts>();
-    hosts->mesh = handle;
-    hosts->key = key;
+  if (!StoredTable::Fits(hosts_.get(), handle, key)) {
+    auto hosts = std::make_unique<Hosts>(handle, key);
     std::size_t const n = std::size_t(handle->NumNodes());
     hosts->kind.assign(n, 0);
     hosts->component.assign(n, nullptr);
@@ -153,10 +165,7 @@ bool edtK_NativeMeshQueryTool::ProjectNodeToGeom(ftr_PrimaryObject const* object
 
 bool edtK_NativeMeshQueryTool::RemovableMeshEdge(ftr_PrimaryObject const* object, int key, int first,
                                                  int second) const {
-  if (!object) return true;
-  auto const* data = dynamic_cast<ftr_GmeMeshData const*>(object->ConstGetFeatureList().ConstGetMesh(key));
-  if (!data) return true;
-  std::shared_ptr<gme_Mesh const> const handle = mes_SharedMesh(data);
+  std::shared_ptr<gme_Mesh const> const handle = StoredMesh(object, key);
   auto const* native = dynamic_cast<msh_Mesh const*>(handle.get());
   msh_DCoedgeArray const* coedges = native ? native->Dcel() : nullptr;
   if (!coedges) return true;
@@ -171,14 +180,10 @@ bool edtK_NativeMeshQueryTool::RemovableMeshEdge(ftr_PrimaryObject const* object
 
 std::vector<gml_GeometricComponent const*> const* edtK_NativeMeshQueryTool::FacesOfElements(
     ftr_PrimaryObject const* object, int key) const {
-  if (!object) return nullptr;
-  auto const* data = dynamic_cast<ftr_GmeMeshData const*>(object->ConstGetFeatureList().ConstGetMesh(key));
-  std::shared_ptr<gme_Mesh const> const handle = data ? mes_SharedMesh(data) : nullptr;
+  std::shared_ptr<gme_Mesh const> const handle = StoredMesh(object, key);
   if (!handle) return nullptr;
-  if (!faces_ || faces_->key != key || faces_->mesh.lock() != handle) {
-    auto faces = std::make_unique<ElementFaces>();
-    faces->mesh = handle;
-    faces->key = key;
+  if (!StoredTable::Fits(faces_.get(), handle, key)) {
+    auto faces = std::make_unique<ElementFaces>(handle, key);
     std::size_t const n = std::size_t(handle->NumElements());
     faces->face.assign(n, nullptr);
     auto const* native = dynamic_cast<msh_Mesh const*>(handle.get());
