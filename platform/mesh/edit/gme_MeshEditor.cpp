@@ -14,6 +14,7 @@
 #include "gsl_Geometry.h"
 #include "mes_EvaluatedMesh.h"
 #include "shp_Topology.h"
+#include "utl_Threads.h"
 
 namespace {
 struct ShapeRow {
@@ -159,13 +160,22 @@ int gme_MeshEditor::SplitQuadsIntoTris(gme_Mesh& mesh, std::vector<int> const& q
     added->Reserve(added->NumNodes() + quadratic);
   }
   bme_NodeData const& nodeData = added ? *added : mesh.ConstGetNodeData();
+  // The diagonals first, in blocks shared among threads: each quadrilateral's
+  // choice reads only its own corners.
+  constexpr std::size_t kDiagonals = std::size_t(1) << 14;
+  std::size_t const count = quads.size();
+  int const blocks = int((count + kDiagonals - 1) / kDiagonals);
+  utl_ParallelFor(blocks, utl_ThreadsFor(count), [&](int b) {
+    std::size_t const end = std::min(count, std::size_t(b + 1) * kDiagonals);
+    for (std::size_t i = std::size_t(b) * kDiagonals; i < end; ++i)
+      firstDiagonal[i] = gme_GetOptimumQuadDiagonal(nodeData, elements.Connectivity(quads[i])) == 0 ? 1 : 0;
+  });
   // Runs of picks of one order go over in blocks of triangles appended at
   // once, in pick order.
   constexpr std::size_t kBlock = 4096;
   std::vector<int> rows, labels;
   rows.reserve(2 * kBlock * 6);
   labels.reserve(2 * kBlock);
-  std::size_t const count = quads.size();
   for (std::size_t begin = 0; begin < count;) {
     bool const quadratic = elements.Topology(quads[begin]).Shape() == shp_Quad8;
     std::size_t end = begin + 1;
@@ -178,8 +188,7 @@ int gme_MeshEditor::SplitQuadsIntoTris(gme_Mesh& mesh, std::vector<int> const& q
       elements.GetClassAndElemIndex(quads[i], cls, row);
       bme_ElementClass const& quad = elements.Class(cls);
       int const* n = quad.Connectivity(row);
-      bool const along02 = gme_GetOptimumQuadDiagonal(nodeData, n) == 0;
-      firstDiagonal[i] = along02 ? 1 : 0;
+      bool const along02 = firstDiagonal[i] != 0;
       int const a = along02 ? 0 : 1;  // the diagonal's first corner
       int const c0 = n[a], c1 = n[a + 1], c2 = n[(a + 2) % 4], c3 = n[(a + 3) % 4];
       labels.push_back(quad.Label(row));

@@ -9,6 +9,7 @@
 #include "gme_Mesh.h"
 #include "gme_NormalOffsetEvaluator.h"
 #include "shp_Topology.h"
+#include "utl_Threads.h"
 
 namespace {
 void SortUnique(std::vector<int>& v) {
@@ -68,13 +69,19 @@ bool edtK_OffsetFaceSelection::BuildLists() {
   // Picks of bit vectors come in increasing order already.
   if (!std::is_sorted(faceWords_.begin(), faceWords_.end())) std::sort(faceWords_.begin(), faceWords_.end());
   faceWords_.erase(std::unique(faceWords_.begin(), faceWords_.end()), faceWords_.end());
-  // Each face is made where it is taken, in one pass.
-  taken_.clear();
-  taken_.reserve(faceWords_.size());
+  // The faces are taken in blocks shared among threads, each face on its
+  // own (count 0: not offset).
+  std::size_t const count = faceWords_.size();
+  taken_.assign(count, gme_OffsetFace());
+  constexpr std::size_t kBlock = std::size_t(1) << 14;
+  utl_ParallelFor(int((count + kBlock - 1) / kBlock), utl_ThreadsFor(count), [&](int b) {
+    std::size_t const end = std::min(count, std::size_t(b + 1) * kBlock);
+    for (std::size_t i = std::size_t(b) * kBlock; i < end; ++i)
+      gme_TakeOffsetFace(*mesh_, faceWords_[i] / 8, faceWords_[i] % 8, taken_[i]);
+  });
   elements_.clear();
-  for (std::size_t i = 0; i < faceWords_.size(); ++i) {
+  for (std::size_t i = 0; i < count; ++i) {
     faces_->AddFace(faceWords_[i] / 8, faceWords_[i] % 8);
-    gme_TakeOffsetFace(*mesh_, faceWords_[i] / 8, faceWords_[i] % 8, taken_.emplace_back());  // count 0: not offset
     int const element = int(faceWords_[i] / 8);
     if (elements_.empty() || elements_.back() != element) elements_.push_back(element);
   }

@@ -1,0 +1,99 @@
+// The sweeps that share their work among threads give what one thread
+// gives: the quadrilateral split's diagonals on a sheet with its nodes
+// moved about, and the offset check's faces on a sheet folded steeply
+// enough for sharp edges, each with 65,536 elements (the least that takes
+// several threads).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "bme_ElementData.h"
+#include "bme_NodeData.h"
+#include "edtK_OffsetFaceSelection.h"
+#include "gdy_CompositeHit.h"
+#include "gme_MeshEditor.h"
+#include "ome_Mesh.h"
+#include "tst_Mesh.h"
+#include "utl_Threads.h"
+
+namespace {
+
+constexpr int kSide = 256;
+
+// The sheet's nodes i + 257 j moved by `move`.
+template <class Move>
+std::unique_ptr<ome_Mesh> Sheet(Move move) {
+  std::unique_ptr<ome_Mesh> mesh = tst_QuadBlock(kSide, kSide);
+  bme_NodeData& nodes = mesh->GetNodeData();
+  for (int n = 0; n < nodes.NumNodes(); ++n) {
+    double const* p = nodes.Coords(n);
+    double const at[3] = {p[0], p[1], p[2]};
+    double to[3] = {at[0], at[1], at[2]};
+    move(n, at, to);
+    nodes.SetCoords(n, to[0], to[1], to[2]);
+  }
+  return mesh;
+}
+
+class edt_SweepThreads : public ::testing::Test {
+protected:
+  void TearDown() override { utl_SetThreads(0); }
+};
+
+TEST_F(edt_SweepThreads, SplitDiagonalsAreThoseOfOneThread) {
+  std::vector<std::vector<int>> rows;
+  std::vector<std::vector<char>> diagonals;
+  for (int threads : {1, 4}) {
+    utl_SetThreads(threads);
+    std::unique_ptr<ome_Mesh> mesh = Sheet([](int n, double const*, double* to) {
+      to[0] += 0.3 * std::sin(1.7 * n);
+      to[1] += 0.3 * std::cos(2.3 * n);
+    });
+    std::vector<int> quads(std::size_t(mesh->NumElements()));
+    for (std::size_t e = 0; e < quads.size(); ++e) quads[e] = int(e);
+    std::vector<char> along;
+    std::vector<int> added;
+    int const first = gme_MeshEditor(nullptr).SplitQuadsIntoTris(*mesh, quads, along, added);
+    ASSERT_EQ(first, kSide * kSide);
+    bme_ElementData const& data = mesh->ConstGetElementData();
+    std::vector<int> made;
+    for (int e = first; e < data.NumElements(); ++e) made.insert(made.end(), data.Connectivity(e), data.Connectivity(e) + 3);
+    rows.push_back(made);
+    diagonals.push_back(along);
+    // Each choice is the quadrilateral's own.
+    for (std::size_t q = 0; q < quads.size(); q += 997)
+      EXPECT_EQ(along[q] != 0, gme_GetOptimumQuadDiagonal(mesh->ConstGetNodeData(), data.Connectivity(int(q))) == 0) << q;
+  }
+  EXPECT_EQ(rows[0], rows[1]);
+  EXPECT_EQ(diagonals[0], diagonals[1]);
+  std::size_t const alongFirst = std::size_t(std::count(diagonals[0].begin(), diagonals[0].end(), 1));
+  EXPECT_GT(alongFirst, diagonals[0].size() / 4);
+  EXPECT_LT(alongFirst, 3 * diagonals[0].size() / 4);
+}
+
+TEST_F(edt_SweepThreads, OffsetCheckFacesAreThoseOfOneThread) {
+  // Ridges and valleys along x, 5 high over a step of 1: the faces meet at
+  // about 23 degrees, the nodes there offset by about five thicknesses.
+  std::unique_ptr<ome_Mesh> mesh = Sheet([](int n, double const*, double* to) { to[2] = (n % (kSide + 1)) % 2 * 5.0; });
+  gdy_CompositeHitSet hits;
+  auto* hit = new gdy_BitVecCompHit(gdy_COMPOSITE_HITREC, gdy_ELEMFACE_HIT, gdy_NO_SIDE, 1000);
+  for (int e = 0; e < mesh->NumElements(); ++e) hit->AddHit(e * 8);
+  hits.AddCompositeHit(hit);
+  std::vector<std::vector<uint32_t>> sharp;
+  for (int threads : {1, 4}) {
+    utl_SetThreads(threads);
+    edtK_OffsetFaceSelection selection(mesh.get(), &hits, nullptr);
+    edtK_LabelEnm error = edtK_NoPartOrAssemblyMsg;
+    ASSERT_TRUE(selection.Validate(error)) << int(error);
+    EXPECT_EQ(selection.NumFaces(), kSide * kSide);
+    EXPECT_TRUE(selection.SharpEdgesFound());
+    sharp.push_back(selection.SharpEdges());
+  }
+  EXPECT_EQ(sharp[0], sharp[1]);
+  // Not every face edge is sharp.
+  EXPECT_LT(sharp[0].size(), std::size_t(4 * kSide * kSide));
+}
+
+}  // namespace
