@@ -162,7 +162,8 @@ int gme_SweepMeshOffset::GenerateOffsetMesh() {
     bool const reverse = solid && sense < 0;
     int const quadClass = ClassOf(data, solid ? "C3D8R" : "S4R");
     int const triClass = ClassOf(data, solid ? "C3D6" : "S3R");
-    int const stacked = nodeLayers - (solid ? 1 : 0) - (!solid && onFaces && sense < 0 && direction_ == gme_BOTH ? 1 : 0);
+    int const stacked =
+        nodeLayers - (solid ? 1 : 0) - (!solid && onFaces && sense < 0 && direction_ == gme_BOTH ? 1 : 0);
     data.ReserveAppend(quadClass, int(quadFaces) * stacked);
     data.ReserveAppend(triClass, int(faces.size() - quadFaces) * stacked);
     for (Face const& face : faces) {

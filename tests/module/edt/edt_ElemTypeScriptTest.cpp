@@ -93,8 +93,8 @@ TEST_F(edt_ElemTypeScriptTest, TrianglesOnAFaceWithoutAQuadTypeAreNotCombined) {
   // The first two triangles on a side of the cut are those of one
   // quadrilateral (triangles 2i and 2i + 1 of quadrilateral i).
   auto combine = [](char const* below) {
-    return std::string("P().combineElement(elements=(P().elements[_elements(") + below + ")[0]], P().elements[_elements(" +
-           below + ")[1]]))";
+    return std::string("P().combineElement(elements=(P().elements[_elements(") + below +
+           ")[0]], P().elements[_elements(" + below + ")[1]]))";
   };
   EXPECT_EQ(Refusal(combine("True")), Repr(noQuad));
   EXPECT_EQ(Eval("(_state(), P()._getUndoRedo)"), before);

@@ -5,6 +5,7 @@
 // several threads).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -59,12 +60,14 @@ TEST_F(edt_SweepThreads, SplitDiagonalsAreThoseOfOneThread) {
     ASSERT_EQ(first, kSide * kSide);
     bme_ElementData const& data = mesh->ConstGetElementData();
     std::vector<int> made;
-    for (int e = first; e < data.NumElements(); ++e) made.insert(made.end(), data.Connectivity(e), data.Connectivity(e) + 3);
+    for (int e = first; e < data.NumElements(); ++e)
+      made.insert(made.end(), data.Connectivity(e), data.Connectivity(e) + 3);
     rows.push_back(made);
     diagonals.push_back(along);
     // Each choice is the quadrilateral's own.
     for (std::size_t q = 0; q < quads.size(); q += 997)
-      EXPECT_EQ(along[q] != 0, gme_GetOptimumQuadDiagonal(mesh->ConstGetNodeData(), data.Connectivity(int(q))) == 0) << q;
+      EXPECT_EQ(along[q] != 0, gme_GetOptimumQuadDiagonal(mesh->ConstGetNodeData(), data.Connectivity(int(q))) == 0)
+          << q;
   }
   EXPECT_EQ(rows[0], rows[1]);
   EXPECT_EQ(diagonals[0], diagonals[1]);

@@ -59,7 +59,8 @@ bool edtK_MergeTrisProc::RefuseElement(gdy_CompositeHit const& hit) {
     ShowError(edtK_LabelMap::LabelString(edtK_CombineReinforcementMsg), kRestart);
     return true;
   }
-  if (!IsMeshOnlyPart() && !edtK_MeshEditWork::HitHostHasValidQuadElemType(CurrentObject(), hit.InstanceId(), element)) {
+  if (!IsMeshOnlyPart() &&
+      !edtK_MeshEditWork::HitHostHasValidQuadElemType(CurrentObject(), hit.InstanceId(), element)) {
     ShowError(edtK_LabelMap::LabelString(edtK_CombineNoQuadTypeMsg), kEnd);
     return true;
   }

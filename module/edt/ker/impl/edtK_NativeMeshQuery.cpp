@@ -190,7 +190,8 @@ std::vector<gml_GeometricComponent const*> const* edtK_NativeMeshQueryTool::Face
     if (msh_DFaceArray const* a = native ? native->Dfl() : nullptr)
       for (int i = 0; i < a->NumDEntities(); ++i)
         for (int e : a->Get(i).Elements())
-          if (e >= 0 && std::size_t(e) < n && !faces->face[std::size_t(e)]) faces->face[std::size_t(e)] = a->Get(i).GFace();
+          if (e >= 0 && std::size_t(e) < n && !faces->face[std::size_t(e)])
+            faces->face[std::size_t(e)] = a->Get(i).GFace();
     faces_ = std::move(faces);
   }
   return &faces_->face;

@@ -157,7 +157,8 @@ bool edtK_SplitEdgeProc::Refuse(gdy_CompositeHit const& edge) {
     error = edtK_SplitEdgeNotTriQuadMsg;
   else if (mixed)
     error = edtK_SplitEdgeDifferentOrderMsg;
-  else if (!IsMeshOnlyPart() && edtK_MeshEditWork::EdgeHostLacksTriElemType(CurrentObject(), key, *mesh, edge.Numbers().front()))
+  else if (!IsMeshOnlyPart() &&
+           edtK_MeshEditWork::EdgeHostLacksTriElemType(CurrentObject(), key, *mesh, edge.Numbers().front()))
     error = edtK_SplitEdgeNoTriTypeMsg, id = kEnd;
   if (error == edtK_NumLabels) return false;
   pick_->Highlight(true, true);

@@ -57,7 +57,8 @@ bool edtK_SplitQuadProc::Refuse(gdy_CompositeHitSet const& hits) {
       if (edtK_MeshEditWork::IsQuadElement(*mesh, e)) quad = true;
       if (edtK_MeshEditWork::IsGasketElement(*mesh, e)) error = edtK_SplitGasketQuadMsg;
       else if (edtK_MeshEditWork::IsReinforcementElement(*mesh, e)) error = edtK_SplitReinforcementQuadMsg;
-      else if (!IsMeshOnlyPart() && !edtK_MeshEditWork::QuadDiagonalHasValidTriElemType(CurrentObject(), hit->InstanceId(), e))
+      else if (!IsMeshOnlyPart() &&
+               !edtK_MeshEditWork::QuadDiagonalHasValidTriElemType(CurrentObject(), hit->InstanceId(), e))
         error = edtK_SplitQuadNoTriTypeMsg;
       if (error != edtK_NumLabels) break;
     }
