@@ -1,6 +1,7 @@
 #include "brp_MeshQueryDelete.h"
 
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "ftr_EvaluatedModels.h"
@@ -70,6 +71,28 @@ bool brp_MeshQueryDelete::PartInstHasNativeMesh(ftr_PrimaryObject const& object,
 bool brp_MeshQueryDelete::DeleteInstanceNativeMesh(ftr_PrimaryObject& object, int instance) const {
   if (!PartInstHasNativeMesh(object, instance)) return false;
   return object.GetFeatureList().DeleteMesh(instance);
+}
+
+bool brp_MeshQueryDelete::DeleteMeshOfRegions(ftr_PrimaryObject& object, int instance,
+                                              std::vector<gml_GeometricComponent const*> const&) const {
+  return DeleteInstanceNativeMesh(object, instance);
+}
+
+std::vector<gml_GeometricComponent const*> brp_MeshQueryDelete::RegionsAroundCoedges(gml_CoedgeGI* const* coedges,
+                                                                                     int n) {
+  std::vector<gml_GeometricComponent const*> regions;
+  std::unordered_set<gml_GeometricComponent const*> seen;
+  auto add = [&](gml_GeometricComponent const* region) {
+    if (region && seen.insert(region).second) regions.push_back(region);
+  };
+  for (int i = 0; coedges && i < n; ++i) {
+    gml_FaceGI const* face = coedges[i] ? coedges[i]->Face() : nullptr;
+    if (!face) continue;
+    if (!face->PtrFrontCell() && !face->PtrBackCell()) add(face);
+    add(face->PtrFrontCell());
+    add(face->PtrBackCell());
+  }
+  return regions;
 }
 
 bool brp_MeshQueryDelete::GetBottomupNodes(gme_Mesh const&, cow_List<int>&) const { return false; }

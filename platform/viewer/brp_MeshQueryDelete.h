@@ -54,6 +54,14 @@ public:
   // Called once per owner after virtual topology changed on it and the mesh
   // module followed; the default does nothing.
   virtual void PostVirtualTopology(ftr_PrimaryObject& object, int instance) const;
+  // Deletes the instance's mesh on the regions (cells, and faces that bound
+  // no cell); true when a mesh went. The default knows no ties of a mesh
+  // to its regions and deletes the instance's whole native mesh.
+  virtual bool DeleteMeshOfRegions(ftr_PrimaryObject& object, int instance,
+                                   std::vector<gml_GeometricComponent const*> const& regions) const;
+  // The regions round the coedges, each once in first-appearance order:
+  // the cells each coedge's face bounds, or the face when it bounds none.
+  static std::vector<gml_GeometricComponent const*> RegionsAroundCoedges(gml_CoedgeGI* const* coedges, int n);
   // True when the instance holds a mesh made on its geometry (not an
   // orphan mesh) with nodes.
   virtual bool PartInstHasNativeMesh(ftr_PrimaryObject const& object, int instance) const;

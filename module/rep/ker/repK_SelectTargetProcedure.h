@@ -4,6 +4,7 @@
 // procedure's kind, has the derived procedure send its repair command and
 // reports, then starts over for the next selection. The module's dialog
 // switches live here, shared by every repair procedure.
+#include <utility>
 #include <vector>
 
 #include "cow_String.h"
@@ -82,7 +83,9 @@ protected:
   void ReadDeleteMeshWarningAnswer();
   // The mesh handling of the edge repairs: the hits' owners whose meshes
   // the coedges of the picked edges (and of the edges at picked vertices)
-  // bound, and their deletion around the owners' edges afterwards.
+  // bound, the regions round those coedges kept by persistent id, and,
+  // after the repair, the mesh of those regions deleted as the repaired
+  // geometry holds them.
   bool EdgesBoundMeshedRegions() const;
   void DeleteMeshesAroundEdges();
   // The mesh handling of the face repairs: the hits' owners holding a
@@ -102,5 +105,13 @@ protected:
   // Set when the accepted hits touch a mesh that goes once the repair
   // succeeded.
   bool deleteMeshAfterRepair_ = false;
+  // The regions round the picked edges, by owner, as (kind, persistent
+  // id): what EdgesBoundMeshedRegions found, for the deletion after the
+  // repair, when the picked edges may be gone.
+  struct OwnerRegions {
+    int owner;
+    std::vector<std::pair<int, int>> regions;
+  };
+  mutable std::vector<OwnerRegions> touchedRegions_;
   modC_WarningStep* warningStep_ = nullptr;
 };

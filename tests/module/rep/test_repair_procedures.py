@@ -513,6 +513,78 @@ class MeshAndAssemblyProceduresTest(ProcedureCase):
         r = support.report("Rep", name)
         self.assertEqual((r["faces"], r["valid"]), (6, True))
 
+    def two_cells_with_a_redundant_edge(self):
+        """The box cut at x = 5 into two cells, the top of the cell at x < 5
+        split along a diagonal: that diagonal is redundant."""
+        name = self.part("box")
+        p = self.model.parts[name]
+        p.PartitionEdgeByParam(edges=(p.edges.findAt(coordinates=(5.0, 0.0, 0.0)),), parameter=0.5)
+        p = self.model.parts[name]
+        p.PartitionCellByPlanePointNormal(cells=p.cells, point=p.vertices.findAt(coordinates=(5.0, 0.0, 0.0)),
+                                          normal=p.edges.findAt(coordinates=(7.5, 0.0, 0.0)))
+        p = self.model.parts[name]
+        top = p.faces.findAt(coordinates=(2.5, 5.0, 10.0))
+        p.PartitionFaceByShortestPath(faces=p.faces[top.index:top.index + 1],
+                                      point1=p.vertices.findAt(coordinates=(0.0, 0.0, 10.0)),
+                                      point2=p.vertices.findAt(coordinates=(5.0, 10.0, 10.0)))
+        p = self.model.parts[name]
+        self.assertEqual(len(p.cells), 2)
+        return name, p.edges.findAt(coordinates=(2.5, 5.0, 10.0)).index + 1
+
+    def elements_by_side(self, name):
+        """The elements (as node coordinates) wholly at x <= 5 and at x >= 5."""
+        p = self.model.parts[name]
+        xyz = [node.coordinates for node in p.nodes]
+        low, high = [], []
+        for e in p.elements:
+            corners = tuple(sorted(tuple(round(c, 9) for c in xyz[n]) for n in e.connectivity))
+            if all(c[0] <= 5.0 + 1e-9 for c in corners):
+                low.append(corners)
+            elif all(c[0] >= 5.0 - 1e-9 for c in corners):
+                high.append(corners)
+        self.assertEqual(len(low) + len(high), len(p.elements))
+        return sorted(low), sorted(high)
+
+    def test_an_edge_repair_deletes_the_mesh_of_the_cells_round_its_edges_only(self):
+        support.show_dialogs(True)
+        name, edge = self.two_cells_with_a_redundant_edge()
+        self.model.parts[name].generateMesh()
+        low, high = self.elements_by_side(name)
+        self.assertGreater(len(low), 0)
+        self.assertGreater(len(high), 0)
+        out = self.run_mode("repK_RemoveEntitiesProc", name, answers=[1], picks=[[(11, [edge])]])
+        self.assertEqual(out["steps"][1], (98, MESH_DIALOG, 1))
+        self.assertEqual(len(out["sent"]), 1)
+        self.assertEqual(out["display"], [NOTICE])
+        # The cell the removed edge bounded lost its mesh; the other keeps
+        # every element it had.
+        self.assertEqual(self.elements_by_side(name), ([], high))
+        r = support.report("Rep", name)
+        self.assertEqual((r["solids"], r["faces"], r["valid"]), (2, 11, True))
+        # The bare cell meshes again and joins the kept mesh.
+        p = self.model.parts[name]
+        bare = p.cells.findAt(coordinates=(2.5, 5.0, 5.0)).index
+        p.generateMesh(regions=p.cells[bare:bare + 1])
+        low, again_high = self.elements_by_side(name)
+        self.assertGreater(len(low), 0)
+        self.assertEqual(again_high, high)
+        # A repair that leaves the geometry as it was: the rebuild keeps the
+        # whole mesh, and the repair deletes it on the cells round the
+        # picked edge, one cell or both.
+        for at, keeps in [((0.0, 5.0, 10.0), (False, True)), ((10.0, 5.0, 0.0), (True, False)),
+                          ((5.0, 5.0, 10.0), (False, False))]:
+            with self.subTest(edge=at):
+                p = self.model.parts[name]
+                p.generateMesh()
+                sides = self.elements_by_side(name)
+                self.assertTrue(all(sides))
+                kept = tuple(side if keep else [] for side, keep in zip(sides, keeps))
+                picked = p.edges.findAt(coordinates=at).index + 1
+                out = self.run_mode("repK_InvalidEdgesProcedure", name, answers=[1], picks=[[(11, [picked])]])
+                self.assertEqual(out["steps"][1], (98, MESH_DIALOG, 1))
+                self.assertEqual(out["display"], [NOTICE])
+                self.assertEqual(self.elements_by_side(name), kept)
+
     def test_a_meshed_instance_is_asked_about_and_keeps_its_mesh_when_the_repair_fails(self):
         support.show_dialogs(True)
         name = self.part("box")

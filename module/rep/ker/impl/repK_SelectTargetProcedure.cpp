@@ -57,6 +57,9 @@ void ChangeCurrentObject(ftr_PrimaryObject const& shown, Change const& change) {
     else if (m->ConstGetPart(shown.GetName()) == &shown)
       changing = mdb.GetModel(name)->GetPart(shown.GetName());
     if (!changing) continue;
+    // What the change reaches beyond the object (the dependent instances of
+    // a part whose mesh changed) is found in the same copy.
+    bas_WorkingScope const scope(mdb);
     if (change(*changing)) bas_Basis::Replace(mdb);
     return;
   }
@@ -181,6 +184,7 @@ std::vector<int> repK_SelectTargetProcedure::HitOwners() const {
 }
 
 bool repK_SelectTargetProcedure::EdgesBoundMeshedRegions() const {
+  touchedRegions_.clear();
   ftr_PrimaryObject const* object = CurrentPrimaryObject();
   if (!object) return false;
   brp_MeshQueryDelete const& hook = repK_RepairToolset::Instance()->MeshQueryDelete();
@@ -194,29 +198,35 @@ bool repK_SelectTargetProcedure::EdgesBoundMeshedRegions() const {
       if (hit->EntityType() == brp_HitRecord::brp_EDGE) AddCoedges(gm->GetEdge(hit->EntityNumber()), coedges);
       if (hit->EntityType() == brp_HitRecord::brp_VERTEX) AddCoedges(gm->GetVertex(hit->EntityNumber()), coedges);
     }
-    if (!coedges.empty() && hook.CoedgesBoundMeshedRegions(*object, owner, coedges.data(), int(coedges.size())))
-      return true;
+    if (coedges.empty() || !hook.CoedgesBoundMeshedRegions(*object, owner, coedges.data(), int(coedges.size())))
+      continue;
+    OwnerRegions touched{owner, {}};
+    for (gml_GeometricComponent const* region :
+         brp_MeshQueryDelete::RegionsAroundCoedges(coedges.data(), int(coedges.size())))
+      touched.regions.emplace_back(region->Kind(), region->PersistentId());
+    touchedRegions_.push_back(std::move(touched));
   }
-  return false;
+  return !touchedRegions_.empty();
 }
 
 void repK_SelectTargetProcedure::DeleteMeshesAroundEdges() {
   ftr_PrimaryObject const* object = CurrentPrimaryObject();
+  std::vector<OwnerRegions> const touched = std::move(touchedRegions_);
+  touchedRegions_.clear();
   if (!object) return;
-  std::vector<int> const owners = HitOwners();
   brp_MeshQueryDelete const& hook = repK_RepairToolset::Instance()->MeshQueryDelete();
   ChangeCurrentObject(*object, [&](ftr_PrimaryObject& changing) {
     ftr_EvaluatedRep const& rep = changing.ConstGetFeatureList().ConstEvaluatedRep();
     bool deleted = false;
-    for (int owner : owners) {
-      // The picked edges may be gone after the repair: the mesh goes
-      // around every edge of the owner's repaired geometry.
-      gml_GeometricModel const* gm = brp_ConstGetGM(rep, owner);
+    for (OwnerRegions const& owner : touched) {
+      // The regions as the repaired geometry holds them (each piece of one
+      // split); one the repair took away has lost its mesh already.
+      gml_GeometricModel const* gm = brp_ConstGetGM(rep, owner.owner);
       if (!gm) continue;
-      std::vector<gml_CoedgeGI*> coedges;
-      for (int i = 1; i <= gm->NumberOfEdges(); ++i) AddCoedges(gm->GetEdge(i), coedges);
-      if (!coedges.empty())
-        deleted = hook.DeleteMeshesAroundEdges(changing, owner, coedges.data(), int(coedges.size())) || deleted;
+      std::vector<gml_GeometricComponent const*> regions;
+      for (auto const& [kind, id] : owner.regions)
+        for (gml_GeometricComponent* found : gm->FindByPersistentId(kind, id)) regions.push_back(found);
+      deleted = hook.DeleteMeshOfRegions(changing, owner.owner, regions) || deleted;
     }
     return deleted;
   });
