@@ -7,6 +7,7 @@
 #include "GKTCommand.h"
 #include "gdy_PickStep.h"
 #include "gdy_Scene.h"
+#include "modC_PickFilters.h"
 #include "nex_Exception.h"
 #include "omu_CommandException.h"
 #include "omu_PrimTuple.h"
@@ -72,6 +73,7 @@ void modC_PickStep::Check(gdy_CompositeHitSet const& hits, int alreadyHeld) cons
   }
   if (pickOne_ && alreadyHeld + hits.HitCount() > 1)
     NEX_THROW(omu_ValueErrorException(atr_String("This step picks one entity only")));
+  modC_PickFilters::Check(*this, hits);
 }
 
 void modC_PickStep::SetPicks(gdy_CompositeHitSet const& hits) {

@@ -86,6 +86,8 @@ public:
   explicit repK_RemoveWireEdgesProc(bool forAssembly);
   bool ForAssembly() const { return forAssembly_; }
   bool CheckPreRequisites(atr_String& message) override;
+  // Wire edges pickable on a part, non-meshable edges in the assembly.
+  void SetupSelectStep() override;
   void SendCommand() override;
   bool AcceptHit(brp_HitRecord const& hit) const override;
   atr_String ResultMessage() const override;
@@ -105,6 +107,8 @@ class repK_RemoveAttachmentsProc : public repK_RemoveWireEdgesProc {
 public:
   repK_RemoveAttachmentsProc();
   bool CheckPreRequisites(atr_String& message) override;
+  // Attachment lines and points, and non-meshable vertices, pickable.
+  void SetupSelectStep() override;
   atr_String ResultMessage() const override;
 
 protected:

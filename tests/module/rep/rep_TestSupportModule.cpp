@@ -92,6 +92,7 @@
 #include "bas_NewModel.h"
 #include "cmdK_CommandDeliveryRole.h"
 #include "nex_Exception.h"
+#include "omu_CommandException.h"
 #include "gcu_GeomCommandObj.h"
 #include "gdy_Editor.h"
 #include "gdy_Scene.h"
@@ -105,6 +106,7 @@
 #include "ftr_FeatureList.h"
 #include "ftr_PrimaryObject.h"
 #include "gme_Mesh.h"
+#include "gml_Construct.h"
 #include "gml_GeometricModel.h"
 #include "prtF_RepairFeatures.h"
 #include "brp_HitRecord.h"
@@ -506,6 +508,24 @@ PYBIND11_MODULE(rep_testsupport, m) {
     if (!gm || !gm->GetFace(face)) throw py::value_error("no face " + std::to_string(face));
     gm->SetVirtualCompIntegrator(tst_VirtualMembersOf(*gm, {{face, {face}}}, gml_FaceKind));
   });
+  // Marks the edge (from 1) of a part, or of an instance of the assembly
+  // (part ""), as "non-meshable" or as an "attachment line".
+  m.def("mark_edge", [](std::string const& model, std::string const& part, std::string const& instance, int edge,
+                        std::string const& mark) {
+    bas_NewModel const* m = bas_Basis::Current().ConstGetModel(cow_String(model.c_str()));
+    ftr_PrimaryObject const* p = !m ? nullptr
+                                 : part.empty() ? &m->ConstGetRootAssembly()
+                                                : m->ConstGetPart(cow_String(part.c_str()));
+    if (!p) throw py::value_error("no part " + part);
+    int const owner = instance.empty() ? 1000 : InstanceId(model, instance);
+    ftr_EvaluatedRep& rep = const_cast<ftr_PrimaryObject*>(p)->GetFeatureList().EvaluatedRep();
+    auto* gm = const_cast<gml_GeometricModel*>(brp_GetGMForChange(rep, owner));
+    gml_EdgeGI const* e = gm ? gm->GetEdge(edge) : nullptr;
+    if (!e) throw py::value_error("no edge " + std::to_string(edge));
+    if (mark == "non-meshable") gm->SetStringAttribute(e, gml_NonMeshableAttribute, "1");
+    else if (mark == "attachment line") gm->SetAttachmentKind(e, gml_AttachmentLine);
+    else throw py::value_error("no mark " + mark);
+  });
   // The two vertices of the part's edge (from 1), read by the kernel.
   m.def("edge_ends", [](std::string const& model, std::string const& part, int edge) {
     bas_NewModel const* m = bas_Basis::Current().ConstGetModel(cow_String(model.c_str()));
@@ -762,7 +782,13 @@ PYBIND11_MODULE(rep_testsupport, m) {
             hits.AddCompositeHit(hit);
           }
           ++nextPick;
-          driver.Pick(hits);
+          // A pick the step refuses: its text, and the step waits for the next.
+          try {
+            driver.Pick(hits);
+          } catch (nex_CommandException const& e) {
+            steps.append(py::make_tuple(region ? region->StepId() : -1, std::string("refused"),
+                                        e.UserReport().Std()));
+          }
         } else {
           steps.append(py::make_tuple(step->StepId(), step->FormName().Std(), std::string("(unanswered)")));
           break;

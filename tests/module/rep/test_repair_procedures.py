@@ -627,12 +627,50 @@ class MeshAndAssemblyProceduresTest(ProcedureCase):
         a.Instance(name="W", part=self.model.parts[name], dependent=False)
         return self.model.rootAssembly
 
+    def test_each_removal_picks_the_wires_its_filters_allow(self):
+        # mode, on the assembly, the wire's mark, taken
+        rows = [("repK_RemoveWireEdgesProc", False, None, True),
+                ("repK_RemoveWireEdgesProc", False, "non-meshable", False),
+                ("repK_RemoveWireEdgesProc", False, "attachment line", True),
+                ("repK_AssemblyRemoveWireEdgesProc", True, None, False),
+                ("repK_AssemblyRemoveWireEdgesProc", True, "non-meshable", True),
+                ("repK_AssemblyRemoveWireEdgesProc", True, "attachment line", False),
+                ("repK_RemoveAttachmentsProc", False, None, False),
+                ("repK_RemoveAttachmentsProc", False, "non-meshable", False),
+                ("repK_RemoveAttachmentsProc", False, "attachment line", True),
+                ("repK_RemoveAttachmentsProc", True, None, False),
+                ("repK_RemoveAttachmentsProc", True, "non-meshable", False),
+                ("repK_RemoveAttachmentsProc", True, "attachment line", True)]
+        for mode, assembly, mark, taken in rows:
+            with self.subTest(mode=mode, assembly=assembly, mark=mark):
+                self.setUp()
+                self.assembly_with_wires()
+                if mark:
+                    support.mark_edge("Rep", "" if assembly else "P", "W" if assembly else "", 13, mark)
+                wire = (11, [13], "W") if assembly else (11, [13])
+                face_edge = (11, [1], "W") if assembly else (11, [1])
+                # Cancelled at the assembly's question: nothing is sent.
+                out = self.run_mode(mode, "" if assembly else "P", answers=[1], picks=[[wire]])
+                refused = [s for s in out["steps"] if s[1] == "refused"]
+                self.assertEqual(refused, [] if taken else [(97, "refused", "This step cannot pick edge 13")])
+                if not taken:
+                    self.assertEqual((out["sent"], out["display"]), ([], []))
+                    self.assertEqual(support.report("Rep", "P")["edges"], 13)
+                elif not assembly:
+                    self.assertEqual(len(out["sent"]), 2)
+                    self.assertEqual(support.report("Rep", "P")["edges"], 12)
+                # An edge of a face is taken by every filter.
+                out = self.run_mode(mode, "" if assembly else "P", answers=[1], picks=[[face_edge]])
+                self.assertEqual([s for s in out["steps"] if s[1] == "refused"], [])
+
     def test_the_assembly_asks_before_each_wire_removal(self):
         out = self.run_mode("repK_AssemblyRemoveWireEdgesProc", "")
         self.assertEqual(out["warnings"], ["This functionality requires a wire to be present in the assembly."])
         self.assertEqual((out["steps"], out["sent"]), ([], []))
         a = self.assembly_with_wires()
         self.assertEqual(len(a.instances["W"].edges), 13)
+        # The assembly removes non-meshable wires.
+        support.mark_edge("Rep", "", "W", 13, "non-meshable")
         # Cancelled: back to the selection, nothing sent.
         out = self.run_mode("repK_AssemblyRemoveWireEdgesProc", "", answers=[1], picks=[[(11, [13], "W")]])
         self.assertEqual(out["steps"][1], (199, "warning", WIRE_QUESTION))
@@ -659,6 +697,8 @@ class MeshAndAssemblyProceduresTest(ProcedureCase):
         out = self.run_mode("repK_RemoveAttachmentsProc", "")
         self.assertEqual(out["warnings"], ["This functionality requires attachments to be present."])
         self.assembly_with_wires()
+        support.mark_edge("Rep", "P", "", 13, "attachment line")
+        support.mark_edge("Rep", "", "W", 13, "attachment line")
         out = self.run_mode("repK_RemoveAttachmentsProc", "", answers=[1], picks=[[(11, [13], "W")]])
         self.assertEqual(out["steps"][1], (199, "warning", ATTACHMENT_QUESTION))
         self.assertEqual(out["sent"], [])

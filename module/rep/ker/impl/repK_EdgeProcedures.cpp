@@ -10,6 +10,7 @@
 #include "psl_PickStep.h"
 #include "gml_GeometricComponent.h"
 #include "gml_GeometricModel.h"
+#include "modC_PickFilters.h"
 #include "modC_Step.h"
 #include "repK_CommandObj.h"
 #include "rgnK_SelectRegionStep.h"
@@ -188,6 +189,14 @@ bool repK_RemoveWireEdgesProc::CheckPreRequisites(atr_String& message) {
   return true;
 }
 
+void repK_RemoveWireEdgesProc::SetupSelectStep() {
+  repK_SelectionRepairProc::SetupSelectStep();
+  modC_PickStep* pick = selectStep_->GetPickEntityStep();
+  if (!pick) return;
+  modC_PickFilters::SetPickWireEdges(*pick, !forAssembly_);
+  modC_PickFilters::AllowNonMeshableEdges(*pick, forAssembly_);
+}
+
 void repK_RemoveWireEdgesProc::SendCommand() { repK_CommandObj().RemoveWireEdgesCmd(Hits(), HitCount()); }
 
 bool repK_RemoveWireEdgesProc::AcceptHit(brp_HitRecord const& hit) const {
@@ -229,6 +238,17 @@ bool repK_RemoveAttachmentsProc::CheckPreRequisites(atr_String& message) {
     return false;
   }
   return repK_SelectTargetProcedure::CheckPreRequisites(message);
+}
+
+void repK_RemoveAttachmentsProc::SetupSelectStep() {
+  repK_SelectionRepairProc::SetupSelectStep();
+  modC_PickStep* pick = selectStep_->GetPickEntityStep();
+  if (!pick) return;
+  modC_PickFilters::AllowAttachmentLines(*pick, forAssembly_);
+  modC_PickFilters::AllowAttachmentPoints(*pick, forAssembly_);
+  pick->SetPickOne(false);
+  modC_PickFilters::AllowNonMeshableVertices(*pick, true);
+  modC_PickFilters::AllowAttachmentPoints(*pick, true);
 }
 
 atr_String repK_RemoveAttachmentsProc::ResultMessage() const {
