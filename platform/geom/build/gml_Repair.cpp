@@ -68,6 +68,7 @@
 
 #include "cax_Body.h"
 #include "gml_Construct.h"
+#include "gml_FreeEdgeSewing.h"
 
 namespace {
 template <class T>
@@ -186,6 +187,12 @@ bool SewInto(gml_GeometricModel* model, TopoDS_Shape const& base, Handle(BRepToo
 
 bool Sew(gml_GeometricModel* model, std::vector<TopoDS_Shape> const& extra, double tolerance,
          bool allFree = false) {
+  // Plane faces with straight edges are sewn by our own sewing, in time
+  // near-linear in the faces; the kernel's grows faster than that.
+  if (extra.empty()) {
+    gml_FreeEdgeSewing own(tolerance > 0.0 ? tolerance : std::max(1e-6, 10 * model->Tolerance()));
+    if (own.Perform(model->Body())) return gml_InstallResult(model, own.Result(), own.History());
+  }
   return SewInto(model, model->Body(), nullptr, extra, tolerance, allFree);
 }
 

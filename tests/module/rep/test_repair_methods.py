@@ -295,6 +295,35 @@ class RepairMethodsTest(RepairCase):
                 self.assertGreater(r["volume"], 1000.0 - 1e-6)
                 self.assertLess(r["volume"], 10.004 ** 3 + 1e-6)
 
+    def test_a_plate_given_as_separate_faces_is_stitched_closed_for_every_boss_count(self):
+        # k bosses on c x c tiles; the plate's four sides each meet c tiles,
+        # so their top edges are cut at the tiles' corners.
+        for k in range(2, 13):
+            with self.subTest(bosses=k):
+                name = "Plate%d" % k
+                path = os.path.join(self.dir, name + ".brep")
+                support.write_plate_faces(path, k, 0.001)
+                p = self.model.Part(name=name)
+                p.ImportGeometry(fileName=path)
+                c = math.ceil(math.sqrt(k))
+                faces = 5 + c * c + 6 * k
+                self.assertEqual(self.report(name)["faces"], faces)
+                self.current(name).Stitch(desiredTolerance=0.01)
+                r = self.report(name)
+                self.assertEqual((r["shells"], r["faces"], r["free_edges"], r["valid"]), (1, faces, 0, True))
+                # A closed shell of genus 0 whose k holed tiles hold two
+                # loops each: V - E + F - (loops - F) = 2.
+                self.assertEqual(r["vertices"] - r["edges"] + r["faces"] - k, 2)
+                p = self.current(name)
+                p.AddCells(faceList=p.faces[0:1])
+                r = self.report(name)
+                self.assertEqual((r["solids"], r["valid"]), (1, True))
+                # Turned outwards (a positive volume); the faces lie 0.001
+                # out from the plate's.
+                volume = (3.0 * c) ** 2 + 2.0 * k
+                self.assertGreater(r["volume"], volume)
+                self.assertLess(r["volume"], volume + 0.0011 * r["area"])
+
     def test_add_cells_by_one_face_and_its_side(self):
         p = self.part("faces")
         p.Stitch()
