@@ -79,15 +79,20 @@ class ProcedureCase(RepairCase):
         self.assertEqual(out["verbose"], [])
         self.assertEqual(out["display"], [])
 
+    def split_face(self, name, at, first, second):
+        """The part's face at `at` split by the shortest path between the
+        vertices at `first` and `second`."""
+        p = self.model.parts[name]
+        face = p.faces.findAt(coordinates=at)
+        p.PartitionFaceByShortestPath(faces=p.faces[face.index:face.index + 1],
+                                      point1=p.vertices.findAt(coordinates=first),
+                                      point2=p.vertices.findAt(coordinates=second))
+
     def partitioned_box(self):
         """A box whose top is split along a diagonal and whose edge at
         (0, 5, 0) is split in two: one redundant edge, one redundant vertex."""
         name = self.part("box")
-        p = self.model.parts[name]
-        top = p.faces.findAt(coordinates=(5.0, 5.0, 10.0))
-        p.PartitionFaceByShortestPath(faces=p.faces[top.index:top.index + 1],
-                                      point1=p.vertices.findAt(coordinates=(0.0, 0.0, 10.0)),
-                                      point2=p.vertices.findAt(coordinates=(10.0, 10.0, 10.0)))
+        self.split_face(name, (5.0, 5.0, 10.0), (0.0, 0.0, 10.0), (10.0, 10.0, 10.0))
         p = self.model.parts[name]
         p.PartitionEdgeByParam(edges=(p.edges.findAt(coordinates=(0.0, 5.0, 0.0)),), parameter=0.5)
         p = self.model.parts[name]
@@ -522,11 +527,7 @@ class MeshAndAssemblyProceduresTest(ProcedureCase):
         p = self.model.parts[name]
         p.PartitionCellByPlanePointNormal(cells=p.cells, point=p.vertices.findAt(coordinates=(5.0, 0.0, 0.0)),
                                           normal=p.edges.findAt(coordinates=(7.5, 0.0, 0.0)))
-        p = self.model.parts[name]
-        top = p.faces.findAt(coordinates=(2.5, 5.0, 10.0))
-        p.PartitionFaceByShortestPath(faces=p.faces[top.index:top.index + 1],
-                                      point1=p.vertices.findAt(coordinates=(0.0, 0.0, 10.0)),
-                                      point2=p.vertices.findAt(coordinates=(5.0, 10.0, 10.0)))
+        self.split_face(name, (2.5, 5.0, 10.0), (0.0, 0.0, 10.0), (5.0, 10.0, 10.0))
         p = self.model.parts[name]
         self.assertEqual(len(p.cells), 2)
         return name, p.edges.findAt(coordinates=(2.5, 5.0, 10.0)).index + 1
