@@ -24,7 +24,8 @@ public:
   bool DeleteInstanceNativeMesh(ftr_PrimaryObject& object, int instance) const override;
 
   // The regions of the list that carry elements of the instance's native
-  // mesh, in order.
+  // mesh, in order, as the mesh's own components (found by kind and
+  // persistent id).
   static std::vector<gml_GeometricComponent const*> MeshedRegions(
       ftr_PrimaryObject const& object, int instance, std::vector<gml_GeometricComponent const*> const& regions);
 };

@@ -532,9 +532,10 @@ class MeshAndAssemblyProceduresTest(ProcedureCase):
         self.assertEqual(len(p.cells), 2)
         return name, p.edges.findAt(coordinates=(2.5, 5.0, 10.0)).index + 1
 
-    def elements_by_side(self, name):
-        """The elements (as node coordinates) wholly at x <= 5 and at x >= 5."""
-        p = self.model.parts[name]
+    def elements_by_side(self, name, instance=None):
+        """The elements (as node coordinates) of the part, or of the
+        instance, wholly at x <= 5 and at x >= 5."""
+        p = self.model.rootAssembly.instances[instance] if instance else self.model.parts[name]
         xyz = [node.coordinates for node in p.nodes]
         low, high = [], []
         for e in p.elements:
@@ -585,6 +586,27 @@ class MeshAndAssemblyProceduresTest(ProcedureCase):
                 self.assertEqual(out["steps"][1], (98, MESH_DIALOG, 1))
                 self.assertEqual(out["display"], [NOTICE])
                 self.assertEqual(self.elements_by_side(name), kept)
+
+    def test_an_edge_repair_on_an_instance_deletes_the_mesh_of_its_cells_round_the_edge_only(self):
+        support.show_dialogs(True)
+        name, _ = self.two_cells_with_a_redundant_edge()
+        a = self.model.rootAssembly
+        a.Instance(name="I", part=self.model.parts[name], dependent=False)
+        a.generateMesh()
+        low, high = self.elements_by_side(name, "I")
+        self.assertTrue(low and high)
+        picked = self.model.rootAssembly.instances["I"].edges.findAt(coordinates=(0.0, 5.0, 10.0)).index + 1
+        out = self.run_mode("repK_InvalidEdgesProcedure", "", answers=[1], picks=[[(11, [picked], "I")]])
+        self.assertEqual(out["steps"][1], (98, MESH_DIALOG, 1))
+        self.assertEqual(out["display"], [NOTICE])
+        self.assertEqual(self.elements_by_side(name, "I"), ([], high))
+        # The bare cell meshes again beside the kept mesh.
+        i = self.model.rootAssembly.instances["I"]
+        bare = i.cells.findAt(coordinates=(2.5, 5.0, 5.0)).index
+        self.model.rootAssembly.generateMesh(regions=i.cells[bare:bare + 1])
+        low, kept = self.elements_by_side(name, "I")
+        self.assertTrue(low)
+        self.assertEqual(kept, high)
 
     def test_a_meshed_instance_is_asked_about_and_keeps_its_mesh_when_the_repair_fails(self):
         support.show_dialogs(True)

@@ -1,6 +1,8 @@
 #include "mgnK_RegionMeshQuery.h"
 
+#include <map>
 #include <memory>
+#include <utility>
 #include <unordered_set>
 
 #include "ftr_PrimaryObject.h"
@@ -11,15 +13,19 @@
 #include "repK_RepairToolset.h"
 
 namespace {
-// The components of the mesh's discrete cells and faces that hold elements.
-std::unordered_set<gml_GeometricComponent const*> CarryingElements(msh_Mesh const& mesh) {
-  std::unordered_set<gml_GeometricComponent const*> carrying;
+// The mesh's cells and faces that hold elements, by kind and persistent
+// id: the mesh may lie on an earlier model of the same geometry.
+std::map<std::pair<int, int>, gml_GeometricComponent const*> CarryingElements(msh_Mesh const& mesh) {
+  std::map<std::pair<int, int>, gml_GeometricComponent const*> carrying;
+  auto add = [&](gml_GeometricComponent const* gc) {
+    if (gc) carrying.emplace(std::make_pair(gc->Kind(), gc->PersistentId()), gc);
+  };
   if (msh_DCellArray const* cells = mesh.Dcl())
     for (int i = 0; i < cells->NumDEntities(); ++i)
-      if (!cells->Get(i).Elements().empty()) carrying.insert(cells->Get(i).GCell());
+      if (!cells->Get(i).Elements().empty()) add(cells->Get(i).GCell());
   if (msh_DFaceArray const* faces = mesh.Dfl())
     for (int i = 0; i < faces->NumDEntities(); ++i)
-      if (!faces->Get(i).Elements().empty()) carrying.insert(faces->Get(i).GFace());
+      if (!faces->Get(i).Elements().empty()) add(faces->Get(i).GFace());
   return carrying;
 }
 
@@ -34,10 +40,14 @@ std::vector<gml_GeometricComponent const*> mgnK_RegionMeshQuery::MeshedRegions(
   mgt_MeshPart const part(&object, unsigned(instance));
   msh_Mesh const* mesh = part.ConstGetNativeMesh();
   if (!mesh || mesh->NumNodes() == 0) return {};
-  std::unordered_set<gml_GeometricComponent const*> const carrying = CarryingElements(*mesh);
+  auto const carrying = CarryingElements(*mesh);
   std::vector<gml_GeometricComponent const*> meshed;
-  for (gml_GeometricComponent const* region : regions)
-    if (carrying.count(region)) meshed.push_back(region);
+  std::unordered_set<gml_GeometricComponent const*> taken;
+  for (gml_GeometricComponent const* region : regions) {
+    if (!region) continue;
+    auto it = carrying.find({region->Kind(), region->PersistentId()});
+    if (it != carrying.end() && taken.insert(it->second).second) meshed.push_back(it->second);
+  }
   return meshed;
 }
 
