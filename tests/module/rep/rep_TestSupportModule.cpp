@@ -163,11 +163,11 @@ std::string Write(TopoDS_Shape const& s, std::string const& dir, std::string con
 
 // The box's faces each on its own (no shared edges), moved out along its
 // normal by `gap`.
-TopoDS_Shape SeparateFaces(double gap) {
+TopoDS_Shape SeparateFaces(TopoDS_Shape const& solid, double gap) {
   BRep_Builder b;
   TopoDS_Compound c;
   b.MakeCompound(c);
-  for (TopoDS_Face const& f : FacesOf(Box())) {
+  for (TopoDS_Face const& f : FacesOf(solid)) {
     gp_Trsf t;
     t.SetTranslation(gp_Vec(Normal(f)) * gap);
     b.Add(c, BRepBuilderAPI_Transform(BRepBuilderAPI_Copy(f).Shape(), t, true).Shape());
@@ -490,8 +490,9 @@ PYBIND11_MODULE(rep_testsupport, m) {
     out["filleted"] = Write(Filleted(), dir, "filleted");
     out["down_face"] = Write(DownFace(), dir, "down_face");
     out["inside_out"] = Write(InsideOut(), dir, "inside_out");
-    out["faces"] = Write(SeparateFaces(0.0), dir, "faces");
-    out["gapped"] = Write(SeparateFaces(0.002), dir, "gapped");
+    out["faces"] = Write(SeparateFaces(Box(), 0.0), dir, "faces");
+    out["gapped"] = Write(SeparateFaces(Box(), 0.002), dir, "gapped");
+    out["cylinder_faces"] = Write(SeparateFaces(BRepPrimAPI_MakeCylinder(5, 10).Shape(), 0.0), dir, "cylinder_faces");
     out["wires"] = Write(WithWire(), dir, "wires");
     out["tolerant"] = Write(OneTolerantEdge(0.05), dir, "tolerant");
     out["splines"] = Write(SplineCylinder(), dir, "splines");

@@ -295,6 +295,20 @@ class RepairMethodsTest(RepairCase):
                 self.assertGreater(r["volume"], 1000.0 - 1e-6)
                 self.assertLess(r["volume"], 10.004 ** 3 + 1e-6)
 
+    def test_curved_faces_given_apart_are_stitched_closed(self):
+        # A cylinder's three faces apart (the sewing of plane faces passes
+        # them over).
+        p = self.part("cylinder_faces")
+        self.assertEqual((self.report()["shells"], self.report()["faces"]), (0, 3))
+        p.Stitch()
+        r = self.report()
+        self.assertEqual((r["shells"], r["faces"], r["valid"]), (1, 3, True))
+        p = self.current()
+        p.AddCells(faceList=p.faces[0:1])
+        r = self.report()
+        self.assertEqual((r["solids"], r["valid"]), (1, True))
+        self.assertAlmostEqual(r["volume"], math.pi * 25.0 * 10.0, delta=1e-3)
+
     def test_a_plate_given_as_separate_faces_is_stitched_closed_for_every_boss_count(self):
         # k bosses on c x c tiles; the plate's four sides each meet c tiles,
         # so their top edges are cut at the tiles' corners.
