@@ -1,6 +1,7 @@
 #include "tet_SimulogMesher.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -35,6 +36,35 @@ Attempt const kAttempts[] = {{"libtrevlin_tet_hxt.so", "Gmsh's HXT", true, false
                              {"libtrevlin_tet_gmsh.so", "Gmsh", true, true},
                              {"libtrevlin_tet_netgen.so", "Netgen", false, true}};
 
+// The most the least shape of any fill of the boundary can be: at a
+// corner of angle a of a boundary triangle, the tetrahedron on it has a
+// corner measure of at most sqrt(2) sin(a).
+double BestLeastShape(std::vector<double> const& xyz, std::vector<std::array<int, 3>> const& triangles) {
+  double best = 1.0;
+  auto at = [&](int n) { return &xyz[std::size_t(n) * 3]; };
+  for (auto const& t : triangles)
+    for (int k = 0; k < 3; ++k) {
+      double const *a = at(t[std::size_t(k)]), *b = at(t[std::size_t((k + 1) % 3)]), *c = at(t[std::size_t((k + 2) % 3)]);
+      double u[3], v[3];
+      for (int j = 0; j < 3; ++j) {
+        u[j] = b[j] - a[j];
+        v[j] = c[j] - a[j];
+      }
+      double const cross[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+      double const lengths = std::sqrt((u[0] * u[0] + u[1] * u[1] + u[2] * u[2]) * (v[0] * v[0] + v[1] * v[1] + v[2] * v[2]));
+      double const sine = lengths > 0.0 ? std::sqrt(cross[0] * cross[0] + cross[1] * cross[1] + cross[2] * cross[2]) / lengths : 0.0;
+      best = std::min(best, std::sqrt(2.0) * sine);
+    }
+  return best;
+}
+
+// Where the boundary's own triangles force slivers, HXT's optimiser
+// reworks tetrahedra below this setting's threshold only (0.1): reaching
+// for 0.3 there, which no fill can get, took seconds (the link rods at a
+// tenth of their box diagonal: 3.6 of the volume meshers' 4.5 s) and the
+// other meshers' fills are kept.
+double const kForcedSetting = -1.0;
+
 // One mesher's fill of the boundary.
 struct Fill {
   bool ran = false, made = false;
@@ -52,12 +82,13 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
   double const seconds = TimeLimit(triangles.size());
   std::size_t const count = std::size(kAttempts);
   std::vector<Fill> fills(count);
+  bool const forced = BestLeastShape(xyz, triangles) < kSliver || BestLeastShape(xyz, Inside()) < kSliver;
   auto run = [&](std::size_t i) {
     Attempt const& a = kAttempts[i];
     Fill& f = fills[i];
     f.ran = true;
-    f.made = tet_RunBackend(a.module, xyz, triangles, Inside(), optimize, a.real ? real_ : 0.0, seconds, f.nodes,
-                            f.tets, f.said) &&
+    double const setting = i == 0 && forced ? kForcedSetting : a.real ? real_ : 0.0;
+    f.made = tet_RunBackend(a.module, xyz, triangles, Inside(), optimize, setting, seconds, f.nodes, f.tets, f.said) &&
              Keeps(xyz, triangles, f.nodes, f.tets);
     f.shape = f.made ? LeastShape(f.nodes, f.tets) : 0.0;
   };

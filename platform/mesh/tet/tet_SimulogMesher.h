@@ -14,7 +14,9 @@
 //
 // The real setting, clamped to [-1, 1], sets the quality threshold below
 // which Gmsh's optimiser reworks tetrahedra: 0.3 + 0.2 * real (0 gives
-// Gmsh's own 0.3; 1 reworks more, -1 less).
+// Gmsh's own 0.3; 1 reworks more, -1 less). On a boundary whose own
+// triangles force slivers (a corner so sharp that no tetrahedron on it can
+// measure 0.05) HXT's optimiser takes -1.
 #include "tet_Mesher.h"
 
 class tet_SimulogMesher : public tet_Mesher {
