@@ -177,6 +177,17 @@ bool HoldsInvertedSolid(msh_Mesh const& mesh) {
   return false;
 }
 
+// Frees the pieces, those of a large merge on the library's threads (each
+// was made on one of them, and freeing them one after another took the
+// merge's caller a few milliseconds).
+void FreePieces(std::vector<std::unique_ptr<msh_Mesh>>& pieces) {
+  std::size_t entries = 0;
+  for (auto const& p : pieces)
+    if (p) entries += std::size_t(p->NumNodes()) + std::size_t(p->NumElements());
+  utl_ParallelFor(int(pieces.size()), utl_ThreadsFor(entries), [&](int i) { pieces[std::size_t(i)].reset(); });
+  pieces.clear();
+}
+
 bool IsQuadratic(gml_GeometricComponent const* gc) {
   return gc && gml_GetElementTypeData(gc, 0).GetGeomOrder() == 2;
 }
@@ -472,7 +483,7 @@ msh_Mesh* mgr_MeshGenerator::MeshComponents(mgr_MGController* controller, bool u
     }
     result = mgr_MergePieces(kind, meshes, pieceCells, incompatible, pieceClosed);
     ClearRegionMeshLinks(ordered, n);
-    pieces.clear();
+    FreePieces(pieces);
     SmoothRebuiltFaces(ordered, n, result.get());
     return result.release();
   } catch (uti_InterruptedException const&) {

@@ -649,5 +649,5 @@ void msh_MergerBase::Finish(msh_MeshJoiner& joiner, bool strict, bool coalesceFa
   if (strict) joiner.RequireSharedFacesMatch();
   joiner.CoalesceDiscreteEntities(coalesceFaces);
   merged_ = merged;
-  nodeMap_ = joiner.NodeMap();
+  nodeMap_ = joiner.TakeNodeMap();
 }

@@ -80,6 +80,12 @@ public:
   int Join(double tolerance);
   // Appended node -> node of the joined mesh.
   std::vector<int> const& NodeMap() const { return map_; }
+  // The same map handed over; NodeMap is empty after.
+  std::vector<int> TakeNodeMap() {
+    std::vector<int> map;
+    map.swap(map_);
+    return map;
+  }
 
   // Discrete entities of one component become one: vertices on one node,
   // coedges with the same nodes (their elements put together), and, with
