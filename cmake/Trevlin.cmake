@@ -40,8 +40,13 @@ endfunction()
 #   Each suite runs in one process; the tests of the SOLO suites (long rows)
 #   each in its own.
 function(trevlin_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;SOLO" ${ARGN})
+  cmake_parse_arguments(T "NO_UNITY" "" "SOURCES;LIBS;SOLO" ${ARGN})
   add_executable(${name} ${T_SOURCES})
+  # Test sources compile in batches (a third less compile time); a test
+  # program whose sources share file-local names says NO_UNITY.
+  if(TREVLIN_UNITY_TESTS AND NOT T_NO_UNITY)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
   target_link_libraries(${name} PRIVATE CAE_Trevlin trevlin_test_support GTest::gtest GTest::gmock GTest::gtest_main ${T_LIBS})
   target_compile_options(${name} PRIVATE -Wall -Wextra)
   trevlin_unoptimised_when_sanitized(${name})
@@ -63,6 +68,7 @@ function(trevlin_test name)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${guard})
 endfunction()
 set(TREVLIN_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/TrevlinSuites.cmake)
+option(TREVLIN_UNITY_TESTS "Compile each test program's sources in batches" ON)
 # Tests of one suite share a process, this many at most.
 set(TREVLIN_SUITE_CHUNK 20 CACHE STRING "Most tests run in one process")
 
