@@ -341,74 +341,146 @@ void gml_GeometricModel::Assemble(Basis const* basis, Extents const& kept) {
     return true;
   };
 
+  // A loop walked from the kernel's wire: its coedges in order along it.
+  auto walkLoop = [&](int fi, TopoDS_Face const& fs, TopoDS_Shape const& wire, bool isOuter) {
+    gml_LoopGI* loop = newLoop();
+    loop->face_ = face(fi);
+    loop->wire_ = wire;
+    loop->outer_ = isOuter;
+    face(fi)->loops_.push_back(loop);
+
+    std::vector<TopoDS_Edge> stored;
+    for (TopoDS_Iterator eit(wire); eit.More(); eit.Next())
+      if (eit.Value().ShapeType() == TopAbs_EDGE) stored.push_back(TopoDS::Edge(eit.Value()));
+    std::size_t k = stored.size();
+    std::unordered_multimap<int, std::size_t> byFirst;
+    for (std::size_t p = 0; p < k; ++p)
+      byFirst.emplace(vertices_.FindIndex(TopExp::FirstVertex(stored[p], true)), p);
+    std::vector<bool> used(k, false);
+    std::vector<std::size_t> order;
+    // The kernel's wire walk follows the face's parameter space, which
+    // settles seams and closed edges; take its order when it uses every
+    // stored edge once.
+    std::unordered_multimap<void const*, std::size_t> byShape;
+    for (std::size_t p = 0; p < k; ++p) byShape.emplace(stored[p].TShape().get(), p);
+    for (BRepTools_WireExplorer wx(TopoDS::Wire(wire), fs); wx.More(); wx.Next()) {
+      std::size_t hit = k;
+      auto same = byShape.equal_range(wx.Current().TShape().get());
+      for (auto it = same.first; it != same.second; ++it)
+        if (!used[it->second] && stored[it->second].IsEqual(wx.Current()) && it->second < hit) hit = it->second;
+      if (hit == k) break;
+      used[hit] = true;
+      order.push_back(hit);
+    }
+    if (order.size() != k) {
+      order.clear();
+      used.assign(k, false);
+    }
+    std::size_t scan = 0;
+    if (k && order.empty()) {
+      order.push_back(0);
+      used[0] = true;
+    }
+    while (order.size() < k) {
+      int last = vertices_.FindIndex(TopExp::LastVertex(stored[order.back()], true));
+      std::size_t next = k;
+      auto range = byFirst.equal_range(last);
+      for (auto it = range.first; it != range.second; ++it)
+        if (!used[it->second] && (next == k || it->second < next)) next = it->second;
+      if (next == k) {
+        while (used[scan]) ++scan;
+        next = scan;
+      }
+      used[next] = true;
+      order.push_back(next);
+    }
+    for (std::size_t p : order)
+      addCoedge(loop, stored[p], stored[p].Orientation() != TopAbs_REVERSED, edge(edges_.FindIndex(stored[p])));
+    closeRing(loop);
+  };
+
+  // A face new to this model that holds every loop of one face of the
+  // basis, on the same surface, first and in their order, then wires of
+  // its own (a face given more holes): the basis's loops are taken over
+  // and only the new wires walked. The outer loop is the kernel's choice
+  // (BRepTools::OuterWire: the last wire whose parameter box holds the
+  // boxes of those before it), which the basis settled for its loops.
+  std::unordered_map<void const*, std::pair<gml_FaceGI const*, std::size_t>> loopOf;
+  bool loopsMapped = false;
+  auto takeSomeLoops = [&](int fi, TopoDS_Face const& fs) {
+    std::vector<TopoDS_Shape> wires;
+    for (TopoDS_Iterator wit(fs); wit.More(); wit.Next())
+      if (wit.Value().ShapeType() == TopAbs_WIRE) wires.push_back(wit.Value());
+    if (wires.size() < 2) return false;
+    if (!loopsMapped) {
+      loopsMapped = true;
+      for (auto const& c : basis->comps[gml_FaceKind]) {
+        auto const* of = static_cast<gml_FaceGI const*>(c.get());
+        for (std::size_t l = 0; l < of->loops_.size(); ++l) loopOf[of->loops_[l]->wire_.TShape().get()] = {of, l};
+      }
+    }
+    auto it = loopOf.find(wires.front().TShape().get());
+    if (it == loopOf.end() || it->second.second != 0) return false;
+    gml_FaceGI const* of = it->second.first;
+    std::size_t const kept = of->loops_.size();
+    TopoDS_Face const& was = TopoDS::Face(basis->maps[2]->FindKey(of->GetGCIndex()));
+    TopLoc_Location la, lb;
+    if (kept >= wires.size() || was.Orientation() != fs.Orientation() ||
+        BRep_Tool::Surface(was, la) != BRep_Tool::Surface(fs, lb) || !la.IsEqual(lb))
+      return false;
+    std::size_t outer = kept;
+    for (std::size_t l = 0; l < kept; ++l) {
+      if (!of->loops_[l]->wire_.IsEqual(wires[l])) return false;
+      if (of->loops_[l]->outer_) outer = l;
+    }
+    if (outer == kept) return false;
+    onEdges.clear();
+    for (std::size_t l = 0; l < kept; ++l)
+      for (gml_CoedgeGI const* oc : of->loops_[l]->coedges_) {
+        int e = edges_.FindIndex(oc->shape_);
+        if (e == 0) return false;
+        onEdges.push_back(e);
+      }
+    double u0, u1, v0, v1;
+    BRepTools::UVBounds(fs, TopoDS::Wire(wires[outer]), u0, u1, v0, v1);
+    for (std::size_t w = kept; w < wires.size(); ++w) {
+      double a0, a1, b0, b1;
+      BRepTools::UVBounds(fs, TopoDS::Wire(wires[w]), a0, a1, b0, b1);
+      if (a0 <= u0 && a1 >= u1 && b0 <= v0 && b1 >= v1) {
+        outer = w;
+        u0 = a0, u1 = a1, v0 = b0, v1 = b1;
+      }
+    }
+    std::size_t next = 0;
+    for (std::size_t l = 0; l < kept; ++l) {
+      gml_LoopGI const* ol = of->loops_[l];
+      gml_LoopGI* loop = newLoop();
+      loop->face_ = face(fi);
+      loop->wire_ = ol->wire_;
+      loop->outer_ = l == outer;
+      loop->coedges_.reserve(ol->coedges_.size());
+      face(fi)->loops_.push_back(loop);
+      for (gml_CoedgeGI const* oc : ol->coedges_) addCoedge(loop, oc->shape_, oc->sense_, edge(onEdges[next++]));
+      closeRing(loop);
+    }
+    for (std::size_t w = kept; w < wires.size(); ++w) walkLoop(fi, fs, wires[w], w == outer);
+    return true;
+  };
+
   // Loops and coedges, face by face, each loop's coedges in order along it.
   for (int fi = nf + 1; fi <= faces_.Extent(); ++fi) {
+    TopoDS_Face fs = TopoDS::Face(faces_(fi));
     if (basis) {
       TopTools_IndexedMapOfShape const& was = *basis->maps[2];
       int j = was.FindIndex(faces_(fi));
       if (j > 0 && was(j).IsEqual(faces_(fi)) &&
           takeLoops(fi, static_cast<gml_FaceGI const*>(basis->comps[gml_FaceKind][std::size_t(j - 1)].get())))
         continue;
+      if (j == 0 && takeSomeLoops(fi, fs)) continue;
     }
-    TopoDS_Face fs = TopoDS::Face(faces_(fi));
     TopoDS_Wire outer = BRepTools::OuterWire(fs);
-    for (TopoDS_Iterator wit(fs); wit.More(); wit.Next()) {
-      if (wit.Value().ShapeType() != TopAbs_WIRE) continue;
-      gml_LoopGI* loop = newLoop();
-      loop->face_ = face(fi);
-      loop->wire_ = wit.Value();
-      loop->outer_ = wit.Value().IsSame(outer);
-      face(fi)->loops_.push_back(loop);
-
-      std::vector<TopoDS_Edge> stored;
-      for (TopoDS_Iterator eit(wit.Value()); eit.More(); eit.Next())
-        if (eit.Value().ShapeType() == TopAbs_EDGE) stored.push_back(TopoDS::Edge(eit.Value()));
-      std::size_t k = stored.size();
-      std::unordered_multimap<int, std::size_t> byFirst;
-      for (std::size_t p = 0; p < k; ++p)
-        byFirst.emplace(vertices_.FindIndex(TopExp::FirstVertex(stored[p], true)), p);
-      std::vector<bool> used(k, false);
-      std::vector<std::size_t> order;
-      // The kernel's wire walk follows the face's parameter space, which
-      // settles seams and closed edges; take its order when it uses every
-      // stored edge once.
-      std::unordered_multimap<void const*, std::size_t> byShape;
-      for (std::size_t p = 0; p < k; ++p) byShape.emplace(stored[p].TShape().get(), p);
-      for (BRepTools_WireExplorer wx(TopoDS::Wire(wit.Value()), fs); wx.More(); wx.Next()) {
-        std::size_t hit = k;
-        auto same = byShape.equal_range(wx.Current().TShape().get());
-        for (auto it = same.first; it != same.second; ++it)
-          if (!used[it->second] && stored[it->second].IsEqual(wx.Current()) && it->second < hit) hit = it->second;
-        if (hit == k) break;
-        used[hit] = true;
-        order.push_back(hit);
-      }
-      if (order.size() != k) {
-        order.clear();
-        used.assign(k, false);
-      }
-      std::size_t scan = 0;
-      if (k && order.empty()) {
-        order.push_back(0);
-        used[0] = true;
-      }
-      while (order.size() < k) {
-        int last = vertices_.FindIndex(TopExp::LastVertex(stored[order.back()], true));
-        std::size_t next = k;
-        auto range = byFirst.equal_range(last);
-        for (auto it = range.first; it != range.second; ++it)
-          if (!used[it->second] && (next == k || it->second < next)) next = it->second;
-        if (next == k) {
-          while (used[scan]) ++scan;
-          next = scan;
-        }
-        used[next] = true;
-        order.push_back(next);
-      }
-      for (std::size_t p : order)
-        addCoedge(loop, stored[p], stored[p].Orientation() != TopAbs_REVERSED, edge(edges_.FindIndex(stored[p])));
-      closeRing(loop);
-    }
+    for (TopoDS_Iterator wit(fs); wit.More(); wit.Next())
+      if (wit.Value().ShapeType() == TopAbs_WIRE) walkLoop(fi, fs, wit.Value(), wit.Value().IsSame(outer));
   }
   for (auto& e : edges) {
     auto& ring = static_cast<gml_EdgeGI*>(e.get())->coedges_;

@@ -95,6 +95,27 @@ std::string Differences(gml_GeometricModel const& a, gml_GeometricModel const& b
   return out.str();
 }
 
+// Where the loops and coedges of a model differ from those of a model
+// built from nothing on its body (empty when nowhere).
+std::string LoopDifferences(gml_GeometricModel const& m) {
+  gml_GeometricModel fresh(m.Body());
+  std::ostringstream out;
+  for (int f = 1; f <= m.NumberOfFaces() && f <= fresh.NumberOfFaces(); ++f) {
+    auto const& a = m.GetFace(f)->Loops();
+    auto const& b = fresh.GetFace(f)->Loops();
+    if (a.size() != b.size()) out << "face " << f << ": " << a.size() << " loops / " << b.size() << "\n";
+    for (std::size_t l = 0; l < a.size() && l < b.size(); ++l) {
+      std::ostringstream x, y;
+      x << a[l]->IsOuter();
+      y << b[l]->IsOuter();
+      for (gml_CoedgeGI const* c : a[l]->Coedges()) x << ' ' << c->Edge()->GetGCIndex() << (c->Sense() ? '+' : '-');
+      for (gml_CoedgeGI const* c : b[l]->Coedges()) y << ' ' << c->Edge()->GetGCIndex() << (c->Sense() ? '+' : '-');
+      if (x.str() != y.str()) out << "face " << f << " loop " << l << ": " << x.str() << " / " << y.str() << "\n";
+    }
+  }
+  return out.str();
+}
+
 // The kernel's fuse of the tool with the model's body.
 std::unique_ptr<gml_GeometricModel> KernelFuse(gml_GeometricModel const& m, TopoDS_Shape const& tool) {
   BRepAlgoAPI_Fuse fuse(m.Body(), tool);
@@ -145,6 +166,7 @@ void InTurnAgainstTheKernel(int operation, TopoDS_Shape (*tool)(int)) {
     std::unique_ptr<gml_GeometricModel> theirs = unite ? KernelFuse(*kernel, tool(i)) : KernelCut(*kernel, tool(i));
     ASSERT_TRUE(next && theirs) << "tool " << i;
     EXPECT_EQ(Differences(*next, *theirs), "") << "tool " << i;
+    EXPECT_EQ(LoopDifferences(*next), "") << "tool " << i;
     EXPECT_TRUE(next->CellsFaceOutward());
     ours = std::move(next);
     kernel = std::move(theirs);
