@@ -57,6 +57,7 @@
 #include <gp_Ax1.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Circ.hxx>
+#include <Standard_Failure.hxx>
 #include <gp_Trsf.hxx>
 
 #include "gml_Construct.h"
@@ -964,11 +965,19 @@ std::unique_ptr<gml_GeometricModel> gml_Construct::BooleanCopy(TopoDS_Shape cons
       return result != nullptr;
     }
     // A tool that meets the body only on one planar face, or through two
-    // parallel ones, is joined or cut there, not over the whole body.
-    if (outward && ((operation == gml_Unite && (result = gml_LocalBoolean::Unite(tool, model))) ||
-                    (operation == gml_Subtract && (result = gml_LocalBoolean::Subtract(tool, model))))) {
-      result->SetCellsFaceOutward(true);
-      return true;
+    // parallel ones, is joined or cut there, not over the whole body; where
+    // the kernel fails on that road, the whole-body Boolean decides.
+    if (outward && (operation == gml_Unite || operation == gml_Subtract)) {
+      try {
+        result = operation == gml_Unite ? gml_LocalBoolean::Unite(tool, model)
+                                        : gml_LocalBoolean::Subtract(tool, model);
+      } catch (Standard_Failure const&) {
+        result.reset();
+      }
+      if (result) {
+        result->SetCellsFaceOutward(true);
+        return true;
+      }
     }
     std::unique_ptr<BRepAlgoAPI_BooleanOperation> op;
     if (operation == gml_Unite) op.reset(new BRepAlgoAPI_Fuse());
