@@ -9,6 +9,7 @@
 #include "skcK_EditProcedures.h"
 #include "skcK_ModifyDimProcedure.h"
 #include "skcK_PatternProcedures.h"
+#include "skcK_QueryProcedures.h"
 
 namespace {
 template <class P>
@@ -71,6 +72,12 @@ mmgK_ModeRow const modes[] = {
     {"skcK_PatternDir1Proc", MakeWith<skcK_PatternDirProcedure, 1>},
     {"skcK_PatternDir2Proc", MakeWith<skcK_PatternDirProcedure, 2>},
     {"skcK_PatternCenterProc", Make<skcK_PatternCenterProcedure>},
+    {"skcK_AngleProc", Make<skcK_AngleProcedure>},
+    {"skcK_DistanceProc", Make<skcK_DistanceProcedure>},
+    {"skcK_QueryConstraintProc", Make<skcK_QueryConstraintProcedure>},
+    {"skcK_SketchDetailProc", Make<skcK_SketchDetailProcedure>},
+    {"skcK_HighlightDimProc", Make<skcK_HighlightDimProcedure>},
+    {"skcK_AddParameterProc", Make<skcK_AddParameterProcedure>},
 };
 }  // namespace
 
