@@ -1,12 +1,14 @@
-// The constrained sketcher's query procedures driven headless: the answers
-// printed exactly, the highlights and arrows they leave, the parameter file
-// they write, and no statement sent.
+// The constrained sketcher's query, repair and construction procedures
+// driven headless: the answers printed exactly, the highlights and arrows
+// they leave, the parameter file they write, and the repair statements
+// journalled exactly and run in the embedded interpreter.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
 
 #include "skcK_QueryProcedures.h"
+#include "skcK_RepairProcedures.h"
 #include "skc_ProcedureFixture.h"
 
 namespace {
@@ -15,6 +17,10 @@ protected:
   void SetUp() override {
     skc_ProcedureTest::SetUp();
     skcK_HighlightDimProcedure::highlighted = -1;
+    skcK_RemoveGapsAndOverlapsProcedure::processTolerance = 0.001;
+    skcK_RepairShortEdgesProcedure::processTolerance = 0.001;
+    skcK_MergeVtxProcedure::processTolerance = 0.001;
+    skcK_RepairShortEdgesProcedure::specifyTolerance = false;
   }
   static std::vector<std::string> Printed() {
     std::vector<std::string> out;
@@ -53,7 +59,7 @@ protected:
   static std::string Id(int id) { return std::to_string(id); }
 };
 
-TEST_F(skc_QueryProcedureTest, TheFactoryMakesTheQueryModes) {
+TEST_F(skc_QueryProcedureTest, TheFactoryMakesTheQueryRepairAndConstructionModes) {
   struct Row {
     char const* mode;
     bool (*is)(modC_Procedure*);
@@ -66,6 +72,15 @@ TEST_F(skc_QueryProcedureTest, TheFactoryMakesTheQueryModes) {
       {"skcK_SketchDetailProc", [](modC_Procedure* p) { return dynamic_cast<skcK_SketchDetailProcedure*>(p) != nullptr; }},
       {"skcK_HighlightDimProc", [](modC_Procedure* p) { return dynamic_cast<skcK_HighlightDimProcedure*>(p) != nullptr; }},
       {"skcK_AddParameterProc", [](modC_Procedure* p) { return dynamic_cast<skcK_AddParameterProcedure*>(p) != nullptr; }},
+      {"skcK_RemoveGapsAndOverlapsProc",
+       [](modC_Procedure* p) { return dynamic_cast<skcK_RemoveGapsAndOverlapsProcedure*>(p) != nullptr; }},
+      {"skcK_RepairShortEdgesProc",
+       [](modC_Procedure* p) { return dynamic_cast<skcK_RepairShortEdgesProcedure*>(p) != nullptr; }},
+      {"skcK_MergeCurveProc", [](modC_Procedure* p) { return dynamic_cast<skcK_MergeVtxProcedure*>(p) != nullptr; }},
+      {"skcK_SetConstructionGeomProc",
+       [](modC_Procedure* p) { return dynamic_cast<skcK_SetConstructionGeomProc*>(p) != nullptr; }},
+      {"skcK_UnsetConstructionGeomProc",
+       [](modC_Procedure* p) { return dynamic_cast<skcK_UnsetConstructionGeomProc*>(p) != nullptr; }},
   };
   for (Row const& r : rows) {
     std::unique_ptr<modC_Procedure> p(factory_->MakeProcedure(cow_String(r.mode)));
@@ -318,5 +333,144 @@ TEST_F(skc_QueryProcedureTest, AddParameterWritesThePickedDimensionsInOrderOrSay
   rmdir(skcK_AddParameterProcedure::fileName);
   ASSERT_EQ(chdir(here), 0);
   rmdir(dir);
+}
+
+// ---- repairs and construction ----------------------------------------------------------------
+
+TEST_F(skc_QueryProcedureTest, RepairShortEdgesAsksAToleranceOnlyWithItsToggle) {
+  Open();
+  Run("sketch.Line(point1=(0.0, 0.0), point2=(10.0, 0.0))");
+  Run("sketch.Line(point1=(10.0, 0.0), point2=(10.0, 0.005))");
+  Run("sketch.Line(point1=(10.0, 0.005), point2=(20.0, 0.005))");
+  Mark();
+  std::vector<int> const g = Geoms();
+  {
+    modC_Driver& d = Start("skcK_RepairShortEdgesProc");
+    EXPECT_EQ(d.StepName().Std(), "pickStep");
+    EXPECT_EQ(d.Prompt().Std(), "Select the short edges to remove");
+    auto* pick = d.StepAs<skcK_PickStep>();
+    EXPECT_FALSE(pick->BasicStep().Toggle(cow_String("Specify tolerance")));
+    // A vertex handed in beside the edge is ignored.
+    Finish(d, {{2, g[1]}, {1, 1}});
+    EXPECT_EQ(Statements(), std::vector<std::string>{"sketch.repairShortEdges(geomList=(geometry[" + Id(g[1]) + "],))"});
+    EXPECT_EQ(d.StepId(), 1);
+  }
+  Open("b");
+  Run("sketch.Line(point1=(0.0, 0.0), point2=(10.0, 0.0))");
+  Run("sketch.Line(point1=(10.0, 0.0), point2=(10.0, 0.005))");
+  Mark();
+  std::vector<int> const h = [] {
+    std::vector<int> out;
+    for (int id : Named("b")->GetGeomIds()) out.push_back(id);
+    return out;
+  }();
+  {
+    modC_Driver& d = Start("skcK_RepairShortEdgesProc");
+    d.StepAs<skcK_PickStep>()->BasicStep().SetToggle(cow_String("Specify tolerance"), true);
+    Finish(d, {{2, h[1]}});
+    ASSERT_EQ(d.StepId(), 2);
+    EXPECT_EQ(d.Prompt().Std(), "Tolerance:");
+    EXPECT_DOUBLE_EQ(d.StepAs<modC_FloatStep>()->DefaultValue(), 0.001);
+    d.Type(cow_String("0.01"));
+    EXPECT_EQ(Statements(), std::vector<std::string>{"sketch.repairShortEdges(geomList=(geometry[" + Id(h[1]) +
+                                                     "],), tolerance=0.01)"});
+    EXPECT_EQ(Named("b")->NmrGeoms(), 1);
+  }
+  // The next run opens with the toggle on and offers 0.01.
+  modC_Driver& d = Start("skcK_RepairShortEdgesProc");
+  EXPECT_TRUE(d.StepAs<skcK_PickStep>()->BasicStep().Toggle(cow_String("Specify tolerance")));
+  Finish(d, {{2, h[0]}});
+  EXPECT_DOUBLE_EQ(d.StepAs<modC_FloatStep>()->DefaultValue(), 0.01);
+}
+
+TEST_F(skc_QueryProcedureTest, AFailingRemoveGapsShowsItsReportAndKeepsTheLastTolerance) {
+  Open();
+  Run("sketch.Line(point1=(0.0, 0.0), point2=(10.0, 0.0))");
+  Run("sketch.Line(point1=(10.0, 0.002), point2=(20.0, 0.0))");
+  Mark();
+  std::vector<int> const g = Geoms();
+  modC_Driver& d = Start("skcK_RemoveGapsAndOverlapsProc");
+  EXPECT_EQ(d.StepName().Std(), "pickStep");
+  EXPECT_EQ(d.Prompt().Std(), "Select the edges to remove gaps and overlaps");
+  Finish(d, {{2, g[0]}});
+  EXPECT_EQ(d.Prompt().Std(), "Tolerance for gaps and overlaps:");
+  EXPECT_DOUBLE_EQ(d.StepAs<modC_FloatStep>()->DefaultValue(), 0.001);
+  d.Type(cow_String("0.5"));
+  ASSERT_EQ(d.StepId(), 99);
+  EXPECT_EQ(d.FormName().Std(), "modG_ErrorForm");
+  EXPECT_EQ(d.StepAs<modC_ErrorStep>()->Message().Std(), "At least two sketch edges must be specified.");
+  EXPECT_EQ(skcK_RemoveGapsAndOverlapsProcedure::processTolerance, 0.001);
+  d.Done();
+  ASSERT_EQ(d.StepId(), 1);
+  Finish(d, {{2, g[0]}, {2, g[1]}});
+  EXPECT_DOUBLE_EQ(d.StepAs<modC_FloatStep>()->DefaultValue(), 0.001);
+  d.Type(cow_String("0.01"));
+  EXPECT_EQ(Statements().back(), "sketch.removeGapsAndOverlaps(geomList=(geometry[" + Id(g[0]) + "], geometry[" +
+                                     Id(g[1]) + "]), tolerance=0.01)");
+  EXPECT_EQ(skcK_RemoveGapsAndOverlapsProcedure::processTolerance, 0.01);
+  EXPECT_EQ(d.StepId(), 1);
+  // A negative tolerance is passed on as typed.
+  Finish(d, {{2, g[0]}, {2, g[1]}});
+  EXPECT_DOUBLE_EQ(d.StepAs<modC_FloatStep>()->DefaultValue(), 0.01);
+  d.Type(cow_String("-1.5"));
+  EXPECT_NE(Statements().back().find("tolerance=-1.5)"), std::string::npos) << Statements().back();
+}
+
+TEST_F(skc_QueryProcedureTest, MergingOneVertexStillSendsItsList) {
+  Open();
+  Run("sketch.Line(point1=(0.0, 0.0), point2=(10.0, 0.0))");
+  Run("sketch.Line(point1=(10.001, 0.0), point2=(20.0, 0.0))");
+  Mark();
+  std::vector<int> const g = Geoms();
+  int const a = int(Named("a")->ConstGetGeom(g[0])->Vertex(1)), b = int(Named("a")->ConstGetGeom(g[1])->Vertex(0));
+  modC_Driver& d = Start("skcK_MergeCurveProc");
+  EXPECT_EQ(d.StepName().Std(), "vertexStep");
+  EXPECT_EQ(d.Prompt().Std(), "Select the vertices to merge");
+  Finish(d, {{1, a}, {2, g[0]}});
+  EXPECT_EQ(d.Prompt().Std(), "Tolerance:");
+  // Sent with the one vertex; it fails (not journalled) and says why.
+  d.Type(cow_String("0.01"));
+  EXPECT_TRUE(Statements().empty());
+  ASSERT_EQ(d.StepId(), 99);
+  EXPECT_EQ(d.StepAs<modC_ErrorStep>()->Message().Std(), "At least two vertices must be specified.");
+  EXPECT_EQ(skcK_MergeVtxProcedure::processTolerance, 0.001);
+  d.Done();
+  Finish(d, {{1, a}, {1, b}});
+  d.Type(cow_String("0.01"));
+  EXPECT_EQ(Statements().back(), "sketch.mergeVertices(value=0.01, vertexList=(vertices[" + Id(a) + "], vertices[" +
+                                     Id(b) + "]))");
+  EXPECT_EQ(skcK_MergeVtxProcedure::processTolerance, 0.01);
+  skc_Sketch const* s = Named("a");
+  gp_Pnt2d const end = s->VertexPoint(s->ConstGetGeom(g[0])->Vertex(1));
+  gp_Pnt2d const start = s->VertexPoint(s->ConstGetGeom(g[1])->Vertex(0));
+  EXPECT_LT(end.Distance(start), 1e-12);
+}
+
+TEST_F(skc_QueryProcedureTest, ConstructionIsSetAndUnsetInOneStatementInPickOrder) {
+  Open();
+  for (int i = 0; i < 3; ++i) Run("sketch.Line(point1=(0.0, " + Id(i) + ".0), point2=(10.0, " + Id(i) + ".0))");
+  Mark();
+  std::vector<int> const g = Geoms();
+  std::string const list =
+      "(geometry[" + Id(g[2]) + "], geometry[" + Id(g[0]) + "], geometry[" + Id(g[1]) + "])";
+  {
+    modC_Driver& d = Start("skcK_SetConstructionGeomProc");
+    EXPECT_EQ(d.StepName().Std(), "pick1Step");
+    EXPECT_EQ(d.Prompt().Std(), "Select entities to set as construction geometry");
+    EXPECT_EQ(d.StepAs<skcK_PickStep>()->typeFilter, 0x82u);
+    Finish(d, {{2, g[2]}, {2, g[0]}, {2, g[1]}});
+    EXPECT_EQ(Statements(), std::vector<std::string>{"sketch.setAsConstruction(objectList=" + list + ")"});
+    EXPECT_EQ(d.StepId(), 1);
+  }
+  // Construction lines are drawn with type 5.
+  for (int id : g) EXPECT_EQ(Named("a")->ConstGetGeom(id)->GetDrawType(), 5);
+  Mark();
+  modC_Driver& d = Start("skcK_UnsetConstructionGeomProc");
+  EXPECT_EQ(d.Prompt().Std(), "Select entities to unset construction");
+  EXPECT_EQ(d.StepAs<skcK_PickStep>()->typeFilter, 0x200u);
+  Finish(d, {{2, g[2]}, {2, g[0]}, {2, g[1]}});
+  EXPECT_EQ(Statements(), std::vector<std::string>{"sketch.unsetConstruction(objectList=" + list + ")"});
+  for (int id : g) EXPECT_EQ(Named("a")->ConstGetGeom(id)->GetDrawType(), 0);
+  ExpectSameAsTyped();
 }
 }  // namespace

@@ -10,6 +10,7 @@
 #include "skcK_ModifyDimProcedure.h"
 #include "skcK_PatternProcedures.h"
 #include "skcK_QueryProcedures.h"
+#include "skcK_RepairProcedures.h"
 
 namespace {
 template <class P>
@@ -78,6 +79,11 @@ mmgK_ModeRow const modes[] = {
     {"skcK_SketchDetailProc", Make<skcK_SketchDetailProcedure>},
     {"skcK_HighlightDimProc", Make<skcK_HighlightDimProcedure>},
     {"skcK_AddParameterProc", Make<skcK_AddParameterProcedure>},
+    {"skcK_RemoveGapsAndOverlapsProc", Make<skcK_RemoveGapsAndOverlapsProcedure>},
+    {"skcK_RepairShortEdgesProc", Make<skcK_RepairShortEdgesProcedure>},
+    {"skcK_MergeCurveProc", Make<skcK_MergeVtxProcedure>},
+    {"skcK_SetConstructionGeomProc", Make<skcK_SetConstructionGeomProc>},
+    {"skcK_UnsetConstructionGeomProc", Make<skcK_UnsetConstructionGeomProc>},
 };
 }  // namespace
 
