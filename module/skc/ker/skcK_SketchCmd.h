@@ -100,6 +100,9 @@ public:
   void SetImageScale(double x, double y) const;
   // The two numbers as given.
   void SetImageOrigin(double x, double y) const;
+  void SetGridOrigin(gsl_Point const& origin) const;
+  // Degrees, in (-90, 90].
+  void SetGridAngle(double angle) const;
   void Redo() const;
 
   // Dimensions.

@@ -1,5 +1,5 @@
-// The constrained sketcher's query, repair and construction procedures
-// driven headless: the answers printed exactly, the highlights and arrows
+// The constrained sketcher's query, repair, construction, grid and image
+// procedures driven headless: the answers printed exactly, the highlights and arrows
 // they leave, the parameter file they write, and the repair statements
 // journalled exactly and run in the embedded interpreter.
 #include <sys/stat.h>
@@ -7,6 +7,7 @@
 
 #include <fstream>
 
+#include "skcK_GridImageProcedures.h"
 #include "skcK_QueryProcedures.h"
 #include "skcK_RepairProcedures.h"
 #include "skc_ProcedureFixture.h"
@@ -59,7 +60,7 @@ protected:
   static std::string Id(int id) { return std::to_string(id); }
 };
 
-TEST_F(skc_QueryProcedureTest, TheFactoryMakesTheQueryRepairAndConstructionModes) {
+TEST_F(skc_QueryProcedureTest, TheFactoryMakesTheQueryRepairGridAndImageModes) {
   struct Row {
     char const* mode;
     bool (*is)(modC_Procedure*);
@@ -81,6 +82,12 @@ TEST_F(skc_QueryProcedureTest, TheFactoryMakesTheQueryRepairAndConstructionModes
        [](modC_Procedure* p) { return dynamic_cast<skcK_SetConstructionGeomProc*>(p) != nullptr; }},
       {"skcK_UnsetConstructionGeomProc",
        [](modC_Procedure* p) { return dynamic_cast<skcK_UnsetConstructionGeomProc*>(p) != nullptr; }},
+      {"skcK_ShiftGridOriginProc",
+       [](modC_Procedure* p) { return dynamic_cast<skcK_ShiftGridOriginProcedure*>(p) != nullptr; }},
+      {"skcK_ShiftGridAngleProc",
+       [](modC_Procedure* p) { return dynamic_cast<skcK_ShiftGridAngleProcedure*>(p) != nullptr; }},
+      {"skcK_ImageOriginProc", [](modC_Procedure* p) { return dynamic_cast<skcK_ImageOriginProc*>(p) != nullptr; }},
+      {"skcK_ImageCalibrateProc", [](modC_Procedure* p) { return dynamic_cast<skcK_ImageCalibrateProc*>(p) != nullptr; }},
   };
   for (Row const& r : rows) {
     std::unique_ptr<modC_Procedure> p(factory_->MakeProcedure(cow_String(r.mode)));
@@ -472,5 +479,82 @@ TEST_F(skc_QueryProcedureTest, ConstructionIsSetAndUnsetInOneStatementInPickOrde
   EXPECT_EQ(Statements(), std::vector<std::string>{"sketch.unsetConstruction(objectList=" + list + ")"});
   for (int id : g) EXPECT_EQ(Named("a")->ConstGetGeom(id)->GetDrawType(), 0);
   ExpectSameAsTyped();
+}
+
+// ---- grid and image ----------------------------------------------------------------
+
+TEST_F(skc_QueryProcedureTest, TheGridTurnsAlongALineWhicheverWayItWasDrawn) {
+  struct Case {
+    double x1, y1, x2, y2;
+    char const* angle;
+  };
+  Case const cases[] = {
+      {0, 0, -10, 10, "-45.0"}, {-10, 10, 0, 0, "-45.0"}, {0, 0, 0, 10, "90.0"},  {0, 10, 0, 0, "90.0"},
+      {0, 0, 10, 0, "0.0"},     {10, 0, 0, 0, "0.0"},     {0, 0, 10, 10, "45.0"}, {0, 0, 10, 5.7735026918962573, "30.0"},
+  };
+  for (Case const& c : cases) {
+    Open();
+    Run("sketch.Line(point1=(" + cow_FormatReal(c.x1) + ", " + cow_FormatReal(c.y1) + "), point2=(" +
+        cow_FormatReal(c.x2) + ", " + cow_FormatReal(c.y2) + "))");
+    Mark();
+    modC_Driver& d = Start("skcK_ShiftGridAngleProc");
+    EXPECT_EQ(d.StepName().Std(), "pick1Step");
+    EXPECT_EQ(d.Prompt().Std(), "Select a line for the X direction of the grid");
+    Finish(d, {{2, Geoms()[0]}});
+    EXPECT_TRUE(d.IsEnded());
+    ASSERT_EQ(Statements().size(), 1u);
+    std::string const text = Statements()[0];
+    EXPECT_EQ(text.substr(0, text.find("gridAngle=") + 10), "sketch.sketchOptions.setValues(gridAngle=");
+    EXPECT_NEAR(std::stod(text.substr(text.find("gridAngle=") + 10)), std::stod(c.angle), 1e-9) << text;
+    EXPECT_NEAR(std::stod(Eval("sketch.sketchOptions.gridAngle")), std::stod(c.angle), 1e-9);
+    driver_.reset();
+    skcK_GetToolset()->ShutDown();
+    skcK_GetToolset()->Disappear();
+  }
+}
+
+TEST_F(skc_QueryProcedureTest, TheGridOriginMovesToThePointTaken) {
+  Open();
+  modC_Driver& d = Start("skcK_ShiftGridOriginProc");
+  EXPECT_EQ(d.StepName().Std(), "pointStep");
+  EXPECT_EQ(d.Prompt().Std(), "Pick a location for the grid origin--or enter X,Y:");
+  d.Type(cow_String("3, -4.5"));
+  EXPECT_TRUE(d.IsEnded());
+  EXPECT_EQ(Statements(), std::vector<std::string>{"sketch.sketchOptions.setValues(gridOrigin=(3.0, -4.5))"});
+  EXPECT_EQ(Eval("sketch.sketchOptions.gridOrigin"), "((3.0, -4.5),)");
+}
+
+TEST_F(skc_QueryProcedureTest, TheImageMovesItsPickToTheOriginAndCalibratesItsScale) {
+  Open();
+  Run("sketch.imageOptions.setValues(origin=(2.0, 3.0), xScale=1.5, yScale=0.5)");
+  Mark();
+  {
+    modC_Driver& d = Start("skcK_ImageOriginProc");
+    EXPECT_EQ(d.StepName().Std(), "startStep");
+    EXPECT_EQ(d.Prompt().Std(), "Pick a point on the image that will be moved to the grid origin--or enter X,Y:");
+    d.PickAt(0.5, 1.0);
+    EXPECT_TRUE(d.IsEnded());
+    EXPECT_EQ(Statements(), std::vector<std::string>{"sketch.imageOptions.setValues(origin=(1.5, 2.0))"});
+  }
+  Mark();
+  modC_Driver& d = Start("skcK_ImageCalibrateProc");
+  EXPECT_EQ(d.StepName().Std(), "startStep");
+  EXPECT_EQ(d.Prompt().Std(), "Pick calibration point 1--or enter X,Y:");
+  d.Type(cow_String("1, 1"));
+  EXPECT_EQ(d.Prompt().Std(), "Pick calibration point 2--or enter X,Y:");
+  d.Type(cow_String("1, 1"));
+  EXPECT_EQ(Warnings(), std::vector<std::string>{"Coincident point selected."});
+  ASSERT_EQ(d.StepId(), 2);
+  d.Type(cow_String("3, 1"));
+  ASSERT_EQ(d.StepId(), 3);
+  EXPECT_EQ(d.Prompt().Std(), "Distance between calibration points:");
+  EXPECT_DOUBLE_EQ(d.StepAs<modC_FloatStep>()->DefaultValue(), 2.0);
+  d.Type(cow_String("0.000001"));
+  EXPECT_EQ(Warnings().back(), "Scale value less than 1.0e-06.");
+  ASSERT_EQ(d.StepId(), 3);
+  d.Type(cow_String("10"));
+  EXPECT_TRUE(d.IsEnded());
+  EXPECT_EQ(Statements(), std::vector<std::string>{"sketch.imageOptions.setValues(xScale=7.5, yScale=2.5)"});
+  EXPECT_EQ(Eval("(sketch.imageOptions.xScale, sketch.imageOptions.yScale)"), "(7.5, 2.5)");
 }
 }  // namespace

@@ -6,6 +6,7 @@
 #include "skcK_DimensionProcedure.h"
 #include "skcK_DragProcedure.h"
 #include "skcK_DrawProcedures.h"
+#include "skcK_GridImageProcedures.h"
 #include "skcK_EditProcedures.h"
 #include "skcK_ModifyDimProcedure.h"
 #include "skcK_PatternProcedures.h"
@@ -84,6 +85,10 @@ mmgK_ModeRow const modes[] = {
     {"skcK_MergeCurveProc", Make<skcK_MergeVtxProcedure>},
     {"skcK_SetConstructionGeomProc", Make<skcK_SetConstructionGeomProc>},
     {"skcK_UnsetConstructionGeomProc", Make<skcK_UnsetConstructionGeomProc>},
+    {"skcK_ShiftGridOriginProc", Make<skcK_ShiftGridOriginProcedure>},
+    {"skcK_ShiftGridAngleProc", Make<skcK_ShiftGridAngleProcedure>},
+    {"skcK_ImageOriginProc", Make<skcK_ImageOriginProc>},
+    {"skcK_ImageCalibrateProc", Make<skcK_ImageCalibrateProc>},
 };
 }  // namespace
 

@@ -386,6 +386,18 @@ void skcK_SketchCmd::SetImageOrigin(double x, double y) const {
   SendOn("imageOptions", "setValues", args);
 }
 
+void skcK_SketchCmd::SetGridOrigin(gsl_Point const& origin) const {
+  omu_Arguments args(1);
+  args.Put(Pair(CleanCoordinate(origin.x()), CleanCoordinate(origin.y())), "gridOrigin");
+  SendOptions(args);
+}
+
+void skcK_SketchCmd::SetGridAngle(double angle) const {
+  omu_Arguments args(1);
+  args.Put(angle, "gridAngle");
+  SendOptions(args);
+}
+
 void skcK_SketchCmd::Redo() const { Send("redo", omu_Arguments(0)); }
 
 // Dimensions.
