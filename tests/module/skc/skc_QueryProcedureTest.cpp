@@ -1,5 +1,5 @@
-// The constrained sketcher's query, repair, construction, grid and image
-// procedures driven headless: the answers printed exactly, the highlights and arrows
+// The constrained sketcher's query, repair, construction, grid, image and
+// save-as procedures driven headless: the answers printed exactly, the highlights and arrows
 // they leave, the parameter file they write, and the repair statements
 // journalled exactly and run in the embedded interpreter.
 #include <sys/stat.h>
@@ -10,6 +10,7 @@
 #include "skcK_GridImageProcedures.h"
 #include "skcK_QueryProcedures.h"
 #include "skcK_RepairProcedures.h"
+#include "skcK_SaveAsProcedure.h"
 #include "skc_ProcedureFixture.h"
 
 namespace {
@@ -60,7 +61,7 @@ protected:
   static std::string Id(int id) { return std::to_string(id); }
 };
 
-TEST_F(skc_QueryProcedureTest, TheFactoryMakesTheQueryRepairGridAndImageModes) {
+TEST_F(skc_QueryProcedureTest, TheFactoryMakesTheQueryRepairGridImageAndSaveModes) {
   struct Row {
     char const* mode;
     bool (*is)(modC_Procedure*);
@@ -88,6 +89,7 @@ TEST_F(skc_QueryProcedureTest, TheFactoryMakesTheQueryRepairGridAndImageModes) {
        [](modC_Procedure* p) { return dynamic_cast<skcK_ShiftGridAngleProcedure*>(p) != nullptr; }},
       {"skcK_ImageOriginProc", [](modC_Procedure* p) { return dynamic_cast<skcK_ImageOriginProc*>(p) != nullptr; }},
       {"skcK_ImageCalibrateProc", [](modC_Procedure* p) { return dynamic_cast<skcK_ImageCalibrateProc*>(p) != nullptr; }},
+      {"skcK_SaveAsProc", [](modC_Procedure* p) { return dynamic_cast<skcK_SaveAsProcedure*>(p) != nullptr; }},
   };
   for (Row const& r : rows) {
     std::unique_ptr<modC_Procedure> p(factory_->MakeProcedure(cow_String(r.mode)));
@@ -556,5 +558,72 @@ TEST_F(skc_QueryProcedureTest, TheImageMovesItsPickToTheOriginAndCalibratesItsSc
   EXPECT_TRUE(d.IsEnded());
   EXPECT_EQ(Statements(), std::vector<std::string>{"sketch.imageOptions.setValues(xScale=7.5, yScale=2.5)"});
   EXPECT_EQ(Eval("(sketch.imageOptions.xScale, sketch.imageOptions.yScale)"), "(7.5, 2.5)");
+}
+
+// ---- save as ----------------------------------------------------------------
+
+TEST_F(skc_QueryProcedureTest, SaveAsProposesTheFirstFreeSketchNumber) {
+  struct Case {
+    std::vector<char const*> stored;
+    char const* proposed;
+  };
+  Case const cases[] = {
+      {{"Sketch-1", "Sketch-2"}, "Sketch-3"},
+      {{"Sketch-1", "Sketch-2", "_x"}, "Sketch-3"},
+      {{"Sketch-1", "Sketch-3"}, "Sketch-4"},
+      {{"Sketch-3", "Sketch-4", "_x"}, "Sketch-5"},
+      {{}, "Sketch-1"},
+  };
+  for (Case const& c : cases) {
+    std::string names;
+    Run("mdb.Model(name='N')");
+    sesK_SessionState::Instance().SetCurrent("N", "");
+    for (char const* name : c.stored) Run(std::string("mdb.models['N'].ConstrainedSketch(name='") + name + "', sheetSize=200.0)");
+    // The open sketch is stored too: hidden here, so that it is not counted.
+    Open("_open");
+    modC_Driver& d = Start("skcK_SaveAsProc");
+    EXPECT_EQ(d.StepName().Std(), "nameStep");
+    EXPECT_EQ(d.Prompt().Std(), "Save sketch as:");
+    EXPECT_EQ(d.StepAs<modC_StringStep>()->GetValue().Std(), c.proposed) << c.stored.size();
+    driver_.reset();
+    skcK_GetToolset()->ShutDown();
+    skcK_GetToolset()->Disappear();
+    Run("del mdb.models['N']");
+  }
+}
+
+TEST_F(skc_QueryProcedureTest, SaveAsRefusesBadAndTakenNamesAndCopiesTheSketch) {
+  Run("mdb.models['M'].ConstrainedSketch(name='Sketch-1', sheetSize=200.0)");
+  Open();
+  Run("sketch.Line(point1=(0.0, 0.0), point2=(10.0, 0.0))");
+  Mark();
+  std::string const invalid =
+      "Invalid name.\n\nNames must be 1-38 characters long,\nmay not begin with a number, may not\nbegin or end with "
+      "a space or an\nunderscore, and may not contain double\nquotes, periods, or backward slashes.";
+  struct Case {
+    std::string name;
+    std::string error;
+  };
+  Case const cases[] = {
+      {"1abc", invalid},
+      {std::string(39, 'k'), invalid},
+      {"_hidden", invalid},
+      {"Sketch-1", "Sketch-1 already exists and cannot be overwritten."},
+  };
+  modC_Driver& d = Start("skcK_SaveAsProc");
+  for (Case const& c : cases) {
+    std::size_t const shown = d.Procedure()->StepErrors().size();
+    d.Type(cow_String(c.name.c_str()));
+    ASSERT_EQ(d.Procedure()->StepErrors().size(), shown + 1) << c.name;
+    EXPECT_EQ(d.Procedure()->StepErrors().back().Std(), c.error) << c.name;
+    EXPECT_TRUE(Statements().empty());
+    EXPECT_FALSE(d.IsEnded());
+  }
+  d.Type(cow_String(std::string(38, 'k').c_str()));
+  EXPECT_TRUE(d.IsEnded());
+  ASSERT_EQ(Statements().size(), 1u);
+  EXPECT_EQ(Statements()[0].rfind("mdb.models['M'].ConstrainedSketch(name='" + std::string(38, 'k') + "', objectToCopy=", 0), 0u)
+      << Statements()[0];
+  EXPECT_EQ(Eval("len(mdb.models['M'].sketches['" + std::string(38, 'k') + "'].geometry)"), "1");
 }
 }  // namespace

@@ -12,6 +12,7 @@
 #include "skcK_PatternProcedures.h"
 #include "skcK_QueryProcedures.h"
 #include "skcK_RepairProcedures.h"
+#include "skcK_SaveAsProcedure.h"
 
 namespace {
 template <class P>
@@ -89,6 +90,7 @@ mmgK_ModeRow const modes[] = {
     {"skcK_ShiftGridAngleProc", Make<skcK_ShiftGridAngleProcedure>},
     {"skcK_ImageOriginProc", Make<skcK_ImageOriginProc>},
     {"skcK_ImageCalibrateProc", Make<skcK_ImageCalibrateProc>},
+    {"skcK_SaveAsProc", Make<skcK_SaveAsProcedure>},
 };
 }  // namespace
 
