@@ -8,6 +8,7 @@
 #include "skcK_DrawProcedures.h"
 #include "skcK_GridImageProcedures.h"
 #include "skcK_EditProcedures.h"
+#include "skcK_ExportProcedures.h"
 #include "skcK_ModifyDimProcedure.h"
 #include "skcK_PatternProcedures.h"
 #include "skcK_QueryProcedures.h"
@@ -19,6 +20,12 @@ template <class P>
 modC_Procedure* Make() {
   return new P();
 }
+template <char const* kind>
+modC_Procedure* MakeExport() {
+  return new skcK_ExportAcisProcedure(cow_String(kind));
+}
+char const acisKind[] = "acis";
+char const stepKind[] = "step";
 template <class P, int argument>
 modC_Procedure* MakeWith() {
   return new P(argument);
@@ -91,6 +98,9 @@ mmgK_ModeRow const modes[] = {
     {"skcK_ImageOriginProc", Make<skcK_ImageOriginProc>},
     {"skcK_ImageCalibrateProc", Make<skcK_ImageCalibrateProc>},
     {"skcK_SaveAsProc", Make<skcK_SaveAsProcedure>},
+    {"skcK_ExportIgesProc", Make<skcK_ExportIgesProcedure>},
+    {"skcK_ExportAcisProc", MakeExport<acisKind>},
+    {"skcK_ExportStepProc", MakeExport<stepKind>},
 };
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "sktK_ExportProcedures.h"
 
+#include "sktK_ExportSteps.h"
+
 #include <memory>
 
 #include "atr_Translate.h"
@@ -13,30 +15,8 @@
 #include "sktK_Toolset.h"
 
 namespace {
-// Count, then 0 and the name of each sketch whose name does not begin
-// with "_"; null when none is listed.
-std::shared_ptr<omu_PrimTuple> SketchList() {
-  auto tuple = std::make_shared<omu_PrimTuple>();
-  int listed = 0;
-  for (cow_ListIter<cow_String> it(sktK_GetToolset()->GetNameList()); it.More(); it.Next())
-    if (!it.Current().Std().empty() && it.Current().Std()[0] != '_') ++listed;
-  if (listed == 0) return nullptr;
-  tuple->Put(listed);
-  for (cow_ListIter<cow_String> it(sktK_GetToolset()->GetNameList()); it.More(); it.Next()) {
-    if (it.Current().Std().empty() || it.Current().Std()[0] == '_') continue;
-    tuple->Put(0);
-    tuple->Put(it.Current());
-  }
-  return tuple;
-}
-
-cow_String FileNameOf(omu_Primitive const* argument) {
-  auto const* s = dynamic_cast<omu_PrimString const*>(argument);
-  return s ? s->Value() : cow_String();
-}
-
 modC_DialogStep* ShowList(modC_Procedure* p) {
-  std::shared_ptr<omu_PrimTuple> list = SketchList();
+  std::shared_ptr<omu_PrimTuple> list = sktK_SketchListData(sktK_GetToolset()->GetNameList());
   if (!list) return nullptr;
   auto* step = new modC_DialogStep("sktG_SketchListForm", list, 1, p);
   step->setPrompt(atr_Translate("Select a sketch from the dialog to export"));
@@ -51,50 +31,18 @@ modC_ErrorStep* ShowError(modC_Procedure* p, sktK_LabelEnm label) {
   return step;
 }
 
-// The single result of a dialog as text; false when there is not exactly
-// one value or it is no text.
-bool SingleText(modC_Step* step, cow_String& text) {
-  auto* dialog = dynamic_cast<modC_DialogStep*>(step);
-  std::shared_ptr<omu_PrimTuple const> values = dialog ? dialog->GetValues() : nullptr;
-  if (!values || values->Length() != 1) return false;
-  auto const* s = dynamic_cast<omu_PrimString const*>(values->ItemAt(0));
-  if (!s) return false;
-  text = s->Value();
-  return true;
-}
-
-// The model's sketch and its writer method's call, up to the arguments.
-cow_String CallOf(cow_String const& sketch, char const* method) {
-  cow_String text = cmdK_CommandDeliveryRole::Instance().CurrentModel();
-  text << ".sketches" << omu_IndexString(sketch).Text() << "." << method << "(";
-  return text;
-}
-
-// Hands the text to the host: true when it ran.
-bool Deliver(cow_String const& text) {
-  try {
-    cmdK_CommandDeliveryRole::Instance().ProcessCommand(text);
-  } catch (...) {
-    return false;
-  }
-  return true;
-}
-
+cow_String FileNameOf(omu_Primitive const* argument) { return sktK_ExportFileName(argument); }
+bool SingleText(modC_Step* step, cow_String& text) { return sktK_SingleText(step, text); }
+cow_String CallOf(cow_String const& sketch, char const* method) { return sktK_WriterCall(sketch, method); }
+bool Deliver(cow_String const& text) { return sktK_DeliverExport(text); }
 void Report(sktK_LabelEnm label, cow_String const& sketch, cow_String const& file) {
-  atr_String text = sktK_LabelMap::LabelString(label);
-  text.ReplaceNonTranslated("%1$s", sketch.Text());
-  text.ReplaceNonTranslated("%2$s", file.Text());
-  cmdC_GetWIP()->Verbose(text);
+  sktK_ReportWritten(sktK_LabelMap::LabelString(label), sketch, file);
 }
 }  // namespace
 
 // IGES ----------------------------------------------------------------------------
 
-cow_List<cow_String> sktK_ExportIgesProcedure::Flavors() {
-  cow_List<cow_String> out;
-  for (char const* f : {"STANDARD", "AUTOCAD", "SOLIDWORKS", "JAMA"}) out.Append(cow_String(f));
-  return out;
-}
+cow_List<cow_String> sktK_ExportIgesProcedure::Flavors() { return sktK_IgesFlavors(); }
 
 void sktK_ExportIgesProcedure::Start(omu_Primitive const* argument) {
   fileName = FileNameOf(argument);
@@ -105,9 +53,7 @@ void sktK_ExportIgesProcedure::Start(omu_Primitive const* argument) {
 void sktK_ExportIgesProcedure::Send(cow_String const& flavor) {
   // The flavour goes bare into the command text: only the flavours of
   // the list (or none) are written.
-  bool known = flavor.IsEmpty();
-  for (cow_ListIter<cow_String> it(Flavors()); it.More(); it.Next()) known = known || it.Current() == flavor;
-  if (!known) {
+  if (!sktK_IsOfferedFlavor(flavor)) {
     errorStep = ShowError(this, sktK_EXPORT_IGES_FAILED);
     return;
   }
