@@ -20,12 +20,18 @@ void omu_Arguments::Put(omu_Primitive* owned, char const* keyword) {
   Put(std::move(value), keyword);
 }
 
-void omu_Arguments::Put(cow_String const& value, char const* keyword) { Put(new omu_PrimString(value), keyword); }
-void omu_Arguments::Put(char const* value, char const* keyword) { Put(new omu_PrimString(value), keyword); }
-void omu_Arguments::Put(double value, char const* keyword) { Put(new omu_PrimNumber(value), keyword); }
-void omu_Arguments::Put(int value, char const* keyword) { Put(new omu_PrimNumber(value), keyword); }
-void omu_Arguments::Put(unsigned int value, char const* keyword) { Put(new omu_PrimNumber(value), keyword); }
-void omu_Arguments::Put(bool value, char const* keyword) { Put(new omu_PrimBoolean(value), keyword); }
+void omu_Arguments::Put(cow_String const& value, char const* keyword) {
+  Put(std::make_unique<omu_PrimString>(value), keyword);
+}
+void omu_Arguments::Put(char const* value, char const* keyword) {
+  Put(std::make_unique<omu_PrimString>(value), keyword);
+}
+void omu_Arguments::Put(double value, char const* keyword) { Put(std::make_unique<omu_PrimNumber>(value), keyword); }
+void omu_Arguments::Put(int value, char const* keyword) { Put(std::make_unique<omu_PrimNumber>(value), keyword); }
+void omu_Arguments::Put(unsigned int value, char const* keyword) {
+  Put(std::make_unique<omu_PrimNumber>(value), keyword);
+}
+void omu_Arguments::Put(bool value, char const* keyword) { Put(std::make_unique<omu_PrimBoolean>(value), keyword); }
 void omu_Arguments::Put(cow_List<cow_String> const& values, char const* keyword) {
   auto* tuple = new omu_PrimTuple(values.Length());
   for (cow_String const& v : values) tuple->Put(v);

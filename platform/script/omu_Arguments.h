@@ -35,6 +35,7 @@ public:
   omu_InterfaceObj* Get(char const* typeName, char const* keyword, omu_InterfaceObj* otherwise);
 
   // Keyword values; the keyword must be an identifier (value error).
+  // Takes the value over, as the tuple's raw form does.
   void Put(omu_Primitive* owned, char const* keyword);
   void Put(std::shared_ptr<omu_Primitive> value, char const* keyword);
   void Put(omu_Primitive const& value, char const* keyword) { Put(value.Copy(), keyword); }

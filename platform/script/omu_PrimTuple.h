@@ -37,7 +37,10 @@ public:
   ~omu_PrimTuple() override;
 
   // Building.
-  void Put(omu_Primitive* owned);  // takes ownership; null puts None
+  // Takes the value over (null puts None): what the covariant Copy() and the
+  // scripting methods answer raw. A value made here is put as
+  // std::make_unique<...>(...), which the shared form takes.
+  void Put(omu_Primitive* owned);
   void Put(std::shared_ptr<omu_Primitive> value);
   void Put(omu_Primitive const& value) { Put(value.Copy()); }
   void Put(omu_PrimTuple const& value) { Put(value.Copy()); }

@@ -158,7 +158,7 @@ bool gcu_GeomCommandObj::PutVertex(omu_Arguments& args, gdy_CompositeHitCTX cons
   if (!GetGeomJournalNum(brp_HitRecord(ctx, number), display, index) || !OwnerText(ctx.instanceId, text))
     return false;
   text << ".vertices[" << cow_String(index) << "]";
-  args.Put(new omu_PrimExpr(text), keyword);
+  args.Put(std::make_unique<omu_PrimExpr>(text), keyword);
   return true;
 }
 
@@ -174,7 +174,7 @@ bool gcu_GeomCommandObj::PutNode(omu_Arguments& args, gdy_CompositeHitCTX const&
   cow_String text;
   if (!mesh || number < 0 || number >= mesh->NumNodes() || !OwnerText(ctx.instanceId, text)) return false;
   text << ".nodes[" << cow_String(number) << "]";
-  args.Put(new omu_PrimExpr(text), keyword);
+  args.Put(std::make_unique<omu_PrimExpr>(text), keyword);
   return true;
 }
 
@@ -184,7 +184,7 @@ bool gcu_GeomCommandObj::PutElement(omu_Arguments& args, gdy_CompositeHitCTX con
   gme_Mesh const* mesh = ctx.kind == gdy_ELEMENT_HIT ? MeshAndOwner(object, ctx.instanceId, text) : nullptr;
   if (!mesh || number < 0 || number >= mesh->NumElements()) return false;
   text << ".elements[" << cow_String(number) << "]";
-  args.Put(new omu_PrimExpr(text), keyword);
+  args.Put(std::make_unique<omu_PrimExpr>(text), keyword);
   return true;
 }
 
@@ -208,7 +208,7 @@ bool gcu_GeomCommandObj::PutElemEdge(omu_Arguments& args, gdy_CompositeHitCTX co
   int const k = topology.NumFaces() == 0 ? edge : topology.FaceEdgeToElementEdge(face, edge);
   if (k < 0 || k >= topology.NumEdges()) return false;
   text << ".elements[" << cow_String(element) << "].elementEdges[" << cow_String(k) << "]";
-  args.Put(new omu_PrimExpr(text), keyword);
+  args.Put(std::make_unique<omu_PrimExpr>(text), keyword);
   return true;
 }
 
@@ -220,7 +220,7 @@ bool gcu_GeomCommandObj::PutElemFace(omu_Arguments& args, gdy_CompositeHitCTX co
   if (!mesh || element < 0 || element >= mesh->NumElements()) return false;
   if (face >= std::max(mesh->ConstGetElementData().Topology(element).NumFaces(), 1)) return false;
   text << ".elements[" << cow_String(element) << "].elementFaces[" << cow_String(face) << "]";
-  args.Put(new omu_PrimExpr(text), keyword);
+  args.Put(std::make_unique<omu_PrimExpr>(text), keyword);
   return true;
 }
 
@@ -236,7 +236,7 @@ bool gcu_GeomCommandObj::PutNodeTuple(omu_Arguments& args, int const* labels, in
     text << owner << ".nodes[" << cow_String(node) << "]" << (count == 1 || k + 1 < count ? ", " : "");
   }
   text << ")";
-  args.Put(new omu_PrimExpr(text), keyword);
+  args.Put(std::make_unique<omu_PrimExpr>(text), keyword);
   return true;
 }
 
@@ -279,7 +279,7 @@ bool gcu_GeomCommandObj::PutEntity(omu_Arguments& args, gdy_HitRecord const& hit
                                    char const* keyword) const {
   cow_String text;
   if (!EntityText(hit, type, text)) return false;
-  args.Put(new omu_PrimExpr(text), keyword);
+  args.Put(std::make_unique<omu_PrimExpr>(text), keyword);
   return true;
 }
 
@@ -313,7 +313,7 @@ bool gcu_GeomCommandObj::PutDatum(omu_Arguments& args, gdy_HitRecord const& hit,
       !OwnerText(record->InstanceId(), text))
     return false;
   text << ".datums[" << cow_String(record->FeatureId()) << "]";
-  args.Put(new omu_PrimExpr(text), keyword);
+  args.Put(std::make_unique<omu_PrimExpr>(text), keyword);
   return true;
 }
 
@@ -324,10 +324,10 @@ bool gcu_GeomCommandObj::PutIP(omu_Arguments& args, gdy_HitRecord const& hit, ch
       !OwnerText(record->InstanceId(), owner))
     return false;
   omu_Arguments ip(3);
-  ip.Put(new omu_PrimExpr(edge), "edge");
+  ip.Put(std::make_unique<omu_PrimExpr>(edge), "edge");
   ip.Put(omu_PrimEnum<ipe_IPRuleEnm, 1>(record->Rule()), "rule");
   if (record->Rule() == ipe_PARAMETER) ip.Put(record->Parameter(), "parameter");
-  args.Put(new omu_PrimExpr(omu_MethodCall(owner, "InterestingPoint", ip).Text()), keyword);
+  args.Put(std::make_unique<omu_PrimExpr>(omu_MethodCall(owner, "InterestingPoint", ip).Text()), keyword);
   return true;
 }
 

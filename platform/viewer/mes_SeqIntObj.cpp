@@ -193,7 +193,7 @@ omu_Primitive* mes_ElementIntObj::GetElementEdges() {
   for (int k = 0; k < count; ++k) {
     int face = 0, edge = 0;
     topology.CanonicalFaceEdge(k, face, edge);
-    t->Put(new mes_ElemEdgeIntObj(Source(), Index(), face * 4 + edge));
+    t->Put(std::make_unique<mes_ElemEdgeIntObj>(Source(), Index(), face * 4 + edge));
   }
   return t;
 }
@@ -232,7 +232,7 @@ bool mes_ElemEdgeIntObj::operator==(omu_Primitive const& o) const {
 omu_Primitive* mes_ElementIntObj::GetElementFaces() {
   int const count = std::max(MeshOf(*this).ConstGetElementData().Topology(Index()).NumFaces(), 1);
   auto* t = new omu_PrimTuple(count);
-  for (int f = 0; f < count; ++f) t->Put(new mes_ElemFaceIntObj(Source(), Index(), f));
+  for (int f = 0; f < count; ++f) t->Put(std::make_unique<mes_ElemFaceIntObj>(Source(), Index(), f));
   return t;
 }
 

@@ -44,7 +44,7 @@ void mgt_CommandObj::SetRegions(rgnK_SelectRegionStep const* step) {
 void mgt_CommandObj::FlipNormal(gdy_CompositeHit const* reference) {
   if (!BindCurrentScene()) return;
   omu_Arguments args;
-  args.Put(new omu_PrimExpr(cow_String("regions")), "regions");
+  args.Put(std::make_unique<omu_PrimExpr>(cow_String("regions")), "regions");
   if (reference) {
     cow_String line = scene_->GetPrimObjString();
     line << "\n";
@@ -62,7 +62,7 @@ void mgt_CommandObj::FlipNormal(gdy_CompositeHit const* reference) {
 void mgt_CommandObj::FlipTangent() {
   if (!BindCurrentScene()) return;
   omu_Arguments args;
-  args.Put(new omu_PrimExpr(cow_String("regions")), "regions");
+  args.Put(std::make_unique<omu_PrimExpr>(cow_String("regions")), "regions");
   IssueMethod("flipTangent", args);
 }
 

@@ -437,9 +437,9 @@ void mgt_VerifyProc::HighlightQuality() {
       }
     if (dialog_) {
       auto data = std::make_shared<omu_PrimTuple>(3);
-      data->Put(new omu_PrimNumber(1));
+      data->Put(std::make_unique<omu_PrimNumber>(1));
       data->Put(UnsupportedMessage(criterion, some, tool_->GetFailureReason()));
-      data->Put(new omu_PrimNumber(some));
+      data->Put(std::make_unique<omu_PrimNumber>(some));
       dialog_->ResetData(std::move(data));
     }
   }

@@ -34,13 +34,13 @@ struct Options {
   int action = 1;
   std::shared_ptr<omu_PrimTuple const> Tuple() const {
     auto t = std::make_shared<omu_PrimTuple>(13);
-    for (int i = 0; i < 5; ++i) t->Put(new omu_PrimNumber(0));
-    t->Put(new omu_PrimNumber(checkKind));
-    t->Put(new omu_PrimNumber(shape));
-    t->Put(new omu_PrimNumber(criterion));
-    t->Put(new omu_PrimNumber(threshold));
-    t->Put(new omu_PrimNumber(action));
-    for (int i = 0; i < 3; ++i) t->Put(new omu_PrimNumber(0));
+    for (int i = 0; i < 5; ++i) t->Put(std::make_unique<omu_PrimNumber>(0));
+    t->Put(std::make_unique<omu_PrimNumber>(checkKind));
+    t->Put(std::make_unique<omu_PrimNumber>(shape));
+    t->Put(std::make_unique<omu_PrimNumber>(criterion));
+    t->Put(std::make_unique<omu_PrimNumber>(threshold));
+    t->Put(std::make_unique<omu_PrimNumber>(action));
+    for (int i = 0; i < 3; ++i) t->Put(std::make_unique<omu_PrimNumber>(0));
     return t;
   }
 };

@@ -502,7 +502,7 @@ TEST_F(skc_EntityObjectTest, GapRemovalLeavesTheDisplayOnItsSketch) {
     skcK_SketchIntObj object(Path("s"), "M", id);
     omu_Arguments args;
     args.Put(1e-3, "tolerance");
-    args.Put(new skcK_GeomDictIntObj(Path("g"), "M", id), "geomList");
+    args.Put(std::make_unique<skcK_GeomDictIntObj>(Path("g"), "M", id), "geomList");
     std::unique_ptr<omu_Primitive>(object.Call("removeGapsAndOverlaps", args));
     return skcK_GetConstSketchById("M", id);
   };

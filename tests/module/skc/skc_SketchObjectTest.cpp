@@ -470,7 +470,7 @@ TEST_F(skc_SketchObjectTest, AGeometryFileWithoutABodyStoresNothing) {
     SCOPED_TRACE(method);
     omu_Arguments args;
     args.Put("G", "name");
-    args.Put(new brp_AcisIntObj(nullptr, "empty.step"), "geometryFile");
+    args.Put(std::make_unique<brp_AcisIntObj>(nullptr, "empty.step"), "geometryFile");
     EXPECT_EQ(Thrown([&] { std::unique_ptr<omu_Primitive>(Fragment("M").Call(method, args)); }),
               "The geometry file empty.step holds no body");
     EXPECT_EQ(skcK_ConstGetSketchRepos("M").GetID("G"), 0u);
@@ -480,7 +480,7 @@ TEST_F(skc_SketchObjectTest, AGeometryFileWithoutABodyStoresNothing) {
   gsl_BBox const before = gml_GeometricModel(body->Shape()).BBox();
   omu_Arguments args;
   args.Put("G", "name");
-  args.Put(new brp_AcisIntObj(body, "box.step"), "geometryFile");
+  args.Put(std::make_unique<brp_AcisIntObj>(body, "box.step"), "geometryFile");
   args.Put(3.0, "scale");
   std::unique_ptr<omu_Primitive> made(Fragment("M").Call("ConstrainedSketchFromGeometryFile", args));
   ASSERT_TRUE(dynamic_cast<skcK_SketchIntObj const*>(made.get()));
@@ -504,7 +504,7 @@ TEST_F(skc_SketchObjectTest, DecimalPlacesFollowTheGridSpacing) {
     SCOPED_TRACE(row.scale);
     omu_Arguments args;
     args.Put("G", "name");
-    args.Put(new brp_AcisIntObj(body, "box.step"), "geometryFile");
+    args.Put(std::make_unique<brp_AcisIntObj>(body, "box.step"), "geometryFile");
     args.Put(row.scale, "scale");
     std::unique_ptr<omu_Primitive> made(Fragment("M").Call("ConstrainedSketchFromGeometryFile", args));
     skc_Sketch const* s = Stored("M", static_cast<skcK_SketchIntObj const*>(made.get())->SketchId());

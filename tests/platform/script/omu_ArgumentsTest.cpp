@@ -190,7 +190,7 @@ TEST(omu_Arguments, ReadsTuplesEnumerationsAndObjects) {
   point.Put(2);
   a.Put(point, "point");
   a.Put(omu_PrimEnum<tst_ModeEnm, 1>(tst_SLOW), "mode");
-  a.Put(new tst_Thing(), "thing");
+  a.Put(std::make_unique<tst_Thing>(), "thing");
   a.Put(true, "flag");
   a.Begin();
   omu_PrimTuple read;

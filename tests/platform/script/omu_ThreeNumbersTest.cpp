@@ -14,11 +14,21 @@ enum Kind { Int, Real, Unsigned, Text, None, KindCount };
 
 void PutItem(omu_PrimTuple& t, Kind k, int i) {
   switch (k) {
-    case Int: t.Put(new omu_PrimNumber(-i - 1)); break;
-    case Real: t.Put(new omu_PrimNumber(0.5 + i)); break;
-    case Unsigned: t.Put(new omu_PrimNumber(4000000000u + unsigned(i))); break;
-    case Text: t.Put(new omu_PrimString("1.0")); break;
-    default: t.Put(new omu_PrimNone()); break;
+    case Int:
+      t.Put(std::make_unique<omu_PrimNumber>(-i - 1));
+      break;
+    case Real:
+      t.Put(std::make_unique<omu_PrimNumber>(0.5 + i));
+      break;
+    case Unsigned:
+      t.Put(std::make_unique<omu_PrimNumber>(4000000000u + unsigned(i)));
+      break;
+    case Text:
+      t.Put(std::make_unique<omu_PrimString>("1.0"));
+      break;
+    default:
+      t.Put(std::make_unique<omu_PrimNone>());
+      break;
   }
 }
 

@@ -55,7 +55,7 @@ TEST(omu_PrimTuple, CopiesShareTheirStringsAndElements) {
   EXPECT_EQ(one.AsString(0), "(1,)");
   omu_PrimList list;
   list.Put(true);
-  list.Put(new omu_PrimNone());
+  list.Put(std::make_unique<omu_PrimNone>());
   EXPECT_EQ(list.AsString(0), "[True, None]");
 }
 
@@ -87,8 +87,8 @@ TEST(omu_MethodCall, WritesEveryValueKind) {
   args.Put(0.5, "tolerance");
   args.Put(7u, "label");
   args.Put(false, "internal");
-  args.Put(new omu_PrimNone(), "region");
-  args.Put(new omu_PrimExpr("faces1+faces2"), "faces");
+  args.Put(std::make_unique<omu_PrimNone>(), "region");
+  args.Put(std::make_unique<omu_PrimExpr>("faces1+faces2"), "faces");
   args.Put(omu_PrimBool<2>(true), "flag");
   args.Put(tst_Side(tst_SPOS), "side");
   cow_List<cow_String> names{"a", "b"};

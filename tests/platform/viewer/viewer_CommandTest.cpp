@@ -270,13 +270,13 @@ TEST_F(CommandTest, CommandObjectTextsAreSafe) {
 TEST_F(CommandTest, FailingCommandIsNotJournalled) {
   gcu_GeomCommandObj part(&Part(), PartPath());
   omu_Arguments args;
-  args.Put(new omu_PrimExpr("p.faces[0:1]"), "faces");
+  args.Put(std::make_unique<omu_PrimExpr>("p.faces[0:1]"), "faces");
   args.Put(-1.0, "depth");
   EXPECT_THROW_TEXT(part.SendMethodCall(cow_String(), "MarkFaces", args), omu_ValueErrorException,
                     "MarkFaces() argument 'depth' must be positive");
   EXPECT_EQ(delivery().Journalled().Length(), 0);
   args = omu_Arguments();
-  args.Put(new omu_PrimExpr("p.faces[0:1]"), "faces");
+  args.Put(std::make_unique<omu_PrimExpr>("p.faces[0:1]"), "faces");
   args.Put(1.0, "depth");
   part.SendMethodCall(cow_String(), "MarkFaces", args);
   ASSERT_EQ(delivery().Journalled().Length(), 1);

@@ -299,7 +299,7 @@ private:
     command.SetProcedure(this);
     cow_String lines = vwt_SequenceLines(command, *pick_->ConstPickHitSet(), gdy_FACE_HIT, "faces");
     omu_Arguments args;
-    args.Put(new omu_PrimExpr("faces"), "faces");
+    args.Put(std::make_unique<omu_PrimExpr>("faces"), "faces");
     args.Put(depth_->Reals()[0], "depth");
     command.SendMethodCall(lines, "MarkFaces", args);
   }

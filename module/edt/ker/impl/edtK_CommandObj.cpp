@@ -139,7 +139,7 @@ void edtK_CommandObj::EditNodeCmd(cow_String const& temporaries, cow_String cons
   if ((omitted & 7) == 7 && !project) return;
   if (!Init()) return;
   omu_Arguments args;
-  args.Put(new omu_PrimExpr(edtK_SelectionExpression(selection)), "nodes");
+  args.Put(std::make_unique<omu_PrimExpr>(edtK_SelectionExpression(selection)), "nodes");
   if (datum) {
     command_->CreateTemporaries(32);
     if (!command_->PutDatum(args, *datum, "localCsys")) return;
@@ -158,7 +158,7 @@ void edtK_CommandObj::ProjectNodeCmd(cow_String const& temporaries, cow_String c
                                      gdy_HitRecord const& reference) {
   if (!Init()) return;
   omu_Arguments args;
-  args.Put(new omu_PrimExpr(edtK_SelectionExpression(selection)), "nodes");
+  args.Put(std::make_unique<omu_PrimExpr>(edtK_SelectionExpression(selection)), "nodes");
   char const* const keyword = "projectionReference";
   bool put = false;
   if (auto const* d = dynamic_cast<dtf_HitRecord const*>(&reference)) {
@@ -198,7 +198,7 @@ void edtK_CommandObj::AdjustMidsideNodeCmd(cow_String const& temporaries, cow_St
   if (!temporaries.IsEmpty()) cmdK_InterruptMethod(temporaries, false).RunCommand();
   Send(temporaries);
   omu_Arguments args;
-  args.Put(new omu_PrimExpr(edtK_SelectionExpression(selection)), "cornerNodes");
+  args.Put(std::make_unique<omu_PrimExpr>(edtK_SelectionExpression(selection)), "cornerNodes");
   args.Put(parameter, "parameter");
   IssueCall("adjustMidsideNode", args);
 }
@@ -209,7 +209,7 @@ void edtK_CommandObj::SplitElementCmd(gdy_CompositeHitSet const* elements) {
   cow_String lines, text;
   region.CreateMeshSequence(elements, 2, *command_, lines, text, false);
   omu_Arguments args;
-  args.Put(new omu_PrimExpr(cow_String("elems1")), "elements");
+  args.Put(std::make_unique<omu_PrimExpr>(cow_String("elems1")), "elements");
   Send(lines);
   IssueCall("splitElement", args);
 }
@@ -228,7 +228,7 @@ void edtK_CommandObj::CombineElementCmd(gdy_CompositeHit const* first, gdy_Compo
   cow_String lines, text;
   region.CreateMeshSequence(&hits, 2, *command_, lines, text, false);
   omu_Arguments args;
-  args.Put(new omu_PrimExpr(cow_String("elems1")), "elements");
+  args.Put(std::make_unique<omu_PrimExpr>(cow_String("elems1")), "elements");
   Send(lines);
   IssueCall("combineElement", args);
 }
@@ -263,7 +263,7 @@ void edtK_CommandObj::CollapseMeshEdgeCmd(gdy_CompositeHit const& edge, bool ave
   omu_Arguments args;
   if (!Init() || !PutEdge(args, edge)) return;
   edtK_CollapseMethodEnm const method = average ? edtK_AVERAGE : reverse ? edtK_REVERSE : edtK_FORWARD;
-  args.Put(new omu_PrimEnum<edtK_CollapseMethodEnm, 1>(method), "collapseMethod");
+  args.Put(std::make_unique<omu_PrimEnum<edtK_CollapseMethodEnm, 1>>(method), "collapseMethod");
   EdgeCall("collapseMeshEdge", args);
 }
 
@@ -273,7 +273,7 @@ void edtK_CommandObj::OrientElementsCmd(cow_String const& temporaries, cow_Strin
   std::vector<int> const numbers = reference.Numbers();
   if (numbers.empty()) return;
   omu_Arguments args;
-  args.Put(new omu_PrimExpr(edtK_SelectionExpression(selection)), "pickedElements");
+  args.Put(std::make_unique<omu_PrimExpr>(edtK_SelectionExpression(selection)), "pickedElements");
   bool put = false;
   if (reference.Kind() == gdy_ELEMEDGE_HIT) {
     command_->UpdateTempFilterForEdge();
@@ -293,12 +293,14 @@ void edtK_CommandObj::GenerateMeshByOffsetCmd(cow_String const& temporaries, cow
                                               edtK_OffsetValues const& v) {
   if (!Init()) return;
   omu_Arguments args;
-  args.Put(new omu_PrimExpr(region), "region");
+  args.Put(std::make_unique<omu_PrimExpr>(region), "region");
   bool const shell = v.meshType == 1;
-  args.Put(new omu_PrimEnum<gme_OffsetType, 1>(shell ? gme_OffsetType(1) : gme_OffsetType(0)), "meshType");
+  args.Put(std::make_unique<omu_PrimEnum<gme_OffsetType, 1>>(shell ? gme_OffsetType(1) : gme_OffsetType(0)),
+           "meshType");
   args.Put(v.thickness, shell ? "distanceBetweenLayers" : "totalThickness");
   args.Put(v.numLayers, "numLayers");
-  if (v.direction >= 0) args.Put(new omu_PrimEnum<gme_OffsetOrient, 1>(gme_OffsetOrient(v.direction)), "offsetDirection");
+  if (v.direction >= 0)
+    args.Put(std::make_unique<omu_PrimEnum<gme_OffsetOrient, 1>>(gme_OffsetOrient(v.direction)), "offsetDirection");
   if (v.hasInitialOffset) args.Put(v.initialOffset, "initialOffset");
   if (v.constantThicknessCorners) args.Put(true, "constantThicknessCorners");
   if (v.shareNodes) args.Put(true, "shareNodes");
@@ -321,7 +323,7 @@ void edtK_CommandObj::ElementCmd(int shape, int const* labels, int count, int in
   command_->CreateTemporaries(512);
   omu_Arguments args;
   if (!command_->PutNodeTuple(args, labels, count, instanceId, object_, "nodes")) return;
-  args.Put(new omu_PrimEnum<gme_ElementTypeValues, 1>(gme_ElementTypeValues(shape)), "elemShape");
+  args.Put(std::make_unique<omu_PrimEnum<gme_ElementTypeValues, 1>>(gme_ElementTypeValues(shape)), "elemShape");
   SendObjectLine();
   IssueCall("Element", args);
 }
@@ -329,7 +331,7 @@ void edtK_CommandObj::ElementCmd(int shape, int const* labels, int count, int in
 namespace {
 omu_Arguments MergeArguments(cow_String const& selection, double tolerance, bool removeDuplicateElements) {
   omu_Arguments args;
-  args.Put(new omu_PrimExpr(edtK_SelectionExpression(selection)), "nodes");
+  args.Put(std::make_unique<omu_PrimExpr>(edtK_SelectionExpression(selection)), "nodes");
   args.Put(tolerance, "tolerance");
   if (!removeDuplicateElements) args.Put(false, "removeDuplicateElements");
   return args;
@@ -360,8 +362,8 @@ void edtK_CommandObj::MergeNodePairCmd(cow_String const& temporaries, int first,
   std::string const name = AssignedName(SecondLine(temporaries.Std()));
   if (name.empty() || !Init()) return;
   omu_Arguments args;
-  args.Put(new omu_PrimExpr(cow_String((name + "[" + std::to_string(first) + "]").c_str())), "node1");
-  args.Put(new omu_PrimExpr(cow_String((name + "[" + std::to_string(second) + "]").c_str())), "node2");
+  args.Put(std::make_unique<omu_PrimExpr>(cow_String((name + "[" + std::to_string(first) + "]").c_str())), "node1");
+  args.Put(std::make_unique<omu_PrimExpr>(cow_String((name + "[" + std::to_string(second) + "]").c_str())), "node2");
   if (!removeDuplicateElements) args.Put(false, "removeDuplicateElements");
   Send(cow_String(FirstLines(temporaries.Std(), 2).c_str()));
   IssueCall("mergeNodes", args);
@@ -371,7 +373,7 @@ void edtK_CommandObj::DeletionCmd(char const* method, char const* keyword, cow_S
                                   cow_String const& selection, bool optionGiven, bool value) {
   if (!Init()) return;
   omu_Arguments args;
-  args.Put(new omu_PrimExpr(edtK_SelectionExpression(selection)), keyword);
+  args.Put(std::make_unique<omu_PrimExpr>(edtK_SelectionExpression(selection)), keyword);
   if (optionGiven) args.Put(value, "deleteUnreferencedNodes");
   Send(temporaries);
   IssueCall(method, args);

@@ -840,10 +840,10 @@ omu_Primitive* edtK_MeshEditFragment::GetUndoRedo() {
   bool const hasUndo = history->HasUndo(*list_, scope, &undo);
   bool const hasRedo = history->HasRedo(*list_, scope, &redo);
   auto* t = new omu_PrimTuple(4);
-  t->Put(new omu_PrimBoolean(hasUndo));
-  t->Put(new omu_PrimString(cow_String(undo.Text())));
-  t->Put(new omu_PrimBoolean(hasRedo));
-  t->Put(new omu_PrimString(cow_String(redo.Text())));
+  t->Put(std::make_unique<omu_PrimBoolean>(hasUndo));
+  t->Put(std::make_unique<omu_PrimString>(cow_String(undo.Text())));
+  t->Put(std::make_unique<omu_PrimBoolean>(hasRedo));
+  t->Put(std::make_unique<omu_PrimString>(cow_String(redo.Text())));
   return t;
 }
 

@@ -50,7 +50,7 @@ void qreK_CommandObj::ContactSearch(int mode, cow_List<cow_String> const& instan
   omu_Arguments args(angle != 0.0 ? 5 : 4);
   args.Put(instances, "searchDomain");
   asoK_ContactSearchDomainEnm const domain = mode == 1 ? asoK_GEOMETRY : mode == 2 ? asoK_MESH : asoK_HYBRID;
-  args.Put(new omu_PrimEnum<asoK_ContactSearchDomainEnm, 1>(domain), "searchDomainType");
+  args.Put(std::make_unique<omu_PrimEnum<asoK_ContactSearchDomainEnm, 1>>(domain), "searchDomainType");
   args.Put(tolerance, "separationTolerance");
   if (angle != 0.0) args.Put(angle, "extendByAngle");
   args.Put(true, "createSets");

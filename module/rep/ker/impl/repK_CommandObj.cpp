@@ -61,7 +61,7 @@ void repK_CommandObj::AddSelection(omu_Arguments& args, brp_HitRecord const* con
                                                    scene_->GetDisplayRepresentation(),
                                                    object->ConstGetFeatureList().ConstEvaluatedRep(), type,
                                                    cow_String(kind->keyword), variable, sceneCommand_);
-  args.Put(new omu_PrimExpr(text));
+  args.Put(std::make_unique<omu_PrimExpr>(text));
 }
 
 void repK_CommandObj::SelectionCmd(char const* method, brp_HitRecord const* const* hits, int count,
@@ -138,7 +138,7 @@ void repK_CommandObj::RemoveWireEdgesCmd(brp_HitRecord const* const* hits, int c
   text << binding;
   sceneCommand_->SendCommand(text);
   omu_Arguments args(1);
-  args.Put(new omu_PrimExpr(cow_String("RemoveWireEdges")), "wireEdgeList");
+  args.Put(std::make_unique<omu_PrimExpr>(cow_String("RemoveWireEdges")), "wireEdgeList");
   IssueCall("RemoveWireEdges", args);
 }
 

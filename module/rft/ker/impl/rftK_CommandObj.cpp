@@ -99,7 +99,7 @@ bool rftK_CommandObj::WriteCreate(gdy_CompositeHitSet const& hits, int count, bo
   for (cow_String const& name : names) {
     omu_Arguments args(2);
     args.Put(name, "name");
-    args.Put(new omu_PrimExpr(text));
+    args.Put(std::make_unique<omu_PrimExpr>(text));
     IssueMethodCall(method, args);
   }
   return true;
@@ -111,7 +111,7 @@ bool rftK_CommandObj::WriteEdit(gdy_CompositeHitSet const& hits, cow_String cons
   cow_String text = DeliverSequences(hits);
   omu_Arguments args(2);
   args.Put(name, "name");
-  args.Put(new omu_PrimExpr(text));
+  args.Put(std::make_unique<omu_PrimExpr>(text));
   IssueMethodCall(method, args);
   return true;
 }

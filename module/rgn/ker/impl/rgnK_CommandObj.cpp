@@ -63,11 +63,11 @@ void rgnK_CommandObj::Set(cow_String const& name, gdy_CompositeHitSet const* hit
   args.Put(name, "name");
   cow_String lines, text;
   if (hits) CreateSetSequences(hits, *scene_, lines, text, true, false, true);
-  args.Put(new omu_PrimExpr(text));
+  args.Put(std::make_unique<omu_PrimExpr>(text));
   if (withExcluded) {
     cow_String xtext;
     CreateExclusionSetSequences(excluded, *scene_, lines, xtext);
-    args.Put(new omu_PrimExpr(xtext));
+    args.Put(std::make_unique<omu_PrimExpr>(xtext));
   }
   cmdK_CommandDeliveryRole::Instance().ProcessCommand(lines);
   SendMethodCall("Set", args);
@@ -79,7 +79,7 @@ void rgnK_CommandObj::SurfaceCommand(cow_String const& name, gdy_CompositeHitSet
   args.Put(name, "name");
   cow_String lines, text;
   if (hits) CreateSurfaceSequences(hits, *scene_, lines, text);
-  args.Put(new omu_PrimExpr(text));
+  args.Put(std::make_unique<omu_PrimExpr>(text));
   cmdK_CommandDeliveryRole::Instance().ProcessCommand(lines);
   SendMethodCall("Surface", args);
 }

@@ -129,7 +129,7 @@ cow_String rgnK_CommandObj::CreateSequenceCmd(brp_HitRecord const** records, int
     writer.GetGeomPosition(*r, &rep, args, "coordinates", type == brp_HitRecord::brp_FACE ? "normal" : "");
     cow_String call(variable);
     call << ".findAt" << args.AsString(0);
-    tuple.Put(new omu_PrimExpr(call));
+    tuple.Put(std::make_unique<omu_PrimExpr>(call));
   }
   cow_String s(sequenceName);
   s << "=" << tuple.AsString(0);

@@ -315,7 +315,7 @@ omu_Primitive* skcK_GeomIntObj::GetCurveType() {
 omu_Primitive* skcK_GeomIntObj::getVertices(omu_Arguments&) {
   skc_Geom const& g = ConstGetGeom();
   auto* out = new omu_PrimTuple();
-  for (unsigned v : g.Vertices()) out->Put(new skcK_VertIntObj(ModelName(), SketchId(), int(v)));
+  for (unsigned v : g.Vertices()) out->Put(std::make_unique<skcK_VertIntObj>(ModelName(), SketchId(), int(v)));
   return out;
 }
 

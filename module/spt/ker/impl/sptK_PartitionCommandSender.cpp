@@ -178,7 +178,7 @@ bool sptK_PartitionCommandSender::PartitionEdgeByParam(Hits edges, int count, do
   if (!Bind(false)) return false;
   IssueTemporaries(edges, count, "pickedEdges");
   omu_Arguments args(2);
-  args.Put(new omu_PrimExpr("pickedEdges"), "edges");
+  args.Put(std::make_unique<omu_PrimExpr>("pickedEdges"), "edges");
   args.Put(parameter, "parameter");
   IssueMethodCall("PartitionEdgeByParam", args);
   return true;
@@ -198,7 +198,7 @@ bool sptK_PartitionCommandSender::PartitionEdgeByDatumPlane(Hits edges, int coun
   IssueTemporaries(edges, count, "pickedEdges");
   command_->CreateTemporaries(kDatums);
   omu_Arguments args(2);
-  args.Put(new omu_PrimExpr("pickedEdges"), "edges");
+  args.Put(std::make_unique<omu_PrimExpr>("pickedEdges"), "edges");
   if (!PutDatum(args, datum, dtf_HitRecord::dtf_PLANE, "datumPlane")) return false;
   IssueMethodCall("PartitionEdgeByDatumPlane", args);
   return true;
@@ -211,7 +211,7 @@ bool sptK_PartitionCommandSender::PartitionFaceByShortestPath(Hits faces, int co
   IssueTemporaries(faces, count, "pickedFaces");
   command_->CreateTemporaries(kVertices | kIPs | kDatums);
   omu_Arguments args(3);
-  args.Put(new omu_PrimExpr("pickedFaces"), "faces");
+  args.Put(std::make_unique<omu_PrimExpr>("pickedFaces"), "faces");
   if (!PutPoint(args, point1, "point1") || !PutPoint(args, point2, "point2")) return false;
   IssueMethodCall("PartitionFaceByShortestPath", args);
   return true;
@@ -222,7 +222,7 @@ bool sptK_PartitionCommandSender::PartitionFaceByDatumPlane(Hits faces, int coun
   IssueTemporaries(faces, count, "pickedFaces");
   command_->CreateTemporaries(kDatums);
   omu_Arguments args(2);
-  args.Put(new omu_PrimExpr("pickedFaces"), "faces");
+  args.Put(std::make_unique<omu_PrimExpr>("pickedFaces"), "faces");
   if (!PutDatum(args, datum, dtf_HitRecord::dtf_PLANE, "datumPlane")) return false;
   IssueMethodCall("PartitionFaceByDatumPlane", args);
   return true;
@@ -261,7 +261,7 @@ bool sptK_PartitionCommandSender::PartitionFaceByExtendFace(Hits faces, int coun
   IssueTemporaries(faces, count, "pickedFaces");
   command_->CreateTemporaries(kFaces);
   omu_Arguments args(2);
-  args.Put(new omu_PrimExpr("pickedFaces"), "faces");
+  args.Put(std::make_unique<omu_PrimExpr>("pickedFaces"), "faces");
   if (!extendFace || !command_->PutFace(args, *extendFace, false, "extendFace")) return false;
   IssueMethodCall("PartitionFaceByExtendFace", args);
   return true;
@@ -277,8 +277,8 @@ bool sptK_PartitionCommandSender::PartitionFaceByIntersectFace(Hits faces, int c
   text << rgnK_RemoveDuplicateLines(cutting, picked);
   Issue(text);
   omu_Arguments args(2);
-  args.Put(new omu_PrimExpr("pickedFaces"), "faces");
-  args.Put(new omu_PrimExpr("pickedCuttingFaces"), "cuttingFaces");
+  args.Put(std::make_unique<omu_PrimExpr>("pickedFaces"), "faces");
+  args.Put(std::make_unique<omu_PrimExpr>("pickedCuttingFaces"), "cuttingFaces");
   IssueMethodCall("PartitionFaceByIntersectFace", args);
   return true;
 }
@@ -298,10 +298,10 @@ bool sptK_PartitionCommandSender::PartitionFaceBySketch(Hits faces, int count, H
   IssueTemporaries(faces, count, "pickedFaces");
   command_->CreateTemporaries(kEdges | kDatums);
   omu_Arguments args(4);
-  args.Put(new omu_PrimExpr("pickedFaces"), "faces");
+  args.Put(std::make_unique<omu_PrimExpr>("pickedFaces"), "faces");
   if (upEdge && !PutEdgeOrDatum(args, upEdge, "sketchUpEdge")) return false;
   PutOrientation(args, orientation);
-  args.Put(new omu_PrimExpr(sketch), "sketch");
+  args.Put(std::make_unique<omu_PrimExpr>(sketch), "sketch");
   IssueMethodCall("PartitionFaceBySketch", args);
   return true;
 }
@@ -313,12 +313,12 @@ bool sptK_PartitionCommandSender::SketchThru(char const* method, Hits faces, int
   IssueTemporaries(faces, count, "pickedFaces");
   command_->CreateTemporaries(kEdges | kFaces | kDatums);
   omu_Arguments args(7);
-  args.Put(new omu_PrimExpr("pickedFaces"), "faces");
+  args.Put(std::make_unique<omu_PrimExpr>("pickedFaces"), "faces");
   if (!PutFaceOrDatum(args, sketchPlane, true, "sketchPlane")) return false;
   PutSide(args, side2);
   if (!PutEdgeOrDatum(args, upEdge, "sketchUpEdge")) return false;
   PutOrientation(args, orientation);
-  args.Put(new omu_PrimExpr(sketch), "sketch");
+  args.Put(std::make_unique<omu_PrimExpr>(sketch), "sketch");
   if (distance) args.Put(*distance, "distance");
   IssueMethodCall(method, args);
   return true;
@@ -345,11 +345,11 @@ bool sptK_PartitionCommandSender::PartitionFaceBySketchRefPoint(Hits faces, int 
   IssueTemporaries(faces, count, "pickedFaces");
   command_->CreateTemporaries(kEdges | kFaces | kVertices | kIPs | kDatums);
   omu_Arguments args(6);
-  args.Put(new omu_PrimExpr("pickedFaces"), "faces");
+  args.Put(std::make_unique<omu_PrimExpr>("pickedFaces"), "faces");
   if (!PutFaceOrDatum(args, sketchPlane, false, "sketchPlane") || !PutEdgeOrDatum(args, upEdge, "sketchUpEdge"))
     return false;
   PutOrientation(args, orientation);
-  args.Put(new omu_PrimExpr(sketch), "sketch");
+  args.Put(std::make_unique<omu_PrimExpr>(sketch), "sketch");
   if (!PutPoint(args, point, "point")) return false;
   IssueMethodCall("PartitionFaceBySketchRefPoint", args);
   return true;
@@ -362,7 +362,7 @@ bool sptK_PartitionCommandSender::PartitionCellByPlanePointNormal(int count, Hit
   IssueTemporaries(cells, count, "pickedCells");
   command_->CreateTemporaries(kEdges | kVertices | kIPs | kDatums);
   omu_Arguments args(3);
-  args.Put(new omu_PrimExpr("pickedCells"), "cells");
+  args.Put(std::make_unique<omu_PrimExpr>("pickedCells"), "cells");
   if (!PutPoint(args, point, "point") || !PutEdgeOrDatum(args, normal, "normal")) return false;
   IssueMethodCall("PartitionCellByPlanePointNormal", args);
   return true;
@@ -374,7 +374,7 @@ bool sptK_PartitionCommandSender::PartitionCellByPlaneThreePoints(int count, Hit
   IssueTemporaries(cells, count, "pickedCells");
   command_->CreateTemporaries(kVertices | kIPs | kDatums);
   omu_Arguments args(4);
-  args.Put(new omu_PrimExpr("pickedCells"), "cells");
+  args.Put(std::make_unique<omu_PrimExpr>("pickedCells"), "cells");
   if (!PutPoint(args, point1, "point1") || !PutPoint(args, point2, "point2") || !PutPoint(args, point3, "point3"))
     return false;
   IssueMethodCall("PartitionCellByPlaneThreePoints", args);
@@ -386,7 +386,7 @@ bool sptK_PartitionCommandSender::PartitionCellByPlaneNormalToEdge(int count, Hi
   IssueTemporaries(cells, count, "pickedCells");
   command_->CreateTemporaries(kEdges | kVertices | kIPs | kDatums);
   omu_Arguments args(3);
-  args.Put(new omu_PrimExpr("pickedCells"), "cells");
+  args.Put(std::make_unique<omu_PrimExpr>("pickedCells"), "cells");
   if (!edge || !command_->PutEdge(args, *edge, "edge") || !PutPoint(args, point, "point")) return false;
   IssueMethodCall("PartitionCellByPlaneNormalToEdge", args);
   return true;
@@ -397,7 +397,7 @@ bool sptK_PartitionCommandSender::PartitionCellByDatumPlane(int count, Hits cell
   IssueTemporaries(cells, count, "pickedCells");
   command_->CreateTemporaries(kDatums);
   omu_Arguments args(2);
-  args.Put(new omu_PrimExpr("pickedCells"), "cells");
+  args.Put(std::make_unique<omu_PrimExpr>("pickedCells"), "cells");
   if (!PutDatum(args, datum, dtf_HitRecord::dtf_PLANE, "datumPlane")) return false;
   IssueMethodCall("PartitionCellByDatumPlane", args);
   return true;
@@ -408,7 +408,7 @@ bool sptK_PartitionCommandSender::PartitionCellByExtendFace(int count, Hits cell
   IssueTemporaries(cells, count, "pickedCells");
   command_->CreateTemporaries(kFaces);
   omu_Arguments args(2);
-  args.Put(new omu_PrimExpr("pickedCells"), "cells");
+  args.Put(std::make_unique<omu_PrimExpr>("pickedCells"), "cells");
   if (!extendFace || !command_->PutFace(args, *extendFace, false, "extendFace")) return false;
   IssueMethodCall("PartitionCellByExtendFace", args);
   return true;
@@ -421,8 +421,8 @@ bool sptK_PartitionCommandSender::PartitionCellByExtrudeEdge(int count, Hits cel
   IssueEdgeTuple(edges, edgeCount, "pickedEdges");
   command_->CreateTemporaries(kEdges | kDatums);
   omu_Arguments args(4);
-  args.Put(new omu_PrimExpr("pickedCells"), "cells");
-  args.Put(new omu_PrimExpr("pickedEdges"), "edges");
+  args.Put(std::make_unique<omu_PrimExpr>("pickedCells"), "cells");
+  args.Put(std::make_unique<omu_PrimExpr>("pickedEdges"), "edges");
   if (!PutEdgeOrDatum(args, line, "line")) return false;
   args.Put(omu_PrimEnum<sptK_ForwardSenseEnm, 1>(forward ? sptK_FORWARD : sptK_REVERSE), "sense");
   IssueMethodCall("PartitionCellByExtrudeEdge", args);
@@ -436,8 +436,8 @@ bool sptK_PartitionCommandSender::PartitionCellBySweepEdge(int count, Hits cells
   IssueEdgeTuple(edges, edgeCount, "pickedEdges");
   command_->CreateTemporaries(kEdges);
   omu_Arguments args(3);
-  args.Put(new omu_PrimExpr("pickedCells"), "cells");
-  args.Put(new omu_PrimExpr("pickedEdges"), "edges");
+  args.Put(std::make_unique<omu_PrimExpr>("pickedCells"), "cells");
+  args.Put(std::make_unique<omu_PrimExpr>("pickedEdges"), "edges");
   if (!path || !command_->PutEdge(args, *path, "sweepPath")) return false;
   IssueMethodCall("PartitionCellBySweepEdge", args);
   return true;
@@ -449,7 +449,7 @@ bool sptK_PartitionCommandSender::PartitionCellByPatchNCorners(Hit cell, int cou
   omu_Arguments args(2);
   if (!cell || !command_->PutCell(args, *cell, "cell")) return false;
   IssuePickedPoints(points, count);
-  args.Put(new omu_PrimExpr("pickedPoints"), "cornerPoints");
+  args.Put(std::make_unique<omu_PrimExpr>("pickedPoints"), "cornerPoints");
   IssueMethodCall("PartitionCellByPatchNCorners", args);
   return true;
 }
@@ -461,7 +461,7 @@ bool sptK_PartitionCommandSender::PartitionCellByPatchNEdges(Hit cell, int count
   if (!cell || !command_->PutCell(args, *cell, "cell")) return false;
   command_->CreateTemporaries(kEdges);
   IssueEdgeTuple(edges, count, "pickedEdges");
-  args.Put(new omu_PrimExpr("pickedEdges"), "edges");
+  args.Put(std::make_unique<omu_PrimExpr>("pickedEdges"), "edges");
   IssueMethodCall("PartitionCellByPatchNEdges", args);
   return true;
 }
@@ -472,11 +472,11 @@ bool sptK_PartitionCommandSender::PartitionCellBySketch(Hits cells, int count, H
   IssueTemporaries(cells, count, "pickedCells");
   command_->CreateTemporaries(kEdges | kFaces | kDatums);
   omu_Arguments args(5);
-  args.Put(new omu_PrimExpr("pickedCells"), "cells");
+  args.Put(std::make_unique<omu_PrimExpr>("pickedCells"), "cells");
   if (!PutFaceOrDatum(args, sketchPlane, false, "sketchPlane") || !PutEdgeOrDatum(args, upEdge, "sketchUpEdge"))
     return false;
   PutOrientation(args, orientation);
-  args.Put(new omu_PrimExpr(sketch), "sketch");
+  args.Put(std::make_unique<omu_PrimExpr>(sketch), "sketch");
   IssueMethodCall("PartitionCellBySketch", args);
   return true;
 }
@@ -495,7 +495,7 @@ bool sptK_PartitionCommandSender::projectReferencesOntoSketch(cow_String const& 
   }
   if (!Bind(true)) return false;
   omu_Arguments args(2);
-  args.Put(new omu_PrimExpr(sketch), "sketch");
+  args.Put(std::make_unique<omu_PrimExpr>(sketch), "sketch");
   args.Put(omu_PrimEnum<sktK_ProjectionFilterEnm, 1>(sktK_COPLANAR_EDGES), "filter");
   IssueMethodCall("projectReferencesOntoSketch", args);
   return true;

@@ -58,7 +58,7 @@ void vtcK_CommandObj::DeleteMesh(mgt_MeshPartArray const& parts) {
   omu_Arguments args(1);
   if (IsAssembly()) {
     SendPartInstancesLine(parts);
-    args.Put(new omu_PrimExpr(cow_String("partInstances")), "regions");
+    args.Put(std::make_unique<omu_PrimExpr>(cow_String("partInstances")), "regions");
   }
   SendMethodCall("deleteMesh", args);
 }
@@ -66,7 +66,7 @@ void vtcK_CommandObj::DeleteMesh(mgt_MeshPartArray const& parts) {
 void vtcK_CommandObj::CreateVirtualTopology(bool regionsGiven, cow_String const& regions,
                                             vtp_AutoVirtualTopoOptions const& o) const {
   omu_Arguments args(14);
-  if (regionsGiven) args.Put(new omu_PrimExpr(regions), "regions");
+  if (regionsGiven) args.Put(std::make_unique<omu_PrimExpr>(regions), "regions");
   args.Put(o.removeShortEdges, "mergeShortEdges");
   if (o.removeShortEdges) args.Put(o.shortEdgeThreshold, "shortEdgeThreshold");
   args.Put(o.removeSmallFaces, "mergeSmallFaces");
@@ -121,13 +121,13 @@ void vtcK_CommandObj::SendPickedEntities(rgnK_PickRegionStep const& step) {
 void vtcK_CommandObj::IgnoreEntity() {
   if (!Bind()) return;
   omu_Arguments args(1);
-  args.Put(new omu_PrimExpr(cow_String("pickedEntities")), "entities");
+  args.Put(std::make_unique<omu_PrimExpr>(cow_String("pickedEntities")), "entities");
   SendMethodCall("ignoreEntity", args);
 }
 
 void vtcK_CommandObj::RestoreIgnoredEntity() {
   if (!Bind()) return;
   omu_Arguments args(1);
-  args.Put(new omu_PrimExpr(cow_String("pickedEntities")), "entities");
+  args.Put(std::make_unique<omu_PrimExpr>(cow_String("pickedEntities")), "entities");
   SendMethodCall("restoreIgnoredEntity", args);
 }
