@@ -87,7 +87,7 @@ bas_Mdb Build(int n, bool dependent) {
   ptoK_PartRepository& repo = ptoK_GetPartRepos(mdb, "Model-1");
   repo.Insert("Sheet", ptoK_Part(ftr_Theory(), "Sheet"));
   ptoK_Part& part = repo.Get("Sheet");
-  part.GetFeatureList().RegenerateFeatureAndAppend(new SheetFeature(&part.GetFeatureList()));
+  part.GetFeatureList().RegenerateFeatureAndAppend(std::make_unique<SheetFeature>(&part.GetFeatureList()));
   bas_WorkingScope working(mdb);
   ftr_FeatureList& list = mdb.GetModel("Model-1")->GetRootAssembly().GetFeatureList();
   for (int i = 0; i < n; ++i)
@@ -182,7 +182,8 @@ void BM_ContactConstraint(benchmark::State& state) {
   ptoK_PartRepository& repo = ptoK_GetPartRepos(mdb, "Model-1");
   repo.Insert("Sheet", ptoK_Part(ftr_Theory(), "Sheet"));
   ptoK_Part& part = repo.Get("Sheet");
-  part.GetFeatureList().RegenerateFeatureAndAppend(new tst_ModelFeature(&part.GetFeatureList(), SquareSheet(n)));
+  part.GetFeatureList().RegenerateFeatureAndAppend(
+      std::make_unique<tst_ModelFeature>(&part.GetFeatureList(), SquareSheet(n)));
   bas_WorkingScope working(mdb);
   ftr_FeatureList& list = mdb.GetModel("Model-1")->GetRootAssembly().GetFeatureList();
   asoF_PartInstance const* lower =
@@ -193,7 +194,7 @@ void BM_ContactConstraint(benchmark::State& state) {
   int lowerId = lower->GetId(), upperId = upper->GetId();
   int moving = FaceSet(list, upperId, n, "Moving"), fixed = FaceSet(list, lowerId, n, "Fixed");
   list.RegenerateFeatureAndAppend(
-      new asoF_ContactGeom(upperId, list, moving, fixed, gsl_Vector(0, 0, -1), 0.0, true, false));
+      std::make_unique<asoF_ContactGeom>(upperId, list, moving, fixed, gsl_Vector(0, 0, -1), 0.0, true, false));
   int contact = list.Ids().Last();
   asoF_ContactSolver& solver = *asoF_TheContactSolver::Instance();
   long queries = 0;
@@ -255,11 +256,12 @@ void BM_AssemblyMerge(benchmark::State& state) {
     repo.Insert("P", ptoK_Part(ftr_Theory(), "P"));
     ptoK_Part& part = repo.Get("P");
     double length = 0;
-    part.GetFeatureList().RegenerateFeatureAndAppend(new tst_ModelFeature(&part.GetFeatureList(), Bar(faces, length)));
+    part.GetFeatureList().RegenerateFeatureAndAppend(
+        std::make_unique<tst_ModelFeature>(&part.GetFeatureList(), Bar(faces, length)));
     FaceSet(part.GetFeatureList(), ftr_OWNER_ID, faces, "All");
     repo.Insert("R", ptoK_Part(ftr_Theory(), "R"));
     ptoK_Part& result = repo.Get("R");
-    result.GetFeatureList().RegenerateFeatureAndAppend(new prtF_Blank(
+    result.GetFeatureList().RegenerateFeatureAndAppend(std::make_unique<prtF_Blank>(
         &result.GetFeatureList(), cax_Body_CreateBody(BRepPrimAPI_MakeBox(1, 1, 1).Shape()), 1000, 1.0, cax_GM_SOLID));
     bas_WorkingScope working(mdb);
     ftr_FeatureList& list = mdb.GetModel("Model-1")->GetRootAssembly().GetFeatureList();

@@ -18,7 +18,7 @@ struct bnc_FreshPart {
     mdb = bas_Basis::Fetch();
     scope = std::make_unique<bas_WorkingScope>(mdb);
     part = &dynamic_cast<ptoK_Part&>(tst_AddPart(mdb, name));
-    part->GetFeatureList().RegenerateFeatureAndAppend(new tst_ModelFeature(&part->GetFeatureList(), m));
+    part->GetFeatureList().RegenerateFeatureAndAppend(std::make_unique<tst_ModelFeature>(&part->GetFeatureList(), m));
     handle = mgt_MeshPart(part);
     model = m.get();
   }

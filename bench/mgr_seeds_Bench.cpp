@@ -118,7 +118,7 @@ void BM_FixSeedsFromMeshedNeighbour(benchmark::State& state) {
   ptoK_PartRepository& repo = ptoK_GetPartRepos(mdb, "Model-1");
   repo.Insert("Block", ptoK_Part(ftr_Theory(), "Block", ftr_PART_KIND));
   ptoK_Part& part = repo.Get("Block");
-  part.GetFeatureList().RegenerateFeatureAndAppend(new ModelFeature(&part.GetFeatureList(), model, mesh));
+  part.GetFeatureList().RegenerateFeatureAndAppend(std::make_unique<ModelFeature>(&part.GetFeatureList(), model, mesh));
   mgt_MeshPart meshPart(&part);
   gml_GeometricComponent const* second = model->GetCell(2);
   for (auto _ : state) {

@@ -45,7 +45,7 @@ bas_Mdb Build(int n, int nx, int ny, int nz) {
   repo.Insert("Mesh", ptoK_Part(ftr_Theory(), "Mesh", ftr_ORPHAN_MESH_PART_KIND));
   ptoK_Part& part = repo.Get("Mesh");
   std::shared_ptr<gme_Mesh const> mesh(tst_HexBlock(nx, ny, nz));
-  part.GetFeatureList().RegenerateFeatureAndAppend(new tst_MeshFeature(&part.GetFeatureList(), mesh));
+  part.GetFeatureList().RegenerateFeatureAndAppend(std::make_unique<tst_MeshFeature>(&part.GetFeatureList(), mesh));
   bas_WorkingScope working(mdb);
   ftr_FeatureList& list = mdb.GetModel("Model-1")->GetRootAssembly().GetFeatureList();
   for (int i = 0; i < n; ++i)

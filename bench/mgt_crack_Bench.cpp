@@ -41,7 +41,7 @@ struct Scene {
     bas_Basis::Reset();
     bas_Mdb mdb = bas_Basis::Fetch();
     ftr_PrimaryObject& part = tst_AddPart(mdb, "Block", ftr_ORPHAN_MESH_PART_KIND);
-    part.GetFeatureList().RegenerateFeatureAndAppend(new tst_MeshFeature(&part.GetFeatureList(), mesh));
+    part.GetFeatureList().RegenerateFeatureAndAppend(std::make_unique<tst_MeshFeature>(&part.GetFeatureList(), mesh));
     bas_Basis::Replace(mdb);
     bme_FEMNodeList line(mesh.get());
     for (int n = 0; n < mesh->NumNodes(); ++n) {

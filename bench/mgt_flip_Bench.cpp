@@ -90,7 +90,7 @@ void PartFlip(benchmark::State& state, bool reference) {
   std::shared_ptr<gme_Mesh const> const sheet(Sheet(state.range(0)));
   bas_Mdb mdb = bas_Basis::Fetch();
   ftr_PrimaryObject& part = tst_AddPart(mdb, "Sheet", ftr_ORPHAN_MESH_PART_KIND);
-  part.GetFeatureList().RegenerateFeatureAndAppend(new tst_MeshFeature(&part.GetFeatureList(), sheet));
+  part.GetFeatureList().RegenerateFeatureAndAppend(std::make_unique<tst_MeshFeature>(&part.GetFeatureList(), sheet));
   bas_Basis::Replace(mdb);
   omi_Singleton<gme_MeshUndoStack>::Instance()->EnableCache(true);
   gdy_CompositeHitSet all;
@@ -124,8 +124,8 @@ void Arrows(benchmark::State& state) {
   ed->AddClass(bme_ElementClass::ConstructObject(n, "B31", rows));
   bas_Mdb mdb = bas_Basis::Fetch();
   ftr_PrimaryObject& part = tst_AddPart(mdb, "Beams", ftr_ORPHAN_MESH_PART_KIND);
-  part.GetFeatureList().RegenerateFeatureAndAppend(
-      new tst_MeshFeature(&part.GetFeatureList(), std::make_shared<ome_Mesh>(1000, std::move(nd), std::move(ed))));
+  part.GetFeatureList().RegenerateFeatureAndAppend(std::make_unique<tst_MeshFeature>(
+      &part.GetFeatureList(), std::make_shared<ome_Mesh>(1000, std::move(nd), std::move(ed))));
   bas_Basis::Replace(mdb);
   gdy_Scene scene;
   gcu_SetCurrentScene(&scene);

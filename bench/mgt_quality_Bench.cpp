@@ -45,7 +45,7 @@ bas_Mdb PlatePart(int n) {
   repo.Insert("Plate", ptoK_Part(ftr_Theory(), "Plate", ftr_PART_KIND));
   ptoK_Part& part = repo.Get("Plate");
   auto model = std::make_shared<gml_GeometricModel const>(bnc_Plate(n));
-  part.GetFeatureList().RegenerateFeatureAndAppend(new tst_ModelFeature(&part.GetFeatureList(), model));
+  part.GetFeatureList().RegenerateFeatureAndAppend(std::make_unique<tst_ModelFeature>(&part.GetFeatureList(), model));
   return mdb;
 }
 

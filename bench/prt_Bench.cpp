@@ -19,8 +19,8 @@ int Columns(int n) { return int(std::ceil(std::sqrt(double(n)))); }
 bool AddBoss(ftr_FeatureList& list, int i, int columns) {
   double x = (i % columns) * pitch + 1.0, y = (i / columns) * pitch + 1.0;
   auto s = bnc_Rectangle(x, y, x + side, y + side, 1.0);
-  return list.RegenerateFeatureAndAppend(
-      new prtF_Extrude1(ftr_OWNER_ID, bdo_THREE_D, &list, *s, gsl_Vector(0, 0, 1), 2.0, false, 0, false, 0));
+  return list.RegenerateFeatureAndAppend(std::make_unique<prtF_Extrude1>(ftr_OWNER_ID, bdo_THREE_D, &list, *s,
+                                                                         gsl_Vector(0, 0, 1), 2.0, false, 0, false, 0));
 }
 
 // The plate and its first n bosses.
@@ -28,8 +28,8 @@ std::unique_ptr<ftr_FeatureList> Plate(int n) {
   auto list = std::make_unique<ftr_FeatureList>();
   int columns = Columns(n + 1);
   auto s = bnc_Rectangle(0, 0, columns * pitch, columns * pitch, 0.0);
-  list->RegenerateFeatureAndAppend(
-      new prtF_Extrude1(ftr_OWNER_ID, bdo_THREE_D, list.get(), *s, gsl_Vector(0, 0, 1), 1.0, false, 0, false, 0));
+  list->RegenerateFeatureAndAppend(std::make_unique<prtF_Extrude1>(ftr_OWNER_ID, bdo_THREE_D, list.get(), *s,
+                                                                   gsl_Vector(0, 0, 1), 1.0, false, 0, false, 0));
   for (int i = 0; i < n; ++i) AddBoss(*list, i, columns);
   return list;
 }

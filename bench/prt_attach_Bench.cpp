@@ -35,7 +35,7 @@ void BM_AttachmentPointsOnACylinder(benchmark::State& state) {
     ftr_FeatureList& list = part->GetFeatureList();
     TopoDS_Shape cylinder = BRepPrimAPI_MakeCylinder(5.0, 20.0).Shape();
     list.RegenerateFeatureAndAppend(
-        new prtF_Blank(&list, cax_Body_CreateBody(cylinder), ftr_OWNER_ID, 1.0, cax_GM_SOLID));
+        std::make_unique<prtF_Blank>(&list, cax_Body_CreateBody(cylinder), ftr_OWNER_ID, 1.0, cax_GM_SOLID));
     gml_GeometricModel const* m = brp_ConstGetGM(list.ConstEvaluatedRep(), ftr_OWNER_ID);
     int side = 0;
     for (int i = 1; i <= m->NumberOfFaces(); ++i)
@@ -99,7 +99,7 @@ void BM_AttachmentLinesThroughTwoLayers(benchmark::State& state) {
       b.Add(plates, Square(5));
     }
     list.RegenerateFeatureAndAppend(
-        new prtF_Blank(&list, cax_Body_CreateBody(plates), ftr_OWNER_ID, 1.0, cax_GM_SHELL));
+        std::make_unique<prtF_Blank>(&list, cax_Body_CreateBody(plates), ftr_OWNER_ID, 1.0, cax_GM_SHELL));
     if (ontoMesh) list.SetMesh(7, std::make_shared<ftr_GmeMeshData>(hexes));
     gml_GeometricModel const* m = brp_ConstGetGM(list.ConstEvaluatedRep(), ftr_OWNER_ID);
     std::vector<std::unique_ptr<brp_HitRecord>> hits;

@@ -20,8 +20,8 @@ std::unique_ptr<ftr_FeatureList> Cylinder() {
   auto list = std::make_unique<ftr_FeatureList>();
   auto s = std::make_unique<skc_Sketch>();
   skc_GeomFactory(s.get()).CreateCircle(gsl_Point(0, 0, 0), gsl_Point(10, 0, 0));
-  if (!list->RegenerateFeatureAndAppend(new prtF_Extrude1(ftr_OWNER_ID, bdo_THREE_D, list.get(), *s,
-                                                          gsl_Vector(0, 0, 1), 30, false, 0, false, 0)))
+  if (!list->RegenerateFeatureAndAppend(std::make_unique<prtF_Extrude1>(ftr_OWNER_ID, bdo_THREE_D, list.get(), *s,
+                                                                        gsl_Vector(0, 0, 1), 30, false, 0, false, 0)))
     return nullptr;
   return list;
 }

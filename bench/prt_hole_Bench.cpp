@@ -32,8 +32,9 @@ bool AddHole(ftr_FeatureList& list, int i, int columns, int plateId) {
   auto* left = gml_Cast<gml_EdgeGI>(m->FindAt(gml_EdgeKind, gsl_Point(0, size / 2, thickness)));
   if (!top || !front || !left) return false;
   double x = (i % columns) * pitch + pitch / 2, y = (i / columns) * pitch + pitch / 2;
-  return list.RegenerateFeatureAndAppend(new prtF_Hole(ftr_OWNER_ID, &list, gmu_Plane(*top, plateId), false, diameter,
-                                                       *m->EdgeToCoedge(front), y, *m->EdgeToCoedge(left), x));
+  return list.RegenerateFeatureAndAppend(std::make_unique<prtF_Hole>(ftr_OWNER_ID, &list, gmu_Plane(*top, plateId),
+                                                                     false, diameter, *m->EdgeToCoedge(front), y,
+                                                                     *m->EdgeToCoedge(left), x));
 }
 
 // The plate and its first n holes.
@@ -42,8 +43,8 @@ std::unique_ptr<ftr_FeatureList> Plate(int n, int& plateId) {
   int columns = Columns(n + 1);
   auto s = std::make_unique<skc_Sketch>();
   skc_GeomFactory(s.get()).CreateRectangle(gsl_Point(0, 0, 0), gsl_Point(columns * pitch, columns * pitch, 0));
-  list->RegenerateFeatureAndAppend(new prtF_Extrude1(ftr_OWNER_ID, bdo_THREE_D, list.get(), *s, gsl_Vector(0, 0, 1),
-                                                     thickness, false, 0, false, 0));
+  list->RegenerateFeatureAndAppend(std::make_unique<prtF_Extrude1>(ftr_OWNER_ID, bdo_THREE_D, list.get(), *s,
+                                                                   gsl_Vector(0, 0, 1), thickness, false, 0, false, 0));
   plateId = list->LastActiveId();
   for (int i = 0; i < n; ++i)
     if (!AddHole(*list, i, columns, plateId)) return nullptr;

@@ -42,7 +42,7 @@ Part Build(int k) {
   Part p;
   p.list = std::make_unique<ftr_FeatureList>();
   if (!p.list->RegenerateFeatureAndAppend(
-          new prtF_Blank(p.list.get(), cax_Body_CreateBody(Circles(k)), 1000, 1.0, cax_GM_SHELL)))
+          std::make_unique<prtF_Blank>(p.list.get(), cax_Body_CreateBody(Circles(k)), 1000, 1.0, cax_GM_SHELL)))
     return p;
   gml_GeometricModel const* m = brp_ConstGetGM(p.list->ConstEvaluatedRep(), ftr_OWNER_ID);
   for (int i = 0; i < k; ++i) {
@@ -90,7 +90,7 @@ void BM_SkinLoft(benchmark::State& state) {
     if (!Ready(state, p, k)) return;
     std::unique_ptr<prtF_SkinLoft> f = Loft(p, k);
     state.ResumeTiming();
-    if (!p.list->RegenerateFeatureAndAppend(f.release())) state.SkipWithError("the loft failed");
+    if (!p.list->RegenerateFeatureAndAppend(std::move(f))) state.SkipWithError("the loft failed");
     state.PauseTiming();
     p.list.reset();
     state.ResumeTiming();

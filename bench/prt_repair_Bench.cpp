@@ -47,15 +47,17 @@ TopoDS_Shape PlateFromStep(int k) {
 std::unique_ptr<ftr_FeatureList> Build(int k) {
   auto list = std::make_unique<ftr_FeatureList>();
   TopoDS_Shape body = PlateFromStep(k);
-  if (body.IsNull() ||
-      !list->RegenerateFeatureAndAppend(new prtF_Blank(list.get(), cax_Body_CreateBody(body), 1000, 1.0, cax_GM_SOLID)))
+  if (body.IsNull() || !list->RegenerateFeatureAndAppend(std::make_unique<prtF_Blank>(
+                           list.get(), cax_Body_CreateBody(body), 1000, 1.0, cax_GM_SOLID)))
     return nullptr;
   for (int i = 0; i < repairs && i < k; ++i) {
     gml_GeometricModel const* m = brp_ConstGetGM(list->ConstEvaluatedRep(), ftr_OWNER_ID);
     double x, y;
     bnc_BossCorner(k, i, x, y);
     auto* f = gml_Cast<gml_FaceGI>(m->FindAt(gml_FaceKind, gsl_Point(x + bnc_BossSide / 2, y + bnc_BossSide / 2, 3)));
-    if (!f || !list->RegenerateFeatureAndAppend(new prtF_DeleteFaces(list.get(), {new geu_FaceDescriptor(*f)}, false)))
+    if (!f || !list->RegenerateFeatureAndAppend(
+                  std::make_unique<prtF_DeleteFaces>(
+                      list.get(), std::vector<geu_FaceDescriptor*>{new geu_FaceDescriptor(*f)}, false)))
       return nullptr;
   }
   return list;

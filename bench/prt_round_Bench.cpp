@@ -34,9 +34,8 @@ Plate Build(int k) {
   Plate p;
   p.list = std::make_unique<ftr_FeatureList>();
   TopoDS_Shape body = PatternedPlate(k);
-  if (body.IsNull() ||
-      !p.list->RegenerateFeatureAndAppend(new prtF_Blank(p.list.get(), cax_Body_CreateBody(body), 1000, 1.0,
-                                                         cax_GM_SOLID)))
+  if (body.IsNull() || !p.list->RegenerateFeatureAndAppend(std::make_unique<prtF_Blank>(
+                           p.list.get(), cax_Body_CreateBody(body), 1000, 1.0, cax_GM_SOLID)))
     return p;
   gml_GeometricModel const* m = brp_ConstGetGM(p.list->ConstEvaluatedRep(), ftr_OWNER_ID);
   int c = Columns(k);

@@ -79,7 +79,8 @@ void BM_UnLockConvertsAnOldSketch(benchmark::State& state) {
   planar.space = ftr_Theory::TWO_D_PLANAR;
   ptoK_Part part(planar, "Old");
   ftr_FeatureList& list = part.GetFeatureList();
-  if (!list.RegenerateFeatureAndAppend(new prtF_AnalyticRigidSurf(ftr_OWNER_ID, &list, *old, bdo_TWO_D_PLANAR))) {
+  if (!list.RegenerateFeatureAndAppend(
+          std::make_unique<prtF_AnalyticRigidSurf>(ftr_OWNER_ID, &list, *old, bdo_TWO_D_PLANAR))) {
     state.SkipWithError("the surface was not made");
     return;
   }

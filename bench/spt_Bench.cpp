@@ -54,32 +54,32 @@ void Up() {
 
 std::unique_ptr<ftr_FeatureList> Build(int n) {
   auto list = std::make_unique<ftr_FeatureList>();
-  list->RegenerateFeatureAndAppend(new tst_ModelFeature(list.get(), Plate(n)));
+  list->RegenerateFeatureAndAppend(std::make_unique<tst_ModelFeature>(list.get(), Plate(n)));
   for (int i = 0; i < n; ++i) {
-    list->RegenerateFeatureAndAppend(new bnc_DatumPlaneFeature(list.get(), i + 0.5));
+    list->RegenerateFeatureAndAppend(std::make_unique<bnc_DatumPlaneFeature>(list.get(), i + 0.5));
     int datum = list->LastActiveId();
     gml_GeometricModel const* model = brp_ConstGetGM(list->ConstEvaluatedRep(), ftr_OWNER_ID);
     auto* top = gml_Cast<gml_FaceGI>(model->FindAt(gml_FaceKind, gsl_Point(i + 0.5, 0.5, 0.1)));
     cow_List<gml_BaseIGC<gml_FaceGI>> faces;
     faces.Append(gml_BaseIGC<gml_FaceGI>(ftr_OWNER_ID, top));
     list->RegenerateFeatureAndAppend(
-        new sptF_FacePlnDtmPlane(list.get(), faces, dtmF_Plane(*dtmF_Plane::Find(*list, datum))));
+        std::make_unique<sptF_FacePlnDtmPlane>(list.get(), faces, dtmF_Plane(*dtmF_Plane::Find(*list, datum))));
   }
   return list;
 }
 
 std::unique_ptr<ftr_FeatureList> BuildCells(int n) {
   auto list = std::make_unique<ftr_FeatureList>();
-  list->RegenerateFeatureAndAppend(new tst_ModelFeature(list.get(), Plate(n, 1.0)));
+  list->RegenerateFeatureAndAppend(std::make_unique<tst_ModelFeature>(list.get(), Plate(n, 1.0)));
   for (int i = 0; i < n; ++i) {
-    list->RegenerateFeatureAndAppend(new bnc_DatumPlaneFeature(list.get(), i + 0.5));
+    list->RegenerateFeatureAndAppend(std::make_unique<bnc_DatumPlaneFeature>(list.get(), i + 0.5));
     int datum = list->LastActiveId();
     gml_GeometricModel const* model = brp_ConstGetGM(list->ConstEvaluatedRep(), ftr_OWNER_ID);
     auto* cell = gml_Cast<gml_CellGI>(model->FindAt(gml_CellKind, gsl_Point(i + 0.5, 0.5, 0.5)));
     cow_List<gml_BaseIGC<gml_CellGI>> cells;
     cells.Append(gml_BaseIGC<gml_CellGI>(ftr_OWNER_ID, cell));
     list->RegenerateFeatureAndAppend(
-        new sptF_CellPlnDtmPlane(list.get(), cells, dtmF_Plane(*dtmF_Plane::Find(*list, datum))));
+        std::make_unique<sptF_CellPlnDtmPlane>(list.get(), cells, dtmF_Plane(*dtmF_Plane::Find(*list, datum))));
   }
   return list;
 }
@@ -167,13 +167,15 @@ void BM_PartitionFaceBySketchOfCircles(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     ftr_FeatureList list;
-    list.RegenerateFeatureAndAppend(new tst_ModelFeature(&list, Plate(GridSide(k), 1.0, GridSide(k))));
+    list.RegenerateFeatureAndAppend(std::make_unique<tst_ModelFeature>(&list, Plate(GridSide(k), 1.0, GridSide(k))));
     gml_GeometricModel const* model = brp_ConstGetGM(list.ConstEvaluatedRep(), ftr_OWNER_ID);
     cow_List<gml_BaseIGC<gml_FaceGI>> top;
     top.Append(gml_BaseIGC<gml_FaceGI>(
         ftr_OWNER_ID, gml_Cast<gml_FaceGI>(model->FindAt(gml_FaceKind, gsl_Point(0.05, 0.05, 1)))));
     state.ResumeTiming();
-    ok = list.RegenerateFeatureAndAppend(new sptF_FaceSketch(&list, top, nullptr, gml_RIGHT, sketch.get())) && ok;
+    ok = list.RegenerateFeatureAndAppend(
+             std::make_unique<sptF_FaceSketch>(&list, top, nullptr, gml_RIGHT, sketch.get())) &&
+         ok;
     state.PauseTiming();
     faces = brp_ConstGetGM(list.ConstEvaluatedRep(), ftr_OWNER_ID)->NumberOfFaces() - 5;
     state.ResumeTiming();

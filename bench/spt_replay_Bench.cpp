@@ -52,8 +52,8 @@ gml_GeometricModel const* Model(ftr_FeatureList const& list) {
 // A square plate of side `size` and the given thickness, extruded.
 int AddPlate(ftr_FeatureList& list, double size, double depth) {
   auto s = bnc_Rectangle(0, 0, size, size, 0.0);
-  list.RegenerateFeatureAndAppend(
-      new prtF_Extrude1(ftr_OWNER_ID, bdo_THREE_D, &list, *s, gsl_Vector(0, 0, 1), depth, false, 0, false, 0));
+  list.RegenerateFeatureAndAppend(std::make_unique<prtF_Extrude1>(ftr_OWNER_ID, bdo_THREE_D, &list, *s,
+                                                                  gsl_Vector(0, 0, 1), depth, false, 0, false, 0));
   return list.LastActiveId();
 }
 
@@ -64,8 +64,8 @@ std::unique_ptr<ftr_FeatureList> Bosses(int n) {
   for (int i = 0; i < n; ++i) {
     double x = (i % columns) * pitch + 1.0, y = (i / columns) * pitch + 1.0;
     auto s = bnc_Rectangle(x, y, x + side, y + side, 1.0);
-    if (!list->RegenerateFeatureAndAppend(new prtF_Extrude1(ftr_OWNER_ID, bdo_THREE_D, list.get(), *s,
-                                                            gsl_Vector(0, 0, 1), 2.0, false, 0, false, 0)))
+    if (!list->RegenerateFeatureAndAppend(std::make_unique<prtF_Extrude1>(
+            ftr_OWNER_ID, bdo_THREE_D, list.get(), *s, gsl_Vector(0, 0, 1), 2.0, false, 0, false, 0)))
       return nullptr;
   }
   return list;
@@ -83,9 +83,9 @@ std::unique_ptr<ftr_FeatureList> Holes(int n) {
     auto* left = gml_Cast<gml_EdgeGI>(m->FindAt(gml_EdgeKind, gsl_Point(0, size / 2, thickness)));
     if (!top || !front || !left) return nullptr;
     double x = (i % columns) * pitch + pitch / 2, y = (i / columns) * pitch + pitch / 2;
-    if (!list->RegenerateFeatureAndAppend(new prtF_Hole(ftr_OWNER_ID, list.get(), gmu_Plane(*top, plate), false,
-                                                        diameter, *m->EdgeToCoedge(front), y,
-                                                        *m->EdgeToCoedge(left), x)))
+    if (!list->RegenerateFeatureAndAppend(std::make_unique<prtF_Hole>(ftr_OWNER_ID, list.get(), gmu_Plane(*top, plate),
+                                                                      false, diameter, *m->EdgeToCoedge(front), y,
+                                                                      *m->EdgeToCoedge(left), x)))
       return nullptr;
   }
   return list;
@@ -97,10 +97,10 @@ std::unique_ptr<ftr_FeatureList> Partitions(int n, bool cells) {
   auto list = std::make_unique<ftr_FeatureList>();
   double height = cells ? 1.0 : 0.1;
   auto s = bnc_Rectangle(0, 0, double(n), 1.0, 0.0);
-  list->RegenerateFeatureAndAppend(
-      new prtF_Extrude1(ftr_OWNER_ID, bdo_THREE_D, list.get(), *s, gsl_Vector(0, 0, 1), height, false, 0, false, 0));
+  list->RegenerateFeatureAndAppend(std::make_unique<prtF_Extrude1>(ftr_OWNER_ID, bdo_THREE_D, list.get(), *s,
+                                                                   gsl_Vector(0, 0, 1), height, false, 0, false, 0));
   for (int i = 0; i < n; ++i) {
-    list->RegenerateFeatureAndAppend(new bnc_DatumPlaneFeature(list.get(), i + 0.5));
+    list->RegenerateFeatureAndAppend(std::make_unique<bnc_DatumPlaneFeature>(list.get(), i + 0.5));
     int datum = list->LastActiveId();
     gml_GeometricModel const* m = Model(*list);
     dtmF_Plane plane(*dtmF_Plane::Find(*list, datum));
@@ -110,13 +110,13 @@ std::unique_ptr<ftr_FeatureList> Partitions(int n, bool cells) {
       if (!cell) return nullptr;
       cow_List<gml_BaseIGC<gml_CellGI>> picked;
       picked.Append(gml_BaseIGC<gml_CellGI>(ftr_OWNER_ID, cell));
-      ok = list->RegenerateFeatureAndAppend(new sptF_CellPlnDtmPlane(list.get(), picked, plane));
+      ok = list->RegenerateFeatureAndAppend(std::make_unique<sptF_CellPlnDtmPlane>(list.get(), picked, plane));
     } else {
       auto* top = gml_Cast<gml_FaceGI>(m->FindAt(gml_FaceKind, gsl_Point(i + 0.5, 0.5, height)));
       if (!top) return nullptr;
       cow_List<gml_BaseIGC<gml_FaceGI>> picked;
       picked.Append(gml_BaseIGC<gml_FaceGI>(ftr_OWNER_ID, top));
-      ok = list->RegenerateFeatureAndAppend(new sptF_FacePlnDtmPlane(list.get(), picked, plane));
+      ok = list->RegenerateFeatureAndAppend(std::make_unique<sptF_FacePlnDtmPlane>(list.get(), picked, plane));
     }
     if (!ok) return nullptr;
   }

@@ -404,7 +404,10 @@ bool ftr_FeatureList::RunFeature(ftr_Feature& f) {
 }
 
 bool ftr_FeatureList::RegenerateFeatureAndAppend(ftr_Feature* feature) {
-  std::unique_ptr<ftr_Feature> f(feature);
+  return RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(feature));
+}
+
+bool ftr_FeatureList::RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature> f) {
   if (!f) return false;
   IndexTakenForChange();
   Snapshot saved = Save();

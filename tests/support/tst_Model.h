@@ -5,7 +5,7 @@
 //   tst_ModelFixture (brings the library up, resets the current database):
 //     bas_Mdb mdb = bas_Basis::Fetch();
 //     ftr_PrimaryObject& part = tst_AddPart(mdb, "Part-1");
-//     part.GetFeatureList().RegenerateFeatureAndAppend(new tst_ToyFeature(&part.GetFeatureList(), 2.0));
+//     part.GetFeatureList().RegenerateFeatureAndAppend(std::make_unique<tst_ToyFeature>(&part.GetFeatureList(), 2.0));
 //     bas_Basis::Replace(mdb);
 #include <string>
 

@@ -137,7 +137,8 @@ int tst_AddInstance(bas_Mdb& mdb, cow_String const& name, cow_String const& part
   return made ? made->GetId() : 0;
 #else
   ftr_PrimaryObject const* placed = mdb.GetModel("Model-1")->ConstGetPart(part);
-  if (!placed || !list.RegenerateFeatureAndAppend(new tst_InstanceFeature(&list, name, *placed))) return 0;
+  if (!placed || !list.RegenerateFeatureAndAppend(std::make_unique<tst_InstanceFeature>(&list, name, *placed)))
+    return 0;
   return list.GetId(name);
 #endif
 }
@@ -186,7 +187,7 @@ void tst_RegionFixture::SetUp() {
   bas_Mdb mdb = bas_Basis::Fetch();
   ftr_PrimaryObject& part = tst_AddPart(mdb, "Part-1");
   ftr_FeatureList& list = part.GetFeatureList();
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new tst_BoxFeature(&list, true)));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::make_unique<tst_BoxFeature>(&list, true)));
   auto* rp1 = new tst_RefPointFeature(&list, 2, 0, 0);
   rp1->SetName("RP-1");
   ASSERT_TRUE(list.RegenerateFeatureAndAppend(rp1));
@@ -197,7 +198,7 @@ void tst_RegionFixture::SetUp() {
   refPoint2 = list.GetId("RP-2");
   ftr_PrimaryObject& meshPart = tst_AddPart(mdb, "Mesh-1", ftr_ORPHAN_MESH_PART_KIND);
   ASSERT_TRUE(meshPart.GetFeatureList().RegenerateFeatureAndAppend(
-      new tst_OrphanMeshFeature(&meshPart.GetFeatureList())));
+      std::make_unique<tst_OrphanMeshFeature>(&meshPart.GetFeatureList())));
   instance1 = tst_AddInstance(mdb, "Part-1-1", "Part-1");
   instance2 = tst_AddInstance(mdb, "Part-1-2", "Part-1");
   ASSERT_GT(instance1, 0);

@@ -633,7 +633,8 @@ void mgr_MGNode::ResetSweepPathFeature(ftr_FeatureList& list, int instanceId) {
   };
   // Property kind 8 (sweep path), one entity; the cell and coedge migrate
   // as kinds 0 and 3.
-  list.RegenerateFeatureAndAppend(new rgnF_SweepRevRegionProp(&list, gc(cell_), gc(coedge), !along, 0, 3, 8, 1));
+  list.RegenerateFeatureAndAppend(
+      std::make_unique<rgnF_SweepRevRegionProp>(&list, gc(cell_), gc(coedge), !along, 0, 3, 8, 1));
 }
 
 void mgr_MGNode::MarkNonMeshable() {

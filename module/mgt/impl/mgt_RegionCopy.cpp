@@ -52,7 +52,7 @@ rgnF_MeshSet const* AppendSet(ftr_FeatureList& list, cow_String const& name, int
   auto set = std::make_unique<rgnF_MeshSet>(&list, free, flags, like.GetInternalMark());
   set->SetTypeCode(like.GetTypeCode());
   set->ReplaceSetData(RecordsOf(records));
-  if (!list.RegenerateFeatureAndAppend(set.release())) return nullptr;
+  if (!list.RegenerateFeatureAndAppend(std::move(set))) return nullptr;
   rgnF_Set const* added = surface ? rgnF_Utils::GetSurface(list, free) : rgnF_Utils::GetSet(list, free);
   return dynamic_cast<rgnF_MeshSet const*>(added);
 }

@@ -5,6 +5,8 @@
 // regenerate and append it, and returns the new feature's scripting object.
 // Every refusal and failure is thrown with the method's text before the
 // list changes, so a refused call leaves the object as it was.
+#include <memory>
+
 #include "ftr_PrimaryObjFragment.h"
 
 class ftr_EvaluatedRep;
@@ -45,7 +47,7 @@ private:
   // Regenerates and appends the feature (taken over); the new feature's
   // scripting object, else the failure text thrown (followed by the
   // kernel's reason when `withReason`).
-  omu_Primitive* Append(ftr_Feature* feature, char const* failure, bool withReason = false);
+  omu_Primitive* Append(std::unique_ptr<ftr_Feature> feature, char const* failure, bool withReason = false);
 
   ftr_EvaluatedRep* rep_ = nullptr;
   ftr_FeatureList* list_ = nullptr;

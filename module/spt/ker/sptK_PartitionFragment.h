@@ -6,6 +6,8 @@
 // answers True when the partition was made, and False, the list as it was,
 // when the regeneration failed or left geometry that is no longer a good
 // body.
+#include <memory>
+
 #include "ftr_PrimaryObjFragment.h"
 
 class ftr_Feature;
@@ -60,7 +62,7 @@ public:
 
   // Regenerates and appends the feature (taken over); a feature that comes
   // with the invalid-geometry mark is deleted again. True when it stays.
-  static bool RegenerateAndAppend(ftr_FeatureList& list, ftr_Feature* feature);
+  static bool RegenerateAndAppend(ftr_FeatureList& list, std::unique_ptr<ftr_Feature> feature);
 
 private:
   ftr_FeatureList& TargetList() const;

@@ -47,8 +47,8 @@ ptoK_Part& AddResultant(bas_Mdb& mdb, cow_String const& name, bool blank = true)
   if (!blank) return aso_AddPart(mdb, name, tst_Model(tst_Box));
   auto& part = dynamic_cast<ptoK_Part&>(tst_AddPart(mdb, name));
   ftr_FeatureList& list = part.GetFeatureList();
-  EXPECT_TRUE(list.RegenerateFeatureAndAppend(
-      new prtF_Blank(&list, cax_Body_CreateBody(Box(100, 100, 100, 0.5, 0.5, 0.5)), 1000, 1.0, cax_GM_SOLID)));
+  EXPECT_TRUE(list.RegenerateFeatureAndAppend(std::make_unique<prtF_Blank>(
+      &list, cax_Body_CreateBody(Box(100, 100, 100, 0.5, 0.5, 0.5)), 1000, 1.0, cax_GM_SOLID)));
   return part;
 }
 
@@ -71,7 +71,7 @@ bool Shows(std::string const& text) {
 bool Merge(bas_Mdb& mdb, cow_List<cow_String> const& instances, int* id = nullptr) {
   bas_WorkingScope working(mdb);
   ftr_FeatureList& list = aso_Assembly(mdb);
-  EXPECT_TRUE(list.RegenerateFeatureAndAppend(new asoF_Merge(&list, instances, "R", "R-1", false)));
+  EXPECT_TRUE(list.RegenerateFeatureAndAppend(std::make_unique<asoF_Merge>(&list, instances, "R", "R-1", false)));
   int made = list.Ids().Last();
   if (id) *id = made;
   list.Regenerate();
@@ -81,7 +81,7 @@ bool Merge(bas_Mdb& mdb, cow_List<cow_String> const& instances, int* id = nullpt
 bool Cut(bas_Mdb& mdb, cow_String const& base, cow_List<cow_String> const& tools) {
   bas_WorkingScope working(mdb);
   ftr_FeatureList& list = aso_Assembly(mdb);
-  EXPECT_TRUE(list.RegenerateFeatureAndAppend(new asoF_Cut(&list, base, tools, "R", "R-1", false)));
+  EXPECT_TRUE(list.RegenerateFeatureAndAppend(std::make_unique<asoF_Cut>(&list, base, tools, "R", "R-1", false)));
   int made = list.Ids().Last();
   list.Regenerate();
   return list.ConstGet(made)->IsOk() && !list.ConstGet(made)->IsFailed();

@@ -43,7 +43,7 @@ int Contact(bas_Mdb& mdb, int movable, int movableSet, int fixedSet, gsl_Vector 
   bas_WorkingScope working(mdb);
   ftr_FeatureList& list = aso_Assembly(mdb);
   if (!list.RegenerateFeatureAndAppend(
-          new asoF_ContactGeom(movable, list, movableSet, fixedSet, dir, clearance, isFace, isFaceEdges)))
+          std::make_unique<asoF_ContactGeom>(movable, list, movableSet, fixedSet, dir, clearance, isFace, isFaceEdges)))
     return 0;
   return list.Ids().Last();
 }

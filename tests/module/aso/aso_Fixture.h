@@ -29,7 +29,7 @@ inline ptoK_Part& aso_AddPart(bas_Mdb& mdb, cow_String const& name, std::unique_
   if (model) {
     std::shared_ptr<gml_GeometricModel const> shown(model.release());
     EXPECT_TRUE(part.GetFeatureList().RegenerateFeatureAndAppend(
-        new tst_ModelFeature(&part.GetFeatureList(), shown)));
+        std::make_unique<tst_ModelFeature>(&part.GetFeatureList(), shown)));
   }
   return part;
 }

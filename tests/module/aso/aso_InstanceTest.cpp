@@ -81,7 +81,7 @@ TEST_F(aso_InstanceTest, Instance999GetsCollector1001) {
   bas_Mdb mdb = bas_Basis::Fetch();
   aso_AddPart(mdb, "P", tst_Model(tst_Box));
   ftr_FeatureList& list = aso_Assembly(mdb);
-  while (list.NextId() < 999) ASSERT_TRUE(list.RegenerateFeatureAndAppend(new asoF_Feature(&list)));
+  while (list.NextId() < 999) ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::make_unique<asoF_Feature>(&list)));
   asoF_PartInstance const* instance = aso_Instance(mdb, "I1", "P", true);
   ASSERT_NE(instance, nullptr);
   EXPECT_EQ(instance->GetId(), 999);

@@ -108,7 +108,7 @@ TEST_F(aso_PersistTest, MeshSetsOfInstancesOpenAsSaved) {
   bas_Mdb mdb = bas_Basis::Fetch();
   ftr_FeatureList& part = tst_AddPart(mdb, "M", ftr_ORPHAN_MESH_PART_KIND).GetFeatureList();
   ASSERT_TRUE(part.RegenerateFeatureAndAppend(
-      new prtF_OrphanMesh(ftr_OWNER_ID, &part, ftr_OWNER_ID, tst_HexBlock(1, 2, 3).release())));
+      std::make_unique<prtF_OrphanMesh>(ftr_OWNER_ID, &part, ftr_OWNER_ID, tst_HexBlock(1, 2, 3).release())));
   ftr_FeatureList& list = aso_Assembly(mdb);
   asoF_PartInstance const* made[] = {aso_Instance(mdb, "D", "M", true), aso_Instance(mdb, "E", "M", true)};
   ASSERT_NE(made[0], nullptr);

@@ -249,7 +249,8 @@ TEST_F(aso_PositionTest, CoincidentCoordinateSystemsTurnTheAxesAndKeepTheOrigins
   dtmC_DatumRef movable(cow_List<cow_String>() << "I2" << datumName), fixed(cow_List<cow_String>() << "I1" << datumName);
   // The references are resolved in the working copy (where the part is).
   bas_WorkingScope working(mdb);
-  ASSERT_TRUE(aso_Assembly(mdb).RegenerateFeatureAndAppend(new asoF_ParallelCsys(i2, assembly, movable, fixed)));
+  ASSERT_TRUE(
+      aso_Assembly(mdb).RegenerateFeatureAndAppend(std::make_unique<asoF_ParallelCsys>(i2, assembly, movable, fixed)));
   int id = aso_Assembly(mdb).Ids().Last();
   auto const* c = dynamic_cast<asoF_Position const*>(aso_Assembly(mdb).ConstGet(id));
   EXPECT_EQ(c->GetFixedInstances(), cow_List<int>() << i1);
@@ -272,7 +273,8 @@ TEST_F(aso_PositionTest, CoincidentCoordinateSystemsTurnTheAxesAndKeepTheOrigins
   }
   // A reference that names no datum fails.
   dtmC_DatumRef none(cow_List<cow_String>() << "I1" << "Nothing");
-  EXPECT_FALSE(aso_Assembly(mdb).RegenerateFeatureAndAppend(new asoF_ParallelCsys(i2, assembly, none, fixed)));
+  EXPECT_FALSE(
+      aso_Assembly(mdb).RegenerateFeatureAndAppend(std::make_unique<asoF_ParallelCsys>(i2, assembly, none, fixed)));
 }
 
 // B is held to A first; a constraint on A held to B then fails, unless A's
@@ -302,7 +304,8 @@ TEST_F(aso_PositionTest, TwoInstancesHeldToEachOtherCannotBothBeResumed) {
   bas_WorkingScope working(mdb);
   ftr_FeatureList& list = aso_Assembly(mdb);
   ASSERT_TRUE(list.Suppress(first));
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new asoF_CoincidentPoint(a, assembly, Dot(1, 0, 0, a), Dot(0, 0, 3, b))));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(
+      std::make_unique<asoF_CoincidentPoint>(a, assembly, Dot(1, 0, 0, a), Dot(0, 0, 3, b))));
   int second = list.Ids().Last();
   ASSERT_TRUE(list.Suppress(second));
   ASSERT_TRUE(list.Resume(first));
@@ -367,7 +370,7 @@ TEST_F(aso_PositionTest, Instance999sConstraintsHangOnCollector1001) {
   bas_Mdb mdb = bas_Basis::Fetch();
   aso_AddPart(mdb, "P", tst_Model(tst_Box));
   ftr_FeatureList& list = aso_Assembly(mdb);
-  while (list.NextId() < 999) ASSERT_TRUE(list.RegenerateFeatureAndAppend(new asoF_Feature(&list)));
+  while (list.NextId() < 999) ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::make_unique<asoF_Feature>(&list)));
   int i999 = aso_Instance(mdb, "I999", "P", true)->GetId();
   ASSERT_EQ(i999, 999);
   int other = aso_Instance(mdb, "Other", "P", true)->GetId();

@@ -245,7 +245,8 @@ TEST_F(aso_UtilsTest, ConstraintsAreCountedPerMovableInstanceOrAll) {
   int a = aso_Instance(mdb, "A", "P", true)->GetId();
   int b = aso_Instance(mdb, "B", "P", true)->GetId();
   ftr_FeatureList& list = aso_Assembly(mdb);
-  for (int movable : {a, b, b}) ASSERT_TRUE(list.RegenerateFeatureAndAppend(new aso_TestConstraint(&list, movable)));
+  for (int movable : {a, b, b})
+    ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::make_unique<aso_TestConstraint>(&list, movable)));
   EXPECT_EQ(asoF_Utils::NmrConstraints(list, a), 1);
   EXPECT_EQ(asoF_Utils::NmrConstraints(list, b), 2);
   EXPECT_EQ(asoF_Utils::NmrConstraints(list, 0), 3);
@@ -274,7 +275,7 @@ TEST_F(aso_UtilsTest, GeometricFeaturesAreThoseThatEditTheGivenInstances) {
   int a = aso_Instance(mdb, "A", "P", true)->GetId();
   int b = aso_Instance(mdb, "B", "P", true)->GetId();
   ftr_FeatureList& list = aso_Assembly(mdb);
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new aso_TestConstraint(&list, a)));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::make_unique<aso_TestConstraint>(&list, a)));
   int onA = list.Ids()[list.Count() - 1];
   omi_BlkBitVect given, result;
   given.SetBit(uint32_t(b));
@@ -288,7 +289,8 @@ TEST_F(aso_UtilsTest, GeometricFeaturesAreThoseThatEditTheGivenInstances) {
 TEST_F(aso_UtilsTest, NodesInMeshCountTheMeshAndTheFreeReferencePoints) {
   bas_Mdb mdb = bas_Basis::Fetch();
   ptoK_Part& p = aso_AddPart(mdb, "P", tst_Model(tst_Box));
-  ASSERT_TRUE(p.GetFeatureList().RegenerateFeatureAndAppend(new tst_RefPointFeature(&p.GetFeatureList(), 2, 0, 0)));
+  ASSERT_TRUE(p.GetFeatureList().RegenerateFeatureAndAppend(
+      std::make_unique<tst_RefPointFeature>(&p.GetFeatureList(), 2, 0, 0)));
   std::shared_ptr<gme_Mesh> mesh(tst_HexBlock(1, 2, 3).release());
   ptoK_SetMesh(p, mesh);
   int id = aso_Instance(mdb, "I1", "P", true)->GetId();

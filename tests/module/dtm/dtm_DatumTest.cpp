@@ -19,7 +19,7 @@ protected:
   void SetUp() override {
     tst_ModelFixture::SetUp();
     ftr_FeatureList& list = part.GetFeatureList();
-    ASSERT_TRUE(list.RegenerateFeatureAndAppend(new tst_ToyFeature(&list, 1.0)));
+    ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::make_unique<tst_ToyFeature>(&list, 1.0)));
     instance = list.Ids()[0];
     list.Rename(instance, "Instance-1");
     ftr_EvaluatedRep& rep = list.EvaluatedRep();

@@ -37,7 +37,7 @@ protected:
   // Appends the datum to the part; its id.
   int Add(edt_DatumFeature::Maker make) {
     ftr_FeatureList& list = CurrentPart()->GetFeatureList();
-    EXPECT_TRUE(list.RegenerateFeatureAndAppend(new edt_DatumFeature(&list, make)));
+    EXPECT_TRUE(list.RegenerateFeatureAndAppend(std::make_unique<edt_DatumFeature>(&list, make)));
     return list.LastActiveId();
   }
   static std::string Datum(int id) { return "mdb.models['W'].parts['R'].datums[" + std::to_string(id) + "]"; }

@@ -359,12 +359,12 @@ TEST_F(edt_ProcTest, AttachmentsAreWarnedAboutBeforeTheFirstPick) {
                           "dependent=False)\n"));
         if (where == PART) {
           ftr_FeatureList& list = CurrentPart()->GetFeatureList();
-          ASSERT_TRUE(list.RegenerateFeatureAndAppend(new EmptyAttachment(&list)));
+          ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::make_unique<EmptyAttachment>(&list)));
         } else if (where != NONE) {
           ftr_FeatureList& list =
               const_cast<ftr_PrimaryObject&>(bas_Basis::Current().ConstGetModel("W")->ConstGetRootAssembly())
                   .GetFeatureList();
-          ASSERT_TRUE(list.RegenerateFeatureAndAppend(new EmptyAttachment(&list)));
+          ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::make_unique<EmptyAttachment>(&list)));
         }
         modC_Driver& d = Drive(mode);
         if (where == NONE || where == ASSEMBLY_WITHOUT_INSTANCE) {
@@ -713,7 +713,7 @@ TEST_F(edt_ProcTest, GeneratedMeshesAreNotWarnedAboutAndTheirElementsNotDeleted)
   Build(2);
   ASSERT_TRUE(Run(P + "p.generateMesh()\n"));
   ftr_FeatureList& list = CurrentPart()->GetFeatureList();
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new EmptyAttachment(&list)));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::make_unique<EmptyAttachment>(&list)));
   int const elements = std::stoi(Eval("len(mdb.models['W'].parts['R'].elements)"));
   ASSERT_GT(elements, 2);
   modC_Driver& d = Drive("edtK_DeleteElement");

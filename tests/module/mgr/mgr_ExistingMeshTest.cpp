@@ -47,7 +47,8 @@ protected:
   void Build(int nx, int n) {
     AddPart("Block");
     std::shared_ptr<gml_GeometricModel const> m(mgr_BoxGrid(nx, 1));
-    ASSERT_TRUE(part->GetFeatureList().RegenerateFeatureAndAppend(new tst_ModelFeature(&part->GetFeatureList(), m)));
+    ASSERT_TRUE(part->GetFeatureList().RegenerateFeatureAndAppend(
+        std::make_unique<tst_ModelFeature>(&part->GetFeatureList(), m)));
     handle = mgt_MeshPart(part);
     model = handle.ConstGetGM();
     ASSERT_EQ(model, m.get());

@@ -65,7 +65,8 @@ protected:
   void Build(int n, int layers, bool banded = false) {
     AddPart("Row");
     std::shared_ptr<gml_GeometricModel> m(Row(n, banded));
-    ASSERT_TRUE(part->GetFeatureList().RegenerateFeatureAndAppend(new tst_ModelFeature(&part->GetFeatureList(), m)));
+    ASSERT_TRUE(part->GetFeatureList().RegenerateFeatureAndAppend(
+        std::make_unique<tst_ModelFeature>(&part->GetFeatureList(), m)));
     handle = mgt_MeshPart(part);
     model = handle.ConstGetGM();
     mgr_SetAllControls(*model, 6);
@@ -119,7 +120,8 @@ protected:
   void BuildRings(int n, int layers, int around) {
     AddPart("Rings");
     std::shared_ptr<gml_GeometricModel> m(Rings(n));
-    ASSERT_TRUE(part->GetFeatureList().RegenerateFeatureAndAppend(new tst_ModelFeature(&part->GetFeatureList(), m)));
+    ASSERT_TRUE(part->GetFeatureList().RegenerateFeatureAndAppend(
+        std::make_unique<tst_ModelFeature>(&part->GetFeatureList(), m)));
     handle = mgt_MeshPart(part);
     model = handle.ConstGetGM();
     ASSERT_EQ(model->NumberOfCells(), n);

@@ -49,7 +49,8 @@ protected:
   // The same, the part's geometry the model: `handle` and `model` are set.
   void AddPart(char const* name, std::shared_ptr<gml_GeometricModel const> m) {
     AddPart(name);
-    ASSERT_TRUE(part->GetFeatureList().RegenerateFeatureAndAppend(new tst_ModelFeature(&part->GetFeatureList(), m)));
+    ASSERT_TRUE(part->GetFeatureList().RegenerateFeatureAndAppend(
+        std::make_unique<tst_ModelFeature>(&part->GetFeatureList(), m)));
     handle = mgt_MeshPart(part);
     model = handle.ConstGetGM();
     ASSERT_EQ(model, m.get());

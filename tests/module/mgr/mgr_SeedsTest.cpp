@@ -168,9 +168,11 @@ protected:
   void AddPart(std::shared_ptr<gme_Mesh const> mesh) {
     bas_Mdb mdb = bas_Basis::Fetch();
     ftr_PrimaryObject& part = tst_AddPart(mdb, "Block");
-    ASSERT_TRUE(part.GetFeatureList().RegenerateFeatureAndAppend(new tst_ModelFeature(&part.GetFeatureList(), model)));
+    ASSERT_TRUE(part.GetFeatureList().RegenerateFeatureAndAppend(
+        std::make_unique<tst_ModelFeature>(&part.GetFeatureList(), model)));
     if (mesh) {
-      ASSERT_TRUE(part.GetFeatureList().RegenerateFeatureAndAppend(new tst_MeshFeature(&part.GetFeatureList(), mesh)));
+      ASSERT_TRUE(part.GetFeatureList().RegenerateFeatureAndAppend(
+          std::make_unique<tst_MeshFeature>(&part.GetFeatureList(), mesh)));
     }
     bas_Basis::Replace(mdb);
     meshPart = mgt_MeshPart(&part, ftr_OWNER_ID);

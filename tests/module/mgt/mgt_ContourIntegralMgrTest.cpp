@@ -73,17 +73,16 @@ protected:
     bas_Mdb mdb = bas_Basis::Fetch();
     ftr_PrimaryObject& twin = tst_AddPart(mdb, "Twin", ftr_ORPHAN_MESH_PART_KIND);
     ASSERT_TRUE(twin.GetFeatureList().RegenerateFeatureAndAppend(
-        new tst_MeshFeature(&twin.GetFeatureList(), std::shared_ptr<gme_Mesh const>(Twin().release()))));
+        std::make_unique<tst_MeshFeature>(&twin.GetFeatureList(), std::shared_ptr<gme_Mesh const>(Twin().release()))));
     // Two boxes apart, under an orphan mesh.
     ftr_PrimaryObject& orphaned = tst_AddPart(mdb, "Orphaned");
     TopoDS_Shape const a = BRepPrimAPI_MakeBox(1.0, 1.0, 1.0).Shape();
     TopoDS_Shape const b = BRepPrimAPI_MakeBox(gp_Pnt(3, 0, 0), 1.0, 1.0, 1.0).Shape();
-    ASSERT_TRUE(orphaned.GetFeatureList().RegenerateFeatureAndAppend(new tst_ModelFeature(
-        &orphaned.GetFeatureList(),
-        std::shared_ptr<gml_GeometricModel const>(new gml_GeometricModel(
-            tst_Compound({a, b, BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 5), gp_Pnt(1, 0, 5)).Edge()}))))));
-    ASSERT_TRUE(orphaned.GetFeatureList().RegenerateFeatureAndAppend(
-        new tst_MeshFeature(&orphaned.GetFeatureList(), std::shared_ptr<gme_Mesh const>(tst_HexBlock(2, 1, 1)))));
+    ASSERT_TRUE(orphaned.GetFeatureList().RegenerateFeatureAndAppend(std::make_unique<tst_ModelFeature>(
+        &orphaned.GetFeatureList(), std::shared_ptr<gml_GeometricModel const>(new gml_GeometricModel(tst_Compound(
+                                        {a, b, BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 5), gp_Pnt(1, 0, 5)).Edge()}))))));
+    ASSERT_TRUE(orphaned.GetFeatureList().RegenerateFeatureAndAppend(std::make_unique<tst_MeshFeature>(
+        &orphaned.GetFeatureList(), std::shared_ptr<gme_Mesh const>(tst_HexBlock(2, 1, 1)))));
     bas_Basis::Replace(mdb);
   }
   // The element edges of "Mesh-1" (two hexahedra along x) along y = z = 0.
@@ -300,7 +299,7 @@ protected:
     ContourIntegral::SetUp();
     bas_Mdb mdb = bas_Basis::Fetch();
     ftr_PrimaryObject& part = tst_AddPart(mdb, "Quad8", ftr_ORPHAN_MESH_PART_KIND);
-    ASSERT_TRUE(part.GetFeatureList().RegenerateFeatureAndAppend(new tst_MeshFeature(
+    ASSERT_TRUE(part.GetFeatureList().RegenerateFeatureAndAppend(std::make_unique<tst_MeshFeature>(
         &part.GetFeatureList(), std::shared_ptr<gme_Mesh const>(MeshOf(quads.xyz, "S8R", quads.rows).release()))));
     bas_Basis::Replace(mdb);
     auto* tip = new rgnF_MeshSet(nullptr, "Tip", rgnC_NODES);
@@ -466,9 +465,10 @@ protected:
     mesh->SetDcel(std::move(dcel));
     bas_Mdb mdb = bas_Basis::Fetch();
     ftr_PrimaryObject& part = tst_AddPart(mdb, name);
-    ASSERT_TRUE(part.GetFeatureList().RegenerateFeatureAndAppend(new tst_ModelFeature(&part.GetFeatureList(), model)));
     ASSERT_TRUE(part.GetFeatureList().RegenerateFeatureAndAppend(
-        new tst_MeshFeature(&part.GetFeatureList(), std::shared_ptr<gme_Mesh const>(mesh))));
+        std::make_unique<tst_ModelFeature>(&part.GetFeatureList(), model)));
+    ASSERT_TRUE(part.GetFeatureList().RegenerateFeatureAndAppend(
+        std::make_unique<tst_MeshFeature>(&part.GetFeatureList(), std::shared_ptr<gme_Mesh const>(mesh))));
     bas_Basis::Replace(mdb);
   }
   void AddGeomSet(char const* part, char const* name, int kind, int index) {

@@ -61,11 +61,11 @@ protected:
     TopoDS_Shape const box = BRepPrimAPI_MakeBox(1.0, 1.0, 1.0).Shape();
     TopoDS_Shape const sheet = BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, 0, 5), gp_Dir(0, 0, 1)), 0, 1, 0, 1).Shape();
     TopoDS_Shape const other = BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, 0, 7), gp_Dir(0, 0, 1)), 3, 4, 3, 4).Shape();
-    ASSERT_TRUE(crack.GetFeatureList().RegenerateFeatureAndAppend(new tst_ModelFeature(
+    ASSERT_TRUE(crack.GetFeatureList().RegenerateFeatureAndAppend(std::make_unique<tst_ModelFeature>(
         &crack.GetFeatureList(),
         std::shared_ptr<gml_GeometricModel const>(new gml_GeometricModel(tst_Compound({box, sheet, other}))))));
     ftr_PrimaryObject& inside = tst_AddPart(mdb, "Inside");
-    ASSERT_TRUE(inside.GetFeatureList().RegenerateFeatureAndAppend(new tst_ModelFeature(
+    ASSERT_TRUE(inside.GetFeatureList().RegenerateFeatureAndAppend(std::make_unique<tst_ModelFeature>(
         &inside.GetFeatureList(),
         std::shared_ptr<gml_GeometricModel const>(new gml_GeometricModel(tst_BoxWithInsideFace())))));
     bas_Basis::Replace(mdb);
@@ -87,7 +87,7 @@ protected:
   static void AddMesh(bas_Mdb& mdb, char const* name, std::unique_ptr<ome_Mesh> mesh) {
     ftr_PrimaryObject& part = tst_AddPart(mdb, name, ftr_ORPHAN_MESH_PART_KIND);
     ASSERT_TRUE(part.GetFeatureList().RegenerateFeatureAndAppend(
-        new tst_MeshFeature(&part.GetFeatureList(), std::shared_ptr<gme_Mesh const>(mesh.release()))));
+        std::make_unique<tst_MeshFeature>(&part.GetFeatureList(), std::shared_ptr<gme_Mesh const>(mesh.release()))));
   }
 
   ftr_PrimaryObject const* Object(char const* name) const {

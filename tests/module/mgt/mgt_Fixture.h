@@ -27,16 +27,17 @@ protected:
     ftr_Toolset::TheToolset().GetCmdClient().SetModelName("Model-1");
     bas_Mdb mdb = bas_Basis::Fetch();
     ftr_PrimaryObject& bare = tst_AddPart(mdb, "Bare");
-    ASSERT_TRUE(bare.GetFeatureList().RegenerateFeatureAndAppend(
-        new tst_ModelFeature(&bare.GetFeatureList(), std::shared_ptr<gml_GeometricModel const>(tst_Model(tst_Box)))));
+    ASSERT_TRUE(bare.GetFeatureList().RegenerateFeatureAndAppend(std::make_unique<tst_ModelFeature>(
+        &bare.GetFeatureList(), std::shared_ptr<gml_GeometricModel const>(tst_Model(tst_Box)))));
     ftr_PrimaryObject& shell = tst_AddPart(mdb, "Shell-1", ftr_ORPHAN_MESH_PART_KIND);
-    ASSERT_TRUE(shell.GetFeatureList().RegenerateFeatureAndAppend(
-        new tst_MeshFeature(&shell.GetFeatureList(), std::shared_ptr<gme_Mesh const>(tst_QuadBlock(2, 2)))));
+    ASSERT_TRUE(shell.GetFeatureList().RegenerateFeatureAndAppend(std::make_unique<tst_MeshFeature>(
+        &shell.GetFeatureList(), std::shared_ptr<gme_Mesh const>(tst_QuadBlock(2, 2)))));
     ftr_PrimaryObject& block = tst_AddPart(mdb, "Block");
     std::shared_ptr<gml_GeometricModel const> model(tst_Model(tst_TwoCellBlock));
-    ASSERT_TRUE(block.GetFeatureList().RegenerateFeatureAndAppend(new tst_ModelFeature(&block.GetFeatureList(), model)));
     ASSERT_TRUE(block.GetFeatureList().RegenerateFeatureAndAppend(
-        new tst_MeshFeature(&block.GetFeatureList(), FirstCellMesh(*model))));
+        std::make_unique<tst_ModelFeature>(&block.GetFeatureList(), model)));
+    ASSERT_TRUE(block.GetFeatureList().RegenerateFeatureAndAppend(
+        std::make_unique<tst_MeshFeature>(&block.GetFeatureList(), FirstCellMesh(*model))));
     meshInstance = tst_AddInstance(mdb, "Mesh-1-1", "Mesh-1");
     bareInstance = tst_AddInstance(mdb, "Bare-1", "Bare");
     ASSERT_GT(meshInstance, 0);

@@ -73,9 +73,10 @@ protected:
     mgt_FlipNormalProc::SetHighlightsConflicts(false);
     bas_Mdb mdb = bas_Basis::Fetch();
     ftr_PrimaryObject& mixed = tst_AddPart(mdb, "Mixed", ftr_ORPHAN_MESH_PART_KIND);
-    ASSERT_TRUE(mixed.GetFeatureList().RegenerateFeatureAndAppend(new tst_MeshFeature(&mixed.GetFeatureList(), Mixed())));
+    ASSERT_TRUE(mixed.GetFeatureList().RegenerateFeatureAndAppend(
+        std::make_unique<tst_MeshFeature>(&mixed.GetFeatureList(), Mixed())));
     ftr_PrimaryObject& plate = tst_AddPart(mdb, "Plate");
-    ASSERT_TRUE(plate.GetFeatureList().RegenerateFeatureAndAppend(new tst_ModelFeature(
+    ASSERT_TRUE(plate.GetFeatureList().RegenerateFeatureAndAppend(std::make_unique<tst_ModelFeature>(
         &plate.GetFeatureList(), std::make_shared<gml_GeometricModel const>(tst_PatternedPlate(2, 1)))));
     bas_Basis::Replace(mdb);
     journal_ = tst_TempPath("mgt_flip_proc_test.jnl");
@@ -303,12 +304,12 @@ TEST_F(FlipProc, ASkinSetIsRefusedAndAShellFaceSetFlips) {
 TEST_F(FlipProc, SkinsAreShellRegionsAndStringersBeamRegions) {
   bas_Mdb mdb = bas_Basis::Fetch();
   ftr_PrimaryObject& box = tst_AddPart(mdb, "Box");
-  ASSERT_TRUE(box.GetFeatureList().RegenerateFeatureAndAppend(
-      new tst_ModelFeature(&box.GetFeatureList(), std::make_shared<gml_GeometricModel const>(tst_Body(tst_Box)))));
+  ASSERT_TRUE(box.GetFeatureList().RegenerateFeatureAndAppend(std::make_unique<tst_ModelFeature>(
+      &box.GetFeatureList(), std::make_shared<gml_GeometricModel const>(tst_Body(tst_Box)))));
   ftr_PrimaryObject& sheet = tst_AddPart(mdb, "AxiSheet");
   TopoDS_Shape const face = BRepBuilderAPI_MakeFace(gp_Pln(), 1, 2, 0, 1).Face();
   ASSERT_TRUE(sheet.GetFeatureList().RegenerateFeatureAndAppend(
-      new tst_ModelFeature(&sheet.GetFeatureList(), std::make_shared<gml_GeometricModel const>(face))));
+      std::make_unique<tst_ModelFeature>(&sheet.GetFeatureList(), std::make_shared<gml_GeometricModel const>(face))));
   ftr_Theory theory;
   theory.space = ftr_Theory::AXISYMMETRIC;
   sheet.GetFeatureList().SetTheory(1000, theory);

@@ -70,7 +70,7 @@ protected:
     UndoStack().EnableCache(true);
     bas_Mdb mdb = bas_Basis::Fetch();
     ftr_PrimaryObject& plate = tst_AddPart(mdb, "Plate");
-    ASSERT_TRUE(plate.GetFeatureList().RegenerateFeatureAndAppend(new tst_ModelFeature(
+    ASSERT_TRUE(plate.GetFeatureList().RegenerateFeatureAndAppend(std::make_unique<tst_ModelFeature>(
         &plate.GetFeatureList(), std::make_shared<gml_GeometricModel const>(tst_PatternedPlate(2, 1)))));
     AddMeshPart(mdb, "Quads", Mesh("S4R", 4));
     AddMeshPart(mdb, "Hexes", Mesh("C3D8R", 8));
@@ -80,11 +80,11 @@ protected:
     TopoDS_Shape const edge = BRepBuilderAPI_MakeEdge(gp_Pnt(1, 0, 0), gp_Pnt(1, 4, 0)).Edge();
     for (char const* name : {"Wire", "AxiWire"}) {
       ftr_PrimaryObject& wire = tst_AddPart(mdb, name);
-      ASSERT_TRUE(wire.GetFeatureList().RegenerateFeatureAndAppend(
-          new tst_ModelFeature(&wire.GetFeatureList(), std::make_shared<gml_GeometricModel const>(edge))));
+      ASSERT_TRUE(wire.GetFeatureList().RegenerateFeatureAndAppend(std::make_unique<tst_ModelFeature>(
+          &wire.GetFeatureList(), std::make_shared<gml_GeometricModel const>(edge))));
     }
     ftr_PrimaryObject& planar = tst_AddPart(mdb, "PlanarPlate");
-    ASSERT_TRUE(planar.GetFeatureList().RegenerateFeatureAndAppend(new tst_ModelFeature(
+    ASSERT_TRUE(planar.GetFeatureList().RegenerateFeatureAndAppend(std::make_unique<tst_ModelFeature>(
         &planar.GetFeatureList(), std::make_shared<gml_GeometricModel const>(tst_PatternedPlate(2, 1)))));
     SetSpace(mdb, "AxiWire", ftr_Theory::AXISYMMETRIC);
     SetSpace(mdb, "PlanarPlate", ftr_Theory::TWO_D_PLANAR);
@@ -102,7 +102,8 @@ protected:
   static gme_MeshUndoStack& UndoStack() { return *omi_Singleton<gme_MeshUndoStack>::Instance(); }
   static void AddMeshPart(bas_Mdb& mdb, char const* name, std::shared_ptr<gme_Mesh const> mesh) {
     ftr_PrimaryObject& p = tst_AddPart(mdb, name, ftr_ORPHAN_MESH_PART_KIND);
-    ASSERT_TRUE(p.GetFeatureList().RegenerateFeatureAndAppend(new tst_MeshFeature(&p.GetFeatureList(), mesh)));
+    ASSERT_TRUE(
+        p.GetFeatureList().RegenerateFeatureAndAppend(std::make_unique<tst_MeshFeature>(&p.GetFeatureList(), mesh)));
   }
   // Runs the flip on a working copy of the part and makes it current;
   // answers the message thrown, empty when none.

@@ -55,7 +55,8 @@ protected:
   void AddMeshPart(char const* name, std::shared_ptr<gme_Mesh const> mesh) {
     bas_Mdb mdb = bas_Basis::Fetch();
     ftr_PrimaryObject& part = tst_AddPart(mdb, name, ftr_ORPHAN_MESH_PART_KIND);
-    ASSERT_TRUE(part.GetFeatureList().RegenerateFeatureAndAppend(new tst_MeshFeature(&part.GetFeatureList(), mesh)));
+    ASSERT_TRUE(part.GetFeatureList().RegenerateFeatureAndAppend(
+        std::make_unique<tst_MeshFeature>(&part.GetFeatureList(), mesh)));
     bas_Basis::Replace(mdb);
   }
   ftr_PrimaryObject const& Object(char const* name) const { return PartNamed(name); }

@@ -48,9 +48,11 @@ protected:
     mgt_Fixture::SetUp();
     bas_Mdb mdb = bas_Basis::Fetch();
     ftr_PrimaryObject& beams = tst_AddPart(mdb, "Beams", ftr_ORPHAN_MESH_PART_KIND);
-    ASSERT_TRUE(beams.GetFeatureList().RegenerateFeatureAndAppend(new tst_MeshFeature(&beams.GetFeatureList(), Beams())));
+    ASSERT_TRUE(beams.GetFeatureList().RegenerateFeatureAndAppend(
+        std::make_unique<tst_MeshFeature>(&beams.GetFeatureList(), Beams())));
     ftr_PrimaryObject& wire = tst_AddPart(mdb, "Wire");
-    ASSERT_TRUE(wire.GetFeatureList().RegenerateFeatureAndAppend(new tst_ModelFeature(&wire.GetFeatureList(), Wire())));
+    ASSERT_TRUE(wire.GetFeatureList().RegenerateFeatureAndAppend(
+        std::make_unique<tst_ModelFeature>(&wire.GetFeatureList(), Wire())));
     bas_Basis::Replace(mdb);
     gcu_SetCurrentScene(&scene_);
     scene_.SetDisplayRepresentation(&rep_);

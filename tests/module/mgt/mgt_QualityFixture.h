@@ -44,7 +44,7 @@ protected:
     bas_Mdb mdb = bas_Basis::Fetch();
     ftr_PrimaryObject& po = tst_AddPart(mdb, name);
     EXPECT_TRUE(po.GetFeatureList().RegenerateFeatureAndAppend(
-        new tst_ModelFeature(&po.GetFeatureList(), std::shared_ptr<gml_GeometricModel const>(model))));
+        std::make_unique<tst_ModelFeature>(&po.GetFeatureList(), std::shared_ptr<gml_GeometricModel const>(model))));
     bas_Basis::Replace(mdb);
     return mgt_MeshPart(&PartNamed(name), ftr_OWNER_ID);
   }

@@ -79,7 +79,8 @@ protected:
     ASSERT_EQ(merged->NumElements(), 2 * BoxMesh().NumElements());
     bas_Mdb mdb = bas_Basis::Fetch();
     ftr_PrimaryObject& part = tst_AddPart(mdb, "Merged", ftr_ORPHAN_MESH_PART_KIND);
-    ASSERT_TRUE(part.GetFeatureList().RegenerateFeatureAndAppend(new tst_MeshFeature(&part.GetFeatureList(), merged)));
+    ASSERT_TRUE(part.GetFeatureList().RegenerateFeatureAndAppend(
+        std::make_unique<tst_MeshFeature>(&part.GetFeatureList(), merged)));
     bas_NewModel* model = mdb.GetModel("Model-1");
     auto* target = dynamic_cast<ptoK_Part*>(model->GetPart("Merged"));
     ASSERT_NE(target, nullptr);

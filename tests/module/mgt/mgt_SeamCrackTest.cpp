@@ -79,9 +79,9 @@ protected:
     bas_Mdb mdb = bas_Basis::Fetch();
     ftr_PrimaryObject& po = tst_AddPart(mdb, "Shell");
     ASSERT_TRUE(po.GetFeatureList().RegenerateFeatureAndAppend(
-        new tst_ModelFeature(&po.GetFeatureList(), std::shared_ptr<gml_GeometricModel const>(model))));
+        std::make_unique<tst_ModelFeature>(&po.GetFeatureList(), std::shared_ptr<gml_GeometricModel const>(model))));
     ASSERT_TRUE(po.GetFeatureList().RegenerateFeatureAndAppend(
-        new tst_MeshFeature(&po.GetFeatureList(), std::shared_ptr<gme_Mesh const>(std::move(mesh)))));
+        std::make_unique<tst_MeshFeature>(&po.GetFeatureList(), std::shared_ptr<gme_Mesh const>(std::move(mesh)))));
     bas_Basis::Replace(mdb);
   }
   // Creates or deletes on a working copy of the part, as a command does,
@@ -338,7 +338,7 @@ TEST_F(mgt_SeamCrackTest, ARefusedUnzipIsReportedAndARefusedPropertyThrows) {
     bas_Mdb mdb = bas_Basis::Fetch();
     ftr_PrimaryObject& po = ptoK_GetPartRepos(mdb, "Model-1").Get("Shell");
     ASSERT_TRUE(po.GetFeatureList().RegenerateFeatureAndAppend(
-        new tst_MeshFeature(&po.GetFeatureList(), std::shared_ptr<gme_Mesh const>(std::move(copy)))));
+        std::make_unique<tst_MeshFeature>(&po.GetFeatureList(), std::shared_ptr<gme_Mesh const>(std::move(copy)))));
     bas_Basis::Replace(mdb);
   }
   int const before = ShellMesh()->NumNodes();

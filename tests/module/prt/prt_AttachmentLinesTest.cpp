@@ -86,7 +86,8 @@ protected:
     return brp_ConstGetGM(p.ConstGetFeatureList().ConstEvaluatedRep(), ftr_OWNER_ID);
   }
   static void AddBody(ftr_PrimaryObject& p, TopoDS_Shape const& body) {
-    ASSERT_TRUE(p.GetFeatureList().RegenerateFeatureAndAppend(new tst_ToolFeature(&p.GetFeatureList(), body)));
+    ASSERT_TRUE(
+        p.GetFeatureList().RegenerateFeatureAndAppend(std::make_unique<tst_ToolFeature>(&p.GetFeatureList(), body)));
     cmdC_GetWIP()->ClearRecords();
   }
   // Face picks of the part's faces through the points (null entries for
@@ -647,7 +648,8 @@ TEST_F(AttachmentLinesTest, EndDotsArePairsOfNonNullDots) {
 TEST_F(AttachmentLinesTest, SuppressingRemovesExactlyItsOwnLines) {
   AddBody(part, tst_Compound({Plate(3, 1, 0), Plate(3, 1, 5)}));
   std::unique_ptr<gml_ToolGeometry> other(gml_Construct::WireTwoPoints(gsl_Point(9, 0, 0), gsl_Point(9, 1, 0)));
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new tst_WireFeature(&list, tst_Compound({other->Shape()}), false)));
+  ASSERT_TRUE(
+      list.RegenerateFeatureAndAppend(std::make_unique<tst_WireFeature>(&list, tst_Compound({other->Shape()}), false)));
   auto* a = Between(part, {D(0.5, 0.5, 1), D(1.5, 0.5, 1)}, Squares(3, 1, 0), Squares(3, 1, 5));
   auto* b = Between(part, {D(2.5, 0.5, 1)}, Squares(3, 1, 0), Squares(3, 1, 5));
   ASSERT_TRUE(list.RegenerateFeatureAndAppend(a));

@@ -166,7 +166,8 @@ protected:
   }
   // A part holding the box 0..1 x 0..2 x 0..3.
   void AddBox(ftr_PrimaryObject& p) {
-    ASSERT_TRUE(p.GetFeatureList().RegenerateFeatureAndAppend(new tst_ToolFeature(&p.GetFeatureList(), tst_Body(tst_Box))));
+    ASSERT_TRUE(p.GetFeatureList().RegenerateFeatureAndAppend(
+        std::make_unique<tst_ToolFeature>(&p.GetFeatureList(), tst_Body(tst_Box))));
   }
   static gml_GeometricModel const* Model(ftr_PrimaryObject const& p) {
     return brp_ConstGetGM(p.ConstGetFeatureList().ConstEvaluatedRep(), ftr_OWNER_ID);
@@ -461,7 +462,7 @@ public:
 TEST_F(AttachmentTest, DotsThatCannotBeFoundFailWithTheirMessage) {
   AddBox(part);
   gsl_Dot* dots[] = {D(5, 0, 0), new LostDot};
-  EXPECT_FALSE(list.RegenerateFeatureAndAppend(new prtF_AttachmentDots(ftr_OWNER_ID, &part, dots, 2)));
+  EXPECT_FALSE(list.RegenerateFeatureAndAppend(std::make_unique<prtF_AttachmentDots>(ftr_OWNER_ID, &part, dots, 2)));
   EXPECT_EQ(ErrorText(), "Cannot regenerate point");
   LostDot lost;
   gsl_Dot start(gsl_Point(5, 0, 0)), end(gsl_Point(6, 0, 0));
@@ -881,7 +882,7 @@ TEST_F(AttachmentTest, PointWiresOutliveALaterFeature) {
   auto* f = new prtF_AttachmentDots(ftr_OWNER_ID, &part, dots, 2);
   ASSERT_TRUE(list.RegenerateFeatureAndAppend(f));
   ASSERT_TRUE(list.RegenerateFeatureAndAppend(
-      new tst_ToolFeature(&list, BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 3), gp_Pnt(1, 1, 4)).Shape())));
+      std::make_unique<tst_ToolFeature>(&list, BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 3), gp_Pnt(1, 1, 4)).Shape())));
   gml_GeometricModel const& m = *Model(part);
   std::vector<gml_EdgeGI*> circles = Circles(m);
   ASSERT_EQ(circles.size(), 1u);

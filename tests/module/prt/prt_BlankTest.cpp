@@ -99,7 +99,7 @@ TEST_F(BlankTest, UnreadableStoredBodyMarksTheFeatureNotOk) {
   std::unique_ptr<prtF_Blank> back(reader.ReadRoot<prtF_Blank>(prtF_Blank::TypeId()));
   EXPECT_FALSE(back->IsOk());
   EXPECT_EQ(cmdC_GetWIP()->Texts(wip_Record::WARNING).size(), 1u);
-  EXPECT_THROW(list.RegenerateFeatureAndAppend(back.release()), nex_TextException);
+  EXPECT_THROW(list.RegenerateFeatureAndAppend(std::move(back)), nex_TextException);
   EXPECT_EQ(list.Count(), 0);
 }
 
@@ -124,7 +124,7 @@ TEST_F(BlankTest, RepairsKeepTheBodyWhenTheyFail) {
 TEST_F(BlankTest, AccessorFindsImportedGeometryFeatures) {
   ASSERT_TRUE(list.RegenerateFeatureAndAppend(NewBlank(tst_Box)));
   ASSERT_TRUE(list.RegenerateFeatureAndAppend(
-      new prtF_BlankCompressed(&list, cax_Body_CreateBody(tst_Body(tst_Cylinder)), 1000, 1.0, "P")));
+      std::make_unique<prtF_BlankCompressed>(&list, cax_Body_CreateBody(tst_Body(tst_Cylinder)), 1000, 1.0, "P")));
   using Blanks = ftr_Accessor<prtF_Blank>;
   EXPECT_EQ(Blanks::GetNumber(list, false), 2);
   EXPECT_EQ(Blanks::GetNames(list, true), (cow_List<cow_String>{"Part from SAT-1", "Copy of P-1"}));

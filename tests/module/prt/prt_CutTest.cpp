@@ -297,7 +297,7 @@ TEST_F(CutTest, AxisymmetricProtrusionNeedsTheYAxis) {
   axial.space = ftr_Theory::AXISYMMETRIC;
   ftr_FeatureList part(axial);
   ASSERT_TRUE(part.RegenerateFeatureAndAppend(
-      new tst_ToolFeature(&part, BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 100, 100, 20).Shape())));
+      std::make_unique<tst_ToolFeature>(&part, BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 100, 100, 20).Shape())));
   gml_GeometricModel const* m = brp_ConstGetGM(part.ConstEvaluatedRep(), ftr_OWNER_ID);
   gmu_Plane top(*gml_Cast<gml_FaceGI>(m->FindAt(gml_FaceKind, gsl_Point(50, 50, 20))), part.LastActiveId());
   for (int type : {10, 13}) {
@@ -305,8 +305,8 @@ TEST_F(CutTest, AxisymmetricProtrusionNeedsTheYAxis) {
     int axis = skc_GeomFactory(s.get()).CreateLine(P(3, -10), P(3, 10), 2);
     ASSERT_TRUE(s->SetCenterLine(axis));
     cax_ClearError();
-    bool ok = part.RegenerateFeatureAndAppend(
-        new prtF_ModExt1(ftr_OWNER_ID, &part, type, *s, top, UpY, gml_TOP, 4, false, 0, false, 0, false, false));
+    bool ok = part.RegenerateFeatureAndAppend(std::make_unique<prtF_ModExt1>(
+        ftr_OWNER_ID, &part, type, *s, top, UpY, gml_TOP, 4, false, 0, false, 0, false, false));
     if (type == 10) {
       EXPECT_FALSE(ok);
       EXPECT_EQ(ErrorText(), "Centerline must lie on the Y-axis");
@@ -611,7 +611,8 @@ TEST_F(CutTest, ReadFeatureFindsItsUpToFaceWhenRegenerated) {
 TEST_F(CutTest, OpenedPartRegeneratesFromTheSketchesItHolds) {
   ftr_FeatureList part;
   auto base = Square(50, 50, 50);
-  ASSERT_TRUE(part.RegenerateFeatureAndAppend(new prtF_Extrude(ftr_OWNER_ID, bdo_THREE_D, &part, *base, gsl_Vector(0, 0, 1), 20)));
+  ASSERT_TRUE(part.RegenerateFeatureAndAppend(
+      std::make_unique<prtF_Extrude>(ftr_OWNER_ID, bdo_THREE_D, &part, *base, gsl_Vector(0, 0, 1), 20)));
   auto hole = Square(5);
   skc_DimFactory df(hole.get());
   skc_Sketch& h = *hole;

@@ -269,8 +269,8 @@ TEST_F(ExtrudeTest, RectangleExtrudesToABlock) {
 // An open polyline extruded as a shell gives one face per segment and no cell.
 TEST_F(ExtrudeTest, PolylineExtrudesToAShell) {
   auto s = Polyline();
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new prtF_Extrude1(ftr_OWNER_ID, bdo_THREE_D, &list, *s, true, Z, 5,
-                                                                 false, 0, false, 0)))
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(
+      std::make_unique<prtF_Extrude1>(ftr_OWNER_ID, bdo_THREE_D, &list, *s, true, Z, 5, false, 0, false, 0)))
       << ErrorText();
   EXPECT_EQ(Model()->NumberOfFaces(), 2);
   EXPECT_EQ(Model()->NumberOfCells(), 0);
@@ -307,8 +307,8 @@ TEST_F(ExtrudeTest, PlacedPolylineExtrudesWhereTheSketchIs) {
   turn.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(1, 0, 0)), M_PI / 2);  // sketch z -> part -y
   move.SetTranslation(gp_Vec(7, 0, 4));
   s->SetTransform(move * turn);
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new prtF_Extrude1(ftr_OWNER_ID, bdo_THREE_D, &list, *s, true, Z, 5,
-                                                                 false, 0, false, 0)))
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(
+      std::make_unique<prtF_Extrude1>(ftr_OWNER_ID, bdo_THREE_D, &list, *s, true, Z, 5, false, 0, false, 0)))
       << ErrorText();
   EXPECT_EQ(Model()->NumberOfFaces(), 2);
   EXPECT_NEAR(Model()->Area(), 5 * 30.0, 1e-6);
@@ -331,8 +331,8 @@ TEST_F(ExtrudeTest, ShellsUniteWithAPartThatHoldsASolid) {
   AddSmallBlock();
   ASSERT_TRUE(list.RegenerateFeatureAndAppend(FlatAxial(list, 1, 2, 0, false))) << ErrorText();
   auto s = Polyline();
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new prtF_Extrude1(ftr_OWNER_ID, bdo_THREE_D, &list, *s, true, Z, 5,
-                                                                 false, 0, false, 0)))
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(
+      std::make_unique<prtF_Extrude1>(ftr_OWNER_ID, bdo_THREE_D, &list, *s, true, Z, 5, false, 0, false, 0)))
       << ErrorText();
   EXPECT_NEAR(Volume(), 6.0, 1e-9);
   EXPECT_EQ(Model()->NumberOfCells(), 1);
@@ -340,7 +340,7 @@ TEST_F(ExtrudeTest, ShellsUniteWithAPartThatHoldsASolid) {
   // A solid overlapping the block then unites with it into one cell; the
   // shells stay.
   ASSERT_TRUE(list.RegenerateFeatureAndAppend(
-      new tst_ToolFeature(&list, BRepPrimAPI_MakeBox(gp_Pnt(50.5, 50, 50), 1, 2, 3).Shape())));
+      std::make_unique<tst_ToolFeature>(&list, BRepPrimAPI_MakeBox(gp_Pnt(50.5, 50, 50), 1, 2, 3).Shape())));
   EXPECT_NEAR(Volume(), 9.0, 1e-9);
   EXPECT_EQ(Model()->NumberOfCells(), 1);
   // Two ends, and the four long sides each split in three where the boxes overlap.
@@ -348,11 +348,11 @@ TEST_F(ExtrudeTest, ShellsUniteWithAPartThatHoldsASolid) {
   // A shell through the block is split where it crosses it.
   ftr_FeatureList through;
   ASSERT_TRUE(through.RegenerateFeatureAndAppend(
-      new tst_ToolFeature(&through, BRepPrimAPI_MakeBox(gp_Pnt(-1, -1, 1), 2, 2, 2).Shape())));
+      std::make_unique<tst_ToolFeature>(&through, BRepPrimAPI_MakeBox(gp_Pnt(-1, -1, 1), 2, 2, 2).Shape())));
   auto line = std::make_unique<skc_Sketch>();
   skc_GeomFactory(line.get()).CreateLine(P(-5, 0), P(5, 0));
   ASSERT_TRUE(through.RegenerateFeatureAndAppend(
-      new prtF_Extrude1(ftr_OWNER_ID, bdo_THREE_D, &through, *line, true, Z, 4, false, 0, false, 0)))
+      std::make_unique<prtF_Extrude1>(ftr_OWNER_ID, bdo_THREE_D, &through, *line, true, Z, 4, false, 0, false, 0)))
       << ErrorText();
   gml_GeometricModel const* m = brp_ConstGetGM(through.ConstEvaluatedRep(), ftr_OWNER_ID);
   EXPECT_NEAR(m->Volume(), 8.0, 1e-9);

@@ -101,12 +101,12 @@ TEST_F(PartFeatureTest, NamesComeFromTheDescriptionAndEditedInstanceIsTheOwner) 
 }
 
 TEST_F(PartFeatureTest, UniteAndSubtractChangeThePartModel) {
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new tst_ToolFeature(&list, tst_Body(tst_Box))));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::make_unique<tst_ToolFeature>(&list, tst_Body(tst_Box))));
   ASSERT_NE(Model(), nullptr);
   EXPECT_EQ(Model()->NumberOfFaces(), 6);
   EXPECT_NEAR(Model()->Volume(), 6.0, 1e-9);
   TopoDS_Shape corner = BRepPrimAPI_MakeBox(gp_Pnt(0.5, 1, 2), 1, 2, 2).Shape();
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new tst_ToolFeature(&list, corner, true, 13)));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::make_unique<tst_ToolFeature>(&list, corner, true, 13)));
   EXPECT_NEAR(Model()->Volume(), 6.0 - 0.5 * 1 * 1, 1e-9);
   EXPECT_TRUE(Warnings().empty());
   // A replay from nothing gives the same part.
@@ -116,11 +116,11 @@ TEST_F(PartFeatureTest, UniteAndSubtractChangeThePartModel) {
 
 TEST_F(PartFeatureTest, FailedBooleanLeavesThePartAsItWas) {
   // Subtracting from a part with no body fails; nothing is appended.
-  EXPECT_FALSE(list.RegenerateFeatureAndAppend(new tst_ToolFeature(&list, tst_Body(tst_Box), true)));
+  EXPECT_FALSE(list.RegenerateFeatureAndAppend(std::make_unique<tst_ToolFeature>(&list, tst_Body(tst_Box), true)));
   EXPECT_EQ(list.Count(), 0);
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new tst_ToolFeature(&list, tst_Body(tst_Box))));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::make_unique<tst_ToolFeature>(&list, tst_Body(tst_Box))));
   gml_GeometricModel const* before = Model();
-  EXPECT_FALSE(list.RegenerateFeatureAndAppend(new tst_ToolFeature(&list, TopoDS_Shape())));
+  EXPECT_FALSE(list.RegenerateFeatureAndAppend(std::make_unique<tst_ToolFeature>(&list, TopoDS_Shape())));
   EXPECT_EQ(Model(), before);
   EXPECT_EQ(list.Count(), 1);
 }
@@ -148,13 +148,13 @@ TEST_F(PartFeatureTest, InvalidToolWarnsOnceAndTheBooleanStillRuns) {
 
 TEST_F(PartFeatureTest, SanityChecksCanBeSwitchedOffEvenByAnEmptyValue) {
   setenv("VXM_DISABLE_SANITY_CHECKS", "", 1);
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new tst_ToolFeature(&list, tst_OpenSolid())));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::make_unique<tst_ToolFeature>(&list, tst_OpenSolid())));
   EXPECT_TRUE(Warnings().empty());
   EXPECT_EQ(Model()->NumberOfFaces(), 5);
 }
 
 TEST_F(PartFeatureTest, ValidToolGivesNoWarning) {
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new tst_ToolFeature(&list, tst_Body(tst_Cylinder))));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::make_unique<tst_ToolFeature>(&list, tst_Body(tst_Cylinder))));
   EXPECT_TRUE(Warnings().empty());
 }
 
@@ -215,15 +215,17 @@ class AttachmentTest : public PartFeatureTest, public ::testing::WithParamInterf
 // wire edges stay where they are.
 TEST_P(AttachmentTest, StripTakesExactlyTheMarkedGeometryAndRestorePutsItBack) {
   AttachmentCase const& c = GetParam();
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new tst_ToolFeature(&list, tst_Body(tst_Box))));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::make_unique<tst_ToolFeature>(&list, tst_Body(tst_Box))));
   if (c.wires) {
-    ASSERT_TRUE(list.RegenerateFeatureAndAppend(new tst_WireFeature(&list, Wires(c.wires, 0, 3.0), false)));
+    ASSERT_TRUE(
+        list.RegenerateFeatureAndAppend(std::make_unique<tst_WireFeature>(&list, Wires(c.wires, 0, 3.0), false)));
   }
   if (c.lines + c.points) {
-    ASSERT_TRUE(list.RegenerateFeatureAndAppend(new tst_WireFeature(&list, Wires(c.lines, c.points, 6.0), true)));
+    ASSERT_TRUE(
+        list.RegenerateFeatureAndAppend(std::make_unique<tst_WireFeature>(&list, Wires(c.lines, c.points, 6.0), true)));
   }
   // A later feature that regenerates with the attachments taken out.
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new tst_KeepFeature(&list)));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::make_unique<tst_KeepFeature>(&list)));
   auto* later = dynamic_cast<prtF_Feature*>(list.Get(list.LastActiveId()));
   ASSERT_NE(later, nullptr);
   auto model = [&] { return brp_ConstGetGM(list.ConstEvaluatedRep(), ftr_OWNER_ID); };

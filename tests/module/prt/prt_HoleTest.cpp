@@ -105,7 +105,7 @@ TEST_F(HoleTest, FailuresLeaveThePartAsItWas) {
     int faces = Model()->NumberOfFaces();
     cax_ClearError();
     std::unique_ptr<prtF_Hole> hole(row.make(*this));
-    EXPECT_FALSE(list.RegenerateFeatureAndAppend(hole.release()));
+    EXPECT_FALSE(list.RegenerateFeatureAndAppend(std::move(hole)));
     EXPECT_EQ(ErrorText(), row.message);
     EXPECT_NEAR(Volume(), Block, 1e-9);
     EXPECT_EQ(Model()->NumberOfFaces(), faces);

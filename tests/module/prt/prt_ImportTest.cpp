@@ -45,7 +45,8 @@ TEST_F(ImportTest, ImportedStepFileGivesTheFixtureBody) {
   }
   TopoDS_Shape shape = cax_ReadBodyFile(path);
   ASSERT_FALSE(shape.IsNull()) << path;
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new prtF_Blank(&list, cax_Body_CreateBody(shape), 1000, 1.0, cax_GM_SOLID)));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(
+      std::make_unique<prtF_Blank>(&list, cax_Body_CreateBody(shape), 1000, 1.0, cax_GM_SOLID)));
   tst_ExpectSameBody(*Model(), *tst_Model(tst_LBracket));
 }
 

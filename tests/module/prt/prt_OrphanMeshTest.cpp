@@ -315,7 +315,8 @@ TEST_F(OrphanMeshTest, NodesAndElementsThatDoNotFitAreRefusedAndNothingIsTaken) 
 }
 
 TEST_F(OrphanMeshTest, TheAccessorFindsOrphanMeshFeaturesByNameAndIdentifier) {
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new tst_ToolFeature(&list, BRepPrimAPI_MakeBox(1, 1, 1).Shape())));
+  ASSERT_TRUE(
+      list.RegenerateFeatureAndAppend(std::make_unique<tst_ToolFeature>(&list, BRepPrimAPI_MakeBox(1, 1, 1).Shape())));
   int tool = list.Ids()[0];
   int first = Appended(new prtF_OrphanMesh(ftr_OWNER_ID, &list, 1, tst_QuadBlock(2, 2).release()))->GetId();
   int second = Appended(new prtF_OrphanMesh(ftr_OWNER_ID, &list, 2, tst_QuadBlock(1, 1).release()))->GetId();
@@ -352,7 +353,8 @@ TEST_F(MeshOnlyPartTest, APartHoldingOnlyAnOrphanMeshKeepsItThroughItsRegenerati
   ftr_Theory theory;
   ptoK_Part part(theory, "Mesh-only", ftr_ORPHAN_MESH_PART_KIND);
   ftr_FeatureList& list = part.GetFeatureList();
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new prtF_OrphanMesh(ftr_OWNER_ID, &list, 1000, tst_HexBlock(3, 2, 1).release())));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(
+      std::make_unique<prtF_OrphanMesh>(ftr_OWNER_ID, &list, 1000, tst_HexBlock(3, 2, 1).release())));
   EXPECT_EQ(part.PrimaryObjectKind(), 131);
   EXPECT_TRUE(part.HasOrphanMesh());
   EXPECT_FALSE(part.HasGeometry(true));

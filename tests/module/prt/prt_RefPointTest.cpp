@@ -42,7 +42,9 @@ protected:
   // The id of a new reference point at the dot on the object.
   int Add(ftr_PrimaryObject& owner, gsl_Dot const& dot, int label = 0, char const* instance = "") {
     ftr_FeatureList& list = owner.GetFeatureList();
-    if (!list.RegenerateFeatureAndAppend(new prtF_RigidBodyNode(ftr_OWNER_ID, &owner, &dot, label, instance))) return 0;
+    if (!list.RegenerateFeatureAndAppend(
+            std::make_unique<prtF_RigidBodyNode>(ftr_OWNER_ID, &owner, &dot, label, instance)))
+      return 0;
     return list.Ids()[list.Count() - 1];
   }
   static gsl_Point Shown(ftr_PrimaryObject const& owner, int id) {
@@ -112,7 +114,7 @@ TEST_F(RefPointTest, APlainDotGivesItsCoordinatesAsParametersThatPlaceThePoint) 
 
 TEST_F(RefPointTest, ADotOnAVertexHasNoParametersAndFollowsItsVertex) {
   ASSERT_TRUE(List().RegenerateFeatureAndAppend(
-      new tst_ToolFeature(&List(), BRepPrimAPI_MakeBox(gp_Pnt(1, 1, 1), 2, 3, 4).Shape())));
+      std::make_unique<tst_ToolFeature>(&List(), BRepPrimAPI_MakeBox(gp_Pnt(1, 1, 1), 2, 3, 4).Shape())));
   int box = List().Ids()[0];
   gml_GeometricModel const* model = brp_ConstGetGM(List().ConstEvaluatedRep(), ftr_OWNER_ID);
   ASSERT_NE(model, nullptr);
@@ -140,7 +142,7 @@ TEST_F(RefPointTest, ADotOnAVertexHasNoParametersAndFollowsItsVertex) {
 
 TEST_F(RefPointTest, SuppressionAndDeletionTellTheOwnerAndTheAccessorFollows) {
   ASSERT_TRUE(List().RegenerateFeatureAndAppend(
-      new tst_ToolFeature(&List(), BRepPrimAPI_MakeBox(1, 1, 1).Shape())));
+      std::make_unique<tst_ToolFeature>(&List(), BRepPrimAPI_MakeBox(1, 1, 1).Shape())));
   int tool = List().Ids()[0];
   int first = Add(part, gsl_Dot(gsl_Point(1, 0, 0)));
   int second = Add(part, gsl_Dot(gsl_Point(2, 0, 0)));

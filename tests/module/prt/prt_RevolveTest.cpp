@@ -101,7 +101,7 @@ class RevolveCaseTest : public RevolveTest, public ::testing::WithParamInterface
 TEST_P(RevolveCaseTest, ResultAndMessage) {
   RevolveCase const& c = GetParam();
   ASSERT_TRUE(list.RegenerateFeatureAndAppend(
-      new tst_ToolFeature(&list, BRepPrimAPI_MakeBox(gp_Pnt(50, 50, 50), 1, 2, 3).Shape())));
+      std::make_unique<tst_ToolFeature>(&list, BRepPrimAPI_MakeBox(gp_Pnt(50, 50, 50), 1, 2, 3).Shape())));
   gml_GeometricModel const* m = brp_ConstGetGM(list.ConstEvaluatedRep(), ftr_OWNER_ID);
   int faces = m->NumberOfFaces(), lastFaceId = m->LastPersistentId(gml_FaceKind);
   cax_ClearError();

@@ -57,7 +57,7 @@ TEST_P(BlendTable, OneEdgeOfTheBlock) {
   ASSERT_EQ(round->GetParams().Length(), 1);
   EXPECT_EQ(std::string(round->GetParamByName("radius")->text.Text()), c.label);
   EXPECT_TRUE(round->IsOk());
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(round.release()));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::move(round)));
   EXPECT_NEAR(Volume(), Block - c.removedPerLength * 100.0, 1e-6 * Block);
   EXPECT_TRUE(Valid());
   EXPECT_EQ(Model()->NumberOfFaces(), 7);
@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Blends, BlendTable,
 TEST_F(RoundTest, TypeIdentifierAndPrintedStatus) {
   EXPECT_EQ(prtF_Round::TypeId(), 39780363u);
   auto round = Make({EdgeAt(50, 0, 20)}, 2.0, cax_ROUND_BLEND);
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(round.release()));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::move(round)));
   auto const* held = dynamic_cast<prtF_Round const*>(list.ConstGet(list.LastActiveId()));
   ASSERT_TRUE(held);
   std::ostringstream out, summary;
@@ -85,7 +85,7 @@ TEST_F(RoundTest, TypeIdentifierAndPrintedStatus) {
 TEST_F(RoundTest, PartWithAWireEdgeFailsWithoutAMessage) {
   TopoDS_Shape wire = BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 50), gp_Pnt(10, 0, 50)).Edge();
   auto round = Make({EdgeAt(50, 0, 20)}, 2.0, cax_ROUND_BLEND);
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new tst_WireFeature(&list, wire, false)));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::make_unique<tst_WireFeature>(&list, wire, false)));
   State before = PartState();
   cax_ClearError();
   EXPECT_FALSE(round->Regenerate(list));
@@ -102,10 +102,10 @@ TEST_F(RoundTest, EdgesTakenByAnEarlierFeatureAreSkipped) {
   b.MakeCompound(strips);
   b.Add(strips, BRepPrimAPI_MakeBox(gp_Pnt(-1, -1, 15), gp_Pnt(101, 5, 21)).Shape());
   b.Add(strips, BRepPrimAPI_MakeBox(gp_Pnt(-1, 95, 15), gp_Pnt(101, 101, 21)).Shape());
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new tst_ToolFeature(&list, strips, true)));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::make_unique<tst_ToolFeature>(&list, strips, true)));
   double cut = Volume();
   EXPECT_NEAR(cut, Block - 2 * 100.0 * 5.0 * 5.0, 1e-6);
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(round.release()));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::move(round)));
   EXPECT_NEAR(Volume(), cut - (4.0 - M_PI) * 90.0, 1e-6 * Block);
   EXPECT_TRUE(Valid());
   // A full replay finds the same edge again.
@@ -115,7 +115,7 @@ TEST_F(RoundTest, EdgesTakenByAnEarlierFeatureAreSkipped) {
 
 TEST_F(RoundTest, NoEdgeFoundFailsWithOneLinePerEdge) {
   auto round = Make({EdgeAt(50, 0, 20), EdgeAt(50, 100, 20)}, 2.0, cax_ROUND_BLEND);
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new tst_ToolFeature(
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::make_unique<tst_ToolFeature>(
       &list, BRepPrimAPI_MakeBox(gp_Pnt(-1, -1, 15), gp_Pnt(101, 101, 21)).Shape(), true)));
   State before = PartState();
   cax_ClearError();
@@ -158,7 +158,7 @@ TEST_F(RoundTest, NoEdgesWritesAnEmptyListAndNeverRegenerates) {
 TEST_F(RoundTest, RadiusParameterChangesTheBlendNotTheEdges) {
   auto round = Make({EdgeAt(50, 0, 20)}, 2.0, cax_ROUND_BLEND);
   int pid = round->Descriptors().At(0)->PersistentId();
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(round.release()));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::move(round)));
   auto* held = dynamic_cast<prtF_Round*>(list.Get(list.LastActiveId()));
   ASSERT_TRUE(held->SetParamValue(cow_String("radius"), 3.0));
   ASSERT_TRUE(list.Regenerate());
@@ -177,7 +177,7 @@ TEST_F(RoundTest, CopyKeepsItsDescriptorsAfterTheSourceIsGone) {
   auto* c = dynamic_cast<prtF_Round*>(copy.get());
   ASSERT_EQ(c->Descriptors().Count(), 3);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(c->Descriptors().At(i)->PersistentId(), ids[std::size_t(i)]);
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(copy.release()));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::move(copy)));
   EXPECT_TRUE(Valid());
   EXPECT_LT(Volume(), Block - 2.0 * 250.0);
 }
@@ -198,7 +198,7 @@ TEST_F(RoundTest, NullEdgeLeavesTheSlotsAfterItEmpty) {
   EXPECT_EQ(back->Descriptors().At(2), nullptr);
   EXPECT_EQ(back->Descriptors().At(0)->PersistentId(), round->Descriptors().At(0)->PersistentId());
   std::unique_ptr<ftr_Feature> copy(back->Copy());
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(copy.release()));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::move(copy)));
   EXPECT_NEAR(Volume(), Block - (4.0 - M_PI) * 100.0, 1e-6 * Block);
 }
 

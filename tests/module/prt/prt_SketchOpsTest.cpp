@@ -150,7 +150,7 @@ TEST_F(PartSketchOpsTest, ReplacedAndOpenSketches) {
   ASSERT_TRUE(wire);
   EXPECT_FALSE(closed);
   EXPECT_EQ(prtF_ProfileTool(*open), nullptr);
-  EXPECT_FALSE(list.RegenerateFeatureAndAppend(new tst_SketchFeature(&list, std::move(owned), 1.0)));
+  EXPECT_FALSE(list.RegenerateFeatureAndAppend(std::make_unique<tst_SketchFeature>(&list, std::move(owned), 1.0)));
   EXPECT_NEAR(Model(list)->Volume(), 3.0, 1e-9);
 }
 

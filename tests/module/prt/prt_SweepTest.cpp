@@ -208,7 +208,7 @@ TEST_F(SweepTest, LaterFormChecksCrossingFacesOnRequest) {
     if (mode == 2) typ_DebugFlags::SetDebugFlags(607, 1);
     cax_ClearError();
     testing::internal::CaptureStdout();
-    bool ok = l.RegenerateFeatureAndAppend(new prtF_Sweep1(ftr_OWNER_ID, &l, *profile, *path));
+    bool ok = l.RegenerateFeatureAndAppend(std::make_unique<prtF_Sweep1>(ftr_OWNER_ID, &l, *profile, *path));
     std::string printed = testing::internal::GetCapturedStdout();
     typ_DebugFlags::SetDebugFlags(607, 0);
     if (mode == 0) {

@@ -251,8 +251,8 @@ TEST_F(PartEditTest, ACompressedCopyCarriesOnlyTheShapeOrTheMesh) {
   ptoK_Part made = pto_MakePart("Made");
   made.SetPrimaryObjectKind(ftr_ORPHAN_MESH_PART_KIND);
   ftr_FeatureList& madeList = made.GetFeatureList();
-  ASSERT_TRUE(madeList.RegenerateFeatureAndAppend(
-      new prtF_OrphanMesh(ftr_OWNER_ID, &madeList, ftr_OWNER_ID, tst_HexBlock(3, 2, 1, 0.5, 0, 0).release())));
+  ASSERT_TRUE(madeList.RegenerateFeatureAndAppend(std::make_unique<prtF_OrphanMesh>(
+      ftr_OWNER_ID, &madeList, ftr_OWNER_ID, tst_HexBlock(3, 2, 1, 0.5, 0, 0).release())));
   gme_Mesh const* source = ptoK_ConstGetMesh(made);
   ASSERT_TRUE(source);
   std::unique_ptr<ptoK_Part> madeCopy = made.CopyCompress("Made-copy");
@@ -333,7 +333,8 @@ TEST_F(PartEditTest, UnlockingLiftsTheLocksAndRegeneratesADatabaseLockedPart) {
   for (Row const& row : rows) {
     SCOPED_TRACE(row.name);
     ptoK_Part part = pto_MakePart("P");
-    ASSERT_TRUE(part.GetFeatureList().RegenerateFeatureAndAppend(new tst_ToyFeature(&part.GetFeatureList(), 2.0)));
+    ASSERT_TRUE(part.GetFeatureList().RegenerateFeatureAndAppend(
+        std::make_unique<tst_ToyFeature>(&part.GetFeatureList(), 2.0)));
     auto* toy = static_cast<tst_ToyFeature*>(part.GetFeatureList().Get(part.GetFeatureList().Ids()[0]));
     int runs = toy->runs;
     if (row.database)
@@ -416,8 +417,9 @@ TEST_F(PartEditTest, ReinforcementEntriesFollowTheirRecordsSets) {
   ptoK_Part part = pto_MakePart("Panel");
   ftr_FeatureList& list = part.GetFeatureList();
   ASSERT_TRUE(list.RegenerateFeatureAndAppend(
-      new rgnF_GeomSet(nullptr, "_Skin-1", rgnC_GEOMETRY | rgnC_SURFACE | rgnC_SKIN, 1)));
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new rgnF_GeomSet(nullptr, "_Str-1", rgnC_GEOMETRY | rgnC_STRINGER, 1)));
+      std::make_unique<rgnF_GeomSet>(nullptr, "_Skin-1", rgnC_GEOMETRY | rgnC_SURFACE | rgnC_SKIN, 1)));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(
+      std::make_unique<rgnF_GeomSet>(nullptr, "_Str-1", rgnC_GEOMETRY | rgnC_STRINGER, 1)));
   int skin = list.GetId("_Skin-1", ftr_NAMES_SURFACE), stringer = list.GetId("_Str-1", ftr_NAMES_SET);
   ASSERT_GT(skin, 0);
   ASSERT_GT(stringer, 0);

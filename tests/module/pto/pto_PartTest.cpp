@@ -164,7 +164,8 @@ TEST_F(PartTest, RegenerateReportsAFailedFeatureAndKeepsAnUpToDateMesh) {
   bas_Mdb mdb = bas_Basis::Fetch();
   bas_NewModel& model = *mdb.GetModel("Model-1");
   ptoK_Part part = pto_MakePart("P");
-  ASSERT_TRUE(part.GetFeatureList().RegenerateFeatureAndAppend(new tst_ToyFeature(&part.GetFeatureList(), 1.0)));
+  ASSERT_TRUE(
+      part.GetFeatureList().RegenerateFeatureAndAppend(std::make_unique<tst_ToyFeature>(&part.GetFeatureList(), 1.0)));
   int id = part.GetFeatureList().Ids()[0];
   std::shared_ptr<gme_Mesh> mesh(new gme_Mesh(gme_Mesh::Orphan));
   part.GetFeatureList().SetMesh(ftr_OWNER_ID, std::make_shared<ptoK_EvaluatedMesh>(ftr_OWNER_ID, mesh));
@@ -252,8 +253,8 @@ void BreakBodies(cls_Value& v) {
 
 TEST_F(PartTest, AKernelErrorWhileReadingWarnsAndKeepsThePart) {
   ptoK_Part part = FullPart();
-  ASSERT_TRUE(part.GetFeatureList().RegenerateFeatureAndAppend(
-      new prtF_Blank(&part.GetFeatureList(), cax_Body_CreateBody(tst_Body(tst_Box)), 1000, 1.0, cax_GM_SOLID)));
+  ASSERT_TRUE(part.GetFeatureList().RegenerateFeatureAndAppend(std::make_unique<prtF_Blank>(
+      &part.GetFeatureList(), cax_Body_CreateBody(tst_Body(tst_Box)), 1000, 1.0, cax_GM_SOLID)));
   std::vector<uint8_t> good = pto_Write(part);
 
   // An error left over from before the read is not the part's.

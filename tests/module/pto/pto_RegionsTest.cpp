@@ -209,7 +209,7 @@ TEST_P(ValidityTest, RegenerationChecksTheModelOnlyWhenAsked) {
   ftr_FeatureList& list = part.GetFeatureList();
   TopoDS_Shape body = c.broken ? BowTie() : BRepPrimAPI_MakeBox(1, 2, 3).Shape();
   ASSERT_TRUE(list.RegenerateFeatureAndAppend(
-      new tst_ModelFeature(&list, std::make_shared<gml_GeometricModel const>(body))));
+      std::make_unique<tst_ModelFeature>(&list, std::make_shared<gml_GeometricModel const>(body))));
   part.SetValidity(c.markedValid);
   list.SetValidityCheck(c.check);
   cmdC_GetWIP()->ClearRecords();
@@ -244,7 +244,7 @@ TEST_F(RegionsTest, PrecisionAndColourComeFromTheModel) {
   auto model = std::make_shared<gml_GeometricModel>(loose);
   model->SetColor("#FF8000");
   ftr_FeatureList& list = part.GetFeatureList();
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new tst_ModelFeature(&list, model)));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::make_unique<tst_ModelFeature>(&list, model)));
   EXPECT_FALSE(part.IsPrecise());
   EXPECT_EQ(part.GetColor(), "#FF8000");
 }
@@ -254,11 +254,11 @@ TEST_F(RegionsTest, RestoreGivesBackTheFeaturesAndTheListsOfTheBackup) {
   ptoK_Part part = pto_MakePart("P");
   EXPECT_FALSE(part.Restore());  // nothing kept
   ftr_FeatureList& list = part.GetFeatureList();
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new tst_ToyFeature(&list, 2.0)));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::make_unique<tst_ToyFeature>(&list, 2.0)));
   Assign(part.GetSectionAssignments(), "Top", "Steel");
   part.Backup();
   ptoK_Part copy = part;  // a copy keeps no backup
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new tst_ToyFeature(&list, 3.0)));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::make_unique<tst_ToyFeature>(&list, 3.0)));
   Assign(part.GetSectionAssignments(), "Top", "Alu");
   part.GetReinforcements().Set("Skin-1", rnfF_Reinforcement(On("_Skin-1"), 0, "S", "", ""));
   EXPECT_EQ(tst_ToyVolume(part.ConstGetFeatureList()), 5.0);

@@ -45,12 +45,14 @@ TEST_F(RepositoryTest, ReinsertingANameGivesANewIdAndRecordsInOrder) {
 TEST_F(RepositoryTest, AFailedReinsertKeepsTheOldPartUnderItsName) {
   ptoK_PartRepository repo;
   ptoK_Part original = pto_MakePart("A");
-  ASSERT_TRUE(original.GetFeatureList().RegenerateFeatureAndAppend(new tst_ToyFeature(&original.GetFeatureList(), 1)));
+  ASSERT_TRUE(original.GetFeatureList().RegenerateFeatureAndAppend(
+      std::make_unique<tst_ToyFeature>(&original.GetFeatureList(), 1)));
   ASSERT_TRUE(repo.Insert("A", original));
   pto_TakeChanges();
 
   ptoK_Part replacement = pto_MakePart("A", ftr_Theory::AXISYMMETRIC);
-  ASSERT_TRUE(replacement.GetFeatureList().RegenerateFeatureAndAppend(new tst_ToyFeature(&replacement.GetFeatureList(), 1)));
+  ASSERT_TRUE(replacement.GetFeatureList().RegenerateFeatureAndAppend(
+      std::make_unique<tst_ToyFeature>(&replacement.GetFeatureList(), 1)));
   mem_SetFailAfter(0);
   EXPECT_THROW(repo.Insert("A", replacement), nex_OutOfMemoryException);
   mem_SetFailAfter(-1);

@@ -440,15 +440,16 @@ std::unique_ptr<ptoK_Part> RigidPart(char const* name, int analysis, bool arc, b
   if (newSketchFirst) {
     skc_Sketch fresh;
     skc_GeomFactory(&fresh).CreateLine(gsl_Point(1, 0, 0), gsl_Point(1, 2, 0));
-    EXPECT_TRUE(
-        list.RegenerateFeatureAndAppend(new prtF_AnalyticRigidSurf(ftr_OWNER_ID, &list, fresh, bdo_TWO_D_PLANAR)));
+    EXPECT_TRUE(list.RegenerateFeatureAndAppend(
+        std::make_unique<prtF_AnalyticRigidSurf>(ftr_OWNER_ID, &list, fresh, bdo_TWO_D_PLANAR)));
   }
   ske_Sketch old;
   if (arc)
     old.CreateArcCSE(gsl_Point(0, 0, 0), gsl_Point(2, 0, 0), gsl_Point(0, 2, 0), gsl_Vector(0, 1, 0));
   else
     old.CreateLine(gsl_Point(1, 0, 0), gsl_Point(1, 2, 0));
-  EXPECT_TRUE(list.RegenerateFeatureAndAppend(new prtF_AnalyticRigidSurf(ftr_OWNER_ID, &list, old, bdo_TWO_D_PLANAR)));
+  EXPECT_TRUE(list.RegenerateFeatureAndAppend(
+      std::make_unique<prtF_AnalyticRigidSurf>(ftr_OWNER_ID, &list, old, bdo_TWO_D_PLANAR)));
   return std::unique_ptr<ptoK_Part>(pto_Read<ptoK_Part>(pto_AsVersion(pto_Write(part), 1031, true)));
 }
 
@@ -515,7 +516,8 @@ TEST_F(SketchConverterTest, TheOrientationWalkChecksSurfacesAfterANewSketch) {
   // A part of constrained sketches only has nothing to convert.
   ptoK_Part fresh_part = pto_MakePart("New", ftr_Theory::TWO_D_PLANAR);
   ftr_FeatureList& l = fresh_part.GetFeatureList();
-  ASSERT_TRUE(l.RegenerateFeatureAndAppend(new prtF_AnalyticRigidSurf(ftr_OWNER_ID, &l, fresh, bdo_TWO_D_PLANAR)));
+  ASSERT_TRUE(l.RegenerateFeatureAndAppend(
+      std::make_unique<prtF_AnalyticRigidSurf>(ftr_OWNER_ID, &l, fresh, bdo_TWO_D_PLANAR)));
   EXPECT_FALSE(ptoK_SketchConverter::HasOldSketches(&fresh_part));
   EXPECT_TRUE(ptoK_SketchConverter().CheckAnalyticRigidSurfOrientation(&fresh_part));
 }
@@ -568,7 +570,7 @@ std::unique_ptr<ptoK_Part> OldPartitionPart(bool cells, gsl_Vector const& shift)
   skc_Sketch base;
   skc_GeomFactory(&base).CreateRectangle(gsl_Point(0, 0, 0), gsl_Point(1, 2, 0));
   EXPECT_TRUE(list.RegenerateFeatureAndAppend(
-      new prtF_Extrude(ftr_OWNER_ID, bdo_THREE_D, &list, base, gsl_Vector(0, 0, 1), 3.0)));
+      std::make_unique<prtF_Extrude>(ftr_OWNER_ID, bdo_THREE_D, &list, base, gsl_Vector(0, 0, 1), 3.0)));
   gml_GeometricModel const* model = ptoK_ConstGetGM(part);
   EXPECT_NE(model, nullptr);
   if (!model) return nullptr;
@@ -713,8 +715,8 @@ TEST_F(SketchConverterTest, ALoftKeepsItsOldSections) {
   gsl_StLine const* tangents[] = {nullptr, nullptr};
   double const factors[] = {1.0, 1.0};
   ftr_FeatureList& list = made.GetFeatureList();
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(
-      new prtF_ModLoft(ftr_OWNER_ID, &made, 70, sketches, placements, specs, tangents, factors, nullptr, 2, 0)));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::make_unique<prtF_ModLoft>(
+      ftr_OWNER_ID, &made, 70, sketches, placements, specs, tangents, factors, nullptr, 2, 0)));
   std::unique_ptr<ptoK_Part> part(pto_Read<ptoK_Part>(pto_AsVersion(pto_Write(made), 1031, true)));
   ASSERT_TRUE(part);
   auto sections = [&] {

@@ -32,7 +32,8 @@ protected:
   }
   static void AddOrphan(bas_Mdb& mdb, char const* name, std::shared_ptr<gme_Mesh const> mesh) {
     ftr_PrimaryObject& part = tst_AddPart(mdb, name, ftr_ORPHAN_MESH_PART_KIND);
-    ASSERT_TRUE(part.GetFeatureList().RegenerateFeatureAndAppend(new tst_MeshFeature(&part.GetFeatureList(), mesh)));
+    ASSERT_TRUE(part.GetFeatureList().RegenerateFeatureAndAppend(
+        std::make_unique<tst_MeshFeature>(&part.GetFeatureList(), mesh)));
   }
   // Shell quadrilaterals and triangles on the points (flat lists of
   // corners).

@@ -40,7 +40,8 @@ protected:
                                      {"Uneven", Sheet(true)},
                                      {"Beams", Beams()}}) {
       ftr_PrimaryObject& p = tst_AddPart(mdb, name, ftr_ORPHAN_MESH_PART_KIND);
-      ASSERT_TRUE(p.GetFeatureList().RegenerateFeatureAndAppend(new tst_MeshFeature(&p.GetFeatureList(), mesh)));
+      ASSERT_TRUE(
+          p.GetFeatureList().RegenerateFeatureAndAppend(std::make_unique<tst_MeshFeature>(&p.GetFeatureList(), mesh)));
     }
     bas_Basis::Replace(mdb);
     type_ = sesK_SessionState::Instance().CurrentObjectType();

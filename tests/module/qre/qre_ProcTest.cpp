@@ -299,7 +299,7 @@ protected:
     preview->SetPreview(true);
     mesh->SetDfl(std::move(dfl));
     ASSERT_TRUE(part.GetFeatureList().RegenerateFeatureAndAppend(
-        new tst_MeshFeature(&part.GetFeatureList(), std::shared_ptr<gme_Mesh const>(mesh))));
+        std::make_unique<tst_MeshFeature>(&part.GetFeatureList(), std::shared_ptr<gme_Mesh const>(mesh))));
     bas_Basis::Replace(mdb);
     Show(&PartNamed("Mixed"));
   }
@@ -370,7 +370,7 @@ protected:
     } const made[] = {{"BowTies", BowTies()}, {"Sharp29", Prism(29)}, {"Sharp31", Prism(31)}};
     for (Made const& m : made) {
       ftr_PrimaryObject& part = tst_AddPart(mdb, m.name);
-      ASSERT_TRUE(part.GetFeatureList().RegenerateFeatureAndAppend(new tst_ModelFeature(
+      ASSERT_TRUE(part.GetFeatureList().RegenerateFeatureAndAppend(std::make_unique<tst_ModelFeature>(
           &part.GetFeatureList(), std::make_shared<gml_GeometricModel const>(m.shape))));
     }
     bas_Basis::Replace(mdb);
@@ -630,7 +630,7 @@ TEST_P(qre_GeomAspectsReal, CountsAgreeWithTheShapesOwn) {
   bas_Mdb mdb = bas_Basis::Fetch();
   ftr_PrimaryObject& added = tst_AddPart(mdb, "Real");
   ASSERT_TRUE(added.GetFeatureList().RegenerateFeatureAndAppend(
-      new tst_ModelFeature(&added.GetFeatureList(), std::make_shared<gml_GeometricModel const>(shape))));
+      std::make_unique<tst_ModelFeature>(&added.GetFeatureList(), std::make_shared<gml_GeometricModel const>(shape))));
   bas_Basis::Replace(mdb);
   Show(&PartNamed("Real"));
   sesK_SessionState::Instance().SetCurrent("Model-1", "Real");

@@ -68,7 +68,8 @@ protected:
                        {"Rigid", Shared(tst_HexBlock(1, 1, 1))}};
     for (Part const& p : parts) {
       ftr_PrimaryObject& part = tst_AddPart(mdb, p.name, ftr_ORPHAN_MESH_PART_KIND);
-      ASSERT_TRUE(part.GetFeatureList().RegenerateFeatureAndAppend(new tst_MeshFeature(&part.GetFeatureList(), p.mesh)));
+      ASSERT_TRUE(part.GetFeatureList().RegenerateFeatureAndAppend(
+          std::make_unique<tst_MeshFeature>(&part.GetFeatureList(), p.mesh)));
       if (std::string(p.name) == "Rigid") part.GetFeatureList().SetTheory(int(ftr_OWNER_ID), rigid);
     }
     bas_Basis::Replace(mdb);

@@ -168,7 +168,8 @@ TEST_F(ManagerTest, TheRootAssemblyOfAnOlderFileListsTheReinforcementSetsItHolds
   ftr_PrimaryObject& assembly = mdb.GetModel("Model-1")->GetRootAssembly();
   ftr_FeatureList& list = assembly.GetFeatureList();
   auto add = [&](ftr_FeatureList& into, char const* name, int flags) {
-    EXPECT_TRUE(into.RegenerateFeatureAndAppend(new rgnF_MeshSet(nullptr, name, rgnC_ELEMENTS | flags, 1)));
+    EXPECT_TRUE(
+        into.RegenerateFeatureAndAppend(std::make_unique<rgnF_MeshSet>(nullptr, name, rgnC_ELEMENTS | flags, 1)));
     return into.GetId(name, ftr_NAMES_SET);
   };
   int as = add(list, "_AS", rgnC_SKIN), at = add(list, "_AT", rgnC_STRINGER);

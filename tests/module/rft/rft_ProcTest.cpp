@@ -111,7 +111,7 @@ public:
   static void AddNativeMesh() {
     bas_Mdb mdb = bas_Basis::Fetch();
     ftr_FeatureList& list = mdb.GetModel("Model-1")->GetPart("Part-1")->GetFeatureList();
-    ASSERT_TRUE(list.RegenerateFeatureAndAppend(new tst_BoxFeature(&list, true)));
+    ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::make_unique<tst_BoxFeature>(&list, true)));
     bas_Basis::Replace(mdb);
   }
   static bool HasNativeMesh() {

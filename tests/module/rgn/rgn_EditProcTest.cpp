@@ -49,7 +49,7 @@ protected:
     ASSERT_TRUE(Run("import trevlin\nmdb.models['Model-1'].Part(name='Box')"));
     bas_Mdb mdb = bas_Basis::Fetch();
     ftr_FeatureList& list = mdb.GetModel("Model-1")->GetPart("Box")->GetFeatureList();
-    ASSERT_TRUE(list.RegenerateFeatureAndAppend(new tst_BoxFeature(&list, true)));
+    ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::make_unique<tst_BoxFeature>(&list, true)));
     bas_Basis::Replace(mdb);
     omi_Singleton<sesC_JournalOptions>::Instance()->SetReplayGeometry(sesC_INDEX);
     command_.reset(new gcu_GeomCommandObj(nullptr, omu_Shortcut(omu_SimpleTermShortcutImpl(partPath))));

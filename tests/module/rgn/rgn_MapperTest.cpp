@@ -76,7 +76,8 @@ protected:
 
     bas_Mdb mdb = bas_Basis::Fetch();
     ftr_PrimaryObject& part = tst_AddPart(mdb, "Part-2");
-    ASSERT_TRUE(part.GetFeatureList().RegenerateFeatureAndAppend(new tst_ModelFeature(&part.GetFeatureList(), split_)));
+    ASSERT_TRUE(part.GetFeatureList().RegenerateFeatureAndAppend(
+        std::make_unique<tst_ModelFeature>(&part.GetFeatureList(), split_)));
     bas_Basis::Replace(mdb);
   }
   void TearDown() override {
@@ -352,7 +353,7 @@ TEST_F(MapperTest, APartRebuiltBySplittingFollowsItsEntitiesOntoThePieces) {
   std::vector<int> whole = Became(wholeFace_);
   bas_Mdb mdb = bas_Basis::Fetch();
   ftr_FeatureList& list = mdb.GetModel("Model-1")->GetPart("Part-1")->GetFeatureList();
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new tst_ModelFeature(&list, split_)));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::make_unique<tst_ModelFeature>(&list, split_)));
   rgnK_RegionMapper mapper;
   mapper.UpdatePartRegions(list, map_);
   bas_Basis::Replace(mdb);
@@ -399,7 +400,7 @@ TEST_F(MapperTest, APartRebuiltByMergingFacesFollowsItsEntitiesOntoTheMergedOne)
   bas_Mdb mdb = bas_Basis::Fetch();
   ftr_PrimaryObject& part = tst_AddPart(mdb, "Faces");
   ftr_FeatureList& list = part.GetFeatureList();
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new tst_ModelFeature(&list, pieces)));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::make_unique<tst_ModelFeature>(&list, pieces)));
   bas_Basis::Replace(mdb);
   int both = AddSet("Faces", Set("Both", 1000,
                                  {Entry(gml_FaceKind, halves[0], gdy_SIDE2), Entry(gml_FaceKind, halves[1], gdy_SIDE2)},
@@ -408,7 +409,7 @@ TEST_F(MapperTest, APartRebuiltByMergingFacesFollowsItsEntitiesOntoTheMergedOne)
 
   mdb = bas_Basis::Fetch();
   ftr_FeatureList& rebuilt = mdb.GetModel("Model-1")->GetPart("Faces")->GetFeatureList();
-  ASSERT_TRUE(rebuilt.RegenerateFeatureAndAppend(new tst_ModelFeature(&rebuilt, merged)));
+  ASSERT_TRUE(rebuilt.RegenerateFeatureAndAppend(std::make_unique<tst_ModelFeature>(&rebuilt, merged)));
   rgnK_RegionMapper mapper;
   mapper.UpdatePartRegions(rebuilt, map);
   bas_Basis::Replace(mdb);
@@ -440,7 +441,7 @@ TEST_F(MapperTest, AnInstanceRebuiltInPlaceUpdatesOnlyItsOwnEntities) {
 
   bas_Mdb mdb = bas_Basis::Fetch();
   ftr_FeatureList& asm_ = mdb.GetModel("Model-1")->GetRootAssembly().GetFeatureList();
-  ASSERT_TRUE(asm_.RegenerateFeatureAndAppend(new InstanceModelFeature(&asm_, instance1, split_)));
+  ASSERT_TRUE(asm_.RegenerateFeatureAndAppend(std::make_unique<InstanceModelFeature>(&asm_, instance1, split_)));
   rgnK_RegionMapper first;
   first.UpdateInstanceRegions(asm_, bare, instance1);
   EXPECT_EQ(Indices(static_cast<rgnF_GeomSet const*>(asm_.ConstGet(both))->RecoverInput(instance1)),

@@ -58,7 +58,8 @@ protected:
   void AddMeshPart(std::shared_ptr<gme_Mesh const> mesh) {
     bas_Mdb mdb = bas_Basis::Fetch();
     ftr_PrimaryObject& part = tst_AddPart(mdb, "M");
-    ASSERT_TRUE(part.GetFeatureList().RegenerateFeatureAndAppend(new tst_MeshFeature(&part.GetFeatureList(), mesh)));
+    ASSERT_TRUE(part.GetFeatureList().RegenerateFeatureAndAppend(
+        std::make_unique<tst_MeshFeature>(&part.GetFeatureList(), mesh)));
     bas_Basis::Replace(mdb);
   }
   int MeshSet(cow_String const& name, int flags, std::vector<rgnF_MeshRecord> const& records) {
@@ -72,7 +73,7 @@ protected:
     bas_Mdb mdb = bas_Basis::Fetch();
     ftr_FeatureList& list = mdb.GetModel("Model-1")->GetPart("M")->GetFeatureList();
     if (mesh) {
-      ASSERT_TRUE(list.RegenerateFeatureAndAppend(new tst_MeshFeature(&list, mesh)));
+      ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::make_unique<tst_MeshFeature>(&list, mesh)));
     }
     update(list);
     bas_Basis::Replace(mdb);

@@ -59,7 +59,8 @@ protected:
   void ShowModel(cow_String const& name, std::shared_ptr<gml_GeometricModel const> model) {
     bas_Mdb mdb = bas_Basis::Fetch();
     ftr_PrimaryObject& part = tst_AddPart(mdb, name);
-    ASSERT_TRUE(part.GetFeatureList().RegenerateFeatureAndAppend(new tst_ModelFeature(&part.GetFeatureList(), model)));
+    ASSERT_TRUE(part.GetFeatureList().RegenerateFeatureAndAppend(
+        std::make_unique<tst_ModelFeature>(&part.GetFeatureList(), model)));
     bas_Basis::Replace(mdb);
     Show(bas_Basis::Current().ConstGetModel("Model-1")->ConstGetPart(name));
   }

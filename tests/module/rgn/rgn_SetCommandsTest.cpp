@@ -619,7 +619,7 @@ TEST_F(SetCommandsTest, FaceSetsFromReinforcementAttributes) {
     bas_Mdb mdb = bas_Basis::Fetch();
     ftr_PrimaryObject& part = tst_AddPart(mdb, "Layered", ftr_PART_KIND);
     ASSERT_TRUE(part.GetFeatureList().RegenerateFeatureAndAppend(
-        new tst_ModelFeature(&part.GetFeatureList(), std::shared_ptr<gml_GeometricModel const>(model))));
+        std::make_unique<tst_ModelFeature>(&part.GetFeatureList(), std::shared_ptr<gml_GeometricModel const>(model))));
     bas_Basis::Replace(mdb);
   }
   bas_Mdb mdb = bas_Basis::Fetch();

@@ -66,7 +66,7 @@ protected:
 
     bas_Mdb mdb = bas_Basis::Fetch();
     ftr_FeatureList& part = tst_AddPart(mdb, "Part-1").GetFeatureList();
-    ASSERT_TRUE(part.RegenerateFeatureAndAppend(new tst_StoredBoxFeature(&part, false)));
+    ASSERT_TRUE(part.RegenerateFeatureAndAppend(std::make_unique<tst_StoredBoxFeature>(&part, false)));
     Add(part, MeshSet("Nodes", rgnC_NODES, 1000, ftr_OWNER_ID, {0, 1, 2, 3}));
     Add(part, MeshSet("Elements", rgnC_ELEMENTS, 1003, ftr_OWNER_ID, {4, 5}));
     Add(part, MeshSet("Skin", rgnC_ELEMENTS | rgnC_SURFACE, 1002, ftr_OWNER_ID, {5 * 8 + 2}));

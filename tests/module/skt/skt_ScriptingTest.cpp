@@ -431,7 +431,7 @@ TEST_F(skt_ScriptingTest, AFeaturesSketchPrintsAndCopies) {
   {
     ftr_FeatureList& list = bas_Basis::Changing().GetModel("M")->GetPart("P")->GetFeatureList();
     ASSERT_TRUE(list.RegenerateFeatureAndAppend(
-        new prtF_Extrude(ftr_OWNER_ID, bdo_THREE_D, &list, profile, gsl_Vector(0, 0, 1), 5.0)));
+        std::make_unique<prtF_Extrude>(ftr_OWNER_ID, bdo_THREE_D, &list, profile, gsl_Vector(0, 0, 1), 5.0)));
   }
   Run("names = p.features.keys()\nk = p.features[names[0]].sketch");
   std::string const feature = Eval("names[0]");

@@ -76,7 +76,7 @@ public:
 
 TEST_F(sptAutoSplit, AnLShapedFaceBecomesTwoFourSidedFacesMarkedMappable) {
   gml_BaseIGC<gml_FaceGI> top = Top();
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new sptF_AutoSplitFaces(&list, &top, 1)));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::make_unique<sptF_AutoSplitFaces>(&list, &top, 1)));
   auto const* f = dynamic_cast<sptF_AutoSplitFaces const*>(list.ConstGet(LastId()));
   ASSERT_NE(f, nullptr);
   EXPECT_TRUE(f->SplitApplied());
@@ -166,7 +166,7 @@ TEST_F(sptAutoSplit, AnInterruptionReachesNoCallerAndLeavesTheModel) {
   gml_GeometricModel const* before = Model();
   cmdC_GetWIP()->ScheduleInterrupt(1);
   bool made = true;
-  EXPECT_NO_THROW(made = list.RegenerateFeatureAndAppend(new sptF_AutoSplitFaces(&list, &top, 1)));
+  EXPECT_NO_THROW(made = list.RegenerateFeatureAndAppend(std::make_unique<sptF_AutoSplitFaces>(&list, &top, 1)));
   cmdC_GetWIP()->ClearInterrupt();
   EXPECT_FALSE(made);
   EXPECT_EQ(Model(), before);
@@ -196,7 +196,7 @@ TEST_F(sptAutoSplit, WithoutFacesItIsNotOkAndHasNoTypeOrName) {
 
 TEST_F(sptAutoSplit, ItIsStoredWithItsOwnKeysAndReadsBack) {
   gml_BaseIGC<gml_FaceGI> top = Top();
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new sptF_AutoSplitFaces(&list, &top, 1)));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::make_unique<sptF_AutoSplitFaces>(&list, &top, 1)));
   std::vector<uint8_t> bytes = spt_Write(*list.ConstGet(LastId()));
   cls_Reader raw(bytes);
   EXPECT_TRUE(raw.Root().ReadBool(cls_FieldHandle("oK", 0)));

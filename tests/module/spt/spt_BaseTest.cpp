@@ -228,7 +228,7 @@ TEST_F(sptSplit, ACellSplitThatChangesNoTableFails) {
   EXPECT_EQ(miss.GetDescription(), cow_String("Partition cell"));
   // Through the box: two cells, appended as a feature.
   EXPECT_TRUE(list.RegenerateFeatureAndAppend(
-      new spt_ToolCell(&list, cells, PlaneSheet(gsl_Point(0, 0, 1.5), gsl_Vector(0, 0, 1)))));
+      std::make_unique<spt_ToolCell>(&list, cells, PlaneSheet(gsl_Point(0, 0, 1.5), gsl_Vector(0, 0, 1)))));
   EXPECT_EQ(Model()->NumberOfCells(), 2);
   EXPECT_TRUE(list.Regenerate());
   EXPECT_EQ(Model()->NumberOfCells(), 2);
@@ -246,8 +246,8 @@ protected:
 
 TEST_P(sptDebugOutput, AFaceSplitDumpsAndReportsOnlyAboveOne) {
   pnt_DebugCapture capture;
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(
-      new spt_ToolFace(&list, Picks({FaceAt(0.5, 1, 3)}), PlaneSheet(gsl_Point(0.5, 0, 0), gsl_Vector(1, 0, 0)))));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::make_unique<spt_ToolFace>(
+      &list, Picks({FaceAt(0.5, 1, 3)}), PlaneSheet(gsl_Point(0.5, 0, 0), gsl_Vector(1, 0, 0)))));
   EXPECT_EQ(Model()->NumberOfFaces(), 7);
   bool on = GetParam() > 1;
   EXPECT_EQ(std::filesystem::exists("CurrentModel.sat"), on);
@@ -288,7 +288,7 @@ TEST_F(sptSplit, AttachmentsThatAreNotThereAreNeitherTakenNorPutBack) {
   EXPECT_EQ(Model(), shown);
   // With an attachment feature that marked nothing: nothing is removed and
   // the model is not replaced.
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new EmptyAttachment(&list)));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::make_unique<EmptyAttachment>(&list)));
   ASSERT_TRUE(ftr_HasAttachments(list));
   shown = Model();
   EXPECT_TRUE(f.RemoveAttachments());
@@ -316,17 +316,19 @@ public:
 };
 
 TEST_F(sptSplit, APartitionThatLeavesABadBodyIsDeletedAgain) {
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new BadBody(&list)));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::make_unique<BadBody>(&list)));
   int count = list.Count();
-  auto* f = new spt_ToolFace(&list, Picks({FaceAt(0.5, 1, 3)}), PlaneSheet(gsl_Point(0.5, 0, 0), gsl_Vector(1, 0, 0)));
-  EXPECT_FALSE(sptK_PartitionFragment::RegenerateAndAppend(list, f));
+  auto f = std::make_unique<spt_ToolFace>(&list, Picks({FaceAt(0.5, 1, 3)}),
+                                          PlaneSheet(gsl_Point(0.5, 0, 0), gsl_Vector(1, 0, 0)));
+  EXPECT_FALSE(sptK_PartitionFragment::RegenerateAndAppend(list, std::move(f)));
   EXPECT_EQ(list.Count(), count);
   EXPECT_EQ(Model()->NumberOfFaces(), 6);
   EXPECT_FALSE(Model()->IsGoodBody());
   // On a good body the same partition stays.
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new spt_ShownBody(&list, Body())));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::make_unique<spt_ShownBody>(&list, Body())));
   EXPECT_TRUE(sptK_PartitionFragment::RegenerateAndAppend(
-      list, new spt_ToolFace(&list, Picks({FaceAt(0.5, 1, 3)}), PlaneSheet(gsl_Point(0.5, 0, 0), gsl_Vector(1, 0, 0)))));
+      list, std::make_unique<spt_ToolFace>(&list, Picks({FaceAt(0.5, 1, 3)}),
+                                           PlaneSheet(gsl_Point(0.5, 0, 0), gsl_Vector(1, 0, 0)))));
   EXPECT_EQ(Model()->NumberOfFaces(), 7);
 }
 }  // namespace
@@ -338,11 +340,11 @@ TEST_F(sptSplit, APartitionThatLeavesABadBodyIsDeletedAgain) {
 class sptOwners : public spt_Fixture {};
 
 TEST_F(sptOwners, AnEdgeSplitHangsOnThePartitionThatMadeTheEdge) {
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(
-      new spt_ToolFace(&list, Picks({FaceAt(0.5, 1, 3)}), PlaneSheet(gsl_Point(0.5, 0, 0), gsl_Vector(1, 0, 0)))));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::make_unique<spt_ToolFace>(
+      &list, Picks({FaceAt(0.5, 1, 3)}), PlaneSheet(gsl_Point(0.5, 0, 0), gsl_Vector(1, 0, 0)))));
   int const face = LastId();
   ASSERT_TRUE(list.RegenerateFeatureAndAppend(
-      new spt_DatumPlaneFeature(&list, gsl_Point(0, 0, 1), gsl_Vector(0, 0, 1))));
+      std::make_unique<spt_DatumPlaneFeature>(&list, gsl_Point(0, 0, 1), gsl_Vector(0, 0, 1))));
   int const datum = LastId();
   gml_EdgeGI* made = EdgeAt(0.5, 1, 3);
   ASSERT_NE(made, nullptr);

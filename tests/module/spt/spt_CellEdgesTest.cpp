@@ -116,7 +116,8 @@ TEST_F(sptCellEdges, AnEdgeAcrossTheTopExtrudedDownHalvesTheBlockAndReplays) {
   for (Row const& r : rows) {
     SCOPED_TRACE(r.name);
     int before = list.Count();
-    EXPECT_EQ(list.RegenerateFeatureAndAppend(new sptF_CellSweepEdges(&list, AllCells(), 1, &across, &up, r.sense)),
+    EXPECT_EQ(list.RegenerateFeatureAndAppend(
+                  std::make_unique<sptF_CellSweepEdges>(&list, AllCells(), 1, &across, &up, r.sense)),
               r.splits);
     EXPECT_EQ(list.Count(), before + (r.splits ? 1 : 0));
   }
@@ -133,7 +134,8 @@ TEST_F(sptCellEdges, AProfileOfAnotherModelIsExtrudedTenTimesTheModelSize) {
   gml_BaseIGC<gml_CoedgeGI> far = OtherInstanceEdge(
       Triangle(gsl_Point(-1, 1, 30), gsl_Point(2, 1, 30), gsl_Point(0.5, 1, 31)), gsl_Point(0.5, 1, 30));
   gsl_StLine down(gsl_Point(0, 0, 0), gsl_Vector(0, 0, -1));
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new sptF_CellSweepEdges(&list, AllCells(), 1, &far, &down, true)));
+  ASSERT_TRUE(
+      list.RegenerateFeatureAndAppend(std::make_unique<sptF_CellSweepEdges>(&list, AllCells(), 1, &far, &down, true)));
   ASSERT_EQ(Model()->NumberOfCells(), 2);
   EXPECT_NEAR(SmallerCell(), 3.0, 1e-7);
 }
@@ -143,7 +145,8 @@ TEST_F(sptCellEdges, AProfileWhoseEdgeIsGoneFailsOnReplay) {
   ASSERT_TRUE(list.Regenerate());
   gml_BaseIGC<gml_CoedgeGI> across = EdgePick(0.5, 1, 3);
   gsl_StLine down(gsl_Point(0, 0, 0), gsl_Vector(0, 0, -1));
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new sptF_CellSweepEdges(&list, AllCells(), 1, &across, &down, true)));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(
+      std::make_unique<sptF_CellSweepEdges>(&list, AllCells(), 1, &across, &down, true)));
   int partition = LastId();
   // The top face is whole again: the profile's edge is gone.
   ShowInstead(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 1, 2, 3).Shape());
@@ -173,8 +176,9 @@ TEST_P(sptSweepAngle, APathLeavingTheProfilePlaneAt60DegreesOrFlatterCannotStart
   gsl_Point start(0.3, 0, 3), end = start + gsl_Vector(std::sin(a), 0, -std::cos(a)) * 6.0;
   gml_BaseIGC<gml_CoedgeGI> path = OtherInstanceEdge(Triangle(start, end, gsl_Point(0.3, -1, 3)),
                                                      start + (end - start) * 0.5);
-  EXPECT_EQ(list.RegenerateFeatureAndAppend(new sptF_CellSweepEdges(&list, AllCells(), 2, v.data(), path)),
-            GetParam().splits);
+  EXPECT_EQ(
+      list.RegenerateFeatureAndAppend(std::make_unique<sptF_CellSweepEdges>(&list, AllCells(), 2, v.data(), path)),
+      GetParam().splits);
   EXPECT_EQ(Model()->NumberOfCells(), GetParam().splits ? 2 : 1);
   EXPECT_NEAR(Volumes(), 6.0, 1e-6);
 }
@@ -195,8 +199,9 @@ TEST_F(sptCellEdges, ASweepAlongAVirtualPathEdgeFails) {
     SCOPED_TRACE(isVirtual ? "virtual path" : "plain path");
     gml_BaseIGC<gml_CoedgeGI> path =
         OtherInstanceEdge(Triangle(start, end, gsl_Point(0.5, -1, 0)), gsl_Point(0.5, 0, 0), isVirtual);
-    EXPECT_EQ(list.RegenerateFeatureAndAppend(new sptF_CellSweepEdges(&list, AllCells(), 1, &across, path)),
-              !isVirtual);
+    EXPECT_EQ(
+        list.RegenerateFeatureAndAppend(std::make_unique<sptF_CellSweepEdges>(&list, AllCells(), 1, &across, path)),
+        !isVirtual);
   }
   EXPECT_EQ(Model()->NumberOfCells(), 2);
 }
@@ -219,7 +224,8 @@ TEST_F(sptCellEdges, BothEndsOnThePlaneTheEndNearerTheProfileStartsTheSweep) {
   bool startNearer = path.Get()->StartVertex()->Point().Distance(gsl_Point(0.3, 0, 3)) < 1e-7;
   EXPECT_EQ(sptF_PathStartVertexIsCloserToProfile(path.Get(), gsl_Matrix(), 2, profile.data(), gsl_Matrix()),
             startNearer);
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new sptF_CellSweepEdges(&list, AllCells(), 2, v.data(), path)));
+  ASSERT_TRUE(
+      list.RegenerateFeatureAndAppend(std::make_unique<sptF_CellSweepEdges>(&list, AllCells(), 2, v.data(), path)));
   EXPECT_EQ(Model()->NumberOfCells(), 2);
   EXPECT_NEAR(Volumes(), 6.0, 1e-6);
 }
@@ -241,7 +247,8 @@ TEST_F(sptCellEdges, ALoopOfThreeDiagonalsCutsOffTheCornerInAnyPickedOrder) {
     std::vector<gsl_Point> at;
     for (int i : order) at.push_back(diagonalMidpoints[std::size_t(i)]);
     std::vector<gml_BaseIGC<gml_CoedgeGI>> sides = EdgePicks(at);
-    ASSERT_TRUE(list.RegenerateFeatureAndAppend(new sptF_CellPatchNEdges(&list, AllCells()[0], 3, sides.data())));
+    ASSERT_TRUE(
+        list.RegenerateFeatureAndAppend(std::make_unique<sptF_CellPatchNEdges>(&list, AllCells()[0], 3, sides.data())));
     ASSERT_EQ(Model()->NumberOfCells(), 2);
     EXPECT_NEAR(SmallerCell(), 1.0, 1e-6);
     EXPECT_NEAR(Volumes(), 6.0, 1e-6);
@@ -253,7 +260,8 @@ TEST_F(sptCellEdges, EdgesThatNoLongerCloseALoopFailThePatch) {
   ShowInstead(BlockWith(cornerDiagonals));
   ASSERT_TRUE(list.Regenerate());
   std::vector<gml_BaseIGC<gml_CoedgeGI>> sides = EdgePicks(diagonalMidpoints);
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new sptF_CellPatchNEdges(&list, AllCells()[0], 3, sides.data())));
+  ASSERT_TRUE(
+      list.RegenerateFeatureAndAppend(std::make_unique<sptF_CellPatchNEdges>(&list, AllCells()[0], 3, sides.data())));
   int patch = LastId();
   // Upstream the third diagonal now runs to (1, 0, 1): the loop is open.
   ShowInstead(BlockWith({cornerDiagonals[0], cornerDiagonals[1], {{0, 0, 3}, {1, 0, 1}}}));

@@ -76,7 +76,7 @@ TEST_F(sptCells, EachLeafHasItsTypeAndLabels) {
 
 TEST_F(sptCells, ThreePointsOnADiagonalMakeTwoCellsOfTheBlocksVolume) {
   gmu_Dot a = DotAt(0, 0, 0), b = DotAt(1, 2, 0), c = DotAt(1, 2, 3);
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new sptF_CellPln3Pts(&list, AllCells(), &a, &b, &c)));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::make_unique<sptF_CellPln3Pts>(&list, AllCells(), &a, &b, &c)));
   ASSERT_EQ(Model()->NumberOfCells(), 2);
   EXPECT_NEAR(Model()->GetCell(1)->Volume(), 3.0, 1e-9);
   EXPECT_NEAR(Volumes(), 6.0, 1e-9);
@@ -94,7 +94,7 @@ class sptThreePoints : public sptCells, public ::testing::WithParamInterface<Thr
 TEST_P(sptThreePoints, PointsThatSpanNoPlaneFailAtRegeneration) {
   ThreePointCase const& t = GetParam();
   gsl_Dot a(t.a), b(t.b), c(t.c);
-  EXPECT_FALSE(list.RegenerateFeatureAndAppend(new sptF_CellPln3Pts(&list, AllCells(), &a, &b, &c)));
+  EXPECT_FALSE(list.RegenerateFeatureAndAppend(std::make_unique<sptF_CellPln3Pts>(&list, AllCells(), &a, &b, &c)));
   EXPECT_EQ(Model()->NumberOfCells(), 1);
   EXPECT_EQ(list.Count(), 1);
 }
@@ -110,10 +110,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(sptCells, TheDatumPlaneCutFollowsItsPlaneOnReplay) {
   ASSERT_TRUE(list.RegenerateFeatureAndAppend(
-      new spt_DatumPlaneFeature(&list, gsl_Point(0, 0, 1), gsl_Vector(0, 0, 1))));
+      std::make_unique<spt_DatumPlaneFeature>(&list, gsl_Point(0, 0, 1), gsl_Vector(0, 0, 1))));
   int datum = LastId();
   ASSERT_TRUE(list.RegenerateFeatureAndAppend(
-      new sptF_CellPlnDtmPlane(&list, AllCells(), dtmF_Plane(*dtmF_Plane::Find(list, datum)))));
+      std::make_unique<sptF_CellPlnDtmPlane>(&list, AllCells(), dtmF_Plane(*dtmF_Plane::Find(list, datum)))));
   ASSERT_EQ(Model()->NumberOfCells(), 2);
   EXPECT_NEAR(std::min(Model()->GetCell(1)->Volume(), Model()->GetCell(2)->Volume()), 2.0, 1e-9);
   dynamic_cast<spt_DatumPlaneFeature*>(list.Get(datum))->Move(gsl_Point(0, 0, 2.5));
@@ -125,17 +125,17 @@ TEST_F(sptCells, TheDatumPlaneCutFollowsItsPlaneOnReplay) {
 TEST_F(sptCells, AGroupWhosePlaneCannotBeMadeIsNotSplit) {
   gmu_Dot a = DotAt(0, 0, 0);
   gsl_StLine none(gsl_Point(0, 0, 0), gsl_Vector(0, 0, 0));
-  EXPECT_FALSE(list.RegenerateFeatureAndAppend(new sptF_CellPlnPtNormal(&list, AllCells(), &a, &none)));
+  EXPECT_FALSE(list.RegenerateFeatureAndAppend(std::make_unique<sptF_CellPlnPtNormal>(&list, AllCells(), &a, &none)));
   EXPECT_EQ(Model()->NumberOfCells(), 1);
 }
 
 TEST_F(sptCells, APointOffTheEdgeFailsThePlaneNormalToIt) {
   gml_EdgeGI* edge = EdgeAt(0, 0, 1.5);
   gmu_Dot off = DotAt(1, 2, 3);
-  EXPECT_FALSE(list.RegenerateFeatureAndAppend(new sptF_CellPlnEdgePt(
+  EXPECT_FALSE(list.RegenerateFeatureAndAppend(std::make_unique<sptF_CellPlnEdgePt>(
       &list, AllCells(), gml_BaseIGC<gml_CoedgeGI>(ftr_OWNER_ID, Model()->EdgeToCoedge(edge)), &off)));
   gsl_Dot on(gsl_Point(0, 0, 1));
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new sptF_CellPlnEdgePt(
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::make_unique<sptF_CellPlnEdgePt>(
       &list, AllCells(), gml_BaseIGC<gml_CoedgeGI>(ftr_OWNER_ID, Model()->EdgeToCoedge(EdgeAt(0, 0, 1.5))), &on)));
   EXPECT_EQ(Model()->NumberOfCells(), 2);
   EXPECT_NEAR(Volumes(), 6.0, 1e-9);
@@ -164,7 +164,7 @@ TEST_P(sptPatchPoints, ThePatchOfTheCornersSplitsTheBlockOrFails) {
   }
   int edgesBefore = Model()->NumberOfEdges();
   bool made = list.RegenerateFeatureAndAppend(
-      new sptF_CellPatchNPts(&list, AllCells()[0], int(corners.size()), corners.data()));
+      std::make_unique<sptF_CellPatchNPts>(&list, AllCells()[0], int(corners.size()), corners.data()));
   ASSERT_EQ(made, GetParam().splits);
   ASSERT_EQ(Model()->NumberOfCells(), GetParam().splits ? 2 : 1);
   if (!GetParam().splits) return;
@@ -193,7 +193,7 @@ TEST_F(sptCells, APatchWithAnEdgeAndNewSidesKeepsTheEdgeAndSaysSo) {
   gsl_Dot const* corners[] = {&a, &b, &c, &d};
   gml_EdgeGI const* bottom = EdgeAt(0.5, 0, 0);
   gsl_Point start = bottom->StartVertex()->Point(), end = bottom->EndVertex()->Point();
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new sptF_CellPatchNPts(&list, AllCells()[0], 4, corners)));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::make_unique<sptF_CellPatchNPts>(&list, AllCells()[0], 4, corners)));
   auto const& f = dynamic_cast<sptF_CellPatchNPts const&>(*list.ConstGet(LastId()));
   EXPECT_FALSE(f.AllSidesWereEdges());
   // The bottom edge is a side as it was: still one edge between its ends.
@@ -231,7 +231,7 @@ CellRoundTrip const roundTrips[] = {
     {"datum_plane",
      [](sptCells& f) {
        EXPECT_TRUE(f.list.RegenerateFeatureAndAppend(
-           new spt_DatumPlaneFeature(&f.list, gsl_Point(0, 1, 0), gsl_Vector(0, 1, 0))));
+           std::make_unique<spt_DatumPlaneFeature>(&f.list, gsl_Point(0, 1, 0), gsl_Vector(0, 1, 0))));
        return new sptF_CellPlnDtmPlane(&f.list, f.AllCells(), dtmF_Plane(*dtmF_Plane::Find(f.list, f.LastId())));
      }},
     {"patch_points",

@@ -24,13 +24,13 @@ protected:
     bas_Mdb mdb = bas_Basis::Fetch();
     ftr_FeatureList& list = tst_AddPart(mdb, "Plate").GetFeatureList();
     ASSERT_TRUE(list.RegenerateFeatureAndAppend(
-        new spt_ShownBody(&list, BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 4, 2, 1).Shape())));
+        std::make_unique<spt_ShownBody>(&list, BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 4, 2, 1).Shape())));
     ASSERT_TRUE(list.RegenerateFeatureAndAppend(
-        new spt_DatumPlaneFeature(&list, gsl_Point(1, 0, 0), gsl_Vector(1, 0, 0))));
+        std::make_unique<spt_DatumPlaneFeature>(&list, gsl_Point(1, 0, 0), gsl_Vector(1, 0, 0))));
     datum_ = list.LastActiveId();
     ftr_FeatureList& other = tst_AddPart(mdb, "Other").GetFeatureList();
     ASSERT_TRUE(other.RegenerateFeatureAndAppend(
-        new spt_ShownBody(&other, BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 4, 2, 1).Shape())));
+        std::make_unique<spt_ShownBody>(&other, BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 4, 2, 1).Shape())));
     bas_Basis::Replace(mdb);
   }
   void TearDown() override {

@@ -82,7 +82,7 @@ public:
 
 TEST_F(sptEdges, EachLeafHasItsTypeCodeAndLabels) {
   ASSERT_TRUE(list.RegenerateFeatureAndAppend(
-      new spt_DatumPlaneFeature(&list, gsl_Point(0.5, 0, 0), gsl_Vector(1, 0, 0))));
+      std::make_unique<spt_DatumPlaneFeature>(&list, gsl_Point(0.5, 0, 0), gsl_Vector(1, 0, 0))));
   int datum = LastId();
   gsl_Dot p(gsl_Point(0.5, 0, 0));
   struct Row {
@@ -138,7 +138,8 @@ class sptEdgeParameter : public sptEdges, public ::testing::WithParamInterface<P
 TEST_P(sptEdgeParameter, OnlyTheOpenIntervalSplitsAtTFromTheEdgesStart) {
   gml_EdgeGI const* e = EdgeAt(0.5, 0, 0);
   gsl_Point start = e->StartVertex()->Point(), end = e->EndVertex()->Point();
-  bool made = list.RegenerateFeatureAndAppend(new sptF_EdgeByParameter(&list, EdgePicks({{0.5, 0, 0}}), GetParam().t));
+  bool made = list.RegenerateFeatureAndAppend(
+      std::make_unique<sptF_EdgeByParameter>(&list, EdgePicks({{0.5, 0, 0}}), GetParam().t));
   EXPECT_EQ(made, GetParam().splits);
   EXPECT_EQ(Model()->NumberOfVertices(), GetParam().splits ? 9 : 8);
   EXPECT_EQ(Model()->NumberOfEdges(), GetParam().splits ? 13 : 12);
@@ -160,7 +161,8 @@ public:
 };
 
 TEST_F(sptEdgeSheets, AnEdgeFoundReversedOnReplayIsSplitAtOneMinusTOfItsCoedge) {
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new sptF_EdgeByParameter(&list, EdgePicks({{0.5, 0, 0}}), 0.25)));
+  ASSERT_TRUE(
+      list.RegenerateFeatureAndAppend(std::make_unique<sptF_EdgeByParameter>(&list, EdgePicks({{0.5, 0, 0}}), 0.25)));
   EXPECT_TRUE(VertexThere(gsl_Point(0.25, 0, 0)));
   int feature = LastId();
   // The body now holds the bottom edge the other way round.
@@ -182,13 +184,13 @@ TEST_F(sptEdgeSheets, AnEdgeFoundReversedOnReplayIsSplitAtOneMinusTOfItsCoedge) 
 TEST_F(sptEdges, ASplitAtAnExistingVertexFails) {
   gml_VertexGI const* v = EdgeAt(0.5, 0, 0)->EndVertex();
   gmu_Dot atEnd(*v, ftr_OWNER_ID, 0);
-  EXPECT_FALSE(list.RegenerateFeatureAndAppend(new sptF_EdgeByPoint(&list, EdgePick(0.5, 0, 0), &atEnd)));
+  EXPECT_FALSE(list.RegenerateFeatureAndAppend(std::make_unique<sptF_EdgeByPoint>(&list, EdgePick(0.5, 0, 0), &atEnd)));
   gsl_Dot off(gsl_Point(0.5, 1, 0));
-  EXPECT_FALSE(list.RegenerateFeatureAndAppend(new sptF_EdgeByPoint(&list, EdgePick(0.5, 0, 0), &off)));
+  EXPECT_FALSE(list.RegenerateFeatureAndAppend(std::make_unique<sptF_EdgeByPoint>(&list, EdgePick(0.5, 0, 0), &off)));
   EXPECT_EQ(Model()->NumberOfVertices(), 8);
   gmu_Dot onIt(*EdgeAt(0.5, 0, 0), EdgeAt(0.5, 0, 0)->ParamRange().low + 0.4, ftr_OWNER_ID, 0);
   gsl_Point there = onIt.Point();
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new sptF_EdgeByPoint(&list, EdgePick(0.5, 0, 0), &onIt)));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::make_unique<sptF_EdgeByPoint>(&list, EdgePick(0.5, 0, 0), &onIt)));
   EXPECT_EQ(Model()->NumberOfVertices(), 9);
   EXPECT_TRUE(VertexThere(there));
   EXPECT_EQ(Model()->NumberOfFaces(), 6);
@@ -197,9 +199,9 @@ TEST_F(sptEdges, ASplitAtAnExistingVertexFails) {
 
 TEST_F(sptEdges, TheDatumPlaneSplitsThePickedEdgesItCrossesAndFollowsThePlane) {
   ASSERT_TRUE(list.RegenerateFeatureAndAppend(
-      new spt_DatumPlaneFeature(&list, gsl_Point(0, 0, 1), gsl_Vector(0, 0, 2))));
+      std::make_unique<spt_DatumPlaneFeature>(&list, gsl_Point(0, 0, 1), gsl_Vector(0, 0, 2))));
   int datum = LastId();
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new sptF_EdgeByDatumPlane(
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::make_unique<sptF_EdgeByDatumPlane>(
       &list, EdgePicks({{0, 0, 1.5}, {1, 2, 1.5}, {0.5, 0, 0}}), dtmF_Plane(*dtmF_Plane::Find(list, datum)))));
   // Two of the three edges cross z = 1; faces and cells stay as they were.
   EXPECT_EQ(Model()->NumberOfVertices(), 10);
@@ -316,7 +318,8 @@ protected:
 
 TEST_P(sptEdgeDebug, AParameterSplitReportsOnlyAboveOne) {
   pnt_DebugCapture capture;
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new sptF_EdgeByParameter(&list, EdgePicks({{0.5, 0, 0}}), 0.5)));
+  ASSERT_TRUE(
+      list.RegenerateFeatureAndAppend(std::make_unique<sptF_EdgeByParameter>(&list, EdgePicks({{0.5, 0, 0}}), 0.5)));
   bool on = GetParam() > 1;
   EXPECT_EQ(std::filesystem::exists("CurrentModel.sat"), on);
   EXPECT_FALSE(std::filesystem::exists("CuttingShell.sat"));
@@ -339,11 +342,14 @@ EdgeRoundTrip const roundTrips[] = {
        static gsl_Dot p(gsl_Point(0, 0, 1));
        return new sptF_EdgeByPoint(&f.list, f.EdgePick(0, 0, 1.5), &p);
      }},
-    {"parameter", [](sptEdges& f) { return new sptF_EdgeByParameter(&f.list, f.EdgePicks({{0, 0, 1.5}}), 0.4); }},
+    {"parameter",
+     [](sptEdges& f) {
+       return new sptF_EdgeByParameter(&f.list, f.EdgePicks({{0, 0, 1.5}}), 0.4);
+     }},
     {"datum_plane",
      [](sptEdges& f) {
        EXPECT_TRUE(f.list.RegenerateFeatureAndAppend(
-           new spt_DatumPlaneFeature(&f.list, gsl_Point(0, 0, 1), gsl_Vector(0, 0, 1))));
+           std::make_unique<spt_DatumPlaneFeature>(&f.list, gsl_Point(0, 0, 1), gsl_Vector(0, 0, 1))));
        return new sptF_EdgeByDatumPlane(&f.list, f.EdgePicks({{0, 0, 1.5}}),
                                         dtmF_Plane(*dtmF_Plane::Find(f.list, f.LastId())));
      }},

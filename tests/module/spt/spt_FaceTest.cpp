@@ -34,7 +34,7 @@ protected:
   }
   bool ByParams(gml_EdgeGI* e1, double t1, gml_EdgeGI* e2, double t2) {
     return list.RegenerateFeatureAndAppend(
-        new sptF_FaceByCurve(&list, Pick(Top()), CoedgePick(e1, Top()), CoedgePick(e2, Top()), t1, t2));
+        std::make_unique<sptF_FaceByCurve>(&list, Pick(Top()), CoedgePick(e1, Top()), CoedgePick(e2, Top()), t1, t2));
   }
 };
 
@@ -129,11 +129,12 @@ TEST_F(sptFaces, ACurvedPathOnAnEdgeOfInstanceZeroIsNotOk) {
 
 TEST_F(sptFaces, TheShortestPathSplitsOneSurfaceAndRefusesFacesOnTwo) {
   gmu_Dot a = DotAt(0, 0, 3), b = DotAt(1, 2, 3);
-  EXPECT_FALSE(list.RegenerateFeatureAndAppend(new sptF_FaceByLine(&list, Picks({Top(), FaceAt(1, 1, 1.5)}), &a, &b)));
+  EXPECT_FALSE(list.RegenerateFeatureAndAppend(
+      std::make_unique<sptF_FaceByLine>(&list, Picks({Top(), FaceAt(1, 1, 1.5)}), &a, &b)));
   EXPECT_EQ(Model()->NumberOfFaces(), 6);
   gmu_Dot same = DotAt(0, 0, 3);
-  EXPECT_FALSE(list.RegenerateFeatureAndAppend(new sptF_FaceByLine(&list, Picks({Top()}), &a, &same)));
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new sptF_FaceByLine(&list, Picks({Top()}), &a, &b)));
+  EXPECT_FALSE(list.RegenerateFeatureAndAppend(std::make_unique<sptF_FaceByLine>(&list, Picks({Top()}), &a, &same)));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::make_unique<sptF_FaceByLine>(&list, Picks({Top()}), &a, &b)));
   EXPECT_EQ(Model()->NumberOfFaces(), 7);
   EXPECT_NE(EdgeAt(0.5, 1, 3), nullptr);
   // Replayed from its descriptors and its points' vertices.
@@ -150,9 +151,9 @@ TEST_F(sptFaces, OneCuttingFaceThatCannotBeFoundFailsTheWholeIntersection) {
   gml_FaceGI* cut = FaceAt(4, 1, 4);
   ASSERT_NE(cut, nullptr);
   gml_BaseIGC<gml_FaceGI> cuts[] = {Pick(cut), gml_BaseIGC<gml_FaceGI>(77, FaceAt(0, 1, 1.5))};
-  EXPECT_FALSE(list.RegenerateFeatureAndAppend(new sptF_FaceIntersect(&list, Picks({Top()}), 2, cuts)));
+  EXPECT_FALSE(list.RegenerateFeatureAndAppend(std::make_unique<sptF_FaceIntersect>(&list, Picks({Top()}), 2, cuts)));
   int faces = Model()->NumberOfFaces();
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new sptF_FaceIntersect(&list, Picks({Top()}), 1, cuts)));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::make_unique<sptF_FaceIntersect>(&list, Picks({Top()}), 1, cuts)));
   EXPECT_EQ(Model()->NumberOfFaces(), faces + 1);
   EXPECT_NE(EdgeAt(0.5, 1, 3), nullptr);
 }

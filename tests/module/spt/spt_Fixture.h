@@ -166,7 +166,7 @@ public:
   void SetUp() override { Show(Body()); }
   virtual TopoDS_Shape Body() const { return BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 1, 2, 3).Shape(); }
   void Show(TopoDS_Shape const& body) {
-    ASSERT_TRUE(list.RegenerateFeatureAndAppend(new spt_ShownBody(&list, body)));
+    ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::make_unique<spt_ShownBody>(&list, body)));
     bodyId = list.LastActiveId();
   }
   gml_GeometricModel const* Model() const { return brp_ConstGetGM(list.ConstEvaluatedRep(), ftr_OWNER_ID); }

@@ -106,7 +106,7 @@ RoundTripCase const cases[] = {
     {"datum_plane",
      [](sptPersist& f) {
        EXPECT_TRUE(f.list.RegenerateFeatureAndAppend(
-           new spt_DatumPlaneFeature(&f.list, gsl_Point(0, 0, 1.5), gsl_Vector(0, 0, 1))));
+           std::make_unique<spt_DatumPlaneFeature>(&f.list, gsl_Point(0, 0, 1.5), gsl_Vector(0, 0, 1))));
        dtu_DatumPlane const* plane = dtmF_Plane::Find(f.list, f.LastId());
        return new sptF_FacePlnDtmPlane(&f.list, f.Picks({f.FaceAt(1, 0.5, 1.5)}), dtmF_Plane(*plane));
      },

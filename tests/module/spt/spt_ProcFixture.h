@@ -46,12 +46,12 @@ public:
     ASSERT_TRUE(Run("mdb.models['Model-1'].Part(name='Block')\n"));
     bas_Mdb mdb = bas_Basis::Fetch();
     ftr_FeatureList& list = mdb.GetModel("Model-1")->GetPart("Block")->GetFeatureList();
-    ASSERT_TRUE(list.RegenerateFeatureAndAppend(new spt_ShownBody(&list, Body())));
+    ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::make_unique<spt_ShownBody>(&list, Body())));
     ASSERT_TRUE(list.RegenerateFeatureAndAppend(
-        new spt_DatumPlaneFeature(&list, gsl_Point(0.5, 0, 0), gsl_Vector(1, 0, 0))));
+        std::make_unique<spt_DatumPlaneFeature>(&list, gsl_Point(0.5, 0, 0), gsl_Vector(1, 0, 0))));
     planeId_ = list.LastActiveId();
     ASSERT_TRUE(list.RegenerateFeatureAndAppend(
-        new spt_DatumAxisFeature(&list, gsl_Point(0.5, 1, 0), gsl_Vector(0, 1, 0))));
+        std::make_unique<spt_DatumAxisFeature>(&list, gsl_Point(0.5, 1, 0), gsl_Vector(0, 1, 0))));
     axisId_ = list.LastActiveId();
     bas_Basis::Replace(mdb);
     ShowBlock();

@@ -116,7 +116,7 @@ public:
   static void Mark(MarkModel::Mark mark) {
     bas_Mdb mdb = bas_Basis::Fetch();
     ftr_FeatureList& list = mdb.GetModel("Model-1")->GetPart("Block")->GetFeatureList();
-    ASSERT_TRUE(list.RegenerateFeatureAndAppend(new MarkModel(&list, mark)));
+    ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::make_unique<MarkModel>(&list, mark)));
     bas_Basis::Replace(mdb);
   }
   static void LockInAssembly(int id, int bit) {
@@ -464,7 +464,7 @@ void AddSlabInstance(char const* name) {
     bas_Mdb mdb = bas_Basis::Fetch();
     ftr_FeatureList& list = mdb.GetModel("Model-1")->GetPart("Slab")->GetFeatureList();
     ASSERT_TRUE(list.RegenerateFeatureAndAppend(
-        new spt_ShownBody(&list, BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 4, 2, 1).Shape())));
+        std::make_unique<spt_ShownBody>(&list, BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 4, 2, 1).Shape())));
     bas_Basis::Replace(mdb);
   }
   std::string text = std::string("a = mdb.models['Model-1'].rootAssembly\na.Instance(name='") + name +
@@ -506,7 +506,7 @@ TEST_F(sptProc, PrerequisitesRefuseWithTheirMessagesInOrder) {
        [](T& t) {
          bas_Mdb mdb = bas_Basis::Fetch();
          ftr_FeatureList& list = mdb.GetModel("Model-1")->GetRootAssembly().GetFeatureList();
-         ASSERT_TRUE(list.RegenerateFeatureAndAppend(new OtherInstance(&list)));
+         ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::make_unique<OtherInstance>(&list)));
          bas_Basis::Replace(mdb);
          t.ShowAssembly();
        },

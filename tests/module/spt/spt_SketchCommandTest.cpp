@@ -69,7 +69,7 @@ public:
   void SetUp() override {
     spt_Fixture::SetUp();
     ASSERT_TRUE(list.RegenerateFeatureAndAppend(
-        new spt_DatumPlaneFeature(&list, gsl_Point(0.5, 1, 1.5), gsl_Vector(0, 1, 0))));
+        std::make_unique<spt_DatumPlaneFeature>(&list, gsl_Point(0.5, 1, 1.5), gsl_Vector(0, 1, 0))));
     datum = LastId();
   }
   // The part's sequence of `member` ("faces", "cells", "vertices") at the
@@ -244,7 +244,7 @@ TEST_F(sptSketchCommand, ADatumSketchPlaneFollowsItsDatum) {
 // from its stored form; the datum's feature is a parent.
 TEST_F(sptSketchCommand, ADatumUpEdgeFollowsItsAxis) {
   ASSERT_TRUE(list.RegenerateFeatureAndAppend(
-      new spt_DatumAxisFeature(&list, gsl_Point(0.5, 1, 1.5), gsl_Vector(1, 0, 0))));
+      std::make_unique<spt_DatumAxisFeature>(&list, gsl_Point(0.5, 1, 1.5), gsl_Vector(1, 0, 0))));
   int axis = LastId();
   std::shared_ptr<gml_GeometricModel const> before(Model()->Copy(true));
   ASSERT_TRUE(True(Call("PartitionCellBySketch",
@@ -283,7 +283,7 @@ TEST_F(sptSketchCommand, ADatumUpEdgeFollowsItsAxis) {
 // to (2, 1, 0) the cut takes half of it.
 TEST_F(sptSketchCommand, ADatumNormalFollowsItsAxis) {
   ASSERT_TRUE(list.RegenerateFeatureAndAppend(
-      new spt_DatumAxisFeature(&list, gsl_Point(0, 0, 0), gsl_Vector(1, 1, 0))));
+      std::make_unique<spt_DatumAxisFeature>(&list, gsl_Point(0, 0, 0), gsl_Vector(1, 1, 0))));
   int axis = LastId();
   ASSERT_TRUE(True(Call("PartitionCellByPlanePointNormal",
                         {{"cells", Cells()},

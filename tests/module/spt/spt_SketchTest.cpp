@@ -64,7 +64,7 @@ public:
 TEST_F(sptSketch, ACircleOnTheTopFaceSplitsItIntoADiskAndTheRest) {
   auto sketch = Circle(0.3, gsl_Point(0.5, 1, 3));
   ASSERT_TRUE(list.RegenerateFeatureAndAppend(
-      new sptF_FaceSketch(&list, Picks({FaceAt(0.5, 1, 3)}), nullptr, gml_RIGHT, sketch.get())));
+      std::make_unique<sptF_FaceSketch>(&list, Picks({FaceAt(0.5, 1, 3)}), nullptr, gml_RIGHT, sketch.get())));
   EXPECT_EQ(Faces(), 7);
   gml_FaceGI const* disk = FaceAt(0.5, 1, 3);
   ASSERT_NE(disk, nullptr);
@@ -91,7 +91,7 @@ TEST_F(sptSketch, ASketchFacingAwayFromTheFaceFlipsThePlaneAndStillSplits) {
   // The bottom face's normal points down; the sketch's up.
   auto sketch = Circle(0.3, gsl_Point(0.5, 1, 0));
   ASSERT_TRUE(list.RegenerateFeatureAndAppend(
-      new sptF_FaceSketch(&list, Picks({FaceAt(0.5, 1, 0)}), nullptr, gml_TOP, sketch.get())));
+      std::make_unique<sptF_FaceSketch>(&list, Picks({FaceAt(0.5, 1, 0)}), nullptr, gml_TOP, sketch.get())));
   auto const* plane = dynamic_cast<gmu_Plane const*>(Made()->SketchPlane().ConstGet());
   ASSERT_NE(plane, nullptr);
   EXPECT_TRUE(plane->Flipped());
@@ -119,7 +119,8 @@ TEST_F(sptSketchSheets, OnTheTargetFaceTheSweepReachesAThirtiethOfTheSizeToBothS
   cow_List<gml_BaseIGC<gml_FaceGI>> picks;
   for (double z : heights) picks.Append(Pick(FaceAt(0.9, 0.9, z)));
   auto sketch = Circle(0.2, gsl_Point(0.5, 0.5, 0));
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new sptF_FaceSketch(&list, picks, nullptr, gml_RIGHT, sketch.get())));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(
+      std::make_unique<sptF_FaceSketch>(&list, picks, nullptr, gml_RIGHT, sketch.get())));
   struct Row {
     double z;
     int faces;
@@ -137,7 +138,7 @@ TEST_F(sptSketch, ThroughAllFromAPlaneAboveSplitsTopAndBottom) {
   gsl_Plane above = Above(3.2);
   auto sketch = Circle(0.3, gsl_Point(0.5, 1, 3.2));
   ASSERT_TRUE(list.RegenerateFeatureAndAppend(
-      new sptF_FaceSketch(&list, TopAndBottom(), &above, nullptr, gml_RIGHT, sketch.get(), 0.0)));
+      std::make_unique<sptF_FaceSketch>(&list, TopAndBottom(), &above, nullptr, gml_RIGHT, sketch.get(), 0.0)));
   EXPECT_EQ(FacesAtHeight(3), 2);
   EXPECT_EQ(FacesAtHeight(0), 2);
   EXPECT_EQ(Made()->GetMethod(), sptF_FaceSketch::EXTRUDE_THROUGH_ALL);
@@ -170,7 +171,7 @@ TEST_F(sptSketch, ByDistanceFollowsEditsOfTheDistanceAndFailsBelowTheResolution)
   gsl_Plane above = Above(3.2);
   auto sketch = Circle(0.3, gsl_Point(0.5, 1, 3.2));
   ASSERT_TRUE(list.RegenerateFeatureAndAppend(
-      new sptF_FaceSketch(&list, TopAndBottom(), &above, nullptr, gml_RIGHT, sketch.get(), 0.5)));
+      std::make_unique<sptF_FaceSketch>(&list, TopAndBottom(), &above, nullptr, gml_RIGHT, sketch.get(), 0.5)));
   int id = LastId();
   EXPECT_EQ(FacesAtHeight(3), 2);
   EXPECT_EQ(FacesAtHeight(0), 1);
@@ -209,8 +210,8 @@ TEST_F(sptSketch, ToAReferencePointSweepsAsFarAsThePointLiesBelowThePlane) {
     SCOPED_TRACE(r.name);
     gsl_Dot point(gsl_Point(0.5, 1, r.z));
     int before = list.Count();
-    EXPECT_EQ(list.RegenerateFeatureAndAppend(
-                  new sptF_FaceSketch(&list, TopAndBottom(), &above, nullptr, gml_RIGHT, sketch.get(), &point)),
+    EXPECT_EQ(list.RegenerateFeatureAndAppend(std::make_unique<sptF_FaceSketch>(&list, TopAndBottom(), &above, nullptr,
+                                                                                gml_RIGHT, sketch.get(), &point)),
               r.made);
     EXPECT_EQ(FacesAtHeight(0), r.bottom);
     if (r.made) {
@@ -234,7 +235,7 @@ TEST_F(sptSketch, ASketchWithoutProfilesFailsAndSeveralProfilesCutAsOneTool) {
   ASSERT_NE(tool, nullptr);
   EXPECT_FALSE(tool->IsEmpty());
   ASSERT_TRUE(list.RegenerateFeatureAndAppend(
-      new sptF_FaceSketch(&list, TopAndBottom(), &above, nullptr, gml_RIGHT, three.get(), 0.0)));
+      std::make_unique<sptF_FaceSketch>(&list, TopAndBottom(), &above, nullptr, gml_RIGHT, three.get(), 0.0)));
   EXPECT_EQ(FacesAtHeight(3), 4);
   EXPECT_EQ(FacesAtHeight(0), 4);
 }
@@ -262,7 +263,7 @@ TEST_F(sptSketch, ThroughAllIsStoredByItsTextWithANullReferencePointAndReadsBack
   gsl_Plane above = Above(3.2);
   auto sketch = Circle(0.3, gsl_Point(0.5, 1, 3.2));
   ASSERT_TRUE(list.RegenerateFeatureAndAppend(
-      new sptF_FaceSketch(&list, TopAndBottom(), &above, nullptr, gml_LEFT, sketch.get(), -2.0)));
+      std::make_unique<sptF_FaceSketch>(&list, TopAndBottom(), &above, nullptr, gml_LEFT, sketch.get(), -2.0)));
   std::vector<uint8_t> bytes = spt_Write(*Made());
   cls_Reader raw(bytes);
   EXPECT_EQ(raw.Root().ReadString(cls_FieldHandle("_method", 1)), cow_String("EXTRUDE_THROUGH_ALL"));
@@ -377,7 +378,8 @@ TEST_F(sptSketch, ACellSketchAcrossTheBlockSplitsItIntoTwoCells) {
   gsl_StLine up(gsl_Point(0, 1, 0), gsl_Vector(1, 0, 0));
   cow_List<gml_BaseIGC<gml_CellGI>> cells;
   cells.Append(gml_BaseIGC<gml_CellGI>(ftr_OWNER_ID, Model()->GetCell(1)));
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new sptF_CellSketch(&list, cells, &across, &up, gml_RIGHT, square.get())));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(
+      std::make_unique<sptF_CellSketch>(&list, cells, &across, &up, gml_RIGHT, square.get())));
   ASSERT_EQ(Model()->NumberOfCells(), 2);
   EXPECT_NEAR(Model()->GetCell(1)->Volume(), 3.0, 1e-7);
   EXPECT_NEAR(Model()->GetCell(2)->Volume(), 3.0, 1e-7);
@@ -394,7 +396,8 @@ TEST_F(sptSketch, ACellSketchAcrossTheBlockSplitsItIntoTwoCells) {
   skc_GeomFactory(open.get()).CreateLine(P(-5, 0), P(5, 0));
   cells = cow_List<gml_BaseIGC<gml_CellGI>>();
   cells.Append(gml_BaseIGC<gml_CellGI>(ftr_OWNER_ID, Model()->GetCell(1)));
-  EXPECT_FALSE(list.RegenerateFeatureAndAppend(new sptF_CellSketch(&list, cells, &across, &up, gml_RIGHT, open.get())));
+  EXPECT_FALSE(list.RegenerateFeatureAndAppend(
+      std::make_unique<sptF_CellSketch>(&list, cells, &across, &up, gml_RIGHT, open.get())));
   EXPECT_EQ(Model()->NumberOfCells(), 2);
 }
 

@@ -374,7 +374,7 @@ TEST_F(AutoTest, PartBasedFeatureTakesTheFaceFeaturesOfEveryInstanceAsParents) {
       gml_SetCreatingFeature(*model->GetFace(i), unsigned(creator));
       expected.insert(creator);
     }
-    ASSERT_TRUE(List().RegenerateFeatureAndAppend(new PlaceModel(&List(), 5 + k, model)));
+    ASSERT_TRUE(List().RegenerateFeatureAndAppend(std::make_unique<PlaceModel>(&List(), 5 + k, model)));
   }
   vtp_AutoVirtualTopoOptions o;
   o.removeRedundantEnts = true;
@@ -444,8 +444,8 @@ TEST_P(AutoRealPart, FindsOnlyValidSoftEntities) {
   o.cornerAngleTol = 10;
   o.blendAngleTol = 170;
   o.blendRadiusTol = d / 100;
-  bool made = List().RegenerateFeatureAndAppend(
-      new vtcF_AutoVirtualTopoFtr(&List(), std::vector<int>{ftr_OWNER_ID}, o, cax_MT_Keep, cax_MT_Split, 11, 1));
+  bool made = List().RegenerateFeatureAndAppend(std::make_unique<vtcF_AutoVirtualTopoFtr>(
+      &List(), std::vector<int>{ftr_OWNER_ID}, o, cax_MT_Keep, cax_MT_Split, 11, 1));
   if (!made) {
     RecordProperty("soft_entities", 0);
     EXPECT_EQ(Model(), m);

@@ -163,7 +163,7 @@ protected:
   gml_GeometricModel const* Place(TopoDS_Shape const& shape, int instance = ftr_OWNER_ID) {
     auto model = std::make_shared<gml_GeometricModel>(shape);
     model->GenerateFacets(2);
-    EXPECT_TRUE(List().RegenerateFeatureAndAppend(new PlaceModel(&List(), instance, model)));
+    EXPECT_TRUE(List().RegenerateFeatureAndAppend(std::make_unique<PlaceModel>(&List(), instance, model)));
     return Model(instance);
   }
   gml_GeometricModel const* Model(int instance = ftr_OWNER_ID) {

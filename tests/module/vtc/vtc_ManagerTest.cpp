@@ -284,12 +284,14 @@ TEST_F(VtcManager, ChildFacesAreCountedUpToTheBound) {
 
 TEST_F(VtcManager, AFaceOfAVirtualFaceCountsItsChildren) {
   Place(vtc::SplitTopBox());
-  ASSERT_TRUE(List().RegenerateFeatureAndAppend(new vtcF_SoftenGeomFtr(
-      &List(), [&] {
+  ASSERT_TRUE(List().RegenerateFeatureAndAppend(std::make_unique<vtcF_SoftenGeomFtr>(
+      &List(),
+      [&] {
         cow_List<gml_InstanceGC> l;
         l.Append(EdgeAt(gsl_Point(1, 0.5, 1)));
         return l;
-      }(), cax_MT_Keep, cax_MT_Split, 11, 1)));
+      }(),
+      cax_MT_Keep, cax_MT_Split, 11, 1)));
   // The top-front edge of the left cube: its faces are the left top (one of
   // the virtual face's two children) and the left front.
   gdy_HitRecordList hits = Records({EdgeAt(gsl_Point(0.5, 0, 1))});

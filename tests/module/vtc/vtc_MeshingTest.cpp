@@ -117,7 +117,7 @@ protected:
       entities.Append(gml_InstanceGC(
           ftr_OWNER_ID, model->EdgeToCoedge(static_cast<gml_EdgeGI*>(model->FindAt(gml_EdgeKind, p)))));
     EXPECT_TRUE(list.RegenerateFeatureAndAppend(
-        new vtcF_SoftenGeomFtr(&list, entities, cax_MT_Keep, cax_MT_Split, 11, 1)));
+        std::make_unique<vtcF_SoftenGeomFtr>(&list, entities, cax_MT_Keep, cax_MT_Split, 11, 1)));
     handle = mgt_MeshPart(part);
     model = handle.ConstGetGM();
     vtp_SoftTopology const* soft = vtp_SoftTopologyOf(model);
@@ -170,8 +170,8 @@ TEST_P(SoftMeshing, RedundantVerticesFoundAutomaticallyMeshAcross) {
   ftr_FeatureList& list = part->GetFeatureList();
   vtp_AutoVirtualTopoOptions o;
   o.removeRedundantEnts = true;
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(
-      new vtcF_AutoVirtualTopoFtr(&list, std::vector<int>{ftr_OWNER_ID}, o, cax_MT_Keep, cax_MT_Split, 11, 1)));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::make_unique<vtcF_AutoVirtualTopoFtr>(
+      &list, std::vector<int>{ftr_OWNER_ID}, o, cax_MT_Keep, cax_MT_Split, 11, 1)));
   handle = mgt_MeshPart(part);
   model = handle.ConstGetGM();
   vtp_SoftTopology const* soft = vtp_SoftTopologyOf(model);
@@ -246,8 +246,8 @@ TEST_P(SoftMeshing, AutomaticVirtualFaceOfAPlateIsMeshedWhole) {
   o.removeSmallFaces = true;
   o.shortEdgeThreshold = 0.1;
   o.smallFaceThreshold = 0.05;
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(
-      new vtcF_AutoVirtualTopoFtr(&list, std::vector<int>{ftr_OWNER_ID}, o, cax_MT_Keep, cax_MT_Split, 11, 1)));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::make_unique<vtcF_AutoVirtualTopoFtr>(
+      &list, std::vector<int>{ftr_OWNER_ID}, o, cax_MT_Keep, cax_MT_Split, 11, 1)));
   handle = mgt_MeshPart(part);
   model = handle.ConstGetGM();
   vtp_SoftTopology const* soft = vtp_SoftTopologyOf(model);

@@ -76,7 +76,7 @@ protected:
     auto model = std::make_shared<gml_GeometricModel>(shape);
     model->GenerateFacets(2);
     ftr_FeatureList& list = other.GetFeatureList();
-    EXPECT_TRUE(list.RegenerateFeatureAndAppend(new PlaceModel(&list, ftr_OWNER_ID, model)));
+    EXPECT_TRUE(list.RegenerateFeatureAndAppend(std::make_unique<PlaceModel>(&list, ftr_OWNER_ID, model)));
     return list;
   }
 };
@@ -159,7 +159,7 @@ TEST_F(PersistTest, SoftenAndRestoreComeBackAndRebuildTheirVirtualFace) {
   Place(SplitTopBox());
   gml_InstanceGC edge = EdgeAt(gsl_Point(1, 0.5, 1));
   ASSERT_TRUE(List().RegenerateFeatureAndAppend(
-      new vtcF_SoftenGeomFtr(&List(), ListOf({edge}), cax_MT_Keep, cax_MT_Split, 11, 7)));
+      std::make_unique<vtcF_SoftenGeomFtr>(&List(), ListOf({edge}), cax_MT_Keep, cax_MT_Split, 11, 7)));
   auto const& soften = Feature<vtcF_SoftenGeomFtr>(List().LastActiveId());
   std::unique_ptr<vtcF_SoftenGeomFtr> back = ReadBack<vtcF_SoftenGeomFtr>(Written(soften));
   ASSERT_NE(back, nullptr);
@@ -178,14 +178,14 @@ TEST_F(PersistTest, SoftenAndRestoreComeBackAndRebuildTheirVirtualFace) {
 
   ftr_FeatureList& fresh = FreshPart(SplitTopBox());
   ASSERT_EQ(VirtualFaceCount(brp_ConstGetGM(fresh.ConstEvaluatedRep(), ftr_OWNER_ID)), 0);
-  ASSERT_TRUE(fresh.RegenerateFeatureAndAppend(back.release()));
+  ASSERT_TRUE(fresh.RegenerateFeatureAndAppend(std::move(back)));
   gml_GeometricModel const* m = brp_ConstGetGM(fresh.ConstEvaluatedRep(), ftr_OWNER_ID);
   ASSERT_EQ(VirtualFaceCount(m), 1);
   EXPECT_EQ(gml_Cast<vtp_Face>(vtp_SoftTopologyOf(m)->VirtualFaces().front())->Children().size(), 2u);
 
   // The restore of the same edge, written from the first part, undoes it on the fresh one.
-  ASSERT_TRUE(List().RegenerateFeatureAndAppend(
-      new vtcF_RestoreSftGeomFtr(&List(), ListOf({EdgeAt(gsl_Point(1, 0.5, 1))}), cax_MT_Keep, cax_MT_None, 3, 2)));
+  ASSERT_TRUE(List().RegenerateFeatureAndAppend(std::make_unique<vtcF_RestoreSftGeomFtr>(
+      &List(), ListOf({EdgeAt(gsl_Point(1, 0.5, 1))}), cax_MT_Keep, cax_MT_None, 3, 2)));
   auto const& restore = Feature<vtcF_RestoreSftGeomFtr>(List().LastActiveId());
   std::unique_ptr<vtcF_RestoreSftGeomFtr> restored = ReadBack<vtcF_RestoreSftGeomFtr>(Written(restore));
   ASSERT_NE(restored, nullptr);
@@ -195,7 +195,7 @@ TEST_F(PersistTest, SoftenAndRestoreComeBackAndRebuildTheirVirtualFace) {
   EXPECT_EQ(restored->SecondMigration(), cax_MT_None);
   EXPECT_EQ(restored->PropertyKind(), 3);
   EXPECT_EQ(restored->Value(), 2u);
-  ASSERT_TRUE(fresh.RegenerateFeatureAndAppend(restored.release()));
+  ASSERT_TRUE(fresh.RegenerateFeatureAndAppend(std::move(restored)));
   EXPECT_EQ(VirtualFaceCount(brp_ConstGetGM(fresh.ConstEvaluatedRep(), ftr_OWNER_ID)), 0);
 }
 
@@ -203,8 +203,8 @@ TEST_F(PersistTest, SoftenAndRestoreComeBackAndRebuildTheirVirtualFace) {
 // the opened part regenerates the same virtual face.
 TEST_F(PersistTest, APartSavedAndOpenedRegeneratesItsVirtualFace) {
   ASSERT_TRUE(List().RegenerateFeatureAndAppend(
-      new prtF_Blank(&List(), cax_Body_CreateBody(SplitTopBox()), ftr_OWNER_ID, 1.0, cax_GM_SOLID)));
-  ASSERT_TRUE(List().RegenerateFeatureAndAppend(new vtcF_SoftenGeomFtr(
+      std::make_unique<prtF_Blank>(&List(), cax_Body_CreateBody(SplitTopBox()), ftr_OWNER_ID, 1.0, cax_GM_SOLID)));
+  ASSERT_TRUE(List().RegenerateFeatureAndAppend(std::make_unique<vtcF_SoftenGeomFtr>(
       &List(), ListOf({EdgeAt(gsl_Point(1, 0.5, 1))}), cax_MT_Keep, cax_MT_Split, 11, 1)));
   ASSERT_EQ(VirtualFaceCount(Model()), 1);
   cls_Writer w;
@@ -265,8 +265,8 @@ TEST_F(PersistTest, AutomaticFeatureComesBackAndFindsTheSameVirtualTopology) {
   o.removeSmallFaces = true;
   o.shortEdgeThreshold = 0.1;
   o.smallFaceThreshold = 0.05;
-  ASSERT_TRUE(List().RegenerateFeatureAndAppend(
-      new vtcF_AutoVirtualTopoFtr(&List(), std::vector<int>{ftr_OWNER_ID}, o, cax_MT_Keep, cax_MT_Split, 11, 1)));
+  ASSERT_TRUE(List().RegenerateFeatureAndAppend(std::make_unique<vtcF_AutoVirtualTopoFtr>(
+      &List(), std::vector<int>{ftr_OWNER_ID}, o, cax_MT_Keep, cax_MT_Split, 11, 1)));
   int found = VirtualFaceCount(Model());
   ASSERT_GT(found, 0);
   auto const& f = Feature<vtcF_AutoVirtualTopoFtr>(List().LastActiveId());
@@ -287,7 +287,7 @@ TEST_F(PersistTest, AutomaticFeatureComesBackAndFindsTheSameVirtualTopology) {
   ExpectSameOptions(twice->Options(), o);
 
   ftr_FeatureList& fresh = FreshPart(NotchedPlate());
-  ASSERT_TRUE(fresh.RegenerateFeatureAndAppend(back.release()));
+  ASSERT_TRUE(fresh.RegenerateFeatureAndAppend(std::move(back)));
   EXPECT_EQ(VirtualFaceCount(brp_ConstGetGM(fresh.ConstEvaluatedRep(), ftr_OWNER_ID)), found);
 }
 

@@ -107,7 +107,7 @@ public:
   static void Corrupt(char const* part) {
     bas_Mdb mdb = bas_Basis::Fetch();
     ftr_FeatureList& list = mdb.GetModel("Model-1")->GetPart(part)->GetFeatureList();
-    ASSERT_TRUE(list.RegenerateFeatureAndAppend(new CorruptModel(&list)));
+    ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::make_unique<CorruptModel>(&list)));
     bas_Basis::Replace(mdb);
   }
   // Shows the assembly instead of the part.

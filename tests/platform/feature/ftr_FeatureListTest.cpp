@@ -20,7 +20,7 @@ protected:
     list = &tst_AddPart(mdb, "Part-1").GetFeatureList();
   }
   int Append(double size, int parent = 0) {
-    EXPECT_TRUE(list->RegenerateFeatureAndAppend(new tst_ToyFeature(list, size, parent)));
+    EXPECT_TRUE(list->RegenerateFeatureAndAppend(std::make_unique<tst_ToyFeature>(list, size, parent)));
     return list->Ids().Last();
   }
   tst_ToyFeature* Toy(int id) { return dynamic_cast<tst_ToyFeature*>(list->Get(id)); }
@@ -204,7 +204,7 @@ struct tst_QuietFeature : tst_ToyFeature {
 
 TEST_F(FeatureListTest, DeleteReplaysOnlyWhenAFeatureDependsOnTheDeletedOne) {
   auto quiet = [&](ftr_FeatureList& l, int parent) {
-    EXPECT_TRUE(l.RegenerateFeatureAndAppend(new tst_QuietFeature(&l, parent)));
+    EXPECT_TRUE(l.RegenerateFeatureAndAppend(std::make_unique<tst_QuietFeature>(&l, parent)));
     return l.Ids().Last();
   };
   int plain = Append(1.0);
@@ -239,7 +239,8 @@ TEST_F(FeatureListTest, DeleteReplaysOnlyWhenAFeatureDependsOnTheDeletedOne) {
 // Ids never take the owner's id 1000.
 TEST_F(FeatureListTest, IdsSkipTheOwnersId) {
   ftr_FeatureList big;
-  for (int i = 0; i < 1001; ++i) ASSERT_TRUE(big.RegenerateFeatureAndAppend(new tst_ToyFeature(&big, 0.0)));
+  for (int i = 0; i < 1001; ++i)
+    ASSERT_TRUE(big.RegenerateFeatureAndAppend(std::make_unique<tst_ToyFeature>(&big, 0.0)));
   EXPECT_FALSE(big.Contains(ftr_OWNER_ID));
   EXPECT_EQ(big.Ids().Last(), 1002);
 }
@@ -351,7 +352,8 @@ TEST_F(FeatureListReplay, RunsTheChangedFeatureAndThoseAfterIt) {
     for (int k = 0; k < n; ++k) {
       SCOPED_TRACE(testing::Message() << n << " features, feature " << k << " changed");
       ftr_FeatureList list;
-      for (int i = 0; i < n; ++i) ASSERT_TRUE(list.RegenerateFeatureAndAppend(new tst_SteadyToy(&list, 1 << i)));
+      for (int i = 0; i < n; ++i)
+        ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::make_unique<tst_SteadyToy>(&list, 1 << i)));
       cow_List<int> const ids = list.Ids();
       // Nothing changed: nothing runs.
       std::vector<int> before = Runs(list);

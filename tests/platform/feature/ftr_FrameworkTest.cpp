@@ -69,7 +69,7 @@ TEST_F(FrameworkTest, ListBookkeeping) {
   EXPECT_EQ(list.GetTheory(12).type, ftr_Theory::EULERIAN);
   EXPECT_EQ(ftr_FeatureList(ftr_Theory{128, 128, false}).GetTheory(1).space, 128);
 
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new tst_ToyFeature(&list, 2.0)));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::make_unique<tst_ToyFeature>(&list, 2.0)));
   ftr_Feature* f = list.Get(list.Ids().Last());
   double before = list.GetTimeStamp(ftr_TS_MESH);
   f->UpdateTimeStamp(ftr_TS_MESH, false);
@@ -119,7 +119,7 @@ TEST_F(FrameworkTest, FeatureState) {
 // A list copy has features of its own and shares the results until replayed.
 TEST_F(FrameworkTest, CopiedListIsIndependent) {
   ftr_FeatureList list;
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new tst_ToyFeature(&list, 2.0)));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::make_unique<tst_ToyFeature>(&list, 2.0)));
   ftr_FeatureList copy(list);
   int id = list.Ids().Last();
   EXPECT_EQ(copy.ConstGet(id)->GetFeatureList(), &copy);
@@ -134,8 +134,8 @@ TEST_F(FrameworkTest, CopiedListIsIndependent) {
 
 TEST_F(FrameworkTest, AccessorFiltersByClassAndState) {
   ftr_FeatureList list;
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new tst_ToyFeature(&list, 1.0)));
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new tst_ToyFeature(&list, 1.0)));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::make_unique<tst_ToyFeature>(&list, 1.0)));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::make_unique<tst_ToyFeature>(&list, 1.0)));
   list.Suppress(1);
   using A = ftr_Accessor<tst_ToyFeature>;
   EXPECT_EQ(A::GetNumber(list, false), 2);

@@ -307,8 +307,8 @@ public:
 TEST_F(SetPersist, FeatureWithoutStoredClassIsNotSaved) {
   ftr_PrimaryObject part("Part-1", ftr_PART_KIND);
   ftr_FeatureList& list = part.GetFeatureList();
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new rgnF_GeomSet(&list, "Kept")));
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new UnstoredFeature(&list)));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::make_unique<rgnF_GeomSet>(&list, "Kept")));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::make_unique<UnstoredFeature>(&list)));
   cls_Writer w;
   EXPECT_THROW_TEXT(part.DBWrite(w.Root()), nex_TextException,
                     "The feature Loose cannot be saved: its class is not stored in the database");
@@ -320,9 +320,10 @@ TEST_F(SetPersist, FeatureWithoutStoredClassIsNotSaved) {
 TEST_F(SetPersist, ASetAndASurfaceShareANameAndKeepIt) {
   ftr_PrimaryObject part("Part-1", ftr_PART_KIND);
   ftr_FeatureList& list = part.GetFeatureList();
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new UnstoredFeature(&list)));
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new rgnF_GeomSet(&list, "Load")));
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new rgnF_GeomSet(&list, "Load", rgnC_GEOMETRY | rgnC_SURFACE)));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::make_unique<UnstoredFeature>(&list)));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::make_unique<rgnF_GeomSet>(&list, "Load")));
+  ASSERT_TRUE(
+      list.RegenerateFeatureAndAppend(std::make_unique<rgnF_GeomSet>(&list, "Load", rgnC_GEOMETRY | rgnC_SURFACE)));
   rgnF_Set const* set = rgnF_Utils::GetSet(list, "Load");
   rgnF_Set const* surface = rgnF_Utils::GetSurface(list, "Load");
   ASSERT_TRUE(set && surface);
@@ -330,7 +331,7 @@ TEST_F(SetPersist, ASetAndASurfaceShareANameAndKeepIt) {
   EXPECT_EQ(surface->GetName(), "Load");
   // The same kind again, or a set under a plain feature's name, gets a name
   // of the list's choosing.
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new rgnF_GeomSet(&list, "Load")));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::make_unique<rgnF_GeomSet>(&list, "Load")));
   EXPECT_NE(list.ConstGet(list.Ids()[list.Count() - 1])->GetName(), "Load");
   EXPECT_TRUE(list.NameInUse("Loose", ftr_NAMES_SET));
   EXPECT_TRUE(list.NameInUse("Load", ftr_NAMES_FEATURE));
@@ -353,8 +354,9 @@ TEST_F(SetPersist, ASetAndASurfaceShareANameAndKeepIt) {
 TEST_F(SetPersist, ASetAndASurfaceOfOneNameComeBackFromAFile) {
   ftr_PrimaryObject part("Part-1", ftr_PART_KIND);
   ftr_FeatureList& list = part.GetFeatureList();
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new rgnF_GeomSet(&list, "Load", rgnC_GEOMETRY | rgnC_SURFACE)));
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(new rgnF_GeomSet(&list, "Load")));
+  ASSERT_TRUE(
+      list.RegenerateFeatureAndAppend(std::make_unique<rgnF_GeomSet>(&list, "Load", rgnC_GEOMETRY | rgnC_SURFACE)));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::make_unique<rgnF_GeomSet>(&list, "Load")));
   cls_Writer w;
   part.DBWrite(w.Root());
   cls_Reader reader(w.Bytes());

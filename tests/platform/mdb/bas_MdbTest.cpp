@@ -32,8 +32,8 @@ protected:
   static bas_Mdb Build() {
     bas_Mdb mdb = bas_Basis::Fetch();
     ftr_FeatureList& list = tst_AddPart(mdb, "Part-1").GetFeatureList();
-    list.RegenerateFeatureAndAppend(new tst_ToyFeature(&list, 2.0));
-    list.RegenerateFeatureAndAppend(new tst_ToyFeature(&list, 3.0, 1));
+    list.RegenerateFeatureAndAppend(std::make_unique<tst_ToyFeature>(&list, 2.0));
+    list.RegenerateFeatureAndAppend(std::make_unique<tst_ToyFeature>(&list, 3.0, 1));
     tst_AddPart(mdb, "Part-2", ftr_ORPHAN_MESH_PART_KIND);
     return mdb;
   }
@@ -46,7 +46,7 @@ TEST_F(MdbTest, WorkingCopyAndReplace) {
   try {
     bas_Mdb work = bas_Basis::Fetch();
     ftr_FeatureList& list = work.GetModel("Model-1")->GetPart("Part-1")->GetFeatureList();
-    list.RegenerateFeatureAndAppend(new tst_ToyFeature(&list, 10.0));
+    list.RegenerateFeatureAndAppend(std::make_unique<tst_ToyFeature>(&list, 10.0));
     bas_PartHost::Instance()->RemovePart(work, "Model-1", "Part-2");
     work.AddModel("Model-2");
     NEX_THROW(nex_TextException(atr_String("abandoned")));

@@ -233,7 +233,7 @@ public:
     cow_String name = part->GetName();  // `part` belongs to the current database
     bas_Mdb mdb = bas_Basis::Fetch();
     ftr_FeatureList& list = mdb.GetModel("Model-1")->GetPart(name)->GetFeatureList();
-    if (!list.RegenerateFeatureAndAppend(new tst_ToyFeature(&list, depth)))
+    if (!list.RegenerateFeatureAndAppend(std::make_unique<tst_ToyFeature>(&list, depth)))
       NEX_THROW(nex_TextException(atr_String("MarkFaces() failed")));
     bas_Basis::Replace(mdb);
     vwt_Mark mark{name, {}, depth};
@@ -328,7 +328,7 @@ void vwt_BuildModel() {
   bas_Mdb mdb = bas_Basis::Fetch();
   ftr_PrimaryObject& part = tst_AddPart(mdb, "Part-1");
   ftr_FeatureList& list = part.GetFeatureList();
-  Check(list.RegenerateFeatureAndAppend(new tst_BoxFeature(&list, true)));
+  Check(list.RegenerateFeatureAndAppend(std::make_unique<tst_BoxFeature>(&list, true)));
   auto* rp1 = new tst_RefPointFeature(&list, 2, 0, 0);
   rp1->SetName("RP-1");
   Check(list.RegenerateFeatureAndAppend(rp1));
@@ -339,8 +339,8 @@ void vwt_BuildModel() {
   refPoints[1] = list.GetId("RP-2");
   ftr_FeatureList& asm_ = mdb.GetModel("Model-1")->GetRootAssembly().GetFeatureList();
   ftr_PrimaryObject const& placed = *mdb.GetModel("Model-1")->ConstGetPart("Part-1");
-  Check(asm_.RegenerateFeatureAndAppend(new tst_InstanceFeature(&asm_, "Part-1-1", placed)));
-  Check(asm_.RegenerateFeatureAndAppend(new tst_InstanceFeature(&asm_, "Part-1-2", placed)));
+  Check(asm_.RegenerateFeatureAndAppend(std::make_unique<tst_InstanceFeature>(&asm_, "Part-1-1", placed)));
+  Check(asm_.RegenerateFeatureAndAppend(std::make_unique<tst_InstanceFeature>(&asm_, "Part-1-2", placed)));
   instances[0] = asm_.GetId("Part-1-1");
   instances[1] = asm_.GetId("Part-1-2");
   bas_Basis::Replace(mdb);

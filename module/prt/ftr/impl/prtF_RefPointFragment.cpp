@@ -44,7 +44,8 @@ omu_Primitive* prtF_RefPointFragment::ReferencePoint(omu_Arguments& args) {
   if (!owner) NEX_THROW(nex_TextException(atr_Translate("There is no part or assembly for the reference point.")));
   ftr_FeatureList& list = owner->GetFeatureList();
   // The list takes the feature; on failure it deletes it and stays as it was.
-  if (!list.RegenerateFeatureAndAppend(new prtF_RigidBodyNode(ftr_OWNER_ID, owner, &dot, 0, cow_String())))
+  if (!list.RegenerateFeatureAndAppend(
+          std::make_unique<prtF_RigidBodyNode>(ftr_OWNER_ID, owner, &dot, 0, cow_String())))
     NEX_THROW(nex_TextException(atr_Translate("The reference point could not be created.")));
   return nullptr;
 }

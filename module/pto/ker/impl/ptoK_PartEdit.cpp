@@ -116,7 +116,7 @@ std::unique_ptr<ptoK_Part> ptoK_Part::CopyCompress(cow_String const& name) const
     cax_BODY copy = cax_CopyBody(&body);
     if (!copy) return nullptr;
     ftr_FeatureList& list = part->GetFeatureList();
-    if (!list.RegenerateFeatureAndAppend(new prtF_BlankCompressed(&list, copy, ftr_OWNER_ID, 1.0, name)))
+    if (!list.RegenerateFeatureAndAppend(std::make_unique<prtF_BlankCompressed>(&list, copy, ftr_OWNER_ID, 1.0, name)))
       return nullptr;
   }
   if (HasOrphanMesh()) {
@@ -125,7 +125,8 @@ std::unique_ptr<ptoK_Part> ptoK_Part::CopyCompress(cow_String const& name) const
       // The feature takes the copy over and hands it to the list under 1000,
       // a part's own id, which it also keeps as its mesh part id.
       ftr_FeatureList& list = part->GetFeatureList();
-      if (!list.RegenerateFeatureAndAppend(new prtF_OrphanMesh(ftr_OWNER_ID, &list, ftr_OWNER_ID, mesh->Copy())))
+      if (!list.RegenerateFeatureAndAppend(
+              std::make_unique<prtF_OrphanMesh>(ftr_OWNER_ID, &list, ftr_OWNER_ID, mesh->Copy())))
         return nullptr;
     }
   }

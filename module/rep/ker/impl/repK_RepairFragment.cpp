@@ -125,7 +125,7 @@ PickList RequiredList(ftr_FeatureList const& list, omu_Arguments const& args, ch
 // The feature set to change the model of its entities' owner (the part
 // itself, or an instance of the assembly); 0, no entities, keeps the part.
 template <class F>
-F* On(F* feature, int owner) {
+std::unique_ptr<F> On(std::unique_ptr<F> feature, int owner) {
   if (owner > 0) feature->OnInstance(unsigned(owner));
   return feature;
 }
@@ -238,8 +238,8 @@ void repK_RepairFragment::PreCheck() {
   if (!rep_) Refuse("Feature creation failed.");
 }
 
-omu_Primitive* repK_RepairFragment::Append(ftr_Feature* feature, char const* failure, bool withReason) {
-  if (!list_->RegenerateFeatureAndAppend(feature)) {
+omu_Primitive* repK_RepairFragment::Append(std::unique_ptr<ftr_Feature> feature, char const* failure, bool withReason) {
+  if (!list_->RegenerateFeatureAndAppend(std::move(feature))) {
     // The kernel's own reason, when asked for and left, follows the text
     // after a blank line.
     char const* reason = withReason && cax_GetErrorNumber() ? cax_GetErrorString() : nullptr;
@@ -265,8 +265,8 @@ omu_Primitive* repK_RepairFragment::RemoveRedundantEntities(omu_Arguments& args)
   std::vector<geu_VtxDescriptor*> v;
   for (std::size_t i = 0; i < vertices; ++i)
     v.push_back(new geu_VtxDescriptor(*gml_Cast<gml_VertexGI>(picks.Picks()[i].gc), picks.Picks()[i].owner));
-  return Append(On(new prtF_RemoveRedundantEntities(list_, Edges(picks, vertices), v,
-                                                    args.Flag("removeEdgeVertices", true)),
+  return Append(On(std::make_unique<prtF_RemoveRedundantEntities>(list_, Edges(picks, vertices), v,
+                                                                  args.Flag("removeEdgeVertices", true)),
                    picks.Owner()),
                 "None of the selected vertices\nor edges are redundant.");
 }
@@ -274,7 +274,7 @@ omu_Primitive* repK_RepairFragment::RemoveRedundantEntities(omu_Arguments& args)
 omu_Primitive* repK_RepairFragment::RepairSmallEdges(omu_Arguments& args) {
   PreCheck();
   PickList picks = RequiredList(*list_, args, "edgeList", gdy_EDGE_HIT);
-  return Append(On(new prtF_RemoveSmallEdges(list_, Edges(picks)), picks.Owner()),
+  return Append(On(std::make_unique<prtF_RemoveSmallEdges>(list_, Edges(picks)), picks.Owner()),
                 "Repair small edges failed.\n\nSome possible causes of failure:\n - The part has more than one cell.\n"
                 " - Invalid entities result from the operation.\n - The selected edges are wire edges.");
 }
@@ -282,31 +282,34 @@ omu_Primitive* repK_RepairFragment::RepairSmallEdges(omu_Arguments& args) {
 omu_Primitive* repK_RepairFragment::MergeEdges(omu_Arguments& args) {
   PreCheck();
   PickList picks = RequiredList(*list_, args, "edgeList", gdy_EDGE_HIT);
-  return Append(On(new prtF_MergeEdges(list_, Edges(picks), args.Flag("extendSelection", true)), picks.Owner()),
-                "Merge edges failed.\n\nSome possible causes of failure:\n - The selected edges form a closed loop.\n"
-                " - The selected edges are branched or disconnected.\n"
-                " - The selected edges lie at the junction of a partition.");
+  return Append(
+      On(std::make_unique<prtF_MergeEdges>(list_, Edges(picks), args.Flag("extendSelection", true)), picks.Owner()),
+      "Merge edges failed.\n\nSome possible causes of failure:\n - The selected edges form a closed loop.\n"
+      " - The selected edges are branched or disconnected.\n"
+      " - The selected edges lie at the junction of a partition.");
 }
 
 omu_Primitive* repK_RepairFragment::RemoveFaces(omu_Arguments& args) {
   PreCheck();
   PickList picks = RequiredList(*list_, args, "faceList", gdy_FACE_HIT);
-  return Append(On(new prtF_DeleteFaces(list_, Faces(picks), args.Flag("deleteCells", true)), picks.Owner()),
-                "Remove face failed.");
+  return Append(
+      On(std::make_unique<prtF_DeleteFaces>(list_, Faces(picks), args.Flag("deleteCells", true)), picks.Owner()),
+      "Remove face failed.");
 }
 
 omu_Primitive* repK_RepairFragment::RemoveFacesAndStitch(omu_Arguments& args) {
   PreCheck();
   PickList picks = RequiredList(*list_, args, "faceList", gdy_FACE_HIT);
-  return Append(On(new prtF_DeleteFacesAndStitch(list_, Faces(picks)), picks.Owner()),
+  return Append(On(std::make_unique<prtF_DeleteFacesAndStitch>(list_, Faces(picks)), picks.Owner()),
                 "Remove face and stitch failed.");
 }
 
 omu_Primitive* repK_RepairFragment::RemoveCells(omu_Arguments& args) {
   PreCheck();
   PickList picks = RequiredList(*list_, args, "cellList", gdy_CELL_HIT);
-  return Append(On(new prtF_DeleteCells(list_, picks.Descriptors<geu_CellDescriptor, gml_CellGI>()), picks.Owner()),
-                "Remove cells failed.");
+  return Append(
+      On(std::make_unique<prtF_DeleteCells>(list_, picks.Descriptors<geu_CellDescriptor, gml_CellGI>()), picks.Owner()),
+      "Remove cells failed.");
 }
 
 omu_Primitive* repK_RepairFragment::AddFaces(omu_Arguments& args) {
@@ -315,7 +318,8 @@ omu_Primitive* repK_RepairFragment::AddFaces(omu_Arguments& args) {
   int iterations = args.Integer("maxFairingIteration", 0);
   CheckFairing(iterations);
   omu_Primitive* made =
-      Append(On(new prtF_AddFaces(list_, Edges(picks), args.Flag("tryAnalytical", false), iterations), picks.Owner()),
+      Append(On(std::make_unique<prtF_AddFaces>(list_, Edges(picks), args.Flag("tryAnalytical", false), iterations),
+                picks.Owner()),
              "Create face failed.");
   auto* object = PrimaryObjectAs<ftr_PrimaryObject>();
   if (object->PrimaryObjectKind() == ftr_PART_KIND) ptoK_ModifyEulerianType(object);
@@ -332,16 +336,16 @@ omu_Primitive* repK_RepairFragment::AddCells(omu_Arguments& args) {
     if (face.Picks().size() != 1) Refuse(wrongType);
     auto const* side = dynamic_cast<omu_PrimEnumBase const*>(args.Value("flipside"));
     std::vector<int> sides{side && side->NumericValue() == gdy_SIDE2 ? 1 : 0};
-    return Append(On(new prtF_AddCells(list_, Faces(face), sides), face.Owner()), failure);
+    return Append(On(std::make_unique<prtF_AddCells>(list_, Faces(face), sides), face.Owner()), failure);
   }
   PickList picks = RequiredList(*list_, args, "faceList", gdy_FACE_HIT);
-  return Append(On(new prtF_AddCells(list_, Faces(picks), args.Flag("flipped", false)), picks.Owner()),
+  return Append(On(std::make_unique<prtF_AddCells>(list_, Faces(picks), args.Flag("flipped", false)), picks.Owner()),
                 failure);
 }
 
 omu_Primitive* repK_RepairFragment::Stitch(omu_Arguments& args) {
   PreCheck();
-  return Append(new prtF_Stitch(list_, args.Real("desiredTolerance", -1.0)), "Stitch failed.", true);
+  return Append(std::make_unique<prtF_Stitch>(list_, args.Real("desiredTolerance", -1.0)), "Stitch failed.", true);
 }
 
 omu_Primitive* repK_RepairFragment::RepairSliver(omu_Arguments& args) {
@@ -354,8 +358,8 @@ omu_Primitive* repK_RepairFragment::RepairSliver(omu_Arguments& args) {
   cax_ClearError();
   if (!dot1 || !dot2) Refuse("Remove sliver failed.\n\nInput data incorrect.");
   // Made with owner 1000 whatever the face's.
-  return Append(new prtF_RemoveSliverFaces(list_, Faces(face), cow_COW<gsl_Dot>(dot1.release()),
-                                           cow_COW<gsl_Dot>(dot2.release())),
+  return Append(std::make_unique<prtF_RemoveSliverFaces>(list_, Faces(face), cow_COW<gsl_Dot>(dot1.release()),
+                                                         cow_COW<gsl_Dot>(dot2.release())),
                 "Remove sliver failed.\n\nSome possible causes of failure:\n - The part has more than one cell.\n"
                 " - Invalid entities result from the operation.");
 }
@@ -363,7 +367,7 @@ omu_Primitive* repK_RepairFragment::RepairSliver(omu_Arguments& args) {
 omu_Primitive* repK_RepairFragment::RepairSmallFaces(omu_Arguments& args) {
   PreCheck();
   PickList picks = RequiredList(*list_, args, "faceList", gdy_FACE_HIT);
-  return Append(On(new prtF_RemoveSmallFaces(list_, Faces(picks)), picks.Owner()),
+  return Append(On(std::make_unique<prtF_RemoveSmallFaces>(list_, Faces(picks)), picks.Owner()),
                 "Repair small faces failed.\n\nSome possible causes of failure:\n - The part has more than one cell.\n"
                 " - Invalid entities result from the operation.");
 }
@@ -373,7 +377,7 @@ omu_Primitive* repK_RepairFragment::RepairFaceNormals(omu_Arguments&) {
   gml_GeometricModel const* model = brp_ConstGetGM(*rep_, ftr_OWNER_ID);
   if (model && model->HasVirtualComps())
     NEX_THROW(nex_TextException(gml_LabelMap::Instance().LabelString("gml_UnsupportedVirtualTopology")));
-  return Append(new prtF_RepairFaceNormals(list_),
+  return Append(std::make_unique<prtF_RepairFaceNormals>(list_),
                 "No face normals were flipped.\n\nSome possible causes:\n"
                 " - It is a solid part having positive or zero volume.\n"
                 " - It is a part having non-manifold geometry.\n"
@@ -386,18 +390,18 @@ omu_Primitive* repK_RepairFragment::RepairInvalidEdges(omu_Arguments& args) {
   PickList picks(*list_, sameOwner);
   picks.Read(args, "edgeList", gdy_EDGE_HIT);
   cax_ClearError();
-  return Append(On(new prtF_RepairInvalidEdges(list_, Edges(picks)), picks.Owner()),
+  return Append(On(std::make_unique<prtF_RepairInvalidEdges>(list_, Edges(picks)), picks.Owner()),
                 "Repair invalid edges failed.");
 }
 
 omu_Primitive* repK_RepairFragment::ConvertToPrecise(omu_Arguments&) {
   PreCheck();
-  return Append(new prtF_ConvertToPrecise(list_), "Convert to precise failed.");
+  return Append(std::make_unique<prtF_ConvertToPrecise>(list_), "Convert to precise failed.");
 }
 
 omu_Primitive* repK_RepairFragment::ConvertToAnalytical(omu_Arguments&) {
   PreCheck();
-  return Append(new prtF_ConvertToAnalytical(list_), "Convert to analytical failed.");
+  return Append(std::make_unique<prtF_ConvertToAnalytical>(list_), "Convert to analytical failed.");
 }
 
 omu_Primitive* repK_RepairFragment::ReplaceFaces(omu_Arguments& args) {
@@ -405,7 +409,7 @@ omu_Primitive* repK_RepairFragment::ReplaceFaces(omu_Arguments& args) {
   PickList picks = RequiredList(*list_, args, "faceList", gdy_FACE_HIT, "Face list is empty.", sameOwnerOther);
   int iterations = args.Integer("maxFairingIteration", 1500);
   CheckFairing(iterations);
-  return Append(On(new prtF_ReplaceFaces(list_, Faces(picks), args.Flag("stitch", false), iterations),
+  return Append(On(std::make_unique<prtF_ReplaceFaces>(list_, Faces(picks), args.Flag("stitch", false), iterations),
                    picks.Owner()),
                 "Replace face failed; reason unknown.");
 }
@@ -413,5 +417,6 @@ omu_Primitive* repK_RepairFragment::ReplaceFaces(omu_Arguments& args) {
 omu_Primitive* repK_RepairFragment::RemoveWireEdges(omu_Arguments& args) {
   PreCheck();
   PickList picks = RequiredList(*list_, args, "wireEdgeList", gdy_EDGE_HIT);
-  return Append(On(new prtF_DeleteWireEdges(list_, Edges(picks)), picks.Owner()), "Remove wire edges failed.");
+  return Append(On(std::make_unique<prtF_DeleteWireEdges>(list_, Edges(picks)), picks.Owner()),
+                "Remove wire edges failed.");
 }

@@ -38,7 +38,7 @@ int rgnK_AppendReplacingSet(ftr_FeatureList& list, rgnF_Set* feature, cow_String
   }
   cow_String given = feature->GetName();
   int scope = feature->NameScope();
-  if (!list.RegenerateFeatureAndAppend(owned.release())) return -1;
+  if (!list.RegenerateFeatureAndAppend(std::move(owned))) return -1;
   int id = list.GetId(given, scope);
   if (oldId) {
     list.Delete(oldId);

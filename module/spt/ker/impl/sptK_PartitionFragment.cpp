@@ -376,7 +376,8 @@ std::unique_ptr<gsl_Plane> SketchPlaneArg(ftr_FeatureList const& list, omu_Argum
 // A sketch partition whose "sketchPlane" is a datum plane follows that
 // datum (on the side given).
 template <class F>
-F* OnSketchDatum(F* feature, ftr_FeatureList const& list, omu_Arguments& args, bool otherSide) {
+std::unique_ptr<F> OnSketchDatum(std::unique_ptr<F> feature, ftr_FeatureList const& list, omu_Arguments& args,
+                                 bool otherSide) {
   if (auto const* datum = args.Object<dtmK_DatumIntObj>("sketchPlane")) {
     int instance = datum->InstanceName().IsEmpty() ? ftr_OWNER_ID : list.GetId(datum->InstanceName());
     if (dtu_DatumPlane const* plane = instance > 0 ? dtmF_Plane::Find(list, datum->FeatureId(), instance) : nullptr)
@@ -495,8 +496,8 @@ ftr_FeatureList& sptK_PartitionFragment::TargetList() const {
   return object->GetFeatureList();
 }
 
-bool sptK_PartitionFragment::RegenerateAndAppend(ftr_FeatureList& list, ftr_Feature* feature) {
-  if (!list.RegenerateFeatureAndAppend(feature)) return false;
+bool sptK_PartitionFragment::RegenerateAndAppend(ftr_FeatureList& list, std::unique_ptr<ftr_Feature> feature) {
+  if (!list.RegenerateFeatureAndAppend(std::move(feature))) return false;
   int last = list.Ids()[list.Ids().Length() - 1];
   ftr_Feature const* made = list.ConstGet(last);
   if (made && made->HasInvalidGeometry()) {
@@ -511,7 +512,7 @@ omu_Primitive* sptK_PartitionFragment::PartitionFaceByShortestPath(omu_Arguments
   cow_List<gml_BaseIGC<gml_FaceGI>> faces = TargetFaces(list, args);
   gmu_Dot point1 = PointPick(list, args, "point1");
   gmu_Dot point2 = PointPick(list, args, "point2");
-  return Answer(RegenerateAndAppend(list, new sptF_FaceByLine(&list, faces, &point1, &point2)));
+  return Answer(RegenerateAndAppend(list, std::make_unique<sptF_FaceByLine>(&list, faces, &point1, &point2)));
 }
 
 omu_Primitive* sptK_PartitionFragment::PartitionFaceByCurvedPathEdgeParams(omu_Arguments& args) {
@@ -520,7 +521,7 @@ omu_Primitive* sptK_PartitionFragment::PartitionFaceByCurvedPathEdgeParams(omu_A
   gml_BaseIGC<gml_CoedgeGI> edge1 = EdgeOfFace(list, args, "edge1", face);
   gml_BaseIGC<gml_CoedgeGI> edge2 = EdgeOfFace(list, args, "edge2", face);
   double t1 = args.Real("parameter1"), t2 = args.Real("parameter2");
-  return Answer(RegenerateAndAppend(list, new sptF_FaceByCurve(&list, face, edge1, edge2, t1, t2)));
+  return Answer(RegenerateAndAppend(list, std::make_unique<sptF_FaceByCurve>(&list, face, edge1, edge2, t1, t2)));
 }
 
 omu_Primitive* sptK_PartitionFragment::PartitionFaceByCurvedPathEdgePoints(omu_Arguments& args) {
@@ -530,14 +531,15 @@ omu_Primitive* sptK_PartitionFragment::PartitionFaceByCurvedPathEdgePoints(omu_A
   gml_BaseIGC<gml_CoedgeGI> edge2 = EdgeOfFace(list, args, "edge2", face);
   gmu_Dot point1 = PointPick(list, args, "point1");
   gmu_Dot point2 = PointPick(list, args, "point2");
-  return Answer(RegenerateAndAppend(list, new sptF_FaceByCurve(&list, face, edge1, edge2, &point1, &point2)));
+  return Answer(
+      RegenerateAndAppend(list, std::make_unique<sptF_FaceByCurve>(&list, face, edge1, edge2, &point1, &point2)));
 }
 
 omu_Primitive* sptK_PartitionFragment::PartitionFaceByExtendFace(omu_Arguments& args) {
   ftr_FeatureList& list = TargetList();
   cow_List<gml_BaseIGC<gml_FaceGI>> faces = TargetFaces(list, args);
   gml_BaseIGC<gml_FaceGI> extend = OnePick<gml_FaceGI>(list, args, "extendFace", gdy_FACE_HIT);
-  return Answer(RegenerateAndAppend(list, new sptF_FaceExtendedFace(&list, faces, extend)));
+  return Answer(RegenerateAndAppend(list, std::make_unique<sptF_FaceExtendedFace>(&list, faces, extend)));
 }
 
 omu_Primitive* sptK_PartitionFragment::PartitionFaceByIntersectFace(omu_Arguments& args) {
@@ -547,14 +549,15 @@ omu_Primitive* sptK_PartitionFragment::PartitionFaceByIntersectFace(omu_Argument
   if (cutting.IsEmpty()) Refuse("sptK_NoCuttingFaces");
   std::vector<gml_BaseIGC<gml_FaceGI>> cuts;
   for (gml_BaseIGC<gml_FaceGI> const& c : cutting) cuts.push_back(c);
-  return Answer(RegenerateAndAppend(list, new sptF_FaceIntersect(&list, faces, int(cuts.size()), cuts.data())));
+  return Answer(
+      RegenerateAndAppend(list, std::make_unique<sptF_FaceIntersect>(&list, faces, int(cuts.size()), cuts.data())));
 }
 
 omu_Primitive* sptK_PartitionFragment::PartitionFaceByDatumPlane(omu_Arguments& args) {
   ftr_FeatureList& list = TargetList();
   cow_List<gml_BaseIGC<gml_FaceGI>> faces = TargetFaces(list, args);
   dtmF_Plane plane = DatumPlaneArg(list, args);
-  return Answer(RegenerateAndAppend(list, new sptF_FacePlnDtmPlane(&list, faces, plane)));
+  return Answer(RegenerateAndAppend(list, std::make_unique<sptF_FacePlnDtmPlane>(&list, faces, plane)));
 }
 
 omu_Primitive* sptK_PartitionFragment::PartitionCellByPlanePointNormal(omu_Arguments& args) {
@@ -562,7 +565,7 @@ omu_Primitive* sptK_PartitionFragment::PartitionCellByPlanePointNormal(omu_Argum
   cow_List<gml_BaseIGC<gml_CellGI>> cells = TargetCells(list, args);
   gmu_Dot point = PointPick(list, args, "point");
   std::unique_ptr<gsl_StLine> normal = LineArg(list, args, "normal");
-  return Answer(RegenerateAndAppend(list, new sptF_CellPlnPtNormal(&list, cells, &point, normal.get())));
+  return Answer(RegenerateAndAppend(list, std::make_unique<sptF_CellPlnPtNormal>(&list, cells, &point, normal.get())));
 }
 
 omu_Primitive* sptK_PartitionFragment::PartitionCellByPlaneThreePoints(omu_Arguments& args) {
@@ -570,7 +573,7 @@ omu_Primitive* sptK_PartitionFragment::PartitionCellByPlaneThreePoints(omu_Argum
   cow_List<gml_BaseIGC<gml_CellGI>> cells = TargetCells(list, args);
   gmu_Dot p1 = PointPick(list, args, "point1"), p2 = PointPick(list, args, "point2"),
           p3 = PointPick(list, args, "point3");
-  return Answer(RegenerateAndAppend(list, new sptF_CellPln3Pts(&list, cells, &p1, &p2, &p3)));
+  return Answer(RegenerateAndAppend(list, std::make_unique<sptF_CellPln3Pts>(&list, cells, &p1, &p2, &p3)));
 }
 
 omu_Primitive* sptK_PartitionFragment::PartitionCellByPlaneNormalToEdge(omu_Arguments& args) {
@@ -578,21 +581,21 @@ omu_Primitive* sptK_PartitionFragment::PartitionCellByPlaneNormalToEdge(omu_Argu
   cow_List<gml_BaseIGC<gml_CellGI>> cells = TargetCells(list, args);
   gml_BaseIGC<gml_CoedgeGI> edge = AsCoedge(OnePick<gml_EdgeGI>(list, args, "edge", gdy_EDGE_HIT));
   gmu_Dot point = PointPick(list, args, "point");
-  return Answer(RegenerateAndAppend(list, new sptF_CellPlnEdgePt(&list, cells, edge, &point)));
+  return Answer(RegenerateAndAppend(list, std::make_unique<sptF_CellPlnEdgePt>(&list, cells, edge, &point)));
 }
 
 omu_Primitive* sptK_PartitionFragment::PartitionCellByDatumPlane(omu_Arguments& args) {
   ftr_FeatureList& list = TargetList();
   cow_List<gml_BaseIGC<gml_CellGI>> cells = TargetCells(list, args);
   dtmF_Plane plane = DatumPlaneArg(list, args);
-  return Answer(RegenerateAndAppend(list, new sptF_CellPlnDtmPlane(&list, cells, plane)));
+  return Answer(RegenerateAndAppend(list, std::make_unique<sptF_CellPlnDtmPlane>(&list, cells, plane)));
 }
 
 omu_Primitive* sptK_PartitionFragment::PartitionCellByExtendFace(omu_Arguments& args) {
   ftr_FeatureList& list = TargetList();
   cow_List<gml_BaseIGC<gml_CellGI>> cells = TargetCells(list, args);
   gml_BaseIGC<gml_FaceGI> extend = OnePick<gml_FaceGI>(list, args, "extendFace", gdy_FACE_HIT);
-  return Answer(RegenerateAndAppend(list, new sptF_CellExtendedFace(&list, cells, extend)));
+  return Answer(RegenerateAndAppend(list, std::make_unique<sptF_CellExtendedFace>(&list, cells, extend)));
 }
 
 omu_Primitive* sptK_PartitionFragment::PartitionCellByPatchNCorners(omu_Arguments& args) {
@@ -603,7 +606,7 @@ omu_Primitive* sptK_PartitionFragment::PartitionCellByPatchNCorners(omu_Argument
   std::vector<gsl_Dot const*> points;
   for (gmu_Dot const& d : dots) points.push_back(&d);
   return Answer(
-      RegenerateAndAppend(list, new sptF_CellPatchNPts(&list, cell, int(points.size()), points.data())));
+      RegenerateAndAppend(list, std::make_unique<sptF_CellPatchNPts>(&list, cell, int(points.size()), points.data())));
 }
 
 omu_Primitive* sptK_PartitionFragment::PartitionCellByExtrudeEdge(omu_Arguments& args) {
@@ -613,8 +616,9 @@ omu_Primitive* sptK_PartitionFragment::PartitionCellByExtrudeEdge(omu_Arguments&
   std::unique_ptr<gsl_StLine> line = LineArg(list, args, "line");
   omu_PrimEnum<sptK_ForwardSenseEnm, 1> sense(sptK_FORWARD);
   args.Enum(sense, "sense");
-  return Answer(RegenerateAndAppend(list, new sptF_CellSweepEdges(&list, cells, int(profile.size()), profile.data(),
-                                                                  line.get(), sense.Value() == sptK_FORWARD)));
+  return Answer(
+      RegenerateAndAppend(list, std::make_unique<sptF_CellSweepEdges>(&list, cells, int(profile.size()), profile.data(),
+                                                                      line.get(), sense.Value() == sptK_FORWARD)));
 }
 
 omu_Primitive* sptK_PartitionFragment::PartitionCellBySweepEdge(omu_Arguments& args) {
@@ -624,7 +628,7 @@ omu_Primitive* sptK_PartitionFragment::PartitionCellBySweepEdge(omu_Arguments& a
   gml_BaseIGC<gml_CoedgeGI> path = AsCoedge(OnePick<gml_EdgeGI>(list, args, "sweepPath", gdy_EDGE_HIT));
   if (gml_IsVirtual(path.Get()->Edge()) || !PathCanStartSweep(list, profile, path)) Refuse("sptK_SweepPath");
   return Answer(RegenerateAndAppend(
-      list, new sptF_CellSweepEdges(&list, cells, int(profile.size()), profile.data(), path)));
+      list, std::make_unique<sptF_CellSweepEdges>(&list, cells, int(profile.size()), profile.data(), path)));
 }
 
 omu_Primitive* sptK_PartitionFragment::PartitionCellByPatchNEdges(omu_Arguments& args) {
@@ -634,33 +638,34 @@ omu_Primitive* sptK_PartitionFragment::PartitionCellByPatchNEdges(omu_Arguments&
   if (picks.Length() < 3 || picks.Length() > 5) Refuse("sptK_PatchEdges");
   std::vector<gml_BaseIGC<gml_CoedgeGI>> sides = Chain(picks, true);
   return Answer(
-      RegenerateAndAppend(list, new sptF_CellPatchNEdges(&list, cell, int(sides.size()), sides.data())));
+      RegenerateAndAppend(list, std::make_unique<sptF_CellPatchNEdges>(&list, cell, int(sides.size()), sides.data())));
 }
 
 omu_Primitive* sptK_PartitionFragment::PartitionEdgeByParam(omu_Arguments& args) {
   ftr_FeatureList& list = TargetList();
   cow_List<gml_BaseIGC<gml_CoedgeGI>> edges = TargetEdges(list, args);
-  return Answer(RegenerateAndAppend(list, new sptF_EdgeByParameter(&list, edges, args.Real("parameter"))));
+  return Answer(
+      RegenerateAndAppend(list, std::make_unique<sptF_EdgeByParameter>(&list, edges, args.Real("parameter"))));
 }
 
 omu_Primitive* sptK_PartitionFragment::PartitionEdgeByPoint(omu_Arguments& args) {
   ftr_FeatureList& list = TargetList();
   gml_BaseIGC<gml_CoedgeGI> edge = AsCoedge(OnePick<gml_EdgeGI>(list, args, "edge", gdy_EDGE_HIT));
   gmu_Dot point = PointPick(list, args, "point");
-  return Answer(RegenerateAndAppend(list, new sptF_EdgeByPoint(&list, edge, &point)));
+  return Answer(RegenerateAndAppend(list, std::make_unique<sptF_EdgeByPoint>(&list, edge, &point)));
 }
 
 omu_Primitive* sptK_PartitionFragment::PartitionEdgeByDatumPlane(omu_Arguments& args) {
   ftr_FeatureList& list = TargetList();
   cow_List<gml_BaseIGC<gml_CoedgeGI>> edges = TargetEdges(list, args);
   dtmF_Plane plane = DatumPlaneArg(list, args);
-  return Answer(RegenerateAndAppend(list, new sptF_EdgeByDatumPlane(&list, edges, plane)));
+  return Answer(RegenerateAndAppend(list, std::make_unique<sptF_EdgeByDatumPlane>(&list, edges, plane)));
 }
 
 omu_Primitive* sptK_PartitionFragment::PartitionFaceByAuto(omu_Arguments& args) {
   ftr_FeatureList& list = TargetList();
   gml_BaseIGC<gml_FaceGI> face = OnePick<gml_FaceGI>(list, args, "face", gdy_FACE_HIT);
-  bool made = RegenerateAndAppend(list, new sptF_AutoSplitFaces(&list, &face, 1));
+  bool made = RegenerateAndAppend(list, std::make_unique<sptF_AutoSplitFaces>(&list, &face, 1));
   auto const* feature = made ? dynamic_cast<sptF_AutoSplitFaces const*>(list.ConstGet(list.LastActiveId())) : nullptr;
   if (!feature || !feature->SplitApplied()) cmdC_GetWIP()->Warning(sptK_LabelMap::Text("sptK_FaceAuto_FaceUnchanged"));
   return Answer(made);
@@ -672,7 +677,8 @@ omu_Primitive* sptK_PartitionFragment::PartitionFaceBySketch(omu_Arguments& args
   if (!faces[0].Get()->IsPlanar()) Refuse("sptK_NoSketchPlane");
   std::unique_ptr<gsl_StLine> up = UpEdgeOf(list, args);
   gml_BaseSketch const& sketch = SketchOf(args);
-  return Answer(RegenerateAndAppend(list, new sptF_FaceSketch(&list, faces, up.get(), OrientationOf(args), &sketch)));
+  return Answer(RegenerateAndAppend(
+      list, std::make_unique<sptF_FaceSketch>(&list, faces, up.get(), OrientationOf(args), &sketch)));
 }
 
 omu_Primitive* sptK_PartitionFragment::PartitionFaceBySketchThruAll(omu_Arguments& args) {
@@ -682,9 +688,10 @@ omu_Primitive* sptK_PartitionFragment::PartitionFaceBySketchThruAll(omu_Argument
   std::unique_ptr<gsl_Plane> plane = SketchPlaneArg(list, args, side);
   std::unique_ptr<gsl_StLine> up = UpEdgeOf(list, args);
   gml_BaseSketch const& sketch = SketchOf(args);
-  return Answer(RegenerateAndAppend(
-      list, OnSketchDatum(new sptF_FaceSketch(&list, faces, plane.get(), up.get(), OrientationOf(args), &sketch, 0.0),
-                          list, args, side)));
+  return Answer(
+      RegenerateAndAppend(list, OnSketchDatum(std::make_unique<sptF_FaceSketch>(&list, faces, plane.get(), up.get(),
+                                                                                OrientationOf(args), &sketch, 0.0),
+                                              list, args, side)));
 }
 
 omu_Primitive* sptK_PartitionFragment::PartitionFaceBySketchDistance(omu_Arguments& args) {
@@ -694,10 +701,10 @@ omu_Primitive* sptK_PartitionFragment::PartitionFaceBySketchDistance(omu_Argumen
   std::unique_ptr<gsl_Plane> plane = SketchPlaneArg(list, args, side);
   std::unique_ptr<gsl_StLine> up = UpEdgeOf(list, args);
   gml_BaseSketch const& sketch = SketchOf(args);
-  return Answer(RegenerateAndAppend(list, OnSketchDatum(new sptF_FaceSketch(&list, faces, plane.get(), up.get(),
-                                                                            OrientationOf(args), &sketch,
-                                                                            args.Real("distance")),
-                                                        list, args, side)));
+  return Answer(RegenerateAndAppend(
+      list, OnSketchDatum(std::make_unique<sptF_FaceSketch>(&list, faces, plane.get(), up.get(), OrientationOf(args),
+                                                            &sketch, args.Real("distance")),
+                          list, args, side)));
 }
 
 omu_Primitive* sptK_PartitionFragment::PartitionFaceBySketchRefPoint(omu_Arguments& args) {
@@ -707,9 +714,10 @@ omu_Primitive* sptK_PartitionFragment::PartitionFaceBySketchRefPoint(omu_Argumen
   std::unique_ptr<gsl_StLine> up = UpEdgeOf(list, args);
   gml_BaseSketch const& sketch = SketchOf(args);
   gmu_Dot point = PointPick(list, args, "point");
-  return Answer(RegenerateAndAppend(
-      list, OnSketchDatum(new sptF_FaceSketch(&list, faces, plane.get(), up.get(), OrientationOf(args), &sketch, &point),
-                          list, args, false)));
+  return Answer(
+      RegenerateAndAppend(list, OnSketchDatum(std::make_unique<sptF_FaceSketch>(&list, faces, plane.get(), up.get(),
+                                                                                OrientationOf(args), &sketch, &point),
+                                              list, args, false)));
 }
 
 omu_Primitive* sptK_PartitionFragment::PartitionCellBySketch(omu_Arguments& args) {
@@ -719,8 +727,9 @@ omu_Primitive* sptK_PartitionFragment::PartitionCellBySketch(omu_Arguments& args
   std::unique_ptr<gsl_StLine> up = UpEdgeOf(list, args);
   gml_BaseSketch const& sketch = SketchOf(args);
   return Answer(RegenerateAndAppend(
-      list, OnSketchDatum(new sptF_CellSketch(&list, cells, plane.get(), up.get(), OrientationOf(args), &sketch), list,
-                          args, false)));
+      list, OnSketchDatum(
+                std::make_unique<sptF_CellSketch>(&list, cells, plane.get(), up.get(), OrientationOf(args), &sketch),
+                list, args, false)));
 }
 
 omu_Primitive* sptK_PartitionFragment::MakeSketchTransform(omu_Arguments& args) {
