@@ -198,7 +198,7 @@ protected:
 private:
   bool frontSide_ = true;
   gml_GeometricComponent const* component_ = nullptr;
-  mms_RegionMeshOutcome* outcome_ = nullptr;
+  std::unique_ptr<mms_RegionMeshOutcome> outcome_ = std::make_unique<mms_RegionMeshOutcome>();
   int auxModelKind_ = 2;
   bool switches_[3] = {false, false, false};
   bool smoothing_ = false;

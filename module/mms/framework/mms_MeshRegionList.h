@@ -2,22 +2,24 @@
 // A small ordered list of mesh regions that does not own them (the face
 // regions of a logical face of a structured hexahedron, for example). A
 // region may appear more than once.
+#include <memory>
+
 #include "mem_AllocationOperators.h"
 
 class mms_MeshRegion;
 
-// One node of a region list.
+// One node of a region list; each node owns the one after it.
 class mms_MeshRegionListNode : public mem_AllocationOperators {
 public:
   explicit mms_MeshRegionListNode(mms_MeshRegion const* data) : data_(data) {}
   mms_MeshRegion const* Data() const { return data_; }
-  mms_MeshRegionListNode* Next() const { return next_; }
+  mms_MeshRegionListNode* Next() const { return next_.get(); }
   mms_MeshRegionListNode* Previous() const { return previous_; }
 
 private:
   friend class mms_MeshRegionList;
   mms_MeshRegion const* data_;
-  mms_MeshRegionListNode* next_ = nullptr;
+  std::unique_ptr<mms_MeshRegionListNode> next_;
   mms_MeshRegionListNode* previous_ = nullptr;
 };
 
@@ -40,12 +42,12 @@ public:
   // True with the 0-based position of the first occurrence; when absent,
   // false with index = the count (left alone on an empty list).
   bool Member(mms_MeshRegion const& region, int& index) const;
-  mms_MeshRegionListNode* Head() const { return first_; }
+  mms_MeshRegionListNode* Head() const { return first_.get(); }
   mms_MeshRegionListNode* Tail() const { return last_; }
 
 private:
   void Clear();
-  mms_MeshRegionListNode* first_ = nullptr;
+  std::unique_ptr<mms_MeshRegionListNode> first_;
   mms_MeshRegionListNode* last_ = nullptr;
   int count_ = 0;
 };

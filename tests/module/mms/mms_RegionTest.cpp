@@ -3,20 +3,21 @@
 // type table and message table.
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include <TopoDS.hxx>
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
+#include <cmath>
+#include <memory>
+#include <vector>
 
 #include "mms_LabelMap.h"
 #include "mms_MeshRegionList.h"
 #include "mms_MeshabilityAttribs.h"
 #include "mms_Module.h"
 #include "mms_TestRegion.h"
+#include "mms_ThrownText.h"
 #include "msh_Mesh.h"
 #include "msh_NodeProjection.h"
-#include "mms_ThrownText.h"
 #include "mut_MesException.h"
 #include "nex_Exception.h"
 #include "tst_Geometry.h"
@@ -268,6 +269,40 @@ TEST(mms_MeshRegionList, IndexErrorsAndEditing) {
   EXPECT_FALSE(list.Member(a, index));
   EXPECT_EQ(index, 7);
   EXPECT_EQ(mms_ThrownText([&] { list.GetMeshRegion(0); }), "mms_MeshRegionList:Error: Index out of range");
+}
+
+// Lists of every count 2..12, built from both ends, with each position removed
+// in turn: the links read the same forwards and backwards, and the list frees
+// what it holds (the sanitizer build sees a node lost or freed twice).
+TEST(mms_MeshRegionList, RemovingEachPositionKeepsBothWalks) {
+  auto model = tst_Model(tst_Box);
+  std::vector<std::unique_ptr<mms_TestRegion>> regions;
+  for (int i = 0; i < 12; ++i)
+    regions.push_back(std::make_unique<mms_TestRegion>(model->GetFace(1), true, false, true));
+  for (int count = 2; count <= 12; ++count) {
+    for (int gone = 0; gone < count; ++gone) {
+      mms_MeshRegionList list;
+      for (int i = count / 2; i < count; ++i) list.Append(*regions[std::size_t(i)]);
+      for (int i = count / 2 - 1; i >= 0; --i) list.Prepend(*regions[std::size_t(i)]);
+      mms_MeshRegionList copy(list);
+      ASSERT_TRUE(copy.Remove(*regions[std::size_t(gone)]));
+      std::vector<mms_MeshRegion const*> expected;
+      for (int i = 0; i < count; ++i)
+        if (i != gone) expected.push_back(regions[std::size_t(i)].get());
+      std::vector<mms_MeshRegion const*> forwards, backwards;
+      for (mms_MeshRegionListNode* n = copy.Head(); n && forwards.size() <= 12; n = n->Next())
+        forwards.push_back(n->Data());
+      for (mms_MeshRegionListNode* n = copy.Tail(); n && backwards.size() <= 12; n = n->Previous())
+        backwards.insert(backwards.begin(), n->Data());
+      EXPECT_EQ(forwards, expected) << count << " " << gone;
+      EXPECT_EQ(backwards, expected) << count << " " << gone;
+      EXPECT_EQ(copy.NumRegions(), count - 1);
+      EXPECT_EQ(list.NumRegions(), count);
+      int index = -1;
+      EXPECT_TRUE(list.Member(*regions[std::size_t(gone)], index));
+      EXPECT_EQ(index, gone);
+    }
+  }
 }
 
 // The module registers its type table once; every class identifier of the

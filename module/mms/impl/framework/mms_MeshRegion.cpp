@@ -99,16 +99,14 @@ void mms_RegionMeshOutcome::SetTetFailure(cow_String const& message) {
 mms_MeshRegion::mms_MeshRegion(gml_GeometricComponent const* component, bool frontSide, bool attach, bool active)
     : frontSide_(frontSide), component_(component), attach_(attach), active_(active) {
   if (attach) AttachAttribToOwner();
-  outcome_ = new mms_RegionMeshOutcome;
 }
 
-mms_MeshRegion::mms_MeshRegion() : outcome_(new mms_RegionMeshOutcome) {}
+mms_MeshRegion::mms_MeshRegion() = default;
 
 mms_MeshRegion::mms_MeshRegion(mms_MeshRegion const& other)
     : att_Attrib(other),
       frontSide_(other.frontSide_),
       component_(other.component_),
-      outcome_(new mms_RegionMeshOutcome),
       auxModelKind_(other.auxModelKind_),
       partMesh_(other.partMesh_),
       adaptivity_(other.adaptivity_) {}
@@ -116,9 +114,7 @@ mms_MeshRegion::mms_MeshRegion(mms_MeshRegion const& other)
 mms_MeshRegion& mms_MeshRegion::operator=(mms_MeshRegion const& other) {
   if (this == &other) return *this;
   component_ = other.component_;
-  delete outcome_;
-  outcome_ = nullptr;
-  outcome_ = new mms_RegionMeshOutcome;
+  outcome_ = std::make_unique<mms_RegionMeshOutcome>();
   mesh_ = nullptr;
   partMesh_ = nullptr;
   return *this;
@@ -126,7 +122,6 @@ mms_MeshRegion& mms_MeshRegion::operator=(mms_MeshRegion const& other) {
 
 mms_MeshRegion::~mms_MeshRegion() {
   if (att_AttribOwner* owner = Owner()) owner->DetachAttrib(this);
-  delete outcome_;
   mesh_ = nullptr;
   partMesh_ = nullptr;
   adaptivity_ = nullptr;
