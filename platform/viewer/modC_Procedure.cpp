@@ -122,6 +122,8 @@ void modC_Procedure::ExecuteStep(modC_Step* step, bool, bool) {
   step->Execute(this);
 }
 
+void modC_Procedure::ExecuteStep(std::unique_ptr<modC_Step> step, bool a, bool b) { ExecuteStep(step.release(), a, b); }
+
 bool modC_Procedure::Backup() {
   if (!IsRunning() || steps_.size() < 2) return false;
   if (!BackupOKHook()) return false;

@@ -92,6 +92,8 @@ public:
   // Runs `step` as the new current step; the framework owns it. A step it
   // already holds runs again, and the steps above it are discarded.
   void ExecuteStep(modC_Step* step, bool = true, bool = true);
+  // Runs a step made for it here; the framework owns it from then on.
+  void ExecuteStep(std::unique_ptr<modC_Step> step, bool = true, bool = true);
   // Backs up one step: BackupHook with the step on top, which is then
   // discarded; the step below becomes current again. At the first step the
   // procedure stays where it is. False when nothing changed.

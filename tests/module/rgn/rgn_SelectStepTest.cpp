@@ -514,7 +514,7 @@ public:
   void StepDoneHook(modC_Step* finished) override {
     if (finished->StepId() == 1) {
       ++regionsDone;
-      ExecuteStep(new modC_KeyInStep(this, 2));
+      ExecuteStep(std::make_unique<modC_KeyInStep>(this, 2));
     } else {
       EndMode();
     }

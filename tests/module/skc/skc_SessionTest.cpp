@@ -890,7 +890,7 @@ TEST_F(skc_SessionTest, CameraTransitionsOnTheSimulatedClock) {
 class ToolsetProcedure : public modC_Procedure {
 public:
   explicit ToolsetProcedure(skcK_SketchToolsetStep::Check check) : check_(check) {}
-  void Start(omu_Primitive const*) override { ExecuteStep(new skcK_SketchToolsetStep(this, 4, check_)); }
+  void Start(omu_Primitive const*) override { ExecuteStep(std::make_unique<skcK_SketchToolsetStep>(this, 4, check_)); }
   void StepDoneHook(modC_Step*) override { ++terminated; }
   void StepAbortHook(modC_Step*) override { ++aborted; }
   skcK_SketchToolsetStep::Check check_;

@@ -629,7 +629,7 @@ namespace {
 class ToolsetProcedure : public modC_Procedure {
 public:
   explicit ToolsetProcedure(sktK_SketchToolsetStep::Check check) : check_(check) {}
-  void Start(omu_Primitive const*) override { ExecuteStep(new sktK_SketchToolsetStep(this, 4, check_)); }
+  void Start(omu_Primitive const*) override { ExecuteStep(std::make_unique<sktK_SketchToolsetStep>(this, 4, check_)); }
   void StepDoneHook(modC_Step*) override { ++terminated; }
   void StepAbortHook(modC_Step*) override { ++aborted; }
   sktK_SketchToolsetStep::Check check_;

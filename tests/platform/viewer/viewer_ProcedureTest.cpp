@@ -236,7 +236,7 @@ TEST(KeyInStepTest, ToolkitStringsAndCommandNames) {
 // A procedure whose hook throws reports the error and ends cancelled.
 class FailingProc : public modC_Procedure {
 public:
-  void Start(omu_Primitive const*) override { ExecuteStep(new modC_PickStep(this, 0)); }
+  void Start(omu_Primitive const*) override { ExecuteStep(std::make_unique<modC_PickStep>(this, 0)); }
   void StepDoneHook(modC_Step*) override { NEX_THROW(nex_TextException(atr_String("Cannot offset"))); }
 };
 

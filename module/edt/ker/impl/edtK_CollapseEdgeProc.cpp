@@ -96,7 +96,7 @@ void edtK_CollapseEdgeProc::StepDoneHook(modC_Step* step) {
       edge_.reset(hit->Copy());
       ClearArrows();
       if (!RefreshCurrentObject() || Refuse(*edge_)) return;
-      auto* question = new modC_YesNoStep(this, "flipStep", kQuestion, 1, false);
+      auto question = std::make_unique<modC_YesNoStep>(this, "flipStep", kQuestion, 1, false);
       question->setPrompt(atr_Translate("OK to collapse?"));
       question->appendButtonLabel(atr_Translate("Yes"), "Yes");
       if (type_ == 1) {
@@ -108,7 +108,7 @@ void edtK_CollapseEdgeProc::StepDoneHook(modC_Step* step) {
       } else {
         question->appendButtonLabel(atr_Translate("No"), "No");
       }
-      ExecuteStep(question, true, true);
+      ExecuteStep(std::move(question), true, true);
       return;
     }
     case kQuestion: {

@@ -130,7 +130,7 @@ atr_String edtK_CreateElementProc::NodePrompt(int k) {
 }
 
 void edtK_CreateElementProc::PickNode(int k) {
-  auto* pick = new psl_BasicPickStep(this, GetGdyEditor(), kPick + k, true);
+  auto pick = std::make_unique<psl_BasicPickStep>(this, GetGdyEditor(), kPick + k, true);
   pick->SetPickOne(true);
   pick->SetPickNodes(true);
   if (k == 1) {
@@ -140,8 +140,8 @@ void edtK_CreateElementProc::PickNode(int k) {
     pick->OptionsStep().AddComboBox(ComboName(), atr_Translate("Element Shape"), entries, currentShape);
   }
   pick->setPrompt(NodePrompt(k));
-  picks_[std::size_t(k)] = pick;
-  ExecuteStep(pick, true, true);
+  picks_[std::size_t(k)] = pick.get();
+  ExecuteStep(std::move(pick), true, true);
 }
 
 void edtK_CreateElementProc::Reset() {
@@ -250,14 +250,14 @@ void edtK_CreateElementProc::StepDoneHook(modC_Step* step) {
       bool const inverted =
           NodeIndices(shape->NumNodes(), indices) && gme_ElementIsInverted(*shape, mesh->ConstGetNodeData(), indices.data());
       if (inverted) {
-        auto* warning = new modC_WarningStep(this, kProblem, Label(edtK_ProblematicElementQueryMsg));
+        auto warning = std::make_unique<modC_WarningStep>(this, kProblem, Label(edtK_ProblematicElementQueryMsg));
         warning->setPrompt(atr_String(""));
-        ExecuteStep(warning, true, true);
+        ExecuteStep(std::move(warning), true, true);
       } else {
-        auto* confirm = new modC_YesNoStep(this, "confirmStep", kConfirm, 1, false);
+        auto confirm = std::make_unique<modC_YesNoStep>(this, "confirmStep", kConfirm, 1, false);
         confirm->setPrompt(atr_Translate("Click OK to confirm your input"));
         confirm->appendButtonLabel(atr_Translate("OK"), "OK");
-        ExecuteStep(confirm, true, true);
+        ExecuteStep(std::move(confirm), true, true);
       }
     } else {
       PickNode(number_);

@@ -67,8 +67,9 @@ void edtK_CreateNodeProc::StepDoneHook(modC_Step* step) {
         return;
       }
       if (NodeExistsAt(lastTyped[0], lastTyped[1], lastTyped[2])) {
-        auto* warning = new modC_WarningStep(this, kDuplicate, edtK_LabelMap::LabelString(edtK_DuplicateNodeQueryMsg));
-        ExecuteStep(warning, true, true);
+        auto warning = std::make_unique<modC_WarningStep>(this, kDuplicate,
+                                                          edtK_LabelMap::LabelString(edtK_DuplicateNodeQueryMsg));
+        ExecuteStep(std::move(warning), true, true);
         return;
       }
       Create();

@@ -93,9 +93,9 @@ void edtK_EditNodeProc::StepDoneHook(modC_Step* step) {
       values->Put(AnyCsysExists() ? 1 : 0);
       values->Put(IsAssembly() ? 1 : 0);
       values->Put(IsMeshOnlyPart() ? 1 : 0);
-      auto* dialog = new modC_DialogStep("edtG_EditNodesForm", values, kDialog, this);
+      auto dialog = std::make_unique<modC_DialogStep>("edtG_EditNodesForm", values, kDialog, this);
       dialog->setPrompt(atr_Translate("Specify new coordinates or offsets."));
-      ExecuteStep(dialog, true, true);
+      ExecuteStep(std::move(dialog), true, true);
       return;
     }
     case kDialog:

@@ -132,11 +132,11 @@ void edtK_MergeNodesProc::AskTolerance() {
 }
 
 void edtK_MergeNodesProc::Confirm() {
-  auto* confirm = new modC_YesNoStep(this, "AcceptMergedNodesStep", kConfirm, 1, false);
+  auto confirm = std::make_unique<modC_YesNoStep>(this, "AcceptMergedNodesStep", kConfirm, 1, false);
   confirm->setPrompt(atr_Translate("The nodes highlighted in magenta will be merged. OK to merge?"));
   confirm->appendButtonLabel(atr_Translate("Yes"), "Yes");
   confirm->appendButtonLabel(atr_Translate("No"), "No");
-  ExecuteStep(confirm, true, true);
+  ExecuteStep(std::move(confirm), true, true);
 }
 
 bool edtK_MergeNodesProc::Preview(bool clearSelection) {
@@ -253,9 +253,9 @@ void edtK_MergeNodesProc::StepDoneHook(modC_Step* step) {
             "is relatively\nlarge and it may result in a highly distorted mesh.\n\n";
         text.replace(text.find("%s"), 2, length);
         text += atr_Translate("OK to continue with node merging?").Std();
-        auto* warning = new modC_WarningStep(this, kLarge, atr_String(text.c_str()));
+        auto warning = std::make_unique<modC_WarningStep>(this, kLarge, atr_String(text.c_str()));
         warning->setPrompt(atr_Translate("Select an option from the dialog"));
-        ExecuteStep(warning, true, true);
+        ExecuteStep(std::move(warning), true, true);
         return;
       }
       Preview(true);

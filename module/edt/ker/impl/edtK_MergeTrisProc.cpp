@@ -25,15 +25,15 @@ void edtK_MergeTrisProc::Start(omu_Primitive const*) {
 
 void edtK_MergeTrisProc::Pick(int which) {
   RefreshCurrentObject();
-  auto* pick = new psl_BasicPickStep(this, GetGdyEditor(), which, true);
+  auto pick = std::make_unique<psl_BasicPickStep>(this, GetGdyEditor(), which, true);
   pick->SetPickOne(true);
   pick->AllowKind(gdy_ELEMENT_HIT);
   pick->AddPickFlags(modC_PICK_SHELL_ELEMENTS);
   pick->SetNativePickPermission(true);
   pick->AllowPickFacesByAngle(false);
   pick->setPrompt(atr_Translate(which == 0 ? "Pick the first tri element" : "Pick the second tri element"));
-  picks_[which] = pick;
-  ExecuteStep(pick, true, true);
+  picks_[which] = pick.get();
+  ExecuteStep(std::move(pick), true, true);
 }
 
 void edtK_MergeTrisProc::Restart() {

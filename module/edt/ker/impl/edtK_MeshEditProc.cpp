@@ -134,10 +134,10 @@ void edtK_MeshEditProc::SetNodeDisplay(bool on) {
 }
 
 void edtK_MeshEditProc::ShowError(atr_String const& message, int stepId, bool modal) {
-  auto* step = new modC_ErrorStep(this, "modG_ErrorForm", message, stepId);
+  auto step = std::make_unique<modC_ErrorStep>(this, "modG_ErrorForm", message, stepId);
   step->setPrompt(atr_String(""));
   (void)modal;  // every error dialog of the headless host waits for its answer
-  ExecuteStep(step, true, true);
+  ExecuteStep(std::move(step), true, true);
 }
 
 atr_String edtK_MeshEditProc::PrerequisiteMessage(bool nativeAllowed) {
@@ -185,11 +185,11 @@ atr_String edtK_MeshEditProc::PrerequisiteMessage(bool nativeAllowed) {
 }
 
 void edtK_MeshEditProc::AskConfirmation(int stepId, char const* prompt) {
-  auto* confirm = new modC_YesNoStep(this, "confirmStep", stepId, 1, false);
+  auto confirm = std::make_unique<modC_YesNoStep>(this, "confirmStep", stepId, 1, false);
   confirm->setPrompt(atr_Translate(prompt));
   confirm->appendButtonLabel(atr_Translate("Yes"), "Yes");
   confirm->appendButtonLabel(atr_Translate("No"), "No");
-  ExecuteStep(confirm, true, true);
+  ExecuteStep(std::move(confirm), true, true);
 }
 
 gdy_CompositeHit const* edtK_MeshEditProc::FirstHit(gdy_CompositeHitSet const* hits, int kind) {

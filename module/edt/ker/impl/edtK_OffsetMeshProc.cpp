@@ -104,8 +104,9 @@ bool edtK_OffsetMeshProc::Send(Answer const& a) {
   instance_ = hits_.NumCompositeHits() > 0 ? hits_.GetCompositeHit(0)->InstanceId() : instance_;
   if (solid_ && selectionSolid_ && a.shareNodes && check_ && check_->BottomFaces() && !declined_) {
     select_->Highlight(rgnK_Region::rgnK_DoRefreshEnm(0));
-    auto* warning = new modC_WarningStep(this, kOpposite, edtK_LabelMap::LabelString(edtK_OffsetOppositeStackQueryMsg));
-    ExecuteStep(warning, true, true);
+    auto warning = std::make_unique<modC_WarningStep>(this, kOpposite,
+                                                      edtK_LabelMap::LabelString(edtK_OffsetOppositeStackQueryMsg));
+    ExecuteStep(std::move(warning), true, true);
     return false;
   }
   ftr_FeatureList const* list = RefreshCurrentObject();
@@ -205,7 +206,7 @@ void edtK_OffsetMeshProc::StepDoneHook(modC_Step* step) {
       }
       if (error == edtK_OffsetBranchingMsg) {
         HighlightElements(check_->BranchingElements());
-        auto* offer = new rgnK_ErrorCreateSetStep(kEnd);
+        auto offer = std::make_unique<rgnK_ErrorCreateSetStep>(kEnd);
         offer->SetMessage(edtK_LabelMap::LabelString(edtK_OffsetBranchingMsg));
         offer->SetButtonLabel(atr_Translate("Save elements in set:"));
         offer->SetButtonState(false);
@@ -216,7 +217,7 @@ void edtK_OffsetMeshProc::StepDoneHook(modC_Step* step) {
         for (int e : check_->BranchingElements()) hit->AddHit(e);
         branching.AddCompositeHit(hit);
         offer->SetEntities(branching);
-        ExecuteStep(offer, true, true);
+        ExecuteStep(std::move(offer), true, true);
         return;
       }
       if (error == edtK_OffsetFusedLayersMsg) HighlightElements(check_->FusedLayerElements());

@@ -23,13 +23,13 @@ void edtK_SwapDiagonalProc::Start(omu_Primitive const*) {
 
 void edtK_SwapDiagonalProc::Pick() {
   RefreshCurrentObject();
-  auto* pick = new psl_BasicPickStep(this, GetGdyEditor(), kPick, true);
+  auto pick = std::make_unique<psl_BasicPickStep>(this, GetGdyEditor(), kPick, true);
   pick->SetPickOne(true);
   pick->AllowKind(gdy_ELEMEDGE_HIT);
   pick->SetNativePickPermission(true);
   pick->setPrompt(atr_Translate("Select the edge of a tri element to swap"));
-  pick_ = pick;
-  ExecuteStep(pick, true, true);
+  pick_ = pick.get();
+  ExecuteStep(std::move(pick), true, true);
 }
 
 bool edtK_SwapDiagonalProc::Refuse(gdy_CompositeHit const& edge) {

@@ -21,16 +21,16 @@ void qreK_FindContactProc::OnFirstStep() {
   cow_List<cow_String> choices;
   choices.Append(cow_String(atr_String("Geometry Based Search")));
   choices.Append(cow_String(atr_String("Mesh Based Search")));
-  auto* combo = new modC_ComboStep(this, choices, "searchDomain", MODE_STEP, 1, false, true);
+  auto combo = std::make_unique<modC_ComboStep>(this, choices, "searchDomain", MODE_STEP, 1, false, true);
   combo->setPrompt(atr_String("Select search mode"));
-  ExecuteStep(combo);
+  ExecuteStep(std::move(combo));
 }
 
 void qreK_FindContactProc::OnStepDone(modC_Step* step) {
   switch (step->StepId()) {
     case MODE_STEP: {
       mode_ = static_cast<modC_ComboStep*>(step)->Choice();
-      auto* pick = new psl_BasicPickStep(this, Editor(), PICK_STEP, false);
+      auto pick = std::make_unique<psl_BasicPickStep>(this, Editor(), PICK_STEP, false);
       if (mode_ == 1) {
         pick->SetPickBodies(true);
       } else if (mode_ == 2) {
@@ -41,7 +41,7 @@ void qreK_FindContactProc::OnStepDone(modC_Step* step) {
         pick->SetPickMesh(true);
       }
       pick->setPrompt(atr_String("Select instances to find contact"));
-      ExecuteStep(pick);
+      ExecuteStep(std::move(pick));
       return;
     }
     case PICK_STEP: {
@@ -55,16 +55,17 @@ void qreK_FindContactProc::OnStepDone(modC_Step* step) {
         if (asoF_Instance const* instance =
                 asoF_Utils::ConstGetPartInstance(*PrimaryObject(), hits.GetCompositeHit(i)->InstanceId()))
           names_.Append(instance->GetName());
-      auto* tolerance = new modC_FloatStep(this, tolerance_, TOLERANCE_STEP, "searchTol", 0, 1000000, true, true, false);
+      auto tolerance = std::make_unique<modC_FloatStep>(this, tolerance_, TOLERANCE_STEP, "searchTol", 0, 1000000, true,
+                                                        true, false);
       tolerance->setPrompt(atr_String("Enter search Tolerance"));
-      ExecuteStep(tolerance);
+      ExecuteStep(std::move(tolerance));
       return;
     }
     case TOLERANCE_STEP: {
       tolerance_ = static_cast<modC_FloatStep*>(step)->Value();
-      auto* angle = new modC_FloatStep(this, angle_, ANGLE_STEP, "etendTol", 0, 180, true, true, false);
+      auto angle = std::make_unique<modC_FloatStep>(this, angle_, ANGLE_STEP, "etendTol", 0, 180, true, true, false);
       angle->setPrompt(atr_String("Enter angle by which to extend selection"));
-      ExecuteStep(angle);
+      ExecuteStep(std::move(angle));
       return;
     }
     case ANGLE_STEP:

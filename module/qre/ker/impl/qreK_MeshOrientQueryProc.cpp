@@ -104,9 +104,9 @@ void qreK_MeshOrientQueryProc::OnFirstStep() {
     return ShowError("qreK_NoOrientableElems", START_ERROR_STEP);
   }
   if (other) {
-    auto* warning = new modC_WarningStep(this, IGNORE_STEP, Label("qreK_NonOrientableWarning"));
+    auto warning = std::make_unique<modC_WarningStep>(this, IGNORE_STEP, Label("qreK_NonOrientableWarning"));
     warning->setPrompt(atr_String("Select an option from the dialog"));
-    ExecuteStep(warning);
+    ExecuteStep(std::move(warning));
     return;
   }
   ShowOrientation();

@@ -79,7 +79,7 @@ qreK_QueryGeomAspectsProc::qreK_QueryGeomAspectsProc()
 qreK_QueryGeomAspectsProc::~qreK_QueryGeomAspectsProc() = default;
 
 void qreK_QueryGeomAspectsProc::ShowError(atr_String const& message, int id) {
-  ExecuteStep(new modC_ErrorStep(this, "modG_ErrorForm", message, id));
+  ExecuteStep(std::make_unique<modC_ErrorStep>(this, "modG_ErrorForm", message, id));
 }
 
 void qreK_QueryGeomAspectsProc::Start(omu_Primitive const*) {
@@ -105,11 +105,11 @@ void qreK_QueryGeomAspectsProc::Start(omu_Primitive const*) {
     instance_ = unsigned(active[0]);
     ShowDialog();
   } else {
-    auto* pick = new psl_BasicPickStep(this, scene->GetGdyEditor(), PICK_STEP, true);
+    auto pick = std::make_unique<psl_BasicPickStep>(this, scene->GetGdyEditor(), PICK_STEP, true);
     pick->SetPickOne(true);
     pick->SetPickBodies(true);
     pick->setPrompt(atr_String("Select the part instance to be queried"));
-    ExecuteStep(pick);
+    ExecuteStep(std::move(pick));
   }
 }
 
@@ -119,9 +119,9 @@ void qreK_QueryGeomAspectsProc::ShowDialog() {
     kind = mgt_MeshPart(object_, instance_).IsLightweightInstance() ? 0 : 1;
   auto values = std::make_shared<omu_PrimTuple>(1);
   values->Put(kind);
-  auto* dialog = new modC_DialogStep("qreG_QueryGeomAspectsForm", values, DIALOG_STEP, this);
+  auto dialog = std::make_unique<modC_DialogStep>("qreG_QueryGeomAspectsForm", values, DIALOG_STEP, this);
   dialog->setPrompt(atr_String("Select a geometry diagnostic tool"));
-  ExecuteStep(dialog);
+  ExecuteStep(std::move(dialog));
 }
 
 void qreK_QueryGeomAspectsProc::ReadSettings(modC_DialogStep const& dialog) {
@@ -145,8 +145,8 @@ void qreK_QueryGeomAspectsProc::ValueChangedHook(modC_Step* step) {
   if (validBefore_ && !validAfter_ && switches_[FULL_CHECK] == 1 && values_[INVALID] == 1.0) {
     std::snprintf(buffer, sizeof buffer,
                   "The geometry has become invalid.\n\nDo you want to ignore the %s invalidity?", word);
-    auto* warning = new modC_WarningStep(this, VALIDITY_STEP, atr_String(buffer));
-    ExecuteStep(warning);
+    auto warning = std::make_unique<modC_WarningStep>(this, VALIDITY_STEP, atr_String(buffer));
+    ExecuteStep(std::move(warning));
   } else if (values_[INVALID] == 2.0 && !validAfter_) {
     std::snprintf(buffer, sizeof buffer,
                   "The query was done using the \"Errors and Warnings\" setting.\nThis query highlights entities "

@@ -43,5 +43,5 @@ bool qreK_QueryProc::StartUpCheck() {
 }
 
 void qreK_QueryProc::ShowError(char const* key, int id) {
-  ExecuteStep(new modC_ErrorStep(this, "modG_ErrorForm", qreK_LabelMap::LabelString(key), id));
+  ExecuteStep(std::make_unique<modC_ErrorStep>(this, "modG_ErrorForm", qreK_LabelMap::LabelString(key), id));
 }

@@ -296,10 +296,10 @@ void repK_AddCellsProcedure::DeleteAffectedMesh() {
 void repK_AddCellsProcedure::ShowAddCellsMeshWarning() {
   auto values = std::make_shared<omu_PrimTuple>(1);
   values->Put(2);
-  auto* dialog = new modC_DialogStep("modG_DeleteMeshWarningForm", values, MESH_DIALOG_STEP, this);
+  auto dialog = std::make_unique<modC_DialogStep>("modG_DeleteMeshWarningForm", values, MESH_DIALOG_STEP, this);
   dialog->setPrompt(atr_Translate("Select an option from the dialog box"));
-  meshDialogStep_ = dialog;
-  ExecuteStep(dialog, true, true);
+  meshDialogStep_ = dialog.get();
+  ExecuteStep(std::move(dialog), true, true);
 }
 
 void repK_AddCellsProcedure::StepDoneHook(modC_Step* step) {

@@ -126,15 +126,15 @@ bool repK_SelectTargetProcedure::CheckPreRequisites() {
 }
 
 void repK_SelectTargetProcedure::ShowError(atr_String const& message, int id) {
-  auto* step = new modC_ErrorStep(this, "modG_ErrorForm", message, id);
-  errorStep_ = step;
-  ExecuteStep(step, true, true);
+  auto step = std::make_unique<modC_ErrorStep>(this, "modG_ErrorForm", message, id);
+  errorStep_ = step.get();
+  ExecuteStep(std::move(step), true, true);
 }
 
 void repK_SelectTargetProcedure::ShowWarning(atr_String const& message, int id) {
-  auto* step = new modC_WarningStep(this, id, message, "modG_WarningForm");
-  warningStep_ = step;
-  ExecuteStep(step, true, true);
+  auto step = std::make_unique<modC_WarningStep>(this, id, message, "modG_WarningForm");
+  warningStep_ = step.get();
+  ExecuteStep(std::move(step), true, true);
 }
 
 void repK_SelectTargetProcedure::StartSelection() {
@@ -155,9 +155,9 @@ void repK_SelectTargetProcedure::CollectAcceptedHits() {
 void repK_SelectTargetProcedure::ShowDeleteMeshWarning() {
   auto values = std::make_shared<omu_PrimTuple>(1);
   values->Put(MeshWarningKind());
-  auto* step = new modC_DialogStep("modG_DeleteMeshWarningForm", values, DIALOG_STEP, this);
-  meshWarningStep_ = step;
-  ExecuteStep(step, true, true);
+  auto step = std::make_unique<modC_DialogStep>("modG_DeleteMeshWarningForm", values, DIALOG_STEP, this);
+  meshWarningStep_ = step.get();
+  ExecuteStep(std::move(step), true, true);
 }
 
 int repK_SelectTargetProcedure::FirstAnswer(modC_Step const* step, int otherwise) {

@@ -258,7 +258,7 @@ atr_String rftK_ReinfCreateProc::ToggleLabel() const {
 
 bool rftK_ReinfCreateProc::NothingKept(char const* message) {
   // The information form is not the error form: it backs up when closed.
-  ExecuteStep(new modC_ErrorStep(this, "modG_InfoForm", atr_Translate(message), INFO_STEP));
+  ExecuteStep(std::make_unique<modC_ErrorStep>(this, "modG_InfoForm", atr_Translate(message), INFO_STEP));
   return false;
 }
 

@@ -397,10 +397,10 @@ void skcK_SplineProcedure::Start(omu_Primitive const*) {
 }
 
 void skcK_SplineProcedure::RunNext() {
-  auto* step = new skcK_PointStep(3, points_, Sketch());
+  auto step = std::make_unique<skcK_PointStep>(3, points_, Sketch());
   step->setPrompt(atr_String("Pick the next spline point for the spline--or enter X,Y:"));
   step->SetHookProcedure(this);
-  ExecuteStep(step, true, true);
+  ExecuteStep(std::move(step), true, true);
 }
 
 void skcK_SplineProcedure::StepDoneHook(modC_Step* step) {

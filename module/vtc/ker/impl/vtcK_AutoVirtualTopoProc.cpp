@@ -685,15 +685,15 @@ void vtcK_AutoVirtualTopoProc::StartMeasure(int sequence) {
   if (!kind) return;
   // Made afresh: the steps run before were discarded with the dialog's
   // return.
-  auto* step = new modC_PickStep(this, sequence);
+  auto step = std::make_unique<modC_PickStep>(this, sequence);
   for (int k : kind->kinds)
     if (k) step->AllowKind(k);
   step->SetPickFlags(kind->flags);
   step->SetPickOne(kind->one);
   step->SetHighlightLevel(2);
   step->setPrompt(atr_Translate(kind->prompt));
-  measureSteps_[sequence - EDGE_LENGTH] = step;
-  ExecuteStep(step, true, true);
+  measureSteps_[sequence - EDGE_LENGTH] = step.get();
+  ExecuteStep(std::move(step), true, true);
 }
 
 void vtcK_AutoVirtualTopoProc::Measure(int sequence) {
