@@ -240,7 +240,7 @@ cls_Value GoneObject(uint64_t uid) {
 }  // namespace
 
 TEST_F(PersistTest, ObjectsOfDeletedClassesAreDropped) {
-  dbc_OldClassRegistrar::Instance().Register(cow_COW<dbc_OldClassVersion>(new tst_Gone_800), 1);
+  dbc_OldClassRegistrar::Instance().Register(cow_COW<dbc_OldClassVersion>(std::make_unique<tst_Gone_800>()), 1);
   std::vector<uint8_t> bytes = Write(tst_MakeEverything());
   std::vector<cls_StoredClass> classes;
   std::unique_ptr<cls_Record> root = cls_Format::Decode(bytes.data(), bytes.size(), classes);

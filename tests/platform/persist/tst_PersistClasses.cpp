@@ -131,7 +131,7 @@ public:
 }  // namespace
 
 void tst_RegisterVersionedReader() {
-  dbc_OldClassRegistrar::Instance().Register(cow_COW<dbc_OldClassVersion>(new tst_Versioned_800), 1);
+  dbc_OldClassRegistrar::Instance().Register(cow_COW<dbc_OldClassVersion>(std::make_unique<tst_Versioned_800>()), 1);
 }
 
 tst_Everything tst_MakeEverything() {

@@ -59,7 +59,7 @@ void asoF_initialize(int& count) {
   typ_ArchCompTable::Instance().InsertEntry(asoF_Component, ComponentEntry());
   cls_MetadataRegistrar* metadata = omi_Singleton<cls_MetadataRegistrar>::Instance();
   for (auto callback : callbacks) metadata->initClassMetadata(callback, 3);
-  dbc_OldClassRegistrar::Instance().Register(cow_COW<dbc_OldClassVersion>(new asoF_Instance_800), 1);
+  dbc_OldClassRegistrar::Instance().Register(cow_COW<dbc_OldClassVersion>(std::make_unique<asoF_Instance_800>()), 1);
   asoK_InstallAssemblyFragment();
   brp_SetLendingHook(&asoF_LendNoMore);
   omu_InterfaceObj::SetAfterCallObserver(&asoF_FollowParts);

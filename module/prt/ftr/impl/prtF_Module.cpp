@@ -69,14 +69,14 @@ void Register() {
   cls_MetadataRegistrar* metadata = omi_Singleton<cls_MetadataRegistrar>::Instance();
   for (auto callback : callbacks) metadata->initClassMetadata(callback, 3);
   dbc_OldClassRegistrar& old = dbc_OldClassRegistrar::Instance();
-  old.Register(cow_COW<dbc_OldClassVersion>(new prtF_RemoveSliverFaces_800), 1);
-  old.Register(cow_COW<dbc_OldClassVersion>(new prtF_Blank_800), 1);
-  old.Register(cow_COW<dbc_OldClassVersion>(new prtF_PolyLineDots_800), 1);
-  old.Register(cow_COW<dbc_OldClassVersion>(new prtF_AttachmentDots_1119), 1);
-  old.Register(cow_COW<dbc_OldClassVersion>(new prtF_AttachmentDots_1125), 1);
-  old.Register(cow_COW<dbc_OldClassVersion>(new prtF_AttachmentDots_1131), 1);
-  old.Register(cow_COW<dbc_OldClassVersion>(new prtF_AttachmentLines_1129), 1);
-  old.Register(cow_COW<dbc_OldClassVersion>(new prtF_AttachmentLines_1136), 1);
+  old.Register(cow_COW<dbc_OldClassVersion>(std::make_unique<prtF_RemoveSliverFaces_800>()), 1);
+  old.Register(cow_COW<dbc_OldClassVersion>(std::make_unique<prtF_Blank_800>()), 1);
+  old.Register(cow_COW<dbc_OldClassVersion>(std::make_unique<prtF_PolyLineDots_800>()), 1);
+  old.Register(cow_COW<dbc_OldClassVersion>(std::make_unique<prtF_AttachmentDots_1119>()), 1);
+  old.Register(cow_COW<dbc_OldClassVersion>(std::make_unique<prtF_AttachmentDots_1125>()), 1);
+  old.Register(cow_COW<dbc_OldClassVersion>(std::make_unique<prtF_AttachmentDots_1131>()), 1);
+  old.Register(cow_COW<dbc_OldClassVersion>(std::make_unique<prtF_AttachmentLines_1129>()), 1);
+  old.Register(cow_COW<dbc_OldClassVersion>(std::make_unique<prtF_AttachmentLines_1136>()), 1);
   prtF_InstallImportFragment();
   prtF_InstallRefPointFragment();
 }

@@ -32,8 +32,8 @@ typ_ArchCompEntry ComponentEntry() {
   return typ_ArchCompEntry(entries, 10);
 }
 
-void RegisterOld(dbc_OldClassVersion* reader) {
-  dbc_OldClassRegistrar::Instance().Register(cow_COW<dbc_OldClassVersion>(reader), 5);
+void RegisterOld(std::unique_ptr<dbc_OldClassVersion> reader) {
+  dbc_OldClassRegistrar::Instance().Register(cow_COW<dbc_OldClassVersion>(std::move(reader)), 5);
 }
 }  // namespace
 
@@ -44,9 +44,9 @@ void ptoK_initialize(int& count) {
   cls_MetadataRegistrar* registrar = omi_Singleton<cls_MetadataRegistrar>::Instance();
   registrar->initClassMetadata(&ptoK_PartRepositoryMD, 3);
   registrar->initClassMetadata(&ptoK_PartMD, 3);
-  RegisterOld(new ptoK_Part_800);
-  RegisterOld(new ptoK_Part_1018);
-  RegisterOld(new ptoK_Part_1031);
+  RegisterOld(std::make_unique<ptoK_Part_800>());
+  RegisterOld(std::make_unique<ptoK_Part_1018>());
+  RegisterOld(std::make_unique<ptoK_Part_1031>());
   bas_NewModel::RegisterExtensionFactory(bas_NewModel::partCmd(), &ptoK_NewPartRepository);
   ptoK_InstallPartHost();
   ftr_FeatureList::SetOwnerMeshFollow(&ptoK_FollowOwnerMesh);

@@ -18,7 +18,8 @@ void rnfF_initialize(int& count) {
   if (!uses.Initialize(count)) return;
   typ_ArchCompTable::Instance().InsertEntry(rnfF_Reinforcement::Component, typ_ArchCompEntry(entries, 2));
   omi_Singleton<cls_MetadataRegistrar>::Instance()->initClassMetadata(&rnfF_ReinforcementMD, 3);
-  dbc_OldClassRegistrar::Instance().Register(cow_COW<dbc_OldClassVersion>(new rnfF_Reinforcement_800), 1);
+  dbc_OldClassRegistrar::Instance().Register(cow_COW<dbc_OldClassVersion>(std::make_unique<rnfF_Reinforcement_800>()),
+                                             1);
 }
 
 void rnfF_finalize(int& count) {

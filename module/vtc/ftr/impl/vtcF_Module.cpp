@@ -25,7 +25,8 @@ void vtcF_initialize(int& count) {
   md->initClassMetadata(&vtcF_SoftenGeomFtrMD, 3);
   md->initClassMetadata(&vtcF_AutoVirtualTopoFtrMD, 3);
   md->initClassMetadata(&vtcF_RestoreSftGeomFtrMD, 3);
-  dbc_OldClassRegistrar::Instance().Register(cow_COW<dbc_OldClassVersion>(new vtcF_AutoVirtualTopoFtr_1109), 1);
+  dbc_OldClassRegistrar::Instance().Register(
+      cow_COW<dbc_OldClassVersion>(std::make_unique<vtcF_AutoVirtualTopoFtr_1109>()), 1);
 }
 
 void vtcF_finalize(int& count) {
