@@ -153,8 +153,12 @@ bool gdy_CompositeHitSet::GetNthHit(int n, gdy_CompositeHitCTX& ctx, int& number
 }
 
 void gdy_CompositeHitSet::AddCompositeHit(gdy_CompositeHit* hit) {
+  AddCompositeHit(std::unique_ptr<gdy_CompositeHit>(hit));
+}
+
+void gdy_CompositeHitSet::AddCompositeHit(std::unique_ptr<gdy_CompositeHit> hit) {
   nthCache_ = NthCache();
-  if (hit) hits_.emplace_back(hit);
+  if (hit) hits_.push_back(std::move(hit));
 }
 
 void gdy_CompositeHitSet::AddBitVecHit(gdy_CompositeHitCTX const& ctx, omi_BlkBitVect const& bits) {

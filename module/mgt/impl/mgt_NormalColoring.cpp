@@ -56,7 +56,7 @@ bool mgt_AddConflictHits(gme_Mesh const& mesh, int instance, gdy_CompositeHitSet
   bme_FEMEdgeList edges(&mesh);
   if (gme_GetEdgesWhereNormalsFlip(mesh, edges) == 0) return false;
   // Mesh entities: hit records of type 1002.
-  hits.AddCompositeHit(new gdy_BitVecCompHit(
+  hits.AddCompositeHit(std::make_unique<gdy_BitVecCompHit>(
       gdy_CompositeHitCTX(gdy_BIT_VECTOR, 1002, gdy_ELEMEDGE_HIT, gdy_NO_SIDE, instance), edges.Bits()));
   return true;
 }

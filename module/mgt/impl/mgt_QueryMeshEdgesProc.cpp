@@ -122,12 +122,12 @@ int mgt_QueryMeshEdgesProc::Query() {
     int const count = gme_FreeNonManifoldEdges(mesh, edges);
     if (count == 0) continue;
     found += count;
-    edgeHits_.AddCompositeHit(new gdy_BitVecCompHit(
+    edgeHits_.AddCompositeHit(std::make_unique<gdy_BitVecCompHit>(
         gdy_CompositeHitCTX(gdy_BIT_VECTOR, kMeshHitRecord, gdy_ELEMEDGE_HIT, gdy_NO_SIDE, instance), edges.Bits()));
     edges.SetNonUnique();
     bme_FEMElemList elements(mesh);
     elements.SetFromEdgeList(edges);
-    elementHits_.AddCompositeHit(new gdy_BitVecCompHit(
+    elementHits_.AddCompositeHit(std::make_unique<gdy_BitVecCompHit>(
         gdy_CompositeHitCTX(gdy_BIT_VECTOR, kMeshHitRecord, gdy_ELEMENT_HIT, gdy_NO_SIDE, instance), elements.Bits()));
   }
   if (gdy_GeomEditor* editor = mgt_GetCurrentMeshEditor())

@@ -129,10 +129,10 @@ void mgt_QueryMeshProximityProc::Highlights(bool show, bool refresh, bool& found
     if (!edges || edges->IsEmpty()) continue;
     found = true;
     gdy_CompositeHitSet hits;
-    hits.AddCompositeHit(new gdy_BitVecCompHit(
-        gdy_CompositeHitCTX(gdy_BIT_VECTOR, kMeshHitRecord, gdy_ELEMEDGE_HIT, gdy_NO_SIDE,
-                            int(evaluator->GetMeshIdentifier(m))),
-        edges->Bits()));
+    hits.AddCompositeHit(
+        std::make_unique<gdy_BitVecCompHit>(gdy_CompositeHitCTX(gdy_BIT_VECTOR, kMeshHitRecord, gdy_ELEMEDGE_HIT,
+                                                                gdy_NO_SIDE, int(evaluator->GetMeshIdentifier(m))),
+                                            edges->Bits()));
     if (editor) editor->Highlight(hits, show, kHighlightKind);
   }
   if (refresh)

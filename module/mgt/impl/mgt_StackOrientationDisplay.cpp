@@ -83,7 +83,7 @@ void mgt_StackOrientationDisplay::ArrowsAndFlips(bool withArrows) {
     faceEdges.SetFromFaceList(faces);
     omi_BlkBitVect bits = edges.Bits();
     bits |= faceEdges.Bits();
-    hits.AddCompositeHit(new gdy_BitVecCompHit(
+    hits.AddCompositeHit(std::make_unique<gdy_BitVecCompHit>(
         gdy_CompositeHitCTX(gdy_BIT_VECTOR, 1002, gdy_ELEMEDGE_HIT, gdy_NO_SIDE, ids_[i]), bits));
   }
   if (gdy_GeomEditor* mesh = MeshEditor())

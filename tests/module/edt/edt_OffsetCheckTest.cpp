@@ -79,7 +79,7 @@ TEST(edt_OffsetCheck, PicksThatAreNotElementFacesGive72) {
   EXPECT_EQ(Check(*mesh, Picks(gdy_ELEMENT_HIT, {1})), 72);
   EXPECT_EQ(Check(*mesh, gdy_CompositeHitSet()), 72);
   gdy_CompositeHitSet mixed = Faces({{0, 0}});
-  mixed.AddCompositeHit(new gdy_BitVecCompHit(gdy_COMPOSITE_HITREC, gdy_ELEMENT_HIT, gdy_NO_SIDE, 1000));
+  mixed.AddCompositeHit(std::make_unique<gdy_BitVecCompHit>(gdy_COMPOSITE_HITREC, gdy_ELEMENT_HIT, gdy_NO_SIDE, 1000));
   mixed.GetCompositeHit(1)->AddHit(1);
   EXPECT_EQ(Check(*mesh, mixed), 72);
   EXPECT_EQ(Check(*mesh, Faces({{5, 0}})), 72);  // no element 5

@@ -960,7 +960,7 @@ namespace {
 // A pick of element edge `code` at a point.
 gdy_CompositeHitSet EdgeAt(int code, double x, double y) {
   gdy_CompositeHitSet set;
-  set.AddCompositeHit(new gdy_SingleCompHit(
+  set.AddCompositeHit(std::make_unique<gdy_SingleCompHit>(
       gdy_CompositeHitCTX(gdy_BIT_VECTOR, gdy_COMPOSITE_HITREC, gdy_ELEMEDGE_HIT, 116, ftr_OWNER_ID), code,
       gdy_PickPoint{x, y, 0.0}));
   return set;

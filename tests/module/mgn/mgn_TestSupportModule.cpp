@@ -706,8 +706,8 @@ PYBIND11_MODULE(mgn_testsupport, m) {
         mgt_MeshPart const handle = MeshPartOf(model, part, instance);
         int const owner = instance.empty() ? ftr_OWNER_ID : int(handle.GetID());
         gdy_CompositeHitSet picks;
-        picks.AddCompositeHit(new gdy_SingleCompHit(gdy_GEOM_HITREC, gdy_FACE_HIT, gdy_NO_SIDE, owner,
-                                                    FaceAt(handle, at)->GetGCIndex(), 0.0));
+        picks.AddCompositeHit(std::make_unique<gdy_SingleCompHit>(gdy_GEOM_HITREC, gdy_FACE_HIT, gdy_NO_SIDE, owner,
+                                                                  FaceAt(handle, at)->GetGCIndex(), 0.0));
         bas_Mdb mdb = bas_Basis::Fetch();
         bas_NewModel* m = mdb.GetModel(cow_String(model.c_str()));
         ftr_PrimaryObject* po = instance.empty() ? m->GetPart(cow_String(part.c_str())) : &m->GetRootAssembly();

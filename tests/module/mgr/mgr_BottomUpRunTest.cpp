@@ -272,7 +272,8 @@ TEST_F(BottomUpRun, ExtrusionFromASolidNeighbourSharesItsNodes) {
   ASSERT_NE(neighbour, nullptr);
   mes_SetMesh(object.GetFeatureList(), 1000, neighbour);
   auto picks = std::make_unique<gdy_CompositeHitSet>();
-  picks->AddCompositeHit(new gdy_SingleCompHit(gdy_COMPOSITE_HITREC, gdy_FACE_HIT, 116, 1000, shared->GetGCIndex()));
+  picks->AddCompositeHit(
+      std::make_unique<gdy_SingleCompHit>(gdy_COMPOSITE_HITREC, gdy_FACE_HIT, 116, 1000, shared->GetGCIndex()));
   mms_MeshabilityMgr manager;
   ASSERT_TRUE(manager.BuildBUExtrudeRegion(&object, bottomUp, std::move(picks), gsl_Vector(1, 0, 0), layers));
 

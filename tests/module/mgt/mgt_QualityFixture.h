@@ -83,7 +83,8 @@ protected:
   static gdy_CompositeHitSet Picks(std::vector<std::pair<int, int>> const& kindAndIndex) {
     gdy_CompositeHitSet hits;
     for (auto const& [kind, index] : kindAndIndex)
-      hits.AddCompositeHit(new gdy_SingleCompHit(gdy_GEOM_HITREC, kind, gdy_NO_SIDE, ftr_OWNER_ID, index, 0.0));
+      hits.AddCompositeHit(
+          std::make_unique<gdy_SingleCompHit>(gdy_GEOM_HITREC, kind, gdy_NO_SIDE, ftr_OWNER_ID, index, 0.0));
     return hits;
   }
 };

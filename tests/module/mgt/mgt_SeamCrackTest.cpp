@@ -436,9 +436,12 @@ TEST_F(mgt_SeamCrackTest, AFaceInsideASolidOpensUpToItsFront) {
 // its own picks, and the marks land on the instances' geometry.
 TEST_F(mgt_SeamCrackTest, TheAssemblyGetsOnePropertyFeaturePerInstance) {
   gdy_CompositeHitSet picks;
-  picks.AddCompositeHit(new gdy_SingleCompHit(gdy_GEOM_HITREC, gdy_EDGE_HIT, gdy_NO_SIDE, instance1, 3, 0.0));
-  picks.AddCompositeHit(new gdy_SingleCompHit(gdy_GEOM_HITREC, gdy_EDGE_HIT, gdy_NO_SIDE, instance2, 5, 0.0));
-  picks.AddCompositeHit(new gdy_SingleCompHit(gdy_GEOM_HITREC, gdy_EDGE_HIT, gdy_NO_SIDE, instance1, 4, 0.0));
+  picks.AddCompositeHit(
+      std::make_unique<gdy_SingleCompHit>(gdy_GEOM_HITREC, gdy_EDGE_HIT, gdy_NO_SIDE, instance1, 3, 0.0));
+  picks.AddCompositeHit(
+      std::make_unique<gdy_SingleCompHit>(gdy_GEOM_HITREC, gdy_EDGE_HIT, gdy_NO_SIDE, instance2, 5, 0.0));
+  picks.AddCompositeHit(
+      std::make_unique<gdy_SingleCompHit>(gdy_GEOM_HITREC, gdy_EDGE_HIT, gdy_NO_SIDE, instance1, 4, 0.0));
   mgt_GCList gcs;
   mgt_GetGCs(&Assembly(), &picks, gcs);
   ASSERT_EQ(gcs.Length(), 3);

@@ -132,7 +132,7 @@ struct Part {
 std::unique_ptr<gdy_CompositeHitSet> Hits(std::vector<std::array<int, 3>> const& picks) {
   auto hits = std::make_unique<gdy_CompositeHitSet>();
   for (auto const& p : picks)
-    hits->AddCompositeHit(new gdy_SingleCompHit(gdy_COMPOSITE_HITREC, p[0], 116, p[1], p[2]));
+    hits->AddCompositeHit(std::make_unique<gdy_SingleCompHit>(gdy_COMPOSITE_HITREC, p[0], 116, p[1], p[2]));
   return hits;
 }
 

@@ -229,7 +229,8 @@ TEST_F(BottomUpLayers, RevolutionAxisChecks) {
     // The bottom's elements and a face of the cube's wall (not planar
     // together).
     auto hits = box.Elements();
-    hits->AddCompositeHit(new gdy_SingleCompHit(gdy_COMPOSITE_HITREC, gdy_FACE_HIT, 116, 1000, box.left->GetGCIndex()));
+    hits->AddCompositeHit(
+        std::make_unique<gdy_SingleCompHit>(gdy_COMPOSITE_HITREC, gdy_FACE_HIT, 116, 1000, box.left->GetGCIndex()));
     return hits;
   };
   struct Row {

@@ -144,7 +144,8 @@ inline std::unique_ptr<gdy_CompositeHitSet> mms_PickedBentDuct::SourceElements()
 inline std::unique_ptr<gdy_CompositeHitSet> mms_PickedBentDuct::SideFaces() const {
   auto hits = std::make_unique<gdy_CompositeHitSet>();
   for (gml_FaceGI const* f : sides)
-    hits->AddCompositeHit(new gdy_SingleCompHit(gdy_COMPOSITE_HITREC, gdy_FACE_HIT, 116, 1000, f->GetGCIndex()));
+    hits->AddCompositeHit(
+        std::make_unique<gdy_SingleCompHit>(gdy_COMPOSITE_HITREC, gdy_FACE_HIT, 116, 1000, f->GetGCIndex()));
   return hits;
 }
 
@@ -259,7 +260,8 @@ struct mms_MeshedBottomBox : mms_MeshedPart {
   }
   std::unique_ptr<gdy_CompositeHitSet> Face(gml_FaceGI const* f) const {
     auto hits = std::make_unique<gdy_CompositeHitSet>();
-    hits->AddCompositeHit(new gdy_SingleCompHit(gdy_COMPOSITE_HITREC, gdy_FACE_HIT, 116, 1000, f->GetGCIndex()));
+    hits->AddCompositeHit(
+        std::make_unique<gdy_SingleCompHit>(gdy_COMPOSITE_HITREC, gdy_FACE_HIT, 116, 1000, f->GetGCIndex()));
     return hits;
   }
 

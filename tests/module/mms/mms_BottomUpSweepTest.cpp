@@ -205,7 +205,7 @@ TEST_F(BottomUpSweep, InvalidSides) {
   mms_PickedBentDuct duct(2, 3);
   {
     auto side = std::make_unique<gdy_CompositeHitSet>();
-    side->AddCompositeHit(new gdy_SingleCompHit(gdy_COMPOSITE_HITREC, gdy_EDGE_HIT, 116, 1000, 1));
+    side->AddCompositeHit(std::make_unique<gdy_SingleCompHit>(gdy_COMPOSITE_HITREC, gdy_EDGE_HIT, 116, 1000, 1));
     mms_BUGenSweep2D b(&duct.object, duct.cell, duct.SourceElements(), std::move(side), nullptr);
     EXPECT_FALSE(b.IsValid());
     EXPECT_EQ(b.GetFailure(), int(mms_BUSweep2D::InvalidSide));
@@ -213,7 +213,8 @@ TEST_F(BottomUpSweep, InvalidSides) {
   {
     // The far end as the side: none of its coedges starts on the source.
     auto side = std::make_unique<gdy_CompositeHitSet>();
-    side->AddCompositeHit(new gdy_SingleCompHit(gdy_COMPOSITE_HITREC, gdy_FACE_HIT, 116, 1000, duct.target->GetGCIndex()));
+    side->AddCompositeHit(
+        std::make_unique<gdy_SingleCompHit>(gdy_COMPOSITE_HITREC, gdy_FACE_HIT, 116, 1000, duct.target->GetGCIndex()));
     mms_BUGenSweep2D b(&duct.object, duct.cell, duct.SourceElements(), std::move(side), nullptr);
     EXPECT_FALSE(b.IsValid());
     EXPECT_EQ(b.GetFailure(), int(mms_BUSweep2D::NoLayerPath));
@@ -225,7 +226,7 @@ TEST_F(BottomUpSweep, InvalidSides) {
   {
     // An invalid source: nothing of the side is looked at.
     auto source = std::make_unique<gdy_CompositeHitSet>();
-    source->AddCompositeHit(new gdy_SingleCompHit(gdy_COMPOSITE_HITREC, gdy_CELL_HIT, 116, 1000, 1));
+    source->AddCompositeHit(std::make_unique<gdy_SingleCompHit>(gdy_COMPOSITE_HITREC, gdy_CELL_HIT, 116, 1000, 1));
     mms_BUGenSweep2D b(&duct.object, duct.cell, std::move(source), duct.SideFaces(), nullptr);
     EXPECT_FALSE(b.IsValid());
     EXPECT_EQ(b.GetFailure(), int(mms_BUSweep2D::InvalidSourceSide));
@@ -364,7 +365,8 @@ TEST_F(BottomUpSweep, SideElementsWithoutSourcePartNodes) {
   mms_ElementDuct duct(2, 2);
   auto source = std::make_unique<gdy_CompositeHitSet>();
   gml_FaceGI const* bottom = mms_bottom_up_fixtures::FaceNear(*duct.model, 0.5, 0.5, 0.0);
-  source->AddCompositeHit(new gdy_SingleCompHit(gdy_COMPOSITE_HITREC, gdy_FACE_HIT, 116, 1000, bottom->GetGCIndex()));
+  source->AddCompositeHit(
+      std::make_unique<gdy_SingleCompHit>(gdy_COMPOSITE_HITREC, gdy_FACE_HIT, 116, 1000, bottom->GetGCIndex()));
   mms_BUGenSweep2D b(&duct.object, duct.cell, std::move(source), duct.WallElements(), nullptr);
   EXPECT_FALSE(b.IsValid());
   EXPECT_EQ(b.GetFailure(), int(mms_BUSweep2D::NoSourcePartNode));
@@ -425,13 +427,15 @@ struct RingPart : mms_MeshedPart {
   }
   std::unique_ptr<gdy_CompositeHitSet> Bottom() const {
     auto hits = std::make_unique<gdy_CompositeHitSet>();
-    hits->AddCompositeHit(new gdy_SingleCompHit(gdy_COMPOSITE_HITREC, gdy_FACE_HIT, 116, 1000, bottom->GetGCIndex()));
+    hits->AddCompositeHit(
+        std::make_unique<gdy_SingleCompHit>(gdy_COMPOSITE_HITREC, gdy_FACE_HIT, 116, 1000, bottom->GetGCIndex()));
     return hits;
   }
   // The cone face and its elements.
   std::unique_ptr<gdy_CompositeHitSet> Cone() const {
     auto hits = std::make_unique<gdy_CompositeHitSet>();
-    hits->AddCompositeHit(new gdy_SingleCompHit(gdy_COMPOSITE_HITREC, gdy_FACE_HIT, 116, 1000, cone->GetGCIndex()));
+    hits->AddCompositeHit(
+        std::make_unique<gdy_SingleCompHit>(gdy_COMPOSITE_HITREC, gdy_FACE_HIT, 116, 1000, cone->GetGCIndex()));
     omi_BlkBitVect bits;
     for (int e = 0; e < 24; ++e) bits.SetBit(uint32_t(e));
     hits->AddBitVecHit(gdy_CompositeHitCTX(gdy_BIT_VECTOR, gdy_COMPOSITE_HITREC, gdy_ELEMENT_HIT, 116, 1000), bits);
@@ -496,7 +500,8 @@ struct TubePart : mms_MeshedPart {
   std::unique_ptr<gdy_CompositeHitSet> Faces(std::vector<gml_FaceGI const*> const& faces) const {
     auto hits = std::make_unique<gdy_CompositeHitSet>();
     for (gml_FaceGI const* f : faces)
-      hits->AddCompositeHit(new gdy_SingleCompHit(gdy_COMPOSITE_HITREC, gdy_FACE_HIT, 116, 1000, f->GetGCIndex()));
+      hits->AddCompositeHit(
+          std::make_unique<gdy_SingleCompHit>(gdy_COMPOSITE_HITREC, gdy_FACE_HIT, 116, 1000, f->GetGCIndex()));
     return hits;
   }
 };

@@ -208,7 +208,7 @@ struct Part {
 };
 
 void PickFace(gdy_CompositeHitSet& hits, int instance, int face) {
-  hits.AddCompositeHit(new gdy_SingleCompHit(gdy_GEOM_HITREC, gdy_FACE_HIT, 116, instance, face));
+  hits.AddCompositeHit(std::make_unique<gdy_SingleCompHit>(gdy_GEOM_HITREC, gdy_FACE_HIT, 116, instance, face));
 }
 
 std::vector<int> FaceNumbersOf(gml_CellGI const* cell) {
@@ -261,7 +261,7 @@ TEST(GetFaces, OnlyTheFacesInHitOrder) {
   EXPECT_TRUE(mms_GetFaces(&part.object, &hits).empty());
   EXPECT_TRUE(mms_GetFaces(&part.object, nullptr).empty());
   PickFace(hits, 1000, 3);
-  hits.AddCompositeHit(new gdy_SingleCompHit(gdy_GEOM_HITREC, gdy_EDGE_HIT, 116, 1000, 2));
+  hits.AddCompositeHit(std::make_unique<gdy_SingleCompHit>(gdy_GEOM_HITREC, gdy_EDGE_HIT, 116, 1000, 2));
   PickFace(hits, 7, 1);
   std::vector<gml_FaceGI const*> const faces = mms_GetFaces(&part.object, &hits);
   ASSERT_EQ(faces.size(), 2u);

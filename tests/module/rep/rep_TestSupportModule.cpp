@@ -775,7 +775,8 @@ PYBIND11_MODULE(rep_testsupport, m) {
               auto const xyz = pick[2].cast<std::vector<double>>();
               gdy_CompositeHitCTX ctx(gdy_SINGLE, gdy_COMPOSITE_HITREC, pick[0].cast<int>(), gdy_NO_SIDE, owner);
               for (int n : pick[1].cast<std::vector<int>>())
-                hits.AddCompositeHit(new gdy_SingleCompHit(ctx, n, gdy_PickPoint{xyz[0], xyz[1], xyz[2]}));
+                hits.AddCompositeHit(
+                    std::make_unique<gdy_SingleCompHit>(ctx, n, gdy_PickPoint{xyz[0], xyz[1], xyz[2]}));
               continue;
             }
             auto* hit = new gdy_BitVecCompHit(gdy_COMPOSITE_HITREC, pick[0].cast<int>(), gdy_NO_SIDE, owner);

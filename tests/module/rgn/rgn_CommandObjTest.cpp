@@ -415,10 +415,10 @@ TEST_F(CommandObjTest, NumbersOutsideThePartAreRefusedBeforeAnyText) {
     for (int w = 0; w < 3; ++w) {
       gdy_CompositeHitSet hits;
       for (int k : {1, n})
-        hits.AddCompositeHit(new gdy_SingleCompHit(
-            gdy_CompositeHitCTX(gdy_SINGLE, gdy_COMPOSITE_HITREC, gdy_FACE_HIT, w == 2 ? gdy_SIDE1 : gdy_NO_SIDE,
-                                InstanceId(0)),
-            k));
+        hits.AddCompositeHit(
+            std::make_unique<gdy_SingleCompHit>(gdy_CompositeHitCTX(gdy_SINGLE, gdy_COMPOSITE_HITREC, gdy_FACE_HIT,
+                                                                    w == 2 ? gdy_SIDE1 : gdy_NO_SIDE, InstanceId(0)),
+                                                k));
       cow_String lines("kept\n"), text("kept");
       if (w == 0) {
         EXPECT_THROW(writer.CreateGeometrySequences(&hits, *part_, nullptr, lines, text, false, false),

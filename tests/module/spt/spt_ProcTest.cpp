@@ -390,7 +390,8 @@ TEST_F(sptProc, EachProcedureRunsEndToEndAsItsCommandTypedInPython) {
        [](T& t, modC_Driver& d) {
          gdy_CompositeHitSet at;
          gdy_CompositeHitCTX ctx(gdy_SINGLE, gdy_COMPOSITE_HITREC, gdy_EDGE_HIT, gdy_NO_SIDE, ftr_OWNER_ID);
-         at.AddCompositeHit(new gdy_SingleCompHit(ctx, Number(gml_EdgeKind, 0.5, 0, 0), {0.75, 0, 0}));
+         at.AddCompositeHit(
+             std::make_unique<gdy_SingleCompHit>(ctx, Number(gml_EdgeKind, 0.5, 0, 0), gdy_PickPoint{0.75, 0, 0}));
          d.Pick(at);
        },
        "p.PartitionEdgeByParam(edges=pickedEdges, parameter=0.75)", "1 cells, 6 faces, 13 edges, 9 vertices, 4 features"},

@@ -57,7 +57,8 @@ TEST(CompositeHitTest, RepresentationsAndNthHit) {
   list->AddHit(2);
   list->AddHit(7);
   s.AddCompositeHit(list);
-  s.AddCompositeHit(new gdy_SingleCompHit(gdy_CompositeHitCTX(2, 1000, gdy_VERTEX_HIT, 116, 5), 4, {1, 2, 3}));
+  s.AddCompositeHit(std::make_unique<gdy_SingleCompHit>(gdy_CompositeHitCTX(2, 1000, gdy_VERTEX_HIT, 116, 5), 4,
+                                                        gdy_PickPoint{1, 2, 3}));
   s.AddBitVecHit(Ctx(gdy_FACE_HIT, 5), Faces(5, {9, 1}).GetCompositeHit(0)->Bits());
   EXPECT_EQ(s.NumCompositeHits(), 3);
   EXPECT_EQ(s.HitCount(), 5);
@@ -82,8 +83,8 @@ TEST(CompositeHitTest, RepresentationsAndNthHit) {
 // removes entities group by group and drops emptied hits.
 TEST(CompositeHitTest, ConvertAndSubtract) {
   gdy_CompositeHitSet s = Faces(1000, {1, 2});
-  s.AddCompositeHit(new gdy_SingleCompHit(gdy_GEOM_HITREC, gdy_FACE_HIT, 116, 1000, 5));
-  s.AddCompositeHit(new gdy_SingleCompHit(gdy_GEOM_HITREC, gdy_FACE_HIT, 116, 7, 5));
+  s.AddCompositeHit(std::make_unique<gdy_SingleCompHit>(gdy_GEOM_HITREC, gdy_FACE_HIT, 116, 1000, 5));
+  s.AddCompositeHit(std::make_unique<gdy_SingleCompHit>(gdy_GEOM_HITREC, gdy_FACE_HIT, 116, 7, 5));
   gdy_CompositeHitSet bits;
   gdy_ConvertToBitVecHits(s, bits);
   ASSERT_EQ(bits.NumCompositeHits(), 2);
@@ -144,7 +145,8 @@ TEST(HitRecordTest, ConvertCompositeHitsToRecords) {
   gdy_CompositeHitSet s;
   s.AddHit(gdy_CompositeHitCTX(1, 1000, gdy_FACE_HIT, 116, 5), 3);
   s.AddHit(gdy_CompositeHitCTX(1, 1000, gdy_FACE_HIT, 116, 5), 8);
-  s.AddCompositeHit(new gdy_SingleCompHit(gdy_CompositeHitCTX(2, 1000, gdy_VERTEX_HIT, 116, 1000), 2, {1, 0, 0}));
+  s.AddCompositeHit(std::make_unique<gdy_SingleCompHit>(gdy_CompositeHitCTX(2, 1000, gdy_VERTEX_HIT, 116, 1000), 2,
+                                                        gdy_PickPoint{1, 0, 0}));
   s.AddHit(gdy_CompositeHitCTX(1, 1008, gdy_NODE_HIT, 116, 1000), 17);
   gdy_HitRecordList records;
   brp_ConvertCompHitSetToBrp(s, records);

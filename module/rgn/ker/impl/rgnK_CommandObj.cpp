@@ -116,7 +116,7 @@ void rgnK_CommandObj::Records(brp_HitRecord const** records, int count, bool edg
     gdy_CompositeHitCTX ctx(gdy_SINGLE, gdy_GEOM_HITREC, brp_HitRecord::KindOf(r->EntityType()), gdy_NO_SIDE,
                             r->InstanceId());
     ctx.ignored = r->Ignored();
-    picks.AddCompositeHit(new gdy_SingleCompHit(ctx, r->EntityNumber()));
+    picks.AddCompositeHit(std::make_unique<gdy_SingleCompHit>(ctx, r->EntityNumber()));
   }
   CreateSetBasedRegion(&picks, &excluded, command, lines, region);
 }
