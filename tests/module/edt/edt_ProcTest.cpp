@@ -1403,7 +1403,7 @@ TEST_F(edt_ProcTest, ProceduresRefuseElementsAFaceHasNoTypeFor) {
     double point[3] = {};
     for (int a = 0; a < 3; ++a) point[a] = std::stod(Eval(middle + "[" + std::to_string(a) + "]"));
     gdy_CompositeHitSet pick;
-    pick.AddCompositeHit(new gdy_SingleCompHit(
+    pick.AddCompositeHit(std::make_unique<gdy_SingleCompHit>(
         gdy_CompositeHitCTX(gdy_BIT_VECTOR, gdy_COMPOSITE_HITREC, gdy_ELEMEDGE_HIT, 116, ftr_OWNER_ID), rim,
         gdy_PickPoint{point[0], point[1], point[2]}));
     modC_Driver& split = Drive("edtK_SplitEdge");
