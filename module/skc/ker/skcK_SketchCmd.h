@@ -18,6 +18,7 @@
 #include "sktK_SketchStatements.h"
 
 class gdy_HitRecord;
+class gdr_Image;
 class skc_Geom;
 class skc_Sketch;
 
@@ -101,6 +102,9 @@ public:
   // The two numbers as given.
   void SetImageOrigin(double x, double y) const;
   void SetGridOrigin(gsl_Point const& origin) const;
+  // The whole image in one statement: name, show flag, origin, scales and
+  // translucency.
+  void SetImage(gdr_Image const& image) const;
   // Degrees, in (-90, 90].
   void SetGridAngle(double angle) const;
   void Redo() const;

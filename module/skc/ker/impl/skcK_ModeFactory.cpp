@@ -13,6 +13,7 @@
 #include "skcK_PatternProcedures.h"
 #include "skcK_QueryProcedures.h"
 #include "skcK_RepairProcedures.h"
+#include "skcK_RetrieveProcedure.h"
 #include "skcK_SaveAsProcedure.h"
 
 namespace {
@@ -101,6 +102,7 @@ mmgK_ModeRow const modes[] = {
     {"skcK_ExportIgesProc", Make<skcK_ExportIgesProcedure>},
     {"skcK_ExportAcisProc", MakeExport<acisKind>},
     {"skcK_ExportStepProc", MakeExport<stepKind>},
+    {"skcK_RetrieveProc", Make<skcK_RetrieveProcedure>},
 };
 }  // namespace
 

@@ -6,6 +6,7 @@
 
 #include "brp_FormatData.h"
 #include "cmdK_CommandDeliveryRole.h"
+#include "gdr_Image.h"
 #include "gsl_Util.h"
 #include "omi_Singleton.h"
 #include "omu_PrimEnum.h"
@@ -383,6 +384,19 @@ void skcK_SketchCmd::SetImageScale(double x, double y) const {
 void skcK_SketchCmd::SetImageOrigin(double x, double y) const {
   omu_Arguments args(1);
   args.Put(Pair(x, y), "origin");
+  SendOn("imageOptions", "setValues", args);
+}
+
+void skcK_SketchCmd::SetImage(gdr_Image const& image) const {
+  float x, y, xScale, yScale;
+  image.getPosition(x, y, xScale, yScale);
+  omu_Arguments args(6);
+  args.Put(image.getImageName(), "imageName");
+  args.Put(image.getShowImage(), "showImage");
+  args.Put(Pair(double(x), double(y)), "origin");
+  args.Put(double(xScale), "xScale");
+  args.Put(double(yScale), "yScale");
+  args.Put(double(image.getTranslucency()), "translucency");
   SendOn("imageOptions", "setValues", args);
 }
 
