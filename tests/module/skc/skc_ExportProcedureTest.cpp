@@ -45,12 +45,6 @@ protected:
     Mark0();
   }
   static void Mark0() { cmdC_GetWIP()->ClearRecords(); }
-  static std::vector<std::string> Printed() {
-    std::vector<std::string> out;
-    for (wip_Record const& r : cmdC_GetWIP()->Records())
-      if (r.kind == wip_Record::VERBOSE) out.push_back(r.text.Std());
-    return out;
-  }
   static std::shared_ptr<omu_PrimTuple> One(char const* text) {
     auto t = std::make_shared<omu_PrimTuple>(1);
     t->Put(cow_String(text));

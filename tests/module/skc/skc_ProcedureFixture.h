@@ -156,6 +156,13 @@ protected:
       if (r.kind == wip_Record::WARNING) out.push_back(r.text.Std());
     return out;
   }
+  // The messages printed since the records were cleared.
+  static std::vector<std::string> Printed() {
+    std::vector<std::string> out;
+    for (wip_Record const& r : cmdC_GetWIP()->Records())
+      if (r.kind == wip_Record::VERBOSE) out.push_back(r.text.Std());
+    return out;
+  }
   modC_Driver& Start(char const* mode) {
     driver_ = std::make_unique<modC_Driver>();
     EXPECT_TRUE(driver_->StartMode("skc", mode)) << mode;

@@ -25,12 +25,6 @@ protected:
     skcK_MergeVtxProcedure::processTolerance = 0.001;
     skcK_RepairShortEdgesProcedure::specifyTolerance = false;
   }
-  static std::vector<std::string> Printed() {
-    std::vector<std::string> out;
-    for (wip_Record const& r : cmdC_GetWIP()->Records())
-      if (r.kind == wip_Record::VERBOSE) out.push_back(r.text.Std());
-    return out;
-  }
   static std::vector<std::string> Errors() {
     std::vector<std::string> out;
     for (wip_Record const& r : cmdC_GetWIP()->Records())

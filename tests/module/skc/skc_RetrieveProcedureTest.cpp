@@ -21,12 +21,6 @@ protected:
     Run("st.Line(point1=(30.0, 10.0), point2=(10.0, 0.0))");
     Run("st.Spot(point=(20.0, 20.0))");
   }
-  static std::vector<std::string> Printed() {
-    std::vector<std::string> out;
-    for (wip_Record const& r : cmdC_GetWIP()->Records())
-      if (r.kind == wip_Record::VERBOSE) out.push_back(r.text.Std());
-    return out;
-  }
   modC_Driver& Retrieve(char const* name) {
     omu_PrimString argument(name);
     driver_ = std::make_unique<modC_Driver>();
