@@ -6,6 +6,7 @@
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include <BOPAlgo_Alerts.hxx>
 #include <BRepAlgoAPI_Common.hxx>
@@ -223,10 +224,89 @@ bool Unify(gml_GeometricModel* model, bool faces, TopTools_MapOfShape const& kee
   return gml_InstallResult(model, unify.Shape(), unify.History());
 }
 
+// One unification apart from the body: `faces` put in a compound and
+// unified, keeping every edge but the `open` ones and every vertex but
+// the centres; the result and its history.
+struct LocalUnification {
+  std::vector<gml_FaceGI*> faces;
+  TopoDS_Shape result;
+  Handle(BRepTools_History) history;
+
+  bool Run(bool mergeFaces, std::unordered_set<gml_VertexGI const*> const& centres,
+           std::unordered_set<gml_EdgeGI const*> const& open) {
+    BRep_Builder b;
+    TopoDS_Compound around;
+    b.MakeCompound(around);
+    TopTools_MapOfShape keep;
+    for (gml_FaceGI const* f : faces) {
+      b.Add(around, f->Shape());
+      for (gml_EdgeGI const* e : f->Edges()) {
+        if (!open.count(e)) keep.Add(e->Shape());
+        for (gml_VertexGI const* v : {e->StartVertex(), e->EndVertex()})
+          if (v && !centres.count(v)) keep.Add(v->Shape());
+      }
+    }
+    ShapeUpgrade_UnifySameDomain unify(around, true, mergeFaces, false);
+    unify.KeepShapes(keep);
+    unify.Build();
+    result = unify.Shape();
+    history = unify.History();
+    return !history.IsNull();
+  }
+
+  bool Rebuilt(TopoDS_Shape const& s) const { return history->IsRemoved(s) || !history->Modified(s).IsEmpty(); }
+
+  // Whether every edge (and vertex, with `vertices`) the unification
+  // rebuilt lies on faces for which `inside` holds alone: an edge carries
+  // their curves only.
+  template <class Inside>
+  bool StaysOn(Inside const& inside, bool vertices) const {
+    for (gml_FaceGI const* f : faces)
+      for (gml_EdgeGI const* e : f->Edges()) {
+        if (Rebuilt(e->Shape()))
+          for (gml_FaceGI const* g : e->Faces())
+            if (!inside(g)) return false;
+        if (vertices)
+          for (gml_VertexGI const* v : {e->StartVertex(), e->EndVertex()})
+            if (v && Rebuilt(v->Shape()))
+              for (gml_EdgeGI const* ve : v->Edges())
+                for (gml_FaceGI const* g : ve->Faces())
+                  if (!inside(g)) return false;
+      }
+    return true;
+  }
+};
+
+// The root of `i` in the forest `root`, the paths walked made short.
+int Root(std::vector<int>& root, int i) {
+  int r = i;
+  while (root[r] != r) r = root[r];
+  while (root[i] != r) i = std::exchange(root[i], r);
+  return r;
+}
+
+// The faces of `local` by their roots in `root` (a face whose root is
+// negative in none), each group in the order of `local`.
+std::vector<std::vector<gml_FaceGI*>> UnificationGroups(std::vector<gml_FaceGI*> const& local,
+                                                        std::vector<int>& root) {
+  auto find = [&](int i) { return Root(root, i); };
+  std::vector<std::vector<gml_FaceGI*>> groups;
+  std::unordered_map<int, std::size_t> slot;
+  for (std::size_t i = 0; i < local.size(); ++i) {
+    if (root[i] < 0) continue;
+    auto it = slot.emplace(find(static_cast<int>(i)), groups.size());
+    if (it.second) groups.emplace_back();
+    groups[it.first->second].push_back(local[i]);
+  }
+  return groups;
+}
+
 // Unifies round the centre vertices only: the faces holding them and the
 // faces beside those are unified apart from the body (faces merged across
 // `open` edges alone when `faces`, edges merged at the centres alone) and
-// put back in their places. Every face of an edge at a centre holds the
+// put back in their places. Faces that share nothing to unify are unified
+// in groups apart, so the work grows with the faces round the centres,
+// not with their square. Every face of an edge at a centre holds the
 // centre, so an edge merged there is replaced in all its faces. Does
 // nothing and gives false in `applied` where an edge at a centre bounds no
 // face, or an edge rebuilt lies on a face not unified (the whole body is
@@ -235,68 +315,118 @@ bool UnifyAround(gml_GeometricModel* model, bool faces, std::vector<gml_VertexGI
                  std::unordered_set<gml_EdgeGI const*> const& open, bool& applied) {
   applied = false;
   std::vector<gml_FaceGI*> local;
-  std::unordered_set<gml_FaceGI const*> taken;
+  std::unordered_map<gml_FaceGI const*, int> index;
+  std::vector<int> root;
+  auto take = [&](gml_FaceGI* f) {
+    auto it = index.emplace(f, static_cast<int>(local.size()));
+    if (it.second) {
+      local.push_back(f);
+      root.push_back(it.first->second);
+    }
+    return it.first->second;
+  };
+  auto join = [&](int a, int b) { root[Root(root, a)] = Root(root, b); };
   std::unordered_set<gml_VertexGI const*> centreSet(centres.begin(), centres.end());
-  for (gml_VertexGI const* v : centres)
+  for (gml_VertexGI const* v : centres) {
+    int first = -1;
     for (gml_EdgeGI const* e : v->Edges()) {
       if (e->IsWire()) return false;
-      for (gml_FaceGI* f : e->Faces())
-        if (taken.insert(f).second) local.push_back(f);
+      for (gml_FaceGI* f : e->Faces()) {
+        int i = take(f);
+        if (first < 0) first = i;
+        else join(first, i);
+      }
     }
+  }
   if (local.empty()) return false;
   // With the faces beside them: the edges of a merged face are rebuilt,
-  // and so are the faces across them.
-  for (std::size_t i = 0, n = local.size(); i < n; ++i)
+  // and so are the faces across them. A face beside several groups goes
+  // with none: a group that rebuilds an edge of it is unified with all.
+  int const held = static_cast<int>(local.size());
+  std::vector<std::pair<int, int>> beside;
+  for (int i = 0; i < held; ++i)
     for (gml_EdgeGI const* e : local[i]->Edges())
-      for (gml_FaceGI* f : e->Faces())
-        if (taken.insert(f).second) local.push_back(f);
+      for (gml_FaceGI* f : e->Faces()) {
+        int j = take(f);
+        if (j < held) join(i, j);
+        else beside.emplace_back(j, i);
+      }
+  std::vector<int> besideRoot(local.size() - held, -1);
+  for (auto const& [j, i] : beside) {
+    int& r = besideRoot[j - held];
+    int const g = Root(root, i);
+    r = r == -1 || r == g ? g : -2;
+  }
+  for (int j = held; j < static_cast<int>(local.size()); ++j) root[j] = besideRoot[j - held];
   applied = true;
-  BRep_Builder b;
-  TopoDS_Compound around;
-  b.MakeCompound(around);
-  TopTools_MapOfShape keep;
-  for (gml_FaceGI const* f : local) {
-    b.Add(around, f->Shape());
-    for (gml_EdgeGI const* e : f->Edges()) {
-      if (!open.count(e)) keep.Add(e->Shape());
-      for (gml_VertexGI const* v : {e->StartVertex(), e->EndVertex()})
-        if (v && !centreSet.count(v)) keep.Add(v->Shape());
+  std::vector<LocalUnification> runs;
+  std::vector<std::vector<gml_FaceGI*>> groups = UnificationGroups(local, root);
+  if (groups.size() > 1) {
+    std::unordered_map<gml_FaceGI const*, std::size_t> groupOf;
+    for (std::size_t g = 0; g < groups.size(); ++g)
+      for (gml_FaceGI const* f : groups[g]) groupOf.emplace(f, g);
+    runs.resize(groups.size());
+    for (std::size_t g = 0; g < groups.size() && !runs.empty(); ++g) {
+      runs[g].faces = std::move(groups[g]);
+      auto inGroup = [&](gml_FaceGI const* f) {
+        auto it = groupOf.find(f);
+        return it != groupOf.end() && it->second == g;
+      };
+      // What one group rebuilt reaching another's faces: unified as one.
+      if (!runs[g].Run(faces, centreSet, open) || !runs[g].StaysOn(inGroup, true)) runs.clear();
     }
   }
-  ShapeUpgrade_UnifySameDomain unify(around, true, faces, false);
-  unify.KeepShapes(keep);
-  unify.Build();
-  Handle(BRepTools_History) history = unify.History();
-  if (history.IsNull()) return false;
-  // The new faces as the result holds them: oriented as the faces they
-  // replace were in the unified compound.
-  TopTools_DataMapOfShapeShape oriented;
-  for (TopExp_Explorer e(unify.Shape(), TopAbs_FACE); e.More(); e.Next()) oriented.Bind(e.Current(), e.Current());
-  Handle(BRepTools_ReShape) reshape = new BRepTools_ReShape();
-  TopTools_MapOfShape placed;
-  for (gml_FaceGI const* f : local) {
-    TopoDS_Shape const& face = f->Shape();
-    TopTools_ListOfShape const& images = history->Modified(face);
-    if (history->IsRemoved(face)) {
-      reshape->Remove(face);
-    } else if (!images.IsEmpty()) {
-      // Faces merged into one: the first takes its place, the others go.
-      TopoDS_Shape const& image = images.First();
-      if (placed.Add(image)) reshape->Replace(face, oriented.IsBound(image) ? oriented(image) : image);
-      else reshape->Remove(face);
+  if (runs.empty()) {
+    runs.resize(1);
+    runs[0].faces = local;
+    if (!runs[0].Run(faces, centreSet, open)) return false;
+    if (!runs[0].StaysOn([&](gml_FaceGI const* f) { return index.count(f) > 0; }, false)) {
+      applied = false;
+      return false;
     }
   }
-  // An edge the unification rebuilt must lie on unified faces alone (it
-  // carries their curves only); else the whole body is unified.
-  for (gml_FaceGI const* f : local)
-    for (gml_EdgeGI const* e : f->Edges()) {
-      if (!history->IsRemoved(e->Shape()) && history->Modified(e->Shape()).IsEmpty()) continue;
-      for (gml_FaceGI const* g : e->Faces())
-        if (!taken.count(g)) {
-          applied = false;
-          return false;
+  Handle(BRepTools_History) history = runs[0].history;
+  if (runs.size() > 1) {
+    // The groups' histories in one: each speaks of shapes of its own faces.
+    history = new BRepTools_History();
+    for (LocalUnification const& run : runs) {
+      TopTools_IndexedMapOfShape shapes;
+      for (gml_FaceGI const* f : run.faces)
+        for (TopAbs_ShapeEnum type : {TopAbs_FACE, TopAbs_WIRE, TopAbs_EDGE, TopAbs_VERTEX})
+          TopExp::MapShapes(f->Shape(), type, shapes);
+      for (int i = 1; i <= shapes.Extent(); ++i) {
+        TopoDS_Shape const& s = shapes(i);
+        if (run.history->IsRemoved(s)) {
+          history->Remove(s);
+          continue;
         }
+        for (TopTools_ListOfShape::Iterator m(run.history->Modified(s)); m.More(); m.Next())
+          history->AddModified(s, m.Value());
+        for (TopTools_ListOfShape::Iterator m(run.history->Generated(s)); m.More(); m.Next())
+          history->AddGenerated(s, m.Value());
+      }
     }
+  }
+  Handle(BRepTools_ReShape) reshape = new BRepTools_ReShape();
+  for (LocalUnification const& run : runs) {
+    // The new faces as the result holds them: oriented as the faces they
+    // replace were in the unified compound.
+    TopTools_DataMapOfShapeShape oriented;
+    for (TopExp_Explorer e(run.result, TopAbs_FACE); e.More(); e.Next()) oriented.Bind(e.Current(), e.Current());
+    TopTools_MapOfShape placed;
+    for (gml_FaceGI const* f : run.faces) {
+      TopoDS_Shape const& face = f->Shape();
+      TopTools_ListOfShape const& images = run.history->Modified(face);
+      if (run.history->IsRemoved(face)) {
+        reshape->Remove(face);
+      } else if (!images.IsEmpty()) {
+        // Faces merged into one: the first takes its place, the others go.
+        TopoDS_Shape const& image = images.First();
+        if (placed.Add(image)) reshape->Replace(face, oriented.IsBound(image) ? oriented(image) : image);
+        else reshape->Remove(face);
+      }
+    }
+  }
   TopoDS_Shape const& body = model->Body();
   TopoDS_Shape result = reshape->Apply(body);
   // Shells rebuilt by the replacement say again whether they are closed.

@@ -322,3 +322,89 @@ TEST(GeometryRepair, RemovedSeamsLeaveTheBoxAndOnlyThem) {
   }
 }
 }  // namespace
+
+namespace {
+double Area(TopoDS_Shape const& s) {
+  GProp_GProps props;
+  BRepGProp::SurfaceProperties(s, props);
+  return props.Mass();
+}
+
+// A bar with `bosses` blocks standing on it apart, each block's top split
+// along its diagonal, then every diagonal removed in one call: the tops
+// are unified group by group, and the bar is as it was before the splits,
+// face for face, edge for edge, with its volume.
+TEST(GeometryRepair, DiagonalsOfBossesApartAreRemovedInOneCall) {
+  for (int bosses = 2; bosses <= 12; ++bosses) {
+    SCOPED_TRACE(bosses);
+    TopTools_ListOfShape bar, blocks;
+    bar.Append(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), gp_Pnt(4.0 * bosses, 4, 1)).Shape());
+    for (int i = 0; i < bosses; ++i)
+      blocks.Append(BRepPrimAPI_MakeBox(gp_Pnt(4.0 * i + 1, 1, 1), gp_Pnt(4.0 * i + 3, 3, 2)).Shape());
+    BRepAlgoAPI_Fuse fuse;
+    fuse.SetArguments(bar);
+    fuse.SetTools(blocks);
+    fuse.Build();
+    ASSERT_TRUE(fuse.IsDone());
+    gml_GeometricModel m(fuse.Shape());
+    int const faces = m.NumberOfFaces(), edges = m.NumberOfEdges(), vertices = m.NumberOfVertices();
+    GProp_GProps before;
+    BRepGProp::VolumeProperties(m.Body(), before);
+    for (int i = 0; i < bosses; ++i) {
+      gsl_Point const top(4.0 * i + 2, 2, 2);
+      auto* face = gml_Cast<gml_FaceGI>(m.FindAt(gml_FaceKind, top));
+      ASSERT_NE(face, nullptr);
+      ASSERT_TRUE(gml_Split::Face(&m, {face}, gml_MakePlaneTool(top, gsl_Vector(1, -1, 0), 20)));
+    }
+    ASSERT_EQ(m.NumberOfFaces(), faces + bosses);
+    // Faces and edges the removal keeps, by a point on each, with their
+    // persistent ids; each top is what both its halves became.
+    std::vector<std::pair<int, gsl_Point>> kept;
+    auto idAt = [&](int kind, gsl_Point const& p) {
+      gml_GeometricComponent* c = m.FindAt(kind, p);
+      return c ? c->PersistentId() : -1;
+    };
+    std::vector<std::pair<int, int>> halves;
+    for (int i = 0; i < bosses; ++i) {
+      double const x = 4.0 * i;
+      for (gsl_Point const& p : {gsl_Point(x + 2, 1, 1.5), gsl_Point(x + 2, 3, 1.5), gsl_Point(x + 1, 2, 1.5),
+                                 gsl_Point(x + 3, 2, 1.5), gsl_Point(x + 0.5, 0.5, 1)})
+        kept.emplace_back(gml_FaceKind, p);
+      for (gsl_Point const& p : {gsl_Point(x + 1, 1, 1.5), gsl_Point(x + 3, 3, 1.5), gsl_Point(x + 2, 1, 2)})
+        kept.emplace_back(gml_EdgeKind, p);
+      halves.emplace_back(idAt(gml_FaceKind, gsl_Point(x + 1.5, 2.5, 2)), idAt(gml_FaceKind, gsl_Point(x + 2.5, 1.5, 2)));
+    }
+    std::vector<int> keptIds;
+    for (auto const& [kind, p] : kept) keptIds.push_back(idAt(kind, p));
+    std::vector<gml_EdgeGI*> diagonals;
+    for (int i = 0; i < bosses; ++i) {
+      auto* d = gml_Cast<gml_EdgeGI>(m.FindAt(gml_EdgeKind, gsl_Point(4.0 * i + 2, 2, 2)));
+      ASSERT_NE(d, nullptr);
+      diagonals.push_back(d);
+    }
+    ASSERT_TRUE(gml_Repair::RemoveEdges(&m, diagonals));
+    EXPECT_TRUE(BRepCheck_Analyzer(m.Body()).IsValid());
+    EXPECT_EQ(m.NumberOfFaces(), faces);
+    EXPECT_EQ(m.NumberOfEdges(), edges);
+    EXPECT_EQ(m.NumberOfVertices(), vertices);
+    GProp_GProps after;
+    BRepGProp::VolumeProperties(m.Body(), after);
+    EXPECT_NEAR(after.Mass(), before.Mass(), 1e-9 * before.Mass());
+    for (int i = 0; i < bosses; ++i) {
+      auto* top = gml_Cast<gml_FaceGI>(m.FindAt(gml_FaceKind, gsl_Point(4.0 * i + 1.5, 2.5, 2)));
+      ASSERT_NE(top, nullptr);
+      EXPECT_NEAR(Area(top->Shape()), 4.0, 1e-9);
+      EXPECT_EQ(top->Edges().size(), 4u);
+      for (int half : {halves[i].first, halves[i].second}) {
+        std::vector<gml_GeometricComponent*> now = m.FindByPersistentId(gml_FaceKind, half);
+        ASSERT_EQ(now.size(), 1u);
+        EXPECT_EQ(now[0], top);
+      }
+    }
+    for (std::size_t k = 0; k < kept.size(); ++k) {
+      EXPECT_GT(keptIds[k], 0) << k;
+      EXPECT_EQ(idAt(kept[k].first, kept[k].second), keptIds[k]) << k;
+    }
+  }
+}
+}  // namespace
