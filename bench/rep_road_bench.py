@@ -11,7 +11,8 @@ separate faces, each moved 0.001 out along its normal, and read back
 Each is timed on a freshly read part: the first run in the process (cold)
 beside the best of the next ones (steady), at three sizes (about 1,000,
 3,000 and 10,000 faces); faces per second, and the growth exponent of the
-steady time between sizes (1 is linear); times are processor seconds
+steady time between sizes (1 is linear), beside the exponent n log n
+shows over the same sizes; times are processor seconds
 beside wall seconds. With Gmsh's Python module
 installed, its healShapes(sewFaces=True) on the same file is timed beside
 the stitch in a process of its own (given up after 300 s).
@@ -152,9 +153,12 @@ def main():
         print(json.dumps(row), flush=True)
     for name in chosen:
         for a, b in zip(rows, rows[1:]):
-            growth = math.log(b[name]["steady_cpu_s"] / a[name]["steady_cpu_s"]) / math.log(b["faces"] / a["faces"])
-            print("%s: %d -> %d faces, steady processor time grows as faces^%.2f" % (name, a["faces"], b["faces"],
-                                                                                   growth))
+            span = math.log(b["faces"] / a["faces"])
+            growth = math.log(b[name]["steady_cpu_s"] / a[name]["steady_cpu_s"]) / span
+            # The exponent n log n shows over the same sizes, for reference.
+            nlogn = 1 + math.log(math.log(b["faces"]) / math.log(a["faces"])) / span
+            print("%s: %d -> %d faces, steady processor time grows as faces^%.2f (n log n: ^%.2f)" %
+                  (name, a["faces"], b["faces"], growth, nlogn))
 
 
 if __name__ == "__main__":
