@@ -62,17 +62,11 @@ struct Scene {
   }
 };
 
-struct Sets {
-  bme_FEMFaceList** faces = nullptr;
-  bme_FEMEdgeList** edges = nullptr;
-  ~Sets() {
-    for (int k = 0; faces && k < 2; ++k) delete faces[k];
-    for (int k = 0; edges && k < 2; ++k) delete edges[k];
-    delete[] faces;
-    delete[] edges;
-  }
-  double Faces() const { return double(faces[0]->Count() + faces[1]->Count()); }
-  double Edges() const { return double(edges[0]->Count() + edges[1]->Count()); }
+// The working sets of the scene's two meshes.
+struct Sets : mgt_ContactProximityEvaluator::WorkingSets {
+  Sets() : WorkingSets(2) {}
+  double FaceCount() { return double(Faces()[0]->Count() + Faces()[1]->Count()); }
+  double EdgeCount() { return double(Edges()[0]->Count() + Edges()[1]->Count()); }
 };
 
 char const* Name(Kind kind) { return kind == kBlocks ? "hex blocks" : "shell sheets"; }
@@ -90,17 +84,17 @@ void BM_Preparation(benchmark::State& state) {
   for (auto _ : state) {
     std::unique_ptr<Evaluator> e = scene.Make();
     Sets s;
-    e->BuildSearchFaces(s.faces, s.edges, true, true, false, nullptr);
-    e->SizeBinsForMeshes(s.faces, false);
+    e->BuildSearchFaces(s, true, true, false, nullptr);
+    e->SizeBinsForMeshes(s.Faces(), false);
     auto t0 = std::chrono::steady_clock::now();
-    e->BuildFaceTriangles(s.faces);
+    e->BuildFaceTriangles(s.Faces());
     double const t1 = Seconds(t0);
     t0 = std::chrono::steady_clock::now();
-    e->BinFaceTriangles(s.faces);
+    e->BinFaceTriangles(s.Faces());
     double const t2 = Seconds(t0);
     triangulate += t1;
     bin += t2;
-    faces = s.Faces();
+    faces = s.FaceCount();
     state.SetIterationTime(t1 + t2);
   }
   double const n = double(state.iterations());
@@ -117,24 +111,24 @@ void BM_EdgeSearch(benchmark::State& state) {
   Scene scene(kind, int(state.range(0)));
   std::unique_ptr<Evaluator> e = scene.Make();
   Sets s;
-  e->SetEdgesAtProximity(s.faces, s.edges, true, true, false, nullptr);
+  e->SetEdgesAtProximity(s, true, true, false, nullptr);
   double result = 0;
   uint64_t candidates = 0;
   for (auto _ : state) {
     uint64_t const before = e->CandidatesTested();
     if (separation) {
       bme_FEMFaceList none0(scene.mesh.get()), none1(scene.mesh.get());
-      e->VerifySeperationDistance(*s.faces[0], *s.faces[1], result, 0, 1, none0, none1, nullptr, nullptr, 0, 0, 1.0);
+      e->VerifySeperationDistance(*s.Faces()[0], *s.Faces()[1], result, 0, 1, none0, none1, nullptr, nullptr, 0, 0, 1.0);
     } else {
-      e->IdentifyEdgesAtProximity(s.edges, s.faces, false, nullptr, 0, 1, nullptr, nullptr, nullptr, nullptr, 0, 0);
+      e->IdentifyEdgesAtProximity(s.Edges(), s.Faces(), false, nullptr, 0, 1, nullptr, nullptr, nullptr, nullptr, 0, 0);
       result = double(e->PairRecords(0).size() + e->PairRecords(1).size());
     }
     candidates = e->CandidatesTested() - before;
     benchmark::DoNotOptimize(result);
   }
-  state.SetItemsProcessed(state.iterations() * int64_t(s.Edges()));
-  state.counters["edges"] = s.Edges();
-  state.counters["candidates/edge"] = double(candidates) / s.Edges();
+  state.SetItemsProcessed(state.iterations() * int64_t(s.EdgeCount()));
+  state.counters["edges"] = s.EdgeCount();
+  state.counters["candidates/edge"] = double(candidates) / s.EdgeCount();
   state.counters[separation ? "separation" : "pairs"] = result;
   state.counters["elements"] = 2.0 * scene.mesh->NumElements();
   state.SetLabel(std::string(Name(kind)) + (separation ? ", separation" : ", collect"));

@@ -107,14 +107,14 @@ void BM_GapPreparation(benchmark::State& state) {
     Preparation p(raw.data(), unsigned(raw.size()), scene.ids.data(), matrices, 1.0, false, 0.0);
     mgt_ContactProximityEvaluator::WorkingSets sets(unsigned(raw.size()));
     auto t0 = std::chrono::steady_clock::now();
-    p.BuildSearchFaces(sets.faces, sets.edges, true, true, true, nullptr);
+    p.BuildSearchFaces(sets, true, true, true, nullptr);
     double const t1 = Seconds(t0);
-    p.SizeBinsForMeshes(sets.faces, false);
+    p.SizeBinsForMeshes(sets.Faces(), false);
     t0 = std::chrono::steady_clock::now();
-    p.BuildFaceTriangles(sets.faces);
+    p.BuildFaceTriangles(sets.Faces());
     double const t2 = Seconds(t0);
     t0 = std::chrono::steady_clock::now();
-    p.BinFaceTriangles(sets.faces);
+    p.BinFaceTriangles(sets.Faces());
     double const t3 = Seconds(t0);
     faces += t1;
     triangulate += t2;

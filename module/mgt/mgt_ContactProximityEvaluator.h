@@ -65,23 +65,29 @@ public:
   // contact search polls after every 10,000.
   void SetGapSearchPolling(bool on) { gapPolling_ = on; }
 
-  // Builds per mesh the searched faces and their unique edges, hands both
-  // arrays (of count entries) to the caller, who owns them and the sets in
-  // them, then sizes and fills the bins. True when there is nothing to
-  // search (no mesh or every face set empty: the bins stay as they were).
-  // `restriction` is null or holds one face set per mesh.
-  bool SetEdgesAtProximity(bme_FEMFaceList**& faceSets, bme_FEMEdgeList**& edgeSets, bool solids, bool shells,
-                           bool keepShellsOnElements, bme_FEMFaceList const** restriction);
-  // The arrays the first form hands over, released with their sets.
-  struct WorkingSets {
-    bme_FEMFaceList** faces = nullptr;
-    bme_FEMEdgeList** edges = nullptr;
-    unsigned count = 0;
-    explicit WorkingSets(unsigned n) : count(n) {}
+  // The searched faces and their unique edges of each mesh, owned here;
+  // Faces() and Edges() are arrays of one entry per mesh, null until built.
+  class WorkingSets {
+  public:
+    explicit WorkingSets(unsigned n);
     WorkingSets(WorkingSets const&) = delete;
     WorkingSets& operator=(WorkingSets const&) = delete;
     ~WorkingSets();
+    bme_FEMFaceList** Faces() { return faces_.empty() ? nullptr : faces_.data(); }
+    bme_FEMEdgeList** Edges() { return edges_.empty() ? nullptr : edges_.data(); }
+    void Add(std::unique_ptr<bme_FEMFaceList> faces, std::unique_ptr<bme_FEMEdgeList> edges);
+  private:
+    std::vector<std::unique_ptr<bme_FEMFaceList>> faceOwners_;
+    std::vector<std::unique_ptr<bme_FEMEdgeList>> edgeOwners_;
+    std::vector<bme_FEMFaceList*> faces_;
+    std::vector<bme_FEMEdgeList*> edges_;
   };
+  // Builds per mesh the searched faces and their unique edges into `sets`,
+  // then sizes and fills the bins. True when there is nothing to search (no
+  // mesh or every face set empty: the bins stay as they were).
+  // `restriction` is null or holds one face set per mesh.
+  bool SetEdgesAtProximity(WorkingSets& sets, bool solids, bool shells, bool keepShellsOnElements,
+                           bme_FEMFaceList const** restriction);
   // Prepares the evaluator's one mesh for queries against the mesh of the
   // other face set. True.
   bool SetEdgesAtProximity(bme_FEMFaceList const& other);
@@ -174,8 +180,8 @@ public:
 
 protected:
   void BuildCombinedNodes(bool force);
-  void BuildSearchFaces(bme_FEMFaceList**& faceSets, bme_FEMEdgeList**& edgeSets, bool solids, bool shells,
-                        bool keepShellsOnElements, bme_FEMFaceList const** restriction);
+  void BuildSearchFaces(WorkingSets& sets, bool solids, bool shells, bool keepShellsOnElements,
+                        bme_FEMFaceList const** restriction);
   void SizeBinsForMeshes(bme_FEMFaceList* const* faceSets, bool sample);
   void SizeBinsForFaceSet(bme_FEMFaceList const& own, bme_FEMFaceList const& other);
   void BuildFaceTriangles(bme_FEMFaceList const* const* faceSets);

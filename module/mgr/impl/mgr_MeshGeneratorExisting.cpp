@@ -67,7 +67,7 @@ mgr_MeshGenerator::GCArray mgr_MeshGenerator::GetMeshedGCs(int& count, bool with
     }
   if (meshed.empty()) return nullptr;
   count = int(meshed.size());
-  GCArray out(new gml_GeometricComponent const*[meshed.size()]);
+  GCArray out = std::make_unique<gml_GeometricComponent const*[]>(meshed.size());
   std::copy(meshed.begin(), meshed.end(), out.get());
   return out;
 }
@@ -168,8 +168,8 @@ std::unique_ptr<msh_Mesh> mgr_MeshGenerator::TrimBottomUpMesh(msh_Mesh const* ex
   std::vector<char> const& gone = eraser.DeletedNodes();
   std::vector<int> const& map = eraser.NodeRenumbering();
   std::size_t const partNodes = std::max(gone.size(), map.size());
-  std::unique_ptr<bool[]> kept(new bool[partNodes + 1]);
-  std::unique_ptr<unsigned[]> renumbered(new unsigned[partNodes + 1]);
+  auto kept = std::make_unique<bool[]>(partNodes + 1);
+  auto renumbered = std::make_unique<unsigned[]>(partNodes + 1);
   for (std::size_t i = 0; i < partNodes; ++i) {
     int const to = i < map.size() ? map[i] : int(i);
     kept[i] = (i >= gone.size() || gone[i] == 0) && to >= 0;
@@ -324,7 +324,7 @@ mgr_MeshGenerator::GCArray mgr_MeshGenerator::GetTargetAndMeshedGCs(int& count) 
   int m = 0;
   GCArray meshed = GetMeshedGCs(m, true);
   std::unordered_set<gml_GeometricComponent const*> isTarget(targets.begin(), targets.end());
-  GCArray out(new gml_GeometricComponent const*[targets.size() + std::size_t(m) + 1]);
+  GCArray out = std::make_unique<gml_GeometricComponent const*[]>(targets.size() + std::size_t(m) + 1);
   count = 0;
   for (gml_GeometricComponent const* t : targets) out[std::size_t(count++)] = t;
   for (int i = 0; i < m; ++i)
@@ -336,7 +336,7 @@ mgr_MeshGenerator::GCArray mgr_MeshGenerator::GetTargetAndNgbrMeshedGCs(int& cou
   int m = 0;
   GCArray meshed = GetMeshedGCs(m, true);
   std::size_t const room = std::size_t(m) + targets.size();
-  GCArray out(new gml_GeometricComponent const*[room + 1]);
+  GCArray out = std::make_unique<gml_GeometricComponent const*[]>(room + 1);
   std::size_t n = 0;
   GCSet isMeshed, collected;
   for (int i = 0; i < m; ++i) {

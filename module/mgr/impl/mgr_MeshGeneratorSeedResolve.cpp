@@ -61,7 +61,7 @@ std::vector<bool> AsMarks(omi_BlkBitVect const& bits, int range) {
 mgr_MeshGenerator::GCArray MakeArray(std::vector<gml_GeometricComponent const*> const& list, int& m) {
   m = int(list.size());
   if (list.empty()) return nullptr;
-  mgr_MeshGenerator::GCArray array(new gml_GeometricComponent const*[list.size()]);
+  mgr_MeshGenerator::GCArray array = std::make_unique<gml_GeometricComponent const*[]>(list.size());
   std::copy(list.begin(), list.end(), array.get());
   return array;
 }

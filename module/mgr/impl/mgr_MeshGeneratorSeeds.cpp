@@ -210,7 +210,7 @@ mgr_MeshGenerator::GCArray mgr_MeshGenerator::GetMeshedNeighbours(int& count) co
     }
   if (out.empty()) return nullptr;
   count = int(out.size());
-  GCArray array(new gml_GeometricComponent const*[out.size()]);
+  GCArray array = std::make_unique<gml_GeometricComponent const*[]>(out.size());
   std::copy(out.begin(), out.end(), array.get());
   return array;
 }

@@ -125,7 +125,7 @@ mgt_BinSort::mgt_BinSort(unsigned n, double xmin, double xmax, double ymin, doub
 mgt_BinSort::~mgt_BinSort() = default;
 
 void mgt_BinSort::Make(std::unique_ptr<mgt_Bin>& bin) {
-  bin.reset(MakeBin());
+  bin = MakeBin();
   ++made_;
 }
 

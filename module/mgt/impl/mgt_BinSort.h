@@ -170,7 +170,7 @@ protected:
     if (!bin) Make(bin);
     return bin.get();
   }
-  virtual mgt_Bin* MakeBin() const { return new mgt_Bin; }
+  virtual std::unique_ptr<mgt_Bin> MakeBin() const { return std::make_unique<mgt_Bin>(); }
 
 private:
   void Make(std::unique_ptr<mgt_Bin>& bin);
@@ -198,7 +198,7 @@ public:
   mgt_BinIndex const* CrowdedIndex(unsigned flat, BoxOf const& box, int crowd = 64);
 
 protected:
-  mgt_Bin* MakeBin() const override { return new mgt_ProximityBin; }
+  std::unique_ptr<mgt_Bin> MakeBin() const override { return std::make_unique<mgt_ProximityBin>(); }
 };
 
 class mgt_NodalBinSort : public mgt_BinSort {
@@ -213,5 +213,5 @@ public:
   }
 
 protected:
-  mgt_Bin* MakeBin() const override { return new mgt_NodalBin; }
+  std::unique_ptr<mgt_Bin> MakeBin() const override { return std::make_unique<mgt_NodalBin>(); }
 };

@@ -216,16 +216,14 @@ void mgt_ContactProximityEvaluator::PollInterruption() {
   NEX_THROW(uti_InterruptedException(2));
 }
 
-bool mgt_ContactProximityEvaluator::SetEdgesAtProximity(bme_FEMFaceList**& faceSets, bme_FEMEdgeList**& edgeSets,
-                                                       bool solids, bool shells, bool keepShellsOnElements,
-                                                       bme_FEMFaceList const** restriction) {
+bool mgt_ContactProximityEvaluator::SetEdgesAtProximity(WorkingSets& sets, bool solids, bool shells,
+                                                       bool keepShellsOnElements, bme_FEMFaceList const** restriction) {
   StartPreparation();
   SimulatedFailures(__LINE__);
   interrupted_ = false;
-  faceSets = nullptr;
-  edgeSets = nullptr;
   if (count_ == 0) return true;
-  BuildSearchFaces(faceSets, edgeSets, solids, shells, keepShellsOnElements, restriction);
+  BuildSearchFaces(sets, solids, shells, keepShellsOnElements, restriction);
+  bme_FEMFaceList** const faceSets = sets.Faces();
   bool any = false;
   for (unsigned k = 0; k < count_; ++k) any = any || !faceSets[k]->IsEmpty();
   if (!any) return true;
@@ -241,8 +239,8 @@ bool mgt_ContactProximityEvaluator::SetEdgesAtProximity(bme_FEMFaceList const& o
   interrupted_ = false;
   // The working sets go on every path.
   WorkingSets sets(count_);
-  BuildSearchFaces(sets.faces, sets.edges, true, true, false, nullptr);
-  bme_FEMFaceList** const faceSets = sets.faces;
+  BuildSearchFaces(sets, true, true, false, nullptr);
+  bme_FEMFaceList** const faceSets = sets.Faces();
   if (count_ == 0 || faceSets[0]->IsEmpty()) return true;
   SizeBinsForFaceSet(*faceSets[0], other);
   BuildFaceTriangles(faceSets);
@@ -250,26 +248,32 @@ bool mgt_ContactProximityEvaluator::SetEdgesAtProximity(bme_FEMFaceList const& o
   return true;
 }
 
-mgt_ContactProximityEvaluator::WorkingSets::~WorkingSets() {
-  for (unsigned k = 0; k < count; ++k) {
-    if (faces) delete faces[k];
-    if (edges) delete edges[k];
-  }
-  delete[] faces;
-  delete[] edges;
+mgt_ContactProximityEvaluator::WorkingSets::WorkingSets(unsigned n) {
+  faceOwners_.reserve(n);
+  edgeOwners_.reserve(n);
+  faces_.reserve(n);
+  edges_.reserve(n);
 }
 
-void mgt_ContactProximityEvaluator::BuildSearchFaces(bme_FEMFaceList**& faceSets, bme_FEMEdgeList**& edgeSets,
-                                                     bool solids, bool shells, bool keepShellsOnElements,
-                                                     bme_FEMFaceList const** restriction) {
-  faceSets = new bme_FEMFaceList*[count_]();
-  edgeSets = new bme_FEMEdgeList*[count_]();
+mgt_ContactProximityEvaluator::WorkingSets::~WorkingSets() = default;
+
+void mgt_ContactProximityEvaluator::WorkingSets::Add(std::unique_ptr<bme_FEMFaceList> faces,
+                                                     std::unique_ptr<bme_FEMEdgeList> edges) {
+  faces_.push_back(faces.get());
+  edges_.push_back(edges.get());
+  faceOwners_.push_back(std::move(faces));
+  edgeOwners_.push_back(std::move(edges));
+}
+
+void mgt_ContactProximityEvaluator::BuildSearchFaces(WorkingSets& sets, bool solids, bool shells,
+                                                     bool keepShellsOnElements, bme_FEMFaceList const** restriction) {
   for (unsigned k = 0; k < count_; ++k) {
     bme_Mesh const* mesh = meshList_[k];
-    faceSets[k] = new bme_FEMFaceList(mesh);
-    edgeSets[k] = new bme_FEMEdgeList(mesh);
-    bme_FEMFaceList& faces = *faceSets[k];
-    bme_FEMEdgeList& edges = *edgeSets[k];
+    auto madeFaces = std::make_unique<bme_FEMFaceList>(mesh);
+    auto madeEdges = std::make_unique<bme_FEMEdgeList>(mesh);
+    bme_FEMFaceList& faces = *madeFaces;
+    bme_FEMEdgeList& edges = *madeEdges;
+    sets.Add(std::move(madeFaces), std::move(madeEdges));
     if (solids) {
       bme_FEMElemList solid(mesh);
       solid.SetAll();

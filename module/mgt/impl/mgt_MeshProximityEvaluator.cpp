@@ -233,9 +233,9 @@ bool mgt_MeshProximityEvaluator::SetEdgesAtProximity() {
     prepared_->SetGapSearchPolling(true);
   }
   mgt_ContactProximityEvaluator::WorkingSets sets(count);
-  bool const nothing = prepared_->SetEdgesAtProximity(sets.faces, sets.edges, true, true, true, nullptr);
-  bme_FEMFaceList** const faceSets = sets.faces;
-  bme_FEMEdgeList** const edgeSets = sets.edges;
+  bool const nothing = prepared_->SetEdgesAtProximity(sets, true, true, true, nullptr);
+  bme_FEMFaceList** const faceSets = sets.Faces();
+  bme_FEMEdgeList** const edgeSets = sets.Edges();
   interrupted_ = prepared_->WasInterrupted();
 
   std::vector<std::unique_ptr<bme_FEMEdgeList>> problems;

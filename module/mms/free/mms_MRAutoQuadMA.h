@@ -50,7 +50,7 @@ public:
   bool SubregionsPrepared() const { return prepared_; }
   bool Interrupted() const { return interrupted_; }
   int CoedgeMapCount() const { return mapCount_; }
-  mms_AuxCoedgeMap const* CoedgeMap(int i) const { return i >= 0 && i < mapCount_ ? maps_[i] : nullptr; }
+  mms_AuxCoedgeMap const* CoedgeMap(int i) const { return i >= 0 && i < mapCount_ ? maps_[std::size_t(i)].get() : nullptr; }
 
 private:
   void FreeSplitFaces();
@@ -65,5 +65,5 @@ private:
   bool prepared_ = false;
   bool interrupted_ = false;
   int mapCount_ = 0;
-  mms_AuxCoedgeMap** maps_ = nullptr;
+  std::vector<std::unique_ptr<mms_AuxCoedgeMap>> maps_;
 };

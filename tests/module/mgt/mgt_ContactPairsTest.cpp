@@ -79,8 +79,8 @@ struct Pair {
   void Collect(mgt_ContactProximityEvaluator::OffsetTable const* t1 = nullptr,
                mgt_ContactProximityEvaluator::OffsetTable const* t2 = nullptr, double o1 = 0.0, double o2 = 0.0) {
     Sets s(2);
-    ASSERT_FALSE(e->SetEdgesAtProximity(s.faces, s.edges, true, true, true, nullptr));
-    e->IdentifyEdgesAtProximity(s.edges, s.faces, false, nullptr, 0, 1, nullptr, nullptr, t1, t2, o1, o2);
+    ASSERT_FALSE(e->SetEdgesAtProximity(s, true, true, true, nullptr));
+    e->IdentifyEdgesAtProximity(s.Edges(), s.Faces(), false, nullptr, 0, 1, nullptr, nullptr, t1, t2, o1, o2);
   }
   std::vector<mgt_ProximityPair> All() const {
     std::vector<mgt_ProximityPair> out = e->PairRecords(0);
@@ -115,8 +115,8 @@ TEST(ContactPairs, SelfContactNeverHitsTheOwnElementAndMeasuresASharedNodesEdgeB
     mgt_ContactProximityEvaluator e(m.get(), 1, 10.0, false, 0.0);
     e.SetSelfContact(true);
     Sets s(1);
-    ASSERT_FALSE(e.SetEdgesAtProximity(s.faces, s.edges, true, true, true, nullptr));
-    e.IdentifyEdgesAtProximity(s.edges, s.faces, false, nullptr, -1, -1, nullptr, nullptr, nullptr, nullptr, 0, 0);
+    ASSERT_FALSE(e.SetEdgesAtProximity(s, true, true, true, nullptr));
+    e.IdentifyEdgesAtProximity(s.Edges(), s.Faces(), false, nullptr, -1, -1, nullptr, nullptr, nullptr, nullptr, 0, 0);
     EXPECT_TRUE(e.PairRecords(0).empty());
   }
   // The triangle added to the same mesh.
@@ -129,8 +129,8 @@ TEST(ContactPairs, SelfContactNeverHitsTheOwnElementAndMeasuresASharedNodesEdgeB
   mgt_ContactProximityEvaluator e(&both, 1, 0.5, false, 0.0);
   e.SetSelfContact(true);
   Sets s(1);
-  ASSERT_FALSE(e.SetEdgesAtProximity(s.faces, s.edges, true, true, true, nullptr));
-  e.IdentifyEdgesAtProximity(s.edges, s.faces, false, nullptr, -1, -1, nullptr, nullptr, nullptr, nullptr, 0, 0);
+  ASSERT_FALSE(e.SetEdgesAtProximity(s, true, true, true, nullptr));
+  e.IdentifyEdgesAtProximity(s.Edges(), s.Faces(), false, nullptr, -1, -1, nullptr, nullptr, nullptr, nullptr, 0, 0);
   // B's edge from the shared corner is measured by its other node's
   // signed distance to A's plane: -0.3 (A's normal is +z); the segment
   // itself touches A at the shared corner.
@@ -445,9 +445,9 @@ TEST(ContactOverlap, FacingSheetsOverlapSideBySideSheetsDoNot) {
     transforms.Append(gsl_Matrix());
     mgt_ContactProximityEvaluator e(meshes, 2, ids, transforms, 0.1, false, 0.0);
     Sets s(2);
-    ASSERT_FALSE(e.SetEdgesAtProximity(s.faces, s.edges, true, true, true, nullptr));
+    ASSERT_FALSE(e.SetEdgesAtProximity(s, true, true, true, nullptr));
     bme_FEMFaceList ra(a.get()), rb(b.get());
-    EXPECT_EQ(e.IsOverlapping(*s.faces[0], *s.faces[1], 0, 1, ra, rb), c.overlap);
+    EXPECT_EQ(e.IsOverlapping(*s.Faces()[0], *s.Faces()[1], 0, 1, ra, rb), c.overlap);
     EXPECT_FALSE(e.WasInterrupted());
   }
 }

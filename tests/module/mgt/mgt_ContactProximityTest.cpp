@@ -75,15 +75,15 @@ TEST(ContactProximityPreparation, ASolidsFreeFacesAreTriangulatedAndBinned) {
   std::unique_ptr<ome_Mesh> block = tst_HexBlock(3, 2, 2);
   mgt_ContactProximityEvaluator e(block.get(), 1, 0.1, false, 0.0);
   Sets s(1);
-  EXPECT_FALSE(e.SetEdgesAtProximity(s.faces, s.edges, true, true, false, nullptr));
+  EXPECT_FALSE(e.SetEdgesAtProximity(s, true, true, false, nullptr));
   // 2 (3 x 2 + 3 x 2 + 2 x 2) free faces and the 12 x 3 + ... edges of
   // the block's skin, each once.
-  EXPECT_EQ(s.faces[0]->Count(), 2u * (6 + 6 + 4));
-  ASSERT_EQ(e.Triangles(0).size(), 2u * s.faces[0]->Count());
-  EXPECT_EQ(e.TrianglesOfFace(0), std::vector<int>(s.faces[0]->Count(), 2));
+  EXPECT_EQ(s.Faces()[0]->Count(), 2u * (6 + 6 + 4));
+  ASSERT_EQ(e.Triangles(0).size(), 2u * s.Faces()[0]->Count());
+  EXPECT_EQ(e.TrianglesOfFace(0), std::vector<int>(s.Faces()[0]->Count(), 2));
   // Skin edges of a 3 x 2 x 2 grid of cells: lines of the surface grid.
   int const skinNodes = 4 * 3 * 3 - 2 * 1 * 1;  // all nodes minus the inner ones
-  EXPECT_EQ(int(s.edges[0]->Count()), skinNodes + int(s.faces[0]->Count()) - 2);  // Euler: V - E + F = 2
+  EXPECT_EQ(int(s.Edges()[0]->Count()), skinNodes + int(s.Faces()[0]->Count()) - 2);  // Euler: V - E + F = 2
   for (std::size_t t = 0; t < e.Triangles(0).size(); ++t) {
     EXPECT_TRUE(e.Triangles(0)[t].IsValid());
     EXPECT_EQ(e.FaceOfTriangle(0)[t], int(t / 2));
@@ -104,7 +104,7 @@ TEST(ContactProximityPreparation, ALargeSheetTriangulatesAlikeOnOneThreadAndOnSe
     utl_SetThreads(threads);
     auto e = std::make_unique<mgt_ContactProximityEvaluator>(sheet.get(), 1, 0.1, false, 0.0);
     Sets s(1);
-    e->SetEdgesAtProximity(s.faces, s.edges, true, true, true, nullptr);
+    e->SetEdgesAtProximity(s, true, true, true, nullptr);
     utl_SetThreads(0);
     return e;
   };
@@ -142,9 +142,9 @@ TEST(ContactProximityPreparation, ADegenerateFirstHalfSplitsTheQuadOnTheOtherDia
     SCOPED_TRACE(degenerate);
     mgt_ContactProximityEvaluator e(degenerate ? m.get() : good.get(), 1, 0.1, false, 0.0);
     Sets s(1);
-    EXPECT_FALSE(e.SetEdgesAtProximity(s.faces, s.edges, true, true, true, nullptr));
+    EXPECT_FALSE(e.SetEdgesAtProximity(s, true, true, true, nullptr));
     mgt_TriangleArray const& t = e.Triangles(0);
-    ASSERT_EQ(t.size(), 2u * s.faces[0]->Count());
+    ASSERT_EQ(t.size(), 2u * s.Faces()[0]->Count());
     ASSERT_GE(t.size(), 2u);
     // The shell's first face: nodes in the order of its face description.
     if (degenerate) {
@@ -169,11 +169,11 @@ TEST(ContactProximityPreparation, FacesOfOtherNodeCountsGetNoTriangleAndNoBin) {
                                        "S8R", {0, 1, 2, 3, 4, 5, 6, 7});
   mgt_ContactProximityEvaluator e(m.get(), 1, 0.1, false, 0.0);
   Sets s(1);
-  EXPECT_FALSE(e.SetEdgesAtProximity(s.faces, s.edges, true, true, true, nullptr));
-  EXPECT_GT(s.faces[0]->Count(), 0u);
+  EXPECT_FALSE(e.SetEdgesAtProximity(s, true, true, true, nullptr));
+  EXPECT_GT(s.Faces()[0]->Count(), 0u);
   EXPECT_TRUE(e.Triangles(0).empty());
-  EXPECT_EQ(e.TrianglesOfFace(0), std::vector<int>(s.faces[0]->Count(), 0));
-  EXPECT_EQ(e.FirstTriangleOfFace(0), std::vector<int>(s.faces[0]->Count(), 0));
+  EXPECT_EQ(e.TrianglesOfFace(0), std::vector<int>(s.Faces()[0]->Count(), 0));
+  EXPECT_EQ(e.FirstTriangleOfFace(0), std::vector<int>(s.Faces()[0]->Count(), 0));
   ASSERT_NE(e.Bins(), nullptr);
   EXPECT_TRUE(Binned(*e.Bins(), e.BinsPerAxis()).empty());
 }
@@ -190,7 +190,7 @@ TEST(ContactProximityPreparation, NothingToSearchLeavesBinsAndTrianglesAlone) {
   {
     // Shells only, on solid meshes: nothing.
     Sets s(2);
-    EXPECT_TRUE(e.SetEdgesAtProximity(s.faces, s.edges, false, true, false, nullptr));
+    EXPECT_TRUE(e.SetEdgesAtProximity(s, false, true, false, nullptr));
     EXPECT_EQ(e.Bins(), nullptr);
     EXPECT_TRUE(e.Triangles(0).empty());
   }
@@ -201,11 +201,11 @@ TEST(ContactProximityPreparation, NothingToSearchLeavesBinsAndTrianglesAlone) {
     bme_FEMFaceList none(b.get());
     bme_FEMFaceList const* restriction[] = {&keepA, &none};
     Sets s(2);
-    EXPECT_FALSE(e.SetEdgesAtProximity(s.faces, s.edges, true, false, false, restriction));
-    EXPECT_EQ(s.faces[0]->Count(), 6u);
-    EXPECT_EQ(s.edges[0]->Count(), 12u);
-    EXPECT_TRUE(s.faces[1]->IsEmpty());
-    EXPECT_TRUE(s.edges[1]->IsEmpty());
+    EXPECT_FALSE(e.SetEdgesAtProximity(s, true, false, false, restriction));
+    EXPECT_EQ(s.Faces()[0]->Count(), 6u);
+    EXPECT_EQ(s.Edges()[0]->Count(), 12u);
+    EXPECT_TRUE(s.Faces()[1]->IsEmpty());
+    EXPECT_TRUE(s.Edges()[1]->IsEmpty());
     EXPECT_EQ(e.Triangles(0).size(), 12u);
     EXPECT_TRUE(e.Triangles(1).empty());
   }
@@ -215,7 +215,7 @@ TEST(ContactProximityPreparation, NothingToSearchLeavesBinsAndTrianglesAlone) {
     bme_FEMFaceList noneA(a.get()), noneB(b.get());
     bme_FEMFaceList const* restriction[] = {&noneA, nullptr};
     Sets s(2);
-    EXPECT_TRUE(e.SetEdgesAtProximity(s.faces, s.edges, true, true, false, restriction));
+    EXPECT_TRUE(e.SetEdgesAtProximity(s, true, true, false, restriction));
     EXPECT_EQ(e.Bins(), bins);
     EXPECT_EQ(e.Triangles(0).size(), 12u);
   }
@@ -235,9 +235,9 @@ TEST(ContactProximityPreparation, AShellLyingOnASolidIsLeftOutUnlessKept) {
     SCOPED_TRACE(keep);
     mgt_ContactProximityEvaluator e(&mesh, 1, 0.1, false, 0.0);
     Sets s(1);
-    EXPECT_FALSE(e.SetEdgesAtProximity(s.faces, s.edges, true, true, keep, nullptr));
+    EXPECT_FALSE(e.SetEdgesAtProximity(s, true, true, keep, nullptr));
     std::set<unsigned> elementsSearched;
-    bme_FEMFaceListTrav trav(*s.faces[0]);
+    bme_FEMFaceListTrav trav(*s.Faces()[0]);
     ElementFaceEdge f;
     for (bool more = trav.First(f); more; more = trav.Next(f)) elementsSearched.insert(f.Element());
     if (keep) {
@@ -247,7 +247,7 @@ TEST(ContactProximityPreparation, AShellLyingOnASolidIsLeftOutUnlessKept) {
       // The shell is out; the hexahedron's top face comes back as the face
       // it lies on, so all six faces are searched.
       EXPECT_EQ(elementsSearched, (std::set<unsigned>{0}));
-      EXPECT_EQ(s.faces[0]->Count(), 6u);
+      EXPECT_EQ(s.Faces()[0]->Count(), 6u);
     }
   }
 }
@@ -266,8 +266,8 @@ TEST(ContactProximityPreparation, BinsPerAxisFollowTheFaceCount) {
   bme_FEMFaceList const* restriction[] = {&nineteen};
   mgt_ContactProximityEvaluator e(block.get(), 1, 0.1, false, 0.0);
   Sets s(1);
-  EXPECT_FALSE(e.SetEdgesAtProximity(s.faces, s.edges, true, false, false, restriction));
-  EXPECT_EQ(s.faces[0]->Count(), 19u);
+  EXPECT_FALSE(e.SetEdgesAtProximity(s, true, false, false, restriction));
+  EXPECT_EQ(s.Faces()[0]->Count(), 19u);
   EXPECT_EQ(e.BinsPerAxis(), 10u);
 
   std::unique_ptr<ome_Mesh> other = tst_HexBlock(1, 1, 1, 0, 0, 1);
@@ -285,8 +285,8 @@ TEST(ContactProximityPreparation, BinsPerAxisFollowTheFaceCount) {
     std::unique_ptr<ome_Mesh> sheet = tst_QuadBlock(nx, ny);
     mgt_ContactProximityEvaluator big(sheet.get(), 1, 0.1, false, 0.0);
     Sets t(1);
-    EXPECT_FALSE(big.SetEdgesAtProximity(t.faces, t.edges, true, true, false, nullptr));
-    EXPECT_EQ(t.faces[0]->Count(), unsigned(nx * ny));
+    EXPECT_FALSE(big.SetEdgesAtProximity(t, true, true, false, nullptr));
+    EXPECT_EQ(t.Faces()[0]->Count(), unsigned(nx * ny));
     EXPECT_EQ(big.BinsPerAxis(), unsigned(n)) << nx << " x " << ny;
   }
 }
@@ -298,7 +298,7 @@ TEST(ContactProximityPreparation, SimulatedFailuresAndInterruption) {
     mgt_ContactProximityEvaluator e(block.get(), 1, 0.1, false, 0.0);
     Sets s(1);
     try {
-      e.SetEdgesAtProximity(s.faces, s.edges, true, true, false, nullptr);
+      e.SetEdgesAtProximity(s, true, true, false, nullptr);
       ADD_FAILURE() << "no exception";
     } catch (nex_OutOfMemoryException const& x) {
       EXPECT_EQ(x.File(), cow_String("module/mgt/impl/mgt_ContactProximityEvaluator"));
@@ -312,20 +312,20 @@ TEST(ContactProximityPreparation, SimulatedFailuresAndInterruption) {
     tst_ScopedEnv bad("ZENTRO_BADALLOC_TESTING", "ON");
     mgt_ContactProximityEvaluator e(block.get(), 1, 0.1, false, 0.0);
     Sets s(1);
-    EXPECT_THROW(e.SetEdgesAtProximity(s.faces, s.edges, true, true, false, nullptr), std::bad_alloc);
+    EXPECT_THROW(e.SetEdgesAtProximity(s, true, true, false, nullptr), std::bad_alloc);
   }
   {
     tst_ScopedEnv env("ZENTRO_OUTOFMEMORY_TESTING", "on");
     mgt_ContactProximityEvaluator e(block.get(), 1, 0.1, false, 0.0);
     Sets s(1);
-    EXPECT_FALSE(e.SetEdgesAtProximity(s.faces, s.edges, true, true, false, nullptr));
+    EXPECT_FALSE(e.SetEdgesAtProximity(s, true, true, false, nullptr));
   }
   // A user interruption during the triangles of 12,000 faces.
   std::unique_ptr<ome_Mesh> sheet = tst_QuadBlock(120, 100);
   mgt_ContactProximityEvaluator e(sheet.get(), 1, 0.1, false, 0.0);
   cmdC_GetWIP()->ScheduleInterrupt(1);
   Sets s(1);
-  EXPECT_THROW(e.SetEdgesAtProximity(s.faces, s.edges, true, true, false, nullptr), uti_InterruptedException);
+  EXPECT_THROW(e.SetEdgesAtProximity(s, true, true, false, nullptr), uti_InterruptedException);
   cmdC_GetWIP()->ClearInterrupt();
   EXPECT_TRUE(e.WasInterrupted());
 }
@@ -343,9 +343,9 @@ TEST(ContactProximity, PreparationPollsAtItsFaceIntervals) {
       e.SetGapSearchPolling(gap);
       Sets s(1);
       int const before = cmdC_GetWIP()->InterruptChecks();
-      EXPECT_FALSE(e.SetEdgesAtProximity(s.faces, s.edges, true, true, false, nullptr));
+      EXPECT_FALSE(e.SetEdgesAtProximity(s, true, true, false, nullptr));
       int const polls = cmdC_GetWIP()->InterruptChecks() - before;
-      int const n = int(s.faces[0]->Count());
+      int const n = int(s.Faces()[0]->Count());
       int const perWalk = gap ? n / 10001 : (n - 1) / 10000;
       EXPECT_EQ(polls, 2 * perWalk) << m << " shells, " << n << " faces, gap " << gap;
     }
@@ -358,7 +358,7 @@ TEST(ContactProximity, PreparationPollsAtItsFaceIntervals) {
 struct Prepared {
   explicit Prepared(bme_Mesh const* mesh, double searchDistance = 0.01)
       : e(mesh, 1, searchDistance, false, 0.0), sets(1) {
-    EXPECT_FALSE(e.SetEdgesAtProximity(sets.faces, sets.edges, true, true, true, nullptr));
+    EXPECT_FALSE(e.SetEdgesAtProximity(sets, true, true, true, nullptr));
   }
   mgt_ContactProximityEvaluator e;
   Sets sets;

@@ -57,9 +57,7 @@ void mms_MRAutoQuadMA::FreeSplitFaces() {
 }
 
 void mms_MRAutoQuadMA::DeleteCoedgeMaps() {
-  for (int i = 0; i < mapCount_; ++i) delete maps_[i];
-  delete[] maps_;
-  maps_ = nullptr;
+  maps_.clear();
   mapCount_ = 0;
 }
 
@@ -115,9 +113,10 @@ bool mms_MRAutoQuadMA::LoadSplitFaces() {
 
 void mms_MRAutoQuadMA::BuildCoedgeMaps() {
   std::vector<gml_CoedgeGI*> coedges = face_->Coedges();
-  mapCount_ = int(coedges.size());
-  maps_ = new mms_AuxCoedgeMap*[std::max(1, mapCount_)];
-  for (int i = 0; i < mapCount_; ++i) maps_[i] = new mms_AuxCoedgeMap(coedges[std::size_t(i)], splitFaces_.get(), splitCount_);
+  maps_.clear();
+  for (gml_CoedgeGI* coedge : coedges)
+    maps_.push_back(std::make_unique<mms_AuxCoedgeMap>(coedge, splitFaces_.get(), splitCount_));
+  mapCount_ = int(maps_.size());
 }
 
 void mms_MRAutoQuadMA::AutoPartition() {
