@@ -313,7 +313,7 @@ bool prtF_AttachmentDots::RegeneratePoints(ftr_FeatureList& list) {
   TopoDS_Compound all;
   builder.MakeCompound(all);
   cax_BODY body = cax_Body_CreateBody(TopoDS_Shape());
-  std::unique_ptr<gml_ToolGeometry> wires(new gml_ToolGeometry(body));
+  auto wires = std::make_unique<gml_ToolGeometry>(body);
   std::string madeBy = std::to_string(GetId());
   for (std::size_t i = 0; i < points.size(); ++i) {
     std::unique_ptr<gml_ToolGeometry> circle(

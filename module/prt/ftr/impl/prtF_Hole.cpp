@@ -121,7 +121,7 @@ Tool prtF_Hole::Cylinder(double r, double h) {
   skc_Sketch circle;
   skc_GeomFactory(&circle, 2).CreateCircle(gsl_Point(0, 0, 0), gsl_Point(0, r, 0), 0, false);
   if (!circle.MakeSection()) return nullptr;
-  Tool shell(new gml_ToolGeometry(circle.ShellFromSketch()));
+  Tool shell = std::make_unique<gml_ToolGeometry>(circle.ShellFromSketch());
   if (shell->IsEmpty()) return nullptr;
   Tool path(gml_Construct::WireTwoPoints(gsl_Point(0, 0, 0), gsl_Point(0, 0, h)));
   if (!path || !path->OK()) return nullptr;

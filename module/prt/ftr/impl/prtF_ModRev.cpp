@@ -324,7 +324,7 @@ Tool prtF_ModRev::Sweep(gml_BaseSketch& sketch, gml_ToolGeometry& profile, Path&
 bool prtF_ModRev::SolidStep(gml_BaseSketch& sketch) {
   TopoDS_Shape face = sketch.ProfileFace();
   if (face.IsNull()) return Fail("Can't make a valid shell from sketch");
-  Tool profile(new gml_ToolGeometry(face));
+  Tool profile = std::make_unique<gml_ToolGeometry>(face);
   Path path;
   if (!MakePath(sketch, GetFeatureType() == 15, path)) return Fail("Can't make a valid sweep path from sketch");
   Tool sweep = Sweep(sketch, *profile, path);

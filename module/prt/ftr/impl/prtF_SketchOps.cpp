@@ -203,7 +203,7 @@ std::unique_ptr<gml_ToolGeometry> prtF_SolidProfile(gml_BaseSketch& sketch, bool
 }
 
 std::unique_ptr<gml_ToolGeometry> prtF_PathWires(gml_BaseSketch const& sketch, int paths, bool inPart) {
-  std::unique_ptr<gml_ToolGeometry> all(new gml_ToolGeometry(cax_Body_CreateBody(TopoDS_Shape())));
+  auto all = std::make_unique<gml_ToolGeometry>(cax_Body_CreateBody(TopoDS_Shape()));
   for (int i = 1; i <= paths; ++i) {
     bool closed = false;
     std::unique_ptr<gml_ToolGeometry> w;
@@ -211,7 +211,7 @@ std::unique_ptr<gml_ToolGeometry> prtF_PathWires(gml_BaseSketch const& sketch, i
       w = prtF_WireTool(sketch, i, closed);
     } else {
       TopoDS_Wire raw = sketch.GetWire(i, closed);
-      if (!raw.IsNull()) w.reset(new gml_ToolGeometry(raw));
+      if (!raw.IsNull()) w = std::make_unique<gml_ToolGeometry>(raw);
     }
     if (!w) {
       prtF_Feature::Fail("Can't make a valid wire from sketch");

@@ -92,7 +92,7 @@ std::unique_ptr<gml_ToolGeometry> prtF_SweepBase::ProfileWires(gml_BaseSketch co
     Fail("Can't make a valid section from sketch");
     return nullptr;
   }
-  Tool all(new gml_ToolGeometry());
+  Tool all = std::make_unique<gml_ToolGeometry>();
   for (int i = 1; i <= paths; ++i) {
     bool closed = false;
     TopoDS_Wire w = profile.GetWire(i, closed);
@@ -131,7 +131,7 @@ bool prtF_Sweep::Path(gml_BaseSketch& profile, gml_BaseSketch& path, gsl_Vector&
   if (!prtF_StartPoint(path, s) || !prtF_StartTangent(path, t) || wire.IsNull())
     return Fail("Can't make a valid sweep path");
   xAxis = gsl_Vector(0, 0, 1).Cross(t);
-  pathTool_.reset(new gml_ToolGeometry(wire));
+  pathTool_ = std::make_unique<gml_ToolGeometry>(wire);
   AlignProfile(profile, s, t);
   return true;
 }
@@ -150,7 +150,7 @@ bool prtF_Sweep::Solid(gml_BaseSketch& profile, gml_BaseSketch& path) {
   std::unique_ptr<gml_BaseSketch> probe(profile.DeepCopy());
   if (!probe->MakeSection()) return Fail("Can't make a valid section from sketch");
   TopoDS_Shape face = profile.ProfileFace();
-  Tool tool(face.IsNull() ? nullptr : new gml_ToolGeometry(face));
+  Tool tool = face.IsNull() ? nullptr : std::make_unique<gml_ToolGeometry>(face);
   if (!tool || !tool->OK()) return Fail("Can't make a valid shell from sketch");
   return SweepAndUnite(*tool, xAxis);
 }
