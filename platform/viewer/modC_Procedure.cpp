@@ -6,7 +6,10 @@
 
 modC_Procedure::modC_Procedure() = default;
 
-modC_Procedure::~modC_Procedure() { DiscardSteps(); }
+modC_Procedure::~modC_Procedure() {
+  DiscardSteps();
+  made_.clear();
+}
 
 void modC_Procedure::DiscardSteps() {
   // Newest first, as they were stacked.
@@ -108,6 +111,14 @@ void modC_Procedure::ExecuteStep(modC_Step* step, bool, bool) {
     // A step forgotten by ClearStepStk runs again: it is held once more.
     steps_.push_back(std::move(retired_[i]));
     retired_.erase(retired_.begin() + std::ptrdiff_t(i));
+    step->Execute(this);
+    return;
+  }
+  for (std::size_t i = 0; i < made_.size(); ++i) {
+    if (made_[i].get() != step) continue;
+    // A step made by OwnedStep runs for the first time.
+    steps_.push_back(std::move(made_[i]));
+    made_.erase(made_.begin() + std::ptrdiff_t(i));
     step->Execute(this);
     return;
   }

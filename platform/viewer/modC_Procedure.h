@@ -10,6 +10,7 @@
 // discards the step on top and makes the one below it current again, with
 // its earlier answer. Cancel ends the mode without a command.
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "cow_String.h"
@@ -94,6 +95,16 @@ public:
   void ExecuteStep(modC_Step* step, bool = true, bool = true);
   // Runs a step made for it here; the framework owns it from then on.
   void ExecuteStep(std::unique_ptr<modC_Step> step, bool = true, bool = true);
+  // Makes a step that a member of the procedure points at: the procedure
+  // owns it until ExecuteStep runs it (then the framework does), and frees
+  // it with itself if it never runs.
+  template <class S, class... Args>
+  S* OwnedStep(Args&&... args) {
+    auto made = std::make_unique<S>(std::forward<Args>(args)...);
+    S* step = made.get();
+    made_.push_back(std::move(made));
+    return step;
+  }
   // Backs up one step: BackupHook with the step on top, which is then
   // discarded; the step below becomes current again. At the first step the
   // procedure stays where it is. False when nothing changed.
@@ -156,6 +167,8 @@ private:
   // Steps taken off the stack by ClearStepStk, freed once no answer of
   // theirs is in progress.
   std::vector<std::unique_ptr<modC_Step>> retired_;
+  // Steps made by OwnedStep that have not run yet.
+  std::vector<std::unique_ptr<modC_Step>> made_;
   int terminating_ = 0;
   int answered_ = 0;
   modC_ProcedureState state_ = modC_NOT_STARTED;

@@ -388,4 +388,75 @@ TEST_F(ProcedureTest, PickStepHighlightsInScene) {
   gcu_SetCurrentScene(before);
 }
 
+// A step made by OwnedStep is freed once: by the framework after it ran, by
+// the procedure when it never ran.
+class FreedCountStep : public modC_PickStep {
+public:
+  FreedCountStep(modC_Procedure* p, int id, int* freed) : modC_PickStep(p, id), freed_(freed) {}
+  ~FreedCountStep() override { ++*freed_; }
+private:
+  int* freed_;
+};
+
+// Makes all its steps at the start and runs every other one: each answer
+// runs the step two further on, so the ones between never run.
+class EveryOtherStepProc : public modC_Procedure {
+public:
+  EveryOtherStepProc(int count, int* freed) : count_(count), freed_(freed) {}
+  void Start(omu_Primitive const*) override {
+    for (int i = 0; i < count_; ++i) made.push_back(OwnedStep<FreedCountStep>(this, i, freed_));
+    ExecuteStep(made[0]);
+  }
+  void StepDoneHook(modC_Step* step) override {
+    int const next = step->StepId() + 2;
+    if (next < count_) return ExecuteStep(made[std::size_t(next)]);
+    EndMode();
+  }
+  std::vector<FreedCountStep*> made;
+private:
+  int count_;
+  int* freed_;
+};
+
+TEST_F(ProcedureTest, StepsMadeByTheProcedureAreFreedOnceWhetherTheyRanOrNot) {
+  for (int n = 2; n <= 12; ++n) {
+    int freed = 0;
+    {
+      modC_Driver d;
+      auto* p = new EveryOtherStepProc(n, &freed);
+      d.Start(p);
+      int answered = 0;
+      while (!d.IsEnded()) {
+        EXPECT_EQ(d.StepId(), 2 * answered) << n;
+        d.Pick(Faces({1}));
+        ++answered;
+      }
+      EXPECT_EQ(answered, (n + 1) / 2) << n;
+      EXPECT_EQ(p->StepCount(), answered) << n;
+      EXPECT_EQ(freed, 0) << n;
+    }
+    EXPECT_EQ(freed, n) << n;
+  }
+}
+
+// Backing up frees the step on top at once; running a made step again
+// (Repeat) keeps one copy of it.
+TEST_F(ProcedureTest, BackingUpFreesAMadeStepAndRepeatKeepsOne) {
+  int freed = 0;
+  {
+    modC_Driver d;
+    auto* p = new EveryOtherStepProc(5, &freed);
+    d.Start(p);
+    d.Pick(Faces({1}));
+    EXPECT_EQ(d.StepId(), 2);
+    p->Repeat();
+    EXPECT_EQ(p->StepCount(), 2);
+    EXPECT_TRUE(d.Backup());
+    EXPECT_EQ(freed, 1);
+    EXPECT_EQ(d.StepId(), 0);
+    EXPECT_EQ(p->StepCount(), 1);
+  }
+  EXPECT_EQ(freed, 5);
+}
+
 }  // namespace
