@@ -156,7 +156,7 @@ void mgt_FlipNormalProc::StartSelection() {
   // The orientation a flip left shows at once.
   ColorByNormal();
   if (scene) scene->Refresh();
-  region_ = new rgnK_BasicSelectRgnStep(this, SELECT, orphan_ ? 4 : 5, false, false, true);
+  region_ = OwnedStep<rgnK_BasicSelectRgnStep>(this, SELECT, orphan_ ? 4 : 5, false, false, true);
   region_->SetHighlightLevel(2);
   region_->SetStepPickSetNames("selectPickStep", "selectSetStep");
   modC_PickStep* pick = region_->GetPickEntityStep();
@@ -206,7 +206,7 @@ void mgt_FlipNormalProc::StepDoneHook(modC_Step* step) {
       bool const flippable = !ReinforcementSetInFront(*region_) && mgt_AllSelectionsShellFlippable(part_, picks, scene);
       if (!flippable) return ShowErrorStep(Label("mgt_FlipNormal_OnlyShell"), RECOVERABLE);
       if (orphan_ && mgt_AllSelectionsAre2DElements(part_, picks, scene)) {
-        how_ = new modC_YesNoStep(this, "howFlipStep", HOW);
+        how_ = OwnedStep<modC_YesNoStep>(this, "howFlipStep", HOW);
         how_->setPrompt(atr_String("How do you want to specify the new direction?"));
         how_->appendButtonLabel(atr_String("Flip All"));
         how_->appendButtonLabel(atr_String("Select Normal"));
@@ -218,7 +218,7 @@ void mgt_FlipNormalProc::StepDoneHook(modC_Step* step) {
     }
     case HOW: {
       if (how_ && how_->GetChoice() == 1) {
-        reference_ = new psl_BasicPickStep(this, mgt_GetCurrentEditor(), REFERENCE, true);
+        reference_ = OwnedStep<psl_BasicPickStep>(this, mgt_GetCurrentEditor(), REFERENCE, true);
         reference_->SetPickElements(true);
         reference_->AddPickFlags(modC_PICK_ELEMENTS | modC_PICK_SHELL_ELEMENTS);
         reference_->SetHighlightLevel(3);
@@ -234,7 +234,7 @@ void mgt_FlipNormalProc::StepDoneHook(modC_Step* step) {
       if (!hits || hits->HitCount() != 1) return ShowErrorStep(Label("mgt_FlipNormal_RefErr"), FATAL);
       if (!mgt_IsValidNormalReference(part_, gcu_GetCurrentScene(false), *hits->GetCompositeHit(0)))
         return ShowErrorStep(Label("mgt_FlipNormal_BadRef"), RECOVERABLE);
-      confirm_ = new modC_YesNoStep(this, "confirmRefStep", CONFIRM);
+      confirm_ = OwnedStep<modC_YesNoStep>(this, "confirmRefStep", CONFIRM);
       confirm_->setPrompt(atr_String("Click OK to confirm your input"));
       confirm_->appendButtonLabel(atr_String("OK"));
       ExecuteStep(confirm_);
@@ -335,7 +335,7 @@ void mgt_FlipTangentProc::StartSelection() {
   if (!part_) return ShowErrorStep(Label("mgt_NoPartOrAssy"), FATAL);
   ShowQueryProperty(mgt_QueryPropertyEditor::TANGENTS, true);
   bool const orphan = mgt_CurrentPartIsOrphanMesh();
-  region_ = new rgnK_SelectRegionStep(this, SELECT, orphan ? 4 : 5, false, false, true, false);
+  region_ = OwnedStep<rgnK_SelectRegionStep>(this, SELECT, orphan ? 4 : 5, false, false, true, false);
   region_->SetStepPickSetNames("selectPickStep", "selectSetStep");
   region_->AllowPickFacesByAngle(false);
   if (modC_PickStep* pick = region_->GetPickEntityStep())

@@ -39,7 +39,7 @@ mgt_MeshQueryProc::~mgt_MeshQueryProc() {
 
 void mgt_MeshQueryProc::PickInstances(char const* prompt, int stepId) {
   ClearSteps();
-  pick_ = new psl_BasicPickStep(this, mgt_GetCurrentEditor(), stepId, true);
+  pick_ = OwnedStep<psl_BasicPickStep>(this, mgt_GetCurrentEditor(), stepId, true);
   pick_->setPrompt(atr_String(prompt));
   pick_->SetPickOne(false);
   pick_->SetPickBodies(true);

@@ -71,7 +71,7 @@ void mgt_QueryShellNormalsProc::Start(omu_Primitive const*) {
   SetDistinguishBackfaces(true);
   SearchConflicts();
   if (scene) scene->Refresh();
-  done_ = new modC_BasicStep(this, DONE, "doneStep");
+  done_ = OwnedStep<modC_BasicStep>(this, DONE, "doneStep");
   done_->AddToggle("doneStep", atr_String("Done"));
   bool const shells = !axisymmetric_ || mgt_HasShellFaces(object_, true);
   done_->setPrompt(atr_String(shells ? "Shell/Membrane faces are colored by normal: Brown=positive, Purple=negative"
@@ -149,7 +149,7 @@ void mgt_QueryBeamTangentsProc::Start(omu_Primitive const*) {
   if (!mgt_GetCurrentEditor()) return ShowErrorStep(Label("mgt_NoGeomEditor"), ERROR);
   if (!mgt_HasBeamOrientationRegions(object_)) return ShowErrorStep(Label("mgt_NoBeamRegionsInPart"), ERROR);
   ShowQueryProperty(mgt_QueryPropertyEditor::TANGENTS, true);
-  done_ = new modC_YesNoStep(this, "yesNoStep", DONE);
+  done_ = OwnedStep<modC_YesNoStep>(this, "yesNoStep", DONE);
   done_->setPrompt(atr_String("Beam/truss tangents are shown in the current viewport"));
   done_->appendButtonLabel(atr_String("Done"));
   ExecuteStep(done_);

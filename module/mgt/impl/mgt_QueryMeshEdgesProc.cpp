@@ -142,7 +142,7 @@ int mgt_QueryMeshEdgesProc::Query() {
 }
 
 void mgt_QueryMeshEdgesProc::ShowSetStep() {
-  set_ = new rgnK_ErrorCreateSetStep(SET);
+  set_ = OwnedStep<rgnK_ErrorCreateSetStep>(SET);
   set_->SetMessage(atr_String("The highlighted element edges are free or non-manifold."));
   set_->SetButtonLabel(atr_String("Save elements sharing these edges in set:"));
   set_->SetDefName("FreeEdgeElements-$NUM");

@@ -92,7 +92,7 @@ void mgt_QueryMeshProximityProc::PickInstances() {
 
 void mgt_QueryMeshProximityProc::AskTolerance() {
   if (!(Single() && !orphan_)) ClearHighlights();
-  tolerance_ = new modC_BasicStep(this, TOLERANCE);
+  tolerance_ = OwnedStep<modC_BasicStep>(this, TOLERANCE);
   tolerance_->setPrompt(atr_String("Mesh proximity tolerance:"));
   tolerance_->AddFloatMethod(kToleranceName, atr_String(kToleranceName), mgt_ProximityTolerance(), 0.0,
                              std::numeric_limits<double>::max(), true, true, false);
@@ -200,7 +200,7 @@ void mgt_QueryMeshProximityProc::FinishQuery() {
 void mgt_QueryMeshProximityProc::ShowSetStep() {
   mgt_MeshProximityEvaluator* evaluator = Cache().GetEvaluator();
   if (!evaluator) return;
-  set_ = new rgnK_ErrorCreateSetStep(SET);
+  set_ = OwnedStep<rgnK_ErrorCreateSetStep>(SET);
   set_->SetMessage(atr_String("The highlighted element edges either intersect the boundary faces\nor they are in "
                               "close proximity to unconnected boundary faces.\n"));
   set_->SetButtonLabel(atr_String("Save elements sharing these edges in set:"));

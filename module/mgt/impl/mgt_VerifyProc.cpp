@@ -160,7 +160,7 @@ void mgt_VerifyProc::StartSelectStep() {
   bool const elements = native_ ? rememberedMethod == 3 : rememberedMethod > 1;
   if (select_ && elements) select_->Highlight(rgnK_Region::NO_REFRESH);
   if (select_) previous_ = select_;
-  select_ = new rgnK_BasicSelectRgnStep(this, SELECT, 4, false, false, false);
+  select_ = OwnedStep<rgnK_BasicSelectRgnStep>(this, SELECT, 4, false, false, false);
   select_->SetUnhighlightOnConfirm(false);
   select_->SetComputeSeq(false);
   select_->PickStep()->SetGeomMeshType(native_, orphan_);
@@ -373,7 +373,7 @@ void mgt_VerifyProc::CollectParts() {
 }
 
 void mgt_VerifyProc::ShowOptionsDialog() {
-  dialog_ = new modC_DialogStep("qreG_VerifyForm", OPTIONS, this);
+  dialog_ = OwnedStep<modC_DialogStep>("qreG_VerifyForm", OPTIONS, this);
   int stats[11] = {0};
   tool_->GetStats(stats);
   int const slots[5] = {4, 6, 5, 2, 3};  // hex, tet, wedge, quad, tri
