@@ -133,6 +133,14 @@ void modC_Procedure::ExecuteStep(modC_Step* step, bool, bool) {
   step->Execute(this);
 }
 
+void modC_Procedure::DiscardStep(modC_Step* step) {
+  for (std::size_t i = 0; i < made_.size(); ++i) {
+    if (made_[i].get() != step) continue;
+    made_.erase(made_.begin() + std::ptrdiff_t(i));
+    return;
+  }
+}
+
 void modC_Procedure::ExecuteStep(std::unique_ptr<modC_Step> step, bool a, bool b) { ExecuteStep(step.release(), a, b); }
 
 bool modC_Procedure::Backup() {

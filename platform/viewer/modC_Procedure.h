@@ -105,6 +105,9 @@ public:
     made_.push_back(std::move(made));
     return step;
   }
+  // Frees at once a step made by OwnedStep that is not going to run; any
+  // other step is left alone.
+  void DiscardStep(modC_Step* step);
   // Backs up one step: BackupHook with the step on top, which is then
   // discarded; the step below becomes current again. At the first step the
   // procedure stays where it is. False when nothing changed.

@@ -440,7 +440,8 @@ TEST_F(ProcedureTest, StepsMadeByTheProcedureAreFreedOnceWhetherTheyRanOrNot) {
 }
 
 // Backing up frees the step on top at once; running a made step again
-// (Repeat) keeps one copy of it.
+// (Repeat) keeps one copy of it; discarding frees a step that never ran at
+// once and leaves a running one alone.
 TEST_F(ProcedureTest, BackingUpFreesAMadeStepAndRepeatKeepsOne) {
   int freed = 0;
   {
@@ -455,6 +456,11 @@ TEST_F(ProcedureTest, BackingUpFreesAMadeStepAndRepeatKeepsOne) {
     EXPECT_EQ(freed, 1);
     EXPECT_EQ(d.StepId(), 0);
     EXPECT_EQ(p->StepCount(), 1);
+    p->DiscardStep(p->made[1]);
+    EXPECT_EQ(freed, 2);
+    p->DiscardStep(p->made[0]);
+    EXPECT_EQ(freed, 2);
+    EXPECT_EQ(d.StepId(), 0);
   }
   EXPECT_EQ(freed, 5);
 }
