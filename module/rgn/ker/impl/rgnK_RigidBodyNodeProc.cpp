@@ -48,7 +48,7 @@ void rgnK_RefPointProc::Start(omu_Primitive const*) {
         break;
       }
     if (existing_ >= 0) {
-      confirm_ = new modC_YesNoStep(this, "confirmStep", 1, 1, false);
+      confirm_ = OwnedStep<modC_YesNoStep>(this, "confirmStep", 1, 1, false);
       confirm_->setPrompt(atr_Translate("OK to replace existing reference point?"));
       confirm_->appendButtonLabel(atr_Translate("Yes"), "Yes");
       confirm_->appendButtonLabel(atr_Translate("No"), "No");
@@ -63,7 +63,7 @@ void rgnK_RefPointProc::ExecutePointStep() {
   ftr_PrimaryObject const* object = CurrentObject();
   int space = object->ConstGetFeatureList().GetTheory().space;
   bool keyin = !object->ContainsSpace(ftr_Theory::THREE_D);
-  point_ = new psl_BasicPickStep(this, editor_, 2, true);
+  point_ = OwnedStep<psl_BasicPickStep>(this, editor_, 2, true);
   point_->SetPickGeomPoints(pointPickType, true);
   point_->SetPickNodes(true);
   point_->SetPickDatums(1);

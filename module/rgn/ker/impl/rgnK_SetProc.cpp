@@ -87,7 +87,7 @@ void rgnK_CreateSetProc::Start(omu_Primitive const*) {
 }
 
 void rgnK_CreateSetProc::ExecutePickStep() {
-  pick_ = new modC_PickStep(this, 1);
+  pick_ = OwnedStep<modC_PickStep>(this, 1);
   switch (setType_) {
     case 0:
       rgnK_ApplyGeometryPickSettings(*pick_);
@@ -102,7 +102,7 @@ void rgnK_CreateSetProc::ExecutePickStep() {
       pick_->setPrompt(atr_Translate("Select the elements for the set"));
       break;
     default:
-      delete pick_;
+      DiscardStep(pick_);
       pick_ = nullptr;
       return;
   }
@@ -111,7 +111,7 @@ void rgnK_CreateSetProc::ExecutePickStep() {
 }
 
 void rgnK_CreateSetProc::ExecuteErrorStep(atr_String const& message, int id) {
-  error_ = new modC_ErrorStep(this, "modG_ErrorForm", message, id);
+  error_ = OwnedStep<modC_ErrorStep>(this, "modG_ErrorForm", message, id);
   error_->setPrompt(atr_String());
   ExecuteStep(error_, true, true);
 }
@@ -179,7 +179,7 @@ void rgnK_EditGeomSetProc::Start(omu_Primitive const* argument) {
     EndMode();
     return;
   }
-  pick_ = new modC_PickStep(this, 0);
+  pick_ = OwnedStep<modC_PickStep>(this, 0);
   rgnK_ApplyGeometryPickSettings(*pick_);
   // The entities the set excludes start as the step's excluded picks, so a
   // confirmed pick keeps them excluded.
@@ -206,7 +206,7 @@ void rgnK_EditNodeSetProc::Start(omu_Primitive const* argument) {
     EndMode();
     return;
   }
-  pick_ = new modC_PickStep(this, 0);
+  pick_ = OwnedStep<modC_PickStep>(this, 0);
   rgnK_ApplyNodePickSettings(*pick_, HasNativeMesh());
   pick_->AddPrevSelections(rgnK_SetHits(*list_, name_, {gdy_NODE_HIT}));
   pick_->setPrompt(atr_Translate("Reselect the nodes for the set"));
@@ -227,7 +227,7 @@ void rgnK_EditElementSetProc::Start(omu_Primitive const* argument) {
     EndMode();
     return;
   }
-  pick_ = new modC_PickStep(this, 0);
+  pick_ = OwnedStep<modC_PickStep>(this, 0);
   rgnK_ApplyElementPickSettings(*pick_, HasNativeMesh());
   pick_->SetPickOne(false);
   pick_->AddPrevSelections(rgnK_SetHits(*list_, name_, {gdy_ELEMENT_HIT}));
@@ -260,7 +260,7 @@ void rgnK_EditElementAndNodeSetProc::Start(omu_Primitive const* argument) {
     return;
   }
   editor_->Highlight(rgnK_SetHits(*list_, name_, {}), true, 1);
-  choice_ = new modC_YesNoStep(this, "rgnTypeStep", 0, 1, false);
+  choice_ = OwnedStep<modC_YesNoStep>(this, "rgnTypeStep", 0, 1, false);
   choice_->setPrompt(atr_Translate("Choose type to edit:"));
   choice_->appendButtonLabel(atr_Translate("Nodes"), "Nodes");
   choice_->appendButtonLabel(atr_Translate("Elements"), "Elements");
@@ -272,7 +272,7 @@ void rgnK_EditElementAndNodeSetProc::StepDoneHook(modC_Step* step) {
   if (step->StepId() == 0) {
     nodes_ = choice_->GetChoice() == 0;
     editor_->Highlight(rgnK_SetHits(*list_, name_, {}), false, 1);
-    pick_ = new modC_PickStep(this, 1);
+    pick_ = OwnedStep<modC_PickStep>(this, 1);
     pick_->SetNativePickPermission(HasNativeMesh());
     pick_->SetPickOne(false);
     pick_->AddPrevSelections(rgnK_SetHits(*list_, name_, {nodes_ ? gdy_NODE_HIT : gdy_ELEMENT_HIT}));

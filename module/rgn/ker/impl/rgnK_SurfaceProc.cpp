@@ -50,7 +50,7 @@ void rgnK_SurfaceProc::Start(omu_Primitive const* argument) {
 }
 
 void rgnK_SurfaceProc::MakePickStep() {
-  pick_ = new rgnK_PickRegionStep(this, "_surfStep", 1, 3, gcu_GetCurrentScene(true), false, false, false);
+  pick_ = OwnedStep<rgnK_PickRegionStep>(this, "_surfStep", 1, 3, gcu_GetCurrentScene(true), false, false, false);
   pick_->SetGeomMeshType(!meshSurface_, meshSurface_);
   if (meshSurface_) pick_->SetNativePickPermission(HasNativeMesh());
   pick_->EntityPickStep()->SetPickThru(true);
@@ -83,7 +83,7 @@ void rgnK_SurfaceProc::ExecutePickStep() {
 }
 
 void rgnK_SurfaceProc::ExecuteErrorStep(atr_String const& message, int id) {
-  error_ = new modC_ErrorStep(this, "modG_ErrorForm", message, id);
+  error_ = OwnedStep<modC_ErrorStep>(this, "modG_ErrorForm", message, id);
   error_->setPrompt(atr_String());
   ExecuteStep(error_, true, true);
 }
