@@ -208,7 +208,7 @@ void qreK_CoordsProc::OnFirstStep() {
 }
 
 void qreK_CoordsProc::Pick() {
-  pick_ = new psl_BasicPickStep(this, Editor(), 1, true);
+  pick_ = OwnedStep<psl_BasicPickStep>(this, Editor(), 1, true);
   pick_->SetPickOne(false);
   PointSettings(*pick_, true);
   pick_->setPrompt(atr_String("Select points or nodes"));
@@ -246,7 +246,7 @@ void qreK_DistanceProc::OnFirstStep() {
 }
 
 void qreK_DistanceProc::PickFirst(bool ignoredVertices) {
-  first_ = new psl_BasicPickStep(this, Editor(), 1, true);
+  first_ = OwnedStep<psl_BasicPickStep>(this, Editor(), 1, true);
   first_->SetPickOne(true);
   PointSettings(*first_, ignoredVertices);
   first_->setPrompt(atr_String("Select the first point for the distance calculation"));
@@ -257,7 +257,7 @@ void qreK_DistanceProc::OnStepDone(modC_Step* step) {
   if (step == first_) {
     shown_[1].Clear();
     shown_[0].Keep(*first_->ConstPickHitSet());
-    second_ = new psl_BasicPickStep(this, Editor(), 2, true);
+    second_ = OwnedStep<psl_BasicPickStep>(this, Editor(), 2, true);
     second_->SetPickOne(true);
     PointSettings(*second_, true);
     second_->setPrompt(atr_String("Select the second point for the distance calculation"));
@@ -294,7 +294,7 @@ void qreK_AngleProc::OnFirstStep() {
 }
 
 void qreK_AngleProc::PickFirst() {
-  first_ = new psl_BasicPickStep(this, Editor(), 1, true);
+  first_ = OwnedStep<psl_BasicPickStep>(this, Editor(), 1, true);
   LineSettings(*first_);
   first_->setPrompt(atr_String("Select the first line/plane for the angle calculation"));
   ExecuteStep(first_);
@@ -313,7 +313,7 @@ void qreK_AngleProc::OnStepDone(modC_Step* step) {
     shown_[0].Keep(*first_->ConstPickHitSet());
     if (Editor()) Editor()->GetTransientEditor()->ClearArrows();
     arrow(*first_);
-    second_ = new psl_BasicPickStep(this, Editor(), 2, true);
+    second_ = OwnedStep<psl_BasicPickStep>(this, Editor(), 2, true);
     LineSettings(*second_);
     second_->setPrompt(atr_String("Select the second line/plane for the angle calculation"));
     ExecuteStep(second_);
@@ -352,7 +352,7 @@ void qreK_SurfaceAreaProc::OnFirstStep() {
     cmdC_GetWIP()->Error(qreK_LabelMap::LabelString("qreK_NoGeometryError"), wip_ERROR);
     return EndMode();
   }
-  pick_ = new psl_BasicPickStep(this, Editor(), 1, true);
+  pick_ = OwnedStep<psl_BasicPickStep>(this, Editor(), 1, true);
   pick_->AllowKind(gdy_FACE_HIT);
   pick_->SetPickOne(false);
   pick_->setPrompt(atr_String("Select the faces"));

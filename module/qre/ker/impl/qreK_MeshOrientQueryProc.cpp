@@ -135,7 +135,7 @@ void qreK_MeshOrientQueryProc::ShowOrientation() {
 }
 
 void qreK_MeshOrientQueryProc::ShowClosingStep() {
-  closing_ = new modC_BasicStep(this, CLOSING_STEP, "closingStep");
+  closing_ = OwnedStep<modC_BasicStep>(this, CLOSING_STEP, "closingStep");
   closing_->setPrompt(atr_String(solids_ ? "Hex (or wedge) faces are colored by orientation: Brown=top, Purple=bottom"
                                          : "Mesh stack orientations are shown in the current viewport"));
   closing_->AddChoiceButton("yesNoStep", atr_String("Done"));

@@ -138,7 +138,7 @@ void qreK_PartMeshProc::OnFirstStep() {
 
 void qreK_PartMeshProc::PickInstance() {
   ClearStepStk();
-  pick_ = new psl_BasicPickStep(this, Editor(), 1, true);
+  pick_ = OwnedStep<psl_BasicPickStep>(this, Editor(), 1, true);
   pick_->SetPickOne(true);
   pick_->SetPickBodies(true);
   pick_->SetPickMesh(true);
@@ -184,7 +184,7 @@ void qreK_ElementProc::OnFirstStep() {
 }
 
 void qreK_ElementProc::PickElements() {
-  pick_ = new psl_BasicPickStep(this, Editor(), 1, true);
+  pick_ = OwnedStep<psl_BasicPickStep>(this, Editor(), 1, true);
   pick_->SetPickElements(true);
   pick_->AllowKind(gdy_SKIN_HIT);
   pick_->AllowKind(gdy_STRINGER_HIT);
@@ -225,7 +225,7 @@ void qreK_InstanceProc::OnFirstStep() {
     ShowError("qreK_NoInstancesError");
     return;
   }
-  pick_ = new psl_BasicPickStep(this, Editor(), 1, true);
+  pick_ = OwnedStep<psl_BasicPickStep>(this, Editor(), 1, true);
   pick_->SetPickBodies(true);
   pick_->SetPickMesh(true);
   pick_->setPrompt(atr_String("Select an instance to query its position"));
