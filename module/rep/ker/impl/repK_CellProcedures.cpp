@@ -217,7 +217,7 @@ repK_AddCellsProcedure::repK_AddCellsProcedure() = default;
 void repK_AddCellsProcedure::Start(omu_Primitive const*) { StartFacePick(); }
 
 void repK_AddCellsProcedure::StartFacePick() {
-  facePickStep_ = new modC_PickStep(this, FACE_PICK_STEP);
+  facePickStep_ = OwnedStep<modC_PickStep>(this, FACE_PICK_STEP);
   facePickStep_->AllowKind(gdy_FACE_HIT);
   facePickStep_->setPrompt(atr_Translate("Select one or more faces from the shell to be converted to a solid"));
   ExecuteStep(facePickStep_, true, true);
@@ -262,7 +262,7 @@ void repK_AddCellsProcedure::ShowDirectionArrow() {
 }
 
 void repK_AddCellsProcedure::AskDirection() {
-  flipStep_ = new modC_YesNoStep(this, "prtFlipStep", FLIP_STEP, 1, false);
+  flipStep_ = OwnedStep<modC_YesNoStep>(this, "prtFlipStep", FLIP_STEP, 1, false);
   flipStep_->setPrompt(atr_Translate("Arrow shows the inward direction"));
   flipStep_->appendButtonLabel(atr_Translate("OK"), "OK");
   flipStep_->appendButtonLabel(atr_Translate("Flip"), "Flip");

@@ -36,7 +36,7 @@ void repK_RepairProcedure::Start(omu_Primitive const*) {
   }
   auto tuple = std::make_shared<omu_PrimTuple>(1);
   tuple->Put(FormValue());
-  dialog_ = new modC_DialogStep("modG_DontShowAgainWarningForm", tuple, DIALOG_STEP, this);
+  dialog_ = OwnedStep<modC_DialogStep>("modG_DontShowAgainWarningForm", tuple, DIALOG_STEP, this);
   dialog_->setPrompt(atr_Translate("Select an option from the dialog"));
   ExecuteStep(dialog_, true, true);
 }

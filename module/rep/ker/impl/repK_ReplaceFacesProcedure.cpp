@@ -139,7 +139,7 @@ void repK_ReplaceFacesProcedure::StepDoneHook(modC_Step* step) {
 }
 
 void repK_ReplaceFacesProcedure::StartSelectionWith(gdy_HitRecordList const& records) {
-  selectStep_ = new rgnK_BasicSelectRgnStep(this, SELECT_STEP, 5, false, false, true);
+  selectStep_ = OwnedStep<rgnK_BasicSelectRgnStep>(this, SELECT_STEP, 5, false, false, true);
   SetupSelectStep();
   selectStep_->SetStepPickSetNames("pickStep", "selectStep");
   selectStep_->SetUnhighlightOnConfirm(true);

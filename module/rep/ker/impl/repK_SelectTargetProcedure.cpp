@@ -138,7 +138,7 @@ void repK_SelectTargetProcedure::ShowWarning(atr_String const& message, int id) 
 }
 
 void repK_SelectTargetProcedure::StartSelection() {
-  selectStep_ = new rgnK_BasicSelectRgnStep(this, SELECT_STEP, 5, false, false, true);
+  selectStep_ = OwnedStep<rgnK_BasicSelectRgnStep>(this, SELECT_STEP, 5, false, false, true);
   SetupSelectStep();
   selectStep_->SetStepPickSetNames("pickStep", "selectStep");
   ExecuteStep(selectStep_, true, true);

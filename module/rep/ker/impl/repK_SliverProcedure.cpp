@@ -52,7 +52,7 @@ void repK_RemoveSliverFacesProcedure::StartFacePick() {
     ShowError(atr_Translate("No faces exist in model"), END_ERROR_STEP);
     return;
   }
-  facePickStep_ = new modC_PickStep(this, FACE_STEP);
+  facePickStep_ = OwnedStep<modC_PickStep>(this, FACE_STEP);
   facePickStep_->AllowKind(gdy_FACE_HIT);
   facePickStep_->SetPickOne(true);
   facePickStep_->SetHighlightLevel(1);
@@ -74,7 +74,7 @@ void repK_RemoveSliverFacesProcedure::TakePickedFace() {
 
 void repK_RemoveSliverFacesProcedure::StartPointPick(psl_RecordPickStep*& step, int id, char const* prompt) {
   gdy_Scene* scene = gcu_GetCurrentScene(true);
-  step = new psl_RecordPickStep(this, scene ? scene->GetGdyEditor() : nullptr, id);
+  step = OwnedStep<psl_RecordPickStep>(this, scene ? scene->GetGdyEditor() : nullptr, id);
   step->AllowInterestingPoints(true);
   step->AllowKind(gdy_EDGE_HIT);
   step->SetPickGeomPoints(7, true);
@@ -178,7 +178,7 @@ void repK_RemoveSliverFacesProcedure::StepDoneHook(modC_Step* step) {
         break;
       }
       ShowPoint(*endDot_);
-      confirmStep_ = new modC_YesNoStep(this, "sptConfirmStep", CONFIRM_STEP, 1, false);
+      confirmStep_ = OwnedStep<modC_YesNoStep>(this, "sptConfirmStep", CONFIRM_STEP, 1, false);
       confirmStep_->setPrompt(atr_Translate("Ready to remove sliver"));
       confirmStep_->appendButtonLabel(atr_Translate("Done"), "Done");
       ExecuteStep(confirmStep_, true, true);
