@@ -169,7 +169,7 @@ void vtcK_AutoVirtualTopoProc::Start(omu_Primitive const*) {
 
 void vtcK_AutoVirtualTopoProc::StartPicking() {
   ftr_PrimaryObject const* object = GetPrimaryObject();
-  regionStep_ = new rgnK_BasicSelectRgnStep(this, REGION, 5, false, false, false);
+  regionStep_ = OwnedStep<rgnK_BasicSelectRgnStep>(this, REGION, 5, false, false, false);
   regionStep_->SetUnhighlightOnConfirm(false);
   regionStep_->SetHighlightLevel(1);
   regionStep_->AllowAnalyticRigidPicks(true);
@@ -362,7 +362,7 @@ void vtcK_AutoVirtualTopoProc::ShowDialog() {
     dialogStep_->ResetData(values);
     dialogStep_->SetInitialValues(values);
   } else {
-    dialogStep_ = new modC_DialogStep("vtcG_AutoVirtualTopoForm", values, DIALOG, this);
+    dialogStep_ = OwnedStep<modC_DialogStep>("vtcG_AutoVirtualTopoForm", values, DIALOG, this);
   }
   dialogStep_->setPrompt(atr_Translate("Set the data using the Create Virtual Topology dialog"));
   // Running the dialog again discards the measuring steps above it.

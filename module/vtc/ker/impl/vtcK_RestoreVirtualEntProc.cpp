@@ -63,7 +63,8 @@ void vtcK_RestoreVirtualEntProc::Start(omu_Primitive const*) {
 }
 
 void vtcK_RestoreVirtualEntProc::StartPicking() {
-  pick_ = new rgnK_PickRegionStep(this, "selectPickStep", PICK, 5, gcu_GetCurrentScene(true), true, false, false);
+  pick_ =
+      OwnedStep<rgnK_PickRegionStep>(this, "selectPickStep", PICK, 5, gcu_GetCurrentScene(true), true, false, false);
   modC_PickStep* step = pick_->EntityPickStep();
   step->AllowKind(gdy_VERTEX_HIT);
   step->AllowKind(gdy_EDGE_HIT);

@@ -116,12 +116,12 @@ void vtcK_VirtualTopoProc::RefreshScene() const {
 }
 
 void vtcK_VirtualTopoProc::ShowError(atr_String const& message, int sequence, bool) {
-  error_ = new modC_ErrorStep(this, "modG_ErrorForm", message, sequence);
+  error_ = OwnedStep<modC_ErrorStep>(this, "modG_ErrorForm", message, sequence);
   ExecuteStep(error_, true, true);
 }
 
 void vtcK_VirtualTopoProc::ShowWarning(atr_String const& message, int sequence, bool) {
-  warning_ = new modC_WarningStep(this, sequence, message);
+  warning_ = OwnedStep<modC_WarningStep>(this, sequence, message);
   warning_->SetStepName("modG_ModelessWarningForm");
   ExecuteStep(warning_, true, true);
 }
@@ -129,7 +129,7 @@ void vtcK_VirtualTopoProc::ShowWarning(atr_String const& message, int sequence, 
 void vtcK_VirtualTopoProc::ShowDeleteMeshDialog(int sequence) {
   auto values = std::make_shared<omu_PrimTuple>(1);
   values->Put(6);
-  deleteMesh_ = new modC_DialogStep("modG_DeleteMeshWarningForm", values, sequence, this);
+  deleteMesh_ = OwnedStep<modC_DialogStep>("modG_DeleteMeshWarningForm", values, sequence, this);
   deleteMesh_->setPrompt(atr_Translate("Select an option from the dialog."));
   ExecuteStep(deleteMesh_, true, true);
 }
@@ -307,7 +307,7 @@ void vtcK_VirtualTopoProc::CancelHook() {
 }
 
 void vtcK_VirtualTopoProc::StartPickStep(std::vector<int> const& kinds, unsigned flags, char const* prompt) {
-  pick_ = new rgnK_PickRegionStep(this, "selectPickStep", 202, 5, gcu_GetCurrentScene(true), true, false, false);
+  pick_ = OwnedStep<rgnK_PickRegionStep>(this, "selectPickStep", 202, 5, gcu_GetCurrentScene(true), true, false, false);
   for (int kind : kinds) pick_->EntityPickStep()->AllowKind(kind);
   pick_->EntityPickStep()->AddPickFlags(flags);
   pick_->setPrompt(atr_Translate(prompt));
@@ -346,7 +346,7 @@ void vtcK_VirtualTopoProc::KeepValid(gdy_HitRecordList const& valid) {
 }
 
 void vtcK_VirtualTopoProc::AskYesNo(int sequence, char const* prompt) {
-  yesNo_ = new modC_YesNoStep(this, "autoCombineStep", sequence, 1, false);
+  yesNo_ = OwnedStep<modC_YesNoStep>(this, "autoCombineStep", sequence, 1, false);
   yesNo_->setPrompt(atr_Translate(prompt));
   yesNo_->appendButtonLabel(atr_Translate("Yes"), "Yes");
   yesNo_->appendButtonLabel(atr_Translate("No"), "No");
