@@ -173,7 +173,7 @@ void sptK_PartitionProc::SetDefaultTransientGC() {
 
 void sptK_PartitionProc::ExecutePointPickStep(sptK_PickStep*& step, int id, char const*, atr_String const& prompt,
                                               int highlightLevel) {
-  step = new sptK_PickStep(this, GetGdyEditor(), id);
+  step = OwnedStep<sptK_PickStep>(this, GetGdyEditor(), id);
   step->SetPickGeomPoints(7, true);
   step->SetPickRefPoints(false);
   step->SetPickDatums(1);
@@ -186,14 +186,14 @@ void sptK_PartitionProc::ExecutePointPickStep(sptK_PickStep*& step, int id, char
 }
 
 void sptK_PartitionProc::ExecuteErrorStep(atr_String const& message, int id) {
-  errorStep_ = new modC_ErrorStep(this, "modG_ErrorForm", message, id);
+  errorStep_ = OwnedStep<modC_ErrorStep>(this, "modG_ErrorForm", message, id);
   ExecuteStep(errorStep_);
 }
 
 void sptK_PartitionProc::ExecuteDeleteMeshWarningStep(int id) {
   auto values = std::make_shared<omu_PrimTuple>(1);
   values->Put(5);
-  dialogStep_ = new modC_DialogStep("modG_DeleteMeshWarningForm", values, id, this);
+  dialogStep_ = OwnedStep<modC_DialogStep>("modG_DeleteMeshWarningForm", values, id, this);
   dialogStep_->setPrompt(atr_String("Select an option from the dialog box"));
   ExecuteStep(dialogStep_);
 }
