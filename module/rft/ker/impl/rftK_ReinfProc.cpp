@@ -98,7 +98,7 @@ bool rftK_ReinfProc::CheckPartForReinforcement() {
 }
 
 void rftK_ReinfProc::ShowError(atr_String const& message) {
-  errorStep_ = new modC_ErrorStep(this, "modG_ErrorForm", message, ERROR_STEP);
+  errorStep_ = OwnedStep<modC_ErrorStep>(this, "modG_ErrorForm", message, ERROR_STEP);
   ExecuteStep(errorStep_);
 }
 
@@ -109,12 +109,14 @@ void rftK_ReinfProc::SetupSelectionStep() {
   if (!CheckPartForReinforcement()) return;
   std::unique_ptr<modC_Step> step;
   if (HasOrphanMesh()) {
-    meshStep_ = new rftK_MeshPickStep(this, editor_, SELECTION_STEP, true);
-    step.reset(meshStep_);
+    auto made = std::make_unique<rftK_MeshPickStep>(this, editor_, SELECTION_STEP, true);
+    meshStep_ = made.get();
+    step = std::move(made);
     ConfigureSelectionStep();
   } else {
-    regionStep_ = new rgnK_BasicSelectRgnStep(this, SELECTION_STEP, 5, false, false, true);
-    step.reset(regionStep_);
+    auto made = std::make_unique<rgnK_BasicSelectRgnStep>(this, SELECTION_STEP, 5, false, false, true);
+    regionStep_ = made.get();
+    step = std::move(made);
     if (!IsCreate()) ConfigureSelectionStep();
     regionStep_->setOptBtnLabels(atr_Translate("Sets..."), "Sets", atr_Translate("Select in viewport ..."),
                                  "Select In Viewport");
@@ -127,7 +129,7 @@ void rftK_ReinfProc::SetupSelectionStep() {
     regionStep_ = nullptr;
     return;
   }
-  ExecuteStep(step.release(), true, true);
+  ExecuteStep(std::move(step), true, true);
 }
 
 void rftK_ReinfProc::GatherSelection() {
@@ -198,7 +200,7 @@ bool rftK_ReinfProc::PartHasNativeMesh() const {
 void rftK_ReinfProc::AskDeleteMesh() {
   auto values = std::make_shared<omu_PrimTuple>(1);
   values->Put(2);
-  dialogStep_ = new modC_DialogStep("modG_DeleteMeshWarningForm", values, DIALOG_STEP, this);
+  dialogStep_ = OwnedStep<modC_DialogStep>("modG_DeleteMeshWarningForm", values, DIALOG_STEP, this);
   dialogStep_->setPrompt(atr_Translate("Select an option from the dialog box"));
   ExecuteStep(dialogStep_);
 }
@@ -296,8 +298,8 @@ void rftK_ReinfCreateProc::StepDoneHook(modC_Step* step) {
       if (modC_BasicStep* options = OptionsStep()) createSeveral_ = options->Toggle(ToggleKey());
       if (regionStep_ && !regionStep_->PickStepSelected()) WarnSetNotAssociated();
       if (createSeveral_) {
-        countStep_ = new modC_IntStep(this, numberToCreate_, COUNT_STEP, atr_Translate("Number of layers"), 1,
-                                      2147483647, true, true, false);
+        countStep_ = OwnedStep<modC_IntStep>(this, numberToCreate_, COUNT_STEP, atr_Translate("Number of layers"), 1,
+                                             2147483647, true, true, false);
         PromptForCount();
         ExecuteStep(countStep_);
         return;
