@@ -36,7 +36,7 @@ void edtK_AdjustMidSideNodeProc::HighlightMidside(bool on) {
 
 void edtK_AdjustMidSideNodeProc::Select() {
   HighlightMidside(false);
-  select_ = new rgnK_SelectRegionStep(this, kSelect, 2, false, false, false, true);
+  select_ = OwnedStep<rgnK_SelectRegionStep>(this, kSelect, 2, false, false, false, true);
   if (select_->PickStep()) select_->PickStep()->SetGeomMeshType(false, true);
   select_->AllowPickFacesByAngle(true);
   select_->SetStepNames("selectRgnStep", "setStep");

@@ -31,7 +31,7 @@ void edtK_CollapseEdgeProc::Start(omu_Primitive const*) {
 void edtK_CollapseEdgeProc::Pick() {
   RefreshCurrentObject();
   flipped_ = false;
-  pick_ = new psl_BasicPickStep(this, GetGdyEditor(), kPick, true);
+  pick_ = OwnedStep<psl_BasicPickStep>(this, GetGdyEditor(), kPick, true);
   pick_->SetPickOne(true);
   pick_->AllowKind(gdy_ELEMEDGE_HIT);
   pick_->SetNativePickPermission(true);

@@ -30,8 +30,8 @@ void edtK_CreateNodeProc::Start(omu_Primitive const*) {
 }
 
 void edtK_CreateNodeProc::KeyIn(double x, double y, double z, bool third) {
-  keyin_ = new edtK_CsysKeyinPointStep(this, x, y, z, 0, "CSYS Coordinates", kKeyIn, -1.0e15, 1.0e15, true, true,
-                                       third, false);
+  keyin_ = OwnedStep<edtK_CsysKeyinPointStep>(this, x, y, z, 0, "CSYS Coordinates", kKeyIn, -1.0e15, 1.0e15, true, true,
+                                              third, false);
   keyin_->setPrompt(atr_Translate("CSYS:"));
   ExecuteStep(keyin_, true, true);
 }

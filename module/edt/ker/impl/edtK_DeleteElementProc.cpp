@@ -33,7 +33,7 @@ void edtK_DeleteElementProc::Start(omu_Primitive const*) {
 }
 
 void edtK_DeleteElementProc::Select() {
-  select_ = new rgnK_BasicSelectRgnStep(this, kSelect, 8, false, false, true);
+  select_ = OwnedStep<rgnK_BasicSelectRgnStep>(this, kSelect, 8, false, false, true);
   toggle_ = IsMeshOnlyPart();
   if (toggle_)
     select_->OptionsStep().AddToggle(ToggleName(), atr_Translate("Delete associated unreferenced nodes"),

@@ -48,7 +48,7 @@ void edtK_DeleteNodeProc::Select() {
   gdy_GeomEditor* editor = GetMeshEditor();
   options_ = std::make_unique<edtK_HighLightElementOptions>(editor);
   if (editor) editor->SetEditorOptions(options_.get());
-  select_ = new rgnK_SelectRegionStep(this, kSelect, 9, false, false, true, false);
+  select_ = OwnedStep<rgnK_SelectRegionStep>(this, kSelect, 9, false, false, true, false);
   select_->AllowPickFacesByAngle(false);
   select_->SetStepNames("selectRgnStep", "setStep");
   atr_String const prompt = atr_Translate("Select the nodes to be deleted (associated elements will also be deleted)");

@@ -67,7 +67,7 @@ void edtK_MergeNodesProc::Select() {
   ClearStepStk();
   RefreshCurrentObject();
   SetNodeDisplay(true);
-  select_ = new rgnK_SelectRegionStep(this, kSelect, 9, false, false, true, false);
+  select_ = OwnedStep<rgnK_SelectRegionStep>(this, kSelect, 9, false, false, true, false);
   select_->SetNativePickPermission(true);
   select_->SetStepNames("selectRgnStep", "setStep");
   atr_String const prompt = atr_Translate("Select the nodes to merge");
@@ -123,7 +123,7 @@ bool edtK_MergeNodesProc::RefuseNativeNodes() {
 }
 
 void edtK_MergeNodesProc::AskTolerance() {
-  tolerance_ = new modC_BasicStep(this, kTolerance);
+  tolerance_ = OwnedStep<modC_BasicStep>(this, kTolerance);
   tolerance_->setPrompt(atr_Translate("Node merging tolerance:"));
   tolerance_->AddFloatMethod(ToleranceName(), atr_Translate("Merging Tolerance"), tolerance, 0.0, DBL_MAX, true, true,
                              false);

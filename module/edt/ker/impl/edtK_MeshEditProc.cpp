@@ -268,7 +268,7 @@ void edtK_MeshEditProc::WarnAboutAttachments(int warningStepId) {
     }
   }
   if (!hasAttachments_) return;
-  warning_ = new modC_WarningStep(this, warningStepId, atr_String(AttachmentWarningText()));
+  warning_ = OwnedStep<modC_WarningStep>(this, warningStepId, atr_String(AttachmentWarningText()));
   ExecuteStep(warning_, true, false);
 }
 

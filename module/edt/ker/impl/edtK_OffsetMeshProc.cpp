@@ -67,7 +67,7 @@ void edtK_OffsetMeshProc::Start(omu_Primitive const*) {
 void edtK_OffsetMeshProc::Select() {
   declined_ = false;
   RefreshCurrentObject();
-  select_ = new rgnK_SelectRegionStep(this, kSelect, 3, false, false, true, false);
+  select_ = OwnedStep<rgnK_SelectRegionStep>(this, kSelect, 3, false, false, true, false);
   select_->BypassSurfaceSideStep(true);
   select_->SetStepNames("selectPickStep", "selectSetStep");
   select_->setPrompts(atr_Translate("Select the element faces from which the offset mesh will be generated"),
@@ -199,7 +199,7 @@ void edtK_OffsetMeshProc::StepDoneHook(modC_Step* step) {
         values->Put(solid_);
         values->Put(selectionSolid_);
         values->Put(check_->SharpEdgesFound());
-        dialog_ = new modC_DialogStep("edtG_OffsetMeshForm", values, kDialog, this);
+        dialog_ = OwnedStep<modC_DialogStep>("edtG_OffsetMeshForm", values, kDialog, this);
         dialog_->setPrompt(atr_Translate("Specify the offset meshing parameters"));
         ExecuteStep(dialog_, true, true);
         return;

@@ -128,7 +128,7 @@ void edtK_OrientMeshProc::Start(omu_Primitive const*) {
 
 void edtK_OrientMeshProc::Select() {
   RefreshCurrentObject();
-  select_ = new rgnK_BasicSelectRgnStep(this, SELECT, 4, false, false, true);
+  select_ = OwnedStep<rgnK_BasicSelectRgnStep>(this, SELECT, 4, false, false, true);
   if (!display_.Arrows().empty())
     select_->OptionsStep().AddToggle("showArrows", atr_Translate("Show arrows"), showArrows);
   select_->SetUnhighlightOnConfirm(false);
@@ -178,7 +178,7 @@ bool edtK_OrientMeshProc::CheckSelection() {
 }
 
 void edtK_OrientMeshProc::PickReference() {
-  reference_ = new psl_BasicPickStep(this, GetGdyEditor(), REFERENCE, true);
+  reference_ = OwnedStep<psl_BasicPickStep>(this, GetGdyEditor(), REFERENCE, true);
   reference_->SetPickOne(true);
   reference_->SetHighlightLevel(2);
   reference_->AllowKind(referenceIsEdge_ ? gdy_ELEMEDGE_HIT : gdy_ELEMFACE_HIT);

@@ -65,7 +65,7 @@ void edtK_ProjectNodeProc::StepDoneHook(modC_Step* step) {
       }
       if (CheckHitSetInstance(picked, kEnd)) return;
       edtK_EditNodeSelection::Instance()->SetHits(picked);
-      target_ = new psl_BasicPickStep(this, GetGdyEditor(), kTarget, true);
+      target_ = OwnedStep<psl_BasicPickStep>(this, GetGdyEditor(), kTarget, true);
       target_->setPrompt(atr_Translate("Select the entity to project to"));
       target_->SetPickGeomPoints(5, true);
       target_->SetPickNodes(true);

@@ -106,7 +106,7 @@ void edtK_SplitEdgeProc::Start(omu_Primitive const*) {
 
 void edtK_SplitEdgeProc::Pick() {
   RefreshCurrentObject();
-  pick_ = new psl_BasicPickStep(this, GetGdyEditor(), kPick, true);
+  pick_ = OwnedStep<psl_BasicPickStep>(this, GetGdyEditor(), kPick, true);
   pick_->SetPickOne(true);
   pick_->AllowKind(gdy_ELEMEDGE_HIT);
   pick_->SetNativePickPermission(true);

@@ -31,7 +31,7 @@ void edtK_SplitQuadProc::Start(omu_Primitive const*) {
 
 void edtK_SplitQuadProc::Select() {
   RefreshCurrentObject();
-  select_ = new rgnK_BasicSelectRgnStep(this, kSelect, 8, false, false, true);
+  select_ = OwnedStep<rgnK_BasicSelectRgnStep>(this, kSelect, 8, false, false, true);
   select_->SetStepNames("selectPickStep", "selectSetStep");
   select_->SetPickOne(false);
   select_->SetNativePickPermission(true);
