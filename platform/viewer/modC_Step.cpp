@@ -583,6 +583,11 @@ void modC_BasicStep::PressChoice(cow_String const& name) {
   ValueChanged();
 }
 
+atr_String modC_BasicStep::ControlLabel(cow_String const& name) const {
+  Control const* c = Find(name);
+  return c ? c->label : atr_String();
+}
+
 cow_List<cow_String> modC_BasicStep::ControlNames() const {
   cow_List<cow_String> out;
   for (Control const& c : controls_) out.Append(c.name);

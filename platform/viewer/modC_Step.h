@@ -521,6 +521,8 @@ public:
   // omu_ValueErrorException.
   void PressChoice(cow_String const& name);
   cow_List<cow_String> ControlNames() const;
+  // The label shown beside a control (empty for an unknown name).
+  atr_String ControlLabel(cow_String const& name) const;
   // The name of the control changed last (empty when none or after a reset).
   cow_String const& LastChanged() const { return last_; }
   void ResetLastChanged() { last_ = cow_String(); }

@@ -37,20 +37,22 @@ TEST_F(skc_ProjectionCmdTest, EdgesAndReferencesOfThePart) {
       "edges=(" + Numbered("edges", gml_EdgeKind, 0.5, 0, 0) + ", " + Numbered("edges", gml_EdgeKind, 0, 1, 0) + ")";
   std::string const feature = "upToFeature=p.features['" +
                               ftr_Accessor<ftr_Feature>::GetName(Block().ConstGetFeatureList(), planeId_).Std() + "']";
+  // Each statement binds the part's variable first.
+  std::string const bound = std::string("p = ") + blockPath + "\n";
   struct Row {
     char const* name;
     std::function<void()> call;
     std::string expected;
   } const rows[] = {
       {"edges on the background, no limit", [&] { cmd_.ProjectEdgesOntoSketch(2, edges, true, 0); },
-       "p.projectEdgesOntoSketch(sketch=sketch, " + pair + ")"},
+       bound + "p.projectEdgesOntoSketch(sketch=sketch, " + pair + ")"},
       {"edges free, up to a feature", [&] { cmd_.ProjectEdgesOntoSketch(2, edges, false, planeId_); },
-       "p.projectEdgesOntoSketch(sketch=sketch, " + pair + ", constrainToBackground=False, " + feature + ")"},
+       bound + "p.projectEdgesOntoSketch(sketch=sketch, " + pair + ", constrainToBackground=False, " + feature + ")"},
       {"vertices only", [&] { cmd_.ProjectReferencesOntoSketch(2, corners, 0); },
-       "p.projectReferencesOntoSketch(sketch=sketch, vertices=(" + Numbered("vertices", gml_VertexKind, 1, 2, 3) +
+       bound + "p.projectReferencesOntoSketch(sketch=sketch, vertices=(" + Numbered("vertices", gml_VertexKind, 1, 2, 3) +
            ", " + Numbered("vertices", gml_VertexKind, 0, 0, 0) + "))"},
       {"a vertex and an edge", [&] { cmd_.ProjectReferencesOntoSketch(2, mixed, 0); },
-       "p.projectReferencesOntoSketch(sketch=sketch, edges=(" + Numbered("edges", gml_EdgeKind, 0, 1, 0) +
+       bound + "p.projectReferencesOntoSketch(sketch=sketch, edges=(" + Numbered("edges", gml_EdgeKind, 0, 1, 0) +
            ",), vertices=(" + Numbered("vertices", gml_VertexKind, 1, 2, 3) + ",))"},
   };
   for (Row const& row : rows) {

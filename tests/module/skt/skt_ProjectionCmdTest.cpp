@@ -42,23 +42,25 @@ TEST_F(skt_ProjectionCmdTest, EdgesAndReferences) {
   std::string const vertex = "vertices=(p.vertices[" + std::to_string(Number(gml_VertexKind, 1, 2, 3) - 1) + "],)";
   std::string const feature =
       "upToFeature=p.features['" + ftr_Accessor<ftr_Feature>::GetName(Block().ConstGetFeatureList(), planeId_).Std() + "']";
+  // Each statement binds the part's variable first.
+  std::string const bound = std::string("p = ") + blockPath + "\n";
   struct Row {
     char const* name;
     std::function<void()> call;
     std::string expected;
   } const rows[] = {
       {"EdgesConstrained", [&] { cmd_.ProjectEdgesOntoSketch(2, edges, true, 0); },
-       "p.projectEdgesOntoSketch(sketch=sketch, " + pair + ")"},
+       bound + "p.projectEdgesOntoSketch(sketch=sketch, " + pair + ")"},
       {"EdgesFree", [&] { cmd_.ProjectEdgesOntoSketch(2, edges, false, 0); },
-       "p.projectEdgesOntoSketch(sketch=sketch, " + pair + ", constrainToBackground=False)"},
+       bound + "p.projectEdgesOntoSketch(sketch=sketch, " + pair + ", constrainToBackground=False)"},
       {"EdgesUpToFeature", [&] { cmd_.ProjectEdgesOntoSketch(2, edges, true, planeId_); },
-       "p.projectEdgesOntoSketch(sketch=sketch, " + pair + ", " + feature + ")"},
+       bound + "p.projectEdgesOntoSketch(sketch=sketch, " + pair + ", " + feature + ")"},
       {"NoEdgeWritable", [&] { cmd_.ProjectEdgesOntoSketch(1, faceOnly, false, 0); },
-       "p.projectEdgesOntoSketch(sketch=sketch, constrainToBackground=False)"},
+       bound + "p.projectEdgesOntoSketch(sketch=sketch, constrainToBackground=False)"},
       {"References", [&] { cmd_.ProjectReferencesOntoSketch(3, mixed, 0); },
-       "p.projectReferencesOntoSketch(sketch=sketch, " + pair + ", " + vertex + ")"},
+       bound + "p.projectReferencesOntoSketch(sketch=sketch, " + pair + ", " + vertex + ")"},
       {"ReferencesUpToFeature", [&] { cmd_.ProjectReferencesOntoSketch(2, edges, planeId_); },
-       "p.projectReferencesOntoSketch(sketch=sketch, " + pair + ", " + feature + ")"},
+       bound + "p.projectReferencesOntoSketch(sketch=sketch, " + pair + ", " + feature + ")"},
   };
   for (Row const& row : rows) {
     SCOPED_TRACE(row.name);

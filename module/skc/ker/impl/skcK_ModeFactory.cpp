@@ -11,6 +11,7 @@
 #include "skcK_ExportProcedures.h"
 #include "skcK_ModifyDimProcedure.h"
 #include "skcK_PatternProcedures.h"
+#include "skcK_ProjectionProcedures.h"
 #include "skcK_QueryProcedures.h"
 #include "skcK_RepairProcedures.h"
 #include "skcK_RetrieveProcedure.h"
@@ -31,8 +32,7 @@ template <class P, int argument>
 modC_Procedure* MakeWith() {
   return new P(argument);
 }
-// The modes in the table's order; the rows of procedures built elsewhere
-// join in their places.
+// The 71 modes, in the order they are looked up.
 mmgK_ModeRow const modes[] = {
     {"skcK_CircleProc", MakeWith<skcK_SketchCircleProcedure, 0>},
     {"skcK_LineProc", MakeWith<skcK_SketchLineProcedure, 0>},
@@ -74,6 +74,17 @@ mmgK_ModeRow const modes[] = {
     {"skcK_EllipseProc", Make<skcK_SketchEllipseProcedure>},
     {"skcK_SplineProc", Make<skcK_SplineProcedure>},
     {"skcK_SpotProc", Make<skcK_SpotProcedure>},
+    {"skcK_ShiftGridOriginProc", Make<skcK_ShiftGridOriginProcedure>},
+    {"skcK_ShiftGridAngleProc", Make<skcK_ShiftGridAngleProcedure>},
+    {"skcK_ImageOriginProc", Make<skcK_ImageOriginProc>},
+    {"skcK_ImageCalibrateProc", Make<skcK_ImageCalibrateProc>},
+    {"skcK_RetrieveProc", Make<skcK_RetrieveProcedure>},
+    {"skcK_SaveAsProc", Make<skcK_SaveAsProcedure>},
+    {"skcK_ExportAcisProc", MakeExport<acisKind>},
+    {"skcK_ExportIgesProc", Make<skcK_ExportIgesProcedure>},
+    {"skcK_ExportStepProc", MakeExport<stepKind>},
+    {"skcK_ProjectEdgeProc", Make<skcK_ProjectEdgesProcedure>},
+    {"skcK_ProjectReferencesProc", Make<skcK_ProjectReferencesProcedure>},
     {"skcK_TrimCurveProc", Make<skcK_TrimCurveProcedure>},
     {"skcK_ExtendCurveProc", Make<skcK_ExtendCurveProcedure>},
     {"skcK_ResetViewProc", Make<skcK_ResetViewProcedure>},
@@ -83,26 +94,17 @@ mmgK_ModeRow const modes[] = {
     {"skcK_PatternDir1Proc", MakeWith<skcK_PatternDirProcedure, 1>},
     {"skcK_PatternDir2Proc", MakeWith<skcK_PatternDirProcedure, 2>},
     {"skcK_PatternCenterProc", Make<skcK_PatternCenterProcedure>},
-    {"skcK_AngleProc", Make<skcK_AngleProcedure>},
+    {"skcK_MergeCurveProc", Make<skcK_MergeVtxProcedure>},
+    {"skcK_AddParameterProc", Make<skcK_AddParameterProcedure>},
     {"skcK_DistanceProc", Make<skcK_DistanceProcedure>},
     {"skcK_QueryConstraintProc", Make<skcK_QueryConstraintProcedure>},
     {"skcK_SketchDetailProc", Make<skcK_SketchDetailProcedure>},
+    {"skcK_AngleProc", Make<skcK_AngleProcedure>},
     {"skcK_HighlightDimProc", Make<skcK_HighlightDimProcedure>},
-    {"skcK_AddParameterProc", Make<skcK_AddParameterProcedure>},
-    {"skcK_RemoveGapsAndOverlapsProc", Make<skcK_RemoveGapsAndOverlapsProcedure>},
-    {"skcK_RepairShortEdgesProc", Make<skcK_RepairShortEdgesProcedure>},
-    {"skcK_MergeCurveProc", Make<skcK_MergeVtxProcedure>},
     {"skcK_SetConstructionGeomProc", Make<skcK_SetConstructionGeomProc>},
     {"skcK_UnsetConstructionGeomProc", Make<skcK_UnsetConstructionGeomProc>},
-    {"skcK_ShiftGridOriginProc", Make<skcK_ShiftGridOriginProcedure>},
-    {"skcK_ShiftGridAngleProc", Make<skcK_ShiftGridAngleProcedure>},
-    {"skcK_ImageOriginProc", Make<skcK_ImageOriginProc>},
-    {"skcK_ImageCalibrateProc", Make<skcK_ImageCalibrateProc>},
-    {"skcK_SaveAsProc", Make<skcK_SaveAsProcedure>},
-    {"skcK_ExportIgesProc", Make<skcK_ExportIgesProcedure>},
-    {"skcK_ExportAcisProc", MakeExport<acisKind>},
-    {"skcK_ExportStepProc", MakeExport<stepKind>},
-    {"skcK_RetrieveProc", Make<skcK_RetrieveProcedure>},
+    {"skcK_RepairShortEdgesProc", Make<skcK_RepairShortEdgesProcedure>},
+    {"skcK_RemoveGapsAndOverlapsProc", Make<skcK_RemoveGapsAndOverlapsProcedure>},
 };
 }  // namespace
 

@@ -567,6 +567,14 @@ gcu_GeomCommandObj* ProjectionCommandObject(gdy_Scene*& scene) {
   return scene ? scene->CommandObject() : nullptr;
 }
 
+// The call after the line that binds the part's variable ("p = ..."), so
+// that the text runs on its own.
+void DeliverOnPart(gcu_GeomCommandObj const& command, omu_MethodCall const& call) {
+  cow_String text = command.GetPrimObjString();
+  text << "\n" << call.Text();
+  Deliver(text);
+}
+
 // Picked hits written under a keyword; `given` tells whether any was.
 struct HitList {
   char const* keyword;
@@ -600,7 +608,7 @@ void sktK_SendProjectEdges(cow_String const& sketch, int n, gdy_HitRecord const*
     if (hits[i]) command->PutEdge(edges, *hits[i], "");
   omu_Arguments args = ProjectionArguments(sketch, {{"edges", edges, edges.Length() > 0}}, *scene, *command,
                                            featureId, constrainToBackground);
-  Deliver(omu_MethodCall(command->TempVariable().Name(), "projectEdgesOntoSketch", args));
+  DeliverOnPart(*command, omu_MethodCall(command->TempVariable().Name(), "projectEdgesOntoSketch", args));
 }
 
 void sktK_SendProjectReferences(cow_String const& sketch, int n, gdy_HitRecord const* const* hits, int featureId) {
@@ -620,7 +628,7 @@ void sktK_SendProjectReferences(cow_String const& sketch, int n, gdy_HitRecord c
   omu_Arguments args =
       ProjectionArguments(sketch, {{"edges", edges, edges.Length() > 0}, {"vertices", vertices, vertexGiven}},
                           *scene, *command, featureId, true);
-  Deliver(omu_MethodCall(command->TempVariable().Name(), "projectReferencesOntoSketch", args));
+  DeliverOnPart(*command, omu_MethodCall(command->TempVariable().Name(), "projectReferencesOntoSketch", args));
 }
 
 void sktK_SketchCmd::ProjectEdgesOntoSketch(int n, gdy_HitRecord const* const* hits, bool constrainToBackground,
