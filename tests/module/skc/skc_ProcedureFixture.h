@@ -212,7 +212,8 @@ protected:
     Run("geometry,vertices,dimensions,constraints = typed.geometry,typed.vertices,typed.dimensions,typed.constraints");
     for (std::string s : typed) {
       // Statements on the sketch, or on its entity variables (bound to the
-      // typed sketch's above).
+      // typed sketch's above); the viewport's are not the sketch's.
+      if (s.rfind("session.viewports[", 0) == 0) continue;
       if (s.rfind("sketch.", 0) == 0) {
         Run("typed." + s.substr(7));
       } else {

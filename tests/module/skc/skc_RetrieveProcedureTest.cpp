@@ -39,9 +39,19 @@ TEST_F(skc_RetrieveProcedureTest, TheFactoryMakesTheRetrieveMode) {
 TEST_F(skc_RetrieveProcedureTest, AnEmptySketchTakesTheStoredSketchsCentreAsItsGridOrigin) {
   Stored();
   Open();
+  std::size_t const cameras = scene_.CameraHistory().size();
   modC_Driver& d = Retrieve("S");
+  // After the paste the viewport fits its view; the statement runs and the
+  // scene takes the fitted camera.
   EXPECT_EQ(Statements(), (std::vector<std::string>{"sketch.sketchOptions.setValues(gridOrigin=(20.0, 10.0))",
-                                                    "sketch.retrieveSketch(sketch=mdb.models['M'].sketches['S'])"}));
+                                                    "sketch.retrieveSketch(sketch=mdb.models['M'].sketches['S'])",
+                                                    "session.viewports['Viewport: 1'].view.fitView()"}));
+  std::vector<g3d_Camera> const& set = scene_.CameraHistory();
+  ASSERT_GT(set.size(), cameras);
+  g3d_Camera fitted = set.size() > 1 ? set[set.size() - 2] : g3d_Camera();
+  scene_.FitVolume(fitted);
+  EXPECT_EQ(scene_.GetCamera().Reference(), fitted.Reference());
+  EXPECT_EQ(scene_.GetCamera().Eye(), fitted.Eye());
   EXPECT_EQ(Warnings(), std::vector<std::string>{"Grid center was moved to the sketch center."});
   EXPECT_EQ(Printed(), std::vector<std::string>{"Info: 3 entities copied from S."});
   EXPECT_EQ(d.StepName().Std(), "choiceStep");
@@ -53,7 +63,8 @@ TEST_F(skc_RetrieveProcedureTest, AnEmptySketchTakesTheStoredSketchsCentreAsItsG
   Run("sketch.Line(point1=(0.0, 0.0), point2=(1.0, 0.0))");
   Mark();
   Retrieve("S");
-  EXPECT_EQ(Statements(), std::vector<std::string>{"sketch.retrieveSketch(sketch=mdb.models['M'].sketches['S'])"});
+  EXPECT_EQ(Statements(), (std::vector<std::string>{"sketch.retrieveSketch(sketch=mdb.models['M'].sketches['S'])",
+                                                    "session.viewports['Viewport: 1'].view.fitView()"}));
   EXPECT_TRUE(Warnings().empty());
 }
 
@@ -75,8 +86,9 @@ TEST_F(skc_RetrieveProcedureTest, TheNewLinesAreSelectedAndATranslateMovesLinesA
   EXPECT_EQ(d.Prompt().Std(), "Pick an end point for the translation vector--or enter X,Y:");
   d.Type("1, 2");
   std::vector<std::string> const s = Statements();
-  ASSERT_EQ(s.size(), 2u);
-  EXPECT_EQ(s[1].rfind("sketch.move(vector=(1.0, 2.0), objectList=(", 0), 0u) << s[1];
+  ASSERT_EQ(s.size(), 3u);
+  EXPECT_EQ(s[1], "session.viewports['Viewport: 1'].view.fitView()");
+  EXPECT_EQ(s[2].rfind("sketch.move(vector=(1.0, 2.0), objectList=(", 0), 0u) << s[2];
   // The spot moved with the lines; the old line stayed.
   EXPECT_EQ(Eval("sorted(tuple(round(c, 6) for c in vs[k].coords[:2]) for vs in [mdb.models['M'].sketches['a'].vertices] "
                  "for k in vs)"),
@@ -145,7 +157,7 @@ TEST_F(skc_RetrieveProcedureTest, TheStoredImageComesAsOneJournalledStatement) {
   Run("sketch.imageOptions.setValues(imageName='own.png')");
   Mark();
   Retrieve("S");
-  EXPECT_EQ(Statements().size(), 2u);
+  EXPECT_EQ(Statements().size(), 3u);
   EXPECT_EQ(Eval("mdb.models['M'].sketches['b'].imageOptions.imageName"), "'own.png'");
 }
 

@@ -122,6 +122,35 @@ TEST_F(CommandTest, ProcedureCommandRunsChangesModelAndIsJournalled) {
   EXPECT_DOUBLE_EQ(tst_ToyVolume(Part().ConstGetFeatureList()), 2.5);
 }
 
+// session.viewports holds the current scene's viewport by its name; its
+// view's fitView() fits the camera to what the scene shows, the direction
+// kept, and the scene records the camera set. A name that is no viewport
+// is a key error.
+TEST_F(CommandTest, AViewportsViewFitsItsCameraToTheScene) {
+  gdy_Scene scene;
+  gdy_Scene* const before = gcu_SetCurrentScene(&scene);
+  scene.SetExtent(g3d_Sphere{{1.f, 2.f, 3.f}, 5.f});
+  g3d_Camera camera;
+  camera.SetLocation({0.f, 0.f, 10.f}, {0.f, 0.f, 0.f}, g3d_Vector(0.f, 1.f, 0.f));
+  camera.SetWindow(4.f, 2.f);
+  scene.SetCamera(camera);
+  EXPECT_EQ(Eval("list(session.viewports.keys())").Std(), "['Viewport: 1']");
+  EXPECT_EQ(Eval("session.viewports['Viewport: 1'].name").Std(), "'Viewport: 1'");
+  std::size_t const set = scene.CameraHistory().size();
+  ASSERT_TRUE(pyt_InterpreterRole::Instance().RunCommand("session.viewports['Viewport: 1'].view.fitView()"));
+  ASSERT_EQ(scene.CameraHistory().size(), set + 1);
+  g3d_Camera const& fitted = scene.GetCamera();
+  EXPECT_EQ(fitted.Reference(), (g3d_Point{1.f, 2.f, 3.f}));
+  // Looking down -z from three radii away, the window twice the radius
+  // high at the camera's aspect of 2.
+  EXPECT_EQ(fitted.Eye(), (g3d_Point{1.f, 2.f, 18.f}));
+  EXPECT_FLOAT_EQ(fitted.Height(), 10.f);
+  EXPECT_FLOAT_EQ(fitted.Width(), 20.f);
+  EXPECT_EQ(Eval("'Viewport: 2' in session.viewports").Std(), "False");
+  EXPECT_EQ(Eval("session.viewports.get('Viewport: 2') is None").Std(), "True");
+  gcu_SetCurrentScene(before);
+}
+
 // Cancelling, backing up to the first step and then cancelling, and
 // declining the confirmation send nothing and leave the model alone.
 TEST_F(CommandTest, CancelBackupAndNoIssueNothing) {

@@ -6,7 +6,10 @@
 
 #include "atr_Translate.h"
 #include "cmdC_WIP.h"
+#include "cmdK_CommandDeliveryRole.h"
+#include "gdy_Scene.h"
 #include "gdr_Image.h"
+#include "omu_MethodCall.h"
 #include "skcK_LabelMap.h"
 #include "skcK_ReposUtils.h"
 #include "skcK_Toolset.h"
@@ -110,6 +113,7 @@ bool skcK_RetrieveProcedure::AddStoredSketch(cow_String const& name) {
   // with the rest.
   if (takeImage) cmd.SetImage(image);
   cmd.PasteSketch(name);
+  FitView();
   open = t->GetSketch();
   if (geoms_.Length() > 0) {
     geoms_ = cow_List<int>();
@@ -128,6 +132,15 @@ bool skcK_RetrieveProcedure::AddStoredSketch(cow_String const& name) {
   text.ReplaceNonTranslated("%2$s", name.Text());
   cmdC_GetWIP()->Verbose(text);
   return copied > 0;
+}
+
+// The viewport fits what it shows, the pasted entities with the rest.
+void skcK_RetrieveProcedure::FitView() {
+  gdy_Scene const* scene = gcu_GetCurrentScene(false);
+  if (!scene) return;
+  cow_String text("session.viewports");
+  text << omu_IndexString(scene->GetDisplayOptions().viewportName).Text() << ".view.fitView()";
+  cmdK_CommandDeliveryRole::Instance().ProcessCommand(text);
 }
 
 void skcK_RetrieveProcedure::SelectNew() {

@@ -27,6 +27,7 @@ public:
 private:
   modC_YesNoStep* Choice(int button);
   void SelectNew();
+  void FitView();
   void Transformed();
   modC_DialogStep* list_ = nullptr;
   modC_ErrorStep* error_ = nullptr;
