@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
+
+#include "pyo_StepToolsModule.h"
 #include "skcK_ExportProcedures.h"
 #include "skc_ProcedureFixture.h"
 
@@ -25,14 +28,11 @@ protected:
     ASSERT_NE(mkdtemp(dir_), nullptr);
     ASSERT_NE(getcwd(here_, sizeof here_), nullptr);
     ASSERT_EQ(chdir(dir_), 0);
-    // The host's STEP tools, recording their removal.
-    pyt_InterpreterRole::Instance().RunCommand(cow_String(
-        "import sys, types\n_m = types.ModuleType('initSteptools')\n_m.calls = []\n"
-        "_m.removeTools = lambda: _m.calls.append(1)\nsys.modules['initSteptools'] = _m"));
+    removals_ = pyo_StepToolsModule::Removals();
   }
   void TearDown() override {
-    pyt_InterpreterRole::Instance().RunCommand(cow_String("import sys\nsys.modules.pop('initSteptools', None)"));
     std::remove("out.igs");
+    std::remove("out.sat");
     std::remove("out.stp");
     EXPECT_EQ(chdir(here_), 0);
     rmdir(dir_);
@@ -50,11 +50,13 @@ protected:
     t->Put(cow_String(text));
     return t;
   }
-  static std::string StepToolRemovals() { return Eval("len(sys.modules['initSteptools'].calls)"); }
+  // The host's STEP tools released since the set-up.
+  int StepToolRemovals() const { return pyo_StepToolsModule::Removals() - removals_; }
   static bool Exists(char const* file) {
     struct stat st;
     return stat(file, &st) == 0 && st.st_size > 0;
   }
+  int removals_ = 0;
   char dir_[64] = "/tmp/skc_export_XXXXXX";
   char here_[4096];
 };
@@ -129,7 +131,7 @@ TEST_F(skc_ExportProcedureTest, AStepExportReleasesTheToolsAndAFailureSaysWhy) {
   EXPECT_TRUE(driver_->IsEnded());
   EXPECT_EQ(Statements(), std::vector<std::string>{"mdb.models['M'].sketches['Sketch-1'].writeStepFile(fileName='out.stp')"});
   EXPECT_TRUE(Exists("out.stp"));
-  EXPECT_EQ(StepToolRemovals(), "1");
+  EXPECT_EQ(StepToolRemovals(), 1);
   EXPECT_EQ(Printed(), std::vector<std::string>{"Sketch \"Sketch-1\" has been written to \"out.stp\"."});
   // A file that cannot be written: the kind's message and the cause.
   Mark();
@@ -142,8 +144,56 @@ TEST_F(skc_ExportProcedureTest, AStepExportReleasesTheToolsAndAFailureSaysWhy) {
   std::string const shown = driver_->Procedure()->StepErrors()[0].Std();
   EXPECT_EQ(shown.rfind("Failed to export sketch to STEP.\n\n", 0), 0u) << shown;
   EXPECT_GT(shown.size(), std::string("Failed to export sketch to STEP.\n\n").size()) << shown;
-  EXPECT_EQ(StepToolRemovals(), "2");
+  EXPECT_EQ(StepToolRemovals(), 2);
   EXPECT_TRUE(Statements().empty());
+}
+
+// The host's module runs in the interpreter as the exports send it.
+TEST_F(skc_ExportProcedureTest, TheStepToolsRemovalRunsInTheInterpreter) {
+  EXPECT_TRUE(pyt_InterpreterRole::Instance().RunCommand(cow_String(skcK_ExportAcisProcedure::removeStepTools), false));
+  EXPECT_EQ(StepToolRemovals(), 1);
+  EXPECT_EQ(Eval("initSteptools.removeTools() is None"), "True");
+  EXPECT_EQ(StepToolRemovals(), 2);
+}
+
+// An ACIS export asks the version, writes a SAT file of it and releases no
+// STEP tools; a failed write shows the ACIS failure and why.
+TEST_F(skc_ExportProcedureTest, AnAcisExportWritesTheChosenVersion) {
+  Sketch1();
+  Mark();
+  omu_PrimString file("out.sat");
+  driver_ = std::make_unique<modC_Driver>();
+  ASSERT_TRUE(driver_->StartMode("skc", "skcK_ExportAcisProc", &file));
+  modC_Driver& d = *driver_;
+  EXPECT_EQ(d.Prompt().Std(), "Select a sketch from the dialog to export to ACIS");
+  d.SubmitForm(One("Sketch-1"));
+  EXPECT_EQ(d.FormName().Std(), "modG_SelectAcisVersionForm");
+  EXPECT_EQ(d.Prompt().Std(), "Select a version with which to write the SAT file");
+  d.SubmitForm(One("7"));
+  EXPECT_TRUE(d.IsEnded());
+  EXPECT_EQ(Statements(), std::vector<std::string>{
+                              "mdb.models['M'].sketches['Sketch-1'].writeAcisFile(fileName='out.sat', version=7.0)"});
+  EXPECT_EQ(Printed(), std::vector<std::string>{"Sketch \"Sketch-1\" has been written to \"out.sat\"."});
+  // The file's first line names its version.
+  std::ifstream sat("out.sat");
+  std::string header;
+  ASSERT_TRUE(std::getline(sat, header));
+  EXPECT_EQ(header, "SAT version 7.0");
+  EXPECT_EQ(StepToolRemovals(), 0);
+  // A file that cannot be written.
+  Mark();
+  omu_PrimString bad("no/such/dir/out.sat");
+  driver_ = std::make_unique<modC_Driver>();
+  ASSERT_TRUE(driver_->StartMode("skc", "skcK_ExportAcisProc", &bad));
+  driver_->SubmitForm(One("Sketch-1"));
+  driver_->SubmitForm(One("7"));
+  EXPECT_FALSE(driver_->IsEnded());
+  ASSERT_EQ(driver_->Procedure()->StepErrors().size(), 1u);
+  std::string const shown = driver_->Procedure()->StepErrors()[0].Std();
+  EXPECT_EQ(shown.rfind("Failed to export sketch to ACIS.\n\n", 0), 0u) << shown;
+  EXPECT_GT(shown.size(), std::string("Failed to export sketch to ACIS.\n\n").size()) << shown;
+  EXPECT_TRUE(Statements().empty());
+  EXPECT_EQ(StepToolRemovals(), 0);
 }
 
 TEST_F(skc_ExportProcedureTest, AnExportOfASketchThatIsGoneSaysSo) {
