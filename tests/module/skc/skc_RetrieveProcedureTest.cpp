@@ -135,11 +135,27 @@ TEST_F(skc_RetrieveProcedureTest, RotationAngleAndChoiceAreRememberedAcrossRuns)
   EXPECT_EQ(e.StepAs<modC_FloatStep>()->Value(), 30.0);
   e.Cancel();
   Open("c");
+  Run("sketch.ConstructionLine(point1=(0.0, 0.0), angle=90.0)");
+  int const axis = Named("c")->GetGeomIds()[0];
+  Mark();
   modC_Driver& f = Retrieve("S");
   f.Press(3);
   EXPECT_EQ(f.Prompt().Std(), "Pick the mirror line");
-  f.Cancel();
+  f.PickAt(0.0, 50.0);
+  // The pasted lines and spot mirrored about the axis, in place (the
+  // axis keeps its point at the origin).
+  std::vector<std::string> const s = Statements();
+  ASSERT_FALSE(s.empty());
+  EXPECT_EQ(s.back().rfind("sketch.mirror(mirrorLine=geometry[" + std::to_string(axis) + "], objectList=(", 0), 0u)
+      << s.back();
+  EXPECT_EQ(Eval("sorted(tuple(round(c, 6) for c in vs[k].coords[:2]) for vs in [mdb.models['M'].sketches['c'].vertices] "
+                 "for k in vs)"),
+            Eval("[(-30.0, 0.0), (-30.0, 10.0), (-20.0, 20.0), (-10.0, 0.0), (0.0, 0.0)]"));
+  // The next choice opens on Mirror.
+  ASSERT_EQ(f.StepName().Std(), "choiceStep");
+  EXPECT_EQ(f.StepAs<modC_YesNoStep>()->DefaultButton(), 4);
   EXPECT_EQ(skcK_RetrieveProcedure::defaultButton, 4);
+  f.Cancel();
 }
 
 TEST_F(skc_RetrieveProcedureTest, TheStoredImageComesAsOneJournalledStatement) {
