@@ -90,6 +90,15 @@ class SessionTest(unittest.TestCase):
         self.assertEqual(str(e.exception), PERIOD)
         self.assertNotIn("session.setAnimationPeriod(time=11.0)", trevlin.journalled())
 
+    def test_the_one_viewport_fits_its_view_from_command_text(self):
+        viewports = trevlin.session.viewports
+        self.assertEqual(list(viewports.keys()), ["Viewport: 1"])
+        self.assertEqual(viewports["Viewport: 1"].name, "Viewport: 1")
+        with self.assertRaises(KeyError):
+            viewports["Viewport: 2"]
+        trevlin.processCommand("session.viewports['Viewport: 1'].view.fitView()")
+        self.assertIn("session.viewports['Viewport: 1'].view.fitView()", trevlin.journalled())
+
     def test_no_sketch_is_current_outside_a_sketcher_session(self):
         self.assertEqual(getattr(trevlin.session, "__currentSketchName"), "")
         self.assertIs(mdb.Model(name="M")._isConstrainedSketcherActive, False)
