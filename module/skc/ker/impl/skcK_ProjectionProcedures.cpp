@@ -2,19 +2,9 @@
 
 #include <vector>
 
-#include "atr_Translate.h"
 #include "brp_HitRecord.h"
-#include "gdy_Scene.h"
 #include "skcK_Toolset.h"
-
-namespace {
-char const kToggle[] = "pickStep";
-
-gdy_Editor* ModelEditor() {
-  gdy_Scene* scene = gcu_GetCurrentScene(true);
-  return scene ? scene->GetGdyEditor() : nullptr;
-}
-}  // namespace
+#include "sktK_ProjectionSteps.h"
 
 skcK_ProjectionProcedure::~skcK_ProjectionProcedure() { skcK_GetToolset()->projectingReferences = 0; }
 
@@ -43,28 +33,20 @@ void skcK_ProjectionProcedure::StepDoneHook(modC_Step* step) {
 }
 
 psl_BasicPickStep* skcK_ProjectEdgesProcedure::NewPickStep() {
-  auto* step = new psl_BasicPickStep(this, ModelEditor(), 1, true);
-  step->AllowKind(gdy_EDGE_HIT);
-  step->AddPickFlags(modC_PICK_EDGES);
-  step->setPrompt(atr_Translate("Select the edges to project onto the sketch"));
-  step->OptionsStep().AddToggle(cow_String(kToggle), atr_Translate("Constrain to background"), constrain_);
-  step->SetPickOne(false);
+  auto* step = new psl_BasicPickStep(this, sktK_ProjectionEditor(), 1, true);
+  sktK_SetUpProjectEdgesStep(*step, constrain_);
   return step;
 }
 
 void skcK_ProjectEdgesProcedure::Issue(skcK_SketchCmd const& cmd, int count, gdy_HitRecord const* const* hits,
                                        unsigned feature) {
-  constrain_ = pick_->OptionsStep().Toggle(cow_String(kToggle));
+  constrain_ = sktK_ConstrainToBackground(*pick_);
   cmd.ProjectEdgesOntoSketch(count, hits, constrain_, int(feature));
 }
 
 psl_BasicPickStep* skcK_ProjectReferencesProcedure::NewPickStep() {
-  auto* step = new psl_BasicPickStep(this, ModelEditor(), 1, false);
-  step->SetPickGeomPoints(5, true);
-  step->AllowKind(gdy_EDGE_HIT);
-  step->AddPickFlags(modC_PICK_GEOM_POINTS | modC_PICK_EDGES);
-  step->setPrompt(atr_Translate("Select the edges and vertices to project as references"));
-  step->SetPickOne(false);
+  auto* step = new psl_BasicPickStep(this, sktK_ProjectionEditor(), 1, false);
+  sktK_SetUpProjectReferencesStep(*step);
   return step;
 }
 

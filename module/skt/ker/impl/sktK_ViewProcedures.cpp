@@ -6,6 +6,7 @@
 #include "brp_HitRecord.h"
 #include "gdy_Scene.h"
 #include "sktK_LabelMap.h"
+#include "sktK_ProjectionSteps.h"
 #include "sktK_Toolset.h"
 
 void sktK_ResetViewProcedure::Start(omu_Primitive const*) {
@@ -15,13 +16,6 @@ void sktK_ResetViewProcedure::Start(omu_Primitive const*) {
 }
 
 // Projections ------------------------------------------------------------------------
-
-namespace {
-gdy_Editor* SceneEditor() {
-  gdy_Scene* scene = gcu_GetCurrentScene(true);
-  return scene ? scene->GetGdyEditor() : nullptr;
-}
-}  // namespace
 
 sktK_ProjectionProcedure::~sktK_ProjectionProcedure() { sktK_GetToolset()->projecting = 0; }
 
@@ -57,12 +51,8 @@ void sktK_ProjectionProcedure::StepDoneHook(modC_Step* step) {
 }
 
 psl_BasicPickStep* sktK_ProjectReferencesProcedure::NewPickStep() {
-  auto* step = new psl_BasicPickStep(this, SceneEditor(), 1, false);
-  step->SetPickGeomPoints(5, true);
-  step->AllowKind(gdy_EDGE_HIT);
-  step->AddPickFlags(modC_PICK_GEOM_POINTS | modC_PICK_EDGES);
-  step->SetPickOne(false);
-  step->setPrompt(atr_Translate("Select the edges and vertices to project as references"));
+  auto* step = new psl_BasicPickStep(this, sktK_ProjectionEditor(), 1, false);
+  sktK_SetUpProjectReferencesStep(*step);
   return step;
 }
 
@@ -71,16 +61,12 @@ void sktK_ProjectReferencesProcedure::Send(sktK_SketchCmd const& cmd, int n, gdy
 }
 
 psl_BasicPickStep* sktK_ProjectEdgesProcedure::NewPickStep() {
-  auto* step = new psl_BasicPickStep(this, SceneEditor(), 1, true);
-  step->AllowKind(gdy_EDGE_HIT);
-  step->AddPickFlags(modC_PICK_EDGES);
-  step->OptionsStep().AddToggle(cow_String("pickStep"), atr_Translate("Constrain to background"), constrain);
-  step->SetPickOne(false);
-  step->setPrompt(atr_Translate("Select the edges to project onto the sketch"));
+  auto* step = new psl_BasicPickStep(this, sktK_ProjectionEditor(), 1, true);
+  sktK_SetUpProjectEdgesStep(*step, constrain);
   return step;
 }
 
 void sktK_ProjectEdgesProcedure::Send(sktK_SketchCmd const& cmd, int n, gdy_HitRecord const* const* hits) {
-  if (pickStep && pickStep->HasOptions()) constrain = pickStep->OptionsStep().Toggle(cow_String("pickStep"));
+  if (pickStep && pickStep->HasOptions()) constrain = sktK_ConstrainToBackground(*pickStep);
   cmd.ProjectEdgesOntoSketch(n, hits, constrain, int(sktK_GetToolset()->upToFeature));
 }
