@@ -99,6 +99,13 @@ class SessionTest(unittest.TestCase):
         trevlin.processCommand("session.viewports['Viewport: 1'].view.fitView()")
         self.assertIn("session.viewports['Viewport: 1'].view.fitView()", trevlin.journalled())
 
+    def test_the_hosts_step_tools_are_released_as_the_exports_send_it(self):
+        trevlin.processCommand("import initSteptools; initSteptools.removeTools()")
+        import initSteptools
+        self.assertIsNone(initSteptools.removeTools())
+        with self.assertRaises(TypeError):
+            initSteptools.removeTools(1)
+
     def test_no_sketch_is_current_outside_a_sketcher_session(self):
         self.assertEqual(getattr(trevlin.session, "__currentSketchName"), "")
         self.assertIs(mdb.Model(name="M")._isConstrainedSketcherActive, False)
