@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <numeric>
 
 #include "bme_VectorRoom.h"
 #include "nex_Exception.h"
@@ -170,18 +171,71 @@ void bme_NodeData::Truncate(int n) {
 
 void bme_NodeData::Renumber(std::vector<int> const& map) { *this = Renumbered(map); }
 
-bme_NodeData bme_NodeData::Renumbered(std::vector<int> const& map, int threads) const {
-  if (int(map.size()) != NumNodes())
-    NEX_THROW(nex_TextException(atr_String("bme_NodeData: renumbering map does not match the node count")));
-  int kept = 0;
+namespace {
+
+// The first old node of each new one of a renumbering map, whose data it
+// keeps; `kept` is the count of new nodes.
+mem_NoFillVector<int> FirstOldNodesInTurn(std::vector<int> const& map, int& kept) {
+  kept = 0;
   for (int v : map)
     if (v >= 0) kept = std::max(kept, v + 1);
-  // The first old node of each new one, whose data it keeps.
-  std::vector<int> from(std::size_t(kept), -1);
+  mem_NoFillVector<int> from(std::size_t(kept), -1);
   for (std::size_t i = map.size(); i-- > 0;)
     if (map[i] >= 0) from[std::size_t(map[i])] = int(i);
   if (std::find(from.begin(), from.end(), -1) != from.end())
     NEX_THROW(nex_TextException(atr_String("bme_NodeData: renumbering map leaves a gap")));
+  return from;
+}
+
+// The same on threads, for maps whose new numbers first appear in
+// increasing order (as a merge numbers the nodes it keeps): a node is the
+// first of its new number exactly when that number exceeds every number
+// before it, so each block finds its firsts from the highest number of the
+// blocks before. Any other map (one number first met below an earlier one,
+// a gap) leaves some new number without a first, and goes to the walk in
+// turn, which answers it or refuses it alike.
+mem_NoFillVector<int> FirstOldNodes(std::vector<int> const& map, int& kept, int threads) {
+  constexpr std::size_t kBlock = std::size_t(1) << 15;
+  std::size_t const n = map.size();
+  int const blocks = int((n + kBlock - 1) / kBlock);
+  if (threads < 2 || blocks < 2) return FirstOldNodesInTurn(map, kept);
+  std::vector<int> high(std::size_t(blocks), -1);
+  utl_ParallelFor(blocks, threads, [&](int b) {
+    std::size_t const end = std::min(n, std::size_t(b + 1) * kBlock);
+    int h = -1;
+    for (std::size_t i = std::size_t(b) * kBlock; i < end; ++i) h = std::max(h, map[i]);
+    high[std::size_t(b)] = h;
+  });
+  std::vector<int> before(std::size_t(blocks), -1);
+  for (int b = 1; b < blocks; ++b)
+    before[std::size_t(b)] = std::max(before[std::size_t(b - 1)], high[std::size_t(b - 1)]);
+  kept = std::max(before.back(), high.back()) + 1;
+  mem_NoFillVector<int> first(static_cast<std::size_t>(kept));
+  std::vector<int> firsts(std::size_t(blocks), 0);
+  utl_ParallelFor(blocks, threads, [&](int b) {
+    std::size_t const end = std::min(n, std::size_t(b + 1) * kBlock);
+    int h = before[std::size_t(b)], count = 0;
+    for (std::size_t i = std::size_t(b) * kBlock; i < end; ++i)
+      if (map[i] > h) {
+        h = map[i];
+        first[std::size_t(h)] = int(i);
+        ++count;
+      }
+    firsts[std::size_t(b)] = count;
+  });
+  // Each first holds a new number of its own: as many firsts as numbers
+  // leave none without.
+  if (std::accumulate(firsts.begin(), firsts.end(), 0L) != long(kept)) return FirstOldNodesInTurn(map, kept);
+  return first;
+}
+
+}  // namespace
+
+bme_NodeData bme_NodeData::Renumbered(std::vector<int> const& map, int threads) const {
+  if (int(map.size()) != NumNodes())
+    NEX_THROW(nex_TextException(atr_String("bme_NodeData: renumbering map does not match the node count")));
+  int kept = 0;
+  mem_NoFillVector<int> const from = FirstOldNodes(map, kept, threads);
   bme_NodeData out;
   bme_GrowLarge(out.xyz_, std::size_t(kept) * 3);
   out.labels_.resize(std::size_t(kept));

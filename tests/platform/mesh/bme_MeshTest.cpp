@@ -300,6 +300,72 @@ TEST(bme_NodeData, FindLabelFollowsLabelChanges) {
   EXPECT_EQ(nd.FindLabel(1), 0);
 }
 
+// Renumbering keeps, for each new node, the coordinates, label and kind of
+// the first old node mapped to it, and the highest label kept, alike on one
+// thread and on several (three blocks of the threaded passes):
+// maps a merge makes (random forests of representatives, joins across the
+// blocks), half the nodes dropped, the nodes reversed, one number first met
+// after a larger one far down the list, every node dropped. A map that
+// leaves a gap is refused on every count.
+TEST(bme_NodeData, RenumberedKeepsTheFirstOldNodeOfEachOnAnyThreadCount) {
+  int const n = 70001;
+  bme_NodeData nodes;
+  for (int i = 0; i < n; ++i) nodes.Append(0.5 * i, -i, i % 7, 10 * i + 3, static_cast<unsigned char>(i % 5));
+  std::mt19937 random(11);
+  std::vector<std::vector<int>> maps;
+  for (int joins : {1, 2, 5}) {
+    std::vector<int> rep(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      int const r = int(random() % std::uint32_t(i + 1));
+      rep[std::size_t(i)] = r < i && int(random() % 6) < joins ? rep[std::size_t(r)] : i;
+    }
+    int removed = 0;
+    maps.push_back(bme_NodeMerger::RenumberingMap(rep, removed));
+  }
+  std::size_t const size = static_cast<std::size_t>(n);
+  std::vector<int> half(size, -1), reversed(size), late(size), none(size, -1);
+  for (int i = 0; i < n; ++i) {
+    if (i % 2 == 0) half[std::size_t(i)] = i / 2;
+    reversed[std::size_t(i)] = n - 1 - i;
+    late[std::size_t(i)] = i;
+  }
+  std::swap(late[5], late[70000]);
+  for (auto const* m : {&half, &reversed, &late, &none}) maps.push_back(*m);
+  for (std::size_t k = 0; k < maps.size(); ++k) {
+    SCOPED_TRACE(k);
+    std::vector<int> const& map = maps[k];
+    std::vector<int> first;
+    for (int i = 0; i < n; ++i) {
+      int const v = map[std::size_t(i)];
+      if (v < 0) continue;
+      if (std::size_t(v) >= first.size()) first.resize(std::size_t(v) + 1, -1);
+      if (first[std::size_t(v)] < 0) first[std::size_t(v)] = i;
+    }
+    int high = 0;
+    for (int i : first) high = std::max(high, nodes.Label(i));
+    for (int threads = 1; threads <= 4; ++threads) {
+      SCOPED_TRACE(threads);
+      bme_NodeData const out = nodes.Renumbered(map, threads);
+      ASSERT_EQ(out.NumNodes(), int(first.size()));
+      int wrong = 0;
+      for (std::size_t v = 0; v < first.size(); ++v) {
+        int const i = first[v];
+        double const* p = out.Coords(int(v));
+        double const* q = nodes.Coords(i);
+        if (p[0] != q[0] || p[1] != q[1] || p[2] != q[2] || out.Label(int(v)) != nodes.Label(i) ||
+            out.Kind(int(v)) != nodes.Kind(i))
+          ++wrong;
+      }
+      EXPECT_EQ(wrong, 0);
+      EXPECT_EQ(out.MaxLabel(), high);
+    }
+  }
+  std::vector<int> gap = late;
+  gap[std::size_t(n - 1)] = n;
+  for (int threads = 1; threads <= 4; ++threads)
+    EXPECT_THROW_TEXT(nodes.Renumbered(gap, threads), nex_TextException, "bme_NodeData: renumbering map leaves a gap");
+}
+
 // Parameter records: none until the first is set, then kept with their
 // nodes through appending, truncating, renumbering, copying and appending
 // a mesh.
