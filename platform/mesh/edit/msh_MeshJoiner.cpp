@@ -603,28 +603,24 @@ void msh_MeshJoiner::CoalesceDiscreteEntities(bool faces) {
         joining.emplace_back();
       }
     }
-    // Face by face, the nodes it holds marked with its number, so each
-    // joining face adds the ones it lacks in their order.
-    std::vector<int> mark;
-    for (std::size_t j = 0; j < firsts.size(); ++j) {
-      if (joining[j].empty()) continue;
-      msh_DFace* k = firsts[j];
-      auto held = [&](int x) {
-        if (x < 0) return std::find(k->Nodes().begin(), k->Nodes().end(), x) != k->Nodes().end();
-        if (std::size_t(x) >= mark.size())
-          mark.resize(std::max(std::size_t(x) + 1, std::size_t(out_.NumNodes())), -1);
-        if (mark[std::size_t(x)] == int(j)) return true;
-        mark[std::size_t(x)] = int(j);
-        return false;
-      };
-      for (int x : k->Nodes()) held(x);
-      for (int i : joining[j]) {
+    // Each joining face adds the elements and the nodes its first lacks,
+    // in their order; the firsts are apart, so they go on the threads.
+    std::size_t entries = 0;
+    for (std::size_t j = 0; j < firsts.size(); ++j)
+      for (int i : joining[j]) entries += dfl->Get(i).Nodes().size() + dfl->Get(i).Elements().size();
+    utl_ParallelFor(int(firsts.size()), utl_ThreadsFor(entries), [&](int j) {
+      if (joining[std::size_t(j)].empty()) return;
+      msh_DFace* k = firsts[std::size_t(j)];
+      std::vector<int> held(k->Nodes());
+      std::sort(held.begin(), held.end());
+      std::unordered_set<int> added;
+      for (int i : joining[std::size_t(j)]) {
         msh_DFace const& f = dfl->Get(i);
         for (std::size_t e = 0; e < f.Elements().size(); ++e) k->Append(f.Elements()[e], f.FaceCodes()[e]);
         for (int x : f.Nodes())
-          if (!held(x)) k->Nodes().push_back(x);
+          if (!std::binary_search(held.begin(), held.end(), x) && added.insert(x).second) k->Nodes().push_back(x);
       }
-    }
+    });
     out_.SetDfl(std::move(kept));
   }
   if (msh_DCellArray* dcl = out_.Dcl()) {

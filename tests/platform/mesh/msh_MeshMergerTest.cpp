@@ -23,6 +23,7 @@
 #include "mut_MesException.h"
 #include "omi_BlkBitVect.h"
 #include "tst_Geometry.h"
+#include "tst_Threads.h"
 
 namespace {
 
@@ -251,6 +252,66 @@ TEST(msh_MeshMerger3D, ClosedMeshesPairTheirSharedFaceInAnyGridOrder) {
         }
         ExpectClosedMergeAsEvery(pieces, *model, (2 * n + 1) * (n + 1) * (n + 1) + (moved ? 1 : 0));
       }
+}
+
+// The face two cells share, listed at length on both sides (the first
+// side's nodes over and over, the second's followed by runs of its inner
+// nodes, repeated), coalesces into the first side's list followed by the
+// second side's nodes it lacks, each once, in their order: the same on one
+// thread and on several (the lists are long enough for the threads).
+TEST(msh_MeshMerger3D, ASharedFaceCoalescesAlikeOnAnyThreadCount) {
+  auto model = tst_CellBlockModel(2, 1, 1);
+  int const n = 4;
+  Meshes pieces = CellMeshes(*model, n);
+  gml_FaceGI const* shared = nullptr;
+  std::vector<int>* lists[2] = {nullptr, nullptr};
+  for (int k = 0; k < 2; ++k)
+    for (int i = 0; i < pieces[std::size_t(k)]->Dfl()->NumDEntities(); ++i) {
+      msh_DFace& f = pieces[std::size_t(k)]->Dfl()->Get(i);
+      if (f.GFace() && f.GFace()->PtrFrontCell() && f.GFace()->PtrBackCell()) {
+        shared = f.GFace();
+        lists[k] = &f.Nodes();
+      }
+    }
+  ASSERT_NE(lists[0], nullptr);
+  ASSERT_NE(lists[1], nullptr);
+  std::vector<int> const face0 = *lists[0];
+  std::vector<int> face1 = *lists[1];
+  while (lists[0]->size() < 40000) lists[0]->insert(lists[0]->end(), face0.begin(), face0.end());
+  std::set<int> const onFace1(face1.begin(), face1.end());
+  std::vector<int> inner;
+  for (int x = 0; x < pieces[1]->NumNodes(); ++x)
+    if (!onFace1.count(x)) inner.push_back(x);
+  std::reverse(face1.begin(), face1.end());
+  *lists[1] = face1;
+  for (int round = 0; lists[1]->size() < 70000; ++round)
+    for (std::size_t j = std::size_t(round) % 7; j < inner.size(); j += 3) lists[1]->push_back(inner[j]);
+
+  std::vector<int> first;  // the coalesced list of one thread's run
+  for (int threads : {1, 2, 3, 8}) {
+    SCOPED_TRACE(threads);
+    tst_ThreadsFor t(threads);
+    msh_MeshMerger3D merger(1e-5);
+    std::unique_ptr<msh_Mesh3D> merged(
+        merger.MergeMeshes(Raw(pieces), Cells(*model), true, false, mut_MergeByDistance, false));
+    ASSERT_NE(merged, nullptr);
+    std::vector<int> const& map = merger.NodeMap();
+    int const offset = pieces[0]->NumNodes();
+    std::vector<int> want;
+    std::set<int> held;
+    for (int x : *lists[0]) {
+      want.push_back(map[std::size_t(x)]);
+      held.insert(map[std::size_t(x)]);
+    }
+    for (int x : *lists[1])
+      if (held.insert(map[std::size_t(x + offset)]).second) want.push_back(map[std::size_t(x + offset)]);
+    msh_DFace const* d = merged->FindDFace(shared);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->Nodes(), want);
+    EXPECT_EQ(int(d->Elements().size()), 2 * n * n);
+    if (threads == 1) first = d->Nodes();
+    EXPECT_EQ(d->Nodes(), first);
+  }
 }
 
 // A hexahedral cell next to a tetrahedral one: the general merger joins
