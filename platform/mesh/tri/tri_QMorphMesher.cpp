@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <unordered_map>
 
 namespace {
@@ -15,6 +16,11 @@ constexpr double kDominantQuality = 0.3;
 constexpr double kAllQuality = 0.05;
 // Triangles an augmenting search reaches before it gives up.
 constexpr int kSearchLimit = 4000;
+// Sides swapped beside triangles left over, at most, each trial a whole
+// matching; neither triangle a swap makes may have a corner under about
+// 26 degrees.
+constexpr int kSwapMatchings = 24;
+constexpr double kSwapAngle = 0.45;
 
 // A key growing with how far the corner at m of (p, m, n) is from square
 // (reflex: measured round the turn, past 180 degrees), from its cosine:
@@ -308,70 +314,127 @@ bool tri_QMorphMesher::QMorph(bool allQuadrilaterals) {
     }
     if (!swapped) break;
   }
-  partner_.assign(std::size_t(ElemArrayLength()), -1);
-  // The neighbour graph over live triangles: a side that may be merged.
-  std::vector<int> index(std::size_t(ElemArrayLength()), -1), slot;
-  for (int e = 0; e < ElemArrayLength(); ++e)
-    if (ElemLive(e)) {
-      index[std::size_t(e)] = int(slot.size());
-      slot.push_back(e);
+  // The neighbour graph over live triangles (a side that may be merged)
+  // and its matching: forced pairs first, then the best shaped, then
+  // augmenting paths. Answers the triangles left unmatched.
+  std::vector<int> index, slot;
+  std::unique_ptr<DualMatching> matcher;
+  auto matchAll = [&]() {
+    partner_.assign(std::size_t(ElemArrayLength()), -1);
+    index.assign(std::size_t(ElemArrayLength()), -1);
+    slot.clear();
+    for (int e = 0; e < ElemArrayLength(); ++e)
+      if (ElemLive(e)) {
+        index[std::size_t(e)] = int(slot.size());
+        slot.push_back(e);
+      }
+    std::vector<std::array<int, 3>> adj(slot.size(), {-1, -1, -1});
+    struct Candidate {
+      double quality;
+      int a, b;
+    };
+    std::vector<Candidate> candidates;
+    for (std::size_t i = 0; i < slot.size(); ++i)
+      for (int k = 0; k < 3; ++k) {
+        int f = AdjElem(slot[i], k);
+        if (f < 0) continue;
+        double q = MergeQuality(slot[i], k);
+        if (q <= threshold) continue;
+        adj[i][std::size_t(k)] = index[std::size_t(f)];
+        if (index[std::size_t(f)] > int(i)) candidates.push_back({q, int(i), index[std::size_t(f)]});
+      }
+    std::sort(candidates.begin(), candidates.end(), [](Candidate const& x, Candidate const& y) {
+      return x.quality > y.quality || (x.quality == y.quality && x.a < y.a);
+    });
+    matcher = std::make_unique<DualMatching>(adj);
+    std::vector<int>& match = matcher->Match();
+    // First the triangles with a single free neighbour, then the best shaped
+    // pair left, and so on.
+    std::vector<int> free(slot.size(), 0);
+    std::vector<int> single;
+    for (std::size_t i = 0; i < slot.size(); ++i) {
+      for (int j : adj[i]) free[i] += j >= 0;
+      if (free[i] == 1) single.push_back(int(i));
     }
-  std::vector<std::array<int, 3>> adj(slot.size(), {-1, -1, -1});
-  struct Candidate {
-    double quality;
-    int a, b;
-  };
-  std::vector<Candidate> candidates;
-  for (std::size_t i = 0; i < slot.size(); ++i)
-    for (int k = 0; k < 3; ++k) {
-      int f = AdjElem(slot[i], k);
-      if (f < 0) continue;
-      double q = MergeQuality(slot[i], k);
-      if (q <= threshold) continue;
-      adj[i][std::size_t(k)] = index[std::size_t(f)];
-      if (index[std::size_t(f)] > int(i)) candidates.push_back({q, int(i), index[std::size_t(f)]});
+    auto join = [&](int a, int b) {
+      match[std::size_t(a)] = b;
+      match[std::size_t(b)] = a;
+      for (int x : {a, b})
+        for (int j : adj[std::size_t(x)])
+          if (j >= 0 && match[std::size_t(j)] < 0 && --free[std::size_t(j)] == 1) single.push_back(j);
+    };
+    std::size_t next = 0;
+    for (;;) {
+      while (!single.empty()) {
+        int a = single.back();
+        single.pop_back();
+        if (match[std::size_t(a)] >= 0) continue;
+        for (int j : adj[std::size_t(a)])
+          if (j >= 0 && match[std::size_t(j)] < 0) {
+            join(a, j);
+            break;
+          }
+      }
+      while (next < candidates.size() &&
+             (match[std::size_t(candidates[next].a)] >= 0 || match[std::size_t(candidates[next].b)] >= 0))
+        ++next;
+      if (next == candidates.size()) break;
+      join(candidates[next].a, candidates[next].b);
     }
-  std::sort(candidates.begin(), candidates.end(), [](Candidate const& x, Candidate const& y) {
-    return x.quality > y.quality || (x.quality == y.quality && x.a < y.a);
-  });
-  DualMatching matching(adj);
-  std::vector<int>& match = matching.Match();
-  // First the triangles with a single free neighbour, then the best shaped
-  // pair left, and so on.
-  std::vector<int> free(slot.size(), 0);
-  std::vector<int> single;
-  for (std::size_t i = 0; i < slot.size(); ++i) {
-    for (int j : adj[i]) free[i] += j >= 0;
-    if (free[i] == 1) single.push_back(int(i));
-  }
-  auto join = [&](int a, int b) {
-    match[std::size_t(a)] = b;
-    match[std::size_t(b)] = a;
-    for (int x : {a, b})
-      for (int j : adj[std::size_t(x)])
-        if (j >= 0 && match[std::size_t(j)] < 0 && --free[std::size_t(j)] == 1) single.push_back(j);
+    for (std::size_t i = 0; i < slot.size(); ++i)
+      if (match[i] < 0) matcher->Augment(int(i), kSearchLimit);
+    int left = 0;
+    for (std::size_t i = 0; i < slot.size(); ++i) left += match[i] < 0;
+    return left;
   };
-  std::size_t next = 0;
-  for (;;) {
-    while (!single.empty()) {
-      int a = single.back();
-      single.pop_back();
-      if (match[std::size_t(a)] >= 0) continue;
-      for (int j : adj[std::size_t(a)])
-        if (j >= 0 && match[std::size_t(j)] < 0) {
-          join(a, j);
+  int left = matchAll();
+  if (allQuadrilaterals && left > 0) {
+    // Each triangle left over ends a strip split into small quadrilaterals
+    // (below): a side swapped next to one (its own or one of its
+    // neighbour's) is kept where the matching then pairs every triangle.
+    int rounds = kSwapMatchings;
+    bool better = true;
+    while (better && left > 0 && rounds > 0) {
+      better = false;
+      std::vector<std::pair<int, int>> tries;
+      for (std::size_t i = 0; i < slot.size(); ++i) {
+        if (matcher->Match()[i] >= 0) continue;
+        int e = slot[i];
+        for (int k = 0; k < 3; ++k) {
+          int f = AdjElem(e, k);
+          if (f < 0) continue;
+          tries.push_back({e, k});
+          for (int j = 0; j < 3; ++j)
+            if (AdjElem(f, j) >= 0 && AdjElem(f, j) != e) tries.push_back({f, j});
+        }
+      }
+      for (auto const& [e, k] : tries) {
+        if (rounds <= 0) break;
+        if (!ElemLive(e) || AdjElem(e, k) < 0) continue;
+        int f = AdjElem(e, k);
+        int a = ElemNode(e, k), b = ElemNode(e, (k + 1) % 3);
+        int c = ElemNode(e, (k + 2) % 3), kb = CornerOf(f, b);
+        if (kb < 0) continue;
+        int d = ElemNode(f, (kb + 2) % 3);
+        if (!(btr_MinAngle(Coord(c), Coord(a), Coord(d)) > kSwapAngle) ||
+            !(btr_MinAngle(Coord(d), Coord(b), Coord(c)) > kSwapAngle) || !SwapSide(e, k))
+          continue;
+        --rounds;
+        int now = matchAll();
+        if (now == 0) {
+          left = now;
+          better = true;
           break;
         }
+        int side = -1;
+        int x = ElementContainingTwoNodes(c, d, &side);
+        if (x >= 0) SwapSide(x, side);
+        left = matchAll();
+      }
     }
-    while (next < candidates.size() &&
-           (match[std::size_t(candidates[next].a)] >= 0 || match[std::size_t(candidates[next].b)] >= 0))
-      ++next;
-    if (next == candidates.size()) break;
-    join(candidates[next].a, candidates[next].b);
   }
-  // Then augmenting paths for the triangles left.
-  for (std::size_t i = 0; i < slot.size(); ++i)
-    if (match[i] < 0) matching.Augment(int(i), kSearchLimit);
+  DualMatching& matching = *matcher;
+  std::vector<int>& match = matching.Match();
   if (allQuadrilaterals) {
     // A triangle left over next to a pair that would fold at a free inner
     // node (a corner of the face): the node moves so that the pair opens,

@@ -325,7 +325,11 @@ void PrintTo(Case const& c, std::ostream* os) { *os << c.name; }
 //   turn: 0.32 h and 0.65 h; at /5 the section's three-sided piece also
 //   gives each cone line three elements, 0.68 h);
 // - faces of holed sources at coarse seeds: sizes grade down toward holes
-//   of few chords (the bolted flange's disc 0.65 h at /30); from /30 on
+//   of few chords (the bolted flange's disc 0.71 h at /30), and a
+//   triangle the pairing into quadrilaterals leaves over ends in small
+//   ones (a swap beside it is kept only where every triangle then pairs:
+//   the T at /20 0.76 -> 0.80 h, the flange's disc at /30 0.65 -> 0.71 h);
+//   from /30 on
 //   they hold 15 % but that disc (0.85 h at /60) and the T's source at
 //   /30 (0.86 h); the shaft's and the tori's faces carry the
 //   floored circles' spacing, and the tapered block's top, 1 wide, takes
@@ -344,10 +348,10 @@ SizeBars const kSizeBars[] = {
     {"Tube", {0.28, 0.7, 0.7, 0.7, 0.7, 0.7}, {0.54, 0.46, 0.25, 0.21, 0.19, 0.15}},
     {"HoledU", {0.54, 0.22, 0.7, 0.7, 0.7, 0.7}, {0.63, 0.3, 0.22, 0.15, 0.15, 0.15}},
     {"FlangeInTwo", {0.25, 0.2, 0.7, 0.7, 0.7, 0.7}, {0.8, 0.62, 0.26, 0.15, 0.34, 0.18}},
-    {"BoltedFlangeInTwo", {0.32, 0.36, 0.37, 0.55, 0.7, 0.7}, {0.79, 0.59, 0.33, 0.36, 0.15, 0.16}},
+    {"BoltedFlangeInTwo", {0.32, 0.36, 0.37, 0.55, 0.7, 0.7}, {0.79, 0.59, 0.33, 0.3, 0.15, 0.16}},
     {"QuarterCylinder", {0.54, 0.7, 0.7, 0.7, 0.7, 0.7}, {0.4, 0.24, 0.15, 0.15, 0.15, 0.15}},
     {"DoubleCone", {0.3, 0.6, 0.7, 0.7, 0.7, 0.7}, {0.35, 0.15, 0.15, 0.15, 0.15, 0.15}},
-    {"HoledT", {0.7, 0.4, 0.63, 0.7, 0.7, 0.7}, {0.8, 0.5, 0.25, 0.16, 0.15, 0.15}},
+    {"HoledT", {0.7, 0.4, 0.63, 0.7, 0.7, 0.7}, {0.8, 0.5, 0.21, 0.16, 0.15, 0.15}},
     {"QuarteredShaft", {0.7, 0.34, 0.34, 0.36, 0.39, 0.38}, {0.88, 0.74, 0.45, 0.76, 0.41, 0.42}},
     {"Torus", {0.15, 0.19, 0.24, 0.36, 0.54, 0.7}, {0.42, 0.42, 0.77, 0.64, 0.45, 0.26}},
     {"PartialTorus", {0.15, 0.19, 0.24, 0.36, 0.54, 0.7}, {0.9, 0.79, 0.75, 0.64, 0.45, 0.26}},
