@@ -357,7 +357,12 @@ std::unique_ptr<gml_GeometricModel> Spliced(gml_GeometricModel const& model, Top
   Handle(BRepTools_History) history = new BRepTools_History();
   for (auto const& r : replaced) history->AddModified(r.first, r.second);
   if (solidKept) history->AddModified(solid, united);
-  return std::make_unique<gml_GeometricModel>(body, model, history);
+  gml_Splice splice;
+  splice.solid = solid;
+  splice.united = united;
+  for (auto const& r : replaced) splice.replaced.emplace_back(r.first, r.second);
+  splice.added = added;
+  return std::make_unique<gml_GeometricModel>(body, model, history, splice);
 }
 
 // The footprint's edges in the order the kernel's face builder gives them

@@ -9,6 +9,8 @@
 #include <unordered_map>
 
 #include <BRepAdaptor_Curve.hxx>
+#include <BRepAdaptor_Surface.hxx>
+#include <BRep_Builder.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
@@ -59,6 +61,17 @@ gml_GeometricModel::gml_GeometricModel(TopoDS_Shape const& body, gml_GeometricMo
   CarryStrings(ids_, previous.strings_);
 }
 
+gml_GeometricModel::gml_GeometricModel(TopoDS_Shape const& body, gml_GeometricModel const& previous,
+                                       Handle(BRepTools_History) const& history, gml_Splice const& splice)
+    : body_(body) {
+  Basis basis = previous.AsBasis();
+  Extents kept = Build(&basis, &splice);
+  CarryIds(previous.ids_, basis, history, kept);
+  CarryAttachments(ids_, previous.attachments_);
+  CarryGenerators(ids_, previous.generators_);
+  CarryStrings(ids_, previous.strings_);
+}
+
 gml_GeometricModel::~gml_GeometricModel() {
   // Components first: their attributes may look at the model.
   for (auto& list : comps_) list.clear();
@@ -96,15 +109,16 @@ gml_GeometricModel::Basis gml_GeometricModel::AsBasis() const {
   b.children = &children_;
   b.ends = &ends_;
   b.boxes = &cellBoxes_;
+  b.tolerance = tolerance_;
   return b;
 }
 
-gml_GeometricModel::Extents gml_GeometricModel::Build(Basis const* basis) {
+gml_GeometricModel::Extents gml_GeometricModel::Build(Basis const* basis, gml_Splice const* splice) {
   Clear();
   if (body_.IsNull()) return Extents{};
   Extents kept = MapShapes(basis);
   Assemble(basis, kept);
-  Measure(basis, kept);
+  Measure(basis, kept, basis ? splice : nullptr);
   return kept;
 }
 
@@ -489,7 +503,7 @@ void gml_GeometricModel::Assemble(Basis const* basis, Extents const& kept) {
   }
 }
 
-void gml_GeometricModel::Measure(Basis const* basis, Extents const& kept) {
+void gml_GeometricModel::Measure(Basis const* basis, Extents const& kept, gml_Splice const* splice) {
   // A body of solids alone: each cell's box is kept (taken from the basis
   // for a cell it has too), and the body's box is theirs together, which
   // is the box the kernel gives the whole body.
@@ -506,7 +520,7 @@ void gml_GeometricModel::Measure(Basis const* basis, Extents const& kept) {
       int j = i <= kept[0] ? i : basis ? basis->maps[0]->FindIndex(cells_(i)) : 0;
       if (j > 0 && std::size_t(j) <= basis->boxes->size())
         cb = (*basis->boxes)[std::size_t(j - 1)];
-      else
+      else if (!splice || !cells_(i).IsSame(splice->united) || !SplicedBox(*basis, *splice, cb))
         BRepBndLib::Add(cells_(i), cb, false);
       box.Add(cb);
     }
@@ -516,12 +530,75 @@ void gml_GeometricModel::Measure(Basis const* basis, Extents const& kept) {
   bbox_ = gml_TightBox(box);
   // The largest tolerance of the body's vertices, edges and faces, read
   // from the maps rather than by walking the body again. The kernel may
-  // raise the tolerance of an entity it kept, so every entity is read.
+  // raise the tolerance of an entity it kept, so every entity is read,
+  // but for a splice, which leaves what it keeps as it was.
+  if (splice && SplicedTolerance(*basis, *splice, tolerance_)) return;
   double t = 0.0;
   for (int i = 1; i <= vertices_.Extent(); ++i) t = std::max(t, BRep_Tool::Tolerance(TopoDS::Vertex(vertices_(i))));
   for (int i = 1; i <= edges_.Extent(); ++i) t = std::max(t, BRep_Tool::Tolerance(TopoDS::Edge(edges_(i))));
   for (int i = 1; i <= faces_.Extent(); ++i) t = std::max(t, BRep_Tool::Tolerance(TopoDS::Face(faces_(i))));
   tolerance_ = std::max(gsl_Util::DistanceResolution(), t);
+}
+
+namespace {
+// The wires a face spliced in holds beyond those of the face it replaced,
+// on a face of their own; null when the new face does not begin with the
+// old one's wires or lies otherwise.
+TopoDS_Face ExtraLoops(TopoDS_Shape const& before, TopoDS_Shape const& after) {
+  if (before.ShapeType() != TopAbs_FACE || after.ShapeType() != TopAbs_FACE ||
+      before.Orientation() != after.Orientation())
+    return TopoDS_Face();
+  TopLoc_Location la, lb;
+  if (BRep_Tool::Surface(TopoDS::Face(before), la) != BRep_Tool::Surface(TopoDS::Face(after), lb) ||
+      !la.IsEqual(lb) || BRep_Tool::Tolerance(TopoDS::Face(before)) != BRep_Tool::Tolerance(TopoDS::Face(after)))
+    return TopoDS_Face();
+  TopoDS_Iterator a(after);
+  for (TopoDS_Iterator b(before); b.More(); b.Next(), a.Next())
+    if (!a.More() || !a.Value().IsEqual(b.Value())) return TopoDS_Face();
+  BRep_Builder builder;
+  TopoDS_Face extra = TopoDS::Face(after.EmptyCopied());
+  for (; a.More(); a.Next()) builder.Add(extra, a.Value());
+  return extra;
+}
+}  // namespace
+
+bool gml_GeometricModel::SplicedBox(Basis const& basis, gml_Splice const& splice, Bnd_Box& box) const {
+  // The kernel's box of a solid joins those of its faces, and that of a
+  // planar face those of its edges: a planar face given more loops adds
+  // only their edges' boxes to its solid's.
+  int j = basis.maps[0]->FindIndex(splice.solid);
+  if (j == 0 || std::size_t(j) > basis.boxes->size()) return false;
+  Bnd_Box b = (*basis.boxes)[std::size_t(j - 1)];
+  for (auto const& r : splice.replaced) {
+    TopoDS_Face extra = ExtraLoops(r.first, r.second);
+    if (extra.IsNull() || BRepAdaptor_Surface(extra, false).GetType() != GeomAbs_Plane ||
+        !TopExp_Explorer(r.first, TopAbs_EDGE).More())
+      return false;
+    BRepBndLib::Add(extra, b, false);
+  }
+  for (TopoDS_Shape const& f : splice.added) BRepBndLib::Add(f, b, false);
+  box = b;
+  return true;
+}
+
+bool gml_GeometricModel::SplicedTolerance(Basis const& basis, gml_Splice const& splice, double& tolerance) const {
+  // Only the replaced faces leave, for faces of their tolerance.
+  double t = basis.tolerance;
+  std::vector<TopoDS_Shape> made(splice.added);
+  for (auto const& r : splice.replaced) {
+    TopoDS_Face extra = ExtraLoops(r.first, r.second);
+    if (extra.IsNull()) return false;
+    made.push_back(extra);
+  }
+  for (TopoDS_Shape const& f : made) {
+    t = std::max(t, BRep_Tool::Tolerance(TopoDS::Face(f)));
+    for (TopExp_Explorer e(f, TopAbs_EDGE); e.More(); e.Next())
+      t = std::max(t, BRep_Tool::Tolerance(TopoDS::Edge(e.Current())));
+    for (TopExp_Explorer v(f, TopAbs_VERTEX); v.More(); v.Next())
+      t = std::max(t, BRep_Tool::Tolerance(TopoDS::Vertex(v.Current())));
+  }
+  tolerance = std::max(gsl_Util::DistanceResolution(), t);
+  return true;
 }
 
 Bnd_Box gml_GeometricModel::CellKernelBox(int index) const {
@@ -629,6 +706,7 @@ void gml_GeometricModel::SetBodyAndBBox(TopoDS_Shape const& body, Handle(BRepToo
   basis.children = &oldChildren;
   basis.ends = &oldEnds;
   basis.boxes = &oldBoxes;
+  basis.tolerance = tolerance_;
   gml_PersistentIds oldIds = std::move(ids_);
   TopoDS_Shape oldBody = body_;
   bool oldOutward = outward_;

@@ -53,6 +53,17 @@ enum gml_AttachmentKind { gml_NotAttachment = 0, gml_AttachmentPoint = 1, gml_At
 // as the faces' generator types.
 constexpr char const* gml_GeneratorAttribute = "sweep generator";
 
+// What an operation made of the one solid of a body by splicing: faces of a
+// shell replaced in place, each by a face on the same surface holding the
+// old face's loops first and then loops of its own, and faces added at the
+// end of that shell. A model made with it reads only what is new from the
+// body and takes the rest from the model it follows.
+struct gml_Splice {
+  TopoDS_Shape solid, united;  // the solid before and after
+  std::vector<std::pair<TopoDS_Shape, TopoDS_Shape>> replaced;  // face before, after (as the shell holds it)
+  std::vector<TopoDS_Shape> added;
+};
+
 class gml_GeometricModel : public att_AttribOwner, public mem_AllocationOperators {
 public:
   gml_GeometricModel();  // empty
@@ -61,6 +72,10 @@ public:
   // is given (null: only unchanged entities keep their ids).
   gml_GeometricModel(TopoDS_Shape const& body, gml_GeometricModel const& previous,
                      Handle(BRepTools_History) const& history);
+  // The same model, made from the splice that turned the previous model's
+  // body into `body` (the history says what it replaced).
+  gml_GeometricModel(TopoDS_Shape const& body, gml_GeometricModel const& previous,
+                     Handle(BRepTools_History) const& history, gml_Splice const& splice);
   ~gml_GeometricModel() override;
   gml_GeometricModel(gml_GeometricModel const&) = delete;
   gml_GeometricModel& operator=(gml_GeometricModel const&) = delete;
@@ -256,10 +271,11 @@ private:
     std::vector<TopoDS_Shape> const* children;
     std::vector<Extents> const* ends;
     std::vector<Bnd_Box> const* boxes;
+    double tolerance;
   };
   Basis AsBasis() const;
   // Answers how many entities of each kind were taken over from the basis.
-  Extents Build(Basis const* basis = nullptr);
+  Extents Build(Basis const* basis = nullptr, gml_Splice const* splice = nullptr);
   // The ids of every tracked kind carried from the basis's model, whose ids
   // are `previous`; `kept` as Build answered.
   void CarryIds(gml_PersistentIds const& previous, Basis const& basis, Handle(BRepTools_History) const& history,
@@ -269,7 +285,12 @@ private:
   // box and tolerance: Build is the three in turn.
   Extents MapShapes(Basis const* basis);
   void Assemble(Basis const* basis, Extents const& kept);
-  void Measure(Basis const* basis, Extents const& kept);
+  void Measure(Basis const* basis, Extents const& kept, gml_Splice const* splice = nullptr);
+  // The box of the spliced solid from the one it had, and the largest
+  // tolerance of the entities the splice made; false where they cannot be
+  // read so (then the whole body is read).
+  bool SplicedBox(Basis const& basis, gml_Splice const& splice, Bnd_Box& box) const;
+  bool SplicedTolerance(Basis const& basis, gml_Splice const& splice, double& tolerance) const;
   void Clear();
   // Re-keys attachment marks of earlier ids onto the current ones (`ids`).
   void CarryAttachments(gml_PersistentIds const& ids, std::map<std::pair<int, int>, int> const& marks);

@@ -13,13 +13,16 @@
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRep_Builder.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopTools_ListOfShape.hxx>
+#include <TopoDS_Iterator.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <gp_Pln.hxx>
 
 #include "gml_Construct.h"
 #include "gml_GeometricModel.h"
+#include "gml_LocalBoolean.h"
 #include "tst_Geometry.h"
 #include "tst_Support.h"
 
@@ -465,4 +468,98 @@ TEST(ModelRebuild, FaceSplitsInTurnAreTheWholeBodySplits) {
       model = std::move(next);
     }
   }
+}
+
+namespace {
+// Tool i on a plate 0..9 x 0..3 x 0..1, with the Boolean that takes it: a
+// block on the top, a block on that block's top, a round hole through the
+// plate and one blind from the bottom, along the plate in turn.
+std::pair<TopoDS_Shape, int> SpliceTool(int i) {
+  double x = 3.0 * (i / 4) + 0.5;
+  gp_Dir const up(0, 0, 1);
+  switch (i % 4) {
+    case 0: return {BRepPrimAPI_MakeBox(gp_Pnt(x, 1, 1), gp_Pnt(x + 1, 2, 2)).Shape(), gml_Unite};
+    case 1: return {BRepPrimAPI_MakeBox(gp_Pnt(x + 0.2, 1.2, 2), gp_Pnt(x + 0.8, 1.8, 2.5)).Shape(), gml_Unite};
+    case 2: return {BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x + 2, 0.7, -0.5), up), 0.2, 2).Shape(), gml_Subtract};
+    default: return {BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x + 2, 2.3, -0.5), up), 0.25, 0.9).Shape(), gml_Subtract};
+  }
+}
+
+TopoDS_Shape FirstSolid(TopoDS_Shape const& body) {
+  TopExp_Explorer s(body, TopAbs_SOLID);
+  return s.More() ? s.Current() : TopoDS_Shape();
+}
+
+std::vector<TopoDS_Shape> Children(TopoDS_Shape const& s) {
+  std::vector<TopoDS_Shape> out;
+  for (TopoDS_Iterator it(s); it.More(); it.Next()) out.push_back(it.Value());
+  return out;
+}
+
+// What turned the one solid of `before` into that of `after`, read from
+// the two bodies: the shell that differs, its faces that differ at the same
+// place, and its faces beyond the old ones; the history of the replaced
+// faces, and of the solid where the operation kept it.
+Handle(BRepTools_History) SpliceBetween(gml_GeometricModel const& before, gml_GeometricModel const& after,
+                                        bool solidKept, gml_Splice& splice) {
+  splice.solid = FirstSolid(before.Body());
+  splice.united = FirstSolid(after.Body());
+  Handle(BRepTools_History) history = new BRepTools_History();
+  std::vector<TopoDS_Shape> was = Children(splice.solid), is = Children(splice.united);
+  for (std::size_t s = 0; s < was.size() && s < is.size(); ++s) {
+    if (was[s].IsEqual(is[s])) continue;
+    std::vector<TopoDS_Shape> old = Children(was[s]), now = Children(is[s]);
+    for (std::size_t f = 0; f < now.size(); ++f) {
+      if (f >= old.size()) {
+        splice.added.push_back(now[f]);
+      } else if (!old[f].IsEqual(now[f])) {
+        TopoDS_Shape const& held = before.ShapeOf(gml_FaceKind, before.ComponentOf(old[f])->GetGCIndex());
+        splice.replaced.emplace_back(held, now[f]);
+        history->AddModified(held, now[f]);
+      }
+    }
+  }
+  if (solidKept) history->AddModified(splice.solid, splice.united);
+  return history;
+}
+}  // namespace
+
+// Bosses and round holes joined and cut in turn by the local Booleans, each
+// result spliced from the model before it: every one is the model that the
+// operation's history gives its body over a walk of the whole body (the
+// same entities at the same indices, relations, box, tolerance and
+// persistent ids), and, but for the ids, the model built from nothing.
+TEST(ModelRebuild, ASplicedModelIsTheModelItsHistoryGivesForEveryBossAndHole) {
+  auto model = std::make_unique<gml_GeometricModel>(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), gp_Pnt(9, 3, 1)).Shape());
+  model->SetCellsFaceOutward(true);
+  for (int i = 0; i < 12; ++i) {
+    auto [tool, op] = SpliceTool(i);
+    std::unique_ptr<gml_GeometricModel> next = op == gml_Unite ? gml_LocalBoolean::Unite(tool, *model)
+                                                               : gml_LocalBoolean::Subtract(tool, *model);
+    ASSERT_TRUE(next) << "tool " << i;
+    gml_Splice splice;
+    Handle(BRepTools_History) history = SpliceBetween(*model, *next, op == gml_Subtract, splice);
+    EXPECT_EQ(splice.replaced.size(), i % 4 == 2 ? 2u : 1u) << "tool " << i;
+    gml_GeometricModel walked(next->Body(), *model, history);
+    gml_GeometricModel spliced(next->Body(), *model, history, splice);
+    for (gml_GeometricModel const* m : {next.get(), &spliced}) {
+      EXPECT_EQ(Differences(*m, walked), "") << "tool " << i;
+      EXPECT_EQ(Ids(*m), Ids(walked)) << "tool " << i;
+      for (int kind : {gml_CellKind, gml_FaceKind, gml_EdgeKind, gml_VertexKind}) {
+        EXPECT_EQ(m->LastPersistentId(kind), walked.LastPersistentId(kind)) << "tool " << i << " kind " << kind;
+        for (int id = 1; id <= walked.LastPersistentId(kind); ++id)
+          EXPECT_EQ(m->PersistentIds().Resolve(kind, id), walked.PersistentIds().Resolve(kind, id))
+              << "tool " << i << " kind " << kind << " id " << id;
+      }
+      for (int c = 1; c <= walked.NumberOfCells(); ++c) {
+        Bnd_Box a = m->CellKernelBox(c), b = walked.CellKernelBox(c);
+        EXPECT_TRUE(a.CornerMin().IsEqual(b.CornerMin(), 0.0) && a.CornerMax().IsEqual(b.CornerMax(), 0.0) &&
+                    a.GetGap() == b.GetGap())
+            << "tool " << i << " cell " << c;
+      }
+    }
+    EXPECT_EQ(Differences(*next, gml_GeometricModel(next->Body())), "") << "tool " << i;
+    model = std::move(next);
+  }
+  EXPECT_EQ(model->NumberOfFaces(), 6 + 3 * (5 + 5 + 1 + 2));
 }
