@@ -1,17 +1,14 @@
 #pragma once
 // A fixed-size array for tables of millions of randomly probed entries
-// (hash tables of nodes, faces and edges). Large ones are aligned to huge
-// pages and ask the system for them, so that a probe that misses the caches
-// does not also miss the address translation, and a fresh table costs few
-// page faults. Made without a value, the entries are left unset for their
-// writers to fill (and first touch, on whichever threads write them).
-#include <sys/mman.h>
-
+// (hash tables of nodes, faces and edges), in a block of mem_AllocatePages
+// (huge pages for a large one). Made without a value, the entries are left
+// unset for their writers to fill (and first touch, on whichever threads
+// write them).
 #include <cstddef>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <type_traits>
+
+#include "mem_HugePages.h"
 
 template <class T>
 class mem_LargeArray {
@@ -20,13 +17,7 @@ class mem_LargeArray {
 
 public:
   explicit mem_LargeArray(std::size_t count = 0) : count_(count) {
-    constexpr std::size_t huge = std::size_t(2) << 20;
-    std::size_t bytes = count * sizeof(T);
-    std::size_t align = bytes >= 2 * huge ? huge : 64;
-    std::size_t rounded = (bytes + align - 1) / align * align;
-    data_.reset(static_cast<T*>(std::aligned_alloc(align, rounded ? rounded : align)));
-    if (!data_) throw std::bad_alloc();
-    if (align == huge) madvise(data_.get(), rounded, MADV_HUGEPAGE);
+    data_.reset(static_cast<T*>(mem_AllocatePages(count * sizeof(T))));
   }
   mem_LargeArray(std::size_t count, T const& value) : mem_LargeArray(count) {
     std::uninitialized_fill_n(data_.get(), count, value);
@@ -43,7 +34,7 @@ public:
 
 private:
   struct Free {
-    void operator()(T* p) const { std::free(p); }
+    void operator()(T* p) const { mem_FreePages(p); }
   };
   std::unique_ptr<T[], Free> data_;
   std::size_t count_;

@@ -1,11 +1,14 @@
 #pragma once
 // An allocator whose vectors grow without filling: entries that resize
 // adds are left unset for their writers to fill (and first touch, on
-// whichever threads write them). Entries made with a value get it.
+// whichever threads write them). Entries made with a value get it. Blocks
+// come from mem_AllocatePages, so a large array is made of huge pages.
 #include <memory>
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+#include "mem_HugePages.h"
 
 template <class T>
 class mem_NoFillAllocator : public std::allocator<T> {
@@ -20,6 +23,9 @@ public:
   mem_NoFillAllocator() noexcept = default;
   template <class U>
   mem_NoFillAllocator(mem_NoFillAllocator<U> const&) noexcept {}
+
+  T* allocate(std::size_t n) { return static_cast<T*>(mem_AllocatePages(n * sizeof(T))); }
+  void deallocate(T* p, std::size_t) noexcept { mem_FreePages(p); }
 
   template <class U>
   void construct(U* p) noexcept {

@@ -30,6 +30,7 @@ int rgnK_RemoveMeshEntitiesFromSets(ftr_FeatureList* list, int instance);
 // `map[old]` is the new index; records of an element mapped to -1 go. An
 // index outside the map throws the list's range error.
 void rgnK_MapSetElementIndices(ftr_FeatureList* list, int instance, cow_List<int> const& map);
+void rgnK_MapSetElementIndices(ftr_FeatureList* list, int instance, std::vector<int> const& map);
 // Renumbers the nodes of the instance in node sets the same way.
 void rgnK_MapSetNodeIndices(ftr_FeatureList* list, int instance, cow_List<int> const& map);
 // Row r of `oldEntities` lists entities that were split into those of row r

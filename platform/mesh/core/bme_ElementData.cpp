@@ -95,7 +95,8 @@ bool bme_ElementClass::operator==(bme_ElementClass const& o) const {
 bme_ElementData::bme_ElementData(bme_ElementData const& o)
     : elemClass_(o.elemClass_), elemIndex_(o.elemIndex_), globalIds_(o.globalIds_), maxLabel_(o.maxLabel_) {
   classes_.reserve(o.classes_.size());
-  for (auto const& c : o.classes_) classes_.emplace_back(new bme_ElementClass(*c));
+  // Copies with no room to spare, their arrays made as bulk appends make them.
+  for (auto const& c : o.classes_) classes_.emplace_back(new bme_ElementClass(*c, 0));
 }
 
 bme_ElementData& bme_ElementData::operator=(bme_ElementData const& o) {

@@ -9,31 +9,42 @@
 #include <cstdint>
 #include <vector>
 
+// Fresh room of many megabytes (the capacity from entry `first` on) is
+// offered huge pages, so that filling it costs a few page faults instead of
+// thousands.
+template <class T, class A>
+void bme_AdviseHugePages(std::vector<T, A>& v, std::size_t first) {
+  constexpr std::uintptr_t huge = std::uintptr_t(2) << 20;
+  if (first >= v.capacity() || (v.capacity() - first) * sizeof(T) < 4 * huge) return;
+  std::uintptr_t const from = (reinterpret_cast<std::uintptr_t>(v.data() + first) + huge - 1) / huge * huge;
+  std::uintptr_t const to = (reinterpret_cast<std::uintptr_t>(v.data() + v.capacity())) / huge * huge;
+  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
+
 template <class T, class A>
 void bme_Grow(std::vector<T, A>& v, std::size_t more) {
   std::size_t need = v.size() + more;
-  if (need > v.capacity()) v.reserve(std::max(need, v.capacity() + v.capacity() / 2));
+  if (need <= v.capacity()) return;
+  v.reserve(std::max(need, v.capacity() + v.capacity() / 2));
+  bme_AdviseHugePages(v, v.size());
 }
 
 template <class T, class A>
 std::vector<T, A> bme_WithRoom(std::vector<T, A> const& v, std::size_t more) {
   std::vector<T, A> out;
   out.reserve(v.size() + more);
+  bme_AdviseHugePages(out, 0);
   out.insert(out.end(), v.begin(), v.end());
   return out;
 }
 
-// Resizes to n entries (value-initialising the new ones). Fresh room of many
-// megabytes is first offered huge pages, so that filling it costs a few page
-// faults instead of thousands.
+// Resizes to n entries (value-initialising the new ones), fresh room of
+// many megabytes offered huge pages first.
 template <class T, class A>
 void bme_GrowLarge(std::vector<T, A>& v, std::size_t n) {
-  constexpr std::uintptr_t huge = std::uintptr_t(2) << 20;
-  if (n > v.capacity() && n * sizeof(T) >= 4 * huge) {
+  if (n > v.capacity()) {
     v.reserve(n);
-    std::uintptr_t const from = (reinterpret_cast<std::uintptr_t>(v.data()) + huge - 1) / huge * huge;
-    std::uintptr_t const to = (reinterpret_cast<std::uintptr_t>(v.data() + n)) / huge * huge;
-    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+    bme_AdviseHugePages(v, v.size());
   }
   v.resize(n);
 }

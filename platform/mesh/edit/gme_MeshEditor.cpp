@@ -181,9 +181,12 @@ int gme_MeshEditor::SplitQuadsIntoTris(gme_Mesh& mesh, std::vector<int> const& q
     std::size_t end = begin + 1;
     while (end < count && end - begin < kBlock && (elements.Topology(quads[end]).Shape() == shp_Quad8) == quadratic)
       ++end;
-    rows.clear();
-    labels.clear();
+    std::size_t const width = quadratic ? 12 : 6;
+    rows.resize((end - begin) * width);
+    labels.resize(2 * (end - begin));
     for (std::size_t i = begin; i < end; ++i) {
+      int* t = rows.data() + (i - begin) * width;
+      int* l = labels.data() + 2 * (i - begin);
       int cls = 0, row = 0;
       elements.GetClassAndElemIndex(quads[i], cls, row);
       bme_ElementClass const& quad = elements.Class(cls);
@@ -191,11 +194,10 @@ int gme_MeshEditor::SplitQuadsIntoTris(gme_Mesh& mesh, std::vector<int> const& q
       bool const along02 = firstDiagonal[i] != 0;
       int const a = along02 ? 0 : 1;  // the diagonal's first corner
       int const c0 = n[a], c1 = n[a + 1], c2 = n[(a + 2) % 4], c3 = n[(a + 3) % 4];
-      labels.push_back(quad.Label(row));
-      labels.push_back(0);
+      l[0] = quad.Label(row);
+      l[1] = 0;
       if (!quadratic) {
-        int const t[6] = {c0, c2, c3, c2, c0, c1};
-        rows.insert(rows.end(), t, t + 6);
+        t[0] = c0, t[1] = c2, t[2] = c3, t[3] = c2, t[4] = c0, t[5] = c1;
         continue;
       }
       // Midside nodes of the edges after each corner, from the diagonal's first.
@@ -204,8 +206,8 @@ int gme_MeshEditor::SplitQuadsIntoTris(gme_Mesh& mesh, std::vector<int> const& q
       double const* r = nodeData.Coords(c2);
       int const d = added->Append(0.5 * (p[0] + r[0]), 0.5 * (p[1] + r[1]), 0.5 * (p[2] + r[2]));
       newNodes[i] = d;
-      int const t[12] = {c0, c2, c3, d, m23, m30, c2, c0, c1, d, m01, m12};
-      rows.insert(rows.end(), t, t + 12);
+      int const tri[12] = {c0, c2, c3, d, m23, m30, c2, c0, c1, d, m01, m12};
+      std::copy(tri, tri + 12, t);
     }
     elements.AppendElements(quadratic ? tri6 : tri3, int(labels.size()), rows.data(), labels.data());
     begin = end;

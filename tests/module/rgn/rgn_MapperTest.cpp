@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "bas_Mdb.h"
 #include "cmdC_WIP.h"
@@ -16,6 +18,7 @@
 #include "gml_GeometricModel.h"
 #include "gml_Lists.h"
 #include "gml_Repair.h"
+#include "nex_Exception.h"
 #include "rgnK_MeshSetUpkeep.h"
 #include "rgnK_RegionMapper.h"
 #include "tst_Region.h"
@@ -599,6 +602,49 @@ TEST_F(MeshSetTest, RenumberedElementsKeepTheirFaceAndEdgeBits) {
   OnMesh([&](ftr_FeatureList& l) { rgnK_MapSetElementIndices(&l, 1000, map); });
   EXPECT_EQ(Codes(s), (std::vector<int>{59, 7 * 32 + 9}));
   EXPECT_EQ(Codes(n), std::vector<int>{5});
+}
+
+// The old -> new map of element numbers as a list and as a vector.
+struct ElementMapForms {
+  std::vector<int> vector;
+  cow_List<int> list;
+  explicit ElementMapForms(std::vector<int> map) : vector(std::move(map)) {
+    list.SetFromArray(vector.data(), int(vector.size()));
+  }
+};
+
+TEST_F(MeshSetTest, ElementMapsAsListOrVectorRenumberAlike) {
+  // Elements, faces and edges, one element dropped; each form maps a set of
+  // its own (each call maps every set, so the second set comes after).
+  std::vector<rgnF_MeshRecord> const records = {
+      {1003, 1000, 2, 116}, {1003, 1000, 1, 116}, {1002, 1000, 3 * 8 + 5, 116}, {1001, 1000, 0 * 32 + 3, 116}};
+  std::vector<int> const mapped = {0, 1 * 8 + 5, 3 * 32 + 3};
+  ElementMapForms const map({3, -1, 0, 1});
+  int a = MeshSet("A", rgnC_ELEMENTS | rgnC_SURFACE, records);
+  OnMesh([&](ftr_FeatureList& l) { rgnK_MapSetElementIndices(&l, 1000, map.list); });
+  EXPECT_EQ(Codes(a), mapped);
+  int b = MeshSet("B", rgnC_ELEMENTS | rgnC_SURFACE, records);
+  OnMesh([&](ftr_FeatureList& l) { rgnK_MapSetElementIndices(&l, 1000, map.vector); });
+  EXPECT_EQ(Codes(b), mapped);
+}
+
+TEST_F(MeshSetTest, ElementMapsOfBothFormsRefuseAnIndexPastTheirEnd) {
+  int c = MeshSet("C", rgnC_ELEMENTS, {{1003, 1000, 4, 116}});
+  ElementMapForms const map({3, -1, 0, 1});
+  std::string texts[2];
+  try {
+    OnMesh([&](ftr_FeatureList& l) { rgnK_MapSetElementIndices(&l, 1000, map.list); });
+  } catch (nex_Exception const& e) {
+    texts[0] = e.what();
+  }
+  try {
+    OnMesh([&](ftr_FeatureList& l) { rgnK_MapSetElementIndices(&l, 1000, map.vector); });
+  } catch (nex_Exception const& e) {
+    texts[1] = e.what();
+  }
+  EXPECT_FALSE(texts[0].empty());
+  EXPECT_EQ(texts[1], texts[0]);
+  EXPECT_EQ(Codes(c), std::vector<int>{4});
 }
 
 TEST_F(MeshSetTest, NewHitsJoinOnlyElementSetsHoldingEveryExistingHit) {

@@ -16,6 +16,7 @@
 
 #include "bme_ElementData.h"
 #include "bme_NodeData.h"
+#include "bme_VectorRoom.h"
 #include "edtK_LabelMap.h"
 #include "edtK_MeshEditUndo.h"
 #include "ftr_OwnerId.h"
@@ -65,15 +66,27 @@ void edtK_IndexListToHit(cow_List<int> const& indices, gdy_CompositeHit* hit) {
 }
 
 namespace {
+// Old -> new over `count` entries, -1 for the removed ones (those in range).
 template <class List>
-void BuildIndexMap(List const& removed, cow_List<int>& map, int count) {
-  std::vector<int> to(std::size_t(count > 0 ? count : 0), 0);
+std::vector<int> ClosingIndexMap(List const& removed, int count) {
+  std::vector<int> to;
+  bme_GrowLarge(to, std::size_t(count > 0 ? count : 0));
   for (int i : removed)
     if (i >= 0 && i < count) to[std::size_t(i)] = -1;
   int next = 0;
   for (int& v : to) v = v < 0 ? -1 : next++;
-  map = cow_List<int>(count > 0 ? count : 0);
+  return to;
+}
+
+cow_List<int> ToIndexList(std::vector<int> const& to) {
+  cow_List<int> map(int(to.size()));
   map.SetFromArray(to.data(), int(to.size()));
+  return map;
+}
+
+template <class List>
+void BuildIndexMap(List const& removed, cow_List<int>& map, int count) {
+  map = ToIndexList(ClosingIndexMap(removed, count));
 }
 }  // namespace
 
@@ -262,21 +275,22 @@ void edtK_MeshEditWork::DeleteElementList(ftr_PrimaryObject* object, gme_Mesh* m
     std::sort(sorted.begin(), sorted.end());
     rgnK_RemoveMeshEntitiesFromSets(gdy_NODE_HIT, key, sorted, list_);
   }
-  cow_List<int> elementMap, nodeMap;
-  edtK_BuildIndexMap(elements, elementMap, numElements);
+  // One closing map for the mesh and the sets.
+  std::vector<int> const closing = ClosingIndexMap(elements, numElements);
+  cow_List<int> nodeMap;
   if (!unreferenced.empty()) edtK_BuildIndexMap(unreferenced, nodeMap, numNodes);
-  modifier.DeleteElements(elements);
+  if (!elements.empty()) mesh->RenumberElements(closing);
   mesh->ClearQualityEvaluator();
   mesh->SetEdited(true);
   if (!unreferenced.empty()) modifier.DeleteNodesWithAssociatedElements(unreferenced, std::vector<int>());
   // The remaining set entries follow their entities' new numbers.
-  rgnK_MapSetElementIndices(list_, key, elementMap);
+  rgnK_MapSetElementIndices(list_, key, closing);
   if (!nodeMap.IsEmpty()) rgnK_MapSetNodeIndices(list_, key, nodeMap);
   // Associations that cannot follow would name the wrong entities: the
   // step fails and leaves everything as it was.
   if (mesh->Origin() == gme_Mesh::Native && keepAssociation &&
       !edtK_MeshEditToolset::Instance()->NativeMeshQueryTool().UpdateDiscreteEntities(
-          *mesh, GetGeometricModel(object, key), nodeMap, elementMap))
+          *mesh, GetGeometricModel(object, key), nodeMap, ToIndexList(closing)))
     NEX_THROW(nex_TextException(edtK_LabelMap::LabelString(edtK_AssociationUpdateFailedMsg)));
   if (mesh->Origin() == gme_Mesh::Orphan && object)
     if (auto* orphan = dynamic_cast<ome_Mesh*>(mesh)) ptoK_BuildOMEReinforcements(*object, orphan);
@@ -761,13 +775,19 @@ void edtK_MeshEditWork::SplitElements(ftr_PrimaryObject* object, int key, std::v
     // tables of kinds that some set or surface holds are made.
     std::size_t const n = order.size();
     auto held = [&](int entityClass) { return rgnK_MeshSetsHoldSplitClass(list_, key, entityClass); };
+    auto fresh = [](std::size_t count) {
+      std::vector<int> v;
+      bme_GrowLarge(v, count);
+      return v;
+    };
     if (held(1003)) {
-      std::vector<int> olds(order), news(2 * n);
+      std::vector<int> olds = fresh(n), news = fresh(2 * n);
+      std::copy(order.begin(), order.end(), olds.begin());
       for (std::size_t i = 0; i < 2 * n; ++i) news[i] = first + int(i);
       rgnK_AddSplitEntitiesToMeshSets(list_, key, olds, 1, news, 2, 1003);
     }
     if (held(1002)) {
-      std::vector<int> olds(n), news(2 * n);
+      std::vector<int> olds = fresh(n), news = fresh(2 * n);
       for (std::size_t i = 0; i < n; ++i) {
         olds[i] = order[i] * 8;
         news[2 * i] = (first + int(2 * i)) * 8;
@@ -777,7 +797,7 @@ void edtK_MeshEditWork::SplitElements(ftr_PrimaryObject* object, int key, std::v
     }
     if (held(1001)) {
       // Quadrilateral edge e -> triangle edge (t, e'), coded t * 32 + e'.
-      std::vector<int> olds(4 * n), news(4 * n);
+      std::vector<int> olds = fresh(4 * n), news = fresh(4 * n);
       for (std::size_t i = 0; i < n; ++i) {
         int const q = order[i], t1 = first + int(2 * i), t2 = t1 + 1;
         int const cut02[4] = {t2 * 32 + 1, t2 * 32 + 2, t1 * 32 + 1, t1 * 32 + 2};
@@ -800,7 +820,7 @@ void edtK_MeshEditWork::SplitElements(ftr_PrimaryObject* object, int key, std::v
       if (!news.empty()) rgnK_AddSplitEntitiesToMeshSets(list_, key, olds, 4, news, 1, 1000);
     }
     if (native) {
-      std::vector<int> news(2 * n);
+      std::vector<int> news = fresh(2 * n);
       for (std::size_t i = 0; i < 2 * n; ++i) news[i] = first + int(i);
       if (!edtK_MeshEditToolset::Instance()->NativeMeshQueryTool().AssociateNewElements(*mesh, order, 1, news, 2,
                                                                                         newNodes))

@@ -136,10 +136,13 @@ void MapSetRecords(ftr_FeatureList& list, int instance, Accept accept, Mapped ma
 }
 }  // namespace
 
-void rgnK_MapSetElementIndices(ftr_FeatureList* list, int instance, cow_List<int> const& map) {
+namespace {
+// The element records of sets and surfaces through `newIndex(old)`.
+template <class NewIndex>
+void MapElementRecords(ftr_FeatureList* list, int instance, NewIndex newIndex) {
   if (!list) return;
   auto element = [&](int e, int scale, int rest) {
-    int const to = map[map.CheckRange(e)];
+    int const to = newIndex(e);
     return to < 0 ? -1 : to * scale + rest;
   };
   MapSetRecords(
@@ -150,6 +153,18 @@ void rgnK_MapSetElementIndices(ftr_FeatureList* list, int instance, cow_List<int
         if (r.entityClass == EDGE) return element(r.code / 32, 32, r.code % 32);
         return r.code;
       });
+}
+}  // namespace
+
+void rgnK_MapSetElementIndices(ftr_FeatureList* list, int instance, cow_List<int> const& map) {
+  MapElementRecords(list, instance, [&](int e) { return map[map.CheckRange(e)]; });
+}
+
+void rgnK_MapSetElementIndices(ftr_FeatureList* list, int instance, std::vector<int> const& map) {
+  MapElementRecords(list, instance, [&](int e) {
+    if (e < 0 || std::size_t(e) >= map.size()) cow_RaiseOutOfRange(e, long(map.size()));
+    return map[std::size_t(e)];
+  });
 }
 
 void rgnK_MapSetNodeIndices(ftr_FeatureList* list, int instance, cow_List<int> const& map) {

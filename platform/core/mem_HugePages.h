@@ -1,0 +1,12 @@
+#pragma once
+// Blocks for large tables and mesh arrays. A block of 4 MB or more is
+// aligned to a huge page and asks the system for huge pages, so that a fresh
+// array of millions of entries costs a fault per 2 MB rather than per 4 kB
+// and a probe that misses the caches does not also miss the address
+// translation. Smaller blocks come from the ordinary heap, aligned to a
+// cache line. Either kind is
+// given back with mem_FreePages; a failed allocation throws std::bad_alloc.
+#include <cstddef>
+
+void* mem_AllocatePages(std::size_t bytes);
+void mem_FreePages(void* block) noexcept;
