@@ -13,6 +13,7 @@ import part
 import regionToolset
 import sketcher
 import sketcher1
+import initSteptools
 
 DATA = os.environ.get("TREVLIN_TEST_DATA") or os.path.join(os.path.dirname(__file__), "..", "..", "data")
 STEP = os.path.join(DATA, "prt_LBracket.step")
@@ -65,7 +66,7 @@ class MethodDescriptionsTest(unittest.TestCase):
             "skcK_SessionFragment": trevlin.session, "SketchRepository": self.model.sketches,
             "SketchGeometries": constrained.geometry, "SketchVertices": constrained.vertices,
             "ConstrainedSketchOptions": constrained.sketchOptions, "ConstrainedSketchImageOptions": constrained.imageOptions,
-            "ConstrainedSketcherOptions": trevlin.session.sketcherOptions,
+            "ConstrainedSketcherOptions": trevlin.session.sketcherOptions, "initSteptools": initSteptools,
             # virtual topology
             "vtcK_VirtualTopoFragment": p,
             # geometry repair
