@@ -121,6 +121,14 @@ public:
   // Highlights a hook adds, kept apart from the editor's own.
   void HighlightSecondaryHits(gdy_CompositeHitSet const& hits, bool on, int level = 1);
   gdy_CompositeHitSet const& SecondaryHighlighted() const { return secondary_; }
+  // The model box of what the editor draws over the scene's object (an
+  // open sketch) as its low and high corners; false when it draws nothing
+  // of its own.
+  virtual bool ShownBox(double lo[3], double hi[3]) const {
+    (void)lo;
+    (void)hi;
+    return false;
+  }
 private:
   bool sideColoring_ = false;
   cow_String type_;
@@ -231,6 +239,10 @@ public:
   gdy_GeomEditor* GetGeomEditorByType(cow_String const& type);
   // Takes an editor of a kind of its own (one a module draws with).
   gdy_GeomEditor* AddGeomEditor(std::unique_ptr<gdy_GeomEditor> editor);
+  template <class F>
+  void ForEachGeomEditor(F visit) const {
+    for (auto const& e : editors_) visit(static_cast<gdy_GeomEditor const&>(*e));
+  }
   // The display group shown (null: everything), shared with whoever set it.
   gdy_DisplayGroup const* ConstGetDisplayGroup() const { return group_.get(); }
   void SetDisplayGroup(std::shared_ptr<gdy_DisplayGroup const> group) { group_ = std::move(group); }

@@ -123,26 +123,33 @@ void gdy_Scene::UpdateTimestamp() {
 }
 
 g3d_Sphere gdy_Scene::ComputeExtent() const {
+  if (extentSet_) return extent_;
   ftr_PrimaryObject const* primary = PrimaryObject();
-  if (extentSet_ || !primary) return extent_;
   ftr_BBox box;
-  g3d_Sphere s;
-  ftr_FeatureList const& list = primary->ConstGetFeatureList();
-  if (!list.GetGeomBBox(box)) {
-    // Geometry and meshes of the object and of its instances.
-    for (int id : list.ConstEvaluatedRep().Ids()) {
-      if (gml_GeometricModel const* m = brp_ConstGetGM(list.ConstEvaluatedRep(), id)) {
-        if (m->IsEmpty()) continue;
-        double lo[3] = {m->BBox().Low().x(), m->BBox().Low().y(), m->BBox().Low().z()};
-        double hi[3] = {m->BBox().High().x(), m->BBox().High().y(), m->BBox().High().z()};
-        box.Add(lo, hi);
-      }
-      if (gme_Mesh const* mesh = ftr_ConstGetGmeMesh(list, id)) {
-        bme_BBox const& b = mesh->GetBoundingBox();
-        if (!b.IsEmpty()) box.Add(b.min, b.max);
+  g3d_Sphere s = extent_;
+  if (primary) {
+    ftr_FeatureList const& list = primary->ConstGetFeatureList();
+    if (!list.GetGeomBBox(box)) {
+      // Geometry and meshes of the object and of its instances.
+      for (int id : list.ConstEvaluatedRep().Ids()) {
+        if (gml_GeometricModel const* m = brp_ConstGetGM(list.ConstEvaluatedRep(), id)) {
+          if (m->IsEmpty()) continue;
+          double lo[3] = {m->BBox().Low().x(), m->BBox().Low().y(), m->BBox().Low().z()};
+          double hi[3] = {m->BBox().High().x(), m->BBox().High().y(), m->BBox().High().z()};
+          box.Add(lo, hi);
+        }
+        if (gme_Mesh const* mesh = ftr_ConstGetGmeMesh(list, id)) {
+          bme_BBox const& b = mesh->GetBoundingBox();
+          if (!b.IsEmpty()) box.Add(b.min, b.max);
+        }
       }
     }
   }
+  // What the editors draw over the object (an open sketch).
+  editor_.ForEachGeomEditor([&box](gdy_GeomEditor const& e) {
+    double lo[3], hi[3];
+    if (e.ShownBox(lo, hi)) box.Add(lo, hi);
+  });
   if (box.empty) return s;
   double r2 = 0;
   for (int k = 0; k < 3; ++k) r2 += (box.hi[k] - box.lo[k]) * (box.hi[k] - box.lo[k]);

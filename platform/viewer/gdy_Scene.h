@@ -77,7 +77,8 @@ public:
   void SetPickDisplayTranslucent(bool on) { pickDisplay_.push_back(on); }
   std::vector<bool> const& PickDisplayHistory() const { return pickDisplay_; }
   // The bounding sphere of what the scene shows: the one set, else the
-  // sphere about the primary object's geometry (radius 0 without any).
+  // sphere about the primary object's geometry and what the editors draw
+  // over it (an open sketch; radius 0 without any).
   g3d_Sphere ComputeExtent() const;
   void SetExtent(g3d_Sphere const& s) {
     extent_ = s;

@@ -33,6 +33,8 @@ public:
   skc_SketchEditor() : gdy_GeomEditor("skc_SketchEditor") {}
   skc_PDO* SketchPDO() { return &pdo_; }
   skc_SketchDO* SketchDrawing() { return &drawing_; }
+  // The box of the shown sketch's entities in model coordinates.
+  bool ShownBox(double lo[3], double hi[3]) const override;
   // The editor of the scene's editor, added there on first use; null
   // without a scene.
   static skc_SketchEditor* Of(gdy_Editor* editor);

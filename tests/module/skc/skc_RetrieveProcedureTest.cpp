@@ -41,17 +41,19 @@ TEST_F(skc_RetrieveProcedureTest, AnEmptySketchTakesTheStoredSketchsCentreAsItsG
   Open();
   std::size_t const cameras = scene_.CameraHistory().size();
   modC_Driver& d = Retrieve("S");
-  // After the paste the viewport fits its view; the statement runs and the
-  // scene takes the fitted camera.
+  // After the paste the viewport fits its view to the sketch now shown;
+  // the statement runs and the scene takes the fitted camera.
   EXPECT_EQ(Statements(), (std::vector<std::string>{"sketch.sketchOptions.setValues(gridOrigin=(20.0, 10.0))",
                                                     "sketch.retrieveSketch(sketch=mdb.models['M'].sketches['S'])",
                                                     "session.viewports['Viewport: 1'].view.fitView()"}));
-  std::vector<g3d_Camera> const& set = scene_.CameraHistory();
-  ASSERT_GT(set.size(), cameras);
-  g3d_Camera fitted = set.size() > 1 ? set[set.size() - 2] : g3d_Camera();
-  scene_.FitVolume(fitted);
-  EXPECT_EQ(scene_.GetCamera().Reference(), fitted.Reference());
-  EXPECT_EQ(scene_.GetCamera().Eye(), fitted.Eye());
+  ASSERT_GT(scene_.CameraHistory().size(), cameras);
+  // The pasted entities span (10, 0) to (30, 20) in the sketch's plane z = 0:
+  // the camera looks at the middle from three half-diagonals away.
+  g3d_Camera const& fitted = scene_.GetCamera();
+  EXPECT_EQ(fitted.Reference(), (g3d_Point{20.f, 10.f, 0.f}));
+  g3d_Point const eye = fitted.Eye();
+  EXPECT_NEAR(std::hypot(eye.x - 20.0, eye.y - 10.0, eye.z), 3 * std::hypot(20.0, 20.0) / 2, 1e-3);
+  EXPECT_NEAR(std::min(fitted.Width(), fitted.Height()), std::hypot(20.0, 20.0), 1e-3);
   EXPECT_EQ(Warnings(), std::vector<std::string>{"Grid center was moved to the sketch center."});
   EXPECT_EQ(Printed(), std::vector<std::string>{"Info: 3 entities copied from S."});
   EXPECT_EQ(d.StepName().Std(), "choiceStep");
