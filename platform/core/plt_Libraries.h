@@ -3,6 +3,7 @@
 // order of initialisation. Each pair keeps its own use counter: only the
 // first initialise and the balancing finalise act, and each adds one to (or
 // takes one from) the caller's count when it acts.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,25 @@ PLT_LIBRARY_LIST(PLT_DECLARE_LIBRARY)
 // start-up registers it here for its library (before the library starts).
 using plt_Hook = void (*)();
 void plt_RegisterLibraryHooks(char const* library, plt_Hook initialize, plt_Hook finalize);
+
+// An object of type T made when the library starts and freed when it
+// finishes (a scripting Fragment or module registered while it lives):
+//   plt_LibraryObject<smg_ViewportsFragment> const fragment("Viewer_Scene");
+template <class T>
+class plt_LibraryObject {
+public:
+  explicit plt_LibraryObject(char const* library) { plt_RegisterLibraryHooks(library, &Make, &Free); }
+
+private:
+  static std::unique_ptr<T>& Held() {
+    static std::unique_ptr<T> held;
+    return held;
+  }
+  static void Make() {
+    if (!Held()) Held() = std::make_unique<T>();
+  }
+  static void Free() { Held().reset(); }
+};
 
 // Use counter of a library, by name (for tests).
 int plt_LibraryUseCount(char const* library);

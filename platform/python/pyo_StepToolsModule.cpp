@@ -1,7 +1,5 @@
 #include "pyo_StepToolsModule.h"
 
-#include <memory>
-
 #include "omu_Arguments.h"
 #include "plt_Libraries.h"
 
@@ -29,15 +27,6 @@ omu_Primitive* pyo_StepToolsModule::removeTools(omu_Arguments&) {
 int pyo_StepToolsModule::Removals() { return RemovalCount(); }
 
 namespace {
-std::unique_ptr<pyo_StepToolsModule>& TheModule() {
-  static std::unique_ptr<pyo_StepToolsModule> module;
-  return module;
-}
-void Initialize() {
-  if (!TheModule()) TheModule() = std::make_unique<pyo_StepToolsModule>();
-}
-void Finalize() { TheModule().reset(); }
-struct Hooks {
-  Hooks() { plt_RegisterLibraryHooks("Viewer_PyUtils", &Initialize, &Finalize); }
-} const hooks;
+// Published while the host's Python utilities are started.
+plt_LibraryObject<pyo_StepToolsModule> const libraryObject("Viewer_PyUtils");
 }  // namespace

@@ -1,7 +1,5 @@
 #include "smg_ViewportIntObj.h"
 
-#include <memory>
-
 #include "gdy_Scene.h"
 #include "nex_Exception.h"
 #include "omu_CommandException.h"
@@ -89,15 +87,6 @@ omu_Primitive* smg_ViewportsFragment::GetViewports() {
 }
 
 namespace {
-std::unique_ptr<smg_ViewportsFragment>& TheFragment() {
-  static std::unique_ptr<smg_ViewportsFragment> fragment;
-  return fragment;
-}
-void Initialize() {
-  if (!TheFragment()) TheFragment() = std::make_unique<smg_ViewportsFragment>();
-}
-void Finalize() { TheFragment().reset(); }
-struct Hooks {
-  Hooks() { plt_RegisterLibraryHooks("Viewer_Scene", &Initialize, &Finalize); }
-} const hooks;
+// Registered while the scene library is started.
+plt_LibraryObject<smg_ViewportsFragment> const libraryObject("Viewer_Scene");
 }  // namespace

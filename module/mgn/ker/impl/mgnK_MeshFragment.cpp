@@ -181,16 +181,6 @@ omu_Primitive* mgnK_MeshFragment::DeleteMesh(omu_Arguments& args) {
 }
 
 namespace {
-std::unique_ptr<mgnK_MeshFragment>& TheFragment() {
-  static std::unique_ptr<mgnK_MeshFragment> fragment;
-  return fragment;
-}
-void Initialize() {
-  if (!TheFragment()) TheFragment() = std::make_unique<mgnK_MeshFragment>();
-}
-void Finalize() { TheFragment().reset(); }
 // The fragment comes up with the modules' library.
-struct Hooks {
-  Hooks() { plt_RegisterLibraryHooks("CAE_Module", &Initialize, &Finalize); }
-} const hooks;
+plt_LibraryObject<mgnK_MeshFragment> const libraryObject("CAE_Module");
 }  // namespace
