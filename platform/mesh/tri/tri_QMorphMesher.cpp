@@ -16,10 +16,12 @@ constexpr double kDominantQuality = 0.3;
 constexpr double kAllQuality = 0.05;
 // Triangles an augmenting search reaches before it gives up.
 constexpr int kSearchLimit = 4000;
-// Sides swapped beside triangles left over, at most, each trial a whole
-// matching; neither triangle a swap makes may have a corner under about
-// 26 degrees.
+// Sides swapped beside triangles left over, at most, each trial matching
+// the whole face again, and no more than kSwapWork over the face's
+// triangle count (a large face's few leftovers cost it little); neither
+// triangle a swap makes may have a corner under about 26 degrees.
 constexpr int kSwapMatchings = 24;
+constexpr int kSwapWork = 10000;
 constexpr double kSwapAngle = 0.45;
 
 // A key growing with how far the corner at m of (p, m, n) is from square
@@ -392,7 +394,7 @@ bool tri_QMorphMesher::QMorph(bool allQuadrilaterals) {
     // Each triangle left over ends a strip split into small quadrilaterals
     // (below): a side swapped next to one (its own or one of its
     // neighbour's) is kept where the matching then pairs every triangle.
-    int rounds = kSwapMatchings;
+    int rounds = std::min(kSwapMatchings, kSwapWork / int(std::max<std::size_t>(slot.size(), 1)));
     bool better = true;
     while (better && left > 0 && rounds > 0) {
       better = false;
