@@ -308,6 +308,8 @@ struct Case {
   bool gmsh = false;
   // The volume's tolerance at seeds coarser than a twentieth.
   double coarse = 0.06;
+  // The least scaled corner Jacobian held from a twentieth on.
+  double jacobian = 0.0;
 };
 void PrintTo(Case const& c, std::ostream* os) { *os << c.name; }
 
@@ -345,7 +347,7 @@ SizeBars const kSizeBars[] = {
     {"QuarterTurn", {0.7, 0.7, 0.7, 0.7, 0.7, 0.7}, {0.28, 0.23, 0.18, 0.15, 0.15, 0.15}},
     {"ThinHoledPlate", {0.32, 0.7, 0.7, 0.7, 0.7, 0.7}, {0.37, 0.42, 0.2, 0.15, 0.15, 0.15}},
     {"FilletedL", {0.36, 0.46, 0.7, 0.7, 0.7, 0.7}, {0.68, 0.34, 0.21, 0.15, 0.15, 0.15}},
-    {"Tube", {0.28, 0.7, 0.7, 0.7, 0.7, 0.7}, {0.54, 0.46, 0.25, 0.21, 0.19, 0.15}},
+    {"Tube", {0.28, 0.7, 0.7, 0.7, 0.7, 0.7}, {0.54, 0.46, 0.15, 0.15, 0.15, 0.15}},
     {"HoledU", {0.54, 0.22, 0.7, 0.7, 0.7, 0.7}, {0.63, 0.3, 0.22, 0.15, 0.15, 0.15}},
     {"FlangeInTwo", {0.25, 0.2, 0.7, 0.7, 0.7, 0.7}, {0.8, 0.62, 0.26, 0.15, 0.34, 0.18}},
     {"BoltedFlangeInTwo", {0.32, 0.36, 0.37, 0.55, 0.7, 0.7}, {0.79, 0.59, 0.33, 0.3, 0.15, 0.16}},
@@ -417,6 +419,7 @@ void RealSweptPart::MeshAndCheck(Case const& c, int divisor) {
   if (!c.wedges) EXPECT_EQ(wedges, 0);
   EXPECT_EQ(mgr_CloseNodePairs(*mesh, 1e-6), 0);
   leastJacobian = tst_LeastCornerJacobian(*mesh);
+  if (divisor >= 20) EXPECT_GT(leastJacobian, c.jacobian);
   // Coarser, a hole of a few chords leaves inner nodes of the source between
   // a chord and its arc, off the trimmed face.
   if (!c.wedges && c.cells == 1 && divisor >= 45) EXPECT_EQ(mms_CheckSweptMesh(*mesh, model->GetCell(1)), "");
@@ -502,8 +505,11 @@ INSTANTIATE_TEST_SUITE_P(
                                          Case{"ThinHoledPlate", ThinHoledPlate, 7, 0, 0, false},
                                          Case{"FilletedL", FilletedL, 10, 0, 0, false},
                                          // Turned: under the turning floor its circles take
-                                         // the revolutions' floor.
-                                         Case{"Tube", Tube, 4, 0, 0, false, 1, true},
+                                         // the revolutions' floor. Its ring, at most 1.6 times
+                                         // as long outside as inside, is cut into pieces that
+                                         // stay grids (with transitions they crowded their
+                                         // rows: 0.33 to 0.49 of least corner Jacobian).
+                                         Case{"Tube", Tube, 4, 0, 0, false, 1, true, 0.06, 0.9},
                                          Case{"HoledU", HoledU, 13, 0, 0, false},
                                          // The circle where hub meets disc bounds two faces
                                          // of the disc's source, each cut apart: both

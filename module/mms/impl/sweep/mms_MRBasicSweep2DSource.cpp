@@ -323,6 +323,31 @@ bool HasMappedPattern(gml_FaceGI const* face) {
   auto const* q = r && r->DynTypeId() == mms_MRQuadMorph::TypeId() ? static_cast<mms_MRQuadMorph const*>(r) : nullptr;
   return q && q->MappedPattern() && q->MappedPattern()->IsValid();
 }
+
+// A ring between two circles whose longer is at most this many times the
+// shorter: its pieces take equal counts on both circles and stay mapped
+// grids, each element edge then within about a quarter of the mean.
+constexpr double kNarrowRing = 1.6;
+
+// Whether the face is such a ring, one and a half seed sizes across or
+// more (narrower, one element spans it and the circles' counts are the
+// size's): two loops, each one circle.
+bool IsNarrowRing(gml_FaceGI const* face) {
+  if (!face || face->Loops().size() != 2 || !face->Model()) return false;
+  double shorter = 0.0, longer = 0.0;
+  for (gml_LoopGI const* loop : face->Loops()) {
+    std::vector<gml_CoedgeGI*> const& ring = loop->Coedges();
+    if (ring.size() != 1 || ring.front()->Edge()->CurveKind() != gml_CircleCurve) return false;
+    double const length = ring.front()->Edge()->Length();
+    shorter = shorter == 0.0 ? length : std::min(shorter, length);
+    longer = std::max(longer, length);
+  }
+  double const seeds = dns_GetPartSeeds(face);
+  double const size = seeds > 0.0 ? seeds : dns_DefaultSeedSize(*face->Model());
+  // The circles' lengths differ by 2 pi times the ring's width.
+  double const width = (longer - shorter) / (2.0 * M_PI);
+  return shorter > 0.0 && longer <= kNarrowRing * shorter && size > 0.0 && width >= 1.5 * size;
+}
 }  // namespace
 
 std::vector<gml_FaceGI const*> mms_MRBasicSweep2D::GetFacesForMapMeshing() const {
@@ -391,8 +416,12 @@ void mms_MRBasicSweep2D::SetAuxFaceMeshability(gml_FaceGI const* face,
   if (!a) a = att_MakeOnChain<mms_MeshabilityAttribs>(face);  // the face's chain owns it
   a->InitMeshability();
   if (flags) {
-    if (noTransitionFaces && !singlePiece &&
-        std::find(noTransitionFaces->begin(), noTransitionFaces->end(), face) != noTransitionFaces->end()) {
+    // Transitions in the pieces of a narrow ring crowd their rows (a piece
+    // of 9 and 14 elements on its arcs and 3 and 4 across is split in
+    // three): its pieces are tied as grids instead.
+    bool const narrowRing = IsNarrowRing(gml_Cast<gml_FaceGI>(face->PtrOriginalGC()));
+    if (narrowRing || (noTransitionFaces && !singlePiece &&
+                       std::find(noTransitionFaces->begin(), noTransitionFaces->end(), face) != noTransitionFaces->end())) {
       a->SetSystemPreventsTrans(true);
       a->SetSystemPreventsQuadTriTrans(true);
     }
