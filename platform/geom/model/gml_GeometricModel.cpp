@@ -64,9 +64,11 @@ gml_GeometricModel::gml_GeometricModel(TopoDS_Shape const& body, gml_GeometricMo
 gml_GeometricModel::gml_GeometricModel(TopoDS_Shape const& body, gml_GeometricModel const& previous,
                                        Handle(BRepTools_History) const& history, gml_Splice const& splice)
     : body_(body) {
-  Basis basis = previous.AsBasis();
-  Extents kept = Build(&basis, &splice);
-  CarryIds(previous.ids_, basis, history, kept);
+  if (!BuildSpliced(previous, splice, history)) {
+    Basis basis = previous.AsBasis();
+    Extents kept = Build(&basis, &splice);
+    CarryIds(previous.ids_, basis, history, kept);
+  }
   CarryAttachments(ids_, previous.attachments_);
   CarryGenerators(ids_, previous.generators_);
   CarryStrings(ids_, previous.strings_);
@@ -110,6 +112,7 @@ gml_GeometricModel::Basis gml_GeometricModel::AsBasis() const {
   b.ends = &ends_;
   b.boxes = &cellBoxes_;
   b.tolerance = tolerance_;
+  b.plain = plain_;
   return b;
 }
 
@@ -174,7 +177,44 @@ gml_GeometricModel::Extents gml_GeometricModel::MapShapes(Basis const* basis) {
   return kept;
 }
 
-void gml_GeometricModel::Assemble(Basis const* basis, Extents const& kept) {
+namespace {
+// An edge holding its end vertices alone.
+bool PlainEdge(TopoDS_Shape const& edge) {
+  int n = 0;
+  for (TopoDS_Iterator it(edge, false, false); it.More(); it.Next(), ++n)
+    if (it.Value().ShapeType() != TopAbs_VERTEX ||
+        (it.Value().Orientation() != TopAbs_FORWARD && it.Value().Orientation() != TopAbs_REVERSED))
+      return false;
+  return n <= 2;
+}
+
+// A face holding wires alone.
+bool PlainFace(TopoDS_Shape const& face) {
+  for (TopoDS_Iterator it(face, false, false); it.More(); it.Next())
+    if (it.Value().ShapeType() != TopAbs_WIRE) return false;
+  return true;
+}
+
+std::vector<TopoDS_Shape> ChildrenOf(TopoDS_Shape const& shape) {
+  std::vector<TopoDS_Shape> out;
+  for (TopoDS_Iterator it(shape); it.More(); it.Next()) out.push_back(it.Value());
+  return out;
+}
+
+// Moves the m entries after n0 to follow entry q, those after q moving up.
+void RotateInto(TopTools_IndexedMapOfShape& map, int q, int n0, int m) {
+  if (m == 0 || q >= n0) return;
+  auto reverse = [&map](int a, int b) {
+    while (a < b) map.Swap(a++, b--);
+  };
+  reverse(q + 1, n0);
+  reverse(n0 + 1, n0 + m);
+  reverse(q + 1, n0 + m);
+}
+}  // namespace
+
+void gml_GeometricModel::Assemble(Basis const* basis, Extents const& kept, Remap const* remap) {
+  plain_ = basis ? basis->plain : true;
   auto& cells = comps_[gml_CellKind];
   auto& shells = comps_[gml_ShellKind];
   auto& faces = comps_[gml_FaceKind];
@@ -230,7 +270,7 @@ void gml_GeometricModel::Assemble(Basis const* basis, Extents const& kept) {
   // The entities taken over keep the relations they had among themselves,
   // in the order a walk of the body gives them; what the other entities add
   // to them comes after, as the walk below adds it.
-  if (basis && (nc || ns || nf || ne || nv)) {
+  if (!remap && basis && (nc || ns || nf || ne || nv)) {
     auto const& from = basis->comps;
     auto old = [&](int kind, int i) { return from[kind][std::size_t(i - 1)].get(); };
     for (int i = 1; i <= ne; ++i) {
@@ -283,7 +323,8 @@ void gml_GeometricModel::Assemble(Basis const* basis, Extents const& kept) {
   }
 
   // Edges and their end vertices.
-  for (int i = ne + 1; i <= edges_.Extent(); ++i) {
+  for (int i = ne + 1; i <= edges_.Extent() && !remap; ++i) {
+    plain_ = plain_ && PlainEdge(edges_(i));
     TopoDS_Edge e = TopoDS::Edge(edges_(i).Oriented(TopAbs_FORWARD));
     TopoDS_Vertex vf, vl;
     TopExp::Vertices(e, vf, vl);
@@ -295,7 +336,7 @@ void gml_GeometricModel::Assemble(Basis const* basis, Extents const& kept) {
   }
 
   // Cells, their shells, and the cells on either side of each face.
-  for (int c = nc + 1; c <= cells_.Extent(); ++c) {
+  for (int c = nc + 1; c <= cells_.Extent() && !remap; ++c) {
     for (TopoDS_Iterator it(cells_(c)); it.More(); it.Next()) {
       if (it.Value().ShapeType() != TopAbs_SHELL) continue;
       gml_ShellGI* s = shell(shells_.FindIndex(it.Value()));
@@ -318,7 +359,7 @@ void gml_GeometricModel::Assemble(Basis const* basis, Extents const& kept) {
     }
   }
   std::vector<int> lastShell(std::size_t(faces_.Extent()) + 1, 0);
-  for (int s = ns + 1; s <= shells_.Extent(); ++s) {
+  for (int s = ns + 1; s <= shells_.Extent() && !remap; ++s) {
     for (TopExp_Explorer ex(shells_(s), TopAbs_FACE); ex.More(); ex.Next()) {
       int fi = faces_.FindIndex(ex.Current());
       gml_FaceGI* f = face(fi);
@@ -366,6 +407,7 @@ void gml_GeometricModel::Assemble(Basis const* basis, Extents const& kept) {
     std::vector<TopoDS_Edge> stored;
     for (TopoDS_Iterator eit(wire); eit.More(); eit.Next())
       if (eit.Value().ShapeType() == TopAbs_EDGE) stored.push_back(TopoDS::Edge(eit.Value()));
+      else plain_ = false;
     std::size_t k = stored.size();
     std::unordered_multimap<int, std::size_t> byFirst;
     for (std::size_t p = 0; p < k; ++p)
@@ -481,8 +523,108 @@ void gml_GeometricModel::Assemble(Basis const* basis, Extents const& kept) {
     return true;
   };
 
+  if (remap) {
+    // A splice: the earlier entities keep their relations, renumbered;
+    // only what the splice made is read from the body.
+    auto const& from = basis->comps;
+    auto old = [&](int kind, int i) { return from[kind][std::size_t(i - 1)].get(); };
+    for (int i = 1; i <= vertices_.Extent(); ++i)
+      if (int j = remap->fromVertex[std::size_t(i)])
+        vertex(i)->edges_.reserve(static_cast<gml_VertexGI const*>(old(gml_VertexKind, j))->edges_.size());
+    for (int i = 1; i <= edges_.Extent(); ++i) {
+      gml_EdgeGI* ge = edge(i);
+      if (int j = remap->fromEdge[std::size_t(i)]) {
+        auto const* oe = static_cast<gml_EdgeGI const*>(old(gml_EdgeKind, j));
+        if (oe->start_) ge->start_ = vertex(remap->vertexOf[std::size_t(oe->start_->GetGCIndex())]);
+        if (oe->end_) ge->end_ = vertex(remap->vertexOf[std::size_t(oe->end_->GetGCIndex())]);
+        ge->coedges_.reserve(oe->coedges_.size());
+      } else {
+        plain_ = plain_ && PlainEdge(edges_(i));
+        TopoDS_Vertex vf, vl;
+        TopExp::Vertices(TopoDS::Edge(edges_(i).Oriented(TopAbs_FORWARD)), vf, vl);
+        if (!vf.IsNull()) ge->start_ = vertex(vertices_.FindIndex(vf));
+        if (!vl.IsNull()) ge->end_ = vertex(vertices_.FindIndex(vl));
+      }
+      for (gml_VertexGI* v : {ge->start_, ge->end_})
+        if (v && (v->edges_.empty() || v->edges_.back() != ge)) v->edges_.push_back(ge);
+    }
+    // The one cell and its one shell; the faces before keep their sides.
+    cell(1)->shells_.push_back(shell(1));
+    shell(1)->cell_ = cell(1);
+    auto const* os = static_cast<gml_ShellGI const*>(old(gml_ShellKind, 1));
+    shell(1)->faces_.reserve(std::size_t(faces_.Extent()));
+    for (gml_FaceGI const* f : os->faces_) shell(1)->faces_.push_back(face(f->GetGCIndex()));
+    for (int i = 1; i <= remap->faces; ++i) {
+      auto const* of = static_cast<gml_FaceGI const*>(old(gml_FaceKind, i));
+      if (of->front_) face(i)->front_ = cell(1);
+      if (of->back_) face(i)->back_ = cell(1);
+      if (of->shell_) face(i)->shell_ = shell(1);
+    }
+    for (auto const& made : remap->made) {
+      gml_FaceGI* f = face(made.first);
+      f->front_ = f->back_ = nullptr;
+      TopAbs_Orientation o = made.second.Orientation();
+      if (o == TopAbs_INTERNAL || o == TopAbs_EXTERNAL) f->front_ = f->back_ = cell(1);
+      else if (o == faces_(made.first).Orientation()) f->front_ = cell(1);
+      else f->back_ = cell(1);
+      f->shell_ = shell(1);
+      if (made.first > remap->faces) shell(1)->faces_.push_back(f);
+    }
+    // Loops face by face: those of the faces before taken over, the new
+    // wires of a replaced face walked (its outer loop settled as the
+    // kernel settles it, against the new wires' boxes), added faces walked.
+    loops.reserve(basis->comps[gml_LoopKind].size() + 16);
+    coedges.reserve(basis->comps[gml_CoedgeKind].size() + 16);
+    std::size_t m = 0;
+    for (int fi = 1; fi <= faces_.Extent(); ++fi) {
+      bool made = m < remap->made.size() && remap->made[m].first == fi;
+      std::size_t const keep = made && m < remap->keptLoops.size() ? remap->keptLoops[m] : 0;
+      if (made) ++m;
+      TopoDS_Face fs = TopoDS::Face(faces_(fi));
+      if (fi > remap->faces) {
+        plain_ = plain_ && PlainFace(fs);
+        TopoDS_Wire outer = BRepTools::OuterWire(fs);
+        for (TopoDS_Iterator wit(fs); wit.More(); wit.Next())
+          if (wit.Value().ShapeType() == TopAbs_WIRE) walkLoop(fi, fs, wit.Value(), wit.Value().IsSame(outer));
+        continue;
+      }
+      auto const* of = static_cast<gml_FaceGI const*>(old(gml_FaceKind, fi));
+      std::vector<TopoDS_Shape> wires;
+      std::size_t outer = of->loops_.size();
+      if (made) {
+        wires = ChildrenOf(fs);
+        for (std::size_t l = 0; l < keep; ++l)
+          if (of->loops_[l]->outer_) outer = l;
+        double u0, u1, v0, v1;
+        BRepTools::UVBounds(fs, TopoDS::Wire(wires[outer]), u0, u1, v0, v1);
+        for (std::size_t w = keep; w < wires.size(); ++w) {
+          double a0, a1, b0, b1;
+          BRepTools::UVBounds(fs, TopoDS::Wire(wires[w]), a0, a1, b0, b1);
+          if (a0 <= u0 && a1 >= u1 && b0 <= v0 && b1 >= v1) {
+            outer = w;
+            u0 = a0, u1 = a1, v0 = b0, v1 = b1;
+          }
+        }
+      }
+      face(fi)->loops_.reserve(made ? wires.size() : of->loops_.size());
+      for (std::size_t l = 0; l < of->loops_.size(); ++l) {
+        gml_LoopGI const* ol = of->loops_[l];
+        gml_LoopGI* loop = newLoop();
+        loop->face_ = face(fi);
+        loop->wire_ = ol->wire_;
+        loop->outer_ = made ? l == outer : ol->outer_;
+        loop->coedges_.reserve(ol->coedges_.size());
+        face(fi)->loops_.push_back(loop);
+        for (gml_CoedgeGI const* oc : ol->coedges_)
+          addCoedge(loop, oc->shape_, oc->sense_, edge(remap->edgeOf[std::size_t(oc->edge_->GetGCIndex())]));
+        closeRing(loop);
+      }
+      for (std::size_t w = keep; w < wires.size(); ++w) walkLoop(fi, fs, wires[w], w == outer);
+    }
+  }
+
   // Loops and coedges, face by face, each loop's coedges in order along it.
-  for (int fi = nf + 1; fi <= faces_.Extent(); ++fi) {
+  for (int fi = nf + 1; fi <= faces_.Extent() && !remap; ++fi) {
     TopoDS_Face fs = TopoDS::Face(faces_(fi));
     if (basis) {
       TopTools_IndexedMapOfShape const& was = *basis->maps[2];
@@ -490,7 +632,10 @@ void gml_GeometricModel::Assemble(Basis const* basis, Extents const& kept) {
       if (j > 0 && was(j).IsEqual(faces_(fi)) &&
           takeLoops(fi, static_cast<gml_FaceGI const*>(basis->comps[gml_FaceKind][std::size_t(j - 1)].get())))
         continue;
+      plain_ = plain_ && PlainFace(fs);
       if (j == 0 && takeSomeLoops(fi, fs)) continue;
+    } else {
+      plain_ = plain_ && PlainFace(fs);
     }
     TopoDS_Wire outer = BRepTools::OuterWire(fs);
     for (TopoDS_Iterator wit(fs); wit.More(); wit.Next())
@@ -601,6 +746,148 @@ bool gml_GeometricModel::SplicedTolerance(Basis const& basis, gml_Splice const& 
   return true;
 }
 
+bool gml_GeometricModel::BuildSpliced(gml_GeometricModel const& previous, gml_Splice const& splice,
+                                      Handle(BRepTools_History) const& history) {
+  // A body of one solid of one shell, each face once in it, made a
+  // compound of the solid spliced.
+  if (!previous.plain_ || previous.body_.IsNull() || previous.cells_.Extent() != 1 ||
+      previous.shells_.Extent() != 1 || body_.IsNull() || body_.ShapeType() != TopAbs_COMPOUND ||
+      splice.replaced.empty() || history.IsNull() || previous.NumberOfCells() != 1)
+    return false;
+  std::vector<TopoDS_Shape> top = ChildrenOf(body_);
+  if (top.size() != 1 || top[0].ShapeType() != TopAbs_SOLID || !top[0].IsSame(splice.united) ||
+      !previous.cells_(1).IsSame(splice.solid))
+    return false;
+  std::vector<TopoDS_Shape> oldShells = ChildrenOf(previous.cells_(1)), newShells = ChildrenOf(top[0]);
+  if (oldShells.size() != 1 || newShells.size() != 1 || oldShells[0].ShapeType() != TopAbs_SHELL ||
+      newShells[0].ShapeType() != TopAbs_SHELL || !previous.shells_(1).IsEqual(oldShells[0]))
+    return false;
+  std::vector<TopoDS_Shape> oldFaces = ChildrenOf(oldShells[0]), newFaces = ChildrenOf(newShells[0]);
+  int const nf = previous.faces_.Extent();
+  if (std::size_t(nf) != oldFaces.size() || newFaces.size() != oldFaces.size() + splice.added.size()) return false;
+
+  // The faces replaced (by index) and added, as the shell holds them.
+  Remap remap;
+  remap.faces = nf;
+  for (std::size_t f = 0; f < newFaces.size(); ++f) {
+    if (newFaces[f].ShapeType() != TopAbs_FACE) return false;
+    if (f >= oldFaces.size()) {
+      if (!newFaces[f].IsSame(splice.added[f - oldFaces.size()])) return false;
+      continue;
+    }
+    if (oldFaces[f].ShapeType() != TopAbs_FACE) return false;
+    if (oldFaces[f].IsEqual(newFaces[f])) continue;
+    bool listed = false;
+    for (auto const& r : splice.replaced) listed = listed || (r.first.IsSame(oldFaces[f]) && r.second.IsSame(newFaces[f]));
+    int k = previous.faces_.FindIndex(oldFaces[f]);
+    if (!listed || k == 0 || ExtraLoops(oldFaces[f], newFaces[f]).IsNull()) return false;
+    gml_FaceGI const* of = previous.GetFace(k);
+    std::size_t wires = 0;
+    bool outer = false;
+    for (TopoDS_Iterator w(oldFaces[f]); w.More(); w.Next()) ++wires;
+    for (gml_LoopGI const* l : of->loops_) outer = outer || l->outer_;
+    bool led = false;
+    for (TopTools_ListOfShape::Iterator it(history->Modified(previous.faces_(k))); it.More(); it.Next())
+      led = led || it.Value().IsSame(newFaces[f]);
+    if (!outer || of->loops_.size() != wires || !led) return false;
+    remap.made.emplace_back(k, newFaces[f]);
+  }
+  if (remap.made.size() != splice.replaced.size()) return false;
+  std::sort(remap.made.begin(), remap.made.end(),
+            [](std::pair<int, TopoDS_Shape> const& a, std::pair<int, TopoDS_Shape> const& b) { return a.first < b.first; });
+  for (auto const& m : remap.made) remap.keptLoops.push_back(previous.GetFace(m.first)->loops_.size());
+  std::size_t const replacedCount = remap.made.size();
+  for (std::size_t a = 0; a < splice.added.size(); ++a)
+    remap.made.emplace_back(nf + int(a) + 1, newFaces[oldFaces.size() + a]);
+
+  // The maps: the previous ones with the replaced faces in place, the new
+  // wires' edges and vertices in blocks where a walk of the body meets
+  // them (after the entities of the faces up to theirs), the added faces'
+  // after all.
+  auto forward = [](TopoDS_Shape const& f) {
+    return f.Orientation() == TopAbs_INTERNAL || f.Orientation() == TopAbs_EXTERNAL ? f.Oriented(TopAbs_FORWARD) : f;
+  };
+  cells_.Add(top[0]);
+  shells_.Add(newShells[0]);
+  faces_ = previous.faces_;
+  edges_ = previous.edges_;
+  vertices_ = previous.vertices_;
+  std::vector<std::pair<int, int>> edgeBlocks, vertexBlocks;  // (earlier entity they follow, count)
+  int shiftE = 0, shiftV = 0, upToE = 0, upToV = 0, face = 0;
+  for (std::size_t r = 0; r < replacedCount; ++r) {
+    int const k = remap.made[r].first;
+    faces_.Substitute(k, forward(remap.made[r].second));
+    for (; face < k; ++face)
+      for (gml_LoopGI const* l : previous.GetFace(face + 1)->loops_)
+        for (gml_CoedgeGI const* c : l->coedges_) {
+          gml_EdgeGI const* e = c->edge_;
+          upToE = std::max(upToE, e->GetGCIndex());
+          for (gml_VertexGI const* v : {e->start_, e->end_})
+            if (v) upToV = std::max(upToV, v->GetGCIndex());
+        }
+    int const e0 = edges_.Extent(), v0 = vertices_.Extent();
+    std::size_t w = 0;
+    for (TopoDS_Iterator wi(remap.made[r].second); wi.More(); wi.Next(), ++w) {
+      if (w < remap.keptLoops[r]) continue;
+      for (TopExp_Explorer e(wi.Value(), TopAbs_EDGE); e.More(); e.Next()) edges_.Add(e.Current());
+      for (TopExp_Explorer v(wi.Value(), TopAbs_VERTEX); v.More(); v.Next()) vertices_.Add(v.Current());
+    }
+    RotateInto(edges_, upToE + shiftE, e0, edges_.Extent() - e0);
+    RotateInto(vertices_, upToV + shiftV, v0, vertices_.Extent() - v0);
+    edgeBlocks.emplace_back(upToE, edges_.Extent() - e0);
+    vertexBlocks.emplace_back(upToV, vertices_.Extent() - v0);
+    shiftE += edges_.Extent() - e0;
+    shiftV += vertices_.Extent() - v0;
+  }
+  for (std::size_t a = replacedCount; a < remap.made.size(); ++a) {
+    TopoDS_Shape const& f = remap.made[a].second;
+    if (faces_.Contains(f)) {
+      Clear();
+      return false;
+    }
+    faces_.Add(forward(f));
+  }
+  for (std::size_t a = replacedCount; a < remap.made.size(); ++a)
+    for (TopExp_Explorer e(remap.made[a].second, TopAbs_EDGE); e.More(); e.Next()) edges_.Add(e.Current());
+  for (std::size_t a = replacedCount; a < remap.made.size(); ++a)
+    for (TopExp_Explorer v(remap.made[a].second, TopAbs_VERTEX); v.More(); v.Next()) vertices_.Add(v.Current());
+  children_ = top;
+  ends_.push_back({cells_.Extent(), shells_.Extent(), faces_.Extent(), edges_.Extent(), vertices_.Extent()});
+
+  // Earlier indices to new ones and back.
+  auto renumber = [](int earlier, int now, std::vector<std::pair<int, int>> const& blocks, std::vector<int>& of,
+                     std::vector<int>& back) {
+    of.assign(std::size_t(earlier) + 1, 0);
+    back.assign(std::size_t(now) + 1, 0);
+    int shift = 0;
+    std::size_t b = 0;
+    for (int i = 1; i <= earlier; ++i) {
+      while (b < blocks.size() && blocks[b].first < i) shift += blocks[b++].second;
+      of[std::size_t(i)] = i + shift;
+      back[std::size_t(i + shift)] = i;
+    }
+  };
+  renumber(previous.edges_.Extent(), edges_.Extent(), edgeBlocks, remap.edgeOf, remap.fromEdge);
+  renumber(previous.vertices_.Extent(), vertices_.Extent(), vertexBlocks, remap.vertexOf, remap.fromVertex);
+
+  Basis basis = previous.AsBasis();
+  Assemble(&basis, Extents{}, &remap);
+  Measure(&basis, Extents{}, &splice);
+
+  // Ids: the earlier entities keep theirs (a replaced face is its face's
+  // one image), the solid its own where the operation kept it.
+  bool kept = false;
+  for (TopTools_ListOfShape::Iterator it(history->Modified(previous.cells_(1))); it.More(); it.Next())
+    kept = kept || it.Value().IsSame(top[0]);
+  std::vector<int> cellFrom{0, kept ? 1 : 0}, faceFrom(std::size_t(faces_.Extent()) + 1, 0);
+  for (int i = 1; i <= nf; ++i) faceFrom[std::size_t(i)] = i;
+  ids_.CarryByIndex(gml_CellKind, previous.ids_, cellFrom);
+  ids_.CarryByIndex(gml_FaceKind, previous.ids_, faceFrom);
+  ids_.CarryByIndex(gml_EdgeKind, previous.ids_, remap.fromEdge);
+  ids_.CarryByIndex(gml_VertexKind, previous.ids_, remap.fromVertex);
+  return true;
+}
+
 Bnd_Box gml_GeometricModel::CellKernelBox(int index) const {
   Bnd_Box box;
   if (index < 1 || index > cells_.Extent()) return box;
@@ -707,6 +994,7 @@ void gml_GeometricModel::SetBodyAndBBox(TopoDS_Shape const& body, Handle(BRepToo
   basis.ends = &oldEnds;
   basis.boxes = &oldBoxes;
   basis.tolerance = tolerance_;
+  basis.plain = plain_;
   gml_PersistentIds oldIds = std::move(ids_);
   TopoDS_Shape oldBody = body_;
   bool oldOutward = outward_;

@@ -272,7 +272,25 @@ private:
     std::vector<Extents> const* ends;
     std::vector<Bnd_Box> const* boxes;
     double tolerance;
+    bool plain;
   };
+  // How a splice renumbers the entities of the model it follows: faces,
+  // shells and cells keep their indices and new faces follow them; new
+  // edges and vertices come in blocks among the earlier ones.
+  struct Remap {
+    std::vector<int> edgeOf, vertexOf;      // new index by earlier index
+    std::vector<int> fromEdge, fromVertex;  // earlier index by new index (0: new)
+    int faces = 0;                          // earlier faces
+    // Faces the splice made, by index, as the shell holds them, and the
+    // loops they took over (added faces none).
+    std::vector<std::pair<int, TopoDS_Shape>> made;
+    std::vector<std::size_t> keptLoops;
+  };
+  // The maps, components, box and ids of a splice of `previous` from
+  // theirs, reading only the new entities from the body; false (the model
+  // left empty) where the body is not such a splice of the previous one.
+  bool BuildSpliced(gml_GeometricModel const& previous, gml_Splice const& splice,
+                    Handle(BRepTools_History) const& history);
   Basis AsBasis() const;
   // Answers how many entities of each kind were taken over from the basis.
   Extents Build(Basis const* basis = nullptr, gml_Splice const* splice = nullptr);
@@ -284,7 +302,7 @@ private:
   // taken over from the basis), then the components over them, then the
   // box and tolerance: Build is the three in turn.
   Extents MapShapes(Basis const* basis);
-  void Assemble(Basis const* basis, Extents const& kept);
+  void Assemble(Basis const* basis, Extents const& kept, Remap const* remap = nullptr);
   void Measure(Basis const* basis, Extents const& kept, gml_Splice const* splice = nullptr);
   // The box of the spliced solid from the one it had, and the largest
   // tolerance of the entities the splice made; false where they cannot be
@@ -317,6 +335,9 @@ private:
   bool outward_ = false;
   bool ignoreInvalid_ = false;
   bool restoredIgnored_ = false;
+  // Every face holds wires alone, every wire edges alone and every edge
+  // its end vertices alone: what a splice reads the walk's order from.
+  bool plain_ = true;
   double timeValue_ = 0.0;
   std::string color_;
   std::map<std::pair<int, int>, int> attachments_;  // (kind, persistent id) -> attachment kind

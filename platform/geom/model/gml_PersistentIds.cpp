@@ -130,6 +130,25 @@ void gml_PersistentIds::Carry(int kind, gml_PersistentIds const& previous, TopTo
   t_[s] = std::move(t);
 }
 
+void gml_PersistentIds::CarryByIndex(int kind, gml_PersistentIds const& previous, std::vector<int> const& fromIndex) {
+  int s = Slot(kind);
+  if (s < 0) return;
+  Table const& old = previous.t_[s];
+  Table t;
+  t.became = old.became;
+  t.lastId = old.lastId;
+  std::size_t n = fromIndex.empty() ? 0 : fromIndex.size() - 1;
+  t.idOf.assign(n + 1, 0);
+  t.indexOf.reserve(n);
+  for (std::size_t i = 1; i <= n; ++i) {
+    int j = fromIndex[i];
+    int id = j > 0 && std::size_t(j) < old.idOf.size() ? old.idOf[std::size_t(j)] : ++t.lastId;
+    t.idOf[i] = id;
+    t.indexOf[id] = int(i);
+  }
+  t_[s] = std::move(t);
+}
+
 int gml_PersistentIds::Id(int kind, int index) const {
   int s = Slot(kind);
   if (s < 0 || index <= 0 || index >= int(t_[s].idOf.size())) return 0;

@@ -30,6 +30,12 @@ public:
   void Carry(int kind, gml_PersistentIds const& previous, TopTools_IndexedMapOfShape const& oldMap,
              TopTools_IndexedMapOfShape const& newMap, Handle(BRepTools_History) const& history, int same = 0);
 
+  // Ids of a kind carried from `previous` by index: entity i takes the id
+  // of the earlier entity fromIndex[i], or where that is 0 the next id
+  // after the largest, in index order; what earlier ids became is kept.
+  // What Carry gives when each earlier entity that stays reaches one entity.
+  void CarryByIndex(int kind, gml_PersistentIds const& previous, std::vector<int> const& fromIndex);
+
   int Id(int kind, int index) const;
   int LastId(int kind) const;
   // Index of the entity that has the id now, or 0.
