@@ -175,8 +175,12 @@ public:
     return kernel;
   }
 
-private:
   enum Kind { Other, Line, Circle };
+  Kind KindOf(gml_EdgeGI const* e) const { return kind_[std::size_t(e->GetGCIndex())]; }
+  gp_Circ const& CircleOn(gml_EdgeGI const* e) const { return circles_[std::size_t(e->GetGCIndex())]; }
+  gp_Pnt const& PointOf(gml_VertexGI const* v) const { return points_[std::size_t(v->GetGCIndex())]; }
+
+private:
   gml_GeometricModel const& m_;
   std::vector<gp_Pnt> points_;
   std::vector<Kind> kind_;
@@ -271,7 +275,8 @@ TopoDS_Face Footprint(TopoDS_Shape const& shell, gp_Pln const& plane, gp_Dir con
 // Whether the point of the plane lies inside the face, whose straight
 // edges and circles all keep clear of the box round it; false when an edge
 // comes near or is another curve, or an arc.
-bool InsideClear(TopoDS_Face const& face, gp_Pln const& plane, gp_Pnt const& at, Bnd_Box const& clear) {
+bool InsideClear(FaceBoxes const& boxes, gml_GeometricModel const& model, int face, gp_Pln const& plane,
+                 gp_Pnt const& at, Bnd_Box const& clear) {
   gp_Ax3 const& ax = plane.Position();
   gp_Pnt const o = ax.Location();
   auto uv = [&](gp_Pnt const& p, double& u, double& v) {
@@ -282,35 +287,38 @@ bool InsideClear(TopoDS_Face const& face, gp_Pln const& plane, gp_Pnt const& at,
   double u0, v0;
   uv(at, u0, v0);
   int crossings = 0;
-  for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) {
-    TopoDS_Edge const& edge = TopoDS::Edge(e.Current());
-    if (BRep_Tool::IsClosed(edge, face)) return false;
-    TopoDS_Vertex a, b;
-    TopExp::Vertices(edge, a, b);
-    if (a.IsNull() || b.IsNull()) return false;
-    gp_Circ circle;
-    if (CircleOf(edge, circle)) {
-      // A whole circle in the plane: the point is inside it or not.
-      double first, last;
-      BRep_Tool::Range(edge, first, last);
-      if (!a.IsSame(b) || last - first < 2 * M_PI - 1e-9 || std::fabs(circle.Axis().Direction().Dot(ax.Direction())) < 1 - 1e-9)
-        return false;
-      Bnd_Box box;
-      AddCircle(box, circle.Location(), circle.Axis().Direction(), circle.Radius());
-      if (!box.IsOut(clear)) return false;
-      double cu, cv;
-      uv(circle.Location(), cu, cv);
-      if (std::hypot(u0 - cu, v0 - cv) < circle.Radius()) ++crossings;
-      continue;
+  gml_FaceGI const* f = model.GetFace(face);
+  for (gml_LoopGI const* l : f->Loops())
+    for (gml_CoedgeGI const* c : l->Coedges()) {
+      gml_EdgeGI const* e = c->Edge();
+      // An edge twice on the face (a seam) is no boundary to count across.
+      int here = 0;
+      for (gml_CoedgeGI const* other : e->Coedges()) here += other->Loop()->Face() == f ? 1 : 0;
+      if (here > 1 || !e->StartVertex() || !e->EndVertex()) return false;
+      if (boxes.KindOf(e) == FaceBoxes::Circle) {
+        // A whole circle in the plane: the point is inside it or not.
+        gp_Circ const& circle = boxes.CircleOn(e);
+        double first, last;
+        BRep_Tool::Range(TopoDS::Edge(model.ShapeOf(gml_EdgeKind, e->GetGCIndex())), first, last);
+        if (e->StartVertex() != e->EndVertex() || last - first < 2 * M_PI - 1e-9 ||
+            std::fabs(circle.Axis().Direction().Dot(ax.Direction())) < 1 - 1e-9)
+          return false;
+        Bnd_Box box;
+        AddCircle(box, circle.Location(), circle.Axis().Direction(), circle.Radius());
+        if (!box.IsOut(clear)) return false;
+        double cu, cv;
+        uv(circle.Location(), cu, cv);
+        if (std::hypot(u0 - cu, v0 - cv) < circle.Radius()) ++crossings;
+        continue;
+      }
+      if (boxes.KindOf(e) != FaceBoxes::Line) return false;
+      gp_Pnt const &p = boxes.PointOf(e->StartVertex()), &q = boxes.PointOf(e->EndVertex());
+      if (SegmentMeets(p, q, clear)) return false;
+      double pu, pv, qu, qv;
+      uv(p, pu, pv);
+      uv(q, qu, qv);
+      if ((pv > v0) != (qv > v0) && pu + (v0 - pv) * (qu - pu) / (qv - pv) > u0) ++crossings;
     }
-    if (!IsLine(edge)) return false;
-    gp_Pnt p = BRep_Tool::Pnt(a), q = BRep_Tool::Pnt(b);
-    if (SegmentMeets(p, q, clear)) return false;
-    double pu, pv, qu, qv;
-    uv(p, pu, pv);
-    uv(q, qu, qv);
-    if ((pv > v0) != (qv > v0) && pu + (v0 - pv) * (qu - pu) / (qv - pv) > u0) ++crossings;
-  }
   return crossings % 2 == 1;
 }
 
@@ -438,7 +446,8 @@ std::unique_ptr<gml_GeometricModel> gml_LocalBoolean::Unite(TopoDS_Shape const& 
   Bnd_Box toolBox;
   BRepBndLib::Add(toolSolid, toolBox, false);
   toolBox.Enlarge(tol);
-  std::vector<int> met = FacesMeeting(FaceBoxes(model), model, toolBox, 1);
+  FaceBoxes const boxes(model);
+  std::vector<int> met = FacesMeeting(boxes, model, toolBox, 1);
   if (met.size() != 1) return nullptr;
   TopoDS_Shape const& baseShape = model.ShapeMap(gml_FaceKind)(met.front());
   TopoDS_Shape baseShell;
@@ -450,7 +459,8 @@ std::unique_ptr<gml_GeometricModel> gml_LocalBoolean::Unite(TopoDS_Shape const& 
   TopoDS_Face foot = Footprint(toolShell, plane, up, tol);
   if (foot.IsNull()) return nullptr;
   TopExp_Explorer first(foot, TopAbs_VERTEX);
-  if (!InsideClear(baseFace, plane, BRep_Tool::Pnt(TopoDS::Vertex(first.Current())), toolBox)) return nullptr;
+  if (!InsideClear(boxes, model, met.front(), plane, BRep_Tool::Pnt(TopoDS::Vertex(first.Current())), toolBox))
+    return nullptr;
 
   // Run as it runs on the tool, the footprint bounds a hole of the face;
   // its edges and the faces beside them come in the kernel's order, the
@@ -549,7 +559,7 @@ std::unique_ptr<gml_GeometricModel> gml_LocalBoolean::Subtract(TopoDS_Shape cons
                       .Translated(gp_Vec(frame.YDirection()) * (0.5 * (hi[1] - lo[1]) + margin));
   for (std::size_t k = 0; k < met.size(); ++k) {
     gp_Pnt at = middle.Translated(gp_Vec(frame.Direction()) * (k == 0 ? -bottom : 0.0));
-    if (!InsideClear(face[k], plane[k], at, reach)) return nullptr;
+    if (!InsideClear(boxes, model, met[k], plane[k], at, reach)) return nullptr;
   }
 
   // The kernel cuts the tool from the block; the block's faces on the
