@@ -201,6 +201,25 @@ std::vector<TopoDS_Shape> ChildrenOf(TopoDS_Shape const& shape) {
   return out;
 }
 
+// The outer one of a face's wires, the wires before `from` holding it at
+// `outer`: the kernel's rule (BRepTools::OuterWire: the last wire whose
+// parameter box holds the boxes of those before it) read against the
+// later wires' boxes alone.
+std::size_t OuterAfter(TopoDS_Face const& face, std::vector<TopoDS_Shape> const& wires, std::size_t outer,
+                       std::size_t from) {
+  double u0, u1, v0, v1;
+  BRepTools::UVBounds(face, TopoDS::Wire(wires[outer]), u0, u1, v0, v1);
+  for (std::size_t w = from; w < wires.size(); ++w) {
+    double a0, a1, b0, b1;
+    BRepTools::UVBounds(face, TopoDS::Wire(wires[w]), a0, a1, b0, b1);
+    if (a0 <= u0 && a1 >= u1 && b0 <= v0 && b1 >= v1) {
+      outer = w;
+      u0 = a0, u1 = a1, v0 = b0, v1 = b1;
+    }
+  }
+  return outer;
+}
+
 // Moves the m entries after n0 to follow entry q, those after q moving up.
 void RotateInto(TopTools_IndexedMapOfShape& map, int q, int n0, int m) {
   if (m == 0 || q >= n0) return;
@@ -497,16 +516,7 @@ void gml_GeometricModel::Assemble(Basis const* basis, Extents const& kept, Remap
         if (e == 0) return false;
         onEdges.push_back(e);
       }
-    double u0, u1, v0, v1;
-    BRepTools::UVBounds(fs, TopoDS::Wire(wires[outer]), u0, u1, v0, v1);
-    for (std::size_t w = kept; w < wires.size(); ++w) {
-      double a0, a1, b0, b1;
-      BRepTools::UVBounds(fs, TopoDS::Wire(wires[w]), a0, a1, b0, b1);
-      if (a0 <= u0 && a1 >= u1 && b0 <= v0 && b1 >= v1) {
-        outer = w;
-        u0 = a0, u1 = a1, v0 = b0, v1 = b1;
-      }
-    }
+    outer = OuterAfter(fs, wires, outer, kept);
     std::size_t next = 0;
     for (std::size_t l = 0; l < kept; ++l) {
       gml_LoopGI const* ol = of->loops_[l];
@@ -595,16 +605,7 @@ void gml_GeometricModel::Assemble(Basis const* basis, Extents const& kept, Remap
         wires = ChildrenOf(fs);
         for (std::size_t l = 0; l < keep; ++l)
           if (of->loops_[l]->outer_) outer = l;
-        double u0, u1, v0, v1;
-        BRepTools::UVBounds(fs, TopoDS::Wire(wires[outer]), u0, u1, v0, v1);
-        for (std::size_t w = keep; w < wires.size(); ++w) {
-          double a0, a1, b0, b1;
-          BRepTools::UVBounds(fs, TopoDS::Wire(wires[w]), a0, a1, b0, b1);
-          if (a0 <= u0 && a1 >= u1 && b0 <= v0 && b1 >= v1) {
-            outer = w;
-            u0 = a0, u1 = a1, v0 = b0, v1 = b1;
-          }
-        }
+        outer = OuterAfter(fs, wires, outer, keep);
       }
       face(fi)->loops_.reserve(made ? wires.size() : of->loops_.size());
       for (std::size_t l = 0; l < of->loops_.size(); ++l) {

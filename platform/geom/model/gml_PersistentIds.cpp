@@ -8,6 +8,19 @@
 
 #include "gml_GeometricComponent.h"
 
+namespace {
+// A table of n entities, none given an id yet, that goes on from `old`:
+// what earlier ids became and the largest id.
+template <class T>
+T Continued(T const& old, std::size_t n) {
+  T t;
+  t.became = old.became;
+  t.lastId = old.lastId;
+  t.idOf.assign(n + 1, 0);
+  return t;
+}
+}  // namespace
+
 int gml_PersistentIds::Slot(int kind) {
   switch (kind) {
     case gml_CellKind: return 0;
@@ -56,11 +69,8 @@ void gml_PersistentIds::Carry(int kind, gml_PersistentIds const& previous, TopTo
   int s = Slot(kind);
   if (s < 0) return;
   Table const& old = previous.t_[s];
-  Table t;
-  t.became = old.became;
-  t.lastId = old.lastId;
   int n = newMap.Extent();
-  t.idOf.assign(std::size_t(n) + 1, 0);
+  auto t = Continued(old, std::size_t(n));
 
   // Links (new index, old index) from each old entity to the new entities
   // it reaches, in old-index order; how many new entities each old one
@@ -134,11 +144,8 @@ void gml_PersistentIds::CarryByIndex(int kind, gml_PersistentIds const& previous
   int s = Slot(kind);
   if (s < 0) return;
   Table const& old = previous.t_[s];
-  Table t;
-  t.became = old.became;
-  t.lastId = old.lastId;
   std::size_t n = fromIndex.empty() ? 0 : fromIndex.size() - 1;
-  t.idOf.assign(n + 1, 0);
+  auto t = Continued(old, n);
   t.indexOf.reserve(n);
   for (std::size_t i = 1; i <= n; ++i) {
     int j = fromIndex[i];

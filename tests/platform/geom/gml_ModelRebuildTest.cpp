@@ -563,3 +563,39 @@ TEST(ModelRebuild, ASplicedModelIsTheModelItsHistoryGivesForEveryBossAndHole) {
   }
   EXPECT_EQ(model->NumberOfFaces(), 6 + 3 * (5 + 5 + 1 + 2));
 }
+
+// A block standing at the centre of each planar face of a real part (the
+// rod mal_tige.brep: tilted faces, B-spline faces beside them) and a round
+// blind hole there: each local union and cut is the model its history
+// gives its body over a walk of the whole body, index by index.
+TEST(ModelRebuild, ASplicedRealPartIsTheModelItsHistoryGives) {
+  TopoDS_Shape const read = tst_ReadShape(tst_RealDataPath("mal_tige.brep"));
+  gml_GeometricModel model(read);
+  model.SetCellsFaceOutward(true);
+  int spliced = 0;
+  for (int f = 1; f <= model.NumberOfFaces(); ++f) {
+    gml_FaceGI const* face = model.GetFace(f);
+    gsl_Point c = face->Centroid();
+    if (!face->IsPlanar() || !face->Contains(c, model.Tolerance())) continue;
+    gsl_Vector n = face->NormalAtPoint(c);
+    gp_Ax2 at(gp_Pnt(c.x(), c.y(), c.z()), gp_Dir(n.x(), n.y(), n.z()));
+    double s = 0.05 * std::sqrt(face->Area());
+    gp_Ax2 corner = at;
+    corner.SetLocation(at.Location().Translated(-s * gp_Vec(at.XDirection()) - s * gp_Vec(at.YDirection())));
+    TopoDS_Shape boss = BRepPrimAPI_MakeBox(corner, 2 * s, 2 * s, s).Shape();
+    gp_Ax2 down(at.Location().Translated(s * gp_Vec(at.Direction())), at.Direction().Reversed());
+    TopoDS_Shape hole = BRepPrimAPI_MakeCylinder(down, 0.5 * s, 2 * s).Shape();
+    for (int op : {gml_Unite, gml_Subtract}) {
+      std::unique_ptr<gml_GeometricModel> next =
+          op == gml_Unite ? gml_LocalBoolean::Unite(boss, model) : gml_LocalBoolean::Subtract(hole, model);
+      if (!next) continue;
+      ++spliced;
+      gml_Splice splice;
+      Handle(BRepTools_History) history = SpliceBetween(model, *next, op == gml_Subtract, splice);
+      gml_GeometricModel walked(next->Body(), model, history);
+      EXPECT_EQ(Differences(*next, walked), "") << "face " << f << " op " << op;
+      EXPECT_EQ(Ids(*next), Ids(walked)) << "face " << f << " op " << op;
+    }
+  }
+  EXPECT_GE(spliced, 2);
+}
