@@ -38,6 +38,19 @@ std::vector<T, A> bme_WithRoom(std::vector<T, A> const& v, std::size_t more) {
   return out;
 }
 
+// Sets v to n copies of `value`, fresh room of many megabytes offered huge
+// pages first.
+template <class T, class A>
+void bme_AssignLarge(std::vector<T, A>& v, std::size_t n, T const& value) {
+  if (n > v.capacity()) {
+    std::vector<T, A> room;
+    room.reserve(n);
+    bme_AdviseHugePages(room, 0);
+    v.swap(room);
+  }
+  v.assign(n, value);
+}
+
 // Resizes to n entries (value-initialising the new ones), fresh room of
 // many megabytes offered huge pages first.
 template <class T, class A>

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "bme_ElementData.h"
+#include "bme_VectorRoom.h"
 #include "gme_Mesh.h"
 #include "shp_Topology.h"
 
@@ -77,7 +78,7 @@ void gme_NormalOffsetEvaluator::InitializeOffsetNormals() {
 }
 
 void gme_NormalOffsetEvaluator::InitializeOffsetNormals(std::vector<gme_OffsetFace> const& faces, int numNodes) {
-  slot_.assign(std::size_t(std::max(numNodes, 0)), -1);
+  bme_AssignLarge(slot_, std::size_t(std::max(numNodes, 0)), -1);
   normals_.clear();
   int slots = 0;
   for (gme_OffsetFace const& face : faces)
@@ -85,7 +86,7 @@ void gme_NormalOffsetEvaluator::InitializeOffsetNormals(std::vector<gme_OffsetFa
       int& s = slot_[std::size_t(face.corners[k])];
       if (s < 0) s = slots++;
     }
-  normals_.assign(std::size_t(slots) * 4, 0.0);
+  bme_AssignLarge(normals_, std::size_t(slots) * 4, 0.0);
   for (gme_OffsetFace const& face : faces)
     for (int k = 0; k < face.count; ++k) {
       double* n = &normals_[std::size_t(slot_[std::size_t(face.corners[k])]) * 4];
@@ -103,7 +104,8 @@ void gme_NormalOffsetEvaluator::InitializeOffsetNormals(std::vector<gme_OffsetFa
   }
   if (unitOnly_) return;
   // w: 1 over the lowest n . n_f of the node's faces.
-  std::vector<double> lowest(normals_.size() / 4, 1.0);
+  std::vector<double> lowest;
+  bme_AssignLarge(lowest, normals_.size() / 4, 1.0);
   for (gme_OffsetFace const& face : faces)
     for (int k = 0; k < face.count; ++k) {
       std::size_t const s = std::size_t(slot_[std::size_t(face.corners[k])]);

@@ -604,6 +604,41 @@ TEST_F(MeshSetTest, RenumberedElementsKeepTheirFaceAndEdgeBits) {
   EXPECT_EQ(Codes(n), std::vector<int>{5});
 }
 
+TEST_F(MeshSetTest, RemovedElementsLeaveEverySetWhateverTheirNumberAndSpread) {
+  // Every other element of a set of 2n goes, for lists searched and lists
+  // marked in a table; then codes far apart and one negative.
+  struct Case {
+    std::vector<int> held, gone;
+  };
+  std::vector<Case> cases;
+  for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 63, 64, 65, 200}) {
+    Case c;
+    for (int e = 0; e < 2 * n; ++e) (e % 2 ? c.gone : c.held).push_back(3 * e);
+    for (int g : c.gone) c.held.push_back(g);
+    cases.push_back(c);
+  }
+  Case sparse, negative;
+  for (int e = 0; e < 70; ++e) sparse.gone.push_back(e * 100000);
+  sparse.held = {5, 100000, 6900000, 7000000};
+  negative.gone = {-1};
+  negative.held = {0, 1};
+  for (int e = 0; e < 70; ++e) negative.gone.push_back(2 * e + 1);
+  cases.push_back(sparse);
+  cases.push_back(negative);
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    Case const& c = cases[k];
+    std::vector<rgnF_MeshRecord> records;
+    std::vector<int> kept;
+    for (int code : c.held) {
+      records.push_back({1003, 1000, code, 116});
+      if (!std::binary_search(c.gone.begin(), c.gone.end(), code)) kept.push_back(code);
+    }
+    int set = MeshSet(cow_String("Kept") << cow_String(int(k)), rgnC_ELEMENTS, records);
+    OnMesh([&](ftr_FeatureList& l) { rgnK_RemoveMeshEntitiesFromSets(gdy_ELEMENT_HIT, 1000, c.gone, &l); });
+    EXPECT_EQ(Codes(set), kept) << "case " << k;
+  }
+}
+
 // The old -> new map of element numbers as a list and as a vector.
 struct ElementMapForms {
   std::vector<int> vector;

@@ -5,6 +5,7 @@
 
 #include "bme_EdgeGroups.h"
 #include "bme_ElementData.h"
+#include "bme_VectorRoom.h"
 #include "gdy_CompositeHit.h"
 #include "gme_Mesh.h"
 #include "gme_NormalOffsetEvaluator.h"
@@ -57,6 +58,10 @@ bool edtK_OffsetFaceSelection::BuildLists() {
   Release();
   if (!mesh_ || !hits_ || hits_->NumCompositeHits() == 0) return Fail(edtK_OffsetInvalidSelectionMsg);
   faces_ = std::make_unique<bme_FEMFaceList>(mesh_);
+  std::size_t picks = 0;
+  for (int i = 0; i < hits_->NumCompositeHits(); ++i)
+    picks += std::size_t(std::max(hits_->GetCompositeHit(i)->HitCount(), 0));
+  bme_Grow(faceWords_, picks);
   for (int i = 0; i < hits_->NumCompositeHits(); ++i) {
     gdy_CompositeHit const* h = hits_->GetCompositeHit(i);
     if (h->Kind() != gdy_ELEMFACE_HIT) return Fail(edtK_OffsetInvalidSelectionMsg);
@@ -72,7 +77,7 @@ bool edtK_OffsetFaceSelection::BuildLists() {
   // The faces are taken in blocks shared among threads, each face on its
   // own (count 0: not offset).
   std::size_t const count = faceWords_.size();
-  taken_.assign(count, gme_OffsetFace());
+  bme_AssignLarge(taken_, count, gme_OffsetFace());
   constexpr std::size_t kBlock = std::size_t(1) << 14;
   utl_ParallelFor(int((count + kBlock - 1) / kBlock), utl_ThreadsFor(count), [&](int b) {
     std::size_t const end = std::min(count, std::size_t(b + 1) * kBlock);
@@ -80,6 +85,7 @@ bool edtK_OffsetFaceSelection::BuildLists() {
       gme_TakeOffsetFace(*mesh_, faceWords_[i] / 8, faceWords_[i] % 8, taken_[i]);
   });
   elements_.clear();
+  bme_Grow(elements_, count);
   for (std::size_t i = 0; i < count; ++i) {
     faces_->AddFace(faceWords_[i] / 8, faceWords_[i] % 8);
     int const element = int(faceWords_[i] / 8);
@@ -114,7 +120,7 @@ bool edtK_OffsetFaceSelection::CheckFusedLayers() {
     uint32_t first, second, element;
   };
   std::vector<Lowest> lowest;
-  lowest.reserve(elements_.size());
+  bme_Grow(lowest, elements_.size());
   for (int e : elements_) {
     if (data.Topology(e).Dimension() != 2) continue;
     std::array<int, 4> const corners = SortedCorners(data, e);
@@ -185,7 +191,8 @@ void edtK_OffsetFaceSelection::FindSharpEdges() {
   gme_NormalOffsetEvaluator normals(*faces_, false);
   normals.InitializeOffsetNormals(taken_, mesh_->NumNodes());
   // Per node: -1 not yet asked, 1 offset by more than four thicknesses.
-  std::vector<signed char> sharp(std::size_t(mesh_->NumNodes()), -1);
+  std::vector<signed char> sharp;
+  bme_AssignLarge(sharp, std::size_t(mesh_->NumNodes()), static_cast<signed char>(-1));
   auto isSharp = [&](int node) {
     signed char& s = sharp[std::size_t(node)];
     if (s < 0) {

@@ -55,16 +55,40 @@ void rgnK_RemoveMeshEntitiesFromSets(gdy_CompositeHit const& hit, ftr_FeatureLis
   rgnK_RemoveMeshEntitiesFromSets(hit.Kind(), hit.InstanceId(), picked, list);
 }
 
+namespace {
+// Membership in a sorted list of codes: many codes of a bounded range are
+// marked in a bit table, others searched.
+class SortedCodes {
+public:
+  explicit SortedCodes(std::vector<int> const& sorted) : sorted_(sorted) {
+    if (sorted.size() < 64 || sorted.front() < 0) return;
+    std::size_t const top = std::size_t(sorted.back());
+    if (top > 64 * sorted.size() + (std::size_t(1) << 20)) return;
+    bits_.assign(top / 64 + 1, 0);
+    for (int c : sorted) bits_[std::size_t(c) / 64] |= std::uint64_t(1) << (std::size_t(c) % 64);
+  }
+  bool Contains(int code) const {
+    if (bits_.empty()) return std::binary_search(sorted_.begin(), sorted_.end(), code);
+    return code >= 0 && std::size_t(code) / 64 < bits_.size() &&
+           ((bits_[std::size_t(code) / 64] >> (std::size_t(code) % 64)) & 1u);
+  }
+
+private:
+  std::vector<int> const& sorted_;
+  std::vector<std::uint64_t> bits_;
+};
+}  // namespace
+
 void rgnK_RemoveMeshEntitiesFromSets(int kind, int instance, std::vector<int> const& picked, ftr_FeatureList* list) {
   int const entityClass = ClassOfKind(kind);
   if (!list || !entityClass || picked.empty()) return;
+  SortedCodes const gone(picked);
   for (rgnF_MeshSet* s : MeshSets(*list)) {
     if (!IsNodeOrElementSet(*s) || s->IsSurfaceRegion()) continue;
     cow_List<rgnF_MeshRecord> kept;
     bool changed = false;
     for (rgnF_MeshRecord const& r : s->Records()) {
-      if (r.entityClass == entityClass && r.instanceId == instance &&
-          std::binary_search(picked.begin(), picked.end(), r.code)) {
+      if (r.entityClass == entityClass && r.instanceId == instance && gone.Contains(r.code)) {
         changed = true;
         continue;
       }
