@@ -74,8 +74,17 @@ public:
   }
   // The pick display: picks drawn translucent (on) or as usual (off); each
   // switch is recorded.
-  void SetPickDisplayTranslucent(bool on) { pickDisplay_.push_back(on); }
+  void SetPickDisplayTranslucent(bool on) {
+    pickDisplay_.push_back(on);
+    pickSwitches_.push_back(on ? 1 : 0);
+  }
   std::vector<bool> const& PickDisplayHistory() const { return pickDisplay_; }
+  // The pick display's third setting: picked entities translucent,
+  // highlights drawn as usual.
+  void SetPickDisplayTranslucentPicksOnly() { pickSwitches_.push_back(2); }
+  // Every setting of the pick display in order: 0 as usual, 1 picks and
+  // highlights translucent, 2 picks alone.
+  std::vector<int> const& PickDisplaySwitches() const { return pickSwitches_; }
   // The bounding sphere of what the scene shows: the one set, else the
   // sphere about the primary object's geometry and what the editors draw
   // over it (an open sketch; radius 0 without any).
@@ -177,6 +186,7 @@ private:
   int redraws_ = 0;
   int timestamps_ = 0;
   std::vector<bool> pickDisplay_;
+  std::vector<int> pickSwitches_;
   g3d_Sphere extent_;
   bool extentSet_ = false;
   int overlayRefreshes_ = 0;

@@ -16,7 +16,8 @@ class rgnK_BasicSelectRgnStep;
 
 class edtK_EditNodeProc : public edtK_MeshEditProc {
 public:
-  edtK_EditNodeProc() = default;
+  // Picks drawn translucent while the mode lasts (not on a mesh-only part).
+  edtK_EditNodeProc();
   ~edtK_EditNodeProc() override;
   void Start(omu_Primitive const* argument) override;
   void StepDoneHook(modC_Step* step) override;

@@ -56,6 +56,10 @@ public:
   // The mesh editor's node display: 1 on a mesh-only part, 3 on any other
   // object, 0 off.
   void SetNodeDisplay(bool on);
+  // The node procedures' pick translucency, not on a mesh-only part: on,
+  // picked entities drawn translucent and highlights as usual; off, as
+  // rgnK_ApplyPickTranslucency(false) leaves it (only after on).
+  void SetNodePickTranslucency(bool on);
   // An error step on "modG_ErrorForm" with an empty prompt; its id tells
   // StepDoneHook what its dismissal does.
   void ShowError(atr_String const& message, int stepId, bool modal = true);
@@ -120,5 +124,6 @@ private:
   ftr_FeatureList const* list_ = nullptr;
   modC_WarningStep* warning_ = nullptr;
   bool hasAttachments_ = false;
+  bool nodePickTranslucent_ = false;
   std::unique_ptr<edtK_CommandObj> command_;
 };

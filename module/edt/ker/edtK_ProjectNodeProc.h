@@ -15,7 +15,8 @@ class rgnK_BasicSelectRgnStep;
 
 class edtK_ProjectNodeProc : public edtK_MeshEditProc {
 public:
-  edtK_ProjectNodeProc() = default;
+  // Picks drawn translucent while the mode lasts (not on a mesh-only part).
+  edtK_ProjectNodeProc();
   ~edtK_ProjectNodeProc() override;
   void Start(omu_Primitive const* argument) override;
   void StepDoneHook(modC_Step* step) override;

@@ -4,6 +4,9 @@
 // highlight, and deletions whose commands run back through Python and
 // leave the mesh the direct scripting call leaves.
 #include <cctype>
+#include <cstddef>
+#include <string>
+#include <vector>
 
 #include "edtK_AdjustMidSideNodeProc.h"
 #include "edtK_CollapseEdgeProc.h"
@@ -69,7 +72,10 @@ protected:
     edtK_ProjectNodeProc::ResetRememberedFilterMask();
     edtK_SplitEdgeProc::ResetSplitType();
     edtK_MergeNodesProc::ResetSession();
-    omi_Singleton<sesC_PickOptions>::Instance()->GetPickGC()->SetFilterMask(0);
+    sesC_PickGC* gc = omi_Singleton<sesC_PickOptions>::Instance()->GetPickGC();
+    gc->SetFilterMask(0);
+    gc->SetTranslucency(false);
+    gc->SetHighlightTranslucency(false);
     edt_ScriptFixture::TearDown();
   }
   modC_Driver& Drive(char const* mode) {
@@ -569,6 +575,37 @@ TEST_F(edt_ProcTest, ProjectNodesRemembersTheTargetFilter) {
   e.Pick(Hits(gdy_NODE_HIT, {0}));
   EXPECT_EQ(gc->GetFilterMask(), 6);
   EXPECT_EQ(edtK_ProjectNodeProc::RememberedFilterMask(), 6);
+}
+
+// Editing and projecting nodes draw picked entities translucent, their
+// highlights as usual, while the mode lasts; never on a mesh-only part.
+TEST_F(edt_ProcTest, NodeProceduresDrawPicksTranslucentOutsideMeshOnlyParts) {
+  sesC_PickGC* gc = omi_Singleton<sesC_PickOptions>::Instance()->GetPickGC();
+  struct Row {
+    char const* mode;
+    int fixture;  // 0 a mesh-only part, 4 a meshed geometric part
+  };
+  for (Row const& row : {Row{"edtK_EditNode", 0}, Row{"edtK_EditNode", 4}, Row{"edtK_ProjectNode", 0},
+                         Row{"edtK_ProjectNode", 4}}) {
+    SCOPED_TRACE(std::string(row.mode) + " on fixture " + std::to_string(row.fixture));
+    bool const translucent = row.fixture != 0;
+    Build(row.fixture);
+    std::size_t const switches = scene_.PickDisplaySwitches().size();
+    int const exposures = scene_.Exposures();
+    modC_Driver& d = Drive(row.mode);
+    EXPECT_EQ(gc->Translucency(), translucent);
+    EXPECT_FALSE(gc->HighlightTranslucency());
+    std::vector<int> seen(scene_.PickDisplaySwitches().begin() + std::ptrdiff_t(switches),
+                          scene_.PickDisplaySwitches().end());
+    EXPECT_EQ(seen, translucent ? std::vector<int>{2} : std::vector<int>{});
+    d.Cancel();
+    driver_.reset();
+    EXPECT_FALSE(gc->Translucency());
+    EXPECT_FALSE(gc->HighlightTranslucency());
+    seen.assign(scene_.PickDisplaySwitches().begin() + std::ptrdiff_t(switches), scene_.PickDisplaySwitches().end());
+    EXPECT_EQ(seen, translucent ? (std::vector<int>{2, 0}) : std::vector<int>{});
+    EXPECT_EQ(scene_.Exposures() - exposures, translucent ? 2 : 0);
+  }
 }
 
 // The dialog's answer: action 0, the point, the mask of unspecified

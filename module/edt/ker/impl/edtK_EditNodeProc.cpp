@@ -17,7 +17,10 @@ enum { kNodes = 9991, kDialog = 9992, kCsys = 9993, kEnd = 9994 };
 constexpr edtK_MeshEditProc::SharedSteps kShared{edtK_MeshEditProc::SharedSteps::kNoStep, kEnd};
 }  // namespace
 
+edtK_EditNodeProc::edtK_EditNodeProc() { SetNodePickTranslucency(true); }
+
 edtK_EditNodeProc::~edtK_EditNodeProc() {
+  SetNodePickTranslucency(false);
   SetNodeDisplay(false);
   edtK_EditNodeSelection::Instance()->Clear();
 }

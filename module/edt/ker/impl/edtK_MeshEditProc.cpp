@@ -23,8 +23,11 @@
 #include "gdy_Scene.h"
 #include "gme_Mesh.h"
 #include "modC_Step.h"
+#include "omi_Singleton.h"
 #include "psl_PickStep.h"
+#include "rgnK_DisplayRegion.h"
 #include "rgnK_SelectRegionStep.h"
+#include "sesC_PickOptions.h"
 
 namespace {
 atr_String Label(edtK_LabelEnm key) { return edtK_LabelMap::LabelString(key); }
@@ -130,6 +133,24 @@ void edtK_MeshEditProc::SetNodeDisplay(bool on) {
   if (gdy_Scene* scene = gcu_GetCurrentScene(false)) {
     scene->UpdateTimestamp();
     scene->Refresh();
+  }
+}
+
+void edtK_MeshEditProc::SetNodePickTranslucency(bool on) {
+  if (!on) {
+    if (nodePickTranslucent_) rgnK_ApplyPickTranslucency(false);
+    nodePickTranslucent_ = false;
+    return;
+  }
+  if (nodePickTranslucent_ || IsMeshOnlyPart()) return;
+  sesC_PickGC* gc = omi_Singleton<sesC_PickOptions>::Instance()->GetPickGC();
+  gc->SetTranslucency(true);
+  gc->SetHighlightTranslucency(false);
+  nodePickTranslucent_ = true;
+  if (gdy_Scene* scene = gcu_GetCurrentScene(false)) {
+    scene->SetPickDisplayTranslucentPicksOnly();
+    scene->Refresh();
+    scene->ExposeVP();
   }
 }
 

@@ -35,7 +35,10 @@ std::unique_ptr<gdy_HitRecord> TargetHit(gdy_CompositeHitCTX const& ctx, int num
 int edtK_ProjectNodeProc::RememberedFilterMask() { return rememberedMask; }
 void edtK_ProjectNodeProc::ResetRememberedFilterMask() { rememberedMask = 0; }
 
+edtK_ProjectNodeProc::edtK_ProjectNodeProc() { SetNodePickTranslucency(true); }
+
 edtK_ProjectNodeProc::~edtK_ProjectNodeProc() {
+  SetNodePickTranslucency(false);
   SetNodeDisplay(false);
   edtK_EditNodeSelection::Instance()->Clear();
 }
