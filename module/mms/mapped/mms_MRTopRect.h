@@ -237,6 +237,11 @@ public:
   void SetStrictQuality(bool on) { strictQuality_ = on; }
   void SetSplitToTrianglesAllowed(bool on) { splitAllowed_ = on; }
   void SetForceTriangles(bool on) { forceTriangles_ = on; }
+  // Triangles of a seamed curved face with every other inner row moved
+  // half a column along itself, cut along the shorter diagonals: the rows
+  // then stand like bricks, and the facets between them keep closer to the
+  // face than rows lined up.
+  void SetStaggerRows(bool on) { staggerRows_ = on; }
   bool CanGenerate() const { return canGenerate_; }
   bool MeshAcceptable() const { return meshAcceptable_; }
   void SetAspectRatioHint(double r) { aspectHint_ = r; }
@@ -300,6 +305,10 @@ private:
   // Interior nodes onto a curved face; nodes with a parameter record take
   // their new face parameters (on a plane too).
   void ProjectInteriorNodes(msh_Mesh2D& mesh) const;
+  // Every other inner row of the last grid moved half a column along the
+  // row; false (nodes left) where the grid is not one of closed rows or
+  // the moved nodes leave the face.
+  bool StaggerRows(msh_Mesh2D& mesh) const;
   void Orient(msh_Mesh2D& mesh, bool orientFlag) const;
 
   bool valid_ = true;
@@ -321,6 +330,9 @@ private:
   std::unique_ptr<mms_MappableRg2D> mappable_;
   double aspectHint_ = -1.0;
   bool forceTriangles_ = false;
+  bool staggerRows_ = false;
+  // The node numbers of the last mapped mesh built, row by row (GridNodes).
+  std::vector<int> grid_;
   bool smoothSeeds_[4] = {true, true, true, true};
   bool strictQuality_ = false;
   // Interior nodes on curved faces with improve mesh set, over the grid's

@@ -507,7 +507,8 @@ TopoDS_Shape Read(std::string const& path) { return tst_ReadShape(path); }
 
 double GmshVolume(std::string const& path, double size) { return tst_GmshVolume(path, size); }
 
-Result MeshAndCheck(std::string const& path, TopoDS_Shape const& reference, double size, bool byCurvature) {
+Result MeshAndCheck(std::string const& path, TopoDS_Shape const& reference, double size, bool byCurvature,
+                    bool againstGmsh) {
   Result r;
   GProp_GProps props;
   BRepGProp::VolumeProperties(reference, props);
@@ -622,7 +623,7 @@ Result MeshAndCheck(std::string const& path, TopoDS_Shape const& reference, doub
   if (int pairs = ClosePairs(xyz, near, example))
     faults.Add("nodes closer than " + std::to_string(near), std::to_string(pairs) + " pairs, " + example);
   double const miss = std::fabs(r.volume - r.expected) / r.expected;
-  if (miss > 0.005) {
+  if (miss > 0.005 && againstGmsh) {
     double g = GmshVolume(path, size);
     double gmiss = g > 0 ? std::fabs(g - r.expected) / r.expected : -1.0;
     if (g <= 0.0 || miss > gmiss + 0.001)
@@ -631,6 +632,8 @@ Result MeshAndCheck(std::string const& path, TopoDS_Shape const& reference, doub
                                (g > 0 ? std::to_string(100 * gmiss) + " %" : std::string("mesh failed")) + ")");
   }
   r.faults = faults.Text();
+  r.xyz = std::move(xyz);
+  r.tets = std::move(tets);
   return r;
 }
 

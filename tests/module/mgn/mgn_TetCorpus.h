@@ -3,6 +3,7 @@
 // code that knows nothing of the meshers: the solids of the corpus (built
 // here with OpenCASCADE) and the real parts, meshed at a seed size of the
 // solid's box diagonal over a divisor.
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -35,6 +36,8 @@ struct Result {
   double expected = 0.0; // of the solids (BRepGProp)
   int elements = 0, nodes = 0, hull = 0;  // tetrahedra, nodes, hull triangles
   double leastShape = 0.0;  // the least scaled Jacobian of the tetrahedra
+  std::vector<double> xyz;               // the mesh's nodes, three numbers each
+  std::vector<std::array<int, 4>> tets;  // and its tetrahedra
 };
 
 // Imports the file into a part, asks for tetrahedra on every cell, seeds
@@ -49,8 +52,10 @@ struct Result {
 // - the volume within 0.5 % of the solids' or no further from it than
 //   Gmsh's own mesh of the file at the same element size.
 // Seeds by size and curvature unless byCurvature is false (by size only,
-// the seeds of a part without seeds of its own).
-Result MeshAndCheck(std::string const& path, TopoDS_Shape const& reference, double size, bool byCurvature = true);
+// the seeds of a part without seeds of its own). Without `againstGmsh`
+// the volume is only measured, never checked.
+Result MeshAndCheck(std::string const& path, TopoDS_Shape const& reference, double size, bool byCurvature = true,
+                    bool againstGmsh = true);
 
 // Rows of the sweep that do not pass yet, with the reason: a row that
 // ends the process is not run; any other is run, and skipped with its

@@ -3,8 +3,12 @@
 // each mesh checked by independent code.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <sstream>
 #include <string>
 #include <tuple>
+
+#include <BRepPrimAPI_MakeCylinder.hxx>
 
 #include "mgn_TetCorpus.h"
 #include "tst_Geometry.h"
@@ -49,5 +53,67 @@ INSTANTIATE_TEST_SUITE_P(Sweep, TetCorpus,
                          ::testing::Combine(::testing::ValuesIn(Names()), ::testing::Values("brep", "step"),
                                             ::testing::ValuesIn(tetcorpus::Divisors())),
                          RowName);
+
+// A cylinder seeded at a size of an n-th of its circle, four sizes long,
+// for every n from which the size gives the circles their count (below 7
+// the turning floor gives them 15 or more, the same pattern): the side's inner
+// rows alternate between nodes at whole and at half steps round (bar the
+// seam's node), and the hull holds more of the volume than the prism of
+// rows lined up would.
+class TetCylinderSide : public tst_ModelFixture {};
+
+TEST_F(TetCylinderSide, InnerRowsStandStaggeredAndHoldMoreThanThePrism) {
+  constexpr double kPi = 3.14159265358979323846, kRadius = 1.0;
+  for (int n = 7; n <= 12; ++n) {
+    SCOPED_TRACE("seed of an n-th of the circle, n = " + std::to_string(n));
+    double const size = 2.0 * kPi * kRadius / n, length = 4.0 * size;
+    TopoDS_Shape const shape = BRepPrimAPI_MakeCylinder(kRadius, length).Shape();
+    tst_TempDir dir;
+    std::string const path = dir.File("Cylinder.brep");
+    tetcorpus::Write(shape, "brep", path);
+    tetcorpus::Result r = tetcorpus::MeshAndCheck(path, shape, size, false, false);
+    EXPECT_EQ(r.error, "");
+    std::istringstream lines(r.faults);
+    std::string faults;
+    for (std::string line; std::getline(lines, line);)
+      if (line.rfind("volume:", 0) != 0) faults += line + "\n";
+    EXPECT_EQ(faults, "");
+    // The elements round: the nodes of the bottom circle.
+    auto onSide = [&](std::size_t i) { return std::fabs(std::hypot(r.xyz[i], r.xyz[i + 1]) - kRadius) < 1e-7; };
+    int m = 0;
+    for (std::size_t i = 0; i + 2 < r.xyz.size(); i += 3) m += onSide(i) && std::fabs(r.xyz[i + 2]) < 1e-9 ? 1 : 0;
+    ASSERT_EQ(m, n);
+    double const step = 2.0 * kPi / m;
+    // Nodes on the side between its ends, by row: whole and half steps.
+    int whole[5] = {0, 0, 0, 0, 0}, half[5] = {0, 0, 0, 0, 0}, other = 0;
+    for (std::size_t i = 0; i + 2 < r.xyz.size(); i += 3) {
+      double const z = r.xyz[i + 2];
+      if (!onSide(i) || z < 1e-7 || z > length - 1e-7) continue;
+      int const row = int(std::lround(z / size));
+      double const t = std::atan2(r.xyz[i + 1], r.xyz[i]) / step, f = t - std::floor(t);
+      if (row < 1 || row > 3 || std::fabs(z - row * size) > 1e-7) {
+        ++other;
+        continue;
+      }
+      if (std::fabs(f) < 1e-6 || std::fabs(f - 1.0) < 1e-6) ++whole[row];
+      else if (std::fabs(f - 0.5) < 1e-6) ++half[row];
+      else ++other;
+    }
+    EXPECT_EQ(other, 0);
+    EXPECT_EQ(whole[1], 1);
+    EXPECT_EQ(half[1], m - 1);
+    EXPECT_EQ(whole[2], m);
+    EXPECT_EQ(half[2], 0);
+    EXPECT_EQ(whole[3], 1);
+    EXPECT_EQ(half[3], m - 1);
+    // A band between a row and a staggered one holds (2 + 4 q) / 6 of the
+    // prism's volume, q = cos^2(pi / 2m) / cos(pi / m), with every node
+    // staggered; the seam's node keeps it below that.
+    double const prism = 0.5 * m * std::sin(step) * kRadius * kRadius * length;
+    double const q = std::pow(std::cos(0.5 * kPi / m), 2) / std::cos(kPi / m);
+    EXPECT_GT(r.volume, prism * (1.0 + 0.5 * (2.0 + 4.0 * q - 6.0) / 6.0)) << m << " round";
+    EXPECT_LT(r.volume, prism * (2.0 + 4.0 * q) / 6.0) << m << " round";
+  }
+}
 
 }  // namespace

@@ -169,12 +169,38 @@ tri_MeshRefiner::WallGap mms_MRAutoTri::WallGap() {
   };
 }
 
+namespace {
+// Every cell on the face is filled with tetrahedra (no other cell's mesh
+// reads the face's grid).
+bool OnlyTetCells(gml_FaceGI const* face) {
+  bool any = false;
+  for (gml_CellGI const* cell : {face->PtrFrontCell(), face->PtrBackCell()}) {
+    if (!cell) continue;
+    mms_MeshRegion const* r = mms_GetMeshRegion(cell);
+    if (!r || r->RegionType() != mms_MRT_AutoTet) return false;
+    any = true;
+  }
+  return any;
+}
+}  // namespace
+
 std::unique_ptr<msh_Mesh> mms_MRAutoTri::TryMappedMesh() {
-  if (pattern_) pattern_->SetForceTriangles(true);
+  if (pattern_) {
+    pattern_->SetForceTriangles(true);
+    pattern_->SetStaggerRows(false);
+  }
   std::unique_ptr<msh_Mesh> mesh = StrictMappedMesh();
   if (!mesh) return nullptr;
   // Free triangles then, sides of about the size.
   if (MappedCutsDeep(*mesh)) return nullptr;
+  // The same cells with their rows staggered, where no other mesh reads
+  // the grid and they keep as close to the face.
+  if (pattern_ && OnlyTetCells(face_)) {
+    pattern_->SetStaggerRows(true);
+    std::unique_ptr<msh_Mesh> staggered = StrictMappedMesh();
+    pattern_->SetStaggerRows(false);
+    if (staggered && !MappedCutsDeep(*staggered)) mesh = std::move(staggered);
+  }
   gml_CellGI const* cell = OnFrontSide() ? face_->PtrFrontCell() : face_->PtrBackCell();
   if (cell && mesh->Dfl() && mesh->Dfl()->NumDEntities() > 0) {
     mesh->Dfl()->Get(0).SetPreview(true);

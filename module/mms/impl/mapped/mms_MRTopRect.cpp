@@ -151,6 +151,7 @@ mms_MRTopRect& mms_MRTopRect::operator=(mms_MRTopRect const& other) {
   face_ = other.face_;
   spaceDim_ = other.spaceDim_;
   forceTriangles_ = other.forceTriangles_;
+  staggerRows_ = other.staggerRows_;
   ordered_.reset();
   return *this;
 }

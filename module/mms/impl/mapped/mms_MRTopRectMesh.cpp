@@ -83,8 +83,10 @@ std::unique_ptr<msh_Mesh> mms_MRTopRect::GenerateMesh() {
   if (!mesh) return nullptr;
   try {
     SmoothMesh(mesh.get());
-    if (splitAllowed_ && (forceTriangles_ || mms_GetMeshTopology(face_) == 2))
-      msh_QuadTriMeshConvertor(true).SplitQuads(*mesh);
+    if (splitAllowed_ && (forceTriangles_ || mms_GetMeshTopology(face_) == 2)) {
+      bool const staggered = staggerRows_ && StaggerRows(*mesh);
+      msh_QuadTriMeshConvertor(true).SplitQuads(*mesh, staggered);
+    }
   } catch (...) {
     elementsAcross_ = 0;
     throw;
@@ -312,6 +314,7 @@ msh_Mesh2D* mms_MRTopRect::BuildMappedMesh(bool orient, bool orientFlag) {
     return nullptr;
   }
   if (strictQuality_ && !meshAcceptable_) return nullptr;
+  grid_ = grid;
   return mesh.release();
 }
 

@@ -210,3 +210,31 @@ void mms_MRTopRect::ApplySeamRowPlacement(msh_Mesh2D& mesh, std::vector<int> con
     }
   }
 }
+
+bool mms_MRTopRect::StaggerRows(msh_Mesh2D& mesh) const {
+  if (kind_ != mms_TRK_SeamedLoop || face_->IsPlanar()) return false;
+  bme_NodeData& nd = mesh.GetNodeData();
+  int const columns = sides_[0].NumNodes();
+  if (columns < 4 || grid_.empty() || int(grid_.size()) % columns != 0) return false;
+  int const rows = int(grid_.size()) / columns;
+  auto node = [&](int j, int k) { return grid_[std::size_t(j * columns + k)]; };
+  // Closed rows: each starts and ends on its seam node.
+  for (int j = 0; j < rows; ++j)
+    if (node(j, 0) != node(j, columns - 1) || node(j, 0) < 0 || node(j, 0) >= nd.NumNodes()) return false;
+  std::vector<gsl_Point> moved;
+  std::vector<int> ids;
+  for (int j = 1; j + 1 < rows; j += 2)
+    for (int k = 1; k + 1 < columns; ++k) {
+      int const a = node(j, k), b = node(j, k + 1);
+      if (a < 0 || a >= nd.NumNodes() || b < 0 || b >= nd.NumNodes() || nd.Kind(a) != 0) return false;
+      ids.push_back(a);
+      moved.push_back(NodeAt(nd, a) + (NodeAt(nd, b) - NodeAt(nd, a)) * 0.5);
+    }
+  if (ids.empty()) return false;
+  bme_NodeData const before = nd;
+  for (std::size_t i = 0; i < ids.size(); ++i) nd.SetCoords(ids[i], moved[i].x(), moved[i].y(), moved[i].z());
+  ProjectInteriorNodes(mesh);
+  if (MeshLiesOnFace(mesh)) return true;
+  nd = before;
+  return false;
+}
