@@ -13,8 +13,11 @@ element size, in one run:
   (Delaunay) and with HXT, cold (the first generate) and steady (again
   after clearing the mesh).
 For each: tetrahedra, seconds, tetrahedra per second, the least and the
-median scaled Jacobian (one measure, computed here for both) and the peak
-memory (ours: this process and the meshers' worker; Gmsh: its process);
+median scaled Jacobian (one measure, computed here for both), how far the
+tetrahedra's volume is from the solids' (Gmsh's measure of the file's
+solids; a mesh much finer than Gmsh's at the same size shows here) and
+the peak memory (ours: this process and the meshers' worker; Gmsh: its
+process);
 for ours also the shares of the steady run spent on the cells' boundary
 triangles and in the volume meshers (with the conversion of their fills),
 the rest being seeds, the faces' own meshes and the merge.
@@ -45,6 +48,17 @@ PARTS = [os.path.join(REAL, "screw.step"), os.path.join(REAL, "linkrods.step"), 
 if CORPUS:
     PARTS += [os.path.join(CORPUS, name + ".step") for name in ("FilletedBlock", "CylinderBooleans", "HelicalSweep", "ThinShell")]
 MODEL = "TetBench"
+
+
+def volume(xyz, tets):
+    """The tetrahedra's volume."""
+    total = 0.0
+    for i in range(0, len(tets), 4):
+        p = [xyz[3 * n:3 * n + 3] for n in tets[i:i + 4]]
+        u, v, w = ([p[k][j] - p[0][j] for j in range(3)] for k in (1, 2, 3))
+        total += abs(u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0])
+                     + u[2] * (v[0] * w[1] - v[1] * w[0])) / 6.0
+    return total
 
 
 def shapes(xyz, tets):
@@ -92,7 +106,7 @@ print(json.dumps({"cold": times[0], "steady": times[1], "xyz": list(coords), "te
 """
 
 
-def gmsh_row(path, size, algorithm):
+def gmsh_row(path, size, algorithm, solids):
     out = subprocess.run([sys.executable, "-c", GMSH_CHILD, path, repr(size), str(algorithm)],
                          capture_output=True, text=True, timeout=1800)
     if out.returncode != 0:
@@ -100,20 +114,23 @@ def gmsh_row(path, size, algorithm):
     r = json.loads(out.stdout.strip().splitlines()[-1])
     r["count"] = len(r["tets"]) // 4
     r["least"], r["median"] = shapes(r["xyz"], r["tets"])
+    r["off"] = volume(r["xyz"], r["tets"]) / solids - 1.0
     return r
 
 
 def diagonal(path):
-    """The box diagonal of the file's solids, from Gmsh's own reader in a
-    process of its own."""
+    """The box diagonal and the volume of the file's solids, from Gmsh's
+    own reader in a process of its own."""
     code = ("import gmsh, math, sys\ngmsh.initialize()\ngmsh.option.setNumber('General.Terminal', 0)\n"
             "gmsh.model.occ.importShapes(sys.argv[1])\ngmsh.model.occ.synchronize()\n"
-            "b = gmsh.model.getBoundingBox(-1, -1)\nprint(math.sqrt(sum((b[i + 3] - b[i]) ** 2 for i in range(3))))\n")
-    return float(subprocess.run([sys.executable, "-c", code, path], check=True, capture_output=True,
-                                text=True).stdout.split()[-1])
+            "b = gmsh.model.getBoundingBox(-1, -1)\nprint(math.sqrt(sum((b[i + 3] - b[i]) ** 2 for i in range(3))))\n"
+            "print(sum(gmsh.model.occ.getMass(3, t) for _, t in gmsh.model.getEntities(3)))\n")
+    words = subprocess.run([sys.executable, "-c", code, path], check=True, capture_output=True,
+                           text=True).stdout.split()
+    return float(words[-2]), float(words[-1])
 
 
-def ours_row(path, size, index):
+def ours_row(path, size, index, solids):
     mdb = trevlin.mdb
     for key in list(mdb.models.keys()):
         if key != "Model-1":
@@ -137,10 +154,10 @@ def ours_row(path, size, index):
     least, median = shapes(xyz, tets)
     spent = support.tet_times(MODEL, name)
     boundary = sum(t[0] for t in spent) / times[1]
-    volume = sum(t[1] + t[2] for t in spent) / times[1]
+    volume_share = sum(t[1] + t[2] for t in spent) / times[1]
     peak = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss / 1024.0 + support.tet_worker_peak_megabytes()
     return {"cold": times[0], "steady": times[1], "count": len(tets) // 4, "least": least, "median": median,
-            "peak": peak, "boundary": boundary, "volume": volume}
+            "peak": peak, "boundary": boundary, "volume": volume_share, "off": volume(xyz, tets) / solids - 1.0}
 
 
 def shares(r):
@@ -151,11 +168,11 @@ def shares(r):
 
 def cells(r):
     if r is None:
-        return "%8s %8s %8s %9s %6s %6s %7s" % ("failed", "", "", "", "", "", "")
+        return "%8s %8s %8s %9s %6s %6s %7s %7s" % ("failed", "", "", "", "", "", "", "")
     if "error" in r:
-        return "%-60s" % r["error"][:60]
-    return "%8d %8.2f %8.2f %9.3g %6.3f %6.3f %7.0f" % (r["count"], r["cold"], r["steady"], r["count"] / r["steady"],
-                                                     r["least"], r["median"], r["peak"])
+        return "%-68s" % r["error"][:68]
+    return "%8d %8.2f %8.2f %9.3g %6.3f %6.3f %+6.2f%% %7.0f" % (
+        r["count"], r["cold"], r["steady"], r["count"] / r["steady"], r["least"], r["median"], 100 * r["off"], r["peak"])
 
 
 def main():
@@ -163,7 +180,8 @@ def main():
     parser.add_argument("--divisors", default="10,20,40")
     parser.add_argument("--parts", default=",".join(PARTS))
     args = parser.parse_args()
-    head = "%8s %8s %8s %9s %6s %6s %7s" % ("tets", "cold s", "steady s", "tets/s", "least", "median", "peak MB")
+    head = "%8s %8s %8s %9s %6s %6s %7s %7s" % ("tets", "cold s", "steady s", "tets/s", "least", "median", "volume",
+                                                "peak MB")
     print("%-16s %4s %8s | ours %s %5s %5s | Gmsh Delaunay %s | Gmsh HXT %s | ratio" %
           ("part", "div", "size", head, "bound", "vol", head, head))
     index = 0
@@ -171,13 +189,13 @@ def main():
         if not os.path.exists(path):
             print("%-16s missing: %s" % (os.path.basename(path), path))
             continue
-        d = diagonal(path)
+        d, solids = diagonal(path)
         for divisor in (int(x) for x in args.divisors.split(",")):
             size = d / divisor
             index += 1
-            ours = ours_row(path, size, index)
-            delaunay = gmsh_row(path, size, 1)
-            hxt = gmsh_row(path, size, 10)
+            ours = ours_row(path, size, index, solids)
+            delaunay = gmsh_row(path, size, 1, solids)
+            hxt = gmsh_row(path, size, 10, solids)
             ratio = (ours["steady"] / delaunay["steady"]) if ours and "error" not in ours and delaunay else float("nan")
             print("%-16s %4d %8.4g | ours %s %s | Gmsh Delaunay %s | Gmsh HXT %s | %5.2f" %
                   (os.path.basename(path)[:16], divisor, size, cells(ours), shares(ours), cells(delaunay), cells(hxt),
