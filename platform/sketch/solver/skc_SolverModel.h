@@ -11,6 +11,7 @@
 #include <Geom2d_BSplineCurve.hxx>
 #include <gp_Pnt2d.hxx>
 
+#include "cow_BlockVector.h"
 #include "skc_SolverTypes.h"
 
 enum class skc_SolverItemCategory { ENTITY, CONSTRAINT, DIMENSION };
@@ -62,7 +63,8 @@ struct skc_SolverXY {
 class skc_SolverModel {
 public:
   std::vector<double> values;
-  std::vector<skc_SolverItem> items;  // handle h is items[h - 1]
+  // Handle h is items[h - 1]; copies of the model share unchanged blocks.
+  cow_BlockVector<skc_SolverItem, 32> items;
 
   bool IsValid(int h) const { return h > 0 && h <= static_cast<int>(items.size()) && items[h - 1].alive; }
   skc_SolverItem& At(int h) { return items[h - 1]; }

@@ -7,6 +7,7 @@
 #include <numeric>
 #include <set>
 #include <unordered_map>
+#include <utility>
 
 #include "nex_Exception.h"
 #include "skc_SolverExpression.h"
@@ -946,10 +947,10 @@ std::vector<int> skc_SolverSystem::ClustersOfValues(std::vector<int> const& valu
   std::vector<int> out;
   for (int j : values) {
     if (j < 0 || j >= static_cast<int>(clusterOfValue_.size())) continue;
-    if (clusterOfValue_[j] >= 0) out.push_back(clusterOfValue_[j]);
+    if (std::as_const(clusterOfValue_)[j] >= 0) out.push_back(std::as_const(clusterOfValue_)[j]);
     else
-      for (int c : fixedValueUsers_[j])
-        if (!clusters_[c].params.empty()) out.push_back(c);
+      for (int c : std::as_const(fixedValueUsers_)[j])
+        if (!std::as_const(clusters_)[c].params.empty()) out.push_back(c);
   }
   std::sort(out.begin(), out.end());
   out.erase(std::unique(out.begin(), out.end()), out.end());
@@ -1045,8 +1046,12 @@ bool skc_SolverSystem::SolveCluster(int ci, skc_SolutionType type, std::vector<i
                                     std::vector<int> const& dragged, std::vector<int> const& held) {
   Cluster& c = clusters_[ci];
   c.dof = -1;
-  for (int h : c.items) model_.At(h).status = skc_UNDER_DEFINED;
-  for (int h : c.entities) model_.At(h).status = skc_UNDER_DEFINED;
+  // Statuses written only where they change: the blocks of the items stay
+  // shared with copies of the system.
+  for (int h : c.items)
+    if (std::as_const(model_).At(h).status != skc_UNDER_DEFINED) model_.At(h).status = skc_UNDER_DEFINED;
+  for (int h : c.entities)
+    if (std::as_const(model_).At(h).status != skc_UNDER_DEFINED) model_.At(h).status = skc_UNDER_DEFINED;
   skc_SolverProblem pb = Problem(c, type, keep, dragged, held);
   ++stats_.clustersSolved;
   std::vector<double> start;
@@ -1372,7 +1377,7 @@ int skc_SolverSystem::StatusOf(skc_SolverHandle h) const {
 int skc_SolverSystem::DegreesOfFreedom() const {
   Refresh();
   int total = 0;
-  for (Cluster const& c : clusters_) {
+  for (Cluster const& c : std::as_const(clusters_)) {
     if (c.dof < 0) {
       skc_SolverProblem pb = Problem(c, skc_SolutionType::STANDARD, {}, {}, {});
       c.dof = static_cast<int>(pb.params.size()) - skc_SolverNewton::Rank(pb);

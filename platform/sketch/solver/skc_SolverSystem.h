@@ -26,7 +26,6 @@
 //  - Parameters: SetParameter(name, expression), BindDimension(dim, name);
 //    Evaluate first brings every bound dimension to its parameter's value.
 //  - The system is a value: copy it with the sketch.
-#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -187,11 +186,11 @@ private:
   std::vector<std::pair<int, double>> dragStart_;
   // Clusters, rebuilt lazily after a change of topology.
   mutable bool stale_ = true;
-  mutable std::vector<Cluster> clusters_;
+  mutable cow_BlockVector<Cluster> clusters_;
   // By value; in blocks, so that a value added after a big build grows them
-  // without moving what they hold.
-  mutable std::deque<int> clusterOfValue_;  // -1 for a fixed or unused value
-  mutable std::deque<std::vector<int>> fixedValueUsers_;  // fixed value -> clusters that may read it, in order
+  // without moving what they hold (and copies share unchanged blocks).
+  mutable cow_BlockVector<int, 1024> clusterOfValue_;  // -1 for a fixed or unused value
+  mutable cow_BlockVector<std::vector<int>, 256> fixedValueUsers_;  // fixed value -> clusters that may read it, in order
   mutable std::vector<int> fixedItems_;     // items with equations over fixed values only
   mutable std::vector<int> splits_;         // clusters that lost an item since they were made
   mutable std::vector<int> freed_;          // entities released with values no cluster has

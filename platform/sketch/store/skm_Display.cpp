@@ -9,6 +9,14 @@
 #include "skm_CurveOps.h"
 
 namespace {
+// The distance from p to the box of a line's ends, at most its distance to the line.
+double BoxDistance(skm_Sketch const& s, skm_Geom const& line, gp_Pnt2d const& p) {
+  gp_Pnt2d const a = s.VertexPoint(line.Vertex(0)), b = s.VertexPoint(line.Vertex(1));
+  double const dx = std::max({std::min(a.X(), b.X()) - p.X(), 0.0, p.X() - std::max(a.X(), b.X())});
+  double const dy = std::max({std::min(a.Y(), b.Y()) - p.Y(), 0.0, p.Y() - std::max(a.Y(), b.Y())});
+  return std::hypot(dx, dy);
+}
+
 // A vertex's snap value: the curve it ends (its first), so that what is
 // drawn from it can follow that curve; 0 for a vertex of no curve.
 double VertexSnap(skm_Vertex const& v) { return v.Owners().empty() ? 0.0 : double(v.Owners().front()); }
@@ -61,11 +69,18 @@ long skm_Display::NextSerial() {
   return ++serial;
 }
 
+void skm_Display::Attach(gml_BaseSketch const* sketch) {
+  std::vector<unsigned> ids;
+  bool const carried = sketch && built_ && sketch->DisplayChangesSince(seen_, ids);
+  sketch_ = sketch;
+  if (!carried) Reset();
+}
+
 void skm_Display::Reset() {
   records_.Clear();
   highlighted_.clear();
   built_ = false;
-  seen_ = -1;
+  seen_ = skm_Sketch::DisplayMark();
   serial_ = NextSerial();
   LogWhole();
 }
@@ -157,7 +172,7 @@ void skm_Display::Build(bool constructions, bool dimensions) {
   std::vector<unsigned> ids;
   bool const follow = built_ && constructions == builtConstructions_ && dimensions == builtDimensions_ &&
                       sketch_->DisplayChangesSince(seen_, ids);
-  seen_ = sketch_->DisplaySequence();
+  seen_ = sketch_->DisplayPosition();
   built_ = true;
   builtConstructions_ = constructions;
   builtDimensions_ = dimensions;
@@ -226,39 +241,41 @@ bool skm_Display::PickAt(skm_Point const& p, double aperture, skm_Pick& hit) con
   double best = aperture;
   bool found = false;
   // Vertices and points first: they win ties over the curves through them.
+  // The entities are only read (their own fields, the sketch's points).
   if (filterClasses_ & (1 | 8))
-    for (auto const& v : s.Vertices()) {
-      bool isPoint = v->IsSpot();
-      if (!(filterClasses_ & (isPoint ? 8 : 1)) && !(filterClasses_ & 1)) continue;
-      double d = v->Point().Distance(q);
+    s.Vertices().ForEachStored([&](skm_Vertex const& v) {
+      bool isPoint = v.IsSpot();
+      if (!(filterClasses_ & (isPoint ? 8 : 1)) && !(filterClasses_ & 1)) return;
+      double d = v.Point().Distance(q);
       if (d <= best && (!found || d < best)) {
         best = d;
-        hit = {isPoint && (filterClasses_ & 8) ? 8 : 1, v->GetID(), skm_To3d(v->Point()), VertexSnap(*v)};
+        hit = {isPoint && (filterClasses_ & 8) ? 8 : 1, v.GetID(), skm_To3d(v.Point()), VertexSnap(v)};
         found = true;
       }
-    }
+    });
   if (found) return true;
   if (filterClasses_ & 2)
-    for (auto const& g : s.Geoms()) {
-      if (!g->IsCurve() && g->Kind() != skm_GeomKind::ConstructionLine) continue;
+    s.Geoms().ForEachStored([&](skm_Geom const& g) {
+      if (!g.IsCurve() && g.Kind() != skm_GeomKind::ConstructionLine) return;
+      if (g.Kind() == skm_GeomKind::Line && BoxDistance(s, g, q) > best) return;  // it cannot be nearer
       gp_Pnt2d on;
       double u, d;
-      if (!skm_CurveOps::Closest(s, *g, q, on, u, d)) continue;
+      if (!skm_CurveOps::Closest(s, g, q, on, u, d)) return;
       if (d <= best) {
         best = d;
-        hit = {2, g->GetID(), skm_To3d(on), u};
+        hit = {2, g.GetID(), skm_To3d(on), u};
         found = true;
       }
-    }
+    });
   if (filterClasses_ & 4)
-    for (auto const& dim : s.Dims()) {
-      double d = dim->TextPoint().Distance(q);
+    s.Dims().ForEachStored([&](skm_Dim const& dim) {
+      double d = dim.TextPoint().Distance(q);
       if (d <= best) {
         best = d;
-        hit = {4, dim->GetID(), skm_To3d(dim->TextPoint()), 0.0};
+        hit = {4, dim.GetID(), skm_To3d(dim.TextPoint()), 0.0};
         found = true;
       }
-    }
+    });
   return found;
 }
 

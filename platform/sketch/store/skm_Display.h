@@ -35,10 +35,10 @@ public:
   explicit skm_Display(gml_BaseSketch const* sketch = nullptr) : sketch_(sketch), serial_(NextSerial()) {}
   virtual ~skm_Display() = default;
 
-  void Attach(gml_BaseSketch const* sketch) {
-    sketch_ = sketch;
-    Reset();
-  }
+  // A sketch whose change log follows on from what the display has seen (a
+  // copy of the shown sketch, as an edit's working copy is) keeps the
+  // records, brought up to it at the next build; any other starts afresh.
+  void Attach(gml_BaseSketch const* sketch);
   gml_BaseSketch const* Attached() const { return sketch_; }
 
   // Brings the records up to the sketch (construction geometry and
@@ -129,7 +129,7 @@ private:
   long serial_;
   bool built_ = false;
   bool builtConstructions_ = true, builtDimensions_ = true;
-  long seen_ = -1;
+  skm_Sketch::DisplayMark seen_;
   std::vector<RecordKey> drawLog_;
   long drawBase_ = 0;
 

@@ -102,61 +102,96 @@ skm_ConstraintIndex::Key skm_ConstraintIndex::KeyOf(int type, std::vector<unsign
   return Key{type, std::move(refs)};
 }
 
-std::size_t skm_ConstraintIndex::KeyHash::operator()(Key const& k) const {
-  std::size_t h = std::hash<int>()(k.type);
-  for (unsigned r : k.refs) h ^= std::hash<unsigned>()(r) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
-  return h;
-}
-
 void skm_ConstraintIndex::Add(skm_Constraint const& c) {
-  byKey_[KeyOf(c.Type(), c.References())].push_back(c.GetID());
+  byKey_.Get(KeyOf(c.Type(), c.References())).push_back(c.GetID());
 }
 
 void skm_ConstraintIndex::Remove(skm_Constraint const& c) {
-  auto it = byKey_.find(KeyOf(c.Type(), c.References()));
-  if (it == byKey_.end()) return;
-  auto& ids = it->second;
+  Key const key = KeyOf(c.Type(), c.References());
+  if (!byKey_.Contains(key)) return;
+  auto& ids = byKey_.Get(key);
   ids.erase(std::remove(ids.begin(), ids.end(), c.GetID()), ids.end());
-  if (ids.empty()) byKey_.erase(it);
+  if (ids.empty()) byKey_.Remove(key);
 }
 
 unsigned skm_ConstraintIndex::Find(int type, std::vector<unsigned> refs) const {
-  auto it = byKey_.find(KeyOf(type, std::move(refs)));
-  if (it == byKey_.end() || it->second.empty()) return 0;
-  return *std::min_element(it->second.begin(), it->second.end());
+  std::vector<unsigned> const* ids = byKey_.Find(KeyOf(type, std::move(refs)));
+  if (!ids || ids->empty()) return 0;
+  return *std::min_element(ids->begin(), ids->end());
 }
 
-skm_Sketch::skm_Sketch() = default;
-skm_Sketch::~skm_Sketch() = default;
+namespace {
+unsigned long long NextSketchSerial() {
+  static unsigned long long last = 0;
+  return ++last;
+}
+}  // namespace
 
-skm_Sketch::skm_Sketch(skm_Sketch const& o) : mem_AllocationOperators() { CopyStore(o); }
+skm_Sketch::skm_Sketch() : serial_(NextSketchSerial()), logToken_(NextSketchSerial()) {
+  vertices_.SetOwnerSketch(this);
+  geoms_.SetOwnerSketch(this);
+  dims_.SetOwnerSketch(this);
+  constraints_.SetOwnerSketch(this);
+}
+skm_Sketch::~skm_Sketch() {
+  if (!indexed_ && link_) link_->Unkeep();
+}
+
+skm_Sketch::skm_Sketch(skm_Sketch const& o) : skm_Sketch() { CopyStore(o, true); }
 
 skm_Sketch& skm_Sketch::operator=(skm_Sketch const& o) {
-  if (this != &o) CopyStore(o);
+  if (this != &o) CopyStore(o, false);
   return *this;
 }
 
-void skm_Sketch::CopyStore(skm_Sketch const& o) {
-  vertices_.CopyFrom(o.vertices_, this);
-  geoms_.CopyFrom(o.geoms_, this);
-  dims_.CopyFrom(o.dims_, this);
-  constraints_.CopyFrom(o.constraints_, this);
-  constraintIndex_.Clear();
-  for (auto const& c : constraints_) constraintIndex_.Add(*c);
-  IndexAllUsers();
+void skm_Sketch::CopyStore(skm_Sketch const& o, bool fork) {
+  vertices_.Share(o.vertices_);
+  geoms_.Share(o.geoms_);
+  dims_.Share(o.dims_);
+  constraints_.Share(o.constraints_);
+  if (o.indexed_) {
+    constraintIndex_ = o.constraintIndex_;
+    users_ = o.users_;
+    grid_ = o.grid_;
+    gridValid_ = o.gridValid_;
+  } else {
+    constraintIndex_.Clear();
+    for (auto const& c : constraints_) constraintIndex_.Add(*c);
+    IndexAllUsers();
+    grid_.Clear();
+    gridValid_ = false;
+  }
+  indexed_ = true;
   parameters_ = o.parameters_;
   nextItem_ = o.nextItem_;
   nextVertex_ = o.nextVertex_;
   nextRefItem_ = o.nextRefItem_;
   nextRefVertex_ = o.nextRefVertex_;
   revision_ = o.revision_;
-  changed_ = o.changed_;
-  wholeChanged_ = o.wholeChanged_;
-  grid_.clear();
-  gridValid_ = false;
-  link_.reset(o.link_ ? new skm_SolverLink(*o.link_) : nullptr);
-  // Every display of this sketch takes it whole again.
-  LogWhole();
+  if (fork) {
+    // Both sketches stand where the mirror stands: the first of them to use
+    // it takes it over, the other copies it then (SolverLink).
+    link_ = o.link_;
+    if (link_ && link_->Claimant() == o.serial_) link_->Claim(0);
+    linkStale_ = o.linkStale_;
+    changed_ = o.changed_;
+    wholeChanged_ = o.wholeChanged_;
+  } else {
+    // The other's mirror, as it stood (a saved state's), copied at its next use.
+    link_ = o.link_;
+    linkStale_ = o.linkStale_;
+    changed_ = o.changed_;
+    wholeChanged_ = o.wholeChanged_;
+  }
+  if (fork) {
+    parentLog_ = o.logToken_;
+    forkedAt_ = o.DisplayPosition().seen;
+    log_.clear();
+    logBase_ = logWholeAt_ = forkedAt_;
+  } else {
+    // Every display of this sketch takes it whole again.
+    LogWhole();
+  }
 }
 
 std::unique_ptr<skm_Sketch> skm_Sketch::SavedState() const {
@@ -165,6 +200,7 @@ std::unique_ptr<skm_Sketch> skm_Sketch::SavedState() const {
   s->geoms_.Share(geoms_);
   s->dims_.Share(dims_);
   s->constraints_.Share(constraints_);
+  s->indexed_ = false;
   s->parameters_ = parameters_;
   s->nextItem_ = nextItem_;
   s->nextVertex_ = nextVertex_;
@@ -174,7 +210,11 @@ std::unique_ptr<skm_Sketch> skm_Sketch::SavedState() const {
   s->link_ = link_;
   // Without a mirror the edits pending for it do not matter: a mirror made
   // later takes the whole store.
-  if (link_) s->changed_ = changed_;
+  if (link_) {
+    link_->Keep();
+    s->changed_ = changed_;
+    s->linkStale_ = linkStale_;
+  }
   s->wholeChanged_ = link_ ? wholeChanged_ : true;
   s->gridValid_ = false;
   return s;
@@ -191,20 +231,34 @@ bool skm_Sketch::TakeChanges(std::vector<unsigned>& ids) const {
   return true;
 }
 
-bool skm_Sketch::DisplayChangesSince(long seen, std::vector<unsigned>& ids) const {
+bool skm_Sketch::DisplayChangesSince(DisplayMark const& mark, std::vector<unsigned>& ids) const {
   ids.clear();
-  if (seen < logWholeAt_ || seen > DisplaySequence()) return false;
-  ids.assign(log_.begin() + (seen - logBase_), log_.end());
+  long const now = DisplayPosition().seen;
+  bool const own = mark.log == logToken_ && mark.seen >= logWholeAt_ && mark.seen <= now;
+  bool const parent = mark.log == parentLog_ && parentLog_ && mark.seen == forkedAt_ && forkedAt_ >= logWholeAt_;
+  if (!own && !parent) return false;
+  ids.assign(log_.begin() + (mark.seen - logBase_), log_.end());
   std::sort(ids.begin(), ids.end());
   ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
   return true;
 }
 
 skm_SolverLink& skm_Sketch::SolverLink() const {
-  if (!link_)
+  if (!link_) {
     link_ = std::make_shared<skm_SolverLink>();
-  else if (link_.use_count() > 1)  // a saved state holds it too
+  } else if (link_->Kept()) {
+    // A saved state holds it as it stands.
     link_ = std::make_shared<skm_SolverLink>(*link_);
+  } else if (link_->Claimant() != serial_ && link_->Claimant() != 0) {
+    // Another sketch follows this mirror: a copy of it, brought up to this store.
+    link_ = std::make_shared<skm_SolverLink>(*link_);
+    linkStale_ = true;
+  }
+  link_->Claim(serial_);
+  if (linkStale_) {
+    link_->Outdate();
+    linkStale_ = false;
+  }
   return *link_;
 }
 
@@ -214,11 +268,12 @@ void skm_Sketch::Clear() {
   dims_.Clear();
   constraints_.Clear();
   constraintIndex_.Clear();
-  users_.clear();
+  users_.Clear();
   parameters_.clear();
-  grid_.clear();
+  grid_.Clear();
   gridValid_ = true;
   link_.reset();
+  linkStale_ = false;
   Touch();
 }
 
@@ -234,15 +289,27 @@ skm_Parameter const* skm_Sketch::FindParameter(cow_String const& name) const {
 
 // ---- vertices -------------------------------------------------------------
 
+long long skm_Sketch::CellOf(gp_Pnt2d const& p) {
+  return CellKey((long long)std::floor(p.X() / kCell), (long long)std::floor(p.Y() / kCell));
+}
+
 void skm_Sketch::IndexVertex(skm_Vertex const& v) const {
-  long long i = (long long)std::floor(v.Point().X() / kCell);
-  long long j = (long long)std::floor(v.Point().Y() / kCell);
-  grid_.emplace(CellKey(i, j), v.GetID());
+  std::vector<unsigned>& cell = grid_.Get(CellOf(v.Point()));
+  auto at = std::lower_bound(cell.begin(), cell.end(), v.GetID());
+  if (at == cell.end() || *at != v.GetID()) cell.insert(at, v.GetID());
+}
+
+void skm_Sketch::UnindexVertex(unsigned id, gp_Pnt2d const& p) const {
+  long long const key = CellOf(p);
+  if (!grid_.Contains(key)) return;
+  std::vector<unsigned>& cell = grid_.Get(key);
+  auto at = std::lower_bound(cell.begin(), cell.end(), id);
+  if (at != cell.end() && *at == id) cell.erase(at);
+  if (cell.empty()) grid_.Remove(key);
 }
 
 void skm_Sketch::RebuildGrid() const {
-  grid_.clear();
-  grid_.reserve(vertices_.Count() * 2);
+  grid_.Clear();
   for (auto const& v : vertices_) IndexVertex(*v);
   gridValid_ = true;
 }
@@ -264,12 +331,13 @@ unsigned skm_Sketch::FindVertexAt(gp_Pnt2d const& p, double tol) const {
   double bestD = tol;
   for (long long di = -1; di <= 1; ++di)
     for (long long dj = -1; dj <= 1; ++dj) {
-      auto range = grid_.equal_range(CellKey(i + di, j + dj));
-      for (auto it = range.first; it != range.second; ++it) {
-        skm_Vertex const* v = vertices_.Find(it->second);
+      std::vector<unsigned> const* cell = grid_.Find(CellKey(i + di, j + dj));
+      if (!cell) continue;
+      for (unsigned id : *cell) {
+        skm_Vertex const* v = vertices_.Peek(id);
         if (!v) continue;
         double d = v->Point().Distance(p);
-        if (d <= bestD && (best == 0 || d < bestD || it->second < best)) best = it->second, bestD = d;
+        if (d <= bestD && (best == 0 || d < bestD || id < best)) best = id, bestD = d;
       }
     }
   return best;
@@ -295,14 +363,15 @@ unsigned skm_Sketch::MakeVertex(gp_Pnt2d const& p, bool share, bool reference) {
 }
 
 gp_Pnt2d skm_Sketch::VertexPoint(unsigned id) const {
-  skm_Vertex const* v = vertices_.Find(id);
+  skm_Vertex const* v = vertices_.Peek(id);
   return v ? v->Point() : gp_Pnt2d();
 }
 
 void skm_Sketch::MoveVertex(unsigned id, gp_Pnt2d const& p) {
   if (skm_Vertex* v = vertices_.Find(id)) {
+    if (gridValid_) UnindexVertex(id, v->Point());
     v->SetPoint(p);
-    gridValid_ = false;
+    if (gridValid_) IndexVertex(*v);
     Touch(id);
   }
 }
@@ -431,26 +500,27 @@ skm_Constraint* skm_Sketch::InsertConstraint(std::unique_ptr<skm_Constraint> mad
 template <class E>
 void skm_Sketch::IndexUsers(E const& e, bool add) {
   for (unsigned r : e.References()) {
-    std::vector<unsigned>& u = users_[r];
+    if (!add && !users_.Contains(r)) continue;
+    std::vector<unsigned>& u = users_.Get(r);
     auto at = std::lower_bound(u.begin(), u.end(), e.GetID());
     if (add) {
       if (at == u.end() || *at != e.GetID()) u.insert(at, e.GetID());
     } else if (at != u.end() && *at == e.GetID()) {
       u.erase(at);
-      if (u.empty()) users_.erase(r);
     }
+    if (u.empty()) users_.Remove(r);
   }
 }
 
 void skm_Sketch::IndexAllUsers() {
-  users_.clear();
+  users_.Clear();
   for (auto const& d : dims_) IndexUsers(*d, true);
   for (auto const& c : constraints_) IndexUsers(*c, true);
 }
 
 std::vector<unsigned> skm_Sketch::UsersOf(unsigned id) const {
-  auto it = users_.find(id);
-  return it == users_.end() ? std::vector<unsigned>() : it->second;
+  std::vector<unsigned> const* u = users_.Find(id);
+  return u ? *u : std::vector<unsigned>();
 }
 
 void skm_Sketch::ChangeReferences(skm_Dim& d, std::vector<unsigned> refs) {

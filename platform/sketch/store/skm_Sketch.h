@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "cow_Btree.h"
 #include "skm_Entity.h"
 
 class skm_SolverLink;
@@ -23,12 +24,12 @@ class skm_SolverLink;
 // closed up once half of them are empty, so a removal does not move the
 // whole table. Iteration passes over empty slots; At (0-based position)
 // closes them up first.
-// A table can share its slots with saved states of the sketch (Share): the
-// slots are kept in blocks shared until either table changes one, and an
-// entity is copied for this table the first time it is reached through it
-// (Find, At, iteration) while a saved state holds it too. A saved state so
-// costs a block list plus what is edited after it, not a copy of every
-// entity.
+// A table shares its slots with the copies and saved states of the sketch
+// (Share): the slots are kept in blocks shared until either table changes
+// one, and an entity is copied for this table the first time it is reached
+// through it (Find, At, iteration) while another sketch holds it too. A
+// copy or a saved state so costs a block list plus what is reached after
+// it, not a copy of every entity.
 template <class E>
 class skm_Table {
   struct Slot {
@@ -42,7 +43,7 @@ public:
   class const_iterator {
   public:
     const_iterator(skm_Table const* table, std::size_t at) : table_(table), at_(at) { Skip(); }
-    std::shared_ptr<E> const& operator*() const { return Own(table_->Edit(at_).item); }
+    std::shared_ptr<E> const& operator*() const { return table_->Own(table_->Edit(at_).item); }
     std::shared_ptr<E> const* operator->() const { return &**this; }
     const_iterator& operator++() {
       ++at_;
@@ -63,6 +64,19 @@ public:
   E* Find(unsigned id) const {
     std::size_t at = LowerBound(id);
     return at < size_ && Get(at).id == id ? Own(Edit(at).item).get() : nullptr;
+  }
+  // Reading without taking the entity for this table: the entity as it is
+  // stored, perhaps shared with another sketch (and naming that one as its
+  // owner), so only its own fields may be read. Null when unknown.
+  E const* Peek(unsigned id) const {
+    std::size_t at = LowerBound(id);
+    return at < size_ && Get(at).id == id ? Get(at).item.get() : nullptr;
+  }
+  // Calls f(E const&) for every entity in id order, read as Peek reads.
+  template <class F>
+  void ForEachStored(F&& f) const {
+    for (std::size_t i = 0; i < size_; ++i)
+      if (E const* e = Get(i).item.get()) f(*e);
   }
   // Takes the entity under its id; answers it.
   E* Insert(std::unique_ptr<E> owned) {
@@ -104,17 +118,9 @@ public:
     blocks_.clear();
     size_ = dead_ = 0;
   }
-  void CopyFrom(skm_Table const& o, skm_Sketch* owner) {
-    Clear();
-    for (std::size_t i = 0; i < o.size_; ++i) {
-      Slot const& from = o.Get(i);
-      if (!from.item) continue;
-      std::shared_ptr<E> c = CloneOf(*from.item);
-      c->SetOwner(owner);
-      PushBack(Slot{from.id, std::move(c)});
-    }
-  }
-  // Holds the same slots as `o`; either table copies what it changes.
+  // The sketch whose entities the table holds.
+  void SetOwnerSketch(skm_Sketch* owner) { owner_ = owner; }
+  // Holds the same slots as `o`; either table copies what it reaches.
   void Share(skm_Table const& o) {
     blocks_ = o.blocks_;
     size_ = o.size_;
@@ -124,9 +130,11 @@ public:
   const_iterator end() const { return const_iterator(this, size_); }
 
 private:
-  // The slot's entity, copied first when a saved state holds it too.
-  static std::shared_ptr<E> const& Own(std::shared_ptr<E>& item) {
+  // The slot's entity, copied first when another sketch holds it too, and
+  // told which sketch it belongs to.
+  std::shared_ptr<E> const& Own(std::shared_ptr<E>& item) const {
     if (item && item.use_count() > 1) item = CloneOf(*item);
+    if (item && item->Owner() != owner_) item->SetOwner(owner_);
     return item;
   }
   // A copy of the entity as its own class.
@@ -191,30 +199,29 @@ private:
   mutable std::vector<std::shared_ptr<Block>> blocks_;
   mutable std::size_t size_ = 0;
   mutable std::size_t dead_ = 0;
+  skm_Sketch* owner_ = nullptr;
 };
 
 // Constraints by kind and the sorted ids of their entities, so that a
-// repeated constraint is found without scanning the sketch.
+// repeated constraint is found without scanning the sketch. Copies share
+// it (a persistent map): a change copies only its path.
 class skm_ConstraintIndex {
 public:
   void Add(skm_Constraint const& c);
   void Remove(skm_Constraint const& c);
-  void Clear() { byKey_.clear(); }
+  void Clear() { byKey_.Clear(); }
   // The lowest id of a constraint of this kind on these entities (in any
   // order); 0 when there is none.
   unsigned Find(int type, std::vector<unsigned> refs) const;
 
 private:
   struct Key {
-    int type;
+    int type = 0;
     std::vector<unsigned> refs;  // sorted
-    bool operator==(Key const& o) const { return type == o.type && refs == o.refs; }
-  };
-  struct KeyHash {
-    std::size_t operator()(Key const& k) const;
+    bool operator<(Key const& o) const { return type != o.type ? type < o.type : refs < o.refs; }
   };
   static Key KeyOf(int type, std::vector<unsigned> refs);
-  std::unordered_map<Key, std::vector<unsigned>, KeyHash> byKey_;
+  cow_Btree<Key, std::vector<unsigned>> byKey_;
 };
 
 class skm_Sketch : public mem_AllocationOperators {
@@ -223,6 +230,9 @@ public:
   static constexpr unsigned kReferenceBase = 10000000u;
 
   skm_Sketch();
+  // Copies share the entities, indexes and solver mirror (each side copies
+  // what it reaches later, see skm_Table), so a copy costs about what is
+  // edited after it.
   skm_Sketch(skm_Sketch const& o);
   skm_Sketch& operator=(skm_Sketch const& o);
   virtual ~skm_Sketch();
@@ -349,27 +359,35 @@ public:
 
   // The change log that displays read, each at its own pace: every edit's
   // item id in order, edit after edit numbered on. A reader that has seen
-  // the log up to `seen` gets the ids edited since (sorted, once each);
+  // the log up to a mark gets the ids edited since (sorted, once each);
   // false when it must take the whole sketch again (an edit of unknown
-  // reach came between, the log was cut short, or `seen` is of no log of
-  // this sketch).
-  long DisplaySequence() const { return logBase_ + long(log_.size()); }
-  bool DisplayChangesSince(long seen, std::vector<unsigned>& ids) const;
+  // reach came between, the log was cut short, or the mark is of no log of
+  // this sketch). A copy's log follows on from the mark its sketch stood at
+  // when copied, so a display carried over to the copy keeps its records.
+  struct DisplayMark {
+    unsigned long long log = 0;
+    long seen = -1;
+  };
+  DisplayMark DisplayPosition() const { return {logToken_, logBase_ + long(log_.size())}; }
+  bool DisplayChangesSince(DisplayMark const& mark, std::vector<unsigned>& ids) const;
 
   // The sketch's mirror in the constraint solver (made on first use,
-  // copied with the sketch). Solving, dragging, holds, freedom and statuses
+  // handed on to copies). Solving, dragging, holds, freedom and statuses
   // go through it.
   skm_SolverLink& SolverLink() const;
 
-  // The sketch as it is now, for undo: it shares the entities and the
-  // solver mirror with this sketch (each side copies what it changes
-  // later), so it costs what is edited after it, not a copy of the whole
-  // sketch. It is only read back by copying it (operator=); its lookup
-  // indexes are left empty.
+  // The sketch as it is now, for undo: it shares the entities with this
+  // sketch (each side copies what it changes later), so it costs what is
+  // edited after it, not a copy of the whole sketch. It is only read back
+  // by assigning it (operator=), which keeps the assigned sketch's own
+  // solver mirror and brings it to the restored store by difference; its
+  // lookup indexes are left empty.
   std::unique_ptr<skm_Sketch> SavedState() const;
 
 protected:
-  void CopyStore(skm_Sketch const& o);
+  // `fork`: a copy made anew (it takes over the solver mirror and carries
+  // the display log on), not an assignment over this sketch.
+  void CopyStore(skm_Sketch const& o, bool fork);
 
 private:
   friend class gml_SketchPersist;  // stores and reads the tables
@@ -394,7 +412,10 @@ private:
   skm_Table<skm_Constraint> constraints_;
   std::vector<skm_Parameter> parameters_;
   skm_ConstraintIndex constraintIndex_;
-  std::unordered_map<unsigned, std::vector<unsigned>> users_;
+  cow_Btree<unsigned, std::vector<unsigned>> users_;
+  // False for a saved state, whose lookup indexes (constraints, users,
+  // vertex grid) are left empty: a copy of it makes them again.
+  bool indexed_ = true;
   // Reference ids start one past the base, so that every reference item has
   // an index of at least 1 in the reference repositories.
   unsigned nextItem_ = 1, nextVertex_ = 1, nextRefItem_ = kReferenceBase + 1, nextRefVertex_ = kReferenceBase + 1;
@@ -418,10 +439,26 @@ private:
   long logBase_ = 0;
   long logWholeAt_ = 0;
 
-  // Vertex lookup by position: cells of kCell, rebuilt after moves.
+  // Vertex lookup by position: the vertices of each cell of kCell (a
+  // persistent map shared by copies), kept up with every move.
   static constexpr double kCell = 1.0e-3;
-  mutable std::unordered_multimap<long long, unsigned> grid_;
+  static long long CellOf(gp_Pnt2d const& p);
+  void UnindexVertex(unsigned id, gp_Pnt2d const& p) const;
+  mutable cow_Btree<long long, std::vector<unsigned>> grid_;
   mutable bool gridValid_ = true;
-  // Shared with saved states until either side changes it (SolverLink).
+  // The solver mirror, handed on to the copy made of this sketch (the same
+  // sketch in a working copy of the database, which carries the edit on):
+  // the sketch that takes it over names itself in it (`serial_`), and any
+  // other holder copies it at its next use and brings the copy up to its
+  // own store by difference (SolverLink).
+  unsigned long long serial_;
   mutable std::shared_ptr<skm_SolverLink> link_;
+  // The mirror held stands for another store: brought up to this one by
+  // difference at its next use.
+  mutable bool linkStale_ = false;
+  // The display log's own number; a copy starts a log of its own that
+  // follows on from where this one stood when it was made.
+  unsigned long long logToken_;
+  unsigned long long parentLog_ = 0;
+  long forkedAt_ = -1;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "nex_Exception.h"
 #include "skm_Sketch.h"
@@ -507,8 +508,7 @@ void skm_SolverLink::Sync(skm_Sketch const& s, std::vector<unsigned>* refused) {
     for (Entry& e : entries_)
       if (e.alive && e.kind == k && e.seen != generation_) Drop(e);
   if (dead_ > 1024 && std::size_t(dead_) * 2 > entries_.size()) {
-    std::vector<Entry> live;
-    live.reserve(entries_.size() - std::size_t(dead_));
+    cow_BlockVector<Entry> live;
     for (Entry& e : entries_)
       if (e.alive) live.push_back(std::move(e));
     entries_.swap(live);
@@ -872,7 +872,7 @@ int skm_SolverLink::DegreesOfFreedom(skm_Sketch const& s) {
   SyncIfStale(s);
   int dof = system_.DegreesOfFreedom();
   // A circle's start vertex that nothing else uses slides along it: no freedom of the shape.
-  for (Entry const& e : entries_) {
+  for (Entry const& e : std::as_const(entries_)) {
     if (!e.alive || e.kind != GEOM || !e.h || !IsCircleKind(skm_GeomKind(e.type)) || e.refs.size() < 2) continue;
     skc_SolverHandle start = HandleOf(e.refs[1]);
     if (start && system_.Model().At(start).users == 1 && !system_.IsFixed(start)) --dof;

@@ -76,6 +76,18 @@ public:
   int DegreesOfFreedom(skm_Sketch const& s);
   int DegreesOfFreedom(skm_Sketch const& s, unsigned id);
 
+  // The sketch (by its serial) whose store the mirror follows; another
+  // holder copies it before use (skm_Sketch::SolverLink).
+  unsigned long long Claimant() const { return claimant_; }
+  void Claim(unsigned long long sketch) { claimant_ = sketch; }
+  // The next use brings the whole mirror up to the store by difference.
+  void Outdate() { syncedRevision_ = -1; }
+  // Saved states of sketches that hold the mirror as it stands: while any
+  // does, a sketch copies it before changing it.
+  void Keep() const { ++kept_.n; }
+  void Unkeep() const { --kept_.n; }
+  bool Kept() const { return kept_.n > 0; }
+
   skc_SolverSystem& System() { return system_; }
   skc_SolverSystem const& System() const { return system_; }
   skc_SolverHandle HandleOf(unsigned id) const;
@@ -129,7 +141,7 @@ private:
   std::vector<skc_SolverHandle> Handles(skm_Sketch const& s, std::vector<unsigned> const& ids);
 
   skc_SolverSystem system_;
-  std::vector<Entry> entries_;
+  cow_BlockVector<Entry> entries_;  // copies of the link share unchanged blocks
   std::vector<int> regular_, reference_;  // store id -> entry index (-1: none)
   std::vector<unsigned> ownerOfHandle_;   // solver handle -> store id of its entry
   std::vector<unsigned> covered_;         // symmetry children carried by their parent (sorted)
@@ -142,4 +154,13 @@ private:
   long generation_ = 0;
   long syncedRevision_ = -1;
   int dead_ = 0;
+  unsigned long long claimant_ = 0;
+  // A copy of the mirror is kept by none.
+  struct KeptCount {
+    int n = 0;
+    KeptCount() = default;
+    KeptCount(KeptCount const&) {}
+    KeptCount& operator=(KeptCount const&) { return *this; }
+  };
+  mutable KeptCount kept_;
 };
