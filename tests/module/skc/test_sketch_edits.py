@@ -9,6 +9,7 @@ import unittest
 import trevlin
 import sketcher1
 from trevlin import mdb
+from tst_output import captured
 
 
 class EditTestCase(unittest.TestCase):
@@ -395,6 +396,60 @@ class DragAndRetrieveTest(EditTestCase):
         self.assertEqual((len(small.geometry), small.sketchOptions.sheetSize), (5, 500.0))
         s.undo()
         self.assertEqual(len(s.geometry), 1)
+
+
+class LongUndoChainTest(EditTestCase):
+    """Undo and redo walk a long chain of edits back and forth: each step
+    gives back the sketch exactly as it stood, its solver system too."""
+
+    def setUp(self):
+        super().setUp()
+        self.options = trevlin.session.sketcherOptions
+        self.limit = self.options.maxUndoLimit
+        self.options.setValues(maxUndoLimit=100)
+
+    def tearDown(self):
+        self.options.setValues(maxUndoLimit=self.limit)
+        super().tearDown()
+
+    def state(self):
+        s = self.s
+        _, solver = captured(s.outputToXMT, 1)
+        return (solver, [v.coords for v in s.vertices.values()],
+                [(g.id, repr(g.curveType), g.pointOn) for g in s.geometry.values()],
+                s.constraints.keys(), [(d.value, d.reference) for d in s.dimensions.values()])
+
+    def test_every_state_of_a_chain_of_edits_comes_back(self):
+        s = self.s
+        states = [self.state()]
+        start, previous = (0.0, 0.0), None
+        for i in range(20):
+            # A staircase drawn a little crooked: the constraints move its ends.
+            end = (start[0] + (10.0 if i % 2 == 0 else 0.3), start[1] + (0.4 if i % 2 == 0 else 10.0))
+            line = s.Line(point1=start, point2=end)
+            states.append(self.state())
+            if previous is None or i % 2 == 0:
+                s.HorizontalConstraint(entity=line)
+            else:
+                s.PerpendicularConstraint(entity1=previous, entity2=line)
+            states.append(self.state())
+            if i % 4 == 3:
+                v0, v1 = line.getVertices()
+                s.ObliqueDimension(vertex1=v0, vertex2=v1, textPoint=(end[0] + 1.0, end[1]))
+                states.append(self.state())
+            previous, start = line, line.getVertices()[1].coords
+        self.assertEqual(len(states), 46)
+        self.assertEqual(len(set(map(repr, states))), 46)
+        for j in range(len(states) - 2, -1, -1):
+            s.undo()
+            self.assertEqual(self.state(), states[j], "undone to state %d" % j)
+        with self.assertRaisesRegex(Exception, "^Nothing to undo.$"):
+            s.undo()
+        for j in range(1, len(states)):
+            s.redo()
+            self.assertEqual(self.state(), states[j], "redone to state %d" % j)
+        with self.assertRaisesRegex(Exception, "^Nothing to redo.$"):
+            s.redo()
 
 
 class PatternTest(EditTestCase):
