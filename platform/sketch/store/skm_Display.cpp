@@ -128,15 +128,16 @@ void skm_Display::BuildWhole(bool constructions, bool dimensions) {
     std::uint64_t const key = Key(r.kind, r.id);
     records_.Put(key, std::move(r));
   };
-  for (auto const& g : s.Geoms())
-    if (Shown(*g, constructions)) add(GeomRecord(s, *g));
-  for (auto const& v : s.Vertices()) add(VertexRecord(*v));
-  if (dimensions)
-    for (auto const& d : s.Dims()) add(DimRecord(*d));
+  // The records read the entities' own fields and the sketch's points only.
+  s.Geoms().ForEachStored([&](skm_Geom const& g) {
+    if (Shown(g, constructions)) add(GeomRecord(s, g));
+  });
+  s.Vertices().ForEachStored([&](skm_Vertex const& v) { add(VertexRecord(v)); });
+  if (dimensions) s.Dims().ForEachStored([&](skm_Dim const& d) { add(DimRecord(d)); });
 }
 
 void skm_Display::UpdateGeom(unsigned id, bool constructions) {
-  skm_Geom const* g = sketch_->FindGeom(id);
+  skm_Geom const* g = sketch_->Geoms().Peek(id);
   if (g && Shown(*g, constructions))
     Put(GeomRecord(*sketch_, *g));
   else
@@ -144,7 +145,7 @@ void skm_Display::UpdateGeom(unsigned id, bool constructions) {
 }
 
 void skm_Display::UpdateVertex(unsigned id) {
-  skm_Vertex const* v = sketch_->FindVertex(id);
+  skm_Vertex const* v = sketch_->Vertices().Peek(id);
   if (v)
     Put(VertexRecord(*v));
   else
@@ -152,7 +153,7 @@ void skm_Display::UpdateVertex(unsigned id) {
 }
 
 void skm_Display::UpdateDim(unsigned id, bool dimensions) {
-  skm_Dim const* d = sketch_->FindDim(id);
+  skm_Dim const* d = sketch_->Dims().Peek(id);
   if (d && dimensions)
     Put(DimRecord(*d));
   else

@@ -145,10 +145,7 @@ skm_Sketch& skm_Sketch::operator=(skm_Sketch const& o) {
 }
 
 void skm_Sketch::CopyStore(skm_Sketch const& o, bool fork) {
-  vertices_.Share(o.vertices_);
-  geoms_.Share(o.geoms_);
-  dims_.Share(o.dims_);
-  constraints_.Share(o.constraints_);
+  ShareStoreOf(o);
   if (o.indexed_) {
     constraintIndex_ = o.constraintIndex_;
     users_ = o.users_;
@@ -162,27 +159,15 @@ void skm_Sketch::CopyStore(skm_Sketch const& o, bool fork) {
     gridValid_ = false;
   }
   indexed_ = true;
-  parameters_ = o.parameters_;
-  nextItem_ = o.nextItem_;
-  nextVertex_ = o.nextVertex_;
-  nextRefItem_ = o.nextRefItem_;
-  nextRefVertex_ = o.nextRefVertex_;
-  revision_ = o.revision_;
-  if (fork) {
-    // Both sketches stand where the mirror stands: the first of them to use
-    // it takes it over, the other copies it then (SolverLink).
-    link_ = o.link_;
-    if (link_ && link_->Claimant() == o.serial_) link_->Claim(0);
-    linkStale_ = o.linkStale_;
-    changed_ = o.changed_;
-    wholeChanged_ = o.wholeChanged_;
-  } else {
-    // The other's mirror, as it stood (a saved state's), copied at its next use.
-    link_ = o.link_;
-    linkStale_ = o.linkStale_;
-    changed_ = o.changed_;
-    wholeChanged_ = o.wholeChanged_;
-  }
+  // A new copy and its original both stand where the mirror stands: the
+  // first of them to use it takes it over, the other copies it then
+  // (SolverLink). A saved state's mirror, which it keeps as it stood, is
+  // copied at the next use.
+  link_ = o.link_;
+  if (fork && link_ && link_->Claimant() == o.serial_) link_->Claim(0);
+  linkStale_ = o.linkStale_;
+  changed_ = o.changed_;
+  wholeChanged_ = o.wholeChanged_;
   if (fork) {
     parentLog_ = o.logToken_;
     forkedAt_ = o.DisplayPosition().seen;
@@ -194,19 +179,23 @@ void skm_Sketch::CopyStore(skm_Sketch const& o, bool fork) {
   }
 }
 
+void skm_Sketch::ShareStoreOf(skm_Sketch const& o) {
+  vertices_.Share(o.vertices_);
+  geoms_.Share(o.geoms_);
+  dims_.Share(o.dims_);
+  constraints_.Share(o.constraints_);
+  parameters_ = o.parameters_;
+  nextItem_ = o.nextItem_;
+  nextVertex_ = o.nextVertex_;
+  nextRefItem_ = o.nextRefItem_;
+  nextRefVertex_ = o.nextRefVertex_;
+  revision_ = o.revision_;
+}
+
 std::unique_ptr<skm_Sketch> skm_Sketch::SavedState() const {
   std::unique_ptr<skm_Sketch> s(new skm_Sketch);
-  s->vertices_.Share(vertices_);
-  s->geoms_.Share(geoms_);
-  s->dims_.Share(dims_);
-  s->constraints_.Share(constraints_);
+  s->ShareStoreOf(*this);
   s->indexed_ = false;
-  s->parameters_ = parameters_;
-  s->nextItem_ = nextItem_;
-  s->nextVertex_ = nextVertex_;
-  s->nextRefItem_ = nextRefItem_;
-  s->nextRefVertex_ = nextRefVertex_;
-  s->revision_ = revision_;
   s->link_ = link_;
   // Without a mirror the edits pending for it do not matter: a mirror made
   // later takes the whole store.

@@ -391,6 +391,9 @@ protected:
 
 private:
   friend class gml_SketchPersist;  // stores and reads the tables
+  // Shares another sketch's tables and takes its parameters, id counters
+  // and revision.
+  void ShareStoreOf(skm_Sketch const& o);
   void IndexVertex(skm_Vertex const& v) const;
   skm_Constraint* InsertConstraint(std::unique_ptr<skm_Constraint> c);
   // Keeps the users index (item -> dimensions and constraints on it) up to
