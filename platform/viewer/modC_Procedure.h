@@ -105,6 +105,14 @@ public:
     made_.push_back(std::move(made));
     return step;
   }
+  // Keeps a step made elsewhere (a helper's std::unique_ptr) as OwnedStep
+  // keeps the steps it makes.
+  template <class S>
+  S* KeepStep(std::unique_ptr<S> made) {
+    S* step = made.get();
+    if (step) made_.push_back(std::move(made));
+    return step;
+  }
   // Frees at once a step made by OwnedStep that is not going to run; any
   // other step is left alone.
   void DiscardStep(modC_Step* step);

@@ -31,7 +31,8 @@ protected:
   sktK_BaseProcedure() : modC_PickProcedure(false) {}
   // True when the procedure must not go on now (the warning was shown
   // instead of the first step, or the sketcher is not active); false once
-  // `firstStep` (if any) runs.
+  // `firstStep` (if any) runs. The step is made by OwnedStep or kept by
+  // KeepStep.
   bool CheckStart(char const* stepName, modC_Step* firstStep);
   // True when the finished step was the warning and has been dealt with,
   // or the sketcher is not active: the caller returns at once.

@@ -37,9 +37,9 @@ protected:
   virtual char const* Prompt() const = 0;
   virtual void Send(sktK_SketchCmd const& cmd, gsl_Point const& p, double angle) const = 0;
 private:
-  sktK_PointStep* NewStep() const;
-  sktK_PointStep* pointStep = nullptr;
-  gsl_Point point;
+ sktK_PointStep* NewStep();
+ sktK_PointStep* pointStep = nullptr;
+ gsl_Point point;
 };
 
 class sktK_LineConsVerProcedure : public sktK_LineConsAxisProcedure {

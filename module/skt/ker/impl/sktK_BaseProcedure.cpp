@@ -27,8 +27,8 @@ int SessionSketchId() {
 }  // namespace
 
 sktK_BaseProcedure::~sktK_BaseProcedure() {
-  // A first step still waiting behind an unanswered warning was never run.
-  delete pendingStep;
+  // A first step still waiting behind an unanswered warning was never run;
+  // the procedure frees it with the other steps it made.
   sktK_Toolset* t = sktK_GetToolset();
   if (t->refreshPending) t->RefreshSketch();
 }
@@ -70,7 +70,7 @@ void sktK_BaseProcedure::Warn(int label) {
 void sktK_BaseProcedure::Warn(char const* text) { cmdC_GetWIP()->Warning(atr_Translate(text)); }
 
 modC_ErrorStep* sktK_BaseProcedure::ShowError(atr_String const& message, int id, bool emptyPrompt) {
-  auto* step = new modC_ErrorStep(this, "modG_ErrorForm", message, id);
+  auto* step = OwnedStep<modC_ErrorStep>(this, "modG_ErrorForm", message, id);
   if (emptyPrompt) step->setPrompt(atr_String(""));
   ExecuteStep(step, true, true);
   return step;
@@ -125,7 +125,7 @@ bool sktK_BaseProcedure::CheckStart(char const* stepName, modC_Step* firstStep) 
     cmdC_GetWIP()->Error(sktK_LabelMap::LabelString(sktK_SKETCHER_NOT_ACTIVE), wip_ERROR);
     // The step was never run: the framework does not hold it. Nothing is
     // left to ask, so the mode ends.
-    delete firstStep;
+    DiscardStep(firstStep);
     EndMode();
     return true;
   }

@@ -30,7 +30,7 @@ double sktK_SketchRotation(ske_Sketch const& sketch) {
 // At a typed angle ---------------------------------------------------------------
 
 void sktK_LineConsAngProcedure::Start(omu_Primitive const*) {
-  angleStep = new modC_FloatStep(this, offeredAngle, 1, "angleStep", 0.0, 360.0, true, true, false);
+  angleStep = OwnedStep<modC_FloatStep>(this, offeredAngle, 1, "angleStep", 0.0, 360.0, true, true, false);
   angleStep->setPrompt(atr_Translate("Angle:"));
   CheckStart("angleStep", angleStep);
 }
@@ -44,7 +44,7 @@ void sktK_LineConsAngProcedure::StepDoneHook(modC_Step* step) {
     angle = float(s->Value());
     offeredAngle = double(angle);
     anchor = gsl_Point(double(angle), 0.0, 0.0);
-    pointStep = sktK_NewPointStep(16, 2, angPrompt, &anchor, &anchor);
+    pointStep = KeepStep(sktK_NewPointStep(16, 2, angPrompt, &anchor, &anchor));
     ExecuteStep(pointStep, true, true);
     return;
   }
@@ -58,7 +58,7 @@ void sktK_LineConsAngProcedure::StepDoneHook(modC_Step* step) {
 
 // Vertical and horizontal ---------------------------------------------------------
 
-sktK_PointStep* sktK_LineConsAxisProcedure::NewStep() const { return sktK_NewPointStep(PointKind(), 1, Prompt()); }
+sktK_PointStep* sktK_LineConsAxisProcedure::NewStep() { return KeepStep(sktK_NewPointStep(PointKind(), 1, Prompt())); }
 
 void sktK_LineConsAxisProcedure::Start(omu_Primitive const*) {
   pointStep = NewStep();
@@ -80,7 +80,7 @@ void sktK_LineConsAxisProcedure::StepDoneHook(modC_Step* step) {
 // Through two points --------------------------------------------------------------
 
 void sktK_LineCons2ptsProcedure::Start(omu_Primitive const*) {
-  steps[0] = sktK_NewPointStep(1, 1, startPrompt);
+  steps[0] = KeepStep(sktK_NewPointStep(1, 1, startPrompt));
   CheckStart("startStep", steps[0]);
 }
 
@@ -105,7 +105,7 @@ void sktK_LineCons2ptsProcedure::StepDoneHook(modC_Step* step) {
     s->GetPoint(start);
     t->BeginLine(start, s->snapId);
     t->LoadSketchPDO(sktK_DO_NOT_REFRESH);
-    steps[1] = sktK_NewPointStep(13, 2, endPrompt, &start);
+    steps[1] = KeepStep(sktK_NewPointStep(13, 2, endPrompt, &start));
     ExecuteStep(steps[1], true, true);
     return;
   }
@@ -118,13 +118,13 @@ void sktK_LineCons2ptsProcedure::StepDoneHook(modC_Step* step) {
   s->GetPoints(anchor, end);
   if (sktK_SamePoint(end, start)) {
     Warn(sktK_COINCIDENT_POINT);
-    steps[1] = sktK_NewPointStep(13, 2, endPrompt, &start);
+    steps[1] = KeepStep(sktK_NewPointStep(13, 2, endPrompt, &start));
     ExecuteStep(steps[1], true, true);
     return;
   }
   cmd.ConstructionLine(start, end);
   ClearStepStk();
-  steps[0] = sktK_NewPointStep(1, 1, startPrompt);
+  steps[0] = KeepStep(sktK_NewPointStep(1, 1, startPrompt));
   ExecuteStep(steps[0], true, true);
 }
 

@@ -11,8 +11,8 @@
 double sktK_MergeVtxProcedure::tolerance = 0.001;
 
 namespace {
-sktK_PickStep* NewCurvePick(int mode, int id, char const* prompt) {
-  auto* step = new sktK_PickStep(mode, 2, sktK_PickStep::ONE_PICK, sktK_PickStep::DONE_ALLOWED, id, 0);
+std::unique_ptr<sktK_PickStep> NewCurvePick(int mode, int id, char const* prompt) {
+  auto step = std::make_unique<sktK_PickStep>(mode, 2, sktK_PickStep::ONE_PICK, sktK_PickStep::DONE_ALLOWED, id, 0);
   step->setPrompt(atr_Translate(prompt));
   return step;
 }
@@ -39,7 +39,7 @@ sktK_MergeVtxProcedure::~sktK_MergeVtxProcedure() {
 }
 
 sktK_PickStep* sktK_MergeVtxProcedure::NewVertexStep() {
-  vertexStep = new sktK_PickStep(0, 1, sktK_PickStep::SEVERAL_PICKS, sktK_PickStep::DONE_ALLOWED, 1, 2);
+  vertexStep = OwnedStep<sktK_PickStep>(0, 1, sktK_PickStep::SEVERAL_PICKS, sktK_PickStep::DONE_ALLOWED, 1, 2);
   vertexStep->setPrompt(atr_Translate("Select the vertices to merge"));
   return vertexStep;
 }
@@ -70,7 +70,7 @@ void sktK_MergeVtxProcedure::StepDoneHook(modC_Step* step) {
     t->selection.Clear();
     t->ClearSOL(sktK_DO_REFRESH);
     double const big = std::numeric_limits<double>::max();
-    toleranceStep = new modC_FloatStep(this, tolerance, 2, "", -big, big, true, true, false);
+    toleranceStep = OwnedStep<modC_FloatStep>(this, tolerance, 2, "", -big, big, true, true, false);
     toleranceStep->setPrompt(atr_Translate("Tolerance:"));
     ExecuteStep(toleranceStep, true, true);
     return;
@@ -92,7 +92,7 @@ void sktK_MergeVtxProcedure::StepDoneHook(modC_Step* step) {
 
 void sktK_CurvePairProcedure::Start(omu_Primitive const*) {
   Texts const& x = GetTexts();
-  firstStep = NewCurvePick(0, 1, x.firstPrompt);
+  firstStep = KeepStep(NewCurvePick(0, 1, x.firstPrompt));
   CheckStart(x.stepName, firstStep);
 }
 
@@ -144,7 +144,7 @@ void sktK_CurvePairProcedure::StepDoneHook(modC_Step* step) {
     pdo->specialPoint = firstPoint;
     pdo->ClearSelection();
     t->selection.Clear();
-    secondStep = NewCurvePick(x.secondMode, 2, x.secondPrompt);
+    secondStep = KeepStep(NewCurvePick(x.secondMode, 2, x.secondPrompt));
     ExecuteStep(secondStep, true, true);
     return;
   }
@@ -222,7 +222,7 @@ sktK_TrimCurveProcedure::~sktK_TrimCurveProcedure() {
 }
 
 sktK_PickStep* sktK_TrimCurveProcedure::NewStep() {
-  pickStep = NewCurvePick(32, 1, "Select an entity near the portion to be deleted");
+  pickStep = KeepStep(NewCurvePick(32, 1, "Select an entity near the portion to be deleted"));
   return pickStep;
 }
 

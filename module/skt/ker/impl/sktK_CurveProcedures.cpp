@@ -22,13 +22,13 @@ char const* const circlePerimeter = "Pick a perimeter point for the construction
 sktK_SplineProcedure::~sktK_SplineProcedure() { points = cow_List<gsl_Point>(); }
 
 void sktK_SplineProcedure::Start(omu_Primitive const*) {
-  firstStep = sktK_NewPointStep(1, 1, splineStart);
+  firstStep = KeepStep(sktK_NewPointStep(1, 1, splineStart));
   CheckStart("step1", firstStep);
 }
 
 void sktK_SplineProcedure::NextPointStep() {
   // Done is refused until the spline has three points.
-  pointStep = new sktK_PointStep(3, points, 0, points.Length() <= 2 ? 1 : 0);
+  pointStep = OwnedStep<sktK_PointStep>(3, points, 0, points.Length() <= 2 ? 1 : 0);
   pointStep->setPrompt(atr_Translate(splineNext));
   ExecuteStep(pointStep, true, true);
 }
@@ -51,7 +51,7 @@ void sktK_SplineProcedure::StepDoneHook(modC_Step* step) {
       s->GetPoint(p);
       points = cow_List<gsl_Point>();
       points.Append(p);
-      secondStep = sktK_NewPointStep(2, 2, splineSecond, &p, nullptr, nullptr, 1);
+      secondStep = KeepStep(sktK_NewPointStep(2, 2, splineSecond, &p, nullptr, nullptr, 1));
       ExecuteStep(secondStep, true, true);
       return;
     case 2:
@@ -64,7 +64,7 @@ void sktK_SplineProcedure::StepDoneHook(modC_Step* step) {
         t->LoadSketchPDO(sktK_DO_NOT_REFRESH);
         points = cow_List<gsl_Point>();
         ClearStepStk();
-        firstStep = sktK_NewPointStep(1, 1, splineStart);
+        firstStep = KeepStep(sktK_NewPointStep(1, 1, splineStart));
         ExecuteStep(firstStep, true, true);
         return;
       }
@@ -103,7 +103,7 @@ void sktK_SplineProcedure::StepAbortHook(modC_Step*) { sktK_GetToolset()->LoadSk
 // Ellipse ---------------------------------------------------------------------
 
 void sktK_EllipseProcedure::Start(omu_Primitive const*) {
-  steps[0] = sktK_NewPointStep(1, 1, ellipseCentre);
+  steps[0] = KeepStep(sktK_NewPointStep(1, 1, ellipseCentre));
   CheckStart("centerStep", steps[0]);
 }
 
@@ -119,7 +119,7 @@ void sktK_EllipseProcedure::StepDoneHook(modC_Step* step) {
       return;
     }
     s->GetPoint(centre);
-    steps[1] = sktK_NewPointStep(9, 2, ellipseAxis1, &centre);
+    steps[1] = KeepStep(sktK_NewPointStep(9, 2, ellipseAxis1, &centre));
     ExecuteStep(steps[1], true, true);
     return;
   }
@@ -138,7 +138,7 @@ void sktK_EllipseProcedure::StepDoneHook(modC_Step* step) {
       return;
     }
     vector = gsl_Vector(0, 0, 0);
-    steps[2] = sktK_NewPointStep(8, 3, ellipseAxis2, &centre, &axis1, &vector);
+    steps[2] = KeepStep(sktK_NewPointStep(8, 3, ellipseAxis2, &centre, &axis1, &vector));
     ExecuteStep(steps[2], true, true);
     return;
   }
@@ -156,14 +156,14 @@ void sktK_EllipseProcedure::StepDoneHook(modC_Step* step) {
   }
   cmd.EllipseByCenterPerimeter(centre, axis1, axis2);
   ClearStepStk();
-  steps[0] = sktK_NewPointStep(1, 1, ellipseCentre);
+  steps[0] = KeepStep(sktK_NewPointStep(1, 1, ellipseCentre));
   ExecuteStep(steps[0], true, true);
 }
 
 // Construction circle ---------------------------------------------------------
 
 void sktK_CircleConsProcedure::Start(omu_Primitive const*) {
-  steps[0] = sktK_NewPointStep(1, 1, circleCentre);
+  steps[0] = KeepStep(sktK_NewPointStep(1, 1, circleCentre));
   CheckStart("centerStep", steps[0]);
 }
 
@@ -178,7 +178,7 @@ void sktK_CircleConsProcedure::StepDoneHook(modC_Step* step) {
       return;
     }
     s->GetPoint(centre);
-    steps[1] = sktK_NewPointStep(5, 2, circlePerimeter, &centre);
+    steps[1] = KeepStep(sktK_NewPointStep(5, 2, circlePerimeter, &centre));
     ExecuteStep(steps[1], true, true);
     return;
   }
@@ -197,6 +197,6 @@ void sktK_CircleConsProcedure::StepDoneHook(modC_Step* step) {
   }
   cmd.ConstructionCircleByCenterPerimeter(centre, perimeter);
   ClearStepStk();
-  steps[0] = sktK_NewPointStep(1, 1, circleCentre);
+  steps[0] = KeepStep(sktK_NewPointStep(1, 1, circleCentre));
   ExecuteStep(steps[0], true, true);
 }

@@ -14,8 +14,8 @@ bool sktK_OffsetProcedure::filletCorners = false;
 bool sktK_OffsetProcedure::retry = true;
 
 namespace {
-sktK_PickStep* NewCurvePick(int id, char const* prompt) {
-  auto* step = new sktK_PickStep(0, 2, sktK_PickStep::ONE_PICK, sktK_PickStep::DONE_ALLOWED, id, 0);
+std::unique_ptr<sktK_PickStep> NewCurvePick(int id, char const* prompt) {
+  auto step = std::make_unique<sktK_PickStep>(0, 2, sktK_PickStep::ONE_PICK, sktK_PickStep::DONE_ALLOWED, id, 0);
   step->setPrompt(atr_Translate(prompt));
   return step;
 }
@@ -31,7 +31,7 @@ bool NothingPicked(modC_Step* step) {
 void sktK_BlendProcedure::Start(omu_Primitive const*) {
   ske_Sketch const* s = sktK_GetToolset()->GetSketch();
   double const offered = lastRadius < 0 ? (s ? s->GetSheetSize() / 100.0 : 1.0) : lastRadius;
-  radiusStep = new modC_FloatStep(this, offered, 1, "Fillet Radius", 0.0001, 1000000, true, true, false);
+  radiusStep = OwnedStep<modC_FloatStep>(this, offered, 1, "Fillet Radius", 0.0001, 1000000, true, true, false);
   radiusStep->setPrompt(atr_Translate("Fillet radius:"));
   CheckStart("filletStep", radiusStep);
 }
@@ -50,7 +50,7 @@ void sktK_BlendProcedure::StepDoneHook(modC_Step* step) {
         return;
       }
       lastRadius = radius;
-      firstStep = NewCurvePick(2, "Select the first entity near the end to be filleted");
+      firstStep = KeepStep(NewCurvePick(2, "Select the first entity near the end to be filleted"));
       ExecuteStep(firstStep, true, true);
       return;
     }
@@ -72,7 +72,7 @@ void sktK_BlendProcedure::StepDoneHook(modC_Step* step) {
         ExecuteStep(step, true, true);
         return;
       }
-      secondStep = NewCurvePick(3, "Select the second entity near the end to be filleted");
+      secondStep = KeepStep(NewCurvePick(3, "Select the second entity near the end to be filleted"));
       ExecuteStep(secondStep, true, true);
       return;
     }
@@ -111,7 +111,7 @@ sktK_OffsetProcedure::~sktK_OffsetProcedure() {
 }
 
 sktK_PickStep* sktK_OffsetProcedure::NewPickStep() {
-  pickStep = new sktK_PickStep(0, 2, sktK_PickStep::SEVERAL_PICKS, sktK_PickStep::DONE_ALLOWED, 1, 128);
+  pickStep = OwnedStep<sktK_PickStep>(0, 2, sktK_PickStep::SEVERAL_PICKS, sktK_PickStep::DONE_ALLOWED, 1, 128);
   pickStep->setPrompt(atr_Translate("Select the entities to offset"));
   pickStep->AddToggleMethod(cow_String("pickStep"), filletCorners);
   pickStep->setToggleLabel(0, atr_Translate("Fillet corners"));
@@ -148,7 +148,7 @@ void sktK_OffsetProcedure::BuildPreview() {
     retry = false;
     t->SetPreview(std::move(preview));
     t->RefreshSketch();
-    choiceStep = new modC_YesNoStep(this, "choiceStep", 3, 1, false);
+    choiceStep = OwnedStep<modC_YesNoStep>(this, "choiceStep", 3, 1, false);
     choiceStep->setPrompt(atr_Translate("Is the offset shown on the correct side ?"));
     choiceStep->appendButtonLabel(atr_Translate("OK"), cow_String("OK"));
     choiceStep->appendButtonLabel(atr_Translate("Flip"), cow_String("Flip"));
@@ -186,7 +186,8 @@ void sktK_OffsetProcedure::StepDoneHook(modC_Step* step) {
         lastSketchId = int(s->GetID());
       }
       if (auto* pick = dynamic_cast<sktK_PickStep*>(step)) filletCorners = pick->ToggleState();
-      distanceStep = new modC_FloatStep(this, distance, 2, "Offset Distance", 0.00001, 100000, true, true, false);
+      distanceStep =
+          OwnedStep<modC_FloatStep>(this, distance, 2, "Offset Distance", 0.00001, 100000, true, true, false);
       distanceStep->setPrompt(atr_Translate("Offset distance:"));
       ExecuteStep(distanceStep, true, true);
       return;

@@ -8,9 +8,9 @@
 namespace {
 char const* const textPrompt = "Pick the location for the dimension text--or enter X,Y:";
 
-sktK_PickStep* NewPick(int mode, unsigned classes, unsigned kinds, int id, char const* prompt,
-                       sktK_PickStep::MB2Status mb2 = sktK_PickStep::DONE_ALLOWED) {
-  auto* step = new sktK_PickStep(mode, classes, sktK_PickStep::ONE_PICK, mb2, id, kinds);
+std::unique_ptr<sktK_PickStep> NewPick(int mode, unsigned classes, unsigned kinds, int id, char const* prompt,
+                                       sktK_PickStep::MB2Status mb2 = sktK_PickStep::DONE_ALLOWED) {
+  auto step = std::make_unique<sktK_PickStep>(mode, classes, sktK_PickStep::ONE_PICK, mb2, id, kinds);
   step->setPrompt(atr_Translate(prompt));
   return step;
 }
@@ -43,7 +43,7 @@ sktK_DimBetweenVerticesProcedure::~sktK_DimBetweenVerticesProcedure() {
 
 sktK_PickStep* sktK_DimBetweenVerticesProcedure::NewFirstStep() {
   Setup const& x = GetSetup();
-  pick1Step = NewPick(0, x.classes, x.kinds, 1, x.firstPrompt);
+  pick1Step = KeepStep(NewPick(0, x.classes, x.kinds, 1, x.firstPrompt));
   return pick1Step;
 }
 
@@ -91,7 +91,7 @@ void sktK_DimBetweenVerticesProcedure::StepDoneHook(modC_Step* step) {
       if (t->SketchPDO()) t->SketchPDO()->anchoredVertices[0] = unsigned(firstVertex);
       t->ClearSOL(sktK_DO_NOT_REFRESH);
       if (line) t->LoadSketchPDO(sktK_DO_NOT_REFRESH);
-      pick2Step = NewPick(x.secondMode, x.classes, x.kinds, 2, x.secondPrompt);
+      pick2Step = KeepStep(NewPick(x.secondMode, x.classes, x.kinds, 2, x.secondPrompt));
       ExecuteStep(pick2Step, true, true);
       return;
     case 2: {
@@ -117,7 +117,7 @@ void sktK_DimBetweenVerticesProcedure::StepDoneHook(modC_Step* step) {
         if (line) t->LoadSketchPDO(sktK_DO_NOT_REFRESH);
       }
       if (t->SketchPDO()) t->SketchPDO()->anchoredVertices[1] = unsigned(secondVertex);
-      textStep = sktK_NewPointStep(x.textKind, 3, textPrompt);
+      textStep = KeepStep(sktK_NewPointStep(x.textKind, 3, textPrompt));
       ExecuteStep(textStep, true, true);
       return;
     }
@@ -166,7 +166,7 @@ void sktK_DimOblProcedure::Send(sktK_SketchCmd const& cmd) const {
 // Angular ------------------------------------------------------------------------
 
 sktK_PickStep* sktK_DimAngProcedure::NewFirstStep() {
-  pick1Step = NewPick(0, 2, 4, 1, "Select the first line for the angular dimension");
+  pick1Step = KeepStep(NewPick(0, 2, 4, 1, "Select the first line for the angular dimension"));
   return pick1Step;
 }
 
@@ -184,7 +184,8 @@ void sktK_DimAngProcedure::StepDoneHook(modC_Step* step) {
       }
       if (ske_SketchPDO::Component const* c = FirstSelected(2)) firstLine = int(c->id);
       if (t->SketchPDO()) t->SketchPDO()->anchoredCurves[0] = unsigned(firstLine);
-      pick2Step = NewPick(0, 2, 4, 2, "Select the second line for the angular dimension", sktK_PickStep::DONE_REFUSED);
+      pick2Step = KeepStep(
+          NewPick(0, 2, 4, 2, "Select the second line for the angular dimension", sktK_PickStep::DONE_REFUSED));
       ExecuteStep(pick2Step, true, true);
       return;
     case 2: {
@@ -197,7 +198,7 @@ void sktK_DimAngProcedure::StepDoneHook(modC_Step* step) {
       secondLine = line;
       if (t->SketchPDO()) t->SketchPDO()->anchoredCurves[1] = unsigned(secondLine);
       t->ClearSOL(sktK_DO_NOT_REFRESH);
-      textStep = new sktK_PointStep(23, 3, nullptr, nullptr, 0, nullptr, 1);
+      textStep = OwnedStep<sktK_PointStep>(23, 3, nullptr, nullptr, 0, nullptr, 1);
       textStep->setPrompt(atr_Translate(textPrompt));
       ExecuteStep(textStep, true, true);
       return;
@@ -218,7 +219,7 @@ void sktK_DimAngProcedure::StepDoneHook(modC_Step* step) {
 // Radial -------------------------------------------------------------------------
 
 sktK_PickStep* sktK_DimRadProcedure::NewFirstStep() {
-  pickStep = NewPick(0, 2, 8, 1, "Select an arc or circle for the radial dimension");
+  pickStep = KeepStep(NewPick(0, 2, 8, 1, "Select an arc or circle for the radial dimension"));
   return pickStep;
 }
 
@@ -236,7 +237,7 @@ void sktK_DimRadProcedure::StepDoneHook(modC_Step* step) {
     if (ske_SketchPDO::Component const* c = FirstSelected(2)) curve = int(c->id);
     if (t->SketchPDO()) t->SketchPDO()->anchoredCurves[0] = unsigned(curve);
     t->ClearSOL(sktK_DO_NOT_REFRESH);
-    textStep = sktK_NewPointStep(21, 2, textPrompt);
+    textStep = KeepStep(sktK_NewPointStep(21, 2, textPrompt));
     ExecuteStep(textStep, true, true);
     return;
   }

@@ -8,8 +8,8 @@
 #include "sktK_Toolset.h"
 
 namespace {
-sktK_PointStep* NewStep(int kind, int id, char const* prompt, gsl_Point const* a1 = nullptr,
-                        gsl_Point const* a2 = nullptr, gsl_Vector const* dir = nullptr) {
+std::unique_ptr<sktK_PointStep> NewStep(int kind, int id, char const* prompt, gsl_Point const* a1 = nullptr,
+                                        gsl_Point const* a2 = nullptr, gsl_Vector const* dir = nullptr) {
   return sktK_NewPointStep(kind, id, prompt, a1, a2, dir);
 }
 
@@ -22,18 +22,18 @@ char const* const lineEnd = "Pick an end point for the line--or enter X,Y:";
 // Line chains ------------------------------------------------------------------
 
 void sktK_SketchLineProcedure::Start(omu_Primitive const*) {
-  startStep = NewStep(1, 1, lineStart);
+  startStep = KeepStep(NewStep(1, 1, lineStart));
   CheckStart("startStep", startStep);
 }
 
 void sktK_SketchLineProcedure::StartChain() {
   ClearStepStk();
-  startStep = NewStep(1, 1, lineStart);
+  startStep = KeepStep(NewStep(1, 1, lineStart));
   ExecuteStep(startStep, true, true);
 }
 
 void sktK_SketchLineProcedure::EndStep(gsl_Point const& anchor) {
-  endStep = NewStep(2, 2, lineEnd, &anchor);
+  endStep = KeepStep(NewStep(2, 2, lineEnd, &anchor));
   ExecuteStep(endStep, true, true);
 }
 
@@ -99,7 +99,7 @@ void sktK_SketchLineProcedure::StepAbortHook(modC_Step*) {
 
 void sktK_CurveProcedure::Start(omu_Primitive const*) {
   Ask const a = AskOf(1);
-  CheckStart(FirstName(), NewStep(a.kind, 1, a.prompt));
+  CheckStart(FirstName(), KeepStep(NewStep(a.kind, 1, a.prompt)));
 }
 
 void sktK_CurveProcedure::Run(int stepId) {

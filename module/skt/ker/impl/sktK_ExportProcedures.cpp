@@ -18,14 +18,14 @@ namespace {
 modC_DialogStep* ShowList(modC_Procedure* p) {
   std::shared_ptr<omu_PrimTuple> list = sktK_SketchListData(sktK_GetToolset()->GetNameList());
   if (!list) return nullptr;
-  auto* step = new modC_DialogStep("sktG_SketchListForm", list, 1, p);
+  auto* step = p->OwnedStep<modC_DialogStep>("sktG_SketchListForm", list, 1, p);
   step->setPrompt(atr_Translate("Select a sketch from the dialog to export"));
   p->ExecuteStep(step, true, true);
   return step;
 }
 
 modC_ErrorStep* ShowError(modC_Procedure* p, sktK_LabelEnm label) {
-  auto* step = new modC_ErrorStep(p, "modG_ErrorForm", sktK_LabelMap::LabelString(label), 999);
+  auto* step = p->OwnedStep<modC_ErrorStep>(p, "modG_ErrorForm", sktK_LabelMap::LabelString(label), 999);
   step->setPrompt(atr_String(""));
   p->ExecuteStep(step, true, true);
   return step;
@@ -82,7 +82,7 @@ void sktK_ExportIgesProcedure::StepDoneHook(modC_Step* step) {
       }
       omu_PrimTuple flavors;
       for (cow_ListIter<cow_String> it(Flavors()); it.More(); it.Next()) flavors.Put(it.Current());
-      flavorStep = new modC_DialogStep("sktG_SelectItemForm", std::make_shared<omu_PrimTuple>(flavors), 2, this);
+      flavorStep = OwnedStep<modC_DialogStep>("sktG_SelectItemForm", std::make_shared<omu_PrimTuple>(flavors), 2, this);
       flavorStep->setPrompt(atr_Translate("Select a flavor from the dialog with which to write the IGES file"));
       ExecuteStep(flavorStep, true, true);
       return;

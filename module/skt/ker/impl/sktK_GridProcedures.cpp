@@ -6,7 +6,7 @@
 #include "sktK_Toolset.h"
 
 void sktK_ShiftGridAngleProcedure::Start(omu_Primitive const*) {
-  lineStep = new sktK_PickStep(0, 2, sktK_PickStep::ONE_PICK, sktK_PickStep::DONE_ALLOWED, 1, 4);
+  lineStep = OwnedStep<sktK_PickStep>(0, 2, sktK_PickStep::ONE_PICK, sktK_PickStep::DONE_ALLOWED, 1, 4);
   lineStep->setPrompt(atr_Translate("Select a line for the X direction of the grid"));
   CheckStart("pick1Step", lineStep);
 }
@@ -31,7 +31,7 @@ void sktK_ShiftGridAngleProcedure::StepDoneHook(modC_Step* step) {
 }
 
 void sktK_OnePointProcedure::Start(omu_Primitive const*) {
-  pointStep = new sktK_PointStep(1, 1, nullptr, nullptr, 0, nullptr, 0);
+  pointStep = OwnedStep<sktK_PointStep>(1, 1, nullptr, nullptr, 0, nullptr, 0);
   pointStep->setPrompt(atr_Translate(Prompt()));
   CheckStart("pointStep", pointStep);
 }

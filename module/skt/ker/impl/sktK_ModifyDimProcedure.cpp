@@ -22,7 +22,7 @@ sktK_ModifyDimProcedure::~sktK_ModifyDimProcedure() {
 }
 
 sktK_PickStep* sktK_ModifyDimProcedure::NewDimensionStep() {
-  dimensionStep = new sktK_PickStep(0, 4, sktK_PickStep::ONE_PICK, sktK_PickStep::DONE_ALLOWED, 1, 0);
+  dimensionStep = OwnedStep<sktK_PickStep>(0, 4, sktK_PickStep::ONE_PICK, sktK_PickStep::DONE_ALLOWED, 1, 0);
   dimensionStep->setPrompt(atr_Translate("Select a dimension"));
   return dimensionStep;
 }
@@ -51,14 +51,14 @@ bool sktK_ModifyDimProcedure::Judge() {
 
 void sktK_ModifyDimProcedure::AskValue(bool pair) {
   if (pair) {
-    pairStep = new modC_KeyinPointStep(this, current, second, "New Major & Minor Dimension", 3, -big, big, true, true,
-                                       false, false);
+    pairStep = OwnedStep<modC_KeyinPointStep>(this, current, second, "New Major & Minor Dimension", 3, -big, big, true,
+                                              true, false, false);
     pairStep->setPrompt(atr_Translate("New dimension (Major, Minor):"));
     ExecuteStep(pairStep, true, true);
     return;
   }
   pairStep = nullptr;
-  valueStep = new modC_FloatStep(this, current, 3, "New Dimension", -big, big, true, true, false);
+  valueStep = OwnedStep<modC_FloatStep>(this, current, 3, "New Dimension", -big, big, true, true, false);
   valueStep->setPrompt(atr_Translate("New dimension:"));
   ExecuteStep(valueStep, true, true);
 }
@@ -96,7 +96,7 @@ void sktK_ModifyDimProcedure::StepDoneHook(modC_Step* step) {
                               101, true);
         return;
       }
-      vertexStep = new sktK_PickStep(0, 1, sktK_PickStep::SEVERAL_PICKS, sktK_PickStep::DONE_ALLOWED, 2, 2);
+      vertexStep = OwnedStep<sktK_PickStep>(0, 1, sktK_PickStep::SEVERAL_PICKS, sktK_PickStep::DONE_ALLOWED, 2, 2);
       vertexStep->setPrompt(atr_Translate("Select the vertices to modify"));
       ExecuteStep(vertexStep, true, true);
       return;

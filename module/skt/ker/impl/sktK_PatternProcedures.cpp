@@ -31,7 +31,7 @@ sktK_PatternProcedure::~sktK_PatternProcedure() {
 }
 
 void sktK_PatternProcedure::Start(omu_Primitive const*) {
-  pickStep = new sktK_PickStep(0, 2, sktK_PickStep::SEVERAL_PICKS, sktK_PickStep::DONE_ALLOWED, 1, 0);
+  pickStep = OwnedStep<sktK_PickStep>(0, 2, sktK_PickStep::SEVERAL_PICKS, sktK_PickStep::DONE_ALLOWED, 1, 0);
   pickStep->setPrompt(atr_Translate("Select the entities to pattern"));
   CheckStart("pickStep", pickStep);
 }
@@ -100,7 +100,7 @@ void sktK_PatternProcedure::StepDoneHook(modC_Step* step) {
       command = std::make_unique<GKTCommand>(FXString(atr_Translate(Title()).Text()), FXString("sketch"));
       MakeKeywords();
       preview = std::make_unique<GKTBoolKeyword>(command.get(), "preview", 0, 1, RememberedPreview());
-      dialogStep = new modC_DialogStep(FormName(), 2, this);
+      dialogStep = OwnedStep<modC_DialogStep>(FormName(), 2, this);
       atr_String prompt = atr_Translate("Fill out the %s dialog");
       prompt.ReplaceNonTranslated("%s", command->GetName().Text());
       dialogStep->setPrompt(prompt);
@@ -227,7 +227,7 @@ void sktK_LinearPatternProcedure::Send(sktK_SketchCmd const& cmd) const {
 // Centre ----------------------------------------------------------------------------
 
 void sktK_PatternCenterProcedure::Start(omu_Primitive const*) {
-  pointStep = new sktK_PointStep(1, 1, nullptr, nullptr, 0, nullptr, 0);
+  pointStep = OwnedStep<sktK_PointStep>(1, 1, nullptr, nullptr, 0, nullptr, 0);
   pointStep->setPrompt(atr_Translate("Pick a point for the center of the pattern"));
   CheckStart("pointStep", pointStep);
 }
@@ -246,7 +246,7 @@ void sktK_PatternCenterProcedure::StepDoneHook(modC_Step* step) {
 // Direction -------------------------------------------------------------------------
 
 void sktK_PatternDirProcedure::Start(omu_Primitive const*) {
-  pickStep = new sktK_PickStep(0, 2, sktK_PickStep::ONE_PICK, sktK_PickStep::DONE_ALLOWED, 1, 4);
+  pickStep = OwnedStep<sktK_PickStep>(0, 2, sktK_PickStep::ONE_PICK, sktK_PickStep::DONE_ALLOWED, 1, 4);
   pickStep->setPrompt(atr_Translate(direction == 1 ? "Select a line for direction 1 of the pattern"
                                                    : "Select a line for direction 2 of the pattern"));
   CheckStart("pick1Step", pickStep);

@@ -20,8 +20,8 @@ char const* const pointPrompts[] = {"", "Pick a start position for the translati
 // Shared --------------------------------------------------------------------------
 
 void sktK_RepositionProcedure::Choose(bool first) {
-  choiceStep = new modC_YesNoStep(this, first ? "choiceStepFirst" : "choiceStepRepeat", first ? 2 : 3,
-                                  first ? Memory().firstButton : 1, false);
+  choiceStep = OwnedStep<modC_YesNoStep>(this, first ? "choiceStepFirst" : "choiceStepRepeat", first ? 2 : 3,
+                                         first ? Memory().firstButton : 1, false);
   choiceStep->setPrompt(atr_Translate(ChoicePrompt()));
   for (int m = first ? 1 : 0; m <= SCALE; ++m)
     choiceStep->appendButtonLabel(atr_Translate(modeNames[m]), cow_String(modeNames[m]));
@@ -96,12 +96,12 @@ void sktK_RepositionProcedure::StepDoneHook(modC_Step* step) {
         return;
       }
       if (mode == MIRROR) {
-        mirrorStep = new sktK_PickStep(0, 2, sktK_PickStep::ONE_PICK, sktK_PickStep::DONE_ALLOWED, 5, 4);
+        mirrorStep = OwnedStep<sktK_PickStep>(0, 2, sktK_PickStep::ONE_PICK, sktK_PickStep::DONE_ALLOWED, 5, 4);
         mirrorStep->setPrompt(atr_Translate("Pick the mirror line"));
         ExecuteStep(mirrorStep, true, true);
         return;
       }
-      pointStep = sktK_NewPointStep(1, 4, pointPrompts[mode]);
+      pointStep = KeepStep(sktK_NewPointStep(1, 4, pointPrompts[mode]));
       ExecuteStep(pointStep, true, true);
       return;
     }
@@ -116,15 +116,15 @@ void sktK_RepositionProcedure::StepDoneHook(modC_Step* step) {
       if (mode == TRANSLATE) {
         t->BeginLine(referencePoint, p->snapId);
         AfterTranslateStart();
-        endStep = sktK_NewPointStep(2, 5, "Pick an endpoint for the translation vector--or enter X,Y:",
-                                    &referencePoint);
+        endStep = KeepStep(
+            sktK_NewPointStep(2, 5, "Pick an endpoint for the translation vector--or enter X,Y:", &referencePoint));
         ExecuteStep(endStep, true, true);
       } else if (mode == ROTATE) {
-        angleStep = new modC_FloatStep(this, Memory().angle, 5, "Rotation Angle", -360, 360, true, true, false);
+        angleStep = OwnedStep<modC_FloatStep>(this, Memory().angle, 5, "Rotation Angle", -360, 360, true, true, false);
         angleStep->setPrompt(atr_Translate("Angle of rotation:"));
         ExecuteStep(angleStep, true, true);
       } else {
-        scaleStep = new modC_FloatStep(this, Memory().factor, 5, "Scale Factor", 1e-6, 1e14, true, true, false);
+        scaleStep = OwnedStep<modC_FloatStep>(this, Memory().factor, 5, "Scale Factor", 1e-6, 1e14, true, true, false);
         scaleStep->setPrompt(atr_Translate("Scale factor:"));
         ExecuteStep(scaleStep, true, true);
       }
@@ -172,7 +172,7 @@ sktK_CopyProcedure::~sktK_CopyProcedure() {
 }
 
 sktK_PickStep* sktK_CopyProcedure::NewPickStep() {
-  pickStep = new sktK_PickStep(0, 2, sktK_PickStep::SEVERAL_PICKS, sktK_PickStep::DONE_ALLOWED, 1, 0);
+  pickStep = OwnedStep<sktK_PickStep>(0, 2, sktK_PickStep::SEVERAL_PICKS, sktK_PickStep::DONE_ALLOWED, 1, 0);
   pickStep->setPrompt(atr_Translate("Select the entities to copy"));
   return pickStep;
 }
@@ -253,7 +253,7 @@ sktK_ModifyVtxProcedure::~sktK_ModifyVtxProcedure() {
 }
 
 sktK_PickStep* sktK_ModifyVtxProcedure::NewPickStep() {
-  pickStep = new sktK_PickStep(0, 1, sktK_PickStep::SEVERAL_PICKS, sktK_PickStep::DONE_ALLOWED, 1, 2);
+  pickStep = OwnedStep<sktK_PickStep>(0, 1, sktK_PickStep::SEVERAL_PICKS, sktK_PickStep::DONE_ALLOWED, 1, 2);
   pickStep->setPrompt(atr_Translate("Select the vertices to move"));
   return pickStep;
 }

@@ -19,7 +19,7 @@ void sktK_UndoRedoProcedure::StepDoneHook(modC_Step* step) {
 }
 
 sktK_PickStep* sktK_DeleteProcedure::NewStep() {
-  auto* step = new sktK_PickStep(0, 6, sktK_PickStep::SEVERAL_PICKS, sktK_PickStep::DONE_ALLOWED, 1, 0);
+  auto* step = OwnedStep<sktK_PickStep>(0, 6, sktK_PickStep::SEVERAL_PICKS, sktK_PickStep::DONE_ALLOWED, 1, 0);
   step->setPrompt(atr_Translate("Select the entities to delete"));
   return step;
 }

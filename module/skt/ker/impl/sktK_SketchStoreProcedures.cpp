@@ -86,7 +86,7 @@ bool sktK_RetrieveProcedure::Add(cow_String const& name) {
 }
 
 void sktK_RetrieveProcedure::Choose(int button) {
-  choiceStep = new modC_YesNoStep(this, "choiceStep", 2, button, false);
+  choiceStep = OwnedStep<modC_YesNoStep>(this, "choiceStep", 2, button, false);
   choiceStep->setPrompt(atr_Translate("How do you want to reposition the new entities ?"));
   for (char const* m : modeNames) choiceStep->appendButtonLabel(atr_Translate(m), cow_String(m));
 }
@@ -110,7 +110,8 @@ void sktK_RetrieveProcedure::Start(omu_Primitive const* argument) {
   int listed = 0;
   for (cow_ListIter<cow_String> it(sktK_GetToolset()->GetNameList()); it.More(); it.Next()) listed += Listed(it.Current());
   if (listed == 0) {
-    errorStep = new modC_ErrorStep(this, "modG_ErrorForm", sktK_LabelMap::LabelString(sktK_NO_STANDALONE_SKETCHES), 99);
+    errorStep =
+        OwnedStep<modC_ErrorStep>(this, "modG_ErrorForm", sktK_LabelMap::LabelString(sktK_NO_STANDALONE_SKETCHES), 99);
     errorStep->setPrompt(atr_String(""));
     CheckStart("errorStep", errorStep);
     return;
@@ -121,7 +122,7 @@ void sktK_RetrieveProcedure::Start(omu_Primitive const* argument) {
     list->Put(0);
     list->Put(it.Current());
   }
-  listStep = new modC_DialogStep("sktG_SketchListForm", list, 1, this);
+  listStep = OwnedStep<modC_DialogStep>("sktG_SketchListForm", list, 1, this);
   listStep->setPrompt(atr_Translate("Select a sketch from the dialog to add"));
   CheckStart("SketchListStep", listStep);
 }
@@ -166,12 +167,12 @@ void sktK_RetrieveProcedure::StepDoneHook(modC_Step* step) {
         return;
       }
       if (chosen == 3) {
-        mirrorStep = new sktK_PickStep(0, 2, sktK_PickStep::ONE_PICK, sktK_PickStep::DONE_ALLOWED, 4, 4);
+        mirrorStep = OwnedStep<sktK_PickStep>(0, 2, sktK_PickStep::ONE_PICK, sktK_PickStep::DONE_ALLOWED, 4, 4);
         mirrorStep->setPrompt(atr_Translate("Pick the mirror line"));
         ExecuteStep(mirrorStep, true, true);
         return;
       }
-      firstStep = new sktK_PointStep(1, 3, nullptr, nullptr, 0, nullptr, 1);
+      firstStep = OwnedStep<sktK_PointStep>(1, 3, nullptr, nullptr, 0, nullptr, 1);
       firstStep->setPrompt(atr_Translate(pointPrompts[chosen]));
       ExecuteStep(firstStep, true, true);
       return;
@@ -185,15 +186,17 @@ void sktK_RetrieveProcedure::StepDoneHook(modC_Step* step) {
       }
       p->GetPoint(firstPoint);
       if (mode == 1) {
-        secondStep = new sktK_PointStep(2, 4, &firstPoint, nullptr, 0, nullptr, 1);
+        secondStep = OwnedStep<sktK_PointStep>(2, 4, &firstPoint, nullptr, 0, nullptr, 1);
         secondStep->setPrompt(atr_Translate("Pick an end point for the translation vector--or enter X,Y:"));
         ExecuteStep(secondStep, true, true);
       } else if (mode == 2) {
-        angleStep = new modC_FloatStep(this, remembered.angle, 4, "Rotation Angle", -360, 360, true, true, false);
+        angleStep =
+            OwnedStep<modC_FloatStep>(this, remembered.angle, 4, "Rotation Angle", -360, 360, true, true, false);
         angleStep->setPrompt(atr_Translate("Angle of rotation:"));
         ExecuteStep(angleStep, true, true);
       } else {
-        scaleStep = new modC_FloatStep(this, remembered.factor, 4, "Scale Factor", 1e-6, 1e14, true, true, false);
+        scaleStep =
+            OwnedStep<modC_FloatStep>(this, remembered.factor, 4, "Scale Factor", 1e-6, 1e14, true, true, false);
         scaleStep->setPrompt(atr_Translate("Scale factor:"));
         ExecuteStep(scaleStep, true, true);
       }
@@ -241,7 +244,7 @@ cow_String sktK_SaveAsProcedure::ProposedName() {
 }
 
 void sktK_SaveAsProcedure::AskName() {
-  nameStep = new modC_StringStep(this, 1, proposed, "Save Sketch As");
+  nameStep = OwnedStep<modC_StringStep>(this, 1, proposed, "Save Sketch As");
   nameStep->setPrompt(atr_Translate("Save sketch as:"));
 }
 
@@ -270,7 +273,7 @@ void sktK_SaveAsProcedure::StepDoneHook(modC_Step* step) {
       if (Taken(typed)) {
         atr_String text = atr_Translate("%s exists. OK to overwrite ?");
         text.ReplaceNonTranslated("%s", typed.Text());
-        warningStep = new modC_WarningStep(this, 99, text);
+        warningStep = OwnedStep<modC_WarningStep>(this, 99, text);
         warningStep->setPrompt(atr_String(""));
         ExecuteStep(warningStep, true, true);
         return;

@@ -51,7 +51,7 @@ void sktK_ProjectionProcedure::StepDoneHook(modC_Step* step) {
 }
 
 psl_BasicPickStep* sktK_ProjectReferencesProcedure::NewPickStep() {
-  auto* step = new psl_BasicPickStep(this, sktK_ProjectionEditor(), 1, false);
+  auto* step = OwnedStep<psl_BasicPickStep>(this, sktK_ProjectionEditor(), 1, false);
   sktK_SetUpProjectReferencesStep(*step);
   return step;
 }
@@ -61,7 +61,7 @@ void sktK_ProjectReferencesProcedure::Send(sktK_SketchCmd const& cmd, int n, gdy
 }
 
 psl_BasicPickStep* sktK_ProjectEdgesProcedure::NewPickStep() {
-  auto* step = new psl_BasicPickStep(this, sktK_ProjectionEditor(), 1, true);
+  auto* step = OwnedStep<psl_BasicPickStep>(this, sktK_ProjectionEditor(), 1, true);
   sktK_SetUpProjectEdgesStep(*step, constrain);
   return step;
 }
