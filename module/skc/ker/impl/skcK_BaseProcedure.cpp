@@ -58,8 +58,8 @@ int ShownSketchStamp() {
 }  // namespace
 
 skcK_BaseProcedure::~skcK_BaseProcedure() {
-  // A first step held back behind an unanswered warning never ran.
-  delete pendingStep;
+  // A first step held back behind an unanswered warning never ran; the
+  // procedure frees it with the other steps it made.
   if (gdy_Scene* scene = gcu_GetCurrentScene(false)) scene->ExposeVP();
 }
 

@@ -18,7 +18,7 @@ void skcK_ConstraintProcedure::Start(omu_Primitive const*) { ExecuteStartStep(Fi
 
 skcK_PickStep* skcK_ConstraintProcedure::NewPick(int id, char const* prompt, unsigned kinds, unsigned filter,
                                                  bool one) {
-  auto* step = new skcK_PickStep(SketchModeType(0), kinds, one, id, filter, true);
+  auto* step = OwnedStep<skcK_PickStep>(SketchModeType(0), kinds, one, id, filter, true);
   step->setPrompt(atr_String(prompt));
   return step;
 }

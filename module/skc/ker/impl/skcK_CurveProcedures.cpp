@@ -28,13 +28,13 @@ char const* skcK_ExtendCurveProcedure::Refusal(skc_Geom const& curve) const {
 }
 
 skcK_PickStep* skcK_TwoCurveProcedure::FirstPick(unsigned filter) {
-  first_ = new skcK_PickStep(SketchModeType(0), 2, true, 1, filter, true);
+  first_ = OwnedStep<skcK_PickStep>(SketchModeType(0), 2, true, 1, filter, true);
   first_->setPrompt(atr_String(FirstPrompt()));
   return first_;
 }
 
 skcK_PickStep* skcK_TwoCurveProcedure::SecondPick() {
-  second_ = new skcK_PickStep(SketchModeType(SecondMode()), 2, true, 2, 0, true);
+  second_ = OwnedStep<skcK_PickStep>(SketchModeType(SecondMode()), 2, true, 2, 0, true);
   second_->setPrompt(atr_String(SecondPrompt()));
   return second_;
 }
@@ -84,7 +84,7 @@ void skcK_TwoCurveProcedure::StepDoneHook(modC_Step* step) {
       try {
         Issue(Writer());
       } catch (nex_TextException const& e) {
-        error_ = new modC_ErrorStep(this, "modG_ErrorForm", e.UserReport(), 999);
+        error_ = OwnedStep<modC_ErrorStep>(this, "modG_ErrorForm", e.UserReport(), 999);
         ExecuteStep(error_, true, true);
         return;
       }
@@ -111,7 +111,7 @@ void skcK_TwoCurveProcedure::StepDoneHook(modC_Step* step) {
 }
 
 skcK_PickStep* skcK_TrimCurveProcedure::NewPick() {
-  pick_ = new skcK_PickStep(SketchModeType(37), 2, true, 1, 2176, true);
+  pick_ = OwnedStep<skcK_PickStep>(SketchModeType(37), 2, true, 1, 2176, true);
   pick_->setPrompt(atr_String("Select the segment of a curve to delete"));
   return pick_;
 }
@@ -139,7 +139,7 @@ void skcK_TrimCurveProcedure::StepDoneHook(modC_Step* step) {
   try {
     Writer().AutoTrimCurve(h->id, h->position);
   } catch (nex_TextException const& e) {
-    error_ = new modC_ErrorStep(this, "modG_ErrorForm", e.UserReport(), 999);
+    error_ = OwnedStep<modC_ErrorStep>(this, "modG_ErrorForm", e.UserReport(), 999);
     error_->setPrompt(atr_String(" "));
     ExecuteStep(error_, true, true);
     return;

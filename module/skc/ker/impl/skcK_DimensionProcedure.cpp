@@ -62,19 +62,19 @@ skcK_DimensionProcedure::~skcK_DimensionProcedure() {
 }
 
 skcK_PickStep* skcK_DimensionProcedure::FirstPick() {
-  pick1_ = new skcK_PickStep(SketchModeType(0), 3, true, 1, 0, true);
+  pick1_ = OwnedStep<skcK_PickStep>(SketchModeType(0), 3, true, 1, 0, true);
   pick1_->setPrompt(atr_String("Select the entity to dimension"));
   return pick1_;
 }
 
 skcK_PickStep* skcK_DimensionProcedure::SecondPick(int mode, char const* prompt) {
-  pick2_ = new skcK_PickStep(SketchModeType(mode), 3, true, 2, 4, true);
+  pick2_ = OwnedStep<skcK_PickStep>(SketchModeType(mode), 3, true, 2, 4, true);
   pick2_->setPrompt(atr_String(prompt));
   return pick2_;
 }
 
 void skcK_DimensionProcedure::AskTextPoint(int mode) {
-  text_ = new skcK_PointStep(SketchModeType(mode), 3, nullptr, nullptr, Open(), nullptr);
+  text_ = OwnedStep<skcK_PointStep>(SketchModeType(mode), 3, nullptr, nullptr, Open(), nullptr);
   text_->setPrompt(atr_String(textPrompt));
   ExecuteStep(text_, true, true);
 }
@@ -149,7 +149,7 @@ void skcK_DimensionProcedure::FirstPicked(skc_HitRecord const& hit) {
       pdo->dimensionVertex[1] = line->GetVertex2();
     }
     kind_ = LINE_LENGTH;
-    lineText_ = new skcK_PointStep(SketchModeType(28), 5, nullptr, nullptr, s, nullptr);
+    lineText_ = OwnedStep<skcK_PointStep>(SketchModeType(28), 5, nullptr, nullptr, s, nullptr);
     lineText_->SetHookProcedure(this);
     lineText_->setPrompt(atr_String("Pick the second entity or location for the dimension text--or enter X,Y:"));
     ExecuteStep(lineText_, true, true);
@@ -171,7 +171,7 @@ void skcK_DimensionProcedure::FirstPicked(skc_HitRecord const& hit) {
   kind_ = RADIUS;
   if (pdo) pdo->dimensionGeom[0] = first_;
   bool const ellipse = type == skc_Ellipse::TypeId;
-  text_ = new skcK_PointStep(SketchModeType(ellipse ? 23 : 22), 3, nullptr, nullptr, s, nullptr);
+  text_ = OwnedStep<skcK_PointStep>(SketchModeType(ellipse ? 23 : 22), 3, nullptr, nullptr, s, nullptr);
   if (ellipse) {
     cow_List<atr_String> options;
     options.Append(atr_Translate("Major Radius"));
@@ -233,7 +233,7 @@ void skcK_DimensionProcedure::VertexAndGeometry(int second, bool secondIsVertex)
 
 void skcK_DimensionProcedure::AskValue() {
   double const big = std::numeric_limits<double>::max();
-  value_ = new modC_FloatStep(this, Measure(), 4, "New Dimension", -big, big, true, true, false);
+  value_ = OwnedStep<modC_FloatStep>(this, Measure(), 4, "New Dimension", -big, big, true, true, false);
   value_->setPrompt(atr_String("New dimension:"));
   ExecuteStep(value_, true, true);
 }

@@ -39,7 +39,7 @@ void skcK_DragProcedure::NewPass() {
   // The old copy goes once the new one is shown.
   std::unique_ptr<skc_Sketch> copy = ShowNewWorkingCopy(true);
   copy_ = std::move(copy);
-  pick_ = new skcK_PickStep(SketchModeType(0), 7, true, 1, 0, true);
+  pick_ = OwnedStep<skcK_PickStep>(SketchModeType(0), 7, true, 1, 0, true);
   pick_->SetHookProcedure(this);
   pick_->SetWaitForDisambiguation(false);
   pick_->setPrompt(atr_String("Drag entity or dimension"));

@@ -40,7 +40,7 @@ bool skcK_DrawProcedure::Implied() { return omi_Singleton<skc_SessionOptions>::I
 
 skcK_PointStep* skcK_DrawProcedure::NewPointStep(int mode, int id, char const* prompt, gsl_Point const* anchor1,
                                                  gsl_Point const* anchor2, gsl_Vector const* direction) {
-  auto* step = new skcK_PointStep(SketchModeType(mode), id, anchor1, anchor2, Sketch(), direction);
+  auto* step = OwnedStep<skcK_PointStep>(SketchModeType(mode), id, anchor1, anchor2, Sketch(), direction);
   step->setPrompt(atr_String(prompt));
   step->SetHookProcedure(this);
   return step;
@@ -505,7 +505,7 @@ void skcK_SpotProcedure::StepDoneHook(modC_Step* step) {
 // Construction line at an angle ------------------------------------------------------------
 
 void skcK_ConsLineAngProc::Start(omu_Primitive const*) {
-  auto* step = new modC_FloatStep(this, defaultAngle, 1, "Angle", -360.0, 360.0, true, true, false);
+  auto* step = OwnedStep<modC_FloatStep>(this, defaultAngle, 1, "Angle", -360.0, 360.0, true, true, false);
   step->setPrompt(atr_String("Angle:"));
   ExecuteStartStep("angleStep", step);
 }

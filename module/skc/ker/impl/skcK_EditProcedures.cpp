@@ -30,7 +30,7 @@ skc_HitRecord const* FirstOf(modC_Step* step) {
 
 modC_FloatStep* Value(modC_Procedure* p, double value, int id, char const* name, double lower, double upper,
                       char const* prompt) {
-  auto* step = new modC_FloatStep(p, value, id, name, lower, upper, true, true, false);
+  auto* step = p->OwnedStep<modC_FloatStep>(p, value, id, name, lower, upper, true, true, false);
   step->setPrompt(atr_String(prompt));
   return step;
 }
@@ -73,7 +73,7 @@ int skcK_DeleteProcedure::EntryOfKinds(unsigned kinds) {
 skcK_DeleteProcedure::~skcK_DeleteProcedure() { skcK_GetToolset()->ClearSOL(skcK_DO_REFRESH); }
 
 skcK_PickStep* skcK_DeleteProcedure::NewPick(bool first) {
-  pick_ = new skcK_PickStep(SketchModeType(0), kinds_, false, 1, 256, false);
+  pick_ = OwnedStep<skcK_PickStep>(SketchModeType(0), kinds_, false, 1, 256, false);
   cow_List<cow_String> entries;
   for (char const* e : {"Any", "Geometry", "Dimensions", "Constraints"}) entries.Append(cow_String(e));
   // Combo positions count from 0, entries from 1.
@@ -112,7 +112,7 @@ void skcK_DeleteProcedure::StepDoneHook(modC_Step* step) {
 // ---- blend -----------------------------------------------------------------------------------
 
 skcK_PickStep* skcK_BlendProcedure::CurvePick(int id) {
-  auto* step = new skcK_PickStep(SketchModeType(0), 2, true, id, 128, true);
+  auto* step = OwnedStep<skcK_PickStep>(SketchModeType(0), 2, true, id, 128, true);
   step->setPrompt(atr_String(id == 2 ? "Select the first entity near the end to be filleted"
                                      : "Select the second entity near the end to be filleted"));
   (id == 2 ? first_ : second_) = step;
@@ -185,7 +185,7 @@ skcK_TransformProcedure::~skcK_TransformProcedure() {
 }
 
 void skcK_TransformProcedure::Start(omu_Primitive const*) {
-  choice_ = new modC_YesNoStep(this, "choiceStepFirst", 1, 1, false);
+  choice_ = OwnedStep<modC_YesNoStep>(this, "choiceStepFirst", 1, 1, false);
   choice_->appendButtonLabel(atr_Translate("Copy"), cow_String("Copy"));
   choice_->appendButtonLabel(atr_Translate("Move"), cow_String("Move"));
   choice_->setPrompt(atr_String((std::string("Select the type of ") + Operation() + " operation: ").c_str()));
@@ -193,13 +193,13 @@ void skcK_TransformProcedure::Start(omu_Primitive const*) {
 }
 
 skcK_PickStep* skcK_TransformProcedure::EntityPick(bool firstPass) {
-  pick_ = new skcK_PickStep(SketchModeType(0), firstPass ? 3 : 2, false, 2, firstPass ? 256 : 0, true);
+  pick_ = OwnedStep<skcK_PickStep>(SketchModeType(0), firstPass ? 3 : 2, false, 2, firstPass ? 256 : 0, true);
   pick_->setPrompt(atr_String((std::string("Select the entities to ") + Verb()).c_str()));
   return pick_;
 }
 
 skcK_PointStep* skcK_TransformProcedure::PointStep(int mode, int id, gsl_Point const* anchor, char const* prompt) {
-  auto* step = new skcK_PointStep(SketchModeType(mode), id, anchor, nullptr, Open(), nullptr);
+  auto* step = OwnedStep<skcK_PointStep>(SketchModeType(mode), id, anchor, nullptr, Open(), nullptr);
   step->setPrompt(atr_String(prompt));
   return step;
 }
@@ -324,7 +324,7 @@ void skcK_ScaleProcedure::Apply(skcK_SketchCmd const& cmd, double value) {
 }
 
 void skcK_MirrorProcedure::AfterChoice() {
-  line_ = new skcK_PickStep(SketchModeType(0), 2, true, 3, 4, true);
+  line_ = OwnedStep<skcK_PickStep>(SketchModeType(0), 2, true, 3, 4, true);
   line_->setPrompt(atr_String("Pick the mirror line"));
   ExecuteStep(line_, true, true);
 }
@@ -355,7 +355,7 @@ void skcK_OffsetProcedure::ShowOpen() {
 }
 
 skcK_PickStep* skcK_OffsetProcedure::NewPick() {
-  pick_ = new skcK_PickStep(SketchModeType(0), 2, false, 1, 128, true);
+  pick_ = OwnedStep<skcK_PickStep>(SketchModeType(0), 2, false, 1, 128, true);
   pick_->SetShowPickOptions(true);
   pick_->BasicStep().AddToggle(cow_String("Fillet Corners"), atr_Translate("Fillet corners"), filletCorners);
   pick_->setPrompt(atr_String("Select the entities to offset"));
@@ -434,7 +434,7 @@ void skcK_OffsetProcedure::Preview() {
     return;
   }
   ShowSketch(copy_.get(), true);
-  side_ = new modC_YesNoStep(this, "choiceStep", 3, 1, false);
+  side_ = OwnedStep<modC_YesNoStep>(this, "choiceStep", 3, 1, false);
   side_->appendButtonLabel(atr_Translate("OK"), cow_String("OK"));
   side_->appendButtonLabel(atr_Translate("Flip"), cow_String("Flip"));
   side_->setPrompt(atr_String("Is the offset shown on the correct side?"));

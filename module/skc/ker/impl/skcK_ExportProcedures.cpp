@@ -14,7 +14,7 @@ namespace {
 modC_DialogStep* ShowList(modC_Procedure* p, char const* prompt) {
   std::shared_ptr<omu_PrimTuple> list = sktK_SketchListData(skcK_GetSketchNames());
   if (!list) return nullptr;
-  auto* step = new modC_DialogStep("sktG_SketchListForm", list, 1, p);
+  auto* step = p->OwnedStep<modC_DialogStep>("sktG_SketchListForm", list, 1, p);
   step->setPrompt(atr_Translate(prompt));
   p->ExecuteStep(step, true, true);
   return step;
@@ -40,7 +40,7 @@ void RemoveStepTools() {
 // ---- IGES ----------------------------------------------------------------
 
 void skcK_ExportIgesProcedure::ShowError(atr_String const& message) {
-  error_ = new modC_ErrorStep(this, "modG_ErrorForm", message, 999);
+  error_ = OwnedStep<modC_ErrorStep>(this, "modG_ErrorForm", message, 999);
   error_->setPrompt(atr_String(" "));
   ExecuteStep(error_, true, true);
 }
@@ -84,7 +84,7 @@ void skcK_ExportIgesProcedure::StepDoneHook(modC_Step* step) {
       }
       auto flavors = std::make_shared<omu_PrimTuple>();
       for (int i = 0; i < sktK_IgesFlavors().Length(); ++i) flavors->Put(sktK_IgesFlavors().ConstGet(i));
-      flavor_ = new modC_DialogStep("sktG_SelectItemForm", flavors, 2, this);
+      flavor_ = OwnedStep<modC_DialogStep>("sktG_SelectItemForm", flavors, 2, this);
       flavor_->setPrompt(atr_Translate("Select a flavor from the dialog with which to write the IGES file"));
       ExecuteStep(flavor_, true, true);
       return;
@@ -149,7 +149,7 @@ void skcK_ExportAcisProcedure::StepDoneHook(modC_Step* step) {
     Write();
     return;
   }
-  version_ = new modC_DialogStep("modG_SelectAcisVersionForm", 2, this);
+  version_ = OwnedStep<modC_DialogStep>("modG_SelectAcisVersionForm", 2, this);
   version_->setPrompt(atr_Translate("Select a version with which to write the SAT file"));
   ExecuteStep(version_, true, true);
 }

@@ -11,9 +11,9 @@
 namespace {
 constexpr double kPi = 3.141592653589793;
 
-skcK_PointStep* PointStep(int id, char const* prompt) {
-  auto* step = new skcK_PointStep(SketchModeType(1), id, nullptr, nullptr, skcK_GetToolset()->GetSketch(), nullptr,
-                                  skcK_PointStep::MB2_ENDS);
+std::unique_ptr<skcK_PointStep> PointStep(int id, char const* prompt) {
+  auto step = std::make_unique<skcK_PointStep>(SketchModeType(1), id, nullptr, nullptr, skcK_GetToolset()->GetSketch(),
+                                               nullptr, skcK_PointStep::MB2_ENDS);
   step->setPrompt(atr_Translate(prompt));
   return step;
 }
@@ -27,7 +27,7 @@ void ImagePosition(float& x, float& y, float& sx, float& sy) {
 }  // namespace
 
 void skcK_OnePointProcedure::Start(omu_Primitive const*) {
-  point_ = PointStep(1, Prompt());
+  point_ = KeepStep(PointStep(1, Prompt()));
   ExecuteStartStep(StepName(), point_);
 }
 
@@ -58,7 +58,7 @@ double skcK_ShiftGridAngleProcedure::GridAngle(double dx, double dy) {
 }
 
 void skcK_ShiftGridAngleProcedure::Start(omu_Primitive const*) {
-  pick_ = new skcK_PickStep(SketchModeType(0), 2, true, 1, 4, true);
+  pick_ = OwnedStep<skcK_PickStep>(SketchModeType(0), 2, true, 1, 4, true);
   pick_->setPrompt(atr_Translate("Select a line for the X direction of the grid"));
   ExecuteStartStep("pick1Step", pick_);
 }
@@ -82,7 +82,9 @@ void skcK_ShiftGridAngleProcedure::StepDoneHook(modC_Step* step) {
   EndMode();
 }
 
-skcK_PointStep* skcK_ImageCalibrateProc::NewPoint(int id, char const* prompt) { return PointStep(id, prompt); }
+skcK_PointStep* skcK_ImageCalibrateProc::NewPoint(int id, char const* prompt) {
+  return KeepStep(PointStep(id, prompt));
+}
 
 void skcK_ImageCalibrateProc::Start(omu_Primitive const*) {
   first_ = NewPoint(1, "Pick calibration point 1--or enter X,Y:");
@@ -107,7 +109,7 @@ void skcK_ImageCalibrateProc::StepDoneHook(modC_Step* step) {
         return;
       }
       double const most = std::numeric_limits<double>::max();
-      distance_ = new modC_FloatStep(this, d, 3, "Distance", -most, most, true, true, false);
+      distance_ = OwnedStep<modC_FloatStep>(this, d, 3, "Distance", -most, most, true, true, false);
       distance_->setPrompt(atr_Translate("Distance between calibration points:"));
       ExecuteStep(distance_, true, true);
       return;

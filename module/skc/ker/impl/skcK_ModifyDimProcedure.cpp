@@ -24,7 +24,7 @@ skcK_ModifyDimProcedure::~skcK_ModifyDimProcedure() {
 }
 
 skcK_PickStep* skcK_ModifyDimProcedure::NewPick() {
-  pickStep_ = new skcK_PickStep(SketchModeType(0), 4, true, 1, 0, true);
+  pickStep_ = OwnedStep<skcK_PickStep>(SketchModeType(0), 4, true, 1, 0, true);
   pickStep_->setPrompt(atr_String("Select a dimension to modify"));
   return pickStep_;
 }
@@ -51,7 +51,7 @@ void skcK_ModifyDimProcedure::StepDoneHook(modC_Step* step) {
     keywords_.push_back(std::make_unique<GKTBoolKeyword>(command_.get(), "expression", 0, 0, true));
     keywords_.push_back(
         std::make_unique<GKTBoolKeyword>(command_.get(), "isAngle", 0, 0, d->DynTypeId() == skc_DimAng::TypeId));
-    dialogStep_ = new modC_DialogStep("sktG_ModifyDimForm", 2, this);
+    dialogStep_ = OwnedStep<modC_DialogStep>("sktG_ModifyDimForm", 2, this);
     FXObjectList const commands{command_.get()};
     FXObjectList const targets;
     dialogStep_->setCommandsAndTargets(&commands, &targets);

@@ -48,7 +48,7 @@ void skcK_PatternProcedure::ShowNamed() { ShowSketch(Named(), false); }
 void skcK_PatternProcedure::Start(omu_Primitive const*) {
   copy_.reset();
   NewCopy();
-  pick_ = new skcK_PickStep(SketchModeType(0), 3, false, 1, 256, true);
+  pick_ = OwnedStep<skcK_PickStep>(SketchModeType(0), 3, false, 1, 256, true);
   pick_->setPrompt(atr_String("Select the entities to pattern"));
   ExecuteStartStep("pickStep", pick_);
 }
@@ -63,7 +63,7 @@ void skcK_PatternProcedure::StepDoneHook(modC_Step* step) {
     keywords_.clear();
     command_ = std::make_unique<GKTCommand>(FXString(atr_Translate(CommandName()).Std().c_str()), FXString("sketch"));
     MakeKeywords();
-    dialog_ = new modC_DialogStep(FormName(), 2, this);
+    dialog_ = OwnedStep<modC_DialogStep>(FormName(), 2, this);
     FXObjectList const commands{command_.get()};
     dialog_->setCommandsAndTargets(&commands, nullptr);
     cow_String prompt("Fill out the ");
@@ -211,7 +211,7 @@ void skcK_LinearPatternProcedure::Issue(skcK_SketchCmd const& cmd) {
 // ---- centre and directions ---------------------------------------------------------------
 
 void skcK_PatternCenterProcedure::Start(omu_Primitive const*) {
-  point_ = new skcK_PointStep(SketchModeType(1), 1, nullptr, nullptr, skcK_GetToolset()->GetSketch(), nullptr);
+  point_ = OwnedStep<skcK_PointStep>(SketchModeType(1), 1, nullptr, nullptr, skcK_GetToolset()->GetSketch(), nullptr);
   point_->setPrompt(atr_String("Pick a point for the center of the pattern"));
   ExecuteStartStep("pointStep", point_);
 }
@@ -231,7 +231,7 @@ void skcK_PatternCenterProcedure::StepDoneHook(modC_Step* step) {
 }
 
 void skcK_PatternDirProcedure::Start(omu_Primitive const*) {
-  pick_ = new skcK_PickStep(SketchModeType(0), 2, true, 1, 4, true);
+  pick_ = OwnedStep<skcK_PickStep>(SketchModeType(0), 2, true, 1, 4, true);
   pick_->setPrompt(atr_String(direction_ == 1 ? "Select a line for direction 1 of the pattern"
                                               : "Select a line for direction 2 of the pattern"));
   ExecuteStartStep("pick1Step", pick_);

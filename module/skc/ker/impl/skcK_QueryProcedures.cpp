@@ -87,7 +87,7 @@ bool skcK_QueryProcedure::CheckPreRequisites() {
 // ---- angle and distance ----------------------------------------------------------------
 
 skcK_PickStep* skcK_PairQueryProcedure::NewPick(int id) {
-  pick_ = new skcK_PickStep(SketchModeType(0), Kinds(), true, id, Filter(), true);
+  pick_ = OwnedStep<skcK_PickStep>(SketchModeType(0), Kinds(), true, id, Filter(), true);
   pick_->setPrompt(atr_Translate(id == 1 ? FirstPrompt() : SecondPrompt()));
   return pick_;
 }
@@ -166,7 +166,7 @@ skcK_QueryConstraintProcedure::~skcK_QueryConstraintProcedure() {
 }
 
 skcK_PickStep* skcK_QueryConstraintProcedure::NewPick(char const* prompt) {
-  pick_ = new skcK_PickStep(SketchModeType(0), 16, true, 1, 0, true);
+  pick_ = OwnedStep<skcK_PickStep>(SketchModeType(0), 16, true, 1, 0, true);
   pick_->setPrompt(atr_Translate(prompt));
   return pick_;
 }
@@ -262,7 +262,7 @@ void skcK_HighlightDimProcedure::Start(omu_Primitive const* argument) {
 // ---- add parameter ----------------------------------------------------------------
 
 void skcK_AddParameterProcedure::Start(omu_Primitive const*) {
-  pick_ = new skcK_PickStep(SketchModeType(0), 4, false, 1, 0, true);
+  pick_ = OwnedStep<skcK_PickStep>(SketchModeType(0), 4, false, 1, 0, true);
   pick_->setPrompt(atr_Translate("Select dimensions to create parameters"));
   ExecuteStartStep("pick1Step", pick_);
 }

@@ -24,7 +24,7 @@ skcK_ToleranceRepairProcedure::~skcK_ToleranceRepairProcedure() {
 }
 
 skcK_PickStep* skcK_ToleranceRepairProcedure::NewPick() {
-  pick_ = new skcK_PickStep(SketchModeType(0), Kind(), false, 1, Filter(), true);
+  pick_ = OwnedStep<skcK_PickStep>(SketchModeType(0), Kind(), false, 1, Filter(), true);
   pick_->setPrompt(atr_Translate(PickPrompt()));
   AddOptions(*pick_);
   return pick_;
@@ -41,7 +41,7 @@ bool skcK_ToleranceRepairProcedure::Run(double tolerance, bool remember) {
   try {
     Issue(Writer(), tolerance);
   } catch (nex_TextException const& e) {
-    error_ = new modC_ErrorStep(this, "modG_ErrorForm", e.UserReport(), 99);
+    error_ = OwnedStep<modC_ErrorStep>(this, "modG_ErrorForm", e.UserReport(), 99);
     ExecuteStep(error_, true, true);
     return false;
   }
@@ -65,7 +65,7 @@ void skcK_ToleranceRepairProcedure::StepDoneHook(modC_Step* step) {
         return;
       }
       double const most = std::numeric_limits<double>::max();
-      tolerance_ = new modC_FloatStep(this, Remembered(), 2, "Tolerance", -most, most, true, true, false);
+      tolerance_ = OwnedStep<modC_FloatStep>(this, Remembered(), 2, "Tolerance", -most, most, true, true, false);
       tolerance_->setPrompt(atr_Translate(TolerancePrompt()));
       ExecuteStep(tolerance_, true, true);
       return;
@@ -94,7 +94,7 @@ skcK_ConstructionSwitchProcedure::~skcK_ConstructionSwitchProcedure() {
 }
 
 skcK_PickStep* skcK_ConstructionSwitchProcedure::NewPick() {
-  pick_ = new skcK_PickStep(SketchModeType(0), 2, false, 1, Filter(), true);
+  pick_ = OwnedStep<skcK_PickStep>(SketchModeType(0), 2, false, 1, Filter(), true);
   pick_->setPrompt(atr_Translate(Prompt()));
   return pick_;
 }

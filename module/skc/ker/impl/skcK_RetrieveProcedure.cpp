@@ -40,15 +40,16 @@ char const* const firstPrompts[] = {"", "Pick a start point for the translation 
                                     "Pick a center point for scaling--or enter X,Y:"};
 enum { kDone, kTranslate, kRotate, kMirror, kScale };
 
-skcK_PointStep* PointStep(int mode, int id, gsl_Point const* anchor, char const* prompt) {
-  auto* step = new skcK_PointStep(SketchModeType(mode), id, anchor, nullptr, nullptr, nullptr, skcK_PointStep::MB2_WARNS);
+std::unique_ptr<skcK_PointStep> PointStep(int mode, int id, gsl_Point const* anchor, char const* prompt) {
+  auto step = std::make_unique<skcK_PointStep>(SketchModeType(mode), id, anchor, nullptr, nullptr, nullptr,
+                                               skcK_PointStep::MB2_WARNS);
   step->setPrompt(atr_Translate(prompt));
   return step;
 }
 }  // namespace
 
 modC_YesNoStep* skcK_RetrieveProcedure::Choice(int button) {
-  choice_ = new modC_YesNoStep(this, "choiceStep", 2, button, false);
+  choice_ = OwnedStep<modC_YesNoStep>(this, "choiceStep", 2, button, false);
   for (char const* c : choices) choice_->appendButtonLabel(atr_Translate(c), cow_String(c));
   choice_->setPrompt(atr_Translate("How do you want to reposition the new entities?"));
   return choice_;
@@ -65,12 +66,13 @@ void skcK_RetrieveProcedure::Start(omu_Primitive const* argument) {
   }
   std::shared_ptr<omu_PrimTuple> list = sktK_SketchListData(skcK_GetSketchNames());
   if (list) {
-    list_ = new modC_DialogStep("sktG_SketchListForm", list, 1, this);
+    list_ = OwnedStep<modC_DialogStep>("sktG_SketchListForm", list, 1, this);
     list_->setPrompt(atr_Translate("Select a sketch from the dialog to add"));
     ExecuteStartStep("SketchListStep", list_);
     return;
   }
-  error_ = new modC_ErrorStep(this, "modG_ErrorForm", skcK_LabelMap::LabelString(skcK_NO_STANDALONE_SKETCHES), 99);
+  error_ =
+      OwnedStep<modC_ErrorStep>(this, "modG_ErrorForm", skcK_LabelMap::LabelString(skcK_NO_STANDALONE_SKETCHES), 99);
   error_->setPrompt(atr_String(" "));
   ExecuteStartStep("errorStep", error_);
 }
@@ -182,25 +184,25 @@ void skcK_RetrieveProcedure::StepDoneHook(modC_Step* step) {
         return;
       }
       if (mode_ == kMirror) {
-        mirror_ = new skcK_PickStep(SketchModeType(0), 2, true, 4, 4, true);
+        mirror_ = OwnedStep<skcK_PickStep>(SketchModeType(0), 2, true, 4, 4, true);
         mirror_->setPrompt(atr_Translate("Pick the mirror line"));
         ExecuteStep(mirror_, true, true);
         return;
       }
-      first_ = PointStep(1, 3, nullptr, firstPrompts[mode_]);
+      first_ = KeepStep(PointStep(1, 3, nullptr, firstPrompts[mode_]));
       ExecuteStep(first_, true, true);
       return;
     }
     case 3:
       if (step != first_ || !first_->GetPoint(firstPoint_)) return;
       if (mode_ == kTranslate) {
-        end_ = PointStep(2, 4, &firstPoint_, "Pick an end point for the translation vector--or enter X,Y:");
+        end_ = KeepStep(PointStep(2, 4, &firstPoint_, "Pick an end point for the translation vector--or enter X,Y:"));
         ExecuteStep(end_, true, true);
         return;
       }
       value_ = mode_ == kRotate
-                   ? new modC_FloatStep(this, processAngle, 4, "Rotation Angle", -360, 360, true, true, false)
-                   : new modC_FloatStep(this, processFactor, 4, "Scale Factor", 1e-06, 1e14, true, true, false);
+                   ? OwnedStep<modC_FloatStep>(this, processAngle, 4, "Rotation Angle", -360, 360, true, true, false)
+                   : OwnedStep<modC_FloatStep>(this, processFactor, 4, "Scale Factor", 1e-06, 1e14, true, true, false);
       value_->setPrompt(atr_Translate(mode_ == kRotate ? "Angle of rotation:" : "Scale factor:"));
       ExecuteStep(value_, true, true);
       return;

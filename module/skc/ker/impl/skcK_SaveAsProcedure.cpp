@@ -27,7 +27,7 @@ cow_String skcK_SaveAsProcedure::ProposedName(cow_List<cow_String> const& names)
 }
 
 void skcK_SaveAsProcedure::Start(omu_Primitive const*) {
-  name_ = new modC_StringStep(this, 1, ProposedName(skcK_GetSketchNames()), "Save Sketch As");
+  name_ = OwnedStep<modC_StringStep>(this, 1, ProposedName(skcK_GetSketchNames()), "Save Sketch As");
   name_->setPrompt(atr_Translate("Save sketch as:"));
   ExecuteStartStep("nameStep", name_);
 }
