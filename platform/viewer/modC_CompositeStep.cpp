@@ -5,10 +5,11 @@ modC_CompositeStep::modC_CompositeStep(modC_Procedure* procedure, char const* na
 
 modC_CompositeStep::~modC_CompositeStep() = default;
 
-void modC_CompositeStep::AddStep(modC_Step* step, char const* name) {
-  if (!step) return;
+void modC_CompositeStep::AddStep(std::unique_ptr<modC_Step> made, char const* name) {
+  if (!made) return;
+  modC_Step* step = made.get();
   if (name && *name) step->SetStepName(name);
-  steps_.emplace_back(step);
+  steps_.push_back(std::move(made));
   // Added while this step runs and nothing is current: it runs at once.
   if (active_ && current_ < 0) {
     current_ = int(steps_.size()) - 1;
@@ -22,14 +23,15 @@ int modC_CompositeStep::IndexOf(modC_Step* step) const {
   return -1;
 }
 
-void modC_CompositeStep::ReplaceStep(modC_Step* old, modC_Step* step) {
+void modC_CompositeStep::ReplaceStep(modC_Step* old, std::unique_ptr<modC_Step> made) {
   int i = IndexOf(old);
   if (i < 0) {
-    AddStep(step);
+    AddStep(std::move(made));
     return;
   }
+  modC_Step* step = made.get();
   old->Cancel();
-  steps_[std::size_t(i)].reset(step);
+  steps_[std::size_t(i)] = std::move(made);
   if (active_ && i == current_) step->Execute(this);
 }
 

@@ -13,11 +13,12 @@ public:
   ~modC_CompositeStep() override;
   modC_StepKind Kind() const override { return modC_COMPOSITE_STEP; }
 
-  // Appends a sub-step (owned); a non-empty name becomes its step name.
-  void AddStep(modC_Step* step, char const* name = nullptr);
-  // Replaces `old` by `step` (owned); `old` is discarded. When `old` was
-  // the current sub-step, `step` runs in its place.
-  void ReplaceStep(modC_Step* old, modC_Step* step);
+  // Appends a sub-step, which it owns; a non-empty name becomes its step
+  // name.
+  void AddStep(std::unique_ptr<modC_Step> step, char const* name = nullptr);
+  // Replaces `old` by `step`, which it owns; `old` is discarded. When `old`
+  // was the current sub-step, `step` runs in its place.
+  void ReplaceStep(modC_Step* old, std::unique_ptr<modC_Step> step);
   int SubStepCount() const { return int(steps_.size()); }
   modC_Step* SubStep(int i) const { return steps_[std::size_t(i)].get(); }
   modC_Step* CurrentSubStep() const;

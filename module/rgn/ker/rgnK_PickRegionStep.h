@@ -5,6 +5,7 @@
 // side question (1001) and the end question (1003) with their flip picks
 // (1002, 1004). After the picks the region command writer turns them into
 // command text.
+#include <memory>
 #include <vector>
 
 #include "cow_List.h"
@@ -88,7 +89,7 @@ private:
   void AddEntityPickStep();
   void ExcludeAnalyticRigidInstances();
   bool Is3D() const;
-  void Follow(bool replace, modC_Step* old, modC_Step* step, char const* name);
+  void Follow(bool replace, modC_Step* old, std::unique_ptr<modC_Step> step, char const* name);
   void ToggleFlips(modC_PickStep const& flips, bool sides);
   // The ends question, or the surface at once when nothing needs an end;
   // true when the step is complete.
@@ -98,7 +99,7 @@ private:
   void ComputeGeomSpaceAndDim();
   void ComputeMeshSpaceAndDim();
   void AnalyticRigidCheck();
-  modC_PickStep* NewFlipStep(int id);
+  std::unique_ptr<modC_PickStep> NewFlipStep(int id);
 
   omu_Varray<int> endList_;
   modC_Procedure* procedure_;
@@ -115,6 +116,8 @@ private:
   cow_String command_, tempCommand_;
   int space_ = 0, dimension_ = 0;
   modC_PickStep* pick_ = nullptr;
+  // The pick step until it is added as a sub-step.
+  std::unique_ptr<modC_PickStep> unaddedPick_;
   modC_YesNoStep* typeQuestion_ = nullptr;
   omu_Varray<int> sideList_;
   omu_Varray<int> endMarkers_;

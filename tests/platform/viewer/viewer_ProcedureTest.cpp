@@ -254,13 +254,13 @@ TEST_F(ProcedureTest, HookFailureIsReportedAndEndsMode) {
 class RegionLikeProc : public modC_Procedure {
 public:
   void Start(omu_Primitive const*) override {
-    composite = new modC_CompositeStep(this, "regionStep", 4, 0);
-    auto* type = new modC_YesNoStep(this, "rgnTypeStep", 999, 1, false);
+    composite = OwnedStep<modC_CompositeStep>(this, "regionStep", 4, 0);
+    auto type = std::make_unique<modC_YesNoStep>(this, "rgnTypeStep", 999, 1, false);
     type->setPrompt(atr_String("Choose type of region:"));
     type->appendButtonLabel(atr_String("Geometry"), "Geometry");
     type->appendButtonLabel(atr_String("Mesh"), "Mesh");
-    composite->AddStep(type);
-    composite->AddStep(new modC_PickStep(this, 1000), "geomStep");
+    composite->AddStep(std::move(type));
+    composite->AddStep(std::make_unique<modC_PickStep>(this, 1000), "geomStep");
     ExecuteStep(composite);
   }
   void StepDoneHook(modC_Step* step) override {
@@ -284,7 +284,7 @@ TEST_F(ProcedureTest, CompositeStepSequenceAndBackup) {
   EXPECT_EQ(d.StepId(), 999);
   EXPECT_EQ(static_cast<modC_YesNoStep*>(p->composite->SubStep(0))->GetChoice(), 1);
   d.Press(0);
-  p->composite->ReplaceStep(p->composite->SubStep(1), new modC_PickStep(p, 1002));
+  p->composite->ReplaceStep(p->composite->SubStep(1), std::make_unique<modC_PickStep>(p, 1002));
   EXPECT_EQ(d.StepId(), 1002);
   d.Pick(Faces({1}));
   EXPECT_TRUE(d.IsEnded());

@@ -127,7 +127,8 @@ rgnK_PickRegionStep::rgnK_PickRegionStep(modC_Procedure* procedure, char const* 
     : modC_CompositeStep(procedure, name, 4, id), procedure_(procedure), scene_(scene), regionType_(regionType),
       alignFaces_(alignFaces), extraPicks_(extraPicks) {
   ftr_PrimaryObject const* object = scene_ ? static_cast<gdy_Scene const*>(scene_)->PrimaryObject() : nullptr;
-  pick_ = new modC_PickStep(procedure, 1000);
+  unaddedPick_ = std::make_unique<modC_PickStep>(procedure, 1000);
+  pick_ = unaddedPick_.get();
   bool orphan = HasOrphanMesh(object);
   switch (regionType_) {
     case 1: case 2:
@@ -147,11 +148,12 @@ rgnK_PickRegionStep::rgnK_PickRegionStep(modC_Procedure* procedure, char const* 
   }
   if (askType) {
     if (geometry_ && mesh_) {
-      typeQuestion_ = new modC_YesNoStep(procedure, "rgnTypeStep", 999, 1, false);
+      auto question = std::make_unique<modC_YesNoStep>(procedure, "rgnTypeStep", 999, 1, false);
+      typeQuestion_ = question.get();
       typeQuestion_->setPrompt(atr_Translate("Choose type of region:"));
       typeQuestion_->appendButtonLabel(atr_Translate("Geometry"), "Geometry");
       typeQuestion_->appendButtonLabel(atr_Translate("Mesh"), "Mesh");
-      AddStep(typeQuestion_);
+      AddStep(std::move(question));
     } else {
       AddEntityPickStep();
     }
@@ -171,10 +173,7 @@ rgnK_PickRegionStep::~rgnK_PickRegionStep() {
   if (sideDisplayShown_) ClearSideDisplay();
   ClearHighlights();
   procedure_ = nullptr;
-  if (!pickAdded_) {
-    pick_->ClearHighlights();
-    delete pick_;
-  }
+  if (!pickAdded_) pick_->ClearHighlights();
 }
 
 void rgnK_PickRegionStep::SetGeomMeshType(bool geometry, bool mesh) {
@@ -264,7 +263,7 @@ void rgnK_PickRegionStep::AddEntityPickStep() {
   pick_->setPrompt(prompt);
   if (pickAdded_) return;
   pickAdded_ = true;
-  AddStep(pick_, prompt.IsEmpty() ? nullptr : name);
+  AddStep(std::move(unaddedPick_), prompt.IsEmpty() ? nullptr : name);
 }
 
 void rgnK_PickRegionStep::Execute(modC_StepReceiver* receiver) {
@@ -410,7 +409,7 @@ void rgnK_PickRegionStep::AddSideStep(bool replace, modC_Step* current) {
   bool rigid = geometry_ && List() && rgnK_PicksOnAnalyticRigid(*List(), *pick_->ConstPickHitSet());
   bool flip = SideCount() >= 2 && !rigid;
   bool both = BothSidesAllowed();
-  auto* q = new modC_YesNoStep(procedure_, "rgnFlipSideStep", 1001, 1, false);
+  auto q = std::make_unique<modC_YesNoStep>(procedure_, "rgnFlipSideStep", 1001, 1, false);
   if (Is3D()) {
     q->setPrompt(atr_Translate("Choose a side for the shell or internal faces:"));
     q->appendButtonLabel(atr_Translate("Brown"), "Brown");
@@ -434,34 +433,34 @@ void rgnK_PickRegionStep::AddSideStep(bool replace, modC_Step* current) {
     q->appendButtonLabel(atr_Translate("Both sides"), "Both Sides");
     bothChoice_ = 2;
   }
-  Follow(replace, current, q, nullptr);
+  Follow(replace, current, std::move(q), nullptr);
 }
 
 void rgnK_PickRegionStep::AddEndTypeStep(bool replace, modC_Step* current) {
   bool many = EndCount() >= 2;
   char const* name = many && !circumferential_ ? "rgnEndTypeStepNCf" : "rgnEndTypeStep";
-  auto* q = new modC_YesNoStep(procedure_, name, 1003, 1, false);
+  auto q = std::make_unique<modC_YesNoStep>(procedure_, name, 1003, 1, false);
   q->setPrompt(atr_Translate("Choose a surface type:"));
   q->appendButtonLabel(atr_Translate("End (Magenta)"), "Magenta");
   q->appendButtonLabel(atr_Translate("End (Yellow)"), "Yellow");
   if (circumferential_) q->appendButtonLabel(atr_Translate("Circumferential"), "Circumferential");
   if (many) q->appendButtonLabel(atr_Translate("Flip a Surface"), "Flip Surface");
-  Follow(replace, current, q, name);
+  Follow(replace, current, std::move(q), name);
 }
 
-void rgnK_PickRegionStep::Follow(bool replace, modC_Step* old, modC_Step* step, char const* name) {
+void rgnK_PickRegionStep::Follow(bool replace, modC_Step* old, std::unique_ptr<modC_Step> step, char const* name) {
   if (name) step->SetStepName(name);
   if (replace && old) {
-    ReplaceStep(old, step);
+    ReplaceStep(old, std::move(step));
     return;
   }
   // After a back-up the sub-step that followed `old` is out of date.
   for (int i = 0; old && i + 1 < SubStepCount(); ++i)
     if (SubStep(i) == old) {
-      ReplaceStep(SubStep(i + 1), step);
+      ReplaceStep(SubStep(i + 1), std::move(step));
       return;
     }
-  AddStep(step, name);
+  AddStep(std::move(step), name);
 }
 
 void rgnK_PickRegionStep::ApplySideChoice(int choice) {
@@ -492,8 +491,8 @@ void rgnK_PickRegionStep::ToggleFlips(modC_PickStep const& flips, bool sides) {
                              interiorPicks_);
 }
 
-modC_PickStep* rgnK_PickRegionStep::NewFlipStep(int id) {
-  auto* s = new modC_PickStep(procedure_, id);
+std::unique_ptr<modC_PickStep> rgnK_PickRegionStep::NewFlipStep(int id) {
+  auto s = std::make_unique<modC_PickStep>(procedure_, id);
   s->setPrompt(atr_Translate("Select a surface to flip"));
   if (geometry_) {
     s->AllowKind(gdy_FACE_HIT);
