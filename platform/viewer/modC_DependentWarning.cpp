@@ -7,7 +7,7 @@
 modC_DialogStep* modC_DependentWarning::Show(modC_Procedure& procedure, char const* monitor) {
   auto tuple = std::make_shared<omu_PrimTuple>(1);
   tuple->Put(2);
-  auto* dialog = new modC_DialogStep("modG_DontShowAgainWarningForm", tuple, stepId, &procedure);
+  auto* dialog = procedure.OwnedStep<modC_DialogStep>("modG_DontShowAgainWarningForm", tuple, stepId, &procedure);
   cow_String const own = procedure.ModeName();
   procedure.SetModeName(cow_String(monitor));
   procedure.ExecuteStep(dialog, true, true);

@@ -73,7 +73,7 @@ void mgt_MeshQueryProc::ShowVisibilityError(int stepId) {
 }
 
 modC_WarningStep* mgt_MeshQueryProc::ShowModelessWarning(atr_String const& message, int stepId) {
-  auto* step = new modC_WarningStep(this, stepId, message, "modG_ModelessWarningForm");
+  auto* step = OwnedStep<modC_WarningStep>(this, stepId, message, "modG_ModelessWarningForm");
   step->setPrompt(atr_String("Select an option from the dialog"));
   ExecuteStep(step);
   return step;

@@ -14,7 +14,7 @@ void mgt_Procedure::ShowErrorStep(atr_String const& message, int stepId) {
 }
 
 modC_ErrorStep* mgt_Procedure::ShowMessageStep(char const* formName, atr_String const& message, int stepId) {
-  auto* step = new modC_ErrorStep(this, formName, message, stepId);
+  auto* step = OwnedStep<modC_ErrorStep>(this, formName, message, stepId);
   step->setPrompt(atr_String("Select an option from the dialog"));
   ExecuteStep(step, true, true);
   return step;

@@ -79,8 +79,8 @@ void edtK_AdjustMidSideNodeProc::StepDoneHook(modC_Step* step) {
       midside_ = midside;
       HighlightMidside(true);
       RefreshScene();
-      auto* parameter =
-          new modC_FloatStep(this, lastParameter, kParameter, "Midside Node Parameter", 0.0, 1.0, false, false, false);
+      auto* parameter = OwnedStep<modC_FloatStep>(this, lastParameter, kParameter, "Midside Node Parameter", 0.0, 1.0,
+                                                  false, false, false);
       parameter->setPrompt(atr_Translate("Midside node parameter (0<t<1):"));
       ExecuteStep(parameter, true, true);
       return;

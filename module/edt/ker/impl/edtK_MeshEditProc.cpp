@@ -228,7 +228,7 @@ g3d_Point edtK_MeshEditProc::PlacedPoint(int instanceId, double const* p) const 
 }
 
 rgnK_BasicSelectRgnStep* edtK_MeshEditProc::SelectNodes(int stepId, char const* prompt) {
-  auto* select = new rgnK_BasicSelectRgnStep(this, stepId, 9, false, false, true);
+  auto* select = OwnedStep<rgnK_BasicSelectRgnStep>(this, stepId, 9, false, false, true);
   select->SetStepNames("selectPickStep", "selectSetStep");
   select->SetNativePickPermission(true);
   select->AllowPickFacesByAngle(true);

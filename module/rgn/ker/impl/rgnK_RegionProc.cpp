@@ -118,7 +118,7 @@ modC_DialogStep* rgnK_RegionProc::MakeCreateDialog(char const* form, bool analyt
   tuple->Put(-1);
   tuple->Put(OfferedTypes(analyticRigid));
   tuple->Put(HasNativeMesh());
-  auto* dialog = new modC_DialogStep(form, tuple, 0, this);
+  auto* dialog = OwnedStep<modC_DialogStep>(form, tuple, 0, this);
   dialog->setPrompt(prompt);
   return dialog;
 }

@@ -54,9 +54,9 @@ rgnK_SelectRegionStep::rgnK_SelectRegionStep(modC_Procedure* procedure, int id, 
       regionType_(regionType) {
   ftr_PrimaryObject const* object = scene_ ? static_cast<gdy_Scene const*>(scene_)->PrimaryObject() : nullptr;
   if (object) list_ = &object->ConstGetFeatureList();
-  std::unique_ptr<rgnK_SelectSetStep> set(new rgnK_SelectSetStep(id, regionType, scene_));
-  std::unique_ptr<rgnK_PickRegionStep> pick(
-      new rgnK_PickRegionStep(procedure, "pickStep", id, regionType, scene_, askType, false, extraPicks));
+  auto set = std::make_unique<rgnK_SelectSetStep>(id, regionType, scene_);
+  auto pick =
+      std::make_unique<rgnK_PickRegionStep>(procedure, "pickStep", id, regionType, scene_, askType, false, extraPicks);
   setStep_ = set.get();
   pickStep_ = pick.get();
   if (liveStep_) primaryStep_ = liveStep_->GetFlipped();

@@ -115,7 +115,7 @@ void sptK_SequenceProc::RunStage(int position) {
   modC_Step* step = nullptr;
   switch (stage.kind) {
     case Stage::PICK: {
-      auto* pick = new sptK_PickStep(this, GetGdyEditor(), id);
+      auto* pick = OwnedStep<sptK_PickStep>(this, GetGdyEditor(), id);
       // A stage that takes only datums takes no entity of any kind.
       if (stage.kinds.empty() && !stage.points) pick->AllowKind(gdy_NONE_HIT);
       for (int kind : stage.kinds) pick->AllowKind(kind);
@@ -130,9 +130,9 @@ void sptK_SequenceProc::RunStage(int position) {
       step = pick;
       break;
     }
-    case Stage::REAL: step = new modC_KeyInStep(this, id, modC_KeyInStep::REAL, 1); break;
-    case Stage::LIST: step = new modC_ListStep(this, id, stage.items); break;
-    case Stage::TEXT: step = new modC_KeyInStep(this, id, modC_KeyInStep::TEXT, 1); break;
+    case Stage::REAL: step = OwnedStep<modC_KeyInStep>(this, id, modC_KeyInStep::REAL, 1); break;
+    case Stage::LIST: step = OwnedStep<modC_ListStep>(this, id, stage.items); break;
+    case Stage::TEXT: step = OwnedStep<modC_KeyInStep>(this, id, modC_KeyInStep::TEXT, 1); break;
   }
   step->setPrompt(stage.prompt);
   ExecuteStep(step, true, true);
