@@ -104,21 +104,28 @@ void modC_Procedure::onError(nex_Exception const& e) {
   state_ = modC_CANCELLED;
 }
 
+namespace {
+// Takes `step` out of `from`: its owner, or null when `from` does not hold
+// it.
+std::unique_ptr<modC_Step> TakeOut(std::vector<std::unique_ptr<modC_Step>>& from, modC_Step* step) {
+  for (auto it = from.begin(); it != from.end(); ++it) {
+    if (it->get() != step) continue;
+    std::unique_ptr<modC_Step> taken = std::move(*it);
+    from.erase(it);
+    return taken;
+  }
+  return nullptr;
+}
+}  // namespace
+
 void modC_Procedure::ExecuteStep(modC_Step* step, bool, bool) {
   if (!step) return;
-  for (std::size_t i = 0; i < retired_.size(); ++i) {
-    if (retired_[i].get() != step) continue;
-    // A step forgotten by ClearStepStk runs again: it is held once more.
-    steps_.push_back(std::move(retired_[i]));
-    retired_.erase(retired_.begin() + std::ptrdiff_t(i));
-    step->Execute(this);
-    return;
-  }
-  for (std::size_t i = 0; i < made_.size(); ++i) {
-    if (made_[i].get() != step) continue;
-    // A step made by OwnedStep runs for the first time.
-    steps_.push_back(std::move(made_[i]));
-    made_.erase(made_.begin() + std::ptrdiff_t(i));
+  // A step forgotten by ClearStepStk runs again, or one made by OwnedStep
+  // runs for the first time: the framework holds it.
+  std::unique_ptr<modC_Step> held = TakeOut(retired_, step);
+  if (!held) held = TakeOut(made_, step);
+  if (held) {
+    steps_.push_back(std::move(held));
     step->Execute(this);
     return;
   }
@@ -133,13 +140,7 @@ void modC_Procedure::ExecuteStep(modC_Step* step, bool, bool) {
   step->Execute(this);
 }
 
-void modC_Procedure::DiscardStep(modC_Step* step) {
-  for (std::size_t i = 0; i < made_.size(); ++i) {
-    if (made_[i].get() != step) continue;
-    made_.erase(made_.begin() + std::ptrdiff_t(i));
-    return;
-  }
-}
+void modC_Procedure::DiscardStep(modC_Step* step) { TakeOut(made_, step); }
 
 void modC_Procedure::ExecuteStep(std::unique_ptr<modC_Step> step, bool a, bool b) { ExecuteStep(step.release(), a, b); }
 
