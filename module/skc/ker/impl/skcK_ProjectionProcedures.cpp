@@ -33,7 +33,7 @@ void skcK_ProjectionProcedure::StepDoneHook(modC_Step* step) {
 }
 
 psl_BasicPickStep* skcK_ProjectEdgesProcedure::NewPickStep() {
-  auto* step = new psl_BasicPickStep(this, sktK_ProjectionEditor(), 1, true);
+  auto* step = OwnedStep<psl_BasicPickStep>(this, sktK_ProjectionEditor(), 1, true);
   sktK_SetUpProjectEdgesStep(*step, constrain_);
   return step;
 }
@@ -45,7 +45,7 @@ void skcK_ProjectEdgesProcedure::Issue(skcK_SketchCmd const& cmd, int count, gdy
 }
 
 psl_BasicPickStep* skcK_ProjectReferencesProcedure::NewPickStep() {
-  auto* step = new psl_BasicPickStep(this, sktK_ProjectionEditor(), 1, false);
+  auto* step = OwnedStep<psl_BasicPickStep>(this, sktK_ProjectionEditor(), 1, false);
   sktK_SetUpProjectReferencesStep(*step);
   return step;
 }
