@@ -3,10 +3,15 @@
 // merged into one mesh and medial-axis faces that the merge rebuilt
 // smoothed.
 #include <algorithm>
+#include <condition_variable>
 #include <cstdlib>
 #include <exception>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <queue>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "atr_Translate.h"
@@ -188,6 +193,52 @@ void FreePieces(std::vector<std::unique_ptr<msh_Mesh>>& pieces) {
   pieces.clear();
 }
 
+// Runs job(i) once for every i in [0, n) on up to `threads` threads, each
+// only after the jobs it waits on (`waits[i]`) are done; of the jobs ready,
+// the one with the longest chain of jobs waiting behind it goes first, then
+// the lowest. The job must not throw.
+void RunWhenReady(int n, int threads, std::vector<std::vector<int>> const& waits,
+                  std::function<void(int)> const& job) {
+  std::vector<std::vector<int>> next(static_cast<std::size_t>(n));
+  std::vector<int> left(std::size_t(n), 0), chain(std::size_t(n), 0);
+  for (int i = 0; i < n; ++i) {
+    left[std::size_t(i)] = int(waits[std::size_t(i)].size());
+    for (int w : waits[std::size_t(i)]) next[std::size_t(w)].push_back(i);
+  }
+  // Waited-on jobs come before their waiters, so one backward pass sets
+  // every chain.
+  for (int i = n - 1; i >= 0; --i)
+    for (int k : next[std::size_t(i)]) chain[std::size_t(i)] = std::max(chain[std::size_t(i)], chain[std::size_t(k)] + 1);
+  // The heap's room is taken at once: nothing allocates inside the loop.
+  auto later = [&](int a, int b) {
+    return chain[std::size_t(a)] != chain[std::size_t(b)] ? chain[std::size_t(a)] < chain[std::size_t(b)] : a > b;
+  };
+  std::vector<int> room;
+  room.reserve(std::size_t(n));
+  std::priority_queue<int, std::vector<int>, decltype(later)> ready(later, std::move(room));
+  for (int i = 0; i < n; ++i)
+    if (left[std::size_t(i)] == 0) ready.push(i);
+  std::mutex m;
+  std::condition_variable changed;
+  int done = 0;
+  utl_ParallelFor(std::min(threads, n), threads, [&](int) {
+    std::unique_lock<std::mutex> lock(m);
+    for (;;) {
+      changed.wait(lock, [&] { return !ready.empty() || done == n; });
+      if (ready.empty()) return;
+      int const i = ready.top();
+      ready.pop();
+      lock.unlock();
+      job(i);
+      lock.lock();
+      ++done;
+      for (int k : next[std::size_t(i)])
+        if (--left[std::size_t(k)] == 0) ready.push(k);
+      changed.notify_all();
+    }
+  });
+}
+
 bool IsQuadratic(gml_GeometricComponent const* gc) {
   return gc && gml_GetElementTypeData(gc, 0).GetGeomOrder() == 2;
 }
@@ -212,10 +263,14 @@ std::vector<mgr_AheadMesh> mgr_MeshGenerator::MeshAheadOnThreads(gml_GeometricCo
       mem_FailAfterArmed())
     return ahead;
   // A structured hexahedron meshes its own face grids from the edge seeds
-  // and reads no neighbour's mesh, so such cells can go in any order. Only
-  // runs in which they are all the loop meshes go ahead: no other region
-  // then sees their meshes earlier than in the loop.
+  // and reads no neighbour's mesh, so such cells can go in any order. A free
+  // tetrahedral cell copies the faces it shares with cells meshed before it
+  // from their meshes and meshes its other faces itself, so it goes once
+  // those neighbours are done and sees what it sees in the loop. Only runs
+  // in which cells of one of these kinds are all the loop meshes go ahead:
+  // no other region then sees their meshes earlier than in the loop.
   std::vector<int> picked;
+  int hexes = 0, tets = 0;
   for (int i = 0; i < n; ++i) {
     gml_GeometricComponent const* c = ordered[i];
     if (!c) continue;
@@ -223,24 +278,48 @@ std::vector<mgr_AheadMesh> mgr_MeshGenerator::MeshAheadOnThreads(gml_GeometricCo
     if (!region) continue;
     bool const cell = mgr_GeomType(c) == 1;
     if (!cell && !region->IsPreviewable() && !MeshedOnItsOwn(c)) continue;
-    if (!cell || !MeshedOnItsOwn(c) || !dynamic_cast<mms_MRTopHex*>(region) || region->IsPreviewable())
+    if (!cell || !MeshedOnItsOwn(c)) return ahead;
+    if (dynamic_cast<mms_MRTopHex*>(region) && !region->IsPreviewable())
+      ++hexes;
+    else if (dynamic_cast<mms_MRAutoTet*>(region) && c->Model() && !c->Model()->HasVirtualComps())
+      ++tets;
+    else
       return ahead;
     picked.push_back(i);
   }
-  if (picked.size() < 2) return ahead;
+  if (picked.size() < 2 || (hexes > 0 && tets > 0)) return ahead;
+  // Each picked cell waits on the picked cells before it across a face.
+  std::vector<std::vector<int>> waits(picked.size());
+  if (tets > 0) {
+    std::unordered_map<gml_GeometricComponent const*, int> position;
+    for (std::size_t j = 0; j < picked.size(); ++j) position.emplace(ordered[picked[j]], int(j));
+    for (std::size_t j = 0; j < picked.size(); ++j) {
+      auto const* tet = dynamic_cast<mms_MRAutoTet const*>(mms_GetMeshRegion(ordered[picked[j]]));
+      for (gml_FaceGI const* f : tet->Faces())
+        for (gml_CellGI const* other : {f->PtrFrontCell(), f->PtrBackCell()}) {
+          auto it = other ? position.find(other) : position.end();
+          if (it != position.end() && std::size_t(it->second) < j &&
+              std::find(waits[j].begin(), waits[j].end(), it->second) == waits[j].end())
+            waits[j].push_back(it->second);
+        }
+    }
+  }
   ahead.resize(std::size_t(n));
   for (int i : picked) {
     mms_MeshRegion* region = mms_GetMeshRegion(ordered[i]);
     region->SetAdaptivityData(nullptr);
+    if (tets > 0) region->SetBoundaryOnly(false);
     ahead[std::size_t(i)].region = region;
   }
-  utl_ParallelFor(int(picked.size()), threads, [&](int j) {
+  RunWhenReady(int(picked.size()), threads, waits, [&](int j) {
     mgr_AheadMesh& a = ahead[std::size_t(picked[std::size_t(j)])];
     try {
       wip_HeldRecords held;
       try {
         a.mesh = a.region->GenerateMesh();
         if (a.mesh) a.inverted = HoldsInvertedSolid(*a.mesh);
+        // The loop drops an inverted mesh's link before the next cell.
+        if (a.inverted && a.region->Mesh() == a.mesh.get()) a.region->SetMesh(nullptr);
       } catch (...) {
         a.error = std::current_exception();
       }

@@ -211,16 +211,21 @@ void ExpectAlike(RunResult const& one, RunResult const& many) {
 // thread and on several (2, 3 and 8): the same nodes, elements, labels and
 // discrete entities, the same progress shown in the same order, no failure;
 // every block direction and every count from 2 to 12.
-TEST_F(WholeRun, BlocksMeshAlikeOnOneThreadAndOnSeveral) {
-  struct Shape {
-    int x, y, z;
-  };
-  auto run = [&](Shape b, int n, int threads) {
+struct BlockShape {
+  int x, y, z;
+};
+
+// A block of cells of one technique seeded n an edge, meshed through the
+// part's run on `threads` threads.
+class BlockRun : public WholeRun {
+protected:
+  RunResult RunBlock(BlockShape b, int n, int threads, bool tets) {
     tst_ThreadsFor t(threads);
     cmdC_GetWIP()->GetWipReporter()->SetEcho(false);
     Use(std::shared_ptr<gml_GeometricModel>(mgr_BoxBlock(b.x, b.y, b.z)));
     mgr_SeedAll(*model, n);
-    for (int i = 1; i <= model->NumberOfCells(); ++i) mgr_UseHex(model->GetCell(i));
+    for (int i = 1; i <= model->NumberOfCells(); ++i)
+      tets ? mgr_UseTet(model->GetCell(i)) : mgr_UseHex(model->GetCell(i));
     cmdC_GetWIP()->ClearRecords();
     mut_GetMeshOutcome()->Reset();
     std::unique_ptr<msh_Mesh> mesh(mgr_Checked(mgr_MeshGenerator(handle).GenerateMesh(mgr_GenerateOptions::SystemOrder())));
@@ -229,7 +234,12 @@ TEST_F(WholeRun, BlocksMeshAlikeOnOneThreadAndOnSeveral) {
     mut_GetMeshOutcome()->Reset();
     cmdC_GetWIP()->GetWipReporter()->SetEcho(true);
     return r;
-  };
+  }
+};
+
+TEST_F(BlockRun, BlocksMeshAlikeOnOneThreadAndOnSeveral) {
+  using Shape = BlockShape;
+  auto run = [&](Shape b, int n, int threads) { return RunBlock(b, n, threads, false); };
   auto alike = [&](Shape b, int n, std::vector<int> const& counts) {
     SCOPED_TRACE(testing::Message() << b.x << "x" << b.y << "x" << b.z << " at " << n);
     RunResult const one = run(b, n, 1);
@@ -249,6 +259,25 @@ TEST_F(WholeRun, BlocksMeshAlikeOnOneThreadAndOnSeveral) {
   // threads.
   alike(Shape{4, 4, 4}, 10, {2, 3, 8});
   alike(Shape{8, 2, 4}, 10, {5, 12});
+}
+
+// Blocks of free tetrahedral cells meshed through the part's run on one
+// thread and on several: each cell takes the faces it shares with cells
+// meshed before it from their meshes, so on any count the same nodes at the
+// same places, the same tetrahedra, discrete faces and coedges, the same
+// progress shown, no failure; every tetrahedron turned the right way.
+TEST_F(BlockRun, TetBlocksMeshAlikeOnOneThreadAndOnSeveral) {
+  BlockShape const b{2, 2, 2};
+  RunResult const one = RunBlock(b, 2, 1, true);
+  ASSERT_NE(one.mesh, nullptr);
+  EXPECT_TRUE(one.failures.empty());
+  EXPECT_GT(one.mesh->NumElements(), 8 * 6);
+  EXPECT_EQ(mgr_CountElements(*one.mesh, "C3D4"), one.mesh->NumElements());
+  EXPECT_EQ(mgr_CloseNodePairs(*one.mesh, 1e-6), 0);
+  for (int threads : {3, 8}) {
+    SCOPED_TRACE(threads);
+    ExpectAlike(one, RunBlock(b, 2, threads, true));
+  }
 }
 
 // A cell of a row that cannot be meshed (a transition on its end face) fails
