@@ -11,6 +11,7 @@
 #include "gml_GeometricModel.h"
 #include "msh_DiscreteRewire.h"
 #include "msh_NodeProjection.h"
+#include "utl_Threads.h"
 
 namespace {
 void MapList(std::vector<int>& v, std::vector<int> const& map) {
@@ -34,12 +35,17 @@ void RewireDiscreteNodes(msh_Mesh& mesh, std::vector<int> const& map) {
     }
     mesh.SetDvl(std::move(fresh));
   }
-  if (msh_DCoedgeArray* dcel = mesh.Dcel())
-    for (int i = 0; i < dcel->NumDEntities(); ++i) MapList(dcel->Get(i).Nodes(), map);
-  if (msh_DFaceArray* dfl = mesh.Dfl())
-    for (int i = 0; i < dfl->NumDEntities(); ++i) MapList(dfl->Get(i).Nodes(), map);
-  if (msh_DCellArray* dcl = mesh.Dcl())
-    for (int i = 0; i < dcl->NumDEntities(); ++i) MapList(dcl->Get(i).Nodes(), map);
+  // Each entity's list apart, those of a large mesh on the threads.
+  auto lists = [&](auto* array) {
+    if (!array) return;
+    std::size_t entries = 0;
+    for (int i = 0; i < array->NumDEntities(); ++i) entries += array->Get(i).Nodes().size();
+    utl_ParallelFor(array->NumDEntities(), utl_ThreadsFor(entries),
+                    [&](int i) { MapList(array->Get(i).Nodes(), map); });
+  };
+  lists(mesh.Dcel());
+  lists(mesh.Dfl());
+  lists(mesh.Dcl());
 }
 
 // Maps the ids and keeps the code of each id that stays beside it.
