@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "bme_NodeMerger.h"
+#include "mem_NoFillAllocator.h"
 #include "gml_GeometricComponent.h"
 #include "msh_Mesh1D.h"
 #include "mut_MesException.h"
@@ -36,14 +37,21 @@ int Root(std::vector<int>& rep, int i) {
 // whether a node may be paired at all. Such pairs are the distance join's
 // answer: inside a face two cells share, no third cell's node comes near.
 template <class Free>
-std::vector<int> PairSharedFaceNodes(msh_Mesh const& out, std::vector<int> const& faceInputs, double tolerance,
-                                     Free const& free, int threads) {
+mem_NoFillVector<int> PairSharedFaceNodes(msh_Mesh const& out, std::vector<int> const& faceInputs, double tolerance,
+                                          Free const& free, int threads) {
   int const n = out.NumNodes();
-  std::vector<int> pair(std::size_t(n), -1);
+  // The pairs, and the nodes on coedges and vertices (which may be shared
+  // by more inputs), a mark a node set in blocks on the threads.
+  mem_NoFillVector<int> pair(static_cast<std::size_t>(n));
+  mem_NoFillVector<char> onEdge(static_cast<std::size_t>(n));
+  constexpr int kBlock = 1 << 15;
+  utl_ParallelFor((n + kBlock - 1) / kBlock, threads, [&](int b) {
+    std::size_t const from = std::size_t(b) * kBlock, to = std::min(std::size_t(n), from + kBlock);
+    std::fill(pair.begin() + std::ptrdiff_t(from), pair.begin() + std::ptrdiff_t(to), -1);
+    std::fill(onEdge.begin() + std::ptrdiff_t(from), onEdge.begin() + std::ptrdiff_t(to), char(0));
+  });
   msh_DFaceArray const* dfl = out.Dfl();
   if (!dfl || tolerance < 0) return pair;
-  // Nodes on coedges and vertices, which may be shared by more inputs.
-  std::vector<char> onEdge(std::size_t(n), 0);
   auto markEdge = [&](int x) {
     if (x >= 0 && x < n) onEdge[std::size_t(x)] = 1;
   };
@@ -436,7 +444,7 @@ int msh_MeshJoiner::Join(double tolerance) {
                 (boundaryOnly_ || (closed_.size() == inputs_.size() &&
                                    std::all_of(closed_.begin(), closed_.end(), [](char c) { return c != 0; })));
   for (msh_Mesh const* m : inputs_) closed = closed && m->Dfl() && m->Dfl()->NumDEntities() > 0;
-  std::vector<int> paired;
+  mem_NoFillVector<int> paired;
   if (closed)
     paired = PairSharedFaceNodes(
         out_, faceInputs_, tolerance,
