@@ -43,7 +43,7 @@ std::unique_ptr<bme_ElementClass> bme_ElementClass::ConstructObject(int count, c
   auto c = std::make_unique<bme_ElementClass>(typeName);
   if (count < 0 || rows.size() != std::size_t(count) * std::size_t(c->nodesPerElement_))
     Fail("bme_ElementClass: connectivity does not match the element count");
-  c->rows_.assign(rows.begin(), rows.end());
+  c->rows_ = std::move(rows);
   c->labels_.assign(std::size_t(count), 0);
   return c;
 }
@@ -70,7 +70,7 @@ void bme_ElementClass::ChangeType(char const* typeName, std::vector<int> rows) {
     Fail("bme_ElementClass: connectivity does not match the element count");
   topology_ = t;
   nodesPerElement_ = t->NumNodes();
-  rows_.assign(rows.begin(), rows.end());
+  rows_ = std::move(rows);
 }
 
 int bme_ElementClass::Append(int const* nodes, int label) {
@@ -542,7 +542,7 @@ void bme_ElementData::RenumberElements(std::vector<int> const& map) {
 void bme_ElementData::RenumberNodes(std::vector<int> const& map, int threads) {
   constexpr std::size_t kBlock = 1 << 16;
   for (auto& c : classes_) {
-    mem_NoFillVector<int>& rows = c->rows_;
+    std::vector<int>& rows = c->rows_;
     // Every entry is checked before any changes.
     std::atomic<bool> bad{false};
     utl_ParallelFor(int((rows.size() + kBlock - 1) / kBlock), threads, [&](int b) {

@@ -45,7 +45,7 @@ public:
 
   int const* Connectivity(int index) const { return &rows_[std::size_t(index) * std::size_t(nodesPerElement_)]; }
   int* MutableConnectivity(int index) { return &rows_[std::size_t(index) * std::size_t(nodesPerElement_)]; }
-  mem_NoFillVector<int> const& Rows() const { return rows_; }
+  std::vector<int> const& Rows() const { return rows_; }
   int Label(int index) const { return labels_[std::size_t(index)]; }
   void SetLabel(int index, int label) { labels_[std::size_t(index)] = label; }
   // True unless an element of the class was labelled by default (its
@@ -76,9 +76,7 @@ private:
   bme_ElementClass(bme_ElementClass const& o, std::size_t more);
   shp_Topology const* topology_;
   int nodesPerElement_;
-  // Bulk appends size the rows unfilled and fill them on the threads that
-  // copy.
-  mem_NoFillVector<int> rows_;
+  std::vector<int> rows_;
   mem_NoFillVector<int> labels_;
   bool defaultLabels_ = false;
   bme_ElemCtrlParams controls_;

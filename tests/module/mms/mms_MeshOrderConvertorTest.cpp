@@ -576,8 +576,7 @@ TEST_F(OrderConversion, AcousticInfiniteElementsAreFlippedWhenTheyChange) {
     base.SetClassesToConvert({0});
     base.ConvertToSecondOrder();
     mesh->GetElementData().MutableClass(0).SetElemType(k.held);
-    auto const& held = mesh->GetElementClass(0).Rows();
-    std::vector<int> const rows(held.begin(), held.end());
+    std::vector<int> const rows = mesh->GetElementClass(0).Rows();
     SetTypes(edge, k.wanted, "", "", 2);
     gml_ScopedGCBitVect set;
     set.Add(edge, 0);
@@ -586,8 +585,7 @@ TEST_F(OrderConversion, AcousticInfiniteElementsAreFlippedWhenTheyChange) {
     c.CheckInfAcousticOrientations();
     std::vector<int> flipped = rows;
     for (std::size_t e = 0; e + 2 < flipped.size(); e += 3) std::swap(flipped[e], flipped[e + 1]);
-    auto const& after = mesh->GetElementClass(0).Rows();
-    EXPECT_EQ(std::vector<int>(after.begin(), after.end()), k.flipped ? flipped : rows);
+    EXPECT_EQ(mesh->GetElementClass(0).Rows(), k.flipped ? flipped : rows);
     EXPECT_EQ(mesh->ModificationCount(), counter + (k.flipped ? 1 : 0));
   }
 }
