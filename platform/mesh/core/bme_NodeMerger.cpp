@@ -393,8 +393,8 @@ bool MergeOnThreads(bme_NodeData const& nodes, std::vector<int> const& order, do
 std::vector<int> bme_NodeMerger::FindCoincident(bme_NodeData const& nodes, omi_BlkBitVect const* candidates,
                                                 int threads) const {
   int n = nodes.NumNodes();
+  // Every node its own representative, set with the box below.
   std::vector<int> rep(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) rep[std::size_t(i)] = i;
   auto takesPart = [candidates](int i) { return !candidates || candidates->Test(uint32_t(i)); };
 
   // The box of the nodes taking part, block by block.
@@ -409,6 +409,7 @@ std::vector<int> bme_NodeMerger::FindCoincident(bme_NodeData const& nodes, omi_B
     Box& box = boxes[std::size_t(k)];
     int const end = int(std::min(std::size_t(n), std::size_t(k + 1) * std::size_t(block)));
     for (int i = k * block; i < end; ++i) {
+      rep[std::size_t(i)] = i;
       if (!takesPart(i)) continue;
       ++box.count;
       double const* p = nodes.Coords(i);
