@@ -11,7 +11,7 @@
 #         -D SOLO=<suite>,<suite>... -P TrevlinSuites.cmake
 cmake_minimum_required(VERSION 3.20)
 execute_process(COMMAND "${EXE}" --gtest_list_tests
-  WORKING_DIRECTORY "${WD}" TIMEOUT 120
+  WORKING_DIRECTORY "${WD}" TIMEOUT 900
   OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "Listing the tests of ${EXE} failed (${rc}):\n${errors}")
