@@ -70,7 +70,8 @@ skc_SolverHandle skc_SolverSystem::NewItem(skc_SolverItem item) {
   }
   model_.CollectDeps(h, it.deps);
   Adopt(h);
-  Touch(h);
+  MarkDirty(h);
+  added_.push_back(h);
   return h;
 }
 
@@ -500,6 +501,11 @@ void skc_SolverSystem::Remove(skc_SolverHandle h) {
 // ------------------------------------------------------------------ values
 
 void skc_SolverSystem::Touch(skc_SolverHandle h) {
+  MarkDirty(h);
+  edited_ = true;
+}
+
+void skc_SolverSystem::MarkDirty(skc_SolverHandle h) {
   skc_SolverItem const& it = model_.At(h);
   dirtyValues_.insert(dirtyValues_.end(), it.deps.begin(), it.deps.end());
   EndDrag();
@@ -542,15 +548,18 @@ void skc_SolverSystem::Adopt(skc_SolverHandle h) {
   if (cs.empty()) {
     target = static_cast<int>(clusters_.size());
     clusters_.emplace_back();
+    clusters_[target].met = true;  // nothing in it yet but what is added
   } else {
     target = cs[0];
     for (int c : cs)
       if (clusters_[c].params.size() > clusters_[target].params.size()) target = c;
   }
   Cluster& t = clusters_[target];
+  std::size_t const params0 = t.params.size(), items0 = t.items.size(), entities0 = t.entities.size();
   for (int c : cs) {
     if (c == target) continue;
     Cluster& from = clusters_[c];
+    t.met = t.met && from.met;
     for (int j : from.params) clusterOfValue_[j] = target;
     // The emptied cluster may stay named among a fixed value's readers.
     for (int item : from.items)
@@ -572,10 +581,17 @@ void skc_SolverSystem::Adopt(skc_SolverHandle h) {
     for (int j : it.deps)
       if (ValueFixed(j)) AddFixedUser(j, target);
   }
-  // In the order a rebuild gives: values and items by number.
-  std::sort(t.params.begin(), t.params.end());
-  std::sort(t.items.begin(), t.items.end());
-  std::sort(t.entities.begin(), t.entities.end());
+  // In the order a rebuild gives: values and items by number. The cluster
+  // was in order before; what joined it (mostly new, so highest) is
+  // sorted and merged in.
+  auto order = [](std::vector<int>& v, std::size_t sorted) {
+    std::sort(v.begin() + std::ptrdiff_t(sorted), v.end());
+    if (sorted > 0 && sorted < v.size() && v[sorted] < v[sorted - 1])
+      std::inplace_merge(v.begin(), v.begin() + std::ptrdiff_t(sorted), v.end());
+  };
+  order(t.params, params0);
+  order(t.items, items0);
+  order(t.entities, entities0);
   t.dof = -1;
   t.dirty = true;
 }
@@ -1046,6 +1062,7 @@ bool skc_SolverSystem::SolveCluster(int ci, skc_SolutionType type, std::vector<i
                                     std::vector<int> const& dragged, std::vector<int> const& held) {
   Cluster& c = clusters_[ci];
   c.dof = -1;
+  c.met = false;
   // Statuses written only where they change: the blocks of the items stay
   // shared with copies of the system.
   for (int h : c.items)
@@ -1062,6 +1079,7 @@ bool skc_SolverSystem::SolveCluster(int ci, skc_SolutionType type, std::vector<i
   skc_SolverOutcome out = RunBackend(pb);
   if (out.ok) {
     for (int h : out.suspects) MarkOverDefined(h);  // relaxation: what the fit could not meet
+    c.met = out.suspects.empty() && Met(pb);
     return true;
   }
   // A redundant system: set aside the newest suspect, solve the rest, and
@@ -1131,18 +1149,10 @@ bool skc_SolverSystem::SolveClusters(std::vector<int> const& clusters, skc_Solut
     for (int j : clusters_[ci].params) snapshot.push_back({j, model_.values[j]});
   bool ok = true;
   for (int ci : clusters) ok = SolveCluster(ci, type, keep, dragged, held) && ok;
-  // Items over fixed values alone: nothing can move them; they must hold.
-  if (!fixedItems_.empty()) {
-    for (int h : fixedItems_) ClearOverDefined(h);
-    skc_SolverProblem check;
-    check.model = &model_;
-    check.items = fixedItems_;
-    std::vector<int> unmet = skc_SolverNewton::Unmet(check, 1e-8);
-    for (int h : unmet) MarkOverDefined(h);
-    if (!unmet.empty()) ok = false;
-  }
+  ok = FixedItemsHold() && ok;
   if (!ok) {
     for (auto const& s : snapshot) model_.values[s.first] = s.second;
+    for (int ci : clusters) clusters_[ci].met = false;
     return false;
   }
   std::set<int> moved;
@@ -1157,6 +1167,40 @@ bool skc_SolverSystem::SolveClusters(std::vector<int> const& clusters, skc_Solut
   return true;
 }
 
+bool skc_SolverSystem::FixedItemsHold() {
+  // Items over fixed values alone: nothing can move them; they must hold.
+  if (fixedItems_.empty()) return true;
+  for (int h : fixedItems_) ClearOverDefined(h);
+  skc_SolverProblem check;
+  check.model = &model_;
+  check.items = fixedItems_;
+  std::vector<int> unmet = skc_SolverNewton::Unmet(check, 1e-8);
+  for (int h : unmet) MarkOverDefined(h);
+  return unmet.empty();
+}
+
+bool skc_SolverSystem::Met(skc_SolverProblem const& pb) const {
+  // The bound under which our solver takes no step.
+  return skc_SolverNewton::Unmet(pb, 1e-4 * skc_SolverNewton::Tolerance(pb)).empty();
+}
+
+bool skc_SolverSystem::AdditionsHold(std::vector<int> const& clusters) const {
+  // The library may move a system that already holds; ours takes no step.
+  if (edited_ || choice_ == skc_SolverBackendChoice::LIBRARY_ONLY) return false;
+  for (int ci : clusters)
+    if (!clusters_[ci].met) return false;
+  skc_SolverProblem check;
+  check.model = const_cast<skc_SolverModel*>(&model_);
+  for (int h : added_) {
+    if (!model_.IsValid(h) || !model_.HasEquations(h)) continue;
+    check.items.push_back(h);
+    // The scale of the free values read: at most that of the cluster.
+    for (int j : model_.At(h).deps)
+      if (!ValueFixed(j)) check.params.push_back(j);
+  }
+  return Met(check);
+}
+
 bool skc_SolverSystem::Evaluate(skc_EvaluateMode mode, skc_SolutionType type, std::vector<skc_SolverHandle> const& keep) {
   EndDrag();
   ApplyParameters();
@@ -1168,14 +1212,30 @@ bool skc_SolverSystem::Evaluate(skc_EvaluateMode mode, skc_SolutionType type, st
   } else {
     clusters = DirtyClusters();
   }
-  std::vector<int> keepValues;
-  for (int h : keep)
-    if (model_.IsValid(h)) {
-      auto const& d = model_.At(h).deps;
-      keepValues.insert(keepValues.end(), d.begin(), d.end());
-    }
-  bool ok = SolveClusters(clusters, type, keepValues, {}, {});
-  if (ok) dirtyValues_.clear();
+  bool ok;
+  if (mode == skc_EvaluateMode::CHANGED && AdditionsHold(clusters)) {
+    // Only additions since a solve, and they hold: a solve would take no
+    // step, so none is run over the clusters they joined.
+    stats_ = Statistics();
+    stats_.clustersSolved = static_cast<int>(clusters.size());
+    changed_.clear();
+    ok = FixedItemsHold();
+    if (!ok)
+      for (int ci : clusters) clusters_[ci].met = false;
+  } else {
+    std::vector<int> keepValues;
+    for (int h : keep)
+      if (model_.IsValid(h)) {
+        auto const& d = model_.At(h).deps;
+        keepValues.insert(keepValues.end(), d.begin(), d.end());
+      }
+    ok = SolveClusters(clusters, type, keepValues, {}, {});
+  }
+  if (ok) {
+    dirtyValues_.clear();
+    added_.clear();
+    edited_ = false;
+  }
   return ok;
 }
 

@@ -126,6 +126,10 @@ private:
   struct Cluster {
     std::vector<int> params, items, entities;
     bool dirty = true;
+    // Every item holds to rounding at the values (as a solve that needed
+    // no step leaves it), so that what is added later is all a solve has
+    // to look at while nothing else changes.
+    bool met = false;
     mutable int dof = -1;  // cached after a success
   };
 
@@ -135,6 +139,13 @@ private:
   skc_SolverItem const& Checked(skc_SolverHandle h, char const* what) const;
   void RequireEntity(skc_SolverHandle h) const;
   void Touch(skc_SolverHandle h);
+  void MarkDirty(skc_SolverHandle h);
+  // Whether the dirty clusters hold as they are: each met before, nothing
+  // but additions since, and the added items met to rounding.
+  bool AdditionsHold(std::vector<int> const& clusters) const;
+  bool Met(skc_SolverProblem const& pb) const;
+  // Clears and marks again the over-defined items over fixed values alone.
+  bool FixedItemsHold();
   void TopologyChanged();
   void Adopt(skc_SolverHandle h);
   void Rebuild() const;
@@ -171,6 +182,10 @@ private:
   std::vector<int> fixedCount_;  // per value: fixed constraints and holds
   std::vector<int> heldEntities_;
   std::vector<int> dirtyValues_;
+  // Since the last successful Evaluate: the items added, and whether
+  // anything else (a value, a hold, a removal) was touched.
+  std::vector<int> added_;
+  bool edited_ = false;
   std::vector<skc_SolverHandle> changed_;
   std::map<std::string, std::string> parameters_;
   std::map<int, std::string> bound_;

@@ -689,3 +689,57 @@ TEST(SolverRouting, OurOwnSolverFirstTheLibraryOnlyWhereItFails) {
 }
 
 }  // namespace
+
+// A chain grown segment by segment, each level or upright and square to the
+// one before, solved after each segment as the sketcher solves: at every
+// length from 2 to 12 and every step, the answer, the values, the statuses
+// and the freedom are those of a copy whose clusters are made afresh and
+// solved whole. Segments drawn exactly hold as added; a segment drawn off
+// its direction must be moved; a conflicting dimension fails every solve
+// until it is removed, however well the segments added after it hold.
+TEST(SolverAdditions, ChainGrownSegmentBySegmentSolvesAsAFreshSystem) {
+  enum Drawn { EXACT, SOMETIMES_OFF, CONFLICT };
+  for (Drawn drawn : {EXACT, SOMETIMES_OFF, CONFLICT})
+    for (int n = 2; n <= 12; ++n) {
+      skc_SolverSystem s;
+      std::vector<skc_SolverHandle> points{s.AddPoint(0, 0)}, lines, watched;
+      s.AddConstraint(C::FIXED, {points[0]});
+      skc_SolverHandle conflict = 0;
+      for (int k = 1; k <= n; ++k) {
+        std::string const where = "drawn " + std::to_string(drawn) + ", n " + std::to_string(n) + ", segment " +
+                                  std::to_string(k);
+        double x = 10.0 * ((k + 1) / 2), y = 10.0 * (k / 2);
+        if (drawn == SOMETIMES_OFF && k % 3 == 0) (k % 2 ? y : x) += 0.75;
+        points.push_back(s.AddPoint(x, y));
+        lines.push_back(s.AddLine(points[k - 1], points[k]));
+        s.AddConstraint(k % 2 ? C::HORIZONTAL : C::VERTICAL, {lines.back()});
+        if (k > 1) s.AddConstraint(C::PERPENDICULAR, {lines[k - 2], lines.back()});
+        if (drawn == CONFLICT && k == (n + 1) / 2) {
+          watched.push_back(s.AddDimension(D::OBLIQUE, {points[0], points[k]}));
+          conflict = s.AddDimension(D::OBLIQUE, {points[0], points[k]}, 1.0 + k);
+          watched.push_back(conflict);
+        }
+        if (drawn == CONFLICT && k == n && conflict && n > 2) {
+          s.Remove(conflict);
+          watched.pop_back();
+          conflict = 0;
+        }
+        skc_SolverSystem fresh(s);
+        fresh.SetClustering(true);
+        bool const ok = s.Evaluate(), freshOk = fresh.Evaluate(skc_EvaluateMode::FULL);
+        ASSERT_EQ(ok, freshOk) << where;
+        EXPECT_EQ(ok, conflict == 0) << where;
+        std::vector<double> const a = Coordinates(s), b = Coordinates(fresh);
+        ASSERT_EQ(a.size(), b.size()) << where;
+        for (std::size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(a[i], b[i], 1e-9) << where << ", value " << i;
+        for (skc_SolverHandle h : points) EXPECT_EQ(s.StatusOf(h), fresh.StatusOf(h)) << where;
+        for (skc_SolverHandle h : watched) EXPECT_EQ(s.StatusOf(h), fresh.StatusOf(h)) << where;
+        EXPECT_EQ(s.DegreesOfFreedom(), fresh.DegreesOfFreedom()) << where;
+        if (ok)
+          for (std::size_t i = 1; i < lines.size(); ++i) {
+            skc_SolverXY p = s.Point(points[i - 1]), q = s.Point(points[i]), r = s.Point(points[i + 1]);
+            EXPECT_NEAR((q.x - p.x) * (r.x - q.x) + (q.y - p.y) * (r.y - q.y), 0.0, 1e-9) << where;
+          }
+      }
+    }
+}
