@@ -72,6 +72,7 @@ long skm_Display::NextSerial() {
 void skm_Display::Attach(gml_BaseSketch const* sketch) {
   std::vector<unsigned> ids;
   bool const carried = sketch && built_ && sketch->DisplayChangesSince(seen_, ids);
+  if (sketch) pickIndex_.Keep(*sketch);
   sketch_ = sketch;
   if (!carried) Reset();
 }
@@ -174,6 +175,7 @@ void skm_Display::Build(bool constructions, bool dimensions) {
   bool const follow = built_ && constructions == builtConstructions_ && dimensions == builtDimensions_ &&
                       sketch_->DisplayChangesSince(seen_, ids);
   seen_ = sketch_->DisplayPosition();
+  pickIndex_.Keep(*sketch_);
   built_ = true;
   builtConstructions_ = constructions;
   builtDimensions_ = dimensions;
@@ -241,10 +243,24 @@ bool skm_Display::PickAt(skm_Point const& p, double aperture, skm_Pick& hit) con
   gp_Pnt2d q = skm_To2d(p);
   double best = aperture;
   bool found = false;
+  // The items near p come from the index where it can tell them, in the
+  // tables' order, else from the tables.
+  if (filterClasses_ & (1 | 2)) pickIndex_.Follow(s);
+  std::vector<unsigned> near;
+  auto vertices = [&](auto&& f) {
+    if (!pickIndex_.Vertices(q, aperture, near)) return s.Vertices().ForEachStored(f);
+    for (unsigned id : near)
+      if (skm_Vertex const* v = s.Vertices().Peek(id)) f(*v);
+  };
+  auto curves = [&](auto&& f) {
+    if (!pickIndex_.Curves(q, aperture, near)) return s.Geoms().ForEachStored(f);
+    for (unsigned id : near)
+      if (skm_Geom const* g = s.Geoms().Peek(id)) f(*g);
+  };
   // Vertices and points first: they win ties over the curves through them.
   // The entities are only read (their own fields, the sketch's points).
   if (filterClasses_ & (1 | 8))
-    s.Vertices().ForEachStored([&](skm_Vertex const& v) {
+    vertices([&](skm_Vertex const& v) {
       bool isPoint = v.IsSpot();
       if (!(filterClasses_ & (isPoint ? 8 : 1)) && !(filterClasses_ & 1)) return;
       double d = v.Point().Distance(q);
@@ -256,7 +272,7 @@ bool skm_Display::PickAt(skm_Point const& p, double aperture, skm_Pick& hit) con
     });
   if (found) return true;
   if (filterClasses_ & 2)
-    s.Geoms().ForEachStored([&](skm_Geom const& g) {
+    curves([&](skm_Geom const& g) {
       if (!g.IsCurve() && g.Kind() != skm_GeomKind::ConstructionLine) return;
       if (g.Kind() == skm_GeomKind::Line && BoxDistance(s, g, q) > best) return;  // it cannot be nearer
       gp_Pnt2d on;

@@ -10,6 +10,7 @@
 
 #include "gml_BaseSketch.h"
 #include "omi_KeyedVector.h"
+#include "skm_PickIndex.h"
 
 // One drawn item: its class (1 vertex, 2 curve, 4 dimension, 8 point,
 // 16 constraint), id, points of its polyline, colour and highlight.
@@ -130,6 +131,8 @@ private:
   bool built_ = false;
   bool builtConstructions_ = true, builtDimensions_ = true;
   skm_Sketch::DisplayMark seen_;
+  // What picks look at, brought up to the sketch at each pick.
+  mutable skm_PickIndex pickIndex_;
   std::vector<RecordKey> drawLog_;
   long drawBase_ = 0;
 
