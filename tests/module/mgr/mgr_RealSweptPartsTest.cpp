@@ -332,8 +332,19 @@ void PrintTo(Case const& c, std::ostream* os) { *os << c.name; }
 //   ones (a swap beside it is kept only where every triangle then pairs:
 //   the T at /20 0.76 -> 0.80 h, the flange's disc at /30 0.65 -> 0.71 h);
 //   from /30 on
-//   they hold 15 % but that disc (0.85 h at /60) and the T's source at
-//   /30 (0.86 h); the shaft's and the tori's faces carry the
+//   they hold 15 % (the T's source 0.86 h at /30, the flanges' discs
+//   from /45 on) but the flange's hub top at /45, a ring of twice as many
+//   elements outside as inside, in graded rows (0.69 h); where the
+//   triangles left over are joined
+//   through strips of small quadrilaterals the medians fall (the rod's
+//   source 0.59 h at /20, elements down to 0.03 h, mal_tige's 0.81 h);
+// - faces whose inner element edges are the layers alone: the count rule
+//   rounds a height to whole layers (the thin plate's sides, 0.4 high: one
+//   layer, 0.60 h at /10 and 1.19 h at /20; the bolted flange's at /20 and
+//   mal_tige's at /30, 1.15 h and 1.21 h);
+// - the quarter turn's quarter discs, a polar grid whose rows shorten
+//   toward the axis: 0.85 h at every size from /20 on;
+// - the shaft's and the tori's faces carry the
 //   floored circles' spacing, and the tapered block's top, 1 wide, takes
 //   the counts of its bottom, 2 wide (0.62 h along its edges).
 struct SizeBars {
@@ -349,11 +360,11 @@ SizeBars const kSizeBars[] = {
     {"FilletedL", {0.36, 0.46, 0.7, 0.7, 0.7, 0.7}, {0.68, 0.34, 0.21, 0.15, 0.15, 0.15}},
     {"Tube", {0.28, 0.7, 0.7, 0.7, 0.7, 0.7}, {0.54, 0.46, 0.15, 0.15, 0.15, 0.15}},
     {"HoledU", {0.54, 0.22, 0.7, 0.7, 0.7, 0.7}, {0.63, 0.3, 0.22, 0.15, 0.15, 0.15}},
-    {"FlangeInTwo", {0.25, 0.2, 0.7, 0.7, 0.7, 0.7}, {0.8, 0.62, 0.26, 0.15, 0.34, 0.18}},
-    {"BoltedFlangeInTwo", {0.32, 0.36, 0.37, 0.55, 0.7, 0.7}, {0.79, 0.59, 0.33, 0.3, 0.15, 0.16}},
+    {"FlangeInTwo", {0.25, 0.2, 0.7, 0.7, 0.7, 0.7}, {0.8, 0.62, 0.26, 0.15, 0.34, 0.15}},
+    {"BoltedFlangeInTwo", {0.32, 0.36, 0.37, 0.55, 0.7, 0.7}, {0.79, 0.59, 0.33, 0.3, 0.15, 0.15}},
     {"QuarterCylinder", {0.54, 0.7, 0.7, 0.7, 0.7, 0.7}, {0.4, 0.24, 0.15, 0.15, 0.15, 0.15}},
     {"DoubleCone", {0.3, 0.6, 0.7, 0.7, 0.7, 0.7}, {0.35, 0.15, 0.15, 0.15, 0.15, 0.15}},
-    {"HoledT", {0.7, 0.4, 0.63, 0.7, 0.7, 0.7}, {0.8, 0.5, 0.21, 0.16, 0.15, 0.15}},
+    {"HoledT", {0.7, 0.4, 0.63, 0.7, 0.7, 0.7}, {0.8, 0.5, 0.21, 0.15, 0.15, 0.15}},
     {"QuarteredShaft", {0.7, 0.34, 0.34, 0.36, 0.39, 0.38}, {0.88, 0.74, 0.45, 0.76, 0.41, 0.42}},
     {"Torus", {0.15, 0.19, 0.24, 0.36, 0.54, 0.7}, {0.42, 0.42, 0.77, 0.64, 0.45, 0.26}},
     {"PartialTorus", {0.15, 0.19, 0.24, 0.36, 0.54, 0.7}, {0.9, 0.79, 0.75, 0.64, 0.45, 0.26}},
