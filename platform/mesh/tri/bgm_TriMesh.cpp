@@ -81,12 +81,13 @@ void bgm_TriMesh::AddSegment(int a, int b) { segments_.insert(EdgeKey(a, b)); }
 void bgm_TriMesh::RemoveSegment(int a, int b) { segments_.erase(EdgeKey(a, b)); }
 bool bgm_TriMesh::IsSegment(int a, int b) const { return !segments_.empty() && segments_.count(EdgeKey(a, b)); }
 
-void bgm_TriMesh::ElementsAroundNode(int n, std::vector<int>& out) const {
+bool bgm_TriMesh::ElementsAroundNode(int n, std::vector<int>& out) const {
   out.clear();
   int start = ParentElem(n);
-  if (start < 0) return;
+  if (start < 0) return false;
   // Walk clockwise (across the side leaving n) to the boundary or back.
   int e = start, first = start;
+  bool closed = false;
   for (;;) {
     int k = CornerOf(e, n);
     int next = AdjElem(e, k);
@@ -96,6 +97,7 @@ void bgm_TriMesh::ElementsAroundNode(int n, std::vector<int>& out) const {
     }
     if (next == start) {
       first = start;
+      closed = true;
       break;
     }
     e = next;
@@ -109,14 +111,16 @@ void bgm_TriMesh::ElementsAroundNode(int n, std::vector<int>& out) const {
     if (out.size() > std::size_t(numElems_)) break;  // a broken fan; CheckTopology reports it
     e = next;
   }
+  return closed;
 }
 
 void bgm_TriMesh::NodesAroundNode(int n, std::vector<int>& out) const {
-  std::vector<int> fan;
-  ElementsAroundNode(n, fan);
-  out.clear();
-  for (int e : fan) out.push_back(ElemNode(e, (CornerOf(e, n) + 1) % 3));
-  if (!fan.empty() && !FullySurroundedByElems(n)) out.push_back(ElemNode(fan.back(), (CornerOf(fan.back(), n) + 2) % 3));
+  bool closed = ElementsAroundNode(n, out);
+  // The fan turns into its nodes in place; an open fan ends on the far
+  // node of its last element.
+  int last = !out.empty() && !closed ? ElemNode(out.back(), (CornerOf(out.back(), n) + 2) % 3) : -1;
+  for (int& e : out) e = ElemNode(e, (CornerOf(e, n) + 1) % 3);
+  if (last >= 0) out.push_back(last);
 }
 
 bool bgm_TriMesh::FullySurroundedByElems(int n) const {
@@ -398,7 +402,7 @@ std::vector<int> bgm_TriMesh::ReplaceElements(std::vector<int> const& old,
                                               std::vector<std::array<int, 3>> const& triangles,
                                               bool allowNewBoundary) {
   for (auto const& t : triangles)
-    if (t[0] == t[1] || t[1] == t[2] || t[0] == t[2] || !(Orientation(t[0], t[1], t[2]) > 0.0)) return {};
+    if (t[0] == t[1] || t[1] == t[2] || t[0] == t[2] || !TurnsCcw(t[0], t[1], t[2])) return {};
   // Outer neighbours of the old elements, by directed side.
   struct Outer {
     int elem, side;
@@ -556,7 +560,7 @@ bool bgm_TriMesh::CheckTopology(std::string* fault) const {
     }
     if (el.node[0] == el.node[1] || el.node[1] == el.node[2] || el.node[0] == el.node[2])
       return fail("element " + std::to_string(e) + " repeats a node");
-    if (!(Orientation(el.node[0], el.node[1], el.node[2]) > 0.0))
+    if (!TurnsCcw(el.node[0], el.node[1], el.node[2]))
       return fail("element " + std::to_string(e) + " is inverted");
   }
   if (nodes != numNodes_ || elems != numElems_) return fail("counts disagree");

@@ -91,8 +91,9 @@ public:
   // The last element reached walking round the node counter-clockwise
   // (ccw) or clockwise; the parent element when the walk closes.
   int GetBoundaryElement(int n, bool ccw) const;
-  // The elements round the node, clockwise-most first, in ccw order.
-  void ElementsAroundNode(int n, std::vector<int>& out) const;
+  // The elements round the node, clockwise-most first, in ccw order;
+  // whether they close round it (FullySurroundedByElems, from the same walk).
+  bool ElementsAroundNode(int n, std::vector<int>& out) const;
   // Nodes joined to n by a side, in the same order.
   void NodesAroundNode(int n, std::vector<int>& out) const;
   // A face node inside the face (not on its boundary) or a vertex node.
@@ -121,6 +122,11 @@ public:
   }
   double Orientation(btr_Vec const& a, btr_Vec const& b, btr_Vec const& c, btr_Vec const& normal) const {
     return btr_Dot(btr_Cross(btr_Sub(b, a), btr_Sub(c, a)), normal);
+  }
+  // Orientation(a, b, c) > 0 without the normal's length.
+  bool TurnsCcw(int a, int b, int c) const {
+    btr_Vec nrm = btr_Add(NodeNormal(a), btr_Add(NodeNormal(b), NodeNormal(c)));
+    return Orientation(Coord(a), Coord(b), Coord(c), nrm) > 0.0;
   }
 
   // Edits.

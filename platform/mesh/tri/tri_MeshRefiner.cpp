@@ -35,6 +35,25 @@ bool SegmentsCross(std::array<double, 2> const& a, std::array<double, 2> const& 
   return ((d1 > 0) != (d2 > 0)) && ((d3 > 0) != (d4 > 0)) && d1 != 0 && d2 != 0 && d3 != 0 && d4 != 0;
 }
 
+// A key growing with the smallest angle of the triangle (a, b, c), the
+// angle btr_MinAngle measures: minus its cosine, -1 when degenerate.
+double MinAngleKey(btr_Vec const& a, btr_Vec const& b, btr_Vec const& c) {
+  btr_Vec ab = b - a, bc = c - b, ca = a - c;
+  double lab = ab.Dot(ab), lbc = bc.Dot(bc), lca = ca.Dot(ca);
+  // The corner opposite the shortest side, between its two sides.
+  double dot, l;
+  if (lbc <= lab && lbc <= lca) {
+    dot = -ab.Dot(ca);
+    l = lab * lca;
+  } else if (lca <= lab) {
+    dot = -bc.Dot(ab);
+    l = lbc * lab;
+  } else {
+    dot = -ca.Dot(bc);
+    l = lca * lbc;
+  }
+  return l > 0.0 ? -dot / std::sqrt(l) : -1.0;
+}
 }  // namespace
 
 void tri_MeshRefiner::Initialize(std::unique_ptr<btr_Mesh> facets, bool planar, gml_GeometricComponent const* face) {
@@ -75,7 +94,7 @@ bool tri_MeshRefiner::MoveEdgeNode(int n, btr_Vec const& p) {
   Node(n).SetUV(u, v);
   SetNormal(n);
   for (int e : fan)
-    if (!(Orientation(ElemNode(e, 0), ElemNode(e, 1), ElemNode(e, 2)) > 0.0)) {
+    if (!TurnsCcw(ElemNode(e, 0), ElemNode(e, 1), ElemNode(e, 2))) {
       Node(n) = saved;
       normals_[std::size_t(n)] = savedNormal;
       return false;
@@ -125,11 +144,28 @@ int tri_MeshRefiner::InsertInteriorEdgeNode(int before, int after, btr_Vec const
 }
 
 bool tri_MeshRefiner::TurnsRight(int a, int b, int c) const {
-  double scale = btr_Distance(Coord(a), Coord(b)) * btr_Distance(Coord(a), Coord(c));
-  return scale > 0.0 && Orientation(a, b, c) > 1e-6 * scale;
+  // Orientation(a, b, c) > 1e-6 |ab| |ac|, squared: no roots.
+  btr_Vec ab = btr_Sub(Coord(b), Coord(a)), ac = btr_Sub(Coord(c), Coord(a));
+  btr_Vec nrm = btr_Add(NodeNormal(a), btr_Add(NodeNormal(b), NodeNormal(c)));
+  double d = btr_Dot(btr_Cross(ab, ac), nrm);
+  double scale = btr_Dot(ab, ab) * btr_Dot(ac, ac), n2 = btr_Dot(nrm, nrm);
+  return scale > 0.0 && n2 > 0.0 && d > 0.0 && d * d > 1e-12 * scale * n2;
 }
 
-bool tri_MeshRefiner::FollowsSurface(int a, int b, int c) const { return SurfaceFit(a, b, c) >= 0.5; }
+bool tri_MeshRefiner::FollowsSurface(int a, int b, int c) const {
+  // SurfaceFit(a, b, c) >= 0.5, squared: no roots.
+  btr_Vec w = btr_Cross(btr_Sub(Coord(b), Coord(a)), btr_Sub(Coord(c), Coord(a)));
+  double w2 = btr_Dot(w, w);
+  bool any = false;
+  for (int n : {a, b, c}) {
+    btr_Vec const& normal = NodeNormal(n);
+    if (!(btr_Dot(normal, normal) > 0.0)) continue;
+    any = true;
+    double d = btr_Dot(w, normal);
+    if (!(d >= 0.0 && d * d >= 0.25 * w2)) return false;
+  }
+  return !any || w2 > 0.0;
+}
 
 double tri_MeshRefiner::SurfaceFit(int a, int b, int c) const {
   btr_Vec normal = btr_Unit(btr_Cross(btr_Sub(Coord(b), Coord(a)), btr_Sub(Coord(c), Coord(a))));
@@ -409,7 +445,10 @@ bool tri_MeshRefiner::SwapImproves(int e, int side, tri_swap_criterion criterion
       auto normal = [&](int p, int q, int r) {
         return btr_Unit(btr_Cross(btr_Sub(Coord(q), Coord(p)), btr_Sub(Coord(r), Coord(p))));
       };
-      double now = std::acos(std::clamp(btr_Dot(normal(a, b, c), normal(b, a, d)), -1.0, 1.0));
+      double turn = std::clamp(btr_Dot(normal(a, b, c), normal(b, a, d)), -1.0, 1.0);
+      // Under about 0.03 degrees no swap can lessen the turn by 1e-3.
+      if (turn > 0.9999999) return false;
+      double now = std::acos(turn);
       double then = std::acos(std::clamp(btr_Dot(normal(c, a, d), normal(d, b, c)), -1.0, 1.0));
       return then < now - 1e-3 &&
              btr_MinAngle(Coord(c), Coord(a), Coord(d)) > 0.2 * btr_MinAngle(Coord(a), Coord(b), Coord(c));
@@ -806,20 +845,23 @@ int tri_MeshRefiner::SmoothAllInteriorNodes() {
   for (int sweep = 0; sweep < 3; ++sweep) {
     int moved = 0;
     for (int n = 0; n < NodeArrayLength(); ++n) {
-      if (!MovableFaceNode(n)) continue;
-      NodesAroundNode(n, ring);
+      if (!MovableFaceNode(n, fan)) continue;
+      // The fan closes round n: its ring is each element's next corner.
+      ring.clear();
+      for (int e : fan) ring.push_back(ElemNode(e, (CornerOf(e, n) + 1) % 3));
       if (ring.size() < 3) continue;
       btr_Vec centre{0.0, 0.0, 0.0};
       for (int m : ring) centre = btr_Add(centre, Coord(m));
       centre = btr_Scale(centre, 1.0 / double(ring.size()));
-      ElementsAroundNode(n, fan);
-      double worst = kPi;
+      // The least angle round the node, compared by a key that grows with
+      // it (no arc tangents).
+      double worst = 2.0;
       for (int e : fan)
-        worst = std::min(worst, btr_MinAngle(Coord(ElemNode(e, 0)), Coord(ElemNode(e, 1)), Coord(ElemNode(e, 2))));
+        worst = std::min(worst, MinAngleKey(Coord(ElemNode(e, 0)), Coord(ElemNode(e, 1)), Coord(ElemNode(e, 2))));
       btr_NativeNode saved = Node(n);
       btr_Vec savedNormal = NodeNormal(n);
       PlaceNode(n, centre);
-      double after = kPi;
+      double after = 2.0;
       bool ok = true;
       for (int e : fan) {
         int a = ElemNode(e, 0), b = ElemNode(e, 1), c = ElemNode(e, 2);
@@ -827,7 +869,7 @@ int tri_MeshRefiner::SmoothAllInteriorNodes() {
           ok = false;
           break;
         }
-        after = std::min(after, btr_MinAngle(Coord(a), Coord(b), Coord(c)));
+        after = std::min(after, MinAngleKey(Coord(a), Coord(b), Coord(c)));
       }
       if (!ok || after < worst) {
         Node(n) = saved;

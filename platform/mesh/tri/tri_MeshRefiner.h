@@ -173,6 +173,12 @@ protected:
     return NodeLive(n) && !IsFixedNode(n) && Node(n).ParentType() == btr_PT_Face && NodeType(n) == bgm_NT_Face &&
            FullySurroundedByElems(n);
   }
+  // MovableFaceNode, the elements round the node walked once: `fan` holds
+  // them when it answers true.
+  bool MovableFaceNode(int n, std::vector<int>& fan) const {
+    return NodeLive(n) && !IsFixedNode(n) && Node(n).ParentType() == btr_PT_Face && NodeType(n) == bgm_NT_Face &&
+           ElementsAroundNode(n, fan);
+  }
   // The triangle turns counter-clockwise about its nodes' normals and is
   // not flat (its sine of angle at a above 1e-6).
   bool TurnsRight(int a, int b, int c) const;

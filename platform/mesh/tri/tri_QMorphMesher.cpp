@@ -25,13 +25,15 @@ constexpr int kSwapWork = 10000;
 constexpr double kSwapAngle = 0.45;
 
 // A key growing with how far the corner at m of (p, m, n) is from square
-// (reflex: measured round the turn, past 180 degrees), from its cosine:
-// the corner to score is found without arc tangents.
+// (reflex: measured round the turn, past 180 degrees): the squared cosine,
+// or 2 plus the cosine past any convex corner. The corner to score is
+// found without arc tangents.
 double SquareKey(btr_Vec const& m, btr_Vec const& n, btr_Vec const& p, bool reflex) {
   btr_Vec u = btr_Sub(n, m), v = btr_Sub(p, m);
-  double l = std::sqrt(btr_Dot(u, u) * btr_Dot(v, v));
-  double c = l > 0.0 ? btr_Dot(u, v) / l : 1.0;
-  return reflex ? 2.0 + c : std::fabs(c);
+  double l2 = btr_Dot(u, u) * btr_Dot(v, v), d = btr_Dot(u, v);
+  if (!reflex) return l2 > 0.0 ? d * d / l2 : 1.0;
+  double l = std::sqrt(l2);
+  return 2.0 + (l > 0.0 ? d / l : 1.0);
 }
 
 // The corner's shape: 1 square, 0 flat or closed, below 0 reflex.
@@ -87,7 +89,7 @@ double tri_QMorphMesher::MergeQuality(int e, int side) const {
   double worstKey = -1.0;
   for (int k = 0; k < 4; ++k) {
     int p = q[(k + 3) % 4], m = q[k], n = q[(k + 1) % 4];
-    if (!(Orientation(p, m, n) > 0.0)) return 0.0;
+    if (!TurnsCcw(p, m, n)) return 0.0;
     double key = SquareKey(Coord(m), Coord(n), Coord(p), false);
     if (key > worstKey) {
       worstKey = key;
@@ -234,7 +236,7 @@ int tri_QMorphMesher::MoveToMerge(int e, int side, std::function<bool(int)> cons
       PlaceNode(n, btr_Add(btr_Scale(saved.Coord(), 1.0 - t), btr_Scale(square, t)));
       ElementsAroundNode(n, fan);
       bool ok = MergeQuality(e, side) > threshold_;
-      for (int g : fan) ok = ok && Orientation(ElemNode(g, 0), ElemNode(g, 1), ElemNode(g, 2)) > 0.0;
+      for (int g : fan) ok = ok && TurnsCcw(ElemNode(g, 0), ElemNode(g, 1), ElemNode(g, 2));
       if (ok && keeps(n)) return n;
       Node(n) = saved;
       normals_[std::size_t(n)] = savedNormal;
@@ -336,14 +338,18 @@ bool tri_QMorphMesher::QMorph(bool allQuadrilaterals) {
       int a, b;
     };
     std::vector<Candidate> candidates;
+    // Each pair is scored once, from its lower triangle, for both sides.
     for (std::size_t i = 0; i < slot.size(); ++i)
       for (int k = 0; k < 3; ++k) {
         int f = AdjElem(slot[i], k);
-        if (f < 0) continue;
+        if (f < 0 || index[std::size_t(f)] < int(i)) continue;
         double q = MergeQuality(slot[i], k);
         if (q <= threshold) continue;
-        adj[i][std::size_t(k)] = index[std::size_t(f)];
-        if (index[std::size_t(f)] > int(i)) candidates.push_back({q, int(i), index[std::size_t(f)]});
+        int j = index[std::size_t(f)];
+        adj[i][std::size_t(k)] = j;
+        for (int m = 0; m < 3; ++m)
+          if (AdjElem(f, m) == slot[i]) adj[std::size_t(j)][std::size_t(m)] = int(i);
+        candidates.push_back({q, int(i), j});
       }
     std::sort(candidates.begin(), candidates.end(), [](Candidate const& x, Candidate const& y) {
       return x.quality > y.quality || (x.quality == y.quality && x.a < y.a);
@@ -680,8 +686,8 @@ bool tri_QMorphMesher::SplitStrip(std::vector<int> const& path) {
   }
   std::vector<std::array<int, 3>> triangles;
   for (auto const& q : quads) {
-    bool first = Orientation(q[0], q[1], q[2]) > 0.0 && Orientation(q[2], q[3], q[0]) > 0.0;
-    bool second = Orientation(q[1], q[2], q[3]) > 0.0 && Orientation(q[3], q[0], q[1]) > 0.0;
+    bool first = TurnsCcw(q[0], q[1], q[2]) && TurnsCcw(q[2], q[3], q[0]);
+    bool second = TurnsCcw(q[1], q[2], q[3]) && TurnsCcw(q[3], q[0], q[1]);
     if (first && (!second || btr_Distance(Coord(q[0]), Coord(q[2])) <= btr_Distance(Coord(q[1]), Coord(q[3])))) {
       triangles.push_back({q[0], q[1], q[2]});
       triangles.push_back({q[2], q[3], q[0]});
@@ -767,8 +773,7 @@ int tri_QMorphMesher::SmoothQuadrilaterals() {
   for (int sweep = 0; sweep < 3; ++sweep) {
     int moved = 0;
     for (int n = 0; n < NodeArrayLength(); ++n) {
-      if (!MovableFaceNode(n)) continue;
-      ElementsAroundNode(n, fan);
+      if (!MovableFaceNode(n, fan)) continue;
       ring.clear();
       cells.resize(fan.size());
       trial.resize(fan.size());

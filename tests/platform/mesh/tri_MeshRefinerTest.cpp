@@ -1,6 +1,7 @@
 // The triangulation kernel on grids of a plane and of a cylinder: topology
 // queries, insertions and deletions of nodes on the boundary, on edges
 // through the face and inside it, side swaps and their criteria.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -85,6 +86,16 @@ TEST_P(GridSizes, TopologyQueriesWalkOnlyTheFan) {
     (r->Node(v).ParentType() == btr_PT_Face ? inner : boundary) += 1;
     EXPECT_EQ(surrounded, r->Node(v).ParentType() == btr_PT_Face) << v;
     EXPECT_EQ(r->InteriorFaceOrVertexNode(v), r->Node(v).ParentType() != btr_PT_Edge) << v;
+    // The fan's walk says whether it closes; the ring holds one node per
+    // element, one more where the fan is open, each joined to v by a side.
+    std::vector<int> fan, ring;
+    EXPECT_EQ(r->ElementsAroundNode(v, fan), surrounded) << v;
+    r->NodesAroundNode(v, ring);
+    EXPECT_EQ(ring.size(), fan.size() + (surrounded ? 0 : 1)) << v;
+    std::vector<int> distinct = ring;
+    std::sort(distinct.begin(), distinct.end());
+    EXPECT_EQ(std::unique(distinct.begin(), distinct.end()), distinct.end()) << v;
+    for (int m : ring) EXPECT_GE(r->ElementContainingTwoNodes(v, m), 0) << v << " " << m;
     if (!surrounded) {
       // The boundary elements at both ends of the fan have a free side at v.
       int cw = r->GetBoundaryElement(v, false), ccw = r->GetBoundaryElement(v, true);
