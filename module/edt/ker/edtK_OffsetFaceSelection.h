@@ -12,15 +12,14 @@
 // wedges (the bottom faces of a stack).
 //
 // Edges are named element * 32 + face * 4 + edge, the edge within the
-// face's corners. The picks are read once; the faces' corner edges are
-// grouped once, by a counting pass over their lower nodes, for the
-// branching and the normals tests: linear in the faces and nodes.
+// face's corners. The picks are read once; the faces' corner edges and the
+// shells' two lowest corners are grouped once, by a counting pass over
+// their lower nodes, for the fused-layer, branching and normals tests:
+// linear in the faces and nodes.
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <vector>
 
-#include "bme_EdgeGroups.h"
 #include "bme_FEMList.h"
 #include "edtK_LabelMap.h"
 #include "gme_NormalOffsetEvaluator.h"
@@ -61,9 +60,8 @@ public:
 private:
   bool Fail(edtK_LabelEnm error);
   bool CheckElements();
-  bool CheckFusedLayers();
-  bool CheckBranching();
-  bool CheckShellNormals();
+  // Fused layers (78), branching (76), then shell normals (77).
+  bool CheckEdges();
   void FindSharpEdges();
   void CheckBottomFaces();
 
@@ -76,9 +74,6 @@ private:
   std::vector<int> elements_;        // increasing
   std::vector<int> branching_, fused_, inconsistent_;
   std::vector<uint32_t> sharpEdges_;
-  // The corner edges of the faces grouped by edge, each use coded element
-  // * 2 + 1 when the face runs it from lower to upper corner.
-  std::optional<bme_EdgeGroups> edges_;
   bool solid_ = true;
   bool sharpEdgesFound_ = false;
   bool bottomFaces_ = false;

@@ -79,19 +79,22 @@ void gme_NormalOffsetEvaluator::InitializeOffsetNormals() {
 
 void gme_NormalOffsetEvaluator::InitializeOffsetNormals(std::vector<gme_OffsetFace> const& faces, int numNodes) {
   bme_AssignLarge(slot_, std::size_t(std::max(numNodes, 0)), -1);
-  normals_.clear();
+  // A node's slot is given at its first face, and the sums start there: at
+  // most four slots a face.
+  std::size_t most = 0;
+  for (gme_OffsetFace const& face : faces) most += std::size_t(std::max(face.count, 0));
+  bme_AssignLarge(normals_, std::min(most, slot_.size()) * 4, 0.0);
   int slots = 0;
   for (gme_OffsetFace const& face : faces)
     for (int k = 0; k < face.count; ++k) {
       int& s = slot_[std::size_t(face.corners[k])];
       if (s < 0) s = slots++;
-    }
-  bme_AssignLarge(normals_, std::size_t(slots) * 4, 0.0);
-  for (gme_OffsetFace const& face : faces)
-    for (int k = 0; k < face.count; ++k) {
-      double* n = &normals_[std::size_t(slot_[std::size_t(face.corners[k])]) * 4];
+      double* n = &normals_[std::size_t(s) * 4];
       for (int a = 0; a < 3; ++a) n[a] += face.normal[a];
     }
+  normals_.resize(std::size_t(slots) * 4);
+  // The fourth entry: the lowest n . n_f of the node's faces (from 1), then
+  // w from it; kFolded where the normals cancel.
   for (std::size_t s = 0; s < normals_.size(); s += 4) {
     double* n = &normals_[s];
     double const len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
@@ -103,17 +106,13 @@ void gme_NormalOffsetEvaluator::InitializeOffsetNormals(std::vector<gme_OffsetFa
     }
   }
   if (unitOnly_) return;
-  // w: 1 over the lowest n . n_f of the node's faces.
-  std::vector<double> lowest;
-  bme_AssignLarge(lowest, normals_.size() / 4, 1.0);
   for (gme_OffsetFace const& face : faces)
     for (int k = 0; k < face.count; ++k) {
-      std::size_t const s = std::size_t(slot_[std::size_t(face.corners[k])]);
-      double const* n = &normals_[s * 4];
-      lowest[s] = std::min(lowest[s], n[0] * face.normal[0] + n[1] * face.normal[1] + n[2] * face.normal[2]);
+      double* n = &normals_[std::size_t(slot_[std::size_t(face.corners[k])]) * 4];
+      if (n[3] < kFolded) n[3] = std::min(n[3], n[0] * face.normal[0] + n[1] * face.normal[1] + n[2] * face.normal[2]);
     }
-  for (std::size_t s = 0; s < lowest.size(); ++s)
-    if (normals_[s * 4 + 3] < kFolded) normals_[s * 4 + 3] = lowest[s] > 1.0 / kFolded ? 1.0 / lowest[s] : kFolded;
+  for (std::size_t s = 3; s < normals_.size(); s += 4)
+    if (normals_[s] < kFolded) normals_[s] = normals_[s] > 1.0 / kFolded ? 1.0 / normals_[s] : kFolded;
 }
 
 bool gme_NormalOffsetEvaluator::GetNodeOffsetNormal(int node, double (&normal)[4]) const {

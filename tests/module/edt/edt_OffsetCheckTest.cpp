@@ -133,6 +133,39 @@ TEST(edt_OffsetCheck, CoincidentShellLayersGive78) {
   EXPECT_EQ(Check(*mesh, Faces({{0, 0}, {1, 0}})), -1);
 }
 
+// One mesh that fails all three edge tests: the T-junction, a quadrilateral
+// (3) running quadrilateral 0's far edge its way and a twin (4) of 0. The
+// tests fail in their order, fused layers, branching, then normals, and
+// only the failing test's list is filled.
+TEST(edt_OffsetCheck, EdgeTestsFailInTheirOrderWithTheirListAlone) {
+  auto mesh = Mesh({{0, 0, 0}, {0, 0, 1}, {1, 0, 1}, {1, 0, 0}, {-1, 0, 1}, {-1, 0, 0}, {0, 1, 1}, {0, 1, 0},
+                    {2, 0, 1}, {2, 0, 0}},
+                   {{"S4R", {0, 1, 2, 3, 1, 0, 5, 4, 0, 1, 6, 7, 2, 3, 9, 8, 3, 2, 1, 0}}});
+  struct Case {
+    std::vector<int> picked;
+    int error;
+    std::vector<int> fused, branching, inconsistent;
+  };
+  std::vector<Case> const cases{
+      {{0, 1, 2, 3, 4}, 78, {0, 4}, {}, {}},
+      {{0, 1, 2, 3}, 76, {}, {0, 1, 2}, {}},
+      {{0, 1, 3}, 77, {}, {}, {0, 3}},
+      {{0, 1}, -1, {}, {}, {}},
+      {{1, 3, 4}, 77, {}, {}, {1, 4}},
+  };
+  for (Case const& c : cases) {
+    std::vector<std::pair<int, int>> faces;
+    for (int e : c.picked) faces.push_back({e, 0});
+    gdy_CompositeHitSet hits = Faces(faces);
+    edtK_OffsetFaceSelection s(mesh.get(), &hits, nullptr);
+    SCOPED_TRACE(::testing::PrintToString(c.picked));
+    EXPECT_EQ(Check(*mesh, hits, &s), c.error);
+    EXPECT_EQ(s.FusedLayerElements(), c.fused);
+    EXPECT_EQ(s.BranchingElements(), c.branching);
+    EXPECT_EQ(s.InconsistentNormalElements(), c.inconsistent);
+  }
+}
+
 // Neighbouring shells that run their shared edge the same way disagree;
 // the check lists both and the platform's answer agrees.
 TEST(edt_OffsetCheck, InconsistentShellNormalsGive77) {

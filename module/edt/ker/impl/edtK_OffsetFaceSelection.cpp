@@ -18,13 +18,27 @@ void SortUnique(std::vector<int>& v) {
   v.erase(std::unique(v.begin(), v.end()), v.end());
 }
 
+// The first `count` (at most four) nodes in increasing order, -1 past them.
+std::array<int, 4> Sorted(int const* nodes, int count) {
+  std::array<int, 4> c{-1, -1, -1, -1};
+  count = std::min(count, 4);
+  std::copy(nodes, nodes + count, c.begin());
+  auto order = [&](int i, int j) {
+    if (c[j] < c[i]) std::swap(c[i], c[j]);
+  };
+  if (count == 4) {
+    order(0, 1), order(2, 3), order(0, 2), order(1, 3), order(1, 2);
+  } else if (count == 3) {
+    order(0, 1), order(1, 2), order(0, 1);
+  } else if (count == 2) {
+    order(0, 1);
+  }
+  return c;
+}
+
 // A shell's corners in increasing order, -1 past the last (at most four).
 std::array<int, 4> SortedCorners(bme_ElementData const& data, int element) {
-  std::array<int, 4> corners{-1, -1, -1, -1};
-  int const count = std::min(data.Topology(element).NumCorners(), 4);
-  std::copy(data.Connectivity(element), data.Connectivity(element) + count, corners.begin());
-  std::sort(corners.begin(), corners.begin() + count);
-  return corners;
+  return Sorted(data.Connectivity(element), data.Topology(element).NumCorners());
 }
 }  // namespace
 
@@ -43,7 +57,6 @@ void edtK_OffsetFaceSelection::Release() {
   fused_.clear();
   inconsistent_.clear();
   sharpEdges_.clear();
-  edges_.reset();
 }
 
 int edtK_OffsetFaceSelection::NumFaces() const { return int(faceWords_.size()); }
@@ -62,16 +75,23 @@ bool edtK_OffsetFaceSelection::BuildLists() {
   for (int i = 0; i < hits_->NumCompositeHits(); ++i)
     picks += std::size_t(std::max(hits_->GetCompositeHit(i)->HitCount(), 0));
   bme_Grow(faceWords_, picks);
+  int64_t highest = -1;
   for (int i = 0; i < hits_->NumCompositeHits(); ++i) {
     gdy_CompositeHit const* h = hits_->GetCompositeHit(i);
     if (h->Kind() != gdy_ELEMFACE_HIT) return Fail(edtK_OffsetInvalidSelectionMsg);
+    // A bit vector's picks are read in place, in increasing order.
+    if (auto const* bits = dynamic_cast<gdy_BitVecCompHit const*>(h)) {
+      bits->BitVector().ForEachSet([&](uint32_t n) { faceWords_.push_back(n); });
+      if (!faceWords_.empty()) highest = std::max(highest, int64_t(faceWords_.back()));
+      continue;
+    }
     for (int n : h->Numbers()) {
-      int const element = n / 8;
-      if (n < 0 || element >= mesh_->NumElements()) return Fail(edtK_OffsetInvalidSelectionMsg);
+      if (n < 0) return Fail(edtK_OffsetInvalidSelectionMsg);
       faceWords_.push_back(uint32_t(n));
+      highest = std::max(highest, int64_t(n));
     }
   }
-  // Picks of bit vectors come in increasing order already.
+  if (highest >= 0 && highest / 8 >= mesh_->NumElements()) return Fail(edtK_OffsetInvalidSelectionMsg);
   if (!std::is_sorted(faceWords_.begin(), faceWords_.end())) std::sort(faceWords_.begin(), faceWords_.end());
   faceWords_.erase(std::unique(faceWords_.begin(), faceWords_.end()), faceWords_.end());
   // The faces are taken in blocks shared among threads, each face on its
@@ -84,13 +104,24 @@ bool edtK_OffsetFaceSelection::BuildLists() {
     for (std::size_t i = std::size_t(b) * kBlock; i < end; ++i)
       gme_TakeOffsetFace(*mesh_, faceWords_[i] / 8, faceWords_[i] % 8, taken_[i]);
   });
-  elements_.clear();
+  if (count == 0) return true;
+  // The face list's bits a word at a time; its element check is that of
+  // the highest face.
+  faces_->AddFace(faceWords_.back() / 8, faceWords_.back() % 8);
+  omi_BlkBitVect& faceBits = faces_->MutableBits();
   bme_Grow(elements_, count);
-  for (std::size_t i = 0; i < count; ++i) {
-    faces_->AddFace(faceWords_[i] / 8, faceWords_[i] % 8);
-    int const element = int(faceWords_[i] / 8);
+  uint32_t word = faceWords_[0] >> 5, bits = 0;
+  for (uint32_t w : faceWords_) {
+    if (w >> 5 != word) {
+      faceBits.OrWord(word, bits);
+      word = w >> 5;
+      bits = 0;
+    }
+    bits |= 1u << (w & 31);
+    int const element = int(w / 8);
     if (elements_.empty() || elements_.back() != element) elements_.push_back(element);
   }
+  faceBits.OrWord(word, bits);
   return true;
 }
 
@@ -110,47 +141,17 @@ bool edtK_OffsetFaceSelection::CheckElements() {
   return true;
 }
 
-bool edtK_OffsetFaceSelection::CheckFusedLayers() {
-  // Shell elements of the selection with the same corners lie on each
-  // other; they share their two lowest corners, so only elements grouped
-  // under those are compared.
+bool edtK_OffsetFaceSelection::CheckEdges() {
+  // One grouping serves three tests. Every corner edge of a face is a use
+  // coded element * 2 + 1 when the element's connectivity runs it from
+  // lower to upper corner (the second side of a shell runs against it).
+  // Each shell also adds a key use under its two lowest corners, coded
+  // kKey | element: shells with the same corners lie on each other and
+  // share those two.
+  constexpr uint32_t kKey = 0x80000000u;
   bme_ElementData const& data = mesh_->ConstGetElementData();
-  // The shells' two lowest corners, read once for both walks.
-  struct Lowest {
-    uint32_t first, second, element;
-  };
-  std::vector<Lowest> lowest;
-  bme_Grow(lowest, elements_.size());
-  for (int e : elements_) {
-    if (data.Topology(e).Dimension() != 2) continue;
-    std::array<int, 4> const corners = SortedCorners(data, e);
-    lowest.push_back({uint32_t(corners[0]), uint32_t(corners[1]), uint32_t(e)});
-  }
-  bme_EdgeGroups const groups(mesh_->NumNodes(), [&](auto const& add) {
-    for (Lowest const& l : lowest) add(l.first, l.second, l.element);
-  });
-  fused_.clear();
-  std::vector<std::pair<std::array<int, 4>, int>> crowd;
-  groups.ForEachEdge([&](uint32_t, uint32_t, uint32_t const* codes, int count) {
-    if (count < 2) return;
-    crowd.clear();
-    for (int k = 0; k < count; ++k) crowd.emplace_back(SortedCorners(data, int(codes[k])), int(codes[k]));
-    std::sort(crowd.begin(), crowd.end());
-    for (std::size_t k = 0; k + 1 < crowd.size(); ++k)
-      if (crowd[k].first == crowd[k + 1].first) {
-        fused_.push_back(crowd[k].second);
-        fused_.push_back(crowd[k + 1].second);
-      }
-  });
-  SortUnique(fused_);
-  return fused_.empty() || Fail(edtK_OffsetFusedLayersMsg);
-}
-
-bool edtK_OffsetFaceSelection::CheckBranching() {
-  // Every corner edge of a face, grouped by edge; the shells' normal test
-  // reads the same groups.
-  bme_ElementData const& data = mesh_->ConstGetElementData();
-  edges_.emplace(mesh_->NumNodes(), [&](auto const& add) {
+  bool const shells = !solid_;
+  bme_EdgeGroups const edges(mesh_->NumNodes(), [&](auto const& add) {
     for (std::size_t i = 0; i < taken_.size(); ++i) {
       gme_OffsetFace const& face = taken_[i];
       uint32_t const element = faceWords_[i] / 8;
@@ -160,31 +161,63 @@ bool edtK_OffsetFaceSelection::CheckBranching() {
         int const a = face.corners[k], b = face.corners[k + 1 < face.count ? k + 1 : 0];
         add(uint32_t(std::min(a, b)), uint32_t(std::max(a, b)), element * 2 + ((a < b) != reversed ? 1 : 0));
       }
+      if (shells && (i == 0 || faceWords_[i - 1] / 8 != element)) {
+        // A shell's face holds its corners; a face it has not, none.
+        std::array<int, 4> const corners =
+            face.count > 0 ? Sorted(face.corners, face.count) : SortedCorners(data, int(element));
+        add(uint32_t(corners[0]), uint32_t(corners[1]), kKey | element);
+      }
     }
   });
-  branching_.clear();
-  edges_->ForEachEdge([&](uint32_t, uint32_t, uint32_t const* codes, int count) {
-    if (count > 2)
-      for (int k = 0; k < count; ++k) branching_.push_back(int(codes[k] / 2));
-  });
-  SortUnique(branching_);
-  return branching_.empty() || Fail(edtK_OffsetBranchingMsg);
-}
-
-bool edtK_OffsetFaceSelection::CheckShellNormals() {
-  // Two shells at an edge turn one way when their connectivities run the
-  // edge in opposite directions (gme_MeshEditor::ShellsHaveConsistentNormals
-  // on the picked elements; both sides of one shell are one element).
-  inconsistent_.clear();
-  if (solid_) return true;
-  edges_->ForEachEdge([&](uint32_t, uint32_t, uint32_t const* codes, int count) {
-    if (count == 2 && codes[0] / 2 != codes[1] / 2 && (codes[0] & 1) == (codes[1] & 1)) {
-      inconsistent_.push_back(int(codes[0] / 2));
-      inconsistent_.push_back(int(codes[1] / 2));
+  std::vector<int> fused, branching, inconsistent;
+  std::vector<std::pair<std::array<int, 4>, int>> crowd;
+  edges.ForEachEdge([&](uint32_t, uint32_t, uint32_t const* codes, int count) {
+    int keys = 0;
+    for (int k = 0; k < count; ++k) keys += codes[k] >> 31;
+    int const uses = count - keys;
+    if (uses > 2) {
+      for (int k = 0; k < count; ++k)
+        if (!(codes[k] & kKey)) branching.push_back(int(codes[k] / 2));
+    } else if (shells && uses == 2) {
+      uint32_t pair[2];
+      for (int k = 0, n = 0; k < count; ++k)
+        if (!(codes[k] & kKey)) pair[n++] = codes[k];
+      if (pair[0] / 2 != pair[1] / 2 && (pair[0] & 1) == (pair[1] & 1)) {
+        inconsistent.push_back(int(pair[0] / 2));
+        inconsistent.push_back(int(pair[1] / 2));
+      }
     }
+    if (keys < 2) return;
+    crowd.clear();
+    for (int k = 0; k < count; ++k)
+      if (codes[k] & kKey) {
+        int const e = int(codes[k] & ~kKey);
+        crowd.emplace_back(SortedCorners(data, e), e);
+      }
+    std::sort(crowd.begin(), crowd.end());
+    for (std::size_t k = 0; k + 1 < crowd.size(); ++k)
+      if (crowd[k].first == crowd[k + 1].first) {
+        fused.push_back(crowd[k].second);
+        fused.push_back(crowd[k + 1].second);
+      }
   });
-  SortUnique(inconsistent_);
-  return inconsistent_.empty() || Fail(edtK_OffsetInconsistentNormalsMsg);
+  // The tests fail in this order, each list kept only when its test fails.
+  SortUnique(fused);
+  if (!fused.empty()) {
+    fused_ = std::move(fused);
+    return Fail(edtK_OffsetFusedLayersMsg);
+  }
+  SortUnique(branching);
+  if (!branching.empty()) {
+    branching_ = std::move(branching);
+    return Fail(edtK_OffsetBranchingMsg);
+  }
+  SortUnique(inconsistent);
+  if (!inconsistent.empty()) {
+    inconsistent_ = std::move(inconsistent);
+    return Fail(edtK_OffsetInconsistentNormalsMsg);
+  }
+  return true;
 }
 
 void edtK_OffsetFaceSelection::FindSharpEdges() {
@@ -228,7 +261,7 @@ bool edtK_OffsetFaceSelection::Validate(edtK_LabelEnm& error) {
   valid_ = true;
   solid_ = true;
   sharpEdgesFound_ = bottomFaces_ = false;
-  if (BuildLists() && CheckElements() && CheckFusedLayers() && CheckBranching() && CheckShellNormals()) {
+  if (BuildLists() && CheckElements() && CheckEdges()) {
     FindSharpEdges();
     CheckBottomFaces();
     return true;
