@@ -4,9 +4,11 @@
 // the bottom-faces flag of hexahedral stacks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -163,6 +165,41 @@ TEST(edt_OffsetCheck, EdgeTestsFailInTheirOrderWithTheirListAlone) {
     EXPECT_EQ(s.FusedLayerElements(), c.fused);
     EXPECT_EQ(s.BranchingElements(), c.branching);
     EXPECT_EQ(s.InconsistentNormalElements(), c.inconsistent);
+  }
+}
+
+// A shell laid again over a neighbour of a strip, its corners in every
+// order, is a fused layer with it, whichever side the check picks; the
+// strips of quadrilaterals and of triangles, the twin over each element.
+TEST(edt_OffsetCheck, TwinsInEveryCornerOrderAreFusedLayers) {
+  for (int corners : {3, 4}) {
+    // Three elements in a row: quadrilaterals (k, k + 1, k + 5, k + 4) or
+    // the triangles (k, k + 1, k + 4).
+    std::vector<std::array<double, 3>> xyz;
+    for (int j = 0; j < 2; ++j)
+      for (int i = 0; i < 4; ++i) xyz.push_back({double(i), double(j), 0});
+    for (int twinOf = 0; twinOf < 3; ++twinOf) {
+      std::vector<int> base;
+      for (int k = 0; k < 3; ++k) {
+        if (corners == 4) base.insert(base.end(), {k, k + 1, k + 5, k + 4});
+        else base.insert(base.end(), {k, k + 1, k + 4});
+      }
+      std::vector<int> order(static_cast<std::size_t>(corners));
+      for (int k = 0; k < corners; ++k) order[std::size_t(k)] = k;
+      do {
+        std::vector<int> rows = base;
+        for (int k : order) rows.push_back(base[std::size_t(twinOf * corners + k)]);
+        auto mesh = Mesh(xyz, {{corners == 4 ? "S4R" : "S3R", rows}});
+        for (int side : {0, 1}) {
+          gdy_CompositeHitSet hits = Faces({{0, 0}, {1, 0}, {2, 0}, {3, side}});
+          edtK_OffsetFaceSelection s(mesh.get(), &hits, nullptr);
+          SCOPED_TRACE(::testing::PrintToString(order) + " over " + std::to_string(twinOf) + " side " +
+                       std::to_string(side));
+          EXPECT_EQ(Check(*mesh, hits, &s), 78);
+          EXPECT_EQ(s.FusedLayerElements(), (std::vector<int>{twinOf, 3}));
+        }
+      } while (std::next_permutation(order.begin(), order.end()));
+    }
   }
 }
 

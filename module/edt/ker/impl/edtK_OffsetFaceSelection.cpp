@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
+#include <utility>
 
 #include "bme_EdgeGroups.h"
 #include "bme_ElementData.h"
@@ -34,6 +36,14 @@ std::array<int, 4> Sorted(int const* nodes, int count) {
     order(0, 1);
   }
   return c;
+}
+
+// The two lowest of three or four nodes, lowest first.
+std::pair<int, int> LowestTwo(int const* c, int count) {
+  int const a = std::min(c[0], c[1]), b = std::max(c[0], c[1]);
+  int const d = count > 3 ? std::max(c[2], c[3]) : std::numeric_limits<int>::max();
+  int const e = count > 3 ? std::min(c[2], c[3]) : c[2];
+  return {std::min(a, e), std::min(std::max(a, e), std::min(b, d))};
 }
 
 // A shell's corners in increasing order, -1 past the last (at most four).
@@ -163,9 +173,13 @@ bool edtK_OffsetFaceSelection::CheckEdges() {
       }
       if (shells && (i == 0 || faceWords_[i - 1] / 8 != element)) {
         // A shell's face holds its corners; a face it has not, none.
-        std::array<int, 4> const corners =
-            face.count > 0 ? Sorted(face.corners, face.count) : SortedCorners(data, int(element));
-        add(uint32_t(corners[0]), uint32_t(corners[1]), kKey | element);
+        if (face.count > 0) {
+          std::pair<int, int> const low = LowestTwo(face.corners, face.count);
+          add(uint32_t(low.first), uint32_t(low.second), kKey | element);
+        } else {
+          std::array<int, 4> const corners = SortedCorners(data, int(element));
+          add(uint32_t(corners[0]), uint32_t(corners[1]), kKey | element);
+        }
       }
     }
   });
