@@ -40,6 +40,13 @@ std::vector<int> edtK_ElementsOfNodes(gme_Mesh const& mesh, std::vector<char> co
 // elements only, and not picked themselves. One pass over the elements.
 std::vector<char> edtK_NodesOrphanedByDeletion(gme_Mesh const& mesh, std::vector<char> const& picked,
                                                std::vector<char> const& attached);
+// Both of the above in one pass over the elements: one flag per element
+// using a picked node, one per node orphaned by deleting them.
+struct edtK_NodeDeletion {
+  std::vector<char> attached;
+  std::vector<char> orphaned;
+};
+edtK_NodeDeletion edtK_DeletionOfNodes(gme_Mesh const& mesh, std::vector<char> const& picked);
 // The nodes that elements use, except those of the marked elements and of
 // reinforcement elements when asked: one flag per node.
 std::vector<char> edtK_NodesInUse(gme_Mesh const& mesh, std::vector<char> const& exceptElements,

@@ -6,10 +6,16 @@
 // they were.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
+#include <string>
+#include <utility>
 #include <stdexcept>
 #include <vector>
 
+#include "bme_ElementData.h"
+#include "bme_NodeData.h"
+#include "edtK_HighlightOptions.h"
 #include "edtK_MeshEditToolset.h"
 #include "edtK_MeshEditWork.h"
 #include "edtK_NativeMeshQuery.h"
@@ -45,6 +51,60 @@ std::vector<int> Codes(ftr_FeatureList const& list, char const* name) {
 std::vector<double> At(gme_Mesh const& mesh, int node) {
   double const* p = mesh.ConstGetNodeData().Coords(node);
   return {p[0], p[1], p[2]};
+}
+
+// Two hexahedra (nodes 0 to 11), a shell on the top of the second, a beam
+// from a top corner to node 12 and node 13 in no element.
+std::unique_ptr<ome_Mesh> MixedMesh() {
+  auto nodes = std::make_unique<bme_NodeData>();
+  for (int k = 0; k < 2; ++k)
+    for (int j = 0; j < 2; ++j)
+      for (int i = 0; i < 3; ++i) nodes->Append(i, j, k);
+  nodes->Append(5, 5, 5);
+  nodes->Append(9, 9, 9);
+  auto elements = std::make_unique<bme_ElementData>();
+  std::vector<std::pair<char const*, std::vector<int>>> const classes{
+      {"C3D8R", {0, 1, 4, 3, 6, 7, 10, 9, 1, 2, 5, 4, 7, 8, 11, 10}}, {"S4R", {7, 8, 11, 10}}, {"B31", {6, 12}}};
+  for (auto const& [type, rows] : classes)
+    elements->AddClass(bme_ElementClass::ConstructObject(
+        int(rows.size()) / bme_ElementClass(type).NumNodesPerElement(), type, rows));
+  return std::make_unique<ome_Mesh>(1000, std::move(nodes), std::move(elements), 3);
+}
+
+// What deleting picked nodes takes, in one pass, against the two passes and
+// a count of the users of each node: every single node and every pair.
+TEST(edt_NodeDeletion, OnePassTakesWhatTheDeletionTakes) {
+  auto mesh = MixedMesh();
+  int const nodes = mesh->NumNodes(), elements = mesh->NumElements();
+  bme_ElementData const& data = mesh->ConstGetElementData();
+  for (int a = 0; a < nodes; ++a)
+    for (int b = a; b < nodes; ++b) {
+      SCOPED_TRACE(std::to_string(a) + " and " + std::to_string(b));
+      std::vector<char> picked(std::size_t(nodes), 0);
+      picked[std::size_t(a)] = picked[std::size_t(b)] = 1;
+      std::vector<char> attached(std::size_t(elements), 0);
+      std::vector<int> users(std::size_t(nodes), 0), staying(std::size_t(nodes), 0);
+      for (int e = 0; e < elements; ++e) {
+        int const* conn = data.Connectivity(e);
+        int const n = data.GetClass(e)->NumNodesPerElement();
+        for (int k = 0; k < n; ++k) attached[std::size_t(e)] |= picked[std::size_t(conn[k])];
+        for (int k = 0; k < n; ++k) {
+          ++users[std::size_t(conn[k])];
+          if (!attached[std::size_t(e)]) ++staying[std::size_t(conn[k])];
+        }
+      }
+      std::vector<char> orphaned(std::size_t(nodes), 0);
+      for (int n = 0; n < nodes; ++n)
+        orphaned[std::size_t(n)] = users[std::size_t(n)] > 0 && staying[std::size_t(n)] == 0 && !picked[std::size_t(n)];
+      edtK_NodeDeletion const d = edtK_DeletionOfNodes(*mesh, picked);
+      EXPECT_EQ(d.attached, attached);
+      EXPECT_EQ(d.orphaned, orphaned);
+      std::vector<int> listed;
+      for (int e = 0; e < elements; ++e)
+        if (attached[std::size_t(e)]) listed.push_back(e);
+      EXPECT_EQ(edtK_ElementsOfNodes(*mesh, picked), listed);
+      EXPECT_EQ(edtK_NodesOrphanedByDeletion(*mesh, picked, attached), orphaned);
+    }
 }
 
 class edt_DeleteTest : public tst_LibraryFixture {

@@ -85,17 +85,37 @@ std::vector<char> edtK_NodesOrphanedByDeletion(gme_Mesh const& mesh, std::vector
   return use;
 }
 
+edtK_NodeDeletion edtK_DeletionOfNodes(gme_Mesh const& mesh, std::vector<char> const& picked) {
+  edtK_NodeDeletion out;
+  out.attached.assign(std::size_t(mesh.NumElements()), 0);
+  // 1 used by attached elements only, 2 used by a staying element.
+  std::vector<char>& use = out.orphaned;
+  use.assign(std::size_t(mesh.NumNodes()), 0);
+  bme_ElementData const& data = mesh.ConstGetElementData();
+  for (int e = 0; e < mesh.NumElements(); ++e) {
+    int const* conn = data.Connectivity(e);
+    int const n = data.GetClass(e)->NumNodesPerElement();
+    bool hit = false;
+    for (int k = 0; k < n; ++k)
+      hit |= conn[k] >= 0 && std::size_t(conn[k]) < picked.size() && picked[std::size_t(conn[k])];
+    out.attached[std::size_t(e)] = hit;
+    char const mark = hit ? 1 : 2;
+    for (int k = 0; k < n; ++k)
+      if (conn[k] >= 0 && conn[k] < mesh.NumNodes() && use[std::size_t(conn[k])] < mark) use[std::size_t(conn[k])] = mark;
+  }
+  for (std::size_t n = 0; n < use.size(); ++n) use[n] = use[n] == 1 && !(n < picked.size() && picked[n]);
+  return out;
+}
+
 bool edtK_HighLightElementOptions::HighlightHook(gdy_CompositeHitSet const& hits, bool on, int level) {
   if (hits.NumCompositeHits() == 0 || level == 6) return true;
   gdy_CompositeHit const* first = hits.GetCompositeHit(0);
   gme_Mesh const* mesh = InstanceMesh(first->InstanceId());
   if (!mesh || !editor_) return false;
   std::vector<char> const picked = Marked(hits, gdy_NODE_HIT, first->InstanceId(), mesh->NumNodes());
-  std::vector<char> attached(std::size_t(mesh->NumElements()), 0);
-  for (int e : edtK_ElementsOfNodes(*mesh, picked)) attached[std::size_t(e)] = 1;
-  HighlightMarked(editor_, first->Context(), gdy_ELEMENT_HIT, attached, on, level);
-  HighlightMarked(editor_, first->Context(), gdy_NODE_HIT, edtK_NodesOrphanedByDeletion(*mesh, picked, attached), on,
-                  2);
+  edtK_NodeDeletion const deletion = edtK_DeletionOfNodes(*mesh, picked);
+  HighlightMarked(editor_, first->Context(), gdy_ELEMENT_HIT, deletion.attached, on, level);
+  HighlightMarked(editor_, first->Context(), gdy_NODE_HIT, deletion.orphaned, on, 2);
   return true;
 }
 
