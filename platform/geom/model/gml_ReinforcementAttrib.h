@@ -6,7 +6,7 @@
 #include "cow_String.h"
 #include "gml_GeometricModel.h"
 
-constexpr int gml_ReinforcementAttribType = (778 << 16) | 41;
+constexpr int gml_ReinforcementAttribType = (778 << 16) | 42;
 
 // The names under one attribute name.
 class gml_ReinforcementAttrib : public att_Attrib {

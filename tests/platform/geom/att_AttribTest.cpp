@@ -5,8 +5,17 @@
 #include <string>
 #include <vector>
 
+#include <set>
+
+#include <BRepPrimAPI_MakeBox.hxx>
+
 #include "att_Attach.h"
 #include "att_Attrib.h"
+#include "gml_ColorAttrib.h"
+#include "gml_CreatorAttrib.h"
+#include "gml_ElemGeomSense.h"
+#include "gml_GeometricModel.h"
+#include "gml_ReinforcementAttrib.h"
 
 namespace {
 
@@ -145,4 +154,31 @@ TEST(att_Attrib, MakeOnChainAnswersWhatItsConstructorHung) {
     EXPECT_EQ(SelfHung::live, 1);
   }
   EXPECT_EQ(SelfHung::live, 0);
+}
+
+// The attributes of components read back as their own kind beside each
+// other: a face's reinforcement names stay when its maker is recorded or
+// replaced, before or after them, and neither reading takes the other.
+TEST(att_Attrib, ComponentAttributesOfEachKindReadBackBesideTheOthers) {
+  EXPECT_EQ(std::set<int>({gml_ColorAttribType, gml_CreatorAttribType, gml_ReinforcementAttribType,
+                           gml_ElemGeomSenseAttribType})
+                .size(),
+            4u);
+  gml_GeometricModel model(BRepPrimAPI_MakeBox(1.0, 2.0, 3.0).Shape());
+  auto names = [](gml_GeometricComponent const& face) {
+    std::vector<std::string> out;
+    for (cow_String const& n : gml_GetReinforcementNames(face, "layers")) out.push_back(n.Std());
+    return out;
+  };
+  for (int namesFirst = 0; namesFirst < 2; ++namesFirst) {
+    gml_GeometricComponent& face = *model.GetFace(namesFirst + 1);
+    if (namesFirst) gml_AddReinforcementNames(face, "layers", {"skinA", "skinB"});
+    gml_SetCreatingFeature(face, 7);
+    if (!namesFirst) gml_AddReinforcementNames(face, "layers", {"skinA", "skinB"});
+    EXPECT_EQ(names(face), (std::vector<std::string>{"skinA", "skinB"})) << namesFirst;
+    EXPECT_EQ(gml_CreatingFeature(&face), 7u) << namesFirst;
+    gml_SetCreatingFeature(face, 9);
+    EXPECT_EQ(names(face), (std::vector<std::string>{"skinA", "skinB"})) << namesFirst;
+    EXPECT_EQ(gml_CreatingFeature(&face), 9u) << namesFirst;
+  }
 }
