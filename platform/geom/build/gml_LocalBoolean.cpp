@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <BRepAlgoAPI_BuilderAlgo.hxx>
@@ -31,6 +33,7 @@
 #include <ElSLib.hxx>
 #include <gp_Pln.hxx>
 
+#include "att_Attach.h"
 #include "gml_GeometricModel.h"
 
 namespace {
@@ -108,27 +111,128 @@ bool SegmentMeets(gp_Pnt const& p, gp_Pnt const& q, Bnd_Box const& box) {
   return true;
 }
 
+// The boxes of a model's faces as FaceBoxes reads them, kept on the model
+// a local Boolean made so that the next one reads only the new faces'.
+constexpr int kFaceBoxMemoType = (778 << 16) | 53;
+
+struct FaceBoxEntry {
+  Bnd_Box box;
+  bool known = false;
+  bool hull = false;  // a planar face's, from its vertices and circles
+};
+
+class FaceBoxMemo : public att_Attrib {
+public:
+  FaceBoxMemo(TopoDS_Shape const& body, std::vector<FaceBoxEntry> faces) : body_(body), faces_(std::move(faces)) {}
+  int AttribType() const override { return kFaceBoxMemoType; }
+  // The boxes, when the model still has the body they were read from.
+  std::vector<FaceBoxEntry> const* For(gml_GeometricModel const& m) const {
+    return body_.IsEqual(m.Body()) && faces_.size() == std::size_t(m.NumberOfFaces()) ? &faces_ : nullptr;
+  }
+
+private:
+  TopoDS_Shape body_;
+  std::vector<FaceBoxEntry> faces_;
+};
+
 // The boxes of the model's faces. A planar face bounded by straight edges
 // and circles lies within their hull, and a face of a cylinder bounded so
 // within the cylinder's stretch between the ends of its edges: their boxes
-// come from the vertices and circles; other faces' from the kernel.
+// come from the vertices and circles; other faces' from the kernel. Each is
+// read when first asked for, and the model's memo gives those read before.
 class FaceBoxes {
 public:
   explicit FaceBoxes(gml_GeometricModel const& m) : m_(m) {
-    TopTools_IndexedMapOfShape const& vertices = m.ShapeMap(gml_VertexKind);
-    points_.resize(std::size_t(vertices.Extent()) + 1);
-    for (int i = 1; i <= vertices.Extent(); ++i) points_[std::size_t(i)] = BRep_Tool::Pnt(TopoDS::Vertex(vertices(i)));
-    TopTools_IndexedMapOfShape const& edges = m.ShapeMap(gml_EdgeKind);
-    kind_.resize(std::size_t(edges.Extent()) + 1, Other);
-    circles_.resize(std::size_t(edges.Extent()) + 1);
-    for (int i = 1; i <= edges.Extent(); ++i) {
-      TopoDS_Edge const& e = TopoDS::Edge(edges(i));
-      if (IsLine(e)) kind_[std::size_t(i)] = Line;
-      else if (CircleOf(e, circles_[std::size_t(i)])) kind_[std::size_t(i)] = Circle;
-    }
+    auto const* memo = static_cast<FaceBoxMemo const*>(m.FindAttrib(kFaceBoxMemoType));
+    std::vector<FaceBoxEntry> const* known = memo ? memo->For(m) : nullptr;
+    if (known) faces_ = *known;
+    else faces_.resize(std::size_t(m.NumberOfFaces()));
+    points_.resize(std::size_t(m.NumberOfVertices()) + 1);
+    pointRead_.resize(points_.size(), false);
+    kind_.resize(std::size_t(m.NumberOfEdges()) + 1, Unread);
   }
 
-  Bnd_Box Of(int face) const {
+  Bnd_Box const& Of(int face) const {
+    FaceBoxEntry& entry = faces_[std::size_t(face - 1)];
+    if (!entry.known) {
+      entry.box = Read(face, entry.hull);
+      entry.known = true;
+    }
+    return entry.box;
+  }
+
+  enum Kind : char { Unread, Other, Line, Circle };
+  Kind KindOf(gml_EdgeGI const* e) const { return KindAt(e->GetGCIndex()); }
+  gp_Circ const& CircleOn(gml_EdgeGI const* e) const { return circles_[e->GetGCIndex()]; }
+  gp_Pnt const& PointOf(gml_VertexGI const* v) const {
+    std::size_t const i = std::size_t(v->GetGCIndex());
+    if (!pointRead_[i]) {
+      points_[i] = BRep_Tool::Pnt(TopoDS::Vertex(m_.ShapeMap(gml_VertexKind)(int(i))));
+      pointRead_[i] = true;
+    }
+    return points_[i];
+  }
+
+  // Hangs the boxes on the model spliced from this one, whose faces keep
+  // their indices: a replaced face (its index and the wires it gained)
+  // joins the hull of its new wires to its own, added faces are read when
+  // asked for. The boxes leave this reader.
+  void HandOn(gml_GeometricModel& spliced, std::vector<std::pair<int, std::vector<TopoDS_Shape>>> const& replaced) {
+    if (spliced.NumberOfFaces() < m_.NumberOfFaces()) return;
+    for (int i = 1; i <= m_.NumberOfFaces(); ++i) {
+      bool same = spliced.ShapeMap(gml_FaceKind)(i).IsSame(m_.ShapeMap(gml_FaceKind)(i));
+      bool listed = false;
+      for (auto const& r : replaced) listed = listed || r.first == i;
+      if (!same && !listed) return;
+    }
+    std::vector<FaceBoxEntry> faces = std::move(faces_);
+    faces_.clear();
+    faces.resize(std::size_t(spliced.NumberOfFaces()));
+    for (auto const& r : replaced) {
+      FaceBoxEntry& entry = faces[std::size_t(r.first - 1)];
+      bool joined = entry.known && entry.hull;
+      for (TopoDS_Shape const& w : r.second)
+        for (TopExp_Explorer x(w, TopAbs_EDGE); x.More() && joined; x.Next()) {
+          TopoDS_Edge const& e = TopoDS::Edge(x.Current());
+          gp_Circ circle;
+          if (IsLine(e)) {
+            TopoDS_Vertex a, b;
+            TopExp::Vertices(TopoDS::Edge(e.Oriented(TopAbs_FORWARD)), a, b);
+            if (a.IsNull() || b.IsNull()) joined = false;
+            else {
+              entry.box.Add(BRep_Tool::Pnt(a));
+              entry.box.Add(BRep_Tool::Pnt(b));
+            }
+          } else if (CircleOf(e, circle)) {
+            AddCircle(entry.box, circle.Location(), circle.Axis().Direction(), circle.Radius());
+          } else {
+            joined = false;
+          }
+        }
+      if (!joined) entry = FaceBoxEntry();
+    }
+    att_Attach(spliced, std::make_unique<FaceBoxMemo>(spliced.Body(), std::move(faces)));
+  }
+
+private:
+  Kind KindAt(int index) const {
+    Kind& kind = kind_[std::size_t(index)];
+    if (kind == Unread) {
+      TopoDS_Edge const& e = TopoDS::Edge(m_.ShapeMap(gml_EdgeKind)(index));
+      gp_Circ circle;
+      if (IsLine(e)) kind = Line;
+      else if (CircleOf(e, circle)) {
+        kind = Circle;
+        circles_[index] = circle;
+      } else {
+        kind = Other;
+      }
+    }
+    return kind;
+  }
+
+  Bnd_Box Read(int face, bool& hull) const {
+    hull = false;
     TopoDS_Face const& shape = TopoDS::Face(m_.ShapeMap(gml_FaceKind)(face));
     TopLoc_Location at;
     Handle(Geom_Surface) surface = BRep_Tool::Surface(shape, at);
@@ -148,14 +252,14 @@ public:
       for (gml_LoopGI const* l : m_.GetFace(face)->Loops())
         for (gml_CoedgeGI const* c : l->Coedges()) {
           gml_EdgeGI const* e = c->Edge();
-          std::size_t i = std::size_t(e->GetGCIndex());
-          if (kind_[i] == Line && e->StartVertex() && e->EndVertex()) {
+          Kind const kind = KindAt(e->GetGCIndex());
+          if (kind == Line && e->StartVertex() && e->EndVertex()) {
             for (gml_VertexGI const* v : {e->StartVertex(), e->EndVertex()}) {
-              box.Add(points_[std::size_t(v->GetGCIndex())]);
-              if (!planar) along(points_[std::size_t(v->GetGCIndex())]);
+              box.Add(PointOf(v));
+              if (!planar) along(PointOf(v));
             }
-          } else if (kind_[i] == Circle) {
-            gp_Circ const& k = circles_[i];
+          } else if (kind == Circle) {
+            gp_Circ const& k = circles_[e->GetGCIndex()];
             AddCircle(box, k.Location(), k.Axis().Direction(), k.Radius());
             if (!planar) along(k.Location());
           } else {
@@ -168,23 +272,23 @@ public:
         AddCircle(box, o.Translated(d * lo), axis.Direction(), cylinder->Radius());
         AddCircle(box, o.Translated(d * hi), axis.Direction(), cylinder->Radius());
       }
-      if (bounded && !box.IsVoid()) return box;
+      if (bounded && !box.IsVoid()) {
+        hull = planar;
+        return box;
+      }
     }
     Bnd_Box kernel;
     BRepBndLib::Add(shape, kernel, false);
     return kernel;
   }
 
-  enum Kind { Other, Line, Circle };
-  Kind KindOf(gml_EdgeGI const* e) const { return kind_[std::size_t(e->GetGCIndex())]; }
-  gp_Circ const& CircleOn(gml_EdgeGI const* e) const { return circles_[std::size_t(e->GetGCIndex())]; }
-  gp_Pnt const& PointOf(gml_VertexGI const* v) const { return points_[std::size_t(v->GetGCIndex())]; }
-
-private:
   gml_GeometricModel const& m_;
-  std::vector<gp_Pnt> points_;
-  std::vector<Kind> kind_;
-  std::vector<gp_Circ> circles_;
+  mutable std::vector<FaceBoxEntry> faces_;
+  // Read when first asked for, by index.
+  mutable std::vector<Kind> kind_;
+  mutable std::unordered_map<int, gp_Circ> circles_;
+  mutable std::vector<gp_Pnt> points_;
+  mutable std::vector<bool> pointRead_;
 };
 
 // The faces of the model whose boxes meet the box, at most `most` (one
@@ -446,7 +550,7 @@ std::unique_ptr<gml_GeometricModel> gml_LocalBoolean::Unite(TopoDS_Shape const& 
   Bnd_Box toolBox;
   BRepBndLib::Add(toolSolid, toolBox, false);
   toolBox.Enlarge(tol);
-  FaceBoxes const boxes(model);
+  FaceBoxes boxes(model);
   std::vector<int> met = FacesMeeting(boxes, model, toolBox, 1);
   if (met.size() != 1) return nullptr;
   TopoDS_Shape const& baseShape = model.ShapeMap(gml_FaceKind)(met.front());
@@ -490,7 +594,10 @@ std::unique_ptr<gml_GeometricModel> gml_LocalBoolean::Unite(TopoDS_Shape const& 
     if (!listed) beyond.push_back(f.Value());
   }
   added.insert(added.end(), beyond.begin(), beyond.end());
-  return Spliced(model, solid, baseShell, {{baseShape, WithLoops(baseFace, {wire})}}, added, false);
+  std::unique_ptr<gml_GeometricModel> result =
+      Spliced(model, solid, baseShell, {{baseShape, WithLoops(baseFace, {wire})}}, added, false);
+  if (result) boxes.HandOn(*result, {{met.front(), {wire}}});
+  return result;
 }
 
 std::unique_ptr<gml_GeometricModel> gml_LocalBoolean::Subtract(TopoDS_Shape const& tool,
@@ -602,6 +709,7 @@ std::unique_ptr<gml_GeometricModel> gml_LocalBoolean::Subtract(TopoDS_Shape cons
     for (TopoDS_Shape const& im : images) fromBlock.Add(im);
   }
   std::vector<std::pair<TopoDS_Shape, TopoDS_Face>> replaced;
+  std::vector<std::pair<int, std::vector<TopoDS_Shape>>> gained;
   for (std::size_t k = 0; k < met.size(); ++k) {
     if (onPlane[k].size() != 1) return nullptr;
     TopoDS_Shape piece;
@@ -617,6 +725,7 @@ std::unique_ptr<gml_GeometricModel> gml_LocalBoolean::Subtract(TopoDS_Shape cons
     }
     if (wires.empty()) return nullptr;
     replaced.emplace_back(model.ShapeMap(gml_FaceKind)(met[k]), WithLoops(face[k], wires));
+    gained.emplace_back(met[k], wires);
   }
   // The kernel's Boolean numbers new faces by a walk from the faces met;
   // one new face next to them, with at most one beyond it (a round hole,
@@ -633,5 +742,7 @@ std::unique_ptr<gml_GeometricModel> gml_LocalBoolean::Subtract(TopoDS_Shape cons
     beside += next ? 1 : 0;
   }
   if (added.empty() || added.size() > 2 || beside != 1) return nullptr;
-  return Spliced(model, solid, shell[0], replaced, added, true);
+  std::unique_ptr<gml_GeometricModel> result = Spliced(model, solid, shell[0], replaced, added, true);
+  if (result) boxes.HandOn(*result, gained);
+  return result;
 }

@@ -231,6 +231,39 @@ TEST(LocalBoolean, ToolsMeetingTheBodyElsewhereAreLeftToTheKernel) {
   EXPECT_TRUE(gml_LocalBoolean::Unite(Block(2.5, 1, 1, 3.5, 2, 2), *HoledPlate()));
 }
 
+// After a block joined locally (at 2.5..3.5 x 1..2 on the holed plate),
+// the faces it replaced and added bound the next tools as on a body read
+// whole: those meeting it elsewhere than one face go to the kernel, those
+// standing clear on its top or on the plate join locally, and each result
+// is the kernel's fuse.
+TEST(LocalBoolean, ABlockJoinedLocallyBoundsTheNextToolsAsTheKernelsFuseDoes) {
+  TopoDS_Shape const first = Block(2.5, 1, 1, 3.5, 2, 2);
+  struct Case {
+    char const* what;
+    TopoDS_Shape tool;
+    bool local;
+  } const cases[] = {
+      {"against the new block", Block(3.5, 1.2, 1, 3.9, 1.8, 1.5), false},
+      {"over the new block", Block(2.3, 0.8, 1, 3.7, 2.2, 3), false},
+      {"over the new block's edge", Block(3.2, 1.2, 2, 3.8, 1.8, 2.5), false},
+      {"round the new block", Block(2.2, 0.7, 1, 3.8, 2.3, 1.5), false},
+      {"on the new block's top", Block(2.7, 1.2, 2, 3.3, 1.8, 2.5), true},
+      {"on the plate beside it", Block(0.2, 0.2, 1, 0.8, 0.8, 1.5), true},
+  };
+  for (Case const& c : cases) {
+    std::unique_ptr<gml_GeometricModel> m = gml_LocalBoolean::Unite(first, *HoledPlate());
+    ASSERT_TRUE(m);
+    m->SetCellsFaceOutward(true);
+    EXPECT_EQ(gml_LocalBoolean::Unite(c.tool, *m) != nullptr, c.local) << c.what;
+    std::unique_ptr<gml_GeometricModel> united = gml_Construct::BooleanCopy(c.tool, *m, gml_Unite);
+    std::unique_ptr<gml_GeometricModel> plate = KernelFuse(*HoledPlate(), first);
+    ASSERT_TRUE(united && plate) << c.what;
+    std::unique_ptr<gml_GeometricModel> fused = KernelFuse(*plate, c.tool);
+    ASSERT_TRUE(fused) << c.what;
+    EXPECT_EQ(Differences(*united, *fused), "") << c.what;
+  }
+}
+
 TEST(LocalBoolean, CutsIntoTheBlockOrThePlatesEndAreLocalAndOthersGoToTheKernel) {
   gp_Dir const up(0, 0, 1), across(1, 0, 0);
   struct Case {
