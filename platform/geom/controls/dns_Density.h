@@ -52,7 +52,8 @@ public:
   cax_SeedStatus EDStatus() const { return status_; }
   void SetEDStatus(cax_SeedStatus s) { status_ = s; }
   // The fewest elements the count rule gave a default seed by the edge's
-  // turning when it made it (0: none); the user's counts clear it.
+  // turning, or a curvature seed by its chords, when it made it (0: none);
+  // the user's counts clear it.
   int TurnFloor() const { return turnFloor_; }
   void SetTurnFloor(int n) { turnFloor_ = n; }
   bool InConflict() const { return inConflict_; }
@@ -189,8 +190,9 @@ int dns_ClampCount(double count);
 constexpr double dns_RevolveMaxTurn = 3.14159265358979323846 / 14.0;
 int dns_RevolveTurnFloor(gml_EdgeGI const* edge);
 // The fewest elements the count rule gave the edge's default seed (or the
-// one its piece was cut from) by its turning, which balancing keeps; 0 for
-// a straight edge, the user's seeds and part seeds.
+// one its piece was cut from) by its turning, or its curvature seed by its
+// chords, which balancing keeps; 0 for a straight edge and the user's
+// seeds.
 int dns_TurnFloor(gml_EdgeGI const* edge);
 // Whether the component's model has part seeds.
 bool dns_GcHasPartSeedProp(gml_GeometricComponent const* gc);
@@ -294,7 +296,10 @@ public:
   void SetMinDensityForTriDependentMeshes(gml_GeometricModel const& model, std::vector<bool> const& marks) const;
   // Curvature seeds of the part seeds on the marked coedges' edges that
   // carry no user seeds: at least one element per part seed size and per
-  // MaxTurnPerElement of turning. Nothing without curvature part seeds.
+  // MaxTurnPerElement of turning. A curved edge that only tetrahedral
+  // cells bound takes no element longer than the size, a floor balancing
+  // keeps (the longer chords of a count rounded down cut the solid
+  // deeper). Nothing without curvature part seeds.
   // A shortest above 0 keeps the turn's elements no shorter than that many
   // part seed sizes.
   void PropCurvSeedsToEdges(gml_GeometricModel const& model, std::vector<bool> const& marks,

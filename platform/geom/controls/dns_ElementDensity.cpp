@@ -207,6 +207,32 @@ int NarrowFaceCount(gml_EdgeGI const* e, int count) {
   return std::max(count, n);
 }
 
+// Whether the edge bounds cells and every one of them is meshed with free
+// tetrahedra.
+bool BoundsTetCellsOnly(gml_EdgeGI const* e) {
+  bool any = false;
+  for (gml_FaceGI const* f : e->Faces())
+    for (gml_CellGI const* c : {f->PtrFrontCell(), f->PtrBackCell()}) {
+      if (!c) continue;
+      if (gml_GetMeshControlData(c).Topology() != 5) return false;
+      any = true;
+    }
+  return any;
+}
+
+// The fewest elements of a curved edge of tetrahedral cells (0: no
+// floor): no piece longer than the size, whose chord would stand further
+// off the curve than a chord of the size does where the curve bends most,
+// and the tetrahedra's facets would cut that much more of the solid away.
+// Straight edges and edges that other cells bound have none.
+int TetChordFloor(gml_EdgeGI const* e, double size) {
+  double const length = e->Length();
+  if (e->IsDegenerate() || e->CurveKind() == gml_LineCurve || !(length > 0.0) || !(size > 0.0)) return 0;
+  if (!BoundsTetCellsOnly(e)) return 0;
+  int const pieces = dns_ClampCount(std::ceil(length / size - 1e-9));
+  return ChordDepth(e, pieces) > 1e-6 * length ? pieces : 0;
+}
+
 enum class TurnFloor { None, PartSeeds, Default };
 
 // The floor by turning alone (0: none).
@@ -561,9 +587,12 @@ void dns_ElementDensity::PropCurvSeedsToEdges(gml_GeometricModel const& model, s
     int turn = dns_ClampCount(std::ceil(Turning(e) / dns_PartSeeds::MaxTurnPerElement - 1e-9));
     if (shortest > 0.0) turn = std::min(turn, int(std::floor(e->Length() / (shortest * seeds->Size()) + 1e-9)));
     count = std::max(count, turn);
+    int const chordFloor = TetChordFloor(e, seeds->Size());
+    count = std::max(count, chordFloor);
     count = NarrowFaceCount(e, count);
     if (!d) d = dns_ApplyToEdge(std::make_unique<dns_EdgeDensity>(e, dns_SC_System));
     d->SetNumElements(count);
+    if (chordFloor > 0) d->SetTurnFloor(chordFloor);
   }
 }
 

@@ -469,8 +469,7 @@ Known const* KnownFailure(std::string const& part, std::string const& format, in
   static char const* const kThin =
       "a seed of a fifth of the box diagonal is 40 wall thicknesses: sides across the loft's tight end keep "
       "standing off their arc by more than the wall facing them allows, and cut into it";
-  static char const* const kVolume = "the facets cut the curved faces deeper than Gmsh's at this size";
-  static Known const known[] = {{"screw.step", "", 60, false, kVolume}, {"ThinShell", "step", 5, false, kThin}};
+  static Known const known[] = {{"ThinShell", "step", 5, false, kThin}};
   for (Known const& k : known)
     if (part == k.part && (!*k.format || format == k.format) && divisor == k.divisor) return &k;
   return nullptr;

@@ -10,10 +10,14 @@
 #include <utility>
 
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Splitter.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakeTorus.hxx>
+#include <TopTools_ListOfShape.hxx>
 #include <gp_Ax2.hxx>
+#include <gp_Pln.hxx>
 
 #include "cax_MeshControls.h"
 #include "dns_Density.h"
@@ -534,4 +538,75 @@ TEST(dns_ElementDensity, BalancingAFaceRefinesTheMeshersCoarseEdges) {
   // Balanced already: a second pass changes nothing.
   dns_ElementDensity().BalanceSeedsInFaces({top, nullptr});
   for (gml_EdgeGI const* e : edges) EXPECT_EQ(dns_GetDensity(e)->NumElem(), 10);
+}
+
+// Curvature part seeds at a size of 1 / (n + f) of a unit cylinder's
+// circle, for every n from 2 to 28 and fractions that round down and up:
+// a circle that only tetrahedral cells bound takes the size's count rounded
+// up (none of its elements longer than the size) and keeps it as a floor;
+// under other controls, and where another cell shares the circle, the
+// count rounds and leaves no floor. Straight edges round either way, and
+// the turning's 16 a circle stays the least.
+TEST(dns_ElementDensity, CurvatureSeedsRoundTheCurvedEdgesOfTetrahedralCellsUp) {
+  // The cylinder cut across at z = 1 into two cells that share a circle.
+  TopoDS_Shape const split = [] {
+    BRepAlgoAPI_Splitter s;
+    TopTools_ListOfShape args, tools;
+    args.Append(tst_Body(tst_Cylinder));
+    tools.Append(BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, 0, 1), gp_Dir(0, 0, 1)), -5, 5, -5, 5).Shape());
+    s.SetArguments(args);
+    s.SetTools(tools);
+    s.Build();
+    return s.Shape();
+  }();
+  auto circleAt = [](gml_GeometricModel const& m, double z) -> gml_EdgeGI* {
+    for (int i = 1; i <= m.NumberOfEdges(); ++i) {
+      gml_EdgeGI* e = m.GetEdge(i);
+      if (e->CurveKind() == gml_CircleCurve && std::abs(e->Midpoint().Z() - z) < 1e-9) return e;
+    }
+    return nullptr;
+  };
+  auto seed = [](gml_GeometricModel& m, double size) {
+    dns_SetPartSeeds(&m, size);
+    static_cast<dns_PartSeeds*>(m.FindAttrib(dns_PartSeeds::Type))->SetMethod(dns_PartSeeds::ByCurvature);
+    dns_ElementDensity().PropCurvSeedsToEdges(m, AllCoedgeMarks(m));
+  };
+  for (int n = 2; n <= 28; ++n)
+    for (double f : {0.0, 0.05, 0.3, 0.49, 0.51, 0.8}) {
+      SCOPED_TRACE("size of 1 / (" + std::to_string(n) + " + " + std::to_string(f) + ") of the circle");
+      double const size = 2 * M_PI / (n + f);
+      int const up = std::max(16, f > 0.0 ? n + 1 : n), rounded = std::max(16, int(std::lround(n + f)));
+      int const floor = f > 0.0 ? n + 1 : n;
+      {
+        auto m = tst_Model(tst_Cylinder);
+        gml_SetMeshControlData(m->GetCell(1), cax_MeshControls(5, 1, 0, 0, 0.0));
+        seed(*m, size);
+        for (double z : {0.0, 2.0}) {
+          EXPECT_EQ(dns_GetDensity(circleAt(*m, z))->NumElem(), up) << "tetrahedra, z = " << z;
+          EXPECT_EQ(dns_TurnFloor(circleAt(*m, z)), floor) << "tetrahedra, z = " << z;
+        }
+        EXPECT_EQ(dns_GetDensity(EdgeOfLength(*m, 2))->NumElem(), int(std::lround(2 / size)));
+        EXPECT_EQ(dns_TurnFloor(EdgeOfLength(*m, 2)), 0);
+      }
+      {
+        auto m = tst_Model(tst_Cylinder);
+        seed(*m, size);
+        EXPECT_EQ(dns_GetDensity(circleAt(*m, 0.0))->NumElem(), rounded) << "default controls";
+        EXPECT_EQ(dns_TurnFloor(circleAt(*m, 0.0)), 0) << "default controls";
+      }
+      {
+        // Tetrahedra below the cut, the default above it.
+        gml_GeometricModel m(split);
+        ASSERT_EQ(m.NumberOfCells(), 2);
+        gml_CellGI* lower = m.GetCell(1)->BBox().Center().Z() < 1.0 ? m.GetCell(1) : m.GetCell(2);
+        gml_SetMeshControlData(lower, cax_MeshControls(5, 1, 0, 0, 0.0));
+        seed(m, size);
+        EXPECT_EQ(dns_GetDensity(circleAt(m, 0.0))->NumElem(), up) << "the tetrahedral cell's own circle";
+        EXPECT_EQ(dns_TurnFloor(circleAt(m, 0.0)), floor);
+        for (double z : {1.0, 2.0}) {
+          EXPECT_EQ(dns_GetDensity(circleAt(m, z))->NumElem(), rounded) << "a circle of the other cell, z = " << z;
+          EXPECT_EQ(dns_TurnFloor(circleAt(m, z)), 0) << "z = " << z;
+        }
+      }
+    }
 }
