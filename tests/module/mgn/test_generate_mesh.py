@@ -23,8 +23,9 @@ CYLINDER = os.path.join(DATA, "mgn_Cylinder.step")  # radius 1 about z, 0 <= z <
 # The box with a sheet on x = 0.5 away from it (y -5..-4, z 4..5) and one on
 # y = 1 crossing it, neither joined to it.
 SHEETS = os.path.join(DATA, "spt_BoxAndSheets.step")
-# CAD-made parts beside the project's root.
-REAL = os.path.join(DATA, "..", "..", "..", "shared", "data", "real")
+# CAD-made parts: the folder TREVLIN_REAL_DATA names, else beside the
+# project's root.
+REAL = os.environ.get("TREVLIN_REAL_DATA") or os.path.join(DATA, "..", "..", "..", "shared", "data", "real")
 TIGE = os.path.join(REAL, "mal_tige.brep")
 TAPERED = os.path.join(DATA, "mgn_TaperedBlock.step")  # 2 x 2 at z = 0 to 1 x 1 at z = 1.5  # a plate of two bosses drilled through, 8 faces
 

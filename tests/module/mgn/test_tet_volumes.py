@@ -19,7 +19,10 @@ except ImportError:  # pragma: no cover - the dependency script installs it
     gmsh = None
 
 DATA = os.environ.get("TREVLIN_TEST_DATA") or os.path.join(os.path.dirname(__file__), "..", "..", "data")
-REAL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "shared", "data", "real")
+# The real parts: the folder TREVLIN_REAL_DATA names, else ../shared/data/real
+# beside the project's root (as the C++ tests read them).
+REAL = os.environ.get("TREVLIN_REAL_DATA") or os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                                                            "..", "..", "shared", "data", "real")
 BOX = os.path.join(DATA, "prt_Box.step")  # 0..1 x 0..2 x 0..3
 FIVE = os.path.join(DATA, "mgn_FiveSolids.step")  # four unit cubes and the box with its hole, apart
 HALVES = os.path.join(DATA, "mgn_HalfBalls.step")  # the two halves of the unit ball
