@@ -42,9 +42,11 @@ public:
   void DeleteElementsOfHit(ftr_PrimaryObject* object, gme_Mesh* mesh, gdy_CompositeHit const& elements,
                            bool deleteUnreferencedNodes, bool keepAssociation);
   // The same for elements of the key's mesh given in increasing order,
-  // each once.
+  // each once. A mesh of `removedFrom` elements (0 or more) has lost them
+  // already, the others closed up: the sets, associations and
+  // reinforcements follow, the nodes stay.
   void DeleteElementList(ftr_PrimaryObject* object, gme_Mesh* mesh, int key, std::vector<int> const& elements,
-                         bool deleteUnreferencedNodes, bool keepAssociation);
+                         bool deleteUnreferencedNodes, bool keepAssociation, int removedFrom = -1);
 
   // Creates a node at the point in the key's mesh and returns its index,
   // one undoable step ("Create node"). A key without a mesh gets an empty

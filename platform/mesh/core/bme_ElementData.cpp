@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <utility>
 
 #include "bme_VectorRoom.h"
 #include "nex_Exception.h"
@@ -422,6 +423,135 @@ void bme_ElementData::ReserveAppend(int cls, int more) {
   bme_Grow(elemIndex_, std::size_t(more));
 }
 
+bool bme_ElementData::ClosesInPlace() const {
+  for (std::size_t t = 0; t < classes_.size(); ++t) {
+    mem_NoFillVector<int> const& ids = globalIds_[t];
+    for (std::size_t r = 1; r < ids.size(); ++r)
+      if (ids[r] <= ids[r - 1]) return false;
+    for (int label : classes_[t]->labels_)
+      if (label == 0) return false;
+  }
+  return true;
+}
+
+std::unique_ptr<bme_ElementData> bme_ElementData::Replaced(std::vector<char> const& gone,
+                                                           std::vector<char const*> const& addedTypes,
+                                                           std::vector<AppendRun> const& runs, RunFill const& fill,
+                                                           bool defaultLabels, int threads) const {
+  std::size_t const total = elemClass_.size(), held = classes_.size(), numClasses = held + addedTypes.size();
+  if (gone.size() != total) Fail("bme_ElementData: removal marks do not match the element count");
+  for (AppendRun const& run : runs)
+    if (run.cls < 0 || std::size_t(run.cls) >= numClasses) Fail("bme_ElementData: no such element class");
+  if (!ClosesInPlace()) return nullptr;
+  auto out = std::make_unique<bme_ElementData>();
+  for (std::size_t t = 0; t < numClasses; ++t) {
+    auto c = std::make_unique<bme_ElementClass>(t < held ? classes_[t]->GetElemType() : addedTypes[t - held]);
+    if (t < held) {
+      bme_ElementClass const& src = *classes_[t];
+      c->topology_ = src.topology_;
+      c->nodesPerElement_ = src.nodesPerElement_;
+      c->defaultLabels_ = src.defaultLabels_;
+      c->controls_ = src.controls_;
+    }
+    out->classes_.push_back(std::move(c));
+    out->globalIds_.emplace_back();
+  }
+  // The kept elements of each class in each block of the held ones, then
+  // the row in its class where each block's start.
+  constexpr std::size_t kBlock = std::size_t(1) << 16;
+  std::size_t const blocks = (total + kBlock - 1) / kBlock;
+  std::vector<std::size_t> start(blocks * held, 0);
+  utl_ParallelFor(int(blocks), threads, [&](int b) {
+    std::size_t* count = start.data() + std::size_t(b) * held;
+    std::size_t const end = std::min(total, std::size_t(b + 1) * kBlock);
+    for (std::size_t e = std::size_t(b) * kBlock; e < end; ++e)
+      if (!gone[e]) ++count[elemClass_[e]];
+  });
+  std::vector<std::size_t> rowsOf(numClasses, 0), blockFirst(blocks, 0);
+  std::size_t kept = 0;
+  for (std::size_t b = 0; b < blocks; ++b) {
+    blockFirst[b] = kept;
+    for (std::size_t t = 0; t < held; ++t) {
+      std::size_t const n = start[b * held + t];
+      start[b * held + t] = rowsOf[t];
+      rowsOf[t] += n;
+      kept += n;
+    }
+  }
+  // Each run's first row in its class and first global number.
+  std::vector<std::size_t> runRow(runs.size()), runFirst(runs.size());
+  std::size_t elements = kept;
+  for (std::size_t r = 0; r < runs.size(); ++r) {
+    runRow[r] = rowsOf[std::size_t(runs[r].cls)];
+    rowsOf[std::size_t(runs[r].cls)] += runs[r].count;
+    runFirst[r] = elements;
+    elements += runs[r].count;
+  }
+  for (std::size_t t = 0; t < numClasses; ++t) {
+    bme_ElementClass& c = *out->classes_[t];
+    bme_GrowLarge(c.rows_, rowsOf[t] * std::size_t(c.nodesPerElement_));
+    c.labels_.resize(rowsOf[t]);
+    out->globalIds_[t].resize(rowsOf[t]);
+  }
+  out->elemClass_.resize(elements);
+  out->elemIndex_.resize(elements);
+  std::vector<int> keptHigh(blocks, 0);
+  utl_ParallelFor(int(blocks), threads, [&](int b) {
+    std::size_t const* first = start.data() + std::size_t(b) * held;
+    std::vector<std::size_t> next(first, first + held);
+    std::size_t g = blockFirst[std::size_t(b)];
+    std::size_t const end = std::min(total, std::size_t(b + 1) * kBlock);
+    int high = 0;
+    for (std::size_t e = std::size_t(b) * kBlock; e < end; ++e) {
+      if (gone[e]) continue;
+      uint32_t const t = elemClass_[e];
+      std::size_t const r = elemIndex_[e];
+      bme_ElementClass const& src = *classes_[t];
+      bme_ElementClass& dst = *out->classes_[t];
+      std::size_t const npe = std::size_t(src.nodesPerElement_), w = next[t]++;
+      std::copy_n(src.rows_.data() + r * npe, npe, dst.rows_.data() + w * npe);
+      int const label = src.labels_[r];
+      dst.labels_[w] = label;
+      high = std::max(high, label);
+      out->globalIds_[t][w] = int(g);
+      out->elemClass_[g] = t;
+      out->elemIndex_[g] = uint32_t(w);
+      ++g;
+    }
+    keptHigh[std::size_t(b)] = high;
+  });
+  // The appended ones in blocks of a run.
+  constexpr std::size_t kFill = 4096;
+  std::vector<std::pair<std::size_t, std::size_t>> jobs;
+  for (std::size_t r = 0; r < runs.size(); ++r)
+    for (std::size_t first = 0; first < runs[r].count; first += kFill) jobs.emplace_back(r, first);
+  std::vector<int> fillHigh(jobs.size(), 0);
+  utl_ParallelFor(int(jobs.size()), threads, [&](int j) {
+    std::size_t const r = jobs[std::size_t(j)].first, first = jobs[std::size_t(j)].second;
+    std::size_t const end = std::min(runs[r].count, first + kFill), t = std::size_t(runs[r].cls);
+    bme_ElementClass& dst = *out->classes_[t];
+    std::size_t const row = runRow[r] + first;
+    fill(r, first, end, dst.rows_.data() + row * std::size_t(dst.nodesPerElement_), dst.labels_.data() + row);
+    int high = 0;
+    for (std::size_t k = 0; k < end - first; ++k) {
+      std::size_t const g = runFirst[r] + first + k;
+      out->globalIds_[t][row + k] = int(g);
+      out->elemClass_[g] = uint32_t(t);
+      out->elemIndex_[g] = uint32_t(row + k);
+      high = std::max(high, dst.labels_[row + k]);
+    }
+    fillHigh[std::size_t(j)] = high;
+  });
+  if (defaultLabels)
+    for (AppendRun const& run : runs)
+      if (run.count > 0) out->classes_[std::size_t(run.cls)]->defaultLabels_ = true;
+  int high = 0;
+  for (int h : keptHigh) high = std::max(high, h);
+  for (int h : fillHigh) high = std::max(high, h);
+  out->maxLabel_ = high;
+  return out;
+}
+
 bool bme_ElementData::CloseUp(std::vector<int> const& map) {
   // Only a map that keeps the order, over classes whose rows run in global
   // order and carry their labels: the result is then the general one's.
@@ -431,13 +561,7 @@ bool bme_ElementData::CloseUp(std::vector<int> const& map) {
     if (v != next) return false;
     ++next;
   }
-  for (std::size_t t = 0; t < classes_.size(); ++t) {
-    mem_NoFillVector<int> const& ids = globalIds_[t];
-    for (std::size_t r = 1; r < ids.size(); ++r)
-      if (ids[r] <= ids[r - 1]) return false;
-    for (int label : classes_[t]->labels_)
-      if (label == 0) return false;
-  }
+  if (!ClosesInPlace()) return false;
   int maxLabel = 0;
   for (std::size_t t = 0; t < classes_.size(); ++t) {
     bme_ElementClass& c = *classes_[t];

@@ -8,7 +8,9 @@
 // its class and its row in the class, GlobalIndex maps back. Elements are
 // added to a class that belongs to an element data only through the element
 // data, so that the two numberings stay in step.
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -168,6 +170,31 @@ public:
 
   bool operator==(bme_ElementData const& o) const;
 
+  // -- Replacement --
+  // Elements a replacement appends: `count` of class `cls`, where
+  // NumClasses() + k is the k-th class it adds.
+  struct AppendRun {
+    int cls;
+    std::size_t count;
+  };
+  // Writes the rows (the class's node count each) and the labels of the
+  // elements first to end - 1 of a run.
+  using RunFill = std::function<void(std::size_t run, std::size_t first, std::size_t end, int* rows, int* labels)>;
+  // What appending the runs in turn (AppendElements) and then removing the
+  // elements marked in `gone` (one entry per element held now, non-zero
+  // for one that goes: RenumberElements with the map that closes up) would
+  // leave, made in one pass that writes each kept and appended element
+  // once and copies no removed one: the kept elements keep their order and
+  // the appended ones follow. Empty classes of `addedTypes` come after the
+  // held ones. The labels given are none 0; with `defaultLabels` the runs'
+  // classes count them as default labels. `fill` runs on up to `threads`
+  // threads. Null, nothing made, where that removal would label or reorder
+  // (a label 0 held, or a class whose rows do not run in global order): the
+  // caller appends and renumbers then.
+  std::unique_ptr<bme_ElementData> Replaced(std::vector<char> const& gone, std::vector<char const*> const& addedTypes,
+                                            std::vector<AppendRun> const& runs, RunFill const& fill,
+                                            bool defaultLabels, int threads) const;
+
   // -- Removal and rewiring --
   // Removes the elements whose bits are set; the others keep their order
   // and take the numbers 0, 1, ... Bits past the last element are ignored.
@@ -182,6 +209,9 @@ private:
   // RenumberElements in place for a map that only drops elements; false
   // (nothing changed) where the general copy must run.
   bool CloseUp(std::vector<int> const& map);
+  // Whether every class's rows run in global order and no label is 0, as
+  // closing up in place needs.
+  bool ClosesInPlace() const;
   // AppendAll, the rows through `map` when given (checked already).
   void AppendRows(std::vector<bme_ElementData const*> const& others, std::vector<int> const& nodeOffsets, int threads,
                   std::vector<int> const* map);

@@ -75,6 +75,13 @@ bme_ElementData& bme_Mesh::GetElementData() {
   return *elements_.Get();
 }
 
+void bme_Mesh::ReplaceElementData(std::unique_ptr<bme_ElementData> elements) {
+  if (!elements) NEX_THROW(nex_TextException(atr_String("bme_Mesh: null element data")));
+  DropTopology();
+  ++modifications_;
+  elements_ = cow_COW<bme_ElementData>(std::move(elements));
+}
+
 bme_ElementClass const* bme_Mesh::GetClassAndIndex(int element, int& index) const {
   int cls;
   ConstGetElementData().GetClassAndElemIndex(element, cls, index);

@@ -45,6 +45,11 @@ public:
   bme_ElementData const& ConstGetElementData() const;
   // For any change of elements; drops every derived table.
   bme_ElementData& GetElementData();
+  // For a change that makes the element data anew from the one held
+  // (bme_ElementData::Replaced), so that what other copies share is never
+  // copied: takes the new one in its place (a null one throws); drops
+  // every derived table.
+  void ReplaceElementData(std::unique_ptr<bme_ElementData> elements);
   bme_ElementClass const& GetElementClass(int cls) const { return ConstGetElementData().Class(cls); }
   bme_ElementClass const* GetClassAndIndex(int element, int& index) const;
 

@@ -84,8 +84,10 @@ cow_String gme_MeshEditor::DefaultType(int primitive, ftr_Theory const& theory) 
   return type;
 }
 
-int gme_MeshEditor::ClassFor(gme_Mesh& mesh, int primitive, int count, bool mostPopulated) const {
-  bme_ElementData const& data = mesh.ConstGetElementData();
+namespace {
+// The first (with `mostPopulated`, the fullest) class of the primitive
+// with `count` nodes, or -1.
+int HeldClassFor(bme_ElementData const& data, int primitive, int count, bool mostPopulated) {
   int cls = -1;
   for (int c = 0; c < data.NumClasses(); ++c) {
     bme_ElementClass const& k = data.Class(c);
@@ -93,10 +95,26 @@ int gme_MeshEditor::ClassFor(gme_Mesh& mesh, int primitive, int count, bool most
     if (cls < 0 || (mostPopulated && k.NumElements() > data.Class(cls).NumElements())) cls = c;
     if (!mostPopulated) break;
   }
+  return cls;
+}
+}  // namespace
+
+int gme_MeshEditor::ClassFor(gme_Mesh& mesh, int primitive, int count, bool mostPopulated) const {
+  int const cls = HeldClassFor(mesh.ConstGetElementData(), primitive, count, mostPopulated);
   if (cls >= 0) return cls;
   cow_String const type = DefaultType(primitive, list_ ? list_->GetTheory() : ftr_Theory());
   if (type.IsEmpty()) return -1;
   return mesh.GetElementData().AddClass(std::make_unique<bme_ElementClass>(type.Text()));
+}
+
+int gme_MeshEditor::ClassFor(bme_ElementData const& data, int primitive, int count,
+                             std::vector<cow_String>& addedTypes) const {
+  int const cls = HeldClassFor(data, primitive, count, true);
+  if (cls >= 0) return cls;
+  cow_String const type = DefaultType(primitive, list_ ? list_->GetTheory() : ftr_Theory());
+  if (type.IsEmpty()) return -1;
+  addedTypes.push_back(type);
+  return data.NumClasses() + int(addedTypes.size()) - 1;
 }
 
 namespace {
@@ -127,29 +145,84 @@ int gme_GetOptimumQuadDiagonal(bme_NodeData const& nodes, int const* corners) {
   return second > first ? 1 : 0;
 }
 
+namespace {
+// Whether every listed element is a first- or second-order quadrilateral
+// of the data; `secondOrder` tells whether one is of the second.
+bool AllQuads(bme_ElementData const& data, std::vector<int> const& quads, bool& secondOrder) {
+  secondOrder = false;
+  int const numElements = data.NumElements();
+  for (int q : quads) {
+    if (q < 0 || q >= numElements) return false;
+    int const shape = data.Topology(q).Shape();
+    if ((shape != shp_Quad4 || data.GetClass(q)->NumNodesPerElement() != 4) &&
+        (shape != shp_Quad8 || data.GetClass(q)->NumNodesPerElement() != 8))
+      return false;
+    if (shape == shp_Quad8) secondOrder = true;
+  }
+  return true;
+}
+
+bool IsQuad8(bme_ElementData const& data, int q) { return data.Topology(q).Shape() == shp_Quad8; }
+
+// Each quadrilateral's cut, in blocks shared among threads (each choice
+// reads only its own corners); `along02[i]` tells whether the i-th is cut
+// along C0-C2. Answers the highest label of the quadrilaterals.
+int ChooseDiagonals(bme_NodeData const& nodes, bme_ElementData const& data, std::vector<int> const& quads,
+                    std::vector<char>& along02) {
+  constexpr std::size_t kDiagonals = std::size_t(1) << 14;
+  std::size_t const count = quads.size();
+  int const blocks = int((count + kDiagonals - 1) / kDiagonals);
+  std::vector<int> high(std::size_t(blocks), 0);
+  utl_ParallelFor(blocks, utl_ThreadsFor(count), [&](int b) {
+    std::size_t const end = std::min(count, std::size_t(b + 1) * kDiagonals);
+    int h = 0;
+    for (std::size_t i = std::size_t(b) * kDiagonals; i < end; ++i) {
+      along02[i] = gme_GetOptimumQuadDiagonal(nodes, data.Connectivity(quads[i])) == 0 ? 1 : 0;
+      h = std::max(h, data.Label(quads[i]));
+    }
+    high[std::size_t(b)] = h;
+  });
+  return blocks > 0 ? *std::max_element(high.begin(), high.end()) : 0;
+}
+
+// The two triangles of a quadrilateral's nodes `n` cut as `along02` says,
+// 3 nodes each (6 with `quadratic`, `d` the diagonal's new midside node).
+void WriteTris(int const* n, bool along02, bool quadratic, int d, int* t) {
+  int const a = along02 ? 0 : 1;  // the diagonal's first corner
+  int const c0 = n[a], c1 = n[a + 1], c2 = n[(a + 2) % 4], c3 = n[(a + 3) % 4];
+  if (!quadratic) {
+    t[0] = c0, t[1] = c2, t[2] = c3, t[3] = c2, t[4] = c0, t[5] = c1;
+    return;
+  }
+  // Midside nodes of the edges after each corner, from the diagonal's first.
+  int const m01 = n[4 + a], m12 = n[4 + (a + 1) % 4], m23 = n[4 + (a + 2) % 4], m30 = n[4 + (a + 3) % 4];
+  int const tri[12] = {c0, c2, c3, d, m23, m30, c2, c0, c1, d, m01, m12};
+  std::copy(tri, tri + 12, t);
+}
+
+// The midpoint of a quadrilateral's diagonal.
+std::array<double, 3> DiagonalMidpoint(bme_NodeData const& nodes, int const* n, bool along02) {
+  int const a = along02 ? 0 : 1;
+  double const* p = nodes.Coords(n[a]);
+  double const* r = nodes.Coords(n[(a + 2) % 4]);
+  return {0.5 * (p[0] + r[0]), 0.5 * (p[1] + r[1]), 0.5 * (p[2] + r[2])};
+}
+}  // namespace
+
 int gme_MeshEditor::SplitQuadsIntoTris(gme_Mesh& mesh, std::vector<int> const& quads,
                                        std::vector<char>& firstDiagonal, std::vector<int>& newNodes) const {
   firstDiagonal.assign(quads.size(), 0);
   newNodes.assign(quads.size(), -1);
   if (quads.empty()) return -1;
-  bme_ElementData const& data = mesh.ConstGetElementData();
-  int const numElements = data.NumElements();
   bool secondOrder = false;
-  for (std::size_t i = 0; i < quads.size(); ++i) {
-    int const q = quads[i];
-    if (q < 0 || q >= numElements) return -1;
-    int const shape = data.Topology(q).Shape();
-    if ((shape != shp_Quad4 || data.GetClass(q)->NumNodesPerElement() != 4) &&
-        (shape != shp_Quad8 || data.GetClass(q)->NumNodesPerElement() != 8))
-      return -1;
-    if (shape == shp_Quad8) secondOrder = true;
-  }
+  if (!AllQuads(mesh.ConstGetElementData(), quads, secondOrder)) return -1;
+  int const numElements = mesh.NumElements();
   int const tri3 = ClassFor(mesh, shp_Tri3, 3, true);
   int const tri6 = secondOrder ? ClassFor(mesh, shp_Tri6, 6, true) : -1;
   if (tri3 < 0 || (secondOrder && tri6 < 0)) return -1;
   bme_ElementData& elements = mesh.GetElementData();
   int quadratic = 0;
-  for (int q : quads) quadratic += elements.Topology(q).Shape() == shp_Quad8 ? 1 : 0;
+  for (int q : quads) quadratic += IsQuad8(elements, q) ? 1 : 0;
   int const linear = int(quads.size()) - quadratic;
   elements.ReserveAppend(tri3, 2 * linear);
   // The nodes are copied for change only when midside nodes are added.
@@ -160,60 +233,131 @@ int gme_MeshEditor::SplitQuadsIntoTris(gme_Mesh& mesh, std::vector<int> const& q
     added->Reserve(added->NumNodes() + quadratic);
   }
   bme_NodeData const& nodeData = added ? *added : mesh.ConstGetNodeData();
-  // The diagonals first, in blocks shared among threads: each quadrilateral's
-  // choice reads only its own corners.
-  constexpr std::size_t kDiagonals = std::size_t(1) << 14;
-  std::size_t const count = quads.size();
-  int const blocks = int((count + kDiagonals - 1) / kDiagonals);
-  utl_ParallelFor(blocks, utl_ThreadsFor(count), [&](int b) {
-    std::size_t const end = std::min(count, std::size_t(b + 1) * kDiagonals);
-    for (std::size_t i = std::size_t(b) * kDiagonals; i < end; ++i)
-      firstDiagonal[i] = gme_GetOptimumQuadDiagonal(nodeData, elements.Connectivity(quads[i])) == 0 ? 1 : 0;
-  });
+  ChooseDiagonals(nodeData, elements, quads, firstDiagonal);
   // Runs of picks of one order go over in blocks of triangles appended at
   // once, in pick order.
   constexpr std::size_t kBlock = 4096;
+  std::size_t const count = quads.size();
   std::vector<int> rows, labels;
   rows.reserve(2 * kBlock * 6);
   labels.reserve(2 * kBlock);
   for (std::size_t begin = 0; begin < count;) {
-    bool const quadratic = elements.Topology(quads[begin]).Shape() == shp_Quad8;
+    bool const quadratic = IsQuad8(elements, quads[begin]);
     std::size_t end = begin + 1;
-    while (end < count && end - begin < kBlock && (elements.Topology(quads[end]).Shape() == shp_Quad8) == quadratic)
-      ++end;
+    while (end < count && end - begin < kBlock && IsQuad8(elements, quads[end]) == quadratic) ++end;
     std::size_t const width = quadratic ? 12 : 6;
     rows.resize((end - begin) * width);
     labels.resize(2 * (end - begin));
     for (std::size_t i = begin; i < end; ++i) {
-      int* t = rows.data() + (i - begin) * width;
-      int* l = labels.data() + 2 * (i - begin);
       int cls = 0, row = 0;
       elements.GetClassAndElemIndex(quads[i], cls, row);
       bme_ElementClass const& quad = elements.Class(cls);
       int const* n = quad.Connectivity(row);
       bool const along02 = firstDiagonal[i] != 0;
-      int const a = along02 ? 0 : 1;  // the diagonal's first corner
-      int const c0 = n[a], c1 = n[a + 1], c2 = n[(a + 2) % 4], c3 = n[(a + 3) % 4];
-      l[0] = quad.Label(row);
-      l[1] = 0;
-      if (!quadratic) {
-        t[0] = c0, t[1] = c2, t[2] = c3, t[3] = c2, t[4] = c0, t[5] = c1;
-        continue;
+      int d = -1;
+      if (quadratic) {
+        std::array<double, 3> const m = DiagonalMidpoint(nodeData, n, along02);
+        d = newNodes[i] = added->Append(m[0], m[1], m[2]);
       }
-      // Midside nodes of the edges after each corner, from the diagonal's first.
-      int const m01 = n[4 + a], m12 = n[4 + (a + 1) % 4], m23 = n[4 + (a + 2) % 4], m30 = n[4 + (a + 3) % 4];
-      double const* p = nodeData.Coords(c0);
-      double const* r = nodeData.Coords(c2);
-      int const d = added->Append(0.5 * (p[0] + r[0]), 0.5 * (p[1] + r[1]), 0.5 * (p[2] + r[2]));
-      newNodes[i] = d;
-      int const tri[12] = {c0, c2, c3, d, m23, m30, c2, c0, c1, d, m01, m12};
-      std::copy(tri, tri + 12, t);
+      WriteTris(n, along02, quadratic, d, rows.data() + (i - begin) * width);
+      labels[2 * (i - begin)] = quad.Label(row);
+      labels[2 * (i - begin) + 1] = 0;
     }
     elements.AppendElements(quadratic ? tri6 : tri3, int(labels.size()), rows.data(), labels.data());
     begin = end;
   }
   mesh.InvalidateMeshData();
   return numElements;
+}
+
+int gme_MeshEditor::ReplaceQuadsWithTris(gme_Mesh& mesh, std::vector<int> const& quads,
+                                         std::vector<char>& firstDiagonal, std::vector<int>& newNodes) const {
+  firstDiagonal.assign(quads.size(), 0);
+  newNodes.assign(quads.size(), -1);
+  if (quads.empty()) return -1;
+  bme_ElementData const& data = mesh.ConstGetElementData();
+  bool secondOrder = false;
+  if (!AllQuads(data, quads, secondOrder)) return -1;
+  std::vector<cow_String> addedTypes;
+  int const tri3 = ClassFor(data, shp_Tri3, 3, addedTypes);
+  int const tri6 = secondOrder ? ClassFor(data, shp_Tri6, 6, addedTypes) : -1;
+  if (tri3 < 0 || (secondOrder && tri6 < 0)) return -1;
+  bme_NodeData const& nodes = mesh.ConstGetNodeData();
+  int const highest = ChooseDiagonals(nodes, data, quads, firstDiagonal);
+  std::size_t const count = quads.size();
+  // Runs of picks of one order, each with its first pick and the second-
+  // order picks before it; the k-th second-order pick's new node is the
+  // node count plus k.
+  std::vector<bme_ElementData::AppendRun> runs;
+  std::vector<std::size_t> runPick, runQuadratic;
+  std::vector<char> runSecond;
+  std::size_t quadratic = 0;
+  for (std::size_t begin = 0; begin < count;) {
+    bool const second = IsQuad8(data, quads[begin]);
+    std::size_t end = begin + 1;
+    while (end < count && IsQuad8(data, quads[end]) == second) ++end;
+    runs.push_back({second ? tri6 : tri3, 2 * (end - begin)});
+    runPick.push_back(begin);
+    runQuadratic.push_back(quadratic);
+    runSecond.push_back(second ? 1 : 0);
+    if (second) quadratic += end - begin;
+    begin = end;
+  }
+  // The first triangle takes the quadrilateral's label, the second the next
+  // free one, as appending them in turn gives: one past the highest label
+  // so far when no quadrilateral's label is above it.
+  int const numNodes = mesh.NumNodes(), maxLabel = data.MaxLabel();
+  std::vector<int> seconds;
+  if (highest > maxLabel) {
+    seconds.resize(count);
+    int high = maxLabel;
+    for (std::size_t i = 0; i < count; ++i) seconds[i] = high = std::max(high, data.Label(quads[i])) + 1;
+  }
+  auto fill = [&](std::size_t run, std::size_t first, std::size_t end, int* rows, int* labels) {
+    bool const second = runSecond[run] != 0;
+    std::size_t const width = second ? 12 : 6;
+    for (std::size_t k = first; k < end; k += 2) {
+      std::size_t const inRun = k / 2, i = runPick[run] + inRun;
+      int cls = 0, row = 0;
+      data.GetClassAndElemIndex(quads[i], cls, row);
+      bme_ElementClass const& quad = data.Class(cls);
+      int const d = second ? numNodes + int(runQuadratic[run] + inRun) : -1;
+      WriteTris(quad.Connectivity(row), firstDiagonal[i] != 0, second, d, rows + (k - first) / 2 * width);
+      labels[k - first] = quad.Label(row);
+      labels[k - first + 1] = seconds.empty() ? maxLabel + 1 + int(i) : seconds[i];
+    }
+  };
+  std::vector<char> gone(std::size_t(data.NumElements()), 0);
+  for (int q : quads) gone[std::size_t(q)] = 1;
+  std::vector<char const*> types;
+  for (cow_String const& t : addedTypes) types.push_back(t.Text());
+  std::unique_ptr<bme_ElementData> replaced =
+      data.Replaced(gone, types, runs, fill, true, utl_ThreadsFor(2 * count));
+  if (!replaced) {
+    // Labels or rows the closing renumbers: append, then delete.
+    int const numElements = mesh.NumElements();
+    int const made = SplitQuadsIntoTris(mesh, quads, firstDiagonal, newNodes);
+    if (made < 0) return -1;
+    std::vector<int> closing(std::size_t(mesh.NumElements()), 0);
+    for (int q : quads) closing[std::size_t(q)] = -1;
+    int next = 0;
+    for (int& v : closing) v = v < 0 ? -1 : next++;
+    mesh.RenumberElements(closing);
+    return numElements - int(std::count(gone.begin(), gone.end(), 1));
+  }
+  int const first = replaced->NumElements() - int(2 * count);
+  if (quadratic > 0) {
+    bme_NodeData& added = mesh.GetNodeData();
+    added.Reserve(added.NumNodes() + int(quadratic));
+    for (std::size_t i = 0; i < count; ++i) {
+      if (!IsQuad8(data, quads[i])) continue;
+      std::array<double, 3> const m = DiagonalMidpoint(added, data.Connectivity(quads[i]), firstDiagonal[i] != 0);
+      newNodes[i] = added.Append(m[0], m[1], m[2]);
+    }
+  }
+  mesh.ReplaceElementData(std::move(replaced));
+  mesh.InvalidateMeshData();
+  return first;
 }
 
 namespace {

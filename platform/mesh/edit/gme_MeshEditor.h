@@ -13,6 +13,7 @@
 
 #include "cow_String.h"
 
+class bme_ElementData;
 class bme_Mesh;
 class bme_NodeData;
 class ftr_FeatureList;
@@ -80,6 +81,14 @@ public:
   // quadrilateral or no triangle class can be made.
   int SplitQuadsIntoTris(gme_Mesh& mesh, std::vector<int> const& quads, std::vector<char>& firstDiagonal,
                          std::vector<int>& newNodes) const;
+  // The same, and the quadrilaterals go as deleting them after would: the
+  // other elements close up in their order, the triangles follow them (the
+  // i-th quadrilateral's are first + 2i and first + 2i + 1, first being the
+  // element count less the distinct quadrilaterals). The mesh's elements
+  // are written once, what its copies share never copied. Returns first,
+  // or -1 (mesh unchanged) as SplitQuadsIntoTris does.
+  int ReplaceQuadsWithTris(gme_Mesh& mesh, std::vector<int> const& quads, std::vector<char>& firstDiagonal,
+                           std::vector<int>& newNodes) const;
 
   // Two triangles (first or second order alike) that share a corner edge:
   // `edge` is that edge's index in the first (between its corners edge and
@@ -130,5 +139,9 @@ private:
   // first (with `mostPopulated`, the fullest) one of it, else a new one of
   // the default type; -1 when there is no default type.
   int ClassFor(gme_Mesh& mesh, int primitive, int count, bool mostPopulated) const;
+  // The same without adding the class: a new one's type goes to
+  // `addedTypes`, its number being the element data's class count plus its
+  // place there.
+  int ClassFor(bme_ElementData const& data, int primitive, int count, std::vector<cow_String>& addedTypes) const;
   ftr_FeatureList* list_;
 };

@@ -870,3 +870,113 @@ TEST(bme_ElementData, AppendingABlockEqualsAppendingOneByOne) {
       for (int e = 3; e < 3 + n; ++e) EXPECT_EQ(block.data.GlobalIndex(0, e - 1), e);  // two triangles before
     }
 }
+
+namespace {
+// The same numbers, rows, labels, classes and highest label in two element
+// data.
+void ExpectSameElementData(bme_ElementData const& a, bme_ElementData const& b) {
+  ASSERT_TRUE(a == b);
+  ASSERT_EQ(a.NumClasses(), b.NumClasses());
+  ASSERT_EQ(a.MaxLabel(), b.MaxLabel());
+  for (int c = 0; c < a.NumClasses(); ++c) {
+    ASSERT_STREQ(a.Class(c).GetElemType(), b.Class(c).GetElemType());
+    ASSERT_EQ(a.Class(c).HasLabels(), b.Class(c).HasLabels()) << "class " << c;
+    ASSERT_EQ(a.Class(c).GetElemControlParams().Code6, b.Class(c).GetElemControlParams().Code6);
+    for (int r = 0; r < a.Class(c).NumElements(); ++r) ASSERT_EQ(a.GlobalIndex(c, r), b.GlobalIndex(c, r));
+  }
+  for (int e = 0; e < a.NumElements(); ++e) ASSERT_EQ(b.FindLabel(a.Label(e)), a.FindLabel(a.Label(e)));
+}
+}  // namespace
+
+// Replacing gives what appending the runs and then dropping the marked
+// elements gives, for every subset of 2..12 elements over two interleaved
+// classes dropped, with runs into a held class, a class it adds and the
+// held one again, labels given or the next free ones (default labels); a
+// held label 0 leaves the work to that road.
+TEST(bme_ElementData, ReplacingEqualsAppendingThenDropping) {
+  for (int n = 2; n <= 12; ++n)
+    for (int pattern : {1, 6})
+      for (bool defaults : {false, true})
+        for (int mask = 0; mask < (1 << n); ++mask) {
+          SCOPED_TRACE(testing::Message() << "n " << n << " pattern " << pattern << " defaults " << defaults
+                                          << " mask " << mask);
+          MixedElements appended(n, pattern), replaced(n, pattern);
+          bme_ElementData& ref = appended.data;
+          int const added = ref.AddClass(std::make_unique<bme_ElementClass>("S4R"));
+          std::vector<bme_ElementData::AppendRun> const runs = {{0, 3}, {added, 2}, {0, 1}};
+          // Row k of run r: nodes 100 r + 10 k + j; labels 300 - k, or 0.
+          auto rowOf = [](std::size_t r, std::size_t k, int j) { return int(100 * r + 10 * k) + j; };
+          for (std::size_t r = 0; r < runs.size(); ++r) {
+            int const width = ref.Class(runs[r].cls).NumNodesPerElement();
+            std::vector<int> rows, labels;
+            for (std::size_t k = 0; k < runs[r].count; ++k) {
+              for (int j = 0; j < width; ++j) rows.push_back(rowOf(r, k, j));
+              labels.push_back(defaults && k % 2 == 0 ? 0 : 300 - int(k));
+            }
+            ref.AppendElements(runs[r].cls, int(runs[r].count), rows.data(), labels.data());
+          }
+          // The labels appending gave go to the replacement.
+          std::vector<int> given;
+          for (int e = n; e < ref.NumElements(); ++e) given.push_back(ref.Label(e));
+          std::vector<int> closing(std::size_t(ref.NumElements()), -1);
+          std::vector<char> gone(std::size_t(n), 0);
+          int next = 0;
+          for (int e = 0; e < ref.NumElements(); ++e) {
+            if (e < n && ((mask >> e) & 1)) gone[std::size_t(e)] = 1;
+            else closing[std::size_t(e)] = next++;
+          }
+          ref.RenumberElements(closing);
+          std::vector<std::size_t> before = {0, 3, 5};
+          std::unique_ptr<bme_ElementData> out = replaced.data.Replaced(
+              gone, {"S4R"}, runs,
+              [&](std::size_t r, std::size_t first, std::size_t end, int* rows, int* labels) {
+                int const width = r == 1 ? 4 : 3;
+                for (std::size_t k = first; k < end; ++k) {
+                  for (int j = 0; j < width; ++j) *rows++ = rowOf(r, k, j);
+                  *labels++ = given[before[r] + k];
+                }
+              },
+              defaults, 1);
+          ASSERT_TRUE(out);
+          ExpectSameElementData(ref, *out);
+          // The source is left as it was.
+          ASSERT_EQ(replaced.data.NumElements(), n);
+        }
+  MixedElements zero(4, 1);
+  zero.data.MutableClass(0).SetLabel(1, 0);
+  auto none = [](std::size_t, std::size_t, std::size_t, int*, int*) {};
+  EXPECT_FALSE(zero.data.Replaced({1, 0, 0, 0}, {}, {}, none, false, 1));
+  EXPECT_THROW(zero.data.Replaced({1, 0}, {}, {}, none, false, 1), nex_TextException);
+  EXPECT_THROW(zero.data.Replaced({1, 0, 0, 0}, {}, {{2, 1}}, none, false, 1), nex_TextException);
+}
+
+// Large replacements (several blocks of each table) give the same on one
+// thread and on four, and what appending and dropping gives.
+TEST(bme_ElementData, ReplacingIsAlikeOnAnyThreadCount) {
+  constexpr int n = 300000;
+  std::vector<char> gone(std::size_t(n), 0);
+  for (int e = 0; e < n; ++e) gone[std::size_t(e)] = (e % 7 == 0 || (e / 1000) % 5 == 2) ? 1 : 0;
+  std::size_t const count = 150000;
+  auto fill = [](std::size_t, std::size_t first, std::size_t end, int* rows, int* labels) {
+    for (std::size_t k = first; k < end; ++k) {
+      for (int j = 0; j < 3; ++j) *rows++ = int(k) + j;
+      *labels++ = int(1000000 + k);
+    }
+  };
+  MixedElements ref(n, 6);
+  std::vector<int> block(count * 3), labels(count);
+  fill(0, 0, count, block.data(), labels.data());
+  ref.data.AppendElements(0, int(count), block.data(), labels.data());
+  std::vector<int> closing(std::size_t(ref.data.NumElements()), -1);
+  int next = 0;
+  for (std::size_t e = 0; e < closing.size(); ++e)
+    if (e >= gone.size() || !gone[e]) closing[e] = next++;
+  ref.data.RenumberElements(closing);
+  MixedElements source(n, 6);
+  for (int threads : {1, 4}) {
+    SCOPED_TRACE(threads);
+    std::unique_ptr<bme_ElementData> out = source.data.Replaced(gone, {}, {{0, count}}, fill, false, threads);
+    ASSERT_TRUE(out);
+    ExpectSameElementData(ref.data, *out);
+  }
+}

@@ -264,13 +264,15 @@ void edtK_MeshEditWork::DeleteElementsOfHit(ftr_PrimaryObject* object, gme_Mesh*
 
 void edtK_MeshEditWork::DeleteElementList(ftr_PrimaryObject* object, gme_Mesh* mesh, int key,
                                           std::vector<int> const& elements, bool deleteUnreferencedNodes,
-                                          bool keepAssociation) {
+                                          bool keepAssociation, int removedFrom) {
   rgnK_RemoveMeshEntitiesFromSets(gdy_ELEMENT_HIT, key, elements, list_);
+  bool const removed = removedFrom >= 0;
   int const numNodes = mesh->NumNodes();
-  int const numElements = mesh->NumElements();
+  int const numElements = removed ? removedFrom : mesh->NumElements();
   gme_MeshModifier modifier(mesh);
   std::vector<int> unreferenced;
-  if (deleteUnreferencedNodes && modifier.GetUnreferencedNodesAfterElementDeletion(elements, unreferenced) > 0) {
+  if (!removed && deleteUnreferencedNodes &&
+      modifier.GetUnreferencedNodesAfterElementDeletion(elements, unreferenced) > 0) {
     std::vector<int> sorted(unreferenced);
     std::sort(sorted.begin(), sorted.end());
     rgnK_RemoveMeshEntitiesFromSets(gdy_NODE_HIT, key, sorted, list_);
@@ -279,7 +281,7 @@ void edtK_MeshEditWork::DeleteElementList(ftr_PrimaryObject* object, gme_Mesh* m
   std::vector<int> const closing = ClosingIndexMap(elements, numElements);
   cow_List<int> nodeMap;
   if (!unreferenced.empty()) edtK_BuildIndexMap(unreferenced, nodeMap, numNodes);
-  if (!elements.empty()) mesh->RenumberElements(closing);
+  if (!removed && !elements.empty()) mesh->RenumberElements(closing);
   mesh->ClearQualityEvaluator();
   mesh->SetEdited(true);
   if (!unreferenced.empty()) modifier.DeleteNodesWithAssociatedElements(unreferenced, std::vector<int>());
@@ -765,14 +767,11 @@ void edtK_MeshEditWork::SplitElements(ftr_PrimaryObject* object, int key, std::v
       undo.Set(std::make_unique<mgt_MeshBackup>(list_, unsigned(key), atr_String("Split elements"), true));
   int const numNodes = mesh->NumNodes();
   try {
-    std::vector<char> along02;
-    std::vector<int> newNodes;
-    int const first = gme_MeshEditor(list_).SplitQuadsIntoTris(*mesh, order, along02, newNodes);
-    if (first < 0) NEX_THROW(nex_TextException(edtK_LabelMap::LabelString(edtK_NeedQuad4Or8Msg)));
-    mesh->UpdateMeshTimeStamp(gme_Mesh::ElementsAdded, 0);
-    mesh->UpdateMeshTimeStamp(gme_Mesh::ElementsChanged, 0);
     // Memberships go over to the triangles, rows in split order; only the
-    // tables of kinds that some set or surface holds are made.
+    // tables of kinds that some set or surface holds are made. The
+    // triangles are numbered as if appended (first + 2i and first + 2i + 1
+    // for the i-th quadrilateral) until the quadrilaterals' removal closes
+    // the numbers up.
     std::size_t const n = order.size();
     auto held = [&](int entityClass) { return rgnK_MeshSetsHoldSplitClass(list_, key, entityClass); };
     auto fresh = [](std::size_t count) {
@@ -780,6 +779,21 @@ void edtK_MeshEditWork::SplitElements(ftr_PrimaryObject* object, int key, std::v
       bme_GrowLarge(v, count);
       return v;
     };
+    // The midside nodes of the second-order quadrilaterals, read before
+    // they go.
+    bool const nodeSets = held(1000);
+    std::vector<int> midsides;
+    if (nodeSets)
+      for (int q : order)
+        if (data.Topology(q).Shape() == shp_Quad8)
+          midsides.insert(midsides.end(), data.Connectivity(q) + 4, data.Connectivity(q) + 8);
+    std::vector<char> along02;
+    std::vector<int> newNodes;
+    if (gme_MeshEditor(list_).ReplaceQuadsWithTris(*mesh, order, along02, newNodes) < 0)
+      NEX_THROW(nex_TextException(edtK_LabelMap::LabelString(edtK_NeedQuad4Or8Msg)));
+    int const first = numElements;
+    mesh->UpdateMeshTimeStamp(gme_Mesh::ElementsAdded, 0);
+    mesh->UpdateMeshTimeStamp(gme_Mesh::ElementsChanged, 0);
     if (held(1003)) {
       std::vector<int> olds = fresh(n), news = fresh(2 * n);
       std::copy(order.begin(), order.end(), olds.begin());
@@ -809,15 +823,11 @@ void edtK_MeshEditWork::SplitElements(ftr_PrimaryObject* object, int key, std::v
       }
       rgnK_AddSplitEntitiesToMeshSets(list_, key, olds, 1, news, 1, 1001);
     }
-    if (held(1000)) {
-      std::vector<int> olds, news;
-      for (std::size_t i = 0; i < n; ++i) {
-        if (newNodes[i] < 0) continue;
-        int const* c = data.Connectivity(order[i]);
-        olds.insert(olds.end(), c + 4, c + 8);
-        news.push_back(newNodes[i]);
-      }
-      if (!news.empty()) rgnK_AddSplitEntitiesToMeshSets(list_, key, olds, 4, news, 1, 1000);
+    if (nodeSets) {
+      std::vector<int> news;
+      for (std::size_t i = 0; i < n; ++i)
+        if (newNodes[i] >= 0) news.push_back(newNodes[i]);
+      if (!news.empty()) rgnK_AddSplitEntitiesToMeshSets(list_, key, midsides, 4, news, 1, 1000);
     }
     if (native) {
       std::vector<int> news = fresh(2 * n);
@@ -830,7 +840,7 @@ void edtK_MeshEditWork::SplitElements(ftr_PrimaryObject* object, int key, std::v
     if (!std::is_sorted(gone.begin(), gone.end())) std::sort(gone.begin(), gone.end());
     gone.erase(std::unique(gone.begin(), gone.end()), gone.end());
     SetHits(gdy_CompositeHitSet());
-    DeleteElementList(object, mesh.get(), key, gone, false, native);
+    DeleteElementList(object, mesh.get(), key, gone, false, native, numElements + int(2 * n));
   } catch (...) {
     if (backup->IsTaken()) backup->Undo(list_);
     throw;
