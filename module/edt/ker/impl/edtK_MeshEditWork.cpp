@@ -70,6 +70,31 @@ namespace {
 template <class List>
 std::vector<int> ClosingIndexMap(List const& removed, int count) {
   std::vector<int> to;
+  bool sorted = true;
+  int previous = -1;
+  for (int i : removed) {
+    if (i < previous) {
+      sorted = false;
+      break;
+    }
+    previous = i;
+  }
+  if (sorted) {
+    // One pass that writes each entry once.
+    to.reserve(std::size_t(count > 0 ? count : 0));
+    bme_AdviseHugePages(to, 0);
+    int i = 0, next = 0;
+    for (int r : removed) {
+      if (r >= count) break;
+      for (; i < r; ++i) to.push_back(next++);
+      if (i == r) {
+        to.push_back(-1);
+        ++i;
+      }
+    }
+    for (; i < count; ++i) to.push_back(next++);
+    return to;
+  }
   bme_GrowLarge(to, std::size_t(count > 0 ? count : 0));
   for (int i : removed)
     if (i >= 0 && i < count) to[std::size_t(i)] = -1;

@@ -37,6 +37,13 @@ std::vector<rgnF_MeshSet*> MeshSets(ftr_FeatureList& list) {
   return sets;
 }
 
+// A list of the records, written in blocks as large as their count allows.
+cow_List<rgnF_MeshRecord> ListOf(std::vector<rgnF_MeshRecord> const& records) {
+  cow_List<rgnF_MeshRecord> list(int(records.size()));
+  list.SetFromArray(records.data(), int(records.size()));
+  return list;
+}
+
 // The element index of a record's code.
 int ElementOf(int entityClass, int code) {
   switch (entityClass) {
@@ -83,18 +90,20 @@ void rgnK_RemoveMeshEntitiesFromSets(int kind, int instance, std::vector<int> co
   int const entityClass = ClassOfKind(kind);
   if (!list || !entityClass || picked.empty()) return;
   SortedCodes const gone(picked);
+  std::vector<rgnF_MeshRecord> kept;
   for (rgnF_MeshSet* s : MeshSets(*list)) {
     if (!IsNodeOrElementSet(*s) || s->IsSurfaceRegion()) continue;
-    cow_List<rgnF_MeshRecord> kept;
+    kept.clear();
+    kept.reserve(std::size_t(s->Records().Length()));
     bool changed = false;
     for (rgnF_MeshRecord const& r : s->Records()) {
       if (r.entityClass == entityClass && r.instanceId == instance && gone.Contains(r.code)) {
         changed = true;
         continue;
       }
-      kept.Append(r);
+      kept.push_back(r);
     }
-    if (changed) s->ReplaceSetData(kept);
+    if (changed) s->ReplaceSetData(ListOf(kept));
   }
 }
 
@@ -142,9 +151,11 @@ namespace {
 // `mapped` answers (-1: the entity is gone, and so is the record).
 template <class Accept, class Mapped>
 void MapSetRecords(ftr_FeatureList& list, int instance, Accept accept, Mapped mapped) {
+  std::vector<rgnF_MeshRecord> records;
   for (rgnF_MeshSet* s : MeshSets(list)) {
     if (!accept(*s)) continue;
-    cow_List<rgnF_MeshRecord> records;
+    records.clear();
+    records.reserve(std::size_t(s->Records().Length()));
     bool changed = false;
     for (rgnF_MeshRecord r : s->Records()) {
       int const code = r.instanceId == instance ? mapped(r) : r.code;
@@ -153,9 +164,9 @@ void MapSetRecords(ftr_FeatureList& list, int instance, Accept accept, Mapped ma
         if (code < 0) continue;
         r.code = code;
       }
-      records.Append(r);
+      records.push_back(r);
     }
-    if (changed) s->ReplaceSetData(records);
+    if (changed) s->ReplaceSetData(ListOf(records));
   }
 }
 }  // namespace
@@ -309,7 +320,7 @@ void rgnK_AddSplitEntitiesToMeshSets(ftr_FeatureList* list, int instance, std::v
       sides.Insert(r.code, r.sideType);
       lastSide = r.sideType;
     }
-    cow_List<rgnF_MeshRecord> records = s->Records();
+    std::vector<rgnF_MeshRecord> records;
     bool added = false;
     for (std::size_t row = 0; row < rows; ++row) {
       int const* o = olds.data() + row * std::size_t(oldWidth);
@@ -328,11 +339,17 @@ void rgnK_AddSplitEntitiesToMeshSets(ftr_FeatureList* list, int instance, std::v
       for (int k = 0; k < newWidth; ++k) {
         int const e = n[k];
         if (e < 0 || !sides.Insert(e, side)) continue;
-        records.Append(rgnF_MeshRecord{entityClass, instance, e, side});
+        records.push_back(rgnF_MeshRecord{entityClass, instance, e, side});
         added = true;
       }
     }
-    if (added) s->ReplaceSetData(records);
+    if (!added) continue;
+    // The held records, then the new ones.
+    std::vector<rgnF_MeshRecord> all;
+    all.reserve(std::size_t(s->Records().Length()) + records.size());
+    for (rgnF_MeshRecord const& r : s->Records()) all.push_back(r);
+    all.insert(all.end(), records.begin(), records.end());
+    s->ReplaceSetData(ListOf(all));
   }
 }
 
