@@ -79,23 +79,18 @@ std::vector<int> ClosingIndexMap(List const& removed, int count) {
     }
     previous = i;
   }
+  bme_GrowLarge(to, std::size_t(count > 0 ? count : 0));
   if (sorted) {
-    // One pass that writes each entry once.
-    to.reserve(std::size_t(count > 0 ? count : 0));
-    bme_AdviseHugePages(to, 0);
+    // One numbering pass, the removed entries met in turn.
     int i = 0, next = 0;
     for (int r : removed) {
       if (r >= count) break;
-      for (; i < r; ++i) to.push_back(next++);
-      if (i == r) {
-        to.push_back(-1);
-        ++i;
-      }
+      for (; i < r; ++i) to[std::size_t(i)] = next++;
+      if (i == r) to[std::size_t(i++)] = -1;
     }
-    for (; i < count; ++i) to.push_back(next++);
+    for (; i < count; ++i) to[std::size_t(i)] = next++;
     return to;
   }
-  bme_GrowLarge(to, std::size_t(count > 0 ? count : 0));
   for (int i : removed)
     if (i >= 0 && i < count) to[std::size_t(i)] = -1;
   int next = 0;
@@ -820,10 +815,9 @@ void edtK_MeshEditWork::SplitElements(ftr_PrimaryObject* object, int key, std::v
     mesh->UpdateMeshTimeStamp(gme_Mesh::ElementsAdded, 0);
     mesh->UpdateMeshTimeStamp(gme_Mesh::ElementsChanged, 0);
     if (held(1003)) {
-      std::vector<int> olds = fresh(n), news = fresh(2 * n);
-      std::copy(order.begin(), order.end(), olds.begin());
+      std::vector<int> news = fresh(2 * n);
       for (std::size_t i = 0; i < 2 * n; ++i) news[i] = first + int(i);
-      rgnK_AddSplitEntitiesToMeshSets(list_, key, olds, 1, news, 2, 1003);
+      rgnK_AddSplitEntitiesToMeshSets(list_, key, order, 1, news, 2, 1003);
     }
     if (held(1002)) {
       std::vector<int> olds = fresh(n), news = fresh(2 * n);
