@@ -13,6 +13,7 @@
 #include "bme_StructuredBlock.h"
 #include "msh_MeshMerger2D.h"
 #include "nex_Exception.h"
+#include "tst_ElementData.h"
 #include "tst_Mesh.h"
 #include "tst_Support.h"
 #include "utl_Threads.h"
@@ -871,23 +872,6 @@ TEST(bme_ElementData, AppendingABlockEqualsAppendingOneByOne) {
     }
 }
 
-namespace {
-// The same numbers, rows, labels, classes and highest label in two element
-// data.
-void ExpectSameElementData(bme_ElementData const& a, bme_ElementData const& b) {
-  ASSERT_TRUE(a == b);
-  ASSERT_EQ(a.NumClasses(), b.NumClasses());
-  ASSERT_EQ(a.MaxLabel(), b.MaxLabel());
-  for (int c = 0; c < a.NumClasses(); ++c) {
-    ASSERT_STREQ(a.Class(c).GetElemType(), b.Class(c).GetElemType());
-    ASSERT_EQ(a.Class(c).HasLabels(), b.Class(c).HasLabels()) << "class " << c;
-    ASSERT_EQ(a.Class(c).GetElemControlParams().Code6, b.Class(c).GetElemControlParams().Code6);
-    for (int r = 0; r < a.Class(c).NumElements(); ++r) ASSERT_EQ(a.GlobalIndex(c, r), b.GlobalIndex(c, r));
-  }
-  for (int e = 0; e < a.NumElements(); ++e) ASSERT_EQ(b.FindLabel(a.Label(e)), a.FindLabel(a.Label(e)));
-}
-}  // namespace
-
 // Replacing gives what appending the runs and then dropping the marked
 // elements gives, for every subset of 2..12 elements over two interleaved
 // classes dropped, with runs into a held class, a class it adds and the
@@ -938,7 +922,7 @@ TEST(bme_ElementData, ReplacingEqualsAppendingThenDropping) {
               },
               defaults, 1);
           ASSERT_TRUE(out);
-          ExpectSameElementData(ref, *out);
+          ASSERT_NO_FATAL_FAILURE(tst_ExpectSameElementData(ref, *out));
           // The source is left as it was.
           ASSERT_EQ(replaced.data.NumElements(), n);
         }
@@ -977,6 +961,6 @@ TEST(bme_ElementData, ReplacingIsAlikeOnAnyThreadCount) {
     SCOPED_TRACE(threads);
     std::unique_ptr<bme_ElementData> out = source.data.Replaced(gone, {}, {{0, count}}, fill, false, threads);
     ASSERT_TRUE(out);
-    ExpectSameElementData(ref.data, *out);
+    ASSERT_NO_FATAL_FAILURE(tst_ExpectSameElementData(ref.data, *out));
   }
 }

@@ -13,6 +13,7 @@
 #include "bme_NodeData.h"
 #include "gme_MeshEditor.h"
 #include "ome_Mesh.h"
+#include "tst_ElementData.h"
 #include "tst_Mesh.h"
 #include "utl_Threads.h"
 
@@ -52,16 +53,7 @@ std::unique_ptr<ome_Mesh> QuadReplaceSheetOf(int k, QuadReplaceSheet kind, std::
 }
 
 void ExpectSameMesh(bme_Mesh const& a, bme_Mesh const& b) {
-  bme_ElementData const& x = a.ConstGetElementData();
-  bme_ElementData const& y = b.ConstGetElementData();
-  ASSERT_TRUE(x == y);
-  ASSERT_EQ(x.NumClasses(), y.NumClasses());
-  ASSERT_EQ(x.MaxLabel(), y.MaxLabel());
-  for (int c = 0; c < x.NumClasses(); ++c) {
-    ASSERT_STREQ(x.Class(c).GetElemType(), y.Class(c).GetElemType());
-    ASSERT_EQ(x.Class(c).HasLabels(), y.Class(c).HasLabels()) << "class " << c;
-    for (int r = 0; r < x.Class(c).NumElements(); ++r) ASSERT_EQ(x.GlobalIndex(c, r), y.GlobalIndex(c, r));
-  }
+  ASSERT_NO_FATAL_FAILURE(tst_ExpectSameElementData(a.ConstGetElementData(), b.ConstGetElementData()));
   ASSERT_TRUE(a.ConstGetNodeData() == b.ConstGetNodeData());
 }
 
@@ -79,7 +71,7 @@ void ExpectReplaceEqualsSplitThenDelete(ome_Mesh const& mesh, std::vector<int> c
   split->RenumberElements(closing);
   int const first = editor.ReplaceQuadsWithTris(*replaced, picks, replacedCuts, replacedNodes);
   ASSERT_EQ(first, split->NumElements() - int(2 * picks.size()));
-  ExpectSameMesh(*split, *replaced);
+  ASSERT_NO_FATAL_FAILURE(ExpectSameMesh(*split, *replaced));
   ASSERT_EQ(splitCuts, replacedCuts);
   ASSERT_EQ(splitNodes, replacedNodes);
   // The stored mesh is left as it was.
@@ -102,7 +94,7 @@ TEST(gme_QuadReplace, EqualsSplittingThenDeletingOnEverySubsetOfQuadrilaterals) 
           if (order == 2) picks.push_back(picks.front());  // a pick repeated
           SCOPED_TRACE(testing::Message() << "k " << k << " kind " << int(kind) << " mask " << mask << " order "
                                           << order);
-          ExpectReplaceEqualsSplitThenDelete(*mesh, picks);
+          ASSERT_NO_FATAL_FAILURE(ExpectReplaceEqualsSplitThenDelete(*mesh, picks));
         }
     }
 }
@@ -118,7 +110,7 @@ TEST(gme_QuadReplace, RefusesWhatIsNoQuadrilateral) {
     std::vector<char> cuts;
     std::vector<int> nodes;
     EXPECT_EQ(gme_MeshEditor(nullptr).ReplaceQuadsWithTris(*copy, picks, cuts, nodes), -1);
-    ExpectSameMesh(*mesh, *copy);
+    ASSERT_NO_FATAL_FAILURE(ExpectSameMesh(*mesh, *copy));
   }
 }
 
@@ -142,7 +134,7 @@ TEST_F(gme_QuadReplaceThreads, LargeSheetsAreAlikeOnAnyThreadCount) {
   for (int threads : {1, 4}) {
     SCOPED_TRACE(threads);
     utl_SetThreads(threads);
-    ExpectReplaceEqualsSplitThenDelete(*mesh, picks);
+    ASSERT_NO_FATAL_FAILURE(ExpectReplaceEqualsSplitThenDelete(*mesh, picks));
   }
 }
 
