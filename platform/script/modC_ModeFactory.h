@@ -4,6 +4,7 @@
 // registry, mmgK_ModeFactory) and the prerequisite a procedure checks
 // before it starts. Procedures themselves belong to the viewer.
 #include <cstdint>
+#include <memory>
 
 #include "cow_String.h"
 #include "mem_AllocationOperators.h"
@@ -15,8 +16,8 @@ class modC_ModeFactory : public mem_AllocationOperators {
 public:
   modC_ModeFactory() = default;
   virtual ~modC_ModeFactory() = default;
-  // A new procedure (owned by the caller), or null for an unknown mode.
-  virtual modC_Procedure* MakeProcedure(cow_String const& modeName) = 0;
+  // A new procedure, or null for an unknown mode.
+  virtual std::unique_ptr<modC_Procedure> MakeProcedure(cow_String const& modeName) = 0;
 };
 
 // A prerequisite: the type of object that must be displayed, a flag and the

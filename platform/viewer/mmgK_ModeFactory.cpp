@@ -2,6 +2,10 @@
 
 #include "modC_Procedure.h"
 
+void mmgK_ModeFactory::RegisterFactory(cow_String const& name, modC_ModeFactory* factory) {
+  RegisterMaker(name, factory, [factory](cow_String const& mode) { return factory->MakeProcedure(mode); });
+}
+
 void mmgK_ModeFactory::RegisterMaker(cow_String const& name, void const* key, Maker maker) {
   for (Entry& e : entries_)
     if (e.name.Compare(name) == 0) {
@@ -42,31 +46,33 @@ cow_List<cow_String> mmgK_ModeFactory::FactoryNames() const {
 }
 
 namespace {
-modC_Procedure* Named(modC_Procedure* p, cow_String const& mode) {
+std::unique_ptr<modC_Procedure> Named(std::unique_ptr<modC_Procedure> p, cow_String const& mode) {
   if (p) p->SetModeName(mode);
   return p;
 }
 }  // namespace
 
-modC_Procedure* mmgK_ModeFactory::MakeProcedure(cow_String const& factoryName, cow_String const& modeName) const {
+std::unique_ptr<modC_Procedure> mmgK_ModeFactory::MakeProcedure(cow_String const& factoryName,
+                                                                cow_String const& modeName) const {
   for (Entry const& e : entries_)
     if (e.name.Compare(factoryName) == 0) return Named(e.maker(modeName), modeName);
   return nullptr;
 }
 
-modC_Procedure* mmgK_ModeFactory::MakeProcedure(cow_String const& modeName) const {
+std::unique_ptr<modC_Procedure> mmgK_ModeFactory::MakeProcedure(cow_String const& modeName) const {
   // A copy, so a maker that registers or unregisters does not disturb us.
   std::vector<Entry> entries = entries_;
   for (Entry const& e : entries)
-    if (modC_Procedure* p = e.maker(modeName)) return Named(p, modeName);
+    if (std::unique_ptr<modC_Procedure> p = e.maker(modeName)) return Named(std::move(p), modeName);
   return nullptr;
 }
 
-modC_Procedure* mmgK_MakeFromTable(mmgK_ModeRow const* rows, std::size_t count, cow_String const& mode) {
+std::unique_ptr<modC_Procedure> mmgK_MakeFromTable(mmgK_ModeRow const* rows, std::size_t count,
+                                                   cow_String const& mode) {
   std::string const name = mode.Std();
   for (std::size_t i = 0; i < count; ++i) {
     if (name != rows[i].mode) continue;
-    modC_Procedure* p = rows[i].make();
+    std::unique_ptr<modC_Procedure> p = rows[i].make();
     if (p) p->SetModeName(mode);
     return p;
   }

@@ -21,11 +21,9 @@ class modC_Procedure;
 
 class mmgK_ModeFactory {
 public:
-  using Maker = std::function<modC_Procedure*(cow_String const& modeName)>;
+  using Maker = std::function<std::unique_ptr<modC_Procedure>(cow_String const& modeName)>;
 
-  void RegisterFactory(cow_String const& name, modC_ModeFactory* factory) {
-    RegisterMaker(name, factory, [factory](cow_String const& mode) { return factory->MakeProcedure(mode); });
-  }
+  void RegisterFactory(cow_String const& name, modC_ModeFactory* factory);
   // `key` identifies the factory for UnregisterFactory (may be null).
   void RegisterMaker(cow_String const& name, void const* key, Maker maker);
   // Removes the entries of that factory; false when it had none.
@@ -35,11 +33,11 @@ public:
   bool IsRegistered(cow_String const& name) const;
   cow_List<cow_String> FactoryNames() const;
 
-  // A new procedure (owned by the caller) from the named factory, or null
-  // when that factory is unknown or does not know the mode.
-  modC_Procedure* MakeProcedure(cow_String const& factoryName, cow_String const& modeName) const;
+  // A new procedure from the named factory, or null when that factory is
+  // unknown or does not know the mode.
+  std::unique_ptr<modC_Procedure> MakeProcedure(cow_String const& factoryName, cow_String const& modeName) const;
   // The same, asking every factory in order of registration.
-  modC_Procedure* MakeProcedure(cow_String const& modeName) const;
+  std::unique_ptr<modC_Procedure> MakeProcedure(cow_String const& modeName) const;
 
 private:
   struct Entry {
@@ -53,13 +51,18 @@ private:
 // A module's table of modes: each name with the maker of its procedure.
 struct mmgK_ModeRow {
   char const* mode;
-  modC_Procedure* (*make)();
+  std::unique_ptr<modC_Procedure> (*make)();
 };
-// A new procedure (owned by the caller) of the first row named `mode`
-// exactly (letter case counts), bearing that mode name; null when no row is.
-modC_Procedure* mmgK_MakeFromTable(mmgK_ModeRow const* rows, std::size_t count, cow_String const& mode);
+// The maker of a row whose procedure takes no arguments.
+template <class P>
+std::unique_ptr<modC_Procedure> mmgK_Make() {
+  return std::make_unique<P>();
+}
+// A new procedure of the first row named `mode` exactly (letter case
+// counts), bearing that mode name; null when no row is.
+std::unique_ptr<modC_Procedure> mmgK_MakeFromTable(mmgK_ModeRow const* rows, std::size_t count, cow_String const& mode);
 template <std::size_t N>
-modC_Procedure* mmgK_MakeFromTable(mmgK_ModeRow const (&rows)[N], cow_String const& mode) {
+std::unique_ptr<modC_Procedure> mmgK_MakeFromTable(mmgK_ModeRow const (&rows)[N], cow_String const& mode) {
   return mmgK_MakeFromTable(rows, N, mode);
 }
 

@@ -13,16 +13,16 @@ modC_Driver::~modC_Driver() {
 }
 
 bool modC_Driver::StartMode(cow_String const& factoryName, cow_String const& modeName, omu_Primitive const* argument) {
-  modC_Procedure* p = mmgK_GetModeFactories()->MakeProcedure(factoryName, modeName);
+  std::unique_ptr<modC_Procedure> p = mmgK_GetModeFactories()->MakeProcedure(factoryName, modeName);
   if (!p) return false;
-  Start(p, argument);
+  Start(p.release(), argument);
   return true;
 }
 
 bool modC_Driver::StartMode(cow_String const& modeName, omu_Primitive const* argument) {
-  modC_Procedure* p = mmgK_GetModeFactories()->MakeProcedure(modeName);
+  std::unique_ptr<modC_Procedure> p = mmgK_GetModeFactories()->MakeProcedure(modeName);
   if (!p) return false;
-  Start(p, argument);
+  Start(p.release(), argument);
   return true;
 }
 

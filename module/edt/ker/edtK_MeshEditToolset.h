@@ -27,7 +27,7 @@ class edtK_ModeFactory : public modC_ModeFactory {
 public:
   edtK_ModeFactory();
   ~edtK_ModeFactory() override;
-  modC_Procedure* MakeProcedure(cow_String const& modeName) override;
+  std::unique_ptr<modC_Procedure> MakeProcedure(cow_String const& modeName) override;
   // The mode names, in table order.
   static int NumModeNames();
   static char const* ModeName(int i);

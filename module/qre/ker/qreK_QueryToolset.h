@@ -22,7 +22,7 @@ class qreK_ModeFactory : public modC_ModeFactory {
 public:
   qreK_ModeFactory();
   ~qreK_ModeFactory() override;
-  modC_Procedure* MakeProcedure(cow_String const& modeName) override;
+  std::unique_ptr<modC_Procedure> MakeProcedure(cow_String const& modeName) override;
 };
 
 class qreK_QueryToolset {

@@ -26,7 +26,7 @@ class repK_ModeFactory : public modC_ModeFactory {
 public:
   repK_ModeFactory();
   ~repK_ModeFactory() override;
-  modC_Procedure* MakeProcedure(cow_String const& modeName) override;
+  std::unique_ptr<modC_Procedure> MakeProcedure(cow_String const& modeName) override;
 };
 
 class repK_RepairToolset {

@@ -34,7 +34,7 @@ class rftK_ModeFactory : public modC_ModeFactory {
 public:
   rftK_ModeFactory();
   ~rftK_ModeFactory() override;
-  modC_Procedure* MakeProcedure(cow_String const& modeName) override;
+  std::unique_ptr<modC_Procedure> MakeProcedure(cow_String const& modeName) override;
 };
 
 class rftK_ReinfToolset {

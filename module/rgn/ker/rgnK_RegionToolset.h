@@ -20,7 +20,7 @@ class rgnK_ModeFactory : public modC_ModeFactory {
 public:
   rgnK_ModeFactory();
   ~rgnK_ModeFactory() override;
-  modC_Procedure* MakeProcedure(cow_String const& modeName) override;
+  std::unique_ptr<modC_Procedure> MakeProcedure(cow_String const& modeName) override;
 };
 
 class rgnK_RegionToolset {

@@ -8,5 +8,5 @@ class skcK_ModeFactory : public modC_ModeFactory {
 public:
   skcK_ModeFactory();
   ~skcK_ModeFactory() override;
-  modC_Procedure* MakeProcedure(cow_String const& mode) override;
+  std::unique_ptr<modC_Procedure> MakeProcedure(cow_String const& mode) override;
 };

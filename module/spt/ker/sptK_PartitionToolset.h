@@ -20,7 +20,7 @@ class sptK_ModeFactory : public modC_ModeFactory {
 public:
   sptK_ModeFactory();
   ~sptK_ModeFactory() override;
-  modC_Procedure* MakeProcedure(cow_String const& modeName) override;
+  std::unique_ptr<modC_Procedure> MakeProcedure(cow_String const& modeName) override;
 };
 
 class sptK_PartitionToolset {

@@ -326,8 +326,8 @@ class TestFactory : public modC_ModeFactory {
 public:
   TestFactory() { mmgK_GetModeFactories()->RegisterFactory("tst", this); }
   ~TestFactory() override { mmgK_GetModeFactories()->UnregisterFactory(this); }
-  modC_Procedure* MakeProcedure(cow_String const& mode) override {
-    if (mode.Compare("tstK_OffsetProc") == 0) return new OffsetProc(&sent);
+  std::unique_ptr<modC_Procedure> MakeProcedure(cow_String const& mode) override {
+    if (mode.Compare("tstK_OffsetProc") == 0) return std::make_unique<OffsetProc>(&sent);
     return nullptr;
   }
   std::vector<std::string> sent;

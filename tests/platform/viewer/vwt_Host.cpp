@@ -312,8 +312,9 @@ class vwt_ModeFactory : public modC_ModeFactory {
 public:
   vwt_ModeFactory() { mmgK_GetModeFactories()->RegisterFactory("vwt", this); }
   ~vwt_ModeFactory() override { mmgK_GetModeFactories()->UnregisterFactory(this); }
-  modC_Procedure* MakeProcedure(cow_String const& mode) override {
-    return mode == "vwtK_MarkFacesProc" ? new vwt_MarkFacesProc : nullptr;
+  std::unique_ptr<modC_Procedure> MakeProcedure(cow_String const& mode) override {
+    if (mode == "vwtK_MarkFacesProc") return std::make_unique<vwt_MarkFacesProc>();
+    return nullptr;
   }
 };
 

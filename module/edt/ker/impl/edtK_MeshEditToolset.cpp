@@ -57,28 +57,28 @@ edtK_ModeFactory::~edtK_ModeFactory() {
 int edtK_ModeFactory::NumModeNames() { return numModes; }
 char const* edtK_ModeFactory::ModeName(int i) { return i >= 0 && i < numModes ? modeNames[i] : nullptr; }
 
-modC_Procedure* edtK_ModeFactory::MakeProcedure(cow_String const& modeName) {
-  modC_Procedure* made = nullptr;
-  if (modeName.Compare("edtK_CreateNode") == 0) made = new edtK_CreateNodeProc;
-  else if (modeName.Compare("edtK_AdjustMidSideNode") == 0) made = new edtK_AdjustMidSideNodeProc;
-  else if (modeName.Compare("edtK_ProjectNode") == 0) made = new edtK_ProjectNodeProc;
-  else if (modeName.Compare("edtK_EditNode") == 0) made = new edtK_EditNodeProc;
-  else if (modeName.Compare("edtK_CreateElement") == 0) made = new edtK_CreateElementProc;
-  else if (modeName.Compare("edtK_DeleteElement") == 0) made = new edtK_DeleteElementProc;
-  else if (modeName.Compare("edtK_DeleteNode") == 0) made = new edtK_DeleteNodeProc;
-  else if (modeName.Compare("edtK_SwapDiagonal") == 0) made = new edtK_SwapDiagonalProc;
-  else if (modeName.Compare("edtK_MergeTris") == 0) made = new edtK_MergeTrisProc;
-  else if (modeName.Compare("edtK_SplitQuad") == 0) made = new edtK_SplitQuadProc;
-  else if (modeName.Compare("edtK_CollapseEdge") == 0) made = new edtK_CollapseEdgeProc;
-  else if (modeName.Compare("edtK_SplitEdge") == 0) made = new edtK_SplitEdgeProc;
-  else if (modeName.Compare("edtK_MergeNodes") == 0) made = new edtK_MergeNodesProc;
-  else if (modeName.Compare("edtK_OrientMesh") == 0) made = new edtK_OrientMeshProc;
-  else if (modeName.Compare("edtK_OffsetShellMesh") == 0) made = new edtK_OffsetMeshProc(false);
-  else if (modeName.Compare("edtK_OffsetSolidMesh") == 0) made = new edtK_OffsetMeshProc(true);
+std::unique_ptr<modC_Procedure> edtK_ModeFactory::MakeProcedure(cow_String const& modeName) {
+  std::unique_ptr<modC_Procedure> made;
+  if (modeName.Compare("edtK_CreateNode") == 0) made = std::make_unique<edtK_CreateNodeProc>();
+  else if (modeName.Compare("edtK_AdjustMidSideNode") == 0) made = std::make_unique<edtK_AdjustMidSideNodeProc>();
+  else if (modeName.Compare("edtK_ProjectNode") == 0) made = std::make_unique<edtK_ProjectNodeProc>();
+  else if (modeName.Compare("edtK_EditNode") == 0) made = std::make_unique<edtK_EditNodeProc>();
+  else if (modeName.Compare("edtK_CreateElement") == 0) made = std::make_unique<edtK_CreateElementProc>();
+  else if (modeName.Compare("edtK_DeleteElement") == 0) made = std::make_unique<edtK_DeleteElementProc>();
+  else if (modeName.Compare("edtK_DeleteNode") == 0) made = std::make_unique<edtK_DeleteNodeProc>();
+  else if (modeName.Compare("edtK_SwapDiagonal") == 0) made = std::make_unique<edtK_SwapDiagonalProc>();
+  else if (modeName.Compare("edtK_MergeTris") == 0) made = std::make_unique<edtK_MergeTrisProc>();
+  else if (modeName.Compare("edtK_SplitQuad") == 0) made = std::make_unique<edtK_SplitQuadProc>();
+  else if (modeName.Compare("edtK_CollapseEdge") == 0) made = std::make_unique<edtK_CollapseEdgeProc>();
+  else if (modeName.Compare("edtK_SplitEdge") == 0) made = std::make_unique<edtK_SplitEdgeProc>();
+  else if (modeName.Compare("edtK_MergeNodes") == 0) made = std::make_unique<edtK_MergeNodesProc>();
+  else if (modeName.Compare("edtK_OrientMesh") == 0) made = std::make_unique<edtK_OrientMeshProc>();
+  else if (modeName.Compare("edtK_OffsetShellMesh") == 0) made = std::make_unique<edtK_OffsetMeshProc>(false);
+  else if (modeName.Compare("edtK_OffsetSolidMesh") == 0) made = std::make_unique<edtK_OffsetMeshProc>(true);
   // The verify and flip modes are the mesh tools' procedures; the flip
   // takes orphan meshes only here.
-  else if (modeName.Compare("edtK_Verify") == 0) made = new mgt_VerifyProc;
-  else if (modeName.Compare("edtK_FlipNormal") == 0) made = new mgt_FlipNormalProc(false);
+  else if (modeName.Compare("edtK_Verify") == 0) made = std::make_unique<mgt_VerifyProc>();
+  else if (modeName.Compare("edtK_FlipNormal") == 0) made = std::make_unique<mgt_FlipNormalProc>(false);
   if (made) made->SetModeName(modeName);
   return made;
 }

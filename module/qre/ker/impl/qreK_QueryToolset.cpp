@@ -23,7 +23,7 @@ qreK_ModeFactory::~qreK_ModeFactory() {
   if (omi_Singleton<mmgK_ModeFactory>::Exists()) omi_Singleton<mmgK_ModeFactory>::Peek()->UnregisterFactory(this);
 }
 
-modC_Procedure* qreK_ModeFactory::MakeProcedure(cow_String const& modeName) {
+std::unique_ptr<modC_Procedure> qreK_ModeFactory::MakeProcedure(cow_String const& modeName) {
   // The query modes in table order; an unknown name makes nothing.
   static char const* const kModes[] = {"qreK_CoordsProc",
                                        "qreK_DistanceProc",
@@ -47,21 +47,21 @@ modC_Procedure* qreK_ModeFactory::MakeProcedure(cow_String const& modeName) {
       break;
     }
   switch (mode) {
-    case 0: return new qreK_CoordsProc;
-    case 1: return new qreK_DistanceProc;
-    case 2: return new qreK_AngleProc;
-    case 3: return new qreK_ElementProc;
-    case 4: return new qreK_InstanceProc;
-    case 5: return new qreK_PartMeshProc;
-    case 6: return new qreK_AssemblyMeshProc;
-    case 7: return new qreK_SurfaceAreaProc;
-    case 8: return new mgt_QueryShellNormalsProc;
-    case 9: return new qreK_MeshOrientQueryProc;
-    case 10: return new mgt_QueryBeamTangentsProc;
-    case 11: return new mgt_QueryMeshProximityProc;
-    case 12: return new mgt_QueryMeshEdgesProc;
-    case 13: return new qreK_QueryGeomAspectsProc;
-    case 14: return new qreK_FindContactProc;
+    case 0: return std::make_unique<qreK_CoordsProc>();
+    case 1: return std::make_unique<qreK_DistanceProc>();
+    case 2: return std::make_unique<qreK_AngleProc>();
+    case 3: return std::make_unique<qreK_ElementProc>();
+    case 4: return std::make_unique<qreK_InstanceProc>();
+    case 5: return std::make_unique<qreK_PartMeshProc>();
+    case 6: return std::make_unique<qreK_AssemblyMeshProc>();
+    case 7: return std::make_unique<qreK_SurfaceAreaProc>();
+    case 8: return std::make_unique<mgt_QueryShellNormalsProc>();
+    case 9: return std::make_unique<qreK_MeshOrientQueryProc>();
+    case 10: return std::make_unique<mgt_QueryBeamTangentsProc>();
+    case 11: return std::make_unique<mgt_QueryMeshProximityProc>();
+    case 12: return std::make_unique<mgt_QueryMeshEdgesProc>();
+    case 13: return std::make_unique<qreK_QueryGeomAspectsProc>();
+    case 14: return std::make_unique<qreK_FindContactProc>();
     default: return nullptr;
   }
 }

@@ -25,34 +25,36 @@ namespace {
 // The mode names in the order they are compared, each with its maker.
 struct Mode {
   char const* name;
-  modC_Procedure* (*make)();
+  std::unique_ptr<modC_Procedure> (*make)();
 };
+using Made = std::unique_ptr<modC_Procedure>;
 Mode const modes[] = {
-    {"repK_RemoveEntitiesProc", [] () -> modC_Procedure* { return new repK_RemoveRedundantEntsProc; }},
-    {"repK_RemoveCellsProc", [] () -> modC_Procedure* { return new repK_RemoveCellsProcedure; }},
-    {"repK_ShellingProc", [] () -> modC_Procedure* { return new repK_ShellingProcedure; }},
-    {"repK_AddFacesProc", [] () -> modC_Procedure* { return new repK_AddFacesProcedure; }},
-    {"repK_AddCellsProc", [] () -> modC_Procedure* { return new repK_AddCellsProcedure; }},
-    {"repK_StitchProcedure", [] () -> modC_Procedure* { return new repK_RepairProcedure(repK_RepairProcedure::STITCH); }},
+    {"repK_RemoveEntitiesProc", []() -> Made { return std::make_unique<repK_RemoveRedundantEntsProc>(); }},
+    {"repK_RemoveCellsProc", []() -> Made { return std::make_unique<repK_RemoveCellsProcedure>(); }},
+    {"repK_ShellingProc", []() -> Made { return std::make_unique<repK_ShellingProcedure>(); }},
+    {"repK_AddFacesProc", []() -> Made { return std::make_unique<repK_AddFacesProcedure>(); }},
+    {"repK_AddCellsProc", []() -> Made { return std::make_unique<repK_AddCellsProcedure>(); }},
+    {"repK_StitchProcedure",
+     []() -> Made { return std::make_unique<repK_RepairProcedure>(repK_RepairProcedure::STITCH); }},
     {"repK_FaceNormalsProcedure",
-     [] () -> modC_Procedure* { return new repK_RepairProcedure(repK_RepairProcedure::FACE_NORMALS); }},
-    {"repK_InvalidEdgesProcedure", [] () -> modC_Procedure* { return new repK_InvalidEdgesProcedure; }},
+     []() -> Made { return std::make_unique<repK_RepairProcedure>(repK_RepairProcedure::FACE_NORMALS); }},
+    {"repK_InvalidEdgesProcedure", []() -> Made { return std::make_unique<repK_InvalidEdgesProcedure>(); }},
     {"repK_ConvertToPreciseProcedure",
-     [] () -> modC_Procedure* { return new repK_RepairProcedure(repK_RepairProcedure::CONVERT_TO_PRECISE); }},
+     []() -> Made { return std::make_unique<repK_RepairProcedure>(repK_RepairProcedure::CONVERT_TO_PRECISE); }},
     {"repK_ConvertToAnalyticalProcedure",
-     [] () -> modC_Procedure* { return new repK_RepairProcedure(repK_RepairProcedure::CONVERT_TO_ANALYTICAL); }},
-    {"repK_RemoveSliverFacesProc", [] () -> modC_Procedure* { return new repK_RemoveSliverFacesProcedure; }},
-    {"repK_SmallEdgesProc", [] () -> modC_Procedure* { return new repK_RemoveSmallEdgesProcedure; }},
-    {"repK_SmallFacesProc", [] () -> modC_Procedure* { return new repK_RemoveSmallFacesProcedure; }},
-    {"repK_MergeEdgesProc", [] () -> modC_Procedure* { return new repK_MergeEdgesProcedure; }},
-    {"repK_ReplaceFacesProc", [] () -> modC_Procedure* { return new repK_ReplaceFacesProcedure(true); }},
-    {"repK_AssemblyRemoveWireEdgesProc", [] () -> modC_Procedure* { return new repK_RemoveWireEdgesProc(true); }},
-    {"repK_RemoveWireEdgesProc", [] () -> modC_Procedure* { return new repK_RemoveWireEdgesProc(false); }},
-    {"repK_RemoveAttachmentsProc", [] () -> modC_Procedure* { return new repK_RemoveAttachmentsProc; }},
+     []() -> Made { return std::make_unique<repK_RepairProcedure>(repK_RepairProcedure::CONVERT_TO_ANALYTICAL); }},
+    {"repK_RemoveSliverFacesProc", []() -> Made { return std::make_unique<repK_RemoveSliverFacesProcedure>(); }},
+    {"repK_SmallEdgesProc", []() -> Made { return std::make_unique<repK_RemoveSmallEdgesProcedure>(); }},
+    {"repK_SmallFacesProc", []() -> Made { return std::make_unique<repK_RemoveSmallFacesProcedure>(); }},
+    {"repK_MergeEdgesProc", []() -> Made { return std::make_unique<repK_MergeEdgesProcedure>(); }},
+    {"repK_ReplaceFacesProc", []() -> Made { return std::make_unique<repK_ReplaceFacesProcedure>(true); }},
+    {"repK_AssemblyRemoveWireEdgesProc", []() -> Made { return std::make_unique<repK_RemoveWireEdgesProc>(true); }},
+    {"repK_RemoveWireEdgesProc", []() -> Made { return std::make_unique<repK_RemoveWireEdgesProc>(false); }},
+    {"repK_RemoveAttachmentsProc", []() -> Made { return std::make_unique<repK_RemoveAttachmentsProc>(); }},
 };
 }  // namespace
 
-modC_Procedure* repK_ModeFactory::MakeProcedure(cow_String const& modeName) {
+std::unique_ptr<modC_Procedure> repK_ModeFactory::MakeProcedure(cow_String const& modeName) {
   std::string const name = modeName.Std();
   for (Mode const& mode : modes)
     if (name == mode.name) return mode.make();

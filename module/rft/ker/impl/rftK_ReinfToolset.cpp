@@ -27,12 +27,12 @@ rftK_ModeFactory::~rftK_ModeFactory() {
   if (omi_Singleton<mmgK_ModeFactory>::Exists()) omi_Singleton<mmgK_ModeFactory>::Peek()->UnregisterFactory(this);
 }
 
-modC_Procedure* rftK_ModeFactory::MakeProcedure(cow_String const& modeName) {
+std::unique_ptr<modC_Procedure> rftK_ModeFactory::MakeProcedure(cow_String const& modeName) {
   std::string const& name = modeName.Std();
-  if (name == "rftK_SkinCreateProc") return new rftK_SkinCreateProc;
-  if (name == "rftK_SkinEditProc") return new rftK_SkinEditProc;
-  if (name == "rftK_StringerCreateProc") return new rftK_StringerCreateProc;
-  if (name == "rftK_StringerEditProc") return new rftK_StringerEditProc;
+  if (name == "rftK_SkinCreateProc") return std::make_unique<rftK_SkinCreateProc>();
+  if (name == "rftK_SkinEditProc") return std::make_unique<rftK_SkinEditProc>();
+  if (name == "rftK_StringerCreateProc") return std::make_unique<rftK_StringerCreateProc>();
+  if (name == "rftK_StringerEditProc") return std::make_unique<rftK_StringerEditProc>();
   return nullptr;
 }
 

@@ -28,17 +28,17 @@ rgnK_ModeFactory::~rgnK_ModeFactory() {
   if (omi_Singleton<mmgK_ModeFactory>::Exists()) omi_Singleton<mmgK_ModeFactory>::Peek()->UnregisterFactory(this);
 }
 
-modC_Procedure* rgnK_ModeFactory::MakeProcedure(cow_String const& mode) {
-  if (mode == "rgnK_CreateSetProc") return new rgnK_CreateSetProc;
-  if (mode == "rgnK_EditGeomSetProc") return new rgnK_EditGeomSetProc;
-  if (mode == "rgnK_EditElementSetProc") return new rgnK_EditElementSetProc;
-  if (mode == "rgnK_EditNodeSetProc") return new rgnK_EditNodeSetProc;
-  if (mode == "rgnK_EditElementAndNodeSetProc") return new rgnK_EditElementAndNodeSetProc;
-  if (mode == "rgnK_SurfaceCreateProc") return new rgnK_SurfaceProc(false);
-  if (mode == "rgnK_SurfaceEditProc") return new rgnK_SurfaceProc(true);
-  if (mode == "rgnK_RigidBodyNodeProc") return new rgnK_RefPointProc;
-  if (mode == "rgnK_FindNeighborsProc") return new rgnK_FindNeighborsProc;
-  if (mode == "rgnK_CurvatureProc") return new rgnK_CurvatureProc;
+std::unique_ptr<modC_Procedure> rgnK_ModeFactory::MakeProcedure(cow_String const& mode) {
+  if (mode == "rgnK_CreateSetProc") return std::make_unique<rgnK_CreateSetProc>();
+  if (mode == "rgnK_EditGeomSetProc") return std::make_unique<rgnK_EditGeomSetProc>();
+  if (mode == "rgnK_EditElementSetProc") return std::make_unique<rgnK_EditElementSetProc>();
+  if (mode == "rgnK_EditNodeSetProc") return std::make_unique<rgnK_EditNodeSetProc>();
+  if (mode == "rgnK_EditElementAndNodeSetProc") return std::make_unique<rgnK_EditElementAndNodeSetProc>();
+  if (mode == "rgnK_SurfaceCreateProc") return std::make_unique<rgnK_SurfaceProc>(false);
+  if (mode == "rgnK_SurfaceEditProc") return std::make_unique<rgnK_SurfaceProc>(true);
+  if (mode == "rgnK_RigidBodyNodeProc") return std::make_unique<rgnK_RefPointProc>();
+  if (mode == "rgnK_FindNeighborsProc") return std::make_unique<rgnK_FindNeighborsProc>();
+  if (mode == "rgnK_CurvatureProc") return std::make_unique<rgnK_CurvatureProc>();
   return nullptr;
 }
 

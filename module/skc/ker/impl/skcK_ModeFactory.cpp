@@ -18,93 +18,89 @@
 #include "skcK_SaveAsProcedure.h"
 
 namespace {
-template <class P>
-modC_Procedure* Make() {
-  return new P();
-}
 template <char const* kind>
-modC_Procedure* MakeExport() {
-  return new skcK_ExportAcisProcedure(cow_String(kind));
+std::unique_ptr<modC_Procedure> MakeExport() {
+  return std::make_unique<skcK_ExportAcisProcedure>(cow_String(kind));
 }
 char const acisKind[] = "acis";
 char const stepKind[] = "step";
 template <class P, int argument>
-modC_Procedure* MakeWith() {
-  return new P(argument);
+std::unique_ptr<modC_Procedure> MakeWith() {
+  return std::make_unique<P>(argument);
 }
 // The 71 modes, in the order they are looked up.
 mmgK_ModeRow const modes[] = {
     {"skcK_CircleProc", MakeWith<skcK_SketchCircleProcedure, 0>},
     {"skcK_LineProc", MakeWith<skcK_SketchLineProcedure, 0>},
-    {"skcK_ArcSEProc", Make<skcK_SketchArcSEProcedure>},
-    {"skcK_RectangleProc", Make<skcK_RectangleProcedure>},
-    {"skcK_ArcCSEProc", Make<skcK_SketchArcCSEProcedure>},
-    {"skcK_Arc3PointsProc", Make<skcK_SketchArc3PointsProcedure>},
-    {"skcK_DimensionProcedure", Make<skcK_DimensionProcedure>},
-    {"skcK_ConAutomaticProcedure", Make<skcK_ConAutomaticProcedure>},
-    {"skcK_ConDimAutoProc", Make<skcK_ConDimAutoProc>},
-    {"skcK_ConParallelProcedure", Make<skcK_ConParallelProcedure>},
-    {"skcK_ConPerpendicularProcedure", Make<skcK_ConPerpendicularProcedure>},
-    {"skcK_ConTangentProcedure", Make<skcK_ConTangentProcedure>},
-    {"skcK_ConCoincidentProcedure", Make<skcK_ConCoincidentProcedure>},
-    {"skcK_ConConcentricProcedure", Make<skcK_ConConcentricProcedure>},
-    {"skcK_ConFixedProcedure", Make<skcK_ConFixedProcedure>},
-    {"skcK_ConEqualLengthProcedure", Make<skcK_ConEqualLengthProcedure>},
-    {"skcK_ConHorizontalProcedure", Make<skcK_ConHorizontalProcedure>},
-    {"skcK_ConVerticalProcedure", Make<skcK_ConVerticalProcedure>},
-    {"skcK_ConSymmetryProcedure", Make<skcK_ConSymmetryProcedure>},
-    {"skcK_ConMidpointProcedure", Make<skcK_ConMidpointProcedure>},
-    {"skcK_ConEqualRadiusProcedure", Make<skcK_ConEqualRadiusProcedure>},
-    {"skcK_ModifyDimProc", Make<skcK_ModifyDimProcedure>},
-    {"skcK_DragProc", Make<skcK_DragProcedure>},
-    {"skcK_DeleteProc", Make<skcK_DeleteProcedure>},
-    {"skcK_BlendProc", Make<skcK_BlendProcedure>},
-    {"skcK_TranslateProc", Make<skcK_TranslateProcedure>},
-    {"skcK_RotateProc", Make<skcK_RotateProcedure>},
-    {"skcK_ScaleProc", Make<skcK_ScaleProcedure>},
-    {"skcK_MirrorProc", Make<skcK_MirrorProcedure>},
-    {"skcK_OffsetProc", Make<skcK_OffsetProcedure>},
-    {"skcK_UndoProc", Make<skcK_UndoProcedure>},
-    {"skcK_RedoProc", Make<skcK_RedoProcedure>},
+    {"skcK_ArcSEProc", mmgK_Make<skcK_SketchArcSEProcedure>},
+    {"skcK_RectangleProc", mmgK_Make<skcK_RectangleProcedure>},
+    {"skcK_ArcCSEProc", mmgK_Make<skcK_SketchArcCSEProcedure>},
+    {"skcK_Arc3PointsProc", mmgK_Make<skcK_SketchArc3PointsProcedure>},
+    {"skcK_DimensionProcedure", mmgK_Make<skcK_DimensionProcedure>},
+    {"skcK_ConAutomaticProcedure", mmgK_Make<skcK_ConAutomaticProcedure>},
+    {"skcK_ConDimAutoProc", mmgK_Make<skcK_ConDimAutoProc>},
+    {"skcK_ConParallelProcedure", mmgK_Make<skcK_ConParallelProcedure>},
+    {"skcK_ConPerpendicularProcedure", mmgK_Make<skcK_ConPerpendicularProcedure>},
+    {"skcK_ConTangentProcedure", mmgK_Make<skcK_ConTangentProcedure>},
+    {"skcK_ConCoincidentProcedure", mmgK_Make<skcK_ConCoincidentProcedure>},
+    {"skcK_ConConcentricProcedure", mmgK_Make<skcK_ConConcentricProcedure>},
+    {"skcK_ConFixedProcedure", mmgK_Make<skcK_ConFixedProcedure>},
+    {"skcK_ConEqualLengthProcedure", mmgK_Make<skcK_ConEqualLengthProcedure>},
+    {"skcK_ConHorizontalProcedure", mmgK_Make<skcK_ConHorizontalProcedure>},
+    {"skcK_ConVerticalProcedure", mmgK_Make<skcK_ConVerticalProcedure>},
+    {"skcK_ConSymmetryProcedure", mmgK_Make<skcK_ConSymmetryProcedure>},
+    {"skcK_ConMidpointProcedure", mmgK_Make<skcK_ConMidpointProcedure>},
+    {"skcK_ConEqualRadiusProcedure", mmgK_Make<skcK_ConEqualRadiusProcedure>},
+    {"skcK_ModifyDimProc", mmgK_Make<skcK_ModifyDimProcedure>},
+    {"skcK_DragProc", mmgK_Make<skcK_DragProcedure>},
+    {"skcK_DeleteProc", mmgK_Make<skcK_DeleteProcedure>},
+    {"skcK_BlendProc", mmgK_Make<skcK_BlendProcedure>},
+    {"skcK_TranslateProc", mmgK_Make<skcK_TranslateProcedure>},
+    {"skcK_RotateProc", mmgK_Make<skcK_RotateProcedure>},
+    {"skcK_ScaleProc", mmgK_Make<skcK_ScaleProcedure>},
+    {"skcK_MirrorProc", mmgK_Make<skcK_MirrorProcedure>},
+    {"skcK_OffsetProc", mmgK_Make<skcK_OffsetProcedure>},
+    {"skcK_UndoProc", mmgK_Make<skcK_UndoProcedure>},
+    {"skcK_RedoProc", mmgK_Make<skcK_RedoProcedure>},
     {"skcK_LineCons2ptsProc", MakeWith<skcK_SketchLineProcedure, 1>},
     {"skcK_LineConsHorProc", MakeWith<skcK_ConsLineHorVerProc, 0>},
     {"skcK_LineConsVerProc", MakeWith<skcK_ConsLineHorVerProc, 1>},
-    {"skcK_LineConsAngProc", Make<skcK_ConsLineAngProc>},
+    {"skcK_LineConsAngProc", mmgK_Make<skcK_ConsLineAngProc>},
     {"skcK_CircleConsProc", MakeWith<skcK_SketchCircleProcedure, 1>},
-    {"skcK_EllipseProc", Make<skcK_SketchEllipseProcedure>},
-    {"skcK_SplineProc", Make<skcK_SplineProcedure>},
-    {"skcK_SpotProc", Make<skcK_SpotProcedure>},
-    {"skcK_ShiftGridOriginProc", Make<skcK_ShiftGridOriginProcedure>},
-    {"skcK_ShiftGridAngleProc", Make<skcK_ShiftGridAngleProcedure>},
-    {"skcK_ImageOriginProc", Make<skcK_ImageOriginProc>},
-    {"skcK_ImageCalibrateProc", Make<skcK_ImageCalibrateProc>},
-    {"skcK_RetrieveProc", Make<skcK_RetrieveProcedure>},
-    {"skcK_SaveAsProc", Make<skcK_SaveAsProcedure>},
+    {"skcK_EllipseProc", mmgK_Make<skcK_SketchEllipseProcedure>},
+    {"skcK_SplineProc", mmgK_Make<skcK_SplineProcedure>},
+    {"skcK_SpotProc", mmgK_Make<skcK_SpotProcedure>},
+    {"skcK_ShiftGridOriginProc", mmgK_Make<skcK_ShiftGridOriginProcedure>},
+    {"skcK_ShiftGridAngleProc", mmgK_Make<skcK_ShiftGridAngleProcedure>},
+    {"skcK_ImageOriginProc", mmgK_Make<skcK_ImageOriginProc>},
+    {"skcK_ImageCalibrateProc", mmgK_Make<skcK_ImageCalibrateProc>},
+    {"skcK_RetrieveProc", mmgK_Make<skcK_RetrieveProcedure>},
+    {"skcK_SaveAsProc", mmgK_Make<skcK_SaveAsProcedure>},
     {"skcK_ExportAcisProc", MakeExport<acisKind>},
-    {"skcK_ExportIgesProc", Make<skcK_ExportIgesProcedure>},
+    {"skcK_ExportIgesProc", mmgK_Make<skcK_ExportIgesProcedure>},
     {"skcK_ExportStepProc", MakeExport<stepKind>},
-    {"skcK_ProjectEdgeProc", Make<skcK_ProjectEdgesProcedure>},
-    {"skcK_ProjectReferencesProc", Make<skcK_ProjectReferencesProcedure>},
-    {"skcK_TrimCurveProc", Make<skcK_TrimCurveProcedure>},
-    {"skcK_ExtendCurveProc", Make<skcK_ExtendCurveProcedure>},
-    {"skcK_ResetViewProc", Make<skcK_ResetViewProcedure>},
-    {"skcK_BreakCurveProc", Make<skcK_BreakCurveProcedure>},
-    {"skcK_LinearPatternProc", Make<skcK_LinearPatternProcedure>},
-    {"skcK_RadialPatternProc", Make<skcK_RadialPatternProcedure>},
+    {"skcK_ProjectEdgeProc", mmgK_Make<skcK_ProjectEdgesProcedure>},
+    {"skcK_ProjectReferencesProc", mmgK_Make<skcK_ProjectReferencesProcedure>},
+    {"skcK_TrimCurveProc", mmgK_Make<skcK_TrimCurveProcedure>},
+    {"skcK_ExtendCurveProc", mmgK_Make<skcK_ExtendCurveProcedure>},
+    {"skcK_ResetViewProc", mmgK_Make<skcK_ResetViewProcedure>},
+    {"skcK_BreakCurveProc", mmgK_Make<skcK_BreakCurveProcedure>},
+    {"skcK_LinearPatternProc", mmgK_Make<skcK_LinearPatternProcedure>},
+    {"skcK_RadialPatternProc", mmgK_Make<skcK_RadialPatternProcedure>},
     {"skcK_PatternDir1Proc", MakeWith<skcK_PatternDirProcedure, 1>},
     {"skcK_PatternDir2Proc", MakeWith<skcK_PatternDirProcedure, 2>},
-    {"skcK_PatternCenterProc", Make<skcK_PatternCenterProcedure>},
-    {"skcK_MergeCurveProc", Make<skcK_MergeVtxProcedure>},
-    {"skcK_AddParameterProc", Make<skcK_AddParameterProcedure>},
-    {"skcK_DistanceProc", Make<skcK_DistanceProcedure>},
-    {"skcK_QueryConstraintProc", Make<skcK_QueryConstraintProcedure>},
-    {"skcK_SketchDetailProc", Make<skcK_SketchDetailProcedure>},
-    {"skcK_AngleProc", Make<skcK_AngleProcedure>},
-    {"skcK_HighlightDimProc", Make<skcK_HighlightDimProcedure>},
-    {"skcK_SetConstructionGeomProc", Make<skcK_SetConstructionGeomProc>},
-    {"skcK_UnsetConstructionGeomProc", Make<skcK_UnsetConstructionGeomProc>},
-    {"skcK_RepairShortEdgesProc", Make<skcK_RepairShortEdgesProcedure>},
-    {"skcK_RemoveGapsAndOverlapsProc", Make<skcK_RemoveGapsAndOverlapsProcedure>},
+    {"skcK_PatternCenterProc", mmgK_Make<skcK_PatternCenterProcedure>},
+    {"skcK_MergeCurveProc", mmgK_Make<skcK_MergeVtxProcedure>},
+    {"skcK_AddParameterProc", mmgK_Make<skcK_AddParameterProcedure>},
+    {"skcK_DistanceProc", mmgK_Make<skcK_DistanceProcedure>},
+    {"skcK_QueryConstraintProc", mmgK_Make<skcK_QueryConstraintProcedure>},
+    {"skcK_SketchDetailProc", mmgK_Make<skcK_SketchDetailProcedure>},
+    {"skcK_AngleProc", mmgK_Make<skcK_AngleProcedure>},
+    {"skcK_HighlightDimProc", mmgK_Make<skcK_HighlightDimProcedure>},
+    {"skcK_SetConstructionGeomProc", mmgK_Make<skcK_SetConstructionGeomProc>},
+    {"skcK_UnsetConstructionGeomProc", mmgK_Make<skcK_UnsetConstructionGeomProc>},
+    {"skcK_RepairShortEdgesProc", mmgK_Make<skcK_RepairShortEdgesProcedure>},
+    {"skcK_RemoveGapsAndOverlapsProc", mmgK_Make<skcK_RemoveGapsAndOverlapsProcedure>},
 };
 }  // namespace
 
@@ -113,4 +109,6 @@ skcK_ModeFactory::skcK_ModeFactory() { mmgK_GetModeFactories()->RegisterFactory(
 // Unregistered so that the registry never holds a factory that is gone.
 skcK_ModeFactory::~skcK_ModeFactory() { mmgK_GetModeFactories()->UnregisterFactory(this); }
 
-modC_Procedure* skcK_ModeFactory::MakeProcedure(cow_String const& mode) { return mmgK_MakeFromTable(modes, mode); }
+std::unique_ptr<modC_Procedure> skcK_ModeFactory::MakeProcedure(cow_String const& mode) {
+  return mmgK_MakeFromTable(modes, mode);
+}

@@ -8,5 +8,5 @@ class sktK_ModeFactory : public modC_ModeFactory {
 public:
   sktK_ModeFactory();
   ~sktK_ModeFactory() override;
-  modC_Procedure* MakeProcedure(cow_String const& modeName) override;
+  std::unique_ptr<modC_Procedure> MakeProcedure(cow_String const& modeName) override;
 };

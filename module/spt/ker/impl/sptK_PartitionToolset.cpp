@@ -12,36 +12,32 @@ sptK_ModeFactory::~sptK_ModeFactory() {
 }
 
 namespace {
-template <class P>
-modC_Procedure* Make() {
-  return new P;
-}
 struct Maker {
   char const* name;
-  modC_Procedure* (*make)();
+  std::unique_ptr<modC_Procedure> (*make)();
 };
 Maker const makers[] = {
-    {"sptK_CellSketchProc", &Make<sptK_CellSketchProc>},
-    {"sptK_CellPatchProc", &Make<sptK_CellPatchProc>},
-    {"sptK_CellSweepProc", &Make<sptK_CellSweepProc>},
-    {"sptK_CellExtendProc", &Make<sptK_CellExtendProc>},
-    {"sptK_CellDatumPlaneProc", &Make<sptK_CellDatumPlaneProc>},
-    {"sptK_CellPlaneProc", &Make<sptK_CellPlaneProc>},
-    {"sptK_FaceAutoProc", &Make<sptK_FaceAutoProc>},
-    {"sptK_FaceSketchProc", &Make<sptK_FaceSketchProc>},
-    {"sptK_FaceIntersectProc", &Make<sptK_FaceIntersectProc>},
-    {"sptK_FaceExtendProc", &Make<sptK_FaceExtendProc>},
-    {"sptK_FaceCurveProc", &Make<sptK_FaceCurveProc>},
-    {"sptK_FaceDatumPlaneProc", &Make<sptK_FaceDatumPlaneProc>},
-    {"sptK_FaceStraightProc", &Make<sptK_FaceStraightProc>},
-    {"sptK_EdgeDatumPlaneProc", &Make<sptK_EdgeDatumPlaneProc>},
-    {"sptK_EdgePointProc", &Make<sptK_EdgePointProc>},
-    {"sptK_EdgeParamByLocationProc", &Make<sptK_EdgeParamByLocationProc>},
-    {"sptK_EdgeParameterProc", &Make<sptK_EdgeParameterProc>},
+    {"sptK_CellSketchProc", &mmgK_Make<sptK_CellSketchProc>},
+    {"sptK_CellPatchProc", &mmgK_Make<sptK_CellPatchProc>},
+    {"sptK_CellSweepProc", &mmgK_Make<sptK_CellSweepProc>},
+    {"sptK_CellExtendProc", &mmgK_Make<sptK_CellExtendProc>},
+    {"sptK_CellDatumPlaneProc", &mmgK_Make<sptK_CellDatumPlaneProc>},
+    {"sptK_CellPlaneProc", &mmgK_Make<sptK_CellPlaneProc>},
+    {"sptK_FaceAutoProc", &mmgK_Make<sptK_FaceAutoProc>},
+    {"sptK_FaceSketchProc", &mmgK_Make<sptK_FaceSketchProc>},
+    {"sptK_FaceIntersectProc", &mmgK_Make<sptK_FaceIntersectProc>},
+    {"sptK_FaceExtendProc", &mmgK_Make<sptK_FaceExtendProc>},
+    {"sptK_FaceCurveProc", &mmgK_Make<sptK_FaceCurveProc>},
+    {"sptK_FaceDatumPlaneProc", &mmgK_Make<sptK_FaceDatumPlaneProc>},
+    {"sptK_FaceStraightProc", &mmgK_Make<sptK_FaceStraightProc>},
+    {"sptK_EdgeDatumPlaneProc", &mmgK_Make<sptK_EdgeDatumPlaneProc>},
+    {"sptK_EdgePointProc", &mmgK_Make<sptK_EdgePointProc>},
+    {"sptK_EdgeParamByLocationProc", &mmgK_Make<sptK_EdgeParamByLocationProc>},
+    {"sptK_EdgeParameterProc", &mmgK_Make<sptK_EdgeParameterProc>},
 };
 }  // namespace
 
-modC_Procedure* sptK_ModeFactory::MakeProcedure(cow_String const& modeName) {
+std::unique_ptr<modC_Procedure> sptK_ModeFactory::MakeProcedure(cow_String const& modeName) {
   for (Maker const& m : makers)
     if (modeName.Compare(m.name) == 0) return m.make();
   return nullptr;

@@ -7,5 +7,5 @@ class vtcK_ModeFactory : public modC_ModeFactory {
 public:
   vtcK_ModeFactory();
   ~vtcK_ModeFactory() override;
-  modC_Procedure* MakeProcedure(cow_String const& modeName) override;
+  std::unique_ptr<modC_Procedure> MakeProcedure(cow_String const& modeName) override;
 };

@@ -16,12 +16,12 @@ vtcK_ModeFactory::~vtcK_ModeFactory() {
 }
 
 // The procedures by their class names, in exact case; other names null.
-modC_Procedure* vtcK_ModeFactory::MakeProcedure(cow_String const& name) {
-  if (name == cow_String("vtcK_CombineEdgesProc")) return new vtcK_CombineEdgesProc;
-  if (name == cow_String("vtcK_CombineFacesProc")) return new vtcK_CombineFacesProc;
-  if (name == cow_String("vtcK_SoftenEntityProc")) return new vtcK_SoftenEntityProc;
-  if (name == cow_String("vtcK_AutoVirtualTopoProc")) return new vtcK_AutoVirtualTopoProc;
-  if (name == cow_String("vtcK_RestoreVirtualEntProc")) return new vtcK_RestoreVirtualEntProc;
+std::unique_ptr<modC_Procedure> vtcK_ModeFactory::MakeProcedure(cow_String const& name) {
+  if (name == cow_String("vtcK_CombineEdgesProc")) return std::make_unique<vtcK_CombineEdgesProc>();
+  if (name == cow_String("vtcK_CombineFacesProc")) return std::make_unique<vtcK_CombineFacesProc>();
+  if (name == cow_String("vtcK_SoftenEntityProc")) return std::make_unique<vtcK_SoftenEntityProc>();
+  if (name == cow_String("vtcK_AutoVirtualTopoProc")) return std::make_unique<vtcK_AutoVirtualTopoProc>();
+  if (name == cow_String("vtcK_RestoreVirtualEntProc")) return std::make_unique<vtcK_RestoreVirtualEntProc>();
   return nullptr;
 }
 
