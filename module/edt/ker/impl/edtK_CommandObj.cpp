@@ -219,10 +219,11 @@ void edtK_CommandObj::CombineElementCmd(gdy_CompositeHit const* first, gdy_Compo
   std::vector<int> const a = first->Numbers(), b = second->Numbers();
   if (a.empty() || b.empty()) return;
   gdy_CompositeHitSet hits;
-  auto* both = new gdy_BitVecCompHit(gdy_COMPOSITE_HITREC, gdy_ELEMENT_HIT, gdy_NO_SIDE, first->InstanceId());
+  auto both =
+      std::make_unique<gdy_BitVecCompHit>(gdy_COMPOSITE_HITREC, gdy_ELEMENT_HIT, gdy_NO_SIDE, first->InstanceId());
   both->AddHit(a.front());
   both->AddHit(b.front());
-  hits.AddCompositeHit(both);
+  hits.AddCompositeHit(std::move(both));
   if (!Init()) return;
   rgnK_CommandObj region;
   cow_String lines, text;

@@ -1,5 +1,7 @@
 #include "edtK_HighlightOptions.h"
 
+#include <memory>
+
 #include "ftr_EvaluatedModels.h"
 #include "ftr_FeatureList.h"
 #include "ftr_PrimaryObject.h"
@@ -29,11 +31,11 @@ void HighlightMarked(gdy_GeomEditor* editor, gdy_CompositeHitCTX ctx, int kind, 
                      bool on, int level) {
   ctx.kind = kind;
   ctx.representation = gdy_BIT_VECTOR;
-  auto* hit = new gdy_BitVecCompHit(ctx);
+  auto hit = std::make_unique<gdy_BitVecCompHit>(ctx);
   for (std::size_t n = 0; n < marks.size(); ++n)
     if (marks[n]) hit->AddHit(int(n));
   gdy_CompositeHitSet set;
-  set.AddCompositeHit(hit);
+  set.AddCompositeHit(std::move(hit));
   editor->HighlightSecondaryHits(set, on, level);
 }
 }  // namespace

@@ -667,10 +667,10 @@ void edtK_MeshEditWork::CollectMidsideNodesAroundPivots(gdy_CompositeHitSet cons
     }
     std::vector<int> found;
     gme_GetMidSideNodesAroundPivots(*mesh, pivots, found);
-    auto* mids = new gdy_BitVecCompHit(
+    auto mids = std::make_unique<gdy_BitVecCompHit>(
         gdy_CompositeHitCTX(gdy_BIT_VECTOR, hit.Context().hitRecType, gdy_NODE_HIT, hit.SurfType(), hit.InstanceId()));
-    edtK_IndexListToHit(ToList(found), mids);
-    out.AddCompositeHit(mids);
+    edtK_IndexListToHit(ToList(found), mids.get());
+    out.AddCompositeHit(std::move(mids));
   }
 }
 

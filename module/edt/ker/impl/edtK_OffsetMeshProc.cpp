@@ -1,5 +1,6 @@
 #include "edtK_OffsetMeshProc.h"
 
+#include <memory>
 #include <string>
 
 #include "atr_Translate.h"
@@ -30,10 +31,10 @@ g3d_Color const magenta{1.f, 0.f, 1.f, 1.f};
 // `count` elements from `first`, `step` apart.
 gdy_CompositeHitSet ElementHits(int instance, int first, int count, int step, int face = -1) {
   gdy_CompositeHitSet hits;
-  auto* hit = new gdy_BitVecCompHit(gdy_CompositeHitCTX(gdy_BIT_VECTOR, gdy_COMPOSITE_HITREC,
-                                                        face < 0 ? gdy_ELEMENT_HIT : gdy_ELEMFACE_HIT, 116, instance));
+  auto hit = std::make_unique<gdy_BitVecCompHit>(gdy_CompositeHitCTX(
+      gdy_BIT_VECTOR, gdy_COMPOSITE_HITREC, face < 0 ? gdy_ELEMENT_HIT : gdy_ELEMFACE_HIT, 116, instance));
   for (int k = 0; k < count; ++k) hit->AddHit(face < 0 ? first + k * step : (first + k * step) * 8 + face);
-  hits.AddCompositeHit(hit);
+  hits.AddCompositeHit(std::move(hit));
   return hits;
 }
 }  // namespace
@@ -165,10 +166,10 @@ void edtK_OffsetMeshProc::ValueChangedHook(modC_Step* step) {
   if (!values.Get(action) || action != 7) return;
   SetHighlightColor(true);
   gdy_CompositeHitSet edges;
-  auto* hit = new gdy_BitVecCompHit(gdy_CompositeHitCTX(gdy_BIT_VECTOR, gdy_COMPOSITE_HITREC, gdy_ELEMEDGE_HIT, 116,
-                                                        instance_));
+  auto hit = std::make_unique<gdy_BitVecCompHit>(
+      gdy_CompositeHitCTX(gdy_BIT_VECTOR, gdy_COMPOSITE_HITREC, gdy_ELEMEDGE_HIT, 116, instance_));
   for (uint32_t e : check_->SharpEdges()) hit->AddHit(int(e));
-  edges.AddCompositeHit(hit);
+  edges.AddCompositeHit(std::move(hit));
   if (gdy_GeomEditor* editor = GetMeshEditor()) editor->Highlight(edges, true, 2);
   RefreshScene();
 }
@@ -212,10 +213,10 @@ void edtK_OffsetMeshProc::StepDoneHook(modC_Step* step) {
         offer->SetButtonState(false);
         offer->SetDefName("BranchElements-$NUM");
         gdy_CompositeHitSet branching;
-        auto* hit = new gdy_BitVecCompHit(
+        auto hit = std::make_unique<gdy_BitVecCompHit>(
             gdy_CompositeHitCTX(gdy_BIT_VECTOR, gdy_COMPOSITE_HITREC, gdy_ELEMENT_HIT, 116, instance_));
         for (int e : check_->BranchingElements()) hit->AddHit(e);
-        branching.AddCompositeHit(hit);
+        branching.AddCompositeHit(std::move(hit));
         offer->SetEntities(branching);
         ExecuteStep(std::move(offer), true, true);
         return;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <set>
 
 #include "asoF_PartInstance.h"
@@ -436,9 +437,9 @@ void sptK_PartitionProc::HighlightComponent(gml_GeometricComponent const* compon
   brp_HitRecord::brp_CType type = component ? brp_HitRecord::TypeOfComponent(*component, number) : brp_HitRecord::brp_NONE;
   if (!display || type == brp_HitRecord::brp_NONE) return;
   gdy_CompositeHitSet hits;
-  auto* hit = new gdy_BitVecCompHit(gdy_GEOM_HITREC, brp_HitRecord::KindOf(type), gdy_NO_SIDE, instanceId);
+  auto hit = std::make_unique<gdy_BitVecCompHit>(gdy_GEOM_HITREC, brp_HitRecord::KindOf(type), gdy_NO_SIDE, instanceId);
   hit->AddHit(number);
-  hits.AddCompositeHit(hit);
+  hits.AddCompositeHit(std::move(hit));
   display->Highlight(hits, true, level);
   RefreshViewport();
 }
