@@ -51,13 +51,13 @@ std::vector<cow_String> Names(int n) {
 void Fill(ftr_PrimaryObject& part, std::vector<cow_String> const& names) {
   ftr_FeatureList& list = part.GetFeatureList();
   for (std::size_t i = 0; i < names.size(); ++i) {
-    auto* set = new rgnF_GeomSet(nullptr, names[i]);
+    auto set = std::make_unique<rgnF_GeomSet>(nullptr, names[i]);
     rgnF_GeomEntry e;
     e.kind = gml_FaceKind;
     e.index = int(i % kFaces) + 1;
     e.sideCode = 116;
     set->AddEntity(ftr_OWNER_ID, e);
-    rgnK_AppendReplacingSet(list, set, names[i]);
+    rgnK_AppendReplacingSet(list, std::move(set), names[i]);
   }
 }
 

@@ -48,13 +48,13 @@ private:
   bool surface_;
 };
 
-// Appends `feature` (taken) under `name` to the list. A set replaces the
+// Appends `feature` under `name` to the list. A set replaces the
 // set of that name and a surface the surface (a new skin or stringer also a
 // skin or stringer surface); the other kind is never touched. The old one is
 // replaced only once the new feature is in: it is deleted and ("Remove",
 // name) recorded in the change history. Returns the new id, or -1 when the
 // list refused the feature or another kind of feature holds the name (the
 // old one then stays).
-int rgnK_AppendReplacingSet(ftr_FeatureList& list, rgnF_Set* feature, cow_String const& name);
+int rgnK_AppendReplacingSet(ftr_FeatureList& list, std::unique_ptr<rgnF_Set> feature, cow_String const& name);
 // The set or surface that `feature` would replace under `name`, or null.
 rgnF_Set const* rgnK_ReplacedBy(ftr_FeatureList const& list, rgnF_Set const& feature, cow_String const& name);

@@ -37,8 +37,8 @@ brp_HitRecord::brp_CType TypeOfKind(int hitKind) { return brp_HitRecord::TypeOf(
 
 // Appends the feature, replacing a set (surface) of the name only once the
 // new one is in; a refused feature throws.
-int Finish(ftr_FeatureList& list, rgnF_Set* made, cow_String const& name) {
-  int id = rgnK_AppendReplacingSet(list, made, name);
+int Finish(ftr_FeatureList& list, std::unique_ptr<rgnF_Set> made, cow_String const& name) {
+  int id = rgnK_AppendReplacingSet(list, std::move(made), name);
   if (id < 0) rgnK_FeatureCreationFailed();
   return id;
 }
@@ -313,10 +313,10 @@ int rgnK_RegionFragment::CreateMeshSetFromIds(ftr_PrimaryObject& object, cow_Str
                                               bool stringer) {
   ftr_FeatureList& list = object.GetFeatureList();
   int flags = MeshFlags(records) | (skin ? rgnC_SKIN : 0) | (stringer ? rgnC_STRINGER : 0);
-  auto* set = new rgnF_MeshSet(nullptr, name, flags, internal ? 1 : 0);
+  auto set = std::make_unique<rgnF_MeshSet>(nullptr, name, flags, internal ? 1 : 0);
   for (int i = 0; i + 3 < records.Length(); i += 4)
     set->AddRecord(rgnF_MeshRecord{records[i], records[i + 1], records[i + 2], records[i + 3]});
-  return Finish(list, set, name);
+  return Finish(list, std::move(set), name);
 }
 
 // ---------------------------------------------------------------- mesh surfaces
@@ -324,11 +324,11 @@ int rgnK_RegionFragment::CreateMeshSetFromIds(ftr_PrimaryObject& object, cow_Str
 unsigned rgnK_RegionFragment::InternalMeshSurface(ftr_PrimaryObject& object, cow_String const& name,
                                                   gdy_HitRecordList const& records, bool internal) {
   ftr_FeatureList& list = object.GetFeatureList();
-  auto* set = new rgnF_MeshSet(nullptr, name, rgnC_ELEMENTS | rgnC_SURFACE, internal ? 1 : 0);
+  auto set = std::make_unique<rgnF_MeshSet>(nullptr, name, rgnC_ELEMENTS | rgnC_SURFACE, internal ? 1 : 0);
   for (gdy_HitRecord const& h : records)
     if (auto const* r = dynamic_cast<rgnK_MeshHitRecord const*>(&h))
       set->AddRecord(rgnF_MeshRecord{r->EntityClass(), r->InstanceId(), r->Code(), r->SideType()});
-  return unsigned(Finish(list, set, name));
+  return unsigned(Finish(list, std::move(set), name));
 }
 
 void rgnK_CheckSidedPairs(omu_PrimTuple const& pairs, bool mesh, cow_String const& where) {
@@ -420,10 +420,10 @@ int rgnK_RegionFragment::InternalGeometrySurface(ftr_PrimaryObject& object, cow_
 int rgnK_RegionFragment::CreateSidedSetFeature(gdy_HitRecordList const& faceHits, gdy_HitRecordList const& edgeHits,
                                                ftr_PrimaryObject& object, cow_String const& name, bool internal) {
   ftr_FeatureList& list = object.GetFeatureList();
-  auto* set = new rgnF_GeomSet(nullptr, name, rgnC_GEOMETRY | rgnC_SURFACE, internal ? 1 : 0);
+  auto set = std::make_unique<rgnF_GeomSet>(nullptr, name, rgnC_GEOMETRY | rgnC_SURFACE, internal ? 1 : 0);
   AddGeomHits(list, *set, edgeHits, nullptr, 0);
   AddGeomHits(list, *set, faceHits, nullptr, 0);
-  return Finish(list, set, name);
+  return Finish(list, std::move(set), name);
 }
 
 // ---------------------------------------------------------------- geometry sets
@@ -474,7 +474,7 @@ unsigned rgnK_RegionFragment::InternalGeometrySetHR(ftr_PrimaryObject& object, c
   CheckAnalyticalRigidPicks(object, vertices, edges, faces, cells);
   ftr_FeatureList& list = object.GetFeatureList();
   int flags = rgnC_GEOMETRY | (skin ? rgnC_SKIN : 0) | (stringer ? rgnC_STRINGER : 0);
-  auto* set = new rgnF_GeomSet(nullptr, name, flags, internal ? 1 : 0);
+  auto set = std::make_unique<rgnF_GeomSet>(nullptr, name, flags, internal ? 1 : 0);
   set->SetReinforcement(reinforcement);
   AddGeomHits(list, *set, edges, &names, 0);
   AddGeomHits(list, *set, faces, &names, edges.Length());
@@ -483,7 +483,7 @@ unsigned rgnK_RegionFragment::InternalGeometrySetHR(ftr_PrimaryObject& object, c
   for (gdy_HitRecord const& h : refPoints)
     if (auto const* r = dynamic_cast<rgnK_RefHitRecord const*>(&h))
       set->AddRefPoint(rgnF_RefPointDescriptor{r->FeatureId(), r->InstanceId()});
-  return unsigned(Finish(list, set, name));
+  return unsigned(Finish(list, std::move(set), name));
 }
 
 void rgnK_RegionFragment::InternalGeomSetsOnFacesFromAttrib(cow_String const& attribute, ftr_PrimaryObject& object,
@@ -512,7 +512,7 @@ void rgnK_RegionFragment::InternalGeomSetsOnFacesFromAttrib(cow_String const& at
       cmdC_GetWIP()->Warning(rgnK_WithName("The set %s exists already and was kept.", name));
       continue;
     }
-    auto* set = new rgnF_GeomSet(nullptr, name, rgnC_GEOMETRY, 1);
+    auto set = std::make_unique<rgnF_GeomSet>(nullptr, name, rgnC_GEOMETRY, 1);
     set->SetReinforcement(false);
     for (int f : e.second) {
       rgnF_GeomEntry entry;
@@ -521,7 +521,7 @@ void rgnK_RegionFragment::InternalGeomSetsOnFacesFromAttrib(cow_String const& at
       entry.sideCode = rgnK_MakeSideCode(gdy_NO_SIDE, false);
       set->AddEntity(ftr_OWNER_ID, entry);
     }
-    if (!list.RegenerateFeatureAndAppend(set))
+    if (!list.RegenerateFeatureAndAppend(std::move(set)))
       cmdC_GetWIP()->Warning(rgnK_WithName("The set %s could not be made.", name));
   }
 }

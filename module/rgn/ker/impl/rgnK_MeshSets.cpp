@@ -1,5 +1,6 @@
 #include "rgnK_MeshSets.h"
 
+#include <memory>
 #include <set>
 #include <tuple>
 
@@ -84,10 +85,10 @@ int AppendRecords(cow_List<rgnF_MeshRecord>& data, omu_Varray<int> const& flat) 
 
 int NewMeshSet(ftr_FeatureList& list, cow_String const& name, int flags, cow_List<rgnF_MeshRecord> const& data,
                bool internal, int space = 0) {
-  auto* set = new rgnF_MeshSet(nullptr, name, flags, internal ? 1 : 0);
+  auto set = std::make_unique<rgnF_MeshSet>(nullptr, name, flags, internal ? 1 : 0);
   set->ReplaceSetData(data);
   set->SetTypeCode(space);
-  return rgnK_AppendReplacingSet(list, set, name);
+  return rgnK_AppendReplacingSet(list, std::move(set), name);
 }
 }  // namespace
 
@@ -250,10 +251,10 @@ bool rgnK_CreateMeshSet(ftr_PrimaryObject& target, cow_String const& ownerName, 
         data.Append(rgnF_MeshRecord{cls, hit->InstanceId(), number, 116});
   }
   if (data.IsEmpty()) return false;
-  auto* set = new rgnF_MeshSet(nullptr, name, flags, internal ? 1 : 0);
+  auto set = std::make_unique<rgnF_MeshSet>(nullptr, name, flags, internal ? 1 : 0);
   set->ReplaceSetData(data);
   set->SetTypeCode(space);
-  int id = rgnK_AppendReplacingSet(list, set, name);
+  int id = rgnK_AppendReplacingSet(list, std::move(set), name);
   if (id < 0) return false;
   rgnF_Set const* made = rgnF_Utils::GetSetById(list, id);
   if (!made) return false;

@@ -1,6 +1,7 @@
 #include "rgnK_RegionMapper.h"
 
 #include <cstdlib>
+#include <memory>
 #include <set>
 #include <tuple>
 
@@ -279,8 +280,8 @@ void rgnK_RegionMapper::MergeInstance(rgnF_GeomSet const& set, int instance) {
 void rgnK_RegionMapper::CreateFromMerge(rgnF_GeomSet const& set, int instance, cow_String const& name) {
   ftr_EvaluatedRep const& rep = list_->ConstEvaluatedRep();
   gml_GeometricModel const* to = brp_ConstGetGM(rep, instance_);
-  auto* created = new rgnF_GeomSet(list_, rgnK_FreeRegionName(*list_, name, set.NameScope()), set.GetFlags(),
-                                   set.GetInternalMark());
+  auto created = std::make_unique<rgnF_GeomSet>(list_, rgnK_FreeRegionName(*list_, name, set.NameScope()),
+                                                set.GetFlags(), set.GetInternalMark());
   created->SetTypeCode(set.GetTypeCode());
   created->SetReinforcement(set.IsReinforcement());
   cow_List<rgnF_GeomEntry> onMerged;
@@ -299,7 +300,7 @@ void rgnK_RegionMapper::CreateFromMerge(rgnF_GeomSet const& set, int instance, c
   bool surface = set.IsSurfaceRegion();
   bool ok = false;
   try {
-    ok = list_->RegenerateFeatureAndAppend(created);
+    ok = list_->RegenerateFeatureAndAppend(std::move(created));
   } catch (nex_Exception const&) {
     ok = false;
   }
@@ -401,8 +402,9 @@ void rgnK_RegionMapper::MergeIntoTarget(int targetSetId, cow_List<rgnF_GeomEntry
 bool rgnK_RegionMapper::CreateInTarget(rgnF_GeomSet const& set, cow_String const& name,
                                        cow_List<rgnF_GeomEntry> const& entries) {
   ftr_FeatureList& list = target_->GetFeatureList();
-  auto* created = new rgnF_GeomSet(&list, rgnK_FreeRegionName(list, name, set.NameScope()), set.GetFlags(),
-                                   set.GetInternalMark());
+  auto owned = std::make_unique<rgnF_GeomSet>(&list, rgnK_FreeRegionName(list, name, set.NameScope()), set.GetFlags(),
+                                              set.GetInternalMark());
+  rgnF_GeomSet* created = owned.get();  // read after a successful append only
   created->SetTypeCode(set.GetTypeCode());
   created->SetReinforcement(set.IsReinforcement());
   for (rgnF_GeomEntry const& e : entries) created->AddEntity(ftr_OWNER_ID, e);
@@ -411,7 +413,7 @@ bool rgnK_RegionMapper::CreateInTarget(rgnF_GeomSet const& set, cow_String const
   bool internal = set.IsInternal(), surface = set.IsSurfaceRegion();
   bool ok = false;
   try {
-    ok = list.RegenerateFeatureAndAppend(created);
+    ok = list.RegenerateFeatureAndAppend(std::move(owned));
   } catch (nex_Exception const&) {
     ok = false;
   }

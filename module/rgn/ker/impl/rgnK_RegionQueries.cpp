@@ -1,5 +1,6 @@
 #include "rgnK_RegionQueries.h"
 
+#include <memory>
 #include <vector>
 
 #include "brp_HitRecord.h"
@@ -196,7 +197,7 @@ int rgnK_CreateColorSet(ftr_FeatureList* list, cow_String const& name, int const
   if (!model) return 0;
   std::vector<gml_GeometricComponent const*> faces = gml_GetEntitiesByColorAttribute(*model, rgb, true);
   if (faces.empty()) return 0;
-  auto* set = new rgnF_GeomSet(nullptr, name, rgnC_GEOMETRY, 0);
+  auto set = std::make_unique<rgnF_GeomSet>(nullptr, name, rgnC_GEOMETRY, 0);
   for (gml_GeometricComponent const* f : faces) {
     rgnF_GeomEntry e;
     e.kind = f->Kind();
@@ -205,7 +206,7 @@ int rgnK_CreateColorSet(ftr_FeatureList* list, cow_String const& name, int const
     set->AddEntity(ftr_OWNER_ID, e);
   }
   // A set the list refuses makes no id (and leaves a set of the name as it was).
-  int id = rgnK_AppendReplacingSet(*list, set, name);
+  int id = rgnK_AppendReplacingSet(*list, std::move(set), name);
   return id > 0 ? id : 0;
 }
 
@@ -258,7 +259,7 @@ bool rgnK_CreateSetOnAttachments(ftr_PrimaryObject& object, int featureId, cow_S
   gml_GeometricModel const* model = brp_ConstGetGM(list.ConstEvaluatedRep(), ftr_OWNER_ID);
   if (!model) return false;
   int const kind = type == 96 ? gml_AttachmentPoint : gml_AttachmentLine;
-  auto* set = new rgnF_GeomSet(nullptr, name, rgnC_GEOMETRY, 0);
+  auto set = std::make_unique<rgnF_GeomSet>(nullptr, name, rgnC_GEOMETRY, 0);
   int count = 0;
   for (gml_GeometricComponent const* gc : model->GetAttachments()) {
     if (model->AttachmentKind(gc) != kind || int(gml_CreatingFeature(gc)) != featureId) continue;
@@ -269,11 +270,8 @@ bool rgnK_CreateSetOnAttachments(ftr_PrimaryObject& object, int featureId, cow_S
     set->AddEntity(ftr_OWNER_ID, e);
     ++count;
   }
-  if (count == 0) {
-    delete set;
-    return false;
-  }
-  return rgnK_AppendReplacingSet(object.GetFeatureList(), set, name) > 0;
+  if (count == 0) return false;
+  return rgnK_AppendReplacingSet(object.GetFeatureList(), std::move(set), name) > 0;
 }
 
 bool rgnK_SingleInstance(gdy_HitRecord const** records, int count) {

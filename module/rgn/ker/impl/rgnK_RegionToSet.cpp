@@ -24,8 +24,8 @@ rgnF_Set const* rgnK_ReplacedBy(ftr_FeatureList const& list, rgnF_Set const& fea
   return surface && surface->IsSkinOrStringer() ? surface : nullptr;
 }
 
-int rgnK_AppendReplacingSet(ftr_FeatureList& list, rgnF_Set* feature, cow_String const& name) {
-  std::unique_ptr<rgnF_Set> owned(feature);
+int rgnK_AppendReplacingSet(ftr_FeatureList& list, std::unique_ptr<rgnF_Set> owned, cow_String const& name) {
+  rgnF_Set* feature = owned.get();
   rgnF_Set const* old = rgnK_ReplacedBy(list, *feature, name);
   int oldId = old ? old->GetId() : 0;
   feature->SetFeatureList(&list);
@@ -214,5 +214,5 @@ std::unique_ptr<rgnF_Set> rgnK_RegionToSet::GetNewSet(cow_String const& name, bo
 int rgnK_RegionToSet::ConstructSet(cow_String const& name, bool internal) {
   std::unique_ptr<rgnF_Set> set = GetNewSet(name, internal);
   if (!set) return -1;
-  return rgnK_AppendReplacingSet(*list_, set.release(), name);
+  return rgnK_AppendReplacingSet(*list_, std::move(set), name);
 }
