@@ -150,8 +150,9 @@ void mgt_ToggleRegionSense(ftr_PrimaryObject* object, cow_List<gml_InstanceGC> c
   constexpr int kFirstMigration = 1, kSecondMigration = 6, kKind = 10;
   auto append = [&](cow_List<gml_InstanceGC> const& these, bool sense) {
     if (these.IsEmpty()) return;
-    auto* property = new rgnF_ElemGeomSenseProp(&list, these, sense, kFirstMigration, kSecondMigration, kKind, 1);
-    if (!list.RegenerateFeatureAndAppend(property))
+    auto property =
+        std::make_unique<rgnF_ElemGeomSenseProp>(&list, these, sense, kFirstMigration, kSecondMigration, kKind, 1);
+    if (!list.RegenerateFeatureAndAppend(std::move(property)))
       Fail(mgt_LabelMap::LabelString(type == gme_FLIP_NORMALS ? "mgt_ElemNormalFail" : "mgt_ElemTangentFail"),
            __LINE__);
   };

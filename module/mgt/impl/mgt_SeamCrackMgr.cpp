@@ -1,6 +1,7 @@
 #include "mgt_SeamCrackMgr.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "cax_MeshControls.h"
@@ -194,9 +195,12 @@ void mgt_SeamCrackMgr::DeleteAffectedMeshes(ftr_PrimaryObject* po) {
 
 void mgt_SeamCrackMgr::AppendProperty(ftr_PrimaryObject* po, List const& list, bool create) {
   ftr_FeatureList& features = po->GetFeatureList();
-  ftr_Feature* f = create ? static_cast<ftr_Feature*>(new rgnF_SeamCrackCreateProp(&features, list, 1, 6, 12, 1))
-                          : static_cast<ftr_Feature*>(new rgnF_SeamCrackDelProp(&features, list, 2, 4, 9, 1));
-  if (!features.RegenerateFeatureAndAppend(f))
+  std::unique_ptr<ftr_Feature> f;
+  if (create)
+    f = std::make_unique<rgnF_SeamCrackCreateProp>(&features, list, 1, 6, 12, 1);
+  else
+    f = std::make_unique<rgnF_SeamCrackDelProp>(&features, list, 2, 4, 9, 1);
+  if (!features.RegenerateFeatureAndAppend(std::move(f)))
     NEX_THROW(nex_TextException(atr_String(create ? "Failed to assign seam crack property"
                                                   : "Failed to delete seam crack property")));
 }

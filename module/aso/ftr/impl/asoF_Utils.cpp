@@ -1,6 +1,7 @@
 #include "asoF_Utils.h"
 
 #include <map>
+#include <memory>
 #include <set>
 
 #include "atr_Translate.h"
@@ -67,9 +68,11 @@ asoF_PartInstance const* asoF_Utils::CreateInstance(ftr_FeatureList& list, cow_S
                                                     bool fireQuery) {
   cmdC_WIP* wip = cmdC_GetWIP();
   int partId = int(repository.GetID(part.GetName()));
-  auto* made = new asoF_PartInstance(&list, part.GetName(), partId, instanceName, part.IsDatabaseLocked(), dependent);
+  auto owned = std::make_unique<asoF_PartInstance>(&list, part.GetName(), partId, instanceName,
+                                                   part.IsDatabaseLocked(), dependent);
+  asoF_PartInstance* made = owned.get();
   // The list takes the instance and deletes it when it cannot be appended.
-  if (!list.RegenerateFeatureAndAppend(made)) {
+  if (!list.RegenerateFeatureAndAppend(std::move(owned))) {
     wip->Error(atr_Translate("Cannot create part instance."), wip_ERROR);
     return nullptr;
   }

@@ -109,12 +109,12 @@ int prtF_ImportGeometry(ftr_FeatureList& list, cow_String const& fileName) {
     text.Substitute("%s", fileName.Text(), 1);
     cmdC_GetWIP()->Warning(atr_String(text.View()));
   }
-  auto* blank = new prtF_Blank(&list, body, ftr_OWNER_ID, 1.0, solid ? cax_GM_SOLID : cax_GM_SHELL);
+  auto blank = std::make_unique<prtF_Blank>(&list, body, ftr_OWNER_ID, 1.0, solid ? cax_GM_SOLID : cax_GM_SHELL);
   // Planar geometry faces +Z.
   if (!solid) blank->FixNormals();
   // The list takes the feature; on failure it deletes it and stays as it was.
   cax_ClearError();
-  if (!list.RegenerateFeatureAndAppend(blank)) {
+  if (!list.RegenerateFeatureAndAppend(std::move(blank))) {
     // The reason the feature gave, when it gave one beyond its own sentence.
     char const* why = cax_GetErrorString();
     std::string reason = why ? why : "";

@@ -1,5 +1,6 @@
 #include "vtcK_AutoVirtualTopoMgr.h"
 
+#include <memory>
 #include <unordered_set>
 
 #include "ftr_FeatureList.h"
@@ -82,14 +83,17 @@ void vtcK_AutoVirtualTopoMgr::GetEntitiesToSoften(cow_List<gml_InstanceGC>& out)
 void vtcK_AutoVirtualTopoMgr::BuildAutoVirtualTopoFeature() {
   if (!object_) return;
   ftr_FeatureList& list = object_->GetFeatureList();
-  auto* feature = partBased_
-                      ? new vtcF_AutoVirtualTopoFtr(&list, instanceIds_, options_, cax_MT_Keep, cax_MT_Split, 11, 1)
-                      : new vtcF_AutoVirtualTopoFtr(&list, faces_, options_, cax_MT_Keep, cax_MT_Split, 11, 1);
+  auto owned = partBased_
+                   ? std::make_unique<vtcF_AutoVirtualTopoFtr>(&list, instanceIds_, options_, cax_MT_Keep,
+                                                               cax_MT_Split, 11, 1)
+                   : std::make_unique<vtcF_AutoVirtualTopoFtr>(&list, faces_, options_, cax_MT_Keep, cax_MT_Split,
+                                                               11, 1);
+  vtcF_AutoVirtualTopoFtr* feature = owned.get();
   feature->SetCreationFlag(false);
   // A failed regeneration deletes the feature: its flag comes back here.
   auto found = std::make_shared<bool>(true);
   feature->ReportFoundTo(found);
-  if (!list.RegenerateFeatureAndAppend(feature))
+  if (!list.RegenerateFeatureAndAppend(std::move(owned)))
     nex_TextException(vtcK_LabelMap::Text(*found ? "vtcK_FailedToAutoCreateVTFtr" : "vtcK_FailedToAutoCreateVTFtrNoEnt"))
         .Throw("module/vtc/ker/impl/vtcK_AutoVirtualTopoMgr", __LINE__);
   feature->ReportFoundTo(nullptr);

@@ -1,5 +1,6 @@
 #include "vtcK_RestoreIgnoredGCsMgr.h"
 
+#include <memory>
 #include <unordered_map>
 
 #include "brp_GeomSeqIntObj.h"
@@ -88,9 +89,9 @@ void vtcK_RestoreIgnoredGCsMgr::PreGenerate() const {
 void vtcK_RestoreIgnoredGCsMgr::CreateRestoreFeature() {
   if (!object_) return;
   ftr_FeatureList& list = object_->GetFeatureList();
-  auto* feature = new vtcF_RestoreSftGeomFtr(&list, entities_, cax_MT_Keep, cax_MT_Split, 11, 1);
+  auto feature = std::make_unique<vtcF_RestoreSftGeomFtr>(&list, entities_, cax_MT_Keep, cax_MT_Split, 11, 1);
   // The list takes the feature, and deletes it when it fails.
-  if (!list.RegenerateFeatureAndAppend(feature))
+  if (!list.RegenerateFeatureAndAppend(std::move(feature)))
     nex_TextException(vtcK_LabelMap::Text("vtcK_FailedToRestoreSoftFtr")).Throw(Source, RestoreFailedLine);
 }
 

@@ -1,6 +1,7 @@
 #include "vtcK_VirtualTopoMgr.h"
 
 #include <cmath>
+#include <memory>
 
 #include "brp_GeomSeqIntObj.h"
 #include "brp_HitRecord.h"
@@ -423,10 +424,11 @@ void vtcK_VirtualTopoMgr::PreGenerate() {
 
 void vtcK_VirtualTopoMgr::CreateSoftenFeature() {
   ftr_FeatureList& list = object_->GetFeatureList();
-  auto* feature = new vtcF_SoftenGeomFtr(&list, entities_.AsList(), cax_MT_Keep, cax_MT_Split, 11, 1);
+  auto owned = std::make_unique<vtcF_SoftenGeomFtr>(&list, entities_.AsList(), cax_MT_Keep, cax_MT_Split, 11, 1);
+  vtcF_SoftenGeomFtr* feature = owned.get();
   feature->SetCreationFlag(false);
   // The list takes the feature, and deletes it when it fails.
-  if (!list.RegenerateFeatureAndAppend(feature))
+  if (!list.RegenerateFeatureAndAppend(std::move(owned)))
     nex_TextException(vtcK_LabelMap::Text("vtcK_FailedToCreateSoftFtr"))
         .Throw(Source, SoftenFailedLine);
   feature->SetCreationFlag(true);
