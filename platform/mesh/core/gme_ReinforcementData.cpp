@@ -27,9 +27,9 @@ gme_ReinforcementData::gme_ReinforcementData(gme_ReinforcementData const& o)
   for (auto const& r : o.records_) records_.emplace_back(r->Clone());
 }
 
-gme_Reinforcement* gme_ReinforcementData::AppendReinforcement(gme_Reinforcement* reinforcement) {
-  records_.emplace_back(reinforcement);
-  return reinforcement;
+gme_Reinforcement* gme_ReinforcementData::AppendReinforcement(std::unique_ptr<gme_Reinforcement> reinforcement) {
+  records_.push_back(std::move(reinforcement));
+  return records_.back().get();
 }
 
 void gme_ReinforcementData::RewireElements(std::vector<int> const& map) {

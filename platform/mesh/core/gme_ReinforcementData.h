@@ -65,8 +65,8 @@ public:
   void Clear();
 
   // -- Reinforcement records (one a built skin or stringer) --
-  // Takes the record; returns it.
-  gme_Reinforcement* AppendReinforcement(gme_Reinforcement* reinforcement);
+  // Keeps the record; returns it.
+  gme_Reinforcement* AppendReinforcement(std::unique_ptr<gme_Reinforcement> reinforcement);
   int NumReinforcementRecords() const { return int(records_.size()); }
   gme_Reinforcement const& GetReinforcement(int i) const { return *records_[std::size_t(i)]; }
   gme_Reinforcement& GetReinforcementNonConst(int i) { return *records_[std::size_t(i)]; }

@@ -182,8 +182,8 @@ TEST(gme_Build1DReinforcement, SecondOrderAndElementEdges) {
 TEST(gme_ReinforcementData, RecordsFollowRemovals) {
   gme_ReinforcementData data;
   int const a[] = {3, 4, 5}, b[] = {6};
-  data.AppendReinforcement(new msh_Reinforcement(nullptr, 1, 3, a));
-  data.AppendReinforcement(new msh_Reinforcement(nullptr, 2, 1, b))->SetSense(false);
+  data.AppendReinforcement(std::make_unique<msh_Reinforcement>(nullptr, 1, 3, a));
+  data.AppendReinforcement(std::make_unique<msh_Reinforcement>(nullptr, 2, 1, b))->SetSense(false);
   data.Record(7, 4);
   data.Record(7, 6);
   gme_ReinforcementData const copy(data);

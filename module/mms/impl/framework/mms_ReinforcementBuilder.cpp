@@ -12,8 +12,9 @@ msh_Reinforcement* mms_AppendReinforcement(gme_ReinforcementData& data, unsigned
                                            gml_GeometricComponent const* component, int first, int count) {
   std::vector<int> ids(std::size_t(count > 0 ? count : 0));
   for (std::size_t i = 0; i < ids.size(); ++i) ids[i] = first + int(i);
-  auto* r = new msh_Reinforcement(component, scope, int(ids.size()), ids.data());
-  data.AppendReinforcement(r);
+  auto owned = std::make_unique<msh_Reinforcement>(component, scope, int(ids.size()), ids.data());
+  msh_Reinforcement* r = owned.get();
+  data.AppendReinforcement(std::move(owned));
   // The per-set record too, which the look-ups by set read.
   for (int id : ids) data.Record(int(scope), id);
   return r;
