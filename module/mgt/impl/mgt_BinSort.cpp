@@ -8,10 +8,10 @@
 #include "nex_Exception.h"
 
 mgt_FloatPointArray::mgt_FloatPointArray(int capacity)
-    : data_(new mgt_FloatPoint[std::size_t(std::max(capacity, 1))]), capacity_(std::max(capacity, 1)) {}
+    : data_(std::make_unique<mgt_FloatPoint[]>(std::size_t(std::max(capacity, 1)))), capacity_(std::max(capacity, 1)) {}
 
 void mgt_FloatPointArray::Grow() {
-  std::unique_ptr<mgt_FloatPoint[]> grown(new mgt_FloatPoint[std::size_t(capacity_) * 2]);
+  auto grown = std::make_unique<mgt_FloatPoint[]>(std::size_t(capacity_) * 2);
   std::copy(data_.get(), data_.get() + count_, grown.get());
   data_ = std::move(grown);
   capacity_ *= 2;

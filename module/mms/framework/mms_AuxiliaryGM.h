@@ -141,9 +141,9 @@ public:
   mms_AuxCoedgeMap(mms_AuxCoedgeMap const&) = delete;
   mms_AuxCoedgeMap& operator=(mms_AuxCoedgeMap const&) = delete;
   gml_CoedgeGI const* Coedge() const { return coedge_; }
-  gml_CoedgeList const* Coedges() const { return coedges_; }
+  gml_CoedgeList const* Coedges() const { return coedges_.get(); }
 
 private:
   gml_CoedgeGI const* coedge_;
-  gml_CoedgeList* coedges_;
+  std::unique_ptr<gml_CoedgeList> coedges_;
 };

@@ -4,6 +4,8 @@
 // notes whether it carries a native or an orphan mesh, switches the
 // viewport's mesh display on for the procedure's lifetime when asked, and
 // reports what a Set or Surface command made.
+#include <memory>
+
 #include "atr_Translate.h"
 #include "cow_String.h"
 #include "gdy_CompositeHit.h"
@@ -45,7 +47,7 @@ public:
   static cow_String SetSummary(gdy_CompositeHitSet const& hits, cow_String& reinforcement);
   static cow_String SurfaceSummary(gdy_CompositeHitSet const& hits);
 
-  rgnK_CommandObj* CommandWriter() const { return writer_; }
+  rgnK_CommandObj* CommandWriter() const { return writer_.get(); }
   bool HasNativeMesh() const { return nativeMesh_; }
   bool HasOrphanMesh() const { return orphanMesh_; }
   bool HasMesh() const { return nativeMesh_ || orphanMesh_; }
@@ -68,7 +70,7 @@ protected:
   atr_String name_ = "Invalid_Name";
   gdy_GeomEditor* displayEditor_ = nullptr;
   gdy_GeomEditor* meshEditor_ = nullptr;
-  rgnK_CommandObj* writer_ = nullptr;
+  std::unique_ptr<rgnK_CommandObj> writer_;
   bool nativeMesh_ = false;
   bool orphanMesh_ = false;
   bool meshSwitchedOn_ = false;

@@ -37,11 +37,11 @@ std::unique_ptr<as2_AutoSubdivider2D> MakeSubdivider(bool revolve, gsl_Vector co
                                                      bool option) {
   std::unique_ptr<as2_AutoSubdivider2D> s;
   if (revolve && axis && point) {
-    auto* r = new as2_AutoSubdividerRvlv3D(*axis, *point);
+    auto r = std::make_unique<as2_AutoSubdividerRvlv3D>(*axis, *point);
     r->SetAxisCorners(option);
-    s.reset(r);
+    s = std::move(r);
   } else {
-    s.reset(new as2_AutoSubdivider2D());
+    s = std::make_unique<as2_AutoSubdivider2D>();
   }
   // Mapped and midpoint regions mesh the pieces: five-cornered pieces are
   // cut once more into quadrilaterals and triangles.
@@ -441,11 +441,11 @@ bool mms_AuxiliaryGM::SubdivideSectionFace(gml_FaceGI* sectionFace, bool option)
 // ---- coedge maps
 
 mms_AuxCoedgeMap::mms_AuxCoedgeMap(gml_CoedgeGI const* coedge, gml_FaceGI const** splitFaces, int count)
-    : coedge_(coedge), coedges_(new gml_CoedgeList) {
+    : coedge_(coedge), coedges_(std::make_unique<gml_CoedgeList>()) {
   for (int i = 0; i < count; ++i)
     if (splitFaces && splitFaces[i])
       for (gml_CoedgeGI* c : splitFaces[i]->Coedges())
         if (c->PtrOriginalGC() == coedge && !coedges_->EdgeInList(c)) coedges_->Append(c);
 }
 
-mms_AuxCoedgeMap::~mms_AuxCoedgeMap() { delete coedges_; }
+mms_AuxCoedgeMap::~mms_AuxCoedgeMap() = default;

@@ -343,7 +343,9 @@ void ptoK_MapSectionAssignments(ptoK_Part& target, cow_String const& modelName, 
     }
     for (ptoC_AttributeHandle const& a : source->ConstGetSectionAssignments().GetAttributes(pair.first)) {
       auto const* s = dynamic_cast<ptoC_SectionAssignment const*>(a.get());
-      if (s) assignments.Append(new ptoC_SectionAssignment(pair.second, s->SectionName(), s->Value()));
+      if (s)
+        assignments.Append(
+            ptoC_AttributeHandle(std::make_unique<ptoC_SectionAssignment>(pair.second, s->SectionName(), s->Value())));
     }
   }
 }

@@ -45,7 +45,7 @@ bool rgnK_ObjectHasGeometry(ftr_PrimaryObject const& object, bool analyticRigid)
   return false;
 }
 
-rgnK_RegionProc::rgnK_RegionProc() : modC_PickProcedure(false), writer_(new rgnK_CommandObj()) {}
+rgnK_RegionProc::rgnK_RegionProc() : modC_PickProcedure(false), writer_(std::make_unique<rgnK_CommandObj>()) {}
 
 rgnK_RegionProc::~rgnK_RegionProc() {
   if (meshSwitchedOn_) {
@@ -55,8 +55,6 @@ rgnK_RegionProc::~rgnK_RegionProc() {
       // A failing display command must not escape the destructor.
     }
   }
-  delete writer_;
-  writer_ = nullptr;
 }
 
 bool rgnK_RegionProc::CheckRegionPrerequisites() {

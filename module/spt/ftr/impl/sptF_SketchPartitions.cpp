@@ -146,7 +146,7 @@ bool sptF_SketchPlacing::UpdateSketchPlane(ftr_FeatureList const& list) {
   if (!datum_.Regenerate(list)) return false;
   gsl_Matrix t = sptF_InstanceTransform(*feature_, datum_.InstanceId());
   gsl_Vector n = t.Apply(datum_.Plane().Direction());
-  plane_ = sptF_PlaneHandle(new gsl_Plane(t.Apply(datum_.Plane().PointOn()), datumFlip_ ? -n : n));
+  plane_ = sptF_PlaneHandle(std::make_unique<gsl_Plane>(t.Apply(datum_.Plane().PointOn()), datumFlip_ ? -n : n));
   return true;
 }
 
