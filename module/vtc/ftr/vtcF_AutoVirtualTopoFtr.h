@@ -34,7 +34,11 @@ public:
   bool operator==(vtcF_AutoVirtualTopoFtr const& o) const { return this == &o; }
   ftr_Feature* Copy() const override { return new vtcF_AutoVirtualTopoFtr(*this); }
 
+  // A failed allocation while it recovers its entities is out of memory
+  // from Source, at RecoverLine.
   bool Regenerate(ftr_FeatureList& list) override;
+  static constexpr char const* Source = "module/vtc/ftr/impl/vtcF_AutoVirtualTopoFtr";
+  static constexpr int RecoverLine = 574;
   cow_String GetDescription() const override;
   // The virtual faces and edges it made, over `Pids` when part based, else
   // over the set's instances.

@@ -26,7 +26,11 @@ public:
   bool operator==(vtcF_RestoreSftGeomFtr const& o) const { return this == &o; }
   ftr_Feature* Copy() const override { return new vtcF_RestoreSftGeomFtr(*this); }
 
+  // A failed allocation while it recovers its entities is out of memory
+  // from Source, at RecoverLine.
   bool Regenerate(ftr_FeatureList& list) override;
+  static constexpr char const* Source = "module/vtc/ftr/impl/vtcF_RestoreSftGeomFtr";
+  static constexpr int RecoverLine = 269;
   cow_String GetDescription() const override;
   // The vertices, then coedges, tagged with the feature's id.
   void GetFeatureEntities(gdy_HitRecordList& first, gdy_HitRecordList& second) const override;

@@ -27,7 +27,11 @@ public:
   bool operator==(vtcF_SoftenGeomFtr const& o) const { return this == &o; }
   ftr_Feature* Copy() const override { return new vtcF_SoftenGeomFtr(*this); }
 
+  // A failed allocation while it recovers its entities is out of memory
+  // from Source, at RecoverLine.
   bool Regenerate(ftr_FeatureList& list) override;
+  static constexpr char const* Source = "module/vtc/ftr/impl/vtcF_SoftenGeomFtr";
+  static constexpr int RecoverLine = 364;
   cow_String GetDescription() const override;
   // The virtual faces and edges it made, flagged.
   void GetFeatureEntities(gdy_HitRecordList& first, gdy_HitRecordList& second) const override;

@@ -500,12 +500,21 @@ TEST_F(RecoverMemory, FailedAllocationInRecoveryIsOutOfMemoryAtTheFeaturesPlace)
     int line;
     std::unique_ptr<ftr_Feature> feature;
   };
+  // The places the features' recoveries are named by.
+  EXPECT_STREQ(vtcF_SoftenGeomFtr::Source, "module/vtc/ftr/impl/vtcF_SoftenGeomFtr");
+  EXPECT_EQ(vtcF_SoftenGeomFtr::RecoverLine, 364);
+  EXPECT_STREQ(vtcF_AutoVirtualTopoFtr::Source, "module/vtc/ftr/impl/vtcF_AutoVirtualTopoFtr");
+  EXPECT_EQ(vtcF_AutoVirtualTopoFtr::RecoverLine, 574);
+  EXPECT_STREQ(vtcF_RestoreSftGeomFtr::Source, "module/vtc/ftr/impl/vtcF_RestoreSftGeomFtr");
+  EXPECT_EQ(vtcF_RestoreSftGeomFtr::RecoverLine, 269);
   std::vector<Row> rows;
-  rows.push_back({"module/vtc/ftr/impl/vtcF_SoftenGeomFtr", 364, std::unique_ptr<ftr_Feature>(Soften(List(), {edge}))});
-  rows.push_back({"module/vtc/ftr/impl/vtcF_AutoVirtualTopoFtr", 574,
+  rows.push_back({vtcF_SoftenGeomFtr::Source, vtcF_SoftenGeomFtr::RecoverLine,
+                  std::unique_ptr<ftr_Feature>(Soften(List(), {edge}))});
+  rows.push_back({vtcF_AutoVirtualTopoFtr::Source, vtcF_AutoVirtualTopoFtr::RecoverLine,
                   std::make_unique<vtcF_AutoVirtualTopoFtr>(&List(), ListOf(faces), ShortAndSmall(), cax_MT_Keep,
                                                             cax_MT_Split, 11, 1)});
-  rows.push_back({"module/vtc/ftr/impl/vtcF_RestoreSftGeomFtr", 269, std::unique_ptr<ftr_Feature>(Restore(List(), {edge}))});
+  rows.push_back({vtcF_RestoreSftGeomFtr::Source, vtcF_RestoreSftGeomFtr::RecoverLine,
+                  std::unique_ptr<ftr_Feature>(Restore(List(), {edge}))});
   for (Row& row : rows) {
     SCOPED_TRACE(row.file);
     row.feature->SetFeatureList(&List());

@@ -124,7 +124,7 @@ bool vtcF_AutoVirtualTopoFtr::Regenerate(ftr_FeatureList&) {
     }
   } else {
     Recovered r;
-    vtcF_Recover(*this, r, false, "module/vtc/ftr/impl/vtcF_AutoVirtualTopoFtr", 574);
+    vtcF_Recover(*this, r, false, Source, RecoverLine);
     cow_List<int> ids = InstanceIds();
     for (int k = 0; k < ids.Length(); ++k) {
       std::vector<gml_GeometricComponent const*> mine;

@@ -33,7 +33,7 @@ bool vtcF_RestoreSftGeomFtr::Regenerate(ftr_FeatureList&) {
   SetOk(false);
   cmdC_GetWIP()->Milestone(atr_Translate("Restoring ignored entities..."));
   Recovered r;
-  vtcF_Recover(*this, r, true, "module/vtc/ftr/impl/vtcF_RestoreSftGeomFtr", 269);
+  vtcF_Recover(*this, r, true, Source, RecoverLine);
   bool restored = false;
   cow_List<int> ids = InstanceIds();
   for (int k = 0; k < ids.Length(); ++k) {

@@ -41,7 +41,7 @@ cow_String vtcF_SoftenGeomFtr::GetDescription() const {
 bool vtcF_SoftenGeomFtr::Regenerate(ftr_FeatureList& list) {
   SetOk(false);
   Recovered r;
-  vtcF_Recover(*this, r, true, "module/vtc/ftr/impl/vtcF_SoftenGeomFtr", 364);
+  vtcF_Recover(*this, r, true, Source, RecoverLine);
   std::size_t n = r.components.size();
   std::vector<char> valid(n, 0);
   std::vector<gml_CoedgeGI const*> softEdges;

@@ -125,7 +125,7 @@ bool vtcK_RestoreVirtualEntProc::SendRestore() {
   } catch (nex_OutOfMemoryException const&) {
     throw;
   } catch (std::bad_alloc const&) {
-    nex_OutOfMemoryException(0).Throw("module/vtc/ker/impl/vtcK_RestoreVirtualEntProc", 306);
+    nex_OutOfMemoryException(0).Throw(Source, SendOutOfMemoryLine);
   } catch (...) {
     message = vtcK_LabelMap::Text("vtcK_FailedToCreateSoftFtr");
   }

@@ -24,6 +24,10 @@ public:
   void DeleteMeshAroundEntities(gdy_HitRecordList const& hits) override;
 
   void StartPicking() override;
+  // A failed allocation while the restore is sent is out of memory from
+  // Source, at SendOutOfMemoryLine.
+  static constexpr char const* Source = "module/vtc/ker/impl/vtcK_RestoreVirtualEntProc";
+  static constexpr int SendOutOfMemoryLine = 306;
 
 private:
   // Instance ids of the geometric hits, each once, in order.
