@@ -15,9 +15,8 @@
 #include "cow_List.h"
 #include "cow_String.h"
 #include "modC_ModeFactory.h"
+#include "modC_Procedure.h"
 #include "omi_Singleton.h"
-
-class modC_Procedure;
 
 class mmgK_ModeFactory {
 public:
