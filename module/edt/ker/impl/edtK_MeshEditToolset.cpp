@@ -38,14 +38,30 @@ void edtK_PytModule::DefineConstants() {
 }
 
 namespace {
-// The mode names in table order.
-char const* const modeNames[] = {"edtK_CreateNode",      "edtK_EditNode",        "edtK_ProjectNode",
-                                 "edtK_DeleteNode",      "edtK_AdjustMidSideNode", "edtK_CreateElement",
-                                 "edtK_DeleteElement",   "edtK_CollapseEdge",    "edtK_SplitQuad",
-                                 "edtK_MergeTris",       "edtK_SwapDiagonal",    "edtK_SplitEdge",
-                                 "edtK_OrientMesh",      "edtK_MergeNodes",      "edtK_FlipNormal",
-                                 "edtK_Verify",          "edtK_OffsetShellMesh", "edtK_OffsetSolidMesh"};
-constexpr int numModes = int(sizeof modeNames / sizeof modeNames[0]);
+using Made = std::unique_ptr<modC_Procedure>;
+// The modes in the table's order. The verify and flip modes are the mesh
+// tools' procedures; the flip takes orphan meshes only here.
+mmgK_ModeRow const modes[] = {
+    {"edtK_CreateNode", mmgK_Make<edtK_CreateNodeProc>},
+    {"edtK_EditNode", mmgK_Make<edtK_EditNodeProc>},
+    {"edtK_ProjectNode", mmgK_Make<edtK_ProjectNodeProc>},
+    {"edtK_DeleteNode", mmgK_Make<edtK_DeleteNodeProc>},
+    {"edtK_AdjustMidSideNode", mmgK_Make<edtK_AdjustMidSideNodeProc>},
+    {"edtK_CreateElement", mmgK_Make<edtK_CreateElementProc>},
+    {"edtK_DeleteElement", mmgK_Make<edtK_DeleteElementProc>},
+    {"edtK_CollapseEdge", mmgK_Make<edtK_CollapseEdgeProc>},
+    {"edtK_SplitQuad", mmgK_Make<edtK_SplitQuadProc>},
+    {"edtK_MergeTris", mmgK_Make<edtK_MergeTrisProc>},
+    {"edtK_SwapDiagonal", mmgK_Make<edtK_SwapDiagonalProc>},
+    {"edtK_SplitEdge", mmgK_Make<edtK_SplitEdgeProc>},
+    {"edtK_OrientMesh", mmgK_Make<edtK_OrientMeshProc>},
+    {"edtK_MergeNodes", mmgK_Make<edtK_MergeNodesProc>},
+    {"edtK_FlipNormal", []() -> Made { return std::make_unique<mgt_FlipNormalProc>(false); }},
+    {"edtK_Verify", mmgK_Make<mgt_VerifyProc>},
+    {"edtK_OffsetShellMesh", []() -> Made { return std::make_unique<edtK_OffsetMeshProc>(false); }},
+    {"edtK_OffsetSolidMesh", []() -> Made { return std::make_unique<edtK_OffsetMeshProc>(true); }},
+};
+constexpr int numModes = int(sizeof modes / sizeof modes[0]);
 }  // namespace
 
 edtK_ModeFactory::edtK_ModeFactory() { mmgK_GetModeFactories()->RegisterFactory("edt", this); }
@@ -55,32 +71,10 @@ edtK_ModeFactory::~edtK_ModeFactory() {
 }
 
 int edtK_ModeFactory::NumModeNames() { return numModes; }
-char const* edtK_ModeFactory::ModeName(int i) { return i >= 0 && i < numModes ? modeNames[i] : nullptr; }
+char const* edtK_ModeFactory::ModeName(int i) { return i >= 0 && i < numModes ? modes[i].mode : nullptr; }
 
 std::unique_ptr<modC_Procedure> edtK_ModeFactory::MakeProcedure(cow_String const& modeName) {
-  std::unique_ptr<modC_Procedure> made;
-  if (modeName.Compare("edtK_CreateNode") == 0) made = std::make_unique<edtK_CreateNodeProc>();
-  else if (modeName.Compare("edtK_AdjustMidSideNode") == 0) made = std::make_unique<edtK_AdjustMidSideNodeProc>();
-  else if (modeName.Compare("edtK_ProjectNode") == 0) made = std::make_unique<edtK_ProjectNodeProc>();
-  else if (modeName.Compare("edtK_EditNode") == 0) made = std::make_unique<edtK_EditNodeProc>();
-  else if (modeName.Compare("edtK_CreateElement") == 0) made = std::make_unique<edtK_CreateElementProc>();
-  else if (modeName.Compare("edtK_DeleteElement") == 0) made = std::make_unique<edtK_DeleteElementProc>();
-  else if (modeName.Compare("edtK_DeleteNode") == 0) made = std::make_unique<edtK_DeleteNodeProc>();
-  else if (modeName.Compare("edtK_SwapDiagonal") == 0) made = std::make_unique<edtK_SwapDiagonalProc>();
-  else if (modeName.Compare("edtK_MergeTris") == 0) made = std::make_unique<edtK_MergeTrisProc>();
-  else if (modeName.Compare("edtK_SplitQuad") == 0) made = std::make_unique<edtK_SplitQuadProc>();
-  else if (modeName.Compare("edtK_CollapseEdge") == 0) made = std::make_unique<edtK_CollapseEdgeProc>();
-  else if (modeName.Compare("edtK_SplitEdge") == 0) made = std::make_unique<edtK_SplitEdgeProc>();
-  else if (modeName.Compare("edtK_MergeNodes") == 0) made = std::make_unique<edtK_MergeNodesProc>();
-  else if (modeName.Compare("edtK_OrientMesh") == 0) made = std::make_unique<edtK_OrientMeshProc>();
-  else if (modeName.Compare("edtK_OffsetShellMesh") == 0) made = std::make_unique<edtK_OffsetMeshProc>(false);
-  else if (modeName.Compare("edtK_OffsetSolidMesh") == 0) made = std::make_unique<edtK_OffsetMeshProc>(true);
-  // The verify and flip modes are the mesh tools' procedures; the flip
-  // takes orphan meshes only here.
-  else if (modeName.Compare("edtK_Verify") == 0) made = std::make_unique<mgt_VerifyProc>();
-  else if (modeName.Compare("edtK_FlipNormal") == 0) made = std::make_unique<mgt_FlipNormalProc>(false);
-  if (made) made->SetModeName(modeName);
-  return made;
+  return mmgK_MakeFromTable(modes, modeName);
 }
 
 namespace {
