@@ -33,15 +33,10 @@ private:
   gdy_GeomEditor* editor_;
 };
 
-// The elements that use any of the marked nodes (one flag per node).
-std::vector<int> edtK_ElementsOfNodes(gme_Mesh const& mesh, std::vector<char> const& nodes);
-// The nodes that deleting the marked nodes with their elements (`attached`,
-// one flag per element) leaves without elements: used before, by attached
-// elements only, and not picked themselves. One pass over the elements.
-std::vector<char> edtK_NodesOrphanedByDeletion(gme_Mesh const& mesh, std::vector<char> const& picked,
-                                               std::vector<char> const& attached);
-// Both of the above in one pass over the elements: one flag per element
-// using a picked node, one per node orphaned by deleting them.
+// What deleting the marked nodes (one flag per node) with their elements
+// takes, in one pass over the elements: one flag per element using a
+// marked node, and one per node that the deletion leaves without elements
+// (used before, by those elements only, and not marked itself).
 struct edtK_NodeDeletion {
   std::vector<char> attached;
   std::vector<char> orphaned;

@@ -71,8 +71,8 @@ std::unique_ptr<ome_Mesh> MixedMesh() {
   return std::make_unique<ome_Mesh>(1000, std::move(nodes), std::move(elements), 3);
 }
 
-// What deleting picked nodes takes, in one pass, against the two passes and
-// a count of the users of each node: every single node and every pair.
+// What deleting picked nodes takes, in one pass, against a count of the
+// users of each node: every single node and every pair.
 TEST(edt_NodeDeletion, OnePassTakesWhatTheDeletionTakes) {
   auto mesh = MixedMesh();
   int const nodes = mesh->NumNodes(), elements = mesh->NumElements();
@@ -99,11 +99,6 @@ TEST(edt_NodeDeletion, OnePassTakesWhatTheDeletionTakes) {
       edtK_NodeDeletion const d = edtK_DeletionOfNodes(*mesh, picked);
       EXPECT_EQ(d.attached, attached);
       EXPECT_EQ(d.orphaned, orphaned);
-      std::vector<int> listed;
-      for (int e = 0; e < elements; ++e)
-        if (attached[std::size_t(e)]) listed.push_back(e);
-      EXPECT_EQ(edtK_ElementsOfNodes(*mesh, picked), listed);
-      EXPECT_EQ(edtK_NodesOrphanedByDeletion(*mesh, picked, attached), orphaned);
     }
 }
 

@@ -20,9 +20,7 @@ bool OrphansFurtherNodes(gme_Mesh const& mesh, gdy_CompositeHitSet const& hits) 
     if (hits.GetCompositeHit(i)->Kind() == gdy_NODE_HIT)
       for (int n : hits.GetCompositeHit(i)->Numbers())
         if (n >= 0 && n < mesh.NumNodes()) picked[std::size_t(n)] = 1;
-  std::vector<char> attached(std::size_t(mesh.NumElements()), 0);
-  for (int e : edtK_ElementsOfNodes(mesh, picked)) attached[std::size_t(e)] = 1;
-  std::vector<char> const orphaned = edtK_NodesOrphanedByDeletion(mesh, picked, attached);
+  std::vector<char> const orphaned = edtK_DeletionOfNodes(mesh, picked).orphaned;
   return std::find(orphaned.begin(), orphaned.end(), 1) != orphaned.end();
 }
 }  // namespace

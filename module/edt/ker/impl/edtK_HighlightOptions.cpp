@@ -40,21 +40,6 @@ void HighlightMarked(gdy_GeomEditor* editor, gdy_CompositeHitCTX ctx, int kind, 
 }
 }  // namespace
 
-std::vector<int> edtK_ElementsOfNodes(gme_Mesh const& mesh, std::vector<char> const& nodes) {
-  std::vector<int> out;
-  bme_ElementData const& data = mesh.ConstGetElementData();
-  for (int e = 0; e < mesh.NumElements(); ++e) {
-    int const* conn = data.Connectivity(e);
-    int const n = data.GetClass(e)->NumNodesPerElement();
-    for (int k = 0; k < n; ++k)
-      if (conn[k] >= 0 && std::size_t(conn[k]) < nodes.size() && nodes[std::size_t(conn[k])]) {
-        out.push_back(e);
-        break;
-      }
-  }
-  return out;
-}
-
 std::vector<char> edtK_NodesInUse(gme_Mesh const& mesh, std::vector<char> const& exceptElements,
                                   bool skipReinforcements) {
   std::vector<char> used(std::size_t(mesh.NumNodes()), 0);
@@ -69,22 +54,6 @@ std::vector<char> edtK_NodesInUse(gme_Mesh const& mesh, std::vector<char> const&
       if (conn[k] >= 0 && conn[k] < mesh.NumNodes()) used[std::size_t(conn[k])] = 1;
   }
   return used;
-}
-
-std::vector<char> edtK_NodesOrphanedByDeletion(gme_Mesh const& mesh, std::vector<char> const& picked,
-                                               std::vector<char> const& attached) {
-  // 1 used by attached elements only, 2 used by a staying element.
-  std::vector<char> use(std::size_t(mesh.NumNodes()), 0);
-  bme_ElementData const& data = mesh.ConstGetElementData();
-  for (int e = 0; e < mesh.NumElements(); ++e) {
-    char const mark = std::size_t(e) < attached.size() && attached[std::size_t(e)] ? 1 : 2;
-    int const* conn = data.Connectivity(e);
-    int const n = data.GetClass(e)->NumNodesPerElement();
-    for (int k = 0; k < n; ++k)
-      if (conn[k] >= 0 && conn[k] < mesh.NumNodes() && use[std::size_t(conn[k])] < mark) use[std::size_t(conn[k])] = mark;
-  }
-  for (std::size_t n = 0; n < use.size(); ++n) use[n] = use[n] == 1 && !(n < picked.size() && picked[n]);
-  return use;
 }
 
 edtK_NodeDeletion edtK_DeletionOfNodes(gme_Mesh const& mesh, std::vector<char> const& picked) {
