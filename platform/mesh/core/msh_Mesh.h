@@ -7,7 +7,9 @@
 //
 // msh_Mesh2D and msh_Mesh3D are built from node data and element data (the
 // mesh takes both); msh_NodeData is node data appended with a node kind.
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -257,10 +259,16 @@ public:
   T& Get(int i) { return *items_[std::size_t(i)]; }
   T const& Get(int i) const { return *items_[std::size_t(i)]; }
   // The first entity made on the component, or null. The index behind it
-  // takes in the entities appended since the last search.
+  // takes in the entities appended since the last search; meshers on other
+  // threads may search one array at once (never while it grows).
   T* Find(void const* gc) const {
     if (!gc) return nullptr;
-    for (; indexed_ < items_.size(); ++indexed_) index_.emplace(msh_GeomKey(*items_[indexed_]), indexed_);
+    if (indexed_.load(std::memory_order_acquire) != items_.size()) {
+      std::lock_guard<std::mutex> lock(indexing_);
+      std::size_t i = indexed_.load(std::memory_order_relaxed);
+      for (; i < items_.size(); ++i) index_.emplace(msh_GeomKey(*items_[i]), i);
+      indexed_.store(i, std::memory_order_release);
+    }
     auto it = index_.find(gc);
     return it == index_.end() ? nullptr : items_[it->second].get();
   }
@@ -268,8 +276,9 @@ public:
   // ---- Order conversion
   // Drops the look-up index behind Find (built again on the next search).
   void ClearReverseMaps() const {
+    std::lock_guard<std::mutex> lock(indexing_);
     index_.clear();
-    indexed_ = 0;
+    indexed_.store(0, std::memory_order_release);
   }
 
   // ---- Orientation (coedges only)
@@ -281,7 +290,8 @@ public:
 private:
   std::vector<std::unique_ptr<T>> items_;
   mutable std::unordered_map<void const*, std::size_t> index_;
-  mutable std::size_t indexed_ = 0;
+  mutable std::atomic<std::size_t> indexed_{0};
+  mutable std::mutex indexing_;
 };
 
 using msh_DVertexArray = msh_DEntityArray<msh_DVertex>;
