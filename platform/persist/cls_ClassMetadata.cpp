@@ -69,7 +69,7 @@ void cls_ClassRegistrar::AddAttribute(cls_FieldHandle const& h, int type, unsign
 cls_ClassMetadata& cls_ClassRegistrar::CreateClassMD(cow_String const& name, unsigned typeId, int version,
                                                      bool creatable, unsigned parentTypeId) {
   auto& slot = old_[{typeId, version}];
-  slot.reset(new cls_ClassMetadata(name, typeId, version, creatable, parentTypeId));
+  slot = std::make_unique<cls_ClassMetadata>(name, typeId, version, creatable, parentTypeId);
   last_ = slot.get();
   return *slot;
 }

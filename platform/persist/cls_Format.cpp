@@ -292,7 +292,7 @@ public:
         break;
       case cls_Value::Record:
         v.kind = cls_Value::Record;
-        v.rec.reset(new cls_Record);
+        v.rec = std::make_unique<cls_Record>();
         Record(*v.rec, depth + 1);
         break;
       case cls_Value::List:
@@ -301,7 +301,7 @@ public:
         v.kind = cls_Value::Kind(tag);
         std::size_t minItem = tag == cls_Value::List ? 1 : tag == cls_Value::StrKeyed ? 5 : 9;
         uint32_t n = Count(minItem, "container items");
-        v.items.reset(new cls_Items);
+        v.items = std::make_unique<cls_Items>();
         v.items->items.resize(n);
         for (cls_Item& it : v.items->items) {
           if (tag == cls_Value::StrKeyed) it.strKey = Text("a map key");

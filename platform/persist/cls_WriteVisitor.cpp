@@ -478,7 +478,7 @@ cls_ListWriter cls_WriteVisitor::GetListWriter() const {
   }
   f->value = cls_Value();
   f->value.kind = containerKind_;
-  f->value.items.reset(new cls_Items);
+  f->value.items = std::make_unique<cls_Items>();
   return cls_ListWriter(writer_, f->value.items.get(), containerKind_);
 }
 

@@ -108,7 +108,7 @@ void dbc_Row::SetEmptyMap(rfm_FieldHandle const& h) {
   s.fields.back().index = 0;
   s.fields.back().key = "items";
   s.fields.back().value.kind = cls_Value::StrKeyed;
-  s.fields.back().value.items.reset(new cls_Items);
+  s.fields.back().value.items = std::make_unique<cls_Items>();
   f.value.kind = cls_Value::Record;
   f.value.rec = std::move(rec);
 }

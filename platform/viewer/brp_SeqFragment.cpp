@@ -156,7 +156,7 @@ std::unique_ptr<ipe_IPFragment>& TheIPFragment() {
 }
 void Initialize() {
   if (!TheFragment()) TheFragment() = new brp_SeqFragment();
-  if (!TheIPFragment()) TheIPFragment().reset(new ipe_IPFragment());
+  if (!TheIPFragment()) TheIPFragment() = std::make_unique<ipe_IPFragment>();
 }
 void Finalize() {
   delete TheFragment();

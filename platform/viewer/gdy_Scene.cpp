@@ -160,7 +160,7 @@ g3d_Sphere gdy_Scene::ComputeExtent() const {
 
 gdy_Scene* gcu_GetCurrentScene(bool create) {
   if (!CurrentScene() && create) {
-    OwnedScene().reset(new gdy_Scene);
+    OwnedScene() = std::make_unique<gdy_Scene>();
     CurrentScene() = OwnedScene().get();
   }
   return CurrentScene();

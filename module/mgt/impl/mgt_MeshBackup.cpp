@@ -252,7 +252,7 @@ bool mgt_MeshBackup::Undo(ftr_FeatureList* list) {
     if (bits_.Test(0) || native || !current || !held_) {
       set->RemoveMeshEntities(id);
     } else if (!bits_.Test(5) && !bits_.Test(6)) {
-      if (!data) data.reset(new gme_RegenerationData(*current));
+      if (!data) data = std::make_unique<gme_RegenerationData>(*current);
       rgnK_UpdateSetByLabels(*set, id, *data, held_->ConstGetNodeData(), held_->ConstGetElementData());
     }
   }

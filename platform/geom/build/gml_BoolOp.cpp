@@ -424,7 +424,7 @@ bool gml_CutOp::Run(std::vector<TopoDS_Shape> const& placed, TopoDS_Shape& resul
   TopTools_ListOfShape base, tools;
   base.Append(placed.back());
   for (std::size_t i = 0; i + 1 < placed.size(); ++i) tools.Append(placed[i]);
-  kernel_->algo.reset(new BRepAlgoAPI_Cut());
+  kernel_->algo = std::make_unique<BRepAlgoAPI_Cut>();
   kernel_->algo->SetArguments(base);
   kernel_->algo->SetTools(tools);
   kernel_->algo->Build();

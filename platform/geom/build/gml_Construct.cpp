@@ -555,7 +555,7 @@ bool gml_Construct::Boolean(TopoDS_Shape const& tool, gml_GeometricModel* model,
   }
   return cax_RunGuarded([&] {
     std::unique_ptr<BRepAlgoAPI_BooleanOperation> op;
-    if (operation == gml_Unite) op.reset(new BRepAlgoAPI_Fuse(model->Body(), tool));
+    if (operation == gml_Unite) op = std::make_unique<BRepAlgoAPI_Fuse>(model->Body(), tool);
     else if (operation == gml_Subtract) op.reset(new BRepAlgoAPI_Cut(model->Body(), tool));
     else op.reset(new BRepAlgoAPI_Common(model->Body(), tool));
     if (!op->IsDone() || op->HasErrors()) {

@@ -980,7 +980,7 @@ std::unique_ptr<gml_GeometricModel> gml_Construct::BooleanCopy(TopoDS_Shape cons
       }
     }
     std::unique_ptr<BRepAlgoAPI_BooleanOperation> op;
-    if (operation == gml_Unite) op.reset(new BRepAlgoAPI_Fuse());
+    if (operation == gml_Unite) op = std::make_unique<BRepAlgoAPI_Fuse>();
     else if (operation == gml_Subtract) op.reset(new BRepAlgoAPI_Cut());
     else op.reset(new BRepAlgoAPI_Common());
     TopTools_ListOfShape objects, tools;

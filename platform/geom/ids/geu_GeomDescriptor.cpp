@@ -212,7 +212,7 @@ std::unique_ptr<geu_GeomDescriptor> geu_DescriptorFromText(cow_String const& tex
     d.reset(ed);
   } else {
     if (in.fail()) return nullptr;
-    d.reset(new geu_VtxDescriptor);
+    d = std::make_unique<geu_VtxDescriptor>();
   }
   for (int i = 0; i < 6; ++i) d->SetWord(i, words[i]);
   d->SetReferencePoint(gsl_Point(p[0], p[1], p[2]));

@@ -26,7 +26,7 @@ bme_ElementClass::bme_ElementClass(char const* typeName) : topology_(shp_Topolog
 std::unique_ptr<bme_ElementClass> bme_ElementClass::ConstructObject(int count, char const* typeName, int** connectivity) {
   std::unique_ptr<bme_ElementClass> c;
   try {
-    c.reset(new bme_ElementClass(typeName));
+    c = std::make_unique<bme_ElementClass>(typeName);
     c->Reserve(count);
     for (int i = 0; i < count; ++i) c->Append(connectivity[i]);
   } catch (...) {

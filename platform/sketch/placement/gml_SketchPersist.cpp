@@ -325,7 +325,7 @@ void gml_SketchPersist::WriteSettings(skc_Sketch const& s, cls_WriteVisitor cons
 
 std::unique_ptr<gml_BaseSketch> gml_SketchPersist::Read(cls_ReadVisitor const& r) {
   std::unique_ptr<gml_BaseSketch> s;
-  if (r.TypeId() == skc_SketchTypeId) s.reset(new skc_Sketch());
+  if (r.TypeId() == skc_SketchTypeId) s = std::make_unique<skc_Sketch>();
   else if (r.TypeId() == ske_SketchTypeId) s.reset(new ske_Sketch());
   else Corrupt("kind of sketch");
   cls_ReadVisitor base(r, gml_BaseSketchTypeId);

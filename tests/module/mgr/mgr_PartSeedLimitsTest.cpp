@@ -47,7 +47,7 @@ protected:
     part_ = &dynamic_cast<ptoK_Part&>(tst_AddPart(mdb_, "Bracket"));
     bas_WorkingScope scope(mdb_);
     prtF_ImportGeometry(part_->GetFeatureList(), cow_String(tst_DataPath("prt_LBracket.step")));
-    handle_.reset(new mgt_MeshPart(part_));
+    handle_ = std::make_unique<mgt_MeshPart>(part_);
     ASSERT_NE(Model(), nullptr);
   }
   void TearDown() override {

@@ -38,7 +38,7 @@ struct Body {
 // The face of the surface kind whose centroid lies nearest the point.
 Body Pick(TopoDS_Shape const& shape, int kind, gsl_Point const& near) {
   Body b;
-  b.model.reset(new gml_GeometricModel(shape));
+  b.model = std::make_unique<gml_GeometricModel>(shape);
   double best = 1e30;
   for (int i = 1; i <= b.model->NumberOfFaces(); ++i) {
     gml_FaceGI* f = b.model->GetFace(i);

@@ -76,7 +76,7 @@ struct Body {
 
 Body MakeBody(TopoDS_Shape const& shape, std::function<bool(gml_FaceGI const*)> pick) {
   Body b;
-  b.model.reset(new gml_GeometricModel(shape));
+  b.model = std::make_unique<gml_GeometricModel>(shape);
   for (int f = 1; f <= b.model->NumberOfFaces(); ++f)
     if (pick(b.model->GetFace(f))) {
       b.face = b.model->GetFace(f);

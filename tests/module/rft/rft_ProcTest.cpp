@@ -87,7 +87,7 @@ public:
   }
   // Shows the part; the viewport and its command object follow the model.
   void Show(char const* part, char const* path) {
-    command_.reset(new gcu_GeomCommandObj(nullptr, omu_Shortcut(omu_SimpleTermShortcutImpl(path))));
+    command_ = std::make_unique<gcu_GeomCommandObj>(nullptr, omu_Shortcut(omu_SimpleTermShortcutImpl(path)));
     command_->SetPrimaryObjectSource(bas_CurrentPartSource("Model-1", part));
     scene_.SetCommandObject(command_.get());
     scene_.SetPrimaryObjectSource(bas_CurrentPartSource("Model-1", part));

@@ -77,8 +77,8 @@ protected:
     journal_ = tst_TempPath("rgn_command_test.jnl");
     cmdK_CommandDeliveryRole::Instance().SetJournalFile(journal_.c_str());
     pyt_InterpreterRole::Instance().RunCommand(stubHost.c_str(), false);
-    part_.reset(new gcu_GeomCommandObj(&Part(), omu_Shortcut(omu_SimpleTermShortcutImpl("tst_part"))));
-    assembly_.reset(new gcu_GeomCommandObj(&Assembly(), omu_Shortcut(omu_SimpleTermShortcutImpl("tst_asm")), "obj"));
+    part_ = std::make_unique<gcu_GeomCommandObj>(&Part(), omu_Shortcut(omu_SimpleTermShortcutImpl("tst_part")));
+    assembly_ = std::make_unique<gcu_GeomCommandObj>(&Assembly(), omu_Shortcut(omu_SimpleTermShortcutImpl("tst_asm")), "obj");
     previousMode_ = omi_Singleton<sesC_JournalOptions>::Instance()->GetReplayGeometry();
     cmdC_GetWIP()->ClearRecords();
   }

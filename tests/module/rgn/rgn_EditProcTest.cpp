@@ -52,7 +52,7 @@ protected:
     ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::make_unique<tst_BoxFeature>(&list, true)));
     bas_Basis::Replace(mdb);
     omi_Singleton<sesC_JournalOptions>::Instance()->SetReplayGeometry(sesC_INDEX);
-    command_.reset(new gcu_GeomCommandObj(nullptr, omu_Shortcut(omu_SimpleTermShortcutImpl(partPath))));
+    command_ = std::make_unique<gcu_GeomCommandObj>(nullptr, omu_Shortcut(omu_SimpleTermShortcutImpl(partPath)));
     scene_.SetCommandObject(command_.get());
     Bind();
     gcu_SetCurrentScene(&scene_);

@@ -91,7 +91,7 @@ protected:
         "p.ImportGeometry(fileName=" + path + ")\n";
     ASSERT_TRUE(Run(text));
     ASSERT_GE(std::stoi(Eval("len(mdb.models['Geom'].parts['Bracket'].faces)")), 8);
-    command_.reset(new gcu_GeomCommandObj(nullptr, BracketPath()));
+    command_ = std::make_unique<gcu_GeomCommandObj>(nullptr, BracketPath());
     scene_.SetCommandObject(command_.get());
     Bind();
     gcu_SetCurrentScene(&scene_);

@@ -103,13 +103,13 @@ protected:
   }
   // Shows the part (or the assembly) in the viewport.
   void ShowPart() {
-    command_.reset(new gcu_GeomCommandObj(&Part(), omu_Shortcut(omu_SimpleTermShortcutImpl("tst_part"))));
+    command_ = std::make_unique<gcu_GeomCommandObj>(&Part(), omu_Shortcut(omu_SimpleTermShortcutImpl("tst_part")));
     scene_.SetCommandObject(command_.get());
     scene_.SetPrimaryObject(const_cast<ftr_PrimaryObject*>(&Part()));
     gcu_SetCurrentScene(&scene_);
   }
   void ShowAssembly() {
-    command_.reset(new gcu_GeomCommandObj(&Assembly(), omu_Shortcut(omu_SimpleTermShortcutImpl("tst_asm"))));
+    command_ = std::make_unique<gcu_GeomCommandObj>(&Assembly(), omu_Shortcut(omu_SimpleTermShortcutImpl("tst_asm")));
     scene_.SetCommandObject(command_.get());
     scene_.SetPrimaryObject(const_cast<ftr_PrimaryObject*>(&Assembly()));
     gcu_SetCurrentScene(&scene_);

@@ -97,7 +97,7 @@ protected:
   // Shows the part in the scene; commands are written on it.
   void Show(cow_String const& name) {
     ftr_PrimaryObject const& part = rgn_Part(name);
-    command_.reset(new gcu_GeomCommandObj(&part, omu_Shortcut(omu_SimpleTermShortcutImpl("tst_part"))));
+    command_ = std::make_unique<gcu_GeomCommandObj>(&part, omu_Shortcut(omu_SimpleTermShortcutImpl("tst_part")));
     scene_.SetCommandObject(command_.get());
     scene_.SetPrimaryObject(const_cast<ftr_PrimaryObject*>(&part));
     before_ = Delivered().Length();
@@ -789,7 +789,7 @@ TEST_F(SidesTest, SurfacePicksAcrossAnAnalyticRigidInstanceWarnAndEndTheMode) {
     t.type = ftr_Theory::ANALYTIC_RIGID;
     l.SetTheory(id, t);
   }, instance1);
-  command_.reset(new gcu_GeomCommandObj(&Assembly(), omu_Shortcut(omu_SimpleTermShortcutImpl("tst_part"))));
+  command_ = std::make_unique<gcu_GeomCommandObj>(&Assembly(), omu_Shortcut(omu_SimpleTermShortcutImpl("tst_part")));
   scene_.SetCommandObject(command_.get());
   scene_.SetPrimaryObject(const_cast<ftr_PrimaryObject*>(&Assembly()));
   modC_Driver d;
@@ -889,7 +889,7 @@ TEST_F(SidesTest, AnalyticRigidInstancesAreLeftOutOfGeometricSetPicks) {
     t.type = ftr_Theory::ANALYTIC_RIGID;
     l.SetTheory(id, t);
   }, instance1);
-  command_.reset(new gcu_GeomCommandObj(&Assembly(), omu_Shortcut(omu_SimpleTermShortcutImpl("tst_part"))));
+  command_ = std::make_unique<gcu_GeomCommandObj>(&Assembly(), omu_Shortcut(omu_SimpleTermShortcutImpl("tst_part")));
   scene_.SetCommandObject(command_.get());
   scene_.SetPrimaryObject(const_cast<ftr_PrimaryObject*>(&Assembly()));
   for (int type : {2, 4, 5, 6, 10, 11, 12}) {

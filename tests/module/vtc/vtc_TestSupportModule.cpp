@@ -99,7 +99,7 @@ PYBIND11_MODULE(vtc_testsupport, m) {
     s.part = part;
     std::string path = "mdb.models['Model-1'].parts['" + part + "']";
     auto source = bas_CurrentPartSource("Model-1", part.c_str());
-    s.command.reset(new gcu_GeomCommandObj(nullptr, omu_Shortcut(omu_SimpleTermShortcutImpl(path.c_str())), "p"));
+    s.command = std::make_unique<gcu_GeomCommandObj>(nullptr, omu_Shortcut(omu_SimpleTermShortcutImpl(path.c_str())), "p");
     s.command->SetPrimaryObjectSource(source);
     s.scene.SetCommandObject(s.command.get());
     s.scene.SetPrimaryObjectSource(source);

@@ -214,7 +214,7 @@ TEST(ToolConstructions, InsideOutBodiesAreStillChecked) {
       ASSERT_TRUE(result);
       EXPECT_EQ(result->CellsFaceOutward(), inverted == 0);
       std::unique_ptr<BRepAlgoAPI_BooleanOperation> checked;
-      if (op == gml_Unite) checked.reset(new BRepAlgoAPI_Fuse(body, tool));
+      if (op == gml_Unite) checked = std::make_unique<BRepAlgoAPI_Fuse>(body, tool);
       else if (op == gml_Subtract) checked.reset(new BRepAlgoAPI_Cut(body, tool));
       else checked.reset(new BRepAlgoAPI_Common(body, tool));
       ASSERT_TRUE(checked->IsDone());

@@ -33,7 +33,7 @@ std::unique_ptr<msh_Mesh> DisturbedBlock(char const* shape) {
   else if (std::string(shape) == "tet") block.BuildTet("C3D4", nodes, elements);
   else block.BuildHex("C3D8R", nodes, elements);
   std::unique_ptr<msh_Mesh> mesh;
-  if (plate) mesh.reset(new msh_Mesh2D(1, std::move(nodes), std::move(elements)));
+  if (plate) mesh = std::make_unique<msh_Mesh2D>(1, std::move(nodes), std::move(elements));
   else mesh.reset(new msh_Mesh3D(1, std::move(nodes), std::move(elements)));
   bme_NodeData& nd = mesh->GetNodeData();
   for (int n = 0; n < nd.NumNodes(); ++n) {

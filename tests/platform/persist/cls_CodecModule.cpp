@@ -106,7 +106,7 @@ void ValueIn(py::handle h, cls_Value& v) {
     case cls_Value::List:
     case cls_Value::StrKeyed:
     case cls_Value::IntKeyed:
-      v.items.reset(new cls_Items);
+      v.items = std::make_unique<cls_Items>();
       for (py::handle item : s[1]) {
         v.items->items.emplace_back();
         cls_Item& it = v.items->items.back();

@@ -203,7 +203,7 @@ TEST_F(CorruptFileTest, SelfReferenceDoesNotRecurseForever) {
   cls_Field& items = r.sections[0].fields[0];
   items.key = "items";
   items.value.kind = cls_Value::List;
-  items.value.items.reset(new cls_Items);
+  items.value.items = std::make_unique<cls_Items>();
   items.value.items->items.emplace_back();
   items.value.items->items[0].value.kind = cls_Value::Ref;
   items.value.items->items[0].value.typeId = cls_ListTypeId;

@@ -228,7 +228,7 @@ public:
 cls_Value GoneObject(uint64_t uid) {
   cls_Value v;
   v.kind = cls_Value::Record;
-  v.rec.reset(new cls_Record);
+  v.rec = std::make_unique<cls_Record>();
   v.rec->typeId = goneTypeId;
   v.rec->uid = uid;
   v.rec->sections.emplace_back();
@@ -281,7 +281,7 @@ TEST_F(PersistTest, SharedRecordsWithoutUidStayApart) {
   auto circle = [](double radius) {
     cls_Value v;
     v.kind = cls_Value::Record;
-    v.rec.reset(new cls_Record);
+    v.rec = std::make_unique<cls_Record>();
     v.rec->typeId = tst_Circle::TypeId();
     v.rec->sections.emplace_back();
     cls_Section& s = v.rec->sections.back();

@@ -173,7 +173,7 @@ std::map<std::string, double>& tst_Items() {
 void tst_InstallScriptModel() {
   tst_Items().clear();
   pyo_SetRootObject(std::shared_ptr<omu_InterfaceObj>(new tst_RootObj()));
-  if (!Module()) Module().reset(new tst_PytModule());
+  if (!Module()) Module() = std::make_unique<tst_PytModule>();
 }
 
 void tst_RemoveScriptModel() {

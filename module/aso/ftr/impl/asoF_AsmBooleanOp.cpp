@@ -145,12 +145,12 @@ void Execute(gml_BoolOp& op, char const* failure, int& interrupted) {
 }  // namespace
 
 void asoF_AsmBaseBooleanOp::PerformMerge(int& interrupted) {
-  bool_.reset(new gml_MergeOp(Bodies(toolBodies_), Options()));
+  bool_ = std::make_unique<gml_MergeOp>(Bodies(toolBodies_), Options());
   Execute(*bool_, "The merge operation was unsuccessful.", interrupted);
 }
 
 void asoF_AsmBaseBooleanOp::PerformCut(int& interrupted) {
-  bool_.reset(new gml_CutOp(baseBody_, Bodies(toolBodies_), Options()));
+  bool_ = std::make_unique<gml_CutOp>(baseBody_, Bodies(toolBodies_), Options());
   Execute(*bool_, "The cut operation was unsuccessful.", interrupted);
   if (interrupted) return;
   // The base must have changed: other vertices, or another area.

@@ -243,7 +243,7 @@ void asoF_UpdateMeshSets(ftr_FeatureList& list, int instanceId, gme_Mesh const* 
   // them by label onto the new mesh.
   std::unique_ptr<gme_RegenerationData> before;
   auto regenerationData = [&]() -> gme_RegenerationData const& {
-    if (!before) before.reset(new gme_RegenerationData(*previous));
+    if (!before) before = std::make_unique<gme_RegenerationData>(*previous);
     return *before;
   };
   bool allPresent = previous && partMesh && part && instance;

@@ -147,13 +147,13 @@ void mms_AuxiliaryGM::CopyModel() {
   if (copy_->HasVirtualComps()) copy_->SetVirtualCompIntegrator(nullptr);
   sectionMap_.clear();
   ClearCopySeeds();
-  subdivided_.reset(new gml_FaceList);
-  failed_.reset(new gml_FaceList);
+  subdivided_ = std::make_unique<gml_FaceList>();
+  failed_ = std::make_unique<gml_FaceList>();
   subdividedSet_.clear();
   failedSet_.clear();
   BuildFaceMap();
   copyReady_ = true;
-  noTransition_.reset(new gml_FaceList);
+  noTransition_ = std::make_unique<gml_FaceList>();
 }
 
 void mms_AuxiliaryGM::ClearCopySeeds() {
@@ -180,7 +180,7 @@ gml_FaceGI* mms_AuxiliaryGM::GetCopyFace(gml_FaceGI const* face) {
 
 mms_AuxiliaryGM::PieceModel mms_AuxiliaryGM::MakePieceModel(TopoDS_Shape const& shape) const {
   PieceModel piece;
-  piece.model.reset(new gml_GeometricModel(shape));
+  piece.model = std::make_unique<gml_GeometricModel>(shape);
   gml_GeometricModel& m = *piece.model;
   for (int kind : {int(gml_CellKind), int(gml_FaceKind), int(gml_EdgeKind), int(gml_VertexKind)})
     for (int i = 1; i <= m.NumberOf(kind); ++i) {

@@ -159,7 +159,7 @@ void mms_MeshOrderConvertor::ForgetIndexes() const {
 }
 
 msh_ReinforcementLookup const& mms_MeshOrderConvertor::Lookup() const {
-  if (!lookup_) lookup_.reset(new msh_ReinforcementLookup(*mesh_));
+  if (!lookup_) lookup_ = std::make_unique<msh_ReinforcementLookup>(*mesh_);
   return *lookup_;
 }
 

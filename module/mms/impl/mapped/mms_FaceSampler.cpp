@@ -79,7 +79,7 @@ bool mms_FaceSampler::Inside(double u, double v) const {
   if (!k_->classifier) {
     double uvTol = std::max(k_->surface.UResolution(std::max(tolerance_, 1e-7)),
                             k_->surface.VResolution(std::max(tolerance_, 1e-7)));
-    k_->classifier.reset(new BRepTopAdaptor_FClass2d(k_->face, uvTol));
+    k_->classifier = std::make_unique<BRepTopAdaptor_FClass2d>(k_->face, uvTol);
   }
   TopAbs_State s = k_->classifier->Perform(gp_Pnt2d(u, v));
   return s == TopAbs_IN || s == TopAbs_ON;

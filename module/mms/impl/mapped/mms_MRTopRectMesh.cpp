@@ -395,7 +395,7 @@ msh_Mesh2D* mms_MRTopRect::BuildMappedMeshInParameters(bool orient, bool orientF
     auto end = mms_MesherVertex::StandIn(*e[i].EndVertex(), xyz[(n - 1) * 3], xyz[(n - 1) * 3 + 1], 0.0);
     p[i] = e[i].Relocated(std::move(xyz), std::move(start), std::move(end));
   }
-  mappable_.reset(new mms_MappableRg2D(p[0], p[1], p[2], p[3]));
+  mappable_ = std::make_unique<mms_MappableRg2D>(p[0], p[1], p[2], p[3]);
   std::unique_ptr<msh_Mesh2D> mesh(mappable_->GenerateMesh(false));
   // Parameters to positions; the side nodes keep their places on the edges.
   // Every node keeps its face parameters, a parameter at either end of a

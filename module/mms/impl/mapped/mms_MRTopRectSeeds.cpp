@@ -260,7 +260,7 @@ void mms_MRTopRect::PrepareSmoothSeeds() {
     smoothingPrepared_ = false;
     return;
   }
-  smoothing_.reset(new mms_SeedSmoothingData);
+  smoothing_ = std::make_unique<mms_SeedSmoothingData>();
   mms_SeedSmoothingData& r = *smoothing_;
   r.side = side;
   r.opposite = int(OppositeSide(unsigned(side)));
@@ -504,5 +504,5 @@ void mms_MRTopRect::SmoothAcrossSides(int first, int second) {
 void mms_MRTopRect::MakeMappableRegion() {
   mms_MesherEdge e[4];
   MakeMesherSides(e, nullptr);
-  mappable_.reset(new mms_MappableRg2D(e[0], e[1], e[2], e[3]));
+  mappable_ = std::make_unique<mms_MappableRg2D>(e[0], e[1], e[2], e[3]);
 }

@@ -163,7 +163,7 @@ bool mms_MRRevolve1D::CollectLoopCurves() {
     if (cs.empty()) {
       // A loop of a single vertex (or of degenerate edges only).
       if (loop->Coedges().empty()) return false;
-      apex_.reset(new gsl_Point(loop->Coedges()[0]->StartVertex()->Point()));
+      apex_ = std::make_unique<gsl_Point>(loop->Coedges()[0]->StartVertex()->Point());
       apexFound = true;
       continue;
     }
@@ -198,8 +198,8 @@ bool mms_MRRevolve1D::SetupSingleCircle() {
   gsl_Vector normal;
   if (gml_CoedgeCurveKind(sides_[0].GetCoedge(0)) != 2 || !CircleOf(sides_[0].GetCoedge(0), centre, normal))
     return false;
-  axisPoint_.reset(new gsl_Point(centre));
-  axisDirection_.reset(new gsl_Vector(Unit(normal)));
+  axisPoint_ = std::make_unique<gsl_Point>(centre);
+  axisDirection_ = std::make_unique<gsl_Vector>(Unit(normal));
   SetSides(nullptr, nullptr, &sides_[0], nullptr);
   angle_ = 360.0;
   fullRevolution_ = true;
@@ -251,8 +251,8 @@ bool mms_MRRevolve1D::SetupTorusLoops() {
   gsl_Vector axis;
   double r1, r2;
   gml_TorusData(face_, centre, axis, r1, r2);
-  axisDirection_.reset(new gsl_Vector(axis));
-  axisPoint_.reset(new gsl_Point(centre));
+  axisDirection_ = std::make_unique<gsl_Vector>(axis);
+  axisPoint_ = std::make_unique<gsl_Point>(centre);
   if (target_->StartVertex() == source_->StartVertex()) {
     fullRevolution_ = true;
     angle_ = 360.0;
@@ -270,7 +270,7 @@ bool mms_MRRevolve1D::AlignSourceToTarget() {
   for (int i = 0; i < target_->NumCoedges(); ++i) {
     msh_PolyCurve out;
     if (AlignLoopToSourceMeridian(target_->GetCoedge(i), *source_, out)) {
-      source_.reset(new msh_PolyCurve(out));
+      source_ = std::make_unique<msh_PolyCurve>(out);
       return true;
     }
   }
@@ -401,12 +401,12 @@ bool mms_MRRevolve1D::FitCircles(msh_PolyCurve const& a, msh_PolyCurve const& b,
   if (ComponentsWithin(dc, tol)) {
     if (!ComponentsWithin(fitNormal_[0] - fitNormal_[1], tol) && !ComponentsWithin(fitNormal_[0] + fitNormal_[1], tol))
       return false;
-    axisDirection.reset(new gsl_Vector(fitNormal_[0]));
+    axisDirection = std::make_unique<gsl_Vector>(fitNormal_[0]);
   } else {
     gsl_Vector axis = Unit(dc);
     if (!ComponentsWithin(axis.Cross(fitNormal_[0]), tol) || !ComponentsWithin(axis.Cross(fitNormal_[1]), tol))
       return false;
-    axisDirection.reset(new gsl_Vector(axis));
+    axisDirection = std::make_unique<gsl_Vector>(axis);
   }
   return true;
 }
@@ -415,7 +415,7 @@ bool mms_MRRevolve1D::SetupTwoCircleLoops() {
   if (!FitPathCircles(sides_[0], sides_[1])) return false;
   SetSides(nullptr, nullptr, &sides_[0], &sides_[1]);
   if (!AlignInterSides()) return false;
-  axisPoint_.reset(new gsl_Point(fitCentre_[0]));
+  axisPoint_ = std::make_unique<gsl_Point>(fitCentre_[0]);
   angle_ = 360.0;
   fullRevolution_ = true;
   hasSourceTarget_ = false;
@@ -428,8 +428,8 @@ bool mms_MRRevolve1D::AlignInterSides() {
   for (int i = 0; i < first.NumCoedges(); ++i) {
     msh_PolyCurve out;
     if (!AlignLoopToMeridian(first.GetCoedge(i), *interSides_[1], out)) continue;
-    interSides_[1].reset(new msh_PolyCurve(out));
-    if (i != 0) interSides_[0].reset(new msh_PolyCurve(Restart(first, i)));
+    interSides_[1] = std::make_unique<msh_PolyCurve>(out);
+    if (i != 0) interSides_[0] = std::make_unique<msh_PolyCurve>(Restart(first, i));
     interSides_[1]->Reverse();
     return true;
   }
@@ -494,8 +494,8 @@ bool mms_MRRevolve1D::SetupSphereMeridians(msh_PolyCurve const& a, msh_PolyCurve
   gsl_Point const s = a.StartPosition(), e = a.EndPosition();
   gsl_Vector const se = Unit(e - s), ce = Unit(e - centreA);
   if (!ComponentsWithin(se - ce, 1e-6)) return false;
-  axisDirection_.reset(new gsl_Vector(se));
-  axisPoint_.reset(new gsl_Point(centreA));
+  axisDirection_ = std::make_unique<gsl_Vector>(se);
+  axisPoint_ = std::make_unique<gsl_Point>(centreA);
   if (IsPartner(ca, cb)) {
     fullRevolution_ = true;
     angle_ = 360.0;
@@ -560,9 +560,9 @@ bool mms_MRRevolve1D::SetupHalfDisk() {
       target.StartVertex() != source.StartVertex())
     return false;
   SetSides(&source, &target, &inter, nullptr);
-  axisDirection_.reset(new gsl_Vector(Unit(normal)));
-  axisPoint_.reset(new gsl_Point(centre));
-  apex_.reset(new gsl_Point(centre));
+  axisDirection_ = std::make_unique<gsl_Vector>(Unit(normal));
+  axisPoint_ = std::make_unique<gsl_Point>(centre);
+  apex_ = std::make_unique<gsl_Point>(centre);
   angle_ = 180.0;
   hasSourceTarget_ = true;
   fullRevolution_ = false;
@@ -620,8 +620,8 @@ bool mms_MRRevolve1D::FitAxisToApexArc(msh_PolyCurve const& arc, msh_PolyCurve c
       fullRevolution_ = true;
     }
   }
-  axisDirection_.reset(new gsl_Vector(normal));
-  axisPoint_.reset(new gsl_Point(centre));
+  axisDirection_ = std::make_unique<gsl_Vector>(normal);
+  axisPoint_ = std::make_unique<gsl_Point>(centre);
   for (gsl_Point const& end : {arc.StartPosition(), arc.EndPosition()}) {
     gsl_Vector d = Unit(end - centre);
     if (ComponentsWithin(d - normal, tol) || ComponentsWithin(d + normal, tol)) {
@@ -671,7 +671,7 @@ bool mms_MRRevolve1D::SetupFourSides() {
 bool mms_MRRevolve1D::FitAxisToPaths(msh_PolyCurve const& a, msh_PolyCurve const& b) {
   if (!FitPathCircles(a, b)) return false;
   if (!PathAngle(a, b, exactCircle_, angle_, fullRevolution_)) return false;
-  axisPoint_.reset(new gsl_Point(fitCentre_[0]));
+  axisPoint_ = std::make_unique<gsl_Point>(fitCentre_[0]);
   return true;
 }
 

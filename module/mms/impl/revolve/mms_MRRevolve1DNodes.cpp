@@ -80,7 +80,7 @@ gsl_Point mms_MRRevolve1D::GetEndParamSourceSideThreeSidedNST(gsl_Point& params)
   double u, v;
   if (face_->IsPlanar()) {
     if (!axisPoint_) Inconsistent();
-    apex_.reset(new gsl_Point(*axisPoint_));
+    apex_ = std::make_unique<gsl_Point>(*axisPoint_);
     fp.Of(*apex_, u, v);
   } else if (apex_) {
     fp.Of(*apex_, u, v);
@@ -100,7 +100,7 @@ gsl_Point mms_MRRevolve1D::GetEndParamSourceSideThreeSidedNST(gsl_Point& params)
       u = ru.Length() > 3 * (p1 - ru.low) ? ru.high : ru.low;
     } else
       Inconsistent();
-    apex_.reset(new gsl_Point(face_->PointAt(u, v)));
+    apex_ = std::make_unique<gsl_Point>(face_->PointAt(u, v));
   }
   params.Set(u, v, 0.0);
   return params;
@@ -206,7 +206,7 @@ std::vector<double> mms_MRRevolve1D::GetVirtualSourceNodesThreeSided(int& segmen
   pos[std::size_t(n)] = p0;
   if (face_->IsPlanar()) {
     gsl_Point const apex = *axisPoint_;
-    apex_.reset(new gsl_Point(apex));
+    apex_ = std::make_unique<gsl_Point>(apex);
     for (int i = n - 1; i >= 1; --i) pos[std::size_t(i)] = apex + (p0 - apex) * (double(i) / n);
   } else {
     gsl_Point ap;

@@ -85,6 +85,6 @@ bool mms_MRRevolve1DSide::FitAltPaths(msh_PolyCurve const& a, msh_PolyCurve cons
   if (!FitCircles(a, b, altApproxCircle_, altExactCircle_, altAxisDirection_)) return false;
   bool full = false;  // the alternative reading keeps no full-revolution flag
   if (!PathAngle(a, b, altExactCircle_, altAngle_, full)) return false;
-  altAxisPoint_.reset(new gsl_Point(FittedCentre(0)));
+  altAxisPoint_ = std::make_unique<gsl_Point>(FittedCentre(0));
   return true;
 }

@@ -285,7 +285,7 @@ bool prtF_AttachmentDots::RegeneratePoints(ftr_FeatureList& list) {
     std::unique_ptr<gsl_StLine> line;
     if (!projStart_.IsNull() && !projEnd_.IsNull()) {
       gsl_Point const& a = projStart_.ConstGet()->GetPoint();
-      line.reset(new gsl_StLine(a, projEnd_.ConstGet()->GetPoint() - a));
+      line = std::make_unique<gsl_StLine>(a, projEnd_.ConstGet()->GetPoint() - a);
     }
     prtF_HitRecords results;
     if (!prtF_GetProjectedPoints(&list, raw, method_, projFaces_, elemFaceIds_, results, line.get(), ONE_LAYER, 0,

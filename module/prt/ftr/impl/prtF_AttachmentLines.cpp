@@ -398,7 +398,7 @@ bool prtF_AttachmentLines::Regenerate(ftr_FeatureList& list) {
   std::unique_ptr<gsl_StLine> along;
   if (!startDot_.IsNull() && !endDot_.IsNull()) {
     gsl_Point const& a = startDot_.ConstGet()->GetPoint();
-    along.reset(new gsl_StLine(a, endDot_.ConstGet()->GetPoint() - a));
+    along = std::make_unique<gsl_StLine>(a, endDot_.ConstGet()->GetPoint() - a);
   }
   cls_xo1DArrayList<gsl_Point> points;
   for (auto const& d : dots_)

@@ -209,7 +209,7 @@ bool prtF_EvaluateSrcToTgtDir(ftr_FeatureList const* list, prtF_HitRecords const
                                         &line, ONE_LAYER, 1, 0.0);
       // A null entry is a point that landed nowhere: no result either.
       if (!ok || results.Length() == 0 || !results[0]) continue;
-      direction.reset(new gsl_StLine(line));
+      direction = std::make_unique<gsl_StLine>(line);
       return true;
     }
   }

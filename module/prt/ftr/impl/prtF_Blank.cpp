@@ -198,7 +198,7 @@ bool prtF_Blank::Regenerate(ftr_FeatureList& list) {
   cax_BODY copy = CheckedCopy(body_, "The Part could not be regenerated.");
   std::unique_ptr<gml_GeometricModel> model;
   cax_RunGuarded([&] {
-    model.reset(new gml_GeometricModel(copy->Shape()));
+    model = std::make_unique<gml_GeometricModel>(copy->Shape());
     return true;
   });
   if (!model) {

@@ -41,7 +41,7 @@ prtF_ModBase::prtF_ModBase(unsigned instId, ftr_FeatureList* list, int type, gml
       placement_(gml_BasePlacement::ForSketch(sketch)),
       up_(upLine.Copy()),
       orientation_(orientation) {
-  if (upToFace) upToDescriptor_.reset(new geu_FaceDescriptor(*upToFace, int(instId)));
+  if (upToFace) upToDescriptor_ = std::make_unique<geu_FaceDescriptor>(*upToFace, int(instId));
   SetFeatureType(type);
 }
 

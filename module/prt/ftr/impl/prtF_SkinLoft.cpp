@@ -262,7 +262,7 @@ bool prtF_SkinLoft::Build(ftr_FeatureList& list) {
   bool removed = gml_Construct::RemoveEdges(work.get(), consumed);
   // Wire edges alone, all consumed: nothing is left to unite with.
   if (!removed && model->NumberOfFaces() == 0 && int(consumed.size()) == model->NumberOfEdges()) {
-    work.reset(new gml_GeometricModel());
+    work = std::make_unique<gml_GeometricModel>();
     removed = true;
   }
   if (!removed) return Fail("Loft feature failed");

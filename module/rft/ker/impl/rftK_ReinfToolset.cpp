@@ -40,10 +40,10 @@ std::unique_ptr<modC_Procedure> rftK_ModeFactory::MakeProcedure(cow_String const
 
 rftK_ReinfToolset::rftK_ReinfToolset() {
   omi_Singleton<rftK_ReinfToolset>::SetInstance(this);
-  module_.reset(new rftK_PytModule);
-  fragment_.reset(new rftK_ReinfFragment);
-  factory_.reset(new rftK_ModeFactory);
-  meshQueryDelete_.reset(new brp_MeshQueryDelete);
+  module_ = std::make_unique<rftK_PytModule>();
+  fragment_ = std::make_unique<rftK_ReinfFragment>();
+  factory_ = std::make_unique<rftK_ModeFactory>();
+  meshQueryDelete_ = std::make_unique<brp_MeshQueryDelete>();
   Register();
 }
 

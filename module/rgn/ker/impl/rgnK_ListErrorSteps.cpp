@@ -79,7 +79,7 @@ void rgnK_ErrorCreateSetStep::SetButtonState(bool on) { state_->setValue(on ? 1 
 void rgnK_ErrorCreateSetStep::SetDefName(char const* name) { name_->setValue(name ? name : ""); }
 
 void rgnK_ErrorCreateSetStep::SetEntities(gdy_CompositeHitSet const& hits) {
-  entities_.reset(new gdy_CompositeHitSet(hits));
+  entities_ = std::make_unique<gdy_CompositeHitSet>(hits);
 }
 
 cow_String rgnK_ErrorCreateSetStep::SubstituteNumber(cow_String const& name, ftr_FeatureList const* list) {

@@ -771,7 +771,7 @@ bool rgnK_Region::GCsAssociatedWithMesh(bool& some) const {
     bool unmeshed = false;
     if (mesh && mesh->NumNodes() > 2) {
       std::unique_ptr<rgnK_MeshIndex>& index = indices[c.Owner()];
-      if (!index) index.reset(new rgnK_MeshIndex(*mesh));
+      if (!index) index = std::make_unique<rgnK_MeshIndex>(*mesh);
       unmeshed = !index->IsMeshed(c.GC());
     }
     if (!unmeshed) ++associated;

@@ -47,7 +47,7 @@ std::unique_ptr<modC_Procedure> rgnK_ModeFactory::MakeProcedure(cow_String const
 rgnK_RegionToolset::rgnK_RegionToolset() {
   std::unique_ptr<rgnK_PytModule> module(new rgnK_PytModule);
   std::unique_ptr<rgnK_RegionFragment> fragment(new rgnK_RegionFragment);
-  factory_.reset(new rgnK_ModeFactory);
+  factory_ = std::make_unique<rgnK_ModeFactory>();
   module_ = module.release();
   fragment_ = fragment.release();
   omi_Singleton<rgnK_RegionToolset>::SetInstance(this);

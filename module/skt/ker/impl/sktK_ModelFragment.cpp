@@ -140,7 +140,7 @@ omu_Primitive* sktK_ModelFragment::Sketch(omu_Arguments& args) {
 
   std::unique_ptr<ske_Sketch> made;
   if (original) {
-    made.reset(new ske_Sketch(*original));
+    made = std::make_unique<ske_Sketch>(*original);
     made->RecalculateIPsDims();
     made->Tidy(ske_TidyOptions::All());
     if (name != "__edit__") {

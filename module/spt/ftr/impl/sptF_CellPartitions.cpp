@@ -171,7 +171,7 @@ bool sptF_CellPln3Pts::Regenerate(ftr_FeatureList& list) {
 sptF_CellPlnEdgePt::sptF_CellPlnEdgePt(ftr_FeatureList* list, cow_List<gml_BaseIGC<gml_CellGI>> const& cells,
                                        gml_BaseIGC<gml_CoedgeGI> const& edge, gsl_Dot const* point)
     : sptF_Cell(list, cells), point_(sptF_CopyDot(point)) {
-  if (edge.Get()) edge_.reset(new geu_EdgeDescriptor(*edge.Get()->Edge(), edge.Owner()));
+  if (edge.Get()) edge_ = std::make_unique<geu_EdgeDescriptor>(*edge.Get()->Edge(), edge.Owner());
   sptF_AppendOwner(*this, sptF_PickOwner(list, edge.Owner(), edge.Get()));
   if (point) sptF_AppendOwner(*this, point->OwnerFeatID());
   SetFeatureType(TypeNormalToEdge);
@@ -260,7 +260,7 @@ bool sptF_CellPlnDtmPlane::Regenerate(ftr_FeatureList& list) {
 sptF_CellExtendedFace::sptF_CellExtendedFace(ftr_FeatureList* list, cow_List<gml_BaseIGC<gml_CellGI>> const& cells,
                                              gml_BaseIGC<gml_FaceGI> const& extendFace)
     : sptF_Cell(list, cells) {
-  if (extendFace.Get()) surf_.reset(new geu_SurfDescriptor(*extendFace.Get(), extendFace.Owner()));
+  if (extendFace.Get()) surf_ = std::make_unique<geu_SurfDescriptor>(*extendFace.Get(), extendFace.Owner());
   sptF_AppendOwner(*this, sptF_PickOwner(list, extendFace.Owner(), extendFace.Get()));
   SetFeatureType(TypeExtendedFace);
 }
@@ -419,7 +419,7 @@ sptF_CellSweepEdges::sptF_CellSweepEdges(ftr_FeatureList* list, cow_List<gml_Bas
                                          int count, gml_BaseIGC<gml_CoedgeGI> const* edges,
                                          gml_BaseIGC<gml_CoedgeGI> const& sweepPath)
     : sptF_Cell(list, cells), method_(CELL_SWEEP), profile_(new geu_FaceDescriptor(count, edges)) {
-  if (sweepPath.Get()) path_.reset(new geu_EdgeDescriptor(*sweepPath.Get()->Edge(), sweepPath.Owner()));
+  if (sweepPath.Get()) path_ = std::make_unique<geu_EdgeDescriptor>(*sweepPath.Get()->Edge(), sweepPath.Owner());
   for (int i = 0; i < count && edges; ++i) sptF_AppendOwner(*this, sptF_PickOwner(list, edges[i].Owner(), edges[i].Get()));
   sptF_AppendOwner(*this, sptF_PickOwner(list, sweepPath.Owner(), sweepPath.Get()));
   SetFeatureType(TypeSweepEdges);

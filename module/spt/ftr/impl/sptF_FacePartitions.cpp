@@ -418,7 +418,7 @@ bool sptF_FaceByCurve::Regenerate(ftr_FeatureList& list) {
 sptF_FaceExtendedFace::sptF_FaceExtendedFace(ftr_FeatureList* list, cow_List<gml_BaseIGC<gml_FaceGI>> const& faces,
                                              gml_BaseIGC<gml_FaceGI> const& extendFace)
     : sptF_Face(list, faces) {
-  if (extendFace.Get()) surf_.reset(new geu_SurfDescriptor(*extendFace.Get(), extendFace.Owner()));
+  if (extendFace.Get()) surf_ = std::make_unique<geu_SurfDescriptor>(*extendFace.Get(), extendFace.Owner());
   sptF_AppendOwner(*this, sptF_PickOwner(list, extendFace.Owner(), extendFace.Get()));
   SetFeatureType(TypeExtendedFace);
 }

@@ -105,7 +105,7 @@ sptF_SketchPlacing::sptF_SketchPlacing(gmu_Feature& self, gml_BaseSketch const* 
                                        int orientation)
     : prtF_SketchHolder(self), feature_(&self), orientation_(OrientationOf(orientation)) {
   if (!sketch) {
-    placement_.reset(new sktF_Placement());
+    placement_ = std::make_unique<sktF_Placement>();
     up_ = sptF_CopyLine(upEdge);
     return;
   }

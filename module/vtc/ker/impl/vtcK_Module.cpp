@@ -18,7 +18,7 @@ std::unique_ptr<vtcK_VirtualTopoFragment>& TheFragment() {
 
 void vtcK_initialize(int& count) {
   if (!uses.Initialize(count)) return;
-  TheFragment().reset(new vtcK_VirtualTopoFragment);
+  TheFragment() = std::make_unique<vtcK_VirtualTopoFragment>();
   // The toolset publishes itself once its parts are built.
   if (!omi_Singleton<vtcK_VirtualTopoToolset>::Exists()) new vtcK_VirtualTopoToolset;
 }
