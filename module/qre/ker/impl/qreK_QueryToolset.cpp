@@ -23,47 +23,29 @@ qreK_ModeFactory::~qreK_ModeFactory() {
   if (omi_Singleton<mmgK_ModeFactory>::Exists()) omi_Singleton<mmgK_ModeFactory>::Peek()->UnregisterFactory(this);
 }
 
+namespace {
+// The query modes in table order; an unknown name makes nothing.
+mmgK_ModeRow const modes[] = {
+    {"qreK_CoordsProc", mmgK_Make<qreK_CoordsProc>},
+    {"qreK_DistanceProc", mmgK_Make<qreK_DistanceProc>},
+    {"qreK_AngleProc", mmgK_Make<qreK_AngleProc>},
+    {"qreK_ElementProc", mmgK_Make<qreK_ElementProc>},
+    {"qreK_InstanceProc", mmgK_Make<qreK_InstanceProc>},
+    {"qreK_PartMeshProc", mmgK_Make<qreK_PartMeshProc>},
+    {"qreK_AssemblyMeshProc", mmgK_Make<qreK_AssemblyMeshProc>},
+    {"qreK_SurfaceAreaProc", mmgK_Make<qreK_SurfaceAreaProc>},
+    {"qreK_QueryShellNormalsProc", mmgK_Make<mgt_QueryShellNormalsProc>},
+    {"qreK_MeshOrientQueryProc", mmgK_Make<qreK_MeshOrientQueryProc>},
+    {"qreK_QueryBeamTangentsProc", mmgK_Make<mgt_QueryBeamTangentsProc>},
+    {"qreK_QueryMeshProximityProc", mmgK_Make<mgt_QueryMeshProximityProc>},
+    {"qreK_QueryMeshFreeNonManiEdgesProc", mmgK_Make<mgt_QueryMeshEdgesProc>},
+    {"qreK_QueryGeomAspectsProc", mmgK_Make<qreK_QueryGeomAspectsProc>},
+    {"qreK_FindContactProc", mmgK_Make<qreK_FindContactProc>},
+};
+}  // namespace
+
 std::unique_ptr<modC_Procedure> qreK_ModeFactory::MakeProcedure(cow_String const& modeName) {
-  // The query modes in table order; an unknown name makes nothing.
-  static char const* const kModes[] = {"qreK_CoordsProc",
-                                       "qreK_DistanceProc",
-                                       "qreK_AngleProc",
-                                       "qreK_ElementProc",
-                                       "qreK_InstanceProc",
-                                       "qreK_PartMeshProc",
-                                       "qreK_AssemblyMeshProc",
-                                       "qreK_SurfaceAreaProc",
-                                       "qreK_QueryShellNormalsProc",
-                                       "qreK_MeshOrientQueryProc",
-                                       "qreK_QueryBeamTangentsProc",
-                                       "qreK_QueryMeshProximityProc",
-                                       "qreK_QueryMeshFreeNonManiEdgesProc",
-                                       "qreK_QueryGeomAspectsProc",
-                                       "qreK_FindContactProc"};
-  int mode = -1;
-  for (int i = 0; i < int(sizeof kModes / sizeof *kModes); ++i)
-    if (modeName == kModes[i]) {
-      mode = i;
-      break;
-    }
-  switch (mode) {
-    case 0: return std::make_unique<qreK_CoordsProc>();
-    case 1: return std::make_unique<qreK_DistanceProc>();
-    case 2: return std::make_unique<qreK_AngleProc>();
-    case 3: return std::make_unique<qreK_ElementProc>();
-    case 4: return std::make_unique<qreK_InstanceProc>();
-    case 5: return std::make_unique<qreK_PartMeshProc>();
-    case 6: return std::make_unique<qreK_AssemblyMeshProc>();
-    case 7: return std::make_unique<qreK_SurfaceAreaProc>();
-    case 8: return std::make_unique<mgt_QueryShellNormalsProc>();
-    case 9: return std::make_unique<qreK_MeshOrientQueryProc>();
-    case 10: return std::make_unique<mgt_QueryBeamTangentsProc>();
-    case 11: return std::make_unique<mgt_QueryMeshProximityProc>();
-    case 12: return std::make_unique<mgt_QueryMeshEdgesProc>();
-    case 13: return std::make_unique<qreK_QueryGeomAspectsProc>();
-    case 14: return std::make_unique<qreK_FindContactProc>();
-    default: return nullptr;
-  }
+  return mmgK_MakeFromTable(modes, modeName);
 }
 
 qreK_QueryToolset::qreK_QueryToolset() {

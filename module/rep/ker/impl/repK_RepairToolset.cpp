@@ -23,12 +23,8 @@ repK_ModeFactory::~repK_ModeFactory() {
 
 namespace {
 // The mode names in the order they are compared, each with its maker.
-struct Mode {
-  char const* name;
-  std::unique_ptr<modC_Procedure> (*make)();
-};
 using Made = std::unique_ptr<modC_Procedure>;
-Mode const modes[] = {
+mmgK_ModeRow const modes[] = {
     {"repK_RemoveEntitiesProc", []() -> Made { return std::make_unique<repK_RemoveRedundantEntsProc>(); }},
     {"repK_RemoveCellsProc", []() -> Made { return std::make_unique<repK_RemoveCellsProcedure>(); }},
     {"repK_ShellingProc", []() -> Made { return std::make_unique<repK_ShellingProcedure>(); }},
@@ -55,10 +51,7 @@ Mode const modes[] = {
 }  // namespace
 
 std::unique_ptr<modC_Procedure> repK_ModeFactory::MakeProcedure(cow_String const& modeName) {
-  std::string const name = modeName.Std();
-  for (Mode const& mode : modes)
-    if (name == mode.name) return mode.make();
-  return nullptr;
+  return mmgK_MakeFromTable(modes, modeName);
 }
 
 repK_RepairToolset::repK_RepairToolset() {

@@ -27,13 +27,17 @@ rftK_ModeFactory::~rftK_ModeFactory() {
   if (omi_Singleton<mmgK_ModeFactory>::Exists()) omi_Singleton<mmgK_ModeFactory>::Peek()->UnregisterFactory(this);
 }
 
+namespace {
+mmgK_ModeRow const modes[] = {
+    {"rftK_SkinCreateProc", mmgK_Make<rftK_SkinCreateProc>},
+    {"rftK_SkinEditProc", mmgK_Make<rftK_SkinEditProc>},
+    {"rftK_StringerCreateProc", mmgK_Make<rftK_StringerCreateProc>},
+    {"rftK_StringerEditProc", mmgK_Make<rftK_StringerEditProc>},
+};
+}  // namespace
+
 std::unique_ptr<modC_Procedure> rftK_ModeFactory::MakeProcedure(cow_String const& modeName) {
-  std::string const& name = modeName.Std();
-  if (name == "rftK_SkinCreateProc") return std::make_unique<rftK_SkinCreateProc>();
-  if (name == "rftK_SkinEditProc") return std::make_unique<rftK_SkinEditProc>();
-  if (name == "rftK_StringerCreateProc") return std::make_unique<rftK_StringerCreateProc>();
-  if (name == "rftK_StringerEditProc") return std::make_unique<rftK_StringerEditProc>();
-  return nullptr;
+  return mmgK_MakeFromTable(modes, modeName);
 }
 
 // ---------------------------------------------------------------- toolset

@@ -28,18 +28,24 @@ rgnK_ModeFactory::~rgnK_ModeFactory() {
   if (omi_Singleton<mmgK_ModeFactory>::Exists()) omi_Singleton<mmgK_ModeFactory>::Peek()->UnregisterFactory(this);
 }
 
+namespace {
+using Made = std::unique_ptr<modC_Procedure>;
+mmgK_ModeRow const modes[] = {
+    {"rgnK_CreateSetProc", mmgK_Make<rgnK_CreateSetProc>},
+    {"rgnK_EditGeomSetProc", mmgK_Make<rgnK_EditGeomSetProc>},
+    {"rgnK_EditElementSetProc", mmgK_Make<rgnK_EditElementSetProc>},
+    {"rgnK_EditNodeSetProc", mmgK_Make<rgnK_EditNodeSetProc>},
+    {"rgnK_EditElementAndNodeSetProc", mmgK_Make<rgnK_EditElementAndNodeSetProc>},
+    {"rgnK_SurfaceCreateProc", []() -> Made { return std::make_unique<rgnK_SurfaceProc>(false); }},
+    {"rgnK_SurfaceEditProc", []() -> Made { return std::make_unique<rgnK_SurfaceProc>(true); }},
+    {"rgnK_RigidBodyNodeProc", mmgK_Make<rgnK_RefPointProc>},
+    {"rgnK_FindNeighborsProc", mmgK_Make<rgnK_FindNeighborsProc>},
+    {"rgnK_CurvatureProc", mmgK_Make<rgnK_CurvatureProc>},
+};
+}  // namespace
+
 std::unique_ptr<modC_Procedure> rgnK_ModeFactory::MakeProcedure(cow_String const& mode) {
-  if (mode == "rgnK_CreateSetProc") return std::make_unique<rgnK_CreateSetProc>();
-  if (mode == "rgnK_EditGeomSetProc") return std::make_unique<rgnK_EditGeomSetProc>();
-  if (mode == "rgnK_EditElementSetProc") return std::make_unique<rgnK_EditElementSetProc>();
-  if (mode == "rgnK_EditNodeSetProc") return std::make_unique<rgnK_EditNodeSetProc>();
-  if (mode == "rgnK_EditElementAndNodeSetProc") return std::make_unique<rgnK_EditElementAndNodeSetProc>();
-  if (mode == "rgnK_SurfaceCreateProc") return std::make_unique<rgnK_SurfaceProc>(false);
-  if (mode == "rgnK_SurfaceEditProc") return std::make_unique<rgnK_SurfaceProc>(true);
-  if (mode == "rgnK_RigidBodyNodeProc") return std::make_unique<rgnK_RefPointProc>();
-  if (mode == "rgnK_FindNeighborsProc") return std::make_unique<rgnK_FindNeighborsProc>();
-  if (mode == "rgnK_CurvatureProc") return std::make_unique<rgnK_CurvatureProc>();
-  return nullptr;
+  return mmgK_MakeFromTable(modes, mode);
 }
 
 // ---------------------------------------------------------------- toolset

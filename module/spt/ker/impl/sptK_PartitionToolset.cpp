@@ -12,11 +12,7 @@ sptK_ModeFactory::~sptK_ModeFactory() {
 }
 
 namespace {
-struct Maker {
-  char const* name;
-  std::unique_ptr<modC_Procedure> (*make)();
-};
-Maker const makers[] = {
+mmgK_ModeRow const makers[] = {
     {"sptK_CellSketchProc", &mmgK_Make<sptK_CellSketchProc>},
     {"sptK_CellPatchProc", &mmgK_Make<sptK_CellPatchProc>},
     {"sptK_CellSweepProc", &mmgK_Make<sptK_CellSweepProc>},
@@ -38,9 +34,7 @@ Maker const makers[] = {
 }  // namespace
 
 std::unique_ptr<modC_Procedure> sptK_ModeFactory::MakeProcedure(cow_String const& modeName) {
-  for (Maker const& m : makers)
-    if (modeName.Compare(m.name) == 0) return m.make();
-  return nullptr;
+  return mmgK_MakeFromTable(makers, modeName);
 }
 
 sptK_PartitionToolset::sptK_PartitionToolset()

@@ -15,14 +15,19 @@ vtcK_ModeFactory::~vtcK_ModeFactory() {
   if (omi_Singleton<mmgK_ModeFactory>::Exists()) omi_Singleton<mmgK_ModeFactory>::Peek()->UnregisterFactory(this);
 }
 
+namespace {
 // The procedures by their class names, in exact case; other names null.
+mmgK_ModeRow const modes[] = {
+    {"vtcK_CombineEdgesProc", mmgK_Make<vtcK_CombineEdgesProc>},
+    {"vtcK_CombineFacesProc", mmgK_Make<vtcK_CombineFacesProc>},
+    {"vtcK_SoftenEntityProc", mmgK_Make<vtcK_SoftenEntityProc>},
+    {"vtcK_AutoVirtualTopoProc", mmgK_Make<vtcK_AutoVirtualTopoProc>},
+    {"vtcK_RestoreVirtualEntProc", mmgK_Make<vtcK_RestoreVirtualEntProc>},
+};
+}  // namespace
+
 std::unique_ptr<modC_Procedure> vtcK_ModeFactory::MakeProcedure(cow_String const& name) {
-  if (name == cow_String("vtcK_CombineEdgesProc")) return std::make_unique<vtcK_CombineEdgesProc>();
-  if (name == cow_String("vtcK_CombineFacesProc")) return std::make_unique<vtcK_CombineFacesProc>();
-  if (name == cow_String("vtcK_SoftenEntityProc")) return std::make_unique<vtcK_SoftenEntityProc>();
-  if (name == cow_String("vtcK_AutoVirtualTopoProc")) return std::make_unique<vtcK_AutoVirtualTopoProc>();
-  if (name == cow_String("vtcK_RestoreVirtualEntProc")) return std::make_unique<vtcK_RestoreVirtualEntProc>();
-  return nullptr;
+  return mmgK_MakeFromTable(modes, name);
 }
 
 vtcK_VirtualTopoToolset::vtcK_VirtualTopoToolset()
