@@ -57,7 +57,7 @@ std::unique_ptr<ftr_FeatureList> Build(int k) {
     auto* f = gml_Cast<gml_FaceGI>(m->FindAt(gml_FaceKind, gsl_Point(x + bnc_BossSide / 2, y + bnc_BossSide / 2, 3)));
     if (!f || !list->RegenerateFeatureAndAppend(
                   std::make_unique<prtF_DeleteFaces>(
-                      list.get(), std::vector<geu_FaceDescriptor*>{new geu_FaceDescriptor(*f)}, false)))
+                      list.get(), prtF_Own(geu_FaceDescriptor(*f)), false)))
       return nullptr;
   }
   return list;

@@ -11,13 +11,34 @@
 #include "geu_GeomDescriptor.h"
 #include "prtF_Feature.h"
 
+// Descriptors handed to a repair feature, each owned.
+template <class D>
+using prtF_Descriptors = std::vector<std::unique_ptr<D>>;
+// The descriptors of the entities, in order.
+template <class D, class GC>
+prtF_Descriptors<D> prtF_Describe(std::vector<GC*> const& entities) {
+  prtF_Descriptors<D> out;
+  out.reserve(entities.size());
+  for (GC* e : entities) out.push_back(std::make_unique<D>(*e));
+  return out;
+}
+
+// The descriptors, each copied into an owner of its own, in order.
+template <class D, class... More>
+prtF_Descriptors<D> prtF_Own(D const& first, More const&... more) {
+  prtF_Descriptors<D> out;
+  out.reserve(1 + sizeof...(More));
+  out.push_back(std::make_unique<D>(first));
+  (out.push_back(std::make_unique<D>(more)), ...);
+  return out;
+}
+
 // An owned list of descriptors with the identity of its stored list.
 template <class D>
 class prtF_DescriptorList {
 public:
   prtF_DescriptorList() = default;
-  // Takes the descriptors over.
-  explicit prtF_DescriptorList(std::vector<D*> const& items);
+  explicit prtF_DescriptorList(prtF_Descriptors<D> items) : items_(std::move(items)) {}
   prtF_DescriptorList(prtF_DescriptorList const& o);
   prtF_DescriptorList& operator=(prtF_DescriptorList const& o);
   prtF_DescriptorList(prtF_DescriptorList&&) noexcept = default;
@@ -135,7 +156,7 @@ public:
   class C : public prtF_RepairFeature {                          \
     PRTF_REPAIR_CLASS_MEMBERS(C, N)                              \
   public:                                                        \
-    C(ftr_FeatureList* list, std::vector<D*> const& entities);   \
+    C(ftr_FeatureList* list, prtF_Descriptors<D> entities);      \
     prtF_DescriptorList<D> const& Entities() const { return entities_; } \
                                                                  \
   private:                                                       \
@@ -155,7 +176,7 @@ PRTF_LIST_REPAIR_CLASS(prtF_RemoveSmallFaces, 42, geu_FaceDescriptor)
 class prtF_DeleteWireEdges : public prtF_RepairFeature {
   PRTF_REPAIR_CLASS_MEMBERS(prtF_DeleteWireEdges, 50)
 public:
-  prtF_DeleteWireEdges(ftr_FeatureList* list, std::vector<geu_EdgeDescriptor*> const& entities);
+  prtF_DeleteWireEdges(ftr_FeatureList* list, prtF_Descriptors<geu_EdgeDescriptor> entities);
   prtF_DescriptorList<geu_EdgeDescriptor> const& Entities() const { return entities_; }
   void Suppress() override;
   void Resume() override;
@@ -172,7 +193,7 @@ private:
 class prtF_AddFaces : public prtF_RepairFeature {
   PRTF_REPAIR_CLASS_MEMBERS(prtF_AddFaces, 23)
 public:
-  prtF_AddFaces(ftr_FeatureList* list, std::vector<geu_EdgeDescriptor*> const& edges, bool tryAnalytical,
+  prtF_AddFaces(ftr_FeatureList* list, prtF_Descriptors<geu_EdgeDescriptor> edges, bool tryAnalytical,
                 int iterations);
   prtF_DescriptorList<geu_EdgeDescriptor> const& Edges() const { return edges_; }
   bool SortEdges() const { return sortEdges_; }
@@ -189,7 +210,7 @@ private:
 class prtF_DeleteFaces : public prtF_RepairFeature {
   PRTF_REPAIR_CLASS_MEMBERS(prtF_DeleteFaces, 17)
 public:
-  prtF_DeleteFaces(ftr_FeatureList* list, std::vector<geu_FaceDescriptor*> const& faces, bool deleteCells);
+  prtF_DeleteFaces(ftr_FeatureList* list, prtF_Descriptors<geu_FaceDescriptor> faces, bool deleteCells);
   prtF_DescriptorList<geu_FaceDescriptor> const& Faces() const { return faces_; }
   bool DeleteCells() const { return deleteCells_; }
 
@@ -206,9 +227,9 @@ class prtF_AddCells : public prtF_DeleteFaces {
 public:
   static unsigned TypeId() { return prtF_TypeId(25); }
   unsigned DynTypeId() const override { return TypeId(); }
-  prtF_AddCells(ftr_FeatureList* list, std::vector<geu_FaceDescriptor*> const& faces, std::vector<int> const& sides);
+  prtF_AddCells(ftr_FeatureList* list, prtF_Descriptors<geu_FaceDescriptor> faces, std::vector<int> const& sides);
   // The form with one flag: one side entry when exactly one face is given.
-  prtF_AddCells(ftr_FeatureList* list, std::vector<geu_FaceDescriptor*> const& faces, bool flipped);
+  prtF_AddCells(ftr_FeatureList* list, prtF_Descriptors<geu_FaceDescriptor> faces, bool flipped);
   explicit prtF_AddCells(cls_ReadVisitor const& r);
   prtF_AddCells(prtF_AddCells const&) = default;
   ftr_Feature* Copy() const override { return new prtF_AddCells(*this); }
@@ -228,7 +249,7 @@ class prtF_DeleteFacesAndStitch : public prtF_DeleteFaces {
 public:
   static unsigned TypeId() { return prtF_TypeId(26); }
   unsigned DynTypeId() const override { return TypeId(); }
-  prtF_DeleteFacesAndStitch(ftr_FeatureList* list, std::vector<geu_FaceDescriptor*> const& faces);
+  prtF_DeleteFacesAndStitch(ftr_FeatureList* list, prtF_Descriptors<geu_FaceDescriptor> faces);
   explicit prtF_DeleteFacesAndStitch(cls_ReadVisitor const& r);
   prtF_DeleteFacesAndStitch(prtF_DeleteFacesAndStitch const&) = default;
   ftr_Feature* Copy() const override { return new prtF_DeleteFacesAndStitch(*this); }
@@ -251,7 +272,7 @@ private:
 class prtF_MergeEdges : public prtF_RepairFeature {
   PRTF_REPAIR_CLASS_MEMBERS(prtF_MergeEdges, 44)
 public:
-  prtF_MergeEdges(ftr_FeatureList* list, std::vector<geu_EdgeDescriptor*> const& edges, bool extendSelection);
+  prtF_MergeEdges(ftr_FeatureList* list, prtF_Descriptors<geu_EdgeDescriptor> edges, bool extendSelection);
   prtF_DescriptorList<geu_EdgeDescriptor> const& Edges() const { return edges_; }
   bool ExtendSelection() const { return extend_; }
 
@@ -263,8 +284,8 @@ private:
 class prtF_RemoveRedundantEntities : public prtF_RepairFeature {
   PRTF_REPAIR_CLASS_MEMBERS(prtF_RemoveRedundantEntities, 46)
 public:
-  prtF_RemoveRedundantEntities(ftr_FeatureList* list, std::vector<geu_EdgeDescriptor*> const& edges,
-                               std::vector<geu_VtxDescriptor*> const& vertices, bool removeVertices);
+  prtF_RemoveRedundantEntities(ftr_FeatureList* list, prtF_Descriptors<geu_EdgeDescriptor> edges,
+                               prtF_Descriptors<geu_VtxDescriptor> vertices, bool removeVertices);
   prtF_DescriptorList<geu_EdgeDescriptor> const& Edges() const { return edges_; }
   prtF_DescriptorList<geu_VtxDescriptor> const& Vertices() const { return vertices_; }
   bool RemoveVertices() const { return removeVertices_; }
@@ -280,8 +301,8 @@ class prtF_RemoveSliverFaces : public prtF_RepairFeature {
 public:
   static constexpr int Version = 875;
   // Without points, or split between two points (shared dots).
-  prtF_RemoveSliverFaces(ftr_FeatureList* list, std::vector<geu_FaceDescriptor*> const& faces);
-  prtF_RemoveSliverFaces(ftr_FeatureList* list, std::vector<geu_FaceDescriptor*> const& faces,
+  prtF_RemoveSliverFaces(ftr_FeatureList* list, prtF_Descriptors<geu_FaceDescriptor> faces);
+  prtF_RemoveSliverFaces(ftr_FeatureList* list, prtF_Descriptors<geu_FaceDescriptor> faces,
                          cow_COW<gsl_Dot> const& dot1, cow_COW<gsl_Dot> const& dot2);
   prtF_DescriptorList<geu_FaceDescriptor> const& Faces() const { return faces_; }
   cow_COW<gsl_Dot> const& Dot1() const { return dot1_; }
@@ -296,7 +317,7 @@ private:
 class prtF_ReplaceFaces : public prtF_RepairFeature {
   PRTF_REPAIR_CLASS_MEMBERS(prtF_ReplaceFaces, 49)
 public:
-  prtF_ReplaceFaces(ftr_FeatureList* list, std::vector<geu_FaceDescriptor*> const& faces, bool stitch,
+  prtF_ReplaceFaces(ftr_FeatureList* list, prtF_Descriptors<geu_FaceDescriptor> faces, bool stitch,
                     int iterations);
   prtF_DescriptorList<geu_FaceDescriptor> const& Faces() const { return faces_; }
   bool Stitch() const { return stitch_; }

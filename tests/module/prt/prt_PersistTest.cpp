@@ -46,14 +46,14 @@ protected:
     model = tst_Model(tst_Box);
     cmdC_GetWIP()->ClearRecords();
   }
-  std::vector<geu_FaceDescriptor*> Faces(std::vector<int> indices) {
-    std::vector<geu_FaceDescriptor*> d;
-    for (int i : indices) d.push_back(i ? new geu_FaceDescriptor(*model->GetFace(i)) : nullptr);
+  prtF_Descriptors<geu_FaceDescriptor> Faces(std::vector<int> indices) {
+    prtF_Descriptors<geu_FaceDescriptor> d;
+    for (int i : indices) d.push_back(i ? std::make_unique<geu_FaceDescriptor>(*model->GetFace(i)) : nullptr);
     return d;
   }
-  std::vector<geu_EdgeDescriptor*> Edges(std::vector<int> indices) {
-    std::vector<geu_EdgeDescriptor*> d;
-    for (int i : indices) d.push_back(new geu_EdgeDescriptor(*model->GetEdge(i)));
+  prtF_Descriptors<geu_EdgeDescriptor> Edges(std::vector<int> indices) {
+    prtF_Descriptors<geu_EdgeDescriptor> d;
+    for (int i : indices) d.push_back(std::make_unique<geu_EdgeDescriptor>(*model->GetEdge(i)));
     return d;
   }
   ftr_FeatureList list;
@@ -67,14 +67,14 @@ struct RepairCase {
   std::function<void(ftr_Feature const&)> check;
 };
 
-std::vector<geu_FaceDescriptor*> FaceList(gml_GeometricModel const& m, int n) {
-  std::vector<geu_FaceDescriptor*> d;
-  for (int i = 1; i <= n; ++i) d.push_back(new geu_FaceDescriptor(*m.GetFace(i)));
+prtF_Descriptors<geu_FaceDescriptor> FaceList(gml_GeometricModel const& m, int n) {
+  prtF_Descriptors<geu_FaceDescriptor> d;
+  for (int i = 1; i <= n; ++i) d.push_back(std::make_unique<geu_FaceDescriptor>(*m.GetFace(i)));
   return d;
 }
-std::vector<geu_EdgeDescriptor*> EdgeList(gml_GeometricModel const& m, int n) {
-  std::vector<geu_EdgeDescriptor*> d;
-  for (int i = 1; i <= n; ++i) d.push_back(new geu_EdgeDescriptor(*m.GetEdge(i)));
+prtF_Descriptors<geu_EdgeDescriptor> EdgeList(gml_GeometricModel const& m, int n) {
+  prtF_Descriptors<geu_EdgeDescriptor> d;
+  for (int i = 1; i <= n; ++i) d.push_back(std::make_unique<geu_EdgeDescriptor>(*m.GetEdge(i)));
   return d;
 }
 
@@ -111,7 +111,7 @@ std::vector<RepairCase> RepairCases() {
        [](ftr_FeatureList* l, gml_GeometricModel const&) -> ftr_Feature* { return new prtF_ConvertToPrecise(l); },
        [](ftr_Feature const& f) { EXPECT_TRUE(f.IsOk()); }},
       {"DeleteCells", [](ftr_FeatureList* l, gml_GeometricModel const& m) -> ftr_Feature* {
-         return new prtF_DeleteCells(l, {new geu_CellDescriptor(*m.GetCell(1))});
+         return new prtF_DeleteCells(l, prtF_Own(geu_CellDescriptor(*m.GetCell(1))));
        },
        [](ftr_Feature const& f) { EXPECT_EQ(As<prtF_DeleteCells>(f).Entities().Count(), 1); }},
       {"DeleteEdges", [](ftr_FeatureList* l, gml_GeometricModel const& m) -> ftr_Feature* {
@@ -142,7 +142,7 @@ std::vector<RepairCase> RepairCases() {
          EXPECT_EQ(As<prtF_DeleteFacesAndStitch>(f).Faces().Count(), 1);
        }},
       {"DeleteVertices", [](ftr_FeatureList* l, gml_GeometricModel const& m) -> ftr_Feature* {
-         return new prtF_DeleteVertices(l, {new geu_VtxDescriptor(*m.GetVertex(1))});
+         return new prtF_DeleteVertices(l, prtF_Own(geu_VtxDescriptor(*m.GetVertex(1))));
        },
        [](ftr_Feature const& f) { EXPECT_EQ(As<prtF_DeleteVertices>(f).Entities().Count(), 1); }},
       {"MergeEdges", [](ftr_FeatureList* l, gml_GeometricModel const& m) -> ftr_Feature* {
@@ -153,7 +153,7 @@ std::vector<RepairCase> RepairCases() {
          EXPECT_EQ(As<prtF_MergeEdges>(f).Edges().Count(), 3);
        }},
       {"RemoveRedundantEntities", [](ftr_FeatureList* l, gml_GeometricModel const& m) -> ftr_Feature* {
-         return new prtF_RemoveRedundantEntities(l, EdgeList(m, 1), {new geu_VtxDescriptor(*m.GetVertex(2))}, true);
+         return new prtF_RemoveRedundantEntities(l, EdgeList(m, 1), prtF_Own(geu_VtxDescriptor(*m.GetVertex(2))), true);
        },
        [](ftr_Feature const& f) {
          auto const& c = As<prtF_RemoveRedundantEntities>(f);

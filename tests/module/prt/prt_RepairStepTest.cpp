@@ -90,10 +90,10 @@ public:
   gml_EdgeGI* EdgeAt(double x, double y, double z) const {
     return gml_Cast<gml_EdgeGI>(Model()->FindAt(gml_EdgeKind, gsl_Point(x, y, z)));
   }
-  std::vector<geu_FaceDescriptor*> FacesAt(std::vector<gsl_Point> const& points) const {
-    std::vector<geu_FaceDescriptor*> d;
+  prtF_Descriptors<geu_FaceDescriptor> FacesAt(std::vector<gsl_Point> const& points) const {
+    prtF_Descriptors<geu_FaceDescriptor> d;
     for (gsl_Point const& p : points)
-      if (gml_FaceGI* f = FaceAt(p.x(), p.y(), p.z())) d.push_back(new geu_FaceDescriptor(*f));
+      if (gml_FaceGI* f = FaceAt(p.x(), p.y(), p.z())) d.push_back(std::make_unique<geu_FaceDescriptor>(*f));
     return d;
   }
   tst_TempDir dir;
@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                      GProp_GProps p;
                      BRepGProp::VolumeProperties(t.Model()->GetCell(i)->Shape(), p);
                      if (p.CentreOfMass().X() > 10)
-                       return new prtF_DeleteCells(&t.list, {new geu_CellDescriptor(*t.Model()->GetCell(i))});
+                       return new prtF_DeleteCells(&t.list, prtF_Own(geu_CellDescriptor(*t.Model()->GetCell(i))));
                    }
                    return nullptr;
                  },
@@ -167,17 +167,17 @@ INSTANTIATE_TEST_SUITE_P(
                  6, 1, 1000.0, 600.0, 0},
         StepCase{"OpenBoxClosed", [] { return CubeShell(false); },
                  [](RepairStepTest& t) -> ftr_Feature* {
-                   std::vector<geu_EdgeDescriptor*> loop;
+                   prtF_Descriptors<geu_EdgeDescriptor> loop;
                    for (gsl_Point p : {gsl_Point(5, 0, 10), gsl_Point(10, 5, 10), gsl_Point(5, 10, 10), gsl_Point(0, 5, 10)})
-                     if (gml_EdgeGI* e = t.EdgeAt(p.x(), p.y(), p.z())) loop.push_back(new geu_EdgeDescriptor(*e));
-                   return new prtF_AddFaces(&t.list, loop, true, 0);
+                     if (gml_EdgeGI* e = t.EdgeAt(p.x(), p.y(), p.z())) loop.push_back(std::make_unique<geu_EdgeDescriptor>(*e));
+                   return new prtF_AddFaces(&t.list, std::move(loop), true, 0);
                  },
                  6, 0, 0.0, 600.0, 0},
         StepCase{"WireEdgeRemoved",
                  [] { return tst_Compound({Cube(), BRepBuilderAPI_MakeEdge(gp_Pnt(20, 0, 0), gp_Pnt(30, 0, 0)).Edge()}); },
                  [](RepairStepTest& t) -> ftr_Feature* {
                    gml_EdgeGI* e = t.EdgeAt(25, 0, 0);
-                   return e ? new prtF_DeleteWireEdges(&t.list, {new geu_EdgeDescriptor(*e)}) : nullptr;
+                   return e ? new prtF_DeleteWireEdges(&t.list, prtF_Own(geu_EdgeDescriptor(*e))) : nullptr;
                  },
                  6, 1, 1000.0, 600.0, 0}),
     [](::testing::TestParamInfo<StepCase> const& i) { return std::string(i.param.name); });
@@ -248,12 +248,12 @@ TEST_F(RepairStepTest, SmallFaceRemovalOnARealPart) {
   gml_FaceGI* widest = nullptr;
   for (int i = 1; i <= faces; ++i)
     if (!widest || FaceArea(Model()->GetFace(i)->Shape()) > FaceArea(widest->Shape())) widest = Model()->GetFace(i);
-  std::unique_ptr<ftr_Feature> wide(new prtF_RemoveSmallFaces(&list, {new geu_FaceDescriptor(*widest)}));
+  std::unique_ptr<ftr_Feature> wide(new prtF_RemoveSmallFaces(&list, prtF_Own(geu_FaceDescriptor(*widest))));
   EXPECT_FALSE(wide->Regenerate(list));
   EXPECT_FALSE(wide->IsOk());
   EXPECT_EQ(Model()->NumberOfFaces(), faces);
 
-  ASSERT_TRUE(Add(new prtF_RemoveSmallFaces(&list, {new geu_FaceDescriptor(*narrow)})));
+  ASSERT_TRUE(Add(new prtF_RemoveSmallFaces(&list, prtF_Own(geu_FaceDescriptor(*narrow)))));
   EXPECT_EQ(Model()->NumberOfFaces(), faces - 1);
   EXPECT_EQ(tst_CountShapes(Body(), TopAbs_SOLID), 1);
   EXPECT_TRUE(BRepCheck_Analyzer(Body()).IsValid());

@@ -139,10 +139,8 @@ public:
   gml_EdgeGI* EdgeAt(double x, double y, double z) const {
     return gml_Cast<gml_EdgeGI>(Model()->FindAt(gml_EdgeKind, gsl_Point(x, y, z)));
   }
-  std::vector<geu_FaceDescriptor*> Faces(std::vector<gml_FaceGI*> const& faces) const {
-    std::vector<geu_FaceDescriptor*> d;
-    for (gml_FaceGI* f : faces) d.push_back(new geu_FaceDescriptor(*f));
-    return d;
+  prtF_Descriptors<geu_FaceDescriptor> Faces(std::vector<gml_FaceGI*> const& faces) const {
+    return prtF_Describe<geu_FaceDescriptor>(faces);
   }
   std::vector<cow_String> Warnings() const { return cmdC_GetWIP()->Texts(wip_Record::WARNING); }
   // A box of 10 x 10 x 10 from the origin.
@@ -280,7 +278,7 @@ TEST_F(RepairTest, FaceRemovalSkipsFacesGoneSinceAndFailsWhenAllAreGone) {
   ASSERT_TRUE(Add(new prtF_DeleteFaces(&list, Faces({FaceAt(5, 5, 10)}), false)));
   ASSERT_EQ(Model()->NumberOfFaces(), 5);
   // The top face is gone: the bottom one still goes.
-  auto* later = new prtF_DeleteFaces(&list, bothLater, false);
+  auto* later = new prtF_DeleteFaces(&list, std::move(bothLater), false);
   std::unique_ptr<ftr_Feature> twin(later->Copy());
   ASSERT_TRUE(Add(later));
   EXPECT_EQ(Model()->NumberOfFaces(), 4);
@@ -336,7 +334,7 @@ TEST_F(RepairTest, StitchRefusesAFaceItCannotTakeOutAndRemovesAWholeBoss) {
   EXPECT_FALSE(alone->Regenerate(list));
   EXPECT_FALSE(alone->IsOk());
   ExpectUnchanged(before);
-  ASSERT_TRUE(Add(new prtF_DeleteFacesAndStitch(&list, both)));
+  ASSERT_TRUE(Add(new prtF_DeleteFacesAndStitch(&list, std::move(both))));
   EXPECT_EQ(tst_CountShapes(Body(), TopAbs_FACE), 6);
   EXPECT_EQ(tst_CountShapes(Body(), TopAbs_EDGE), 12);
   EXPECT_NEAR(SolidVolume(Body()), 1000.0, 1e-6);
@@ -479,16 +477,16 @@ TEST_F(RepairTest, ParentsAreTheFeaturesThatMadeThePickedEntities) {
             (std::vector<int>{beside, block}));
   gml_EdgeGI* seam = EdgeAt(10, 5, 10);
   ASSERT_NE(seam, nullptr);
-  EXPECT_EQ(parents(prtF_DeleteEdges(&list, {new geu_EdgeDescriptor(*seam)})), std::vector<int>{block});
-  ASSERT_TRUE(Add(new prtF_DeleteEdges(&list, {new geu_EdgeDescriptor(*seam)})));
+  EXPECT_EQ(parents(prtF_DeleteEdges(&list, prtF_Own(geu_EdgeDescriptor(*seam)))), std::vector<int>{block});
+  ASSERT_TRUE(Add(new prtF_DeleteEdges(&list, prtF_Own(geu_EdgeDescriptor(*seam)))));
   int const merged = list.LastActiveId();
   gml_FaceGI* top = FaceAt(15, 5, 10);
   ASSERT_NE(top, nullptr);
   EXPECT_NEAR(AreaOf(top->Shape()), 200.0, 1e-6);
   EXPECT_EQ(parents(prtF_RemoveSliverFaces(&list, Faces({top}))), std::vector<int>{merged});
-  EXPECT_EQ(parents(prtF_RemoveRedundantEntities(&list, {new geu_EdgeDescriptor(*EdgeAt(55, 0, 10))},
-                                                 {new geu_VtxDescriptor(*gml_Cast<gml_VertexGI>(
-                                                     Model()->FindAt(gml_VertexKind, gsl_Point(0, 0, 0))))},
+  EXPECT_EQ(parents(prtF_RemoveRedundantEntities(&list, prtF_Own(geu_EdgeDescriptor(*EdgeAt(55, 0, 10))),
+                                                 prtF_Own(geu_VtxDescriptor(*gml_Cast<gml_VertexGI>(
+                                                     Model()->FindAt(gml_VertexKind, gsl_Point(0, 0, 0))))),
                                                  true)),
             (std::vector<int>{beside, block}));
   EXPECT_TRUE(parents(prtF_Stitch(&list, 0.1)).empty());
@@ -504,7 +502,7 @@ TEST_F(RepairTest, EdgeRemovalMergesTheFacesAndNeedsEveryEdge) {
   ASSERT_NE(topSeam, nullptr);
   ASSERT_NE(bottomSeam, nullptr);
   geu_EdgeDescriptor bottom(*bottomSeam), topDescriptor(*topSeam);
-  ASSERT_TRUE(Add(new prtF_DeleteEdges(&list, {new geu_EdgeDescriptor(*topSeam)})));
+  ASSERT_TRUE(Add(new prtF_DeleteEdges(&list, prtF_Own(geu_EdgeDescriptor(*topSeam)))));
   EXPECT_EQ(Model()->NumberOfFaces(), 9);
   EXPECT_EQ(tst_CountShapes(Body(), TopAbs_FACE), 9);
   EXPECT_NEAR(VolumeOf(Body()), 2000.0, 1e-6);
@@ -512,7 +510,7 @@ TEST_F(RepairTest, EdgeRemovalMergesTheFacesAndNeedsEveryEdge) {
   // One of the two edges is gone now: nothing is removed.
   State before = PartState();
   ASSERT_NE(bottom.FindEdgeUnique(Model()), nullptr);
-  prtF_DeleteEdges gone(&list, {new geu_EdgeDescriptor(bottom), new geu_EdgeDescriptor(topDescriptor)});
+  prtF_DeleteEdges gone(&list, prtF_Own(geu_EdgeDescriptor(bottom), geu_EdgeDescriptor(topDescriptor)));
   EXPECT_FALSE(gone.Regenerate(list));
   EXPECT_FALSE(gone.IsOk());
   ExpectUnchanged(before);
@@ -530,8 +528,8 @@ TEST_F(RepairTest, RedundantEntityRemovalSucceedsWhenEitherStepDoes) {
     if (Model()->GetVertex(i)->Point().Distance(gsl_Point(0, 0, 0)) < 1e-9) corner = Model()->GetVertex(i);
   ASSERT_NE(corner, nullptr);
   geu_EdgeDescriptor seam(*topSeam);
-  ASSERT_TRUE(Add(new prtF_RemoveRedundantEntities(&list, {new geu_EdgeDescriptor(*topSeam)},
-                                                   {new geu_VtxDescriptor(*corner)}, true)));
+  ASSERT_TRUE(Add(new prtF_RemoveRedundantEntities(&list, prtF_Own(geu_EdgeDescriptor(*topSeam)),
+                                                   prtF_Own(geu_VtxDescriptor(*corner)), true)));
   EXPECT_TRUE(list.ConstGet(list.LastActiveId())->IsOk());
   EXPECT_EQ(Model()->NumberOfFaces(), 9);
   EXPECT_EQ(tst_CountShapes(Body(), TopAbs_VERTEX), 12);
@@ -539,7 +537,7 @@ TEST_F(RepairTest, RedundantEntityRemovalSucceedsWhenEitherStepDoes) {
   EXPECT_NEAR(AreaOf(FaceAt(5, 5, 10)->Shape()), 200.0, 1e-6);
   // Neither step can do anything now: false, the part as it was.
   State before = PartState();
-  prtF_RemoveRedundantEntities again(&list, {new geu_EdgeDescriptor(seam)}, {new geu_VtxDescriptor(*corner)}, true);
+  prtF_RemoveRedundantEntities again(&list, prtF_Own(geu_EdgeDescriptor(seam)), prtF_Own(geu_VtxDescriptor(*corner)), true);
   EXPECT_FALSE(again.Regenerate(list));
   EXPECT_FALSE(again.IsOk());
   ExpectUnchanged(before);
@@ -564,13 +562,11 @@ TEST_F(RepairTest, MergeWithAnEdgeGoneMergesNothing) {
   for (gml_EdgeGI* e : {t1, t2, wire}) ASSERT_NE(e, nullptr);
   ASSERT_NE(t1, t2);
   auto merge = [&](std::vector<gml_EdgeGI*> const& edges) {
-    std::vector<geu_EdgeDescriptor*> d;
-    for (gml_EdgeGI* e : edges) d.push_back(new geu_EdgeDescriptor(*e));
-    return new prtF_MergeEdges(&list, d, true);
+    return new prtF_MergeEdges(&list, prtF_Describe<geu_EdgeDescriptor>(edges), true);
   };
   std::unique_ptr<ftr_Feature> withWire(merge({t1, t2, wire}));
   std::unique_ptr<ftr_Feature> pair(merge({t1, t2}));
-  ASSERT_TRUE(Add(new prtF_DeleteWireEdges(&list, {new geu_EdgeDescriptor(*wire)})));
+  ASSERT_TRUE(Add(new prtF_DeleteWireEdges(&list, prtF_Own(geu_EdgeDescriptor(*wire)))));
   ASSERT_EQ(tst_CountShapes(Body(), TopAbs_EDGE), 5);
   // The wire is gone: the top's two edges stay apart.
   State before = PartState();
@@ -604,7 +600,7 @@ TEST_F(RepairTest, StitchRefusesWiresWhateverTheGapAndAClosedPartWithoutAGap) {
     if (c.wire && Model()->GetWireEdges().empty())
       ASSERT_TRUE(Add(new ShapeFeature(&list, Wire(gp_Pnt(20, 0, 0), gp_Pnt(30, 0, 0)))));
     if (!c.wire && !Model()->GetWireEdges().empty())
-      ASSERT_TRUE(Add(new prtF_DeleteWireEdges(&list, {new geu_EdgeDescriptor(*EdgeAt(25, 0, 0))})));
+      ASSERT_TRUE(Add(new prtF_DeleteWireEdges(&list, prtF_Own(geu_EdgeDescriptor(*EdgeAt(25, 0, 0))))));
     prtF_Stitch stitch(&list, c.gap);
     State before = PartState();
     bool done = stitch.Regenerate(list);
@@ -646,7 +642,7 @@ TEST_F(RepairTest, DebugFlagTwoPrintsTheHitListTextsAndBelowNothing) {
 
 TEST_F(RepairTest, CellRemovalLeavesTheBoundaryShell) {
   AddBox();
-  ASSERT_TRUE(Add(new prtF_DeleteCells(&list, {new geu_CellDescriptor(*Model()->GetCell(1))})));
+  ASSERT_TRUE(Add(new prtF_DeleteCells(&list, prtF_Own(geu_CellDescriptor(*Model()->GetCell(1))))));
   EXPECT_EQ(Model()->NumberOfCells(), 0);
   EXPECT_EQ(tst_CountShapes(Body(), TopAbs_SOLID), 0);
   EXPECT_EQ(tst_CountShapes(Body(), TopAbs_SHELL), 1);
@@ -666,7 +662,7 @@ TEST_F(RepairTest, RemovingOneCellOfATwoCellBlockLeavesTheOtherAndAShell) {
   ASSERT_EQ(Model()->NumberOfFaces(), 11);
   gml_CellGI* right = RightCell();
   ASSERT_NE(right, nullptr);
-  ASSERT_TRUE(Add(new prtF_DeleteCells(&list, {new geu_CellDescriptor(*right)})));
+  ASSERT_TRUE(Add(new prtF_DeleteCells(&list, prtF_Own(geu_CellDescriptor(*right)))));
   EXPECT_EQ(Model()->NumberOfCells(), 1);
   EXPECT_EQ(tst_CountShapes(Body(), TopAbs_SOLID), 1);
   EXPECT_NEAR(SolidVolume(Body()), 1000.0, 1e-6);
@@ -711,10 +707,10 @@ TEST_P(RefacetTest, RefacetsOnlyWhenTheCountIsNotTwo) {
 
 namespace {
 void RemoveRightCell(RepairTest& t) {
-  ASSERT_TRUE(t.Add(new prtF_DeleteCells(&t.list, {new geu_CellDescriptor(*t.RightCell())})));
+  ASSERT_TRUE(t.Add(new prtF_DeleteCells(&t.list, prtF_Own(geu_CellDescriptor(*t.RightCell())))));
 }
 void RemoveTheCell(RepairTest& t) {
-  ASSERT_TRUE(t.Add(new prtF_DeleteCells(&t.list, {new geu_CellDescriptor(*t.Model()->GetCell(1))})));
+  ASSERT_TRUE(t.Add(new prtF_DeleteCells(&t.list, prtF_Own(geu_CellDescriptor(*t.Model()->GetCell(1))))));
 }
 ftr_Feature* RightEndWithCells(RepairTest& t) { return new prtF_DeleteFaces(&t.list, t.Faces({t.FaceAt(20, 5, 5)}), true); }
 }  // namespace
@@ -724,12 +720,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RefacetCase{"CellOfTheCube", false, nullptr,
                     [](RepairTest& t) -> ftr_Feature* {
-                      return new prtF_DeleteCells(&t.list, {new geu_CellDescriptor(*t.Model()->GetCell(1))});
+                      return new prtF_DeleteCells(&t.list, prtF_Own(geu_CellDescriptor(*t.Model()->GetCell(1))));
                     },
                     false},
         RefacetCase{"CellOfTheBlock", true, nullptr,
                     [](RepairTest& t) -> ftr_Feature* {
-                      return new prtF_DeleteCells(&t.list, {new geu_CellDescriptor(*t.RightCell())});
+                      return new prtF_DeleteCells(&t.list, prtF_Own(geu_CellDescriptor(*t.RightCell())));
                     },
                     true},
         RefacetCase{"FaceOfTheCubeWithItsCell", false, nullptr,
@@ -780,10 +776,10 @@ TEST_F(RepairTest, SmallEdgeRemovalTakesOnlyThePickedEdges) {
   ASSERT_NE(high, nullptr);
   ASSERT_NE(low, high);
   geu_EdgeDescriptor highLater(*high);
-  auto both = new prtF_RemoveSmallEdges(&list, {new geu_EdgeDescriptor(*low), new geu_EdgeDescriptor(*high)});
+  auto both = new prtF_RemoveSmallEdges(&list, prtF_Own(geu_EdgeDescriptor(*low), geu_EdgeDescriptor(*high)));
   std::unique_ptr<ftr_Feature> twin(both->Copy());
   delete both;
-  ASSERT_TRUE(Add(new prtF_RemoveSmallEdges(&list, {new geu_EdgeDescriptor(*low)})));
+  ASSERT_TRUE(Add(new prtF_RemoveSmallEdges(&list, prtF_Own(geu_EdgeDescriptor(*low)))));
   EXPECT_EQ(Model()->NumberOfEdges(), 5);
   EXPECT_EQ(tst_CountShapes(Body(), TopAbs_EDGE), 5);
   EXPECT_NEAR(AreaOf(Body()), 100.0, 1e-3);
@@ -1011,7 +1007,7 @@ TEST_F(RepairTest, WireEdgeRemovalTakesThePickedWiresAndMarksParentsOnSuppressio
   ASSERT_EQ(Model()->GetWireEdges().size(), 2u);
   gml_EdgeGI* first = EdgeAt(25, 0, 0);
   ASSERT_NE(first, nullptr);
-  auto* f = new prtF_DeleteWireEdges(&list, {new geu_EdgeDescriptor(*first)});
+  auto* f = new prtF_DeleteWireEdges(&list, prtF_Own(geu_EdgeDescriptor(*first)));
   ASSERT_EQ(f->GetParentIDs().Length(), 1);
   EXPECT_EQ(f->GetParentIDs()[0], wireOwner);
   ASSERT_TRUE(Add(f));
@@ -1047,7 +1043,7 @@ TEST_F(RepairTest, WireEdgeRemovalTakesThePickedWiresAndMarksParentsOnSuppressio
 TEST_F(RepairTest, WireEdgeRemovalRefusesAFaceEdgeAndAMissingWire) {
   AddBox();
   State before = PartState();
-  prtF_DeleteWireEdges faceEdge(&list, {new geu_EdgeDescriptor(*EdgeAt(5, 0, 0))});
+  prtF_DeleteWireEdges faceEdge(&list, prtF_Own(geu_EdgeDescriptor(*EdgeAt(5, 0, 0))));
   EXPECT_FALSE(faceEdge.Regenerate(list));
   ExpectUnchanged(before);
   prtF_DeleteWireEdges none(&list, {});
@@ -1071,7 +1067,7 @@ TEST_F(RepairTest, ACopysDescriptorsOutliveItsOriginal) {
 TEST_F(RepairTest, AddCellsFlagGivesOneSideOnlyForOneFace) {
   AddBox();
   auto two = Faces({FaceAt(5, 5, 10), FaceAt(5, 5, 0)});
-  EXPECT_EQ(prtF_AddCells(&list, two, true).Sides().Length(), 0);
+  EXPECT_EQ(prtF_AddCells(&list, std::move(two), true).Sides().Length(), 0);
   for (bool flipped : {false, true}) {
     prtF_AddCells one(&list, Faces({FaceAt(5, 5, 10)}), flipped);
     ASSERT_EQ(one.Sides().Length(), 1);
@@ -1081,7 +1077,7 @@ TEST_F(RepairTest, AddCellsFlagGivesOneSideOnlyForOneFace) {
 
 TEST_F(RepairTest, AddCellsTurnsTheClosedShellIntoASolid) {
   AddBox();
-  ASSERT_TRUE(Add(new prtF_DeleteCells(&list, {new geu_CellDescriptor(*Model()->GetCell(1))})));
+  ASSERT_TRUE(Add(new prtF_DeleteCells(&list, prtF_Own(geu_CellDescriptor(*Model()->GetCell(1))))));
   ASSERT_EQ(Model()->NumberOfCells(), 0);
   ASSERT_TRUE(Add(new prtF_AddCells(&list, Faces({FaceAt(5, 5, 10)}), false)));
   EXPECT_EQ(Model()->NumberOfCells(), 1);
@@ -1092,13 +1088,13 @@ TEST_F(RepairTest, AddCellsTurnsTheClosedShellIntoASolid) {
 TEST_F(RepairTest, AddFacesClosesTheFreeLoopOfAnOpenBox) {
   ASSERT_TRUE(Add(new ShapeFeature(&list, OpenBox())));
   ASSERT_EQ(Model()->NumberOfFaces(), 5);
-  std::vector<geu_EdgeDescriptor*> loop;
+  prtF_Descriptors<geu_EdgeDescriptor> loop;
   for (gsl_Point p : {gsl_Point(5, 0, 10), gsl_Point(10, 5, 10), gsl_Point(5, 10, 10), gsl_Point(0, 5, 10)}) {
     gml_EdgeGI* e = EdgeAt(p.x(), p.y(), p.z());
     ASSERT_NE(e, nullptr);
-    loop.push_back(new geu_EdgeDescriptor(*e));
+    loop.push_back(std::make_unique<geu_EdgeDescriptor>(*e));
   }
-  ASSERT_TRUE(Add(new prtF_AddFaces(&list, loop, true, 0)));
+  ASSERT_TRUE(Add(new prtF_AddFaces(&list, std::move(loop), true, 0)));
   EXPECT_EQ(Model()->NumberOfFaces(), 6);
   EXPECT_EQ(tst_CountShapes(Body(), TopAbs_EDGE), 12);
   EXPECT_NEAR(AreaOf(Body()), 600.0, 1e-6);
@@ -1114,11 +1110,11 @@ TEST_F(RepairTest, AddFacesFillsANonPlanarLoopOnlyInThreeDimensions) {
     list = ftr_FeatureList(theory);
     ASSERT_TRUE(Add(new ShapeFeature(&list, TwistedSheet())));
     ASSERT_EQ(Model()->NumberOfFaces(), 1);
-    std::vector<geu_EdgeDescriptor*> loop;
-    for (int i = 1; i <= Model()->NumberOfEdges(); ++i) loop.push_back(new geu_EdgeDescriptor(*Model()->GetEdge(i)));
+    prtF_Descriptors<geu_EdgeDescriptor> loop;
+    for (int i = 1; i <= Model()->NumberOfEdges(); ++i) loop.push_back(std::make_unique<geu_EdgeDescriptor>(*Model()->GetEdge(i)));
     ASSERT_EQ(loop.size(), 4u);
     State before = PartState();
-    bool added = Add(new prtF_AddFaces(&list, loop, true, 3));
+    bool added = Add(new prtF_AddFaces(&list, std::move(loop), true, 3));
     EXPECT_EQ(added, space == ftr_Theory::THREE_D) << space;
     if (added) {
       EXPECT_EQ(Model()->NumberOfFaces(), 2);
@@ -1131,11 +1127,11 @@ TEST_F(RepairTest, AddFacesFillsANonPlanarLoopOnlyInThreeDimensions) {
 
 TEST_F(RepairTest, AddFacesNeedsEveryEdge) {
   ASSERT_TRUE(Add(new ShapeFeature(&list, OpenBox())));
-  std::vector<geu_EdgeDescriptor*> three;
+  prtF_Descriptors<geu_EdgeDescriptor> three;
   for (gsl_Point p : {gsl_Point(5, 0, 10), gsl_Point(10, 5, 10), gsl_Point(5, 10, 10)})
-    three.push_back(new geu_EdgeDescriptor(*EdgeAt(p.x(), p.y(), p.z())));
+    three.push_back(std::make_unique<geu_EdgeDescriptor>(*EdgeAt(p.x(), p.y(), p.z())));
   State before = PartState();
-  prtF_AddFaces open(&list, three, true, 0);
+  prtF_AddFaces open(&list, std::move(three), true, 0);
   EXPECT_FALSE(open.Regenerate(list));
   ExpectUnchanged(before);
 }

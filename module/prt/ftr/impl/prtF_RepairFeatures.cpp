@@ -120,12 +120,6 @@ void ListAttr(cls_ClassRegistrar& reg, cls_FieldHandle const& h) {
 // ---- descriptor lists
 
 template <class D>
-prtF_DescriptorList<D>::prtF_DescriptorList(std::vector<D*> const& items) {
-  items_.reserve(items.size());
-  for (D* d : items) items_.emplace_back(d);
-}
-
-template <class D>
 prtF_DescriptorList<D>::prtF_DescriptorList(prtF_DescriptorList const& o) : uid_(o.uid_) {
   items_.reserve(o.items_.size());
   for (auto const& d : o.items_) items_.push_back(d ? std::make_unique<D>(*d) : nullptr);
@@ -286,9 +280,9 @@ PRTF_FLAG_ONLY(prtF_RepairFaceNormals, 40, "Repair face normals",
 // ---- flag and one list
 
 #define PRTF_ONE_LIST(C, N, D, GC, FIND, REPAIR)                                                      \
-  C::C(ftr_FeatureList* list, std::vector<D*> const& entities)                                        \
-      : prtF_RepairFeature(list, 0), entities_(entities) {                                            \
-    if (entities.empty()) Describe(false); else DescribeEntities(entities_);                          \
+  C::C(ftr_FeatureList* list, prtF_Descriptors<D> entities)                                        \
+      : prtF_RepairFeature(list, 0), entities_(std::move(entities)) {                                            \
+    if (entities_.Count() == 0) Describe(false); else DescribeEntities(entities_);                          \
   }                                                                                                   \
   C::C(cls_ReadVisitor const& r) : prtF_RepairFeature(r), recordUid_(r.GetUid()) {                    \
     ok_ = r.ReadBool(hOk);                                                                            \
@@ -326,9 +320,9 @@ PRTF_ONE_LIST(prtF_RemoveSmallFaces, 42, geu_FaceDescriptor, gml_FaceGI, entitie
 
 // ---- remove wire edges
 
-prtF_DeleteWireEdges::prtF_DeleteWireEdges(ftr_FeatureList* list, std::vector<geu_EdgeDescriptor*> const& entities)
-    : prtF_RepairFeature(list, 0), entities_(entities) {
-  if (entities.empty()) Describe(false);
+prtF_DeleteWireEdges::prtF_DeleteWireEdges(ftr_FeatureList* list, prtF_Descriptors<geu_EdgeDescriptor> entities)
+    : prtF_RepairFeature(list, 0), entities_(std::move(entities)) {
+  if (entities_.Count() == 0) Describe(false);
   else DescribeEntities(entities_);
 }
 
@@ -398,9 +392,9 @@ void prtF_DeleteWireEdgesMD(cls_ClassRegistrar& reg) {
 
 // ---- add faces
 
-prtF_AddFaces::prtF_AddFaces(ftr_FeatureList* list, std::vector<geu_EdgeDescriptor*> const& edges, bool tryAnalytical,
+prtF_AddFaces::prtF_AddFaces(ftr_FeatureList* list, prtF_Descriptors<geu_EdgeDescriptor> edges, bool tryAnalytical,
                              int iterations)
-    : prtF_RepairFeature(list, 0), edges_(edges), mba_(!tryAnalytical), iterations_(iterations) {
+    : prtF_RepairFeature(list, 0), edges_(std::move(edges)), mba_(!tryAnalytical), iterations_(iterations) {
   DescribeEntities(edges_);
 }
 
@@ -448,9 +442,9 @@ void prtF_AddFacesMD(cls_ClassRegistrar& reg) {
 
 // ---- delete faces and the two classes over it
 
-prtF_DeleteFaces::prtF_DeleteFaces(ftr_FeatureList* list, std::vector<geu_FaceDescriptor*> const& faces,
+prtF_DeleteFaces::prtF_DeleteFaces(ftr_FeatureList* list, prtF_Descriptors<geu_FaceDescriptor> faces,
                                    bool deleteCells)
-    : prtF_RepairFeature(list, 0), faces_(faces), deleteCells_(deleteCells) {
+    : prtF_RepairFeature(list, 0), faces_(std::move(faces)), deleteCells_(deleteCells) {
   DescribeEntities(faces_);
 }
 
@@ -491,15 +485,18 @@ void prtF_DeleteFacesMD(cls_ClassRegistrar& reg) {
   reg.AddAttribute(hDeleteCells, cls_AttrBool, 1, cls_CollSingle);
 }
 
-prtF_AddCells::prtF_AddCells(ftr_FeatureList* list, std::vector<geu_FaceDescriptor*> const& faces,
+prtF_AddCells::prtF_AddCells(ftr_FeatureList* list, prtF_Descriptors<geu_FaceDescriptor> faces,
                              std::vector<int> const& sides)
-    : prtF_DeleteFaces(list, faces, false) {
+    : prtF_DeleteFaces(list, std::move(faces), false) {
   for (int s : sides) sides_.Append(s);
   DescribeEntities(faces_);
 }
 
-prtF_AddCells::prtF_AddCells(ftr_FeatureList* list, std::vector<geu_FaceDescriptor*> const& faces, bool flipped)
-    : prtF_AddCells(list, faces, faces.size() == 1 ? std::vector<int>{flipped ? 1 : 0} : std::vector<int>{}) {}
+prtF_AddCells::prtF_AddCells(ftr_FeatureList* list, prtF_Descriptors<geu_FaceDescriptor> faces, bool flipped)
+    : prtF_DeleteFaces(list, std::move(faces), false) {
+  if (faces_.Count() == 1) sides_.Append(flipped ? 1 : 0);
+  DescribeEntities(faces_);
+}
 
 prtF_AddCells::prtF_AddCells(cls_ReadVisitor const& r)
     : prtF_DeleteFaces(cls_ReadVisitor(r, prtF_DeleteFaces::TypeId())),
@@ -526,8 +523,8 @@ void prtF_AddCellsMD(cls_ClassRegistrar& reg) {
 }
 
 prtF_DeleteFacesAndStitch::prtF_DeleteFacesAndStitch(ftr_FeatureList* list,
-                                                     std::vector<geu_FaceDescriptor*> const& faces)
-    : prtF_DeleteFaces(list, faces, false) {
+                                                     prtF_Descriptors<geu_FaceDescriptor> faces)
+    : prtF_DeleteFaces(list, std::move(faces), false) {
   DescribeEntities(faces_);
 }
 
@@ -570,9 +567,9 @@ void prtF_DeleteFacesAndStitchMD(cls_ClassRegistrar& reg) {
 
 // ---- merge edges
 
-prtF_MergeEdges::prtF_MergeEdges(ftr_FeatureList* list, std::vector<geu_EdgeDescriptor*> const& edges,
+prtF_MergeEdges::prtF_MergeEdges(ftr_FeatureList* list, prtF_Descriptors<geu_EdgeDescriptor> edges,
                                  bool extendSelection)
-    : prtF_RepairFeature(list, 0), extend_(extendSelection), edges_(edges) {
+    : prtF_RepairFeature(list, 0), extend_(extendSelection), edges_(std::move(edges)) {
   DescribeEntities(edges_);
 }
 
@@ -635,10 +632,10 @@ void prtF_MergeEdgesMD(cls_ClassRegistrar& reg) {
 // ---- remove redundant entities
 
 prtF_RemoveRedundantEntities::prtF_RemoveRedundantEntities(ftr_FeatureList* list,
-                                                           std::vector<geu_EdgeDescriptor*> const& edges,
-                                                           std::vector<geu_VtxDescriptor*> const& vertices,
+                                                           prtF_Descriptors<geu_EdgeDescriptor> edges,
+                                                           prtF_Descriptors<geu_VtxDescriptor> vertices,
                                                            bool removeVertices)
-    : prtF_RepairFeature(list, 0), removeVertices_(removeVertices), edges_(edges), vertices_(vertices) {
+    : prtF_RepairFeature(list, 0), removeVertices_(removeVertices), edges_(std::move(edges)), vertices_(std::move(vertices)) {
   DescribeEntities(edges_, vertices_);
 }
 
@@ -682,14 +679,14 @@ void prtF_RemoveRedundantEntitiesMD(cls_ClassRegistrar& reg) {
 
 // ---- remove sliver faces (version 875)
 
-prtF_RemoveSliverFaces::prtF_RemoveSliverFaces(ftr_FeatureList* list, std::vector<geu_FaceDescriptor*> const& faces)
-    : prtF_RepairFeature(list, 0), faces_(faces) {
+prtF_RemoveSliverFaces::prtF_RemoveSliverFaces(ftr_FeatureList* list, prtF_Descriptors<geu_FaceDescriptor> faces)
+    : prtF_RepairFeature(list, 0), faces_(std::move(faces)) {
   DescribeEntities(faces_);
 }
 
-prtF_RemoveSliverFaces::prtF_RemoveSliverFaces(ftr_FeatureList* list, std::vector<geu_FaceDescriptor*> const& faces,
+prtF_RemoveSliverFaces::prtF_RemoveSliverFaces(ftr_FeatureList* list, prtF_Descriptors<geu_FaceDescriptor> faces,
                                                cow_COW<gsl_Dot> const& dot1, cow_COW<gsl_Dot> const& dot2)
-    : prtF_RemoveSliverFaces(list, faces) {
+    : prtF_RemoveSliverFaces(list, std::move(faces)) {
   dot1_ = dot1;
   dot2_ = dot2;
 }
@@ -766,9 +763,9 @@ void prtF_RemoveSliverFaces_800::SchemaChanges(dbc_DatabaseConverter& c) {
 
 // ---- replace faces
 
-prtF_ReplaceFaces::prtF_ReplaceFaces(ftr_FeatureList* list, std::vector<geu_FaceDescriptor*> const& faces, bool stitch,
+prtF_ReplaceFaces::prtF_ReplaceFaces(ftr_FeatureList* list, prtF_Descriptors<geu_FaceDescriptor> faces, bool stitch,
                                      int iterations)
-    : prtF_RepairFeature(list, 0), iterations_(iterations), faces_(faces), stitch_(stitch) {
+    : prtF_RepairFeature(list, 0), iterations_(iterations), faces_(std::move(faces)), stitch_(stitch) {
   DescribeEntities(faces_);
 }
 

@@ -16,8 +16,8 @@ cls_FieldHandle const hOk("_ok", 0), hRadius("_radius", 1), hBlendType("blendTyp
 
 // One descriptor per edge up to the first null one; the slots from there
 // on stay empty.
-std::vector<geu_EdgeDescriptor*> Describe(unsigned instId, int count, gml_CoedgeGI const** edges, bool& complete) {
-  std::vector<geu_EdgeDescriptor*> out(count > 0 ? std::size_t(count) : 0, nullptr);
+prtF_Descriptors<geu_EdgeDescriptor> Describe(unsigned instId, int count, gml_CoedgeGI const** edges, bool& complete) {
+  prtF_Descriptors<geu_EdgeDescriptor> out(count > 0 ? std::size_t(count) : 0);
   complete = true;
   for (int i = 0; i < count; ++i) {
     gml_CoedgeGI const* c = edges ? edges[i] : nullptr;
@@ -25,7 +25,7 @@ std::vector<geu_EdgeDescriptor*> Describe(unsigned instId, int count, gml_Coedge
       complete = false;
       break;
     }
-    out[std::size_t(i)] = new geu_EdgeDescriptor(*c->Edge(), int(instId));
+    out[std::size_t(i)] = std::make_unique<geu_EdgeDescriptor>(*c->Edge(), int(instId));
   }
   return out;
 }

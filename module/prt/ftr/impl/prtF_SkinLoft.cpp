@@ -101,7 +101,7 @@ prtF_SkinLoft::prtF_SkinLoft(int instId, int featureType, int count, ftr_Feature
 
 bool prtF_SkinLoft::Describe(int count, cow_List<gml_InstanceGC> const* lists, bool stopAll,
                              std::vector<EdgeArray>& out) {
-  std::vector<std::vector<geu_EdgeDescriptor*>> made(count > 0 ? std::size_t(count) : 0);
+  std::vector<prtF_Descriptors<geu_EdgeDescriptor>> made(count > 0 ? std::size_t(count) : 0);
   bool complete = true;
   for (std::size_t i = 0; i < made.size() && (complete || !stopAll); ++i) {
     if (!lists) {
@@ -116,12 +116,12 @@ bool prtF_SkinLoft::Describe(int count, cow_List<gml_InstanceGC> const* lists, b
         complete = false;
         break;  // the rest of this list stays empty
       }
-      made[i].push_back(new geu_EdgeDescriptor(*edge, entry.Owner()));
+      made[i].push_back(std::make_unique<geu_EdgeDescriptor>(*edge, entry.Owner()));
       AppendPickedOwners(entry.Owner(), {edge});
     }
   }
   out.clear();
-  for (auto& m : made) out.emplace_back(m);
+  for (auto& m : made) out.emplace_back(std::move(m));
   return complete;
 }
 

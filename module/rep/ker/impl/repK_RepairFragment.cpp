@@ -93,10 +93,10 @@ public:
   std::vector<Pick> const& Picks() const { return picks_; }
   // A new descriptor of each pick (handed over to the feature).
   template <class D, class GC>
-  std::vector<D*> Descriptors(std::size_t from = 0) const {
-    std::vector<D*> out;
+  prtF_Descriptors<D> Descriptors(std::size_t from = 0) const {
+    prtF_Descriptors<D> out;
     for (std::size_t i = from; i < picks_.size(); ++i)
-      out.push_back(new D(*gml_Cast<GC>(picks_[i].gc), picks_[i].owner));
+      out.push_back(std::make_unique<D>(*gml_Cast<GC>(picks_[i].gc), picks_[i].owner));
     return out;
   }
 
@@ -107,10 +107,10 @@ private:
   std::vector<Pick> picks_;
 };
 
-std::vector<geu_EdgeDescriptor*> Edges(PickList const& p, std::size_t from = 0) {
+prtF_Descriptors<geu_EdgeDescriptor> Edges(PickList const& p, std::size_t from = 0) {
   return p.Descriptors<geu_EdgeDescriptor, gml_EdgeGI>(from);
 }
-std::vector<geu_FaceDescriptor*> Faces(PickList const& p) { return p.Descriptors<geu_FaceDescriptor, gml_FaceGI>(); }
+prtF_Descriptors<geu_FaceDescriptor> Faces(PickList const& p) { return p.Descriptors<geu_FaceDescriptor, gml_FaceGI>(); }
 
 // The picks of a required list keyword; `emptyText` when there are none.
 PickList RequiredList(ftr_FeatureList const& list, omu_Arguments const& args, char const* keyword, int kind,
@@ -262,10 +262,10 @@ omu_Primitive* repK_RepairFragment::RemoveRedundantEntities(omu_Arguments& args)
   std::size_t vertices = picks.Picks().size();
   picks.Read(args, "edgeList", gdy_EDGE_HIT);
   cax_ClearError();
-  std::vector<geu_VtxDescriptor*> v;
+  prtF_Descriptors<geu_VtxDescriptor> v;
   for (std::size_t i = 0; i < vertices; ++i)
-    v.push_back(new geu_VtxDescriptor(*gml_Cast<gml_VertexGI>(picks.Picks()[i].gc), picks.Picks()[i].owner));
-  return Append(On(std::make_unique<prtF_RemoveRedundantEntities>(list_, Edges(picks, vertices), v,
+    v.push_back(std::make_unique<geu_VtxDescriptor>(*gml_Cast<gml_VertexGI>(picks.Picks()[i].gc), picks.Picks()[i].owner));
+  return Append(On(std::make_unique<prtF_RemoveRedundantEntities>(list_, Edges(picks, vertices), std::move(v),
                                                                   args.Flag("removeEdgeVertices", true)),
                    picks.Owner()),
                 "None of the selected vertices\nor edges are redundant.");
