@@ -152,7 +152,10 @@ def main():
         rows.append(row)
         print(json.dumps(row), flush=True)
     for name in chosen:
-        for a, b in zip(rows, rows[1:]):
+        # Each step between sizes, then the whole range (what a small
+        # size's noise moves least).
+        steps = list(zip(rows, rows[1:])) + ([(rows[0], rows[-1])] if len(rows) > 2 else [])
+        for a, b in steps:
             span = math.log(b["faces"] / a["faces"])
             growth = math.log(b[name]["steady_cpu_s"] / a[name]["steady_cpu_s"]) / span
             # The exponent n log n shows over the same sizes, for reference.
