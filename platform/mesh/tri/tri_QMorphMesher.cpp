@@ -14,7 +14,8 @@ constexpr double kHalfPi = 1.57079632679489661923;
 constexpr double kDominantQuality = 0.3;
 // Quadrilaterals only: any corner between about 5 and 175 degrees.
 constexpr double kAllQuality = 0.05;
-// Triangles an augmenting search reaches before it gives up.
+// Triangles an augmenting search reaches, and quadrilaterals the search
+// for a passage of a triangle left over crosses, before either gives up.
 constexpr int kSearchLimit = 4000;
 // Sides swapped beside triangles left over, at most, each trial matching
 // the whole face again, and no more than kSwapWork over the face's
@@ -23,6 +24,10 @@ constexpr int kSearchLimit = 4000;
 constexpr int kSwapMatchings = 24;
 constexpr int kSwapWork = 10000;
 constexpr double kSwapAngle = 0.45;
+// A triangle left over is passed toward the nearest other one along
+// quadrilaterals of at least this shape (corners within about 55 degrees
+// of square); only where none such reaches one, the best passage found.
+constexpr double kGoodPassage = 0.4;
 
 // A key growing with how far the corner at m of (p, m, n) is from square
 // (reflex: measured round the turn, past 180 degrees): the squared cosine,
@@ -559,6 +564,8 @@ double tri_QMorphMesher::ShapeOf(int const* nodes, int count) const {
 }
 
 bool tri_QMorphMesher::JoinLeftover(int start) {
+  Passage passage = PassFrom(start);
+  if (passage != Passage::Untouched) return passage == Passage::Joined;
   // Cells are triangles left over and quadrilaterals (named by their lower
   // slot); the walk crosses any side but a segment and stops at the cells
   // left over.
@@ -596,6 +603,292 @@ bool tri_QMorphMesher::JoinLeftover(int start) {
     if (SplitStrip(path)) return true;
   }
   return false;
+}
+
+namespace {
+// The polygon of two counter-clockwise polygons joined across the side
+// they share; empty when they share no side or more than one, or a node
+// would repeat.
+std::vector<int> JoinPolygons(std::vector<int> const& p, std::vector<int> const& q) {
+  std::size_t const np = p.size(), nq = q.size();
+  std::size_t at = 0, from = 0;
+  int shared = 0;
+  for (std::size_t k = 0; k < np; ++k)
+    for (std::size_t j = 0; j < nq; ++j)
+      if (q[j] == p[(k + 1) % np] && q[(j + 1) % nq] == p[k]) {
+        at = k;
+        from = j;
+        ++shared;
+      }
+  if (shared != 1) return {};
+  std::vector<int> out;
+  for (std::size_t i = 1; i <= np; ++i) out.push_back(p[(at + i) % np]);
+  for (std::size_t i = 2; i < nq; ++i) out.push_back(q[(from + i) % nq]);
+  std::vector<int> sorted = out;
+  std::sort(sorted.begin(), sorted.end());
+  if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) return {};
+  return out;
+}
+
+}  // namespace
+
+void tri_QMorphMesher::SplitQuad(std::array<int, 4> const& q, std::vector<std::array<int, 3>>& out) const {
+  bool first = TurnsCcw(q[0], q[1], q[2]) && TurnsCcw(q[2], q[3], q[0]);
+  bool second = TurnsCcw(q[1], q[2], q[3]) && TurnsCcw(q[3], q[0], q[1]);
+  if (first && (!second || btr_Distance(Coord(q[0]), Coord(q[2])) <= btr_Distance(Coord(q[1]), Coord(q[3])))) {
+    out.push_back({q[0], q[1], q[2]});
+    out.push_back({q[2], q[3], q[0]});
+  } else {
+    out.push_back({q[1], q[2], q[3]});
+    out.push_back({q[3], q[0], q[1]});
+  }
+}
+
+double tri_QMorphMesher::ConvexShape(std::array<int, 4> const& q, std::vector<std::array<int, 3>>& out) const {
+  double shape = ShapeOf(q.data(), 4);
+  if (!(shape > threshold_)) return 0.0;
+  for (int k = 0; k < 4; ++k)
+    if (!TurnsCcw(q[std::size_t((k + 3) % 4)], q[std::size_t(k)], q[std::size_t((k + 1) % 4)])) return 0.0;
+  SplitQuad(q, out);
+  return shape;
+}
+
+double tri_QMorphMesher::SplitHexagon(std::vector<int> const& six, std::function<bool(int)> const& inside,
+                                      std::vector<std::array<int, 4>>& quads, int& middle) {
+  auto p = [&](int k) { return six[std::size_t(k % 6)]; };
+  btr_Vec sum{0.0, 0.0, 0.0};
+  for (int n : six) sum = btr_Add(sum, Coord(n));
+  btr_Vec const place = btr_Scale(sum, 1.0 / 6.0);
+  int g = AddNode(btr_NativeNode(place, Node(six[0]).U(), Node(six[0]).V(), btr_PT_Face, Face()));
+  PlaceNode(g, place);
+  SetElemSize(g, ElemSize(six[0]));
+  std::vector<std::vector<std::array<int, 4>>> options;
+  for (int k = 0; k < 3; ++k) options.push_back({{p(k), p(k + 1), p(k + 2), p(k + 3)}, {p(k + 3), p(k + 4), p(k + 5), p(k)}});
+  for (int k = 0; k < 2; ++k)
+    options.push_back({{p(k), p(k + 1), p(k + 2), g}, {p(k + 2), p(k + 3), p(k + 4), g}, {p(k + 4), p(k + 5), p(k), g}});
+  double best = 0.0;
+  std::size_t chosen = options.size();
+  for (std::size_t o = 0; o < options.size(); ++o) {
+    std::vector<std::array<int, 3>> made;
+    double worst = 1.0;
+    for (auto const& q : options[o]) worst = std::min(worst, ConvexShape(q, made));
+    if (worst > best && FreshSides(made, inside)) {
+      best = worst;
+      chosen = o;
+    }
+  }
+  middle = chosen >= 3 && chosen < options.size() ? g : -1;
+  if (middle < 0) DeleteNode(g);
+  if (chosen < options.size()) quads = options[chosen];
+  return best;
+}
+
+bool tri_QMorphMesher::FreshSides(std::vector<std::array<int, 3>> const& triangles,
+                                  std::function<bool(int)> const& inside) const {
+  for (auto const& t : triangles)
+    for (int k = 0; k < 3; ++k) {
+      int a = t[std::size_t(k)], b = t[std::size_t((k + 1) % 3)];
+      if (a > b) continue;
+      bool shared = false;
+      for (auto const& o : triangles)
+        for (int m = 0; m < 3; ++m) shared = shared || (o[std::size_t(m)] == b && o[std::size_t((m + 1) % 3)] == a);
+      if (!shared) continue;
+      int ab = -1, ba = -1;
+      ElementsFromNodes(a, b, ab, ba);
+      if ((ab >= 0 && !inside(ab)) || (ba >= 0 && !inside(ba))) return false;
+    }
+  return true;
+}
+
+tri_QMorphMesher::Passage tri_QMorphMesher::PassFrom(int start) {
+  auto cellOf = [&](int e) {
+    int f = Partner(e);
+    return f >= 0 && f < e ? f : e;
+  };
+  auto polygonOf = [&](int e) {
+    int nodes[4];
+    int corners = ElemConnect(e, nodes);
+    return std::vector<int>(nodes, nodes + corners);
+  };
+  // Where the triangle got to: the quadrilateral it passed (-1 at the
+  // start) and what that became, the worst quadrilateral made on the way.
+  struct State {
+    std::array<int, 3> tri;
+    int cell;
+    std::array<int, 4> quad;
+    double worst;
+    int parent, depth;
+  };
+  std::vector<int> const first = polygonOf(start);
+  if (first.size() != 3) return Passage::Untouched;
+  std::vector<State> states{{{first[0], first[1], first[2]}, -1, {}, 1.0, -1, 0}};
+  // The quadrilaterals passed, each by the state it was entered from (the
+  // start's own cell too): a passage crosses each once.
+  std::unordered_map<int, int> entered{{start, -1}};
+  // The best end found: the state the triangle left, the quadrilateral
+  // beyond it (-1: the other triangle is its neighbour), that triangle and
+  // the quadrilaterals of the end.
+  struct End {
+    int state = -1, cell = -1, other = -1;
+    std::vector<std::array<int, 4>> quads;
+    double worst = 0.0;
+  } best;
+  int centre = -1;  // a node made for the best end
+  // The slots of the cells the passage to state s crossed, marked.
+  auto markChain = [&](int s) {
+    ++stamp_;
+    marks_.resize(std::size_t(ElemArrayLength()), 0);
+    marks_[std::size_t(start)] = stamp_;
+    for (; s >= 0; s = states[std::size_t(s)].parent)
+      if (int cell = states[std::size_t(s)].cell; cell >= 0)
+        marks_[std::size_t(cell)] = marks_[std::size_t(Partner(cell))] = stamp_;
+  };
+  auto crossedBy = [&](int e) { return std::size_t(e) < marks_.size() && marks_[std::size_t(e)] == stamp_; };
+  auto tryEnd = [&](int s, int cell, int other, std::vector<int> const& polygon) {
+    auto holds = [&](int e) { return e == other || (cell >= 0 && (e == cell || e == Partner(cell))) || crossedBy(e); };
+    std::vector<std::array<int, 4>> quads;
+    int g = -1;
+    double worst = 0.0;
+    if (polygon.size() == 4) {
+      std::vector<std::array<int, 3>> made;
+      quads.push_back({polygon[0], polygon[1], polygon[2], polygon[3]});
+      worst = ConvexShape(quads[0], made);
+      if (!FreshSides(made, holds)) worst = 0.0;
+    } else {
+      worst = SplitHexagon(polygon, holds, quads, g);
+    }
+    worst = std::min(worst, states[std::size_t(s)].worst);
+    if (!(worst > best.worst)) {
+      if (g >= 0) DeleteNode(g);
+      return;
+    }
+    if (centre >= 0) DeleteNode(centre);
+    centre = g;
+    best.state = s;
+    best.cell = cell;
+    best.other = other;
+    best.quads = quads;
+    best.worst = worst;
+  };
+  // The shorter passage first among those whose quadrilaterals are all
+  // good, else the one whose worst is best. The search stops at the first
+  // good end, where no passage left can beat the best end, or, an end
+  // found, after as many quadrilaterals again as it took to find it.
+  auto key = [&](State const& a) { return std::min(a.worst, kGoodPassage); };
+  auto later = [&](int x, int y) {
+    State const &a = states[std::size_t(x)], &b = states[std::size_t(y)];
+    return key(a) < key(b) || (key(a) == key(b) && a.depth > b.depth);
+  };
+  std::vector<int> heap{0};
+  int crossed = 0, firstEnd = -1;
+  while (!heap.empty() && crossed < kSearchLimit && (firstEnd < 0 || crossed < 2 * firstEnd + 16)) {
+    if (firstEnd < 0 && best.state >= 0) firstEnd = crossed;
+    if (best.worst >= kGoodPassage) break;
+    std::pop_heap(heap.begin(), heap.end(), later);
+    int s = heap.back();
+    heap.pop_back();
+    if (!(key(states[std::size_t(s)]) > best.worst)) break;
+    if (int cell = states[std::size_t(s)].cell; cell >= 0) {
+      auto it = entered.emplace(cell, states[std::size_t(s)].parent).first;
+      if (it->second != states[std::size_t(s)].parent) continue;
+    }
+    ++crossed;
+    markChain(s);
+    std::array<int, 3> const tri = states[std::size_t(s)].tri;
+    for (int k = 0; k < 3; ++k) {
+      int a = tri[std::size_t(k)], b = tri[std::size_t((k + 1) % 3)], apex = tri[std::size_t((k + 2) % 3)];
+      if (IsSegment(a, b)) continue;
+      int ab = -1, g = -1;
+      ElementsFromNodes(a, b, ab, g);
+      if (g < 0 || entered.count(cellOf(g))) continue;
+      if (Partner(g) < 0) {
+        // The other triangle beside it: the two make one quadrilateral.
+        int d = ElemNode(g, (CornerOf(g, a) + 1) % 3);
+        tryEnd(s, -1, g, {a, d, b, apex});
+        continue;
+      }
+      int const cell = cellOf(g);
+      std::vector<int> const quad = polygonOf(cell);
+      std::vector<int> const five = JoinPolygons({tri.begin(), tri.end()}, quad);
+      if (five.size() != 5) continue;
+      // A triangle left over beyond the quadrilateral: the three cells make
+      // a hexagon.
+      for (std::size_t j = 0; j < 4; ++j) {
+        int x = quad[j], y = quad[(j + 1) % 4], xy = -1, beyond = -1;
+        if (IsSegment(x, y)) continue;
+        ElementsFromNodes(x, y, xy, beyond);
+        if (beyond < 0 || Partner(beyond) >= 0 || entered.count(beyond)) continue;
+        std::vector<int> const six = JoinPolygons(five, polygonOf(beyond));
+        if (six.size() == 6) tryEnd(s, cell, beyond, six);
+      }
+      auto holds = [&](int e) { return e == cell || e == Partner(cell) || crossedBy(e); };
+      // Passed on: any three nodes in a row of the pentagon but the
+      // triangle's own, the quadrilateral of the other four.
+      for (int p = 0; p < 5; ++p) {
+        auto at = [&](int i) { return five[std::size_t((p + i) % 5)]; };
+        std::array<int, 3> next{at(0), at(1), at(2)};
+        std::array<int, 3> sortedNext = next, sortedTri = tri;
+        std::sort(sortedNext.begin(), sortedNext.end());
+        std::sort(sortedTri.begin(), sortedTri.end());
+        if (sortedNext == sortedTri || !TurnsCcw(next[0], next[1], next[2])) continue;
+        std::array<int, 4> made4{at(2), at(3), at(4), at(0)};
+        std::vector<std::array<int, 3>> made{next};
+        double shape = ConvexShape(made4, made);
+        double worst = std::min(states[std::size_t(s)].worst, shape);
+        if (!(worst > best.worst) || !FreshSides(made, holds)) continue;
+        states.push_back({next, cell, made4, worst, s, states[std::size_t(s)].depth + 1});
+        heap.push_back(int(states.size()) - 1);
+        std::push_heap(heap.begin(), heap.end(), later);
+      }
+    }
+  }
+  if (best.state < 0) return Passage::Untouched;
+  // The passage found, step by step: each replacement is local and leaves
+  // a valid mesh.
+  std::vector<int> chain;
+  for (int s = best.state; s > 0; s = states[std::size_t(s)].parent) chain.push_back(s);
+  std::reverse(chain.begin(), chain.end());
+  auto replace = [&](std::vector<int> const& old, std::vector<std::array<int, 3>> const& triangles) {
+    std::vector<int> saved;
+    for (int e : old) saved.push_back(Partner(e));
+    for (int e : old) partner_[std::size_t(e)] = -1;
+    std::vector<int> elems = ReplaceElements(old, triangles, false);
+    if (elems.empty())
+      for (std::size_t i = 0; i < old.size(); ++i) partner_[std::size_t(old[i])] = saved[i];
+    partner_.resize(std::size_t(ElemArrayLength()), -1);
+    return elems;
+  };
+  int tri = start;
+  for (std::size_t i = 0; i < chain.size(); ++i) {
+    State const& step = states[std::size_t(chain[i])];
+    std::vector<std::array<int, 3>> made{step.tri};
+    SplitQuad(step.quad, made);
+    std::vector<int> elems = replace({tri, step.cell, Partner(step.cell)}, made);
+    if (elems.empty()) {
+      if (centre >= 0) DeleteNode(centre);
+      return i == 0 ? Passage::Untouched : Passage::Moved;
+    }
+    partner_[std::size_t(elems[1])] = elems[2];
+    partner_[std::size_t(elems[2])] = elems[1];
+    tri = elems[0];
+  }
+  std::vector<std::array<int, 3>> made;
+  for (auto const& q : best.quads) SplitQuad(q, made);
+  std::vector<int> old{tri, best.other};
+  if (best.cell >= 0) {
+    old.push_back(best.cell);
+    old.push_back(Partner(best.cell));
+  }
+  std::vector<int> elems = replace(old, made);
+  if (elems.empty()) {
+    if (centre >= 0) DeleteNode(centre);
+    return chain.empty() ? Passage::Untouched : Passage::Moved;
+  }
+  for (std::size_t i = 0; i + 1 < elems.size(); i += 2) {
+    partner_[std::size_t(elems[i])] = elems[i + 1];
+    partner_[std::size_t(elems[i + 1])] = elems[i];
+  }
+  return Passage::Joined;
 }
 
 bool tri_QMorphMesher::SplitStrip(std::vector<int> const& path) {
@@ -652,7 +945,43 @@ bool tri_QMorphMesher::SplitStrip(std::vector<int> const& path) {
     middle[i] = node(btr_Scale(btr_Add(Coord(a), Coord(b)), 0.5), a);
   }
   std::vector<std::array<int, 4>> quads;
+  // Each end triangle with the quadrilateral beside it and the middle of
+  // that one's far side makes a hexagon, split into quadrilaterals where
+  // they stay convex; the triangle's own side then keeps no middle.
+  std::vector<char> done(count, 0);
+  auto inPath = [&](int e) { return std::find(old.begin(), old.end(), e) != old.end(); };
+  auto join = [&](std::size_t t, std::size_t q, int m, int x, int y) {
+    std::vector<int> five =
+        JoinPolygons({poly[t].begin(), poly[t].begin() + corners[t]}, {poly[q].begin(), poly[q].begin() + corners[q]});
+    if (five.size() != 5) return false;
+    std::vector<int> six;
+    for (std::size_t k = 0; k < 5; ++k) {
+      six.push_back(five[k]);
+      if (five[k] == x && five[(k + 1) % 5] == y) six.push_back(m);
+    }
+    std::vector<std::array<int, 4>> split;
+    int g = -1;
+    if (six.size() != 6 || !(SplitHexagon(six, inPath, split, g) > 0.0)) return false;
+    if (g >= 0) made.push_back(g);
+    quads.insert(quads.end(), split.begin(), split.end());
+    done[t] = done[q] = 1;
+    return true;
+  };
+  if (count >= 4) {
+    int const x = poly[1][std::size_t(outSide[1])], y = poly[1][std::size_t((outSide[1] + 1) % corners[1])];
+    if (join(0, 1, middle[1], x, y)) {
+      DeleteNode(middle[0]);
+      made.erase(std::find(made.begin(), made.end(), middle[0]));
+    }
+    std::size_t const t = count - 1, q = count - 2;
+    int const u = poly[q][std::size_t(inSide[q])], v = poly[q][std::size_t((inSide[q] + 1) % corners[q])];
+    if (join(t, q, middle[q - 1], u, v)) {
+      DeleteNode(middle[q]);
+      made.erase(std::find(made.begin(), made.end(), middle[q]));
+    }
+  }
   for (std::size_t i = 0; i < count; ++i) {
+    if (done[i]) continue;
     auto p = [&](int k) { return poly[i][std::size_t(((k % corners[i]) + corners[i]) % corners[i])]; };
     if (corners[i] == 3) {
       // An end triangle, its side split, has four corners a, m, b, c: a
@@ -685,17 +1014,7 @@ bool tri_QMorphMesher::SplitStrip(std::vector<int> const& path) {
     }
   }
   std::vector<std::array<int, 3>> triangles;
-  for (auto const& q : quads) {
-    bool first = TurnsCcw(q[0], q[1], q[2]) && TurnsCcw(q[2], q[3], q[0]);
-    bool second = TurnsCcw(q[1], q[2], q[3]) && TurnsCcw(q[3], q[0], q[1]);
-    if (first && (!second || btr_Distance(Coord(q[0]), Coord(q[2])) <= btr_Distance(Coord(q[1]), Coord(q[3])))) {
-      triangles.push_back({q[0], q[1], q[2]});
-      triangles.push_back({q[2], q[3], q[0]});
-    } else {
-      triangles.push_back({q[1], q[2], q[3]});
-      triangles.push_back({q[3], q[0], q[1]});
-    }
-  }
+  for (auto const& q : quads) SplitQuad(q, triangles);
   std::vector<int> saved;
   for (int e : old) saved.push_back(Partner(e));
   for (int e : old) partner_[std::size_t(e)] = -1;

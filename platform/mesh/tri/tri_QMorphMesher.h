@@ -5,14 +5,16 @@
 // then augmenting paths for the triangles left). Where only
 // quadrilaterals are asked for, a free inner node next to a triangle left
 // over may move so that a folded pair opens, and the triangles still left
-// are joined pairwise through the quadrilaterals between them (new inner
-// nodes split that strip). The inner nodes are then smoothed over the
+// are joined pairwise through the quadrilaterals between them (one is
+// passed along that strip to the other, the strip's quadrilaterals cut
+// again). The inner nodes are then smoothed over the
 // quadrilaterals. Boundary and fixed nodes stay; a side of the boundary or
 // a segment never disappears inside a quadrilateral.
 //
 // A quadrilateral keeps the two triangle slots it is made of. Compact
 // element numbers give the triangles first (0 to T - 1), then the
 // quadrilaterals, both slots of one quadrilateral sharing its number.
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -59,14 +61,46 @@ private:
   double CellQuality(int e) const;
   // The shape of the cell with these nodes (3 or 4, counter-clockwise).
   double ShapeOf(int const* nodes, int count) const;
-  // Joins a triangle left over to the nearest other one: the strip of
-  // quadrilaterals between them is split across its middle (a new inner
-  // node on each side it crosses), which turns the strip and both
-  // triangles into quadrilaterals. False when no strip could be split.
+  // Joins a triangle left over to another one: the triangle is passed
+  // through the quadrilaterals between them (each one crossed and the
+  // triangle cut again into a quadrilateral and the triangle beyond)
+  // until it meets the other triangle, or a quadrilateral beside it that
+  // the two triangles turn into two quadrilaterals (or three about a new
+  // node); no other node is made and the sizes stay. Where no passage
+  // keeps every quadrilateral convex, the strip of quadrilaterals to the
+  // nearest triangle is split across its middle instead. False when
+  // neither could be done.
   bool JoinLeftover(int start);
-  // The strip of cells (end triangles, quadrilaterals between) split as
-  // above; false (nothing changed) when an element would turn over.
+  // The passage above: the shortest whose quadrilaterals are all of a
+  // good shape, else the one whose worst quadrilateral is best, within a
+  // bounded search. Untouched when none keeps them all convex, Moved when
+  // the mesh refused a step after the first (the triangle stays where it
+  // got to).
+  enum class Passage { Joined, Untouched, Moved };
+  Passage PassFrom(int start);
+  // The strip split across its middle (a new inner node on each side it
+  // crosses); each end triangle with the quadrilateral beside it becomes
+  // quadrilaterals of the hexagon they make with that node, or, where
+  // those would fold, a ring about a smaller one (four nodes inside the
+  // triangle). False (nothing changed) when an element would turn over.
   bool SplitStrip(std::vector<int> const& path);
+  // The two triangles of quadrilateral q (counter-clockwise) across its
+  // shorter diagonal that keeps both turning right.
+  void SplitQuad(std::array<int, 4> const& q, std::vector<std::array<int, 3>>& out) const;
+  // The shape of quadrilateral q (counter-clockwise) where it is convex
+  // and above the morph's least, its two triangles appended to `out`; 0
+  // (nothing appended) otherwise.
+  double ConvexShape(std::array<int, 4> const& q, std::vector<std::array<int, 3>>& out) const;
+  // The best split of the hexagon (counter-clockwise) into convex
+  // quadrilaterals, two across a diagonal or three about a new node in its
+  // middle, whose triangles' shared sides FreshSides allows: its worst
+  // shape (0: none), the quadrilaterals, and the node made (-1: none).
+  double SplitHexagon(std::vector<int> const& six, std::function<bool(int)> const& inside,
+                      std::vector<std::array<int, 4>>& quads, int& middle);
+  // Whether every side that two of the triangles share is new to the mesh
+  // or lies among the elements `inside` answers true for (no side made
+  // twice between two nodes).
+  bool FreshSides(std::vector<std::array<int, 3>> const& triangles, std::function<bool(int)> const& inside) const;
   // Moves each free inner node toward the middle of its neighbours along
   // element sides, on the surface, where no element round it turns over
   // and the worst shape round it gets no worse; a few sweeps. Returns the
@@ -83,4 +117,8 @@ private:
   int fronts_ = 0;
   // The least shape of a merge in the current morph.
   double threshold_ = 0.0;
+  // Slots marked with the stamp by a passage's search (kept between
+  // searches: one allocation).
+  std::vector<int> marks_;
+  int stamp_ = 0;
 };

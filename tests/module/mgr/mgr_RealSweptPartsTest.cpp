@@ -327,17 +327,17 @@ void PrintTo(Case const& c, std::ostream* os) { *os << c.name; }
 //   turn: 0.32 h and 0.65 h; at /5 the section's three-sided piece also
 //   gives each cone line three elements, 0.68 h);
 // - faces of holed sources at coarse seeds: sizes grade down toward holes
-//   of few chords (the bolted flange's disc 0.71 h at /30), and a
-//   triangle the pairing into quadrilaterals leaves over ends in small
-//   ones (a swap beside it is kept only where every triangle then pairs:
-//   the T at /20 0.76 -> 0.80 h, the flange's disc at /30 0.65 -> 0.71 h);
-//   from /30 on
+//   of few chords (the T at /20 0.80 h, the rod's and the U's sources at
+//   /20 0.84 h and 0.81 h, the bolted flange's at /30 0.84 h); a triangle
+//   the pairing into quadrilaterals leaves over is passed through the
+//   quadrilaterals to another and joined without new nodes, which keeps
+//   the sizes (joined through strips of small quadrilaterals, four nodes
+//   inside each triangle, the rod's source fell to 0.59 h at /20 with
+//   elements of 0.03 h and least corner Jacobian 0.10, the L's to 0.80 h,
+//   the flange's disc at /30 to 0.71 h); from /30 on
 //   they hold 15 % (the T's source 0.86 h at /30, the flanges' discs
 //   from /45 on) but the flange's hub top at /45, a ring of twice as many
-//   elements outside as inside, in graded rows (0.69 h); where the
-//   triangles left over are joined
-//   through strips of small quadrilaterals the medians fall (the rod's
-//   source 0.59 h at /20, elements down to 0.03 h, mal_tige's 0.81 h);
+//   elements outside as inside, in graded rows (0.69 h);
 // - faces whose inner element edges are the layers alone: the count rule
 //   rounds a height to whole layers (the thin plate's sides, 0.4 high: one
 //   layer, 0.60 h at /10 and 1.19 h at /20; the bolted flange's at /20 and
@@ -353,18 +353,18 @@ struct SizeBars {
   double faceTolerance[6];
 };
 SizeBars const kSizeBars[] = {
-    {"MalTige", {0.64, 0.33, 0.66, 0.7, 0.7, 0.7}, {0.56, 0.5, 0.21, 0.22, 0.15, 0.15}},
-    {"DrilledRod", {0.61, 0.27, 0.7, 0.7, 0.7, 0.7}, {0.75, 0.39, 0.42, 0.15, 0.15, 0.15}},
+    {"MalTige", {0.64, 0.33, 0.66, 0.7, 0.7, 0.7}, {0.56, 0.43, 0.21, 0.22, 0.15, 0.15}},
+    {"DrilledRod", {0.61, 0.27, 0.7, 0.7, 0.7, 0.7}, {0.72, 0.39, 0.17, 0.15, 0.15, 0.15}},
     {"QuarterTurn", {0.7, 0.7, 0.7, 0.7, 0.7, 0.7}, {0.28, 0.23, 0.18, 0.15, 0.15, 0.15}},
     {"ThinHoledPlate", {0.32, 0.7, 0.7, 0.7, 0.7, 0.7}, {0.37, 0.42, 0.2, 0.15, 0.15, 0.15}},
-    {"FilletedL", {0.36, 0.46, 0.7, 0.7, 0.7, 0.7}, {0.68, 0.34, 0.21, 0.15, 0.15, 0.15}},
+    {"FilletedL", {0.36, 0.46, 0.7, 0.7, 0.7, 0.7}, {0.68, 0.34, 0.15, 0.15, 0.15, 0.15}},
     {"Tube", {0.28, 0.7, 0.7, 0.7, 0.7, 0.7}, {0.54, 0.46, 0.15, 0.15, 0.15, 0.15}},
-    {"HoledU", {0.54, 0.22, 0.7, 0.7, 0.7, 0.7}, {0.63, 0.3, 0.22, 0.15, 0.15, 0.15}},
+    {"HoledU", {0.54, 0.22, 0.7, 0.7, 0.7, 0.7}, {0.63, 0.3, 0.19, 0.15, 0.15, 0.15}},
     {"FlangeInTwo", {0.25, 0.2, 0.7, 0.7, 0.7, 0.7}, {0.8, 0.62, 0.26, 0.15, 0.34, 0.15}},
-    {"BoltedFlangeInTwo", {0.32, 0.36, 0.37, 0.55, 0.7, 0.7}, {0.79, 0.59, 0.33, 0.3, 0.15, 0.15}},
+    {"BoltedFlangeInTwo", {0.32, 0.36, 0.37, 0.55, 0.7, 0.7}, {0.75, 0.59, 0.33, 0.16, 0.15, 0.15}},
     {"QuarterCylinder", {0.54, 0.7, 0.7, 0.7, 0.7, 0.7}, {0.4, 0.24, 0.15, 0.15, 0.15, 0.15}},
     {"DoubleCone", {0.3, 0.6, 0.7, 0.7, 0.7, 0.7}, {0.35, 0.15, 0.15, 0.15, 0.15, 0.15}},
-    {"HoledT", {0.7, 0.4, 0.63, 0.7, 0.7, 0.7}, {0.8, 0.5, 0.21, 0.15, 0.15, 0.15}},
+    {"HoledT", {0.7, 0.4, 0.63, 0.7, 0.7, 0.7}, {0.76, 0.46, 0.21, 0.15, 0.15, 0.15}},
     {"QuarteredShaft", {0.7, 0.34, 0.34, 0.36, 0.39, 0.38}, {0.88, 0.74, 0.45, 0.76, 0.41, 0.42}},
     {"Torus", {0.15, 0.19, 0.24, 0.36, 0.54, 0.7}, {0.42, 0.42, 0.77, 0.64, 0.45, 0.26}},
     {"PartialTorus", {0.15, 0.19, 0.24, 0.36, 0.54, 0.7}, {0.9, 0.79, 0.75, 0.64, 0.45, 0.26}},
@@ -511,17 +511,22 @@ TEST_P(RealSweptPartSeeds, MeshWithHexahedraAtEverySeedSize) {
 INSTANTIATE_TEST_SUITE_P(
     Read, RealSweptPartSeeds,
     ::testing::Combine(::testing::Values(Case{"MalTige", MalTige, 8, 0, 0, false},
-                                         Case{"DrilledRod", DrilledRod, 8, 0, 0, false},
+                                         // The rod, the L, the U and the T (below) hold least
+                                         // corner Jacobians of 0.15, 0.2, 0.35 and 0.3 from a
+                                         // twentieth on (triangles left over joined through
+                                         // strips of small quadrilaterals: 0.10, 0.18, 0.30
+                                         // and 0.27).
+                                         Case{"DrilledRod", DrilledRod, 8, 0, 0, false, 1, false, 0.06, 0.15},
                                          Case{"QuarterTurn", QuarterTurn, 5, 0, 0, true},
                                          Case{"ThinHoledPlate", ThinHoledPlate, 7, 0, 0, false},
-                                         Case{"FilletedL", FilletedL, 10, 0, 0, false},
+                                         Case{"FilletedL", FilletedL, 10, 0, 0, false, 1, false, 0.06, 0.2},
                                          // Turned: under the turning floor its circles take
                                          // the revolutions' floor. Its ring, at most 1.6 times
                                          // as long outside as inside, is cut into pieces that
                                          // stay grids (with transitions they crowded their
                                          // rows: 0.33 to 0.49 of least corner Jacobian).
                                          Case{"Tube", Tube, 4, 0, 0, false, 1, true, 0.06, 0.9},
-                                         Case{"HoledU", HoledU, 13, 0, 0, false},
+                                         Case{"HoledU", HoledU, 13, 0, 0, false, 1, false, 0.06, 0.35},
                                          // The circle where hub meets disc bounds two faces
                                          // of the disc's source, each cut apart: both
                                          // meet on it, in quadrilaterals only. Turned, its
@@ -584,7 +589,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     SmallHoles, RealSweptPartSeeds,
-    ::testing::Combine(::testing::Values(Case{"HoledT", HoledT, 13, 0, 0, false, 1, true}),
+    ::testing::Combine(::testing::Values(Case{"HoledT", HoledT, 13, 0, 0, false, 1, true, 0.06, 0.3}),
                        ::testing::Values(5, 10, 20, 30, 45, 60)),
     [](auto const& info) {
       return std::string(std::get<0>(info.param).name) + "_" + std::to_string(std::get<1>(info.param));

@@ -10,6 +10,7 @@
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRepPrimAPI_MakeTorus.hxx>
 #include <BRep_Tool.hxx>
+#include <GC_MakeArcOfCircle.hxx>
 #include <ShapeAnalysis_Surface.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Face.hxx>
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <utility>
 #include <memory>
 #include <string>
 #include <vector>
@@ -243,6 +245,57 @@ TEST(QuadMorph, AHoledPlatesQuadrilateralsHaveTheSeedSize) {
     double const median = lengths[lengths.size() / 2];
     EXPECT_NEAR(median, 1.0, 0.15) << "size 4/" << per << ", " << ed.NumElements() << " quadrilaterals";
     EXPECT_GT(lengths.front(), 1.0 / 12) << "size 4/" << per;
+  }
+}
+
+// The shortest side of a quadrilateral mesh.
+double ShortestSide(msh_Mesh const& mesh) {
+  bme_ElementData const& ed = mesh.ConstGetElementData();
+  bme_NodeData const& nd = mesh.ConstGetNodeData();
+  double shortest = 1e300;
+  for (int e = 0; e < ed.NumElements(); ++e) {
+    int const* q = ed.Connectivity(e);
+    for (int k = 0; k < 4; ++k) {
+      double const* m = nd.Coords(q[k]);
+      double const* n = nd.Coords(q[(k + 1) % 4]);
+      shortest = std::min(shortest, std::hypot(n[0] - m[0], n[1] - m[1]));
+    }
+  }
+  return shortest;
+}
+
+// A rod's outline, 70 long between the centres of its rounded ends of
+// radius 9, drilled at both centres by holes of radius 4 and 5, meshed
+// with quadrilaterals only at every size from a twelfth to a fortieth of
+// its length: at a third of the sizes the pairing leaves triangles over,
+// and joining them keeps every side above 0.3 of the size (joined
+// through strips of small quadrilaterals, four nodes inside each
+// triangle, sides went down to 0.13 of it).
+TEST(QuadMorph, TrianglesLeftOverJoinWithoutSmallQuadrilaterals) {
+  auto line = [](gp_Pnt a, gp_Pnt b) { return BRepBuilderAPI_MakeEdge(a, b).Edge(); };
+  auto arc = [](gp_Pnt a, gp_Pnt m, gp_Pnt b) { return BRepBuilderAPI_MakeEdge(GC_MakeArcOfCircle(a, m, b).Value()).Edge(); };
+  BRepBuilderAPI_MakeWire outline;
+  outline.Add(line(gp_Pnt(0, -9, 0), gp_Pnt(70, -9, 0)));
+  outline.Add(arc(gp_Pnt(70, -9, 0), gp_Pnt(79, 0, 0), gp_Pnt(70, 9, 0)));
+  outline.Add(line(gp_Pnt(70, 9, 0), gp_Pnt(0, 9, 0)));
+  outline.Add(arc(gp_Pnt(0, 9, 0), gp_Pnt(-9, 0, 0), gp_Pnt(0, -9, 0)));
+  BRepBuilderAPI_MakeFace rod(outline.Wire(), true);
+  for (auto [x, r] : {std::pair<double, double>{0.0, 4.0}, {70.0, 5.0}}) {
+    gp_Circ const hole(gp_Ax2(gp_Pnt(x, 0, 0), gp_Dir(0, 0, -1)), r);
+    rod.Add(BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(hole).Edge()).Wire());
+  }
+  ASSERT_TRUE(rod.IsDone());
+  for (int per = 12; per <= 40; ++per) {
+    double const size = 70.0 / per;
+    gml_GeometricModel model(rod.Face());
+    gml_FaceGI* face = model.GetFace(1);
+    SeedEven(face, size);
+    SetTopology(face, 4);
+    mms_MRQuadMorph region(face, true);
+    std::unique_ptr<msh_Mesh> mesh(region.GenerateMesh());
+    ASSERT_NE(mesh, nullptr) << per;
+    ExpectValidQuadMesh(*mesh, face);
+    EXPECT_GT(ShortestSide(*mesh), 0.3 * size) << "size 70/" << per;
   }
 }
 
