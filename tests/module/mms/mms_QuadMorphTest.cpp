@@ -113,6 +113,21 @@ void SeedEven(gml_FaceGI const* face, double size) {
     if (!e->IsDegenerate()) dns_SetDensity(e)->SetNumElements(2 * std::max(1, int(std::lround(e->Length() / (2 * size)))));
 }
 
+// A face alone, seeded with even counts near the size and meshed with
+// quadrilaterals only; the mesh (null on failure) checked as above.
+struct AllQuadrilateralFace {
+  AllQuadrilateralFace(TopoDS_Shape const& shape, double size) : model(shape) {
+    gml_FaceGI* face = model.GetFace(1);
+    SeedEven(face, size);
+    SetTopology(face, 4);
+    mms_MRQuadMorph region(face, true);
+    mesh = std::unique_ptr<msh_Mesh>(region.GenerateMesh());
+    if (mesh) ExpectValidQuadMesh(*mesh, face);
+  }
+  gml_GeometricModel model;
+  std::unique_ptr<msh_Mesh> mesh;
+};
+
 TEST(QuadMorph, RegionDataAndCopies) {
   gml_GeometricModel model(Rectangle(1.0, 1.0));
   gml_FaceGI* face = model.GetFace(1);
@@ -218,16 +233,10 @@ TEST(QuadMorph, AHoledPlatesQuadrilateralsHaveTheSeedSize) {
     gp_Circ const circle(gp_Ax2(gp_Pnt(1.6, 1.4, 0.0), gp_Dir(0, 0, -1)), 0.6);
     plate.Add(BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(circle).Edge()).Wire());
     ASSERT_TRUE(plate.IsDone()) << per;
-    gml_GeometricModel model(plate.Face());
-    gml_FaceGI* face = model.GetFace(1);
-    SeedEven(face, size);
-    SetTopology(face, 4);
-    mms_MRQuadMorph region(face, true);
-    std::unique_ptr<msh_Mesh> mesh(region.GenerateMesh());
-    ASSERT_NE(mesh, nullptr) << per;
-    ExpectValidQuadMesh(*mesh, face);
-    bme_ElementData const& ed = mesh->ConstGetElementData();
-    bme_NodeData const& nd = mesh->ConstGetNodeData();
+    AllQuadrilateralFace const meshed(plate.Face(), size);
+    ASSERT_NE(meshed.mesh, nullptr) << per;
+    bme_ElementData const& ed = meshed.mesh->ConstGetElementData();
+    bme_NodeData const& nd = meshed.mesh->ConstGetNodeData();
     std::map<std::pair<int, int>, double> sides;
     for (int e = 0; e < ed.NumElements(); ++e) {
       ASSERT_EQ(ed.GetClass(e)->NumNodesPerElement(), 4) << per;
@@ -287,15 +296,9 @@ TEST(QuadMorph, TrianglesLeftOverJoinWithoutSmallQuadrilaterals) {
   ASSERT_TRUE(rod.IsDone());
   for (int per = 12; per <= 40; ++per) {
     double const size = 70.0 / per;
-    gml_GeometricModel model(rod.Face());
-    gml_FaceGI* face = model.GetFace(1);
-    SeedEven(face, size);
-    SetTopology(face, 4);
-    mms_MRQuadMorph region(face, true);
-    std::unique_ptr<msh_Mesh> mesh(region.GenerateMesh());
-    ASSERT_NE(mesh, nullptr) << per;
-    ExpectValidQuadMesh(*mesh, face);
-    EXPECT_GT(ShortestSide(*mesh), 0.3 * size) << "size 70/" << per;
+    AllQuadrilateralFace const meshed(rod.Face(), size);
+    ASSERT_NE(meshed.mesh, nullptr) << per;
+    EXPECT_GT(ShortestSide(*meshed.mesh), 0.3 * size) << "size 70/" << per;
   }
 }
 
