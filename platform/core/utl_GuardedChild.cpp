@@ -188,7 +188,7 @@ bool utl_GuardedChild::Spawn(std::string const& program, std::vector<std::string
 
 utl_GuardedChild::Exchange utl_GuardedChild::Talk(std::string const& request, double seconds,
                                                  std::function<bool(std::string const&)> const& answered,
-                                                 std::size_t saidLimit) {
+                                                 std::size_t saidLimit, std::function<bool()> const& abandon) {
   ForgetIfInherited();
   Exchange x;
   if (pid_ <= 0) return x;
@@ -205,6 +205,10 @@ utl_GuardedChild::Exchange utl_GuardedChild::Talk(std::string const& request, do
       x.ending = ANSWERED;
       break;
     }
+    if (abandon && abandon()) {
+      x.ending = ABANDONED;
+      break;
+    }
     pollfd watch[3];
     int n = 0;
     if (sent < request.size()) watch[n++] = {request_, POLLOUT, 0};
@@ -212,7 +216,7 @@ utl_GuardedChild::Exchange utl_GuardedChild::Talk(std::string const& request, do
     if (said_ >= 0) watch[n++] = {said_, POLLIN, 0};
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0) break;
-    int ready = ::poll(watch, nfds_t(n), int(std::min<long long>(left, 1000)));
+    int ready = ::poll(watch, nfds_t(n), int(std::min<long long>(left, abandon ? 10 : 1000)));
     if (ready < 0 && errno != EINTR) ended = true;
     for (int i = 0; i < n && ready > 0 && !ended; ++i) {
       if (!watch[i].revents) continue;

@@ -26,8 +26,9 @@ public:
   // Why a start failed.
   enum Failure { NONE, NO_CHANNELS, NO_PROCESS };
   // How an exchange ended: the reply was whole, the child closed its reply
-  // channel (it ended, or is ending), or the time ran out.
-  enum Ending { ANSWERED, CLOSED, TIMED_OUT };
+  // channel (it ended, or is ending), the time ran out, or the caller
+  // abandoned it.
+  enum Ending { ANSWERED, CLOSED, TIMED_OUT, ABANDONED };
   struct Exchange {
     Ending ending = CLOSED;
     std::string reply;
@@ -60,9 +61,12 @@ public:
   // function), then reads the reply until `answered(reply)` holds, the
   // child closes its reply channel, or `seconds` pass. Of what the child
   // says, `saidLimit` bytes are kept and the rest read and dropped, so a
-  // child that prints without end never blocks on it.
+  // child that prints without end never blocks on it. The exchange is
+  // abandoned within a hundredth of a second of `abandon()` holding (asked
+  // while it waits); the child then still runs, to be stopped.
   Exchange Talk(std::string const& request, double seconds,
-                std::function<bool(std::string const&)> const& answered = nullptr, std::size_t saidLimit = 1 << 16);
+                std::function<bool(std::string const&)> const& answered = nullptr, std::size_t saidLimit = 1 << 16,
+                std::function<bool()> const& abandon = nullptr);
 
   // Ends the child (killed when `kill`, else it ends by itself, as a
   // program does on its closed input) and reaps it. False when there was

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -30,6 +31,8 @@ std::string LibraryFolder() {
 // this many bytes a run.
 std::size_t const kSaidLimit = 1 << 16;
 
+char const* const kAbandoned = "the fill was no longer needed and was stopped\n";
+
 // One worker process serving one module: started on the first fill,
 // kept for the next ones (the libraries beneath load once), started again
 // after it ended. A process that forked from the one that started it
@@ -43,7 +46,12 @@ public:
   // started, ended or ran out of time (it is then gone); `reply` holds the
   // reply's bytes otherwise.
   bool Run(std::string const& module, std::string const& request, double seconds, std::string& reply,
-           std::string& log) {
+           std::string& log, std::atomic<bool> const* abandon) {
+    auto abandoned = [abandon] { return abandon->load(); };
+    if (abandon && abandoned()) {
+      log += kAbandoned;
+      return false;
+    }
     if (!child_.Running() && !Start(module, log)) return false;
     std::string frame;
     std::uint64_t length = request.size();
@@ -55,9 +63,15 @@ public:
       std::memcpy(&want, got.data(), sizeof want);
       return got.size() - sizeof want >= want;
     };
-    utl_GuardedChild::Exchange x = child_.Talk(frame, seconds, whole, kSaidLimit);
+    utl_GuardedChild::Exchange x =
+        child_.Talk(frame, seconds, whole, kSaidLimit, abandon ? std::function<bool()>(abandoned) : nullptr);
     // What the worker wrote on its streams before it answered or ended.
     if (!x.said.empty()) log += x.said + (x.said.back() == '\n' ? "" : "\n");
+    if (x.ending == utl_GuardedChild::ABANDONED) {
+      child_.Stop(true);
+      log += kAbandoned;
+      return false;
+    }
     if (x.ending == utl_GuardedChild::TIMED_OUT) {
       child_.Stop(true);
       log += "the mesher did not finish within " + std::to_string(int(seconds)) + " s and was stopped\n";
@@ -119,7 +133,8 @@ double tet_WorkerPeakMegabytes() { return peakMegabytes.load(); }
 bool tet_RunBackend(char const* module, std::vector<double> const& xyz,
                     std::vector<std::array<int, 3>> const& triangles, std::vector<std::array<int, 3>> const& inside,
                     bool optimize, double setting, double seconds,
-                    std::vector<double>& nodes, std::vector<std::array<int, 4>>& tets, std::string& log) {
+                    std::vector<double>& nodes, std::vector<std::array<int, 4>>& tets, std::string& log,
+                    std::atomic<bool> const* abandon) {
   nodes.clear();
   tets.clear();
   tet_Wire::Writer request;
@@ -140,7 +155,7 @@ bool tet_RunBackend(char const* module, std::vector<double> const& xyz,
     }
     std::lock_guard<std::mutex> hold(entry->busy);
     if (!entry->worker) entry->worker = std::make_unique<Worker>();
-    if (!entry->worker->Run(module, request.Data(), seconds, reply, log)) return false;
+    if (!entry->worker->Run(module, request.Data(), seconds, reply, log, abandon)) return false;
   }
   std::uint8_t ok = 0;
   std::string written;

@@ -22,6 +22,7 @@
 // fill, so nothing a mesher keeps between runs reaches the next: the same
 // input gives the same mesh.
 #include <array>
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,9 @@ using tet_VolumeFill = bool (*)(std::vector<double> const& xyz, std::vector<std:
 // Runs the entry of `module` (a file name such as "libtrevlin_tet_gmsh.so",
 // beside this library) in a worker process, giving it at most `seconds`
 // of wall time. False with the reason in `log` when the module failed,
-// could not be run, ended its process or ran out of time.
+// could not be run, ended its process or ran out of time, or when
+// `*abandon` came to hold first (the fill is then stopped with its worker,
+// which starts again for the next fill).
 // The largest peak memory (resident megabytes) a mesher's worker reported
 // so far in this process.
 double tet_WorkerPeakMegabytes();
@@ -41,4 +44,5 @@ double tet_WorkerPeakMegabytes();
 bool tet_RunBackend(char const* module, std::vector<double> const& xyz,
                     std::vector<std::array<int, 3>> const& triangles, std::vector<std::array<int, 3>> const& inside,
                     bool optimize, double setting, double seconds,
-                    std::vector<double>& nodes, std::vector<std::array<int, 4>>& tets, std::string& log);
+                    std::vector<double>& nodes, std::vector<std::array<int, 4>>& tets, std::string& log,
+                    std::atomic<bool> const* abandon = nullptr);

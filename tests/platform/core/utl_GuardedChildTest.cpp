@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -190,6 +191,35 @@ TEST(GuardedChild, ASpawnedProgramThatEndsOrHangsEndsOnlyItself) {
       ASSERT_TRUE(WIFEXITED(status));
       EXPECT_EQ(WEXITSTATUS(status), row.value);
     }
+  }
+}
+
+// An exchange the caller abandons ends soon after its predicate holds,
+// whatever the time left, with what the child said so far; the child
+// still runs until it is stopped. A predicate that holds at once ends the
+// exchange before any wait.
+TEST(GuardedChild, AnAbandonedExchangeEndsSoonAndLeavesTheChildToStop) {
+  for (double after : {0.0, 0.3}) {
+    SCOPED_TRACE(after);
+    utl_GuardedChild child;
+    ASSERT_TRUE(child.Spawn("/bin/sh", {"sh", "-c", "echo said; exec sleep 60"}));
+    auto const start = std::chrono::steady_clock::now();
+    auto since = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+    int asked = 0;
+    utl_GuardedChild::Exchange x = child.Talk(
+        "a request\n", 60.0, nullptr, 1 << 16, [&] { return ++asked, since() >= after; });
+    double const took = since();
+    EXPECT_EQ(x.ending, utl_GuardedChild::ABANDONED);
+    EXPECT_EQ(x.reply, "");
+    EXPECT_GE(took, after);
+    EXPECT_LT(took, after + 5.0);
+    if (after > 0.0) EXPECT_GT(asked, 2);
+    else EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(child.Running());
+    int status = -1;
+    EXPECT_TRUE(child.Stop(true, &status));
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGKILL);
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <chrono>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/wait.h>
@@ -416,6 +418,39 @@ TEST(TetBackend, AMesherThatEndsItsProcessEndsOnlyItsWorker) {
   auto m = MakeMesher(false);
   ASSERT_TRUE(m->MeshFromBoundary(b.xyz, b.tris, true)) << m->Log();
   ExpectValidTetMesh(*m, b);
+}
+
+// A fill abandoned while it runs (the mesher hangs) stops within a
+// moment of being abandoned, with its reason, and takes its worker with
+// it; one abandoned before it starts never reaches the worker. The next
+// fill starts a worker again and works.
+TEST(TetBackend, AnAbandonedFillStopsAndTheNextOneWorks) {
+  Boundary b = tst_CubeBoundary(1);
+  for (double after : {0.0, 0.5}) {
+    SCOPED_TRACE(after);
+    std::atomic<bool> abandon{after == 0.0};
+    std::vector<double> nodes;
+    std::vector<std::array<int, 4>> tets;
+    std::string log;
+    auto start = std::chrono::steady_clock::now();
+    std::thread later([&] {
+      if (after > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(after));
+      abandon = true;
+    });
+    EXPECT_FALSE(tet_RunBackend("libtrevlin_tet_ending.so", b.xyz, b.tris, {}, true, 4, 60.0, nodes, tets, log,
+                                &abandon));
+    later.join();
+    double const took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GE(took, after);
+    EXPECT_LT(took, after + 10.0);
+    EXPECT_NE(log.find("the fill was no longer needed and was stopped"), std::string::npos) << log;
+    EXPECT_EQ(log.find("did not finish"), std::string::npos) << log;
+    EXPECT_TRUE(nodes.empty());
+    EXPECT_TRUE(tets.empty());
+    log.clear();
+    ASSERT_TRUE(tet_RunBackend("libtrevlin_tet_ending.so", b.xyz, b.tris, {}, true, 6, 20.0, nodes, tets, log)) << log;
+    EXPECT_EQ(nodes, b.xyz);
+  }
 }
 
 // The same boundary gives the same mesh, run after run, with either
