@@ -1,13 +1,16 @@
 #include "tet_SimulogMesher.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "mem_AllocationOperators.h"
 #include "tet_Backend.h"
+#include "tet_ShapeRaiser.h"
 #include "utl_Threads.h"
 
 void tet_SimulogMesher::SetReal(double value) { real_ = std::max(-1.0, std::min(1.0, value)); }
@@ -24,17 +27,29 @@ double const kSliver = 0.05;
 // and the better least shape is kept (HXT's is often a little lower).
 std::size_t const kLarge = 10000;
 
-// The meshers in the order they are asked: Gmsh's HXT (fast), Gmsh's
-// Delaunay, Netgen.
+// Below the large size, a Delaunay fill with more than this share of its
+// tetrahedra under kFair shows a boundary on which HXT's optimiser stalls.
+// On the 118 small boundaries of the tetrahedral corpus and the real
+// parts, those up to a share of 0.058 took HXT 0.01 to 0.45 s and it won
+// 44 of them (by up to 0.11 of least shape); from 0.063 on it took 0.58 to
+// 14.7 s (a thin shell's 3,352 triangles: 4.3 s against Delaunay's 0.19 s)
+// and where it won, by 0.026 at most, mostly Netgen's fill won over both.
+double const kStalling = 0.07;
+double const kFair = 0.2;
+
+// The meshers: Gmsh's HXT (fast), Gmsh's Delaunay, HXT again with its
+// optimiser aiming low (where HXT was left out) and Netgen.
 struct Attempt {
   char const* module;
   char const* name;
   bool real;    // takes the real setting
-  bool enough;  // a fill without slivers ends the run at any size
+  bool lowAim;  // HXT's optimiser aims low (kForcedSetting)
 };
 Attempt const kAttempts[] = {{"libtrevlin_tet_hxt.so", "Gmsh's HXT", true, false},
-                             {"libtrevlin_tet_gmsh.so", "Gmsh", true, true},
-                             {"libtrevlin_tet_netgen.so", "Netgen", false, true}};
+                             {"libtrevlin_tet_gmsh.so", "Gmsh", true, false},
+                             {"libtrevlin_tet_hxt.so", "Gmsh's HXT aiming low", false, true},
+                             {"libtrevlin_tet_netgen.so", "Netgen", false, false}};
+std::size_t const kHxt = 0, kDelaunay = 1, kHxtLow = 2, kNetgen = 3;
 
 // The most the least shape of any fill of the boundary can be: at a
 // corner of angle a of a boundary triangle, the tetrahedron on it has a
@@ -62,7 +77,12 @@ double BestLeastShape(std::vector<double> const& xyz, std::vector<std::array<int
 // reworks tetrahedra below this setting's threshold only (0.1): reaching
 // for 0.3 there, which no fill can get, took seconds (the link rods at a
 // tenth of their box diagonal: 3.6 of the volume meshers' 4.5 s) and the
-// other meshers' fills are kept.
+// other meshers' fills are kept. So does its second fill where its first
+// was left out: on a stalling boundary it takes tenths where the usual
+// aim took seconds (a cylinder with a branch and a hole at a fifth of its
+// diagonal: 0.69 s against 4.25 s) for the same least shape or a little
+// less, and there it may keep the boundary's nodes further apart than
+// Netgen does.
 double const kForcedSetting = -1.0;
 
 // One mesher's fill of the boundary.
@@ -74,51 +94,59 @@ struct Fill {
   std::vector<std::array<int, 4>> tets;
 };
 
+// Whether a Delaunay fill shows a boundary on which HXT's optimiser stalls.
+bool Stalling(Fill const& delaunay) {
+  if (!delaunay.made || delaunay.tets.empty()) return false;
+  std::size_t poor = 0;
+  auto at = [&](int n) { return &delaunay.nodes[std::size_t(n) * 3]; };
+  for (auto const& t : delaunay.tets)
+    if (std::fabs(tet_ShapeRaiser::Shape(at(t[0]), at(t[1]), at(t[2]), at(t[3]))) < kFair) ++poor;
+  return double(poor) > kStalling * double(delaunay.tets.size());
+}
+
 }  // namespace
 
 bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std::array<int, 3>> const& triangles,
                                  bool optimize, std::vector<double>& nodes, std::vector<std::array<int, 4>>& tets,
                                  std::string& log) {
   double const seconds = TimeLimit(triangles.size());
-  std::size_t const count = std::size(kAttempts);
-  std::vector<Fill> fills(count);
+  std::vector<Fill> fills(std::size(kAttempts));
   bool const forced = BestLeastShape(xyz, triangles) < kSliver || BestLeastShape(xyz, Inside()) < kSliver;
+  bool const small = triangles.size() < kLarge;
+  // Set once Delaunay's fill of a small boundary leaves HXT's out (never
+  // where HXT aims low already).
+  std::atomic<bool> hxtLeftOut{false};
   auto run = [&](std::size_t i) {
     Attempt const& a = kAttempts[i];
     Fill& f = fills[i];
     f.ran = true;
-    double const setting = i == 0 && forced ? kForcedSetting : a.real ? real_ : 0.0;
-    f.made = tet_RunBackend(a.module, xyz, triangles, Inside(), optimize, setting, seconds, f.nodes, f.tets, f.said) &&
+    double const setting = a.lowAim || (i == kHxt && forced) ? kForcedSetting : a.real ? real_ : 0.0;
+    f.made = tet_RunBackend(a.module, xyz, triangles, Inside(), optimize, setting, seconds, f.nodes, f.tets, f.said,
+                            i == kHxt ? &hxtLeftOut : nullptr) &&
              Keeps(xyz, triangles, f.nodes, f.tets);
     f.shape = f.made ? LeastShape(f.nodes, f.tets) : 0.0;
+    if (i == kDelaunay && small && !forced && Stalling(f)) hxtLeftOut = true;
   };
-  // Below the large size every mesher up to the first whose fill can end
-  // the run (HXT and Delaunay) fills the boundary: those fill at once,
-  // each in its own worker. Netgen, often the slowest even on small
-  // boundaries (a helical tube of 1,308 triangles: 1.8 s against 0.1 and
-  // 0.3 s), runs after them only where their fills hold slivers, as one
-  // by one. Large boundaries go one mesher at a time: Delaunay is slow
-  // there and rarely asked.
-  std::size_t wave = 0;
-  while (wave < count && !kAttempts[wave++].enough) {
-  }
-  if (triangles.size() < kLarge && !mem_FailAfterArmed()) {
-    int const threads = std::min(utl_Threads(), int(wave));
-    // A fill that throws there (out of memory) is left unrun: the choice
-    // runs it again in its turn, where it throws as one alone would.
-    if (threads > 1)
-      utl_ParallelFor(int(wave), threads, [&](int i) {
-        try {
-          run(std::size_t(i));
-        } catch (...) {
-          fills[std::size_t(i)] = Fill();
-        }
-      });
-  }
+  // Two fills at once on the library's threads, each in its own worker.
+  // A fill that throws there (out of memory) is left unrun: the choice
+  // runs it again in its turn, where it throws as one alone would.
+  auto atOnce = [&](std::size_t first, std::size_t second) {
+    if (mem_FailAfterArmed() || utl_Threads() < 2) return;
+    utl_ParallelFor(2, 2, [&](int k) {
+      std::size_t const i = k == 0 ? first : second;
+      try {
+        run(i);
+      } catch (...) {
+        fills[i] = Fill();
+      }
+    });
+  };
   bool kept = false;
   double keptShape = 0.0;
   std::string reasons;
-  for (std::size_t i = 0; i < count; ++i) {
+  // The fill read in its turn (run now where it has not run yet); the best
+  // one is kept.
+  auto read = [&](std::size_t i) {
     Attempt const& a = kAttempts[i];
     Fill& f = fills[i];
     if (!f.ran) run(i);
@@ -135,7 +163,36 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
       kept = true;
       keptShape = f.shape;
     }
-    if (kept && keptShape >= kSliver && (a.enough || triangles.size() >= kLarge)) return true;
+  };
+  auto enough = [&] { return kept && keptShape >= kSliver; };
+  // Netgen, often the slowest even on small boundaries (a helical tube of
+  // 1,308 triangles: 1.8 s against 0.1 and 0.3 s), fills only where the
+  // fills before it hold slivers. Large boundaries go one mesher at a
+  // time: Delaunay is slow there and rarely asked.
+  if (!small) {
+    read(kHxt);
+    if (!enough()) read(kDelaunay);
+    if (!enough()) read(kNetgen);
+  } else {
+    // HXT's fill stops as soon as Delaunay's leaves it out.
+    atOnce(kDelaunay, kHxt);
+    if (!fills[kDelaunay].ran) run(kDelaunay);
+    if (!hxtLeftOut) {
+      read(kHxt);
+      read(kDelaunay);
+      if (!enough()) read(kNetgen);
+    } else {
+      char why[160];
+      std::snprintf(why, sizeof why, " was left out: more than %g %% of Gmsh's tetrahedra measure below %g\n",
+                    100 * kStalling, kFair);
+      log += kAttempts[kHxt].name + std::string(why);
+      read(kDelaunay);
+      if (!enough()) {
+        atOnce(kHxtLow, kNetgen);
+        read(kHxtLow);
+        read(kNetgen);
+      }
+    }
   }
   if (kept) return true;
   reason_ = reasons;

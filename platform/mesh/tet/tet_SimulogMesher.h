@@ -1,16 +1,25 @@
 #pragma once
 // The default tetrahedral mesher, on Gmsh: the boundary triangles become a
-// discrete surface and the volume inside it is meshed by Gmsh's HXT (the
-// surface kept), in a worker process of its own (tet_Backend.h). A fill
-// that does not keep the boundary exactly or holds slivers (least scaled
-// Jacobian below 0.05), or any fill of a boundary under 10,000 triangles,
-// is followed by Gmsh's Delaunay algorithm with its optimiser; a fill
-// still holding slivers by Netgen (tet_FluentMesher's). The fill with the
-// best least shape is kept, and the run fails only when none keeps the
-// boundary. What each mesher wrote is kept (Log). Below 10,000 triangles
-// HXT and Delaunay fill at once on the library's threads, and the choice
-// reads their fills in the order above: the mesh is the one a run of one
-// mesher after another gives.
+// discrete surface and the volume inside it is meshed by Gmsh's HXT or its
+// Delaunay algorithm with its optimiser (the surface kept), each in a
+// worker process of its own (tet_Backend.h), and by Netgen
+// (tet_FluentMesher's) where their fills hold slivers (least scaled
+// Jacobian below 0.05) or do not keep the boundary exactly. The fill with
+// the best least shape is kept, and the run fails only when none keeps
+// the boundary. What each mesher wrote is kept (Log).
+//
+// From 10,000 boundary triangles HXT fills first and its fill without
+// slivers is kept alone; Delaunay follows where it holds some. Below that
+// Delaunay's fill decides whether HXT's is read: where more than 7 % of
+// Delaunay's tetrahedra measure below 0.2, HXT's optimiser stalls on the
+// boundary (seconds where Delaunay takes tenths) and its fill is left
+// out: where Delaunay's holds slivers, HXT fills again with its optimiser
+// aiming low beside Netgen. Elsewhere HXT's fill is read and the better
+// of the two kept. HXT and Delaunay fill at once on the library's
+// threads, HXT's fill stopped as soon as Delaunay's leaves it out, and the
+// choice reads the fills in the order HXT, Delaunay, HXT aiming low,
+// Netgen: the mesh is the one a run of one mesher after another gives,
+// on any count of threads.
 //
 // The real setting, clamped to [-1, 1], sets the quality threshold below
 // which Gmsh's optimiser reworks tetrahedra: 0.3 + 0.2 * real (0 gives

@@ -556,7 +556,8 @@ std::string Choices(std::string const& log) {
     std::size_t end = log.find('\n', at);
     if (end == std::string::npos) end = log.size();
     std::string const line = log.substr(at, end - at);
-    if (line.find(" filled it (least shape ") != std::string::npos || line.find(" refused the boundary:") != std::string::npos)
+    if (line.find(" filled it (least shape ") != std::string::npos || line.find(" refused the boundary:") != std::string::npos ||
+        line.find(" was left out: ") != std::string::npos)
       out += line + "\n";
     at = end + 1;
   }
@@ -565,9 +566,13 @@ std::string Choices(std::string const& log) {
 
 // The meshers fill a small boundary at once on the library's threads and
 // the fill is chosen as when they run one after another: the same mesh,
-// the same meshers asked in the same order. A flat ellipsoid leaves
-// slivers in Gmsh's fills, so Netgen's fill is read there; the sphere's
-// is not.
+// the same meshers asked in the same order. Delaunay's fill decides
+// whether HXT's is read: the fine sphere's is, and the better of the two
+// kept; the coarse sphere's and the flat ellipsoid's Delaunay fills have
+// more than 7 % of their tetrahedra below 0.2, so HXT's is left out
+// (stopped where it ran beside Delaunay's). The flat ellipsoid leaves
+// slivers in Gmsh's fill, so HXT fills again aiming low, and Netgen's
+// fill is read there too.
 TEST(TetMeshers, FillsRunAtOnceAreChosenAsOneAfterAnother) {
   Boundary const flat = GridSurface(24, 12, true, [](double u, double v) {
     double t = 2 * M_PI * u, p = M_PI * (v - 0.5);
@@ -576,8 +581,11 @@ TEST(TetMeshers, FillsRunAtOnceAreChosenAsOneAfterAnother) {
   struct Row {
     char const* name;
     Boundary b;
-    bool netgen;
-  } const rows[] = {{"sphere", Sphere(12), false}, {"flat ellipsoid", flat, true}};
+    bool hxt, netgen;
+  } const rows[] = {{"fine sphere", Sphere(24), true, false},
+                    {"coarse sphere", Sphere(12), false, false},
+                    {"cube", tst_CubeBoundary(8), true, false},
+                    {"flat ellipsoid", flat, false, true}};
   for (Row const& row : rows) {
     SCOPED_TRACE(row.name);
     std::string logs[2];
@@ -596,9 +604,15 @@ TEST(TetMeshers, FillsRunAtOnceAreChosenAsOneAfterAnother) {
     EXPECT_EQ(logs[1], logs[0]);
     EXPECT_EQ(nodes[1], nodes[0]);
     EXPECT_EQ(tets[1], tets[0]);
-    EXPECT_EQ(logs[0].find("Gmsh's HXT "), 0u) << logs[0];
-    EXPECT_NE(logs[0].find("\nGmsh "), std::string::npos) << logs[0];
+    EXPECT_EQ(logs[0].find(row.hxt ? "Gmsh's HXT filled it (least shape "
+                                   : "Gmsh's HXT was left out: more than 7 % of Gmsh's tetrahedra measure below 0.2\n"),
+              0u)
+        << logs[0];
+    EXPECT_NE(logs[0].find("\nGmsh filled it (least shape "), std::string::npos) << logs[0];
     EXPECT_EQ(logs[0].find("Netgen ") != std::string::npos, row.netgen) << logs[0];
+    EXPECT_EQ(logs[0].find("\nGmsh's HXT aiming low filled it (least shape ") != std::string::npos,
+              row.netgen && !row.hxt)
+        << logs[0];
   }
 }
 
