@@ -23,6 +23,7 @@
 #include "bme_FEMList.h"
 #include "edtK_LabelMap.h"
 #include "gme_NormalOffsetEvaluator.h"
+#include "mem_LargeArray.h"
 
 class ftr_FeatureList;
 class gdy_CompositeHitSet;
@@ -60,9 +61,10 @@ public:
 private:
   bool Fail(edtK_LabelEnm error);
   bool CheckElements();
-  // Fused layers (78), branching (76), then shell normals (77).
-  bool CheckEdges();
-  void FindSharpEdges();
+  // Fused layers (78), branching (76), then shell normals (77); the walks
+  // over the faces that group their edges also sum the offset normals.
+  bool CheckEdges(gme_NormalOffsetEvaluator& normals);
+  void FindSharpEdges(gme_NormalOffsetEvaluator const& normals);
   void CheckBottomFaces();
 
   gme_Mesh const* mesh_;
@@ -70,7 +72,7 @@ private:
   ftr_FeatureList const* list_;
   std::unique_ptr<bme_FEMFaceList> faces_;
   std::vector<uint32_t> faceWords_;  // element * 8 + face, increasing
-  std::vector<gme_OffsetFace> taken_;  // the faces' corners and normals, in that order
+  mem_LargeArray<gme_OffsetFace> taken_;  // the faces' corners and normals, in that order
   std::vector<int> elements_;        // increasing
   std::vector<int> branching_, fused_, inconsistent_;
   std::vector<uint32_t> sharpEdges_;

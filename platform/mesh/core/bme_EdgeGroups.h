@@ -22,16 +22,23 @@ public:
   template <class Walk>
   bme_EdgeGroups(int numNodes, Walk const& walk) : start_(std::size_t(numNodes) + 1, 0) {
     walk([&](uint32_t low, uint32_t, uint32_t) { ++start_[low + 1]; });
-    for (std::size_t i = 1; i < start_.size(); ++i) start_[i] += start_[i - 1];
-    grouped_ = mem_LargeArray<uint64_t>(start_.back());
-    std::vector<uint32_t> next(start_.begin(), start_.end() - 1);
+    // start_[node + 1] becomes the node's first place; the fill moves it on
+    // to the node's end, the next node's first place.
+    std::vector<uint32_t> crowded;
+    uint32_t total = 0;
+    for (std::size_t i = 1; i < start_.size(); ++i) {
+      uint32_t const count = start_[i];
+      start_[i] = total;
+      total += count;
+      if (count > kSmall) crowded.push_back(uint32_t(i - 1));
+    }
+    grouped_ = mem_LargeArray<uint64_t>(total);
     walk([&](uint32_t low, uint32_t high, uint32_t code) {
-      grouped_[next[low]++] = (uint64_t(high) << 32) | code;
+      grouped_[start_[low + 1]++] = (uint64_t(high) << 32) | code;
     });
     // Crowded nodes are kept by other node, walk order kept.
-    for (std::size_t node = 0; node + 1 < start_.size(); ++node)
-      if (start_[node + 1] - start_[node] > kSmall)
-        std::stable_sort(grouped_.data() + start_[node], grouped_.data() + start_[node + 1], ByOther);
+    for (uint32_t node : crowded)
+      std::stable_sort(grouped_.data() + start_[node], grouped_.data() + start_[node + 1], ByOther);
   }
 
   int NumNodes() const { return int(start_.size()) - 1; }

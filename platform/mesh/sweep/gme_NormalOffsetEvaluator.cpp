@@ -23,21 +23,21 @@ void Newell(bme_NodeData const& nodes, int const* corners, int count, double (&n
   if (len > 0)
     for (double& c : n) c /= len;
 }
-
-constexpr double kFolded = 1e30;
 }  // namespace
 
 int gme_TakeOffsetFace(gme_Mesh const& mesh, unsigned element, unsigned faceIndex, gme_OffsetFace& face) {
   bme_ElementData const& data = mesh.ConstGetElementData();
   bme_NodeData const& nodes = mesh.ConstGetNodeData();
+  face.count = 0;
   if (int(element) >= mesh.NumElements()) return -1;
   shp_Topology const& t = data.Topology(int(element));
   int const* conn = data.Connectivity(int(element));
   bool const surface = t.Dimension() == 2;
   int const f = surface ? 0 : int(faceIndex);
   if ((surface && faceIndex > 1) || f >= t.NumFaces()) return -1;
-  face.count = t.NumFaceCorners(f);
-  if (face.count != 3 && face.count != 4) return 0;
+  int const count = t.NumFaceCorners(f);
+  if (count != 3 && count != 4) return 0;
+  face.count = count;
   unsigned char const* local = t.FaceNodes(f);
   for (int k = 0; k < face.count; ++k) face.corners[k] = conn[local[k]];
   bool flip = surface && faceIndex == 1;
@@ -78,21 +78,26 @@ void gme_NormalOffsetEvaluator::InitializeOffsetNormals() {
 }
 
 void gme_NormalOffsetEvaluator::InitializeOffsetNormals(std::vector<gme_OffsetFace> const& faces, int numNodes) {
+  std::size_t corners = 0;
+  for (gme_OffsetFace const& face : faces) corners += std::size_t(std::max(face.count, 0));
+  BeginSums(numNodes, corners);
+  for (gme_OffsetFace const& face : faces) AddFace(face);
+  MakeUnit();
+  for (gme_OffsetFace const& face : faces) AddStretch(face);
+  EndStretch();
+}
+
+void gme_NormalOffsetEvaluator::BeginSums(int numNodes, std::size_t corners) {
   bme_AssignLarge(slot_, std::size_t(std::max(numNodes, 0)), -1);
-  // A node's slot is given at its first face, and the sums start there: at
-  // most four slots a face.
-  std::size_t most = 0;
-  for (gme_OffsetFace const& face : faces) most += std::size_t(std::max(face.count, 0));
-  bme_AssignLarge(normals_, std::min(most, slot_.size()) * 4, 0.0);
-  int slots = 0;
-  for (gme_OffsetFace const& face : faces)
-    for (int k = 0; k < face.count; ++k) {
-      int& s = slot_[std::size_t(face.corners[k])];
-      if (s < 0) s = slots++;
-      double* n = &normals_[std::size_t(s) * 4];
-      for (int a = 0; a < 3; ++a) n[a] += face.normal[a];
-    }
-  normals_.resize(std::size_t(slots) * 4);
+  // A node's slot is given at its first face: at most a slot a corner.
+  normals_.clear();
+  normals_.resize(std::min(corners, slot_.size()) * 4);
+  slots_ = 0;
+  mostStretch_ = 0.0;
+}
+
+void gme_NormalOffsetEvaluator::MakeUnit() {
+  normals_.resize(std::size_t(slots_) * 4);
   // The fourth entry: the lowest n . n_f of the node's faces (from 1), then
   // w from it; kFolded where the normals cancel.
   for (std::size_t s = 0; s < normals_.size(); s += 4) {
@@ -105,14 +110,16 @@ void gme_NormalOffsetEvaluator::InitializeOffsetNormals(std::vector<gme_OffsetFa
       n[3] = kFolded;
     }
   }
-  if (unitOnly_) return;
-  for (gme_OffsetFace const& face : faces)
-    for (int k = 0; k < face.count; ++k) {
-      double* n = &normals_[std::size_t(slot_[std::size_t(face.corners[k])]) * 4];
-      if (n[3] < kFolded) n[3] = std::min(n[3], n[0] * face.normal[0] + n[1] * face.normal[1] + n[2] * face.normal[2]);
-    }
-  for (std::size_t s = 3; s < normals_.size(); s += 4)
-    if (normals_[s] < kFolded) normals_[s] = normals_[s] > 1.0 / kFolded ? 1.0 / normals_[s] : kFolded;
+}
+
+void gme_NormalOffsetEvaluator::EndStretch() {
+  double most = 0.0;
+  for (std::size_t s = 3; s < normals_.size(); s += 4) {
+    double& w = normals_[s];
+    if (!unitOnly_ && w < kFolded) w = w > 1.0 / kFolded ? 1.0 / w : kFolded;
+    most = std::max(most, w);
+  }
+  mostStretch_ = most;
 }
 
 bool gme_NormalOffsetEvaluator::GetNodeOffsetNormal(int node, double (&normal)[4]) const {

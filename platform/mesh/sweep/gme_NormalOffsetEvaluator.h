@@ -12,9 +12,12 @@
 // fold back onto each other (1e30 when a face turns away from n or the
 // normals cancel). Offset meshes stretch by at most 4, so w above 4 marks
 // a node where an offset cannot keep its thickness.
+#include <algorithm>
+#include <cstddef>
 #include <vector>
 
 #include "bme_FEMList.h"
+#include "mem_NoFillAllocator.h"
 
 class gme_Mesh;
 
@@ -27,7 +30,7 @@ struct gme_OffsetFace {
   double normal[3] = {0, 0, 0};
 };
 // The corner count (3 or 4); 0 for a face of another shape, -1 when the
-// element has no such face.
+// element has no such face (`out.count` 0 then).
 int gme_TakeOffsetFace(gme_Mesh const& mesh, unsigned element, unsigned face, gme_OffsetFace& out);
 
 class gme_NormalOffsetEvaluator {
@@ -39,12 +42,49 @@ public:
   // The same from faces already taken (gme_TakeOffsetFace) of a mesh of
   // `numNodes` nodes; the face list is not read.
   void InitializeOffsetNormals(std::vector<gme_OffsetFace> const& faces, int numNodes);
+  // The same in steps, for a caller that walks its faces twice anyway:
+  // BeginSums for at most `corners` face corners, AddFace for every face,
+  // MakeUnit, AddStretch for the same faces in the same order, EndStretch.
+  void BeginSums(int numNodes, std::size_t corners);
+  void AddFace(gme_OffsetFace const& face) {
+    for (int k = 0; k < face.count; ++k) {
+      int& s = slot_[std::size_t(face.corners[k])];
+      if (s < 0) {
+        // A node's sum starts at its first face.
+        s = slots_++;
+        std::copy(face.normal, face.normal + 3, &normals_[std::size_t(s) * 4]);
+        continue;
+      }
+      double* n = &normals_[std::size_t(s) * 4];
+      for (int a = 0; a < 3; ++a) n[a] += face.normal[a];
+    }
+  }
+  void MakeUnit();
+  void AddStretch(gme_OffsetFace const& face) {
+    if (unitOnly_) return;
+    for (int k = 0; k < face.count; ++k) {
+      double* n = &normals_[std::size_t(slot_[std::size_t(face.corners[k])]) * 4];
+      if (n[3] < kFolded) n[3] = std::min(n[3], n[0] * face.normal[0] + n[1] * face.normal[1] + n[2] * face.normal[2]);
+    }
+  }
+  void EndStretch();
+
   // False for a node of no picked face.
   bool GetNodeOffsetNormal(int node, double (&normal)[4]) const;
+  // The largest w of the nodes (0 for none).
+  double MostStretch() const { return mostStretch_; }
+  // Whether the node's w exceeds `limit` (false for a node of no face).
+  bool StretchExceeds(int node, double limit) const {
+    int const s = node < 0 || std::size_t(node) >= slot_.size() ? -1 : slot_[std::size_t(node)];
+    return s >= 0 && normals_[std::size_t(s) * 4 + 3] > limit;
+  }
 
 private:
+  static constexpr double kFolded = 1e30;
   bme_FEMFaceList const& faces_;
   bool unitOnly_;
   std::vector<int> slot_;  // node -> index into normals_, -1 none
-  std::vector<double> normals_;  // four per node
+  mem_NoFillVector<double> normals_;  // four per node, set as its slot is given
+  int slots_ = 0;
+  double mostStretch_ = 0.0;
 };

@@ -323,6 +323,10 @@ TEST(edt_OffsetCheck, FoldedFacesHaveSharpEdges) {
     ASSERT_TRUE(normals.GetNodeOffsetNormal(3, n));
     EXPECT_NEAR(n[3], 1.0, 1e-12);  // only face 0 there
     EXPECT_FALSE(normals.GetNodeOffsetNormal(99, n));
+    EXPECT_NEAR(normals.MostStretch(), stretch, 1e-9) << degrees;
+    EXPECT_EQ(normals.StretchExceeds(0, 4.0), stretch > 4.0) << degrees;
+    EXPECT_FALSE(normals.StretchExceeds(3, 1.5));
+    EXPECT_FALSE(normals.StretchExceeds(99, 0.0));
     EXPECT_EQ(s.SharpEdgesFound(), stretch > 4.0) << degrees;
     if (stretch > 4.0) EXPECT_EQ(s.SharpEdges().size(), 2u) << degrees;  // the shared edge, once per face
   }

@@ -61,7 +61,7 @@ edtK_OffsetFaceSelection::~edtK_OffsetFaceSelection() = default;
 void edtK_OffsetFaceSelection::Release() {
   faces_.reset();
   faceWords_.clear();
-  taken_.clear();
+  taken_ = mem_LargeArray<gme_OffsetFace>();
   elements_.clear();
   branching_.clear();
   fused_.clear();
@@ -107,7 +107,7 @@ bool edtK_OffsetFaceSelection::BuildLists() {
   // The faces are taken in blocks shared among threads, each face on its
   // own (count 0: not offset).
   std::size_t const count = faceWords_.size();
-  bme_AssignLarge(taken_, count, gme_OffsetFace());
+  taken_ = mem_LargeArray<gme_OffsetFace>(count);
   constexpr std::size_t kBlock = std::size_t(1) << 14;
   utl_ParallelFor(int((count + kBlock - 1) / kBlock), utl_ThreadsFor(count), [&](int b) {
     std::size_t const end = std::min(count, std::size_t(b + 1) * kBlock);
@@ -138,10 +138,15 @@ bool edtK_OffsetFaceSelection::BuildLists() {
 bool edtK_OffsetFaceSelection::CheckElements() {
   bme_ElementData const& data = mesh_->ConstGetElementData();
   bool shells = false, solids = false;
+  bme_ElementClass const* last = nullptr;
   for (int e : elements_) {
-    char const* name = data.GetClass(e)->GetElemType();
+    // Neighbouring elements are mostly of one class, read once.
+    bme_ElementClass const* cls = data.GetClass(e);
+    if (cls == last) continue;
+    last = cls;
+    char const* name = cls->GetElemType();
     if (name && name[0] == 'G' && name[1] == 'K') return Fail(edtK_OffsetGasketMsg);
-    int const shape = data.Topology(e).Shape();
+    int const shape = cls->Topology().Shape();
     if (shape >= shp_Tri3 && shape <= shp_Quad8) shells = true;
     else if (shape >= shp_Hex8 && shape <= shp_Tet10) solids = true;
     else return Fail(edtK_OffsetInvalidSelectionMsg);
@@ -151,7 +156,7 @@ bool edtK_OffsetFaceSelection::CheckElements() {
   return true;
 }
 
-bool edtK_OffsetFaceSelection::CheckEdges() {
+bool edtK_OffsetFaceSelection::CheckEdges(gme_NormalOffsetEvaluator& normals) {
   // One grouping serves three tests. Every corner edge of a face is a use
   // coded element * 2 + 1 when the element's connectivity runs it from
   // lower to upper corner (the second side of a shell runs against it).
@@ -161,9 +166,18 @@ bool edtK_OffsetFaceSelection::CheckEdges() {
   constexpr uint32_t kKey = 0x80000000u;
   bme_ElementData const& data = mesh_->ConstGetElementData();
   bool const shells = !solid_;
+  // The grouping walks the faces twice, to count and to fill: the first
+  // walk sums the offset normals at the corners, the second reads their
+  // stretch from the unit sums.
+  normals.BeginSums(mesh_->NumNodes(), taken_.size() * 4);
+  int walks = 0;
   bme_EdgeGroups const edges(mesh_->NumNodes(), [&](auto const& add) {
+    bool const summing = walks++ == 0;
+    if (!summing) normals.MakeUnit();
     for (std::size_t i = 0; i < taken_.size(); ++i) {
       gme_OffsetFace const& face = taken_[i];
+      if (summing) normals.AddFace(face);
+      else normals.AddStretch(face);
       uint32_t const element = faceWords_[i] / 8;
       // The second side of a shell runs against its connectivity.
       bool const reversed = face.count > 0 && faceWords_[i] % 8 == 1 && data.Topology(int(element)).Dimension() == 2;
@@ -215,6 +229,7 @@ bool edtK_OffsetFaceSelection::CheckEdges() {
         fused.push_back(crowd[k + 1].second);
       }
   });
+  normals.EndStretch();
   // The tests fail in this order, each list kept only when its test fails.
   SortUnique(fused);
   if (!fused.empty()) {
@@ -234,35 +249,30 @@ bool edtK_OffsetFaceSelection::CheckEdges() {
   return true;
 }
 
-void edtK_OffsetFaceSelection::FindSharpEdges() {
-  gme_NormalOffsetEvaluator normals(*faces_, false);
-  normals.InitializeOffsetNormals(taken_, mesh_->NumNodes());
-  // Per node: -1 not yet asked, 1 offset by more than four thicknesses.
-  std::vector<signed char> sharp;
-  bme_AssignLarge(sharp, std::size_t(mesh_->NumNodes()), static_cast<signed char>(-1));
-  auto isSharp = [&](int node) {
-    signed char& s = sharp[std::size_t(node)];
-    if (s < 0) {
-      double n[4];
-      s = normals.GetNodeOffsetNormal(node, n) && n[3] > 4.0;
-    }
-    return s == 1;
-  };
+void edtK_OffsetFaceSelection::FindSharpEdges(gme_NormalOffsetEvaluator const& normals) {
+  // Ends offset by more than four thicknesses; none when no node is.
+  constexpr double kLimit = 4.0;
   sharpEdges_.clear();
-  for (std::size_t i = 0; i < taken_.size(); ++i) {
-    gme_OffsetFace const& face = taken_[i];
-    uint32_t const w = faceWords_[i];
-    for (int k = 0; k < face.count; ++k)
-      if (isSharp(face.corners[k]) && isSharp(face.corners[k + 1 < face.count ? k + 1 : 0]))
-        sharpEdges_.push_back((w / 8) * 32 + (w % 8) * 4 + uint32_t(k));
-  }
+  if (normals.MostStretch() > kLimit)
+    for (std::size_t i = 0; i < taken_.size(); ++i) {
+      gme_OffsetFace const& face = taken_[i];
+      uint32_t const w = faceWords_[i];
+      for (int k = 0; k < face.count; ++k)
+        if (normals.StretchExceeds(face.corners[k], kLimit) &&
+            normals.StretchExceeds(face.corners[k + 1 < face.count ? k + 1 : 0], kLimit))
+          sharpEdges_.push_back((w / 8) * 32 + (w % 8) * 4 + uint32_t(k));
+    }
   sharpEdgesFound_ = !sharpEdges_.empty();
 }
 
 void edtK_OffsetFaceSelection::CheckBottomFaces() {
   bme_ElementData const& data = mesh_->ConstGetElementData();
+  bme_ElementClass const* last = nullptr;
   for (int e : elements_) {
-    int const shape = data.Topology(e).Shape();
+    bme_ElementClass const* cls = data.GetClass(e);
+    if (cls == last) continue;
+    last = cls;
+    int const shape = cls->Topology().Shape();
     if (shape < shp_Hex8 || shape > shp_Wedge15) {
       bottomFaces_ = false;
       return;
@@ -275,10 +285,13 @@ bool edtK_OffsetFaceSelection::Validate(edtK_LabelEnm& error) {
   valid_ = true;
   solid_ = true;
   sharpEdgesFound_ = bottomFaces_ = false;
-  if (BuildLists() && CheckElements() && CheckEdges()) {
-    FindSharpEdges();
-    CheckBottomFaces();
-    return true;
+  if (BuildLists() && CheckElements()) {
+    gme_NormalOffsetEvaluator normals(*faces_, false);
+    if (CheckEdges(normals)) {
+      FindSharpEdges(normals);
+      CheckBottomFaces();
+      return true;
+    }
   }
   error = error_;
   return false;
