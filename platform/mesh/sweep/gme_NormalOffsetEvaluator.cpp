@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "bme_ElementData.h"
 #include "bme_VectorRoom.h"
@@ -23,39 +24,81 @@ void Newell(bme_NodeData const& nodes, int const* corners, int count, double (&n
   if (len > 0)
     for (double& c : n) c /= len;
 }
-}  // namespace
 
-int gme_TakeOffsetFace(gme_Mesh const& mesh, unsigned element, unsigned faceIndex, gme_OffsetFace& face) {
-  bme_ElementData const& data = mesh.ConstGetElementData();
-  bme_NodeData const& nodes = mesh.ConstGetNodeData();
+// What the faces of one element class need, read once for a run of its
+// elements.
+struct ClassFaces {
+  explicit ClassFaces(bme_ElementClass const& c) : cls(&c), t(&c.Topology()) {
+    surface = t->Dimension() == 2;
+    numFaces = t->NumFaces();
+    numCorners = t->NumCorners();
+    for (int f = 0; f < std::min(numFaces, kMost); ++f) {
+      faceCorners[f] = t->NumFaceCorners(f);
+      faceNodes[f] = t->FaceNodes(f);
+    }
+  }
+  static constexpr int kMost = 8;
+  bme_ElementClass const* cls;
+  shp_Topology const* t;
+  bool surface = false;
+  int numFaces = 0, numCorners = 0;
+  int faceCorners[kMost] = {};
+  unsigned char const* faceNodes[kMost] = {};
+};
+
+int TakeFace(bme_NodeData const& nodes, ClassFaces const& c, int const* conn, unsigned faceIndex,
+             gme_OffsetFace& face) {
   face.count = 0;
-  if (int(element) >= mesh.NumElements()) return -1;
-  shp_Topology const& t = data.Topology(int(element));
-  int const* conn = data.Connectivity(int(element));
-  bool const surface = t.Dimension() == 2;
+  bool const surface = c.surface;
   int const f = surface ? 0 : int(faceIndex);
-  if ((surface && faceIndex > 1) || f >= t.NumFaces()) return -1;
-  int const count = t.NumFaceCorners(f);
+  if ((surface && faceIndex > 1) || f >= c.numFaces) return -1;
+  int const count = f < ClassFaces::kMost ? c.faceCorners[f] : c.t->NumFaceCorners(f);
   if (count != 3 && count != 4) return 0;
   face.count = count;
-  unsigned char const* local = t.FaceNodes(f);
-  for (int k = 0; k < face.count; ++k) face.corners[k] = conn[local[k]];
+  unsigned char const* local = f < ClassFaces::kMost ? c.faceNodes[f] : c.t->FaceNodes(f);
+  for (int k = 0; k < count; ++k) face.corners[k] = conn[local[k]];
   bool flip = surface && faceIndex == 1;
   if (!surface) {
     // The face of a solid faces away from its element.
     double n[3];
-    Newell(nodes, face.corners, face.count, n);
-    double c[3] = {0, 0, 0}, e[3] = {0, 0, 0};
-    for (int k = 0; k < face.count; ++k)
-      for (int a = 0; a < 3; ++a) c[a] += nodes.Coords(face.corners[k])[a] / face.count;
-    int const corners = t.NumCorners();
+    Newell(nodes, face.corners, count, n);
+    double m[3] = {0, 0, 0}, e[3] = {0, 0, 0};
+    for (int k = 0; k < count; ++k)
+      for (int a = 0; a < 3; ++a) m[a] += nodes.Coords(face.corners[k])[a] / count;
+    int const corners = c.numCorners;
     for (int k = 0; k < corners; ++k)
       for (int a = 0; a < 3; ++a) e[a] += nodes.Coords(conn[k])[a] / corners;
-    flip = n[0] * (c[0] - e[0]) + n[1] * (c[1] - e[1]) + n[2] * (c[2] - e[2]) < 0;
+    flip = n[0] * (m[0] - e[0]) + n[1] * (m[1] - e[1]) + n[2] * (m[2] - e[2]) < 0;
   }
-  if (flip) std::reverse(face.corners, face.corners + face.count);
-  Newell(nodes, face.corners, face.count, face.normal);
-  return face.count;
+  if (flip) std::reverse(face.corners, face.corners + count);
+  Newell(nodes, face.corners, count, face.normal);
+  return count;
+}
+}  // namespace
+
+int gme_TakeOffsetFace(gme_Mesh const& mesh, unsigned element, unsigned faceIndex, gme_OffsetFace& face) {
+  face.count = 0;
+  if (int(element) >= mesh.NumElements()) return -1;
+  bme_ElementData const& data = mesh.ConstGetElementData();
+  return TakeFace(mesh.ConstGetNodeData(), ClassFaces(*data.GetClass(int(element))), data.Connectivity(int(element)),
+                  faceIndex, face);
+}
+
+void gme_TakeOffsetFaces(gme_Mesh const& mesh, uint32_t const* words, std::size_t count, gme_OffsetFace* out) {
+  bme_ElementData const& data = mesh.ConstGetElementData();
+  bme_NodeData const& nodes = mesh.ConstGetNodeData();
+  uint32_t const elements = uint32_t(std::max(mesh.NumElements(), 0));
+  std::optional<ClassFaces> run;
+  for (std::size_t i = 0; i < count; ++i) {
+    uint32_t const element = words[i] / 8;
+    out[i].count = 0;
+    if (element >= elements) continue;
+    int cls = 0, index = 0;
+    data.GetClassAndElemIndex(int(element), cls, index);
+    bme_ElementClass const& c = data.Class(cls);
+    if (!run || run->cls != &c) run.emplace(c);
+    TakeFace(nodes, *run, c.Connectivity(index), words[i] % 8, out[i]);
+  }
 }
 
 gme_NormalOffsetEvaluator::gme_NormalOffsetEvaluator(bme_FEMFaceList const& faces, bool unitOnly)

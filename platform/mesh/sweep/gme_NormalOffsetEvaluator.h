@@ -14,6 +14,7 @@
 // a node where an offset cannot keep its thickness.
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "bme_FEMList.h"
@@ -32,6 +33,10 @@ struct gme_OffsetFace {
 // The corner count (3 or 4); 0 for a face of another shape, -1 when the
 // element has no such face (`out.count` 0 then).
 int gme_TakeOffsetFace(gme_Mesh const& mesh, unsigned element, unsigned face, gme_OffsetFace& out);
+// The faces coded element * 8 + face (as a face list numbers them) into
+// out[0, count), each as gme_TakeOffsetFace takes it; the element's class
+// is read once for a run of its elements.
+void gme_TakeOffsetFaces(gme_Mesh const& mesh, uint32_t const* words, std::size_t count, gme_OffsetFace* out);
 
 class gme_NormalOffsetEvaluator {
 public:

@@ -110,9 +110,8 @@ bool edtK_OffsetFaceSelection::BuildLists() {
   taken_ = mem_LargeArray<gme_OffsetFace>(count);
   constexpr std::size_t kBlock = std::size_t(1) << 14;
   utl_ParallelFor(int((count + kBlock - 1) / kBlock), utl_ThreadsFor(count), [&](int b) {
-    std::size_t const end = std::min(count, std::size_t(b + 1) * kBlock);
-    for (std::size_t i = std::size_t(b) * kBlock; i < end; ++i)
-      gme_TakeOffsetFace(*mesh_, faceWords_[i] / 8, faceWords_[i] % 8, taken_[i]);
+    std::size_t const from = std::size_t(b) * kBlock, end = std::min(count, from + kBlock);
+    gme_TakeOffsetFaces(*mesh_, faceWords_.data() + from, end - from, taken_.data() + from);
   });
   if (count == 0) return true;
   // The face list's bits a word at a time; its element check is that of
@@ -197,38 +196,56 @@ bool edtK_OffsetFaceSelection::CheckEdges(gme_NormalOffsetEvaluator& normals) {
       }
     }
   });
-  std::vector<int> fused, branching, inconsistent;
-  std::vector<std::pair<std::array<int, 4>, int>> crowd;
-  edges.ForEachEdge([&](uint32_t, uint32_t, uint32_t const* codes, int count) {
-    int keys = 0;
-    for (int k = 0; k < count; ++k) keys += codes[k] >> 31;
-    int const uses = count - keys;
-    if (uses > 2) {
+  // The edges are read in blocks of lower nodes shared among threads, each
+  // block's lists apart; the lists are sorted after.
+  struct Found {
+    std::vector<int> fused, branching, inconsistent;
+  };
+  constexpr uint32_t kNodes = uint32_t(1) << 15;
+  uint32_t const numNodes = uint32_t(edges.NumNodes());
+  std::vector<Found> found((numNodes + kNodes - 1) / kNodes);
+  utl_ParallelFor(int(found.size()), utl_ThreadsFor(taken_.size()), [&](int block) {
+    Found& f = found[std::size_t(block)];
+    std::vector<std::pair<std::array<int, 4>, int>> crowd;
+    uint32_t const from = uint32_t(block) * kNodes;
+    edges.ForEachEdgeIn(from, std::min(numNodes, from + kNodes), [&](uint32_t, uint32_t, uint32_t,
+                                                                     uint32_t const* codes, int count) {
+      int keys = 0;
+      for (int k = 0; k < count; ++k) keys += codes[k] >> 31;
+      int const uses = count - keys;
+      if (uses > 2) {
+        for (int k = 0; k < count; ++k)
+          if (!(codes[k] & kKey)) f.branching.push_back(int(codes[k] / 2));
+      } else if (shells && uses == 2) {
+        uint32_t pair[2];
+        for (int k = 0, n = 0; k < count; ++k)
+          if (!(codes[k] & kKey)) pair[n++] = codes[k];
+        if (pair[0] / 2 != pair[1] / 2 && (pair[0] & 1) == (pair[1] & 1)) {
+          f.inconsistent.push_back(int(pair[0] / 2));
+          f.inconsistent.push_back(int(pair[1] / 2));
+        }
+      }
+      if (keys < 2) return;
+      crowd.clear();
       for (int k = 0; k < count; ++k)
-        if (!(codes[k] & kKey)) branching.push_back(int(codes[k] / 2));
-    } else if (shells && uses == 2) {
-      uint32_t pair[2];
-      for (int k = 0, n = 0; k < count; ++k)
-        if (!(codes[k] & kKey)) pair[n++] = codes[k];
-      if (pair[0] / 2 != pair[1] / 2 && (pair[0] & 1) == (pair[1] & 1)) {
-        inconsistent.push_back(int(pair[0] / 2));
-        inconsistent.push_back(int(pair[1] / 2));
-      }
-    }
-    if (keys < 2) return;
-    crowd.clear();
-    for (int k = 0; k < count; ++k)
-      if (codes[k] & kKey) {
-        int const e = int(codes[k] & ~kKey);
-        crowd.emplace_back(SortedCorners(data, e), e);
-      }
-    std::sort(crowd.begin(), crowd.end());
-    for (std::size_t k = 0; k + 1 < crowd.size(); ++k)
-      if (crowd[k].first == crowd[k + 1].first) {
-        fused.push_back(crowd[k].second);
-        fused.push_back(crowd[k + 1].second);
-      }
+        if (codes[k] & kKey) {
+          int const e = int(codes[k] & ~kKey);
+          crowd.emplace_back(SortedCorners(data, e), e);
+        }
+      std::sort(crowd.begin(), crowd.end());
+      for (std::size_t k = 0; k + 1 < crowd.size(); ++k)
+        if (crowd[k].first == crowd[k + 1].first) {
+          f.fused.push_back(crowd[k].second);
+          f.fused.push_back(crowd[k + 1].second);
+        }
+    });
   });
+  std::vector<int> fused, branching, inconsistent;
+  for (Found const& f : found) {
+    fused.insert(fused.end(), f.fused.begin(), f.fused.end());
+    branching.insert(branching.end(), f.branching.begin(), f.branching.end());
+    inconsistent.insert(inconsistent.end(), f.inconsistent.begin(), f.inconsistent.end());
+  }
   normals.EndStretch();
   // The tests fail in this order, each list kept only when its test fails.
   SortUnique(fused);
