@@ -15,7 +15,9 @@
 // face's corners. The picks are read once; the faces' corner edges and the
 // shells' two lowest corners are grouped once, by a counting pass over
 // their lower nodes, for the fused-layer, branching and normals tests:
-// linear in the faces and nodes.
+// linear in the faces and nodes. The faces are taken, grouped with the
+// offset normals summed in the same walks, and the groups read, on
+// threads; every result is that of one thread.
 #include <cstdint>
 #include <memory>
 #include <vector>

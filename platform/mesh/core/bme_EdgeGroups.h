@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "mem_LargeArray.h"
+#include "utl_Threads.h"
 
 class bme_EdgeGroups {
 public:
@@ -22,23 +23,42 @@ public:
   template <class Walk>
   bme_EdgeGroups(int numNodes, Walk const& walk) : start_(std::size_t(numNodes) + 1, 0) {
     walk([&](uint32_t low, uint32_t, uint32_t) { ++start_[low + 1]; });
-    // start_[node + 1] becomes the node's first place; the fill moves it on
-    // to the node's end, the next node's first place.
-    std::vector<uint32_t> crowded;
-    uint32_t total = 0;
-    for (std::size_t i = 1; i < start_.size(); ++i) {
-      uint32_t const count = start_[i];
-      start_[i] = total;
-      total += count;
-      if (count > kSmall) crowded.push_back(uint32_t(i - 1));
-    }
-    grouped_ = mem_LargeArray<uint64_t>(total);
+    std::vector<uint32_t> const crowded = Place();
     walk([&](uint32_t low, uint32_t high, uint32_t code) {
       grouped_[start_[low + 1]++] = (uint64_t(high) << 32) | code;
     });
-    // Crowded nodes are kept by other node, walk order kept.
-    for (uint32_t node : crowded)
-      std::stable_sort(grouped_.data() + start_[node], grouped_.data() + start_[node + 1], ByOther);
+    SortCrowded(crowded);
+  }
+  // The same on threads, each owning a range of lower nodes (Ranges): every
+  // range's walk(add, range, pass) runs on one thread, the ranges of a pass
+  // at once, pass 0 (count) before pass 1 (fill); each call makes every use
+  // as the serial walk does, and `add` keeps those of its range. The walk
+  // may do work of its own on the nodes of its range. The groups are those
+  // the serial walk makes.
+  template <class Walk>
+  bme_EdgeGroups(int numNodes, std::vector<uint32_t> const& ranges, Walk const& walk)
+      : start_(std::size_t(numNodes) + 1, 0) {
+    int const n = int(ranges.size()) - 1;
+    utl_ParallelFor(n, n, [&](int r) {
+      uint32_t const from = ranges[std::size_t(r)], span = ranges[std::size_t(r) + 1] - from;
+      walk([&](uint32_t low, uint32_t, uint32_t) { if (low - from < span) ++start_[low + 1]; }, r, 0);
+    });
+    std::vector<uint32_t> const crowded = Place();
+    utl_ParallelFor(n, n, [&](int r) {
+      uint32_t const from = ranges[std::size_t(r)], span = ranges[std::size_t(r) + 1] - from;
+      walk([&](uint32_t low, uint32_t high, uint32_t code) {
+        if (low - from < span) grouped_[start_[low + 1]++] = (uint64_t(high) << 32) | code;
+      }, r, 1);
+    });
+    SortCrowded(crowded);
+  }
+  // `count` ranges of about as many nodes each, as bounds: range r holds
+  // the nodes [bounds[r], bounds[r + 1]).
+  static std::vector<uint32_t> Ranges(int numNodes, int count) {
+    count = std::max(count, 1);
+    std::vector<uint32_t> bounds(std::size_t(count) + 1);
+    for (int r = 0; r <= count; ++r) bounds[std::size_t(r)] = uint32_t(uint64_t(std::max(numNodes, 0)) * uint64_t(r) / uint64_t(count));
+    return bounds;
   }
 
   int NumNodes() const { return int(start_.size()) - 1; }
@@ -106,6 +126,27 @@ public:
   }
 
 private:
+  // From the counts (start_[node + 1]): start_[node + 1] becomes the node's
+  // first place, which the fill moves on to the node's end, the next node's
+  // first place; room for the uses. Answers the crowded nodes.
+  std::vector<uint32_t> Place() {
+    std::vector<uint32_t> crowded;
+    uint32_t total = 0;
+    for (std::size_t i = 1; i < start_.size(); ++i) {
+      uint32_t const count = start_[i];
+      start_[i] = total;
+      total += count;
+      if (count > kSmall) crowded.push_back(uint32_t(i - 1));
+    }
+    grouped_ = mem_LargeArray<uint64_t>(total);
+    return crowded;
+  }
+  // Crowded nodes are kept by other node, walk order kept.
+  void SortCrowded(std::vector<uint32_t> const& crowded) {
+    for (uint32_t node : crowded)
+      std::stable_sort(grouped_.data() + start_[node], grouped_.data() + start_[node + 1], ByOther);
+  }
+
   static constexpr std::size_t kSmall = 16;
   static bool ByOther(uint64_t a, uint64_t b) { return (a >> 32) < (b >> 32); }
   std::vector<uint32_t> start_;

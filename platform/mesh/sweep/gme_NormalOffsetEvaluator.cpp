@@ -107,6 +107,7 @@ gme_NormalOffsetEvaluator::gme_NormalOffsetEvaluator(bme_FEMFaceList const& face
 void gme_NormalOffsetEvaluator::InitializeOffsetNormals() {
   slot_.clear();
   normals_.clear();
+  ranges_.clear();
   gme_Mesh const* mesh = dynamic_cast<gme_Mesh const*>(faces_.Mesh());
   if (!mesh) return;
   std::vector<gme_OffsetFace> faces;
@@ -123,27 +124,35 @@ void gme_NormalOffsetEvaluator::InitializeOffsetNormals() {
 void gme_NormalOffsetEvaluator::InitializeOffsetNormals(std::vector<gme_OffsetFace> const& faces, int numNodes) {
   std::size_t corners = 0;
   for (gme_OffsetFace const& face : faces) corners += std::size_t(std::max(face.count, 0));
-  BeginSums(numNodes, corners);
-  for (gme_OffsetFace const& face : faces) AddFace(face);
-  MakeUnit();
-  for (gme_OffsetFace const& face : faces) AddStretch(face);
-  EndStretch();
+  BeginSums(numNodes, corners, {0, uint32_t(std::max(numNodes, 0))});
+  for (gme_OffsetFace const& face : faces) AddFace(face, 0);
+  MakeUnit(0);
+  for (gme_OffsetFace const& face : faces) AddStretch(face, 0);
+  EndStretch(0);
 }
 
-void gme_NormalOffsetEvaluator::BeginSums(int numNodes, std::size_t corners) {
+void gme_NormalOffsetEvaluator::BeginSums(int numNodes, std::size_t corners, std::vector<uint32_t> bounds) {
   bme_AssignLarge(slot_, std::size_t(std::max(numNodes, 0)), -1);
-  // A node's slot is given at its first face: at most a slot a corner.
+  // A node's slot is given at its first face: at most a slot a corner in
+  // each range.
+  ranges_.assign(bounds.size() > 1 ? bounds.size() - 1 : 0, Range());
+  std::size_t slots = 0;
+  for (std::size_t r = 0; r < ranges_.size(); ++r) {
+    Range& range = ranges_[r];
+    range.from = bounds[r];
+    range.span = bounds[r + 1] - bounds[r];
+    range.first = range.next = int(slots);
+    slots += std::min(corners, std::size_t(range.span));
+  }
   normals_.clear();
-  normals_.resize(std::min(corners, slot_.size()) * 4);
-  slots_ = 0;
-  mostStretch_ = 0.0;
+  normals_.resize(slots * 4);
 }
 
-void gme_NormalOffsetEvaluator::MakeUnit() {
-  normals_.resize(std::size_t(slots_) * 4);
+void gme_NormalOffsetEvaluator::MakeUnit(int range) {
+  Range const& r = ranges_[std::size_t(range)];
   // The fourth entry: the lowest n . n_f of the node's faces (from 1), then
   // w from it; kFolded where the normals cancel.
-  for (std::size_t s = 0; s < normals_.size(); s += 4) {
+  for (std::size_t s = std::size_t(r.first) * 4; s < std::size_t(r.next) * 4; s += 4) {
     double* n = &normals_[s];
     double const len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
     if (len > 1e-12) {
@@ -155,14 +164,21 @@ void gme_NormalOffsetEvaluator::MakeUnit() {
   }
 }
 
-void gme_NormalOffsetEvaluator::EndStretch() {
+void gme_NormalOffsetEvaluator::EndStretch(int range) {
+  Range& r = ranges_[std::size_t(range)];
   double most = 0.0;
-  for (std::size_t s = 3; s < normals_.size(); s += 4) {
+  for (std::size_t s = std::size_t(r.first) * 4 + 3; s < std::size_t(r.next) * 4; s += 4) {
     double& w = normals_[s];
     if (!unitOnly_ && w < kFolded) w = w > 1.0 / kFolded ? 1.0 / w : kFolded;
     most = std::max(most, w);
   }
-  mostStretch_ = most;
+  r.most = most;
+}
+
+double gme_NormalOffsetEvaluator::MostStretch() const {
+  double most = 0.0;
+  for (Range const& r : ranges_) most = std::max(most, r.most);
+  return most;
 }
 
 bool gme_NormalOffsetEvaluator::GetNodeOffsetNormal(int node, double (&normal)[4]) const {

@@ -31,7 +31,7 @@ struct gme_OffsetFace {
   double normal[3] = {0, 0, 0};
 };
 // The corner count (3 or 4); 0 for a face of another shape, -1 when the
-// element has no such face (`out.count` 0 then).
+// element has no such face (`out.count` is 0 for both).
 int gme_TakeOffsetFace(gme_Mesh const& mesh, unsigned element, unsigned face, gme_OffsetFace& out);
 // The faces coded element * 8 + face (as a face list numbers them) into
 // out[0, count), each as gme_TakeOffsetFace takes it; the element's class
@@ -47,16 +47,23 @@ public:
   // The same from faces already taken (gme_TakeOffsetFace) of a mesh of
   // `numNodes` nodes; the face list is not read.
   void InitializeOffsetNormals(std::vector<gme_OffsetFace> const& faces, int numNodes);
-  // The same in steps, for a caller that walks its faces twice anyway:
-  // BeginSums for at most `corners` face corners, AddFace for every face,
-  // MakeUnit, AddStretch for the same faces in the same order, EndStretch.
-  void BeginSums(int numNodes, std::size_t corners);
-  void AddFace(gme_OffsetFace const& face) {
+  // The same in steps, for a caller that walks its faces twice anyway, on
+  // threads that each own a range of nodes (`bounds`: range r holds the
+  // nodes [bounds[r], bounds[r + 1]); {0, numNodes} for one thread):
+  // BeginSums for at most `corners` face corners, then for each range r
+  // AddFace(face, r) for every face, MakeUnit(r), AddStretch(face, r) for
+  // the same faces in the same order, and EndStretch(r). A range's steps
+  // touch its own nodes alone, so the ranges may run at once.
+  void BeginSums(int numNodes, std::size_t corners, std::vector<uint32_t> bounds);
+  void AddFace(gme_OffsetFace const& face, int range) {
+    Range& r = ranges_[std::size_t(range)];
     for (int k = 0; k < face.count; ++k) {
-      int& s = slot_[std::size_t(face.corners[k])];
+      uint32_t const node = uint32_t(face.corners[k]);
+      if (node - r.from >= r.span) continue;
+      int& s = slot_[node];
       if (s < 0) {
         // A node's sum starts at its first face.
-        s = slots_++;
+        s = r.next++;
         std::copy(face.normal, face.normal + 3, &normals_[std::size_t(s) * 4]);
         continue;
       }
@@ -64,20 +71,23 @@ public:
       for (int a = 0; a < 3; ++a) n[a] += face.normal[a];
     }
   }
-  void MakeUnit();
-  void AddStretch(gme_OffsetFace const& face) {
+  void MakeUnit(int range);
+  void AddStretch(gme_OffsetFace const& face, int range) {
     if (unitOnly_) return;
+    Range const& r = ranges_[std::size_t(range)];
     for (int k = 0; k < face.count; ++k) {
-      double* n = &normals_[std::size_t(slot_[std::size_t(face.corners[k])]) * 4];
+      uint32_t const node = uint32_t(face.corners[k]);
+      if (node - r.from >= r.span) continue;
+      double* n = &normals_[std::size_t(slot_[node]) * 4];
       if (n[3] < kFolded) n[3] = std::min(n[3], n[0] * face.normal[0] + n[1] * face.normal[1] + n[2] * face.normal[2]);
     }
   }
-  void EndStretch();
+  void EndStretch(int range);
 
   // False for a node of no picked face.
   bool GetNodeOffsetNormal(int node, double (&normal)[4]) const;
   // The largest w of the nodes (0 for none).
-  double MostStretch() const { return mostStretch_; }
+  double MostStretch() const;
   // Whether the node's w exceeds `limit` (false for a node of no face).
   bool StretchExceeds(int node, double limit) const {
     int const s = node < 0 || std::size_t(node) >= slot_.size() ? -1 : slot_[std::size_t(node)];
@@ -90,6 +100,12 @@ private:
   bool unitOnly_;
   std::vector<int> slot_;  // node -> index into normals_, -1 none
   mem_NoFillVector<double> normals_;  // four per node, set as its slot is given
-  int slots_ = 0;
-  double mostStretch_ = 0.0;
+  // A range of nodes and its slots [first, next); each on a cache line of
+  // its own for the thread that owns it.
+  struct alignas(64) Range {
+    uint32_t from = 0, span = 0;
+    int first = 0, next = 0;
+    double most = 0.0;
+  };
+  std::vector<Range> ranges_;
 };

@@ -1,13 +1,15 @@
 // The sweeps that share their work among threads give what one thread
 // gives: the quadrilateral split's diagonals on a sheet with its nodes
-// moved about, and the offset check's faces on a sheet folded steeply
-// enough for sharp edges, each with 65,536 elements (the least that takes
-// several threads).
+// moved about, the offset check's faces on a sheet folded steeply enough
+// for sharp edges, and its refusals and lists on sheets with elements
+// turned over, laid twice or standing on an edge, each with 65,536
+// elements or more (the least that takes several threads).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "bme_ElementData.h"
@@ -97,6 +99,62 @@ TEST_F(edt_SweepThreads, OffsetCheckFacesAreThoseOfOneThread) {
   EXPECT_EQ(sharp[0], sharp[1]);
   // Not every face edge is sharp.
   EXPECT_LT(sharp[0].size(), std::size_t(4 * kSide * kSide));
+}
+
+// Every thread count from 1 to 6 refuses the sheet as one thread does and
+// lists the same elements: elements turned over (77), shells laid again on
+// some (78), and shells standing on some edges (76).
+TEST_F(edt_SweepThreads, OffsetCheckListsAreThoseOfOneThread) {
+  struct Case {
+    int error;
+    int every;  // the elements changed: every `every`-th from one in the second row
+  };
+  for (Case const c : {Case{77, 97}, Case{78, 1001}, Case{76, 613}}) {
+    std::unique_ptr<ome_Mesh> mesh = tst_QuadBlock(kSide, kSide);
+    bme_ElementData& data = mesh->GetElementData();
+    bme_NodeData& nodes = mesh->GetNodeData();
+    int const elements = mesh->NumElements();
+    std::vector<int> changed;
+    for (int e = kSide + 7; e < elements; e += c.every) changed.push_back(e);
+    if (c.error == 77) data.InvertElements(changed);
+    for (int e : changed) {
+      int const* conn = data.Connectivity(e);
+      int const row[4] = {conn[0], conn[1], conn[2], conn[3]};
+      if (c.error == 78) {
+        data.AppendElement(0, row);
+      } else if (c.error == 76) {
+        // A shell on the element's first edge (inside the sheet from the
+        // second row on), standing up in z.
+        double const* a = nodes.Coords(row[0]);
+        double const* b = nodes.Coords(row[1]);
+        int const up = nodes.NumNodes();
+        nodes.Append(b[0], b[1], 1.0);
+        nodes.Append(a[0], a[1], 1.0);
+        int const stand[4] = {row[1], row[0], up + 1, up};
+        data.AppendElement(0, stand);
+      }
+    }
+    gdy_CompositeHitSet hits;
+    auto* hit = new gdy_BitVecCompHit(gdy_COMPOSITE_HITREC, gdy_ELEMFACE_HIT, gdy_NO_SIDE, 1000);
+    for (int e = 0; e < mesh->NumElements(); ++e) hit->AddHit(e * 8);
+    hits.AddCompositeHit(hit);
+    std::vector<int> first;
+    for (int threads = 1; threads <= 6; ++threads) {
+      SCOPED_TRACE(std::to_string(c.error) + ", " + std::to_string(threads) + " threads");
+      utl_SetThreads(threads);
+      edtK_OffsetFaceSelection selection(mesh.get(), &hits, nullptr);
+      edtK_LabelEnm error = edtK_NoPartOrAssemblyMsg;
+      ASSERT_FALSE(selection.Validate(error));
+      EXPECT_EQ(int(error), c.error);
+      std::vector<int> const& listed = c.error == 77   ? selection.InconsistentNormalElements()
+                                       : c.error == 78 ? selection.FusedLayerElements()
+                                                       : selection.BranchingElements();
+      // Each changed element is listed, with its twin or neighbours.
+      for (int e : changed) EXPECT_TRUE(std::binary_search(listed.begin(), listed.end(), e)) << e;
+      if (threads == 1) first = listed;
+      else EXPECT_EQ(listed, first);
+    }
+  }
 }
 
 }  // namespace

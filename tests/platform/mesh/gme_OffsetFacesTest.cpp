@@ -1,19 +1,23 @@
 // Offset faces taken in a batch against one at a time: every face index of
 // every element of a mesh whose classes alternate element by element
 // (solids of four shapes, surfaces, a beam), and elements past the last.
+// Offset normals summed in ranges of nodes against one pass, bit for bit.
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bme_EdgeGroups.h"
 #include "bme_ElementData.h"
 #include "bme_NodeData.h"
 #include "gme_NormalOffsetEvaluator.h"
 #include "ome_Mesh.h"
+#include "tst_Mesh.h"
 
 namespace {
 
@@ -70,6 +74,54 @@ TEST(gme_OffsetFaces, ABatchTakesEachFaceAsAloneWhateverItsClass) {
     }
     // Each round: 6 + 4 + 5 + 5 solid faces, 2 + 2 sides; no face of the beam.
     if (step == 1) EXPECT_EQ(taken, 3 * 24);
+  }
+}
+
+// The free faces of a tetrahedral block bent over a cylinder, so that the
+// normals differ from node to node, in ranges of every count from 1 to 12,
+// each range's steps run apart (last range first): every node's offset
+// normal and stretch are those of one pass, bit for bit.
+TEST(gme_OffsetFaces, NormalsSummedInRangesAreThoseOfOnePass) {
+  auto mesh = tst_TetBlock(5, 4, 3);
+  bme_NodeData& nodes = mesh->GetNodeData();
+  for (int n = 0; n < nodes.NumNodes(); ++n) {
+    double const* p = nodes.Coords(n);
+    double const a = p[0] * 0.3, r = 10.0 + p[2];
+    nodes.SetCoords(n, r * std::sin(a), p[1], r * std::cos(a));
+  }
+  bme_FEMFaceList free(mesh.get());
+  free.SetFreeFaces();
+  std::vector<gme_OffsetFace> faces;
+  bme_FEMFaceListTrav trav(free);
+  ElementFaceEdge f;
+  for (bool more = trav.First(f); more; more = trav.Next(f)) {
+    gme_OffsetFace face;
+    ASSERT_GT(gme_TakeOffsetFace(*mesh, f.Element(), f.Face(), face), 0);
+    faces.push_back(face);
+  }
+  gme_NormalOffsetEvaluator one(free, false);
+  one.InitializeOffsetNormals(faces, mesh->NumNodes());
+  EXPECT_GT(one.MostStretch(), 1.0);
+  for (int count = 1; count <= 12; ++count) {
+    gme_NormalOffsetEvaluator ranged(free, false);
+    ranged.BeginSums(mesh->NumNodes(), faces.size() * 4, bme_EdgeGroups::Ranges(mesh->NumNodes(), count));
+    for (int r = count - 1; r >= 0; --r) {
+      for (gme_OffsetFace const& face : faces) ranged.AddFace(face, r);
+      ranged.MakeUnit(r);
+      for (gme_OffsetFace const& face : faces) ranged.AddStretch(face, r);
+      ranged.EndStretch(r);
+    }
+    EXPECT_EQ(ranged.MostStretch(), one.MostStretch()) << count;
+    int seen = 0;
+    for (int n = 0; n < mesh->NumNodes(); ++n) {
+      double a[4], b[4];
+      bool const has = one.GetNodeOffsetNormal(n, a);
+      ASSERT_EQ(ranged.GetNodeOffsetNormal(n, b), has) << count << " ranges, node " << n;
+      if (!has) continue;
+      ++seen;
+      EXPECT_EQ(std::memcmp(a, b, sizeof a), 0) << count << " ranges, node " << n;
+    }
+    EXPECT_GT(seen, 0);
   }
 }
 

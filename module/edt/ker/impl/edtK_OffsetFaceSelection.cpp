@@ -165,18 +165,20 @@ bool edtK_OffsetFaceSelection::CheckEdges(gme_NormalOffsetEvaluator& normals) {
   constexpr uint32_t kKey = 0x80000000u;
   bme_ElementData const& data = mesh_->ConstGetElementData();
   bool const shells = !solid_;
-  // The grouping walks the faces twice, to count and to fill: the first
-  // walk sums the offset normals at the corners, the second reads their
-  // stretch from the unit sums.
-  normals.BeginSums(mesh_->NumNodes(), taken_.size() * 4);
-  int walks = 0;
-  bme_EdgeGroups const edges(mesh_->NumNodes(), [&](auto const& add) {
-    bool const summing = walks++ == 0;
-    if (!summing) normals.MakeUnit();
+  // The grouping walks the faces twice, to count and to fill, on threads
+  // that each own a range of nodes: the first walk sums the offset normals
+  // at the range's corners, the second reads their stretch from the unit
+  // sums. Every thread reads every face, so they are few.
+  int const numNodes = mesh_->NumNodes();
+  std::vector<uint32_t> const ranges = bme_EdgeGroups::Ranges(numNodes, std::min(utl_ThreadsFor(taken_.size()), 4));
+  normals.BeginSums(numNodes, taken_.size() * 4, ranges);
+  bme_EdgeGroups const edges(numNodes, ranges, [&](auto const& add, int range, int pass) {
+    bool const summing = pass == 0;
+    if (!summing) normals.MakeUnit(range);
     for (std::size_t i = 0; i < taken_.size(); ++i) {
       gme_OffsetFace const& face = taken_[i];
-      if (summing) normals.AddFace(face);
-      else normals.AddStretch(face);
+      if (summing) normals.AddFace(face, range);
+      else normals.AddStretch(face, range);
       uint32_t const element = faceWords_[i] / 8;
       // The second side of a shell runs against its connectivity.
       bool const reversed = face.count > 0 && faceWords_[i] % 8 == 1 && data.Topology(int(element)).Dimension() == 2;
@@ -195,6 +197,7 @@ bool edtK_OffsetFaceSelection::CheckEdges(gme_NormalOffsetEvaluator& normals) {
         }
       }
     }
+    if (!summing) normals.EndStretch(range);
   });
   // The edges are read in blocks of lower nodes shared among threads, each
   // block's lists apart; the lists are sorted after.
@@ -202,13 +205,13 @@ bool edtK_OffsetFaceSelection::CheckEdges(gme_NormalOffsetEvaluator& normals) {
     std::vector<int> fused, branching, inconsistent;
   };
   constexpr uint32_t kNodes = uint32_t(1) << 15;
-  uint32_t const numNodes = uint32_t(edges.NumNodes());
-  std::vector<Found> found((numNodes + kNodes - 1) / kNodes);
+  uint32_t const nodes = uint32_t(edges.NumNodes());
+  std::vector<Found> found((nodes + kNodes - 1) / kNodes);
   utl_ParallelFor(int(found.size()), utl_ThreadsFor(taken_.size()), [&](int block) {
     Found& f = found[std::size_t(block)];
     std::vector<std::pair<std::array<int, 4>, int>> crowd;
     uint32_t const from = uint32_t(block) * kNodes;
-    edges.ForEachEdgeIn(from, std::min(numNodes, from + kNodes), [&](uint32_t, uint32_t, uint32_t,
+    edges.ForEachEdgeIn(from, std::min(nodes, from + kNodes), [&](uint32_t, uint32_t, uint32_t,
                                                                      uint32_t const* codes, int count) {
       int keys = 0;
       for (int k = 0; k < count; ++k) keys += codes[k] >> 31;
@@ -246,7 +249,6 @@ bool edtK_OffsetFaceSelection::CheckEdges(gme_NormalOffsetEvaluator& normals) {
     branching.insert(branching.end(), f.branching.begin(), f.branching.end());
     inconsistent.insert(inconsistent.end(), f.inconsistent.begin(), f.inconsistent.end());
   }
-  normals.EndStretch();
   // The tests fail in this order, each list kept only when its test fails.
   SortUnique(fused);
   if (!fused.empty()) {
