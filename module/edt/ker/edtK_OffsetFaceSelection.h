@@ -67,6 +67,11 @@ private:
   // over the faces that group their edges also sum the offset normals.
   bool CheckEdges(gme_NormalOffsetEvaluator& normals);
   void FindSharpEdges(gme_NormalOffsetEvaluator const& normals);
+  // The faces with a corner in each range of 2^shift nodes, in order: range
+  // r's are listed[first[r], first[r + 1]); one range: all the faces, and
+  // `listed` empty.
+  void ListFacesByRange(int shift, int ranges, int threads, std::vector<uint32_t>& first,
+                        std::vector<uint32_t>& listed) const;
   void CheckBottomFaces();
 
   gme_Mesh const* mesh_;

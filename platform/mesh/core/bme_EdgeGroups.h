@@ -29,22 +29,23 @@ public:
     });
     SortCrowded(crowded);
   }
-  // The same on threads, each owning a range of lower nodes (Ranges): every
-  // range's walk(add, range, pass) runs on one thread, the ranges of a pass
-  // at once, pass 0 (count) before pass 1 (fill); each call makes every use
-  // as the serial walk does, and `add` keeps those of its range. The walk
-  // may do work of its own on the nodes of its range. The groups are those
-  // the serial walk makes.
+  // The same on threads, the nodes cut into ranges of lower nodes (bounds,
+  // as Ranges gives): every range's walk(add, range, pass) runs on one of
+  // up to `threads` threads, the ranges of a pass at once, pass 0 (count)
+  // before pass 1 (fill); each call makes, in the serial walk's order, at
+  // least the uses of its range (`add` keeps those alone). The walk may do
+  // work of its own on the nodes of its range. The groups are those the
+  // serial walk makes.
   template <class Walk>
-  bme_EdgeGroups(int numNodes, std::vector<uint32_t> const& ranges, Walk const& walk)
+  bme_EdgeGroups(int numNodes, std::vector<uint32_t> const& ranges, int threads, Walk const& walk)
       : start_(std::size_t(numNodes) + 1, 0) {
     int const n = int(ranges.size()) - 1;
-    utl_ParallelFor(n, n, [&](int r) {
+    utl_ParallelFor(n, threads, [&](int r) {
       uint32_t const from = ranges[std::size_t(r)], span = ranges[std::size_t(r) + 1] - from;
       walk([&](uint32_t low, uint32_t, uint32_t) { if (low - from < span) ++start_[low + 1]; }, r, 0);
     });
     std::vector<uint32_t> const crowded = Place();
-    utl_ParallelFor(n, n, [&](int r) {
+    utl_ParallelFor(n, threads, [&](int r) {
       uint32_t const from = ranges[std::size_t(r)], span = ranges[std::size_t(r) + 1] - from;
       walk([&](uint32_t low, uint32_t high, uint32_t code) {
         if (low - from < span) grouped_[start_[low + 1]++] = (uint64_t(high) << 32) | code;
@@ -52,12 +53,14 @@ public:
     });
     SortCrowded(crowded);
   }
-  // `count` ranges of about as many nodes each, as bounds: range r holds
-  // the nodes [bounds[r], bounds[r + 1]).
-  static std::vector<uint32_t> Ranges(int numNodes, int count) {
-    count = std::max(count, 1);
-    std::vector<uint32_t> bounds(std::size_t(count) + 1);
-    for (int r = 0; r <= count; ++r) bounds[std::size_t(r)] = uint32_t(uint64_t(std::max(numNodes, 0)) * uint64_t(r) / uint64_t(count));
+  // Ranges of 2^shift nodes each (the last the rest), as bounds: range r
+  // holds the nodes [bounds[r], bounds[r + 1]), node v is in range
+  // v >> shift.
+  static std::vector<uint32_t> Ranges(int numNodes, int shift) {
+    std::vector<uint32_t> bounds{0};
+    uint64_t const span = uint64_t(1) << shift, end = uint64_t(std::max(numNodes, 0));
+    for (uint64_t b = span; b < end; b += span) bounds.push_back(uint32_t(b));
+    bounds.push_back(uint32_t(end));
     return bounds;
   }
 

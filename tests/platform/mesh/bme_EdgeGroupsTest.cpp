@@ -1,7 +1,8 @@
 // Edge groups built on threads that each own a range of lower nodes are
-// those of one walk: every range count from 1 to 12 over the corner edges
-// of a tetrahedral block, whose nodes hold crowded groups, and of a sheet;
-// each edge's codes, their order and the places ForEachUse reads back.
+// those of one walk: ranges of every size from 1 node to all of them over
+// the corner edges of a tetrahedral block, whose nodes hold crowded
+// groups, and of a sheet; each edge's codes, their order and the places
+// ForEachUse reads back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -53,18 +54,19 @@ TEST(bme_EdgeGroups, RangesOnThreadsGroupAsOneWalk) {
     bme_EdgeGroups const serial(mesh->NumNodes(), [&](auto const& add) { EdgeUses(*mesh, add); });
     std::vector<Edge> const expected = Listed(serial);
     ASSERT_FALSE(expected.empty());
-    for (int count = 1; count <= 12; ++count) {
-      std::vector<uint32_t> const ranges = bme_EdgeGroups::Ranges(mesh->NumNodes(), count);
+    for (int shift = 0; (1 << shift) < 2 * mesh->NumNodes(); ++shift) {
+      std::vector<uint32_t> const ranges = bme_EdgeGroups::Ranges(mesh->NumNodes(), shift);
+      int const count = (mesh->NumNodes() + (1 << shift) - 1) >> shift;
       ASSERT_EQ(ranges.size(), std::size_t(count) + 1);
-      EXPECT_EQ(ranges.front(), 0u);
+      for (int r = 0; r < count; ++r) EXPECT_EQ(ranges[std::size_t(r)], uint32_t(r << shift));
       EXPECT_EQ(ranges.back(), uint32_t(mesh->NumNodes()));
       std::atomic<int> calls{0};
-      bme_EdgeGroups const ranged(mesh->NumNodes(), ranges, [&](auto const& add, int, int) {
+      bme_EdgeGroups const ranged(mesh->NumNodes(), ranges, 4, [&](auto const& add, int, int) {
         ++calls;
         EdgeUses(*mesh, add);
       });
-      EXPECT_EQ(calls.load(), 2 * count) << count;
-      EXPECT_EQ(Listed(ranged), expected) << count << " ranges";
+      EXPECT_EQ(calls.load(), 2 * count) << shift;
+      EXPECT_EQ(Listed(ranged), expected) << "ranges of " << (1 << shift) << " nodes";
     }
   }
 }

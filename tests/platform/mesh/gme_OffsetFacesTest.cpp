@@ -78,9 +78,9 @@ TEST(gme_OffsetFaces, ABatchTakesEachFaceAsAloneWhateverItsClass) {
 }
 
 // The free faces of a tetrahedral block bent over a cylinder, so that the
-// normals differ from node to node, in ranges of every count from 1 to 12,
-// each range's steps run apart (last range first): every node's offset
-// normal and stretch are those of one pass, bit for bit.
+// normals differ from node to node, in ranges of every size from 1 node to
+// all of them, each range's steps run apart (last range first): every
+// node's offset normal and stretch are those of one pass, bit for bit.
 TEST(gme_OffsetFaces, NormalsSummedInRangesAreThoseOfOnePass) {
   auto mesh = tst_TetBlock(5, 4, 3);
   bme_NodeData& nodes = mesh->GetNodeData();
@@ -102,9 +102,11 @@ TEST(gme_OffsetFaces, NormalsSummedInRangesAreThoseOfOnePass) {
   gme_NormalOffsetEvaluator one(free, false);
   one.InitializeOffsetNormals(faces, mesh->NumNodes());
   EXPECT_GT(one.MostStretch(), 1.0);
-  for (int count = 1; count <= 12; ++count) {
+  for (int shift = 0; (1 << shift) < 2 * mesh->NumNodes(); ++shift) {
+    std::vector<uint32_t> const bounds = bme_EdgeGroups::Ranges(mesh->NumNodes(), shift);
+    int const count = int(bounds.size()) - 1;
     gme_NormalOffsetEvaluator ranged(free, false);
-    ranged.BeginSums(mesh->NumNodes(), faces.size() * 4, bme_EdgeGroups::Ranges(mesh->NumNodes(), count));
+    ranged.BeginSums(mesh->NumNodes(), faces.size() * 4, bounds);
     for (int r = count - 1; r >= 0; --r) {
       for (gme_OffsetFace const& face : faces) ranged.AddFace(face, r);
       ranged.MakeUnit(r);

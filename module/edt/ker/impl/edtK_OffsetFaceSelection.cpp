@@ -155,6 +155,60 @@ bool edtK_OffsetFaceSelection::CheckElements() {
   return true;
 }
 
+void edtK_OffsetFaceSelection::ListFacesByRange(int shift, int ranges, int threads, std::vector<uint32_t>& first,
+                                                std::vector<uint32_t>& listed) const {
+  std::size_t const count = taken_.size();
+  listed.clear();
+  if (ranges <= 1) {
+    first = {0, uint32_t(count)};
+    return;
+  }
+  bme_ElementData const& data = mesh_->ConstGetElementData();
+  bool const shells = !solid_;
+  // The ranges of a face's corners, each once; a shell's face without
+  // corners is walked for its element's key, under its lowest corner.
+  auto forRanges = [&](std::size_t i, auto const& visit) {
+    gme_OffsetFace const& face = taken_[i];
+    uint32_t seen[4];
+    int n = 0;
+    for (int k = 0; k < face.count; ++k) {
+      uint32_t const r = uint32_t(face.corners[k]) >> shift;
+      if (std::find(seen, seen + n, r) == seen + n) seen[n++] = r, visit(r);
+    }
+    if (face.count == 0 && shells) visit(uint32_t(SortedCorners(data, int(faceWords_[i] / 8))[0]) >> shift);
+  };
+  // Counted and filled a block of faces at a time, blocks in order, so each
+  // range lists its faces in order.
+  constexpr std::size_t kBlock = std::size_t(1) << 14;
+  int const blocks = int((count + kBlock - 1) / kBlock);
+  std::vector<uint32_t> place(std::size_t(blocks) * std::size_t(ranges), 0);
+  auto block = [&](int b, auto const& visit) {
+    std::size_t const end = std::min(count, std::size_t(b + 1) * kBlock);
+    for (std::size_t i = std::size_t(b) * kBlock; i < end; ++i) forRanges(i, [&](uint32_t r) { visit(r, i); });
+  };
+  utl_ParallelFor(blocks, threads, [&](int b) {
+    uint32_t* at = &place[std::size_t(b) * std::size_t(ranges)];
+    block(b, [&](uint32_t r, std::size_t) { ++at[r]; });
+  });
+  first.assign(std::size_t(ranges) + 1, 0);
+  uint32_t total = 0;
+  for (int r = 0; r < ranges; ++r) {
+    first[std::size_t(r)] = total;
+    for (int b = 0; b < blocks; ++b) {
+      uint32_t& p = place[std::size_t(b) * std::size_t(ranges) + std::size_t(r)];
+      uint32_t const n = p;
+      p = total;
+      total += n;
+    }
+  }
+  first[std::size_t(ranges)] = total;
+  listed.resize(total);
+  utl_ParallelFor(blocks, threads, [&](int b) {
+    uint32_t* at = &place[std::size_t(b) * std::size_t(ranges)];
+    block(b, [&](uint32_t r, std::size_t i) { listed[at[r]++] = uint32_t(i); });
+  });
+}
+
 bool edtK_OffsetFaceSelection::CheckEdges(gme_NormalOffsetEvaluator& normals) {
   // One grouping serves three tests. Every corner edge of a face is a use
   // coded element * 2 + 1 when the element's connectivity runs it from
@@ -166,16 +220,21 @@ bool edtK_OffsetFaceSelection::CheckEdges(gme_NormalOffsetEvaluator& normals) {
   bme_ElementData const& data = mesh_->ConstGetElementData();
   bool const shells = !solid_;
   // The grouping walks the faces twice, to count and to fill, on threads
-  // that each own a range of nodes: the first walk sums the offset normals
+  // that each take ranges of nodes: the first walk sums the offset normals
   // at the range's corners, the second reads their stretch from the unit
-  // sums. Every thread reads every face, so they are few.
+  // sums. A range walks the faces that have a corner in it, in order.
   int const numNodes = mesh_->NumNodes();
-  std::vector<uint32_t> const ranges = bme_EdgeGroups::Ranges(numNodes, std::min(utl_ThreadsFor(taken_.size()), 4));
+  int const threads = utl_ThreadsFor(taken_.size());
+  constexpr int kShift = 13;
+  std::vector<uint32_t> const ranges = bme_EdgeGroups::Ranges(numNodes, threads > 1 ? kShift : 31);
+  std::vector<uint32_t> first, listed;
+  ListFacesByRange(kShift, int(ranges.size()) - 1, threads, first, listed);
   normals.BeginSums(numNodes, taken_.size() * 4, ranges);
-  bme_EdgeGroups const edges(numNodes, ranges, [&](auto const& add, int range, int pass) {
+  bme_EdgeGroups const edges(numNodes, ranges, threads, [&](auto const& add, int range, int pass) {
     bool const summing = pass == 0;
     if (!summing) normals.MakeUnit(range);
-    for (std::size_t i = 0; i < taken_.size(); ++i) {
+    for (uint32_t at = first[std::size_t(range)]; at < first[std::size_t(range) + 1]; ++at) {
+      std::size_t const i = listed.empty() ? at : listed[at];
       gme_OffsetFace const& face = taken_[i];
       if (summing) normals.AddFace(face, range);
       else normals.AddStretch(face, range);
