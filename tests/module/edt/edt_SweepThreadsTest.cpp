@@ -125,8 +125,8 @@ TEST_F(edt_SweepThreads, OffsetCheckListsAreThoseOfOneThread) {
       } else if (c.error == 76) {
         // A shell on the element's first edge (inside the sheet from the
         // second row on), standing up in z.
-        double const* a = nodes.Coords(row[0]);
-        double const* b = nodes.Coords(row[1]);
+        double const a[2] = {nodes.Coords(row[0])[0], nodes.Coords(row[0])[1]};
+        double const b[2] = {nodes.Coords(row[1])[0], nodes.Coords(row[1])[1]};
         int const up = nodes.NumNodes();
         nodes.Append(b[0], b[1], 1.0);
         nodes.Append(a[0], a[1], 1.0);
