@@ -154,10 +154,12 @@ void HighlightHookCold(benchmark::State& state) { HighlightHook(state, true); }
 
 BENCHMARK(HighlightHookSteady)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(HighlightHookCold)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
-// The check takes its faces on several threads: rates by the clock.
-BENCHMARK(OffsetCheck)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The check works on several threads: rates by the clock, processor time
+// that of all the process's threads.
+BENCHMARK(OffsetCheck)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime()
+    ->MeasureProcessCPUTime();
 BENCHMARK(OffsetCheck)->Name("OffsetCheck/Cold")->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(1)
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(ShellNormals)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ShellNormals)->Name("ShellNormals/Cold")->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(1)
     ->Unit(benchmark::kMillisecond);
