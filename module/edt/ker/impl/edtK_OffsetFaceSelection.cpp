@@ -178,13 +178,14 @@ void edtK_OffsetFaceSelection::ListFacesByRange(int shift, int ranges, int threa
     if (face.count == 0 && shells) visit(uint32_t(SortedCorners(data, int(faceWords_[i] / 8))[0]) >> shift);
   };
   // Counted and filled a block of faces at a time, blocks in order, so each
-  // range lists its faces in order.
-  constexpr std::size_t kBlock = std::size_t(1) << 14;
-  int const blocks = int((count + kBlock - 1) / kBlock);
+  // range lists its faces in order; at most 64 blocks, so that the places
+  // of blocks by ranges stay few beside the nodes.
+  std::size_t const perBlock = std::max(std::size_t(1) << 14, (count + 63) / 64);
+  int const blocks = int((count + perBlock - 1) / perBlock);
   std::vector<uint32_t> place(std::size_t(blocks) * std::size_t(ranges), 0);
   auto block = [&](int b, auto const& visit) {
-    std::size_t const end = std::min(count, std::size_t(b + 1) * kBlock);
-    for (std::size_t i = std::size_t(b) * kBlock; i < end; ++i) forRanges(i, [&](uint32_t r) { visit(r, i); });
+    std::size_t const end = std::min(count, std::size_t(b + 1) * perBlock);
+    for (std::size_t i = std::size_t(b) * perBlock; i < end; ++i) forRanges(i, [&](uint32_t r) { visit(r, i); });
   };
   utl_ParallelFor(blocks, threads, [&](int b) {
     uint32_t* at = &place[std::size_t(b) * std::size_t(ranges)];
