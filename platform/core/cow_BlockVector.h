@@ -6,7 +6,9 @@
 // block private first, so loops that only read should go through a const
 // reference. Elements do not move when the vector grows.
 #include <cstddef>
+#include <iterator>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -62,6 +64,14 @@ public:
   template <class V, class Owner>
   class Iter {
   public:
+    // Forward only, so that the standard library's range constructors and
+    // inserts take it.
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = std::remove_const_t<V>;
+    using difference_type = std::ptrdiff_t;
+    using pointer = V*;
+    using reference = V&;
+    Iter() = default;
     Iter(Owner* v, std::size_t at) : v_(v), at_(at) {}
     V& operator*() const { return (*v_)[at_]; }
     V* operator->() const { return &(*v_)[at_]; }
@@ -69,12 +79,17 @@ public:
       ++at_;
       return *this;
     }
+    Iter operator++(int) {
+      Iter was = *this;
+      ++at_;
+      return was;
+    }
     bool operator==(Iter const& o) const { return at_ == o.at_; }
     bool operator!=(Iter const& o) const { return at_ != o.at_; }
 
   private:
-    Owner* v_;
-    std::size_t at_;
+    Owner* v_ = nullptr;
+    std::size_t at_ = 0;
   };
   using iterator = Iter<T, cow_BlockVector>;
   using const_iterator = Iter<T const, cow_BlockVector const>;

@@ -62,8 +62,9 @@ struct skc_SolverXY {
 // The values and items of a system, with the equations over them.
 class skc_SolverModel {
 public:
-  std::vector<double> values;
-  // Handle h is items[h - 1]; copies of the model share unchanged blocks.
+  // Copies of the model share unchanged blocks of values and items.
+  cow_BlockVector<double, 1024> values;
+  // Handle h is items[h - 1].
   cow_BlockVector<skc_SolverItem, 32> items;
 
   bool IsValid(int h) const { return h > 0 && h <= static_cast<int>(items.size()) && items[h - 1].alive; }

@@ -39,6 +39,36 @@ private:
   std::vector<int> parent_;
 };
 
+// Puts the elements from `sorted` on in order with those before it (in
+// order already), as a stable merge does; only what lies past the place of
+// the smallest newcomer is taken off and put back.
+template <std::size_t B>
+void MergeSortedTail(cow_BlockVector<int, B>& v, std::size_t sorted) {
+  auto const& read = std::as_const(v);
+  if (sorted >= read.size()) return;
+  std::vector<int> tail(read.size() - sorted);
+  for (std::size_t k = sorted; k < read.size(); ++k) tail[k - sorted] = read[k];
+  std::sort(tail.begin(), tail.end());
+  std::size_t lo = 0, hi = sorted;
+  while (lo < hi) {
+    std::size_t mid = lo + (hi - lo) / 2;
+    if (read[mid] <= tail.front()) lo = mid + 1;
+    else hi = mid;
+  }
+  std::vector<int> head;
+  head.reserve(sorted - lo);
+  for (std::size_t k = lo; k < sorted; ++k) head.push_back(read[k]);
+  v.resize(lo);
+  std::vector<int> merged(head.size() + tail.size());
+  std::merge(head.begin(), head.end(), tail.begin(), tail.end(), merged.begin());
+  for (int x : merged) v.push_back(x);
+}
+
+template <class T, std::size_t B>
+void Append(cow_BlockVector<T, B>& to, cow_BlockVector<T, B> const& from) {
+  for (T const& x : from) to.push_back(x);
+}
+
 bool Signed(skc_SolverDimensionType t) {
   return t == skc_SolverDimensionType::HORIZONTAL || t == skc_SolverDimensionType::VERTICAL ||
          t == skc_SolverDimensionType::ANGLE || t == skc_SolverDimensionType::DISTANCE;
@@ -560,14 +590,14 @@ void skc_SolverSystem::Adopt(skc_SolverHandle h) {
     if (c == target) continue;
     Cluster& from = clusters_[c];
     t.met = t.met && from.met;
-    for (int j : from.params) clusterOfValue_[j] = target;
+    for (int j : std::as_const(from.params)) clusterOfValue_[j] = target;
     // The emptied cluster may stay named among a fixed value's readers.
-    for (int item : from.items)
+    for (int item : std::as_const(from.items))
       for (int j : model_.At(item).deps)
         if (ValueFixed(j)) AddFixedUser(j, target);
-    t.params.insert(t.params.end(), from.params.begin(), from.params.end());
-    t.items.insert(t.items.end(), from.items.begin(), from.items.end());
-    t.entities.insert(t.entities.end(), from.entities.begin(), from.entities.end());
+    Append(t.params, from.params);
+    Append(t.items, from.items);
+    Append(t.entities, from.entities);
     from = Cluster();
     from.dirty = false;
   }
@@ -584,14 +614,9 @@ void skc_SolverSystem::Adopt(skc_SolverHandle h) {
   // In the order a rebuild gives: values and items by number. The cluster
   // was in order before; what joined it (mostly new, so highest) is
   // sorted and merged in.
-  auto order = [](std::vector<int>& v, std::size_t sorted) {
-    std::sort(v.begin() + std::ptrdiff_t(sorted), v.end());
-    if (sorted > 0 && sorted < v.size() && v[sorted] < v[sorted - 1])
-      std::inplace_merge(v.begin(), v.begin() + std::ptrdiff_t(sorted), v.end());
-  };
-  order(t.params, params0);
-  order(t.items, items0);
-  order(t.entities, entities0);
+  MergeSortedTail(t.params, params0);
+  MergeSortedTail(t.items, items0);
+  MergeSortedTail(t.entities, entities0);
   t.dof = -1;
   t.dirty = true;
 }
@@ -907,15 +932,16 @@ void skc_SolverSystem::Split(int ci) const {
   clusters_[ci] = Cluster();
   std::vector<int> members;
   members.reserve(old.items.size() + old.entities.size());
-  for (int h : old.items)
+  for (int h : std::as_const(old.items))
     if (model_.At(h).alive) members.push_back(h);
-  for (int h : old.entities)
+  for (int h : std::as_const(old.entities))
     if (model_.At(h).alive) members.push_back(h);
   std::sort(members.begin(), members.end());
   members.erase(std::unique(members.begin(), members.end()), members.end());
   std::unordered_map<int, int> local;
   local.reserve(old.params.size());
-  for (std::size_t k = 0; k < old.params.size(); ++k) local[old.params[k]] = static_cast<int>(k);
+  auto const& oldParams = std::as_const(old.params);
+  for (std::size_t k = 0; k < oldParams.size(); ++k) local[oldParams[k]] = static_cast<int>(k);
   Forest forest(old.params.size());
   std::vector<char> used(old.params.size(), 0);
   for (int h : members) {
@@ -934,7 +960,7 @@ void skc_SolverSystem::Split(int ci) const {
   std::vector<int> clusterOfRoot(old.params.size(), -1);
   bool placeTaken = false;
   for (std::size_t k = 0; k < old.params.size(); ++k) {
-    int j = old.params[k];
+    int j = oldParams[k];
     if (!used[k]) {
       clusterOfValue_[j] = -1;
       continue;
@@ -982,8 +1008,8 @@ skc_SolverProblem skc_SolverSystem::Problem(Cluster const& c, skc_SolutionType t
   skc_SolverProblem pb;
   pb.model = const_cast<skc_SolverModel*>(&model_);
   pb.type = type;
-  pb.items = c.items;
-  pb.entities = c.entities;
+  pb.items.assign(c.items.begin(), c.items.end());
+  pb.entities.assign(c.entities.begin(), c.entities.end());
   std::set<int> heldSet(held.begin(), held.end()), keepSet(keep.begin(), keep.end()),
       dragSet(dragged.begin(), dragged.end());
   for (int j : c.params) {
@@ -1014,7 +1040,7 @@ skc_SolverOutcome skc_SolverSystem::RunBackend(skc_SolverProblem& pb) {
       // asked only when ours neither converges nor names what conflicts.
       std::vector<double> start;
       start.reserve(pb.params.size());
-      for (int j : pb.params) start.push_back(model_.values[j]);
+      for (int j : pb.params) start.push_back(std::as_const(model_.values)[j]);
       ++stats_.ownCalls;
       skc_SolverOutcome own = newton_.Solve(pb);
       if (own.ok || !own.suspects.empty() || bulk_ || !library_.CanSolve(pb)) return own;
@@ -1065,14 +1091,14 @@ bool skc_SolverSystem::SolveCluster(int ci, skc_SolutionType type, std::vector<i
   c.met = false;
   // Statuses written only where they change: the blocks of the items stay
   // shared with copies of the system.
-  for (int h : c.items)
+  for (int h : std::as_const(c.items))
     if (std::as_const(model_).At(h).status != skc_UNDER_DEFINED) model_.At(h).status = skc_UNDER_DEFINED;
-  for (int h : c.entities)
+  for (int h : std::as_const(c.entities))
     if (std::as_const(model_).At(h).status != skc_UNDER_DEFINED) model_.At(h).status = skc_UNDER_DEFINED;
   skc_SolverProblem pb = Problem(c, type, keep, dragged, held);
   ++stats_.clustersSolved;
   std::vector<double> start;
-  for (int j : pb.params) start.push_back(model_.values[j]);
+  for (int j : pb.params) start.push_back(std::as_const(model_.values)[j]);
   auto restore = [&]() {
     for (std::size_t i = 0; i < pb.params.size(); ++i) model_.values[pb.params[i]] = start[i];
   };
@@ -1146,7 +1172,7 @@ bool skc_SolverSystem::SolveClusters(std::vector<int> const& clusters, skc_Solut
   bulk_ = clusters.size() > kLibraryClusters;
   std::vector<std::pair<int, double>> snapshot;
   for (int ci : clusters)
-    for (int j : clusters_[ci].params) snapshot.push_back({j, model_.values[j]});
+    for (int j : std::as_const(clusters_)[ci].params) snapshot.push_back({j, std::as_const(model_.values)[j]});
   bool ok = true;
   for (int ci : clusters) ok = SolveCluster(ci, type, keep, dragged, held) && ok;
   ok = FixedItemsHold() && ok;
@@ -1157,10 +1183,10 @@ bool skc_SolverSystem::SolveClusters(std::vector<int> const& clusters, skc_Solut
   }
   std::set<int> moved;
   for (auto const& s : snapshot)
-    if (model_.values[s.first] != s.second) moved.insert(s.first);
+    if (std::as_const(model_.values)[s.first] != s.second) moved.insert(s.first);
   if (!moved.empty())
     for (int ci : clusters)
-      for (int h : clusters_[ci].entities) {
+      for (int h : std::as_const(clusters_)[ci].entities) {
         auto const& own = model_.At(h).own;
         if (std::any_of(own.begin(), own.end(), [&](int j) { return moved.count(j) > 0; })) changed_.push_back(h);
       }
@@ -1251,8 +1277,8 @@ bool skc_SolverSystem::DynamicEvaluate(skc_SolverHandle h, double dx, double dy)
     pts.erase(std::unique(pts.begin(), pts.end()), pts.end());
     for (int p : pts) {
       auto const& own = model_.At(p).own;
-      dragStart_.push_back({own[0], model_.values[own[0]]});
-      dragStart_.push_back({own[1], model_.values[own[1]]});
+      dragStart_.push_back({own[0], std::as_const(model_.values)[own[0]]});
+      dragStart_.push_back({own[1], std::as_const(model_.values)[own[1]]});
     }
     dragEntity_ = h;
   }
@@ -1410,7 +1436,7 @@ bool skc_SolverSystem::MoveToDimension(skc_SolverHandle dim, double value, doubl
     std::set<int> moving;
     for (int g : group) moving.insert(model_.At(g).own.begin(), model_.At(g).own.end());
     for (int ci : clusters)
-      for (int h : clusters_[ci].entities)
+      for (int h : std::as_const(clusters_)[ci].entities)
         if (model_.IsPoint(h))
           for (int j : model_.At(h).own)
             if (!moving.count(j)) held.push_back(j);

@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "cow_BlockVector.h"
 #include "skc_SolverBackend.h"
 #include "skc_SolverModel.h"
 #include "skc_SolverTypes.h"
@@ -124,7 +125,8 @@ public:
 
 private:
   struct Cluster {
-    std::vector<int> params, items, entities;
+    // In order; in blocks that copies of the system share.
+    cow_BlockVector<int, 256> params, items, entities;
     bool dirty = true;
     // Every item holds to rounding at the values (as a solve that needed
     // no step leaves it), so that what is added later is all a solve has
@@ -179,7 +181,7 @@ private:
   void SetSignFromGeometry(skc_SolverItem& it, skc_SolverHandle h);
 
   skc_SolverModel model_;
-  std::vector<int> fixedCount_;  // per value: fixed constraints and holds
+  cow_BlockVector<int, 1024> fixedCount_;  // per value: fixed constraints and holds
   std::vector<int> heldEntities_;
   std::vector<int> dirtyValues_;
   // Since the last successful Evaluate: the items added, and whether

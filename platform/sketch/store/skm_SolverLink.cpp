@@ -53,7 +53,7 @@ double FromSolver(skm_Dim const& d, double v) { return d.Kind() == skm_DimKind::
 // ------------------------------------------------------------------ entries
 
 skm_SolverLink::Entry* skm_SolverLink::Find(unsigned id) {
-  std::vector<int>* index = &regular_;
+  EntryIndex const* index = &regular_;
   if (id >= skm_Sketch::kReferenceBase) {
     if (id >= kXAxis) return nullptr;
     index = &reference_;
@@ -68,7 +68,7 @@ skm_SolverLink::Entry const* skm_SolverLink::Find(unsigned id) const {
 }
 
 skm_SolverLink::Entry& skm_SolverLink::Make(unsigned id, Kind kind) {
-  std::vector<int>* index = &regular_;
+  EntryIndex* index = &regular_;
   unsigned at = id;
   if (id >= skm_Sketch::kReferenceBase) {
     index = &reference_;
@@ -111,7 +111,7 @@ void skm_SolverLink::Drop(Entry& e) {
   e.alive = false;
   e.h = 0;
   unsigned at = e.id;
-  std::vector<int>* index = &regular_;
+  EntryIndex* index = &regular_;
   if (at >= skm_Sketch::kReferenceBase) index = &reference_, at -= skm_Sketch::kReferenceBase;
   if (at < index->size()) (*index)[at] = -1;
   ++dead_;
@@ -657,8 +657,8 @@ void skm_SolverLink::UpdateGeom(skm_Sketch& s, unsigned id) {
 void skm_SolverLink::WriteBack(skm_Sketch& s, std::vector<skc_SolverHandle> const& extra) {
   std::vector<unsigned> ids;
   auto add = [&](skc_SolverHandle h) {
-    if (h > 0 && std::size_t(h) < ownerOfHandle_.size() && ownerOfHandle_[std::size_t(h)])
-      ids.push_back(ownerOfHandle_[std::size_t(h)]);
+    auto const& owner = std::as_const(ownerOfHandle_);
+    if (h > 0 && std::size_t(h) < owner.size() && owner[std::size_t(h)]) ids.push_back(owner[std::size_t(h)]);
   };
   for (skc_SolverHandle h : system_.ChangedEntities()) add(h);
   for (skc_SolverHandle h : extra) add(h);

@@ -21,6 +21,7 @@
 
 #include <vector>
 
+#include "cow_BlockVector.h"
 #include "skc_SolverSystem.h"
 
 class skm_Dim;
@@ -141,9 +142,11 @@ private:
   std::vector<skc_SolverHandle> Handles(skm_Sketch const& s, std::vector<unsigned> const& ids);
 
   skc_SolverSystem system_;
-  cow_BlockVector<Entry> entries_;  // copies of the link share unchanged blocks
-  std::vector<int> regular_, reference_;  // store id -> entry index (-1: none)
-  std::vector<unsigned> ownerOfHandle_;   // solver handle -> store id of its entry
+  // Copies of the link share unchanged blocks of the entries and indexes.
+  using EntryIndex = cow_BlockVector<int, 1024>;
+  cow_BlockVector<Entry> entries_;
+  EntryIndex regular_, reference_;                 // store id -> entry index (-1: none)
+  cow_BlockVector<unsigned, 1024> ownerOfHandle_;  // solver handle -> store id of its entry
   std::vector<unsigned> covered_;         // symmetry children carried by their parent (sorted)
   std::vector<std::pair<unsigned, gp_Pnt2d>> preview_;  // vertex positions of the last uncommitted move
   std::vector<unsigned> resync_;          // users dropped with a changed geometry, to mirror again

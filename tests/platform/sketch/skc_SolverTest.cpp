@@ -41,7 +41,10 @@ struct Rectangle {
   }
 };
 
-std::vector<double> Coordinates(skc_SolverSystem const& s) { return s.Model().values; }
+std::vector<double> Coordinates(skc_SolverSystem const& s) {
+  auto const& v = s.Model().values;
+  return std::vector<double>(v.begin(), v.end());
+}
 
 class SolverByBackend : public ::testing::TestWithParam<B> {
 protected:
@@ -741,5 +744,53 @@ TEST(SolverAdditions, ChainGrownSegmentBySegmentSolvesAsAFreshSystem) {
             EXPECT_NEAR((q.x - p.x) * (r.x - q.x) + (q.y - p.y) * (r.y - q.y), 0.0, 1e-9) << where;
           }
       }
+    }
+}
+
+// Two chains grown by turns (so that their values and items interleave),
+// then joined at their ends by an upright segment: the cluster that takes
+// the other in keeps its members in the order a fresh system gives, so at
+// every length from 2 to 12 the joined system solves, moves and counts
+// its freedom as a copy whose clusters are made afresh. A copy made
+// before the join keeps two clusters and its own values.
+TEST(SolverAdditions, ChainsJoinedAtTheirEndsSolveAsAFreshSystem) {
+  for (int n = 2; n <= 12; ++n)
+    for (bool off : {false, true}) {
+      std::string const where = "n " + std::to_string(n) + (off ? ", join drawn off" : ", join exact");
+      skc_SolverSystem s;
+      std::vector<skc_SolverHandle> points[2], lines[2];
+      for (int c = 0; c < 2; ++c) {
+        points[c].push_back(s.AddPoint(0, 100.0 * c));
+        s.AddConstraint(C::FIXED, {points[c][0]});
+      }
+      for (int k = 1; k <= n; ++k)
+        for (int c = 0; c < 2; ++c) {
+          double x = 10.0 * ((k + 1) / 2), y = 100.0 * c + 10.0 * (k / 2);
+          points[c].push_back(s.AddPoint(x, y));
+          lines[c].push_back(s.AddLine(points[c][k - 1], points[c][k]));
+          s.AddConstraint(k % 2 ? C::HORIZONTAL : C::VERTICAL, {lines[c].back()});
+          if (k > 1) s.AddConstraint(C::PERPENDICULAR, {lines[c][k - 2], lines[c].back()});
+        }
+      ASSERT_TRUE(s.Evaluate()) << where;
+      int const apart = s.NumberOfClusters();
+      skc_SolverSystem before(s);
+      auto const valuesBefore = Coordinates(s);
+      if (off) s.SetPoint(points[1][n], s.Point(points[1][n]).x + 0.5, s.Point(points[1][n]).y);
+      skc_SolverHandle join = s.AddLine(points[0][n], points[1][n]);
+      s.AddConstraint(C::VERTICAL, {join});
+      skc_SolverSystem fresh(s);
+      fresh.SetClustering(true);
+      bool const ok = s.Evaluate(), freshOk = fresh.Evaluate(skc_EvaluateMode::FULL);
+      ASSERT_TRUE(ok) << where;
+      ASSERT_TRUE(freshOk) << where;
+      std::vector<double> const a = Coordinates(s), b = Coordinates(fresh);
+      ASSERT_EQ(a.size(), b.size()) << where;
+      for (std::size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(a[i], b[i], 1e-9) << where << ", value " << i;
+      EXPECT_NEAR(s.Point(points[0][n]).x, s.Point(points[1][n]).x, 1e-9) << where;
+      for (int c = 0; c < 2; ++c)
+        for (skc_SolverHandle h : points[c]) EXPECT_EQ(s.StatusOf(h), fresh.StatusOf(h)) << where;
+      EXPECT_EQ(s.DegreesOfFreedom(), fresh.DegreesOfFreedom()) << where;
+      EXPECT_EQ(before.NumberOfClusters(), apart) << where;
+      EXPECT_EQ(Coordinates(before), valuesBefore) << where;
     }
 }
