@@ -51,14 +51,18 @@ void LineChain(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     Open();
-    long const mark = cmdK_CommandDeliveryRole::Instance().Journalled().Length();
+    // The journal keeps only the newest texts: start it afresh, so that
+    // what this chain journals is all of it.
+    auto& role = cmdK_CommandDeliveryRole::Instance();
+    role.SetJournalFile(role.JournalFile());
+    long const mark = role.Journalled().Length();
     state.ResumeTiming();
     modC_Driver d;
     d.StartMode("skc", "skcK_LineProc");
     Chain(d, n);
     d.Done();
     state.PauseTiming();
-    statements += cmdK_CommandDeliveryRole::Instance().Journalled().Length() - mark;
+    statements += role.Journalled().Length() - mark;
     if (skcK_GetToolset()->GetSketch()->NmrGeoms() != n) state.SkipWithError("the chain is not whole");
     state.ResumeTiming();
   }
