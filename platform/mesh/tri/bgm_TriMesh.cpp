@@ -401,13 +401,19 @@ void bgm_TriMesh::KillElem(int e) {
 std::vector<int> bgm_TriMesh::ReplaceElements(std::vector<int> const& old,
                                               std::vector<std::array<int, 3>> const& triangles,
                                               bool allowNewBoundary) {
+  std::vector<int> made;
+  ReplaceElements(old, triangles, allowNewBoundary, made);
+  return made;
+}
+
+bool bgm_TriMesh::ReplaceElements(std::vector<int> const& old, std::vector<std::array<int, 3>> const& triangles,
+                                  bool allowNewBoundary, std::vector<int>& made) {
+  made.clear();
   for (auto const& t : triangles)
-    if (t[0] == t[1] || t[1] == t[2] || t[0] == t[2] || !TurnsCcw(t[0], t[1], t[2])) return {};
+    if (t[0] == t[1] || t[1] == t[2] || t[0] == t[2] || !TurnsCcw(t[0], t[1], t[2])) return false;
   // Outer neighbours of the old elements, by directed side.
-  struct Outer {
-    int elem, side;
-  };
-  std::vector<std::pair<unsigned long long, Outer>> outer;
+  std::vector<OuterSide>& outer = outer_;
+  outer.clear();
   auto isOld = [&](int e) { return std::find(old.begin(), old.end(), e) != old.end(); };
   for (int e : old)
     for (int k = 0; k < 3; ++k) {
@@ -417,11 +423,11 @@ std::vector<int> bgm_TriMesh::ReplaceElements(std::vector<int> const& old,
       if (a >= 0)
         for (int j = 0; j < 3; ++j)
           if (Elem(a).adj[j] == e) side = j;
-      outer.push_back({DirectedKey(ElemNode(e, k), ElemNode(e, (k + 1) % 3)), {a, side}});
+      outer.push_back({DirectedKey(ElemNode(e, k), ElemNode(e, (k + 1) % 3)), a, side});
     }
-  auto findOuter = [&](unsigned long long key) -> Outer const* {
+  auto findOuter = [&](unsigned long long key) -> OuterSide const* {
     for (auto const& o : outer)
-      if (o.first == key) return &o.second;
+      if (o.key == key) return &o;
     return nullptr;
   };
   // Every side of a new triangle meets another new one or an outer side.
@@ -433,15 +439,15 @@ std::vector<int> bgm_TriMesh::ReplaceElements(std::vector<int> const& old,
         for (int m = 0; m < 3; ++m)
           if (triangles[j][std::size_t(m)] == b && triangles[j][std::size_t((m + 1) % 3)] == a) inner = true;
       if (inner) continue;
-      Outer const* o = findOuter(DirectedKey(a, b));
-      if (!o && !allowNewBoundary) return {};
+      OuterSide const* o = findOuter(DirectedKey(a, b));
+      if (!o && !allowNewBoundary) return false;
     }
   // Commit.
-  std::vector<int> oldNodes;
+  std::vector<int>& oldNodes = oldNodes_;
+  oldNodes.clear();
   for (int e : old)
     for (int k = 0; k < 3; ++k) oldNodes.push_back(ElemNode(e, k));
   for (int e : old) KillElem(e);
-  std::vector<int> made;
   for (auto const& t : triangles) {
     int e = NewElem();
     for (int k = 0; k < 3; ++k) elems_[std::size_t(e)].node[k] = t[std::size_t(k)];
@@ -462,7 +468,7 @@ std::vector<int> bgm_TriMesh::ReplaceElements(std::vector<int> const& old,
           }
       }
       if (inner) continue;
-      if (Outer const* o = findOuter(DirectedKey(a, b))) {
+      if (OuterSide const* o = findOuter(DirectedKey(a, b))) {
         el.adj[k] = o->elem;
         if (o->elem >= 0) elems_[std::size_t(o->elem)].adj[o->side] = made[i];
       }
@@ -471,13 +477,13 @@ std::vector<int> bgm_TriMesh::ReplaceElements(std::vector<int> const& old,
   }
   // Old sides that no new triangle took become boundary on the outside.
   for (auto const& o : outer) {
-    if (o.second.elem < 0) continue;
-    int a = int(o.first >> 32), b = int(o.first & 0xffffffffu);
+    if (o.elem < 0) continue;
+    int a = int(o.key >> 32), b = int(o.key & 0xffffffffu);
     bool taken = false;
     for (int e : made)
       for (int k = 0; k < 3; ++k)
         if (ElemNode(e, k) == a && ElemNode(e, (k + 1) % 3) == b) taken = true;
-    if (!taken) elems_[std::size_t(o.second.elem)].adj[o.second.side] = -1;
+    if (!taken) elems_[std::size_t(o.elem)].adj[o.side] = -1;
   }
   // Nodes of the old elements that no new triangle holds.
   for (int n : oldNodes) {
@@ -485,12 +491,12 @@ std::vector<int> bgm_TriMesh::ReplaceElements(std::vector<int> const& old,
     if (p >= 0 && Elem(p).live && CornerOf(p, n) >= 0) continue;
     parent_[std::size_t(n)] = -1;
     for (auto const& o : outer)
-      if (o.second.elem >= 0 && CornerOf(o.second.elem, n) >= 0) {
-        parent_[std::size_t(n)] = o.second.elem;
+      if (o.elem >= 0 && CornerOf(o.elem, n) >= 0) {
+        parent_[std::size_t(n)] = o.elem;
         break;
       }
   }
-  return made;
+  return true;
 }
 
 bool bgm_TriMesh::MergeNodeInto(int from, int into) {

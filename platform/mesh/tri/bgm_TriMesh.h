@@ -144,6 +144,10 @@ public:
   // refusal, nothing changed).
   std::vector<int> ReplaceElements(std::vector<int> const& old, std::vector<std::array<int, 3>> const& triangles,
                                    bool allowNewBoundary);
+  // The same, the new elements written to `made`; false on refusal. The
+  // inner loops' road: no buffer is allocated once the mesh's are grown.
+  bool ReplaceElements(std::vector<int> const& old, std::vector<std::array<int, 3>> const& triangles,
+                       bool allowNewBoundary, std::vector<int>& made);
 
   // Joins node `from` into node `into` at the same place (a node made
   // twice by the faceter): every element of `from` takes `into`, free sides
@@ -176,6 +180,14 @@ protected:
 
 private:
   void BuildGrid() const;
+  // ReplaceElements' work: the old elements' outer sides (directed key,
+  // the neighbour and its side) and their nodes, kept between calls.
+  struct OuterSide {
+    unsigned long long key;
+    int elem, side;
+  };
+  std::vector<OuterSide> outer_;
+  std::vector<int> oldNodes_;
   mutable std::unordered_map<long long, std::vector<int>> grid_;
   mutable double gridCell_ = 0.0;
   mutable bool gridValid_ = false;

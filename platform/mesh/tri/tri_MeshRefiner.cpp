@@ -75,7 +75,9 @@ int tri_MeshRefiner::InsertNodeInElement(int e, btr_Vec const& p, double size) {
   PlaceNode(n, p);
   SetElemSize(n, size);
   int a = el.node[0], b = el.node[1], c = el.node[2];
-  if (ReplaceElements({e}, {{a, b, n}, {b, c, n}, {c, a, n}}, false).empty()) {
+  swapOld_.assign({e});
+  swapTriangles_.assign({{a, b, n}, {b, c, n}, {c, a, n}});
+  if (!ReplaceElements(swapOld_, swapTriangles_, false, swapMade_)) {
     DeleteNode(n);
     return -1;
   }
@@ -423,7 +425,9 @@ bool tri_MeshRefiner::SwapSide(int e, int side) {
   if (kb < 0 || ElemNode(f, (kb + 1) % 3) != a) return false;
   int d = ElemNode(f, (kb + 2) % 3);
   if (c == d || IsSegment(a, b) || ElementContainingTwoNodes(c, d) >= 0) return false;
-  return !ReplaceElements({e, f}, {{c, a, d}, {d, b, c}}, false).empty();
+  swapOld_.assign({e, f});
+  swapTriangles_.assign({{c, a, d}, {d, b, c}});
+  return ReplaceElements(swapOld_, swapTriangles_, false, swapMade_);
 }
 
 bool tri_MeshRefiner::SwapImproves(int e, int side, tri_swap_criterion criterion) const {
@@ -747,7 +751,9 @@ int tri_MeshRefiner::SplitForSize(int e, int side) {
     double before = std::min(0.2, std::min(SurfaceFit(a, b, c), SurfaceFit(b, a, d)));
     for (auto const& x : t)
       good = good && TurnsRight(x[0], x[1], x[2]) && SurfaceFit(x[0], x[1], x[2]) >= before;
-    if (good && !ReplaceElements({e, f}, {t[0], t[1], t[2], t[3]}, false).empty()) {
+    swapOld_.assign({e, f});
+    swapTriangles_.assign(t.begin(), t.end());
+    if (good && ReplaceElements(swapOld_, swapTriangles_, false, swapMade_)) {
       SwapRound(n);
       return n;
     }

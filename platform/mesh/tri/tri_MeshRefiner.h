@@ -251,4 +251,8 @@ private:
     }
   };
   mutable std::unordered_map<SideKey, double, SideHash> gaps_;
+  // The elements replaced by a swap or a split, their triangles and the
+  // result, kept between edits.
+  std::vector<int> swapOld_, swapMade_;
+  std::vector<std::array<int, 3>> swapTriangles_;
 };
