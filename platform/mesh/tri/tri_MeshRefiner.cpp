@@ -35,6 +35,19 @@ bool SegmentsCross(std::array<double, 2> const& a, std::array<double, 2> const& 
   return ((d1 > 0) != (d2 > 0)) && ((d3 > 0) != (d4 > 0)) && d1 != 0 && d2 != 0 && d3 != 0 && d4 != 0;
 }
 
+// Whether the angles at c of (c, a, b) and at d of (d, b, a) sum to more
+// than pi + 1e-9: the side a b is not Delaunay. Each angle is the argument
+// of (dot, |cross|); their sum is that of the product of the two, so one
+// comparison of its parts decides, without arc tangents.
+bool OppositeAnglesExceedPi(btr_Vec const& a, btr_Vec const& b, btr_Vec const& c, btr_Vec const& d) {
+  btr_Vec u1 = a - c, v1 = b - c, u2 = b - d, v2 = a - d;
+  double s1 = u1.Cross(v1).Length(), c1 = u1.Dot(v1);
+  double s2 = u2.Cross(v2).Length(), c2 = u2.Dot(v2);
+  // The product turned by pi: its argument is the sum less pi.
+  double x = s1 * s2 - c1 * c2, y = -(s1 * c2 + c1 * s2);
+  return y >= 0.0 && y > 1e-9 * x;
+}
+
 // A key growing with the smallest angle of the triangle (a, b, c), the
 // angle btr_MinAngle measures: minus its cosine, -1 when degenerate.
 double MinAngleKey(btr_Vec const& a, btr_Vec const& b, btr_Vec const& c) {
@@ -440,8 +453,7 @@ bool tri_MeshRefiner::SwapImproves(int e, int side, tri_swap_criterion criterion
   if (IsSegment(a, b)) return false;
   switch (criterion) {
     case tri_SC_Delaunay:
-      if (!(btr_AngleAt(Coord(c), Coord(a), Coord(b)) + btr_AngleAt(Coord(d), Coord(b), Coord(a)) > kPi + 1e-9))
-        return false;
+      if (!OppositeAnglesExceedPi(Coord(a), Coord(b), Coord(c), Coord(d))) return false;
       // On a curved face the swapped pair may not stand up off the surface.
       return planar_ || std::min(SurfaceFit(c, a, d), SurfaceFit(d, b, c)) >=
                             std::min(swapFit_, std::min(SurfaceFit(a, b, c), SurfaceFit(b, a, d)));

@@ -291,6 +291,54 @@ TEST(TriMeshRefiner, ThinElementsSwapAway) {
   ASSERT_TRUE(Valid(*r));
 }
 
+// Two triangles on the side from a = (0, 0) to b = (1, 0), c above it and
+// d below: the side swaps toward Delaunay exactly where the angles at c
+// and d, measured here by arc tangents, sum to more than pi. Every apex of
+// a grid on each side, convex and not, beside cocircular pairs and pairs
+// a millionth off them.
+TEST(TriMeshRefiner, DelaunaySwapsWhereTheOppositeAnglesPassPi) {
+  auto angleAt = [](btr_Vec const& m, btr_Vec const& p, btr_Vec const& q) {
+    btr_Vec u = p - m, v = q - m;
+    return std::atan2(u.Cross(v).Length(), u.Dot(v));
+  };
+  btr_Vec const a{0, 0, 0}, b{1, 0, 0};
+  auto swaps = [&](btr_Vec const& c, btr_Vec const& d) {
+    auto m = std::make_unique<btr_Mesh>(std::make_unique<btr_PlaneSurface>());
+    for (btr_Vec const& p : {a, b, c, d}) m->AddNode(btr_NativeNode(p, p[0], p[1], btr_PT_Face, nullptr));
+    m->AddTriangle(0, 1, 2);
+    m->AddTriangle(1, 0, 3);
+    auto r = Refiner(std::move(m));
+    EXPECT_EQ(r->AdjElem(0, 0), 1);
+    return r->SwapImproves(0, 0, tri_SC_Delaunay);
+  };
+  int cases = 0, swapped = 0;
+  for (int i = -2; i <= 6; ++i)
+    for (double y : {0.05, 0.3, 0.5, 1.0, 2.5})
+      for (int j = -2; j <= 6; ++j)
+        for (double z : {0.05, 0.3, 0.5, 1.0, 2.5}) {
+          btr_Vec c{0.25 * i, y, 0}, d{0.25 * j, -z, 0};
+          bool expected = angleAt(c, a, b) + angleAt(d, b, a) > M_PI + 1e-9;
+          EXPECT_EQ(swaps(c, d), expected) << "c " << c[0] << " " << c[1] << ", d " << d[0] << " " << d[1];
+          ++cases;
+          swapped += expected;
+        }
+  EXPECT_EQ(cases, 2025);
+  EXPECT_GT(swapped, 200);
+  EXPECT_LT(swapped, 1800);
+  // On the circle through a and b about (0.5, 0.25): the angles sum to pi.
+  double const r = std::hypot(0.5, 0.25);
+  for (double t : {0.3, 0.9, 1.5, 2.4}) {
+    btr_Vec c{0.5 + r * std::cos(t), 0.25 + r * std::sin(t), 0};
+    double s = -std::asin(0.25 / r) - 0.2 * (t - 0.3) - 0.1;
+    btr_Vec d{0.5 + r * std::cos(s), 0.25 + r * std::sin(s), 0};
+    ASSERT_GT(c[1], 0.0);
+    ASSERT_LT(d[1], 0.0);
+    EXPECT_FALSE(swaps(c, d)) << t;
+    EXPECT_FALSE(swaps(c, btr_Vec{d[0], d[1] - 1e-6, 0})) << t;
+    EXPECT_TRUE(swaps(c, btr_Vec{d[0], d[1] + 1e-6, 0})) << t;
+  }
+}
+
 TEST(TriMeshRefiner, FaultsAreFoundAndPrinted) {
   auto m = std::make_unique<btr_Mesh>(std::make_unique<btr_PlaneSurface>());
   for (auto p : {btr_Vec{0, 0, 0}, btr_Vec{1, 0, 0}, btr_Vec{0, 1, 0}, btr_Vec{5, 5, 0}})
