@@ -859,41 +859,66 @@ bool tri_MeshRefiner::RefineMesh(int maxPasses) {
 
 int tri_MeshRefiner::SmoothAllInteriorNodes() {
   int moves = 0;
-  std::vector<int> ring, fan;
+  // Moves change no topology: each movable node's triangles (their nodes
+  // as stored) and ring are gathered once, side by side in node order, for
+  // every sweep; node n's are [from[n], from[n + 1]), none for a node that
+  // may not move.
+  std::size_t const count = std::size_t(NodeArrayLength());
+  std::vector<std::array<int, 3>> tris;
+  std::vector<int> rings, from(count + 1, 0), fan;
+  tris.reserve(6 * count);
+  rings.reserve(6 * count);
+  for (int n = 0; n < NodeArrayLength(); ++n) {
+    std::size_t const i = std::size_t(n);
+    from[i + 1] = from[i];
+    // The fan closes round n: its ring is each element's next corner.
+    if (!MovableFaceNode(n, fan) || fan.size() < 3) continue;
+    for (int e : fan) {
+      tris.push_back({ElemNode(e, 0), ElemNode(e, 1), ElemNode(e, 2)});
+      rings.push_back(ElemNode(e, (CornerOf(e, n) + 1) % 3));
+    }
+    from[i + 1] = int(tris.size());
+  }
+  // A node is tried again only when it or a neighbour moved since its last
+  // trial: nothing else changes its outcome.
+  std::vector<char> dirty(count, 1);
   for (int sweep = 0; sweep < 3; ++sweep) {
     int moved = 0;
     for (int n = 0; n < NodeArrayLength(); ++n) {
-      if (!MovableFaceNode(n, fan)) continue;
-      // The fan closes round n: its ring is each element's next corner.
-      ring.clear();
-      for (int e : fan) ring.push_back(ElemNode(e, (CornerOf(e, n) + 1) % 3));
-      if (ring.size() < 3) continue;
+      std::size_t const i = std::size_t(n);
+      if (!dirty[i]) continue;
+      dirty[i] = 0;
+      if (from[i] == from[i + 1]) continue;
+      std::size_t const first = std::size_t(from[i]), last = std::size_t(from[i + 1]);
       btr_Vec centre{0.0, 0.0, 0.0};
-      for (int m : ring) centre = btr_Add(centre, Coord(m));
-      centre = btr_Scale(centre, 1.0 / double(ring.size()));
+      for (std::size_t j = first; j < last; ++j) centre = btr_Add(centre, Coord(rings[j]));
+      centre = btr_Scale(centre, 1.0 / double(last - first));
       // The least angle round the node, compared by a key that grows with
       // it (no arc tangents).
       double worst = 2.0;
-      for (int e : fan)
-        worst = std::min(worst, MinAngleKey(Coord(ElemNode(e, 0)), Coord(ElemNode(e, 1)), Coord(ElemNode(e, 2))));
+      for (std::size_t j = first; j < last; ++j)
+        worst = std::min(worst, MinAngleKey(Coord(tris[j][0]), Coord(tris[j][1]), Coord(tris[j][2])));
       btr_NativeNode saved = Node(n);
       btr_Vec savedNormal = NodeNormal(n);
       PlaceNode(n, centre);
       double after = 2.0;
       bool ok = true;
-      for (int e : fan) {
-        int a = ElemNode(e, 0), b = ElemNode(e, 1), c = ElemNode(e, 2);
+      for (std::size_t j = first; j < last; ++j) {
+        int a = tris[j][0], b = tris[j][1], c = tris[j][2];
         if (!TurnsRight(a, b, c) || !FollowsSurface(a, b, c)) {
           ok = false;
           break;
         }
         after = std::min(after, MinAngleKey(Coord(a), Coord(b), Coord(c)));
+        if (after < worst) break;  // the worst only falls
       }
       if (!ok || after < worst) {
         Node(n) = saved;
-        normals_[std::size_t(n)] = savedNormal;
+        normals_[i] = savedNormal;
         continue;
       }
+      dirty[i] = 1;
+      for (std::size_t j = first; j < last; ++j) dirty[std::size_t(rings[j])] = 1;
       ++moved;
     }
     moves += moved;

@@ -1079,47 +1079,83 @@ int tri_QMorphMesher::SmoothQuadrilaterals() {
   std::vector<double> shape(std::size_t(ElemArrayLength()), 0.0);
   for (int e = 0; e < ElemArrayLength(); ++e)
     if (ElemLive(e)) shape[std::size_t(e)] = CellQuality(e);
-  // The fan's cells, their nodes found once for every trial place; `same`
-  // is the earlier fan slot of the same quadrilateral, else -1.
+  // Moves change no topology: each movable node's fan, with its cells'
+  // nodes, and its ring are gathered once, side by side in node order, for
+  // every sweep. `same` is the earlier fan slot of the same quadrilateral,
+  // else -1.
   struct Cell {
+    int elem;
+    int tri[3];
     int nodes[4];
     int count;
     int same;
   };
+  std::size_t const count = std::size_t(NodeArrayLength());
   std::vector<Cell> cells;
-  std::vector<double> trial;
+  std::vector<int> rings;
+  // Node n's cells and ring: [cellFrom[n], cellFrom[n + 1]) and likewise;
+  // a node that may not move has none.
+  std::vector<int> cellFrom(count + 1, 0), ringFrom(count + 1, 0);
   std::vector<int> fan, ring;
+  cells.reserve(6 * count);
+  rings.reserve(6 * count);
+  for (int n = 0; n < NodeArrayLength(); ++n) {
+    std::size_t const i = std::size_t(n);
+    cellFrom[i + 1] = cellFrom[i];
+    ringFrom[i + 1] = ringFrom[i];
+    if (!MovableFaceNode(n, fan)) continue;
+    ring.clear();
+    std::size_t const first = cells.size();
+    for (std::size_t j = 0; j < fan.size(); ++j) {
+      int g = fan[j];
+      Cell cell;
+      cell.elem = g;
+      for (int k = 0; k < 3; ++k) cell.tri[k] = ElemNode(g, k);
+      cell.count = ElemConnect(g, cell.nodes);
+      cell.same = -1;
+      int f = Partner(g);
+      for (std::size_t m = 0; m < j && f >= 0; ++m)
+        if (fan[m] == f) cell.same = int(m);
+      for (int k = 0; k < cell.count; ++k)
+        if (cell.nodes[k] == n) {
+          ring.push_back(cell.nodes[(k + 1) % cell.count]);
+          ring.push_back(cell.nodes[(k + cell.count - 1) % cell.count]);
+        }
+      cells.push_back(cell);
+    }
+    std::sort(ring.begin(), ring.end());
+    ring.erase(std::unique(ring.begin(), ring.end()), ring.end());
+    if (ring.size() < 3) {
+      cells.resize(first);
+      continue;
+    }
+    rings.insert(rings.end(), ring.begin(), ring.end());
+    cellFrom[i + 1] = int(cells.size());
+    ringFrom[i + 1] = int(rings.size());
+  }
+  std::vector<double> trial;
+  // A node is tried again only when it or a node of a cell round it moved
+  // since its last trial: nothing else changes its outcome.
+  std::vector<char> dirty(count, 1);
   for (int sweep = 0; sweep < 3; ++sweep) {
     int moved = 0;
     for (int n = 0; n < NodeArrayLength(); ++n) {
-      if (!MovableFaceNode(n, fan)) continue;
-      ring.clear();
-      cells.resize(fan.size());
-      trial.resize(fan.size());
+      std::size_t const i = std::size_t(n);
+      if (!dirty[i]) continue;
+      dirty[i] = 0;
+      if (cellFrom[i] == cellFrom[i + 1]) continue;
+      Cell const* round = cells.data() + cellFrom[i];
+      std::size_t const size = std::size_t(cellFrom[i + 1] - cellFrom[i]);
+      trial.resize(size);
       double before = 1.0, beforeSum = 0.0;
-      for (std::size_t i = 0; i < fan.size(); ++i) {
-        int g = fan[i];
-        Cell& cell = cells[i];
-        cell.count = ElemConnect(g, cell.nodes);
-        cell.same = -1;
-        int f = Partner(g);
-        for (std::size_t j = 0; j < i && f >= 0; ++j)
-          if (fan[j] == f) cell.same = int(j);
-        for (int k = 0; k < cell.count; ++k)
-          if (cell.nodes[k] == n) {
-            ring.push_back(cell.nodes[(k + 1) % cell.count]);
-            ring.push_back(cell.nodes[(k + cell.count - 1) % cell.count]);
-          }
-        double q = shape[std::size_t(g)];
+      for (std::size_t j = 0; j < size; ++j) {
+        double q = shape[std::size_t(round[j].elem)];
         before = std::min(before, q);
         beforeSum += q;
       }
-      std::sort(ring.begin(), ring.end());
-      ring.erase(std::unique(ring.begin(), ring.end()), ring.end());
-      if (ring.size() < 3) continue;
       btr_Vec sum{0.0, 0.0, 0.0};
-      for (int m : ring) sum = btr_Add(sum, Coord(m));
-      btr_Vec target = btr_Scale(sum, 1.0 / double(ring.size()));
+      for (int r = ringFrom[i]; r < ringFrom[i + 1]; ++r) sum = btr_Add(sum, Coord(rings[std::size_t(r)]));
+      btr_Vec target = btr_Scale(sum, 1.0 / double(ringFrom[i + 1] - ringFrom[i]));
       btr_NativeNode saved = Node(n);
       btr_Vec savedNormal = NodeNormal(n);
       // The whole way to the middle, else part of it. A move is kept when
@@ -1130,21 +1166,25 @@ int tri_QMorphMesher::SmoothQuadrilaterals() {
         PlaceNode(n, btr_Add(btr_Scale(saved.Coord(), 1.0 - t), btr_Scale(target, t)));
         double after = 1.0, afterSum = 0.0;
         bool ok = true;
-        for (std::size_t i = 0; i < fan.size() && ok; ++i) {
-          int g = fan[i];
-          int a = ElemNode(g, 0), b = ElemNode(g, 1), c = ElemNode(g, 2);
-          ok = TurnsRight(a, b, c) && FollowsSurface(a, b, c);
-          double q = cells[i].same >= 0 ? trial[std::size_t(cells[i].same)] : ShapeOf(cells[i].nodes, cells[i].count);
-          trial[i] = q;
+        for (std::size_t j = 0; j < size && ok; ++j) {
+          Cell const& cell = round[j];
+          ok = TurnsRight(cell.tri[0], cell.tri[1], cell.tri[2]) && FollowsSurface(cell.tri[0], cell.tri[1], cell.tri[2]);
+          double q = cell.same >= 0 ? trial[std::size_t(cell.same)] : ShapeOf(cell.nodes, cell.count);
+          trial[j] = q;
           after = std::min(after, q);
           afterSum += q;
+          // The worst only falls as cells are added: past both bars no
+          // later cell can save the move.
+          if (after < before && after < 0.4) ok = false;
         }
         if (ok && (after >= before || (after >= 0.4 && afterSum > beforeSum + 1e-9))) {
           kept = after > before + 1e-9 || afterSum > beforeSum + 1e-9;
           if (kept) {
-            for (std::size_t i = 0; i < fan.size(); ++i) {
-              shape[std::size_t(fan[i])] = trial[i];
-              if (Partner(fan[i]) >= 0) shape[std::size_t(Partner(fan[i]))] = trial[i];
+            for (std::size_t j = 0; j < size; ++j) {
+              Cell const& cell = round[j];
+              shape[std::size_t(cell.elem)] = trial[j];
+              if (Partner(cell.elem) >= 0) shape[std::size_t(Partner(cell.elem))] = trial[j];
+              for (int k = 0; k < cell.count; ++k) dirty[std::size_t(cell.nodes[k])] = 1;
             }
             break;
           }
