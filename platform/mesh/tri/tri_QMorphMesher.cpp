@@ -114,8 +114,9 @@ class DualMatching {
 public:
   explicit DualMatching(std::vector<std::array<int, 3>> adj)
       : adj_(std::move(adj)), n_(int(adj_.size())), match_(std::size_t(n_), -1), p_(std::size_t(n_), -1),
-        base_(std::size_t(n_)), used_(std::size_t(n_), 0), blossom_(std::size_t(n_), 0), mark_(std::size_t(n_), 0) {
-    for (int i = 0; i < n_; ++i) base_[std::size_t(i)] = i;
+        base_(std::size_t(n_)), used_(std::size_t(n_), 0), blossom_(std::size_t(n_), 0), mark_(std::size_t(n_), 0),
+        order_(std::size_t(n_), 0), next_(std::size_t(n_), -1), last_(std::size_t(n_)) {
+    for (int i = 0; i < n_; ++i) base_[std::size_t(i)] = last_[std::size_t(i)] = i;
   }
   std::vector<int>& Match() { return match_; }
   // Side k of vertex v now leads to `to` (-1: may not merge).
@@ -150,23 +151,61 @@ private:
       b = p_[std::size_t(match_[std::size_t(b)])];
     }
   }
+  void MarkBase(int x) {
+    if (blossom_[std::size_t(x)]) return;
+    blossom_[std::size_t(x)] = 1;
+    marked_.push_back(x);
+  }
   void MarkPath(int v, int b, int children) {
     while (base_[std::size_t(v)] != b) {
-      blossom_[std::size_t(base_[std::size_t(v)])] = blossom_[std::size_t(base_[std::size_t(match_[std::size_t(v)])])] = 1;
+      MarkBase(base_[std::size_t(v)]);
+      MarkBase(base_[std::size_t(match_[std::size_t(v)])]);
       p_[std::size_t(v)] = children;
       children = match_[std::size_t(v)];
       v = p_[std::size_t(match_[std::size_t(v)])];
     }
   }
   void Touch(int v) {
-    if (!used_[std::size_t(v)] && p_[std::size_t(v)] < 0) touched_.push_back(v);
+    if (!used_[std::size_t(v)] && p_[std::size_t(v)] < 0) {
+      order_[std::size_t(v)] = int(touched_.size());
+      touched_.push_back(v);
+    }
+  }
+  // Every vertex whose base is marked takes base b, in the order the
+  // search reached them (the unused ones join the queue). Each base keeps
+  // the list of vertices it stands for, so the cost is the blossom's size,
+  // not the search's.
+  void Contract(int b, std::vector<int>& queue) {
+    members_.clear();
+    for (int x : marked_)
+      for (int u = x; u >= 0; u = next_[std::size_t(u)]) members_.push_back(u);
+    std::sort(members_.begin(), members_.end(),
+              [&](int x, int y) { return order_[std::size_t(x)] < order_[std::size_t(y)]; });
+    for (int u : members_) {
+      base_[std::size_t(u)] = b;
+      if (!used_[std::size_t(u)]) {
+        used_[std::size_t(u)] = 1;
+        queue.push_back(u);
+      }
+    }
+    for (int x : marked_) {
+      if (x == b) continue;
+      next_[std::size_t(last_[std::size_t(b)])] = x;
+      last_[std::size_t(b)] = last_[std::size_t(x)];
+    }
+  }
+  void ClearMarks() {
+    for (int x : marked_) blossom_[std::size_t(x)] = 0;
+    marked_.clear();
   }
   void Reset() {
+    ClearMarks();
     for (int v : touched_) {
       used_[std::size_t(v)] = 0;
       p_[std::size_t(v)] = -1;
       base_[std::size_t(v)] = v;
-      blossom_[std::size_t(v)] = 0;
+      next_[std::size_t(v)] = -1;
+      last_[std::size_t(v)] = v;
     }
     touched_.clear();
   }
@@ -182,20 +221,10 @@ private:
         if (to < 0 || base_[std::size_t(v)] == base_[std::size_t(to)] || match_[std::size_t(v)] == to) continue;
         if (to == root || (match_[std::size_t(to)] >= 0 && p_[std::size_t(match_[std::size_t(to)])] >= 0)) {
           int b = Lca(v, to);
-          for (int u : touched_) blossom_[std::size_t(u)] = 0;
+          ClearMarks();
           MarkPath(v, b, to);
           MarkPath(to, b, v);
-          std::size_t count = touched_.size();
-          for (std::size_t i = 0; i < count; ++i) {
-            int u = touched_[i];
-            if (blossom_[std::size_t(base_[std::size_t(u)])]) {
-              base_[std::size_t(u)] = b;
-              if (!used_[std::size_t(u)]) {
-                used_[std::size_t(u)] = 1;
-                queue.push_back(u);
-              }
-            }
-          }
+          Contract(b, queue);
         } else if (p_[std::size_t(to)] < 0) {
           Touch(to);
           p_[std::size_t(to)] = v;
@@ -216,7 +245,11 @@ private:
   std::vector<char> used_, blossom_;
   std::vector<int> mark_;
   int stamp_ = 0;
+  // Per vertex: its place in `touched_`; the next vertex of the same base
+  // (-1 at the end of the list) and, for a base, its list's last vertex.
+  std::vector<int> order_, next_, last_;
   std::vector<int> touched_;
+  std::vector<int> marked_, members_;  // the bases of a blossom, their vertices
   std::vector<int> queue_;  // kept between searches: one allocation
 };
 
