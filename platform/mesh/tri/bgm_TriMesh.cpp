@@ -499,6 +499,42 @@ bool bgm_TriMesh::ReplaceElements(std::vector<int> const& old, std::vector<std::
   return true;
 }
 
+bool bgm_TriMesh::FlipSide(int e, int side) {
+  SidePair pair;
+  if (!PairAcross(e, side, pair)) return false;
+  int const f = pair.f, a = pair.a, b = pair.b, c = pair.c, d = pair.d;
+  int const kb = CornerOf(f, b);
+  // The outer neighbours across b c, c a, a d and d b, and their sides
+  // facing the pair.
+  int const outer[4] = {AdjElem(e, (side + 1) % 3), AdjElem(e, (side + 2) % 3), AdjElem(f, (kb + 1) % 3),
+                        AdjElem(f, (kb + 2) % 3)};
+  int const from[4] = {e, e, f, f};
+  int facing[4];
+  for (int i = 0; i < 4; ++i) {
+    // A pair sharing a second side: the general replacement decides.
+    if (outer[i] == e || outer[i] == f) return !ReplaceElements({e, f}, {{c, a, d}, {d, b, c}}, false).empty();
+    facing[i] = -1;
+    if (outer[i] >= 0)
+      for (int j = 0; j < 3; ++j)
+        if (Elem(outer[i]).adj[j] == from[i]) facing[i] = j;
+  }
+  if (c == a || a == d || c == d || d == b || b == c || !TurnsCcw(c, a, d) || !TurnsCcw(d, b, c)) return false;
+  // The slots the replacement gives: the first triangle takes f's, the
+  // second e's; the second's nodes take it as their parent last.
+  bgm_Element& first = elems_[std::size_t(f)];
+  bgm_Element& second = elems_[std::size_t(e)];
+  first.node[0] = c, first.node[1] = a, first.node[2] = d;
+  first.adj[0] = outer[1], first.adj[1] = outer[2], first.adj[2] = e;
+  second.node[0] = d, second.node[1] = b, second.node[2] = c;
+  second.adj[0] = outer[3], second.adj[1] = outer[0], second.adj[2] = f;
+  int const now[4] = {e, f, f, e};
+  for (int i : {1, 2, 3, 0})
+    if (outer[i] >= 0 && facing[i] >= 0) elems_[std::size_t(outer[i])].adj[facing[i]] = now[i];
+  parent_[std::size_t(a)] = f;
+  parent_[std::size_t(b)] = parent_[std::size_t(c)] = parent_[std::size_t(d)] = e;
+  return true;
+}
+
 bool bgm_TriMesh::MergeNodeInto(int from, int into) {
   if (!NodeLive(from) || !NodeLive(into) || from == into) return false;
   std::vector<int> fan, other;

@@ -81,6 +81,21 @@ public:
       if (el.node[k] == n) return k;
     return -1;
   }
+  // The pair of triangles on side `side` of e: the neighbour f, the
+  // side's ends a and b (e runs a -> b), e's apex c and f's apex d; false
+  // where the side is free or f does not run b -> a.
+  struct SidePair {
+    int f, a, b, c, d;
+  };
+  bool PairAcross(int e, int side, SidePair& pair) const {
+    int f = AdjElem(e, side);
+    if (f < 0) return false;
+    int a = ElemNode(e, side), b = ElemNode(e, (side + 1) % 3);
+    int kb = CornerOf(f, b);
+    if (kb < 0 || ElemNode(f, (kb + 1) % 3) != a) return false;
+    pair = {f, a, b, ElemNode(e, (side + 2) % 3), ElemNode(f, (kb + 2) % 3)};
+    return true;
+  }
   // An element with a side between a and b (either direction), -1 when
   // none; `side` gets that side.
   int ElementContainingTwoNodes(int a, int b, int* side = nullptr) const;
@@ -148,6 +163,13 @@ public:
   // inner loops' road: no buffer is allocated once the mesh's are grown.
   bool ReplaceElements(std::vector<int> const& old, std::vector<std::array<int, 3>> const& triangles,
                        bool allowNewBoundary, std::vector<int>& made);
+
+  // The two triangles on side `side` of e (a b, its apex c, the
+  // neighbour's apex d) replaced by (c, a, d) and (d, b, c): what
+  // ReplaceElements({e, f}, those, false) does, the same slots, links and
+  // parents, without its searches. False (nothing changed) where it
+  // refuses.
+  bool FlipSide(int e, int side);
 
   // Joins node `from` into node `into` at the same place (a node made
   // twice by the faceter): every element of `from` takes `into`, free sides

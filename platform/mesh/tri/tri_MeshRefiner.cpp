@@ -88,9 +88,9 @@ int tri_MeshRefiner::InsertNodeInElement(int e, btr_Vec const& p, double size) {
   PlaceNode(n, p);
   SetElemSize(n, size);
   int a = el.node[0], b = el.node[1], c = el.node[2];
-  swapOld_.assign({e});
-  swapTriangles_.assign({{a, b, n}, {b, c, n}, {c, a, n}});
-  if (!ReplaceElements(swapOld_, swapTriangles_, false, swapMade_)) {
+  splitOld_.assign({e});
+  splitTriangles_.assign({{a, b, n}, {b, c, n}, {c, a, n}});
+  if (!ReplaceElements(splitOld_, splitTriangles_, false, splitMade_)) {
     DeleteNode(n);
     return -1;
   }
@@ -430,17 +430,10 @@ int tri_MeshRefiner::DeleteAllInteriorFaceNodes() {
 }
 
 bool tri_MeshRefiner::SwapSide(int e, int side) {
-  if (!ElemLive(e)) return false;
-  int f = AdjElem(e, side);
-  if (f < 0) return false;
-  int a = ElemNode(e, side), b = ElemNode(e, (side + 1) % 3), c = ElemNode(e, (side + 2) % 3);
-  int kb = CornerOf(f, b);
-  if (kb < 0 || ElemNode(f, (kb + 1) % 3) != a) return false;
-  int d = ElemNode(f, (kb + 2) % 3);
-  if (c == d || IsSegment(a, b) || ElementContainingTwoNodes(c, d) >= 0) return false;
-  swapOld_.assign({e, f});
-  swapTriangles_.assign({{c, a, d}, {d, b, c}});
-  return ReplaceElements(swapOld_, swapTriangles_, false, swapMade_);
+  SidePair pair;
+  if (!ElemLive(e) || !PairAcross(e, side, pair)) return false;
+  if (pair.c == pair.d || IsSegment(pair.a, pair.b) || ElementContainingTwoNodes(pair.c, pair.d) >= 0) return false;
+  return FlipSide(e, side);
 }
 
 bool tri_MeshRefiner::SwapImproves(int e, int side, tri_swap_criterion criterion) const {
@@ -763,9 +756,9 @@ int tri_MeshRefiner::SplitForSize(int e, int side) {
     double before = std::min(0.2, std::min(SurfaceFit(a, b, c), SurfaceFit(b, a, d)));
     for (auto const& x : t)
       good = good && TurnsRight(x[0], x[1], x[2]) && SurfaceFit(x[0], x[1], x[2]) >= before;
-    swapOld_.assign({e, f});
-    swapTriangles_.assign(t.begin(), t.end());
-    if (good && ReplaceElements(swapOld_, swapTriangles_, false, swapMade_)) {
+    splitOld_.assign({e, f});
+    splitTriangles_.assign(t.begin(), t.end());
+    if (good && ReplaceElements(splitOld_, splitTriangles_, false, splitMade_)) {
       SwapRound(n);
       return n;
     }

@@ -251,8 +251,8 @@ private:
     }
   };
   mutable std::unordered_map<SideKey, double, SideHash> gaps_;
-  // The elements replaced by a swap or a split, their triangles and the
-  // result, kept between edits.
-  std::vector<int> swapOld_, swapMade_;
-  std::vector<std::array<int, 3>> swapTriangles_;
+  // The elements a split replaces, their triangles and the result, kept
+  // between splits.
+  std::vector<int> splitOld_, splitMade_;
+  std::vector<std::array<int, 3>> splitTriangles_;
 };

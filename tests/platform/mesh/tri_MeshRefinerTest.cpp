@@ -157,6 +157,66 @@ TEST_P(GridSizes, BoundaryNodesInsertedAndDeletedKeepTheMeshValid) {
   ASSERT_TRUE(Valid(*lone));
 }
 
+// Flipping a side gives what replacing its pair by the two triangles on
+// the other diagonal gives: the same slots, nodes, links and parents, on
+// every inner side of the grid, and no flip where the replacement refuses.
+TEST_P(GridSizes, AFlipIsThePairsReplacement) {
+  int const n = GetParam();
+  auto grid = [n] { return Refiner(Grid(n, std::make_unique<btr_PlaneSurface>())); };
+  auto probe = grid();
+  int flips = 0, refused = 0;
+  for (int e = 0; e < probe->ElemArrayLength(); ++e)
+    for (int k = 0; k < 3; ++k) {
+      int f = probe->AdjElem(e, k);
+      if (f < 0) continue;
+      auto flipped = grid(), replaced = grid();
+      int a = probe->ElemNode(e, k), b = probe->ElemNode(e, (k + 1) % 3), c = probe->ElemNode(e, (k + 2) % 3);
+      int d = probe->ElemNode(f, (probe->CornerOf(f, b) + 2) % 3);
+      bool flip = flipped->FlipSide(e, k);
+      bool replace = !replaced->ReplaceElements({e, f}, {{c, a, d}, {d, b, c}}, false).empty();
+      ASSERT_EQ(flip, replace) << "element " << e << " side " << k;
+      flip ? ++flips : ++refused;
+      for (int g = 0; g < probe->ElemArrayLength(); ++g) {
+        ASSERT_EQ(flipped->ElemLive(g), replaced->ElemLive(g));
+        for (int j = 0; j < 3; ++j) {
+          EXPECT_EQ(flipped->ElemNode(g, j), replaced->ElemNode(g, j)) << e << " " << k << ": element " << g;
+          EXPECT_EQ(flipped->AdjElem(g, j), replaced->AdjElem(g, j)) << e << " " << k << ": element " << g;
+        }
+      }
+      for (int m = 0; m < probe->NodeArrayLength(); ++m)
+        EXPECT_EQ(flipped->ParentElem(m), replaced->ParentElem(m)) << e << " " << k << ": node " << m;
+      ASSERT_TRUE(Valid(*flipped));
+    }
+  // Every inner side, seen from both triangles: each pair is a square or
+  // a parallelogram, convex, so every one flips.
+  EXPECT_EQ(flips, 2 * (3 * n * n - 2 * n));
+  EXPECT_EQ(refused, 0);
+}
+
+// A pair whose quadrilateral is reflex at a: the flip would turn (c, a, d)
+// over, so it is refused like the replacement and nothing changes.
+TEST(TriMeshRefiner, AFlipThatWouldTurnATriangleOverIsRefused) {
+  auto pair = [] {
+    auto m = std::make_unique<btr_Mesh>(std::make_unique<btr_PlaneSurface>());
+    for (auto p : {btr_Vec{0, 0, 0}, btr_Vec{1, 0, 0}, btr_Vec{0.5, 1, 0}, btr_Vec{-0.5, -0.1, 0}})
+      m->AddNode(btr_NativeNode(p, p[0], p[1], btr_PT_Face, nullptr));
+    m->AddTriangle(0, 1, 2);
+    m->AddTriangle(1, 0, 3);
+    return Refiner(std::move(m));
+  };
+  auto flipped = pair(), replaced = pair();
+  EXPECT_FALSE(flipped->FlipSide(0, 0));
+  EXPECT_TRUE(replaced->ReplaceElements({0, 1}, {{2, 0, 3}, {3, 1, 2}}, false).empty());
+  for (int g = 0; g < 2; ++g)
+    for (int j = 0; j < 3; ++j) {
+      EXPECT_EQ(flipped->ElemNode(g, j), replaced->ElemNode(g, j));
+      EXPECT_EQ(flipped->AdjElem(g, j), replaced->AdjElem(g, j));
+    }
+  EXPECT_EQ(flipped->ElemNode(0, 2), 2);
+  EXPECT_EQ(flipped->AdjElem(0, 0), 1);
+  ASSERT_TRUE(Valid(*flipped));
+}
+
 TEST_P(GridSizes, EdgeNodesMoveOnlyWhileNoElementTurnsOver) {
   int n = GetParam();
   auto r = Refiner(Grid(n, std::make_unique<btr_PlaneSurface>()));
