@@ -4,6 +4,7 @@
 // shortcut's own identity. An empty shortcut has no implementation and
 // answers HasValue false and empty names.
 #include <cstdint>
+#include <memory>
 
 #include "cls_Uid.h"
 #include "cow_COW.h"
@@ -14,7 +15,7 @@ template <class T>
 class ddr_ShortcutImpl : public mem_AllocationOperators {
 public:
   virtual ~ddr_ShortcutImpl() = default;
-  virtual ddr_ShortcutImpl* Copy() const = 0;
+  virtual std::unique_ptr<ddr_ShortcutImpl> Copy() const = 0;
   virtual cow_String Name() const = 0;
   virtual cow_String Path() const = 0;
   virtual cow_String PythonPath() const = 0;

@@ -764,7 +764,7 @@ TEST(rgnC_Region, CopiesShareAndCompareEqual) {
 // A shortcut implementation for the set data of a region value.
 class SetDataImpl : public ddr_ShortcutImpl<rgnC_SetData> {
 public:
-  ddr_ShortcutImpl* Copy() const override { return new SetDataImpl(*this); }
+  std::unique_ptr<ddr_ShortcutImpl> Copy() const override { return std::make_unique<SetDataImpl>(*this); }
   cow_String Name() const override { return "Set-1"; }
   cow_String Path() const override { return "Part-1.Set-1"; }
   cow_String PythonPath() const override { return "mdb.models['Model-1'].parts['Part-1'].sets['Set-1']"; }
