@@ -27,7 +27,7 @@ public:
   modC_ModePreReq(omu_PrimType type, bool flag, modC_Procedure* owner) : type_(type), flag_(flag), owner_(owner) {}
   virtual ~modC_ModePreReq() = default;
   virtual bool CheckPreReq() const { return true; }
-  virtual modC_ModePreReq* Copy() const { return new modC_ModePreReq(*this); }
+  virtual std::unique_ptr<modC_ModePreReq> Copy() const { return std::make_unique<modC_ModePreReq>(*this); }
 
   omu_PrimType const& Type() const { return type_; }
   bool Flag() const { return flag_; }
