@@ -4,6 +4,8 @@
 // the names of its section and of its material and rebar orientations. Parts
 // keep their records in a name-keyed stored map (rnfF_ReinforcementMap); the
 // key is the only place where a reinforcement's name is kept.
+#include <memory>
+
 #include "cls_TypeAdapter.h"
 #include "cls_xoMap.h"
 #include "cow_String.h"
@@ -32,7 +34,7 @@ public:
 
   // Slot 0: reserved; always an empty text.
   virtual cow_String Describe(cow_String const& first, cow_String const& second) const;
-  virtual rnfF_Reinforcement* Copy() const { return new rnfF_Reinforcement(*this); }
+  virtual std::unique_ptr<rnfF_Reinforcement> Copy() const { return std::make_unique<rnfF_Reinforcement>(*this); }
   virtual rgnC_Region& GetRegion() { return region_; }
   virtual rgnC_Region const& ConstGetRegion() const { return region_; }
   virtual unsigned DynTypeId() const { return TypeId(); }
