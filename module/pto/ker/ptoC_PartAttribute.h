@@ -22,7 +22,7 @@ public:
   ptoC_PartAttribute(ptoC_PartAttribute const&) = default;
   explicit ptoC_PartAttribute(cls_ReadVisitor const& r);
   virtual ~ptoC_PartAttribute() = default;
-  virtual ptoC_PartAttribute* Copy() const = 0;
+  virtual std::unique_ptr<ptoC_PartAttribute> Copy() const = 0;
   virtual unsigned DynTypeId() const { return TypeId(); }
   virtual void DBWrite(cls_WriteVisitor const& w) const;
   virtual bool Equals(ptoC_PartAttribute const& o) const { return DynTypeId() == o.DynTypeId() && region_ == o.region_; }
@@ -43,7 +43,7 @@ public:
   ptoC_SectionAssignment(rgnC_Region const& region, cow_String const& sectionName, double value = 0.0)
       : ptoC_PartAttribute(region), sectionName_(sectionName), value_(value) {}
   explicit ptoC_SectionAssignment(cls_ReadVisitor const& r);
-  ptoC_PartAttribute* Copy() const override { return new ptoC_SectionAssignment(*this); }
+  std::unique_ptr<ptoC_PartAttribute> Copy() const override { return std::make_unique<ptoC_SectionAssignment>(*this); }
   unsigned DynTypeId() const override { return TypeId(); }
   void DBWrite(cls_WriteVisitor const& w) const override;
   bool Equals(ptoC_PartAttribute const& o) const override;
@@ -63,7 +63,7 @@ public:
   ptoC_BeamOrientation(rgnC_Region const& region, double nx, double ny, double nz)
       : ptoC_PartAttribute(region), n_{nx, ny, nz} {}
   explicit ptoC_BeamOrientation(cls_ReadVisitor const& r);
-  ptoC_PartAttribute* Copy() const override { return new ptoC_BeamOrientation(*this); }
+  std::unique_ptr<ptoC_PartAttribute> Copy() const override { return std::make_unique<ptoC_BeamOrientation>(*this); }
   unsigned DynTypeId() const override { return TypeId(); }
   void DBWrite(cls_WriteVisitor const& w) const override;
   bool Equals(ptoC_PartAttribute const& o) const override;

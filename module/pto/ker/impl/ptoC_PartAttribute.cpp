@@ -98,11 +98,11 @@ void ptoC_PartAttributeList::RewireRegionOwner(cow_String const& owner) {
       rewired.Append(a);
       continue;
     }
-    std::unique_ptr<ptoC_PartAttribute> copy(a->Copy());
+    std::unique_ptr<ptoC_PartAttribute> copy = a->Copy();
     rgnC_Region region = copy->Region();
     region.SetOwnerName(owner);
     copy->SetRegion(region);
-    rewired.Append(ptoC_AttributeHandle(copy.release()));
+    rewired.Append(ptoC_AttributeHandle(std::move(copy)));
   }
   items_ = rewired;
 }
