@@ -8,6 +8,8 @@
 // Stored classes: mdl_Repository is component 10, class 1; mdl_Extension is
 // component 10, class 2. A repository's stored chain is single inheritance,
 // so a stored repository is read back through an mdl_Extension pointer.
+#include <memory>
+
 #include "cls_ReadVisitor.h"
 #include "cls_Uid.h"
 #include "cls_WriteVisitor.h"
@@ -22,7 +24,7 @@ public:
   explicit mdl_Extension(cls_ReadVisitor const& r) : uid_(r.GetUid()) {}
   virtual ~mdl_Extension() = default;
 
-  virtual mdl_Extension* Copy() const = 0;
+  virtual std::unique_ptr<mdl_Extension> Copy() const = 0;
   virtual void* GetValue() { return this; }
   virtual void const* ConstGetValue() const { return this; }
   virtual unsigned DynTypeId() const { return TypeId(); }

@@ -11,6 +11,7 @@
 #include "cow_Btree.h"
 #include "cow_List.h"
 #include "cow_String.h"
+#include "mem_OwnedAs.h"
 #include "omu_ZentroName.h"
 #include "mdl_Extension.h"
 #include "nex_Exception.h"
@@ -25,7 +26,7 @@ public:
   explicit mdl_Shared(T* object) : p_(object) {}
   T const* ConstGet() const { return p_.get(); }
   T* Get() {
-    if (p_ && p_.use_count() > 1) p_.reset(static_cast<T*>(p_->Copy()));
+    if (p_ && p_.use_count() > 1) p_ = mem_CopyOf(*p_);
     return p_.get();
   }
   bool IsNull() const { return !p_; }
@@ -147,7 +148,7 @@ public:
   explicit mdl_IDRepository(cls_ReadVisitor const& r);
   ~mdl_IDRepository() override = default;
 
-  mdl_Extension* Copy() const override { return new mdl_IDRepository(*this); }
+  std::unique_ptr<mdl_Extension> Copy() const override { return std::make_unique<mdl_IDRepository>(*this); }
   unsigned DynTypeId() const override { return TypeId(); }
   void DBWrite(cls_WriteVisitor const& w) const override;
   void NewUid() override {

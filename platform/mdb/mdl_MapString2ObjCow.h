@@ -15,7 +15,7 @@ template <class T>
 class mdl_MapString2ObjCow : public mdl_Repository {
 public:
   mdl_MapString2ObjCow() = default;
-  mdl_Extension* Copy() const override { return new mdl_MapString2ObjCow(*this); }
+  std::unique_ptr<mdl_Extension> Copy() const override { return std::make_unique<mdl_MapString2ObjCow>(*this); }
   int Size() const override { return int(map_.size()); }
   void DBWrite(cls_WriteVisitor const&) const override {}
 

@@ -43,7 +43,7 @@ rgnC_Region Region(char const* owner, char const* name) { return rgnC_Region(nam
 // A repository of another kind, where the parts repository should be.
 class OtherRepository : public mdl_Repository {
 public:
-  mdl_Extension* Copy() const override { return new OtherRepository(*this); }
+  std::unique_ptr<mdl_Extension> Copy() const override { return std::make_unique<OtherRepository>(*this); }
 };
 
 cow_List<cow_String> Sections(ptoC_PartAttributeList const& list) {

@@ -19,11 +19,11 @@ class skt_UtilsTest : public skt_SketchCmdFixture {};
 // An extension of another type under the sketches name.
 class OtherRepository : public mdl_Repository {
 public:
-  mdl_Extension* Copy() const override { return new OtherRepository(*this); }
+  std::unique_ptr<mdl_Extension> Copy() const override { return std::make_unique<OtherRepository>(*this); }
 };
 class NotARepository : public mdl_Extension {
 public:
-  mdl_Extension* Copy() const override { return new NotARepository(*this); }
+  std::unique_ptr<mdl_Extension> Copy() const override { return std::make_unique<NotARepository>(*this); }
 };
 
 TEST_F(skt_UtilsTest, SketchesByNameInTheCurrentModelOnly) {
