@@ -18,7 +18,7 @@ class gml_BasePlacement : public mem_AllocationOperators {
 public:
   static constexpr unsigned TypeId() { return gml_BasePlacementTypeId; }
   virtual ~gml_BasePlacement() = default;
-  virtual gml_BasePlacement* Copy() const = 0;
+  virtual std::unique_ptr<gml_BasePlacement> Copy() const = 0;
   virtual unsigned DynTypeId() const = 0;
 
   unsigned GetSketchId() const { return sketchId_; }
@@ -61,7 +61,7 @@ public:
   skc_NewPlacement() = default;
   explicit skc_NewPlacement(gml_BaseSketch const& sketch) : gml_BasePlacement(sketch) {}
   explicit skc_NewPlacement(unsigned sketchId) : gml_BasePlacement(sketchId) {}
-  gml_BasePlacement* Copy() const override { return new skc_NewPlacement(*this); }
+  std::unique_ptr<gml_BasePlacement> Copy() const override { return std::make_unique<skc_NewPlacement>(*this); }
   unsigned DynTypeId() const override { return TypeId(); }
 };
 
@@ -71,7 +71,7 @@ public:
   sktF_Placement() = default;
   explicit sktF_Placement(gml_BaseSketch const& sketch) : gml_BasePlacement(sketch) {}
   explicit sktF_Placement(unsigned sketchId) : gml_BasePlacement(sketchId) {}
-  gml_BasePlacement* Copy() const override { return new sktF_Placement(*this); }
+  std::unique_ptr<gml_BasePlacement> Copy() const override { return std::make_unique<sktF_Placement>(*this); }
   unsigned DynTypeId() const override { return TypeId(); }
   // The shift, in sketch coordinates, that older sketches were placed with
   // on top of the transformation; zero unless one was stored.

@@ -19,13 +19,6 @@ namespace {
 cls_FieldHandle const hPlane("_target_plane", 0), hPlacement("_placement", 1), hUp("_up_direction", 2),
     hOrientation("_orientation", 3), hUpTo("_up_to_face_descriptor", 4);
 
-std::unique_ptr<gml_BasePlacement> CopyOf(gml_BasePlacement const& p) {
-  // The copy keeps the source's kind.
-  if (p.DynTypeId() == skc_NewPlacement::TypeId())
-    return std::make_unique<skc_NewPlacement>(static_cast<skc_NewPlacement const&>(p));
-  return std::make_unique<sktF_Placement>(static_cast<sktF_Placement const&>(p));
-}
-
 std::shared_ptr<gml_GeometricModel const> ModelHandle(ftr_Feature const& f, unsigned instId) {
   auto const* data = dynamic_cast<ftr_GeomModelData const*>(f.GetGeomDataByType(int(instId), "brp_EvaluatedGeom"));
   return data ? data->ModelHandle() : nullptr;
@@ -49,7 +42,7 @@ prtF_ModBase::prtF_ModBase(prtF_ModBase const& o)
     : prtF_Feature(o),
       prtF_SketchHolder(o, static_cast<gmu_Feature&>(*this)),
       plane_(o.plane_),
-      placement_(CopyOf(*o.placement_)),
+      placement_(o.placement_->Copy()),
       up_(o.up_),
       orientation_(o.orientation_),
       upToDescriptor_(o.upToDescriptor_ ? new geu_FaceDescriptor(*o.upToDescriptor_) : nullptr),
