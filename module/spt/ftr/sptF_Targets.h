@@ -14,6 +14,7 @@
 #include "ftr_Feature.h"
 #include "geu_GeomDescriptor.h"
 #include "gml_InstanceGC.h"
+#include "mem_OwnedAs.h"
 
 // A point and a line input, shared by copies of a feature.
 using sptF_DotHandle = cow_COW<gsl_Dot, cow_Virtual<gsl_Dot>>;
@@ -39,7 +40,7 @@ public:
   sptF_Targets() = default;
   sptF_Targets(sptF_Targets const& o) : creation_(o.creation_), hasCreation_(o.hasCreation_), listUid_(), listUid2_() {
     descriptors_.reserve(o.descriptors_.size());
-    for (auto const& d : o.descriptors_) descriptors_.emplace_back(static_cast<D*>(d->Copy()));
+    for (auto const& d : o.descriptors_) descriptors_.emplace_back(mem_CopyOf(*d));
   }
   sptF_Targets& operator=(sptF_Targets const&) = delete;
 

@@ -28,7 +28,7 @@ public:
   geu_GeomDescriptor(geu_GeomDescriptor const&) = default;
   geu_GeomDescriptor& operator=(geu_GeomDescriptor const&) = default;
   virtual ~geu_GeomDescriptor() = default;
-  virtual geu_GeomDescriptor* Copy() const { return new geu_GeomDescriptor(*this); }
+  virtual std::unique_ptr<geu_GeomDescriptor> Copy() const { return std::make_unique<geu_GeomDescriptor>(*this); }
 
   // The described component in `model`, or null. A plain descriptor finds
   // nothing. `nearestWhenAmbiguous` takes the piece nearest the reference
@@ -80,7 +80,7 @@ private:
 class geu_CurvDescriptor : public geu_GeomDescriptor {
 public:
   using geu_GeomDescriptor::geu_GeomDescriptor;
-  geu_GeomDescriptor* Copy() const override { return new geu_CurvDescriptor(*this); }
+  std::unique_ptr<geu_GeomDescriptor> Copy() const override { return std::make_unique<geu_CurvDescriptor>(*this); }
 
 private:
   cls_Uid uid2_;
@@ -92,7 +92,7 @@ class geu_EdgeDescriptor : public geu_CurvDescriptor {
 public:
   geu_EdgeDescriptor() = default;
   explicit geu_EdgeDescriptor(gml_EdgeGI const& edge, int owner = ftr_OWNER_ID);
-  geu_GeomDescriptor* Copy() const override { return new geu_EdgeDescriptor(*this); }
+  std::unique_ptr<geu_GeomDescriptor> Copy() const override { return std::make_unique<geu_EdgeDescriptor>(*this); }
   gml_GeometricComponent* FindEntityUnique(gml_GeometricModel const* model,
                                            bool nearestWhenAmbiguous = false) const override;
   int DynTypeId() const override { return TypeId(); }
@@ -122,7 +122,7 @@ private:
 class geu_DotDescriptor : public geu_GeomDescriptor {
 public:
   using geu_GeomDescriptor::geu_GeomDescriptor;
-  geu_GeomDescriptor* Copy() const override { return new geu_DotDescriptor(*this); }
+  std::unique_ptr<geu_GeomDescriptor> Copy() const override { return std::make_unique<geu_DotDescriptor>(*this); }
 
 private:
   cls_Uid uid2_;
@@ -133,7 +133,7 @@ class geu_VtxDescriptor : public geu_DotDescriptor {
 public:
   geu_VtxDescriptor() = default;
   explicit geu_VtxDescriptor(gml_VertexGI const& v, int owner = ftr_OWNER_ID) : geu_DotDescriptor(v, owner) {}
-  geu_GeomDescriptor* Copy() const override { return new geu_VtxDescriptor(*this); }
+  std::unique_ptr<geu_GeomDescriptor> Copy() const override { return std::make_unique<geu_VtxDescriptor>(*this); }
   gml_GeometricComponent* FindEntityUnique(gml_GeometricModel const* model,
                                            bool nearestWhenAmbiguous = false) const override;
   int DynTypeId() const override { return TypeId(); }
@@ -154,7 +154,7 @@ public:
   // The n picked coedges (null entries skipped), each with its instance;
   // the descriptor's owner is the first edge's instance.
   geu_FaceDescriptor(int n, gml_BaseIGC<gml_CoedgeGI> const* edges);
-  geu_GeomDescriptor* Copy() const override { return new geu_FaceDescriptor(*this); }
+  std::unique_ptr<geu_GeomDescriptor> Copy() const override { return std::make_unique<geu_FaceDescriptor>(*this); }
   gml_GeometricComponent* FindEntityUnique(gml_GeometricModel const* model,
                                            bool nearestWhenAmbiguous = false) const override;
   int DynTypeId() const override { return TypeId(); }
@@ -180,7 +180,7 @@ class geu_SurfDescriptor : public geu_FaceDescriptor {
 public:
   geu_SurfDescriptor() = default;
   explicit geu_SurfDescriptor(gml_FaceGI const& f, int owner = ftr_OWNER_ID) : geu_FaceDescriptor(f, owner) {}
-  geu_GeomDescriptor* Copy() const override { return new geu_SurfDescriptor(*this); }
+  std::unique_ptr<geu_GeomDescriptor> Copy() const override { return std::make_unique<geu_SurfDescriptor>(*this); }
   int DynTypeId() const override { return TypeId(); }
   static int TypeId() { return typ_ArchCompTable::TypeId(gml_Component, 105); }
 };
@@ -190,7 +190,7 @@ class geu_CellDescriptor : public geu_GeomDescriptor {
 public:
   geu_CellDescriptor() = default;
   explicit geu_CellDescriptor(gml_CellGI const& c, int owner = ftr_OWNER_ID) : geu_GeomDescriptor(c, owner) {}
-  geu_GeomDescriptor* Copy() const override { return new geu_CellDescriptor(*this); }
+  std::unique_ptr<geu_GeomDescriptor> Copy() const override { return std::make_unique<geu_CellDescriptor>(*this); }
   gml_GeometricComponent* FindEntityUnique(gml_GeometricModel const* model,
                                            bool nearestWhenAmbiguous = false) const override;
   int DynTypeId() const override { return TypeId(); }

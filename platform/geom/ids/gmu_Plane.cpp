@@ -77,7 +77,7 @@ gmu_Dot& gmu_Dot::operator=(gmu_Dot const& o) {
   if (this == &o) return *this;
   gsl_Dot::operator=(o);
   method_ = o.method_;
-  descriptor_.reset(o.descriptor_->Copy());
+  descriptor_ = o.descriptor_->Copy();
   t_ = o.t_;
   instance_ = o.instance_;
   owner_ = o.owner_;

@@ -5,6 +5,7 @@
 #include <BRepPrimAPI_MakeBox.hxx>
 
 #include <tuple>
+#include <typeinfo>
 
 #include "gml_Construct.h"
 #include "gml_Repair.h"
@@ -213,5 +214,33 @@ TEST(Descriptors, PlainDescriptorFindsNothingAndCopiesKeepEverything) {
   EXPECT_EQ(clone->DynTypeId(), geu_EdgeDescriptor::TypeId());
   EXPECT_EQ(clone->FindEdgeUnique(m.get()), e);
   EXPECT_EQ(geu_MakeDescriptor(*m->GetLoop(1)), nullptr);
+}
+// Every entity of a CAD-made bracket, described, copies through its
+// descriptor's base as the same kind, which finds the same entity; the
+// kinds made only by their readers copy as their own kind too.
+TEST(Descriptors, EveryKindCopiesAsItselfThroughItsBase) {
+  auto m = tst_Model(tst_LBracket);
+  int copied = 0;
+  for (int kind : {gml_VertexKind, gml_EdgeKind, gml_FaceKind, gml_CellKind}) {
+    for (int i = 1; i <= m->NumberOf(kind); ++i) {
+      gml_GeometricComponent* gc = m->GetComponent(kind, i);
+      std::unique_ptr<geu_GeomDescriptor> d = Describe(gc);
+      ASSERT_NE(d, nullptr) << kind << " " << i;
+      geu_GeomDescriptor const& held = *d;
+      std::unique_ptr<geu_GeomDescriptor> copy = held.Copy();
+      EXPECT_EQ(typeid(*copy), typeid(held)) << kind << " " << i;
+      EXPECT_EQ(copy->DynTypeId(), held.DynTypeId());
+      EXPECT_EQ(copy->FindEntityUnique(m.get()), gc) << kind << " " << i;
+      ++copied;
+    }
+  }
+  EXPECT_EQ(copied, m->NumberOfVertices() + m->NumberOfEdges() + m->NumberOfFaces() + m->NumberOfCells());
+  std::unique_ptr<geu_GeomDescriptor> const others[] = {
+      std::make_unique<geu_GeomDescriptor>(), std::make_unique<geu_CurvDescriptor>(),
+      std::make_unique<geu_DotDescriptor>(), std::make_unique<geu_SurfDescriptor>()};
+  for (auto const& d : others) {
+    std::unique_ptr<geu_GeomDescriptor> copy = d->Copy();
+    EXPECT_EQ(typeid(*copy), typeid(*d));
+  }
 }
 }  // namespace

@@ -1,3 +1,4 @@
+#include "mem_OwnedAs.h"
 #include "prtF_AttachmentDots.h"
 
 #include <cerrno>
@@ -122,7 +123,7 @@ void prtF_AttachmentDots::CopyFrom(prtF_AttachmentDots const& o) {
   distribution_ = o.distribution_;
   faces_.clear();
   for (auto const& f : o.faces_)
-    faces_.emplace_back(f ? static_cast<geu_FaceDescriptor*>(f->Copy()) : nullptr);
+    faces_.emplace_back(f ? mem_CopyOf(*f) : nullptr);
   elemFaceIds_ = o.elemFaceIds_;
   method_ = o.method_;
   uid_ = o.uid_;

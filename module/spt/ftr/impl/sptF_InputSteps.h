@@ -9,6 +9,7 @@
 #include "dtmF_Plane.h"
 #include "ftr_Feature.h"
 #include "geu_Persist.h"
+#include "mem_OwnedAs.h"
 #include "sptF_Targets.h"
 
 sptF_DotHandle sptF_CopyDot(gsl_Dot const* d);
@@ -46,5 +47,5 @@ std::unique_ptr<D> sptF_ReadDescriptor(cls_ReadVisitor const& r, cls_FieldHandle
 
 template <class D>
 std::unique_ptr<D> sptF_Clone(std::unique_ptr<D> const& d) {
-  return std::unique_ptr<D>(d ? static_cast<D*>(d->Copy()) : nullptr);
+  return d ? mem_CopyOf(*d) : nullptr;
 }
