@@ -1,6 +1,8 @@
 #pragma once
 // Datums of the geometry library: the datum base with its bounds, the datum
 // coordinate system, and the persistent reference to a datum by name path.
+#include <memory>
+
 #include "cow_List.h"
 #include "cow_String.h"
 #include "g3d_Values.h"
@@ -16,7 +18,7 @@ public:
   dtu_Datum(dtu_Datum const&) = default;
   dtu_Datum& operator=(dtu_Datum const&) = default;
   virtual ~dtu_Datum() = default;
-  virtual dtu_Datum* Copy() const { return new dtu_Datum(*this); }
+  virtual std::unique_ptr<dtu_Datum> Copy() const { return std::make_unique<dtu_Datum>(*this); }
 
   int Type() const { return type_; }
   int Word(int i) const { return words_[i]; }
@@ -45,7 +47,7 @@ public:
                 int csysType = dtu_Cartesian);
   dtu_DatumCsys(dtu_DatumCsys const&) = default;
   dtu_DatumCsys& operator=(dtu_DatumCsys const&) = default;
-  dtu_Datum* Copy() const override { return new dtu_DatumCsys(*this); }
+  std::unique_ptr<dtu_Datum> Copy() const override { return std::make_unique<dtu_DatumCsys>(*this); }
 
   gsl_Point const& Origin() const { return origin_; }
   gsl_Vector Axis(int i) const { return axes_[i].AsVector(); }
@@ -68,7 +70,7 @@ public:
   dtu_DatumPoint(int featureId, int owner, gsl_Point const& point);
   dtu_DatumPoint(dtu_DatumPoint const&) = default;
   dtu_DatumPoint& operator=(dtu_DatumPoint const&) = default;
-  dtu_Datum* Copy() const override { return new dtu_DatumPoint(*this); }
+  std::unique_ptr<dtu_Datum> Copy() const override { return std::make_unique<dtu_DatumPoint>(*this); }
 
   int FeatureId() const { return Word(0); }
   int Owner() const { return Word(1); }
@@ -86,7 +88,7 @@ public:
   dtu_DatumAxis(int featureId, int owner, gsl_Point const& point, gsl_Vector const& direction);
   dtu_DatumAxis(dtu_DatumAxis const&) = default;
   dtu_DatumAxis& operator=(dtu_DatumAxis const&) = default;
-  dtu_Datum* Copy() const override { return new dtu_DatumAxis(*this); }
+  std::unique_ptr<dtu_Datum> Copy() const override { return std::make_unique<dtu_DatumAxis>(*this); }
 
   int FeatureId() const { return Word(0); }
   int Owner() const { return Word(1); }
@@ -107,7 +109,7 @@ public:
   dtu_DatumPlane(int featureId, int owner, gsl_Point const& point, gsl_Vector const& normal);
   dtu_DatumPlane(dtu_DatumPlane const&) = default;
   dtu_DatumPlane& operator=(dtu_DatumPlane const&) = default;
-  dtu_Datum* Copy() const override { return new dtu_DatumPlane(*this); }
+  std::unique_ptr<dtu_Datum> Copy() const override { return std::make_unique<dtu_DatumPlane>(*this); }
 
   int FeatureId() const { return Word(0); }
   int Owner() const { return Word(1); }

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <typeinfo>
 
 #include "att_Attach.h"
 #include "att_Attrib.h"
@@ -91,6 +93,27 @@ TEST(Datums, CoordinateSystemAndReference) {
   EXPECT_EQ(copy->Type(), dtu_CsysDatum);
   EXPECT_TRUE(dtmC_DatumRef().IsNullRef());
   EXPECT_FALSE(dtmC_DatumRef(cow_List<cow_String>{cow_String("Datum csys-1")}).IsNullRef());
+}
+
+// Every kind of datum copies as itself through its base, keeping its type.
+TEST(Datums, EveryKindCopiesAsItselfThroughItsBase) {
+  dtu_Datum none;
+  dtu_DatumCsys csys(gsl_Point(1, 2, 3), gsl_Vector(0, 1, 0), gsl_Vector(-1, 0, 0));
+  dtu_DatumPoint point(4, 1000, gsl_Point(1, 0, 0));
+  dtu_DatumAxis axis(5, 1000, gsl_Point(0, 1, 0), gsl_Vector(0, 0, 1));
+  dtu_DatumPlane plane(6, 1000, gsl_Point(0, 0, 1), gsl_Vector(1, 0, 0));
+  struct Case {
+    dtu_Datum const* datum;
+    int type;
+  } const cases[] = {{&none, dtu_NoDatum}, {&csys, dtu_CsysDatum}, {&point, dtu_PointDatum},
+                     {&axis, dtu_AxisDatum}, {&plane, dtu_PlaneDatum}};
+  for (Case const& c : cases) {
+    std::unique_ptr<dtu_Datum> copy = c.datum->Copy();
+    EXPECT_EQ(typeid(*copy), typeid(*c.datum)) << c.type;
+    EXPECT_EQ(copy->Type(), c.type);
+  }
+  std::unique_ptr<dtu_Datum> moved = csys.Copy();
+  EXPECT_TRUE(static_cast<dtu_DatumCsys&>(*moved).ToGlobal(gsl_Point(2, 0, 0)).IsEqual(gsl_Point(1, 4, 3)));
 }
 
 class Tag : public att_Attrib {
