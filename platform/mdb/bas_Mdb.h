@@ -5,6 +5,7 @@
 // database exactly as it was. Copies are cheap: models, parts and the root
 // assembly are shared until one copy changes them.
 #include <functional>
+#include <memory>
 
 #include "bas_NewModel.h"
 #include "cls_TypeAdapter.h"
@@ -19,7 +20,7 @@ public:
   bas_Mdb& operator=(bas_Mdb const&) = default;
   explicit bas_Mdb(cls_ReadVisitor const& r);
   virtual ~bas_Mdb() = default;
-  virtual bas_Mdb* Copy() const { return new bas_Mdb(*this); }
+  virtual std::unique_ptr<bas_Mdb> Copy() const { return std::make_unique<bas_Mdb>(*this); }
   virtual void DBWrite(cls_WriteVisitor const& w) const;
 
   // A new empty model; the name must be free.

@@ -4,6 +4,7 @@
 // repository under partCmd()). Extensions are shared between copies of a
 // model until one copy changes them, and are stored with the model.
 #include <map>
+#include <memory>
 #include <string>
 
 #include "cls_TypeAdapter.h"
@@ -20,7 +21,7 @@ public:
   bas_NewModel(bas_NewModel const&) = default;
   explicit bas_NewModel(cls_ReadVisitor const& r);
   virtual ~bas_NewModel() = default;
-  virtual bas_NewModel* Copy() const { return new bas_NewModel(*this); }
+  virtual std::unique_ptr<bas_NewModel> Copy() const { return std::make_unique<bas_NewModel>(*this); }
   virtual void DBWrite(cls_WriteVisitor const& w) const;
 
   cow_String const& GetName() const { return name_; }
