@@ -2,6 +2,8 @@
 // A primary object: the owner of a feature list — a part (kind 129), an
 // orphan-mesh part (131) or the root assembly (128). Parts and the root
 // assembly of the model database are primary objects.
+#include <memory>
+
 #include "cls_TypeAdapter.h"
 #include "ftr_FeatureList.h"
 #include "ftr_PrimaryObjFragment.h"
@@ -15,7 +17,7 @@ public:
   ftr_PrimaryObject& operator=(ftr_PrimaryObject const&) = default;
   explicit ftr_PrimaryObject(cls_ReadVisitor const& r);
   ~ftr_PrimaryObject() override = default;
-  virtual ftr_PrimaryObject* Copy() const { return new ftr_PrimaryObject(*this); }
+  virtual std::unique_ptr<ftr_PrimaryObject> Copy() const { return std::make_unique<ftr_PrimaryObject>(*this); }
   virtual void DBWrite(cls_WriteVisitor const& w) const;
   virtual unsigned DynTypeId() const { return TypeId(); }
 

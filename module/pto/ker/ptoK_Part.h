@@ -59,7 +59,7 @@ public:
   ptoK_ReinforcementMgr const* ConstGetReinfManager() const override { return &reinfManager_; }
   unsigned DynTypeId() const override { return TypeId(); }
   void DBWrite(cls_WriteVisitor const& w) const override;
-  ftr_PrimaryObject* Copy() const override { return new ptoK_Part(*this); }
+  std::unique_ptr<ftr_PrimaryObject> Copy() const override { return std::make_unique<ptoK_Part>(*this); }
   virtual ptoC_CompositeLayupContainer& GetCompositeLayups() { return layups_; }
   virtual ptoC_CompositeLayupContainer const& ConstGetCompositeLayups() const { return layups_; }
 
