@@ -20,7 +20,7 @@ public:
   // From a composite hit's context and one of its numbers; the pick point is
   // not taken from the hit.
   brp_HitRecord(gdy_CompositeHitCTX const& ctx, int number, int = 0, gdy_PickPoint const& point = {0, 0, 0});
-  gdy_HitRecord* CopyRecord() const override { return new brp_HitRecord(*this); }
+  std::unique_ptr<gdy_HitRecord> CopyRecord() const override { return std::make_unique<brp_HitRecord>(*this); }
 
   brp_CType EntityType() const { return type_; }
   int InstanceId() const { return ctx_.instanceId; }

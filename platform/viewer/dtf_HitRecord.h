@@ -14,7 +14,7 @@ class ftr_EvaluatedRep;
 class ftr_FeatureHitRecord : public gdy_HitRecord {
 public:
   explicit ftr_FeatureHitRecord(int featureId, int instanceId = ftr_OWNER_ID);
-  gdy_HitRecord* CopyRecord() const override { return new ftr_FeatureHitRecord(*this); }
+  std::unique_ptr<gdy_HitRecord> CopyRecord() const override { return std::make_unique<ftr_FeatureHitRecord>(*this); }
   int FeatureId() const { return featureId_; }
   void SetFeatureId(int id) { featureId_ = id; }
   int InstanceId() const { return ctx_.instanceId; }
@@ -29,7 +29,7 @@ class dtf_HitRecord : public ftr_FeatureHitRecord {
 public:
   enum DatumKind { dtf_NONE = 0, dtf_POINT = 1, dtf_AXIS = 2, dtf_PLANE = 3, dtf_CSYS = 4 };
   dtf_HitRecord(int datumKind, int featureId, int instanceId = ftr_OWNER_ID, int index = 0, bool flag = false);
-  gdy_HitRecord* CopyRecord() const override { return new dtf_HitRecord(*this); }
+  std::unique_ptr<gdy_HitRecord> CopyRecord() const override { return std::make_unique<dtf_HitRecord>(*this); }
   int DatumKind() const { return datumKind_; }
   int Index() const { return index_; }
   bool Flag() const { return flag_; }

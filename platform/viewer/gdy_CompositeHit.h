@@ -85,7 +85,7 @@ public:
   gdy_HitRecord() = default;
   explicit gdy_HitRecord(gdy_CompositeHitCTX const& ctx) : ctx_(ctx) {}
   virtual ~gdy_HitRecord() = default;
-  virtual gdy_HitRecord* CopyRecord() const { return new gdy_HitRecord(*this); }
+  virtual std::unique_ptr<gdy_HitRecord> CopyRecord() const { return std::make_unique<gdy_HitRecord>(*this); }
   int HitRecType() const { return ctx_.hitRecType; }
   gdy_CompositeHitCTX const& Context() const { return ctx_; }
   gdy_CompositeHitCTX& Context() { return ctx_; }
@@ -100,14 +100,14 @@ public:
   virtual int InstanceId() const { return ctx_.instanceId; }
   ~gdy_CompositeHit() override = default;
   virtual bool IsEqual(gdy_CompositeHit const& o) const;
-  virtual gdy_CompositeHit* Copy() const = 0;
+  virtual std::unique_ptr<gdy_CompositeHit> Copy() const = 0;
   virtual void AddHit(int number, double = 0, double = 0, double = 0, double = 0) = 0;
   virtual int HitCount() const = 0;
   // A new traverser of the hit's numbers.
   virtual std::unique_ptr<gdy_CompHitTrav> CreateCompHitTrav() const;
   // The entity numbers in increasing order.
   virtual std::vector<int> Numbers() const = 0;
-  gdy_HitRecord* CopyRecord() const override { return Copy(); }
+  std::unique_ptr<gdy_HitRecord> CopyRecord() const override { return Copy(); }
 
   int Kind() const { return ctx_.kind; }
   int SurfType() const { return ctx_.surfType; }
@@ -127,7 +127,7 @@ public:
   explicit gdy_BitVecCompHit(gdy_CompositeHitCTX ctx);
   gdy_BitVecCompHit(int hitRecType, int kind, int surfType, int instanceId);
   gdy_BitVecCompHit(gdy_CompositeHitCTX ctx, omi_BlkBitVect const& bits);
-  gdy_CompositeHit* Copy() const override { return new gdy_BitVecCompHit(*this); }
+  std::unique_ptr<gdy_CompositeHit> Copy() const override { return std::make_unique<gdy_BitVecCompHit>(*this); }
   void AddHit(int number, double = 0, double = 0, double = 0, double = 0) override;
   int HitCount() const override { return int(bits_.Count()); }
   std::vector<int> Numbers() const override;
@@ -150,7 +150,7 @@ struct gdy_ZId {
 class gdy_IdListCompHit : public gdy_CompositeHit {
 public:
   explicit gdy_IdListCompHit(gdy_CompositeHitCTX ctx);
-  gdy_CompositeHit* Copy() const override { return new gdy_IdListCompHit(*this); }
+  std::unique_ptr<gdy_CompositeHit> Copy() const override { return std::make_unique<gdy_IdListCompHit>(*this); }
   void AddHit(int number, double = 0, double = 0, double = 0, double = 0) override;
   int HitCount() const override { return ids_.Length(); }
   std::vector<int> Numbers() const override;
@@ -165,7 +165,7 @@ class gdy_SingleCompHit : public gdy_CompositeHit {
 public:
   gdy_SingleCompHit(int hitRecType, int kind, int surfType, int instanceId, int number, double param = 0.0);
   gdy_SingleCompHit(gdy_CompositeHitCTX ctx, int number, gdy_PickPoint const& point = {0, 0, 0});
-  gdy_CompositeHit* Copy() const override { return new gdy_SingleCompHit(*this); }
+  std::unique_ptr<gdy_CompositeHit> Copy() const override { return std::make_unique<gdy_SingleCompHit>(*this); }
   // Replaces the one number.
   void AddHit(int number, double = 0, double = 0, double = 0, double = 0) override { number_ = number; }
   int HitCount() const override { return 1; }

@@ -14,7 +14,7 @@ public:
   // `edge` is the edge's entity number (from 1); `parameter` is read for
   // the rule PARAMETER only (0 to 1 along the edge).
   ipe_HitRecord(int instanceId, int edge, ipe_IPRuleEnm rule, double parameter = 0.0);
-  gdy_HitRecord* CopyRecord() const override { return new ipe_HitRecord(*this); }
+  std::unique_ptr<gdy_HitRecord> CopyRecord() const override { return std::make_unique<ipe_HitRecord>(*this); }
   int InstanceId() const { return ctx_.instanceId; }
   brp_HitRecord EdgeRecord() const { return brp_HitRecord(brp_HitRecord::brp_EDGE, ctx_.instanceId, edge_); }
   ipe_IPRuleEnm Rule() const { return rule_; }

@@ -26,6 +26,6 @@ void psl_RecordPickStep::PickRecords(gdy_HitRecordList records) {
 gdy_HitRecordList psl_RecordPickStep::AllRecords() const {
   gdy_HitRecordList out;
   brp_ConvertCompHitSetToBrp(*ConstPickHitSet(), out);
-  for (gdy_HitRecord const& r : records_) out.Add(std::unique_ptr<gdy_HitRecord>(r.CopyRecord()));
+  for (gdy_HitRecord const& r : records_) out.Add(r.CopyRecord());
   return out;
 }

@@ -17,7 +17,7 @@ class msh_Mesh;
 class rgnK_RefHitRecord : public gdy_HitRecord {
 public:
   rgnK_RefHitRecord(int featureId, int instanceId, double param = 0.0);
-  gdy_HitRecord* CopyRecord() const override { return new rgnK_RefHitRecord(*this); }
+  std::unique_ptr<gdy_HitRecord> CopyRecord() const override { return std::make_unique<rgnK_RefHitRecord>(*this); }
   int FeatureId() const { return featureId_; }
   int InstanceId() const { return ctx_.instanceId; }
   double Param() const { return param_; }

@@ -43,7 +43,7 @@ public:
     ctx_.instanceId = instanceId;
     ctx_.surfType = sideType;
   }
-  gdy_HitRecord* CopyRecord() const override { return new rgnK_MeshHitRecord(*this); }
+  std::unique_ptr<gdy_HitRecord> CopyRecord() const override { return std::make_unique<rgnK_MeshHitRecord>(*this); }
   int EntityClass() const { return entityClass_; }
   int InstanceId() const { return ctx_.instanceId; }
   int Code() const { return code_; }

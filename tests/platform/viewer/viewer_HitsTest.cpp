@@ -4,12 +4,15 @@
 #include <algorithm>
 #include <memory>
 #include <stdexcept>
+#include <typeinfo>
 #include <vector>
 
 #include "brp_HitRecord.h"
+#include "dtf_HitRecord.h"
 #include "gdy_CompositeHit.h"
 #include "gdy_HitRecordList.h"
 #include "gdy_Scene.h"
+#include "ipe_HitRecord.h"
 #include "bme_ElementData.h"
 #include "bme_FEMList.h"
 #include "gme_ElementEdges.h"
@@ -111,6 +114,40 @@ TEST(CompositeHitTest, CopiesAreIndependent) {
   EXPECT_EQ(b.HitCount(), 2);
 }
 
+// Every kind of hit copies as itself through its base, with its numbers
+// and context, and so does every kind of hit record.
+TEST(CompositeHitTest, EveryKindCopiesAsItselfThroughItsBase) {
+  gdy_BitVecCompHit bits(Ctx(gdy_FACE_HIT, 7));
+  gdy_IdListCompHit ids(gdy_CompositeHitCTX(gdy_ID_LIST, gdy_GEOM_HITREC, gdy_EDGE_HIT, gdy_NO_SIDE, 7));
+  for (int n : {4, 2, 9}) {
+    bits.AddHit(n);
+    ids.AddHit(n);
+  }
+  gdy_SingleCompHit single(gdy_GEOM_HITREC, gdy_VERTEX_HIT, 0, 7, 5, 0.25);
+  for (gdy_CompositeHit const* hit : std::vector<gdy_CompositeHit const*>{&bits, &ids, &single}) {
+    std::unique_ptr<gdy_CompositeHit> copy = hit->Copy();
+    EXPECT_EQ(typeid(*copy), typeid(*hit));
+    EXPECT_EQ(copy->Numbers(), hit->Numbers());
+    EXPECT_EQ(copy->Kind(), hit->Kind());
+    EXPECT_EQ(copy->InstanceId(), 7);
+    EXPECT_TRUE(copy->IsEqual(*hit));
+    std::unique_ptr<gdy_HitRecord> record = static_cast<gdy_HitRecord const*>(hit)->CopyRecord();
+    EXPECT_EQ(typeid(*record), typeid(*hit));
+  }
+  gdy_HitRecord plain(Ctx(gdy_CELL_HIT, 3));
+  brp_HitRecord face(brp_HitRecord::brp_FACE, 3, 11);
+  ftr_FeatureHitRecord feature(4, 3);
+  dtf_HitRecord datum(dtf_HitRecord::dtf_AXIS, 5, 3, 1, true);
+  ipe_HitRecord point(3, 6, ipe_PARAMETER, 0.5);
+  for (gdy_HitRecord const* r : std::vector<gdy_HitRecord const*>{&plain, &face, &feature, &datum, &point}) {
+    std::unique_ptr<gdy_HitRecord> copy = r->CopyRecord();
+    EXPECT_EQ(typeid(*copy), typeid(*r));
+    EXPECT_EQ(copy->HitRecType(), r->HitRecType());
+  }
+  EXPECT_TRUE(static_cast<dtf_HitRecord const&>(*datum.CopyRecord()) == datum);
+  EXPECT_EQ(static_cast<ipe_HitRecord const&>(*point.CopyRecord()).Rule(), ipe_PARAMETER);
+}
+
 // The display editor sends each kind to its geometry editor, which records
 // every change and keeps what is highlighted now.
 TEST(DisplayRecordTest, HighlightGoesToEditorOfEachKind) {
@@ -167,7 +204,7 @@ public:
   explicit CountedRecord(int n) : n_(n) { ++alive; }
   CountedRecord(CountedRecord const& o) : gdy_HitRecord(o), n_(o.n_) { ++alive; }
   ~CountedRecord() override { --alive; }
-  gdy_HitRecord* CopyRecord() const override { return new CountedRecord(*this); }
+  std::unique_ptr<gdy_HitRecord> CopyRecord() const override { return std::make_unique<CountedRecord>(*this); }
   int N() const { return n_; }
   static int alive;
 private:

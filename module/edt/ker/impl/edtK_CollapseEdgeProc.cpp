@@ -93,7 +93,7 @@ void edtK_CollapseEdgeProc::StepDoneHook(modC_Step* step) {
         EndMode();
         return;
       }
-      edge_.reset(hit->Copy());
+      edge_ = hit->Copy();
       ClearArrows();
       if (!RefreshCurrentObject() || Refuse(*edge_)) return;
       auto question = std::make_unique<modC_YesNoStep>(this, "flipStep", kQuestion, 1, false);

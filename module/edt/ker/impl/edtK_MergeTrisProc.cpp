@@ -100,7 +100,7 @@ void edtK_MergeTrisProc::StepDoneHook(modC_Step* step) {
         EndMode();
         return;
       }
-      elements_[id].reset(hit->Copy());
+      elements_[id] = hit->Copy();
       if (!RefreshCurrentObject() || RefuseElement(*elements_[id])) return;
       if (id == kFirst) {
         Pick(1);

@@ -201,7 +201,7 @@ void edtK_SplitEdgeProc::StepDoneHook(modC_Step* step) {
         return;
       }
       previous_ = std::move(current_);
-      current_.reset(hit->Copy());
+      current_ = hit->Copy();
       ftr_FeatureList const* list = RefreshCurrentObject();
       gme_Mesh const* mesh = list ? ftr_ConstGetGmeMesh(*list, current_->InstanceId()) : nullptr;
       int const code = current_->Numbers().front();

@@ -57,7 +57,7 @@ void edtK_SwapDiagonalProc::StepDoneHook(modC_Step* step) {
         EndMode();
         return;
       }
-      edge_.reset(hit->Copy());
+      edge_ = hit->Copy();
       if (!RefreshCurrentObject() || Refuse(*edge_)) return;
       AskConfirmation(kConfirm, "OK to swap?");
       return;

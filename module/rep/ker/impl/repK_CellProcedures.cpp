@@ -235,7 +235,7 @@ void repK_AddCellsProcedure::CollectFaceHits() {
   brp_ConvertCompHitSetToBrp(*facePickStep_->ConstPickHitSet(), all);
   for (gdy_HitRecord const& record : all) {
     auto const* hit = dynamic_cast<brp_HitRecord const*>(&record);
-    if (hit && AcceptHit(*hit)) faceList_.Add(std::unique_ptr<gdy_HitRecord>(hit->CopyRecord()));
+    if (hit && AcceptHit(*hit)) faceList_.Add(hit->CopyRecord());
   }
   for (gdy_HitRecord const& record : faceList_) hits_.push_back(static_cast<brp_HitRecord const*>(&record));
   if (hits_.size() == 1) {

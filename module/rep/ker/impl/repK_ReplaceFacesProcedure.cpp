@@ -117,7 +117,7 @@ void repK_ReplaceFacesProcedure::StepDoneHook(modC_Step* step) {
       bool const keep = warningStep_ && warningStep_->Confirmed();
       // The selection again: the picked faces, and the proposed ones when kept.
       gdy_HitRecordList records;
-      for (brp_HitRecord const* hit : hits_) records.Add(std::unique_ptr<gdy_HitRecord>(hit->CopyRecord()));
+      for (brp_HitRecord const* hit : hits_) records.Add(hit->CopyRecord());
       if (keep) {
         for (gml_FaceGI const* face : extraFaces_) {
           int number = 0;

@@ -576,7 +576,7 @@ bool sptK_PartitionProc::HandleMeshes(gdy_HitRecordList const& picks) {
     meshed = meshed || MeshService().CoedgesBoundMeshedRegions(*primary, instance, coedges.data(), int(coedges.size()));
   meshPicks_ = gdy_HitRecordList();
   if (!meshed) return true;
-  for (gdy_HitRecord const& r : picks) meshPicks_.Add(std::unique_ptr<gdy_HitRecord>(r.CopyRecord()));
+  for (gdy_HitRecord const& r : picks) meshPicks_.Add(r.CopyRecord());
   if (sptK_DeleteMeshWarningOn) {
     ExecuteDeleteMeshWarningStep(DELETE_MESH_STEP);
     return false;
