@@ -399,7 +399,8 @@ int tri_MeshRefiner::RemoveCrowdedNodes(double fraction) {
         nearest = m;
       }
     }
-    if (!close) continue;
+    // Sides the wall facing the face needed split stay so.
+    if (!close || WallHoldsNode(n, ring)) continue;
     // Where the ring does not lie flat about the node (near an apex or a
     // pole) the node collapses onto its nearest neighbour instead.
     if (DeleteInteriorFaceNode(n) || (FullySurroundedByElems(n) && RemoveNodeByRing(n, -1, -1, nearest))) ++count;
@@ -679,20 +680,34 @@ double tri_MeshRefiner::SagAgainstWall(btr_Vec const& a, btr_Vec const& b, btr_V
   return wall <= reach && sag > kWallSag * wall ? sag : 0.0;
 }
 
+double tri_MeshRefiner::SideSagAgainstWall(int a, int b, double h) const {
+  // By the ends' places, not their numbers: a node taken out frees its
+  // number for another.
+  btr_Vec const &pa = Coord(std::min(a, b)), &pb = Coord(std::max(a, b));
+  SideKey const key{{pa[0], pa[1], pa[2], pb[0], pb[1], pb[2]}};
+  auto found = gaps_.find(key);
+  return found != gaps_.end()
+             ? found->second
+             : (gaps_[key] = SagAgainstWall(Coord(a), Coord(b), NodeNormal(a), NodeNormal(b), h, wallGap_));
+}
+
+bool tri_MeshRefiner::WallHoldsNode(int n, std::vector<int> const& ring) const {
+  if (!wallGap_) return false;
+  // A fill of the ring joins nodes that are not neighbours round it.
+  std::size_t const m = ring.size();
+  for (std::size_t i = 0; i < m; ++i)
+    for (std::size_t j = i + 2; j < m; ++j)
+      if ((i > 0 || j + 1 < m) && SideSagAgainstWall(ring[i], ring[j], ElemSize(n)) > 0.0) return true;
+  return false;
+}
+
 bool tri_MeshRefiner::DeepAgainstWall(int e, int& side, double h) const {
   bgm_Element const& el = Elem(e);
   double worst = 0.0;
   for (int k = 0; k < 3; ++k) {
     int a = el.node[k], b = el.node[(k + 1) % 3];
     if (AdjElem(e, k) < 0 || IsSegment(a, b)) continue;
-    // By the ends' places, not their numbers: a node taken out frees its
-    // number for another.
-    btr_Vec const &pa = Coord(std::min(a, b)), &pb = Coord(std::max(a, b));
-    SideKey const key{{pa[0], pa[1], pa[2], pb[0], pb[1], pb[2]}};
-    auto found = gaps_.find(key);
-    double const sag = found != gaps_.end()
-                           ? found->second
-                           : (gaps_[key] = SagAgainstWall(Coord(a), Coord(b), NodeNormal(a), NodeNormal(b), h, wallGap_));
+    double const sag = SideSagAgainstWall(a, b, h);
     if (sag > worst) {
       worst = sag;
       side = k;

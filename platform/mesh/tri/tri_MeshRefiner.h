@@ -226,6 +226,12 @@ private:
   // more than the wall facing it allows (see SetWallGap); sets the
   // deepest such side.
   bool DeepAgainstWall(int e, int& side, double h) const;
+  // SagAgainstWall of the side a b at size h, kept while refining.
+  double SideSagAgainstWall(int a, int b, double h) const;
+  // Whether a fill of inner node n's ring could join two of its nodes by a
+  // side standing off deeper than the wall facing it allows (the node
+  // came of a split the wall needed).
+  bool WallHoldsNode(int n, std::vector<int> const& ring) const;
   // Splits element e for refinement; the new node or -1.
   int SplitForSize(int e, int side);
   void SwapRound(int n);

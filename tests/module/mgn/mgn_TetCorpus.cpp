@@ -466,10 +466,9 @@ TopoDS_Shape Build(std::string const& name) {
 }
 
 Known const* KnownFailure(std::string const& part, std::string const& format, int divisor) {
-  static char const* const kThin =
-      "a seed of a fifth of the box diagonal is 40 wall thicknesses: sides across the loft's tight end keep "
-      "standing off their arc by more than the wall facing them allows, and cut into it";
-  static Known const known[] = {{"ThinShell", "step", 5, false, kThin}};
+  // Every row meshes now; a row that fails for a reason known and stated
+  // goes here.
+  static std::vector<Known> const known;
   for (Known const& k : known)
     if (part == k.part && (!*k.format || format == k.format) && divisor == k.divisor) return &k;
   return nullptr;
