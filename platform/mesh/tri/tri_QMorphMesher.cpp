@@ -28,6 +28,10 @@ constexpr double kSwapAngle = 0.45;
 // quadrilaterals of at least this shape (corners within about 55 degrees
 // of square); only where none such reaches one, the best passage found.
 constexpr double kGoodPassage = 0.4;
+// A triangle left over on the boundary whose apex stands under this part
+// of an equilateral's height over its boundary side is lifted before a
+// second search.
+constexpr double kLiftedHeight = 0.6;
 
 // A key growing with how far the corner at m of (p, m, n) is from square
 // (reflex: measured round the turn, past 180 degrees): the squared cosine,
@@ -598,6 +602,8 @@ double tri_QMorphMesher::ShapeOf(int const* nodes, int count) const {
 
 bool tri_QMorphMesher::JoinLeftover(int start) {
   Passage passage = PassFrom(start);
+  if (passage == Passage::Untouched) passage = PassLifted(start);
+  if (passage == Passage::Untouched) passage = PassDropped(start);
   if (passage != Passage::Untouched) return passage == Passage::Joined;
   // Cells are triangles left over and quadrilaterals (named by their lower
   // slot); the walk crosses any side but a segment and stops at the cells
@@ -881,28 +887,16 @@ tri_QMorphMesher::Passage tri_QMorphMesher::PassFrom(int start) {
   std::vector<int> chain;
   for (int s = best.state; s > 0; s = states[std::size_t(s)].parent) chain.push_back(s);
   std::reverse(chain.begin(), chain.end());
-  auto replace = [&](std::vector<int> const& old, std::vector<std::array<int, 3>> const& triangles) {
-    std::vector<int> saved;
-    for (int e : old) saved.push_back(Partner(e));
-    for (int e : old) partner_[std::size_t(e)] = -1;
-    std::vector<int> elems = ReplaceElements(old, triangles, false);
-    if (elems.empty())
-      for (std::size_t i = 0; i < old.size(); ++i) partner_[std::size_t(old[i])] = saved[i];
-    partner_.resize(std::size_t(ElemArrayLength()), -1);
-    return elems;
-  };
   int tri = start;
   for (std::size_t i = 0; i < chain.size(); ++i) {
     State const& step = states[std::size_t(chain[i])];
     std::vector<std::array<int, 3>> made{step.tri};
     SplitQuad(step.quad, made);
-    std::vector<int> elems = replace({tri, step.cell, Partner(step.cell)}, made);
+    std::vector<int> elems = ReplaceCells({tri, step.cell, Partner(step.cell)}, made, 1);
     if (elems.empty()) {
       if (centre >= 0) DeleteNode(centre);
       return i == 0 ? Passage::Untouched : Passage::Moved;
     }
-    partner_[std::size_t(elems[1])] = elems[2];
-    partner_[std::size_t(elems[2])] = elems[1];
     tri = elems[0];
   }
   std::vector<std::array<int, 3>> made;
@@ -912,16 +906,144 @@ tri_QMorphMesher::Passage tri_QMorphMesher::PassFrom(int start) {
     old.push_back(best.cell);
     old.push_back(Partner(best.cell));
   }
-  std::vector<int> elems = replace(old, made);
-  if (elems.empty()) {
+  if (ReplaceCells(old, made, 0).empty()) {
     if (centre >= 0) DeleteNode(centre);
     return chain.empty() ? Passage::Untouched : Passage::Moved;
   }
-  for (std::size_t i = 0; i + 1 < elems.size(); i += 2) {
+  return Passage::Joined;
+}
+
+std::vector<int> tri_QMorphMesher::ReplaceCells(std::vector<int> const& old,
+                                                std::vector<std::array<int, 3>> const& triangles, std::size_t paired) {
+  std::vector<int> saved;
+  for (int e : old) saved.push_back(Partner(e));
+  for (int e : old) partner_[std::size_t(e)] = -1;
+  std::vector<int> elems = ReplaceElements(old, triangles, false);
+  if (elems.empty()) {
+    for (std::size_t i = 0; i < old.size(); ++i) partner_[std::size_t(old[i])] = saved[i];
+    return elems;
+  }
+  partner_.resize(std::size_t(ElemArrayLength()), -1);
+  for (std::size_t i = paired; i + 1 < elems.size(); i += 2) {
     partner_[std::size_t(elems[i])] = elems[i + 1];
     partner_[std::size_t(elems[i + 1])] = elems[i];
   }
-  return Passage::Joined;
+  return elems;
+}
+
+tri_QMorphMesher::Passage tri_QMorphMesher::PassLifted(int start) {
+  std::vector<int> fan;
+  for (int k = 0; k < 3; ++k) {
+    if (AdjElem(start, k) >= 0) continue;
+    int const a = ElemNode(start, k), b = ElemNode(start, (k + 1) % 3), apex = ElemNode(start, (k + 2) % 3);
+    if (!MovableFaceNode(apex, fan)) continue;
+    btr_Vec const side = btr_Sub(Coord(b), Coord(a));
+    btr_Vec const inward = btr_Unit(btr_Cross(NodeNormal(apex), side));
+    double const height = 0.5 * std::sqrt(3.0) * btr_Length(side);
+    btr_Vec const middle = btr_Scale(btr_Add(Coord(a), Coord(b)), 0.5);
+    if (!(btr_Dot(btr_Sub(Coord(apex), middle), inward) < kLiftedHeight * height)) continue;
+    btr_Vec const goal = btr_Add(middle, btr_Scale(inward, height));
+    btr_NativeNode const saved = Node(apex);
+    btr_Vec const savedNormal = NodeNormal(apex);
+    for (double t : {0.25, 0.5, 0.75, 1.0}) {
+      PlaceNode(apex, btr_Add(btr_Scale(saved.Coord(), 1.0 - t), btr_Scale(goal, t)));
+      bool valid = true;
+      for (int g : fan) {
+        int const x = ElemNode(g, 0), y = ElemNode(g, 1), z = ElemNode(g, 2);
+        valid = valid && TurnsRight(x, y, z) && FollowsSurface(x, y, z) && (Partner(g) < 0 || CellQuality(g) > threshold_);
+      }
+      if (valid) {
+        Passage const passage = PassFrom(start);
+        if (passage != Passage::Untouched) return passage;
+      }
+      Node(apex) = saved;
+      normals_[std::size_t(apex)] = savedNormal;
+    }
+  }
+  return Passage::Untouched;
+}
+
+tri_QMorphMesher::Passage tri_QMorphMesher::PassDropped(int& start) {
+  std::vector<int> fan;
+  for (int k = 0; k < 3; ++k) {
+    if (AdjElem(start, k) >= 0) continue;
+    int const apex = ElemNode(start, (k + 2) % 3);
+    if (!MovableFaceNode(apex, fan)) continue;
+    // The cells round the apex, each by its slots: the triangle and two or
+    // three quadrilaterals, whose sides away from it make a pentagon or a
+    // heptagon.
+    std::vector<int> old{start};
+    for (int g : fan)
+      if (g != start && Partner(g) >= 0 && std::find(old.begin(), old.end(), g) == old.end()) {
+        old.push_back(g);
+        old.push_back(Partner(g));
+      }
+    if (old.size() != 5 && old.size() != 7) continue;
+    std::unordered_map<int, int> next;
+    for (std::size_t i = 0; i < old.size(); i += i == 0 ? 1 : 2) {
+      int nodes[4];
+      int const corners = ElemConnect(old[i], nodes);
+      for (int j = 0; j < corners; ++j)
+        if (nodes[j] != apex && nodes[(j + 1) % corners] != apex) next[nodes[j]] = nodes[(j + 1) % corners];
+    }
+    std::vector<int> ring{next.begin()->first};
+    while (ring.size() <= old.size() && next.count(ring.back()) && next[ring.back()] != ring.front())
+      ring.push_back(next[ring.back()]);
+    int const n = int(ring.size());
+    if (next.size() != old.size() || n != int(old.size())) continue;
+    // A triangle of three nodes in a row, the rest the best convex
+    // quadrilateral or hexagon's quadrilaterals beside it.
+    auto inside = [&](int e) { return std::find(old.begin(), old.end(), e) != old.end(); };
+    double best = 0.0;
+    int middle = -1;
+    std::vector<std::array<int, 3>> chosen;
+    for (int p = 0; p < n; ++p) {
+      auto at = [&](int i) { return ring[std::size_t((p + i) % n)]; };
+      if (!TurnsCcw(at(0), at(1), at(2))) continue;
+      std::vector<std::array<int, 3>> made{{at(0), at(1), at(2)}};
+      double shape = 0.0;
+      int g = -1;
+      if (n == 5) {
+        shape = ConvexShape({at(2), at(3), at(4), at(0)}, made);
+      } else {
+        std::vector<std::array<int, 4>> quads;
+        shape = SplitHexagon({at(2), at(3), at(4), at(5), at(6), at(0)}, inside, quads, g);
+        for (auto const& q : quads) SplitQuad(q, made);
+      }
+      if (shape > best) {
+        if (middle >= 0) DeleteNode(middle);
+        best = shape;
+        chosen = made;
+        middle = g;
+      } else if (g >= 0) {
+        DeleteNode(g);
+      }
+    }
+    if (chosen.empty()) continue;
+    // The cells' triangles as they were, the triangle first and then each
+    // quadrilateral's two: put back where no passage starts after all.
+    std::vector<std::array<int, 3>> before;
+    for (int g : old) before.push_back({ElemNode(g, 0), ElemNode(g, 1), ElemNode(g, 2)});
+    std::vector<int> const elems = ReplaceCells(old, chosen, 1);
+    if (elems.empty()) {
+      if (middle >= 0) DeleteNode(middle);
+      continue;
+    }
+    int const moved = elems[0];
+    Passage const passage = PassFrom(moved);
+    if (passage == Passage::Untouched) {
+      std::vector<int> const back = ReplaceCells(elems, before, 1);
+      if (!back.empty()) {
+        start = back[0];
+        if (middle >= 0) DeleteNode(middle);
+        continue;
+      }
+    }
+    start = moved;
+    DeleteNode(apex);
+    return passage;
+  }
+  return Passage::Untouched;
 }
 
 bool tri_QMorphMesher::SplitStrip(std::vector<int> const& path) {
@@ -1048,19 +1170,9 @@ bool tri_QMorphMesher::SplitStrip(std::vector<int> const& path) {
   }
   std::vector<std::array<int, 3>> triangles;
   for (auto const& q : quads) SplitQuad(q, triangles);
-  std::vector<int> saved;
-  for (int e : old) saved.push_back(Partner(e));
-  for (int e : old) partner_[std::size_t(e)] = -1;
-  std::vector<int> elems = ReplaceElements(old, triangles, false);
-  if (elems.empty()) {
-    for (std::size_t i = 0; i < old.size(); ++i) partner_[std::size_t(old[i])] = saved[i];
+  if (ReplaceCells(old, triangles, 0).empty()) {
     for (int n : made) DeleteNode(n);
     return false;
-  }
-  partner_.resize(std::size_t(ElemArrayLength()), -1);
-  for (std::size_t i = 0; i + 1 < elems.size(); i += 2) {
-    partner_[std::size_t(elems[i])] = elems[i + 1];
-    partner_[std::size_t(elems[i + 1])] = elems[i];
   }
   return true;
 }

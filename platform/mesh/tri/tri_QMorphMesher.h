@@ -78,12 +78,30 @@ private:
   // got to).
   enum class Passage { Joined, Untouched, Moved };
   Passage PassFrom(int start);
+  // Where no passage starts from a triangle on the boundary whose free
+  // apex stands close to its boundary side: the apex is moved inward, a
+  // quarter of the way at a time toward where the triangle would be
+  // equilateral, to the first place where every element round it stays
+  // valid (its quadrilaterals convex) and a passage starts; else it stays.
+  Passage PassLifted(int start);
+  // Where still none starts: a triangle on the boundary whose free apex
+  // the triangle and two or three quadrilaterals surround loses that apex,
+  // the polygon left cut into a triangle of three of its nodes in a row
+  // and the best convex quadrilaterals of the rest (one, or a hexagon's
+  // split), and the new triangle is passed on; where it cannot be, the
+  // cells are put back. `start` follows the triangle's slot.
+  Passage PassDropped(int& start);
   // The strip split across its middle (a new inner node on each side it
   // crosses); each end triangle with the quadrilateral beside it becomes
   // quadrilaterals of the hexagon they make with that node, or, where
   // those would fold, a ring about a smaller one (four nodes inside the
   // triangle). False (nothing changed) when an element would turn over.
   bool SplitStrip(std::vector<int> const& path);
+  // The cells at the slots replaced by the triangles, each pair of them
+  // from `paired` on a quadrilateral; the new slots, or none (nothing
+  // changed, the partners kept).
+  std::vector<int> ReplaceCells(std::vector<int> const& old, std::vector<std::array<int, 3>> const& triangles,
+                                std::size_t paired);
   // The two triangles of quadrilateral q (counter-clockwise) across its
   // shorter diagonal that keeps both turning right.
   void SplitQuad(std::array<int, 4> const& q, std::vector<std::array<int, 3>>& out) const;

@@ -275,10 +275,10 @@ double ShortestSide(msh_Mesh const& mesh) {
 
 // A rod's outline, 70 long between the centres of its rounded ends of
 // radius 9, drilled at both centres by holes of radius 4 and 5, meshed
-// with quadrilaterals only at every size from a twelfth to a fortieth of
-// its length: at a third of the sizes the pairing leaves triangles over,
-// and joining them keeps every side above 0.3 of the size (joined
-// through strips of small quadrilaterals, four nodes inside each
+// with quadrilaterals only at every size from a twelfth to an
+// eighty-fourth of its length: at a third of the sizes the pairing leaves
+// triangles over, and joining them keeps every side above 0.3 of the size
+// (joined through strips of small quadrilaterals, four nodes inside each
 // triangle, sides went down to 0.13 of it).
 TEST(QuadMorph, TrianglesLeftOverJoinWithoutSmallQuadrilaterals) {
   auto line = [](gp_Pnt a, gp_Pnt b) { return BRepBuilderAPI_MakeEdge(a, b).Edge(); };
@@ -294,7 +294,7 @@ TEST(QuadMorph, TrianglesLeftOverJoinWithoutSmallQuadrilaterals) {
     rod.Add(BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(hole).Edge()).Wire());
   }
   ASSERT_TRUE(rod.IsDone());
-  for (int per = 12; per <= 40; ++per) {
+  for (int per = 12; per <= 84; ++per) {
     double const size = 70.0 / per;
     AllQuadrilateralFace const meshed(rod.Face(), size);
     ASSERT_NE(meshed.mesh, nullptr) << per;
