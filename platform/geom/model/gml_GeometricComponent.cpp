@@ -330,6 +330,9 @@ bool gml_FaceGI::Facets(std::vector<gsl_Point>& nodes, std::vector<int>& triangl
 
 // ---- coedges
 
+TopoDS_Shape gml_CoedgeGI::Shape() const {
+  return Model()->ShapeMap(gml_EdgeKind)(edge_->GetGCIndex()).Oriented(orientation_);
+}
 gml_FaceGI* gml_CoedgeGI::Face() const { return loop_ ? loop_->Face() : nullptr; }
 gml_VertexGI* gml_CoedgeGI::StartVertex() const { return sense_ ? edge_->StartVertex() : edge_->EndVertex(); }
 gml_VertexGI* gml_CoedgeGI::EndVertex() const { return sense_ ? edge_->EndVertex() : edge_->StartVertex(); }

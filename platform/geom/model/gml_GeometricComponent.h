@@ -232,7 +232,7 @@ public:
   int Kind() const override { return gml_CoedgeKind; }
   int DynTypeId() const override { return TypeId(); }
   // The edge oriented as the coedge runs.
-  TopoDS_Shape Shape() const override { return shape_; }
+  TopoDS_Shape Shape() const override;
 
   gml_EdgeGI* Edge() const { return edge_; }
   gml_LoopGI* Loop() const { return loop_; }
@@ -249,7 +249,9 @@ public:
 private:
   friend class gml_GeometricModel;
   using gml_GeometricComponent::gml_GeometricComponent;
-  TopoDS_Shape shape_;
+  // The wire holds the edge as the model's map does, but for its sense:
+  // the coedge keeps that alone and touches no kernel shape of its own.
+  TopAbs_Orientation orientation_ = TopAbs_FORWARD;
   gml_EdgeGI* edge_ = nullptr;
   gml_LoopGI* loop_ = nullptr;
   gml_CoedgeGI* partner_ = nullptr;

@@ -264,12 +264,12 @@ void gml_GeometricModel::Assemble(Basis const* basis, Extents const& kept, Remap
     loops.emplace_back(loop);
     return loop;
   };
-  // The next coedge of the loop, along the edge (its shape as the wire holds it).
-  auto addCoedge = [&](gml_LoopGI* loop, TopoDS_Shape const& shape, bool sense, gml_EdgeGI* on) {
+  // The next coedge of the loop, along the edge (held as the wire holds it).
+  auto addCoedge = [&](gml_LoopGI* loop, TopAbs_Orientation orientation, bool sense, gml_EdgeGI* on) {
     if (coedges.size() == coedges.capacity()) coedges.reserve(2 * coedges.size() + 16);
     auto* co = new gml_CoedgeGI(this, int(coedges.size()) + 1);
     coedges.emplace_back(co);
-    co->shape_ = shape;
+    co->orientation_ = orientation;
     co->sense_ = sense;
     co->loop_ = loop;
     co->edge_ = on;
@@ -335,7 +335,7 @@ void gml_GeometricModel::Assemble(Basis const* basis, Extents const& kept, Remap
         loop->coedges_.reserve(ol->coedges_.size());
         f->loops_.push_back(loop);
         for (gml_CoedgeGI const* oc : ol->coedges_)
-          addCoedge(loop, oc->shape_, oc->sense_, edge(oc->edge_->GetGCIndex()));
+          addCoedge(loop, oc->orientation_, oc->sense_, edge(oc->edge_->GetGCIndex()));
         closeRing(loop);
       }
     }
@@ -397,7 +397,7 @@ void gml_GeometricModel::Assemble(Basis const* basis, Extents const& kept, Remap
     onEdges.clear();
     for (gml_LoopGI const* ol : of->loops_)
       for (gml_CoedgeGI const* oc : ol->coedges_) {
-        int e = edges_.FindIndex(oc->shape_);
+        int e = edges_.FindIndex(basis->maps[3]->FindKey(oc->edge_->GetGCIndex()));
         if (e == 0) return false;
         onEdges.push_back(e);
       }
@@ -409,7 +409,7 @@ void gml_GeometricModel::Assemble(Basis const* basis, Extents const& kept, Remap
       loop->outer_ = ol->outer_;
       loop->coedges_.reserve(ol->coedges_.size());
       face(fi)->loops_.push_back(loop);
-      for (gml_CoedgeGI const* oc : ol->coedges_) addCoedge(loop, oc->shape_, oc->sense_, edge(onEdges[next++]));
+      for (gml_CoedgeGI const* oc : ol->coedges_) addCoedge(loop, oc->orientation_, oc->sense_, edge(onEdges[next++]));
       closeRing(loop);
     }
     return true;
@@ -470,7 +470,8 @@ void gml_GeometricModel::Assemble(Basis const* basis, Extents const& kept, Remap
       order.push_back(next);
     }
     for (std::size_t p : order)
-      addCoedge(loop, stored[p], stored[p].Orientation() != TopAbs_REVERSED, edge(edges_.FindIndex(stored[p])));
+      addCoedge(loop, stored[p].Orientation(), stored[p].Orientation() != TopAbs_REVERSED,
+                edge(edges_.FindIndex(stored[p])));
     closeRing(loop);
   };
 
@@ -512,7 +513,7 @@ void gml_GeometricModel::Assemble(Basis const* basis, Extents const& kept, Remap
     onEdges.clear();
     for (std::size_t l = 0; l < kept; ++l)
       for (gml_CoedgeGI const* oc : of->loops_[l]->coedges_) {
-        int e = edges_.FindIndex(oc->shape_);
+        int e = edges_.FindIndex(basis->maps[3]->FindKey(oc->edge_->GetGCIndex()));
         if (e == 0) return false;
         onEdges.push_back(e);
       }
@@ -526,7 +527,7 @@ void gml_GeometricModel::Assemble(Basis const* basis, Extents const& kept, Remap
       loop->outer_ = l == outer;
       loop->coedges_.reserve(ol->coedges_.size());
       face(fi)->loops_.push_back(loop);
-      for (gml_CoedgeGI const* oc : ol->coedges_) addCoedge(loop, oc->shape_, oc->sense_, edge(onEdges[next++]));
+      for (gml_CoedgeGI const* oc : ol->coedges_) addCoedge(loop, oc->orientation_, oc->sense_, edge(onEdges[next++]));
       closeRing(loop);
     }
     for (std::size_t w = kept; w < wires.size(); ++w) walkLoop(fi, fs, wires[w], w == outer);
@@ -617,7 +618,7 @@ void gml_GeometricModel::Assemble(Basis const* basis, Extents const& kept, Remap
         loop->coedges_.reserve(ol->coedges_.size());
         face(fi)->loops_.push_back(loop);
         for (gml_CoedgeGI const* oc : ol->coedges_)
-          addCoedge(loop, oc->shape_, oc->sense_, edge(remap->edgeOf[std::size_t(oc->edge_->GetGCIndex())]));
+          addCoedge(loop, oc->orientation_, oc->sense_, edge(remap->edgeOf[std::size_t(oc->edge_->GetGCIndex())]));
         closeRing(loop);
       }
       for (std::size_t w = keep; w < wires.size(); ++w) walkLoop(fi, fs, wires[w], w == outer);
