@@ -16,6 +16,7 @@
 
 #include <BRepTools_History.hxx>
 #include <Bnd_Box.hxx>
+#include <NCollection_IncAllocator.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS_Shape.hxx>
 
@@ -322,7 +323,11 @@ private:
   gsl_BBox bbox_;
   double tolerance_ = 0.0;
   int facetLevel_ = 0;
-  TopTools_IndexedMapOfShape cells_, shells_, faces_, edges_, vertices_;
+  // The maps' nodes come in blocks of the model's own, freed with it at
+  // once rather than node by node.
+  Handle(NCollection_BaseAllocator) mapNodes_ = new NCollection_IncAllocator(std::size_t(1) << 16);
+  TopTools_IndexedMapOfShape cells_{1, mapNodes_}, shells_{1, mapNodes_}, faces_{1, mapNodes_},
+      edges_{1, mapNodes_}, vertices_{1, mapNodes_};
   // The children of a compound body and the map extents after each.
   std::vector<TopoDS_Shape> children_;
   std::vector<Extents> ends_;
