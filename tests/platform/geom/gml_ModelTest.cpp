@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include <BRepAlgoAPI_Splitter.hxx>
@@ -17,6 +18,7 @@
 #include <Geom_Curve.hxx>
 #include <TColgp_HArray1OfPnt.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Iterator.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepOffsetAPI_ThruSections.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
@@ -100,6 +102,33 @@ TEST_P(ModelCounts, CoedgePartnersAndLoops) {
     }
     EXPECT_EQ(c->Next()->Previous(), c);
     EXPECT_EQ(c->EndVertex(), c->Next()->StartVertex()) << "coedge " << i;
+  }
+}
+
+// Each coedge's shape is an edge of its loop's wire as the wire holds it
+// (the same kernel edge, place and sense), every such edge a coedge's
+// once, in the model, in its shallow copy and in its deep copy.
+TEST_P(ModelCounts, EachCoedgeIsItsEdgeAsItsWireHoldsIt) {
+  auto m = tst_Model(GetParam().kind);
+  std::unique_ptr<gml_GeometricModel> copies[] = {m->Copy(false), m->Copy(true)};
+  for (gml_GeometricModel const* model : {m.get(), copies[0].get(), copies[1].get()}) {
+    ASSERT_EQ(model->NumberOfCoedges(), GetParam().coedges);
+    for (int i = 1; i <= model->NumberOfLoops(); ++i) {
+      gml_LoopGI const* loop = model->GetLoop(i);
+      std::vector<TopoDS_Shape> held;
+      for (TopoDS_Iterator it(loop->Shape()); it.More(); it.Next()) held.push_back(it.Value());
+      ASSERT_EQ(held.size(), loop->Coedges().size()) << "loop " << i;
+      std::vector<bool> met(held.size(), false);
+      for (gml_CoedgeGI const* c : loop->Coedges()) {
+        TopoDS_Shape const shape = c->Shape();
+        EXPECT_TRUE(shape.IsSame(model->ShapeMap(gml_EdgeKind)(c->Edge()->GetGCIndex()))) << "loop " << i;
+        EXPECT_EQ(c->Sense(), shape.Orientation() != TopAbs_REVERSED) << "loop " << i;
+        std::size_t at = 0;
+        while (at < held.size() && (met[at] || !held[at].IsEqual(shape))) ++at;
+        ASSERT_LT(at, held.size()) << "loop " << i << ": a coedge not as its wire holds its edge";
+        met[at] = true;
+      }
+    }
   }
 }
 
