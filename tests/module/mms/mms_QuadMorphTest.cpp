@@ -146,6 +146,39 @@ TEST(QuadMorph, RegionDataAndCopies) {
   }
 }
 
+// Rectangles far from the origin, all-quadrilateral and quad-dominant:
+// every boundary node is its seed, to the last bits of its coordinates.
+TEST(QuadMorph, BoundaryNodesKeepTheirSeedsPlacesFarFromTheOrigin) {
+  for (gp_Pnt const origin : {gp_Pnt(0.1, 0.7, 0.0), gp_Pnt(1000.1, 2000.3, 0.0), gp_Pnt(-12345.678, 0.1, 3.3)})
+    for (int topology : {4, 0}) {
+      gml_GeometricModel model(BRepBuilderAPI_MakeFace(gp_Pln(origin, gp_Dir(0, 0, 1)), 0.0, 2.0, 0.0, 1.0).Face());
+      gml_FaceGI* face = model.GetFace(1);
+      SeedEven(face, 0.1);
+      if (topology) SetTopology(face, topology);
+      mms_MRQuadMorph region(face, true);
+      std::unique_ptr<msh_Mesh> mesh(region.GenerateMesh());
+      ASSERT_NE(mesh, nullptr);
+      bme_NodeData const& nd = mesh->ConstGetNodeData();
+      double worst = 0.0;
+      for (int i = 0; i < mesh->Dcel()->NumDEntities(); ++i) {
+        msh_DCoedge const& d = mesh->Dcel()->Get(i);
+        std::vector<gsl_Point> seeds = dns_GetDensity(d.GCoedge())->GetIntproSeedPosns();
+        ASSERT_EQ(d.Nodes().size(), seeds.size());
+        // The seeds run along the edge, the nodes along the coedge.
+        double along = 0.0, against = 0.0;
+        for (std::size_t k = 0; k < seeds.size(); ++k) {
+          double const* c = nd.Coords(d.Nodes()[k]);
+          gp_Pnt const node(c[0], c[1], c[2]);
+          gsl_Point const &a = seeds[k], &b = seeds[seeds.size() - 1 - k];
+          along = std::max(along, node.Distance(gp_Pnt(a.X(), a.Y(), a.Z())));
+          against = std::max(against, node.Distance(gp_Pnt(b.X(), b.Y(), b.Z())));
+        }
+        worst = std::max(worst, std::min(along, against));
+      }
+      EXPECT_LT(worst, 1e-9) << "at x " << origin.X() << ", topology " << topology;
+    }
+}
+
 // Rectangles seeded with even counts, every count from 2 to 12 along the
 // short side: a mesh of topology 4 is quadrilaterals only, one class
 // "S4R", the seeds kept.

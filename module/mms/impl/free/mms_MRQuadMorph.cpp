@@ -126,7 +126,7 @@ std::unique_ptr<msh_Mesh2D> mms_MRQuadMorph::MakeQuadFEMesh(std::vector<int> con
   for (int n = 0; n < m.NodeArrayLength(); ++n) {
     if (nodeNumbers[std::size_t(n)] < 0) continue;
     btr_Vec const& c = m.NodeCoord(n);
-    nodes->Append(double(float(c[0])), double(float(c[1])), double(float(c[2])), 0);
+    nodes->Append(c[0], c[1], c[2], 0);
   }
   std::vector<int> triRows(std::size_t(tris) * 3), quadRows(std::size_t(quads) * 4);
   std::vector<char> done(std::size_t(quads), 0);
