@@ -8,12 +8,13 @@
 #include <BRepLProp_SLProps.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <Bnd_Box.hxx>
+#include <GeomAdaptor_Curve.hxx>
+#include <Geom_Line.hxx>
 #include <IntCurvesFace_Intersector.hxx>
 #include <Precision.hxx>
 #include <Standard_Failure.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Face.hxx>
-#include <gp_Lin.hxx>
 
 #include "gml_BoxTree.h"
 #include "gml_FaceQueries.h"
@@ -75,7 +76,10 @@ double gml_FacingWalls::Gap(gsl_Point const& p, gsl_Vector const& direction, dou
   }
   std::vector<int> near;
   impl_->tree.QueryBox(segment, Precision::Confusion(), near);
-  gp_Lin const line(gp_Pnt(p[0], p[1], p[2]), gp_Dir(d[0], d[1], d[2]));
+  // The line as a segment of the reach: given a whole line, the
+  // intersector meets it with all of the wall's surface it crosses.
+  Handle(GeomAdaptor_Curve) const line = new GeomAdaptor_Curve(
+      new Geom_Line(gp_Pnt(p[0], p[1], p[2]), gp_Dir(d[0], d[1], d[2])), -reach, reach);
   for (int i : near) {
     Impl::Wall& w = impl_->walls[std::size_t(i)];
     try {
