@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include <BRepBndLib.hxx>
@@ -24,13 +25,37 @@
 namespace {
 // A wall faces the line where its normal is within 60 degrees of it.
 constexpr double kFacingCosine = 0.5;
+
+// A wall's intersector and surface, built the first time a line reaches it.
+struct WallHits {
+  explicit WallHits(TopoDS_Face const& face) : face(face), hits(face, Precision::Confusion()), surface(face) {}
+  TopoDS_Face face;
+  IntCurvesFace_Intersector hits;
+  BRepAdaptor_Surface surface;
+};
+
+// The faces of one cell are walls to each other's searches: the last
+// walls built on this thread are kept for the next face's (each held, so
+// no other face can come to share its shape).
+std::shared_ptr<WallHits> HitsOf(TopoDS_Face const& face) {
+  static thread_local std::vector<std::shared_ptr<WallHits>> recent;
+  for (std::size_t i = 0; i < recent.size(); ++i)
+    if (recent[i]->face.IsEqual(face)) {
+      std::rotate(recent.begin(), recent.begin() + std::ptrdiff_t(i), recent.begin() + std::ptrdiff_t(i) + 1);
+      return recent.front();
+    }
+  constexpr std::size_t kKept = 64;
+  auto made = std::make_shared<WallHits>(face);
+  if (recent.size() == kKept) recent.pop_back();
+  recent.insert(recent.begin(), made);
+  return made;
+}
 }  // namespace
 
 struct gml_FacingWalls::Impl {
   struct Wall {
     TopoDS_Face face;
-    std::unique_ptr<IntCurvesFace_Intersector> hits;
-    std::unique_ptr<BRepAdaptor_Surface> surface;
+    std::shared_ptr<WallHits> hits;
   };
   std::vector<Wall> walls;
   gml_BoxTree tree;
@@ -57,7 +82,7 @@ gml_FacingWalls::gml_FacingWalls(gml_FaceGI const* face) : impl_(std::make_uniqu
     gml_BoxTree::Box b;
     box.Get(b.lo[0], b.lo[1], b.lo[2], b.hi[0], b.hi[1], b.hi[2]);
     boxes.push_back(b);
-    impl_->walls.push_back({TopoDS::Face(shape), nullptr, nullptr});
+    impl_->walls.push_back({TopoDS::Face(shape), nullptr});
   }
   impl_->tree.Build(boxes);
 }
@@ -83,16 +108,14 @@ double gml_FacingWalls::Gap(gsl_Point const& p, gsl_Vector const& direction, dou
   for (int i : near) {
     Impl::Wall& w = impl_->walls[std::size_t(i)];
     try {
-      if (!w.hits) {
-        w.hits = std::make_unique<IntCurvesFace_Intersector>(w.face, Precision::Confusion());
-        w.surface = std::make_unique<BRepAdaptor_Surface>(w.face);
-      }
-      w.hits->Perform(line, -reach, reach);
-      if (!w.hits->IsDone()) continue;
-      for (int k = 1; k <= w.hits->NbPnt(); ++k) {
-        double const at = std::fabs(w.hits->WParameter(k));
+      if (!w.hits) w.hits = HitsOf(w.face);
+      IntCurvesFace_Intersector& hits = w.hits->hits;
+      hits.Perform(line, -reach, reach);
+      if (!hits.IsDone()) continue;
+      for (int k = 1; k <= hits.NbPnt(); ++k) {
+        double const at = std::fabs(hits.WParameter(k));
         if (at >= best) continue;
-        BRepLProp_SLProps props(*w.surface, w.hits->UParameter(k), w.hits->VParameter(k), 1, Precision::Confusion());
+        BRepLProp_SLProps props(w.hits->surface, hits.UParameter(k), hits.VParameter(k), 1, Precision::Confusion());
         if (!props.IsNormalDefined()) continue;
         gp_Dir const n = props.Normal();
         if (std::fabs(n.X() * d[0] + n.Y() * d[1] + n.Z() * d[2]) >= kFacingCosine) best = at;

@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
+#include <BRep_Builder.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <TopoDS_Compound.hxx>
+#include <gp_Trsf.hxx>
 
 #include <cmath>
 
@@ -77,6 +81,34 @@ TEST(FacingWalls, ALineCountsAWallOnlyWhileTheWallFacesIt) {
   }
   EXPECT_GT(walls.Gap(gsl_Point(5.0, 5.0, 1.0), gsl_Vector(1.0, 0.0, 0.0), reach), reach);
   EXPECT_GT(walls.Gap(gsl_Point(5.0, 5.0, 1.0), gsl_Vector(0.0, 1.0, 0.0), reach), reach);
+}
+
+// Two slabs 1 thick, the second the first's own solid placed 5 higher
+// (one shape at two places): each top finds its own bottom 1 away,
+// whichever slab is searched first, and nothing within less than that.
+TEST(FacingWalls, ASolidPlacedTwiceFindsEachPlacesOwnWalls) {
+  TopoDS_Shape const slab = BRepPrimAPI_MakeBox(10.0, 10.0, 1.0).Shape();
+  gp_Trsf up;
+  up.SetTranslation(gp_Vec(0.0, 0.0, 5.0));
+  TopoDS_Shape const placed = BRepBuilderAPI_Transform(slab, up, false).Shape();
+  BRep_Builder builder;
+  TopoDS_Compound both;
+  builder.MakeCompound(both);
+  builder.Add(both, slab);
+  builder.Add(both, placed);
+  for (bool lowFirst : {true, false}) {
+    gml_GeometricModel model(both);
+    for (int k = 0; k < 2; ++k) {
+      double const z = (k == 0) == lowFirst ? 1.0 : 6.0;
+      gml_FaceGI const* top = FaceThrough(model, gsl_Point(5.0, 5.0, z), gml_PlaneSurface);
+      ASSERT_NE(top, nullptr) << z;
+      gml_FacingWalls walls(top);
+      gsl_Point const p(5.0, 5.0, z);
+      EXPECT_NEAR(walls.Gap(p, gsl_Vector(0.0, 0.0, -1.0), 2.0), 1.0, 1e-7) << lowFirst << " " << z;
+      EXPECT_NEAR(walls.Gap(gsl_Point(2.0, 7.0, z), gsl_Vector(0.0, 0.0, 1.0), 2.0), 1.0, 1e-7) << lowFirst << " " << z;
+      EXPECT_GT(walls.Gap(p, gsl_Vector(0.0, 0.0, 1.0), 0.9), 0.9) << lowFirst << " " << z;
+    }
+  }
 }
 
 }  // namespace
