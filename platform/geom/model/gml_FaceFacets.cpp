@@ -155,11 +155,20 @@ bool gml_FacetFace(gml_FaceGI const* face, int attempt, double size, gml_FaceFac
   // faceter may leave several nodes: they are the vertex's node.
   {
     BRepAdaptor_Surface surface(copy, false);
-    Handle(ShapeAnalysis_Surface) analysis = new ShapeAnalysis_Surface(BRep_Tool::Surface(copy));
+    Handle(ShapeAnalysis_Surface) analysis;
     double tol = std::max(BRep_Tool::Tolerance(copy), 1e-7);
     for (gml_VertexGI const* v : face->Vertices()) {
       gsl_Point q = v->Point();
-      gp_Pnt2d uv = analysis->ValueOfUV(gp_Pnt(q.x(), q.y(), q.z()), tol);
+      // The vertex's own facet node holds its parameters; a projection
+      // (which first samples the whole surface) only for a vertex without.
+      gp_Pnt2d uv;
+      auto const at = vertexNode.find(v);
+      if (at != vertexNode.end()) {
+        uv.SetCoord(nodes[std::size_t(at->second)].u, nodes[std::size_t(at->second)].v);
+      } else {
+        if (analysis.IsNull()) analysis = new ShapeAnalysis_Surface(BRep_Tool::Surface(copy));
+        uv = analysis->ValueOfUV(gp_Pnt(q.x(), q.y(), q.z()), tol);
+      }
       gp_Pnt p;
       gp_Vec du, dv;
       surface.D1(uv.X(), uv.Y(), p, du, dv);
