@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBuilderAPI_NurbsConvert.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRep_Builder.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
@@ -28,32 +29,39 @@ gml_FaceGI const* FaceThrough(gml_GeometricModel const& model, gsl_Point const& 
   return nullptr;
 }
 
-// Tubes of outer radius 10 whose walls are 0.05 n thick, n = 2..12: each
-// wall finds the other at the wall's thickness along every radius, either
-// way along the line; the end rings, which meet both walls at an edge, are
-// never taken for walls, and a search shorter than the wall finds nothing.
+// Tubes of outer radius 10 whose walls are 0.05 n thick, n = 2..12, with
+// cylinders and with the same walls as B-spline surfaces: each wall finds
+// the other at the wall's thickness along every radius, either way along
+// the line, also when the search reaches only a hundredth past it; the
+// end rings, which meet both walls at an edge, are never taken for walls,
+// and a search shorter than the wall finds nothing.
 TEST(FacingWalls, TubeWallsMeetAcrossTheirThicknessAlongEveryRadius) {
   double const outer = 10.0, height = 20.0;
   for (int n = 2; n <= 12; ++n) {
-    double const wall = 0.05 * n, inner = outer - wall;
-    TopoDS_Shape tube = BRepAlgoAPI_Cut(BRepPrimAPI_MakeCylinder(outer, height).Shape(),
-                                        BRepPrimAPI_MakeCylinder(inner, height).Shape())
-                            .Shape();
-    gml_GeometricModel model(tube);
-    for (double radius : {outer, inner}) {
-      gml_FaceGI const* face = FaceThrough(model, gsl_Point(radius, 0.0, 0.5 * height), gml_CylinderSurface);
-      ASSERT_NE(face, nullptr) << n;
-      gml_FacingWalls walls(face);
-      for (int k = 0; k < 12; ++k) {
-        double const a = k * kPi / 6.0;
-        gsl_Point const p(radius * std::cos(a), radius * std::sin(a), 0.5 * height);
-        gsl_Vector const out(std::cos(a), std::sin(a), 0.0);
-        EXPECT_NEAR(walls.Gap(p, out, 1.0), wall, 1e-7) << n << " " << radius << " " << k;
-        EXPECT_NEAR(walls.Gap(p, out * -1.0, 1.0), wall, 1e-7) << n << " " << radius << " " << k;
-        EXPECT_GT(walls.Gap(p, out, 0.9 * wall), 0.9 * wall) << n << " " << radius << " " << k;
-        // Along the axis from near the top: only the end ring, a neighbour.
-        gsl_Point const top(p[0], p[1], height - 0.1 * wall);
-        EXPECT_GT(walls.Gap(top, gsl_Vector(0.0, 0.0, 1.0), 1.0), 1.0) << n << " " << radius << " " << k;
+    for (bool spline : {false, true}) {
+      double const wall = 0.05 * n, inner = outer - wall;
+      TopoDS_Shape tube = BRepAlgoAPI_Cut(BRepPrimAPI_MakeCylinder(outer, height).Shape(),
+                                          BRepPrimAPI_MakeCylinder(inner, height).Shape())
+                              .Shape();
+      if (spline) tube = BRepBuilderAPI_NurbsConvert(tube).Shape();
+      gml_GeometricModel model(tube);
+      for (double radius : {outer, inner}) {
+        gml_FaceGI const* face = FaceThrough(model, gsl_Point(radius, 0.0, 0.5 * height),
+                                             spline ? gml_BSplineSurface : gml_CylinderSurface);
+        ASSERT_NE(face, nullptr) << n << " " << spline;
+        gml_FacingWalls walls(face);
+        for (int k = 0; k < 12; ++k) {
+          double const a = k * kPi / 6.0;
+          gsl_Point const p(radius * std::cos(a), radius * std::sin(a), 0.5 * height);
+          gsl_Vector const out(std::cos(a), std::sin(a), 0.0);
+          EXPECT_NEAR(walls.Gap(p, out, 1.0), wall, 1e-7) << n << " " << radius << " " << k;
+          EXPECT_NEAR(walls.Gap(p, out * -1.0, 1.0), wall, 1e-7) << n << " " << radius << " " << k;
+          EXPECT_NEAR(walls.Gap(p, out, 1.01 * wall), wall, 1e-7) << n << " " << spline << " " << radius << " " << k;
+          EXPECT_GT(walls.Gap(p, out, 0.9 * wall), 0.9 * wall) << n << " " << radius << " " << k;
+          // Along the axis from near the top: only the end ring, a neighbour.
+          gsl_Point const top(p[0], p[1], height - 0.1 * wall);
+          EXPECT_GT(walls.Gap(top, gsl_Vector(0.0, 0.0, 1.0), 1.0), 1.0) << n << " " << radius << " " << k;
+        }
       }
     }
   }
