@@ -32,6 +32,9 @@ constexpr double kGoodPassage = 0.4;
 // of an equilateral's height over its boundary side is lifted before a
 // second search.
 constexpr double kLiftedHeight = 0.6;
+// The parts of the way toward the parallelogram's corner that a node may
+// move to open a folded pair.
+constexpr double kMergeMoves[] = {0.125, 0.25, 0.375, 0.5, 0.625, 0.75, 0.875, 1.0};
 
 // A key growing with how far the corner at m of (p, m, n) is from square
 // (reflex: measured round the turn, past 180 degrees): the squared cosine,
@@ -267,6 +270,19 @@ int tri_QMorphMesher::MoveToMerge(int e, int side, std::function<bool(int)> cons
   int d = ElemNode(f, (CornerOf(f, b) + 2) % 3);
   int q[4] = {a, d, b, c};
   std::vector<int> fan;
+  // The shortest side from n to the nodes of its elements.
+  auto shortestAt = [&](int n) {
+    double shortest = 1e300;
+    for (int g : fan)
+      for (int k = 0; k < 3; ++k)
+        if (ElemNode(g, k) != n) shortest = std::min(shortest, btr_Distance(Coord(n), Coord(ElemNode(g, k))));
+    return shortest;
+  };
+  // Of the places that open the pair, the one whose shortest side at the
+  // moved node is longest: a move cuts no side more than opening needs.
+  int moved = -1;
+  btr_Vec place{0.0, 0.0, 0.0};
+  double longest = 0.0;
   for (int i = 0; i < 4; ++i) {
     int n = q[i];
     if (IsFixedNode(n) || Node(n).ParentType() != btr_PT_Face || !FullySurroundedByElems(n)) continue;
@@ -274,17 +290,26 @@ int tri_QMorphMesher::MoveToMerge(int e, int side, std::function<bool(int)> cons
     btr_Vec square = btr_Sub(btr_Add(Coord(q[(i + 3) % 4]), Coord(q[(i + 1) % 4])), Coord(q[(i + 2) % 4]));
     btr_NativeNode saved = Node(n);
     btr_Vec savedNormal = NodeNormal(n);
-    for (double t : {0.5, 0.75, 1.0, 0.25}) {
-      PlaceNode(n, btr_Add(btr_Scale(saved.Coord(), 1.0 - t), btr_Scale(square, t)));
+    for (double t : kMergeMoves) {
+      btr_Vec const at = btr_Add(btr_Scale(saved.Coord(), 1.0 - t), btr_Scale(square, t));
+      PlaceNode(n, at);
       ElementsAroundNode(n, fan);
       bool ok = MergeQuality(e, side) > threshold_;
       for (int g : fan) ok = ok && TurnsCcw(ElemNode(g, 0), ElemNode(g, 1), ElemNode(g, 2));
-      if (ok && keeps(n)) return n;
+      if (ok && keeps(n)) {
+        double const shortest = shortestAt(n);
+        if (shortest > longest) {
+          longest = shortest;
+          moved = n;
+          place = at;
+        }
+      }
       Node(n) = saved;
       normals_[std::size_t(n)] = savedNormal;
     }
   }
-  return -1;
+  if (moved >= 0) PlaceNode(moved, place);
+  return moved;
 }
 
 bool tri_QMorphMesher::QMorph(bool allQuadrilaterals) {

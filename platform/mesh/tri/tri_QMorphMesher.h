@@ -50,10 +50,11 @@ private:
   // The quadrilateral of e merged with its neighbour across `side`, and
   // its shape (0 not convex, 1 a square's angles).
   double MergeQuality(int e, int side) const;
-  // Moves a free inner node of the pair across the side (toward the corner
-  // that makes it a parallelogram) until the pair can merge, no element
-  // round the node turns over and `keeps` (node) holds; the node moved or
-  // -1 (nothing moved).
+  // Moves a free inner node of the pair across the side (part of the way
+  // toward the corner that makes it a parallelogram) so that the pair can
+  // merge, no element round the node turns over and `keeps` (node) holds:
+  // of the nodes and places that do, the one keeping the node's shortest
+  // side longest. The node moved or -1 (nothing moved).
   int MoveToMerge(int e, int side, std::function<bool(int)> const& keeps);
 
   // The shape of the quadrilateral or triangle at slot e (0 folded, 1 a

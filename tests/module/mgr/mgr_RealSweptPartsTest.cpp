@@ -512,14 +512,15 @@ INSTANTIATE_TEST_SUITE_P(
     Read, RealSweptPartSeeds,
     ::testing::Combine(::testing::Values(Case{"MalTige", MalTige, 8, 0, 0, false},
                                          // The rod, the L, the U and the T (below) hold least
-                                         // corner Jacobians of 0.15, 0.2, 0.35 and 0.3 from a
+                                         // corner Jacobians of 0.15, 0.35, 0.35 and 0.3 from a
                                          // twentieth on (triangles left over joined through
                                          // strips of small quadrilaterals: 0.10, 0.18, 0.30
-                                         // and 0.27).
+                                         // and 0.27; the L's 0.21 where the node moves that
+                                         // open folded pairs went halfway at once).
                                          Case{"DrilledRod", DrilledRod, 8, 0, 0, false, 1, false, 0.06, 0.15},
                                          Case{"QuarterTurn", QuarterTurn, 5, 0, 0, true},
                                          Case{"ThinHoledPlate", ThinHoledPlate, 7, 0, 0, false},
-                                         Case{"FilletedL", FilletedL, 10, 0, 0, false, 1, false, 0.06, 0.2},
+                                         Case{"FilletedL", FilletedL, 10, 0, 0, false, 1, false, 0.06, 0.35},
                                          // Turned: under the turning floor its circles take
                                          // the revolutions' floor. Its ring, at most 1.6 times
                                          // as long outside as inside, is cut into pieces that
