@@ -845,7 +845,8 @@ tri_QMorphMesher::Passage tri_QMorphMesher::PassFrom(int start) {
   };
   std::vector<int> heap{0};
   int crossed = 0, firstEnd = -1;
-  while (!heap.empty() && crossed < kSearchLimit && (firstEnd < 0 || crossed < 2 * firstEnd + 16)) {
+  int const limit = std::max(kSearchLimit, NumElems());
+  while (!heap.empty() && crossed < limit && (firstEnd < 0 || crossed < 2 * firstEnd + 16)) {
     if (firstEnd < 0 && best.state >= 0) firstEnd = crossed;
     if (best.worst >= kGoodPassage) break;
     std::pop_heap(heap.begin(), heap.end(), later);
@@ -994,34 +995,61 @@ tri_QMorphMesher::Passage tri_QMorphMesher::PassDropped(int& start) {
     if (AdjElem(start, k) >= 0) continue;
     int const apex = ElemNode(start, (k + 2) % 3);
     if (!MovableFaceNode(apex, fan)) continue;
-    // The cells round the apex, each by its slots: the triangle and two or
-    // three quadrilaterals, whose sides away from it make a pentagon or a
-    // heptagon.
-    std::vector<int> old{start};
-    for (int g : fan)
-      if (g != start && Partner(g) >= 0 && std::find(old.begin(), old.end(), g) == old.end()) {
-        old.push_back(g);
+    // The cells round the apex, each by its slots: the triangle, maybe
+    // another one left over, and quadrilaterals; their sides away from it
+    // make the ring. The triangle and two or three quadrilaterals make a
+    // pentagon or a heptagon; the two triangles and one or two
+    // quadrilaterals a quadrilateral or a hexagon, the two joined there.
+    std::vector<int> old{start}, cells{start};
+    int triangles = 1;
+    for (int g : fan) {
+      if (g == start || std::find(old.begin(), old.end(), g) != old.end()) continue;
+      cells.push_back(g);
+      old.push_back(g);
+      if (Partner(g) >= 0)
         old.push_back(Partner(g));
-      }
-    if (old.size() != 5 && old.size() != 7) continue;
+      else
+        ++triangles;
+    }
+    int const ringSize = int(old.size());
+    bool const joins = triangles == 2;
+    if (triangles > 2 || (joins ? ringSize != 4 && ringSize != 6 : ringSize != 5 && ringSize != 7)) continue;
     std::unordered_map<int, int> next;
-    for (std::size_t i = 0; i < old.size(); i += i == 0 ? 1 : 2) {
+    for (int c : cells) {
       int nodes[4];
-      int const corners = ElemConnect(old[i], nodes);
+      int const corners = ElemConnect(c, nodes);
       for (int j = 0; j < corners; ++j)
         if (nodes[j] != apex && nodes[(j + 1) % corners] != apex) next[nodes[j]] = nodes[(j + 1) % corners];
     }
     std::vector<int> ring{next.begin()->first};
-    while (ring.size() <= old.size() && next.count(ring.back()) && next[ring.back()] != ring.front())
+    while (int(ring.size()) <= ringSize && next.count(ring.back()) && next[ring.back()] != ring.front())
       ring.push_back(next[ring.back()]);
     int const n = int(ring.size());
-    if (next.size() != old.size() || n != int(old.size())) continue;
-    // A triangle of three nodes in a row, the rest the best convex
-    // quadrilateral or hexagon's quadrilaterals beside it.
+    if (int(next.size()) != ringSize || n != ringSize) continue;
     auto inside = [&](int e) { return std::find(old.begin(), old.end(), e) != old.end(); };
     double best = 0.0;
     int middle = -1;
     std::vector<std::array<int, 3>> chosen;
+    if (joins) {
+      // The ring's best convex quadrilaterals: no triangle is left.
+      std::vector<std::array<int, 3>> made;
+      if (n == 4) {
+        best = ConvexShape({ring[0], ring[1], ring[2], ring[3]}, made);
+        if (!FreshSides(made, inside)) best = 0.0;
+      } else {
+        std::vector<std::array<int, 4>> quads;
+        best = SplitHexagon(ring, inside, quads, middle);
+        for (auto const& q : quads) SplitQuad(q, made);
+      }
+      if (!(best > 0.0) || ReplaceCells(old, made, 0).empty()) {
+        if (middle >= 0) DeleteNode(middle);
+        continue;
+      }
+      DeleteNode(apex);
+      return Passage::Joined;
+    }
+    // A triangle of three nodes in a row, the rest the best convex
+    // quadrilateral or hexagon's quadrilaterals beside it.
     for (int p = 0; p < n; ++p) {
       auto at = [&](int i) { return ring[std::size_t((p + i) % n)]; };
       if (!TurnsCcw(at(0), at(1), at(2))) continue;

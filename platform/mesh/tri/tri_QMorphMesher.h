@@ -74,9 +74,10 @@ private:
   bool JoinLeftover(int start);
   // The passage above: the shortest whose quadrilaterals are all of a
   // good shape, else the one whose worst quadrilateral is best, within a
-  // bounded search. Untouched when none keeps them all convex, Moved when
-  // the mesh refused a step after the first (the triangle stays where it
-  // got to).
+  // search crossing no more quadrilaterals than the face holds elements
+  // (nor fewer than a bound: the other triangle may lie far off).
+  // Untouched when none keeps them all convex, Moved when the mesh refused
+  // a step after the first (the triangle stays where it got to).
   enum class Passage { Joined, Untouched, Moved };
   Passage PassFrom(int start);
   // Where no passage starts from a triangle on the boundary whose free
@@ -90,7 +91,10 @@ private:
   // the polygon left cut into a triangle of three of its nodes in a row
   // and the best convex quadrilaterals of the rest (one, or a hexagon's
   // split), and the new triangle is passed on; where it cannot be, the
-  // cells are put back. `start` follows the triangle's slot.
+  // cells are put back. Where another triangle left over and one or two
+  // quadrilaterals are the apex's other cells, the polygon left is cut
+  // into convex quadrilaterals alone and both triangles are joined.
+  // `start` follows the triangle's slot.
   Passage PassDropped(int& start);
   // The strip split across its middle (a new inner node on each side it
   // crosses); each end triangle with the quadrilateral beside it becomes

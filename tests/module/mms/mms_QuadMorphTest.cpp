@@ -308,11 +308,14 @@ double ShortestSide(msh_Mesh const& mesh) {
 
 // A rod's outline, 70 long between the centres of its rounded ends of
 // radius 9, drilled at both centres by holes of radius 4 and 5, meshed
-// with quadrilaterals only at every size from a twelfth to an
-// eighty-fourth of its length: at a third of the sizes the pairing leaves
-// triangles over, and joining them keeps every side above 0.3 of the size
-// (joined through strips of small quadrilaterals, four nodes inside each
-// triangle, sides went down to 0.13 of it).
+// with quadrilaterals only at every size from a twelfth to a 125th of its
+// length: at a third of the sizes the pairing leaves triangles over, and
+// joining them keeps every side above 0.3 of the size (joined through
+// strips of small quadrilaterals, four nodes inside each triangle, sides
+// went down to 0.13 of it; from 70/85 on, node moves that opened folded
+// pairs halfway at once cut sides to 0.26 of it, and a triangle whose
+// partner lay far off or beside it at a shared apex fell back to the
+// strips, 0.08 of it).
 TEST(QuadMorph, TrianglesLeftOverJoinWithoutSmallQuadrilaterals) {
   auto line = [](gp_Pnt a, gp_Pnt b) { return BRepBuilderAPI_MakeEdge(a, b).Edge(); };
   auto arc = [](gp_Pnt a, gp_Pnt m, gp_Pnt b) { return BRepBuilderAPI_MakeEdge(GC_MakeArcOfCircle(a, m, b).Value()).Edge(); };
@@ -327,7 +330,7 @@ TEST(QuadMorph, TrianglesLeftOverJoinWithoutSmallQuadrilaterals) {
     rod.Add(BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(hole).Edge()).Wire());
   }
   ASSERT_TRUE(rod.IsDone());
-  for (int per = 12; per <= 84; ++per) {
+  for (int per = 12; per <= 125; ++per) {
     double const size = 70.0 / per;
     AllQuadrilateralFace const meshed(rod.Face(), size);
     ASSERT_NE(meshed.mesh, nullptr) << per;
