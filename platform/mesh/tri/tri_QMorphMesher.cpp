@@ -995,25 +995,27 @@ tri_QMorphMesher::Passage tri_QMorphMesher::PassDropped(int& start) {
     if (AdjElem(start, k) >= 0) continue;
     int const apex = ElemNode(start, (k + 2) % 3);
     if (!MovableFaceNode(apex, fan)) continue;
-    // The cells round the apex, each by its slots: the triangle, maybe
-    // another one left over, and quadrilaterals; their sides away from it
-    // make the ring. The triangle and two or three quadrilaterals make a
-    // pentagon or a heptagon; the two triangles and one or two
-    // quadrilaterals a quadrilateral or a hexagon, the two joined there.
-    std::vector<int> old{start}, cells{start};
-    int triangles = 1;
+    // The cells round the apex, each by its slots: the triangles left over
+    // first, then the quadrilaterals; their sides away from it make the
+    // ring, a side for each triangle and two for each quadrilateral. An
+    // odd count of triangles leaves one (a triangle alone, or with a
+    // quadrilateral or two beside it); an even count is joined there.
+    std::vector<int> old{start}, cells{start}, quads;
     for (int g : fan) {
-      if (g == start || std::find(old.begin(), old.end(), g) != old.end()) continue;
+      if (g == start || (Partner(g) >= 0 && std::find(quads.begin(), quads.end(), g) != quads.end())) continue;
       cells.push_back(g);
-      old.push_back(g);
-      if (Partner(g) >= 0)
-        old.push_back(Partner(g));
-      else
-        ++triangles;
+      if (Partner(g) >= 0) {
+        quads.push_back(g);
+        quads.push_back(Partner(g));
+      } else {
+        old.push_back(g);
+      }
     }
+    std::size_t const triangles = old.size();
+    old.insert(old.end(), quads.begin(), quads.end());
     int const ringSize = int(old.size());
-    bool const joins = triangles == 2;
-    if (triangles > 2 || (joins ? ringSize != 4 && ringSize != 6 : ringSize != 5 && ringSize != 7)) continue;
+    bool const joins = triangles % 2 == 0;
+    if (joins ? ringSize != 4 && ringSize != 6 : ringSize != 3 && ringSize != 5 && ringSize != 7) continue;
     std::unordered_map<int, int> next;
     for (int c : cells) {
       int nodes[4];
@@ -1056,7 +1058,9 @@ tri_QMorphMesher::Passage tri_QMorphMesher::PassDropped(int& start) {
       std::vector<std::array<int, 3>> made{{at(0), at(1), at(2)}};
       double shape = 0.0;
       int g = -1;
-      if (n == 5) {
+      if (n == 3) {
+        shape = 1.0;
+      } else if (n == 5) {
         shape = ConvexShape({at(2), at(3), at(4), at(0)}, made);
       } else {
         std::vector<std::array<int, 4>> quads;
@@ -1073,8 +1077,8 @@ tri_QMorphMesher::Passage tri_QMorphMesher::PassDropped(int& start) {
       }
     }
     if (chosen.empty()) continue;
-    // The cells' triangles as they were, the triangle first and then each
-    // quadrilateral's two: put back where no passage starts after all.
+    // The cells' triangles as they were, the triangles first and then
+    // each quadrilateral's two: put back where no passage starts after all.
     std::vector<std::array<int, 3>> before;
     for (int g : old) before.push_back({ElemNode(g, 0), ElemNode(g, 1), ElemNode(g, 2)});
     std::vector<int> const elems = ReplaceCells(old, chosen, 1);
@@ -1085,7 +1089,7 @@ tri_QMorphMesher::Passage tri_QMorphMesher::PassDropped(int& start) {
     int const moved = elems[0];
     Passage const passage = PassFrom(moved);
     if (passage == Passage::Untouched) {
-      std::vector<int> const back = ReplaceCells(elems, before, 1);
+      std::vector<int> const back = ReplaceCells(elems, before, triangles);
       if (!back.empty()) {
         start = back[0];
         if (middle >= 0) DeleteNode(middle);

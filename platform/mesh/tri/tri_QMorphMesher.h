@@ -91,10 +91,11 @@ private:
   // the polygon left cut into a triangle of three of its nodes in a row
   // and the best convex quadrilaterals of the rest (one, or a hexagon's
   // split), and the new triangle is passed on; where it cannot be, the
-  // cells are put back. Where another triangle left over and one or two
-  // quadrilaterals are the apex's other cells, the polygon left is cut
-  // into convex quadrilaterals alone and both triangles are joined.
-  // `start` follows the triangle's slot.
+  // cells are put back. Other triangles left over round the apex are
+  // taken in too: an even count of triangles in all leaves quadrilaterals
+  // alone (a quadrilateral or a hexagon's split, every triangle joined),
+  // an odd count one triangle (alone or beside one or two quadrilaterals)
+  // passed on. `start` follows the triangle's slot.
   Passage PassDropped(int& start);
   // The strip split across its middle (a new inner node on each side it
   // crosses); each end triangle with the quadrilateral beside it becomes
