@@ -32,6 +32,7 @@
 #include "mms_AutoTriFixtures.h"
 #include "mms_MRQuadMorph.h"
 #include "mms_MRTopRect.h"
+#include "mms_RodOutline.h"
 #include "msh_Mesh.h"
 #include "mut_MesException.h"
 #include "pnt_DebugPrint.h"
@@ -290,22 +291,6 @@ TEST(QuadMorph, AHoledPlatesQuadrilateralsHaveTheSeedSize) {
   }
 }
 
-// The shortest side of a quadrilateral mesh.
-double ShortestSide(msh_Mesh const& mesh) {
-  bme_ElementData const& ed = mesh.ConstGetElementData();
-  bme_NodeData const& nd = mesh.ConstGetNodeData();
-  double shortest = 1e300;
-  for (int e = 0; e < ed.NumElements(); ++e) {
-    int const* q = ed.Connectivity(e);
-    for (int k = 0; k < 4; ++k) {
-      double const* m = nd.Coords(q[k]);
-      double const* n = nd.Coords(q[(k + 1) % 4]);
-      shortest = std::min(shortest, std::hypot(n[0] - m[0], n[1] - m[1]));
-    }
-  }
-  return shortest;
-}
-
 // A rod's outline, 70 long between the centres of its rounded ends of
 // radius 9, drilled at both centres by holes of radius 4 and 5, meshed
 // with quadrilaterals only at every size from a twelfth to a 125th of its
@@ -317,24 +302,13 @@ double ShortestSide(msh_Mesh const& mesh) {
 // partner lay far off or beside it at a shared apex fell back to the
 // strips, 0.08 of it).
 TEST(QuadMorph, TrianglesLeftOverJoinWithoutSmallQuadrilaterals) {
-  auto line = [](gp_Pnt a, gp_Pnt b) { return BRepBuilderAPI_MakeEdge(a, b).Edge(); };
-  auto arc = [](gp_Pnt a, gp_Pnt m, gp_Pnt b) { return BRepBuilderAPI_MakeEdge(GC_MakeArcOfCircle(a, m, b).Value()).Edge(); };
-  BRepBuilderAPI_MakeWire outline;
-  outline.Add(line(gp_Pnt(0, -9, 0), gp_Pnt(70, -9, 0)));
-  outline.Add(arc(gp_Pnt(70, -9, 0), gp_Pnt(79, 0, 0), gp_Pnt(70, 9, 0)));
-  outline.Add(line(gp_Pnt(70, 9, 0), gp_Pnt(0, 9, 0)));
-  outline.Add(arc(gp_Pnt(0, 9, 0), gp_Pnt(-9, 0, 0), gp_Pnt(0, -9, 0)));
-  BRepBuilderAPI_MakeFace rod(outline.Wire(), true);
-  for (auto [x, r] : {std::pair<double, double>{0.0, 4.0}, {70.0, 5.0}}) {
-    gp_Circ const hole(gp_Ax2(gp_Pnt(x, 0, 0), gp_Dir(0, 0, -1)), r);
-    rod.Add(BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(hole).Edge()).Wire());
-  }
-  ASSERT_TRUE(rod.IsDone());
+  TopoDS_Face const rod = mms_RodOutline();
+  ASSERT_FALSE(rod.IsNull());
   for (int per = 12; per <= 125; ++per) {
     double const size = 70.0 / per;
-    AllQuadrilateralFace const meshed(rod.Face(), size);
+    AllQuadrilateralFace const meshed(rod, size);
     ASSERT_NE(meshed.mesh, nullptr) << per;
-    EXPECT_GT(ShortestSide(*meshed.mesh), 0.3 * size) << "size 70/" << per;
+    EXPECT_GT(mms_ShortestQuadSide(*meshed.mesh), 0.3 * size) << "size 70/" << per;
   }
 }
 
