@@ -158,28 +158,48 @@ int tri_MeshRefiner::InsertInteriorEdgeNode(int before, int after, btr_Vec const
   return SplitSide(x, y, p, {e1, e2}, {{x, -1, c}, {-1, y, c}, {y, -1, d}, {-1, x, d}}, false, bgm_NT_InteriorEdge);
 }
 
-bool tri_MeshRefiner::TurnsRight(int a, int b, int c) const {
-  // Orientation(a, b, c) > 1e-6 |ab| |ac|, squared: no roots.
-  btr_Vec ab = btr_Sub(Coord(b), Coord(a)), ac = btr_Sub(Coord(c), Coord(a));
-  btr_Vec nrm = btr_Add(NodeNormal(a), btr_Add(NodeNormal(b), NodeNormal(c)));
-  double d = btr_Dot(btr_Cross(ab, ac), nrm);
+namespace {
+// The triangle with sides ab and ac from its first node and normal w (ab x
+// ac) turns counter-clockwise about the summed normal nrm of its nodes and
+// is not flat: Orientation > 1e-6 |ab| |ac|, squared, so no roots.
+inline bool TurnsAbout(btr_Vec const& ab, btr_Vec const& ac, btr_Vec const& w, btr_Vec const& nrm) {
+  double d = btr_Dot(w, nrm);
   double scale = btr_Dot(ab, ab) * btr_Dot(ac, ac), n2 = btr_Dot(nrm, nrm);
   return scale > 0.0 && n2 > 0.0 && d > 0.0 && d * d > 1e-12 * scale * n2;
 }
 
-bool tri_MeshRefiner::FollowsSurface(int a, int b, int c) const {
-  // SurfaceFit(a, b, c) >= 0.5, squared: no roots.
-  btr_Vec w = btr_Cross(btr_Sub(Coord(b), Coord(a)), btr_Sub(Coord(c), Coord(a)));
+// The triangle's normal w is within 60 degrees of each of its nodes'
+// surface normals that is not zero: SurfaceFit >= 0.5, squared.
+inline bool FollowsNormals(btr_Vec const& w, btr_Vec const* const normals[3]) {
   double w2 = btr_Dot(w, w);
   bool any = false;
-  for (int n : {a, b, c}) {
-    btr_Vec const& normal = NodeNormal(n);
+  for (int k = 0; k < 3; ++k) {
+    btr_Vec const& normal = *normals[k];
     if (!(btr_Dot(normal, normal) > 0.0)) continue;
     any = true;
     double d = btr_Dot(w, normal);
     if (!(d >= 0.0 && d * d >= 0.25 * w2)) return false;
   }
   return !any || w2 > 0.0;
+}
+}  // namespace
+
+bool tri_MeshRefiner::TurnsRight(int a, int b, int c) const {
+  btr_Vec ab = btr_Sub(Coord(b), Coord(a)), ac = btr_Sub(Coord(c), Coord(a));
+  btr_Vec nrm = btr_Add(NodeNormal(a), btr_Add(NodeNormal(b), NodeNormal(c)));
+  return TurnsAbout(ab, ac, btr_Cross(ab, ac), nrm);
+}
+
+bool tri_MeshRefiner::FollowsSurface(int a, int b, int c) const {
+  btr_Vec const* normals[3] = {&NodeNormal(a), &NodeNormal(b), &NodeNormal(c)};
+  return FollowsNormals(btr_Cross(btr_Sub(Coord(b), Coord(a)), btr_Sub(Coord(c), Coord(a))), normals);
+}
+
+bool tri_MeshRefiner::TurnsRightOnSurface(int a, int b, int c) const {
+  btr_Vec const& pa = Coord(a);
+  btr_Vec ab = btr_Sub(Coord(b), pa), ac = btr_Sub(Coord(c), pa), w = btr_Cross(ab, ac);
+  btr_Vec const* normals[3] = {&NodeNormal(a), &NodeNormal(b), &NodeNormal(c)};
+  return TurnsAbout(ab, ac, w, btr_Add(*normals[0], btr_Add(*normals[1], *normals[2]))) && FollowsNormals(w, normals);
 }
 
 double tri_MeshRefiner::SurfaceFit(int a, int b, int c) const {
@@ -913,7 +933,7 @@ int tri_MeshRefiner::SmoothAllInteriorNodes() {
       bool ok = true;
       for (std::size_t j = first; j < last; ++j) {
         int a = tris[j][0], b = tris[j][1], c = tris[j][2];
-        if (!TurnsRight(a, b, c) || !FollowsSurface(a, b, c)) {
+        if (!TurnsRightOnSurface(a, b, c)) {
           ok = false;
           break;
         }

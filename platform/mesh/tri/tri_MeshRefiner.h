@@ -185,6 +185,9 @@ protected:
   // The triangle's normal is within 60 degrees of the surface normal at
   // each of its nodes (it does not cut through a curved face).
   bool FollowsSurface(int a, int b, int c) const;
+  // TurnsRight and FollowsSurface both, the nodes and the triangle's
+  // normal read once: the smoothers ask it for every trial.
+  bool TurnsRightOnSurface(int a, int b, int c) const;
   // The least cosine between the triangle's normal and its nodes' surface
   // normals (1 where the surface has none).
   double SurfaceFit(int a, int b, int c) const;

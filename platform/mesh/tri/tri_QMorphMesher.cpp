@@ -36,23 +36,55 @@ constexpr double kLiftedHeight = 0.6;
 // move to open a folded pair.
 constexpr double kMergeMoves[] = {0.125, 0.25, 0.375, 0.5, 0.625, 0.75, 0.875, 1.0};
 
-// A key growing with how far the corner at m of (p, m, n) is from square
-// (reflex: measured round the turn, past 180 degrees): the squared cosine,
-// or 2 plus the cosine past any convex corner. The corner to score is
-// found without arc tangents.
-double SquareKey(btr_Vec const& m, btr_Vec const& n, btr_Vec const& p, bool reflex) {
-  btr_Vec u = btr_Sub(n, m), v = btr_Sub(p, m);
-  double l2 = btr_Dot(u, u) * btr_Dot(v, v), d = btr_Dot(u, v);
-  if (!reflex) return l2 > 0.0 ? d * d / l2 : 1.0;
-  double l = std::sqrt(l2);
-  return 2.0 + (l > 0.0 ? d / l : 1.0);
-}
-
 // The corner's shape: 1 square, 0 flat or closed, below 0 reflex.
 double SquareShape(btr_Vec const& m, btr_Vec const& n, btr_Vec const& p, bool reflex) {
   double angle = btr_AngleAt(m, n, p);
   if (reflex) angle = 4.0 * kHalfPi - angle;
   return 1.0 - std::fabs(angle - kHalfPi) / kHalfPi;
+}
+
+// The corner of a quadrilateral (corners x, unit normals in turn) farthest
+// from square, and whether it or any corner is reflex (turns against its
+// three nodes' summed normals). Corners are ordered by a key growing with
+// how far each is from square (reflex: measured round the turn, past 180
+// degrees): the squared cosine, or 2 plus the cosine past any convex
+// corner; no arc tangents. Each side's vector and squared length are
+// formed once for the two corners that share it.
+struct WorstCorner {
+  int at = 0;
+  bool reflex = false;
+  bool anyReflex = false;
+};
+
+inline WorstCorner FindWorstCorner(btr_Vec const* const x[4], btr_Vec const* const normal[4]) {
+  btr_Vec side[4];
+  double length2[4];
+  for (int k = 0; k < 4; ++k) {
+    side[k] = btr_Sub(*x[(k + 1) % 4], *x[k]);
+    length2[k] = btr_Dot(side[k], side[k]);
+  }
+  WorstCorner worst;
+  double worstKey = -1.0;
+  for (int k = 0; k < 4; ++k) {
+    int const p = (k + 3) % 4, n = (k + 1) % 4;
+    btr_Vec sum = btr_Add(*normal[p], btr_Add(*normal[k], *normal[n]));
+    bool reflex = !(btr_Dot(btr_Cross(side[p], btr_Sub(*x[n], *x[p])), sum) > 0.0);
+    // The corner's arms are side k and side p reversed.
+    double l2 = length2[k] * length2[p], d = -btr_Dot(side[k], side[p]), key;
+    if (!reflex) {
+      key = l2 > 0.0 ? d * d / l2 : 1.0;
+    } else {
+      double l = std::sqrt(l2);
+      key = 2.0 + (l > 0.0 ? d / l : 1.0);
+    }
+    worst.anyReflex = worst.anyReflex || reflex;
+    if (key > worstKey) {
+      worstKey = key;
+      worst.at = k;
+      worst.reflex = reflex;
+    }
+  }
+  return worst;
 }
 }  // namespace
 
@@ -97,18 +129,16 @@ double tri_QMorphMesher::MergeQuality(int e, int side) const {
   if (kb < 0) return 0.0;
   int d = ElemNode(f, (kb + 2) % 3);
   int q[4] = {a, d, b, c};
-  int worst = 0;
-  double worstKey = -1.0;
+  btr_Vec const* x[4];
+  btr_Vec const* normal[4];
   for (int k = 0; k < 4; ++k) {
-    int p = q[(k + 3) % 4], m = q[k], n = q[(k + 1) % 4];
-    if (!TurnsCcw(p, m, n)) return 0.0;
-    double key = SquareKey(Coord(m), Coord(n), Coord(p), false);
-    if (key > worstKey) {
-      worstKey = key;
-      worst = k;
-    }
+    x[k] = &Coord(q[k]);
+    normal[k] = &NodeNormal(q[k]);
   }
-  double shape = SquareShape(Coord(q[worst]), Coord(q[(worst + 1) % 4]), Coord(q[(worst + 3) % 4]), false);
+  // A corner that does not turn counter-clockwise is a reflex one.
+  WorstCorner worst = FindWorstCorner(x, normal);
+  if (worst.anyReflex) return 0.0;
+  double shape = SquareShape(*x[worst.at], *x[(worst.at + 1) % 4], *x[(worst.at + 3) % 4], false);
   return std::max(std::min(shape, 1.0), 1e-6);
 }
 
@@ -607,22 +637,14 @@ double tri_QMorphMesher::ShapeOf(int const* nodes, int count) const {
   // Corners measured round the turn, so that a reflex corner (past 180
   // degrees) scores below -1 and a move that lessens it counts. A corner
   // is reflex where it turns against the nodes' summed normals.
-  int worst = 0;
-  bool worstReflex = false;
-  double worstKey = -1.0;
+  btr_Vec const* x[4];
+  btr_Vec const* normal[4];
   for (int k = 0; k < 4; ++k) {
-    int p = nodes[(k + 3) % 4], m = nodes[k], n = nodes[(k + 1) % 4];
-    btr_Vec normal = btr_Add(NodeNormal(p), btr_Add(NodeNormal(m), NodeNormal(n)));
-    bool reflex = !(btr_Dot(btr_Cross(btr_Sub(Coord(m), Coord(p)), btr_Sub(Coord(n), Coord(p))), normal) > 0.0);
-    double key = SquareKey(Coord(m), Coord(n), Coord(p), reflex);
-    if (key > worstKey) {
-      worstKey = key;
-      worst = k;
-      worstReflex = reflex;
-    }
+    x[k] = &Coord(nodes[k]);
+    normal[k] = &NodeNormal(nodes[k]);
   }
-  return std::min(1.0, SquareShape(Coord(nodes[worst]), Coord(nodes[(worst + 1) % 4]), Coord(nodes[(worst + 3) % 4]),
-                                   worstReflex));
+  WorstCorner worst = FindWorstCorner(x, normal);
+  return std::min(1.0, SquareShape(*x[worst.at], *x[(worst.at + 1) % 4], *x[(worst.at + 3) % 4], worst.reflex));
 }
 
 bool tri_QMorphMesher::JoinLeftover(int start) {
@@ -1370,7 +1392,8 @@ int tri_QMorphMesher::SmoothQuadrilaterals() {
         bool ok = true;
         for (std::size_t j = 0; j < size && ok; ++j) {
           Cell const& cell = round[j];
-          ok = TurnsRight(cell.tri[0], cell.tri[1], cell.tri[2]) && FollowsSurface(cell.tri[0], cell.tri[1], cell.tri[2]);
+          ok = TurnsRightOnSurface(cell.tri[0], cell.tri[1], cell.tri[2]);
+          if (!ok) break;
           double q = cell.same >= 0 ? trial[std::size_t(cell.same)] : ShapeOf(cell.nodes, cell.count);
           trial[j] = q;
           after = std::min(after, q);
