@@ -36,24 +36,24 @@ constexpr double kLiftedHeight = 0.6;
 // move to open a folded pair.
 constexpr double kMergeMoves[] = {0.125, 0.25, 0.375, 0.5, 0.625, 0.75, 0.875, 1.0};
 
-// The corner's shape: 1 square, 0 flat or closed, below 0 reflex.
-double SquareShape(btr_Vec const& m, btr_Vec const& n, btr_Vec const& p, bool reflex) {
-  double angle = btr_AngleAt(m, n, p);
-  if (reflex) angle = 4.0 * kHalfPi - angle;
-  return 1.0 - std::fabs(angle - kHalfPi) / kHalfPi;
-}
-
 // The corner of a quadrilateral (corners x, unit normals in turn) farthest
-// from square, and whether it or any corner is reflex (turns against its
-// three nodes' summed normals). Corners are ordered by a key growing with
-// how far each is from square (reflex: measured round the turn, past 180
-// degrees): the squared cosine, or 2 plus the cosine past any convex
-// corner; no arc tangents. Each side's vector and squared length are
-// formed once for the two corners that share it.
+// from square, whether it or any corner is reflex (turns against its
+// three nodes' summed normals), and the cosine of its angle. Corners are
+// ordered by a key growing with how far each is from square (reflex:
+// measured round the turn, past 180 degrees): the squared cosine, or 2
+// plus the cosine past any convex corner. Each side's vector and squared
+// length are formed once for the two corners that share it.
 struct WorstCorner {
-  int at = 0;
   bool reflex = false;
   bool anyReflex = false;
+  double cosine = 1.0;
+  // The corner's shape: 1 square, 0 flat or closed, below 0 reflex (-1 at
+  // 270 degrees); its distance from 90 degrees, as a part of 90 degrees,
+  // is the arc sine of the cosine, so no arc tangent is taken.
+  double Shape() const {
+    double off = std::asin(cosine) / kHalfPi;
+    return reflex ? -1.0 - off : 1.0 - std::fabs(off);
+  }
 };
 
 inline WorstCorner FindWorstCorner(btr_Vec const* const x[4], btr_Vec const* const normal[4]) {
@@ -64,7 +64,7 @@ inline WorstCorner FindWorstCorner(btr_Vec const* const x[4], btr_Vec const* con
     length2[k] = btr_Dot(side[k], side[k]);
   }
   WorstCorner worst;
-  double worstKey = -1.0;
+  double worstKey = -1.0, worstDot = 1.0, worstLength2 = 0.0;
   for (int k = 0; k < 4; ++k) {
     int const p = (k + 3) % 4, n = (k + 1) % 4;
     btr_Vec sum = btr_Add(*normal[p], btr_Add(*normal[k], *normal[n]));
@@ -80,10 +80,13 @@ inline WorstCorner FindWorstCorner(btr_Vec const* const x[4], btr_Vec const* con
     worst.anyReflex = worst.anyReflex || reflex;
     if (key > worstKey) {
       worstKey = key;
-      worst.at = k;
       worst.reflex = reflex;
+      worstDot = d;
+      worstLength2 = l2;
     }
   }
+  // A closed corner (an arm of no length) counts as of angle 0.
+  if (worstLength2 > 0.0) worst.cosine = std::max(-1.0, std::min(1.0, worstDot / std::sqrt(worstLength2)));
   return worst;
 }
 }  // namespace
@@ -138,8 +141,7 @@ double tri_QMorphMesher::MergeQuality(int e, int side) const {
   // A corner that does not turn counter-clockwise is a reflex one.
   WorstCorner worst = FindWorstCorner(x, normal);
   if (worst.anyReflex) return 0.0;
-  double shape = SquareShape(*x[worst.at], *x[(worst.at + 1) % 4], *x[(worst.at + 3) % 4], false);
-  return std::max(std::min(shape, 1.0), 1e-6);
+  return std::max(std::min(worst.Shape(), 1.0), 1e-6);
 }
 
 namespace {
@@ -643,8 +645,7 @@ double tri_QMorphMesher::ShapeOf(int const* nodes, int count) const {
     x[k] = &Coord(nodes[k]);
     normal[k] = &NodeNormal(nodes[k]);
   }
-  WorstCorner worst = FindWorstCorner(x, normal);
-  return std::min(1.0, SquareShape(*x[worst.at], *x[(worst.at + 1) % 4], *x[(worst.at + 3) % 4], worst.reflex));
+  return std::min(1.0, FindWorstCorner(x, normal).Shape());
 }
 
 bool tri_QMorphMesher::JoinLeftover(int start) {
