@@ -1300,10 +1300,13 @@ bool tri_QMorphMesher::OpenAt(int n, int before, int after, int opposite) {
 int tri_QMorphMesher::SmoothQuadrilaterals() {
   int moves = 0;
   // Each slot's shape, kept as nodes move (both slots of a quadrilateral
-  // hold its shape): only the cells round a moved node change.
+  // hold its shape, measured once): only the cells round a moved node
+  // change.
   std::vector<double> shape(std::size_t(ElemArrayLength()), 0.0);
-  for (int e = 0; e < ElemArrayLength(); ++e)
-    if (ElemLive(e)) shape[std::size_t(e)] = CellQuality(e);
+  for (int e = 0; e < ElemArrayLength(); ++e) {
+    int f = Partner(e);
+    if (ElemLive(e)) shape[std::size_t(e)] = f >= 0 && f < e && ElemLive(f) ? shape[std::size_t(f)] : CellQuality(e);
+  }
   // Moves change no topology: each movable node's fan, with its cells'
   // nodes, and its ring are gathered once, side by side in node order, for
   // every sweep. `same` is the earlier fan slot of the same quadrilateral,
