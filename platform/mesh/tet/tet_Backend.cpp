@@ -3,16 +3,20 @@
 #include <dlfcn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "tet_Wire.h"
 #include "utl_GuardedChild.h"
+#include "utl_Threads.h"
 
 namespace {
 
@@ -110,21 +114,77 @@ private:
 
 std::atomic<double> peakMegabytes{0.0};
 
-// One worker per module; fills of different modules run at once, each
-// worker serves one fill at a time.
+// The workers of one module: as many fill at once as the library's
+// threads allow, each serving one fill at a time. Every fill runs in a
+// fresh child of its worker from the state the worker had before any
+// fill, on a heap of its own, so the worker a fill lands on does not
+// change its mesh. Workers are started as fills find all others busy and
+// kept (the libraries beneath load once a worker); one freed while more
+// are kept than the threads allow is stopped.
+class WorkerPool {
+public:
+  // A free worker (a new one when none is kept free) once fewer than
+  // `most` are busy.
+  std::unique_ptr<Worker> Take(int most) {
+    std::unique_lock<std::mutex> hold(lock_);
+    freed_.wait(hold, [&] { return busy_ < most; });
+    ++busy_;
+    if (idle_.empty()) {
+      hold.unlock();
+      try {
+        return std::make_unique<Worker>();
+      } catch (...) {
+        Give(nullptr, most);
+        throw;
+      }
+    }
+    std::unique_ptr<Worker> worker = std::move(idle_.back());
+    idle_.pop_back();
+    return worker;
+  }
+  void Give(std::unique_ptr<Worker> worker, int most) {
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      --busy_;
+      if (worker && busy_ + int(idle_.size()) < most) idle_.push_back(std::move(worker));
+    }
+    freed_.notify_all();  // waiters may allow different counts
+    worker.reset();       // stops its process, outside the lock
+  }
+
+private:
+  std::mutex lock_;
+  std::condition_variable freed_;
+  std::vector<std::unique_ptr<Worker>> idle_;  // the last freed last
+  int busy_ = 0;
+};
+
+// One pool per module; fills of different modules run at once.
 struct Workers {
   std::mutex lock;  // over the map
-  struct Entry {
-    std::mutex busy;
-    std::unique_ptr<Worker> worker;
-  };
-  std::map<std::string, Entry> byModule;
+  std::map<std::string, WorkerPool> byModule;
 };
 
 Workers& TheWorkers() {
   static Workers* workers = new Workers;  // lives to the end of the process
   return *workers;
 }
+
+// A worker taken from its pool for one fill, given back however the fill
+// ends.
+class TakenWorker {
+public:
+  TakenWorker(WorkerPool& pool, int most) : pool_(pool), most_(most), worker_(pool.Take(most)) {}
+  ~TakenWorker() { pool_.Give(std::move(worker_), most_); }
+  TakenWorker(TakenWorker const&) = delete;
+  TakenWorker& operator=(TakenWorker const&) = delete;
+  Worker* operator->() const { return worker_.get(); }
+
+private:
+  WorkerPool& pool_;
+  int const most_;
+  std::unique_ptr<Worker> worker_;
+};
 
 }  // namespace
 
@@ -148,14 +208,13 @@ bool tet_RunBackend(char const* module, std::vector<double> const& xyz,
   std::string reply;
   {
     Workers& workers = TheWorkers();
-    Workers::Entry* entry = nullptr;
+    WorkerPool* pool = nullptr;
     {
       std::lock_guard<std::mutex> hold(workers.lock);
-      entry = &workers.byModule[module];
+      pool = &workers.byModule[module];
     }
-    std::lock_guard<std::mutex> hold(entry->busy);
-    if (!entry->worker) entry->worker = std::make_unique<Worker>();
-    if (!entry->worker->Run(module, request.Data(), seconds, reply, log, abandon)) return false;
+    TakenWorker worker(*pool, std::max(1, utl_Threads()));
+    if (!worker->Run(module, request.Data(), seconds, reply, log, abandon)) return false;
   }
   std::uint8_t ok = 0;
   std::string written;

@@ -9,10 +9,11 @@
 // in the worker before its first fill.
 //
 // A module never runs in the caller's process: its fills run in a worker
-// process (`trevlin_tet_worker`, beside the library; one per module,
-// started on the first fill and kept for the next, so the libraries
-// beneath load once; workers of different modules fill at once), the
-// boundary and the result handed over on pipes.
+// process (`trevlin_tet_worker`, beside the library), the boundary and
+// the result handed over on pipes. Each module has as many workers as
+// the library's threads (utl_Threads) let fill at once, started as fills
+// find the others busy and kept for the next fills, so the libraries
+// beneath load once a worker; workers of different modules fill at once.
 // A mesher that calls `exit`, aborts, crashes or hangs ends only its
 // worker (started again for the next fill) and the run fails with the
 // reason; the meshers' global state (Gmsh keeps one per process) is never

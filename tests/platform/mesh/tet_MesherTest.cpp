@@ -29,6 +29,7 @@
 #include "tst_CubeBoundary.h"
 #include "tst_Support.h"
 #include "tst_TetQuality.h"
+#include "tst_Threads.h"
 #include "utl_Threads.h"
 
 // Gmsh's HXT does not free its work arrays after a failed run, and
@@ -450,6 +451,52 @@ TEST(TetBackend, AnAbandonedFillStopsAndTheNextOneWorks) {
     log.clear();
     ASSERT_TRUE(tet_RunBackend("libtrevlin_tet_ending.so", b.xyz, b.tris, {}, true, 6, 20.0, nodes, tets, log)) << log;
     EXPECT_EQ(nodes, b.xyz);
+  }
+}
+
+// Fills of one module run at once on as many workers as the library's
+// threads: with two, a fill finishes while another of the same module
+// still hangs; with one, it waits until the hanging one is stopped. Each
+// ends as it would alone.
+TEST(TetBackend, FillsOfOneModuleRunAtOnceUpToTheThreadCount) {
+  Boundary b = tst_CubeBoundary(1);
+  for (int threads : {2, 1}) {
+    SCOPED_TRACE(threads);
+    tst_ThreadsFor t(threads);
+    std::atomic<bool> abandon{false}, hangingEnded{false};
+    std::string hangingLog;
+    std::thread hanging([&] {
+      std::vector<double> nodes;
+      std::vector<std::array<int, 4>> tets;
+      EXPECT_FALSE(tet_RunBackend("libtrevlin_tet_ending.so", b.xyz, b.tris, {}, true, 4, 60.0, nodes, tets,
+                                  hangingLog, &abandon));
+      hangingEnded = true;
+    });
+    // On one thread the hanging fill is stopped a moment after it started
+    // (the other then has its worker); on two, only once the other is done
+    // or long after.
+    std::thread stopper([&] {
+      auto const start = std::chrono::steady_clock::now();
+      double const after = threads == 1 ? 1.0 : 30.0;
+      while (!abandon && std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < after)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      abandon = true;
+    });
+    // The hanging fill asks first.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::vector<double> nodes;
+    std::vector<std::array<int, 4>> tets;
+    std::string log;
+    bool const filled = tet_RunBackend("libtrevlin_tet_ending.so", b.xyz, b.tris, {}, true, 6, 20.0, nodes, tets, log);
+    bool const wasHanging = !hangingEnded;
+    abandon = true;
+    stopper.join();
+    hanging.join();
+    EXPECT_TRUE(filled) << log;
+    EXPECT_EQ(nodes, b.xyz);
+    EXPECT_NE(log.find("filled\n"), std::string::npos) << log;
+    EXPECT_EQ(wasHanging, threads > 1);
+    EXPECT_NE(hangingLog.find("the fill was no longer needed and was stopped"), std::string::npos) << hangingLog;
   }
 }
 
