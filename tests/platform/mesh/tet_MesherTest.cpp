@@ -588,10 +588,14 @@ Boundary ReadBoundary(std::string const& path) {
 TEST(TetBackend, AFillIsTheSameInEveryWorkerWhateverRanBefore) {
   Boundary const tube = ReadBoundary(tst_DataPath("tet_HelicalTubeBoundary.txt"));
   ASSERT_EQ(tube.tris.size(), 876u);
-  std::string const first = FillInAFreshWorker("libtrevlin_tet_hxt.so", tube, "/h", 0);
-  ASSERT_FALSE(first.empty());
-  EXPECT_TRUE(FillInAFreshWorker("libtrevlin_tet_hxt.so", tube, "/a/home/folder/of/some/length", 0) == first);
-  EXPECT_TRUE(FillInAFreshWorker("libtrevlin_tet_hxt.so", tube, std::string(200, 'h'), 2) == first);
+  // Fills of one module land on any of its workers.
+  for (char const* module : {"libtrevlin_tet_hxt.so", "libtrevlin_tet_gmsh.so", "libtrevlin_tet_netgen.so"}) {
+    SCOPED_TRACE(module);
+    std::string const first = FillInAFreshWorker(module, tube, "/h", 0);
+    ASSERT_FALSE(first.empty());
+    EXPECT_TRUE(FillInAFreshWorker(module, tube, "/a/home/folder/of/some/length", 0) == first);
+    EXPECT_TRUE(FillInAFreshWorker(module, tube, std::string(200, 'h'), 2) == first);
+  }
 }
 
 // The lines of a run's log that name a mesher and what it made of the
