@@ -75,6 +75,12 @@ void* Map(std::size_t bytes) {
   return m == MAP_FAILED ? nullptr : m;
 }
 
+// From this size a block's memory is asked for in huge pages: a mesher
+// that writes all of a large block it just took (Gmsh's Delaunay takes 24
+// MB on every fill, however small the boundary) then takes a few faults
+// instead of one a page. Its pages come zeroed either way.
+std::size_t const kHugeFrom = std::size_t(4) << 20, kHugePage = std::size_t(2) << 20;
+
 // A block of at least `size` bytes aligned to `align` (a power of two).
 void* Take(std::size_t size, std::size_t align) {
   if (size > (std::size_t(1) << 46) || align > 4096) {
@@ -109,8 +115,7 @@ void* Take(std::size_t size, std::size_t align) {
       start = next + kHead;
       next += whole;
     }
-  } else {
-    std::size_t const bytes = (kHead + need + 4095) & ~std::size_t(4095);
+  } else if (std::size_t const bytes = (kHead + need + 4095) & ~std::size_t(4095); bytes < kHugeFrom) {
     char* mapped = static_cast<char*>(Map(bytes + 4096));
     if (!mapped) {
       errno = ENOMEM;
@@ -118,6 +123,27 @@ void* Take(std::size_t size, std::size_t align) {
     }
     start = mapped + 4096;
     room = bytes + 4096 - 4096 - kHead;
+  } else {
+    // The block starts on a huge page, its head on the page before; the
+    // whole mapping stays, so no hole of its own varying size opens for
+    // later blocks, and goes back as one of the others.
+    std::size_t const whole = bytes + 4096 + kHugePage;
+    char* mapped = static_cast<char*>(Map(whole));
+    if (!mapped) {
+      errno = ENOMEM;
+      return nullptr;
+    }
+    char* const huge =
+        reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(mapped) + 4096 + kHugePage - 1) & ~(kHugePage - 1));
+    madvise(huge, std::size_t(mapped + whole - huge), MADV_HUGEPAGE);
+    Head* h = HeadOf(huge);
+    h->start = mapped + 4096;
+    h->kind = kBig;
+    // Give unmaps from the page before start through the page after the
+    // block's last, the whole mapping.
+    h->size = std::size_t(mapped + whole - 4096 - huge);
+    h->tag = kTag ^ std::uint64_t(reinterpret_cast<std::uintptr_t>(huge));
+    return huge;
   }
   char* user = start;
   if (align > 16) user = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(start) + kHead + align - 1) & ~(align - 1));
