@@ -265,18 +265,28 @@ TEST_F(BlockRun, BlocksMeshAlikeOnOneThreadAndOnSeveral) {
 // thread and on several: each cell takes the faces it shares with cells
 // meshed before it from their meshes, so on any count the same nodes at the
 // same places, the same tetrahedra, discrete faces and coedges, the same
-// progress shown, no failure; every tetrahedron turned the right way.
+// progress shown, no failure; every tetrahedron turned the right way. On
+// the 64 cells of a 4 x 4 x 4 block up to eight cells fill at once, each
+// mesher's fills on several workers.
 TEST_F(BlockRun, TetBlocksMeshAlikeOnOneThreadAndOnSeveral) {
-  BlockShape const b{2, 2, 2};
-  RunResult const one = RunBlock(b, 2, 1, true);
-  ASSERT_NE(one.mesh, nullptr);
-  EXPECT_TRUE(one.failures.empty());
-  EXPECT_GT(one.mesh->NumElements(), 8 * 6);
-  EXPECT_EQ(mgr_CountElements(*one.mesh, "C3D4"), one.mesh->NumElements());
-  EXPECT_EQ(mgr_CloseNodePairs(*one.mesh, 1e-6), 0);
-  for (int threads : {3, 8}) {
-    SCOPED_TRACE(threads);
-    ExpectAlike(one, RunBlock(b, 2, threads, true));
+  struct Case {
+    BlockShape block;
+    std::vector<int> threads;
+  } const cases[] = {{{2, 2, 2}, {3, 8}}, {{4, 4, 4}, {8}}};
+  for (Case const& c : cases) {
+    BlockShape const b = c.block;
+    SCOPED_TRACE(testing::Message() << b.x << "x" << b.y << "x" << b.z);
+    int const cells = b.x * b.y * b.z;
+    RunResult const one = RunBlock(b, 2, 1, true);
+    ASSERT_NE(one.mesh, nullptr);
+    EXPECT_TRUE(one.failures.empty());
+    EXPECT_GT(one.mesh->NumElements(), cells * 6);
+    EXPECT_EQ(mgr_CountElements(*one.mesh, "C3D4"), one.mesh->NumElements());
+    EXPECT_EQ(mgr_CloseNodePairs(*one.mesh, 1e-6), 0);
+    for (int threads : c.threads) {
+      SCOPED_TRACE(threads);
+      ExpectAlike(one, RunBlock(b, 2, threads, true));
+    }
   }
 }
 
