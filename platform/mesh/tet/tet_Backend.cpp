@@ -114,39 +114,42 @@ private:
 
 std::atomic<double> peakMegabytes{0.0};
 
-// The workers of one module: as many fill at once as the library's
-// threads allow, each serving one fill at a time. Every fill runs in a
-// fresh child of its worker from the state the worker had before any
-// fill, on a heap of its own, so the worker a fill lands on does not
-// change its mesh. Workers are started as fills find all others busy and
-// kept (the libraries beneath load once a worker); one freed while more
-// are kept than the threads allow is stopped.
-class WorkerPool {
+// The workers of every module: as many fill at once, of all modules
+// together, as the library's threads allow, each worker serving one fill
+// at a time. Every fill runs in a fresh child of its worker from the
+// state the worker had before any fill, on a heap of its own, so the
+// worker a fill lands on does not change its mesh. Workers are started as
+// fills find none of their module free and kept (the libraries beneath
+// load once a worker), up to the thread count for each module; one freed
+// beyond that is stopped.
+class Workers {
 public:
-  // A free worker (a new one when none is kept free) once fewer than
-  // `most` are busy.
-  std::unique_ptr<Worker> Take(int most) {
+  // A free worker of `module` (a new one when none is kept free) once
+  // fewer than `most` fills run.
+  std::unique_ptr<Worker> Take(std::string const& module, int most) {
     std::unique_lock<std::mutex> hold(lock_);
     freed_.wait(hold, [&] { return busy_ < most; });
     ++busy_;
-    if (idle_.empty()) {
+    std::vector<std::unique_ptr<Worker>>& idle = idle_[module];
+    if (idle.empty()) {
       hold.unlock();
       try {
         return std::make_unique<Worker>();
       } catch (...) {
-        Give(nullptr, most);
+        Give(module, nullptr, most);
         throw;
       }
     }
-    std::unique_ptr<Worker> worker = std::move(idle_.back());
-    idle_.pop_back();
+    std::unique_ptr<Worker> worker = std::move(idle.back());
+    idle.pop_back();
     return worker;
   }
-  void Give(std::unique_ptr<Worker> worker, int most) {
+  void Give(std::string const& module, std::unique_ptr<Worker> worker, int most) {
     {
       std::lock_guard<std::mutex> hold(lock_);
       --busy_;
-      if (worker && busy_ + int(idle_.size()) < most) idle_.push_back(std::move(worker));
+      std::vector<std::unique_ptr<Worker>>& idle = idle_[module];
+      if (worker && int(idle.size()) < most) idle.push_back(std::move(worker));
     }
     freed_.notify_all();  // waiters may allow different counts
     worker.reset();       // stops its process, outside the lock
@@ -155,14 +158,8 @@ public:
 private:
   std::mutex lock_;
   std::condition_variable freed_;
-  std::vector<std::unique_ptr<Worker>> idle_;  // the last freed last
+  std::map<std::string, std::vector<std::unique_ptr<Worker>>> idle_;  // the last freed last
   int busy_ = 0;
-};
-
-// One pool per module; fills of different modules run at once.
-struct Workers {
-  std::mutex lock;  // over the map
-  std::map<std::string, WorkerPool> byModule;
 };
 
 Workers& TheWorkers() {
@@ -170,18 +167,18 @@ Workers& TheWorkers() {
   return *workers;
 }
 
-// A worker taken from its pool for one fill, given back however the fill
-// ends.
+// A worker taken for one fill, given back however the fill ends.
 class TakenWorker {
 public:
-  TakenWorker(WorkerPool& pool, int most) : pool_(pool), most_(most), worker_(pool.Take(most)) {}
-  ~TakenWorker() { pool_.Give(std::move(worker_), most_); }
+  TakenWorker(std::string module, int most)
+      : module_(std::move(module)), most_(most), worker_(TheWorkers().Take(module_, most)) {}
+  ~TakenWorker() { TheWorkers().Give(module_, std::move(worker_), most_); }
   TakenWorker(TakenWorker const&) = delete;
   TakenWorker& operator=(TakenWorker const&) = delete;
   Worker* operator->() const { return worker_.get(); }
 
 private:
-  WorkerPool& pool_;
+  std::string const module_;
   int const most_;
   std::unique_ptr<Worker> worker_;
 };
@@ -207,13 +204,7 @@ bool tet_RunBackend(char const* module, std::vector<double> const& xyz,
 
   std::string reply;
   {
-    Workers& workers = TheWorkers();
-    WorkerPool* pool = nullptr;
-    {
-      std::lock_guard<std::mutex> hold(workers.lock);
-      pool = &workers.byModule[module];
-    }
-    TakenWorker worker(*pool, std::max(1, utl_Threads()));
+    TakenWorker worker(module, std::max(1, utl_Threads()));
     if (!worker->Run(module, request.Data(), seconds, reply, log, abandon)) return false;
   }
   std::uint8_t ok = 0;

@@ -10,10 +10,11 @@
 //
 // A module never runs in the caller's process: its fills run in a worker
 // process (`trevlin_tet_worker`, beside the library), the boundary and
-// the result handed over on pipes. Each module has as many workers as
-// the library's threads (utl_Threads) let fill at once, started as fills
-// find the others busy and kept for the next fills, so the libraries
-// beneath load once a worker; workers of different modules fill at once.
+// the result handed over on pipes. As many fills run at once, of all
+// modules together, as the library's threads (utl_Threads); a module's
+// workers are started as its fills find the others busy and kept for the
+// next fills (up to the thread count), so the libraries beneath load once
+// a worker.
 // A mesher that calls `exit`, aborts, crashes or hangs ends only its
 // worker (started again for the next fill) and the run fails with the
 // reason; the meshers' global state (Gmsh keeps one per process) is never

@@ -454,15 +454,23 @@ TEST(TetBackend, AnAbandonedFillStopsAndTheNextOneWorks) {
   }
 }
 
-// Fills of one module run at once on as many workers as the library's
-// threads: with two, a fill finishes while another of the same module
-// still hangs; with one, it waits until the hanging one is stopped. Each
-// ends as it would alone.
-TEST(TetBackend, FillsOfOneModuleRunAtOnceUpToTheThreadCount) {
+// Fills run at once, of one module or of several, on as many workers as
+// the library's threads: with two, a fill finishes while another still
+// hangs; with one, it waits until the hanging one is stopped. Each ends as
+// it would alone.
+TEST(TetBackend, FillsRunAtOnceUpToTheThreadCount) {
   Boundary b = tst_CubeBoundary(1);
-  for (int threads : {2, 1}) {
-    SCOPED_TRACE(threads);
+  struct Case {
+    int threads;
+    char const* module;  // of the fill beside the hanging one, and its setting
+    int setting;
+  } const cases[] = {{2, "libtrevlin_tet_ending.so", 6}, {1, "libtrevlin_tet_ending.so", 6},
+                     {2, "libtrevlin_tet_hxt.so", 0}, {1, "libtrevlin_tet_hxt.so", 0}};
+  for (Case const& c : cases) {
+    int const threads = c.threads;
+    SCOPED_TRACE(testing::Message() << threads << " " << c.module);
     tst_ThreadsFor t(threads);
+    bool const ending = std::string(c.module) == "libtrevlin_tet_ending.so";
     std::atomic<bool> abandon{false}, hangingEnded{false};
     std::string hangingLog;
     std::thread hanging([&] {
@@ -487,14 +495,19 @@ TEST(TetBackend, FillsOfOneModuleRunAtOnceUpToTheThreadCount) {
     std::vector<double> nodes;
     std::vector<std::array<int, 4>> tets;
     std::string log;
-    bool const filled = tet_RunBackend("libtrevlin_tet_ending.so", b.xyz, b.tris, {}, true, 6, 20.0, nodes, tets, log);
+    bool const filled = tet_RunBackend(c.module, b.xyz, b.tris, {}, true, c.setting, 20.0, nodes, tets, log);
     bool const wasHanging = !hangingEnded;
     abandon = true;
     stopper.join();
     hanging.join();
     EXPECT_TRUE(filled) << log;
-    EXPECT_EQ(nodes, b.xyz);
-    EXPECT_NE(log.find("filled\n"), std::string::npos) << log;
+    if (ending) {
+      EXPECT_EQ(nodes, b.xyz);
+      EXPECT_NE(log.find("filled\n"), std::string::npos) << log;
+    } else {
+      EXPECT_TRUE(nodes.size() >= b.xyz.size() && std::equal(b.xyz.begin(), b.xyz.end(), nodes.begin()));
+      EXPECT_FALSE(tets.empty());
+    }
     EXPECT_EQ(wasHanging, threads > 1);
     EXPECT_NE(hangingLog.find("the fill was no longer needed and was stopped"), std::string::npos) << hangingLog;
   }
