@@ -295,12 +295,18 @@ bool tet_Mesher::Keeps(std::vector<double> const& xyz, std::vector<std::array<in
   return true;
 }
 
-double tet_Mesher::LeastShape(std::vector<double> const& nodes, std::vector<std::array<int, 4>> const& tets) {
+double tet_Mesher::LeastShape(std::vector<double> const& nodes, std::vector<std::array<int, 4>> const& tets, double bar,
+                              std::size_t* below) {
   double least = tets.empty() ? 0.0 : 1.0;
+  std::size_t under = 0;
   // Either turn: a mesher's own tetrahedra may turn the other way.
-  for (auto const& t : tets)
-    least = std::min(least, std::fabs(tet_ShapeRaiser::Shape(&nodes[std::size_t(t[0]) * 3], &nodes[std::size_t(t[1]) * 3],
-                                                             &nodes[std::size_t(t[2]) * 3], &nodes[std::size_t(t[3]) * 3])));
+  for (auto const& t : tets) {
+    double const shape = std::fabs(tet_ShapeRaiser::Shape(&nodes[std::size_t(t[0]) * 3], &nodes[std::size_t(t[1]) * 3],
+                                                          &nodes[std::size_t(t[2]) * 3], &nodes[std::size_t(t[3]) * 3]));
+    least = std::min(least, shape);
+    under += shape < bar;
+  }
+  if (below) *below = under;
   return least;
 }
 

@@ -80,8 +80,10 @@ protected:
   bool Keeps(std::vector<double> const& xyz, std::vector<std::array<int, 3>> const& triangles,
                     std::vector<double> const& nodes, std::vector<std::array<int, 4>> const& tets) const;
   // The least shape measure of the tetrahedra: the scaled Jacobian of
-  // their corners, 1 for the regular tetrahedron, 0 for a flat one.
-  static double LeastShape(std::vector<double> const& nodes, std::vector<std::array<int, 4>> const& tets);
+  // their corners, 1 for the regular tetrahedron, 0 for a flat one; with
+  // `below`, how many measure under `bar` too.
+  static double LeastShape(std::vector<double> const& nodes, std::vector<std::array<int, 4>> const& tets,
+                           double bar = 0.0, std::size_t* below = nullptr);
   // Wall time a mesher beneath is given for a boundary of this many
   // triangles before it is stopped.
   static double TimeLimit(std::size_t triangles);

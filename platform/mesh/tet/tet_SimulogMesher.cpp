@@ -10,7 +10,6 @@
 
 #include "mem_AllocationOperators.h"
 #include "tet_Backend.h"
-#include "tet_ShapeRaiser.h"
 #include "utl_Threads.h"
 
 void tet_SimulogMesher::SetReal(double value) { real_ = std::max(-1.0, std::min(1.0, value)); }
@@ -89,6 +88,7 @@ double const kForcedSetting = -1.0;
 struct Fill {
   bool ran = false, made = false;
   double shape = 0.0;
+  std::size_t poor = 0;  // tetrahedra under kFair
   std::string said;
   std::vector<double> nodes;
   std::vector<std::array<int, 4>> tets;
@@ -96,12 +96,7 @@ struct Fill {
 
 // Whether a Delaunay fill shows a boundary on which HXT's optimiser stalls.
 bool Stalling(Fill const& delaunay) {
-  if (!delaunay.made || delaunay.tets.empty()) return false;
-  std::size_t poor = 0;
-  auto at = [&](int n) { return &delaunay.nodes[std::size_t(n) * 3]; };
-  for (auto const& t : delaunay.tets)
-    if (std::fabs(tet_ShapeRaiser::Shape(at(t[0]), at(t[1]), at(t[2]), at(t[3]))) < kFair) ++poor;
-  return double(poor) > kStalling * double(delaunay.tets.size());
+  return delaunay.made && !delaunay.tets.empty() && double(delaunay.poor) > kStalling * double(delaunay.tets.size());
 }
 
 }  // namespace
@@ -124,7 +119,7 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
     f.made = tet_RunBackend(a.module, xyz, triangles, Inside(), optimize, setting, seconds, f.nodes, f.tets, f.said,
                             i == kHxt ? &hxtLeftOut : nullptr) &&
              Keeps(xyz, triangles, f.nodes, f.tets);
-    f.shape = f.made ? LeastShape(f.nodes, f.tets) : 0.0;
+    f.shape = f.made ? LeastShape(f.nodes, f.tets, kFair, &f.poor) : 0.0;
     if (i == kDelaunay && small && !forced && Stalling(f)) hxtLeftOut = true;
   };
   // Two fills at once on the library's threads, each in its own worker.
