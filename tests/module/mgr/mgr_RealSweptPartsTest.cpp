@@ -327,8 +327,8 @@ void PrintTo(Case const& c, std::ostream* os) { *os << c.name; }
 //   turn: 0.32 h and 0.65 h; at /5 the section's three-sided piece also
 //   gives each cone line three elements, 0.68 h);
 // - faces of holed sources at coarse seeds: sizes grade down toward holes
-//   of few chords (the T at /20 0.80 h, the rod's and the U's sources at
-//   /20 0.84 h and 0.81 h, the bolted flange's at /30 0.84 h); a triangle
+//   of few chords (the T at /20 0.80 h, the U's source at /20 0.81 h, the
+//   bolted flange's at /30 0.84 h; the rod's at /20 0.86 h); a triangle
 //   the pairing into quadrilaterals leaves over is passed through the
 //   quadrilaterals to another and joined without new nodes, which keeps
 //   the sizes (joined through strips of small quadrilaterals, four nodes
@@ -340,8 +340,11 @@ void PrintTo(Case const& c, std::ostream* os) { *os << c.name; }
 //   elements outside as inside, in graded rows (0.69 h);
 // - faces whose inner element edges are the layers alone: the count rule
 //   rounds a height to whole layers (the thin plate's sides, 0.4 high: one
-//   layer, 0.60 h at /10 and 1.19 h at /20; the bolted flange's at /20 and
-//   mal_tige's at /30, 1.15 h and 1.21 h);
+//   layer, 0.60 h at /10 and 1.19 h at /20; the bolted flange's at /20,
+//   1.15 h); n layers keep 15 % only where the height lies within 0.85 n h
+//   to 1.15 n h, so mal_tige's sides, 20 high, miss it under every count at
+//   /20 (1.61 h: two layers, 0.81 h) and /30 (2.42 h: two, 1.21 h; three
+//   would give 0.81 h);
 // - the quarter turn's quarter discs, a polar grid whose rows shorten
 //   toward the axis: 0.85 h at every size from /20 on;
 // - the shaft's and the tori's faces carry the
@@ -353,8 +356,8 @@ struct SizeBars {
   double faceTolerance[6];
 };
 SizeBars const kSizeBars[] = {
-    {"MalTige", {0.64, 0.33, 0.66, 0.7, 0.7, 0.7}, {0.56, 0.43, 0.21, 0.22, 0.15, 0.15}},
-    {"DrilledRod", {0.61, 0.27, 0.7, 0.7, 0.7, 0.7}, {0.72, 0.39, 0.17, 0.15, 0.15, 0.15}},
+    {"MalTige", {0.64, 0.33, 0.66, 0.7, 0.7, 0.7}, {0.56, 0.43, 0.2, 0.21, 0.15, 0.15}},
+    {"DrilledRod", {0.61, 0.27, 0.7, 0.7, 0.7, 0.7}, {0.72, 0.39, 0.15, 0.15, 0.15, 0.15}},
     {"QuarterTurn", {0.7, 0.7, 0.7, 0.7, 0.7, 0.7}, {0.28, 0.23, 0.18, 0.15, 0.15, 0.15}},
     {"ThinHoledPlate", {0.32, 0.7, 0.7, 0.7, 0.7, 0.7}, {0.37, 0.42, 0.2, 0.15, 0.15, 0.15}},
     {"FilletedL", {0.36, 0.46, 0.7, 0.7, 0.7, 0.7}, {0.68, 0.34, 0.15, 0.15, 0.15, 0.15}},
