@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 #include <unordered_map>
 
 #include <BRepAdaptor_Curve.hxx>
@@ -81,6 +82,7 @@ gml_GeometricModel::~gml_GeometricModel() {
 
 void gml_GeometricModel::Clear() {
   for (auto& list : comps_) list.clear();
+  compBlocks_.Nullify();
   for (TopTools_IndexedMapOfShape* map : {&cells_, &shells_, &faces_, &edges_, &vertices_}) map->Clear();
   children_.clear();
   ends_.clear();
@@ -88,6 +90,22 @@ void gml_GeometricModel::Clear() {
   for (auto& ix : index_) ix = gml_BoxTree();
   bbox_ = gsl_BBox();
   tolerance_ = gsl_Util::DistanceResolution();
+}
+
+template <class T>
+T* gml_GeometricModel::MakeComponent(int index) {
+  if (compBlocks_.IsNull()) {
+    // Blocks of about the room the body's components take, within bounds.
+    std::size_t entities = 0;
+    for (TopTools_IndexedMapOfShape const* map : {&cells_, &shells_, &faces_, &edges_, &vertices_})
+      entities += std::size_t(map->Extent());
+    compBlocks_ = new NCollection_IncAllocator(std::clamp<std::size_t>(entities * 160, 4096, std::size_t(1) << 20));
+  }
+  void* where = compBlocks_->Allocate(sizeof(T));
+  if (!where) throw std::bad_alloc();
+  T* gc = new (where) T(this, index);
+  comps_[gc->Kind()].emplace_back(gc);
+  return gc;
 }
 
 TopTools_IndexedMapOfShape const& gml_GeometricModel::ShapeMap(int kind) const {
@@ -248,11 +266,11 @@ void gml_GeometricModel::Assemble(Basis const* basis, Extents const& kept, Remap
   faces.reserve(std::size_t(faces_.Extent()));
   edges.reserve(std::size_t(edges_.Extent()));
   vertices.reserve(std::size_t(vertices_.Extent()));
-  for (int i = 1; i <= cells_.Extent(); ++i) cells.emplace_back(new gml_CellGI(this, i));
-  for (int i = 1; i <= shells_.Extent(); ++i) shells.emplace_back(new gml_ShellGI(this, i));
-  for (int i = 1; i <= faces_.Extent(); ++i) faces.emplace_back(new gml_FaceGI(this, i));
-  for (int i = 1; i <= edges_.Extent(); ++i) edges.emplace_back(new gml_EdgeGI(this, i));
-  for (int i = 1; i <= vertices_.Extent(); ++i) vertices.emplace_back(new gml_VertexGI(this, i));
+  for (int i = 1; i <= cells_.Extent(); ++i) MakeComponent<gml_CellGI>(i);
+  for (int i = 1; i <= shells_.Extent(); ++i) MakeComponent<gml_ShellGI>(i);
+  for (int i = 1; i <= faces_.Extent(); ++i) MakeComponent<gml_FaceGI>(i);
+  for (int i = 1; i <= edges_.Extent(); ++i) MakeComponent<gml_EdgeGI>(i);
+  for (int i = 1; i <= vertices_.Extent(); ++i) MakeComponent<gml_VertexGI>(i);
   auto cell = [&](int i) { return static_cast<gml_CellGI*>(cells[std::size_t(i - 1)].get()); };
   auto shell = [&](int i) { return static_cast<gml_ShellGI*>(shells[std::size_t(i - 1)].get()); };
   auto face = [&](int i) { return static_cast<gml_FaceGI*>(faces[std::size_t(i - 1)].get()); };
@@ -260,15 +278,12 @@ void gml_GeometricModel::Assemble(Basis const* basis, Extents const& kept, Remap
   auto vertex = [&](int i) { return static_cast<gml_VertexGI*>(vertices[std::size_t(i - 1)].get()); };
   auto newLoop = [&] {
     if (loops.size() == loops.capacity()) loops.reserve(2 * loops.size() + 16);
-    auto* loop = new gml_LoopGI(this, int(loops.size()) + 1);
-    loops.emplace_back(loop);
-    return loop;
+    return MakeComponent<gml_LoopGI>(int(loops.size()) + 1);
   };
   // The next coedge of the loop, along the edge (held as the wire holds it).
   auto addCoedge = [&](gml_LoopGI* loop, TopAbs_Orientation orientation, bool sense, gml_EdgeGI* on) {
     if (coedges.size() == coedges.capacity()) coedges.reserve(2 * coedges.size() + 16);
-    auto* co = new gml_CoedgeGI(this, int(coedges.size()) + 1);
-    coedges.emplace_back(co);
+    auto* co = MakeComponent<gml_CoedgeGI>(int(coedges.size()) + 1);
     co->orientation_ = orientation;
     co->sense_ = sense;
     co->loop_ = loop;
@@ -973,8 +988,10 @@ void gml_GeometricModel::SetBodyAndBBox(TopoDS_Shape const& body, Handle(BRepToo
   TopTools_IndexedMapOfShape oldMaps[gml_PersistentIds::NumSlots];
   for (int s = 0; s < gml_PersistentIds::NumSlots; ++s)
     oldMaps[s].Exchange(const_cast<TopTools_IndexedMapOfShape&>(ShapeMap(gml_PersistentIds::KindOfSlot(s))));
-  // The old components, children and boxes are the rebuild's basis.
-  std::vector<std::unique_ptr<gml_GeometricComponent>> oldComps[8];
+  // The old components, children and boxes are the rebuild's basis (their
+  // blocks held until they go).
+  Handle(NCollection_BaseAllocator) oldBlocks = compBlocks_;
+  std::vector<OwnedComponent> oldComps[8];
   for (int k = 0; k < 8; ++k) oldComps[k].swap(comps_[k]);
   std::vector<TopoDS_Shape> oldChildren;
   std::vector<Extents> oldEnds;

@@ -262,13 +262,19 @@ public:
 private:
   // Cells, shells, faces, edges, vertices: the kinds held in shape maps.
   using Extents = std::array<int, 5>;
+  // A component lives in the blocks of its model: it is destroyed in place
+  // and its memory goes with the blocks, at once.
+  struct InPlace {
+    void operator()(gml_GeometricComponent* gc) const noexcept { gc->~gml_GeometricComponent(); }
+  };
+  using OwnedComponent = std::unique_ptr<gml_GeometricComponent, InPlace>;
   // What a rebuild takes over from the model it follows: the entities of
   // the body's leading children that are the same as there keep their
   // indices and relations without a walk of the kernel's topology, and
   // the boxes of cells still in the body are kept.
   struct Basis {
     TopTools_IndexedMapOfShape const* maps[5];
-    std::vector<std::unique_ptr<gml_GeometricComponent>> const* comps;  // [8], by kind
+    std::vector<OwnedComponent> const* comps;  // [8], by kind
     std::vector<TopoDS_Shape> const* children;
     std::vector<Extents> const* ends;
     std::vector<Bnd_Box> const* boxes;
@@ -311,6 +317,9 @@ private:
   bool SplicedBox(Basis const& basis, gml_Splice const& splice, Bnd_Box& box) const;
   bool SplicedTolerance(Basis const& basis, gml_Splice const& splice, double& tolerance) const;
   void Clear();
+  // A component of the kind made in the blocks and held at once.
+  template <class T>
+  T* MakeComponent(int index);
   // Re-keys attachment marks of earlier ids onto the current ones (`ids`).
   void CarryAttachments(gml_PersistentIds const& ids, std::map<std::pair<int, int>, int> const& marks);
   void CarryGenerators(gml_PersistentIds const& ids, std::map<std::pair<int, int>, int> const& marks);
@@ -332,7 +341,10 @@ private:
   std::vector<TopoDS_Shape> children_;
   std::vector<Extents> ends_;
   std::vector<Bnd_Box> cellBoxes_;  // by cell, when the body is solids alone
-  std::vector<std::unique_ptr<gml_GeometricComponent>> comps_[8];  // by kind, [0] unused
+  // The blocks the components are made in (null until some are made);
+  // declared before them so that it outlives them.
+  Handle(NCollection_BaseAllocator) compBlocks_;
+  std::vector<OwnedComponent> comps_[8];  // by kind, [0] unused
   gml_PersistentIds ids_;
   std::unique_ptr<gml_VirtualCompIntegrator> integrator_;
   bool goodBody_ = true;
