@@ -91,6 +91,10 @@ public:
   // The component of another model this one was copied from (null for none).
   gml_GeometricComponent* PtrOriginalGC() const { return original_; }
   void SetOriginalGC(gml_GeometricComponent* gc) { original_ = gc; }
+  // The feature that made the component (0 when none is recorded; see
+  // gml_CreatorAttrib.h). It travels with the model's copies.
+  unsigned CreatingFeature() const { return creator_; }
+  void SetCreatingFeature(unsigned feature) { creator_ = feature; }
   // How a sweep made the face (none for other components).
   cax_GeneratorType GetGeneratorType() const;
   // Persistent id (cells, faces, edges and vertices; 0 for the other kinds).
@@ -105,6 +109,7 @@ protected:
 private:
   gml_GeometricModel* model_;
   int index_;
+  unsigned creator_ = 0;
   gml_GeometricComponent* original_ = nullptr;
 };
 

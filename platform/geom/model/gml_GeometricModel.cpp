@@ -962,6 +962,7 @@ std::unique_ptr<gml_GeometricModel> gml_GeometricModel::Copy(bool deep) const {
       gml_GeometricComponent* to = m->GetComponent(kind, i);
       gml_GeometricComponent* from = GetComponent(kind, i);
       to->SetOriginalGC(from);
+      to->SetCreatingFeature(from->CreatingFeature());
       to->CopyAttribsFrom(*from);
     }
   }

@@ -30,6 +30,7 @@
 #include <TopoDS_Edge.hxx>
 #include <gp_Circ.hxx>
 
+#include "gml_CreatorAttrib.h"
 #include "gml_EdgeArcLengths.h"
 #include "gml_FaceQueries.h"
 #include "gml_GeometricModel.h"
@@ -130,6 +131,28 @@ TEST_P(ModelCounts, EachCoedgeIsItsEdgeAsItsWireHoldsIt) {
       }
     }
   }
+}
+
+// The feature each cell, face, edge and vertex records as its maker stays
+// its own through the model's shallow and deep copies, and a model made
+// afresh from the copy's body starts with none recorded.
+TEST_P(ModelCounts, MakersTravelWithCopies) {
+  auto m = tst_Model(GetParam().kind);
+  auto maker = [](int kind, int i) { return unsigned(100 * kind + i); };
+  int const kinds[] = {gml_CellKind, gml_FaceKind, gml_EdgeKind, gml_VertexKind};
+  for (int kind : kinds)
+    for (int i = 1; i <= m->NumberOf(kind); ++i) gml_SetCreatingFeature(*m->GetComponent(kind, i), maker(kind, i));
+  std::unique_ptr<gml_GeometricModel> copies[] = {m->Copy(false), m->Copy(true)};
+  for (gml_GeometricModel const* model : {m.get(), copies[0].get(), copies[1].get()})
+    for (int kind : kinds) {
+      ASSERT_EQ(model->NumberOf(kind), m->NumberOf(kind));
+      for (int i = 1; i <= model->NumberOf(kind); ++i)
+        EXPECT_EQ(gml_CreatingFeature(model->GetComponent(kind, i)), maker(kind, i)) << kind << " " << i;
+    }
+  gml_GeometricModel fresh(copies[1]->Body());
+  for (int kind : kinds)
+    for (int i = 1; i <= fresh.NumberOf(kind); ++i) EXPECT_EQ(gml_CreatingFeature(fresh.GetComponent(kind, i)), 0u);
+  EXPECT_EQ(gml_CreatingFeature(nullptr), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, ModelCounts,
