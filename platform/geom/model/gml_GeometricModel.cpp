@@ -606,7 +606,7 @@ void gml_GeometricModel::Assemble(Basis const* basis, Extents const& kept, Remap
       bool made = m < remap->made.size() && remap->made[m].first == fi;
       std::size_t const keep = made && m < remap->keptLoops.size() ? remap->keptLoops[m] : 0;
       if (made) ++m;
-      TopoDS_Face fs = TopoDS::Face(faces_(fi));
+      TopoDS_Face const& fs = TopoDS::Face(faces_(fi));
       if (fi > remap->faces) {
         plain_ = plain_ && PlainFace(fs);
         TopoDS_Wire outer = BRepTools::OuterWire(fs);
@@ -642,7 +642,7 @@ void gml_GeometricModel::Assemble(Basis const* basis, Extents const& kept, Remap
 
   // Loops and coedges, face by face, each loop's coedges in order along it.
   for (int fi = nf + 1; fi <= faces_.Extent() && !remap; ++fi) {
-    TopoDS_Face fs = TopoDS::Face(faces_(fi));
+    TopoDS_Face const& fs = TopoDS::Face(faces_(fi));
     if (basis) {
       TopTools_IndexedMapOfShape const& was = *basis->maps[2];
       int j = was.FindIndex(faces_(fi));
