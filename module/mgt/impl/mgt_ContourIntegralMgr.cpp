@@ -16,6 +16,7 @@
 #include "gme_RegularGrid2D.h"
 #include "gml_GeometricModel.h"
 #include "gml_Lists.h"
+#include "mem_OwnedAs.h"
 #include "mgt_CrackChecks.h"
 #include "mgt_CrackConnectivity.h"
 #include "mgt_MeshPart.h"
@@ -1071,7 +1072,7 @@ bool mgt_ContourIntegralMgr::BuildDegenerateElemAtLineTip(cow_String const& mode
     return false;
   }
   // The feature list's mesh is shared: the build works on a copy.
-  std::unique_ptr<msh_Mesh> copy(static_cast<msh_Mesh*>(native->Copy()));
+  std::unique_ptr<msh_Mesh> copy = mem_CopyOf(*native);
   mesh_ = copy.get();
   return BuildAndStore(po, *copy, instance, tip, singleNode);
 }

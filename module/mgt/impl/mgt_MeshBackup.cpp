@@ -4,6 +4,7 @@
 #include "ftr_EvaluatedModels.h"
 #include "gme_RegenerationData.h"
 #include "gml_GeometricComponent.h"
+#include "mem_OwnedAs.h"
 #include "mes_EvaluatedMesh.h"
 #include "ome_Mesh.h"
 #include "ptoK_EvaluatedData.h"
@@ -84,7 +85,7 @@ bool mgt_MeshAssociationBackup::Undo(ftr_FeatureList* list) {
   if (!list || !IsTaken()) return false;
   auto const* current = dynamic_cast<msh_Mesh const*>(ftr_ConstGetGmeMesh(*list, MeshKey()));
   if (!current) return false;
-  std::shared_ptr<msh_Mesh> mesh(static_cast<msh_Mesh*>(current->Copy()));
+  std::shared_ptr<msh_Mesh> mesh = mem_CopyOf(*current);
   int kind = AssociationKind(component_);
   if (kind >= VERTEX) {
     std::unique_ptr<msh_DVertexArray> kept = std::move(vertices_);
@@ -124,7 +125,7 @@ mgt_MeshBackup::mgt_MeshBackup(ftr_FeatureList* list, unsigned id, atr_String co
   // copy flag the held mesh still starts from the stored mesh's own node
   // and element data (a copy shares them until one side changes).
   (void)copy;
-  if (current) held_.reset(current->Copy());
+  if (current) held_ = current->Copy();
   if (list) SaveSets(*list, savedIds_, savedSets_);
 }
 
@@ -259,6 +260,6 @@ bool mgt_MeshBackup::Undo(ftr_FeatureList* list) {
   savedIds_ = redoIds;
   savedSets_ = std::move(redoSets);
 
-  held_.reset(current ? current->Copy() : nullptr);
+  held_ = current ? current->Copy() : nullptr;
   return gme_MeshUndoObject::Undo(list);
 }

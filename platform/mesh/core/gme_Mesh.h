@@ -37,7 +37,7 @@ public:
   virtual int TypeId() const { return ClassTypeId; }
   // A copy of the same class (sharing the node and element data until one
   // of them changes).
-  virtual gme_Mesh* Copy() const { return new gme_Mesh(*this); }
+  virtual std::unique_ptr<gme_Mesh> Copy() const { return std::make_unique<gme_Mesh>(*this); }
 
   int Origin() const { return origin_; }
   bool IsEdited() const { return edited_; }

@@ -311,7 +311,7 @@ public:
 
   static constexpr int ClassTypeId = 3;
   int TypeId() const override { return ClassTypeId; }
-  gme_Mesh* Copy() const override { return new msh_Mesh(*this); }
+  std::unique_ptr<gme_Mesh> Copy() const override { return std::make_unique<msh_Mesh>(*this); }
 
   int Id() const { return id_; }
   int SpaceDimension() const { return spaceDimension_; }
@@ -423,7 +423,7 @@ public:
       : msh_Mesh(id, std::move(nodes), std::move(elements), placement, spaceDimension) {}
   static constexpr int ClassTypeId = 4;
   int TypeId() const override { return ClassTypeId; }
-  gme_Mesh* Copy() const override { return new msh_Mesh2D(*this); }
+  std::unique_ptr<gme_Mesh> Copy() const override { return std::make_unique<msh_Mesh2D>(*this); }
 
   // Reverses the node order of every element, or of the marked ones (one
   // mark an element).
@@ -441,7 +441,7 @@ public:
       : msh_Mesh(id, std::move(nodes), std::move(elements), placement, 3) {}
   static constexpr int ClassTypeId = 5;
   int TypeId() const override { return ClassTypeId; }
-  gme_Mesh* Copy() const override { return new msh_Mesh3D(*this); }
+  std::unique_ptr<gme_Mesh> Copy() const override { return std::make_unique<msh_Mesh3D>(*this); }
 };
 
 // The mesh as its kind M (msh_Mesh2D, msh_Mesh3D), handed on; null, and

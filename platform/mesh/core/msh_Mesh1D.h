@@ -9,5 +9,5 @@ public:
       : msh_Mesh(id, std::move(nodes), std::move(elements), placement, spaceDimension) {}
   static constexpr int ClassTypeId = 6;
   int TypeId() const override { return ClassTypeId; }
-  gme_Mesh* Copy() const override { return new msh_Mesh1D(*this); }
+  std::unique_ptr<gme_Mesh> Copy() const override { return std::make_unique<msh_Mesh1D>(*this); }
 };

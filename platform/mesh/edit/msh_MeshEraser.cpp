@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "gml_GeometricComponent.h"
+#include "mem_OwnedAs.h"
 #include "mut_MesException.h"
 
 namespace {
@@ -100,7 +101,7 @@ msh_Mesh* msh_MeshEraser::Erase(msh_Mesh const* mesh, std::vector<gml_GeometricC
   }
   if (kept == 0) return nullptr;
 
-  std::unique_ptr<msh_Mesh> out(static_cast<msh_Mesh*>(mesh->Copy()));
+  std::unique_ptr<msh_Mesh> out = mem_CopyOf(*mesh);
   out->RenumberDiscreteElements(elemMap);
   out->RenumberDiscreteNodes(nodeMap_);
   // Entities the erasing left with nothing go (renumbering keeps the

@@ -29,7 +29,7 @@ void mes_SetMesh(ftr_FeatureList& list, int id, std::shared_ptr<gme_Mesh const> 
   std::unique_ptr<gme_MeshUndoObject> record = undo.Take();
   if (record) {
     gme_Mesh const* previous = ftr_ConstGetGmeMesh(list, id);
-    record->MeshReplaced(id, std::unique_ptr<gme_Mesh>(previous ? previous->Copy() : nullptr));
+    record->MeshReplaced(id, previous ? previous->Copy() : nullptr);
   }
   mes_SetMesh(list, id, std::move(mesh));
   if (record) gme_MeshUndoHistory::Instance()->Push(std::move(record), list, ftr_ConstGetGmeMesh(list, id));
@@ -37,7 +37,7 @@ void mes_SetMesh(ftr_FeatureList& list, int id, std::shared_ptr<gme_Mesh const> 
 
 std::unique_ptr<gme_Mesh> mes_GetMesh(ftr_FeatureList const& list, int id) {
   gme_Mesh const* mesh = ftr_ConstGetGmeMesh(list, id);
-  return std::unique_ptr<gme_Mesh>(mesh ? mesh->Copy() : nullptr);
+  return mesh ? mesh->Copy() : nullptr;
 }
 
 namespace {

@@ -44,7 +44,7 @@ gme_Mesh const* mes_ConstGetMesh(mes_MeshStore const& store, int key) { return s
 
 std::unique_ptr<gme_Mesh> mes_GetMesh(mes_MeshStore const& store, int key) {
   gme_Mesh const* m = store.ConstGet(key);
-  return std::unique_ptr<gme_Mesh>(m ? m->Copy() : nullptr);
+  return m ? m->Copy() : nullptr;
 }
 
 void mes_SetMesh(mes_MeshStore& store, int key, std::unique_ptr<gme_Mesh> mesh, gme_MeshUndoWrapper& undo) {

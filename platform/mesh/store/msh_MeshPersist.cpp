@@ -13,6 +13,7 @@
 #include "ftr_EvaluatedModels.h"
 #include "ftr_FeatureList.h"
 #include "gml_GeometricModel.h"
+#include "mem_OwnedAs.h"
 #include "ome_MeshPersist.h"
 
 namespace {
@@ -369,7 +370,7 @@ std::unique_ptr<msh_Mesh> msh_TieMesh(msh_Mesh const& from, msh_StoredTies const
   if (count(from.Dvl()) != ties.vertices.size() || count(from.Dcel()) != ties.coedges.size() ||
       count(from.Dfl()) != ties.faces.size() || count(from.Dcl()) != ties.cells.size())
     return nullptr;
-  std::unique_ptr<msh_Mesh> mesh(static_cast<msh_Mesh*>(from.Copy()));
+  std::unique_ptr<msh_Mesh> mesh = mem_CopyOf(from);
   if (msh_DVertexArray const* a = from.Dvl()) {
     auto out = std::make_unique<msh_DVertexArray>();
     for (int i = 0; i < a->NumDEntities(); ++i) {

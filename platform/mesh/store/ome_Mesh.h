@@ -11,7 +11,7 @@ public:
       : gme_Mesh(std::move(nodes), std::move(elements), Orphan), instance_(instance), dimension_(dimension) {}
   static constexpr int ClassTypeId = 2;
   int TypeId() const override { return ClassTypeId; }
-  gme_Mesh* Copy() const override { return new ome_Mesh(*this); }
+  std::unique_ptr<gme_Mesh> Copy() const override { return std::make_unique<ome_Mesh>(*this); }
 
   int Instance() const { return instance_; }
   void SetInstance(int instance) { instance_ = instance; }

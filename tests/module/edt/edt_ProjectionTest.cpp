@@ -47,7 +47,7 @@ protected:
     List().EvaluatedRep().SetTransform(other, b);
     side = tst_FaceNear(*cylinder, gsl_Point(1, 0, 1));
     ASSERT_NE(side, nullptr);
-    start.reset(Mesh().Copy());
+    start = Mesh().Copy();
   }
   void TearDown() override {
     history()->Reset();

@@ -16,6 +16,7 @@
 #include "cax_ElemControls.h"
 #include "ftr_FeatureList.h"
 #include "gml_SeamCrack.h"
+#include "mem_OwnedAs.h"
 #include "mgr_GeneratorFixtures.h"
 #include "mgr_GeneratorLines.h"
 #include "mgr_PartRunFixture.h"
@@ -202,8 +203,8 @@ TEST_F(ExistingMesh, PreviewFacesAreErasedFromThePartsMesh) {
   Build(2, 1);
   gml_FaceGI const* preview = tst_FaceNear(*model, gsl_Point(0, 0.5, 0.5));
   gml_FaceGI const* kept = tst_FaceNear(*model, gsl_Point(2, 0.5, 0.5));
-  std::shared_ptr<msh_Mesh> a(static_cast<msh_Mesh*>(
-      mgr_OneElementMesh(msh_Mesh2D::ClassTypeId, "S3", {{0, 0, 0}, {0, 1, 0}, {0, 0, 1}}, preview)->Copy()));
+  std::shared_ptr<msh_Mesh> a = mem_OwnedAs<msh_Mesh>(
+      mgr_OneElementMesh(msh_Mesh2D::ClassTypeId, "S3", {{0, 0, 0}, {0, 1, 0}, {0, 0, 1}}, preview)->Copy());
   a->Dfl()->Get(0).SetPreview(true);
   auto b = mgr_OneElementMesh(msh_Mesh2D::ClassTypeId, "S3", {{2, 0, 0}, {2, 1, 0}, {2, 0, 1}}, kept);
   std::shared_ptr<gme_Mesh> both(msh_MeshMerger(1e-5).MergeMeshes({a.get(), b.get()}, {}, false));

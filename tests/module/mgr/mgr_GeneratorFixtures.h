@@ -16,6 +16,7 @@
 #include "cmdC_WIP.h"
 #include "dns_Density.h"
 #include "gml_GeometricModel.h"
+#include "mem_OwnedAs.h"
 #include "mgr_CheckedMesh.h"
 #include "mgr_MeshGenerator.h"
 #include "mms_MRAutoTet.h"
@@ -129,7 +130,7 @@ public:
     for (auto f : flags) Outcome().SetFailure(f);
     if (run) run();
     if (!mesh) return nullptr;
-    std::unique_ptr<msh_Mesh> copy(static_cast<msh_Mesh*>(mesh->Copy()));
+    std::unique_ptr<msh_Mesh> copy = mem_OwnedAs<msh_Mesh>(mesh->Copy());
     SetMesh(copy.get());
     return copy;
   }

@@ -15,6 +15,7 @@
 
 #include "bas_Mdb.h"
 #include "ftr_FeatureList.h"
+#include "mem_OwnedAs.h"
 #include "mgr_FailingAllocation.h"
 #include "mgr_GeneratorFixtures.h"
 #include "mgr_GeneratorLines.h"
@@ -52,8 +53,8 @@ int SweepBackFromTheLast(Run const& run, int line, Check const& check, std::stri
 // A solid mesh of one tetrahedron whose discrete face on `face` names a
 // node the mesh does not have: every merge refuses it.
 std::unique_ptr<msh_Mesh> BrokenPiece(gml_FaceGI const* face) {
-  std::unique_ptr<msh_Mesh> m(static_cast<msh_Mesh*>(
-      mgr_OneElementMesh(msh_Mesh3D::ClassTypeId, "C3D4", {{1, 0, 0}, {1, 1, 0}, {1, 0, 1}, {2, 0, 0}}, face)->Copy()));
+  std::unique_ptr<msh_Mesh> m = mem_OwnedAs<msh_Mesh>(
+      mgr_OneElementMesh(msh_Mesh3D::ClassTypeId, "C3D4", {{1, 0, 0}, {1, 1, 0}, {1, 0, 1}, {2, 0, 0}}, face)->Copy());
   m->FindDFace(face)->Nodes().push_back(99);
   return m;
 }

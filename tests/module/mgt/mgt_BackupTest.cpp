@@ -2,6 +2,7 @@
 // component, and the whole mesh of an id with its mesh sets.
 #include <vector>
 
+#include "mem_OwnedAs.h"
 #include "mgt_FeatureMeshPart.h"
 #include "mgt_Fixture.h"
 #include "mgt_MeshBackup.h"
@@ -93,7 +94,7 @@ TEST_F(mgt_BackupTest, AssociationUndoExchangesTheDiscreteEntities) {
   mgt_MeshAssociationBackup backup("Edit", mesh, 1000, BoxModel().GetFace(2));
   ASSERT_TRUE(backup.IsTaken());
   // The edit: the mesh loses its discrete vertices and faces.
-  std::shared_ptr<msh_Mesh> edited(static_cast<msh_Mesh*>(mesh->Copy()));
+  std::shared_ptr<msh_Mesh> edited = mem_OwnedAs<msh_Mesh>(mesh->Copy());
   edited->SetDvl(std::make_unique<msh_DVertexArray>());
   edited->SetDfl(nullptr);
   ptoK_SetMesh(part, edited);

@@ -25,6 +25,7 @@
 #include "brp_HitRecord.h"
 #include "gme_RegularGrid.h"
 #include "gml_GeometricModel.h"
+#include "mem_OwnedAs.h"
 #include "mgt_ContourIntegralMgr.h"
 #include "mgt_CrackHits.h"
 #include "mgt_Fixture.h"
@@ -508,8 +509,8 @@ protected:
     ptoK_Part& po = ptoK_GetPartRepos(mdb, "Model-1").Get(part);
     bool done = false;
     if (givenMesh) {
-      std::unique_ptr<msh_Mesh> mesh(
-          static_cast<msh_Mesh*>(dynamic_cast<msh_Mesh const*>(mgt_MeshPart(&po, 1000).ConstGetMesh())->Copy()));
+      std::unique_ptr<msh_Mesh> mesh =
+          mem_CopyOf(*dynamic_cast<msh_Mesh const*>(mgt_MeshPart(&po, 1000).ConstGetMesh()));
       done = m.BuildDegenerateElemAtLineTip("Model-1", po, regions, mesh.get(), 1000, singleNode);
     } else {
       done = m.BuildDegenerateElemAtLineTip("Model-1", po, regions, singleNode);

@@ -15,6 +15,7 @@
 #include "cmdC_WIP.h"
 #include "gml_Lists.h"
 #include "gml_SeamCrack.h"
+#include "mem_OwnedAs.h"
 #include "mms_AutoTetFixtures.h"
 #include "mms_MRAutoTet.h"
 #include "msh_Mesh.h"
@@ -220,7 +221,7 @@ TEST(FreeTetQueries, UnMeshedFaces) {
   EXPECT_TRUE(region.GetUnMeshedFaces().empty());
 
   // Two faces missing from the part mesh.
-  std::unique_ptr<msh_Mesh> partial(static_cast<msh_Mesh*>(preview->Copy()));
+  std::unique_ptr<msh_Mesh> partial = mem_OwnedAs<msh_Mesh>(preview->Copy());
   auto dfl = std::make_unique<msh_DFaceArray>();
   for (int i = 0; i < 6; ++i)
     if (i != 2 && i != 3) dfl->Append(std::make_unique<msh_DFace>(partial->Dfl()->Get(i)));
@@ -240,7 +241,7 @@ TEST(FreeTetQueries, UnMeshedFaces) {
   msh_Mesh2D empty(0, std::make_unique<msh_NodeData>(), std::make_unique<bme_ElementData>());
   region.SetPartMesh(&empty);
   region.SetGeometryTimeStamp(3.0);
-  region.SetCachedBoundaryMesh(std::unique_ptr<msh_Mesh>(static_cast<msh_Mesh*>(preview->Copy())), 3.0);
+  region.SetCachedBoundaryMesh(mem_OwnedAs<msh_Mesh>(preview->Copy()), 3.0);
   EXPECT_TRUE(region.GetUnMeshedFaces().empty());
   region.SetCachedBoundaryMesh(nullptr, 0.0);
   EXPECT_EQ(region.GetUnMeshedFaces(), all);

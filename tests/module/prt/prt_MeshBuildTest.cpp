@@ -16,6 +16,7 @@
 #include "bme_StructuredBlock.h"
 #include "ftr_EvaluatedModels.h"
 #include "ftr_FeatureList.h"
+#include "mem_OwnedAs.h"
 #include "nex_Exception.h"
 #include "prtF_OrphanMesh.h"
 #include "prt_MeshChecks.h"
@@ -123,14 +124,14 @@ TEST_F(MeshBuildTest, ExtrusionJoinsEachLevelToTheNextWithSolidsOfPositiveVolume
 TEST_F(MeshBuildTest, ExtrusionRefusesWhatItCannotMakeIntoSolids) {
   std::unique_ptr<ome_Mesh> shell = tst_QuadBlock(2, 2);
   // A shell and a beam class: the beam's type is named.
-  std::unique_ptr<ome_Mesh> mixed(static_cast<ome_Mesh*>(shell->Copy()));
+  std::unique_ptr<ome_Mesh> mixed = mem_CopyOf(*shell);
   int const beam[] = {0, 1};
   auto beams = std::make_unique<bme_ElementClass>("B31");
   beams->Append(beam);
   mixed->GetElementData().AddClass(std::move(beams));
   std::unique_ptr<ome_Mesh> continuum = tst_HexBlock(1, 1, 1, 0, 0, 0, "SC8R");
   // A quadrilateral standing in the x-z plane.
-  std::unique_ptr<ome_Mesh> wall(static_cast<ome_Mesh*>(shell->Copy()));
+  std::unique_ptr<ome_Mesh> wall = mem_CopyOf(*shell);
   for (int i = 0; i < wall->NumNodes(); ++i) {
     double const* p = wall->ConstGetNodeData().Coords(i);
     wall->GetNodeData().SetCoords(i, p[0], 0.0, p[1]);

@@ -12,6 +12,7 @@
 #include "bas_Mdb.h"
 #include "ftr_EvaluatedModels.h"
 #include "gml_GeometricComponent.h"
+#include "mem_OwnedAs.h"
 #include "ome_Mesh.h"
 #include "ptoK_Part.h"
 #include "ptoK_ReinforcementMgr.h"
@@ -211,7 +212,7 @@ TEST_F(ManagerTest, TheRootAssemblyOfAnOlderFileListsTheReinforcementSetsItHolds
 
 TEST_F(ManagerTest, AnOrphanMeshWithoutDataGetsEmptyDataAndNothingElse) {
   ptoK_Part& part = PartOf("Mesh-1");
-  std::unique_ptr<ome_Mesh> mesh(static_cast<ome_Mesh*>(OrphanMesh().Copy()));
+  std::unique_ptr<ome_Mesh> mesh = mem_OwnedAs<ome_Mesh>(OrphanMesh().Copy());
   ASSERT_EQ(mesh->GetReinforcements(), nullptr);
   int modifications = mesh->ModificationCount();
   ptoK_BuildOMEReinforcements(part, mesh.get());

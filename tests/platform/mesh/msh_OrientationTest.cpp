@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "mem_OwnedAs.h"
 #include "msh_MergeFixtures.h"
 #include "msh_Mesh.h"
 #include "msh_MeshMerger2D.h"
@@ -124,7 +125,7 @@ TEST(msh_ReversedFlags, SurviveCopiesAndMerges) {
   a->Dcel()->Get(0).SetReversed(true);
   gml_CoedgeGI const* flagged = a->Dcel()->Get(0).GCoedge();
 
-  std::unique_ptr<msh_Mesh> copy(static_cast<msh_Mesh*>(a->Copy()));
+  std::unique_ptr<msh_Mesh> copy = mem_OwnedAs<msh_Mesh>(a->Copy());
   EXPECT_TRUE(copy->FindDFace(left)->IsReversed());
   EXPECT_TRUE(copy->GetDiscreteCoedge(flagged)->IsReversed());
 

@@ -18,6 +18,7 @@
 #include "ftr_StoredMesh.h"
 #include "geu_GeomDescriptor.h"
 #include "gml_GeometricModel.h"
+#include "mem_OwnedAs.h"
 #include "mes_EvaluatedMesh.h"
 #include "msh_Mesh.h"
 #include "msh_MeshPersist.h"
@@ -299,7 +300,7 @@ void asoF_PartInstance::SyncMesh(ptoK_Part const& part, ftr_FeatureList& list, b
     std::shared_ptr<gme_Mesh const> current = mes_SharedMesh(own);
     // Results rebuilt from a file: the mesh shown is not one the sets left.
     if (current && current->Origin() == gme_Mesh::Orphan && !list.RestoringState()) oldMesh = current;
-    if (partMesh) newMesh.reset(partMesh->Copy());
+    if (partMesh) newMesh = partMesh->Copy();
   } else {
     std::shared_ptr<gme_Mesh const> copied(partMesh ? partMesh->Copy() : nullptr);
     list.SetMesh(id, std::make_shared<ptoK_EvaluatedMesh>(id, std::const_pointer_cast<gme_Mesh>(copied)));
@@ -457,7 +458,7 @@ void asoF_PartInstance::DeleteOrRewireMesh(bool force) {
   auto const* native = dynamic_cast<msh_Mesh const*>(data->ConstMesh());
   if (!native) return;
   OwnModel();
-  std::shared_ptr<msh_Mesh> rewired(static_cast<msh_Mesh*>(native->Copy()));
+  std::shared_ptr<msh_Mesh> rewired = mem_CopyOf(*native);
   if (rewired->AssociateWithGeometry(list, unsigned(GetId())))
     SetMesh(std::move(rewired));
   else

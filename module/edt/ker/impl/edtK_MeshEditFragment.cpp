@@ -7,6 +7,7 @@
 
 #include "atr_Translate.h"
 #include "bme_ElementData.h"
+#include "mem_OwnedAs.h"
 #include "shp_Topology.h"
 #include "brp_EntitySeq.h"
 #include "cmdC_WIP.h"
@@ -235,7 +236,7 @@ omu_Primitive* edtK_MeshEditFragment::OrphanSkins(omu_Arguments&) {
   if (!UpdateClientData() || object_->PrimaryObjectKind() != ftr_ORPHAN_MESH_PART_KIND) return nullptr;
   auto const* stored = dynamic_cast<ome_Mesh const*>(ftr_ConstGetGmeMesh(*list_, ftr_OWNER_ID));
   if (!stored) return nullptr;
-  std::unique_ptr<ome_Mesh> mesh(static_cast<ome_Mesh*>(stored->Copy()));
+  std::unique_ptr<ome_Mesh> mesh = mem_CopyOf(*stored);
   ptoK_BuildOMEReinforcements(*object_, mesh.get());
   mes_SetMesh(*list_, ftr_OWNER_ID, std::move(mesh));
   return nullptr;

@@ -10,6 +10,7 @@
 #include "gme_ReinforcementData.h"
 #include "gml_GeometricModel.h"
 #include "gml_ScopedGCBitVect.h"
+#include "mem_OwnedAs.h"
 #include "mgr_MGProxy.h"
 #include "mgr_MeshGenerator.h"
 #include "mgr_MeshabilityGraph.h"
@@ -166,7 +167,7 @@ void StripReinforcements(mgt_MeshPart const& part) {
   msh_Mesh const* existing = part.ConstGetNativeMesh();
   gme_ReinforcementData const* data = existing ? existing->GetReinforcements() : nullptr;
   if (!data || data->NumElements() == 0) return;
-  std::shared_ptr<msh_Mesh> bare(static_cast<msh_Mesh*>(existing->Copy()));
+  std::shared_ptr<msh_Mesh> bare = mem_CopyOf(*existing);
   mms_DeleteElementsAndFreeNodes(bare.get(), data->ElementBits());
   bare->SetReinforcements(std::make_shared<gme_ReinforcementData>(16));
   part.SetMesh(std::move(bare));

@@ -7,6 +7,7 @@
 #include <TopoDS_Face.hxx>
 
 #include "gml_GeometricComponent.h"
+#include "mem_OwnedAs.h"
 #include "msh_LabelMap.h"
 #include "msh_Smoother.h"
 #include "nex_Exception.h"
@@ -52,7 +53,7 @@ std::vector<gml_GeometricComponent const*> mms_AdaptedSmoothComponents(msh_Mesh 
 std::unique_ptr<msh_Mesh> mms_MeshAdapter::AdaptMesh(msh_Mesh const* mesh, ftr_FeatureList* features,
                                                      unsigned identifier) const {
   if (!mesh) return nullptr;
-  std::unique_ptr<msh_Mesh> copy(static_cast<msh_Mesh*>(mesh->Copy()));
+  std::unique_ptr<msh_Mesh> copy = mem_CopyOf(*mesh);
   if (!copy) return nullptr;
   if (!copy->AssociateWithGeometry(features, identifier)) FailAssociation();
   bool changed = false;

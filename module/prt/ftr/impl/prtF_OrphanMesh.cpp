@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ftr_FeatureList.h"
+#include "mem_OwnedAs.h"
 #include "mes_EvaluatedMesh.h"
 #include "atr_Translate.h"
 #include "gsl_Util.h"
@@ -275,7 +276,7 @@ prtF_OrphanMesh::prtF_OrphanMesh(unsigned instId, ftr_FeatureList* list, bme_Mes
 
 prtF_OrphanMesh::prtF_OrphanMesh(prtF_OrphanMesh const& o)
     : prtF_Feature(o),
-      mesh_(o.mesh_ ? static_cast<ome_Mesh*>(o.mesh_->Copy()) : nullptr),
+      mesh_(o.mesh_ ? mem_CopyOf(*o.mesh_) : nullptr),
       meshPartId_(o.meshPartId_),
       ok_(o.ok_),
       tableSize_(o.tableSize_),

@@ -7,6 +7,7 @@
 #include "gdy_CompositeHit.h"
 #include "gme_ReinforcementBuilder.h"
 #include "gml_GeometricModel.h"
+#include "mem_OwnedAs.h"
 #include "mes_EvaluatedMesh.h"
 #include "ome_Mesh.h"
 #include "ptoK_Part.h"
@@ -196,7 +197,7 @@ void ptoK_ReinforcementMgr::UpdateMeshForReinforcements(ftr_PrimaryObject* part)
   if (!part) return;
   ftr_FeatureList& list = part->GetFeatureList();
   if (ome_Mesh const* orphan = OrphanMeshOf(list)) {
-    std::unique_ptr<ome_Mesh> mesh(static_cast<ome_Mesh*>(orphan->Copy()));
+    std::unique_ptr<ome_Mesh> mesh = mem_CopyOf(*orphan);
     ptoK_BuildOMEReinforcements(*part, mesh.get());
     mes_SetMesh(list, ftr_OWNER_ID, std::move(mesh));
   } else if (brp_ConstGetGM(list.ConstEvaluatedRep(), ftr_OWNER_ID)) {
@@ -309,7 +310,7 @@ void ptoK_FollowOwnerReinforcements(ftr_FeatureList& list) {
   for (bool skins : {true, false})
     for (gdy_Reinforcement const& e : *entries)
       if (e.skin == skins) ids.Append(e.setId);
-  std::unique_ptr<ome_Mesh> mesh(static_cast<ome_Mesh*>(orphan->Copy()));
+  std::unique_ptr<ome_Mesh> mesh = mem_CopyOf(*orphan);
   BuildOnList(list, ids, mesh.get());
   mes_SetMesh(list, ftr_OWNER_ID, std::move(mesh));
   list.UpdateReinforcementTimeStamp();

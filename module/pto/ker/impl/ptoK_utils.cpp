@@ -171,7 +171,7 @@ gme_Mesh* ptoK_GetMesh(ptoK_Part& part) {
   ptoK_EvaluatedMesh const* mesh = ConstMesh(part);
   if (!mesh || !mesh->ConstMesh()) return nullptr;
   // A copy of its own when copies of the part share the mesh.
-  std::shared_ptr<gme_Mesh> own(static_cast<gme_Mesh*>(mesh->ConstMesh()->Copy()));
+  std::shared_ptr<gme_Mesh> own = mesh->ConstMesh()->Copy();
   ptoK_SetMesh(part, own);
   return own.get();
 }
