@@ -59,7 +59,7 @@ std::shared_ptr<gml_GeometricModel const> Sheet() { return bnc_Sheet(); }
 class SheetFeature : public ftr_Feature {
 public:
   explicit SheetFeature(ftr_FeatureList* list) : ftr_Feature(list) {}
-  ftr_Feature* Copy() const override { return new SheetFeature(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<SheetFeature>(*this); }
   bool IsOk() const override { return true; }
   bool Regenerate(ftr_FeatureList& list) override {
     brp_SetGM(list.EvaluatedRep(), ftr_OWNER_ID, Sheet());

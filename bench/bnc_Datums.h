@@ -11,7 +11,7 @@
 class bnc_DatumPlaneFeature : public gmu_Feature {
 public:
   bnc_DatumPlaneFeature(ftr_FeatureList* list, double x) : gmu_Feature(list), x_(x) {}
-  ftr_Feature* Copy() const override { return new bnc_DatumPlaneFeature(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<bnc_DatumPlaneFeature>(*this); }
   bool IsOk() const override { return true; }
   bool RegeneratesFromResultsAlone() const override { return true; }
   bool Regenerate(ftr_FeatureList& list) override {

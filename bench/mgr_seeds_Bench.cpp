@@ -67,7 +67,7 @@ class ModelFeature : public ftr_Feature {
 public:
   ModelFeature(ftr_FeatureList* list, std::shared_ptr<gml_GeometricModel const> model, std::shared_ptr<gme_Mesh const> mesh)
       : ftr_Feature(list), model_(std::move(model)), mesh_(std::move(mesh)) {}
-  ftr_Feature* Copy() const override { return new ModelFeature(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<ModelFeature>(*this); }
   bool IsOk() const override { return true; }
   bool Regenerate(ftr_FeatureList& list) override {
     brp_SetGM(list.EvaluatedRep(), ftr_OWNER_ID, model_);

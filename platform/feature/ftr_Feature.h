@@ -65,7 +65,7 @@ public:
 
   // Called before the list deletes the feature.
   virtual void PreDelete() {}
-  virtual ftr_Feature* Copy() const = 0;
+  virtual std::unique_ptr<ftr_Feature> Copy() const = 0;
   virtual void DeleteOrRewireMesh() {}
   virtual bool HasFixInSpaceParam() const { return false; }
   virtual void SetName(cow_String const& name);

@@ -45,7 +45,7 @@ public:
   ftr_FeatureSlot() = default;
   ftr_FeatureSlot(ftr_FeatureSlot const& o) : feature_(o.feature_ ? o.feature_->Copy() : nullptr) {}
   ftr_FeatureSlot& operator=(ftr_FeatureSlot const& o) {
-    if (this != &o) feature_.reset(o.feature_ ? o.feature_->Copy() : nullptr);
+    if (this != &o) feature_ = o.feature_ ? o.feature_->Copy() : nullptr;
     return *this;
   }
   ftr_Feature* Get() const { return feature_.get(); }

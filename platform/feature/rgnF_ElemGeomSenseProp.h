@@ -17,7 +17,7 @@ public:
                         sense ? "Element normal" : "Reversed element normal"),
         sense_(sense) {}
   explicit rgnF_ElemGeomSenseProp(cls_ReadVisitor const& r);
-  ftr_Feature* Copy() const override { return new rgnF_ElemGeomSenseProp(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<rgnF_ElemGeomSenseProp>(*this); }
   void DBWrite(cls_WriteVisitor const& w) const override;
   // Sets the sense on the entities; fails when one is missing.
   bool Regenerate(ftr_FeatureList& list) override;

@@ -29,7 +29,7 @@ public:
                            int secondMigration, int propertyKind, unsigned count)
       : rgnF_SeamCrackProp(list, entities, firstMigration, secondMigration, propertyKind, count, "Seam crack") {}
   explicit rgnF_SeamCrackCreateProp(cls_ReadVisitor const& r) : rgnF_SeamCrackProp(r) {}
-  ftr_Feature* Copy() const override { return new rgnF_SeamCrackCreateProp(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<rgnF_SeamCrackCreateProp>(*this); }
   void DBWrite(cls_WriteVisitor const& w) const override { (void)Write(w, TypeId()); }
   bool Regenerate(ftr_FeatureList& list) override { return Mark(list, true); }
 };
@@ -44,7 +44,7 @@ public:
       : rgnF_SeamCrackProp(list, entities, firstMigration, secondMigration, propertyKind, count,
                            "Delete seam crack") {}
   explicit rgnF_SeamCrackDelProp(cls_ReadVisitor const& r) : rgnF_SeamCrackProp(r) {}
-  ftr_Feature* Copy() const override { return new rgnF_SeamCrackDelProp(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<rgnF_SeamCrackDelProp>(*this); }
   void DBWrite(cls_WriteVisitor const& w) const override { (void)Write(w, TypeId()); }
   bool Regenerate(ftr_FeatureList& list) override { return Mark(list, false); }
 };

@@ -95,7 +95,7 @@ public:
   unsigned DynTypeId() const override { return TypeId(); }
   rgnF_GeomSet(ftr_FeatureList* list, cow_String const& name, int flags = rgnC_GEOMETRY, unsigned char internal = 0);
   rgnF_GeomSet(rgnF_GeomSet const&) = default;
-  ftr_Feature* Copy() const override { return new rgnF_GeomSet(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<rgnF_GeomSet>(*this); }
   // Reading and writing: instances, entries, side names, reference points
   // and marks; a record whose counts do not match is refused.
   explicit rgnF_GeomSet(cls_ReadVisitor const& r);
@@ -165,7 +165,7 @@ public:
   unsigned DynTypeId() const override { return TypeId(); }
   rgnF_MeshSet(ftr_FeatureList* list, cow_String const& name, int flags, unsigned char internal = 0);
   rgnF_MeshSet(rgnF_MeshSet const&) = default;
-  ftr_Feature* Copy() const override { return new rgnF_MeshSet(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<rgnF_MeshSet>(*this); }
   // Reading and writing: the records, four integers each.
   explicit rgnF_MeshSet(cls_ReadVisitor const& r);
   void DBWrite(cls_WriteVisitor const& w) const override;

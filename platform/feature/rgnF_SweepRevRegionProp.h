@@ -18,7 +18,7 @@ public:
   rgnF_SweepRevRegionProp(ftr_FeatureList* list, gml_InstanceGC const& cell, gml_InstanceGC const& coedge,
                           bool reversed, int cellMigration, int coedgeMigration, int propertyKind, int count);
   rgnF_SweepRevRegionProp(rgnF_SweepRevRegionProp const&) = default;
-  ftr_Feature* Copy() const override { return new rgnF_SweepRevRegionProp(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<rgnF_SweepRevRegionProp>(*this); }
 
   bool IsOk() const override { return ok_; }
   // Puts the sweep-path property on the cell; fails without a cell or coedge.

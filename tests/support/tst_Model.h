@@ -33,7 +33,7 @@ public:
   tst_ToyFeature(ftr_FeatureList* list, double size, int parent = 0);
   explicit tst_ToyFeature(cls_ReadVisitor const& r);
   tst_ToyFeature(tst_ToyFeature const&) = default;
-  ftr_Feature* Copy() const override { return new tst_ToyFeature(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<tst_ToyFeature>(*this); }
   bool IsOk() const override { return ok_; }
   bool Regenerate(ftr_FeatureList& list) override;
   unsigned DynTypeId() const override { return TypeId(); }

@@ -23,7 +23,7 @@ class gme_Mesh;
 class tst_BoxFeature : public gmu_Feature {
 public:
   tst_BoxFeature(ftr_FeatureList* list, bool meshed);
-  ftr_Feature* Copy() const override { return new tst_BoxFeature(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<tst_BoxFeature>(*this); }
   bool IsOk() const override { return ok_; }
   bool Regenerate(ftr_FeatureList& list) override;
 
@@ -50,7 +50,7 @@ public:
   unsigned DynTypeId() const override { return TypeId(); }
   tst_StoredBoxFeature(ftr_FeatureList* list, bool asInstance);
   explicit tst_StoredBoxFeature(cls_ReadVisitor const& r);
-  ftr_Feature* Copy() const override { return new tst_StoredBoxFeature(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<tst_StoredBoxFeature>(*this); }
   void DBWrite(cls_WriteVisitor const& w) const override;
 
 protected:
@@ -67,7 +67,7 @@ class tst_ModelFeature : public gmu_Feature {
 public:
   tst_ModelFeature(ftr_FeatureList* list, std::shared_ptr<gml_GeometricModel const> model)
       : gmu_Feature(list, 0), model_(std::move(model)) {}
-  ftr_Feature* Copy() const override { return new tst_ModelFeature(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<tst_ModelFeature>(*this); }
   bool IsOk() const override { return ok_; }
   bool Regenerate(ftr_FeatureList& list) override;
 private:
@@ -80,7 +80,7 @@ class tst_MeshFeature : public ftr_Feature {
 public:
   tst_MeshFeature(ftr_FeatureList* list, std::shared_ptr<gme_Mesh const> mesh)
       : ftr_Feature(list), mesh_(std::move(mesh)) {}
-  ftr_Feature* Copy() const override { return new tst_MeshFeature(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<tst_MeshFeature>(*this); }
   bool IsOk() const override { return ok_; }
   bool Regenerate(ftr_FeatureList& list) override;
 private:
@@ -92,7 +92,7 @@ private:
 class tst_RefPointFeature : public ftr_Feature {
 public:
   tst_RefPointFeature(ftr_FeatureList* list, double x, double y, double z);
-  ftr_Feature* Copy() const override { return new tst_RefPointFeature(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<tst_RefPointFeature>(*this); }
   bool IsOk() const override { return ok_; }
   bool Regenerate(ftr_FeatureList& list) override;
 
@@ -115,7 +115,7 @@ int tst_AddInstance(bas_Mdb& mdb, cow_String const& name, cow_String const& part
 class tst_InstanceFeature : public ftr_PartInstanceBase {
 public:
   tst_InstanceFeature(ftr_FeatureList* list, cow_String const& name, ftr_PrimaryObject const& part);
-  ftr_Feature* Copy() const override { return new tst_InstanceFeature(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<tst_InstanceFeature>(*this); }
   cow_String GetPartName() const override { return partName_; }
   bool IsOk() const override { return ok_; }
   bool Regenerate(ftr_FeatureList& list) override;
@@ -131,7 +131,7 @@ private:
 class tst_OrphanMeshFeature : public ftr_Feature {
 public:
   explicit tst_OrphanMeshFeature(ftr_FeatureList* list);
-  ftr_Feature* Copy() const override { return new tst_OrphanMeshFeature(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<tst_OrphanMeshFeature>(*this); }
   bool IsOk() const override { return ok_; }
   bool Regenerate(ftr_FeatureList& list) override;
 

@@ -67,7 +67,7 @@ public:
   asoF_Merge(ftr_FeatureList* list, cow_List<cow_String> const& instances, cow_String const& resultantPart,
              cow_String const& resultantInstance, bool keepIntersections);
   explicit asoF_Merge(cls_ReadVisitor const& r);
-  ftr_Feature* Copy() const override { return new asoF_Merge(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<asoF_Merge>(*this); }
   unsigned DynTypeId() const override { return TypeId(); }
   void DBWrite(cls_WriteVisitor const& w) const override;
   bool Regenerate(ftr_FeatureList& list) override;
@@ -93,7 +93,7 @@ public:
   asoF_Cut(ftr_FeatureList* list, cow_String const& baseInstance, cow_List<cow_String> const& cuttingInstances,
            cow_String const& resultantPart, cow_String const& resultantInstance, bool keepIntersections);
   explicit asoF_Cut(cls_ReadVisitor const& r);
-  ftr_Feature* Copy() const override { return new asoF_Cut(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<asoF_Cut>(*this); }
   unsigned DynTypeId() const override { return TypeId(); }
   void DBWrite(cls_WriteVisitor const& w) const override;
   bool Regenerate(ftr_FeatureList& list) override;

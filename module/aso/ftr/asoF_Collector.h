@@ -44,7 +44,7 @@ public:
   asoF_Collector(ftr_FeatureList* list, int instanceId);
   asoF_Collector(asoF_Collector const&) = default;
   explicit asoF_Collector(cls_ReadVisitor const& r);
-  ftr_Feature* Copy() const override { return new asoF_Collector(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<asoF_Collector>(*this); }
   bool IsDetachable() const override { return false; }
   bool IsOk() const override { return true; }
   void UpdateTimeStamps() override { UpdateTimeStamp(ftr_TS_ALL, false); }

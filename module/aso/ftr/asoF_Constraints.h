@@ -26,7 +26,7 @@ public:
   asoF_CoincidentPoint(int movable, ftr_PrimaryObject& assembly, std::shared_ptr<gsl_Dot const> movablePoint,
                        std::shared_ptr<gsl_Dot const> fixedPoint);
   explicit asoF_CoincidentPoint(cls_ReadVisitor const& r);
-  ftr_Feature* Copy() const override { return new asoF_CoincidentPoint(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<asoF_CoincidentPoint>(*this); }
   void DBWrite(cls_WriteVisitor const& w) const override;
   cow_String GetDescription() const override { return "Coincident Point"; }
   cow_String GetSpecDescription() const override { return asoF_Position::GetSpecDescription(); }
@@ -50,7 +50,7 @@ public:
   asoF_EdgeEdge(int movable, ftr_FeatureList& list, std::shared_ptr<gsl_StLine const> movableEdge,
                 std::shared_ptr<gsl_StLine const> fixedEdge, bool flip, bool edgeToEdge, double clearance);
   explicit asoF_EdgeEdge(cls_ReadVisitor const& r);
-  ftr_Feature* Copy() const override { return new asoF_EdgeEdge(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<asoF_EdgeEdge>(*this); }
   void DBWrite(cls_WriteVisitor const& w) const override;
   // "Coaxial" for a movable axis, else "Edge to Edge" or "Parallel Edge".
   cow_String GetDescription() const override;
@@ -80,7 +80,7 @@ public:
   asoF_FaceFace(int movable, ftr_FeatureList& list, std::shared_ptr<gsl_Plane const> movableFace,
                 std::shared_ptr<gsl_Plane const> fixedFace, bool flip, double clearance);
   explicit asoF_FaceFace(cls_ReadVisitor const& r);
-  ftr_Feature* Copy() const override { return new asoF_FaceFace(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<asoF_FaceFace>(*this); }
   void DBWrite(cls_WriteVisitor const& w) const override;
   cow_String GetDescription() const override { return alignFace_ ? "Face to Face" : "Parallel Face"; }
   unsigned DynTypeId() const override { return TypeId(); }
@@ -103,7 +103,7 @@ public:
   asoF_ParallelCsys(int movable, ftr_PrimaryObject& assembly, dtmC_DatumRef const& movableCsys,
                     dtmC_DatumRef const& fixedCsys);
   explicit asoF_ParallelCsys(cls_ReadVisitor const& r);
-  ftr_Feature* Copy() const override { return new asoF_ParallelCsys(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<asoF_ParallelCsys>(*this); }
   void DBWrite(cls_WriteVisitor const& w) const override;
   cow_String GetDescription() const override { return "Coincident Csys"; }
   unsigned DynTypeId() const override { return TypeId(); }
@@ -129,7 +129,7 @@ public:
   asoF_ContactGeom(int movable, ftr_FeatureList& list, int movableSet, int fixedSet, gsl_Vector const& direction,
                    double clearance, bool isFace, bool isFaceEdges);
   explicit asoF_ContactGeom(cls_ReadVisitor const& r);
-  ftr_Feature* Copy() const override { return new asoF_ContactGeom(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<asoF_ContactGeom>(*this); }
   void DBWrite(cls_WriteVisitor const& w) const override;
   cow_String GetDescription() const override { return "Contact"; }
   unsigned DynTypeId() const override { return TypeId(); }

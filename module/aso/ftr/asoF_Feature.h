@@ -15,7 +15,7 @@ public:
   asoF_Feature(asoF_Feature const&) = default;
   // An unknown stored type text throws the enumeration's value error.
   explicit asoF_Feature(cls_ReadVisitor const& r);
-  ftr_Feature* Copy() const override { return new asoF_Feature(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<asoF_Feature>(*this); }
   bool IsOk() const override { return true; }
   bool Regenerate(ftr_FeatureList&) override { return true; }
   unsigned DynTypeId() const override { return TypeId(); }

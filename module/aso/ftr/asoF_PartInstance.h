@@ -41,7 +41,7 @@ public:
   // A copy keeps the part, its stamps and flags but no external attributes.
   asoF_PartInstance(asoF_PartInstance const& o);
   explicit asoF_PartInstance(cls_ReadVisitor const& r);
-  ftr_Feature* Copy() const override { return new asoF_PartInstance(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<asoF_PartInstance>(*this); }
 
   // Removes the instance's geometry, datum and mesh data, then records the
   // part as modified (while a command runs).

@@ -25,7 +25,7 @@ public:
   prtF_AnalyticRigidSurf(prtF_AnalyticRigidSurf const& o);
   explicit prtF_AnalyticRigidSurf(cls_ReadVisitor const& r);
 
-  ftr_Feature* Copy() const override { return new prtF_AnalyticRigidSurf(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<prtF_AnalyticRigidSurf>(*this); }
   bool IsOk() const override { return ok_; }
   void UpdateTimeStamps() override;
   bool Regenerate(ftr_FeatureList& list) override;

@@ -49,7 +49,7 @@ public:
   void PreDelete() override { PreDelete(false, false); }
   // Unless `keep`, removes this feature's point wires from the part.
   void PreDelete(bool flag, bool keep);
-  ftr_Feature* Copy() const override { return new prtF_AttachmentDots(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<prtF_AttachmentDots>(*this); }
   void Suppress() override;
   bool IsOk() const override { return ok_; }
   bool Regenerate(ftr_FeatureList& list) override;

@@ -107,7 +107,7 @@ public:
   // Empties the lines data; unless `keep`, removes this feature's
   // attachment lines from the part.
   void PreDelete(bool keep, bool);
-  ftr_Feature* Copy() const override { return new prtF_AttachmentLines(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<prtF_AttachmentLines>(*this); }
   void Suppress() override;
   bool IsOk() const override { return ok_; }
   bool Regenerate(ftr_FeatureList& list) override;

@@ -34,7 +34,7 @@ public:
   explicit prtF_Blank(cls_ReadVisitor const& r);
   ~prtF_Blank() override;
 
-  ftr_Feature* Copy() const override { return new prtF_Blank(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<prtF_Blank>(*this); }
   bool IsOk() const override { return ok_; }
   bool Regenerate(ftr_FeatureList& list) override;
   cow_String GetDescription() const override;
@@ -88,7 +88,7 @@ public:
   ~prtF_BlankCompressed() override = default;
 
   // A copy keeps the part name (it stays a compressed copy).
-  ftr_Feature* Copy() const override { return new prtF_BlankCompressed(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<prtF_BlankCompressed>(*this); }
   cow_String GetDescription() const override;
   cow_String GetSpecDescription() const override;
   unsigned DynTypeId() const override { return TypeId(); }

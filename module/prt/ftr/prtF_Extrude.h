@@ -81,7 +81,7 @@ public:
   prtF_Extrude(prtF_Extrude const& o) = default;
   explicit prtF_Extrude(cls_ReadVisitor const& r);
   ~prtF_Extrude() override = default;
-  ftr_Feature* Copy() const override { return new prtF_Extrude(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<prtF_Extrude>(*this); }
   unsigned DynTypeId() const override { return TypeId(); }
   void DBWrite(cls_WriteVisitor const& w) const override;
 
@@ -101,7 +101,7 @@ public:
   prtF_Extrude1(prtF_Extrude1 const& o) = default;
   explicit prtF_Extrude1(cls_ReadVisitor const& r);
   ~prtF_Extrude1() override = default;
-  ftr_Feature* Copy() const override { return new prtF_Extrude1(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<prtF_Extrude1>(*this); }
   unsigned DynTypeId() const override { return TypeId(); }
   void DBWrite(cls_WriteVisitor const& w) const override;
 

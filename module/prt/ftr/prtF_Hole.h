@@ -31,7 +31,7 @@ public:
   explicit prtF_Hole(cls_ReadVisitor const& r);
   ~prtF_Hole() override = default;
   prtF_Hole& operator=(prtF_Hole const&) = delete;
-  ftr_Feature* Copy() const override { return new prtF_Hole(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<prtF_Hole>(*this); }
   bool IsOk() const override { return ok_; }
   bool Regenerate(ftr_FeatureList& list) override;
   cow_String GetSpecDescription() const override;

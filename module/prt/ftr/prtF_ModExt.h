@@ -95,7 +95,7 @@ public:
   prtF_ModExt1(prtF_ModExt1 const& o) = default;
   explicit prtF_ModExt1(cls_ReadVisitor const& r);
   ~prtF_ModExt1() override = default;
-  ftr_Feature* Copy() const override { return new prtF_ModExt1(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<prtF_ModExt1>(*this); }
   unsigned DynTypeId() const override { return TypeId(); }
   void DBWrite(cls_WriteVisitor const& w) const override;
   bool Regenerate(ftr_FeatureList& list) override;
@@ -142,7 +142,7 @@ public:
   prtF_ModExt(prtF_ModExt const& o) = default;
   explicit prtF_ModExt(cls_ReadVisitor const& r);
   ~prtF_ModExt() override = default;
-  ftr_Feature* Copy() const override { return new prtF_ModExt(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<prtF_ModExt>(*this); }
   unsigned DynTypeId() const override { return TypeId(); }
   void DBWrite(cls_WriteVisitor const& w) const override;
   bool Regenerate(ftr_FeatureList& list) override;

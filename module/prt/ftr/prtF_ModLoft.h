@@ -48,7 +48,7 @@ public:
   explicit prtF_ModLoft(cls_ReadVisitor const& r);
   ~prtF_ModLoft() override;
 
-  ftr_Feature* Copy() const override { return new prtF_ModLoft(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<prtF_ModLoft>(*this); }
   bool IsOk() const override { return ok_; }
   bool Regenerate(ftr_FeatureList& list) override;
   cow_String GetSpecDescription() const override;

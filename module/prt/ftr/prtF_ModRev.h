@@ -67,7 +67,7 @@ public:
   prtF_ModRev1(prtF_ModRev1 const& o) = default;
   explicit prtF_ModRev1(cls_ReadVisitor const& r);
   ~prtF_ModRev1() override = default;
-  ftr_Feature* Copy() const override { return new prtF_ModRev1(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<prtF_ModRev1>(*this); }
   unsigned DynTypeId() const override { return TypeId(); }
   void DBWrite(cls_WriteVisitor const& w) const override;
   bool Regenerate(ftr_FeatureList& list) override;
@@ -116,7 +116,7 @@ public:
   prtF_ModRev(prtF_ModRev const& o) = default;
   explicit prtF_ModRev(cls_ReadVisitor const& r);
   ~prtF_ModRev() override = default;
-  ftr_Feature* Copy() const override { return new prtF_ModRev(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<prtF_ModRev>(*this); }
   unsigned DynTypeId() const override { return TypeId(); }
   void DBWrite(cls_WriteVisitor const& w) const override;
   bool Regenerate(ftr_FeatureList& list) override;

@@ -97,7 +97,7 @@ public:
   prtF_ModSweep1(prtF_ModSweep1 const& o) = default;
   explicit prtF_ModSweep1(cls_ReadVisitor const& r);
   ~prtF_ModSweep1() override = default;
-  ftr_Feature* Copy() const override { return new prtF_ModSweep1(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<prtF_ModSweep1>(*this); }
   unsigned DynTypeId() const override { return TypeId(); }
   void DBWrite(cls_WriteVisitor const& w) const override;
 
@@ -137,7 +137,7 @@ public:
   prtF_ModSweep(prtF_ModSweep const& o) = default;
   explicit prtF_ModSweep(cls_ReadVisitor const& r);
   ~prtF_ModSweep() override = default;
-  ftr_Feature* Copy() const override { return new prtF_ModSweep(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<prtF_ModSweep>(*this); }
   unsigned DynTypeId() const override { return TypeId(); }
   void DBWrite(cls_WriteVisitor const& w) const override;
 

@@ -64,7 +64,7 @@ public:
   explicit prtF_OrphanMesh(cls_ReadVisitor const& r);
   ~prtF_OrphanMesh() override;
 
-  ftr_Feature* Copy() const override { return new prtF_OrphanMesh(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<prtF_OrphanMesh>(*this); }
   bool IsDetachable() const override { return true; }
   bool IsOk() const override { return ok_; }
   void UpdateTimeStamps() override;

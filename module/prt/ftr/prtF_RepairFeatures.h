@@ -125,7 +125,7 @@ public:                                                                      \
   unsigned DynTypeId() const override { return TypeId(); }                   \
   explicit C(cls_ReadVisitor const& r);                                      \
   C(C const&) = default;                                                     \
-  ftr_Feature* Copy() const override { return new C(*this); }                \
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<C>(*this); }                \
   void DBWrite(cls_WriteVisitor const& w) const override;                    \
                                                                              \
 protected:                                                                   \
@@ -232,7 +232,7 @@ public:
   prtF_AddCells(ftr_FeatureList* list, prtF_Descriptors<geu_FaceDescriptor> faces, bool flipped);
   explicit prtF_AddCells(cls_ReadVisitor const& r);
   prtF_AddCells(prtF_AddCells const&) = default;
-  ftr_Feature* Copy() const override { return new prtF_AddCells(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<prtF_AddCells>(*this); }
   void DBWrite(cls_WriteVisitor const& w) const override;
   cow_List<int> const& Sides() const { return sides_; }
 
@@ -252,7 +252,7 @@ public:
   prtF_DeleteFacesAndStitch(ftr_FeatureList* list, prtF_Descriptors<geu_FaceDescriptor> faces);
   explicit prtF_DeleteFacesAndStitch(cls_ReadVisitor const& r);
   prtF_DeleteFacesAndStitch(prtF_DeleteFacesAndStitch const&) = default;
-  ftr_Feature* Copy() const override { return new prtF_DeleteFacesAndStitch(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<prtF_DeleteFacesAndStitch>(*this); }
   void DBWrite(cls_WriteVisitor const& w) const override;
   bool GlobalStitch() const { return globalStitch_; }
   // The warning given after a stitch that took further entities out.

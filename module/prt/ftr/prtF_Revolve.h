@@ -74,7 +74,7 @@ public:
   prtF_Revolve(unsigned instId, ftr_FeatureList* list, gml_BaseSketch& sketch, double angle, bool shell);
   prtF_Revolve(prtF_Revolve const& o) = default;
   explicit prtF_Revolve(cls_ReadVisitor const& r);
-  ftr_Feature* Copy() const override { return new prtF_Revolve(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<prtF_Revolve>(*this); }
   bool Regenerate(ftr_FeatureList& list) override;
   unsigned DynTypeId() const override { return TypeId(); }
   void DBWrite(cls_WriteVisitor const& w) const override;
@@ -90,7 +90,7 @@ public:
                 bool flipRevolve, bool hasPitch, double pitch, bool flipPitch, bool normalToPath);
   prtF_Revolve1(prtF_Revolve1 const& o) = default;
   explicit prtF_Revolve1(cls_ReadVisitor const& r);
-  ftr_Feature* Copy() const override { return new prtF_Revolve1(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<prtF_Revolve1>(*this); }
   bool Regenerate(ftr_FeatureList& list) override;
   unsigned DynTypeId() const override { return TypeId(); }
   void DBWrite(cls_WriteVisitor const& w) const override;

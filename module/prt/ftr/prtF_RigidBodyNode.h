@@ -26,7 +26,7 @@ public:
   ~prtF_RigidBodyNode() override;
 
   void PreDelete() override;
-  ftr_Feature* Copy() const override { return new prtF_RigidBodyNode(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<prtF_RigidBodyNode>(*this); }
   void Suppress() override;
   bool IsDetachable() const override { return true; }
   bool IsOk() const override { return ok_; }

@@ -26,7 +26,7 @@ public:
   prtF_Round& operator=(prtF_Round const& o);
   explicit prtF_Round(cls_ReadVisitor const& r);
 
-  ftr_Feature* Copy() const override { return new prtF_Round(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<prtF_Round>(*this); }
   bool IsOk() const override { return ok_; }
   bool Regenerate(ftr_FeatureList& list) override;
   unsigned DynTypeId() const override { return TypeId(); }

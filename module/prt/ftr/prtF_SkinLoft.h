@@ -44,7 +44,7 @@ public:
   explicit prtF_SkinLoft(cls_ReadVisitor const& r);
   ~prtF_SkinLoft() override;
 
-  ftr_Feature* Copy() const override { return new prtF_SkinLoft(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<prtF_SkinLoft>(*this); }
   bool IsOk() const override { return ok_; }
   bool Regenerate(ftr_FeatureList& list) override;
   unsigned DynTypeId() const override { return TypeId(); }

@@ -58,7 +58,7 @@ public:
   prtF_Sweep(unsigned instId, ftr_FeatureList* list, gml_BaseSketch& profile, gml_BaseSketch& path, bool shell);
   prtF_Sweep(prtF_Sweep const& o) = default;
   explicit prtF_Sweep(cls_ReadVisitor const& r) : prtF_SweepBase(r) {}
-  ftr_Feature* Copy() const override { return new prtF_Sweep(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<prtF_Sweep>(*this); }
   unsigned DynTypeId() const override { return TypeId(); }
   void DBWrite(cls_WriteVisitor const& w) const override { Write(w, TypeId()); }
 
@@ -81,7 +81,7 @@ public:
   prtF_Sweep1(unsigned instId, ftr_FeatureList* list, gml_BaseSketch& profile, gml_BaseSketch& path, bool shell);
   prtF_Sweep1(prtF_Sweep1 const& o) = default;
   explicit prtF_Sweep1(cls_ReadVisitor const& r) : prtF_SweepBase(r) {}
-  ftr_Feature* Copy() const override { return new prtF_Sweep1(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<prtF_Sweep1>(*this); }
   unsigned DynTypeId() const override { return TypeId(); }
   void DBWrite(cls_WriteVisitor const& w) const override { Write(w, TypeId()); }
 

@@ -58,7 +58,7 @@ public:
                     bool performBoolean);
   prtF_PolyLineDots(prtF_PolyLineDots const& o);
   explicit prtF_PolyLineDots(cls_ReadVisitor const& r);
-  ftr_Feature* Copy() const override { return new prtF_PolyLineDots(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<prtF_PolyLineDots>(*this); }
   bool Regenerate(ftr_FeatureList& list) override;
   unsigned DynTypeId() const override { return TypeId(); }
   void DBWrite(cls_WriteVisitor const& w) const override;
@@ -96,7 +96,7 @@ public:
                   bool smoothClosed);
   prtF_SplineDots(prtF_SplineDots const& o);
   explicit prtF_SplineDots(cls_ReadVisitor const& r);
-  ftr_Feature* Copy() const override { return new prtF_SplineDots(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<prtF_SplineDots>(*this); }
   bool Regenerate(ftr_FeatureList& list) override;
   unsigned DynTypeId() const override { return TypeId(); }
   void DBWrite(cls_WriteVisitor const& w) const override;
@@ -119,7 +119,7 @@ public:
   prtF_WireDots(unsigned id, ftr_PrimaryObject* primary, gsl_Dot* first, gsl_Dot* second);
   prtF_WireDots(prtF_WireDots const& o);
   explicit prtF_WireDots(cls_ReadVisitor const& r);
-  ftr_Feature* Copy() const override { return new prtF_WireDots(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<prtF_WireDots>(*this); }
   bool Regenerate(ftr_FeatureList& list) override;
   unsigned DynTypeId() const override { return TypeId(); }
   void DBWrite(cls_WriteVisitor const& w) const override;

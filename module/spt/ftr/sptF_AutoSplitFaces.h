@@ -26,7 +26,7 @@ public:
   sptF_AutoSplitFaces(sptF_AutoSplitFaces const& o);
   explicit sptF_AutoSplitFaces(cls_ReadVisitor const& r);
   ~sptF_AutoSplitFaces() override;
-  ftr_Feature* Copy() const override { return new sptF_AutoSplitFaces(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<sptF_AutoSplitFaces>(*this); }
   // True once a regeneration ran the subdivider, whatever it decided.
   bool IsOk() const override { return ok_; }
   // True when the subdivider split a face; replayed, also when it ran and

@@ -21,7 +21,7 @@ public:
                        gsl_StLine const* normal);
   sptF_CellPlnPtNormal(sptF_CellPlnPtNormal const&) = default;
   explicit sptF_CellPlnPtNormal(cls_ReadVisitor const& r);
-  ftr_Feature* Copy() const override { return new sptF_CellPlnPtNormal(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<sptF_CellPlnPtNormal>(*this); }
   bool IsOk() const override { return ok_; }
   bool Regenerate(ftr_FeatureList& list) override;
   cow_String GetSpecDescription() const override;
@@ -44,7 +44,7 @@ public:
                    gsl_Dot const* point2, gsl_Dot const* point3);
   sptF_CellPln3Pts(sptF_CellPln3Pts const&) = default;
   explicit sptF_CellPln3Pts(cls_ReadVisitor const& r);
-  ftr_Feature* Copy() const override { return new sptF_CellPln3Pts(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<sptF_CellPln3Pts>(*this); }
   bool IsOk() const override { return ok_; }
   bool Regenerate(ftr_FeatureList& list) override;
   cow_String GetSpecDescription() const override;
@@ -65,7 +65,7 @@ public:
                      gml_BaseIGC<gml_CoedgeGI> const& edge, gsl_Dot const* point);
   sptF_CellPlnEdgePt(sptF_CellPlnEdgePt const& o);
   explicit sptF_CellPlnEdgePt(cls_ReadVisitor const& r);
-  ftr_Feature* Copy() const override { return new sptF_CellPlnEdgePt(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<sptF_CellPlnEdgePt>(*this); }
   bool IsOk() const override { return ok_; }
   bool Regenerate(ftr_FeatureList& list) override;
   cow_String GetSpecDescription() const override;
@@ -87,7 +87,7 @@ public:
                        dtmF_Plane const& datumPlane);
   sptF_CellPlnDtmPlane(sptF_CellPlnDtmPlane const&) = default;
   explicit sptF_CellPlnDtmPlane(cls_ReadVisitor const& r);
-  ftr_Feature* Copy() const override { return new sptF_CellPlnDtmPlane(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<sptF_CellPlnDtmPlane>(*this); }
   bool IsOk() const override { return ok_; }
   bool Regenerate(ftr_FeatureList& list) override;
   cow_String GetSpecDescription() const override;
@@ -108,7 +108,7 @@ public:
                         gml_BaseIGC<gml_FaceGI> const& extendFace);
   sptF_CellExtendedFace(sptF_CellExtendedFace const& o);
   explicit sptF_CellExtendedFace(cls_ReadVisitor const& r);
-  ftr_Feature* Copy() const override { return new sptF_CellExtendedFace(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<sptF_CellExtendedFace>(*this); }
   bool IsOk() const override { return ok_; }
   bool Regenerate(ftr_FeatureList& list) override;
   cow_String GetSpecDescription() const override;
@@ -129,7 +129,7 @@ public:
   sptF_CellPatchNPts(ftr_FeatureList* list, gml_BaseIGC<gml_CellGI> const& cell, int count, gsl_Dot const** points);
   sptF_CellPatchNPts(sptF_CellPatchNPts const&) = default;
   explicit sptF_CellPatchNPts(cls_ReadVisitor const& r);
-  ftr_Feature* Copy() const override { return new sptF_CellPatchNPts(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<sptF_CellPatchNPts>(*this); }
   bool IsOk() const override { return ok_; }
   bool Regenerate(ftr_FeatureList& list) override;
   cow_String GetSpecDescription() const override;
@@ -162,7 +162,7 @@ public:
                       gml_BaseIGC<gml_CoedgeGI> const* edges, gml_BaseIGC<gml_CoedgeGI> const& sweepPath);
   sptF_CellSweepEdges(sptF_CellSweepEdges const& o);
   explicit sptF_CellSweepEdges(cls_ReadVisitor const& r);
-  ftr_Feature* Copy() const override { return new sptF_CellSweepEdges(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<sptF_CellSweepEdges>(*this); }
   bool IsOk() const override { return ok_; }
   bool Regenerate(ftr_FeatureList& list) override;
   cow_String GetSpecDescription() const override;
@@ -197,7 +197,7 @@ public:
                        gml_BaseIGC<gml_CoedgeGI> const* edges);
   sptF_CellPatchNEdges(sptF_CellPatchNEdges const& o);
   explicit sptF_CellPatchNEdges(cls_ReadVisitor const& r);
-  ftr_Feature* Copy() const override { return new sptF_CellPatchNEdges(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<sptF_CellPatchNEdges>(*this); }
   bool IsOk() const override { return ok_; }
   bool Regenerate(ftr_FeatureList& list) override;
   cow_String GetSpecDescription() const override;

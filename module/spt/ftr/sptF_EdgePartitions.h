@@ -13,7 +13,7 @@ public:
   sptF_EdgeByPoint(ftr_FeatureList* list, gml_BaseIGC<gml_CoedgeGI> const& edge, gsl_Dot const* point);
   sptF_EdgeByPoint(sptF_EdgeByPoint const&) = default;
   explicit sptF_EdgeByPoint(cls_ReadVisitor const& r);
-  ftr_Feature* Copy() const override { return new sptF_EdgeByPoint(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<sptF_EdgeByPoint>(*this); }
   bool Regenerate(ftr_FeatureList& list) override;
   cow_String GetSpecDescription() const override;
   unsigned DynTypeId() const override { return TypeId(); }
@@ -31,7 +31,7 @@ public:
   sptF_EdgeByParameter(ftr_FeatureList* list, cow_List<gml_BaseIGC<gml_CoedgeGI>> const& edges, double parameter);
   sptF_EdgeByParameter(sptF_EdgeByParameter const&) = default;
   explicit sptF_EdgeByParameter(cls_ReadVisitor const& r);
-  ftr_Feature* Copy() const override { return new sptF_EdgeByParameter(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<sptF_EdgeByParameter>(*this); }
   bool Regenerate(ftr_FeatureList& list) override;
   cow_String GetSpecDescription() const override;
   unsigned DynTypeId() const override { return TypeId(); }
@@ -51,7 +51,7 @@ public:
                         dtmF_Plane const& datumPlane);
   sptF_EdgeByDatumPlane(sptF_EdgeByDatumPlane const&) = default;
   explicit sptF_EdgeByDatumPlane(cls_ReadVisitor const& r);
-  ftr_Feature* Copy() const override { return new sptF_EdgeByDatumPlane(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<sptF_EdgeByDatumPlane>(*this); }
   bool Regenerate(ftr_FeatureList& list) override;
   cow_String GetSpecDescription() const override;
   unsigned DynTypeId() const override { return TypeId(); }

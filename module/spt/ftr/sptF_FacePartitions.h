@@ -20,7 +20,7 @@ public:
                   gsl_Dot const* point2);
   sptF_FaceByLine(sptF_FaceByLine const&) = default;
   explicit sptF_FaceByLine(cls_ReadVisitor const& r);
-  ftr_Feature* Copy() const override { return new sptF_FaceByLine(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<sptF_FaceByLine>(*this); }
   bool IsOk() const override { return ok_; }
   bool Regenerate(ftr_FeatureList& list) override;
   cow_String GetSpecDescription() const override;
@@ -65,7 +65,7 @@ public:
                    gml_BaseIGC<gml_CoedgeGI> const& edge2, gsl_Dot const* point1, gsl_Dot const* point2);
   sptF_FaceByCurve(sptF_FaceByCurve const& o);
   explicit sptF_FaceByCurve(cls_ReadVisitor const& r);
-  ftr_Feature* Copy() const override { return new sptF_FaceByCurve(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<sptF_FaceByCurve>(*this); }
   bool IsOk() const override { return ok_; }
   bool Regenerate(ftr_FeatureList& list) override;
   cow_String GetSpecDescription() const override;
@@ -101,7 +101,7 @@ public:
                         gml_BaseIGC<gml_FaceGI> const& extendFace);
   sptF_FaceExtendedFace(sptF_FaceExtendedFace const& o);
   explicit sptF_FaceExtendedFace(cls_ReadVisitor const& r);
-  ftr_Feature* Copy() const override { return new sptF_FaceExtendedFace(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<sptF_FaceExtendedFace>(*this); }
   bool IsOk() const override { return ok_; }
   bool Regenerate(ftr_FeatureList& list) override;
   cow_String GetSpecDescription() const override;
@@ -122,7 +122,7 @@ public:
                      gml_BaseIGC<gml_FaceGI> const* cuttingFaces);
   sptF_FaceIntersect(sptF_FaceIntersect const& o);
   explicit sptF_FaceIntersect(cls_ReadVisitor const& r);
-  ftr_Feature* Copy() const override { return new sptF_FaceIntersect(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<sptF_FaceIntersect>(*this); }
   bool IsOk() const override { return ok_; }
   bool Regenerate(ftr_FeatureList& list) override;
   cow_String GetSpecDescription() const override;
@@ -145,7 +145,7 @@ public:
                        dtmF_Plane const& datumPlane);
   sptF_FacePlnDtmPlane(sptF_FacePlnDtmPlane const&) = default;
   explicit sptF_FacePlnDtmPlane(cls_ReadVisitor const& r);
-  ftr_Feature* Copy() const override { return new sptF_FacePlnDtmPlane(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<sptF_FacePlnDtmPlane>(*this); }
   bool IsOk() const override { return ok_; }
   bool Regenerate(ftr_FeatureList& list) override;
   cow_String GetSpecDescription() const override;

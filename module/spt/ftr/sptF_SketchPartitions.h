@@ -98,7 +98,7 @@ public:
                   gml_BaseSketch const* sketch, gsl_Dot const* point);
   sptF_FaceSketch(sptF_FaceSketch const& o);
   explicit sptF_FaceSketch(cls_ReadVisitor const& r);
-  ftr_Feature* Copy() const override { return new sptF_FaceSketch(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<sptF_FaceSketch>(*this); }
   bool IsOk() const override { return ok_; }
   bool IsSketchPlacementConstrained() const override { return placement_->IsConstrained(); }
   bool Regenerate(ftr_FeatureList& list) override;
@@ -138,7 +138,7 @@ public:
                   gml_BaseSketch const* sketch);
   sptF_CellSketch(sptF_CellSketch const& o);
   explicit sptF_CellSketch(cls_ReadVisitor const& r);
-  ftr_Feature* Copy() const override { return new sptF_CellSketch(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<sptF_CellSketch>(*this); }
   bool IsOk() const override { return ok_; }
   bool IsSketchPlacementConstrained() const override { return placement_->IsConstrained(); }
   bool Regenerate(ftr_FeatureList& list) override;

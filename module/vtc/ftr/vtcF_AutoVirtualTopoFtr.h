@@ -32,7 +32,7 @@ public:
   // Assigns all but the ids and the identifiers.
   vtcF_AutoVirtualTopoFtr& operator=(vtcF_AutoVirtualTopoFtr const& o);
   bool operator==(vtcF_AutoVirtualTopoFtr const& o) const { return this == &o; }
-  ftr_Feature* Copy() const override { return new vtcF_AutoVirtualTopoFtr(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<vtcF_AutoVirtualTopoFtr>(*this); }
 
   // A failed allocation while it recovers its entities is out of memory
   // from Source, at RecoverLine.

@@ -24,7 +24,7 @@ public:
     return *this;
   }
   bool operator==(vtcF_RestoreSftGeomFtr const& o) const { return this == &o; }
-  ftr_Feature* Copy() const override { return new vtcF_RestoreSftGeomFtr(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<vtcF_RestoreSftGeomFtr>(*this); }
 
   // A failed allocation while it recovers its entities is out of memory
   // from Source, at RecoverLine.

@@ -25,7 +25,7 @@ public:
     return *this;
   }
   bool operator==(vtcF_SoftenGeomFtr const& o) const { return this == &o; }
-  ftr_Feature* Copy() const override { return new vtcF_SoftenGeomFtr(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<vtcF_SoftenGeomFtr>(*this); }
 
   // A failed allocation while it recovers its entities is out of memory
   // from Source, at RecoverLine.

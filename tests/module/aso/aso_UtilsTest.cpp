@@ -208,7 +208,7 @@ TEST_F(aso_UtilsTest, AnInstanceThatCannotBeAppendedIsReportedAndNullReturned) {
 class aso_RefusingCollector : public asoF_Collector {
 public:
   using asoF_Collector::asoF_Collector;
-  ftr_Feature* Copy() const override { return new aso_RefusingCollector(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<aso_RefusingCollector>(*this); }
   bool Regenerate(ftr_FeatureList&) override { return false; }
 };
 
@@ -230,7 +230,7 @@ TEST_F(aso_UtilsTest, WhenTheCollectorCannotBeAppendedTheInstanceIsDeletedAndNul
 class aso_TestConstraint : public ftr_Feature {
 public:
   aso_TestConstraint(ftr_FeatureList* list, int movable) : ftr_Feature(list, 57), movable_(movable) {}
-  ftr_Feature* Copy() const override { return new aso_TestConstraint(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<aso_TestConstraint>(*this); }
   bool IsOk() const override { return true; }
   bool Regenerate(ftr_FeatureList&) override { return true; }
   int GetEditedInstance(bool) const override { return movable_; }

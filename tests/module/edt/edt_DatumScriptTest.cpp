@@ -21,7 +21,7 @@ class edt_DatumFeature : public gmu_Feature {
 public:
   using Maker = std::shared_ptr<dtu_Datum> (*)(int id);
   edt_DatumFeature(ftr_FeatureList* list, Maker make) : gmu_Feature(list, 0), make_(make) {}
-  ftr_Feature* Copy() const override { return new edt_DatumFeature(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<edt_DatumFeature>(*this); }
   bool IsOk() const override { return true; }
   bool Regenerate(ftr_FeatureList& list) override {
     ftr_GetEvalDatum(ftr_OWNER_ID, list.EvaluatedRep())->Add(GetId(), make_(GetId()));

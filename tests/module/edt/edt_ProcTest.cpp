@@ -57,7 +57,7 @@ public:
 class EmptyAttachment : public gmu_Feature {
 public:
   explicit EmptyAttachment(ftr_FeatureList* list) : gmu_Feature(list) {}
-  ftr_Feature* Copy() const override { return new EmptyAttachment(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<EmptyAttachment>(*this); }
   bool IsOk() const override { return true; }
   bool Regenerate(ftr_FeatureList&) override { return true; }
   bool IsAttachment() const override { return true; }

@@ -28,6 +28,7 @@
 #include "ftr_PrimaryObject.h"
 #include "gdy_CompositeHit.h"
 #include "gml_Construct.h"
+#include "mem_OwnedAs.h"
 #include "prtF_AttachmentDots.h"
 #include "prtF_AttachmentLines.h"
 #include "prt_TestFeatures.h"
@@ -686,7 +687,7 @@ TEST_F(AttachmentLinesTest, CopiesCarryTheDataButNoResults) {
   std::unique_ptr<prtF_AttachmentLines> f(Between(part, {D(0.5, 0.5, 1), nullptr}, Squares(3, 1, 0),
                                                   Squares(3, 1, 5), NUM_LAYERS, true, PROJECT_BY_DIRECTION, &start,
                                                   &end));
-  std::unique_ptr<prtF_AttachmentLines> copy(static_cast<prtF_AttachmentLines*>(f->Copy()));
+  std::unique_ptr<prtF_AttachmentLines> copy = mem_OwnedAs<prtF_AttachmentLines>(f->Copy());
   int n = 0;
   ASSERT_EQ(copy->GetDots(n)[1], nullptr);
   EXPECT_EQ(n, 2);
@@ -818,7 +819,7 @@ TEST_F(AttachmentLinesTest, TheCopyOfAReadFeatureHasNoDirectionLine) {
   std::unique_ptr<prtF_AttachmentLines> back = Read(lines);
   ASSERT_NE(back->SourceToTargetDirection(), nullptr);
   EXPECT_TRUE(back->SourceToTargetDirection()->Point().IsEqual(gsl_Point(1, 2, 3)));
-  std::unique_ptr<prtF_AttachmentLines> copy(static_cast<prtF_AttachmentLines*>(back->Copy()));
+  std::unique_ptr<prtF_AttachmentLines> copy = mem_OwnedAs<prtF_AttachmentLines>(back->Copy());
   EXPECT_EQ(copy->SourceToTargetDirection(), nullptr);
   EXPECT_NE(copy->DotsUid(), back->DotsUid());
   // Written again, the read feature keeps its line.

@@ -18,6 +18,7 @@
 #include "ftr_FeatureList.h"
 #include "gmu_Plane.h"
 #include "gsl_Util.h"
+#include "mem_OwnedAs.h"
 #include "prtF_Extrude.h"
 #include "prtF_Hole.h"
 #include "prtF_ModExt.h"
@@ -89,7 +90,7 @@ TEST_F(CutTest, RefusedTypesLeaveABareFeature) {
 class NoBackground : public prtF_ModExt1 {
 public:
   using prtF_ModExt1::prtF_ModExt1;
-  ftr_Feature* Copy() const override { return new NoBackground(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<NoBackground>(*this); }
   bool RecalculateBackground(ftr_FeatureList const*, gml_BaseSketch&) override { return false; }
 };
 
@@ -528,7 +529,7 @@ TEST_F(CutTest, CopiesShareThePlaneAndOwnTheRest) {
   auto s = Square(5);
   prtF_ModExt1 f(ftr_OWNER_ID, &list, 61, *s, PlaneAt(50, 50, 20), UpY, gml_TOP, *FaceAt(50, 50, 0), false, 0, false,
                  0, false, false);
-  std::unique_ptr<prtF_ModExt1> copy(static_cast<prtF_ModExt1*>(f.Copy()));
+  std::unique_ptr<prtF_ModExt1> copy = mem_OwnedAs<prtF_ModExt1>(f.Copy());
   EXPECT_TRUE(copy->TargetPlane().SharesWith(f.TargetPlane()));
   EXPECT_TRUE(copy->UpDirection().SharesWith(f.UpDirection()));
   EXPECT_NE(&copy->GetPlacement(), &f.GetPlacement());

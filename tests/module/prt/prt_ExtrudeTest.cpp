@@ -27,6 +27,7 @@
 #include "ftr_FeatureList.h"
 #include "gml_CreatorAttrib.h"
 #include "gsl_Util.h"
+#include "mem_OwnedAs.h"
 #include "prtF_Extrude.h"
 #include "prt_BlockFixture.h"
 #include "prt_Sketches.h"
@@ -204,7 +205,7 @@ TEST_P(ExtrudeParamTest, ResultAndMessage) {
   cax_ClearError();
   prtF_ExtrudeBase* f = c.make(list);
   // The list deletes a feature that fails; its twin shows the status.
-  std::unique_ptr<prtF_ExtrudeBase> twin(static_cast<prtF_ExtrudeBase*>(f->Copy()));
+  std::unique_ptr<prtF_ExtrudeBase> twin = mem_OwnedAs<prtF_ExtrudeBase>(f->Copy());
   bool ok = list.RegenerateFeatureAndAppend(f);
   ASSERT_EQ(ok, c.ok) << ErrorText();
   if (c.ok) {
@@ -430,10 +431,11 @@ TEST_F(ExtrudeTest, StoredFormsKeepTheirValues) {
     old->Print(out);
     EXPECT_NE(out.str().find("\tStatus\tnot OK\n"), std::string::npos);
     ftr_FeatureList l;
-    auto* again = static_cast<prtF_Extrude1*>(old->Copy());
+    std::unique_ptr<prtF_Extrude1> owned = mem_OwnedAs<prtF_Extrude1>(old->Copy());
+    prtF_Extrude1* again = owned.get();
     again->SetFeatureList(&l);
     ASSERT_TRUE(again->SetSketch(s->DeepCopy(), 0));
-    ASSERT_TRUE(l.RegenerateFeatureAndAppend(again)) << ErrorText();
+    ASSERT_TRUE(l.RegenerateFeatureAndAppend(std::move(owned))) << ErrorText();
     EXPECT_TRUE(again->IsOk());
   }
   prtF_Extrude g(ftr_OWNER_ID, bdo_THREE_D, &list, *s, Z, 3);

@@ -17,6 +17,7 @@
 #include "ftr_FeatureList.h"
 #include "gmu_Plane.h"
 #include "gsl_Util.h"
+#include "mem_OwnedAs.h"
 #include "prtF_Hole.h"
 #include "prt_BlockFixture.h"
 #include "tst_Support.h"
@@ -136,7 +137,7 @@ TEST_F(HoleTest, DescriptionsAndStatusLines) {
 TEST_F(HoleTest, CopiesAndStoredForms) {
   ASSERT_TRUE(list.RegenerateFeatureAndAppend(Blind(6, 20, 30, 8))) << ErrorText();
   auto const& hole = static_cast<prtF_Hole const&>(*list.ConstGet(list.LastActiveId()));
-  std::unique_ptr<prtF_Hole> copy(static_cast<prtF_Hole*>(hole.Copy()));
+  std::unique_ptr<prtF_Hole> copy = mem_OwnedAs<prtF_Hole>(hole.Copy());
   EXPECT_TRUE(copy->TargetPlane().SharesWith(hole.TargetPlane()));
   EXPECT_NE(copy->GetPosition().FirstDescriptor(), hole.GetPosition().FirstDescriptor());
   std::unique_ptr<prtF_Hole> back(tst_RoundTrip(hole));

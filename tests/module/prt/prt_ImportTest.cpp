@@ -1,13 +1,18 @@
 // Parts from body files: the STEP file shipped with the project, and
-// part.ImportGeometry(fileName=...) on the C++ side.
+// part.ImportGeometry(fileName=...) on the C++ side; copies of a list
+// holding an imported real part.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <typeinfo>
 
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRep_Builder.hxx>
+#include <GProp_GProps.hxx>
 #include <TopoDS_Compound.hxx>
 
 #include "cmdC_WIP.h"
@@ -85,6 +90,31 @@ TEST_F(ImportTest, ImportGeometryRefusesUnreadableAndEmptyFiles) {
                     "The geometry file " + empty + " holds no geometry.");
   EXPECT_EQ(list.Count(), 0);
   EXPECT_EQ(Model(), nullptr);
+}
+
+// A copy of a list holding a CAD-made part takes its own copy of the
+// imported feature, through the feature base, when it takes the feature for
+// change; the copy is the same kind and replays to the same body, and the
+// list it came from keeps its own feature.
+TEST_F(ImportTest, ACopiedListTakesItsOwnCopyOfAnImportedRealPart) {
+  TST_REAL_PART_OR_SKIP(path, "linkrods.step");
+  int id = prtF_ImportGeometry(list, cow_String(path));
+  ftr_Feature const* original = list.ConstGet(id);
+  ASSERT_NE(original, nullptr);
+  ftr_FeatureList copy(list);
+  ftr_Feature* own = copy.Get(id);
+  ASSERT_NE(own, nullptr);
+  EXPECT_NE(own, original);
+  EXPECT_EQ(typeid(*own), typeid(*original));
+  EXPECT_EQ(std::string(own->GetName().Text()), std::string(original->GetName().Text()));
+  EXPECT_EQ(list.ConstGet(id), original);
+  ASSERT_TRUE(copy.Regenerate());
+  gml_GeometricModel const* copied = brp_ConstGetGM(copy.ConstEvaluatedRep(), ftr_OWNER_ID);
+  ASSERT_NE(copied, nullptr);
+  tst_ExpectSameBody(*copied, *Model());
+  GProp_GProps props;
+  BRepGProp::VolumeProperties(copied->Body(), props);
+  EXPECT_NEAR(props.Mass(), 3.847, 0.001);
 }
 
 struct SpaceCase {

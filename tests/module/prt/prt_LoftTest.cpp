@@ -18,6 +18,7 @@
 #include "cls_TypeAdapter.h"
 #include "geu_Persist.h"
 #include "gml_SketchPersist.h"
+#include "mem_OwnedAs.h"
 #include "prtF_ModLoft.h"
 #include "prt_BlockFixture.h"
 #include "prt_Sketches.h"
@@ -63,7 +64,7 @@ class WatchedLoft : public prtF_ModLoft {
 public:
   WatchedLoft(prtF_ModLoft&& base, std::shared_ptr<Handed> handed)
       : prtF_ModLoft(static_cast<prtF_ModLoft const&>(base)), handed_(std::move(handed)) {}
-  ftr_Feature* Copy() const override { return new WatchedLoft(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<WatchedLoft>(*this); }
 
 protected:
   std::unique_ptr<gml_ToolGeometry> BuildLoft(std::vector<TopoDS_Shape> const& sections,
@@ -361,7 +362,7 @@ TEST_F(LoftTest, CopiesShareWhatTheyHoldUntilTheyChangeIt) {
   prtF_MappingCurve curve({a, b}, {big->GetID(), small->GetID()});
   auto f = Make(71, {{big.get(), Placement(0), prtF_SECTION_TANGENCY_NONE, &lean}, {small.get(), Placement(10)}},
                 {&curve});
-  std::unique_ptr<prtF_ModLoft> copy(static_cast<prtF_ModLoft*>(f->Copy()));
+  std::unique_ptr<prtF_ModLoft> copy = mem_OwnedAs<prtF_ModLoft>(f->Copy());
   EXPECT_EQ(copy->Placements()[0].get(), f->Placements()[0].get());
   EXPECT_EQ(copy->Tangents()[0].get(), f->Tangents()[0].get());
   EXPECT_EQ(copy->MappingCurves().Get(0), f->MappingCurves().Get(0));

@@ -1,9 +1,11 @@
 // Every part-feature class of the persistence frame round-trips through the
 // stored format, older versions included; enumerations are stored as texts.
+// The repair classes copy as themselves through the feature base.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <typeinfo>
 
 #include "cls_ClassMetadata.h"
 #include "cmdC_WIP.h"
@@ -201,6 +203,29 @@ TEST_P(RepairRoundTripTest, ReadsBackAsWritten) {
   EXPECT_EQ(back->GetFeatureType(), f->GetFeatureType());
   EXPECT_EQ(dynamic_cast<prtF_Feature&>(*back).GetInstId(), 1000u);
   EXPECT_EQ(back->IsOk(), f->IsOk());
+  GetParam().check(*back);
+}
+
+// A copy through the feature base is the same class, with the same name
+// and members, and so is what its stored form reads back as.
+TEST_P(RepairRoundTripTest, CopiesAsItselfThroughItsBase) {
+  std::unique_ptr<ftr_Feature> f(GetParam().make(&list, *model));
+  f->SetName("Repair-7");
+  ftr_Feature const& held = *f;
+  std::unique_ptr<ftr_Feature> copy = held.Copy();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy.get(), f.get());
+  EXPECT_EQ(typeid(*copy), typeid(held));
+  EXPECT_EQ(std::string(copy->GetName().Text()), "Repair-7");
+  EXPECT_EQ(copy->GetFeatureType(), f->GetFeatureType());
+  GetParam().check(*copy);
+  // Its stored form is the original's in size and reads back as the class.
+  std::vector<uint8_t> const stored = Write(*copy);
+  EXPECT_EQ(stored.size(), Write(held).size());
+  std::unique_ptr<ftr_Feature> back(Read<ftr_Feature>(stored));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(typeid(*back), typeid(held));
+  EXPECT_EQ(std::string(back->GetName().Text()), "Repair-7");
   GetParam().check(*back);
 }
 

@@ -73,7 +73,7 @@ double AreaOf(TopoDS_Shape const& s) {
 class ShapeFeature : public prtF_Feature {
 public:
   ShapeFeature(ftr_FeatureList* list, TopoDS_Shape const& shape) : prtF_Feature(ftr_OWNER_ID, list), shape_(shape) {}
-  ftr_Feature* Copy() const override { return new ShapeFeature(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<ShapeFeature>(*this); }
   bool IsOk() const override { return ok_; }
   bool Regenerate(ftr_FeatureList&) override {
     GetOrAddEvaluatedGeom();

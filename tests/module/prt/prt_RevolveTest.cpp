@@ -24,6 +24,7 @@
 #include "ftr_EvalDatum.h"
 #include "ftr_EvaluatedModels.h"
 #include "ftr_FeatureList.h"
+#include "mem_OwnedAs.h"
 #include "prtF_Revolve.h"
 #include "prt_BlockFixture.h"
 #include "prt_Sketches.h"
@@ -106,7 +107,7 @@ TEST_P(RevolveCaseTest, ResultAndMessage) {
   int faces = m->NumberOfFaces(), lastFaceId = m->LastPersistentId(gml_FaceKind);
   cax_ClearError();
   prtF_RevolveBase* f = c.make(list);
-  std::unique_ptr<prtF_RevolveBase> twin(static_cast<prtF_RevolveBase*>(f->Copy()));
+  std::unique_ptr<prtF_RevolveBase> twin = mem_OwnedAs<prtF_RevolveBase>(f->Copy());
   bool ok = list.RegenerateFeatureAndAppend(f);
   ASSERT_EQ(ok, c.ok) << ErrorText();
   std::ostringstream out;

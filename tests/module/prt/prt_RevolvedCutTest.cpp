@@ -21,6 +21,7 @@
 
 #include "cls_ClassMetadata.h"
 #include "cmdC_WIP.h"
+#include "mem_OwnedAs.h"
 #include "prtF_ModRev.h"
 #include "prt_BlockFixture.h"
 #include "prt_Sketches.h"
@@ -160,7 +161,7 @@ TEST_P(Rev1CaseTest, ResultAndMessage) {
   double before = state.volume;
   auto s = Section(0.5, 12.5, 0.5);
   prtF_ModRev1* f = Later(11, *s, c.angle, c.hasPitch, c.pitch);
-  std::unique_ptr<prtF_ModRev1> twin(static_cast<prtF_ModRev1*>(f->Copy()));
+  std::unique_ptr<prtF_ModRev1> twin = mem_OwnedAs<prtF_ModRev1>(f->Copy());
   cax_ClearError();
   bool ok = Add(f);
   ASSERT_EQ(ok, c.ok) << ErrorText();
@@ -354,7 +355,7 @@ TEST_F(RevolvedCutTest, AxisRecordedAndStampTwoMoves) {
 class InvalidToolRevolve : public prtF_ModRev1 {
 public:
   using prtF_ModRev1::prtF_ModRev1;
-  ftr_Feature* Copy() const override { return new InvalidToolRevolve(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<InvalidToolRevolve>(*this); }
 
 protected:
   std::unique_ptr<gml_ToolGeometry> Sweep(gml_BaseSketch& s, std::unique_ptr<gml_ToolGeometry> profile, Path& path,
@@ -557,7 +558,7 @@ TEST_F(RevolvedCutTest, StoredFormsKeepEveryField) {
   EXPECT_TRUE(eb->IsOk());
   EXPECT_EQ(eb->GetOrientation(), gml_BOTTOM);
   // Copies keep every value.
-  std::unique_ptr<prtF_ModRev1> copy(static_cast<prtF_ModRev1*>(f.Copy()));
+  std::unique_ptr<prtF_ModRev1> copy = mem_OwnedAs<prtF_ModRev1>(f.Copy());
   EXPECT_EQ(copy->Helix().pitch, 2.5);
   EXPECT_TRUE(copy->TargetPlane().SharesWith(f.TargetPlane()));
 }

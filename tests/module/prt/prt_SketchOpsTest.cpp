@@ -40,7 +40,7 @@ public:
   }
   tst_SketchFeature(tst_SketchFeature const& o)
       : prtF_Feature(o), prtF_SketchHolder(o, static_cast<gmu_Feature&>(*this)), depth_(o.depth_) {}
-  ftr_Feature* Copy() const override { return new tst_SketchFeature(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<tst_SketchFeature>(*this); }
   bool IsOk() const override { return ok_; }
   bool Regenerate(ftr_FeatureList&) override {
     ok_ = false;

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "mem_OwnedAs.h"
 #include "omu_CommandException.h"
 #include "prtF_SkinLoft.h"
 #include "prt_BlockFixture.h"
@@ -248,7 +249,7 @@ TEST_F(SkinLoftTest, FailuresKeepThePart) {
   // An edge that is gone: false, no message.
   auto solid = Make(71, {Square(0, 10), Square(10, 5)});
   ASSERT_TRUE(Add(solid.release())) << ErrorText();
-  std::unique_ptr<prtF_SkinLoft> stale(static_cast<prtF_SkinLoft*>(cut->Copy()));
+  std::unique_ptr<prtF_SkinLoft> stale = mem_OwnedAs<prtF_SkinLoft>(cut->Copy());
   cax_ClearError();
   EXPECT_FALSE(stale->Regenerate(list));
   EXPECT_EQ(ErrorText(), "");
@@ -317,7 +318,7 @@ TEST_F(SkinLoftTest, ALoftLeftShortStaysShortThroughItsStoredForm) {
     EXPECT_FALSE(back->IsOk());
     ExpectUnchanged(before);
     // And so does a copy of the read one.
-    std::unique_ptr<prtF_SkinLoft> copy(static_cast<prtF_SkinLoft*>(back->Copy()));
+    std::unique_ptr<prtF_SkinLoft> copy = mem_OwnedAs<prtF_SkinLoft>(back->Copy());
     EXPECT_FALSE(copy->IsComplete());
   }
   EXPECT_TRUE(whole->IsComplete());
@@ -331,7 +332,7 @@ TEST_F(SkinLoftTest, CopiesAssignmentAndTheStoredForm) {
   f->SetPaths(1, &path, true);
   f->SetEndCondition(prtF_TANGENCY_NORMAL, 1.5, 2.5, prtF_TANGENCY_SPECIFIED, 3.5, 4.5);
   // Without the has-path flag a copy has no paths.
-  std::unique_ptr<prtF_SkinLoft> copy(static_cast<prtF_SkinLoft*>(f->Copy()));
+  std::unique_ptr<prtF_SkinLoft> copy = mem_OwnedAs<prtF_SkinLoft>(f->Copy());
   EXPECT_EQ(copy->PathCount(), 0);
   EXPECT_TRUE(copy->Uid() == f->Uid());
   EXPECT_EQ(copy->Section(1).Count(), 4);

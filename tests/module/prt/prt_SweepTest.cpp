@@ -18,6 +18,7 @@
 #include "cls_ClassMetadata.h"
 #include "ftr_EvaluatedModels.h"
 #include "ftr_FeatureList.h"
+#include "mem_OwnedAs.h"
 #include "prtF_Sweep.h"
 #include "prt_BlockFixture.h"
 #include "prt_Sketches.h"
@@ -141,7 +142,7 @@ TEST_P(SweepCaseTest, ResultAndMessage) {
   Sketch profile = c.profile(), path = c.path();
   cax_ClearError();
   prtF_SweepBase* f = Make(list, c.later, c.shell, profile, path);
-  std::unique_ptr<prtF_SweepBase> twin(static_cast<prtF_SweepBase*>(f->Copy()));
+  std::unique_ptr<prtF_SweepBase> twin = mem_OwnedAs<prtF_SweepBase>(f->Copy());
   bool ok = list.RegenerateFeatureAndAppend(f);
   ASSERT_EQ(ok, c.ok) << ErrorText();
   if (ok) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "cls_ClassMetadata.h"
+#include "mem_OwnedAs.h"
 #include "prtF_ModSweep.h"
 #include "prt_BlockFixture.h"
 #include "prt_Sketches.h"
@@ -46,7 +47,7 @@ Sketch Wall() {
 class FacesOnlySweep : public prtF_ModSweep1 {
 public:
   using prtF_ModSweep1::prtF_ModSweep1;
-  ftr_Feature* Copy() const override { return new FacesOnlySweep(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<FacesOnlySweep>(*this); }
 
 protected:
   std::unique_ptr<gml_ToolGeometry> SweepAlongPath(gml_ToolGeometry const& profile) override {
@@ -285,7 +286,7 @@ TEST_P(SweptFailureTest, MessageAndPartUnchanged) {
   FailureCase const& c = GetParam();
   State state = PartState();
   prtF_ModSweepBase* f = c.make(*this);
-  std::unique_ptr<prtF_ModSweepBase> twin(static_cast<prtF_ModSweepBase*>(f->Copy()));
+  std::unique_ptr<prtF_ModSweepBase> twin = mem_OwnedAs<prtF_ModSweepBase>(f->Copy());
   cax_ClearError();
   EXPECT_FALSE(Add(f));
   EXPECT_EQ(ErrorText(), c.message);
@@ -459,7 +460,7 @@ TEST_F(SweptCutTest, StoredProfilePlacementIsSharedByCopies) {
   second.reset();
   EXPECT_TRUE(watch.expired());
   // The regeneration does not use it.
-  ASSERT_TRUE(Add(f.Copy())) << ErrorText();
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(f.Copy())) << ErrorText();
   EXPECT_NEAR(Volume(), Block - 10, 1e-6 * Block);
 }
 }  // namespace

@@ -43,7 +43,7 @@ public:
     SetFeatureType(type);
     NameFromDescription(GetDescription());
   }
-  ftr_Feature* Copy() const override { return new tst_ToolFeature(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<tst_ToolFeature>(*this); }
   bool IsOk() const override { return ok_; }
   bool Regenerate(ftr_FeatureList&) override {
     GetOrAddEvaluatedGeom();
@@ -70,7 +70,7 @@ public:
     SetFeatureType(attachment ? 97 : 4);
     NameFromDescription(GetDescription());
   }
-  ftr_Feature* Copy() const override { return new tst_WireFeature(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<tst_WireFeature>(*this); }
   bool IsOk() const override { return ok_; }
   bool IsAttachment() const override { return attachment_; }
   bool Regenerate(ftr_FeatureList&) override {
@@ -95,7 +95,7 @@ private:
 class tst_KeepFeature : public prtF_Feature {
 public:
   explicit tst_KeepFeature(ftr_FeatureList* list) : prtF_Feature(ftr_OWNER_ID, list) {}
-  ftr_Feature* Copy() const override { return new tst_KeepFeature(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<tst_KeepFeature>(*this); }
   bool IsOk() const override { return ok_; }
   bool Regenerate(ftr_FeatureList&) override {
     gml_GeometricModel const* model = GetEvaluatedGeom();
@@ -111,7 +111,7 @@ private:
 class tst_VirtualMark : public prtF_Feature {
 public:
   explicit tst_VirtualMark(ftr_FeatureList* list) : prtF_Feature(ftr_OWNER_ID, list) {}
-  ftr_Feature* Copy() const override { return new tst_VirtualMark(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<tst_VirtualMark>(*this); }
   bool IsOk() const override { return true; }
   bool Regenerate(ftr_FeatureList&) override {
     std::unique_ptr<gml_GeometricModel> m = GetOrAddEvaluatedGeom()->Copy(false);

@@ -31,7 +31,7 @@ class InstanceModelFeature : public ftr_Feature {
 public:
   InstanceModelFeature(ftr_FeatureList* list, int instance, std::shared_ptr<gml_GeometricModel const> model)
       : ftr_Feature(list), instance_(instance), model_(std::move(model)) {}
-  ftr_Feature* Copy() const override { return new InstanceModelFeature(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<InstanceModelFeature>(*this); }
   bool IsOk() const override { return ok_; }
   bool Regenerate(ftr_FeatureList& list) override {
     brp_SetGM(list.EvaluatedRep(), instance_, model_);

@@ -270,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, sptDebugOutput, ::testing::Values(0, 1, 2, 3),
 class EmptyAttachment : public gmu_Feature {
 public:
   explicit EmptyAttachment(ftr_FeatureList* list) : gmu_Feature(list) {}
-  ftr_Feature* Copy() const override { return new EmptyAttachment(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<EmptyAttachment>(*this); }
   bool IsOk() const override { return true; }
   bool Regenerate(ftr_FeatureList&) override { return true; }
   bool IsAttachment() const override { return true; }
@@ -305,7 +305,7 @@ namespace {
 class BadBody : public gmu_Feature {
 public:
   explicit BadBody(ftr_FeatureList* list) : gmu_Feature(list) {}
-  ftr_Feature* Copy() const override { return new BadBody(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<BadBody>(*this); }
   bool IsOk() const override { return true; }
   bool Regenerate(ftr_FeatureList& list) override {
     auto model = std::make_shared<gml_GeometricModel>(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 1, 2, 3).Shape());

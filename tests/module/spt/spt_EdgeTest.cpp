@@ -29,7 +29,7 @@ namespace {
 class spt_TestEdge : public sptF_Edge {
 public:
   spt_TestEdge(ftr_FeatureList* list, cow_List<gml_BaseIGC<gml_CoedgeGI>> const& edges) : sptF_Edge(list, edges) {}
-  ftr_Feature* Copy() const override { return new spt_TestEdge(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<spt_TestEdge>(*this); }
   bool Regenerate(ftr_FeatureList&) override { return true; }
   cow_String GetSpecDescription() const override { return "test"; }
 };

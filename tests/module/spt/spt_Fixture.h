@@ -31,7 +31,7 @@ class spt_ToolFace : public sptF_Face {
 public:
   spt_ToolFace(ftr_FeatureList* list, cow_List<gml_BaseIGC<gml_FaceGI>> const& faces, TopoDS_Shape const& tool)
       : sptF_Face(list, faces), tool_(tool) {}
-  ftr_Feature* Copy() const override { return new spt_ToolFace(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<spt_ToolFace>(*this); }
   bool IsOk() const override { return ok_; }
   bool Regenerate(ftr_FeatureList&) override {
     ok_ = RegenerateGroups(nullptr, [&](std::vector<gml_FaceGI*> const&, int) {
@@ -53,7 +53,7 @@ class spt_ToolCell : public sptF_Cell {
 public:
   spt_ToolCell(ftr_FeatureList* list, cow_List<gml_BaseIGC<gml_CellGI>> const& cells, TopoDS_Shape const& tool)
       : sptF_Cell(list, cells), tool_(tool) {}
-  ftr_Feature* Copy() const override { return new spt_ToolCell(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<spt_ToolCell>(*this); }
   bool IsOk() const override { return ok_; }
   bool Regenerate(ftr_FeatureList&) override {
     std::vector<gml_CellGI*> cells;
@@ -89,7 +89,7 @@ public:
   static unsigned TypeId() { return (unsigned(999) << 16) + 7; }
   spt_DatumPlaneFeature(ftr_FeatureList* list, gsl_Point const& p, gsl_Vector const& n)
       : gmu_Feature(list, 0), point_(p), normal_(n) {}
-  ftr_Feature* Copy() const override { return new spt_DatumPlaneFeature(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<spt_DatumPlaneFeature>(*this); }
   bool IsOk() const override { return true; }
   bool Regenerate(ftr_FeatureList& list) override {
     ftr_GetEvalDatum(ftr_OWNER_ID, list.EvaluatedRep())
@@ -108,7 +108,7 @@ class spt_DatumAxisFeature : public gmu_Feature {
 public:
   spt_DatumAxisFeature(ftr_FeatureList* list, gsl_Point const& p, gsl_Vector const& d)
       : gmu_Feature(list, 0), point_(p), direction_(d) {}
-  ftr_Feature* Copy() const override { return new spt_DatumAxisFeature(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<spt_DatumAxisFeature>(*this); }
   bool IsOk() const override { return true; }
   bool Regenerate(ftr_FeatureList& list) override {
     ftr_GetEvalDatum(ftr_OWNER_ID, list.EvaluatedRep())
@@ -127,7 +127,7 @@ class spt_ShownBody : public gmu_Feature {
 public:
   spt_ShownBody(ftr_FeatureList* list, TopoDS_Shape const& body)
       : gmu_Feature(list, 0), model_(std::make_shared<gml_GeometricModel const>(body)) {}
-  ftr_Feature* Copy() const override { return new spt_ShownBody(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<spt_ShownBody>(*this); }
   bool IsOk() const override { return true; }
   bool Regenerate(ftr_FeatureList& list) override {
     brp_SetGM(list.EvaluatedRep(), ftr_OWNER_ID, model_);

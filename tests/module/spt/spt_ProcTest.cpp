@@ -60,7 +60,7 @@ private:
 class OtherInstance : public asoF_Instance {
 public:
   explicit OtherInstance(ftr_FeatureList* list) : asoF_Instance(list, "", 0, "Other-1", false) {}
-  ftr_Feature* Copy() const override { return new OtherInstance(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<OtherInstance>(*this); }
   bool Regenerate(ftr_FeatureList&) override { return true; }
   bool IsOk() const override { return true; }
 };
@@ -70,7 +70,7 @@ class MarkModel : public gmu_Feature {
 public:
   enum Mark { CORRUPTED, VIRTUAL };
   MarkModel(ftr_FeatureList* list, Mark mark) : gmu_Feature(list, 0), mark_(mark) {}
-  ftr_Feature* Copy() const override { return new MarkModel(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<MarkModel>(*this); }
   bool IsOk() const override { return true; }
   bool Regenerate(ftr_FeatureList& list) override {
     std::shared_ptr<gml_GeometricModel> m(brp_ConstGetGM(list.ConstEvaluatedRep(), ftr_OWNER_ID)->Copy(false));

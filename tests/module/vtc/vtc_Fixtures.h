@@ -137,7 +137,7 @@ class PlaceModel : public ftr_Feature {
 public:
   PlaceModel(ftr_FeatureList* list, int instance, std::shared_ptr<gml_GeometricModel const> model)
       : ftr_Feature(list), instance_(instance), model_(std::move(model)) {}
-  ftr_Feature* Copy() const override { return new PlaceModel(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<PlaceModel>(*this); }
   bool IsOk() const override { return true; }
   bool Regenerate(ftr_FeatureList& list) override {
     brp_SetGM(list.EvaluatedRep(), instance_, model_);

@@ -49,7 +49,7 @@ namespace vtc {
 class CorruptModel : public ftr_Feature {
 public:
   explicit CorruptModel(ftr_FeatureList* list) : ftr_Feature(list) {}
-  ftr_Feature* Copy() const override { return new CorruptModel(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<CorruptModel>(*this); }
   bool IsOk() const override { return true; }
   bool Regenerate(ftr_FeatureList& list) override {
     std::shared_ptr<gml_GeometricModel> m(brp_ConstGetGM(list.ConstEvaluatedRep(), ftr_OWNER_ID)->Copy(false));

@@ -54,7 +54,7 @@ TEST_F(FeatureListTest, FailedRegenerationIsNotAppended) {
 TEST_F(FeatureListTest, AppendRegeneratesInCreateMode) {
   struct ModeProbe : tst_ToyFeature {
     using tst_ToyFeature::tst_ToyFeature;
-    ftr_Feature* Copy() const override { return new ModeProbe(*this); }
+    std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<ModeProbe>(*this); }
     bool Regenerate(ftr_FeatureList& l) override {
       modes.Append(GetMode());
       return tst_ToyFeature::Regenerate(l);
@@ -198,7 +198,7 @@ TEST_F(FeatureListTest, TheCacheControllerStoresTheResultsAfterEachFeature) {
 // another feature names it as a parent.
 struct tst_QuietFeature : tst_ToyFeature {
   tst_QuietFeature(ftr_FeatureList* list, int parent) : tst_ToyFeature(list, 0.0, parent) {}
-  ftr_Feature* Copy() const override { return new tst_QuietFeature(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<tst_QuietFeature>(*this); }
   bool WillRegenerateChangeGeometry() const override { return false; }
 };
 
@@ -328,7 +328,7 @@ namespace {
 // before it alone, so a replay may take its last results again.
 struct tst_SteadyToy : tst_ToyFeature {
   using tst_ToyFeature::tst_ToyFeature;
-  ftr_Feature* Copy() const override { return new tst_SteadyToy(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<tst_SteadyToy>(*this); }
   bool RegeneratesFromResultsAlone() const override { return true; }
 };
 

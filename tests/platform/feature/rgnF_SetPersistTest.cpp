@@ -297,7 +297,7 @@ TEST_F(SetPersist, SetPartMustBeThereAndHoldAByte) {
 class UnstoredFeature : public ftr_Feature {
 public:
   explicit UnstoredFeature(ftr_FeatureList* list) : ftr_Feature(list) { SetName("Loose"); }
-  ftr_Feature* Copy() const override { return new UnstoredFeature(*this); }
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<UnstoredFeature>(*this); }
   bool IsOk() const override { return true; }
   bool Regenerate(ftr_FeatureList&) override { return true; }
 };
