@@ -434,11 +434,12 @@ int CrossingHullPairs(std::vector<double> const& xyz, std::vector<std::array<int
 
 }  // namespace
 
-void ExpectMeshes(std::string const& path, std::string const& label, Known const* known, int divisor) {
+void ExpectMeshes(std::string const& path, std::string const& label, Known const* known, int divisor,
+                  bool byCurvature) {
   TopoDS_Shape reference = Read(path);
   ASSERT_FALSE(reference.IsNull()) << path;
   double size = Diagonal(reference) / divisor;
-  Result r = MeshAndCheck(path, reference, size);
+  Result r = MeshAndCheck(path, reference, size, byCurvature);
   std::string const file = path.substr(path.find_last_of('/') + 1);
   std::printf("row %s /%d: %d tetrahedra, least shape %.4f, volume %+.3f %%\n", file.c_str(), divisor, r.elements,
               r.leastShape, r.expected > 0.0 ? 100.0 * (r.volume - r.expected) / r.expected : 0.0);
@@ -466,9 +467,32 @@ TopoDS_Shape Build(std::string const& name) {
 }
 
 Known const* KnownFailure(std::string const& part, std::string const& format, int divisor) {
-  // Every row meshes now; a row that fails for a reason known and stated
-  // goes here.
-  static std::vector<Known> const known;
+  // Every row seeded by size and curvature meshes; a row that fails for a
+  // reason known and stated goes here.
+  // The thin shell seeded by size alone: its walls stand 0.46 apart, and a
+  // chord of a seed's length sags off its curve by more than that until
+  // the seed is below 5.8 (where the rim's ellipse turns tightest, radius
+  // 9) or 12.4 (where it is flattest, radius 41.7), so the seeded outlines
+  // of the two walls cross unless their nodes happen to stand face to
+  // face. At /5 the rim's outer loop has 7 segments and its inner 8, and
+  // the inner node at (15.16, 11.42, 40) lies outside the outer chord from
+  // (25, 0, 40) to (13.39, 12.67, 40): no plane triangulation keeps those
+  // seeds, and the face's mesher leaves edge nodes it cannot take out.
+  char const* const rim =
+      "the rim's seeded loops cross (chord sag above the 0.46 wall at seeds by size alone); the rim cannot keep its "
+      "seeds";
+  char const* const walls =
+      "the side walls' triangles cut each other: 0.46 apart, their chords of a seed's length sag by more at seeds "
+      "by size alone";
+  static std::vector<Known> const known = {
+      {"ThinShell by size", "step", 4, false, rim},    {"ThinShell by size", "step", 5, false, rim},
+      {"ThinShell by size", "step", 6, false, rim},    {"ThinShell by size", "step", 7, false, rim},
+      {"ThinShell by size", "step", 8, false, walls},  {"ThinShell by size", "step", 11, false, rim},
+      {"ThinShell by size", "step", 12, false, walls}, {"ThinShell by size", "step", 14, false, walls},
+      {"ThinShell by size", "step", 15, false, rim},   {"ThinShell by size", "step", 16, false, rim},
+      {"ThinShell by size", "step", 9, false,
+       "the rim's nodes stand nearly face to face and it meshes, but a sliver of the wall (least scaled Jacobian "
+       "0.0017) leaves the volume 0.59 % short, where Gmsh's own mesh at this size fails"}};
   for (Known const& k : known)
     if (part == k.part && (!*k.format || format == k.format) && divisor == k.divisor) return &k;
   return nullptr;
@@ -481,6 +505,15 @@ std::vector<int> const& Divisors() {
   static std::vector<int> const d = {5, 10};
 #else
   static std::vector<int> const d = {5, 10, 15, 25, 40, 60};
+#endif
+  return d;
+}
+
+std::vector<int> const& EveryDivisor() {
+#if defined(__SANITIZE_ADDRESS__)
+  static std::vector<int> const d = {5, 10, 15};
+#else
+  static std::vector<int> const d = {4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
 #endif
   return d;
 }

@@ -22,6 +22,8 @@ TopoDS_Shape Build(std::string const& name);
 
 // The divisors of the box diagonal that give the seed sizes of the sweep.
 std::vector<int> const& Divisors();
+// Every divisor from 4 to 16, for a part seeded by size alone.
+std::vector<int> const& EveryDivisor();
 
 // Writes the shape as a BREP or a STEP file ("brep", "step").
 void Write(TopoDS_Shape const& shape, std::string const& format, std::string const& path);
@@ -61,7 +63,7 @@ Result MeshAndCheck(std::string const& path, TopoDS_Shape const& reference, doub
 // ends the process is not run; any other is run, and skipped with its
 // reason and its faults only when it still fails.
 struct Known {
-  char const* part;    // a corpus part or a real file
+  char const* part;    // a corpus part or a real file ("... by size": seeded by size alone)
   char const* format;  // "brep", "step" or "" for either
   int divisor;
   bool endsProcess;
@@ -73,7 +75,8 @@ Known const* KnownFailure(std::string const& part, std::string const& format, in
 // check to pass; a known failure that still fails is skipped with its
 // reason and faults. Prints one line of the row's figures (tetrahedra,
 // least shape, volume against the solids').
-void ExpectMeshes(std::string const& path, std::string const& label, Known const* known, int divisor);
+void ExpectMeshes(std::string const& path, std::string const& label, Known const* known, int divisor,
+                  bool byCurvature = true);
 
 // The box diagonal of the shape.
 double Diagonal(TopoDS_Shape const& shape);

@@ -54,6 +54,25 @@ INSTANTIATE_TEST_SUITE_P(Sweep, TetCorpus,
                                             ::testing::ValuesIn(tetcorpus::Divisors())),
                          RowName);
 
+// The thin shell seeded by size alone (a script's global seed, with no
+// curvature floor), read back from STEP, at every divisor from 4 to 16:
+// its open rim is a plane ring narrower than the sag of a seed's chord.
+class TetCorpusBySize : public tst_ModelFixture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TetCorpusBySize, ThinShellMeshesAndPassesEveryCheck) {
+  int const divisor = GetParam();
+  tetcorpus::Known const* known = tetcorpus::KnownFailure("ThinShell by size", "step", divisor);
+  TopoDS_Shape shape = tetcorpus::Build("ThinShell");
+  ASSERT_FALSE(shape.IsNull());
+  tst_TempDir dir;
+  std::string path = dir.File("ThinShell.step");
+  tetcorpus::Write(shape, "step", path);
+  tetcorpus::ExpectMeshes(path, "ThinShell seeded by size", known, divisor, false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweep, TetCorpusBySize, ::testing::ValuesIn(tetcorpus::EveryDivisor()),
+                         [](auto const& info) { return tst_RowName("diagonal over", info.param); });
+
 // A cylinder seeded at a size of an n-th of its circle, four sizes long,
 // for every n from which the size gives the circles their count (below 7
 // the turning floor gives them 15 or more, the same pattern): the side's inner
