@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <unordered_map>
 
@@ -385,10 +386,34 @@ bool tri_QMorphMesher::QMorph(bool allQuadrilaterals) {
   // fold or have a straight corner, as where an inner node meets two
   // boundary sides in a row) swaps one of its inner sides when both
   // triangles made can then merge.
+  // Whether each triangle can merge, kept over the passes (-1: not known)
+  // and forgotten only where a node moved or a side swapped.
+  std::vector<signed char> canMerge(std::size_t(ElemArrayLength()), -1);
   auto mergeable = [&](int e) {
-    for (int k = 0; k < 3; ++k)
-      if (MergeQuality(e, k) > threshold) return true;
-    return false;
+    if (std::size_t(e) >= canMerge.size()) canMerge.resize(std::size_t(e) + 1, -1);
+    signed char& known = canMerge[std::size_t(e)];
+    if (known < 0) {
+      known = 0;
+      for (int k = 0; k < 3 && !known; ++k) known = MergeQuality(e, k) > threshold;
+    }
+    return known > 0;
+  };
+  std::vector<int> round;
+  auto forget = [&](int g) {
+    if (std::size_t(g) < canMerge.size()) canMerge[std::size_t(g)] = -1;
+  };
+  // A swap changes only triangles on its four nodes; a moved node also
+  // the pairs its triangles make with their neighbours.
+  auto forgetRound = [&](int n, bool neighbours) {
+    ElementsAroundNode(n, round);
+    for (int g : round) {
+      forget(g);
+      if (neighbours)
+        for (int k = 0; k < 3; ++k) forget(AdjElem(g, k));
+    }
+  };
+  auto forgetSwap = [&](std::initializer_list<int> nodes) {
+    for (int n : nodes) forgetRound(n, false);
   };
   for (int pass = 0; pass < 3; ++pass) {
     int swapped = 0;
@@ -399,11 +424,14 @@ bool tri_QMorphMesher::QMorph(bool allQuadrilaterals) {
         int a = ElemNode(e, k), b = ElemNode(e, (k + 1) % 3), c = ElemNode(e, (k + 2) % 3);
         int f = AdjElem(e, k);
         int d = ElemNode(f, (CornerOf(f, b) + 2) % 3);
-        if (MoveToMerge(e, k, [](int) { return true; }) >= 0) {
+        int moved = MoveToMerge(e, k, [](int) { return true; });
+        if (moved >= 0) {
+          forgetRound(moved, true);
           ++swapped;
           break;
         }
         if (!SwapSide(e, k)) continue;
+        forgetSwap({a, b, c, d});
         int g = ParentElem(a), h = ParentElem(b);
         if (g >= 0 && h >= 0 && mergeable(g) && mergeable(h)) {
           ++swapped;
@@ -412,7 +440,7 @@ bool tri_QMorphMesher::QMorph(bool allQuadrilaterals) {
         // Undo: swap the new side c-d back.
         int side = -1;
         int x = ElementContainingTwoNodes(c, d, &side);
-        if (x >= 0) SwapSide(x, side);
+        if (x >= 0 && SwapSide(x, side)) forgetSwap({a, b, c, d});
       }
     }
     if (!swapped) break;
