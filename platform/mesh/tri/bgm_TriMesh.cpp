@@ -430,18 +430,24 @@ bool bgm_TriMesh::ReplaceElements(std::vector<int> const& old, std::vector<std::
       if (o.key == key) return &o;
     return nullptr;
   };
+  // The new triangles' directed sides, three a triangle in turn; the first
+  // triangle holding a side (the sides of one are distinct).
+  std::vector<unsigned long long>& keys = newSides_;
+  keys.clear();
+  for (auto const& t : triangles)
+    for (int k = 0; k < 3; ++k) keys.push_back(DirectedKey(t[std::size_t(k)], t[std::size_t((k + 1) % 3)]));
+  auto holder = [&](unsigned long long key) {
+    for (std::size_t i = 0; i < keys.size(); ++i)
+      if (keys[i] == key) return int(i / 3);
+    return -1;
+  };
   // Every side of a new triangle meets another new one or an outer side.
-  for (std::size_t i = 0; i < triangles.size(); ++i)
-    for (int k = 0; k < 3; ++k) {
-      int a = triangles[i][std::size_t(k)], b = triangles[i][std::size_t((k + 1) % 3)];
-      bool inner = false;
-      for (std::size_t j = 0; j < triangles.size() && !inner; ++j)
-        for (int m = 0; m < 3; ++m)
-          if (triangles[j][std::size_t(m)] == b && triangles[j][std::size_t((m + 1) % 3)] == a) inner = true;
-      if (inner) continue;
-      OuterSide const* o = findOuter(DirectedKey(a, b));
-      if (!o && !allowNewBoundary) return false;
-    }
+  if (!allowNewBoundary)
+    for (std::size_t i = 0; i < triangles.size(); ++i)
+      for (int k = 0; k < 3; ++k) {
+        int a = triangles[i][std::size_t(k)], b = triangles[i][std::size_t((k + 1) % 3)];
+        if (holder(DirectedKey(b, a)) < 0 && !findOuter(DirectedKey(a, b))) return false;
+      }
   // Commit.
   std::vector<int>& oldNodes = oldNodes_;
   oldNodes.clear();
@@ -458,16 +464,11 @@ bool bgm_TriMesh::ReplaceElements(std::vector<int> const& old, std::vector<std::
     for (int k = 0; k < 3; ++k) {
       int a = el.node[k], b = el.node[(k + 1) % 3];
       el.adj[k] = -1;
-      bool inner = false;
-      for (std::size_t j = 0; j < made.size() && !inner; ++j) {
-        bgm_Element const& o = Elem(made[j]);
-        for (int m = 0; m < 3; ++m)
-          if (o.node[m] == b && o.node[(m + 1) % 3] == a) {
-            el.adj[k] = made[j];
-            inner = true;
-          }
+      int j = holder(DirectedKey(b, a));
+      if (j >= 0) {
+        el.adj[k] = made[std::size_t(j)];
+        continue;
       }
-      if (inner) continue;
       if (OuterSide const* o = findOuter(DirectedKey(a, b))) {
         el.adj[k] = o->elem;
         if (o->elem >= 0) elems_[std::size_t(o->elem)].adj[o->side] = made[i];
@@ -477,13 +478,7 @@ bool bgm_TriMesh::ReplaceElements(std::vector<int> const& old, std::vector<std::
   }
   // Old sides that no new triangle took become boundary on the outside.
   for (auto const& o : outer) {
-    if (o.elem < 0) continue;
-    int a = int(o.key >> 32), b = int(o.key & 0xffffffffu);
-    bool taken = false;
-    for (int e : made)
-      for (int k = 0; k < 3; ++k)
-        if (ElemNode(e, k) == a && ElemNode(e, (k + 1) % 3) == b) taken = true;
-    if (!taken) elems_[std::size_t(o.elem)].adj[o.side] = -1;
+    if (o.elem >= 0 && holder(o.key) < 0) elems_[std::size_t(o.elem)].adj[o.side] = -1;
   }
   // Nodes of the old elements that no new triangle holds.
   for (int n : oldNodes) {

@@ -203,13 +203,15 @@ protected:
 private:
   void BuildGrid() const;
   // ReplaceElements' work: the old elements' outer sides (directed key,
-  // the neighbour and its side) and their nodes, kept between calls.
+  // the neighbour and its side) and their nodes, and the new triangles'
+  // directed sides, kept between calls.
   struct OuterSide {
     unsigned long long key;
     int elem, side;
   };
   std::vector<OuterSide> outer_;
   std::vector<int> oldNodes_;
+  std::vector<unsigned long long> newSides_;
   mutable std::unordered_map<long long, std::vector<int>> grid_;
   mutable double gridCell_ = 0.0;
   mutable bool gridValid_ = false;
