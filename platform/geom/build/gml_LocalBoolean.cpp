@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -115,10 +116,19 @@ bool SegmentMeets(gp_Pnt const& p, gp_Pnt const& q, Bnd_Box const& box) {
 // a local Boolean made so that the next one reads only the new faces'.
 constexpr int kFaceBoxMemoType = (778 << 16) | 53;
 
+// A loop of a planar face read whole once: a closed run of straight edges
+// or one whole circle, no seam, within the box lo..hi. Null wire: not so.
+struct CleanLoop {
+  TopoDS_Shape wire;
+  double lo[3], hi[3];
+};
+
 struct FaceBoxEntry {
   Bnd_Box box;
   bool known = false;
   bool hull = false;  // a planar face's, from its vertices and circles
+  // By the loop's place on the face; shared, as faces keep their loops.
+  std::shared_ptr<std::vector<CleanLoop> const> loops;
 };
 
 class FaceBoxMemo : public att_Attrib {
@@ -173,6 +183,18 @@ public:
     return points_[i];
   }
 
+  // The loop at the place on the face, when it was read whole before and
+  // is still that wire there; null otherwise.
+  CleanLoop const* CleanAt(int face, std::size_t place, TopoDS_Shape const& wire) const {
+    auto const& loops = faces_[std::size_t(face - 1)].loops;
+    if (!loops || place >= loops->size()) return nullptr;
+    CleanLoop const& l = (*loops)[place];
+    return !l.wire.IsNull() && l.wire.IsSame(wire) ? &l : nullptr;
+  }
+  void KeepLoops(int face, std::vector<CleanLoop> loops) const {
+    faces_[std::size_t(face - 1)].loops = std::make_shared<std::vector<CleanLoop> const>(std::move(loops));
+  }
+
   // Hangs the boxes on the model spliced from this one, whose faces keep
   // their indices: a replaced face (its index and the wires it gained)
   // joins the hull of its new wires to its own, added faces are read when
@@ -209,7 +231,11 @@ public:
             joined = false;
           }
         }
-      if (!joined) entry = FaceBoxEntry();
+      if (!joined) {
+        auto loops = std::move(entry.loops);
+        entry = FaceBoxEntry();
+        entry.loops = std::move(loops);
+      }
     }
     att_Attach(spliced, std::make_unique<FaceBoxMemo>(spliced.Body(), std::move(faces)));
   }
@@ -378,7 +404,9 @@ TopoDS_Face Footprint(TopoDS_Shape const& shell, gp_Pln const& plane, gp_Dir con
 
 // Whether the point of the plane lies inside the face, whose straight
 // edges and circles all keep clear of the box round it; false when an edge
-// comes near or is another curve, or an arc.
+// comes near or is another curve, or an arc. A loop read whole before whose
+// box keeps clear of both the box and the point has no edge near and leaves
+// the point outside it, so only its edges' links are looked at again.
 bool InsideClear(FaceBoxes const& boxes, gml_GeometricModel const& model, int face, gp_Pln const& plane,
                  gp_Pnt const& at, Bnd_Box const& clear) {
   gp_Ax3 const& ax = plane.Position();
@@ -390,15 +418,46 @@ bool InsideClear(FaceBoxes const& boxes, gml_GeometricModel const& model, int fa
   };
   double u0, v0;
   uv(at, u0, v0);
+  double cl[3], ch[3];
+  clear.Get(cl[0], cl[1], cl[2], ch[0], ch[1], ch[2]);
+  double const pt[3] = {at.X(), at.Y(), at.Z()};
+  auto apart = [&](CleanLoop const& l) {
+    bool fromBox = false, fromPoint = false;
+    for (int k = 0; k < 3; ++k) {
+      fromBox = fromBox || l.hi[k] < cl[k] || ch[k] < l.lo[k];
+      fromPoint = fromPoint || l.hi[k] < pt[k] || pt[k] < l.lo[k];
+    }
+    return fromBox && fromPoint;
+  };
   int crossings = 0;
   gml_FaceGI const* f = model.GetFace(face);
-  for (gml_LoopGI const* l : f->Loops())
+  std::vector<CleanLoop> clean;
+  clean.reserve(f->Loops().size());
+  for (gml_LoopGI const* l : f->Loops()) {
+    CleanLoop const* known = boxes.CleanAt(face, clean.size(), l->Shape());
+    bool const skip = known && apart(*known);
+    CleanLoop read;
+    for (int k = 0; k < 3; ++k) {
+      read.lo[k] = 1e300;
+      read.hi[k] = -1e300;
+    }
+    auto grow = [&](Bnd_Box const& box) {
+      double lo[3], hi[3];
+      box.Get(lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]);
+      for (int k = 0; k < 3; ++k) {
+        read.lo[k] = std::min(read.lo[k], lo[k]);
+        read.hi[k] = std::max(read.hi[k], hi[k]);
+      }
+    };
+    bool lines = true;
+    std::vector<gml_VertexGI const*> ends;
     for (gml_CoedgeGI const* c : l->Coedges()) {
       gml_EdgeGI const* e = c->Edge();
       // An edge twice on the face (a seam) is no boundary to count across.
       int here = 0;
       for (gml_CoedgeGI const* other : e->Coedges()) here += other->Loop()->Face() == f ? 1 : 0;
       if (here > 1 || !e->StartVertex() || !e->EndVertex()) return false;
+      if (skip) continue;
       if (boxes.KindOf(e) == FaceBoxes::Circle) {
         // A whole circle in the plane: the point is inside it or not.
         gp_Circ const& circle = boxes.CircleOn(e);
@@ -410,6 +469,8 @@ bool InsideClear(FaceBoxes const& boxes, gml_GeometricModel const& model, int fa
         Bnd_Box box;
         AddCircle(box, circle.Location(), circle.Axis().Direction(), circle.Radius());
         if (!box.IsOut(clear)) return false;
+        grow(box);
+        lines = false;
         double cu, cv;
         uv(circle.Location(), cu, cv);
         if (std::hypot(u0 - cu, v0 - cv) < circle.Radius()) ++crossings;
@@ -418,11 +479,29 @@ bool InsideClear(FaceBoxes const& boxes, gml_GeometricModel const& model, int fa
       if (boxes.KindOf(e) != FaceBoxes::Line) return false;
       gp_Pnt const &p = boxes.PointOf(e->StartVertex()), &q = boxes.PointOf(e->EndVertex());
       if (SegmentMeets(p, q, clear)) return false;
+      Bnd_Box box;
+      box.Add(p);
+      box.Add(q);
+      grow(box);
+      ends.push_back(e->StartVertex());
+      ends.push_back(e->EndVertex());
       double pu, pv, qu, qv;
       uv(p, pu, pv);
       uv(q, qu, qv);
       if ((pv > v0) != (qv > v0) && pu + (v0 - pv) * (qu - pu) / (qv - pv) > u0) ++crossings;
     }
+    if (skip) {
+      clean.push_back(*known);
+      continue;
+    }
+    // Closed: each vertex ends an even number of its straight edges.
+    std::sort(ends.begin(), ends.end());
+    bool closed = !ends.empty();
+    for (std::size_t i = 0; i < ends.size() && closed; i += 2) closed = ends[i] == ends[i + 1];
+    if ((lines && closed) || (!lines && l->Coedges().size() == 1)) read.wire = l->Shape();
+    clean.push_back(std::move(read));
+  }
+  boxes.KeepLoops(face, std::move(clean));
   return crossings % 2 == 1;
 }
 

@@ -292,6 +292,60 @@ TEST(LocalBoolean, CutsIntoTheBlockOrThePlatesEndAreLocalAndOthersGoToTheKernel)
     EXPECT_EQ(Differences(*cut, *kernel), "") << c.what;
   }
 }
+// After blocks and a round hole made locally in turn on a plate's top,
+// tools near each earlier loop of that face (which the next Boolean reads
+// from what the last one kept) are decided as on the same body read whole
+// and give the kernel's Boolean.
+TEST(LocalBoolean, LoopsKeptFromEarlierToolsBoundTheNextAsTheWholeBodyDoes) {
+  gp_Dir const down(0, 0, -1);
+  auto chain = [] {
+    auto m = std::make_unique<gml_GeometricModel>(Block(0, 0, 0, 9, 3, 1));
+    m->SetCellsFaceOutward(true);
+    m = gml_LocalBoolean::Unite(Block(1, 1, 1, 2, 2, 2), *m);
+    if (m) m = gml_LocalBoolean::Unite(Block(4, 1, 1, 5, 2, 2), *m);
+    if (m) m = gml_LocalBoolean::Subtract(Cylinder(7.5, 1.5, 1.5, gp_Dir(0, 0, -1), 0.3, 2), *m);
+    if (m) m->SetCellsFaceOutward(true);
+    return m;
+  };
+  struct Case {
+    char const* what;
+    int op;
+    TopoDS_Shape tool;
+    bool local;
+  } const cases[] = {
+      {"over the first block", gml_Unite, Block(0.8, 0.8, 1, 2.2, 2.2, 1.5), false},
+      {"against the first block", gml_Unite, Block(2, 1.2, 1, 2.5, 1.8, 1.5), false},
+      {"round the first block", gml_Unite, Block(0.5, 0.5, 1, 2.5, 2.5, 1.5), false},
+      {"between the blocks", gml_Unite, Block(2.8, 1.2, 1, 3.5, 1.8, 1.5), true},
+      {"round the hole", gml_Unite, Block(7, 1, 1, 8, 2, 1.5), false},
+      {"over the hole's edge", gml_Unite, Block(7.6, 1.2, 1, 8.2, 1.8, 1.5), false},
+      {"beyond the hole", gml_Unite, Block(8.3, 1, 1, 8.8, 2, 1.5), true},
+      {"a hole between the blocks", gml_Subtract, Cylinder(3, 1.5, 1.5, down, 0.2, 2), true},
+      {"a hole at the first block's foot", gml_Subtract, Cylinder(2, 1.5, 1.5, down, 0.2, 2), false},
+      {"a hole across the round one", gml_Subtract, Cylinder(7.8, 1.5, 1.5, down, 0.2, 2), false},
+  };
+  for (Case const& c : cases) {
+    std::unique_ptr<gml_GeometricModel> kept = chain();
+    ASSERT_TRUE(kept) << c.what;
+    gml_GeometricModel whole(BRepBuilderAPI_Copy(kept->Body()).Shape());
+    whole.SetCellsFaceOutward(true);
+    bool const unite = c.op == gml_Unite;
+    bool const here = (unite ? gml_LocalBoolean::Unite(c.tool, *kept) : gml_LocalBoolean::Subtract(c.tool, *kept)) != nullptr;
+    bool const there = (unite ? gml_LocalBoolean::Unite(c.tool, whole) : gml_LocalBoolean::Subtract(c.tool, whole)) != nullptr;
+    EXPECT_EQ(here, c.local) << c.what;
+    EXPECT_EQ(there, c.local) << c.what;
+    std::unique_ptr<gml_GeometricModel> mine = gml_Construct::BooleanCopy(c.tool, *kept, c.op);
+    gml_GeometricModel plate(Block(0, 0, 0, 9, 3, 1));
+    std::unique_ptr<gml_GeometricModel> kernel = KernelFuse(plate, Block(1, 1, 1, 2, 2, 2));
+    if (kernel) kernel = KernelFuse(*kernel, Block(4, 1, 1, 5, 2, 2));
+    if (kernel) kernel = KernelCut(*kernel, Cylinder(7.5, 1.5, 1.5, down, 0.3, 2));
+    if (kernel) kernel = unite ? KernelFuse(*kernel, c.tool) : KernelCut(*kernel, c.tool);
+    ASSERT_TRUE(mine && kernel) << c.what;
+    EXPECT_EQ(Differences(*mine, *kernel), "") << c.what;
+    EXPECT_EQ(LoopDifferences(*mine), "") << c.what;
+  }
+}
+
 // On planar faces of a real part (the rod mal_tige.brep: faces tilted,
 // B-spline faces beside them), a small block standing on the face at its
 // centre and a round blind hole there: each Boolean, local or not, is the
