@@ -3,6 +3,7 @@
 // normally by NEX_THROW, which records where it was thrown and raises the
 // most-derived type; a message exception and an out-of-memory one beside it.
 #include <exception>
+#include <memory>
 
 #include "cls_Uid.h"
 #include "cow_String.h"
@@ -13,9 +14,9 @@ class nex_FieldWriter;
 #define NEX_THROW(exception) (exception).Throw(__FILE__, __LINE__)
 
 // Each concrete class declares its copy and its typed rethrow with this.
-#define NEX_CONCRETE_EXCEPTION(cls)                                         \
-  [[noreturn]] void Propagate() const override { throw *this; }             \
-  nex_Exception* Copy() const override { return new cls(*this); }           \
+#define NEX_CONCRETE_EXCEPTION(cls)                                                              \
+  [[noreturn]] void Propagate() const override { throw *this; }                                  \
+  std::unique_ptr<nex_Exception> Copy() const override { return std::make_unique<cls>(*this); }  \
   char const* DynTypeId() const override { return #cls; }
 
 class nex_Exception : public std::exception, public mem_AllocationOperators {
@@ -36,7 +37,7 @@ public:
   virtual atr_String UserReport() const { return AsString(); }
   virtual atr_String AsString() const = 0;
   [[noreturn]] virtual void Propagate() const = 0;
-  virtual nex_Exception* Copy() const = 0;
+  virtual std::unique_ptr<nex_Exception> Copy() const = 0;
   virtual char const* DynTypeId() const { return "nex_Exception"; }
   // Writes the exception through a database writer: the base section holds
   // the source file and line. Classes with stored members add their section.

@@ -427,7 +427,7 @@ void RaiseInPython(nex_Exception const& e) {
   py::object instance = type(Text(e.AsString()));
   Py_XDECREF(lastRaised);
   lastRaised = instance.inc_ref().ptr();
-  lastTranslated.reset(e.Copy());
+  lastTranslated = e.Copy();
   PyErr_SetObject(type.ptr(), instance.ptr());
   throw py::error_already_set();
 }

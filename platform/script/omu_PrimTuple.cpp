@@ -103,7 +103,7 @@ int omu_PrimTuple::Slot(char const* keyword) const {
 
 void omu_PrimTuple::SetError(nex_Exception const& e) {
   if (!error_) {
-    error_.reset(e.Copy());
+    error_ = e.Copy();
     lastSetError_ = 1;
   }
 }

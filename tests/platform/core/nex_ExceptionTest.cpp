@@ -1,7 +1,10 @@
-// Exceptions carry their message, the Python kind and where they were thrown.
+// Exceptions carry their message, the Python kind and where they were
+// thrown; their copies keep all of it and their kind.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <typeinfo>
 
 #include "mut_MesException.h"
 #include "nex_Exception.h"
@@ -30,6 +33,55 @@ TEST(nex_Exception, CopyAndPropagateKeepTheDynamicType) {
   EXPECT_THROW(copy->Propagate(), mut_MesException);
   EXPECT_TRUE(original.AsString().IsEmpty());
   EXPECT_FALSE(original.Flag());
+}
+
+// Every kind thrown and caught through the base copies, through the base,
+// as its own kind with its text and where it was thrown, and the copy
+// rethrows as that kind from there.
+TEST(nex_Exception, EveryKindCopiesAsItselfThroughTheBase) {
+  struct Kind {
+    char const* name;
+    std::function<void()> raise;
+  };
+  Kind const kinds[] = {
+      {"nex_TextException", [] { NEX_THROW(nex_TextException(atr_String("text"))); }},
+      {"nex_OutOfMemoryException", [] { NEX_THROW(nex_OutOfMemoryException(0)); }},
+      {"mut_MesException", [] { NEX_THROW(mut_MesException(atr_String("mesh"), true)); }},
+      {"omu_ValueErrorException", [] { NEX_THROW(omu_ValueErrorException(atr_String("bad value"))); }},
+      {"omu_KeyErrorException", [] { NEX_THROW(omu_KeyErrorException(atr_String("k"))); }},
+      {"omu_AttributeErrorException", [] { NEX_THROW(omu_AttributeErrorException(2, cow_String("no x"))); }},
+      {"omu_RangeErrorException", [] { NEX_THROW(omu_RangeErrorException(cow_String("ratio"), 0.0, 1, 1.0, 1)); }},
+      {"uti_InterruptedException", [] { NEX_THROW(uti_InterruptedException(2)); }},
+  };
+  for (Kind const& k : kinds) {
+    SCOPED_TRACE(k.name);
+    std::unique_ptr<nex_Exception> copy;
+    int line = 0;
+    atr_String text;
+    try {
+      k.raise();
+      ADD_FAILURE() << "nothing thrown";
+    } catch (nex_Exception const& e) {
+      copy = e.Copy();
+      ASSERT_NE(copy, nullptr);
+      EXPECT_NE(copy.get(), &e);
+      EXPECT_EQ(typeid(*copy), typeid(e));
+      line = e.Line();
+      text = e.AsString();
+    }
+    ASSERT_NE(copy, nullptr);
+    EXPECT_STREQ(copy->DynTypeId(), k.name);
+    EXPECT_EQ(copy->AsString(), text);
+    EXPECT_EQ(copy->Line(), line);
+    EXPECT_TRUE(copy->File().EndsWith("tests/platform/core/nex_ExceptionTest.cpp")) << copy->File();
+    try {
+      copy->Propagate();
+    } catch (nex_Exception const& again) {
+      EXPECT_EQ(typeid(again), typeid(*copy));
+      EXPECT_EQ(again.Line(), line);
+      EXPECT_EQ(again.AsString(), text);
+    }
+  }
 }
 
 TEST(nex_TextException, SharesTheMessageBuffer) {
