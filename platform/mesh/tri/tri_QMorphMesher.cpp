@@ -1027,7 +1027,7 @@ tri_QMorphMesher::Passage tri_QMorphMesher::PassLifted(int start) {
       bool valid = true;
       for (int g : fan) {
         int const x = ElemNode(g, 0), y = ElemNode(g, 1), z = ElemNode(g, 2);
-        valid = valid && TurnsRight(x, y, z) && FollowsSurface(x, y, z) && (Partner(g) < 0 || CellQuality(g) > threshold_);
+        valid = valid && TurnsRightOnSurface(x, y, z) && (Partner(g) < 0 || CellQuality(g) > threshold_);
       }
       if (valid) {
         Passage const passage = PassFrom(start);
