@@ -606,7 +606,10 @@ void gml_GeometricModel::Assemble(Basis const* basis, Extents const& kept, Remap
       bool made = m < remap->made.size() && remap->made[m].first == fi;
       std::size_t const keep = made && m < remap->keptLoops.size() ? remap->keptLoops[m] : 0;
       if (made) ++m;
-      TopoDS_Face const& fs = TopoDS::Face(faces_(fi));
+      // Only a face the splice made is read from the body (an unchanged
+      // one's shape is not touched).
+      TopoDS_Face fs;
+      if (made || fi > remap->faces) fs = TopoDS::Face(faces_(fi));
       if (fi > remap->faces) {
         plain_ = plain_ && PlainFace(fs);
         TopoDS_Wire outer = BRepTools::OuterWire(fs);
@@ -779,43 +782,52 @@ bool gml_GeometricModel::BuildSpliced(gml_GeometricModel const& previous, gml_Sp
   if (oldShells.size() != 1 || newShells.size() != 1 || oldShells[0].ShapeType() != TopAbs_SHELL ||
       newShells[0].ShapeType() != TopAbs_SHELL || !previous.shells_(1).IsEqual(oldShells[0]))
     return false;
-  std::vector<TopoDS_Shape> oldFaces = ChildrenOf(oldShells[0]), newFaces = ChildrenOf(newShells[0]);
+  // The two shells walked side by side, with no copy of their faces.
+  std::size_t const oldCount = std::size_t(oldShells[0].NbChildren());
+  std::size_t const newCount = std::size_t(newShells[0].NbChildren());
   int const nf = previous.faces_.Extent();
-  if (std::size_t(nf) != oldFaces.size() || newFaces.size() != oldFaces.size() + splice.added.size()) return false;
+  if (std::size_t(nf) != oldCount || newCount != oldCount + splice.added.size()) return false;
 
   // The faces replaced (by index) and added, as the shell holds them.
   Remap remap;
   remap.faces = nf;
-  for (std::size_t f = 0; f < newFaces.size(); ++f) {
-    if (newFaces[f].ShapeType() != TopAbs_FACE) return false;
-    if (f >= oldFaces.size()) {
-      if (!newFaces[f].IsSame(splice.added[f - oldFaces.size()])) return false;
+  std::vector<TopoDS_Shape> addedFaces;  // as the shell holds them
+  addedFaces.reserve(splice.added.size());
+  TopoDS_Iterator oldAt(oldShells[0]);
+  std::size_t f = 0;
+  for (TopoDS_Iterator newAt(newShells[0]); newAt.More(); newAt.Next(), ++f) {
+    TopoDS_Shape const& now = newAt.Value();
+    if (now.ShapeType() != TopAbs_FACE) return false;
+    if (f >= oldCount) {
+      if (!now.IsSame(splice.added[f - oldCount])) return false;
+      addedFaces.push_back(now);
       continue;
     }
-    if (oldFaces[f].ShapeType() != TopAbs_FACE) return false;
-    if (oldFaces[f].IsEqual(newFaces[f])) continue;
-    bool listed = false;
-    for (auto const& r : splice.replaced) listed = listed || (r.first.IsSame(oldFaces[f]) && r.second.IsSame(newFaces[f]));
-    int k = previous.faces_.FindIndex(oldFaces[f]);
-    if (!listed || k == 0 || ExtraLoops(oldFaces[f], newFaces[f]).IsNull()) return false;
-    gml_FaceGI const* of = previous.GetFace(k);
-    std::size_t wires = 0;
-    bool outer = false;
-    for (TopoDS_Iterator w(oldFaces[f]); w.More(); w.Next()) ++wires;
-    for (gml_LoopGI const* l : of->loops_) outer = outer || l->outer_;
-    bool led = false;
-    for (TopTools_ListOfShape::Iterator it(history->Modified(previous.faces_(k))); it.More(); it.Next())
-      led = led || it.Value().IsSame(newFaces[f]);
-    if (!outer || of->loops_.size() != wires || !led) return false;
-    remap.made.emplace_back(k, newFaces[f]);
+    if (!oldAt.More()) return false;
+    TopoDS_Shape const& was = oldAt.Value();
+    if (was.ShapeType() != TopAbs_FACE) return false;
+    if (!was.IsEqual(now)) {
+      bool listed = false;
+      for (auto const& r : splice.replaced) listed = listed || (r.first.IsSame(was) && r.second.IsSame(now));
+      int k = previous.faces_.FindIndex(was);
+      if (!listed || k == 0 || ExtraLoops(was, now).IsNull()) return false;
+      gml_FaceGI const* of = previous.GetFace(k);
+      bool outer = false;
+      for (gml_LoopGI const* l : of->loops_) outer = outer || l->outer_;
+      bool led = false;
+      for (TopTools_ListOfShape::Iterator it(history->Modified(previous.faces_(k))); it.More(); it.Next())
+        led = led || it.Value().IsSame(now);
+      if (!outer || of->loops_.size() != std::size_t(was.NbChildren()) || !led) return false;
+      remap.made.emplace_back(k, now);
+    }
+    oldAt.Next();
   }
-  if (remap.made.size() != splice.replaced.size()) return false;
+  if (f != newCount || remap.made.size() != splice.replaced.size()) return false;
   std::sort(remap.made.begin(), remap.made.end(),
             [](std::pair<int, TopoDS_Shape> const& a, std::pair<int, TopoDS_Shape> const& b) { return a.first < b.first; });
   for (auto const& m : remap.made) remap.keptLoops.push_back(previous.GetFace(m.first)->loops_.size());
   std::size_t const replacedCount = remap.made.size();
-  for (std::size_t a = 0; a < splice.added.size(); ++a)
-    remap.made.emplace_back(nf + int(a) + 1, newFaces[oldFaces.size() + a]);
+  for (std::size_t a = 0; a < splice.added.size(); ++a) remap.made.emplace_back(nf + int(a) + 1, addedFaces[a]);
 
   // The maps: the previous ones with the replaced faces in place, the new
   // wires' edges and vertices in blocks where a walk of the body meets
@@ -1280,10 +1292,16 @@ std::vector<gml_GeometricComponent*> gml_GeometricModel::GetAttachments() const 
 
 namespace {
 // The marks re-keyed onto the current ids: an id that became several (a
-// split entity) marks every piece.
-std::map<std::pair<int, int>, int> CarriedMarks(gml_PersistentIds const& ids,
-                                                std::map<std::pair<int, int>, int> const& marks) {
-  std::map<std::pair<int, int>, int> out;
+// split entity) marks every piece. Marks whose entities all kept their ids
+// (a splice keeps every one) are the same marks.
+template <class Value>
+std::map<std::pair<int, int>, Value> CarriedMarks(gml_PersistentIds const& ids,
+                                                  std::map<std::pair<int, int>, Value> const& marks) {
+  bool kept = true;
+  for (auto it = marks.begin(); it != marks.end() && kept; ++it)
+    kept = ids.IndexOf(it->first.first, it->first.second) > 0;
+  if (kept) return marks;
+  std::map<std::pair<int, int>, Value> out;
   for (auto const& m : marks)
     for (int index : ids.Resolve(m.first.first, m.first.second))
       out[std::make_pair(m.first.first, ids.Id(m.first.first, index))] = m.second;
@@ -1400,10 +1418,7 @@ void gml_GeometricModel::TakeStringAttributes(std::vector<cax_StringAttribute> c
 }
 
 void gml_GeometricModel::CarryStrings(gml_PersistentIds const& ids, StringMarks const& marks) {
-  strings_.clear();
-  for (auto const& m : marks)
-    for (int index : ids.Resolve(m.first.first, m.first.second))
-      strings_[std::make_pair(m.first.first, ids.Id(m.first.first, index))] = m.second;
+  strings_ = CarriedMarks(ids, marks);
 }
 
 std::vector<gml_GeometricComponent*> gml_VirtualMembers(gml_GeometricComponent const* gc) {

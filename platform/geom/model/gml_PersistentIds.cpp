@@ -21,6 +21,28 @@ T Continued(T const& old, std::size_t n) {
 }
 }  // namespace
 
+void gml_PersistentIds::IndexById::Build(std::vector<int> const& idOf, int lastId) {
+  dense_.clear();
+  sparse_.clear();
+  std::size_t const n = idOf.size();
+  if (lastId >= 0 && std::size_t(lastId) <= 4 * n + 4096) {
+    dense_.assign(std::size_t(lastId) + 1, 0);
+    for (std::size_t i = 1; i < n; ++i)
+      if (idOf[i] > 0 && idOf[i] <= lastId) dense_[std::size_t(idOf[i])] = int(i);
+    return;
+  }
+  sparse_.reserve(n);
+  for (std::size_t i = 1; i < n; ++i) sparse_[idOf[i]] = int(i);
+}
+
+int gml_PersistentIds::IndexById::Find(int id) const {
+  if (!sparse_.empty()) {
+    auto it = sparse_.find(id);
+    return it == sparse_.end() ? 0 : it->second;
+  }
+  return id > 0 && std::size_t(id) < dense_.size() ? dense_[std::size_t(id)] : 0;
+}
+
 int gml_PersistentIds::Slot(int kind) {
   switch (kind) {
     case gml_CellKind: return 0;
@@ -44,10 +66,11 @@ void gml_PersistentIds::Assign(int kind, std::vector<int> const& idByIndex) {
   t.idOf = idByIndex.empty() ? std::vector<int>{0} : idByIndex;
   t.idOf[0] = 0;
   for (int id : t.idOf) t.lastId = std::max(t.lastId, id);
-  for (std::size_t i = 1; i < t.idOf.size(); ++i) {
-    if (t.idOf[i] <= 0 || t.indexOf.count(t.idOf[i])) t.idOf[i] = ++t.lastId;
-    t.indexOf[t.idOf[i]] = int(i);
-  }
+  std::unordered_set<int> given;
+  given.reserve(t.idOf.size());
+  for (std::size_t i = 1; i < t.idOf.size(); ++i)
+    if (t.idOf[i] <= 0 || !given.insert(t.idOf[i]).second) t.idOf[i] = ++t.lastId;
+  t.indexOf.Build(t.idOf, t.lastId);
 }
 
 void gml_PersistentIds::AssignFresh(int kind, int count) {
@@ -56,11 +79,9 @@ void gml_PersistentIds::AssignFresh(int kind, int count) {
   Table& t = t_[s];
   t = Table();
   t.idOf.resize(std::size_t(count) + 1, 0);
-  for (int i = 1; i <= count; ++i) {
-    t.idOf[std::size_t(i)] = i;
-    t.indexOf[i] = i;
-  }
+  for (int i = 1; i <= count; ++i) t.idOf[std::size_t(i)] = i;
   t.lastId = count;
+  t.indexOf.Build(t.idOf, t.lastId);
 }
 
 void gml_PersistentIds::Carry(int kind, gml_PersistentIds const& previous, TopTools_IndexedMapOfShape const& oldMap,
@@ -124,7 +145,7 @@ void gml_PersistentIds::Carry(int kind, gml_PersistentIds const& previous, TopTo
     for (auto const& l : links) from[std::size_t(fill[std::size_t(l.first)]++)] = l.second;
   }
 
-  t.indexOf.reserve(std::size_t(n));
+  std::vector<std::pair<int, int>> became;  // (earlier id, id it became)
   for (int i = 1; i <= n; ++i) {
     int const b = first[std::size_t(i)], e = first[std::size_t(i) + 1];
     int id;
@@ -132,11 +153,16 @@ void gml_PersistentIds::Carry(int kind, gml_PersistentIds const& previous, TopTo
       id = old.idOf[std::size_t(from[std::size_t(b)])];
     } else {
       id = ++t.lastId;
-      for (int p = b; p < e; ++p) t.became[old.idOf[std::size_t(from[std::size_t(p)])]].push_back(id);
+      for (int p = b; p < e; ++p) became.emplace_back(old.idOf[std::size_t(from[std::size_t(p)])], id);
     }
     t.idOf[std::size_t(i)] = id;
-    t.indexOf[id] = i;
   }
+  if (!became.empty()) {
+    auto more = t.became ? std::make_shared<Became>(*t.became) : std::make_shared<Became>();
+    for (auto const& b : became) (*more)[b.first].push_back(b.second);
+    t.became = std::move(more);
+  }
+  t.indexOf.Build(t.idOf, t.lastId);
   t_[s] = std::move(t);
 }
 
@@ -146,13 +172,11 @@ void gml_PersistentIds::CarryByIndex(int kind, gml_PersistentIds const& previous
   Table const& old = previous.t_[s];
   std::size_t n = fromIndex.empty() ? 0 : fromIndex.size() - 1;
   auto t = Continued(old, n);
-  t.indexOf.reserve(n);
   for (std::size_t i = 1; i <= n; ++i) {
     int j = fromIndex[i];
-    int id = j > 0 && std::size_t(j) < old.idOf.size() ? old.idOf[std::size_t(j)] : ++t.lastId;
-    t.idOf[i] = id;
-    t.indexOf[id] = int(i);
+    t.idOf[i] = j > 0 && std::size_t(j) < old.idOf.size() ? old.idOf[std::size_t(j)] : ++t.lastId;
   }
+  t.indexOf.Build(t.idOf, t.lastId);
   t_[s] = std::move(t);
 }
 
@@ -170,8 +194,7 @@ int gml_PersistentIds::LastId(int kind) const {
 int gml_PersistentIds::IndexOf(int kind, int id) const {
   int s = Slot(kind);
   if (s < 0) return 0;
-  auto it = t_[s].indexOf.find(id);
-  return it == t_[s].indexOf.end() ? 0 : it->second;
+  return t_[s].indexOf.Find(id);
 }
 
 std::vector<int> gml_PersistentIds::Resolve(int kind, int id) const {
@@ -179,21 +202,20 @@ std::vector<int> gml_PersistentIds::Resolve(int kind, int id) const {
   int s = Slot(kind);
   if (s < 0) return result;
   Table const& t = t_[s];
-  auto live = t.indexOf.find(id);
-  if (live != t.indexOf.end()) return {live->second};
+  if (int live = t.indexOf.Find(id)) return {live};
   std::vector<int> work{id};
   std::unordered_set<int> seen;
   while (!work.empty()) {
     int cur = work.back();
     work.pop_back();
     if (!seen.insert(cur).second) continue;
-    auto live = t.indexOf.find(cur);
-    if (live != t.indexOf.end()) {
-      result.push_back(live->second);
+    if (int live = t.indexOf.Find(cur)) {
+      result.push_back(live);
       continue;
     }
-    auto next = t.became.find(cur);
-    if (next != t.became.end()) work.insert(work.end(), next->second.begin(), next->second.end());
+    if (!t.became) continue;
+    auto next = t.became->find(cur);
+    if (next != t.became->end()) work.insert(work.end(), next->second.begin(), next->second.end());
   }
   std::sort(result.begin(), result.end());
   result.erase(std::unique(result.begin(), result.end()), result.end());

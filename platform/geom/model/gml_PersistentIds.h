@@ -5,6 +5,7 @@
 // the ids over: an unchanged or one-to-one modified entity keeps its id; the
 // pieces of a split and the result of a merge get new ids, and the old id is
 // recorded as having become them; a deleted entity's id leads nowhere.
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -47,10 +48,24 @@ public:
   bool IsKnown(int kind, int id) const;
 
 private:
+  // Index by id: a table as long as the ids when they are not much more
+  // than the entities (the common case, one allocation), a hash otherwise.
+  class IndexById {
+  public:
+    // From the ids by index (later indices win), ids at most `lastId`.
+    void Build(std::vector<int> const& idOf, int lastId);
+    int Find(int id) const;
+
+  private:
+    std::vector<int> dense_;
+    std::unordered_map<int, int> sparse_;
+  };
+  using Became = std::unordered_map<int, std::vector<int>>;  // id -> ids it became
   struct Table {
     std::vector<int> idOf{0};  // by index, [0] unused
-    std::unordered_map<int, int> indexOf;
-    std::unordered_map<int, std::vector<int>> became;  // id -> ids it became
+    IndexById indexOf;
+    // Shared by the tables that go on from it; copied when one adds to it.
+    std::shared_ptr<Became const> became;
     int lastId = 0;
   };
   Table t_[NumSlots];

@@ -126,6 +126,43 @@ TEST(PersistentIdentity, IdsFollowASplitAndAMerge) {
   EXPECT_NEAR(merged->Area(), 2.0, 1e-9);
 }
 
+// Ids a body brings along (an assembly Boolean's), however far apart, are
+// the entities' own: each is found by its id, an id given twice goes to the
+// first entity and the second takes the next after the largest, entities
+// without one follow; a split then carries them as it carries any.
+TEST(PersistentIdentity, IdsTakenFromTheBodyAreFoundWhateverTheirSize) {
+  auto m = tst_Model(tst_Box);
+  int const n = m->NumberOfFaces();
+  ASSERT_EQ(n, 6);
+  std::vector<int> const given = {2000000000, 7, 123456789, 7, 0, 40};
+  std::vector<cax_StringAttribute> attributes;
+  for (int i = 1; i <= n; ++i)
+    if (given[std::size_t(i - 1)] > 0)
+      attributes.push_back({m->GetFace(i)->Shape(), "VXM_PERS_ID", std::to_string(given[std::size_t(i - 1)])});
+  m->TakePersistentIds(attributes);
+  std::vector<int> const expected = {2000000000, 7, 123456789, 2000000001, 2000000002, 40};
+  for (int i = 1; i <= n; ++i) {
+    int const id = expected[std::size_t(i - 1)];
+    EXPECT_EQ(m->GetFace(i)->PersistentId(), id) << "face " << i;
+    std::vector<gml_GeometricComponent*> found = m->FindByPersistentId(gml_FaceKind, id);
+    ASSERT_EQ(found.size(), 1u) << "id " << id;
+    EXPECT_EQ(found[0], m->GetFace(i));
+  }
+  EXPECT_EQ(m->LastPersistentId(gml_FaceKind), 2000000002);
+  EXPECT_TRUE(m->FindByPersistentId(gml_FaceKind, 8).empty());
+  EXPECT_TRUE(m->FindByPersistentId(gml_FaceKind, 2000000003).empty());
+
+  // The top face split in two: both pieces stand for its id, every other
+  // face keeps its own.
+  gml_FaceGI* top = m->GetFace(tst_BoxTopFace);
+  int const topId = top->PersistentId();
+  ASSERT_TRUE(gml_Split::FaceByPlane(m.get(), {top}, gsl_Point(0.5, 0, 0), gsl_Vector(1, 0, 0)));
+  EXPECT_EQ(m->FindByPersistentId(gml_FaceKind, topId).size(), 2u);
+  for (int id : expected)
+    if (id != topId) EXPECT_EQ(m->FindByPersistentId(gml_FaceKind, id).size(), 1u) << "id " << id;
+  EXPECT_GT(m->LastPersistentId(gml_FaceKind), 2000000002);
+}
+
 // A row of four unit cells; the middle one [1, 2] cut by y = 0.5. The cut
 // reaches the faces it shares with its neighbours, which are split with it
 // so the mesh of cells stays conforming; the far cell [3, 4] is not touched
