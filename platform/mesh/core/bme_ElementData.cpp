@@ -206,20 +206,6 @@ void bme_ElementData::AppendAll(std::vector<bme_ElementData const*> const& other
 
 void bme_ElementData::AppendAll(std::vector<bme_ElementData const*> const& others,
                                 std::vector<int> const& nodeOffsets, int threads, std::vector<int> const& nodeMap) {
-  // Every row checked before anything changes.
-  std::atomic<bool> bad{false};
-  utl_ParallelFor(int(others.size()), threads, [&](int i) {
-    int const offset = nodeOffsets[std::size_t(i)];
-    for (auto const& c : others[std::size_t(i)]->classes_)
-      for (int n : c->rows_) {
-        long const at = long(n) + offset;
-        if (at < 0 || std::size_t(at) >= nodeMap.size() || nodeMap[std::size_t(at)] < 0) {
-          bad = true;
-          return;
-        }
-      }
-  });
-  if (bad) Fail("bme_ElementData: an element refers to a removed node");
   AppendRows(others, nodeOffsets, threads, &nodeMap);
 }
 
@@ -252,7 +238,24 @@ void bme_ElementData::AppendRows(std::vector<bme_ElementData const*> const& othe
     if (range[i].first <= -high && -high <= range[i].second) serial = true;
     high = std::max(high, range[i].second + high);
   }
+  // Whether one's rows meet a node outside the map or mapped to -1.
+  auto refused = [&](std::size_t i) {
+    int const offset = nodeOffsets[i];
+    for (auto const& c : others[i]->classes_)
+      for (int n : c->rows_) {
+        long const at = long(n) + offset;
+        if (at < 0 || std::size_t(at) >= map->size() || (*map)[std::size_t(at)] < 0) return true;
+      }
+    return false;
+  };
+  std::atomic<bool> bad{false};
   if (serial) {
+    if (map) {
+      utl_ParallelFor(int(count), threads, [&](int i) {
+        if (refused(std::size_t(i))) bad = true;
+      });
+      if (bad) Fail("bme_ElementData: an element refers to a removed node");
+    }
     std::vector<std::size_t> before;
     for (auto const& c : classes_) before.push_back(c->rows_.size());
     for (std::size_t i = 0; i < count; ++i)
@@ -270,7 +273,9 @@ void bme_ElementData::AppendRows(std::vector<bme_ElementData const*> const& othe
   std::vector<std::size_t> elemBase(count, 0);
   std::vector<std::size_t> rows;
   for (auto const& c : classes_) rows.push_back(c->labels_.size());
-  std::size_t elements = elemClass_.size();
+  std::vector<std::size_t> const held = rows;  // what a refused append goes back to
+  std::size_t const heldElements = elemClass_.size();
+  std::size_t elements = heldElements;
   for (std::size_t i = 0; i < count; ++i) {
     bme_ElementData const& o = *others[i];
     elemBase[i] = elements;
@@ -297,6 +302,12 @@ void bme_ElementData::AppendRows(std::vector<bme_ElementData const*> const& othe
     std::size_t const i = std::size_t(k);
     bme_ElementData const& o = *others[i];
     if (o.NumElements() == 0) return;
+    // Each one's rows are checked as they are written, while they are at
+    // hand; a refusal undoes the whole append below.
+    if (map && refused(i)) {
+      bad = true;
+      return;
+    }
     std::vector<std::size_t> next = base[i];
     int const offset = nodeOffsets[i], by = shift[i];
     for (std::size_t e = 0; e < o.elemClass_.size(); ++e) {
@@ -317,6 +328,18 @@ void bme_ElementData::AppendRows(std::vector<bme_ElementData const*> const& othe
       elemIndex_[elemBase[i] + e] = uint32_t(to);
     }
   });
+  if (bad) {
+    for (std::size_t t = 0; t < held.size(); ++t) {
+      classes_[t]->rows_.resize(held[t] * std::size_t(classes_[t]->nodesPerElement_));
+      classes_[t]->labels_.resize(held[t]);
+      globalIds_[t].resize(held[t]);
+    }
+    classes_.resize(held.size());
+    globalIds_.resize(held.size());
+    elemClass_.resize(heldElements);
+    elemIndex_.resize(heldElements);
+    Fail("bme_ElementData: an element refers to a removed node");
+  }
   maxLabel_ = high;
 }
 

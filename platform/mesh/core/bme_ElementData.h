@@ -212,7 +212,8 @@ private:
   // Whether every class's rows run in global order and no label is 0, as
   // closing up in place needs.
   bool ClosesInPlace() const;
-  // AppendAll, the rows through `map` when given (checked already).
+  // AppendAll, the rows through `map` when given (a row it refuses undoes
+  // the whole append before the throw).
   void AppendRows(std::vector<bme_ElementData const*> const& others, std::vector<int> const& nodeOffsets, int threads,
                   std::vector<int> const* map);
   // For each class of `other`, the class its elements go to: the first

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <numeric>
 #include <random>
 #include <vector>
 
@@ -256,6 +257,23 @@ TEST(bme_Mesh, ElementsAppendedThroughANodeMapEqualAppendingThenRenumbering) {
         EXPECT_THROW_TEXT(refused.AppendElementsOf(list, offsets, &dropped), nex_TextException,
                           "bme_ElementData: an element refers to a removed node");
         EXPECT_EQ(refused.NumElements(), 0);
+
+        // A mesh holding elements already keeps them as they were, its
+        // classes too, when a later piece's row is refused.
+        ome_Mesh held(1000, std::make_unique<bme_NodeData>(), std::make_unique<bme_ElementData>());
+        held.AppendMesh(*pieces[0]);
+        bme_ElementData const before(held.ConstGetElementData());
+        std::vector<int> const heldOffsets = held.AppendNodesOf(list);
+        std::vector<int> identity(std::size_t(held.NumNodes()));
+        std::iota(identity.begin(), identity.end(), 0);
+        identity[std::size_t(heldOffsets.back()) + 7] = -1;
+        EXPECT_THROW_TEXT(held.AppendElementsOf(list, heldOffsets, &identity), nex_TextException,
+                          "bme_ElementData: an element refers to a removed node");
+        EXPECT_EQ(held.ConstGetElementData().NumClasses(), before.NumClasses());
+        EXPECT_TRUE(held.ConstGetElementData() == before);
+        identity[std::size_t(heldOffsets.back()) + 7] = heldOffsets.back() + 7;
+        held.AppendElementsOf(list, heldOffsets, &identity);
+        EXPECT_EQ(held.NumElements(), pieces[0]->NumElements() + copied.NumElements());
       }
       utl_SetThreads(0);
     }
