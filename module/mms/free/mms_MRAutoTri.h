@@ -161,6 +161,11 @@ private:
   // Inserts a node for the seed between before and after; -1 on failure.
   int InsertSeedNode(int coedge, int before, int after, double t);
   std::vector<double> SeedParams(int coedge) const;
+  // Where the chords between the seeds of two edges (or of one) cross on
+  // the face, so that no triangulation keeps the seeds: the edges, a
+  // point and why, or empty when no chords cross.
+  cow_String CrossingSeedsText() const;
+  cow_String CrossingSeeds() const;
   void AssignSizes(bool adaptive);
   void BoundarySizes(int& count, double& mean, bool& uniform);
   void AdaptiveSizes();
@@ -211,6 +216,8 @@ private:
   bool mappedChosen_ = false;
   bool patternComputed_ = false;
   bool structAllowed_ = false;
+  // Where the seeds' chords of the last attempt crossed, when they did.
+  cow_String seedsCross_;
   // The average element size of the current attempt.
   double averageSize_ = -1.0;
 };

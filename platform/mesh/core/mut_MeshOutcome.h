@@ -57,6 +57,10 @@ public:
   void SetSweepMeshFailureDueVT(gml_GeometricComponent const* gc) { Add(mut_MeshFailureKind::SweepMeshDueVT, gc); }
   void SetMapMeshFailure(gml_GeometricComponent const* gc) { Add(mut_MeshFailureKind::MapMesh, gc); }
   void SetTriMeshFailure(gml_GeometricComponent const* gc) { Add(mut_MeshFailureKind::TriMesh, gc); }
+  // With the face mesher's text.
+  void SetTriMeshFailure(gml_GeometricComponent const* gc, std::string const& text) {
+    Add(mut_MeshFailureKind::TriMesh, gc, text);
+  }
   void SetAFMeshFailure(gml_GeometricComponent const* gc) { Add(mut_MeshFailureKind::AFMesh, gc); }
   void SetAutoSubFailure(gml_GeometricComponent const* gc) { Add(mut_MeshFailureKind::AutoSub, gc); }
   void SetBoundaryMeshFailure(gml_GeometricComponent const* gc) { Add(mut_MeshFailureKind::BoundaryMesh, gc); }

@@ -354,8 +354,18 @@ int bgm_TriMesh::AddNode(btr_NativeNode const& node) {
 
 void bgm_TriMesh::SetNormal(int n) {
   btr_NativeNode const& nd = Node(n);
-  btr_Vec nrm = surface_ ? surface_->Normal(nd.U(), nd.V()) : btr_Vec{0.0, 0.0, 1.0};
-  normals_[std::size_t(n)] = nrm;
+  if (!surface_) {
+    normals_[std::size_t(n)] = btr_Vec{0.0, 0.0, 1.0};
+    return;
+  }
+  // A plane's normal is the same at every parameter: asked once.
+  if (!planeNormal_) {
+    btr_Vec const nrm = surface_->Normal(nd.U(), nd.V());
+    if (surface_->IsPlane()) planeNormal_ = nrm;
+    normals_[std::size_t(n)] = nrm;
+    return;
+  }
+  normals_[std::size_t(n)] = *planeNormal_;
 }
 
 bool bgm_TriMesh::DeleteNode(int n) {
@@ -527,6 +537,61 @@ bool bgm_TriMesh::FlipSide(int e, int side) {
     if (outer[i] >= 0 && facing[i] >= 0) elems_[std::size_t(outer[i])].adj[facing[i]] = now[i];
   parent_[std::size_t(a)] = f;
   parent_[std::size_t(b)] = parent_[std::size_t(c)] = parent_[std::size_t(d)] = e;
+  return true;
+}
+
+bool bgm_TriMesh::SplitPair(int e, int side, int n) {
+  int const f = AdjElem(e, side);
+  if (f < 0) return false;
+  int const a = ElemNode(e, side), b = ElemNode(e, (side + 1) % 3), c = ElemNode(e, (side + 2) % 3);
+  int const kb = CornerOf(f, b);
+  int const d = ElemNode(f, (kb + 2) % 3);
+  // Pairs the fast road does not read (a neighbour on two sides, an
+  // unlinked side) take the general replacement.
+  auto replace = [&] {
+    pairOld_.assign({e, f});
+    pairTriangles_.assign({{{a, n, c}}, {{n, b, c}}, {{b, n, d}}, {{n, a, d}}});
+    return ReplaceElements(pairOld_, pairTriangles_, false, pairMade_);
+  };
+  if (kb < 0 || ElemNode(f, (kb + 1) % 3) != a || c == d || n == a || n == b || n == c || n == d) return replace();
+  // The outer neighbours across b c, c a, a d and d b, and their sides
+  // facing the pair.
+  int const outer[4] = {AdjElem(e, (side + 1) % 3), AdjElem(e, (side + 2) % 3), AdjElem(f, (kb + 1) % 3),
+                        AdjElem(f, (kb + 2) % 3)};
+  int const from[4] = {e, e, f, f};
+  int facing[4];
+  for (int i = 0; i < 4; ++i) {
+    if (outer[i] == e || outer[i] == f) return replace();
+    facing[i] = -1;
+    if (outer[i] >= 0)
+      for (int j = 0; j < 3; ++j)
+        if (Elem(outer[i]).adj[j] == from[i]) facing[i] = j;
+    if (outer[i] >= 0 && facing[i] < 0) return replace();
+  }
+  if (!TurnsCcw(a, n, c) || !TurnsCcw(n, b, c) || !TurnsCcw(b, n, d) || !TurnsCcw(n, a, d)) return false;
+  // The slots the replacement gives: e's and f's freed last first, then
+  // the free ones or new ones.
+  KillElem(e);
+  KillElem(f);
+  int s[4];
+  for (int& slot : s) slot = NewElem();
+  auto set = [&](int slot, std::array<int, 3> nodes, std::array<int, 3> adj) {
+    bgm_Element& el = elems_[std::size_t(slot)];
+    for (int k = 0; k < 3; ++k) {
+      el.node[k] = nodes[std::size_t(k)];
+      el.adj[k] = adj[std::size_t(k)];
+    }
+  };
+  set(s[0], {a, n, c}, {s[3], s[1], outer[1]});
+  set(s[1], {n, b, c}, {s[2], outer[0], s[0]});
+  set(s[2], {b, n, d}, {s[1], s[3], outer[3]});
+  set(s[3], {n, a, d}, {s[0], outer[2], s[2]});
+  int const now[4] = {s[1], s[0], s[3], s[2]};
+  for (int i : {1, 0, 3, 2})
+    if (outer[i] >= 0) elems_[std::size_t(outer[i])].adj[facing[i]] = now[i];
+  parent_[std::size_t(c)] = s[1];
+  parent_[std::size_t(b)] = s[2];
+  parent_[std::size_t(a)] = parent_[std::size_t(n)] = parent_[std::size_t(d)] = s[3];
   return true;
 }
 

@@ -9,6 +9,7 @@
 // Slots of deleted nodes and triangles are reused; the array lengths bound
 // the slots and the counts say how many are live.
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -170,6 +171,13 @@ public:
   // parents, without its searches. False (nothing changed) where it
   // refuses.
   bool FlipSide(int e, int side);
+  // The two triangles on side `side` of e (a b, its apex c, the
+  // neighbour's apex d) replaced by the four about node n on that side,
+  // (a, n, c), (n, b, c), (b, n, d) and (n, a, d): what
+  // ReplaceElements({e, f}, those, false) does, the same slots, links and
+  // parents, without its searches. False (nothing changed) where it
+  // refuses.
+  bool SplitPair(int e, int side, int n);
 
   // Joins node `from` into node `into` at the same place (a node made
   // twice by the faceter): every element of `from` takes `into`, free sides
@@ -188,6 +196,8 @@ protected:
   void SetNormal(int n);
 
   std::unique_ptr<btr_Surface> surface_;
+  // The surface's normal where it is a plane, once asked.
+  std::optional<btr_Vec> planeNormal_;
   std::vector<btr_NativeNode> nodes_;
   std::vector<bool> live_;
   std::vector<bool> fixed_;
@@ -212,6 +222,9 @@ private:
   std::vector<OuterSide> outer_;
   std::vector<int> oldNodes_;
   std::vector<unsigned long long> newSides_;
+  // SplitPair's general road, kept between calls.
+  std::vector<int> pairOld_, pairMade_;
+  std::vector<std::array<int, 3>> pairTriangles_;
   mutable std::unordered_map<long long, std::vector<int>> grid_;
   mutable double gridCell_ = 0.0;
   mutable bool gridValid_ = false;

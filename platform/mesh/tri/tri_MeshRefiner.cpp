@@ -759,9 +759,10 @@ bool tri_MeshRefiner::DeepSeedSizedSide(int e, int side, double h) const {
 }
 
 void tri_MeshRefiner::SwapRound(int n) {
-  std::vector<int> fan;
+  std::vector<int>& fan = roundFan_;
   ElementsAroundNode(n, fan);
-  std::vector<std::pair<int, int>> queue;
+  std::vector<std::pair<int, int>>& queue = roundQueue_;
+  queue.clear();
   for (int e : fan) queue.push_back({e, (CornerOf(e, n) + 1) % 3});
   int swaps = 0;
   SwapQueue(queue, tri_SC_Delaunay, -1, swaps);
@@ -791,9 +792,7 @@ int tri_MeshRefiner::SplitForSize(int e, int side) {
     double before = std::min(0.2, std::min(SurfaceFit(a, b, c), SurfaceFit(b, a, d)));
     for (auto const& x : t)
       good = good && TurnsRight(x[0], x[1], x[2]) && SurfaceFit(x[0], x[1], x[2]) >= before;
-    splitOld_.assign({e, f});
-    splitTriangles_.assign(t.begin(), t.end());
-    if (good && ReplaceElements(splitOld_, splitTriangles_, false, splitMade_)) {
+    if (good && SplitPair(e, side, n)) {
       SwapRound(n);
       return n;
     }
@@ -893,9 +892,10 @@ int tri_MeshRefiner::SmoothAllInteriorNodes() {
   // may not move.
   std::size_t const count = std::size_t(NodeArrayLength());
   std::vector<std::array<int, 3>> tris;
-  std::vector<int> rings, from(count + 1, 0), fan;
+  std::vector<int> rings, elems, from(count + 1, 0), fan;
   tris.reserve(6 * count);
   rings.reserve(6 * count);
+  elems.reserve(6 * count);
   for (int n = 0; n < NodeArrayLength(); ++n) {
     std::size_t const i = std::size_t(n);
     from[i + 1] = from[i];
@@ -904,9 +904,17 @@ int tri_MeshRefiner::SmoothAllInteriorNodes() {
     for (int e : fan) {
       tris.push_back({ElemNode(e, 0), ElemNode(e, 1), ElemNode(e, 2)});
       rings.push_back(ElemNode(e, (CornerOf(e, n) + 1) % 3));
+      elems.push_back(e);
     }
     from[i + 1] = int(tris.size());
   }
+  // Each element's least-angle key, kept as nodes move: only the elements
+  // round a moved node change.
+  std::vector<double> key(std::size_t(ElemArrayLength()), 2.0);
+  for (int e = 0; e < ElemArrayLength(); ++e)
+    if (ElemLive(e))
+      key[std::size_t(e)] = MinAngleKey(Coord(ElemNode(e, 0)), Coord(ElemNode(e, 1)), Coord(ElemNode(e, 2)));
+  std::vector<double> trial;
   // A node is tried again only when it or a neighbour moved since its last
   // trial: nothing else changes its outcome.
   std::vector<char> dirty(count, 1);
@@ -924,20 +932,21 @@ int tri_MeshRefiner::SmoothAllInteriorNodes() {
       // The least angle round the node, compared by a key that grows with
       // it (no arc tangents).
       double worst = 2.0;
-      for (std::size_t j = first; j < last; ++j)
-        worst = std::min(worst, MinAngleKey(Coord(tris[j][0]), Coord(tris[j][1]), Coord(tris[j][2])));
+      for (std::size_t j = first; j < last; ++j) worst = std::min(worst, key[std::size_t(elems[j])]);
       btr_NativeNode saved = Node(n);
       btr_Vec savedNormal = NodeNormal(n);
       PlaceNode(n, centre);
       double after = 2.0;
       bool ok = true;
+      trial.resize(last - first);
       for (std::size_t j = first; j < last; ++j) {
         int a = tris[j][0], b = tris[j][1], c = tris[j][2];
         if (!TurnsRightOnSurface(a, b, c)) {
           ok = false;
           break;
         }
-        after = std::min(after, MinAngleKey(Coord(a), Coord(b), Coord(c)));
+        trial[j - first] = MinAngleKey(Coord(a), Coord(b), Coord(c));
+        after = std::min(after, trial[j - first]);
         if (after < worst) break;  // the worst only falls
       }
       if (!ok || after < worst) {
@@ -945,6 +954,7 @@ int tri_MeshRefiner::SmoothAllInteriorNodes() {
         normals_[i] = savedNormal;
         continue;
       }
+      for (std::size_t j = first; j < last; ++j) key[std::size_t(elems[j])] = trial[j - first];
       dirty[i] = 1;
       for (std::size_t j = first; j < last; ++j) dirty[std::size_t(rings[j])] = 1;
       ++moved;

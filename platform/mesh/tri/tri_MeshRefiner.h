@@ -264,4 +264,7 @@ private:
   // between splits.
   std::vector<int> splitOld_, splitMade_;
   std::vector<std::array<int, 3>> splitTriangles_;
+  // SwapRound's fan and queue, kept between rounds.
+  std::vector<int> roundFan_;
+  std::vector<std::pair<int, int>> roundQueue_;
 };

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <initializer_list>
+#include <limits>
 #include <memory>
 #include <unordered_map>
 
@@ -29,10 +30,17 @@ constexpr double kSwapAngle = 0.45;
 // quadrilaterals of at least this shape (corners within about 55 degrees
 // of square); only where none such reaches one, the best passage found.
 constexpr double kGoodPassage = 0.4;
+// Quadrilaterals only: a quadrilateral whose worst corner is under about
+// 13 degrees or over about 167 after smoothing has its free nodes moved
+// where that gets better.
+constexpr double kPoorCorner = 0.15;
 // A triangle left over on the boundary whose apex stands under this part
 // of an equilateral's height over its boundary side is lifted before a
 // second search.
 constexpr double kLiftedHeight = 0.6;
+// A quadrilateral's corner at a vertex between two boundary sides may be
+// at most about 160 degrees (the cosine of 20 degrees).
+constexpr double kFlatBoundaryCosine = 0.94;
 // The parts of the way toward the parallelogram's corner that a node may
 // move to open a folded pair.
 constexpr double kMergeMoves[] = {0.125, 0.25, 0.375, 0.5, 0.625, 0.75, 0.875, 1.0};
@@ -123,6 +131,31 @@ int tri_QMorphMesher::ElemNumbers(std::vector<int>& numbers) const {
   return next;
 }
 
+bool tri_QMorphMesher::FlatCorner(int at, int p, int q) const {
+  if (Node(at).ParentType() != btr_PT_Vertex) return false;
+  btr_Vec const u = btr_Sub(Coord(p), Coord(at)), v = btr_Sub(Coord(q), Coord(at));
+  return btr_Dot(u, v) < -kFlatBoundaryCosine * btr_Length(u) * btr_Length(v);
+}
+
+bool tri_QMorphMesher::ClosedSide(int a, int b) const {
+  int side = -1;
+  int const x = ElementContainingTwoNodes(a, b, &side);
+  return x >= 0 && (AdjElem(x, side) < 0 || IsSegment(a, b));
+}
+
+bool tri_QMorphMesher::LeavesFlatCorner(int e, int side) const {
+  int f = AdjElem(e, side);
+  int a = ElemNode(e, side), b = ElemNode(e, (side + 1) % 3), c = ElemNode(e, (side + 2) % 3);
+  int kb = f >= 0 ? CornerOf(f, b) : -1;
+  if (kb < 0) return false;
+  int const d = ElemNode(f, (kb + 2) % 3), kd = (kb + 1) % 3;
+  auto closed = [&](int g, int k) {
+    return AdjElem(g, k) < 0 || IsSegment(ElemNode(g, k), ElemNode(g, (k + 1) % 3));
+  };
+  return (closed(e, (side + 2) % 3) && closed(f, kd) && FlatCorner(a, c, d)) ||
+         (closed(e, (side + 1) % 3) && closed(f, (kd + 1) % 3) && FlatCorner(b, d, c));
+}
+
 double tri_QMorphMesher::MergeQuality(int e, int side) const {
   int f = AdjElem(e, side);
   if (f < 0) return 0.0;
@@ -142,6 +175,9 @@ double tri_QMorphMesher::MergeQuality(int e, int side) const {
   // A corner that does not turn counter-clockwise is a reflex one.
   WorstCorner worst = FindWorstCorner(x, normal);
   if (worst.anyReflex) return 0.0;
+  // Nor may the pair leave a node where the boundary runs on near straight
+  // (a circle meeting a line tangentially) without an inner side.
+  if (LeavesFlatCorner(e, side)) return 0.0;
   return std::max(std::min(worst.Shape(), 1.0), 1e-6);
 }
 
@@ -389,18 +425,30 @@ bool tri_QMorphMesher::QMorph(bool allQuadrilaterals) {
   // Whether each triangle can merge, kept over the passes (-1: not known)
   // and forgotten only where a node moved or a side swapped.
   std::vector<signed char> canMerge(std::size_t(ElemArrayLength()), -1);
+  // The merge qualities measured for those verdicts, three a slot (-1: not
+  // measured), forgotten with them: the first matching reads them.
+  std::vector<double> measured(3 * std::size_t(ElemArrayLength()), -1.0);
   auto mergeable = [&](int e) {
-    if (std::size_t(e) >= canMerge.size()) canMerge.resize(std::size_t(e) + 1, -1);
+    if (std::size_t(e) >= canMerge.size()) {
+      canMerge.resize(std::size_t(e) + 1, -1);
+      measured.resize(3 * canMerge.size(), -1.0);
+    }
     signed char& known = canMerge[std::size_t(e)];
     if (known < 0) {
       known = 0;
-      for (int k = 0; k < 3 && !known; ++k) known = MergeQuality(e, k) > threshold;
+      for (int k = 0; k < 3 && !known; ++k) {
+        double const q = MergeQuality(e, k);
+        measured[3 * std::size_t(e) + std::size_t(k)] = q;
+        known = q > threshold;
+      }
     }
     return known > 0;
   };
   std::vector<int> round;
   auto forget = [&](int g) {
-    if (std::size_t(g) < canMerge.size()) canMerge[std::size_t(g)] = -1;
+    if (std::size_t(g) >= canMerge.size()) return;
+    canMerge[std::size_t(g)] = -1;
+    for (std::size_t k = 0; k < 3; ++k) measured[3 * std::size_t(g) + k] = -1.0;
   };
   // A swap changes only triangles on its four nodes; a moved node also
   // the pairs its triangles make with their neighbours.
@@ -450,6 +498,8 @@ bool tri_QMorphMesher::QMorph(bool allQuadrilaterals) {
   // augmenting paths. Answers the triangles left unmatched.
   std::vector<int> index, slot;
   std::unique_ptr<DualMatching> matcher;
+  // Until the first matching the mesh stays as the verdicts measured it.
+  bool fresh = true;
   auto matchAll = [&]() {
     partner_.assign(std::size_t(ElemArrayLength()), -1);
     index.assign(std::size_t(ElemArrayLength()), -1);
@@ -470,7 +520,9 @@ bool tri_QMorphMesher::QMorph(bool allQuadrilaterals) {
       for (int k = 0; k < 3; ++k) {
         int f = AdjElem(slot[i], k);
         if (f < 0 || index[std::size_t(f)] < int(i)) continue;
-        double q = MergeQuality(slot[i], k);
+        std::size_t const at = 3 * std::size_t(slot[i]) + std::size_t(k);
+        double q = fresh && at < measured.size() ? measured[at] : -1.0;
+        if (q < 0.0) q = MergeQuality(slot[i], k);
         if (q <= threshold) continue;
         int j = index[std::size_t(f)];
         adj[i][std::size_t(k)] = j;
@@ -478,6 +530,7 @@ bool tri_QMorphMesher::QMorph(bool allQuadrilaterals) {
           if (AdjElem(f, m) == slot[i]) adj[std::size_t(j)][std::size_t(m)] = int(i);
         candidates.push_back({q, int(i), j});
       }
+    fresh = false;
     std::sort(candidates.begin(), candidates.end(), [](Candidate const& x, Candidate const& y) {
       return x.quality > y.quality || (x.quality == y.quality && x.a < y.a);
     });
@@ -645,6 +698,17 @@ bool tri_QMorphMesher::QMorph(bool allQuadrilaterals) {
       if (!any) break;
     }
     if (opened) SmoothQuadrilaterals();
+    // A quadrilateral with a corner near flat or closed (a boundary node's
+    // corner split unevenly by its one inner side) opens as far as its
+    // free nodes can move: to a place where the worst shape round the
+    // node gets better and no side there gets shorter.
+    for (int pass = 0; pass < 2; ++pass)
+      for (int e = 0; e < ElemArrayLength(); ++e) {
+        if (!ElemLive(e) || Partner(e) < e || !(CellQuality(e) < kPoorCorner)) continue;
+        int q[4];
+        ElemConnect(e, q);
+        for (int k = 0; k < 4; ++k) OpenAt(q[k], q[(k + 3) % 4], q[(k + 1) % 4], q[(k + 2) % 4], true);
+      }
     for (int e = 0; e < ElemArrayLength(); ++e)
       if (ElemLive(e) && !(CellQuality(e) > 0.0)) {
         fronts_ = 1;
@@ -764,6 +828,10 @@ double tri_QMorphMesher::ConvexShape(std::array<int, 4> const& q, std::vector<st
   if (!(shape > threshold_)) return 0.0;
   for (int k = 0; k < 4; ++k)
     if (!TurnsCcw(q[std::size_t((k + 3) % 4)], q[std::size_t(k)], q[std::size_t((k + 1) % 4)])) return 0.0;
+  for (int k = 0; k < 4; ++k) {
+    int const at = q[std::size_t(k)], p = q[std::size_t((k + 3) % 4)], n = q[std::size_t((k + 1) % 4)];
+    if (FlatCorner(at, p, n) && ClosedSide(at, p) && ClosedSide(at, n)) return 0.0;
+  }
   SplitQuad(q, out);
   return shape;
 }
@@ -1285,11 +1353,25 @@ bool tri_QMorphMesher::SplitStrip(std::vector<int> const& path) {
   return true;
 }
 
-bool tri_QMorphMesher::OpenAt(int n, int before, int after, int opposite) {
+bool tri_QMorphMesher::OpenAt(int n, int before, int after, int opposite, bool keepSides) {
   if (!MovableFaceNode(n)) return false;
   std::vector<int> fan, ring;
   ElementsAroundNode(n, fan);
   NodesAroundNode(n, ring);
+  // The shortest side of the cells round the node that ends at it.
+  auto shortestSide = [&]() {
+    double shortest = std::numeric_limits<double>::max();
+    for (int g : fan) {
+      int nodes[4];
+      int const count = ElemConnect(g, nodes);
+      for (int k = 0; k < count; ++k)
+        if (nodes[k] == n)
+          for (int m : {nodes[(k + 1) % count], nodes[(k + count - 1) % count]})
+            shortest = std::min(shortest, btr_Distance(Coord(n), Coord(m)));
+    }
+    return shortest;
+  };
+  double const sides = keepSides ? shortestSide() : 0.0;
   auto worstRound = [&]() {
     double worst = 1.0;
     for (int g : fan) {
@@ -1313,7 +1395,7 @@ bool tri_QMorphMesher::OpenAt(int n, int before, int after, int opposite) {
       double w = worstRound();
       bool fits = true;
       for (int g : fan) fits = fits && FollowsSurface(ElemNode(g, 0), ElemNode(g, 1), ElemNode(g, 2));
-      if (fits && w > best + 1e-12) {
+      if (fits && w > best + 1e-12 && (!keepSides || shortestSide() >= sides)) {
         best = w;
         bestAt = Node(n).Coord();
       }

@@ -50,6 +50,15 @@ private:
   // The quadrilateral of e merged with its neighbour across `side`, and
   // its shape (0 not convex, 1 a square's angles).
   double MergeQuality(int e, int side) const;
+  // Whether node `at` is a vertex whose corner between its sides to p and
+  // q is over about 160 degrees.
+  bool FlatCorner(int at, int p, int q) const;
+  // Whether the merge across `side` leaves a corner over about 160
+  // degrees at a vertex between two sides that no element crosses.
+  bool LeavesFlatCorner(int e, int side) const;
+  // Whether the side between nodes a and b is one that no element crosses
+  // (the boundary or a segment).
+  bool ClosedSide(int a, int b) const;
   // Moves a free inner node of the pair across the side (part of the way
   // toward the corner that makes it a parallelogram) so that the pair can
   // merge, no element round the node turns over and `keeps` (node) holds:
@@ -130,11 +139,13 @@ private:
   // and the worst shape round it gets no worse; a few sweeps. Returns the
   // number of moves.
   int SmoothQuadrilaterals();
-  // Moves free node n of a folded quadrilateral (its neighbours there
-  // before and after, the corner opposite) to the place, among a few
-  // toward its ring's middle and toward the parallelogram's corner, with
-  // the best worst shape round it; false when none is better.
-  bool OpenAt(int n, int before, int after, int opposite);
+  // Moves free node n of a folded or poor quadrilateral (its neighbours
+  // there before and after, the corner opposite) to the place, among a
+  // few toward its ring's middle and toward the parallelogram's corner,
+  // with the best worst shape round it (with keepSides, among those
+  // leaving no side at the node shorter than its shortest now); false
+  // when none is better.
+  bool OpenAt(int n, int before, int after, int opposite, bool keepSides = false);
 
   std::vector<int> partner_;
   int quads_ = 0;

@@ -563,6 +563,31 @@ TEST_P(RealGeneralSweep, MeshesTheTaperedBlockWithHexahedra) {
 INSTANTIATE_TEST_SUITE_P(Read, RealGeneralSweep, ::testing::Values(0, 5, 10, 20, 30, 45, 60),
                          [](auto const& info) { return "Diagonal_over_" + std::to_string(info.param); });
 
+// Coarse seeds on sources where the pairing and smoothing leave a
+// quadrilateral corner under 13 or over 167 degrees: a free node of it
+// moves where the worst corner round it opens and no side at it gets
+// shorter, so the least corner Jacobian holds (0.23 and 0.14 where the
+// corners stayed).
+struct CoarseCorners {
+  Case c;
+  int divisor;
+  double jacobian;
+};
+void PrintTo(CoarseCorners const& c, std::ostream* os) { *os << c.c.name << "_" << c.divisor; }
+
+class RealSweptPartCorners : public RealSweptPart, public ::testing::WithParamInterface<CoarseCorners> {};
+
+TEST_P(RealSweptPartCorners, OpenPoorCornersAtCoarseSeeds) {
+  MeshAndCheck(GetParam().c, GetParam().divisor);
+  EXPECT_GT(leastJacobian, GetParam().jacobian);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Coarse, RealSweptPartCorners,
+    ::testing::Values(CoarseCorners{Case{"MalTige", MalTige, 8, 0, 0, false}, 10, 0.25},
+                      CoarseCorners{Case{"BoltedFlangeInTwo", BoltedFlangeInTwo, 13, 0, 0, false, 2, true}, 10, 0.2}),
+    [](auto const& info) { return std::string(info.param.c.name) + "_" + std::to_string(info.param.divisor); });
+
 // The quarter cylinder cut into blocks about its midpoints, as the
 // structured technique meshes a cell of two three-sided ends, at every
 // size (at a fifth its arc takes the four elements the seed asks for, the

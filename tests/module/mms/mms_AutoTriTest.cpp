@@ -13,13 +13,17 @@
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRepPrimAPI_MakeTorus.hxx>
+#include <TopoDS.hxx>
 #include <gp_Circ.hxx>
 #include <gp_Pln.hxx>
 
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bgm_AdaptiveSize.h"
 #include "bme_ElementData.h"
@@ -591,6 +595,76 @@ TEST(AutoTriSeeds, BoundaryAdjustmentStopsAfterFiftyRounds) {
   EXPECT_EQ(highest, 50);
   EXPECT_EQ(rounds, 5 * 2 * 50);
   EXPECT_NE(text.find("Mesh Error: edge seeds cannot be exactly respected"), std::string::npos);
+}
+
+// A plane ring between circles of radius 10 and 9, the outer seeded with n
+// elements and the inner with n + 1, both from their vertex on the x axis,
+// for every n from 3 to 12: where a chord between the outer seeds crosses
+// one between the inner seeds (found here from the circles), no
+// triangulation keeps the seeds, and the face fails naming both edges and
+// a point on two crossing chords; where none cross, it meshes.
+TEST(AutoTriSeeds, CrossingChordsOfTheSeedsAreNamedWithTheirEdgesAndAPoint) {
+  double const outer = 10.0, inner = 9.0;
+  auto circle = [](double r) {
+    return BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), r)).Edge();
+  };
+  BRepBuilderAPI_MakeFace ring(BRepBuilderAPI_MakeWire(circle(outer)).Wire());
+  ring.Add(TopoDS::Wire(BRepBuilderAPI_MakeWire(circle(inner)).Wire().Reversed()));
+  int crossed = 0, meshed = 0;
+  for (int n = 3; n <= 12; ++n) {
+    gml_GeometricModel model(ring.Face());
+    ASSERT_EQ(model.NumberOfEdges(), 2);
+    gml_FaceGI* face = model.GetFace(1);
+    std::vector<std::array<double, 2>> chords[2];
+    for (int k = 0; k < 2; ++k) {
+      gml_EdgeGI* e = model.GetEdge(k + 1);
+      bool const isOuter = e->Length() > 2.0 * M_PI * 0.5 * (outer + inner);
+      int const count = isOuter ? n : n + 1;
+      dns_SetDensity(e)->SetNumElements(count);
+      double const r = isOuter ? outer : inner;
+      for (int i = 0; i <= count; ++i)
+        chords[k].push_back({r * std::cos(2.0 * M_PI * i / count), r * std::sin(2.0 * M_PI * i / count)});
+    }
+    // The crossing chords, and whether a point lies on one of each edge's.
+    auto side = [](std::array<double, 2> const& a, std::array<double, 2> const& b, std::array<double, 2> const& c) {
+      return (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
+    };
+    bool cross = false;
+    for (std::size_t i = 0; i + 1 < chords[0].size(); ++i)
+      for (std::size_t j = 0; j + 1 < chords[1].size(); ++j) {
+        auto const &a = chords[0][i], &b = chords[0][i + 1], &c = chords[1][j], &d = chords[1][j + 1];
+        cross = cross || (side(a, b, c) * side(a, b, d) < 0.0 && side(c, d, a) * side(c, d, b) < 0.0);
+      }
+    auto onChordOf = [&](int k, double x, double y) {
+      for (std::size_t i = 0; i + 1 < chords[k].size(); ++i) {
+        auto const &a = chords[k][i], &b = chords[k][i + 1];
+        double const l = std::hypot(b[0] - a[0], b[1] - a[1]);
+        double const t = ((x - a[0]) * (b[0] - a[0]) + (y - a[1]) * (b[1] - a[1])) / (l * l);
+        if (t >= -1e-6 && t <= 1.0 + 1e-6 && std::fabs(side(a, b, {x, y})) / l < 1e-4) return true;
+      }
+      return false;
+    };
+    mms_MRAutoTri region(face, true);
+    std::unique_ptr<msh_Mesh> mesh(region.GenerateMesh());
+    std::string const text = region.Outcome().TriFailureMessage().Std();
+    if (!cross) {
+      ++meshed;
+      EXPECT_NE(mesh, nullptr) << n;
+      EXPECT_EQ(text, "") << n;
+      continue;
+    }
+    ++crossed;
+    EXPECT_EQ(mesh, nullptr) << n;
+    std::string const head = "the seeds of edges[0] and edges[1] cannot be kept: the chords of the seeds cross near (";
+    ASSERT_EQ(text.substr(0, head.size()), head) << n << ": " << text;
+    double x = 0.0, y = 0.0, z = 1.0;
+    ASSERT_EQ(std::sscanf(text.c_str() + head.size(), "%lf, %lf, %lf)", &x, &y, &z), 3) << text;
+    EXPECT_NEAR(z, 0.0, 1e-9) << n;
+    EXPECT_TRUE(onChordOf(0, x, y) && onChordOf(1, x, y)) << n << ": " << text;
+  }
+  // The sweep holds both kinds of ring.
+  EXPECT_GT(crossed, 0);
+  EXPECT_GT(meshed, 0);
 }
 
 TEST(AutoTriRun, CopiesGoOnlyOntoFaces) {

@@ -312,6 +312,72 @@ TEST(QuadMorph, TrianglesLeftOverJoinWithoutSmallQuadrilaterals) {
   }
 }
 
+// The largest corner (degrees) that a quadrilateral of the mesh takes at
+// a node lying at one of the points.
+double LargestCornerAt(msh_Mesh const& mesh, std::vector<gp_Pnt> const& points) {
+  bme_ElementData const& ed = mesh.ConstGetElementData();
+  bme_NodeData const& nd = mesh.ConstGetNodeData();
+  auto at = [&](int n) {
+    double const* c = nd.Coords(n);
+    return gp_Pnt(c[0], c[1], c[2]);
+  };
+  double largest = 0.0;
+  for (int e = 0; e < ed.NumElements(); ++e) {
+    if (ed.GetClass(e)->NumNodesPerElement() != 4) continue;
+    int const* q = ed.Connectivity(e);
+    for (int k = 0; k < 4; ++k) {
+      gp_Pnt const m = at(q[k]);
+      bool const watched = std::any_of(points.begin(), points.end(), [&](gp_Pnt const& p) { return p.Distance(m) < 1e-7; });
+      if (!watched) continue;
+      gp_Vec const a(m, at(q[(k + 3) % 4])), b(m, at(q[(k + 1) % 4]));
+      largest = std::max(largest, a.Angle(b) * 180.0 / M_PI);
+    }
+  }
+  return largest;
+}
+
+// Where a circle meets a straight side tangentially the boundary runs on
+// straight through the vertex: a quadrilateral taking both boundary sides
+// there has a corner of about 180 degrees (175 on the drilled rod's
+// source; 165 on the half disc below with six chords on the arc and
+// twelve on each line, 165 to 174 on the rod's outline at 70/16 to
+// 70/34). A half disc of radius 1 closed by a square's three sides, its
+// arc and its straight sides seeded with every count from 2 to 12 (of
+// even sum), and the rod's outline at every size from a twelfth to a
+// 125th of its length: no corner at a tangent vertex over 160 degrees.
+TEST(QuadMorph, NoCornerTakesBothSidesWhereACircleMeetsALineTangentially) {
+  auto line = [](gp_Pnt a, gp_Pnt b) { return BRepBuilderAPI_MakeEdge(a, b).Edge(); };
+  BRepBuilderAPI_MakeWire outline;
+  outline.Add(BRepBuilderAPI_MakeEdge(GC_MakeArcOfCircle(gp_Pnt(0, -1, 0), gp_Pnt(-1, 0, 0), gp_Pnt(0, 1, 0)).Value()).Edge());
+  outline.Add(line(gp_Pnt(0, 1, 0), gp_Pnt(2, 1, 0)));
+  outline.Add(line(gp_Pnt(2, 1, 0), gp_Pnt(2, -1, 0)));
+  outline.Add(line(gp_Pnt(2, -1, 0), gp_Pnt(0, -1, 0)));
+  BRepBuilderAPI_MakeFace made(outline.Wire(), true);
+  ASSERT_TRUE(made.IsDone());
+  std::vector<gp_Pnt> const tangent{gp_Pnt(0, 1, 0), gp_Pnt(0, -1, 0)};
+  for (int arc = 2; arc <= 12; ++arc)
+    for (int straight = 2; straight <= 12; ++straight) {
+      if ((arc + 3 * straight) % 2) continue;
+      gml_GeometricModel model(made.Face());
+      gml_FaceGI* face = model.GetFace(1);
+      for (gml_EdgeGI* e : face->Edges()) dns_SetDensity(e)->SetNumElements(e->Length() > 2.5 ? arc : straight);
+      SetTopology(face, 4);
+      mms_MRQuadMorph region(face, true);
+      std::unique_ptr<msh_Mesh> mesh(region.GenerateMesh());
+      ASSERT_NE(mesh, nullptr) << arc << " on the arc, " << straight << " on each line";
+      ExpectValidQuadMesh(*mesh, face);
+      EXPECT_LT(LargestCornerAt(*mesh, tangent), 160.0) << arc << " on the arc, " << straight << " on each line";
+    }
+  TopoDS_Face const rod = mms_RodOutline();
+  ASSERT_FALSE(rod.IsNull());
+  std::vector<gp_Pnt> const rodTangent{gp_Pnt(0, 9, 0), gp_Pnt(0, -9, 0), gp_Pnt(70, 9, 0), gp_Pnt(70, -9, 0)};
+  for (int per = 12; per <= 125; ++per) {
+    AllQuadrilateralFace const meshed(rod, 70.0 / per);
+    ASSERT_NE(meshed.mesh, nullptr) << per;
+    EXPECT_LT(LargestCornerAt(*meshed.mesh, rodTangent), 160.0) << "size 70/" << per;
+  }
+}
+
 TEST(QuadMorph, ABackCellOfTopologyEightAsksForQuadrilateralsToo) {
   // The same face meshed with and without the cell's topology 8: with it,
   // no triangle comes out (or no mesh, as above).

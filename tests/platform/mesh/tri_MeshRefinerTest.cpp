@@ -193,6 +193,61 @@ TEST_P(GridSizes, AFlipIsThePairsReplacement) {
   EXPECT_EQ(refused, 0);
 }
 
+// Splitting a side at a new node gives what replacing its pair by the four
+// triangles about the node gives: the same slots, nodes, links and
+// parents, on every side of the grid seen from either triangle, with the
+// node at the side's middle and beside it (the four would turn over), on
+// a grid whose corner element went first (a free slot to take) and on one
+// without.
+TEST_P(GridSizes, ASidesSplitIsThePairsReplacementByFour) {
+  int const n = GetParam();
+  for (bool holed : {false, true}) {
+    auto grid = [n, holed] {
+      auto r = Refiner(Grid(n, std::make_unique<btr_PlaneSurface>()));
+      if (holed) r->DeleteExteriorEdgeNode(n);
+      return r;
+    };
+    auto probe = grid();
+    int splits = 0, refused = 0;
+    for (int e = 0; e < probe->ElemArrayLength(); ++e)
+      for (int k = 0; k < 3 && probe->ElemLive(e); ++k) {
+        int f = probe->AdjElem(e, k);
+        if (f < 0) continue;
+        int a = probe->ElemNode(e, k), b = probe->ElemNode(e, (k + 1) % 3), c = probe->ElemNode(e, (k + 2) % 3);
+        int d = probe->ElemNode(f, (probe->CornerOf(f, b) + 2) % 3);
+        for (double t : {0.5, 1.25}) {
+          btr_Vec p = probe->Coord(a) * (1.0 - t) + probe->Coord(b) * t;
+          auto split = grid(), replaced = grid();
+          int m = split->AddNode(btr_NativeNode(p, p[0], p[1], btr_PT_Face, nullptr));
+          ASSERT_EQ(replaced->AddNode(btr_NativeNode(p, p[0], p[1], btr_PT_Face, nullptr)), m);
+          bool done = split->SplitPair(e, k, m);
+          bool replace =
+              !replaced->ReplaceElements({e, f}, {{a, m, c}, {m, b, c}, {b, m, d}, {m, a, d}}, false).empty();
+          ASSERT_EQ(done, replace) << "element " << e << " side " << k << " at " << t;
+          done ? ++splits : ++refused;
+          ASSERT_EQ(split->ElemArrayLength(), replaced->ElemArrayLength());
+          for (int g = 0; g < split->ElemArrayLength(); ++g) {
+            ASSERT_EQ(split->ElemLive(g), replaced->ElemLive(g)) << e << " " << k << ": element " << g;
+            for (int j = 0; j < 3; ++j) {
+              EXPECT_EQ(split->ElemNode(g, j), replaced->ElemNode(g, j)) << e << " " << k << ": element " << g;
+              EXPECT_EQ(split->AdjElem(g, j), replaced->AdjElem(g, j)) << e << " " << k << ": element " << g;
+            }
+          }
+          for (int q = 0; q < split->NodeArrayLength(); ++q)
+            EXPECT_EQ(split->ParentElem(q), replaced->ParentElem(q)) << e << " " << k << ": node " << q;
+          // A refused node belongs to no element and goes.
+          if (!done) ASSERT_TRUE(split->DeleteNode(m));
+          ASSERT_TRUE(Valid(*split));
+        }
+      }
+    // Every inner side from both triangles splits at its middle, and none
+    // past its end.
+    int const inner = 3 * n * n - 2 * n - (holed ? 1 : 0);
+    EXPECT_EQ(splits, 2 * inner) << (holed ? "holed" : "whole");
+    EXPECT_EQ(refused, 2 * inner) << (holed ? "holed" : "whole");
+  }
+}
+
 // A pair whose quadrilateral is reflex at a: the flip would turn (c, a, d)
 // over, so it is refused like the replacement and nothing changes.
 TEST(TriMeshRefiner, AFlipThatWouldTurnATriangleOverIsRefused) {

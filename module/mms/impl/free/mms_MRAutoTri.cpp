@@ -233,10 +233,11 @@ std::unique_ptr<msh_Mesh> mms_MRAutoTri::GenerateMesh() {
 
 bool mms_MRAutoTri::TriangulateFace() {
   Outcome().Reset();
+  seedsCross_ = cow_String();
   if (AdaptivityData() && AdaptiveRemesh()) return true;
   for (int n = 1; n <= 5; ++n)
     if (MeshAttempt(n)) return true;
-  Outcome().SetTriFailure(cow_String());
+  Outcome().SetTriFailure(seedsCross_);
   return false;
 }
 
@@ -271,6 +272,9 @@ bool mms_MRAutoTri::GuardedStep(std::function<bool()> const& step) {
     ReleaseWorkData();
     throw;
   } catch (...) {
+    // Seeds whose chords cross fail every attempt: say where, while the
+    // boundary is still known.
+    if (seedsCross_.IsEmpty()) seedsCross_ = CrossingSeedsText();
     ReleaseWorkData();
     return false;
   }

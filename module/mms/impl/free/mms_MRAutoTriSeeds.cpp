@@ -2,11 +2,13 @@
 // element sizes of every node.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "bgm_AdaptiveSize.h"
 #include "cmdC_WIP.h"
 #include "dns_Density.h"
+#include "gml_BoxTree.h"
 #include "mms_MRAutoTri.h"
 #include "pnt_DebugPrint.h"
 #include "uti_InterruptedException.h"
@@ -38,6 +40,116 @@ std::vector<double> mms_MRAutoTri::SeedParams(int coedge) const {
   t = d->GetIntproSeedParams();
   std::sort(t.begin(), t.end());
   return t;
+}
+
+namespace {
+// A chord between two neighbouring points of an edge's seeded outline.
+struct Chord {
+  gsl_Point a, b;
+  int coedge;
+  int index;  // along the coedge's outline
+};
+
+gsl_Point Along(gsl_Point const& a, gsl_Point const& b, double s) { return a + (b - a) * s; }
+
+// Where chords p and q cross seen along the normal n (unit), as the part
+// of the way along p; negative when they do not. Chords that meet only at
+// their ends, or that run apart along n by more than a quarter of the
+// shorter, do not cross.
+double CrossingAlong(Chord const& p, Chord const& q, gsl_Vector const& n) {
+  gsl_Vector e1 = p.b - p.a;
+  e1 = e1 - n * e1.Dot(n);
+  double const l = e1.Length();
+  if (!(l > 0.0)) return -1.0;
+  e1 = e1 * (1.0 / l);
+  gsl_Vector const e2 = n.Cross(e1);
+  auto flat = [&](gsl_Point const& x, double& u, double& v) {
+    gsl_Vector const d = x - p.a;
+    u = d.Dot(e1);
+    v = d.Dot(e2);
+  };
+  double pu[2], pv[2], qu[2], qv[2];
+  flat(p.a, pu[0], pv[0]);
+  flat(p.b, pu[1], pv[1]);
+  flat(q.a, qu[0], qv[0]);
+  flat(q.b, qu[1], qv[1]);
+  auto side = [](double au, double av, double bu, double bv, double cu, double cv) {
+    return (bu - au) * (cv - av) - (bv - av) * (cu - au);
+  };
+  double const s1 = side(pu[0], pv[0], pu[1], pv[1], qu[0], qv[0]);
+  double const s2 = side(pu[0], pv[0], pu[1], pv[1], qu[1], qv[1]);
+  double const s3 = side(qu[0], qv[0], qu[1], qv[1], pu[0], pv[0]);
+  double const s4 = side(qu[0], qv[0], qu[1], qv[1], pu[1], pv[1]);
+  if (!(s1 * s2 < 0.0 && s3 * s4 < 0.0)) return -1.0;
+  double const s = s3 / (s3 - s4);
+  double const t = s1 / (s1 - s2);
+  gsl_Point const x = Along(p.a, p.b, s), y = Along(q.a, q.b, t);
+  double const shorter = std::min(p.a.Distance(p.b), q.a.Distance(q.b));
+  return x.Distance(y) <= 0.25 * shorter ? s : -1.0;
+}
+}  // namespace
+
+cow_String mms_MRAutoTri::CrossingSeedsText() const {
+  try {
+    return CrossingSeeds();
+  } catch (...) {
+    // Where the kernel cannot say, the failure is told without it.
+    return cow_String();
+  }
+}
+
+cow_String mms_MRAutoTri::CrossingSeeds() const {
+  std::vector<Chord> chords;
+  for (int i = 0; i < coedgeCount_; ++i) {
+    if (!CoedgeSeeded(i) || CoedgeDegenerate(i)) continue;
+    gml_Range const range = CoedgeRange(i);
+    double const tol = std::fabs(range.high - range.low) * 1e-6;
+    std::vector<double> t{range.low};
+    for (double s : SeedParams(i))
+      if (s > range.low + tol && s < range.high - tol) t.push_back(s);
+    t.push_back(range.high);
+    for (std::size_t k = 0; k + 1 < t.size(); ++k)
+      chords.push_back({CoedgePoint(i, t[k]), CoedgePoint(i, t[k + 1]), i, int(k)});
+  }
+  std::vector<gml_BoxTree::Box> boxes;
+  for (Chord const& c : chords) {
+    gml_BoxTree::Box b;
+    for (int k = 0; k < 3; ++k) {
+      b.lo[k] = std::min(c.a[k], c.b[k]);
+      b.hi[k] = std::max(c.a[k], c.b[k]);
+    }
+    boxes.push_back(b);
+  }
+  gml_BoxTree tree;
+  tree.Build(boxes);
+  std::vector<int> near;
+  for (std::size_t i = 0; i < chords.size(); ++i) {
+    Chord const& p = chords[i];
+    double const tol = 1e-9 * (1.0 + p.a.Distance(p.b));
+    tree.QueryBox(boxes[i], tol, near);
+    for (int j : near) {
+      if (std::size_t(j) <= i) continue;
+      Chord const& q = chords[std::size_t(j)];
+      // Neighbours along one outline share an end.
+      if (q.coedge == p.coedge && std::abs(q.index - p.index) <= 1) continue;
+      gsl_Point const mid = Along(Along(p.a, p.b, 0.5), Along(q.a, q.b, 0.5), 0.5);
+      gsl_Vector const n = face_->NormalAtPoint(mid);
+      if (!(n.Length() > 0.5)) continue;
+      double const s = CrossingAlong(p, q, n);
+      if (s < 0.0) continue;
+      gsl_Point const at = Along(p.a, p.b, s);
+      int const e1 = coedges_[std::size_t(p.coedge)]->Edge()->GetGCIndex() - 1;
+      int const e2 = coedges_[std::size_t(q.coedge)]->Edge()->GetGCIndex() - 1;
+      cow_String text("the seeds of ");
+      text << "edges[" << std::min(e1, e2) << "]";
+      if (e1 != e2) text << " and edges[" << std::max(e1, e2) << "]";
+      char point[96];
+      std::snprintf(point, sizeof point, " near (%g, %g, %g)", at.x(), at.y(), at.z());
+      text << " cannot be kept: the chords of the seeds cross" << point;
+      return text;
+    }
+  }
+  return cow_String();
 }
 
 void mms_MRAutoTri::MatchSeeds(bool adaptive) {
