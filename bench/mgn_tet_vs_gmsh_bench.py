@@ -12,6 +12,18 @@ element size, in one run:
   same size, one thread, generate(3) with its default volume algorithm
   (Delaunay) and with HXT, cold (the first generate) and steady (again
   after clearing the mesh).
+- Gmsh's HXT again at an equal element count: its size scaled by the cube
+  root of the counts' ratio (twice at most, until within 3 %), the column
+  "vs HXT" our steady time over its steady time there, scaled to our count.
+With --free-faces the cells forbid mapped faces (the structured-algorithm
+permission 2), so every face takes free triangles. With --cube, a unit cube (a STEP file written by Gmsh) leads the parts; its
+divisors (--cube-divisors) give about 10^4, 10^5 and 10^6 tetrahedra; a
+part named "file=d1/d2/d3" in --parts takes divisors of its own, and
+"real:file" is a file of the real parts' folder. After each
+part's rows the exponent of our steady time and HXT's in the count, between
+the first and the last row of 50,000 tetrahedra or more (all rows where
+fewer than two are). The library's thread count is TREVLIN_THREADS (default
+the machine's cores); Gmsh runs on one.
 For each: tetrahedra, seconds, tetrahedra per second, the least and the
 median scaled Jacobian (one measure, computed here for both), how far the
 tetrahedra's volume is from the solids' (Gmsh's measure of the file's
@@ -23,14 +35,17 @@ triangles and in the volume meshers (with the conversion of their fills),
 the rest being seeds, the faces' own meshes and the merge.
 
     python3 mgn_tet_vs_gmsh_bench.py [--divisors 10,20,40] [--parts a.step,...]
+        [--cube] [--cube-divisors 26,56,121] [--no-delaunay] [--free-faces]
 """
 import argparse
 import json
 import math
 import os
 import resource
+import shutil
 import subprocess
 import sys
+import tempfile
 import time
 
 import trevlin
@@ -118,6 +133,38 @@ def gmsh_row(path, size, algorithm, solids):
     return r
 
 
+def equal_count_hxt(path, size, count, solids, first):
+    """Gmsh's HXT at about `count` tetrahedra, from its row `first` at
+    `size`: the size scaled by the cube root of the counts' ratio."""
+    r = first
+    for attempt in range(2):
+        if r is None or abs(r["count"] / float(count) - 1.0) <= 0.03:
+            break
+        size *= (r["count"] / float(count)) ** (1.0 / 3.0)
+        r = gmsh_row(path, size, 10, solids)
+    return r
+
+
+def write_cube(folder):
+    """A unit cube as a STEP file, written by Gmsh."""
+    path = os.path.join(folder, "unit_cube.step")
+    code = ("import gmsh, sys\ngmsh.initialize()\ngmsh.option.setNumber('General.Terminal', 0)\n"
+            "gmsh.model.occ.addBox(0, 0, 0, 1, 1, 1)\ngmsh.model.occ.synchronize()\ngmsh.write(sys.argv[1])\n")
+    subprocess.run([sys.executable, "-c", code, path], check=True, capture_output=True)
+    return path
+
+
+def exponent(rows):
+    """The exponent of time in count between the first and the last of the
+    rows of 50,000 tetrahedra or more (all rows where fewer than two are)."""
+    rows = [r for r in rows if r and "error" not in r]
+    big = [r for r in rows if r["count"] >= 50000]
+    rows = big if len(big) >= 2 else rows
+    if len(rows) < 2 or rows[0]["count"] == rows[-1]["count"]:
+        return float("nan")
+    return math.log(rows[-1]["steady"] / rows[0]["steady"]) / math.log(rows[-1]["count"] / float(rows[0]["count"]))
+
+
 def diagonal(path):
     """The box diagonal and the volume of the file's solids, from Gmsh's
     own reader in a process of its own."""
@@ -130,7 +177,7 @@ def diagonal(path):
     return float(words[-2]), float(words[-1])
 
 
-def ours_row(path, size, index, solids):
+def ours_row(path, size, index, solids, structured=0):
     mdb = trevlin.mdb
     for key in list(mdb.models.keys()):
         if key != "Model-1":
@@ -138,7 +185,7 @@ def ours_row(path, size, index, solids):
     model = mdb.Model(name=MODEL)
     name = "P%d" % index
     model.Part(name=name).ImportGeometry(fileName=path)
-    support.set_controls(MODEL, name, 5, 1)
+    support.set_controls(MODEL, name, 5, 1, structured=structured)
     support.seed_part(MODEL, name, size)
     times = []
     for run in range(2):
@@ -179,28 +226,51 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--divisors", default="10,20,40")
     parser.add_argument("--parts", default=",".join(PARTS))
+    parser.add_argument("--cube", action="store_true")
+    parser.add_argument("--cube-divisors", default="26,56,121")
+    parser.add_argument("--no-delaunay", action="store_true")
+    parser.add_argument("--free-faces", action="store_true")
     args = parser.parse_args()
+    print("threads: %s; load: %s" % (os.environ.get("TREVLIN_THREADS", "machine's cores"),
+                                      " ".join("%.2f" % x for x in os.getloadavg())))
+    folder = tempfile.mkdtemp()
+    jobs = [(os.path.join(REAL, p.split("=")[0][5:]) if p.startswith("real:") else p.split("=")[0],
+             p.split("=")[1].replace("/", ",") if "=" in p else args.divisors)
+            for p in args.parts.split(",") if p]
+    if args.cube:
+        jobs.insert(0, (write_cube(folder), args.cube_divisors))
     head = "%8s %8s %8s %9s %6s %6s %7s %7s" % ("tets", "cold s", "steady s", "tets/s", "least", "median", "volume",
                                                 "peak MB")
-    print("%-16s %4s %8s | ours %s %5s %5s | Gmsh Delaunay %s | Gmsh HXT %s | ratio" %
-          ("part", "div", "size", head, "bound", "vol", head, head))
+    print("%-16s %4s %8s | ours %s %5s %5s | Gmsh Delaunay %s | Gmsh HXT %s | ratio | HXT at our count %s | vs HXT" %
+          ("part", "div", "size", head, "bound", "vol", head, head, head))
     index = 0
-    for path in args.parts.split(","):
+    for path, divisors in jobs:
         if not os.path.exists(path):
             print("%-16s missing: %s" % (os.path.basename(path), path))
             continue
         d, solids = diagonal(path)
-        for divisor in (int(x) for x in args.divisors.split(",")):
+        ours_rows, hxt_rows = [], []
+        for divisor in (int(x) for x in divisors.split(",")):
             size = d / divisor
             index += 1
-            ours = ours_row(path, size, index, solids)
-            delaunay = gmsh_row(path, size, 1, solids)
+            ours = ours_row(path, size, index, solids, 2 if args.free_faces else 0)
+            delaunay = None if args.no_delaunay else gmsh_row(path, size, 1, solids)
             hxt = gmsh_row(path, size, 10, solids)
-            ratio = (ours["steady"] / delaunay["steady"]) if ours and "error" not in ours and delaunay else float("nan")
-            print("%-16s %4d %8.4g | ours %s %s | Gmsh Delaunay %s | Gmsh HXT %s | %5.2f" %
+            made = ours and "error" not in ours
+            ratio = (ours["steady"] / delaunay["steady"]) if made and delaunay else float("nan")
+            equal = equal_count_hxt(path, size, ours["count"], solids, hxt) if made else None
+            versus = (ours["steady"] / (equal["steady"] * ours["count"] / float(equal["count"]))
+                      if made and equal else float("nan"))
+            ours_rows.append(ours)
+            hxt_rows.append(equal)
+            print("%-16s %4d %8.4g | ours %s %s | Gmsh Delaunay %s | Gmsh HXT %s | %5.2f | HXT at our count %s | %5.2f" %
                   (os.path.basename(path)[:16], divisor, size, cells(ours), shares(ours), cells(delaunay), cells(hxt),
-                   ratio))
+                   ratio, cells(equal), versus))
             sys.stdout.flush()
+        print("%-16s exponent of the steady time in the count: ours %.2f, Gmsh HXT %.2f; load %s" %
+              (os.path.basename(path)[:16], exponent(ours_rows), exponent(hxt_rows),
+               " ".join("%.2f" % x for x in os.getloadavg())))
+    shutil.rmtree(folder, ignore_errors=True)
     return 0
 
 

@@ -145,7 +145,7 @@ void Classify(mms_MeshRegion const* region, gml_GeometricComponent const* c) {
           outcome->SetMeshMergeFailure(c);
         // Otherwise the run failed without a kind of its own.
       } else if (mgr_IsRegion(region, mms_TypeIdOf(mms_CN_MRAutoTri)))
-        outcome->SetTriMeshFailure(c);
+        outcome->SetTriMeshFailure(c, region->Outcome().TriFailureMessage().Std());
       else if (mgr_IsRegion(region, mms_TypeIdOf(mms_CN_MRQuadMorph)))
         outcome->SetAFMeshFailure(c);
       else
@@ -239,6 +239,20 @@ void RunWhenReady(int n, int threads, std::vector<std::vector<int>> const& waits
   });
 }
 
+// Calls fn(region) for every region of the components.
+template <class Fn>
+void ForEachRegion(gml_GeometricComponent const* const* components, int n, Fn fn) {
+  for (int i = 0; i < n; ++i)
+    for (mms_MeshRegion* r = components[i] ? mms_GetFirstMeshRegion(components[i]) : nullptr; r;
+         r = mms_GetNextMeshRegion(r))
+      fn(r);
+}
+
+// Frees the boundary a tetrahedral region keeps for its neighbours.
+void DropSharedBoundary(mms_MeshRegion* r) {
+  if (auto* tet = dynamic_cast<mms_MRAutoTet*>(r)) tet->DropSharedBoundary();
+}
+
 bool IsQuadratic(gml_GeometricComponent const* gc) {
   return gc && gml_GetElementTypeData(gc, 0).GetGeomOrder() == 2;
 }
@@ -265,10 +279,11 @@ std::vector<mgr_AheadMesh> mgr_MeshGenerator::MeshAheadOnThreads(gml_GeometricCo
   // A structured hexahedron meshes its own face grids from the edge seeds
   // and reads no neighbour's mesh, so such cells can go in any order. A free
   // tetrahedral cell copies the faces it shares with cells meshed before it
-  // from their meshes and meshes its other faces itself, so it goes once
-  // those neighbours are done and sees what it sees in the loop. Only runs
-  // in which cells of one of these kinds are all the loop meshes go ahead:
-  // no other region then sees their meshes earlier than in the loop.
+  // from their boundaries and meshes its other faces itself, so its
+  // boundary is built once those neighbours' boundaries are, and it sees
+  // what it sees in the loop; its fill then waits on nothing else. Only
+  // runs in which cells of one of these kinds are all the loop meshes go
+  // ahead: no other region then sees their meshes earlier than in the loop.
   std::vector<int> picked;
   int hexes = 0, tets = 0;
   for (int i = 0; i < n; ++i) {
@@ -311,23 +326,47 @@ std::vector<mgr_AheadMesh> mgr_MeshGenerator::MeshAheadOnThreads(gml_GeometricCo
     if (tets > 0) region->SetBoundaryOnly(false);
     ahead[std::size_t(i)].region = region;
   }
-  RunWhenReady(int(picked.size()), threads, waits, [&](int j) {
-    mgr_AheadMesh& a = ahead[std::size_t(picked[std::size_t(j)])];
+  // What a step posts and throws is kept for the loop, in step order.
+  auto step = [](mgr_AheadMesh& a, auto&& work) {
     try {
       wip_HeldRecords held;
       try {
-        a.mesh = a.region->GenerateMesh();
-        if (a.mesh) a.inverted = HoldsInvertedSolid(*a.mesh);
-        // The loop drops an inverted mesh's link before the next cell.
-        if (a.inverted && a.region->Mesh() == a.mesh.get()) a.region->SetMesh(nullptr);
+        work();
       } catch (...) {
         a.error = std::current_exception();
       }
-      a.records = std::move(held.Records());
+      a.records.insert(a.records.end(), held.Records().begin(), held.Records().end());
     } catch (...) {
       a.error = std::current_exception();
     }
-  });
+  };
+  auto fill = [&](mgr_AheadMesh& a) {
+    step(a, [&] {
+      a.mesh = a.region->GenerateMesh();
+      if (a.mesh) a.inverted = HoldsInvertedSolid(*a.mesh);
+      // The loop drops an inverted mesh's link before the next cell.
+      if (a.inverted && a.region->Mesh() == a.mesh.get()) a.region->SetMesh(nullptr);
+    });
+  };
+  if (tets > 0) {
+    // Two steps a cell: its boundary (step 2j), after the boundaries it
+    // copies from, then its fill (step 2j + 1).
+    std::vector<std::vector<int>> steps(2 * picked.size());
+    for (std::size_t j = 0; j < picked.size(); ++j) {
+      for (int w : waits[j]) steps[2 * j].push_back(2 * w);
+      steps[2 * j + 1].push_back(int(2 * j));
+    }
+    RunWhenReady(int(steps.size()), threads, steps, [&](int k) {
+      mgr_AheadMesh& a = ahead[std::size_t(picked[std::size_t(k / 2)])];
+      if (k % 2 == 0)
+        step(a, [&] { static_cast<mms_MRAutoTet*>(a.region)->BuildBoundaryAhead(); });
+      else if (!a.error)
+        fill(a);
+    });
+    for (int i : picked) static_cast<mms_MRAutoTet*>(ahead[std::size_t(i)].region)->FinishAhead();
+  } else {
+    RunWhenReady(int(picked.size()), threads, waits, [&](int j) { fill(ahead[std::size_t(picked[std::size_t(j)])]); });
+  }
   // The loop links each mesh to its region in its turn.
   for (int i : picked) {
     mgr_AheadMesh& a = ahead[std::size_t(i)];
@@ -482,10 +521,11 @@ void mgr_MeshGenerator::GetFacesToSmooth(gml_GeometricComponent const* const* co
 }
 
 void mgr_MeshGenerator::ClearRegionMeshLinks(gml_GeometricComponent const* const* components, int n) const {
-  for (int i = 0; i < n; ++i)
-    for (mms_MeshRegion* r = components[i] ? mms_GetFirstMeshRegion(components[i]) : nullptr; r;
-         r = mms_GetNextMeshRegion(r))
-      r->SetMesh(nullptr);
+  // The boundaries kept for the run's neighbours go with the links.
+  ForEachRegion(components, n, [](mms_MeshRegion* r) {
+    r->SetMesh(nullptr);
+    DropSharedBoundary(r);
+  });
 }
 
 void mgr_MeshGenerator::GetIncompatibleCellInterfaces(mgr_MGController* controller, bool useUserGraph,
@@ -498,6 +538,8 @@ msh_Mesh* mgr_MeshGenerator::MeshComponents(mgr_MGController* controller, bool u
                                             gml_CellGI const* const* cells, int k) {
   cmdC_WIP* wip = cmdC_GetWIP();
   if (wip->Interrupted()) uti_InterruptedException(2).Throw(mgr_GeneratorSource, mgr_GeneratorLine::MeshingInterrupted);
+  // No boundary an earlier run left behind stands for a cell of this one.
+  ForEachRegion(ordered, n, DropSharedBoundary);
 
   std::vector<std::unique_ptr<msh_Mesh>> pieces;
   std::vector<gml_CellGI const*> pieceCells;  // the cell of each piece, or null

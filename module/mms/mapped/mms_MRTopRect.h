@@ -238,9 +238,10 @@ public:
   void SetSplitToTrianglesAllowed(bool on) { splitAllowed_ = on; }
   void SetForceTriangles(bool on) { forceTriangles_ = on; }
   // Triangles of a seamed curved face with every other inner row moved
-  // half a column along itself, cut along the shorter diagonals: the rows
-  // then stand like bricks, and the facets between them keep closer to the
-  // face than rows lined up.
+  // half a column along itself (a flat four-sided face: a quarter), cut
+  // along the shorter diagonals: the rows then stand like bricks; on the
+  // curved face the facets between them keep closer to the face than rows
+  // lined up, on the flat one no cell's four nodes lie on one circle.
   void SetStaggerRows(bool on) { staggerRows_ = on; }
   bool CanGenerate() const { return canGenerate_; }
   bool MeshAcceptable() const { return meshAcceptable_; }
@@ -305,9 +306,10 @@ private:
   // Interior nodes onto a curved face; nodes with a parameter record take
   // their new face parameters (on a plane too).
   void ProjectInteriorNodes(msh_Mesh2D& mesh) const;
-  // Every other inner row of the last grid moved half a column along the
-  // row; false (nodes left) where the grid is not one of closed rows or
-  // the moved nodes leave the face.
+  // Every other inner row of the last grid moved along the row; false
+  // (nodes left) where the grid is not one of closed rows (on a curved
+  // face) or of open rows (on a flat four-sided one), the moved nodes
+  // leave the face or a flat face's cell is no longer convex.
   bool StaggerRows(msh_Mesh2D& mesh) const;
   void Orient(msh_Mesh2D& mesh, bool orientFlag) const;
 

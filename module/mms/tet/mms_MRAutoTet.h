@@ -133,6 +133,22 @@ public:
   // The first of `count` triangles holding two nodes equal to a or b, or -1.
   static int FindTriangleWithEdge(int const* const* triangles, int count, int a, int b);
 
+  // The closed boundary that the last GenerateMesh built (filled or not),
+  // kept until the next one or DropSharedBoundary: a neighbouring cell
+  // meshed later copies the faces it shares with this cell from it, so its
+  // mesh waits on this cell's boundary, not on its fill. Null when none
+  // was built or it was dropped.
+  msh_Mesh const* SharedBoundary() const { return shared_.get(); }
+  void DropSharedBoundary();
+  // For runs that fill cells on several threads: builds the boundary now
+  // (resetting the outcome as GenerateMesh does; throws as
+  // BuildBoundaryMesh), and the next GenerateMesh only fills it, leaving
+  // the shared boundary untouched while other threads read it;
+  // FinishAhead, on one thread once all are done, keeps what a failed fill
+  // caches.
+  void BuildBoundaryAhead();
+  void FinishAhead();
+
   // The tetrahedral mesh of the cell inside a boundary mesh, or null.
   std::unique_ptr<msh_Mesh3D> GenerateTetMesh(msh_Mesh* boundary);
   // The discrete topology of the cell on the new mesh: the boundary's
@@ -225,6 +241,9 @@ private:
   std::vector<int> failedElemPos_;
   int debug_ = 0;
   RunTimes times_;
+  Boundary shared_;          // the last boundary, for the neighbours
+  bool ahead_ = false;       // shared_ built ahead for the next GenerateMesh
+  bool cacheAhead_ = false;  // a fill of shared_ failed: FinishAhead caches it
   bool mappedKnown_ = false;
   std::vector<bool> mapped_;  // by face GC index
   std::unique_ptr<Table> faceTable_;

@@ -20,18 +20,31 @@
 #include "gml_BoxTree.h"
 #include "gml_FaceQueries.h"
 #include "gml_GeometricComponent.h"
+#include "gml_SurfacePatches.h"
 #include "omi_BlkBitVect.h"
 
 namespace {
 // A wall faces the line where its normal is within 60 degrees of it.
 constexpr double kFacingCosine = 0.5;
+// Bounds are met within this of a wall before it is intersected.
+constexpr double kHitMargin = 1e-6;  // ten times the kernel's confusion
 
-// A wall's intersector and surface, built the first time a line reaches it.
+// A wall's bounds, and its intersector and surface, built the first time
+// a line may meet it.
 struct WallHits {
-  explicit WallHits(TopoDS_Face const& face) : face(face), hits(face, Precision::Confusion()), surface(face) {}
+  explicit WallHits(TopoDS_Face const& face) : face(face), patches(face) {}
+  IntCurvesFace_Intersector& Hits() {
+    if (!hits) hits = std::make_unique<IntCurvesFace_Intersector>(face, Precision::Confusion());
+    return *hits;
+  }
+  BRepAdaptor_Surface const& Surface() {
+    if (!surface) surface = std::make_unique<BRepAdaptor_Surface>(face);
+    return *surface;
+  }
   TopoDS_Face face;
-  IntCurvesFace_Intersector hits;
-  BRepAdaptor_Surface surface;
+  gml_SurfacePatches patches;
+  std::unique_ptr<IntCurvesFace_Intersector> hits;
+  std::unique_ptr<BRepAdaptor_Surface> surface;
 };
 
 // The faces of one cell are walls to each other's searches: the last
@@ -105,17 +118,21 @@ double gml_FacingWalls::Gap(gsl_Point const& p, gsl_Vector const& direction, dou
   // intersector meets it with all of the wall's surface it crosses.
   Handle(GeomAdaptor_Curve) const line = new GeomAdaptor_Curve(
       new Geom_Line(gp_Pnt(p[0], p[1], p[2]), gp_Dir(d[0], d[1], d[2])), -reach, reach);
+  gsl_Point const from(p[0] - reach * d[0], p[1] - reach * d[1], p[2] - reach * d[2]);
+  gsl_Point const to(p[0] + reach * d[0], p[1] + reach * d[1], p[2] + reach * d[2]);
   for (int i : near) {
     Impl::Wall& w = impl_->walls[std::size_t(i)];
     try {
       if (!w.hits) w.hits = HitsOf(w.face);
-      IntCurvesFace_Intersector& hits = w.hits->hits;
+      // The intersector's points lie on the wall within its tolerance.
+      if (!w.hits->patches.MayMeet(from, to, kHitMargin)) continue;
+      IntCurvesFace_Intersector& hits = w.hits->Hits();
       hits.Perform(line, -reach, reach);
       if (!hits.IsDone()) continue;
       for (int k = 1; k <= hits.NbPnt(); ++k) {
         double const at = std::fabs(hits.WParameter(k));
         if (at >= best) continue;
-        BRepLProp_SLProps props(w.hits->surface, hits.UParameter(k), hits.VParameter(k), 1, Precision::Confusion());
+        BRepLProp_SLProps props(w.hits->Surface(), hits.UParameter(k), hits.VParameter(k), 1, Precision::Confusion());
         if (!props.IsNormalDefined()) continue;
         gp_Dir const n = props.Normal();
         if (std::fabs(n.X() * d[0] + n.Y() * d[1] + n.Z() * d[2]) >= kFacingCosine) best = at;

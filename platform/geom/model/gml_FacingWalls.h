@@ -5,9 +5,10 @@
 // left out (they meet it at a corner, not across a wall), and a hit counts
 // only where the wall turns within 60 degrees of square to the line. Walls
 // whose boxes a search cannot reach are skipped at once through a box
-// tree; a wall's intersector is built the first time a line reaches it,
-// and the last ones built on a thread serve the searches of the faces
-// meshed after it there.
+// tree, and a wall is intersected only where the search meets bounds
+// proven to hold it (gml_SurfacePatches); a wall's intersector is built
+// the first time a line may meet it, and the last ones built on a thread
+// serve the searches of the faces meshed after it there.
 #include <memory>
 
 #include "gsl_Geometry.h"

@@ -79,6 +79,9 @@ extern "C" bool trevlin_tet_volume(std::vector<double> const& xyz, std::vector<s
     if (!inside.empty()) gmsh::model::mesh::embed(2, {2}, 3, volume);
 #ifdef TREVLIN_TET_HXT
     gmsh::option::setNumber("Mesh.Algorithm3D", 10);
+    // One thread: on two, four or eight, ten runs of one boundary numbered
+    // its nodes and tetrahedra ten ways (a unit cube and the screw alike),
+    // and a loaded machine's cores made it slower, not faster.
     gmsh::option::setNumber("Mesh.MaxNumThreads3D", 1);
     gmsh::option::setNumber("Mesh.RandomSeed", 1);
 #else

@@ -22,6 +22,7 @@ struct TripleKey {
   unsigned long long hi;
   unsigned lo;
   bool operator==(TripleKey const& o) const { return hi == o.hi && lo == o.lo; }
+  bool operator<(TripleKey const& o) const { return hi < o.hi || (hi == o.hi && lo < o.lo); }
 };
 struct TripleHash {
   std::size_t operator()(TripleKey const& k) const {
@@ -280,19 +281,32 @@ bool tet_Mesher::Keeps(std::vector<double> const& xyz, std::vector<std::array<in
   if (!FaceMap(xyz, all, nodes, tets, mapTet, mapFace)) return false;
   // The tetrahedra conform and fill the boundary exactly: each boundary
   // triangle is a face of one tetrahedron, each triangle inside and every
-  // other face of two.
-  std::unordered_map<TripleKey, int, TripleHash> uses;
-  uses.reserve(tets.size() * 3);
+  // other face of two. The faces sorted, equal ones side by side (a hash
+  // table of them took a third of the caller's processor time on a cube
+  // of 340 k tetrahedra).
+  std::vector<TripleKey> faces;
+  faces.reserve(tets.size() * 4);
   for (auto const& t : tets)
-    for (auto const& f : kFaceNodes) ++uses[KeyOf(t[std::size_t(f[0])], t[std::size_t(f[1])], t[std::size_t(f[2])])];
-  for (auto const& t : triangles) {
-    auto it = uses.find(KeyOf(t[0], t[1], t[2]));
-    if (it == uses.end() || it->second != 1) return false;
-    it->second = 2;
+    for (auto const& f : kFaceNodes) faces.push_back(KeyOf(t[std::size_t(f[0])], t[std::size_t(f[1])], t[std::size_t(f[2])]));
+  std::sort(faces.begin(), faces.end());
+  // No face of more than two; how many are held once.
+  std::size_t once = 0;
+  for (std::size_t i = 0; i < faces.size();) {
+    std::size_t j = i + 1;
+    while (j < faces.size() && faces[j] == faces[i]) ++j;
+    if (j - i > 2) return false;
+    once += j - i == 1;
+    i = j;
   }
-  for (auto const& [key, count] : uses)
-    if (count != 2) return false;
-  return true;
+  // Each boundary triangle a face held once (no two are the same: the
+  // boundary check refuses such a boundary), so that the faces held once
+  // are the boundary's alone.
+  for (auto const& t : triangles) {
+    TripleKey const key = KeyOf(t[0], t[1], t[2]);
+    auto const at = std::lower_bound(faces.begin(), faces.end(), key);
+    if (at == faces.end() || !(*at == key) || (at + 1 != faces.end() && at[1] == key)) return false;
+  }
+  return once == triangles.size();
 }
 
 double tet_Mesher::LeastShape(std::vector<double> const& nodes, std::vector<std::array<int, 4>> const& tets, double bar,

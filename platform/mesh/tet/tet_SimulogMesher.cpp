@@ -122,13 +122,16 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
     f.shape = f.made ? LeastShape(f.nodes, f.tets, kFair, &f.poor) : 0.0;
     if (i == kDelaunay && small && !forced && Stalling(f)) hxtLeftOut = true;
   };
-  // Two fills at once on the library's threads, each in its own worker.
-  // A fill that throws there (out of memory) is left unrun: the choice
-  // runs it again in its turn, where it throws as one alone would.
-  auto atOnce = [&](std::size_t first, std::size_t second) {
-    if (mem_FailAfterArmed() || utl_Threads() < 2) return;
-    utl_ParallelFor(2, 2, [&](int k) {
-      std::size_t const i = k == 0 ? first : second;
+  // The first of these fills, as many as the library's threads, at once,
+  // each in its own worker. A fill that throws there (out of memory) is
+  // left unrun: the choice runs it again in its turn, where it throws as
+  // one alone would.
+  auto atOnce = [&](std::vector<std::size_t> which) {
+    if (int(which.size()) > utl_Threads()) which.resize(std::size_t(std::max(0, utl_Threads())));
+    int const n = int(which.size());
+    if (n < 2 || mem_FailAfterArmed()) return;
+    utl_ParallelFor(n, n, [&](int k) {
+      std::size_t const i = which[std::size_t(k)];
       try {
         run(i);
       } catch (...) {
@@ -162,15 +165,18 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
   auto enough = [&] { return kept && keptShape >= kSliver; };
   // Netgen, often the slowest even on small boundaries (a helical tube of
   // 1,308 triangles: 1.8 s against 0.1 and 0.3 s), fills only where the
-  // fills before it hold slivers. Large boundaries go one mesher at a
-  // time: Delaunay is slow there and rarely asked.
+  // fills before it hold slivers. Where the boundary's own corners force
+  // slivers every fill is read, so all fill at once. Large boundaries go
+  // one mesher at a time otherwise: Delaunay is slow there and rarely
+  // asked.
   if (!small) {
+    if (forced) atOnce({kHxt, kDelaunay, kNetgen});
     read(kHxt);
     if (!enough()) read(kDelaunay);
     if (!enough()) read(kNetgen);
   } else {
     // HXT's fill stops as soon as Delaunay's leaves it out.
-    atOnce(kDelaunay, kHxt);
+    atOnce(forced ? std::vector<std::size_t>{kDelaunay, kHxt, kNetgen} : std::vector<std::size_t>{kDelaunay, kHxt});
     if (!fills[kDelaunay].ran) run(kDelaunay);
     if (!hxtLeftOut) {
       read(kHxt);
@@ -183,7 +189,7 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
       log += kAttempts[kHxt].name + std::string(why);
       read(kDelaunay);
       if (!enough()) {
-        atOnce(kHxtLow, kNetgen);
+        atOnce({kHxtLow, kNetgen});
         read(kHxtLow);
         read(kNetgen);
       }

@@ -16,10 +16,12 @@
 // out: where Delaunay's holds slivers, HXT fills again with its optimiser
 // aiming low beside Netgen. Elsewhere HXT's fill is read and the better
 // of the two kept. HXT and Delaunay fill at once on the library's
-// threads, HXT's fill stopped as soon as Delaunay's leaves it out, and the
-// choice reads the fills in the order HXT, Delaunay, HXT aiming low,
-// Netgen: the mesh is the one a run of one mesher after another gives,
-// on any count of threads.
+// threads, HXT's fill stopped as soon as Delaunay's leaves it out; where
+// the boundary's own corners force slivers (below) every fill is read,
+// and Netgen fills beside them (a large boundary's too). The choice reads
+// the fills in the order HXT, Delaunay, HXT aiming low, Netgen: the mesh
+// is the one a run of one mesher after another gives, on any count of
+// threads.
 //
 // The real setting, clamped to [-1, 1], sets the quality threshold below
 // which Gmsh's optimiser reworks tetrahedra: 0.3 + 0.2 * real (0 gives

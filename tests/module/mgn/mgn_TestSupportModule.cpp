@@ -2,9 +2,11 @@
 //   displays(), clear_records()       the work-in-progress display texts
 //   schedule_interrupt(n)             the user interrupts at the n-th check
 //                                     from now (0: never)
-//   set_controls(model, part, topology, technique, cells=None, instance="")
-//                                     the mesh controls of the part's (or the
-//                                     instance's) cells
+//   set_controls(model, part, topology, technique, cells=None, instance="",
+//                structured=0)        the mesh controls of the part's (or the
+//                                     instance's) cells; structured: 1 allows
+//                                     mapped faces, 2 forbids them, 0 the
+//                                     mesher's default
 //   check_mesh(model, part, instance="", incompatible=[])
 //                                     the faults of the part's (or the
 //                                     instance's) mesh, one a line; the
@@ -431,7 +433,7 @@ PYBIND11_MODULE(mgn_testsupport, m) {
   m.def(
       "set_controls",
       [](std::string const& model, std::string const& part, int topology, int technique, py::object cells,
-         std::string const& instance) {
+         std::string const& instance, int structured) {
         gml_GeometricModel const& gm = ModelForChange(model, part, instance);
         std::vector<int> indices;
         mgr_MGController::ComponentList changed;
@@ -442,7 +444,7 @@ PYBIND11_MODULE(mgn_testsupport, m) {
         for (int i : indices) {
           gml_CellGI const* cell = gm.GetCell(i + 1);
           if (!cell) throw py::index_error("no cell " + std::to_string(i));
-          gml_SetMeshControlData(cell, cax_MeshControls(topology, technique, 0, 0, 0.0));
+          gml_SetMeshControlData(cell, cax_MeshControls(topology, technique, 0, structured, 0.0));
           changed.push_back(cell);
         }
         // The graphs follow the new controls, as after the host's command.
@@ -451,7 +453,7 @@ PYBIND11_MODULE(mgn_testsupport, m) {
         controller.UpdateUserGraph(changed, cellsChanged);
       },
       py::arg("model"), py::arg("part"), py::arg("topology"), py::arg("technique"), py::arg("cells") = py::none(),
-      py::arg("instance") = "");
+      py::arg("instance") = "", py::arg("structured") = 0);
   // Per edge the user's element count (0: no seeds), per cell its mesh
   // topology and technique, of the part's or the instance's model.
   m.def(

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <deque>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -443,6 +444,11 @@ void ExpectMeshes(std::string const& path, std::string const& label, Known const
   std::string const file = path.substr(path.find_last_of('/') + 1);
   std::printf("row %s /%d: %d tetrahedra, least shape %.4f, volume %+.3f %%\n", file.c_str(), divisor, r.elements,
               r.leastShape, r.expected > 0.0 ? 100.0 * (r.volume - r.expected) / r.expected : 0.0);
+  if (known && known->error) {
+    EXPECT_EQ(r.error, known->error) << label << " at size " << size << ": " << known->why;
+    EXPECT_EQ(r.elements, 0) << label << " at size " << size;
+    return;
+  }
   if (known && !(r.error.empty() && r.faults.empty()))
     GTEST_SKIP() << known->why << ": " << r.error << " " << r.faults;
   EXPECT_EQ(r.error, "") << label << " at size " << size;
@@ -477,19 +483,30 @@ Known const* KnownFailure(std::string const& part, std::string const& format, in
   // face. At /5 the rim's outer loop has 7 segments and its inner 8, and
   // the inner node at (15.16, 11.42, 40) lies outside the outer chord from
   // (25, 0, 40) to (13.39, 12.67, 40): no plane triangulation keeps those
-  // seeds, and the face's mesher leaves edge nodes it cannot take out.
-  char const* const rim =
-      "the rim's seeded loops cross (chord sag above the 0.46 wall at seeds by size alone); the rim cannot keep its "
-      "seeds";
+  // seeds, which are the user's, so the run fails and says where.
+  char const* const rim = "the rim's seeded loops cross (chord sag above the 0.46 wall at seeds by size alone)";
+  auto rimError = [](char const* point) {
+    static std::deque<std::string> texts;  // keeps each text where it is
+    texts.push_back(std::string("The mesh could not be generated on part: Part-1. Failures: boundary meshing; "
+                                "tetrahedral meshing on cells[0] (faces[2] could not be meshed with triangles: the "
+                                "seeds of edges[2] and edges[3] cannot be kept: the chords of the seeds cross near ") +
+                    point + ").");
+    return texts.back().c_str();
+  };
   char const* const walls =
       "the side walls' triangles cut each other: 0.46 apart, their chords of a seed's length sag by more at seeds "
       "by size alone";
   static std::vector<Known> const known = {
-      {"ThinShell by size", "step", 4, false, rim},    {"ThinShell by size", "step", 5, false, rim},
-      {"ThinShell by size", "step", 6, false, rim},    {"ThinShell by size", "step", 7, false, rim},
-      {"ThinShell by size", "step", 8, false, walls},  {"ThinShell by size", "step", 11, false, rim},
-      {"ThinShell by size", "step", 12, false, walls}, {"ThinShell by size", "step", 14, false, walls},
-      {"ThinShell by size", "step", 15, false, rim},   {"ThinShell by size", "step", 16, false, rim},
+      {"ThinShell by size", "step", 4, false, rim, rimError("(14.3828, 11.584, 40)")},
+      {"ThinShell by size", "step", 5, false, rim, rimError("(14.3828, 11.584, 40)")},
+      {"ThinShell by size", "step", 6, false, rim, rimError("(14.3828, 11.584, 40)")},
+      {"ThinShell by size", "step", 7, false, rim, rimError("(-0.0224754, 14.5354, 40)")},
+      {"ThinShell by size", "step", 11, false, rim, rimError("(-23.2857, 3.55723, 40)")},
+      {"ThinShell by size", "step", 15, false, rim, rimError("(-24.3911, -0.383208, 40)")},
+      {"ThinShell by size", "step", 16, false, rim, rimError("(-23.9318, 3.10488, 40)")},
+      {"ThinShell by size", "step", 8, false, walls},
+      {"ThinShell by size", "step", 12, false, walls},
+      {"ThinShell by size", "step", 14, false, walls},
       {"ThinShell by size", "step", 9, false,
        "the rim's nodes stand nearly face to face and it meshes, but a sliver of the wall (least scaled Jacobian "
        "0.0017) leaves the volume 0.59 % short, where Gmsh's own mesh at this size fails"}};

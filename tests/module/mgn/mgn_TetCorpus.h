@@ -61,13 +61,15 @@ Result MeshAndCheck(std::string const& path, TopoDS_Shape const& reference, doub
 
 // Rows of the sweep that do not pass yet, with the reason: a row that
 // ends the process is not run; any other is run, and skipped with its
-// reason and its faults only when it still fails.
+// reason and its faults only when it still fails. A row whose input
+// cannot mesh names the error it must end with instead.
 struct Known {
   char const* part;    // a corpus part or a real file ("... by size": seeded by size alone)
   char const* format;  // "brep", "step" or "" for either
   int divisor;
   bool endsProcess;
   char const* why;
+  char const* error = nullptr;  // the script's error, exactly, with no mesh made
 };
 Known const* KnownFailure(std::string const& part, std::string const& format, int divisor);
 

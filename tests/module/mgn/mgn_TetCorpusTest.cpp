@@ -3,11 +3,15 @@
 // each mesh checked by independent code.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
 #include <sstream>
 #include <string>
 #include <tuple>
 
+#include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 
 #include "mgn_TetCorpus.h"
@@ -132,6 +136,81 @@ TEST_F(TetCylinderSide, InnerRowsStandStaggeredAndHoldMoreThanThePrism) {
     double const q = std::pow(std::cos(0.5 * kPi / m), 2) / std::cos(kPi / m);
     EXPECT_GT(r.volume, prism * (1.0 + 0.5 * (2.0 + 4.0 * q - 6.0) / 6.0)) << m << " round";
     EXPECT_LT(r.volume, prism * (2.0 + 4.0 * q) / 6.0) << m << " round";
+  }
+}
+
+// A box seeded at an n-th of its shortest side, for every n from 3 to 12,
+// meshed with tetrahedra: its flat faces' cells of four nodes would all lie
+// on circles in rows lined up. On every face no two hull triangles beside
+// each other have their four nodes on one circle, every hull triangle is
+// well shaped, and every check of the mesh passes.
+class TetBoxFaces : public tst_ModelFixture {};
+
+TEST_F(TetBoxFaces, NoTwoTrianglesBesideEachOtherLieOnOneCircle) {
+  double const kSides[3] = {1.0, 0.75, 0.5};
+  TopoDS_Shape const shape = BRepPrimAPI_MakeBox(kSides[0], kSides[1], kSides[2]).Shape();
+  tst_TempDir dir;
+  std::string const path = dir.File("Box.brep");
+  tetcorpus::Write(shape, "brep", path);
+  for (int n = 3; n <= 12; ++n) {
+    SCOPED_TRACE("seed of an n-th of the shortest side, n = " + std::to_string(n));
+    tetcorpus::Result r = tetcorpus::MeshAndCheck(path, shape, kSides[2] / n, false, false);
+    EXPECT_EQ(r.error, "");
+    EXPECT_EQ(r.faults, "");
+    // The hull: the tetrahedra's faces held by one of them.
+    std::map<std::array<int, 3>, std::array<int, 3>> faces;
+    std::map<std::array<int, 3>, int> uses;
+    for (auto const& t : r.tets)
+      for (int skip = 0; skip < 4; ++skip) {
+        std::array<int, 3> f{}, key{};
+        for (int k = 0, m = 0; k < 4; ++k)
+          if (k != skip) f[std::size_t(m++)] = t[std::size_t(k)];
+        key = f;
+        std::sort(key.begin(), key.end());
+        faces[key] = f;
+        ++uses[key];
+      }
+    auto at = [&](int i) { return gsl_Point(r.xyz[std::size_t(i) * 3], r.xyz[std::size_t(i) * 3 + 1], r.xyz[std::size_t(i) * 3 + 2]); };
+    std::map<std::pair<int, int>, std::vector<std::array<int, 3>>> bySide;
+    int hull = 0;
+    double leastAngle = 180.0;
+    for (auto const& [key, count] : uses) {
+      if (count != 1) continue;
+      ++hull;
+      std::array<int, 3> const& f = faces[key];
+      for (int k = 0; k < 3; ++k) {
+        int a = f[std::size_t(k)], b = f[std::size_t((k + 1) % 3)];
+        bySide[{std::min(a, b), std::max(a, b)}].push_back(f);
+        gsl_Vector const u = at(b) - at(a), v = at(f[std::size_t((k + 2) % 3)]) - at(a);
+        leastAngle = std::min(leastAngle, u.Angle(v) * 180.0 / 3.14159265358979323846);
+      }
+    }
+    ASSERT_GT(hull, 0);
+    EXPECT_GT(leastAngle, 30.0);
+    // Two triangles beside each other on one face: the far node of the
+    // second against the first's circumscribed circle.
+    int onCircle = 0, besides = 0;
+    for (auto const& [side, tris] : bySide) {
+      if (tris.size() != 2) continue;
+      gsl_Point const a = at(side.first), b = at(side.second);
+      auto far = [&](std::array<int, 3> const& t) {
+        for (int i : t)
+          if (i != side.first && i != side.second) return i;
+        return -1;
+      };
+      gsl_Point const c = at(far(tris[0])), d = at(far(tris[1]));
+      gsl_Vector const ab = b - a, ac = c - a, normal = ab.Cross(ac);
+      if (std::fabs(normal.Normalized().Dot((d - a).Normalized())) > 1e-9) continue;  // across an edge of the box
+      ++besides;
+      // The circle's centre: a + (|ac|^2 (n x ab) + |ab|^2 (ac x n)) / 2|n|^2.
+      gsl_Vector const toCentre =
+          (normal.Cross(ab) * ac.Dot(ac) + ac.Cross(normal) * ab.Dot(ab)) * (0.5 / normal.Dot(normal));
+      gsl_Point const centre = a + toCentre;
+      double const radius = toCentre.Length();
+      if (std::fabs((d - centre).Length() - radius) < 1e-9 * radius) ++onCircle;
+    }
+    EXPECT_GT(besides, 0);
+    EXPECT_EQ(onCircle, 0) << "of " << besides << " pairs beside each other";
   }
 }
 

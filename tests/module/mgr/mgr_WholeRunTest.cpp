@@ -42,6 +42,7 @@
 #include "mms_MeshabilityAttribs.h"
 #include "ptoK_Part.h"
 #include "ptoK_utils.h"
+#include "tst_Mesh.h"
 #include "tst_Model.h"
 #include "tst_Region.h"
 #include "tst_Threads.h"
@@ -263,29 +264,62 @@ TEST_F(BlockRun, BlocksMeshAlikeOnOneThreadAndOnSeveral) {
 
 // Blocks of free tetrahedral cells meshed through the part's run on one
 // thread and on several: each cell takes the faces it shares with cells
-// meshed before it from their meshes, so on any count the same nodes at the
-// same places, the same tetrahedra, discrete faces and coedges, the same
-// progress shown, no failure; every tetrahedron turned the right way. On
-// the 64 cells of a 4 x 4 x 4 block up to eight cells fill at once, each
-// mesher's fills on several workers.
+// meshed before it from their boundaries, turned over, and its fill waits
+// on nothing else, so on any count the same nodes at the same places, the
+// same tetrahedra, discrete faces and coedges, the same progress shown, no
+// failure; every tetrahedron turned the right way, the cells' meshes joined
+// node to node across their faces and filling the block's volume. On the 64
+// cells of a 4 x 4 x 4 block up to eight cells fill at once, each mesher's
+// fills on several workers.
 TEST_F(BlockRun, TetBlocksMeshAlikeOnOneThreadAndOnSeveral) {
   struct Case {
     BlockShape block;
+    int seeds;
     std::vector<int> threads;
-  } const cases[] = {{{2, 2, 2}, {3, 8}}, {{4, 4, 4}, {8}}};
+  } const cases[] = {{{2, 2, 2}, 2, {3, 8}}, {{2, 2, 2}, 3, {2, 8}}, {{2, 2, 2}, 4, {8}},
+                     {{3, 1, 2}, 3, {8}},    {{4, 4, 4}, 2, {8}}};
   for (Case const& c : cases) {
     BlockShape const b = c.block;
-    SCOPED_TRACE(testing::Message() << b.x << "x" << b.y << "x" << b.z);
+    SCOPED_TRACE(testing::Message() << b.x << "x" << b.y << "x" << b.z << " at " << c.seeds);
     int const cells = b.x * b.y * b.z;
-    RunResult const one = RunBlock(b, 2, 1, true);
+    RunResult const one = RunBlock(b, c.seeds, 1, true);
     ASSERT_NE(one.mesh, nullptr);
     EXPECT_TRUE(one.failures.empty());
     EXPECT_GT(one.mesh->NumElements(), cells * 6);
     EXPECT_EQ(mgr_CountElements(*one.mesh, "C3D4"), one.mesh->NumElements());
     EXPECT_EQ(mgr_CloseNodePairs(*one.mesh, 1e-6), 0);
+    EXPECT_EQ(tst_InvertedSolids(*one.mesh), "");
+    EXPECT_NEAR(tst_SolidVolume(*one.mesh), double(cells), 1e-9 * cells);
+    // Every triangle of a tetrahedron lies on the block's outside or on
+    // one other tetrahedron.
+    std::map<std::array<int, 3>, int> uses;
+    bme_ElementData const& ed = one.mesh->ConstGetElementData();
+    for (int e = 0; e < ed.NumElements(); ++e) {
+      int const* n = ed.Connectivity(e);
+      for (std::array<int, 3> f : {std::array<int, 3>{n[0], n[1], n[2]}, std::array<int, 3>{n[0], n[1], n[3]},
+                                   std::array<int, 3>{n[0], n[2], n[3]}, std::array<int, 3>{n[1], n[2], n[3]}}) {
+        std::sort(f.begin(), f.end());
+        ++uses[f];
+      }
+    }
+    int outside = 0, over = 0;
+    for (auto const& [f, k] : uses) {
+      double const* p = one.mesh->ConstGetNodeData().Coords(f[0]);
+      double const* q = one.mesh->ConstGetNodeData().Coords(f[1]);
+      double const* r = one.mesh->ConstGetNodeData().Coords(f[2]);
+      int const limits[3] = {b.x, b.y, b.z};
+      bool onSide = false;
+      for (int d = 0; d < 3; ++d)
+        for (double at : {0.0, double(limits[d])})
+          onSide = onSide || (std::fabs(p[d] - at) < 1e-9 && std::fabs(q[d] - at) < 1e-9 && std::fabs(r[d] - at) < 1e-9);
+      outside += onSide && k == 1;
+      over += k != (onSide ? 1 : 2);
+    }
+    EXPECT_EQ(over, 0);
+    EXPECT_GT(outside, 0);
     for (int threads : c.threads) {
       SCOPED_TRACE(threads);
-      ExpectAlike(one, RunBlock(b, 2, threads, true));
+      ExpectAlike(one, RunBlock(b, c.seeds, threads, true));
     }
   }
 }

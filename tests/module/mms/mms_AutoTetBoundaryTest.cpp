@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <set>
@@ -412,6 +413,86 @@ TEST(FreeTetCopies, ANeighboursTetFacesComeBackReversedAndItsPreviewAsItIs) {
     return pts;
   };
   EXPECT_EQ(onShared(*next), onShared(*tets));
+}
+
+// A filled cell keeps its boundary for its neighbours until its next run or
+// until it is dropped, filled or not: the next cell copies the face they
+// share from it, turned over, so the next cell's boundary is closed and
+// turned one way (each side of a triangle run once each way), encloses its
+// cell's volume on the same side as the first cell's boundary, and holds
+// the first cell's triangles on the face, as its tetrahedra face them.
+TEST(FreeTetCopies, ANeighboursBoundaryIsCopiedTurnedAsItsTetrahedraFaceIt) {
+  CommandWords words({"trevlin"});
+  TwoCells two;
+  ASSERT_NE(two.shared, nullptr);
+  auto* left = att_MakeOnChain<mms_MRAutoTet>(two.left);
+  auto* right = att_MakeOnChain<mms_MRAutoTet>(two.right);
+  EXPECT_EQ(left->SharedBoundary(), nullptr);
+  std::unique_ptr<msh_Mesh> tets(left->GenerateMesh());
+  ASSERT_NE(tets, nullptr);
+  msh_Mesh const* kept = left->SharedBoundary();
+  ASSERT_NE(kept, nullptr);
+  // The link goes, the boundary stays: the copy does not read the mesh.
+  left->SetMesh(nullptr);
+
+  mms_MRAutoTet::Boundary b = right->BuildBoundaryMesh();
+  ASSERT_TRUE(b);
+  // Closed and turned one way.
+  std::map<std::pair<int, int>, int> sides;
+  bme_ElementData const& ed = b->ConstGetElementData();
+  for (int e = 0; e < ed.NumElements(); ++e) {
+    int const* c = ed.Connectivity(e);
+    for (int k = 0; k < 3; ++k) ++sides[{c[k], c[(k + 1) % 3]}];
+  }
+  int bad = 0;
+  for (auto const& [side, count] : sides) bad += count != 1 || sides.count({side.second, side.first}) == 0;
+  EXPECT_EQ(bad, 0);
+  // Both boundaries enclose their cells on the same side: six times the
+  // signed volume by the triangles' fans from the origin.
+  auto volume6 = [](msh_Mesh const& m) {
+    double v = 0.0;
+    for (std::array<Point, 3> const& t : Triangles(m))
+      v += t[0][0] * (t[1][1] * t[2][2] - t[1][2] * t[2][1]) - t[0][1] * (t[1][0] * t[2][2] - t[1][2] * t[2][0]) +
+           t[0][2] * (t[1][0] * t[2][1] - t[1][1] * t[2][0]);
+    return v;
+  };
+  double const mine = volume6(*b.get()), theirs = volume6(*kept);
+  EXPECT_GT(std::fabs(mine), 1e-9);
+  EXPECT_GT(mine * theirs, 0.0);
+  // The shared face's triangles are the first cell's tetrahedron faces.
+  auto turned = [](std::array<Point, 3> t) {
+    std::rotate(t.begin(), std::min_element(t.begin(), t.end()), t.end());
+    return t;
+  };
+  std::set<std::array<Point, 3>> want, got;
+  msh_DFace const* d = FaceOn(*tets, two.shared);
+  ASSERT_NE(d, nullptr);
+  for (std::size_t k = 0; k < d->Elements().size(); ++k) {
+    int x, y, z;
+    mms_MRAutoTet::TetFaceNodes(tets.get(), d->Elements()[k], d->FaceCodes()[k], x, y, z);
+    want.insert(turned({At(*tets, x), At(*tets, y), At(*tets, z)}));
+  }
+  msh_DFace const* on = FaceOn(*b.get(), two.shared);
+  ASSERT_NE(on, nullptr);
+  std::vector<std::array<Point, 3>> const all = Triangles(*b.get());
+  for (int e : on->Elements()) got.insert(turned(all[std::size_t(e)]));
+  EXPECT_EQ(got, want);
+
+  // A fill copies it too; dropped, it is no longer there to copy and the
+  // face is meshed anew on this side.
+  auto counts = [&] {
+    autotet::DebugLevel level(1);
+    pnt_DebugCapture capture;
+    std::unique_ptr<msh_Mesh> mesh(right->GenerateMesh());
+    EXPECT_NE(mesh, nullptr);
+    std::string const& text = capture.Text();
+    std::size_t const at = text.find("Finished boundary face meshes: ");
+    return at == std::string::npos ? std::string() : text.substr(at, text.find('\n', at) - at);
+  };
+  EXPECT_EQ(counts(), "Finished boundary face meshes: 5 generated, 1 copied, 0 failed");
+  left->DropSharedBoundary();
+  EXPECT_EQ(left->SharedBoundary(), nullptr);
+  EXPECT_EQ(counts(), "Finished boundary face meshes: 6 generated, 0 copied, 0 failed");
 }
 
 // A wedge neighbour gives its face only as one class of triangles.

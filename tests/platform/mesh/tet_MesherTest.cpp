@@ -636,11 +636,19 @@ std::string Choices(std::string const& log) {
 // more than 7 % of their tetrahedra below 0.2, so HXT's is left out
 // (stopped where it ran beside Delaunay's). The flat ellipsoid leaves
 // slivers in Gmsh's fill, so HXT fills again aiming low, and Netgen's
-// fill is read there too.
+// fill is read there too. The sides of the finely divided cylinder of one
+// layer have corners of 1.2 degrees, so every fill holds slivers: all
+// three are read, and fill at once. One, two and three threads give the
+// same.
 TEST(TetMeshers, FillsRunAtOnceAreChosenAsOneAfterAnother) {
   Boundary const flat = GridSurface(24, 12, true, [](double u, double v) {
     double t = 2 * M_PI * u, p = M_PI * (v - 0.5);
     return std::array<double, 3>{std::cos(p) * std::cos(t), std::cos(p) * std::sin(t), 0.04 * std::sin(p)};
+  });
+  // Poles at the centres of the ends, the rims between them.
+  Boundary const slender = GridSurface(96, 3, true, [](double u, double v) {
+    double const t = 2 * M_PI * u, r = v > 0.1 && v < 0.9 ? 1.0 : 0.0;
+    return std::array<double, 3>{r * std::cos(t), r * std::sin(t), v < 0.5 ? 0.0 : 3.0};
   });
   struct Row {
     char const* name;
@@ -649,14 +657,15 @@ TEST(TetMeshers, FillsRunAtOnceAreChosenAsOneAfterAnother) {
   } const rows[] = {{"fine sphere", Sphere(24), true, false},
                     {"coarse sphere", Sphere(12), false, false},
                     {"cube", tst_CubeBoundary(8), true, false},
-                    {"flat ellipsoid", flat, false, true}};
+                    {"flat ellipsoid", flat, false, true},
+                    {"slender cylinder", slender, true, true}};
   for (Row const& row : rows) {
     SCOPED_TRACE(row.name);
-    std::string logs[2];
-    std::vector<double> nodes[2];
-    std::vector<std::array<int, 4>> tets[2];
-    for (int k = 0; k < 2; ++k) {
-      utl_SetThreads(k == 0 ? 1 : 3);
+    std::string logs[3];
+    std::vector<double> nodes[3];
+    std::vector<std::array<int, 4>> tets[3];
+    for (int k = 0; k < 3; ++k) {
+      utl_SetThreads(k + 1);
       tet_SimulogMesher m;
       ASSERT_TRUE(m.MeshFromBoundary(row.b.xyz, row.b.tris, true)) << m.Log();
       ExpectValidTetMesh(m, row.b);
@@ -665,9 +674,11 @@ TEST(TetMeshers, FillsRunAtOnceAreChosenAsOneAfterAnother) {
       tets[k] = m.Tets();
     }
     utl_SetThreads(0);
-    EXPECT_EQ(logs[1], logs[0]);
-    EXPECT_EQ(nodes[1], nodes[0]);
-    EXPECT_EQ(tets[1], tets[0]);
+    for (int k = 1; k < 3; ++k) {
+      EXPECT_EQ(logs[k], logs[0]) << k + 1 << " threads";
+      EXPECT_EQ(nodes[k], nodes[0]) << k + 1 << " threads";
+      EXPECT_EQ(tets[k], tets[0]) << k + 1 << " threads";
+    }
     EXPECT_EQ(logs[0].find(row.hxt ? "Gmsh's HXT filled it (least shape "
                                    : "Gmsh's HXT was left out: more than 7 % of Gmsh's tetrahedra measure below 0.2\n"),
               0u)
@@ -698,6 +709,134 @@ TEST(TetMeshers, RefusedBoundariesSayWhy) {
   EXPECT_EQ(m.Reason(), "the boundary is not closed: 4 triangles lie on free or non-manifold sides");
   ASSERT_TRUE(m.MeshFromBoundary(c.xyz, c.tris, true));
   EXPECT_EQ(m.Reason(), "");
+}
+
+// A mesher that hands over a fill made by the test and judges it as the
+// meshers beneath are judged: kept only where its tetrahedra hold the
+// boundary exactly.
+class HandedFill : public tet_Mesher {
+public:
+  HandedFill(std::vector<double> nodes, std::vector<std::array<int, 4>> tets)
+      : nodes_(std::move(nodes)), tets_(std::move(tets)) {}
+  bool kept = false;
+
+protected:
+  bool Generate(std::vector<double> const& xyz, std::vector<std::array<int, 3>> const& triangles, bool,
+                std::vector<double>& nodes, std::vector<std::array<int, 4>>& tets, std::string&) override {
+    nodes = nodes_;
+    tets = tets_;
+    kept = Keeps(xyz, triangles, nodes, tets);
+    return kept;
+  }
+
+private:
+  std::vector<double> nodes_;
+  std::vector<std::array<int, 4>> tets_;
+};
+
+// A block of nx x ny x nz unit cubes, each cut into the six tetrahedra
+// about its diagonal, with the hull (faces held once) and the squares
+// between cubes across x (faces held twice on x = 1, 2, ...), found from
+// the tetrahedra. Inside a block of two cubes each way some tetrahedra
+// hold no hull face.
+struct CubeBlock {
+  std::vector<double> xyz;
+  std::vector<std::array<int, 4>> tets;
+  std::vector<std::array<int, 3>> hull, between;
+};
+
+CubeBlock MakeCubeBlock(std::array<int, 3> n) {
+  CubeBlock r;
+  auto node = [&](int const* at) { return (at[2] * (n[1] + 1) + at[1]) * (n[0] + 1) + at[0]; };
+  for (int k = 0; k <= n[2]; ++k)
+    for (int j = 0; j <= n[1]; ++j)
+      for (int i = 0; i <= n[0]; ++i) r.xyz.insert(r.xyz.end(), {double(i), double(j), double(k)});
+  int const order[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+  for (int k = 0; k < n[2]; ++k)
+    for (int j = 0; j < n[1]; ++j)
+      for (int i = 0; i < n[0]; ++i)
+        for (auto const& o : order) {
+          int at[3] = {i, j, k};
+          std::array<int, 4> t{};
+          t[0] = node(at);
+          for (int s = 0; s < 3; ++s) {
+            ++at[o[s]];
+            t[std::size_t(s + 1)] = node(at);
+          }
+          r.tets.push_back(t);
+        }
+  std::map<std::array<int, 3>, std::pair<int, std::array<int, 3>>> faces;
+  for (auto const& t : r.tets)
+    for (auto const& f : tet_Mesher::kFaceNodes) {
+      std::array<int, 3> tri{t[std::size_t(f[0])], t[std::size_t(f[1])], t[std::size_t(f[2])]}, key = tri;
+      std::sort(key.begin(), key.end());
+      ++faces[key].first;
+      faces[key].second = tri;
+    }
+  for (auto const& [key, use] : faces) {
+    double const x = r.xyz[std::size_t(key[0]) * 3];
+    bool const across = x > 0.0 && x < double(n[0]) &&
+                        std::all_of(key.begin(), key.end(), [&](int m) { return r.xyz[std::size_t(m) * 3] == x; });
+    if (use.first == 1) r.hull.push_back(use.second);
+    else if (across) r.between.push_back(use.second);
+  }
+  return r;
+}
+
+// A fill is kept where each boundary triangle is a face of one tetrahedron,
+// each triangle inside and every other face of two: for blocks of one to
+// three cubes in a row and of two each way, with and without the squares
+// between them kept inside, every fill with one tetrahedron left out or
+// doubled, with a tetrahedron outside on a boundary triangle, or with one
+// apart from the block is refused.
+TEST(TetMeshers, AFillIsKeptOnlyWhereItHoldsTheBoundaryExactly) {
+  std::array<int, 3> const blocks[] = {{1, 1, 1}, {2, 1, 1}, {3, 1, 1}, {2, 2, 2}};
+  for (auto const& n : blocks)
+    for (bool marked : {false, true}) {
+      SCOPED_TRACE("block " + std::to_string(n[0]) + "x" + std::to_string(n[1]) + "x" + std::to_string(n[2]) +
+                   (marked ? ", squares between kept inside" : ""));
+      CubeBlock const r = MakeCubeBlock(n);
+      std::vector<std::array<int, 3>> triangles = r.hull;
+      std::vector<char> inside(r.hull.size(), 0);
+      if (marked) {
+        triangles.insert(triangles.end(), r.between.begin(), r.between.end());
+        inside.resize(triangles.size(), 1);
+      }
+      ASSERT_EQ(r.hull.size(), std::size_t(4 * (n[0] * n[1] + n[1] * n[2] + n[2] * n[0])));
+      ASSERT_EQ(r.between.size(), std::size_t(2 * (n[0] - 1) * n[1] * n[2]));
+      std::size_t const count = r.xyz.size() / 3;
+      auto judged = [&](std::vector<double> nodes, std::vector<std::array<int, 4>> tets) {
+        HandedFill m(std::move(nodes), std::move(tets));
+        m.MeshFromBoundary(r.xyz, triangles, false, inside);
+        return m.kept;
+      };
+      EXPECT_TRUE(judged(r.xyz, r.tets));
+      for (std::size_t t = 0; t < r.tets.size(); ++t) {
+        std::vector<std::array<int, 4>> fewer = r.tets, more = r.tets;
+        fewer.erase(fewer.begin() + std::ptrdiff_t(t));
+        more.push_back(r.tets[t]);
+        EXPECT_FALSE(judged(r.xyz, fewer)) << "tetrahedron " << t << " left out";
+        EXPECT_FALSE(judged(r.xyz, more)) << "tetrahedron " << t << " twice";
+      }
+      for (std::size_t i = 0; i < r.hull.size(); ++i) {
+        // A node outside, beyond the triangle, and a tetrahedron on it.
+        std::vector<double> nodes = r.xyz;
+        for (std::size_t k = 0; k < 3; ++k) {
+          double c = 0.0;
+          for (int m : r.hull[i]) c += r.xyz[std::size_t(m) * 3 + k] / 3.0;
+          nodes.push_back(c <= 0.0 ? -0.5 : c >= double(n[k]) ? c + 0.5 : c);
+        }
+        std::vector<std::array<int, 4>> tets = r.tets;
+        tets.push_back({r.hull[i][0], r.hull[i][1], r.hull[i][2], int(count)});
+        EXPECT_FALSE(judged(nodes, tets)) << "a tetrahedron outside on triangle " << i;
+      }
+      // A tetrahedron of four nodes of its own beside the block.
+      std::vector<double> nodes = r.xyz;
+      nodes.insert(nodes.end(), {5.0, 0.0, 0.0, 6.0, 0.0, 0.0, 5.0, 1.0, 0.0, 5.0, 0.0, 1.0});
+      std::vector<std::array<int, 4>> tets = r.tets;
+      tets.push_back({int(count), int(count) + 1, int(count) + 2, int(count) + 3});
+      EXPECT_FALSE(judged(nodes, tets)) << "a tetrahedron apart";
+    }
 }
 
 }  // namespace

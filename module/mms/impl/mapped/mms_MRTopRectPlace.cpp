@@ -211,28 +211,85 @@ void mms_MRTopRect::ApplySeamRowPlacement(msh_Mesh2D& mesh, std::vector<int> con
   }
 }
 
+namespace {
+// Whether every quadrilateral of the mesh is strictly convex, turning as
+// `normal`: then either diagonal cuts it into two triangles of that turn.
+bool QuadsConvex(msh_Mesh2D const& mesh, gsl_Vector const& normal) {
+  bme_NodeData const& nd = mesh.ConstGetNodeData();
+  bme_ElementData const& ed = mesh.ConstGetElementData();
+  for (int e = 0; e < ed.NumElements(); ++e) {
+    if (ed.GetClass(e)->NumNodesPerElement() != 4) continue;
+    int const* c = ed.Connectivity(e);
+    for (int k = 0; k < 4; ++k) {
+      gsl_Point const at = NodeAt(nd, c[k]);
+      if ((NodeAt(nd, c[(k + 1) % 4]) - at).Cross(NodeAt(nd, c[(k + 3) % 4]) - at).Dot(normal) <= 0.0) return false;
+    }
+  }
+  return true;
+}
+
+// The turn of the mesh's quadrilaterals taken together.
+gsl_Vector QuadsTurn(msh_Mesh2D const& mesh) {
+  bme_NodeData const& nd = mesh.ConstGetNodeData();
+  bme_ElementData const& ed = mesh.ConstGetElementData();
+  gsl_Vector sum(0.0, 0.0, 0.0);
+  for (int e = 0; e < ed.NumElements(); ++e) {
+    if (ed.GetClass(e)->NumNodesPerElement() != 4) continue;
+    int const* c = ed.Connectivity(e);
+    sum = sum + (NodeAt(nd, c[2]) - NodeAt(nd, c[0])).Cross(NodeAt(nd, c[3]) - NodeAt(nd, c[1]));
+  }
+  return sum;
+}
+}  // namespace
+
 bool mms_MRTopRect::StaggerRows(msh_Mesh2D& mesh) const {
-  if (kind_ != mms_TRK_SeamedLoop || face_->IsPlanar()) return false;
+  // A flat four-sided face: its rows lined up hold four nodes on a circle
+  // at every cell, which a tetrahedral mesher filling the boundary meets
+  // as degenerate cases.
+  bool const flat = kind_ == mms_TRK_FourSided && face_->IsPlanar();
+  if (!flat && (kind_ != mms_TRK_SeamedLoop || face_->IsPlanar())) return false;
   bme_NodeData& nd = mesh.GetNodeData();
   int const columns = sides_[0].NumNodes();
   if (columns < 4 || grid_.empty() || int(grid_.size()) % columns != 0) return false;
   int const rows = int(grid_.size()) / columns;
   auto node = [&](int j, int k) { return grid_[std::size_t(j * columns + k)]; };
-  // Closed rows: each starts and ends on its seam node.
-  for (int j = 0; j < rows; ++j)
-    if (node(j, 0) != node(j, columns - 1) || node(j, 0) < 0 || node(j, 0) >= nd.NumNodes()) return false;
+  // Closed rows: each starts and ends on its seam node; open rows on the
+  // nodes of two sides.
+  for (int j = 0; j < rows; ++j) {
+    for (int end : {node(j, 0), node(j, columns - 1)})
+      if (end < 0 || end >= nd.NumNodes()) return false;
+    if (!flat && node(j, 0) != node(j, columns - 1)) return false;
+  }
+  gsl_Vector const turn = flat ? QuadsTurn(mesh) : gsl_Vector(0.0, 0.0, 0.0);
+  // A flat face's rows move a quarter column: the cells at the rows' ends
+  // keep angles of 37 degrees and more where half a column leaves 27.
+  double const step = flat ? 0.25 : 0.5;
   std::vector<gsl_Point> moved;
   std::vector<int> ids;
-  for (int j = 1; j + 1 < rows; j += 2)
+  // Row j's inner nodes a step towards their next (towards their last
+  // where `back`).
+  auto move = [&](int j, bool back) {
     for (int k = 1; k + 1 < columns; ++k) {
-      int const a = node(j, k), b = node(j, k + 1);
+      int const a = node(j, k), b = node(j, back ? k - 1 : k + 1);
       if (a < 0 || a >= nd.NumNodes() || b < 0 || b >= nd.NumNodes() || nd.Kind(a) != 0) return false;
       ids.push_back(a);
-      moved.push_back(NodeAt(nd, a) + (NodeAt(nd, b) - NodeAt(nd, a)) * 0.5);
+      moved.push_back(NodeAt(nd, a) + (NodeAt(nd, b) - NodeAt(nd, a)) * step);
     }
+    return true;
+  };
+  for (int j = 1; j + 1 < rows; j += 2)
+    if (!move(j, false)) return false;
+  // An odd count of flat bands: the last between two rows lined up but
+  // for its last inner row moved back.
+  if (flat && rows % 2 == 0 && rows >= 4 && !move(rows - 2, true)) return false;
   if (ids.empty()) return false;
   bme_NodeData const before = nd;
   for (std::size_t i = 0; i < ids.size(); ++i) nd.SetCoords(ids[i], moved[i].x(), moved[i].y(), moved[i].z());
+  if (flat) {
+    if (QuadsConvex(mesh, turn)) return true;
+    nd = before;
+    return false;
+  }
   ProjectInteriorNodes(mesh);
   if (MeshLiesOnFace(mesh)) return true;
   nd = before;

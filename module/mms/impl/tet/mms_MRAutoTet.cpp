@@ -30,6 +30,7 @@ void mms_MRAutoTet::ClearData() {
   failedFaces_ = gml_FaceList();
   cached_.reset();
   cachedStamp_ = 0.0;
+  DropSharedBoundary();
   faceTable_.reset();
   coedgeTable_.reset();
   vertexTable_.reset();

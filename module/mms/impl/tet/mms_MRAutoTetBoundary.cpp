@@ -50,6 +50,15 @@ msh_Mesh* Guarded(Fn&& source) {
   }
 }
 
+// Turns every triangle of a face mesh over, its coedges' edge codes with
+// them.
+void TurnOver(msh_Mesh& mesh) {
+  bme_ElementData& elements = mesh.GetElementData();
+  for (int i = 0; i < elements.NumClasses(); ++i) elements.MutableClass(i).InvertElementsConnectivities();
+  mesh.InvalidateMeshData();
+  if (mesh.Dcel()) mesh.Dcel()->InvertEdgeCodes(mesh.ConstGetElementData());
+}
+
 // The merged boundary: one discrete vertex per geometric vertex (the face
 // meshes each bring their own), and every discrete face with the sorted
 // nodes of its elements when it lists none.
@@ -161,6 +170,8 @@ mms_MRAutoTet::Boundary mms_MRAutoTet::BuildBoundaryMesh() {
   atr_String current;
   std::vector<std::unique_ptr<msh_Mesh>> meshes(static_cast<std::size_t>(faceCount_));
   int generated = 0, copied = 0, failed = 0;
+  // Why each failed face's triangles failed, as its region says.
+  std::vector<cow_String> failedWhy;
   bool interrupted = false;
   cmdC_WIP* wip = cmdC_GetWIP();
 
@@ -177,12 +188,21 @@ mms_MRAutoTet::Boundary mms_MRAutoTet::BuildBoundaryMesh() {
     // A meshed neighbour.
     gml_CellGI const* n = OppositeCell(face, cell_);
     mms_MeshRegion* nr = n && n != cell_ ? mms_GetMeshRegion(n) : nullptr;
-    if (nr && nr->Mesh()) {
-      if (nr->DynTypeId() == TypeId()) {
+    // A tetrahedral neighbour's faces come from the boundary it filled.
+    bool const tetNeighbour = nr && nr->DynTypeId() == TypeId();
+    auto const* tet = tetNeighbour ? dynamic_cast<mms_MRAutoTet const*>(nr) : nullptr;
+    msh_Mesh const* shared = tet ? tet->SharedBoundary() : nullptr;
+    if (shared || (nr && nr->Mesh())) {
+      if (tetNeighbour) {
         entry.reset(Guarded([&] {
-          msh_Mesh* m = msh_MeshBuilder::BuildBoundaryMesh1stOrder(nr->Mesh(), face, n).release();
-          MarkCopiedFace(m);
-          return m;
+          msh_Mesh const* from = shared ? shared : nr->Mesh();
+          std::unique_ptr<msh_Mesh2D> m = msh_MeshBuilder::BuildBoundaryMesh1stOrder(from, face, n);
+          // The neighbour's boundary turns its triangles the way its cell
+          // takes them; this cell takes them turned over, as its tetrahedra
+          // face them.
+          if (m && shared) TurnOver(*m);
+          MarkCopiedFace(m.get());
+          return static_cast<msh_Mesh*>(m.release());
         }));
       } else if (nr->RegionType() == mms_MRT_Sweep || nr->RegionType() == mms_MRT_Revolve) {
         entry.reset(Guarded([&] { return BoundaryMeshFromSweptNeighbour(face, nr->Mesh()); }));
@@ -234,6 +254,8 @@ mms_MRAutoTet::Boundary mms_MRAutoTet::BuildBoundaryMesh() {
       ++generated;
     } else {
       failedFaces_.Append(const_cast<gml_FaceGI*>(face));
+      mms_MeshRegion const* r = ExistingFaceRegion(i);
+      failedWhy.push_back(r ? r->Outcome().TriFailureMessage() : cow_String());
       ++failed;
     }
   }
@@ -257,6 +279,14 @@ mms_MRAutoTet::Boundary mms_MRAutoTet::BuildBoundaryMesh() {
     for (int k = 0; k < failedFaces_.Length(); ++k)
       failurePlace_ << (k ? ", " : "") << "faces[" << (failedFaces_.GetFace(k)->GetGCIndex() - 1) << "]";
     failurePlace_ << " could not be meshed with triangles";
+    // Each face's reason, after the face where there are several.
+    int told = 0;
+    for (int k = 0; k < failedFaces_.Length(); ++k) {
+      if (failedWhy[std::size_t(k)].IsEmpty()) continue;
+      failurePlace_ << (told++ ? "; " : ": ");
+      if (failed > 1) failurePlace_ << "faces[" << (failedFaces_.GetFace(k)->GetGCIndex() - 1) << "]: ";
+      failurePlace_ << failedWhy[std::size_t(k)];
+    }
     Outcome().SetTetFailure(cow_String());
     if (!BoundaryOnly() || failed == faceCount_) return nullptr;
   }

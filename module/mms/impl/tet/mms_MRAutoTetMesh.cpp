@@ -144,28 +144,69 @@ cow_String BoundaryFaultText(msh_Mesh const& b, std::vector<int> const& bad) {
 
 }  // namespace
 
-std::unique_ptr<msh_Mesh> mms_MRAutoTet::GenerateMesh() {
+void mms_MRAutoTet::DropSharedBoundary() {
+  shared_ = nullptr;
+  ahead_ = false;
+  cacheAhead_ = false;
+}
+
+void mms_MRAutoTet::BuildBoundaryAhead() {
+  DropSharedBoundary();
   debug_ = typ_DebugFlags::GetDebugFlags(kDebugFlag);
   Outcome().Reset();
-  if (cell_ && cell_->Model() && cell_->Model()->HasVirtualComps() && int(cell_->Faces().size()) != faceCount_)
-    return nullptr;
-
   times_ = RunTimes();
+  ahead_ = true;
+  if (cell_ && cell_->Model() && cell_->Model()->HasVirtualComps() && int(cell_->Faces().size()) != faceCount_)
+    return;
   Clock::time_point start = Clock::now();
-  Boundary b = BuildBoundaryMesh();
+  shared_ = BuildBoundaryMesh();
   times_.boundary = Since(start);
-  if (!b || BoundaryOnly()) {
-    SetMesh(b.get());
-    return b.Release();
+  // Neighbours read the link of a cell without a boundary from now on.
+  if (!shared_) SetMesh(nullptr);
+}
+
+void mms_MRAutoTet::FinishAhead() {
+  if (!ahead_) return;
+  ahead_ = false;
+  if (!cacheAhead_) return;
+  cacheAhead_ = false;
+  cached_ = shared_.Release();
+  cachedStamp_ = geometryStamp_;
+  shared_ = Boundary::Lent(cached_.get());
+}
+
+std::unique_ptr<msh_Mesh> mms_MRAutoTet::GenerateMesh() {
+  // Built ahead, the boundary stays in place: neighbours may be reading it.
+  bool const ahead = ahead_;
+  Boundary own;
+  msh_Mesh* b = nullptr;
+  if (ahead) {
+    b = shared_.get();
+    if (!b) return nullptr;
+  } else {
+    DropSharedBoundary();
+    debug_ = typ_DebugFlags::GetDebugFlags(kDebugFlag);
+    Outcome().Reset();
+    if (cell_ && cell_->Model() && cell_->Model()->HasVirtualComps() && int(cell_->Faces().size()) != faceCount_)
+      return nullptr;
+    times_ = RunTimes();
+    Clock::time_point start = Clock::now();
+    own = BuildBoundaryMesh();
+    times_.boundary = Since(start);
+    b = own.get();
+    if (!own || BoundaryOnly()) {
+      SetMesh(own.get());
+      return own.Release();
+    }
   }
   std::unique_ptr<msh_Mesh3D> t;
   tetReason_.clear();
   try {
-    t = GenerateTetMesh(b.get());
+    t = GenerateTetMesh(b);
   } catch (uti_InterruptedException const&) {
     throw;
   } catch (std::bad_alloc const&) {
-    b = nullptr;
+    own = nullptr;
     NEX_THROW(nex_OutOfMemoryException());
   } catch (nex_OutOfMemoryException const&) {
     throw;
@@ -178,16 +219,23 @@ std::unique_ptr<msh_Mesh> mms_MRAutoTet::GenerateMesh() {
   if (!t) {
     // The mesher's own words where it gave them.
     Outcome().SetTetFailure(cow_String(std::string_view(tetReason_)));
-    if (cacheable_ && !b.IsLent() && (!AdaptivityData() || debug_ >= 3)) {
-      cached_ = b.Release();
-      cachedStamp_ = geometryStamp_;
-      SetMesh(nullptr);
-      return nullptr;
+    // The boundary stays shared either way.
+    bool const lent = ahead ? shared_.IsLent() : own.IsLent();
+    if (cacheable_ && !lent && (!AdaptivityData() || debug_ >= 3)) {
+      if (ahead) {
+        cacheAhead_ = true;
+      } else {
+        cached_ = own.Release();
+        cachedStamp_ = geometryStamp_;
+        shared_ = Boundary::Lent(cached_.get());
+      }
+    } else if (!ahead) {
+      shared_ = std::move(own);
     }
     SetMesh(nullptr);
     return nullptr;
   }
-  b = nullptr;
+  if (!ahead) shared_ = std::move(own);
   SetMesh(t.get());
   return t;
 }
