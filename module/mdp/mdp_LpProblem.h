@@ -13,6 +13,13 @@
 struct _lprec;
 class mdp_ReducedProgram;
 
+// Deletes an lp_solve problem made here.
+struct mdp_SolverProblemDelete {
+  void operator()(_lprec* lp) const;
+};
+// An lp_solve problem made here, owned.
+using mdp_SolverProblem = std::unique_ptr<_lprec, mdp_SolverProblemDelete>;
+
 class mdp_LpProblem {
 public:
   mdp_LpProblem();
@@ -79,7 +86,7 @@ public:
 
 private:
   void Free();
-  _lprec* MakeWhole() const;
+  mdp_SolverProblem MakeWhole() const;
 
   int columns_ = -1;
   bool collecting_ = false;
@@ -95,7 +102,7 @@ private:
   std::vector<double> upper_;
   std::vector<unsigned char> isInt_;
   std::vector<double> solution_;
-  mutable _lprec* whole_ = nullptr;
+  mutable mdp_SolverProblem whole_;
   std::unique_ptr<mdp_ReducedProgram> reducedProgram_;
 };
 
@@ -110,10 +117,9 @@ void mdp_PrepareSolverProblem(_lprec* lp);
 // first rule, under 10^3 by the second). Both rules are deterministic.
 int mdp_SolveSolverProblem(_lprec* lp);
 constexpr long long mdp_BranchNodeBudget = 5000;
-// Deletes an lp_solve problem made here.
-void mdp_DeleteSolverProblem(_lprec* lp);
 // A new lp_solve problem of the given rows (senses, right-hand sides) and
-// columns given by their entries (row numbers 1-based, 0 the objective).
-_lprec* mdp_MakeSolverProblem(std::vector<unsigned char> const& types, std::vector<double> const& rhs,
-                              std::vector<int> const& columnStart, std::vector<int> const& entryRow,
-                              std::vector<double> const& entryValue);
+// columns given by their entries (row numbers 1-based, 0 the objective),
+// deleted with its owner.
+mdp_SolverProblem mdp_MakeSolverProblem(std::vector<unsigned char> const& types, std::vector<double> const& rhs,
+                                        std::vector<int> const& columnStart, std::vector<int> const& entryRow,
+                                        std::vector<double> const& entryValue);

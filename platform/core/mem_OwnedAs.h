@@ -20,7 +20,7 @@ template <class D, class B>
 std::unique_ptr<D> Owned(std::unique_ptr<B> copy) {
   return mem_OwnedAs<D>(std::move(copy));
 }
-// The copies that the interpreter's method tables take raw.
+// A copy answered raw.
 template <class D, class B>
 std::unique_ptr<D> Owned(B* copy) {
   return mem_OwnedAs<D>(std::unique_ptr<B>(copy));

@@ -77,7 +77,7 @@ bas_NewModel::bas_NewModel(cow_String const& name)
     : name_(name),
       rootAssembly_(new ftr_PrimaryObject("Assembly", ftr_ROOT_ASSEMBLY_KIND,
                                           ftr_Theory{ftr_Theory::ASSEMBLY, ftr_Theory::ASSEMBLY, false})) {
-  for (auto const& f : ExtensionFactories()) extensions_[f.first] = mdl_Shared<mdl_Extension>(f.second());
+  for (auto const& f : ExtensionFactories()) extensions_[f.first] = mdl_Shared<mdl_Extension>(f.second().release());
 }
 
 bas_NewModel::bas_NewModel(cls_ReadVisitor const& r) : name_(r.ReadString(hName)), uid_(r.GetUid()) {
@@ -158,7 +158,7 @@ mdl_Extension* bas_NewModel::GetExtension(cow_String const& name) {
   if (it == extensions_.end()) {
     auto f = ExtensionFactories().find(name.Std());
     if (f == ExtensionFactories().end()) return nullptr;
-    it = extensions_.emplace(name.Std(), mdl_Shared<mdl_Extension>(f->second())).first;
+    it = extensions_.emplace(name.Std(), mdl_Shared<mdl_Extension>(f->second().release())).first;
   }
   return it->second.Get();
 }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "ftr_PrimaryObjFragment.h"
+#include "mem_OwnedAs.h"
 #include "sesK_SessionIntObj.h"
 #include "omu_ArgumentReader.h"
 #include "omu_Arguments.h"
@@ -105,7 +106,7 @@ bas_MdbIntObj::bas_MdbIntObj() {
 
 namespace {
 struct MdbHooks {
-  std::map<std::string, std::function<omu_Primitive*()>> members;
+  std::map<std::string, std::function<omu_Owned()>> members;
   std::map<std::string, std::function<std::unique_ptr<omu_InterfaceObj>()>> fragments;
   std::map<std::string, std::function<void()>> saved;
   std::map<std::string, std::function<void()>> opened;
@@ -119,7 +120,7 @@ void Run(std::map<std::string, std::function<void()>> const& hooks) {
 }
 }  // namespace
 
-void bas_MdbIntObj::RegisterMember(cow_String const& name, std::function<omu_Primitive*()> make) {
+void bas_MdbIntObj::RegisterMember(cow_String const& name, std::function<omu_Owned()> make) {
   Hooks().members[name.Std()] = std::move(make);
 }
 void bas_MdbIntObj::UnregisterMember(cow_String const& name) {
@@ -158,8 +159,8 @@ omu_InterfaceObj::methodTable const* bas_MdbIntObj::MethodEntry(cow_String const
   return fragment ? fragment->MethodEntry(name) : nullptr;
 }
 
-omu_Primitive* bas_MdbIntObj::CallMethod(cow_String const& name, omu_Arguments& args, bool& found) {
-  omu_Primitive* own = omu_InterfaceObj::CallMethod(name, args, found);
+omu_Owned bas_MdbIntObj::CallMethod(cow_String const& name, omu_Arguments& args, bool& found) {
+  omu_Owned own = omu_InterfaceObj::CallMethod(name, args, found);
   if (found) return own;
   std::unique_ptr<omu_InterfaceObj> fragment = FragmentFor(name);
   return fragment ? fragment->CallMethod(name, args, found) : nullptr;
@@ -180,7 +181,7 @@ bool bas_MdbIntObj::ShouldJournal(cow_String const& method) const {
   return fragment ? fragment->ShouldJournal(method) : true;
 }
 
-omu_Primitive* bas_MdbIntObj::GetMember(cow_String const& name, bool& found) {
+omu_Owned bas_MdbIntObj::GetMember(cow_String const& name, bool& found) {
   auto it = Hooks().members.find(name.Std());
   if (it == Hooks().members.end()) return omu_InterfaceObj::GetMember(name, found);
   found = true;
@@ -193,7 +194,7 @@ cow_List<cow_String> bas_MdbIntObj::MemberList() const {
   return names;
 }
 
-omu_Primitive* bas_MdbIntObj::Model(omu_Arguments& args) {
+omu_Owned bas_MdbIntObj::Model(omu_Arguments& args) {
   cow_String name = args.Text("name");
   omu_ZentroName checked(name, omu_OBJECT_NAME);
   bas_Mdb mdb = bas_Basis::Fetch();
@@ -201,12 +202,12 @@ omu_Primitive* bas_MdbIntObj::Model(omu_Arguments& args) {
   mdb.Models().Remove(name);
   mdb.AddModel(name);
   bas_Basis::Replace(mdb);
-  return new bas_ModelIntObj(bas_MakeModelShortcut(mdb, name));
+  return std::make_unique<bas_ModelIntObj>(bas_MakeModelShortcut(mdb, name));
 }
 
-omu_Primitive* bas_MdbIntObj::GetModels() { return new bas_ModelReposIntObj(); }
+omu_Owned bas_MdbIntObj::GetModels() { return std::make_unique<bas_ModelReposIntObj>(); }
 
-omu_Primitive* bas_MdbIntObj::SaveAs(omu_Arguments& args) {
+omu_Owned bas_MdbIntObj::SaveAs(omu_Arguments& args) {
   cow_String path = args.Text("pathName");
   if (path.IsEmpty()) NEX_THROW(omu_ValueErrorException(atr_String("saveAs() requires a path name")));
   bas_Basis::Current().Save(path);
@@ -239,7 +240,7 @@ void RegenerateAssemblies(bas_Mdb& mdb) {
 }
 }  // namespace
 
-omu_Primitive* bas_MdbIntObj::OpenMdb(omu_Arguments& args) {
+omu_Owned bas_MdbIntObj::OpenMdb(omu_Arguments& args) {
   cow_String path = args.Text("pathName");
   if (path.IsEmpty()) NEX_THROW(omu_ValueErrorException(atr_String("openMdb() requires a path name")));
   bas_Mdb mdb = bas_Mdb::Open(path);
@@ -249,7 +250,7 @@ omu_Primitive* bas_MdbIntObj::OpenMdb(omu_Arguments& args) {
   RegenerateAssemblies(mdb);
   bas_Basis::Replace(mdb);
   Run(Hooks().opened);
-  return new bas_MdbIntObj();
+  return std::make_unique<bas_MdbIntObj>();
 }
 
 omu_InterfaceObj::methodTable const bas_ModelReposIntObj::methods[] = {
@@ -270,8 +271,9 @@ cow_List<cow_String> bas_ModelReposIntObj::Keys() const {
 
 bool bas_ModelReposIntObj::HasKey(cow_String const& key) const { return bas_Basis::Current().ConstGetModel(key) != nullptr; }
 
-omu_Primitive* bas_ModelReposIntObj::Subscript(cow_String const& key) {
-  return HasKey(key) ? new bas_ModelIntObj(bas_MakeModelShortcut(bas_Basis::Current(), key)) : nullptr;
+omu_Owned bas_ModelReposIntObj::Subscript(cow_String const& key) {
+  if (!HasKey(key)) return nullptr;
+  return std::make_unique<bas_ModelIntObj>(bas_MakeModelShortcut(bas_Basis::Current(), key));
 }
 
 void bas_ModelReposIntObj::DeleteKey(cow_String const& key) {
@@ -280,7 +282,7 @@ void bas_ModelReposIntObj::DeleteKey(cow_String const& key) {
   bas_Basis::Replace(mdb);
 }
 
-omu_Primitive* bas_ModelReposIntObj::ChangeKey(omu_Arguments& args) {
+omu_Owned bas_ModelReposIntObj::ChangeKey(omu_Arguments& args) {
   cow_String fromName, toName;
   ReadChangeKey(args, *this, fromName, toName);
   if (toName == fromName) return nullptr;
@@ -356,11 +358,11 @@ omu_InterfaceObj::methodTable const* bas_ModelIntObj::MethodEntry(cow_String con
   return nullptr;
 }
 
-omu_Primitive* bas_ModelIntObj::CallMethod(cow_String const& name, omu_Arguments& args, bool& found) {
-  omu_Primitive* own = omu_InterfaceObj::CallMethod(name, args, found);
+omu_Owned bas_ModelIntObj::CallMethod(cow_String const& name, omu_Arguments& args, bool& found) {
+  omu_Owned own = omu_InterfaceObj::CallMethod(name, args, found);
   if (found) return own;
   for (auto const& f : Fragments()) {
-    omu_Primitive* result = f->CallMethod(name, args, found);
+    omu_Owned result = f->CallMethod(name, args, found);
     if (found) return result;
   }
   return nullptr;
@@ -373,11 +375,11 @@ bool bas_ModelIntObj::IsMember(cow_String const& name) const {
   return false;
 }
 
-omu_Primitive* bas_ModelIntObj::GetMember(cow_String const& name, bool& found) {
-  omu_Primitive* own = omu_InterfaceObj::GetMember(name, found);
+omu_Owned bas_ModelIntObj::GetMember(cow_String const& name, bool& found) {
+  omu_Owned own = omu_InterfaceObj::GetMember(name, found);
   if (found) return own;
   for (auto const& f : Fragments()) {
-    omu_Primitive* member = f->GetMember(name, found);
+    omu_Owned member = f->GetMember(name, found);
     if (found) return member;
   }
   return nullptr;
@@ -413,7 +415,7 @@ cow_String bas_ModelIntObj::CommandPath(cow_String const& path, cow_String const
   return omu_InterfaceObj::CommandPath(path, method, args);
 }
 
-omu_Primitive* bas_ModelIntObj::Part(omu_Arguments& args) {
+omu_Owned bas_ModelIntObj::Part(omu_Arguments& args) {
   cow_String name = args.Text("name");
   omu_PrimEnum<bas_SpaceEnm, 1> space(bas_THREE_D);
   omu_PrimEnum<bas_AnalysisEnm, 1> analysis(bas_DEFORMABLE_BODY);
@@ -424,18 +426,18 @@ omu_Primitive* bas_ModelIntObj::Part(omu_Arguments& args) {
   cow_String model = model_.ConstGet(mdb).GetName();
   Host().CreatePart(mdb, model, name, space.NumericValue(), analysis.NumericValue());
   bas_Basis::Replace(mdb);
-  return new bas_PartIntObj(Host().PartShortcut(mdb, model_, name));
+  return std::make_unique<bas_PartIntObj>(Host().PartShortcut(mdb, model_, name));
 }
 
-omu_Primitive* bas_ModelIntObj::GetName() { return new omu_PrimString(model_.ConstGet(bas_Basis::Current()).GetName()); }
+omu_Owned bas_ModelIntObj::GetName() { return std::make_unique<omu_PrimString>(model_.ConstGet(bas_Basis::Current()).GetName()); }
 // Members of a model that is gone raise the access error at once.
-omu_Primitive* bas_ModelIntObj::GetParts() {
+omu_Owned bas_ModelIntObj::GetParts() {
   model_.ConstGet(bas_Basis::Current());
-  return new bas_PartReposIntObj(model_);
+  return std::make_unique<bas_PartReposIntObj>(model_);
 }
-omu_Primitive* bas_ModelIntObj::GetRootAssembly() {
+omu_Owned bas_ModelIntObj::GetRootAssembly() {
   model_.ConstGet(bas_Basis::Current());
-  return new bas_AssemblyIntObj(model_);
+  return std::make_unique<bas_AssemblyIntObj>(model_);
 }
 
 omu_InterfaceObj::methodTable const bas_PartReposIntObj::methods[] = {
@@ -454,8 +456,9 @@ bool bas_PartReposIntObj::HasKey(cow_String const& key) const {
   return Host().HasPart(bas_Basis::Current(), model_.Name(), key);
 }
 
-omu_Primitive* bas_PartReposIntObj::Subscript(cow_String const& key) {
-  return HasKey(key) ? new bas_PartIntObj(Host().PartShortcut(bas_Basis::Current(), model_, key)) : nullptr;
+omu_Owned bas_PartReposIntObj::Subscript(cow_String const& key) {
+  if (!HasKey(key)) return nullptr;
+  return std::make_unique<bas_PartIntObj>(Host().PartShortcut(bas_Basis::Current(), model_, key));
 }
 
 void bas_PartReposIntObj::DeleteKey(cow_String const& key) {
@@ -464,7 +467,7 @@ void bas_PartReposIntObj::DeleteKey(cow_String const& key) {
   bas_Basis::Replace(mdb);
 }
 
-omu_Primitive* bas_PartReposIntObj::ChangeKey(omu_Arguments& args) {
+omu_Owned bas_PartReposIntObj::ChangeKey(omu_Arguments& args) {
   cow_String fromName, toName;
   ReadChangeKey(args, *this, fromName, toName);
   bas_Mdb mdb = bas_Basis::Fetch();
@@ -486,8 +489,8 @@ bool bas_PrimaryIntObj::IsMethod(cow_String const& name) const {
   return ftr_PrimaryObjFragment::FragmentHasMethod(object, shortcut, name);
 }
 
-omu_Primitive* bas_PrimaryIntObj::CallMethod(cow_String const& name, omu_Arguments& args, bool& found) {
-  omu_Primitive* own = omu_InterfaceObj::CallMethod(name, args, found);
+omu_Owned bas_PrimaryIntObj::CallMethod(cow_String const& name, omu_Arguments& args, bool& found) {
+  omu_Owned own = omu_InterfaceObj::CallMethod(name, args, found);
   if (found) return own;
   if (!ftr_PrimaryObjFragment::FragmentHasMethod(CurrentObject(), bas_Shortcut<ftr_PrimaryObject>(BaseShortcut()),
                                                  name))
@@ -496,7 +499,7 @@ omu_Primitive* bas_PrimaryIntObj::CallMethod(cow_String const& name, omu_Argumen
   bas_Mdb mdb = bas_Basis::Fetch();
   ftr_PrimaryObject* object = Object(mdb);
   if (!object) return nullptr;
-  omu_Primitive* result = nullptr;
+  omu_Owned result = nullptr;
   {
     bas_WorkingScope working(mdb);
     try {
@@ -523,8 +526,8 @@ bool bas_PrimaryIntObj::IsMember(cow_String const& name) const {
                        .Contains(name);
 }
 
-omu_Primitive* bas_PrimaryIntObj::GetMember(cow_String const& name, bool& found) {
-  omu_Primitive* own = omu_InterfaceObj::GetMember(name, found);
+omu_Owned bas_PrimaryIntObj::GetMember(cow_String const& name, bool& found) {
+  omu_Owned own = omu_InterfaceObj::GetMember(name, found);
   if (found) return own;
   ftr_PrimaryObject* object = CurrentObject();
   if (!object) return nullptr;
@@ -570,16 +573,16 @@ bool bas_PartIntObj::RegenerateObject(bas_Mdb& mdb) const {
   return Host().RegeneratePart(part_.ModelShortcut().Get(mdb), part_.Get(mdb));
 }
 
-omu_Primitive* bas_PartIntObj::GetName() { return new omu_PrimString(part_.Name()); }
+omu_Owned bas_PartIntObj::GetName() { return std::make_unique<omu_PrimString>(part_.Name()); }
 
-omu_Primitive* bas_PartIntObj::GetDimensionality() {
+omu_Owned bas_PartIntObj::GetDimensionality() {
   omu_PrimEnum<bas_SpaceEnm, 1> value;
   ftr_Theory theory = part_.ConstGet(bas_Basis::Current()).ConstGetFeatureList().GetTheory(ftr_OWNER_ID);
   if (!value.SetValue(static_cast<bas_SpaceEnm>(theory.space))) return nullptr;
   return value.Copy();
 }
 
-omu_Primitive* bas_PartIntObj::GetType() {
+omu_Owned bas_PartIntObj::GetType() {
   omu_PrimEnum<bas_AnalysisEnm, 1> value;
   ftr_Theory theory = part_.ConstGet(bas_Basis::Current()).ConstGetFeatureList().GetTheory(ftr_OWNER_ID);
   if (!value.SetValue(static_cast<bas_AnalysisEnm>(theory.type))) return nullptr;
@@ -618,14 +621,14 @@ bool bas_AssemblyIntObj::RegenerateObject(bas_Mdb& mdb) const {
   return ok;
 }
 
-omu_Primitive* bas_AssemblyIntObj::GetName() {
-  return new omu_PrimString(model_.ConstGet(bas_Basis::Current()).ConstGetRootAssembly().GetName());
+omu_Owned bas_AssemblyIntObj::GetName() {
+  return std::make_unique<omu_PrimString>(model_.ConstGet(bas_Basis::Current()).ConstGetRootAssembly().GetName());
 }
 
-omu_Primitive* bas_PrimaryIntObj::GetFeatures() {
+omu_Owned bas_PrimaryIntObj::GetFeatures() {
   // Reaching the object first: one that is gone raises the access error.
   ConstObject(bas_Basis::Current());
-  return new bas_FeatureReposIntObj(std::shared_ptr<bas_PrimaryIntObj const>(static_cast<bas_PrimaryIntObj*>(Copy())));
+  return std::make_unique<bas_FeatureReposIntObj>(std::shared_ptr<bas_PrimaryIntObj const>(mem_OwnedAs<bas_PrimaryIntObj>(Copy())));
 }
 
 bas_FeatureReposIntObj::bas_FeatureReposIntObj(std::shared_ptr<bas_PrimaryIntObj const> owner)
@@ -656,9 +659,10 @@ bool bas_FeatureReposIntObj::HasKey(cow_String const& key) const {
   return ConstList().GetId(key, ftr_NAMES_FEATURE) != 0;
 }
 
-omu_Primitive* bas_FeatureReposIntObj::Subscript(cow_String const& key) {
+omu_Owned bas_FeatureReposIntObj::Subscript(cow_String const& key) {
   int id = ConstList().GetId(key, ftr_NAMES_FEATURE);
-  return id ? new bas_FeatureIntObj(key, id, BaseShortcut(), owner_) : nullptr;
+  if (!id) return nullptr;
+  return std::make_unique<bas_FeatureIntObj>(key, id, BaseShortcut(), owner_);
 }
 
 void bas_FeatureReposIntObj::DeleteKey(cow_String const& key) {
@@ -700,10 +704,10 @@ void bas_FeatureIntObj::RegisterMember(cow_String const& name, MemberMaker make)
 }
 void bas_FeatureIntObj::UnregisterMember(cow_String const& name) { FeatureMembers().erase(name.Std()); }
 
-omu_Primitive* bas_FeatureIntObj::GetMember(cow_String const& name, bool& found) {
+omu_Owned bas_FeatureIntObj::GetMember(cow_String const& name, bool& found) {
   auto it = FeatureMembers().find(name.Std());
   if (it == FeatureMembers().end()) return omu_InterfaceObj::GetMember(name, found);
-  omu_Primitive* made = it->second(*this);
+  omu_Owned made = it->second(*this);
   found = made != nullptr;
   return made;
 }
@@ -714,12 +718,12 @@ cow_List<cow_String> bas_FeatureIntObj::MemberList() const {
   return names;
 }
 
-omu_Primitive* bas_FeatureIntObj::GetName() { return new omu_PrimString(name_); }
-omu_Primitive* bas_FeatureIntObj::GetId() { return new omu_PrimNumber(id_); }
+omu_Owned bas_FeatureIntObj::GetName() { return std::make_unique<omu_PrimString>(name_); }
+omu_Owned bas_FeatureIntObj::GetId() { return std::make_unique<omu_PrimNumber>(id_); }
 
 void bas_InstallScripting() {
-  pyo_SetRootFactory([]() -> omu_InterfaceObj* { return new bas_MdbIntObj(); });
-  pyo_SetSessionFactory([]() -> omu_InterfaceObj* { return new sesK_SessionIntObj(); });
+  pyo_SetRootFactory([]() -> std::unique_ptr<omu_InterfaceObj> { return std::make_unique<bas_MdbIntObj>(); });
+  pyo_SetSessionFactory([]() -> std::unique_ptr<omu_InterfaceObj> { return std::make_unique<sesK_SessionIntObj>(); });
   if (!PartModule()) PartModule() = new bas_PartPytModule();
 }
 

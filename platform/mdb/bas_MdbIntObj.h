@@ -36,12 +36,12 @@ omu_PrimEnumBase::PrimEnumTableEl const omu_PrimEnum<bas_AnalysisEnm, 1>::table[
 class bas_MdbIntObj : public omu_InterfaceObj {
 public:
   bas_MdbIntObj();
-  omu_Primitive* Copy() const override { return new bas_MdbIntObj(*this); }
+  omu_Owned Copy() const override { return std::make_unique<bas_MdbIntObj>(*this); }
   // Members that modules add to mdb (their objects made on each read), and
   // what they want to hear when a database is saved or another one is
   // opened. Registered at a module's start-up; a name registered again
   // replaces the earlier one.
-  static void RegisterMember(cow_String const& name, std::function<omu_Primitive*()> make);
+  static void RegisterMember(cow_String const& name, std::function<omu_Owned()> make);
   static void UnregisterMember(cow_String const& name);
   static void OnSave(cow_String const& name, std::function<void()> hook);
   static void OnNewDatabase(cow_String const& name, std::function<void()> hook);
@@ -50,18 +50,18 @@ public:
   // replaces the earlier fragment.
   static void RegisterFragment(cow_String const& key, std::function<std::unique_ptr<omu_InterfaceObj>()> make);
   static void UnregisterFragment(cow_String const& key);
-  omu_Primitive* GetMember(cow_String const& name, bool& found) override;
+  omu_Owned GetMember(cow_String const& name, bool& found) override;
   cow_List<cow_String> MemberList() const override;
   bool IsMethod(cow_String const& name) const override;
   methodTable const* MethodEntry(cow_String const& name) const override;
-  omu_Primitive* CallMethod(cow_String const& name, omu_Arguments& args, bool& found) override;
+  omu_Owned CallMethod(cow_String const& name, omu_Arguments& args, bool& found) override;
   cow_List<cow_String> MethodList() const override;
   bool ShouldJournal(cow_String const& method) const override;
-  omu_Primitive* Model(omu_Arguments& args);
-  omu_Primitive* GetModels();
+  omu_Owned Model(omu_Arguments& args);
+  omu_Owned GetModels();
   // Writes the current database to the file; reads one and makes it current.
-  omu_Primitive* SaveAs(omu_Arguments& args);
-  omu_Primitive* OpenMdb(omu_Arguments& args);
+  omu_Owned SaveAs(omu_Arguments& args);
+  omu_Owned OpenMdb(omu_Arguments& args);
   static methodTable const methods[];
   static memberTable const members[];
 };
@@ -70,12 +70,12 @@ public:
 class bas_ModelReposIntObj : public omu_DictIntObjABC<cow_String> {
 public:
   bas_ModelReposIntObj();
-  omu_Primitive* Copy() const override { return new bas_ModelReposIntObj(*this); }
+  omu_Owned Copy() const override { return std::make_unique<bas_ModelReposIntObj>(*this); }
   cow_List<cow_String> Keys() const override;
   bool HasKey(cow_String const& key) const override;
-  omu_Primitive* Subscript(cow_String const& key) override;
+  omu_Owned Subscript(cow_String const& key) override;
   void DeleteKey(cow_String const& key) override;
-  omu_Primitive* ChangeKey(omu_Arguments& args);
+  omu_Owned ChangeKey(omu_Arguments& args);
   static methodTable const methods[];
 };
 
@@ -98,24 +98,24 @@ using bas_ModelFragmentFactory = std::function<std::unique_ptr<bas_ModelFragment
 class bas_ModelIntObj : public omu_InterfaceObj {
 public:
   explicit bas_ModelIntObj(bas_Shortcut<bas_NewModel> const& model);
-  omu_Primitive* Copy() const override { return new bas_ModelIntObj(*this); }
+  omu_Owned Copy() const override { return std::make_unique<bas_ModelIntObj>(*this); }
   // A module's fragment, registered at its start-up under a key (again:
   // replaces) and removed at its end.
   static void RegisterFragment(cow_String const& key, bas_ModelFragmentFactory make);
   static void UnregisterFragment(cow_String const& key);
   bool IsMethod(cow_String const& name) const override;
   methodTable const* MethodEntry(cow_String const& name) const override;
-  omu_Primitive* CallMethod(cow_String const& name, omu_Arguments& args, bool& found) override;
+  omu_Owned CallMethod(cow_String const& name, omu_Arguments& args, bool& found) override;
   bool IsMember(cow_String const& name) const override;
-  omu_Primitive* GetMember(cow_String const& name, bool& found) override;
+  omu_Owned GetMember(cow_String const& name, bool& found) override;
   cow_List<cow_String> MemberList() const override;
   cow_List<cow_String> MethodList() const override;
   bool ShouldJournal(cow_String const& method) const override;
   cow_String CommandPath(cow_String const& path, cow_String const& method, omu_Arguments& args) const override;
-  omu_Primitive* Part(omu_Arguments& args);
-  omu_Primitive* GetName();
-  omu_Primitive* GetParts();
-  omu_Primitive* GetRootAssembly();
+  omu_Owned Part(omu_Arguments& args);
+  omu_Owned GetName();
+  omu_Owned GetParts();
+  omu_Owned GetRootAssembly();
   static methodTable const methods[];
   static memberTable const members[];
 
@@ -129,12 +129,12 @@ private:
 class bas_PartReposIntObj : public omu_DictIntObjABC<cow_String> {
 public:
   explicit bas_PartReposIntObj(bas_Shortcut<bas_NewModel> const& model);
-  omu_Primitive* Copy() const override { return new bas_PartReposIntObj(*this); }
+  omu_Owned Copy() const override { return std::make_unique<bas_PartReposIntObj>(*this); }
   cow_List<cow_String> Keys() const override;
   bool HasKey(cow_String const& key) const override;
-  omu_Primitive* Subscript(cow_String const& key) override;
+  omu_Owned Subscript(cow_String const& key) override;
   void DeleteKey(cow_String const& key) override;
-  omu_Primitive* ChangeKey(omu_Arguments& args);
+  omu_Owned ChangeKey(omu_Arguments& args);
   static methodTable const methods[];
 
 private:
@@ -146,12 +146,12 @@ private:
 // their features are the member "features".
 class bas_PrimaryIntObj : public omu_InterfaceObj {
 public:
-  omu_Primitive* GetFeatures();
+  omu_Owned GetFeatures();
   bool IsMethod(cow_String const& name) const override;
   methodTable const* MethodEntry(cow_String const& name) const override;
-  omu_Primitive* CallMethod(cow_String const& name, omu_Arguments& args, bool& found) override;
+  omu_Owned CallMethod(cow_String const& name, omu_Arguments& args, bool& found) override;
   bool IsMember(cow_String const& name) const override;
-  omu_Primitive* GetMember(cow_String const& name, bool& found) override;
+  omu_Owned GetMember(cow_String const& name, bool& found) override;
   cow_List<cow_String> MemberList() const override;
   cow_List<cow_String> MethodList() const override;
 
@@ -175,10 +175,10 @@ private:
 class bas_FeatureReposIntObj : public omu_DictIntObjABC<cow_String> {
 public:
   explicit bas_FeatureReposIntObj(std::shared_ptr<bas_PrimaryIntObj const> owner);
-  omu_Primitive* Copy() const override { return new bas_FeatureReposIntObj(*this); }
+  omu_Owned Copy() const override { return std::make_unique<bas_FeatureReposIntObj>(*this); }
   cow_List<cow_String> Keys() const override;
   bool HasKey(cow_String const& key) const override;
-  omu_Primitive* Subscript(cow_String const& key) override;
+  omu_Owned Subscript(cow_String const& key) override;
   void DeleteKey(cow_String const& key) override;
 
 private:
@@ -191,19 +191,19 @@ private:
 // leaves the member to the unknown-attribute error for that feature.
 class bas_FeatureIntObj : public omu_InterfaceObj {
 public:
-  using MemberMaker = std::function<omu_Primitive*(bas_FeatureIntObj const& feature)>;
+  using MemberMaker = std::function<omu_Owned(bas_FeatureIntObj const& feature)>;
   bas_FeatureIntObj(cow_String const& name, int id, omu_Shortcut const& repository,
                     std::shared_ptr<bas_PrimaryIntObj const> owner);
-  omu_Primitive* Copy() const override { return new bas_FeatureIntObj(*this); }
+  omu_Owned Copy() const override { return std::make_unique<bas_FeatureIntObj>(*this); }
   // The part or assembly whose feature list holds the feature.
   std::shared_ptr<bas_PrimaryIntObj const> const& Owner() const { return owner_; }
   int Id() const { return id_; }
   static void RegisterMember(cow_String const& name, MemberMaker make);
   static void UnregisterMember(cow_String const& name);
-  omu_Primitive* GetMember(cow_String const& name, bool& found) override;
+  omu_Owned GetMember(cow_String const& name, bool& found) override;
   cow_List<cow_String> MemberList() const override;
-  omu_Primitive* GetName();
-  omu_Primitive* GetId();
+  omu_Owned GetName();
+  omu_Owned GetId();
   static memberTable const members[];
 
 private:
@@ -216,10 +216,10 @@ private:
 class bas_PartIntObj : public bas_PrimaryIntObj {
 public:
   explicit bas_PartIntObj(bas_Shortcut<ftr_PrimaryObject> const& part);
-  omu_Primitive* Copy() const override { return new bas_PartIntObj(*this); }
-  omu_Primitive* GetName();
-  omu_Primitive* GetDimensionality();
-  omu_Primitive* GetType();
+  omu_Owned Copy() const override { return std::make_unique<bas_PartIntObj>(*this); }
+  omu_Owned GetName();
+  omu_Owned GetDimensionality();
+  omu_Owned GetType();
   static memberTable const members[];
 
 protected:
@@ -235,8 +235,8 @@ private:
 class bas_AssemblyIntObj : public bas_PrimaryIntObj {
 public:
   explicit bas_AssemblyIntObj(bas_Shortcut<bas_NewModel> const& model);
-  omu_Primitive* Copy() const override { return new bas_AssemblyIntObj(*this); }
-  omu_Primitive* GetName();
+  omu_Owned Copy() const override { return std::make_unique<bas_AssemblyIntObj>(*this); }
+  omu_Owned GetName();
   static memberTable const members[];
 
 protected:

@@ -11,8 +11,8 @@
 #include "ftr_PrimaryObject.h"
 #include "mdl_IDRepository.h"
 
-// Makes the empty extension a new model starts with.
-using bas_ExtensionFactory = mdl_Extension* (*)();
+// Makes the empty extension a new model starts with and hands it over.
+using bas_ExtensionFactory = std::unique_ptr<mdl_Extension> (*)();
 
 class bas_NewModel : public mem_AllocationOperators {
 public:

@@ -25,7 +25,7 @@ omu_InterfaceObj::methodTable const* sesK_SessionIntObj::MethodEntry(cow_String 
   return f ? f->MethodEntry(name) : nullptr;
 }
 
-omu_Primitive* sesK_SessionIntObj::CallMethod(cow_String const& name, omu_Arguments& args, bool& found) {
+omu_Owned sesK_SessionIntObj::CallMethod(cow_String const& name, omu_Arguments& args, bool& found) {
   found = false;
   sesK_SessionFragment* f = MethodFragment(name);
   return f ? f->CallMethod(name, args, found) : nullptr;
@@ -42,7 +42,7 @@ bool sesK_SessionIntObj::IsMember(cow_String const& name) const {
   return false;
 }
 
-omu_Primitive* sesK_SessionIntObj::GetMember(cow_String const& name, bool& found) {
+omu_Owned sesK_SessionIntObj::GetMember(cow_String const& name, bool& found) {
   found = false;
   for (sesK_SessionFragment* f : sesK_SessionFragment::Fragments())
     if (f->IsMember(name)) return f->GetMember(name, found);

@@ -12,16 +12,16 @@ using sesK_SessionFragment = omu_Fragment<sesK_SessionIntObj>;
 class sesK_SessionIntObj : public omu_InterfaceObj {
 public:
   sesK_SessionIntObj();
-  omu_Primitive* Copy() const override { return new sesK_SessionIntObj(*this); }
+  omu_Owned Copy() const override { return std::make_unique<sesK_SessionIntObj>(*this); }
   // The path every session Fragment is made on.
   static omu_Shortcut Shortcut();
 
   bool IsMethod(cow_String const& name) const override;
   methodTable const* MethodEntry(cow_String const& name) const override;
-  omu_Primitive* CallMethod(cow_String const& name, omu_Arguments& args, bool& found) override;
+  omu_Owned CallMethod(cow_String const& name, omu_Arguments& args, bool& found) override;
   bool ShouldJournal(cow_String const& method) const override;
   bool IsMember(cow_String const& name) const override;
-  omu_Primitive* GetMember(cow_String const& name, bool& found) override;
+  omu_Owned GetMember(cow_String const& name, bool& found) override;
   cow_List<cow_String> MemberList() const override;
   cow_List<cow_String> MethodList() const override;
 

@@ -87,8 +87,8 @@ py::object GetAttribute(ObjectHandle const& self, py::str attribute) {
     }
     if (obj.IsMethod(n)) return BoundMethod(self.value, name, obj.MethodDocumentation(n));
     bool found = false;
-    omu_Primitive* member = obj.GetMember(n, found);
-    if (found) return ToPython(member);
+    omu_Owned member = obj.GetMember(n, found);
+    if (found) return ToPython(std::move(member));
     obj.ThrowNoAttribute(n);
   });
 }
@@ -119,29 +119,29 @@ py::list Dir(ObjectHandle const& self) {
 class HostFunctions : public omu_InterfaceObj {
 public:
   HostFunctions() { DescribeType("trevlin", methods, nullptr); }
-  omu_Primitive* Copy() const override { return new HostFunctions(*this); }
+  omu_Owned Copy() const override { return std::make_unique<HostFunctions>(*this); }
 
-  omu_Primitive* ProcessCommand(omu_Arguments& args) {
+  omu_Owned ProcessCommand(omu_Arguments& args) {
     cmdK_CommandDeliveryRole::Instance().ProcessCommand(args.Text("text"));
     return nullptr;
   }
-  omu_Primitive* RunCommand(omu_Arguments& args) {
-    return new omu_PrimBoolean(pyt_InterpreterRole::Instance().RunCommand(args.Text("text"), args.Flag("journal")));
+  omu_Owned RunCommand(omu_Arguments& args) {
+    return std::make_unique<omu_PrimBoolean>(pyt_InterpreterRole::Instance().RunCommand(args.Text("text"), args.Flag("journal")));
   }
-  omu_Primitive* JournalFile(omu_Arguments&) {
-    return new omu_PrimString(cmdK_CommandDeliveryRole::Instance().JournalFile());
+  omu_Owned JournalFile(omu_Arguments&) {
+    return std::make_unique<omu_PrimString>(cmdK_CommandDeliveryRole::Instance().JournalFile());
   }
-  omu_Primitive* SetJournalFile(omu_Arguments& args) {
+  omu_Owned SetJournalFile(omu_Arguments& args) {
     cmdK_CommandDeliveryRole::Instance().SetJournalFile(args.Text("path"));
     return nullptr;
   }
-  omu_Primitive* Journalled(omu_Arguments&) {
-    auto* out = new omu_PrimList();
+  omu_Owned Journalled(omu_Arguments&) {
+    auto out = std::make_unique<omu_PrimList>();
     for (cow_String const& t : cmdK_CommandDeliveryRole::Instance().Journalled()) out->Put(t);
     return out;
   }
-  omu_Primitive* Modules(omu_Arguments&) {
-    auto* out = new omu_PrimList();
+  omu_Owned Modules(omu_Arguments&) {
+    auto out = std::make_unique<omu_PrimList>();
     for (pyo_Module* mod : pyo_Module::Modules()) out->Put(mod->Name());
     return out;
   }
@@ -303,7 +303,7 @@ PyObject* NewException(char const* qualified, PyObject* base) {
 
 // Values.
 
-py::object ToPython(omu_Primitive* owned) { return ToPython(std::shared_ptr<omu_Primitive>(owned)); }
+py::object ToPython(omu_Owned owned) { return ToPython(std::shared_ptr<omu_Primitive>(std::move(owned))); }
 
 py::object ToPython(std::shared_ptr<omu_Primitive> value) {
   if (!value) return py::none();

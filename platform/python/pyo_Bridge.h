@@ -22,9 +22,9 @@
 namespace pyo {
 namespace py = pybind11;
 
-// Values in both directions. ToPython takes ownership of a raw value.
+// Values in both directions. ToPython takes an owned value over.
 py::object ToPython(std::shared_ptr<omu_Primitive> value);
-py::object ToPython(omu_Primitive* owned);
+py::object ToPython(omu_Owned owned);
 std::shared_ptr<omu_Primitive> FromPython(py::handle value);
 omu_Arguments MakeArguments(py::args const& args, py::kwargs const& kwargs);
 

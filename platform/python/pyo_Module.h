@@ -9,7 +9,7 @@
 //
 //   class rgnK_PytModule : public pyo_Module {
 //     static methodTable const methods[];
-//     omu_Primitive* Region(omu_Arguments& args);
+//     omu_Owned Region(omu_Arguments& args);
 //   public:
 //     rgnK_PytModule() : pyo_Module("regionToolset", methods, ImportAll) { DefineConstants(); }
 //     void DefineConstants() override { DefineConstant(omu_PrimEnum<rgnK_SurfaceEnm, 1>()); }

@@ -7,12 +7,12 @@ std::shared_ptr<omu_InterfaceObj>& Root() {
   static std::shared_ptr<omu_InterfaceObj> root;
   return root;
 }
-std::function<omu_InterfaceObj*()>& Factory() {
-  static std::function<omu_InterfaceObj*()> factory;
+std::function<std::unique_ptr<omu_InterfaceObj>()>& Factory() {
+  static std::function<std::unique_ptr<omu_InterfaceObj>()> factory;
   return factory;
 }
-std::function<omu_InterfaceObj*()>& SessionFactory() {
-  static std::function<omu_InterfaceObj*()> factory;
+std::function<std::unique_ptr<omu_InterfaceObj>()>& SessionFactory() {
+  static std::function<std::unique_ptr<omu_InterfaceObj>()> factory;
   return factory;
 }
 }  // namespace
@@ -22,7 +22,7 @@ void pyo_SetRootObject(std::shared_ptr<omu_InterfaceObj> root) {
   Factory() = nullptr;
 }
 
-void pyo_SetRootFactory(std::function<omu_InterfaceObj*()> factory) {
+void pyo_SetRootFactory(std::function<std::unique_ptr<omu_InterfaceObj>()> factory) {
   Factory() = std::move(factory);
   Root().reset();
 }
@@ -32,7 +32,7 @@ std::shared_ptr<omu_InterfaceObj> pyo_RootObject() {
   return Root();
 }
 
-void pyo_SetSessionFactory(std::function<omu_InterfaceObj*()> factory) { SessionFactory() = std::move(factory); }
+void pyo_SetSessionFactory(std::function<std::unique_ptr<omu_InterfaceObj>()> factory) { SessionFactory() = std::move(factory); }
 
 std::shared_ptr<omu_InterfaceObj> pyo_SessionObject() {
   if (!SessionFactory()) return nullptr;

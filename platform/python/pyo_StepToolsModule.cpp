@@ -19,7 +19,7 @@ omu_InterfaceObj::methodTable const pyo_StepToolsModule::methods[] = {
 
 pyo_StepToolsModule::pyo_StepToolsModule() : pyo_Module("initSteptools", methods, NoImport) {}
 
-omu_Primitive* pyo_StepToolsModule::removeTools(omu_Arguments&) {
+omu_Owned pyo_StepToolsModule::removeTools(omu_Arguments&) {
   ++RemovalCount();
   return nullptr;
 }

@@ -8,8 +8,8 @@
 class pyo_StepToolsModule : public pyo_Module {
 public:
   pyo_StepToolsModule();
-  omu_Primitive* Copy() const override { return nullptr; }
-  omu_Primitive* removeTools(omu_Arguments& args);
+  omu_Owned Copy() const override { return nullptr; }
+  omu_Owned removeTools(omu_Arguments& args);
   // The calls of removeTools() in this process.
   static int Removals();
   static methodTable const methods[];

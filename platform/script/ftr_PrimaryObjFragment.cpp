@@ -47,12 +47,12 @@ void ftr_PrimaryObjFragment::RefuseExcluded(cow_String const& name) const {
   NEX_THROW(omu_AttributeErrorException(2, cow_String(text)));
 }
 
-omu_Primitive* ftr_PrimaryObjFragment::CallMethod(cow_String const& name, omu_Arguments& args, bool& found) {
+omu_Owned ftr_PrimaryObjFragment::CallMethod(cow_String const& name, omu_Arguments& args, bool& found) {
   if (ExclusionList().Contains(name)) RefuseExcluded(name);
   return omu_Fragment::CallMethod(name, args, found);
 }
 
-omu_Primitive* ftr_PrimaryObjFragment::GetMember(cow_String const& name, bool& found) {
+omu_Owned ftr_PrimaryObjFragment::GetMember(cow_String const& name, bool& found) {
   if (ExclusionList().Contains(name)) RefuseExcluded(name);
   return omu_Fragment::GetMember(name, found);
 }
@@ -71,11 +71,11 @@ void ForEachFragment(ftr_PrimaryObjectKind* object, bas_Shortcut<ftr_PrimaryObje
 }
 }  // namespace
 
-omu_Primitive* ftr_PrimaryObjFragment::Dispatch(ftr_PrimaryObjectKind* object,
+omu_Owned ftr_PrimaryObjFragment::Dispatch(ftr_PrimaryObjectKind* object,
                                                 bas_Shortcut<ftr_PrimaryObject> const& shortcut,
                                                 cow_String const& name, omu_Arguments& args, bool& found) {
   found = false;
-  omu_Primitive* result = nullptr;
+  omu_Owned result = nullptr;
   ForEachFragment(object, shortcut, [&](ftr_PrimaryObjFragment& f) {
     if (!f.IsMethod(name)) return false;
     result = f.CallMethod(name, args, found);
@@ -84,11 +84,11 @@ omu_Primitive* ftr_PrimaryObjFragment::Dispatch(ftr_PrimaryObjectKind* object,
   return result;
 }
 
-omu_Primitive* ftr_PrimaryObjFragment::DispatchMember(ftr_PrimaryObjectKind* object,
+omu_Owned ftr_PrimaryObjFragment::DispatchMember(ftr_PrimaryObjectKind* object,
                                                       bas_Shortcut<ftr_PrimaryObject> const& shortcut,
                                                       cow_String const& name, bool& found) {
   found = false;
-  omu_Primitive* result = nullptr;
+  omu_Owned result = nullptr;
   ForEachFragment(object, shortcut, [&](ftr_PrimaryObjFragment& f) {
     if (!f.IsMember(name)) return false;
     result = f.GetMember(name, found);

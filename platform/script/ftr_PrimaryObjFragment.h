@@ -53,14 +53,14 @@ public:
   cow_List<cow_String> MethodList() const override;
   cow_List<cow_String> MemberList() const override;
   // An excluded name throws "'<kind>' object has no attribute '<name>'".
-  omu_Primitive* CallMethod(cow_String const& name, omu_Arguments& args, bool& found) override;
-  omu_Primitive* GetMember(cow_String const& name, bool& found) override;
+  omu_Owned CallMethod(cow_String const& name, omu_Arguments& args, bool& found) override;
+  omu_Owned GetMember(cow_String const& name, bool& found) override;
 
   // Over every registered Fragment, in order: the first that has the name
   // serves the call (or the member).
-  static omu_Primitive* Dispatch(ftr_PrimaryObjectKind* object, bas_Shortcut<ftr_PrimaryObject> const& shortcut,
+  static omu_Owned Dispatch(ftr_PrimaryObjectKind* object, bas_Shortcut<ftr_PrimaryObject> const& shortcut,
                                  cow_String const& name, omu_Arguments& args, bool& found);
-  static omu_Primitive* DispatchMember(ftr_PrimaryObjectKind* object, bas_Shortcut<ftr_PrimaryObject> const& shortcut,
+  static omu_Owned DispatchMember(ftr_PrimaryObjectKind* object, bas_Shortcut<ftr_PrimaryObject> const& shortcut,
                                        cow_String const& name, bool& found);
   static cow_List<cow_String> FragmentMethodList(ftr_PrimaryObjectKind* object,
                                                  bas_Shortcut<ftr_PrimaryObject> const& shortcut);

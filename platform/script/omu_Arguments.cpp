@@ -15,11 +15,6 @@ void omu_Arguments::Put(std::shared_ptr<omu_Primitive> value, char const* keywor
   PutItem(cow_String(keyword), std::move(value));
 }
 
-void omu_Arguments::Put(omu_Primitive* owned, char const* keyword) {
-  std::shared_ptr<omu_Primitive> value(owned);
-  Put(std::move(value), keyword);
-}
-
 void omu_Arguments::Put(cow_String const& value, char const* keyword) {
   Put(std::make_unique<omu_PrimString>(value), keyword);
 }
@@ -33,9 +28,9 @@ void omu_Arguments::Put(unsigned int value, char const* keyword) {
 }
 void omu_Arguments::Put(bool value, char const* keyword) { Put(std::make_unique<omu_PrimBoolean>(value), keyword); }
 void omu_Arguments::Put(cow_List<cow_String> const& values, char const* keyword) {
-  auto* tuple = new omu_PrimTuple(values.Length());
+  auto tuple = std::make_unique<omu_PrimTuple>(values.Length());
   for (cow_String const& v : values) tuple->Put(v);
-  Put(tuple, keyword);
+  Put(std::move(tuple), keyword);
 }
 
 cow_String omu_Arguments::AsString(int form) const {

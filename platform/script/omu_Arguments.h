@@ -35,9 +35,9 @@ public:
   omu_InterfaceObj* Get(char const* typeName, char const* keyword, omu_InterfaceObj* otherwise);
 
   // Keyword values; the keyword must be an identifier (value error).
-  // Takes the value over, as the tuple's raw form does.
-  void Put(omu_Primitive* owned, char const* keyword);
+  // Takes the value over, as the tuple does (a raw pointer is refused).
   void Put(std::shared_ptr<omu_Primitive> value, char const* keyword);
+  void Put(omu_Primitive* raw, char const* keyword) = delete;
   void Put(omu_Primitive const& value, char const* keyword) { Put(value.Copy(), keyword); }
   void Put(omu_PrimTuple const& value, char const* keyword) { Put(value.Copy(), keyword); }
   void Put(cow_String const& value, char const* keyword);
@@ -69,7 +69,7 @@ public:
 
   cow_String TypeString() const override { return "arguments"; }
   cow_String AsString(int form = 0) const override;
-  omu_Primitive* Copy() const override { return new omu_Arguments(*this); }
+  omu_Owned Copy() const override { return std::make_unique<omu_Arguments>(*this); }
   char const* DynTypeId() const override { return "omu_Arguments"; }
 
 private:

@@ -29,38 +29,38 @@ omu_InterfaceObj::methodTable const omu_DictIntObjBase::deprecatedMethods[] = {
 
 omu_DictIntObjBase::omu_DictIntObjBase() { DescribeType("Repository", methods, nullptr, deprecatedMethods); }
 
-omu_Primitive* omu_DictIntObjBase::CmdKeys(omu_Arguments&) {
-  auto* out = new omu_PrimList();
+omu_Owned omu_DictIntObjBase::CmdKeys(omu_Arguments&) {
+  auto out = std::make_unique<omu_PrimList>();
   for (auto const& k : KeyValues()) out->Put(k);
   return out;
 }
 
-omu_Primitive* omu_DictIntObjBase::CmdValues(omu_Arguments&) {
-  if (omu_PrimTuple* own = ValueList()) return own;
-  auto* out = new omu_PrimList();
+omu_Owned omu_DictIntObjBase::CmdValues(omu_Arguments&) {
+  if (std::unique_ptr<omu_PrimTuple> own = ValueList()) return own;
+  auto out = std::make_unique<omu_PrimList>();
   for (auto const& k : KeyValues()) out->Put(SubscriptValue(*k));
   return out;
 }
 
-omu_Primitive* omu_DictIntObjBase::CmdItems(omu_Arguments&) {
-  if (omu_PrimTuple* own = ItemList()) return own;
-  auto* out = new omu_PrimList();
+omu_Owned omu_DictIntObjBase::CmdItems(omu_Arguments&) {
+  if (std::unique_ptr<omu_PrimTuple> own = ItemList()) return own;
+  auto out = std::make_unique<omu_PrimList>();
   for (auto const& k : KeyValues()) {
-    auto* pair = new omu_PrimTuple(2, '(');
+    auto pair = std::make_unique<omu_PrimTuple>(2, '(');
     pair->Put(k);
     pair->Put(SubscriptValue(*k));
-    out->Put(pair);
+    out->Put(std::move(pair));
   }
   return out;
 }
 
-omu_Primitive* omu_DictIntObjBase::CmdGet(omu_Arguments& args) {
+omu_Owned omu_DictIntObjBase::CmdGet(omu_Arguments& args) {
   omu_Primitive const& key = *args.Value("key");
   if (HasKeyValue(key)) return SubscriptValue(key);
   omu_Primitive const* otherwise = args.Value("default");
   return otherwise ? otherwise->Copy() : nullptr;
 }
 
-omu_Primitive* omu_DictIntObjBase::CmdHasKey(omu_Arguments& args) {
-  return new omu_PrimBoolean(HasKeyValue(*args.Value("key")));
+omu_Owned omu_DictIntObjBase::CmdHasKey(omu_Arguments& args) {
+  return std::make_unique<omu_PrimBoolean>(HasKeyValue(*args.Value("key")));
 }

@@ -25,18 +25,18 @@ public:
   virtual int Count() const = 0;
   virtual bool HasKeyValue(omu_Primitive const& key) const = 0;
   // The object under the key; the key error (text: the key) when absent.
-  virtual omu_Primitive* SubscriptValue(omu_Primitive const& key) = 0;
+  virtual omu_Owned SubscriptValue(omu_Primitive const& key) = 0;
   virtual void DeleteKeyValue(omu_Primitive const& key) = 0;
   // The values, and the (key, value) pairs, in the repository's own order
   // (new lists); null when that is the order of the keys.
-  virtual omu_PrimTuple* ValueList() const { return nullptr; }
-  virtual omu_PrimTuple* ItemList() const { return nullptr; }
+  virtual std::unique_ptr<omu_PrimTuple> ValueList() const { return nullptr; }
+  virtual std::unique_ptr<omu_PrimTuple> ItemList() const { return nullptr; }
 
-  omu_Primitive* CmdKeys(omu_Arguments& args);
-  omu_Primitive* CmdValues(omu_Arguments& args);
-  omu_Primitive* CmdItems(omu_Arguments& args);
-  omu_Primitive* CmdGet(omu_Arguments& args);
-  omu_Primitive* CmdHasKey(omu_Arguments& args);
+  omu_Owned CmdKeys(omu_Arguments& args);
+  omu_Owned CmdValues(omu_Arguments& args);
+  omu_Owned CmdItems(omu_Arguments& args);
+  omu_Owned CmdGet(omu_Arguments& args);
+  omu_Owned CmdHasKey(omu_Arguments& args);
 
 private:
   static methodTable const methods[];
@@ -70,7 +70,7 @@ class omu_DictIntObjABC : public omu_DictIntObjBase {
 public:
   virtual cow_List<K> Keys() const = 0;
   virtual bool HasKey(K const& key) const = 0;
-  virtual omu_Primitive* Subscript(K const& key) = 0;
+  virtual omu_Owned Subscript(K const& key) = 0;
   virtual void DeleteKey(K const&) {
     atr_String text("'");
     text << TypeString() << "' object does not support item deletion";
@@ -87,10 +87,10 @@ public:
     K k{};
     return omu_DictKeys::FromValue(key, k) && HasKey(k);
   }
-  omu_Primitive* SubscriptValue(omu_Primitive const& key) override {
+  omu_Owned SubscriptValue(omu_Primitive const& key) override {
     K k{};
     if (!omu_DictKeys::FromValue(key, k)) ThrowKeyError(key.AsString(1));
-    omu_Primitive* found = HasKey(k) ? Subscript(k) : nullptr;
+    omu_Owned found = HasKey(k) ? Subscript(k) : nullptr;
     if (!found) ThrowKeyError(MissingKeyText(k));
     return found;
   }

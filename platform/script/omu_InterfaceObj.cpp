@@ -88,7 +88,7 @@ cow_String omu_InterfaceObj::MethodDocumentation(cow_String const& name) const {
 }
 bool omu_InterfaceObj::IsMember(cow_String const& name) const { return FindMember(name) != nullptr; }
 
-omu_Primitive* omu_InterfaceObj::CallMethod(cow_String const& name, omu_Arguments& args, bool& found) {
+omu_Owned omu_InterfaceObj::CallMethod(cow_String const& name, omu_Arguments& args, bool& found) {
   methodTable const* m = FindMethod(name);
   found = m != nullptr && m->method != nullptr;
   if (!found) return nullptr;
@@ -97,7 +97,7 @@ omu_Primitive* omu_InterfaceObj::CallMethod(cow_String const& name, omu_Argument
   return (this->*(m->method))(args);
 }
 
-omu_Primitive* omu_InterfaceObj::GetMember(cow_String const& name, bool& found) {
+omu_Owned omu_InterfaceObj::GetMember(cow_String const& name, bool& found) {
   memberTable const* m = FindMember(name);
   found = m != nullptr && m->get != nullptr;
   return found ? (this->*(m->get))() : nullptr;
@@ -153,20 +153,20 @@ int omu_InterfaceObj::Compare(omu_InterfaceObj const& o) const {
   return BaseShortcut().PythonPath().Compare(o.BaseShortcut().PythonPath());
 }
 
-omu_Primitive* omu_InterfaceObj::SequenceItem(int index) {
+omu_Owned omu_InterfaceObj::SequenceItem(int index) {
   atr_String text("'");
   text << TypeString() << "' object is not subscriptable";
   (void)index;
   NEX_THROW(omu_TypeErrorException(text));
 }
 
-omu_Primitive* omu_InterfaceObj::SequenceSlice(int, int, int) {
+omu_Owned omu_InterfaceObj::SequenceSlice(int, int, int) {
   atr_String text("'");
   text << TypeString() << "' object is not subscriptable";
   NEX_THROW(omu_TypeErrorException(text));
 }
 
-omu_Primitive* omu_InterfaceObj::AddOperation(omu_Primitive const& other) {
+omu_Owned omu_InterfaceObj::AddOperation(omu_Primitive const& other) {
   atr_String text("unsupported operand type(s) for +: '");
   text << TypeString() << "' and '" << other.TypeString() << "'";
   NEX_THROW(omu_TypeErrorException(text));
@@ -194,12 +194,12 @@ omu_CommandCallScope::~omu_CommandCallScope() { callDepth = saved_; }
 
 void omu_InterfaceObj::SetAfterCallObserver(std::function<void()> observer) { AfterCall() = std::move(observer); }
 
-omu_Primitive* omu_InterfaceObj::Call(cow_String const& name, omu_Arguments& args) {
+omu_Owned omu_InterfaceObj::Call(cow_String const& name, omu_Arguments& args) {
   bool found = false;
-  std::unique_ptr<omu_Primitive> result;
+  omu_Owned result;
   ++callDepth;
   try {
-    result.reset(CallMethod(name, args, found));
+    result = CallMethod(name, args, found);
   } catch (...) {
     --callDepth;
     throw;
@@ -208,12 +208,12 @@ omu_Primitive* omu_InterfaceObj::Call(cow_String const& name, omu_Arguments& arg
   if (!found) ThrowNoAttribute(name);
   if (callDepth == 0) ++(ShouldJournal(name) ? callCounts.journalled : callCounts.unjournalled);
   if (callDepth == 0 && AfterCall()) AfterCall()();
-  return result.release();
+  return result;
 }
 
-omu_Primitive* omu_InterfaceObj::Get(cow_String const& name) {
+omu_Owned omu_InterfaceObj::Get(cow_String const& name) {
   bool found = false;
-  omu_Primitive* result = GetMember(name, found);
+  omu_Owned result = GetMember(name, found);
   if (!found) ThrowNoAttribute(name);
   return result;
 }

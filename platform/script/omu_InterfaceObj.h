@@ -14,7 +14,7 @@
 //   omu_InterfaceObj::memberTable const rgnK_Foo::members[] = {
 //       {"name", OMU_GETTER(rgnK_Foo, GetName), nullptr}, {nullptr, nullptr, nullptr}};
 //   rgnK_Foo::rgnK_Foo() { DescribeType("Foo", methods, members, nullptr, nullptr); }
-//   omu_Primitive* rgnK_Foo::Set(omu_Arguments& args) {
+//   omu_Owned rgnK_Foo::Set(omu_Arguments& args) {
 //     cow_String name = args.Text("name");    // checked by the reader
 //     bool internal = args.Flag("internal");
 //     ...
@@ -71,8 +71,8 @@ class omu_ItemMembers;
 
 class omu_InterfaceObj : public omu_Primitive {
 public:
-  using Method = omu_Primitive* (omu_InterfaceObj::*)(omu_Arguments&);
-  using Getter = omu_Primitive* (omu_InterfaceObj::*)();
+  using Method = omu_Owned (omu_InterfaceObj::*)(omu_Arguments&);
+  using Getter = omu_Owned (omu_InterfaceObj::*)();
   using Setter = void (omu_InterfaceObj::*)(omu_Primitive const&);
   // A method; the one reader (omu_ArgumentReader) checks every call against
   // `arguments` before the method runs, and the description documents it.
@@ -116,9 +116,9 @@ public:
   virtual bool ShouldJournal(cow_String const&) const { return true; }
   // Dispatches through the method tables; `found` tells whether the name
   // is a method here (nothing is thrown for an unknown name).
-  virtual omu_Primitive* CallMethod(cow_String const& name, omu_Arguments& args, bool& found);
+  virtual omu_Owned CallMethod(cow_String const& name, omu_Arguments& args, bool& found);
   virtual bool IsMember(cow_String const& name) const;
-  virtual omu_Primitive* GetMember(cow_String const& name, bool& found);
+  virtual omu_Owned GetMember(cow_String const& name, bool& found);
   virtual void SetMember(cow_String const& name, omu_Primitive const& value, bool& found);
   virtual void DeleteMember(cow_String const& name);
   virtual cow_List<cow_String> MemberList() const;
@@ -135,25 +135,25 @@ public:
   virtual int Compare(omu_InterfaceObj const& o) const;
   // Sequence protocol of sequence objects: a length of -1 is no sequence.
   virtual int SequenceLength() const { return -1; }
-  virtual omu_Primitive* SequenceItem(int index);
+  virtual omu_Owned SequenceItem(int index);
   // Members of the items read without their objects (this object's own),
   // or null when every member needs the item's object.
   virtual omu_ItemMembers const* ItemMembers() const { return nullptr; }
   // The items at start, start + step, ... before stop (positions already
   // bounded by the length, as Python's slice gives them); a new object.
-  virtual omu_Primitive* SequenceSlice(int start, int stop, int step);
+  virtual omu_Owned SequenceSlice(int start, int stop, int step);
   // `this + other` (sequences join); the default refuses with a type error.
-  virtual omu_Primitive* AddOperation(omu_Primitive const& other);
+  virtual omu_Owned AddOperation(omu_Primitive const& other);
 
   // CallMethod, GetMember and SetMember that throw the attribute error
   // "'<type>' object has no attribute '<name>'" for an unknown name.
-  omu_Primitive* Call(cow_String const& name, omu_Arguments& args);
+  omu_Owned Call(cow_String const& name, omu_Arguments& args);
   // Work run after each method call made through Call that returned (the
   // outermost one when calls nest), such as bringing the assembly's
   // instances in step with the parts the call changed. One observer; none
   // by default.
   static void SetAfterCallObserver(std::function<void()> observer);
-  omu_Primitive* Get(cow_String const& name);
+  omu_Owned Get(cow_String const& name);
   void Set(cow_String const& name, omu_Primitive const& value);
   [[noreturn]] void ThrowNoAttribute(cow_String const& name) const;
 
@@ -164,7 +164,7 @@ public:
   cow_String AsString(int form = 0) const override;
   cow_String AsRepr() const override { return FullRepr(); }
   bool operator==(omu_Primitive const& o) const override;
-  omu_Primitive* Copy() const override { return nullptr; }
+  omu_Owned Copy() const override { return nullptr; }
   char const* DynTypeId() const override { return "omu_InterfaceObj"; }
 
 private:

@@ -99,7 +99,7 @@ public:
   bool SetValue(E value) { return SetFromTable(static_cast<int>(value)); }
   int NumericValue() const override { return tableValue_; }
   PrimEnumTableEl const* Table() const override { return table; }
-  omu_Primitive* Copy() const override { return new omu_PrimEnum(*this); }
+  omu_Owned Copy() const override { return std::make_unique<omu_PrimEnum>(*this); }
   char const* DynTypeId() const override { return "omu_PrimEnum"; }
 };
 
@@ -111,7 +111,7 @@ public:
   explicit omu_PrimBool(bool v) : omu_PrimEnum<bool, N>(v) {}
   omu_PrimBool(omu_PrimBool const&) = default;
   omu_PrimBool& operator=(omu_PrimBool const&) = default;
-  omu_Primitive* Copy() const override { return new omu_PrimBool(*this); }
+  omu_Owned Copy() const override { return std::make_unique<omu_PrimBool>(*this); }
   char const* DynTypeId() const override { return "omu_PrimBool"; }
 private:
   cls_Uid uid3_;

@@ -25,7 +25,6 @@ void omu_PrimTuple::PutItem(cow_String const& keyword, std::shared_ptr<omu_Primi
   items_.Append(Item{keyword, std::move(value)});
 }
 
-void omu_PrimTuple::Put(omu_Primitive* owned) { PutItem(cow_String(), std::shared_ptr<omu_Primitive>(owned)); }
 void omu_PrimTuple::Put(std::shared_ptr<omu_Primitive> value) { PutItem(cow_String(), std::move(value)); }
 void omu_PrimTuple::Put(cow_String const& value) { Put(std::make_unique<omu_PrimString>(value)); }
 void omu_PrimTuple::Put(char const* value) { Put(std::make_unique<omu_PrimString>(value)); }
@@ -34,9 +33,9 @@ void omu_PrimTuple::Put(int value) { Put(std::make_unique<omu_PrimNumber>(value)
 void omu_PrimTuple::Put(unsigned int value) { Put(std::make_unique<omu_PrimNumber>(value)); }
 void omu_PrimTuple::Put(bool value) { Put(std::make_unique<omu_PrimBoolean>(value)); }
 void omu_PrimTuple::Put(cow_List<cow_String> const& values) {
-  auto* tuple = new omu_PrimTuple(values.Length());
+  auto tuple = std::make_unique<omu_PrimTuple>(values.Length());
   for (cow_String const& v : values) tuple->Put(v);
-  Put(tuple);
+  Put(std::move(tuple));
 }
 
 cow_String omu_PrimTuple::AsString(int form) const {

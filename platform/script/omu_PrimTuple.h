@@ -37,11 +37,11 @@ public:
   ~omu_PrimTuple() override;
 
   // Building.
-  // Takes the value over (null puts None): what the covariant Copy() and the
-  // scripting methods answer raw. A value made here is put as
-  // std::make_unique<...>(...), which the shared form takes.
-  void Put(omu_Primitive* owned);
+  // Takes the value over (null puts None): what Copy() and the scripting
+  // methods answer (omu_Owned), or std::make_unique<...>(...). A raw
+  // pointer is refused (it would be put as a bool).
   void Put(std::shared_ptr<omu_Primitive> value);
+  void Put(omu_Primitive* raw) = delete;
   void Put(omu_Primitive const& value) { Put(value.Copy()); }
   void Put(omu_PrimTuple const& value) { Put(value.Copy()); }
   void Put(cow_String const& value);
@@ -85,7 +85,7 @@ public:
   cow_String TypeString() const override { return bracket_ == '[' ? "list" : "tuple"; }
   cow_String AsString(int form = 0) const override;
   bool operator==(omu_Primitive const& o) const override;
-  omu_Primitive* Copy() const override { return new omu_PrimTuple(*this); }
+  omu_Owned Copy() const override { return std::make_unique<omu_PrimTuple>(*this); }
   char const* DynTypeId() const override { return "omu_PrimTuple"; }
 
 protected:
@@ -130,6 +130,6 @@ private:
 class omu_PrimList : public omu_PrimTuple {
 public:
   explicit omu_PrimList(int capacity = 0, char bracket = '[') : omu_PrimTuple(capacity, bracket) {}
-  omu_Primitive* Copy() const override { return new omu_PrimList(*this); }
+  omu_Owned Copy() const override { return std::make_unique<omu_PrimList>(*this); }
   char const* DynTypeId() const override { return "omu_PrimList"; }
 };

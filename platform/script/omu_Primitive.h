@@ -1,17 +1,23 @@
 #pragma once
 // Values of the scripting object model. Every argument and result of a
-// scripting method is an omu_Primitive; the scripting layer owns returned
-// values and deletes them through the virtual destructor.
+// scripting method is an omu_Primitive; results are handed over owned
+// (omu_Owned) and deleted through the virtual destructor.
 //
 // Text forms: AsString(0) is the value as it stands in command text (a
 // string as a quoted Python literal, a number in Python's spelling, an
 // object as its command path); AsString(1) gives a string's raw text.
 // TypeString names the value's Python type, as error messages show it.
 #include <cstdint>
+#include <memory>
 
 #include "cls_Uid.h"
 #include "cow_String.h"
 #include "mem_AllocationOperators.h"
+
+class omu_Primitive;
+// A value handed over: what scripting methods, getters and copies answer
+// (null: None) and what the interpreter takes.
+using omu_Owned = std::unique_ptr<omu_Primitive>;
 
 class omu_Primitive : public mem_AllocationOperators {
 public:
@@ -31,7 +37,7 @@ public:
   virtual cow_String AsString(int form = 0) const = 0;
   virtual cow_String AsRepr() const { return AsString(0); }
   virtual bool operator==(omu_Primitive const& o) const = 0;
-  virtual omu_Primitive* Copy() const = 0;
+  virtual omu_Owned Copy() const = 0;
   virtual char const* DynTypeId() const { return "omu_Primitive"; }
 
   bool operator!=(omu_Primitive const& o) const { return !(*this == o); }
@@ -68,7 +74,7 @@ public:
   cow_String TypeString() const override { return IsInteger() ? "int" : "float"; }
   cow_String AsString(int form = 0) const override;
   bool operator==(omu_Primitive const& o) const override;
-  omu_Primitive* Copy() const override { return new omu_PrimNumber(*this); }
+  omu_Owned Copy() const override { return std::make_unique<omu_PrimNumber>(*this); }
   char const* DynTypeId() const override { return "omu_PrimNumber"; }
 
 private:
@@ -86,7 +92,7 @@ public:
   cow_String TypeString() const override { return "bool"; }
   cow_String AsString(int = 0) const override { return flag_ ? "True" : "False"; }
   bool operator==(omu_Primitive const& o) const override;
-  omu_Primitive* Copy() const override { return new omu_PrimBoolean(*this); }
+  omu_Owned Copy() const override { return std::make_unique<omu_PrimBoolean>(*this); }
   char const* DynTypeId() const override { return "omu_PrimBoolean"; }
 private:
   int32_t flag_;
@@ -100,7 +106,7 @@ public:
   cow_String TypeString() const override { return "NoneType"; }
   cow_String AsString(int = 0) const override { return "None"; }
   bool operator==(omu_Primitive const& o) const override { return o.Code() == NoneCode; }
-  omu_Primitive* Copy() const override { return new omu_PrimNone(*this); }
+  omu_Owned Copy() const override { return std::make_unique<omu_PrimNone>(*this); }
   char const* DynTypeId() const override { return "omu_PrimNone"; }
 private:
   int32_t flag_ = 0;
@@ -117,7 +123,7 @@ public:
   // Form 0: the Python literal; form 1: the raw text.
   cow_String AsString(int form = 0) const override;
   bool operator==(omu_Primitive const& o) const override;
-  omu_Primitive* Copy() const override { return new omu_PrimString(*this); }
+  omu_Owned Copy() const override { return std::make_unique<omu_PrimString>(*this); }
   char const* DynTypeId() const override { return "omu_PrimString"; }
 private:
   cow_String value_;
@@ -133,7 +139,7 @@ public:
   cow_String TypeString() const override { return "expression"; }
   cow_String AsString(int = 0) const override { return text_; }
   bool operator==(omu_Primitive const& o) const override;
-  omu_Primitive* Copy() const override { return new omu_PrimExpr(*this); }
+  omu_Owned Copy() const override { return std::make_unique<omu_PrimExpr>(*this); }
   char const* DynTypeId() const override { return "omu_PrimExpr"; }
 private:
   cow_String text_;
@@ -160,7 +166,7 @@ public:
   cow_String TypeString() const override { return "type"; }
   cow_String AsString(int = 0) const override { return name_; }
   bool operator==(omu_Primitive const& o) const override;
-  omu_Primitive* Copy() const override { return new omu_PrimType(*this); }
+  omu_Owned Copy() const override { return std::make_unique<omu_PrimType>(*this); }
   char const* DynTypeId() const override { return "omu_PrimType"; }
 private:
   omu_ObjectToDisplayTypeEnm type_;
@@ -174,7 +180,7 @@ class omu_PrimSequence : public omu_Primitive {
 public:
   omu_PrimSequence() : omu_Primitive(SequenceCode) {}
   virtual int Length() const = 0;
-  virtual omu_Primitive* Item(int index) const = 0;
+  virtual omu_Owned Item(int index) const = 0;
   cow_String TypeString() const override { return "sequence"; }
   cow_String AsString(int form = 0) const override;
   bool operator==(omu_Primitive const& o) const override { return this == &o; }

@@ -45,8 +45,8 @@ char const* brp_EntityTypeName(int kind) {
 
 namespace {
 
-omu_PrimTuple* PointTuple(double const p[3]) {
-  auto* t = new omu_PrimTuple(3);
+std::unique_ptr<omu_PrimTuple> PointTuple(double const p[3]) {
+  auto t = std::make_unique<omu_PrimTuple>(3);
   for (int i = 0; i < 3; ++i) t->Put(p[i]);
   return t;
 }
@@ -95,31 +95,31 @@ brp_EntityIntObj::brp_EntityIntObj(std::shared_ptr<brp_SeqSource const> source, 
     SetShortcut(omu_Shortcut(omu_SimpleDictShortcutImpl(source_->Repository(), index_)));
 }
 
-omu_Primitive* brp_EntityIntObj::GetMember(cow_String const& name, bool& found) {
+omu_Owned brp_EntityIntObj::GetMember(cow_String const& name, bool& found) {
   // The index and the instance name are the handle's own; the rest is read
   // from the geometry (mesh).
   if (name != "index" && name != "instanceName") source_->CheckCurrent(index_);
   return omu_InterfaceObj::GetMember(name, found);
 }
 
-omu_Primitive* brp_EntityIntObj::CallMethod(cow_String const& name, omu_Arguments& args, bool& found) {
+omu_Owned brp_EntityIntObj::CallMethod(cow_String const& name, omu_Arguments& args, bool& found) {
   source_->CheckCurrent(index_);
   return omu_InterfaceObj::CallMethod(name, args, found);
 }
 
-omu_Primitive* brp_EntityIntObj::GetIndex() { return new omu_PrimNumber(index_); }
+omu_Owned brp_EntityIntObj::GetIndex() { return std::make_unique<omu_PrimNumber>(index_); }
 
-omu_Primitive* brp_EntityIntObj::GetPointOn() {
+omu_Owned brp_EntityIntObj::GetPointOn() {
   double p[3];
   source_->PointOn(index_, p);
-  auto* t = new omu_PrimTuple(1);
+  auto t = std::make_unique<omu_PrimTuple>(1);
   t->Put(PointTuple(p));
   return t;
 }
 
-omu_Primitive* brp_EntityIntObj::GetInstanceName() {
-  if (source_->InstanceName().IsEmpty()) return new omu_PrimNone();
-  return new omu_PrimString(source_->InstanceName());
+omu_Owned brp_EntityIntObj::GetInstanceName() {
+  if (source_->InstanceName().IsEmpty()) return std::make_unique<omu_PrimNone>();
+  return std::make_unique<omu_PrimString>(source_->InstanceName());
 }
 
 bool brp_EntityIntObj::operator==(omu_Primitive const& o) const {
@@ -170,17 +170,17 @@ std::vector<int> brp_EntitySeqIntObj::Indices() const {
   return out;
 }
 
-brp_EntitySeqIntObj* brp_EntitySeqIntObj::MakeSequence(std::vector<Item> items) const {
-  return new brp_EntitySeqIntObj(kind_, std::move(items));
+std::unique_ptr<brp_EntitySeqIntObj> brp_EntitySeqIntObj::MakeSequence(std::vector<Item> items) const {
+  return std::make_unique<brp_EntitySeqIntObj>(kind_, std::move(items));
 }
 
-omu_Primitive* brp_EntitySeqIntObj::SequenceItem(int index) {
+omu_Owned brp_EntitySeqIntObj::SequenceItem(int index) {
   if (index < 0 || index >= SequenceLength()) NEX_THROW(omu_IndexErrorException(atr_String("index out of range")));
   Item const& item = items_[std::size_t(index)];
   return item.source->MakeEntity(item.index);
 }
 
-omu_Primitive* brp_EntitySeqIntObj::SequenceSlice(int start, int stop, int step) {
+omu_Owned brp_EntitySeqIntObj::SequenceSlice(int start, int stop, int step) {
   if (step == 0) NEX_THROW(omu_ValueErrorException(atr_String("slice step cannot be zero")));
   std::vector<Item> out;
   int n = SequenceLength();
@@ -210,7 +210,7 @@ bool brp_EntitySeqIntObj::ReadItems(omu_Primitive const& value, int kind, std::v
   return false;
 }
 
-omu_Primitive* brp_EntitySeqIntObj::AddOperation(omu_Primitive const& other) {
+omu_Owned brp_EntitySeqIntObj::AddOperation(omu_Primitive const& other) {
   std::vector<Item> items = items_;
   if (dynamic_cast<omu_PrimTuple const*>(&other) || !ReadItems(other, kind_, items)) {
     atr_String text("unsupported operand type(s) for +: '");
@@ -233,7 +233,7 @@ omu_Primitive* brp_EntitySeqIntObj::AddOperation(omu_Primitive const& other) {
   return MakeSequence(std::move(items));
 }
 
-omu_Primitive* brp_EntitySeqIntObj::findAt(omu_Arguments& args) {
+omu_Owned brp_EntitySeqIntObj::findAt(omu_Arguments& args) {
   // The distinct sources, in order; the search runs in each and keeps the
   // entities this sequence holds.
   std::vector<brp_SeqSource const*> sources;
@@ -273,7 +273,7 @@ omu_Primitive* brp_EntitySeqIntObj::findAt(omu_Arguments& args) {
     if (!hasPoint) bad("missing required argument 'coordinates'");
     if (!positions.empty()) bad("takes either positions or the keyword 'coordinates', not both");
     Item found{};
-    if (!find(point, hasNormal ? normal : nullptr, found)) return new omu_PrimNone();
+    if (!find(point, hasNormal ? normal : nullptr, found)) return std::make_unique<omu_PrimNone>();
     return found.source->MakeEntity(found.index);
   }
   if (positions.empty()) bad("missing required argument 'coordinates'");
@@ -293,7 +293,7 @@ omu_Primitive* brp_EntitySeqIntObj::findAt(omu_Arguments& args) {
   return MakeSequence(std::move(out));
 }
 
-omu_Primitive* brp_EntitySeqIntObj::getSequenceFromMask(omu_Arguments& args) {
+omu_Owned brp_EntitySeqIntObj::getSequenceFromMask(omu_Arguments& args) {
   omu_Primitive* value = args.Value("mask");
   // A text, or a tuple of one text.
   if (auto const* t = dynamic_cast<omu_PrimTuple const*>(value); t && t->Length() == 1) value = t->ItemAt(0);
@@ -311,7 +311,7 @@ omu_Primitive* brp_EntitySeqIntObj::getSequenceFromMask(omu_Arguments& args) {
   return MakeSequence(std::move(out));
 }
 
-omu_Primitive* brp_EntitySeqIntObj::getMask(omu_Arguments&) {
+omu_Owned brp_EntitySeqIntObj::getMask(omu_Arguments&) {
   for (Item const& i : items_)
     if (!i.source->SameRepository(*items_.front().source))
       NEX_THROW(omu_ValueErrorException(atr_String("getMask() needs entities of one part or instance")));
@@ -319,7 +319,7 @@ omu_Primitive* brp_EntitySeqIntObj::getMask(omu_Arguments&) {
   for (Item const& i : items_) indices.Append(i.index);
   cow_String literal = gdy_createCommandSequenceInMask(cow_String(), indices);
   // The literal without its quotes.
-  return new omu_PrimString(cow_String(literal.View().substr(1, literal.Length() - 2)));
+  return std::make_unique<omu_PrimString>(cow_String(literal.View().substr(1, literal.Length() - 2)));
 }
 
 bool brp_EntitySeqIntObj::operator==(omu_Primitive const& o) const {

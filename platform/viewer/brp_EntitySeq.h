@@ -39,7 +39,7 @@ public:
 
   virtual int Count() const = 0;
   // A new entity object for the index (0 <= index < Count()).
-  virtual omu_InterfaceObj* MakeEntity(int index) const = 0;
+  virtual std::unique_ptr<omu_InterfaceObj> MakeEntity(int index) const = 0;
   // The entity at the point (within the source's tolerance), preferring
   // the one whose normal is nearest `normal` when given; -1 for none.
   virtual int FindAt(double const point[3], double const* normal) const = 0;
@@ -75,17 +75,17 @@ public:
   int Index() const { return index_; }
   int Kind() const { return source_->Kind(); }
 
-  omu_Primitive* GetIndex();
-  omu_Primitive* GetPointOn();
-  omu_Primitive* GetInstanceName();
+  omu_Owned GetIndex();
+  omu_Owned GetPointOn();
+  omu_Owned GetInstanceName();
   static memberTable const members[];
 
   bool operator==(omu_Primitive const& o) const override;
-  omu_Primitive* Copy() const override { return source_->MakeEntity(index_); }
+  omu_Owned Copy() const override { return source_->MakeEntity(index_); }
   // Members (but "index" and "instanceName") and methods answer only while
   // the entity is its owner's.
-  omu_Primitive* GetMember(cow_String const& name, bool& found) override;
-  omu_Primitive* CallMethod(cow_String const& name, omu_Arguments& args, bool& found) override;
+  omu_Owned GetMember(cow_String const& name, bool& found) override;
+  omu_Owned CallMethod(cow_String const& name, omu_Arguments& args, bool& found) override;
 
 private:
   std::shared_ptr<brp_SeqSource const> source_;
@@ -111,18 +111,18 @@ public:
   std::vector<int> Indices() const;
 
   int SequenceLength() const override { return int(items_.size()); }
-  omu_Primitive* SequenceItem(int index) override;
-  omu_Primitive* SequenceSlice(int start, int stop, int step) override;
-  omu_Primitive* AddOperation(omu_Primitive const& other) override;
+  omu_Owned SequenceItem(int index) override;
+  omu_Owned SequenceSlice(int start, int stop, int step) override;
+  omu_Owned AddOperation(omu_Primitive const& other) override;
 
   // Scripting methods.
-  omu_Primitive* findAt(omu_Arguments& args);
-  omu_Primitive* getSequenceFromMask(omu_Arguments& args);
-  omu_Primitive* getMask(omu_Arguments& args);
+  omu_Owned findAt(omu_Arguments& args);
+  omu_Owned getSequenceFromMask(omu_Arguments& args);
+  omu_Owned getMask(omu_Arguments& args);
   static methodTable const methods[];
 
   bool operator==(omu_Primitive const& o) const override;
-  omu_Primitive* Copy() const override { return MakeSequence(items_); }
+  omu_Owned Copy() const override { return MakeSequence(items_); }
   cow_String FullRepr() const override;
 
   // The items of a scripting value that stands for entities of `kind`: a
@@ -132,7 +132,7 @@ public:
 
 protected:
   // A new sequence of the same class.
-  virtual brp_EntitySeqIntObj* MakeSequence(std::vector<Item> items) const;
+  virtual std::unique_ptr<brp_EntitySeqIntObj> MakeSequence(std::vector<Item> items) const;
 
 private:
   int kind_;

@@ -47,8 +47,8 @@ brp_GeomSeqSource::brp_GeomSeqSource(int hitKind, ftr_DataHandle data, omu_Short
 
 int brp_GeomSeqSource::Count() const { return model_ && gmlKind_ ? model_->NumberOf(gmlKind_) : 0; }
 
-omu_InterfaceObj* brp_GeomSeqSource::MakeEntity(int index) const {
-  return new brp_GeomEntityIntObj(shared_from_this(), index);
+std::unique_ptr<omu_InterfaceObj> brp_GeomSeqSource::MakeEntity(int index) const {
+  return std::make_unique<brp_GeomEntityIntObj>(shared_from_this(), index);
 }
 
 int brp_GeomSeqSource::FindAt(double const point[3], double const* normal) const {
@@ -93,12 +93,12 @@ brp_GeomEntityIntObj::brp_GeomEntityIntObj(std::shared_ptr<brp_SeqSource const> 
   if (Kind() == gdy_FACE_HIT) DescribeType("Face", faceMethods, nullptr);
 }
 
-omu_Primitive* brp_GeomEntityIntObj::getNormal(omu_Arguments&) {
+omu_Owned brp_GeomEntityIntObj::getNormal(omu_Arguments&) {
   auto const* source = static_cast<brp_GeomSeqSource const*>(Source().get());
   gml_FaceGI* face = source->Model() ? source->Model()->GetFace(Index() + 1) : nullptr;
   if (!face) NEX_THROW(omu_IndexErrorException(atr_String("index out of range")));
   gsl_Vector n = brp_FaceNormalAt(*face, face->InteriorPoint());
-  auto* t = new omu_PrimTuple(3);
+  auto t = std::make_unique<omu_PrimTuple>(3);
   t->Put(n.x());
   t->Put(n.y());
   t->Put(n.z());
@@ -120,19 +120,19 @@ brp_RefPointIntObj::brp_RefPointIntObj(int id, ftr_RefPointTable::Point const& p
   if (repository.HasValue()) SetShortcut(omu_Shortcut(omu_SimpleDictShortcutImpl(repository, id)));
 }
 
-omu_Primitive* brp_RefPointIntObj::GetId() { return new omu_PrimNumber(id_); }
+omu_Owned brp_RefPointIntObj::GetId() { return std::make_unique<omu_PrimNumber>(id_); }
 
-omu_Primitive* brp_RefPointIntObj::GetPointOn() {
-  auto* p = new omu_PrimTuple(3);
+omu_Owned brp_RefPointIntObj::GetPointOn() {
+  auto p = std::make_unique<omu_PrimTuple>(3);
   for (double v : point_.xyz) p->Put(v);
-  auto* t = new omu_PrimTuple(1);
-  t->Put(p);
+  auto t = std::make_unique<omu_PrimTuple>(1);
+  t->Put(std::move(p));
   return t;
 }
 
-omu_Primitive* brp_RefPointIntObj::GetInstanceName() {
-  if (instanceName_.IsEmpty()) return new omu_PrimNone();
-  return new omu_PrimString(instanceName_);
+omu_Owned brp_RefPointIntObj::GetInstanceName() {
+  if (instanceName_.IsEmpty()) return std::make_unique<omu_PrimNone>();
+  return std::make_unique<omu_PrimString>(instanceName_);
 }
 
 bool brp_RefPointIntObj::operator==(omu_Primitive const& o) const {
@@ -163,9 +163,9 @@ bool brp_RefPointReposIntObj::HasKey(int const& key) const {
   return t && t->points.Contains(key);
 }
 
-omu_Primitive* brp_RefPointReposIntObj::Subscript(int const& key) {
+omu_Owned brp_RefPointReposIntObj::Subscript(int const& key) {
   auto const* t = Table(table_);
   ftr_RefPointTable::Point const* p = t ? t->points.Find(key) : nullptr;
   if (!p) return nullptr;
-  return new brp_RefPointIntObj(key, *p, BaseShortcut(), instanceName_);
+  return std::make_unique<brp_RefPointIntObj>(key, *p, BaseShortcut(), instanceName_);
 }

@@ -25,7 +25,7 @@ public:
   brp_GeomSeqSource(int hitKind, ftr_DataHandle data, omu_Shortcut const& repository, cow_String const& instanceName);
   gml_GeometricModel const* Model() const { return model_; }
   int Count() const override;
-  omu_InterfaceObj* MakeEntity(int index) const override;
+  std::unique_ptr<omu_InterfaceObj> MakeEntity(int index) const override;
   int FindAt(double const point[3], double const* normal) const override;
   void PointOn(int index, double point[3]) const override;
 
@@ -39,7 +39,7 @@ private:
 class brp_GeomEntityIntObj : public brp_EntityIntObj {
 public:
   brp_GeomEntityIntObj(std::shared_ptr<brp_SeqSource const> source, int index);
-  omu_Primitive* getNormal(omu_Arguments& args);
+  omu_Owned getNormal(omu_Arguments& args);
   static methodTable const faceMethods[];
 };
 
@@ -50,8 +50,8 @@ public:
   explicit brp_GeomSeqIntObj(std::shared_ptr<brp_SeqSource const> const& source) : brp_EntitySeqIntObj(source) {}
 
 protected:
-  brp_EntitySeqIntObj* MakeSequence(std::vector<Item> items) const override {
-    return new brp_GeomSeqIntObj(Kind(), std::move(items));
+  std::unique_ptr<brp_EntitySeqIntObj> MakeSequence(std::vector<Item> items) const override {
+    return std::make_unique<brp_GeomSeqIntObj>(Kind(), std::move(items));
   }
 };
 
@@ -61,10 +61,10 @@ class brp_RefPointIntObj : public omu_InterfaceObj {
 public:
   brp_RefPointIntObj(int id, ftr_RefPointTable::Point const& point, omu_Shortcut const& repository,
                      cow_String const& instanceName);
-  omu_Primitive* Copy() const override { return new brp_RefPointIntObj(*this); }
-  omu_Primitive* GetId();
-  omu_Primitive* GetPointOn();
-  omu_Primitive* GetInstanceName();
+  omu_Owned Copy() const override { return std::make_unique<brp_RefPointIntObj>(*this); }
+  omu_Owned GetId();
+  omu_Owned GetPointOn();
+  omu_Owned GetInstanceName();
   static memberTable const members[];
   bool operator==(omu_Primitive const& o) const override;
   int Id() const { return id_; }
@@ -83,10 +83,10 @@ class brp_RefPointReposIntObj : public omu_DictIntObjABC<int> {
 public:
   // `table` holds a ftr_RefPointTable; null: no reference points.
   brp_RefPointReposIntObj(ftr_DataHandle table, omu_Shortcut const& repository, cow_String const& instanceName);
-  omu_Primitive* Copy() const override { return new brp_RefPointReposIntObj(*this); }
+  omu_Owned Copy() const override { return std::make_unique<brp_RefPointReposIntObj>(*this); }
   cow_List<int> Keys() const override;
   bool HasKey(int const& key) const override;
-  omu_Primitive* Subscript(int const& key) override;
+  omu_Owned Subscript(int const& key) override;
 
 private:
   ftr_DataHandle table_;

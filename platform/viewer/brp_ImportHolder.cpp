@@ -30,7 +30,7 @@ brp_AcisIntObj::brp_AcisIntObj(std::shared_ptr<cax_Body const> body, cow_String 
   DescribeType(TypeName(), kNoMethods, members);
 }
 
-omu_Primitive* brp_AcisIntObj::GetFileName() { return new omu_PrimString(fileName_); }
+omu_Owned brp_AcisIntObj::GetFileName() { return std::make_unique<omu_PrimString>(fileName_); }
 
 cow_String brp_AcisIntObj::AsString(int) const {
   omu_Arguments args;

@@ -33,10 +33,10 @@ public:
   // Null when the object holds no body.
   cax_Body const* Body() const { return body_.get(); }
   cow_String const& FileName() const { return fileName_; }
-  omu_Primitive* GetFileName();
+  omu_Owned GetFileName();
   cow_String AsString(int = 0) const override;
   cow_String FullRepr() const override { return AsString(); }
-  omu_Primitive* Copy() const override { return new brp_AcisIntObj(*this); }
+  omu_Owned Copy() const override { return std::make_unique<brp_AcisIntObj>(*this); }
   char const* DynTypeId() const override { return "brp_AcisIntObj"; }
   static memberTable const members[];
 

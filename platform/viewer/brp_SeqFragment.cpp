@@ -73,7 +73,7 @@ brp_SeqSource::Check CurrentCheck(std::function<ftr_FeatureList const&()> const&
 
 }  // namespace
 
-omu_Primitive* brp_MakeEntityMember(ftr_FeatureList const& list, int ownerId, cow_String const& instanceName,
+omu_Owned brp_MakeEntityMember(ftr_FeatureList const& list, int ownerId, cow_String const& instanceName,
                                     omu_Shortcut const& owner, cow_String const& name,
                                     std::function<ftr_FeatureList const&()> const& resolve) {
   int kind = 0;
@@ -86,7 +86,7 @@ omu_Primitive* brp_MakeEntityMember(ftr_FeatureList const& list, int ownerId, co
   std::shared_ptr<brp_SeqSource> source;
   switch (kind) {
     case gdy_REFPOINT_HIT:
-      return new brp_RefPointReposIntObj(rep.GetHandle(ownerId, "ref_PointTable"), path, instanceName);
+      return std::make_unique<brp_RefPointReposIntObj>(rep.GetHandle(ownerId, "ref_PointTable"), path, instanceName);
     case gdy_NODE_HIT:
     case gdy_ELEMENT_HIT:
       source = std::make_shared<mes_SeqSource>(kind, MeshHandle(list, ownerId), path, instanceName);
@@ -97,8 +97,8 @@ omu_Primitive* brp_MakeEntityMember(ftr_FeatureList const& list, int ownerId, co
       break;
   }
   if (resolve) source->SetCheck(CurrentCheck(resolve, ownerId, kind, Snapshot(list, ownerId, kind)));
-  if (kind == gdy_NODE_HIT || kind == gdy_ELEMENT_HIT) return new mes_SeqIntObj(source);
-  return new brp_GeomSeqIntObj(source);
+  if (kind == gdy_NODE_HIT || kind == gdy_ELEMENT_HIT) return std::make_unique<mes_SeqIntObj>(source);
+  return std::make_unique<brp_GeomSeqIntObj>(source);
 }
 
 cow_List<cow_String> brp_EntityMemberNames() {
@@ -123,7 +123,7 @@ omu_InterfaceObj::memberTable const brp_SeqFragment::members[] = {
 
 brp_SeqFragment::brp_SeqFragment() { DescribeType("EntitySequences", nullptr, members); }
 
-omu_Primitive* brp_SeqFragment::Member(char const* name) {
+omu_Owned brp_SeqFragment::Member(char const* name) {
   auto const* object = PrimaryObjectAs<ftr_PrimaryObject>();
   if (!object) ThrowNoAttribute(cow_String(name));
   bas_Shortcut<ftr_PrimaryObject> owner = PrimaryObjShortcut();
@@ -134,15 +134,15 @@ omu_Primitive* brp_SeqFragment::Member(char const* name) {
                               resolve);
 }
 
-omu_Primitive* brp_SeqFragment::GetCells() { return Member("cells"); }
-omu_Primitive* brp_SeqFragment::GetFaces() { return Member("faces"); }
-omu_Primitive* brp_SeqFragment::GetEdges() { return Member("edges"); }
-omu_Primitive* brp_SeqFragment::GetVertices() { return Member("vertices"); }
-omu_Primitive* brp_SeqFragment::GetReferencePoints() { return Member("referencePoints"); }
-omu_Primitive* brp_SeqFragment::GetNodes() { return Member("nodes"); }
-omu_Primitive* brp_SeqFragment::GetElements() { return Member("elements"); }
-omu_Primitive* brp_SeqFragment::GetIgnoredEdges() { return Member("ignoredEdges"); }
-omu_Primitive* brp_SeqFragment::GetIgnoredVertices() { return Member("ignoredVertices"); }
+omu_Owned brp_SeqFragment::GetCells() { return Member("cells"); }
+omu_Owned brp_SeqFragment::GetFaces() { return Member("faces"); }
+omu_Owned brp_SeqFragment::GetEdges() { return Member("edges"); }
+omu_Owned brp_SeqFragment::GetVertices() { return Member("vertices"); }
+omu_Owned brp_SeqFragment::GetReferencePoints() { return Member("referencePoints"); }
+omu_Owned brp_SeqFragment::GetNodes() { return Member("nodes"); }
+omu_Owned brp_SeqFragment::GetElements() { return Member("elements"); }
+omu_Owned brp_SeqFragment::GetIgnoredEdges() { return Member("ignoredEdges"); }
+omu_Owned brp_SeqFragment::GetIgnoredVertices() { return Member("ignoredVertices"); }
 
 namespace {
 brp_SeqFragment*& TheFragment() {

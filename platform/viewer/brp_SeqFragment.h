@@ -26,7 +26,7 @@ class ftr_PrimaryObject;
 // once the owner is gone), the entities answer only while that list still
 // holds the geometry (mesh) they were taken from, else they throw the
 // access error.
-omu_Primitive* brp_MakeEntityMember(ftr_FeatureList const& list, int ownerId, cow_String const& instanceName,
+omu_Owned brp_MakeEntityMember(ftr_FeatureList const& list, int ownerId, cow_String const& instanceName,
                                     omu_Shortcut const& owner, cow_String const& name,
                                     std::function<ftr_FeatureList const&()> const& resolve = {});
 // The member names, in order.
@@ -35,21 +35,21 @@ cow_List<cow_String> brp_EntityMemberNames();
 class brp_SeqFragment : public ftr_PrimaryObjFragment {
 public:
   brp_SeqFragment();
-  omu_Primitive* GetCells();
-  omu_Primitive* GetFaces();
-  omu_Primitive* GetEdges();
-  omu_Primitive* GetVertices();
-  omu_Primitive* GetReferencePoints();
-  omu_Primitive* GetNodes();
-  omu_Primitive* GetElements();
-  omu_Primitive* GetIgnoredEdges();
-  omu_Primitive* GetIgnoredVertices();
+  omu_Owned GetCells();
+  omu_Owned GetFaces();
+  omu_Owned GetEdges();
+  omu_Owned GetVertices();
+  omu_Owned GetReferencePoints();
+  omu_Owned GetNodes();
+  omu_Owned GetElements();
+  omu_Owned GetIgnoredEdges();
+  omu_Owned GetIgnoredVertices();
   static memberTable const members[];
-  omu_Primitive* Copy() const override { return nullptr; }
+  omu_Owned Copy() const override { return nullptr; }
 
   // The Fragment made at start-up (null before and after).
   static brp_SeqFragment* Instance();
 
 private:
-  omu_Primitive* Member(char const* name);
+  omu_Owned Member(char const* name);
 };

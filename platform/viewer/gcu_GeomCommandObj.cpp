@@ -26,8 +26,8 @@ cow_String DefaultVariable(ftr_PrimaryObject const* primary, cow_String const& v
   return cow_String(primary && primary->IsRootAssembly() ? "a" : "p");
 }
 
-omu_PrimTuple* Triple(double x, double y, double z) {
-  auto* t = new omu_PrimTuple(3);
+std::unique_ptr<omu_PrimTuple> Triple(double x, double y, double z) {
+  auto t = std::make_unique<omu_PrimTuple>(3);
   t->Put(x);
   t->Put(y);
   t->Put(z);

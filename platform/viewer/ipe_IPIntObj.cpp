@@ -25,7 +25,7 @@ ipe_IPIntObj::ipe_IPIntObj(brp_EntitySeqIntObj::Item edge, ipe_IPRuleEnm rule, d
 
 cow_String ipe_IPIntObj::FullRepr() const {
   cow_String text("InterestingPoint(edge=");
-  std::unique_ptr<omu_Primitive> edge(edge_.source->MakeEntity(edge_.index));
+  std::unique_ptr<omu_Primitive> edge = edge_.source->MakeEntity(edge_.index);
   text << edge->AsRepr() << ", rule=" << omu_PrimEnum<ipe_IPRuleEnm, 1>(rule_).GetString();
   if (rule_ == ipe_PARAMETER) text << ", parameter=" << cow_String(parameter_);
   text << ")";
@@ -49,7 +49,7 @@ omu_InterfaceObj::methodTable const ipe_IPFragment::methods[] = {
 
 ipe_IPFragment::ipe_IPFragment() { DescribeType("ipe_IPFragment", methods, noMembers, noMethods, noMembers); }
 
-omu_Primitive* ipe_IPFragment::InterestingPoint(omu_Arguments& args) {
+omu_Owned ipe_IPFragment::InterestingPoint(omu_Arguments& args) {
   std::vector<brp_EntitySeqIntObj::Item> edges;
   omu_Primitive const* value = args.Value("edge");
   if (!value || !brp_EntitySeqIntObj::ReadItems(*value, gdy_EDGE_HIT, edges) || edges.size() != 1)
@@ -59,5 +59,5 @@ omu_Primitive* ipe_IPFragment::InterestingPoint(omu_Arguments& args) {
   double parameter = args.Real("parameter", 0.0);
   if (rule.Value() == ipe_PARAMETER && !(parameter >= 0.0 && parameter <= 1.0))
     NEX_THROW(omu_ValueErrorException(atr_Translate("InterestingPoint(): 'parameter' must lie between 0 and 1")));
-  return new ipe_IPIntObj(edges[0], rule.Value(), rule.Value() == ipe_PARAMETER ? parameter : 0.0);
+  return std::make_unique<ipe_IPIntObj>(edges[0], rule.Value(), rule.Value() == ipe_PARAMETER ? parameter : 0.0);
 }

@@ -19,7 +19,7 @@ bool ipe_EdgeParameter(gml_EdgeGI const& edge, ipe_IPRuleEnm rule, double fracti
 class ipe_IPIntObj : public omu_InterfaceObj {
 public:
   ipe_IPIntObj(brp_EntitySeqIntObj::Item edge, ipe_IPRuleEnm rule, double parameter);
-  omu_Primitive* Copy() const override { return new ipe_IPIntObj(*this); }
+  omu_Owned Copy() const override { return std::make_unique<ipe_IPIntObj>(*this); }
   brp_EntitySeqIntObj::Item const& Edge() const { return edge_; }
   ipe_IPRuleEnm Rule() const { return rule_; }
   double Parameter() const { return parameter_; }
@@ -38,7 +38,7 @@ private:
 class ipe_IPFragment : public ftr_PrimaryObjFragment {
 public:
   ipe_IPFragment();
-  omu_Primitive* Copy() const override { return nullptr; }
-  omu_Primitive* InterestingPoint(omu_Arguments& args);
+  omu_Owned Copy() const override { return nullptr; }
+  omu_Owned InterestingPoint(omu_Arguments& args);
   static methodTable const methods[];
 };

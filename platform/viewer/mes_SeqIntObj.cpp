@@ -25,9 +25,9 @@ int mes_SeqSource::Count() const {
   return Kind() == gdy_NODE_HIT ? mesh_->NumNodes() : mesh_->NumElements();
 }
 
-omu_InterfaceObj* mes_SeqSource::MakeEntity(int index) const {
-  if (Kind() == gdy_NODE_HIT) return new mes_NodeIntObj(shared_from_this(), index);
-  return new mes_ElementIntObj(shared_from_this(), index);
+std::unique_ptr<omu_InterfaceObj> mes_SeqSource::MakeEntity(int index) const {
+  if (Kind() == gdy_NODE_HIT) return std::make_unique<mes_NodeIntObj>(shared_from_this(), index);
+  return std::make_unique<mes_ElementIntObj>(shared_from_this(), index);
 }
 
 void mes_SeqSource::PointOn(int index, double point[3]) const {
@@ -146,11 +146,11 @@ namespace {
 gme_Mesh const& MeshOf(brp_EntityIntObj const& e) { return *static_cast<mes_SeqSource const*>(e.Source().get())->Mesh(); }
 }  // namespace
 
-omu_Primitive* mes_NodeIntObj::GetLabel() { return new omu_PrimNumber(MeshOf(*this).ConstGetNodeData().Label(Index())); }
+omu_Owned mes_NodeIntObj::GetLabel() { return std::make_unique<omu_PrimNumber>(MeshOf(*this).ConstGetNodeData().Label(Index())); }
 
-omu_Primitive* mes_NodeIntObj::GetCoordinates() {
+omu_Owned mes_NodeIntObj::GetCoordinates() {
   double const* c = MeshOf(*this).ConstGetNodeData().Coords(Index());
-  auto* t = new omu_PrimTuple(3);
+  auto t = std::make_unique<omu_PrimTuple>(3);
   for (int i = 0; i < 3; ++i) t->Put(c[i]);
   return t;
 }
@@ -168,28 +168,28 @@ mes_ElementIntObj::mes_ElementIntObj(std::shared_ptr<brp_SeqSource const> source
   DescribeType("MeshElement", nullptr, members);
 }
 
-omu_Primitive* mes_ElementIntObj::GetLabel() {
-  return new omu_PrimNumber(MeshOf(*this).ConstGetElementData().Label(Index()));
+omu_Owned mes_ElementIntObj::GetLabel() {
+  return std::make_unique<omu_PrimNumber>(MeshOf(*this).ConstGetElementData().Label(Index()));
 }
 
-omu_Primitive* mes_ElementIntObj::GetType() {
-  return new omu_PrimString(MeshOf(*this).ConstGetElementData().GetClass(Index())->GetElemType());
+omu_Owned mes_ElementIntObj::GetType() {
+  return std::make_unique<omu_PrimString>(MeshOf(*this).ConstGetElementData().GetClass(Index())->GetElemType());
 }
 
-omu_Primitive* mes_ElementIntObj::GetConnectivity() {
+omu_Owned mes_ElementIntObj::GetConnectivity() {
   bme_ElementData const& elements = MeshOf(*this).ConstGetElementData();
   int n = elements.GetClass(Index())->NumNodesPerElement();
   int const* conn = elements.Connectivity(Index());
-  auto* t = new omu_PrimTuple(n);
+  auto t = std::make_unique<omu_PrimTuple>(n);
   for (int k = 0; k < n; ++k) t->Put(conn[k]);
   return t;
 }
 
-omu_Primitive* mes_ElementIntObj::GetElementEdges() {
+omu_Owned mes_ElementIntObj::GetElementEdges() {
   bme_ElementData const& elements = MeshOf(*this).ConstGetElementData();
   shp_Topology const& topology = elements.Topology(Index());
   int const count = topology.NumEdges();
-  auto* t = new omu_PrimTuple(count);
+  auto t = std::make_unique<omu_PrimTuple>(count);
   for (int k = 0; k < count; ++k) {
     int face = 0, edge = 0;
     topology.CanonicalFaceEdge(k, face, edge);
@@ -213,13 +213,13 @@ mes_ElemEdgeIntObj::mes_ElemEdgeIntObj(std::shared_ptr<brp_SeqSource const> sour
         edge_)));
 }
 
-omu_Primitive* mes_ElemEdgeIntObj::GetEdge() { return new omu_PrimNumber(edge_); }
+omu_Owned mes_ElemEdgeIntObj::GetEdge() { return std::make_unique<omu_PrimNumber>(edge_); }
 
-omu_Primitive* mes_ElemEdgeIntObj::GetNodes() {
+omu_Owned mes_ElemEdgeIntObj::GetNodes() {
   bme_ElementData const& elements = MeshOf(*this).ConstGetElementData();
   int out[3] = {-1, -1, -1};
   int const n = elements.Topology(Index()).EdgeConnectivity(elements.Connectivity(Index()), edge_ / 4, edge_ % 4, out);
-  auto* t = new omu_PrimTuple(n);
+  auto t = std::make_unique<omu_PrimTuple>(n);
   for (int k = 0; k < n; ++k) t->Put(out[k]);
   return t;
 }
@@ -229,9 +229,9 @@ bool mes_ElemEdgeIntObj::operator==(omu_Primitive const& o) const {
   return e && e->edge_ == edge_ && brp_EntityIntObj::operator==(o);
 }
 
-omu_Primitive* mes_ElementIntObj::GetElementFaces() {
+omu_Owned mes_ElementIntObj::GetElementFaces() {
   int const count = std::max(MeshOf(*this).ConstGetElementData().Topology(Index()).NumFaces(), 1);
-  auto* t = new omu_PrimTuple(count);
+  auto t = std::make_unique<omu_PrimTuple>(count);
   for (int f = 0; f < count; ++f) t->Put(std::make_unique<mes_ElemFaceIntObj>(Source(), Index(), f));
   return t;
 }
@@ -251,21 +251,21 @@ mes_ElemFaceIntObj::mes_ElemFaceIntObj(std::shared_ptr<brp_SeqSource const> sour
         face_)));
 }
 
-omu_Primitive* mes_ElemFaceIntObj::GetFace() { return new omu_PrimNumber(face_); }
+omu_Owned mes_ElemFaceIntObj::GetFace() { return std::make_unique<omu_PrimNumber>(face_); }
 
-omu_Primitive* mes_ElemFaceIntObj::GetNodes() {
+omu_Owned mes_ElemFaceIntObj::GetNodes() {
   bme_ElementData const& elements = MeshOf(*this).ConstGetElementData();
   shp_Topology const& topology = elements.Topology(Index());
   int const* conn = elements.Connectivity(Index());
   if (topology.NumFaces() == 0) {
     int const n = elements.GetClass(Index())->NumNodesPerElement();
-    auto* t = new omu_PrimTuple(n);
+    auto t = std::make_unique<omu_PrimTuple>(n);
     for (int k = 0; k < n; ++k) t->Put(conn[k]);
     return t;
   }
   int const n = topology.NumFaceNodes(face_);
   unsigned char const* local = topology.FaceNodes(face_);
-  auto* t = new omu_PrimTuple(n);
+  auto t = std::make_unique<omu_PrimTuple>(n);
   for (int k = 0; k < n; ++k) t->Put(conn[local[k]]);
   return t;
 }

@@ -15,7 +15,7 @@ public:
                 cow_String const& instanceName);
   gme_Mesh const* Mesh() const { return mesh_.get(); }
   int Count() const override;
-  omu_InterfaceObj* MakeEntity(int index) const override;
+  std::unique_ptr<omu_InterfaceObj> MakeEntity(int index) const override;
   // The node at the point, or the element whose box holds the point and
   // whose centroid is nearest; `normal` is not used.
   int FindAt(double const point[3], double const* normal) const override;
@@ -42,8 +42,8 @@ private:
 class mes_NodeIntObj : public brp_EntityIntObj {
 public:
   mes_NodeIntObj(std::shared_ptr<brp_SeqSource const> source, int index);
-  omu_Primitive* GetLabel();
-  omu_Primitive* GetCoordinates();
+  omu_Owned GetLabel();
+  omu_Owned GetCoordinates();
   static memberTable const members[];
 };
 
@@ -53,11 +53,11 @@ public:
 class mes_ElementIntObj : public brp_EntityIntObj {
 public:
   mes_ElementIntObj(std::shared_ptr<brp_SeqSource const> source, int index);
-  omu_Primitive* GetLabel();
-  omu_Primitive* GetType();
-  omu_Primitive* GetConnectivity();
-  omu_Primitive* GetElementEdges();
-  omu_Primitive* GetElementFaces();
+  omu_Owned GetLabel();
+  omu_Owned GetType();
+  omu_Owned GetConnectivity();
+  omu_Owned GetElementEdges();
+  omu_Owned GetElementFaces();
   static memberTable const members[];
 };
 
@@ -69,9 +69,9 @@ public:
   mes_ElemEdgeIntObj(std::shared_ptr<brp_SeqSource const> source, int element, int edge);
   // The edge's code in the mesh: element * 32 + edge.
   int Code() const { return Index() * 32 + edge_; }
-  omu_Primitive* GetEdge();
-  omu_Primitive* GetNodes();
-  omu_Primitive* Copy() const override { return new mes_ElemEdgeIntObj(Source(), Index(), edge_); }
+  omu_Owned GetEdge();
+  omu_Owned GetNodes();
+  omu_Owned Copy() const override { return std::make_unique<mes_ElemEdgeIntObj>(Source(), Index(), edge_); }
   bool operator==(omu_Primitive const& o) const override;
   static memberTable const members[];
 
@@ -86,9 +86,9 @@ public:
   mes_ElemFaceIntObj(std::shared_ptr<brp_SeqSource const> source, int element, int face);
   // The face's code in the mesh: element * 8 + face.
   int Code() const { return Index() * 8 + face_; }
-  omu_Primitive* GetFace();
-  omu_Primitive* GetNodes();
-  omu_Primitive* Copy() const override { return new mes_ElemFaceIntObj(Source(), Index(), face_); }
+  omu_Owned GetFace();
+  omu_Owned GetNodes();
+  omu_Owned Copy() const override { return std::make_unique<mes_ElemFaceIntObj>(Source(), Index(), face_); }
   bool operator==(omu_Primitive const& o) const override;
   static memberTable const members[];
 
@@ -105,8 +105,8 @@ public:
   omu_ItemMembers const* ItemMembers() const override { return this; }
 
 protected:
-  brp_EntitySeqIntObj* MakeSequence(std::vector<Item> items) const override {
-    return new mes_SeqIntObj(Kind(), std::move(items));
+  std::unique_ptr<brp_EntitySeqIntObj> MakeSequence(std::vector<Item> items) const override {
+    return std::make_unique<mes_SeqIntObj>(Kind(), std::move(items));
   }
 
 private:

@@ -26,7 +26,7 @@ smg_ViewIntObj::smg_ViewIntObj(cow_String const& viewport, omu_Shortcut const& p
   SetShortcut(path);
 }
 
-omu_Primitive* smg_ViewIntObj::fitView(omu_Arguments&) {
+omu_Owned smg_ViewIntObj::fitView(omu_Arguments&) {
   gdy_Scene* scene = smg_SceneOfViewport(viewport_);
   if (!scene) {
     atr_String text("The viewport no longer exists: ");
@@ -49,10 +49,10 @@ smg_ViewportIntObj::smg_ViewportIntObj(cow_String const& name, omu_Shortcut cons
   SetShortcut(path);
 }
 
-omu_Primitive* smg_ViewportIntObj::GetName() { return new omu_PrimString(name_); }
+omu_Owned smg_ViewportIntObj::GetName() { return std::make_unique<omu_PrimString>(name_); }
 
-omu_Primitive* smg_ViewportIntObj::GetView() {
-  return new smg_ViewIntObj(name_, omu_Shortcut(omu_SimpleMemShortcutImpl(BaseShortcut(), "view")));
+omu_Owned smg_ViewportIntObj::GetView() {
+  return std::make_unique<smg_ViewIntObj>(name_, omu_Shortcut(omu_SimpleMemShortcutImpl(BaseShortcut(), "view")));
 }
 
 smg_ViewportReposIntObj::smg_ViewportReposIntObj(omu_Shortcut const& path) {
@@ -68,9 +68,9 @@ cow_List<cow_String> smg_ViewportReposIntObj::Keys() const {
 
 bool smg_ViewportReposIntObj::HasKey(cow_String const& key) const { return smg_SceneOfViewport(key) != nullptr; }
 
-omu_Primitive* smg_ViewportReposIntObj::Subscript(cow_String const& key) {
+omu_Owned smg_ViewportReposIntObj::Subscript(cow_String const& key) {
   if (!HasKey(key)) return nullptr;
-  return new smg_ViewportIntObj(key, omu_Shortcut(omu_SimpleDictShortcutImpl(BaseShortcut(), key)));
+  return std::make_unique<smg_ViewportIntObj>(key, omu_Shortcut(omu_SimpleDictShortcutImpl(BaseShortcut(), key)));
 }
 
 omu_InterfaceObj::memberTable const smg_ViewportsFragment::members[] = {
@@ -81,8 +81,8 @@ smg_ViewportsFragment::smg_ViewportsFragment() {
   SetShortcut(sesK_SessionIntObj::Shortcut());
 }
 
-omu_Primitive* smg_ViewportsFragment::GetViewports() {
-  return new smg_ViewportReposIntObj(
+omu_Owned smg_ViewportsFragment::GetViewports() {
+  return std::make_unique<smg_ViewportReposIntObj>(
       omu_Shortcut(omu_SimpleMemShortcutImpl(sesK_SessionIntObj::Shortcut(), "viewports")));
 }
 

@@ -17,9 +17,9 @@ gdy_Scene* smg_SceneOfViewport(cow_String const& name);
 class smg_ViewIntObj : public omu_InterfaceObj {
 public:
   smg_ViewIntObj(cow_String const& viewport, omu_Shortcut const& path);
-  omu_Primitive* Copy() const override { return new smg_ViewIntObj(*this); }
+  omu_Owned Copy() const override { return std::make_unique<smg_ViewIntObj>(*this); }
   // A viewport that is gone is a value error naming it.
-  omu_Primitive* fitView(omu_Arguments& args);
+  omu_Owned fitView(omu_Arguments& args);
   static methodTable const methods[];
 
 private:
@@ -29,9 +29,9 @@ private:
 class smg_ViewportIntObj : public omu_InterfaceObj {
 public:
   smg_ViewportIntObj(cow_String const& name, omu_Shortcut const& path);
-  omu_Primitive* Copy() const override { return new smg_ViewportIntObj(*this); }
-  omu_Primitive* GetName();
-  omu_Primitive* GetView();
+  omu_Owned Copy() const override { return std::make_unique<smg_ViewportIntObj>(*this); }
+  omu_Owned GetName();
+  omu_Owned GetView();
   static memberTable const members[];
 
 private:
@@ -43,10 +43,10 @@ private:
 class smg_ViewportReposIntObj : public omu_DictIntObjABC<cow_String> {
 public:
   explicit smg_ViewportReposIntObj(omu_Shortcut const& path);
-  omu_Primitive* Copy() const override { return new smg_ViewportReposIntObj(*this); }
+  omu_Owned Copy() const override { return std::make_unique<smg_ViewportReposIntObj>(*this); }
   cow_List<cow_String> Keys() const override;
   bool HasKey(cow_String const& key) const override;
-  omu_Primitive* Subscript(cow_String const& key) override;
+  omu_Owned Subscript(cow_String const& key) override;
 };
 
 // The session's member "viewports", registered while the viewer library
@@ -54,7 +54,7 @@ public:
 class smg_ViewportsFragment : public sesK_SessionFragment {
 public:
   smg_ViewportsFragment();
-  omu_Primitive* Copy() const override { return nullptr; }
-  omu_Primitive* GetViewports();
+  omu_Owned Copy() const override { return nullptr; }
+  omu_Owned GetViewports();
   static memberTable const members[];
 };

@@ -103,6 +103,6 @@ bool tst_SaveAndOpenMdb(std::string const& path) {
   args.Put(path.c_str(), "pathName");
   bool found = false;
   bas_MdbIntObj scripted;
-  delete scripted.CallMethod("openMdb", args, found);
+  scripted.CallMethod("openMdb", args, found);
   return found;
 }

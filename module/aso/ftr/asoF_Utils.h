@@ -15,7 +15,7 @@ class ftr_PrimaryObject;
 
 // Makes the collector that CreateInstance appends after a new instance
 // (asoF_Collector by default; null puts the default back).
-using asoF_CollectorMaker = asoF_Collector* (*)(ftr_FeatureList* list, int instanceId);
+using asoF_CollectorMaker = std::unique_ptr<asoF_Collector> (*)(ftr_FeatureList* list, int instanceId);
 void asoF_SetCollectorMaker(asoF_CollectorMaker maker);
 
 class asoF_Utils {

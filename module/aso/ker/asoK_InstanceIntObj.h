@@ -15,13 +15,13 @@
 class asoK_InstanceIntObj : public omu_InterfaceObj {
 public:
   asoK_InstanceIntObj(cow_String const& model, cow_String const& name, omu_Shortcut const& path);
-  omu_Primitive* Copy() const override { return new asoK_InstanceIntObj(*this); }
+  omu_Owned Copy() const override { return std::make_unique<asoK_InstanceIntObj>(*this); }
   bool IsMember(cow_String const& name) const override;
-  omu_Primitive* GetMember(cow_String const& name, bool& found) override;
+  omu_Owned GetMember(cow_String const& name, bool& found) override;
   cow_List<cow_String> MemberList() const override;
-  omu_Primitive* GetName();
-  omu_Primitive* GetPartName();
-  omu_Primitive* GetDependent();
+  omu_Owned GetName();
+  omu_Owned GetPartName();
+  omu_Owned GetDependent();
   static memberTable const members[];
 
 private:
@@ -32,10 +32,10 @@ private:
 class asoK_InstanceReposIntObj : public omu_DictIntObjABC<cow_String> {
 public:
   asoK_InstanceReposIntObj(cow_String const& model, omu_Shortcut const& path);
-  omu_Primitive* Copy() const override { return new asoK_InstanceReposIntObj(*this); }
+  omu_Owned Copy() const override { return std::make_unique<asoK_InstanceReposIntObj>(*this); }
   cow_List<cow_String> Keys() const override;
   bool HasKey(cow_String const& key) const override;
-  omu_Primitive* Subscript(cow_String const& key) override;
+  omu_Owned Subscript(cow_String const& key) override;
   // Deletes the instance and its collector.
   void DeleteKey(cow_String const& key) override;
 
@@ -49,10 +49,10 @@ class asoK_AssemblyFragment : public ftr_PrimaryObjFragment {
 public:
   asoK_AssemblyFragment();
   asoK_AssemblyFragment(asoK_AssemblyFragment const& o) = default;
-  omu_Primitive* Copy() const override { return new asoK_AssemblyFragment(*this); }
+  omu_Owned Copy() const override { return std::make_unique<asoK_AssemblyFragment>(*this); }
   cow_List<cow_String> ExclusionList() const override;
-  omu_Primitive* Instance(omu_Arguments& args);
-  omu_Primitive* GetInstances();
+  omu_Owned Instance(omu_Arguments& args);
+  omu_Owned GetInstances();
   static methodTable const methods[];
   static memberTable const members[];
 };

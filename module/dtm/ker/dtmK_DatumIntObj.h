@@ -13,12 +13,12 @@ class dtmK_DatumIntObj : public omu_InterfaceObj {
 public:
   // `kind` is a dtu_DatumType.
   dtmK_DatumIntObj(int kind, int featureId, cow_String const& instanceName = cow_String());
-  omu_Primitive* Copy() const override { return new dtmK_DatumIntObj(*this); }
+  omu_Owned Copy() const override { return std::make_unique<dtmK_DatumIntObj>(*this); }
   int Kind() const { return kind_; }
   int FeatureId() const { return featureId_; }
   cow_String const& InstanceName() const { return instanceName_; }
-  omu_Primitive* GetId();
-  omu_Primitive* GetInstanceName();
+  omu_Owned GetId();
+  omu_Owned GetInstanceName();
   static memberTable const members[];
   // The type name of a datum kind ("DatumPlane", ...).
   static char const* TypeName(int kind);
@@ -35,10 +35,10 @@ class dtmK_DatumReposIntObj : public omu_DictIntObjABC<int> {
 public:
   // `datums` holds the evaluated datums (a ftr_EvalDatum; null: none).
   dtmK_DatumReposIntObj(ftr_DataHandle datums, omu_Shortcut const& repository);
-  omu_Primitive* Copy() const override { return new dtmK_DatumReposIntObj(*this); }
+  omu_Owned Copy() const override { return std::make_unique<dtmK_DatumReposIntObj>(*this); }
   cow_List<int> Keys() const override;
   bool HasKey(int const& key) const override;
-  omu_Primitive* Subscript(int const& key) override;
+  omu_Owned Subscript(int const& key) override;
 
 private:
   ftr_DataHandle datums_;
@@ -48,8 +48,8 @@ private:
 class dtmK_DatumFragment : public ftr_PrimaryObjFragment {
 public:
   dtmK_DatumFragment();
-  omu_Primitive* Copy() const override { return nullptr; }
-  omu_Primitive* GetDatums();
+  omu_Owned Copy() const override { return nullptr; }
+  omu_Owned GetDatums();
   static memberTable const members[];
 };
 

@@ -15,7 +15,7 @@ class edtK_MeshEditFragment : public ftr_PrimaryObjFragment {
 public:
   edtK_MeshEditFragment();
   edtK_MeshEditFragment(edtK_MeshEditFragment const&) = default;
-  omu_Primitive* Copy() const override { return new edtK_MeshEditFragment(*this); }
+  omu_Owned Copy() const override { return std::make_unique<edtK_MeshEditFragment>(*this); }
   cow_List<cow_String> ExclusionList() const override;
   // Empty for "_previewMergeNodes" (never journalled), else the path.
   cow_String CommandPath(cow_String const& path, cow_String const& method, omu_Arguments& args) const override;
@@ -47,41 +47,41 @@ public:
   void CheckBottomUpNodes(gdy_CompositeHitSet const& hits) const;
   void CheckBottomUpElements(gdy_CompositeHitSet const& hits) const;
 
-  omu_Primitive* Node(omu_Arguments& args);
-  omu_Primitive* Element(omu_Arguments& args);
-  omu_Primitive* EditNode(omu_Arguments& args);
-  omu_Primitive* ProjectNode(omu_Arguments& args);
-  omu_Primitive* DeleteNode(omu_Arguments& args);
-  omu_Primitive* MergeNodes(omu_Arguments& args);
-  omu_Primitive* AdjustMidsideNode(omu_Arguments& args);
-  omu_Primitive* PreviewMergeNodes(omu_Arguments& args);
-  omu_Primitive* GenerateMeshByOffset(omu_Arguments& args);
-  omu_Primitive* WrapMesh(omu_Arguments& args);
-  omu_Primitive* DeleteElement(omu_Arguments& args);
-  omu_Primitive* SplitElement(omu_Arguments& args);
-  omu_Primitive* CombineElement(omu_Arguments& args);
-  omu_Primitive* SwapMeshEdge(omu_Arguments& args);
-  omu_Primitive* OrientElements(omu_Arguments& args);
+  omu_Owned Node(omu_Arguments& args);
+  omu_Owned Element(omu_Arguments& args);
+  omu_Owned EditNode(omu_Arguments& args);
+  omu_Owned ProjectNode(omu_Arguments& args);
+  omu_Owned DeleteNode(omu_Arguments& args);
+  omu_Owned MergeNodes(omu_Arguments& args);
+  omu_Owned AdjustMidsideNode(omu_Arguments& args);
+  omu_Owned PreviewMergeNodes(omu_Arguments& args);
+  omu_Owned GenerateMeshByOffset(omu_Arguments& args);
+  omu_Owned WrapMesh(omu_Arguments& args);
+  omu_Owned DeleteElement(omu_Arguments& args);
+  omu_Owned SplitElement(omu_Arguments& args);
+  omu_Owned CombineElement(omu_Arguments& args);
+  omu_Owned SwapMeshEdge(omu_Arguments& args);
+  omu_Owned OrientElements(omu_Arguments& args);
   // Reverse the normals (tangents) of the regions: faces or edges of the
   // part by their sense, elements of an orphan mesh; a reference element
   // gives its normal to the elements it reaches.
-  omu_Primitive* FlipNormal(omu_Arguments& args);
-  omu_Primitive* FlipTangent(omu_Arguments& args);
-  omu_Primitive* SplitMeshEdge(omu_Arguments& args);
-  omu_Primitive* CollapseMeshEdge(omu_Arguments& args);
+  omu_Owned FlipNormal(omu_Arguments& args);
+  omu_Owned FlipTangent(omu_Arguments& args);
+  omu_Owned SplitMeshEdge(omu_Arguments& args);
+  omu_Owned CollapseMeshEdge(omu_Arguments& args);
   // Hidden members: the interactive node selection's summary (None without
   // one), the undo and redo answers with their labels, and the largest
   // element count of the object's meshes.
-  omu_Primitive* GetEditNodeCoords();
-  omu_Primitive* GetUndoRedo();
-  omu_Primitive* GetMaxNumElems();
+  omu_Owned GetEditNodeCoords();
+  omu_Owned GetUndoRedo();
+  omu_Owned GetMaxNumElems();
   // The object of the current call when it resolves, else null.
   ftr_PrimaryObject const* GetLoadedPrimaryObject();
-  omu_Primitive* UndoMeshEdit(omu_Arguments& args);
-  omu_Primitive* RedoMeshEdit(omu_Arguments& args);
+  omu_Owned UndoMeshEdit(omu_Arguments& args);
+  omu_Owned RedoMeshEdit(omu_Arguments& args);
   // "_buildOrphanSkins": rebuilds the skin elements of a mesh-only part's
   // orphan mesh from its reinforcements; nothing on other objects.
-  omu_Primitive* OrphanSkins(omu_Arguments& args);
+  omu_Owned OrphanSkins(omu_Arguments& args);
 
   static methodTable const methods[];
   static memberTable const members[];
@@ -96,7 +96,7 @@ private:
   gme_Mesh const* EdgeMesh(omu_Arguments& args, int& key, int& code);
   // The object, with its feature list, or "There is no mesh to edit.".
   void Prepare();
-  omu_Primitive* Step(bool undo);
+  omu_Owned Step(bool undo);
   ftr_PrimaryObject* object_ = nullptr;
   ftr_FeatureList* list_ = nullptr;
 };

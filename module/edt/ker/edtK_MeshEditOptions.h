@@ -12,14 +12,14 @@
 class edtK_MeshEditOptionsIntObj : public omu_InterfaceObj {
 public:
   explicit edtK_MeshEditOptionsIntObj(omu_Shortcut const& self);
-  omu_Primitive* Copy() const override { return new edtK_MeshEditOptionsIntObj(*this); }
+  omu_Owned Copy() const override { return std::make_unique<edtK_MeshEditOptionsIntObj>(*this); }
   static char const* TypeName() { return "MeshEditOptions"; }
 
-  omu_Primitive* SetValues(omu_Arguments& args);
-  omu_Primitive* GetEnableUndo();
-  omu_Primitive* GetMaxUndoCacheElements();
-  omu_Primitive* GetSuspendUndo();
-  omu_Primitive* GetUndoSettingsCmdReceived();
+  omu_Owned SetValues(omu_Arguments& args);
+  omu_Owned GetEnableUndo();
+  omu_Owned GetMaxUndoCacheElements();
+  omu_Owned GetSuspendUndo();
+  omu_Owned GetUndoSettingsCmdReceived();
   static methodTable const methods[];
   static memberTable const members[];
 

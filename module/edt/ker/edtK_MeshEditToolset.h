@@ -15,7 +15,7 @@
 class edtK_PytModule : public pyo_Module {
 public:
   edtK_PytModule();
-  omu_Primitive* Copy() const override { return nullptr; }
+  omu_Owned Copy() const override { return nullptr; }
   void DefineConstants() override;
   static methodTable const methods[];
 };
@@ -48,7 +48,7 @@ public:
   edtK_ModeFactory& ModeFactory() { return *factory_; }
   brp_MeshQueryDelete& NativeMeshQueryTool() const { return *queryTool_; }
   // Takes the tool over in place of the held one (null keeps it).
-  void RegisterNativeMeshQueryTool(brp_MeshQueryDelete* tool);
+  void RegisterNativeMeshQueryTool(std::unique_ptr<brp_MeshQueryDelete> tool);
 
 private:
   std::unique_ptr<edtK_ModeFactory> factory_;

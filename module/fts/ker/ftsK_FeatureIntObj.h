@@ -16,5 +16,5 @@ public:
   // The same with the feature's name given (the root assembly's shortcut
   // does not resolve as a part's does).
   ftsK_FeatureIntObj(bas_Shortcut<ftr_PrimaryObject> const& object, unsigned int id, cow_String const& name);
-  omu_Primitive* Copy() const override { return new ftsK_FeatureIntObj(*this); }
+  omu_Owned Copy() const override { return std::make_unique<ftsK_FeatureIntObj>(*this); }
 };

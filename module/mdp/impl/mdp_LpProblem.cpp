@@ -47,25 +47,23 @@ void mdp_PrepareSolverProblem(lprec* lp) {
   put_abortfunc(lp, AbortWhenInterrupted, nullptr);
 }
 
-void mdp_DeleteSolverProblem(lprec* lp) {
+void mdp_SolverProblemDelete::operator()(lprec* lp) const {
   if (!lp) return;
   delete_lp(lp);
   --live;
 }
 
-lprec* mdp_MakeSolverProblem(std::vector<unsigned char> const& types, std::vector<double> const& rhs,
-                             std::vector<int> const& columnStart, std::vector<int> const& entryRow,
-                             std::vector<double> const& entryValue) {
+mdp_SolverProblem mdp_MakeSolverProblem(std::vector<unsigned char> const& types, std::vector<double> const& rhs,
+                                        std::vector<int> const& columnStart, std::vector<int> const& entryRow,
+                                        std::vector<double> const& entryValue) {
   int rows = int(types.size());
   int columns = int(columnStart.size()) - 1;
-  lprec* lp = make_lp(rows, 0);
+  mdp_SolverProblem owned(make_lp(rows, 0));
+  lprec* lp = owned.get();
   if (!lp) NEX_THROW(nex_OutOfMemoryException(0));
   ++live;
   mdp_PrepareSolverProblem(lp);
-  if (!resize_lp(lp, rows, columns)) {
-    mdp_DeleteSolverProblem(lp);
-    NEX_THROW(nex_OutOfMemoryException(0));
-  }
+  if (!resize_lp(lp, rows, columns)) NEX_THROW(nex_OutOfMemoryException(0));
   for (int r = 1; r <= rows; ++r) {
     set_constr_type(lp, r, types[std::size_t(r) - 1] ? GE : EQ);
     set_rh(lp, r, rhs[std::size_t(r) - 1]);
@@ -74,12 +72,10 @@ lprec* mdp_MakeSolverProblem(std::vector<unsigned char> const& types, std::vecto
   // mode copies its matrix on every row).
   for (int c = 0; c < columns; ++c) {
     int k0 = columnStart[std::size_t(c)], k1 = columnStart[std::size_t(c) + 1];
-    if (!add_columnex(lp, k1 - k0, const_cast<double*>(entryValue.data()) + k0, const_cast<int*>(entryRow.data()) + k0)) {
-      mdp_DeleteSolverProblem(lp);
+    if (!add_columnex(lp, k1 - k0, const_cast<double*>(entryValue.data()) + k0, const_cast<int*>(entryRow.data()) + k0))
       MDP_THROW("Error encountered during seed propagation.");
-    }
   }
-  return lp;
+  return owned;
 }
 
 int mdp_LpProblem::LiveSolverProblems() { return live; }
@@ -114,8 +110,7 @@ mdp_LpProblem& mdp_LpProblem::operator=(mdp_LpProblem&& o) noexcept {
   upper_ = std::move(o.upper_);
   isInt_ = std::move(o.isInt_);
   solution_ = std::move(o.solution_);
-  whole_ = o.whole_;
-  o.whole_ = nullptr;
+  whole_ = std::move(o.whole_);
   reducedProgram_ = std::move(o.reducedProgram_);
   o.columns_ = -1;
   o.rowStart_.assign(1, 0);
@@ -123,8 +118,7 @@ mdp_LpProblem& mdp_LpProblem::operator=(mdp_LpProblem&& o) noexcept {
 }
 
 void mdp_LpProblem::Free() {
-  mdp_DeleteSolverProblem(whole_);
-  whole_ = nullptr;
+  whole_.reset();
   reducedProgram_.reset();
 }
 
@@ -176,7 +170,7 @@ void mdp_LpProblem::SetAllInt(bool isInt) {
   for (int c = 1; c <= Columns(); ++c) SetInt(c, isInt);
 }
 
-lprec* mdp_LpProblem::MakeWhole() const {
+mdp_SolverProblem mdp_LpProblem::MakeWhole() const {
   // Entries by column (counting sort), the objective first in each.
   int n = Columns();
   std::vector<int> start(std::size_t(n) + 2, 0);
@@ -207,20 +201,17 @@ lprec* mdp_LpProblem::Get() const {
   if (columns_ < 0) return nullptr;
   if (!whole_) whole_ = MakeWhole();
   for (int c = 1; c <= Columns(); ++c) {
-    set_bounds(whole_, c, lower_[std::size_t(c)], upper_[std::size_t(c)]);
-    set_int(whole_, c, isInt_[std::size_t(c)] ? TRUE : FALSE);
+    set_bounds(whole_.get(), c, lower_[std::size_t(c)], upper_[std::size_t(c)]);
+    set_int(whole_.get(), c, isInt_[std::size_t(c)] ? TRUE : FALSE);
   }
-  return whole_;
+  return whole_.get();
 }
 
 int mdp_LpProblem::Solve() {
   int n = Columns();
   solution_.assign(std::size_t(n) + 1, 0.0);
   if (reduced_) {
-    if (whole_) {
-      mdp_DeleteSolverProblem(whole_);
-      whole_ = nullptr;
-    }
+    whole_.reset();
     if (!reducedProgram_) reducedProgram_ = std::make_unique<mdp_ReducedProgram>(*this);
     // Columns solved as their sum must agree on integrality.
     if (!reducedProgram_->Fits(*this)) reducedProgram_ = std::make_unique<mdp_ReducedProgram>(*this, false);

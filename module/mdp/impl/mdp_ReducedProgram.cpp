@@ -234,62 +234,55 @@ mdp_ReducedProgram::mdp_ReducedProgram(mdp_LpProblem const& p, bool sums) {
       }
   }
   std::vector<int> localOf(std::size_t(n) + 1, 0);
-  try {
-    for (std::size_t q = 0; q < parts_.size(); ++q) {
-      Part& part = parts_[q];
-      std::sort(part.columns.begin(), part.columns.end());
-      int columns = int(part.columns.size());
-      for (int j = 0; j < columns; ++j) localOf[std::size_t(part.columns[std::size_t(j)])] = j;
-      std::vector<unsigned char> types;
-      std::vector<double> rhs;
-      std::vector<int> count(std::size_t(columns), 0);
-      for (int j = 0; j < columns; ++j)
-        if (weight_[std::size_t(part.columns[std::size_t(j)])] != 0.0) ++count[std::size_t(j)];
-      for (int i : partRows[q]) {
-        types.push_back(p.RowSense(keptRow[std::size_t(i)]) == mdp_LpProblem::AtLeast ? 1 : 0);
-        rhs.push_back(p.RowRhs(keptRow[std::size_t(i)]));
-        for (int c : keptColumns[std::size_t(i)]) ++count[std::size_t(localOf[std::size_t(c)])];
-      }
-      std::vector<int> start(std::size_t(columns) + 1, 0);
-      for (int j = 0; j < columns; ++j) start[std::size_t(j) + 1] = start[std::size_t(j)] + count[std::size_t(j)];
-      std::vector<int> fill(start.begin(), start.end() - 1);
-      std::vector<int> rows(std::size_t(start.back()));
-      std::vector<double> values(rows.size());
-      for (int j = 0; j < columns; ++j) {
-        double w = weight_[std::size_t(part.columns[std::size_t(j)])];
-        if (w == 0.0) continue;
-        int at = fill[std::size_t(j)]++;
-        rows[std::size_t(at)] = 0;
-        values[std::size_t(at)] = w;
-      }
-      for (std::size_t k = 0; k < partRows[q].size(); ++k) {
-        int i = partRows[q][k];
-        for (std::size_t e = 0; e < keptColumns[std::size_t(i)].size(); ++e) {
-          int j = localOf[std::size_t(keptColumns[std::size_t(i)][e])];
-          int at = fill[std::size_t(j)]++;
-          rows[std::size_t(at)] = int(k) + 1;
-          values[std::size_t(at)] = keptValues[std::size_t(i)][e];
-        }
-      }
-      part.types = std::move(types);
-      part.rhs = std::move(rhs);
-      part.start = std::move(start);
-      part.rows = std::move(rows);
-      part.values = std::move(values);
-      FindStar(part);
-      part.lower.assign(std::size_t(columns), 0.0);
-      part.upper.assign(std::size_t(columns), Infinity);
-      part.isInt.assign(std::size_t(columns), 0);
+  for (std::size_t q = 0; q < parts_.size(); ++q) {
+    Part& part = parts_[q];
+    std::sort(part.columns.begin(), part.columns.end());
+    int columns = int(part.columns.size());
+    for (int j = 0; j < columns; ++j) localOf[std::size_t(part.columns[std::size_t(j)])] = j;
+    std::vector<unsigned char> types;
+    std::vector<double> rhs;
+    std::vector<int> count(std::size_t(columns), 0);
+    for (int j = 0; j < columns; ++j)
+      if (weight_[std::size_t(part.columns[std::size_t(j)])] != 0.0) ++count[std::size_t(j)];
+    for (int i : partRows[q]) {
+      types.push_back(p.RowSense(keptRow[std::size_t(i)]) == mdp_LpProblem::AtLeast ? 1 : 0);
+      rhs.push_back(p.RowRhs(keptRow[std::size_t(i)]));
+      for (int c : keptColumns[std::size_t(i)]) ++count[std::size_t(localOf[std::size_t(c)])];
     }
-  } catch (...) {
-    for (Part& part : parts_) mdp_DeleteSolverProblem(part.lp);
-    throw;
+    std::vector<int> start(std::size_t(columns) + 1, 0);
+    for (int j = 0; j < columns; ++j) start[std::size_t(j) + 1] = start[std::size_t(j)] + count[std::size_t(j)];
+    std::vector<int> fill(start.begin(), start.end() - 1);
+    std::vector<int> rows(std::size_t(start.back()));
+    std::vector<double> values(rows.size());
+    for (int j = 0; j < columns; ++j) {
+      double w = weight_[std::size_t(part.columns[std::size_t(j)])];
+      if (w == 0.0) continue;
+      int at = fill[std::size_t(j)]++;
+      rows[std::size_t(at)] = 0;
+      values[std::size_t(at)] = w;
+    }
+    for (std::size_t k = 0; k < partRows[q].size(); ++k) {
+      int i = partRows[q][k];
+      for (std::size_t e = 0; e < keptColumns[std::size_t(i)].size(); ++e) {
+        int j = localOf[std::size_t(keptColumns[std::size_t(i)][e])];
+        int at = fill[std::size_t(j)]++;
+        rows[std::size_t(at)] = int(k) + 1;
+        values[std::size_t(at)] = keptValues[std::size_t(i)][e];
+      }
+    }
+    part.types = std::move(types);
+    part.rhs = std::move(rhs);
+    part.start = std::move(start);
+    part.rows = std::move(rows);
+    part.values = std::move(values);
+    FindStar(part);
+    part.lower.assign(std::size_t(columns), 0.0);
+    part.upper.assign(std::size_t(columns), Infinity);
+    part.isInt.assign(std::size_t(columns), 0);
   }
 }
 
-mdp_ReducedProgram::~mdp_ReducedProgram() {
-  for (Part& part : parts_) mdp_DeleteSolverProblem(part.lp);
-}
+mdp_ReducedProgram::~mdp_ReducedProgram() = default;
 
 void mdp_ReducedProgram::FindStar(Part& part) {
   // Rows of three entries; x is the column in every row, each other column
@@ -502,27 +495,28 @@ int mdp_ReducedProgram::Solve(mdp_LpProblem const& p, std::vector<double>& solut
       part.lp = mdp_MakeSolverProblem(part.types, part.rhs, part.start, part.rows, part.values);
       part.solvedOnce = false;
     }
+    lprec* lp = part.lp.get();
     for (int j = 0; j < columns; ++j) {
       std::size_t r = std::size_t(part.columns[std::size_t(j)]);
       std::size_t l = std::size_t(j);
       if (!part.solvedOnce || lower[r] != part.lower[l] || upper[r] != part.upper[l]) {
-        set_bounds(part.lp, j + 1, lower[r], upper[r]);
+        set_bounds(lp, j + 1, lower[r], upper[r]);
         part.lower[l] = lower[r];
         part.upper[l] = upper[r];
       }
       if (!part.solvedOnce || isInt[r] != part.isInt[l]) {
-        set_int(part.lp, j + 1, isInt[r] ? TRUE : FALSE);
+        set_int(lp, j + 1, isInt[r] ? TRUE : FALSE);
         part.isInt[l] = isInt[r];
       }
     }
     part.solvedOnce = true;
-    int code = mdp_SolveSolverProblem(part.lp);
+    int code = mdp_SolveSolverProblem(lp);
     if (code == SUBOPTIMAL) suboptimal = true;
     else if (code != OPTIMAL) return code;
     std::vector<double> x(std::size_t(columns), 0.0);
-    if (columns > 0) get_variables(part.lp, x.data());
+    if (columns > 0) get_variables(lp, x.data());
     for (int j = 0; j < columns; ++j) value[std::size_t(part.columns[std::size_t(j)])] = x[std::size_t(j)];
-    objective += get_objective(part.lp);
+    objective += get_objective(lp);
   }
   for (int c = 1; c <= n; ++c) {
     if (leader_[std::size_t(c)] != c) continue;

@@ -24,8 +24,7 @@
 //   integer x, the better integer beside it, the greater of equals). lp_solve is made for a part only when needed.
 #include <vector>
 
-struct _lprec;
-class mdp_LpProblem;
+#include "mdp_LpProblem.h"
 
 class mdp_ReducedProgram {
 public:
@@ -61,7 +60,7 @@ private:
     int plus, minus;  // local columns of p and q
   };
   struct Part {
-    _lprec* lp = nullptr;
+    mdp_SolverProblem lp;
     std::vector<int> columns;  // representatives, by local column - 1
     std::vector<double> lower, upper;
     std::vector<unsigned char> isInt;

@@ -17,8 +17,8 @@ class mgnK_MeshFragment : public ftr_PrimaryObjFragment {
 public:
   mgnK_MeshFragment();
   mgnK_MeshFragment(mgnK_MeshFragment const& o) = default;
-  omu_Primitive* Copy() const override { return new mgnK_MeshFragment(*this); }
-  omu_Primitive* GenerateMesh(omu_Arguments& args);
-  omu_Primitive* DeleteMesh(omu_Arguments& args);
+  omu_Owned Copy() const override { return std::make_unique<mgnK_MeshFragment>(*this); }
+  omu_Owned GenerateMesh(omu_Arguments& args);
+  omu_Owned DeleteMesh(omu_Arguments& args);
   static methodTable const methods[];
 };

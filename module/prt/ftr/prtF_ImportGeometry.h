@@ -17,9 +17,9 @@ class prtF_ImportFragment : public ftr_PrimaryObjFragment {
 public:
   prtF_ImportFragment();
   prtF_ImportFragment(prtF_ImportFragment const& o) = default;
-  omu_Primitive* Copy() const override { return new prtF_ImportFragment(*this); }
+  omu_Owned Copy() const override { return std::make_unique<prtF_ImportFragment>(*this); }
   cow_List<cow_String> ExclusionList() const override;
-  omu_Primitive* ImportGeometry(omu_Arguments& args);
+  omu_Owned ImportGeometry(omu_Arguments& args);
   static methodTable const methods[];
 };
 
@@ -29,8 +29,8 @@ public:
 class prtF_GeometryFileFragment : public omu_InterfaceObj {
 public:
   prtF_GeometryFileFragment();
-  omu_Primitive* Copy() const override { return new prtF_GeometryFileFragment(*this); }
-  omu_Primitive* OpenGeometryFile(omu_Arguments& args);
+  omu_Owned Copy() const override { return std::make_unique<prtF_GeometryFileFragment>(*this); }
+  omu_Owned OpenGeometryFile(omu_Arguments& args);
   static methodTable const methods[];
 };
 

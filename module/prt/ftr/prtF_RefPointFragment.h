@@ -10,8 +10,8 @@ class prtF_RefPointFragment : public ftr_PrimaryObjFragment {
 public:
   prtF_RefPointFragment();
   prtF_RefPointFragment(prtF_RefPointFragment const& o) = default;
-  omu_Primitive* Copy() const override { return new prtF_RefPointFragment(*this); }
-  omu_Primitive* ReferencePoint(omu_Arguments& args);
+  omu_Owned Copy() const override { return std::make_unique<prtF_RefPointFragment>(*this); }
+  omu_Owned ReferencePoint(omu_Arguments& args);
   static methodTable const methods[];
 };
 

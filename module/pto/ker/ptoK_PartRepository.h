@@ -14,4 +14,4 @@ unsigned mdl_IDRepository<cow_String, ptoK_Part>::TypeId();
 // The repository's metadata callback.
 void ptoK_PartRepositoryMD(cls_ClassRegistrar& registrar);
 // The empty repository of a new model.
-mdl_Extension* ptoK_NewPartRepository();
+std::unique_ptr<mdl_Extension> ptoK_NewPartRepository();

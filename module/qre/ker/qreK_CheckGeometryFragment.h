@@ -9,8 +9,8 @@ class qreK_CheckGeometryFragment : public ftr_PrimaryObjFragment {
 public:
   qreK_CheckGeometryFragment();
   qreK_CheckGeometryFragment(qreK_CheckGeometryFragment const& o) = default;
-  omu_Primitive* Copy() const override { return new qreK_CheckGeometryFragment(*this); }
+  omu_Owned Copy() const override { return std::make_unique<qreK_CheckGeometryFragment>(*this); }
   cow_List<cow_String> ExclusionList() const override;
-  omu_Primitive* CheckGeometry(omu_Arguments& args);
+  omu_Owned CheckGeometry(omu_Arguments& args);
   static methodTable const methods[];
 };

@@ -14,24 +14,24 @@ class qreK_QueryFragment : public ftr_PrimaryObjFragment {
 public:
   qreK_QueryFragment();
   qreK_QueryFragment(qreK_QueryFragment const&) = default;
-  omu_Primitive* Copy() const override { return new qreK_QueryFragment(*this); }
+  omu_Owned Copy() const override { return std::make_unique<qreK_QueryFragment>(*this); }
   // Empty for every method.
   cow_String CommandPath(cow_String const& path, cow_String const& method, omu_Arguments& args) const override;
   // "PrintSurfaceAreaQuery" is never journalled.
   bool ShouldJournal(cow_String const& method) const override;
 
-  omu_Primitive* GetCoordinates(omu_Arguments& args);
-  omu_Primitive* GetDistance(omu_Arguments& args);
-  omu_Primitive* GetAngle(omu_Arguments& args);
-  omu_Primitive* GetPosition(omu_Arguments& args);
-  omu_Primitive* GetLength(omu_Arguments& args);
-  omu_Primitive* GetArea(omu_Arguments& args);
-  omu_Primitive* GetVolume(omu_Arguments& args);
-  omu_Primitive* GetPerimeter(omu_Arguments& args);
-  omu_Primitive* GetCentroid(omu_Arguments& args);
-  omu_Primitive* GetCurvature(omu_Arguments& args);
-  omu_Primitive* QueryProperties(omu_Arguments& args);
-  omu_Primitive* QueryMeshProximity(omu_Arguments& args);
+  omu_Owned GetCoordinates(omu_Arguments& args);
+  omu_Owned GetDistance(omu_Arguments& args);
+  omu_Owned GetAngle(omu_Arguments& args);
+  omu_Owned GetPosition(omu_Arguments& args);
+  omu_Owned GetLength(omu_Arguments& args);
+  omu_Owned GetArea(omu_Arguments& args);
+  omu_Owned GetVolume(omu_Arguments& args);
+  omu_Owned GetPerimeter(omu_Arguments& args);
+  omu_Owned GetCentroid(omu_Arguments& args);
+  omu_Owned GetCurvature(omu_Arguments& args);
+  omu_Owned QueryProperties(omu_Arguments& args);
+  omu_Owned QueryMeshProximity(omu_Arguments& args);
 
   static methodTable const methods[];
   static methodTable const deprecatedMethods[];

@@ -11,7 +11,7 @@
 class qreK_PytModule : public pyo_Module {
 public:
   qreK_PytModule();
-  omu_Primitive* Copy() const override { return nullptr; }
+  omu_Owned Copy() const override { return nullptr; }
   void DefineConstants() override;
   static methodTable const methods[];
 };

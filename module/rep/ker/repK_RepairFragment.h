@@ -17,27 +17,27 @@ class repK_RepairFragment : public ftr_PrimaryObjFragment {
 public:
   repK_RepairFragment();
   repK_RepairFragment(repK_RepairFragment const&) = default;
-  omu_Primitive* Copy() const override { return new repK_RepairFragment(*this); }
+  omu_Owned Copy() const override { return std::make_unique<repK_RepairFragment>(*this); }
   // The path of the object's features: "<path>.features".
   cow_String CommandPath(cow_String const& path, cow_String const& method, omu_Arguments& args) const override;
 
-  omu_Primitive* RemoveRedundantEntities(omu_Arguments& args);
-  omu_Primitive* RepairSmallEdges(omu_Arguments& args);
-  omu_Primitive* MergeEdges(omu_Arguments& args);
-  omu_Primitive* RemoveFaces(omu_Arguments& args);
-  omu_Primitive* RemoveFacesAndStitch(omu_Arguments& args);
-  omu_Primitive* RemoveCells(omu_Arguments& args);
-  omu_Primitive* AddFaces(omu_Arguments& args);
-  omu_Primitive* AddCells(omu_Arguments& args);
-  omu_Primitive* Stitch(omu_Arguments& args);
-  omu_Primitive* RepairSliver(omu_Arguments& args);
-  omu_Primitive* RepairSmallFaces(omu_Arguments& args);
-  omu_Primitive* RepairFaceNormals(omu_Arguments& args);
-  omu_Primitive* RepairInvalidEdges(omu_Arguments& args);
-  omu_Primitive* ConvertToPrecise(omu_Arguments& args);
-  omu_Primitive* ConvertToAnalytical(omu_Arguments& args);
-  omu_Primitive* ReplaceFaces(omu_Arguments& args);
-  omu_Primitive* RemoveWireEdges(omu_Arguments& args);
+  omu_Owned RemoveRedundantEntities(omu_Arguments& args);
+  omu_Owned RepairSmallEdges(omu_Arguments& args);
+  omu_Owned MergeEdges(omu_Arguments& args);
+  omu_Owned RemoveFaces(omu_Arguments& args);
+  omu_Owned RemoveFacesAndStitch(omu_Arguments& args);
+  omu_Owned RemoveCells(omu_Arguments& args);
+  omu_Owned AddFaces(omu_Arguments& args);
+  omu_Owned AddCells(omu_Arguments& args);
+  omu_Owned Stitch(omu_Arguments& args);
+  omu_Owned RepairSliver(omu_Arguments& args);
+  omu_Owned RepairSmallFaces(omu_Arguments& args);
+  omu_Owned RepairFaceNormals(omu_Arguments& args);
+  omu_Owned RepairInvalidEdges(omu_Arguments& args);
+  omu_Owned ConvertToPrecise(omu_Arguments& args);
+  omu_Owned ConvertToAnalytical(omu_Arguments& args);
+  omu_Owned ReplaceFaces(omu_Arguments& args);
+  omu_Owned RemoveWireEdges(omu_Arguments& args);
   static methodTable const methods[];
 
 private:
@@ -47,7 +47,7 @@ private:
   // Regenerates and appends the feature (taken over); the new feature's
   // scripting object, else the failure text thrown (followed by the
   // kernel's reason when `withReason`).
-  omu_Primitive* Append(std::unique_ptr<ftr_Feature> feature, char const* failure, bool withReason = false);
+  omu_Owned Append(std::unique_ptr<ftr_Feature> feature, char const* failure, bool withReason = false);
 
   ftr_EvaluatedRep* rep_ = nullptr;
   ftr_FeatureList* list_ = nullptr;

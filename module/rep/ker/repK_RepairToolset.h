@@ -16,7 +16,7 @@ class repK_RepairFragment;
 class repK_PytModule : public pyo_Module {
 public:
   repK_PytModule();
-  omu_Primitive* Copy() const override { return nullptr; }
+  omu_Owned Copy() const override { return nullptr; }
   static methodTable const methods[];
 };
 
@@ -48,7 +48,7 @@ public:
   repK_ModeFactory& ModeFactory() { return *factory_; }
   brp_MeshQueryDelete& MeshQueryDelete() const { return *hook_; }
   // Deletes the held hook and takes this one over.
-  void RegisterMeshQueryDelete(brp_MeshQueryDelete* hook);
+  void RegisterMeshQueryDelete(std::unique_ptr<brp_MeshQueryDelete> hook);
 
 private:
   std::unique_ptr<repK_RepairFragment> fragment_;

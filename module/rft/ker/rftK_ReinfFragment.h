@@ -17,22 +17,22 @@ class rftK_ReinfFragment : public ftr_PrimaryObjFragment {
 public:
   rftK_ReinfFragment();
   rftK_ReinfFragment(rftK_ReinfFragment const& o);
-  omu_Primitive* Copy() const override { return new rftK_ReinfFragment(*this); }
+  omu_Owned Copy() const override { return std::make_unique<rftK_ReinfFragment>(*this); }
   // The part's (or assembly's) repository of the command's kind, an empty
   // line, and the root assembly's repository of that kind.
   cow_String CommandPath(cow_String const& path, cow_String const& method, omu_Arguments& args) const override;
 
-  omu_Primitive* CmdSkin(omu_Arguments& args);
-  omu_Primitive* CmdStringer(omu_Arguments& args);
-  omu_Primitive* CmdEditSkin(omu_Arguments& args);
-  omu_Primitive* CmdEditStringer(omu_Arguments& args);
-  omu_Primitive* GetSkins();
-  omu_Primitive* GetStringers();
+  omu_Owned CmdSkin(omu_Arguments& args);
+  omu_Owned CmdStringer(omu_Arguments& args);
+  omu_Owned CmdEditSkin(omu_Arguments& args);
+  omu_Owned CmdEditStringer(omu_Arguments& args);
+  omu_Owned GetSkins();
+  omu_Owned GetStringers();
   static methodTable const methods[];
   static memberTable const members[];
 
 private:
   // Creates (edit: replaces) the reinforcement of the arguments.
-  omu_Primitive* MakeReinforcement(omu_Arguments& args, bool skin, bool edit);
+  omu_Owned MakeReinforcement(omu_Arguments& args, bool skin, bool edit);
   ftr_PrimaryObject& Owner() const;
 };

@@ -22,7 +22,7 @@ class rftK_ReinfFragment;
 class rftK_PytModule : public pyo_Module {
 public:
   rftK_PytModule();
-  omu_Primitive* Copy() const override { return nullptr; }
+  omu_Owned Copy() const override { return nullptr; }
   static methodTable const methods[];
 };
 
@@ -48,7 +48,7 @@ public:
   rftK_ModeFactory& ModeFactory() { return *factory_; }
   brp_MeshQueryDelete const& MeshQueryDelete() const { return *meshQueryDelete_; }
   // The host's own service in place of the default one (owned).
-  void RegisterMeshQueryDelete(brp_MeshQueryDelete* service);
+  void RegisterMeshQueryDelete(std::unique_ptr<brp_MeshQueryDelete> service);
   // The highlighter paths and the mode factory "rft" are registered while
   // the library runs: from each first start to the stop that balances it.
   void Register();

@@ -29,14 +29,14 @@ public:
 
   int Length() const;
   cow_List<cow_String> Keys() const override;
-  omu_Primitive* Subscript(cow_String const& key) override;
+  omu_Owned Subscript(cow_String const& key) override;
   bool HasKey(cow_String const& key) const override;
   int Assign(cow_String const&, omu_Primitive const&) { return 0; }
   // 1 when the reinforcement was deleted, else 0.
   int Remove(cow_String const& key);
   // The number 1 on success, null when refused; a key of no set is the key
   // error.
-  omu_Primitive* ChangeKey(cow_String const& oldKey, cow_String const& newKey);
+  omu_Owned ChangeKey(cow_String const& oldKey, cow_String const& newKey);
   cow_String CommandPath(cow_String const& path, cow_String const& method, omu_Arguments& args) const override;
 
   // Python.
@@ -44,7 +44,7 @@ public:
   // Deleting reports its refusals itself: a key of no reinforcement is no
   // key error.
   void DeleteKeyValue(omu_Primitive const& key) override;
-  omu_Primitive* changeKey(omu_Arguments& args);
+  omu_Owned changeKey(omu_Arguments& args);
   static methodTable const methods[];
 
   // The set of a set name in the owner (found in `mdb`): the owner's own,
@@ -57,7 +57,7 @@ public:
 protected:
   rftK_ReinfDictIntObj(omu_Shortcut const& self, bas_Shortcut<ftr_PrimaryObject> const& owner, int instanceId,
                        cow_String const& instanceName, bool skin);
-  virtual omu_Primitive* NewItem(cow_String const& key, int instanceId, unsigned setId) const = 0;
+  virtual omu_Owned NewItem(cow_String const& key, int instanceId, unsigned setId) const = 0;
 
 private:
   int KindBit() const;
@@ -78,10 +78,10 @@ public:
   rftK_SkinDictIntObj(omu_Shortcut const& self, bas_Shortcut<ftr_PrimaryObject> const& owner, int instanceId,
                       cow_String instanceName);
   rftK_SkinDictIntObj(rftK_SkinDictIntObj const&) = default;
-  omu_Primitive* Copy() const override { return new rftK_SkinDictIntObj(*this); }
+  omu_Owned Copy() const override { return std::make_unique<rftK_SkinDictIntObj>(*this); }
 
 protected:
-  omu_Primitive* NewItem(cow_String const& key, int instanceId, unsigned setId) const override;
+  omu_Owned NewItem(cow_String const& key, int instanceId, unsigned setId) const override;
 };
 
 class rftK_StringerDictIntObj : public rftK_ReinfDictIntObj {
@@ -90,8 +90,8 @@ public:
   rftK_StringerDictIntObj(omu_Shortcut const& self, bas_Shortcut<ftr_PrimaryObject> const& owner, int instanceId,
                           cow_String instanceName);
   rftK_StringerDictIntObj(rftK_StringerDictIntObj const&) = default;
-  omu_Primitive* Copy() const override { return new rftK_StringerDictIntObj(*this); }
+  omu_Owned Copy() const override { return std::make_unique<rftK_StringerDictIntObj>(*this); }
 
 protected:
-  omu_Primitive* NewItem(cow_String const& key, int instanceId, unsigned setId) const override;
+  omu_Owned NewItem(cow_String const& key, int instanceId, unsigned setId) const override;
 };

@@ -10,7 +10,7 @@ public:
   rftK_SkinIntObj(omu_Shortcut const& self, bas_Shortcut<ftr_PrimaryObject> const& owner, unsigned setId);
   rftK_SkinIntObj(omu_Shortcut const& self, bas_Shortcut<ftr_PrimaryObject> const& owner, int instanceId,
                   cow_String name, unsigned setId);
-  omu_Primitive* Copy() const override { return new rftK_SkinIntObj(*this); }
+  omu_Owned Copy() const override { return std::make_unique<rftK_SkinIntObj>(*this); }
   static char const* TypeName() { return "Skin"; }
   static memberTable const members[];
 };
@@ -20,6 +20,6 @@ public:
   rftK_StringerIntObj(omu_Shortcut const& self, bas_Shortcut<ftr_PrimaryObject> const& owner, unsigned setId);
   rftK_StringerIntObj(omu_Shortcut const& self, bas_Shortcut<ftr_PrimaryObject> const& owner, int instanceId,
                       cow_String name, unsigned setId);
-  omu_Primitive* Copy() const override { return new rftK_StringerIntObj(*this); }
+  omu_Owned Copy() const override { return std::make_unique<rftK_StringerIntObj>(*this); }
   static char const* TypeName() { return "Stringer"; }
 };

@@ -19,13 +19,13 @@ public:
   int Count() const override { return Length(); }
   cow_List<cow_String> Keys() const override;
   bool HasKey(cow_String const& key) const override { return Keys().Contains(key); }
-  omu_Primitive* Subscript(cow_String const& key) override;
+  omu_Owned Subscript(cow_String const& key) override;
   int Assign(cow_String const&, omu_Primitive const&) { return 0; }
   int Remove(cow_String const&) { return 0; }
-  omu_Primitive* ChangeKey(cow_String const&, cow_String const&) { return nullptr; }
+  omu_Owned ChangeKey(cow_String const&, cow_String const&) { return nullptr; }
   bool ProcessDeltaQuery() const { return false; }
-  omu_Primitive* Summary() const;
-  omu_Primitive* SummaryRow(cow_String const& key, int& rowFlag) const;
+  omu_Owned Summary() const;
+  omu_Owned SummaryRow(cow_String const& key, int& rowFlag) const;
   bool InternalOnly() const { return internalOnly_; }
 
 private:
@@ -43,11 +43,11 @@ private:
 class rgnK_AllSetDictIntObj : public rgnK_AllRegionDictBase {
 public:
   rgnK_AllSetDictIntObj(omu_Shortcut const& self, bas_Shortcut<ftr_PrimaryObject> const& owner, bool internalOnly);
-  omu_Primitive* Copy() const override { return new rgnK_AllSetDictIntObj(*this); }
+  omu_Owned Copy() const override { return std::make_unique<rgnK_AllSetDictIntObj>(*this); }
 };
 
 class rgnK_AllSurfDictIntObj : public rgnK_AllRegionDictBase {
 public:
   rgnK_AllSurfDictIntObj(omu_Shortcut const& self, bas_Shortcut<ftr_PrimaryObject> const& owner, bool internalOnly);
-  omu_Primitive* Copy() const override { return new rgnK_AllSurfDictIntObj(*this); }
+  omu_Owned Copy() const override { return std::make_unique<rgnK_AllSurfDictIntObj>(*this); }
 };

@@ -10,8 +10,8 @@ public:
   rgnK_PytModule();
   // Unregisters the highlighter paths it registered.
   ~rgnK_PytModule() override;
-  omu_Primitive* Copy() const override { return nullptr; }
+  omu_Owned Copy() const override { return nullptr; }
   void DefineConstants() override;
-  omu_Primitive* Region(omu_Arguments& args);
+  omu_Owned Region(omu_Arguments& args);
   static methodTable const methods[];
 };

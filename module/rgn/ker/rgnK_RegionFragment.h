@@ -61,17 +61,17 @@ class rgnK_RegionFragment : public ftr_PrimaryObjFragment {
 public:
   rgnK_RegionFragment();
   rgnK_RegionFragment(rgnK_RegionFragment const& o);
-  omu_Primitive* Copy() const override { return new rgnK_RegionFragment(*this); }
+  omu_Owned Copy() const override { return std::make_unique<rgnK_RegionFragment>(*this); }
   // The paths a command on a part or the assembly changes (three lines).
   cow_String CommandPath(cow_String const& path, cow_String const& method, omu_Arguments& args) const override;
 
   // Repositories.
-  omu_Primitive* GetSets();
-  omu_Primitive* GetSurfaces();
-  omu_Primitive* GetAllSets();
-  omu_Primitive* GetAllSurfaces();
-  omu_Primitive* GetAllInternalSets();
-  omu_Primitive* GetAllInternalSurfaces();
+  omu_Owned GetSets();
+  omu_Owned GetSurfaces();
+  omu_Owned GetAllSets();
+  omu_Owned GetAllSurfaces();
+  omu_Owned GetAllInternalSets();
+  omu_Owned GetAllInternalSurfaces();
   static memberTable const members[];
   static methodTable const methods[];
 
@@ -164,34 +164,34 @@ public:
   // Region commands of the method table (rgnK_SetCommands,
   // rgnK_SurfaceCommands, rgnK_SetCompare): each checks its object and
   // arguments before it changes anything.
-  omu_Primitive* CmdSet(omu_Arguments& args);
-  omu_Primitive* CmdSetFromElementLabels(omu_Arguments& args);
-  omu_Primitive* CmdSetFromNodeLabels(omu_Arguments& args);
-  omu_Primitive* CmdSetFromColor(omu_Arguments& args);
-  omu_Primitive* CmdSetByMerge(omu_Arguments& args);
-  omu_Primitive* CmdSurface(omu_Arguments& args);
-  omu_Primitive* CmdSurfaceFromLabels(omu_Arguments& args);
-  omu_Primitive* CmdSurfaceFromElsets(omu_Arguments& args);
-  omu_Primitive* CmdSurfaceByMerge(omu_Arguments& args);
-  omu_Primitive* CmdRenameSet(omu_Arguments& args);
-  omu_Primitive* CmdClashSets(omu_Arguments& args);
-  omu_Primitive* CmdDeleteSets(omu_Arguments& args);
-  omu_Primitive* CmdDeleteSurfaces(omu_Arguments& args);
-  omu_Primitive* CmdMarkSetInternal(omu_Arguments& args);
-  omu_Primitive* CmdMarkSurfaceInternal(omu_Arguments& args);
-  omu_Primitive* CmdIsSetInternal(omu_Arguments& args);
-  omu_Primitive* CmdIsSurfaceInternal(omu_Arguments& args);
-  omu_Primitive* CmdGeometrySurface(omu_Arguments& args);
-  omu_Primitive* CmdMeshSurface(omu_Arguments& args);
+  omu_Owned CmdSet(omu_Arguments& args);
+  omu_Owned CmdSetFromElementLabels(omu_Arguments& args);
+  omu_Owned CmdSetFromNodeLabels(omu_Arguments& args);
+  omu_Owned CmdSetFromColor(omu_Arguments& args);
+  omu_Owned CmdSetByMerge(omu_Arguments& args);
+  omu_Owned CmdSurface(omu_Arguments& args);
+  omu_Owned CmdSurfaceFromLabels(omu_Arguments& args);
+  omu_Owned CmdSurfaceFromElsets(omu_Arguments& args);
+  omu_Owned CmdSurfaceByMerge(omu_Arguments& args);
+  omu_Owned CmdRenameSet(omu_Arguments& args);
+  omu_Owned CmdClashSets(omu_Arguments& args);
+  omu_Owned CmdDeleteSets(omu_Arguments& args);
+  omu_Owned CmdDeleteSurfaces(omu_Arguments& args);
+  omu_Owned CmdMarkSetInternal(omu_Arguments& args);
+  omu_Owned CmdMarkSurfaceInternal(omu_Arguments& args);
+  omu_Owned CmdIsSetInternal(omu_Arguments& args);
+  omu_Owned CmdIsSurfaceInternal(omu_Arguments& args);
+  omu_Owned CmdGeometrySurface(omu_Arguments& args);
+  omu_Owned CmdMeshSurface(omu_Arguments& args);
   // The Set or Surface object of a new feature of the call's object.
-  omu_Primitive* NewSetObject(cow_String const& name, int id) const;
-  omu_Primitive* NewSurfaceObject(cow_String const& name, int id) const;
+  omu_Owned NewSetObject(cow_String const& name, int id) const;
+  omu_Owned NewSurfaceObject(cow_String const& name, int id) const;
 
 private:
-  omu_Primitive* SetFromLabels(omu_Arguments& args, int setType, char const* keyword);
-  omu_Primitive* DeleteRegions(omu_Arguments& args, bool surfaces);
-  omu_Primitive* MarkInternal(omu_Arguments& args, bool surfaces);
-  omu_Primitive* IsInternal(omu_Arguments& args, bool surfaces);
+  omu_Owned SetFromLabels(omu_Arguments& args, int setType, char const* keyword);
+  omu_Owned DeleteRegions(omu_Arguments& args, bool surfaces);
+  omu_Owned MarkInternal(omu_Arguments& args, bool surfaces);
+  omu_Owned IsInternal(omu_Arguments& args, bool surfaces);
   ftr_PrimaryObject* object_ = nullptr;
 };
 

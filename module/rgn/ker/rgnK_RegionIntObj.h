@@ -32,7 +32,7 @@ public:
   // From a call's arguments, checked against `arguments`.
   explicit rgnK_RegionIntObj(omu_Arguments& args);
   rgnK_RegionIntObj(rgnK_RegionIntObj const& o);
-  omu_Primitive* Copy() const override { return new rgnK_RegionIntObj(*this); }
+  omu_Owned Copy() const override { return std::make_unique<rgnK_RegionIntObj>(*this); }
   cow_String FullRepr() const override { return text_; }
   static char const* TypeName() { return "Region"; }
   // What the constructor takes (and regionToolset.Region).
@@ -59,11 +59,11 @@ public:
   cow_Map<int, cow_List<cow_String>> const& Names(NamedList l) const { return names_[l]; }
 
   template <int F>
-  omu_Primitive* GetGeom();
+  omu_Owned GetGeom();
   template <int F>
-  omu_Primitive* GetMesh();
-  omu_Primitive* GetReferencePoints();
-  omu_Primitive* GetReinforcement();
+  omu_Owned GetMesh();
+  omu_Owned GetReferencePoints();
+  omu_Owned GetReinforcement();
   static memberTable const members[];
 
 private:

@@ -31,14 +31,14 @@ public:
   // Python: number of listed keys, deletion, and changeKey.
   int Count() const override { return Length(); }
   void DeleteKey(cow_String const& key) override { Remove(key); }
-  omu_Primitive* changeKey(omu_Arguments& args);
+  omu_Owned changeKey(omu_Arguments& args);
   static methodTable const methods[];
 
   virtual int Length() const = 0;
   virtual int Remove(cow_String const& key) = 0;
-  virtual omu_Primitive* ChangeKey(cow_String const& oldKey, cow_String const& newKey) = 0;
-  virtual omu_Primitive* Summary() const = 0;
-  virtual omu_Primitive* SummaryRow(cow_String const& key, int& rowFlag) const = 0;
+  virtual omu_Owned ChangeKey(cow_String const& oldKey, cow_String const& newKey) = 0;
+  virtual omu_Owned Summary() const = 0;
+  virtual omu_Owned SummaryRow(cow_String const& key, int& rowFlag) const = 0;
   virtual int Assign(cow_String const&, omu_Primitive const&) { return 0; }
   virtual bool ProcessDeltaQuery() const { return false; }
 
@@ -50,7 +50,7 @@ protected:
   ftr_FeatureList const* SourceList() const;
   cow_String ModelName() const;
   // Renames or removes in a working copy; `surfaces` chooses the kind.
-  omu_Primitive* Rename(cow_String const& oldKey, cow_String const& newKey, bool surfaces);
+  omu_Owned Rename(cow_String const& oldKey, cow_String const& newKey, bool surfaces);
   int Delete(cow_String const& key, bool surfaces);
   cow_String CommandPathFor(cow_String const& path, char const* member, char const* all) const;
 
@@ -65,32 +65,32 @@ public:
   rgnK_SetDictIntObj(omu_Shortcut const& self, bas_Shortcut<ftr_PrimaryObject> const& owner, rgnC_SetType type);
   rgnK_SetDictIntObj(omu_Shortcut const& self, bas_Shortcut<ftr_PrimaryObject> const& owner, int instanceId,
                      cow_String const& pathName, rgnC_SetType type);
-  omu_Primitive* Copy() const override { return new rgnK_SetDictIntObj(*this); }
+  omu_Owned Copy() const override { return std::make_unique<rgnK_SetDictIntObj>(*this); }
   cow_String CommandPath(cow_String const& path, cow_String const& method, omu_Arguments& args) const override;
 
   int Length() const override { return CollectSetIds().Length(); }
   cow_List<cow_String> Keys() const override;
   bool HasKey(cow_String const& key) const override { return FindSet(key) != nullptr; }
   // A new Set object; "Unknown key %s" for a name with no set.
-  omu_Primitive* Subscript(cow_String const& key) override;
+  omu_Owned Subscript(cow_String const& key) override;
   // Set objects, and (name, Set object) tuples, of the listed sets in the
   // reverse of the feature list's order.
-  omu_PrimList* Values() const;
-  omu_PrimList* Items() const;
-  omu_PrimTuple* ValueList() const override { return Values(); }
-  omu_PrimTuple* ItemList() const override { return Items(); }
+  std::unique_ptr<omu_PrimList> Values() const;
+  std::unique_ptr<omu_PrimList> Items() const;
+  std::unique_ptr<omu_PrimTuple> ValueList() const override { return Values(); }
+  std::unique_ptr<omu_PrimTuple> ItemList() const override { return Items(); }
   int Remove(cow_String const& key) override { return Delete(key, false); }
-  omu_Primitive* ChangeKey(cow_String const& oldKey, cow_String const& newKey) override {
+  omu_Owned ChangeKey(cow_String const& oldKey, cow_String const& newKey) override {
     return Rename(oldKey, newKey, false);
   }
-  omu_Primitive* Summary() const override;
-  omu_Primitive* SummaryRow(cow_String const& key, int& rowFlag) const override;
+  omu_Owned Summary() const override;
+  omu_Owned SummaryRow(cow_String const& key, int& rowFlag) const override;
 
 private:
   rgnF_Set const* FindSet(cow_String const& key) const;
   cow_List<int> CollectSetIds() const;
   bool MatchesSetType(rgnF_Set const& set) const;
-  omu_Primitive* MakeEntry(cow_String const& key, rgnF_Set const& set) const;
+  omu_Owned MakeEntry(cow_String const& key, rgnF_Set const& set) const;
   rgnC_SetType type_;
 };
 
@@ -99,20 +99,20 @@ public:
   rgnK_SurfDictIntObj(omu_Shortcut const& self, bas_Shortcut<ftr_PrimaryObject> const& owner);
   rgnK_SurfDictIntObj(omu_Shortcut const& self, bas_Shortcut<ftr_PrimaryObject> const& owner, int instanceId,
                       cow_String pathName);
-  omu_Primitive* Copy() const override { return new rgnK_SurfDictIntObj(*this); }
+  omu_Owned Copy() const override { return std::make_unique<rgnK_SurfDictIntObj>(*this); }
   cow_String CommandPath(cow_String const& path, cow_String const& method, omu_Arguments& args) const override;
 
   int Length() const override { return CollectSurfaceIds().Length(); }
   cow_List<cow_String> Keys() const override;
   bool HasKey(cow_String const& key) const override { return FindSurface(key) != nullptr; }
   // A new Surface object; "Unknown key %s" for a name with no surface.
-  omu_Primitive* Subscript(cow_String const& key) override;
+  omu_Owned Subscript(cow_String const& key) override;
   int Remove(cow_String const& key) override { return Delete(key, true); }
-  omu_Primitive* ChangeKey(cow_String const& oldKey, cow_String const& newKey) override {
+  omu_Owned ChangeKey(cow_String const& oldKey, cow_String const& newKey) override {
     return Rename(oldKey, newKey, true);
   }
-  omu_Primitive* Summary() const override;
-  omu_Primitive* SummaryRow(cow_String const& key, int& rowFlag) const override;
+  omu_Owned Summary() const override;
+  omu_Owned SummaryRow(cow_String const& key, int& rowFlag) const override;
 
 private:
   rgnF_Set const* FindSurface(cow_String const& key) const;
@@ -127,4 +127,4 @@ cow_List<cow_String> rgnK_SetSummaryRow(cow_String const& key, rgnF_Set const& s
 cow_List<cow_String> rgnK_SurfaceSummaryRow(cow_String const& key, rgnF_Set const& surface,
                                             ftr_FeatureList const& ownerList);
 // A table (list of rows) of summary rows.
-omu_Primitive* rgnK_SummaryTable(std::vector<cow_List<cow_String>> const& rows);
+omu_Owned rgnK_SummaryTable(std::vector<cow_List<cow_String>> const& rows);

@@ -18,7 +18,7 @@ public:
   rgnK_BaseSetIntObj(omu_Shortcut const& self, bas_Shortcut<ftr_PrimaryObject> const& owner, int instanceId,
                      cow_String const& pathName, unsigned setId);
   rgnK_BaseSetIntObj(rgnK_BaseSetIntObj const&) = default;
-  omu_Primitive* Copy() const override { return new rgnK_BaseSetIntObj(*this); }
+  omu_Owned Copy() const override { return std::make_unique<rgnK_BaseSetIntObj>(*this); }
   static char const* TypeName() { return "Base Set"; }
 
   rgnF_Set const* GetSet() const;
@@ -29,19 +29,19 @@ public:
   cow_String const& PathName() const { return pathName_; }
   void GetCompositeHits(gdy_CompositeHitSet& hits) const;
 
-  omu_Primitive* GetEdges();
-  omu_Primitive* GetElements();
-  omu_Primitive* GetFaces();
-  omu_Primitive* GetVertices();
-  omu_Primitive* GetCells();
-  omu_Primitive* GetNodes();
-  omu_Primitive* GetInstances();
-  omu_Primitive* GetReferencePoints();
+  omu_Owned GetEdges();
+  omu_Owned GetElements();
+  omu_Owned GetFaces();
+  omu_Owned GetVertices();
+  omu_Owned GetCells();
+  omu_Owned GetNodes();
+  omu_Owned GetInstances();
+  omu_Owned GetReferencePoints();
   static memberTable const members[];
 
 private:
-  omu_Primitive* GeomArray(int hitKind) const;
-  omu_Primitive* MeshArray(int hitKind) const;
+  omu_Owned GeomArray(int hitKind) const;
+  omu_Owned MeshArray(int hitKind) const;
   // The shortcut of the entities of an instance id (the owner for 1000).
   omu_Shortcut EntityOwner(ftr_FeatureList const& list, int id) const;
 
@@ -57,7 +57,7 @@ public:
   rgnK_SetIntObj(omu_Shortcut const& self, bas_Shortcut<ftr_PrimaryObject> const& owner, int instanceId,
                  cow_String const& pathName, unsigned setId);
   rgnK_SetIntObj(rgnK_SetIntObj const&) = default;
-  omu_Primitive* Copy() const override { return new rgnK_SetIntObj(*this); }
+  omu_Owned Copy() const override { return std::make_unique<rgnK_SetIntObj>(*this); }
   static char const* TypeName() { return "Set"; }
   static memberTable const members[];
 };

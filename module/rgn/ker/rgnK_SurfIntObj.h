@@ -14,7 +14,7 @@ public:
   rgnK_SurfIntObj(omu_Shortcut const& self, bas_Shortcut<ftr_PrimaryObject> const& owner, int instanceId,
                   cow_String const& pathName, unsigned setId);
   rgnK_SurfIntObj(rgnK_SurfIntObj const&) = default;
-  omu_Primitive* Copy() const override { return new rgnK_SurfIntObj(*this); }
+  omu_Owned Copy() const override { return std::make_unique<rgnK_SurfIntObj>(*this); }
   static char const* TypeName() { return "Surface"; }
 
   rgnK_Region CreateRegionObject() const;
@@ -22,16 +22,16 @@ public:
   int InstanceId() const { return instanceId_; }
   bas_Shortcut<ftr_PrimaryObject> Owner() const { return owner_; }
 
-  omu_Primitive* GetEdges() { return Delegate("edges"); }
-  omu_Primitive* GetFaces() { return Delegate("faces"); }
-  omu_Primitive* GetElements() { return Delegate("elements"); }
-  omu_Primitive* GetNodes() { return Delegate("nodes"); }
-  omu_Primitive* GetInstances() { return Delegate("instances"); }
-  omu_Primitive* GetSides();
+  omu_Owned GetEdges() { return Delegate("edges"); }
+  omu_Owned GetFaces() { return Delegate("faces"); }
+  omu_Owned GetElements() { return Delegate("elements"); }
+  omu_Owned GetNodes() { return Delegate("nodes"); }
+  omu_Owned GetInstances() { return Delegate("instances"); }
+  omu_Owned GetSides();
   static memberTable const members[];
 
 private:
-  omu_Primitive* Delegate(char const* member);
+  omu_Owned Delegate(char const* member);
   unsigned setId_ = 0;
   int instanceId_ = ftr_OWNER_ID;
   bas_Shortcut<ftr_PrimaryObject> owner_;

@@ -55,7 +55,7 @@ public:
   skcK_ConIntObj(skcK_ConIntObj const& o) : skcK_EntityIntObj(o) {}
   static char const* TypeName() { return "ConstrainedSketchConstraint"; }
   skc_Constraint const& ConstGetConstraint() const;
-  omu_Primitive* Copy() const override { return new skcK_ConIntObj(*this); }
+  omu_Owned Copy() const override { return std::make_unique<skcK_ConIntObj>(*this); }
 };
 
 class skcK_DimIntObj : public skcK_EntityIntObj {
@@ -64,16 +64,16 @@ public:
   skcK_DimIntObj(skcK_DimIntObj const& o) : skcK_EntityIntObj(o) {}
   static char const* TypeName() { return "ConstrainedSketchDimension"; }
   skc_Dim const& ConstGetDimension() const;
-  omu_Primitive* GetValue();
-  omu_Primitive* GetReference();
+  omu_Owned GetValue();
+  omu_Owned GetReference();
   // Sets value, text point and reference flag (each defaults to what the
   // dimension has) under an undo state; solves only when the value or the
   // flag changed.
-  omu_Primitive* setValues(omu_Arguments& args);
+  omu_Owned setValues(omu_Arguments& args);
   // setValues changes the sketch's parameters, geometry, vertices and
   // dimensions too.
   cow_String CommandPath(cow_String const& path, cow_String const& method, omu_Arguments& args) const override;
-  omu_Primitive* Copy() const override { return new skcK_DimIntObj(*this); }
+  omu_Owned Copy() const override { return std::make_unique<skcK_DimIntObj>(*this); }
   static methodTable const methods[];
   static memberTable const members[];
 };
@@ -87,10 +87,10 @@ public:
   static char const* TypeName() { return "ConstrainedSketchVertex"; }
   skc_Vertex const& ConstGetVertex() const;
   // (x, y) rounded to single precision.
-  omu_Primitive* GetCoords();
+  omu_Owned GetCoords();
   cow_String FullRepr() const override;
   cow_String AsString(int = 0) const override { return FullRepr(); }
-  omu_Primitive* Copy() const override { return new skcK_VertIntObj(*this); }
+  omu_Owned Copy() const override { return std::make_unique<skcK_VertIntObj>(*this); }
   static memberTable const members[];
 
 private:
@@ -109,19 +109,19 @@ public:
       : skcK_EntityIntObj(o), suffix_(o.suffix_), point_(o.point_), pointGiven_(o.pointGiven_) {}
   static char const* TypeName() { return "ConstrainedSketchGeometry"; }
   skc_Geom const& ConstGetGeom() const;
-  omu_Primitive* GetId();
-  omu_Primitive* GetPointOn();
-  omu_Primitive* GetType();
-  omu_Primitive* GetCurveType();
-  omu_Primitive* getVertices(omu_Arguments& args);
-  omu_Primitive* getSize(omu_Arguments& args);
+  omu_Owned GetId();
+  omu_Owned GetPointOn();
+  omu_Owned GetType();
+  omu_Owned GetCurveType();
+  omu_Owned getVertices(omu_Arguments& args);
+  omu_Owned getSize(omu_Arguments& args);
   // The point at a distance along the geometry from its start or end
   // vertex (a percentage of its length when asked); None when the engine
   // finds none.
-  omu_Primitive* getPointAtDistance(omu_Arguments& args);
+  omu_Owned getPointAtDistance(omu_Arguments& args);
   cow_String FullRepr() const override;
   cow_String AsString(int = 0) const override { return FullRepr(); }
-  omu_Primitive* Copy() const override { return new skcK_GeomIntObj(*this); }
+  omu_Owned Copy() const override { return std::make_unique<skcK_GeomIntObj>(*this); }
   static methodTable const methods[];
   static memberTable const members[];
 

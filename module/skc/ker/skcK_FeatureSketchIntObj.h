@@ -21,9 +21,9 @@ public:
   skc_Sketch const& ConstGetSketch() const;
   // Four lines: the sketch's id and its numbers of geometries, dimensions
   // and vertices.
-  omu_Primitive* Print(omu_Arguments& args);
+  omu_Owned Print(omu_Arguments& args);
 
-  omu_Primitive* Copy() const override { return new skcK_FeatureSketchIntObj(*this); }
+  omu_Owned Copy() const override { return std::make_unique<skcK_FeatureSketchIntObj>(*this); }
   char const* DynTypeId() const override { return "skcK_FeatureSketchIntObj"; }
   static methodTable const methods[];
 

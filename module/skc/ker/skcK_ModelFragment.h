@@ -22,16 +22,16 @@ class skc_Sketch;
 class skcK_ModelFragment : public bas_ModelFragment {
 public:
   explicit skcK_ModelFragment(bas_Shortcut<bas_NewModel> const& model);
-  omu_Primitive* Copy() const override { return new skcK_ModelFragment(*this); }
-  omu_Primitive* ConstrainedSketch(omu_Arguments& args);
-  omu_Primitive* ConstrainedSketchFromGeometryFile(omu_Arguments& args);
+  omu_Owned Copy() const override { return std::make_unique<skcK_ModelFragment>(*this); }
+  omu_Owned ConstrainedSketch(omu_Arguments& args);
+  omu_Owned ConstrainedSketchFromGeometryFile(omu_Arguments& args);
   // A sketch of the edges of a copy of the body scaled by `scale`: the
   // sheet twice the body's box, the sketch centred on the box ("Grid center
   // was moved to the sketch center." is warned), decimal places from the
   // grid spacing (2 to 6); stored under `name`. Its identifier.
   unsigned SketchFromBody(cax_Body const& body, cow_String const& name, double scale);
-  omu_Primitive* GetSketches();
-  omu_Primitive* GetIsConstrainedSketcherActive();
+  omu_Owned GetSketches();
+  omu_Owned GetIsConstrainedSketcherActive();
   // The model's path + ".sketches[<name>]" for every method.
   cow_String CommandPath(cow_String const& path, cow_String const& method, omu_Arguments& args) const override;
   static methodTable const methods[];

@@ -21,7 +21,7 @@ public:
   skcK_ParamDictIntObj(omu_Shortcut const& shortcut, cow_String const& modelName, unsigned sketchId);
   cow_List<cow_String> Keys() const override;
   bool HasKey(cow_String const& key) const override;
-  omu_Primitive* Subscript(cow_String const& key) override;
+  omu_Owned Subscript(cow_String const& key) override;
   // Name, path, value ("geometryFormat"), expression, reference flag of
   // the tied dimension, position, kind; one row per parameter.
   cow_2DArray<cow_String> Summary() const;
@@ -29,7 +29,7 @@ public:
   // the engine refuses ends the call and changes nothing. An unknown name
   // changes nothing.
   void ChangeKey(cow_String const& fromName, cow_String const& toName);
-  omu_Primitive* Copy() const override { return new skcK_ParamDictIntObj(*this); }
+  omu_Owned Copy() const override { return std::make_unique<skcK_ParamDictIntObj>(*this); }
 
 private:
   skc_Sketch const& ConstGetSketch() const;
@@ -42,17 +42,17 @@ public:
   skcK_ParamIntObj(omu_Shortcut const& shortcut, cow_String const& modelName, unsigned sketchId,
                    cow_String const& name);
   static char const* TypeName() { return "ConstrainedSketchParameter"; }
-  omu_Primitive* GetValue();
-  omu_Primitive* GetName();
-  omu_Primitive* GetExpression();
-  omu_Primitive* GetPath();
+  omu_Owned GetValue();
+  omu_Owned GetName();
+  omu_Owned GetExpression();
+  omu_Owned GetPath();
   // A new path and expression (defaults: as they are), and the parameter
   // moved after previousParameter ("-1": left in place). An expression the
   // engine refuses ends the call; the parameter keeps its old one and
   // nothing is committed.
-  omu_Primitive* setValues(omu_Arguments& args);
+  omu_Owned setValues(omu_Arguments& args);
   cow_String CommandPath(cow_String const& path, cow_String const& method, omu_Arguments& args) const override;
-  omu_Primitive* Copy() const override { return new skcK_ParamIntObj(*this); }
+  omu_Owned Copy() const override { return std::make_unique<skcK_ParamIntObj>(*this); }
   static methodTable const methods[];
   static memberTable const members[];
 

@@ -9,9 +9,9 @@
 class skcK_PytModule : public pyo_Module {
 public:
   skcK_PytModule();
-  omu_Primitive* Copy() const override { return nullptr; }
+  omu_Owned Copy() const override { return nullptr; }
   void DefineConstants() override;
-  omu_Primitive* SketchTransform1(omu_Arguments& args);
+  omu_Owned SketchTransform1(omu_Arguments& args);
   static methodTable const methods[];
 
 private:

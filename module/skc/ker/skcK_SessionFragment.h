@@ -11,10 +11,10 @@ class skcK_SessionFragment : public sesK_SessionFragment {
 public:
   skcK_SessionFragment();
   skcK_SessionFragment(skcK_SessionFragment const& o);
-  omu_Primitive* Copy() const override { return new skcK_SessionFragment(*this); }
-  omu_Primitive* setAnimationPeriod(omu_Arguments& args);
-  omu_Primitive* GetCurrentSketchName();
-  omu_Primitive* GetSketcherOptions();
+  omu_Owned Copy() const override { return std::make_unique<skcK_SessionFragment>(*this); }
+  omu_Owned setAnimationPeriod(omu_Arguments& args);
+  omu_Owned GetCurrentSketchName();
+  omu_Owned GetSketcherOptions();
   static methodTable const methods[];
   static memberTable const members[];
 };

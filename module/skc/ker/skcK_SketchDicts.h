@@ -34,12 +34,12 @@ public:
   skcK_GeomDictIntObj(omu_Shortcut const& shortcut, cow_String const& modelName, unsigned sketchId);
   cow_List<int> Keys() const override;
   bool HasKey(int const& key) const override;
-  omu_Primitive* Subscript(int const& key) override;
+  omu_Owned Subscript(int const& key) override;
   // The geometry through the point: one of draw type 0 or 5 at once, else
   // the first of draw type 2, else the first of any other; "Sketch geometry
   // not found at location (x, y)." when none.
-  omu_Primitive* findAt(omu_Arguments& args);
-  omu_Primitive* Copy() const override { return new skcK_GeomDictIntObj(*this); }
+  omu_Owned findAt(omu_Arguments& args);
+  omu_Owned Copy() const override { return std::make_unique<skcK_GeomDictIntObj>(*this); }
   static methodTable const methods[];
 };
 
@@ -48,11 +48,11 @@ public:
   skcK_VertDictIntObj(omu_Shortcut const& shortcut, cow_String const& modelName, unsigned sketchId);
   cow_List<int> Keys() const override;
   bool HasKey(int const& key) const override;
-  omu_Primitive* Subscript(int const& key) override;
+  omu_Owned Subscript(int const& key) override;
   // The vertex at the point; "Sketch vertex not found at location (x, y)"
   // when none.
-  omu_Primitive* findAt(omu_Arguments& args);
-  omu_Primitive* Copy() const override { return new skcK_VertDictIntObj(*this); }
+  omu_Owned findAt(omu_Arguments& args);
+  omu_Owned Copy() const override { return std::make_unique<skcK_VertDictIntObj>(*this); }
   static methodTable const methods[];
 };
 
@@ -61,8 +61,8 @@ public:
   skcK_DimDictIntObj(omu_Shortcut const& shortcut, cow_String const& modelName, unsigned sketchId);
   cow_List<int> Keys() const override;
   bool HasKey(int const& key) const override;
-  omu_Primitive* Subscript(int const& key) override;
-  omu_Primitive* Copy() const override { return new skcK_DimDictIntObj(*this); }
+  omu_Owned Subscript(int const& key) override;
+  omu_Owned Copy() const override { return std::make_unique<skcK_DimDictIntObj>(*this); }
 };
 
 class skcK_ConDictIntObj : public skcK_EntityDictIntObj {
@@ -70,6 +70,6 @@ public:
   skcK_ConDictIntObj(omu_Shortcut const& shortcut, cow_String const& modelName, unsigned sketchId);
   cow_List<int> Keys() const override;
   bool HasKey(int const& key) const override;
-  omu_Primitive* Subscript(int const& key) override;
-  omu_Primitive* Copy() const override { return new skcK_ConDictIntObj(*this); }
+  omu_Owned Subscript(int const& key) override;
+  omu_Owned Copy() const override { return std::make_unique<skcK_ConDictIntObj>(*this); }
 };

@@ -100,119 +100,119 @@ public:
   int GetVertArray(omu_Arguments& args, char const* keyword, std::unique_ptr<int[]>& ids) const;
   int GetVertSet(omu_Arguments& args, char const* keyword, omi_BlkBitVect& vertices) const;
 
-  omu_Primitive* Print(omu_Arguments& args);
-  omu_Primitive* outputToXMT(omu_Arguments& args);
-  omu_Primitive* resetView(omu_Arguments& args);
+  omu_Owned Print(omu_Arguments& args);
+  omu_Owned outputToXMT(omu_Arguments& args);
+  omu_Owned resetView(omu_Arguments& args);
   // Drawing, undo and redo, display.
-  omu_Primitive* Line(omu_Arguments& args);
-  omu_Primitive* CircleByCenterPerimeter(omu_Arguments& args);
-  omu_Primitive* EllipseByCenterPerimeter(omu_Arguments& args);
-  omu_Primitive* Arc3Points(omu_Arguments& args);
-  omu_Primitive* ArcByCenterEnds(omu_Arguments& args);
-  omu_Primitive* ArcByStartEndTangent(omu_Arguments& args);
-  omu_Primitive* rectangle(omu_Arguments& args);
-  omu_Primitive* Spline(omu_Arguments& args);
-  omu_Primitive* ConstructionLine(omu_Arguments& args);
-  omu_Primitive* ConstructionCircleByCenterPerimeter(omu_Arguments& args);
-  omu_Primitive* Spot(omu_Arguments& args);
-  omu_Primitive* undo(omu_Arguments& args);
-  omu_Primitive* redo(omu_Arguments& args);
-  omu_Primitive* setPrimaryObject(omu_Arguments& args);
+  omu_Owned Line(omu_Arguments& args);
+  omu_Owned CircleByCenterPerimeter(omu_Arguments& args);
+  omu_Owned EllipseByCenterPerimeter(omu_Arguments& args);
+  omu_Owned Arc3Points(omu_Arguments& args);
+  omu_Owned ArcByCenterEnds(omu_Arguments& args);
+  omu_Owned ArcByStartEndTangent(omu_Arguments& args);
+  omu_Owned rectangle(omu_Arguments& args);
+  omu_Owned Spline(omu_Arguments& args);
+  omu_Owned ConstructionLine(omu_Arguments& args);
+  omu_Owned ConstructionCircleByCenterPerimeter(omu_Arguments& args);
+  omu_Owned Spot(omu_Arguments& args);
+  omu_Owned undo(omu_Arguments& args);
+  omu_Owned redo(omu_Arguments& args);
+  omu_Owned setPrimaryObject(omu_Arguments& args);
   // Dimensions and constraints.
-  omu_Primitive* HorizontalDimension(omu_Arguments& args);
-  omu_Primitive* VerticalDimension(omu_Arguments& args);
-  omu_Primitive* ObliqueDimension(omu_Arguments& args);
-  omu_Primitive* RadialDimension(omu_Arguments& args);
-  omu_Primitive* AngularDimension(omu_Arguments& args);
-  omu_Primitive* DistanceDimension(omu_Arguments& args);
-  omu_Primitive* CoincidentConstraint(omu_Arguments& args);
-  omu_Primitive* ConcentricConstraint(omu_Arguments& args);
-  omu_Primitive* TangentConstraint(omu_Arguments& args);
-  omu_Primitive* ParallelConstraint(omu_Arguments& args);
-  omu_Primitive* PerpendicularConstraint(omu_Arguments& args);
-  omu_Primitive* FixedConstraint(omu_Arguments& args);
-  omu_Primitive* EqualLengthConstraint(omu_Arguments& args);
-  omu_Primitive* EqualRadiusConstraint(omu_Arguments& args);
-  omu_Primitive* HorizontalConstraint(omu_Arguments& args);
-  omu_Primitive* VerticalConstraint(omu_Arguments& args);
-  omu_Primitive* EqualDistanceConstraint(omu_Arguments& args);
+  omu_Owned HorizontalDimension(omu_Arguments& args);
+  omu_Owned VerticalDimension(omu_Arguments& args);
+  omu_Owned ObliqueDimension(omu_Arguments& args);
+  omu_Owned RadialDimension(omu_Arguments& args);
+  omu_Owned AngularDimension(omu_Arguments& args);
+  omu_Owned DistanceDimension(omu_Arguments& args);
+  omu_Owned CoincidentConstraint(omu_Arguments& args);
+  omu_Owned ConcentricConstraint(omu_Arguments& args);
+  omu_Owned TangentConstraint(omu_Arguments& args);
+  omu_Owned ParallelConstraint(omu_Arguments& args);
+  omu_Owned PerpendicularConstraint(omu_Arguments& args);
+  omu_Owned FixedConstraint(omu_Arguments& args);
+  omu_Owned EqualLengthConstraint(omu_Arguments& args);
+  omu_Owned EqualRadiusConstraint(omu_Arguments& args);
+  omu_Owned HorizontalConstraint(omu_Arguments& args);
+  omu_Owned VerticalConstraint(omu_Arguments& args);
+  omu_Owned EqualDistanceConstraint(omu_Arguments& args);
   // About a straight axis; geometries take child constraints on their end
   // vertices, paired straight or crosswise by their directions.
-  omu_Primitive* SymmetryConstraint(omu_Arguments& args);
+  omu_Owned SymmetryConstraint(omu_Arguments& args);
   // The engine's automatic constraints and dimensions among the listed
   // geometries (none listed: all); True when any was added.
-  omu_Primitive* autoConstrain(omu_Arguments& args);
-  omu_Primitive* autoDimension(omu_Arguments& args);
-  omu_Primitive* autoConstrainAndDimension(omu_Arguments& args);
-  omu_Primitive* Parameter(omu_Arguments& args);
-  omu_Primitive* unsetPrimaryObject(omu_Arguments& args);
+  omu_Owned autoConstrain(omu_Arguments& args);
+  omu_Owned autoDimension(omu_Arguments& args);
+  omu_Owned autoConstrainAndDimension(omu_Arguments& args);
+  omu_Owned Parameter(omu_Arguments& args);
+  omu_Owned unsetPrimaryObject(omu_Arguments& args);
   // Edits: a solve answering the engine's boolean as a number (modes 0
   // and 1); deletion of the listed geometry, spots, dimensions and
   // constraints (other vertices ignored); a parameter by name.
-  omu_Primitive* evaluate(omu_Arguments& args);
-  omu_Primitive* Delete(omu_Arguments& args);
-  omu_Primitive* deleteParameter(omu_Arguments& args);
+  omu_Owned evaluate(omu_Arguments& args);
+  omu_Owned Delete(omu_Arguments& args);
+  omu_Owned deleteParameter(omu_Arguments& args);
   // A fillet arc of the radius between two open curves.
-  omu_Primitive* FilletByRadius(omu_Arguments& args);
+  omu_Owned FilletByRadius(omu_Arguments& args);
   // Curve edits at a parameter of each curve, or a point in its place.
-  omu_Primitive* autoTrimCurve(omu_Arguments& args);
-  omu_Primitive* breakCurve(omu_Arguments& args);
-  omu_Primitive* trimExtendCurve(omu_Arguments& args);
+  omu_Owned autoTrimCurve(omu_Arguments& args);
+  omu_Owned breakCurve(omu_Arguments& args);
+  omu_Owned trimExtendCurve(omu_Arguments& args);
   // The other sketch's geometry copied in as it lies.
-  omu_Primitive* retrieveSketch(omu_Arguments& args);
+  omu_Owned retrieveSketch(omu_Arguments& args);
   // Geometry and spots moved, turned, scaled or mirrored, or copied so;
   // the copies made by moving, turning and scaling are solved.
-  omu_Primitive* copyMove(omu_Arguments& args);
-  omu_Primitive* move(omu_Arguments& args);
-  omu_Primitive* copyRotate(omu_Arguments& args);
-  omu_Primitive* rotate(omu_Arguments& args);
-  omu_Primitive* copyScale(omu_Arguments& args);
-  omu_Primitive* scale(omu_Arguments& args);
-  omu_Primitive* copyMirror(omu_Arguments& args);
-  omu_Primitive* mirror(omu_Arguments& args);
-  omu_Primitive* offset(omu_Arguments& args);
+  omu_Owned copyMove(omu_Arguments& args);
+  omu_Owned move(omu_Arguments& args);
+  omu_Owned copyRotate(omu_Arguments& args);
+  omu_Owned rotate(omu_Arguments& args);
+  omu_Owned copyScale(omu_Arguments& args);
+  omu_Owned scale(omu_Arguments& args);
+  omu_Owned copyMirror(omu_Arguments& args);
+  omu_Owned mirror(omu_Arguments& args);
+  omu_Owned offset(omu_Arguments& args);
   // Draw type 0 <-> 5 only; other geometry keeps its draw type.
-  omu_Primitive* setAsConstruction(omu_Arguments& args);
-  omu_Primitive* unsetConstruction(omu_Arguments& args);
+  omu_Owned setAsConstruction(omu_Arguments& args);
+  omu_Owned unsetConstruction(omu_Arguments& args);
   // Drags the entity by each later point's displacement from the first.
-  omu_Primitive* dragEntity(omu_Arguments& args);
-  omu_Primitive* assignCenterline(omu_Arguments& args);
-  omu_Primitive* assignCenterOfTwist(omu_Arguments& args);
+  omu_Owned dragEntity(omu_Arguments& args);
+  omu_Owned assignCenterline(omu_Arguments& args);
+  omu_Owned assignCenterOfTwist(omu_Arguments& args);
   // Patterns of the listed geometry and spots (undo state pushed even when
   // none are listed).
-  omu_Primitive* linearPattern(omu_Arguments& args);
-  omu_Primitive* radialPattern(omu_Arguments& args);
+  omu_Owned linearPattern(omu_Arguments& args);
+  omu_Owned radialPattern(omu_Arguments& args);
   // Exports of the sketch's body: SAT written straight (the body asked for
   // before the target is opened); IGES, VDA-FS and STEP through a
   // temporary SAT file of version 16.0 in a private directory.
-  omu_Primitive* writeAcisFile(omu_Arguments& args);
-  omu_Primitive* writeIgesFile(omu_Arguments& args);
-  omu_Primitive* writeVdaFile(omu_Arguments& args);
-  omu_Primitive* writeStepFile(omu_Arguments& args);
+  omu_Owned writeAcisFile(omu_Arguments& args);
+  omu_Owned writeIgesFile(omu_Arguments& args);
+  omu_Owned writeVdaFile(omu_Arguments& args);
+  omu_Owned writeStepFile(omu_Arguments& args);
   // The sketch brought up to date, then its body written into the file;
   // "Cannot export sketch." when it gives none.
   static void ExportSketchBody(skc_Sketch& sketch, gml_File& file);
   // Repairs.
-  omu_Primitive* mergeVertices(omu_Arguments& args);
-  omu_Primitive* repairShortEdges(omu_Arguments& args);
-  omu_Primitive* removeGapsAndOverlaps(omu_Arguments& args);
+  omu_Owned mergeVertices(omu_Arguments& args);
+  omu_Owned repairShortEdges(omu_Arguments& args);
+  omu_Owned removeGapsAndOverlaps(omu_Arguments& args);
   // The geometry "geomList" names: a list, or the geometry repository for
   // all of the sketch's; its count ("At least one sketch edge must be
   // specified." when it gives none).
   int GetRepairGeomSet(omu_Arguments& args, skc_Sketch const& sketch, omi_BlkBitVect& set) const;
-  omu_Primitive* _compareTangentAtProfileStart(omu_Arguments& args);
-  omu_Primitive* GetName();
-  omu_Primitive* GetGeometry();
-  omu_Primitive* GetVertices();
-  omu_Primitive* GetDimensions();
-  omu_Primitive* GetConstraints();
-  omu_Primitive* GetSketchOptions();
-  omu_Primitive* GetImageOptions();
-  omu_Primitive* GetParameters();
+  omu_Owned _compareTangentAtProfileStart(omu_Arguments& args);
+  omu_Owned GetName();
+  omu_Owned GetGeometry();
+  omu_Owned GetVertices();
+  omu_Owned GetDimensions();
+  omu_Owned GetConstraints();
+  omu_Owned GetSketchOptions();
+  omu_Owned GetImageOptions();
+  omu_Owned GetParameters();
 
   bool ShouldJournal(cow_String const& method) const override;
   cow_String CommandPath(cow_String const& path, cow_String const& method, omu_Arguments& args) const override;
-  omu_Primitive* Copy() const override { return new skcK_SketchIntObj(*this); }
+  omu_Owned Copy() const override { return std::make_unique<skcK_SketchIntObj>(*this); }
   char const* DynTypeId() const override { return "skcK_SketchIntObj"; }
 
   static methodTable const methods[];
@@ -224,9 +224,9 @@ private:
   // written back and the display refreshed; the new entity's object, or
   // None when the engine made nothing (-1).
   template <class Draw>
-  omu_Primitive* Drawn(Draw&& draw, bool vertex = false);
+  omu_Owned Drawn(Draw&& draw, bool vertex = false);
   gsl_Point PointArg(char const* keyword, omu_Arguments& args) const;
-  omu_Primitive* UndoOrRedo(bool undo);
+  omu_Owned UndoOrRedo(bool undo);
   // "<sketch>.<member>[id]".
   omu_Shortcut EntryPath(char const* member, int id) const;
   omu_Shortcut MemberShortcut(char const* member) const;
@@ -235,21 +235,21 @@ private:
   skc_Geom* GeomArg(char const* keyword, omu_Arguments& args, skc_Sketch& sketch) const;
   // Commits, refreshes and answers the dimension or constraint object of
   // the id (None for -1).
-  omu_Primitive* Committed(bas_Mdb const& mdb, char const* member, int id);
-  omu_Primitive* VertexPairDimension(omu_Arguments& args, int kind);
-  omu_Primitive* EntityPairConstraint(omu_Arguments& args, int kind);
-  omu_Primitive* AxisConstraint(omu_Arguments& args, bool horizontal);
+  omu_Owned Committed(bas_Mdb const& mdb, char const* member, int id);
+  omu_Owned VertexPairDimension(omu_Arguments& args, int kind);
+  omu_Owned EntityPairConstraint(omu_Arguments& args, int kind);
+  omu_Owned AxisConstraint(omu_Arguments& args, bool horizontal);
   // Undo state, the engine's call, a solve, commit and refresh; an id of
   // -1 then ends the call with "Constraint cannot be created.".
   template <class Make>
-  omu_Primitive* Constrained(bas_Mdb& mdb, skc_Sketch& sketch, int mode, Make&& make);
-  omu_Primitive* Automatic(omu_Arguments& args, bool constrain, bool dimension);
+  omu_Owned Constrained(bas_Mdb& mdb, skc_Sketch& sketch, int mode, Make&& make);
+  omu_Owned Automatic(omu_Arguments& args, bool constrain, bool dimension);
   enum class CurveEdit { Trim, Break, Extend };
-  omu_Primitive* EditCurves(omu_Arguments& args, CurveEdit edit);
+  omu_Owned EditCurves(omu_Arguments& args, CurveEdit edit);
   template <class Transform>
-  omu_Primitive* Transformed(omu_Arguments& args, bool solve, Transform&& transform);
-  omu_Primitive* SetConstruction(omu_Arguments& args, int from, int to);
-  omu_Primitive* ExportTranslated(cow_String const& fileName, sktK_SatTranslation const& translate);
+  omu_Owned Transformed(omu_Arguments& args, bool solve, Transform&& transform);
+  omu_Owned SetConstruction(omu_Arguments& args, int from, int to);
+  omu_Owned ExportTranslated(cow_String const& fileName, sktK_SatTranslation const& translate);
   static void AddSymmetryChildConstraints(skc_Geom const* g1, skc_Geom const* g2, skc_Geom const* axis,
                                           skc_Sketch& sketch, int parent);
   // Sequence elements read as entities of the kinds asked for.

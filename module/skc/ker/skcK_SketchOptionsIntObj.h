@@ -17,29 +17,29 @@
 // The readers of the session's members, which both objects have.
 class skcK_SessionOptionMembers : public omu_InterfaceObj {
 public:
-  omu_Primitive* GetGridSnap();
-  omu_Primitive* GetPreselection();
-  omu_Primitive* GetAutoConstrainOptions();
-  omu_Primitive* GetAutoDimensionOptions();
-  omu_Primitive* GetLinearTolerance();
-  omu_Primitive* GetAngularTolerance();
-  omu_Primitive* GetAddImpliedConstraints();
-  omu_Primitive* GetDisplayDimensions();
-  omu_Primitive* GetDisplayDimensionsName();
-  omu_Primitive* GetDisplayConstraints();
-  omu_Primitive* GetConstructionGeometry();
-  omu_Primitive* GetDragMethod();
-  omu_Primitive* GetEditMethod();
-  omu_Primitive* GetMaxCoplanarEntities();
-  omu_Primitive* GetMaxUndoLimit();
-  omu_Primitive* GetNumMinorGridIntervals();
+  omu_Owned GetGridSnap();
+  omu_Owned GetPreselection();
+  omu_Owned GetAutoConstrainOptions();
+  omu_Owned GetAutoDimensionOptions();
+  omu_Owned GetLinearTolerance();
+  omu_Owned GetAngularTolerance();
+  omu_Owned GetAddImpliedConstraints();
+  omu_Owned GetDisplayDimensions();
+  omu_Owned GetDisplayDimensionsName();
+  omu_Owned GetDisplayConstraints();
+  omu_Owned GetConstructionGeometry();
+  omu_Owned GetDragMethod();
+  omu_Owned GetEditMethod();
+  omu_Owned GetMaxCoplanarEntities();
+  omu_Owned GetMaxUndoLimit();
+  omu_Owned GetNumMinorGridIntervals();
 };
 
 class skcK_SketcherOptionsIntObj : public skcK_SessionOptionMembers {
 public:
   explicit skcK_SketcherOptionsIntObj(omu_Shortcut const& shortcut);
-  omu_Primitive* setValues(omu_Arguments& args);
-  omu_Primitive* Copy() const override { return new skcK_SketcherOptionsIntObj(*this); }
+  omu_Owned setValues(omu_Arguments& args);
+  omu_Owned Copy() const override { return std::make_unique<skcK_SketcherOptionsIntObj>(*this); }
   static methodTable const methods[];
   static memberTable const members[];
 };
@@ -47,23 +47,23 @@ public:
 class skcK_SketchOptionsIntObj : public skcK_SessionOptionMembers {
 public:
   skcK_SketchOptionsIntObj(omu_Shortcut const& shortcut, cow_String const& modelName, unsigned sketchId);
-  omu_Primitive* setValues(omu_Arguments& args);
-  omu_Primitive* Copy() const override { return new skcK_SketchOptionsIntObj(*this); }
+  omu_Owned setValues(omu_Arguments& args);
+  omu_Owned Copy() const override { return std::make_unique<skcK_SketchOptionsIntObj>(*this); }
   static methodTable const methods[];
   static memberTable const members[];
 
-  omu_Primitive* GetSheetSize();
-  omu_Primitive* GetSheetAuto();
-  omu_Primitive* GetGridSpacing();
-  omu_Primitive* GetGridAuto();
-  omu_Primitive* GetGrid();
-  omu_Primitive* GetMinorGrid();
-  omu_Primitive* GetGridFrequency();
-  omu_Primitive* GetDimensionTextHeight();
-  omu_Primitive* GetDecimalPlaces();
-  omu_Primitive* GetViewStyle();
-  omu_Primitive* GetGridOrigin();
-  omu_Primitive* GetGridAngle();
+  omu_Owned GetSheetSize();
+  omu_Owned GetSheetAuto();
+  omu_Owned GetGridSpacing();
+  omu_Owned GetGridAuto();
+  omu_Owned GetGrid();
+  omu_Owned GetMinorGrid();
+  omu_Owned GetGridFrequency();
+  omu_Owned GetDimensionTextHeight();
+  omu_Owned GetDecimalPlaces();
+  omu_Owned GetViewStyle();
+  omu_Owned GetGridOrigin();
+  omu_Owned GetGridAngle();
 
 private:
   cow_String modelName_;
@@ -73,17 +73,17 @@ private:
 class skcK_ImageOptionsIntObj : public omu_InterfaceObj {
 public:
   skcK_ImageOptionsIntObj(omu_Shortcut const& shortcut, cow_String const& modelName, unsigned sketchId);
-  omu_Primitive* setValues(omu_Arguments& args);
-  omu_Primitive* Copy() const override { return new skcK_ImageOptionsIntObj(*this); }
+  omu_Owned setValues(omu_Arguments& args);
+  omu_Owned Copy() const override { return std::make_unique<skcK_ImageOptionsIntObj>(*this); }
   static methodTable const methods[];
   static memberTable const members[];
 
-  omu_Primitive* GetImageName();
-  omu_Primitive* GetShowImage();
-  omu_Primitive* GetOrigin();
-  omu_Primitive* GetXScale();
-  omu_Primitive* GetYScale();
-  omu_Primitive* GetTranslucency();
+  omu_Owned GetImageName();
+  omu_Owned GetShowImage();
+  omu_Owned GetOrigin();
+  omu_Owned GetXScale();
+  omu_Owned GetYScale();
+  omu_Owned GetTranslucency();
 
 private:
   cow_String modelName_;

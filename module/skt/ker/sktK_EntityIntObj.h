@@ -49,7 +49,7 @@ public:
   ske_SkVertex const* Retrieve() const;
   cow_String VertexPath() const;
   cow_String FullRepr() const override;
-  omu_Primitive* Copy() const override { return new sktK_VertIntObj(*this); }
+  omu_Owned Copy() const override { return std::make_unique<sktK_VertIntObj>(*this); }
   char const* DynTypeId() const override { return "sktK_VertIntObj"; }
 };
 
@@ -59,7 +59,7 @@ public:
   static char const* TypeName() { return "SketchGeometry"; }
   ske_Geom const* Retrieve() const;
   cow_String FullRepr() const override;
-  omu_Primitive* Copy() const override { return new sktK_GeomIntObj(*this); }
+  omu_Owned Copy() const override { return std::make_unique<sktK_GeomIntObj>(*this); }
   char const* DynTypeId() const override { return "sktK_GeomIntObj"; }
 };
 
@@ -69,6 +69,6 @@ public:
   sktK_DimIntObj(omu_Shortcut const& shortcut, cow_String const& modelName, unsigned sketchId, int dimensionId);
   static char const* TypeName() { return "SketchDimension"; }
   ske_Dim const* Retrieve() const;
-  omu_Primitive* Copy() const override { return new sktK_DimIntObj(*this); }
+  omu_Owned Copy() const override { return std::make_unique<sktK_DimIntObj>(*this); }
   char const* DynTypeId() const override { return "sktK_DimIntObj"; }
 };

@@ -26,9 +26,9 @@ public:
   gmu_Feature const* ConstGetFeature() const;
   // The feature's engine sketch of the index, or null.
   ske_Sketch const* ConstGetSketch() const;
-  omu_Primitive* Print(omu_Arguments& args);
+  omu_Owned Print(omu_Arguments& args);
 
-  omu_Primitive* Copy() const override { return new sktK_FeatureSketchIntObj(*this); }
+  omu_Owned Copy() const override { return std::make_unique<sktK_FeatureSketchIntObj>(*this); }
   char const* DynTypeId() const override { return "sktK_FeatureSketchIntObj"; }
   static methodTable const methods[];
 

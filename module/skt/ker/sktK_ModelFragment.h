@@ -51,9 +51,9 @@ private:
 class sktK_ModelFragment : public bas_ModelFragment {
 public:
   explicit sktK_ModelFragment(bas_Shortcut<bas_NewModel> const& model);
-  omu_Primitive* Copy() const override { return new sktK_ModelFragment(*this); }
-  omu_Primitive* Sketch(omu_Arguments& args);
-  omu_Primitive* SketchFromGeometryFile(omu_Arguments& args);
+  omu_Owned Copy() const override { return std::make_unique<sktK_ModelFragment>(*this); }
+  omu_Owned Sketch(omu_Arguments& args);
+  omu_Owned SketchFromGeometryFile(omu_Arguments& args);
   // A sketch of the body's edges (scaled by `scale`) stored under `name`:
   // sheet twice the body's box, grid centred on the box ("Grid center moved
   // to sketch center" is warned); its identifier.

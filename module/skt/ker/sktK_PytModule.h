@@ -21,15 +21,15 @@ class sktK_PytModule : public pyo_Module {
 public:
   sktK_PytModule();
   ~sktK_PytModule() override;
-  omu_Primitive* Copy() const override { return nullptr; }
+  omu_Owned Copy() const override { return nullptr; }
   void DefineConstants() override;
-  omu_Primitive* Sketch(omu_Arguments& args);
+  omu_Owned Sketch(omu_Arguments& args);
   // A "Transform" of a sketch on a planar face with its up edge along a
   // straight edge, written "SketchTransform(sketchPlane=..., sketchUpEdge=...,
   // sketchOrientation=RIGHT[,origin=(x, y, z)])"; None without a usable face
   // or edge.
-  omu_Primitive* SketchTransform(omu_Arguments& args);
-  omu_Primitive* OldSnap(omu_Arguments& args);
+  omu_Owned SketchTransform(omu_Arguments& args);
+  omu_Owned OldSnap(omu_Arguments& args);
   static methodTable const methods[];
 
 private:

@@ -16,7 +16,7 @@ unsigned mdl_IDRepository<cow_String, gml_SketchWrapper>::TypeId();
 // Registers the repository's stored class; makes the empty repository of a
 // new model.
 void sktK_SketchRepositoryMD(cls_ClassRegistrar& registrar);
-mdl_Extension* sktK_NewSketchRepository();
+std::unique_ptr<mdl_Extension> sktK_NewSketchRepository();
 
 // The repository of the named model of the database; a model the database
 // lacks is its key error, an extension of another type fails the checked

@@ -18,7 +18,7 @@ class sktK_SketchDictIntObj : public omu_DictIntObjABC<int> {
 public:
   cow_List<int> Keys() const override;
   bool HasKey(int const& key) const override;
-  omu_Primitive* Subscript(int const& key) override;
+  omu_Owned Subscript(int const& key) override;
   int Count() const override { return Length(); }
   bool ShouldJournal(cow_String const& method) const override { return method != "findAt"; }
   int Length() const;
@@ -33,7 +33,7 @@ protected:
   sktK_SketchDictIntObj(omu_Shortcut const& path, cow_String const& modelName, unsigned sketchId, Kind kind,
                         char const* typeName, methodTable const* methods);
   // The reference dictionaries' findAt.
-  omu_Primitive* FindAt(omu_Arguments& args);
+  omu_Owned FindAt(omu_Arguments& args);
 
 private:
   ske_Sketch const& Sketch() const;
@@ -46,33 +46,33 @@ private:
 class sktK_GeomDictIntObj : public sktK_SketchDictIntObj {
 public:
   sktK_GeomDictIntObj(omu_Shortcut const& path, cow_String const& modelName, unsigned sketchId);
-  omu_Primitive* Copy() const override { return new sktK_GeomDictIntObj(*this); }
+  omu_Owned Copy() const override { return std::make_unique<sktK_GeomDictIntObj>(*this); }
 };
 
 class sktK_RefGeomDictIntObj : public sktK_SketchDictIntObj {
 public:
   sktK_RefGeomDictIntObj(omu_Shortcut const& path, cow_String const& modelName, unsigned sketchId);
-  omu_Primitive* Copy() const override { return new sktK_RefGeomDictIntObj(*this); }
-  omu_Primitive* FindAt(omu_Arguments& args) { return sktK_SketchDictIntObj::FindAt(args); }
+  omu_Owned Copy() const override { return std::make_unique<sktK_RefGeomDictIntObj>(*this); }
+  omu_Owned FindAt(omu_Arguments& args) { return sktK_SketchDictIntObj::FindAt(args); }
   static methodTable const methods[];
 };
 
 class sktK_DimDictIntObj : public sktK_SketchDictIntObj {
 public:
   sktK_DimDictIntObj(omu_Shortcut const& path, cow_String const& modelName, unsigned sketchId);
-  omu_Primitive* Copy() const override { return new sktK_DimDictIntObj(*this); }
+  omu_Owned Copy() const override { return std::make_unique<sktK_DimDictIntObj>(*this); }
 };
 
 class sktK_VertDictIntObj : public sktK_SketchDictIntObj {
 public:
   sktK_VertDictIntObj(omu_Shortcut const& path, cow_String const& modelName, unsigned sketchId);
-  omu_Primitive* Copy() const override { return new sktK_VertDictIntObj(*this); }
+  omu_Owned Copy() const override { return std::make_unique<sktK_VertDictIntObj>(*this); }
 };
 
 class sktK_RefVertDictIntObj : public sktK_SketchDictIntObj {
 public:
   sktK_RefVertDictIntObj(omu_Shortcut const& path, cow_String const& modelName, unsigned sketchId);
-  omu_Primitive* Copy() const override { return new sktK_RefVertDictIntObj(*this); }
-  omu_Primitive* FindAt(omu_Arguments& args) { return sktK_SketchDictIntObj::FindAt(args); }
+  omu_Owned Copy() const override { return std::make_unique<sktK_RefVertDictIntObj>(*this); }
+  omu_Owned FindAt(omu_Arguments& args) { return sktK_SketchDictIntObj::FindAt(args); }
   static methodTable const methods[];
 };

@@ -76,97 +76,97 @@ public:
 
   // The creation methods: each adds one geometry and answers its
   // "SketchGeometry" object, or None when the engine made nothing.
-  omu_Primitive* Line(omu_Arguments& args);
-  omu_Primitive* CircleByCenterPerimeter(omu_Arguments& args);
-  omu_Primitive* EllipseByCenterPerimeter(omu_Arguments& args);
-  omu_Primitive* Rectangle(omu_Arguments& args);
-  omu_Primitive* ArcByStartEndTangent(omu_Arguments& args);
-  omu_Primitive* ArcByCenterEnds(omu_Arguments& args);
-  omu_Primitive* Arc3Points(omu_Arguments& args);
-  omu_Primitive* Spline(omu_Arguments& args);
-  omu_Primitive* ObliqueConstructionLine(omu_Arguments& args);
-  omu_Primitive* HorizontalConstructionLine(omu_Arguments& args);
-  omu_Primitive* VerticalConstructionLine(omu_Arguments& args);
-  omu_Primitive* AngularConstructionLine(omu_Arguments& args);
-  omu_Primitive* ConstructionCircleByCenterPerimeter(omu_Arguments& args);
-  omu_Primitive* Spot(omu_Arguments& args);
+  omu_Owned Line(omu_Arguments& args);
+  omu_Owned CircleByCenterPerimeter(omu_Arguments& args);
+  omu_Owned EllipseByCenterPerimeter(omu_Arguments& args);
+  omu_Owned Rectangle(omu_Arguments& args);
+  omu_Owned ArcByStartEndTangent(omu_Arguments& args);
+  omu_Owned ArcByCenterEnds(omu_Arguments& args);
+  omu_Owned Arc3Points(omu_Arguments& args);
+  omu_Owned Spline(omu_Arguments& args);
+  omu_Owned ObliqueConstructionLine(omu_Arguments& args);
+  omu_Owned HorizontalConstructionLine(omu_Arguments& args);
+  omu_Owned VerticalConstructionLine(omu_Arguments& args);
+  omu_Owned AngularConstructionLine(omu_Arguments& args);
+  omu_Owned ConstructionCircleByCenterPerimeter(omu_Arguments& args);
+  omu_Owned Spot(omu_Arguments& args);
   // Curve editing: trim, extend and break (checks before the undo mark,
   // engine refusals warned and undone), fillets, deletion, centre line and
   // centre of twist, constraint references, another sketch pasted in.
-  omu_Primitive* autoTrimCurve(omu_Arguments& args);
-  omu_Primitive* trimExtendCurve(omu_Arguments& args);
-  omu_Primitive* breakCurve(omu_Arguments& args);
-  omu_Primitive* FilletByRadius(omu_Arguments& args);
-  omu_Primitive* setFilletRadius(omu_Arguments& args);
-  omu_Primitive* Delete(omu_Arguments& args);
-  omu_Primitive* assignCenterline(omu_Arguments& args);
-  omu_Primitive* assignCenterOfTwist(omu_Arguments& args);
-  omu_Primitive* constraintReferences(omu_Arguments& args);
-  omu_Primitive* retrieveSketch(omu_Arguments& args);
+  omu_Owned autoTrimCurve(omu_Arguments& args);
+  omu_Owned trimExtendCurve(omu_Arguments& args);
+  omu_Owned breakCurve(omu_Arguments& args);
+  omu_Owned FilletByRadius(omu_Arguments& args);
+  omu_Owned setFilletRadius(omu_Arguments& args);
+  omu_Owned Delete(omu_Arguments& args);
+  omu_Owned assignCenterline(omu_Arguments& args);
+  omu_Owned assignCenterOfTwist(omu_Arguments& args);
+  omu_Owned constraintReferences(omu_Arguments& args);
+  omu_Owned retrieveSketch(omu_Arguments& args);
   // Copies of a selection (moved, rotated, mirrored, scaled), its offset and
   // its linear and radial patterns.
-  omu_Primitive* copyMove(omu_Arguments& args);
-  omu_Primitive* copyRotate(omu_Arguments& args);
-  omu_Primitive* copyMirror(omu_Arguments& args);
-  omu_Primitive* copyScale(omu_Arguments& args);
-  omu_Primitive* offset(omu_Arguments& args);
-  omu_Primitive* linearPattern(omu_Arguments& args);
-  omu_Primitive* radialPattern(omu_Arguments& args);
+  omu_Owned copyMove(omu_Arguments& args);
+  omu_Owned copyRotate(omu_Arguments& args);
+  omu_Owned copyMirror(omu_Arguments& args);
+  omu_Owned copyScale(omu_Arguments& args);
+  omu_Owned offset(omu_Arguments& args);
+  omu_Owned linearPattern(omu_Arguments& args);
+  omu_Owned radialPattern(omu_Arguments& args);
   // Dimensions between two vertices, between two lines and of a curve's
   // radius: the new "SketchDimension", or None when the engine made none.
-  omu_Primitive* HorizontalDimension(omu_Arguments& args);
-  omu_Primitive* VerticalDimension(omu_Arguments& args);
-  omu_Primitive* ObliqueDimension(omu_Arguments& args);
-  omu_Primitive* AngularDimension(omu_Arguments& args);
-  omu_Primitive* RadialDimension(omu_Arguments& args);
+  omu_Owned HorizontalDimension(omu_Arguments& args);
+  omu_Owned VerticalDimension(omu_Arguments& args);
+  omu_Owned ObliqueDimension(omu_Arguments& args);
+  omu_Owned AngularDimension(omu_Arguments& args);
+  omu_Owned RadialDimension(omu_Arguments& args);
   // Vertex groups moved, rotated, mirrored, scaled or merged, and a
   // dimension driven with chosen vertices following; refused changes warn
   // and leave the sketch as it was. With "VXM_ANIMATE" set the change is
   // first shown in steps.
-  omu_Primitive* moveVertices(omu_Arguments& args);
-  omu_Primitive* rotateVertices(omu_Arguments& args);
-  omu_Primitive* mirrorVertices(omu_Arguments& args);
-  omu_Primitive* scaleVertices(omu_Arguments& args);
-  omu_Primitive* mergeVertices(omu_Arguments& args);
-  omu_Primitive* changeDimension(omu_Arguments& args);
+  omu_Owned moveVertices(omu_Arguments& args);
+  omu_Owned rotateVertices(omu_Arguments& args);
+  omu_Owned mirrorVertices(omu_Arguments& args);
+  omu_Owned scaleVertices(omu_Arguments& args);
+  omu_Owned mergeVertices(omu_Arguments& args);
+  omu_Owned changeDimension(omu_Arguments& args);
   // Undo, the session's view of the sketch, interesting points, display
   // options, and world points in sketch coordinates.
-  omu_Primitive* undo(omu_Arguments& args);
-  omu_Primitive* resetView(omu_Arguments& args);
-  omu_Primitive* SetPrimaryObject(omu_Arguments& args);
-  omu_Primitive* UnSetPrimaryObject(omu_Arguments& args);
-  omu_Primitive* onIPs(omu_Arguments& args);
-  omu_Primitive* offIPs(omu_Arguments& args);
-  omu_Primitive* setOptions(omu_Arguments& args);
-  omu_Primitive* convertFromWorld(omu_Arguments& args);
+  omu_Owned undo(omu_Arguments& args);
+  omu_Owned resetView(omu_Arguments& args);
+  omu_Owned SetPrimaryObject(omu_Arguments& args);
+  omu_Owned UnSetPrimaryObject(omu_Arguments& args);
+  omu_Owned onIPs(omu_Arguments& args);
+  omu_Owned offIPs(omu_Arguments& args);
+  omu_Owned setOptions(omu_Arguments& args);
+  omu_Owned convertFromWorld(omu_Arguments& args);
   // The sketch's body written to a SAT file, or through a temporary SAT
   // file (in a private directory, removed on every path) translated into
   // IGES, VDA-FS or STEP.
-  omu_Primitive* writeAcisFile(omu_Arguments& args);
-  omu_Primitive* writeIgesFile(omu_Arguments& args);
-  omu_Primitive* writeVdaFile(omu_Arguments& args);
-  omu_Primitive* writeStepFile(omu_Arguments& args);
+  omu_Owned writeAcisFile(omu_Arguments& args);
+  omu_Owned writeIgesFile(omu_Arguments& args);
+  omu_Owned writeVdaFile(omu_Arguments& args);
+  omu_Owned writeStepFile(omu_Arguments& args);
   // The five counts of the sketch, as one verbose message; under debug
   // flag 717 also the vertices' mean (1) or the session's refresh count
   // since the last call (above 1).
-  omu_Primitive* Print(omu_Arguments& args);
-  omu_Primitive* GetName();
-  omu_Primitive* GetNumGeoms();
-  omu_Primitive* GetNumVertices();
+  omu_Owned Print(omu_Arguments& args);
+  omu_Owned GetName();
+  omu_Owned GetNumGeoms();
+  omu_Owned GetNumVertices();
   // The dictionaries of the sketch's items, made anew at each read.
-  omu_Primitive* GetGeometry();
-  omu_Primitive* GetReferenceGeometry();
-  omu_Primitive* GetDimensions();
-  omu_Primitive* GetVertices();
-  omu_Primitive* GetReferenceVertices();
+  omu_Owned GetGeometry();
+  omu_Owned GetReferenceGeometry();
+  omu_Owned GetDimensions();
+  omu_Owned GetVertices();
+  omu_Owned GetReferenceVertices();
   // The "SketchOptions" object of the sketch, made anew at each read.
-  omu_Primitive* GetSketchOptions();
+  omu_Owned GetSketchOptions();
 
   bool ShouldJournal(cow_String const& method) const override;
   // The repository form is written by its path now (after renames).
   cow_String FullRepr() const override;
   cow_String AsString(int form = 0) const override;
-  omu_Primitive* Copy() const override { return new sktK_SketchIntObj(*this); }
+  omu_Owned Copy() const override { return std::make_unique<sktK_SketchIntObj>(*this); }
   char const* DynTypeId() const override { return "sktK_SketchIntObj"; }
 
   static methodTable const methods[];
@@ -177,31 +177,31 @@ private:
   // The frame every creation method shares after its arguments are read:
   // read-only check, undo mark, the engine call, refresh, last result.
   template <class Make>
-  omu_Primitive* Create(Make&& make);
+  omu_Owned Create(Make&& make);
   // That frame, answering the engine's new identifier (0 for none).
   template <class Make>
   unsigned MakeItem(Make&& make);
   // The frame of the dimension methods after their arguments.
   template <class Make>
-  omu_Primitive* CreateDimension(Make&& make);
+  omu_Owned CreateDimension(Make&& make);
   // Trim, extend or break: the checks, the points of the parameters, then
   // the engine call under an undo mark (warning `failure` and undo on 0).
   enum CurveEdit { Trim, Extend, Break };
-  omu_Primitive* EditCurve(CurveEdit edit, int id1, double t1, int id2, double t2);
+  omu_Owned EditCurve(CurveEdit edit, int id1, double t1, int id2, double t2);
   // Reads curve1, parameter1, curve2, parameter2, then edits.
-  omu_Primitive* EditTwoCurves(CurveEdit edit, omu_Arguments& args);
+  omu_Owned EditTwoCurves(CurveEdit edit, omu_Arguments& args);
   // Reads vertex1, vertex2 and textPoint, then asks the engine.
   template <class Make>
-  omu_Primitive* VertexDimension(omu_Arguments& args, Make&& make);
+  omu_Owned VertexDimension(omu_Arguments& args, Make&& make);
   // The translated exports' frame: name checks, the temporary SAT file of
   // the sketch, then `translate(target, temporary)`.
   template <class Translate>
-  omu_Primitive* ExportTranslated(cow_String const& fileName, Translate&& translate);
+  omu_Owned ExportTranslated(cow_String const& fileName, Translate&& translate);
   // Marks a line (a spot) as centre line (centre of twist).
-  omu_Primitive* AssignDrawType(int id, bool twist);
+  omu_Owned AssignDrawType(int id, bool twist);
   // Copies of the selection by one engine call, the result not looked at.
   template <class CopyOp>
-  omu_Primitive* CopySelection(int n, int const* ids, CopyOp&& copy);
+  omu_Owned CopySelection(int n, int const* ids, CopyOp&& copy);
   // Pastes a built sketch under a new undo mark; the paste's result to the
   // session's last result; refresh.
   void PasteBuilt(ske_Sketch& sketch, ske_Sketch const& built);

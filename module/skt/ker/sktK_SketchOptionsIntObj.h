@@ -20,25 +20,25 @@ public:
   // Every keyword defaults to the present value; the ranges are checked in
   // the table's order before anything changes; then the grid transformation,
   // the sketch's settings, the session's options, a refresh.
-  omu_Primitive* setValues(omu_Arguments& args);
+  omu_Owned setValues(omu_Arguments& args);
 
-  omu_Primitive* GetSheetSize();
-  omu_Primitive* GetSheetAuto();
-  omu_Primitive* GetGridSpacing();
-  omu_Primitive* GetGridAuto();
-  omu_Primitive* GetGrid();
-  omu_Primitive* GetGridFrequency();
-  omu_Primitive* GetDimensionTextHeight();
-  omu_Primitive* GetDecimalPlaces();
-  omu_Primitive* GetDisplayDimensions();
-  omu_Primitive* GetConstructionGeometry();
-  omu_Primitive* GetGridSnap();
-  omu_Primitive* GetPreselection();
-  omu_Primitive* GetViewStyle();
-  omu_Primitive* GetGridOrigin();
-  omu_Primitive* GetGridAngle();
+  omu_Owned GetSheetSize();
+  omu_Owned GetSheetAuto();
+  omu_Owned GetGridSpacing();
+  omu_Owned GetGridAuto();
+  omu_Owned GetGrid();
+  omu_Owned GetGridFrequency();
+  omu_Owned GetDimensionTextHeight();
+  omu_Owned GetDecimalPlaces();
+  omu_Owned GetDisplayDimensions();
+  omu_Owned GetConstructionGeometry();
+  omu_Owned GetGridSnap();
+  omu_Owned GetPreselection();
+  omu_Owned GetViewStyle();
+  omu_Owned GetGridOrigin();
+  omu_Owned GetGridAngle();
 
-  omu_Primitive* Copy() const override { return new sktK_SketchOptionsIntObj(*this); }
+  omu_Owned Copy() const override { return std::make_unique<sktK_SketchOptionsIntObj>(*this); }
   char const* DynTypeId() const override { return "sktK_SketchOptionsIntObj"; }
 
   static methodTable const methods[];

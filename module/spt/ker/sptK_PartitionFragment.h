@@ -17,47 +17,47 @@ class sptK_PartitionFragment : public ftr_PrimaryObjFragment {
 public:
   sptK_PartitionFragment();
   sptK_PartitionFragment(sptK_PartitionFragment const&) = default;
-  omu_Primitive* Copy() const override { return new sptK_PartitionFragment(*this); }
+  omu_Owned Copy() const override { return std::make_unique<sptK_PartitionFragment>(*this); }
 
-  omu_Primitive* PartitionFaceByShortestPath(omu_Arguments& args);
-  omu_Primitive* PartitionFaceByCurvedPathEdgeParams(omu_Arguments& args);
-  omu_Primitive* PartitionFaceByCurvedPathEdgePoints(omu_Arguments& args);
-  omu_Primitive* PartitionFaceByExtendFace(omu_Arguments& args);
-  omu_Primitive* PartitionFaceByIntersectFace(omu_Arguments& args);
-  omu_Primitive* PartitionFaceByDatumPlane(omu_Arguments& args);
-  omu_Primitive* PartitionCellByPlanePointNormal(omu_Arguments& args);
-  omu_Primitive* PartitionCellByPlaneThreePoints(omu_Arguments& args);
-  omu_Primitive* PartitionCellByPlaneNormalToEdge(omu_Arguments& args);
-  omu_Primitive* PartitionCellByDatumPlane(omu_Arguments& args);
-  omu_Primitive* PartitionCellByExtendFace(omu_Arguments& args);
-  omu_Primitive* PartitionCellByPatchNCorners(omu_Arguments& args);
-  omu_Primitive* PartitionCellByExtrudeEdge(omu_Arguments& args);
-  omu_Primitive* PartitionCellBySweepEdge(omu_Arguments& args);
-  omu_Primitive* PartitionCellByPatchNEdges(omu_Arguments& args);
-  omu_Primitive* PartitionEdgeByParam(omu_Arguments& args);
-  omu_Primitive* PartitionEdgeByPoint(omu_Arguments& args);
-  omu_Primitive* PartitionEdgeByDatumPlane(omu_Arguments& args);
+  omu_Owned PartitionFaceByShortestPath(omu_Arguments& args);
+  omu_Owned PartitionFaceByCurvedPathEdgeParams(omu_Arguments& args);
+  omu_Owned PartitionFaceByCurvedPathEdgePoints(omu_Arguments& args);
+  omu_Owned PartitionFaceByExtendFace(omu_Arguments& args);
+  omu_Owned PartitionFaceByIntersectFace(omu_Arguments& args);
+  omu_Owned PartitionFaceByDatumPlane(omu_Arguments& args);
+  omu_Owned PartitionCellByPlanePointNormal(omu_Arguments& args);
+  omu_Owned PartitionCellByPlaneThreePoints(omu_Arguments& args);
+  omu_Owned PartitionCellByPlaneNormalToEdge(omu_Arguments& args);
+  omu_Owned PartitionCellByDatumPlane(omu_Arguments& args);
+  omu_Owned PartitionCellByExtendFace(omu_Arguments& args);
+  omu_Owned PartitionCellByPatchNCorners(omu_Arguments& args);
+  omu_Owned PartitionCellByExtrudeEdge(omu_Arguments& args);
+  omu_Owned PartitionCellBySweepEdge(omu_Arguments& args);
+  omu_Owned PartitionCellByPatchNEdges(omu_Arguments& args);
+  omu_Owned PartitionEdgeByParam(omu_Arguments& args);
+  omu_Owned PartitionEdgeByPoint(omu_Arguments& args);
+  omu_Owned PartitionEdgeByDatumPlane(omu_Arguments& args);
   // False, with the warning that the face was not partitioned, when the
   // subdivider left it as it was.
-  omu_Primitive* PartitionFaceByAuto(omu_Arguments& args);
-  omu_Primitive* PartitionFaceBySketch(omu_Arguments& args);
-  omu_Primitive* PartitionFaceBySketchThruAll(omu_Arguments& args);
-  omu_Primitive* PartitionFaceBySketchDistance(omu_Arguments& args);
-  omu_Primitive* PartitionFaceBySketchRefPoint(omu_Arguments& args);
-  omu_Primitive* PartitionCellBySketch(omu_Arguments& args);
+  omu_Owned PartitionFaceByAuto(omu_Arguments& args);
+  omu_Owned PartitionFaceBySketch(omu_Arguments& args);
+  omu_Owned PartitionFaceBySketchThruAll(omu_Arguments& args);
+  omu_Owned PartitionFaceBySketchDistance(omu_Arguments& args);
+  omu_Owned PartitionFaceBySketchRefPoint(omu_Arguments& args);
+  omu_Owned PartitionCellBySketch(omu_Arguments& args);
   // The placement of a sketch on a plane of the part, as a tuple of the
   // 3 x 4 matrix's rows (rotation and translation), to place a new sketch.
-  omu_Primitive* MakeSketchTransform(omu_Arguments& args);
+  omu_Owned MakeSketchTransform(omu_Arguments& args);
   // Adds the part's edges that lie in the sketch's plane to the sketch as
   // reference geometry tied to them; answers how many were added.
   // With a "Sketch" the sketcher session projects the picked edges and
   // vertices (every edge when none is picked, by the filter) as reference
   // geometry; upToFeature leaves out what that feature or a later one made.
-  omu_Primitive* projectReferencesOntoSketch(omu_Arguments& args);
+  omu_Owned projectReferencesOntoSketch(omu_Arguments& args);
   // The picked edges into a "Sketch" as reference geometry with regular
   // copies, tied to the edges (constrainToBackground) or free (draw type 7);
   // "Some edges must be specified" without edges.
-  omu_Primitive* projectEdgesOntoSketch(omu_Arguments& args);
+  omu_Owned projectEdgesOntoSketch(omu_Arguments& args);
   static methodTable const methods[];
 
   // Regenerates and appends the feature (taken over); a feature that comes

@@ -37,7 +37,7 @@ public:
   sptK_ModeFactory& ModeFactory() { return *factory_; }
   brp_MeshQueryDelete const& MeshQueryDelete() const { return *meshService_; }
   // Takes the service over in place of the held one (null: keeps it).
-  void RegisterMeshQueryDelete(brp_MeshQueryDelete* service);
+  void RegisterMeshQueryDelete(std::unique_ptr<brp_MeshQueryDelete> service);
 
 private:
   std::unique_ptr<sptK_PytModule> module_;

@@ -6,7 +6,7 @@
 class sptK_PytModule : public pyo_Module {
 public:
   sptK_PytModule();
-  omu_Primitive* Copy() const override { return nullptr; }
+  omu_Owned Copy() const override { return nullptr; }
   void DefineConstants() override;
   static methodTable const methods[];
 };

@@ -11,7 +11,7 @@
 class sptK_SketchIntObj : public omu_InterfaceObj {
 public:
   explicit sptK_SketchIntObj(std::shared_ptr<gml_BaseSketch> sketch);
-  omu_Primitive* Copy() const override { return new sptK_SketchIntObj(*this); }
+  omu_Owned Copy() const override { return std::make_unique<sptK_SketchIntObj>(*this); }
   gml_BaseSketch* Sketch() const { return sketch_.get(); }
 
 private:

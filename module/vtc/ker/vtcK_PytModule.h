@@ -6,6 +6,6 @@
 class vtcK_PytModule : public pyo_Module {
 public:
   vtcK_PytModule();
-  omu_Primitive* Copy() const override { return nullptr; }
+  omu_Owned Copy() const override { return nullptr; }
   static methodTable const methods[];
 };

@@ -26,7 +26,7 @@ public:
   // The service held, or null once the host registered none in its place.
   brp_MeshQueryDelete* MeshQueryDelete() const { return service_.get(); }
   // Deletes the service held and takes the given one over (null: none).
-  void RegisterMeshQueryDelete(brp_MeshQueryDelete* service) { service_.reset(service); }
+  void RegisterMeshQueryDelete(std::unique_ptr<brp_MeshQueryDelete> service) { service_ = std::move(service); }
 
 private:
   std::unique_ptr<vtcK_PytModule> module_;

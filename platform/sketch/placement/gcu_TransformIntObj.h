@@ -17,7 +17,7 @@ public:
   gcu_Transform const& Transform() const { return transform_; }
   cow_String AsString(int = 0) const override { return text_; }
   cow_String FullRepr() const override { return text_; }
-  omu_Primitive* Copy() const override { return new gcu_TransformIntObj(*this); }
+  omu_Owned Copy() const override { return std::make_unique<gcu_TransformIntObj>(*this); }
   char const* DynTypeId() const override { return "gcu_TransformIntObj"; }
 
 private:
@@ -30,7 +30,7 @@ public:
   explicit gsl_TransformIntObj(gsl_Matrix const& matrix);
   static char const* TypeName() { return "TransformMatrix"; }
   gsl_Matrix const& Matrix() const { return matrix_; }
-  omu_Primitive* Copy() const override { return new gsl_TransformIntObj(*this); }
+  omu_Owned Copy() const override { return std::make_unique<gsl_TransformIntObj>(*this); }
   char const* DynTypeId() const override { return "gsl_TransformIntObj"; }
 
 private:

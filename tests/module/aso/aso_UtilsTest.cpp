@@ -215,8 +215,8 @@ public:
 TEST_F(aso_UtilsTest, WhenTheCollectorCannotBeAppendedTheInstanceIsDeletedAndNullReturned) {
   bas_Mdb mdb = bas_Basis::Fetch();
   aso_AddPart(mdb, "P", tst_Model(tst_Box));
-  asoF_SetCollectorMaker([](ftr_FeatureList* list, int id) -> asoF_Collector* {
-    return new aso_RefusingCollector(list, id);
+  asoF_SetCollectorMaker([](ftr_FeatureList* list, int id) -> std::unique_ptr<asoF_Collector> {
+    return std::make_unique<aso_RefusingCollector>(list, id);
   });
   ftr_FeatureList& list = aso_Assembly(mdb);
   EXPECT_EQ(aso_Instance(mdb, "I1", "P", false), nullptr);

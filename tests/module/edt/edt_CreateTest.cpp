@@ -244,7 +244,7 @@ public:
 class edt_MoveTest : public edt_CreateTest {
 protected:
   void TearDown() override {
-    edtK_MeshEditToolset::Instance()->RegisterNativeMeshQueryTool(new edtK_NativeMeshQueryTool);
+    edtK_MeshEditToolset::Instance()->RegisterNativeMeshQueryTool(std::make_unique<edtK_NativeMeshQueryTool>());
     omi_Singleton<cmdC_WIP>::Instance()->ClearRecords();
     edt_CreateTest::TearDown();
   }
@@ -266,7 +266,7 @@ protected:
 TEST_F(edt_MoveTest, NodesThatCannotGoBackOntoTheGeometryStayWhereTheyWere) {
   mes_SetMesh(List(), ftr_OWNER_ID, std::shared_ptr<gme_Mesh const>(tst_HexBlock(3, 1, 1)));  // 16 nodes
   std::shared_ptr<gme_Mesh const> before(Mesh()->Copy());
-  edtK_MeshEditToolset::Instance()->RegisterNativeMeshQueryTool(new PlaneTool);
+  edtK_MeshEditToolset::Instance()->RegisterNativeMeshQueryTool(std::make_unique<PlaneTool>());
   bool notProjected = false;
   EXPECT_EQ(Move(16, {0.5, 0.25, 0.75}, true, notProjected), 16);
   EXPECT_TRUE(notProjected);
@@ -296,7 +296,7 @@ TEST_F(edt_MoveTest, AVertexNodeBarelyMovedStaysPut) {
   mes_SetMesh(List(), ftr_OWNER_ID, std::shared_ptr<gme_Mesh const>(tst_HexBlock(1, 1, 1)));
   // Node 1 sits at (1, 0, 0), on the plane: a move in z projects back
   // onto it, closer than 0.00001, and keeps it exactly.
-  edtK_MeshEditToolset::Instance()->RegisterNativeMeshQueryTool(new PlaneTool);
+  edtK_MeshEditToolset::Instance()->RegisterNativeMeshQueryTool(std::make_unique<PlaneTool>());
   bool notProjected = false;
   Move(2, {0.000001, 0, 0.5}, true, notProjected);
   double const* p = Mesh()->ConstGetNodeData().Coords(1);

@@ -117,7 +117,7 @@ protected:
   }
   void TearDown() override {
     history()->Reset();
-    edtK_MeshEditToolset::Instance()->RegisterNativeMeshQueryTool(new edtK_NativeMeshQueryTool);
+    edtK_MeshEditToolset::Instance()->RegisterNativeMeshQueryTool(std::make_unique<edtK_NativeMeshQueryTool>());
   }
   static gme_MeshUndoStack* history() { return omi_Singleton<gme_MeshUndoStack>::Instance(); }
   ftr_FeatureList& List() { return object->GetFeatureList(); }
@@ -221,7 +221,7 @@ TEST_F(edt_DeleteTest, GeneratedMeshesPassTheElementMapAndAFailureLeavesNothing)
                                            gme_Mesh::Native);
   mes_SetMesh(List(), ftr_OWNER_ID, std::shared_ptr<gme_Mesh const>(native));
   std::vector<int> passed;
-  edtK_MeshEditToolset::Instance()->RegisterNativeMeshQueryTool(new RecordingTool(false, &passed));
+  edtK_MeshEditToolset::Instance()->RegisterNativeMeshQueryTool(std::make_unique<RecordingTool>(false, &passed));
   Delete({2, 4}, false);
   EXPECT_EQ(passed, (std::vector<int>{0, 1, -1, 2, -1, 3}));
   EXPECT_EQ(Mesh().NumElements(), 4);
@@ -230,14 +230,14 @@ TEST_F(edt_DeleteTest, GeneratedMeshesPassTheElementMapAndAFailureLeavesNothing)
 
   std::shared_ptr<gme_Mesh const> before(Mesh().Copy());
   std::vector<int> const pair = Codes(List(), "Pair"), last = Codes(List(), "Last");
-  edtK_MeshEditToolset::Instance()->RegisterNativeMeshQueryTool(new RecordingTool(true, &passed));
+  edtK_MeshEditToolset::Instance()->RegisterNativeMeshQueryTool(std::make_unique<RecordingTool>(true, &passed));
   EXPECT_THROW(Delete({0}, false), std::runtime_error);
   EXPECT_TRUE(Mesh().SameContent(*before));
   EXPECT_EQ(Codes(List(), "Pair"), pair);
   EXPECT_EQ(Codes(List(), "Last"), last);
   EXPECT_EQ(history()->NumUndo(), steps);
   // A tool that cannot move associations: the step is refused whole.
-  edtK_MeshEditToolset::Instance()->RegisterNativeMeshQueryTool(new brp_MeshQueryDelete);
+  edtK_MeshEditToolset::Instance()->RegisterNativeMeshQueryTool(std::make_unique<brp_MeshQueryDelete>());
   try {
     Delete({0}, false);
     ADD_FAILURE() << "no error";

@@ -75,7 +75,7 @@ protected:
   void SetUp() override {
     history()->Reset();
     history()->EnableCache(true);
-    edtK_MeshEditToolset::Instance()->RegisterNativeMeshQueryTool(new edtK_NativeMeshQueryTool);
+    edtK_MeshEditToolset::Instance()->RegisterNativeMeshQueryTool(std::make_unique<edtK_NativeMeshQueryTool>());
     model = std::make_unique<gml_GeometricModel>(tst_Body(tst_TwoCellBlock));
     ASSERT_EQ(model->NumberOfCells(), 2);
     left = model->GetCell(1);

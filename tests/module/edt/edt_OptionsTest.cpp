@@ -23,12 +23,12 @@ protected:
     omi_Singleton<gme_MeshUndoStack>::Instance()->EnableCache(true);
     omu_CmdHistory::Instance().Clear();
   }
-  int Set(char const* keyword, omu_Primitive* value) {
+  int Set(char const* keyword, omu_Owned value) {
     omu_Arguments args;
-    args.Put(value, keyword);
+    args.Put(std::move(value), keyword);
     edtK_MeshEditOptionsIntObj options{omu_Shortcut()};
     bool found = false;
-    delete options.CallMethod(cow_String("setValues"), args, found);
+    options.CallMethod(cow_String("setValues"), args, found);
     EXPECT_TRUE(found);
     return omu_CmdHistory::Instance().Entries().Length();
   }
@@ -36,16 +36,16 @@ protected:
 };
 
 TEST_F(edt_OptionsTest, LoweringOrSwitchingOffNamesTheModelsPartsAndAssembly) {
-  EXPECT_EQ(Set("maxUndoCacheElements", new omu_PrimNumber(1.0)), 2);
+  EXPECT_EQ(Set("maxUndoCacheElements", std::make_unique<omu_PrimNumber>(1.0)), 2);
   cow_List<cow_String> const& entries = omu_CmdHistory::Instance().Entries();
   EXPECT_EQ(entries.ConstGet(0).Std(), "mdb.models['Model-1'].parts");
   EXPECT_EQ(entries.ConstGet(1).Std(), "mdb.models['Model-1'].rootAssembly");
   EXPECT_EQ(omi_Singleton<gme_MeshUndoStack>::Instance()->MaxCacheSize(), 1000000u);
   omu_CmdHistory::Instance().Clear();
-  EXPECT_EQ(Set("maxUndoCacheElements", new omu_PrimNumber(2.0)), 0);
-  EXPECT_EQ(Set("maxUndoCacheElements", new omu_PrimNumber(2.0)), 0);
-  EXPECT_EQ(Set("enableUndo", new omu_PrimBoolean(true)), 0);
-  EXPECT_EQ(Set("enableUndo", new omu_PrimBoolean(false)), 2);
+  EXPECT_EQ(Set("maxUndoCacheElements", std::make_unique<omu_PrimNumber>(2.0)), 0);
+  EXPECT_EQ(Set("maxUndoCacheElements", std::make_unique<omu_PrimNumber>(2.0)), 0);
+  EXPECT_EQ(Set("enableUndo", std::make_unique<omu_PrimBoolean>(true)), 0);
+  EXPECT_EQ(Set("enableUndo", std::make_unique<omu_PrimBoolean>(false)), 2);
   EXPECT_FALSE(omi_Singleton<gme_MeshUndoStack>::Instance()->CacheEnabled());
   EXPECT_TRUE(edtK_UndoSettingsCmdReceived());
   edtK_MeshEditOptionsIntObj::OnSaveDatabase();

@@ -66,9 +66,9 @@ TEST(rep_Module, TheToolsetHoldsItsPartsAndReplacesItsHook) {
   // The default hook is the plain service.
   EXPECT_EQ(typeid(toolset->MeshQueryDelete()), typeid(brp_MeshQueryDelete));
   int first = 0, second = 0;
-  toolset->RegisterMeshQueryDelete(new Hook(first));
+  toolset->RegisterMeshQueryDelete(std::make_unique<Hook>(first));
   EXPECT_EQ(first, 0);
-  toolset->RegisterMeshQueryDelete(new Hook(second));
+  toolset->RegisterMeshQueryDelete(std::make_unique<Hook>(second));
   EXPECT_EQ(first, 1);
   EXPECT_EQ(second, 0);
   omi_Singleton<repK_RepairToolset>::Finalize();

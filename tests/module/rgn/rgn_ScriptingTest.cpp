@@ -100,9 +100,8 @@ protected:
     for (cow_String const& k : d.Keys()) out.push_back(k.Std());
     return out;
   }
-  std::vector<int> Indices(omu_Primitive* p) {
-    std::unique_ptr<omu_Primitive> holder(p);
-    auto* s = dynamic_cast<brp_EntitySeqIntObj*>(p);
+  std::vector<int> Indices(omu_Owned p) {
+    auto* s = dynamic_cast<brp_EntitySeqIntObj*>(p.get());
     return s ? s->Indices() : std::vector<int>{-1};
   }
   std::vector<std::string> Changes() {
@@ -212,10 +211,10 @@ TEST_F(ScriptingTest, ARefusedRegionFreesWhatItRead) {
   auto points = std::make_shared<omu_PrimTuple>();
   points->Put(std::shared_ptr<omu_Primitive>(static_cast<brp_RefPointReposIntObj*>(repo.get())->Subscript(refPoint2)));
   auto skins = std::make_shared<omu_PrimTuple>();
-  auto* pair = new omu_PrimTuple(2, '(');
+  auto pair = std::make_unique<omu_PrimTuple>(2, '(');
   pair->Put("Skin-A");
   pair->Put(Seq("faces", {0, 1})->Copy());
-  skins->Put(pair);
+  skins->Put(std::move(pair));
   EXPECT_THROW(Region({{"edges", Seq("faces", {0})}, {"referencePoints", points}, {"skinFaces", skins}}),
                nex_TextException);
   auto region = Region({{"referencePoints", points}, {"skinFaces", skins}});
@@ -274,7 +273,7 @@ TEST_F(ScriptingTest, RegionMembersAreCopiesOrEmptyTuples) {
   bool found = false;
   std::unique_ptr<omu_Primitive> a(region->GetMember("faces", found)), b(region->GetMember("faces", found));
   EXPECT_NE(a.get(), b.get());
-  EXPECT_EQ(Indices(a.release()), (std::vector<int>{2, 3}));
+  EXPECT_EQ(Indices(std::move(a)), (std::vector<int>{2, 3}));
   std::unique_ptr<omu_Primitive> edges(region->GetMember("edges", found));
   auto* tuple = dynamic_cast<omu_PrimTuple*>(edges.get());
   ASSERT_NE(tuple, nullptr);
@@ -288,10 +287,10 @@ TEST_F(ScriptingTest, SkinEntitiesForceReinforcementAndCarryEveryName) {
   auto faces = Seq("faces", {1});
   omu_PrimTuple skins;
   for (char const* name : {"Skin-A", "Skin-B"}) {
-    auto* pair = new omu_PrimTuple(2, '(');
+    auto pair = std::make_unique<omu_PrimTuple>(2, '(');
     pair->Put(name);
     pair->Put(faces->Copy());
-    skins.Put(pair);
+    skins.Put(std::move(pair));
   }
   auto region = Region({{"skinFaces", std::shared_ptr<omu_Primitive>(skins.Copy())},
                         {"reinforcement", std::make_shared<omu_PrimBoolean>(false)}});
@@ -322,10 +321,10 @@ TEST_F(ScriptingTest, SkinEntitiesForceReinforcementAndCarryEveryName) {
 TEST_F(ScriptingTest, SkinNamesJoinOnOneEntityAcrossSequences) {
   auto pairs = std::make_shared<omu_PrimTuple>();
   for (auto const& p : std::vector<std::pair<char const*, std::vector<int>>>{{"A", {0, 1}}, {"B", {1, 2}}, {"C", {2, 2}}}) {
-    auto* pair = new omu_PrimTuple(2, '(');
+    auto pair = std::make_unique<omu_PrimTuple>(2, '(');
     pair->Put(p.first);
     pair->Put(Seq("faces", p.second)->Copy());
-    pairs->Put(pair);
+    pairs->Put(std::move(pair));
   }
   auto region = Region({{"skinFaces", pairs}});
   omu_ObjList const& faces = region->Named(rgnK_RegionIntObj::SKIN_FACES);
@@ -343,10 +342,10 @@ TEST_F(ScriptingTest, SkinNamesJoinOnOneEntityAcrossSequences) {
 // names onto other entities.
 TEST_F(ScriptingTest, SkinFaceNamesSurviveExcludedEdges) {
   auto pairs = std::make_shared<omu_PrimTuple>();
-  auto* pair = new omu_PrimTuple(2, '(');
+  auto pair = std::make_unique<omu_PrimTuple>(2, '(');
   pair->Put("Skin-A");
   pair->Put(Seq("faces", {1})->Copy());
-  pairs->Put(pair);
+  pairs->Put(std::move(pair));
   int id = CreateSet(*Region({{"skinFaces", pairs}, {"xEdges", Seq("edges", {0, 2})}}), "Skin");
   auto const* set = dynamic_cast<rgnF_GeomSet const*>(rgnK_GetRegion(Part().ConstGetFeatureList(), id));
   ASSERT_NE(set, nullptr);
@@ -365,10 +364,10 @@ TEST_F(ScriptingTest, SkinFaceNamesSurviveExcludedEdges) {
 TEST_F(ScriptingTest, NamedEntitiesOfARegionDecideWhichPlainEntitiesCount) {
   auto named = [](char const* name, std::shared_ptr<omu_Primitive> const& seq) {
     auto pairs = std::make_shared<omu_PrimTuple>();
-    auto* pair = new omu_PrimTuple(2, '(');
+    auto pair = std::make_unique<omu_PrimTuple>(2, '(');
     pair->Put(name);
     pair->Put(seq->Copy());
-    pairs->Put(pair);
+    pairs->Put(std::move(pair));
     return pairs;
   };
   auto kinds = [&](char const* set) {

@@ -55,8 +55,7 @@ protected:
   }
   static skc_Sketch& Edit(unsigned id) { return *skcK_GetSketchById(bas_Basis::Changing(), "M", id); }
   static omu_Shortcut Path(char const* text) { return omu_Shortcut(omu_SimpleTermShortcutImpl(text)); }
-  static std::string Text(omu_Primitive* owned) {
-    std::unique_ptr<omu_Primitive> held(owned);
+  static std::string Text(omu_Owned held) {
     return held ? held->AsString().Std() : "None";
   }
   static skcK_SketchReposIntObj Sketches() {

@@ -151,9 +151,9 @@ TEST_F(skc_SessionScriptingTest, AFeaturesSketchPrintsCopiesAndIsReadOnly) {
   // The part's feature object, down from the root as the interpreter reads it.
   using Dict = omu_DictIntObjABC<cow_String>;
   std::vector<std::unique_ptr<omu_Primitive>> chain;
-  auto step = [&](omu_Primitive* made) {
-    chain.emplace_back(made);
-    return dynamic_cast<omu_InterfaceObj*>(made);
+  auto step = [&](omu_Owned made) {
+    chain.push_back(std::move(made));
+    return dynamic_cast<omu_InterfaceObj*>(chain.back().get());
   };
   bas_MdbIntObj root;
   auto* models = dynamic_cast<Dict*>(step(root.Get("models")));

@@ -104,14 +104,14 @@ public:
     pyt_InterpreterRole::Instance().Bind("square", std::make_shared<sptK_SketchIntObj>(square));
   }
   void TearDown() override {
-    omi_Singleton<sptK_PartitionToolset>::Instance()->RegisterMeshQueryDelete(new brp_MeshQueryDelete);
+    omi_Singleton<sptK_PartitionToolset>::Instance()->RegisterMeshQueryDelete(std::make_unique<brp_MeshQueryDelete>());
     unsetenv("ZENTRO_VIRTUAL_TOPOLOGY");
     sptK_DeleteMeshWarningOn = true;
     spt_ProcFixture::TearDown();
   }
   void UseHostMeshes(bool meshed, bool bottomUp) {
     omi_Singleton<sptK_PartitionToolset>::Instance()->RegisterMeshQueryDelete(
-        new HostMeshes(meshed, bottomUp, &deletions_));
+        std::make_unique<HostMeshes>(meshed, bottomUp, &deletions_));
   }
   static void Mark(MarkModel::Mark mark) {
     bas_Mdb mdb = bas_Basis::Fetch();

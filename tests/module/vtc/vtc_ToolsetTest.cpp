@@ -65,10 +65,11 @@ TEST_F(VtcToolset, HoldsTheModuleTheFactoryAndAReplaceableService) {
   EXPECT_NE(toolset->MeshQueryDelete(), nullptr);
 
   int gone = 0;
-  auto* first = new CountedService(gone);
-  toolset->RegisterMeshQueryDelete(first);
+  auto owned = std::make_unique<CountedService>(gone);
+  CountedService* first = owned.get();
+  toolset->RegisterMeshQueryDelete(std::move(owned));
   EXPECT_EQ(toolset->MeshQueryDelete(), first);
-  toolset->RegisterMeshQueryDelete(new CountedService(gone));
+  toolset->RegisterMeshQueryDelete(std::make_unique<CountedService>(gone));
   EXPECT_EQ(gone, 1);
   // Registering none leaves the toolset without a service.
   toolset->RegisterMeshQueryDelete(nullptr);
@@ -77,7 +78,7 @@ TEST_F(VtcToolset, HoldsTheModuleTheFactoryAndAReplaceableService) {
 
   // Finalised, it takes its service and its factory with it; made again, it
   // holds a default service and registers again.
-  toolset->RegisterMeshQueryDelete(new CountedService(gone));
+  toolset->RegisterMeshQueryDelete(std::make_unique<CountedService>(gone));
   omi_Singleton<vtcK_VirtualTopoToolset>::Finalize();
   EXPECT_EQ(gone, 3);
   EXPECT_FALSE(omi_Singleton<vtcK_VirtualTopoToolset>::Exists());

@@ -30,15 +30,15 @@ public:
     omu_Shortcut items(omu_SimpleMemShortcutImpl(RootShortcut(), "items"));
     SetShortcut(omu_Shortcut(omu_SimpleDictShortcutImpl(items, name)));
   }
-  omu_Primitive* Copy() const override { return new tst_ItemObj(*this); }
-  omu_Primitive* Scale(omu_Arguments& args) {
+  omu_Owned Copy() const override { return std::make_unique<tst_ItemObj>(*this); }
+  omu_Owned Scale(omu_Arguments& args) {
     double factor = args.Real("factor");
     if (factor <= 0) NEX_THROW(omu_RangeErrorException("factor", 0.0, 1, 0.0, 0));
     Size() *= factor;
     return nullptr;
   }
-  omu_Primitive* GetName() { return new omu_PrimString(name_); }
-  omu_Primitive* GetSize() { return new omu_PrimNumber(Size()); }
+  omu_Owned GetName() { return std::make_unique<omu_PrimString>(name_); }
+  omu_Owned GetSize() { return std::make_unique<omu_PrimNumber>(Size()); }
   void SetSize(omu_Primitive const& v) {
     auto const* n = dynamic_cast<omu_PrimNumber const*>(&v);
     if (!n) NEX_THROW(omu_TypeErrorException(atr_String("size must be a number")));
@@ -77,7 +77,7 @@ public:
     return keys;
   }
   bool HasKey(cow_String const& key) const override { return tst_Items().count(key.Std()) > 0; }
-  omu_Primitive* Subscript(cow_String const& key) override { return new tst_ItemObj(key); }
+  omu_Owned Subscript(cow_String const& key) override { return std::make_unique<tst_ItemObj>(key); }
   void DeleteKey(cow_String const& key) override { tst_Items().erase(key.Std()); }
 };
 
@@ -89,7 +89,7 @@ public:
     SetShortcut(RootShortcut());
   }
   // addItem(name, size=1.0, kind=SMALL): checks everything before it adds.
-  omu_Primitive* AddItem(omu_Arguments& args) {
+  omu_Owned AddItem(omu_Arguments& args) {
     cow_String name = args.Text("name");
     double size = args.Real("size", 1.0);
     omu_PrimEnum<tst_SizeEnm, 1> kind(tst_SMALL);
@@ -101,10 +101,10 @@ public:
       NEX_THROW(nex_TextException(text));
     }
     tst_Items()[name.Std()] = kind == tst_LARGE ? size * 10 : size;
-    return new tst_ItemObj(name);
+    return std::make_unique<tst_ItemObj>(name);
   }
-  omu_Primitive* GetItems() { return new tst_ItemRepository(); }
-  omu_Primitive* GetCount() { return new omu_PrimNumber(static_cast<int>(tst_Items().size())); }
+  omu_Owned GetItems() { return std::make_unique<tst_ItemRepository>(); }
+  omu_Owned GetCount() { return std::make_unique<omu_PrimNumber>(static_cast<int>(tst_Items().size())); }
   static methodTable const methods[];
   static memberTable const members[];
 };
@@ -131,11 +131,11 @@ public:
     DefineConstant(omu_PrimEnum<tst_SizeEnm, 1>());
     DefineConstant("ANSWER", omu_PrimNumber(42));
   }
-  omu_Primitive* Describe(omu_Arguments& args) {
+  omu_Owned Describe(omu_Arguments& args) {
     omu_Primitive* value = args.Value("value");
-    return new omu_PrimString(value ? value->AsString(0) : cow_String("None"));
+    return std::make_unique<omu_PrimString>(value ? value->AsString(0) : cow_String("None"));
   }
-  omu_Primitive* Fail(omu_Arguments& args) {
+  omu_Owned Fail(omu_Arguments& args) {
     cow_String kind = args.Text("kind"), text = args.Text("text");
     if (kind == "TestError") NEX_THROW(nex_TextException(atr_String(text), "TestError"));
     if (kind == "KeyError") NEX_THROW(omu_KeyErrorException(atr_String(text)));

@@ -20,7 +20,7 @@ namespace {
 class tst_Base : public omu_InterfaceObj {
 public:
   tst_Base() { DescribeType("Base", nullptr, members, nullptr, nullptr); }
-  omu_Primitive* GetEdges() { return new omu_PrimNumber(12); }
+  omu_Owned GetEdges() { return std::make_unique<omu_PrimNumber>(12); }
   static memberTable const members[];
 };
 omu_InterfaceObj::memberTable const tst_Base::members[] = {{"edges", OMU_GETTER(tst_Base, GetEdges), nullptr},
@@ -29,20 +29,20 @@ omu_InterfaceObj::memberTable const tst_Base::members[] = {{"edges", OMU_GETTER(
 class tst_Box : public tst_Base {
 public:
   tst_Box() { DescribeType("Box", methods, members, deprecated, nullptr); }
-  omu_Primitive* Scale(omu_Arguments& args) {
+  omu_Owned Scale(omu_Arguments& args) {
     size_ *= args.Real("factor");
-    return new omu_PrimNumber(size_);
+    return std::make_unique<omu_PrimNumber>(size_);
   }
-  omu_Primitive* Hidden(omu_Arguments&) {
-    return new omu_PrimString("hidden");
+  omu_Owned Hidden(omu_Arguments&) {
+    return std::make_unique<omu_PrimString>("hidden");
   }
-  omu_Primitive* GetSize() { return new omu_PrimNumber(size_); }
+  omu_Owned GetSize() { return std::make_unique<omu_PrimNumber>(size_); }
   void SetSize(omu_Primitive const& v) {
     auto const* n = dynamic_cast<omu_PrimNumber const*>(&v);
     if (!n) NEX_THROW(omu_TypeErrorException(atr_String("size must be a number")));
     size_ = n->AsDouble();
   }
-  omu_Primitive* GetName() { return new omu_PrimString("box"); }
+  omu_Owned GetName() { return std::make_unique<omu_PrimString>("box"); }
   double size_ = 1.0;
   static methodTable const methods[];
   static methodTable const deprecated[];
@@ -60,8 +60,7 @@ omu_InterfaceObj::memberTable const tst_Box::members[] = {
     {"name", OMU_GETTER(tst_Box, GetName), nullptr},
     {nullptr, nullptr, nullptr}};
 
-double Number(omu_Primitive* p) {
-  std::unique_ptr<omu_Primitive> owned(p);
+double Number(omu_Owned owned) {
   return dynamic_cast<omu_PrimNumber&>(*owned).AsDouble();
 }
 
@@ -117,11 +116,11 @@ private:
 class tst_MeshFragment : public ftr_PrimaryObjFragment {
 public:
   tst_MeshFragment() { DescribeType("tst_MeshFragment", methods, nullptr, nullptr, nullptr); }
-  omu_Primitive* Delete(omu_Arguments&) {
+  omu_Owned Delete(omu_Arguments&) {
     ++PrimaryObjectAs<tst_PrimaryObject>()->calls;
-    return new omu_PrimString(PrimaryObjShortcut().PythonPath());
+    return std::make_unique<omu_PrimString>(PrimaryObjShortcut().PythonPath());
   }
-  omu_Primitive* Wrap(omu_Arguments&) {
+  omu_Owned Wrap(omu_Arguments&) {
     return nullptr;
   }
   cow_List<cow_String> ExclusionList() const override {
@@ -198,7 +197,7 @@ public:
     return keys;
   }
   bool HasKey(cow_String const& key) const override { return entries.count(key.Std()) > 0; }
-  omu_Primitive* Subscript(cow_String const& key) override { return new omu_PrimNumber(entries.at(key.Std())); }
+  omu_Owned Subscript(cow_String const& key) override { return std::make_unique<omu_PrimNumber>(entries.at(key.Std())); }
   std::map<std::string, double> entries{{"a", 1.0}, {"b", 2.0}};
 };
 }  // namespace

@@ -22,7 +22,7 @@ public:
     auto const* c = dynamic_cast<CountedObject const*>(&o);
     return c && c->n_ == n_;
   }
-  omu_Primitive* Copy() const override { return new CountedObject(*this); }
+  omu_Owned Copy() const override { return std::make_unique<CountedObject>(*this); }
   int N() const { return n_; }
   static int alive;
 

@@ -4,6 +4,8 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 #include "omu_Arguments.h"
 #include "omu_CommandException.h"
@@ -57,6 +59,40 @@ TEST(omu_PrimTuple, CopiesShareTheirStringsAndElements) {
   list.Put(true);
   list.Put(std::make_unique<omu_PrimNone>());
   EXPECT_EQ(list.AsString(0), "[True, None]");
+}
+
+// Whether a tuple, or an argument list under a keyword, takes a T.
+template <class T, class = void>
+struct tst_TuplePuts : std::false_type {};
+template <class T>
+struct tst_TuplePuts<T, std::void_t<decltype(std::declval<omu_PrimTuple&>().Put(std::declval<T>()))>>
+    : std::true_type {};
+template <class T, class = void>
+struct tst_ArgumentsPut : std::false_type {};
+template <class T>
+struct tst_ArgumentsPut<T, std::void_t<decltype(std::declval<omu_Arguments&>().Put(std::declval<T>(), "k"))>>
+    : std::true_type {};
+
+// Values go in owned: a copy or a method's answer as it is handed over,
+// null as None. A raw pointer is refused where it would have been put as a
+// bool.
+TEST(omu_PrimTuple, TakesValuesOwnedAndRefusesRawPointers) {
+  static_assert(tst_TuplePuts<omu_Owned>::value && tst_TuplePuts<std::unique_ptr<omu_PrimString>>::value, "");
+  static_assert(!tst_TuplePuts<omu_Primitive*>::value && !tst_TuplePuts<omu_PrimNumber*>::value, "");
+  static_assert(!tst_TuplePuts<omu_PrimTuple*>::value, "");
+  static_assert(tst_ArgumentsPut<omu_Owned>::value && !tst_ArgumentsPut<omu_PrimNumber*>::value, "");
+  omu_PrimNumber const three(3);
+  omu_PrimTuple t;
+  t.Put(three.Copy());
+  t.Put(omu_Owned());
+  t.Put(three);
+  EXPECT_EQ(t.AsString(0), "(3, None, 3)");
+  EXPECT_NE(t.ItemAt(0), &three);
+  EXPECT_NE(t.ItemAt(0), t.ItemAt(2));
+  omu_Arguments args;
+  args.Put(t.Copy(), "values");
+  args.Put(omu_Owned(), "none");
+  EXPECT_EQ(args.AsString(0), "(values=(3, None, 3), none=None)");
 }
 
 // A quote, backslash or line break in a user's text never changes what the

@@ -64,19 +64,19 @@ public:
     DescribeType(part.IsEmpty() ? "Assembly" : "Part", nullptr, nullptr);
     SetShortcut(part.IsEmpty() ? Member(ModelPath(model), "rootAssembly") : Entry(Member(ModelPath(model), "parts"), part));
   }
-  omu_Primitive* Copy() const override { return new vwt_PrimaryIntObj(*this); }
+  omu_Owned Copy() const override { return std::make_unique<vwt_PrimaryIntObj>(*this); }
   bool IsMethod(cow_String const& name) const override {
     for (auto* f : omu_Fragment<ftr_PrimaryIntObj>::Fragments())
       if (f->IsMethod(name)) return true;
     return false;
   }
-  omu_Primitive* CallMethod(cow_String const& name, omu_Arguments& args, bool& found) override {
+  omu_Owned CallMethod(cow_String const& name, omu_Arguments& args, bool& found) override {
     return ftr_PrimaryObjFragment::Dispatch(Object(), Shortcut(), name, args, found);
   }
   bool IsMember(cow_String const& name) const override {
     return (part_.IsEmpty() && name == "instances") || ftr_PrimaryObjFragment::FragmentMemberList().Contains(name);
   }
-  omu_Primitive* GetMember(cow_String const& name, bool& found) override;
+  omu_Owned GetMember(cow_String const& name, bool& found) override;
   cow_List<cow_String> MemberList() const override {
     cow_List<cow_String> names = ftr_PrimaryObjFragment::FragmentMemberList();
     if (part_.IsEmpty()) names.Append(cow_String("instances"));
@@ -104,12 +104,12 @@ public:
     DescribeType("PartInstance", nullptr, nullptr);
     SetShortcut(path);
   }
-  omu_Primitive* Copy() const override { return new vwt_InstanceIntObj(*this); }
+  omu_Owned Copy() const override { return std::make_unique<vwt_InstanceIntObj>(*this); }
   bool IsMember(cow_String const& name) const override { return brp_EntityMemberNames().Contains(name); }
-  omu_Primitive* GetMember(cow_String const& name, bool& found) override {
+  omu_Owned GetMember(cow_String const& name, bool& found) override {
     ftr_PrimaryObject const* assembly = CurrentObject(model_, cow_String());
     int id = assembly ? assembly->ConstGetFeatureList().GetId(name_) : 0;
-    omu_Primitive* member =
+    omu_Owned member =
         id ? brp_MakeEntityMember(assembly->ConstGetFeatureList(), id, name_, BaseShortcut(), name) : nullptr;
     found = member != nullptr;
     return member;
@@ -126,7 +126,7 @@ public:
     DescribeType("PartInstances", nullptr, nullptr);
     SetShortcut(Member(Member(ModelPath(model), "rootAssembly"), "instances"));
   }
-  omu_Primitive* Copy() const override { return new vwt_InstanceRepos(*this); }
+  omu_Owned Copy() const override { return std::make_unique<vwt_InstanceRepos>(*this); }
   cow_List<cow_String> Keys() const override {
     cow_List<cow_String> keys;
     ftr_PrimaryObject const* assembly = CurrentObject(model_, cow_String());
@@ -137,18 +137,18 @@ public:
     return keys;
   }
   bool HasKey(cow_String const& key) const override { return Keys().Contains(key); }
-  omu_Primitive* Subscript(cow_String const& key) override {
-    return new vwt_InstanceIntObj(model_, key, Entry(BaseShortcut(), key));
+  omu_Owned Subscript(cow_String const& key) override {
+    return std::make_unique<vwt_InstanceIntObj>(model_, key, Entry(BaseShortcut(), key));
   }
 
 private:
   cow_String model_;
 };
 
-omu_Primitive* vwt_PrimaryIntObj::GetMember(cow_String const& name, bool& found) {
+omu_Owned vwt_PrimaryIntObj::GetMember(cow_String const& name, bool& found) {
   if (part_.IsEmpty() && name == "instances") {
     found = true;
-    return new vwt_InstanceRepos(model_);
+    return std::make_unique<vwt_InstanceRepos>(model_);
   }
   return ftr_PrimaryObjFragment::DispatchMember(Object(), Shortcut(), name, found);
 }
@@ -159,14 +159,14 @@ public:
     DescribeType("Parts", nullptr, nullptr);
     SetShortcut(Member(ModelPath(model), "parts"));
   }
-  omu_Primitive* Copy() const override { return new vwt_PartRepos(*this); }
+  omu_Owned Copy() const override { return std::make_unique<vwt_PartRepos>(*this); }
   cow_List<cow_String> Keys() const override {
     bas_PartHost const* host = bas_PartHost::Instance();
     bool known = bas_Basis::Current().ConstGetModel(model_) != nullptr;
     return host && known ? host->PartNames(bas_Basis::Current(), model_) : cow_List<cow_String>();
   }
   bool HasKey(cow_String const& key) const override { return CurrentObject(model_, key) != nullptr; }
-  omu_Primitive* Subscript(cow_String const& key) override { return new vwt_PrimaryIntObj(model_, key); }
+  omu_Owned Subscript(cow_String const& key) override { return std::make_unique<vwt_PrimaryIntObj>(model_, key); }
 
 private:
   cow_String model_;
@@ -178,9 +178,9 @@ public:
     DescribeType("Model", nullptr, members);
     SetShortcut(ModelPath(model));
   }
-  omu_Primitive* Copy() const override { return new vwt_ModelIntObj(*this); }
-  omu_Primitive* GetParts() { return new vwt_PartRepos(model_); }
-  omu_Primitive* GetRootAssembly() { return new vwt_PrimaryIntObj(model_, cow_String()); }
+  omu_Owned Copy() const override { return std::make_unique<vwt_ModelIntObj>(*this); }
+  omu_Owned GetParts() { return std::make_unique<vwt_PartRepos>(model_); }
+  omu_Owned GetRootAssembly() { return std::make_unique<vwt_PrimaryIntObj>(model_, cow_String()); }
   static memberTable const members[];
 
 private:
@@ -197,10 +197,10 @@ public:
     DescribeType("Models", nullptr, nullptr);
     SetShortcut(Member(Term("mdb"), "models"));
   }
-  omu_Primitive* Copy() const override { return new vwt_ModelRepos(*this); }
+  omu_Owned Copy() const override { return std::make_unique<vwt_ModelRepos>(*this); }
   cow_List<cow_String> Keys() const override { return bas_Basis::Current().Models().Keys(); }
   bool HasKey(cow_String const& key) const override { return bas_Basis::Current().ConstGetModel(key) != nullptr; }
-  omu_Primitive* Subscript(cow_String const& key) override { return new vwt_ModelIntObj(key); }
+  omu_Owned Subscript(cow_String const& key) override { return std::make_unique<vwt_ModelIntObj>(key); }
 };
 
 class vwt_RootObj : public omu_InterfaceObj {
@@ -209,8 +209,8 @@ public:
     DescribeType("Mdb", nullptr, members);
     SetShortcut(Term("mdb"));
   }
-  omu_Primitive* Copy() const override { return new vwt_RootObj(*this); }
-  omu_Primitive* GetModels() { return new vwt_ModelRepos(); }
+  omu_Owned Copy() const override { return std::make_unique<vwt_RootObj>(*this); }
+  omu_Owned GetModels() { return std::make_unique<vwt_ModelRepos>(); }
   static memberTable const members[];
 };
 omu_InterfaceObj::memberTable const vwt_RootObj::members[] = {
@@ -220,8 +220,8 @@ omu_InterfaceObj::memberTable const vwt_RootObj::members[] = {
 class vwt_MarkFragment : public ftr_PrimaryObjFragment {
 public:
   vwt_MarkFragment() { DescribeType("MarkFragment", methods, nullptr); }
-  omu_Primitive* Copy() const override { return nullptr; }
-  omu_Primitive* MarkFaces(omu_Arguments& args) {
+  omu_Owned Copy() const override { return nullptr; }
+  omu_Owned MarkFaces(omu_Arguments& args) {
     omu_Primitive* faces = args.Value("faces");
     double depth = args.Real("depth");
     std::vector<brp_EntitySeqIntObj::Item> items;
@@ -242,7 +242,7 @@ public:
     return nullptr;
   }
   // A long operation: `count` milestones, each after an interruption check.
-  omu_Primitive* Milestones(omu_Arguments& args) {
+  omu_Owned Milestones(omu_Arguments& args) {
     int count = args.Integer("count");
     for (int i = 1; i <= count; ++i) {
       cmdC_GetWIP()->CheckInterrupt();

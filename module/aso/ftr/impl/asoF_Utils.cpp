@@ -17,7 +17,9 @@
 #include "rgnK_RegionMapper.h"
 
 namespace {
-asoF_Collector* MakeCollector(ftr_FeatureList* list, int instanceId) { return new asoF_Collector(list, instanceId); }
+std::unique_ptr<asoF_Collector> MakeCollector(ftr_FeatureList* list, int instanceId) {
+  return std::make_unique<asoF_Collector>(list, instanceId);
+}
 asoF_CollectorMaker collectorMaker = &MakeCollector;
 
 asoF_PartInstance const* PartInstanceOf(ftr_FeatureList const& list, int id) {
@@ -81,10 +83,10 @@ asoF_PartInstance const* asoF_Utils::CreateInstance(ftr_FeatureList& list, cow_S
   // A model the instance borrows is its part's: it is not changed for it.
   if (!instance->BorrowsModel())
     if (gml_GeometricModel* gm = instance->GetGM()) gm->SetTimeValue(0.8 * ftr_NextTimeStamp());
-  asoF_Collector* collector = collectorMaker(&list, id);
+  std::unique_ptr<asoF_Collector> collector = collectorMaker(&list, id);
   collector->SetRegenConstraintsTogether(regenTogether);
   collector->SetPreTransform(transform);
-  if (!list.RegenerateFeatureAndAppend(collector)) {
+  if (!list.RegenerateFeatureAndAppend(std::move(collector))) {
     list.Delete(id);
     wip->Error(atr_Translate("Cannot create part instance."), wip_ERROR);
     return nullptr;

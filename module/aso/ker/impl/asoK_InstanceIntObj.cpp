@@ -68,12 +68,12 @@ bool asoK_InstanceIntObj::IsMember(cow_String const& name) const {
   return omu_InterfaceObj::IsMember(name) || brp_EntityMemberNames().Contains(name);
 }
 
-omu_Primitive* asoK_InstanceIntObj::GetMember(cow_String const& name, bool& found) {
+omu_Owned asoK_InstanceIntObj::GetMember(cow_String const& name, bool& found) {
   ftr_FeatureList const* list = &LiveAssemblyList(model_, name_);
-  omu_Primitive* own = omu_InterfaceObj::GetMember(name, found);
+  omu_Owned own = omu_InterfaceObj::GetMember(name, found);
   if (found) return own;
   cow_String model = model_, instance = name_;
-  omu_Primitive* member =
+  omu_Owned member =
       brp_MakeEntityMember(*list, list->GetId(name_), name_, BaseShortcut(), name,
                            [model, instance]() -> ftr_FeatureList const& { return LiveAssemblyList(model, instance); });
   found = member != nullptr;
@@ -86,14 +86,14 @@ cow_List<cow_String> asoK_InstanceIntObj::MemberList() const {
   return names;
 }
 
-omu_Primitive* asoK_InstanceIntObj::GetName() { return new omu_PrimString(name_); }
+omu_Owned asoK_InstanceIntObj::GetName() { return std::make_unique<omu_PrimString>(name_); }
 
-omu_Primitive* asoK_InstanceIntObj::GetPartName() {
-  return new omu_PrimString(FindInstance(AssemblyList(bas_Basis::Current(), model_), name_)->GetPartName());
+omu_Owned asoK_InstanceIntObj::GetPartName() {
+  return std::make_unique<omu_PrimString>(FindInstance(AssemblyList(bas_Basis::Current(), model_), name_)->GetPartName());
 }
 
-omu_Primitive* asoK_InstanceIntObj::GetDependent() {
-  return new omu_PrimBool<2>(FindInstance(AssemblyList(bas_Basis::Current(), model_), name_)->IsLightweight());
+omu_Owned asoK_InstanceIntObj::GetDependent() {
+  return std::make_unique<omu_PrimBool<2>>(FindInstance(AssemblyList(bas_Basis::Current(), model_), name_)->IsLightweight());
 }
 
 asoK_InstanceReposIntObj::asoK_InstanceReposIntObj(cow_String const& model, omu_Shortcut const& path)
@@ -111,8 +111,8 @@ bool asoK_InstanceReposIntObj::HasKey(cow_String const& key) const {
   return FindInstance(AssemblyList(bas_Basis::Current(), model_), key) != nullptr;
 }
 
-omu_Primitive* asoK_InstanceReposIntObj::Subscript(cow_String const& key) {
-  return new asoK_InstanceIntObj(model_, key, Entry(BaseShortcut(), key));
+omu_Owned asoK_InstanceReposIntObj::Subscript(cow_String const& key) {
+  return std::make_unique<asoK_InstanceIntObj>(model_, key, Entry(BaseShortcut(), key));
 }
 
 void asoK_InstanceReposIntObj::DeleteKey(cow_String const& key) {
@@ -159,7 +159,7 @@ cow_List<cow_String> asoK_AssemblyFragment::ExclusionList() const {
   return excluded;
 }
 
-omu_Primitive* asoK_AssemblyFragment::Instance(omu_Arguments& args) {
+omu_Owned asoK_AssemblyFragment::Instance(omu_Arguments& args) {
   auto* assembly = PrimaryObjectAs<ftr_PrimaryObject>();
   if (!assembly) NEX_THROW(nex_TextException(atr_Translate("There is no assembly to instance the part in.")));
   cow_String name = args.Text("name");
@@ -184,12 +184,12 @@ omu_Primitive* asoK_AssemblyFragment::Instance(omu_Arguments& args) {
                                                             repo, gsl_Matrix(), dependent, true, false);
   if (!made) NEX_THROW(nex_TextException(atr_Translate("Cannot create part instance.")));
   omu_Shortcut instances = Member(PrimaryObjShortcut(), "instances");
-  return new asoK_InstanceIntObj(modelName, name, Entry(instances, name));
+  return std::make_unique<asoK_InstanceIntObj>(modelName, name, Entry(instances, name));
 }
 
-omu_Primitive* asoK_AssemblyFragment::GetInstances() {
+omu_Owned asoK_AssemblyFragment::GetInstances() {
   rgnK_Owner owner(PrimaryObjShortcut());
-  return new asoK_InstanceReposIntObj(owner.ModelName(), Member(PrimaryObjShortcut(), "instances"));
+  return std::make_unique<asoK_InstanceReposIntObj>(owner.ModelName(), Member(PrimaryObjShortcut(), "instances"));
 }
 
 void asoK_InstallAssemblyFragment() { static asoK_AssemblyFragment fragment; }

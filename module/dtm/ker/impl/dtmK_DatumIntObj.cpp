@@ -30,11 +30,11 @@ dtmK_DatumIntObj::dtmK_DatumIntObj(int kind, int featureId, cow_String const& in
   DescribeType(TypeName(kind), noMethods, members, noMethods, noMembers);
 }
 
-omu_Primitive* dtmK_DatumIntObj::GetId() { return new omu_PrimNumber(featureId_); }
+omu_Owned dtmK_DatumIntObj::GetId() { return std::make_unique<omu_PrimNumber>(featureId_); }
 
-omu_Primitive* dtmK_DatumIntObj::GetInstanceName() {
-  if (instanceName_.IsEmpty()) return new omu_PrimNone();
-  return new omu_PrimString(instanceName_);
+omu_Owned dtmK_DatumIntObj::GetInstanceName() {
+  if (instanceName_.IsEmpty()) return std::make_unique<omu_PrimNone>();
+  return std::make_unique<omu_PrimString>(instanceName_);
 }
 
 dtmK_DatumReposIntObj::dtmK_DatumReposIntObj(ftr_DataHandle datums, omu_Shortcut const& repository)
@@ -59,11 +59,11 @@ bool dtmK_DatumReposIntObj::HasKey(int const& key) const {
   return d && d->Find(key);
 }
 
-omu_Primitive* dtmK_DatumReposIntObj::Subscript(int const& key) {
+omu_Owned dtmK_DatumReposIntObj::Subscript(int const& key) {
   auto const* d = Datums(datums_);
   dtu_Datum const* datum = d ? d->Find(key) : nullptr;
   if (!datum) return nullptr;
-  return new dtmK_DatumIntObj(datum->Type(), key);
+  return std::make_unique<dtmK_DatumIntObj>(datum->Type(), key);
 }
 
 omu_InterfaceObj::memberTable const dtmK_DatumFragment::members[] = {
@@ -71,12 +71,12 @@ omu_InterfaceObj::memberTable const dtmK_DatumFragment::members[] = {
 
 dtmK_DatumFragment::dtmK_DatumFragment() { DescribeType("dtmK_DatumFragment", noMethods, members, noMethods, noMembers); }
 
-omu_Primitive* dtmK_DatumFragment::GetDatums() {
+omu_Owned dtmK_DatumFragment::GetDatums() {
   auto const* object = PrimaryObjectAs<ftr_PrimaryObject>();
   ftr_DataHandle datums =
       object ? object->ConstGetFeatureList().ConstEvaluatedRep().GetHandle(ftr_OWNER_ID, "ftr_EvalDatum") : nullptr;
   omu_Shortcut path(omu_SimpleMemShortcutImpl(PrimaryObjShortcut(), cow_String("datums")));
-  return new dtmK_DatumReposIntObj(datums, path);
+  return std::make_unique<dtmK_DatumReposIntObj>(datums, path);
 }
 
 void dtmK_InstallDatumFragment() { static dtmK_DatumFragment fragment; }

@@ -232,7 +232,7 @@ bool edtK_MeshEditFragment::UpdateClientData() {
   return true;
 }
 
-omu_Primitive* edtK_MeshEditFragment::OrphanSkins(omu_Arguments&) {
+omu_Owned edtK_MeshEditFragment::OrphanSkins(omu_Arguments&) {
   if (!UpdateClientData() || object_->PrimaryObjectKind() != ftr_ORPHAN_MESH_PART_KIND) return nullptr;
   auto const* stored = dynamic_cast<ome_Mesh const*>(ftr_ConstGetGmeMesh(*list_, ftr_OWNER_ID));
   if (!stored) return nullptr;
@@ -427,7 +427,7 @@ void edtK_MeshEditFragment::CheckBottomUpElements(gdy_CompositeHitSet const& hit
     if (!std::binary_search(elements.begin(), elements.end(), e)) Throw(edtK_DeleteNativeElementsMsg);
 }
 
-omu_Primitive* edtK_MeshEditFragment::DeleteElement(omu_Arguments& args) {
+omu_Owned edtK_MeshEditFragment::DeleteElement(omu_Arguments& args) {
   Prepare();
   bool const deleteNodes = args.Flag("deleteUnreferencedNodes", false);
   bool const allowNative = args.Flag("_allowNative", false);
@@ -444,7 +444,7 @@ omu_Primitive* edtK_MeshEditFragment::DeleteElement(omu_Arguments& args) {
   return nullptr;
 }
 
-omu_Primitive* edtK_MeshEditFragment::FlipNormal(omu_Arguments& args) {
+omu_Owned edtK_MeshEditFragment::FlipNormal(omu_Arguments& args) {
   Prepare();
   gdy_CompositeHitSet regions, reference;
   GetRegionHits(args, "regions", regions);
@@ -455,7 +455,7 @@ omu_Primitive* edtK_MeshEditFragment::FlipNormal(omu_Arguments& args) {
   return nullptr;
 }
 
-omu_Primitive* edtK_MeshEditFragment::FlipTangent(omu_Arguments& args) {
+omu_Owned edtK_MeshEditFragment::FlipTangent(omu_Arguments& args) {
   Prepare();
   gdy_CompositeHitSet regions;
   GetRegionHits(args, "regions", regions);
@@ -464,7 +464,7 @@ omu_Primitive* edtK_MeshEditFragment::FlipTangent(omu_Arguments& args) {
   return nullptr;
 }
 
-omu_Primitive* edtK_MeshEditFragment::SplitElement(omu_Arguments& args) {
+omu_Owned edtK_MeshEditFragment::SplitElement(omu_Arguments& args) {
   Prepare();
   CheckPOAndThrowErrors(object_, true);
   gdy_CompositeHitSet hits;
@@ -505,7 +505,7 @@ omu_Primitive* edtK_MeshEditFragment::SplitElement(omu_Arguments& args) {
   return nullptr;
 }
 
-omu_Primitive* edtK_MeshEditFragment::CombineElement(omu_Arguments& args) {
+omu_Owned edtK_MeshEditFragment::CombineElement(omu_Arguments& args) {
   Prepare();
   gdy_CompositeHitSet hits;
   GetHitsArgument(args, "elements", 2, hits);
@@ -567,7 +567,7 @@ bool edtK_MeshEditFragment::GetEdgeArgument(omu_Arguments& args, int& key, int& 
   return true;
 }
 
-omu_Primitive* edtK_MeshEditFragment::SwapMeshEdge(omu_Arguments& args) {
+omu_Owned edtK_MeshEditFragment::SwapMeshEdge(omu_Arguments& args) {
   int key = 0, code = 0;
   gme_Mesh const* mesh = EdgeMesh(args, key, code);
   if (!mesh) return nullptr;
@@ -585,7 +585,7 @@ omu_Primitive* edtK_MeshEditFragment::SwapMeshEdge(omu_Arguments& args) {
   return nullptr;
 }
 
-omu_Primitive* edtK_MeshEditFragment::SplitMeshEdge(omu_Arguments& args) {
+omu_Owned edtK_MeshEditFragment::SplitMeshEdge(omu_Arguments& args) {
   omu_Primitive* given = args.Value("parameter");
   bool const atMiddle = !given || dynamic_cast<omu_PrimNone*>(given);
   double const parameter = atMiddle ? 0.0 : args.Real("parameter", 0.0);
@@ -604,7 +604,7 @@ omu_Primitive* edtK_MeshEditFragment::SplitMeshEdge(omu_Arguments& args) {
   return nullptr;
 }
 
-omu_Primitive* edtK_MeshEditFragment::CollapseMeshEdge(omu_Arguments& args) {
+omu_Owned edtK_MeshEditFragment::CollapseMeshEdge(omu_Arguments& args) {
   omu_PrimEnum<edtK_CollapseMethodEnm, 1> method;
   args.Enum(method, "collapseMethod");
   bool sense = true, average = false;
@@ -629,7 +629,7 @@ void edtK_CollapseSense(int method, bool& sense, bool& average) {
   average = method == edtK_AVERAGE;
 }
 
-omu_Primitive* edtK_MeshEditFragment::OrientElements(omu_Arguments& args) {
+omu_Owned edtK_MeshEditFragment::OrientElements(omu_Arguments& args) {
   Prepare();
   gdy_CompositeHitSet hits;
   GetHitsArgument(args, "pickedElements", 2, hits);
@@ -646,7 +646,7 @@ omu_Primitive* edtK_MeshEditFragment::OrientElements(omu_Arguments& args) {
   return nullptr;
 }
 
-omu_Primitive* edtK_MeshEditFragment::Step(bool undo) {
+omu_Owned edtK_MeshEditFragment::Step(bool undo) {
   if (!UpdateClientData() || !object_) return nullptr;
   mgt_MeshPartArray parts(object_, true);
   cow_List<int> scope;
@@ -666,12 +666,12 @@ omu_Primitive* edtK_MeshEditFragment::Step(bool undo) {
   return nullptr;
 }
 
-omu_Primitive* edtK_MeshEditFragment::UndoMeshEdit(omu_Arguments&) { return Step(true); }
-omu_Primitive* edtK_MeshEditFragment::RedoMeshEdit(omu_Arguments&) { return Step(false); }
+omu_Owned edtK_MeshEditFragment::UndoMeshEdit(omu_Arguments&) { return Step(true); }
+omu_Owned edtK_MeshEditFragment::RedoMeshEdit(omu_Arguments&) { return Step(false); }
 
 namespace {
 // A new node (element) object of the key's mesh of the object's list.
-omu_Primitive* NewEntity(ftr_FeatureList const& list, bas_Shortcut<ftr_PrimaryObject> const& owner, int key,
+omu_Owned NewEntity(ftr_FeatureList const& list, bas_Shortcut<ftr_PrimaryObject> const& owner, int key,
                          int kind, int index) {
   ftr_Feature const* instance = key == ftr_OWNER_ID ? nullptr : list.ConstGet(key);
   omu_Shortcut path(owner);
@@ -717,7 +717,7 @@ std::unique_ptr<dtu_DatumCsys> ReadCsys(ftr_PrimaryObject const& object, omu_Arg
 }
 }  // namespace
 
-omu_Primitive* edtK_MeshEditFragment::Node(omu_Arguments& args) {
+omu_Owned edtK_MeshEditFragment::Node(omu_Arguments& args) {
   Prepare();
   omu_PrimTuple coordinates = args.Sequence("coordinates");
   double point[3] = {0, 0, 0};
@@ -737,7 +737,7 @@ omu_Primitive* edtK_MeshEditFragment::Node(omu_Arguments& args) {
   return NewEntity(*list_, PrimaryObjShortcut(), ftr_OWNER_ID, gdy_NODE_HIT, node);
 }
 
-omu_Primitive* edtK_MeshEditFragment::Element(omu_Arguments& args) {
+omu_Owned edtK_MeshEditFragment::Element(omu_Arguments& args) {
   Prepare();
   omu_PrimEnum<gme_ElementTypeValues, 1> shape;
   args.Enum(shape, "elemShape");
@@ -773,7 +773,7 @@ omu_Primitive* edtK_MeshEditFragment::Element(omu_Arguments& args) {
   return NewEntity(*list_, PrimaryObjShortcut(), key, gdy_ELEMENT_HIT, element);
 }
 
-omu_Primitive* edtK_MeshEditFragment::DeleteNode(omu_Arguments& args) {
+omu_Owned edtK_MeshEditFragment::DeleteNode(omu_Arguments& args) {
   Prepare();
   gdy_CompositeHitSet hits;
   GetHitsArgument(args, "nodes", 1, hits);
@@ -809,7 +809,7 @@ ftr_PrimaryObject const* edtK_MeshEditFragment::GetLoadedPrimaryObject() {
   return list_ && PrimaryObjShortcut().HasValue() ? object_ : nullptr;
 }
 
-omu_Primitive* edtK_MeshEditFragment::GetEditNodeCoords() {
+omu_Owned edtK_MeshEditFragment::GetEditNodeCoords() {
   edtK_EditNodeSelection const* selection = edtK_EditNodeSelection::Instance();
   gdy_CompositeHitSet const* hits = selection->Hits();
   if (!hits || hits->IsEmpty()) return nullptr;
@@ -823,7 +823,7 @@ omu_Primitive* edtK_MeshEditFragment::GetEditNodeCoords() {
   if (!edtK_MeshEditWork(list_).GetCoordSummary(*hits, &placement, selection->Csys(), first, centre, extent, count,
                                                 label))
     return nullptr;
-  auto* t = new omu_PrimTuple(9);
+  auto t = std::make_unique<omu_PrimTuple>(9);
   t->Put(label);
   t->Put(count);
   for (double v : centre) t->Put(v);
@@ -832,7 +832,7 @@ omu_Primitive* edtK_MeshEditFragment::GetEditNodeCoords() {
   return t;
 }
 
-omu_Primitive* edtK_MeshEditFragment::GetUndoRedo() {
+omu_Owned edtK_MeshEditFragment::GetUndoRedo() {
   ftr_PrimaryObject const* object = GetLoadedPrimaryObject();
   if (!object || !list_) return nullptr;
   cow_List<int> const scope = UndoScope(object);
@@ -840,7 +840,7 @@ omu_Primitive* edtK_MeshEditFragment::GetUndoRedo() {
   atr_String undo, redo;
   bool const hasUndo = history->HasUndo(*list_, scope, &undo);
   bool const hasRedo = history->HasRedo(*list_, scope, &redo);
-  auto* t = new omu_PrimTuple(4);
+  auto t = std::make_unique<omu_PrimTuple>(4);
   t->Put(std::make_unique<omu_PrimBoolean>(hasUndo));
   t->Put(std::make_unique<omu_PrimString>(cow_String(undo.Text())));
   t->Put(std::make_unique<omu_PrimBoolean>(hasRedo));
@@ -848,7 +848,7 @@ omu_Primitive* edtK_MeshEditFragment::GetUndoRedo() {
   return t;
 }
 
-omu_Primitive* edtK_MeshEditFragment::GetMaxNumElems() {
+omu_Owned edtK_MeshEditFragment::GetMaxNumElems() {
   ftr_PrimaryObject const* object = GetLoadedPrimaryObject();
   if (!object) return nullptr;
   mgt_MeshPartArray parts(object, true);
@@ -858,7 +858,7 @@ omu_Primitive* edtK_MeshEditFragment::GetMaxNumElems() {
     if (part.IsLightweightInstance()) continue;
     if (gme_Mesh const* mesh = part.ConstGetMesh()) most = std::max(most, unsigned(mesh->NumElements()));
   }
-  return new omu_PrimNumber(most);
+  return std::make_unique<omu_PrimNumber>(most);
 }
 
 namespace {
@@ -868,7 +868,7 @@ constexpr double notGiven = 2.2250738585072014e-308;
 bool ReadPoint(omu_Primitive const* value, edtK_MeshEditWork::Point& p) { return omu_ReadThreeNumbers(value, p.data()); }
 }  // namespace
 
-omu_Primitive* edtK_MeshEditFragment::EditNode(omu_Arguments& args) {
+omu_Owned edtK_MeshEditFragment::EditNode(omu_Arguments& args) {
   Prepare();
   gdy_CompositeHitSet hits;
   GetHitsArgument(args, "nodes", 1, hits);
@@ -929,7 +929,7 @@ omu_Primitive* edtK_MeshEditFragment::EditNode(omu_Arguments& args) {
   return nullptr;
 }
 
-omu_Primitive* edtK_MeshEditFragment::MergeNodes(omu_Arguments& args) {
+omu_Owned edtK_MeshEditFragment::MergeNodes(omu_Arguments& args) {
   Prepare();
   CheckPOAndThrowErrors(object_, true);
   gdy_CompositeHitSet hits;
@@ -985,7 +985,7 @@ private:
 };
 }  // namespace
 
-omu_Primitive* edtK_MeshEditFragment::GenerateMeshByOffset(omu_Arguments& args) {
+omu_Owned edtK_MeshEditFragment::GenerateMeshByOffset(omu_Arguments& args) {
   Prepare();
   CheckPOAndThrowErrors(object_, false);
   if (!dynamic_cast<ptoK_Part*>(object_)) return nullptr;
@@ -1025,7 +1025,7 @@ omu_Primitive* edtK_MeshEditFragment::GenerateMeshByOffset(omu_Arguments& args) 
   return nullptr;
 }
 
-omu_Primitive* edtK_MeshEditFragment::WrapMesh(omu_Arguments& args) {
+omu_Owned edtK_MeshEditFragment::WrapMesh(omu_Arguments& args) {
   Prepare();
   CheckPOAndThrowErrors(object_, false);
   auto* part = dynamic_cast<ptoK_Part*>(object_);
@@ -1043,7 +1043,7 @@ omu_Primitive* edtK_MeshEditFragment::WrapMesh(omu_Arguments& args) {
   return nullptr;
 }
 
-omu_Primitive* edtK_MeshEditFragment::PreviewMergeNodes(omu_Arguments& args) {
+omu_Owned edtK_MeshEditFragment::PreviewMergeNodes(omu_Arguments& args) {
   Prepare();
   gdy_CompositeHitSet hits;
   GetHitsArgument(args, "nodes", 1, hits);
@@ -1054,7 +1054,7 @@ omu_Primitive* edtK_MeshEditFragment::PreviewMergeNodes(omu_Arguments& args) {
   return nullptr;
 }
 
-omu_Primitive* edtK_MeshEditFragment::AdjustMidsideNode(omu_Arguments& args) {
+omu_Owned edtK_MeshEditFragment::AdjustMidsideNode(omu_Arguments& args) {
   Prepare();
   CheckPOAndThrowErrors(object_, false);
   gdy_CompositeHitSet hits;
@@ -1065,7 +1065,7 @@ omu_Primitive* edtK_MeshEditFragment::AdjustMidsideNode(omu_Arguments& args) {
   return nullptr;
 }
 
-omu_Primitive* edtK_MeshEditFragment::ProjectNode(omu_Arguments& args) {
+omu_Owned edtK_MeshEditFragment::ProjectNode(omu_Arguments& args) {
   Prepare();
   gdy_CompositeHitSet hits;
   GetHitsArgument(args, "nodes", 1, hits);

@@ -40,7 +40,7 @@ edtK_MeshEditOptionsIntObj::edtK_MeshEditOptionsIntObj(omu_Shortcut const& self)
   SetShortcut(self);
 }
 
-omu_Primitive* edtK_MeshEditOptionsIntObj::SetValues(omu_Arguments& args) {
+omu_Owned edtK_MeshEditOptionsIntObj::SetValues(omu_Arguments& args) {
   omu_Primitive* enable = args.Value("enableUndo");
   omu_Primitive* size = args.Value("maxUndoCacheElements");
   omu_Primitive* suspend = args.Value("_suspendUndo");
@@ -72,12 +72,12 @@ omu_Primitive* edtK_MeshEditOptionsIntObj::SetValues(omu_Arguments& args) {
   return nullptr;
 }
 
-omu_Primitive* edtK_MeshEditOptionsIntObj::GetEnableUndo() { return new omu_PrimBoolean(History().CacheEnabled()); }
-omu_Primitive* edtK_MeshEditOptionsIntObj::GetMaxUndoCacheElements() {
-  return new omu_PrimNumber(double(uint32_t(History().MaxCacheSize())) * 1e-6);
+omu_Owned edtK_MeshEditOptionsIntObj::GetEnableUndo() { return std::make_unique<omu_PrimBoolean>(History().CacheEnabled()); }
+omu_Owned edtK_MeshEditOptionsIntObj::GetMaxUndoCacheElements() {
+  return std::make_unique<omu_PrimNumber>(double(uint32_t(History().MaxCacheSize())) * 1e-6);
 }
-omu_Primitive* edtK_MeshEditOptionsIntObj::GetSuspendUndo() { return new omu_PrimBoolean(History().IsSuspended()); }
-omu_Primitive* edtK_MeshEditOptionsIntObj::GetUndoSettingsCmdReceived() { return new omu_PrimBoolean(received); }
+omu_Owned edtK_MeshEditOptionsIntObj::GetSuspendUndo() { return std::make_unique<omu_PrimBoolean>(History().IsSuspended()); }
+omu_Owned edtK_MeshEditOptionsIntObj::GetUndoSettingsCmdReceived() { return std::make_unique<omu_PrimBoolean>(received); }
 
 void edtK_MeshEditOptionsIntObj::OnNewDatabase() {
   History().Reset();
@@ -88,9 +88,9 @@ void edtK_MeshEditOptionsIntObj::OnSaveDatabase() { received = false; }
 bool edtK_UndoSettingsCmdReceived() { return received; }
 
 void edtK_InstallMeshEditOptions() {
-  bas_MdbIntObj::RegisterMember(cow_String("meshEditOptions"), [] {
+  bas_MdbIntObj::RegisterMember(cow_String("meshEditOptions"), []() -> omu_Owned {
     omu_Shortcut root(bas_MdbIntObj().BaseShortcut());
-    return new edtK_MeshEditOptionsIntObj(omu_Shortcut(omu_SimpleMemShortcutImpl(root, cow_String("meshEditOptions"))));
+    return std::make_unique<edtK_MeshEditOptionsIntObj>(omu_Shortcut(omu_SimpleMemShortcutImpl(root, cow_String("meshEditOptions"))));
   });
   bas_MdbIntObj::OnSave(cow_String("meshEditOptions"), &edtK_MeshEditOptionsIntObj::OnSaveDatabase);
   bas_MdbIntObj::OnNewDatabase(cow_String("meshEditOptions"), &edtK_MeshEditOptionsIntObj::OnNewDatabase);

@@ -114,6 +114,6 @@ edtK_MeshEditToolset* edtK_MeshEditToolset::Instance() {
   return omi_Singleton<edtK_MeshEditToolset>::Peek();
 }
 
-void edtK_MeshEditToolset::RegisterNativeMeshQueryTool(brp_MeshQueryDelete* tool) {
-  if (tool) queryTool_.reset(tool);
+void edtK_MeshEditToolset::RegisterNativeMeshQueryTool(std::unique_ptr<brp_MeshQueryDelete> tool) {
+  if (tool) queryTool_ = std::move(tool);
 }

@@ -166,14 +166,14 @@ omu_InterfaceObj::methodTable const mgnK_MeshFragment::methods[] = {
 
 mgnK_MeshFragment::mgnK_MeshFragment() { DescribeType("mgnK_MeshFragment", methods, noMembers, noMethods, noMembers); }
 
-omu_Primitive* mgnK_MeshFragment::GenerateMesh(omu_Arguments& args) {
+omu_Owned mgnK_MeshFragment::GenerateMesh(omu_Arguments& args) {
   auto* object = PrimaryObjectAs<ftr_PrimaryObject>();
   if (!object) NEX_THROW(nex_TextException(atr_Translate("There is no part to mesh.")));
   mgnK_GenerateMesh(Targets(*object, PrimaryObjShortcut().PythonPath(), args, true));
   return nullptr;
 }
 
-omu_Primitive* mgnK_MeshFragment::DeleteMesh(omu_Arguments& args) {
+omu_Owned mgnK_MeshFragment::DeleteMesh(omu_Arguments& args) {
   auto* object = PrimaryObjectAs<ftr_PrimaryObject>();
   if (!object) NEX_THROW(nex_TextException(atr_Translate("There is no part whose mesh to delete.")));
   mgnK_DeleteMesh(Targets(*object, PrimaryObjShortcut().PythonPath(), args, false));

@@ -79,7 +79,7 @@ bool mgnK_RegionMeshQuery::DeleteInstanceNativeMesh(ftr_PrimaryObject& object, i
 
 namespace {
 // Registered when the modules' library comes up; the toolset owns it.
-void Initialize() { repK_RepairToolset::Instance()->RegisterMeshQueryDelete(new mgnK_RegionMeshQuery); }
+void Initialize() { repK_RepairToolset::Instance()->RegisterMeshQueryDelete(std::make_unique<mgnK_RegionMeshQuery>()); }
 void Finalize() {}
 struct Hooks {
   Hooks() { plt_RegisterLibraryHooks("CAE_Module", &Initialize, &Finalize); }

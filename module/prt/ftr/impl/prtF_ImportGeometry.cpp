@@ -149,7 +149,7 @@ cow_List<cow_String> prtF_ImportFragment::ExclusionList() const {
   return none;
 }
 
-omu_Primitive* prtF_ImportFragment::ImportGeometry(omu_Arguments& args) {
+omu_Owned prtF_ImportFragment::ImportGeometry(omu_Arguments& args) {
   cow_String fileName = args.Text("fileName");
   auto* part = PrimaryObjectAs<ftr_PrimaryObject>();
   if (!part) NEX_THROW(nex_TextException(atr_Translate("There is no part to import the geometry into.")));
@@ -171,13 +171,13 @@ prtF_GeometryFileFragment::prtF_GeometryFileFragment() {
   DescribeType("prtF_GeometryFileFragment", methods, noMembers);
 }
 
-omu_Primitive* prtF_GeometryFileFragment::OpenGeometryFile(omu_Arguments& args) {
+omu_Owned prtF_GeometryFileFragment::OpenGeometryFile(omu_Arguments& args) {
   cow_String fileName = args.Text("fileName");
   std::vector<cax_FaceColour> colours;
   auto body = std::make_shared<cax_Body>(ReadGeometryFile(fileName, colours));
   body->SetFaceColours(std::move(colours));
   brp_ImportHolder::Instance().Set(body, fileName);
-  return new brp_AcisIntObj(body, fileName);
+  return std::make_unique<brp_AcisIntObj>(body, fileName);
 }
 
 void prtF_InstallImportFragment() {

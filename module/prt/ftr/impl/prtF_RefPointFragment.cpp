@@ -38,7 +38,7 @@ prtF_RefPointFragment::prtF_RefPointFragment() {
   DescribeType("prtF_RefPointFragment", methods, noMembers, noMethods, noMembers);
 }
 
-omu_Primitive* prtF_RefPointFragment::ReferencePoint(omu_Arguments& args) {
+omu_Owned prtF_RefPointFragment::ReferencePoint(omu_Arguments& args) {
   gsl_Dot const dot(ReadPoint(args.Sequence("point")));
   auto* owner = PrimaryObjectAs<ftr_PrimaryObject>();
   if (!owner) NEX_THROW(nex_TextException(atr_Translate("There is no part or assembly for the reference point.")));

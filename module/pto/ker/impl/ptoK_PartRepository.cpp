@@ -12,4 +12,4 @@ void ptoK_PartRepositoryMD(cls_ClassRegistrar& reg) {
   mdl_AddIDRepositoryAttributes(reg);
 }
 
-mdl_Extension* ptoK_NewPartRepository() { return new ptoK_PartRepository(); }
+std::unique_ptr<mdl_Extension> ptoK_NewPartRepository() { return std::make_unique<ptoK_PartRepository>(); }

@@ -32,7 +32,7 @@ cow_List<cow_String> qreK_CheckGeometryFragment::ExclusionList() const {
   return none;
 }
 
-omu_Primitive* qreK_CheckGeometryFragment::CheckGeometry(omu_Arguments&) {
+omu_Owned qreK_CheckGeometryFragment::CheckGeometry(omu_Arguments&) {
   auto const* part = PrimaryObjectAs<ftr_PrimaryObject>();
   gml_GeometricModel const* model =
       part ? brp_ConstGetGM(part->ConstGetFeatureList().ConstEvaluatedRep(), int(ftr_OWNER_ID)) : nullptr;

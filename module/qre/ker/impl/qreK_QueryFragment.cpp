@@ -187,8 +187,8 @@ cow_String Format(double v) {
   return thr_ThreadSingleton<uti_FormatMap>::Instance()->Map().ConstGet("geometryFormat", uti_NumFormat()).Format(v);
 }
 
-omu_Primitive* Triple(double x, double y, double z) {
-  auto* t = new omu_PrimTuple(3, '(');
+omu_Owned Triple(double x, double y, double z) {
+  auto t = std::make_unique<omu_PrimTuple>(3, '(');
   t->Put(x);
   t->Put(y);
   t->Put(z);
@@ -328,14 +328,14 @@ double qreK_QueryAngle(gsl_Vector const* line1, gsl_Vector const* line2, gsl_Vec
   return degrees;
 }
 
-omu_Primitive* qreK_QueryFragment::GetCoordinates(omu_Arguments& args) {
+omu_Owned qreK_QueryFragment::GetCoordinates(omu_Arguments& args) {
   Start();
   gsl_Point p;
   if (!PointOf(*object_, args.Value("entity"), p)) return nullptr;
   return Triple(p.x(), p.y(), p.z());
 }
 
-omu_Primitive* qreK_QueryFragment::GetDistance(omu_Arguments& args) {
+omu_Owned qreK_QueryFragment::GetDistance(omu_Arguments& args) {
   Start();
   gsl_Point points[2];
   int numPoints = 0;
@@ -352,12 +352,12 @@ omu_Primitive* qreK_QueryFragment::GetDistance(omu_Arguments& args) {
     (edges[0].Owner() == 0 ? edges[0] : edges[1]) = e;
   }
   bool const print = args.Flag("printResults", true);
-  return new omu_PrimNumber(qreK_QueryDistance(numPoints > 0 ? &points[0] : nullptr,
+  return std::make_unique<omu_PrimNumber>(qreK_QueryDistance(numPoints > 0 ? &points[0] : nullptr,
                                                numPoints > 1 ? &points[1] : nullptr, edges[0], edges[1],
                                                object_->ConstGetFeatureList(), print));
 }
 
-omu_Primitive* qreK_QueryFragment::GetAngle(omu_Arguments& args) {
+omu_Owned qreK_QueryFragment::GetAngle(omu_Arguments& args) {
   Start();
   gsl_Vector v[4];
   bool has[4] = {false, false, false, false};  // line1, line2, plane1, plane2
@@ -375,16 +375,16 @@ omu_Primitive* qreK_QueryFragment::GetAngle(omu_Arguments& args) {
     }
   }
   bool const print = args.Flag("printResults", true);
-  return new omu_PrimNumber(qreK_QueryAngle(has[0] ? &v[0] : nullptr, has[1] ? &v[1] : nullptr,
+  return std::make_unique<omu_PrimNumber>(qreK_QueryAngle(has[0] ? &v[0] : nullptr, has[1] ? &v[1] : nullptr,
                                             has[2] ? &v[2] : nullptr, has[3] ? &v[3] : nullptr, print));
 }
 
-omu_Primitive* qreK_QueryFragment::GetPosition(omu_Arguments&) {
+omu_Owned qreK_QueryFragment::GetPosition(omu_Arguments&) {
   Start();
   return nullptr;
 }
 
-omu_Primitive* qreK_QueryFragment::QueryProperties(omu_Arguments&) {
+omu_Owned qreK_QueryFragment::QueryProperties(omu_Arguments&) {
   Start();
   return nullptr;
 }
@@ -429,16 +429,16 @@ double SumOfMeasures(Measured const& all, double accuracy, bool refuseNegative) 
 }
 }  // namespace
 
-omu_Primitive* qreK_QueryFragment::GetLength(omu_Arguments& args) {
+omu_Owned qreK_QueryFragment::GetLength(omu_Arguments& args) {
   Start();
   omu_Primitive const* edges = args.Value("edges");
   if (KindOf(edges) != edgeKind) Throw("qreK_QueryLength_NotEdgeErr");
   Measured const all = Listed(Components(*object_, *edges));
   if (all.empty()) Throw("qreK_EmptySeqErr");
-  return new omu_PrimNumber(SumOfMeasures(all, defaultAccuracy, false));
+  return std::make_unique<omu_PrimNumber>(SumOfMeasures(all, defaultAccuracy, false));
 }
 
-omu_Primitive* qreK_QueryFragment::GetArea(omu_Arguments& args) {
+omu_Owned qreK_QueryFragment::GetArea(omu_Arguments& args) {
   Start();
   double const accuracy = args.Real("relativeAccuracy", defaultAccuracy);
   omu_Primitive const* faces = args.Value("faces");
@@ -455,10 +455,10 @@ omu_Primitive* qreK_QueryFragment::GetArea(omu_Arguments& args) {
     all = Listed(Components(*object_, *faces));
     if (all.empty()) Throw("qreK_EmptySeqErr");
   }
-  return new omu_PrimNumber(SumOfMeasures(all, accuracy, false));
+  return std::make_unique<omu_PrimNumber>(SumOfMeasures(all, accuracy, false));
 }
 
-omu_Primitive* qreK_QueryFragment::GetVolume(omu_Arguments& args) {
+omu_Owned qreK_QueryFragment::GetVolume(omu_Arguments& args) {
   Start();
   double const accuracy = args.Real("relativeAccuracy", defaultAccuracy);
   omu_Primitive const* cells = args.Value("cells");
@@ -470,10 +470,10 @@ omu_Primitive* qreK_QueryFragment::GetVolume(omu_Arguments& args) {
     all = Listed(Components(*object_, *cells));
     if (all.empty()) Throw("qreK_EmptySeqErr");
   }
-  return new omu_PrimNumber(SumOfMeasures(all, accuracy, true));
+  return std::make_unique<omu_PrimNumber>(SumOfMeasures(all, accuracy, true));
 }
 
-omu_Primitive* qreK_QueryFragment::GetPerimeter(omu_Arguments& args) {
+omu_Owned qreK_QueryFragment::GetPerimeter(omu_Arguments& args) {
   Start();
   omu_Primitive const* faces = args.Value("faces");
   cow_List<gml_InstanceGC> c;
@@ -495,10 +495,10 @@ omu_Primitive* qreK_QueryFragment::GetPerimeter(omu_Arguments& args) {
     gml_EdgeGI const* e = model->GetEdge(int(t.Current()));
     if (e) sum += e->Length();
   }
-  return new omu_PrimNumber(sum);
+  return std::make_unique<omu_PrimNumber>(sum);
 }
 
-omu_Primitive* qreK_QueryFragment::GetCentroid(omu_Arguments& args) {
+omu_Owned qreK_QueryFragment::GetCentroid(omu_Arguments& args) {
   Start();
   omu_Primitive const* faces = args.Value("faces");
   omu_Primitive const* cells = args.Value("cells");
@@ -530,7 +530,7 @@ omu_Primitive* qreK_QueryFragment::GetCentroid(omu_Arguments& args) {
   return Triple(double(float(sx / total)), double(float(sy / total)), double(float(sz / total)));
 }
 
-omu_Primitive* qreK_QueryFragment::GetCurvature(omu_Arguments& args) {
+omu_Owned qreK_QueryFragment::GetCurvature(omu_Arguments& args) {
   Start();
   omu_Primitive const* edges = args.Value("edges");
   int const samples = args.Integer("samplePoints", 100);
@@ -557,10 +557,10 @@ omu_Primitive* qreK_QueryFragment::GetCurvature(omu_Arguments& args) {
     }
     result = std::max(result, edgeMax);
   }
-  return new omu_PrimNumber(result);
+  return std::make_unique<omu_PrimNumber>(result);
 }
 
-omu_Primitive* qreK_QueryFragment::QueryMeshProximity(omu_Arguments&) {
+omu_Owned qreK_QueryFragment::QueryMeshProximity(omu_Arguments&) {
   // Reruns the last gaps-and-intersections search; without an evaluator, or
   // with one whose meshes have changed since, nothing happens.
   mgt_MeshProximityEvaluator* evaluator = omi_Singleton<mgt_MeshProximityCache>::Instance()->GetEvaluator();

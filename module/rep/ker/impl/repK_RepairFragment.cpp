@@ -238,7 +238,7 @@ void repK_RepairFragment::PreCheck() {
   if (!rep_) Refuse("Feature creation failed.");
 }
 
-omu_Primitive* repK_RepairFragment::Append(std::unique_ptr<ftr_Feature> feature, char const* failure, bool withReason) {
+omu_Owned repK_RepairFragment::Append(std::unique_ptr<ftr_Feature> feature, char const* failure, bool withReason) {
   if (!list_->RegenerateFeatureAndAppend(std::move(feature))) {
     // The kernel's own reason, when asked for and left, follows the text
     // after a blank line.
@@ -252,10 +252,10 @@ omu_Primitive* repK_RepairFragment::Append(std::unique_ptr<ftr_Feature> feature,
   }
   cow_List<int> const& ids = list_->Ids();
   int id = ids[ids.Length() - 1];
-  return new ftsK_FeatureIntObj(PrimaryObjShortcut(), unsigned(id), list_->ConstGet(id)->GetName());
+  return std::make_unique<ftsK_FeatureIntObj>(PrimaryObjShortcut(), unsigned(id), list_->ConstGet(id)->GetName());
 }
 
-omu_Primitive* repK_RepairFragment::RemoveRedundantEntities(omu_Arguments& args) {
+omu_Owned repK_RepairFragment::RemoveRedundantEntities(omu_Arguments& args) {
   PreCheck();
   PickList picks(*list_, sameOwnerOther);
   picks.Read(args, "vertexList", gdy_VERTEX_HIT);
@@ -271,7 +271,7 @@ omu_Primitive* repK_RepairFragment::RemoveRedundantEntities(omu_Arguments& args)
                 "None of the selected vertices\nor edges are redundant.");
 }
 
-omu_Primitive* repK_RepairFragment::RepairSmallEdges(omu_Arguments& args) {
+omu_Owned repK_RepairFragment::RepairSmallEdges(omu_Arguments& args) {
   PreCheck();
   PickList picks = RequiredList(*list_, args, "edgeList", gdy_EDGE_HIT);
   return Append(On(std::make_unique<prtF_RemoveSmallEdges>(list_, Edges(picks)), picks.Owner()),
@@ -279,7 +279,7 @@ omu_Primitive* repK_RepairFragment::RepairSmallEdges(omu_Arguments& args) {
                 " - Invalid entities result from the operation.\n - The selected edges are wire edges.");
 }
 
-omu_Primitive* repK_RepairFragment::MergeEdges(omu_Arguments& args) {
+omu_Owned repK_RepairFragment::MergeEdges(omu_Arguments& args) {
   PreCheck();
   PickList picks = RequiredList(*list_, args, "edgeList", gdy_EDGE_HIT);
   return Append(
@@ -289,7 +289,7 @@ omu_Primitive* repK_RepairFragment::MergeEdges(omu_Arguments& args) {
       " - The selected edges lie at the junction of a partition.");
 }
 
-omu_Primitive* repK_RepairFragment::RemoveFaces(omu_Arguments& args) {
+omu_Owned repK_RepairFragment::RemoveFaces(omu_Arguments& args) {
   PreCheck();
   PickList picks = RequiredList(*list_, args, "faceList", gdy_FACE_HIT);
   return Append(
@@ -297,14 +297,14 @@ omu_Primitive* repK_RepairFragment::RemoveFaces(omu_Arguments& args) {
       "Remove face failed.");
 }
 
-omu_Primitive* repK_RepairFragment::RemoveFacesAndStitch(omu_Arguments& args) {
+omu_Owned repK_RepairFragment::RemoveFacesAndStitch(omu_Arguments& args) {
   PreCheck();
   PickList picks = RequiredList(*list_, args, "faceList", gdy_FACE_HIT);
   return Append(On(std::make_unique<prtF_DeleteFacesAndStitch>(list_, Faces(picks)), picks.Owner()),
                 "Remove face and stitch failed.");
 }
 
-omu_Primitive* repK_RepairFragment::RemoveCells(omu_Arguments& args) {
+omu_Owned repK_RepairFragment::RemoveCells(omu_Arguments& args) {
   PreCheck();
   PickList picks = RequiredList(*list_, args, "cellList", gdy_CELL_HIT);
   return Append(
@@ -312,12 +312,12 @@ omu_Primitive* repK_RepairFragment::RemoveCells(omu_Arguments& args) {
       "Remove cells failed.");
 }
 
-omu_Primitive* repK_RepairFragment::AddFaces(omu_Arguments& args) {
+omu_Owned repK_RepairFragment::AddFaces(omu_Arguments& args) {
   PreCheck();
   PickList picks = RequiredList(*list_, args, "edgeList", gdy_EDGE_HIT, "No edges selected.", sameOwnerOther);
   int iterations = args.Integer("maxFairingIteration", 0);
   CheckFairing(iterations);
-  omu_Primitive* made =
+  omu_Owned made =
       Append(On(std::make_unique<prtF_AddFaces>(list_, Edges(picks), args.Flag("tryAnalytical", false), iterations),
                 picks.Owner()),
              "Create face failed.");
@@ -326,7 +326,7 @@ omu_Primitive* repK_RepairFragment::AddFaces(omu_Arguments& args) {
   return made;
 }
 
-omu_Primitive* repK_RepairFragment::AddCells(omu_Arguments& args) {
+omu_Owned repK_RepairFragment::AddCells(omu_Arguments& args) {
   PreCheck();
   char const* failure = "Solid from shell failed.";
   PickList face(*list_, sameOwner);
@@ -343,12 +343,12 @@ omu_Primitive* repK_RepairFragment::AddCells(omu_Arguments& args) {
                 failure);
 }
 
-omu_Primitive* repK_RepairFragment::Stitch(omu_Arguments& args) {
+omu_Owned repK_RepairFragment::Stitch(omu_Arguments& args) {
   PreCheck();
   return Append(std::make_unique<prtF_Stitch>(list_, args.Real("desiredTolerance", -1.0)), "Stitch failed.", true);
 }
 
-omu_Primitive* repK_RepairFragment::RepairSliver(omu_Arguments& args) {
+omu_Owned repK_RepairFragment::RepairSliver(omu_Arguments& args) {
   PreCheck();
   PickList face(*list_, sameOwner);
   face.Read(args, "face", gdy_FACE_HIT);
@@ -364,7 +364,7 @@ omu_Primitive* repK_RepairFragment::RepairSliver(omu_Arguments& args) {
                 " - Invalid entities result from the operation.");
 }
 
-omu_Primitive* repK_RepairFragment::RepairSmallFaces(omu_Arguments& args) {
+omu_Owned repK_RepairFragment::RepairSmallFaces(omu_Arguments& args) {
   PreCheck();
   PickList picks = RequiredList(*list_, args, "faceList", gdy_FACE_HIT);
   return Append(On(std::make_unique<prtF_RemoveSmallFaces>(list_, Faces(picks)), picks.Owner()),
@@ -372,7 +372,7 @@ omu_Primitive* repK_RepairFragment::RepairSmallFaces(omu_Arguments& args) {
                 " - Invalid entities result from the operation.");
 }
 
-omu_Primitive* repK_RepairFragment::RepairFaceNormals(omu_Arguments&) {
+omu_Owned repK_RepairFragment::RepairFaceNormals(omu_Arguments&) {
   PreCheck();
   gml_GeometricModel const* model = brp_ConstGetGM(*rep_, ftr_OWNER_ID);
   if (model && model->HasVirtualComps())
@@ -385,7 +385,7 @@ omu_Primitive* repK_RepairFragment::RepairFaceNormals(omu_Arguments&) {
                 "   normals pointing in the correct (+Z) direction.\n");
 }
 
-omu_Primitive* repK_RepairFragment::RepairInvalidEdges(omu_Arguments& args) {
+omu_Owned repK_RepairFragment::RepairInvalidEdges(omu_Arguments& args) {
   PreCheck();
   PickList picks(*list_, sameOwner);
   picks.Read(args, "edgeList", gdy_EDGE_HIT);
@@ -394,17 +394,17 @@ omu_Primitive* repK_RepairFragment::RepairInvalidEdges(omu_Arguments& args) {
                 "Repair invalid edges failed.");
 }
 
-omu_Primitive* repK_RepairFragment::ConvertToPrecise(omu_Arguments&) {
+omu_Owned repK_RepairFragment::ConvertToPrecise(omu_Arguments&) {
   PreCheck();
   return Append(std::make_unique<prtF_ConvertToPrecise>(list_), "Convert to precise failed.");
 }
 
-omu_Primitive* repK_RepairFragment::ConvertToAnalytical(omu_Arguments&) {
+omu_Owned repK_RepairFragment::ConvertToAnalytical(omu_Arguments&) {
   PreCheck();
   return Append(std::make_unique<prtF_ConvertToAnalytical>(list_), "Convert to analytical failed.");
 }
 
-omu_Primitive* repK_RepairFragment::ReplaceFaces(omu_Arguments& args) {
+omu_Owned repK_RepairFragment::ReplaceFaces(omu_Arguments& args) {
   PreCheck();
   PickList picks = RequiredList(*list_, args, "faceList", gdy_FACE_HIT, "Face list is empty.", sameOwnerOther);
   int iterations = args.Integer("maxFairingIteration", 1500);
@@ -414,7 +414,7 @@ omu_Primitive* repK_RepairFragment::ReplaceFaces(omu_Arguments& args) {
                 "Replace face failed; reason unknown.");
 }
 
-omu_Primitive* repK_RepairFragment::RemoveWireEdges(omu_Arguments& args) {
+omu_Owned repK_RepairFragment::RemoveWireEdges(omu_Arguments& args) {
   PreCheck();
   PickList picks = RequiredList(*list_, args, "wireEdgeList", gdy_EDGE_HIT);
   return Append(On(std::make_unique<prtF_DeleteWireEdges>(list_, Edges(picks)), picks.Owner()),

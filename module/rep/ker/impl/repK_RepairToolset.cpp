@@ -75,4 +75,4 @@ repK_RepairToolset* repK_RepairToolset::Instance() {
   return omi_Singleton<repK_RepairToolset>::Peek();
 }
 
-void repK_RepairToolset::RegisterMeshQueryDelete(brp_MeshQueryDelete* hook) { hook_.reset(hook); }
+void repK_RepairToolset::RegisterMeshQueryDelete(std::unique_ptr<brp_MeshQueryDelete> hook) { hook_ = std::move(hook); }

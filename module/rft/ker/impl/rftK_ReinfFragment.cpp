@@ -114,24 +114,24 @@ cow_String rftK_ReinfFragment::CommandPath(cow_String const& path, cow_String co
   return out;
 }
 
-omu_Primitive* rftK_ReinfFragment::GetSkins() {
+omu_Owned rftK_ReinfFragment::GetSkins() {
   bas_Shortcut<ftr_PrimaryObject> owner = PrimaryObjShortcut();
-  return new rftK_SkinDictIntObj(omu_Shortcut(omu_SimpleMemShortcutImpl(owner, "skins")), owner);
+  return std::make_unique<rftK_SkinDictIntObj>(omu_Shortcut(omu_SimpleMemShortcutImpl(owner, "skins")), owner);
 }
 
-omu_Primitive* rftK_ReinfFragment::GetStringers() {
+omu_Owned rftK_ReinfFragment::GetStringers() {
   bas_Shortcut<ftr_PrimaryObject> owner = PrimaryObjShortcut();
-  return new rftK_StringerDictIntObj(omu_Shortcut(omu_SimpleMemShortcutImpl(owner, "stringers")), owner);
+  return std::make_unique<rftK_StringerDictIntObj>(omu_Shortcut(omu_SimpleMemShortcutImpl(owner, "stringers")), owner);
 }
 
-omu_Primitive* rftK_ReinfFragment::CmdSkin(omu_Arguments& args) { return MakeReinforcement(args, true, false); }
-omu_Primitive* rftK_ReinfFragment::CmdStringer(omu_Arguments& args) { return MakeReinforcement(args, false, false); }
-omu_Primitive* rftK_ReinfFragment::CmdEditSkin(omu_Arguments& args) { return MakeReinforcement(args, true, true); }
-omu_Primitive* rftK_ReinfFragment::CmdEditStringer(omu_Arguments& args) {
+omu_Owned rftK_ReinfFragment::CmdSkin(omu_Arguments& args) { return MakeReinforcement(args, true, false); }
+omu_Owned rftK_ReinfFragment::CmdStringer(omu_Arguments& args) { return MakeReinforcement(args, false, false); }
+omu_Owned rftK_ReinfFragment::CmdEditSkin(omu_Arguments& args) { return MakeReinforcement(args, true, true); }
+omu_Owned rftK_ReinfFragment::CmdEditStringer(omu_Arguments& args) {
   return MakeReinforcement(args, false, true);
 }
 
-omu_Primitive* rftK_ReinfFragment::MakeReinforcement(omu_Arguments& args, bool skin, bool edit) {
+omu_Owned rftK_ReinfFragment::MakeReinforcement(omu_Arguments& args, bool skin, bool edit) {
   ftr_PrimaryObject& owner = Owner();
   cow_String name = args.Text("name");
   // One set "_" + name holds a skin or a stringer: a creation refuses a name

@@ -51,8 +51,8 @@ rftK_ReinfToolset::rftK_ReinfToolset() {
   Register();
 }
 
-void rftK_ReinfToolset::RegisterMeshQueryDelete(brp_MeshQueryDelete* service) {
-  if (service) meshQueryDelete_.reset(service);
+void rftK_ReinfToolset::RegisterMeshQueryDelete(std::unique_ptr<brp_MeshQueryDelete> service) {
+  if (service) meshQueryDelete_ = std::move(service);
 }
 
 void rftK_ReinfToolset::Register() {

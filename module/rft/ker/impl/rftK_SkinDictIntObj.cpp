@@ -123,7 +123,7 @@ bool rftK_ReinfDictIntObj::HasKey(cow_String const& key) const {
   return set && HasKindBit(*set);
 }
 
-omu_Primitive* rftK_ReinfDictIntObj::Subscript(cow_String const& key) {
+omu_Owned rftK_ReinfDictIntObj::Subscript(cow_String const& key) {
   int instance = 0;
   rgnF_Set const* set = FindCurrent(key, instance);
   if (!set || !HasKindBit(*set)) return nullptr;
@@ -181,11 +181,11 @@ int rftK_ReinfDictIntObj::Remove(cow_String const& key) {
   return 1;
 }
 
-omu_Primitive* rftK_ReinfDictIntObj::changeKey(omu_Arguments& args) {
+omu_Owned rftK_ReinfDictIntObj::changeKey(omu_Arguments& args) {
   return ChangeKey(args.Text("fromName"), args.Text("toName"));
 }
 
-omu_Primitive* rftK_ReinfDictIntObj::ChangeKey(cow_String const& oldKey, cow_String const& newKey) {
+omu_Owned rftK_ReinfDictIntObj::ChangeKey(cow_String const& oldKey, cow_String const& newKey) {
   Texts const& texts = skin_ ? skinTexts : stringerTexts;
   if (HasDot(oldKey)) {
     // A set of an instance's part is not the owner's to rename.
@@ -214,7 +214,7 @@ omu_Primitive* rftK_ReinfDictIntObj::ChangeKey(cow_String const& oldKey, cow_Str
     return nullptr;
   }
   // A rename onto itself changes nothing.
-  if (oldKey == newKey) return new omu_PrimNumber(1);
+  if (oldKey == newKey) return std::make_unique<omu_PrimNumber>(1);
   int id = set->GetId();
   ftr_FeatureList& list = owner->GetFeatureList();
   int otherInstance = 0;
@@ -242,7 +242,7 @@ omu_Primitive* rftK_ReinfDictIntObj::ChangeKey(cow_String const& oldKey, cow_Str
   bas_Basis::Replace(mdb);
   if (replaced) omu_ChangeHistory::Instance().addRemove(newKey);
   omu_ChangeHistory::Instance().addRename(oldKey, newKey);
-  return new omu_PrimNumber(1);
+  return std::make_unique<omu_PrimNumber>(1);
 }
 
 cow_String rftK_ReinfDictIntObj::CommandPath(cow_String const& path, cow_String const&, omu_Arguments&) const {
@@ -260,9 +260,9 @@ rftK_SkinDictIntObj::rftK_SkinDictIntObj(omu_Shortcut const& self, bas_Shortcut<
                                          int instanceId, cow_String instanceName)
     : rftK_ReinfDictIntObj(self, owner, instanceId, instanceName, true) {}
 
-omu_Primitive* rftK_SkinDictIntObj::NewItem(cow_String const& key, int instanceId, unsigned setId) const {
+omu_Owned rftK_SkinDictIntObj::NewItem(cow_String const& key, int instanceId, unsigned setId) const {
   omu_Shortcut item(omu_SimpleDictShortcutImpl(BaseShortcut(), key, cow_String()));
-  return new rftK_SkinIntObj(item, Owner(), instanceId, InstanceName(), setId);
+  return std::make_unique<rftK_SkinIntObj>(item, Owner(), instanceId, InstanceName(), setId);
 }
 
 rftK_StringerDictIntObj::rftK_StringerDictIntObj(omu_Shortcut const& self,
@@ -274,7 +274,7 @@ rftK_StringerDictIntObj::rftK_StringerDictIntObj(omu_Shortcut const& self,
                                                  cow_String instanceName)
     : rftK_ReinfDictIntObj(self, owner, instanceId, instanceName, false) {}
 
-omu_Primitive* rftK_StringerDictIntObj::NewItem(cow_String const& key, int instanceId, unsigned setId) const {
+omu_Owned rftK_StringerDictIntObj::NewItem(cow_String const& key, int instanceId, unsigned setId) const {
   omu_Shortcut item(omu_SimpleDictShortcutImpl(BaseShortcut(), key, cow_String()));
-  return new rftK_StringerIntObj(item, Owner(), instanceId, InstanceName(), setId);
+  return std::make_unique<rftK_StringerIntObj>(item, Owner(), instanceId, InstanceName(), setId);
 }

@@ -106,18 +106,19 @@ rgnF_Set const* rgnK_AllRegionDictBase::Find(cow_String const& key, int& instanc
   return nullptr;
 }
 
-omu_Primitive* rgnK_AllRegionDictBase::Subscript(cow_String const& key) {
+omu_Owned rgnK_AllRegionDictBase::Subscript(cow_String const& key) {
   if (!HasKey(key)) return nullptr;
   int instance = ftr_OWNER_ID;
   rgnF_Set const* set = Find(key, instance);
   if (!set) return nullptr;
   omu_Shortcut entry(omu_SimpleDictShortcutImpl(BaseShortcut(), key, cow_String()));
   unsigned id = unsigned(set->GetId());
-  if (surfaces_)
-    return instance == ftr_OWNER_ID ? new rgnK_SurfIntObj(entry, owner_, id)
-                            : new rgnK_SurfIntObj(entry, owner_, instance, cow_String(), id);
-  return instance == ftr_OWNER_ID ? new rgnK_SetIntObj(entry, owner_, id)
-                          : new rgnK_SetIntObj(entry, owner_, instance, cow_String(), id);
+  if (surfaces_) {
+    if (instance == ftr_OWNER_ID) return std::make_unique<rgnK_SurfIntObj>(entry, owner_, id);
+    return std::make_unique<rgnK_SurfIntObj>(entry, owner_, instance, cow_String(), id);
+  }
+  if (instance == ftr_OWNER_ID) return std::make_unique<rgnK_SetIntObj>(entry, owner_, id);
+  return std::make_unique<rgnK_SetIntObj>(entry, owner_, instance, cow_String(), id);
 }
 
 cow_List<cow_String> rgnK_AllRegionDictBase::Row(cow_String const& key, rgnF_Set const& set) const {
@@ -126,8 +127,8 @@ cow_List<cow_String> rgnK_AllRegionDictBase::Row(cow_String const& key, rgnF_Set
   return rgnK_SurfaceSummaryRow(key, set, owner->ConstGetFeatureList());
 }
 
-omu_Primitive* rgnK_AllRegionDictBase::Summary() const {
-  if (Length() == 0) return new omu_PrimString("EMPTY REPOSITORY");
+omu_Owned rgnK_AllRegionDictBase::Summary() const {
+  if (Length() == 0) return std::make_unique<omu_PrimString>("EMPTY REPOSITORY");
   std::vector<cow_List<cow_String>> rows;
   for (cow_String const& key : Keys()) {
     int instance = ftr_OWNER_ID;
@@ -137,8 +138,8 @@ omu_Primitive* rgnK_AllRegionDictBase::Summary() const {
   return rgnK_SummaryTable(rows);
 }
 
-omu_Primitive* rgnK_AllRegionDictBase::SummaryRow(cow_String const& key, int& rowFlag) const {
-  auto* out = new omu_PrimList();
+omu_Owned rgnK_AllRegionDictBase::SummaryRow(cow_String const& key, int& rowFlag) const {
+  auto out = std::make_unique<omu_PrimList>();
   if (!HasKey(key)) return out;
   if (rowFlag != -1) rowFlag = -99;
   int instance = ftr_OWNER_ID;

@@ -52,4 +52,4 @@ void rgnK_PytModule::DefineConstants() {
   DefineConstant(omu_PrimEnum<rgnC_GroundEnum, 1>());
 }
 
-omu_Primitive* rgnK_PytModule::Region(omu_Arguments& args) { return new rgnK_RegionIntObj(args); }
+omu_Owned rgnK_PytModule::Region(omu_Arguments& args) { return std::make_unique<rgnK_RegionIntObj>(args); }

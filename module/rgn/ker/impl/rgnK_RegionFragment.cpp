@@ -205,23 +205,23 @@ cow_String rgnK_RegionFragment::CommandPath(cow_String const& path, cow_String c
   return out;
 }
 
-omu_Primitive* rgnK_RegionFragment::GetSets() {
-  return new rgnK_SetDictIntObj(Member(BaseShortcut(), "sets"), PrimaryObjShortcut(), 5);
+omu_Owned rgnK_RegionFragment::GetSets() {
+  return std::make_unique<rgnK_SetDictIntObj>(Member(BaseShortcut(), "sets"), PrimaryObjShortcut(), 5);
 }
-omu_Primitive* rgnK_RegionFragment::GetSurfaces() {
-  return new rgnK_SurfDictIntObj(Member(BaseShortcut(), "surfaces"), PrimaryObjShortcut());
+omu_Owned rgnK_RegionFragment::GetSurfaces() {
+  return std::make_unique<rgnK_SurfDictIntObj>(Member(BaseShortcut(), "surfaces"), PrimaryObjShortcut());
 }
-omu_Primitive* rgnK_RegionFragment::GetAllSets() {
-  return new rgnK_AllSetDictIntObj(Member(BaseShortcut(), "allSets"), PrimaryObjShortcut(), false);
+omu_Owned rgnK_RegionFragment::GetAllSets() {
+  return std::make_unique<rgnK_AllSetDictIntObj>(Member(BaseShortcut(), "allSets"), PrimaryObjShortcut(), false);
 }
-omu_Primitive* rgnK_RegionFragment::GetAllSurfaces() {
-  return new rgnK_AllSurfDictIntObj(Member(BaseShortcut(), "allSurfaces"), PrimaryObjShortcut(), false);
+omu_Owned rgnK_RegionFragment::GetAllSurfaces() {
+  return std::make_unique<rgnK_AllSurfDictIntObj>(Member(BaseShortcut(), "allSurfaces"), PrimaryObjShortcut(), false);
 }
-omu_Primitive* rgnK_RegionFragment::GetAllInternalSets() {
-  return new rgnK_AllSetDictIntObj(Member(BaseShortcut(), "allInternalSets"), PrimaryObjShortcut(), true);
+omu_Owned rgnK_RegionFragment::GetAllInternalSets() {
+  return std::make_unique<rgnK_AllSetDictIntObj>(Member(BaseShortcut(), "allInternalSets"), PrimaryObjShortcut(), true);
 }
-omu_Primitive* rgnK_RegionFragment::GetAllInternalSurfaces() {
-  return new rgnK_AllSurfDictIntObj(Member(BaseShortcut(), "allInternalSurfaces"), PrimaryObjShortcut(), true);
+omu_Owned rgnK_RegionFragment::GetAllInternalSurfaces() {
+  return std::make_unique<rgnK_AllSurfDictIntObj>(Member(BaseShortcut(), "allInternalSurfaces"), PrimaryObjShortcut(), true);
 }
 
 namespace {
@@ -270,7 +270,7 @@ int rgnK_GeomKindOf(omu_Primitive const& value) {
 }
 
 void rgnK_GetGeomIntObjs(brp_EntitySeqIntObj const& sequence, omu_ObjList& out) {
-  for (auto const& item : sequence.Items()) out.Add(std::unique_ptr<omu_Primitive>(item.source->MakeEntity(item.index)));
+  for (auto const& item : sequence.Items()) out.Add(item.source->MakeEntity(item.index));
 }
 
 void rgnK_RegionFragment::GetGeomSeqArgument(omu_Arguments& args, cow_String const& keyword, int kind,

@@ -28,7 +28,7 @@ T* Read(omu_Arguments& args, char const* keyword) {
   return args.Object<T>(keyword);
 }
 
-omu_Primitive* EmptyTuple() { return new omu_PrimTuple(0, '('); }
+omu_Owned EmptyTuple() { return std::make_unique<omu_PrimTuple>(0, '('); }
 }  // namespace
 
 // In the order of the reading: plain geometry, reference points, named
@@ -117,16 +117,16 @@ rgnK_RegionIntObj::rgnK_RegionIntObj(omu_Arguments& args) {
   cow_String namedText[NAMED_LISTS];
   static int const namedKinds[NAMED_LISTS] = {1002, 1001, 1001};
   for (int f = VERTICES; f <= X_FACES; ++f)
-    if (auto* s = Read<brp_GeomSeqIntObj>(args, geomKeywords[f])) geom_[f].reset(s->Copy());
+    if (auto* s = Read<brp_GeomSeqIntObj>(args, geomKeywords[f])) geom_[f] = s->Copy();
   fragment.GetRefPointArgument(args, "referencePoints", refPoints_);
   for (int l = 0; l < NAMED_LISTS; ++l)
     namedText[l] = fragment.GetReinforcementArgument(args, namedKeywords[l], namedKinds[l], named_[l], names_[l]);
   for (int f = ELEMENTS; f <= ELEM_FACES; ++f)
-    if (auto* s = Read<mes_SeqIntObj>(args, meshKeywords[f])) mesh_[f].reset(s->Copy());
+    if (auto* s = Read<mes_SeqIntObj>(args, meshKeywords[f])) mesh_[f] = s->Copy();
   for (int f = SIDE1_FACES; f < GEOM_FIELDS; ++f)
-    if (auto* s = Read<brp_GeomSeqIntObj>(args, geomKeywords[f])) geom_[f].reset(s->Copy());
+    if (auto* s = Read<brp_GeomSeqIntObj>(args, geomKeywords[f])) geom_[f] = s->Copy();
   for (int f = SIDE1_ELEMENTS; f < MESH_FIELDS; ++f)
-    if (auto* s = Read<mes_SeqIntObj>(args, meshKeywords[f])) mesh_[f].reset(s->Copy());
+    if (auto* s = Read<mes_SeqIntObj>(args, meshKeywords[f])) mesh_[f] = s->Copy();
   reinforcement_ = args.Flag("reinforcement");
   skin_ = !named_[SKIN_FACES].IsEmpty() || !named_[SKIN_EDGES].IsEmpty();
   stringer_ = !named_[STRINGER_EDGES].IsEmpty();
@@ -162,9 +162,9 @@ rgnK_RegionIntObj::rgnK_RegionIntObj(rgnK_RegionIntObj const& o)
       stringer_(o.stringer_),
       text_(o.text_) {
   for (int f = 0; f < GEOM_FIELDS; ++f)
-    if (o.geom_[f]) geom_[f].reset(o.geom_[f]->Copy());
+    if (o.geom_[f]) geom_[f] = o.geom_[f]->Copy();
   for (int f = 0; f < MESH_FIELDS; ++f)
-    if (o.mesh_[f]) mesh_[f].reset(o.mesh_[f]->Copy());
+    if (o.mesh_[f]) mesh_[f] = o.mesh_[f]->Copy();
   for (int l = 0; l < NAMED_LISTS; ++l) {
     named_[l] = o.named_[l].Copy();
     names_[l] = o.names_[l];
@@ -172,22 +172,22 @@ rgnK_RegionIntObj::rgnK_RegionIntObj(rgnK_RegionIntObj const& o)
 }
 
 template <int F>
-omu_Primitive* rgnK_RegionIntObj::GetGeom() {
+omu_Owned rgnK_RegionIntObj::GetGeom() {
   return geom_[F] ? geom_[F]->Copy() : EmptyTuple();
 }
 
 template <int F>
-omu_Primitive* rgnK_RegionIntObj::GetMesh() {
+omu_Owned rgnK_RegionIntObj::GetMesh() {
   return mesh_[F] ? mesh_[F]->Copy() : EmptyTuple();
 }
 
-omu_Primitive* rgnK_RegionIntObj::GetReferencePoints() {
-  auto* t = new omu_PrimTuple(refPoints_.Length(), '(');
+omu_Owned rgnK_RegionIntObj::GetReferencePoints() {
+  auto t = std::make_unique<omu_PrimTuple>(refPoints_.Length(), '(');
   for (omu_Primitive const* p : refPoints_) t->Put(p->Copy());
   return t;
 }
 
-omu_Primitive* rgnK_RegionIntObj::GetReinforcement() { return new omu_PrimBoolean(reinforcement_); }
+omu_Owned rgnK_RegionIntObj::GetReinforcement() { return std::make_unique<omu_PrimBoolean>(reinforcement_); }
 
 namespace {
 // The entities of a stored geometry sequence (new objects).

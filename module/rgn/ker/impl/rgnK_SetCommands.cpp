@@ -16,19 +16,19 @@
 #include "rgnK_SetIntObj.h"
 #include "rgnK_SurfIntObj.h"
 
-omu_Primitive* rgnK_RegionFragment::NewSetObject(cow_String const& name, int id) const {
+omu_Owned rgnK_RegionFragment::NewSetObject(cow_String const& name, int id) const {
   omu_Shortcut sets(omu_SimpleMemShortcutImpl(BaseShortcut(), cow_String("sets")));
-  return new rgnK_SetIntObj(omu_Shortcut(omu_SimpleDictShortcutImpl(sets, name)), PrimaryObjShortcut(),
+  return std::make_unique<rgnK_SetIntObj>(omu_Shortcut(omu_SimpleDictShortcutImpl(sets, name)), PrimaryObjShortcut(),
                             unsigned(id));
 }
 
-omu_Primitive* rgnK_RegionFragment::NewSurfaceObject(cow_String const& name, int id) const {
+omu_Owned rgnK_RegionFragment::NewSurfaceObject(cow_String const& name, int id) const {
   omu_Shortcut surfaces(omu_SimpleMemShortcutImpl(BaseShortcut(), cow_String("surfaces")));
-  return new rgnK_SurfIntObj(omu_Shortcut(omu_SimpleDictShortcutImpl(surfaces, name)), PrimaryObjShortcut(),
+  return std::make_unique<rgnK_SurfIntObj>(omu_Shortcut(omu_SimpleDictShortcutImpl(surfaces, name)), PrimaryObjShortcut(),
                              unsigned(id));
 }
 
-omu_Primitive* rgnK_RegionFragment::CmdSet(omu_Arguments& args) {
+omu_Owned rgnK_RegionFragment::CmdSet(omu_Arguments& args) {
   cow_String name = args.Text("name");
   omu_ZentroName check(name, 0);
   omu_ObjRefs nodeSeqs, elementSeqs;
@@ -82,14 +82,14 @@ omu_Primitive* rgnK_RegionFragment::CmdSet(omu_Arguments& args) {
   return NewSetObject(name, id);
 }
 
-omu_Primitive* rgnK_RegionFragment::CmdSetFromElementLabels(omu_Arguments& args) {
+omu_Owned rgnK_RegionFragment::CmdSetFromElementLabels(omu_Arguments& args) {
   return SetFromLabels(args, rgnC_ELEMENT_SET, "elementLabels");
 }
-omu_Primitive* rgnK_RegionFragment::CmdSetFromNodeLabels(omu_Arguments& args) {
+omu_Owned rgnK_RegionFragment::CmdSetFromNodeLabels(omu_Arguments& args) {
   return SetFromLabels(args, rgnC_NODE_SET, "nodeLabels");
 }
 
-omu_Primitive* rgnK_RegionFragment::SetFromLabels(omu_Arguments& args, int setType, char const* keyword) {
+omu_Owned rgnK_RegionFragment::SetFromLabels(omu_Arguments& args, int setType, char const* keyword) {
   GetClientData(false);
   cow_String name = args.Text("name");
   omu_PrimTuple labels = args.Sequence(keyword);
@@ -126,7 +126,7 @@ omu_Primitive* rgnK_RegionFragment::SetFromLabels(omu_Arguments& args, int setTy
   return id > 0 ? NewSetObject(name, id) : nullptr;
 }
 
-omu_Primitive* rgnK_RegionFragment::CmdSetFromColor(omu_Arguments& args) {
+omu_Owned rgnK_RegionFragment::CmdSetFromColor(omu_Arguments& args) {
   GetClientData(true);
   cow_String name = args.Text("name");
   omu_PrimTuple rgb = args.Sequence("rgb");
@@ -144,7 +144,7 @@ omu_Primitive* rgnK_RegionFragment::CmdSetFromColor(omu_Arguments& args) {
   return id > 0 ? NewSetObject(name, id) : nullptr;
 }
 
-omu_Primitive* rgnK_RegionFragment::CmdSetByMerge(omu_Arguments& args) {
+omu_Owned rgnK_RegionFragment::CmdSetByMerge(omu_Arguments& args) {
   GetClientData(false);
   ftr_FeatureList& list = object_->GetFeatureList();
   cow_String name = args.Text("name");
@@ -163,7 +163,7 @@ omu_Primitive* rgnK_RegionFragment::CmdSetByMerge(omu_Arguments& args) {
   return id < 0 ? nullptr : NewSetObject(name, id);
 }
 
-omu_Primitive* rgnK_RegionFragment::CmdRenameSet(omu_Arguments& args) {
+omu_Owned rgnK_RegionFragment::CmdRenameSet(omu_Arguments& args) {
   // The leading number is not used.
   cow_String oldName = args.Text("oldName"), newName = args.Text("newName");
   omu_ZentroName checkOld(oldName, 0);
@@ -173,7 +173,7 @@ omu_Primitive* rgnK_RegionFragment::CmdRenameSet(omu_Arguments& args) {
   rgnF_Set const* set = rgnK_FindSet(list, oldName);
   if (!set) rgnK_Refuse(rgnK_WithName("The set %s was not found.\n", oldName));
   int id = set->GetId();
-  if (oldName == newName) return new omu_PrimNumber(1);
+  if (oldName == newName) return std::make_unique<omu_PrimNumber>(1);
   // A set of the new name gives way (a surface of that name is another
   // kind and stays); any other feature of that name refuses the rename.
   bool removed = false;
@@ -195,5 +195,5 @@ omu_Primitive* rgnK_RegionFragment::CmdRenameSet(omu_Arguments& args) {
   rename.Put(oldName);
   rename.Put(newName);
   omu_ChangeHistory::Instance().addChange(rename);
-  return new omu_PrimNumber(1);
+  return std::make_unique<omu_PrimNumber>(1);
 }

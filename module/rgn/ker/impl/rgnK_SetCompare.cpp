@@ -54,7 +54,7 @@ void HighlightCommon(gdy_HitRecordList const& common) {
 }
 }  // namespace
 
-omu_Primitive* rgnK_RegionFragment::CmdClashSets(omu_Arguments& args) {
+omu_Owned rgnK_RegionFragment::CmdClashSets(omu_Arguments& args) {
   GetClientData(false);
   for (int i = 0; i < args.Length(); ++i) rgnK_CheckSetOwner(*object_, PrimaryObjShortcut(), args.ItemAt(i));
   // The two values are read by position, each as a tuple of picks, a set
@@ -83,7 +83,7 @@ omu_Primitive* rgnK_RegionFragment::CmdClashSets(omu_Arguments& args) {
   return nullptr;
 }
 
-omu_Primitive* rgnK_RegionFragment::DeleteRegions(omu_Arguments& args, bool surfaces) {
+omu_Owned rgnK_RegionFragment::DeleteRegions(omu_Arguments& args, bool surfaces) {
   GetClientData(true);
   omu_PrimTuple names = args.Sequence(surfaces ? "surfaceNames" : "setNames");
   ftr_FeatureList& list = object_->GetFeatureList();
@@ -104,11 +104,11 @@ omu_Primitive* rgnK_RegionFragment::DeleteRegions(omu_Arguments& args, bool surf
     ftr_Feature const* f = list.ConstGet(id);
     return !f || f->IsSuppressed() || !f->IsFailed();
   });
-  return new omu_PrimNumber(regenerated);
+  return std::make_unique<omu_PrimNumber>(regenerated);
 }
 
-omu_Primitive* rgnK_RegionFragment::CmdDeleteSets(omu_Arguments& args) { return DeleteRegions(args, false); }
-omu_Primitive* rgnK_RegionFragment::CmdDeleteSurfaces(omu_Arguments& args) { return DeleteRegions(args, true); }
+omu_Owned rgnK_RegionFragment::CmdDeleteSets(omu_Arguments& args) { return DeleteRegions(args, false); }
+omu_Owned rgnK_RegionFragment::CmdDeleteSurfaces(omu_Arguments& args) { return DeleteRegions(args, true); }
 
 namespace {
 [[noreturn]] void NotFound(cow_String const& name, bool surfaces) {
@@ -116,7 +116,7 @@ namespace {
 }
 }  // namespace
 
-omu_Primitive* rgnK_RegionFragment::MarkInternal(omu_Arguments& args, bool surfaces) {
+omu_Owned rgnK_RegionFragment::MarkInternal(omu_Arguments& args, bool surfaces) {
   GetClientData(true);
   cow_String name = args.Text(surfaces ? "surfaceName" : "setName");
   bool internal = args.Flag(surfaces ? "internalSurface" : "internalSet");
@@ -124,19 +124,19 @@ omu_Primitive* rgnK_RegionFragment::MarkInternal(omu_Arguments& args, bool surfa
   rgnF_Set const* set = surfaces ? rgnK_FindSurface(list, name) : rgnK_FindSet(list, name);
   if (!set) NotFound(name, surfaces);
   static_cast<rgnF_Set*>(list.Get(set->GetId()))->SetInternalMark(internal ? 1 : 0);
-  return new omu_PrimNumber(1);
+  return std::make_unique<omu_PrimNumber>(1);
 }
 
-omu_Primitive* rgnK_RegionFragment::IsInternal(omu_Arguments& args, bool surfaces) {
+omu_Owned rgnK_RegionFragment::IsInternal(omu_Arguments& args, bool surfaces) {
   GetClientData(true);
   cow_String name = args.Text(surfaces ? "surfaceName" : "setName");
   ftr_FeatureList const& list = object_->ConstGetFeatureList();
   rgnF_Set const* set = surfaces ? rgnK_FindSurface(list, name) : rgnK_FindSet(list, name);
   if (!set) NotFound(name, surfaces);
-  return new omu_PrimNumber(set->IsInternal());
+  return std::make_unique<omu_PrimNumber>(set->IsInternal());
 }
 
-omu_Primitive* rgnK_RegionFragment::CmdMarkSetInternal(omu_Arguments& args) { return MarkInternal(args, false); }
-omu_Primitive* rgnK_RegionFragment::CmdMarkSurfaceInternal(omu_Arguments& args) { return MarkInternal(args, true); }
-omu_Primitive* rgnK_RegionFragment::CmdIsSetInternal(omu_Arguments& args) { return IsInternal(args, false); }
-omu_Primitive* rgnK_RegionFragment::CmdIsSurfaceInternal(omu_Arguments& args) { return IsInternal(args, true); }
+omu_Owned rgnK_RegionFragment::CmdMarkSetInternal(omu_Arguments& args) { return MarkInternal(args, false); }
+omu_Owned rgnK_RegionFragment::CmdMarkSurfaceInternal(omu_Arguments& args) { return MarkInternal(args, true); }
+omu_Owned rgnK_RegionFragment::CmdIsSetInternal(omu_Arguments& args) { return IsInternal(args, false); }
+omu_Owned rgnK_RegionFragment::CmdIsSurfaceInternal(omu_Arguments& args) { return IsInternal(args, true); }

@@ -51,7 +51,7 @@ rgnK_RegionDictBase::rgnK_RegionDictBase(omu_Shortcut const& self, bas_Shortcut<
   SetShortcut(self);
 }
 
-omu_Primitive* rgnK_RegionDictBase::changeKey(omu_Arguments& args) {
+omu_Owned rgnK_RegionDictBase::changeKey(omu_Arguments& args) {
   return ChangeKey(args.Text("fromName"), args.Text("toName"));
 }
 
@@ -69,7 +69,7 @@ ftr_FeatureList const* rgnK_RegionDictBase::SourceList() const {
   return part ? &part->ConstGetFeatureList() : nullptr;
 }
 
-omu_Primitive* rgnK_RegionDictBase::Rename(cow_String const& oldKey, cow_String const& newKey, bool surfaces) {
+omu_Owned rgnK_RegionDictBase::Rename(cow_String const& oldKey, cow_String const& newKey, bool surfaces) {
   if (instanceId_ != ftr_OWNER_ID) {
     cmdC_GetWIP()->Error(atr_Translate(surfaces ? "Cannot rename a part surface from an instance"
                                                 : "Cannot rename a part set from an instance"),
@@ -100,7 +100,7 @@ omu_Primitive* rgnK_RegionDictBase::Rename(cow_String const& oldKey, cow_String 
   bas_Basis::Replace(mdb);
   if (removed) omu_ChangeHistory::Instance().addRemove(newKey);
   omu_ChangeHistory::Instance().addRename(oldKey, newKey);
-  return new omu_PrimNumber(1);
+  return std::make_unique<omu_PrimNumber>(1);
 }
 
 int rgnK_RegionDictBase::Delete(cow_String const& key, bool surfaces) {
@@ -144,12 +144,12 @@ cow_String rgnK_RegionDictBase::CommandPathFor(cow_String const& path, char cons
   return out;
 }
 
-omu_Primitive* rgnK_SummaryTable(std::vector<cow_List<cow_String>> const& rows) {
-  auto* table = new omu_PrimList();
+omu_Owned rgnK_SummaryTable(std::vector<cow_List<cow_String>> const& rows) {
+  auto table = std::make_unique<omu_PrimList>();
   for (auto const& row : rows) {
-    auto* r = new omu_PrimList();
+    auto r = std::make_unique<omu_PrimList>();
     for (cow_String const& cell : row) r->Put(cell);
-    table->Put(r);
+    table->Put(std::move(r));
   }
   return table;
 }
@@ -204,32 +204,32 @@ cow_List<cow_String> rgnK_SetDictIntObj::Keys() const {
   return keys;
 }
 
-omu_Primitive* rgnK_SetDictIntObj::MakeEntry(cow_String const& key, rgnF_Set const& set) const {
-  return new rgnK_SetIntObj(Entry(BaseShortcut(), key), Owner(), InstanceId(), PathName(), unsigned(set.GetId()));
+omu_Owned rgnK_SetDictIntObj::MakeEntry(cow_String const& key, rgnF_Set const& set) const {
+  return std::make_unique<rgnK_SetIntObj>(Entry(BaseShortcut(), key), Owner(), InstanceId(), PathName(), unsigned(set.GetId()));
 }
 
-omu_Primitive* rgnK_SetDictIntObj::Subscript(cow_String const& key) {
+omu_Owned rgnK_SetDictIntObj::Subscript(cow_String const& key) {
   rgnF_Set const* set = FindSet(key);
   if (!set) NEX_THROW(omu_KeyErrorException(WithKey("Unknown key %s", key)));
   return MakeEntry(key, *set);
 }
 
-omu_PrimList* rgnK_SetDictIntObj::Values() const {
-  auto* out = new omu_PrimList();
+std::unique_ptr<omu_PrimList> rgnK_SetDictIntObj::Values() const {
+  auto out = std::make_unique<omu_PrimList>();
   ftr_FeatureList const* list = SourceList();
   for (int id : CollectSetIds()) out->Put(MakeEntry(list->ConstGet(id)->GetName(), *rgnK_GetRegion(*list, id)));
   return out;
 }
 
-omu_PrimList* rgnK_SetDictIntObj::Items() const {
-  auto* out = new omu_PrimList();
+std::unique_ptr<omu_PrimList> rgnK_SetDictIntObj::Items() const {
+  auto out = std::make_unique<omu_PrimList>();
   ftr_FeatureList const* list = SourceList();
   for (int id : CollectSetIds()) {
     cow_String name = list->ConstGet(id)->GetName();
-    auto* pair = new omu_PrimTuple(2, '(');
+    auto pair = std::make_unique<omu_PrimTuple>(2, '(');
     pair->Put(name);
     pair->Put(MakeEntry(name, *rgnK_GetRegion(*list, id)));
-    out->Put(pair);
+    out->Put(std::move(pair));
   }
   return out;
 }
@@ -250,9 +250,9 @@ cow_List<cow_String> rgnK_SetSummaryRow(cow_String const& key, rgnF_Set const& s
   return row;
 }
 
-omu_Primitive* rgnK_SetDictIntObj::Summary() const {
+omu_Owned rgnK_SetDictIntObj::Summary() const {
   cow_List<cow_String> keys = Keys();
-  if (keys.IsEmpty()) return new omu_PrimString("EMPTY REPOSITORY");
+  if (keys.IsEmpty()) return std::make_unique<omu_PrimString>("EMPTY REPOSITORY");
   std::vector<cow_List<cow_String>> rows;
   for (cow_String const& key : keys) {
     rgnF_Set const* set = FindSet(key);
@@ -261,8 +261,8 @@ omu_Primitive* rgnK_SetDictIntObj::Summary() const {
   return rgnK_SummaryTable(rows);
 }
 
-omu_Primitive* rgnK_SetDictIntObj::SummaryRow(cow_String const& key, int& rowFlag) const {
-  auto* out = new omu_PrimList();
+omu_Owned rgnK_SetDictIntObj::SummaryRow(cow_String const& key, int& rowFlag) const {
+  auto out = std::make_unique<omu_PrimList>();
   rgnF_Set const* set = FindSet(key);
   if (!set) return out;
   if (rowFlag != -1) rowFlag = -99;
@@ -311,10 +311,10 @@ cow_List<cow_String> rgnK_SurfDictIntObj::Keys() const {
   return keys;
 }
 
-omu_Primitive* rgnK_SurfDictIntObj::Subscript(cow_String const& key) {
+omu_Owned rgnK_SurfDictIntObj::Subscript(cow_String const& key) {
   rgnF_Set const* s = FindSurface(key);
   if (!s) NEX_THROW(omu_KeyErrorException(WithKey("Unknown key %s", key)));
-  return new rgnK_SurfIntObj(Entry(BaseShortcut(), key), Owner(), InstanceId(), PathName(), unsigned(s->GetId()));
+  return std::make_unique<rgnK_SurfIntObj>(Entry(BaseShortcut(), key), Owner(), InstanceId(), PathName(), unsigned(s->GetId()));
 }
 
 cow_List<cow_String> rgnK_SurfaceSummaryRow(cow_String const& key, rgnF_Set const& surface,
@@ -349,17 +349,17 @@ cow_List<cow_String> rgnK_SurfDictIntObj::Row(cow_String const& key, rgnF_Set co
   return row;
 }
 
-omu_Primitive* rgnK_SurfDictIntObj::Summary() const {
+omu_Owned rgnK_SurfDictIntObj::Summary() const {
   cow_List<cow_String> keys = Keys();
-  if (keys.IsEmpty()) return new omu_PrimString("EMPTY REPOSITORY");
+  if (keys.IsEmpty()) return std::make_unique<omu_PrimString>("EMPTY REPOSITORY");
   std::vector<cow_List<cow_String>> rows;
   for (cow_String const& key : keys)
     if (rgnF_Set const* s = FindSurface(key)) rows.push_back(Row(key, *s, true));
   return rgnK_SummaryTable(rows);
 }
 
-omu_Primitive* rgnK_SurfDictIntObj::SummaryRow(cow_String const& key, int& rowFlag) const {
-  auto* out = new omu_PrimList();
+omu_Owned rgnK_SurfDictIntObj::SummaryRow(cow_String const& key, int& rowFlag) const {
+  auto out = std::make_unique<omu_PrimList>();
   rgnF_Set const* s = FindSurface(key);
   if (!s) return out;
   if (rowFlag != -1) rowFlag = -99;

@@ -122,16 +122,15 @@ cow_List<int> Indices(rgnK_Region const& region, int gmlKind, int instance) {
 }
 
 // The items of `indices` taken from the full sequence of an instance.
-void TakeItems(omu_Primitive* full, cow_List<int> const& indices, std::vector<brp_EntitySeqIntObj::Item>& out) {
-  std::unique_ptr<omu_Primitive> holder(full);
-  auto const* seq = dynamic_cast<brp_EntitySeqIntObj const*>(full);
+void TakeItems(omu_Owned full, cow_List<int> const& indices, std::vector<brp_EntitySeqIntObj::Item>& out) {
+  auto const* seq = dynamic_cast<brp_EntitySeqIntObj const*>(full.get());
   if (!seq) return;
   for (int i : indices)
     if (i >= 0 && std::size_t(i) < seq->Items().size()) out.push_back(seq->Items()[std::size_t(i)]);
 }
 }  // namespace
 
-omu_Primitive* rgnK_BaseSetIntObj::GeomArray(int hitKind) const {
+omu_Owned rgnK_BaseSetIntObj::GeomArray(int hitKind) const {
   rgnK_Region region = CreateRegionObject();
   if (!region.IsValid()) return nullptr;
   std::vector<brp_EntitySeqIntObj::Item> items;
@@ -142,10 +141,10 @@ omu_Primitive* rgnK_BaseSetIntObj::GeomArray(int hitKind) const {
                                    cow_String(MemberOfKind(hitKind))),
               Indices(region, brp_GmlKindOf(hitKind), id), items);
   }
-  return new brp_GeomSeqIntObj(hitKind, std::move(items));
+  return std::make_unique<brp_GeomSeqIntObj>(hitKind, std::move(items));
 }
 
-omu_Primitive* rgnK_BaseSetIntObj::MeshArray(int hitKind) const {
+omu_Owned rgnK_BaseSetIntObj::MeshArray(int hitKind) const {
   rgnK_Region region = CreateRegionObject();
   if (!region.IsValid()) return nullptr;
   rgnK_Region::IdMap ids;
@@ -165,25 +164,25 @@ omu_Primitive* rgnK_BaseSetIntObj::MeshArray(int hitKind) const {
                                    cow_String(MemberOfKind(hitKind))),
               *list, items);
   }
-  return new mes_SeqIntObj(hitKind, std::move(items));
+  return std::make_unique<mes_SeqIntObj>(hitKind, std::move(items));
 }
 
-omu_Primitive* rgnK_BaseSetIntObj::GetEdges() { return GeomArray(gdy_EDGE_HIT); }
-omu_Primitive* rgnK_BaseSetIntObj::GetElements() { return MeshArray(gdy_ELEMENT_HIT); }
-omu_Primitive* rgnK_BaseSetIntObj::GetFaces() { return GeomArray(gdy_FACE_HIT); }
-omu_Primitive* rgnK_BaseSetIntObj::GetVertices() { return GeomArray(gdy_VERTEX_HIT); }
-omu_Primitive* rgnK_BaseSetIntObj::GetCells() { return GeomArray(gdy_CELL_HIT); }
-omu_Primitive* rgnK_BaseSetIntObj::GetNodes() { return MeshArray(gdy_NODE_HIT); }
+omu_Owned rgnK_BaseSetIntObj::GetEdges() { return GeomArray(gdy_EDGE_HIT); }
+omu_Owned rgnK_BaseSetIntObj::GetElements() { return MeshArray(gdy_ELEMENT_HIT); }
+omu_Owned rgnK_BaseSetIntObj::GetFaces() { return GeomArray(gdy_FACE_HIT); }
+omu_Owned rgnK_BaseSetIntObj::GetVertices() { return GeomArray(gdy_VERTEX_HIT); }
+omu_Owned rgnK_BaseSetIntObj::GetCells() { return GeomArray(gdy_CELL_HIT); }
+omu_Owned rgnK_BaseSetIntObj::GetNodes() { return MeshArray(gdy_NODE_HIT); }
 
-omu_Primitive* rgnK_BaseSetIntObj::GetInstances() {
+omu_Owned rgnK_BaseSetIntObj::GetInstances() {
   rgnK_Region region = CreateRegionObject();
   if (!region.IsValid()) return nullptr;
-  auto* list = new omu_PrimList();
+  auto list = std::make_unique<omu_PrimList>();
   for (int id : region.InstanceIds(true)) list->Put(id);
   return list;
 }
 
-omu_Primitive* rgnK_BaseSetIntObj::GetReferencePoints() {
+omu_Owned rgnK_BaseSetIntObj::GetReferencePoints() {
   rgnK_Region region = CreateRegionObject();
   if (!region.IsValid() || !region.IsGeomRegion()) return nullptr;
   auto const* set = dynamic_cast<rgnF_GeomSet const*>(region.GetSet());
@@ -194,15 +193,15 @@ omu_Primitive* rgnK_BaseSetIntObj::GetReferencePoints() {
     named = accessor.GetId(region.GetDescription().GetInstanceName());
     if (!named) return nullptr;
   }
-  auto* tuple = new omu_PrimTuple(set->NumRefPoints(), '(');
+  auto tuple = std::make_unique<omu_PrimTuple>(set->NumRefPoints(), '(');
   for (rgnF_RefPointDescriptor const& rp : set->GetRefPoints()) {
     int id = named ? named : rp.instanceId;
     ftr_Feature const* f = id == ftr_OWNER_ID ? nullptr : accessor.ConstGet(id);
     std::unique_ptr<omu_Primitive> repo(brp_MakeEntityMember(accessor, id, f ? f->GetName() : cow_String(),
                                                              EntityOwner(accessor, id), cow_String("referencePoints")));
     auto* r = dynamic_cast<brp_RefPointReposIntObj*>(repo.get());
-    omu_Primitive* point = r && r->HasKey(rp.featureId) ? r->Subscript(rp.featureId) : nullptr;
-    if (point) tuple->Put(point);
+    omu_Owned point = r && r->HasKey(rp.featureId) ? r->Subscript(rp.featureId) : nullptr;
+    if (point) tuple->Put(std::move(point));
   }
   return tuple;
 }

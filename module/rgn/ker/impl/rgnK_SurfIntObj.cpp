@@ -38,20 +38,20 @@ rgnK_Region rgnK_SurfIntObj::CreateRegionObject() const {
   return rgnK_SetIntObj(BaseShortcut(), owner_, instanceId_, pathName_, setId_).CreateRegionObject();
 }
 
-omu_Primitive* rgnK_SurfIntObj::Delegate(char const* member) {
+omu_Owned rgnK_SurfIntObj::Delegate(char const* member) {
   omu_Shortcut shortcut(omu_SimpleMemShortcutImpl(BaseShortcut(), cow_String(member)));
   rgnK_SetIntObj set(shortcut, owner_, instanceId_, pathName_, setId_);
   bool found = false;
   return set.GetMember(cow_String(member), found);
 }
 
-omu_Primitive* rgnK_SurfIntObj::GetSides() {
+omu_Owned rgnK_SurfIntObj::GetSides() {
   rgnK_Region region = CreateRegionObject();
   if (!region.IsValid()) return nullptr;
   gdy_HitRecordList records;
   region.GetHitRecords(records, true);
   auto tuple = std::make_unique<omu_PrimTuple>(0, '(');
-  auto side = [](int code) { return new omu_PrimEnum<gdy_SurfType, 2>(static_cast<gdy_SurfType>(rgnK_GetSurfType(code))); };
+  auto side = [](int code) { return std::make_unique<omu_PrimEnum<gdy_SurfType, 2>>(static_cast<gdy_SurfType>(rgnK_GetSurfType(code))); };
   // A geometric entity has its side; a mesh hit one side per entity.
   for (gdy_HitRecord const& r : records) {
     if (auto const* hit = dynamic_cast<gdy_CompositeHit const*>(&r)) {
@@ -60,5 +60,5 @@ omu_Primitive* rgnK_SurfIntObj::GetSides() {
       tuple->Put(side(r.Context().surfType));
     }
   }
-  return tuple.release();
+  return tuple;
 }

@@ -118,7 +118,7 @@ void CheckLabelPairs(ftr_FeatureList const& list, omu_PrimTuple const& labels) {
 }
 }  // namespace
 
-omu_Primitive* rgnK_RegionFragment::CmdSurface(omu_Arguments& args) {
+omu_Owned rgnK_RegionFragment::CmdSurface(omu_Arguments& args) {
   cow_String name = args.Text("name");
   omu_ZentroName check(name, 0);
   std::vector<omu_ObjRefs> elementLists(12);
@@ -138,7 +138,7 @@ omu_Primitive* rgnK_RegionFragment::CmdSurface(omu_Arguments& args) {
   return NewSurfaceObject(name, id);
 }
 
-omu_Primitive* rgnK_RegionFragment::CmdMeshSurface(omu_Arguments& args) {
+omu_Owned rgnK_RegionFragment::CmdMeshSurface(omu_Arguments& args) {
   cow_String name = args.Text("name");
   omu_PrimTuple pairs = args.Sequence("meshSurfaceSeq");
   omu_ZentroName check(name, 0);
@@ -148,7 +148,7 @@ omu_Primitive* rgnK_RegionFragment::CmdMeshSurface(omu_Arguments& args) {
   return NewSurfaceObject(name, id);
 }
 
-omu_Primitive* rgnK_RegionFragment::CmdGeometrySurface(omu_Arguments& args) {
+omu_Owned rgnK_RegionFragment::CmdGeometrySurface(omu_Arguments& args) {
   cow_String name = args.Text("name");
   // The pairs come under one of two keywords.
   char const* keyword = args.Has("geometrySurfaceSeq") ? "geometrySurfaceSeq" : "surfaces";
@@ -164,7 +164,7 @@ omu_Primitive* rgnK_RegionFragment::CmdGeometrySurface(omu_Arguments& args) {
   return NewSurfaceObject(name, id);
 }
 
-omu_Primitive* rgnK_RegionFragment::CmdSurfaceFromLabels(omu_Arguments& args) {
+omu_Owned rgnK_RegionFragment::CmdSurfaceFromLabels(omu_Arguments& args) {
   GetClientData(false);
   if (object_->PrimaryObjectKind() != ftr_ROOT_ASSEMBLY_KIND) return nullptr;
   cow_String name = args.Text("name");
@@ -207,7 +207,7 @@ omu_Primitive* rgnK_RegionFragment::CmdSurfaceFromLabels(omu_Arguments& args) {
   return id > 0 ? NewSurfaceObject(name, id) : nullptr;
 }
 
-omu_Primitive* rgnK_RegionFragment::CmdSurfaceFromElsets(omu_Arguments& args) {
+omu_Owned rgnK_RegionFragment::CmdSurfaceFromElsets(omu_Arguments& args) {
   GetClientData(false);
   if (object_->PrimaryObjectKind() != ftr_ROOT_ASSEMBLY_KIND) return nullptr;
   cow_String name = args.Text("name");
@@ -245,7 +245,7 @@ omu_Primitive* rgnK_RegionFragment::CmdSurfaceFromElsets(omu_Arguments& args) {
   return id > 0 ? NewSurfaceObject(name, id) : nullptr;
 }
 
-omu_Primitive* rgnK_RegionFragment::CmdSurfaceByMerge(omu_Arguments& args) {
+omu_Owned rgnK_RegionFragment::CmdSurfaceByMerge(omu_Arguments& args) {
   GetClientData(false);
   ftr_FeatureList& list = object_->GetFeatureList();
   cow_String name = args.Text("name");

@@ -151,11 +151,11 @@ skc_Dim const& skcK_DimIntObj::ConstGetDimension() const {
   return *d;
 }
 
-omu_Primitive* skcK_DimIntObj::GetValue() { return new omu_PrimNumber(ConstGetDimension().GetValue()); }
+omu_Owned skcK_DimIntObj::GetValue() { return std::make_unique<omu_PrimNumber>(ConstGetDimension().GetValue()); }
 
-omu_Primitive* skcK_DimIntObj::GetReference() { return new omu_PrimBoolean(ConstGetDimension().IsReference()); }
+omu_Owned skcK_DimIntObj::GetReference() { return std::make_unique<omu_PrimBoolean>(ConstGetDimension().IsReference()); }
 
-omu_Primitive* skcK_DimIntObj::setValues(omu_Arguments& args) {
+omu_Owned skcK_DimIntObj::setValues(omu_Arguments& args) {
   bas_Mdb mdb = bas_Basis::Fetch();
   skc_Sketch& sketch = EditableSketch(mdb, ModelName(), SketchId());
   omi_Singleton<skc_UndoRedoStack>::Instance()->AddUndoState(&sketch);
@@ -221,7 +221,7 @@ skc_Vertex const& skcK_VertIntObj::ConstGetVertex() const {
   return *v;
 }
 
-omu_Primitive* skcK_VertIntObj::GetCoords() {
+omu_Owned skcK_VertIntObj::GetCoords() {
   skm_Point const p = ConstGetVertex().Coords();
   return Pair(double(float(p.X())), double(float(p.Y()))).Copy();
 }
@@ -279,9 +279,9 @@ skc_Geom const& skcK_GeomIntObj::ConstGetGeom() const {
   return *g;
 }
 
-omu_Primitive* skcK_GeomIntObj::GetId() { return new omu_PrimNumber(EntityId()); }
+omu_Owned skcK_GeomIntObj::GetId() { return std::make_unique<omu_PrimNumber>(EntityId()); }
 
-omu_Primitive* skcK_GeomIntObj::GetPointOn() {
+omu_Owned skcK_GeomIntObj::GetPointOn() {
   skc_Geom const& g = ConstGetGeom();
   skm_Point const kept(point_.x(), point_.y(), 0.0);
   if (pointGiven_ && g.IsPointOn(kept)) return Pair(point_.x(), point_.y()).Copy();
@@ -289,15 +289,15 @@ omu_Primitive* skcK_GeomIntObj::GetPointOn() {
   return Pair(p.X(), p.Y()).Copy();
 }
 
-omu_Primitive* skcK_GeomIntObj::GetType() {
+omu_Owned skcK_GeomIntObj::GetType() {
   int const draw = ConstGetGeom().GetDrawType();
   skcK_SketchGeomTypeEnm const type = draw == 1                                ? skcK_GEOM_REFERENCE
                                       : draw == 2 || draw == 3 || draw == 5 ? skcK_GEOM_CONSTRUCTION
                                                                             : skcK_GEOM_REGULAR;
-  return new omu_PrimEnum<skcK_SketchGeomTypeEnm, 1>(type);
+  return std::make_unique<omu_PrimEnum<skcK_SketchGeomTypeEnm, 1>>(type);
 }
 
-omu_Primitive* skcK_GeomIntObj::GetCurveType() {
+omu_Owned skcK_GeomIntObj::GetCurveType() {
   skc_Geom const& g = ConstGetGeom();
   int const t = g.DynTypeId();
   skcK_SketchCurveTypeEnm curve = skcK_SPLINE;
@@ -309,22 +309,22 @@ omu_Primitive* skcK_GeomIntObj::GetCurveType() {
     curve = skcK_ELLIPSE;
   else if (t == skc_Line::TypeId || t == skc_ConstructionLine::TypeId)
     curve = skcK_LINE;
-  return new omu_PrimEnum<skcK_SketchCurveTypeEnm, 1>(curve);
+  return std::make_unique<omu_PrimEnum<skcK_SketchCurveTypeEnm, 1>>(curve);
 }
 
-omu_Primitive* skcK_GeomIntObj::getVertices(omu_Arguments&) {
+omu_Owned skcK_GeomIntObj::getVertices(omu_Arguments&) {
   skc_Geom const& g = ConstGetGeom();
-  auto* out = new omu_PrimTuple();
+  auto out = std::make_unique<omu_PrimTuple>();
   for (unsigned v : g.Vertices()) out->Put(std::make_unique<skcK_VertIntObj>(ModelName(), SketchId(), int(v)));
   return out;
 }
 
-omu_Primitive* skcK_GeomIntObj::getSize(omu_Arguments&) {
+omu_Owned skcK_GeomIntObj::getSize(omu_Arguments&) {
   skc_Geom const& g = ConstGetGeom();
-  return new omu_PrimNumber(skm_CurveOps::Length(ConstGetSketch(), g));
+  return std::make_unique<omu_PrimNumber>(skm_CurveOps::Length(ConstGetSketch(), g));
 }
 
-omu_Primitive* skcK_GeomIntObj::getPointAtDistance(omu_Arguments& args) {
+omu_Owned skcK_GeomIntObj::getPointAtDistance(omu_Arguments& args) {
   gsl_Point point;
   ReadPoint(args, "point", point);
   double distance = args.Real("distance");

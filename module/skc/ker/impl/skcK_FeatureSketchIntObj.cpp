@@ -40,7 +40,7 @@ skc_Sketch const& skcK_FeatureSketchIntObj::ConstGetSketch() const {
   return *static_cast<skc_Sketch const*>(s);
 }
 
-omu_Primitive* skcK_FeatureSketchIntObj::Print(omu_Arguments&) {
+omu_Owned skcK_FeatureSketchIntObj::Print(omu_Arguments&) {
   skc_Sketch const& s = ConstGetSketch();
   atr_String text;
   text << "Sketch Id\t" << cow_String(int(s.GetID())) << "\n";

@@ -79,7 +79,7 @@ cow_String skcK_ModelFragment::CommandPath(cow_String const& path, cow_String co
   return out;
 }
 
-omu_Primitive* skcK_ModelFragment::ConstrainedSketch(omu_Arguments& args) {
+omu_Owned skcK_ModelFragment::ConstrainedSketch(omu_Arguments& args) {
   cow_String const name = args.Text("name");
   omu_InterfaceObj* const given = args.Object<omu_InterfaceObj>("objectToCopy");
   bool const sheetGiven = args.Has("sheetSize");
@@ -112,7 +112,7 @@ omu_Primitive* skcK_ModelFragment::ConstrainedSketch(omu_Arguments& args) {
 
   unsigned const id = Store(std::move(made), name);
   omu_Shortcut sketches(omu_SimpleMemShortcutImpl(BaseShortcut(), "sketches"));
-  return new skcK_SketchIntObj(omu_Shortcut(omu_SimpleDictShortcutImpl(sketches, name)), ModelName(), id);
+  return std::make_unique<skcK_SketchIntObj>(omu_Shortcut(omu_SimpleDictShortcutImpl(sketches, name)), ModelName(), id);
 }
 
 unsigned skcK_ModelFragment::Store(std::unique_ptr<skc_Sketch> made, cow_String const& name) {
@@ -146,7 +146,7 @@ unsigned skcK_ModelFragment::SketchFromBody(cax_Body const& body, cow_String con
   return Store(std::move(made), name);
 }
 
-omu_Primitive* skcK_ModelFragment::ConstrainedSketchFromGeometryFile(omu_Arguments& args) {
+omu_Owned skcK_ModelFragment::ConstrainedSketchFromGeometryFile(omu_Arguments& args) {
   cow_String const name = args.Text("name");
   auto const* file = args.Object<brp_AcisIntObj>("geometryFile");
   double const scale = args.Real("scale", 1.0);
@@ -155,14 +155,14 @@ omu_Primitive* skcK_ModelFragment::ConstrainedSketchFromGeometryFile(omu_Argumen
   // The object's own body (a copy of it), never the session's last import.
   unsigned const id = SketchFromBody(sktK_GeometryFileBody(*file), name, scale);
   omu_Shortcut sketches(omu_SimpleMemShortcutImpl(BaseShortcut(), "sketches"));
-  return new skcK_SketchIntObj(omu_Shortcut(omu_SimpleDictShortcutImpl(sketches, name)), ModelName(), id);
+  return std::make_unique<skcK_SketchIntObj>(omu_Shortcut(omu_SimpleDictShortcutImpl(sketches, name)), ModelName(), id);
 }
 
-omu_Primitive* skcK_ModelFragment::GetSketches() {
+omu_Owned skcK_ModelFragment::GetSketches() {
   Model().ConstGet(bas_Basis::Current());
-  return new skcK_SketchReposIntObj(Model());
+  return std::make_unique<skcK_SketchReposIntObj>(Model());
 }
 
-omu_Primitive* skcK_ModelFragment::GetIsConstrainedSketcherActive() {
-  return new omu_PrimBoolean(skcK_GetToolset()->started);
+omu_Owned skcK_ModelFragment::GetIsConstrainedSketcherActive() {
+  return std::make_unique<omu_PrimBoolean>(skcK_GetToolset()->started);
 }

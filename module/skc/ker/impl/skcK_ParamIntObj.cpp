@@ -105,9 +105,9 @@ bool skcK_ParamDictIntObj::HasKey(cow_String const& key) const {
   return ConstGetSketch().ConstGetParameter(key) != nullptr;
 }
 
-omu_Primitive* skcK_ParamDictIntObj::Subscript(cow_String const& key) {
+omu_Owned skcK_ParamDictIntObj::Subscript(cow_String const& key) {
   if (!HasKey(key)) return nullptr;
-  return new skcK_ParamIntObj(omu_Shortcut(omu_SimpleDictShortcutImpl(BaseShortcut(), key, "")), modelName_,
+  return std::make_unique<skcK_ParamIntObj>(omu_Shortcut(omu_SimpleDictShortcutImpl(BaseShortcut(), key, "")), modelName_,
                               sketchId_, key);
 }
 
@@ -181,12 +181,12 @@ skm_Parameter const& skcK_ParamIntObj::ConstGetParameter() const {
   return *p;
 }
 
-omu_Primitive* skcK_ParamIntObj::GetValue() { return new omu_PrimNumber(ConstGetParameter().GetValue()); }
-omu_Primitive* skcK_ParamIntObj::GetName() { return new omu_PrimString(name_); }
-omu_Primitive* skcK_ParamIntObj::GetExpression() { return new omu_PrimString(ConstGetParameter().GetExpression()); }
-omu_Primitive* skcK_ParamIntObj::GetPath() { return new omu_PrimString(PathOf(ConstGetParameter())); }
+omu_Owned skcK_ParamIntObj::GetValue() { return std::make_unique<omu_PrimNumber>(ConstGetParameter().GetValue()); }
+omu_Owned skcK_ParamIntObj::GetName() { return std::make_unique<omu_PrimString>(name_); }
+omu_Owned skcK_ParamIntObj::GetExpression() { return std::make_unique<omu_PrimString>(ConstGetParameter().GetExpression()); }
+omu_Owned skcK_ParamIntObj::GetPath() { return std::make_unique<omu_PrimString>(PathOf(ConstGetParameter())); }
 
-omu_Primitive* skcK_ParamIntObj::setValues(omu_Arguments& args) {
+omu_Owned skcK_ParamIntObj::setValues(omu_Arguments& args) {
   bas_Mdb mdb = bas_Basis::Fetch();
   skc_Sketch& sketch = EditSketch(mdb, modelName_, sketchId_);
   omi_Singleton<skc_UndoRedoStack>::Instance()->AddUndoState(&sketch);

@@ -46,4 +46,4 @@ void skcK_PytModule::DefineConstants() {
   DefineOnce<skcK_DimensionOptionsEnm>();
 }
 
-omu_Primitive* skcK_PytModule::SketchTransform1(omu_Arguments& args) { return sktK_MakeSketchTransform(args).release(); }
+omu_Owned skcK_PytModule::SketchTransform1(omu_Arguments& args) { return sktK_MakeSketchTransform(args); }

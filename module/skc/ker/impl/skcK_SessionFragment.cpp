@@ -29,7 +29,7 @@ skcK_SessionFragment::skcK_SessionFragment() {
 
 skcK_SessionFragment::skcK_SessionFragment(skcK_SessionFragment const& o) : sesK_SessionFragment(o) {}
 
-omu_Primitive* skcK_SessionFragment::setAnimationPeriod(omu_Arguments& args) {
+omu_Owned skcK_SessionFragment::setAnimationPeriod(omu_Arguments& args) {
   double const time = args.Real("time");
   // Also refuses a value that is not a number.
   if (!(time >= 0.0 && time <= 10.0)) skcK_ReportError(atr_Translate("Time must be in the range 0.0 to 10.0 (secs)"));
@@ -37,16 +37,16 @@ omu_Primitive* skcK_SessionFragment::setAnimationPeriod(omu_Arguments& args) {
   return nullptr;
 }
 
-omu_Primitive* skcK_SessionFragment::GetCurrentSketchName() {
+omu_Owned skcK_SessionFragment::GetCurrentSketchName() {
   skcK_Toolset const* session = skcK_GetToolset();
   cow_String name = session->GetSketchName();
   // A copy names the sketch it was made from; a new sketch or a profile
   // has no source and keeps the session's own name.
   if (!name.IsEmpty() && !session->Command().GetSourceSketchName().IsEmpty())
     name = session->Command().GetSourceSketchName();
-  return new omu_PrimString(name);
+  return std::make_unique<omu_PrimString>(name);
 }
 
-omu_Primitive* skcK_SessionFragment::GetSketcherOptions() {
-  return new skcK_SketcherOptionsIntObj(omu_Shortcut(omu_SimpleMemShortcutImpl(BaseShortcut(), "sketcherOptions")));
+omu_Owned skcK_SessionFragment::GetSketcherOptions() {
+  return std::make_unique<skcK_SketcherOptionsIntObj>(omu_Shortcut(omu_SimpleMemShortcutImpl(BaseShortcut(), "sketcherOptions")));
 }

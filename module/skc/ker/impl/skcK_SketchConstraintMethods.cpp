@@ -41,13 +41,13 @@ skc_Geom* skcK_SketchIntObj::GeomArg(char const* keyword, omu_Arguments& args, s
   return sketch.GetGeom(id);
 }
 
-omu_Primitive* skcK_SketchIntObj::Committed(bas_Mdb const& mdb, char const* member, int id) {
+omu_Owned skcK_SketchIntObj::Committed(bas_Mdb const& mdb, char const* member, int id) {
   bas_Basis::Replace(mdb);
   skcK_GetToolset()->RefreshSketchPDO(modelName_, sketchId_);
   if (id == -1) return nullptr;
   omu_Shortcut const path = EntryPath(member, id);
-  if (member[0] == 'd') return new skcK_DimIntObj(path, modelName_, sketchId_, id);
-  return new skcK_ConIntObj(path, modelName_, sketchId_, id);
+  if (member[0] == 'd') return std::make_unique<skcK_DimIntObj>(path, modelName_, sketchId_, id);
+  return std::make_unique<skcK_ConIntObj>(path, modelName_, sketchId_, id);
 }
 
 // ---- dimensions -----------------------------------------------------------------
@@ -61,7 +61,7 @@ void SetValue(skc_Sketch& sketch, int id, double value) {
 }
 }  // namespace
 
-omu_Primitive* skcK_SketchIntObj::VertexPairDimension(omu_Arguments& args, int kind) {
+omu_Owned skcK_SketchIntObj::VertexPairDimension(omu_Arguments& args, int kind) {
   gsl_Point text;
   bool const textGiven = args.Has("textPoint") && GetPointArg(text, "textPoint", args);
   double const value = args.Real("value", -1.0);
@@ -87,11 +87,11 @@ omu_Primitive* skcK_SketchIntObj::VertexPairDimension(omu_Arguments& args, int k
   return Committed(mdb, "dimensions", id);
 }
 
-omu_Primitive* skcK_SketchIntObj::HorizontalDimension(omu_Arguments& args) { return VertexPairDimension(args, 0); }
-omu_Primitive* skcK_SketchIntObj::VerticalDimension(omu_Arguments& args) { return VertexPairDimension(args, 1); }
-omu_Primitive* skcK_SketchIntObj::ObliqueDimension(omu_Arguments& args) { return VertexPairDimension(args, 2); }
+omu_Owned skcK_SketchIntObj::HorizontalDimension(omu_Arguments& args) { return VertexPairDimension(args, 0); }
+omu_Owned skcK_SketchIntObj::VerticalDimension(omu_Arguments& args) { return VertexPairDimension(args, 1); }
+omu_Owned skcK_SketchIntObj::ObliqueDimension(omu_Arguments& args) { return VertexPairDimension(args, 2); }
 
-omu_Primitive* skcK_SketchIntObj::RadialDimension(omu_Arguments& args) {
+omu_Owned skcK_SketchIntObj::RadialDimension(omu_Arguments& args) {
   bas_Mdb mdb = bas_Basis::Fetch();
   skc_Sketch& sketch = GetSketch(mdb);
   skc_Geom* curve = GeomArg("curve", args, sketch);
@@ -118,7 +118,7 @@ omu_Primitive* skcK_SketchIntObj::RadialDimension(omu_Arguments& args) {
   return Committed(mdb, "dimensions", id);
 }
 
-omu_Primitive* skcK_SketchIntObj::AngularDimension(omu_Arguments& args) {
+omu_Owned skcK_SketchIntObj::AngularDimension(omu_Arguments& args) {
   gsl_Point text;
   GetPointArg(text, "textPoint", args);
   double const value = args.Real("value", -1.0);
@@ -134,7 +134,7 @@ omu_Primitive* skcK_SketchIntObj::AngularDimension(omu_Arguments& args) {
   return Committed(mdb, "dimensions", id);
 }
 
-omu_Primitive* skcK_SketchIntObj::DistanceDimension(omu_Arguments& args) {
+omu_Owned skcK_SketchIntObj::DistanceDimension(omu_Arguments& args) {
   bas_Mdb mdb = bas_Basis::Fetch();
   skc_Sketch& sketch = GetSketch(mdb);
   skc_Entity* e1 = GetVertOrGeomArg(args, "entity1", sketch);
@@ -153,7 +153,7 @@ omu_Primitive* skcK_SketchIntObj::DistanceDimension(omu_Arguments& args) {
 
 // ---- constraints ------------------------------------------------------------------
 
-omu_Primitive* skcK_SketchIntObj::EntityPairConstraint(omu_Arguments& args, int kind) {
+omu_Owned skcK_SketchIntObj::EntityPairConstraint(omu_Arguments& args, int kind) {
   bas_Mdb mdb = bas_Basis::Fetch();
   skc_Sketch& sketch = GetSketch(mdb);
   skc_Entity* e1 = GetVertOrGeomArg(args, "entity1", sketch);
@@ -170,26 +170,26 @@ omu_Primitive* skcK_SketchIntObj::EntityPairConstraint(omu_Arguments& args, int 
   return Committed(mdb, "constraints", id);
 }
 
-omu_Primitive* skcK_SketchIntObj::CoincidentConstraint(omu_Arguments& args) { return EntityPairConstraint(args, 0); }
-omu_Primitive* skcK_SketchIntObj::ConcentricConstraint(omu_Arguments& args) { return EntityPairConstraint(args, 1); }
-omu_Primitive* skcK_SketchIntObj::TangentConstraint(omu_Arguments& args) { return EntityPairConstraint(args, 2); }
-omu_Primitive* skcK_SketchIntObj::ParallelConstraint(omu_Arguments& args) { return EntityPairConstraint(args, 3); }
-omu_Primitive* skcK_SketchIntObj::PerpendicularConstraint(omu_Arguments& args) {
+omu_Owned skcK_SketchIntObj::CoincidentConstraint(omu_Arguments& args) { return EntityPairConstraint(args, 0); }
+omu_Owned skcK_SketchIntObj::ConcentricConstraint(omu_Arguments& args) { return EntityPairConstraint(args, 1); }
+omu_Owned skcK_SketchIntObj::TangentConstraint(omu_Arguments& args) { return EntityPairConstraint(args, 2); }
+omu_Owned skcK_SketchIntObj::ParallelConstraint(omu_Arguments& args) { return EntityPairConstraint(args, 3); }
+omu_Owned skcK_SketchIntObj::PerpendicularConstraint(omu_Arguments& args) {
   return EntityPairConstraint(args, 4);
 }
 
 template <class Make>
-omu_Primitive* skcK_SketchIntObj::Constrained(bas_Mdb& mdb, skc_Sketch& sketch, int mode, Make&& make) {
+omu_Owned skcK_SketchIntObj::Constrained(bas_Mdb& mdb, skc_Sketch& sketch, int mode, Make&& make) {
   Undo().AddUndoState(&sketch);
   int const id = make(skc_DimFactory(&sketch));
   sketch.Evaluate(mode);
   bas_Basis::Replace(mdb);
   skcK_GetToolset()->RefreshSketchPDO(modelName_, sketchId_);
   if (id == -1) CannotCreate();
-  return new skcK_ConIntObj(EntryPath("constraints", id), modelName_, sketchId_, id);
+  return std::make_unique<skcK_ConIntObj>(EntryPath("constraints", id), modelName_, sketchId_, id);
 }
 
-omu_Primitive* skcK_SketchIntObj::FixedConstraint(omu_Arguments& args) {
+omu_Owned skcK_SketchIntObj::FixedConstraint(omu_Arguments& args) {
   bas_Mdb mdb = bas_Basis::Fetch();
   skc_Sketch& sketch = GetSketch(mdb);
   skc_Entity* e = GetVertOrGeomArg(args, "entity", sketch);
@@ -197,7 +197,7 @@ omu_Primitive* skcK_SketchIntObj::FixedConstraint(omu_Arguments& args) {
   return Constrained(mdb, sketch, 1, [&](skc_DimFactory f) { return f.CreateConstraint(e, 5, false); });
 }
 
-omu_Primitive* skcK_SketchIntObj::EqualLengthConstraint(omu_Arguments& args) {
+omu_Owned skcK_SketchIntObj::EqualLengthConstraint(omu_Arguments& args) {
   bas_Mdb mdb = bas_Basis::Fetch();
   skc_Sketch& sketch = GetSketch(mdb);
   skc_Entity* e1 = GetVertOrGeomArg(args, "entity1", sketch);
@@ -212,7 +212,7 @@ omu_Primitive* skcK_SketchIntObj::EqualLengthConstraint(omu_Arguments& args) {
   });
 }
 
-omu_Primitive* skcK_SketchIntObj::EqualRadiusConstraint(omu_Arguments& args) {
+omu_Owned skcK_SketchIntObj::EqualRadiusConstraint(omu_Arguments& args) {
   bas_Mdb mdb = bas_Basis::Fetch();
   skc_Sketch& sketch = GetSketch(mdb);
   skc_Entity* e1 = GetVertOrGeomArg(args, "entity1", sketch);
@@ -226,7 +226,7 @@ omu_Primitive* skcK_SketchIntObj::EqualRadiusConstraint(omu_Arguments& args) {
                      [&](skc_DimFactory f) { return f.CreateConstraint(e1, e2, 12, false, -1.0, -1.0, false); });
 }
 
-omu_Primitive* skcK_SketchIntObj::AxisConstraint(omu_Arguments& args, bool horizontal) {
+omu_Owned skcK_SketchIntObj::AxisConstraint(omu_Arguments& args, bool horizontal) {
   bas_Mdb mdb = bas_Basis::Fetch();
   skc_Sketch& sketch = GetSketch(mdb);
   skc_Entity* e = GetVertOrGeomArg(args, "entity", sketch);
@@ -238,10 +238,10 @@ omu_Primitive* skcK_SketchIntObj::AxisConstraint(omu_Arguments& args, bool horiz
   });
 }
 
-omu_Primitive* skcK_SketchIntObj::HorizontalConstraint(omu_Arguments& args) { return AxisConstraint(args, true); }
-omu_Primitive* skcK_SketchIntObj::VerticalConstraint(omu_Arguments& args) { return AxisConstraint(args, false); }
+omu_Owned skcK_SketchIntObj::HorizontalConstraint(omu_Arguments& args) { return AxisConstraint(args, true); }
+omu_Owned skcK_SketchIntObj::VerticalConstraint(omu_Arguments& args) { return AxisConstraint(args, false); }
 
-omu_Primitive* skcK_SketchIntObj::EqualDistanceConstraint(omu_Arguments& args) {
+omu_Owned skcK_SketchIntObj::EqualDistanceConstraint(omu_Arguments& args) {
   bas_Mdb mdb = bas_Basis::Fetch();
   skc_Sketch& sketch = GetSketch(mdb);
   skc_Entity* e1 = GetVertOrGeomArg(args, "entity1", sketch);
@@ -293,7 +293,7 @@ void skcK_SketchIntObj::AddSymmetryChildConstraints(skc_Geom const* g1, skc_Geom
   }
 }
 
-omu_Primitive* skcK_SketchIntObj::SymmetryConstraint(omu_Arguments& args) {
+omu_Owned skcK_SketchIntObj::SymmetryConstraint(omu_Arguments& args) {
   bas_Mdb mdb = bas_Basis::Fetch();
   skc_Sketch& sketch = GetSketch(mdb);
   skc_Entity* e1 = GetVertOrGeomArg(args, "entity1", sketch);
@@ -330,7 +330,7 @@ omu_Primitive* skcK_SketchIntObj::SymmetryConstraint(omu_Arguments& args) {
 
 // ---- automatic constraints and dimensions -------------------------------------------------
 
-omu_Primitive* skcK_SketchIntObj::Automatic(omu_Arguments& args, bool constrain, bool dimension) {
+omu_Owned skcK_SketchIntObj::Automatic(omu_Arguments& args, bool constrain, bool dimension) {
   bas_Mdb mdb = bas_Basis::Fetch();
   skc_Sketch& sketch = GetSketch(mdb);
   Undo().AddUndoState(&sketch);
@@ -357,18 +357,18 @@ omu_Primitive* skcK_SketchIntObj::Automatic(omu_Arguments& args, bool constrain,
     cmdC_GetWIP()->Verbose(atr_Translate(constrain && dimension ? "Auto-constraining/auto-dimensioning aborted successfully."
                                          : constrain           ? "Auto-constraining aborted successfully."
                                                                : "Auto-dimensioning aborted successfully."));
-  return new omu_PrimBool<2>(answer);
+  return std::make_unique<omu_PrimBool<2>>(answer);
 }
 
-omu_Primitive* skcK_SketchIntObj::autoConstrain(omu_Arguments& args) { return Automatic(args, true, false); }
-omu_Primitive* skcK_SketchIntObj::autoDimension(omu_Arguments& args) { return Automatic(args, false, true); }
-omu_Primitive* skcK_SketchIntObj::autoConstrainAndDimension(omu_Arguments& args) {
+omu_Owned skcK_SketchIntObj::autoConstrain(omu_Arguments& args) { return Automatic(args, true, false); }
+omu_Owned skcK_SketchIntObj::autoDimension(omu_Arguments& args) { return Automatic(args, false, true); }
+omu_Owned skcK_SketchIntObj::autoConstrainAndDimension(omu_Arguments& args) {
   return Automatic(args, true, true);
 }
 
 // ---- parameters ------------------------------------------------------------------------
 
-omu_Primitive* skcK_SketchIntObj::Parameter(omu_Arguments& args) {
+omu_Owned skcK_SketchIntObj::Parameter(omu_Arguments& args) {
   cow_String const name = args.Text("name");
   cow_String const path = args.Has("path") ? args.Text("path") : cow_String();
   cow_String expression = args.Has("expression") ? args.Text("expression") : cow_String();
@@ -399,6 +399,6 @@ omu_Primitive* skcK_SketchIntObj::Parameter(omu_Arguments& args) {
   sketch.Evaluate(1);
   bas_Basis::Replace(mdb);
   skcK_GetToolset()->RefreshSketchPDO(modelName_, sketchId_);
-  return new skcK_ParamIntObj(omu_Shortcut(omu_SimpleDictShortcutImpl(MemberShortcut("parameters"), name)),
+  return std::make_unique<skcK_ParamIntObj>(omu_Shortcut(omu_SimpleDictShortcutImpl(MemberShortcut("parameters"), name)),
                               modelName_, sketchId_, name);
 }

@@ -78,12 +78,12 @@ cow_List<int> skcK_GeomDictIntObj::Keys() const { return ConstGetSketch().GetGeo
 
 bool skcK_GeomDictIntObj::HasKey(int const& key) const { return Visible(ConstGetSketch().ConstGetGeom(key)); }
 
-omu_Primitive* skcK_GeomDictIntObj::Subscript(int const& key) {
+omu_Owned skcK_GeomDictIntObj::Subscript(int const& key) {
   if (!HasKey(key)) return nullptr;
-  return new skcK_GeomIntObj(ModelName(), SketchId(), key);
+  return std::make_unique<skcK_GeomIntObj>(ModelName(), SketchId(), key);
 }
 
-omu_Primitive* skcK_GeomDictIntObj::findAt(omu_Arguments& args) {
+omu_Owned skcK_GeomDictIntObj::findAt(omu_Arguments& args) {
   gsl_Point const p = SearchPoint(args);
   skc_Sketch const& sketch = ConstGetSketch();
   skm_Point const at(p.x(), p.y(), 0.0);
@@ -107,7 +107,7 @@ omu_Primitive* skcK_GeomDictIntObj::findAt(omu_Arguments& args) {
   }
   if (!found) found = construction ? construction : other;
   if (!found) NotFound("Sketch geometry", p, ".");
-  return new skcK_GeomIntObj(ModelName(), SketchId(), int(found->GetID()), true, p);
+  return std::make_unique<skcK_GeomIntObj>(ModelName(), SketchId(), int(found->GetID()), true, p);
 }
 
 // Vertices.
@@ -124,16 +124,16 @@ cow_List<int> skcK_VertDictIntObj::Keys() const { return ConstGetSketch().GetVer
 
 bool skcK_VertDictIntObj::HasKey(int const& key) const { return ConstGetSketch().ConstGetVertex(key) != nullptr; }
 
-omu_Primitive* skcK_VertDictIntObj::Subscript(int const& key) {
+omu_Owned skcK_VertDictIntObj::Subscript(int const& key) {
   if (!HasKey(key)) return nullptr;
-  return new skcK_VertIntObj(ModelName(), SketchId(), key);
+  return std::make_unique<skcK_VertIntObj>(ModelName(), SketchId(), key);
 }
 
-omu_Primitive* skcK_VertDictIntObj::findAt(omu_Arguments& args) {
+omu_Owned skcK_VertDictIntObj::findAt(omu_Arguments& args) {
   gsl_Point const p = SearchPoint(args);
   int const id = ConstGetSketch().FindVertex(p, 2);
   if (id <= 0) NotFound("Sketch vertex", p, "");
-  return new skcK_VertIntObj(ModelName(), SketchId(), id);
+  return std::make_unique<skcK_VertIntObj>(ModelName(), SketchId(), id);
 }
 
 // Dimensions and constraints.
@@ -145,9 +145,9 @@ cow_List<int> skcK_DimDictIntObj::Keys() const { return ConstGetSketch().GetDime
 
 bool skcK_DimDictIntObj::HasKey(int const& key) const { return ConstGetSketch().ConstGetDimension(key) != nullptr; }
 
-omu_Primitive* skcK_DimDictIntObj::Subscript(int const& key) {
+omu_Owned skcK_DimDictIntObj::Subscript(int const& key) {
   if (!HasKey(key)) return nullptr;
-  return new skcK_DimIntObj(EntryPath(key), ModelName(), SketchId(), key);
+  return std::make_unique<skcK_DimIntObj>(EntryPath(key), ModelName(), SketchId(), key);
 }
 
 skcK_ConDictIntObj::skcK_ConDictIntObj(omu_Shortcut const& shortcut, cow_String const& modelName, unsigned sketchId)
@@ -159,7 +159,7 @@ bool skcK_ConDictIntObj::HasKey(int const& key) const {
   return ConstGetSketch().ConstGetConstraint(key) != nullptr;
 }
 
-omu_Primitive* skcK_ConDictIntObj::Subscript(int const& key) {
+omu_Owned skcK_ConDictIntObj::Subscript(int const& key) {
   if (!HasKey(key)) return nullptr;
-  return new skcK_ConIntObj(EntryPath(key), ModelName(), SketchId(), key);
+  return std::make_unique<skcK_ConIntObj>(EntryPath(key), ModelName(), SketchId(), key);
 }

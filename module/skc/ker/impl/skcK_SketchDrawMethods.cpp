@@ -31,7 +31,7 @@ constexpr double kPi = 3.141592653589793;
 }  // namespace
 
 template <class Draw>
-omu_Primitive* skcK_SketchIntObj::Drawn(Draw&& draw, bool vertex) {
+omu_Owned skcK_SketchIntObj::Drawn(Draw&& draw, bool vertex) {
   bas_Mdb mdb = bas_Basis::Fetch();
   skc_Sketch& sketch = GetSketch(mdb);
   Undo().AddUndoState(&sketch);
@@ -40,8 +40,8 @@ omu_Primitive* skcK_SketchIntObj::Drawn(Draw&& draw, bool vertex) {
   bas_Basis::Replace(mdb);
   skcK_GetToolset()->RefreshSketchPDO(modelName_, sketchId_);
   if (id == -1) return nullptr;
-  if (vertex) return new skcK_VertIntObj(modelName_, sketchId_, id);
-  return new skcK_GeomIntObj(modelName_, sketchId_, id);
+  if (vertex) return std::make_unique<skcK_VertIntObj>(modelName_, sketchId_, id);
+  return std::make_unique<skcK_GeomIntObj>(modelName_, sketchId_, id);
 }
 
 gsl_Point skcK_SketchIntObj::PointArg(char const* keyword, omu_Arguments& args) const {
@@ -50,27 +50,27 @@ gsl_Point skcK_SketchIntObj::PointArg(char const* keyword, omu_Arguments& args) 
   return p;
 }
 
-omu_Primitive* skcK_SketchIntObj::Line(omu_Arguments& args) {
+omu_Owned skcK_SketchIntObj::Line(omu_Arguments& args) {
   gsl_Point const a = PointArg("point1", args), b = PointArg("point2", args);
   return Drawn([&](skc_GeomFactory& f) { return f.CreateLine(a, b, 0, false); });
 }
 
-omu_Primitive* skcK_SketchIntObj::CircleByCenterPerimeter(omu_Arguments& args) {
+omu_Owned skcK_SketchIntObj::CircleByCenterPerimeter(omu_Arguments& args) {
   gsl_Point const c = PointArg("center", args), p = PointArg("point1", args);
   return Drawn([&](skc_GeomFactory& f) { return f.CreateCircle(c, p, 0, false); });
 }
 
-omu_Primitive* skcK_SketchIntObj::EllipseByCenterPerimeter(omu_Arguments& args) {
+omu_Owned skcK_SketchIntObj::EllipseByCenterPerimeter(omu_Arguments& args) {
   gsl_Point const c = PointArg("center", args), a = PointArg("axisPoint1", args), b = PointArg("axisPoint2", args);
   return Drawn([&](skc_GeomFactory& f) { return f.CreateEllipse(c, a, b, 0, false); });
 }
 
-omu_Primitive* skcK_SketchIntObj::Arc3Points(omu_Arguments& args) {
+omu_Owned skcK_SketchIntObj::Arc3Points(omu_Arguments& args) {
   gsl_Point const a = PointArg("point1", args), b = PointArg("point2", args), c = PointArg("point3", args);
   return Drawn([&](skc_GeomFactory& f) { return f.CreateArcThreePoints(a, b, c, 0, false); });
 }
 
-omu_Primitive* skcK_SketchIntObj::ArcByCenterEnds(omu_Arguments& args) {
+omu_Owned skcK_SketchIntObj::ArcByCenterEnds(omu_Arguments& args) {
   gsl_Point const c = PointArg("center", args), a = PointArg("point1", args), b = PointArg("point2", args);
   omu_PrimEnum<skcK_ArcDirectionEnm, 1> direction(skcK_COUNTERCLOCKWISE);
   if (args.Has("direction")) args.Enum(direction, "direction");
@@ -78,7 +78,7 @@ omu_Primitive* skcK_SketchIntObj::ArcByCenterEnds(omu_Arguments& args) {
   return Drawn([&](skc_GeomFactory& f) { return f.CreateArcCSE(a, b, c, counterclockwise, 0, false); });
 }
 
-omu_Primitive* skcK_SketchIntObj::ArcByStartEndTangent(omu_Arguments& args) {
+omu_Owned skcK_SketchIntObj::ArcByStartEndTangent(omu_Arguments& args) {
   gsl_Point const a = PointArg("point1", args), b = PointArg("point2", args);
   int entity = -1;
   gsl_Vector given(1, 0, 0);
@@ -110,10 +110,11 @@ omu_Primitive* skcK_SketchIntObj::ArcByStartEndTangent(omu_Arguments& args) {
   }
   bas_Basis::Replace(mdb);
   skcK_GetToolset()->RefreshSketchPDO(modelName_, sketchId_);
-  return arc == -1 ? nullptr : new skcK_GeomIntObj(modelName_, sketchId_, arc);
+  if (arc == -1) return nullptr;
+  return std::make_unique<skcK_GeomIntObj>(modelName_, sketchId_, arc);
 }
 
-omu_Primitive* skcK_SketchIntObj::rectangle(omu_Arguments& args) {
+omu_Owned skcK_SketchIntObj::rectangle(omu_Arguments& args) {
   gsl_Point const a = PointArg("point1", args), b = PointArg("point2", args);
   double const angle = args.Real("angle", 0.0);
   bas_Mdb mdb = bas_Basis::Fetch();
@@ -127,7 +128,7 @@ omu_Primitive* skcK_SketchIntObj::rectangle(omu_Arguments& args) {
   return nullptr;
 }
 
-omu_Primitive* skcK_SketchIntObj::Spline(omu_Arguments& args) {
+omu_Owned skcK_SketchIntObj::Spline(omu_Arguments& args) {
   omu_PrimTuple const given = args.Sequence("points");
   std::vector<gsl_Point> points;
   for (int i = 0; i < given.Length(); ++i) points.push_back(GetSequencePoint(given.ItemAt(i), "points", args));
@@ -149,10 +150,10 @@ omu_Primitive* skcK_SketchIntObj::Spline(omu_Arguments& args) {
         "spline may have unpredictable results. Consider using a different system of units."));
   bas_Basis::Replace(mdb);
   skcK_GetToolset()->RefreshSketchPDO(modelName_, sketchId_);
-  return new skcK_GeomIntObj(modelName_, sketchId_, id);
+  return std::make_unique<skcK_GeomIntObj>(modelName_, sketchId_, id);
 }
 
-omu_Primitive* skcK_SketchIntObj::ConstructionLine(omu_Arguments& args) {
+omu_Owned skcK_SketchIntObj::ConstructionLine(omu_Arguments& args) {
   gsl_Point const a = PointArg("point1", args);
   gsl_Point b;
   if (args.Has("point2")) {
@@ -165,17 +166,17 @@ omu_Primitive* skcK_SketchIntObj::ConstructionLine(omu_Arguments& args) {
   return Drawn([&](skc_GeomFactory& f) { return f.CreateConstructionLine(a, b); });
 }
 
-omu_Primitive* skcK_SketchIntObj::ConstructionCircleByCenterPerimeter(omu_Arguments& args) {
+omu_Owned skcK_SketchIntObj::ConstructionCircleByCenterPerimeter(omu_Arguments& args) {
   gsl_Point const c = PointArg("center", args), p = PointArg("point1", args);
   return Drawn([&](skc_GeomFactory& f) { return f.CreateConstructionCircle(c, p); });
 }
 
-omu_Primitive* skcK_SketchIntObj::Spot(omu_Arguments& args) {
+omu_Owned skcK_SketchIntObj::Spot(omu_Arguments& args) {
   gsl_Point const p = PointArg("point", args);
   return Drawn([&](skc_GeomFactory& f) { return f.CreateSpot(p, 2); }, true);
 }
 
-omu_Primitive* skcK_SketchIntObj::UndoOrRedo(bool undo) {
+omu_Owned skcK_SketchIntObj::UndoOrRedo(bool undo) {
   // Nothing to apply, on any sketch or on this one.
   if (undo ? !Undo().HasUndoState() : !Undo().HasRedoState())
     ThrowMessage(MessageString(undo ? skcK_NOTHING_TO_UNDO : skcK_NOTHING_TO_REDO));
@@ -190,10 +191,10 @@ omu_Primitive* skcK_SketchIntObj::UndoOrRedo(bool undo) {
   return nullptr;
 }
 
-omu_Primitive* skcK_SketchIntObj::undo(omu_Arguments&) { return UndoOrRedo(true); }
-omu_Primitive* skcK_SketchIntObj::redo(omu_Arguments&) { return UndoOrRedo(false); }
+omu_Owned skcK_SketchIntObj::undo(omu_Arguments&) { return UndoOrRedo(true); }
+omu_Owned skcK_SketchIntObj::redo(omu_Arguments&) { return UndoOrRedo(false); }
 
-omu_Primitive* skcK_SketchIntObj::setPrimaryObject(omu_Arguments& args) {
+omu_Owned skcK_SketchIntObj::setPrimaryObject(omu_Arguments& args) {
   omu_PrimEnum<skcK_SketchTypeEnm, 1> option;
   args.Enum(option, "option");
   Undo().ClearUndoStates();
@@ -215,7 +216,7 @@ omu_Primitive* skcK_SketchIntObj::setPrimaryObject(omu_Arguments& args) {
   return nullptr;
 }
 
-omu_Primitive* skcK_SketchIntObj::unsetPrimaryObject(omu_Arguments&) {
+omu_Owned skcK_SketchIntObj::unsetPrimaryObject(omu_Arguments&) {
   bas_Mdb mdb = bas_Basis::Fetch();
   GetSketch(mdb);
   Undo().ClearUndoStates();

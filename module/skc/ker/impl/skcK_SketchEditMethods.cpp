@@ -22,16 +22,16 @@
 #include "skc_Sketch.h"
 #include "skc_TrimExtend.h"
 
-omu_Primitive* skcK_SketchIntObj::evaluate(omu_Arguments& args) {
+omu_Owned skcK_SketchIntObj::evaluate(omu_Arguments& args) {
   bool const full = args.Flag("fullEval", true);
   skcK_SketchEdit edit(*this);
   edit.PushUndoState();
   bool const solved = edit.Sketch().Evaluate(full ? 0 : 1);
   edit.Commit();
-  return new omu_PrimNumber(solved);
+  return std::make_unique<omu_PrimNumber>(solved);
 }
 
-omu_Primitive* skcK_SketchIntObj::Delete(omu_Arguments& args) {
+omu_Owned skcK_SketchIntObj::Delete(omu_Arguments& args) {
   omi_BlkBitVect geoms, spots, dims, constraints;
   GetEntitySets(args, "objectList", geoms, spots, dims, constraints);
   skcK_SketchEdit edit(*this);
@@ -42,7 +42,7 @@ omu_Primitive* skcK_SketchIntObj::Delete(omu_Arguments& args) {
   return nullptr;
 }
 
-omu_Primitive* skcK_SketchIntObj::deleteParameter(omu_Arguments& args) {
+omu_Owned skcK_SketchIntObj::deleteParameter(omu_Arguments& args) {
   cow_String const name = args.Text("name");
   skcK_SketchEdit edit(*this);
   // An unknown name changes nothing.
@@ -83,7 +83,7 @@ struct CurveArg {
 }
 }  // namespace
 
-omu_Primitive* skcK_SketchIntObj::FilletByRadius(omu_Arguments& args) {
+omu_Owned skcK_SketchIntObj::FilletByRadius(omu_Arguments& args) {
   double const radius = args.Real("radius");
   int id1 = 0, id2 = 0;
   if (!GetGeomArg(args.Value("curve1"), id1)) NotOfType(args, "curve1", "ConstrainedSketchGeometry");
@@ -104,10 +104,10 @@ omu_Primitive* skcK_SketchIntObj::FilletByRadius(omu_Arguments& args) {
     edit.Fail(message.IsEmpty() ? atr_Translate("A fillet could not be created.") : message,
               skcK_SketchEdit::UndoState::Drop);
   edit.Commit();
-  return new skcK_GeomIntObj(modelName_, sketchId_, arc);
+  return std::make_unique<skcK_GeomIntObj>(modelName_, sketchId_, arc);
 }
 
-omu_Primitive* skcK_SketchIntObj::EditCurves(omu_Arguments& args, CurveEdit kind) {
+omu_Owned skcK_SketchIntObj::EditCurves(omu_Arguments& args, CurveEdit kind) {
   int const count = kind == CurveEdit::Trim ? 1 : 2;
   CurveArg curves[2];
   for (int i = 0; i < count; ++i) {
@@ -172,11 +172,11 @@ omu_Primitive* skcK_SketchIntObj::EditCurves(omu_Arguments& args, CurveEdit kind
   return nullptr;
 }
 
-omu_Primitive* skcK_SketchIntObj::autoTrimCurve(omu_Arguments& args) { return EditCurves(args, CurveEdit::Trim); }
-omu_Primitive* skcK_SketchIntObj::breakCurve(omu_Arguments& args) { return EditCurves(args, CurveEdit::Break); }
-omu_Primitive* skcK_SketchIntObj::trimExtendCurve(omu_Arguments& args) { return EditCurves(args, CurveEdit::Extend); }
+omu_Owned skcK_SketchIntObj::autoTrimCurve(omu_Arguments& args) { return EditCurves(args, CurveEdit::Trim); }
+omu_Owned skcK_SketchIntObj::breakCurve(omu_Arguments& args) { return EditCurves(args, CurveEdit::Break); }
+omu_Owned skcK_SketchIntObj::trimExtendCurve(omu_Arguments& args) { return EditCurves(args, CurveEdit::Extend); }
 
-omu_Primitive* skcK_SketchIntObj::retrieveSketch(omu_Arguments& args) {
+omu_Owned skcK_SketchIntObj::retrieveSketch(omu_Arguments& args) {
   auto const* other = dynamic_cast<skcK_SketchIntObj const*>(args.Value("sketch"));
   if (!other) NotOfType(args, "sketch", "ConstrainedSketch");
   skcK_SketchEdit edit(*this);
@@ -196,7 +196,7 @@ omu_Primitive* skcK_SketchIntObj::retrieveSketch(omu_Arguments& args) {
 }
 
 template <class Transform>
-omu_Primitive* skcK_SketchIntObj::Transformed(omu_Arguments& args, bool solve, Transform&& transform) {
+omu_Owned skcK_SketchIntObj::Transformed(omu_Arguments& args, bool solve, Transform&& transform) {
   omi_BlkBitVect geoms, spots;
   GetGeomAndSpotSets(args, "objectList", geoms, spots);
   skcK_SketchEdit edit(*this);
@@ -207,57 +207,57 @@ omu_Primitive* skcK_SketchIntObj::Transformed(omu_Arguments& args, bool solve, T
   return nullptr;
 }
 
-omu_Primitive* skcK_SketchIntObj::copyMove(omu_Arguments& args) {
+omu_Owned skcK_SketchIntObj::copyMove(omu_Arguments& args) {
   gsl_Vector v;
   GetVectorArg("vector", args, v);
   return Transformed(args, true, [&](skc_Sketch& s, auto const& g, auto const& p) { s.Translate(g, v, true, p); });
 }
 
-omu_Primitive* skcK_SketchIntObj::move(omu_Arguments& args) {
+omu_Owned skcK_SketchIntObj::move(omu_Arguments& args) {
   gsl_Vector v;
   GetVectorArg("vector", args, v);
   return Transformed(args, false, [&](skc_Sketch& s, auto const& g, auto const& p) { s.Translate(g, v, false, p); });
 }
 
-omu_Primitive* skcK_SketchIntObj::copyRotate(omu_Arguments& args) {
+omu_Owned skcK_SketchIntObj::copyRotate(omu_Arguments& args) {
   gsl_Point const c = PointArg("centerPoint", args);
   double const angle = args.Real("angle");
   return Transformed(args, true, [&](skc_Sketch& s, auto const& g, auto const& p) { s.Rotate(g, c, angle, true, p); });
 }
 
-omu_Primitive* skcK_SketchIntObj::rotate(omu_Arguments& args) {
+omu_Owned skcK_SketchIntObj::rotate(omu_Arguments& args) {
   gsl_Point const c = PointArg("centerPoint", args);
   double const angle = args.Real("angle");
   return Transformed(args, false,
                      [&](skc_Sketch& s, auto const& g, auto const& p) { s.Rotate(g, c, angle, false, p); });
 }
 
-omu_Primitive* skcK_SketchIntObj::copyScale(omu_Arguments& args) {
+omu_Owned skcK_SketchIntObj::copyScale(omu_Arguments& args) {
   double const factor = args.Real("scaleValue");
   gsl_Point const c = PointArg("scaleCenter", args);
   return Transformed(args, true, [&](skc_Sketch& s, auto const& g, auto const& p) { s.Scale(g, c, factor, true, p); });
 }
 
-omu_Primitive* skcK_SketchIntObj::scale(omu_Arguments& args) {
+omu_Owned skcK_SketchIntObj::scale(omu_Arguments& args) {
   double const factor = args.Real("scaleValue");
   gsl_Point const c = PointArg("scaleCenter", args);
   return Transformed(args, false,
                      [&](skc_Sketch& s, auto const& g, auto const& p) { s.Scale(g, c, factor, false, p); });
 }
 
-omu_Primitive* skcK_SketchIntObj::copyMirror(omu_Arguments& args) {
+omu_Owned skcK_SketchIntObj::copyMirror(omu_Arguments& args) {
   int line = 0;
   if (!GetGeomArg(args.Value("mirrorLine"), line)) NotOfType(args, "mirrorLine", "ConstrainedSketchGeometry");
   return Transformed(args, false, [&](skc_Sketch& s, auto const& g, auto const& p) { s.Mirror(g, line, true, p); });
 }
 
-omu_Primitive* skcK_SketchIntObj::mirror(omu_Arguments& args) {
+omu_Owned skcK_SketchIntObj::mirror(omu_Arguments& args) {
   int line = 0;
   if (!GetGeomArg(args.Value("mirrorLine"), line)) NotOfType(args, "mirrorLine", "ConstrainedSketchGeometry");
   return Transformed(args, false, [&](skc_Sketch& s, auto const& g, auto const& p) { s.Mirror(g, line, false, p); });
 }
 
-omu_Primitive* skcK_SketchIntObj::offset(omu_Arguments& args) {
+omu_Owned skcK_SketchIntObj::offset(omu_Arguments& args) {
   omu_PrimEnum<skcK_OrientationEnm, 1> side(skcK_RIGHT);
   args.Enum(side, "side");
   double const distance = args.Real("distance");
@@ -273,7 +273,7 @@ omu_Primitive* skcK_SketchIntObj::offset(omu_Arguments& args) {
   return nullptr;
 }
 
-omu_Primitive* skcK_SketchIntObj::SetConstruction(omu_Arguments& args, int from, int to) {
+omu_Owned skcK_SketchIntObj::SetConstruction(omu_Arguments& args, int from, int to) {
   omi_BlkBitVect geoms;
   GetGeomSet(args, "objectList", geoms);
   skcK_SketchEdit edit(*this);
@@ -286,10 +286,10 @@ omu_Primitive* skcK_SketchIntObj::SetConstruction(omu_Arguments& args, int from,
   return nullptr;
 }
 
-omu_Primitive* skcK_SketchIntObj::setAsConstruction(omu_Arguments& args) { return SetConstruction(args, 0, 5); }
-omu_Primitive* skcK_SketchIntObj::unsetConstruction(omu_Arguments& args) { return SetConstruction(args, 5, 0); }
+omu_Owned skcK_SketchIntObj::setAsConstruction(omu_Arguments& args) { return SetConstruction(args, 0, 5); }
+omu_Owned skcK_SketchIntObj::unsetConstruction(omu_Arguments& args) { return SetConstruction(args, 5, 0); }
 
-omu_Primitive* skcK_SketchIntObj::dragEntity(omu_Arguments& args) {
+omu_Owned skcK_SketchIntObj::dragEntity(omu_Arguments& args) {
   omu_PrimTuple const given = args.Sequence("points");
   std::vector<gsl_Point> points;
   for (int i = 0; i < given.Length(); ++i) points.push_back(GetSequencePoint(given.ItemAt(i), "points", args));
@@ -317,7 +317,7 @@ omu_Primitive* skcK_SketchIntObj::dragEntity(omu_Arguments& args) {
   return nullptr;
 }
 
-omu_Primitive* skcK_SketchIntObj::assignCenterline(omu_Arguments& args) {
+omu_Owned skcK_SketchIntObj::assignCenterline(omu_Arguments& args) {
   int id = 0;
   if (!GetGeomArg(args.Value("line"), id)) NotOfType(args, "line", "ConstrainedSketchGeometry");
   skcK_SketchEdit edit(*this);
@@ -334,7 +334,7 @@ omu_Primitive* skcK_SketchIntObj::assignCenterline(omu_Arguments& args) {
   return nullptr;
 }
 
-omu_Primitive* skcK_SketchIntObj::assignCenterOfTwist(omu_Arguments& args) {
+omu_Owned skcK_SketchIntObj::assignCenterOfTwist(omu_Arguments& args) {
   int id = 0;
   if (!GetVertArg(args.Value("point"), id)) NotOfType(args, "point", "ConstrainedSketchVertex");
   skcK_SketchEdit edit(*this);
@@ -348,7 +348,7 @@ omu_Primitive* skcK_SketchIntObj::assignCenterOfTwist(omu_Arguments& args) {
   return nullptr;
 }
 
-omu_Primitive* skcK_SketchIntObj::linearPattern(omu_Arguments& args) {
+omu_Owned skcK_SketchIntObj::linearPattern(omu_Arguments& args) {
   int const number1 = args.Integer("number1");
   double const spacing1 = args.Real("spacing1");
   double const angle1 = args.Real("angle1");
@@ -374,7 +374,7 @@ omu_Primitive* skcK_SketchIntObj::linearPattern(omu_Arguments& args) {
   return nullptr;
 }
 
-omu_Primitive* skcK_SketchIntObj::radialPattern(omu_Arguments& args) {
+omu_Owned skcK_SketchIntObj::radialPattern(omu_Arguments& args) {
   int const number = args.Integer("number");
   double const totalAngle = args.Real("totalAngle");
   gsl_Point const centre = PointArg("centerPoint", args);

@@ -32,7 +32,7 @@ void skcK_SketchIntObj::ExportSketchBody(skc_Sketch& sketch, gml_File& file) {
   Write(BodyOrError(sketch), file);
 }
 
-omu_Primitive* skcK_SketchIntObj::writeAcisFile(omu_Arguments& args) {
+omu_Owned skcK_SketchIntObj::writeAcisFile(omu_Arguments& args) {
   cow_String const fileName = args.Text("fileName");
   double const version = args.Real("version", -1.0);
   bas_Mdb mdb = bas_Basis::Fetch();  // a copy, not written back
@@ -48,7 +48,7 @@ omu_Primitive* skcK_SketchIntObj::writeAcisFile(omu_Arguments& args) {
   return nullptr;
 }
 
-omu_Primitive* skcK_SketchIntObj::ExportTranslated(cow_String const& fileName, sktK_SatTranslation const& translate) {
+omu_Owned skcK_SketchIntObj::ExportTranslated(cow_String const& fileName, sktK_SatTranslation const& translate) {
   sktK_ExportThroughSat(
       fileName, "Cannot create temporary file: %s",
       [&](gml_SatFile& sat) {
@@ -60,7 +60,7 @@ omu_Primitive* skcK_SketchIntObj::ExportTranslated(cow_String const& fileName, s
   return nullptr;
 }
 
-omu_Primitive* skcK_SketchIntObj::writeIgesFile(omu_Arguments& args) {
+omu_Owned skcK_SketchIntObj::writeIgesFile(omu_Arguments& args) {
   cow_String const fileName = args.Text("fileName");
   omu_PrimEnum<skcK_IgesFlavorEnm, 1> flavor(skcK_STANDARD);
   args.Enum(flavor, "flavor");
@@ -68,10 +68,10 @@ omu_Primitive* skcK_SketchIntObj::writeIgesFile(omu_Arguments& args) {
   return ExportTranslated(fileName, sktK_ToIges(code));
 }
 
-omu_Primitive* skcK_SketchIntObj::writeVdaFile(omu_Arguments& args) {
+omu_Owned skcK_SketchIntObj::writeVdaFile(omu_Arguments& args) {
   return ExportTranslated(args.Text("fileName"), sktK_ToVda());
 }
 
-omu_Primitive* skcK_SketchIntObj::writeStepFile(omu_Arguments& args) {
+omu_Owned skcK_SketchIntObj::writeStepFile(omu_Arguments& args) {
   return ExportTranslated(args.Text("fileName"), sktK_ToStep());
 }

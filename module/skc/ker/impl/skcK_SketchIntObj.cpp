@@ -538,7 +538,7 @@ cow_String skcK_SketchIntObj::CommandPath(cow_String const& path, cow_String con
   return out;
 }
 
-omu_Primitive* skcK_SketchIntObj::GetName() { return new omu_PrimString(SketchName()); }
+omu_Owned skcK_SketchIntObj::GetName() { return std::make_unique<omu_PrimString>(SketchName()); }
 
 namespace {
 omu_Shortcut MemberPath(omu_Shortcut const& base, char const* member) {
@@ -554,26 +554,26 @@ omu_Shortcut skcK_SketchIntObj::EntryPath(char const* member, int id) const {
   return omu_Shortcut(omu_SimpleDictShortcutImpl(MemberPath(BaseShortcut(), member), id));
 }
 
-omu_Primitive* skcK_SketchIntObj::GetGeometry() {
-  return new skcK_GeomDictIntObj(MemberPath(BaseShortcut(), "geometry"), modelName_, sketchId_);
+omu_Owned skcK_SketchIntObj::GetGeometry() {
+  return std::make_unique<skcK_GeomDictIntObj>(MemberPath(BaseShortcut(), "geometry"), modelName_, sketchId_);
 }
-omu_Primitive* skcK_SketchIntObj::GetVertices() {
-  return new skcK_VertDictIntObj(MemberPath(BaseShortcut(), "vertices"), modelName_, sketchId_);
+omu_Owned skcK_SketchIntObj::GetVertices() {
+  return std::make_unique<skcK_VertDictIntObj>(MemberPath(BaseShortcut(), "vertices"), modelName_, sketchId_);
 }
-omu_Primitive* skcK_SketchIntObj::GetDimensions() {
-  return new skcK_DimDictIntObj(MemberPath(BaseShortcut(), "dimensions"), modelName_, sketchId_);
+omu_Owned skcK_SketchIntObj::GetDimensions() {
+  return std::make_unique<skcK_DimDictIntObj>(MemberPath(BaseShortcut(), "dimensions"), modelName_, sketchId_);
 }
-omu_Primitive* skcK_SketchIntObj::GetParameters() {
-  return new skcK_ParamDictIntObj(MemberPath(BaseShortcut(), "parameters"), modelName_, sketchId_);
+omu_Owned skcK_SketchIntObj::GetParameters() {
+  return std::make_unique<skcK_ParamDictIntObj>(MemberPath(BaseShortcut(), "parameters"), modelName_, sketchId_);
 }
-omu_Primitive* skcK_SketchIntObj::GetSketchOptions() {
-  return new skcK_SketchOptionsIntObj(MemberPath(BaseShortcut(), "sketchOptions"), modelName_, sketchId_);
+omu_Owned skcK_SketchIntObj::GetSketchOptions() {
+  return std::make_unique<skcK_SketchOptionsIntObj>(MemberPath(BaseShortcut(), "sketchOptions"), modelName_, sketchId_);
 }
-omu_Primitive* skcK_SketchIntObj::GetImageOptions() {
-  return new skcK_ImageOptionsIntObj(MemberPath(BaseShortcut(), "imageOptions"), modelName_, sketchId_);
+omu_Owned skcK_SketchIntObj::GetImageOptions() {
+  return std::make_unique<skcK_ImageOptionsIntObj>(MemberPath(BaseShortcut(), "imageOptions"), modelName_, sketchId_);
 }
-omu_Primitive* skcK_SketchIntObj::GetConstraints() {
-  return new skcK_ConDictIntObj(MemberPath(BaseShortcut(), "constraints"), modelName_, sketchId_);
+omu_Owned skcK_SketchIntObj::GetConstraints() {
+  return std::make_unique<skcK_ConDictIntObj>(MemberPath(BaseShortcut(), "constraints"), modelName_, sketchId_);
 }
 
 // Argument conversions.
@@ -716,7 +716,7 @@ int skcK_SketchIntObj::GetVertSet(omu_Arguments& args, char const* keyword, omi_
 
 // Methods.
 
-omu_Primitive* skcK_SketchIntObj::Print(omu_Arguments&) {
+omu_Owned skcK_SketchIntObj::Print(omu_Arguments&) {
   skc_Sketch const& s = ConstGetSketch();
   atr_String text;
   text << "Sketch Id\t" << cow_String(int(s.GetID())) << "\n";
@@ -742,17 +742,17 @@ omu_Primitive* skcK_SketchIntObj::Print(omu_Arguments&) {
   return nullptr;
 }
 
-omu_Primitive* skcK_SketchIntObj::outputToXMT(omu_Arguments&) {
+omu_Owned skcK_SketchIntObj::outputToXMT(omu_Arguments&) {
   cmdC_GetWIP()->Verbose(atr_String(DCM_debug_xmit(ConstGetSketch()).c_str()));
   return nullptr;
 }
 
-omu_Primitive* skcK_SketchIntObj::resetView(omu_Arguments&) {
+omu_Owned skcK_SketchIntObj::resetView(omu_Arguments&) {
   skcK_GetToolset()->FakeOrgasm(true);
   return nullptr;
 }
 
-omu_Primitive* skcK_SketchIntObj::_compareTangentAtProfileStart(omu_Arguments& args) {
+omu_Owned skcK_SketchIntObj::_compareTangentAtProfileStart(omu_Arguments& args) {
   int const start = args.Integer("start_id");
   skc_Sketch const* s = skcK_GetConstSketchById(modelName_, sketchId_);
   if (!s) ThrowGone();
@@ -761,5 +761,5 @@ omu_Primitive* skcK_SketchIntObj::_compareTangentAtProfileStart(omu_Arguments& a
   if (!s->FindGeomsInProfile(profiles, nullptr, &closed) || profiles.size() != 1) return nullptr;
   auto const first = profiles.find(0);
   if (first == profiles.end() || first->second.Length() == 0) return nullptr;
-  return new omu_PrimNumber(first->second.ConstGet(0) == start ? 1 : 0);
+  return std::make_unique<omu_PrimNumber>(first->second.ConstGet(0) == start ? 1 : 0);
 }

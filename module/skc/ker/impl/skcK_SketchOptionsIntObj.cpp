@@ -30,8 +30,8 @@ skc_UndoRedoStack& Undo() { return *omi_Singleton<skc_UndoRedoStack>::Instance()
 [[noreturn]] void Refuse(char const* key) { NEX_THROW(nex_TextException(atr_Translate(key))); }
 
 template <class E>
-omu_Primitive* Options(std::vector<int> const& codes) {
-  auto* out = new omu_PrimTuple();
+omu_Owned Options(std::vector<int> const& codes) {
+  auto out = std::make_unique<omu_PrimTuple>();
   for (int c : codes) out->Put(omu_PrimEnum<E, 1>(static_cast<E>(c)));
   return out;
 }
@@ -222,43 +222,43 @@ double GridAngle(gp_Trsf2d const& grid) {
 
 // The session's members.
 
-omu_Primitive* skcK_SessionOptionMembers::GetGridSnap() { return new Bool(Session().gridSnap); }
-omu_Primitive* skcK_SessionOptionMembers::GetPreselection() { return new Bool(Session().preselection); }
-omu_Primitive* skcK_SessionOptionMembers::GetAutoConstrainOptions() {
+omu_Owned skcK_SessionOptionMembers::GetGridSnap() { return std::make_unique<Bool>(Session().gridSnap); }
+omu_Owned skcK_SessionOptionMembers::GetPreselection() { return std::make_unique<Bool>(Session().preselection); }
+omu_Owned skcK_SessionOptionMembers::GetAutoConstrainOptions() {
   return Options<skcK_ConstrainOptionsEnm>(Session().autoConstrainOptions);
 }
-omu_Primitive* skcK_SessionOptionMembers::GetAutoDimensionOptions() {
+omu_Owned skcK_SessionOptionMembers::GetAutoDimensionOptions() {
   return Options<skcK_DimensionOptionsEnm>(Session().autoDimensionOptions);
 }
-omu_Primitive* skcK_SessionOptionMembers::GetLinearTolerance() {
-  return new omu_PrimNumber(Session().autoConstrainLinearTolerance);
+omu_Owned skcK_SessionOptionMembers::GetLinearTolerance() {
+  return std::make_unique<omu_PrimNumber>(Session().autoConstrainLinearTolerance);
 }
-omu_Primitive* skcK_SessionOptionMembers::GetAngularTolerance() {
-  return new omu_PrimNumber(Session().autoConstrainAngularTolerance);
+omu_Owned skcK_SessionOptionMembers::GetAngularTolerance() {
+  return std::make_unique<omu_PrimNumber>(Session().autoConstrainAngularTolerance);
 }
-omu_Primitive* skcK_SessionOptionMembers::GetAddImpliedConstraints() {
-  return new Bool(Session().addImpliedConstraints);
+omu_Owned skcK_SessionOptionMembers::GetAddImpliedConstraints() {
+  return std::make_unique<Bool>(Session().addImpliedConstraints);
 }
-omu_Primitive* skcK_SessionOptionMembers::GetDisplayDimensions() { return new Bool(Session().displayDimensions); }
-omu_Primitive* skcK_SessionOptionMembers::GetDisplayDimensionsName() {
-  return new Bool(Session().displayDimensionsName);
+omu_Owned skcK_SessionOptionMembers::GetDisplayDimensions() { return std::make_unique<Bool>(Session().displayDimensions); }
+omu_Owned skcK_SessionOptionMembers::GetDisplayDimensionsName() {
+  return std::make_unique<Bool>(Session().displayDimensionsName);
 }
-omu_Primitive* skcK_SessionOptionMembers::GetDisplayConstraints() { return new Bool(Session().displayConstraints); }
-omu_Primitive* skcK_SessionOptionMembers::GetConstructionGeometry() {
-  return new Bool(Session().constructionGeometry);
+omu_Owned skcK_SessionOptionMembers::GetDisplayConstraints() { return std::make_unique<Bool>(Session().displayConstraints); }
+omu_Owned skcK_SessionOptionMembers::GetConstructionGeometry() {
+  return std::make_unique<Bool>(Session().constructionGeometry);
 }
-omu_Primitive* skcK_SessionOptionMembers::GetDragMethod() {
-  return new omu_PrimEnum<skc_SolutionType, 1>(static_cast<skc_SolutionType>(Session().dragMethod));
+omu_Owned skcK_SessionOptionMembers::GetDragMethod() {
+  return std::make_unique<omu_PrimEnum<skc_SolutionType, 1>>(static_cast<skc_SolutionType>(Session().dragMethod));
 }
-omu_Primitive* skcK_SessionOptionMembers::GetEditMethod() {
-  return new omu_PrimEnum<skc_SolutionType, 1>(static_cast<skc_SolutionType>(Session().editMethod));
+omu_Owned skcK_SessionOptionMembers::GetEditMethod() {
+  return std::make_unique<omu_PrimEnum<skc_SolutionType, 1>>(static_cast<skc_SolutionType>(Session().editMethod));
 }
-omu_Primitive* skcK_SessionOptionMembers::GetMaxCoplanarEntities() {
-  return new omu_PrimNumber(Session().maxCoplanarEntities);
+omu_Owned skcK_SessionOptionMembers::GetMaxCoplanarEntities() {
+  return std::make_unique<omu_PrimNumber>(Session().maxCoplanarEntities);
 }
-omu_Primitive* skcK_SessionOptionMembers::GetMaxUndoLimit() { return new omu_PrimNumber(Undo().GetMaxUndoLimit()); }
-omu_Primitive* skcK_SessionOptionMembers::GetNumMinorGridIntervals() {
-  return new omu_PrimNumber(Session().numMinorGridIntervals);
+omu_Owned skcK_SessionOptionMembers::GetMaxUndoLimit() { return std::make_unique<omu_PrimNumber>(Undo().GetMaxUndoLimit()); }
+omu_Owned skcK_SessionOptionMembers::GetNumMinorGridIntervals() {
+  return std::make_unique<omu_PrimNumber>(Session().numMinorGridIntervals);
 }
 
 #define SKCK_MEMBER(cls, name, getter) {name, OMU_GETTER(cls, getter), nullptr}
@@ -316,7 +316,7 @@ skcK_SketcherOptionsIntObj::skcK_SketcherOptionsIntObj(omu_Shortcut const& short
   DescribeType("ConstrainedSketcherOptions", methods, members);
 }
 
-omu_Primitive* skcK_SketcherOptionsIntObj::setValues(omu_Arguments& args) {
+omu_Owned skcK_SketcherOptionsIntObj::setValues(omu_Arguments& args) {
   SessionValues const v(args);
   v.CheckUndoLimit();
   v.CheckMinorIntervals();
@@ -381,32 +381,32 @@ skc_Sketch const& Sketch(cow_String const& model, unsigned id) {
 }  // namespace
 
 #define SKCK_DISPLAY_MEMBER(getter, make) \
-  omu_Primitive* skcK_SketchOptionsIntObj::getter() {                                        \
+  omu_Owned skcK_SketchOptionsIntObj::getter() {                                        \
     skc_DisplayOptions const& d = Sketch(modelName_, sketchId_).DisplayOptions();              \
     return make;                                                                             \
   }
-SKCK_DISPLAY_MEMBER(GetSheetSize, new omu_PrimNumber(d.sheetSize))
-SKCK_DISPLAY_MEMBER(GetSheetAuto, new Bool(d.sheetAuto))
-SKCK_DISPLAY_MEMBER(GetGridSpacing, new omu_PrimNumber(d.GetGridSize()))
-SKCK_DISPLAY_MEMBER(GetGridAuto, new Bool(d.gridAuto))
-SKCK_DISPLAY_MEMBER(GetGrid, new Bool(d.grid))
-SKCK_DISPLAY_MEMBER(GetMinorGrid, new Bool(d.minorGrid))
-SKCK_DISPLAY_MEMBER(GetGridFrequency, new omu_PrimNumber(d.gridFrequency))
-SKCK_DISPLAY_MEMBER(GetDimensionTextHeight, new omu_PrimNumber(d.dimensionTextHeight))
-SKCK_DISPLAY_MEMBER(GetDecimalPlaces, new omu_PrimNumber(d.decimalPlaces))
+SKCK_DISPLAY_MEMBER(GetSheetSize, std::make_unique<omu_PrimNumber>(d.sheetSize))
+SKCK_DISPLAY_MEMBER(GetSheetAuto, std::make_unique<Bool>(d.sheetAuto))
+SKCK_DISPLAY_MEMBER(GetGridSpacing, std::make_unique<omu_PrimNumber>(d.GetGridSize()))
+SKCK_DISPLAY_MEMBER(GetGridAuto, std::make_unique<Bool>(d.gridAuto))
+SKCK_DISPLAY_MEMBER(GetGrid, std::make_unique<Bool>(d.grid))
+SKCK_DISPLAY_MEMBER(GetMinorGrid, std::make_unique<Bool>(d.minorGrid))
+SKCK_DISPLAY_MEMBER(GetGridFrequency, std::make_unique<omu_PrimNumber>(d.gridFrequency))
+SKCK_DISPLAY_MEMBER(GetDimensionTextHeight, std::make_unique<omu_PrimNumber>(d.dimensionTextHeight))
+SKCK_DISPLAY_MEMBER(GetDecimalPlaces, std::make_unique<omu_PrimNumber>(d.decimalPlaces))
 using ViewStyle = omu_PrimEnum<skcK_SketchTypeEnm, 1>;
-SKCK_DISPLAY_MEMBER(GetViewStyle, new ViewStyle(d.viewKind == kAxisymmetric ? skcK_AXISYM : skcK_REGULAR))
-SKCK_DISPLAY_MEMBER(GetGridAngle, new omu_PrimNumber(GridAngle(d.gridTransform)))
+SKCK_DISPLAY_MEMBER(GetViewStyle, std::make_unique<ViewStyle>(d.viewKind == kAxisymmetric ? skcK_AXISYM : skcK_REGULAR))
+SKCK_DISPLAY_MEMBER(GetGridAngle, std::make_unique<omu_PrimNumber>(GridAngle(d.gridTransform)))
 #undef SKCK_DISPLAY_MEMBER
 
-omu_Primitive* skcK_SketchOptionsIntObj::GetGridOrigin() {
+omu_Owned skcK_SketchOptionsIntObj::GetGridOrigin() {
   gp_XY const o = Sketch(modelName_, sketchId_).DisplayOptions().gridTransform.TranslationPart();
-  auto* out = new omu_PrimTuple();
+  auto out = std::make_unique<omu_PrimTuple>();
   out->Put(Pair(o.X(), o.Y()));
   return out;
 }
 
-omu_Primitive* skcK_SketchOptionsIntObj::setValues(omu_Arguments& args) {
+omu_Owned skcK_SketchOptionsIntObj::setValues(omu_Arguments& args) {
   bas_Mdb mdb = bas_Basis::Fetch();
   if (!mdb.ConstGetModel(modelName_) || !skcK_GetSketchRepos(mdb, modelName_).IsMember(sketchId_))
     NEX_THROW(nex_TextException(skcK_LabelMap::LabelString(skcK_SKETCH_GONE)));
@@ -536,21 +536,21 @@ skcK_ImageOptionsIntObj::skcK_ImageOptionsIntObj(omu_Shortcut const& shortcut, c
 }
 
 #define SKCK_IMAGE_MEMBER(getter, make)                                 \
-  omu_Primitive* skcK_ImageOptionsIntObj::getter() {                    \
+  omu_Owned skcK_ImageOptionsIntObj::getter() {                    \
     gdr_Image const& image = Sketch(modelName_, sketchId_).DisplayOptions().image; \
     float x, y, xScale, yScale;                                        \
     image.getPosition(x, y, xScale, yScale);                           \
     return make;                                                       \
   }
-SKCK_IMAGE_MEMBER(GetImageName, new omu_PrimString(image.getImageName()))
-SKCK_IMAGE_MEMBER(GetShowImage, new omu_PrimBoolean(image.getShowImage()))
-SKCK_IMAGE_MEMBER(GetOrigin, new omu_PrimTuple(Pair(double(x), double(y))))
-SKCK_IMAGE_MEMBER(GetXScale, new omu_PrimNumber(double(xScale)))
-SKCK_IMAGE_MEMBER(GetYScale, new omu_PrimNumber(double(yScale)))
-SKCK_IMAGE_MEMBER(GetTranslucency, new omu_PrimNumber(double(image.getTranslucency())))
+SKCK_IMAGE_MEMBER(GetImageName, std::make_unique<omu_PrimString>(image.getImageName()))
+SKCK_IMAGE_MEMBER(GetShowImage, std::make_unique<omu_PrimBoolean>(image.getShowImage()))
+SKCK_IMAGE_MEMBER(GetOrigin, std::make_unique<omu_PrimTuple>(Pair(double(x), double(y))))
+SKCK_IMAGE_MEMBER(GetXScale, std::make_unique<omu_PrimNumber>(double(xScale)))
+SKCK_IMAGE_MEMBER(GetYScale, std::make_unique<omu_PrimNumber>(double(yScale)))
+SKCK_IMAGE_MEMBER(GetTranslucency, std::make_unique<omu_PrimNumber>(double(image.getTranslucency())))
 #undef SKCK_IMAGE_MEMBER
 
-omu_Primitive* skcK_ImageOptionsIntObj::setValues(omu_Arguments& args) {
+omu_Owned skcK_ImageOptionsIntObj::setValues(omu_Arguments& args) {
   bas_Mdb mdb = bas_Basis::Fetch();
   if (!mdb.ConstGetModel(modelName_) || !skcK_GetSketchRepos(mdb, modelName_).IsMember(sketchId_))
     NEX_THROW(nex_TextException(skcK_LabelMap::LabelString(skcK_SKETCH_GONE)));

@@ -59,7 +59,7 @@ bool IsClosed(skm_Geom const& g) {
 }
 }  // namespace
 
-omu_Primitive* skcK_SketchIntObj::mergeVertices(omu_Arguments& args) {
+omu_Owned skcK_SketchIntObj::mergeVertices(omu_Arguments& args) {
   double const tolerance = args.Real("value");
   std::unique_ptr<int[]> ids;
   int const n = GetVertArray(args, "vertexList", ids);
@@ -115,7 +115,7 @@ int skcK_SketchIntObj::GetRepairGeomSet(omu_Arguments& args, skc_Sketch const& s
   return n;
 }
 
-omu_Primitive* skcK_SketchIntObj::repairShortEdges(omu_Arguments& args) {
+omu_Owned skcK_SketchIntObj::repairShortEdges(omu_Arguments& args) {
   skcK_SketchEdit edit(*this);
   skc_Sketch& s = edit.Sketch();
   omi_BlkBitVect given;
@@ -228,7 +228,7 @@ private:
 };
 }  // namespace
 
-omu_Primitive* skcK_SketchIntObj::removeGapsAndOverlaps(omu_Arguments& args) {
+omu_Owned skcK_SketchIntObj::removeGapsAndOverlaps(omu_Arguments& args) {
   skcK_SketchEdit edit(*this);
   skc_Sketch& s = edit.Sketch();
   double const tolerance = args.Real("tolerance");

@@ -39,15 +39,15 @@ bool skcK_SketchReposIntObj::HasKey(cow_String const& key) const {
   return sktK_ConstGetSketchRepos(model).IsMember(key);
 }
 
-omu_Primitive* skcK_SketchReposIntObj::Subscript(cow_String const& key) {
+omu_Owned skcK_SketchReposIntObj::Subscript(cow_String const& key) {
   cow_String const model = model_.ConstGet(bas_Basis::Current()).GetName();
   sktK_SketchRepository const& repos = sktK_ConstGetSketchRepos(model);
   if (!repos.IsMember(key)) return nullptr;
   gml_BaseSketch const* stored = repos.ConstGet(key).ConstGetSketch();
   omu_Shortcut const path(omu_SimpleDictShortcutImpl(BaseShortcut(), key));
-  if (stored && stored->IsA(skc_Sketch::TypeId)) return new skcK_SketchIntObj(path, model, repos.GetID(key));
+  if (stored && stored->IsA(skc_Sketch::TypeId)) return std::make_unique<skcK_SketchIntObj>(path, model, repos.GetID(key));
   if (!stored || !stored->IsA(ske_Sketch::TypeId)) return nullptr;
-  return new sktK_SketchIntObj(path, model, repos.GetID(key));
+  return std::make_unique<sktK_SketchIntObj>(path, model, repos.GetID(key));
 }
 
 namespace {
@@ -71,7 +71,7 @@ void skcK_SketchReposIntObj::DeleteKey(cow_String const& key) {
   bas_Basis::Replace(mdb);
 }
 
-omu_Primitive* skcK_SketchReposIntObj::changeKey(omu_Arguments& args) {
+omu_Owned skcK_SketchReposIntObj::changeKey(omu_Arguments& args) {
   cow_String const fromName = args.Text("fromName");
   cow_String const toName = args.Text("toName");
   if (!HasKey(fromName)) NEX_THROW(omu_KeyErrorException(atr_String(fromName)));

@@ -50,7 +50,7 @@ ske_Sketch const* sktK_FeatureSketchIntObj::ConstGetSketch() const {
   return sketch && sketch->IsA(ske_Sketch::TypeId) ? static_cast<ske_Sketch const*>(sketch) : nullptr;
 }
 
-omu_Primitive* sktK_FeatureSketchIntObj::Print(omu_Arguments& args) {
+omu_Owned sktK_FeatureSketchIntObj::Print(omu_Arguments& args) {
   args.End();
   ske_Sketch const* sketch = ConstGetSketch();
   if (!sketch) sktK_ThrowText(sktK_LabelMap::LabelString(sktK_SKETCH_GONE));
@@ -59,10 +59,11 @@ omu_Primitive* sktK_FeatureSketchIntObj::Print(omu_Arguments& args) {
 }
 
 void sktK_FeatureSketchIntObj::InstallFeatureMember() {
-  bas_FeatureIntObj::RegisterMember("sketch", [](bas_FeatureIntObj const& feature) -> omu_Primitive* {
+  bas_FeatureIntObj::RegisterMember("sketch", [](bas_FeatureIntObj const& feature) -> omu_Owned {
     auto made = std::make_unique<sktK_FeatureSketchIntObj>(
         omu_Shortcut(omu_SimpleMemShortcutImpl(feature.BaseShortcut(), "sketch")), feature.Owner(), feature.Id(), 0);
-    return made->ConstGetSketch() ? made.release() : nullptr;
+    if (!made->ConstGetSketch()) return nullptr;
+    return made;
   });
 }
 

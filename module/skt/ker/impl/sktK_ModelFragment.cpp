@@ -119,7 +119,7 @@ cow_String sktK_ModelFragment::CommandPath(cow_String const& path, cow_String co
   return out;
 }
 
-omu_Primitive* sktK_ModelFragment::Sketch(omu_Arguments& args) {
+omu_Owned sktK_ModelFragment::Sketch(omu_Arguments& args) {
   cow_String name;
   double sheetSize = 100.0, gridSpacing = -1.0;
   args.Get(name, "name");
@@ -171,7 +171,7 @@ omu_Primitive* sktK_ModelFragment::Sketch(omu_Arguments& args) {
   TellSession(name, fromSketchObject, original ? 100.0 : sheetSize, original ? -1.0 : gridSpacing);
 
   omu_Shortcut sketches(omu_SimpleMemShortcutImpl(BaseShortcut(), "sketches"));
-  return new sktK_SketchIntObj(omu_Shortcut(omu_SimpleDictShortcutImpl(sketches, name)), model, id);
+  return std::make_unique<sktK_SketchIntObj>(omu_Shortcut(omu_SimpleDictShortcutImpl(sketches, name)), model, id);
 }
 
 int sktK_DimensionPrecision(double gridSize) {
@@ -228,7 +228,7 @@ unsigned sktK_ModelFragment::MakeSketchFromBody(cax_Body const& body, cow_String
   return id;
 }
 
-omu_Primitive* sktK_ModelFragment::SketchFromGeometryFile(omu_Arguments& args) {
+omu_Owned sktK_ModelFragment::SketchFromGeometryFile(omu_Arguments& args) {
   cow_String const name = args.Text("name");
   auto const* file = args.Object<brp_AcisIntObj>("geometryFile");
   double const scale = args.Real("scale", 1.0);
@@ -237,5 +237,5 @@ omu_Primitive* sktK_ModelFragment::SketchFromGeometryFile(omu_Arguments& args) {
   // The object's own body, not the session's last import.
   unsigned const id = MakeSketchFromBody(sktK_GeometryFileBody(*file), name, scale);
   omu_Shortcut sketches(omu_SimpleMemShortcutImpl(BaseShortcut(), "sketches"));
-  return new sktK_SketchIntObj(omu_Shortcut(omu_SimpleDictShortcutImpl(sketches, name)), ModelName(), id);
+  return std::make_unique<sktK_SketchIntObj>(omu_Shortcut(omu_SimpleDictShortcutImpl(sketches, name)), ModelName(), id);
 }

@@ -62,7 +62,7 @@ void sktK_PytModule::DefineConstants() {
   DefineConstant(omu_PrimEnum<sktK_ArcDirectionEnm, 1>());
 }
 
-omu_Primitive* sktK_PytModule::Sketch(omu_Arguments& args) {
+omu_Owned sktK_PytModule::Sketch(omu_Arguments& args) {
   double sheetSize = 200.0, gridSize = 5.0;
   args.Optional();
   args.Get(sheetSize, "sheetSize");
@@ -75,10 +75,10 @@ omu_Primitive* sktK_PytModule::Sketch(omu_Arguments& args) {
   text << cow_String(sheetSize) << ", gridSize=" << cow_String(gridSize) << ")";
   ske_Sketch const* held = sketch.get();
   sketches_.push_back(std::move(sketch));
-  return new sktK_SketchIntObj(omu_Shortcut(omu_SimpleTermShortcutImpl(text)), held);
+  return std::make_unique<sktK_SketchIntObj>(omu_Shortcut(omu_SimpleTermShortcutImpl(text)), held);
 }
 
-omu_Primitive* sktK_PytModule::SketchTransform(omu_Arguments& args) { return sktK_MakeSketchTransform(args).release(); }
+omu_Owned sktK_PytModule::SketchTransform(omu_Arguments& args) { return sktK_MakeSketchTransform(args); }
 
 std::unique_ptr<omu_Primitive> sktK_MakeSketchTransform(omu_Arguments& args) {
   cow_String planeText, lineText;
@@ -116,7 +116,7 @@ std::unique_ptr<omu_Primitive> sktK_MakeSketchTransform(omu_Arguments& args) {
   return std::make_unique<gcu_TransformIntObj>(gcu_Transform(*plane, *line, gml_SketchOrientation(o)), text);
 }
 
-omu_Primitive* sktK_PytModule::OldSnap(omu_Arguments& args) {
+omu_Owned sktK_PytModule::OldSnap(omu_Arguments& args) {
   int flag = 0;
   args.Get(flag);
   args.End();

@@ -16,7 +16,7 @@ void sktK_SketchRepositoryMD(cls_ClassRegistrar& reg) {
   mdl_AddIDRepositoryAttributes(reg);
 }
 
-mdl_Extension* sktK_NewSketchRepository() { return new sktK_SketchRepository(); }
+std::unique_ptr<mdl_Extension> sktK_NewSketchRepository() { return std::make_unique<sktK_SketchRepository>(); }
 
 namespace {
 [[noreturn]] void NotSketches() {

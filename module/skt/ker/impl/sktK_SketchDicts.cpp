@@ -105,22 +105,22 @@ bool sktK_SketchDictIntObj::HasKey(int const& key) const {
   }
 }
 
-omu_Primitive* sktK_SketchDictIntObj::Subscript(int const& key) {
+omu_Owned sktK_SketchDictIntObj::Subscript(int const& key) {
   if (!HasKey(key)) return nullptr;
   int const id = IdOf(key);
   switch (kind_) {
     case Geometry:
     case ReferenceGeometry:
-      return new sktK_GeomIntObj(modelName_, sketchId_, id);
+      return std::make_unique<sktK_GeomIntObj>(modelName_, sketchId_, id);
     case Dimensions:
-      return new sktK_DimIntObj(omu_Shortcut(omu_SimpleDictShortcutImpl(BaseShortcut(), key)), modelName_,
+      return std::make_unique<sktK_DimIntObj>(omu_Shortcut(omu_SimpleDictShortcutImpl(BaseShortcut(), key)), modelName_,
                                 sketchId_, id);
     default:
-      return new sktK_VertIntObj(modelName_, sketchId_, id);
+      return std::make_unique<sktK_VertIntObj>(modelName_, sketchId_, id);
   }
 }
 
-omu_Primitive* sktK_SketchDictIntObj::FindAt(omu_Arguments& args) {
+omu_Owned sktK_SketchDictIntObj::FindAt(omu_Arguments& args) {
   omu_PrimTuple pair;
   gsl_Point point;
   if (args.Get(pair) && pair.Length() > 0) {
@@ -139,8 +139,8 @@ omu_Primitive* sktK_SketchDictIntObj::FindAt(omu_Arguments& args) {
   unsigned const found = kind_ == ReferenceGeometry ? s.FindGeomAtIndicativePoint(point, occurrence)
                                                     : s.FindVertexAtIndicativePoint(point, occurrence);
   if (!found) return nullptr;
-  if (kind_ == ReferenceGeometry) return new sktK_GeomIntObj(modelName_, sketchId_, int(found));
-  return new sktK_VertIntObj(modelName_, sketchId_, int(found));
+  if (kind_ == ReferenceGeometry) return std::make_unique<sktK_GeomIntObj>(modelName_, sketchId_, int(found));
+  return std::make_unique<sktK_VertIntObj>(modelName_, sketchId_, int(found));
 }
 
 sktK_GeomDictIntObj::sktK_GeomDictIntObj(omu_Shortcut const& path, cow_String const& modelName, unsigned sketchId)

@@ -20,7 +20,7 @@
 
 namespace {
 // The work-in-progress error channel: the call ends with nothing changed.
-omu_Primitive* ReportError(char const* key) {
+omu_Owned ReportError(char const* key) {
   cmdC_GetWIP()->Error(atr_Translate(key), wip_ERROR);
   return nullptr;
 }
@@ -51,7 +51,7 @@ bool MirrorLinePoints(ske_Sketch const& sketch, int id, gsl_Point& a, gsl_Point&
 }
 }  // namespace
 
-omu_Primitive* sktK_SketchIntObj::EditCurve(CurveEdit edit, int id1, double t1, int id2, double t2) {
+omu_Owned sktK_SketchIntObj::EditCurve(CurveEdit edit, int id1, double t1, int id2, double t2) {
   if (IsHeld()) sktK_ThrowReadOnly();
   ske_Sketch& sketch = GetSketch(bas_Basis::Changing());
   ske_Geom const* g1 = sketch.GetGeom(unsigned(id1));
@@ -84,7 +84,7 @@ omu_Primitive* sktK_SketchIntObj::EditCurve(CurveEdit edit, int id1, double t1, 
   return nullptr;
 }
 
-omu_Primitive* sktK_SketchIntObj::autoTrimCurve(omu_Arguments& args) {
+omu_Owned sktK_SketchIntObj::autoTrimCurve(omu_Arguments& args) {
   int curve = 0;
   double t = 0.0;
   ReadGeometryId(args, "curve", curve);
@@ -93,7 +93,7 @@ omu_Primitive* sktK_SketchIntObj::autoTrimCurve(omu_Arguments& args) {
   return EditCurve(Trim, curve, t, curve, t);
 }
 
-omu_Primitive* sktK_SketchIntObj::EditTwoCurves(CurveEdit edit, omu_Arguments& args) {
+omu_Owned sktK_SketchIntObj::EditTwoCurves(CurveEdit edit, omu_Arguments& args) {
   int c1 = 0, c2 = 0;
   double t1 = 0.0, t2 = 0.0;
   ReadGeometryId(args, "curve1", c1);
@@ -104,10 +104,10 @@ omu_Primitive* sktK_SketchIntObj::EditTwoCurves(CurveEdit edit, omu_Arguments& a
   return EditCurve(edit, c1, t1, c2, t2);
 }
 
-omu_Primitive* sktK_SketchIntObj::trimExtendCurve(omu_Arguments& args) { return EditTwoCurves(Extend, args); }
-omu_Primitive* sktK_SketchIntObj::breakCurve(omu_Arguments& args) { return EditTwoCurves(Break, args); }
+omu_Owned sktK_SketchIntObj::trimExtendCurve(omu_Arguments& args) { return EditTwoCurves(Extend, args); }
+omu_Owned sktK_SketchIntObj::breakCurve(omu_Arguments& args) { return EditTwoCurves(Break, args); }
 
-omu_Primitive* sktK_SketchIntObj::FilletByRadius(omu_Arguments& args) {
+omu_Owned sktK_SketchIntObj::FilletByRadius(omu_Arguments& args) {
   double radius = 0.0;
   int c1 = 0, c2 = 0;
   gsl_Point near1, near2;
@@ -130,10 +130,10 @@ omu_Primitive* sktK_SketchIntObj::FilletByRadius(omu_Arguments& args) {
   Refresh();
   sktK_GetToolset()->lastResult = int(arc);
   if (!arc) return nullptr;
-  return new sktK_GeomIntObj(ModelName(), SketchId(), int(arc));
+  return std::make_unique<sktK_GeomIntObj>(ModelName(), SketchId(), int(arc));
 }
 
-omu_Primitive* sktK_SketchIntObj::setFilletRadius(omu_Arguments& args) {
+omu_Owned sktK_SketchIntObj::setFilletRadius(omu_Arguments& args) {
   int curve = 0;
   double radius = 0.0;
   ReadGeometryId(args, "curve", curve);
@@ -150,7 +150,7 @@ omu_Primitive* sktK_SketchIntObj::setFilletRadius(omu_Arguments& args) {
   return nullptr;
 }
 
-omu_Primitive* sktK_SketchIntObj::Delete(omu_Arguments& args) {
+omu_Owned sktK_SketchIntObj::Delete(omu_Arguments& args) {
   std::unique_ptr<int[]> ids;
   int const n = ReadEntityIds(args, "objectList", ids);
   args.End();
@@ -162,7 +162,7 @@ omu_Primitive* sktK_SketchIntObj::Delete(omu_Arguments& args) {
   return nullptr;
 }
 
-omu_Primitive* sktK_SketchIntObj::AssignDrawType(int id, bool twist) {
+omu_Owned sktK_SketchIntObj::AssignDrawType(int id, bool twist) {
   if (IsHeld()) sktK_ThrowReadOnly();
   ske_Sketch& sketch = GetSketch(bas_Basis::Changing());
   sketch.SetUndoMark();
@@ -177,21 +177,21 @@ omu_Primitive* sktK_SketchIntObj::AssignDrawType(int id, bool twist) {
   return nullptr;
 }
 
-omu_Primitive* sktK_SketchIntObj::assignCenterline(omu_Arguments& args) {
+omu_Owned sktK_SketchIntObj::assignCenterline(omu_Arguments& args) {
   int line = 0;
   ReadGeometryId(args, "line", line);
   args.End();
   return AssignDrawType(line, false);
 }
 
-omu_Primitive* sktK_SketchIntObj::assignCenterOfTwist(omu_Arguments& args) {
+omu_Owned sktK_SketchIntObj::assignCenterOfTwist(omu_Arguments& args) {
   int point = 0;
   ReadGeometryId(args, "point", point);
   args.End();
   return AssignDrawType(point, true);
 }
 
-omu_Primitive* sktK_SketchIntObj::constraintReferences(omu_Arguments& args) {
+omu_Owned sktK_SketchIntObj::constraintReferences(omu_Arguments& args) {
   int v1 = 0, v2 = 0;
   ReadVertexId(args, "vertex1", v1);
   args.Optional();
@@ -204,7 +204,7 @@ omu_Primitive* sktK_SketchIntObj::constraintReferences(omu_Arguments& args) {
   return nullptr;
 }
 
-omu_Primitive* sktK_SketchIntObj::retrieveSketch(omu_Arguments& args) {
+omu_Owned sktK_SketchIntObj::retrieveSketch(omu_Arguments& args) {
   omu_InterfaceObj* other = args.Get(TypeName(), "sketch", nullptr);
   args.End();
   if (IsHeld()) sktK_ThrowReadOnly();
@@ -225,7 +225,7 @@ omu_Primitive* sktK_SketchIntObj::retrieveSketch(omu_Arguments& args) {
 }
 
 template <class CopyOp>
-omu_Primitive* sktK_SketchIntObj::CopySelection(int n, int const* ids, CopyOp&& copy) {
+omu_Owned sktK_SketchIntObj::CopySelection(int n, int const* ids, CopyOp&& copy) {
   if (IsHeld()) sktK_ThrowReadOnly();
   ske_Sketch& sketch = GetSketch(bas_Basis::Changing());
   sketch.SetUndoMark();
@@ -236,7 +236,7 @@ omu_Primitive* sktK_SketchIntObj::CopySelection(int n, int const* ids, CopyOp&& 
   return nullptr;
 }
 
-omu_Primitive* sktK_SketchIntObj::copyMove(omu_Arguments& args) {
+omu_Owned sktK_SketchIntObj::copyMove(omu_Arguments& args) {
   gsl_Vector v;
   std::unique_ptr<int[]> ids;
   sktK_ReadVector("vector", v, args);
@@ -245,7 +245,7 @@ omu_Primitive* sktK_SketchIntObj::copyMove(omu_Arguments& args) {
   return CopySelection(n, ids.get(), [&](ske_Sketch& s, unsigned const* g) { s.CopyMove(n, g, v); });
 }
 
-omu_Primitive* sktK_SketchIntObj::copyRotate(omu_Arguments& args) {
+omu_Owned sktK_SketchIntObj::copyRotate(omu_Arguments& args) {
   gsl_Point centre;
   double angle = 0.0;
   std::unique_ptr<int[]> ids;
@@ -258,7 +258,7 @@ omu_Primitive* sktK_SketchIntObj::copyRotate(omu_Arguments& args) {
                        [&](ske_Sketch& s, unsigned const* g) { s.CopyRotate(n, g, centre, angle); });
 }
 
-omu_Primitive* sktK_SketchIntObj::copyMirror(omu_Arguments& args) {
+omu_Owned sktK_SketchIntObj::copyMirror(omu_Arguments& args) {
   int line = 0;
   std::unique_ptr<int[]> ids;
   ReadGeometryId(args, "mirrorLine", line);
@@ -270,7 +270,7 @@ omu_Primitive* sktK_SketchIntObj::copyMirror(omu_Arguments& args) {
   });
 }
 
-omu_Primitive* sktK_SketchIntObj::copyScale(omu_Arguments& args) {
+omu_Owned sktK_SketchIntObj::copyScale(omu_Arguments& args) {
   double factor = 0.0;
   gsl_Point centre;
   std::unique_ptr<int[]> ids;
@@ -288,7 +288,7 @@ void sktK_SketchIntObj::PasteBuilt(ske_Sketch& sketch, ske_Sketch const& built) 
   Refresh();
 }
 
-omu_Primitive* sktK_SketchIntObj::offset(omu_Arguments& args) {
+omu_Owned sktK_SketchIntObj::offset(omu_Arguments& args) {
   omu_PrimEnum<sktK_OrientationEnm, 1> side(sktK_RIGHT);
   double distance = 0.0;
   bool corners = false;
@@ -311,7 +311,7 @@ omu_Primitive* sktK_SketchIntObj::offset(omu_Arguments& args) {
   return nullptr;
 }
 
-omu_Primitive* sktK_SketchIntObj::linearPattern(omu_Arguments& args) {
+omu_Owned sktK_SketchIntObj::linearPattern(omu_Arguments& args) {
   std::unique_ptr<int[]> ids;
   int number1 = 0, number2 = 1;
   double spacing1 = 0.0, angle1 = 0.0;
@@ -343,7 +343,7 @@ omu_Primitive* sktK_SketchIntObj::linearPattern(omu_Arguments& args) {
   return nullptr;
 }
 
-omu_Primitive* sktK_SketchIntObj::radialPattern(omu_Arguments& args) {
+omu_Owned sktK_SketchIntObj::radialPattern(omu_Arguments& args) {
   std::unique_ptr<int[]> ids;
   int number = 0;
   double total = 0.0;

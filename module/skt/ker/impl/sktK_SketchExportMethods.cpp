@@ -10,7 +10,7 @@
 #include "sktK_SketchIntObj.h"
 #include "sktK_SketchIntObjMessage.h"
 
-omu_Primitive* sktK_SketchIntObj::writeAcisFile(omu_Arguments& args) {
+omu_Owned sktK_SketchIntObj::writeAcisFile(omu_Arguments& args) {
   cow_String const fileName = args.Text("fileName");
   double const version = args.Real("version", -1.0);
   gml_SatFile file(fileName.Std(), "export");
@@ -24,7 +24,7 @@ omu_Primitive* sktK_SketchIntObj::writeAcisFile(omu_Arguments& args) {
 }
 
 template <class Translate>
-omu_Primitive* sktK_SketchIntObj::ExportTranslated(cow_String const& fileName, Translate&& translate) {
+omu_Owned sktK_SketchIntObj::ExportTranslated(cow_String const& fileName, Translate&& translate) {
   sktK_ExportThroughSat(
       fileName, "Cannot create temporary file %s",
       [&](gml_SatFile& sat) {
@@ -35,7 +35,7 @@ omu_Primitive* sktK_SketchIntObj::ExportTranslated(cow_String const& fileName, T
   return nullptr;
 }
 
-omu_Primitive* sktK_SketchIntObj::writeIgesFile(omu_Arguments& args) {
+omu_Owned sktK_SketchIntObj::writeIgesFile(omu_Arguments& args) {
   cow_String const fileName = args.Text("fileName");
   omu_PrimEnum<sktK_IgesFlavorEnm, 1> flavor(sktK_STANDARD);
   args.Enum(flavor, "flavor");
@@ -43,10 +43,10 @@ omu_Primitive* sktK_SketchIntObj::writeIgesFile(omu_Arguments& args) {
   return ExportTranslated(fileName, sktK_ToIges(number));
 }
 
-omu_Primitive* sktK_SketchIntObj::writeVdaFile(omu_Arguments& args) {
+omu_Owned sktK_SketchIntObj::writeVdaFile(omu_Arguments& args) {
   return ExportTranslated(args.Text("fileName"), sktK_ToVda());
 }
 
-omu_Primitive* sktK_SketchIntObj::writeStepFile(omu_Arguments& args) {
+omu_Owned sktK_SketchIntObj::writeStepFile(omu_Arguments& args) {
   return ExportTranslated(args.Text("fileName"), sktK_ToStep());
 }

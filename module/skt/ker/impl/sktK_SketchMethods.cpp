@@ -255,10 +255,10 @@ unsigned sktK_SketchIntObj::MakeItem(Make&& make) {
 }
 
 template <class Make>
-omu_Primitive* sktK_SketchIntObj::Create(Make&& make) {
+omu_Owned sktK_SketchIntObj::Create(Make&& make) {
   unsigned const id = MakeItem(make);
   if (!id) return nullptr;
-  return new sktK_GeomIntObj(ModelName(), SketchId(), int(id));
+  return std::make_unique<sktK_GeomIntObj>(ModelName(), SketchId(), int(id));
 }
 
 namespace {
@@ -282,34 +282,34 @@ double ReadPointsAngle(omu_Arguments& args, std::initializer_list<char const*> n
 }
 }  // namespace
 
-omu_Primitive* sktK_SketchIntObj::Line(omu_Arguments& args) {
+omu_Owned sktK_SketchIntObj::Line(omu_Arguments& args) {
   Points p;
   ReadPoints(args, {"point1", "point2"}, p);
   args.End();
   return Create([&](ske_Sketch& s) { return s.CreateLine(p.a, p.b, 0, 0); });
 }
 
-omu_Primitive* sktK_SketchIntObj::CircleByCenterPerimeter(omu_Arguments& args) {
+omu_Owned sktK_SketchIntObj::CircleByCenterPerimeter(omu_Arguments& args) {
   Points p;
   ReadPoints(args, {"center", "point1"}, p);
   args.End();
   return Create([&](ske_Sketch& s) { return s.CreateCircle(p.a, p.b, 0); });
 }
 
-omu_Primitive* sktK_SketchIntObj::EllipseByCenterPerimeter(omu_Arguments& args) {
+omu_Owned sktK_SketchIntObj::EllipseByCenterPerimeter(omu_Arguments& args) {
   Points p;
   ReadPoints(args, {"center", "axisPoint1", "axisPoint2"}, p);
   args.End();
   return Create([&](ske_Sketch& s) { return s.CreateEllipse(p.a, p.b, p.c, 0); });
 }
 
-omu_Primitive* sktK_SketchIntObj::Rectangle(omu_Arguments& args) {
+omu_Owned sktK_SketchIntObj::Rectangle(omu_Arguments& args) {
   Points p;
   double const angle = ReadPointsAngle(args, {"point1", "point2"}, p);
   return Create([&](ske_Sketch& s) { return s.CreateRectangle(p.a, p.b, angle, 0); });
 }
 
-omu_Primitive* sktK_SketchIntObj::ArcByStartEndTangent(omu_Arguments& args) {
+omu_Owned sktK_SketchIntObj::ArcByStartEndTangent(omu_Arguments& args) {
   Points p;
   ReadPoints(args, {"point1", "point2"}, p);
   gsl_Vector tangent;
@@ -318,7 +318,7 @@ omu_Primitive* sktK_SketchIntObj::ArcByStartEndTangent(omu_Arguments& args) {
   return Create([&](ske_Sketch& s) { return s.CreateArcSE(p.a, p.b, tangent, 0); });
 }
 
-omu_Primitive* sktK_SketchIntObj::ArcByCenterEnds(omu_Arguments& args) {
+omu_Owned sktK_SketchIntObj::ArcByCenterEnds(omu_Arguments& args) {
   Points p;
   ReadPoints(args, {"center", "point1", "point2"}, p);
   omu_PrimEnum<sktK_ArcDirectionEnm, 1> direction(sktK_CLOCKWISE);
@@ -332,14 +332,14 @@ omu_Primitive* sktK_SketchIntObj::ArcByCenterEnds(omu_Arguments& args) {
   return Create([&](ske_Sketch& s) { return s.CreateArcCSE(p.a, p.b, p.c, tangent, 0); });
 }
 
-omu_Primitive* sktK_SketchIntObj::Arc3Points(omu_Arguments& args) {
+omu_Owned sktK_SketchIntObj::Arc3Points(omu_Arguments& args) {
   Points p;
   ReadPoints(args, {"point1", "point2", "point3"}, p);
   args.End();
   return Create([&](ske_Sketch& s) { return s.CreateArc3Points(p.a, p.b, p.c, 0); });
 }
 
-omu_Primitive* sktK_SketchIntObj::Spline(omu_Arguments& args) {
+omu_Owned sktK_SketchIntObj::Spline(omu_Arguments& args) {
   omu_PrimTuple sequence;
   std::vector<gsl_Point> points;
   if (args.Get(sequence, "points")) {
@@ -364,26 +364,26 @@ omu_Primitive* sktK_SketchIntObj::Spline(omu_Arguments& args) {
   return Create([&](ske_Sketch& s) { return s.CreateSpline(int(points.size()), points.data(), 0); });
 }
 
-omu_Primitive* sktK_SketchIntObj::ObliqueConstructionLine(omu_Arguments& args) {
+omu_Owned sktK_SketchIntObj::ObliqueConstructionLine(omu_Arguments& args) {
   Points p;
   ReadPoints(args, {"point1", "point2"}, p);
   args.End();
   return Create([&](ske_Sketch& s) { return s.Create2ptConstructionLine(p.a, p.b); });
 }
 
-omu_Primitive* sktK_SketchIntObj::HorizontalConstructionLine(omu_Arguments& args) {
+omu_Owned sktK_SketchIntObj::HorizontalConstructionLine(omu_Arguments& args) {
   Points p;
   double const angle = ReadPointsAngle(args, {"point"}, p);
   return Create([&](ske_Sketch& s) { return s.CreateHorConstructionLine(p.a, angle); });
 }
 
-omu_Primitive* sktK_SketchIntObj::VerticalConstructionLine(omu_Arguments& args) {
+omu_Owned sktK_SketchIntObj::VerticalConstructionLine(omu_Arguments& args) {
   Points p;
   double const angle = ReadPointsAngle(args, {"point"}, p);
   return Create([&](ske_Sketch& s) { return s.CreateVerConstructionLine(p.a, angle); });
 }
 
-omu_Primitive* sktK_SketchIntObj::AngularConstructionLine(omu_Arguments& args) {
+omu_Owned sktK_SketchIntObj::AngularConstructionLine(omu_Arguments& args) {
   Points p;
   ReadPoints(args, {"point"}, p);
   double angle = 0.0;
@@ -393,14 +393,14 @@ omu_Primitive* sktK_SketchIntObj::AngularConstructionLine(omu_Arguments& args) {
   return Create([&](ske_Sketch& s) { return s.CreateAngConstructionLine(p.a, angle); });
 }
 
-omu_Primitive* sktK_SketchIntObj::ConstructionCircleByCenterPerimeter(omu_Arguments& args) {
+omu_Owned sktK_SketchIntObj::ConstructionCircleByCenterPerimeter(omu_Arguments& args) {
   Points p;
   ReadPoints(args, {"center", "point1"}, p);
   args.End();
   return Create([&](ske_Sketch& s) { return s.CreateCircle(p.a, p.b, 2); });
 }
 
-omu_Primitive* sktK_SketchIntObj::Spot(omu_Arguments& args) {
+omu_Owned sktK_SketchIntObj::Spot(omu_Arguments& args) {
   Points p;
   ReadPoints(args, {"point"}, p);
   args.End();
@@ -423,32 +423,32 @@ omu_Shortcut sktK_SketchIntObj::MemberPath(char const* member) const {
   return omu_Shortcut(omu_SimpleMemShortcutImpl(BaseShortcut(), member));
 }
 
-omu_Primitive* sktK_SketchIntObj::GetGeometry() {
-  return new sktK_GeomDictIntObj(MemberPath("geometry"), ModelName(), SketchId());
+omu_Owned sktK_SketchIntObj::GetGeometry() {
+  return std::make_unique<sktK_GeomDictIntObj>(MemberPath("geometry"), ModelName(), SketchId());
 }
-omu_Primitive* sktK_SketchIntObj::GetReferenceGeometry() {
-  return new sktK_RefGeomDictIntObj(MemberPath("referenceGeometry"), ModelName(), SketchId());
+omu_Owned sktK_SketchIntObj::GetReferenceGeometry() {
+  return std::make_unique<sktK_RefGeomDictIntObj>(MemberPath("referenceGeometry"), ModelName(), SketchId());
 }
-omu_Primitive* sktK_SketchIntObj::GetDimensions() {
-  return new sktK_DimDictIntObj(MemberPath("dimensions"), ModelName(), SketchId());
+omu_Owned sktK_SketchIntObj::GetDimensions() {
+  return std::make_unique<sktK_DimDictIntObj>(MemberPath("dimensions"), ModelName(), SketchId());
 }
-omu_Primitive* sktK_SketchIntObj::GetVertices() {
-  return new sktK_VertDictIntObj(MemberPath("vertices"), ModelName(), SketchId());
+omu_Owned sktK_SketchIntObj::GetVertices() {
+  return std::make_unique<sktK_VertDictIntObj>(MemberPath("vertices"), ModelName(), SketchId());
 }
-omu_Primitive* sktK_SketchIntObj::GetReferenceVertices() {
-  return new sktK_RefVertDictIntObj(MemberPath("referenceVertices"), ModelName(), SketchId());
+omu_Owned sktK_SketchIntObj::GetReferenceVertices() {
+  return std::make_unique<sktK_RefVertDictIntObj>(MemberPath("referenceVertices"), ModelName(), SketchId());
 }
 
-omu_Primitive* sktK_SketchIntObj::GetSketchOptions() {
-  return new sktK_SketchOptionsIntObj(MemberPath("sketchOptions"), ModelName(), SketchId());
+omu_Owned sktK_SketchIntObj::GetSketchOptions() {
+  return std::make_unique<sktK_SketchOptionsIntObj>(MemberPath("sketchOptions"), ModelName(), SketchId());
 }
 
 template <class Make>
-omu_Primitive* sktK_SketchIntObj::CreateDimension(Make&& make) {
+omu_Owned sktK_SketchIntObj::CreateDimension(Make&& make) {
   unsigned const id = MakeItem(make);
   if (!id) return nullptr;
   omu_Shortcut const dimensions(omu_SimpleMemShortcutImpl(BaseShortcut(), "dimensions"));
-  return new sktK_DimIntObj(omu_Shortcut(omu_SimpleDictShortcutImpl(dimensions, int(id))), ModelName(), SketchId(),
+  return std::make_unique<sktK_DimIntObj>(omu_Shortcut(omu_SimpleDictShortcutImpl(dimensions, int(id))), ModelName(), SketchId(),
                             int(id));
 }
 
@@ -460,7 +460,7 @@ struct TwoIds {
 }  // namespace
 
 template <class Make>
-omu_Primitive* sktK_SketchIntObj::VertexDimension(omu_Arguments& args, Make&& make) {
+omu_Owned sktK_SketchIntObj::VertexDimension(omu_Arguments& args, Make&& make) {
   TwoIds r;
   ReadVertexId(args, "vertex1", r.a);
   ReadVertexId(args, "vertex2", r.b);
@@ -469,25 +469,25 @@ omu_Primitive* sktK_SketchIntObj::VertexDimension(omu_Arguments& args, Make&& ma
   return CreateDimension([&](ske_Sketch& s) { return make(s, unsigned(r.a), unsigned(r.b), r.text); });
 }
 
-omu_Primitive* sktK_SketchIntObj::HorizontalDimension(omu_Arguments& args) {
+omu_Owned sktK_SketchIntObj::HorizontalDimension(omu_Arguments& args) {
   return VertexDimension(args, [](ske_Sketch& s, unsigned a, unsigned b, gsl_Point const& t) {
     return s.CreateDimHor(a, b, t);
   });
 }
 
-omu_Primitive* sktK_SketchIntObj::VerticalDimension(omu_Arguments& args) {
+omu_Owned sktK_SketchIntObj::VerticalDimension(omu_Arguments& args) {
   return VertexDimension(args, [](ske_Sketch& s, unsigned a, unsigned b, gsl_Point const& t) {
     return s.CreateDimVer(a, b, t);
   });
 }
 
-omu_Primitive* sktK_SketchIntObj::ObliqueDimension(omu_Arguments& args) {
+omu_Owned sktK_SketchIntObj::ObliqueDimension(omu_Arguments& args) {
   return VertexDimension(args, [](ske_Sketch& s, unsigned a, unsigned b, gsl_Point const& t) {
     return s.CreateDimObl(a, b, t);
   });
 }
 
-omu_Primitive* sktK_SketchIntObj::AngularDimension(omu_Arguments& args) {
+omu_Owned sktK_SketchIntObj::AngularDimension(omu_Arguments& args) {
   TwoIds r;
   ReadGeometryId(args, "line1", r.a);
   ReadGeometryId(args, "line2", r.b);
@@ -496,7 +496,7 @@ omu_Primitive* sktK_SketchIntObj::AngularDimension(omu_Arguments& args) {
   return CreateDimension([&](ske_Sketch& s) { return s.CreateDimAng(unsigned(r.a), unsigned(r.b), r.text); });
 }
 
-omu_Primitive* sktK_SketchIntObj::RadialDimension(omu_Arguments& args) {
+omu_Owned sktK_SketchIntObj::RadialDimension(omu_Arguments& args) {
   TwoIds r;
   ReadGeometryId(args, "curve", r.a);
   sktK_ReadPoint("textPoint", r.text, args);

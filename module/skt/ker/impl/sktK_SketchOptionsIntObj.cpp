@@ -50,7 +50,7 @@ void CheckBounds(T value, T low, T high, char const* below, char const* above) {
   if (value > high) Refuse(above);
 }
 
-omu_Primitive* Flag(bool on) { return new omu_PrimBoolean(on); }
+omu_Owned Flag(bool on) { return std::make_unique<omu_PrimBoolean>(on); }
 }  // namespace
 
 omu_InterfaceObj::methodTable const sktK_SketchOptionsIntObj::methods[] = {
@@ -89,7 +89,7 @@ double sktK_SketchOptionsIntObj::GridAngle(ske_Sketch const& sketch) {
   return std::asin(std::max(-1.0, std::min(1.0, s))) * 180.0 / kPi;
 }
 
-omu_Primitive* sktK_SketchOptionsIntObj::setValues(omu_Arguments& args) {
+omu_Owned sktK_SketchOptionsIntObj::setValues(omu_Arguments& args) {
   ske_Sketch const& present = Sketch();
   sktK_Toolset* session = sktK_GetToolset();
   sheetSize_ = present.GetSheetSize();
@@ -175,32 +175,32 @@ omu_Primitive* sktK_SketchOptionsIntObj::setValues(omu_Arguments& args) {
   return nullptr;
 }
 
-omu_Primitive* O::GetSheetSize() { return new omu_PrimNumber(Sketch().GetSheetSize()); }
-omu_Primitive* O::GetSheetAuto() { return Flag(Sketch().GetSheetAuto()); }
-omu_Primitive* O::GetGridSpacing() { return new omu_PrimNumber(Sketch().GetGridSize()); }
-omu_Primitive* O::GetGridAuto() { return Flag(Sketch().GetGridAuto()); }
-omu_Primitive* O::GetGrid() { return Flag(Sketch().GetGridDisplayOn()); }
-omu_Primitive* O::GetGridFrequency() { return new omu_PrimNumber(Sketch().GetGridFrequency()); }
-omu_Primitive* O::GetDimensionTextHeight() { return new omu_PrimNumber(Sketch().GetDimensionTextHeight()); }
-omu_Primitive* O::GetDecimalPlaces() { return new omu_PrimNumber(Sketch().GetDimensionPrecision()); }
-omu_Primitive* O::GetDisplayDimensions() { return Flag(Sketch().GetDisplayDimensions()); }
-omu_Primitive* O::GetConstructionGeometry() { return Flag(Sketch().GetConstructionsDisplayOn()); }
-omu_Primitive* O::GetGridSnap() { return Flag(sktK_GetToolset()->GetGridSnap()); }
-omu_Primitive* O::GetPreselection() { return Flag(sktK_GetToolset()->GetPreselection()); }
+omu_Owned O::GetSheetSize() { return std::make_unique<omu_PrimNumber>(Sketch().GetSheetSize()); }
+omu_Owned O::GetSheetAuto() { return Flag(Sketch().GetSheetAuto()); }
+omu_Owned O::GetGridSpacing() { return std::make_unique<omu_PrimNumber>(Sketch().GetGridSize()); }
+omu_Owned O::GetGridAuto() { return Flag(Sketch().GetGridAuto()); }
+omu_Owned O::GetGrid() { return Flag(Sketch().GetGridDisplayOn()); }
+omu_Owned O::GetGridFrequency() { return std::make_unique<omu_PrimNumber>(Sketch().GetGridFrequency()); }
+omu_Owned O::GetDimensionTextHeight() { return std::make_unique<omu_PrimNumber>(Sketch().GetDimensionTextHeight()); }
+omu_Owned O::GetDecimalPlaces() { return std::make_unique<omu_PrimNumber>(Sketch().GetDimensionPrecision()); }
+omu_Owned O::GetDisplayDimensions() { return Flag(Sketch().GetDisplayDimensions()); }
+omu_Owned O::GetConstructionGeometry() { return Flag(Sketch().GetConstructionsDisplayOn()); }
+omu_Owned O::GetGridSnap() { return Flag(sktK_GetToolset()->GetGridSnap()); }
+omu_Owned O::GetPreselection() { return Flag(sktK_GetToolset()->GetPreselection()); }
 
-omu_Primitive* O::GetViewStyle() {
+omu_Owned O::GetViewStyle() {
   bool const axisym = Sketch().view == ske_VIEW_AXISYMMETRIC;
-  return new omu_PrimEnum<sktK_SketchTypeEnm, 1>(axisym ? sktK_AXISYM : sktK_REGULAR);
+  return std::make_unique<omu_PrimEnum<sktK_SketchTypeEnm, 1>>(axisym ? sktK_AXISYM : sktK_REGULAR);
 }
 
-omu_Primitive* O::GetGridOrigin() {
+omu_Owned O::GetGridOrigin() {
   gp_XY const origin = Sketch().GetSketch2GridTransform().TranslationPart();
   omu_PrimTuple pair(2, '(');
   pair.Put(origin.X());
   pair.Put(origin.Y());
-  auto* outer = new omu_PrimTuple(1, '(');
+  auto outer = std::make_unique<omu_PrimTuple>(1, '(');
   outer->Put(pair.Copy());
   return outer;
 }
 
-omu_Primitive* O::GetGridAngle() { return new omu_PrimNumber(GridAngle(Sketch())); }
+omu_Owned O::GetGridAngle() { return std::make_unique<omu_PrimNumber>(GridAngle(Sketch())); }

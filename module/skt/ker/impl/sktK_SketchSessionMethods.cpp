@@ -15,7 +15,7 @@
 #include "typ_DebugFlags.h"
 #include "uti_FormatMap.h"
 
-omu_Primitive* sktK_SketchIntObj::undo(omu_Arguments& args) {
+omu_Owned sktK_SketchIntObj::undo(omu_Arguments& args) {
   args.End();
   if (IsHeld()) sktK_ThrowReadOnly();
   sktK_Toolset* session = sktK_GetToolset();
@@ -24,13 +24,13 @@ omu_Primitive* sktK_SketchIntObj::undo(omu_Arguments& args) {
   return nullptr;
 }
 
-omu_Primitive* sktK_SketchIntObj::resetView(omu_Arguments& args) {
+omu_Owned sktK_SketchIntObj::resetView(omu_Arguments& args) {
   args.End();
   sktK_GetToolset()->FakeOrgasm(true);
   return nullptr;
 }
 
-omu_Primitive* sktK_SketchIntObj::SetPrimaryObject(omu_Arguments& args) {
+omu_Owned sktK_SketchIntObj::SetPrimaryObject(omu_Arguments& args) {
   omu_PrimEnum<sktK_SketchTypeEnm, 1> option(sktK_REGULAR);
   args.Get(option, "option");
   args.End();
@@ -45,27 +45,27 @@ omu_Primitive* sktK_SketchIntObj::SetPrimaryObject(omu_Arguments& args) {
   return nullptr;
 }
 
-omu_Primitive* sktK_SketchIntObj::UnSetPrimaryObject(omu_Arguments& args) {
+omu_Owned sktK_SketchIntObj::UnSetPrimaryObject(omu_Arguments& args) {
   args.End();
   sktK_GetToolset()->Disappear();
   return nullptr;
 }
 
-omu_Primitive* sktK_SketchIntObj::onIPs(omu_Arguments& args) {
+omu_Owned sktK_SketchIntObj::onIPs(omu_Arguments& args) {
   args.End();
   if (IsHeld()) sktK_ThrowReadOnly();
   GetSketch(bas_Basis::Changing()).SetIPCalculationsOn(true);
   return nullptr;
 }
 
-omu_Primitive* sktK_SketchIntObj::offIPs(omu_Arguments& args) {
+omu_Owned sktK_SketchIntObj::offIPs(omu_Arguments& args) {
   args.End();
   if (IsHeld()) sktK_ThrowReadOnly();
   GetSketch(bas_Basis::Changing()).SetIPCalculationsOn(false);
   return nullptr;
 }
 
-omu_Primitive* sktK_SketchIntObj::setOptions(omu_Arguments& args) {
+omu_Owned sktK_SketchIntObj::setOptions(omu_Arguments& args) {
   double sheet = 0.0, grid = 0.0, textHeight = 0.0;
   bool gridShown = false, constructions = false;
   int frequency = 0, places = 0;
@@ -103,7 +103,7 @@ omu_Primitive* sktK_SketchIntObj::setOptions(omu_Arguments& args) {
   return nullptr;
 }
 
-omu_Primitive* sktK_SketchIntObj::convertFromWorld(omu_Arguments& args) {
+omu_Owned sktK_SketchIntObj::convertFromWorld(omu_Arguments& args) {
   omu_PrimTuple point;
   double x = 0.0, y = 0.0, z = 0.0;
   args.Get(point, nullptr);
@@ -122,13 +122,13 @@ omu_Primitive* sktK_SketchIntObj::convertFromWorld(omu_Arguments& args) {
   gp_Vec const xAxis = gp_Vec(1.0, 0.0, 0.0).Transformed(placement);
   gp_Vec const yAxis = gp_Vec(0.0, 1.0, 0.0).Transformed(placement);
   gp_Vec const d(origin, gp_Pnt(x, y, z));
-  auto* uv = new omu_PrimTuple(2, '(');
+  auto uv = std::make_unique<omu_PrimTuple>(2, '(');
   uv->Put(xAxis.Dot(d));
   uv->Put(yAxis.Dot(d));
   return uv;
 }
 
-omu_Primitive* sktK_SketchIntObj::Print(omu_Arguments& args) {
+omu_Owned sktK_SketchIntObj::Print(omu_Arguments& args) {
   args.End();
   ske_Sketch const& sketch = ConstGetSketch();
   sktK_PrintSketchCounts(sketch);
@@ -158,8 +158,8 @@ omu_Primitive* sktK_SketchIntObj::Print(omu_Arguments& args) {
   return nullptr;
 }
 
-omu_Primitive* sktK_SketchIntObj::GetName() { return new omu_PrimString(SketchName()); }
-omu_Primitive* sktK_SketchIntObj::GetNumGeoms() { return new omu_PrimNumber(ConstGetSketch().NmrVisibleGeoms()); }
-omu_Primitive* sktK_SketchIntObj::GetNumVertices() {
-  return new omu_PrimNumber(ConstGetSketch().NmrVisibleVertices());
+omu_Owned sktK_SketchIntObj::GetName() { return std::make_unique<omu_PrimString>(SketchName()); }
+omu_Owned sktK_SketchIntObj::GetNumGeoms() { return std::make_unique<omu_PrimNumber>(ConstGetSketch().NmrVisibleGeoms()); }
+omu_Owned sktK_SketchIntObj::GetNumVertices() {
+  return std::make_unique<omu_PrimNumber>(ConstGetSketch().NmrVisibleVertices());
 }

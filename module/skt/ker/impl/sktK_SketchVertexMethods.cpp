@@ -92,7 +92,7 @@ private:
 };
 }  // namespace
 
-omu_Primitive* sktK_SketchIntObj::moveVertices(omu_Arguments& args) {
+omu_Owned sktK_SketchIntObj::moveVertices(omu_Arguments& args) {
   gsl_Vector v;
   std::unique_ptr<int[]> ids;
   sktK_ReadVector("vector", v, args);
@@ -113,7 +113,7 @@ omu_Primitive* sktK_SketchIntObj::moveVertices(omu_Arguments& args) {
   return nullptr;
 }
 
-omu_Primitive* sktK_SketchIntObj::rotateVertices(omu_Arguments& args) {
+omu_Owned sktK_SketchIntObj::rotateVertices(omu_Arguments& args) {
   gsl_Point centre;
   double angle = 0.0;
   std::unique_ptr<int[]> ids;
@@ -134,7 +134,7 @@ omu_Primitive* sktK_SketchIntObj::rotateVertices(omu_Arguments& args) {
   return nullptr;
 }
 
-omu_Primitive* sktK_SketchIntObj::mirrorVertices(omu_Arguments& args) {
+omu_Owned sktK_SketchIntObj::mirrorVertices(omu_Arguments& args) {
   int line = 0;
   std::unique_ptr<int[]> ids;
   ReadGeometryId(args, "mirrorLine", line);
@@ -148,7 +148,7 @@ omu_Primitive* sktK_SketchIntObj::mirrorVertices(omu_Arguments& args) {
   return nullptr;
 }
 
-omu_Primitive* sktK_SketchIntObj::scaleVertices(omu_Arguments& args) {
+omu_Owned sktK_SketchIntObj::scaleVertices(omu_Arguments& args) {
   double factor = 0.0;
   gsl_Point centre;
   std::unique_ptr<int[]> ids;
@@ -171,7 +171,7 @@ omu_Primitive* sktK_SketchIntObj::scaleVertices(omu_Arguments& args) {
   return nullptr;
 }
 
-omu_Primitive* sktK_SketchIntObj::mergeVertices(omu_Arguments& args) {
+omu_Owned sktK_SketchIntObj::mergeVertices(omu_Arguments& args) {
   double value = 0.0;
   std::unique_ptr<int[]> ids;
   args.Get(value, "value");
@@ -184,7 +184,7 @@ omu_Primitive* sktK_SketchIntObj::mergeVertices(omu_Arguments& args) {
   return nullptr;
 }
 
-omu_Primitive* sktK_SketchIntObj::changeDimension(omu_Arguments& args) {
+omu_Owned sktK_SketchIntObj::changeDimension(omu_Arguments& args) {
   int dim = 0;
   double value = 0.0, value2 = 0.0;
   std::unique_ptr<int[]> ids;

@@ -330,7 +330,7 @@ cow_List<gml_BaseIGC<gml_CoedgeGI>> TargetEdges(ftr_FeatureList const& list, omu
   return coedges;
 }
 
-omu_Primitive* Answer(bool made) { return new omu_PrimBoolean(made); }
+omu_Owned Answer(bool made) { return std::make_unique<omu_PrimBoolean>(made); }
 
 gml_BaseSketch const& SketchOf(omu_Arguments& args) {
   auto const* sketch = args.Object<sptK_SketchIntObj>("sketch");
@@ -507,7 +507,7 @@ bool sptK_PartitionFragment::RegenerateAndAppend(ftr_FeatureList& list, std::uni
   return true;
 }
 
-omu_Primitive* sptK_PartitionFragment::PartitionFaceByShortestPath(omu_Arguments& args) {
+omu_Owned sptK_PartitionFragment::PartitionFaceByShortestPath(omu_Arguments& args) {
   ftr_FeatureList& list = TargetList();
   cow_List<gml_BaseIGC<gml_FaceGI>> faces = TargetFaces(list, args);
   gmu_Dot point1 = PointPick(list, args, "point1");
@@ -515,7 +515,7 @@ omu_Primitive* sptK_PartitionFragment::PartitionFaceByShortestPath(omu_Arguments
   return Answer(RegenerateAndAppend(list, std::make_unique<sptF_FaceByLine>(&list, faces, &point1, &point2)));
 }
 
-omu_Primitive* sptK_PartitionFragment::PartitionFaceByCurvedPathEdgeParams(omu_Arguments& args) {
+omu_Owned sptK_PartitionFragment::PartitionFaceByCurvedPathEdgeParams(omu_Arguments& args) {
   ftr_FeatureList& list = TargetList();
   gml_BaseIGC<gml_FaceGI> face = OnePick<gml_FaceGI>(list, args, "face", gdy_FACE_HIT);
   gml_BaseIGC<gml_CoedgeGI> edge1 = EdgeOfFace(list, args, "edge1", face);
@@ -524,7 +524,7 @@ omu_Primitive* sptK_PartitionFragment::PartitionFaceByCurvedPathEdgeParams(omu_A
   return Answer(RegenerateAndAppend(list, std::make_unique<sptF_FaceByCurve>(&list, face, edge1, edge2, t1, t2)));
 }
 
-omu_Primitive* sptK_PartitionFragment::PartitionFaceByCurvedPathEdgePoints(omu_Arguments& args) {
+omu_Owned sptK_PartitionFragment::PartitionFaceByCurvedPathEdgePoints(omu_Arguments& args) {
   ftr_FeatureList& list = TargetList();
   gml_BaseIGC<gml_FaceGI> face = OnePick<gml_FaceGI>(list, args, "face", gdy_FACE_HIT);
   gml_BaseIGC<gml_CoedgeGI> edge1 = EdgeOfFace(list, args, "edge1", face);
@@ -535,14 +535,14 @@ omu_Primitive* sptK_PartitionFragment::PartitionFaceByCurvedPathEdgePoints(omu_A
       RegenerateAndAppend(list, std::make_unique<sptF_FaceByCurve>(&list, face, edge1, edge2, &point1, &point2)));
 }
 
-omu_Primitive* sptK_PartitionFragment::PartitionFaceByExtendFace(omu_Arguments& args) {
+omu_Owned sptK_PartitionFragment::PartitionFaceByExtendFace(omu_Arguments& args) {
   ftr_FeatureList& list = TargetList();
   cow_List<gml_BaseIGC<gml_FaceGI>> faces = TargetFaces(list, args);
   gml_BaseIGC<gml_FaceGI> extend = OnePick<gml_FaceGI>(list, args, "extendFace", gdy_FACE_HIT);
   return Answer(RegenerateAndAppend(list, std::make_unique<sptF_FaceExtendedFace>(&list, faces, extend)));
 }
 
-omu_Primitive* sptK_PartitionFragment::PartitionFaceByIntersectFace(omu_Arguments& args) {
+omu_Owned sptK_PartitionFragment::PartitionFaceByIntersectFace(omu_Arguments& args) {
   ftr_FeatureList& list = TargetList();
   cow_List<gml_BaseIGC<gml_FaceGI>> faces = TargetFaces(list, args);
   cow_List<gml_BaseIGC<gml_FaceGI>> cutting = Picks<gml_FaceGI>(list, args, "cuttingFaces", gdy_FACE_HIT);
@@ -553,14 +553,14 @@ omu_Primitive* sptK_PartitionFragment::PartitionFaceByIntersectFace(omu_Argument
       RegenerateAndAppend(list, std::make_unique<sptF_FaceIntersect>(&list, faces, int(cuts.size()), cuts.data())));
 }
 
-omu_Primitive* sptK_PartitionFragment::PartitionFaceByDatumPlane(omu_Arguments& args) {
+omu_Owned sptK_PartitionFragment::PartitionFaceByDatumPlane(omu_Arguments& args) {
   ftr_FeatureList& list = TargetList();
   cow_List<gml_BaseIGC<gml_FaceGI>> faces = TargetFaces(list, args);
   dtmF_Plane plane = DatumPlaneArg(list, args);
   return Answer(RegenerateAndAppend(list, std::make_unique<sptF_FacePlnDtmPlane>(&list, faces, plane)));
 }
 
-omu_Primitive* sptK_PartitionFragment::PartitionCellByPlanePointNormal(omu_Arguments& args) {
+omu_Owned sptK_PartitionFragment::PartitionCellByPlanePointNormal(omu_Arguments& args) {
   ftr_FeatureList& list = TargetList();
   cow_List<gml_BaseIGC<gml_CellGI>> cells = TargetCells(list, args);
   gmu_Dot point = PointPick(list, args, "point");
@@ -568,7 +568,7 @@ omu_Primitive* sptK_PartitionFragment::PartitionCellByPlanePointNormal(omu_Argum
   return Answer(RegenerateAndAppend(list, std::make_unique<sptF_CellPlnPtNormal>(&list, cells, &point, normal.get())));
 }
 
-omu_Primitive* sptK_PartitionFragment::PartitionCellByPlaneThreePoints(omu_Arguments& args) {
+omu_Owned sptK_PartitionFragment::PartitionCellByPlaneThreePoints(omu_Arguments& args) {
   ftr_FeatureList& list = TargetList();
   cow_List<gml_BaseIGC<gml_CellGI>> cells = TargetCells(list, args);
   gmu_Dot p1 = PointPick(list, args, "point1"), p2 = PointPick(list, args, "point2"),
@@ -576,7 +576,7 @@ omu_Primitive* sptK_PartitionFragment::PartitionCellByPlaneThreePoints(omu_Argum
   return Answer(RegenerateAndAppend(list, std::make_unique<sptF_CellPln3Pts>(&list, cells, &p1, &p2, &p3)));
 }
 
-omu_Primitive* sptK_PartitionFragment::PartitionCellByPlaneNormalToEdge(omu_Arguments& args) {
+omu_Owned sptK_PartitionFragment::PartitionCellByPlaneNormalToEdge(omu_Arguments& args) {
   ftr_FeatureList& list = TargetList();
   cow_List<gml_BaseIGC<gml_CellGI>> cells = TargetCells(list, args);
   gml_BaseIGC<gml_CoedgeGI> edge = AsCoedge(OnePick<gml_EdgeGI>(list, args, "edge", gdy_EDGE_HIT));
@@ -584,21 +584,21 @@ omu_Primitive* sptK_PartitionFragment::PartitionCellByPlaneNormalToEdge(omu_Argu
   return Answer(RegenerateAndAppend(list, std::make_unique<sptF_CellPlnEdgePt>(&list, cells, edge, &point)));
 }
 
-omu_Primitive* sptK_PartitionFragment::PartitionCellByDatumPlane(omu_Arguments& args) {
+omu_Owned sptK_PartitionFragment::PartitionCellByDatumPlane(omu_Arguments& args) {
   ftr_FeatureList& list = TargetList();
   cow_List<gml_BaseIGC<gml_CellGI>> cells = TargetCells(list, args);
   dtmF_Plane plane = DatumPlaneArg(list, args);
   return Answer(RegenerateAndAppend(list, std::make_unique<sptF_CellPlnDtmPlane>(&list, cells, plane)));
 }
 
-omu_Primitive* sptK_PartitionFragment::PartitionCellByExtendFace(omu_Arguments& args) {
+omu_Owned sptK_PartitionFragment::PartitionCellByExtendFace(omu_Arguments& args) {
   ftr_FeatureList& list = TargetList();
   cow_List<gml_BaseIGC<gml_CellGI>> cells = TargetCells(list, args);
   gml_BaseIGC<gml_FaceGI> extend = OnePick<gml_FaceGI>(list, args, "extendFace", gdy_FACE_HIT);
   return Answer(RegenerateAndAppend(list, std::make_unique<sptF_CellExtendedFace>(&list, cells, extend)));
 }
 
-omu_Primitive* sptK_PartitionFragment::PartitionCellByPatchNCorners(omu_Arguments& args) {
+omu_Owned sptK_PartitionFragment::PartitionCellByPatchNCorners(omu_Arguments& args) {
   ftr_FeatureList& list = TargetList();
   gml_BaseIGC<gml_CellGI> cell = OnePick<gml_CellGI>(list, args, "cell", gdy_CELL_HIT);
   std::vector<gmu_Dot> dots = CornerPoints(list, args.Value("cornerPoints"));
@@ -609,7 +609,7 @@ omu_Primitive* sptK_PartitionFragment::PartitionCellByPatchNCorners(omu_Argument
       RegenerateAndAppend(list, std::make_unique<sptF_CellPatchNPts>(&list, cell, int(points.size()), points.data())));
 }
 
-omu_Primitive* sptK_PartitionFragment::PartitionCellByExtrudeEdge(omu_Arguments& args) {
+omu_Owned sptK_PartitionFragment::PartitionCellByExtrudeEdge(omu_Arguments& args) {
   ftr_FeatureList& list = TargetList();
   cow_List<gml_BaseIGC<gml_CellGI>> cells = TargetCells(list, args);
   std::vector<gml_BaseIGC<gml_CoedgeGI>> profile = Chain(TargetEdges(list, args), false);
@@ -621,7 +621,7 @@ omu_Primitive* sptK_PartitionFragment::PartitionCellByExtrudeEdge(omu_Arguments&
                                                                       line.get(), sense.Value() == sptK_FORWARD)));
 }
 
-omu_Primitive* sptK_PartitionFragment::PartitionCellBySweepEdge(omu_Arguments& args) {
+omu_Owned sptK_PartitionFragment::PartitionCellBySweepEdge(omu_Arguments& args) {
   ftr_FeatureList& list = TargetList();
   cow_List<gml_BaseIGC<gml_CellGI>> cells = TargetCells(list, args);
   std::vector<gml_BaseIGC<gml_CoedgeGI>> profile = Chain(TargetEdges(list, args), false);
@@ -631,7 +631,7 @@ omu_Primitive* sptK_PartitionFragment::PartitionCellBySweepEdge(omu_Arguments& a
       list, std::make_unique<sptF_CellSweepEdges>(&list, cells, int(profile.size()), profile.data(), path)));
 }
 
-omu_Primitive* sptK_PartitionFragment::PartitionCellByPatchNEdges(omu_Arguments& args) {
+omu_Owned sptK_PartitionFragment::PartitionCellByPatchNEdges(omu_Arguments& args) {
   ftr_FeatureList& list = TargetList();
   gml_BaseIGC<gml_CellGI> cell = OnePick<gml_CellGI>(list, args, "cell", gdy_CELL_HIT);
   cow_List<gml_BaseIGC<gml_CoedgeGI>> picks = TargetEdges(list, args);
@@ -641,28 +641,28 @@ omu_Primitive* sptK_PartitionFragment::PartitionCellByPatchNEdges(omu_Arguments&
       RegenerateAndAppend(list, std::make_unique<sptF_CellPatchNEdges>(&list, cell, int(sides.size()), sides.data())));
 }
 
-omu_Primitive* sptK_PartitionFragment::PartitionEdgeByParam(omu_Arguments& args) {
+omu_Owned sptK_PartitionFragment::PartitionEdgeByParam(omu_Arguments& args) {
   ftr_FeatureList& list = TargetList();
   cow_List<gml_BaseIGC<gml_CoedgeGI>> edges = TargetEdges(list, args);
   return Answer(
       RegenerateAndAppend(list, std::make_unique<sptF_EdgeByParameter>(&list, edges, args.Real("parameter"))));
 }
 
-omu_Primitive* sptK_PartitionFragment::PartitionEdgeByPoint(omu_Arguments& args) {
+omu_Owned sptK_PartitionFragment::PartitionEdgeByPoint(omu_Arguments& args) {
   ftr_FeatureList& list = TargetList();
   gml_BaseIGC<gml_CoedgeGI> edge = AsCoedge(OnePick<gml_EdgeGI>(list, args, "edge", gdy_EDGE_HIT));
   gmu_Dot point = PointPick(list, args, "point");
   return Answer(RegenerateAndAppend(list, std::make_unique<sptF_EdgeByPoint>(&list, edge, &point)));
 }
 
-omu_Primitive* sptK_PartitionFragment::PartitionEdgeByDatumPlane(omu_Arguments& args) {
+omu_Owned sptK_PartitionFragment::PartitionEdgeByDatumPlane(omu_Arguments& args) {
   ftr_FeatureList& list = TargetList();
   cow_List<gml_BaseIGC<gml_CoedgeGI>> edges = TargetEdges(list, args);
   dtmF_Plane plane = DatumPlaneArg(list, args);
   return Answer(RegenerateAndAppend(list, std::make_unique<sptF_EdgeByDatumPlane>(&list, edges, plane)));
 }
 
-omu_Primitive* sptK_PartitionFragment::PartitionFaceByAuto(omu_Arguments& args) {
+omu_Owned sptK_PartitionFragment::PartitionFaceByAuto(omu_Arguments& args) {
   ftr_FeatureList& list = TargetList();
   gml_BaseIGC<gml_FaceGI> face = OnePick<gml_FaceGI>(list, args, "face", gdy_FACE_HIT);
   bool made = RegenerateAndAppend(list, std::make_unique<sptF_AutoSplitFaces>(&list, &face, 1));
@@ -671,7 +671,7 @@ omu_Primitive* sptK_PartitionFragment::PartitionFaceByAuto(omu_Arguments& args) 
   return Answer(made);
 }
 
-omu_Primitive* sptK_PartitionFragment::PartitionFaceBySketch(omu_Arguments& args) {
+omu_Owned sptK_PartitionFragment::PartitionFaceBySketch(omu_Arguments& args) {
   ftr_FeatureList& list = TargetList();
   cow_List<gml_BaseIGC<gml_FaceGI>> faces = TargetFaces(list, args);
   if (!faces[0].Get()->IsPlanar()) Refuse("sptK_NoSketchPlane");
@@ -681,7 +681,7 @@ omu_Primitive* sptK_PartitionFragment::PartitionFaceBySketch(omu_Arguments& args
       list, std::make_unique<sptF_FaceSketch>(&list, faces, up.get(), OrientationOf(args), &sketch)));
 }
 
-omu_Primitive* sptK_PartitionFragment::PartitionFaceBySketchThruAll(omu_Arguments& args) {
+omu_Owned sptK_PartitionFragment::PartitionFaceBySketchThruAll(omu_Arguments& args) {
   ftr_FeatureList& list = TargetList();
   cow_List<gml_BaseIGC<gml_FaceGI>> faces = TargetFaces(list, args);
   bool side = OtherSide(args);
@@ -694,7 +694,7 @@ omu_Primitive* sptK_PartitionFragment::PartitionFaceBySketchThruAll(omu_Argument
                                               list, args, side)));
 }
 
-omu_Primitive* sptK_PartitionFragment::PartitionFaceBySketchDistance(omu_Arguments& args) {
+omu_Owned sptK_PartitionFragment::PartitionFaceBySketchDistance(omu_Arguments& args) {
   ftr_FeatureList& list = TargetList();
   cow_List<gml_BaseIGC<gml_FaceGI>> faces = TargetFaces(list, args);
   bool side = OtherSide(args);
@@ -707,7 +707,7 @@ omu_Primitive* sptK_PartitionFragment::PartitionFaceBySketchDistance(omu_Argumen
                           list, args, side)));
 }
 
-omu_Primitive* sptK_PartitionFragment::PartitionFaceBySketchRefPoint(omu_Arguments& args) {
+omu_Owned sptK_PartitionFragment::PartitionFaceBySketchRefPoint(omu_Arguments& args) {
   ftr_FeatureList& list = TargetList();
   cow_List<gml_BaseIGC<gml_FaceGI>> faces = TargetFaces(list, args);
   std::unique_ptr<gsl_Plane> plane = SketchPlaneArg(list, args, false);
@@ -720,7 +720,7 @@ omu_Primitive* sptK_PartitionFragment::PartitionFaceBySketchRefPoint(omu_Argumen
                                               list, args, false)));
 }
 
-omu_Primitive* sptK_PartitionFragment::PartitionCellBySketch(omu_Arguments& args) {
+omu_Owned sptK_PartitionFragment::PartitionCellBySketch(omu_Arguments& args) {
   ftr_FeatureList& list = TargetList();
   cow_List<gml_BaseIGC<gml_CellGI>> cells = TargetCells(list, args);
   std::unique_ptr<gsl_Plane> plane = SketchPlaneArg(list, args, false);
@@ -732,7 +732,7 @@ omu_Primitive* sptK_PartitionFragment::PartitionCellBySketch(omu_Arguments& args
                 list, args, false)));
 }
 
-omu_Primitive* sptK_PartitionFragment::MakeSketchTransform(omu_Arguments& args) {
+omu_Owned sptK_PartitionFragment::MakeSketchTransform(omu_Arguments& args) {
   ftr_FeatureList& list = TargetList();
   std::unique_ptr<gsl_Plane> plane = SketchPlaneArg(list, args, OtherSide(args));
   gsl_Vector n = plane->Direction().Normalized();
@@ -751,7 +751,7 @@ omu_Primitive* sptK_PartitionFragment::MakeSketchTransform(omu_Arguments& args) 
   }
   skm_Matrix m;
   if (!sktF_MakeTransform(*plane, *up, gml_SketchOrientation(OrientationOf(args)), m)) Refuse("sptK_NoSketchPlane");
-  auto* rows = new omu_PrimTuple();
+  auto rows = std::make_unique<omu_PrimTuple>();
   for (int r = 1; r <= 3; ++r)
     for (int c = 1; c <= 4; ++c) rows->Put(m.Value(r, c));
   return rows;
@@ -807,7 +807,7 @@ void ProjectIntoConstrainedSketch(skcK_SketchIntObj const& object, ftr_FeatureLi
 }
 }  // namespace
 
-omu_Primitive* sptK_PartitionFragment::projectEdgesOntoSketch(omu_Arguments& args) {
+omu_Owned sptK_PartitionFragment::projectEdgesOntoSketch(omu_Arguments& args) {
   ftr_FeatureList& list = TargetList();
   auto const* constrainedSketch = args.Object<skcK_SketchIntObj>("sketch");
   auto const* object = constrainedSketch ? nullptr : args.Object<sktK_SketchIntObj>("sketch");
@@ -828,7 +828,7 @@ omu_Primitive* sptK_PartitionFragment::projectEdgesOntoSketch(omu_Arguments& arg
   return nullptr;
 }
 
-omu_Primitive* sptK_PartitionFragment::projectReferencesOntoSketch(omu_Arguments& args) {
+omu_Owned sptK_PartitionFragment::projectReferencesOntoSketch(omu_Arguments& args) {
   ftr_FeatureList& list = TargetList();
   omu_PrimEnum<sktK_ProjectionFilterEnm, 1> kind(sktK_ALL_EDGES);
   args.Enum(kind, "filter");
@@ -848,5 +848,5 @@ omu_Primitive* sptK_PartitionFragment::projectReferencesOntoSketch(omu_Arguments
   args.Enum(filter, "filter");
   int made = sptK_ProjectEdges(*object->Sketch(), list, filter.Value() == sktK_COPLANAR_EDGES);
   if (made < 0) Refuse("sptK_NoProjection");
-  return new omu_PrimNumber(made);
+  return std::make_unique<omu_PrimNumber>(made);
 }

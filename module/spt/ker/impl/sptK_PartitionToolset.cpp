@@ -49,6 +49,6 @@ sptK_PartitionToolset::~sptK_PartitionToolset() {
   if (omi_Singleton<sptK_PartitionToolset>::Peek() == this) omi_Singleton<sptK_PartitionToolset>::SetInstance(nullptr);
 }
 
-void sptK_PartitionToolset::RegisterMeshQueryDelete(brp_MeshQueryDelete* service) {
-  if (service) meshService_.reset(service);
+void sptK_PartitionToolset::RegisterMeshQueryDelete(std::unique_ptr<brp_MeshQueryDelete> service) {
+  if (service) meshService_ = std::move(service);
 }

@@ -115,7 +115,7 @@ bool vtcK_VirtualTopoFragment::Prepare(omu_Arguments& args, gdy_HitRecordList& h
   return !hits.IsEmpty();
 }
 
-omu_Primitive* vtcK_VirtualTopoFragment::IgnoreEntity(omu_Arguments& args) {
+omu_Owned vtcK_VirtualTopoFragment::IgnoreEntity(omu_Arguments& args) {
   gdy_HitRecordList hits;
   if (!Prepare(args, hits)) return nullptr;
   vtcK_VirtualTopoMgr manager(object_, hits, 50);
@@ -125,7 +125,7 @@ omu_Primitive* vtcK_VirtualTopoFragment::IgnoreEntity(omu_Arguments& args) {
   return nullptr;
 }
 
-omu_Primitive* vtcK_VirtualTopoFragment::RestoreIgnoredEntity(omu_Arguments& args) {
+omu_Owned vtcK_VirtualTopoFragment::RestoreIgnoredEntity(omu_Arguments& args) {
   gdy_HitRecordList hits;
   if (!Prepare(args, hits)) return nullptr;
   // Scripts name entities as the model holds them: those that are soft now
@@ -148,7 +148,7 @@ omu_Primitive* vtcK_VirtualTopoFragment::RestoreIgnoredEntity(omu_Arguments& arg
   return nullptr;
 }
 
-omu_Primitive* vtcK_VirtualTopoFragment::CreateVirtualTopology(omu_Arguments& args) {
+omu_Owned vtcK_VirtualTopoFragment::CreateVirtualTopology(omu_Arguments& args) {
   TakeObject();
   vtp_AutoVirtualTopoOptions o;
   o.removeShortEdges = args.Flag("mergeShortEdges");
@@ -211,7 +211,7 @@ omu_Primitive* vtcK_VirtualTopoFragment::CreateVirtualTopology(omu_Arguments& ar
   return nullptr;
 }
 
-omu_Primitive* vtcK_VirtualTopoFragment::PreviewCreateVirtualTopology(omu_Arguments&) {
+omu_Owned vtcK_VirtualTopoFragment::PreviewCreateVirtualTopology(omu_Arguments&) {
   vtcK_AutoVirtualTopoCache* cache = omi_Singleton<vtcK_AutoVirtualTopoCache>::Instance();
   vtcK_AutoVirtualTopoMgr* manager = cache->Manager();
   if (!manager) return nullptr;

@@ -20,19 +20,19 @@ class vtcK_VirtualTopoFragment : public ftr_PrimaryObjFragment {
 public:
   vtcK_VirtualTopoFragment();
   vtcK_VirtualTopoFragment(vtcK_VirtualTopoFragment const& o);
-  omu_Primitive* Copy() const override { return new vtcK_VirtualTopoFragment(*this); }
+  omu_Owned Copy() const override { return std::make_unique<vtcK_VirtualTopoFragment>(*this); }
 
-  omu_Primitive* IgnoreEntity(omu_Arguments& args);
-  omu_Primitive* RestoreIgnoredEntity(omu_Arguments& args);
+  omu_Owned IgnoreEntity(omu_Arguments& args);
+  omu_Owned RestoreIgnoredEntity(omu_Arguments& args);
   // createVirtualTopology(regions=..., the six switches, the thresholds):
   // the automatic feature over the part, the instances named by `regions`
   // (every instance without it) or the faces of `regions`. A threshold left
   // out takes the dialog's default.
-  omu_Primitive* CreateVirtualTopology(omu_Arguments& args);
+  omu_Owned CreateVirtualTopology(omu_Arguments& args);
   // _previewCreateVirtualTopology(): the search of the manager the preview
   // cache holds (nothing without one); a search that throws sets the
   // cache's previewFailed instead.
-  omu_Primitive* PreviewCreateVirtualTopology(omu_Arguments& args);
+  omu_Owned PreviewCreateVirtualTopology(omu_Arguments& args);
   static methodTable const methods[];
 
 private:
