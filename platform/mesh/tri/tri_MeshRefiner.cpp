@@ -937,19 +937,18 @@ int tri_MeshRefiner::SmoothAllInteriorNodes() {
       btr_Vec savedNormal = NodeNormal(n);
       PlaceNode(n, centre);
       double after = 2.0;
-      bool ok = true;
       trial.resize(last - first);
       for (std::size_t j = first; j < last; ++j) {
         int a = tris[j][0], b = tris[j][1], c = tris[j][2];
-        if (!TurnsRightOnSurface(a, b, c)) {
-          ok = false;
-          break;
-        }
         trial[j - first] = MinAngleKey(Coord(a), Coord(b), Coord(c));
         after = std::min(after, trial[j - first]);
         if (after < worst) break;  // the worst only falls
       }
-      if (!ok || after < worst) {
+      // Most trials fail on the angles: the turns are read only for a
+      // move that the angles would keep.
+      bool ok = !(after < worst);
+      for (std::size_t j = first; j < last && ok; ++j) ok = TurnsRightOnSurface(tris[j][0], tris[j][1], tris[j][2]);
+      if (!ok) {
         Node(n) = saved;
         normals_[i] = savedNormal;
         continue;

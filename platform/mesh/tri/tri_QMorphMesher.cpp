@@ -1506,8 +1506,6 @@ int tri_QMorphMesher::SmoothQuadrilaterals() {
         bool ok = true;
         for (std::size_t j = 0; j < size && ok; ++j) {
           Cell const& cell = round[j];
-          ok = TurnsRightOnSurface(cell.tri[0], cell.tri[1], cell.tri[2]);
-          if (!ok) break;
           double q = cell.same >= 0 ? trial[std::size_t(cell.same)] : ShapeOf(cell.nodes, cell.count);
           trial[j] = q;
           after = std::min(after, q);
@@ -1516,8 +1514,13 @@ int tri_QMorphMesher::SmoothQuadrilaterals() {
           // later cell can save the move.
           if (after < before && after < 0.4) ok = false;
         }
-        if (ok && (after >= before || (after >= 0.4 && afterSum > beforeSum + 1e-9))) {
-          kept = after > before + 1e-9 || afterSum > beforeSum + 1e-9;
+        // Most trials fail on the shapes or gain nothing: the turns are
+        // read only for a move that the shapes would keep.
+        if (ok && (after >= before || (after >= 0.4 && afterSum > beforeSum + 1e-9)) &&
+            (after > before + 1e-9 || afterSum > beforeSum + 1e-9)) {
+          for (std::size_t j = 0; j < size && ok; ++j)
+            ok = TurnsRightOnSurface(round[j].tri[0], round[j].tri[1], round[j].tri[2]);
+          kept = ok;
           if (kept) {
             for (std::size_t j = 0; j < size; ++j) {
               Cell const& cell = round[j];
