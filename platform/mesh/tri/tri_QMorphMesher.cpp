@@ -66,12 +66,10 @@ struct WorstCorner {
 };
 
 inline WorstCorner FindWorstCorner(btr_Vec const* const x[4], btr_Vec const* const normal[4]) {
-  btr_Vec side[4];
+  // Made in place: a default array would be zeroed first, for every cell.
+  btr_Vec const side[4] = {btr_Sub(*x[1], *x[0]), btr_Sub(*x[2], *x[1]), btr_Sub(*x[3], *x[2]), btr_Sub(*x[0], *x[3])};
   double length2[4];
-  for (int k = 0; k < 4; ++k) {
-    side[k] = btr_Sub(*x[(k + 1) % 4], *x[k]);
-    length2[k] = btr_Dot(side[k], side[k]);
-  }
+  for (int k = 0; k < 4; ++k) length2[k] = btr_Dot(side[k], side[k]);
   WorstCorner worst;
   double worstKey = -1.0, worstDot = 1.0, worstLength2 = 0.0;
   for (int k = 0; k < 4; ++k) {
@@ -725,19 +723,25 @@ double tri_QMorphMesher::CellQuality(int e) const {
   return ShapeOf(nodes, count);
 }
 
-double tri_QMorphMesher::ShapeOf(int const* nodes, int count) const {
-  if (count == 3)
-    return btr_MinAngle(Coord(nodes[0]), Coord(nodes[1]), Coord(nodes[2])) / (kHalfPi * 2.0 / 3.0);
+namespace {
+// ShapeOf of the cell whose corners and their normals are these (3 or 4).
+double CellShape(btr_Vec const* const x[4], btr_Vec const* const normal[4], int count) {
+  if (count == 3) return btr_MinAngle(*x[0], *x[1], *x[2]) / (kHalfPi * 2.0 / 3.0);
   // Corners measured round the turn, so that a reflex corner (past 180
   // degrees) scores below -1 and a move that lessens it counts. A corner
   // is reflex where it turns against the nodes' summed normals.
+  return std::min(1.0, FindWorstCorner(x, normal).Shape());
+}
+}  // namespace
+
+double tri_QMorphMesher::ShapeOf(int const* nodes, int count) const {
   btr_Vec const* x[4];
   btr_Vec const* normal[4];
-  for (int k = 0; k < 4; ++k) {
+  for (int k = 0; k < count; ++k) {
     x[k] = &Coord(nodes[k]);
     normal[k] = &NodeNormal(nodes[k]);
   }
-  return std::min(1.0, FindWorstCorner(x, normal).Shape());
+  return CellShape(x, normal, count);
 }
 
 bool tri_QMorphMesher::JoinLeftover(int start) {
@@ -1427,6 +1431,9 @@ int tri_QMorphMesher::SmoothQuadrilaterals() {
     int nodes[4];
     int count;
     int same;
+    // The nodes' places and normals: moves change them in place.
+    btr_Vec const* x[4];
+    btr_Vec const* normal[4];
   };
   std::size_t const count = std::size_t(NodeArrayLength());
   std::vector<Cell> cells;
@@ -1450,6 +1457,10 @@ int tri_QMorphMesher::SmoothQuadrilaterals() {
       cell.elem = g;
       for (int k = 0; k < 3; ++k) cell.tri[k] = ElemNode(g, k);
       cell.count = ElemConnect(g, cell.nodes);
+      for (int k = 0; k < cell.count; ++k) {
+        cell.x[k] = &Coord(cell.nodes[k]);
+        cell.normal[k] = &NodeNormal(cell.nodes[k]);
+      }
       cell.same = -1;
       int f = Partner(g);
       for (std::size_t m = 0; m < j && f >= 0; ++m)
@@ -1506,7 +1517,7 @@ int tri_QMorphMesher::SmoothQuadrilaterals() {
         bool ok = true;
         for (std::size_t j = 0; j < size && ok; ++j) {
           Cell const& cell = round[j];
-          double q = cell.same >= 0 ? trial[std::size_t(cell.same)] : ShapeOf(cell.nodes, cell.count);
+          double q = cell.same >= 0 ? trial[std::size_t(cell.same)] : CellShape(cell.x, cell.normal, cell.count);
           trial[j] = q;
           after = std::min(after, q);
           afterSum += q;
