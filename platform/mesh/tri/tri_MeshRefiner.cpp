@@ -510,6 +510,8 @@ void tri_MeshRefiner::SwapQueue(std::vector<std::pair<int, int>>& queue, tri_swa
 }
 
 int tri_MeshRefiner::MakeAllNodesOptimal(tri_swap_criterion criterion) {
+  // On a plane every element's normal is the plane's: no side turns.
+  if (criterion == tri_SC_Curvature && planar_) return 0;
   std::vector<std::pair<int, int>> queue;
   for (int e = 0; e < ElemArrayLength(); ++e) {
     if (!ElemLive(e)) continue;
