@@ -10,6 +10,7 @@
 
 #include "pnt_DebugPrint.h"
 #include "tri_MeshRefiner.h"
+#include "tri_SmoothingFixtures.h"
 
 namespace {
 
@@ -272,16 +273,10 @@ TEST(TriMeshRefiner, AFlipThatWouldTurnATriangleOverIsRefused) {
   ASSERT_TRUE(Valid(*flipped));
 }
 
-// A free node whose ring's middle lies outside the ring's kernel: moving
-// it there would raise the least angle round it from 1.5 to 3.4 degrees
-// but turn the element on (0.1, -0.2) and (1.7, -1.8) over, so the
-// smoothing leaves it where it is.
+// The free node of tri_RingWithMiddleOutsideKernel: the smoothing leaves
+// it where it is, every element turning the right way.
 TEST(TriMeshRefiner, SmoothingNeverTurnsAnElementOver) {
-  auto m = std::make_unique<btr_Mesh>(std::make_unique<btr_PlaneSurface>());
-  m->AddNode(btr_NativeNode(btr_Vec{0.0, 0.0, 0.0}, 0.0, 0.0, btr_PT_Face, nullptr));
-  for (auto p : {btr_Vec{-0.4, -0.9, 0}, btr_Vec{0.1, -0.2, 0}, btr_Vec{1.7, -1.8, 0}, btr_Vec{-1.7, 2.0, 0}})
-    m->AddNode(btr_NativeNode(p, p[0], p[1], btr_PT_Edge, nullptr));
-  for (int i = 0; i < 4; ++i) m->AddTriangle(0, 1 + i, 1 + (i + 1) % 4);
+  auto m = tri_RingWithMiddleOutsideKernel();
   auto r = Refiner(std::move(m));
   ASSERT_TRUE(Valid(*r));
   EXPECT_EQ(r->SmoothAllInteriorNodes(), 0);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tri_QMorphMesher.h"
+#include "tri_SmoothingFixtures.h"
 
 namespace {
 
@@ -63,16 +64,10 @@ TEST(QMorphPair, ADartNeverMerges) {
   }
 }
 
-// The morph's smoothing keeps every cell turning the right way: a free
-// node whose ring's middle lies outside the ring's kernel (a move there
-// would raise the least angle of the triangles round it but turn the one
-// on (0.1, -0.2) and (1.7, -1.8) over) stays where every cell holds.
+// The morph's smoothing keeps every cell turning the right way, round the
+// free node of tri_RingWithMiddleOutsideKernel too.
 TEST(QMorphSmoothing, NeverTurnsACellOver) {
-  auto facets = std::make_unique<btr_Mesh>(std::make_unique<btr_PlaneSurface>());
-  facets->AddNode(btr_NativeNode(btr_Vec{0.0, 0.0, 0.0}, 0.0, 0.0, btr_PT_Face, nullptr));
-  for (auto p : {btr_Vec{-0.4, -0.9, 0}, btr_Vec{0.1, -0.2, 0}, btr_Vec{1.7, -1.8, 0}, btr_Vec{-1.7, 2.0, 0}})
-    facets->AddNode(btr_NativeNode(p, p[0], p[1], btr_PT_Edge, nullptr));
-  for (int i = 0; i < 4; ++i) facets->AddTriangle(0, 1 + i, 1 + (i + 1) % 4);
+  auto facets = tri_RingWithMiddleOutsideKernel();
   tri_QMorphMesher mesher;
   mesher.Initialize(std::move(facets), true, nullptr);
   ASSERT_TRUE(mesher.QMorph(false));
