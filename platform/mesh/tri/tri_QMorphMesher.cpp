@@ -30,10 +30,10 @@ constexpr double kSwapAngle = 0.45;
 // quadrilaterals of at least this shape (corners within about 55 degrees
 // of square); only where none such reaches one, the best passage found.
 constexpr double kGoodPassage = 0.4;
-// Quadrilaterals only: a quadrilateral whose worst corner is under about
-// 13 degrees or over about 167 after smoothing has its free nodes moved
-// where that gets better.
-constexpr double kPoorCorner = 0.15;
+// Quadrilaterals only: a quadrilateral whose worst corner is under 22.5
+// degrees or over 157.5 after smoothing has its free nodes moved where
+// that gets better.
+constexpr double kPoorCorner = 0.25;
 // A triangle left over on the boundary whose apex stands under this part
 // of an equilateral's height over its boundary side is lifted before a
 // second search.

@@ -515,11 +515,13 @@ INSTANTIATE_TEST_SUITE_P(
     Read, RealSweptPartSeeds,
     ::testing::Combine(::testing::Values(Case{"MalTige", MalTige, 8, 0, 0, false},
                                          // The rod, the L, the U and the T (below) hold least
-                                         // corner Jacobians of 0.15, 0.35, 0.35 and 0.3 from a
+                                         // corner Jacobians of 0.15, 0.35, 0.35 and 0.36 from a
                                          // twentieth on (triangles left over joined through
                                          // strips of small quadrilaterals: 0.10, 0.18, 0.30
                                          // and 0.27; the L's 0.21 where the node moves that
-                                         // open folded pairs went halfway at once).
+                                         // open folded pairs went halfway at once; the T's
+                                         // 0.32 where only corners under 13 degrees or over
+                                         // 167 were opened after smoothing).
                                          Case{"DrilledRod", DrilledRod, 8, 0, 0, false, 1, false, 0.06, 0.15},
                                          Case{"QuarterTurn", QuarterTurn, 5, 0, 0, true},
                                          Case{"ThinHoledPlate", ThinHoledPlate, 7, 0, 0, false},
@@ -564,10 +566,11 @@ INSTANTIATE_TEST_SUITE_P(Read, RealGeneralSweep, ::testing::Values(0, 5, 10, 20,
                          [](auto const& info) { return "Diagonal_over_" + std::to_string(info.param); });
 
 // Coarse seeds on sources where the pairing and smoothing leave a
-// quadrilateral corner under 13 or over 167 degrees: a free node of it
-// moves where the worst corner round it opens and no side at it gets
+// quadrilateral corner under 22.5 or over 157.5 degrees: a free node of
+// it moves where the worst corner round it opens and no side at it gets
 // shorter, so the least corner Jacobian holds (0.23 and 0.14 where the
-// corners stayed).
+// corners stayed; mal_tige's 0.26 where only corners under 13 or over
+// 167 degrees were opened).
 struct CoarseCorners {
   Case c;
   int divisor;
@@ -584,7 +587,7 @@ TEST_P(RealSweptPartCorners, OpenPoorCornersAtCoarseSeeds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Coarse, RealSweptPartCorners,
-    ::testing::Values(CoarseCorners{Case{"MalTige", MalTige, 8, 0, 0, false}, 10, 0.25},
+    ::testing::Values(CoarseCorners{Case{"MalTige", MalTige, 8, 0, 0, false}, 10, 0.27},
                       CoarseCorners{Case{"BoltedFlangeInTwo", BoltedFlangeInTwo, 13, 0, 0, false, 2, true}, 10, 0.2}),
     [](auto const& info) { return std::string(info.param.c.name) + "_" + std::to_string(info.param.divisor); });
 
@@ -618,7 +621,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     SmallHoles, RealSweptPartSeeds,
-    ::testing::Combine(::testing::Values(Case{"HoledT", HoledT, 13, 0, 0, false, 1, true, 0.06, 0.3}),
+    ::testing::Combine(::testing::Values(Case{"HoledT", HoledT, 13, 0, 0, false, 1, true, 0.06, 0.36}),
                        ::testing::Values(5, 10, 20, 30, 45, 60)),
     [](auto const& info) {
       return std::string(std::get<0>(info.param).name) + "_" + std::to_string(std::get<1>(info.param));
