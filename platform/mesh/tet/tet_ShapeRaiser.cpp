@@ -5,6 +5,17 @@
 
 namespace {
 
+// The most steps of the search about a node's best target, and its
+// directions: along the axes and the diagonals (a ridge where two
+// tetrahedra's shapes meet runs along none of the axes).
+int const kSearchSteps = 40;
+double const kDiagonal = 0.57735026918962576;
+double const kDirections[14][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1},
+                                   {kDiagonal, kDiagonal, kDiagonal}, {kDiagonal, kDiagonal, -kDiagonal},
+                                   {kDiagonal, -kDiagonal, kDiagonal}, {kDiagonal, -kDiagonal, -kDiagonal},
+                                   {-kDiagonal, kDiagonal, kDiagonal}, {-kDiagonal, kDiagonal, -kDiagonal},
+                                   {-kDiagonal, -kDiagonal, kDiagonal}, {-kDiagonal, -kDiagonal, -kDiagonal}};
+
 double Distance(double const* p, double const* q) {
   double const x = q[0] - p[0], y = q[1] - p[1], z = q[2] - p[2];
   return std::sqrt(x * x + y * y + z * z);
@@ -60,6 +71,7 @@ int tet_ShapeRaiser::Raise(std::vector<double>& nodes, std::vector<std::array<in
   };
 
   int moves = 0;
+  std::vector<char> searchedNode(free, 0);
   for (int pass = 0; pass < passes_; ++pass) {
     int moved = 0;
     for (auto const& t : tets) {
@@ -116,6 +128,37 @@ int tet_ShapeRaiser::Raise(std::vector<double>& nodes, std::vector<std::array<in
               std::copy(p, p + 3, to);
             }
           }
+        // From the best place so far, once for each node, steps along the
+        // directions, halved when none raises the least shape: the place
+        // where the tetrahedra round the node balance, which the fixed
+        // targets step over.
+        std::copy(to, to + 3, p);
+        bool const searched = !search_ || searchedNode[std::size_t(n - fixed)];
+        searchedNode[std::size_t(n - fixed)] = 1;
+        double step = 0.0;
+        for (int m : tets[std::size_t(worst)])
+          if (m != n) step += Distance(p, at(m));
+        step *= 0.1 / 3.0;
+        double const finest = 1e-3 * step;
+        for (int tries = 0; !searched && tries < kSearchSteps && step > finest; ++tries) {
+          double const here[3] = {p[0], p[1], p[2]};
+          double found = best, towards[3] = {here[0], here[1], here[2]};
+          for (auto const& d : kDirections) {
+            for (int k = 0; k < 3; ++k) p[k] = here[k] + step * d[k];
+            double const q = around(n, nullptr);
+            if (q > found + 1e-12) {
+              found = q;
+              std::copy(p, p + 3, towards);
+            }
+          }
+          std::copy(towards, towards + 3, p);
+          if (found > best) {
+            best = found;
+            std::copy(p, p + 3, to);
+          } else {
+            step *= 0.5;
+          }
+        }
         std::copy(to, to + 3, p);
         if (best > before) ++moved;
       }

@@ -5,9 +5,10 @@
 // below a bound tries the mean of its neighbours and, for its worst
 // tetrahedron, the apex of the regular one on the opposite face, whole or
 // part way, and takes the try that most raises the least shape of the
-// tetrahedra round it. A move never lowers that least shape and never
-// turns a tetrahedron over, so the fill's least shape never falls and its
-// tetrahedra keep positive volumes. Nodes below `fixed` (the boundary's)
+// tetrahedra round it (then searches on from there, see the constructor).
+// A move never lowers that least shape and never turns a tetrahedron over,
+// so the fill's least shape never falls and its tetrahedra keep positive
+// volumes. Nodes below `fixed` (the boundary's)
 // never move. The work is bounded by the tetrahedra below the bound: the
 // rest of the fill is only read once, to find who uses each node.
 #include <array>
@@ -15,7 +16,11 @@
 
 class tet_ShapeRaiser {
 public:
-  explicit tet_ShapeRaiser(double below = 0.2, int passes = 3) : below_(below), passes_(passes) {}
+  // With `search`, each node (once a run) also steps from its best try
+  // along the axes and diagonals, halving the step where none raises the
+  // least shape, to where its tetrahedra balance.
+  explicit tet_ShapeRaiser(double below = 0.2, int passes = 3, bool search = true)
+      : below_(below), passes_(passes), search_(search) {}
 
   // Moves nodes of `nodes` (x, y, z each) from `fixed` on; `tets` turn
   // positively (the fourth node on the side the first three turn toward).
@@ -29,4 +34,5 @@ public:
 private:
   double below_;
   int passes_;
+  bool search_;
 };

@@ -94,6 +94,60 @@ TEST(tet_ShapeRaiser, NeverLowersTheLeastShapeAndLiftsSlivers) {
   EXPECT_GT(slivers, 0);
 }
 
+// A free node inside a cage of four fixed corners whose tetrahedron is
+// far from regular, split into four at the node: from every start on a
+// grid inside, the raiser brings the least shape within 0.01 of the best
+// that any place on a fine grid gives (searched here, apart from the
+// raiser), or above its bar, where the mean of the corners is not that
+// place.
+TEST(tet_ShapeRaiser, ReachesTheBestPlaceInAnIrregularCage) {
+  double const cages[3][4][3] = {{{0, 0, 0}, {3, 0, 0}, {0.5, 2, 0}, {1, 0.7, 1.5}},
+                                 {{0, 0, 0}, {2, 0, 0}, {1, 1.5, 0}, {0.2, 0.2, 2}},
+                                 {{0, 0, 0}, {3, 0, 0}, {1, 1, 0}, {2.5, 0.2, 1}}};
+  for (auto const& cage : cages) {
+    SCOPED_TRACE(::testing::Message() << "cage with last corner " << cage[3][0] << " " << cage[3][1] << " " << cage[3][2]);
+    auto split = [&](std::array<double, 4> const& w) {
+      Split s;
+      for (auto const& c : cage) s.nodes.insert(s.nodes.end(), {c[0], c[1], c[2]});
+      double p[3] = {0, 0, 0};
+      for (int k = 0; k < 4; ++k)
+        for (int i = 0; i < 3; ++i) p[i] += w[std::size_t(k)] * cage[k][i];
+      s.nodes.insert(s.nodes.end(), {p[0], p[1], p[2]});
+      for (int k = 0; k < 4; ++k) {
+        std::array<int, 4> t = {0, 1, 2, 3};
+        t[std::size_t(k)] = 4;
+        s.tets.push_back(t);
+      }
+      // The cage turns positively: so does each part.
+      return s;
+    };
+    double best = 0.0;
+    constexpr int fine = 60;
+    for (int i = 1; i < fine; ++i)
+      for (int j = 1; i + j < fine; ++j)
+        for (int k = 1; i + j + k < fine; ++k)
+          best = std::max(best, Least(split({double(i) / fine, double(j) / fine, double(k) / fine,
+                                              double(fine - i - j - k) / fine})));
+    double const mean = Least(split({0.25, 0.25, 0.25, 0.25}));
+    EXPECT_LT(mean, best - 0.015);
+    constexpr int n = 8;
+    for (int i = 1; i < n; ++i)
+      for (int j = 1; i + j < n; ++j)
+        for (int k = 1; i + j + k < n; ++k) {
+          Split s = split({double(i) / n, double(j) / n, double(k) / n, double(n - i - j - k) / n});
+          SCOPED_TRACE(::testing::Message() << i << " " << j << " " << k);
+          double const before = Least(s);
+          tet_ShapeRaiser().Raise(s.nodes, s.tets, 4);
+          bool positive = true;
+          double const after = Least(s, &positive);
+          EXPECT_TRUE(positive);
+          EXPECT_GE(after, before - 1e-12);
+          // Tetrahedra from the raiser's bar of 0.2 up are left as they are.
+          EXPECT_GT(after, std::min(best - 0.01, 0.2)) << "from " << before;
+        }
+  }
+}
+
 // Fixed nodes never move, whatever their tetrahedra's shapes; an empty
 // fill is left alone.
 TEST(tet_ShapeRaiser, MovesNoFixedNode) {
