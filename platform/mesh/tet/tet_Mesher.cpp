@@ -93,7 +93,20 @@ std::vector<std::array<int, 3>> Oriented(std::vector<std::array<int, 3>> tris) {
   return tris;
 }
 
+// Node 4 on the positive side of face 1.
+void OrientPositively(std::vector<double> const& nodes, std::vector<std::array<int, 4>>& tets) {
+  for (auto& t : tets)
+    if (SignedVolume(&nodes[std::size_t(t[0]) * 3], &nodes[std::size_t(t[1]) * 3], &nodes[std::size_t(t[2]) * 3],
+                     &nodes[std::size_t(t[3]) * 3]) < 0.0)
+      std::swap(t[0], t[1]);
+}
+
 }  // namespace
+
+void tet_Mesher::Raise(std::vector<double>& nodes, std::vector<std::array<int, 4>>& tets, int fixed, bool search) {
+  OrientPositively(nodes, tets);
+  tet_ShapeRaiser(0.2, 3, search).Raise(nodes, tets, fixed);
+}
 
 bool tet_Mesher::MeshFromBoundary(msh_Mesh const& boundary, bool optimize) {
   bme_NodeData const& nd = boundary.ConstGetNodeData();
@@ -184,20 +197,16 @@ bool tet_Mesher::MeshFromBoundary(std::vector<double> xyz, std::vector<std::arra
     return false;
   }
   start = Clock::now();
-  // Node 4 on the positive side of face 1.
-  for (auto& t : tets_) {
+  for (auto& t : tets_)
     for (int n : t)
       if (n < 0 || std::size_t(n) * 3 >= nodes_.size()) {
         Fail(xyz);
         return false;
       }
-    if (SignedVolume(&nodes_[std::size_t(t[0]) * 3], &nodes_[std::size_t(t[1]) * 3], &nodes_[std::size_t(t[2]) * 3],
-                     &nodes_[std::size_t(t[3]) * 3]) < 0.0)
-      std::swap(t[0], t[1]);
-  }
   // The worst tetrahedra's inner nodes move where that raises the least
   // shape; the boundary's never do.
-  if (optimize) tet_ShapeRaiser().Raise(nodes_, tets_, count);
+  if (optimize) Raise(nodes_, tets_, count);
+  else OrientPositively(nodes_, tets_);
   bool mapped = MapBoundary(xyz);
   conversionSeconds_ = orienting + seconds(start);
   if (!mapped) {

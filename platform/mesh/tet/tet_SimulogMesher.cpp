@@ -87,7 +87,7 @@ double const kForcedSetting = -1.0;
 // One mesher's fill of the boundary.
 struct Fill {
   bool ran = false, made = false;
-  double shape = 0.0;
+  double shape = 0.0, raw = 0.0;  // the least shape raised, and as filled
   std::size_t poor = 0;  // tetrahedra under kFair
   std::string said;
   std::vector<double> nodes;
@@ -106,7 +106,9 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
                                  std::string& log) {
   double const seconds = TimeLimit(triangles.size());
   std::vector<Fill> fills(std::size(kAttempts));
-  bool const forced = BestLeastShape(xyz, triangles) < kSliver || BestLeastShape(xyz, Inside()) < kSliver;
+  double const bound = std::min(BestLeastShape(xyz, triangles), BestLeastShape(xyz, Inside()));
+  bool const forced = bound < kSliver;
+  log += "the boundary's corners allow a least shape of " + std::to_string(bound) + "\n";
   bool const small = triangles.size() < kLarge;
   // Set once Delaunay's fill of a small boundary leaves HXT's out (never
   // where HXT aims low already).
@@ -119,8 +121,17 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
     f.made = tet_RunBackend(a.module, xyz, triangles, Inside(), optimize, setting, seconds, f.nodes, f.tets, f.said,
                             i == kHxt ? &hxtLeftOut : nullptr) &&
              Keeps(xyz, triangles, f.nodes, f.tets);
-    f.shape = f.made ? LeastShape(f.nodes, f.tets, kFair, &f.poor) : 0.0;
+    f.shape = f.raw = f.made ? LeastShape(f.nodes, f.tets, kFair, &f.poor) : 0.0;
     if (i == kDelaunay && small && !forced && Stalling(f)) hxtLeftOut = true;
+    // The fills are compared with their inner nodes moved to raise their
+    // least shapes (to the fixed tries only: the search is the kept
+    // fill's), as the kept one is: a fill whose slivers have inner nodes
+    // rises further than one whose slivers lie on the boundary. Which
+    // meshers run is judged by the fills as they came.
+    if (f.made && optimize) {
+      Raise(f.nodes, f.tets, int(xyz.size() / 3), false);
+      f.shape = LeastShape(f.nodes, f.tets);
+    }
   };
   // The first of these fills, as many as the library's threads, at once,
   // each in its own worker. A fill that throws there (out of memory) is
@@ -140,7 +151,7 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
     });
   };
   bool kept = false;
-  double keptShape = 0.0;
+  double keptShape = 0.0, bestRaw = 0.0;
   std::string reasons;
   // The fill read in its turn (run now where it has not run yet); the best
   // one is kept.
@@ -149,12 +160,14 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
     Fill& f = fills[i];
     if (!f.ran) run(i);
     if (f.made) {
-      log += std::string(a.name) + " filled it (least shape " + std::to_string(f.shape) + "):\n" + f.said;
+      log += std::string(a.name) + " filled it (least shape " + std::to_string(f.raw) + ", raised " +
+             std::to_string(f.shape) + "):\n" + f.said;
     } else {
       std::string const why = f.nodes.empty() ? Errors(f.said) : "its tetrahedra do not keep the boundary";
       log += std::string(a.name) + " refused the boundary:\n" + f.said;
       reasons += (reasons.empty() ? "" : "; ") + std::string(a.name) + ": " + why;
     }
+    if (f.made) bestRaw = std::max(bestRaw, f.raw);
     if (f.made && (!kept || f.shape > keptShape)) {
       nodes.swap(f.nodes);
       tets.swap(f.tets);
@@ -162,7 +175,7 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
       keptShape = f.shape;
     }
   };
-  auto enough = [&] { return kept && keptShape >= kSliver; };
+  auto enough = [&] { return kept && bestRaw >= kSliver; };
   // Netgen, often the slowest even on small boundaries (a helical tube of
   // 1,308 triangles: 1.8 s against 0.1 and 0.3 s), fills only where the
   // fills before it hold slivers. Where the boundary's own corners force

@@ -262,6 +262,9 @@ std::unique_ptr<msh_Mesh3D> mms_MRAutoTet::GenerateTetMesh(msh_Mesh* b) {
   bool const meshed = mesher->MeshFromBoundary(*b, true);
   times_.mesher = mesher->MesherSeconds();
   times_.conversion = mesher->ConversionSeconds();
+  if (debug_)
+    pnt_debugPrint("Volume meshers (%.3f s, conversion %.3f s):\n%s\n", times_.mesher, times_.conversion,
+                   mesher->Log().c_str());
   if (!meshed) {
     tetReason_ = mesher->Reason();
     LocateFailedBoundaryNodes(*mesher, *b);
