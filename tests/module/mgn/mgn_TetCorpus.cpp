@@ -485,17 +485,28 @@ Known const* KnownFailure(std::string const& part, std::string const& format, in
   // (25, 0, 40) to (13.39, 12.67, 40): no plane triangulation keeps those
   // seeds, which are the user's, so the run fails and says where.
   char const* const rim = "the rim's seeded loops cross (chord sag above the 0.46 wall at seeds by size alone)";
-  auto rimError = [](char const* point) {
+  // The script's error: the failures, then the place.
+  auto error = [](char const* failures, char const* place) {
     static std::deque<std::string> texts;  // keeps each text where it is
-    texts.push_back(std::string("The mesh could not be generated on part: Part-1. Failures: boundary meshing; "
-                                "tetrahedral meshing on cells[0] (faces[2] could not be meshed with triangles: the "
-                                "seeds of edges[2] and edges[3] cannot be kept: the chords of the seeds cross near ") +
-                    point + ").");
+    texts.push_back(std::string("The mesh could not be generated on part: Part-1. Failures: ") + failures + place +
+                    ").");
     return texts.back().c_str();
   };
+  auto rimError = [&](char const* point) {
+    return error("boundary meshing; tetrahedral meshing on cells[0] (faces[2] could not be meshed with triangles: the "
+                 "seeds of edges[2] and edges[3] cannot be kept: the chords of the seeds cross near ",
+                 point);
+  };
+  // Where the rim's loops do not cross, the walls' triangles on the seed
+  // chords of the rim (or of the bottom's circles, at /8) still reach
+  // across the 0.46 gap into the other wall's: the volume meshers are
+  // never asked, and the run says which faces cut each other and where.
   char const* const walls =
       "the side walls' triangles cut each other: 0.46 apart, their chords of a seed's length sag by more at seeds "
       "by size alone";
+  auto wallsError = [&](char const* place) {
+    return error("tetrahedral meshing on cells[0] (boundary triangles cut each other on faces[0], faces[3] near ", place);
+  };
   static std::vector<Known> const known = {
       {"ThinShell by size", "step", 4, false, rim, rimError("(14.3828, 11.584, 40)")},
       {"ThinShell by size", "step", 5, false, rim, rimError("(14.3828, 11.584, 40)")},
@@ -504,9 +515,9 @@ Known const* KnownFailure(std::string const& part, std::string const& format, in
       {"ThinShell by size", "step", 11, false, rim, rimError("(-23.2857, 3.55723, 40)")},
       {"ThinShell by size", "step", 15, false, rim, rimError("(-24.3911, -0.383208, 40)")},
       {"ThinShell by size", "step", 16, false, rim, rimError("(-23.9318, 3.10488, 40)")},
-      {"ThinShell by size", "step", 8, false, walls},
-      {"ThinShell by size", "step", 12, false, walls},
-      {"ThinShell by size", "step", 14, false, walls},
+      {"ThinShell by size", "step", 8, false, walls, wallsError("(-11.4366, 15.5819, 0.500181) (52 triangles refused)")},
+      {"ThinShell by size", "step", 12, false, walls, wallsError("(-24.3068, -0.101101, 39.5694) (7 triangles refused)")},
+      {"ThinShell by size", "step", 14, false, walls, wallsError("(-22.0121, -6.55728, 39.3115) (7 triangles refused)")},
       {"ThinShell by size", "step", 9, false,
        "the rim's nodes stand nearly face to face and it meshes, but a sliver of the wall (least scaled Jacobian "
        "0.0017) leaves the volume 0.59 % short, where Gmsh's own mesh at this size fails"}};
