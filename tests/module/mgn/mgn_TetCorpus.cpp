@@ -519,8 +519,9 @@ Known const* KnownFailure(std::string const& part, std::string const& format, in
       {"ThinShell by size", "step", 12, false, walls, wallsError("(-24.3068, -0.101101, 39.5694) (7 triangles refused)")},
       {"ThinShell by size", "step", 14, false, walls, wallsError("(-22.0121, -6.55728, 39.3115) (7 triangles refused)")},
       {"ThinShell by size", "step", 9, false,
-       "the rim's nodes stand nearly face to face and it meshes, but a sliver of the wall (least scaled Jacobian "
-       "0.0017) leaves the volume 0.59 % short, where Gmsh's own mesh at this size fails"}};
+       "the rim's nodes stand nearly face to face and it meshes, passing every check but the volume's: the "
+       "boundary's facets on the seed chords enclose 0.59 % less than the solid (the tetrahedra fill the boundary "
+       "exactly; their least scaled Jacobian is 0.0017), where Gmsh's own mesh at this size fails"}};
   for (Known const& k : known)
     if (part == k.part && (!*k.format || format == k.format) && divisor == k.divisor) return &k;
   return nullptr;

@@ -19,12 +19,14 @@ struct Split {
   std::vector<std::array<int, 4>> tets;
 };
 
-// Corners 0 to 3 of a regular tetrahedron of side 2, node 4 at the given
-// barycentric weights; each of the four tetrahedra takes node 4 for one
-// corner, turning positively.
-Split SplitAt(std::array<double, 4> const& w) {
-  double const s = std::sqrt(2.0);
-  double const corner[4][3] = {{s, 0, -1}, {-s, 0, -1}, {0, s, 1}, {0, -s, 1}};
+// The corners of a regular tetrahedron of side 2.
+double const kRegular[4][3] = {{1.4142135623730951, 0, -1}, {-1.4142135623730951, 0, -1}, {0, 1.4142135623730951, 1},
+                               {0, -1.4142135623730951, 1}};
+
+// Corners 0 to 3 of a tetrahedron (the regular one unless given), node 4
+// at the given barycentric weights; each of the four tetrahedra takes
+// node 4 for one corner, turning positively.
+Split SplitAt(std::array<double, 4> const& w, double const (&corner)[4][3] = kRegular) {
   Split out;
   for (auto const& c : corner) out.nodes.insert(out.nodes.end(), {c[0], c[1], c[2]});
   double p[3] = {0, 0, 0};
@@ -106,21 +108,7 @@ TEST(tet_ShapeRaiser, ReachesTheBestPlaceInAnIrregularCage) {
                                  {{0, 0, 0}, {3, 0, 0}, {1, 1, 0}, {2.5, 0.2, 1}}};
   for (auto const& cage : cages) {
     SCOPED_TRACE(::testing::Message() << "cage with last corner " << cage[3][0] << " " << cage[3][1] << " " << cage[3][2]);
-    auto split = [&](std::array<double, 4> const& w) {
-      Split s;
-      for (auto const& c : cage) s.nodes.insert(s.nodes.end(), {c[0], c[1], c[2]});
-      double p[3] = {0, 0, 0};
-      for (int k = 0; k < 4; ++k)
-        for (int i = 0; i < 3; ++i) p[i] += w[std::size_t(k)] * cage[k][i];
-      s.nodes.insert(s.nodes.end(), {p[0], p[1], p[2]});
-      for (int k = 0; k < 4; ++k) {
-        std::array<int, 4> t = {0, 1, 2, 3};
-        t[std::size_t(k)] = 4;
-        s.tets.push_back(t);
-      }
-      // The cage turns positively: so does each part.
-      return s;
-    };
+    auto split = [&](std::array<double, 4> const& w) { return SplitAt(w, cage); };
     double best = 0.0;
     constexpr int fine = 60;
     for (int i = 1; i < fine; ++i)
