@@ -159,14 +159,14 @@ std::shared_ptr<gml_GeometricModel const> SquareSheet(int n) {
 }
 
 int FaceSet(ftr_FeatureList& list, int instance, int faces, char const* name) {
-  auto* set = new rgnF_GeomSet(&list, name);
+  auto set = std::make_unique<rgnF_GeomSet>(&list, name);
   for (int f = 1; f <= faces; ++f) {
     rgnF_GeomEntry e;
     e.kind = gml_FaceKind;
     e.index = f;
     set->AddEntity(instance, e);
   }
-  list.RegenerateFeatureAndAppend(set);
+  list.RegenerateFeatureAndAppend(std::move(set));
   return list.Ids().Last();
 }
 

@@ -57,9 +57,9 @@ void Delete(benchmark::State& state, bool percent, bool undo, bool cold) {
   ftr_PrimaryObject object(cow_String("Hexes"), ftr_ORPHAN_MESH_PART_KIND);
   ftr_FeatureList& list = object.GetFeatureList();
   mes_SetMesh(list, ftr_OWNER_ID, mesh);
-  auto* set = new rgnF_MeshSet(nullptr, cow_String("Tenth"), rgnC_ELEMENTS);
+  auto set = std::make_unique<rgnF_MeshSet>(nullptr, cow_String("Tenth"), rgnC_ELEMENTS);
   for (int e = 0; e < size; e += 10) set->AddRecord(rgnF_MeshRecord{1003, ftr_OWNER_ID, e, 116});
-  list.RegenerateFeatureAndAppend(set);
+  list.RegenerateFeatureAndAppend(std::move(set));
   gme_MeshUndoStack* history = omi_Singleton<gme_MeshUndoStack>::Instance();
   history->Reset();
   history->EnableCache(undo);
@@ -233,10 +233,10 @@ public:
     state.PauseTiming();
     if (!set_) {
       set_ = new rgnF_MeshSet(nullptr, cow_String("Tenth"), rgnC_ELEMENTS);
-      list.RegenerateFeatureAndAppend(set_);
+      list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(set_));
       if (surface_) {
         skin_ = new rgnF_MeshSet(nullptr, cow_String("TenthFaces"), rgnC_ELEMENTS | rgnC_SURFACE);
-        list.RegenerateFeatureAndAppend(skin_);
+        list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(skin_));
       }
     }
     set_->ReplaceSetData(records_);

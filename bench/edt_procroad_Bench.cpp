@@ -105,10 +105,10 @@ private:
 };
 
 gdy_CompositeHitSet All(int kind, int count, int stride) {
-  auto* hit = new gdy_BitVecCompHit(gdy_COMPOSITE_HITREC, kind, gdy_NO_SIDE, ftr_OWNER_ID);
+  auto hit = std::make_unique<gdy_BitVecCompHit>(gdy_COMPOSITE_HITREC, kind, gdy_NO_SIDE, ftr_OWNER_ID);
   for (int n = 0; n < count; ++n) hit->AddHit(n * stride);
   gdy_CompositeHitSet set;
-  set.AddCompositeHit(hit);
+  set.AddCompositeHit(std::move(hit));
   return set;
 }
 

@@ -81,9 +81,9 @@ void BM_MeshBackupUndoRedo(benchmark::State& state) {
   ftr_FeatureList& list = ptoK_GetPartRepos(mdb, "Model-1").Get("Mesh").GetFeatureList();
   int const elements = ftr_ConstGetGmeMesh(list, ftr_OWNER_ID)->NumElements();
   // An element set of every element, saved and put back by each undo.
-  auto* set = new rgnF_MeshSet(&list, "All", rgnC_ELEMENTS);
+  auto set = std::make_unique<rgnF_MeshSet>(&list, "All", rgnC_ELEMENTS);
   for (int e = 0; e < elements; ++e) set->AddRecord(rgnF_MeshRecord{1003, ftr_OWNER_ID, e, 116});
-  list.RegenerateFeatureAndAppend(set);
+  list.RegenerateFeatureAndAppend(std::move(set));
   // The edit added nodes and elements: the undo and the redo mark the newest
   // of them by label.
   std::shared_ptr<gme_Mesh> edited(ftr_ConstGetGmeMesh(list, ftr_OWNER_ID)->Copy());

@@ -51,9 +51,9 @@ struct Scene {
     bme_FEMEdgeList edges(mesh.get());
     edges.SetFromNodeList(line);
     edges.SetUnique();  // one element edge a segment, as picked
-    auto* hit = new gdy_BitVecCompHit(gdy_COMPOSITE_HITREC, gdy_ELEMEDGE_HIT, gdy_NO_SIDE, 1000);
+    auto hit = std::make_unique<gdy_BitVecCompHit>(gdy_COMPOSITE_HITREC, gdy_ELEMEDGE_HIT, gdy_NO_SIDE, 1000);
     for (int64_t b = edges.Bits().NextSet(0); b >= 0; b = edges.Bits().NextSet(uint64_t(b) + 1)) hit->AddHit(int(b));
-    hits.AddCompositeHit(hit);
+    hits.AddCompositeHit(std::move(hit));
   }
   ~Scene() { bas_Basis::Reset(); }
 };

@@ -94,9 +94,9 @@ void PartFlip(benchmark::State& state, bool reference) {
   bas_Basis::Replace(mdb);
   omi_Singleton<gme_MeshUndoStack>::Instance()->EnableCache(true);
   gdy_CompositeHitSet all;
-  auto* hit = new gdy_BitVecCompHit(gdy_COMPOSITE_HITREC, gdy_ELEMENT_HIT, gdy_NO_SIDE, 1000);
+  auto hit = std::make_unique<gdy_BitVecCompHit>(gdy_COMPOSITE_HITREC, gdy_ELEMENT_HIT, gdy_NO_SIDE, 1000);
   for (int e = 0; e < sheet->NumElements(); ++e) hit->AddHit(e);
-  all.AddCompositeHit(hit);
+  all.AddCompositeHit(std::move(hit));
   gdy_BitVecCompHit first(gdy_COMPOSITE_HITREC, gdy_ELEMENT_HIT, gdy_NO_SIDE, 1000);
   first.AddHit(0);
   for (auto _ : state) {

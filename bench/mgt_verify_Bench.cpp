@@ -46,23 +46,23 @@ bas_Mdb Build(std::shared_ptr<gme_Mesh const> mesh, int assignments) {
   int const n = mesh->NumElements();
   for (int a = 0; a < assignments; ++a) {
     cow_String name = cow_String("Slab-") << cow_String(a + 1);
-    auto* set = new rgnF_MeshSet(&list, name, rgnC_ELEMENTS);
+    auto set = std::make_unique<rgnF_MeshSet>(&list, name, rgnC_ELEMENTS);
     for (int e = int(long(n) * a / assignments); e < int(long(n) * (a + 1) / assignments); ++e)
       set->AddRecord(rgnF_MeshRecord{1003, ftr_OWNER_ID, e, 116});
-    list.RegenerateFeatureAndAppend(set);
+    list.RegenerateFeatureAndAppend(std::move(set));
     part.GetSectionAssignments().Append(
-        new ptoC_SectionAssignment(rgnC_Region(name, "Mesh", 0, rgnC_ELEMENTS, false), "Steel"));
+        std::make_unique<ptoC_SectionAssignment>(rgnC_Region(name, "Mesh", 0, rgnC_ELEMENTS, false), "Steel"));
   }
   bas_NewModel* model = mdb.GetModel("Model-1");
-  auto* sections = new mdl_MapString2ObjCow<kseC_Section>;
-  sections->Set("Steel", new kseC_SolidSection("Steel"));
-  model->SetExtension(bas_NewModel::sectionCmd(), sections);
-  auto* materials = new mdl_MapString2ObjCow<kmaC_Material>;
-  auto* steel = new kmaC_Material;
+  auto sections = std::make_unique<mdl_MapString2ObjCow<kseC_Section>>();
+  sections->Set("Steel", std::make_unique<kseC_SolidSection>("Steel"));
+  model->SetExtension(bas_NewModel::sectionCmd(), std::move(sections));
+  auto materials = std::make_unique<mdl_MapString2ObjCow<kmaC_Material>>();
+  auto steel = std::make_unique<kmaC_Material>();
   steel->density = kmaC_Material::Make(0, {7.8e-9});
   steel->elastic = kmaC_Material::Make(0, {210000.0, 0.3});
-  materials->Set("Steel", steel);
-  model->SetExtension(bas_NewModel::materialCmd(), materials);
+  materials->Set("Steel", std::move(steel));
+  model->SetExtension(bas_NewModel::materialCmd(), std::move(materials));
   bas_Basis::Replace(mdb);
   return bas_Basis::Fetch();
 }

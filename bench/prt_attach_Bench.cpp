@@ -46,12 +46,12 @@ void BM_AttachmentPointsOnACylinder(benchmark::State& state) {
       double a = 2 * M_PI * 7 * t;
       dots.push_back(new gsl_Dot(gsl_Point(8 * std::cos(a), 8 * std::sin(a), 0.5 + 19 * t)));
     }
-    auto* f = new prtF_AttachmentDots(ftr_OWNER_ID, part.get(), dots.data(), n);
+    auto f = std::make_unique<prtF_AttachmentDots>(ftr_OWNER_ID, part.get(), dots.data(), n);
     brp_HitRecord hit(brp_HitRecord::brp_FACE, ftr_OWNER_ID, side);
     omu_Varray<brp_HitRecord const*> targets{&hit};
     f->SetProjectionData(&list, targets, nullptr, PROJECT_BY_PROXIMITY, nullptr, nullptr);
     state.ResumeTiming();
-    bool ok = list.RegenerateFeatureAndAppend(f);
+    bool ok = list.RegenerateFeatureAndAppend(std::move(f));
     state.PauseTiming();
     if (ok) made = int(brp_ConstGetGM(list.ConstEvaluatedRep(), ftr_OWNER_ID)->GetAttachments().size());
     part.reset();
@@ -115,11 +115,11 @@ void BM_AttachmentLinesThroughTwoLayers(benchmark::State& state) {
       dots.push_back(new gsl_Dot(gsl_Point(0.05 + 9.9 * x, 0.05 + 9.9 * y, 1)));
     }
     gsl_Dot from(gsl_Point(0, 0, 1)), to(gsl_Point(0, 0, 0));
-    auto* f = new prtF_AttachmentLines(ftr_OWNER_ID, part.get(), dots.data(), n, sources, targets, false, nullptr,
-                                       ontoMesh ? &elementFaces : nullptr, ALL_LAYERS, 0, 0.0, PROJECT_BY_DIRECTION,
-                                       &from, &to);
+    auto f = std::make_unique<prtF_AttachmentLines>(ftr_OWNER_ID, part.get(), dots.data(), n, sources, targets, false,
+                                                    nullptr, ontoMesh ? &elementFaces : nullptr, ALL_LAYERS, 0, 0.0,
+                                                    PROJECT_BY_DIRECTION, &from, &to);
     state.ResumeTiming();
-    bool ok = list.RegenerateFeatureAndAppend(f);
+    bool ok = list.RegenerateFeatureAndAppend(std::move(f));
     state.PauseTiming();
     made = ok ? int(brp_ConstGetGM(list.ConstEvaluatedRep(), ftr_OWNER_ID)->GetAttachments().size()) : 0;
     part.reset();

@@ -51,9 +51,10 @@ void BM_HelicalCut(benchmark::State& state) {
     state.PauseTiming();
     ftr_FeatureList list(*base);  // shares the cylinder
     state.ResumeTiming();
-    auto* cut = new prtF_ModRev1(ftr_OWNER_ID, &list, 15, *thread, plane, up, gml_TOP, angle, false, true, pitch,
-                                 false, false, false);
-    if (!list.RegenerateFeatureAndAppend(cut)) {
+    auto cutOwned = std::make_unique<prtF_ModRev1>(ftr_OWNER_ID, &list, 15, *thread, plane, up, gml_TOP, angle, false,
+                                                   true, pitch, false, false, false);
+    prtF_ModRev1* cut = cutOwned.get();
+    if (!list.RegenerateFeatureAndAppend(std::move(cutOwned))) {
       state.SkipWithError("the cut failed");
       break;
     }

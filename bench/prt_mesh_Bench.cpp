@@ -20,18 +20,18 @@
 
 namespace {
 // 100 x 100 x nz hexahedra.
-ome_Mesh* Block(int elements) {
+std::unique_ptr<ome_Mesh> Block(int elements) {
   std::unique_ptr<bme_NodeData> nodes;
   std::unique_ptr<bme_ElementData> data;
   bme_StructuredBlock(100, 100, elements / 10000).BuildHex("C3D8R", nodes, data);
-  return new ome_Mesh(1000, std::move(nodes), std::move(data), 3);
+  return std::make_unique<ome_Mesh>(1000, std::move(nodes), std::move(data), 3);
 }
 
 void BM_ScaleAndMirror(benchmark::State& state) {
   int n = int(state.range(0));
   ftr_FeatureList list;
-  auto* f = new prtF_OrphanMesh(1000, &list, 1, Block(n));
-  if (!list.RegenerateFeatureAndAppend(f)) state.SkipWithError("the orphan mesh did not regenerate");
+  if (!list.RegenerateFeatureAndAppend(std::make_unique<prtF_OrphanMesh>(1000, &list, 1, Block(n))))
+    state.SkipWithError("the orphan mesh did not regenerate");
   auto* held = static_cast<prtF_OrphanMesh*>(list.Get(list.Ids()[0]));
   gsl_Plane const plane(gsl_Point(10, 20, 3), gsl_Vector(1, 2, 3));
   for (auto _ : state)
@@ -49,20 +49,19 @@ double PeakMegabytes() {
 void BM_Section(benchmark::State& state) {
   int n = int(state.range(1));
   bool layer = state.range(0) != 0;
-  std::unique_ptr<ome_Mesh> block(Block(n));
+  std::unique_ptr<ome_Mesh> block = Block(n);
   int nz = n / 10000;
   gsl_Point a = layer ? gsl_Point(0, 0, nz / 2) : gsl_Point(50.3, 49.7, nz * 0.51);
   gsl_Point b = layer ? gsl_Point(0, 0, nz / 2 + 1) : a + gsl_Vector(0.13, 0.07, 1.0);
   int64_t made = 0;
+  prtF_SectionLists nodes, elements;
   for (auto _ : state) {
-    std::vector<cow_List<int>*> nodes(std::size_t(block->NumNodes()), nullptr),
-        elements(std::size_t(block->NumElements()), nullptr);
-    prtF_OrphanMesh f(1000, nullptr, *block, a, b, gsl_Point(0, 0, 0), 1, nodes.data(), elements.data());
+    prtF_OrphanMesh f(1000, nullptr, *block, a, b, gsl_Point(0, 0, 0), 1, &nodes, &elements);
     if (!f.GetMesh()) state.SkipWithError("nothing was cut");
     else made += f.GetMesh()->NumElements();
     state.PauseTiming();
-    for (auto* l : nodes) delete l;
-    for (auto* l : elements) delete l;
+    nodes.clear();
+    elements.clear();
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * n);
@@ -86,7 +85,7 @@ void BM_Extrude(benchmark::State& state) {
 
 void BM_Mirror(benchmark::State& state) {
   int n = int(state.range(0));
-  std::unique_ptr<ome_Mesh> block(Block(n));
+  std::unique_ptr<ome_Mesh> block = Block(n);
   std::vector<int> mirror(std::size_t(block->NumNodes()));
   gsl_Plane const plane(gsl_Point(0, 0, 0), gsl_Vector(1, 0, 0));
   for (auto _ : state) {

@@ -80,9 +80,9 @@ void BM_RoundEdges(benchmark::State& state) {
     state.PauseTiming();
     list.reset();
     list = std::make_unique<ftr_FeatureList>(*p.list);  // shares the plate
-    auto* round = new prtF_Round(ftr_OWNER_ID, list.get(), k, p.edges.data(), 0.2, cax_ROUND_BLEND);
+    auto round = std::make_unique<prtF_Round>(ftr_OWNER_ID, list.get(), k, p.edges.data(), 0.2, cax_ROUND_BLEND);
     state.ResumeTiming();
-    if (!list->RegenerateFeatureAndAppend(round)) state.SkipWithError("the round failed");
+    if (!list->RegenerateFeatureAndAppend(std::move(round))) state.SkipWithError("the round failed");
   }
   state.SetItemsProcessed(state.iterations() * k);
   state.counters["edges"] = double(k);

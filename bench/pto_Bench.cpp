@@ -155,13 +155,14 @@ void BM_CompressDisjointAssignments(benchmark::State& state) {
   ptoC_PartAttributeList assignments;
   for (int i = 0; i < n; ++i) {
     cow_String name = cow_String("Face-") << cow_String(i);
-    auto* set = new rgnF_GeomSet(&list, name, rgnC_GEOMETRY, 0);
+    auto set = std::make_unique<rgnF_GeomSet>(&list, name, rgnC_GEOMETRY, 0);
     rgnF_GeomEntry e;
     e.kind = gml_FaceKind;
     e.index = model->FindAt(gml_FaceKind, gsl_Point(2.0 * i + 0.5, 0.5, 1.0))->GetGCIndex();
     set->AddEntity(ftr_OWNER_ID, e);
-    list.RegenerateFeatureAndAppend(set);
-    assignments.Append(new ptoC_SectionAssignment(rgnC_Region(name, "Part", 0, rgnC_GEOMETRY, false), "Steel", 1.0));
+    list.RegenerateFeatureAndAppend(std::move(set));
+    assignments.Append(
+        std::make_unique<ptoC_SectionAssignment>(rgnC_Region(name, "Part", 0, rgnC_GEOMETRY, false), "Steel", 1.0));
   }
   for (auto _ : state) {
     ptoC_PartAttributeList list = assignments;

@@ -30,9 +30,9 @@ std::unique_ptr<ptoK_Part> MeshPart(int nz) {
   int count = mesh->NumElements();
   for (int s = 0; s < 10; ++s) {
     cow_String name = cow_String("_Skin-") << cow_String(s);
-    auto* set = new rgnF_MeshSet(nullptr, name, rgnC_ELEMENTS | rgnC_SKIN, 1);
+    auto set = std::make_unique<rgnF_MeshSet>(nullptr, name, rgnC_ELEMENTS | rgnC_SKIN, 1);
     for (int e = s; e < count; e += 10) set->AddRecord(rgnF_MeshRecord{1002, ftr_OWNER_ID, e * 8 + s % 6, 116});
-    list.RegenerateFeatureAndAppend(set);
+    list.RegenerateFeatureAndAppend(std::move(set));
     part->GetReinfManager()->AppendReinforcement(part.get(), list.GetId(name, ftr_NAMES_SET), name, true);
   }
   return part;

@@ -136,19 +136,19 @@ void BM_GrowSelectedLayer(benchmark::State& state) {
   gdy_Scene* before = gcu_SetCurrentScene(&scene);
   cmdC_GetWIP()->GetWipReporter()->SetEcho(false);
   gdy_CompositeHitSet layer;
-  auto* hit = new gdy_BitVecCompHit(gdy_COMPOSITE_HITREC, gdy_ELEMENT_HIT, gdy_NO_SIDE, ftr_OWNER_ID);
+  auto hit = std::make_unique<gdy_BitVecCompHit>(gdy_COMPOSITE_HITREC, gdy_ELEMENT_HIT, gdy_NO_SIDE, ftr_OWNER_ID);
   for (int e = 0; e < n * n; ++e) hit->AddHit(e);
-  layer.AddCompositeHit(hit);
+  layer.AddCompositeHit(std::move(hit));
   {
     // The mesh's inverse connectivity is built once, on first use.
     scene.Selections() = layer;
     modC_Driver d;
-    d.Start(new rgnK_FindNeighborsProc());
+    d.Start(std::make_unique<rgnK_FindNeighborsProc>());
   }
   for (auto _ : state) {
     scene.Selections() = layer;
     modC_Driver d;
-    d.Start(new rgnK_FindNeighborsProc());
+    d.Start(std::make_unique<rgnK_FindNeighborsProc>());
     benchmark::DoNotOptimize(scene.Selections().HitCount());
   }
   if (scene.Selections().HitCount() != 2 * n * n) state.SkipWithError("the layer did not grow by one layer");

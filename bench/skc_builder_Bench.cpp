@@ -59,7 +59,7 @@ skc_Sketch Ladder(int n, cow_List<int>& ids) {
 
 void Store(skc_Sketch const& s) {
   bas_Mdb& mdb = bas_Basis::Changing();
-  if (!mdb.ConstGetModel("B")) mdb.Models().Insert("B", new bas_NewModel("B"));
+  if (!mdb.ConstGetModel("B")) mdb.Models().Insert("B", std::make_unique<bas_NewModel>("B"));
   sktK_SketchRepository& repos = skcK_GetSketchRepos(mdb, "B");
   auto made = std::make_unique<skc_Sketch>(s);
   made->SetID(repos.LastID() + 1);

@@ -56,7 +56,7 @@ void Fresh() {
   if (count++ == 0) CAE_Trevlin_initialize(count);
   omi_Singleton<sktK_Toolset>::Finalize();
   bas_Basis::Reset();
-  bas_Basis::Changing().Models().Insert("M", new bas_NewModel("M"));
+  bas_Basis::Changing().Models().Insert("M", std::make_unique<bas_NewModel>("M"));
   sesK_SessionState::Instance().SetCurrent("M", "");
   sktK_Toolset* t = sktK_GetToolset();
   t->StartUpClean("A", 200000.0, ske_VIEW_PLANAR);

@@ -123,8 +123,8 @@ void SoftenFeatureRoad(benchmark::State& state) {
   double cold = -1.0;
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
-    auto* f = new vtcF_SoftenGeomFtr(&list, inner, cax_MT_Keep, cax_MT_Split, 11, 1);
-    if (!list.RegenerateFeatureAndAppend(f)) {
+    auto f = std::make_unique<vtcF_SoftenGeomFtr>(&list, inner, cax_MT_Keep, cax_MT_Split, 11, 1);
+    if (!list.RegenerateFeatureAndAppend(std::move(f))) {
       state.SkipWithError("the soften feature failed");
       return;
     }

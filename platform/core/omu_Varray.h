@@ -51,8 +51,6 @@ template <class T>
 class omu_ObjVarray : public omu_BaseVarray {
 public:
   int Length() const override { return int(data_.size()); }
-  // Takes ownership.
-  void add(T* v) { data_.emplace_back(v); }
   void Add(std::unique_ptr<T> v) { data_.push_back(std::move(v)); }
   T& operator[](long i) {
     Check(i);

@@ -403,10 +403,6 @@ bool ftr_FeatureList::RunFeature(ftr_Feature& f) {
   return ok;
 }
 
-bool ftr_FeatureList::RegenerateFeatureAndAppend(ftr_Feature* feature) {
-  return RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(feature));
-}
-
 bool ftr_FeatureList::RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature> f) {
   if (!f) return false;
   IndexTakenForChange();

@@ -76,9 +76,6 @@ public:
   // results and stamps as they were (false). An exception from the
   // regeneration restores the list the same way and is passed on.
   bool RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature> feature);
-  // The same; takes the feature over (a caller that keeps the pointer it
-  // made, as the feature creation roads read it back after).
-  bool RegenerateFeatureAndAppend(ftr_Feature* feature);
   // Replays every feature in order from empty results (suppressed ones are
   // skipped; a feature whose parent is missing, suppressed or failed fails
   // without running). True when every active feature regenerated.

@@ -59,7 +59,7 @@ void ReadRepository(cls_ReadVisitor const& r, mdl_IDRepository<T>& repo, unsigne
       Corrupt("a repository holds a name or an id twice, or a bad id");
     // Names from a file keep the rules of names given by a script.
     if (!omu_ZentroName::IsValid(nameList[i])) Corrupt("a repository holds an invalid name");
-    repo.Insert(nameList[i], object.release(), idList[i]);
+    repo.Insert(nameList[i], std::move(object), idList[i]);
   }
   // New ids never collide with stored ones, whatever the stored last id says.
   repo.SetLastId(r.ReadInt(lastId));
@@ -75,9 +75,9 @@ unsigned bas_NewModel::TypeId() { return unsigned(typ_ArchCompTable::TypeId(770,
 
 bas_NewModel::bas_NewModel(cow_String const& name)
     : name_(name),
-      rootAssembly_(new ftr_PrimaryObject("Assembly", ftr_ROOT_ASSEMBLY_KIND,
-                                          ftr_Theory{ftr_Theory::ASSEMBLY, ftr_Theory::ASSEMBLY, false})) {
-  for (auto const& f : ExtensionFactories()) extensions_[f.first] = mdl_Shared<mdl_Extension>(f.second().release());
+      rootAssembly_(std::make_unique<ftr_PrimaryObject>(
+          "Assembly", ftr_ROOT_ASSEMBLY_KIND, ftr_Theory{ftr_Theory::ASSEMBLY, ftr_Theory::ASSEMBLY, false})) {
+  for (auto const& f : ExtensionFactories()) extensions_[f.first] = mdl_Shared<mdl_Extension>(f.second());
 }
 
 bas_NewModel::bas_NewModel(cls_ReadVisitor const& r) : name_(r.ReadString(hName)), uid_(r.GetUid()) {
@@ -88,7 +88,7 @@ bas_NewModel::bas_NewModel(cls_ReadVisitor const& r) : name_(r.ReadString(hName)
         "The database keeps parts outside the model's parts repository (an earlier form): it cannot be opened")));
   // Always written: an empty one stored is a lost assembly.
   if (r.Has(hRootAssembly) && r.IsNullObject(hRootAssembly)) Corrupt("a model's root assembly is empty");
-  ftr_PrimaryObject* root = nullptr;
+  std::unique_ptr<ftr_PrimaryObject> root;
   try {
     root = r.ReadObject<ftr_PrimaryObject>(hRootAssembly, ftr_PrimaryObject::TypeId());
   } catch (cls_FileException const& e) {
@@ -97,10 +97,10 @@ bas_NewModel::bas_NewModel(cls_ReadVisitor const& r) : name_(r.ReadString(hName)
     cls_RethrowWithin(e, m);
   }
   if (!root)
-    root = new ftr_PrimaryObject("Assembly", ftr_ROOT_ASSEMBLY_KIND,
-                                 ftr_Theory{ftr_Theory::ASSEMBLY, ftr_Theory::ASSEMBLY, false});
-  rootAssembly_ = mdl_Shared<ftr_PrimaryObject>(root);
+    root = std::make_unique<ftr_PrimaryObject>("Assembly", ftr_ROOT_ASSEMBLY_KIND,
+                                               ftr_Theory{ftr_Theory::ASSEMBLY, ftr_Theory::ASSEMBLY, false});
   if (root->PrimaryObjectKind() != ftr_ROOT_ASSEMBLY_KIND) Corrupt("a model's root assembly is not an assembly");
+  rootAssembly_ = mdl_Shared<ftr_PrimaryObject>(std::move(root));
   cls_ReadVisitor extensions(r, hExtensions);
   if (!extensions.IsEmpty()) extensionsUid_ = extensions.GetUid();
   cls_ListReader lr = extensions.GetListReader();
@@ -110,7 +110,7 @@ bas_NewModel::bas_NewModel(cls_ReadVisitor const& r) : name_(r.ReadString(hName)
     if (!ExtensionFactories().count(lr.Key().Std())) Corrupt("a model holds an extension of an unknown name");
     std::unique_ptr<mdl_Extension> extension(lr.Object<mdl_Extension>(mdl_Extension::TypeId()));
     if (!extension) Corrupt("a model holds an empty extension");
-    extensions_[lr.Key().Std()] = mdl_Shared<mdl_Extension>(extension.release());
+    extensions_[lr.Key().Std()] = mdl_Shared<mdl_Extension>(std::move(extension));
   }
 }
 
@@ -158,7 +158,7 @@ mdl_Extension* bas_NewModel::GetExtension(cow_String const& name) {
   if (it == extensions_.end()) {
     auto f = ExtensionFactories().find(name.Std());
     if (f == ExtensionFactories().end()) return nullptr;
-    it = extensions_.emplace(name.Std(), mdl_Shared<mdl_Extension>(f->second().release())).first;
+    it = extensions_.emplace(name.Std(), mdl_Shared<mdl_Extension>(f->second())).first;
   }
   return it->second.Get();
 }
@@ -168,11 +168,11 @@ mdl_Extension const* bas_NewModel::ConstGetExtension(cow_String const& name) con
   return it == extensions_.end() ? nullptr : it->second.ConstGet();
 }
 
-void bas_NewModel::SetExtension(cow_String const& name, mdl_Extension* extension) {
+void bas_NewModel::SetExtension(cow_String const& name, std::unique_ptr<mdl_Extension> extension) {
   if (!extension)
     extensions_.erase(name.Std());
   else
-    extensions_[name.Std()] = mdl_Shared<mdl_Extension>(extension);
+    extensions_[name.Std()] = mdl_Shared<mdl_Extension>(std::move(extension));
 }
 
 bool bas_NewModel::SharesExtensionWith(bas_NewModel const& o, cow_String const& name) const {
@@ -247,7 +247,7 @@ void bas_Mdb::DBWrite(cls_WriteVisitor const& w) const {
 }
 
 bas_NewModel& bas_Mdb::AddModel(cow_String const& name) {
-  models_.Insert(name, new bas_NewModel(name));
+  models_.Insert(name, std::make_unique<bas_NewModel>(name));
   return *models_.Get(name);
 }
 

@@ -51,8 +51,8 @@ public:
   // The extension for change (unshared first), or null when there is none.
   mdl_Extension* GetExtension(cow_String const& name);
   mdl_Extension const* ConstGetExtension(cow_String const& name) const;
-  // Installs an extension (taking it); null removes it.
-  void SetExtension(cow_String const& name, mdl_Extension* extension);
+  // Installs an extension; null removes it.
+  void SetExtension(cow_String const& name, std::unique_ptr<mdl_Extension> extension);
   bool SharesExtensionWith(bas_NewModel const& o, cow_String const& name) const;
   // The parts repository, checked to be a repository.
   mdl_Repository& GetPartCmd();

@@ -23,7 +23,7 @@ template <class T>
 class mdl_Shared {
 public:
   mdl_Shared() = default;
-  explicit mdl_Shared(T* object) : p_(object) {}
+  explicit mdl_Shared(std::unique_ptr<T> object) : p_(std::move(object)) {}
   T const* ConstGet() const { return p_.get(); }
   T* Get() {
     if (p_ && p_.use_count() > 1) p_ = mem_CopyOf(*p_);
@@ -51,13 +51,12 @@ public:
   };
 
   // Takes the object; a name in use throws the key error. Returns the id.
-  int Insert(cow_String const& name, T* object, int id = 0) {
-    std::unique_ptr<T> owned(object);
+  int Insert(cow_String const& name, std::unique_ptr<T> owned, int id = 0) {
     if (Has(name)) NEX_THROW(omu_KeyErrorException(atr_String(name)));
     if (id <= 0) id = ++lastId_;
     if (id > lastId_) lastId_ = id;
     if (idNames_.count(id)) NEX_THROW(omu_KeyErrorException(atr_String(cow_String(id))));
-    entries_[name.Std()] = Entry{id, mdl_Shared<T>(owned.release())};
+    entries_[name.Std()] = Entry{id, mdl_Shared<T>(std::move(owned))};
     idNames_[id] = name.Std();
     order_.Append(name);
     return id;

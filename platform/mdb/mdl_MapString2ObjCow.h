@@ -19,10 +19,10 @@ public:
   int Size() const override { return int(map_.size()); }
   void DBWrite(cls_WriteVisitor const&) const override {}
 
-  // Stores the object under the name (taking it); null removes the name.
-  void Set(cow_String const& name, T* object) {
+  // Stores the object under the name; null removes the name.
+  void Set(cow_String const& name, std::shared_ptr<T const> object) {
     if (object)
-      map_[name.Std()] = std::shared_ptr<T const>(object);
+      map_[name.Std()] = std::move(object);
     else
       map_.erase(name.Std());
   }

@@ -36,7 +36,7 @@ public:
   cls_ReadVisitor Root() const;
   // The root object as a new T (its stored class must be typeId or derive from it).
   template <class T>
-  T* ReadRoot(unsigned typeId) const;
+  std::unique_ptr<T> ReadRoot(unsigned typeId) const;
 
   cls_ClassRegistrar& Registrar() const { return *registrar_; }
   std::vector<cls_StoredClass> const& StoredClasses() const { return classes_; }
@@ -53,6 +53,11 @@ private:
   void Index(cls_Record const& r);
   void Index(cls_Value const& v);
   void* Create(cls_Record const* rec, unsigned expectedTypeId, int depth) const;
+  // Create's object, owned as the T its expected type stands for.
+  template <class T>
+  std::unique_ptr<T> Make(cls_Record const* rec, unsigned expectedTypeId, int depth) const {
+    return std::unique_ptr<T>(static_cast<T*>(Create(rec, expectedTypeId, depth)));
+  }
 
   cls_ClassRegistrar* registrar_;
   std::vector<cls_StoredClass> classes_;
@@ -95,11 +100,11 @@ public:
   bool IsNullObject(cls_FieldHandle const& h) const;
 
   // A new object of the class stored under h (typeId or a class derived from
-  // it), or null for an empty one. The caller owns it.
+  // it), or null for an empty one.
   template <class T>
-  T* ReadObject(cls_FieldHandle const& h, unsigned typeId) const {
+  std::unique_ptr<T> ReadObject(cls_FieldHandle const& h, unsigned typeId) const {
     cls_Record const* rec = MemberRecord(h);
-    return rec ? static_cast<T*>(reader_->Create(rec, typeId, depth_ + 1)) : nullptr;
+    return rec ? reader_->Make<T>(rec, typeId, depth_ + 1) : nullptr;
   }
   // The shared object stored under h: every reference to one stored object
   // gives a handle on the same node; an empty object gives an empty handle.
@@ -126,11 +131,11 @@ private:
   cow_COW<T, Copier> SharedFrom(cls_Record const* rec, unsigned typeId) const {
     using Held = cow_COW<T, Copier>;
     // A record without a uid is nobody's shared object: it is made anew.
-    if (rec->uid == 0) return Held(static_cast<T*>(reader_->Create(rec, typeId, depth_ + 1)));
+    if (rec->uid == 0) return Held(reader_->Make<T>(rec, typeId, depth_ + 1));
     auto key = std::make_pair(rec->uid, typeId);
     auto it = reader_->shared_.find(key);
     if (it != reader_->shared_.end()) return *static_cast<Held*>(it->second.get());
-    std::shared_ptr<Held> made(new Held(static_cast<T*>(reader_->Create(rec, typeId, depth_ + 1))));
+    auto made = std::make_shared<Held>(reader_->Make<T>(rec, typeId, depth_ + 1));
     reader_->shared_[key] = made;
     return *made;
   }
@@ -159,9 +164,9 @@ public:
   cow_String Key() const;
   long IntKey() const;
   template <class T>
-  T* Object(unsigned typeId) const {
+  std::unique_ptr<T> Object(unsigned typeId) const {
     cls_Record const* rec = reader_->Resolve(Item().value);
-    return rec ? static_cast<T*>(reader_->Create(rec, typeId, depth_ + 1)) : nullptr;
+    return rec ? reader_->Make<T>(rec, typeId, depth_ + 1) : nullptr;
   }
 
 private:
@@ -187,6 +192,6 @@ private:
 };
 
 template <class T>
-T* cls_Reader::ReadRoot(unsigned typeId) const {
-  return static_cast<T*>(Create(root_.get(), typeId, 0));
+std::unique_ptr<T> cls_Reader::ReadRoot(unsigned typeId) const {
+  return Make<T>(root_.get(), typeId, 0);
 }

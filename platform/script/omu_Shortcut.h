@@ -44,7 +44,7 @@ class omu_Shortcut : public omu_ShortcutBase {
 public:
   omu_Shortcut() : impl_(nullptr) {}
   // Holds its own copy of the implementation.
-  explicit omu_Shortcut(omu_ShortcutImpl const& impl) : impl_(impl.Clone().release()) {}
+  explicit omu_Shortcut(omu_ShortcutImpl const& impl) : impl_(impl.Clone()) {}
   omu_Shortcut(omu_Shortcut const& o) : omu_ShortcutBase(o), impl_(o.impl_), word_(o.word_) {}
   omu_Shortcut& operator=(omu_Shortcut const& o) {
     impl_ = o.impl_;  // the counted handle raises the source's count first

@@ -152,10 +152,6 @@ bool gdy_CompositeHitSet::GetNthHit(int n, gdy_CompositeHitCTX& ctx, int& number
   return false;
 }
 
-void gdy_CompositeHitSet::AddCompositeHit(gdy_CompositeHit* hit) {
-  AddCompositeHit(std::unique_ptr<gdy_CompositeHit>(hit));
-}
-
 void gdy_CompositeHitSet::AddCompositeHit(std::unique_ptr<gdy_CompositeHit> hit) {
   nthCache_ = NthCache();
   if (hit) hits_.push_back(std::move(hit));

@@ -198,8 +198,6 @@ public:
   // The n-th individual entity (from 0, in hit order, then number order).
   bool GetNthHit(int n, gdy_CompositeHitCTX& ctx, int& number, gdy_PickPoint& point) const;
 
-  // Takes ownership (the pick code hands its hits over raw).
-  void AddCompositeHit(gdy_CompositeHit* hit);
   void AddCompositeHit(std::unique_ptr<gdy_CompositeHit> hit);
   // Adds the numbers of `bits` to the bit-vector hit of that context,
   // making one when there is none yet.

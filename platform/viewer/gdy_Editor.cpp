@@ -115,10 +115,11 @@ void gdy_GeomEditor::HighlightList(int type, int instanceId, omu_Varray<int> con
   int const kind = type == 1001 ? gdy_NODE_HIT : type == 1003 ? gdy_ELEMENT_HIT : gdy_NONE_HIT;
   if (kind == gdy_NONE_HIT || list.IsEmpty()) return;
   // Mesh entities: hit records of type 1002.
-  auto* hit = new gdy_BitVecCompHit(gdy_CompositeHitCTX(gdy_BIT_VECTOR, 1002, kind, gdy_NO_SIDE, instanceId));
+  auto hit =
+      std::make_unique<gdy_BitVecCompHit>(gdy_CompositeHitCTX(gdy_BIT_VECTOR, 1002, kind, gdy_NO_SIDE, instanceId));
   for (int i = 0; i < list.Length(); ++i) hit->AddHit(list[i]);
   gdy_CompositeHitSet hits;
-  hits.AddCompositeHit(hit);
+  hits.AddCompositeHit(std::move(hit));
   Highlight(hits, on, level);
 }
 

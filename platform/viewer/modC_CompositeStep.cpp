@@ -112,15 +112,19 @@ bool modC_CompositeStep::FirstStep(modC_Step* step) {
 // Flip-flop ------------------------------------------------------------------
 
 modC_FlipFlopStep::modC_FlipFlopStep(modC_Procedure* procedure, char const* firstName, char const* secondName,
-                                     modC_Step* first, modC_Step* second, int id, bool, bool)
-    : modC_Step(procedure, id, ""), first_(first), second_(second), firstName_(firstName ? firstName : ""),
+                                     std::unique_ptr<modC_Step> first, std::unique_ptr<modC_Step> second, int id,
+                                     bool, bool)
+    : modC_Step(procedure, id, ""),
+      first_(std::move(first)),
+      second_(std::move(second)),
+      firstName_(firstName ? firstName : ""),
       secondName_(secondName ? secondName : "") {}
 
 modC_FlipFlopStep::~modC_FlipFlopStep() = default;
 
-void modC_FlipFlopStep::SetSteps(modC_Step* first, modC_Step* second) {
-  if (first != first_.get()) first_.reset(first);
-  if (second != second_.get()) second_.reset(second);
+void modC_FlipFlopStep::SetSteps(std::unique_ptr<modC_Step> first, std::unique_ptr<modC_Step> second) {
+  first_ = std::move(first);
+  second_ = std::move(second);
   firstActive_ = true;
 }
 

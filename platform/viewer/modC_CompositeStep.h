@@ -54,13 +54,14 @@ private:
 
 class modC_FlipFlopStep : public modC_Step, public modC_StepReceiver {
 public:
-  modC_FlipFlopStep(modC_Procedure* procedure, char const* firstName, char const* secondName, modC_Step* first,
-                    modC_Step* second, int id, bool = false, bool = false);
+  modC_FlipFlopStep(modC_Procedure* procedure, char const* firstName, char const* secondName,
+                    std::unique_ptr<modC_Step> first, std::unique_ptr<modC_Step> second, int id, bool = false,
+                    bool = false);
   ~modC_FlipFlopStep() override;
   modC_StepKind Kind() const override { return modC_FLIPFLOP_STEP; }
 
-  // Sets the two alternatives (owned); the first becomes the active one.
-  void SetSteps(modC_Step* first, modC_Step* second);
+  // Sets the two alternatives; the first becomes the active one.
+  void SetSteps(std::unique_ptr<modC_Step> first, std::unique_ptr<modC_Step> second);
   modC_Step* First() const { return first_.get(); }
   modC_Step* Second() const { return second_.get(); }
   modC_Step* ActiveAlternative() const { return firstActive_ ? first_.get() : second_.get(); }

@@ -15,20 +15,20 @@ modC_Driver::~modC_Driver() {
 bool modC_Driver::StartMode(cow_String const& factoryName, cow_String const& modeName, omu_Primitive const* argument) {
   std::unique_ptr<modC_Procedure> p = mmgK_GetModeFactories()->MakeProcedure(factoryName, modeName);
   if (!p) return false;
-  Start(p.release(), argument);
+  Start(std::move(p), argument);
   return true;
 }
 
 bool modC_Driver::StartMode(cow_String const& modeName, omu_Primitive const* argument) {
   std::unique_ptr<modC_Procedure> p = mmgK_GetModeFactories()->MakeProcedure(modeName);
   if (!p) return false;
-  Start(p.release(), argument);
+  Start(std::move(p), argument);
   return true;
 }
 
-void modC_Driver::Start(modC_Procedure* procedure, omu_Primitive const* argument) {
+void modC_Driver::Start(std::unique_ptr<modC_Procedure> procedure, omu_Primitive const* argument) {
   if (IsRunning()) procedure_->Cancel();
-  procedure_.reset(procedure);
+  procedure_ = std::move(procedure);
   if (procedure_) procedure_->Install(argument);
 }
 

@@ -37,8 +37,8 @@ public:
   // false when no factory makes that mode.
   bool StartMode(cow_String const& factoryName, cow_String const& modeName, omu_Primitive const* argument = nullptr);
   bool StartMode(cow_String const& modeName, omu_Primitive const* argument = nullptr);
-  // Installs a procedure made by the caller (owned from now on).
-  void Start(modC_Procedure* procedure, omu_Primitive const* argument = nullptr);
+  // Installs a procedure made by the caller.
+  void Start(std::unique_ptr<modC_Procedure> procedure, omu_Primitive const* argument = nullptr);
 
   modC_Procedure* Procedure() const { return procedure_.get(); }
   bool IsRunning() const { return procedure_ && procedure_->IsRunning(); }

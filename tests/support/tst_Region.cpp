@@ -188,13 +188,13 @@ void tst_RegionFixture::SetUp() {
   ftr_PrimaryObject& part = tst_AddPart(mdb, "Part-1");
   ftr_FeatureList& list = part.GetFeatureList();
   ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::make_unique<tst_BoxFeature>(&list, true)));
-  auto* rp1 = new tst_RefPointFeature(&list, 2, 0, 0);
+  auto rp1 = std::make_unique<tst_RefPointFeature>(&list, 2, 0, 0);
   rp1->SetName("RP-1");
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(rp1));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::move(rp1)));
   refPoint1 = list.GetId("RP-1");
-  auto* rp2 = new tst_RefPointFeature(&list, 3, 0, 0);
+  auto rp2 = std::make_unique<tst_RefPointFeature>(&list, 3, 0, 0);
   rp2->SetName("RP-2");
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(rp2));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::move(rp2)));
   refPoint2 = list.GetId("RP-2");
   ftr_PrimaryObject& meshPart = tst_AddPart(mdb, "Mesh-1", ftr_ORPHAN_MESH_PART_KIND);
   ASSERT_TRUE(meshPart.GetFeatureList().RegenerateFeatureAndAppend(
@@ -232,7 +232,7 @@ int tst_RegionFixture::AddSet(cow_String const& object, rgnF_Set* set) {
   set->SetFeatureList(&list);
   cow_String name = set->GetName();
   bool surface = set->IsSurfaceRegion();
-  EXPECT_TRUE(list.RegenerateFeatureAndAppend(set));
+  EXPECT_TRUE(list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(set)));
   bas_Basis::Replace(mdb);
   bas_NewModel const* model = bas_Basis::Current().ConstGetModel("Model-1");
   ftr_FeatureList const& now = object.IsEmpty() ? model->ConstGetRootAssembly().ConstGetFeatureList()

@@ -586,7 +586,7 @@ void mgt_MeshProximityEvaluator::GetProblemElementHits(gdy_CompositeHitSet* hits
     if (elements[k]->IsEmpty()) continue;
     auto hit = std::make_unique<gdy_BitVecCompHit>(1002, gdy_ELEMENT_HIT, 116, int(ids_[k]));
     hit->BitVector() |= elements[k]->Bits();
-    hits->AddCompositeHit(hit.release());
+    hits->AddCompositeHit(std::move(hit));
   }
 }
 

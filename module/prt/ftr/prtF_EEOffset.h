@@ -3,6 +3,8 @@
 // edges of the part (component 607, class 1). The side of each edge on which
 // the point lies is taken from a near point at the first regeneration and
 // kept after, so later changes move the point without flipping it.
+#include <memory>
+
 #include "cls_ReadVisitor.h"
 #include "cls_WriteVisitor.h"
 #include "geu_GeomDescriptor.h"
@@ -31,8 +33,8 @@ public:
   bool IsFirstRegeneration() const { return firstRegen_; }
   gsl_Point const& GetNearPoint() const { return nearPoint_; }
   bool IsOk() const { return ok_; }
-  geu_EdgeDescriptor const* FirstDescriptor() const { return line1_; }
-  geu_EdgeDescriptor const* SecondDescriptor() const { return line2_; }
+  geu_EdgeDescriptor const* FirstDescriptor() const { return line1_.get(); }
+  geu_EdgeDescriptor const* SecondDescriptor() const { return line2_.get(); }
 
   // Recomputes the position on the plane from the feature's current
   // geometry; the previous position stays on failure.
@@ -42,10 +44,10 @@ public:
 
 private:
   gsl_Point position_;
-  geu_EdgeDescriptor* line1_ = nullptr;
+  std::unique_ptr<geu_EdgeDescriptor> line1_;
   double d1_ = 0.0;
   double sign1_ = 1.0;
-  geu_EdgeDescriptor* line2_ = nullptr;
+  std::unique_ptr<geu_EdgeDescriptor> line2_;
   double d2_ = 0.0;
   double sign2_ = 1.0;
   bool firstRegen_ = true;

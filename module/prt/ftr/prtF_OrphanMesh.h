@@ -16,6 +16,10 @@
 #include "prtF_Feature.h"
 #include "uti_Coord3D.h"
 
+// A section's lists, one entry a source node or element: null where the
+// section gave it nothing.
+using prtF_SectionLists = std::vector<std::unique_ptr<cow_List<int>>>;
+
 class prtF_OrphanMesh : public prtF_Feature {
 public:
   static unsigned TypeId() { return prtF_TypeId(9); }
@@ -23,16 +27,16 @@ public:
   static constexpr int FeatureType = 53;
 
   // A mesh of `nodeCount` nodes at `coords`, given the user's node labels
-  // (none when the list is empty), and of the element classes (taken over;
-  // their connectivities number the nodes from 0). A count, a label list or
-  // a node number that does not fit the nodes throws nex_TextException and
-  // takes nothing.
+  // (none when the list is empty), and of the element classes (their
+  // connectivities number the nodes from 0). A count, a label list, a
+  // missing class or a node number that does not fit the nodes throws
+  // nex_TextException, the classes freed.
   prtF_OrphanMesh(unsigned instId, ftr_FeatureList* list, unsigned meshPartId, int nodeCount,
-                  cow_List<int> const& nodeLabels, uti_CoordCont3D const& coords, int classCount,
-                  bme_ElementClass** classes);
-  // The mesh (taken over, never copied) for a mesh-only part: the part's
-  // copy passes a copy of its own mesh. Not regenerated nor appended here.
-  prtF_OrphanMesh(unsigned instId, ftr_FeatureList* list, unsigned meshPartId, bme_Mesh* mesh);
+                  cow_List<int> const& nodeLabels, uti_CoordCont3D const& coords,
+                  std::vector<std::unique_ptr<bme_ElementClass>> classes);
+  // The mesh (never copied) for a mesh-only part: the part's copy passes a
+  // copy of its own mesh. Not regenerated nor appended here.
+  prtF_OrphanMesh(unsigned instId, ftr_FeatureList* list, unsigned meshPartId, std::unique_ptr<bme_Mesh> mesh);
   // The shell mesh `source` extruded along the global z axis in `layers`
   // layers of `thickness`: "C3D8R" from quadrilaterals, "C3D6R" from
   // triangles, every element of positive volume whichever way its shell
@@ -51,14 +55,14 @@ public:
                   unsigned meshPartId, int* mirrorIndex);
   // The section of the hexahedra of `source` by the plane through `a` with
   // normal b - a: "CPS4R" elements in the plane's frame (origin a, x axis
-  // towards the projection of c), a two-dimensional mesh. The caller's
-  // arrays (one entry per source node and one per source element, all
-  // null) receive new lists the caller owns: a node's section points, an
-  // element's section elements. A plane that cuts no hexahedron leaves the
-  // feature without a mesh and not OK.
+  // towards the projection of c), a two-dimensional mesh. The caller's lists
+  // (either may be null) are made one entry a source node and one a source
+  // element, whatever they held: a node's section points, an element's
+  // section elements. A plane that cuts no hexahedron leaves the feature
+  // without a mesh and not OK.
   prtF_OrphanMesh(unsigned instId, ftr_FeatureList* list, bme_Mesh const& source, gsl_Point const& a,
-                  gsl_Point const& b, gsl_Point const& c, unsigned meshPartId, cow_List<int>** nodePoints,
-                  cow_List<int>** elementSections);
+                  gsl_Point const& b, gsl_Point const& c, unsigned meshPartId, prtF_SectionLists* nodePoints,
+                  prtF_SectionLists* elementSections);
   // Copies a mesh still held.
   prtF_OrphanMesh(prtF_OrphanMesh const& o);
   explicit prtF_OrphanMesh(cls_ReadVisitor const& r);

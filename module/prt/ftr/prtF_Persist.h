@@ -48,7 +48,7 @@ std::vector<std::unique_ptr<T>> prtF_ReadList(cls_ReadVisitor const& r, cls_Uid&
   items.resize(std::size_t(n));
   for (int i = 0; i < n && lr.HasNext(); ++i) {
     lr.Next();
-    if (!lr.IsNull()) items[std::size_t(i)].reset(lr.Object<T>(typeId));
+    if (!lr.IsNull()) items[std::size_t(i)] = lr.Object<T>(typeId);
   }
   return items;
 }

@@ -116,7 +116,8 @@ class prtF_WireDots : public prtF_WireFeature {
 public:
   static unsigned TypeId() { return prtF_TypeId(13); }
   static constexpr int Version = 800;
-  prtF_WireDots(unsigned id, ftr_PrimaryObject* primary, gsl_Dot* first, gsl_Dot* second);
+  prtF_WireDots(unsigned id, ftr_PrimaryObject* primary, std::unique_ptr<gsl_Dot> first,
+                std::unique_ptr<gsl_Dot> second);
   prtF_WireDots(prtF_WireDots const& o);
   explicit prtF_WireDots(cls_ReadVisitor const& r);
   std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<prtF_WireDots>(*this); }

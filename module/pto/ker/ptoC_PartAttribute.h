@@ -90,8 +90,6 @@ public:
   int Length() const { return items_.Length(); }
   // The entry at the index; the list's range error outside [0, Length()).
   ptoC_PartAttribute const& ConstGet(int index) const { return *items_.ConstGet(index); }
-  // Takes the attribute.
-  void Append(ptoC_PartAttribute* attribute) { items_.Append(ptoC_AttributeHandle(attribute)); }
   void Append(ptoC_AttributeHandle const& attribute) { items_.Append(attribute); }
   cow_List<ptoC_AttributeHandle> const& GetArray() const { return items_; }
   void SetArray(cow_List<ptoC_AttributeHandle> const& items) { items_ = items; }

@@ -50,7 +50,7 @@ protected:
   sptF_SketchPlacing(sptF_SketchPlacing const& o, gmu_Feature& self);
   // Reads the held sketch from the leaf's record `r` and takes the rest.
   sptF_SketchPlacing(cls_ReadVisitor const& r, gmu_Feature& self, sptF_PlaneHandle plane,
-                     gml_BasePlacement* placement, sptF_LineHandle up, int orientation);
+                     std::unique_ptr<gml_BasePlacement> placement, sptF_LineHandle up, int orientation);
   // Lays the held sketch on the plane along the up edge and follows its
   // ties to the part; false when either fails.
   bool Realign(gmu_Feature const& self, ftr_FeatureList& list, gsl_Plane const& plane);

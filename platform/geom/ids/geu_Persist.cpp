@@ -4,6 +4,7 @@
 
 #include "cls_ClassMetadata.h"
 #include "gmu_AxisLine.h"
+#include "mem_OwnedAs.h"
 #include "plt_Libraries.h"
 
 namespace {
@@ -90,8 +91,8 @@ void* MakeFaceDescriptor(cls_ReadVisitor const& r) {
   int stored = r.ReadInt(hNumEdges);
   for (int i = 0; i < stored && lr.HasNext(); ++i) {
     lr.Next();
-    std::unique_ptr<geu_GeomDescriptor> e(
-        lr.IsNull() ? nullptr : lr.Object<geu_GeomDescriptor>(unsigned(geu_EdgeDescriptor::TypeId())));
+    std::unique_ptr<geu_GeomDescriptor> e =
+        lr.IsNull() ? nullptr : lr.Object<geu_GeomDescriptor>(unsigned(geu_EdgeDescriptor::TypeId()));
     // A damaged entry leaves the edge out: the feature then finds fewer
     // edges than it recorded and fails, as for an edge that is gone.
     if (auto const* edge = dynamic_cast<geu_EdgeDescriptor const*>(e.get())) d->AddEdgeDescriptor(*edge);
@@ -120,8 +121,8 @@ void* MakeEntityDot(cls_ReadVisitor const& r) {
   cls_ReadVisitor base(r, gsl_DotTypeId);
   int method = r.ReadInt(hDotMethod);
   unsigned kind = unsigned(method == gsl_Dot::ON_EDGE ? geu_EdgeDescriptor::TypeId() : geu_VtxDescriptor::TypeId());
-  geu_GeomDescriptor* d = r.ReadObject<geu_GeomDescriptor>(hDotEntity, kind);
-  return new gmu_Dot(gsl_ReadPoint(cls_ReadVisitor(base, hDotPoint)), method, d, r.ReadDouble(hDotParam),
+  std::unique_ptr<geu_GeomDescriptor> d = r.ReadObject<geu_GeomDescriptor>(hDotEntity, kind);
+  return new gmu_Dot(gsl_ReadPoint(cls_ReadVisitor(base, hDotPoint)), method, std::move(d), r.ReadDouble(hDotParam),
                      r.ReadInt(hDotInstance, 1000), r.ReadInt(hDotOwner));
 }
 void DeleteDot(void const* o) { delete static_cast<gsl_Dot const*>(o); }
@@ -161,9 +162,9 @@ gsl_StLine ReadLineLevel(cls_ReadVisitor const& r) {
 void WritePlaneObject(void const* o, cls_WriteVisitor const& w) { gsl_WritePlane(w, *static_cast<gsl_Plane const*>(o)); }
 void* MakePlane(cls_ReadVisitor const& r) { return new gsl_Plane(ReadPlaneLevel(r)); }
 void* MakeFacePlane(cls_ReadVisitor const& r) {
-  auto* d = static_cast<geu_FaceDescriptor*>(
+  std::unique_ptr<geu_FaceDescriptor> face = mem_OwnedAs<geu_FaceDescriptor>(
       r.ReadObject<geu_GeomDescriptor>(hEntity, unsigned(geu_FaceDescriptor::TypeId())));
-  std::unique_ptr<geu_FaceDescriptor> face(d ? d : new geu_FaceDescriptor());
+  if (!face) face = std::make_unique<geu_FaceDescriptor>();
   return new gmu_Plane(ReadPlaneLevel(cls_ReadVisitor(r, gsl_Plane::TypeId())), *face, r.ReadInt(hOwner),
                        r.ReadBool(hFlip));
 }
@@ -173,15 +174,15 @@ void WriteLineObject(void const* o, cls_WriteVisitor const& w) {
 }
 void* MakeLine(cls_ReadVisitor const& r) { return new gsl_StLine(ReadLineLevel(r)); }
 void* MakeEdgeLine(cls_ReadVisitor const& r) {
-  auto* d = static_cast<geu_EdgeDescriptor*>(
+  std::unique_ptr<geu_EdgeDescriptor> edge = mem_OwnedAs<geu_EdgeDescriptor>(
       r.ReadObject<geu_GeomDescriptor>(hEntity, unsigned(geu_EdgeDescriptor::TypeId())));
-  std::unique_ptr<geu_EdgeDescriptor> edge(d ? d : new geu_EdgeDescriptor());
+  if (!edge) edge = std::make_unique<geu_EdgeDescriptor>();
   return new gmu_StLine(ReadLineLevel(cls_ReadVisitor(r, gsl_StLine::TypeId())), *edge, r.ReadInt(hOwner));
 }
 void* MakeAxisLine(cls_ReadVisitor const& r) {
-  auto* d = static_cast<geu_FaceDescriptor*>(
+  std::unique_ptr<geu_FaceDescriptor> face = mem_OwnedAs<geu_FaceDescriptor>(
       r.ReadObject<geu_GeomDescriptor>(hEntity, unsigned(geu_FaceDescriptor::TypeId())));
-  std::unique_ptr<geu_FaceDescriptor> face(d ? d : new geu_FaceDescriptor());
+  if (!face) face = std::make_unique<geu_FaceDescriptor>();
   return new gmu_AxisLine(ReadLineLevel(cls_ReadVisitor(r, gsl_StLine::TypeId())), *face, r.ReadInt(hOwner));
 }
 void DeleteLine(void const* o) { delete static_cast<gsl_StLine const*>(o); }

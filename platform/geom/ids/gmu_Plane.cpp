@@ -56,11 +56,11 @@ gmu_Dot::gmu_Dot(gml_EdgeGI const& edge, double t, int instance, int owner)
       instance_(instance),
       owner_(owner) {}
 
-gmu_Dot::gmu_Dot(gsl_Point const& point, int method, geu_GeomDescriptor* descriptor, double t, int instance,
-                 int owner)
+gmu_Dot::gmu_Dot(gsl_Point const& point, int method, std::unique_ptr<geu_GeomDescriptor> descriptor, double t,
+                 int instance, int owner)
     : gsl_Dot(point),
       method_(method),
-      descriptor_(descriptor ? descriptor : new geu_GeomDescriptor()),
+      descriptor_(descriptor ? std::move(descriptor) : std::make_unique<geu_GeomDescriptor>()),
       t_(t),
       instance_(instance),
       owner_(owner) {}

@@ -65,7 +65,8 @@ public:
   // At the parameter t of the edge (in the edge's own range).
   gmu_Dot(gml_EdgeGI const& edge, double t, int instance, int owner);
   // A stored dot: its point, method, descriptor, parameter, instance and owner.
-  gmu_Dot(gsl_Point const& point, int method, geu_GeomDescriptor* descriptor, double t, int instance, int owner);
+  gmu_Dot(gsl_Point const& point, int method, std::unique_ptr<geu_GeomDescriptor> descriptor, double t, int instance,
+          int owner);
   gmu_Dot(gmu_Dot const& o);
   gmu_Dot& operator=(gmu_Dot const& o);
   std::unique_ptr<gsl_Dot> Copy() const override { return std::make_unique<gmu_Dot>(*this); }

@@ -11,8 +11,6 @@
 
 class msh_SideMeshUniform : public mem_AllocationOperators {
 public:
-  // Takes the mesh.
-  explicit msh_SideMeshUniform(msh_Mesh2D* mesh) : mesh_(mesh) {}
   explicit msh_SideMeshUniform(std::unique_ptr<msh_Mesh2D> mesh) : mesh_(std::move(mesh)) {}
 
   msh_Mesh2D& Mesh() { return *mesh_; }

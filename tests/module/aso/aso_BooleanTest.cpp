@@ -288,12 +288,13 @@ TEST_F(aso_BooleanTest, SetsAndSectionAssignmentsReachTheResultantPart) {
   // A set of A's faces, with a section assigned to it.
   ptoK_Part& a = aso_PartOf(mdb, "A");
   {
-    auto* set = new rgnF_GeomSet(&a.GetFeatureList(), "Faces-A");
+    auto setOwned = std::make_unique<rgnF_GeomSet>(&a.GetFeatureList(), "Faces-A");
+    rgnF_GeomSet* set = setOwned.get();
     for (int f = 1; f <= 6; ++f) set->AddEntity(ftr_OWNER_ID, tst_GeomEntry(gml_FaceKind, f));
-    ASSERT_TRUE(a.GetFeatureList().RegenerateFeatureAndAppend(set));
+    ASSERT_TRUE(a.GetFeatureList().RegenerateFeatureAndAppend(std::move(setOwned)));
   }
   a.GetSectionAssignments().Append(
-      new ptoC_SectionAssignment(rgnC_Region("Faces-A", "A", 0, rgnC_GEOMETRY, false), "Steel", 1.0));
+      std::make_unique<ptoC_SectionAssignment>(rgnC_Region("Faces-A", "A", 0, rgnC_GEOMETRY, false), "Steel", 1.0));
   bas_Basis::Replace(mdb);
   bas_Mdb work = bas_Basis::Fetch();
   // A merges twice (two instances of A): its regions come once.
@@ -356,19 +357,20 @@ TEST_F(aso_BooleanTest, TheResultantInstancesSetsFollowMappedParentIds) {
   gml_GeometricModel const* shown = brp_ConstGetGM(list.ConstEvaluatedRep(), r1);
   ASSERT_NE(shown, nullptr);
   // The three pieces of the top in a set of the assembly.
-  auto* set = new rgnF_GeomSet(&list, "Top");
+  auto setOwned = std::make_unique<rgnF_GeomSet>(&list, "Top");
+  rgnF_GeomSet* set = setOwned.get();
   for (gsl_Point const& p : {gsl_Point(0.75, 1, 3), gsl_Point(1.75, 1, 3), gsl_Point(3, 1, 3)}) {
     gml_FaceGI const* face = tst_FaceNear(*shown, p);
     ASSERT_NE(face, nullptr);
     set->AddEntity(r1, tst_GeomEntry(gml_FaceKind, face->GetGCIndex()));
   }
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(set));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::move(setOwned)));
   int const setId = list.Ids().Last();
   // And the merged cell in a set of its own.
   ASSERT_EQ(shown->NumberOfCells(), 1);
-  auto* body = new rgnF_GeomSet(&list, "Body");
+  auto body = std::make_unique<rgnF_GeomSet>(&list, "Body");
   body->AddEntity(r1, tst_GeomEntry(gml_CellKind, 1));
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(body));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::move(body)));
   int const bodyId = list.Ids().Last();
   auto cells = [&] { return static_cast<rgnF_GeomSet const*>(list.ConstGet(bodyId))->RecoverInput(r1).Length(); };
   auto entries = [&] { return static_cast<rgnF_GeomSet const*>(list.ConstGet(setId))->RecoverInput(r1); };

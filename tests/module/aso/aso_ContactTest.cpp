@@ -26,7 +26,7 @@ class aso_ContactTest : public aso_Fixture {};
 int FaceSet(bas_Mdb& mdb, int instance, cow_String const& name) {
   ftr_FeatureList& list = aso_Assembly(mdb);
   gml_GeometricModel const& model = *brp_ConstGetGM(list.ConstEvaluatedRep(), instance);
-  auto* set = new rgnF_GeomSet(&list, name);
+  auto set = std::make_unique<rgnF_GeomSet>(&list, name);
   for (int f = 1; f <= model.NumberOfFaces(); ++f) {
     rgnF_GeomEntry e;
     e.kind = gml_FaceKind;
@@ -34,7 +34,7 @@ int FaceSet(bas_Mdb& mdb, int instance, cow_String const& name) {
     set->AddEntity(instance, e);
   }
   bas_WorkingScope working(mdb);
-  EXPECT_TRUE(list.RegenerateFeatureAndAppend(set));
+  EXPECT_TRUE(list.RegenerateFeatureAndAppend(std::move(set)));
   return list.Ids().Last();
 }
 

@@ -108,16 +108,17 @@ TEST_F(aso_PersistTest, MeshSetsOfInstancesOpenAsSaved) {
   bas_Mdb mdb = bas_Basis::Fetch();
   ftr_FeatureList& part = tst_AddPart(mdb, "M", ftr_ORPHAN_MESH_PART_KIND).GetFeatureList();
   ASSERT_TRUE(part.RegenerateFeatureAndAppend(
-      std::make_unique<prtF_OrphanMesh>(ftr_OWNER_ID, &part, ftr_OWNER_ID, tst_HexBlock(1, 2, 3).release())));
+      std::make_unique<prtF_OrphanMesh>(ftr_OWNER_ID, &part, ftr_OWNER_ID, tst_HexBlock(1, 2, 3))));
   ftr_FeatureList& list = aso_Assembly(mdb);
   asoF_PartInstance const* made[] = {aso_Instance(mdb, "D", "M", true), aso_Instance(mdb, "E", "M", true)};
   ASSERT_NE(made[0], nullptr);
   ASSERT_NE(made[1], nullptr);
   int const ids[] = {made[0]->GetId(), made[1]->GetId()};
   for (int id : ids) {
-    auto* set = new rgnF_MeshSet(&list, id == ids[0] ? "OnD" : "OnE", rgnC_NODES);
+    auto setOwned = std::make_unique<rgnF_MeshSet>(&list, id == ids[0] ? "OnD" : "OnE", rgnC_NODES);
+    rgnF_MeshSet* set = setOwned.get();
     for (int node = 0; node < 3; ++node) set->AddRecord(rgnF_MeshRecord{1000, id, node, 116});
-    ASSERT_TRUE(list.RegenerateFeatureAndAppend(set));
+    ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::move(setOwned)));
   }
   bas_Basis::Replace(mdb);
   ASSERT_TRUE(tst_SaveAndOpenMdb(dir.File("asm.trv")));
@@ -226,19 +227,21 @@ TEST_F(aso_StoredFormTest, ConstrainedInstancesRegenerateAlikeAfterAWriteAndARea
     if (!cyl.GetFace(f)->IsPlanar()) side = cyl.GetFace(f);
   ASSERT_NE(side, nullptr);
   ftr_PrimaryObject& assembly = mdb.GetModel("Model-1")->GetRootAssembly();
-  std::vector<asoF_Position*> constraints = {
-      new asoF_FaceFace(i2, list, std::make_shared<gmu_Plane>(*tst_FaceNear(box, gsl_Point(0.5, 1, 0)), i2),
-                        std::make_shared<gmu_Plane>(*tst_FaceNear(box, gsl_Point(0.5, 1, 3)), i1), true, 2.0),
-      new asoF_EdgeEdge(i3, list, aso_EdgeLine(box, gsl_Point(0, 0, 0), gsl_Point(0, 0, 3), i3),
-                        std::make_shared<gsl_StLine>(gsl_Point(7, 7, 0), gsl_Vector(0, 0, 1)), true, true, 0.0),
-      new asoF_EdgeEdge(c2, list, std::make_shared<gmu_AxisLine>(*side, c2), std::make_shared<gmu_AxisLine>(*side, c1),
-                        false, true, 0.0),
-      new asoF_CoincidentPoint(i4, assembly, std::make_shared<gmu_Dot>(*box.GetVertex(1), i4, i4),
-                               std::make_shared<gsl_Dot>(gsl_Point(1, 1, 1), i1)),
-  };
+  std::vector<std::unique_ptr<asoF_Position>> constraints;
+  constraints.push_back(std::make_unique<asoF_FaceFace>(
+      i2, list, std::make_shared<gmu_Plane>(*tst_FaceNear(box, gsl_Point(0.5, 1, 0)), i2),
+      std::make_shared<gmu_Plane>(*tst_FaceNear(box, gsl_Point(0.5, 1, 3)), i1), true, 2.0));
+  constraints.push_back(std::make_unique<asoF_EdgeEdge>(
+      i3, list, aso_EdgeLine(box, gsl_Point(0, 0, 0), gsl_Point(0, 0, 3), i3),
+      std::make_shared<gsl_StLine>(gsl_Point(7, 7, 0), gsl_Vector(0, 0, 1)), true, true, 0.0));
+  constraints.push_back(std::make_unique<asoF_EdgeEdge>(c2, list, std::make_shared<gmu_AxisLine>(*side, c2),
+                                                        std::make_shared<gmu_AxisLine>(*side, c1), false, true, 0.0));
+  constraints.push_back(std::make_unique<asoF_CoincidentPoint>(i4, assembly,
+                                                               std::make_shared<gmu_Dot>(*box.GetVertex(1), i4, i4),
+                                                               std::make_shared<gsl_Dot>(gsl_Point(1, 1, 1), i1)));
   {
     bas_WorkingScope working(mdb);
-    for (asoF_Position* c : constraints) ASSERT_TRUE(list.RegenerateFeatureAndAppend(c));
+    for (auto& c : constraints) ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::move(c)));
   }
   std::unique_ptr<ftr_FeatureList> back = Read<ftr_FeatureList>(Write(list));
   ASSERT_NE(back, nullptr);

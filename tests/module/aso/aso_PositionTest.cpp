@@ -44,10 +44,10 @@ void SetTogether(ftr_FeatureList& list, int instance, bool on) {
 }
 
 // Appends a constraint in the working copy; its id, or 0 when refused.
-int Append(bas_Mdb& mdb, asoF_Position* constraint) {
+int Append(bas_Mdb& mdb, std::unique_ptr<asoF_Position> constraint) {
   bas_WorkingScope working(mdb);
   ftr_FeatureList& list = aso_Assembly(mdb);
-  if (!list.RegenerateFeatureAndAppend(constraint)) return 0;
+  if (!list.RegenerateFeatureAndAppend(std::move(constraint))) return 0;
   return list.Ids().Last();
 }
 
@@ -93,7 +93,7 @@ TEST_F(aso_PositionTest, TheSpecificationNamesTheMovableAndTheFixedInstances) {
   int i2 = aso_Instance(mdb, "I2", "P", true)->GetId();
   int i3 = aso_Instance(mdb, "I3", "P", true)->GetId();
   ftr_PrimaryObject& assembly = mdb.GetModel("Model-1")->GetRootAssembly();
-  int global = Append(mdb, new asoF_CoincidentPoint(i2, assembly, Dot(0, 0, 0, i2), Dot(5, 0, 0)));
+  int global = Append(mdb, std::make_unique<asoF_CoincidentPoint>(i2, assembly, Dot(0, 0, 0, i2), Dot(5, 0, 0)));
   ASSERT_NE(global, 0);
   ftr_FeatureList const& list = aso_Assembly(mdb);
   auto const* c = dynamic_cast<asoF_Position const*>(list.ConstGet(global));
@@ -101,12 +101,12 @@ TEST_F(aso_PositionTest, TheSpecificationNamesTheMovableAndTheFixedInstances) {
   EXPECT_EQ(c->GetSpecDescription(), cow_String("Coincident Point constraint\n   Movable instance: I2\n   Fixed instances: Global"));
   EXPECT_EQ(c->GetName(), cow_String("Coincident Point-1"));
   // An edge owned by a feature that hangs on two collectors names both.
-  auto* tool = new asoF_Feature(&aso_Assembly(mdb));
+  auto tool = std::make_unique<asoF_Feature>(&aso_Assembly(mdb));
   tool->AppendParentID(asoF_Instance::CollectorIdOf(i1));
   tool->AppendParentID(asoF_Instance::CollectorIdOf(i3));
   {
     bas_WorkingScope working(mdb);
-    ASSERT_TRUE(aso_Assembly(mdb).RegenerateFeatureAndAppend(tool));
+    ASSERT_TRUE(aso_Assembly(mdb).RegenerateFeatureAndAppend(std::move(tool)));
   }
   int toolId = aso_Assembly(mdb).Ids().Last();
   auto line = std::make_shared<gsl_StLine>(gsl_Point(0, 0, 0), gsl_Vector(0, 0, 1));
@@ -132,17 +132,17 @@ TEST_F(aso_PositionTest, CoincidentPointsUseUpTheFreedomOfAFreeInstance) {
   aso_AddPart(mdb, "P", tst_Model(tst_Box));
   int i2 = aso_Instance(mdb, "I2", "P", true)->GetId();
   ftr_PrimaryObject& assembly = mdb.GetModel("Model-1")->GetRootAssembly();
-  ASSERT_NE(Append(mdb, new asoF_CoincidentPoint(i2, assembly, Dot(0, 0, 0, i2), Dot(10, 0, 0))), 0);
+  ASSERT_NE(Append(mdb, std::make_unique<asoF_CoincidentPoint>(i2, assembly, Dot(0, 0, 0, i2), Dot(10, 0, 0))), 0);
   asoF_Collector const* c = CollectorOf(aso_Assembly(mdb), i2);
   EXPECT_EQ(c->GetTranslationalState(), 0);
   EXPECT_EQ(c->GetRotationalState(), 3);
   ExpectNear(c->TransPoint(), gsl_Point(10, 0, 0));
-  ASSERT_NE(Append(mdb, new asoF_CoincidentPoint(i2, assembly, Dot(1, 0, 0, i2), Dot(10, 1, 0))), 0);
+  ASSERT_NE(Append(mdb, std::make_unique<asoF_CoincidentPoint>(i2, assembly, Dot(1, 0, 0, i2), Dot(10, 1, 0))), 0);
   c = CollectorOf(aso_Assembly(mdb), i2);
   EXPECT_EQ(c->GetRotationalState(), 1);
-  ASSERT_NE(Append(mdb, new asoF_CoincidentPoint(i2, assembly, Dot(0, 0, 3, i2), Dot(13, 0, 0))), 0);
+  ASSERT_NE(Append(mdb, std::make_unique<asoF_CoincidentPoint>(i2, assembly, Dot(0, 0, 3, i2), Dot(13, 0, 0))), 0);
   // A point the swing cannot reach is refused.
-  EXPECT_EQ(Append(mdb, new asoF_CoincidentPoint(i2, assembly, Dot(0, 2, 0, i2), Dot(20, 20, 20))), 0);
+  EXPECT_EQ(Append(mdb, std::make_unique<asoF_CoincidentPoint>(i2, assembly, Dot(0, 2, 0, i2), Dot(20, 20, 20))), 0);
   for (int pass = 0; pass < 2; ++pass) {
     gsl_Matrix m = Placement(aso_Assembly(mdb), i2);
     ExpectNear(m.Apply(gsl_Point(0, 0, 0)), gsl_Point(10, 0, 0));
@@ -162,7 +162,7 @@ TEST_F(aso_PositionTest, AFlippedEdgeToEdgeRunsAgainstItsOwnSense) {
   ASSERT_NE(edge, nullptr);
   gsl_Vector own = edge->Direction();
   auto fixed = std::make_shared<gsl_StLine>(gsl_Point(7, 7, 0), own);
-  int id = Append(mdb, new asoF_EdgeEdge(i2, aso_Assembly(mdb), edge, fixed, true, true, 0.0));
+  int id = Append(mdb, std::make_unique<asoF_EdgeEdge>(i2, aso_Assembly(mdb), edge, fixed, true, true, 0.0));
   ASSERT_NE(id, 0);
   ftr_FeatureList const& list = aso_Assembly(mdb);
   auto const* c = dynamic_cast<asoF_EdgeEdge const*>(list.ConstGet(id));
@@ -191,7 +191,7 @@ TEST_F(aso_PositionTest, CoaxialCylindersEndOnOneAxis) {
   ASSERT_NE(side, nullptr);
   auto movable = std::make_shared<gmu_AxisLine>(*side, i2);
   auto fixed = std::make_shared<gmu_AxisLine>(*side, i1);
-  int id = Append(mdb, new asoF_EdgeEdge(i2, list, movable, fixed, false, true, 0.0));
+  int id = Append(mdb, std::make_unique<asoF_EdgeEdge>(i2, list, movable, fixed, false, true, 0.0));
   ASSERT_NE(id, 0);
   EXPECT_EQ(aso_Assembly(mdb).ConstGet(id)->GetDescription(), cow_String("Coaxial"));
   gsl_Matrix m = Placement(aso_Assembly(mdb), i2);
@@ -213,7 +213,7 @@ TEST_F(aso_PositionTest, FaceToFaceKeepsTheClearanceAndParallelFacesOnlyTurn) {
   ftr_FeatureList& list = aso_Assembly(mdb);
   gml_GeometricModel const& model = *brp_ConstGetGM(list.ConstEvaluatedRep(), i1);
   // I2's bottom (z = 0) against I1's top (z = 3), 2 apart.
-  int mate = Append(mdb, new asoF_FaceFace(i2, list, FacePlane(model, gsl_Point(0.5, 1, 0), i2),
+  int mate = Append(mdb, std::make_unique<asoF_FaceFace>(i2, list, FacePlane(model, gsl_Point(0.5, 1, 0), i2),
                                            FacePlane(model, gsl_Point(0.5, 1, 3), i1), true, 2.0));
   ASSERT_NE(mate, 0);
   EXPECT_EQ(aso_Assembly(mdb).ConstGet(mate)->GetDescription(), cow_String("Face to Face"));
@@ -224,8 +224,9 @@ TEST_F(aso_PositionTest, FaceToFaceKeepsTheClearanceAndParallelFacesOnlyTurn) {
   // Parallel faces: the turn keeps the movable face's point where it was.
   gml_FaceGI const* bottom = tst_FaceNear(model, gsl_Point(0.5, 1, 0));
   gsl_Point pivot = start.Apply(gmu_Plane(*bottom, i3).PointOn());
-  int parallel = Append(mdb, new asoF_FaceFace(i3, aso_Assembly(mdb), FacePlane(model, gsl_Point(0.5, 1, 0), i3),
-                                               FacePlane(model, gsl_Point(0.5, 1, 3), i1), false));
+  int parallel =
+      Append(mdb, std::make_unique<asoF_FaceFace>(i3, aso_Assembly(mdb), FacePlane(model, gsl_Point(0.5, 1, 0), i3),
+                                                  FacePlane(model, gsl_Point(0.5, 1, 3), i1), false));
   ASSERT_NE(parallel, 0);
   EXPECT_EQ(aso_Assembly(mdb).ConstGet(parallel)->GetDescription(), cow_String("Parallel Face"));
   gsl_Matrix p = Placement(aso_Assembly(mdb), i3);
@@ -287,10 +288,10 @@ TEST_F(aso_PositionTest, AConstraintOnAnInstanceThatAnEarlierOneHoldsFails) {
   SetTogether(aso_Assembly(mdb), a, false);
   SetTogether(aso_Assembly(mdb), b, false);
   ftr_PrimaryObject& assembly = mdb.GetModel("Model-1")->GetRootAssembly();
-  ASSERT_NE(Append(mdb, new asoF_CoincidentPoint(b, assembly, Dot(0, 0, 0, b), Dot(1, 2, 3, a))), 0);
-  EXPECT_EQ(Append(mdb, new asoF_CoincidentPoint(a, assembly, Dot(1, 0, 0, a), Dot(0, 0, 3, b))), 0);
+  ASSERT_NE(Append(mdb, std::make_unique<asoF_CoincidentPoint>(b, assembly, Dot(0, 0, 0, b), Dot(1, 2, 3, a))), 0);
+  EXPECT_EQ(Append(mdb, std::make_unique<asoF_CoincidentPoint>(a, assembly, Dot(1, 0, 0, a), Dot(0, 0, 3, b))), 0);
   SetTogether(aso_Assembly(mdb), a, true);
-  EXPECT_NE(Append(mdb, new asoF_CoincidentPoint(a, assembly, Dot(1, 0, 0, a), Dot(0, 0, 3, b))), 0);
+  EXPECT_NE(Append(mdb, std::make_unique<asoF_CoincidentPoint>(a, assembly, Dot(1, 0, 0, a), Dot(0, 0, 3, b))), 0);
 }
 
 TEST_F(aso_PositionTest, TwoInstancesHeldToEachOtherCannotBothBeResumed) {
@@ -299,7 +300,7 @@ TEST_F(aso_PositionTest, TwoInstancesHeldToEachOtherCannotBothBeResumed) {
   int a = aso_Instance(mdb, "A", "P", true)->GetId();
   int b = aso_Instance(mdb, "B", "P", true)->GetId();
   ftr_PrimaryObject& assembly = mdb.GetModel("Model-1")->GetRootAssembly();
-  int first = Append(mdb, new asoF_CoincidentPoint(b, assembly, Dot(0, 0, 0, b), Dot(1, 2, 3, a)));
+  int first = Append(mdb, std::make_unique<asoF_CoincidentPoint>(b, assembly, Dot(0, 0, 0, b), Dot(1, 2, 3, a)));
   ASSERT_NE(first, 0);
   bas_WorkingScope working(mdb);
   ftr_FeatureList& list = aso_Assembly(mdb);
@@ -326,12 +327,12 @@ TEST_F(aso_PositionTest, AFailedRegenerationLeavesTheCollectorAsItWas) {
   aso_AddPart(mdb, "P", tst_Model(tst_Box));
   int i2 = aso_Instance(mdb, "I2", "P", true)->GetId();
   ftr_PrimaryObject& assembly = mdb.GetModel("Model-1")->GetRootAssembly();
-  ASSERT_NE(Append(mdb, new asoF_CoincidentPoint(i2, assembly, Dot(0, 0, 0, i2), Dot(10, 0, 0))), 0);
-  ASSERT_NE(Append(mdb, new asoF_CoincidentPoint(i2, assembly, Dot(1, 0, 0, i2), Dot(10, 1, 0))), 0);
+  ASSERT_NE(Append(mdb, std::make_unique<asoF_CoincidentPoint>(i2, assembly, Dot(0, 0, 0, i2), Dot(10, 0, 0))), 0);
+  ASSERT_NE(Append(mdb, std::make_unique<asoF_CoincidentPoint>(i2, assembly, Dot(1, 0, 0, i2), Dot(10, 1, 0))), 0);
   asoF_CollectorData before(CollectorOf(aso_Assembly(mdb), i2));
   cow_List<int> listed = CollectorOf(aso_Assembly(mdb), i2)->GetConstraintIds();
   gsl_Matrix placed = Placement(aso_Assembly(mdb), i2);
-  EXPECT_EQ(Append(mdb, new asoF_CoincidentPoint(i2, assembly, Dot(0, 0, 3, i2), Dot(10, 0, 7))), 0);
+  EXPECT_EQ(Append(mdb, std::make_unique<asoF_CoincidentPoint>(i2, assembly, Dot(0, 0, 3, i2), Dot(10, 0, 7))), 0);
   asoF_Collector const* c = CollectorOf(aso_Assembly(mdb), i2);
   EXPECT_EQ(c->GetTranslationalState(), before.tdof);
   EXPECT_EQ(c->GetRotationalState(), before.rdof);
@@ -353,7 +354,7 @@ TEST_F(aso_PositionTest, DeletingAConstraintTakesItOutOfItsCollector) {
   aso_AddPart(mdb, "P", tst_Model(tst_Box));
   int i2 = aso_Instance(mdb, "I2", "P", true)->GetId();
   ftr_PrimaryObject& assembly = mdb.GetModel("Model-1")->GetRootAssembly();
-  int id = Append(mdb, new asoF_CoincidentPoint(i2, assembly, Dot(0, 0, 0, i2), Dot(10, 0, 0)));
+  int id = Append(mdb, std::make_unique<asoF_CoincidentPoint>(i2, assembly, Dot(0, 0, 0, i2), Dot(10, 0, 0)));
   ASSERT_NE(id, 0);
   EXPECT_EQ(CollectorOf(aso_Assembly(mdb), i2)->GetConstraintIds(), cow_List<int>() << id);
   EXPECT_EQ(asoF_Utils::NmrConstraints(aso_Assembly(mdb), i2), 1);
@@ -389,7 +390,7 @@ TEST_F(aso_PositionTest, Instance999sConstraintsHangOnCollector1001) {
   asoF_EdgeEdge edge(other, list, line, onInstance, false, false, 0.0);
   EXPECT_TRUE(edge.GetParentIDs().Contains(1001));
   EXPECT_EQ(edge.GetFixedInstances(), cow_List<int>() << 999);
-  int id = Append(mdb, new asoF_CoincidentPoint(i999, assembly, Dot(0, 0, 0, i999), Dot(4, 0, 0)));
+  int id = Append(mdb, std::make_unique<asoF_CoincidentPoint>(i999, assembly, Dot(0, 0, 0, i999), Dot(4, 0, 0)));
   ASSERT_NE(id, 0);
   EXPECT_EQ(CollectorOf(aso_Assembly(mdb), 999)->GetConstraintIds(), cow_List<int>() << id);
   ExpectNear(Placement(aso_Assembly(mdb), 999).Apply(gsl_Point()), gsl_Point(4, 0, 0));

@@ -301,7 +301,7 @@ TEST_F(aso_UtilsTest, NodesInMeshCountTheMeshAndTheFreeReferencePoints) {
 // The assembly's node set (or element set) holding nodes 0..2 (elements
 // 0..1) of the instance.
 int AddMeshSet(ftr_FeatureList& list, int instance, int flags, cow_String const& name) {
-  auto* set = new rgnF_MeshSet(&list, name, flags);
+  auto set = std::make_unique<rgnF_MeshSet>(&list, name, flags);
   for (int i = 0; i < 3; ++i) {
     rgnF_MeshRecord r;
     r.entityClass = flags == rgnC_NODES ? 1000 : 1003;
@@ -309,7 +309,7 @@ int AddMeshSet(ftr_FeatureList& list, int instance, int flags, cow_String const&
     r.code = i;
     set->AddRecord(r);
   }
-  EXPECT_TRUE(list.RegenerateFeatureAndAppend(set));
+  EXPECT_TRUE(list.RegenerateFeatureAndAppend(std::move(set)));
   return list.GetId(name);
 }
 

@@ -61,9 +61,9 @@ protected:
                                                     ftr_OWNER_ID, label);
   }
   void AddSet(char const* name, int flags, std::vector<std::pair<int, int>> const& records) {
-    auto* s = new rgnF_MeshSet(nullptr, cow_String(name), flags);
+    auto s = std::make_unique<rgnF_MeshSet>(nullptr, cow_String(name), flags);
     for (auto const& r : records) s->AddRecord(rgnF_MeshRecord{r.first, ftr_OWNER_ID, r.second, 116});
-    ASSERT_TRUE(List().RegenerateFeatureAndAppend(s));
+    ASSERT_TRUE(List().RegenerateFeatureAndAppend(std::move(s)));
   }
   std::unique_ptr<ftr_PrimaryObject> object;
 };

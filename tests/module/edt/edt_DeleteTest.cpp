@@ -123,9 +123,9 @@ protected:
   ftr_FeatureList& List() { return object->GetFeatureList(); }
   gme_Mesh const& Mesh() { return *ftr_ConstGetGmeMesh(List(), ftr_OWNER_ID); }
   void AddSet(char const* name, int flags, std::vector<std::pair<int, int>> const& records) {
-    auto* s = new rgnF_MeshSet(nullptr, cow_String(name), flags);
+    auto s = std::make_unique<rgnF_MeshSet>(nullptr, cow_String(name), flags);
     for (auto const& r : records) s->AddRecord(rgnF_MeshRecord{r.first, ftr_OWNER_ID, r.second, 116});
-    ASSERT_TRUE(List().RegenerateFeatureAndAppend(s));
+    ASSERT_TRUE(List().RegenerateFeatureAndAppend(std::move(s)));
   }
   void Delete(std::vector<int> const& elements, bool nodes) {
     edtK_MeshEditWork work(&List());

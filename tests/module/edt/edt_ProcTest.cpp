@@ -142,8 +142,9 @@ TEST_F(edt_ProcTest, PrerequisitesGiveTheirRowsMessage) {
         return const_cast<ftr_PrimaryObject*>(&bas_Basis::Current().ConstGetModel("W")->ConstGetRootAssembly());
       });
     modC_Driver driver;
-    auto* probe = new Probe;
-    driver.Start(probe);
+    auto probeOwned = std::make_unique<Probe>();
+    Probe* probe = probeOwned.get();
+    driver.Start(std::move(probeOwned));
     EXPECT_EQ(probe->CheckMeshPreRequisites(77, row.nativeAllowed), *row.message != 0);
     auto* e = driver.StepAs<modC_ErrorStep>();
     EXPECT_EQ(e ? e->Message().Std() : std::string(), row.message);
@@ -154,8 +155,9 @@ TEST_F(edt_ProcTest, PrerequisitesGiveTheirRowsMessage) {
   scene_.SetPrimaryObjectSource([]() -> ftr_PrimaryObject* { return nullptr; });
   for (bool native : {false, true}) {
     modC_Driver driver;
-    auto* probe = new Probe;
-    driver.Start(probe);
+    auto probeOwned = std::make_unique<Probe>();
+    Probe* probe = probeOwned.get();
+    driver.Start(std::move(probeOwned));
     EXPECT_TRUE(probe->CheckMeshPreRequisites(5, native));
     EXPECT_EQ(driver.StepAs<modC_ErrorStep>()->Message().Std(),
               native ? "This function requires a part to \nbe displayed in the current viewport."
@@ -180,8 +182,9 @@ TEST_F(edt_ProcTest, LockedPartsAreRefusedAfterTheInitialStateTest) {
   for (auto const& row : rows) {
     for (int bit : row.bits) list.Lock(ftr_OWNER_ID, bit);
     modC_Driver driver;
-    auto* probe = new Probe;
-    driver.Start(probe);
+    auto probeOwned = std::make_unique<Probe>();
+    Probe* probe = probeOwned.get();
+    driver.Start(std::move(probeOwned));
     probe->CheckMeshPreRequisites(5, true);
     auto* e = driver.StepAs<modC_ErrorStep>();
     EXPECT_EQ(e ? e->Message().Std() : std::string(), row.message);
@@ -206,8 +209,9 @@ TEST_F(edt_ProcTest, NodeDisplayWordFollowsTheObject) {
 TEST_F(edt_ProcTest, PicksFromTwoInstancesAreRefused) {
   Build(0);
   modC_Driver driver;
-  auto* probe = new Probe;
-  driver.Start(probe);
+  auto probeOwned = std::make_unique<Probe>();
+  Probe* probe = probeOwned.get();
+  driver.Start(std::move(probeOwned));
   gdy_CompositeHitSet hits = Hits(gdy_NODE_HIT, {1});
   hits.AddCompositeHit(Hit(gdy_ELEMENT_HIT, {0}));
   EXPECT_FALSE(probe->CheckHitSetInstance(&hits, 9));

@@ -114,8 +114,9 @@ inline void edt_WithholdElemType(bool tri) {
   gml_SetElementTypeData(face, 0, cax_ElemControls(quad, triangle, cax_ElemCtrlParams()));
 }
 
-inline gdy_CompositeHit* Hit(int kind, std::vector<int> const& numbers, int instance = ftr_OWNER_ID) {
-  auto* hit = new gdy_BitVecCompHit(gdy_COMPOSITE_HITREC, kind, gdy_NO_SIDE, instance);
+inline std::unique_ptr<gdy_CompositeHit> Hit(int kind, std::vector<int> const& numbers,
+                                             int instance = ftr_OWNER_ID) {
+  auto hit = std::make_unique<gdy_BitVecCompHit>(gdy_COMPOSITE_HITREC, kind, gdy_NO_SIDE, instance);
   for (int n : numbers) hit->AddHit(n);
   return hit;
 }
@@ -140,7 +141,7 @@ inline Selection Select(gcu_GeomCommandObj const& command, int kind, std::vector
 }
 
 // An element edge (element * 32 + edge of a shell) or face pick.
-inline std::unique_ptr<gdy_CompositeHit> Entity(int kind, int number) { return std::unique_ptr<gdy_CompositeHit>(Hit(kind, {number})); }
+inline std::unique_ptr<gdy_CompositeHit> Entity(int kind, int number) { return Hit(kind, {number}); }
 
 class edt_ScriptFixture : public tst_LibraryFixture {
 protected:

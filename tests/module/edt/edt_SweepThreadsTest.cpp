@@ -83,9 +83,9 @@ TEST_F(edt_SweepThreads, OffsetCheckFacesAreThoseOfOneThread) {
   // about 23 degrees, the nodes there offset by about five thicknesses.
   std::unique_ptr<ome_Mesh> mesh = Sheet([](int n, double const*, double* to) { to[2] = (n % (kSide + 1)) % 2 * 5.0; });
   gdy_CompositeHitSet hits;
-  auto* hit = new gdy_BitVecCompHit(gdy_COMPOSITE_HITREC, gdy_ELEMFACE_HIT, gdy_NO_SIDE, 1000);
+  auto hit = std::make_unique<gdy_BitVecCompHit>(gdy_COMPOSITE_HITREC, gdy_ELEMFACE_HIT, gdy_NO_SIDE, 1000);
   for (int e = 0; e < mesh->NumElements(); ++e) hit->AddHit(e * 8);
-  hits.AddCompositeHit(hit);
+  hits.AddCompositeHit(std::move(hit));
   std::vector<std::vector<uint32_t>> sharp;
   for (int threads : {1, 4}) {
     utl_SetThreads(threads);
@@ -135,9 +135,9 @@ TEST_F(edt_SweepThreads, OffsetCheckListsAreThoseOfOneThread) {
       }
     }
     gdy_CompositeHitSet hits;
-    auto* hit = new gdy_BitVecCompHit(gdy_COMPOSITE_HITREC, gdy_ELEMFACE_HIT, gdy_NO_SIDE, 1000);
+    auto hit = std::make_unique<gdy_BitVecCompHit>(gdy_COMPOSITE_HITREC, gdy_ELEMFACE_HIT, gdy_NO_SIDE, 1000);
     for (int e = 0; e < mesh->NumElements(); ++e) hit->AddHit(e * 8);
-    hits.AddCompositeHit(hit);
+    hits.AddCompositeHit(std::move(hit));
     std::vector<int> first;
     for (int threads = 1; threads <= 6; ++threads) {
       SCOPED_TRACE(std::to_string(c.error) + ", " + std::to_string(threads) + " threads");

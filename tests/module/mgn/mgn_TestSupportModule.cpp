@@ -136,7 +136,7 @@ void AddPolygon(skc_Sketch& sketch, std::vector<std::array<double, 2>> const& ou
 // Appends the feature to the part's list as the host's command does; a
 // feature the list refuses raises with the kernel's text.
 void AppendFeature(std::string const& model, std::string const& part,
-                   std::function<ftr_Feature*(ftr_FeatureList&)> const& make) {
+                   std::function<std::unique_ptr<ftr_Feature>(ftr_FeatureList&)> const& make) {
   bas_Mdb mdb = bas_Basis::Fetch();
   bas_NewModel* m = mdb.GetModel(cow_String(model.c_str()));
   ftr_PrimaryObject* po = m ? m->GetPart(cow_String(part.c_str())) : nullptr;
@@ -551,7 +551,7 @@ PYBIND11_MODULE(mgn_testsupport, m) {
           AddPolygon(sketch, outline);
           for (auto const& h : holes)
             skc_GeomFactory(&sketch).CreateCircle(gsl_Point(h[0], h[1], 0), gsl_Point(h[0] + h[2], h[1], 0));
-          return new prtF_Extrude(ftr_OWNER_ID, bdo_THREE_D, &list, sketch, gsl_Vector(0, 0, 1), depth);
+          return std::make_unique<prtF_Extrude>(ftr_OWNER_ID, bdo_THREE_D, &list, sketch, gsl_Vector(0, 0, 1), depth);
         });
       },
       py::arg("model"), py::arg("part"), py::arg("outline"), py::arg("holes"), py::arg("depth"));
@@ -570,7 +570,7 @@ PYBIND11_MODULE(mgn_testsupport, m) {
           int const axis =
               skc_GeomFactory(&sketch).CreateLine(gsl_Point(0, low - 1, 0), gsl_Point(0, high + 1, 0), 2);
           if (!sketch.SetCenterLine(axis)) throw py::value_error("no centre line");
-          return new prtF_Revolve(ftr_OWNER_ID, &list, sketch, angle);
+          return std::make_unique<prtF_Revolve>(ftr_OWNER_ID, &list, sketch, angle);
         });
       },
       py::arg("model"), py::arg("part"), py::arg("outline"), py::arg("angle"));

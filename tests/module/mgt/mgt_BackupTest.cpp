@@ -187,10 +187,10 @@ TEST_F(mgt_BackupTest, BackupsGoOntoTheUndoHistoryWithTheirEdit) {
        &work.GetModel("Model-1")->GetRootAssembly().GetFeatureList(), instance}};
   for (Row const& row : rows) {
     SCOPED_TRACE(row.name);
-    rgnF_MeshSet* saved = ElementSet("Saved", {0, 1});
+    std::unique_ptr<rgnF_MeshSet> saved(ElementSet("Saved", {0, 1}));
     saved->ReplaceSetData({rgnF_MeshRecord{1003, row.id, 0, 116}, rgnF_MeshRecord{1003, row.id, 1, 116}});
     saved->SetFeatureList(row.list);
-    ASSERT_TRUE(row.list->RegenerateFeatureAndAppend(saved));
+    ASSERT_TRUE(row.list->RegenerateFeatureAndAppend(std::move(saved)));
     // The undo scope: the mesh keys of the object's handles.
     cow_List<int> scope;
     mgt_MeshPartArray handles(row.object, true);
@@ -290,9 +290,9 @@ protected:
     backup_->PrePost(result.get());
     ptoK_SetMesh(Writable(mdb_, "Mesh-1"), result);
     after_ = result;
-    rgnF_MeshSet* late = ElementSet("Late", {0, 2});
+    std::unique_ptr<rgnF_MeshSet> late(ElementSet("Late", {0, 2}));
     late->SetFeatureList(list_);
-    ASSERT_TRUE(list_->RegenerateFeatureAndAppend(late));
+    ASSERT_TRUE(list_->RegenerateFeatureAndAppend(std::move(late)));
     dynamic_cast<rgnF_MeshSet*>(list_->Get(list_->GetId("Saved")))->ReplaceSetData({});
   }
   gme_Mesh const* Current() const { return ftr_ConstGetGmeMesh(*list_, 1000); }

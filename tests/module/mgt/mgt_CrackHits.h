@@ -18,7 +18,7 @@ inline gdy_CompositeHitSet HitsOf(std::vector<Pick> const& picks) {
     auto hit = std::make_unique<gdy_IdListCompHit>(
         gdy_CompositeHitCTX(gdy_ID_LIST, gdy_COMPOSITE_HITREC, p.kind, gdy_NO_SIDE, p.instance));
     for (int n : p.numbers) hit->AddHit(n);
-    set.AddCompositeHit(hit.release());
+    set.AddCompositeHit(std::move(hit));
   }
   return set;
 }

@@ -14,7 +14,7 @@ inline int mgt_AddFeatureMeshPart() {
   bas_Mdb mdb = bas_Basis::Fetch();
   ftr_FeatureList& made = tst_AddPart(mdb, "Made", ftr_ORPHAN_MESH_PART_KIND).GetFeatureList();
   EXPECT_TRUE(made.RegenerateFeatureAndAppend(
-      std::make_unique<prtF_OrphanMesh>(ftr_OWNER_ID, &made, ftr_OWNER_ID, tst_HexBlock(2, 1, 1).release())));
+      std::make_unique<prtF_OrphanMesh>(ftr_OWNER_ID, &made, ftr_OWNER_ID, tst_HexBlock(2, 1, 1))));
   int const instance = tst_AddInstance(mdb, "Made-1", "Made");
   bas_Basis::Replace(mdb);
   return instance;

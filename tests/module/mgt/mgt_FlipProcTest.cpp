@@ -41,9 +41,9 @@ namespace {
 
 gdy_CompositeHitSet Elements(std::vector<int> const& numbers) {
   gdy_CompositeHitSet set;
-  auto* hit = new gdy_BitVecCompHit(gdy_COMPOSITE_HITREC, gdy_ELEMENT_HIT, gdy_NO_SIDE, 1000);
+  auto hit = std::make_unique<gdy_BitVecCompHit>(gdy_COMPOSITE_HITREC, gdy_ELEMENT_HIT, gdy_NO_SIDE, 1000);
   for (int n : numbers) hit->AddHit(n);
-  set.AddCompositeHit(hit);
+  set.AddCompositeHit(std::move(hit));
   return set;
 }
 
@@ -214,7 +214,7 @@ TEST_F(FlipProc, ABeamIsNoShellAndTheToggleKeepsItsStateIntoTheNextRun) {
 TEST_F(FlipProc, TangentsOfABeamAreFlippedAndShellsRefused) {
   Show("Mixed");
   modC_Driver d;
-  d.Start(new mgt_FlipTangentProc(true));
+  d.Start(std::make_unique<mgt_FlipTangentProc>(true));
   ASSERT_EQ(Top(d), mgt_FlipTangentProc::SELECT);
   EXPECT_EQ(d.Prompt().Std(), "Select the elements whose tangents are to be flipped");
   d.Pick(Elements({0}));
@@ -232,9 +232,9 @@ TEST_F(FlipProc, TangentsOfABeamAreFlippedAndShellsRefused) {
 
 gdy_CompositeHitSet Faces(std::vector<int> const& numbers) {
   gdy_CompositeHitSet set;
-  auto* hit = new gdy_BitVecCompHit(gdy_GEOM_HITREC, gdy_FACE_HIT, gdy_NO_SIDE, 1000);
+  auto hit = std::make_unique<gdy_BitVecCompHit>(gdy_GEOM_HITREC, gdy_FACE_HIT, gdy_NO_SIDE, 1000);
   for (int n : numbers) hit->AddHit(n);
-  set.AddCompositeHit(hit);
+  set.AddCompositeHit(std::move(hit));
   return set;
 }
 
@@ -244,7 +244,7 @@ TEST_F(FlipProc, AShellFaceOfAPartWithGeometryFlipsItsSenseAndTheViewportComesBa
   gdy_GeomEditor* display = scene_.GetGdyEditor()->GetGeomEditorByType("brp_DisplayEditor");
   {
     modC_Driver d;
-    d.Start(new mgt_FlipNormalProc(true));
+    d.Start(std::make_unique<mgt_FlipNormalProc>(true));
     ASSERT_EQ(Top(d), mgt_FlipNormalProc::SELECT);
     EXPECT_EQ(d.Prompt().Std(), "Select the regions whose normals are to be flipped (Brown=positive, Purple=negative)");
     // Both shell faces drawn sided, neither flipped; brown in front.
@@ -276,7 +276,7 @@ TEST_F(FlipProc, ASkinSetIsRefusedAndAShellFaceSetFlips) {
                                 "p.Set(faces=p.faces[0:1], name='FaceSet')"));
   before_ = cmdK_CommandDeliveryRole::Instance().Delivered().Length();
   modC_Driver d;
-  d.Start(new mgt_FlipNormalProc(true));
+  d.Start(std::make_unique<mgt_FlipNormalProc>(true));
   ASSERT_EQ(Top(d), mgt_FlipNormalProc::SELECT);
   auto* proc = dynamic_cast<mgt_FlipNormalProc*>(d.Procedure());
   d.Flip();

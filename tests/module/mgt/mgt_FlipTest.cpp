@@ -27,9 +27,9 @@ namespace {
 
 gdy_CompositeHitSet Hits(int record, int kind, std::vector<int> const& numbers) {
   gdy_CompositeHitSet set;
-  auto* hit = new gdy_BitVecCompHit(record, kind, gdy_NO_SIDE, 1000);
+  auto hit = std::make_unique<gdy_BitVecCompHit>(record, kind, gdy_NO_SIDE, 1000);
   for (int n : numbers) hit->AddHit(n);
-  set.AddCompositeHit(hit);
+  set.AddCompositeHit(std::move(hit));
   return set;
 }
 gdy_CompositeHitSet Faces(std::vector<int> const& faces) { return Hits(gdy_GEOM_HITREC, gdy_FACE_HIT, faces); }

@@ -422,12 +422,13 @@ TEST_F(mgt_MeshVerifyToolTest, RegionsOfASkinTakeTheSkinsElements) {
   for (char const* skin : {"Skin-A", "Skin-B"}) {
     SCOPED_TRACE(skin);
     gdy_CompositeHitSet hits;
-    auto* hit = new gdy_BitVecCompHit(gdy_CompositeHitCTX(gdy_BIT_VECTOR, gdy_GEOM_HITREC, gdy_FACE_HIT, gdy_NO_SIDE, 1000));
+    auto hit = std::make_unique<gdy_BitVecCompHit>(
+        gdy_CompositeHitCTX(gdy_BIT_VECTOR, gdy_GEOM_HITREC, gdy_FACE_HIT, gdy_NO_SIDE, 1000));
     hit->Context().reinforcement = true;
     hit->Context().reinforcementName = skin;
     hit->Context().reinforcementKind = 21;
     hit->AddHit(1);
-    hits.AddCompositeHit(hit);
+    hits.AddCompositeHit(std::move(hit));
     mgt_MeshVerifyTool tool(Part(), false);
     ASSERT_TRUE(tool.SetRegions(hits));
     EXPECT_EQ(tool.Compute(gme_MQM_AspectRatio), std::string(skin) == "Skin-A" ? ofFirst : 0u);

@@ -141,9 +141,9 @@ TEST_F(OrientationDisplay, AWireEdgeAgainstItsSenseGetsItsArrowReversed) {
   // next showing though no stamp has changed.
   bas_Mdb mdb = bas_Basis::Fetch();
   gdy_CompositeHitSet edge;
-  auto* hit = new gdy_BitVecCompHit(gdy_GEOM_HITREC, gdy_EDGE_HIT, gdy_NO_SIDE, 1000);
+  auto hit = std::make_unique<gdy_BitVecCompHit>(gdy_GEOM_HITREC, gdy_EDGE_HIT, gdy_NO_SIDE, 1000);
   hit->AddHit(1);
-  edge.AddCompositeHit(hit);
+  edge.AddCompositeHit(std::move(hit));
   mgt_FlipTangent(mdb.GetModel("Model-1")->GetPart("Wire"), edge, nullptr);
   bas_Basis::Replace(mdb);
   Show("Wire");

@@ -210,7 +210,7 @@ TEST_F(RegionCopyTest, InstancePartSetsArePrefixedAndKeepTheirSectionAssignments
     auto* p = dynamic_cast<ptoK_Part*>(mdb.GetModel("Model-1")->GetPart("Part-1"));
     ASSERT_NE(p, nullptr);
     p->GetSectionAssignments().Append(
-        new ptoC_SectionAssignment(rgnC_Region("Web", "Part-1", 0, rgnC_ELEMENTS, false), "Steel", 2.0));
+        std::make_unique<ptoC_SectionAssignment>(rgnC_Region("Web", "Part-1", 0, rgnC_ELEMENTS, false), "Steel", 2.0));
     bas_Basis::Replace(mdb);
   }
   MergeAndCopy();

@@ -26,8 +26,8 @@ using Sections = mdl_MapString2ObjCow<kseC_Section>;
 using Materials = mdl_MapString2ObjCow<kmaC_Material>;
 using Profiles = mdl_MapString2ObjCow<kbpC_BeamProfile>;
 
-kmaC_Material* Steel() {
-  auto* m = new kmaC_Material;
+std::unique_ptr<kmaC_Material> Steel() {
+  auto m = std::make_unique<kmaC_Material>();
   m->density = kmaC_Material::Make(0, {RHO});
   m->elastic = kmaC_Material::Make(0, {E, NU});
   return m;
@@ -42,34 +42,34 @@ protected:
     AddMeshPart(mdb, "Fluid", FluidMesh());
     AddMeshPart(mdb, "Frame", FrameMesh());
     bas_NewModel* model = mdb.GetModel("Model-1");
-    auto* sections = new Sections;
-    sections->Set("Steel", new kseC_SolidSection("Steel"));
-    sections->Set("NoSuchMaterial", new kseC_SolidSection("Copper"));
-    sections->Set("NoMaterial", new kseC_SolidSection(""));
-    auto* layered = new kseC_SolidSection("Steel,Copper");
+    auto sections = std::make_unique<Sections>();
+    sections->Set("Steel", std::make_unique<kseC_SolidSection>("Steel"));
+    sections->Set("NoSuchMaterial", std::make_unique<kseC_SolidSection>("Copper"));
+    sections->Set("NoMaterial", std::make_unique<kseC_SolidSection>(""));
+    auto layered = std::make_unique<kseC_SolidSection>("Steel,Copper");
     layered->SetMultipleMaterials(true);
-    sections->Set("Layered", layered);
-    sections->Set("Plain", new kseC_SolidSection("Steel,Copper"));
-    sections->Set("Composite", new kseC_CompositeSolidSection("Steel,Copper"));
-    sections->Set("Water", new kseC_SolidSection("Water"));
-    sections->Set("Beam", new kseC_BeamSection("Tube", "Steel"));
-    sections->Set("FlatBeam", new kseC_BeamSection("Flat", "Steel"));
-    auto* own = new kseC_BeamSection("Tube", "");
+    sections->Set("Layered", std::move(layered));
+    sections->Set("Plain", std::make_unique<kseC_SolidSection>("Steel,Copper"));
+    sections->Set("Composite", std::make_unique<kseC_CompositeSolidSection>("Steel,Copper"));
+    sections->Set("Water", std::make_unique<kseC_SolidSection>("Water"));
+    sections->Set("Beam", std::make_unique<kseC_BeamSection>("Tube", "Steel"));
+    sections->Set("FlatBeam", std::make_unique<kseC_BeamSection>("Flat", "Steel"));
+    auto own = std::make_unique<kseC_BeamSection>("Tube", "");
     own->SetOwnMaterial(RHO, {E}, NU, 0, 0);
-    sections->Set("OwnBeam", own);
-    sections->Set("Truss", new kseC_TrussSection("Steel", 0.5));
-    model->SetExtension(bas_NewModel::sectionCmd(), sections);
-    auto* materials = new Materials;
+    sections->Set("OwnBeam", std::move(own));
+    sections->Set("Truss", std::make_unique<kseC_TrussSection>("Steel", 0.5));
+    model->SetExtension(bas_NewModel::sectionCmd(), std::move(sections));
+    auto materials = std::make_unique<Materials>();
     materials->Set("Steel", Steel());
-    auto* water = new kmaC_Material;
+    auto water = std::make_unique<kmaC_Material>();
     water->density = kmaC_Material::Make(0, {1.0});
     water->acousticMedium = kmaC_Material::Make(0, {4.0});
-    materials->Set("Water", water);
-    model->SetExtension(bas_NewModel::materialCmd(), materials);
-    auto* profiles = new Profiles;
-    profiles->Set("Tube", new kbpC_PipeProfile({1.0, 0.1}));
-    profiles->Set("Flat", new kbpC_RectangularProfile({1.0, 0.0}));
-    model->SetExtension(bas_NewModel::profileCmd(), profiles);
+    materials->Set("Water", std::move(water));
+    model->SetExtension(bas_NewModel::materialCmd(), std::move(materials));
+    auto profiles = std::make_unique<Profiles>();
+    profiles->Set("Tube", std::make_unique<kbpC_PipeProfile>(std::vector<double>{1.0, 0.1}));
+    profiles->Set("Flat", std::make_unique<kbpC_RectangularProfile>(std::vector<double>{1.0, 0.0}));
+    model->SetExtension(bas_NewModel::profileCmd(), std::move(profiles));
     bas_Basis::Replace(mdb);
     Set("Solid", "All", {0, 1, 2});
     Set("Solid", "First", {0});
@@ -128,7 +128,8 @@ protected:
     ASSERT_NE(p, nullptr);
     ptoC_PartAttributeList list;
     for (auto const& pr : pairs)
-      list.Append(new ptoC_SectionAssignment(rgnC_Region(pr.first, part, 0, rgnC_ELEMENTS, false), pr.second));
+      list.Append(
+          std::make_unique<ptoC_SectionAssignment>(rgnC_Region(pr.first, part, 0, rgnC_ELEMENTS, false), pr.second));
     p->GetSectionAssignments() = list;
     bas_Basis::Replace(mdb);
   }
@@ -267,37 +268,46 @@ TEST_F(mgt_StableTimeTest, BeamsAndTrusses) {
   EXPECT_FLOAT_EQ(calc.GetThickness(), 0.5f);
 }
 
+// A profile of the kind with the dimensions (or rows) given.
+template <class P>
+std::shared_ptr<kbpC_BeamProfile const> Profile(std::vector<double> dims) {
+  return std::make_shared<P>(std::move(dims));
+}
+std::shared_ptr<kbpC_BeamProfile const> Arbitrary(std::vector<std::vector<double>> rows) {
+  return std::make_shared<kbpC_ArbitraryProfile>(std::move(rows));
+}
+
 struct ProfileCase {
   char const* name;
-  kbpC_BeamProfile* profile;
+  std::shared_ptr<kbpC_BeamProfile const> profile;
   double area;  // 0: refused
 };
 
 TEST_F(mgt_StableTimeTest, ProfileAreas) {
   double const pi = 3.141592653589793;
   std::vector<ProfileCase> const cases = {
-      {"Circle", new kbpC_CircularProfile({1.0}), pi},
-      {"Pipe", new kbpC_PipeProfile({1.0, 0.1}), 0.2 * pi * (1 - 0.05)},
-      {"Rectangle", new kbpC_RectangularProfile({2.0, 3.0}), 6.0},
-      {"BoxUniform", new kbpC_BoxProfile({4.0, 2.0, 1.0, 0.1}), (2.0 - 0.2) * 0.2 + 0.2 * 4.0},
-      {"Box", new kbpC_BoxProfile({4.0, 2.0, 0.0, 0.1, 0.2, 0.3, 0.4}), (2.0 - 0.2 - 0.4) * 0.4 + 0.6 * 4.0},
-      {"Generalized", new kbpC_GeneralizedProfile({7.5}), 7.5},
-      {"Hexagon", new kbpC_HexagonalProfile({1.0, 0.1}),
+      {"Circle", Profile<kbpC_CircularProfile>({1.0}), pi},
+      {"Pipe", Profile<kbpC_PipeProfile>({1.0, 0.1}), 0.2 * pi * (1 - 0.05)},
+      {"Rectangle", Profile<kbpC_RectangularProfile>({2.0, 3.0}), 6.0},
+      {"BoxUniform", Profile<kbpC_BoxProfile>({4.0, 2.0, 1.0, 0.1}), (2.0 - 0.2) * 0.2 + 0.2 * 4.0},
+      {"Box", Profile<kbpC_BoxProfile>({4.0, 2.0, 0.0, 0.1, 0.2, 0.3, 0.4}), (2.0 - 0.2 - 0.4) * 0.4 + 0.6 * 4.0},
+      {"Generalized", Profile<kbpC_GeneralizedProfile>({7.5}), 7.5},
+      {"Hexagon", Profile<kbpC_HexagonalProfile>({1.0, 0.1}),
        2.598076211 * (1.0 - (1.0 - 0.115470054) * (1.0 - 0.115470054))},
-      {"Ibeam", new kbpC_IbeamProfile({0.5, 2.0, 1.0, 1.5, 0.1, 0.2, 0.05}), (2.0 - 0.3) * 0.05 + 0.2 * 1.5 + 0.1},
-      {"Lbeam", new kbpC_LbeamProfile({1.0, 2.0, 0.1, 0.2}), 0.8 * 0.1 + 0.2 * 2.0},
-      {"Tbeam", new kbpC_TbeamProfile({1.0, 2.0, 0.5, 0.1, 0.2}), 1.9 * 0.2 + 0.1},
-      {"Trapezoid", new kbpC_TrapezoidalProfile({1.0, 2.0, 3.0}), 4.0},
-      {"Arbitrary", new kbpC_ArbitraryProfile({{0, 0, 0}, {3, 4, 0.1}, {3, 0, 0.2}}), 5 * 0.1 + 4 * 0.2},
-      {"ArbitraryOneRow", new kbpC_ArbitraryProfile({{0, 0, 1}}), 0},
-      {"ArbitraryTwoColumns", new kbpC_ArbitraryProfile({{0, 0}, {1, 1}}), 0},
-      {"ZeroArea", new kbpC_RectangularProfile({1.0, 0.0}), 0},
-      {"BaseClass", new kbpC_BeamProfile({1.0}), 0},
+      {"Ibeam", Profile<kbpC_IbeamProfile>({0.5, 2.0, 1.0, 1.5, 0.1, 0.2, 0.05}), (2.0 - 0.3) * 0.05 + 0.2 * 1.5 + 0.1},
+      {"Lbeam", Profile<kbpC_LbeamProfile>({1.0, 2.0, 0.1, 0.2}), 0.8 * 0.1 + 0.2 * 2.0},
+      {"Tbeam", Profile<kbpC_TbeamProfile>({1.0, 2.0, 0.5, 0.1, 0.2}), 1.9 * 0.2 + 0.1},
+      {"Trapezoid", Profile<kbpC_TrapezoidalProfile>({1.0, 2.0, 3.0}), 4.0},
+      {"Arbitrary", Arbitrary({{0, 0, 0}, {3, 4, 0.1}, {3, 0, 0.2}}), 5 * 0.1 + 4 * 0.2},
+      {"ArbitraryOneRow", Arbitrary({{0, 0, 1}}), 0},
+      {"ArbitraryTwoColumns", Arbitrary({{0, 0}, {1, 1}}), 0},
+      {"ZeroArea", Profile<kbpC_RectangularProfile>({1.0, 0.0}), 0},
+      {"BaseClass", Profile<kbpC_BeamProfile>({1.0}), 0},
   };
   bas_Mdb mdb = bas_Basis::Fetch();
-  auto* profiles = new Profiles;
+  auto profiles = std::make_unique<Profiles>();
   for (ProfileCase const& c : cases) profiles->Set(c.name, c.profile);
-  mdb.GetModel("Model-1")->SetExtension(bas_NewModel::profileCmd(), profiles);
+  mdb.GetModel("Model-1")->SetExtension(bas_NewModel::profileCmd(), std::move(profiles));
   bas_Basis::Replace(mdb);
   mgt_StableTimeCalc calc(Model(), nullptr);
   for (ProfileCase const& c : cases) {
@@ -380,12 +390,12 @@ TEST_F(mgt_StableTimeTest, MaterialCodesAndPropertyArrays) {
   for (MaterialCase const& c : cases) {
     SCOPED_TRACE(c.name);
     bas_Mdb mdb = bas_Basis::Fetch();
-    auto* materials = new Materials;
-    auto* m = new kmaC_Material;
+    auto materials = std::make_unique<Materials>();
+    auto m = std::make_unique<kmaC_Material>();
     m->density = kmaC_Material::Make(0, {1.0});
     c.make(*m);
-    materials->Set("Steel", m);
-    mdb.GetModel("Model-1")->SetExtension(bas_NewModel::materialCmd(), materials);
+    materials->Set("Steel", std::move(m));
+    mdb.GetModel("Model-1")->SetExtension(bas_NewModel::materialCmd(), std::move(materials));
     bas_Basis::Replace(mdb);
     mgt_StableTimeCalc calc(Model(), mesh);
     bool ok = calc.ComputeRegion(one, "Steel");

@@ -21,9 +21,9 @@ namespace {
 
 gdy_CompositeHitSet Hits(int kind, int instance, std::vector<int> const& numbers) {
   gdy_CompositeHitSet set;
-  auto* hit = new gdy_BitVecCompHit(gdy_COMPOSITE_HITREC, kind, gdy_NO_SIDE, instance);
+  auto hit = std::make_unique<gdy_BitVecCompHit>(gdy_COMPOSITE_HITREC, kind, gdy_NO_SIDE, instance);
   for (int n : numbers) hit->AddHit(n);
-  set.AddCompositeHit(hit);
+  set.AddCompositeHit(std::move(hit));
   return set;
 }
 

@@ -169,7 +169,7 @@ TEST_F(AttachmentLinesTest, ThreeDotsGiveThreeLinesToTheUpperPlate) {
   auto* f = Between(part, {D(0.5, 0.5, 1), D(1.5, 1.5, 2), D(2.5, 0.5, -1)}, Squares(3, 3, 0), Squares(3, 3, 5));
   EXPECT_EQ(f->GetFeatureType(), 97);
   EXPECT_EQ(std::string(f->GetDescription().Text()), "Attachment Lines");
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(f)) << ErrorText();
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(f))) << ErrorText();
   EXPECT_TRUE(f->IsOk());
   EXPECT_TRUE(ftr_HasAttachments(list));
   gml_GeometricModel const& m = *Model(part);
@@ -215,7 +215,8 @@ TEST_F(AttachmentLinesTest, LinesFromLayerToLayer) {
     gsl_Dot* dots[] = {D(0.5, 0.5, 1), D(2.5, 2.5, 1)};
     auto* f = new prtF_AttachmentLines(ftr_OWNER_ID, &p, dots, 2, s, t, false, nullptr, nullptr, c.layers, c.count,
                                        c.distance, PROJECT_BY_PROXIMITY, nullptr, nullptr);
-    ASSERT_TRUE(p.GetFeatureList().RegenerateFeatureAndAppend(f)) << c.name << ": " << ErrorText();
+    ASSERT_TRUE(p.GetFeatureList().RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(f)))
+        << c.name << ": " << ErrorText();
     SCOPED_TRACE(c.name);
     ExpectLines(Lines(*Model(p)), Vertical({{0.5, 0.5}, {2.5, 2.5}}, c.zs));
     EXPECT_EQ(f->TargetLayers(), c.layers);
@@ -235,7 +236,7 @@ TEST_F(AttachmentLinesTest, NormalsTurnTowardsTheDirectionAndFlipReversesIt) {
     for (gsl_Point const& q : Squares(5, 1, -5)) targets.push_back(q);
     auto* f = Between(p, {D(0.5, 0.5, 1), D(4.5, 0.5, 1)}, sources, targets, ONE_LAYER, flip);
     EXPECT_EQ(f->GetFlipDir(), flip);
-    ASSERT_TRUE(p.GetFeatureList().RegenerateFeatureAndAppend(f)) << ErrorText();
+    ASSERT_TRUE(p.GetFeatureList().RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(f))) << ErrorText();
     std::vector<Segment> want =
         flip ? std::vector<Segment>{{gsl_Point(0.5, 0.5, -5), gsl_Point(0.5, 0.5, 0)},
                                     {gsl_Point(4.5, 0.5, -5), gsl_Point(4.5, 0.5, 0)}}
@@ -294,7 +295,7 @@ TEST_F(AttachmentLinesTest, LinesBetweenPlatesAndElementFaces) {
                                             ALL_LAYERS, 0, 0.0, PROJECT_BY_PROXIMITY, nullptr, nullptr);
   ASSERT_EQ(fromMesh->SourceElementFaces().Length(), 36);
   EXPECT_EQ(fromMesh->SourceElementFaces()[3], gdy_FACE1);
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(fromMesh)) << ErrorText();
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(fromMesh))) << ErrorText();
   prtF_AttachmentPatchMap patches;
   fromMesh->GetSurfsVerticesData(patches);
   ASSERT_EQ(patches.count(7), 1u);
@@ -316,7 +317,7 @@ TEST_F(AttachmentLinesTest, LinesBetweenPlatesAndElementFaces) {
   auto* toMesh = new prtF_AttachmentLines(ftr_OWNER_ID, &p, down, 2, Picks(p, Squares(3, 3, -5), keep), {}, false,
                                           nullptr, &elements, ALL_LAYERS, 0, 0.0, PROJECT_BY_PROXIMITY, nullptr,
                                           nullptr);
-  ASSERT_TRUE(p.GetFeatureList().RegenerateFeatureAndAppend(toMesh)) << ErrorText();
+  ASSERT_TRUE(p.GetFeatureList().RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(toMesh))) << ErrorText();
   ExpectLines(Lines(*Model(p)), Vertical({{0.5, 0.5}, {2.5, 1.5}}, {-5, 0}));
   prtF_AttachmentPatchMap ends;
   toMesh->GetSurfsVerticesData(ends);
@@ -333,7 +334,7 @@ TEST_F(AttachmentLinesTest, PlanarDotsOffThePlaneWarnOnceEachAndTheLinesAreBuilt
   auto* f = Between(p, {D(0.5, 0.5, 1), D(1.5, 0.5, 0), nullptr, D(2.5, 0.5, -2)}, Squares(3, 1, 0),
                     Squares(3, 1, 5));
   EXPECT_EQ(f->ModellingSpace(), bdo_TWO_D_PLANAR);
-  ASSERT_TRUE(p.GetFeatureList().RegenerateFeatureAndAppend(f)) << ErrorText();
+  ASSERT_TRUE(p.GetFeatureList().RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(f))) << ErrorText();
   EXPECT_TRUE(f->IsOk());
   std::vector<cow_String> w = Warnings();
   ASSERT_EQ(w.size(), 2u);
@@ -346,7 +347,7 @@ TEST_F(AttachmentLinesTest, AxisymmetricDotAtNegativeXWarns) {
   ftr_PrimaryObject p(cow_String("Axi"), ftr_PART_KIND, Space(ftr_Theory::AXISYMMETRIC));
   AddBody(p, tst_Compound({Plate(3, 1, 0, -1), Plate(3, 1, 5, -1)}));
   auto* f = Between(p, {D(-0.5, 0.5, 0)}, Squares(3, 1, 0, -1), Squares(3, 1, 5, -1));
-  ASSERT_TRUE(p.GetFeatureList().RegenerateFeatureAndAppend(f)) << ErrorText();
+  ASSERT_TRUE(p.GetFeatureList().RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(f))) << ErrorText();
   ASSERT_EQ(Warnings().size(), 1u);
   EXPECT_EQ(std::string(Warnings()[0].Text()), "Axisymmetric wire point does not lie in positive X");
 }
@@ -368,7 +369,7 @@ TEST_F(AttachmentLinesTest, DotsThatCannotBeRegeneratedFailWithTheirMessage) {
                       Squares(3, 1, 5), ALL_LAYERS, false, PROJECT_BY_PROXIMITY, c.start, c.end);
     cax_ClearError();
     // A feature that fails is not appended (and is deleted).
-    EXPECT_FALSE(list.RegenerateFeatureAndAppend(f)) << c.name;
+    EXPECT_FALSE(list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(f))) << c.name;
     EXPECT_EQ(ErrorText(), c.message);
   }
   EXPECT_TRUE(Lines(*Model(part)).empty());
@@ -380,7 +381,7 @@ TEST_F(AttachmentLinesTest, DotsThatCannotBeRegeneratedFailWithTheirMessage) {
 TEST_F(AttachmentLinesTest, FailuresLeaveTheStatusFalse) {
   AddBody(part, tst_Compound({Plate(3, 1, 0), Plate(3, 1, 5)}));
   auto* f = Between(part, {D(0.5, 0.5, 1)}, Squares(3, 1, 0), Squares(3, 1, 5));
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(f));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(f)));
   ASSERT_TRUE(f->IsOk());
   struct Case {
     char const* name;
@@ -439,7 +440,7 @@ TEST_F(AttachmentLinesTest, SourceRecordsWithoutAHitArePassedOver) {
   prtF_RegisterClosestPointsCB(&BelowOrEmpty);
   auto* f = Between(part, {D(7, 0.5, 1), D(0.5, 0.5, 1), D(8, 0.5, 1), D(1.5, 0.5, 3)}, Squares(3, 1, 0),
                     Squares(3, 1, 5));
-  bool ok = list.RegenerateFeatureAndAppend(f);
+  bool ok = list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(f));
   tst_RegisterProjections();
   emptyHost.clear();
   ASSERT_TRUE(ok) << ErrorText();
@@ -453,7 +454,7 @@ TEST_F(AttachmentLinesTest, SourceRecordsWithoutAHitArePassedOver) {
 TEST_F(AttachmentLinesTest, LinesDataAfterSuccessAndAfterAFailedWire) {
   AddBody(part, tst_Compound({Plate(3, 1, 0), Plate(3, 1, 5)}));
   auto* good = Between(part, {D(0.5, 0.5, 1), D(2.5, 0.5, 1)}, Squares(3, 1, 0), Squares(3, 1, 5));
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(good));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(good)));
   prtF_AttachmentLinesData lines;
   good->GetLinesData(lines);
   EXPECT_TRUE(lines.empty());
@@ -524,7 +525,7 @@ TEST_F(AttachmentLinesTest, PatchesOfConnectedFacesCollectTheLineEnds) {
   std::vector<gsl_Point> sources{gsl_Point(0.5, 0.5, 0), gsl_Point(1.5, 0.5, 0), gsl_Point(2.5, 0.5, 0),
                                  gsl_Point(0.5, 2.5, 0)};
   auto* f = Between(part, {D(0.5, 0.5, 1), D(2.5, 0.5, 1), D(0.5, 2.5, 1)}, sources, Squares(3, 3, 5));
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(f)) << ErrorText();
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(f))) << ErrorText();
   gml_GeometricModel const& m = *Model(part);
   auto check = [&](std::size_t hitsPerEnd) {
     prtF_AttachmentPatchMap map;
@@ -605,7 +606,7 @@ TEST_F(AttachmentLinesTest, ElementFacePatchesGrowOverSharedNodes) {
   gsl_Dot* dots[] = {D(0.5, 0.5, 1), D(2.5, 0.5, 1), D(2.5, 2.5, 1)};
   auto* f = new prtF_AttachmentLines(ftr_OWNER_ID, &part, dots, 3, {}, Picks(part, Squares(3, 3, 5), keep), false,
                                      &elements, nullptr, ALL_LAYERS, 0, 0.0, PROJECT_BY_PROXIMITY, nullptr, nullptr);
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(f)) << ErrorText();
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(f))) << ErrorText();
   prtF_AttachmentPatchMap map;
   f->GetSurfsVerticesData(map);
   ASSERT_EQ(map.count(7), 2u);
@@ -653,8 +654,8 @@ TEST_F(AttachmentLinesTest, SuppressingRemovesExactlyItsOwnLines) {
       list.RegenerateFeatureAndAppend(std::make_unique<tst_WireFeature>(&list, tst_Compound({other->Shape()}), false)));
   auto* a = Between(part, {D(0.5, 0.5, 1), D(1.5, 0.5, 1)}, Squares(3, 1, 0), Squares(3, 1, 5));
   auto* b = Between(part, {D(2.5, 0.5, 1)}, Squares(3, 1, 0), Squares(3, 1, 5));
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(a));
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(b));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(a)));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(b)));
   EXPECT_EQ(Lines(*Model(part)).size(), 3u);
   int wires = Model(part)->NumberOfWireEdges();
   a->Suppress();
@@ -674,7 +675,7 @@ TEST_F(AttachmentLinesTest, SuppressingRemovesExactlyItsOwnLines) {
 TEST_F(AttachmentLinesTest, LinesOutliveALaterFeature) {
   AddBody(part, tst_Compound({Plate(3, 1, 0), Plate(3, 1, 5)}));
   auto* f = Between(part, {D(0.5, 0.5, 1)}, Squares(3, 1, 0), Squares(3, 1, 5));
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(f));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(f)));
   AddBody(part, BRepPrimAPI_MakeBox(gp_Pnt(5, 5, 5), gp_Pnt(6, 6, 6)).Shape());
   ASSERT_EQ(Lines(*Model(part)).size(), 1u);
   f->Suppress();
@@ -876,7 +877,7 @@ TEST_F(AttachmentLinesTest, OlderVersionsRead) {
   ASSERT_NE(mid->StartDot(), nullptr);
   // It regenerates: down onto the lower plate, then up one layer.
   ftr_Feature* regenerated = mid.release();
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(regenerated)) << ErrorText();
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(regenerated))) << ErrorText();
   EXPECT_EQ(Lines(*Model(part)).size(), 2u);
 }
 }  // namespace

@@ -349,7 +349,7 @@ TEST_P(AttachmentFormTest, RegeneratesAsTheFormSays) {
   AddBox(p);
   prtF_AttachmentDots* f = c.make(p);
   cax_ClearError();
-  bool ok = p.GetFeatureList().RegenerateFeatureAndAppend(f);
+  bool ok = p.GetFeatureList().RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(f));
   EXPECT_EQ(ok, c.regenerates) << ErrorText();
   if (*c.error) {
     EXPECT_EQ(ErrorText(), c.error);
@@ -477,7 +477,7 @@ TEST_F(AttachmentTest, DotsThatCannotBeFoundFailWithTheirMessage) {
                                       false, false);
     if (c.projStart) f->SetProjectionData(&list, {}, nullptr, PROJECT_BY_DIRECTION, c.projStart, &end);
     cax_ClearError();
-    EXPECT_FALSE(list.RegenerateFeatureAndAppend(f)) << c.message;
+    EXPECT_FALSE(list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(f))) << c.message;
     EXPECT_EQ(ErrorText(), c.message);
   }
   EXPECT_TRUE(Circles(*Model(part)).empty());
@@ -491,7 +491,7 @@ TEST_F(AttachmentTest, PointWiresLeadBackToTheirDotsAcrossANullSlot) {
   AddBox(part);
   gsl_Dot* dots[] = {D(5, 0, 0), nullptr, D(7, 0, 0)};
   auto* f = new prtF_AttachmentDots(ftr_OWNER_ID, &part, dots, 3);
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(f)) << ErrorText();
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(f))) << ErrorText();
   EXPECT_TRUE(ftr_HasAttachments(list));
   gml_GeometricModel const& m = *Model(part);
   EXPECT_EQ(m.NumberOfFaces(), 6);
@@ -539,8 +539,8 @@ void AttachmentTest::BoxWithTwoDotFeatures(prtF_AttachmentDots*& a, prtF_Attachm
   gsl_Dot* second[] = {D(8, 0, 0)};
   a = new prtF_AttachmentDots(ftr_OWNER_ID, &part, first, 2);
   b = new prtF_AttachmentDots(ftr_OWNER_ID, &part, second, 1);
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(a));
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(b));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(a)));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(b)));
 }
 
 TEST_F(AttachmentTest, SuppressingRemovesExactlyItsOwnWires) {
@@ -616,7 +616,7 @@ TEST_F(AttachmentTest, SurfacesAtTheStartAndEndOfALine) {
       e.index = gc->GetGCIndex();
       set->AddEntity(ftr_OWNER_ID, e);
     }
-    ASSERT_TRUE(list.RegenerateFeatureAndAppend(set));
+    ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(set)));
   };
   add("Lone", rgnC_GEOMETRY, {start, end});  // no surface of its name
   add("Both", rgnC_GEOMETRY, {start});
@@ -660,7 +660,8 @@ TEST_F(AttachmentTest, PointsProjectedOntoAFaceOfABox) {
                          c.direction ? &to : nullptr);
     EXPECT_EQ(f->NumProjGeomFaces(), 2);
     EXPECT_EQ(f->ProjFaceDescriptor(0), nullptr);
-    ASSERT_TRUE(p.GetFeatureList().RegenerateFeatureAndAppend(f)) << c.name << ": " << ErrorText();
+    ASSERT_TRUE(p.GetFeatureList().RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(f)))
+        << c.name << ": " << ErrorText();
     ExpectPoints(Centres(*Model(p)), {gsl_Point(0.25, 0.5, 3), gsl_Point(0.5, 1, 3)}, 1e-7);
     ASSERT_EQ(f->ProjGeomFaces().Length(), 1);
     EXPECT_EQ(f->ProjGeomFaces()[0].Owner(), ftr_OWNER_ID);
@@ -686,7 +687,7 @@ TEST_F(AttachmentTest, PointsProjectedOntoElementFacesOfAnOrphanMesh) {
     ASSERT_EQ(f->ElemFaceIds().Length(), 36);
     EXPECT_EQ(f->ElemFaceIds()[0], 1002);
     EXPECT_EQ(f->ElemFaceIds()[1], 7);
-    ASSERT_TRUE(p.GetFeatureList().RegenerateFeatureAndAppend(f)) << ErrorText();
+    ASSERT_TRUE(p.GetFeatureList().RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(f))) << ErrorText();
     // Straight down only the point above the plate lands on it.
     std::vector<gsl_Point> want{gsl_Point(1.5, 1.5, 0)};
     if (method == PROJECT_BY_PROXIMITY) want.emplace(want.begin() + 1, gsl_Point(2.25, 0.5, 0));
@@ -703,7 +704,7 @@ TEST_F(AttachmentTest, TargetsThatEveryPointMisses) {
   auto* f = new prtF_AttachmentDots(ftr_OWNER_ID, &part, dots, 2);
   gsl_Dot from(gsl_Point(0, 0, 0)), to(gsl_Point(1, 0, 0));  // along the top face, above it
   f->SetProjectionData(&list, targets, nullptr, PROJECT_BY_DIRECTION, &from, &to);
-  EXPECT_FALSE(list.RegenerateFeatureAndAppend(f));
+  EXPECT_FALSE(list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(f)));
   EXPECT_EQ(ErrorText(), "The points could not be regenerated.");
   EXPECT_TRUE(Circles(*Model(part)).empty());
 }
@@ -866,7 +867,7 @@ TEST_F(AttachmentTest, OlderVersionsRead) {
   EXPECT_EQ(offset->GetType(), ATTACHMENT_PTS_OFFSETEDGE);
   int before = Model(part)->NumberOfEdges();
   prtF_AttachmentDots* edge = offset.release();
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(edge));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(edge)));
   EXPECT_TRUE(edge->IsOk());
   EXPECT_EQ(Model(part)->NumberOfEdges(), before);
 }
@@ -880,7 +881,7 @@ TEST_F(AttachmentTest, PointWiresOutliveALaterFeature) {
   AddBox(part);
   gsl_Dot* dots[] = {nullptr, D(5, 0, 0)};
   auto* f = new prtF_AttachmentDots(ftr_OWNER_ID, &part, dots, 2);
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(f));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(f)));
   ASSERT_TRUE(list.RegenerateFeatureAndAppend(
       std::make_unique<tst_ToolFeature>(&list, BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 3), gp_Pnt(1, 1, 4)).Shape())));
   gml_GeometricModel const& m = *Model(part);

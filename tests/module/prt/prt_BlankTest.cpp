@@ -40,7 +40,7 @@ TEST_F(BlankTest, BodyBecomesThePartModel) {
   EXPECT_EQ(blank->GetFeatureType(), 24);
   EXPECT_EQ(std::string(blank->GetDescription().Text()), "Part from SAT");
   EXPECT_EQ(std::string(blank->GetName().Text()), "Part from SAT-1");
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(blank));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(blank)));
   ASSERT_NE(Model(), nullptr);
   tst_ExpectSameBody(*Model(), *tst_Model(tst_LBracket));
   EXPECT_EQ(blank->GetPrecision(), cax_PRECISE_BODY);
@@ -50,7 +50,7 @@ TEST_F(BlankTest, BodyBecomesThePartModel) {
 }
 
 TEST_F(BlankTest, ScaleOtherThanOneScalesTheBody) {
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(NewBlank(tst_Box, 2.0)));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(NewBlank(tst_Box, 2.0))));
   EXPECT_NEAR(Model()->Volume(), 48.0, 1e-9);
 }
 
@@ -105,7 +105,7 @@ TEST_F(BlankTest, UnreadableStoredBodyMarksTheFeatureNotOk) {
 
 TEST_F(BlankTest, RepairsKeepTheBodyWhenTheyFail) {
   prtF_Blank* blank = NewBlank(tst_Box);
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(blank));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(blank)));
   cax_BODY before = blank->GetBody();
   list.SetTheory(ftr_OWNER_ID, ftr_Theory{5000, 4001, false});
   EXPECT_FALSE(blank->Heal(0, cax_GM_SOLID));
@@ -122,7 +122,7 @@ TEST_F(BlankTest, RepairsKeepTheBodyWhenTheyFail) {
 }
 
 TEST_F(BlankTest, AccessorFindsImportedGeometryFeatures) {
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(NewBlank(tst_Box)));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(NewBlank(tst_Box))));
   ASSERT_TRUE(list.RegenerateFeatureAndAppend(
       std::make_unique<prtF_BlankCompressed>(&list, cax_Body_CreateBody(tst_Body(tst_Cylinder)), 1000, 1.0, "P")));
   using Blanks = ftr_Accessor<prtF_Blank>;

@@ -26,7 +26,7 @@ public:
   void SetUp() override { cax_ClearError(); }
   gml_GeometricModel const* Model() const { return brp_ConstGetGM(list.ConstEvaluatedRep(), ftr_OWNER_ID); }
   double Volume() const { return Model() ? Model()->Volume() : 0.0; }
-  bool Add(ftr_Feature* f) { return list.RegenerateFeatureAndAppend(f); }
+  bool Add(ftr_Feature* f) { return list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(f)); }
   // A small block away from the origin, so a failure has something to keep.
   void AddSmallBlock() {
     ASSERT_TRUE(Add(new tst_ToolFeature(&list, BRepPrimAPI_MakeBox(gp_Pnt(50, 50, 50), 1, 2, 3).Shape())));

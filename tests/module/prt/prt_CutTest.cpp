@@ -625,7 +625,7 @@ TEST_F(CutTest, OpenedPartRegeneratesFromTheSketchesItHolds) {
   ASSERT_NE(top, nullptr);
   auto* cut = new prtF_ModExt1(ftr_OWNER_ID, &part, 13, *hole, gmu_Plane(*top, part.LastActiveId()), UpY, gml_TOP, 5,
                                false, 0, false, 0, false, false);
-  ASSERT_TRUE(part.RegenerateFeatureAndAppend(cut)) << ErrorText();
+  ASSERT_TRUE(part.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(cut))) << ErrorText();
   double volume = brp_ConstGetGM(part.ConstEvaluatedRep(), ftr_OWNER_ID)->Volume();
   EXPECT_NEAR(volume, Block - 500, 1e-6 * Block);
   gml_BaseSketch const* held = cut->ConstGetSketch(0);

@@ -206,7 +206,7 @@ TEST_P(ExtrudeParamTest, ResultAndMessage) {
   prtF_ExtrudeBase* f = c.make(list);
   // The list deletes a feature that fails; its twin shows the status.
   std::unique_ptr<prtF_ExtrudeBase> twin = mem_OwnedAs<prtF_ExtrudeBase>(f->Copy());
-  bool ok = list.RegenerateFeatureAndAppend(f);
+  bool ok = list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(f));
   ASSERT_EQ(ok, c.ok) << ErrorText();
   if (c.ok) {
     EXPECT_TRUE(f->IsOk());
@@ -225,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ExtrudeParamTest, ::testing::ValuesIn(ParamCases
 // A parameter changed after creation is read back at the next regeneration.
 TEST_F(ExtrudeTest, ParametersAreReadBackAtRegeneration) {
   prtF_ExtrudeBase* f = Solid1(list, 5);
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(f));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(f)));
   EXPECT_NEAR(Volume(), 1000, 1e-6);
   ASSERT_TRUE(f->SetParamValue("depth", 100000.5));
   EXPECT_FALSE(list.Regenerate());
@@ -237,7 +237,7 @@ TEST_F(ExtrudeTest, ParametersAreReadBackAtRegeneration) {
 
   auto s = Rectangle(0, 0, 10, 20);
   auto* plain = new prtF_Extrude(ftr_OWNER_ID, bdo_THREE_D, &list, *s, Z, 5);
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(plain));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(plain)));
   ASSERT_TRUE(plain->SetParamValue("depth", 0));
   EXPECT_FALSE(list.Regenerate());
   EXPECT_EQ(ErrorText(), "Extrude distance is zero or negative");
@@ -258,7 +258,7 @@ TEST_F(ExtrudeTest, RectangleExtrudesToABlock) {
     s->SetTransform(move * t);
     ftr_Feature* f = cls == 0 ? static_cast<ftr_Feature*>(new prtF_Extrude(ftr_OWNER_ID, bdo_THREE_D, &l, *s, Z, 5))
                               : new prtF_Extrude1(ftr_OWNER_ID, bdo_THREE_D, &l, *s, Z, 5, false, 0, false, 0);
-    ASSERT_TRUE(l.RegenerateFeatureAndAppend(f)) << ErrorText();
+    ASSERT_TRUE(l.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(f))) << ErrorText();
     gml_GeometricModel const* m = brp_ConstGetGM(l.ConstEvaluatedRep(), ftr_OWNER_ID);
     EXPECT_NEAR(m->Volume(), 1000.0, 1e-6 * 1000);
     EXPECT_EQ(m->NumberOfFaces(), 6);
@@ -280,7 +280,8 @@ TEST_F(ExtrudeTest, PolylineExtrudesToAShell) {
 
 // A flat section beside its centre line on the y axis becomes one face.
 TEST_F(ExtrudeTest, FlatAxialSectionIsAFace) {
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(FlatAxial(list, 1, 2, 0, false))) << ErrorText();
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(FlatAxial(list, 1, 2, 0, false))))
+      << ErrorText();
   EXPECT_EQ(Model()->NumberOfFaces(), 1);
   EXPECT_NEAR(Model()->Area(), 1.0, 1e-9);
 }
@@ -293,7 +294,7 @@ TEST_F(ExtrudeTest, TwoOpenPathsExtrudeToTwoShells) {
     ftr_FeatureList l;
     ftr_Feature* f = cls == 0 ? static_cast<ftr_Feature*>(new prtF_Extrude(ftr_OWNER_ID, bdo_THREE_D, &l, *s, Z, 5, true))
                               : new prtF_Extrude1(ftr_OWNER_ID, bdo_THREE_D, &l, *s, true, Z, 5, false, 0, false, 0);
-    ASSERT_TRUE(l.RegenerateFeatureAndAppend(f)) << ErrorText();
+    ASSERT_TRUE(l.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(f))) << ErrorText();
     gml_GeometricModel const* m = brp_ConstGetGM(l.ConstEvaluatedRep(), ftr_OWNER_ID);
     EXPECT_EQ(m->NumberOfFaces(), 3);
     EXPECT_NEAR(m->Area(), 5 * 40.0, 1e-6);
@@ -330,7 +331,8 @@ TEST_F(ExtrudeTest, PlacedPolylineExtrudesWhereTheSketchIs) {
 // part keeps the block's cell and gains the faces.
 TEST_F(ExtrudeTest, ShellsUniteWithAPartThatHoldsASolid) {
   AddSmallBlock();
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(FlatAxial(list, 1, 2, 0, false))) << ErrorText();
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(FlatAxial(list, 1, 2, 0, false))))
+      << ErrorText();
   auto s = Polyline();
   ASSERT_TRUE(list.RegenerateFeatureAndAppend(
       std::make_unique<prtF_Extrude1>(ftr_OWNER_ID, bdo_THREE_D, &list, *s, true, Z, 5, false, 0, false, 0)))
@@ -375,7 +377,7 @@ TEST_F(ExtrudeTest, AxialExtrusionRecordsItsAxisInThePart) {
              : new prtF_Extrude(ftr_OWNER_ID, bdo_AXISYMMETRIC, &l, *s, Z, 0);
     ASSERT_EQ(f->GetFeatureType(), wire ? 6 : 5);
     double before = f->GetTimeStamp(ftr_TS_ASPECT2);
-    ASSERT_TRUE(l.RegenerateFeatureAndAppend(f)) << ErrorText();
+    ASSERT_TRUE(l.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(f))) << ErrorText();
     dtu_DatumAxis const* axis = tst_RecordedAxis(l, f->GetId());
     ASSERT_NE(axis, nullptr);
     EXPECT_NEAR(axis->DistanceTo(gsl_Point(5, 0, 3)), 0.0, 1e-9);
@@ -391,7 +393,7 @@ TEST_F(ExtrudeTest, AxialExtrusionRecordsItsAxisInThePart) {
 TEST_F(ExtrudeTest, StatusLines) {
   auto s = Rectangle(0, 0, 10, 20);
   auto* f = new prtF_Extrude(ftr_OWNER_ID, bdo_THREE_D, &list, *s, Z, 5);
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(f));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(f)));
   std::ostringstream out;
   f->Print(out);
   EXPECT_EQ(out.str(), "Extrude solid feature, id:\t" + std::to_string(f->GetId()) + "\n\tStatus\tOK\n");
@@ -489,7 +491,7 @@ TEST_F(ExtrudeTest, ExtrudedFacesCarryTheirGeneratorTypes) {
     skc_GeomFactory(s.get()).CreateCircle(P(3, 1), P(3.4, 1));
     ftr_Feature* f = cls == 0 ? static_cast<ftr_Feature*>(new prtF_Extrude(ftr_OWNER_ID, bdo_THREE_D, &l, *s, Z, depth))
                               : new prtF_Extrude1(ftr_OWNER_ID, bdo_THREE_D, &l, *s, Z, depth, false, 0, false, 0);
-    ASSERT_TRUE(l.RegenerateFeatureAndAppend(f)) << ErrorText();
+    ASSERT_TRUE(l.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(f))) << ErrorText();
     for (int pass = 0; pass < 2; ++pass) {
       SCOPED_TRACE(pass == 0 ? "built" : "replayed");
       gml_GeometricModel const* m = brp_ConstGetGM(l.ConstEvaluatedRep(), ftr_OWNER_ID);

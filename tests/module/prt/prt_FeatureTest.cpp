@@ -129,7 +129,7 @@ TEST_F(PartFeatureTest, InvalidToolWarnsOnceAndTheBooleanStillRuns) {
   ASSERT_FALSE(cax_CheckBody(tst_OpenSolid()));
   auto* f = new tst_ToolFeature(&list, tst_OpenSolid());
   cow_String name = f->GetName();
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(f));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(f)));
   ASSERT_EQ(Warnings().size(), 1u);
   EXPECT_EQ(std::string(Warnings()[0].Text()),
             "The validity of the geometry may have changed due to the new feature " + name.Std() +

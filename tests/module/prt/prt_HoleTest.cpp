@@ -53,11 +53,11 @@ public:
 };
 
 TEST_F(HoleTest, BlindAndThroughHolesRemoveTheirCylinders) {
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(Blind(6, 20, 30, 8))) << ErrorText();
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(Blind(6, 20, 30, 8)))) << ErrorText();
   EXPECT_NEAR(Volume(), Block - 72 * M_PI, 1e-6 * Block);
   EXPECT_TRUE(WallAt(33, 20, 19));  // centre (30, 20), radius 3, 8 deep
   EXPECT_FALSE(WallAt(33, 20, 11));
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(Through(Top(), 6, 60, 70))) << ErrorText();
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(Through(Top(), 6, 60, 70)))) << ErrorText();
   EXPECT_NEAR(Volume(), Block - 72 * M_PI - 9 * M_PI * 20, 1e-6 * Block);
   EXPECT_TRUE(WallAt(73, 60, 1));
 }
@@ -65,7 +65,7 @@ TEST_F(HoleTest, BlindAndThroughHolesRemoveTheirCylinders) {
 // Changing "distFromE1" moves the hole; it stays on the sides of the edges
 // fixed at its first regeneration.
 TEST_F(HoleTest, OffsetsMoveTheHoleOnItsSides) {
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(Blind(6, 20, 30, 8))) << ErrorText();
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(Blind(6, 20, 30, 8)))) << ErrorText();
   int id = list.LastActiveId();
   auto const* hole = static_cast<prtF_Hole const*>(list.ConstGet(id));
   EXPECT_NEAR(hole->GetPosition().GetPosition().y(), 20, 1e-9);
@@ -135,7 +135,7 @@ TEST_F(HoleTest, DescriptionsAndStatusLines) {
 }
 
 TEST_F(HoleTest, CopiesAndStoredForms) {
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(Blind(6, 20, 30, 8))) << ErrorText();
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(Blind(6, 20, 30, 8)))) << ErrorText();
   auto const& hole = static_cast<prtF_Hole const&>(*list.ConstGet(list.LastActiveId()));
   std::unique_ptr<prtF_Hole> copy = mem_OwnedAs<prtF_Hole>(hole.Copy());
   EXPECT_TRUE(copy->TargetPlane().SharesWith(hole.TargetPlane()));
@@ -163,7 +163,7 @@ TEST_F(HoleTest, AHoleCutsAPartThatHoldsFreeWireEdges) {
   for (TopoDS_Shape const& wire : {above, across}) ASSERT_TRUE(Add(new tst_ToolFeature(&list, wire))) << ErrorText();
   std::size_t wires = Model()->GetWireEdges().size();
   ASSERT_GE(wires, 2u);
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(Through(Top(), 6, 60, 70))) << ErrorText();
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(Through(Top(), 6, 60, 70)))) << ErrorText();
   GProp_GProps props;
   BRepGProp::VolumeProperties(Model()->Body(), props);
   EXPECT_NEAR(props.Mass(), Block - 9 * M_PI * 20, 1e-6 * Block);

@@ -26,17 +26,9 @@
 
 namespace {
 
-// The caller's per-node and per-element lists of a section, freed with it.
+// The caller's per-node and per-element lists of a section.
 struct SectionLists {
-  explicit SectionLists(bme_Mesh const& m)
-      : nodes(std::size_t(m.NumNodes()), nullptr), elements(std::size_t(m.NumElements()), nullptr) {}
-  ~SectionLists() {
-    for (auto* l : nodes) delete l;
-    for (auto* l : elements) delete l;
-  }
-  SectionLists(SectionLists const&) = delete;
-  SectionLists& operator=(SectionLists const&) = delete;
-  std::vector<cow_List<int>*> nodes, elements;
+  prtF_SectionLists nodes, elements;
 };
 
 // A shell mesh of quadrilaterals (or, split, triangles) in z = 0 facing +z,
@@ -263,9 +255,9 @@ TEST_F(MeshBuildTest, AnObliqueSectionOfABlockCoversThePolygonOnceWithPositiveQu
   std::unique_ptr<ome_Mesh> block = tst_HexBlock(10, 10, 10);
   for (SectionCase const& c : cases) {
     SCOPED_TRACE(c.name);
-    SectionLists lists(*block);
+    SectionLists lists;
     gsl_Point b = c.a + c.normal;
-    prtF_OrphanMesh f(1000, &list, *block, c.a, b, gsl_Point(0, 0, 0), 2, lists.nodes.data(), lists.elements.data());
+    prtF_OrphanMesh f(1000, &list, *block, c.a, b, gsl_Point(0, 0, 0), 2, &lists.nodes, &lists.elements);
     ASSERT_TRUE(f.IsOk());
     ASSERT_NE(f.GetMesh(), nullptr);
     ome_Mesh const& s = *f.GetMesh();
@@ -275,7 +267,7 @@ TEST_F(MeshBuildTest, AnObliqueSectionOfABlockCoversThePolygonOnceWithPositiveQu
     EXPECT_EQ(int(f.SectionPointCount()), s.NumNodes());
     // The edge table: a prime of slots, 20 a cut element.
     int cut = 0;
-    for (auto* l : lists.elements) cut += l ? 1 : 0;
+    for (auto const& l : lists.elements) cut += l ? 1 : 0;
     EXPECT_GE(f.SectionTableSize(), 20u * unsigned(cut));
     for (unsigned d = 2; d * d <= f.SectionTableSize(); ++d) EXPECT_NE(f.SectionTableSize() % d, 0u) << d;
     // One node per point: no two nodes coincide.
@@ -305,7 +297,7 @@ TEST_F(MeshBuildTest, AnObliqueSectionOfABlockCoversThePolygonOnceWithPositiveQu
     for (auto const& u : uses) EXPECT_LE(u.second, 2);
     // Each cut element lists its quadrilaterals; together they are all.
     int listed = 0;
-    for (auto* l : lists.elements) listed += l ? l->Length() : 0;
+    for (auto const& l : lists.elements) listed += l ? l->Length() : 0;
     EXPECT_EQ(listed, s.NumElements());
   }
 }
@@ -315,16 +307,16 @@ TEST_F(MeshBuildTest, APlaneThroughNodesSnapsOntoThemAndDropsCollapsedElements) 
   bme_StructuredBlock grid(4, 4, 4);
   {
     SCOPED_TRACE("a layer of nodes");
-    SectionLists lists(*block);
+    SectionLists lists;
     prtF_OrphanMesh f(1000, &list, *block, gsl_Point(0, 0, 2), gsl_Point(0, 0, 3), gsl_Point(1, 0, 2), 0,
-                      lists.nodes.data(), lists.elements.data());
+                      &lists.nodes, &lists.elements);
     ASSERT_NE(f.GetMesh(), nullptr);
     EXPECT_EQ(f.GetMesh()->NumNodes(), 25);
     EXPECT_EQ(f.GetMesh()->NumElements(), 16);
     for (int j = 0; j <= 4; ++j)
       for (int i = 0; i <= 4; ++i) {
-        cow_List<int> const* on = lists.nodes[std::size_t(grid.NodeNumber(i, j, 2))];
-        cow_List<int> const* above = lists.nodes[std::size_t(grid.NodeNumber(i, j, 3))];
+        cow_List<int> const* on = lists.nodes[std::size_t(grid.NodeNumber(i, j, 2))].get();
+        cow_List<int> const* above = lists.nodes[std::size_t(grid.NodeNumber(i, j, 3))].get();
         ASSERT_NE(on, nullptr);
         ASSERT_EQ(on->Length(), 1);
         ASSERT_NE(above, nullptr);
@@ -337,9 +329,9 @@ TEST_F(MeshBuildTest, APlaneThroughNodesSnapsOntoThemAndDropsCollapsedElements) 
   }
   {
     SCOPED_TRACE("a diagonal row of nodes");
-    SectionLists lists(*block);
+    SectionLists lists;
     prtF_OrphanMesh f(1000, &list, *block, gsl_Point(0, 0, 0), gsl_Point(1, -1, 0), gsl_Point(0, 0, 1), 0,
-                      lists.nodes.data(), lists.elements.data());
+                      &lists.nodes, &lists.elements);
     ASSERT_NE(f.GetMesh(), nullptr);
     // The diagonal cells give one quadrilateral each; their neighbours, cut
     // only at their diagonal edge, collapse and are dropped.
@@ -349,7 +341,7 @@ TEST_F(MeshBuildTest, APlaneThroughNodesSnapsOntoThemAndDropsCollapsedElements) 
     for (int e = 0; e < f.GetMesh()->NumElements(); ++e) area += tst_SignedArea(*f.GetMesh(), e);
     EXPECT_NEAR(area, 4 * std::sqrt(2.0) * 4, 1e-4);
     int dropped = 0;
-    for (auto* l : lists.elements)
+    for (auto const& l : lists.elements)
       if (l && l->IsEmpty()) ++dropped;
     EXPECT_GT(dropped, 0);
   }
@@ -362,16 +354,17 @@ TEST_F(MeshBuildTest, NeighboursAgreeOnASharedFaceWithFourCutEdges) {
   bme_StructuredBlock grid(2, 1, 1);
   pair->GetNodeData().SetCoords(grid.NodeNumber(1, 1, 0), 1, 1, 0.85);
   pair->GetNodeData().SetCoords(grid.NodeNumber(1, 1, 1), 1, 1, 0.2);
-  SectionLists lists(*pair);
+  SectionLists lists;
   prtF_OrphanMesh f(1000, &list, *pair, gsl_Point(0, 0, 0.5), gsl_Point(0, 0, 1.5), gsl_Point(1, 0, 0.5), 0,
-                    lists.nodes.data(), lists.elements.data());
+                    &lists.nodes, &lists.elements);
   ASSERT_NE(f.GetMesh(), nullptr);
   // The crossings of the shared face's edges: the points both ends list.
   std::set<int> shared;
   int const corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
   for (int k = 0; k < 4; ++k) {
-    cow_List<int> const* u = lists.nodes[std::size_t(grid.NodeNumber(1, corners[k][0], corners[k][1]))];
-    cow_List<int> const* v = lists.nodes[std::size_t(grid.NodeNumber(1, corners[(k + 1) % 4][0], corners[(k + 1) % 4][1]))];
+    cow_List<int> const* u = lists.nodes[std::size_t(grid.NodeNumber(1, corners[k][0], corners[k][1]))].get();
+    cow_List<int> const* v =
+        lists.nodes[std::size_t(grid.NodeNumber(1, corners[(k + 1) % 4][0], corners[(k + 1) % 4][1]))].get();
     ASSERT_TRUE(u && v);
     for (int p : *u)
       if (v->Contains(p)) shared.insert(p);
@@ -395,40 +388,87 @@ TEST_F(MeshBuildTest, NeighboursAgreeOnASharedFaceWithFourCutEdges) {
 
 TEST_F(MeshBuildTest, ASectionThatMissesEveryHexahedronHoldsNoMeshAndIsNotOk) {
   std::unique_ptr<ome_Mesh> block = tst_HexBlock(3, 3, 3);
-  SectionLists lists(*block);
-  prtF_OrphanMesh* f = new prtF_OrphanMesh(1000, &list, *block, gsl_Point(0, 0, 7), gsl_Point(0, 0, 8),
-                                           gsl_Point(1, 0, 7), 0, lists.nodes.data(), lists.elements.data());
+  SectionLists lists;
+  auto f = std::make_unique<prtF_OrphanMesh>(1000, &list, *block, gsl_Point(0, 0, 7), gsl_Point(0, 0, 8),
+                                             gsl_Point(1, 0, 7), 0, &lists.nodes, &lists.elements);
   EXPECT_FALSE(f->IsOk());
   EXPECT_EQ(f->GetMesh(), nullptr);
-  for (auto* l : lists.nodes) EXPECT_EQ(l, nullptr);
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(f));
+  for (auto const& l : lists.nodes) EXPECT_EQ(l, nullptr);
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::move(f)));
   EXPECT_EQ(ftr_ConstGetGmeMesh(list, ftr_OWNER_ID), nullptr);
   // Shells are not cut either.
   std::unique_ptr<ome_Mesh> shell = tst_QuadBlock(2, 2);
-  SectionLists shellLists(*shell);
+  SectionLists shellLists;
   prtF_OrphanMesh g(1000, &list, *shell, gsl_Point(0.5, 0, 0), gsl_Point(1.5, 0, 0), gsl_Point(0, 1, 0), 0,
-                    shellLists.nodes.data(), shellLists.elements.data());
+                    &shellLists.nodes, &shellLists.elements);
   EXPECT_FALSE(g.IsOk());
+}
+
+// The lists are the section's whatever the caller's held before, one entry a
+// source node and element; leaving either out changes neither the mesh nor
+// the other list.
+TEST_F(MeshBuildTest, TheSectionListsAreMadeAnewAndEitherMayBeLeftOut) {
+  std::unique_ptr<ome_Mesh> block = tst_HexBlock(3, 2, 2);
+  gsl_Point const a(0.4, 0.3, 0.7), b(0.9, 1.1, 1.9);
+  SectionLists full;
+  prtF_OrphanMesh whole(1000, &list, *block, a, b, gsl_Point(), 0, &full.nodes, &full.elements);
+  ASSERT_NE(whole.GetMesh(), nullptr);
+  ASSERT_EQ(full.nodes.size(), std::size_t(block->NumNodes()));
+  ASSERT_EQ(full.elements.size(), std::size_t(block->NumElements()));
+  // Stale lists of the wrong length, some entries filled.
+  SectionLists stale;
+  for (int i = 0; i < 5; ++i) {
+    stale.nodes.push_back(std::make_unique<cow_List<int>>(cow_List<int>{-i}));
+    stale.elements.push_back(i % 2 ? nullptr : std::make_unique<cow_List<int>>(cow_List<int>{99}));
+  }
+  struct Given {
+    char const* name;
+    bool nodes, elements;
+  };
+  Given const cases[] = {{"both", true, true}, {"nodes only", true, false}, {"elements only", false, true},
+                         {"neither", false, false}};
+  auto same = [](prtF_SectionLists const& x, prtF_SectionLists const& y) {
+    if (x.size() != y.size()) return false;
+    for (std::size_t i = 0; i < x.size(); ++i)
+      if (bool(x[i]) != bool(y[i]) || (x[i] && *x[i] != *y[i])) return false;
+    return true;
+  };
+  for (Given const& c : cases) {
+    SCOPED_TRACE(c.name);
+    SectionLists lists;
+    for (auto const& l : stale.nodes) lists.nodes.push_back(std::make_unique<cow_List<int>>(*l));
+    for (auto const& l : stale.elements) lists.elements.push_back(l ? std::make_unique<cow_List<int>>(*l) : nullptr);
+    prtF_OrphanMesh f(1000, &list, *block, a, b, gsl_Point(), 0, c.nodes ? &lists.nodes : nullptr,
+                      c.elements ? &lists.elements : nullptr);
+    ASSERT_NE(f.GetMesh(), nullptr);
+    EXPECT_TRUE(f.GetMesh()->SameContent(*whole.GetMesh()));
+    if (c.nodes) EXPECT_TRUE(same(lists.nodes, full.nodes));
+    else EXPECT_EQ(lists.nodes.size(), 5u);
+    if (c.elements) EXPECT_TRUE(same(lists.elements, full.elements));
+    else EXPECT_EQ(lists.elements.size(), 5u);
+  }
 }
 
 TEST_F(MeshBuildTest, EachBuiltMeshRoundTripsAndIsHandedOverOnce) {
   std::unique_ptr<ome_Mesh> block = tst_HexBlock(2, 2, 2);
   std::unique_ptr<ome_Mesh> shell = tst_QuadBlock(2, 2);
   std::vector<int> mirror(std::size_t(block->NumNodes()));
-  SectionLists lists(*block);
-  std::vector<prtF_OrphanMesh*> made = {
-      new prtF_OrphanMesh(1000, &list, *shell, 2, 1.0, 1),
-      new prtF_OrphanMesh(1000, &list, *block, gsl_Plane(gsl_Point(0, 0, 0), gsl_Vector(0, 0, 1)), 2, mirror.data()),
-      new prtF_OrphanMesh(1000, &list, *block, gsl_Point(0.3, 0.4, 1.1), gsl_Point(0.5, 0.7, 2.0), gsl_Point(), 3,
-                          lists.nodes.data(), lists.elements.data())};
-  for (prtF_OrphanMesh* f : made) {
+  SectionLists lists;
+  std::vector<std::unique_ptr<prtF_OrphanMesh>> made;
+  made.push_back(std::make_unique<prtF_OrphanMesh>(1000, &list, *shell, 2, 1.0, 1));
+  made.push_back(std::make_unique<prtF_OrphanMesh>(
+      1000, &list, *block, gsl_Plane(gsl_Point(0, 0, 0), gsl_Vector(0, 0, 1)), 2, mirror.data()));
+  made.push_back(std::make_unique<prtF_OrphanMesh>(1000, &list, *block, gsl_Point(0.3, 0.4, 1.1),
+                                                   gsl_Point(0.5, 0.7, 2.0), gsl_Point(), 3, &lists.nodes,
+                                                   &lists.elements));
+  for (std::unique_ptr<prtF_OrphanMesh>& f : made) {
     SCOPED_TRACE(f->GetMeshPartId());
     std::unique_ptr<prtF_OrphanMesh> read = tst_RoundTrip(*f);
     ASSERT_NE(read->GetMesh(), nullptr);
     EXPECT_TRUE(read->GetMesh()->SameContent(*f->GetMesh()));
     EXPECT_EQ(read->GetMesh()->Dimension(), f->GetMesh()->Dimension());
     std::unique_ptr<gme_Mesh> held(f->GetMesh()->Copy());
-    ASSERT_TRUE(list.RegenerateFeatureAndAppend(f));
+    ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::move(f)));
     auto* appended = static_cast<prtF_OrphanMesh*>(list.Get(list.Ids()[list.Count() - 1]));
     EXPECT_EQ(appended->GetMesh(), nullptr);
     ASSERT_NE(ftr_ConstGetGmeMesh(list, ftr_OWNER_ID), nullptr);

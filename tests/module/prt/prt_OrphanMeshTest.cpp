@@ -47,34 +47,38 @@ struct Solids {
   }
   // The three classes, new; labels given (from `first`) to the classes whose
   // flag is set.
-  std::vector<bme_ElementClass*> Classes(bool labelCube = false, bool labelWedge = false, int first = 500) const {
+  std::vector<std::unique_ptr<bme_ElementClass>> Classes(bool labelCube = false, bool labelWedge = false,
+                                                         int first = 500) const {
     int const cube[] = {0, 1, 2, 3, 4, 5, 6, 7};
     int const wedge[] = {8, 9, 10, 11, 12, 13};
     int const tet[] = {14, 15, 16, 17};
-    auto* c = new bme_ElementClass("C3D8R");
+    auto c = std::make_unique<bme_ElementClass>("C3D8R");
     c->Append(cube, labelCube ? first : 0);
     c->Append(cube, labelCube ? first + 1 : 0);
-    auto* w = new bme_ElementClass("C3D6");
+    auto w = std::make_unique<bme_ElementClass>("C3D6");
     w->Append(wedge, labelWedge ? first + 10 : 0);
-    auto* t = new bme_ElementClass("C3D4");
+    auto t = std::make_unique<bme_ElementClass>("C3D4");
     t->Append(tet);
     t->Append(tet);
     t->Append(tet);
-    return {c, w, t};
+    std::vector<std::unique_ptr<bme_ElementClass>> classes;
+    classes.push_back(std::move(c));
+    classes.push_back(std::move(w));
+    classes.push_back(std::move(t));
+    return classes;
   }
-  prtF_OrphanMesh* Feature(ftr_FeatureList* list, cow_List<int> const& labels = cow_List<int>(), bool labelCube = false,
-                           bool labelWedge = false) const {
-    std::vector<bme_ElementClass*> classes = Classes(labelCube, labelWedge);
-    return new prtF_OrphanMesh(ftr_OWNER_ID, list, 7, NumNodes(), labels, Coords(), int(classes.size()),
-                               classes.data());
+  std::unique_ptr<prtF_OrphanMesh> Feature(ftr_FeatureList* list, cow_List<int> const& labels = cow_List<int>(),
+                                           bool labelCube = false, bool labelWedge = false) const {
+    return std::make_unique<prtF_OrphanMesh>(ftr_OWNER_ID, list, 7, NumNodes(), labels, Coords(),
+                                             Classes(labelCube, labelWedge));
   }
 };
 
 class OrphanMeshTest : public tst_LibraryFixture {
 protected:
   gme_Mesh const* ListMesh() const { return ftr_ConstGetGmeMesh(list, ftr_OWNER_ID); }
-  prtF_OrphanMesh* Appended(prtF_OrphanMesh* f) {
-    EXPECT_TRUE(list.RegenerateFeatureAndAppend(f));
+  prtF_OrphanMesh* Appended(std::unique_ptr<prtF_OrphanMesh> f) {
+    EXPECT_TRUE(list.RegenerateFeatureAndAppend(std::move(f)));
     return static_cast<prtF_OrphanMesh*>(list.Get(list.Ids()[list.Count() - 1]));
   }
   ftr_FeatureList list;
@@ -83,7 +87,7 @@ protected:
 TEST_F(OrphanMeshTest, TheFirstRegenerationHandsTheMeshOverAndTheSecondChangesNothing) {
   std::unique_ptr<ome_Mesh> block = tst_HexBlock(2, 1, 1);
   ome_Mesh const* given = block.get();
-  prtF_OrphanMesh* f = Appended(new prtF_OrphanMesh(ftr_OWNER_ID, &list, 12, block.release()));
+  prtF_OrphanMesh* f = Appended(std::make_unique<prtF_OrphanMesh>(ftr_OWNER_ID, &list, 12, std::move(block)));
   EXPECT_EQ(f->GetFeatureType(), 53);
   EXPECT_EQ(f->GetName(), cow_String("Orphan mesh-1"));
   EXPECT_EQ(f->GetDescription(), cow_String("Orphan mesh"));
@@ -107,7 +111,7 @@ TEST_F(OrphanMeshTest, TheFirstRegenerationHandsTheMeshOverAndTheSecondChangesNo
 }
 
 TEST_F(OrphanMeshTest, ACopyTakesTheMeshOnlyWhileTheFeatureHoldsIt) {
-  prtF_OrphanMesh before(ftr_OWNER_ID, &list, 3, tst_HexBlock(1, 1, 2).release());
+  prtF_OrphanMesh before(ftr_OWNER_ID, &list, 3, tst_HexBlock(1, 1, 2));
   std::unique_ptr<ftr_Feature> copy(before.Copy());
   auto const* held = static_cast<prtF_OrphanMesh const*>(copy.get())->GetMesh();
   ASSERT_NE(held, nullptr);
@@ -115,7 +119,7 @@ TEST_F(OrphanMeshTest, ACopyTakesTheMeshOnlyWhileTheFeatureHoldsIt) {
   EXPECT_TRUE(held->SameContent(*before.GetMesh()));
   EXPECT_EQ(static_cast<prtF_OrphanMesh const*>(copy.get())->GetMeshPartId(), 3u);
 
-  prtF_OrphanMesh* after = Appended(new prtF_OrphanMesh(before));
+  prtF_OrphanMesh* after = Appended(std::make_unique<prtF_OrphanMesh>(before));
   std::unique_ptr<ftr_Feature> late(after->Copy());
   EXPECT_EQ(static_cast<prtF_OrphanMesh const*>(late.get())->GetMesh(), nullptr);
   EXPECT_TRUE(late->Regenerate(list));
@@ -126,7 +130,7 @@ TEST_F(OrphanMeshTest, TheStoredFormHoldsTheMeshOnlyBeforeTheRegeneration) {
   Solids solids;
   cow_List<int> labels;
   for (int i = 0; i < solids.NumNodes(); ++i) labels.Append(100 + 3 * i);
-  std::unique_ptr<prtF_OrphanMesh> f(solids.Feature(&list, labels));
+  std::unique_ptr<prtF_OrphanMesh> f = solids.Feature(&list, labels);
   std::unique_ptr<prtF_OrphanMesh> read = tst_RoundTrip(*f);
   ASSERT_NE(read->GetMesh(), nullptr);
   EXPECT_TRUE(read->GetMesh()->SameContent(*f->GetMesh()));
@@ -136,7 +140,7 @@ TEST_F(OrphanMeshTest, TheStoredFormHoldsTheMeshOnlyBeforeTheRegeneration) {
   EXPECT_EQ(read->GetName(), f->GetName());
   EXPECT_EQ(read->GetFeatureType(), 53);
 
-  prtF_OrphanMesh* appended = Appended(f.release());
+  prtF_OrphanMesh* appended = Appended(std::move(f));
   std::unique_ptr<prtF_OrphanMesh> written = tst_RoundTrip(*appended);
   EXPECT_EQ(written->GetMesh(), nullptr);
   EXPECT_EQ(written->GetMeshPartId(), 7u);
@@ -266,7 +270,7 @@ TEST_F(OrphanMeshTest, DefaultLabelsKeepTheUsersAndNumberTheRestFromOne) {
   block->GetNodeData().SetUserNodeLabels(user);
   block->GetNodeData().Append(9, 9, 9);
   for (int i = 0; i < block->NumNodes(); ++i) block->GetNodeData().SetLabel(i, 70 + 2 * i);
-  prtF_OrphanMesh relabelled(ftr_OWNER_ID, &list, 0, block.release());
+  prtF_OrphanMesh relabelled(ftr_OWNER_ID, &list, 0, std::move(block));
   relabelled.AssignDefaultLabels();
   for (int i = 0; i < relabelled.GetMesh()->NumNodes(); ++i)
     EXPECT_EQ(relabelled.GetMesh()->ConstGetNodeData().Label(i), i + 1);
@@ -302,14 +306,11 @@ TEST_F(OrphanMeshTest, NodesAndElementsThatDoNotFitAreRefusedAndNothingIsTaken) 
   };
   for (Bad const& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<bme_ElementClass*> classes = solids.Classes();
-    if (c.nullClass) {
-      delete classes[1];
-      classes[1] = nullptr;
-    }
-    EXPECT_THROW_TEXT((void)prtF_OrphanMesh(ftr_OWNER_ID, &list, 0, c.nodes, c.labels, solids.Coords(), int(classes.size()),
-                                      classes.data()),
-                      nex_TextException, c.text);
+    std::vector<std::unique_ptr<bme_ElementClass>> classes = solids.Classes();
+    if (c.nullClass) classes[1].reset();
+    EXPECT_THROW_TEXT(
+        (void)prtF_OrphanMesh(ftr_OWNER_ID, &list, 0, c.nodes, c.labels, solids.Coords(), std::move(classes)),
+        nex_TextException, c.text);
   }
   EXPECT_EQ(list.Count(), 0);
 }
@@ -318,8 +319,8 @@ TEST_F(OrphanMeshTest, TheAccessorFindsOrphanMeshFeaturesByNameAndIdentifier) {
   ASSERT_TRUE(
       list.RegenerateFeatureAndAppend(std::make_unique<tst_ToolFeature>(&list, BRepPrimAPI_MakeBox(1, 1, 1).Shape())));
   int tool = list.Ids()[0];
-  int first = Appended(new prtF_OrphanMesh(ftr_OWNER_ID, &list, 1, tst_QuadBlock(2, 2).release()))->GetId();
-  int second = Appended(new prtF_OrphanMesh(ftr_OWNER_ID, &list, 2, tst_QuadBlock(1, 1).release()))->GetId();
+  int first = Appended(std::make_unique<prtF_OrphanMesh>(ftr_OWNER_ID, &list, 1, tst_QuadBlock(2, 2)))->GetId();
+  int second = Appended(std::make_unique<prtF_OrphanMesh>(ftr_OWNER_ID, &list, 2, tst_QuadBlock(1, 1)))->GetId();
   using Accessor = ftr_Accessor<prtF_OrphanMesh>;
   EXPECT_EQ(Accessor::GetIds(list, false), (cow_List<int>{first, second}));
   EXPECT_EQ(Accessor::GetNumber(list, false), 2);
@@ -354,7 +355,7 @@ TEST_F(MeshOnlyPartTest, APartHoldingOnlyAnOrphanMeshKeepsItThroughItsRegenerati
   ptoK_Part part(theory, "Mesh-only", ftr_ORPHAN_MESH_PART_KIND);
   ftr_FeatureList& list = part.GetFeatureList();
   ASSERT_TRUE(list.RegenerateFeatureAndAppend(
-      std::make_unique<prtF_OrphanMesh>(ftr_OWNER_ID, &list, 1000, tst_HexBlock(3, 2, 1).release())));
+      std::make_unique<prtF_OrphanMesh>(ftr_OWNER_ID, &list, 1000, tst_HexBlock(3, 2, 1))));
   EXPECT_EQ(part.PrimaryObjectKind(), 131);
   EXPECT_TRUE(part.HasOrphanMesh());
   EXPECT_FALSE(part.HasGeometry(true));

@@ -249,8 +249,8 @@ TEST_F(PersistFrameTest, SliverFacesKeepTheirPointsOrNone) {
   std::unique_ptr<ftr_Feature> back(Read<ftr_Feature>(Write(plain)));
   EXPECT_TRUE(As<prtF_RemoveSliverFaces>(*back).Dot1().IsNull());
   EXPECT_TRUE(As<prtF_RemoveSliverFaces>(*back).Dot2().IsNull());
-  prtF_RemoveSliverFaces split(&list, Faces({1}), cow_COW<gsl_Dot>(new gsl_Dot(gsl_Point(0, 1, 0))),
-                               cow_COW<gsl_Dot>(new gsl_Dot(gsl_Point(0, 1, 3))));
+  prtF_RemoveSliverFaces split(&list, Faces({1}), cow_COW<gsl_Dot>(std::make_unique<gsl_Dot>(gsl_Point(0, 1, 0))),
+                               cow_COW<gsl_Dot>(std::make_unique<gsl_Dot>(gsl_Point(0, 1, 3))));
   back.reset(Read<ftr_Feature>(Write(split)).release());
   auto const& s = As<prtF_RemoveSliverFaces>(*back);
   ASSERT_FALSE(s.Dot1().IsNull());

@@ -271,8 +271,8 @@ TEST_F(RepairStepTest, SliverRemovalOnAnImportedRound) {
   double c = 8 + 2 * std::cos(0.01), s = 8 + 2 * std::sin(0.01);
   gsl_Point onRound(8 + 2 * std::cos(M_PI / 4), 8 + 2 * std::sin(M_PI / 4), 5);
   ASSERT_TRUE(Add(new prtF_RemoveSliverFaces(&list, FacesAt({onRound}),
-                                             cow_COW<gsl_Dot>(new gsl_Dot(gsl_Point(c, s, 10))),
-                                             cow_COW<gsl_Dot>(new gsl_Dot(gsl_Point(c, s, 0))))));
+                                             cow_COW<gsl_Dot>(std::make_unique<gsl_Dot>(gsl_Point(c, s, 10))),
+                                             cow_COW<gsl_Dot>(std::make_unique<gsl_Dot>(gsl_Point(c, s, 0))))));
   EXPECT_TRUE(list.ConstGet(list.LastActiveId())->IsOk());
   EXPECT_EQ(Model()->NumberOfFaces(), 7);
   EXPECT_EQ(Model()->NumberOfEdges(), edges);

@@ -908,7 +908,9 @@ TopoDS_Shape UPrism() {
   return BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(u.Wire()).Face(), gp_Vec(0, 0, 10)).Shape();
 }
 
-cow_COW<gsl_Dot> DotAt(double x, double y, double z) { return cow_COW<gsl_Dot>(new gsl_Dot(gsl_Point(x, y, z))); }
+cow_COW<gsl_Dot> DotAt(double x, double y, double z) {
+  return cow_COW<gsl_Dot>(std::make_unique<gsl_Dot>(gsl_Point(x, y, z)));
+}
 
 // A cut of a face between two points: on the 10-cube's top face or on the
 // U prism's top face; without points when `points` is false.

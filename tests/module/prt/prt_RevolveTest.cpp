@@ -108,7 +108,7 @@ TEST_P(RevolveCaseTest, ResultAndMessage) {
   cax_ClearError();
   prtF_RevolveBase* f = c.make(list);
   std::unique_ptr<prtF_RevolveBase> twin = mem_OwnedAs<prtF_RevolveBase>(f->Copy());
-  bool ok = list.RegenerateFeatureAndAppend(f);
+  bool ok = list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(f));
   ASSERT_EQ(ok, c.ok) << ErrorText();
   std::ostringstream out;
   if (ok) {
@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RevolveCaseTest, ::testing::ValuesIn(Cases()),
 
 TEST_F(RevolveTest, FlagsAreRewrittenAsZeroOrOne) {
   auto* f = static_cast<prtF_Revolve1*>(Later(list, 90, true, 0));
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(f)) << ErrorText();
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(f))) << ErrorText();
   ASSERT_TRUE(f->SetParamValue("flipRevolveDirection", 5));
   ASSERT_TRUE(f->SetParamValue("moveSketchNormalToPath", -3));
   ASSERT_TRUE(list.Regenerate()) << ErrorText();
@@ -158,7 +158,7 @@ TEST_F(RevolveTest, RevolveRecordsItsAxisInThePart) {
     prtF_RevolveBase* f = cls == 0 ? static_cast<prtF_RevolveBase*>(new prtF_Revolve(ftr_OWNER_ID, &l, *s, 90))
                                    : new prtF_Revolve1(ftr_OWNER_ID, &l, *s, 90, false, false, 0, false, false);
     double before = f->GetTimeStamp(ftr_TS_ASPECT2);
-    ASSERT_TRUE(l.RegenerateFeatureAndAppend(f)) << ErrorText();
+    ASSERT_TRUE(l.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(f))) << ErrorText();
     ASSERT_TRUE(f->SetParamValue("angle", 180));
     ASSERT_TRUE(l.Regenerate()) << ErrorText();
     dtu_DatumAxis const* axis = tst_RecordedAxis(l, f->GetId());
@@ -176,7 +176,7 @@ TEST_F(RevolveTest, RevolveRecordsItsAxisInThePart) {
 TEST_F(RevolveTest, DatumsOfACopiedListAreItsOwn) {
   auto s = Section();
   auto* f = new prtF_Revolve(ftr_OWNER_ID, &list, *s, 90);
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(f)) << ErrorText();
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(f))) << ErrorText();
   ftr_FeatureList copy(list);
   ftr_GetEvalDatum(ftr_OWNER_ID, copy.EvaluatedRep())->Remove(f->GetId());
   EXPECT_EQ(ftr_ConstGetEvalDatum(ftr_OWNER_ID, copy.ConstEvaluatedRep())->Count(), 0);
@@ -231,7 +231,7 @@ TEST_F(RevolveTest, RevolvedFacesCarryTheirGeneratorTypes) {
   for (double angle : {90.0, 360.0}) {
     SCOPED_TRACE(angle);
     ftr_FeatureList l;
-    ASSERT_TRUE(l.RegenerateFeatureAndAppend(Plain(l, angle))) << cax_GetErrorString();
+    ASSERT_TRUE(l.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(Plain(l, angle)))) << cax_GetErrorString();
     gml_GeometricModel const* m = brp_ConstGetGM(l.ConstEvaluatedRep(), ftr_OWNER_ID);
     ASSERT_TRUE(m);
     int counts[3] = {0, 0, 0};

@@ -414,7 +414,7 @@ TEST_F(RevolvedCutTest, StoredFlipDecidesWhereTheArcBegins) {
     root.WriteBool(cls_FieldHandle("_revolved_flip", 1), flip);
     root.WriteBool(cls_FieldHandle("_ok", 2), true);
     cls_Reader r(w.Bytes());
-    prtF_ModRev* read = r.ReadRoot<prtF_ModRev>(prtF_ModRev::TypeId());
+    prtF_ModRev* read = r.ReadRoot<prtF_ModRev>(prtF_ModRev::TypeId()).release();
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->GetRevolveFlip(), flip);
     read->SetFeatureList(&list);

@@ -115,7 +115,7 @@ TEST_F(RigidSurfTest, TypeIdentifier) { EXPECT_EQ(prtF_AnalyticRigidSurf::TypeId
 TEST_F(RigidSurfTest, ExtrusionIsSymmetricAboutTheSketchPlane) {
   auto s = Segment(1, 1, 3, 2);
   auto* f = new prtF_AnalyticRigidSurf(ftr_OWNER_ID, &list, *s, 4.0);
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(f)) << ErrorText();
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(f))) << ErrorText();
   EXPECT_NEAR(Model()->Area(), 4.0 * std::sqrt(5.0), 1e-9);
   EXPECT_NEAR(Model()->BBox().Low().z(), -2.0, 1e-6);
   EXPECT_NEAR(Model()->BBox().High().z(), 2.0, 1e-6);
@@ -138,7 +138,7 @@ TEST_F(RigidSurfTest, RevolutionHoldsItsProfileForAnyCentreLineLength) {
     auto s = Segment(2, 0, 2, 3, length);
     auto* f = new prtF_AnalyticRigidSurf(ftr_OWNER_ID, &l, *s);
     double before = f->GetTimeStamp(ftr_TS_ASPECT2);
-    ASSERT_TRUE(l.RegenerateFeatureAndAppend(f)) << ErrorText();
+    ASSERT_TRUE(l.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(f))) << ErrorText();
     gml_GeometricModel const* m = brp_ConstGetGM(l.ConstEvaluatedRep(), ftr_OWNER_ID);
     EXPECT_NEAR(m->Area(), 2 * M_PI * 2 * 3, 1e-9) << length;
     EXPECT_TRUE(BRepCheck_Analyzer(m->Body()).IsValid());
@@ -164,7 +164,7 @@ TEST_F(RigidSurfTest, AxisOfAPlacedSketchIsInPartCoordinates) {
     s->SetTransform(move * turn);
     auto* f = form == 0 ? new prtF_AnalyticRigidSurf(ftr_OWNER_ID, &l, *s)
                         : new prtF_AnalyticRigidSurf(ftr_OWNER_ID, &l, *s, bdo_AXISYMMETRIC);
-    ASSERT_TRUE(l.RegenerateFeatureAndAppend(f)) << ErrorText();
+    ASSERT_TRUE(l.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(f))) << ErrorText();
     ASSERT_TRUE(l.Regenerate()) << ErrorText();
     dtu_DatumAxis const* axis = tst_RecordedAxis(l, f->GetId());
     ASSERT_NE(axis, nullptr) << form;
@@ -178,7 +178,7 @@ TEST_F(RigidSurfTest, PlanarWireAddsNoDatum) {
   auto s = Segment(1, 0, 1, 2);
   auto* f = new prtF_AnalyticRigidSurf(ftr_OWNER_ID, &list, *s, bdo_TWO_D_PLANAR);
   double before = f->GetTimeStamp(ftr_TS_ASPECT2);
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(f)) << ErrorText();
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(f))) << ErrorText();
   EXPECT_EQ(Model()->NumberOfWireEdges(), 1);
   EXPECT_EQ(ftr_ConstGetEvalDatum(ftr_OWNER_ID, list.ConstEvaluatedRep()), nullptr);
   f->UpdateTimeStamps();

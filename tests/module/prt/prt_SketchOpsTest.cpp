@@ -93,7 +93,7 @@ TEST_F(PartSketchOpsTest, FeatureExtrudesItsProfileThroughTheResolver) {
   EXPECT_EQ(f->GetSketchIds().Length(), 1);
   EXPECT_EQ(f->GetSketchIds()[0], int(id));
   EXPECT_EQ(f->ConstGetSketch(0)->DynTypeId(), skc_Sketch::TypeId);
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(f));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(f)));
   EXPECT_NEAR(Model(list)->Volume(), 24.0, 1e-9);
   EXPECT_EQ(f->wires, 1);
   // The list's resolver finds the sketch that the feature holds.
@@ -111,7 +111,7 @@ TEST_F(PartSketchOpsTest, FeatureExtrudesItsProfileThroughTheResolver) {
 
 TEST_F(PartSketchOpsTest, InstalledResolverIsAskedFirst) {
   auto* f = new tst_SketchFeature(&list, Rectangle(1, 1), 1.0);
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(f));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(f)));
   static skc_Sketch* other = nullptr;
   std::unique_ptr<skc_Sketch> bigger(Rectangle(2, 5));
   other = bigger.get();
@@ -137,7 +137,7 @@ TEST_F(PartSketchOpsTest, ReplacedAndOpenSketches) {
   EXPECT_EQ(f->GetSketchIds().Length(), 1);
   EXPECT_FALSE(f->SetSketch(Rectangle(1, 1), 5));
   EXPECT_FALSE(f->SetSketch(nullptr, 1));
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(f));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(f)));
   EXPECT_NEAR(Model(list)->Volume(), 3.0, 1e-9);
 
   auto owned = std::make_unique<skc_Sketch>();

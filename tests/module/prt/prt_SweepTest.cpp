@@ -143,7 +143,7 @@ TEST_P(SweepCaseTest, ResultAndMessage) {
   cax_ClearError();
   prtF_SweepBase* f = Make(list, c.later, c.shell, profile, path);
   std::unique_ptr<prtF_SweepBase> twin = mem_OwnedAs<prtF_SweepBase>(f->Copy());
-  bool ok = list.RegenerateFeatureAndAppend(f);
+  bool ok = list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(f));
   ASSERT_EQ(ok, c.ok) << ErrorText();
   if (ok) {
     EXPECT_EQ(f->PathTool(), nullptr);
@@ -172,7 +172,7 @@ TEST_F(SweepTest, ProfileStandsSquareAcrossATiltedPath) {
   move.SetTranslation(gp_Vec(3, 4, 5));
   path->SetTransform(move * tilt);
   auto* f = new prtF_Sweep1(ftr_OWNER_ID, &list, *profile, *path);
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(f)) << ErrorText();
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(f))) << ErrorText();
   EXPECT_NEAR(Volume(), 10 * M_PI, 1e-6 * 10 * M_PI);
   // The profile sketch now stands at the path's start, its normal along it.
   gp_Trsf const& m = f->GetSketch(0)->GetTransform();
@@ -193,7 +193,7 @@ TEST_F(SweepTest, PathAlongTheNormalKeepsTheProfile) {
   up.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 1, 0)), -M_PI / 2);  // sketch x -> part z
   path->SetTransform(up);
   auto* f = new prtF_Sweep1(ftr_OWNER_ID, &list, *profile, *path);
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(f)) << ErrorText();
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(f))) << ErrorText();
   EXPECT_TRUE(f->GetSketch(0)->GetTransform().Form() == gp_Identity);
   EXPECT_NEAR(Volume(), 10 * M_PI, 1e-6 * 10 * M_PI);
 }
@@ -239,7 +239,7 @@ TEST_F(SweepTest, StatusLinesOfEachClassAndType) {
     ftr_FeatureList l;
     prtF_SweepBase* f = Make(l, r.later, r.shell, profile, path);
     EXPECT_EQ(f->GetDescription(), cow_String(r.shell ? "Shell sweep" : "Solid sweep"));
-    ASSERT_TRUE(l.RegenerateFeatureAndAppend(f)) << ErrorText();
+    ASSERT_TRUE(l.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(f))) << ErrorText();
     std::ostringstream out;
     f->Print(out);
     EXPECT_EQ(out.str(), r.text + std::to_string(f->GetId()) + "\n\tStatus\tOK\n");

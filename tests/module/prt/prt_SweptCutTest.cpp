@@ -460,7 +460,7 @@ TEST_F(SweptCutTest, StoredProfilePlacementIsSharedByCopies) {
   second.reset();
   EXPECT_TRUE(watch.expired());
   // The regeneration does not use it.
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(f.Copy())) << ErrorText();
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(f.Copy()))) << ErrorText();
   EXPECT_NEAR(Volume(), Block - 10, 1e-6 * Block);
 }
 }  // namespace

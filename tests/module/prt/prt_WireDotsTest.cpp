@@ -27,6 +27,10 @@ namespace {
 std::string ErrorText() { return cax_GetErrorString() ? cax_GetErrorString() : ""; }
 
 gsl_Dot* D(double x, double y, double z = 0) { return new gsl_Dot(gsl_Point(x, y, z)); }
+// The same, owned (the two-dot wire takes its dots so).
+std::unique_ptr<gsl_Dot> OwnedD(double x, double y, double z = 0) {
+  return std::make_unique<gsl_Dot>(gsl_Point(x, y, z));
+}
 
 // A dot that cannot be found again, and counts how often it was asked.
 class LostDot : public gsl_Dot {
@@ -102,7 +106,7 @@ TEST_F(WireDotsTest, TypeIdentifiersAndDescriptions) {
   prtF_PolyLineDots poly(ftr_OWNER_ID, &part, dots, 2, false, false);
   gsl_Dot* sdots[] = {D(0, 0), D(1, 0)};
   prtF_SplineDots spline(ftr_OWNER_ID, &part, sdots, 2, false, false);
-  prtF_WireDots wire(ftr_OWNER_ID, &part, D(0, 0), D(1, 0));
+  prtF_WireDots wire(ftr_OWNER_ID, &part, OwnedD(0, 0), OwnedD(1, 0));
   EXPECT_EQ(poly.GetFeatureType(), 76);
   EXPECT_EQ(spline.GetFeatureType(), 75);
   EXPECT_EQ(wire.GetFeatureType(), 23);
@@ -119,7 +123,7 @@ TEST_F(WireDotsTest, TypeIdentifiersAndDescriptions) {
 TEST_F(WireDotsTest, SegmentAndIsolatedPointLeadBackToTheirDots) {
   gsl_Dot* dots[] = {D(0, 0), D(3, 4), D(7, 1), nullptr};
   auto* poly = new prtF_PolyLineDots(ftr_OWNER_ID, &part, dots, 4, false, false);
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(poly)) << ErrorText();
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(poly))) << ErrorText();
   EXPECT_TRUE(poly->IsOk());
   gml_GeometricModel const& m = *Model(part);
   std::vector<gml_EdgeGI*> lines = EdgesOf(m, gml_LineCurve), circles = EdgesOf(m, gml_CircleCurve);
@@ -151,7 +155,7 @@ TEST_F(WireDotsTest, SegmentAndIsolatedPointLeadBackToTheirDots) {
 TEST_F(WireDotsTest, SegmentsOfABooleanKeepTheirNumbers) {
   gsl_Dot* dots[] = {D(0, 0), D(4, 0), D(2, -1), D(2, 1), D(5, 5), D(6, 6), D(8, 8), nullptr};
   auto* poly = new prtF_PolyLineDots(ftr_OWNER_ID, &part, dots, 8, true, true);
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(poly)) << ErrorText();
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(poly))) << ErrorText();
   gml_GeometricModel const& m = *Model(part);
   int count = 0;
   gsl_Dot** held = poly->GetDots(count);
@@ -180,7 +184,7 @@ TEST_F(WireDotsTest, SegmentsOfABooleanKeepTheirNumbers) {
 TEST_F(WireDotsTest, IsolatedPointsAlone) {
   gsl_Dot* dots[] = {D(1, 1), nullptr, nullptr, D(2, 2)};
   auto* poly = new prtF_PolyLineDots(ftr_OWNER_ID, &part, dots, 4, false, false);
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(poly)) << ErrorText();
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(poly))) << ErrorText();
   gml_GeometricModel const& m = *Model(part);
   std::vector<gml_EdgeGI*> circles = EdgesOf(m, gml_CircleCurve);
   ASSERT_EQ(circles.size(), 2u);
@@ -207,7 +211,7 @@ TEST_F(WireDotsTest, AxisymmetricAndPlanarPointChecks) {
   std::string const negative = "Axisymmetric wire point does not lie in positive X";
   gsl_Dot* dots[] = {D(-1, 0), D(2, 0)};
   auto* poly = new prtF_PolyLineDots(ftr_OWNER_ID, &axi, dots, 2, false, false);
-  EXPECT_TRUE(axi.GetFeatureList().RegenerateFeatureAndAppend(poly)) << ErrorText();
+  EXPECT_TRUE(axi.GetFeatureList().RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(poly))) << ErrorText();
   EXPECT_EQ(ErrorText(), negative);
   ASSERT_EQ(Warnings().size(), 1u);
   EXPECT_EQ(std::string(Warnings()[0].Text()), negative);
@@ -224,7 +228,7 @@ TEST_F(WireDotsTest, AxisymmetricAndPlanarPointChecks) {
 
   cax_ClearError();
   cmdC_GetWIP()->ClearRecords();
-  prtF_WireDots wire(ftr_OWNER_ID, &axi, D(1, 0), D(-1, 1));
+  prtF_WireDots wire(ftr_OWNER_ID, &axi, OwnedD(1, 0), OwnedD(-1, 1));
   EXPECT_FALSE(wire.Regenerate(axi.GetFeatureList()));
   EXPECT_EQ(ErrorText(), negative);
   ASSERT_EQ(Warnings().size(), 1u);
@@ -233,24 +237,24 @@ TEST_F(WireDotsTest, AxisymmetricAndPlanarPointChecks) {
   ftr_PrimaryObject planar(cow_String("Flat"), ftr_PART_KIND, Space(ftr_Theory::TWO_D_PLANAR));
   cax_ClearError();
   cmdC_GetWIP()->ClearRecords();
-  prtF_WireDots lifted(ftr_OWNER_ID, &planar, D(1, 0, 0.5), D(2, 1));
+  prtF_WireDots lifted(ftr_OWNER_ID, &planar, OwnedD(1, 0, 0.5), OwnedD(2, 1));
   EXPECT_FALSE(lifted.Regenerate(planar.GetFeatureList()));
   EXPECT_EQ(ErrorText(), "Planar wire point does not lie on XY plane");
   ASSERT_EQ(Warnings().size(), 1u);
   EXPECT_EQ(std::string(Warnings()[0].Text()), "Planar wire point does not lie on XY plane.");
   // A point below x = 0 is fine in a planar part.
   cax_ClearError();
-  prtF_WireDots left(ftr_OWNER_ID, &planar, D(-1, 0), D(2, 1));
+  prtF_WireDots left(ftr_OWNER_ID, &planar, OwnedD(-1, 0), OwnedD(2, 1));
   EXPECT_TRUE(left.Regenerate(planar.GetFeatureList())) << ErrorText();
 }
 
 TEST_F(WireDotsTest, FailuresOfTheSplineAndTheTwoPointWire) {
   int asked = 0;
-  prtF_WireDots noEnd(ftr_OWNER_ID, &part, new LostDot(&asked), nullptr);
+  prtF_WireDots noEnd(ftr_OWNER_ID, &part, std::make_unique<LostDot>(&asked), nullptr);
   EXPECT_FALSE(noEnd.Regenerate(list));
   EXPECT_EQ(ErrorText(), "NULL wire end point");
   EXPECT_EQ(asked, 0);  // nothing regenerated before the check
-  prtF_WireDots lost(ftr_OWNER_ID, &part, D(0, 0), new LostDot(&asked));
+  prtF_WireDots lost(ftr_OWNER_ID, &part, OwnedD(0, 0), std::make_unique<LostDot>(&asked));
   EXPECT_FALSE(lost.Regenerate(list));
   EXPECT_EQ(ErrorText(), "Can't regenerate wire end point");
 
@@ -276,7 +280,7 @@ TEST_F(WireDotsTest, SplineThroughItsDots) {
     std::vector<gsl_Point> points{gsl_Point(0, 0, 0), gsl_Point(1, 2, 0), gsl_Point(3, 1, 1), gsl_Point(4, 3, 0)};
     gsl_Dot* dots[] = {new gsl_Dot(points[0]), new gsl_Dot(points[1]), new gsl_Dot(points[2]), new gsl_Dot(points[3])};
     auto* spline = new prtF_SplineDots(ftr_OWNER_ID, &p, dots, 4, true, closed);
-    ASSERT_TRUE(p.GetFeatureList().RegenerateFeatureAndAppend(spline)) << ErrorText();
+    ASSERT_TRUE(p.GetFeatureList().RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(spline))) << ErrorText();
     gml_GeometricModel const& m = *Model(p);
     ASSERT_EQ(m.NumberOfEdges(), 1);
     for (gsl_Point const& q : points) EXPECT_NEAR(m.FindAt(gml_EdgeKind, q, 1e-7) ? 0.0 : 1.0, 0.0, 0.0);
@@ -287,11 +291,11 @@ TEST_F(WireDotsTest, SplineThroughItsDots) {
 
 TEST_F(WireDotsTest, TwoPointWireAndItsParents) {
   int asked = 0;
-  auto* wire = new prtF_WireDots(ftr_OWNER_ID, &part, new FollowingDot(gsl_Point(0, 0, 0), 7, &asked),
-                                 new gsl_Dot(gsl_Point(0, 3, 4)));
+  auto* wire = new prtF_WireDots(ftr_OWNER_ID, &part, std::make_unique<FollowingDot>(gsl_Point(0, 0, 0), 7, &asked),
+                                 std::make_unique<gsl_Dot>(gsl_Point(0, 3, 4)));
   EXPECT_EQ(wire->GetParentIDs().Length(), 1);
   EXPECT_EQ(wire->GetParentIDs()[0], 7);
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(wire)) << ErrorText();
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(wire))) << ErrorText();
   EXPECT_EQ(asked, 1);
   EXPECT_NEAR(Model(part)->GetEdge(1)->Length(), 5.0, 1e-12);
 }
@@ -302,8 +306,8 @@ TEST_F(WireDotsTest, SuppressionRemovesOnlyItsOwnEdges) {
   gsl_Dot* b[] = {D(0, 5), D(1, 5)};
   auto* first = new prtF_PolyLineDots(ftr_OWNER_ID, &part, a, 4, false, false);
   auto* second = new prtF_PolyLineDots(ftr_OWNER_ID, &part, b, 2, false, false);
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(first)) << ErrorText();
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(second)) << ErrorText();
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(first))) << ErrorText();
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(second))) << ErrorText();
   EXPECT_EQ(Model(part)->NumberOfEdges(), 3);
   first->Suppress();
   ASSERT_EQ(Model(part)->NumberOfEdges(), 1);
@@ -355,7 +359,7 @@ TEST_F(WireDotsTest, StoredFormsRoundTrip) {
   EXPECT_TRUE(s->GetSmoothClosed());
   EXPECT_FALSE(s->IsOk());
 
-  prtF_WireDots wire(ftr_OWNER_ID, &part, D(0, 0), nullptr);
+  prtF_WireDots wire(ftr_OWNER_ID, &part, OwnedD(0, 0), nullptr);
   std::unique_ptr<prtF_WireDots> w = tst_RoundTrip(wire);
   ASSERT_TRUE(w);
   EXPECT_TRUE(w->First()->GetPoint().IsEqual(gsl_Point(0, 0, 0)));
@@ -373,7 +377,7 @@ TEST_F(WireDotsTest, ChainOfVersion800BecomesPairs) {
   EXPECT_TRUE(back->IsChain());
   EXPECT_TRUE(back->GetPerformBoolean());
   auto* f = back.release();
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(f)) << ErrorText();
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(f))) << ErrorText();
   EXPECT_FALSE(f->IsChain());
   int count = 0;
   gsl_Dot** held = f->GetDots(count);

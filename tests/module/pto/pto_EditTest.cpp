@@ -252,7 +252,7 @@ TEST_F(PartEditTest, ACompressedCopyCarriesOnlyTheShapeOrTheMesh) {
   made.SetPrimaryObjectKind(ftr_ORPHAN_MESH_PART_KIND);
   ftr_FeatureList& madeList = made.GetFeatureList();
   ASSERT_TRUE(madeList.RegenerateFeatureAndAppend(std::make_unique<prtF_OrphanMesh>(
-      ftr_OWNER_ID, &madeList, ftr_OWNER_ID, tst_HexBlock(3, 2, 1, 0.5, 0, 0).release())));
+      ftr_OWNER_ID, &madeList, ftr_OWNER_ID, tst_HexBlock(3, 2, 1, 0.5, 0, 0))));
   gme_Mesh const* source = ptoK_ConstGetMesh(made);
   ASSERT_TRUE(source);
   std::unique_ptr<ptoK_Part> madeCopy = made.CopyCompress("Made-copy");
@@ -355,7 +355,7 @@ TEST_F(PartEditTest, UnlockingLiftsTheLocksAndRegeneratesADatabaseLockedPart) {
 
 TEST_F(PartEditTest, RewiringMovesRegionOwnersOnlyForAName) {
   ptoK_Part part = pto_MakePart("P");
-  part.GetSectionAssignments().Append(new ptoC_SectionAssignment(OwnedRegion("Old", "Set-1"), "Steel"));
+  part.GetSectionAssignments().Append(std::make_unique<ptoC_SectionAssignment>(OwnedRegion("Old", "Set-1"), "Steel"));
   part.RewirePart(cow_String());
   EXPECT_EQ(part.ConstGetSectionAssignments().ConstGet(0).Region().GetOwnerName().Std(), "Old");
   part.RewirePart("New");
@@ -367,7 +367,7 @@ TEST_F(PartEditTest, AModelCopyRewiresEveryPartAndLeavesNoneSharing) {
   bas_NewModel& model = *mdb.GetModel("Model-1");
   ptoK_PartRepository& repo = ptoK_GetPartRepos(mdb, "Model-1");
   ptoK_Part a = Part(Holds::Box, 2000, 4001);
-  a.GetSectionAssignments().Append(new ptoC_SectionAssignment(OwnedRegion("A", "Set-1"), "Steel"));
+  a.GetSectionAssignments().Append(std::make_unique<ptoC_SectionAssignment>(OwnedRegion("A", "Set-1"), "Steel"));
   repo.Insert("A", a);
   repo.Insert("B", Part(Holds::Box, 2000, 4001));
   bas_NewModel copy(model);

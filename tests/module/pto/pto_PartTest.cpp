@@ -23,10 +23,10 @@ rgnC_Region Region(char const* owner, char const* name) { return rgnC_Region(nam
 // A part with something in every stored field.
 ptoK_Part FullPart() {
   ptoK_Part part = pto_MakePart("Plate", ftr_Theory::TWO_D_PLANAR, ftr_Theory::EULERIAN);
-  part.GetSectionAssignments().Append(new ptoC_SectionAssignment(Region("Plate", "Set-1"), "Steel", 2.5));
-  part.GetBeamOrientations().Append(new ptoC_BeamOrientation(Region("Plate", "Set-2"), 0, 0, 1));
-  part.GetMaterialOrientations().Append(new ptoC_SectionAssignment(Region("Plate", "Set-3"), "Ori", 0));
-  part.GetRebarOrientations().Append(new ptoC_SectionAssignment(Region("Plate", "Set-4"), "Rebar", 1));
+  part.GetSectionAssignments().Append(std::make_unique<ptoC_SectionAssignment>(Region("Plate", "Set-1"), "Steel", 2.5));
+  part.GetBeamOrientations().Append(std::make_unique<ptoC_BeamOrientation>(Region("Plate", "Set-2"), 0, 0, 1));
+  part.GetMaterialOrientations().Append(std::make_unique<ptoC_SectionAssignment>(Region("Plate", "Set-3"), "Ori", 0));
+  part.GetRebarOrientations().Append(std::make_unique<ptoC_SectionAssignment>(Region("Plate", "Set-4"), "Rebar", 1));
   part.GetReinforcements().Set("Skin-1", rnfF_Reinforcement(Region("Plate", "_Skin-1"), 0.5, "S", "M", "R"));
   part.GetCompositeLayups().SetValue("Layup-1", ptoC_CompositeLayup(Region("Plate", "Set-1"), "3 plies"));
   part.SetValidity(false);
@@ -103,7 +103,7 @@ TEST_F(PartTest, DefaultAndTheoryPartsHoldTheirTheoryAndOwnerData) {
 
 TEST_F(PartTest, SetNameMovesTheRegionOwnersOnlyForANewNonEmptyName) {
   ptoK_Part part = pto_MakePart("Old");
-  part.GetSectionAssignments().Append(new ptoC_SectionAssignment(Region("Old", "Set-1"), "Steel"));
+  part.GetSectionAssignments().Append(std::make_unique<ptoC_SectionAssignment>(Region("Old", "Set-1"), "Steel"));
   part.GetCompositeLayups().SetValue("L", ptoC_CompositeLayup(Region("Old", "Set-1"), ""));
   ptoC_AttributeHandle before = part.ConstGetSectionAssignments().GetArray()[0];
 
@@ -122,7 +122,7 @@ TEST_F(PartTest, SetNameMovesTheRegionOwnersOnlyForANewNonEmptyName) {
 
 TEST_F(PartTest, ConnectorOrientationsKeepNothingAppended) {
   ptoK_Part part = pto_MakePart("P");
-  part.GetConnectorOrientations().Append(new ptoC_SectionAssignment(Region("P", "S"), "C"));
+  part.GetConnectorOrientations().Append(std::make_unique<ptoC_SectionAssignment>(Region("P", "S"), "C"));
   EXPECT_EQ(part.GetConnectorOrientations().Length(), 0);
   EXPECT_EQ(part.ConstGetConnectorOrientations().Length(), 0);
 }
@@ -145,8 +145,8 @@ TEST_F(PartTest, RegenerateOfALockedPartRunsNothingAndSucceeds) {
   bas_Mdb mdb = bas_Basis::Fetch();
   bas_NewModel& model = *mdb.GetModel("Model-1");
   ptoK_Part part = pto_MakePart("P");
-  auto* toy = new tst_ToyFeature(&part.GetFeatureList(), 2.0);
-  ASSERT_TRUE(part.GetFeatureList().RegenerateFeatureAndAppend(toy));
+  auto toy = std::make_unique<tst_ToyFeature>(&part.GetFeatureList(), 2.0);
+  ASSERT_TRUE(part.GetFeatureList().RegenerateFeatureAndAppend(std::move(toy)));
   ftr_Feature* stored = part.GetFeatureList().Get(part.GetFeatureList().Ids()[0]);
   int runs = static_cast<tst_ToyFeature*>(stored)->runs;
 
@@ -269,7 +269,7 @@ TEST_F(PartTest, AKernelErrorWhileReadingWarnsAndKeepsThePart) {
       for (cls_Field& f : s.fields) BreakBodies(f.value);
   });
   cmdC_GetWIP()->ClearRecords();
-  back.reset(pto_Read<ptoK_Part>(broken));
+  back = pto_Read<ptoK_Part>(broken);
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->GetName(), "Plate");
   std::vector<cow_String> warnings = cmdC_GetWIP()->Texts(wip_Record::WARNING);

@@ -34,7 +34,7 @@ protected:
   ptoK_Part const& BoxPart() const { return dynamic_cast<ptoK_Part const&>(Part()); }
   static rgnC_Region On(char const* set) { return rgnC_Region(set, "Part-1", 0, rgnC_GEOMETRY, false); }
   static void Assign(ptoC_PartAttributeList& list, char const* set, char const* section) {
-    list.Append(new ptoC_SectionAssignment(On(set), section, 1.0));
+    list.Append(std::make_unique<ptoC_SectionAssignment>(On(set), section, 1.0));
   }
   static cow_List<cow_String> Sections(ptoC_PartAttributeList const& list) {
     cow_List<cow_String> out;

@@ -582,8 +582,9 @@ std::unique_ptr<ptoK_Part> OldPartitionPart(bool cells, gsl_Vector const& shift)
     gsl_StLine up(gsl_Point(0, 1, 0), gsl_Vector(1, 0, 0));
     cow_List<gml_BaseIGC<gml_CellGI>> targets;
     targets.Append(gml_BaseIGC<gml_CellGI>(ftr_OWNER_ID, model->GetCell(1)));
-    auto* f = new sptF_CellSketch(&list, targets, &across, &up, gml_RIGHT, &old);
-    EXPECT_TRUE(list.RegenerateFeatureAndAppend(f));
+    auto fOwned = std::make_unique<sptF_CellSketch>(&list, targets, &across, &up, gml_RIGHT, &old);
+    sptF_CellSketch* f = fOwned.get();
+    EXPECT_TRUE(list.RegenerateFeatureAndAppend(std::move(fOwned)));
     placing = f;
   } else {
     old.CreateCircle(gsl_Point(0, 0, 0), gsl_Point(0.3, 0, 0));
@@ -593,8 +594,9 @@ std::unique_ptr<ptoK_Part> OldPartitionPart(bool cells, gsl_Vector const& shift)
     cow_List<gml_BaseIGC<gml_FaceGI>> targets;
     targets.Append(
         gml_BaseIGC<gml_FaceGI>(ftr_OWNER_ID, gml_Cast<gml_FaceGI>(model->FindAt(gml_FaceKind, gsl_Point(0.5, 1, 3)))));
-    auto* f = new sptF_FaceSketch(&list, targets, nullptr, gml_RIGHT, &old);
-    EXPECT_TRUE(list.RegenerateFeatureAndAppend(f));
+    auto fOwned = std::make_unique<sptF_FaceSketch>(&list, targets, nullptr, gml_RIGHT, &old);
+    sptF_FaceSketch* f = fOwned.get();
+    EXPECT_TRUE(list.RegenerateFeatureAndAppend(std::move(fOwned)));
     placing = f;
   }
   EXPECT_EQ(placing->GetPlacement().DynTypeId(), sktF_Placement::TypeId());

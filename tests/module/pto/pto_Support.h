@@ -26,7 +26,7 @@ std::vector<uint8_t> pto_Write(T const& object) {
 }
 
 template <class T>
-T* pto_Read(std::vector<uint8_t> const& bytes) {
+std::unique_ptr<T> pto_Read(std::vector<uint8_t> const& bytes) {
   cls_Reader reader(bytes);
   return reader.ReadRoot<T>(T::TypeId());
 }

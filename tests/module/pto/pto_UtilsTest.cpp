@@ -59,7 +59,7 @@ TEST_F(UtilsTest, PartsAreFoundByModelAndNameOrNotAtAll) {
   EXPECT_THROW_TEXT(ptoK_ConstGetPart("Nope", "Plate"), omu_KeyErrorException, "Nope");
   bas_Mdb mdb = bas_Basis::Fetch();
   EXPECT_THROW(ptoK_GetPartRepos(mdb, "Nope"), omu_KeyErrorException);
-  mdb.GetModel("Model-1")->SetExtension(bas_NewModel::partCmd(), new OtherRepository());
+  mdb.GetModel("Model-1")->SetExtension(bas_NewModel::partCmd(), std::make_unique<OtherRepository>());
   EXPECT_THROW(ptoK_GetPartRepos(mdb, "Model-1"), nex_TextException);
 }
 
@@ -138,10 +138,10 @@ TEST_F(UtilsTest, CompressingKeepsTheLaterOfOverlappingAssignmentsInOrder) {
   ptoK_CompressAttributeList(list, "Model-1", part);
   EXPECT_EQ(list.Length(), 0);
 
-  list.Append(new ptoC_SectionAssignment(Region("P", "Set-1"), "first"));
-  list.Append(new ptoC_SectionAssignment(Region("P", "Set-2"), "other"));
-  list.Append(new ptoC_SectionAssignment(Region("P", "Set-1"), "second"));
-  list.Append(new ptoC_SectionAssignment(Region("P", "Set-3"), "last"));
+  list.Append(std::make_unique<ptoC_SectionAssignment>(Region("P", "Set-1"), "first"));
+  list.Append(std::make_unique<ptoC_SectionAssignment>(Region("P", "Set-2"), "other"));
+  list.Append(std::make_unique<ptoC_SectionAssignment>(Region("P", "Set-1"), "second"));
+  list.Append(std::make_unique<ptoC_SectionAssignment>(Region("P", "Set-3"), "last"));
   ptoK_CompressAttributeList(list, "Model-1", part);
   // The later assignment on Set-1 survives, and the survivors keep their
   // order, so that it still comes after what it overrides.
@@ -152,7 +152,7 @@ TEST_F(UtilsTest, RemovingAnEntryByIndex) {
   bas_Mdb mdb = bas_Basis::Fetch();
   ptoK_Part part = pto_MakePart("P");
   ptoC_PartAttributeList list;
-  for (char const* s : {"a", "b", "c"}) list.Append(new ptoC_SectionAssignment(Region("P", s), s));
+  for (char const* s : {"a", "b", "c"}) list.Append(std::make_unique<ptoC_SectionAssignment>(Region("P", s), s));
   ptoK_RemoveIndexFromAttributeList(list, 1, part, "Model-1", *mdb.GetModel("Model-1"));
   EXPECT_EQ(Sections(list), (cow_List<cow_String>{"a", "c"}));
   EXPECT_THROW(ptoK_RemoveIndexFromAttributeList(list, 2, part, "Model-1", *mdb.GetModel("Model-1")),
@@ -162,8 +162,8 @@ TEST_F(UtilsTest, RemovingAnEntryByIndex) {
 TEST_F(UtilsTest, SectionAssignmentsFollowTheRegionPairsAndSkipMissingParts) {
   bas_Mdb mdb = bas_Basis::Fetch();
   ptoK_Part& plate = ptoK_GetPartRepos(mdb, "Model-1").Get("Plate");
-  plate.GetSectionAssignments().Append(new ptoC_SectionAssignment(Region("Plate", "Top"), "Steel", 3.0));
-  plate.GetSectionAssignments().Append(new ptoC_SectionAssignment(Region("Plate", "Side"), "Alu", 1.0));
+  plate.GetSectionAssignments().Append(std::make_unique<ptoC_SectionAssignment>(Region("Plate", "Top"), "Steel", 3.0));
+  plate.GetSectionAssignments().Append(std::make_unique<ptoC_SectionAssignment>(Region("Plate", "Side"), "Alu", 1.0));
   bas_Basis::Replace(mdb);
   cmdC_GetWIP()->ClearRecords();
 

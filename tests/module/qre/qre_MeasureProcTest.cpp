@@ -28,9 +28,9 @@ protected:
     ASSERT_NE(step, nullptr);
     gdy_CompositeHitSet hits;
     for (int n : numbers) {
-      auto* hit = new gdy_BitVecCompHit(gdy_COMPOSITE_HITREC, kind, gdy_NO_SIDE, int(ftr_OWNER_ID));
+      auto hit = std::make_unique<gdy_BitVecCompHit>(gdy_COMPOSITE_HITREC, kind, gdy_NO_SIDE, int(ftr_OWNER_ID));
       hit->AddHit(n);
-      hits.AddCompositeHit(hit);
+      hits.AddCompositeHit(std::move(hit));
     }
     step->SetPicks(hits);
     step->Done();
@@ -66,13 +66,14 @@ TEST_F(Measure, OnePointPrintsWithoutTabsAndSeveralWithTabs) {
   auto* step = dynamic_cast<modC_PickStep*>(proc->CurrentStep());
   ASSERT_NE(step, nullptr);
   gdy_CompositeHitSet hits;
-  auto* vertices = new gdy_BitVecCompHit(gdy_COMPOSITE_HITREC, gdy_VERTEX_HIT, gdy_NO_SIDE, int(ftr_OWNER_ID));
+  auto vertices =
+      std::make_unique<gdy_BitVecCompHit>(gdy_COMPOSITE_HITREC, gdy_VERTEX_HIT, gdy_NO_SIDE, int(ftr_OWNER_ID));
   vertices->AddHit(1);
   vertices->AddHit(2);
-  hits.AddCompositeHit(vertices);
-  auto* node = new gdy_BitVecCompHit(gdy_COMPOSITE_HITREC, gdy_NODE_HIT, gdy_NO_SIDE, int(ftr_OWNER_ID));
+  hits.AddCompositeHit(std::move(vertices));
+  auto node = std::make_unique<gdy_BitVecCompHit>(gdy_COMPOSITE_HITREC, gdy_NODE_HIT, gdy_NO_SIDE, int(ftr_OWNER_ID));
   node->AddHit(0);
-  hits.AddCompositeHit(node);
+  hits.AddCompositeHit(std::move(node));
   step->SetPicks(hits);
   step->Done();
   std::vector<std::string> const lines = Texts(wip_Record::VERBOSE);

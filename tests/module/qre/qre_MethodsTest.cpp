@@ -135,9 +135,9 @@ TEST_F(qre_Methods, PickedFacesOfAPlacedInstanceCentreInTheAssemblysFrame) {
     ASSERT_NE(pick, nullptr);
     gdy_CompositeHitSet hits;
     for (int instance : c.instances) {
-      auto* hit = new gdy_BitVecCompHit(gdy_COMPOSITE_HITREC, gdy_FACE_HIT, gdy_NO_SIDE, instance);
+      auto hit = std::make_unique<gdy_BitVecCompHit>(gdy_COMPOSITE_HITREC, gdy_FACE_HIT, gdy_NO_SIDE, instance);
       for (int f = 1; f <= 6; ++f) hit->AddHit(f);
-      hits.AddCompositeHit(hit);
+      hits.AddCompositeHit(std::move(hit));
     }
     pick->SetPicks(hits);
     pick->Done();

@@ -51,7 +51,7 @@ protected:
     sesK_SessionState::Instance().SetCurrentObjectType(type_);
     qre_Proc::TearDown();
   }
-  void Start(modC_Driver& d, char const* mode) { d.Start(Make(mode).release()); }
+  void Start(modC_Driver& d, char const* mode) { d.Start(Make(mode)); }
   gdy_GeomEditor& Mesh() { return *scene_.GetGdyEditor()->GetGeomEditorByType("bmg_MeshEditor"); }
   static std::vector<std::string> Controls(modC_Driver& d) {
     std::vector<std::string> out;

@@ -89,9 +89,9 @@ protected:
     ASSERT_NE(step, nullptr);
     gdy_CompositeHitSet hits;
     for (auto const& [kind, instance] : picks) {
-      auto* hit = new gdy_BitVecCompHit(gdy_COMPOSITE_HITREC, kind, gdy_NO_SIDE, instance);
+      auto hit = std::make_unique<gdy_BitVecCompHit>(gdy_COMPOSITE_HITREC, kind, gdy_NO_SIDE, instance);
       hit->AddHit(1);
-      hits.AddCompositeHit(hit);
+      hits.AddCompositeHit(std::move(hit));
     }
     step->SetPicks(hits);
     step->Done();

@@ -312,9 +312,9 @@ TEST_F(qre_ElementProc, EachPickedElementPrintsItsKindAndNodeLabels) {
   EXPECT_EQ(proc->CurrentStep()->getPrompt().Std(), "Select the element to be queried");
   auto* step = dynamic_cast<modC_PickStep*>(proc->CurrentStep());
   gdy_CompositeHitSet hits;
-  auto* hit = new gdy_BitVecCompHit(gdy_COMPOSITE_HITREC, gdy_ELEMENT_HIT, gdy_NO_SIDE, int(ftr_OWNER_ID));
+  auto hit = std::make_unique<gdy_BitVecCompHit>(gdy_COMPOSITE_HITREC, gdy_ELEMENT_HIT, gdy_NO_SIDE, int(ftr_OWNER_ID));
   for (int e : {0, 1, 2, 3}) hit->AddHit(e);
-  hits.AddCompositeHit(hit);
+  hits.AddCompositeHit(std::move(hit));
   step->SetPicks(hits);
   step->Done();
   std::vector<std::string> const lines = Texts(wip_Record::VERBOSE);

@@ -79,7 +79,7 @@ protected:
   std::size_t Arrows() { return scene_.GetGdyEditor()->GetTransientEditor()->Arrows().size(); }
   void Start(modC_Driver& d, char const* part) {
     Show(&PartNamed(part));
-    d.Start(Make("qreK_MeshOrientQueryProc").release());
+    d.Start(Make("qreK_MeshOrientQueryProc"));
   }
   static std::vector<std::string> Controls(modC_Driver& d) {
     std::vector<std::string> out;
@@ -195,13 +195,13 @@ TEST_F(StackOrientation, ANativeMeshMustBeDisplayed) {
   {
     modC_Driver d;
     Show(&Part());
-    d.Start(Make("qreK_MeshOrientQueryProc").release());
+    d.Start(Make("qreK_MeshOrientQueryProc"));
     EXPECT_EQ(ErrorText(*d.Procedure(), 4), "This function requires the mesh\nto be displayed in the viewport.");
   }
   ShowMeshes(true);
   modC_Driver d;
   Show(&Part());
-  d.Start(Make("qreK_MeshOrientQueryProc").release());
+  d.Start(Make("qreK_MeshOrientQueryProc"));
   EXPECT_NE(d.StepId(), qreK_MeshOrientQueryProc::START_ERROR_STEP);
 }
 
@@ -315,7 +315,7 @@ TEST_P(StackOrientationReal, AGeneratedMeshIsColouredAndItsFlipsFoundOrItIsRefus
   scene_.SetCommandObject(command_.get());
   scene_.SetPrimaryObjectSource(current);
   modC_Driver d;
-  d.Start(Make("qreK_MeshOrientQueryProc").release());
+  d.Start(Make("qreK_MeshOrientQueryProc"));
   if (solids == 0) {
     // Tetrahedra only: nothing to colour.
     EXPECT_TRUE(GetParam().tetrahedra);

@@ -779,9 +779,10 @@ PYBIND11_MODULE(rep_testsupport, m) {
                     std::make_unique<gdy_SingleCompHit>(ctx, n, gdy_PickPoint{xyz[0], xyz[1], xyz[2]}));
               continue;
             }
-            auto* hit = new gdy_BitVecCompHit(gdy_COMPOSITE_HITREC, pick[0].cast<int>(), gdy_NO_SIDE, owner);
+            auto hit =
+                std::make_unique<gdy_BitVecCompHit>(gdy_COMPOSITE_HITREC, pick[0].cast<int>(), gdy_NO_SIDE, owner);
             for (int n : pick[1].cast<std::vector<int>>()) hit->AddHit(n);
-            hits.AddCompositeHit(hit);
+            hits.AddCompositeHit(std::move(hit));
           }
           ++nextPick;
           // A pick the step refuses: its text, and the step waits for the next.

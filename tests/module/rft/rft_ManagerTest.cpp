@@ -45,9 +45,9 @@ protected:
   // A mesh set of the orphan part: records of one class, flagged.
   int AddMeshSet(char const* name, int entityClass, std::vector<int> const& codes, int kindBit) {
     ftr_FeatureList& list = PartOf("Mesh-1").GetFeatureList();
-    auto* set = new rgnF_MeshSet(nullptr, name, rgnC_ELEMENTS | kindBit, 1);
+    auto set = std::make_unique<rgnF_MeshSet>(nullptr, name, rgnC_ELEMENTS | kindBit, 1);
     for (int c : codes) set->AddRecord(rgnF_MeshRecord{entityClass, ftr_OWNER_ID, c, 116});
-    EXPECT_TRUE(list.RegenerateFeatureAndAppend(set));
+    EXPECT_TRUE(list.RegenerateFeatureAndAppend(std::move(set)));
     return list.GetId(name, ftr_NAMES_SET);
   }
   ome_Mesh const& OrphanMesh() {
@@ -134,13 +134,13 @@ TEST_F(ManagerTest, ChangesStampThePart) {
 TEST_F(ManagerTest, ComponentsOfGeometricSkinsAndNoneWithoutAModel) {
   ptoK_Part& part = PartOf("Part-1");
   ftr_FeatureList& list = part.GetFeatureList();
-  auto* faces = new rgnF_GeomSet(nullptr, "_S", rgnC_GEOMETRY | rgnC_SKIN, 1);
+  auto faces = std::make_unique<rgnF_GeomSet>(nullptr, "_S", rgnC_GEOMETRY | rgnC_SKIN, 1);
   faces->AddEntity(ftr_OWNER_ID, tst_GeomEntry(gml_FaceKind, 1));
   faces->AddEntity(ftr_OWNER_ID, tst_GeomEntry(gml_FaceKind, 2));
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(faces));
-  auto* edges = new rgnF_GeomSet(nullptr, "_T", rgnC_GEOMETRY | rgnC_STRINGER, 1);
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::move(faces)));
+  auto edges = std::make_unique<rgnF_GeomSet>(nullptr, "_T", rgnC_GEOMETRY | rgnC_STRINGER, 1);
   edges->AddEntity(ftr_OWNER_ID, tst_GeomEntry(gml_CoedgeKind, 1));
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(edges));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::move(edges)));
   int skinId = list.GetId("_S", ftr_NAMES_SET), stringerId = list.GetId("_T", ftr_NAMES_SET);
   ptoK_ReinforcementMgr& m = Manager();
   m.AppendReinforcement(&part, skinId, "S", true);

@@ -54,9 +54,9 @@ char const* const procedures[] = {"rftK_SkinCreateProc", "rftK_StringerCreatePro
 
 gdy_CompositeHitSet Hits(int kind, std::vector<int> const& numbers) {
   gdy_CompositeHitSet set;
-  auto* hit = new gdy_BitVecCompHit(gdy_COMPOSITE_HITREC, kind, gdy_NO_SIDE, 1000);
+  auto hit = std::make_unique<gdy_BitVecCompHit>(gdy_COMPOSITE_HITREC, kind, gdy_NO_SIDE, 1000);
   for (int n : numbers) hit->AddHit(n);
-  set.AddCompositeHit(hit);
+  set.AddCompositeHit(std::move(hit));
   return set;
 }
 

@@ -102,9 +102,9 @@ protected:
       ctx.reinforcement = h.reinforcement;
       ctx.reinforcementKind = h.reinforcementKind;
       ctx.reinforcementName = h.reinforcementName;
-      auto* hit = new gdy_BitVecCompHit(ctx);
+      auto hit = std::make_unique<gdy_BitVecCompHit>(ctx);
       for (int n : h.numbers) hit->AddHit(n);
-      set.AddCompositeHit(hit);
+      set.AddCompositeHit(std::move(hit));
     }
     return set;
   }

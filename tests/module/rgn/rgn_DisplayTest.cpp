@@ -24,9 +24,9 @@ namespace {
 
 gdy_CompositeHitSet Hits(int kind, std::vector<int> const& numbers, int instance = 1000, int side = gdy_NO_SIDE) {
   gdy_CompositeHitSet set;
-  auto* hit = new gdy_BitVecCompHit(gdy_COMPOSITE_HITREC, kind, side, instance);
+  auto hit = std::make_unique<gdy_BitVecCompHit>(gdy_COMPOSITE_HITREC, kind, side, instance);
   for (int n : numbers) hit->AddHit(n);
-  set.AddCompositeHit(hit);
+  set.AddCompositeHit(std::move(hit));
   return set;
 }
 

@@ -68,9 +68,9 @@ protected:
     gdy_CompositeHitSet set;
     gdy_CompositeHitCTX ctx(gdy_BIT_VECTOR, gdy_COMPOSITE_HITREC, kind, gdy_NO_SIDE, 1000);
     ctx.virtualMark = virtualMark;
-    auto* hit = new gdy_BitVecCompHit(ctx);
+    auto hit = std::make_unique<gdy_BitVecCompHit>(ctx);
     for (int n : numbers) hit->AddHit(n);
-    set.AddCompositeHit(hit);
+    set.AddCompositeHit(std::move(hit));
     return set;
   }
   // Runs the mode on the selection; answers the selection afterwards.

@@ -46,9 +46,9 @@ protected:
   }
   static gdy_CompositeHitSet Hits(int kind, std::vector<int> const& numbers, int instance = 1000) {
     gdy_CompositeHitSet set;
-    auto* hit = new gdy_BitVecCompHit(gdy_COMPOSITE_HITREC, kind, gdy_NO_SIDE, instance);
+    auto hit = std::make_unique<gdy_BitVecCompHit>(gdy_COMPOSITE_HITREC, kind, gdy_NO_SIDE, instance);
     for (int n : numbers) hit->AddHit(n);
-    set.AddCompositeHit(hit);
+    set.AddCompositeHit(std::move(hit));
     return set;
   }
   static std::shared_ptr<omu_PrimTuple const> Form(char const* name, int type) {

@@ -47,9 +47,9 @@ protected:
   }
   static gdy_CompositeHitSet Hit(int kind, int number, int instance = 1000) {
     gdy_CompositeHitSet set;
-    auto* hit = new gdy_BitVecCompHit(gdy_COMPOSITE_HITREC, kind, gdy_NO_SIDE, instance);
+    auto hit = std::make_unique<gdy_BitVecCompHit>(gdy_COMPOSITE_HITREC, kind, gdy_NO_SIDE, instance);
     hit->AddHit(number);
-    set.AddCompositeHit(hit);
+    set.AddCompositeHit(std::move(hit));
     return set;
   }
 

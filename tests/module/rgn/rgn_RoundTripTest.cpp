@@ -58,9 +58,9 @@ omu_Shortcut BracketPath() {
 
 gdy_CompositeHitSet FaceHits(std::vector<int> const& numbers) {
   gdy_CompositeHitSet set;
-  auto* hit = new gdy_BitVecCompHit(gdy_COMPOSITE_HITREC, gdy_FACE_HIT, gdy_NO_SIDE, 1000);
+  auto hit = std::make_unique<gdy_BitVecCompHit>(gdy_COMPOSITE_HITREC, gdy_FACE_HIT, gdy_NO_SIDE, 1000);
   for (int n : numbers) hit->AddHit(n);
-  set.AddCompositeHit(hit);
+  set.AddCompositeHit(std::move(hit));
   return set;
 }
 
@@ -191,13 +191,13 @@ TEST_P(WriterKindsTest, EdgesVerticesAndSurfacesMatchTheDirectCalls) {
                   "p.Surface(side1Faces=p.faces[1:2]+p.faces[4:5], name='DirectS')"));
   Bind();
   gdy_CompositeHitSet hits;
-  auto* edges = new gdy_BitVecCompHit(gdy_COMPOSITE_HITREC, gdy_EDGE_HIT, gdy_NO_SIDE, 1000);
+  auto edges = std::make_unique<gdy_BitVecCompHit>(gdy_COMPOSITE_HITREC, gdy_EDGE_HIT, gdy_NO_SIDE, 1000);
   edges->AddHit(1);
   edges->AddHit(3);
-  hits.AddCompositeHit(edges);
-  auto* vertex = new gdy_BitVecCompHit(gdy_COMPOSITE_HITREC, gdy_VERTEX_HIT, gdy_NO_SIDE, 1000);
+  hits.AddCompositeHit(std::move(edges));
+  auto vertex = std::make_unique<gdy_BitVecCompHit>(gdy_COMPOSITE_HITREC, gdy_VERTEX_HIT, gdy_NO_SIDE, 1000);
   vertex->AddHit(2);
-  hits.AddCompositeHit(vertex);
+  hits.AddCompositeHit(std::move(vertex));
   rgnK_CommandObj writer;
   int delivered = delivery().Delivered().Length();
   writer.Set("PickedEV", &hits, nullptr);
@@ -209,10 +209,10 @@ TEST_P(WriterKindsTest, EdgesVerticesAndSurfacesMatchTheDirectCalls) {
 
   Bind();
   gdy_CompositeHitSet sided;
-  auto* faces = new gdy_BitVecCompHit(gdy_COMPOSITE_HITREC, gdy_FACE_HIT, gdy_SIDE1, 1000);
+  auto faces = std::make_unique<gdy_BitVecCompHit>(gdy_COMPOSITE_HITREC, gdy_FACE_HIT, gdy_SIDE1, 1000);
   faces->AddHit(2);
   faces->AddHit(5);
-  sided.AddCompositeHit(faces);
+  sided.AddCompositeHit(std::move(faces));
   rgnK_CommandObj surfaceWriter;
   delivered = delivery().Delivered().Length();
   surfaceWriter.GeometrySurface("PickedS", &sided);

@@ -143,21 +143,22 @@ protected:
   }
   static gdy_CompositeHitSet Hits(int kind, std::vector<int> const& numbers, int instance = 1000) {
     gdy_CompositeHitSet set;
-    auto* hit = new gdy_BitVecCompHit(gdy_COMPOSITE_HITREC, kind, gdy_NO_SIDE, instance);
+    auto hit = std::make_unique<gdy_BitVecCompHit>(gdy_COMPOSITE_HITREC, kind, gdy_NO_SIDE, instance);
     for (int n : numbers) hit->AddHit(n);
-    set.AddCompositeHit(hit);
+    set.AddCompositeHit(std::move(hit));
     return set;
   }
   // Starts a procedure whose one step is a select region step of the type.
   StepProc* StartRegionStep(modC_Driver& d, int regionType = 2,
                             std::function<void(rgnK_SelectRegionStep&)> setUp = nullptr) {
-    auto* p = new StepProc([regionType, setUp](StepProc* proc) -> modC_Step* {
+    auto pOwned = std::make_unique<StepProc>([regionType, setUp](StepProc* proc) -> modC_Step* {
       auto* s = new rgnK_SelectRegionStep(proc, 1, regionType, false, false, true, false);
       s->SetStepPickSetNames("pickStep", "setStep");
       if (setUp) setUp(*s);
       return s;
     });
-    d.Start(p);
+    StepProc* p = pOwned.get();
+    d.Start(std::move(pOwned));
     return p;
   }
   // The box part has geometry and a mesh: the pick first asks which.
@@ -527,8 +528,9 @@ TEST_F(SelectStepTest, BackupWithTheListInFrontMovesOnAndStaysThere) {
   AddPartSets();
   ShowPart();
   modC_Driver d;
-  auto* p = new RegionThenValueProc;
-  d.Start(p);
+  auto pOwned = std::make_unique<RegionThenValueProc>();
+  RegionThenValueProc* p = pOwned.get();
+  d.Start(std::move(pOwned));
   d.Flip();
   p->region->SetStep()->SetValues(Choose(*p->region->SetStep(), 0, "Faces"));
   EXPECT_TRUE(d.Backup());
@@ -606,12 +608,13 @@ TEST_F(SelectStepTest, OptionsAreaReportsToTheOwner) {
   ShowPart();
   modC_Driver d;
   rgnK_BasicSelectRgnStep* basic = nullptr;
-  auto* p = new StepProc([&basic](StepProc* proc) -> modC_Step* {
+  auto pOwned = std::make_unique<StepProc>([&basic](StepProc* proc) -> modC_Step* {
     basic = new rgnK_BasicSelectRgnStep(proc, 1, 2, false, false, true);
     basic->OptionsStep().AddToggle("whole", atr_String("Whole part"), false);
     return basic;
   });
-  d.Start(p);
+  StepProc* p = pOwned.get();
+  d.Start(std::move(pOwned));
   ASSERT_NE(basic, nullptr);
   EXPECT_EQ(basic->Owner(), p);
   EXPECT_TRUE(basic->OptionsStep().IsActive());
@@ -632,7 +635,7 @@ TEST_F(SelectStepTest, ObjectListWithoutObjectsShowsTheErrorForm) {
   ShowPart();
   rgnK_SelectObjectListStep* list = nullptr;
   auto make = [&list](cow_List<cow_String> objects) {
-    return new StepProc([&list, objects](StepProc*) -> modC_Step* {
+    return std::make_unique<StepProc>([&list, objects](StepProc*) -> modC_Step* {
       list = new rgnK_SelectObjectListStep(5, "Choose", "", objects, cow_List<cow_String>(), cow_List<cow_String>(),
                                            gcu_GetCurrentScene(false));
       return list;
@@ -683,7 +686,7 @@ TEST_P(ErrorCreateSetTest, CreatesTheSetOfTheProblemEntities) {
   int features = FeatureCount();
   rgnK_ErrorCreateSetStep* error = nullptr;
   modC_Driver d;
-  d.Start(new StepProc([&error, &c](StepProc*) -> modC_Step* {
+  d.Start(std::make_unique<StepProc>([&error, &c](StepProc*) -> modC_Step* {
     error = new rgnK_ErrorCreateSetStep(900);
     error->SetMessage(atr_String("Intersecting element edges were found."));
     error->SetButtonLabel(atr_String("Save elements sharing these edges in set:"));
@@ -732,7 +735,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SelectStepTest, ErrorStepRefusesANameThatWouldChangeTheCommand) {
   ShowPart();
   modC_Driver d;
-  d.Start(new StepProc([](StepProc*) -> modC_Step* {
+  d.Start(std::make_unique<StepProc>([](StepProc*) -> modC_Step* {
     auto* error = new rgnK_ErrorCreateSetStep(900);
     error->SetButtonState(true);
     error->SetEntities(Hits(gdy_ELEMENT_HIT, {1}));

@@ -19,11 +19,11 @@
 #include "tst_Region.h"
 
 // The shared features, made from a body and from a mesh.
-inline ftr_Feature* rgn_BodyFeature(ftr_FeatureList& list, TopoDS_Shape const& body) {
-  return new tst_ModelFeature(&list, std::make_shared<gml_GeometricModel const>(body));
+inline std::unique_ptr<ftr_Feature> rgn_BodyFeature(ftr_FeatureList& list, TopoDS_Shape const& body) {
+  return std::make_unique<tst_ModelFeature>(&list, std::make_shared<gml_GeometricModel const>(body));
 }
-inline ftr_Feature* rgn_MeshFeature(ftr_FeatureList& list, std::unique_ptr<gme_Mesh> mesh) {
-  return new tst_MeshFeature(&list, std::shared_ptr<gme_Mesh const>(mesh.release()));
+inline std::unique_ptr<ftr_Feature> rgn_MeshFeature(ftr_FeatureList& list, std::unique_ptr<gme_Mesh> mesh) {
+  return std::make_unique<tst_MeshFeature>(&list, std::shared_ptr<gme_Mesh const>(std::move(mesh)));
 }
 
 // Adds a part of the kind, space and type holding the feature that `make`

@@ -44,9 +44,9 @@ std::string const stubHost = std::string(tst_StubHostClass) +
 
 gdy_CompositeHitSet Hits(int kind, std::vector<int> const& numbers, int side = gdy_NO_SIDE, int instance = 1000) {
   gdy_CompositeHitSet set;
-  auto* hit = new gdy_BitVecCompHit(gdy_COMPOSITE_HITREC, kind, side, instance);
+  auto hit = std::make_unique<gdy_BitVecCompHit>(gdy_COMPOSITE_HITREC, kind, side, instance);
   for (int n : numbers) hit->AddHit(n);
-  set.AddCompositeHit(hit);
+  set.AddCompositeHit(std::move(hit));
   return set;
 }
 
@@ -630,8 +630,9 @@ TEST_P(PickRegionTest, TheRegionTypeNamesThePickAndTheDimensionFollowsThePicks) 
   PickCase c = GetParam();
   Show(c.part);
   modC_Driver d;
-  auto* proc = new PickProc(c.regionType, false, c.geometryMesh);
-  d.Start(proc);
+  auto procOwned = std::make_unique<PickProc>(c.regionType, false, c.geometryMesh);
+  PickProc* proc = procOwned.get();
+  d.Start(std::move(procOwned));
   ASSERT_EQ(d.StepId(), 1000);
   EXPECT_EQ(d.StepName().Std(), c.stepName);
   d.Pick(Hits(c.kind, c.numbers));
@@ -664,7 +665,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SidesTest, TheBodyPickOfASheetRefusesNothingButItsFaces) {
   Show("Shell-1");
   modC_Driver d;
-  d.Start(new PickProc(6, false, 1));
+  d.Start(std::make_unique<PickProc>(6, false, 1));
   EXPECT_THROW(d.Pick(Hits(gdy_CELL_HIT, {1})), omu_ValueErrorException);
   EXPECT_EQ(d.StepId(), 1000);
   d.Cancel();
@@ -678,8 +679,9 @@ TEST_F(SidesTest, SetPicksOnAnAnalyticRigidPartWarnAndEndTheMode) {
   Show("Rigid-1");
   {
     modC_Driver d;
-    auto* proc = new PickProc(2, false, 1);
-    d.Start(proc);
+    auto procOwned = std::make_unique<PickProc>(2, false, 1);
+    PickProc* proc = procOwned.get();
+    d.Start(std::move(procOwned));
     d.Pick(Hits(gdy_FACE_HIT, {1}));
     ASSERT_TRUE(d.IsEnded());
     EXPECT_EQ(proc->done, 0);
@@ -693,8 +695,9 @@ TEST_F(SidesTest, SetPicksOnAnAnalyticRigidPartWarnAndEndTheMode) {
   {
     // Edges of the rigid part may be picked.
     modC_Driver d;
-    auto* proc = new PickProc(2, false, 1);
-    d.Start(proc);
+    auto procOwned = std::make_unique<PickProc>(2, false, 1);
+    PickProc* proc = procOwned.get();
+    d.Start(std::move(procOwned));
     d.Pick(Hits(gdy_EDGE_HIT, {1}));
     ASSERT_TRUE(d.IsEnded());
     EXPECT_EQ(proc->done, 1);
@@ -705,8 +708,9 @@ TEST_F(SidesTest, SetPicksOnAnAnalyticRigidPartWarnAndEndTheMode) {
 TEST_F(SidesTest, MeshPicksOfASetRegionBecomeTheirNodes) {
   Show("Quads-1");
   modC_Driver d;
-  auto* proc = new PickProc(2, false, 2);
-  d.Start(proc);
+  auto procOwned = std::make_unique<PickProc>(2, false, 2);
+  PickProc* proc = procOwned.get();
+  d.Start(std::move(procOwned));
   EXPECT_EQ(d.StepName().Std(), "pointStep");
   d.Pick(Hits(gdy_ELEMENT_HIT, {0}));
   ASSERT_TRUE(d.IsEnded());
@@ -720,8 +724,9 @@ TEST_F(SidesTest, MeshPicksOfASetRegionBecomeTheirNodes) {
 TEST_F(SidesTest, SurfaceTypeQuestionOnAPartWithGeometryAndMesh) {
   Show("Part-1");
   modC_Driver d;
-  auto* proc = new PickProc(3, true, 0);
-  d.Start(proc);
+  auto procOwned = std::make_unique<PickProc>(3, true, 0);
+  PickProc* proc = procOwned.get();
+  d.Start(std::move(procOwned));
   ASSERT_EQ(d.StepId(), 999);
   EXPECT_EQ(d.Prompt().Std(), "Choose type of region:");
   EXPECT_EQ(Labels(d), (std::vector<std::string>{"Geometry", "Mesh"}));
@@ -793,8 +798,9 @@ TEST_F(SidesTest, SurfacePicksAcrossAnAnalyticRigidInstanceWarnAndEndTheMode) {
   scene_.SetCommandObject(command_.get());
   scene_.SetPrimaryObject(const_cast<ftr_PrimaryObject*>(&Assembly()));
   modC_Driver d;
-  auto* proc = new PickProc(3, false, 1);
-  d.Start(proc);
+  auto procOwned = std::make_unique<PickProc>(3, false, 1);
+  PickProc* proc = procOwned.get();
+  d.Start(std::move(procOwned));
   gdy_CompositeHitSet picks = Hits(gdy_FACE_HIT, {1}, gdy_NO_SIDE, instance1);
   picks.AddCompositeHitSet(Hits(gdy_FACE_HIT, {1}, gdy_NO_SIDE, instance2));
   d.Pick(picks);
@@ -825,8 +831,9 @@ TEST_P(PickFlagsTest, TheRegionTypeSetsThePickFlags) {
   FlagCase c = GetParam();
   Show(c.part);
   modC_Driver d;
-  auto* proc = new PickProc(c.regionType, false, c.geometryMesh);
-  d.Start(proc);
+  auto procOwned = std::make_unique<PickProc>(c.regionType, false, c.geometryMesh);
+  PickProc* proc = procOwned.get();
+  d.Start(std::move(procOwned));
   ASSERT_EQ(d.StepId(), 1000);
   modC_PickStep const& pick = *proc->step->EntityPickStep();
   EXPECT_EQ(pick.PickFlags(), c.flags);
@@ -868,11 +875,12 @@ TEST_F(SidesTest, FacesByAngleSwitchedOffStayOff) {
   for (bool before : {true, false}) {
     modC_Driver d;
     // Switched off before the mode is fixed, or after.
-    auto* proc = new PickProc(8, false, before ? 0 : 2, [before](rgnK_PickRegionStep& s) {
+    auto procOwned = std::make_unique<PickProc>(8, false, before ? 0 : 2, [before](rgnK_PickRegionStep& s) {
       s.AllowPickFacesByAngle(false);
       if (before) s.SetGeomMeshType(false, true);
     });
-    d.Start(proc);
+    PickProc* proc = procOwned.get();
+    d.Start(std::move(procOwned));
     ASSERT_EQ(d.StepId(), 1000);
     EXPECT_FALSE(proc->step->EntityPickStep()->FacesByAngleAllowed()) << before;
     EXPECT_FALSE(proc->step->FacesByAngleAllowed());
@@ -894,8 +902,9 @@ TEST_F(SidesTest, AnalyticRigidInstancesAreLeftOutOfGeometricSetPicks) {
   scene_.SetPrimaryObject(const_cast<ftr_PrimaryObject*>(&Assembly()));
   for (int type : {2, 4, 5, 6, 10, 11, 12}) {
     modC_Driver d;
-    auto* proc = new PickProc(type, false, 1);
-    d.Start(proc);
+    auto procOwned = std::make_unique<PickProc>(type, false, 1);
+    PickProc* proc = procOwned.get();
+    d.Start(std::move(procOwned));
     EXPECT_EQ(proc->step->EntityPickStep()->ExcludedInstances(), std::vector<int>{instance1}) << type;
     int kind = type == 4 || type == 6 ? gdy_CELL_HIT : gdy_FACE_HIT;
     EXPECT_THROW(d.Pick(Hits(kind, {1}, gdy_NO_SIDE, instance1)), omu_ValueErrorException) << type;
@@ -905,15 +914,18 @@ TEST_F(SidesTest, AnalyticRigidInstancesAreLeftOutOfGeometricSetPicks) {
   }
   for (int type : {1, 3, 7}) {
     modC_Driver d;
-    auto* proc = new PickProc(type, false, 1);
-    d.Start(proc);
+    auto procOwned = std::make_unique<PickProc>(type, false, 1);
+    PickProc* proc = procOwned.get();
+    d.Start(std::move(procOwned));
     EXPECT_TRUE(proc->step->EntityPickStep()->ExcludedInstances().empty()) << type;
     d.Cancel();
   }
   // Allowed analytic rigid picks exclude nothing.
   modC_Driver d;
-  auto* proc = new PickProc(2, false, 1, [](rgnK_PickRegionStep& s) { s.AllowAnalyticRigidPicks(true); });
-  d.Start(proc);
+  auto procOwned =
+      std::make_unique<PickProc>(2, false, 1, [](rgnK_PickRegionStep& s) { s.AllowAnalyticRigidPicks(true); });
+  PickProc* proc = procOwned.get();
+  d.Start(std::move(procOwned));
   EXPECT_TRUE(proc->step->EntityPickStep()->ExcludedInstances().empty());
   d.Pick(Hits(gdy_FACE_HIT, {1}, gdy_NO_SIDE, instance1));
   EXPECT_TRUE(d.IsEnded());
@@ -933,9 +945,10 @@ TEST_P(ComputeOffTest, WithoutCommandTextOnlyAGeometrySurfaceIsWritten) {
   ComputeCase c = GetParam();
   Show(c.part);
   modC_Driver d;
-  auto* proc = new PickProc(c.regionType, false, c.geometryMesh,
+  auto procOwned = std::make_unique<PickProc>(c.regionType, false, c.geometryMesh,
                             [](rgnK_PickRegionStep& s) { s.SetComputeSeq(false); });
-  d.Start(proc);
+  PickProc* proc = procOwned.get();
+  d.Start(std::move(procOwned));
   d.Pick(Hits(c.kind, {c.kind == gdy_ELEMENT_HIT || c.kind == gdy_NODE_HIT || c.kind == gdy_ELEMFACE_HIT ? 0 : 1}));
   ASSERT_TRUE(d.IsEnded());
   EXPECT_EQ(!proc->step->GetCommandString().IsEmpty(), c.written);

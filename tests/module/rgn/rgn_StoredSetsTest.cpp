@@ -71,9 +71,10 @@ protected:
     Add(part, MeshSet("Elements", rgnC_ELEMENTS, 1003, ftr_OWNER_ID, {4, 5}));
     Add(part, MeshSet("Skin", rgnC_ELEMENTS | rgnC_SURFACE, 1002, ftr_OWNER_ID, {5 * 8 + 2}));
     ftr_FeatureList& assembly = mdb.GetModel("Model-1")->GetRootAssembly().GetFeatureList();
-    auto* instance = new tst_StoredBoxFeature(&assembly, true);
+    auto instanceOwned = std::make_unique<tst_StoredBoxFeature>(&assembly, true);
+    tst_StoredBoxFeature* instance = instanceOwned.get();
     instance->SetName("Part-1-1");
-    ASSERT_TRUE(assembly.RegenerateFeatureAndAppend(instance));
+    ASSERT_TRUE(assembly.RegenerateFeatureAndAppend(std::move(instanceOwned)));
     int id = assembly.GetId("Part-1-1");
     auto* faces = new rgnF_GeomSet(nullptr, "Faces");
     faces->AddEntity(id, Face(2));
@@ -95,7 +96,7 @@ protected:
 
   static void Add(ftr_FeatureList& list, rgnF_Set* set) {
     set->SetFeatureList(&list);
-    ASSERT_TRUE(list.RegenerateFeatureAndAppend(set));
+    ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(set)));
   }
 
   // Opens the file from Python; gives the error's text ("" when it opened).

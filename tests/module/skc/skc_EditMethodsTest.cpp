@@ -36,7 +36,7 @@ class skc_EditMethodsTest : public tst_LibraryFixture {
 protected:
   void SetUp() override {
     bas_Basis::Reset();
-    bas_Basis::Changing().Models().Insert("M", new bas_NewModel("M"));
+    bas_Basis::Changing().Models().Insert("M", std::make_unique<bas_NewModel>("M"));
     sesK_SessionState::Instance().SetCurrent("M", "");
     omi_Singleton<skc_UndoRedoStack>::Instance()->ClearUndoStates();
     saved_ = skm_GetSolver();

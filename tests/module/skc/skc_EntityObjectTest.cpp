@@ -35,7 +35,7 @@ class skc_EntityObjectTest : public tst_LibraryFixture {
 protected:
   void SetUp() override {
     bas_Basis::Reset();
-    bas_Basis::Changing().Models().Insert("M", new bas_NewModel("M"));
+    bas_Basis::Changing().Models().Insert("M", std::make_unique<bas_NewModel>("M"));
     sesK_SessionState::Instance().SetCurrent("M", "");
     options().SetReplayGeometry(sesC_INDEX);
   }

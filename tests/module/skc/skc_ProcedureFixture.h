@@ -170,7 +170,7 @@ protected:
   }
   modC_Driver& StartWith(modC_Procedure* procedure) {
     driver_ = std::make_unique<modC_Driver>();
-    driver_->Start(procedure);
+    driver_->Start(std::unique_ptr<modC_Procedure>(procedure));
     return *driver_;
   }
   static skc_Sketch const* Named(char const* name) { return skcK_GetNamedConstSketch(name); }

@@ -43,7 +43,7 @@ class skc_SessionTest : public tst_LibraryFixture {
 protected:
   void SetUp() override {
     bas_Basis::Reset();
-    bas_Basis::Changing().Models().Insert("M", new bas_NewModel("M"));
+    bas_Basis::Changing().Models().Insert("M", std::make_unique<bas_NewModel>("M"));
     sesK_SessionState::Instance().SetCurrent("M", "");
     delivery_.SetCurrentModelSource([] { return cow_String("mdb.models['M']"); });
     // A creating statement makes an empty sketch of its name.
@@ -918,9 +918,10 @@ TEST_F(skc_SessionTest, TheToolsetStepEndsOnlyWithAnOpenSketchAndTheChecksConsen
     SCOPED_TRACE(r.name);
     skcK_GetToolset()->sketchName = r.sketch ? "a" : "";
     held_.Records().clear();
-    auto* proc = new ToolsetProcedure(r.check);
+    auto procOwned = std::make_unique<ToolsetProcedure>(r.check);
+    ToolsetProcedure* proc = procOwned.get();
     modC_Driver d;
-    d.Start(proc);
+    d.Start(std::move(procOwned));
     ASSERT_EQ(d.StepKind(), modC_TOOLSET_STEP);
     auto* step = d.StepAs<skcK_SketchToolsetStep>();
     ASSERT_TRUE(step);

@@ -39,8 +39,8 @@ protected:
   void SetUp() override {
     bas_Basis::Reset();
     bas_Mdb& mdb = bas_Basis::Changing();
-    mdb.Models().Insert("M", new bas_NewModel("M"));
-    mdb.Models().Insert("m", new bas_NewModel("m"));
+    mdb.Models().Insert("M", std::make_unique<bas_NewModel>("M"));
+    mdb.Models().Insert("m", std::make_unique<bas_NewModel>("m"));
     sesK_SessionState::Instance().SetCurrent("M", "");
   }
   void TearDown() override {

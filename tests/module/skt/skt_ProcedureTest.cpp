@@ -312,9 +312,9 @@ TEST_F(skt_ProcedureTest, ThePointStepsDoneAndKeyIn) {
   // Kind 2 anchored at P: a typed point is the second point, P stays first.
   gsl_Point const p(1, 1, 0);
   auto* anchored = new sktK_PointStep(2, 7, &p, nullptr, 0, nullptr, 0);
-  auto* proc = new OneStepProcedure(anchored);
+  auto proc = std::make_unique<OneStepProcedure>(anchored);
   modC_Driver d;
-  d.Start(proc);
+  d.Start(std::move(proc));
   EXPECT_EQ(Session().SketchPDO()->dragMode, 2);
   d.Type("4,5");
   gsl_Point a, b;
@@ -332,9 +332,10 @@ TEST_F(skt_ProcedureTest, ThePointStepsDoneAndKeyIn) {
     SCOPED_TRACE(refused);
     cmdC_GetWIP()->ClearRecords();
     auto* step = new sktK_PointStep(1, 1, nullptr, nullptr, 0, nullptr, refused);
-    auto* one = new OneStepProcedure(step);
+    auto oneOwned = std::make_unique<OneStepProcedure>(step);
+    OneStepProcedure* one = oneOwned.get();
     modC_Driver e;
-    e.Start(one);
+    e.Start(std::move(oneOwned));
     e.Done();
     EXPECT_EQ(one->ended_, refused == 0);
     EXPECT_EQ(step->endedWithoutPoint, refused == 0);
@@ -357,7 +358,7 @@ TEST_F(skt_ProcedureTest, ThePointStepsDoneAndKeyIn) {
   for (int refused : {0, 1}) {
     auto* step = new sktK_PointStep(3, through, 0, refused);
     modC_Driver e;
-    e.Start(new OneStepProcedure(step));
+    e.Start(std::make_unique<OneStepProcedure>(step));
     EXPECT_EQ(step->PointKind(), 7);
     EXPECT_EQ(step->HasDoneButton(), refused == 0);
     EXPECT_EQ(step->ButtonLabels().Length(), 1);
@@ -657,9 +658,10 @@ TEST_F(skt_ProcedureTest, TheToolsetStepEndsOnlyWithASketchAndTheChecksConsent) 
     NewSession();
     if (r.sketch) Open();
     cmdC_GetWIP()->ClearRecords();
-    auto* proc = new ToolsetProcedure(r.check);
+    auto procOwned = std::make_unique<ToolsetProcedure>(r.check);
+    ToolsetProcedure* proc = procOwned.get();
     modC_Driver d;
-    d.Start(proc);
+    d.Start(std::move(procOwned));
     ASSERT_EQ(d.StepKind(), modC_TOOLSET_STEP);
     auto* step = d.StepAs<sktK_SketchToolsetStep>();
     ASSERT_TRUE(step);
@@ -711,7 +713,7 @@ protected:
     proc_ = new StepsProcedure({[step] { return step; }});
     driver_ = std::make_unique<modC_Driver>();
     Aim(*driver_);
-    driver_->Start(proc_);
+    driver_->Start(std::unique_ptr<modC_Procedure>(proc_));
     return step;
   }
   std::vector<unsigned> StoredIds(sktK_PickStep const& step) {
@@ -869,8 +871,8 @@ TEST_F(skt_PickStepTest, RunningASeveralPickStepAgainRestoresItsSelection) {
   auto* pick = new sktK_PickStep(0, 3, sktK_PickStep::SEVERAL_PICKS, sktK_PickStep::DONE_ALLOWED, 1, 0);
   driver_ = std::make_unique<modC_Driver>();
   Aim(*driver_);
-  driver_->Start(new StepsProcedure(
-      {[pick] { return pick; }, [] { return new sktK_PointStep(1, 2, nullptr, nullptr, 0, nullptr, 0); }}));
+  driver_->Start(std::unique_ptr<modC_Procedure>(new StepsProcedure(
+      {[pick] { return pick; }, [] { return new sktK_PointStep(1, 2, nullptr, nullptr, 0, nullptr, 0); }})));
   driver_->PickAt(5, 0);
   driver_->PickAt(30, 5, modC_PICK_ADD);
   driver_->Done();

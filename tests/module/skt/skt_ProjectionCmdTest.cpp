@@ -104,9 +104,9 @@ protected:
   }
   static gdy_CompositeHitSet Hits(int kind, std::vector<int> const& numbers) {
     gdy_CompositeHitSet set;
-    auto* hit = new gdy_BitVecCompHit(gdy_COMPOSITE_HITREC, kind, gdy_NO_SIDE, ftr_OWNER_ID);
+    auto hit = std::make_unique<gdy_BitVecCompHit>(gdy_COMPOSITE_HITREC, kind, gdy_NO_SIDE, ftr_OWNER_ID);
     for (int n : numbers) hit->AddHit(n);
-    set.AddCompositeHit(hit);
+    set.AddCompositeHit(std::move(hit));
     return set;
   }
   static std::vector<std::string> Warnings() {

@@ -21,8 +21,8 @@ protected:
   void SetUp() override {
     bas_Basis::Reset();
     bas_Mdb& mdb = bas_Basis::Changing();
-    mdb.Models().Insert("M", new bas_NewModel("M"));
-    mdb.Models().Insert("Other", new bas_NewModel("Other"));
+    mdb.Models().Insert("M", std::make_unique<bas_NewModel>("M"));
+    mdb.Models().Insert("Other", std::make_unique<bas_NewModel>("Other"));
     sesK_SessionState::Instance().SetCurrent("M", "");
     delivery_ = std::make_unique<tst_RecordingDelivery>();
     delivery_->SetCallback([this](std::string const& text) { MakeWhatItMakes(text); });

@@ -59,7 +59,7 @@ TEST_F(skt_UtilsTest, SessionObjectSketchNeedsTheSketchType) {
 
 TEST_F(skt_UtilsTest, ExtensionsOfAnotherTypeFailTheCheckedCast) {
   bas_NewModel* model = bas_Basis::Changing().GetModel("M");
-  model->SetExtension(bas_NewModel::sketchCmd(), new OtherRepository);
+  model->SetExtension(bas_NewModel::sketchCmd(), std::make_unique<OtherRepository>());
   try {
     sktK_GetSketchRepos(bas_Basis::Changing(), "M");
     ADD_FAILURE() << "no failure";
@@ -69,7 +69,7 @@ TEST_F(skt_UtilsTest, ExtensionsOfAnotherTypeFailTheCheckedCast) {
   }
   EXPECT_THROW(sktK_ConstGetSketchRepos("M"), nex_TextException);
   EXPECT_THROW(sktK_GetNamedSketch("Any"), nex_TextException);
-  model->SetExtension(bas_NewModel::sketchCmd(), new NotARepository);
+  model->SetExtension(bas_NewModel::sketchCmd(), std::make_unique<NotARepository>());
   EXPECT_THROW_TEXT(sktK_ConstGetSketchRepos("M"), nex_TextException,
                     "The model's sketches extension is not a repository");
 }

@@ -350,9 +350,9 @@ TEST_F(sptOwners, AnEdgeSplitHangsOnThePartitionThatMadeTheEdge) {
   ASSERT_NE(made, nullptr);
   cow_List<gml_BaseIGC<gml_CoedgeGI>> picks;
   picks.Append(gml_BaseIGC<gml_CoedgeGI>(ftr_OWNER_ID, Model()->EdgeToCoedge(made)));
-  auto* split = new sptF_EdgeByParameter(&list, picks, 0.5);
+  auto split = std::make_unique<sptF_EdgeByParameter>(&list, picks, 0.5);
   EXPECT_EQ(split->GetParentIDs(), (cow_List<int>{face}));
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(split));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::move(split)));
   int const edge = LastId();
   int const vertices = Model()->NumberOfVertices();
   ASSERT_TRUE(list.Suppress(datum));

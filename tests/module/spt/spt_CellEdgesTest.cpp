@@ -275,7 +275,7 @@ TEST_F(sptCellEdges, EdgesThatNoLongerCloseALoopFailThePatch) {
 struct EdgeRoundTrip {
   char const* name;
   std::vector<Points> split;
-  std::function<ftr_Feature*(sptCellEdges&)> make;
+  std::function<std::unique_ptr<ftr_Feature>(sptCellEdges&)> make;
 };
 
 EdgeRoundTrip const edgeRoundTrips[] = {
@@ -284,12 +284,12 @@ EdgeRoundTrip const edgeRoundTrips[] = {
      [](sptCellEdges& f) {
        gml_BaseIGC<gml_CoedgeGI> across = f.EdgePick(0.5, 1, 3);
        gsl_StLine down(gsl_Point(0, 0, 0), gsl_Vector(0, 0, -1));
-       return new sptF_CellSweepEdges(&f.list, f.AllCells(), 1, &across, &down, true);
+       return std::make_unique<sptF_CellSweepEdges>(&f.list, f.AllCells(), 1, &across, &down, true);
      }},
     {"patch_edges", cornerDiagonals,
      [](sptCellEdges& f) {
        std::vector<gml_BaseIGC<gml_CoedgeGI>> sides = f.EdgePicks(diagonalMidpoints);
-       return new sptF_CellPatchNEdges(&f.list, f.AllCells()[0], 3, sides.data());
+       return std::make_unique<sptF_CellPatchNEdges>(&f.list, f.AllCells()[0], 3, sides.data());
      }},
 };
 

@@ -206,7 +206,7 @@ TEST_F(sptCells, APatchWithAnEdgeAndNewSidesKeepsTheEdgeAndSaysSo) {
 
 struct CellRoundTrip {
   char const* name;
-  std::function<ftr_Feature*(sptCells&)> make;
+  std::function<std::unique_ptr<ftr_Feature>(sptCells&)> make;
 };
 
 CellRoundTrip const roundTrips[] = {
@@ -214,31 +214,32 @@ CellRoundTrip const roundTrips[] = {
      [](sptCells& f) {
        gsl_Dot p(gsl_Point(0, 0, 1));
        gmu_StLine up(*f.EdgeAt(0, 0, 1.5), 0);
-       return new sptF_CellPlnPtNormal(&f.list, f.AllCells(), &p, &up);
+       return std::make_unique<sptF_CellPlnPtNormal>(&f.list, f.AllCells(), &p, &up);
      }},
     {"three_points",
      [](sptCells& f) {
        gmu_Dot a = f.DotAt(0, 0, 0), b = f.DotAt(1, 2, 0), c = f.DotAt(1, 2, 3);
-       return new sptF_CellPln3Pts(&f.list, f.AllCells(), &a, &b, &c);
+       return std::make_unique<sptF_CellPln3Pts>(&f.list, f.AllCells(), &a, &b, &c);
      }},
     {"normal_to_edge",
      [](sptCells& f) {
        gsl_Dot p(gsl_Point(0, 0, 2));
        gml_EdgeGI* e = f.EdgeAt(0, 0, 1.5);
-       return new sptF_CellPlnEdgePt(&f.list, f.AllCells(),
+       return std::make_unique<sptF_CellPlnEdgePt>(&f.list, f.AllCells(),
                                      gml_BaseIGC<gml_CoedgeGI>(ftr_OWNER_ID, f.Model()->EdgeToCoedge(e)), &p);
      }},
     {"datum_plane",
      [](sptCells& f) {
        EXPECT_TRUE(f.list.RegenerateFeatureAndAppend(
            std::make_unique<spt_DatumPlaneFeature>(&f.list, gsl_Point(0, 1, 0), gsl_Vector(0, 1, 0))));
-       return new sptF_CellPlnDtmPlane(&f.list, f.AllCells(), dtmF_Plane(*dtmF_Plane::Find(f.list, f.LastId())));
+       return std::make_unique<sptF_CellPlnDtmPlane>(&f.list, f.AllCells(),
+                                                     dtmF_Plane(*dtmF_Plane::Find(f.list, f.LastId())));
      }},
     {"patch_points",
      [](sptCells& f) {
        gmu_Dot a = f.DotAt(0, 0, 0), b = f.DotAt(1, 0, 0), c = f.DotAt(1, 2, 3), d = f.DotAt(0, 2, 3);
        gsl_Dot const* corners[] = {&a, &b, &c, &d};
-       return new sptF_CellPatchNPts(&f.list, f.AllCells()[0], 4, corners);
+       return std::make_unique<sptF_CellPatchNPts>(&f.list, f.AllCells()[0], 4, corners);
      }},
 };
 

@@ -333,24 +333,24 @@ INSTANTIATE_TEST_SUITE_P(Levels, sptEdgeDebug, ::testing::Values(0, 1, 2, 3),
 
 struct EdgeRoundTrip {
   char const* name;
-  std::function<ftr_Feature*(sptEdges&)> make;
+  std::function<std::unique_ptr<ftr_Feature>(sptEdges&)> make;
 };
 
 EdgeRoundTrip const roundTrips[] = {
     {"point",
      [](sptEdges& f) {
        static gsl_Dot p(gsl_Point(0, 0, 1));
-       return new sptF_EdgeByPoint(&f.list, f.EdgePick(0, 0, 1.5), &p);
+       return std::make_unique<sptF_EdgeByPoint>(&f.list, f.EdgePick(0, 0, 1.5), &p);
      }},
     {"parameter",
      [](sptEdges& f) {
-       return new sptF_EdgeByParameter(&f.list, f.EdgePicks({{0, 0, 1.5}}), 0.4);
+       return std::make_unique<sptF_EdgeByParameter>(&f.list, f.EdgePicks({{0, 0, 1.5}}), 0.4);
      }},
     {"datum_plane",
      [](sptEdges& f) {
        EXPECT_TRUE(f.list.RegenerateFeatureAndAppend(
            std::make_unique<spt_DatumPlaneFeature>(&f.list, gsl_Point(0, 0, 1), gsl_Vector(0, 0, 1))));
-       return new sptF_EdgeByDatumPlane(&f.list, f.EdgePicks({{0, 0, 1.5}}),
+       return std::make_unique<sptF_EdgeByDatumPlane>(&f.list, f.EdgePicks({{0, 0, 1.5}}),
                                         dtmF_Plane(*dtmF_Plane::Find(f.list, f.LastId())));
      }},
 };

@@ -159,15 +159,15 @@ TEST_F(sptFaces, OneCuttingFaceThatCannotBeFoundFailsTheWholeIntersection) {
 }
 
 TEST_F(sptFaces, TheDatumPlanePartitionFollowsItsPlaneOnReplay) {
-  auto* datum = new spt_DatumPlaneFeature(&list, gsl_Point(0, 0, 1), gsl_Vector(0, 0, 1));
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(datum));
+  auto datum = std::make_unique<spt_DatumPlaneFeature>(&list, gsl_Point(0, 0, 1), gsl_Vector(0, 0, 1));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::move(datum)));
   int datumId = LastId();
   dtu_DatumPlane const* plane = dtmF_Plane::Find(list, datumId);
   ASSERT_NE(plane, nullptr);
   gml_FaceGI* side = FaceAt(1, 1, 1.5);
-  auto* f = new sptF_FacePlnDtmPlane(&list, Picks({side}), dtmF_Plane(*plane));
+  auto f = std::make_unique<sptF_FacePlnDtmPlane>(&list, Picks({side}), dtmF_Plane(*plane));
   EXPECT_TRUE(f->GetParentIDs().Contains(datumId));
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(f));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::move(f)));
   EXPECT_EQ(Model()->NumberOfFaces(), 7);
   EXPECT_NE(EdgeAt(1, 1, 1), nullptr);
   // The plane moves: the replay cuts where it is now.

@@ -39,7 +39,7 @@ public:
 
 struct RoundTripCase {
   char const* name;
-  std::function<ftr_Feature*(sptPersist&)> make;
+  std::function<std::unique_ptr<ftr_Feature>(sptPersist&)> make;
   std::function<void(ftr_Feature const& stored, ftr_Feature const& read)> check;
 };
 
@@ -51,7 +51,7 @@ RoundTripCase const cases[] = {
     {"shortest_path",
      [](sptPersist& f) {
        gmu_Dot a = DotAt(f, 0, 0, 3), b = DotAt(f, 1, 2, 3);
-       return new sptF_FaceByLine(&f.list, f.Picks({f.FaceAt(0.5, 0.5, 3)}), &a, &b);
+       return std::make_unique<sptF_FaceByLine>(&f.list, f.Picks({f.FaceAt(0.5, 0.5, 3)}), &a, &b);
      },
      [](ftr_Feature const& s, ftr_Feature const& r) {
        auto const& a = dynamic_cast<sptF_FaceByLine const&>(s);
@@ -63,7 +63,7 @@ RoundTripCase const cases[] = {
     {"curved_path_by_parameters",
      [](sptPersist& f) {
        gml_FaceGI* top = f.FaceAt(0.5, 0.5, 3);
-       return new sptF_FaceByCurve(&f.list, f.Pick(top), f.CoedgePick(f.EdgeAt(0.5, 0, 3), top),
+       return std::make_unique<sptF_FaceByCurve>(&f.list, f.Pick(top), f.CoedgePick(f.EdgeAt(0.5, 0, 3), top),
                                    f.CoedgePick(f.EdgeAt(0.5, 2, 3), top), 0.3, 0.6);
      },
      [](ftr_Feature const&, ftr_Feature const& r) {
@@ -78,7 +78,7 @@ RoundTripCase const cases[] = {
      [](sptPersist& f) {
        gml_FaceGI* top = f.FaceAt(0.5, 0.5, 3);
        gmu_Dot a = DotAt(f, 1, 0, 3), b = DotAt(f, 0, 2, 3);
-       return new sptF_FaceByCurve(&f.list, f.Pick(top), f.CoedgePick(f.EdgeAt(0.5, 0, 3), top),
+       return std::make_unique<sptF_FaceByCurve>(&f.list, f.Pick(top), f.CoedgePick(f.EdgeAt(0.5, 0, 3), top),
                                    f.CoedgePick(f.EdgeAt(0.5, 2, 3), top), &a, &b);
      },
      [](ftr_Feature const&, ftr_Feature const& r) {
@@ -88,7 +88,8 @@ RoundTripCase const cases[] = {
      }},
     {"extend_face",
      [](sptPersist& f) {
-       return new sptF_FaceExtendedFace(&f.list, f.Picks({f.FaceAt(0.25, 1.5, 3)}), f.Pick(f.FaceAt(0.5, -4.5, 4.5)));
+       return std::make_unique<sptF_FaceExtendedFace>(&f.list, f.Picks({f.FaceAt(0.25, 1.5, 3)}),
+                                                      f.Pick(f.FaceAt(0.5, -4.5, 4.5)));
      },
      [](ftr_Feature const&, ftr_Feature const& r) {
        auto const& b = dynamic_cast<sptF_FaceExtendedFace const&>(r);
@@ -98,7 +99,7 @@ RoundTripCase const cases[] = {
     {"intersect",
      [](sptPersist& f) {
        gml_BaseIGC<gml_FaceGI> cut = f.Pick(f.FaceAt(4, 1, 4));
-       return new sptF_FaceIntersect(&f.list, f.Picks({f.FaceAt(0.5, 0.5, 3)}), 1, &cut);
+       return std::make_unique<sptF_FaceIntersect>(&f.list, f.Picks({f.FaceAt(0.5, 0.5, 3)}), 1, &cut);
      },
      [](ftr_Feature const&, ftr_Feature const& r) {
        EXPECT_EQ(dynamic_cast<sptF_FaceIntersect const&>(r).NumCutFaces(), 1);
@@ -108,7 +109,7 @@ RoundTripCase const cases[] = {
        EXPECT_TRUE(f.list.RegenerateFeatureAndAppend(
            std::make_unique<spt_DatumPlaneFeature>(&f.list, gsl_Point(0, 0, 1.5), gsl_Vector(0, 0, 1))));
        dtu_DatumPlane const* plane = dtmF_Plane::Find(f.list, f.LastId());
-       return new sptF_FacePlnDtmPlane(&f.list, f.Picks({f.FaceAt(1, 0.5, 1.5)}), dtmF_Plane(*plane));
+       return std::make_unique<sptF_FacePlnDtmPlane>(&f.list, f.Picks({f.FaceAt(1, 0.5, 1.5)}), dtmF_Plane(*plane));
      },
      [](ftr_Feature const& s, ftr_Feature const& r) {
        auto const& a = dynamic_cast<sptF_FacePlnDtmPlane const&>(s);

@@ -130,9 +130,9 @@ public:
   // Composite hits of one kind in one instance.
   static gdy_CompositeHitSet Hits(int kind, std::vector<int> const& numbers, int instance = ftr_OWNER_ID) {
     gdy_CompositeHitSet set;
-    auto* hit = new gdy_BitVecCompHit(gdy_COMPOSITE_HITREC, kind, gdy_NO_SIDE, instance);
+    auto hit = std::make_unique<gdy_BitVecCompHit>(gdy_COMPOSITE_HITREC, kind, gdy_NO_SIDE, instance);
     for (int n : numbers) hit->AddHit(n);
-    set.AddCompositeHit(hit);
+    set.AddCompositeHit(std::move(hit));
     return set;
   }
   static gdy_CompositeHitSet FaceAt(double x, double y, double z) { return Hits(gdy_FACE_HIT, {Number(gml_FaceKind, x, y, z)}); }

@@ -295,24 +295,24 @@ TEST_F(sptSketch, ThroughAllIsStoredByItsTextWithANullReferencePointAndReadsBack
 // Every method and the cell sketch round-trip with their fields.
 struct SketchRoundTrip {
   char const* name;
-  std::function<ftr_Feature*(sptSketch&, gml_BaseSketch const&)> make;
+  std::function<std::unique_ptr<ftr_Feature>(sptSketch&, gml_BaseSketch const&)> make;
 };
 
 SketchRoundTrip const roundTrips[] = {
     {"planar target face",
      [](sptSketch& t, gml_BaseSketch const& s) {
-       return new sptF_FaceSketch(&t.list, t.Picks({t.FaceAt(0.5, 1, 3)}), nullptr, gml_BOTTOM, &s);
+       return std::make_unique<sptF_FaceSketch>(&t.list, t.Picks({t.FaceAt(0.5, 1, 3)}), nullptr, gml_BOTTOM, &s);
      }},
     {"by distance",
      [](sptSketch& t, gml_BaseSketch const& s) {
        gsl_Plane above = t.Above(3.2);
-       return new sptF_FaceSketch(&t.list, t.TopAndBottom(), &above, nullptr, gml_TOP, &s, 0.5);
+       return std::make_unique<sptF_FaceSketch>(&t.list, t.TopAndBottom(), &above, nullptr, gml_TOP, &s, 0.5);
      }},
     {"to a reference point",
      [](sptSketch& t, gml_BaseSketch const& s) {
        gsl_Plane above = t.Above(3.2);
        gsl_Dot point(gsl_Point(0.5, 1, -1));
-       return new sptF_FaceSketch(&t.list, t.TopAndBottom(), &above, nullptr, gml_RIGHT, &s, &point);
+       return std::make_unique<sptF_FaceSketch>(&t.list, t.TopAndBottom(), &above, nullptr, gml_RIGHT, &s, &point);
      }},
     {"cells",
      [](sptSketch& t, gml_BaseSketch const& s) {
@@ -320,7 +320,7 @@ SketchRoundTrip const roundTrips[] = {
        cow_List<gml_BaseIGC<gml_CellGI>> cells;
        cells.Append(gml_BaseIGC<gml_CellGI>(ftr_OWNER_ID, t.Model()->GetCell(1)));
        gsl_StLine up(gsl_Point(0, 1, 0), gsl_Vector(1, 0, 0));
-       return new sptF_CellSketch(&t.list, cells, &across, &up, gml_RIGHT, &s);
+       return std::make_unique<sptF_CellSketch>(&t.list, cells, &across, &up, gml_RIGHT, &s);
      }},
 };
 

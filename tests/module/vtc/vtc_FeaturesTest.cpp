@@ -38,11 +38,11 @@ cow_List<gml_InstanceGC> ListOf(std::vector<gml_InstanceGC> const& v) {
   return out;
 }
 
-vtcF_SoftenGeomFtr* Soften(ftr_FeatureList& list, std::vector<gml_InstanceGC> const& e) {
-  return new vtcF_SoftenGeomFtr(&list, ListOf(e), cax_MT_Keep, cax_MT_Split, 11, 1);
+std::unique_ptr<vtcF_SoftenGeomFtr> Soften(ftr_FeatureList& list, std::vector<gml_InstanceGC> const& e) {
+  return std::make_unique<vtcF_SoftenGeomFtr>(&list, ListOf(e), cax_MT_Keep, cax_MT_Split, 11, 1);
 }
-vtcF_RestoreSftGeomFtr* Restore(ftr_FeatureList& list, std::vector<gml_InstanceGC> const& e) {
-  return new vtcF_RestoreSftGeomFtr(&list, ListOf(e), cax_MT_Keep, cax_MT_Split, 11, 1);
+std::unique_ptr<vtcF_RestoreSftGeomFtr> Restore(ftr_FeatureList& list, std::vector<gml_InstanceGC> const& e) {
+  return std::make_unique<vtcF_RestoreSftGeomFtr>(&list, ListOf(e), cax_MT_Keep, cax_MT_Split, 11, 1);
 }
 
 int VirtualFaceCount(gml_GeometricModel const* m) {
@@ -56,7 +56,7 @@ TEST_F(SoftenTest, SplitTopOfABoxBecomesOneVirtualFaceAndComesBack) {
   Place(SplitTopBox());
   gml_InstanceGC edge = EdgeAt(gsl_Point(1, 0.5, 1));
   ASSERT_EQ(static_cast<gml_CoedgeGI*>(edge.GC())->Edge()->Coedges().size(), 2u);
-  auto* f = Soften(List(), {edge});
+  auto f = Soften(List(), {edge});
   EXPECT_EQ(f->GetFeatureType(), 86);
   EXPECT_EQ(f->DynTypeId(), 0x02070001u);
   EXPECT_EQ(f->GetName(), cow_String("Combine/ignore geometry-1"));
@@ -67,7 +67,7 @@ TEST_F(SoftenTest, SplitTopOfABoxBecomesOneVirtualFaceAndComesBack) {
   EXPECT_FALSE(f->IsInternal());
   EXPECT_FALSE(Model()->RestoredIgnored());
   f->SetCreationFlag(false);
-  ASSERT_TRUE(List().RegenerateFeatureAndAppend(f));
+  ASSERT_TRUE(List().RegenerateFeatureAndAppend(std::move(f)));
   int id = List().LastActiveId();
 
   gml_GeometricModel const* m = Model();
@@ -140,7 +140,7 @@ TEST_F(SoftenTest, SplitTopOfABoxBecomesOneVirtualFaceAndComesBack) {
 
   // A restore of the edge brings the two faces back and reports the edge.
   gml_InstanceGC again = EdgeAt(gsl_Point(1, 0.5, 1));
-  auto* r = Restore(List(), {again});
+  auto r = Restore(List(), {again});
   EXPECT_EQ(r->GetFeatureType(), 98);
   EXPECT_EQ(r->DynTypeId(), 0x02070003u);
   EXPECT_EQ(r->GetName(), cow_String("Restore ignored geometry-1"));
@@ -148,7 +148,7 @@ TEST_F(SoftenTest, SplitTopOfABoxBecomesOneVirtualFaceAndComesBack) {
   EXPECT_TRUE(r->IsGeometricFeature());
   EXPECT_FALSE(Model()->RestoredIgnored());
   cmdC_GetWIP()->ClearRecords();
-  ASSERT_TRUE(List().RegenerateFeatureAndAppend(r));
+  ASSERT_TRUE(List().RegenerateFeatureAndAppend(std::move(r)));
   int rid = List().LastActiveId();
   // The model the restore made is marked as such.
   EXPECT_TRUE(Model()->RestoredIgnored());
@@ -238,8 +238,8 @@ TEST_F(SoftenTest, TwoInstancesBuildInCreationOrderAndTheFirstFailureStops) {
   std::vector<gml_InstanceGC> two = {EdgeAt(gsl_Point(1, 0.5, 1), 6), EdgeAt(gsl_Point(1, 0.5, 0), 6)};
   Place(SplitTopBox(), 5);
   two.push_back(EdgeAt(gsl_Point(1, 0.5, 1), 5));
-  auto* f = Soften(List(), two);
-  ASSERT_TRUE(List().RegenerateFeatureAndAppend(f));
+  auto f = Soften(List(), two);
+  ASSERT_TRUE(List().RegenerateFeatureAndAppend(std::move(f)));
   EXPECT_EQ(VirtualFaceCount(Model(6)), 2);
   EXPECT_EQ(VirtualFaceCount(Model(5)), 1);
   ftr_Feature const* made = List().ConstGet(List().LastActiveId());
@@ -262,8 +262,8 @@ TEST_F(SoftenTest, SoftVerticesJoinEdgesIntoAVirtualEdgeByArcLength) {
   // With the splitting edge still hard, three edges meet there: invalid.
   EXPECT_FALSE(List().RegenerateFeatureAndAppend(Soften(List(), {v})));
   gml_InstanceGC split = EdgeAt(gsl_Point(1, 0.5, 0));
-  auto* f = Soften(List(), {split, v, VertexAt(gsl_Point(1, 1, 0))});
-  ASSERT_TRUE(List().RegenerateFeatureAndAppend(f));
+  auto f = Soften(List(), {split, v, VertexAt(gsl_Point(1, 1, 0))});
+  ASSERT_TRUE(List().RegenerateFeatureAndAppend(std::move(f)));
   vtp_SoftTopology const* soft = vtp_SoftTopologyOf(Model());
   ASSERT_NE(soft, nullptr);
   ASSERT_EQ(soft->VirtualEdges().size(), 2u);
@@ -299,15 +299,15 @@ vtp_AutoVirtualTopoOptions ShortAndSmall() {
 TEST_F(AutoTest, ShortEdgesAndSmallFacesOfAPlateAreLeftOut) {
   gml_GeometricModel const* m = Place(NotchedPlate());
   ASSERT_EQ(m->NumberOfFaces(), 2);
-  auto* f = new vtcF_AutoVirtualTopoFtr(&List(), std::vector<int>{ftr_OWNER_ID}, ShortAndSmall(), cax_MT_Keep,
-                                        cax_MT_Split, 11, 1);
+  auto f = std::make_unique<vtcF_AutoVirtualTopoFtr>(&List(), std::vector<int>{ftr_OWNER_ID}, ShortAndSmall(),
+                                                     cax_MT_Keep, cax_MT_Split, 11, 1);
   EXPECT_EQ(f->GetFeatureType(), 95);
   EXPECT_EQ(f->DynTypeId(), 0x02070002u);
   EXPECT_TRUE(f->IsGeometricFeature());
   EXPECT_EQ(f->GetName(), cow_String("Auto virtual topology-1"));
   EXPECT_EQ(f->GetSpecDescription(), cow_String("Virtual topology: Auto create"));
   cmdC_GetWIP()->ClearRecords();
-  ASSERT_TRUE(List().RegenerateFeatureAndAppend(f));
+  ASSERT_TRUE(List().RegenerateFeatureAndAppend(std::move(f)));
   EXPECT_EQ(Milestones(), std::vector<cow_String>{cow_String("Building new geometric model...")});
   m = Model();
   vtp_SoftTopology const* soft = vtp_SoftTopologyOf(m);
@@ -350,8 +350,8 @@ TEST_F(AutoTest, ShortEdgesAndSmallFacesOfAPlateAreLeftOut) {
 
 TEST_F(AutoTest, NothingToIgnoreIsReportedAndClearsTheFoundFlag) {
   Place(BRepPrimAPI_MakeBox(1, 1, 1).Shape());
-  auto* f = new vtcF_AutoVirtualTopoFtr(&List(), std::vector<int>{ftr_OWNER_ID}, ShortAndSmall(), cax_MT_Keep,
-                                        cax_MT_Split, 11, 1);
+  auto f = std::make_unique<vtcF_AutoVirtualTopoFtr>(&List(), std::vector<int>{ftr_OWNER_ID}, ShortAndSmall(),
+                                                     cax_MT_Keep, cax_MT_Split, 11, 1);
   f->SetCreationFlag(false);
   // Regenerated on a copy, so that the flag can be read after the failure.
   std::unique_ptr<ftr_Feature> copy(f->Copy());
@@ -361,7 +361,7 @@ TEST_F(AutoTest, NothingToIgnoreIsReportedAndClearsTheFoundFlag) {
   EXPECT_FALSE(mine->FoundEntities());
   EXPECT_EQ(Verbose(),
             std::vector<cow_String>{cow_String("No entity can be ignored by the automatic virtual topology operation.")});
-  EXPECT_FALSE(List().RegenerateFeatureAndAppend(f));
+  EXPECT_FALSE(List().RegenerateFeatureAndAppend(std::move(f)));
   EXPECT_FALSE(Model()->HasVirtualComps());
 }
 
@@ -389,8 +389,9 @@ TEST_F(AutoTest, PartBasedFeatureTakesTheFaceFeaturesOfEveryInstanceAsParents) {
   EXPECT_EQ(edited.Count(), 3u);
   // Redundant edges (between coplanar halves) go: each instance gets its
   // virtual faces, reported over the ids of the feature, not of its set.
-  auto* g = new vtcF_AutoVirtualTopoFtr(&List(), std::vector<int>{5, 6, 7}, o, cax_MT_Keep, cax_MT_Split, 11, 1);
-  ASSERT_TRUE(List().RegenerateFeatureAndAppend(g));
+  auto g = std::make_unique<vtcF_AutoVirtualTopoFtr>(&List(), std::vector<int>{5, 6, 7}, o, cax_MT_Keep, cax_MT_Split,
+                                                     11, 1);
+  ASSERT_TRUE(List().RegenerateFeatureAndAppend(std::move(g)));
   ftr_Feature const* made = List().ConstGet(List().LastActiveId());
   EXPECT_TRUE(static_cast<rgnF_Set const*>(made)->InstanceIds().IsEmpty());
   gdy_HitRecordList hits, second;
@@ -412,10 +413,11 @@ TEST_F(AutoTest, PickedFacesFormOneSearchPerInstanceInOrderOfFirstAppearance) {
   for (int i = 1; i <= Model(6)->NumberOfFaces(); ++i) picks.emplace_back(6, Model(6)->GetFace(i));
   picks.emplace_back(5, Model(5)->GetFace(1));
   picks.emplace_back(6, Model(6)->GetEdge(1));  // not a face: left out
-  auto* f = new vtcF_AutoVirtualTopoFtr(&List(), ListOf(picks), ShortAndSmall(), cax_MT_Keep, cax_MT_Split, 11, 1);
+  auto f = std::make_unique<vtcF_AutoVirtualTopoFtr>(&List(), ListOf(picks), ShortAndSmall(), cax_MT_Keep, cax_MT_Split,
+                                                     11, 1);
   EXPECT_FALSE(f->PartBased());
   EXPECT_EQ(f->Pids(), (std::vector<int>{6, 5}));
-  ASSERT_TRUE(List().RegenerateFeatureAndAppend(f));
+  ASSERT_TRUE(List().RegenerateFeatureAndAppend(std::move(f)));
   EXPECT_EQ(VirtualFaceCount(Model(6)), 1);
   EXPECT_FALSE(Model(5)->HasVirtualComps());
 }

@@ -214,7 +214,7 @@ TEST(omu_Varray, IndexIsChecked) {
   EXPECT_DOUBLE_EQ(a[2], 3.0);
   EXPECT_THROW(a[3], omu_RangeErrorException);
   omu_ObjVarray<cow_String> o;
-  o.add(new cow_String("x"));
+  o.Add(std::make_unique<cow_String>("x"));
   EXPECT_EQ(o[0], "x");
 }
 

@@ -35,12 +35,13 @@ TEST_F(FeatureListTest, FailedRegenerationIsNotAppended) {
   double geometryStamp = list->GetTimeStamp(ftr_TS_GEOMETRY);
   int nextId = list->NextId();
   for (int mode : {1, 2}) {
-    tst_ToyFeature* bad = new tst_ToyFeature(list, 5.0);
+    auto badOwned = std::make_unique<tst_ToyFeature>(list, 5.0);
+    tst_ToyFeature* bad = badOwned.get();
     bad->SetParamValue("fail", mode);
     if (mode == 1)
-      EXPECT_FALSE(list->RegenerateFeatureAndAppend(bad));
+      EXPECT_FALSE(list->RegenerateFeatureAndAppend(std::move(badOwned)));
     else
-      EXPECT_THROW_TEXT(list->RegenerateFeatureAndAppend(bad), nex_TextException, "Toy feature threw");
+      EXPECT_THROW_TEXT(list->RegenerateFeatureAndAppend(std::move(badOwned)), nex_TextException, "Toy feature threw");
     EXPECT_EQ(list->Count(), 1);
     EXPECT_EQ(list->Ids().Last(), a);
     EXPECT_EQ(tst_ToyVolume(*list), 1.0);
@@ -61,8 +62,9 @@ TEST_F(FeatureListTest, AppendRegeneratesInCreateMode) {
     }
     cow_List<int> modes;
   };
-  ModeProbe* probe = new ModeProbe(list, 1.0);
-  ASSERT_TRUE(list->RegenerateFeatureAndAppend(probe));
+  auto probeOwned = std::make_unique<ModeProbe>(list, 1.0);
+  ModeProbe* probe = probeOwned.get();
+  ASSERT_TRUE(list->RegenerateFeatureAndAppend(std::move(probeOwned)));
   ASSERT_TRUE(list->Regenerate());
   EXPECT_EQ(probe->modes, (cow_List<int>{ftr_CREATE_MODE, ftr_REPLAY_MODE}));
   EXPECT_FALSE(probe->InCreateMode());
@@ -304,7 +306,7 @@ TEST_F(FeatureListTest, StoredTimeStampsKeepTheCounterAhead) {
     cls_Reader reader(w.Bytes());
     if (!c.accepted) {
       try {
-        delete reader.ReadRoot<ftr_PrimaryObject>(ftr_PrimaryObject::TypeId());
+        (void)reader.ReadRoot<ftr_PrimaryObject>(ftr_PrimaryObject::TypeId());
         ADD_FAILURE() << "stamp accepted";
       } catch (cls_FileException const& e) {
         EXPECT_NE(std::string(e.AsString().Text()).find("Corrupt database file: part Part-1: a time stamp is out of range"),
@@ -390,8 +392,8 @@ TEST_F(FeatureListReplay, RunsTheChangedFeatureAndThoseAfterIt) {
 TEST_F(FeatureListReplay, RunsAgainWhatMayHaveChanged) {
   ftr_FeatureList list;
   for (int i = 0; i < 6; ++i)
-    ASSERT_TRUE(list.RegenerateFeatureAndAppend(i == 3 ? new tst_ToyFeature(&list, 1 << i)
-                                                       : new tst_SteadyToy(&list, 1 << i)));
+    ASSERT_TRUE(list.RegenerateFeatureAndAppend(i == 3 ? std::make_unique<tst_ToyFeature>(&list, 1 << i)
+                                                       : std::make_unique<tst_SteadyToy>(&list, 1 << i)));
   cow_List<int> const ids = list.Ids();
   // The first feature that ran (-1: none); every one after it ran once
   // (but a suppressed one).

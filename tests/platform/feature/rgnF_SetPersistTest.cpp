@@ -27,7 +27,7 @@ rgnF_GeomEntry Entry(int kind, int index, int side = 0, int kept = 1, cow_List<c
 
 struct SetCase {
   char const* label;
-  std::function<rgnF_Set*(ftr_FeatureList*)> make;
+  std::function<std::unique_ptr<rgnF_Set>(ftr_FeatureList*)> make;
 };
 
 void PrintTo(SetCase const& c, std::ostream* os) { *os << c.label; }
@@ -35,7 +35,7 @@ void PrintTo(SetCase const& c, std::ostream* os) { *os << c.label; }
 SetCase const setCases[] = {
     {"GeometrySetOverTwoInstances",
      [](ftr_FeatureList* l) {
-       auto* s = new rgnF_GeomSet(l, "Flange", rgnC_GEOMETRY | rgnC_SKIN, 3);
+       auto s = std::make_unique<rgnF_GeomSet>(l, "Flange", rgnC_GEOMETRY | rgnC_SKIN, 3);
        s->SetTypeCode(7);
        s->AddEntity(1000, Entry(2, 1, 0, 1, {"SPOS", "SNEG"}));
        s->AddEntity(1000, Entry(2, 4));
@@ -49,7 +49,7 @@ SetCase const setCases[] = {
      }},
     {"GeometricSurfaceWithSides",
      [](ftr_FeatureList* l) {
-       auto* s = new rgnF_GeomSet(l, "Load", rgnC_GEOMETRY | rgnC_SURFACE);
+       auto s = std::make_unique<rgnF_GeomSet>(l, "Load", rgnC_GEOMETRY | rgnC_SURFACE);
        s->AddEntity(1000, Entry(2, 3, 116));
        s->AddEntity(1000, Entry(2, 5, 117));
        s->AddEntity(1000, Entry(5, 8, 118));
@@ -57,15 +57,15 @@ SetCase const setCases[] = {
      }},
     {"ReferencePointsOnly",
      [](ftr_FeatureList* l) {
-       auto* s = new rgnF_GeomSet(l, "RP", rgnC_GEOMETRY, 255);
+       auto s = std::make_unique<rgnF_GeomSet>(l, "RP", rgnC_GEOMETRY, 255);
        s->AddRefPoint({4, 1000});
        s->SetNonMeshableWires(true, false);
        return s;
      }},
-    {"EmptyGeometrySet", [](ftr_FeatureList* l) { return new rgnF_GeomSet(l, "Nothing"); }},
+    {"EmptyGeometrySet", [](ftr_FeatureList* l) { return std::make_unique<rgnF_GeomSet>(l, "Nothing"); }},
     {"NodeSet",
      [](ftr_FeatureList* l) {
-       auto* s = new rgnF_MeshSet(l, "Nodes", rgnC_NODES, 1);
+       auto s = std::make_unique<rgnF_MeshSet>(l, "Nodes", rgnC_NODES, 1);
        s->SetTypeCode(2);
        s->AddRecord({1000, 1000, 0, 0});
        s->AddRecord({1000, 1000, 41, 0});
@@ -74,13 +74,13 @@ SetCase const setCases[] = {
      }},
     {"ElementFaceSurface",
      [](ftr_FeatureList* l) {
-       auto* s = new rgnF_MeshSet(l, "Skin", rgnC_ELEMENTS | rgnC_SURFACE);
+       auto s = std::make_unique<rgnF_MeshSet>(l, "Skin", rgnC_ELEMENTS | rgnC_SURFACE);
        s->AddRecord({1002, 1000, 5 * 8 + 3, 116});
        s->AddRecord({1001, 1000, (5 * 8 + 3) * 4 + 2, 117});
        s->AddRecord({1003, 1000, 9, 116});
        return s;
      }},
-    {"EmptyMeshSet", [](ftr_FeatureList* l) { return new rgnF_MeshSet(l, "NoElements", rgnC_ELEMENTS); }},
+    {"EmptyMeshSet", [](ftr_FeatureList* l) { return std::make_unique<rgnF_MeshSet>(l, "NoElements", rgnC_ELEMENTS); }},
 };
 
 // The library up: its start-up registers the set classes.
@@ -129,9 +129,10 @@ void ExpectSameSet(rgnF_Set const& a, rgnF_Set const& b) {
 TEST_P(SetPersistTest, RoundTripKeepsEveryField) {
   ftr_PrimaryObject part("Part-1", ftr_PART_KIND);
   ftr_FeatureList& list = part.GetFeatureList();
-  rgnF_Set* made = GetParam().make(&list);
+  std::unique_ptr<rgnF_Set> madeOwned = GetParam().make(&list);
+  rgnF_Set* made = madeOwned.get();
   cow_String name = made->GetName();
-  ASSERT_TRUE(list.RegenerateFeatureAndAppend(made));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::move(madeOwned)));
 
   std::unique_ptr<ftr_PrimaryObject> back = RoundTrip(part);
   ftr_FeatureList const& again = back->ConstGetFeatureList();

@@ -58,7 +58,7 @@ TEST(msh_SideMeshUniform, EveryCornerAndDirectionOfSmallGrids) {
       for (int corner = 0; corner < 4; ++corner)
         for (int alongX = 0; alongX < 2; ++alongX) {
           SCOPED_TRACE(testing::Message() << nx << " x " << ny << " corner " << corner << " along x " << alongX);
-          msh_SideMeshUniform face(ShuffledGrid(nx, ny, unsigned(nx * 100 + ny * 10 + corner * 2 + alongX)).release());
+          msh_SideMeshUniform face(ShuffledGrid(nx, ny, unsigned(nx * 100 + ny * 10 + corner * 2 + alongX)));
           double const cx = corner == 1 || corner == 2 ? nx : 0, cy = corner >= 2 ? ny : 0;
           double const sx = cx == 0 ? 1 : -1, sy = cy == 0 ? 1 : -1;
           // Steps along a row and along a column.
@@ -122,7 +122,7 @@ TEST(msh_SideMeshUniform, RefusesWhatIsNoGridOfTheSizes) {
                                           std::move(mixed));
     }
     bme_NodeData const before = grid->ConstGetNodeData();
-    msh_SideMeshUniform face(grid.release());
+    msh_SideMeshUniform face(std::move(grid));
     face.SetNumElemInRow(c.rows);
     face.SetNumElemInCol(c.cols);
     EXPECT_FALSE(face.SetToGrid(NodeAt(face.Mesh(), 0, 0), NodeAt(face.Mesh(), c.ax, c.ay)));

@@ -95,7 +95,7 @@ TEST_F(PersistTest, AbsentMembersReadAsDefaults) {
   cls_Writer w2(&reg);
   w2.Root().StartWrite(tst_Everything::TypeId(), cls_Uid());
   cls_Reader reader2(w2.Bytes(), &reg);
-  EXPECT_THROW_TEXT(delete reader2.ReadRoot<tst_Everything>(tst_Everything::TypeId()), omu_ValueErrorException,
+  EXPECT_THROW_TEXT((void)reader2.ReadRoot<tst_Everything>(tst_Everything::TypeId()), omu_ValueErrorException,
                     "omu_PrimEnum(const cow_String&) - str not allowed: 0  Permissible: RED, GREEN, BLUE");
 }
 

@@ -143,9 +143,9 @@ tst_Everything tst_MakeEverything() {
   e.b = true;
   e.colour = tst_Blue;
   e.point = tst_Point(1.5, -2.5);
-  tst_Circle* c = new tst_Circle(3.0);
+  auto c = std::make_unique<tst_Circle>(3.0);
   c->name = "disc";
-  e.shape1 = cow_COW<tst_Shape>(c);
+  e.shape1 = cow_COW<tst_Shape>(std::move(c));
   e.shape2 = e.shape1;
   e.reals = {1.0, 2.5, -1e300};
   e.ints = {3, -4};

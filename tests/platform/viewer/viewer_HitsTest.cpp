@@ -29,9 +29,9 @@ gdy_CompositeHitCTX Ctx(int kind, int instance, int side = gdy_NO_SIDE) {
 
 gdy_CompositeHitSet Faces(int instance, std::initializer_list<int> numbers) {
   gdy_CompositeHitSet s;
-  auto* h = new gdy_BitVecCompHit(Ctx(gdy_FACE_HIT, instance));
+  auto h = std::make_unique<gdy_BitVecCompHit>(Ctx(gdy_FACE_HIT, instance));
   for (int n : numbers) h->AddHit(n);
-  s.AddCompositeHit(h);
+  s.AddCompositeHit(std::move(h));
   return s;
 }
 
@@ -55,17 +55,18 @@ TEST(CompositeHitTest, DefaultContext) {
 // a set walks its individual entities across hits with GetNthHit.
 TEST(CompositeHitTest, RepresentationsAndNthHit) {
   gdy_CompositeHitSet s;
-  auto* list = new gdy_IdListCompHit(Ctx(gdy_EDGE_HIT, 1000));
+  auto list = std::make_unique<gdy_IdListCompHit>(Ctx(gdy_EDGE_HIT, 1000));
   list->AddHit(7);
   list->AddHit(2);
   list->AddHit(7);
-  s.AddCompositeHit(list);
+  gdy_IdListCompHit const* held = list.get();
+  s.AddCompositeHit(std::move(list));
   s.AddCompositeHit(std::make_unique<gdy_SingleCompHit>(gdy_CompositeHitCTX(2, 1000, gdy_VERTEX_HIT, 116, 5), 4,
                                                         gdy_PickPoint{1, 2, 3}));
   s.AddBitVecHit(Ctx(gdy_FACE_HIT, 5), Faces(5, {9, 1}).GetCompositeHit(0)->Bits());
   EXPECT_EQ(s.NumCompositeHits(), 3);
   EXPECT_EQ(s.HitCount(), 5);
-  EXPECT_EQ(list->Numbers(), (std::vector<int>{2, 7}));
+  EXPECT_EQ(held->Numbers(), (std::vector<int>{2, 7}));
   std::vector<int> numbers, kinds;
   gdy_CompositeHitCTX ctx;
   int number = 0;
@@ -290,9 +291,10 @@ TEST(MeshHitsTest, EachReaderTakesItsKindAndDecodesTheNumbers) {
   std::unique_ptr<ome_Mesh> const mesh = tst_HexBlock(3, 2, 1);
   gdy_CompositeHitSet s;
   auto add = [&](int kind, std::initializer_list<int> numbers) {
-    auto* h = new gdy_IdListCompHit(gdy_CompositeHitCTX(gdy_ID_LIST, gdy_GEOM_HITREC, kind, gdy_NO_SIDE, 1000));
+    auto h =
+        std::make_unique<gdy_IdListCompHit>(gdy_CompositeHitCTX(gdy_ID_LIST, gdy_GEOM_HITREC, kind, gdy_NO_SIDE, 1000));
     for (int n : numbers) h->AddHit(n);
-    s.AddCompositeHit(h);
+    s.AddCompositeHit(std::move(h));
   };
   add(gdy_NODE_HIT, {4, 0});
   add(gdy_ELEMENT_HIT, {5, 2});

@@ -19,9 +19,9 @@ namespace {
 
 gdy_CompositeHitSet Faces(std::initializer_list<int> numbers, int instance = 1000) {
   gdy_CompositeHitSet s;
-  auto* h = new gdy_BitVecCompHit(gdy_GEOM_HITREC, gdy_FACE_HIT, gdy_NO_SIDE, instance);
+  auto h = std::make_unique<gdy_BitVecCompHit>(gdy_GEOM_HITREC, gdy_FACE_HIT, gdy_NO_SIDE, instance);
   for (int n : numbers) h->AddHit(n);
-  s.AddCompositeHit(h);
+  s.AddCompositeHit(std::move(h));
   return s;
 }
 
@@ -89,7 +89,7 @@ protected:
 // mode ends. Each step shows its id, name and prompt while it waits.
 TEST_F(ProcedureTest, PickTypeConfirmSendsCommand) {
   modC_Driver d;
-  d.Start(new OffsetProc(&sent_));
+  d.Start(std::make_unique<OffsetProc>(&sent_));
   ASSERT_TRUE(d.IsRunning());
   EXPECT_EQ(d.StepId(), 1);
   EXPECT_EQ(d.StepKind(), modC_PICK_STEP);
@@ -114,7 +114,7 @@ TEST_F(ProcedureTest, PickTypeConfirmSendsCommand) {
 TEST_F(ProcedureTest, CancelAndBackupSendNothing) {
   {
     modC_Driver d;
-    d.Start(new OffsetProc(&sent_));
+    d.Start(std::make_unique<OffsetProc>(&sent_));
     d.Pick(Faces({1}));
     d.Type("1");
     d.Cancel();
@@ -122,8 +122,9 @@ TEST_F(ProcedureTest, CancelAndBackupSendNothing) {
     EXPECT_EQ(d.Step(), nullptr);
   }
   modC_Driver d;
-  auto* p = new OffsetProc(&sent_);
-  d.Start(p);
+  auto pOwned = std::make_unique<OffsetProc>(&sent_);
+  OffsetProc* p = pOwned.get();
+  d.Start(std::move(pOwned));
   d.Pick(Faces({1}));
   d.Type("1");
   EXPECT_TRUE(d.Backup());  // to the distance
@@ -148,7 +149,7 @@ TEST_F(ProcedureTest, CancelAndBackupSendNothing) {
 // An empty pick shows the error form; acknowledging it returns to the pick.
 TEST_F(ProcedureTest, ErrorStepBacksUpToPick) {
   modC_Driver d;
-  d.Start(new OffsetProc(&sent_));
+  d.Start(std::make_unique<OffsetProc>(&sent_));
   d.Pick(gdy_CompositeHitSet());
   EXPECT_EQ(d.StepId(), 900);
   EXPECT_STREQ(d.FormName().Text(), "modG_ErrorForm");
@@ -171,7 +172,7 @@ class RefusedAnswerTest : public ProcedureTest, public ::testing::WithParamInter
 
 TEST_P(RefusedAnswerTest, StepKeepsWaiting) {
   modC_Driver d;
-  d.Start(new OffsetProc(&sent_));
+  d.Start(std::make_unique<OffsetProc>(&sent_));
   if (GetParam().step >= 2) d.Pick(Faces({1}));
   if (GetParam().step >= 3) d.Type("1");
   int before = d.StepId();
@@ -243,7 +244,7 @@ public:
 TEST_F(ProcedureTest, HookFailureIsReportedAndEndsMode) {
   cmdC_GetWIP()->ClearRecords();
   modC_Driver d;
-  d.Start(new FailingProc);
+  d.Start(std::make_unique<FailingProc>());
   d.Pick(Faces({1}));
   EXPECT_TRUE(d.WasCancelled());
   EXPECT_EQ(cmdC_GetWIP()->Texts(wip_Record::ERROR), (std::vector<cow_String>{"Cannot offset"}));
@@ -273,8 +274,9 @@ public:
 
 TEST_F(ProcedureTest, CompositeStepSequenceAndBackup) {
   modC_Driver d;
-  auto* p = new RegionLikeProc;
-  d.Start(p);
+  auto pOwned = std::make_unique<RegionLikeProc>();
+  RegionLikeProc* p = pOwned.get();
+  d.Start(std::move(pOwned));
   EXPECT_EQ(d.StepId(), 999);
   EXPECT_STREQ(d.Prompt().Text(), "Choose type of region:");
   d.Press(1);
@@ -296,8 +298,8 @@ TEST_F(ProcedureTest, CompositeStepSequenceAndBackup) {
 class FlipProc : public modC_Procedure {
 public:
   void Start(omu_Primitive const*) override {
-    flip = new modC_FlipFlopStep(this, "pickStep", "setStep", new modC_PickStep(this, 5),
-                                 new modC_ListStep(this, 5, cow_List<cow_String>{"Set-1", "Set-2"}), 5);
+    flip = new modC_FlipFlopStep(this, "pickStep", "setStep", std::make_unique<modC_PickStep>(this, 5),
+                                 std::make_unique<modC_ListStep>(this, 5, cow_List<cow_String>{"Set-1", "Set-2"}), 5);
     flip->setOptBtnLabels(atr_String("Sets..."), "Sets", atr_String("Select in viewport..."), "Select In Viewport");
     ExecuteStep(flip);
   }
@@ -307,8 +309,9 @@ public:
 
 TEST_F(ProcedureTest, FlipFlopAnswersThroughActiveAlternative) {
   modC_Driver d;
-  auto* p = new FlipProc;
-  d.Start(p);
+  auto pOwned = std::make_unique<FlipProc>();
+  FlipProc* p = pOwned.get();
+  d.Start(std::move(pOwned));
   EXPECT_EQ(d.StepKind(), modC_PICK_STEP);
   EXPECT_STREQ(p->flip->OptionButtonLabel().Text(), "Sets...");
   d.Flip();
@@ -367,7 +370,7 @@ public:
 
 TEST_F(ProcedureTest, FailedPrerequisitesEndAtOnce) {
   modC_Driver d;
-  d.Start(new NoPrereqProc(&sent_));
+  d.Start(std::make_unique<NoPrereqProc>(&sent_));
   EXPECT_TRUE(d.IsEnded());
   EXPECT_EQ(d.Procedure()->StepCount(), 0);
 }
@@ -423,8 +426,9 @@ TEST_F(ProcedureTest, StepsMadeByTheProcedureAreFreedOnceWhetherTheyRanOrNot) {
     int freed = 0;
     {
       modC_Driver d;
-      auto* p = new EveryOtherStepProc(n, &freed);
-      d.Start(p);
+      auto pOwned = std::make_unique<EveryOtherStepProc>(n, &freed);
+      EveryOtherStepProc* p = pOwned.get();
+      d.Start(std::move(pOwned));
       int answered = 0;
       while (!d.IsEnded()) {
         EXPECT_EQ(d.StepId(), 2 * answered) << n;
@@ -446,8 +450,9 @@ TEST_F(ProcedureTest, BackingUpFreesAMadeStepAndRepeatKeepsOne) {
   int freed = 0;
   {
     modC_Driver d;
-    auto* p = new EveryOtherStepProc(5, &freed);
-    d.Start(p);
+    auto pOwned = std::make_unique<EveryOtherStepProc>(5, &freed);
+    EveryOtherStepProc* p = pOwned.get();
+    d.Start(std::move(pOwned));
     d.Pick(Faces({1}));
     EXPECT_EQ(d.StepId(), 2);
     p->Repeat();

@@ -330,12 +330,12 @@ void vwt_BuildModel() {
   ftr_PrimaryObject& part = tst_AddPart(mdb, "Part-1");
   ftr_FeatureList& list = part.GetFeatureList();
   Check(list.RegenerateFeatureAndAppend(std::make_unique<tst_BoxFeature>(&list, true)));
-  auto* rp1 = new tst_RefPointFeature(&list, 2, 0, 0);
+  auto rp1 = std::make_unique<tst_RefPointFeature>(&list, 2, 0, 0);
   rp1->SetName("RP-1");
-  Check(list.RegenerateFeatureAndAppend(rp1));
-  auto* rp2 = new tst_RefPointFeature(&list, 3, 0, 0);
+  Check(list.RegenerateFeatureAndAppend(std::move(rp1)));
+  auto rp2 = std::make_unique<tst_RefPointFeature>(&list, 3, 0, 0);
   rp2->SetName("RP-2");
-  Check(list.RegenerateFeatureAndAppend(rp2));
+  Check(list.RegenerateFeatureAndAppend(std::move(rp2)));
   refPoints[0] = list.GetId("RP-1");
   refPoints[1] = list.GetId("RP-2");
   ftr_FeatureList& asm_ = mdb.GetModel("Model-1")->GetRootAssembly().GetFeatureList();
@@ -414,8 +414,8 @@ cow_String vwt_SequenceLines(gcu_GeomCommandObj const& command, gdy_CompositeHit
 
 gdy_CompositeHitSet vwt_Hits(int kind, std::vector<int> const& numbers, int instance) {
   gdy_CompositeHitSet s;
-  auto* h = new gdy_BitVecCompHit(gdy_GEOM_HITREC, kind, gdy_NO_SIDE, instance);
+  auto h = std::make_unique<gdy_BitVecCompHit>(gdy_GEOM_HITREC, kind, gdy_NO_SIDE, instance);
   for (int n : numbers) h->AddHit(n);
-  s.AddCompositeHit(h);
+  s.AddCompositeHit(std::move(h));
   return s;
 }

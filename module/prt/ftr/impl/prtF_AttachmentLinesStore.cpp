@@ -70,7 +70,7 @@ prtF_AttachmentLines::prtF_AttachmentLines(cls_ReadVisitor const& r)
   tgtLayers_ = prtF_ReadEnum<prtF_ProjectionLayers>(r, hTgtLayers);
   numProjections_ = r.ReadInt(hNumProjections, 0);
   distance_ = r.ReadDouble(hDistance, 0.0);
-  direction_.reset(r.ReadObject<gsl_StLine>(hDirection, gsl_StLine::TypeId()));
+  direction_ = r.ReadObject<gsl_StLine>(hDirection, gsl_StLine::TypeId());
   flip_ = r.ReadBool(hFlip, false);
   uid_ = r.GetUid();
 }

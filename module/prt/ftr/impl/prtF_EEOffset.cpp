@@ -12,11 +12,13 @@ cls_FieldHandle const hPosition("_position", 0), hLine1("_line1_descriptor", 1),
     hSign1("_sign_d1", 3), hLine2("_line2_descriptor", 4), hD2("_d2", 5), hSign2("_sign_d2", 6),
     hFirst("_first_regen", 7), hNear("_near_pt", 8), hOk("_ok", 9);
 
-geu_EdgeDescriptor* Describe(unsigned instId, gml_CoedgeGI const& c) {
-  return c.Edge() ? new geu_EdgeDescriptor(*c.Edge(), int(instId)) : nullptr;
+std::unique_ptr<geu_EdgeDescriptor> Describe(unsigned instId, gml_CoedgeGI const& c) {
+  return c.Edge() ? std::make_unique<geu_EdgeDescriptor>(*c.Edge(), int(instId)) : nullptr;
 }
 
-geu_EdgeDescriptor* CopyOf(geu_EdgeDescriptor const* d) { return d ? new geu_EdgeDescriptor(*d) : nullptr; }
+std::unique_ptr<geu_EdgeDescriptor> CopyOf(std::unique_ptr<geu_EdgeDescriptor> const& d) {
+  return d ? std::make_unique<geu_EdgeDescriptor>(*d) : nullptr;
+}
 
 void WriteDescriptor(cls_WriteVisitor const& w, cls_FieldHandle const& h, geu_EdgeDescriptor const* d) {
   if (d) geu_WriteDescriptor(cls_WriteVisitor(w, h), *d);
@@ -52,12 +54,10 @@ prtF_EEOffset::prtF_EEOffset(prtF_EEOffset const& o)
 
 prtF_EEOffset& prtF_EEOffset::operator=(prtF_EEOffset const& o) {
   if (this == &o) return *this;
-  geu_EdgeDescriptor* l1 = CopyOf(o.line1_);
-  geu_EdgeDescriptor* l2 = CopyOf(o.line2_);
-  delete line1_;
-  delete line2_;
-  line1_ = l1;
-  line2_ = l2;
+  std::unique_ptr<geu_EdgeDescriptor> l1 = CopyOf(o.line1_);
+  std::unique_ptr<geu_EdgeDescriptor> l2 = CopyOf(o.line2_);
+  line1_ = std::move(l1);
+  line2_ = std::move(l2);
   position_ = o.position_;
   d1_ = o.d1_;
   sign1_ = o.sign1_;
@@ -75,36 +75,27 @@ prtF_EEOffset::prtF_EEOffset(cls_ReadVisitor const& r)
       d1_(r.ReadDouble(hD1, 0.0)),
       // A missing side keeps the offset on the first side rather than dropping it.
       sign1_(r.ReadDouble(hSign1, 1.0)),
-      line2_(nullptr),
+      line2_(r.ReadObject<geu_EdgeDescriptor>(hLine2, unsigned(geu_EdgeDescriptor::TypeId()))),
       d2_(r.ReadDouble(hD2, 0.0)),
       sign2_(r.ReadDouble(hSign2, 1.0)),
       firstRegen_(r.ReadBool(hFirst, false)),
       nearPoint_(gsl_ReadPoint(cls_ReadVisitor(r, hNear))),
       ok_(r.ReadBool(hOk, false)),
       uid_(r.GetUid()) {
-  try {
-    line2_ = r.ReadObject<geu_EdgeDescriptor>(hLine2, unsigned(geu_EdgeDescriptor::TypeId()));
-  } catch (...) {
-    delete line1_;
-    throw;
-  }
   // Stored signs other than +1 and -1 are not sides.
   if (sign1_ != -1.0) sign1_ = 1.0;
   if (sign2_ != -1.0) sign2_ = 1.0;
 }
 
-prtF_EEOffset::~prtF_EEOffset() {
-  delete line1_;
-  delete line2_;
-}
+prtF_EEOffset::~prtF_EEOffset() = default;
 
 void prtF_EEOffset::DBWrite(cls_WriteVisitor const& w) const {
   if (!w.StartWrite(TypeId(), uid_)) return;
   gsl_WritePoint(cls_WriteVisitor(w, hPosition), position_);
-  WriteDescriptor(w, hLine1, line1_);
+  WriteDescriptor(w, hLine1, line1_.get());
   w.WriteDouble(hD1, d1_);
   w.WriteDouble(hSign1, sign1_);
-  WriteDescriptor(w, hLine2, line2_);
+  WriteDescriptor(w, hLine2, line2_.get());
   w.WriteDouble(hD2, d2_);
   w.WriteDouble(hSign2, sign2_);
   w.WriteBool(hFirst, firstRegen_);
@@ -114,7 +105,7 @@ void prtF_EEOffset::DBWrite(cls_WriteVisitor const& w) const {
 
 bool prtF_EEOffset::Regenerate(ftr_Feature const& feature, gsl_Plane const& plane) {
   ftr_EvaluatedRep const* rep = feature.ConstEvaluatedRep();
-  geu_EdgeDescriptor const* d[2] = {line1_, line2_};
+  geu_EdgeDescriptor const* d[2] = {line1_.get(), line2_.get()};
   gml_EdgeGI const* edge[2] = {nullptr, nullptr};
   char const* notFound[2] = {"couldn't find 1st coedge using GT", "couldn't find 2nd coedge using GT"};
   for (int i = 0; i < 2; ++i) {

@@ -30,8 +30,16 @@ bool IsHexahedron(bme_ElementClass const& c) { return c.Topology().Dimension() =
 }  // namespace
 
 prtF_MeshSection::prtF_MeshSection(bme_Mesh const& mesh, gsl_Point const& a, gsl_Point const& b, gsl_Point const& c,
-                                   cow_List<int>** nodePoints, cow_List<int>** elementSections)
+                                   prtF_SectionLists* nodePoints, prtF_SectionLists* elementSections)
     : nodes_(mesh.ConstGetNodeData()), origin_(a), nodePoints_(nodePoints) {
+  if (nodePoints) {
+    nodePoints->clear();
+    nodePoints->resize(std::size_t(mesh.NumNodes()));
+  }
+  if (elementSections) {
+    elementSections->clear();
+    elementSections->resize(std::size_t(mesh.NumElements()));
+  }
   gsl_Vector normal = b - a;
   if (normal.IsZero()) return;
   z_ = normal.Normalized();
@@ -122,8 +130,8 @@ prtF_MeshSection::prtF_MeshSection(bme_Mesh const& mesh, gsl_Point const& a, gsl
     Close(loops, kept);
     if (elementSections) {
       int global = elements.GlobalIndex(e.cls, e.index);
-      cow_List<int>*& list = elementSections[global];
-      if (!list) list = new cow_List<int>(6);
+      std::unique_ptr<cow_List<int>>& list = (*elementSections)[std::size_t(global)];
+      if (!list) list = std::make_unique<cow_List<int>>(6);
       for (int q : kept) list->Append(q);
     }
   }
@@ -163,10 +171,10 @@ int prtF_MeshSection::NewPoint(double const* p) {
   return NumPoints() - 1;
 }
 
-void prtF_MeshSection::Note(cow_List<int>** lists, int index, int value) {
+void prtF_MeshSection::Note(prtF_SectionLists* lists, int index, int value) {
   if (!lists) return;
-  cow_List<int>*& list = lists[index];
-  if (!list) list = new cow_List<int>(6);
+  std::unique_ptr<cow_List<int>>& list = (*lists)[std::size_t(index)];
+  if (!list) list = std::make_unique<cow_List<int>>(6);
   // A point snapped onto a node comes from every cut edge at the node.
   if (!list->Contains(value)) list->Append(value);
 }

@@ -11,13 +11,15 @@
 #include "bme_Mesh.h"
 #include "cow_List.h"
 #include "gsl_Geometry.h"
+#include "prtF_OrphanMesh.h"
 
 class prtF_MeshSection {
 public:
-  // The section of `mesh`; the caller's arrays (one entry per node and one
-  // per element, null entries) receive new lists, which the caller owns.
+  // The section of `mesh`; the caller's lists (either may be null) are made
+  // one null entry a node and one an element, then given a list where the
+  // section puts something.
   prtF_MeshSection(bme_Mesh const& mesh, gsl_Point const& a, gsl_Point const& b, gsl_Point const& c,
-                   cow_List<int>** nodePoints, cow_List<int>** elementSections);
+                   prtF_SectionLists* nodePoints, prtF_SectionLists* elementSections);
 
   // Section points in the plane's frame (x, y; z is 0 in the frame).
   std::vector<double> const& Points() const { return points_; }
@@ -40,7 +42,7 @@ private:
   // A section point at a point of model space; its number.
   int NewPoint(double const* p);
   // Appends the point to the node's list (made when first needed).
-  void Note(cow_List<int>** lists, int index, int value);
+  void Note(prtF_SectionLists* lists, int index, int value);
   // The loops of the crossings of one cut element (its nodes, the table
   // slots of its twelve edges), each closed by its start.
   void Loops(int const* row, int const (&slots)[12], std::vector<std::vector<int>>& loops) const;
@@ -62,5 +64,5 @@ private:
   std::vector<double> points_;
   std::vector<int> quads_;
   int cutElements_ = 0;
-  cow_List<int>** nodePoints_;
+  prtF_SectionLists* nodePoints_;
 };

@@ -58,7 +58,7 @@ prtF_ModBase::prtF_ModBase(cls_ReadVisitor const& r)
   // The placement always exists: a stored feature without one gets an
   // unconstrained one.
   if (!placement_) placement_ = std::make_unique<sktF_Placement>();
-  upToDescriptor_.reset(r.ReadObject<geu_FaceDescriptor>(hUpTo, unsigned(geu_FaceDescriptor::TypeId())));
+  upToDescriptor_ = r.ReadObject<geu_FaceDescriptor>(hUpTo, unsigned(geu_FaceDescriptor::TypeId()));
   orientation_ = prtF_ReadEnum<gml_SketchOrientation>(r, hOrientation);
 }
 

@@ -82,13 +82,10 @@ void prtF_OrphanMesh::Start(ftr_FeatureList* list) {
 }
 
 prtF_OrphanMesh::prtF_OrphanMesh(unsigned instId, ftr_FeatureList* list, unsigned meshPartId, int nodeCount,
-                                 cow_List<int> const& nodeLabels, uti_CoordCont3D const& coords, int classCount,
-                                 bme_ElementClass** classes)
+                                 cow_List<int> const& nodeLabels, uti_CoordCont3D const& coords,
+                                 std::vector<std::unique_ptr<bme_ElementClass>> owned)
     : prtF_Feature(instId, list), meshPartId_(meshPartId) {
-  // The classes are ours from here on, whatever is refused below.
-  std::vector<std::unique_ptr<bme_ElementClass>> owned;
-  for (int c = 0; classes && c < classCount; ++c) owned.emplace_back(classes[c]);
-  if (nodeCount < 0 || classCount < 0 || (classCount > 0 && !classes))
+  if (nodeCount < 0)
     Refuse(atr_String("An orphan mesh needs a node count and element classes of 0 or more."));
   if (coords.Count() < nodeCount) {
     cow_String m("The orphan mesh has ");
@@ -127,8 +124,9 @@ prtF_OrphanMesh::prtF_OrphanMesh(unsigned instId, ftr_FeatureList* list, unsigne
   Start(list);
 }
 
-prtF_OrphanMesh::prtF_OrphanMesh(unsigned instId, ftr_FeatureList* list, unsigned meshPartId, bme_Mesh* mesh)
-    : prtF_Feature(instId, list), mesh_(AsOrphan(instId, std::unique_ptr<bme_Mesh>(mesh))), meshPartId_(meshPartId) {
+prtF_OrphanMesh::prtF_OrphanMesh(unsigned instId, ftr_FeatureList* list, unsigned meshPartId,
+                                 std::unique_ptr<bme_Mesh> mesh)
+    : prtF_Feature(instId, list), mesh_(AsOrphan(instId, std::move(mesh))), meshPartId_(meshPartId) {
   Start(list);
 }
 
@@ -255,7 +253,7 @@ prtF_OrphanMesh::prtF_OrphanMesh(unsigned instId, ftr_FeatureList* list, bme_Mes
 
 prtF_OrphanMesh::prtF_OrphanMesh(unsigned instId, ftr_FeatureList* list, bme_Mesh const& source, gsl_Point const& a,
                                  gsl_Point const& b, gsl_Point const& c, unsigned meshPartId,
-                                 cow_List<int>** nodePoints, cow_List<int>** elementSections)
+                                 prtF_SectionLists* nodePoints, prtF_SectionLists* elementSections)
     : prtF_Feature(instId, list), meshPartId_(meshPartId) {
   Start(list);
   prtF_MeshSection section(source, a, b, c, nodePoints, elementSections);

@@ -332,10 +332,11 @@ bool prtF_SplineDots::Regenerate(ftr_FeatureList& list) {
 
 // ---- two-point wire
 
-prtF_WireDots::prtF_WireDots(unsigned id, ftr_PrimaryObject* primary, gsl_Dot* first, gsl_Dot* second)
-    : prtF_WireFeature(id, primary, 23), first_(first), second_(second) {
-  AddParentsOf(first);
-  AddParentsOf(second);
+prtF_WireDots::prtF_WireDots(unsigned id, ftr_PrimaryObject* primary, std::unique_ptr<gsl_Dot> first,
+                             std::unique_ptr<gsl_Dot> second)
+    : prtF_WireFeature(id, primary, 23), first_(std::move(first)), second_(std::move(second)) {
+  AddParentsOf(first_.get());
+  AddParentsOf(second_.get());
   NameFromDescription(GetDescription());
 }
 
@@ -345,8 +346,8 @@ prtF_WireDots::prtF_WireDots(prtF_WireDots const& o)
 prtF_WireDots::prtF_WireDots(cls_ReadVisitor const& r) : prtF_WireFeature(r) {
   ok_ = r.ReadBool(hOk, false);
   space_ = prtF_ReadEnum<bdo_Space>(r, hSpace);
-  first_.reset(r.ReadObject<gsl_Dot>(hDot0, gsl_DotTypeId));
-  second_.reset(r.ReadObject<gsl_Dot>(hDot1, gsl_DotTypeId));
+  first_ = r.ReadObject<gsl_Dot>(hDot0, gsl_DotTypeId);
+  second_ = r.ReadObject<gsl_Dot>(hDot1, gsl_DotTypeId);
   uid_ = r.GetUid();
 }
 

@@ -63,12 +63,12 @@ ptoC_PartAttributeList::ptoC_PartAttributeList(cls_ReadVisitor const& r) : uid_(
   cls_ListReader lr = items.GetListReader();
   while (lr.HasNext()) {
     lr.Next();
-    ptoC_PartAttribute* a = lr.Object<ptoC_PartAttribute>(ptoC_PartAttribute::TypeId());
+    std::unique_ptr<ptoC_PartAttribute> a = lr.Object<ptoC_PartAttribute>(ptoC_PartAttribute::TypeId());
     if (!a) {
       atr_String m("Corrupt database file: a part attribute list holds an empty entry");
       NEX_THROW(cls_FileException(m));
     }
-    items_.Append(ptoC_AttributeHandle(a));
+    items_.Append(ptoC_AttributeHandle(std::move(a)));
   }
 }
 

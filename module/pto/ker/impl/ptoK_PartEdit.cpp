@@ -126,7 +126,7 @@ std::unique_ptr<ptoK_Part> ptoK_Part::CopyCompress(cow_String const& name) const
       // a part's own id, which it also keeps as its mesh part id.
       ftr_FeatureList& list = part->GetFeatureList();
       if (!list.RegenerateFeatureAndAppend(
-              std::make_unique<prtF_OrphanMesh>(ftr_OWNER_ID, &list, ftr_OWNER_ID, mesh->Copy().release())))
+              std::make_unique<prtF_OrphanMesh>(ftr_OWNER_ID, &list, ftr_OWNER_ID, mesh->Copy())))
         return nullptr;
     }
   }

@@ -358,8 +358,8 @@ omu_Owned repK_RepairFragment::RepairSliver(omu_Arguments& args) {
   cax_ClearError();
   if (!dot1 || !dot2) Refuse("Remove sliver failed.\n\nInput data incorrect.");
   // Made with owner 1000 whatever the face's.
-  return Append(std::make_unique<prtF_RemoveSliverFaces>(list_, Faces(face), cow_COW<gsl_Dot>(dot1.release()),
-                                                         cow_COW<gsl_Dot>(dot2.release())),
+  return Append(std::make_unique<prtF_RemoveSliverFaces>(list_, Faces(face), cow_COW<gsl_Dot>(std::move(dot1)),
+                                                         cow_COW<gsl_Dot>(std::move(dot2))),
                 "Remove sliver failed.\n\nSome possible causes of failure:\n - The part has more than one cell.\n"
                 " - Invalid entities result from the operation.");
 }

@@ -61,9 +61,9 @@ rgnK_SelectRegionStep::rgnK_SelectRegionStep(modC_Procedure* procedure, int id, 
   pickStep_ = pick.get();
   if (liveStep_) primaryStep_ = liveStep_->GetFlipped();
   if (setStep_->SetsOffered() && primaryStep_ != rgnK_PICK_STEP) {
-    SetSteps(set.release(), pick.release());
+    SetSteps(std::move(set), std::move(pick));
   } else {
-    SetSteps(pick.release(), set.release());
+    SetSteps(std::move(pick), std::move(set));
     primaryStep_ = rgnK_PICK_STEP;
   }
   liveStep_ = this;

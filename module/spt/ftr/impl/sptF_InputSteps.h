@@ -42,7 +42,7 @@ void sptF_WriteDescriptor(cls_WriteVisitor const& w, cls_FieldHandle const& h, D
 
 template <class D>
 std::unique_ptr<D> sptF_ReadDescriptor(cls_ReadVisitor const& r, cls_FieldHandle const& h) {
-  return std::unique_ptr<D>(static_cast<D*>(r.ReadObject<geu_GeomDescriptor>(h, unsigned(D::TypeId()))));
+  return mem_OwnedAs<D>(r.ReadObject<geu_GeomDescriptor>(h, unsigned(D::TypeId())));
 }
 
 template <class D>

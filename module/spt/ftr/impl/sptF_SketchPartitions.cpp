@@ -87,7 +87,7 @@ sptF_PlaneHandle ReadPlane(cls_ReadVisitor const& r, cls_FieldHandle const& h) {
   return r.ReadShared<gsl_Plane, cow_Virtual<gsl_Plane>>(h, gsl_Plane::TypeId());
 }
 
-gml_BasePlacement* ReadPlacement(cls_ReadVisitor const& r, cls_FieldHandle const& h) {
+std::unique_ptr<gml_BasePlacement> ReadPlacement(cls_ReadVisitor const& r, cls_FieldHandle const& h) {
   return r.ReadObject<gml_BasePlacement>(h, gml_BasePlacementTypeId);
 }
 
@@ -127,11 +127,12 @@ sptF_SketchPlacing::sptF_SketchPlacing(sptF_SketchPlacing const& o, gmu_Feature&
       orientation_(o.orientation_) {}
 
 sptF_SketchPlacing::sptF_SketchPlacing(cls_ReadVisitor const& r, gmu_Feature& self, sptF_PlaneHandle plane,
-                                       gml_BasePlacement* placement, sptF_LineHandle up, int orientation)
+                                       std::unique_ptr<gml_BasePlacement> placement, sptF_LineHandle up,
+                                       int orientation)
     : prtF_SketchHolder(r, self),
       feature_(&self),
       plane_(std::move(plane)),
-      placement_(placement ? placement : new sktF_Placement()),
+      placement_(placement ? std::move(placement) : std::make_unique<sktF_Placement>()),
       up_(std::move(up)),
       orientation_(OrientationOf(orientation)) {}
 
