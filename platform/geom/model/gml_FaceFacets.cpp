@@ -226,7 +226,10 @@ gml_FaceSurface::gml_FaceSurface(gml_FaceGI const* face)
   reversed_ = face->Shape().Orientation() == TopAbs_REVERSED;
   plane_ = adaptor_.GetType() == GeomAbs_Plane;
   flat_ = plane_ && face->Shape().Location().IsIdentity();
-  if (flat_) flatPlane_ = adaptor_.Plane();
+  if (flat_) {
+    flatPlane_ = adaptor_.Plane();
+    flatToLocal_.SetTransformation(flatPlane_.Position());
+  }
   tolerance_ = std::max(1e-9, BRep_Tool::Tolerance(TopoDS::Face(face->Shape())) * 0.1);
 }
 
@@ -256,7 +259,9 @@ gsl_Vector gml_FaceSurface::Normal(double u, double v) const {
 gsl_Vector gml_FaceSurface::Project(gsl_Vector const& p, double& u, double& v) const {
   gp_Pnt q(p[0], p[1], p[2]);
   if (flat_) {
-    ElSLib::Parameters(flatPlane_, q, u, v);
+    gp_Pnt const local = q.Transformed(flatToLocal_);
+    u = local.X();
+    v = local.Y();
     gp_Pnt r = ElSLib::Value(u, v, flatPlane_);
     return {r.X(), r.Y(), r.Z()};
   }

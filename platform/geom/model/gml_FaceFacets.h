@@ -12,6 +12,7 @@
 #include <BRepAdaptor_Surface.hxx>
 #include <ShapeAnalysis_Surface.hxx>
 #include <gp_Pln.hxx>
+#include <gp_Trsf.hxx>
 
 #include "gml_GeometricComponent.h"
 #include "gsl_Geometry.h"
@@ -64,5 +65,8 @@ private:
   // the same functions the kernel's evaluators call for a plane.
   bool flat_ = false;
   gp_Pln flatPlane_;
+  // The plane's frame as a transformation to its local coordinates, made
+  // once: the local x and y of a point are its parameters.
+  gp_Trsf flatToLocal_;
   double tolerance_ = 1e-7;
 };
