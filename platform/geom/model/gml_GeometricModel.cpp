@@ -152,12 +152,42 @@ void gml_GeometricModel::CarryIds(gml_PersistentIds const& previous, Basis const
   }
 }
 
+namespace {
+// The map of each tracked kind (solids, shells, faces, edges, vertices) by
+// shape type, null for the others.
+using KindMaps = std::array<TopTools_IndexedMapOfShape*, TopAbs_SHAPE + 1>;
+
+// Adds the shape and what lies below it to the maps of their kinds in one
+// walk: each map receives its kind's shapes in the order the kernel's
+// explorer of that kind meets them (a walk in depth, orientations and
+// locations composed). A shape met again is passed over with all below it,
+// which its first meeting added.
+void MapKinds(TopoDS_Shape const& shape, KindMaps const& maps) {
+  TopTools_IndexedMapOfShape* own = maps[std::size_t(shape.ShapeType())];
+  if (own) {
+    int const before = own->Extent();
+    if (own->Add(shape) == before) return;
+  }
+  if (shape.ShapeType() == TopAbs_VERTEX) return;
+  for (TopoDS_Iterator it(shape); it.More(); it.Next()) MapKinds(it.Value(), maps);
+}
+
+void MapKinds(TopoDS_Shape const& shape, TopTools_IndexedMapOfShape* const (&maps)[5]) {
+  KindMaps byType{};
+  byType[TopAbs_SOLID] = maps[0];
+  byType[TopAbs_SHELL] = maps[1];
+  byType[TopAbs_FACE] = maps[2];
+  byType[TopAbs_EDGE] = maps[3];
+  byType[TopAbs_VERTEX] = maps[4];
+  MapKinds(shape, byType);
+}
+}  // namespace
+
 gml_GeometricModel::Extents gml_GeometricModel::MapShapes(Basis const* basis) {
-  static TopAbs_ShapeEnum const types[5] = {TopAbs_SOLID, TopAbs_SHELL, TopAbs_FACE, TopAbs_EDGE, TopAbs_VERTEX};
-  TopTools_IndexedMapOfShape* maps[5] = {&cells_, &shells_, &faces_, &edges_, &vertices_};
+  TopTools_IndexedMapOfShape* const maps[5] = {&cells_, &shells_, &faces_, &edges_, &vertices_};
   Extents kept{};
   if (body_.ShapeType() != TopAbs_COMPOUND) {
-    for (int k = 0; k < 5; ++k) TopExp::MapShapes(body_, types[k], *maps[k]);
+    MapKinds(body_, maps);
   } else {
     // Child by child, as one walk of the body would meet them. Leading
     // children that the basis body begins with too give the same entities
@@ -179,11 +209,9 @@ gml_GeometricModel::Extents gml_GeometricModel::MapShapes(Basis const* basis) {
       ends_.assign(basis->ends->begin(), basis->ends->begin() + std::ptrdiff_t(same));
     }
     for (std::size_t c = same; c < children_.size(); ++c) {
+      MapKinds(children_[c], maps);
       Extents e;
-      for (int k = 0; k < 5; ++k) {
-        TopExp::MapShapes(children_[c], types[k], *maps[k]);
-        e[std::size_t(k)] = maps[k]->Extent();
-      }
+      for (int k = 0; k < 5; ++k) e[std::size_t(k)] = maps[k]->Extent();
       ends_.push_back(e);
     }
   }

@@ -9,11 +9,15 @@
 
 #include <BRepAlgoAPI_Section.hxx>
 #include <BRepAlgoAPI_Splitter.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRep_Builder.hxx>
+#include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <TopoDS.hxx>
@@ -129,6 +133,67 @@ TEST(ModelRebuild, ACopyIsTheModelOfItsBody) {
       for (int i = 1; i <= copy->NumberOf(kind); ++i)
         ASSERT_EQ(copy->GetComponent(kind, i)->PtrOriginalGC(), original.GetComponent(kind, i));
   }
+}
+
+// The shapes of each kind come into the model's maps in the order the
+// kernel's explorer of that kind meets them, with the orientation it gives
+// (a face held internal or external lies forward), for bodies of one solid,
+// cells sharing faces, a face inside its cell, nested compounds holding
+// solids, sheets, free edges and a vertex, and the real parts; and so they
+// do in a model made from one whose body begins with the same children.
+TEST(ModelRebuild, EveryKindsShapesComeInTheKernelExplorersOrder) {
+  BRep_Builder b;
+  TopoDS_Compound loose;
+  b.MakeCompound(loose);
+  b.Add(loose, BRepBuilderAPI_MakeEdge(gp_Pnt(9, 0, 0), gp_Pnt(9, 1, 0)).Edge());
+  b.Add(loose, BRepBuilderAPI_MakeVertex(gp_Pnt(9, 2, 0)).Vertex());
+  b.Add(loose, BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, 0, 5), gp_Dir(0, 0, 1)), 0, 1, 0, 1).Face());
+  TopoDS_Shape nested = tst_Compound({tst_Compound({Bar(3), loose}), tst_Body(tst_BoxWithHole), Bar(2)});
+  std::vector<TopoDS_Shape> bodies = {tst_Body(tst_Box),        tst_Body(tst_Cylinder),   tst_Body(tst_LBracket),
+                                      tst_Body(tst_TwoCellBlock), tst_BoxWithInsideFace(), tst_SplitEdgePrism(),
+                                      tst_PatternedPlate(3, 2),  loose,                     nested,
+                                      tst_ReadShape(tst_RealDataPath("mal_tige.brep")),
+                                      tst_ReadShape(tst_RealDataPath("screw.step")),
+                                      tst_ReadShape(tst_RealDataPath("linkrods.step"))};
+  std::pair<int, TopAbs_ShapeEnum> const kinds[] = {{gml_CellKind, TopAbs_SOLID},
+                                                    {gml_ShellKind, TopAbs_SHELL},
+                                                    {gml_FaceKind, TopAbs_FACE},
+                                                    {gml_EdgeKind, TopAbs_EDGE},
+                                                    {gml_VertexKind, TopAbs_VERTEX}};
+  auto differences = [&](gml_GeometricModel const& m) {
+    std::string out;
+    for (auto const& k : kinds) {
+      TopTools_IndexedMapOfShape expected;
+      TopExp::MapShapes(m.Body(), k.second, expected);
+      TopTools_IndexedMapOfShape const& got = m.ShapeMap(k.first);
+      if (got.Extent() != expected.Extent()) {
+        out += "kind " + std::to_string(k.first) + ": " + std::to_string(got.Extent()) + " shapes, not " +
+               std::to_string(expected.Extent()) + "\n";
+        continue;
+      }
+      for (int i = 1; i <= got.Extent(); ++i) {
+        TopoDS_Shape want = expected(i);
+        if (k.second == TopAbs_FACE &&
+            (want.Orientation() == TopAbs_INTERNAL || want.Orientation() == TopAbs_EXTERNAL))
+          want.Orientation(TopAbs_FORWARD);
+        if (!got(i).IsEqual(want)) out += "kind " + std::to_string(k.first) + " shape " + std::to_string(i) + "\n";
+      }
+    }
+    return out;
+  };
+  for (std::size_t i = 0; i < bodies.size(); ++i) {
+    ASSERT_FALSE(bodies[i].IsNull()) << "body " << i;
+    EXPECT_EQ(differences(gml_GeometricModel(bodies[i])), "") << "body " << i;
+  }
+  gml_GeometricModel first(tst_Compound({Bar(3), tst_Body(tst_BoxWithHole)}));
+  TopoDS_Compound longer;
+  b.MakeCompound(longer);
+  for (TopoDS_Iterator it(first.Body()); it.More(); it.Next()) b.Add(longer, it.Value());
+  b.Add(longer, loose);
+  b.Add(longer, tst_Body(tst_LBracket));
+  gml_GeometricModel next(longer, first, nullptr);
+  EXPECT_EQ(differences(next), "");
+  EXPECT_EQ(Differences(next, gml_GeometricModel(longer)), "");
 }
 
 // Every cell k of a bar of every n from 2 to 12 split through its middle,
