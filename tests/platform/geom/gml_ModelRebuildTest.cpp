@@ -4,17 +4,20 @@
 // indices, the same relations, box and tolerance.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include <BRepAlgoAPI_Section.hxx>
 #include <BRepAlgoAPI_Splitter.hxx>
+#include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRep_Builder.hxx>
+#include <Bnd_Box.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
@@ -194,6 +197,56 @@ TEST(ModelRebuild, EveryKindsShapesComeInTheKernelExplorersOrder) {
   gml_GeometricModel next(longer, first, nullptr);
   EXPECT_EQ(differences(next), "");
   EXPECT_EQ(Differences(next, gml_GeometricModel(longer)), "");
+}
+
+// Each cell's box is the kernel's box of its solid, read whole, on bodies
+// of plane, cylinder and B-spline faces, cells sharing faces, a face inside
+// its cell and the real parts, and on the models their faces' splits make
+// in turn, each from the one before (which take over the boxes of the
+// faces a split left).
+TEST(ModelRebuild, EveryCellsBoxIsTheKernelsBoxOfItsSolidThroughFaceSplits) {
+  auto differences = [](gml_GeometricModel const& m) {
+    std::string out;
+    for (int c = 1; c <= m.NumberOfCells(); ++c) {
+      Bnd_Box want, got = m.CellKernelBox(c);
+      BRepBndLib::Add(m.ShapeOf(gml_CellKind, c), want, false);
+      double a[6], b[6];
+      want.Get(a[0], a[1], a[2], a[3], a[4], a[5]);
+      got.Get(b[0], b[1], b[2], b[3], b[4], b[5]);
+      if (want.IsVoid() != got.IsVoid() || !std::equal(a, a + 6, b)) out += "cell " + std::to_string(c) + "\n";
+    }
+    return out;
+  };
+  std::vector<TopoDS_Shape> bodies = {tst_Body(tst_Box),        tst_Body(tst_Cylinder),    tst_Body(tst_BoxWithHole),
+                                      tst_Body(tst_LBracket),   tst_Body(tst_TwoCellBlock), tst_BoxWithInsideFace(),
+                                      tst_PatternedPlate(2, 2), Bar(4),
+                                      tst_ReadShape(tst_RealDataPath("mal_tige.brep")),
+                                      tst_ReadShape(tst_RealDataPath("screw.step")),
+                                      tst_ReadShape(tst_RealDataPath("linkrods.step"))};
+  for (std::size_t i = 0; i < bodies.size(); ++i) {
+    ASSERT_FALSE(bodies[i].IsNull()) << "body " << i;
+    auto model = std::make_unique<gml_GeometricModel>(bodies[i]);
+    EXPECT_EQ(differences(*model), "") << "body " << i;
+    // The first faces in turn (all of the fixtures'), each split through
+    // its centroid across its normal.
+    int const faces = std::min(model->NumberOfFaces(), 12);
+    int splits = 0;
+    for (int f = 1; f <= faces; ++f) {
+      gml_FaceGI* face = model->GetFace(f);
+      gsl_Point c = face->Centroid();
+      gsl_Vector n = face->NormalAtPoint(c);
+      gsl_Vector cut = std::fabs(n.x()) < 0.9 ? gsl_Vector(1, 0, 0) : gsl_Vector(0, 1, 0);
+      auto tool = geu_MakeInfPlanarShellPointNormal(model->BBox(), gsl_Matrix(), c, cut);
+      ASSERT_TRUE(tool);
+      std::vector<gml_ToolGeometry*> tools{tool.get()};
+      auto made = gml_Split::FaceOf(tools, gsl_Matrix(), &face, 1, gsl_Matrix());
+      if (!made) continue;
+      ++splits;
+      EXPECT_EQ(differences(*made), "") << "body " << i << " face " << f;
+      model = std::move(made);
+    }
+    EXPECT_GT(splits, 0) << "body " << i;
+  }
 }
 
 // Every cell k of a bar of every n from 2 to 12 split through its middle,
