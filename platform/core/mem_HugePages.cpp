@@ -2,8 +2,12 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
+
+#include "utl_Threads.h"
 
 namespace {
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
@@ -21,3 +25,24 @@ void* mem_AllocatePages(std::size_t bytes) {
 }
 
 void mem_FreePages(void* block) noexcept { std::free(block); }
+
+void mem_TouchPages(void* begin, std::size_t bytes, int threads) {
+#ifdef MADV_POPULATE_WRITE
+  constexpr std::uintptr_t kPage = 4096;
+  std::uintptr_t const from = (reinterpret_cast<std::uintptr_t>(begin) + kPage - 1) / kPage * kPage;
+  std::uintptr_t const to = (reinterpret_cast<std::uintptr_t>(begin) + bytes) / kPage * kPage;
+  if (to <= from || threads < 2) return;
+  // Blocks of whole huge pages, so that no two threads fault one of them.
+  std::uintptr_t const first = (from + kHugePage - 1) / kHugePage * kHugePage;
+  std::size_t const blocks = first < to ? (to - first + kHugePage - 1) / kHugePage + 1 : 1;
+  utl_ParallelFor(int(blocks), threads, [&](int b) {
+    std::uintptr_t const lo = b == 0 ? from : std::min(to, first + std::uintptr_t(b - 1) * kHugePage);
+    std::uintptr_t const hi = b == 0 ? std::min(to, first) : std::min(to, first + std::uintptr_t(b) * kHugePage);
+    if (hi > lo) madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_POPULATE_WRITE);
+  });
+#else
+  (void)begin;
+  (void)bytes;
+  (void)threads;
+#endif
+}

@@ -10,3 +10,10 @@
 
 void* mem_AllocatePages(std::size_t bytes);
 void mem_FreePages(void* block) noexcept;
+
+// Makes the pages of a fresh range resident before a serial fill, in
+// blocks on up to `threads` threads, so that the system's setup of each new
+// page (the larger part of filling fresh memory) is shared out instead of
+// falling to the filling thread. Only a hint: the contents do not change,
+// and where the system cannot do it nothing happens.
+void mem_TouchPages(void* begin, std::size_t bytes, int threads);

@@ -291,7 +291,7 @@ void bme_ElementData::AppendRows(std::vector<bme_ElementData const*> const& othe
     elements += std::size_t(o.NumElements());
   }
   for (std::size_t t = 0; t < classes_.size(); ++t) {
-    bme_GrowLarge(classes_[t]->rows_, rows[t] * std::size_t(classes_[t]->nodesPerElement_));
+    bme_GrowLarge(classes_[t]->rows_, rows[t] * std::size_t(classes_[t]->nodesPerElement_), threads);
     classes_[t]->labels_.resize(rows[t]);
     globalIds_[t].resize(rows[t]);
   }

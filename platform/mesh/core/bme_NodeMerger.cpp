@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "bme_NodeData.h"
+#include "bme_VectorRoom.h"
 #include "mem_LargeArray.h"
 #include "omi_BlkBitVect.h"
 #include "utl_Threads.h"
@@ -394,7 +395,8 @@ std::vector<int> bme_NodeMerger::FindCoincident(bme_NodeData const& nodes, omi_B
                                                 int threads) const {
   int n = nodes.NumNodes();
   // Every node its own representative, set with the box below.
-  std::vector<int> rep(static_cast<std::size_t>(n));
+  std::vector<int> rep;
+  bme_GrowLarge(rep, std::size_t(n), threads);
   auto takesPart = [candidates](int i) { return !candidates || candidates->Test(uint32_t(i)); };
 
   // The box of the nodes taking part, block by block.
@@ -491,7 +493,8 @@ std::vector<int> bme_NodeMerger::RenumberingMap(std::vector<int> const& rep, int
     kept += roots[std::size_t(b)];
   }
   removed = int(n) - kept;
-  std::vector<int> map(n);
+  std::vector<int> map;
+  bme_GrowLarge(map, n, threads);
   // The roots numbered block by block, then each joined node takes its
   // root's number.
   utl_ParallelFor(blocks, threads, [&](int b) {

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "mem_HugePages.h"
+
 // Fresh room of many megabytes (the capacity from entry `first` on) is
 // offered huge pages, so that filling it costs a few page faults instead of
 // thousands.
@@ -58,6 +60,19 @@ void bme_GrowLarge(std::vector<T, A>& v, std::size_t n) {
   if (n > v.capacity()) {
     v.reserve(n);
     bme_AdviseHugePages(v, v.size());
+  }
+  v.resize(n);
+}
+
+// The same, the fresh room's pages made resident on up to `threads`
+// threads first, so that the value-initialising fill on the calling thread
+// meets no new page.
+template <class T, class A>
+void bme_GrowLarge(std::vector<T, A>& v, std::size_t n, int threads) {
+  if (n > v.capacity()) {
+    v.reserve(n);
+    bme_AdviseHugePages(v, v.size());
+    if (n > v.size()) mem_TouchPages(v.data() + v.size(), (n - v.size()) * sizeof(T), threads);
   }
   v.resize(n);
 }
