@@ -525,9 +525,19 @@ void bme_NodeMerger::ResolveRoots(std::vector<int>& rep, int threads) {
     }
     return;
   }
+  // Mostly every representative is a root already: a pass that only reads
+  // says so, and no copy is made.
+  std::atomic<bool> resolved{true};
+  utl_ParallelFor(blocks, threads, [&](int b) {
+    std::size_t const end = std::min(n, std::size_t(b + 1) * kMapBlock);
+    for (std::size_t i = std::size_t(b) * kMapBlock; i < end && resolved.load(std::memory_order_relaxed); ++i)
+      if (rep[std::size_t(rep[i])] != rep[i]) resolved = false;
+  });
+  if (resolved) return;
   // Pointer jumping: every node takes its representative's representative
   // until none changes, each round read from the last one's copy.
-  std::vector<int> next(n);
+  std::vector<int> next;
+  bme_GrowLarge(next, n, threads);
   for (;;) {
     std::atomic<bool> changed{false};
     utl_ParallelFor(blocks, threads, [&](int b) {

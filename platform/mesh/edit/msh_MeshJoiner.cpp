@@ -397,7 +397,7 @@ void msh_MeshJoiner::JoinBySides(double tolerance, omi_BlkBitVect const& sided,
   for (int i = 0; i < int(near.size()); ++i) {
     if (!sided.Test(uint32_t(i))) continue;
     std::vector<gml_FaceGI const*> const& faces = sides.at(i);
-    int const group = group_[std::size_t(i)];
+    int const group = GroupOf(i);
     std::vector<Part>& list = parts[near[std::size_t(i)]];
     Part* into = nullptr;
     for (Part& part : list) {
@@ -421,8 +421,6 @@ void msh_MeshJoiner::JoinBySides(double tolerance, omi_BlkBitVect const& sided,
 
 int msh_MeshJoiner::Join(double tolerance) {
   int const n = out_.NumNodes();
-  excluded_.resize(std::size_t(n), 0);
-  group_.resize(std::size_t(n), 0);
   msh_DFaceArray const& dfl = *out_.Dfl();
   // The incompatible faces each node lies on in its own input.
   std::unordered_map<int, std::vector<gml_FaceGI const*>> sides;
@@ -448,7 +446,7 @@ int msh_MeshJoiner::Join(double tolerance) {
   if (closed)
     paired = PairSharedFaceNodes(
         out_, faceInputs_, tolerance,
-        [&](int x) { return !excluded_[std::size_t(x)] && group_[std::size_t(x)] == 0; }, threads);
+        [&](int x) { return !Excluded(x) && GroupOf(x) == 0; }, threads);
 
   // The nodes that take part; those of incompatible faces apart. Listed
   // input by input on threads, then set in order.
@@ -476,7 +474,7 @@ int msh_MeshJoiner::Join(double tolerance) {
     }
     std::vector<int>& list = taking[k];
     for (int i = first; i < last; ++i)
-      if ((on.empty() || on[std::size_t(i - first)]) && !excluded_[std::size_t(i)] &&
+      if ((on.empty() || on[std::size_t(i - first)]) && !Excluded(i) &&
           (paired.empty() || paired[std::size_t(i)] < 0))
         list.push_back(i);
   });
@@ -496,7 +494,7 @@ int msh_MeshJoiner::Join(double tolerance) {
       std::size_t const k = std::size_t(i);
       if (k < paired.size() && paired[k] >= 0) rep[k] = paired[k];
       int const r = rep[k];
-      if (r != i && group_[k] != 0 && group_[k] == group_[std::size_t(r)]) rep[k] = i;
+      if (r != i && GroupOf(i) != 0 && GroupOf(i) == GroupOf(r)) rep[k] = i;
     }
   });
   if (!sides.empty()) JoinBySides(tolerance, sided, sides, rep);

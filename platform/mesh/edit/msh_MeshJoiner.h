@@ -137,8 +137,12 @@ private:
   std::vector<int> elemOffsets_;
   std::vector<int> faceInputs_;  // the input of each appended discrete face
   std::vector<gml_FaceGI const*> excludedFaces_;
+  // Node marks, as long as the last node marked (a node past the end has
+  // none).
   std::vector<char> excluded_;   // a node the distance never joins
   std::vector<int> group_;       // nodes of one group never join each other
+  bool Excluded(int node) const { return std::size_t(node) < excluded_.size() && excluded_[std::size_t(node)]; }
+  int GroupOf(int node) const { return std::size_t(node) < group_.size() ? group_[std::size_t(node)] : 0; }
   std::vector<std::pair<int, int>> forced_;
   std::vector<int> map_;
   std::vector<char> closed_;     // inputs whose boundary nodes alone take part
