@@ -40,13 +40,13 @@ void BM_AttachmentPointsOnACylinder(benchmark::State& state) {
     int side = 0;
     for (int i = 1; i <= m->NumberOfFaces(); ++i)
       if (m->GetFace(i)->SurfaceKind() == gml_CylinderSurface) side = i;
-    std::vector<gsl_Dot*> dots;
+    std::vector<std::unique_ptr<gsl_Dot>> dots;
     for (int i = 0; i < n; ++i) {
       double t = double(i) / n;
       double a = 2 * M_PI * 7 * t;
-      dots.push_back(new gsl_Dot(gsl_Point(8 * std::cos(a), 8 * std::sin(a), 0.5 + 19 * t)));
+      dots.push_back(std::make_unique<gsl_Dot>(gsl_Point(8 * std::cos(a), 8 * std::sin(a), 0.5 + 19 * t)));
     }
-    auto f = std::make_unique<prtF_AttachmentDots>(ftr_OWNER_ID, part.get(), dots.data(), n);
+    auto f = std::make_unique<prtF_AttachmentDots>(ftr_OWNER_ID, part.get(), std::move(dots));
     brp_HitRecord hit(brp_HitRecord::brp_FACE, ftr_OWNER_ID, side);
     omu_Varray<brp_HitRecord const*> targets{&hit};
     f->SetProjectionData(&list, targets, nullptr, PROJECT_BY_PROXIMITY, nullptr, nullptr);
@@ -109,13 +109,13 @@ void BM_AttachmentLinesThroughTwoLayers(benchmark::State& state) {
       (m->GetFace(i)->Centroid().z() < 1 ? sources : targets).Add(hits.back().get());
     }
     // Quasi-random points of the square, off its edges and diagonals.
-    std::vector<gsl_Dot*> dots;
+    prtF_DotList dots;
     for (int i = 0; i < n; ++i) {
       double x = std::fmod(0.1234 + i * 0.7548776662466927, 1.0), y = std::fmod(0.2345 + i * 0.5698402909980532, 1.0);
-      dots.push_back(new gsl_Dot(gsl_Point(0.05 + 9.9 * x, 0.05 + 9.9 * y, 1)));
+      dots.push_back(std::make_unique<gsl_Dot>(gsl_Point(0.05 + 9.9 * x, 0.05 + 9.9 * y, 1)));
     }
     gsl_Dot from(gsl_Point(0, 0, 1)), to(gsl_Point(0, 0, 0));
-    auto f = std::make_unique<prtF_AttachmentLines>(ftr_OWNER_ID, part.get(), dots.data(), n, sources, targets, false,
+    auto f = std::make_unique<prtF_AttachmentLines>(ftr_OWNER_ID, part.get(), std::move(dots), sources, targets, false,
                                                     nullptr, ontoMesh ? &elementFaces : nullptr, ALL_LAYERS, 0, 0.0,
                                                     PROJECT_BY_DIRECTION, &from, &to);
     state.ResumeTiming();

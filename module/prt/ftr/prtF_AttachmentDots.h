@@ -32,9 +32,8 @@ public:
   using DotHandle = cow_COW<gsl_Dot, cow_Virtual<gsl_Dot>>;
   using LineHandle = cow_COW<gsl_StLine, cow_Virtual<gsl_StLine>>;
 
-  // The list form: takes over the array's dots (null slots allowed); the
-  // array itself stays the caller's.
-  prtF_AttachmentDots(unsigned instId, ftr_PrimaryObject* owner, gsl_Dot** dots, int count);
+  // The list form: takes the dots (null slots allowed).
+  prtF_AttachmentDots(unsigned instId, ftr_PrimaryObject* owner, std::vector<std::unique_ptr<gsl_Dot>> dots);
   // The two-point form; keeps copies of the start, end and direction given.
   prtF_AttachmentDots(unsigned instId, ftr_PrimaryObject* owner, gsl_Dot const* start, gsl_Dot const* end,
                       gsl_StLine const* direction, prtF_DotsDistributionType distribution, double spacing, int count,

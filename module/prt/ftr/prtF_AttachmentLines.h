@@ -86,10 +86,9 @@ public:
   static constexpr int FeatureType = 97;
   using DotHandle = cow_COW<gsl_Dot, cow_Virtual<gsl_Dot>>;
 
-  // Takes over the array's dots (null slots allowed); the array itself
-  // stays the caller's. The face hits are picks of faces (null entries
+  // Takes the dots (null slots allowed). The face hits are picks of faces (null entries
   // give null descriptors); the hit sets may be null.
-  prtF_AttachmentLines(unsigned id, ftr_PrimaryObject* primary, gsl_Dot** dots, int count,
+  prtF_AttachmentLines(unsigned id, ftr_PrimaryObject* primary, prtF_DotList dots,
                        omu_Varray<brp_HitRecord const*> const& sourceFaces,
                        omu_Varray<brp_HitRecord const*> const& targetFaces, bool flip,
                        gdy_CompositeHitSet const* sourceElementFaces, gdy_CompositeHitSet const* targetElementFaces,

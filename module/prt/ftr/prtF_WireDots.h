@@ -54,8 +54,7 @@ public:
   static unsigned TypeId() { return prtF_TypeId(39); }
   static constexpr int Version = 807;
   // Takes the dots (pairs: a segment, or a point with a null partner).
-  prtF_PolyLineDots(unsigned id, ftr_PrimaryObject* primary, gsl_Dot** dots, int count, bool mergeWire,
-                    bool performBoolean);
+  prtF_PolyLineDots(unsigned id, ftr_PrimaryObject* primary, prtF_DotList dots, bool mergeWire, bool performBoolean);
   prtF_PolyLineDots(prtF_PolyLineDots const& o);
   explicit prtF_PolyLineDots(cls_ReadVisitor const& r);
   std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<prtF_PolyLineDots>(*this); }
@@ -92,8 +91,8 @@ class prtF_SplineDots : public prtF_WireFeature {
 public:
   static unsigned TypeId() { return prtF_TypeId(37); }
   static constexpr int Version = 800;
-  prtF_SplineDots(unsigned id, ftr_PrimaryObject* primary, gsl_Dot** dots, int count, bool mergeWire,
-                  bool smoothClosed);
+  // Takes the dots.
+  prtF_SplineDots(unsigned id, ftr_PrimaryObject* primary, prtF_DotList dots, bool mergeWire, bool smoothClosed);
   prtF_SplineDots(prtF_SplineDots const& o);
   explicit prtF_SplineDots(cls_ReadVisitor const& r);
   std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<prtF_SplineDots>(*this); }

@@ -35,6 +35,7 @@
 #include "tst_Geometry.h"
 #include "tst_Mesh.h"
 #include "tst_Projection.h"
+#include "prt_Dots.h"
 #include "tst_Support.h"
 #include "typ_DebugFlags.h"
 
@@ -152,8 +153,8 @@ protected:
                                 prtF_ProjectionMethod method = PROJECT_BY_PROXIMITY, gsl_Dot const* start = nullptr,
                                 gsl_Dot const* end = nullptr) {
     omu_Varray<brp_HitRecord const*> s = Picks(p, sources, picks_), t = Picks(p, targets, picks_);
-    return new prtF_AttachmentLines(ftr_OWNER_ID, &p, dots.data(), int(dots.size()), s, t, flip, nullptr, nullptr,
-                                    layers, 0, 0.0, method, start, end);
+    return new prtF_AttachmentLines(ftr_OWNER_ID, &p, prt_TakeDots(dots.data(), int(dots.size())), s, t, flip, nullptr,
+                                    nullptr, layers, 0, 0.0, method, start, end);
   }
 
   std::vector<std::unique_ptr<brp_HitRecord>> picks_;
@@ -213,8 +214,8 @@ TEST_F(AttachmentLinesTest, LinesFromLayerToLayer) {
     std::vector<std::unique_ptr<brp_HitRecord>> keep;
     omu_Varray<brp_HitRecord const*> s = Picks(p, Squares(3, 3, 0), keep), t = Picks(p, targets, keep);
     gsl_Dot* dots[] = {D(0.5, 0.5, 1), D(2.5, 2.5, 1)};
-    auto* f = new prtF_AttachmentLines(ftr_OWNER_ID, &p, dots, 2, s, t, false, nullptr, nullptr, c.layers, c.count,
-                                       c.distance, PROJECT_BY_PROXIMITY, nullptr, nullptr);
+    auto* f = new prtF_AttachmentLines(ftr_OWNER_ID, &p, prt_TakeDots(dots, 2), s, t, false, nullptr, nullptr, c.layers,
+                                       c.count, c.distance, PROJECT_BY_PROXIMITY, nullptr, nullptr);
     ASSERT_TRUE(p.GetFeatureList().RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(f)))
         << c.name << ": " << ErrorText();
     SCOPED_TRACE(c.name);
@@ -291,8 +292,8 @@ TEST_F(AttachmentLinesTest, LinesBetweenPlatesAndElementFaces) {
   // Mesh to plate: the mesh lies at z = 0 on the lower plate; only its
   // element faces are the source.
   gsl_Dot* up[] = {D(0.5, 0.5, 1), D(2.5, 1.5, 1)};
-  auto* fromMesh = new prtF_AttachmentLines(ftr_OWNER_ID, &part, up, 2, {}, upper, false, &elements, nullptr,
-                                            ALL_LAYERS, 0, 0.0, PROJECT_BY_PROXIMITY, nullptr, nullptr);
+  auto* fromMesh = new prtF_AttachmentLines(ftr_OWNER_ID, &part, prt_TakeDots(up, 2), {}, upper, false, &elements,
+                                            nullptr, ALL_LAYERS, 0, 0.0, PROJECT_BY_PROXIMITY, nullptr, nullptr);
   ASSERT_EQ(fromMesh->SourceElementFaces().Length(), 36);
   EXPECT_EQ(fromMesh->SourceElementFaces()[3], gdy_FACE1);
   ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(fromMesh))) << ErrorText();
@@ -314,9 +315,9 @@ TEST_F(AttachmentLinesTest, LinesBetweenPlatesAndElementFaces) {
   AddBody(p, Plate(3, 3, -5));
   p.GetFeatureList().SetMesh(7, std::make_shared<ftr_GmeMeshData>(mesh));
   gsl_Dot* down[] = {D(0.5, 0.5, -4), D(2.5, 1.5, -6)};
-  auto* toMesh = new prtF_AttachmentLines(ftr_OWNER_ID, &p, down, 2, Picks(p, Squares(3, 3, -5), keep), {}, false,
-                                          nullptr, &elements, ALL_LAYERS, 0, 0.0, PROJECT_BY_PROXIMITY, nullptr,
-                                          nullptr);
+  auto* toMesh =
+      new prtF_AttachmentLines(ftr_OWNER_ID, &p, prt_TakeDots(down, 2), Picks(p, Squares(3, 3, -5), keep), {}, false,
+                               nullptr, &elements, ALL_LAYERS, 0, 0.0, PROJECT_BY_PROXIMITY, nullptr, nullptr);
   ASSERT_TRUE(p.GetFeatureList().RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(toMesh))) << ErrorText();
   ExpectLines(Lines(*Model(p)), Vertical({{0.5, 0.5}, {2.5, 1.5}}, {-5, 0}));
   prtF_AttachmentPatchMap ends;
@@ -406,8 +407,8 @@ TEST_F(AttachmentLinesTest, FailuresLeaveTheStatusFalse) {
   // A part without geometry.
   ftr_PrimaryObject empty(cow_String("Empty"), ftr_PART_KIND);
   gsl_Dot* dots[] = {D(0, 0, 0)};
-  prtF_AttachmentLines bare(ftr_OWNER_ID, &empty, dots, 1, {}, {}, false, nullptr, nullptr, ALL_LAYERS, 0, 0.0,
-                            PROJECT_BY_PROXIMITY, nullptr, nullptr);
+  prtF_AttachmentLines bare(ftr_OWNER_ID, &empty, prt_TakeDots(dots, 1), {}, {}, false, nullptr, nullptr, ALL_LAYERS, 0,
+                            0.0, PROJECT_BY_PROXIMITY, nullptr, nullptr);
   EXPECT_FALSE(bare.Regenerate(empty.GetFeatureList()));
   EXPECT_FALSE(bare.IsOk());
 }
@@ -604,8 +605,9 @@ TEST_F(AttachmentLinesTest, ElementFacePatchesGrowOverSharedNodes) {
     elements.AddHit(ctx, int(prtF_ElementFaceWord(elementAt(xy[0], xy[1]), 0)));
   std::vector<std::unique_ptr<brp_HitRecord>> keep;
   gsl_Dot* dots[] = {D(0.5, 0.5, 1), D(2.5, 0.5, 1), D(2.5, 2.5, 1)};
-  auto* f = new prtF_AttachmentLines(ftr_OWNER_ID, &part, dots, 3, {}, Picks(part, Squares(3, 3, 5), keep), false,
-                                     &elements, nullptr, ALL_LAYERS, 0, 0.0, PROJECT_BY_PROXIMITY, nullptr, nullptr);
+  auto* f =
+      new prtF_AttachmentLines(ftr_OWNER_ID, &part, prt_TakeDots(dots, 3), {}, Picks(part, Squares(3, 3, 5), keep),
+                               false, &elements, nullptr, ALL_LAYERS, 0, 0.0, PROJECT_BY_PROXIMITY, nullptr, nullptr);
   ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(f))) << ErrorText();
   prtF_AttachmentPatchMap map;
   f->GetSurfsVerticesData(map);
@@ -627,8 +629,8 @@ TEST_F(AttachmentLinesTest, ElementFacePatchesGrowOverSharedNodes) {
 TEST_F(AttachmentLinesTest, EndDotsArePairsOfNonNullDots) {
   AddBody(part, tst_Compound({Plate(3, 1, 0), Plate(3, 1, 5)}));
   gsl_Dot* dots[] = {nullptr, D(9, 0, 0), D(0.5, 0.5, 1), D(1.5, 0.5, 1), D(2.5, 0.5, 1), D(2.5, 0.2, 1), D(7, 7, 7)};
-  prtF_AttachmentLines f(ftr_OWNER_ID, &part, dots, 7, {}, {}, false, nullptr, nullptr, ALL_LAYERS, 0, 0.0,
-                         PROJECT_BY_PROXIMITY, nullptr, nullptr);
+  prtF_AttachmentLines f(ftr_OWNER_ID, &part, prt_TakeDots(dots, 7), {}, {}, false, nullptr, nullptr, ALL_LAYERS, 0,
+                         0.0, PROJECT_BY_PROXIMITY, nullptr, nullptr);
   int count = 0;
   gsl_Dot** held = f.GetDots(count);
   ASSERT_EQ(count, 7);
@@ -702,8 +704,8 @@ TEST_F(AttachmentLinesTest, CopiesCarryTheDataButNoResults) {
   EXPECT_EQ(copy->SourceFaces().Length(), 0);
   // Assignment over another feature.
   gsl_Dot* other[] = {D(1, 1, 1), D(2, 2, 2), D(3, 3, 3)};
-  prtF_AttachmentLines target(ftr_OWNER_ID, &part, other, 3, {}, {}, false, nullptr, nullptr, ALL_LAYERS, 0, 0.0,
-                              PROJECT_BY_PROXIMITY, nullptr, nullptr);
+  prtF_AttachmentLines target(ftr_OWNER_ID, &part, prt_TakeDots(other, 3), {}, {}, false, nullptr, nullptr, ALL_LAYERS,
+                              0, 0.0, PROJECT_BY_PROXIMITY, nullptr, nullptr);
   target = *f;
   EXPECT_EQ(target.GetDots(n)[1], nullptr);
   EXPECT_EQ(n, 2);
@@ -760,8 +762,8 @@ TEST_F(AttachmentLinesTest, IdentityAndTheCurrentVersionRoundTrip) {
   s.Add(nullptr);
   gsl_Dot start(gsl_Point(0, 0, 1)), end(gsl_Point(0, 0, 0));
   gsl_Dot* dots[] = {D(0.5, 0.5, 1), nullptr, D(1.5, 0.5, 1)};
-  prtF_AttachmentLines f(ftr_OWNER_ID, &part, dots, 3, s, t, true, nullptr, &elements, DISTANCE_LAYERS, 4, 2.5,
-                         PROJECT_BY_DIRECTION, &start, &end);
+  prtF_AttachmentLines f(ftr_OWNER_ID, &part, prt_TakeDots(dots, 3), s, t, true, nullptr, &elements, DISTANCE_LAYERS, 4,
+                         2.5, PROJECT_BY_DIRECTION, &start, &end);
   Stored stored = Decode(f);
   cls_Section const& sec = stored.root->sections[0];
   // Written in index order without the two counts.
@@ -808,7 +810,7 @@ TEST_F(AttachmentLinesTest, TheCopyOfAReadFeatureHasNoDirectionLine) {
   ASSERT_NE(stored, nullptr);
   ASSERT_EQ(stored->value.kind, cls_Value::Record);
   gsl_Dot* one[] = {D(1, 1, 1)};
-  prtF_AttachmentLines f(ftr_OWNER_ID, &part, one, 1, {}, {}, false, nullptr, nullptr, ALL_LAYERS, 0, 0.0,
+  prtF_AttachmentLines f(ftr_OWNER_ID, &part, prt_TakeDots(one, 1), {}, {}, false, nullptr, nullptr, ALL_LAYERS, 0, 0.0,
                          PROJECT_BY_PROXIMITY, nullptr, nullptr);
   Stored lines = Decode(f);
   for (cls_Field& x : lines.root->sections[0].fields)
@@ -833,7 +835,7 @@ TEST_F(AttachmentLinesTest, OlderVersionsRead) {
   std::vector<std::unique_ptr<brp_HitRecord>> keep;
   gsl_Dot start(gsl_Point(0, 0, 1)), end(gsl_Point(0, 0, 0));
   gsl_Dot* dots[] = {D(0.5, 0.5, 1), D(1.5, 0.5, 1)};
-  prtF_AttachmentLines f(ftr_OWNER_ID, &part, dots, 2, Picks(part, Squares(3, 1, 0), keep),
+  prtF_AttachmentLines f(ftr_OWNER_ID, &part, prt_TakeDots(dots, 2), Picks(part, Squares(3, 1, 0), keep),
                          Picks(part, Squares(3, 1, 5), keep), true, nullptr, nullptr, NUM_LAYERS, 3, 1.5,
                          PROJECT_BY_DIRECTION, &start, &end);
   Stored v1129 = Decode(f);

@@ -31,6 +31,7 @@
 #include "tst_Geometry.h"
 #include "tst_Mesh.h"
 #include "tst_Projection.h"
+#include "prt_Dots.h"
 #include "tst_Support.h"
 
 namespace {
@@ -380,13 +381,13 @@ INSTANTIATE_TEST_SUITE_P(
         DotsCase{"planar_point_off_the_plane_warns_once", ftr_Theory::TWO_D_PLANAR,
                  [](ftr_PrimaryObject& p) {
                    gsl_Dot* dots[] = {D(5, 0, 0), D(6, 0, 0.1)};
-                   return new prtF_AttachmentDots(ftr_OWNER_ID, &p, dots, 2);
+                   return new prtF_AttachmentDots(ftr_OWNER_ID, &p, prt_TakeDots(dots, 2));
                  },
                  true, "Planar point does not lie on XY plane", 1, {gsl_Point(5, 0, 0), gsl_Point(6, 0, 0.1)}},
         DotsCase{"axisymmetric_point_at_negative_x_warns", ftr_Theory::AXISYMMETRIC,
                  [](ftr_PrimaryObject& p) {
                    gsl_Dot* dots[] = {D(-5, 0, 0)};
-                   return new prtF_AttachmentDots(ftr_OWNER_ID, &p, dots, 1);
+                   return new prtF_AttachmentDots(ftr_OWNER_ID, &p, prt_TakeDots(dots, 1));
                  },
                  true, "For axisymmetric part, point does not lie in positive X", 1, {gsl_Point(-5, 0, 0)}},
         DotsCase{"auto_spacing_with_a_direction_and_an_end", ftr_Theory::THREE_D,
@@ -462,7 +463,8 @@ public:
 TEST_F(AttachmentTest, DotsThatCannotBeFoundFailWithTheirMessage) {
   AddBox(part);
   gsl_Dot* dots[] = {D(5, 0, 0), new LostDot};
-  EXPECT_FALSE(list.RegenerateFeatureAndAppend(std::make_unique<prtF_AttachmentDots>(ftr_OWNER_ID, &part, dots, 2)));
+  EXPECT_FALSE(list.RegenerateFeatureAndAppend(
+      std::make_unique<prtF_AttachmentDots>(ftr_OWNER_ID, &part, prt_TakeDots(dots, 2))));
   EXPECT_EQ(ErrorText(), "Cannot regenerate point");
   LostDot lost;
   gsl_Dot start(gsl_Point(5, 0, 0)), end(gsl_Point(6, 0, 0));
@@ -490,7 +492,7 @@ TEST_F(AttachmentTest, DotsThatCannotBeFoundFailWithTheirMessage) {
 TEST_F(AttachmentTest, PointWiresLeadBackToTheirDotsAcrossANullSlot) {
   AddBox(part);
   gsl_Dot* dots[] = {D(5, 0, 0), nullptr, D(7, 0, 0)};
-  auto* f = new prtF_AttachmentDots(ftr_OWNER_ID, &part, dots, 3);
+  auto* f = new prtF_AttachmentDots(ftr_OWNER_ID, &part, prt_TakeDots(dots, 3));
   ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(f))) << ErrorText();
   EXPECT_TRUE(ftr_HasAttachments(list));
   gml_GeometricModel const& m = *Model(part);
@@ -537,8 +539,8 @@ void AttachmentTest::BoxWithTwoDotFeatures(prtF_AttachmentDots*& a, prtF_Attachm
   AddBox(part);
   gsl_Dot* first[] = {D(5, 0, 0), D(6, 0, 0)};
   gsl_Dot* second[] = {D(8, 0, 0)};
-  a = new prtF_AttachmentDots(ftr_OWNER_ID, &part, first, 2);
-  b = new prtF_AttachmentDots(ftr_OWNER_ID, &part, second, 1);
+  a = new prtF_AttachmentDots(ftr_OWNER_ID, &part, prt_TakeDots(first, 2));
+  b = new prtF_AttachmentDots(ftr_OWNER_ID, &part, prt_TakeDots(second, 1));
   ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(a)));
   ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(b)));
 }
@@ -654,7 +656,7 @@ TEST_F(AttachmentTest, PointsProjectedOntoAFaceOfABox) {
     ftr_PrimaryObject p(cow_String(c.name), ftr_PART_KIND);
     AddBox(p);
     gsl_Dot* dots[] = {D(0.5, 1, 4), D(0.25, 0.5, 7)};
-    auto* f = new prtF_AttachmentDots(ftr_OWNER_ID, &p, dots, 2);
+    auto* f = new prtF_AttachmentDots(ftr_OWNER_ID, &p, prt_TakeDots(dots, 2));
     gsl_Dot from(gsl_Point(0, 0, 1)), to(gsl_Point(0, 0, 0));
     f->SetProjectionData(&p.GetFeatureList(), targets, nullptr, c.method, c.direction ? &from : nullptr,
                          c.direction ? &to : nullptr);
@@ -681,7 +683,7 @@ TEST_F(AttachmentTest, PointsProjectedOntoElementFacesOfAnOrphanMesh) {
     AddBox(p);
     AddPlate(p.GetFeatureList(), 7);
     gsl_Dot* dots[] = {D(1.5, 1.5, 2), D(2.25, 0.5, -1)};
-    auto* f = new prtF_AttachmentDots(ftr_OWNER_ID, &p, dots, 2);
+    auto* f = new prtF_AttachmentDots(ftr_OWNER_ID, &p, prt_TakeDots(dots, 2));
     gsl_Dot from(gsl_Point(0, 0, 1)), to(gsl_Point(0, 0, 0));
     f->SetProjectionData(&p.GetFeatureList(), {}, &hits, method, &from, &to);
     ASSERT_EQ(f->ElemFaceIds().Length(), 36);
@@ -701,7 +703,7 @@ TEST_F(AttachmentTest, TargetsThatEveryPointMisses) {
   brp_HitRecord top(brp_HitRecord::brp_FACE, ftr_OWNER_ID, tst_BoxTopFace);
   targets.Add(&top);
   gsl_Dot* dots[] = {D(0.5, 1, 4), D(0.5, 1, 5)};
-  auto* f = new prtF_AttachmentDots(ftr_OWNER_ID, &part, dots, 2);
+  auto* f = new prtF_AttachmentDots(ftr_OWNER_ID, &part, prt_TakeDots(dots, 2));
   gsl_Dot from(gsl_Point(0, 0, 0)), to(gsl_Point(1, 0, 0));  // along the top face, above it
   f->SetProjectionData(&list, targets, nullptr, PROJECT_BY_DIRECTION, &from, &to);
   EXPECT_FALSE(list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(f)));
@@ -748,7 +750,7 @@ void Add(cls_Section& s, char const* key, int index, cls_Value::Kind kind, int64
 TEST_F(AttachmentTest, IdentityDescriptionAndStatusLines) {
   EXPECT_EQ(prtF_AttachmentDots::TypeId(), 39780403u);
   gsl_Dot* dots[] = {D(1, 0, 0)};
-  prtF_AttachmentDots f(ftr_OWNER_ID, &part, dots, 1);
+  prtF_AttachmentDots f(ftr_OWNER_ID, &part, prt_TakeDots(dots, 1));
   EXPECT_EQ(f.GetFeatureType(), 96);
   EXPECT_EQ(std::string(f.GetDescription().Text()), "Attachment Points");
   EXPECT_EQ(f.GetType(), ATTACHMENT_PTS_POINTS);
@@ -802,7 +804,7 @@ TEST_F(AttachmentTest, StoredFormRoundTrips) {
   EXPECT_EQ(quad, (std::vector<int>{1002, 7, 8, gdy_FACE1}));
 
   gsl_Dot* dots[] = {D(1, 0, 0), nullptr};
-  prtF_AttachmentDots plain(ftr_OWNER_ID, &part, dots, 2);
+  prtF_AttachmentDots plain(ftr_OWNER_ID, &part, prt_TakeDots(dots, 2));
   std::unique_ptr<prtF_AttachmentDots> seen = Edited(plain, prtF_AttachmentDots::Version, [](cls_Section& s) {
     cls_Field const* q = s.Find("m_ElemFaceIds", 6);
     ASSERT_NE(q, nullptr);
@@ -880,7 +882,7 @@ namespace {
 TEST_F(AttachmentTest, PointWiresOutliveALaterFeature) {
   AddBox(part);
   gsl_Dot* dots[] = {nullptr, D(5, 0, 0)};
-  auto* f = new prtF_AttachmentDots(ftr_OWNER_ID, &part, dots, 2);
+  auto* f = new prtF_AttachmentDots(ftr_OWNER_ID, &part, prt_TakeDots(dots, 2));
   ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(f)));
   ASSERT_TRUE(list.RegenerateFeatureAndAppend(
       std::make_unique<tst_ToolFeature>(&list, BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 3), gp_Pnt(1, 1, 4)).Shape())));

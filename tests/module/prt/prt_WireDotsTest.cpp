@@ -21,6 +21,7 @@
 #include "gml_Construct.h"
 #include "prtF_WireDots.h"
 #include "prt_TestFeatures.h"
+#include "prt_Dots.h"
 #include "tst_Support.h"
 
 namespace {
@@ -103,9 +104,9 @@ TEST_F(WireDotsTest, TypeIdentifiersAndDescriptions) {
   EXPECT_EQ(prtF_SplineDots::TypeId(), 39780389u);
   EXPECT_EQ(prtF_WireDots::TypeId(), 39780365u);
   gsl_Dot* dots[] = {D(0, 0), D(1, 0)};
-  prtF_PolyLineDots poly(ftr_OWNER_ID, &part, dots, 2, false, false);
+  prtF_PolyLineDots poly(ftr_OWNER_ID, &part, prt_TakeDots(dots, 2), false, false);
   gsl_Dot* sdots[] = {D(0, 0), D(1, 0)};
-  prtF_SplineDots spline(ftr_OWNER_ID, &part, sdots, 2, false, false);
+  prtF_SplineDots spline(ftr_OWNER_ID, &part, prt_TakeDots(sdots, 2), false, false);
   prtF_WireDots wire(ftr_OWNER_ID, &part, OwnedD(0, 0), OwnedD(1, 0));
   EXPECT_EQ(poly.GetFeatureType(), 76);
   EXPECT_EQ(spline.GetFeatureType(), 75);
@@ -122,7 +123,7 @@ TEST_F(WireDotsTest, TypeIdentifiersAndDescriptions) {
 // and a zero-radius circle at d2 numbered 0, each leading back to its dots.
 TEST_F(WireDotsTest, SegmentAndIsolatedPointLeadBackToTheirDots) {
   gsl_Dot* dots[] = {D(0, 0), D(3, 4), D(7, 1), nullptr};
-  auto* poly = new prtF_PolyLineDots(ftr_OWNER_ID, &part, dots, 4, false, false);
+  auto* poly = new prtF_PolyLineDots(ftr_OWNER_ID, &part, prt_TakeDots(dots, 4), false, false);
   ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(poly))) << ErrorText();
   EXPECT_TRUE(poly->IsOk());
   gml_GeometricModel const& m = *Model(part);
@@ -154,7 +155,7 @@ TEST_F(WireDotsTest, SegmentAndIsolatedPointLeadBackToTheirDots) {
 // every piece keeps its segment's number, and the point's circle its own.
 TEST_F(WireDotsTest, SegmentsOfABooleanKeepTheirNumbers) {
   gsl_Dot* dots[] = {D(0, 0), D(4, 0), D(2, -1), D(2, 1), D(5, 5), D(6, 6), D(8, 8), nullptr};
-  auto* poly = new prtF_PolyLineDots(ftr_OWNER_ID, &part, dots, 8, true, true);
+  auto* poly = new prtF_PolyLineDots(ftr_OWNER_ID, &part, prt_TakeDots(dots, 8), true, true);
   ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(poly))) << ErrorText();
   gml_GeometricModel const& m = *Model(part);
   int count = 0;
@@ -183,7 +184,7 @@ TEST_F(WireDotsTest, SegmentsOfABooleanKeepTheirNumbers) {
 
 TEST_F(WireDotsTest, IsolatedPointsAlone) {
   gsl_Dot* dots[] = {D(1, 1), nullptr, nullptr, D(2, 2)};
-  auto* poly = new prtF_PolyLineDots(ftr_OWNER_ID, &part, dots, 4, false, false);
+  auto* poly = new prtF_PolyLineDots(ftr_OWNER_ID, &part, prt_TakeDots(dots, 4), false, false);
   ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(poly))) << ErrorText();
   gml_GeometricModel const& m = *Model(part);
   std::vector<gml_EdgeGI*> circles = EdgesOf(m, gml_CircleCurve);
@@ -210,7 +211,7 @@ TEST_F(WireDotsTest, AxisymmetricAndPlanarPointChecks) {
   ftr_PrimaryObject axi(cow_String("Axi"), ftr_PART_KIND, Space(ftr_Theory::AXISYMMETRIC));
   std::string const negative = "Axisymmetric wire point does not lie in positive X";
   gsl_Dot* dots[] = {D(-1, 0), D(2, 0)};
-  auto* poly = new prtF_PolyLineDots(ftr_OWNER_ID, &axi, dots, 2, false, false);
+  auto* poly = new prtF_PolyLineDots(ftr_OWNER_ID, &axi, prt_TakeDots(dots, 2), false, false);
   EXPECT_TRUE(axi.GetFeatureList().RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(poly))) << ErrorText();
   EXPECT_EQ(ErrorText(), negative);
   ASSERT_EQ(Warnings().size(), 1u);
@@ -220,7 +221,7 @@ TEST_F(WireDotsTest, AxisymmetricAndPlanarPointChecks) {
   cax_ClearError();
   cmdC_GetWIP()->ClearRecords();
   gsl_Dot* sdots[] = {D(1, 0), D(-1, 1), D(2, 3)};
-  prtF_SplineDots spline(ftr_OWNER_ID, &axi, sdots, 3, false, false);
+  prtF_SplineDots spline(ftr_OWNER_ID, &axi, prt_TakeDots(sdots, 3), false, false);
   EXPECT_FALSE(spline.Regenerate(axi.GetFeatureList()));
   EXPECT_FALSE(spline.IsOk());
   EXPECT_EQ(ErrorText(), negative);
@@ -259,15 +260,15 @@ TEST_F(WireDotsTest, FailuresOfTheSplineAndTheTwoPointWire) {
   EXPECT_EQ(ErrorText(), "Can't regenerate wire end point");
 
   gsl_Dot* withNull[] = {D(0, 0), nullptr, D(2, 1)};
-  prtF_SplineDots holed(ftr_OWNER_ID, &part, withNull, 3, false, false);
+  prtF_SplineDots holed(ftr_OWNER_ID, &part, prt_TakeDots(withNull, 3), false, false);
   EXPECT_FALSE(holed.Regenerate(list));
   EXPECT_EQ(ErrorText(), "Spline through point is NULL");
   gsl_Dot* withLost[] = {D(0, 0), new LostDot(), D(2, 1)};
-  prtF_SplineDots lostSpline(ftr_OWNER_ID, &part, withLost, 3, false, false);
+  prtF_SplineDots lostSpline(ftr_OWNER_ID, &part, prt_TakeDots(withLost, 3), false, false);
   EXPECT_FALSE(lostSpline.Regenerate(list));
   EXPECT_EQ(ErrorText(), "Cannot regenerate spline through point");
   gsl_Dot* polyLost[] = {D(0, 0), new LostDot()};
-  prtF_PolyLineDots lostPoly(ftr_OWNER_ID, &part, polyLost, 2, false, false);
+  prtF_PolyLineDots lostPoly(ftr_OWNER_ID, &part, prt_TakeDots(polyLost, 2), false, false);
   EXPECT_FALSE(lostPoly.Regenerate(list));
   EXPECT_EQ(ErrorText(), "Cannot regenerate polyline through point");
 }
@@ -279,7 +280,7 @@ TEST_F(WireDotsTest, SplineThroughItsDots) {
     ftr_PrimaryObject p(cow_String("S"), ftr_PART_KIND);
     std::vector<gsl_Point> points{gsl_Point(0, 0, 0), gsl_Point(1, 2, 0), gsl_Point(3, 1, 1), gsl_Point(4, 3, 0)};
     gsl_Dot* dots[] = {new gsl_Dot(points[0]), new gsl_Dot(points[1]), new gsl_Dot(points[2]), new gsl_Dot(points[3])};
-    auto* spline = new prtF_SplineDots(ftr_OWNER_ID, &p, dots, 4, true, closed);
+    auto* spline = new prtF_SplineDots(ftr_OWNER_ID, &p, prt_TakeDots(dots, 4), true, closed);
     ASSERT_TRUE(p.GetFeatureList().RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(spline))) << ErrorText();
     gml_GeometricModel const& m = *Model(p);
     ASSERT_EQ(m.NumberOfEdges(), 1);
@@ -304,8 +305,8 @@ TEST_F(WireDotsTest, TwoPointWireAndItsParents) {
 TEST_F(WireDotsTest, SuppressionRemovesOnlyItsOwnEdges) {
   gsl_Dot* a[] = {D(0, 0), D(1, 0), D(0, 1), D(1, 1)};
   gsl_Dot* b[] = {D(0, 5), D(1, 5)};
-  auto* first = new prtF_PolyLineDots(ftr_OWNER_ID, &part, a, 4, false, false);
-  auto* second = new prtF_PolyLineDots(ftr_OWNER_ID, &part, b, 2, false, false);
+  auto* first = new prtF_PolyLineDots(ftr_OWNER_ID, &part, prt_TakeDots(a, 4), false, false);
+  auto* second = new prtF_PolyLineDots(ftr_OWNER_ID, &part, prt_TakeDots(b, 2), false, false);
   ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(first))) << ErrorText();
   ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(second))) << ErrorText();
   EXPECT_EQ(Model(part)->NumberOfEdges(), 3);
@@ -322,7 +323,7 @@ TEST_F(WireDotsTest, SuppressionRemovesOnlyItsOwnEdges) {
 
 TEST_F(WireDotsTest, CopiesOwnTheirDots) {
   gsl_Dot* dots[] = {D(0, 0), D(1, 0), D(2, 2), nullptr};
-  auto poly = std::make_unique<prtF_PolyLineDots>(ftr_OWNER_ID, &part, dots, 4, true, true);
+  auto poly = std::make_unique<prtF_PolyLineDots>(ftr_OWNER_ID, &part, prt_TakeDots(dots, 4), true, true);
   std::unique_ptr<ftr_Feature> copy(poly->Copy());
   poly.reset();
   auto* c = dynamic_cast<prtF_PolyLineDots*>(copy.get());
@@ -337,7 +338,7 @@ TEST_F(WireDotsTest, CopiesOwnTheirDots) {
 
 TEST_F(WireDotsTest, StoredFormsRoundTrip) {
   gsl_Dot* dots[] = {D(0, 0), D(1, 0), D(2, 2), nullptr};
-  prtF_PolyLineDots poly(ftr_OWNER_ID, &part, dots, 4, true, false);
+  prtF_PolyLineDots poly(ftr_OWNER_ID, &part, prt_TakeDots(dots, 4), true, false);
   ASSERT_TRUE(poly.Regenerate(list)) << ErrorText();
   std::unique_ptr<prtF_PolyLineDots> p = tst_RoundTrip(poly);
   ASSERT_TRUE(p);
@@ -352,7 +353,7 @@ TEST_F(WireDotsTest, StoredFormsRoundTrip) {
   EXPECT_EQ(held[3], nullptr);
 
   gsl_Dot* sdots[] = {D(0, 0), D(1, 1), D(2, 0)};
-  prtF_SplineDots spline(ftr_OWNER_ID, &part, sdots, 3, false, true);
+  prtF_SplineDots spline(ftr_OWNER_ID, &part, prt_TakeDots(sdots, 3), false, true);
   std::unique_ptr<prtF_SplineDots> s = tst_RoundTrip(spline);
   ASSERT_TRUE(s);
   EXPECT_EQ(s->NmrDots(), 3);
@@ -371,7 +372,7 @@ TEST_F(WireDotsTest, StoredFormsRoundTrip) {
 // first regeneration turns it into the pairs (a, b), (b, c).
 TEST_F(WireDotsTest, ChainOfVersion800BecomesPairs) {
   gsl_Dot* dots[] = {D(0, 0), D(2, 0), D(2, 2)};
-  prtF_PolyLineDots chain(ftr_OWNER_ID, &part, dots, 3, false, false);
+  prtF_PolyLineDots chain(ftr_OWNER_ID, &part, prt_TakeDots(dots, 3), false, false);
   std::unique_ptr<prtF_PolyLineDots> back = ChainOf(chain);
   ASSERT_TRUE(back);
   EXPECT_TRUE(back->IsChain());
@@ -400,7 +401,7 @@ TEST_F(WireDotsTest, ChainThatCannotBecomePairs) {
       delete dots[2];
       dots[2] = nullptr;
     }
-    prtF_PolyLineDots chain(ftr_OWNER_ID, &part, dots, n, false, false);
+    prtF_PolyLineDots chain(ftr_OWNER_ID, &part, prt_TakeDots(dots, n), false, false);
     std::unique_ptr<prtF_PolyLineDots> stored = ChainOf(chain);
     cax_ClearError();
     EXPECT_FALSE(stored->Regenerate(list));

@@ -74,9 +74,9 @@ long WireIndex(std::string const& text) {
 
 // ---- construction
 
-prtF_AttachmentDots::prtF_AttachmentDots(unsigned instId, ftr_PrimaryObject* owner, gsl_Dot** dots, int count)
-    : prtF_AttachmentFeature(instId, ListOf(owner)), space_(SpaceOf(ListOf(owner), instId)) {
-  for (int i = 0; dots && i < count; ++i) dots_.emplace_back(dots[i]);
+prtF_AttachmentDots::prtF_AttachmentDots(unsigned instId, ftr_PrimaryObject* owner,
+                                         std::vector<std::unique_ptr<gsl_Dot>> dots)
+    : prtF_AttachmentFeature(instId, ListOf(owner)), dots_(std::move(dots)), space_(SpaceOf(ListOf(owner), instId)) {
   for (auto const& d : dots_) {
     if (!d) continue;
     for (int j = 0; j < d->NmrDependencies(); ++j)

@@ -77,7 +77,7 @@ void prtF_AttachmentLines::Side::MapElementFaces() {
     if (elementFaces[i] == prtF_ElementFaceKind) elementFaceMap[elementFaces[i + 1]].SetBit(uint32_t(elementFaces[i + 2]));
 }
 
-prtF_AttachmentLines::prtF_AttachmentLines(unsigned id, ftr_PrimaryObject* primary, gsl_Dot** dots, int count,
+prtF_AttachmentLines::prtF_AttachmentLines(unsigned id, ftr_PrimaryObject* primary, prtF_DotList dots,
                                            omu_Varray<brp_HitRecord const*> const& sourceFaces,
                                            omu_Varray<brp_HitRecord const*> const& targetFaces, bool flip,
                                            gdy_CompositeHitSet const* sourceElementFaces,
@@ -85,8 +85,10 @@ prtF_AttachmentLines::prtF_AttachmentLines(unsigned id, ftr_PrimaryObject* prima
                                            prtF_ProjectionLayers layers, int numProjections, double distance,
                                            prtF_ProjectionMethod sourceMethod, gsl_Dot const* startDot,
                                            gsl_Dot const* endDot)
-    : prtF_AttachmentFeature(id, ListOf(primary)), space_(SpaceOf(ListOf(primary), id)), flip_(flip) {
-  for (int i = 0; dots && i < count; ++i) dots_.emplace_back(dots[i]);
+    : prtF_AttachmentFeature(id, ListOf(primary)),
+      space_(SpaceOf(ListOf(primary), id)),
+      dots_(std::move(dots)),
+      flip_(flip) {
   for (auto const& d : dots_) {
     if (!d) continue;
     for (int j = 0; j < d->NmrDependencies(); ++j)

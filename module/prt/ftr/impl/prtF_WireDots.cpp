@@ -42,12 +42,6 @@ bool Report(char const* message, char const* warning = nullptr) {
 
 std::unique_ptr<gsl_Dot> CopyOf(gsl_Dot const* d) { return d ? d->Copy() : nullptr; }
 
-prtF_DotList Take(gsl_Dot** dots, int count) {
-  prtF_DotList out;
-  for (int i = 0; i < count && dots; ++i) out.emplace_back(dots[i]);
-  return out;
-}
-
 prtF_DotList CopyAll(prtF_DotList const& dots) {
   prtF_DotList out;
   out.reserve(dots.size());
@@ -126,10 +120,10 @@ void prtF_WireFeature::PrintStatus(std::ostream& out, char const* head) const {
 
 // ---- polyline
 
-prtF_PolyLineDots::prtF_PolyLineDots(unsigned id, ftr_PrimaryObject* primary, gsl_Dot** dots, int count,
-                                     bool mergeWire, bool performBoolean)
+prtF_PolyLineDots::prtF_PolyLineDots(unsigned id, ftr_PrimaryObject* primary, prtF_DotList dots, bool mergeWire,
+                                     bool performBoolean)
     : prtF_WireFeature(id, primary, 76),
-      dots_(Take(dots, count)),
+      dots_(std::move(dots)),
       mergeWire_(mergeWire),
       performBoolean_(performBoolean) {
   for (auto const& d : dots_) AddParentsOf(d.get());
@@ -284,9 +278,9 @@ void prtF_PolyLineDots::Suppress() {
 
 // ---- spline
 
-prtF_SplineDots::prtF_SplineDots(unsigned id, ftr_PrimaryObject* primary, gsl_Dot** dots, int count, bool mergeWire,
+prtF_SplineDots::prtF_SplineDots(unsigned id, ftr_PrimaryObject* primary, prtF_DotList dots, bool mergeWire,
                                  bool smoothClosed)
-    : prtF_WireFeature(id, primary, 75), dots_(Take(dots, count)), mergeWire_(mergeWire), smoothClosed_(smoothClosed) {
+    : prtF_WireFeature(id, primary, 75), dots_(std::move(dots)), mergeWire_(mergeWire), smoothClosed_(smoothClosed) {
   for (auto const& d : dots_) AddParentsOf(d.get());
   NameFromDescription(GetDescription());
 }
