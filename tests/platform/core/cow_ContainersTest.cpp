@@ -1,6 +1,7 @@
 // Containers: copy on write of lists and maps, range errors, bit vectors.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <utility>
 
@@ -118,7 +119,7 @@ TEST(cow_COW, LastReleaseDeletesOnce) {
     ~Node() { ++deleted; }
   };
   {
-    cow_COW<Node> a(new Node);
+    cow_COW<Node> a(std::make_unique<Node>());
     {
       cow_COW<Node> b = a;
       EXPECT_EQ(a.ShareCount(), 2);
@@ -133,13 +134,13 @@ TEST(cow_COW, ANodeWhoseHolderCannotBeMadeIsDeleted) {
   struct Node {
     ~Node() { ++deleted; }
   };
-  auto* node = new Node;  // a plain allocation; the holder's is the class's own
+  auto node = std::make_unique<Node>();  // a plain allocation; the holder's is the class's own
   mem_SetFailAfter(0);
-  EXPECT_THROW(cow_COW<Node>{node}, nex_OutOfMemoryException);
+  EXPECT_THROW(cow_COW<Node>{std::move(node)}, nex_OutOfMemoryException);
   EXPECT_EQ(deleted, 1);
   // Unsharing: the copy goes when its holder cannot be made, and the node
   // stays shared by both handles.
-  cow_COW<Node> a(new Node);
+  cow_COW<Node> a(std::make_unique<Node>());
   cow_COW<Node> b = a;
   mem_SetFailAfter(0);
   EXPECT_THROW(b.Get(), nex_OutOfMemoryException);
