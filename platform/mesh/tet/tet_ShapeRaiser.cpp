@@ -21,6 +21,29 @@ double Distance(double const* p, double const* q) {
   return std::sqrt(x * x + y * y + z * z);
 }
 
+double Squared(double const* p, double const* q) {
+  double const x = q[0] - p[0], y = q[1] - p[1], z = q[2] - p[2];
+  return x * x + y * y + z * z;
+}
+
+// Whether Shape(a, b, c, d) > floor, for floor >= 0, without its roots:
+// 2 det^2 > floor^2 most^2.
+bool ShapeAbove(double const* a, double const* b, double const* c, double const* d, double floor) {
+  double u[3], v[3], w[3];
+  for (int k = 0; k < 3; ++k) {
+    u[k] = b[k] - a[k];
+    v[k] = c[k] - a[k];
+    w[k] = d[k] - a[k];
+  }
+  double const det = u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0]) +
+                     u[2] * (v[0] * w[1] - v[1] * w[0]);
+  if (!(det > 0.0)) return false;
+  double const ab = Squared(a, b), ac = Squared(a, c), ad = Squared(a, d), bc = Squared(b, c), bd = Squared(b, d),
+               cd = Squared(c, d);
+  double const most = std::max({ab * ac * ad, ab * bc * bd, ac * bc * cd, ad * bd * cd});
+  return 2.0 * det * det > floor * floor * most;
+}
+
 }  // namespace
 
 double tet_ShapeRaiser::Shape(double const* a, double const* b, double const* c, double const* d) {
@@ -68,6 +91,23 @@ int tet_ShapeRaiser::Raise(std::vector<double>& nodes, std::vector<std::array<in
       }
     }
     return least;
+  };
+  // Whether every tetrahedron round node n measures above `floor`: the
+  // tetrahedron that last failed is measured first, as a try that fails
+  // mostly fails there.
+  std::vector<int> failed(free, 0);
+  auto above = [&](int n, double floor) {
+    int const from = first[std::size_t(n - fixed)], count = first[std::size_t(n - fixed) + 1] - from;
+    int& last = failed[std::size_t(n - fixed)];
+    for (int k = 0; k < count; ++k) {
+      int const i = from + (last + k) % count;
+      auto const& t = tets[std::size_t(uses[std::size_t(i)])];
+      if (!(floor >= 0.0 ? ShapeAbove(at(t[0]), at(t[1]), at(t[2]), at(t[3]), floor) : shape(t) > floor)) {
+        last = i - from;
+        return false;
+      }
+    }
+    return true;
   };
 
   int moves = 0;
@@ -122,32 +162,31 @@ int tet_ShapeRaiser::Raise(std::vector<double>& nodes, std::vector<std::array<in
         for (auto const& target : targets)
           for (double share : {1.0, 0.5, 0.25}) {
             for (int k = 0; k < 3; ++k) p[k] = from[k] + share * (target[std::size_t(k)] - from[k]);
-            double const q = around(n, nullptr);
-            if (q > best + 1e-12) {
-              best = q;
+            if (above(n, best + 1e-12)) {
+              best = around(n, nullptr);
               std::copy(p, p + 3, to);
             }
           }
         // From the best place so far, once for each node, steps along the
         // directions, halved when none raises the least shape: the place
         // where the tetrahedra round the node balance, which the fixed
-        // targets step over.
+        // targets step over. Where the bar is reached already there is
+        // nothing to search for.
         std::copy(to, to + 3, p);
-        bool const searched = !search_ || searchedNode[std::size_t(n - fixed)];
-        searchedNode[std::size_t(n - fixed)] = 1;
+        bool const searched = !search_ || searchedNode[std::size_t(n - fixed)] || !(best < below_);
+        if (!searched) searchedNode[std::size_t(n - fixed)] = 1;
         double step = 0.0;
         for (int m : tets[std::size_t(worst)])
           if (m != n) step += Distance(p, at(m));
         step *= 0.1 / 3.0;
         double const finest = 1e-3 * step;
-        for (int tries = 0; !searched && tries < kSearchSteps && step > finest; ++tries) {
+        for (int tries = 0; !searched && tries < kSearchSteps && step > finest && best < below_; ++tries) {
           double const here[3] = {p[0], p[1], p[2]};
           double found = best, towards[3] = {here[0], here[1], here[2]};
           for (auto const& d : kDirections) {
             for (int k = 0; k < 3; ++k) p[k] = here[k] + step * d[k];
-            double const q = around(n, nullptr);
-            if (q > found + 1e-12) {
-              found = q;
+            if (above(n, found + 1e-12)) {
+              found = around(n, nullptr);
               std::copy(p, p + 3, towards);
             }
           }
