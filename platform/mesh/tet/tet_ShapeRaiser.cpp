@@ -21,14 +21,8 @@ double Distance(double const* p, double const* q) {
   return std::sqrt(x * x + y * y + z * z);
 }
 
-double Squared(double const* p, double const* q) {
-  double const x = q[0] - p[0], y = q[1] - p[1], z = q[2] - p[2];
-  return x * x + y * y + z * z;
-}
-
-// Whether Shape(a, b, c, d) > floor, for floor >= 0, without its roots:
-// 2 det^2 > floor^2 most^2.
-bool ShapeAbove(double const* a, double const* b, double const* c, double const* d, double floor) {
+// Six times the tetrahedron's signed volume.
+double Determinant(double const* a, double const* b, double const* c, double const* d) {
   double u[3], v[3], w[3];
   for (int k = 0; k < 3; ++k) {
     u[k] = b[k] - a[k];
@@ -37,6 +31,18 @@ bool ShapeAbove(double const* a, double const* b, double const* c, double const*
   }
   double const det = u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0]) +
                      u[2] * (v[0] * w[1] - v[1] * w[0]);
+  return det;
+}
+
+double Squared(double const* p, double const* q) {
+  double const x = q[0] - p[0], y = q[1] - p[1], z = q[2] - p[2];
+  return x * x + y * y + z * z;
+}
+
+// Whether Shape(a, b, c, d) > floor, for floor >= 0, without its roots:
+// 2 det^2 > floor^2 most^2.
+bool ShapeAbove(double const* a, double const* b, double const* c, double const* d, double floor) {
+  double const det = Determinant(a, b, c, d);
   if (!(det > 0.0)) return false;
   double const ab = Squared(a, b), ac = Squared(a, c), ad = Squared(a, d), bc = Squared(b, c), bd = Squared(b, d),
                cd = Squared(c, d);
@@ -47,14 +53,7 @@ bool ShapeAbove(double const* a, double const* b, double const* c, double const*
 }  // namespace
 
 double tet_ShapeRaiser::Shape(double const* a, double const* b, double const* c, double const* d) {
-  double u[3], v[3], w[3];
-  for (int k = 0; k < 3; ++k) {
-    u[k] = b[k] - a[k];
-    v[k] = c[k] - a[k];
-    w[k] = d[k] - a[k];
-  }
-  double const det = u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0]) +
-                     u[2] * (v[0] * w[1] - v[1] * w[0]);
+  double const det = Determinant(a, b, c, d);
   double const ab = Distance(a, b), ac = Distance(a, c), ad = Distance(a, d), bc = Distance(b, c),
                bd = Distance(b, d), cd = Distance(c, d);
   // The corner whose three edges are longest against the volume is worst.
