@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "pyo_StepToolsModule.h"
@@ -31,11 +32,10 @@ protected:
     removals_ = pyo_StepToolsModule::Removals();
   }
   void TearDown() override {
-    std::remove("out.igs");
-    std::remove("out.sat");
-    std::remove("out.stp");
     EXPECT_EQ(chdir(here_), 0);
-    rmdir(dir_);
+    // The exports and the journals written beside them go with the folder.
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
     skc_ProcedureTest::TearDown();
   }
   static void Sketch1() {
