@@ -16,10 +16,12 @@ double const kDirections[14][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0},
                                    {-kDiagonal, kDiagonal, kDiagonal}, {-kDiagonal, kDiagonal, -kDiagonal},
                                    {-kDiagonal, -kDiagonal, kDiagonal}, {-kDiagonal, -kDiagonal, -kDiagonal}};
 
-double Distance(double const* p, double const* q) {
+double Squared(double const* p, double const* q) {
   double const x = q[0] - p[0], y = q[1] - p[1], z = q[2] - p[2];
-  return std::sqrt(x * x + y * y + z * z);
+  return x * x + y * y + z * z;
 }
+
+double Distance(double const* p, double const* q) { return std::sqrt(Squared(p, q)); }
 
 // Six times the tetrahedron's signed volume.
 double Determinant(double const* a, double const* b, double const* c, double const* d) {
@@ -34,10 +36,6 @@ double Determinant(double const* a, double const* b, double const* c, double con
   return det;
 }
 
-double Squared(double const* p, double const* q) {
-  double const x = q[0] - p[0], y = q[1] - p[1], z = q[2] - p[2];
-  return x * x + y * y + z * z;
-}
 
 // Whether Shape(a, b, c, d) > floor, for floor >= 0, without its roots:
 // 2 det^2 > floor^2 most^2.
