@@ -51,7 +51,6 @@ class cow_COW {
 public:
   cow_COW() : hld_(new cow_CountedHld<T>(nullptr)) {}
   // Takes the node (also when no holder can be made for it).
-  explicit cow_COW(T* node) : hld_(Hold(node)) {}
   explicit cow_COW(std::unique_ptr<T> node) : hld_(Hold(node.release())) {}
   cow_COW(cow_COW const& o) : hld_(o.hld_) { hld_->AddRef(); }
   cow_COW(cow_COW&& o) noexcept : hld_(o.hld_) { o.hld_ = nullptr; }

@@ -42,7 +42,7 @@ public:
 
 class omu_Shortcut : public omu_ShortcutBase {
 public:
-  omu_Shortcut() : impl_(nullptr) {}
+  omu_Shortcut() : impl_() {}
   // Holds its own copy of the implementation.
   explicit omu_Shortcut(omu_ShortcutImpl const& impl) : impl_(impl.Clone()) {}
   omu_Shortcut(omu_Shortcut const& o) : omu_ShortcutBase(o), impl_(o.impl_), word_(o.word_) {}
