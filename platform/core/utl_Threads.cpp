@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "mem_AllocationOperators.h"
+#include "utl_PhaseTrace.h"
 
 namespace {
 std::atomic<int> chosen{0};
@@ -112,6 +113,7 @@ private:
       lock.unlock();
       std::exception_ptr error;
       try {
+        utl_TraceSpan span("loop");
         loop->Work();
       } catch (...) {
         error = std::current_exception();
@@ -136,7 +138,11 @@ void RunOnOwnThreads(Loop& loop, int threads) {
   std::vector<std::thread> pool;
   pool.reserve(std::size_t(threads - 1));
   try {
-    for (int t = 1; t < threads; ++t) pool.emplace_back([&loop] { loop.Work(); });
+    for (int t = 1; t < threads; ++t)
+      pool.emplace_back([&loop] {
+        utl_TraceSpan span("loop");
+        loop.Work();
+      });
   } catch (std::system_error const&) {
     // The system gave fewer threads than asked: they and this one do the work.
   } catch (...) {

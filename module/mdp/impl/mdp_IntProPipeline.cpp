@@ -13,6 +13,7 @@
 #include "mut_MesException.h"
 #include "pnt_DebugPrint.h"
 #include "typ_DebugFlags.h"
+#include "utl_PhaseTrace.h"
 
 namespace {
 bool PerfTestMode() { return typ_DebugFlags::GetDebugFlags(809) == 4; }
@@ -49,6 +50,7 @@ int mdp_IntPro::Propagate(mdp_CellList const& cells, mdp_FaceList const& faces, 
     }
   } restore{this, {}};
   try {
+    utl_TraceSpan prepare("seed pipeline");
     CollectComponents(cells, faces);
     if (cells_.empty() && faces_.empty()) {
       solved_ = true;
@@ -75,10 +77,14 @@ int mdp_IntPro::Propagate(mdp_CellList const& cells, mdp_FaceList const& faces, 
     AddFreeFaceEdges();
     MarkPreventUniform();
 
+    prepare.End();
+    utl_TraceSpan improve("improve");
     RestartTimer();
     ImproveTargetDensity();
     phaseTimes_[0] = phaseTimer_.TotalCpuTime();
     ReportTime("Time taken to improve target density: ");
+    improve.End();
+    utl_TraceSpan assemble("assemble");
 
     RestartTimer();
     AssembleCellConstraints();
@@ -92,10 +98,14 @@ int mdp_IntPro::Propagate(mdp_CellList const& cells, mdp_FaceList const& faces, 
     ReportTime("Time taken to assemble constraints: ");
     MDP_CHECK_INTERRUPT();
 
+    assemble.End();
+    utl_TraceSpan solve("solve");
     RestartTimer();
     Solve();
     phaseTimes_[2] = phaseTimer_.TotalCpuTime();
     ReportTime("Time taken to solve IntPro: ");
+    solve.End();
+    utl_TraceSpan write("write back");
     if (PerfTestMode()) {
       restore.written = solved_;
       if (solved_) WriteBack();

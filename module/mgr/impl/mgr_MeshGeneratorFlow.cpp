@@ -31,6 +31,9 @@
 #include "msh_Mesh.h"
 #include "mut_MeshOutcome.h"
 #include "nex_Exception.h"
+#include "pnt_DebugPrint.h"
+#include "typ_DebugFlags.h"
+#include "utl_PhaseTrace.h"
 
 namespace {
 
@@ -121,7 +124,31 @@ void MakeSheetRegions(gml_GeometricComponent const* const* components, int count
 
 }  // namespace
 
+namespace {
+// Under this debug flag a run prints its phases' wall times and the threads
+// busy in each.
+constexpr int kTraceFlag = 826;
+
+// The trace of one run, printed at its end whatever ends it.
+class RunTrace {
+public:
+  RunTrace() : on_(!utl_PhaseTrace::On() && typ_DebugFlags::GetDebugFlags(kTraceFlag) > 0) {
+    if (on_) utl_PhaseTrace::Start();
+  }
+  ~RunTrace() {
+    if (on_) pnt_debugPrint("%s", utl_PhaseTrace::Stop().c_str());
+  }
+  RunTrace(RunTrace const&) = delete;
+  RunTrace& operator=(RunTrace const&) = delete;
+
+private:
+  bool on_;
+};
+}  // namespace
+
 std::unique_ptr<msh_Mesh> mgr_MeshGenerator::GenerateMesh(mgr_GenerateOptions const& options) {
+  RunTrace trace;
+  utl_TraceSpan span("generate");
   regenerateAll = options.regenerateAll;
   wedgeElements = false;
   linearBoundaryInfo = false;
@@ -149,8 +176,11 @@ msh_Mesh* mgr_MeshGenerator::RunWholeModel(bool& seedsTouched, bool tolerateSeed
   if (mgt_SeamCrackMgr().ContainSeamCrack(geometricModel)) hasSeamCrack = true;
   if (mut_GetMeshOutcome()->ReuseSeeds()) ErasePreviewFaces();
   seedsTouched = true;
-  FixPreviewSeeds();
-  ReinitIntProSeeds();
+  {
+    utl_TraceSpan fix("fix seeds");
+    FixPreviewSeeds();
+    ReinitIntProSeeds();
+  }
   targets = mgt_HighestDimGCs(*geometricModel);
   if (targets.empty()) return nullptr;
   std::unique_ptr<msh_Mesh> mesh(GenerateMesh(targets.data(), int(targets.size()), tolerateSeedConflicts, useUserGraph));
@@ -158,6 +188,7 @@ msh_Mesh* mgr_MeshGenerator::RunWholeModel(bool& seedsTouched, bool tolerateSeed
   // The run cleared the cells' meshed marks in the graphs. Set again, they
   // keep a later run on some cells from choosing their neighbours'
   // techniques anew as if those were unmeshed; the choices stay active.
+  utl_TraceSpan marks("mark meshed");
   int count = 0;
   CellList const meshed = GetMeshedTargetCells(mesh.get(), count);
   if (count > 0)
@@ -205,6 +236,7 @@ msh_Mesh* mgr_MeshGenerator::GuardedRun(FlowSteps steps, bool tolerateSeedConfli
   };
   try {
     std::unique_ptr<msh_Mesh> mesh((this->*steps)(seedsTouched, tolerateSeedConflicts, useUserGraph));
+    utl_TraceSpan restore("restore seeds");
     if (seedsTouched) RestoreSeeds();
     return mesh.release();
   } catch (nex_OutOfMemoryException const&) {
@@ -224,6 +256,7 @@ msh_Mesh* mgr_MeshGenerator::GuardedRun(FlowSteps steps, bool tolerateSeedConfli
 
 msh_Mesh* mgr_MeshGenerator::Finish(std::unique_ptr<msh_Mesh> mesh, bool useUserGraph, bool reportCells) {
   try {
+    utl_TraceSpan finish("finish");
     if (reportCells) ReportMeshedTargetCells(mesh.get());
     cmdC_WIP* wip = cmdC_GetWIP();
     // A run that left a target cell unmeshed does not say it succeeded: the
@@ -241,6 +274,7 @@ msh_Mesh* mgr_MeshGenerator::Finish(std::unique_ptr<msh_Mesh> mesh, bool useUser
       wip->Display(atr_String(std::string_view(text)));
     }
     wip->Milestone(mgr_MeshLabel("msh_MergeProgress"));
+    utl_TraceSpan merge("merge with existing");
     msh_Mesh* result = MergeWithExistingMesh(mesh.get(), useUserGraph);
     if (result == mesh.get()) return mesh.release();
     return result;
@@ -258,7 +292,11 @@ msh_Mesh* mgr_MeshGenerator::GenerateMesh(gml_GeometricComponent const* const* c
   if (!components || count <= 0) return nullptr;
 
   gml_GeometricModel const* model = geometricModel ? geometricModel : components[0]->Model();
-  if (model) CheckPartSeeds(*model, meshPart);
+  {
+    utl_TraceSpan check("check part seeds");
+    if (model) CheckPartSeeds(*model, meshPart);
+  }
+  utl_TraceSpan prepare("choose and order");
   mgr_MGController* controller = mgr_ControllerOf(model);
   int k = 0;
   CellList cells = GetTargetCells(components, count, k);
@@ -270,20 +308,25 @@ msh_Mesh* mgr_MeshGenerator::GenerateMesh(gml_GeometricComponent const* const* c
   SetSweepDerivedFaces(controller, useUserGraph, cells.data(), k);
   GCList ordered = OrderForMeshing(controller, useUserGraph, components, count, cells.data(), k);
   if (!meshWholeModel) AddNeighbourDerivedFaces(cells.data(), k);
+  prepare.End();
 
   mut_MeshOutcome const* outcome = mut_GetMeshOutcome();
   if (outcome->ReuseSeeds() && !outcome->ReuseSeedsOverride()) {
     ReuseSeeds(components, count, tolerateSeedConflicts);
   } else {
+    utl_TraceSpan partition("partition and interfaces");
     AutoPartitionFaces(components, count);
     if (interrupted) return nullptr;
     FaceList interfaceFaces;
     if (k != 0) GetIntProInterfaceFaces(controller, useUserGraph, cells.data(), k, interfaceFaces);
+    partition.End();
     cmdC_WIP* wip = cmdC_GetWIP();
     wip->Milestone(atr_Translate("Resolving seed constraints..."));
+    utl_TraceSpan seeds("resolve seeds");
     bool const ok = ResolveSeeds(components, count, interfaceFaces, tolerateSeedConflicts);
     if (!interrupted) ReportSeedConflicts(tolerateSeedConflicts);
     wip->Milestone(atr_String(""));
+    seeds.End();
     if (!ok || interrupted) return nullptr;
   }
 

@@ -35,6 +35,7 @@
 #include "mut_MeshOutcome.h"
 #include "nex_Exception.h"
 #include "uti_InterruptedException.h"
+#include "utl_PhaseTrace.h"
 #include "utl_Threads.h"
 
 // A region's mesh made on a worker thread, with what it posted and what it
@@ -261,6 +262,7 @@ bool IsQuadratic(gml_GeometricComponent const* gc) {
 
 std::vector<mgr_AheadMesh> mgr_MeshGenerator::MeshAhead(gml_GeometricComponent const* const* ordered, int n) {
   try {
+    utl_TraceSpan span("mesh ahead");
     return MeshAheadOnThreads(ordered, n);
   } catch (std::bad_alloc const&) {
     nex_OutOfMemoryException(0).Throw(mgr_GeneratorSource, mgr_GeneratorLine::ComponentOutOfMemory);
@@ -551,6 +553,7 @@ msh_Mesh* mgr_MeshGenerator::MeshComponents(mgr_MGController* controller, bool u
   // The first milestone shows while the cells are meshed ahead.
   if (n > 0) wip->Milestone(label, units, 0, n);
   std::vector<mgr_AheadMesh> ahead = MeshAhead(ordered, n);
+  utl_TraceSpan loop("component loop");
   for (int i = 0; i < n; ++i) {
     if (i > 0) wip->Milestone(label, units, i, n);
     std::unique_ptr<msh_Mesh> mesh(MeshComponent(ordered[i], ahead.empty() ? nullptr : &ahead[std::size_t(i)]));
@@ -574,6 +577,7 @@ msh_Mesh* mgr_MeshGenerator::MeshComponents(mgr_MGController* controller, bool u
     }
   }
 
+  loop.End();
   if (pieces.empty() && !interrupted && !boundaryMeshMode) RecordSkippedComponents(ordered, n, cells, k);
   if (pieces.empty() || interrupted) {
     ClearRegionMeshLinks(ordered, n);
@@ -602,9 +606,18 @@ msh_Mesh* mgr_MeshGenerator::MeshComponents(mgr_MGController* controller, bool u
     } else if (line && !solid && !surface && !boundaryMeshMode) {
       kind = mgr_PieceKind::Line;
     }
-    result = mgr_MergePieces(kind, meshes, pieceCells, incompatible, pieceClosed);
+    {
+      utl_TraceSpan merge("merge pieces");
+      result = mgr_MergePieces(kind, meshes, pieceCells, incompatible, pieceClosed);
+    }
+    utl_TraceSpan clear("clear links");
     ClearRegionMeshLinks(ordered, n);
-    FreePieces(pieces);
+    clear.End();
+    {
+      utl_TraceSpan freeing("free pieces");
+      FreePieces(pieces);
+    }
+    utl_TraceSpan smooth("smooth");
     SmoothRebuiltFaces(ordered, n, result.get());
     return result.release();
   } catch (uti_InterruptedException const&) {

@@ -26,6 +26,7 @@
 #include "mut_MeshOutcome.h"
 #include "nex_Exception.h"
 #include "uti_InterruptedException.h"
+#include "utl_PhaseTrace.h"
 
 namespace {
 
@@ -70,17 +71,24 @@ mgr_MeshGenerator::GCArray MakeArray(std::vector<gml_GeometricComponent const*> 
 
 bool mgr_MeshGenerator::ResolveSeeds(gml_GeometricComponent const* const* components, int count,
                                      FaceList const& interfaceFaces, bool tolerateSeedConflicts) {
+  utl_TraceSpan before("default seeds");
   intPro.reset();
   PropagateDefaultSeeds(components, count);
   if (!SeedFromAdaptiveSize(components, count)) return false;
   if (!bottomUpMode) SetMappedAlgorithms(components, count);
+  before.End();
+  utl_TraceSpan gather("seed problem components");
   int m = 0;
   GCArray p = GetIntProComponents(components, count, m);
   if (bottomUpMode && m == 0) return true;
   SetMinimumDensities(components, count);
+  gather.End();
   if (interrupted || !p) return true;
   bool const whole = regenerateAll && count == m;
+  utl_TraceSpan run("seed propagation");
   bool const ok = RunSeedPropagation(p, m, interfaceFaces, whole);
+  run.End();
+  utl_TraceSpan after("seeds after");
   if (ok && intPro && !intPro->HasFailed() && intPro->IsSolved()) {
     if (cmdC_GetWIP()->Interrupted()) {
       p.reset();
@@ -338,7 +346,9 @@ void mgr_MeshGenerator::MarkFaceCoedges(gml_FaceGI const* face, omi_BlkBitVect& 
 bool mgr_MeshGenerator::RunSeedPropagation(GCArray& components, int m, FaceList const& interfaceFaces, bool whole) {
   gml_GeometricModel const* model = m > 0 && components[0] ? components[0]->Model() : Model();
   try {
+    utl_TraceSpan problem("new seed problem");
     NewIntPro(model);
+    problem.End();
     if (bottomUpMode) return SolveBottomUpSeeds(components.get(), m);
     if (!intProModel) return false;
     mdp_CellList cells;

@@ -13,6 +13,7 @@
 #include "msh_Mesh1D.h"
 #include "mut_MesException.h"
 #include "omi_BlkBitVect.h"
+#include "utl_PhaseTrace.h"
 #include "utl_Threads.h"
 
 namespace {
@@ -221,12 +222,15 @@ void msh_MeshJoiner::AppendAll(std::vector<msh_Mesh const*> const& meshes,
     first += meshes[k]->NumElements();
   }
   AppendPending();
+  utl_TraceSpan nodesSpan("append nodes");
   bool const later = present.size() >= 2 && std::find(present.begin(), present.end(), &out_) == present.end();
   std::vector<int> const nodeOffsets = later ? out_.AppendNodesOf(present) : out_.AppendMeshes(present);
   if (later) {
     pending_ = present;
     pendingOffsets_ = nodeOffsets;
   }
+  nodesSpan.End();
+  utl_TraceSpan copiesSpan("copy discrete");
   // The copies on threads, each mesh's (or its refusal) kept; appended in
   // order, so a refusal stops at the same mesh as one by one.
   std::size_t entries = 0;
@@ -442,6 +446,7 @@ int msh_MeshJoiner::Join(double tolerance) {
                 (boundaryOnly_ || (closed_.size() == inputs_.size() &&
                                    std::all_of(closed_.begin(), closed_.end(), [](char c) { return c != 0; })));
   for (msh_Mesh const* m : inputs_) closed = closed && m->Dfl() && m->Dfl()->NumDEntities() > 0;
+  utl_TraceSpan pairSpan("pair shared faces");
   mem_NoFillVector<int> paired;
   if (closed)
     paired = PairSharedFaceNodes(
@@ -450,6 +455,8 @@ int msh_MeshJoiner::Join(double tolerance) {
 
   // The nodes that take part; those of incompatible faces apart. Listed
   // input by input on threads, then set in order.
+  pairSpan.End();
+  utl_TraceSpan takingSpan("taking part");
   std::vector<std::vector<int>> taking(inputs_.size());
   utl_ParallelFor(int(inputs_.size()), threads, [&](int j) {
     std::size_t const k = std::size_t(j);
@@ -483,6 +490,8 @@ int msh_MeshJoiner::Join(double tolerance) {
     for (int i : list) (!sides.empty() && sides.count(i) ? sided : candidates).SetBit(uint32_t(i));
   taking = std::vector<std::vector<int>>();
 
+  takingSpan.End();
+  utl_TraceSpan coincidentSpan("coincident");
   std::vector<int> rep = bme_NodeMerger(tolerance).FindCoincident(out_.ConstGetNodeData(), &candidates, threads);
   // The pairs taken over, and two nodes of one group kept apart (a node
   // that joined another is no representative, so undoing its join strands
@@ -505,10 +514,14 @@ int msh_MeshJoiner::Join(double tolerance) {
     if (a < b) std::swap(a, b);
     rep[std::size_t(a)] = b;
   }
+  coincidentSpan.End();
+  utl_TraceSpan rootsSpan("roots and map");
   bme_NodeMerger::ResolveRoots(rep, threads);
 
   int removed = 0;
   map_ = bme_NodeMerger::RenumberingMap(rep, removed, threads);
+  rootsSpan.End();
+  utl_TraceSpan matchSpan("shared faces match");
 
   // Faces met in two inputs: the same nodes on both sides?
   facesMatch_ = true;
@@ -535,7 +548,11 @@ int msh_MeshJoiner::Join(double tolerance) {
       facesMatch_ = false;
   }
 
+  matchSpan.End();
+  utl_TraceSpan renumberSpan("renumber discrete");
   if (removed > 0) out_.RenumberDiscreteNodes(map_);
+  renumberSpan.End();
+  utl_TraceSpan elementsSpan("append elements");
   if (!pending_.empty()) {
     out_.AppendElementsOf(pending_, pendingOffsets_, removed > 0 ? &map_ : nullptr);
     pending_.clear();
@@ -549,6 +566,7 @@ void msh_MeshJoiner::RequireSharedFacesMatch() const {
 }
 
 void msh_MeshJoiner::CoalesceDiscreteEntities(bool faces) {
+  utl_TraceSpan span("coalesce");
   if (msh_DVertexArray* dvl = out_.Dvl()) {
     auto kept = std::make_unique<msh_DVertexArray>();
     std::unordered_set<std::pair<void const*, int>, PairHash> seen;
@@ -647,9 +665,12 @@ void msh_MeshJoiner::CoalesceDiscreteEntities(bool faces) {
 }
 
 void msh_MergerBase::Finish(msh_MeshJoiner& joiner, bool strict, bool coalesceFaces) {
+  utl_TraceSpan join("join");
   int const merged = joiner.Join(tolerance_);
+  join.End();
   if (strict) joiner.RequireSharedFacesMatch();
   joiner.CoalesceDiscreteEntities(coalesceFaces);
   merged_ = merged;
+  utl_TraceSpan map("take node map");
   nodeMap_ = joiner.TakeNodeMap();
 }

@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include "msh_MeshMerger2D.h"
+#include "utl_PhaseTrace.h"
 
 std::unique_ptr<msh_Mesh3D> msh_MeshMerger3D::MergeMeshes(std::vector<msh_Mesh const*> const& meshes) {
   Forget();
@@ -26,6 +27,7 @@ std::unique_ptr<msh_Mesh3D> msh_MeshMerger3D::MergeMeshes(std::vector<msh_Mesh c
                                                  std::make_unique<bme_ElementData>()));
   msh_MeshJoiner joiner(*out);
   int first = out->NumElements();  // the first element of the mesh appended
+  utl_TraceSpan append("append all");
   joiner.AppendAll(meshes, [&](std::size_t k, int input) {
     msh_Mesh const* m = meshes[k];
     int const from = first;
@@ -39,6 +41,7 @@ std::unique_ptr<msh_Mesh3D> msh_MeshMerger3D::MergeMeshes(std::vector<msh_Mesh c
     elements.resize(std::size_t(first - from));
     std::iota(elements.begin(), elements.end(), from);
   });
+  append.End();
   if (boundaryNodesOnly) joiner.BoundaryNodesOnly();
   Finish(joiner, strict, coalesceFaces);
   return out;

@@ -40,12 +40,14 @@
 #include "mms_MRSweep2D.h"
 #include "mgr_Stacks.h"
 #include "mms_MeshabilityAttribs.h"
+#include "pnt_DebugPrint.h"
 #include "ptoK_Part.h"
 #include "ptoK_utils.h"
 #include "tst_Mesh.h"
 #include "tst_Model.h"
 #include "tst_Region.h"
 #include "tst_Threads.h"
+#include "typ_DebugFlags.h"
 
 namespace {
 
@@ -321,6 +323,50 @@ TEST_F(BlockRun, TetBlocksMeshAlikeOnOneThreadAndOnSeveral) {
       SCOPED_TRACE(threads);
       ExpectAlike(one, RunBlock(b, c.seeds, threads, true));
     }
+  }
+}
+
+// Under the generator's trace flag a run prints its phases, those of the
+// merge nested in it, in the order they ran, and meshes as it does
+// untraced, on one thread and on several.
+TEST_F(BlockRun, ATracedRunPrintsItsPhasesAndMeshesAlike) {
+  for (int threads : {1, 3}) {
+    SCOPED_TRACE(threads);
+    RunResult const plain = RunBlock({2, 2, 1}, 3, threads, false);
+    ASSERT_NE(plain.mesh, nullptr);
+    std::string printed;
+    RunResult traced;
+    {
+      pnt_DebugCapture capture;
+      typ_DebugFlags::SetDebugFlags(826, 1);
+      traced = RunBlock({2, 2, 1}, 3, threads, false);
+      typ_DebugFlags::SetDebugFlags(826, 0);
+      printed = capture.Text();
+    }
+    ExpectAlike(plain, traced);
+    // Each phase's name at the end of its line after the indent of its
+    // depth, in the order met.
+    std::vector<std::string> phases;
+    std::size_t at = printed.find('\n');
+    ASSERT_EQ(printed.substr(0, at), "phase trace (start ms, wall ms, cpu ms, threads busy, phase)");
+    for (std::size_t next; at + 1 < printed.size(); at = next) {
+      next = printed.find('\n', at + 1);
+      std::string const line = printed.substr(at + 1, next - at - 1);
+      if (line.rfind("thread ", 0) == 0) continue;
+      std::size_t const name = line.find_first_not_of(' ', 37);
+      ASSERT_NE(name, std::string::npos) << line;
+      phases.push_back(std::string((name - 37) / 2, '>') + line.substr(name));
+    }
+    std::vector<std::string> const expected = {
+        "generate", ">fix seeds", ">check part seeds", ">choose and order", ">partition and interfaces",
+        ">resolve seeds", ">>default seeds", ">>seed problem components", ">>seed propagation",
+        ">>>new seed problem", ">>>seed pipeline", ">>>improve", ">>>assemble", ">>>solve", ">>>write back",
+        ">>seeds after", ">mesh ahead", ">component loop", ">merge pieces", ">>append all", ">>>append nodes",
+        ">>>copy discrete", ">>join", ">>>pair shared faces", ">>>taking part", ">>>coincident", ">>>roots and map",
+        ">>>shared faces match", ">>>renumber discrete", ">>>append elements", ">>coalesce", ">>take node map",
+        ">clear links", ">free pieces", ">smooth", ">mark meshed", ">restore seeds", ">finish",
+        ">>merge with existing"};
+    EXPECT_EQ(phases, expected) << printed;
   }
 }
 
