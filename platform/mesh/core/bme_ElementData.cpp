@@ -40,7 +40,17 @@ std::unique_ptr<bme_ElementClass> bme_ElementClass::ConstructObject(int count, c
 }
 
 std::unique_ptr<bme_ElementClass> bme_ElementClass::ConstructObject(int count, char const* typeName,
-                                                                    std::vector<int> rows) {
+                                                                    std::vector<int> const& rows) {
+  return ConstructObject(count, typeName, mem_NoFillVector<int>(rows.begin(), rows.end()));
+}
+
+std::unique_ptr<bme_ElementClass> bme_ElementClass::ConstructObject(int count, char const* typeName,
+                                                                    std::initializer_list<int> rows) {
+  return ConstructObject(count, typeName, mem_NoFillVector<int>(rows));
+}
+
+std::unique_ptr<bme_ElementClass> bme_ElementClass::ConstructObject(int count, char const* typeName,
+                                                                    mem_NoFillVector<int> rows) {
   auto c = std::make_unique<bme_ElementClass>(typeName);
   if (count < 0 || rows.size() != std::size_t(count) * std::size_t(c->nodesPerElement_))
     Fail("bme_ElementClass: connectivity does not match the element count");
@@ -71,7 +81,7 @@ void bme_ElementClass::ChangeType(char const* typeName, std::vector<int> rows) {
     Fail("bme_ElementClass: connectivity does not match the element count");
   topology_ = t;
   nodesPerElement_ = t->NumNodes();
-  rows_ = std::move(rows);
+  rows_.assign(rows.begin(), rows.end());
 }
 
 int bme_ElementClass::Append(int const* nodes, int label) {
@@ -689,7 +699,7 @@ void bme_ElementData::RenumberElements(std::vector<int> const& map) {
 void bme_ElementData::RenumberNodes(std::vector<int> const& map, int threads) {
   constexpr std::size_t kBlock = 1 << 16;
   for (auto& c : classes_) {
-    std::vector<int>& rows = c->rows_;
+    mem_NoFillVector<int>& rows = c->rows_;
     // Every entry is checked before any changes.
     std::atomic<bool> bad{false};
     utl_ParallelFor(int((rows.size() + kBlock - 1) / kBlock), threads, [&](int b) {

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -33,9 +34,15 @@ public:
 
   // A class of `count` elements. The first form takes one node array per
   // element, allocated with new[], and frees them and the outer array; the
-  // second takes the rows packed in one array.
+  // second and third take the rows packed in one array (the third as it
+  // is, the second copied).
   static std::unique_ptr<bme_ElementClass> ConstructObject(int count, char const* typeName, int** connectivity);
-  static std::unique_ptr<bme_ElementClass> ConstructObject(int count, char const* typeName, std::vector<int> rows);
+  static std::unique_ptr<bme_ElementClass> ConstructObject(int count, char const* typeName,
+                                                           std::vector<int> const& rows);
+  static std::unique_ptr<bme_ElementClass> ConstructObject(int count, char const* typeName,
+                                                           mem_NoFillVector<int> rows);
+  static std::unique_ptr<bme_ElementClass> ConstructObject(int count, char const* typeName,
+                                                           std::initializer_list<int> rows);
 
   shp_Topology const& Topology() const { return *topology_; }
   char const* GetElemType() const { return topology_->Name(); }
@@ -47,7 +54,7 @@ public:
 
   int const* Connectivity(int index) const { return &rows_[std::size_t(index) * std::size_t(nodesPerElement_)]; }
   int* MutableConnectivity(int index) { return &rows_[std::size_t(index) * std::size_t(nodesPerElement_)]; }
-  std::vector<int> const& Rows() const { return rows_; }
+  mem_NoFillVector<int> const& Rows() const { return rows_; }
   int Label(int index) const { return labels_[std::size_t(index)]; }
   void SetLabel(int index, int label) { labels_[std::size_t(index)] = label; }
   // True unless an element of the class was labelled by default (its
@@ -78,7 +85,8 @@ private:
   bme_ElementClass(bme_ElementClass const& o, std::size_t more);
   shp_Topology const* topology_;
   int nodesPerElement_;
-  std::vector<int> rows_;
+  // Grown without a fill: whoever grows it writes the rows.
+  mem_NoFillVector<int> rows_;
   mem_NoFillVector<int> labels_;
   bool defaultLabels_ = false;
   bme_ElemCtrlParams controls_;

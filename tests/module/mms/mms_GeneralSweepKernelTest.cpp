@@ -133,7 +133,8 @@ TEST(mms_GeneralSweepKernel, RegularGridRefusesBandsThatAreNoGrid) {
     double const* c = band.mesh->ConstGetNodeData().Coords(i);
     p.push_back({c[0], c[1], c[2]});
   }
-  std::vector<int> rows = band.mesh->ConstGetElementData().Class(0).Rows();
+  mem_NoFillVector<int> const& held = band.mesh->ConstGetElementData().Class(0).Rows();
+  std::vector<int> rows(held.begin(), held.end());
   rows.resize(rows.size() - 8);
   auto gapped = Mesh2D(p, rows);
   EXPECT_FALSE(grid.SetFromStartElemEdges(*gapped, band.starts));

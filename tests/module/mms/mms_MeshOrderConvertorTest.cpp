@@ -576,7 +576,11 @@ TEST_F(OrderConversion, AcousticInfiniteElementsAreFlippedWhenTheyChange) {
     base.SetClassesToConvert({0});
     base.ConvertToSecondOrder();
     mesh->GetElementData().MutableClass(0).SetElemType(k.held);
-    std::vector<int> const rows = mesh->GetElementClass(0).Rows();
+    auto rowsOf = [&] {
+      mem_NoFillVector<int> const& held = mesh->GetElementClass(0).Rows();
+      return std::vector<int>(held.begin(), held.end());
+    };
+    std::vector<int> const rows = rowsOf();
     SetTypes(edge, k.wanted, "", "", 2);
     gml_ScopedGCBitVect set;
     set.Add(edge, 0);
@@ -585,7 +589,7 @@ TEST_F(OrderConversion, AcousticInfiniteElementsAreFlippedWhenTheyChange) {
     c.CheckInfAcousticOrientations();
     std::vector<int> flipped = rows;
     for (std::size_t e = 0; e + 2 < flipped.size(); e += 3) std::swap(flipped[e], flipped[e + 1]);
-    EXPECT_EQ(mesh->GetElementClass(0).Rows(), k.flipped ? flipped : rows);
+    EXPECT_EQ(rowsOf(), k.flipped ? flipped : rows);
     EXPECT_EQ(mesh->ModificationCount(), counter + (k.flipped ? 1 : 0));
   }
 }

@@ -188,8 +188,8 @@ TEST(gme_MeshOrderConvertor, FlipsSecondOrderLinesOnly) {
   mesh->GetElementData().AddClass(bme_ElementClass::ConstructObject(1, "T3D2", b));
   gme_MeshOrderConvertor c(mesh.get());
   c.FlipSO_LineConnect({0, 1, 2, 1, 7});
-  EXPECT_EQ(std::vector<int>(mesh->GetElementClass(1).Rows()), (std::vector<int>{1, 0, 2}));
-  EXPECT_EQ(std::vector<int>(mesh->GetElementClass(2).Rows()), (std::vector<int>{0, 1}));
+  EXPECT_EQ(std::vector<int>(mesh->GetElementClass(1).Rows().begin(), mesh->GetElementClass(1).Rows().end()), (std::vector<int>{1, 0, 2}));
+  EXPECT_EQ(std::vector<int>(mesh->GetElementClass(2).Rows().begin(), mesh->GetElementClass(2).Rows().end()), (std::vector<int>{0, 1}));
 }
 
 // The node subset follows the renumbering; the element of an edge is found

@@ -8,6 +8,7 @@
 
 #include "bme_ElementData.h"
 #include "cmdC_WIP.h"
+#include "mem_NoFillAllocator.h"
 #include "mms_LabelMap.h"
 #include "mms_MRTopHex.h"
 #include "msh_Mesh.h"
@@ -81,7 +82,7 @@ void mms_MRTopHex::BuildNodesAndElements(msh_SideMeshUniform* const f[6], std::u
 
   auto nodes = std::make_unique<msh_NodeData>();
   nodes->Reserve(L * nw);
-  std::vector<int> conn;
+  mem_NoFillVector<int> conn;
   conn.reserve(std::size_t(bricks) * 8);
   BrickProgress progress(bricks);
 

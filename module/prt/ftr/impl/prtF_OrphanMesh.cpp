@@ -237,7 +237,7 @@ prtF_OrphanMesh::prtF_OrphanMesh(unsigned instId, ftr_FeatureList* list, bme_Mes
   for (int k = 0; k < elements.NumClasses(); ++k) {
     bme_ElementClass const& cls = elements.Class(k);
     int const npe = cls.NumNodesPerElement(), m = cls.NumElements();
-    std::vector<int> rows(cls.Rows());
+    std::vector<int> rows(cls.Rows().begin(), cls.Rows().end());
     rows.resize(std::size_t(Count(uint64_t(m) * 2, "elements")) * std::size_t(npe));
     for (int j = 0; j < m; ++j) {
       int* row = &rows[(std::size_t(m) + std::size_t(j)) * std::size_t(npe)];
