@@ -30,6 +30,10 @@ constexpr double kSwapAngle = 0.45;
 // quadrilaterals of at least this shape (corners within about 55 degrees
 // of square); only where none such reaches one, the best passage found.
 constexpr double kGoodPassage = 0.4;
+// Passages are first sought among quadrilaterals with no side under this
+// many sizes: a strip of square corners but short sides passes on corners
+// alone.
+constexpr double kPassageSide = 0.4;
 // Quadrilaterals only: a quadrilateral whose worst corner is under 22.5
 // degrees or over 157.5 after smoothing has its free nodes moved where
 // that gets better.
@@ -41,6 +45,9 @@ constexpr double kLiftedHeight = 0.6;
 // A quadrilateral's corner at a vertex between two boundary sides may be
 // at most about 160 degrees (the cosine of 20 degrees).
 constexpr double kFlatBoundaryCosine = 0.94;
+// The most slots (a triangle one, a quadrilateral two) round a boundary
+// triangle's apex that dropping the apex re-cuts.
+constexpr int kDroppedRing = 10;
 // The parts of the way toward the parallelogram's corner that a node may
 // move to open a folded pair.
 constexpr double kMergeMoves[] = {0.125, 0.25, 0.375, 0.5, 0.625, 0.75, 0.875, 1.0};
@@ -745,9 +752,14 @@ double tri_QMorphMesher::ShapeOf(int const* nodes, int count) const {
 }
 
 bool tri_QMorphMesher::JoinLeftover(int start) {
-  Passage passage = PassFrom(start);
-  if (passage == Passage::Untouched) passage = PassLifted(start);
-  if (passage == Passage::Untouched) passage = PassDropped(start);
+  // Passages whose quadrilaterals keep fair sides first; only then those
+  // of any side, before the strip is split.
+  Passage passage = Passage::Untouched;
+  for (bool floored : {true, false}) {
+    if (passage == Passage::Untouched) passage = PassFrom(start, floored);
+    if (passage == Passage::Untouched) passage = PassLifted(start, floored);
+    if (passage == Passage::Untouched) passage = PassDropped(start, floored);
+  }
   if (passage != Passage::Untouched) return passage == Passage::Joined;
   // Cells are triangles left over and quadrilaterals (named by their lower
   // slot); the walk crosses any side but a segment and stops at the cells
@@ -870,6 +882,90 @@ double tri_QMorphMesher::SplitHexagon(std::vector<int> const& six, std::function
   return best;
 }
 
+double tri_QMorphMesher::SplitPolygon(std::vector<int> const& ring, std::function<bool(int)> const& inside,
+                                      std::vector<std::array<int, 4>>& quads, int& middle) {
+  int const n = int(ring.size());
+  quads.clear();
+  middle = -1;
+  if (n < 4 || n % 2) return 0.0;
+  // A side between two ring nodes that the mesh holds outside the cells
+  // replaced would be made twice.
+  auto fresh = [&](int a, int b) {
+    int ab = -1, ba = -1;
+    ElementsFromNodes(a, b, ab, ba);
+    return (ab < 0 || inside(ab)) && (ba < 0 || inside(ba));
+  };
+  auto ringSide = [&](int i, int j) { return (j - i + n) % n == 1 || (i - j + n) % n == 1; };
+  // best[i][j]: the worst shape of the best split of the chain i..j closed
+  // by the side j-i (an even count of nodes), 1 for a side alone; pick its
+  // quadrilateral's inner corners i < a < b < j.
+  std::size_t const m = std::size_t(n);
+  std::vector<double> best(m * m, -1.0);
+  std::vector<std::pair<int, int>> pick(m * m, {-1, -1});
+  for (int i = 0; i + 1 < n; ++i) best[std::size_t(i) * m + std::size_t(i + 1)] = 1.0;
+  for (int span = 3; span < n; span += 2)
+    for (int i = 0; i + span < n; ++i) {
+      int const j = i + span;
+      if (!ringSide(i, j) && !fresh(ring[std::size_t(i)], ring[std::size_t(j)])) continue;
+      double& here = best[std::size_t(i) * m + std::size_t(j)];
+      for (int a = i + 1; a < j; a += 2)
+        for (int b = a + 1; b < j; b += 2) {
+          double const left = best[std::size_t(i) * m + std::size_t(a)], mid = best[std::size_t(a) * m + std::size_t(b)],
+                       right = best[std::size_t(b) * m + std::size_t(j)];
+          double worst = std::min({left, mid, right});
+          if (!(worst > here) || !(worst > 0.0)) continue;
+          std::vector<std::array<int, 3>> made;
+          std::array<int, 4> const q{ring[std::size_t(i)], ring[std::size_t(a)], ring[std::size_t(b)], ring[std::size_t(j)]};
+          worst = std::min(worst, ConvexShape(q, made));
+          if (!(worst > here) || !FreshSides(made, inside)) continue;
+          here = worst;
+          pick[std::size_t(i) * m + std::size_t(j)] = {a, b};
+        }
+    }
+  double shape = std::max(best[std::size_t(n - 1)], 0.0);
+  // Or quadrilaterals about a new node in the middle, every other ring
+  // node a spoke's end.
+  btr_Vec sum{0.0, 0.0, 0.0};
+  for (int r : ring) sum = btr_Add(sum, Coord(r));
+  btr_Vec const place = btr_Scale(sum, 1.0 / n);
+  int const g = AddNode(btr_NativeNode(place, Node(ring[0]).U(), Node(ring[0]).V(), btr_PT_Face, Face()));
+  PlaceNode(g, place);
+  SetElemSize(g, ElemSize(ring[0]));
+  int spokes = -1;
+  for (int first = 0; first < 2; ++first) {
+    std::vector<std::array<int, 3>> made;
+    double worst = 1.0;
+    for (int k = first; k < n + first && worst > shape; k += 2)
+      worst = std::min(worst, ConvexShape({ring[std::size_t(k % n)], ring[std::size_t((k + 1) % n)],
+                                           ring[std::size_t((k + 2) % n)], g},
+                                          made));
+    if (worst > shape && FreshSides(made, inside)) {
+      shape = worst;
+      spokes = first;
+    }
+  }
+  middle = spokes >= 0 ? g : -1;
+  if (middle < 0) DeleteNode(g);
+  if (!(shape > 0.0)) return 0.0;
+  if (middle >= 0) {
+    for (int k = spokes; k < n + spokes; k += 2)
+      quads.push_back({ring[std::size_t(k % n)], ring[std::size_t((k + 1) % n)], ring[std::size_t((k + 2) % n)], g});
+    return shape;
+  }
+  std::vector<std::pair<int, int>> open{{0, n - 1}};
+  while (!open.empty()) {
+    auto const [i, j] = open.back();
+    open.pop_back();
+    if (j == i + 1) continue;
+    auto const [a, b] = pick[std::size_t(i) * m + std::size_t(j)];
+    quads.push_back({ring[std::size_t(i)], ring[std::size_t(a)], ring[std::size_t(b)], ring[std::size_t(j)]});
+    open.push_back({i, a});
+    open.push_back({a, b});
+    open.push_back({b, j});
+  }
+  return shape;
+}
+
 bool tri_QMorphMesher::FreshSides(std::vector<std::array<int, 3>> const& triangles,
                                   std::function<bool(int)> const& inside) const {
   for (auto const& t : triangles)
@@ -887,7 +983,15 @@ bool tri_QMorphMesher::FreshSides(std::vector<std::array<int, 3>> const& triangl
   return true;
 }
 
-tri_QMorphMesher::Passage tri_QMorphMesher::PassFrom(int start) {
+bool tri_QMorphMesher::FairSides(std::array<int, 4> const& q) const {
+  for (std::size_t k = 0; k < 4; ++k) {
+    double const size = 0.5 * (ElemSize(q[k]) + ElemSize(q[(k + 1) % 4]));
+    if (btr_Distance(Coord(q[k]), Coord(q[(k + 1) % 4])) < kPassageSide * size) return false;
+  }
+  return true;
+}
+
+tri_QMorphMesher::Passage tri_QMorphMesher::PassFrom(int start, bool floored) {
   auto cellOf = [&](int e) {
     int f = Partner(e);
     return f >= 0 && f < e ? f : e;
@@ -944,6 +1048,8 @@ tri_QMorphMesher::Passage tri_QMorphMesher::PassFrom(int start) {
     } else {
       worst = SplitHexagon(polygon, holds, quads, g);
     }
+    for (auto const& q : quads)
+      if (floored && !FairSides(q)) worst = 0.0;
     worst = std::min(worst, states[std::size_t(s)].worst);
     if (!(worst > best.worst)) {
       if (g >= 0) DeleteNode(g);
@@ -1021,7 +1127,7 @@ tri_QMorphMesher::Passage tri_QMorphMesher::PassFrom(int start) {
         if (sortedNext == sortedTri || !TurnsCcw(next[0], next[1], next[2])) continue;
         std::array<int, 4> made4{at(2), at(3), at(4), at(0)};
         std::vector<std::array<int, 3>> made{next};
-        double shape = ConvexShape(made4, made);
+        double shape = floored && !FairSides(made4) ? 0.0 : ConvexShape(made4, made);
         double worst = std::min(states[std::size_t(s)].worst, shape);
         if (!(worst > best.worst) || !FreshSides(made, holds)) continue;
         states.push_back({next, cell, made4, worst, s, states[std::size_t(s)].depth + 1});
@@ -1080,7 +1186,7 @@ std::vector<int> tri_QMorphMesher::ReplaceCells(std::vector<int> const& old,
   return elems;
 }
 
-tri_QMorphMesher::Passage tri_QMorphMesher::PassLifted(int start) {
+tri_QMorphMesher::Passage tri_QMorphMesher::PassLifted(int start, bool floored) {
   std::vector<int> fan;
   for (int k = 0; k < 3; ++k) {
     if (AdjElem(start, k) >= 0) continue;
@@ -1102,7 +1208,7 @@ tri_QMorphMesher::Passage tri_QMorphMesher::PassLifted(int start) {
         valid = valid && TurnsRightOnSurface(x, y, z) && (Partner(g) < 0 || CellQuality(g) > threshold_);
       }
       if (valid) {
-        Passage const passage = PassFrom(start);
+        Passage const passage = PassFrom(start, floored);
         if (passage != Passage::Untouched) return passage;
       }
       Node(apex) = saved;
@@ -1112,7 +1218,7 @@ tri_QMorphMesher::Passage tri_QMorphMesher::PassLifted(int start) {
   return Passage::Untouched;
 }
 
-tri_QMorphMesher::Passage tri_QMorphMesher::PassDropped(int& start) {
+tri_QMorphMesher::Passage tri_QMorphMesher::PassDropped(int& start, bool floored) {
   std::vector<int> fan;
   for (int k = 0; k < 3; ++k) {
     if (AdjElem(start, k) >= 0) continue;
@@ -1138,7 +1244,7 @@ tri_QMorphMesher::Passage tri_QMorphMesher::PassDropped(int& start) {
     old.insert(old.end(), quads.begin(), quads.end());
     int const ringSize = int(old.size());
     bool const joins = triangles % 2 == 0;
-    if (joins ? ringSize != 4 && ringSize != 6 : ringSize != 3 && ringSize != 5 && ringSize != 7) continue;
+    if (ringSize < 3 || ringSize > kDroppedRing) continue;
     std::unordered_map<int, int> next;
     for (int c : cells) {
       int nodes[4];
@@ -1163,7 +1269,7 @@ tri_QMorphMesher::Passage tri_QMorphMesher::PassDropped(int& start) {
         if (!FreshSides(made, inside)) best = 0.0;
       } else {
         std::vector<std::array<int, 4>> quads;
-        best = SplitHexagon(ring, inside, quads, middle);
+        best = n == 6 ? SplitHexagon(ring, inside, quads, middle) : SplitPolygon(ring, inside, quads, middle);
         for (auto const& q : quads) SplitQuad(q, made);
       }
       if (!(best > 0.0) || ReplaceCells(old, made, 0).empty()) {
@@ -1186,8 +1292,10 @@ tri_QMorphMesher::Passage tri_QMorphMesher::PassDropped(int& start) {
       } else if (n == 5) {
         shape = ConvexShape({at(2), at(3), at(4), at(0)}, made);
       } else {
+        std::vector<int> rest;
+        for (int i = 2; i <= n; ++i) rest.push_back(at(i));
         std::vector<std::array<int, 4>> quads;
-        shape = SplitHexagon({at(2), at(3), at(4), at(5), at(6), at(0)}, inside, quads, g);
+        shape = n == 7 ? SplitHexagon(rest, inside, quads, g) : SplitPolygon(rest, inside, quads, g);
         for (auto const& q : quads) SplitQuad(q, made);
       }
       if (shape > best) {
@@ -1210,7 +1318,7 @@ tri_QMorphMesher::Passage tri_QMorphMesher::PassDropped(int& start) {
       continue;
     }
     int const moved = elems[0];
-    Passage const passage = PassFrom(moved);
+    Passage const passage = PassFrom(moved, floored);
     if (passage == Passage::Untouched) {
       std::vector<int> const back = ReplaceCells(elems, before, triangles);
       if (!back.empty()) {

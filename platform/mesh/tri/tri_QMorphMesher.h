@@ -84,28 +84,32 @@ private:
   // The passage above: the shortest whose quadrilaterals are all of a
   // good shape, else the one whose worst quadrilateral is best, within a
   // search crossing no more quadrilaterals than the face holds elements
-  // (nor fewer than a bound: the other triangle may lie far off).
-  // Untouched when none keeps them all convex, Moved when the mesh refused
-  // a step after the first (the triangle stays where it got to).
+  // (nor fewer than a bound: the other triangle may lie far off); when
+  // floored, among quadrilaterals with fair sides alone (corners alone
+  // pass a thin strip). Untouched when none keeps them all convex, Moved
+  // when the mesh refused a step after the first (the triangle stays
+  // where it got to).
   enum class Passage { Joined, Untouched, Moved };
-  Passage PassFrom(int start);
+  // Whether no side of quadrilateral q is under kPassageSide sizes.
+  bool FairSides(std::array<int, 4> const& q) const;
+  Passage PassFrom(int start, bool floored);
   // Where no passage starts from a triangle on the boundary whose free
   // apex stands close to its boundary side: the apex is moved inward, a
   // quarter of the way at a time toward where the triangle would be
   // equilateral, to the first place where every element round it stays
   // valid (its quadrilaterals convex) and a passage starts; else it stays.
-  Passage PassLifted(int start);
+  Passage PassLifted(int start, bool floored);
   // Where still none starts: a triangle on the boundary whose free apex
-  // the triangle and two or three quadrilaterals surround loses that apex,
+  // the triangle and up to four quadrilaterals surround loses that apex,
   // the polygon left cut into a triangle of three of its nodes in a row
-  // and the best convex quadrilaterals of the rest (one, or a hexagon's
-  // split), and the new triangle is passed on; where it cannot be, the
-  // cells are put back. Other triangles left over round the apex are
-  // taken in too: an even count of triangles in all leaves quadrilaterals
-  // alone (a quadrilateral or a hexagon's split, every triangle joined),
-  // an odd count one triangle (alone or beside one or two quadrilaterals)
-  // passed on. `start` follows the triangle's slot.
-  Passage PassDropped(int& start);
+  // and the best convex quadrilaterals of the rest (one, a hexagon's
+  // split, or the best split of a larger polygon),
+  // and the new triangle is passed on; where it cannot be, the cells are
+  // put back. Other triangles left over round the apex are taken in too:
+  // an even count of triangles in all leaves quadrilaterals alone (every
+  // triangle joined), an odd count one triangle passed on. `start`
+  // follows the triangle's slot.
+  Passage PassDropped(int& start, bool floored);
   // The strip split across its middle (a new inner node on each side it
   // crosses); each end triangle with the quadrilateral beside it becomes
   // quadrilaterals of the hexagon they make with that node, or, where
@@ -129,6 +133,12 @@ private:
   // middle, whose triangles' shared sides FreshSides allows: its worst
   // shape (0: none), the quadrilaterals, and the node made (-1: none).
   double SplitHexagon(std::vector<int> const& six, std::function<bool(int)> const& inside,
+                      std::vector<std::array<int, 4>>& quads, int& middle);
+  // The best split of the polygon (counter-clockwise, an even count of
+  // nodes) into convex quadrilaterals, across its diagonals or about a new
+  // node in its middle, whose sides FreshSides allows: its worst shape (0:
+  // none), the quadrilaterals, and the node made (-1: none).
+  double SplitPolygon(std::vector<int> const& ring, std::function<bool(int)> const& inside,
                       std::vector<std::array<int, 4>>& quads, int& middle);
   // Whether every side that two of the triangles share is new to the mesh
   // or lies among the elements `inside` answers true for (no side made
