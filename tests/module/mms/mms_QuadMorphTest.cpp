@@ -295,12 +295,13 @@ TEST(QuadMorph, AHoledPlatesQuadrilateralsHaveTheSeedSize) {
 // radius 9, drilled at both centres by holes of radius 4 and 5, meshed
 // with quadrilaterals only at every size from a twelfth to a 125th of its
 // length: at a third of the sizes the pairing leaves triangles over, and
-// joining them keeps every side above 0.3 of the size (joined through
+// joining them keeps every side above 0.35 of the size (joined through
 // strips of small quadrilaterals, four nodes inside each triangle, sides
 // went down to 0.13 of it; from 70/85 on, node moves that opened folded
 // pairs halfway at once cut sides to 0.26 of it, and a triangle whose
 // partner lay far off or beside it at a shared apex fell back to the
-// strips, 0.08 of it).
+// strips, 0.08 of it; passages chosen by their corners alone, thin strips
+// with square corners, left 0.33 of it at 70/43 and 70/74).
 TEST(QuadMorph, TrianglesLeftOverJoinWithoutSmallQuadrilaterals) {
   TopoDS_Face const rod = mms_RodOutline();
   ASSERT_FALSE(rod.IsNull());
@@ -308,7 +309,7 @@ TEST(QuadMorph, TrianglesLeftOverJoinWithoutSmallQuadrilaterals) {
     double const size = 70.0 / per;
     AllQuadrilateralFace const meshed(rod, size);
     ASSERT_NE(meshed.mesh, nullptr) << per;
-    EXPECT_GT(mms_ShortestQuadSide(*meshed.mesh), 0.3 * size) << "size 70/" << per;
+    EXPECT_GT(mms_ShortestQuadSide(*meshed.mesh), 0.35 * size) << "size 70/" << per;
   }
 }
 
