@@ -157,8 +157,12 @@ bool tri_QMorphMesher::LeavesFlatCorner(int e, int side) const {
   auto closed = [&](int g, int k) {
     return AdjElem(g, k) < 0 || IsSegment(ElemNode(g, k), ElemNode(g, (k + 1) % 3));
   };
+  // The ends of the shared side, then each triangle's own third corner
+  // (its angle stays the quadrilateral's).
   return (closed(e, (side + 2) % 3) && closed(f, kd) && FlatCorner(a, c, d)) ||
-         (closed(e, (side + 1) % 3) && closed(f, (kd + 1) % 3) && FlatCorner(b, d, c));
+         (closed(e, (side + 1) % 3) && closed(f, (kd + 1) % 3) && FlatCorner(b, d, c)) ||
+         (closed(e, (side + 1) % 3) && closed(e, (side + 2) % 3) && FlatCorner(c, b, a)) ||
+         (closed(f, kd) && closed(f, (kd + 1) % 3) && FlatCorner(d, a, b));
 }
 
 double tri_QMorphMesher::MergeQuality(int e, int side) const {

@@ -54,7 +54,8 @@ private:
   // q is over about 160 degrees.
   bool FlatCorner(int at, int p, int q) const;
   // Whether the merge across `side` leaves a corner over about 160
-  // degrees at a vertex between two sides that no element crosses.
+  // degrees at a vertex between two sides that no element crosses (at
+  // any of the quadrilateral's four corners).
   bool LeavesFlatCorner(int e, int side) const;
   // Whether the side between nodes a and b is one that no element crosses
   // (the boundary or a segment).

@@ -4,6 +4,7 @@
 // would have a reflex corner never merges.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -62,6 +63,54 @@ TEST(QMorphPair, ADartNeverMerges) {
     EXPECT_EQ(mesher->NumQuads(), 0) << "notch at " << t;
     EXPECT_EQ(mesher->NumTris(), 2) << "notch at " << t;
   }
+}
+
+// The largest corner (degrees) that a quadrilateral of the morph takes at
+// node n, from the nodes' places.
+double LargestQuadCornerAt(tri_QMorphMesher const& mesher, int n) {
+  double largest = 0.0;
+  for (int e = 0; e < mesher.ElemArrayLength(); ++e) {
+    int q[4];
+    if (!mesher.ElemLive(e) || mesher.ElemConnect(e, q) != 4) continue;
+    for (int k = 0; k < 4; ++k) {
+      if (q[k] != n) continue;
+      btr_Vec const& m = mesher.NodeCoord(n);
+      btr_Vec const &p = mesher.NodeCoord(q[(k + 3) % 4]), &r = mesher.NodeCoord(q[(k + 1) % 4]);
+      double const ux = p[0] - m[0], uy = p[1] - m[1], vx = r[0] - m[0], vy = r[1] - m[1];
+      largest = std::max(largest, std::atan2(std::fabs(ux * vy - uy * vx), ux * vx + uy * vy) * 180.0 / M_PI);
+    }
+  }
+  return largest;
+}
+
+// A kite whose corner at one node, between two boundary sides, is of
+// every angle from 150 to 175 degrees (skipping 160), that node the third
+// corner of either triangle (where a circle meets a line tangentially
+// the boundary runs on near straight): below 160 degrees the pair makes
+// the one quadrilateral; above, no quadrilateral takes both sides of that
+// corner, the pair being cut into smaller ones instead.
+TEST(QMorphPair, NoQuadrilateralTakesBothSidesOfAFlatBoundaryCorner) {
+  for (int flatAt : {1, 3})
+    for (int degrees = 150; degrees <= 175; ++degrees) {
+      if (degrees == 160) continue;
+      double const h = 1.0 / std::tan(0.5 * degrees * M_PI / 180.0);
+      // Counter-clockwise from the flat node: it, (1, h), (0, 2), (-1, h).
+      double const kite[4][2] = {{0.0, 0.0}, {1.0, h}, {0.0, 2.0}, {-1.0, h}};
+      double xy[4][2];
+      for (int k = 0; k < 4; ++k)
+        for (int j = 0; j < 2; ++j) xy[(k + flatAt) % 4][j] = kite[k][j];
+      auto mesher = PairMesher(xy);
+      ASSERT_TRUE(mesher->QMorph(true)) << degrees << " degrees at node " << flatAt;
+      EXPECT_EQ(mesher->NumTris(), 0) << degrees << " degrees at node " << flatAt;
+      std::string fault;
+      EXPECT_TRUE(mesher->CheckMesh(&fault)) << fault;
+      if (degrees < 160) {
+        EXPECT_EQ(mesher->NumQuads(), 1) << degrees << " degrees at node " << flatAt;
+        EXPECT_NEAR(LargestQuadCornerAt(*mesher, flatAt), degrees, 1e-6) << "at node " << flatAt;
+      } else {
+        EXPECT_LT(LargestQuadCornerAt(*mesher, flatAt), 160.0) << degrees << " degrees at node " << flatAt;
+      }
+    }
 }
 
 // The morph's smoothing keeps every cell turning the right way, round the
