@@ -1,6 +1,7 @@
 #include "gml_Construct.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include <memory>
 
@@ -10,7 +11,11 @@
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepAlgoAPI_Section.hxx>
 #include <BRepAlgoAPI_Splitter.hxx>
+#include <BRepAdaptor_Curve.hxx>
 #include <BRepBndLib.hxx>
+#include <BndLib_Add3dCurve.hxx>
+#include <NCollection_Map.hxx>
+#include <TopTools_ShapeMapHasher.hxx>
 #include <Bnd_Box.hxx>
 #include <Precision.hxx>
 #include <TopTools_MapOfShape.hxx>
@@ -76,13 +81,15 @@ public:
   explicit SplitResult(gml_GeometricModel* model) : model_(model), source_(model) {}
   explicit SplitResult(gml_GeometricModel const& source) : source_(&source) {}
   gml_GeometricModel const* Source() const { return source_; }
-  bool Install(TopoDS_Shape const& body, Handle(BRepTools_History) const& history) {
+  // `known`: boxes of new cells the operation knows (a new model takes them).
+  bool Install(TopoDS_Shape const& body, Handle(BRepTools_History) const& history,
+               gml_CellBoxes const& known = gml_CellBoxes()) {
     if (model_) return gml_InstallResult(model_, body, history);
     if (body.IsNull()) {
       cax_SetError(cax_KernelError, "The operation gave no body");
       return false;
     }
-    made_ = source_->Derive(body, history);
+    made_ = source_->Derive(body, history, known);
     return true;
   }
   std::unique_ptr<gml_GeometricModel> Take() { return std::move(made_); }
@@ -213,6 +220,163 @@ bool OpenAndNoSeam(gml_GeometricModel const& model, TopoDS_Shape const& edge) {
   return true;
 }
 
+// Puts faces reshaped in their places in the body: each face given goes
+// through the reshape, and the shells, solids and compound holding it are
+// rebuilt round the new faces as the reshape of the whole body rebuilds
+// them (a shell's closedness read from the faces that changed); the cells
+// holding none of them, and their faces, are not walked.
+class PlacedFaces {
+public:
+  PlacedFaces(gml_GeometricModel const& model, BRepTools_ReShape& reshape, TopAbs_ShapeEnum until,
+              std::vector<int> const& faces)
+      : model_(model), reshape_(reshape), until_(until) {
+    for (int i : faces) {
+      gml_FaceGI const* f = model.GetFace(i);
+      faces_.insert(f->Shape().TShape().get());
+      for (gml_CellGI const* c : {f->PtrFrontCell(), f->PtrBackCell()})
+        if (c) cells_.insert(model.ShapeOf(gml_CellKind, c->GetGCIndex()).TShape().get());
+    }
+  }
+
+  // The body with the faces in place; null when it cannot be made.
+  TopoDS_Shape Body() {
+    TopoDS_Shape const& body = model_.Body();
+    if (body.ShapeType() == TopAbs_SOLID) return Solid(body);
+    if (body.ShapeType() != TopAbs_COMPOUND) return TopoDS_Shape();
+    return Rebuilt(body, [&](TopoDS_Shape const& child) {
+      return cells_.count(child.TShape().get()) ? Solid(child) : child;
+    });
+  }
+
+private:
+  // A container remade round its children as `child` gives them (a
+  // compound given for one child of another type adds its members); the
+  // container itself when none changed.
+  template <class Child>
+  TopoDS_Shape Rebuilt(TopoDS_Shape const& shape, Child const& child, std::vector<TopoDS_Shape>* was = nullptr,
+                       std::vector<TopoDS_Shape>* now = nullptr) {
+    BRep_Builder b;
+    TopoDS_Shape result = shape.EmptyCopied();
+    result.Orientation(TopAbs_FORWARD);
+    bool modified = false;
+    for (TopoDS_Iterator it(shape, false); it.More(); it.Next()) {
+      TopoDS_Shape const& sh = it.Value();
+      TopoDS_Shape made = child(sh);
+      if (made.IsNull()) {
+        modified = true;
+        continue;
+      }
+      if (!(made == sh)) {
+        modified = true;
+        if (was) was->push_back(sh);
+      }
+      if (shape.ShapeType() == TopAbs_COMPOUND || made.ShapeType() == sh.ShapeType()) {
+        b.Add(result, made);
+        if (now && !(made == sh)) now->push_back(made);
+        continue;
+      }
+      for (TopoDS_Iterator sub(made); sub.More(); sub.Next())
+        if (sub.Value().ShapeType() == sh.ShapeType()) {
+          b.Add(result, sub.Value());
+          if (now) now->push_back(sub.Value());
+        }
+    }
+    if (!modified) return shape;
+    result.Orientation(shape.Orientation());
+    return result;
+  }
+
+  TopoDS_Shape Solid(TopoDS_Shape const& solid) {
+    return Rebuilt(solid, [&](TopoDS_Shape const& child) {
+      if (child.ShapeType() == TopAbs_SHELL) return Shell(child);
+      return faces_.count(child.TShape().get()) ? reshape_.Apply(child, until_) : child;
+    });
+  }
+
+  TopoDS_Shape Shell(TopoDS_Shape const& shell) {
+    std::vector<TopoDS_Shape> was, now;
+    TopoDS_Shape result = Rebuilt(
+        shell,
+        [&](TopoDS_Shape const& child) {
+          return faces_.count(child.TShape().get()) ? reshape_.Apply(child, until_) : child;
+        },
+        &was, &now);
+    if (result.IsSame(shell)) return result;
+    // The kernel's rule (BRep_Tool::IsClosed): every bounding edge twice.
+    // A closed shell stays closed when the faces that left and those that
+    // came bound the same edges an even number of times together.
+    bool closed = false;
+    if (shell.Closed()) {
+      NCollection_Map<TopoDS_Shape, TopTools_ShapeMapHasher> odd;
+      for (auto const* faces : {&was, &now})
+        for (TopoDS_Shape const& f : *faces)
+          for (TopExp_Explorer e(f, TopAbs_EDGE); e.More(); e.Next()) {
+            TopoDS_Edge const& edge = TopoDS::Edge(e.Current());
+            if (BRep_Tool::Degenerated(edge) || edge.Orientation() == TopAbs_INTERNAL ||
+                edge.Orientation() == TopAbs_EXTERNAL)
+              continue;
+            if (!odd.Add(edge)) odd.Remove(edge);
+          }
+      closed = odd.IsEmpty() && std::size_t(shell.NbChildren()) > was.size();
+    }
+    TopoDS_Shape forward = result.Oriented(TopAbs_FORWARD);
+    result.Closed(closed || BRep_Tool::IsClosed(forward));
+    return result;
+  }
+
+  gml_GeometricModel const& model_;
+  BRepTools_ReShape& reshape_;
+  TopAbs_ShapeEnum until_;
+  std::unordered_set<void const*> faces_, cells_;  // by their kernel shapes
+};
+
+// The kernel's boxes of the cells a split near the picked faces changed.
+// A solid's box joins its faces' and a planar face's its edges' (each
+// widened by its tolerance, the face's too): the pieces cover the faces
+// they came from, so a cell's box is the one it had with the edges the
+// split made in its faces and the pieces' tolerances added.
+gml_CellBoxes SplitCellBoxes(gml_GeometricModel const& model, std::vector<int> const& argument,
+                             BRepAlgoAPI_Splitter& splitter,
+                             std::vector<std::pair<int, TopoDS_Shape>> const& changedCells) {
+  std::vector<Bnd_Box> grown(std::size_t(model.NumberOfCells()) + 1);
+  std::vector<char> cut(grown.size(), 0);
+  for (auto const& c : changedCells) grown[std::size_t(c.first)] = model.CellKernelBox(c.first);
+  auto addEdge = [](TopoDS_Shape const& e, Bnd_Box& box) {
+    TopoDS_Edge const& edge = TopoDS::Edge(e);
+    if (!BRep_Tool::IsGeometric(edge)) return;
+    BndLib_Add3dCurve::Add(BRepAdaptor_Curve(edge), BRep_Tool::Tolerance(edge), box);
+  };
+  auto cellsOf = [](gml_FaceGI const* f, auto const& take) {
+    for (gml_CellGI const* c : {f->PtrFrontCell(), f->PtrBackCell()})
+      if (c) take(std::size_t(c->GetGCIndex()));
+  };
+  TopTools_IndexedMapOfShape split;
+  for (int i : argument) {
+    gml_FaceGI const* f = model.GetFace(i);
+    TopoDS_Shape face = f->Shape().Oriented(TopAbs_FORWARD);
+    Bnd_Box pieces;
+    for (TopTools_ListOfShape::Iterator it(splitter.Modified(face)); it.More(); it.Next()) {
+      for (TopExp_Explorer e(it.Value(), TopAbs_EDGE); e.More(); e.Next()) addEdge(e.Current(), pieces);
+      pieces.Enlarge(BRep_Tool::Tolerance(TopoDS::Face(it.Value())));
+    }
+    cellsOf(f, [&](std::size_t c) { grown[c].Add(pieces); });
+    TopExp::MapShapes(face, TopAbs_EDGE, split);
+  }
+  // The pieces of a split edge lie in the faces beside too.
+  for (int e = 1; e <= split.Extent(); ++e) {
+    TopoDS_Shape edge = split(e).Oriented(TopAbs_FORWARD);
+    TopTools_ListOfShape const& images = splitter.Modified(edge);
+    auto const* ge = gml_Cast<gml_EdgeGI>(model.ComponentOf(edge));
+    if (images.IsEmpty() || !ge) continue;
+    Bnd_Box pieces;
+    for (TopTools_ListOfShape::Iterator it(images); it.More(); it.Next()) addEdge(it.Value(), pieces);
+    for (gml_CoedgeGI const* c : ge->Coedges()) cellsOf(c->Face(), [&](std::size_t i) { grown[i].Add(pieces); });
+  }
+  gml_CellBoxes known;
+  for (auto const& c : changedCells) known.emplace_back(c.second, grown[std::size_t(c.first)]);
+  return known;
+}
+
 // Splits faces by edges lying on them (`tools`) with the kernel's splitter
 // run on part of the body; the rest of the body is rebuilt round the
 // pieces, each face's pieces in its place, as a split of the whole body
@@ -224,7 +388,8 @@ bool OpenAndNoSeam(gml_GeometricModel const& model, TopoDS_Shape const& edge) {
 // too. -1 when this cannot be done here (the whole body is to be split),
 // 0 when no face was parted, 1 when `body` and `history` hold the result.
 int SplitFacesNear(gml_GeometricModel const& model, std::vector<gml_FaceGI const*> const& picked,
-                   TopoDS_Shape const& tools, bool alone, TopoDS_Shape& body, Handle(BRepTools_History)& history) {
+                   TopoDS_Shape const& tools, bool alone, TopoDS_Shape& body, Handle(BRepTools_History)& history,
+                   gml_CellBoxes& boxes) {
   std::vector<int> near;
   std::vector<char> nearCell;
   if (!NearFaces(model, picked, tools, near, nearCell)) return -1;
@@ -279,7 +444,7 @@ int SplitFacesNear(gml_GeometricModel const& model, std::vector<gml_FaceGI const
       reshape.Replace(edge, Pieces(along));
     }
   }
-  body = reshape.Apply(model.Body(), alone ? TopAbs_EDGE : TopAbs_FACE);
+  body = PlacedFaces(model, reshape, alone ? TopAbs_EDGE : TopAbs_FACE, alone ? near : argument).Body();
   if (body.IsNull()) return -1;
   history = splitter.History();
   // The faces beside that took split edges, and the cells, became new shapes.
@@ -290,23 +455,35 @@ int SplitFacesNear(gml_GeometricModel const& model, std::vector<gml_FaceGI const
       TopoDS_Shape now = reshape.Value(face);
       if (!now.IsNull() && !now.IsSame(face)) history->AddModified(face, now);
     }
+  std::vector<TopoDS_Shape> cellsNow;
+  std::vector<std::pair<int, TopoDS_Shape>> changedCells;
+  if (body.ShapeType() == TopAbs_SOLID) cellsNow.push_back(body);
+  else
+    for (TopoDS_Iterator it(body); it.More(); it.Next()) cellsNow.push_back(it.Value());
+  if (cellsNow.size() != std::size_t(model.NumberOfCells())) return -1;
   for (int c = 1; c <= model.NumberOfCells(); ++c) {
     if (!nearCell[std::size_t(c)]) continue;
     TopoDS_Shape const& cell = model.ShapeOf(gml_CellKind, c);
-    TopoDS_Shape now = reshape.Value(cell);
-    if (!now.IsNull() && !now.IsSame(cell)) history->AddModified(cell, now);
+    TopoDS_Shape const& now = cellsNow[std::size_t(c - 1)];
+    if (!now.IsSame(cell)) {
+      history->AddModified(cell, now);
+      changedCells.emplace_back(c, now);
+    }
   }
+  boxes = SplitCellBoxes(model, argument, splitter, changedCells);
   return 1;
 }
+
 
 int SplitFacesAdding(SplitResult& result, std::vector<gml_FaceGI const*> const& faces, TopoDS_Shape const& tools) {
   int added = -1;
   bool const ran = cax_RunGuarded([&] {
     TopoDS_Shape body;
     Handle(BRepTools_History) history;
-    added = SplitFacesNear(*result.Source(), faces, tools, true, body, history);
-    if (added < 0) added = SplitFacesNear(*result.Source(), faces, tools, false, body, history);
-    if (added == 1 && !result.Install(body, history)) added = -1;
+    gml_CellBoxes boxes;
+    added = SplitFacesNear(*result.Source(), faces, tools, true, body, history, boxes);
+    if (added < 0) added = SplitFacesNear(*result.Source(), faces, tools, false, body, history, boxes);
+    if (added == 1 && !result.Install(body, history, boxes)) added = -1;
     return true;
   });
   if (ran && added >= 0) return added;

@@ -54,7 +54,13 @@ gml_GeometricModel::gml_GeometricModel(TopoDS_Shape const& body) : body_(body) {
 gml_GeometricModel::gml_GeometricModel(TopoDS_Shape const& body, gml_GeometricModel const& previous,
                                        Handle(BRepTools_History) const& history)
     : body_(body) {
+  Follow(previous, history, nullptr);
+}
+
+void gml_GeometricModel::Follow(gml_GeometricModel const& previous, Handle(BRepTools_History) const& history,
+                                gml_CellBoxes const* known) {
   Basis basis = previous.AsBasis();
+  basis.known = known;
   Extents kept = Build(&basis);
   CarryIds(previous.ids_, basis, history, kept);
   CarryAttachments(ids_, previous.attachments_);
@@ -711,8 +717,14 @@ void gml_GeometricModel::Measure(Basis const* basis, Extents const& kept, gml_Sp
     for (int i = 1; i <= cells_.Extent(); ++i) {
       Bnd_Box& cb = cellBoxes_[std::size_t(i - 1)];
       int j = i <= kept[0] ? i : basis ? basis->maps[0]->FindIndex(cells_(i)) : 0;
+      gml_CellBoxes::const_iterator given;
+      if (j == 0 && basis && basis->known)
+        given = std::find_if(basis->known->begin(), basis->known->end(),
+                             [&](std::pair<TopoDS_Shape, Bnd_Box> const& k) { return k.first.IsSame(cells_(i)); });
       if (j > 0 && std::size_t(j) <= basis->boxes->size())
         cb = (*basis->boxes)[std::size_t(j - 1)];
+      else if (j == 0 && basis && basis->known && given != basis->known->end())
+        cb = given->second;
       else if (!splice || !cells_(i).IsSame(splice->united) || !SplicedBox(*basis, *splice, cb))
         BRepBndLib::Add(cells_(i), cb, false);
       box.Add(cb);
@@ -1011,7 +1023,15 @@ std::unique_ptr<gml_GeometricModel> gml_GeometricModel::Copy(bool deep) const {
 
 std::unique_ptr<gml_GeometricModel> gml_GeometricModel::Derive(TopoDS_Shape const& body,
                                                                Handle(BRepTools_History) const& history) const {
-  auto m = std::make_unique<gml_GeometricModel>(body, *this, history);
+  return Derive(body, history, gml_CellBoxes());
+}
+
+std::unique_ptr<gml_GeometricModel> gml_GeometricModel::Derive(TopoDS_Shape const& body,
+                                                               Handle(BRepTools_History) const& history,
+                                                               gml_CellBoxes const& known) const {
+  auto m = std::make_unique<gml_GeometricModel>();
+  m->body_ = body;
+  m->Follow(*this, history, known.empty() ? nullptr : &known);
   // What a copy takes over and a new body leaves as it was.
   m->facetLevel_ = facetLevel_;
   m->goodBody_ = goodBody_;

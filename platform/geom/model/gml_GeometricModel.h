@@ -65,6 +65,11 @@ struct gml_Splice {
   std::vector<TopoDS_Shape> added;
 };
 
+// The kernel's boxes of cells that an operation made and knows without
+// reading them (a face split leaves its cells' extent but for its cut), by
+// the cell as the new body holds it.
+using gml_CellBoxes = std::vector<std::pair<TopoDS_Shape, Bnd_Box>>;
+
 class gml_GeometricModel : public att_AttribOwner, public mem_AllocationOperators {
 public:
   gml_GeometricModel();  // empty
@@ -90,6 +95,9 @@ public:
   // history given: what a copy of this model given the body by
   // SetBodyAndBBox would be, made without the copy.
   std::unique_ptr<gml_GeometricModel> Derive(TopoDS_Shape const& body, Handle(BRepTools_History) const& history) const;
+  // The same, the boxes of the new cells given taken as they are.
+  std::unique_ptr<gml_GeometricModel> Derive(TopoDS_Shape const& body, Handle(BRepTools_History) const& history,
+                                             gml_CellBoxes const& known) const;
   // Installs a new body; ids carry through the history as in the constructor.
   void SetBodyAndBBox(TopoDS_Shape const& body, Handle(BRepTools_History) const& history = nullptr);
   TopoDS_Shape const& Body() const { return body_; }
@@ -280,6 +288,7 @@ private:
     std::vector<Bnd_Box> const* boxes;
     double tolerance;
     bool plain;
+    gml_CellBoxes const* known = nullptr;  // boxes of new cells, when given
   };
   // How a splice renumbers the entities of the model it follows: faces,
   // shells and cells keep their indices and new faces follow them; new
@@ -299,6 +308,9 @@ private:
   bool BuildSpliced(gml_GeometricModel const& previous, gml_Splice const& splice,
                     Handle(BRepTools_History) const& history);
   Basis AsBasis() const;
+  // Builds this model of body_ from `previous` and the operation's history.
+  void Follow(gml_GeometricModel const& previous, Handle(BRepTools_History) const& history,
+              gml_CellBoxes const* known);
   // Answers how many entities of each kind were taken over from the basis.
   Extents Build(Basis const* basis = nullptr, gml_Splice const* splice = nullptr);
   // The ids of every tracked kind carried from the basis's model, whose ids

@@ -17,6 +17,7 @@
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -583,6 +584,58 @@ TEST(ModelRebuild, FaceSplitsInTurnAreTheWholeBodySplits) {
       auto next = gml_SplitFacesAddingOf(*model, {top}, edges, added);
       ASSERT_TRUE(next) << "n " << n << " i " << i;
       ASSERT_EQ(next->NumberOfFaces(), 7 + i);
+      model = std::move(next);
+    }
+  }
+}
+
+namespace {
+// The shells of the body whose closed mark is not what the kernel's check
+// finds, one line each.
+std::string ShellMarks(TopoDS_Shape const& body) {
+  std::string out;
+  int i = 0;
+  for (TopExp_Explorer s(body, TopAbs_SHELL); s.More(); s.Next(), ++i)
+    if (s.Current().Closed() != BRep_Tool::IsClosed(s.Current().Oriented(TopAbs_FORWARD)))
+      out += "shell " + std::to_string(i) + (s.Current().Closed() ? " marked closed\n" : " marked open\n");
+  return out;
+}
+}  // namespace
+
+// Every face of bodies of one solid, of cells sharing faces and of a solid
+// with a hole, then the tops of plates of every n from 2 to 12 in turn,
+// split through their centroids: each shell of the split body is marked
+// closed exactly when every edge bounds two of its faces.
+TEST(ModelRebuild, TheShellsOfAFaceSplitAreMarkedClosedAsTheyAre) {
+  std::vector<TopoDS_Shape> bodies = {tst_Body(tst_Box), tst_Body(tst_BoxWithHole), tst_Body(tst_LBracket),
+                                      tst_Body(tst_TwoCellBlock), Bar(4), tst_SplitEdgePrism()};
+  int splits = 0;
+  for (std::size_t b = 0; b < bodies.size(); ++b) {
+    gml_GeometricModel original(bodies[b]);
+    for (int f = 1; f <= original.NumberOfFaces(); ++f) {
+      gml_FaceGI* face = original.GetFace(f);
+      gsl_Point c = face->Centroid();
+      gsl_Vector n = face->NormalAtPoint(c);
+      gsl_Vector cut = std::fabs(n.x()) < 0.9 ? gsl_Vector(1, 0, 0) : gsl_Vector(0, 1, 0);
+      TopoDS_Shape edges = SectionOf(*face, c, cut, 4.0 * original.BBox().Diagonal().Length());
+      int added = -1;
+      auto made = gml_SplitFacesAddingOf(original, {face}, edges, added);
+      if (!made) continue;
+      ++splits;
+      EXPECT_EQ(ShellMarks(made->Body()), "") << "body " << b << " face " << f;
+    }
+  }
+  EXPECT_GT(splits, 20);
+  for (int n = 2; n <= 12; ++n) {
+    auto model = std::make_unique<gml_GeometricModel>(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), gp_Pnt(n, 1, 0.1)).Shape());
+    for (int i = 0; i < n; ++i) {
+      auto* top = gml_Cast<gml_FaceGI>(model->FindAt(gml_FaceKind, gsl_Point(i + 0.5, 0.5, 0.1)));
+      ASSERT_TRUE(top) << "n " << n << " i " << i;
+      TopoDS_Shape edges = SectionOf(*top, gsl_Point(i + 0.5, 0, 0), gsl_Vector(1, 0, 0), 4.0 * n);
+      int added = -1;
+      auto next = gml_SplitFacesAddingOf(*model, {top}, edges, added);
+      ASSERT_TRUE(next) << "n " << n << " i " << i;
+      EXPECT_EQ(ShellMarks(next->Body()), "") << "n " << n << " i " << i;
       model = std::move(next);
     }
   }
