@@ -1,6 +1,7 @@
 #include "gml_Construct.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 #include <memory>
@@ -28,6 +29,8 @@
 #include <GCE2d_MakeSegment.hxx>
 #include <IntTools_Context.hxx>
 #include <Geom2d_TrimmedCurve.hxx>
+#include <Geom_Line.hxx>
+#include <Geom_TrimmedCurve.hxx>
 #include <ShapeAnalysis_Surface.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -148,6 +151,20 @@ std::unique_ptr<gml_GeometricModel> gml_SplitBodyAddingOf(gml_GeometricModel con
 }
 
 namespace {
+// Whether the edge runs along a line: its curve is one, trimmed or not (the
+// adaptor asked only for other curves).
+bool Straight(gml_EdgeGI const* e) {
+  TopoDS_Edge const edge = TopoDS::Edge(e->Shape());
+  if (BRep_Tool::Degenerated(edge)) return false;
+  TopLoc_Location at;
+  double first, last;
+  Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, at, first, last);
+  while (!curve.IsNull() && curve->IsKind(STANDARD_TYPE(Geom_TrimmedCurve)))
+    curve = Handle(Geom_TrimmedCurve)::DownCast(curve)->BasisCurve();
+  if (!curve.IsNull() && curve->IsKind(STANDARD_TYPE(Geom_Line))) return true;
+  return e->CurveKind() == gml_LineCurve;
+}
+
 // The faces near the picked ones (sharing a vertex with one) in index
 // order, and the cells they bound; false when the body is not solids
 // alone, or a solid holding none of them may meet the tools (two solids
@@ -184,8 +201,8 @@ bool NearFaces(gml_GeometricModel const& model, std::vector<gml_FaceGI const*> c
   for (int i : near) {
     gml_FaceGI const* f = model.GetFace(i);
     if (!f->IsPlanar()) return false;
-    for (gml_EdgeGI const* e : f->Edges())
-      if (e->CurveKind() != gml_LineCurve) return false;
+    for (gml_CoedgeGI const* c : f->Coedges())
+      if (!Straight(c->Edge())) return false;
   }
   if (!compound) return true;
   Bnd_Box reach;
@@ -224,18 +241,26 @@ bool OpenAndNoSeam(gml_GeometricModel const& model, TopoDS_Shape const& edge) {
 // through the reshape, and the shells, solids and compound holding it are
 // rebuilt round the new faces as the reshape of the whole body rebuilds
 // them (a shell's closedness read from the faces that changed); the cells
-// holding none of them, and their faces, are not walked.
+// holding none of them, and their faces, are not walked. Faces beside the
+// cut whose edges were split (`split`: each edge with its pieces along its
+// own sense) take the pieces in their wires without the reshape's walk.
 class PlacedFaces {
 public:
   PlacedFaces(gml_GeometricModel const& model, BRepTools_ReShape& reshape, TopAbs_ShapeEnum until,
-              std::vector<int> const& faces)
+              std::vector<int> const& faces, std::vector<int> const& picked,
+              std::vector<std::pair<TopoDS_Shape, TopoDS_Shape>> const& split)
       : model_(model), reshape_(reshape), until_(until) {
     for (int i : faces) {
       gml_FaceGI const* f = model.GetFace(i);
       faces_.insert(f->Shape().TShape().get());
+      if (!std::binary_search(picked.begin(), picked.end(), i)) beside_.insert(f->Shape().TShape().get());
       for (gml_CellGI const* c : {f->PtrFrontCell(), f->PtrBackCell()})
         if (c) cells_.insert(model.ShapeOf(gml_CellKind, c->GetGCIndex()).TShape().get());
     }
+    // Located edges are left to the reshape, which matches them anywhere.
+    for (auto const& e : split)
+      if (e.first.Location().IsIdentity()) pieces_[e.first.TShape().get()] = e.second;
+      else beside_.clear();
   }
 
   // The body with the faces in place; null when it cannot be made.
@@ -289,18 +314,71 @@ private:
   TopoDS_Shape Solid(TopoDS_Shape const& solid) {
     return Rebuilt(solid, [&](TopoDS_Shape const& child) {
       if (child.ShapeType() == TopAbs_SHELL) return Shell(child);
-      return faces_.count(child.TShape().get()) ? reshape_.Apply(child, until_) : child;
+      return Face(child);
     });
+  }
+
+  // A face the reshape would give: a face beside the cut met first here
+  // takes its edges' pieces directly, its wires' closedness kept (pieces
+  // along an edge join where it ended).
+  TopoDS_Shape Face(TopoDS_Shape const& face) {
+    if (!faces_.count(face.TShape().get())) return face;
+    if (!beside_.count(face.TShape().get()) || reshape_.IsRecorded(face)) return reshape_.Apply(face, until_);
+    TopoDS_Shape made = Beside(face);
+    if (made.IsNull()) return reshape_.Apply(face, until_);
+    if (!made.IsEqual(face)) reshape_.Replace(face, made);
+    return made;
+  }
+
+  // Null where a location or an inner or outer edge asks for the reshape.
+  TopoDS_Shape Beside(TopoDS_Shape const& face) const {
+    if (!face.Location().IsIdentity()) return TopoDS_Shape();
+    BRep_Builder b;
+    TopoDS_Shape result = face.EmptyCopied();
+    result.Orientation(TopAbs_FORWARD);
+    bool modified = false;
+    for (TopoDS_Iterator w(face, false); w.More(); w.Next()) {
+      TopoDS_Shape const& wire = w.Value();
+      if (wire.ShapeType() != TopAbs_WIRE || !wire.Location().IsIdentity()) return TopoDS_Shape();
+      TopoDS_Shape made = wire.EmptyCopied();
+      made.Orientation(TopAbs_FORWARD);
+      bool split = false;
+      for (TopoDS_Iterator e(wire, false); e.More(); e.Next()) {
+        TopoDS_Shape const& edge = e.Value();
+        auto it = pieces_.find(edge.TShape().get());
+        if (it == pieces_.end()) {
+          b.Add(made, edge);
+          continue;
+        }
+        if (!edge.Location().IsIdentity() ||
+            (edge.Orientation() != TopAbs_FORWARD && edge.Orientation() != TopAbs_REVERSED))
+          return TopoDS_Shape();
+        split = true;
+        TopoDS_Shape along = it->second;
+        if (edge.Orientation() == TopAbs_REVERSED) along.Reverse();
+        if (along.ShapeType() == TopAbs_EDGE) b.Add(made, along);
+        else
+          for (TopoDS_Iterator p(along); p.More(); p.Next()) b.Add(made, p.Value());
+      }
+      if (!split) {
+        b.Add(result, wire);
+        continue;
+      }
+      modified = true;
+      made.Closed(wire.Closed() || BRep_Tool::IsClosed(made));
+      made.Orientation(wire.Orientation());
+      b.Add(result, made);
+    }
+    if (!modified) return face;
+    if (BRep_Tool::NaturalRestriction(TopoDS::Face(face))) b.NaturalRestriction(TopoDS::Face(result), true);
+    result.Orientation(face.Orientation());
+    return result;
   }
 
   TopoDS_Shape Shell(TopoDS_Shape const& shell) {
     std::vector<TopoDS_Shape> was, now;
     TopoDS_Shape result = Rebuilt(
-        shell,
-        [&](TopoDS_Shape const& child) {
-          return faces_.count(child.TShape().get()) ? reshape_.Apply(child, until_) : child;
-        },
-        &was, &now);
+        shell, [&](TopoDS_Shape const& child) { return Face(child); }, &was, &now);
     if (result.IsSame(shell)) return result;
     // The kernel's rule (BRep_Tool::IsClosed): every bounding edge twice.
     // A closed shell stays closed when the faces that left and those that
@@ -327,7 +405,8 @@ private:
   gml_GeometricModel const& model_;
   BRepTools_ReShape& reshape_;
   TopAbs_ShapeEnum until_;
-  std::unordered_set<void const*> faces_, cells_;  // by their kernel shapes
+  std::unordered_set<void const*> faces_, beside_, cells_;  // by their kernel shapes
+  std::unordered_map<void const*, TopoDS_Shape> pieces_;    // split edge's pieces, by its kernel shape
 };
 
 // The kernel's boxes of the cells a split near the picked faces changed.
@@ -418,6 +497,7 @@ int SplitFacesNear(gml_GeometricModel const& model, std::vector<gml_FaceGI const
     reshape.Replace(face, Pieces(images));
   }
   if (added <= 0) return 0;
+  std::vector<std::pair<TopoDS_Shape, TopoDS_Shape>> split;
   if (alone) {
     TopTools_IndexedMapOfShape edges, vertices;
     for (int i : argument) {
@@ -442,9 +522,11 @@ int SplitFacesNear(gml_GeometricModel const& model, std::vector<gml_FaceGI const
         along.Append(piece);
       }
       reshape.Replace(edge, Pieces(along));
+      split.emplace_back(edge, Pieces(along));
     }
   }
-  body = PlacedFaces(model, reshape, alone ? TopAbs_EDGE : TopAbs_FACE, alone ? near : argument).Body();
+  body = PlacedFaces(model, reshape, alone ? TopAbs_EDGE : TopAbs_FACE, alone ? near : argument, argument, split)
+             .Body();
   if (body.IsNull()) return -1;
   history = splitter.History();
   // The faces beside that took split edges, and the cells, became new shapes.

@@ -583,6 +583,106 @@ void gml_GeometricModel::Assemble(Basis const* basis, Extents const& kept, Remap
     return true;
   };
 
+  // A face new to this model made from a face of the basis by putting
+  // pieces in place of some edges of its wires (a face beside a cut that
+  // split its edges), on the same surface, its wires in the same order:
+  // the basis's loops are taken over, each split edge's coedge replaced by
+  // its pieces' in turn along the loop. The kernel's walk of a wire starts
+  // at its first edge; taken only where the basis loop starts at its
+  // wire's first edge, the new loop starting at the new wire's.
+  auto takeSplitLoops = [&](int fi, TopoDS_Face const& fs) {
+    if (!basis->plain) return false;
+    std::vector<TopoDS_Shape> wires = ChildrenOf(fs);
+    if (wires.empty() || wires[0].ShapeType() != TopAbs_WIRE) return false;
+    gml_FaceGI const* of = nullptr;
+    int known = 0;
+    for (TopoDS_Iterator e(wires[0]); e.More() && known == 0; e.Next()) known = basis->maps[3]->FindIndex(e.Value());
+    if (known == 0) return false;
+    TopLoc_Location at;
+    Handle(Geom_Surface) const& surface = BRep_Tool::Surface(fs, at);
+    for (gml_CoedgeGI const* c : static_cast<gml_EdgeGI const*>(basis->comps[gml_EdgeKind][std::size_t(known - 1)].get())->coedges_) {
+      gml_FaceGI const* f = c->loop_ ? c->loop_->face_ : nullptr;
+      if (!f || f->loops_.size() != wires.size()) continue;
+      TopoDS_Face const& was = TopoDS::Face(basis->maps[2]->FindKey(f->GetGCIndex()));
+      TopLoc_Location wasAt;
+      if (was.Orientation() == fs.Orientation() && BRep_Tool::Surface(was, wasAt) == surface && wasAt.IsEqual(at)) {
+        of = f;
+        break;
+      }
+    }
+    if (!of) return false;
+    // Each new loop's coedges in turn: orientation and edge index.
+    std::vector<std::vector<std::pair<TopAbs_Orientation, int>>> rings(wires.size());
+    std::unordered_map<void const*, std::size_t> at0;
+    for (std::size_t l = 0; l < wires.size(); ++l) {
+      gml_LoopGI const* ol = of->loops_[l];
+      if (wires[l].ShapeType() != TopAbs_WIRE || ol->coedges_.empty()) return false;
+      std::vector<TopoDS_Shape> was = ChildrenOf(ol->wire_), now = ChildrenOf(wires[l]);
+      if (was.size() != ol->coedges_.size() || !was[0].IsSame(ol->coedges_[0]->edge_->Shape())) return false;
+      // The run of new edges that each old one became, along it.
+      at0.clear();
+      std::vector<std::vector<std::size_t>> runs(was.size());
+      std::size_t q = 0;
+      for (std::size_t p = 0; p < was.size(); ++p) {
+        TopAbs_Orientation o = was[p].Orientation();
+        if (was[p].ShapeType() != TopAbs_EDGE || (o != TopAbs_FORWARD && o != TopAbs_REVERSED) ||
+            !at0.emplace(was[p].TShape().get(), p).second)
+          return false;
+        if (q < now.size() && now[q].IsEqual(was[p])) {
+          runs[p].push_back(q++);
+          continue;
+        }
+        std::size_t const from = q;
+        while (q < now.size() && !(p + 1 < was.size() && now[q].IsEqual(was[p + 1]))) ++q;
+        // The pieces chain from the edge's start to its end.
+        TopoDS_Vertex v = TopExp::FirstVertex(TopoDS::Edge(was[p]), true);
+        TopoDS_Vertex const end = TopExp::LastVertex(TopoDS::Edge(was[p]), true);
+        std::vector<bool> used(q - from, false);
+        for (std::size_t taken = 0; taken < q - from; ++taken) {
+          std::size_t next = q;
+          for (std::size_t r = from; r < q && next == q; ++r)
+            if (!used[r - from] && now[r].ShapeType() == TopAbs_EDGE &&
+                TopExp::FirstVertex(TopoDS::Edge(now[r]), true).IsSame(v))
+              next = r;
+          if (next == q) return false;
+          used[next - from] = true;
+          runs[p].push_back(next);
+          v = TopExp::LastVertex(TopoDS::Edge(now[next]), true);
+        }
+        if (runs[p].size() < 2 || v.IsNull() || !v.IsSame(end)) return false;
+      }
+      if (q != now.size()) return false;
+      auto& ring = rings[l];
+      ring.reserve(now.size());
+      for (gml_CoedgeGI const* oc : ol->coedges_) {
+        auto p = at0.find(oc->edge_->Shape().TShape().get());
+        if (p == at0.end() || oc->orientation_ != was[p->second].Orientation()) return false;
+        for (std::size_t r : runs[p->second]) {
+          int e = edges_.FindIndex(now[r]);
+          if (e == 0) return false;
+          ring.emplace_back(now[r].Orientation(), e);
+        }
+      }
+      // The new wire's first edge leads.
+      int const first = edges_.FindIndex(now[0]);
+      std::size_t lead = 0;
+      while (lead < runs[0].size() && ring[lead].second != first) ++lead;
+      if (lead == runs[0].size()) return false;
+      std::rotate(ring.begin(), ring.begin() + std::ptrdiff_t(lead), ring.end());
+    }
+    for (std::size_t l = 0; l < wires.size(); ++l) {
+      gml_LoopGI* loop = newLoop();
+      loop->face_ = face(fi);
+      loop->wire_ = wires[l];
+      loop->outer_ = of->loops_[l]->outer_;
+      loop->coedges_.reserve(rings[l].size());
+      face(fi)->loops_.push_back(loop);
+      for (auto const& c : rings[l]) addCoedge(loop, c.first, c.first != TopAbs_REVERSED, edge(c.second));
+      closeRing(loop);
+    }
+    return true;
+  };
+
   if (remap) {
     // A splice: the earlier entities keep their relations, renumbered;
     // only what the splice made is read from the body.
@@ -687,7 +787,7 @@ void gml_GeometricModel::Assemble(Basis const* basis, Extents const& kept, Remap
           takeLoops(fi, static_cast<gml_FaceGI const*>(basis->comps[gml_FaceKind][std::size_t(j - 1)].get())))
         continue;
       plain_ = plain_ && PlainFace(fs);
-      if (j == 0 && takeSomeLoops(fi, fs)) continue;
+      if (j == 0 && (takeSomeLoops(fi, fs) || takeSplitLoops(fi, fs))) continue;
     } else {
       plain_ = plain_ && PlainFace(fs);
     }
