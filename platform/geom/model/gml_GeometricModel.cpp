@@ -817,14 +817,14 @@ void gml_GeometricModel::Measure(Basis const* basis, Extents const& kept, gml_Sp
     for (int i = 1; i <= cells_.Extent(); ++i) {
       Bnd_Box& cb = cellBoxes_[std::size_t(i - 1)];
       int j = i <= kept[0] ? i : basis ? basis->maps[0]->FindIndex(cells_(i)) : 0;
-      gml_CellBoxes::const_iterator given;
+      Bnd_Box const* given = nullptr;
       if (j == 0 && basis && basis->known)
-        given = std::find_if(basis->known->begin(), basis->known->end(),
-                             [&](std::pair<TopoDS_Shape, Bnd_Box> const& k) { return k.first.IsSame(cells_(i)); });
+        for (auto const& k : *basis->known)
+          if (!given && k.first.IsSame(cells_(i))) given = &k.second;
       if (j > 0 && std::size_t(j) <= basis->boxes->size())
         cb = (*basis->boxes)[std::size_t(j - 1)];
-      else if (j == 0 && basis && basis->known && given != basis->known->end())
-        cb = given->second;
+      else if (given)
+        cb = *given;
       else if (!splice || !cells_(i).IsSame(splice->united) || !SplicedBox(*basis, *splice, cb))
         BRepBndLib::Add(cells_(i), cb, false);
       box.Add(cb);

@@ -590,14 +590,17 @@ TEST(ModelRebuild, FaceSplitsInTurnAreTheWholeBodySplits) {
 }
 
 namespace {
-// The shells of the body whose closed mark is not what the kernel's check
-// finds, one line each.
+// The shells and wires of the body whose closed mark is not what the
+// kernel's check finds, one line each.
 std::string ShellMarks(TopoDS_Shape const& body) {
   std::string out;
-  int i = 0;
-  for (TopExp_Explorer s(body, TopAbs_SHELL); s.More(); s.Next(), ++i)
-    if (s.Current().Closed() != BRep_Tool::IsClosed(s.Current().Oriented(TopAbs_FORWARD)))
-      out += "shell " + std::to_string(i) + (s.Current().Closed() ? " marked closed\n" : " marked open\n");
+  for (TopAbs_ShapeEnum kind : {TopAbs_SHELL, TopAbs_WIRE}) {
+    int i = 0;
+    for (TopExp_Explorer s(body, kind); s.More(); s.Next(), ++i)
+      if (s.Current().Closed() != BRep_Tool::IsClosed(s.Current().Oriented(TopAbs_FORWARD)))
+        out += (kind == TopAbs_SHELL ? "shell " : "wire ") + std::to_string(i) +
+               (s.Current().Closed() ? " marked closed\n" : " marked open\n");
+  }
   return out;
 }
 }  // namespace
@@ -605,8 +608,9 @@ std::string ShellMarks(TopoDS_Shape const& body) {
 // Every face of bodies of one solid, of cells sharing faces and of a solid
 // with a hole, then the tops of plates of every n from 2 to 12 in turn,
 // split through their centroids: each shell of the split body is marked
-// closed exactly when every edge bounds two of its faces.
-TEST(ModelRebuild, TheShellsOfAFaceSplitAreMarkedClosedAsTheyAre) {
+// closed exactly when every edge bounds two of its faces, and each wire
+// when its edges close.
+TEST(ModelRebuild, TheShellsAndWiresOfAFaceSplitAreMarkedClosedAsTheyAre) {
   std::vector<TopoDS_Shape> bodies = {tst_Body(tst_Box), tst_Body(tst_BoxWithHole), tst_Body(tst_LBracket),
                                       tst_Body(tst_TwoCellBlock), Bar(4), tst_SplitEdgePrism()};
   int splits = 0;
