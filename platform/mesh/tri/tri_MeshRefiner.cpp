@@ -173,7 +173,10 @@ inline bool TurnsAbout(btr_Vec const& ab, btr_Vec const& ac, btr_Vec const& w, b
 inline bool FollowsNormals(btr_Vec const& w, btr_Vec const* const normals[3]) {
   double w2 = btr_Dot(w, w);
   bool any = false;
-  for (int k = 0; k < 3; ++k) {
+  // Equal normals (a plane's) answer alike: the first stands for all.
+  auto same = [](btr_Vec const& u, btr_Vec const& v) { return u.x() == v.x() && u.y() == v.y() && u.z() == v.z(); };
+  int const count = same(*normals[0], *normals[1]) && same(*normals[0], *normals[2]) ? 1 : 3;
+  for (int k = 0; k < count; ++k) {
     btr_Vec const& normal = *normals[k];
     if (!(btr_Dot(normal, normal) > 0.0)) continue;
     any = true;
@@ -196,10 +199,15 @@ bool tri_MeshRefiner::FollowsSurface(int a, int b, int c) const {
 }
 
 bool tri_MeshRefiner::TurnsRightOnSurface(int a, int b, int c) const {
-  btr_Vec const& pa = Coord(a);
-  btr_Vec ab = btr_Sub(Coord(b), pa), ac = btr_Sub(Coord(c), pa), w = btr_Cross(ab, ac);
+  btr_Vec const* x[3] = {&Coord(a), &Coord(b), &Coord(c)};
   btr_Vec const* normals[3] = {&NodeNormal(a), &NodeNormal(b), &NodeNormal(c)};
-  return TurnsAbout(ab, ac, w, btr_Add(*normals[0], btr_Add(*normals[1], *normals[2]))) && FollowsNormals(w, normals);
+  return TurnsRightOnSurface(x, normals);
+}
+
+bool tri_MeshRefiner::TurnsRightOnSurface(btr_Vec const* const x[3], btr_Vec const* const normal[3]) {
+  btr_Vec const& pa = *x[0];
+  btr_Vec ab = btr_Sub(*x[1], pa), ac = btr_Sub(*x[2], pa), w = btr_Cross(ab, ac);
+  return TurnsAbout(ab, ac, w, btr_Add(*normal[0], btr_Add(*normal[1], *normal[2]))) && FollowsNormals(w, normal);
 }
 
 double tri_MeshRefiner::SurfaceFit(int a, int b, int c) const {
@@ -920,44 +928,61 @@ int tri_MeshRefiner::SmoothAllInteriorNodes() {
   // A node is tried again only when it or a neighbour moved since its last
   // trial: nothing else changes its outcome.
   std::vector<char> dirty(count, 1);
+  // No node is added while smoothing: the places and normals, and every
+  // table at indices taken from the mesh, are read straight from their
+  // arrays.
+  btr_NativeNode const* const node = nodes_.data();
+  btr_Vec const* const normal = normals_.data();
+  char* const dirtyAt = dirty.data();
+  double* const keyAt = key.data();
+  int const* const fromAt = from.data();
+  int const* const ringAt = rings.data();
+  int const* const elemAt = elems.data();
+  std::array<int, 3> const* const triAt = tris.data();
   for (int sweep = 0; sweep < 3; ++sweep) {
     int moved = 0;
     for (int n = 0; n < NodeArrayLength(); ++n) {
       std::size_t const i = std::size_t(n);
-      if (!dirty[i]) continue;
-      dirty[i] = 0;
-      if (from[i] == from[i + 1]) continue;
-      std::size_t const first = std::size_t(from[i]), last = std::size_t(from[i + 1]);
+      if (!dirtyAt[i]) continue;
+      dirtyAt[i] = 0;
+      if (fromAt[i] == fromAt[i + 1]) continue;
+      std::size_t const first = std::size_t(fromAt[i]), last = std::size_t(fromAt[i + 1]);
       btr_Vec centre{0.0, 0.0, 0.0};
-      for (std::size_t j = first; j < last; ++j) centre = btr_Add(centre, Coord(rings[j]));
+      for (std::size_t j = first; j < last; ++j) centre = btr_Add(centre, node[ringAt[j]].Coord());
       centre = btr_Scale(centre, 1.0 / double(last - first));
       // The least angle round the node, compared by a key that grows with
       // it (no arc tangents).
       double worst = 2.0;
-      for (std::size_t j = first; j < last; ++j) worst = std::min(worst, key[std::size_t(elems[j])]);
+      for (std::size_t j = first; j < last; ++j) worst = std::min(worst, keyAt[elemAt[j]]);
       btr_NativeNode saved = Node(n);
       btr_Vec savedNormal = NodeNormal(n);
       PlaceNode(n, centre);
       double after = 2.0;
       trial.resize(last - first);
+      double* const tried = trial.data();
       for (std::size_t j = first; j < last; ++j) {
-        int a = tris[j][0], b = tris[j][1], c = tris[j][2];
-        trial[j - first] = MinAngleKey(Coord(a), Coord(b), Coord(c));
-        after = std::min(after, trial[j - first]);
+        std::array<int, 3> const& t = triAt[j];
+        tried[j - first] = MinAngleKey(node[t[0]].Coord(), node[t[1]].Coord(), node[t[2]].Coord());
+        after = std::min(after, tried[j - first]);
         if (after < worst) break;  // the worst only falls
       }
       // Most trials fail on the angles: the turns are read only for a
       // move that the angles would keep.
       bool ok = !(after < worst);
-      for (std::size_t j = first; j < last && ok; ++j) ok = TurnsRightOnSurface(tris[j][0], tris[j][1], tris[j][2]);
+      for (std::size_t j = first; j < last && ok; ++j) {
+        std::array<int, 3> const& t = triAt[j];
+        btr_Vec const* x[3] = {&node[t[0]].Coord(), &node[t[1]].Coord(), &node[t[2]].Coord()};
+        btr_Vec const* normals[3] = {normal + t[0], normal + t[1], normal + t[2]};
+        ok = TurnsRightOnSurface(x, normals);
+      }
       if (!ok) {
         Node(n) = saved;
         normals_[i] = savedNormal;
         continue;
       }
-      for (std::size_t j = first; j < last; ++j) key[std::size_t(elems[j])] = trial[j - first];
-      dirty[i] = 1;
-      for (std::size_t j = first; j < last; ++j) dirty[std::size_t(rings[j])] = 1;
+      for (std::size_t j = first; j < last; ++j) keyAt[elemAt[j]] = tried[j - first];
+      dirtyAt[i] = 1;
+      for (std::size_t j = first; j < last; ++j) dirtyAt[ringAt[j]] = 1;
       ++moved;
     }
     moves += moved;

@@ -188,6 +188,9 @@ protected:
   // TurnsRight and FollowsSurface both, the nodes and the triangle's
   // normal read once: the smoothers ask it for every trial.
   bool TurnsRightOnSurface(int a, int b, int c) const;
+  // The same for the triangle whose corners and their normals are these:
+  // the smoothers keep their nodes' addresses, which no move changes.
+  static bool TurnsRightOnSurface(btr_Vec const* const x[3], btr_Vec const* const normal[3]);
   // The least cosine between the triangle's normal and its nodes' surface
   // normals (1 where the surface has none).
   double SurfaceFit(int a, int b, int c) const;

@@ -79,8 +79,9 @@ inline WorstCorner FindWorstCorner(btr_Vec const* const x[4], btr_Vec const* con
   for (int k = 0; k < 4; ++k) length2[k] = btr_Dot(side[k], side[k]);
   WorstCorner worst;
   double worstKey = -1.0, worstDot = 1.0, worstLength2 = 0.0;
-  for (int k = 0; k < 4; ++k) {
-    int const p = (k + 3) % 4, n = (k + 1) % 4;
+  // Corner k between its previous node p and next n; taken in turn with
+  // constant neighbours, so the sides stay in registers.
+  auto corner = [&](int k, int p, int n) __attribute__((always_inline)) {
     btr_Vec sum = btr_Add(*normal[p], btr_Add(*normal[k], *normal[n]));
     bool reflex = !(btr_Dot(btr_Cross(side[p], btr_Sub(*x[n], *x[p])), sum) > 0.0);
     // The corner's arms are side k and side p reversed.
@@ -98,7 +99,11 @@ inline WorstCorner FindWorstCorner(btr_Vec const* const x[4], btr_Vec const* con
       worstDot = d;
       worstLength2 = l2;
     }
-  }
+  };
+  corner(0, 3, 1);
+  corner(1, 0, 2);
+  corner(2, 1, 3);
+  corner(3, 2, 0);
   // A closed corner (an arm of no length) counts as of angle 0.
   if (worstLength2 > 0.0) worst.cosine = std::max(-1.0, std::min(1.0, worstDot / std::sqrt(worstLength2)));
   return worst;
@@ -1539,10 +1544,12 @@ int tri_QMorphMesher::SmoothQuadrilaterals() {
   // else -1.
   struct Cell {
     int elem;
-    int tri[3];
+    int partner;
     int nodes[4];
-    int count;
-    int same;
+    short same;
+    unsigned char count;
+    // The triangle's nodes, as places among the cell's.
+    unsigned char tri[3];
     // The nodes' places and normals: moves change them in place.
     btr_Vec const* x[4];
     btr_Vec const* normal[4];
@@ -1567,16 +1574,21 @@ int tri_QMorphMesher::SmoothQuadrilaterals() {
       int g = fan[j];
       Cell cell;
       cell.elem = g;
-      for (int k = 0; k < 3; ++k) cell.tri[k] = ElemNode(g, k);
-      cell.count = ElemConnect(g, cell.nodes);
+      cell.partner = Partner(g);
+      cell.count = static_cast<unsigned char>(ElemConnect(g, cell.nodes));
       for (int k = 0; k < cell.count; ++k) {
         cell.x[k] = &Coord(cell.nodes[k]);
         cell.normal[k] = &NodeNormal(cell.nodes[k]);
       }
+      for (int k = 0; k < 3; ++k) {
+        cell.tri[k] = static_cast<unsigned char>(k);
+        for (int m = 0; m < cell.count; ++m)
+          if (cell.nodes[m] == ElemNode(g, k)) cell.tri[k] = static_cast<unsigned char>(m);
+      }
       cell.same = -1;
-      int f = Partner(g);
+      int const f = cell.partner;
       for (std::size_t m = 0; m < j && f >= 0; ++m)
-        if (fan[m] == f) cell.same = int(m);
+        if (fan[m] == f) cell.same = short(m);
       for (int k = 0; k < cell.count; ++k)
         if (cell.nodes[k] == n) {
           ring.push_back(cell.nodes[(k + 1) % cell.count]);
@@ -1598,25 +1610,33 @@ int tri_QMorphMesher::SmoothQuadrilaterals() {
   // A node is tried again only when it or a node of a cell round it moved
   // since its last trial: nothing else changes its outcome.
   std::vector<char> dirty(count, 1);
+  // The sweeps read every table at indices taken from the mesh: straight
+  // from their arrays.
+  char* const dirtyAt = dirty.data();
+  double* const shapeAt = shape.data();
+  int const* const cellAt = cellFrom.data();
+  int const* const ringAt = ringFrom.data();
+  int const* const ringNodes = rings.data();
   for (int sweep = 0; sweep < 3; ++sweep) {
     int moved = 0;
     for (int n = 0; n < NodeArrayLength(); ++n) {
       std::size_t const i = std::size_t(n);
-      if (!dirty[i]) continue;
-      dirty[i] = 0;
-      if (cellFrom[i] == cellFrom[i + 1]) continue;
-      Cell const* round = cells.data() + cellFrom[i];
-      std::size_t const size = std::size_t(cellFrom[i + 1] - cellFrom[i]);
+      if (!dirtyAt[i]) continue;
+      dirtyAt[i] = 0;
+      if (cellAt[i] == cellAt[i + 1]) continue;
+      Cell const* round = cells.data() + cellAt[i];
+      std::size_t const size = std::size_t(cellAt[i + 1] - cellAt[i]);
       trial.resize(size);
+      double* const tried = trial.data();
       double before = 1.0, beforeSum = 0.0;
       for (std::size_t j = 0; j < size; ++j) {
-        double q = shape[std::size_t(round[j].elem)];
+        double q = shapeAt[round[j].elem];
         before = std::min(before, q);
         beforeSum += q;
       }
       btr_Vec sum{0.0, 0.0, 0.0};
-      for (int r = ringFrom[i]; r < ringFrom[i + 1]; ++r) sum = btr_Add(sum, Coord(rings[std::size_t(r)]));
-      btr_Vec target = btr_Scale(sum, 1.0 / double(ringFrom[i + 1] - ringFrom[i]));
+      for (int r = ringAt[i]; r < ringAt[i + 1]; ++r) sum = btr_Add(sum, Coord(ringNodes[r]));
+      btr_Vec target = btr_Scale(sum, 1.0 / double(ringAt[i + 1] - ringAt[i]));
       btr_NativeNode saved = Node(n);
       btr_Vec savedNormal = NodeNormal(n);
       // The whole way to the middle, else part of it. A move is kept when
@@ -1629,8 +1649,8 @@ int tri_QMorphMesher::SmoothQuadrilaterals() {
         bool ok = true;
         for (std::size_t j = 0; j < size && ok; ++j) {
           Cell const& cell = round[j];
-          double q = cell.same >= 0 ? trial[std::size_t(cell.same)] : CellShape(cell.x, cell.normal, cell.count);
-          trial[j] = q;
+          double q = cell.same >= 0 ? tried[cell.same] : CellShape(cell.x, cell.normal, cell.count);
+          tried[j] = q;
           after = std::min(after, q);
           afterSum += q;
           // The worst only falls as cells are added: past both bars no
@@ -1641,15 +1661,19 @@ int tri_QMorphMesher::SmoothQuadrilaterals() {
         // read only for a move that the shapes would keep.
         if (ok && (after >= before || (after >= 0.4 && afterSum > beforeSum + 1e-9)) &&
             (after > before + 1e-9 || afterSum > beforeSum + 1e-9)) {
-          for (std::size_t j = 0; j < size && ok; ++j)
-            ok = TurnsRightOnSurface(round[j].tri[0], round[j].tri[1], round[j].tri[2]);
+          for (std::size_t j = 0; j < size && ok; ++j) {
+            Cell const& cell = round[j];
+            btr_Vec const* x[3] = {cell.x[cell.tri[0]], cell.x[cell.tri[1]], cell.x[cell.tri[2]]};
+            btr_Vec const* normals[3] = {cell.normal[cell.tri[0]], cell.normal[cell.tri[1]], cell.normal[cell.tri[2]]};
+            ok = TurnsRightOnSurface(x, normals);
+          }
           kept = ok;
           if (kept) {
             for (std::size_t j = 0; j < size; ++j) {
               Cell const& cell = round[j];
-              shape[std::size_t(cell.elem)] = trial[j];
-              if (Partner(cell.elem) >= 0) shape[std::size_t(Partner(cell.elem))] = trial[j];
-              for (int k = 0; k < cell.count; ++k) dirty[std::size_t(cell.nodes[k])] = 1;
+              shapeAt[cell.elem] = tried[j];
+              if (cell.partner >= 0) shapeAt[cell.partner] = tried[j];
+              for (int k = 0; k < cell.count; ++k) dirtyAt[cell.nodes[k]] = 1;
             }
             break;
           }
