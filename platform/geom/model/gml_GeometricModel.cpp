@@ -39,6 +39,33 @@ namespace {
 struct TrackedMaps {
   TopTools_IndexedMapOfShape const* maps[gml_PersistentIds::NumSlots];
 };
+
+// The kernel counts the references to a shape in the shape itself, and a
+// body's shapes lie scattered in memory: each count a map's copy or release
+// changes waits for its shape to be read. The shapes a few keys ahead are
+// asked for early, so that those waits overlap.
+constexpr int keysAhead = 8;
+
+void Prefetch(TopoDS_Shape const& shape) {
+  if (!shape.TShape().IsNull()) __builtin_prefetch(shape.TShape().get(), 1);
+}
+
+// The first `count` keys of `from` added to `to` in their order.
+void CopyKeys(TopTools_IndexedMapOfShape const& from, int count, TopTools_IndexedMapOfShape& to) {
+  to.ReSize(std::max(from.Extent(), to.Extent() + count));
+  for (int i = 1; i <= count; ++i) {
+    if (i + keysAhead <= count) Prefetch(from(i + keysAhead));
+    to.Add(from(i));
+  }
+}
+
+// Empties the map, its keys released last to first.
+void ReleaseKeys(TopTools_IndexedMapOfShape& map) {
+  for (int i = map.Extent(); i > 0; --i) {
+    if (i > keysAhead) Prefetch(map(i - keysAhead));
+    map.RemoveLast();
+  }
+}
 }  // namespace
 
 gml_GeometricModel::gml_GeometricModel() = default;
@@ -84,11 +111,13 @@ gml_GeometricModel::gml_GeometricModel(TopoDS_Shape const& body, gml_GeometricMo
 gml_GeometricModel::~gml_GeometricModel() {
   // Components first: their attributes may look at the model.
   for (auto& list : comps_) list.clear();
+  for (TopTools_IndexedMapOfShape* map : {&faces_, &edges_, &vertices_}) ReleaseKeys(*map);
 }
 
 void gml_GeometricModel::Clear() {
   for (auto& list : comps_) list.clear();
   compBlocks_.Nullify();
+  for (TopTools_IndexedMapOfShape* map : {&faces_, &edges_, &vertices_}) ReleaseKeys(*map);
   for (TopTools_IndexedMapOfShape* map : {&cells_, &shells_, &faces_, &edges_, &vertices_}) map->Clear();
   children_.clear();
   ends_.clear();
@@ -207,11 +236,7 @@ gml_GeometricModel::Extents gml_GeometricModel::MapShapes(Basis const* basis) {
     ends_.reserve(children_.size());
     if (same > 0) {
       kept = (*basis->ends)[same - 1];
-      for (int k = 0; k < 5; ++k) {
-        TopTools_IndexedMapOfShape const& from = *basis->maps[k];
-        maps[k]->ReSize(from.Extent());
-        for (int i = 1; i <= kept[std::size_t(k)]; ++i) maps[k]->Add(from(i));
-      }
+      for (int k = 0; k < 5; ++k) CopyKeys(*basis->maps[k], kept[std::size_t(k)], *maps[k]);
       ends_.assign(basis->ends->begin(), basis->ends->begin() + std::ptrdiff_t(same));
     }
     for (std::size_t c = same; c < children_.size(); ++c) {
@@ -978,9 +1003,9 @@ bool gml_GeometricModel::BuildSpliced(gml_GeometricModel const& previous, gml_Sp
   };
   cells_.Add(top[0]);
   shells_.Add(newShells[0]);
-  faces_ = previous.faces_;
-  edges_ = previous.edges_;
-  vertices_ = previous.vertices_;
+  CopyKeys(previous.faces_, previous.faces_.Extent(), faces_);
+  CopyKeys(previous.edges_, previous.edges_.Extent(), edges_);
+  CopyKeys(previous.vertices_, previous.vertices_.Extent(), vertices_);
   std::vector<std::pair<int, int>> edgeBlocks, vertexBlocks;  // (earlier entity they follow, count)
   int shiftE = 0, shiftV = 0, upToE = 0, upToV = 0, face = 0;
   for (std::size_t r = 0; r < replacedCount; ++r) {
@@ -1083,9 +1108,9 @@ std::unique_ptr<gml_GeometricModel> gml_GeometricModel::Copy(bool deep) const {
     if (!body_.IsNull()) {
       m->cells_ = cells_;
       m->shells_ = shells_;
-      m->faces_ = faces_;
-      m->edges_ = edges_;
-      m->vertices_ = vertices_;
+      CopyKeys(faces_, faces_.Extent(), m->faces_);
+      CopyKeys(edges_, edges_.Extent(), m->edges_);
+      CopyKeys(vertices_, vertices_.Extent(), m->vertices_);
       m->children_ = children_;
       m->ends_ = ends_;
       m->cellBoxes_ = cellBoxes_;
