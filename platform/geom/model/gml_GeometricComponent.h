@@ -11,6 +11,7 @@
 
 #include "att_Attrib.h"
 #include "cax_GeneratorType.h"
+#include "gml_HeldShape.h"
 #include "gsl_Geometry.h"
 #include "mem_AllocationOperators.h"
 #include "typ_ArchCompTable.h"
@@ -214,7 +215,7 @@ public:
   static int TypeId() { return typ_ArchCompTable::TypeId(gml_Component, gml_LoopKind); }
   int Kind() const override { return gml_LoopKind; }
   int DynTypeId() const override { return TypeId(); }
-  TopoDS_Shape Shape() const override { return wire_; }
+  TopoDS_Shape Shape() const override { return wire_.Shape(); }
 
   gml_FaceGI* Face() const { return face_; }
   std::vector<gml_CoedgeGI*> const& Coedges() const { return coedges_; }
@@ -224,7 +225,7 @@ private:
   friend class gml_GeometricModel;
   using gml_GeometricComponent::gml_GeometricComponent;
   gml_FaceGI* face_ = nullptr;
-  TopoDS_Shape wire_;
+  gml_HeldShape wire_;  // as the face holds it
   bool outer_ = false;
   std::vector<gml_CoedgeGI*> coedges_;
 };

@@ -493,7 +493,7 @@ void gml_GeometricModel::Assemble(Basis const* basis, Extents const& kept, Remap
   auto walkLoop = [&](int fi, TopoDS_Face const& fs, TopoDS_Shape const& wire, bool isOuter) {
     gml_LoopGI* loop = newLoop();
     loop->face_ = face(fi);
-    loop->wire_ = wire;
+    loop->wire_ = gml_HeldShape(wire);
     loop->outer_ = isOuter;
     face(fi)->loops_.push_back(loop);
 
@@ -566,7 +566,7 @@ void gml_GeometricModel::Assemble(Basis const* basis, Extents const& kept, Remap
       loopsMapped = true;
       for (auto const& c : basis->comps[gml_FaceKind]) {
         auto const* of = static_cast<gml_FaceGI const*>(c.get());
-        for (std::size_t l = 0; l < of->loops_.size(); ++l) loopOf[of->loops_[l]->wire_.TShape().get()] = {of, l};
+        for (std::size_t l = 0; l < of->loops_.size(); ++l) loopOf[of->loops_[l]->wire_.TShape()] = {of, l};
       }
     }
     auto it = loopOf.find(wires.front().TShape().get());
@@ -642,7 +642,7 @@ void gml_GeometricModel::Assemble(Basis const* basis, Extents const& kept, Remap
     for (std::size_t l = 0; l < wires.size(); ++l) {
       gml_LoopGI const* ol = of->loops_[l];
       if (wires[l].ShapeType() != TopAbs_WIRE || ol->coedges_.empty()) return false;
-      std::vector<TopoDS_Shape> was = ChildrenOf(ol->wire_), now = ChildrenOf(wires[l]);
+      std::vector<TopoDS_Shape> was = ChildrenOf(ol->wire_.Shape()), now = ChildrenOf(wires[l]);
       if (was.size() != ol->coedges_.size() || !was[0].IsSame(ol->coedges_[0]->edge_->Shape())) return false;
       // The run of new edges that each old one became, along it.
       at0.clear();
@@ -698,7 +698,7 @@ void gml_GeometricModel::Assemble(Basis const* basis, Extents const& kept, Remap
     for (std::size_t l = 0; l < wires.size(); ++l) {
       gml_LoopGI* loop = newLoop();
       loop->face_ = face(fi);
-      loop->wire_ = wires[l];
+      loop->wire_ = gml_HeldShape(wires[l]);
       loop->outer_ = of->loops_[l]->outer_;
       loop->coedges_.reserve(rings[l].size());
       face(fi)->loops_.push_back(loop);

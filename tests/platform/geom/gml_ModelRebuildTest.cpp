@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 
+#include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Section.hxx>
 #include <BRepAlgoAPI_Splitter.hxx>
 #include <BRepBndLib.hxx>
@@ -17,6 +18,7 @@
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRep_Builder.hxx>
+#include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <TopExp.hxx>
@@ -697,13 +699,34 @@ Handle(BRepTools_History) SpliceBetween(gml_GeometricModel const& before, gml_Ge
   if (solidKept) history->AddModified(splice.solid, splice.united);
   return history;
 }
+
+// Every loop that is not the wire its face holds at its place (the outer
+// one the kernel's choice), one line each.
+std::string LoopMismatches(gml_GeometricModel const& m) {
+  std::string out;
+  for (int f = 1; f <= m.NumberOfFaces(); ++f) {
+    TopoDS_Shape const face = m.ShapeOf(gml_FaceKind, f);
+    std::vector<TopoDS_Shape> const wires = Children(face);
+    TopoDS_Wire const outer = BRepTools::OuterWire(TopoDS::Face(face));
+    auto const& loops = m.GetFace(f)->Loops();
+    if (loops.size() != wires.size()) {
+      out += "face " + std::to_string(f) + " has " + std::to_string(loops.size()) + " loops\n";
+      continue;
+    }
+    for (std::size_t l = 0; l < loops.size(); ++l)
+      if (!loops[l]->Shape().IsEqual(wires[l]) || loops[l]->IsOuter() != wires[l].IsSame(outer))
+        out += "face " + std::to_string(f) + " loop " + std::to_string(l) + "\n";
+  }
+  return out;
+}
 }  // namespace
 
 // Bosses and round holes joined and cut in turn by the local Booleans, each
 // result spliced from the model before it: every one is the model that the
 // operation's history gives its body over a walk of the whole body (the
 // same entities at the same indices, relations, box, tolerance and
-// persistent ids), and, but for the ids, the model built from nothing.
+// persistent ids), and, but for the ids, the model built from nothing; its
+// loops stay on their faces' wires once the model before it is gone.
 TEST(ModelRebuild, ASplicedModelIsTheModelItsHistoryGivesForEveryBossAndHole) {
   auto model = std::make_unique<gml_GeometricModel>(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), gp_Pnt(9, 3, 1)).Shape());
   model->SetCellsFaceOutward(true);
@@ -735,8 +758,29 @@ TEST(ModelRebuild, ASplicedModelIsTheModelItsHistoryGivesForEveryBossAndHole) {
     }
     EXPECT_EQ(Differences(*next, gml_GeometricModel(next->Body())), "") << "tool " << i;
     model = std::move(next);
+    // The earlier model and its body are gone.
+    EXPECT_EQ(LoopMismatches(*model), "") << "tool " << i;
   }
   EXPECT_EQ(model->NumberOfFaces(), 6 + 3 * (5 + 5 + 1 + 2));
+}
+
+// A copy whose original is gone, and then a rebuild of it on the body of a
+// cut through its top, its hole and the hole's side, keep every loop on the
+// wire its face holds.
+TEST(ModelRebuild, ACopyAndItsRebuildKeepEveryLoopOnItsFacesWire) {
+  auto original = std::make_unique<gml_GeometricModel>(tst_Body(tst_BoxWithHole));
+  std::unique_ptr<gml_GeometricModel> copy = original->Copy(false);
+  copy->ResetOriginalGCs();
+  original.reset();
+  EXPECT_EQ(LoopMismatches(*copy), "");
+  int const facesBefore = copy->NumberOfFaces();
+  {
+    BRepAlgoAPI_Cut cut(copy->Body(), BRepPrimAPI_MakeBox(gp_Pnt(-1, -1, 0.5), gp_Pnt(2.5, 10, 3)).Shape());
+    ASSERT_TRUE(cut.IsDone());
+    copy->SetBodyAndBBox(cut.Shape(), cut.History());
+  }
+  EXPECT_NE(copy->NumberOfFaces(), facesBefore);
+  EXPECT_EQ(LoopMismatches(*copy), "");
 }
 
 // A block standing at the centre of each planar face of a real part (the
