@@ -29,8 +29,6 @@
 #include <GCE2d_MakeSegment.hxx>
 #include <IntTools_Context.hxx>
 #include <Geom2d_TrimmedCurve.hxx>
-#include <Geom_Line.hxx>
-#include <Geom_TrimmedCurve.hxx>
 #include <ShapeAnalysis_Surface.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -151,20 +149,6 @@ std::unique_ptr<gml_GeometricModel> gml_SplitBodyAddingOf(gml_GeometricModel con
 }
 
 namespace {
-// Whether the edge runs along a line: its curve is one, trimmed or not (the
-// adaptor asked only for other curves).
-bool Straight(gml_EdgeGI const* e) {
-  TopoDS_Edge const edge = TopoDS::Edge(e->Shape());
-  if (BRep_Tool::Degenerated(edge)) return false;
-  TopLoc_Location at;
-  double first, last;
-  Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, at, first, last);
-  while (!curve.IsNull() && curve->IsKind(STANDARD_TYPE(Geom_TrimmedCurve)))
-    curve = Handle(Geom_TrimmedCurve)::DownCast(curve)->BasisCurve();
-  if (!curve.IsNull() && curve->IsKind(STANDARD_TYPE(Geom_Line))) return true;
-  return e->CurveKind() == gml_LineCurve;
-}
-
 // The faces near the picked ones (sharing a vertex with one) in index
 // order, and the cells they bound; false when the body is not solids
 // alone, or a solid holding none of them may meet the tools (two solids
@@ -202,7 +186,7 @@ bool NearFaces(gml_GeometricModel const& model, std::vector<gml_FaceGI const*> c
     gml_FaceGI const* f = model.GetFace(i);
     if (!f->IsPlanar()) return false;
     for (gml_CoedgeGI const* c : f->Coedges())
-      if (!Straight(c->Edge())) return false;
+      if (c->Edge()->CurveKind() != gml_LineCurve) return false;
   }
   if (!compound) return true;
   Bnd_Box reach;

@@ -20,6 +20,8 @@
 #include <GCPnts_AbscissaPoint.hxx>
 #include <GProp_GProps.hxx>
 #include <GeomAdaptor_Surface.hxx>
+#include <Geom_Line.hxx>
+#include <Geom_TrimmedCurve.hxx>
 #include <Poly_Triangulation.hxx>
 #include <ShapeAnalysis_Curve.hxx>
 #include <ShapeAnalysis_Surface.hxx>
@@ -350,8 +352,17 @@ bool gml_EdgeGI::IsDegenerate() const { return BRep_Tool::Degenerated(TopoDS::Ed
 bool gml_EdgeGI::IsClosed() const { return start_ && start_ == end_; }
 
 int gml_EdgeGI::CurveKind() const {
-  if (IsDegenerate()) return gml_NoCurve;
-  switch (BRepAdaptor_Curve(TopoDS::Edge(Shape())).GetType()) {
+  TopoDS_Edge const edge = TopoDS::Edge(Shape());
+  if (BRep_Tool::Degenerated(edge)) return gml_NoCurve;
+  // A line, trimmed or not, read from the edge's own curve; the adaptor
+  // (which answers the same) only for the others.
+  TopLoc_Location at;
+  double first, last;
+  Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, at, first, last);
+  while (!curve.IsNull() && curve->IsKind(STANDARD_TYPE(Geom_TrimmedCurve)))
+    curve = Handle(Geom_TrimmedCurve)::DownCast(curve)->BasisCurve();
+  if (!curve.IsNull() && curve->IsKind(STANDARD_TYPE(Geom_Line))) return gml_LineCurve;
+  switch (BRepAdaptor_Curve(edge).GetType()) {
     case GeomAbs_Line: return gml_LineCurve;
     case GeomAbs_Circle: return gml_CircleCurve;
     case GeomAbs_Ellipse: return gml_EllipseCurve;
