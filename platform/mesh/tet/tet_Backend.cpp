@@ -16,6 +16,7 @@
 
 #include "tet_Wire.h"
 #include "utl_GuardedChild.h"
+#include "utl_PhaseTrace.h"
 #include "utl_Threads.h"
 
 namespace {
@@ -48,7 +49,7 @@ public:
   // One fill: the request out, the reply back, both framed by their
   // length. False with the reason in `log` when the worker could not be
   // started, ended or ran out of time (it is then gone); `reply` holds the
-  // reply's bytes otherwise.
+  // reply's bytes otherwise, after its length word.
   bool Run(std::string const& module, std::string const& request, double seconds, std::string& reply,
            std::string& log, std::atomic<bool> const* abandon) {
     auto abandoned = [abandon] { return abandon->load(); };
@@ -93,7 +94,8 @@ public:
         log += "the mesher's worker gave no result\n";
       return false;
     }
-    reply = x.reply.substr(sizeof(std::uint64_t));
+    // The reply with its length word ahead.
+    reply.swap(x.reply);
     return true;
   }
 
@@ -194,6 +196,7 @@ bool tet_RunBackend(char const* module, std::vector<double> const& xyz,
                     std::atomic<bool> const* abandon) {
   nodes.clear();
   tets.clear();
+  utl_TraceSpan writing("tet request");
   tet_Wire::Writer request;
   request.PutVector(xyz);
   request.PutVector(triangles);
@@ -202,15 +205,18 @@ bool tet_RunBackend(char const* module, std::vector<double> const& xyz,
   request.Put(setting);
   request.Put(tet_Wire::kEnd);
 
+  writing.End();
   std::string reply;
   {
+    utl_TraceSpan talking("tet worker");
     TakenWorker worker(module, std::max(1, utl_Threads()));
     if (!worker->Run(module, request.Data(), seconds, reply, log, abandon)) return false;
   }
+  utl_TraceSpan reading("tet reply");
   std::uint8_t ok = 0;
   std::string written;
   double peak = 0.0;
-  tet_Wire::Reader in(reply);
+  tet_Wire::Reader in(reply, sizeof(std::uint64_t));
   bool whole = in.Get(ok) && in.GetString(written) && in.GetVector(nodes) && in.GetVector(tets) && in.Get(peak) &&
                in.Ended();
   for (double was = peakMegabytes.load(); whole && peak > was && !peakMegabytes.compare_exchange_weak(was, peak);) {

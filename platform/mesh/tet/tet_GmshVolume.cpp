@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <numeric>
 #include <string>
-#include <unordered_map>
+#include <stdexcept>
 
 namespace {
 
@@ -96,27 +96,35 @@ extern "C" bool trevlin_tet_volume(std::vector<double> const& xyz, std::vector<s
     std::vector<double> coords, params;
     gmsh::model::mesh::getNodes(nodeTags, coords, params, -1, -1, false, false);
     // The boundary keeps tags 1 to count; new nodes follow in tag order.
-    std::vector<std::pair<std::size_t, std::size_t>> order;  // tag, position
-    order.reserve(nodeTags.size());
-    for (std::size_t i = 0; i < nodeTags.size(); ++i) order.emplace_back(nodeTags[i], i);
-    std::sort(order.begin(), order.end());
-    order.erase(std::unique(order.begin(), order.end(),
-                            [](auto const& a, auto const& b) { return a.first == b.first; }),
-                order.end());
-    std::unordered_map<std::size_t, int> index;
-    index.reserve(order.size());
-    nodes.assign(order.size() * 3, 0.0);
-    for (std::size_t i = 0; i < order.size(); ++i) {
-      index[order[i].first] = int(i);
-      for (int k = 0; k < 3; ++k) nodes[i * 3 + std::size_t(k)] = coords[order[i].second * 3 + std::size_t(k)];
+    // Gmsh's node tags run from 1 to a little over the count: each tag's
+    // index in one array (0 where none).
+    std::size_t most = 0;
+    for (std::size_t tag : nodeTags) most = std::max(most, tag);
+    if (most > 64 * nodeTags.size() + 1024) throw std::runtime_error("the mesher's node tags are too sparse");
+    std::vector<std::size_t> at(most + 1, 0);  // the tag's position in nodeTags, plus one
+    for (std::size_t i = 0; i < nodeTags.size(); ++i)
+      if (!at[nodeTags[i]]) at[nodeTags[i]] = i + 1;
+    std::vector<int> index(most + 1, -1);
+    nodes.clear();
+    nodes.reserve(nodeTags.size() * 3);
+    int made = 0;
+    for (std::size_t tag = 1; tag <= most; ++tag) {
+      if (!at[tag]) continue;
+      index[tag] = made++;
+      double const* p = &coords[(at[tag] - 1) * 3];
+      nodes.insert(nodes.end(), p, p + 3);
     }
-    bool boundaryFirst = order.size() >= count;
-    for (std::size_t i = 0; boundaryFirst && i < count; ++i) boundaryFirst = order[i].first == i + 1;
+    bool boundaryFirst = std::size_t(made) >= count;
+    for (std::size_t i = 0; boundaryFirst && i < count; ++i) boundaryFirst = index[i + 1] == int(i);
     std::vector<std::size_t> tetTags, tetNodes;
     gmsh::model::mesh::getElementsByType(4, tetTags, tetNodes);
     tets.resize(tetTags.size());
     for (std::size_t e = 0; e < tetTags.size(); ++e)
-      for (int k = 0; k < 4; ++k) tets[e][std::size_t(k)] = index.at(tetNodes[e * 4 + std::size_t(k)]);
+      for (int k = 0; k < 4; ++k) {
+        std::size_t const tag = tetNodes[e * 4 + std::size_t(k)];
+        if (tag > most || index[tag] < 0) throw std::runtime_error("a tetrahedron has a node the mesher did not give");
+        tets[e][std::size_t(k)] = index[tag];
+      }
     ok = boundaryFirst && !tets.empty();
     if (!ok)
       log += "the volume came out with " + std::to_string(tets.size()) + " tetrahedra" +

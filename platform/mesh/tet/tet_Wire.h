@@ -5,6 +5,7 @@
 // wrote). Both sides are one build on one machine: values go as they lie
 // in memory, counts as 64-bit words, and a closing word marks a whole
 // message.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -41,7 +42,8 @@ private:
 // the data runs out or a count is out of reason.
 class Reader {
 public:
-  explicit Reader(std::string const& data) : data_(data) {}
+  // From byte `at` of `data` on.
+  explicit Reader(std::string const& data, std::size_t at = 0) : data_(data), at_(std::min(at, data.size())) {}
   template <class T>
   bool Get(T& v) {
     return Bytes(&v, sizeof v);

@@ -118,9 +118,8 @@ int main(int argc, char** argv) {
       if (getppid() == 1) _exit(1);
       tet_StartFillHeap();
       std::string reply = Fill(fill, loadError, request);
-      std::uint64_t size = reply.size();
-      std::string frame(reinterpret_cast<char const*>(&size), sizeof size);
-      _exit(WriteAll(3, frame + reply) ? 0 : 1);
+      std::uint64_t const size = reply.size();
+      _exit(WriteAll(3, std::string(reinterpret_cast<char const*>(&size), sizeof size)) && WriteAll(3, reply) ? 0 : 1);
     }
     if (child < 0) break;
     int status = 0;
