@@ -12,6 +12,7 @@
 #include "gml_GeometricComponent.h"
 #include "tet_BoundaryCheck.h"
 #include "tet_ShapeRaiser.h"
+#include "utl_PhaseTrace.h"
 
 int const tet_Mesher::kFaceNodes[4][3] = {{0, 1, 2}, {0, 1, 3}, {1, 2, 3}, {2, 0, 3}};
 
@@ -169,6 +170,7 @@ bool tet_Mesher::MeshFromBoundary(std::vector<double> xyz, std::vector<std::arra
     (t < inside.size() && inside[t] ? inside_ : shell).push_back(triangles_[t]);
   // A boundary that is open, non-manifold, flat somewhere or cuts itself
   // has no inside a mesher can fill; it never reaches one.
+  utl_TraceSpan checking("tet boundary check");
   if (shell.size() < 4 || tet_HasFreeSide(shell)) {
     Fail(xyz);
     reason_ = "the boundary is not closed: " + std::to_string(failedTris_.size()) +
@@ -183,8 +185,11 @@ bool tet_Mesher::MeshFromBoundary(std::vector<double> xyz, std::vector<std::arra
     Fail(std::move(faults));
     return false;
   }
+  checking.End();
   auto start = Clock::now();
+  utl_TraceSpan orientingSpan("tet boundary turn");
   std::vector<std::array<int, 3>> oriented = Oriented(shell);
+  orientingSpan.End();
   double const orienting = seconds(start);
   start = Clock::now();
   bool made = Generate(xyz, oriented, optimize, nodes_, tets_, log_);
@@ -197,6 +202,7 @@ bool tet_Mesher::MeshFromBoundary(std::vector<double> xyz, std::vector<std::arra
     return false;
   }
   start = Clock::now();
+  utl_TraceSpan finishing("tet kept fill");
   for (auto& t : tets_)
     for (int n : t)
       if (n < 0 || std::size_t(n) * 3 >= nodes_.size()) {
@@ -205,9 +211,13 @@ bool tet_Mesher::MeshFromBoundary(std::vector<double> xyz, std::vector<std::arra
       }
   // The worst tetrahedra's inner nodes move where that raises the least
   // shape; the boundary's never do.
+  utl_TraceSpan raising("tet raise");
   if (optimize) Raise(nodes_, tets_, count);
   else OrientPositively(nodes_, tets_);
+  raising.End();
+  utl_TraceSpan mapping("tet face map");
   bool mapped = MapBoundary(xyz);
+  mapping.End();
   conversionSeconds_ = orienting + seconds(start);
   if (!mapped) {
     Fail(xyz);
@@ -281,23 +291,55 @@ bool FaceMap(std::vector<double> const& xyz, std::vector<std::array<int, 3>> con
 
 }  // namespace
 
+namespace {
+
+// Every face of the tetrahedra as its sorted node triple, in the order of
+// those triples, with where the faces of each least node begin (`from`,
+// one more entry than nodes): a count of the faces by their least node,
+// then a sort within each node's few. The whole sort of four faces a
+// tetrahedron took most of the check's time on a cube of 10^6
+// tetrahedra.
+std::vector<TripleKey> SortedFaces(std::vector<std::array<int, 4>> const& tets, int count,
+                                   std::vector<std::size_t>& from) {
+  from.assign(std::size_t(count) + 1, 0);
+  for (auto const& t : tets)
+    for (auto const& f : tet_Mesher::kFaceNodes)
+      ++from[std::size_t(std::min({t[std::size_t(f[0])], t[std::size_t(f[1])], t[std::size_t(f[2])]})) + 1];
+  for (std::size_t n = 0; n < std::size_t(count); ++n) from[n + 1] += from[n];
+  std::vector<TripleKey> faces(tets.size() * 4);
+  std::vector<std::size_t> next(from.begin(), from.end() - 1);
+  for (auto const& t : tets)
+    for (auto const& f : tet_Mesher::kFaceNodes) {
+      TripleKey const key = KeyOf(t[std::size_t(f[0])], t[std::size_t(f[1])], t[std::size_t(f[2])]);
+      faces[next[std::size_t(key.hi >> 32)]++] = key;
+    }
+  for (std::size_t n = 0; n < std::size_t(count); ++n)
+    std::sort(faces.begin() + std::ptrdiff_t(from[n]), faces.begin() + std::ptrdiff_t(from[n + 1]));
+  return faces;
+}
+
+}  // namespace
+
 bool tet_Mesher::Keeps(std::vector<double> const& xyz, std::vector<std::array<int, 3>> const& triangles,
                        std::vector<double> const& nodes, std::vector<std::array<int, 4>> const& tets) const {
-  std::vector<int> mapTet;
-  std::vector<signed char> mapFace;
-  std::vector<std::array<int, 3>> all = triangles;
-  all.insert(all.end(), inside_.begin(), inside_.end());
-  if (!FaceMap(xyz, all, nodes, tets, mapTet, mapFace)) return false;
+  // The boundary's nodes first and unmoved (beyond rounding of the box),
+  // every node index in range.
+  if (nodes.size() < xyz.size() || tets.empty()) return false;
+  double scale = 0.0;
+  for (double v : xyz) scale = std::max(scale, std::fabs(v));
+  for (std::size_t i = 0; i < xyz.size(); ++i)
+    if (std::fabs(nodes[i] - xyz[i]) > 1e-9 * (1.0 + scale)) return false;
+  int const count = int(nodes.size() / 3);
+  for (auto const& t : tets)
+    for (int n : t)
+      if (n < 0 || n >= count) return false;
   // The tetrahedra conform and fill the boundary exactly: each boundary
   // triangle is a face of one tetrahedron, each triangle inside and every
   // other face of two. The faces sorted, equal ones side by side (a hash
   // table of them took a third of the caller's processor time on a cube
   // of 340 k tetrahedra).
-  std::vector<TripleKey> faces;
-  faces.reserve(tets.size() * 4);
-  for (auto const& t : tets)
-    for (auto const& f : kFaceNodes) faces.push_back(KeyOf(t[std::size_t(f[0])], t[std::size_t(f[1])], t[std::size_t(f[2])]));
-  std::sort(faces.begin(), faces.end());
+  std::vector<std::size_t> from;
+  std::vector<TripleKey> const faces = SortedFaces(tets, count, from);
   // No face of more than two; how many are held once.
   std::size_t once = 0;
   for (std::size_t i = 0; i < faces.size();) {
@@ -307,14 +349,22 @@ bool tet_Mesher::Keeps(std::vector<double> const& xyz, std::vector<std::array<in
     once += j - i == 1;
     i = j;
   }
+  // How many times the triangle is a face.
+  auto held = [&](std::array<int, 3> const& t) {
+    if (std::min({t[0], t[1], t[2]}) < 0 || std::max({t[0], t[1], t[2]}) >= count) return 0;
+    TripleKey const key = KeyOf(t[0], t[1], t[2]);
+    auto const begin = faces.begin() + std::ptrdiff_t(from[std::size_t(key.hi >> 32)]),
+               end = faces.begin() + std::ptrdiff_t(from[std::size_t(key.hi >> 32) + 1]);
+    auto const at = std::lower_bound(begin, end, key);
+    return at == end || !(*at == key) ? 0 : at + 1 != end && at[1] == key ? 2 : 1;
+  };
   // Each boundary triangle a face held once (no two are the same: the
   // boundary check refuses such a boundary), so that the faces held once
-  // are the boundary's alone.
-  for (auto const& t : triangles) {
-    TripleKey const key = KeyOf(t[0], t[1], t[2]);
-    auto const at = std::lower_bound(faces.begin(), faces.end(), key);
-    if (at == faces.end() || !(*at == key) || (at + 1 != faces.end() && at[1] == key)) return false;
-  }
+  // are the boundary's alone, and each triangle inside a face (of two).
+  for (auto const& t : triangles)
+    if (held(t) != 1) return false;
+  for (auto const& t : inside_)
+    if (held(t) != 2) return false;
   return once == triangles.size();
 }
 
@@ -322,8 +372,13 @@ double tet_Mesher::LeastShape(std::vector<double> const& nodes, std::vector<std:
                               std::size_t* below) {
   double least = tets.empty() ? 0.0 : 1.0;
   std::size_t under = 0;
-  // Either turn: a mesher's own tetrahedra may turn the other way.
+  // Either turn: a mesher's own tetrahedra may turn the other way. Those
+  // clearly above the least so far and the bar are not measured exactly.
   for (auto const& t : tets) {
+    if (tet_ShapeRaiser::Beyond(&nodes[std::size_t(t[0]) * 3], &nodes[std::size_t(t[1]) * 3],
+                                &nodes[std::size_t(t[2]) * 3], &nodes[std::size_t(t[3]) * 3],
+                                std::max(least, bar) * (1.0 + 1e-6)))
+      continue;
     double const shape = std::fabs(tet_ShapeRaiser::Shape(&nodes[std::size_t(t[0]) * 3], &nodes[std::size_t(t[1]) * 3],
                                                           &nodes[std::size_t(t[2]) * 3], &nodes[std::size_t(t[3]) * 3]));
     least = std::min(least, shape);

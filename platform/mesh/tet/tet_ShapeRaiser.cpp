@@ -37,11 +37,12 @@ double Determinant(double const* a, double const* b, double const* c, double con
 }
 
 
-// Whether Shape(a, b, c, d) > floor, for floor >= 0, without its roots:
-// 2 det^2 > floor^2 most^2.
-bool ShapeAbove(double const* a, double const* b, double const* c, double const* d, double floor) {
+// Whether Shape(a, b, c, d) > floor (or, with `either`, its magnitude),
+// for floor >= 0, without its roots: 2 det^2 > floor^2 most^2.
+bool ShapeAbove(double const* a, double const* b, double const* c, double const* d, double floor,
+                bool either = false) {
   double const det = Determinant(a, b, c, d);
-  if (!(det > 0.0)) return false;
+  if (!(either ? det != 0.0 : det > 0.0)) return false;
   double const ab = Squared(a, b), ac = Squared(a, c), ad = Squared(a, d), bc = Squared(b, c), bd = Squared(b, d),
                cd = Squared(c, d);
   double const most = std::max({ab * ac * ad, ab * bc * bd, ac * bc * cd, ad * bd * cd});
@@ -58,6 +59,10 @@ double tet_ShapeRaiser::Shape(double const* a, double const* b, double const* c,
   double const most = std::max({ab * ac * ad, ab * bc * bd, ac * bc * cd, ad * bd * cd});
   if (!(most > 0.0)) return 0.0;
   return std::sqrt(2.0) * det / most;
+}
+
+bool tet_ShapeRaiser::Beyond(double const* a, double const* b, double const* c, double const* d, double floor) {
+  return ShapeAbove(a, b, c, d, floor, true);
 }
 
 int tet_ShapeRaiser::Raise(std::vector<double>& nodes, std::vector<std::array<int, 4>> const& tets, int fixed) const {
@@ -109,10 +114,30 @@ int tet_ShapeRaiser::Raise(std::vector<double>& nodes, std::vector<std::array<in
 
   int moves = 0;
   std::vector<char> searchedNode(free, 0);
+  // A tetrahedron that measured at or above the bound and none of whose
+  // nodes moved since measures the same: later passes skip it. Each node's
+  // last move and each tetrahedron's last fair measure are counted in
+  // moves made (the clock); `fairAt` is one more than the clock then, 0
+  // where it has not measured fair.
+  std::size_t clock = 0;
+  std::vector<std::size_t> movedAt(free, 0), fairAt(tets.size(), 0);
+  auto unmoved = [&](std::array<int, 4> const& t, std::size_t since) {
+    for (int n : t)
+      if (n >= fixed && n < count && movedAt[std::size_t(n - fixed)] >= since) return false;
+    return true;
+  };
+  // Above the bound by more than rounding, without the roots (most
+  // tetrahedra of a fill).
+  double const clearly = below_ * (1.0 + 1e-6);
   for (int pass = 0; pass < passes_; ++pass) {
     int moved = 0;
-    for (auto const& t : tets) {
-      if (!(shape(t) < below_)) continue;
+    for (std::size_t e = 0; e < tets.size(); ++e) {
+      auto const& t = tets[e];
+      if (fairAt[e] && unmoved(t, fairAt[e])) continue;
+      if ((clearly > 0.0 && ShapeAbove(at(t[0]), at(t[1]), at(t[2]), at(t[3]), clearly)) || !(shape(t) < below_)) {
+        fairAt[e] = clock + 1;
+        continue;
+      }
       for (int n : t) {
         if (n < fixed || n >= count) continue;
         int worst = -1;
@@ -196,6 +221,7 @@ int tet_ShapeRaiser::Raise(std::vector<double>& nodes, std::vector<std::array<in
           }
         }
         std::copy(to, to + 3, p);
+        if (to[0] != from[0] || to[1] != from[1] || to[2] != from[2]) movedAt[std::size_t(n - fixed)] = ++clock;
         if (best > before) ++moved;
       }
     }

@@ -30,6 +30,9 @@ public:
   // The scaled Jacobian of the tetrahedron's worst corner, negative when
   // it turns the wrong way, 0 when flat (1 for the regular tetrahedron).
   static double Shape(double const* a, double const* b, double const* c, double const* d);
+  // Whether the magnitude of Shape exceeds `floor` (>= 0), up to rounding
+  // (without its roots: cheaper).
+  static bool Beyond(double const* a, double const* b, double const* c, double const* d, double floor);
 
 private:
   double below_;

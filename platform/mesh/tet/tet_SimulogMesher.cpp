@@ -10,6 +10,7 @@
 
 #include "mem_AllocationOperators.h"
 #include "tet_Backend.h"
+#include "utl_PhaseTrace.h"
 #include "utl_Threads.h"
 
 void tet_SimulogMesher::SetReal(double value) { real_ = std::max(-1.0, std::min(1.0, value)); }
@@ -118,16 +119,23 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
     Fill& f = fills[i];
     f.ran = true;
     double const setting = a.lowAim || (i == kHxt && forced) ? kForcedSetting : a.real ? real_ : 0.0;
+    utl_TraceSpan filling("tet fill");
     f.made = tet_RunBackend(a.module, xyz, triangles, Inside(), optimize, setting, seconds, f.nodes, f.tets, f.said,
-                            i == kHxt ? &hxtLeftOut : nullptr) &&
-             Keeps(xyz, triangles, f.nodes, f.tets);
+                            i == kHxt ? &hxtLeftOut : nullptr);
+    filling.End();
+    utl_TraceSpan keeping("tet fill keeps");
+    f.made = f.made && Keeps(xyz, triangles, f.nodes, f.tets);
+    keeping.End();
+    utl_TraceSpan measuring("tet fill shape");
     f.shape = f.raw = f.made ? LeastShape(f.nodes, f.tets, kFair, &f.poor) : 0.0;
+    measuring.End();
     if (i == kDelaunay && small && !forced && Stalling(f)) hxtLeftOut = true;
     // The fills are compared with their inner nodes moved to raise their
     // least shapes (to the fixed tries only: the search is the kept
     // fill's), as the kept one is: a fill whose slivers have inner nodes
     // rises further than one whose slivers lie on the boundary. Which
     // meshers run is judged by the fills as they came.
+    utl_TraceSpan raising("tet fill raise");
     if (f.made && optimize) {
       Raise(f.nodes, f.tets, int(xyz.size() / 3), false);
       f.shape = LeastShape(f.nodes, f.tets);

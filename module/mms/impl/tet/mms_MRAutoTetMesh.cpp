@@ -9,6 +9,7 @@
 #include <new>
 #include <unordered_map>
 
+
 #include "bme_ElementData.h"
 #include "cax_MeshControls.h"
 #include "cmdC_WIP.h"
@@ -23,6 +24,7 @@
 #include "typ_DebugFlags.h"
 #include "uti_InterruptedException.h"
 #include "utl_CommandLine.h"
+#include "utl_PhaseTrace.h"
 
 namespace {
 
@@ -259,7 +261,9 @@ std::unique_ptr<msh_Mesh3D> mms_MRAutoTet::GenerateTetMesh(msh_Mesh* b) {
   failedNodePos_.clear();
   failedElemPos_.clear();
 
+  utl_TraceSpan meshing("tet volume");
   bool const meshed = mesher->MeshFromBoundary(*b, true);
+  meshing.End();
   times_.mesher = mesher->MesherSeconds();
   times_.conversion = mesher->ConversionSeconds();
   if (debug_)
@@ -278,6 +282,7 @@ std::unique_ptr<msh_Mesh3D> mms_MRAutoTet::GenerateTetMesh(msh_Mesh* b) {
   wip->Milestone(mms_LabelMap::LabelString("mms_MRAutoTet_ExtractProg"));
   if (debug_) pnt_debugPrint("\n\nStart converting into FE mesh...\n");
 
+  utl_TraceSpan converting("tet conversion");
   std::unique_ptr<msh_Mesh3D> t;
   tetReason_ = "the mesher's result could not be converted";
   try {
