@@ -293,25 +293,24 @@ bool FaceMap(std::vector<double> const& xyz, std::vector<std::array<int, 3>> con
 
 namespace {
 
-// Every face of the tetrahedra as its sorted node triple, in the order of
-// those triples, with where the faces of each least node begin (`from`,
-// one more entry than nodes): a count of the faces by their least node,
-// then a sort within each node's few. The whole sort of four faces a
-// tetrahedron took most of the check's time on a cube of 10^6
-// tetrahedra.
-std::vector<TripleKey> SortedFaces(std::vector<std::array<int, 4>> const& tets, int count,
-                                   std::vector<std::size_t>& from) {
+// Every face of the tetrahedra by its least node: `from` (one more entry
+// than nodes) gives where each node's faces begin, each face held as its
+// other two nodes (the middle one in the high word), sorted within the
+// node's few. A whole sort of the four faces a tetrahedron took most of
+// the check's time on a cube of 10^6 tetrahedra.
+std::vector<unsigned long long> SortedFaces(std::vector<std::array<int, 4>> const& tets, int count,
+                                            std::vector<std::size_t>& from) {
   from.assign(std::size_t(count) + 1, 0);
   for (auto const& t : tets)
     for (auto const& f : tet_Mesher::kFaceNodes)
       ++from[std::size_t(std::min({t[std::size_t(f[0])], t[std::size_t(f[1])], t[std::size_t(f[2])]})) + 1];
   for (std::size_t n = 0; n < std::size_t(count); ++n) from[n + 1] += from[n];
-  std::vector<TripleKey> faces(tets.size() * 4);
+  std::vector<unsigned long long> faces(tets.size() * 4);
   std::vector<std::size_t> next(from.begin(), from.end() - 1);
   for (auto const& t : tets)
     for (auto const& f : tet_Mesher::kFaceNodes) {
       TripleKey const key = KeyOf(t[std::size_t(f[0])], t[std::size_t(f[1])], t[std::size_t(f[2])]);
-      faces[next[std::size_t(key.hi >> 32)]++] = key;
+      faces[next[std::size_t(key.hi >> 32)]++] = (key.hi << 32) | key.lo;
     }
   for (std::size_t n = 0; n < std::size_t(count); ++n)
     std::sort(faces.begin() + std::ptrdiff_t(from[n]), faces.begin() + std::ptrdiff_t(from[n + 1]));
@@ -339,24 +338,26 @@ bool tet_Mesher::Keeps(std::vector<double> const& xyz, std::vector<std::array<in
   // table of them took a third of the caller's processor time on a cube
   // of 340 k tetrahedra).
   std::vector<std::size_t> from;
-  std::vector<TripleKey> const faces = SortedFaces(tets, count, from);
+  std::vector<unsigned long long> const faces = SortedFaces(tets, count, from);
   // No face of more than two; how many are held once.
   std::size_t once = 0;
-  for (std::size_t i = 0; i < faces.size();) {
-    std::size_t j = i + 1;
-    while (j < faces.size() && faces[j] == faces[i]) ++j;
-    if (j - i > 2) return false;
-    once += j - i == 1;
-    i = j;
-  }
+  for (std::size_t n = 0; n < std::size_t(count); ++n)
+    for (std::size_t i = from[n], end = from[n + 1]; i < end;) {
+      std::size_t j = i + 1;
+      while (j < end && faces[j] == faces[i]) ++j;
+      if (j - i > 2) return false;
+      once += j - i == 1;
+      i = j;
+    }
   // How many times the triangle is a face.
   auto held = [&](std::array<int, 3> const& t) {
     if (std::min({t[0], t[1], t[2]}) < 0 || std::max({t[0], t[1], t[2]}) >= count) return 0;
     TripleKey const key = KeyOf(t[0], t[1], t[2]);
-    auto const begin = faces.begin() + std::ptrdiff_t(from[std::size_t(key.hi >> 32)]),
-               end = faces.begin() + std::ptrdiff_t(from[std::size_t(key.hi >> 32) + 1]);
-    auto const at = std::lower_bound(begin, end, key);
-    return at == end || !(*at == key) ? 0 : at + 1 != end && at[1] == key ? 2 : 1;
+    std::size_t const least = std::size_t(key.hi >> 32);
+    unsigned long long const rest = (key.hi << 32) | key.lo;
+    auto const begin = faces.begin() + std::ptrdiff_t(from[least]), end = faces.begin() + std::ptrdiff_t(from[least + 1]);
+    auto const at = std::lower_bound(begin, end, rest);
+    return at == end || *at != rest ? 0 : at + 1 != end && at[1] == rest ? 2 : 1;
   };
   // Each boundary triangle a face held once (no two are the same: the
   // boundary check refuses such a boundary), so that the faces held once
