@@ -176,10 +176,38 @@ void RecordSkippedComponents(gml_GeometricComponent const* const* components, in
 // Whether a solid element of the mesh is inverted or collapsed: a corner
 // Jacobian (or its whole volume) at or below zero. Such a mesh is never
 // stored as the region's success.
+// A linear tetrahedron's corner Jacobians are all its volume's: one whose
+// volume is clearly positive against its longest side is not inverted,
+// and the corner measure (most of the check's time on a fill of 10^6
+// tetrahedra) is left to the others.
+bool ClearlyPositiveTet(shp_Topology const& t, bme_NodeData const& nodes, int const* c) {
+  if (t.Shape() != shp_Tet4 || t.NumNodes() != 4) return false;
+  double const *a = nodes.Coords(c[0]), *b = nodes.Coords(c[1]), *p = nodes.Coords(c[2]), *d = nodes.Coords(c[3]);
+  double u[3], v[3], w[3];
+  for (int k = 0; k < 3; ++k) {
+    u[k] = b[k] - a[k];
+    v[k] = p[k] - a[k];
+    w[k] = d[k] - a[k];
+  }
+  double const det = u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0]) +
+                     u[2] * (v[0] * w[1] - v[1] * w[0]);
+  auto squared = [](double const* x, double const* y) {
+    return (x[0] - y[0]) * (x[0] - y[0]) + (x[1] - y[1]) * (x[1] - y[1]) + (x[2] - y[2]) * (x[2] - y[2]);
+  };
+  double const longest = std::max({squared(a, b), squared(a, p), squared(a, d), squared(b, p), squared(b, d),
+                                   squared(p, d)});
+  return det > 0.0 && det * det > 1e-18 * longest * longest * longest;
+}
+
 bool HoldsInvertedSolid(msh_Mesh const& mesh) {
   bme_ElementData const& elements = mesh.ConstGetElementData();
-  for (int e = 0; e < elements.NumElements(); ++e)
-    if (elements.Topology(e).Dimension() == 3 && gme_ElementIsInverted(mesh, e)) return true;
+  bme_NodeData const& nodes = mesh.ConstGetNodeData();
+  for (int e = 0; e < elements.NumElements(); ++e) {
+    shp_Topology const& t = elements.Topology(e);
+    if (t.Dimension() == 3 && !ClearlyPositiveTet(t, nodes, elements.Connectivity(e)) &&
+        gme_ElementIsInverted(mesh, e))
+      return true;
+  }
   return false;
 }
 

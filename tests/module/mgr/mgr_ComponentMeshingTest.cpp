@@ -311,7 +311,13 @@ INSTANTIATE_TEST_SUITE_P(
                                   {Kind::MeshTech}},
                       CheckedCase{"Tetrahedron", mms_CN_MRAutoTet, "C3D4", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {}},
                       CheckedCase{"TetrahedronTurnedOver", mms_CN_MRAutoTet, "C3D4",
-                                  {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0, 0, 1}}, {Kind::TetMesh}}),
+                                  {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0, 0, 1}}, {Kind::TetMesh}},
+                      CheckedCase{"FlatTetrahedron", mms_CN_MRAutoTet, "C3D4",
+                                  {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0.25, 0.25, 0}}, {Kind::TetMesh}},
+                      CheckedCase{"ThinTetrahedron", mms_CN_MRAutoTet, "C3D4",
+                                  {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0.25, 0.25, 1e-6}}, {}},
+                      CheckedCase{"ThinTetrahedronTurnedOver", mms_CN_MRAutoTet, "C3D4",
+                                  {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0.25, 0.25, 1e-6}}, {Kind::TetMesh}}),
     [](auto const& info) { return std::string(info.param.name); });
 
 TEST_F(mgr_GeneratorTest, ComponentWithoutRegionIsATechniqueFailure) {
