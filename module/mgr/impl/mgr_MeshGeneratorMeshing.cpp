@@ -29,6 +29,7 @@
 #include "mms_MRTopHex.h"
 #include "mms_Utils.h"
 #include "gml_ElemGeomSense.h"
+#include "gsl_Geometry.h"
 #include "msh_Mesh.h"
 #include "msh_Mesh1D.h"
 #include "mut_MesException.h"
@@ -182,20 +183,14 @@ void RecordSkippedComponents(gml_GeometricComponent const* const* components, in
 // tetrahedra) is left to the others.
 bool ClearlyPositiveTet(shp_Topology const& t, bme_NodeData const& nodes, int const* c) {
   if (t.Shape() != shp_Tet4 || t.NumNodes() != 4) return false;
-  double const *a = nodes.Coords(c[0]), *b = nodes.Coords(c[1]), *p = nodes.Coords(c[2]), *d = nodes.Coords(c[3]);
-  double u[3], v[3], w[3];
-  for (int k = 0; k < 3; ++k) {
-    u[k] = b[k] - a[k];
-    v[k] = p[k] - a[k];
-    w[k] = d[k] - a[k];
-  }
-  double const det = u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0]) +
-                     u[2] * (v[0] * w[1] - v[1] * w[0]);
-  auto squared = [](double const* x, double const* y) {
-    return (x[0] - y[0]) * (x[0] - y[0]) + (x[1] - y[1]) * (x[1] - y[1]) + (x[2] - y[2]) * (x[2] - y[2]);
+  auto at = [&](int k) {
+    double const* p = nodes.Coords(c[k]);
+    return gsl_Vector(p[0], p[1], p[2]);
   };
-  double const longest = std::max({squared(a, b), squared(a, p), squared(a, d), squared(b, p), squared(b, d),
-                                   squared(p, d)});
+  gsl_Vector const a = at(0), u = at(1) - a, v = at(2) - a, w = at(3) - a;
+  double const det = u.Dot(v.Cross(w));
+  double const longest = std::max({u.Dot(u), v.Dot(v), w.Dot(w), (v - u).Dot(v - u), (w - u).Dot(w - u),
+                                   (w - v).Dot(w - v)});
   return det > 0.0 && det * det > 1e-18 * longest * longest * longest;
 }
 
