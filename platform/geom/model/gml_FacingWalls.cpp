@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include <BRepBndLib.hxx>
@@ -63,6 +64,32 @@ std::shared_ptr<WallHits> HitsOf(TopoDS_Face const& face) {
   recent.insert(recent.begin(), made);
   return made;
 }
+
+// A wall's box, or false where it has none. Each face of a cell is a wall
+// to every other face's search: the boxes of the faces met on this thread
+// are kept, each with its face held, so a cell's faces are boxed once.
+bool BoxOf(TopoDS_Face const& face, gml_BoxTree::Box& out) {
+  struct Entry {
+    TopoDS_Face face;
+    gml_BoxTree::Box box;
+    bool found = false;
+  };
+  static thread_local std::unordered_map<TopoDS_TShape const*, Entry> kept;
+  auto at = kept.find(face.TShape().get());
+  if (at == kept.end() || !at->second.face.IsSame(face)) {
+    constexpr std::size_t kKept = 4096;
+    if (at == kept.end() && kept.size() == kKept) kept.clear();
+    Entry& e = kept[face.TShape().get()];
+    e.face = face;
+    Bnd_Box box;
+    BRepBndLib::Add(face, box, false);
+    e.found = !box.IsVoid();
+    if (e.found) box.Get(e.box.lo[0], e.box.lo[1], e.box.lo[2], e.box.hi[0], e.box.hi[1], e.box.hi[2]);
+    at = kept.find(face.TShape().get());
+  }
+  out = at->second.box;
+  return at->second.found;
+}
 }  // namespace
 
 struct gml_FacingWalls::Impl {
@@ -89,11 +116,8 @@ gml_FacingWalls::gml_FacingWalls(gml_FaceGI const* face) : impl_(std::make_uniqu
   for (gml_FaceGI const* f : others) {
     TopoDS_Shape shape = f->Shape();
     if (shape.IsNull() || shape.ShapeType() != TopAbs_FACE) continue;
-    Bnd_Box box;
-    BRepBndLib::Add(shape, box, false);
-    if (box.IsVoid()) continue;
     gml_BoxTree::Box b;
-    box.Get(b.lo[0], b.lo[1], b.lo[2], b.hi[0], b.hi[1], b.hi[2]);
+    if (!BoxOf(TopoDS::Face(shape), b)) continue;
     boxes.push_back(b);
     impl_->walls.push_back({TopoDS::Face(shape), nullptr});
   }

@@ -8,7 +8,8 @@
 // tree, and a wall is intersected only where the search meets bounds
 // proven to hold it (gml_SurfacePatches); a wall's intersector is built
 // the first time a line may meet it, and the last ones built on a thread
-// serve the searches of the faces meshed after it there.
+// serve the searches of the faces meshed after it there; so do the walls'
+// boxes, each computed once a thread.
 #include <memory>
 
 #include "gsl_Geometry.h"

@@ -1,5 +1,9 @@
 #include "mms_FaceSampler.h"
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepLProp_SLProps.hxx>
 #include <BRepTools.hxx>
@@ -11,11 +15,40 @@
 
 #include "gml_SurfaceNewton.h"
 
+namespace {
+// The surface analysis of a face (its search grid, built on the first
+// search) and its classifier, shared by the samplers of the face: the last
+// few faces sampled on this thread keep theirs (each held, so no other
+// face can come to share its shape). Every search of a sampler asks the
+// same precision, so a shared analysis answers as a new one would.
+struct FaceSearch {
+  TopoDS_Face face;
+  Handle(ShapeAnalysis_Surface) analysis;
+  std::shared_ptr<BRepTopAdaptor_FClass2d> classifier;
+};
+
+std::shared_ptr<FaceSearch> SearchOf(TopoDS_Face const& face) {
+  static thread_local std::vector<std::shared_ptr<FaceSearch>> recent;
+  for (std::size_t i = 0; i < recent.size(); ++i)
+    if (recent[i]->face.IsEqual(face)) {
+      std::rotate(recent.begin(), recent.begin() + std::ptrdiff_t(i), recent.begin() + std::ptrdiff_t(i) + 1);
+      return recent.front();
+    }
+  constexpr std::size_t kKept = 8;
+  auto made = std::make_shared<FaceSearch>();
+  made->face = face;
+  made->analysis = new ShapeAnalysis_Surface(BRep_Tool::Surface(face));
+  if (recent.size() == kKept) recent.pop_back();
+  recent.insert(recent.begin(), made);
+  return made;
+}
+}  // namespace
+
 struct mms_FaceSampler::Kernel {
   TopoDS_Face face;
   BRepAdaptor_Surface surface;
+  std::shared_ptr<FaceSearch> search;
   Handle(ShapeAnalysis_Surface) analysis;
-  std::unique_ptr<BRepTopAdaptor_FClass2d> classifier;
   bool reversed = false;
   bool numeric = false;
 };
@@ -23,7 +56,8 @@ struct mms_FaceSampler::Kernel {
 mms_FaceSampler::mms_FaceSampler(gml_FaceGI const* face) : face_(face), k_(new Kernel) {
   k_->face = TopoDS::Face(face->Shape());
   k_->surface.Initialize(k_->face, true);
-  k_->analysis = new ShapeAnalysis_Surface(BRep_Tool::Surface(k_->face));
+  k_->search = SearchOf(k_->face);
+  k_->analysis = k_->search->analysis;
   k_->reversed = k_->face.Orientation() == TopAbs_REVERSED;
   k_->numeric = gml_IsNumericSurface(k_->analysis->Adaptor3d()->GetType());
   tolerance_ = BRep_Tool::Tolerance(k_->face);
@@ -76,11 +110,11 @@ gsl_Point mms_FaceSampler::Project(gsl_Point const& p, double& u, double& v) {
 }
 
 bool mms_FaceSampler::Inside(double u, double v) const {
-  if (!k_->classifier) {
+  if (!k_->search->classifier) {
     double uvTol = std::max(k_->surface.UResolution(std::max(tolerance_, 1e-7)),
                             k_->surface.VResolution(std::max(tolerance_, 1e-7)));
-    k_->classifier = std::make_unique<BRepTopAdaptor_FClass2d>(k_->face, uvTol);
+    k_->search->classifier = std::make_shared<BRepTopAdaptor_FClass2d>(k_->face, uvTol);
   }
-  TopAbs_State s = k_->classifier->Perform(gp_Pnt2d(u, v));
+  TopAbs_State s = k_->search->classifier->Perform(gp_Pnt2d(u, v));
   return s == TopAbs_IN || s == TopAbs_ON;
 }

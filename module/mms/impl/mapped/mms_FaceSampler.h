@@ -2,7 +2,9 @@
 // Repeated evaluation of one face while its mesh is built or checked: points
 // and normals at parameters, closest points with their parameters, and
 // whether parameters lie inside the bounded face. The kernel's evaluators
-// are built once and reused, so a mesh-sized loop pays for them once.
+// are built once and reused, so a mesh-sized loop pays for them once; the
+// closest-point search and the classifier are shared by the samplers of
+// one face made one after another on a thread.
 #include <memory>
 
 #include "gml_GeometricComponent.h"
