@@ -368,6 +368,18 @@ void bgm_TriMesh::SetNormal(int n) {
   normals_[std::size_t(n)] = *planeNormal_;
 }
 
+std::optional<btr_Vec> bgm_TriMesh::UniformNormal() const {
+  btr_Vec const none{0.0, 0.0, 1.0};
+  if (surface_ && !planeNormal_) return std::nullopt;
+  btr_Vec const& normal = surface_ ? *planeNormal_ : none;
+  for (int n = 0; n < NodeArrayLength(); ++n) {
+    btr_Vec const& m = normals_[std::size_t(n)];
+    if (live_[std::size_t(n)] && !(m.x() == normal.x() && m.y() == normal.y() && m.z() == normal.z()))
+      return std::nullopt;
+  }
+  return normal;
+}
+
 bool bgm_TriMesh::DeleteNode(int n) {
   if (!NodeLive(n) || ParentElem(n) >= 0) return false;
   live_[std::size_t(n)] = false;

@@ -56,6 +56,10 @@ public:
   btr_Surface const& Surface() const { return *surface_; }
   // The unit surface normal at the node.
   btr_Vec const& NodeNormal(int n) const { return normals_[std::size_t(n)]; }
+  // The normal that every live node has and keeps wherever PlaceNode
+  // moves it (a plane's, or the one of a mesh without surface); none when
+  // the nodes' normals differ or a move may change them.
+  std::optional<btr_Vec> UniformNormal() const;
 
   // Per node: fixed (never moved or deleted by the kernel), its type and
   // its target element size (non-positive: none).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <queue>
 
 #include "pnt_DebugPrint.h"
@@ -208,6 +209,23 @@ bool tri_MeshRefiner::TurnsRightOnSurface(btr_Vec const* const x[3], btr_Vec con
   btr_Vec const& pa = *x[0];
   btr_Vec ab = btr_Sub(*x[1], pa), ac = btr_Sub(*x[2], pa), w = btr_Cross(ab, ac);
   return TurnsAbout(ab, ac, w, btr_Add(*normal[0], btr_Add(*normal[1], *normal[2]))) && FollowsNormals(w, normal);
+}
+
+tri_MeshRefiner::SharedNormal::SharedNormal(btr_Vec const& n)
+    : normal(n), sum(btr_Add(n, btr_Add(n, n))), sum2(btr_Dot(sum, sum)) {}
+
+bool tri_MeshRefiner::TurnsRightOnSurface(btr_Vec const* const x[3], SharedNormal const& shared) {
+  btr_Vec const& pa = *x[0];
+  btr_Vec ab = btr_Sub(*x[1], pa), ac = btr_Sub(*x[2], pa), w = btr_Cross(ab, ac);
+  // TurnsAbout with the summed normal, then FollowsNormals with one normal
+  // standing for the three.
+  double d = btr_Dot(w, shared.sum);
+  double scale = btr_Dot(ab, ab) * btr_Dot(ac, ac);
+  if (!(scale > 0.0 && shared.sum2 > 0.0 && d > 0.0 && d * d > 1e-12 * scale * shared.sum2)) return false;
+  double w2 = btr_Dot(w, w);
+  if (!(btr_Dot(shared.normal, shared.normal) > 0.0)) return true;
+  double f = btr_Dot(w, shared.normal);
+  return f >= 0.0 && f * f >= 0.25 * w2 && w2 > 0.0;
 }
 
 double tri_MeshRefiner::SurfaceFit(int a, int b, int c) const {
@@ -933,6 +951,8 @@ int tri_MeshRefiner::SmoothAllInteriorNodes() {
   // arrays.
   btr_NativeNode const* const node = nodes_.data();
   btr_Vec const* const normal = normals_.data();
+  std::optional<btr_Vec> const uniform = UniformNormal();
+  std::optional<SharedNormal> const shared = uniform ? std::optional<SharedNormal>(*uniform) : std::nullopt;
   char* const dirtyAt = dirty.data();
   double* const keyAt = key.data();
   int const* const fromAt = from.data();
@@ -972,6 +992,10 @@ int tri_MeshRefiner::SmoothAllInteriorNodes() {
       for (std::size_t j = first; j < last && ok; ++j) {
         std::array<int, 3> const& t = triAt[j];
         btr_Vec const* x[3] = {&node[t[0]].Coord(), &node[t[1]].Coord(), &node[t[2]].Coord()};
+        if (shared) {
+          ok = TurnsRightOnSurface(x, *shared);
+          continue;
+        }
         btr_Vec const* normals[3] = {normal + t[0], normal + t[1], normal + t[2]};
         ok = TurnsRightOnSurface(x, normals);
       }

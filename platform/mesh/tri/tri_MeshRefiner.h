@@ -191,6 +191,16 @@ protected:
   // The same for the triangle whose corners and their normals are these:
   // the smoothers keep their nodes' addresses, which no move changes.
   static bool TurnsRightOnSurface(btr_Vec const* const x[3], btr_Vec const* const normal[3]);
+  // The normal shared by every node (bgm_TriMesh::UniformNormal) with the
+  // sum of three of it and that sum's squared length, formed once.
+  struct SharedNormal {
+    explicit SharedNormal(btr_Vec const& n);
+    btr_Vec normal, sum;
+    double sum2;
+  };
+  // TurnsRightOnSurface where each node's normal is the shared one: the
+  // same answer, the normal's sums not formed again.
+  static bool TurnsRightOnSurface(btr_Vec const* const x[3], SharedNormal const& shared);
   // The least cosine between the triangle's normal and its nodes' surface
   // normals (1 where the surface has none).
   double SurfaceFit(int a, int b, int c) const;

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 namespace {
@@ -72,7 +73,10 @@ struct WorstCorner {
   }
 };
 
-inline WorstCorner FindWorstCorner(btr_Vec const* const x[4], btr_Vec const* const normal[4]) {
+// `shared`, where given, is the sum of the three normals at any corner:
+// every corner's normals are the same one.
+inline WorstCorner FindWorstCorner(btr_Vec const* const x[4], btr_Vec const* const normal[4],
+                                   btr_Vec const* shared = nullptr) {
   // Made in place: a default array would be zeroed first, for every cell.
   btr_Vec const side[4] = {btr_Sub(*x[1], *x[0]), btr_Sub(*x[2], *x[1]), btr_Sub(*x[3], *x[2]), btr_Sub(*x[0], *x[3])};
   double length2[4];
@@ -82,7 +86,7 @@ inline WorstCorner FindWorstCorner(btr_Vec const* const x[4], btr_Vec const* con
   // Corner k between its previous node p and next n; taken in turn with
   // constant neighbours, so the sides stay in registers.
   auto corner = [&](int k, int p, int n) __attribute__((always_inline)) {
-    btr_Vec sum = btr_Add(*normal[p], btr_Add(*normal[k], *normal[n]));
+    btr_Vec const sum = shared ? *shared : btr_Add(*normal[p], btr_Add(*normal[k], *normal[n]));
     bool reflex = !(btr_Dot(btr_Cross(side[p], btr_Sub(*x[n], *x[p])), sum) > 0.0);
     // The corner's arms are side k and side p reversed.
     double l2 = length2[k] * length2[p], d = -btr_Dot(side[k], side[p]), key;
@@ -741,12 +745,14 @@ double tri_QMorphMesher::CellQuality(int e) const {
 
 namespace {
 // ShapeOf of the cell whose corners and their normals are these (3 or 4).
-double CellShape(btr_Vec const* const x[4], btr_Vec const* const normal[4], int count) {
+// `shared` as for FindWorstCorner.
+double CellShape(btr_Vec const* const x[4], btr_Vec const* const normal[4], int count,
+                 btr_Vec const* shared = nullptr) {
   if (count == 3) return btr_MinAngle(*x[0], *x[1], *x[2]) / (kHalfPi * 2.0 / 3.0);
   // Corners measured round the turn, so that a reflex corner (past 180
   // degrees) scores below -1 and a move that lessens it counts. A corner
   // is reflex where it turns against the nodes' summed normals.
-  return std::min(1.0, FindWorstCorner(x, normal).Shape());
+  return std::min(1.0, FindWorstCorner(x, normal, shared).Shape());
 }
 }  // namespace
 
@@ -1607,6 +1613,11 @@ int tri_QMorphMesher::SmoothQuadrilaterals() {
     ringFrom[i + 1] = int(rings.size());
   }
   std::vector<double> trial;
+  // On a plane every node keeps the plane's normal: its sums are formed
+  // once for every cell and turn.
+  std::optional<btr_Vec> const uniform = UniformNormal();
+  std::optional<SharedNormal> const shared = uniform ? std::optional<SharedNormal>(*uniform) : std::nullopt;
+  btr_Vec const* const sharedSum = shared ? &shared->sum : nullptr;
   // A node is tried again only when it or a node of a cell round it moved
   // since its last trial: nothing else changes its outcome.
   std::vector<char> dirty(count, 1);
@@ -1649,7 +1660,7 @@ int tri_QMorphMesher::SmoothQuadrilaterals() {
         bool ok = true;
         for (std::size_t j = 0; j < size && ok; ++j) {
           Cell const& cell = round[j];
-          double q = cell.same >= 0 ? tried[cell.same] : CellShape(cell.x, cell.normal, cell.count);
+          double q = cell.same >= 0 ? tried[cell.same] : CellShape(cell.x, cell.normal, cell.count, sharedSum);
           tried[j] = q;
           after = std::min(after, q);
           afterSum += q;
@@ -1664,6 +1675,10 @@ int tri_QMorphMesher::SmoothQuadrilaterals() {
           for (std::size_t j = 0; j < size && ok; ++j) {
             Cell const& cell = round[j];
             btr_Vec const* x[3] = {cell.x[cell.tri[0]], cell.x[cell.tri[1]], cell.x[cell.tri[2]]};
+            if (shared) {
+              ok = TurnsRightOnSurface(x, *shared);
+              continue;
+            }
             btr_Vec const* normals[3] = {cell.normal[cell.tri[0]], cell.normal[cell.tri[1]], cell.normal[cell.tri[2]]};
             ok = TurnsRightOnSurface(x, normals);
           }
