@@ -401,7 +401,7 @@ bool tri_MeshRefiner::RemoveNodeByRing(int n, int keepA, int keepB, int towards)
     AddSegment(keepA, keepB);
   }
   // Polish the new sides.
-  std::vector<std::pair<int, int>> queue;
+  std::vector<SwapEntry> queue;
   for (int e : made)
     for (int k = 0; k < 3; ++k) queue.push_back({e, k});
   int swaps = 0;
@@ -515,30 +515,51 @@ bool tri_MeshRefiner::SwapImproves(int e, int side, tri_swap_criterion criterion
   return false;
 }
 
-void tri_MeshRefiner::SwapQueue(std::vector<std::pair<int, int>>& queue, tri_swap_criterion criterion, int,
-                                int& swaps) {
+void tri_MeshRefiner::SwapQueue(std::vector<SwapEntry>& queue, tri_swap_criterion criterion, int, int& swaps) {
   std::size_t limit = 20 * (queue.size() + std::size_t(NumElems())) + 100;
   std::size_t steps = 0;
+  // On a plane a swap leaves its new side Delaunay: the four nodes stay
+  // convex (both new triangles turn right), so the angles facing the new
+  // side sum to 2 pi less those that exceeded pi. Its test is skipped
+  // while both triangles on it are as the swap made them.
+  bool const settles = planar_ && criterion == tri_SC_Delaunay;
+  auto madeAt = [&](int g) {
+    return g >= 0 && std::size_t(g) < remadeAt_.size() ? remadeAt_[std::size_t(g)] : -2;
+  };
   while (!queue.empty() && steps++ < limit) {
-    auto [e, k] = queue.back();
+    SwapEntry const entry = queue.back();
     queue.pop_back();
-    if (!ElemLive(e) || !SwapImproves(e, k, criterion)) continue;
-    int a = ElemNode(e, k), b = ElemNode(e, (k + 1) % 3);
+    int const e = entry.elem, k = entry.side;
+    if (!ElemLive(e)) continue;
+    if (entry.settled >= 0 && madeAt(e) == entry.settled && madeAt(AdjElem(e, k)) == entry.settled) continue;
+    if (!SwapImproves(e, k, criterion)) continue;
+    int a = ElemNode(e, k), b = ElemNode(e, (k + 1) % 3), c = ElemNode(e, (k + 2) % 3);
     if (!SwapSide(e, k)) continue;
     ++swaps;
     // The two new elements are the parents of a and b; their outer sides
     // may now want swapping.
     int c1 = ParentElem(a), c2 = ParentElem(b);
+    long long const stamp = ++swapClock_;
+    for (int g : {c1, c2})
+      if (g >= 0) {
+        if (remadeAt_.size() < std::size_t(ElemArrayLength())) remadeAt_.resize(std::size_t(ElemArrayLength()), -1);
+        remadeAt_[std::size_t(g)] = stamp;
+      }
     for (int g : {c1, c2})
       if (g >= 0)
-        for (int j = 0; j < 3; ++j) queue.push_back({g, j});
+        for (int j = 0; j < 3; ++j) {
+          // The new side joins c to d: the side at c without a or b.
+          int const x = ElemNode(g, j), y = ElemNode(g, (j + 1) % 3);
+          bool const made = settles && (x == c || y == c) && x != a && y != a && x != b && y != b;
+          queue.push_back({g, j, made ? stamp : -1});
+        }
   }
 }
 
 int tri_MeshRefiner::MakeAllNodesOptimal(tri_swap_criterion criterion) {
   // On a plane every element's normal is the plane's: no side turns.
   if (criterion == tri_SC_Curvature && planar_) return 0;
-  std::vector<std::pair<int, int>> queue;
+  std::vector<SwapEntry> queue;
   for (int e = 0; e < ElemArrayLength(); ++e) {
     if (!ElemLive(e)) continue;
     for (int k = 0; k < 3; ++k)
@@ -611,7 +632,7 @@ int tri_MeshRefiner::DeleteThinElements(double h) {
     if (!SwapSide(e, longest)) continue;
     ++removed;
     // Keep the neighbourhood Delaunay (a swap that undoes this one wins).
-    std::vector<std::pair<int, int>> queue;
+    std::vector<SwapEntry> queue;
     for (int g : {ParentElem(a), ParentElem(b)})
       for (int j = 0; j < 3; ++j) queue.push_back({g, j});
     int swaps = 0;
@@ -789,7 +810,7 @@ bool tri_MeshRefiner::DeepSeedSizedSide(int e, int side, double h) const {
 void tri_MeshRefiner::SwapRound(int n) {
   std::vector<int>& fan = roundFan_;
   ElementsAroundNode(n, fan);
-  std::vector<std::pair<int, int>>& queue = roundQueue_;
+  std::vector<SwapEntry>& queue = roundQueue_;
   queue.clear();
   for (int e : fan) queue.push_back({e, (CornerOf(e, n) + 1) % 3});
   int swaps = 0;

@@ -224,7 +224,16 @@ private:
   // Removes the free inner face nodes nearer a neighbour than the fraction
   // of the smaller of their sizes; returns how many went.
   int RemoveCrowdedNodes(double fraction);
-  void SwapQueue(std::vector<std::pair<int, int>>& queue, tri_swap_criterion criterion, int apex, int& swaps);
+  // A side to test for a swap: element and side. `settled` is the swap
+  // (its stamp) that made the side on a plane, Delaunay as made: the test
+  // is skipped while neither triangle on it changed since; -1 otherwise.
+  struct SwapEntry {
+    int elem, side;
+    long long settled = -1;
+  };
+  // Swaps the queued sides that the criterion improves, queueing the sides
+  // of the triangles each swap makes, until none is left.
+  void SwapQueue(std::vector<SwapEntry>& queue, tri_swap_criterion criterion, int apex, int& swaps);
 
   // The mean of the element's nodes' sizes (0 when none has one).
   double MeanSize(int e) const;
@@ -279,5 +288,9 @@ private:
   std::vector<std::array<int, 3>> splitTriangles_;
   // SwapRound's fan and queue, kept between rounds.
   std::vector<int> roundFan_;
-  std::vector<std::pair<int, int>> roundQueue_;
+  std::vector<SwapEntry> roundQueue_;
+  // The stamp of the swap that last made each slot's triangle (SwapQueue's
+  // clock, which only grows).
+  std::vector<long long> remadeAt_;
+  long long swapClock_ = 0;
 };
