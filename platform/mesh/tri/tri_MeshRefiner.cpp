@@ -1087,13 +1087,20 @@ constexpr double kTurn = 15.0 * kPi / 180.0;
 constexpr double kChord = 0.01;
 constexpr double kFloor = 0.2, kSeededFloor = 0.7;
 // Sizes change by at most this much per unit of length along the sides:
-// from a seeded boundary node of size h, half h is reached a quarter h in.
+// rising away from a capped node, and falling away from a seeded node
+// inside the face (a seam's: from a size h, half h is reached a quarter h
+// in) ...
 constexpr double kGrade = 2.0;
+// ... but falling by this much only away from the face's boundary: a
+// narrow curved face (a fillet, a small hole's wall) keeps about its
+// boundary's sizes, as its edges' seeds do, and only a wide one reaches
+// its curvature's.
+constexpr double kBoundaryGrade = 0.5;
 }  // namespace
 
-void tri_MeshRefiner::GradeSizes(std::vector<double>& size, bool down) const {
-  // Min-plus (down: sizes rise at most kGrade per length away from a
-  // small one) or max-plus (sizes fall at most kGrade per length away
+void tri_MeshRefiner::GradeSizes(std::vector<double>& size, bool down, double grade) const {
+  // Min-plus (down: sizes rise at most `grade` per length away from a
+  // small one) or max-plus (sizes fall at most `grade` per length away
   // from a large one) over the sides, nearest first.
   using Item = std::pair<double, int>;
   auto order = [down](Item const& a, Item const& b) { return down ? a.first > b.first : a.first < b.first; };
@@ -1108,7 +1115,7 @@ void tri_MeshRefiner::GradeSizes(std::vector<double>& size, bool down) const {
     if (s != size[std::size_t(n)]) continue;
     NodesAroundNode(n, ring);
     for (int m : ring) {
-      double step = kGrade * btr_Distance(Coord(n), Coord(m));
+      double step = grade * btr_Distance(Coord(n), Coord(m));
       double t = down ? s + step : s - step;
       double& sm = size[std::size_t(m)];
       if (down ? t < sm : t > sm) {
@@ -1122,15 +1129,17 @@ void tri_MeshRefiner::GradeSizes(std::vector<double>& size, bool down) const {
 void tri_MeshRefiner::AdjustSizesByCurvature() {
   std::size_t const count = std::size_t(NodeArrayLength());
   // What the curvature asks of each inner node, graded; and how small the
-  // seeded boundary lets sizes get nearby.
-  std::vector<double> wanted(count, std::numeric_limits<double>::max()), least(count, 0.0);
+  // seeded nodes let sizes get nearby: those on the face's boundary, and
+  // those inside it (a seam, an edge in the face).
+  std::vector<double> wanted(count, std::numeric_limits<double>::max()), least(count, 0.0), inner(count, 0.0);
   std::vector<int> ring;
   bool any = false;
   for (int n = 0; n < NodeArrayLength(); ++n) {
     double h = ElemSize(n);
     if (!NodeLive(n) || h <= 0.0) continue;
     bool seeded = Node(n).ParentType() != btr_PT_Face;
-    if (seeded) least[std::size_t(n)] = h;
+    std::vector<double>& floor = seeded && FullySurroundedByElems(n) ? inner : least;
+    if (seeded) floor[std::size_t(n)] = h;
     NodesAroundNode(n, ring);
     double curvature = 0.0;
     for (int m : ring) {
@@ -1148,19 +1157,20 @@ void tri_MeshRefiner::AdjustSizesByCurvature() {
     if (s >= h || (seeded && s < kSeededFloor * h)) continue;
     if (seeded) {
       SetElemSize(n, s);
-      least[std::size_t(n)] = s;
+      floor[std::size_t(n)] = s;
     } else {
       wanted[std::size_t(n)] = s;
     }
     any = true;
   }
   if (!any) return;
-  GradeSizes(wanted, true);
-  GradeSizes(least, false);
+  GradeSizes(wanted, true, kGrade);
+  GradeSizes(least, false, kBoundaryGrade);
+  GradeSizes(inner, false, kGrade);
   for (int n = 0; n < NodeArrayLength(); ++n) {
     std::size_t i = std::size_t(n);
     if (!NodeLive(n) || ElemSize(n) <= 0.0 || Node(n).ParentType() != btr_PT_Face) continue;
-    SetElemSize(n, std::min(ElemSize(n), std::max(wanted[i], least[i])));
+    SetElemSize(n, std::min(ElemSize(n), std::max({wanted[i], least[i], inner[i]})));
   }
 }
 

@@ -150,10 +150,11 @@ public:
   // of it (at an apex or a pole the curvature grows without bound); a
   // seeded boundary node takes a cap of at least 0.7 of its size only (a
   // sharper turn means its edge's seeds do not follow the surface, and the
-  // seeds win). The inner caps are graded: sizes
-  // change by at most twice the length between nodes, rising away from a
-  // capped node and falling away from a seeded boundary node, so a size
-  // never drops sharply beside a coarser edge.
+  // seeds win). The inner caps are graded: sizes rise by at most twice the
+  // length between nodes away from a capped node, and fall by at most half
+  // of it away from a seeded node of the face's boundary (twice away from
+  // one inside the face, a seam's), so a size never drops sharply beside a
+  // coarser edge and a narrow face keeps about its boundary's sizes.
   void AdjustSizesByCurvature();
 
   // Topology, orientation, and the fixed and typed nodes; writes the fault
@@ -217,10 +218,10 @@ private:
                 bool boundary, bgm_NodeType type);
   bool RemoveNodeByRing(int n, int keepA, int keepB, int towards);
   // Grades per-node sizes along the sides, nearest first: `down` lowers
-  // each toward its neighbours' plus the grade times the side's length,
+  // each toward its neighbours' plus `grade` times the side's length,
   // else raises each toward theirs minus it. Non-positive and unbounded
   // sizes are no source.
-  void GradeSizes(std::vector<double>& size, bool down) const;
+  void GradeSizes(std::vector<double>& size, bool down, double grade) const;
   // Removes the free inner face nodes nearer a neighbour than the fraction
   // of the smaller of their sizes; returns how many went.
   int RemoveCrowdedNodes(double fraction);

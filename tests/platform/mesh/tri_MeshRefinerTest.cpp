@@ -563,6 +563,50 @@ INSTANTIATE_TEST_SUITE_P(Radii, CurvatureSizes,
                                   std::to_string(int(i.param.boundary * 100));
                          });
 
+// The same quarter cylinder seeded at h all round, with a seeded line of
+// nodes down its middle that has elements on both sides (a seam, an edge
+// in the face): beside the face's boundary sizes fall by at most half the
+// length between nodes, so a narrow curved face keeps about its seeds'
+// sizes; beside the line inside they may fall by twice it, so a seam does
+// not hold a wide face's sizes up.
+class CurvatureSizesBesideSeams : public ::testing::TestWithParam<double> {};
+
+TEST_P(CurvatureSizesBesideSeams, FallGentlyFromTheBoundaryOnly) {
+  double const r = GetParam(), h = 0.3;
+  int const n = 12;
+  auto grid = Grid(n, std::make_unique<CylinderSurface>(r), 0.5 * 3.14159265358979);
+  for (int j = 1; j < n; ++j) grid->Node(j * (n + 1) + n / 2).SetParent(btr_PT_Edge, nullptr);
+  auto m = Refiner(std::move(grid));
+  for (int v = 0; v < m->NodeArrayLength(); ++v) m->SetElemSize(v, h);
+  m->AdjustSizesByCurvature();
+  std::vector<int> ring;
+  int besideSeam = 0, droppedBesideSeam = 0;
+  for (int v = 0; v < m->NodeArrayLength(); ++v) {
+    double const s = m->ElemSize(v);
+    if (m->Node(v).ParentType() != btr_PT_Face) continue;
+    m->NodesAroundNode(v, ring);
+    for (int w : ring) {
+      if (m->Node(w).ParentType() == btr_PT_Face) continue;
+      double const l = btr_Distance(m->Coord(v), m->Coord(w));
+      bool const seam = m->FullySurroundedByElems(w);
+      EXPECT_GE(s, std::min(h, m->ElemSize(w) - (seam ? 2.0 : 0.5) * l) - 1e-12) << v << " beside " << w;
+      if (seam) {
+        ++besideSeam;
+        droppedBesideSeam += s < m->ElemSize(w) - 0.5 * l;
+      }
+    }
+  }
+  EXPECT_GT(besideSeam, 2 * (n - 2));
+  // 15 degrees of turn is shorter than h here: beside the seam sizes drop
+  // to the curvature's.
+  EXPECT_GT(droppedBesideSeam, n - 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Radii, CurvatureSizesBesideSeams, ::testing::Values(0.2, 0.6),
+                         [](::testing::TestParamInfo<double> const& i) {
+                           return "radius" + std::to_string(int(i.param * 100));
+                         });
+
 // A half cylinder of radius r, height 1, faceted by an n x n grid (cells of
 // 180 / n degrees), every node sized 1.2 r: at radius 2 no side is long
 // for its size, yet an
