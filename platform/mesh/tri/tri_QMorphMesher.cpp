@@ -774,6 +774,7 @@ bool tri_QMorphMesher::JoinLeftover(int start) {
     if (passage == Passage::Untouched) passage = PassFrom(start, floored);
     if (passage == Passage::Untouched) passage = PassLifted(start, floored);
     if (passage == Passage::Untouched) passage = PassDropped(start, floored);
+    if (passage == Passage::Untouched) passage = PassCrossed(start, floored);
   }
   if (passage != Passage::Untouched) return passage == Passage::Joined;
   // Cells are triangles left over and quadrilaterals (named by their lower
@@ -1345,6 +1346,192 @@ tri_QMorphMesher::Passage tri_QMorphMesher::PassDropped(int& start, bool floored
     start = moved;
     DeleteNode(apex);
     return passage;
+  }
+  return Passage::Untouched;
+}
+
+tri_QMorphMesher::Passage tri_QMorphMesher::PassCrossed(int& start, bool floored) {
+  auto cellOf = [&](int e) {
+    int f = Partner(e);
+    return f >= 0 && f < e ? f : e;
+  };
+  auto polygonOf = [&](int e) {
+    int nodes[4];
+    int corners = ElemConnect(e, nodes);
+    return std::vector<int>(nodes, nodes + corners);
+  };
+  std::vector<int> const tri = polygonOf(start);
+  if (tri.size() != 3) return Passage::Untouched;
+  bool onBoundary = false;
+  for (int k = 0; k < 3; ++k) onBoundary = onBoundary || AdjElem(start, k) < 0;
+  if (!onBoundary) return Passage::Untouched;
+  // Each cut of a heptagon: the old cells' triangles (the start, then
+  // each quadrilateral's two), the new triangle and quadrilaterals (-1
+  // standing for a node made in the middle), and the worst shape they and
+  // the cells round the nodes moved take.
+  struct Cut {
+    std::vector<std::array<int, 3>> before;
+    std::array<int, 3> triangle;
+    std::vector<std::array<int, 4>> quads;
+    double worst = 0.0;
+  };
+  std::vector<Cut> cuts;
+  for (int k = 0; k < 3; ++k) {
+    int const x = tri[std::size_t(k)], y = tri[std::size_t((k + 1) % 3)];
+    if (IsSegment(x, y)) continue;
+    int xy = -1, g = -1;
+    ElementsFromNodes(x, y, xy, g);
+    if (g < 0 || Partner(g) < 0) continue;
+    int const near = cellOf(g);
+    std::vector<int> const quad = polygonOf(near);
+    std::vector<int> const five = JoinPolygons(tri, quad);
+    if (five.size() != 5) continue;
+    for (std::size_t j = 0; j < 4; ++j) {
+      int const u = quad[j], v = quad[(j + 1) % 4];
+      if (IsSegment(u, v)) continue;
+      int uv = -1, h = -1;
+      ElementsFromNodes(u, v, uv, h);
+      if (h < 0 || Partner(h) < 0 || cellOf(h) == near) continue;
+      int const far = cellOf(h);
+      std::vector<int> const seven = JoinPolygons(five, polygonOf(far));
+      if (seven.size() != 7) continue;
+      std::vector<std::array<int, 3>> before;
+      for (int e : {start, near, Partner(near), far, Partner(far)})
+        before.push_back({ElemNode(e, 0), ElemNode(e, 1), ElemNode(e, 2)});
+      // A triangle on one side of the heptagon, off the boundary, and the
+      // quadrilaterals beyond its other two sides, or three about a node
+      // in the middle, the triangle's apex.
+      for (int p = 0; p < 7; ++p) {
+        auto at = [&](int i) { return seven[std::size_t((p + i) % 7)]; };
+        if (ClosedSide(at(0), at(1))) continue;
+        cuts.push_back({before, {at(0), at(1), at(4)}, {{at(1), at(2), at(3), at(4)}, {at(4), at(5), at(6), at(0)}}});
+        cuts.push_back({before,
+                        {at(0), at(1), -1},
+                        {{at(1), at(2), at(3), -1}, {at(3), at(4), at(5), -1}, {at(5), at(6), at(0), -1}}});
+      }
+    }
+  }
+  if (cuts.empty()) return Passage::Untouched;
+  // Cells put back take new slots: a cut finds its cells by their nodes.
+  auto slotOf = [&](std::array<int, 3> const& t) {
+    int ab = -1, ba = -1;
+    ElementsFromNodes(t[0], t[1], ab, ba);
+    return ab >= 0 && ElemNode(ab, (CornerOf(ab, t[0]) + 2) % 3) == t[2] ? ab : -1;
+  };
+  // The nodes a cut moved, as they were, and the node it made.
+  struct Saved {
+    int node;
+    btr_NativeNode place;
+    btr_Vec normal;
+  };
+  std::vector<Saved> saved;
+  int middle = -1;
+  std::vector<int> elems, fan;
+  // Makes the cut and opens its quadrilaterals by moves of their free
+  // nodes, `worst` their worst shape; false (nothing changed) when refused.
+  auto make = [&](Cut const& cut, double& worst) {
+    saved.clear();
+    worst = 0.0;
+    std::vector<int> old;
+    for (auto const& t : cut.before) old.push_back(slotOf(t));
+    if (std::find(old.begin(), old.end(), -1) != old.end() || Partner(old[1]) != old[2] || Partner(old[3]) != old[4])
+      return false;
+    std::array<int, 3> triangle = cut.triangle;
+    std::vector<std::array<int, 4>> quads = cut.quads;
+    middle = -1;
+    if (triangle[2] < 0) {
+      // The middle of the heptagon's nodes: the first two of each
+      // quadrilateral and the triangle's first.
+      btr_Vec place{0.0, 0.0, 0.0};
+      for (auto const& q : quads)
+        for (int n : {q[0], q[1]}) place = btr_Add(place, Coord(n));
+      place = btr_Add(place, Coord(triangle[0]));
+      place = btr_Scale(place, 1.0 / 7.0);
+      middle = AddNode(btr_NativeNode(place, Node(triangle[0]).U(), Node(triangle[0]).V(), btr_PT_Face, Face()));
+      PlaceNode(middle, place);
+      SetElemSize(middle, ElemSize(triangle[0]));
+      triangle[2] = middle;
+      for (auto& q : quads) q[3] = middle;
+    }
+    std::vector<std::array<int, 3>> made{triangle};
+    for (auto const& q : quads) SplitQuad(q, made);
+    auto inside = [&](int e) { return std::find(old.begin(), old.end(), e) != old.end(); };
+    elems.clear();
+    if (FreshSides(made, inside)) elems = ReplaceCells(old, made, 1);
+    if (elems.empty()) {
+      if (middle >= 0) DeleteNode(middle);
+      middle = -1;
+      return false;
+    }
+    for (int pass = 0; pass < 2; ++pass)
+      for (auto const& q : quads) {
+        if (ShapeOf(q.data(), 4) >= kGoodPassage) continue;
+        for (std::size_t c = 0; c < 4; ++c) {
+          int const n = q[c];
+          btr_NativeNode const place = Node(n);
+          btr_Vec const normal = NodeNormal(n);
+          if (!OpenAt(n, q[(c + 3) % 4], q[(c + 1) % 4], q[(c + 2) % 4])) continue;
+          if (std::none_of(saved.begin(), saved.end(), [&](Saved const& s) { return s.node == n; }))
+            saved.push_back({n, place, normal});
+        }
+      }
+    worst = TurnsRight(triangle[0], triangle[1], triangle[2]) ? 1.0 : 0.0;
+    std::vector<std::array<int, 3>> split;
+    for (auto const& q : quads) {
+      worst = std::min(worst, ConvexShape(q, split));
+      if (floored && !FairSides(q)) worst = 0.0;
+    }
+    if (floored && middle >= 0)
+      for (int n : {triangle[0], triangle[1]})
+        if (btr_Distance(Coord(n), Coord(middle)) < kPassageSide * ElemSize(n)) worst = 0.0;
+    for (Saved const& s : saved) {
+      ElementsAroundNode(s.node, fan);
+      for (int g : fan) worst = std::min(worst, CellQuality(g));
+    }
+    return true;
+  };
+  // Puts the nodes and cells back as they were; false (the cut kept, its
+  // nodes where the cut moved them) when the mesh refuses.
+  auto undo = [&](Cut const& cut) {
+    std::vector<Saved> moved;
+    for (Saved const& s : saved) moved.push_back({s.node, Node(s.node), NodeNormal(s.node)});
+    auto put = [&](std::vector<Saved> const& places) {
+      for (Saved const& s : places) {
+        Node(s.node) = s.place;
+        normals_[std::size_t(s.node)] = s.normal;
+      }
+    };
+    put(saved);
+    std::vector<int> const back = ReplaceCells(elems, cut.before, 1);
+    if (back.empty()) {
+      put(moved);
+      return false;
+    }
+    saved.clear();
+    if (middle >= 0) DeleteNode(middle);
+    middle = -1;
+    start = back[0];
+    return true;
+  };
+  for (Cut& cut : cuts) {
+    double worst = 0.0;
+    if (!make(cut, worst)) continue;
+    cut.worst = worst;
+    if (!undo(cut)) {
+      start = elems[0];
+      return Passage::Moved;
+    }
+  }
+  std::stable_sort(cuts.begin(), cuts.end(), [](Cut const& a, Cut const& b) { return a.worst > b.worst; });
+  for (Cut const& cut : cuts) {
+    double worst = 0.0;
+    if (!(cut.worst > threshold_)) break;
+    if (!make(cut, worst)) continue;
+    Passage const passage = PassFrom(elems[0], floored);
+    if (passage != Passage::Untouched || !undo(cut)) {
+      start = elems[0];
+      return passage == Passage::Untouched ? Passage::Moved : passage;
+    }
   }
   return Passage::Untouched;
 }

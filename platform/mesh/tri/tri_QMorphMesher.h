@@ -111,6 +111,17 @@ private:
   // triangle joined), an odd count one triangle passed on. `start`
   // follows the triangle's slot.
   Passage PassDropped(int& start, bool floored);
+  // Where still none starts from a triangle on the boundary: the triangle,
+  // a quadrilateral beside it and one beside that make a heptagon, cut
+  // into a triangle with no side on the boundary and two convex
+  // quadrilaterals (or three about a new node, the triangle's apex), the
+  // free nodes of a poor one moved as OpenAt does, and the new triangle
+  // is passed on; where it cannot be, nodes and cells are put back. On a
+  // row of boundary nodes whose corners are all near flat, passing
+  // through one quadrilateral only slides the triangle along the row: a
+  // flat node keeps its one inner side. `start` follows the triangle's
+  // slot.
+  Passage PassCrossed(int& start, bool floored);
   // The strip split across its middle (a new inner node on each side it
   // crosses); each end triangle with the quadrilateral beside it becomes
   // quadrilaterals of the hexagon they make with that node, or, where
