@@ -766,6 +766,17 @@ double tri_QMorphMesher::ShapeOf(int const* nodes, int count) const {
   return CellShape(x, normal, count);
 }
 
+int tri_QMorphMesher::CellOf(int e) const {
+  int const f = Partner(e);
+  return f >= 0 && f < e ? f : e;
+}
+
+std::vector<int> tri_QMorphMesher::PolygonOf(int e) const {
+  int nodes[4];
+  int const corners = ElemConnect(e, nodes);
+  return std::vector<int>(nodes, nodes + corners);
+}
+
 bool tri_QMorphMesher::JoinLeftover(int start) {
   // Passages whose quadrilaterals keep fair sides first; only then those
   // of any side, before the strip is split.
@@ -780,10 +791,6 @@ bool tri_QMorphMesher::JoinLeftover(int start) {
   // Cells are triangles left over and quadrilaterals (named by their lower
   // slot); the walk crosses any side but a segment and stops at the cells
   // left over.
-  auto cellOf = [&](int e) {
-    int f = Partner(e);
-    return f >= 0 && f < e ? f : e;
-  };
   auto slotsOf = [&](int c, int out[2]) {
     out[0] = c;
     out[1] = Partner(c);
@@ -804,8 +811,8 @@ bool tri_QMorphMesher::JoinLeftover(int start) {
     for (int i = 0, m = slotsOf(c, slots); i < m; ++i)
       for (int k = 0; k < 3; ++k) {
         int g = AdjElem(slots[i], k);
-        if (g < 0 || cellOf(g) == c || IsSegment(ElemNode(slots[i], k), ElemNode(slots[i], (k + 1) % 3))) continue;
-        if (from.emplace(cellOf(g), c).second) queue.push_back(cellOf(g));
+        if (g < 0 || CellOf(g) == c || IsSegment(ElemNode(slots[i], k), ElemNode(slots[i], (k + 1) % 3))) continue;
+        if (from.emplace(CellOf(g), c).second) queue.push_back(CellOf(g));
       }
   }
   for (int target : targets) {
@@ -1008,15 +1015,6 @@ bool tri_QMorphMesher::FairSides(std::array<int, 4> const& q) const {
 }
 
 tri_QMorphMesher::Passage tri_QMorphMesher::PassFrom(int start, bool floored) {
-  auto cellOf = [&](int e) {
-    int f = Partner(e);
-    return f >= 0 && f < e ? f : e;
-  };
-  auto polygonOf = [&](int e) {
-    int nodes[4];
-    int corners = ElemConnect(e, nodes);
-    return std::vector<int>(nodes, nodes + corners);
-  };
   // Where the triangle got to: the quadrilateral it passed (-1 at the
   // start) and what that became, the worst quadrilateral made on the way.
   struct State {
@@ -1026,7 +1024,7 @@ tri_QMorphMesher::Passage tri_QMorphMesher::PassFrom(int start, bool floored) {
     double worst;
     int parent, depth;
   };
-  std::vector<int> const first = polygonOf(start);
+  std::vector<int> const first = PolygonOf(start);
   if (first.size() != 3) return Passage::Untouched;
   std::vector<State> states{{{first[0], first[1], first[2]}, -1, {}, 1.0, -1, 0}};
   // The quadrilaterals passed, each by the state it was entered from (the
@@ -1110,15 +1108,15 @@ tri_QMorphMesher::Passage tri_QMorphMesher::PassFrom(int start, bool floored) {
       if (IsSegment(a, b)) continue;
       int ab = -1, g = -1;
       ElementsFromNodes(a, b, ab, g);
-      if (g < 0 || entered.count(cellOf(g))) continue;
+      if (g < 0 || entered.count(CellOf(g))) continue;
       if (Partner(g) < 0) {
         // The other triangle beside it: the two make one quadrilateral.
         int d = ElemNode(g, (CornerOf(g, a) + 1) % 3);
         tryEnd(s, -1, g, {a, d, b, apex});
         continue;
       }
-      int const cell = cellOf(g);
-      std::vector<int> const quad = polygonOf(cell);
+      int const cell = CellOf(g);
+      std::vector<int> const quad = PolygonOf(cell);
       std::vector<int> const five = JoinPolygons({tri.begin(), tri.end()}, quad);
       if (five.size() != 5) continue;
       // A triangle left over beyond the quadrilateral: the three cells make
@@ -1128,7 +1126,7 @@ tri_QMorphMesher::Passage tri_QMorphMesher::PassFrom(int start, bool floored) {
         if (IsSegment(x, y)) continue;
         ElementsFromNodes(x, y, xy, beyond);
         if (beyond < 0 || Partner(beyond) >= 0 || entered.count(beyond)) continue;
-        std::vector<int> const six = JoinPolygons(five, polygonOf(beyond));
+        std::vector<int> const six = JoinPolygons(five, PolygonOf(beyond));
         if (six.size() == 6) tryEnd(s, cell, beyond, six);
       }
       auto holds = [&](int e) { return e == cell || e == Partner(cell) || crossedBy(e); };
@@ -1351,16 +1349,7 @@ tri_QMorphMesher::Passage tri_QMorphMesher::PassDropped(int& start, bool floored
 }
 
 tri_QMorphMesher::Passage tri_QMorphMesher::PassCrossed(int& start, bool floored) {
-  auto cellOf = [&](int e) {
-    int f = Partner(e);
-    return f >= 0 && f < e ? f : e;
-  };
-  auto polygonOf = [&](int e) {
-    int nodes[4];
-    int corners = ElemConnect(e, nodes);
-    return std::vector<int>(nodes, nodes + corners);
-  };
-  std::vector<int> const tri = polygonOf(start);
+  std::vector<int> const tri = PolygonOf(start);
   if (tri.size() != 3) return Passage::Untouched;
   bool onBoundary = false;
   for (int k = 0; k < 3; ++k) onBoundary = onBoundary || AdjElem(start, k) < 0;
@@ -1382,8 +1371,8 @@ tri_QMorphMesher::Passage tri_QMorphMesher::PassCrossed(int& start, bool floored
     int xy = -1, g = -1;
     ElementsFromNodes(x, y, xy, g);
     if (g < 0 || Partner(g) < 0) continue;
-    int const near = cellOf(g);
-    std::vector<int> const quad = polygonOf(near);
+    int const near = CellOf(g);
+    std::vector<int> const quad = PolygonOf(near);
     std::vector<int> const five = JoinPolygons(tri, quad);
     if (five.size() != 5) continue;
     for (std::size_t j = 0; j < 4; ++j) {
@@ -1391,9 +1380,9 @@ tri_QMorphMesher::Passage tri_QMorphMesher::PassCrossed(int& start, bool floored
       if (IsSegment(u, v)) continue;
       int uv = -1, h = -1;
       ElementsFromNodes(u, v, uv, h);
-      if (h < 0 || Partner(h) < 0 || cellOf(h) == near) continue;
-      int const far = cellOf(h);
-      std::vector<int> const seven = JoinPolygons(five, polygonOf(far));
+      if (h < 0 || Partner(h) < 0 || CellOf(h) == near) continue;
+      int const far = CellOf(h);
+      std::vector<int> const seven = JoinPolygons(five, PolygonOf(far));
       if (seven.size() != 7) continue;
       std::vector<std::array<int, 3>> before;
       for (int e : {start, near, Partner(near), far, Partner(far)})

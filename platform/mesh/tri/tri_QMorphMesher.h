@@ -72,6 +72,10 @@ private:
   double CellQuality(int e) const;
   // The shape of the cell with these nodes (3 or 4, counter-clockwise).
   double ShapeOf(int const* nodes, int count) const;
+  // A cell by its lower slot: a triangle's own, a quadrilateral's lower.
+  int CellOf(int e) const;
+  // The cell's nodes at slot e, counter-clockwise (3 or 4).
+  std::vector<int> PolygonOf(int e) const;
   // Joins a triangle left over to another one: the triangle is passed
   // through the quadrilaterals between them (each one crossed and the
   // triangle cut again into a quadrilateral and the triangle beyond)
