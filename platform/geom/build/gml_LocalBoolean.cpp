@@ -202,7 +202,7 @@ public:
   void HandOn(gml_GeometricModel& spliced, std::vector<std::pair<int, std::vector<TopoDS_Shape>>> const& replaced) {
     if (spliced.NumberOfFaces() < m_.NumberOfFaces()) return;
     for (int i = 1; i <= m_.NumberOfFaces(); ++i) {
-      bool same = spliced.ShapeMap(gml_FaceKind)(i).IsSame(m_.ShapeMap(gml_FaceKind)(i));
+      bool same = spliced.ShapeMap(gml_FaceKind).Held(i).IsSame(m_.ShapeMap(gml_FaceKind).Held(i));
       bool listed = false;
       for (auto const& r : replaced) listed = listed || r.first == i;
       if (!same && !listed) return;
@@ -244,7 +244,7 @@ private:
   Kind KindAt(int index) const {
     Kind& kind = kind_[std::size_t(index)];
     if (kind == Unread) {
-      TopoDS_Edge const& e = TopoDS::Edge(m_.ShapeMap(gml_EdgeKind)(index));
+      TopoDS_Edge const e = TopoDS::Edge(m_.ShapeMap(gml_EdgeKind)(index));
       gp_Circ circle;
       if (IsLine(e)) kind = Line;
       else if (CircleOf(e, circle)) {
@@ -259,7 +259,7 @@ private:
 
   Bnd_Box Read(int face, bool& hull) const {
     hull = false;
-    TopoDS_Face const& shape = TopoDS::Face(m_.ShapeMap(gml_FaceKind)(face));
+    TopoDS_Face const shape = TopoDS::Face(m_.ShapeMap(gml_FaceKind)(face));
     TopLoc_Location at;
     Handle(Geom_Surface) surface = BRep_Tool::Surface(shape, at);
     bool planar = !Handle(Geom_Plane)::DownCast(surface).IsNull();

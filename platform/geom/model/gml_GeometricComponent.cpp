@@ -333,7 +333,9 @@ bool gml_FaceGI::Facets(std::vector<gsl_Point>& nodes, std::vector<int>& triangl
 // ---- coedges
 
 TopoDS_Shape gml_CoedgeGI::Shape() const {
-  return Model()->ShapeMap(gml_EdgeKind)(edge_->GetGCIndex()).Oriented(orientation_);
+  TopoDS_Shape edge = Model()->ShapeMap(gml_EdgeKind)(edge_->GetGCIndex());
+  edge.Orientation(orientation_);
+  return edge;
 }
 gml_FaceGI* gml_CoedgeGI::Face() const { return loop_ ? loop_->Face() : nullptr; }
 gml_VertexGI* gml_CoedgeGI::StartVertex() const { return sense_ ? edge_->StartVertex() : edge_->EndVertex(); }

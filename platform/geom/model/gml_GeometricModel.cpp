@@ -21,9 +21,13 @@
 #include <BRepPrimAPI_MakeSweep.hxx>
 #include <BRepTools.hxx>
 #include <BRepTools_WireExplorer.hxx>
+#include <BRep_TEdge.hxx>
+#include <BRep_TFace.hxx>
+#include <BRep_TVertex.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
+#include <Precision.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_ListOfShape.hxx>
@@ -33,40 +37,6 @@
 
 #include "cax_Body.h"
 #include "gsl_Util.h"
-
-namespace {
-// The maps of the tracked kinds, by persistent-id slot.
-struct TrackedMaps {
-  TopTools_IndexedMapOfShape const* maps[gml_PersistentIds::NumSlots];
-};
-
-// The kernel counts the references to a shape in the shape itself, and a
-// body's shapes lie scattered in memory: each count a map's copy or release
-// changes waits for its shape to be read. The shapes a few keys ahead are
-// asked for early, so that those waits overlap.
-constexpr int keysAhead = 8;
-
-void Prefetch(TopoDS_Shape const& shape) {
-  if (!shape.TShape().IsNull()) __builtin_prefetch(shape.TShape().get(), 1);
-}
-
-// The first `count` keys of `from` added to `to` in their order.
-void CopyKeys(TopTools_IndexedMapOfShape const& from, int count, TopTools_IndexedMapOfShape& to) {
-  to.ReSize(std::max(from.Extent(), to.Extent() + count));
-  for (int i = 1; i <= count; ++i) {
-    if (i + keysAhead <= count) Prefetch(from(i + keysAhead));
-    to.Add(from(i));
-  }
-}
-
-// Empties the map, its keys released last to first.
-void ReleaseKeys(TopTools_IndexedMapOfShape& map) {
-  for (int i = map.Extent(); i > 0; --i) {
-    if (i > keysAhead) Prefetch(map(i - keysAhead));
-    map.RemoveLast();
-  }
-}
-}  // namespace
 
 gml_GeometricModel::gml_GeometricModel() = default;
 
@@ -111,14 +81,12 @@ gml_GeometricModel::gml_GeometricModel(TopoDS_Shape const& body, gml_GeometricMo
 gml_GeometricModel::~gml_GeometricModel() {
   // Components first: their attributes may look at the model.
   for (auto& list : comps_) list.clear();
-  for (TopTools_IndexedMapOfShape* map : {&faces_, &edges_, &vertices_}) ReleaseKeys(*map);
 }
 
 void gml_GeometricModel::Clear() {
   for (auto& list : comps_) list.clear();
   compBlocks_.Nullify();
-  for (TopTools_IndexedMapOfShape* map : {&faces_, &edges_, &vertices_}) ReleaseKeys(*map);
-  for (TopTools_IndexedMapOfShape* map : {&cells_, &shells_, &faces_, &edges_, &vertices_}) map->Clear();
+  for (gml_ShapeTable* map : {&cells_, &shells_, &faces_, &edges_, &vertices_}) map->Clear();
   children_.clear();
   ends_.clear();
   cellBoxes_.clear();
@@ -132,7 +100,7 @@ T* gml_GeometricModel::MakeComponent(int index) {
   if (compBlocks_.IsNull()) {
     // Blocks of about the room the body's components take, within bounds.
     std::size_t entities = 0;
-    for (TopTools_IndexedMapOfShape const* map : {&cells_, &shells_, &faces_, &edges_, &vertices_})
+    for (gml_ShapeTable const* map : {&cells_, &shells_, &faces_, &edges_, &vertices_})
       entities += std::size_t(map->Extent());
     compBlocks_ = new NCollection_IncAllocator(std::clamp<std::size_t>(entities * 160, 4096, std::size_t(1) << 20));
   }
@@ -143,7 +111,7 @@ T* gml_GeometricModel::MakeComponent(int index) {
   return gc;
 }
 
-TopTools_IndexedMapOfShape const& gml_GeometricModel::ShapeMap(int kind) const {
+gml_ShapeTable const& gml_GeometricModel::ShapeMap(int kind) const {
   switch (kind) {
     case gml_CellKind: return cells_;
     case gml_ShellKind: return shells_;
@@ -190,7 +158,7 @@ void gml_GeometricModel::CarryIds(gml_PersistentIds const& previous, Basis const
 namespace {
 // The map of each tracked kind (solids, shells, faces, edges, vertices) by
 // shape type, null for the others.
-using KindMaps = std::array<TopTools_IndexedMapOfShape*, TopAbs_SHAPE + 1>;
+using KindMaps = std::array<gml_ShapeTable*, TopAbs_SHAPE + 1>;
 
 // Adds the shape and what lies below it to the maps of their kinds in one
 // walk: each map receives its kind's shapes in the order the kernel's
@@ -198,16 +166,16 @@ using KindMaps = std::array<TopTools_IndexedMapOfShape*, TopAbs_SHAPE + 1>;
 // locations composed). A shape met again is passed over with all below it,
 // which its first meeting added.
 void MapKinds(TopoDS_Shape const& shape, KindMaps const& maps) {
-  TopTools_IndexedMapOfShape* own = maps[std::size_t(shape.ShapeType())];
+  gml_ShapeTable* own = maps[std::size_t(shape.ShapeType())];
   if (own) {
     int const before = own->Extent();
-    if (own->Add(shape) == before) return;
+    if (own->Add(shape) <= before) return;
   }
   if (shape.ShapeType() == TopAbs_VERTEX) return;
   for (TopoDS_Iterator it(shape); it.More(); it.Next()) MapKinds(it.Value(), maps);
 }
 
-void MapKinds(TopoDS_Shape const& shape, TopTools_IndexedMapOfShape* const (&maps)[5]) {
+void MapKinds(TopoDS_Shape const& shape, gml_ShapeTable* const (&maps)[5]) {
   KindMaps byType{};
   byType[TopAbs_SOLID] = maps[0];
   byType[TopAbs_SHELL] = maps[1];
@@ -219,7 +187,7 @@ void MapKinds(TopoDS_Shape const& shape, TopTools_IndexedMapOfShape* const (&map
 }  // namespace
 
 gml_GeometricModel::Extents gml_GeometricModel::MapShapes(Basis const* basis) {
-  TopTools_IndexedMapOfShape* const maps[5] = {&cells_, &shells_, &faces_, &edges_, &vertices_};
+  gml_ShapeTable* const maps[5] = {&cells_, &shells_, &faces_, &edges_, &vertices_};
   Extents kept{};
   if (body_.ShapeType() != TopAbs_COMPOUND) {
     MapKinds(body_, maps);
@@ -236,7 +204,7 @@ gml_GeometricModel::Extents gml_GeometricModel::MapShapes(Basis const* basis) {
     ends_.reserve(children_.size());
     if (same > 0) {
       kept = (*basis->ends)[same - 1];
-      for (int k = 0; k < 5; ++k) CopyKeys(*basis->maps[k], kept[std::size_t(k)], *maps[k]);
+      for (int k = 0; k < 5; ++k) maps[k]->AssignFirst(*basis->maps[k], kept[std::size_t(k)]);
       ends_.assign(basis->ends->begin(), basis->ends->begin() + std::ptrdiff_t(same));
     }
     for (std::size_t c = same; c < children_.size(); ++c) {
@@ -249,7 +217,7 @@ gml_GeometricModel::Extents gml_GeometricModel::MapShapes(Basis const* basis) {
   // A face inside its cell is held internal there; as a face of its own it
   // lies forward, so that its wires and edges keep their senses on it.
   for (int i = kept[2] + 1; i <= faces_.Extent(); ++i)
-    if (faces_(i).Orientation() == TopAbs_INTERNAL || faces_(i).Orientation() == TopAbs_EXTERNAL)
+    if (faces_.Held(i).Orientation() == TopAbs_INTERNAL || faces_.Held(i).Orientation() == TopAbs_EXTERNAL)
       faces_.Substitute(i, faces_(i).Oriented(TopAbs_FORWARD));
   return kept;
 }
@@ -298,7 +266,7 @@ std::size_t OuterAfter(TopoDS_Face const& face, std::vector<TopoDS_Shape> const&
 }
 
 // Moves the m entries after n0 to follow entry q, those after q moving up.
-void RotateInto(TopTools_IndexedMapOfShape& map, int q, int n0, int m) {
+void RotateInto(gml_ShapeTable& map, int q, int n0, int m) {
   if (m == 0 || q >= n0) return;
   auto reverse = [&map](int a, int b) {
     while (a < b) map.Swap(a++, b--);
@@ -573,7 +541,7 @@ void gml_GeometricModel::Assemble(Basis const* basis, Extents const& kept, Remap
     if (it == loopOf.end() || it->second.second != 0) return false;
     gml_FaceGI const* of = it->second.first;
     std::size_t const kept = of->loops_.size();
-    TopoDS_Face const& was = TopoDS::Face(basis->maps[2]->FindKey(of->GetGCIndex()));
+    TopoDS_Face const was = TopoDS::Face(basis->maps[2]->FindKey(of->GetGCIndex()));
     TopLoc_Location la, lb;
     if (kept >= wires.size() || was.Orientation() != fs.Orientation() ||
         BRep_Tool::Surface(was, la) != BRep_Tool::Surface(fs, lb) || !la.IsEqual(lb))
@@ -628,7 +596,7 @@ void gml_GeometricModel::Assemble(Basis const* basis, Extents const& kept, Remap
     for (gml_CoedgeGI const* c : static_cast<gml_EdgeGI const*>(basis->comps[gml_EdgeKind][std::size_t(known - 1)].get())->coedges_) {
       gml_FaceGI const* f = c->loop_ ? c->loop_->face_ : nullptr;
       if (!f || f->loops_.size() != wires.size()) continue;
-      TopoDS_Face const& was = TopoDS::Face(basis->maps[2]->FindKey(f->GetGCIndex()));
+      TopoDS_Face const was = TopoDS::Face(basis->maps[2]->FindKey(f->GetGCIndex()));
       TopLoc_Location wasAt;
       if (was.Orientation() == fs.Orientation() && BRep_Tool::Surface(was, wasAt) == surface && wasAt.IsEqual(at)) {
         of = f;
@@ -804,11 +772,11 @@ void gml_GeometricModel::Assemble(Basis const* basis, Extents const& kept, Remap
 
   // Loops and coedges, face by face, each loop's coedges in order along it.
   for (int fi = nf + 1; fi <= faces_.Extent() && !remap; ++fi) {
-    TopoDS_Face const& fs = TopoDS::Face(faces_(fi));
+    TopoDS_Face const fs = TopoDS::Face(faces_(fi));
     if (basis) {
-      TopTools_IndexedMapOfShape const& was = *basis->maps[2];
-      int j = was.FindIndex(faces_(fi));
-      if (j > 0 && was(j).IsEqual(faces_(fi)) &&
+      gml_ShapeTable const& was = *basis->maps[2];
+      int j = was.FindIndex(fs);
+      if (j > 0 && was.Held(j).IsEqual(fs) &&
           takeLoops(fi, static_cast<gml_FaceGI const*>(basis->comps[gml_FaceKind][std::size_t(j - 1)].get())))
         continue;
       plain_ = plain_ && PlainFace(fs);
@@ -863,10 +831,15 @@ void gml_GeometricModel::Measure(Basis const* basis, Extents const& kept, gml_Sp
   // raise the tolerance of an entity it kept, so every entity is read,
   // but for a splice, which leaves what it keeps as it was.
   if (splice && SplicedTolerance(*basis, *splice, tolerance_)) return;
-  double t = 0.0;
-  for (int i = 1; i <= vertices_.Extent(); ++i) t = std::max(t, BRep_Tool::Tolerance(TopoDS::Vertex(vertices_(i))));
-  for (int i = 1; i <= edges_.Extent(); ++i) t = std::max(t, BRep_Tool::Tolerance(TopoDS::Edge(edges_(i))));
-  for (int i = 1; i <= faces_.Extent(); ++i) t = std::max(t, BRep_Tool::Tolerance(TopoDS::Face(faces_(i))));
+  // Read from the entities as BRep_Tool reads them, which gives no less
+  // than the kernel's confusion.
+  double t = vertices_.IsEmpty() && edges_.IsEmpty() && faces_.IsEmpty() ? 0.0 : Precision::Confusion();
+  for (int i = 1; i <= vertices_.Extent(); ++i)
+    t = std::max(t, static_cast<BRep_TVertex const*>(vertices_.Held(i).TShape())->Tolerance());
+  for (int i = 1; i <= edges_.Extent(); ++i)
+    t = std::max(t, static_cast<BRep_TEdge const*>(edges_.Held(i).TShape())->Tolerance());
+  for (int i = 1; i <= faces_.Extent(); ++i)
+    t = std::max(t, static_cast<BRep_TFace const*>(faces_.Held(i).TShape())->Tolerance());
   tolerance_ = std::max(gsl_Util::DistanceResolution(), t);
 }
 
@@ -1003,9 +976,9 @@ bool gml_GeometricModel::BuildSpliced(gml_GeometricModel const& previous, gml_Sp
   };
   cells_.Add(top[0]);
   shells_.Add(newShells[0]);
-  CopyKeys(previous.faces_, previous.faces_.Extent(), faces_);
-  CopyKeys(previous.edges_, previous.edges_.Extent(), edges_);
-  CopyKeys(previous.vertices_, previous.vertices_.Extent(), vertices_);
+  faces_ = previous.faces_;
+  edges_ = previous.edges_;
+  vertices_ = previous.vertices_;
   std::vector<std::pair<int, int>> edgeBlocks, vertexBlocks;  // (earlier entity they follow, count)
   int shiftE = 0, shiftV = 0, upToE = 0, upToV = 0, face = 0;
   for (std::size_t r = 0; r < replacedCount; ++r) {
@@ -1108,9 +1081,9 @@ std::unique_ptr<gml_GeometricModel> gml_GeometricModel::Copy(bool deep) const {
     if (!body_.IsNull()) {
       m->cells_ = cells_;
       m->shells_ = shells_;
-      CopyKeys(faces_, faces_.Extent(), m->faces_);
-      CopyKeys(edges_, edges_.Extent(), m->edges_);
-      CopyKeys(vertices_, vertices_.Extent(), m->vertices_);
+      m->faces_ = faces_;
+      m->edges_ = edges_;
+      m->vertices_ = vertices_;
       m->children_ = children_;
       m->ends_ = ends_;
       m->cellBoxes_ = cellBoxes_;
@@ -1171,9 +1144,9 @@ std::unique_ptr<gml_GeometricModel> gml_GeometricModel::Derive(TopoDS_Shape cons
 void gml_GeometricModel::SetBodyAndBBox(TopoDS_Shape const& body, Handle(BRepTools_History) const& history) {
   // The old maps and ids are moved out, not copied: Build refills the maps
   // and Carry every slot of the ids.
-  TopTools_IndexedMapOfShape oldMaps[gml_PersistentIds::NumSlots];
+  gml_ShapeTable oldMaps[gml_PersistentIds::NumSlots];
   for (int s = 0; s < gml_PersistentIds::NumSlots; ++s)
-    oldMaps[s].Exchange(const_cast<TopTools_IndexedMapOfShape&>(ShapeMap(gml_PersistentIds::KindOfSlot(s))));
+    oldMaps[s].Exchange(const_cast<gml_ShapeTable&>(ShapeMap(gml_PersistentIds::KindOfSlot(s))));
   // The old components, children and boxes are the rebuild's basis (their
   // blocks held until they go).
   Handle(NCollection_BaseAllocator) oldBlocks = compBlocks_;
@@ -1185,7 +1158,7 @@ void gml_GeometricModel::SetBodyAndBBox(TopoDS_Shape const& body, Handle(BRepToo
   oldChildren.swap(children_);
   oldEnds.swap(ends_);
   oldBoxes.swap(cellBoxes_);
-  TopTools_IndexedMapOfShape oldShells;
+  gml_ShapeTable oldShells;
   oldShells.Exchange(shells_);
   Basis basis;
   basis.maps[1] = &oldShells;
@@ -1261,7 +1234,11 @@ TopoDS_Shape gml_GeometricModel::ShapeOf(int kind, int index) const {
     case gml_CellKind: return cells_(index);
     case gml_ShellKind: return shells_(index);
     case gml_FaceKind: return faces_(index);
-    case gml_EdgeKind: return edges_(index).Oriented(TopAbs_FORWARD);
+    case gml_EdgeKind: {
+      TopoDS_Shape edge = edges_(index);
+      edge.Orientation(TopAbs_FORWARD);
+      return edge;
+    }
     case gml_VertexKind: return vertices_(index);
     default: return gc->Shape();  // loops and coedges keep their own
   }
@@ -1365,7 +1342,7 @@ gml_GeometricComponent* gml_GeometricModel::FindAt(int kind, gsl_Point const& p,
 
 void gml_GeometricModel::TakePersistentIds(std::vector<cax_StringAttribute> const& attributes) {
   for (int kind : {gml_CellKind, gml_FaceKind, gml_EdgeKind, gml_VertexKind}) {
-    TopTools_IndexedMapOfShape const& map = ShapeMap(kind);
+    gml_ShapeTable const& map = ShapeMap(kind);
     std::vector<int> ids(std::size_t(map.Extent()) + 1, 0);
     bool any = false;
     for (cax_StringAttribute const& a : attributes) {

@@ -17,7 +17,6 @@
 #include <BRepTools_History.hxx>
 #include <Bnd_Box.hxx>
 #include <NCollection_IncAllocator.hxx>
-#include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS_Shape.hxx>
 
 #include "att_Attrib.h"
@@ -26,6 +25,7 @@
 #include "gml_BoxTree.h"
 #include "gml_GeometricComponent.h"
 #include "gml_PersistentIds.h"
+#include "gml_ShapeTable.h"
 
 class BRepPrimAPI_MakeSweep;
 class gml_GeometricComponent;
@@ -262,7 +262,7 @@ public:
   // The kernel shape of a component (what gml_GeometricComponent::Shape gives).
   TopoDS_Shape ShapeOf(int kind, int index) const;
   // The map of a tracked kind's shapes (1-based, as the indices).
-  TopTools_IndexedMapOfShape const& ShapeMap(int kind) const;
+  gml_ShapeTable const& ShapeMap(int kind) const;
   // The kernel's box of a cell (with its gap), kept per cell of a body of
   // solids and carried to the next model for the cells an operation left.
   Bnd_Box CellKernelBox(int index) const;
@@ -281,7 +281,7 @@ private:
   // indices and relations without a walk of the kernel's topology, and
   // the boxes of cells still in the body are kept.
   struct Basis {
-    TopTools_IndexedMapOfShape const* maps[5];
+    gml_ShapeTable const* maps[5];
     std::vector<OwnedComponent> const* comps;  // [8], by kind
     std::vector<TopoDS_Shape> const* children;
     std::vector<Extents> const* ends;
@@ -344,11 +344,7 @@ private:
   gsl_BBox bbox_;
   double tolerance_ = 0.0;
   int facetLevel_ = 0;
-  // The maps' nodes come in blocks of the model's own, freed with it at
-  // once rather than node by node.
-  Handle(NCollection_BaseAllocator) mapNodes_ = new NCollection_IncAllocator(std::size_t(1) << 16);
-  TopTools_IndexedMapOfShape cells_{1, mapNodes_}, shells_{1, mapNodes_}, faces_{1, mapNodes_},
-      edges_{1, mapNodes_}, vertices_{1, mapNodes_};
+  gml_ShapeTable cells_, shells_, faces_, edges_, vertices_;
   // The children of a compound body and the map extents after each.
   std::vector<TopoDS_Shape> children_;
   std::vector<Extents> ends_;

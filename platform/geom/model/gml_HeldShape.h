@@ -25,6 +25,17 @@ public:
     return s;
   }
   TopoDS_TShape const* TShape() const { return tshape_; }
+  TopLoc_Location const& Location() const { return location_; }
+  TopAbs_Orientation Orientation() const { return orientation_; }
+  void Orient(TopAbs_Orientation orientation) { orientation_ = orientation; }
+  bool IsNull() const { return tshape_ == nullptr; }
+  // As TopoDS_Shape::IsSame: the same shape in the same place.
+  bool IsSame(TopoDS_Shape const& shape) const {
+    return tshape_ == shape.TShape().get() && location_.IsEqual(shape.Location());
+  }
+  bool IsSame(gml_HeldShape const& other) const {
+    return tshape_ == other.tshape_ && location_.IsEqual(other.location_);
+  }
   // As TopoDS_Shape::IsEqual: the same shape, place and sense.
   bool IsEqual(TopoDS_Shape const& shape) const {
     return tshape_ == shape.TShape().get() && orientation_ == shape.Orientation() &&

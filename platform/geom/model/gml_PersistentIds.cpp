@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
 
 #include "gml_GeometricComponent.h"
@@ -84,8 +85,8 @@ void gml_PersistentIds::AssignFresh(int kind, int count) {
   t.indexOf.Build(t.idOf, t.lastId);
 }
 
-void gml_PersistentIds::Carry(int kind, gml_PersistentIds const& previous, TopTools_IndexedMapOfShape const& oldMap,
-                              TopTools_IndexedMapOfShape const& newMap, Handle(BRepTools_History) const& history,
+void gml_PersistentIds::Carry(int kind, gml_PersistentIds const& previous, gml_ShapeTable const& oldMap,
+                              gml_ShapeTable const& newMap, Handle(BRepTools_History) const& history,
                               int same) {
   int s = Slot(kind);
   if (s < 0) return;

@@ -10,7 +10,8 @@
 #include <vector>
 
 #include <BRepTools_History.hxx>
-#include <TopTools_IndexedMapOfShape.hxx>
+
+#include "gml_ShapeTable.h"
 
 class gml_PersistentIds {
 public:
@@ -28,8 +29,8 @@ public:
   // onto the entities `newMap`, through `history` (may be null: then only
   // entities still present keep their ids). The first `same` entries of the
   // two maps are known to be the same shapes.
-  void Carry(int kind, gml_PersistentIds const& previous, TopTools_IndexedMapOfShape const& oldMap,
-             TopTools_IndexedMapOfShape const& newMap, Handle(BRepTools_History) const& history, int same = 0);
+  void Carry(int kind, gml_PersistentIds const& previous, gml_ShapeTable const& oldMap,
+             gml_ShapeTable const& newMap, Handle(BRepTools_History) const& history, int same = 0);
 
   // Ids of a kind carried from `previous` by index: entity i takes the id
   // of the earlier entity fromIndex[i], or where that is 0 the next id

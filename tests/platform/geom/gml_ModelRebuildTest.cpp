@@ -171,7 +171,7 @@ TEST(ModelRebuild, EveryKindsShapesComeInTheKernelExplorersOrder) {
     for (auto const& k : kinds) {
       TopTools_IndexedMapOfShape expected;
       TopExp::MapShapes(m.Body(), k.second, expected);
-      TopTools_IndexedMapOfShape const& got = m.ShapeMap(k.first);
+      gml_ShapeTable const& got = m.ShapeMap(k.first);
       if (got.Extent() != expected.Extent()) {
         out += "kind " + std::to_string(k.first) + ": " + std::to_string(got.Extent()) + " shapes, not " +
                std::to_string(expected.Extent()) + "\n";
