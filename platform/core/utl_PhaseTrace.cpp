@@ -18,6 +18,7 @@ struct Span {
   long long begin, end, cpu;  // nanoseconds; cpu: the thread's own time in it
   int depth;
   long waits, preempted;  // the thread's voluntary and involuntary switches in it
+  long faults;            // the thread's page faults in it
 };
 
 std::atomic<bool> on{false};
@@ -26,12 +27,14 @@ std::vector<Span> spans;
 std::thread::id owner;
 thread_local int depth = 0;
 
-// The calling thread's voluntary and involuntary context switches so far.
-void Switches(long& waits, long& preempted) {
+// The calling thread's voluntary and involuntary context switches and its
+// page faults so far.
+void Switches(long& waits, long& preempted, long& faults) {
   rusage u{};
   getrusage(RUSAGE_THREAD, &u);
   waits = u.ru_nvcsw;
   preempted = u.ru_nivcsw;
+  faults = u.ru_minflt + u.ru_majflt;
 }
 
 long long Clock(clockid_t id) {
@@ -66,19 +69,23 @@ std::string utl_PhaseTrace::Stop() {
   // The other threads' loop spans by their start, for the overlaps.
   std::sort(loops.begin(), loops.end(), [](Span const& a, Span const& b) { return a.begin < b.begin; });
   long long const zero = mine.empty() ? 0 : mine.front().begin;
-  std::string text = "phase trace (start ms, wall ms, cpu ms, threads busy, phase)\n";
+  std::string text = "phase trace (start ms, wall ms, cpu ms, threads busy, page faults, phase)\n";
   char line[256];
   for (Span const& s : mine) {
     long long const wall = s.end - s.begin;
     long long others = 0;
+    // The span's own faults and the loops' share by their overlap.
+    double faults = double(s.faults);
     for (Span const& l : loops) {
       if (l.begin >= s.end) break;
       long long const from = std::max(l.begin, s.begin), to = std::min(l.end, s.end);
-      if (to > from) others += to - from;
+      if (to <= from) continue;
+      others += to - from;
+      faults += double(l.faults) * double(to - from) / double(l.end - l.begin);
     }
     double const busy = wall > 0 ? 1.0 + double(others) / double(wall) : 1.0;
-    std::snprintf(line, sizeof line, "%9.3f %9.3f %9.3f %5.2f  %*s%s\n", double(s.begin - zero) * 1e-6,
-                  double(wall) * 1e-6, double(s.cpu) * 1e-6, busy, 2 * s.depth, "", s.name);
+    std::snprintf(line, sizeof line, "%9.3f %9.3f %9.3f %5.2f %7.0f  %*s%s\n", double(s.begin - zero) * 1e-6,
+                  double(wall) * 1e-6, double(s.cpu) * 1e-6, busy, faults, 2 * s.depth, "", s.name);
     text += line;
   }
   // Each other thread's loops: how many, their wall and processor time.
@@ -87,7 +94,7 @@ std::string utl_PhaseTrace::Stop() {
     if (std::find(threads.begin(), threads.end(), l.thread) == threads.end()) threads.push_back(l.thread);
   for (std::size_t t = 0; t < threads.size(); ++t) {
     long long wall = 0, cpu = 0;
-    long waits = 0, preempted = 0;
+    long waits = 0, preempted = 0, faults = 0;
     int count = 0;
     for (Span const& l : loops)
       if (l.thread == threads[t]) {
@@ -95,10 +102,12 @@ std::string utl_PhaseTrace::Stop() {
         cpu += l.cpu;
         waits += l.waits;
         preempted += l.preempted;
+        faults += l.faults;
         ++count;
       }
-    std::snprintf(line, sizeof line, "thread %zu: %d loops, %.3f ms wall, %.3f ms cpu, %ld waits, %ld preempted\n",
-                  t + 1, count, double(wall) * 1e-6, double(cpu) * 1e-6, waits, preempted);
+    std::snprintf(line, sizeof line,
+                  "thread %zu: %d loops, %.3f ms wall, %.3f ms cpu, %ld waits, %ld preempted, %ld page faults\n", t + 1,
+                  count, double(wall) * 1e-6, double(cpu) * 1e-6, waits, preempted, faults);
     text += line;
   }
   return text;
@@ -108,7 +117,7 @@ utl_TraceSpan::utl_TraceSpan(char const* name) : name_(name) {
   if (!on.load(std::memory_order_relaxed)) return;
   kept_ = true;
   depth_ = depth++;
-  Switches(waits_, preempted_);
+  Switches(waits_, preempted_, faults_);
   wall_ = Clock(CLOCK_MONOTONIC);
   cpu_ = Clock(CLOCK_THREAD_CPUTIME_ID);
 }
@@ -119,13 +128,14 @@ void utl_TraceSpan::End() {
   --depth;
   long long const end = Clock(CLOCK_MONOTONIC);
   long long const cpu = Clock(CLOCK_THREAD_CPUTIME_ID) - cpu_;
-  long waits = 0, preempted = 0;
-  Switches(waits, preempted);
+  long waits = 0, preempted = 0, faults = 0;
+  Switches(waits, preempted, faults);
   if (!on.load(std::memory_order_acquire)) return;
   try {
     std::lock_guard<std::mutex> hold(lock);
     spans.push_back(
-        Span{name_, std::this_thread::get_id(), wall_, end, cpu, depth_, waits - waits_, preempted - preempted_});
+        Span{name_, std::this_thread::get_id(), wall_, end, cpu, depth_, waits - waits_, preempted - preempted_,
+             faults - faults_});
   } catch (...) {
     // A span that finds no room is lost; the traced work goes on.
   }

@@ -11,7 +11,8 @@
 // order they began, nested ones indented: when each began and how long it
 // took (ms), that thread's processor time in it (ms), and how many threads
 // were busy on average (the thread itself and the library's threads in
-// their loops, which are traced as "loop" spans).
+// their loops, which are traced as "loop" spans), and the page faults met
+// (the thread's own and the loops' share by their overlap).
 #include <string>
 
 class utl_PhaseTrace {
@@ -37,7 +38,7 @@ public:
 private:
   char const* name_;
   long long wall_ = 0, cpu_ = 0;
-  long waits_ = 0, preempted_ = 0;
+  long waits_ = 0, preempted_ = 0, faults_ = 0;
   int depth_ = 0;
   bool kept_ = false;
 };

@@ -348,14 +348,14 @@ TEST_F(BlockRun, ATracedRunPrintsItsPhasesAndMeshesAlike) {
     // depth, in the order met.
     std::vector<std::string> phases;
     std::size_t at = printed.find('\n');
-    ASSERT_EQ(printed.substr(0, at), "phase trace (start ms, wall ms, cpu ms, threads busy, phase)");
+    ASSERT_EQ(printed.substr(0, at), "phase trace (start ms, wall ms, cpu ms, threads busy, page faults, phase)");
     for (std::size_t next; at + 1 < printed.size(); at = next) {
       next = printed.find('\n', at + 1);
       std::string const line = printed.substr(at + 1, next - at - 1);
       if (line.rfind("thread ", 0) == 0) continue;
-      std::size_t const name = line.find_first_not_of(' ', 37);
+      std::size_t const name = line.find_first_not_of(' ', 45);
       ASSERT_NE(name, std::string::npos) << line;
-      phases.push_back(std::string((name - 37) / 2, '>') + line.substr(name));
+      phases.push_back(std::string((name - 45) / 2, '>') + line.substr(name));
     }
     std::vector<std::string> const expected = {
         "generate", ">fix seeds", ">check part seeds", ">choose and order", ">partition and interfaces",

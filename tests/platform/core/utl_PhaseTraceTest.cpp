@@ -1,8 +1,9 @@
 // The trace of named phases: nothing kept while it is off; on, the
 // starting thread's spans in the order they began, nested ones indented,
 // and the library's threads counted as busy where their loops overlap a
-// span.
+// span, and the page faults of the thread and of the loops within.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
 #include <atomic>
 #include <chrono>
@@ -18,7 +19,7 @@
 namespace {
 
 struct Row {
-  double start = 0, wall = 0, cpu = 0, busy = 0;
+  double start = 0, wall = 0, cpu = 0, busy = 0, faults = 0;
   int indent = 0;
   std::string name;
 };
@@ -33,13 +34,24 @@ std::vector<Row> Rows(std::string const& table) {
     if (line.rfind("thread ", 0) == 0) continue;
     Row r;
     int used = 0;
-    if (std::sscanf(line.c_str(), "%lf %lf %lf %lf%n", &r.start, &r.wall, &r.cpu, &r.busy, &used) != 4) continue;
+    if (std::sscanf(line.c_str(), "%lf %lf %lf %lf %lf%n", &r.start, &r.wall, &r.cpu, &r.busy, &r.faults, &used) != 5)
+      continue;
     std::size_t at = std::size_t(used) + 2;  // the two spaces before the indent
     while (at < line.size() && line[at] == ' ') ++at, ++r.indent;
     r.name = line.substr(at);
     rows.push_back(r);
   }
   return rows;
+}
+
+// Writes a byte on every page of a fresh mapping of `bytes`: a fault per
+// page, or per huge page at the least.
+void WriteFreshPages(std::size_t bytes) {
+  void* map = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(map, MAP_FAILED);
+  volatile char* p = static_cast<char*>(map);
+  for (std::size_t at = 0; at < bytes; at += 4096) p[at] = 1;
+  munmap(map, bytes);
 }
 
 // Waits until `count` jobs stand at the barrier, for a few seconds at most.
@@ -59,7 +71,7 @@ TEST(utl_PhaseTrace, KeepsNothingWhileOff) {
   EXPECT_TRUE(utl_PhaseTrace::On());
   std::string const table = utl_PhaseTrace::Stop();
   EXPECT_FALSE(utl_PhaseTrace::On());
-  EXPECT_EQ(table, "phase trace (start ms, wall ms, cpu ms, threads busy, phase)\n");
+  EXPECT_EQ(table, "phase trace (start ms, wall ms, cpu ms, threads busy, page faults, phase)\n");
 }
 
 // Spans nested two deep and one ended early; the loop of four jobs that all
@@ -109,4 +121,30 @@ TEST(utl_PhaseTrace, ListsSpansNestedWithTheThreadsBusy) {
   // inner span's milliseconds each.
   EXPECT_GE(rows[1].busy, 1.0 + 3 * 20.0 / rows[1].wall - 0.01) << table;
   EXPECT_NE(table.find("thread 3: 1 loops"), std::string::npos) << table;
+}
+
+// A span counts the page faults of its thread and of the loops run within
+// it: four jobs each writing 32 MB of fresh pages fault at least once per
+// 2 MB, wherever they ran; a span writing nothing new meets next to none.
+TEST(utl_PhaseTrace, CountsThePageFaultsWithin) {
+  constexpr std::size_t kBytes = std::size_t(32) << 20;
+  constexpr double kLeast = double(kBytes >> 21);
+  utl_PhaseTrace::Start();
+  { utl_TraceSpan own("own"); WriteFreshPages(kBytes); }
+  {
+    utl_TraceSpan loop("loop of four");
+    utl_ParallelFor(4, 4, [&](int) { WriteFreshPages(kBytes); });
+  }
+  {
+    utl_TraceSpan quiet("quiet");
+    volatile int x = 0;
+    for (int i = 0; i < 1000; ++i) x = x + i;
+  }
+  std::string const table = utl_PhaseTrace::Stop();
+  std::vector<Row> const rows = Rows(table);
+  ASSERT_EQ(rows.size(), 3u) << table;
+  EXPECT_GE(rows[0].faults, kLeast) << table;
+  EXPECT_GE(rows[1].faults, 4 * kLeast - 0.5) << table;
+  EXPECT_LT(rows[2].faults, 4.0) << table;
+  EXPECT_NE(table.find(" page faults\n"), std::string::npos) << table;
 }
