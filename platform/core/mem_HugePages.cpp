@@ -1,30 +1,102 @@
 #include "mem_HugePages.h"
 
+#include <malloc.h>
+#include <pthread.h>
 #include <sys/mman.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <type_traits>
 
+#include "mem_BlockStore.h"
+#include "mem_Capacity.h"
 #include "utl_Threads.h"
 
 namespace {
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
 constexpr std::size_t kLargeBlock = 2 * kHugePage;
 constexpr std::size_t kCacheLine = 64;
+constexpr std::size_t kMidBlock = std::size_t(64) << 10;
+constexpr std::size_t kKeptAtMost = std::size_t(1) << 30;
+constexpr std::size_t kMidKeptAtMost = std::size_t(256) << 20;
+
+// The blocks given back, kept for the arrays that follow: large ones
+// (aligned to a huge page) up to an eighth of the memory the process can
+// use, 1 GB at most, and those from 64 kB up to a quarter of that. Never
+// destroyed, so that blocks freed while the process ends still find them.
+struct Stores {
+  mem_BlockStore large, mid;
+  Stores()
+      : large(std::size_t(std::min<uint64_t>(mem_UsableBytes() / 8, kKeptAtMost)), kLargeBlock),
+        mid(std::size_t(std::min<uint64_t>(mem_UsableBytes() / 32, kMidKeptAtMost)), kMidBlock) {}
+};
+
+void HoldForFork();
+void LetGoAfterFork();
+
+Stores& TheStores() {
+  static typename std::aligned_storage<sizeof(Stores), alignof(Stores)>::type room;
+  static Stores* const stores = [] {
+    Stores* made = ::new (&room) Stores;
+    pthread_atfork(HoldForFork, LetGoAfterFork, LetGoAfterFork);
+    return made;
+  }();
+  return *stores;
+}
+
+void HoldForFork() {
+  TheStores().large.HoldForFork();
+  TheStores().mid.HoldForFork();
+}
+
+void LetGoAfterFork() {
+  TheStores().mid.LetGoAfterFork();
+  TheStores().large.LetGoAfterFork();
+}
+
+mem_BlockStore& LargeStore() { return TheStores().large; }
+mem_BlockStore& MidStore() { return TheStores().mid; }
 }  // namespace
 
 void* mem_AllocatePages(std::size_t bytes) {
-  std::size_t const align = bytes >= kLargeBlock ? kHugePage : kCacheLine;
+  bool const large = bytes >= kLargeBlock;
+  std::size_t const align = large ? kHugePage : kCacheLine;
   std::size_t const rounded = bytes ? (bytes + align - 1) / align * align : align;
+  mem_BlockStore* const store = large ? &LargeStore() : rounded >= kMidBlock ? &MidStore() : nullptr;
+  if (store)
+    if (void* kept = store->Take(rounded, large ? kHugePage : 0)) return kept;
   void* p = std::aligned_alloc(align, rounded);
+  if (!p && store) {
+    // What the stores keep may be what is missing.
+    mem_ReleaseKeptPages();
+    p = std::aligned_alloc(align, rounded);
+  }
   if (!p) throw std::bad_alloc();
-  if (align == kHugePage) madvise(p, rounded, MADV_HUGEPAGE);
+  if (large) madvise(p, rounded, MADV_HUGEPAGE);
   return p;
 }
 
-void mem_FreePages(void* block) noexcept { std::free(block); }
+void mem_FreePages(void* block) noexcept {
+  if (!block) return;
+  // A block of 64 kB or more is kept for the next array: a large one only
+  // where it is aligned to a huge page, as the large ones handed out are.
+  std::size_t const bytes = malloc_usable_size(block);
+  if (bytes >= kLargeBlock && reinterpret_cast<std::uintptr_t>(block) % kHugePage == 0) {
+    if (LargeStore().Keep(block, bytes)) return;
+  } else if (bytes >= kMidBlock && bytes < kLargeBlock) {
+    if (MidStore().Keep(block, bytes)) return;
+  }
+  std::free(block);
+}
+
+void mem_ReleaseKeptPages() noexcept {
+  LargeStore().Release();
+  MidStore().Release();
+}
+
+std::size_t mem_KeptPageBytes() { return LargeStore().KeptBytes() + MidStore().KeptBytes(); }
 
 void mem_TouchPages(void* begin, std::size_t bytes, int threads) {
 #ifdef MADV_POPULATE_WRITE

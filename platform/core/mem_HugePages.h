@@ -6,10 +6,18 @@
 // translation. Smaller blocks come from the ordinary heap, aligned to a
 // cache line. Either kind is
 // given back with mem_FreePages; a failed allocation throws std::bad_alloc.
+// Blocks of 64 kB or more given back are kept, their pages resident, within
+// a bound (mem_BlockStore), and handed out again for blocks of about their
+// size, so that a run after a run meets its arrays' pages in place. The
+// contents of a block handed out are unset either way.
 #include <cstddef>
 
 void* mem_AllocatePages(std::size_t bytes);
 void mem_FreePages(void* block) noexcept;
+// Hands the kept blocks back to the system.
+void mem_ReleaseKeptPages() noexcept;
+// The bytes of the blocks kept.
+std::size_t mem_KeptPageBytes();
 
 // Makes the pages of a fresh range resident before a serial fill, in
 // blocks on up to `threads` threads, so that the system's setup of each new

@@ -21,6 +21,7 @@
 #include "bas_Mdb.h"
 #include "cmdC_WIP.h"
 #include "ftr_FeatureList.h"
+#include "mem_HugePages.h"
 #include "mgr_Choices.h"
 #include "mgr_GeneratorFixtures.h"
 #include "mgr_PartRunFixture.h"
@@ -262,6 +263,25 @@ TEST_F(BlockRun, BlocksMeshAlikeOnOneThreadAndOnSeveral) {
   // threads.
   alike(Shape{4, 4, 4}, 10, {2, 3, 8});
   alike(Shape{8, 2, 4}, 10, {5, 12});
+}
+
+// A block whose node and element arrays pass 4 MB, meshed again on 8
+// threads after earlier runs gave their large blocks back: the arrays then
+// come from blocks kept with an earlier mesh's entries in them, and the
+// mesh is still that of the one-thread run on fresh blocks, node for node.
+TEST_F(BlockRun, BlocksMeshAlikeOnBlocksKeptFromEarlierRuns) {
+  mem_ReleaseKeptPages();
+  RunResult const one = RunBlock({4, 4, 4}, 14, 1, false);
+  ASSERT_NE(one.mesh, nullptr);
+  EXPECT_EQ(one.mesh->NumNodes(), 57 * 57 * 57);
+  EXPECT_EQ(one.mesh->NumElements(), 64 * 14 * 14 * 14);
+  for (int again = 0; again < 2; ++again) {
+    SCOPED_TRACE(again);
+    // The mesh of the run before was dropped, its arrays kept.
+    if (again > 0) EXPECT_GE(mem_KeptPageBytes(), std::size_t(4) << 20);
+    RunResult const many = RunBlock({4, 4, 4}, 14, 8, false);
+    ExpectAlike(one, many);
+  }
 }
 
 // Blocks of free tetrahedral cells meshed through the part's run on one
