@@ -140,8 +140,9 @@ gml_GeometricModel::Basis gml_GeometricModel::AsBasis() const {
 gml_GeometricModel::Extents gml_GeometricModel::Build(Basis const* basis, gml_Splice const* splice) {
   Clear();
   if (body_.IsNull()) return Extents{};
-  Extents kept = MapShapes(basis);
-  Assemble(basis, kept);
+  Renumber renumber;
+  Extents kept = MapShapes(basis, splice ? nullptr : &renumber);
+  Assemble(basis, kept, nullptr, renumber.fromFace.empty() ? nullptr : &renumber);
   Measure(basis, kept, basis ? splice : nullptr);
   return kept;
 }
@@ -186,11 +187,115 @@ void MapKinds(TopoDS_Shape const& shape, gml_ShapeTable* const (&maps)[5]) {
 }
 }  // namespace
 
-gml_GeometricModel::Extents gml_GeometricModel::MapShapes(Basis const* basis) {
+bool gml_GeometricModel::MapByFaces(Basis const& basis, Renumber& r) {
+  gml_ShapeTable const &oldFaces = *basis.maps[2], &oldEdges = *basis.maps[3], &oldVertices = *basis.maps[4];
+  auto const& was = basis.comps;
+  int const nf = oldFaces.Extent();
+  if (!basis.plain || body_.ShapeType() != TopAbs_SOLID || nf == 0 || was[gml_FaceKind].size() != std::size_t(nf))
+    return false;
+  // The block of each earlier face: the edges and vertices its walk met
+  // first, which follow those of the faces before it. A face held inside
+  // its cell or in none was met otherwise than its key says.
+  std::vector<int> edgeEnd(std::size_t(nf) + 1, 0), vertexEnd(std::size_t(nf) + 1, 0);
+  for (int j = 1; j <= nf; ++j) {
+    auto const* f = static_cast<gml_FaceGI const*>(was[gml_FaceKind][std::size_t(j - 1)].get());
+    if (f->front_ == f->back_) return false;
+    int e = edgeEnd[std::size_t(j - 1)], v = vertexEnd[std::size_t(j - 1)];
+    for (gml_LoopGI const* l : f->loops_)
+      for (gml_CoedgeGI const* c : l->coedges_) {
+        e = std::max(e, c->edge_->GetGCIndex());
+        for (gml_VertexGI const* x : {c->edge_->start_, c->edge_->end_})
+          if (x) v = std::max(v, x->GetGCIndex());
+      }
+    edgeEnd[std::size_t(j)] = e;
+    vertexEnd[std::size_t(j)] = v;
+  }
+  if (edgeEnd[std::size_t(nf)] != oldEdges.Extent() || vertexEnd[std::size_t(nf)] != oldVertices.Extent())
+    return false;
+  r.edgeOf.assign(std::size_t(oldEdges.Extent()) + 1, 0);
+  r.vertexOf.assign(std::size_t(oldVertices.Extent()) + 1, 0);
+  r.fromFace.assign(1, 0);
+  r.fromEdge.assign(1, 0);
+  r.fromVertex.assign(1, 0);
+  KindMaps byType{};
+  byType[TopAbs_EDGE] = &edges_;
+  byType[TopAbs_VERTEX] = &vertices_;
+  // The entities a walk added from `e` and `v` on, matched with the earlier ones.
+  auto matchWalked = [&](int e, int v) {
+    for (int i = e + 1; i <= edges_.Extent(); ++i) {
+      int j = oldEdges.FindIndex(edges_(i));
+      r.fromEdge.push_back(j);
+      if (j) r.edgeOf[std::size_t(j)] = i;
+    }
+    for (int i = v + 1; i <= vertices_.Extent(); ++i) {
+      int j = oldVertices.FindIndex(vertices_(i));
+      r.fromVertex.push_back(j);
+      if (j) r.vertexOf[std::size_t(j)] = i;
+    }
+  };
+  // A face the basis holds as it is met takes its block over; one met
+  // before its block, or whose edges the walk has not all met by then, is
+  // not laid out as the walk lays it.
+  auto takeBlock = [&](int j) {
+    for (int o = edgeEnd[std::size_t(j - 1)] + 1; o <= edgeEnd[std::size_t(j)]; ++o) {
+      int const i = edges_.Extent() + 1;
+      if (edges_.Add(oldEdges(o)) != i) return false;
+      r.fromEdge.push_back(o);
+      r.edgeOf[std::size_t(o)] = i;
+    }
+    for (int o = vertexEnd[std::size_t(j - 1)] + 1; o <= vertexEnd[std::size_t(j)]; ++o) {
+      int const i = vertices_.Extent() + 1;
+      if (vertices_.Add(oldVertices(o)) != i) return false;
+      r.fromVertex.push_back(o);
+      r.vertexOf[std::size_t(o)] = i;
+    }
+    auto const* f = static_cast<gml_FaceGI const*>(was[gml_FaceKind][std::size_t(j - 1)].get());
+    for (gml_LoopGI const* l : f->loops_)
+      for (gml_CoedgeGI const* c : l->coedges_) {
+        if (!r.edgeOf[std::size_t(c->edge_->GetGCIndex())]) return false;
+        for (gml_VertexGI const* x : {c->edge_->start_, c->edge_->end_})
+          if (x && !r.vertexOf[std::size_t(x->GetGCIndex())]) return false;
+      }
+    return true;
+  };
+  int next = 1;  // the earlier face a face taken over may be at the earliest
+  auto face = [&](TopoDS_Shape const& f) {
+    int const at = faces_.Extent() + 1;
+    if (faces_.Add(f) != at) return true;
+    TopAbs_Orientation const o = f.Orientation();
+    int j = oldFaces.FindIndex(f);
+    r.fromFace.push_back(j);
+    if (j >= next && (o == TopAbs_FORWARD || o == TopAbs_REVERSED) && oldFaces.Held(j).IsEqual(f)) {
+      next = j + 1;
+      return takeBlock(j);
+    }
+    int const e = edges_.Extent(), v = vertices_.Extent();
+    for (TopoDS_Iterator it(f); it.More(); it.Next()) MapKinds(it.Value(), byType);
+    matchWalked(e, v);
+    return true;
+  };
+  // The solid, its shells and their faces; anything else is walked whole.
+  cells_.Add(body_);
+  for (TopoDS_Iterator sh(body_); sh.More(); sh.Next()) {
+    TopoDS_Shape const& shell = sh.Value();
+    if (shell.ShapeType() != TopAbs_SHELL) return false;
+    int const at = shells_.Extent() + 1;
+    if (shells_.Add(shell) != at) continue;
+    for (TopoDS_Iterator it(shell); it.More(); it.Next())
+      if (it.Value().ShapeType() != TopAbs_FACE || !face(it.Value())) return false;
+  }
+  return true;
+}
+
+gml_GeometricModel::Extents gml_GeometricModel::MapShapes(Basis const* basis, Renumber* renumber) {
   gml_ShapeTable* const maps[5] = {&cells_, &shells_, &faces_, &edges_, &vertices_};
   Extents kept{};
   if (body_.ShapeType() != TopAbs_COMPOUND) {
-    MapKinds(body_, maps);
+    if (!basis || !renumber || !MapByFaces(*basis, *renumber)) {
+      if (renumber) *renumber = Renumber();
+      for (gml_ShapeTable* map : maps) map->Clear();
+      MapKinds(body_, maps);
+    }
   } else {
     // Child by child, as one walk of the body would meet them. Leading
     // children that the basis body begins with too give the same entities
@@ -277,7 +382,8 @@ void RotateInto(gml_ShapeTable& map, int q, int n0, int m) {
 }
 }  // namespace
 
-void gml_GeometricModel::Assemble(Basis const* basis, Extents const& kept, Remap const* remap) {
+void gml_GeometricModel::Assemble(Basis const* basis, Extents const& kept, Remap const* remap,
+                                  Renumber const* renumber) {
   plain_ = basis ? basis->plain : true;
   auto& cells = comps_[gml_CellKind];
   auto& shells = comps_[gml_ShellKind];
@@ -383,15 +489,30 @@ void gml_GeometricModel::Assemble(Basis const* basis, Extents const& kept, Remap
     }
   }
 
-  // Edges and their end vertices.
+  // Edges and their end vertices: an edge of the basis (a plain one) has
+  // them where the renumbering put its own.
+  auto endsFrom = [&](gml_EdgeGI* ge, int i) {
+    if (!renumber || !basis->plain) return false;
+    int const j = renumber->fromEdge[std::size_t(i)];
+    if (j == 0) return false;
+    auto const* oe = static_cast<gml_EdgeGI const*>(basis->comps[gml_EdgeKind][std::size_t(j - 1)].get());
+    int const s = oe->start_ ? renumber->vertexOf[std::size_t(oe->start_->GetGCIndex())] : 0;
+    int const t = oe->end_ ? renumber->vertexOf[std::size_t(oe->end_->GetGCIndex())] : 0;
+    if ((oe->start_ && !s) || (oe->end_ && !t)) return false;
+    ge->start_ = s ? vertex(s) : nullptr;
+    ge->end_ = t ? vertex(t) : nullptr;
+    return true;
+  };
   for (int i = ne + 1; i <= edges_.Extent() && !remap; ++i) {
-    plain_ = plain_ && PlainEdge(edges_(i));
-    TopoDS_Edge e = TopoDS::Edge(edges_(i).Oriented(TopAbs_FORWARD));
-    TopoDS_Vertex vf, vl;
-    TopExp::Vertices(e, vf, vl);
     gml_EdgeGI* ge = edge(i);
-    if (!vf.IsNull()) ge->start_ = vertex(vertices_.FindIndex(vf));
-    if (!vl.IsNull()) ge->end_ = vertex(vertices_.FindIndex(vl));
+    if (!endsFrom(ge, i)) {
+      plain_ = plain_ && PlainEdge(edges_(i));
+      TopoDS_Edge e = TopoDS::Edge(edges_(i).Oriented(TopAbs_FORWARD));
+      TopoDS_Vertex vf, vl;
+      TopExp::Vertices(e, vf, vl);
+      if (!vf.IsNull()) ge->start_ = vertex(vertices_.FindIndex(vf));
+      if (!vl.IsNull()) ge->end_ = vertex(vertices_.FindIndex(vl));
+    }
     for (gml_VertexGI* v : {ge->start_, ge->end_})
       if (v && (v->edges_.empty() || v->edges_.back() != ge)) v->edges_.push_back(ge);
   }
@@ -439,7 +560,8 @@ void gml_GeometricModel::Assemble(Basis const* basis, Extents const& kept, Remap
     onEdges.clear();
     for (gml_LoopGI const* ol : of->loops_)
       for (gml_CoedgeGI const* oc : ol->coedges_) {
-        int e = edges_.FindIndex(basis->maps[3]->FindKey(oc->edge_->GetGCIndex()));
+        int const j = oc->edge_->GetGCIndex();
+        int e = renumber ? renumber->edgeOf[std::size_t(j)] : edges_.FindIndex(basis->maps[3]->FindKey(j));
         if (e == 0) return false;
         onEdges.push_back(e);
       }
@@ -775,7 +897,7 @@ void gml_GeometricModel::Assemble(Basis const* basis, Extents const& kept, Remap
     TopoDS_Face const fs = TopoDS::Face(faces_(fi));
     if (basis) {
       gml_ShapeTable const& was = *basis->maps[2];
-      int j = was.FindIndex(fs);
+      int j = renumber ? renumber->fromFace[std::size_t(fi)] : was.FindIndex(fs);
       if (j > 0 && was.Held(j).IsEqual(fs) &&
           takeLoops(fi, static_cast<gml_FaceGI const*>(basis->comps[gml_FaceKind][std::size_t(j - 1)].get())))
         continue;

@@ -290,6 +290,13 @@ private:
     bool plain;
     gml_CellBoxes const* known = nullptr;  // boxes of new cells, when given
   };
+  // Where the basis's faces, edges and vertices went in a rebuild whose
+  // maps took the unchanged faces' entities over from it (0: new, or not
+  // taken over).
+  struct Renumber {
+    std::vector<int> fromFace, fromEdge, fromVertex;  // earlier index by new index
+    std::vector<int> edgeOf, vertexOf;                // new index by earlier index
+  };
   // How a splice renumbers the entities of the model it follows: faces,
   // shells and cells keep their indices and new faces follow them; new
   // edges and vertices come in blocks among the earlier ones.
@@ -320,8 +327,13 @@ private:
   // The shape maps of body_ (answering how many entities of each kind were
   // taken over from the basis), then the components over them, then the
   // box and tolerance: Build is the three in turn.
-  Extents MapShapes(Basis const* basis);
-  void Assemble(Basis const* basis, Extents const& kept, Remap const* remap = nullptr);
+  Extents MapShapes(Basis const* basis, Renumber* renumber = nullptr);
+  // The maps of a body of solids walked face by face, the entities of a
+  // face the basis holds the same taken over in its block; false (the
+  // maps to be walked again) where the body is not so made from it.
+  bool MapByFaces(Basis const& basis, Renumber& renumber);
+  void Assemble(Basis const* basis, Extents const& kept, Remap const* remap = nullptr,
+                Renumber const* renumber = nullptr);
   void Measure(Basis const* basis, Extents const& kept, gml_Splice const* splice = nullptr);
   // The box of the spliced solid from the one it had, and the largest
   // tolerance of the entities the splice made; false where they cannot be

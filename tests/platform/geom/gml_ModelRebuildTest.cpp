@@ -388,6 +388,55 @@ TEST(ModelRebuild, AFaceSplitModelIsTheModelOfItsBody) {
     }
   }
 }
+
+// The box's solid with its shell's faces in the order given, the one at
+// place `other` (none when negative) remade on its own wires or reversed.
+TopoDS_Shape Reshelled(TopoDS_Shape const& solid, std::vector<int> const& order, int other, bool reversed) {
+  TopoDS_Iterator shellAt(solid);
+  std::vector<TopoDS_Shape> faces;
+  for (TopoDS_Iterator it(shellAt.Value()); it.More(); it.Next()) faces.push_back(it.Value());
+  BRep_Builder b;
+  TopoDS_Shape shell = shellAt.Value().EmptyCopied();
+  for (std::size_t p = 0; p < order.size(); ++p) {
+    TopoDS_Shape face = faces[std::size_t(order[p])];
+    if (int(p) == other && reversed) {
+      face.Reverse();
+    } else if (int(p) == other) {
+      TopoDS_Shape remade = face.EmptyCopied();
+      for (TopoDS_Iterator w(face, false, false); w.More(); w.Next()) b.Add(remade, w.Value());
+      face = remade;
+    }
+    b.Add(shell, face);
+  }
+  TopoDS_Shape made = solid.EmptyCopied();
+  b.Add(made, shell);
+  return made;
+}
+
+// A body whose faces an operation put in another order, remade or turned
+// over, for every order of the box's six faces: the model made from the
+// box's model is the model of the body.
+TEST(ModelRebuild, AModelOfFacesReorderedRemadeOrTurnedIsTheModelOfItsBody) {
+  TopoDS_Shape box = BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), gp_Pnt(1, 2, 3)).Shape();
+  gml_GeometricModel original(box);
+  ASSERT_EQ(original.NumberOfFaces(), 6);
+  std::vector<int> order = {0, 1, 2, 3, 4, 5};
+  int bodies = 0;
+  do {
+    for (int other = -1; other < 6; ++other)
+      for (bool reversed : {false, true}) {
+        if (other < 0 && reversed) continue;
+        TopoDS_Shape body = Reshelled(box, order, other, reversed);
+        gml_GeometricModel next(body, original, nullptr);
+        std::string label;
+        for (int f : order) label += std::to_string(f);
+        ASSERT_EQ(Differences(next, gml_GeometricModel(body)), "")
+            << "order " << label << " other " << other << " reversed " << reversed;
+        ++bodies;
+      }
+  } while (std::next_permutation(order.begin(), order.end()));
+  EXPECT_EQ(bodies, 720 * 13);
+}
 }  // namespace
 
 namespace {
