@@ -21,6 +21,7 @@
 #include "gml_BoxTree.h"
 #include "gml_FaceQueries.h"
 #include "gml_GeometricComponent.h"
+#include "gml_RecentFaces.h"
 #include "gml_SurfacePatches.h"
 #include "omi_BlkBitVect.h"
 
@@ -52,17 +53,7 @@ struct WallHits {
 // walls built on this thread are kept for the next face's (each held, so
 // no other face can come to share its shape).
 std::shared_ptr<WallHits> HitsOf(TopoDS_Face const& face) {
-  static thread_local std::vector<std::shared_ptr<WallHits>> recent;
-  for (std::size_t i = 0; i < recent.size(); ++i)
-    if (recent[i]->face.IsEqual(face)) {
-      std::rotate(recent.begin(), recent.begin() + std::ptrdiff_t(i), recent.begin() + std::ptrdiff_t(i) + 1);
-      return recent.front();
-    }
-  constexpr std::size_t kKept = 64;
-  auto made = std::make_shared<WallHits>(face);
-  if (recent.size() == kKept) recent.pop_back();
-  recent.insert(recent.begin(), made);
-  return made;
+  return gml_RecentOnThread<WallHits, 64>(face, [&] { return std::make_shared<WallHits>(face); });
 }
 
 // A wall's box, or false where it has none. Each face of a cell is a wall

@@ -13,6 +13,7 @@
 #include <TopoDS.hxx>
 #include <TopoDS_Face.hxx>
 
+#include "gml_RecentFaces.h"
 #include "gml_SurfaceNewton.h"
 
 namespace {
@@ -28,19 +29,12 @@ struct FaceSearch {
 };
 
 std::shared_ptr<FaceSearch> SearchOf(TopoDS_Face const& face) {
-  static thread_local std::vector<std::shared_ptr<FaceSearch>> recent;
-  for (std::size_t i = 0; i < recent.size(); ++i)
-    if (recent[i]->face.IsEqual(face)) {
-      std::rotate(recent.begin(), recent.begin() + std::ptrdiff_t(i), recent.begin() + std::ptrdiff_t(i) + 1);
-      return recent.front();
-    }
-  constexpr std::size_t kKept = 8;
-  auto made = std::make_shared<FaceSearch>();
-  made->face = face;
-  made->analysis = new ShapeAnalysis_Surface(BRep_Tool::Surface(face));
-  if (recent.size() == kKept) recent.pop_back();
-  recent.insert(recent.begin(), made);
-  return made;
+  return gml_RecentOnThread<FaceSearch, 8>(face, [&] {
+    auto made = std::make_shared<FaceSearch>();
+    made->face = face;
+    made->analysis = new ShapeAnalysis_Surface(BRep_Tool::Surface(face));
+    return made;
+  });
 }
 }  // namespace
 
