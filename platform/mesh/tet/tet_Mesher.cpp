@@ -249,6 +249,18 @@ std::string tet_Mesher::Errors(std::string const& log) {
 
 namespace {
 
+// A fill's nodes begin with the boundary's, unmoved beyond rounding of the
+// box, and it has tetrahedra.
+bool BoundaryNodesKept(std::vector<double> const& xyz, std::vector<double> const& nodes,
+                       std::vector<std::array<int, 4>> const& tets) {
+  if (nodes.size() < xyz.size() || tets.empty()) return false;
+  double scale = 0.0;
+  for (double v : xyz) scale = std::max(scale, std::fabs(v));
+  for (std::size_t i = 0; i < xyz.size(); ++i)
+    if (std::fabs(nodes[i] - xyz[i]) > 1e-9 * (1.0 + scale)) return false;
+  return true;
+}
+
 // For each boundary triangle, the first tetrahedron with a face on it and
 // that face's number (1 to 4), -1 and 0 where none; false when a node
 // index is out of range, a boundary node moved (beyond rounding of the
@@ -258,11 +270,7 @@ bool FaceMap(std::vector<double> const& xyz, std::vector<std::array<int, 3>> con
              std::vector<signed char>& mapFace) {
   mapTet.assign(triangles.size(), -1);
   mapFace.assign(triangles.size(), 0);
-  if (nodes.size() < xyz.size() || tets.empty()) return false;
-  double scale = 0.0;
-  for (double v : xyz) scale = std::max(scale, std::fabs(v));
-  for (std::size_t i = 0; i < xyz.size(); ++i)
-    if (std::fabs(nodes[i] - xyz[i]) > 1e-9 * (1.0 + scale)) return false;
+  if (!BoundaryNodesKept(xyz, nodes, tets)) return false;
   std::unordered_map<TripleKey, int, TripleHash> index;
   index.reserve(triangles.size() * 2);
   for (std::size_t i = 0; i < triangles.size(); ++i) {
@@ -321,13 +329,8 @@ std::vector<unsigned long long> SortedFaces(std::vector<std::array<int, 4>> cons
 
 bool tet_Mesher::Keeps(std::vector<double> const& xyz, std::vector<std::array<int, 3>> const& triangles,
                        std::vector<double> const& nodes, std::vector<std::array<int, 4>> const& tets) const {
-  // The boundary's nodes first and unmoved (beyond rounding of the box),
-  // every node index in range.
-  if (nodes.size() < xyz.size() || tets.empty()) return false;
-  double scale = 0.0;
-  for (double v : xyz) scale = std::max(scale, std::fabs(v));
-  for (std::size_t i = 0; i < xyz.size(); ++i)
-    if (std::fabs(nodes[i] - xyz[i]) > 1e-9 * (1.0 + scale)) return false;
+  // The boundary's nodes first and unmoved, every node index in range.
+  if (!BoundaryNodesKept(xyz, nodes, tets)) return false;
   int const count = int(nodes.size() / 3);
   for (auto const& t : tets)
     for (int n : t)
