@@ -12,6 +12,7 @@
 #include "gml_GeometricComponent.h"
 #include "tet_BoundaryCheck.h"
 #include "tet_ShapeRaiser.h"
+#include "tet_SliverFlipper.h"
 #include "utl_PhaseTrace.h"
 
 int const tet_Mesher::kFaceNodes[4][3] = {{0, 1, 2}, {0, 1, 3}, {1, 2, 3}, {2, 0, 3}};
@@ -104,9 +105,13 @@ void OrientPositively(std::vector<double> const& nodes, std::vector<std::array<i
 
 }  // namespace
 
-void tet_Mesher::Raise(std::vector<double>& nodes, std::vector<std::array<int, 4>>& tets, int fixed, bool search) {
+void tet_Mesher::Raise(std::vector<double>& nodes, std::vector<std::array<int, 4>>& tets, int fixed,
+                       std::vector<std::array<int, 3>> const& kept, bool search) {
   OrientPositively(nodes, tets);
+  tet_SliverFlipper flipper(0.2, 3);
+  flipper.Flip(nodes, tets, kept);
   tet_ShapeRaiser(0.2, 3, search).Raise(nodes, tets, fixed);
+  flipper.Flip(nodes, tets, kept);
 }
 
 bool tet_Mesher::MeshFromBoundary(msh_Mesh const& boundary, bool optimize) {
@@ -212,7 +217,7 @@ bool tet_Mesher::MeshFromBoundary(std::vector<double> xyz, std::vector<std::arra
   // The worst tetrahedra's inner nodes move where that raises the least
   // shape; the boundary's never do.
   utl_TraceSpan raising("tet raise");
-  if (optimize) Raise(nodes_, tets_, count);
+  if (optimize) Raise(nodes_, tets_, count, Inside());
   else OrientPositively(nodes_, tets_);
   raising.End();
   utl_TraceSpan mapping("tet face map");

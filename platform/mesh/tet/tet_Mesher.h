@@ -84,10 +84,13 @@ protected:
   // `below`, how many measure under `bar` too.
   static double LeastShape(std::vector<double> const& nodes, std::vector<std::array<int, 4>> const& tets,
                            double bar = 0.0, std::size_t* below = nullptr);
-  // Turns every tetrahedron positively and moves the inner nodes (those
-  // from `fixed` on) of the worst where that raises the least shape (with
-  // `search`, to where their tetrahedra balance: see tet_ShapeRaiser).
-  static void Raise(std::vector<double>& nodes, std::vector<std::array<int, 4>>& tets, int fixed, bool search = true);
+  // Turns every tetrahedron positively and raises the least shape: the
+  // worst are flipped (never across a triangle of `kept`, see
+  // tet_SliverFlipper), their inner nodes (those from `fixed` on) moved
+  // (with `search`, to where their tetrahedra balance: see
+  // tet_ShapeRaiser), and flipped again.
+  static void Raise(std::vector<double>& nodes, std::vector<std::array<int, 4>>& tets, int fixed,
+                    std::vector<std::array<int, 3>> const& kept, bool search = true);
   // Wall time a mesher beneath is given for a boundary of this many
   // triangles before it is stopped.
   static double TimeLimit(std::size_t triangles);

@@ -137,7 +137,7 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
     // meshers run is judged by the fills as they came.
     utl_TraceSpan raising("tet fill raise");
     if (f.made && optimize) {
-      Raise(f.nodes, f.tets, int(xyz.size() / 3), false);
+      Raise(f.nodes, f.tets, int(xyz.size() / 3), Inside(), false);
       f.shape = LeastShape(f.nodes, f.tets);
     }
   };

@@ -1,0 +1,218 @@
+// Flips of a fill's worst tetrahedra: two tetrahedra on an equilateral
+// triangle with apexes at heights h above and below it, and the three
+// round the segment of those apexes, swept over h. Shapes, volumes and
+// hull faces are measured here, not by the flipper's code.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tet_SliverFlipper.h"
+#include "tst_TetQuality.h"
+
+namespace {
+
+using Tets = std::vector<std::array<int, 4>>;
+
+double Volume(std::vector<double> const& x, std::array<int, 4> const& t) {
+  double const* p[4];
+  for (int k = 0; k < 4; ++k) p[k] = &x[std::size_t(t[std::size_t(k)]) * 3];
+  double e[3][3];
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i) e[j][i] = p[j + 1][i] - p[0][i];
+  return (e[0][0] * (e[1][1] * e[2][2] - e[1][2] * e[2][1]) - e[0][1] * (e[1][0] * e[2][2] - e[1][2] * e[2][0]) +
+          e[0][2] * (e[1][0] * e[2][1] - e[1][1] * e[2][0])) /
+         6.0;
+}
+
+double Least(std::vector<double> const& x, Tets const& tets) {
+  double least = 1.0;
+  for (auto const& t : tets) {
+    double const* p[4];
+    for (int k = 0; k < 4; ++k) p[k] = &x[std::size_t(t[std::size_t(k)]) * 3];
+    least = std::min(least, tst_TetScaledJacobian(p));
+  }
+  return least;
+}
+
+// Tetrahedra turned positively (a negative volume swaps two corners).
+Tets Positive(std::vector<double> const& x, Tets tets) {
+  for (auto& t : tets)
+    if (Volume(x, t) < 0.0) std::swap(t[0], t[1]);
+  return tets;
+}
+
+// The faces of exactly one tetrahedron, sorted; every other face must be
+// shared by exactly two (the fill conforms).
+std::vector<std::array<int, 3>> Hull(Tets const& tets, bool& conforms) {
+  std::map<std::array<int, 3>, int> count;
+  for (auto const& t : tets)
+    for (int k = 0; k < 4; ++k) {
+      std::array<int, 3> f = {t[std::size_t((k + 1) % 4)], t[std::size_t((k + 2) % 4)], t[std::size_t((k + 3) % 4)]};
+      std::sort(f.begin(), f.end());
+      ++count[f];
+    }
+  std::vector<std::array<int, 3>> hull;
+  conforms = true;
+  for (auto const& [f, n] : count) {
+    if (n == 1) hull.push_back(f);
+    conforms = conforms && n <= 2;
+  }
+  return hull;
+}
+
+// Nodes a, b, c (an equilateral triangle of side 1 in z = 0), d at height
+// h above it and e, a little off its axis, at h below.
+std::vector<double> Nodes(double h) {
+  double const r = 1.0 / std::sqrt(3.0);
+  std::vector<double> x;
+  for (int k = 0; k < 3; ++k) x.insert(x.end(), {r * std::cos(2.0 * M_PI * k / 3), r * std::sin(2.0 * M_PI * k / 3), 0.0});
+  x.insert(x.end(), {0.0, 0.0, h});
+  x.insert(x.end(), {0.04, -0.03, -h});
+  return x;
+}
+
+Tets const kTwo = {{0, 1, 2, 3}, {0, 1, 2, 4}};
+Tets const kThree = {{0, 1, 4, 3}, {1, 2, 4, 3}, {2, 0, 4, 3}};
+
+// Flips `start` and checks the outcome against the two configurations'
+// least shapes measured here: it becomes `other` exactly where a
+// tetrahedron measures below the bound (0.2) and other's least shape is
+// higher, keeping the volume and the hull.
+void ExpectFlipOutcome(double h, Tets const& start, Tets const& other, std::vector<std::array<int, 3>> const& kept) {
+  std::vector<double> const x = Nodes(h);
+  Tets tets = Positive(x, start);
+  Tets const alternative = Positive(x, other);
+  double const before = Least(x, tets), otherLeast = Least(x, alternative);
+  bool const flips = kept.empty() && before < 0.2 && otherLeast > before;
+  double volume = 0.0;
+  for (auto const& t : tets) volume += Volume(x, t);
+  bool conforms = false;
+  auto const hull = Hull(tets, conforms);
+
+  EXPECT_EQ(tet_SliverFlipper().Flip(x, tets, kept), flips ? 1 : 0) << "h " << h;
+  EXPECT_EQ(tets.size(), flips ? other.size() : start.size()) << "h " << h;
+  EXPECT_DOUBLE_EQ(Least(x, tets), flips ? otherLeast : before) << "h " << h;
+  double after = 0.0;
+  for (auto const& t : tets) {
+    EXPECT_GT(Volume(x, t), 0.0) << "h " << h;
+    after += Volume(x, t);
+  }
+  EXPECT_NEAR(after, volume, 1e-12 * volume) << "h " << h;
+  bool conformsAfter = false;
+  EXPECT_EQ(Hull(tets, conformsAfter), hull) << "h " << h;
+  EXPECT_TRUE(conforms && conformsAfter) << "h " << h;
+}
+
+// Heights from 0.02 to 1.6: flat pairs on the triangle flip to three
+// round the apexes' segment, flat triples round a long segment to two.
+TEST(TetSliverFlipper, TakesTheBetterOfTwoAndThreeTetrahedraAtEveryHeight) {
+  int flipsToThree = 0, flipsToTwo = 0;
+  for (int i = 1; i <= 80; ++i) {
+    double const h = 0.02 * i;
+    ExpectFlipOutcome(h, kTwo, kThree, {});
+    ExpectFlipOutcome(h, kThree, kTwo, {});
+    std::vector<double> const x = Nodes(h);
+    double const two = Least(x, Positive(x, kTwo)), three = Least(x, Positive(x, kThree));
+    flipsToThree += two < 0.2 && three > two;
+    flipsToTwo += three < 0.2 && two > three;
+  }
+  // Both flips occur over the sweep.
+  EXPECT_GT(flipsToThree, 0);
+  EXPECT_GT(flipsToTwo, 0);
+}
+
+// A kept triangle inside the fill stays a face: the pair on it never
+// flips, nor do the three round a segment through it once it is kept.
+TEST(TetSliverFlipper, NeverFlipsAcrossAKeptTriangle) {
+  for (int i = 1; i <= 80; ++i) {
+    double const h = 0.02 * i;
+    ExpectFlipOutcome(h, kTwo, kThree, {{2, 0, 1}});
+    ExpectFlipOutcome(h, kThree, kTwo, {{4, 3, 0}});
+  }
+}
+
+// An n x n x n lattice of cubes, each split into six tetrahedra round its
+// main diagonal, every node moved by up to a fifth of the spacing (a fixed
+// pseudo-random pattern), so that poor tetrahedra lie all through it: for
+// every n from 2 to 6 flips leave the fill conforming, its hull and volume as they
+// were, every tetrahedron positive, the least shape no lower and no more
+// tetrahedra below the bound.
+TEST(TetSliverFlipper, KeepsAMovedLatticeConformingAndNeverLowersItsLeastShape) {
+  int flips = 0;
+  for (int n = 2; n <= 6; ++n) {
+    int const m = n + 1;
+    auto id = [m](int i, int j, int k) { return (k * m + j) * m + i; };
+    std::vector<double> x;
+    for (int k = 0; k < m; ++k)
+      for (int j = 0; j < m; ++j)
+        for (int i = 0; i < m; ++i) {
+          double const s = std::sin(12.9898 * i + 78.233 * j + 37.719 * k) * 43758.5453;
+          double const f = s - std::floor(s);
+          x.insert(x.end(), {i + 0.2 * std::sin(6.3 * f), j + 0.2 * std::cos(9.1 * f), k + 0.2 * std::sin(4.7 * f + 1.0)});
+        }
+    Tets tets;
+    // The six paths from corner 000 to 111 of a cube, one axis a step.
+    int const paths[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+    for (int k = 0; k < n; ++k)
+      for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i)
+          for (auto const& path : paths) {
+            int c[3] = {i, j, k};
+            std::array<int, 4> t;
+            t[0] = id(c[0], c[1], c[2]);
+            for (int step = 0; step < 3; ++step) {
+              ++c[path[step]];
+              t[std::size_t(step + 1)] = id(c[0], c[1], c[2]);
+            }
+            tets.push_back(t);
+          }
+    // The unmoved lattice turns each tetrahedron positively; none of the
+    // moved ones turns over.
+    std::vector<double> grid;
+    for (int k = 0; k < m; ++k)
+      for (int j = 0; j < m; ++j)
+        for (int i = 0; i < m; ++i) grid.insert(grid.end(), {double(i), double(j), double(k)});
+    tets = Positive(grid, tets);
+    for (auto const& t : tets) ASSERT_GT(Volume(x, t), 0.0) << "n " << n;
+    int below = 0;
+    double volume = 0.0;
+    for (auto const& t : tets) {
+      ASSERT_GT(std::fabs(Volume(x, t)), 0.0);
+      volume += Volume(x, t);
+      double const* p[4] = {&x[std::size_t(t[0]) * 3], &x[std::size_t(t[1]) * 3], &x[std::size_t(t[2]) * 3],
+                            &x[std::size_t(t[3]) * 3]};
+      below += tst_TetScaledJacobian(p) < 0.2;
+    }
+    double const before = Least(x, tets);
+    bool conforms = false;
+    auto const hull = Hull(tets, conforms);
+    ASSERT_TRUE(conforms);
+    ASSERT_GT(below, 0) << "n " << n;
+
+    flips += tet_SliverFlipper().Flip(x, tets, {});
+    bool conformsAfter = false;
+    EXPECT_EQ(Hull(tets, conformsAfter), hull) << "n " << n;
+    EXPECT_TRUE(conformsAfter) << "n " << n;
+    double after = 0.0;
+    int belowAfter = 0;
+    for (auto const& t : tets) {
+      EXPECT_GT(Volume(x, t), 0.0) << "n " << n;
+      after += Volume(x, t);
+      double const* p[4] = {&x[std::size_t(t[0]) * 3], &x[std::size_t(t[1]) * 3], &x[std::size_t(t[2]) * 3],
+                            &x[std::size_t(t[3]) * 3]};
+      belowAfter += tst_TetScaledJacobian(p) < 0.2;
+    }
+    EXPECT_NEAR(after, volume, 1e-9 * volume) << "n " << n;
+    EXPECT_GE(Least(x, tets), before) << "n " << n;
+    EXPECT_LE(belowAfter, below) << "n " << n;
+  }
+  // Flips occur over the sweep.
+  EXPECT_GT(flips, 0);
+}
+
+}  // namespace
