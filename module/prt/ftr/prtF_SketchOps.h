@@ -7,8 +7,8 @@
 // A feature holds its sketches (prtF_SketchHolder; index 0 the profile, 1
 // the path of a sweep) and lists their ids (gmu_Feature::GetSketchIds). It
 // asks for them through the resolver: the one installed with
-// prtF_SetSketchResolver, by default one that finds the sketch among those
-// the features of the feature's list hold.
+// prtF_SetSketchResolver, by default its own copy, else the one a feature
+// of its list holds.
 #include <memory>
 #include <vector>
 
@@ -65,9 +65,10 @@ using prtF_SketchResolver = gml_BaseSketch const* (*)(ftr_FeatureList const& lis
 void prtF_SetSketchResolver(prtF_SketchResolver resolver);
 // The default: the sketch of that id held by a feature of the list.
 gml_BaseSketch const* prtF_FindHeldSketch(ftr_FeatureList const& list, int sketchId);
-// The feature's sketch of that index (0 profile, 1 path) through the
-// resolver, else the one the feature itself holds (a feature being created
-// is not in its list yet); null when there is none.
+// The feature's sketch of that index (0 profile, 1 path): an installed
+// resolver is asked first; otherwise (and when it finds none) the one the
+// feature itself holds; the default resolver is asked only for a sketch the
+// feature does not hold. Null when there is none.
 gml_BaseSketch const* prtF_GetSketch(gmu_Feature const& feature, int index);
 
 // The profile face in part coordinates, or null when the sketch does not

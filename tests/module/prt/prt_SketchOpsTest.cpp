@@ -109,6 +109,29 @@ TEST_F(PartSketchOpsTest, FeatureExtrudesItsProfileThroughTheResolver) {
   EXPECT_NEAR(Model(copy)->Volume(), 24.0, 1e-9);
 }
 
+// Two features made from one sketch hold copies of the same id: each
+// extrudes its own copy, at creation and in every replay, whichever comes
+// first in the list. A 1 x 1 block and a 3 x 2 block on the same corner
+// unite to 6; the first copy taken for both would give 1.
+TEST_F(PartSketchOpsTest, FeaturesMadeFromOneSketchEachTakeTheirOwnCopy) {
+  auto* first = new tst_SketchFeature(&list, Rectangle(1, 1), 1.0);
+  unsigned id = first->ConstGetSketch(0)->GetID();
+  std::unique_ptr<skc_Sketch> edited = Rectangle(3, 2);
+  edited->SetID(id);
+  auto* second = new tst_SketchFeature(&list, std::move(edited), 1.0);
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(first)));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(second)));
+  EXPECT_NEAR(Model(list)->Volume(), 6.0, 1e-9);
+  ASSERT_TRUE(list.Regenerate());
+  EXPECT_NEAR(Model(list)->Volume(), 6.0, 1e-9);
+  EXPECT_EQ(prtF_GetSketch(*second, 0), second->ConstGetSketch(0));
+  EXPECT_EQ(prtF_GetSketch(*first, 0), first->ConstGetSketch(0));
+  // A copy of the part replays the same way from its own copies.
+  ftr_FeatureList copy(list);
+  ASSERT_TRUE(copy.Regenerate());
+  EXPECT_NEAR(Model(copy)->Volume(), 6.0, 1e-9);
+}
+
 TEST_F(PartSketchOpsTest, InstalledResolverIsAskedFirst) {
   auto* f = new tst_SketchFeature(&list, Rectangle(1, 1), 1.0);
   ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(f)));

@@ -105,10 +105,15 @@ gml_BaseSketch const* prtF_FindHeldSketch(ftr_FeatureList const& list, int sketc
 gml_BaseSketch const* prtF_GetSketch(gmu_Feature const& feature, int index) {
   cow_List<int> const& ids = feature.GetSketchIds();
   if (index < 0 || index >= ids.Length()) return nullptr;
+  auto const* holder = dynamic_cast<prtF_SketchHolder const*>(&feature);
+  gml_BaseSketch const* own = holder ? holder->FindSketch(unsigned(ids[index])) : nullptr;
+  // A feature's own copy is its sketch: copies keep the sketch's id, so
+  // another feature made from the same sketch may hold an older one. Only
+  // a sketch the feature does not hold is looked for in the list.
+  if (own && resolver == &prtF_FindHeldSketch) return own;
   if (feature.GetFeatureList())
     if (gml_BaseSketch const* s = resolver(*feature.GetFeatureList(), ids[index])) return s;
-  auto const* holder = dynamic_cast<prtF_SketchHolder const*>(&feature);
-  return holder ? holder->FindSketch(unsigned(ids[index])) : nullptr;
+  return own;
 }
 
 // ---- tools -----------------------------------------------------------------------
