@@ -1,6 +1,7 @@
 #include "gml_LocalBoolean.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <unordered_map>
@@ -131,18 +132,51 @@ struct FaceBoxEntry {
   std::shared_ptr<std::vector<CleanLoop> const> loops;
 };
 
+// The entries by face, in fixed runs that the memos of models following one
+// another share: a copy copies a pointer a run, a change copies its run.
+class FaceBoxEntries {
+public:
+  std::size_t size() const { return size_; }
+  FaceBoxEntry const& operator[](std::size_t i) const { return (*runs_[i / kRun])[i % kRun]; }
+  // The entry for change, its run made this table's own.
+  FaceBoxEntry& Own(std::size_t i) {
+    std::shared_ptr<Run>& run = runs_[i / kRun];
+    if (run.use_count() > 1) run = std::make_shared<Run>(*run);
+    return (*run)[i % kRun];
+  }
+  // Entries added are unread; those beyond `n` are dropped.
+  void resize(std::size_t n) {
+    std::size_t const had = size_;
+    runs_.resize((n + kRun - 1) / kRun);
+    for (auto& run : runs_)
+      if (!run) run = std::make_shared<Run>();
+    size_ = n;
+    for (std::size_t i = had; i < n && i % kRun != 0; ++i) Own(i) = FaceBoxEntry();
+  }
+  void clear() {
+    runs_.clear();
+    size_ = 0;
+  }
+
+private:
+  static constexpr std::size_t kRun = 64;
+  using Run = std::array<FaceBoxEntry, kRun>;
+  std::vector<std::shared_ptr<Run>> runs_;
+  std::size_t size_ = 0;
+};
+
 class FaceBoxMemo : public att_Attrib {
 public:
-  FaceBoxMemo(TopoDS_Shape const& body, std::vector<FaceBoxEntry> faces) : body_(body), faces_(std::move(faces)) {}
+  FaceBoxMemo(TopoDS_Shape const& body, FaceBoxEntries faces) : body_(body), faces_(std::move(faces)) {}
   int AttribType() const override { return kFaceBoxMemoType; }
   // The boxes, when the model still has the body they were read from.
-  std::vector<FaceBoxEntry> const* For(gml_GeometricModel const& m) const {
+  FaceBoxEntries const* For(gml_GeometricModel const& m) const {
     return body_.IsEqual(m.Body()) && faces_.size() == std::size_t(m.NumberOfFaces()) ? &faces_ : nullptr;
   }
 
 private:
   TopoDS_Shape body_;
-  std::vector<FaceBoxEntry> faces_;
+  FaceBoxEntries faces_;
 };
 
 // The boxes of the model's faces. A planar face bounded by straight edges
@@ -154,7 +188,7 @@ class FaceBoxes {
 public:
   explicit FaceBoxes(gml_GeometricModel const& m) : m_(m) {
     auto const* memo = static_cast<FaceBoxMemo const*>(m.FindAttrib(kFaceBoxMemoType));
-    std::vector<FaceBoxEntry> const* known = memo ? memo->For(m) : nullptr;
+    FaceBoxEntries const* known = memo ? memo->For(m) : nullptr;
     if (known) faces_ = *known;
     else faces_.resize(std::size_t(m.NumberOfFaces()));
     points_.resize(std::size_t(m.NumberOfVertices()) + 1);
@@ -163,12 +197,16 @@ public:
   }
 
   Bnd_Box const& Of(int face) const {
-    FaceBoxEntry& entry = faces_[std::size_t(face - 1)];
-    if (!entry.known) {
-      entry.box = Read(face, entry.hull);
+    std::size_t const i = std::size_t(face - 1);
+    if (!faces_[i].known) {
+      bool hull = false;
+      Bnd_Box box = Read(face, hull);
+      FaceBoxEntry& entry = faces_.Own(i);
+      entry.box = box;
+      entry.hull = hull;
       entry.known = true;
     }
-    return entry.box;
+    return faces_[i].box;
   }
 
   enum Kind : char { Unread, Other, Line, Circle };
@@ -192,7 +230,7 @@ public:
     return !l.wire.IsNull() && l.wire.IsSame(wire) ? &l : nullptr;
   }
   void KeepLoops(int face, std::vector<CleanLoop> loops) const {
-    faces_[std::size_t(face - 1)].loops = std::make_shared<std::vector<CleanLoop> const>(std::move(loops));
+    faces_.Own(std::size_t(face - 1)).loops = std::make_shared<std::vector<CleanLoop> const>(std::move(loops));
   }
 
   // Hangs the boxes on the model spliced from this one, whose faces keep
@@ -207,11 +245,11 @@ public:
       for (auto const& r : replaced) listed = listed || r.first == i;
       if (!same && !listed) return;
     }
-    std::vector<FaceBoxEntry> faces = std::move(faces_);
+    FaceBoxEntries faces = std::move(faces_);
     faces_.clear();
     faces.resize(std::size_t(spliced.NumberOfFaces()));
     for (auto const& r : replaced) {
-      FaceBoxEntry& entry = faces[std::size_t(r.first - 1)];
+      FaceBoxEntry& entry = faces.Own(std::size_t(r.first - 1));
       bool joined = entry.known && entry.hull;
       for (TopoDS_Shape const& w : r.second)
         for (TopExp_Explorer x(w, TopAbs_EDGE); x.More() && joined; x.Next()) {
@@ -309,7 +347,7 @@ private:
   }
 
   gml_GeometricModel const& m_;
-  mutable std::vector<FaceBoxEntry> faces_;
+  mutable FaceBoxEntries faces_;
   // Read when first asked for, by index.
   mutable std::vector<Kind> kind_;
   mutable std::unordered_map<int, gp_Circ> circles_;

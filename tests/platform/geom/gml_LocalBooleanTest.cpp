@@ -292,6 +292,47 @@ TEST(LocalBoolean, CutsIntoTheBlockOrThePlatesEndAreLocalAndOthersGoToTheKernel)
     EXPECT_EQ(Differences(*cut, *kernel), "") << c.what;
   }
 }
+// Blocks joined locally one by one on a plate's top, every model of the
+// chain kept (every count 0..23, the faces of the later ones beyond a
+// hundred): each block joined again to the model it was first joined to,
+// after the later models grew from that model's boxes, is local and gives
+// the kernel's fuse and the first result; one over the last earlier block
+// goes to the kernel.
+TEST(LocalBoolean, EarlierModelsOfAChainDecideAsBeforeAfterLaterOnesGrew) {
+  int const n = 24;
+  auto corner = [](int i, double& x, double& y) {
+    x = 3.0 * (i % 12) + 1.0;
+    y = 3.0 * (i / 12) + 1.0;
+  };
+  auto block = [&](int i) {
+    double x, y;
+    corner(i, x, y);
+    return Block(x, y, 1, x + 1, y + 1, 2);
+  };
+  std::vector<std::unique_ptr<gml_GeometricModel>> chain;
+  chain.push_back(std::make_unique<gml_GeometricModel>(Block(0, 0, 0, 36, 6, 1)));
+  for (int i = 0; i < n; ++i) {
+    chain.back()->SetCellsFaceOutward(true);
+    std::unique_ptr<gml_GeometricModel> next = gml_LocalBoolean::Unite(block(i), *chain.back());
+    ASSERT_TRUE(next) << "block " << i;
+    chain.push_back(std::move(next));
+  }
+  EXPECT_EQ(chain.back()->NumberOfFaces(), 6 + 5 * n);
+  for (int k = 0; k < n; ++k) {
+    std::unique_ptr<gml_GeometricModel> again = gml_LocalBoolean::Unite(block(k), *chain[std::size_t(k)]);
+    std::unique_ptr<gml_GeometricModel> kernel = KernelFuse(*chain[std::size_t(k)], block(k));
+    ASSERT_TRUE(again && kernel) << "block " << k;
+    EXPECT_EQ(Differences(*again, *kernel), "") << "block " << k;
+    EXPECT_EQ(Differences(*again, *chain[std::size_t(k) + 1]), "") << "block " << k;
+    EXPECT_EQ(LoopDifferences(*again), "") << "block " << k;
+    if (k == 0) continue;
+    double x, y;
+    corner(k - 1, x, y);
+    EXPECT_FALSE(gml_LocalBoolean::Unite(Block(x - 0.2, y - 0.2, 1, x + 1.2, y + 1.2, 1.5), *chain[std::size_t(k)]))
+        << "over block " << k - 1;
+  }
+}
+
 // After blocks and a round hole made locally in turn on a plate's top,
 // tools near each earlier loop of that face (which the next Boolean reads
 // from what the last one kept) are decided as on the same body read whole
