@@ -65,6 +65,10 @@ bool tet_ShapeRaiser::Beyond(double const* a, double const* b, double const* c, 
   return ShapeAbove(a, b, c, d, floor, true);
 }
 
+bool tet_ShapeRaiser::Above(double const* a, double const* b, double const* c, double const* d, double floor) {
+  return ShapeAbove(a, b, c, d, floor);
+}
+
 int tet_ShapeRaiser::Raise(std::vector<double>& nodes, std::vector<std::array<int, 4>> const& tets, int fixed) const {
   int const count = int(nodes.size() / 3);
   if (fixed >= count || tets.empty()) return 0;

@@ -33,6 +33,8 @@ public:
   // Whether the magnitude of Shape exceeds `floor` (>= 0), up to rounding
   // (without its roots: cheaper).
   static bool Beyond(double const* a, double const* b, double const* c, double const* d, double floor);
+  // Whether Shape itself exceeds `floor` (>= 0), up to rounding.
+  static bool Above(double const* a, double const* b, double const* c, double const* d, double floor);
 
 private:
   double below_;

@@ -31,25 +31,28 @@ struct FaceHash {
 // the corner opposite last: (face, corner) again turns positively.
 int const kFaces[4][4] = {{1, 3, 2, 0}, {0, 2, 3, 1}, {0, 3, 1, 2}, {0, 1, 2, 3}};
 
-// The work of one pass: the tetrahedra on each face (at most two, -1 for
-// none), which tetrahedra are gone, and the shapes.
+// The work of one pass: the tetrahedra on each node (the fill's in one
+// array, made on the first flip; those the flips made in a short list per
+// node), which tetrahedra are gone, and the shapes.
 class Pass {
 public:
   Pass(std::vector<double> const& nodes, std::vector<Tet>& tets, std::unordered_set<Face, FaceHash> const& kept)
-      : nodes_(nodes), tets_(tets), kept_(kept) {
-    faces_.reserve(tets.size() * 3);
-    for (std::size_t t = 0; t < tets.size(); ++t)
-      for (auto const& k : kFaces) Add(Sorted(tets[t][std::size_t(k[0])], tets[t][std::size_t(k[1])], tets[t][std::size_t(k[2])]), int(t));
+      : nodes_(nodes), tets_(tets), kept_(kept), original_(tets.size()) {
     gone_.assign(tets.size(), 0);
   }
 
   double Shape(Tet const& t) const {
     return tet_ShapeRaiser::Shape(At(t[0]), At(t[1]), At(t[2]), At(t[3]));
   }
+  // Whether t's shape is surely not below `below` (no roots taken).
+  bool Clear(Tet const& t, double below) const {
+    return tet_ShapeRaiser::Above(At(t[0]), At(t[1]), At(t[2]), At(t[3]), below * (1.0 + 1e-6));
+  }
   bool Gone(std::size_t t) const { return gone_[t] != 0; }
 
   // Tries the flips of tetrahedron t, faces first; true when one was taken.
   bool TryFlips(int t) {
+    if (first_.empty()) Index();
     double const own = Shape(tets_[std::size_t(t)]);
     for (auto const& k : kFaces)
       if (TwoThree(t, k, own)) return true;
@@ -63,26 +66,45 @@ public:
 private:
   double const* At(int n) const { return &nodes_[std::size_t(n) * 3]; }
 
-  void Add(Face const& f, int t) {
-    auto it = faces_.find(f);
-    if (it == faces_.end()) faces_.emplace(f, std::array<int, 2>{t, -1});
-    else it->second[1] = t;
+  void Index() {
+    std::size_t const count = nodes_.size() / 3;
+    first_.assign(count + 1, 0);
+    for (std::size_t t = 0; t < original_; ++t)
+      for (int n : tets_[t]) ++first_[std::size_t(n) + 1];
+    for (std::size_t i = 0; i < count; ++i) first_[i + 1] += first_[i];
+    uses_.resize(std::size_t(first_[count]));
+    std::vector<int> fill(first_.begin(), first_.end() - 1);
+    for (std::size_t t = 0; t < original_; ++t)
+      for (int n : tets_[t]) uses_[std::size_t(fill[std::size_t(n)]++)] = int(t);
   }
-  void Replace(Face const& f, int was, int now) {
-    auto& pair = faces_[f];
-    if (pair[0] == was) pair[0] = now;
-    else if (pair[1] == was) pair[1] = now;
+  bool Holds(int u, int b, int c) const {
+    Tet const& q = tets_[std::size_t(u)];
+    bool hasB = false, hasC = false;
+    for (int n : q) {
+      hasB = hasB || n == b;
+      hasC = hasC || n == c;
+    }
+    return hasB && hasC;
   }
   // The other tetrahedron on face f of t; -1 on the boundary.
   int Other(Face const& f, int t) const {
-    auto it = faces_.find(f);
-    if (it == faces_.end()) return -1;
-    return it->second[0] == t ? it->second[1] : it->second[1] == t ? it->second[0] : -1;
+    int const a = f[0], b = f[1], c = f[2];
+    for (int i = first_[std::size_t(a)]; i < first_[std::size_t(a) + 1]; ++i) {
+      int const u = uses_[std::size_t(i)];
+      if (u != t && !gone_[std::size_t(u)] && Holds(u, b, c)) return u;
+    }
+    auto made = added_.find(a);
+    if (made != added_.end())
+      for (int u : made->second)
+        if (u != t && !gone_[std::size_t(u)] && Holds(u, b, c)) return u;
+    return -1;
   }
   int Append(Tet const& t) {
     tets_.push_back(t);
     gone_.push_back(0);
-    return int(tets_.size()) - 1;
+    int const id = int(tets_.size()) - 1;
+    for (int n : t) added_[n].push_back(id);
+    return id;
   }
   // The node of tetrahedron t that is none of a, b, c.
   int Apex(int t, int a, int b, int c) const {
@@ -106,19 +128,8 @@ private:
     double least = 1.0;
     for (auto const& m : made) least = std::min(least, Shape(m));
     if (!(least > old) || !(least > 0.0)) return false;
-    faces_.erase(f);
     gone_[std::size_t(t)] = gone_[std::size_t(u)] = 1;
-    int id[3];
-    for (int i = 0; i < 3; ++i) id[i] = Append(made[i]);
-    int const corner[3] = {a, b, c};
-    for (int i = 0; i < 3; ++i) {
-      int const p = corner[i], q = corner[(i + 1) % 3];
-      Replace(Sorted(p, q, d), t, id[i]);
-      Replace(Sorted(p, q, e), u, id[i]);
-      // The face of p on the new segment, shared with the tetrahedron
-      // before.
-      faces_[Sorted(p, d, e)] = {id[i], id[(i + 2) % 3]};
-    }
+    for (auto const& m : made) Append(m);
     return true;
   }
 
@@ -160,22 +171,18 @@ private:
     Tet const bottom = {x, z, y, q};
     double const least = std::min(Shape(top), Shape(bottom));
     if (!(least > old) || !(least > 0.0)) return false;
-    for (int o : {x, y, z}) faces_.erase(Sorted(p, q, o));
-    int const up = Append(top), down = Append(bottom);
-    for (int i = 0; i < 3; ++i) {
-      gone_[std::size_t(ring[i])] = 1;
-      int const o1 = others[i], o2 = Apex(ring[i], p, q, o1);
-      Replace(Sorted(p, o1, o2), ring[i], up);
-      Replace(Sorted(q, o1, o2), ring[i], down);
-    }
-    faces_[Sorted(x, y, z)] = {up, down};
+    for (int i = 0; i < 3; ++i) gone_[std::size_t(ring[i])] = 1;
+    Append(top);
+    Append(bottom);
     return true;
   }
 
   std::vector<double> const& nodes_;
   std::vector<Tet>& tets_;
   std::unordered_set<Face, FaceHash> const& kept_;
-  std::unordered_map<Face, std::array<int, 2>, FaceHash> faces_;
+  std::size_t original_;
+  std::vector<int> first_, uses_;
+  std::unordered_map<int, std::vector<int>> added_;
   std::vector<char> gone_;
 };
 
@@ -195,7 +202,7 @@ int tet_SliverFlipper::Flip(std::vector<double> const& nodes, std::vector<std::a
     // flips as there were tetrahedra.
     std::size_t const cap = tets.size();
     for (std::size_t t = 0; t < tets.size() && std::size_t(taken) < cap; ++t) {
-      if (work.Gone(t) || !(work.Shape(tets[t]) < below_)) continue;
+      if (work.Gone(t) || work.Clear(tets[t], below_) || !(work.Shape(tets[t]) < below_)) continue;
       taken += work.TryFlips(int(t));
     }
     if (taken) {
