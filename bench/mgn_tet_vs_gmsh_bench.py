@@ -14,7 +14,9 @@ element size, in one run:
   after clearing the mesh).
 - Gmsh's HXT again at an equal element count: its size scaled by the cube
   root of the counts' ratio (twice at most, until within 3 %), the column
-  "vs HXT" our steady time over its steady time there, scaled to our count.
+  "vs HXT" our steady time over its steady time there, scaled to our
+  count, and "cpu" the same for processor time (the figure to trust on a
+  loaded machine).
 With --free-faces the cells forbid mapped faces (the structured-algorithm
 permission 2), so every face takes free triangles. With --cube, a unit cube (a STEP file written by Gmsh) leads the parts; its
 divisors (--cube-divisors) give about 10^4, 10^5 and 10^6 tetrahedra; a
@@ -24,7 +26,9 @@ part's rows the exponent of our steady time and HXT's in the count, between
 the first and the last row of 50,000 tetrahedra or more (all rows where
 fewer than two are). The library's thread count is TREVLIN_THREADS (default
 the machine's cores); Gmsh runs on one.
-For each: tetrahedra, seconds, tetrahedra per second, the least and the
+For each: tetrahedra, seconds, processor seconds of the steady run
+(ours: this process and the meshers' workers with what they ran; Gmsh:
+its process), tetrahedra per second, the least and the
 median scaled Jacobian (one measure, computed here for both), how far the
 tetrahedra's volume is from the solids' (Gmsh's measure of the file's
 solids; a mesh much finer than Gmsh's at the same size shows here) and
@@ -106,17 +110,18 @@ gmsh.model.occ.synchronize()
 gmsh.option.setNumber("Mesh.MeshSizeMin", size)
 gmsh.option.setNumber("Mesh.MeshSizeMax", size)
 gmsh.option.setNumber("Mesh.Algorithm3D", algorithm)
-times = []
+times, cpu = [], []
 for run in range(2):
     gmsh.model.mesh.clear()
-    start = time.perf_counter()
+    start, processor = time.perf_counter(), time.process_time()
     gmsh.model.mesh.generate(3)
     times.append(time.perf_counter() - start)
+    cpu.append(time.process_time() - processor)
 tags, coords, _ = gmsh.model.mesh.getNodes()
 at = {int(t): i for i, t in enumerate(tags)}
 _, conn = gmsh.model.mesh.getElementsByType(4)
 gmsh.finalize()
-print(json.dumps({"cold": times[0], "steady": times[1], "xyz": list(coords), "tets": [at[int(n)] for n in conn],
+print(json.dumps({"cold": times[0], "steady": times[1], "cpu": cpu[1], "xyz": list(coords), "tets": [at[int(n)] for n in conn],
                   "peak": resource.getrusage(resource.RUSAGE_SELF).ru_maxrss / 1024.0}))
 """
 
@@ -154,15 +159,15 @@ def write_cube(folder):
     return path
 
 
-def exponent(rows):
-    """The exponent of time in count between the first and the last of the
+def exponent(rows, key="steady"):
+    """The exponent of time (`key`: steady wall or processor seconds) in count between the first and the last of the
     rows of 50,000 tetrahedra or more (all rows where fewer than two are)."""
     rows = [r for r in rows if r and "error" not in r]
     big = [r for r in rows if r["count"] >= 50000]
     rows = big if len(big) >= 2 else rows
     if len(rows) < 2 or rows[0]["count"] == rows[-1]["count"]:
         return float("nan")
-    return math.log(rows[-1]["steady"] / rows[0]["steady"]) / math.log(rows[-1]["count"] / float(rows[0]["count"]))
+    return math.log(rows[-1][key] / rows[0][key]) / math.log(rows[-1]["count"] / float(rows[0]["count"]))
 
 
 def diagonal(path):
@@ -177,6 +182,30 @@ def diagonal(path):
     return float(words[-2]), float(words[-1])
 
 
+def tree_cpu():
+    """Processor seconds of this process, its ended children and its live
+    descendants (the meshers' workers and what they waited for)."""
+    total = sum(getattr(resource.getrusage(who), f) for who in (resource.RUSAGE_SELF, resource.RUSAGE_CHILDREN)
+                for f in ("ru_utime", "ru_stime"))
+    parents, ticks = {}, {}
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open("/proc/%s/stat" % entry) as f:
+                    words = f.read().rsplit(")", 1)[1].split()
+            except OSError:
+                continue
+            parents[int(entry)] = int(words[1])
+            ticks[int(entry)] = sum(int(w) for w in words[11:15])
+    mine, grown = {os.getpid()}, True
+    while grown:
+        more = {p for p, parent in parents.items() if parent in mine} - mine
+        grown = bool(more)
+        mine |= more
+    mine.discard(os.getpid())
+    return total + sum(ticks[p] for p in mine) / float(os.sysconf("SC_CLK_TCK"))
+
+
 def ours_row(path, size, index, solids, structured=0):
     mdb = trevlin.mdb
     for key in list(mdb.models.keys()):
@@ -187,23 +216,24 @@ def ours_row(path, size, index, solids, structured=0):
     model.Part(name=name).ImportGeometry(fileName=path)
     support.set_controls(MODEL, name, 5, 1, structured=structured)
     support.seed_part(MODEL, name, size)
-    times = []
+    times, cpu = [], []
     for run in range(2):
         if run:
             model.parts[name].deleteMesh()
-        start = time.perf_counter()
+        start, processor = time.perf_counter(), tree_cpu()
         try:
             model.parts[name].generateMesh()
         except trevlin.TrevlinError as error:
             return {"error": str(error)[:120]}
         times.append(time.perf_counter() - start)
+        cpu.append(tree_cpu() - processor)
     xyz, tets = support.tet_mesh(MODEL, name)
     least, median = shapes(xyz, tets)
     spent = support.tet_times(MODEL, name)
     boundary = sum(t[0] for t in spent) / times[1]
     volume_share = sum(t[1] + t[2] for t in spent) / times[1]
     peak = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss / 1024.0 + support.tet_worker_peak_megabytes()
-    return {"cold": times[0], "steady": times[1], "count": len(tets) // 4, "least": least, "median": median,
+    return {"cold": times[0], "steady": times[1], "cpu": cpu[1], "count": len(tets) // 4, "least": least, "median": median,
             "peak": peak, "boundary": boundary, "volume": volume_share, "off": volume(xyz, tets) / solids - 1.0}
 
 
@@ -215,11 +245,11 @@ def shares(r):
 
 def cells(r):
     if r is None:
-        return "%8s %8s %8s %9s %6s %6s %7s %7s" % ("failed", "", "", "", "", "", "", "")
+        return "%8s %8s %8s %8s %9s %6s %6s %7s %7s" % ("failed", "", "", "", "", "", "", "", "")
     if "error" in r:
-        return "%-68s" % r["error"][:68]
-    return "%8d %8.2f %8.2f %9.3g %6.3f %6.3f %+6.2f%% %7.0f" % (
-        r["count"], r["cold"], r["steady"], r["count"] / r["steady"], r["least"], r["median"], 100 * r["off"], r["peak"])
+        return "%-77s" % r["error"][:77]
+    return "%8d %8.2f %8.2f %8.2f %9.3g %6.3f %6.3f %+6.2f%% %7.0f" % (
+        r["count"], r["cold"], r["steady"], r["cpu"], r["count"] / r["steady"], r["least"], r["median"], 100 * r["off"], r["peak"])
 
 
 def main():
@@ -239,9 +269,9 @@ def main():
             for p in args.parts.split(",") if p]
     if args.cube:
         jobs.insert(0, (write_cube(folder), args.cube_divisors))
-    head = "%8s %8s %8s %9s %6s %6s %7s %7s" % ("tets", "cold s", "steady s", "tets/s", "least", "median", "volume",
+    head = "%8s %8s %8s %8s %9s %6s %6s %7s %7s" % ("tets", "cold s", "steady s", "cpu s", "tets/s", "least", "median", "volume",
                                                 "peak MB")
-    print("%-16s %4s %8s | ours %s %5s %5s | Gmsh Delaunay %s | Gmsh HXT %s | ratio | HXT at our count %s | vs HXT" %
+    print("%-16s %4s %8s | ours %s %5s %5s | Gmsh Delaunay %s | Gmsh HXT %s | ratio | HXT at our count %s | vs HXT | cpu" %
           ("part", "div", "size", head, "bound", "vol", head, head, head))
     index = 0
     for path, divisors in jobs:
@@ -261,14 +291,17 @@ def main():
             equal = equal_count_hxt(path, size, ours["count"], solids, hxt) if made else None
             versus = (ours["steady"] / (equal["steady"] * ours["count"] / float(equal["count"]))
                       if made and equal else float("nan"))
+            cpu = (ours["cpu"] / (equal["cpu"] * ours["count"] / float(equal["count"]))
+                   if made and equal else float("nan"))
             ours_rows.append(ours)
             hxt_rows.append(equal)
-            print("%-16s %4d %8.4g | ours %s %s | Gmsh Delaunay %s | Gmsh HXT %s | %5.2f | HXT at our count %s | %5.2f" %
+            print("%-16s %4d %8.4g | ours %s %s | Gmsh Delaunay %s | Gmsh HXT %s | %5.2f | HXT at our count %s | %5.2f | %5.2f" %
                   (os.path.basename(path)[:16], divisor, size, cells(ours), shares(ours), cells(delaunay), cells(hxt),
-                   ratio, cells(equal), versus))
+                   ratio, cells(equal), versus, cpu))
             sys.stdout.flush()
-        print("%-16s exponent of the steady time in the count: ours %.2f, Gmsh HXT %.2f; load %s" %
-              (os.path.basename(path)[:16], exponent(ours_rows), exponent(hxt_rows),
+        print("%-16s exponent of the steady time in the count: ours %.2f, Gmsh HXT %.2f (processor time: %.2f, "
+              "%.2f); load %s" % (os.path.basename(path)[:16], exponent(ours_rows), exponent(hxt_rows),
+                                  exponent(ours_rows, "cpu"), exponent(hxt_rows, "cpu"),
                " ".join("%.2f" % x for x in os.getloadavg())))
     shutil.rmtree(folder, ignore_errors=True)
     return 0
