@@ -37,6 +37,17 @@ std::size_t const kLarge = 10000;
 double const kStalling = 0.07;
 double const kFair = 0.2;
 
+// Below the large size, HXT fills first where the boundary looks plain:
+// its corners allow a least shape of kPlainCorners or more and the solid
+// is thick (its volume at least kThick times its boundary's area times the
+// boundary's mean edge length; a shell one edge thick measures about 0.5).
+// None of the 28 small boundaries of the corpus and the real parts on
+// which HXT stalls is plain by this (their corners allow 0.24 at most or
+// they measure 0.1 thick at most). A plain boundary on which HXT stalls
+// still gets the mesh it got before, only later.
+double const kPlainCorners = 0.25;
+double const kThick = 0.5;
+
 // The meshers: Gmsh's HXT (fast), Gmsh's Delaunay, HXT again with its
 // optimiser aiming low (where HXT was left out) and Netgen.
 struct Attempt {
@@ -95,10 +106,44 @@ struct Fill {
   std::vector<std::array<int, 4>> tets;
 };
 
+// The solid's volume over its boundary's area times the boundary's mean
+// edge length. The volume is the boundary's signed one (each connected
+// piece turns one way, see tet_Mesher), so a cavity turned outwards
+// counts as more volume: the measure only orders the meshers.
+double Thickness(std::vector<double> const& xyz, std::vector<std::array<int, 3>> const& triangles) {
+  double volume = 0.0, area = 0.0, edges = 0.0;
+  auto at = [&](int n) { return &xyz[std::size_t(n) * 3]; };
+  auto length = [](double const* a, double const* b) {
+    return std::sqrt((b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1]) + (b[2] - a[2]) * (b[2] - a[2]));
+  };
+  for (auto const& t : triangles) {
+    double const *a = at(t[0]), *b = at(t[1]), *c = at(t[2]);
+    double const cross[3] = {b[1] * c[2] - b[2] * c[1], b[2] * c[0] - b[0] * c[2], b[0] * c[1] - b[1] * c[0]};
+    volume += a[0] * cross[0] + a[1] * cross[1] + a[2] * cross[2];
+    double u[3], v[3];
+    for (int j = 0; j < 3; ++j) {
+      u[j] = b[j] - a[j];
+      v[j] = c[j] - a[j];
+    }
+    double const n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+    area += 0.5 * std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    edges += length(a, b) + length(b, c) + length(c, a);
+  }
+  double const mean = triangles.empty() ? 0.0 : edges / (3.0 * double(triangles.size()));
+  return area > 0.0 && mean > 0.0 ? std::fabs(volume / 6.0) / (area * mean) : 0.0;
+}
+
 // Whether a Delaunay fill shows a boundary on which HXT's optimiser stalls.
 bool Stalling(Fill const& delaunay) {
   return delaunay.made && !delaunay.tets.empty() && double(delaunay.poor) > kStalling * double(delaunay.tets.size());
 }
+
+// Whether a fill, raised, holds no tetrahedron under kFair. On the 49
+// small plain boundaries of the corpus, the real parts and the mesher
+// tests where HXT's fill was such, Delaunay's raised fill was better in
+// 12, by 0.019 of least shape at most (two solids of 398 triangles: 0.221
+// against 0.202) and by 0.005 at most from 400 triangles on.
+bool Fair(Fill const& f) { return f.made && !f.tets.empty() && f.shape >= kFair; }
 
 }  // namespace
 
@@ -111,9 +156,12 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
   bool const forced = bound < kSliver;
   log += "the boundary's corners allow a least shape of " + std::to_string(bound) + "\n";
   bool const small = triangles.size() < kLarge;
+  // A small plain boundary is filled by HXT first (see kPlainCorners).
+  bool const hxtFirst = small && !forced && bound >= kPlainCorners && Thickness(xyz, triangles) >= kThick;
   // Set once Delaunay's fill of a small boundary leaves HXT's out (never
-  // where HXT aims low already).
-  std::atomic<bool> hxtLeftOut{false};
+  // where HXT aims low already), and once HXT's fill of a plain boundary
+  // leaves Delaunay's out.
+  std::atomic<bool> hxtLeftOut{false}, delaunayLeftOut{false};
   auto run = [&](std::size_t i) {
     Attempt const& a = kAttempts[i];
     Fill& f = fills[i];
@@ -121,7 +169,7 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
     double const setting = a.lowAim || (i == kHxt && forced) ? kForcedSetting : a.real ? real_ : 0.0;
     utl_TraceSpan filling("tet fill");
     f.made = tet_RunBackend(a.module, xyz, triangles, Inside(), optimize, setting, seconds, f.nodes, f.tets, f.said,
-                            i == kHxt ? &hxtLeftOut : nullptr);
+                            i == kHxt ? &hxtLeftOut : i == kDelaunay && hxtFirst ? &delaunayLeftOut : nullptr);
     filling.End();
     utl_TraceSpan keeping("tet fill keeps");
     f.made = f.made && Keeps(xyz, triangles, f.nodes, f.tets);
@@ -129,7 +177,7 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
     utl_TraceSpan measuring("tet fill shape");
     f.shape = f.raw = f.made ? LeastShape(f.nodes, f.tets, kFair, &f.poor) : 0.0;
     measuring.End();
-    if (i == kDelaunay && small && !forced && Stalling(f)) hxtLeftOut = true;
+    if (i == kDelaunay && small && !forced && !hxtFirst && Stalling(f)) hxtLeftOut = true;
     // The fills are compared with their inner nodes moved to raise their
     // least shapes (to the fixed tries only: the search is the kept
     // fill's), as the kept one is: a fill whose slivers have inner nodes
@@ -140,6 +188,8 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
       Raise(f.nodes, f.tets, int(xyz.size() / 3), Inside(), false);
       f.shape = LeastShape(f.nodes, f.tets);
     }
+    raising.End();
+    if (i == kHxt && hxtFirst && Fair(f)) delaunayLeftOut = true;
   };
   // The first of these fills, as many as the library's threads, at once,
   // each in its own worker. A fill that throws there (out of memory) is
@@ -196,9 +246,26 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
     if (!enough()) read(kDelaunay);
     if (!enough()) read(kNetgen);
   } else {
-    // HXT's fill stops as soon as Delaunay's leaves it out.
-    atOnce(forced ? std::vector<std::size_t>{kDelaunay, kHxt, kNetgen} : std::vector<std::size_t>{kDelaunay, kHxt});
-    if (!fills[kDelaunay].ran) run(kDelaunay);
+    if (hxtFirst) {
+      // Delaunay's fill stops as soon as HXT's leaves it out; HXT's runs
+      // whole, as Delaunay's decides nothing before it.
+      atOnce({kHxt, kDelaunay});
+      if (!fills[kHxt].ran) run(kHxt);
+      if (Fair(fills[kHxt])) {
+        read(kHxt);
+        char why[160];
+        std::snprintf(why, sizeof why, " was left out: no tetrahedron of Gmsh's HXT measures below %g once raised\n",
+                      kFair);
+        log += kAttempts[kDelaunay].name + std::string(why);
+        return true;
+      }
+      if (!fills[kDelaunay].ran) run(kDelaunay);
+      hxtLeftOut = Stalling(fills[kDelaunay]);
+    } else {
+      // HXT's fill stops as soon as Delaunay's leaves it out.
+      atOnce(forced ? std::vector<std::size_t>{kDelaunay, kHxt, kNetgen} : std::vector<std::size_t>{kDelaunay, kHxt});
+      if (!fills[kDelaunay].ran) run(kDelaunay);
+    }
     if (!hxtLeftOut) {
       read(kHxt);
       read(kDelaunay);

@@ -9,7 +9,10 @@
 // the boundary. What each mesher wrote is kept (Log).
 //
 // From 10,000 boundary triangles HXT fills first and its fill without
-// slivers is kept alone; Delaunay follows where it holds some. Below that
+// slivers is kept alone; Delaunay follows where it holds some. Below that,
+// on a plain boundary (corners that allow a fair least shape, a solid
+// thicker than its edges) HXT fills first too, and its fill is kept alone
+// where, raised, none of its tetrahedra measures below 0.2; elsewhere
 // Delaunay's fill decides whether HXT's is read: where more than 7 % of
 // Delaunay's tetrahedra measure below 0.2, HXT's optimiser stalls on the
 // boundary (seconds where Delaunay takes tenths) and its fill is left

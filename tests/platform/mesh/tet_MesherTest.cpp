@@ -630,9 +630,11 @@ std::string Choices(std::string const& log) {
 
 // The meshers fill a small boundary at once on the library's threads and
 // the fill is chosen as when they run one after another: the same mesh,
-// the same meshers asked in the same order. Delaunay's fill decides
-// whether HXT's is read: the fine sphere's is, and the better of the two
-// kept; the coarse sphere's and the flat ellipsoid's Delaunay fills have
+// the same meshers asked in the same order. The cube is plain and HXT's
+// fill of it, raised, holds no tetrahedron below 0.2: Delaunay's fill is
+// left out (stopped where it ran beside HXT's). Elsewhere Delaunay's fill
+// decides whether HXT's is read: the fine sphere's is, and the better of
+// the two kept; the coarse sphere's and the flat ellipsoid's Delaunay fills have
 // more than 7 % of their tetrahedra below 0.2, so HXT's is left out
 // (stopped where it ran beside Delaunay's). The flat ellipsoid leaves
 // slivers in Gmsh's fill, so HXT fills again aiming low, and Netgen's
@@ -653,12 +655,12 @@ TEST(TetMeshers, FillsRunAtOnceAreChosenAsOneAfterAnother) {
   struct Row {
     char const* name;
     Boundary b;
-    bool hxt, netgen;
-  } const rows[] = {{"fine sphere", Sphere(24), true, false},
-                    {"coarse sphere", Sphere(12), false, false},
-                    {"cube", tst_CubeBoundary(8), true, false},
-                    {"flat ellipsoid", flat, false, true},
-                    {"slender cylinder", slender, true, true}};
+    bool hxt, delaunay, netgen;
+  } const rows[] = {{"fine sphere", Sphere(24), true, true, false},
+                    {"coarse sphere", Sphere(12), false, true, false},
+                    {"cube", tst_CubeBoundary(8), true, false, false},
+                    {"flat ellipsoid", flat, false, true, true},
+                    {"slender cylinder", slender, true, true, true}};
   for (Row const& row : rows) {
     SCOPED_TRACE(row.name);
     std::string logs[3];
@@ -683,11 +685,55 @@ TEST(TetMeshers, FillsRunAtOnceAreChosenAsOneAfterAnother) {
                                    : "Gmsh's HXT was left out: more than 7 % of Gmsh's tetrahedra measure below 0.2\n"),
               0u)
         << logs[0];
-    EXPECT_NE(logs[0].find("\nGmsh filled it (least shape "), std::string::npos) << logs[0];
+    EXPECT_EQ(logs[0].find("\nGmsh filled it (least shape ") != std::string::npos, row.delaunay) << logs[0];
+    EXPECT_EQ(logs[0].find("\nGmsh was left out: no tetrahedron of Gmsh's HXT measures below 0.2 once raised\n") !=
+                  std::string::npos,
+              !row.delaunay)
+        << logs[0];
     EXPECT_EQ(logs[0].find("Netgen ") != std::string::npos, row.netgen) << logs[0];
     EXPECT_EQ(logs[0].find("\nGmsh's HXT aiming low filled it (least shape ") != std::string::npos,
               row.netgen && !row.hxt)
         << logs[0];
+  }
+}
+
+// A cube of 4 or more divisions is a plain boundary (right-angled
+// corners, several edges thick), so HXT fills it first, and as no
+// tetrahedron of its fill measures below 0.2 once raised (by an
+// independent measure of the mesh kept) Delaunay's fill is left out. The
+// cube of 2 is too thin for its edges and HXT's fill of the cube of 3
+// holds a tetrahedron of 0.13: Delaunay's fill is read after HXT's. Every
+// division from 2 to 12; one and two threads (Delaunay's fill running
+// beside HXT's and stopped) give the same.
+TEST(TetMeshers, AFairFillOfHxtOnAPlainBoundaryLeavesDelaunayOut) {
+  std::string const leftOut = "Gmsh was left out: no tetrahedron of Gmsh's HXT measures below 0.2 once raised\n";
+  for (int n = 2; n <= 12; ++n) {
+    SCOPED_TRACE(n);
+    Boundary const b = tst_CubeBoundary(n);
+    std::string logs[2];
+    std::vector<std::array<int, 4>> tets[2];
+    double least = 0.0;
+    for (int k = 0; k < 2; ++k) {
+      utl_SetThreads(k + 1);
+      tet_SimulogMesher m;
+      ASSERT_TRUE(m.MeshFromBoundary(b.xyz, b.tris, true)) << m.Log();
+      ExpectValidTetMesh(m, b);
+      logs[k] = Choices(m.Log());
+      tets[k] = m.Tets();
+      least = MinScaledJacobian(m);
+    }
+    utl_SetThreads(0);
+    EXPECT_EQ(logs[1], logs[0]);
+    EXPECT_EQ(tets[1], tets[0]);
+    EXPECT_EQ(logs[0].find("Gmsh's HXT filled it (least shape "), 0u) << logs[0];
+    bool const out = logs[0].find(leftOut) != std::string::npos;
+    EXPECT_EQ(out, n >= 4) << logs[0];
+    if (out) {
+      EXPECT_GE(least, 0.2) << logs[0];
+      EXPECT_EQ(logs[0].find("\nGmsh filled it"), std::string::npos) << logs[0];
+    } else {
+      EXPECT_NE(logs[0].find("\nGmsh filled it (least shape "), std::string::npos) << logs[0];
+    }
   }
 }
 
