@@ -41,8 +41,10 @@ INSTANTIATE_TEST_SUITE_P(Sweep, TetRealPart,
 // (0.5727; ours is 0.57267): a narrow fillet strip whose facet node on an unseeded edge
 // had an inner node beyond its chord, and the boss round the bore whose
 // inner sides spanned a third of its circle and cut into the bore. Every
-// check but the volume's: by size alone a circle of the rods gets as few
-// seeds as its length asks (0.99 % of the volume missing, Gmsh's 0.73 %).
+// check but the volume's: 2.65 % of it is missing, Gmsh's 0.73 %, yet its
+// facets stand further off the solid (the volume between them and the
+// faces 0.58 against our 0.37): its coarse bores add back most of what the
+// bosses' outer cylinders lose, as ours do not.
 class TetRealPartAtSize : public tst_ModelFixture {};
 
 TEST_F(TetRealPartAtSize, TheRodsMeshAtATenthOfGmshsBoxDiagonal) {
