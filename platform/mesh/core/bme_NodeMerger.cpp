@@ -11,6 +11,7 @@
 #include "bme_NodeData.h"
 #include "bme_VectorRoom.h"
 #include "mem_LargeArray.h"
+#include "mem_NoFillAllocator.h"
 #include "omi_BlkBitVect.h"
 #include "utl_Threads.h"
 
@@ -95,19 +96,63 @@ inline bool Near(double const* p, double const* q, double tol2) {
 constexpr int kBlock = 1 << 15;
 inline int BlockOf(int n, int threads) { return threads < 2 ? std::max(n, 1) : kBlock; }
 
-// The parts one after another.
+// The parts one after another, each copied to its place on up to
+// `threads` threads and let go.
 template <class T>
-std::vector<T> Joined(std::vector<std::vector<T>>& parts) {
+mem_NoFillVector<T> Joined(std::vector<mem_NoFillVector<T>>& parts, int threads) {
   if (parts.size() == 1) return std::move(parts[0]);
-  std::size_t total = 0;
-  for (auto const& p : parts) total += p.size();
-  std::vector<T> out;
-  out.reserve(total);
-  for (auto& p : parts) {
-    out.insert(out.end(), p.begin(), p.end());
-    p = std::vector<T>();
-  }
+  std::vector<std::size_t> at(parts.size() + 1, 0);
+  for (std::size_t k = 0; k < parts.size(); ++k) at[k + 1] = at[k] + parts[k].size();
+  mem_NoFillVector<T> out(at.back());
+  utl_ParallelFor(int(parts.size()), threads, [&](int k) {
+    mem_NoFillVector<T>& part = parts[std::size_t(k)];
+    std::copy(part.begin(), part.end(), out.begin() + std::ptrdiff_t(at[std::size_t(k)]));
+    part = mem_NoFillVector<T>();
+  });
   return out;
+}
+
+// Entries of a job of the sort's passes on threads.
+constexpr std::size_t kSortBlock = std::size_t(1) << 16;
+
+// Sorts `entries` stably by `bits`-bit digits of the key above bit 32, the
+// lowest digit first, in `passes` passes. On threads each pass counts the
+// digits of blocks of entries, places every block's run of each digit
+// after the same digit's runs of the blocks before, and moves the blocks:
+// entries of one digit keep their order, as in one pass in turn.
+void SortByDigits(mem_NoFillVector<uint64_t>& entries, int bits, int passes, int threads) {
+  std::size_t const size = entries.size();
+  std::size_t const digits = std::size_t(1) << bits;
+  uint64_t const digit = digits - 1;
+  std::size_t const blocks = threads < 2 ? 1 : std::max<std::size_t>(1, (size + kSortBlock - 1) / kSortBlock);
+  std::size_t const block = blocks == 1 ? std::max<std::size_t>(size, 1) : kSortBlock;
+  std::vector<std::size_t> at(blocks * digits);
+  mem_NoFillVector<uint64_t> other(size);
+  for (int pass = 0; pass < passes; ++pass) {
+    int const shift = 32 + bits * pass;
+    utl_ParallelFor(int(blocks), threads, [&](int b) {
+      std::size_t* count = &at[std::size_t(b) * digits];
+      std::fill(count, count + digits, std::size_t(0));
+      std::size_t const end = std::min(size, std::size_t(b + 1) * block);
+      for (std::size_t k = std::size_t(b) * block; k < end; ++k) ++count[(entries[k] >> shift) & digit];
+    });
+    std::size_t sum = 0;
+    for (std::size_t d = 0; d < digits; ++d)
+      for (std::size_t b = 0; b < blocks; ++b) {
+        std::size_t const c = at[b * digits + d];
+        at[b * digits + d] = sum;
+        sum += c;
+      }
+    utl_ParallelFor(int(blocks), threads, [&](int b) {
+      std::size_t* place = &at[std::size_t(b) * digits];
+      std::size_t const end = std::min(size, std::size_t(b + 1) * block);
+      for (std::size_t k = std::size_t(b) * block; k < end; ++k) {
+        uint64_t const e = entries[k];
+        other[place[(e >> shift) & digit]++] = e;
+      }
+    });
+    entries.swap(other);
+  }
 }
 
 // The nodes that may lie within the tolerance of another node, in
@@ -118,10 +163,10 @@ std::vector<T> Joined(std::vector<std::vector<T>>& parts) {
 // compared. Nodes near a bucket wall, in crowded buckets or at coordinates
 // the grid does not hold are kept without comparing.
 template <class TakesPart>
-std::vector<int> Suspects(bme_NodeData const& nodes, TakesPart const& takesPart, double const lo[3],
-                          double const hi[3], double tol, int threads) {
+mem_NoFillVector<int> Suspects(bme_NodeData const& nodes, TakesPart const& takesPart, double const lo[3],
+                               double const hi[3], double tol, int threads) {
   int n = nodes.NumNodes();
-  std::vector<int> out;
+  mem_NoFillVector<int> out;
   double extent = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
   double size = std::max({std::fabs(lo[0]), std::fabs(lo[1]), std::fabs(lo[2]), std::fabs(hi[0]), std::fabs(hi[1]),
                           std::fabs(hi[2])});
@@ -146,16 +191,17 @@ std::vector<int> Suspects(bme_NodeData const& nodes, TakesPart const& takesPart,
   };
 
   // Entries: bucket key above, node below; `kept` marks nodes kept without
-  // a comparison.
-  std::vector<char> kept(std::size_t(n), 0);
+  // a comparison. Both are set block by block on the threads.
+  mem_NoFillVector<char> kept(static_cast<std::size_t>(n));
   // Blocks of nodes, each on one thread, put together in node order.
   int const block = BlockOf(n, threads);
   int const blocks = int((std::size_t(n) + std::size_t(block) - 1) / std::size_t(block));
-  std::vector<std::vector<uint64_t>> parts(static_cast<std::size_t>(blocks));
+  std::vector<mem_NoFillVector<uint64_t>> parts(static_cast<std::size_t>(blocks));
   utl_ParallelFor(blocks, threads, [&](int k) {
-    std::vector<uint64_t>& part = parts[std::size_t(k)];
+    mem_NoFillVector<uint64_t>& part = parts[std::size_t(k)];
     int const end = int(std::min(std::size_t(n), std::size_t(k + 1) * std::size_t(block)));
     part.reserve(std::size_t(end - k * block));
+    std::fill(kept.begin() + k * block, kept.begin() + end, char(0));
     for (int i = k * block; i < end; ++i) {
       if (!takesPart(i)) continue;
       double const* p = nodes.Coords(i);
@@ -173,28 +219,11 @@ std::vector<int> Suspects(bme_NodeData const& nodes, TakesPart const& takesPart,
       if (held) part.push_back(key << 32 | uint64_t(uint32_t(i)));
     }
   });
-  std::vector<uint64_t> entries = Joined(parts);
+  mem_NoFillVector<uint64_t> entries = Joined(parts, threads);
 
   // Stable sort by key, a digit of `bits` bits a pass: nodes of a bucket
   // stay in increasing order.
-  constexpr uint64_t digit = (1u << bits) - 1;
-  std::vector<std::size_t> start(std::size_t(3) << bits, 0);
-  for (uint64_t e : entries)
-    for (int pass = 0; pass < 3; ++pass) ++start[(std::size_t(pass) << bits) + ((e >> (32 + bits * pass)) & digit)];
-  std::vector<uint64_t> other(entries.size());
-  for (int pass = 0; pass < 3; ++pass) {
-    int shift = 32 + bits * pass;
-    std::size_t* at = &start[std::size_t(pass) << bits];
-    std::size_t sum = 0;
-    for (std::size_t d = 0; d <= digit; ++d) {
-      std::size_t c = at[d];
-      at[d] = sum;
-      sum += c;
-    }
-    for (uint64_t e : entries) other[at[(e >> shift) & digit]++] = e;
-    entries.swap(other);
-  }
-  other = std::vector<uint64_t>();
+  SortByDigits(entries, bits, 3, threads);
 
   double tol2 = tol * tol;
   constexpr std::size_t crowded = 32;
@@ -222,13 +251,13 @@ std::vector<int> Suspects(bme_NodeData const& nodes, TakesPart const& takesPart,
           if (Near(nodes.Coords(int(node(k))), nodes.Coords(int(node(l))), tol2)) kept[node(k)] = kept[node(l)] = 1;
     }
   });
-  std::vector<std::vector<int>> found(static_cast<std::size_t>(blocks));
+  std::vector<mem_NoFillVector<int>> found(static_cast<std::size_t>(blocks));
   utl_ParallelFor(blocks, threads, [&](int k) {
     int const end = int(std::min(std::size_t(n), std::size_t(k + 1) * std::size_t(block)));
     for (int i = k * block; i < end; ++i)
       if (kept[std::size_t(i)]) found[std::size_t(k)].push_back(i);
   });
-  return Joined(found);
+  return Joined(found, threads);
 }
 
 // The walk of a FindCoincident call over the nodes `order` (increasing):
@@ -237,7 +266,7 @@ std::vector<int> Suspects(bme_NodeData const& nodes, TakesPart const& takesPart,
 // ahead are loaded while the current one is looked up, so that a table far
 // larger than the caches costs one memory latency per batch rather than per
 // node. Representatives are chained through their positions in `order`.
-void Merge(bme_NodeData const& nodes, std::vector<int> const& order, double const lo[3], double h, double tol,
+void Merge(bme_NodeData const& nodes, mem_NoFillVector<int> const& order, double const lo[3], double h, double tol,
            std::vector<int>& rep) {
   int m = int(order.size());
   double tol2 = tol * tol;
@@ -289,7 +318,7 @@ void Merge(bme_NodeData const& nodes, std::vector<int> const& order, double cons
 // listed node that became a representative. A slab whose cell holds too
 // many nodes (the lists would grow quadratically) gives the walk back to
 // Merge.
-bool MergeOnThreads(bme_NodeData const& nodes, std::vector<int> const& order, double const lo[3], double h,
+bool MergeOnThreads(bme_NodeData const& nodes, mem_NoFillVector<int> const& order, double const lo[3], double h,
                     double tol, std::vector<int>& rep, int threads) {
   std::size_t const m = order.size();
   double const tol2 = tol * tol;
@@ -439,7 +468,7 @@ std::vector<int> bme_NodeMerger::FindCoincident(bme_NodeData const& nodes, omi_B
   // of a cell so that nodes of a regular grid do not sit on cell walls.
   double h = std::max(8.0 * tol, extent / double(int64_t(1) << 40));
   if (!(h > 0)) h = 1.0;
-  std::vector<int> order = Suspects(nodes, takesPart, lo, hi, tol, threads);
+  mem_NoFillVector<int> order = Suspects(nodes, takesPart, lo, hi, tol, threads);
   for (double& l : lo) l -= 0.3819660112501051 * h;
   if (threads < 2 || order.size() < 2 || !MergeOnThreads(nodes, order, lo, h, tol, rep, threads))
     Merge(nodes, order, lo, h, tol, rep);

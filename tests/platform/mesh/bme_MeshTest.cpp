@@ -660,7 +660,10 @@ TEST(bme_NodeMerger, RootsAndMapsAlikeOnAnyThreadCount) {
 // thread count. Clusters five tolerances apart crowd the merge's coarse
 // buckets; a hundred apart, most have a bucket of their own and some lie
 // across a bucket wall; spread to nearly the tolerance, many lie across the
-// walls of the cells the threads share out.
+// walls of the cells the threads share out. Tens of thousands of clusters
+// a hundred apart give the threads many blocks of nodes and of bucket
+// entries to sort, whose clusters are compared only where the sort keeps
+// each bucket's nodes together.
 struct ClusterCase {
   char const* what;
   double origin;
@@ -668,6 +671,7 @@ struct ClusterCase {
   bool onWalls;
   double spacing = 5;  // between centres, in tolerances
   double spread = 0.05;  // of a cluster's nodes along each axis, in tolerances
+  int clusters = 3000;
 };
 
 class bme_MergeClusters : public ::testing::TestWithParam<ClusterCase> {};
@@ -676,7 +680,7 @@ TEST_P(bme_MergeClusters, EveryNodeJoinsTheFirstOfItsCluster) {
   ClusterCase const& c = GetParam();
   std::mt19937 random(7);
   std::uniform_real_distribution<double> unit(-1.0, 1.0);
-  int const clusters = 3000;
+  int const clusters = c.clusters;
   std::vector<std::array<double, 3>> centres;
   for (int k = 0; k < clusters; ++k) {
     // On a lattice, so no two clusters come near.
@@ -719,7 +723,10 @@ INSTANTIATE_TEST_SUITE_P(Scales, bme_MergeClusters,
                                            ClusterCase{"apartFarFromTheOrigin", 1e6, 1e-3, false, 100},
                                            ClusterCase{"apartOnALattice", 0.0, 0.125, true, 64},
                                            ClusterCase{"spreadAcrossCellWalls", 0.0, 1.0, false, 5, 0.28},
-                                           ClusterCase{"spreadFarFromTheOrigin", 1e6, 1e-3, false, 5, 0.28}),
+                                           ClusterCase{"spreadFarFromTheOrigin", 1e6, 1e-3, false, 5, 0.28},
+                                           ClusterCase{"manyBlocksApart", 0.0, 1.0, false, 100, 0.05, 70000},
+                                           ClusterCase{"manyBlocksFarFromTheOrigin", 1e6, 1e-3, false, 100, 0.2,
+                                                       70000}),
                          [](auto const& info) { return std::string(info.param.what); });
 
 // Far more coincident nodes than a cell of the merge's grid is meant to
