@@ -266,8 +266,9 @@ mem_NoFillVector<int> Suspects(bme_NodeData const& nodes, TakesPart const& takes
 // ahead are loaded while the current one is looked up, so that a table far
 // larger than the caches costs one memory latency per batch rather than per
 // node. Representatives are chained through their positions in `order`.
+template <class Rep>
 void Merge(bme_NodeData const& nodes, mem_NoFillVector<int> const& order, double const lo[3], double h, double tol,
-           std::vector<int>& rep) {
+           Rep& rep) {
   int m = int(order.size());
   double tol2 = tol * tol;
   auto cell = [&](double v, int a) { return int64_t(std::floor((v - lo[a]) / h)); };
@@ -318,8 +319,9 @@ void Merge(bme_NodeData const& nodes, mem_NoFillVector<int> const& order, double
 // listed node that became a representative. A slab whose cell holds too
 // many nodes (the lists would grow quadratically) gives the walk back to
 // Merge.
+template <class Rep>
 bool MergeOnThreads(bme_NodeData const& nodes, mem_NoFillVector<int> const& order, double const lo[3], double h,
-                    double tol, std::vector<int>& rep, int threads) {
+                    double tol, Rep& rep, int threads) {
   std::size_t const m = order.size();
   double const tol2 = tol * tol;
   auto cell = [&](double v, int a) { return int64_t(std::floor((v - lo[a]) / h)); };
@@ -418,13 +420,12 @@ bool MergeOnThreads(bme_NodeData const& nodes, mem_NoFillVector<int> const& orde
   return true;
 }
 
-}  // namespace
-
-std::vector<int> bme_NodeMerger::FindCoincident(bme_NodeData const& nodes, omi_BlkBitVect const* candidates,
-                                                int threads) const {
+// FindCoincident into `rep`, an array of either kind.
+template <class Rep>
+void FindInto(bme_NodeData const& nodes, omi_BlkBitVect const* candidates, int threads, double tolerance, Rep& rep) {
   int n = nodes.NumNodes();
   // Every node its own representative, set with the box below.
-  std::vector<int> rep;
+  rep.clear();
   bme_GrowLarge(rep, std::size_t(n), threads);
   auto takesPart = [candidates](int i) { return !candidates || candidates->Test(uint32_t(i)); };
 
@@ -459,8 +460,8 @@ std::vector<int> bme_NodeMerger::FindCoincident(bme_NodeData const& nodes, omi_B
       hi[a] = std::max(hi[a], box.hi[a]);
     }
   }
-  if (count < 2) return rep;
-  double tol = tolerance_ > 0 ? tolerance_ : 0.0;
+  if (count < 2) return;
+  double tol = tolerance > 0 ? tolerance : 0.0;
   double extent = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
   // Cells eight tolerances wide (a node looks at two cells along an axis
   // only within a tolerance of a cell wall), never so small that cell
@@ -472,10 +473,26 @@ std::vector<int> bme_NodeMerger::FindCoincident(bme_NodeData const& nodes, omi_B
   for (double& l : lo) l -= 0.3819660112501051 * h;
   if (threads < 2 || order.size() < 2 || !MergeOnThreads(nodes, order, lo, h, tol, rep, threads))
     Merge(nodes, order, lo, h, tol, rep);
+}
+
+}  // namespace
+
+std::vector<int> bme_NodeMerger::FindCoincident(bme_NodeData const& nodes, omi_BlkBitVect const* candidates,
+                                                int threads) const {
+  std::vector<int> rep;
+  FindInto(nodes, candidates, threads, tolerance_, rep);
   return rep;
 }
 
-std::vector<int> bme_NodeMerger::RenumberingMap(std::vector<int> const& rep, int& removed) {
+void bme_NodeMerger::FindCoincident(bme_NodeData const& nodes, omi_BlkBitVect const* candidates, int threads,
+                                    mem_NoFillVector<int>& rep) const {
+  FindInto(nodes, candidates, threads, tolerance_, rep);
+}
+
+namespace {
+
+template <class Rep>
+std::vector<int> MapInTurn(Rep const& rep, int& removed) {
   std::vector<int> map(rep.size());
   int next = 0;
   removed = 0;
@@ -490,14 +507,13 @@ std::vector<int> bme_NodeMerger::RenumberingMap(std::vector<int> const& rep, int
   return map;
 }
 
-namespace {
 constexpr std::size_t kMapBlock = std::size_t(1) << 15;
-}  // namespace
 
-std::vector<int> bme_NodeMerger::RenumberingMap(std::vector<int> const& rep, int& removed, int threads) {
+template <class Rep>
+std::vector<int> MapOnThreads(Rep const& rep, int& removed, int threads) {
   std::size_t const n = rep.size();
   int const blocks = int((n + kMapBlock - 1) / kMapBlock);
-  if (threads < 2 || blocks < 2) return RenumberingMap(rep, removed);
+  if (threads < 2 || blocks < 2) return MapInTurn(rep, removed);
   // The roots of each block, and whether every entry is resolved.
   std::vector<int> roots(std::size_t(blocks), 0);
   std::atomic<bool> resolved{true};
@@ -514,7 +530,7 @@ std::vector<int> bme_NodeMerger::RenumberingMap(std::vector<int> const& rep, int
     }
     roots[std::size_t(b)] = count;
   });
-  if (!resolved) return RenumberingMap(rep, removed);
+  if (!resolved) return MapInTurn(rep, removed);
   std::vector<int> first(std::size_t(blocks), 0);
   int kept = 0;
   for (int b = 0; b < blocks; ++b) {
@@ -540,7 +556,8 @@ std::vector<int> bme_NodeMerger::RenumberingMap(std::vector<int> const& rep, int
   return map;
 }
 
-void bme_NodeMerger::ResolveRoots(std::vector<int>& rep, int threads) {
+template <class Rep>
+void RootsOf(Rep& rep, int threads) {
   std::size_t const n = rep.size();
   int const blocks = int((n + kMapBlock - 1) / kMapBlock);
   if (threads < 2 || blocks < 2) {
@@ -565,7 +582,7 @@ void bme_NodeMerger::ResolveRoots(std::vector<int>& rep, int threads) {
   if (resolved) return;
   // Pointer jumping: every node takes its representative's representative
   // until none changes, each round read from the last one's copy.
-  std::vector<int> next;
+  Rep next;
   bme_GrowLarge(next, n, threads);
   for (;;) {
     std::atomic<bool> changed{false};
@@ -583,3 +600,21 @@ void bme_NodeMerger::ResolveRoots(std::vector<int>& rep, int threads) {
     if (!changed) return;
   }
 }
+
+}  // namespace
+
+std::vector<int> bme_NodeMerger::RenumberingMap(std::vector<int> const& rep, int& removed) {
+  return MapInTurn(rep, removed);
+}
+
+std::vector<int> bme_NodeMerger::RenumberingMap(std::vector<int> const& rep, int& removed, int threads) {
+  return MapOnThreads(rep, removed, threads);
+}
+
+std::vector<int> bme_NodeMerger::RenumberingMap(mem_NoFillVector<int> const& rep, int& removed, int threads) {
+  return MapOnThreads(rep, removed, threads);
+}
+
+void bme_NodeMerger::ResolveRoots(std::vector<int>& rep, int threads) { RootsOf(rep, threads); }
+
+void bme_NodeMerger::ResolveRoots(mem_NoFillVector<int>& rep, int threads) { RootsOf(rep, threads); }

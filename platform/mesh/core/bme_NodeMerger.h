@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "mem_AllocationOperators.h"
+#include "mem_NoFillAllocator.h"
 
 class bme_NodeData;
 class omi_BlkBitVect;
@@ -25,6 +26,10 @@ public:
   // themselves. On up to `threads` threads, with the same answer.
   std::vector<int> FindCoincident(bme_NodeData const& nodes, omi_BlkBitVect const* candidates = nullptr,
                                   int threads = 1) const;
+  // The same into `rep`, whose blocks the next run's array meets again
+  // with their pages resident (mem_AllocatePages).
+  void FindCoincident(bme_NodeData const& nodes, omi_BlkBitVect const* candidates, int threads,
+                      mem_NoFillVector<int>& rep) const;
   // The node map old -> new of the merged node numbering for the result of
   // FindCoincident; `removed` receives the number of nodes joined.
   static std::vector<int> RenumberingMap(std::vector<int> const& representatives, int& removed);
@@ -32,9 +37,11 @@ public:
   // its own representative and no later than its node (roots resolved);
   // otherwise worked out as above.
   static std::vector<int> RenumberingMap(std::vector<int> const& representatives, int& removed, int threads);
+  static std::vector<int> RenumberingMap(mem_NoFillVector<int> const& representatives, int& removed, int threads);
   // Each node's root, following representatives to a node that is its own
   // (what path halving leaves), on up to `threads` threads.
   static void ResolveRoots(std::vector<int>& representatives, int threads);
+  static void ResolveRoots(mem_NoFillVector<int>& representatives, int threads);
 
 private:
   double tolerance_;

@@ -21,7 +21,7 @@ void Shift(std::vector<int>& v, int by) {
   for (int& x : v) x += by;
 }
 
-int Root(std::vector<int>& rep, int i) {
+int Root(mem_NoFillVector<int>& rep, int i) {
   while (rep[std::size_t(i)] != i) {
     rep[std::size_t(i)] = rep[std::size_t(rep[std::size_t(i)])];
     i = rep[std::size_t(i)];
@@ -386,7 +386,7 @@ void msh_MeshJoiner::Force(int input, int node, int target) {
 
 void msh_MeshJoiner::JoinBySides(double tolerance, omi_BlkBitVect const& sided,
                                  std::unordered_map<int, std::vector<gml_FaceGI const*>> const& sides,
-                                 std::vector<int>& rep) const {
+                                 mem_NoFillVector<int>& rep) const {
   // Coincident nodes of incompatible faces join in parts: a node joins the
   // first part that holds none of its faces (and no node of its group), so
   // the cells on one side of such a face share their nodes on it and the
@@ -492,7 +492,9 @@ int msh_MeshJoiner::Join(double tolerance) {
 
   takingSpan.End();
   utl_TraceSpan coincidentSpan("coincident");
-  std::vector<int> rep = bme_NodeMerger(tolerance).FindCoincident(out_.ConstGetNodeData(), &candidates, threads);
+  // In a block of the store: a run after a run finds its pages resident.
+  mem_NoFillVector<int> rep;
+  bme_NodeMerger(tolerance).FindCoincident(out_.ConstGetNodeData(), &candidates, threads, rep);
   // The pairs taken over, and two nodes of one group kept apart (a node
   // that joined another is no representative, so undoing its join strands
   // nobody): each entry reads only its own, so blocks go on threads.

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "mem_NoFillAllocator.h"
 #include "msh_Mesh.h"
 
 class omi_BlkBitVect;
@@ -124,7 +125,8 @@ private:
   // The joins of the `sided` nodes, which lie on the incompatible faces
   // listed for them in `sides`: two join only when they share no such face.
   void JoinBySides(double tolerance, omi_BlkBitVect const& sided,
-                   std::unordered_map<int, std::vector<gml_FaceGI const*>> const& sides, std::vector<int>& rep) const;
+                   std::unordered_map<int, std::vector<gml_FaceGI const*>> const& sides,
+                   mem_NoFillVector<int>& rep) const;
   struct PairHash {
     std::size_t operator()(std::pair<void const*, int> const& p) const {
       return std::hash<void const*>()(p.first) ^ (std::size_t(p.second) * 0x9e3779b97f4a7c15ull);
