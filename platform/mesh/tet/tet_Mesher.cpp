@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <unordered_map>
 
@@ -13,7 +14,9 @@
 #include "tet_BoundaryCheck.h"
 #include "tet_ShapeRaiser.h"
 #include "tet_SliverFlipper.h"
+#include "tet_SlabSplit.h"
 #include "utl_PhaseTrace.h"
+#include "utl_Threads.h"
 
 int const tet_Mesher::kFaceNodes[4][3] = {{0, 1, 2}, {0, 1, 3}, {1, 2, 3}, {2, 0, 3}};
 
@@ -197,7 +200,27 @@ bool tet_Mesher::MeshFromBoundary(std::vector<double> xyz, std::vector<std::arra
   orientingSpan.End();
   double const orienting = seconds(start);
   start = Clock::now();
-  bool made = Generate(xyz, oriented, optimize, nodes_, tets_, log_);
+  // A large cell fills in slabs at once where TREVLIN_TET_SLABS is 1, it
+  // can be cut and the library has threads to fill them on, else whole: on
+  // one thread the slabs cost more than they save.
+  bool made = false;
+  char const* slabs = std::getenv("TREVLIN_TET_SLABS");
+  if (inside_.empty() && utl_Threads() > 1 && slabs && std::strcmp(slabs, "1") == 0) {
+    tet_SlabSplit const split(xyz, oriented);
+    made = split.Slabs() > 1 &&
+           split.Join([&](std::vector<double> const& x, std::vector<std::array<int, 3>> const& t, std::vector<double>& n,
+                          std::vector<std::array<int, 4>>& e, std::string& l) { return GenerateSlab(x, t, optimize, n, e, l); },
+                      nodes_, tets_, log_) &&
+           Keeps(xyz, oriented, nodes_, tets_);
+    log_ += split.Slabs() > 1 ? "the cell filled in " + std::to_string(split.Slabs()) + " slabs" + (made ? "\n" : ": failed\n")
+                              : "the cell fills whole: " + split.Why() + "\n";
+    reason_.clear();
+    if (!made) {
+      nodes_.clear();
+      tets_.clear();
+    }
+  }
+  if (!made) made = Generate(xyz, oriented, optimize, nodes_, tets_, log_);
   mesherSeconds_ = seconds(start);
   if (!made) {
     if (reason_.empty()) reason_ = Errors(log_);

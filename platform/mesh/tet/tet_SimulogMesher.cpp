@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iterator>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -284,6 +285,42 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
     }
   }
   if (kept) return true;
+  // Slabs of one cell fill at once: their reasons are set one at a time.
+  static std::mutex reasonLock;
+  std::lock_guard<std::mutex> lock(reasonLock);
   reason_ = reasons;
   return false;
+}
+
+bool tet_SimulogMesher::GenerateSlab(std::vector<double> const& xyz, std::vector<std::array<int, 3>> const& triangles,
+                                     bool optimize, std::vector<double>& nodes, std::vector<std::array<int, 4>>& tets,
+                                     std::string& log) {
+  nodes.clear();
+  tets.clear();
+  double const bound = BestLeastShape(xyz, triangles);
+  char said[160];
+  if (bound < kSliver) {
+    std::snprintf(said, sizeof said, "the slab's corners allow a least shape of %g only\n", bound);
+    log += said;
+    return false;
+  }
+  Attempt const& a = kAttempts[kHxt];
+  std::string out;
+  utl_TraceSpan filling("tet fill");
+  bool made =
+      tet_RunBackend(a.module, xyz, triangles, {}, optimize, real_, TimeLimit(triangles.size()), nodes, tets, out) &&
+      Keeps(xyz, triangles, nodes, tets);
+  filling.End();
+  log += out;
+  double const raw = made ? LeastShape(nodes, tets) : 0.0;
+  if (!made || raw < kSliver) {
+    std::snprintf(said, sizeof said, "%s %s the slab (least shape %g)\n", a.name, made ? "filled" : "refused", raw);
+    log += said;
+    nodes.clear();
+    tets.clear();
+    return false;
+  }
+  utl_TraceSpan raising("tet fill raise");
+  if (optimize) Raise(nodes, tets, int(xyz.size() / 3), {});
+  return true;
 }

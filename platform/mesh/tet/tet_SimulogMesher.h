@@ -41,6 +41,10 @@ public:
 protected:
   bool Generate(std::vector<double> const& xyz, std::vector<std::array<int, 3>> const& triangles, bool optimize,
                 std::vector<double>& nodes, std::vector<std::array<int, 4>>& tets, std::string& log) override;
+  // HXT's fill alone; false where the slab's corners or that fill hold
+  // slivers.
+  bool GenerateSlab(std::vector<double> const& xyz, std::vector<std::array<int, 3>> const& triangles, bool optimize,
+                    std::vector<double>& nodes, std::vector<std::array<int, 4>>& tets, std::string& log) override;
 
 private:
   double real_ = 0.0;

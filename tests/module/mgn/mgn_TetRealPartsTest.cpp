@@ -2,12 +2,22 @@
 // seed size of the sweep, each mesh checked by independent code.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <map>
 #include <sstream>
+#include <vector>
 #include <string>
 #include <tuple>
 
 #include "mgn_TetCorpus.h"
+#include "tet_Backend.h"
+#include "tet_ShapeRaiser.h"
+#include "tst_TetQuality.h"
+#include "tst_Threads.h"
 #include "tst_Model.h"
+#include "tst_ScopedEnv.h"
 #include "tst_Support.h"
 
 // The STEP translator keeps one-time session tables that it never frees;
@@ -59,6 +69,84 @@ TEST_F(TetRealPartAtSize, TheRodsMeshAtATenthOfGmshsBoxDiagonal) {
     if (line.rfind("volume:", 0) != 0) faults += line + "\n";
   EXPECT_EQ(faults, "") << r.elements << " tetrahedra, " << r.hull << " hull triangles";
   EXPECT_GT(r.elements, 0);
+}
+
+
+// The rods at a hundredth of their box diagonal enclose several slabs'
+// tetrahedra (their holes and curved faces across the cuts), filled in
+// slabs where asked: the same mesh on 2 and 8 threads and run after run,
+// node for node, each run (one thread's whole fill among them) passing
+// every check (volume against BRepGProp's among them), and the least
+// shape stays close to the fill of its hull as one cell.
+TEST_F(TetRealPartAtSize, TheRodsFillTheSameOnAnyThreadCount) {
+  TST_REAL_PART_OR_SKIP(path, "linkrods.step");
+  TopoDS_Shape reference = tetcorpus::Read(path);
+  ASSERT_FALSE(reference.IsNull());
+  double const size = tetcorpus::Diagonal(reference) / 100;
+  tst_ScopedEnv asked("TREVLIN_TET_SLABS", "1");
+  tetcorpus::Result first;
+  // One thread fills the cell whole; more fill it in slabs, the same mesh
+  // on any count of them.
+  for (int threads : {1, 8, 2, 8}) {
+    SCOPED_TRACE(threads);
+    tst_ThreadsFor use(threads);
+    tetcorpus::Result r = tetcorpus::MeshAndCheck(path, reference, size);
+    EXPECT_EQ(r.error, "");
+    EXPECT_EQ(r.faults, "") << r.elements << " tetrahedra";
+    if (threads == 1) continue;
+    if (first.tets.empty()) {
+      first = std::move(r);
+      continue;
+    }
+    EXPECT_EQ(r.xyz, first.xyz);
+    EXPECT_EQ(r.tets, first.tets);
+  }
+  ASSERT_FALSE(first.tets.empty());
+  // The hull: the faces of one tetrahedron.
+  std::map<std::array<int, 3>, std::pair<int, std::array<int, 3>>> faces;
+  int const kFace[4][3] = {{0, 1, 2}, {0, 1, 3}, {1, 2, 3}, {2, 0, 3}};
+  for (auto const& t : first.tets)
+    for (auto const& f : kFace) {
+      std::array<int, 3> const face{t[std::size_t(f[0])], t[std::size_t(f[1])], t[std::size_t(f[2])]};
+      std::array<int, 3> key = face;
+      std::sort(key.begin(), key.end());
+      auto& held = faces[key];
+      ++held.first;
+      held.second = face;
+    }
+  std::vector<std::array<int, 3>> hull;
+  for (auto const& f : faces)
+    if (f.second.first == 1) hull.push_back(f.second.second);
+  // The hull filled as one cell, turned and raised as the kept fill is.
+  std::vector<double> nodes;
+  std::vector<std::array<int, 4>> tets;
+  std::string log;
+  std::vector<int> used;
+  for (auto const& t : hull) used.insert(used.end(), t.begin(), t.end());
+  std::sort(used.begin(), used.end());
+  used.erase(std::unique(used.begin(), used.end()), used.end());
+  std::vector<int> local(first.xyz.size() / 3, -1);
+  std::vector<double> xyz;
+  for (int n : used) {
+    local[std::size_t(n)] = int(xyz.size() / 3);
+    xyz.insert(xyz.end(), &first.xyz[std::size_t(n) * 3], &first.xyz[std::size_t(n) * 3] + 3);
+  }
+  for (auto& t : hull)
+    for (int& n : t) n = local[std::size_t(n)];
+  ASSERT_TRUE(tet_RunBackend("libtrevlin_tet_hxt.so", xyz, hull, {}, true, 0.0, 600.0, nodes, tets, log)) << log;
+  for (auto& t : tets)
+    if (tet_ShapeRaiser::Shape(&nodes[std::size_t(t[0]) * 3], &nodes[std::size_t(t[1]) * 3], &nodes[std::size_t(t[2]) * 3],
+                               &nodes[std::size_t(t[3]) * 3]) < 0.0)
+      std::swap(t[0], t[1]);
+  tet_ShapeRaiser(0.2, 3, true).Raise(nodes, tets, int(xyz.size() / 3));
+  double whole = 1e9;
+  for (auto const& t : tets) {
+    double const* corner[4];
+    for (int k = 0; k < 4; ++k) corner[k] = &nodes[std::size_t(t[std::size_t(k)]) * 3];
+    whole = std::min(whole, tst_TetScaledJacobian(corner));
+  }
+  std::printf("rods: %d tetrahedra, least shape %.4f, %.4f as one cell\n", first.elements, first.leastShape, whole);
+  EXPECT_GT(first.leastShape, whole - 0.05);
 }
 
 }  // namespace

@@ -10,11 +10,13 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <chrono>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,8 +27,11 @@
 #include "tet_Backend.h"
 #include "tet_BoundaryCheck.h"
 #include "tet_FluentMesher.h"
+#include "tet_ShapeRaiser.h"
 #include "tet_SimulogMesher.h"
+#include "tet_SlabSplit.h"
 #include "tst_CubeBoundary.h"
+#include "tst_ScopedEnv.h"
 #include "tst_Support.h"
 #include "tst_TetQuality.h"
 #include "tst_Threads.h"
@@ -883,6 +888,263 @@ TEST(TetMeshers, AFillIsKeptOnlyWhereItHoldsTheBoundaryExactly) {
       tets.push_back({int(count), int(count) + 1, int(count) + 2, int(count) + 3});
       EXPECT_FALSE(judged(nodes, tets)) << "a tetrahedron apart";
     }
+}
+
+
+// A thick tube round the x axis (radii 0.5 and 1, from x = -2 to 2): its
+// rectangular profile revolved, sides of 1/16 along the profile and `nu`
+// round the axis. Its sections across x are rings, its walls mapped grids
+// whose sides run along x.
+Boundary Tube(int nu) {
+  return GridSurface(nu, 144, false, [](double u, double v) {
+    double const t = 2 * M_PI * u, s = 9.0 * v;
+    double r, x;
+    if (s < 2.0) r = 1.0, x = -s;
+    else if (s < 2.5) r = 1.0 - (s - 2.0), x = -2.0;
+    else if (s < 6.5) r = 0.5, x = -2.0 + (s - 2.5);
+    else if (s < 7.0) r = 0.5 + (s - 6.5), x = 2.0;
+    else r = 1.0, x = 2.0 - (s - 7.0);
+    return std::array<double, 3>{x, r * std::cos(t), r * std::sin(t)};
+  });
+}
+
+// A box of nx x ny x nz cells of side h, each face's squares split in two,
+// turned outward, then set along the unit frame (d, w, n): a strip
+// nx h long along d, ny h wide along w, nz h thick along n.
+Boundary Strip(int nx, int ny, int nz, double h, std::array<double, 3> d, std::array<double, 3> w,
+               std::array<double, 3> n) {
+  return tst_BoxBoundary({nx, ny, nz}, [&](int i, int j, int k) {
+    std::array<double, 3> p{};
+    for (std::size_t c = 0; c < 3; ++c) p[c] = h * (i * d[c] + j * w[c] + k * n[c]);
+    return p;
+  });
+}
+
+// The least shape of the boundary's fill as one cell: HXT's fill, turned
+// positively and raised with the boundary fixed.
+double WholeCellLeastShape(Boundary const& b) {
+  std::vector<double> nodes;
+  std::vector<std::array<int, 4>> tets;
+  std::string log;
+  if (!tet_RunBackend("libtrevlin_tet_hxt.so", b.xyz, b.tris, {}, true, 0.0, 600.0, nodes, tets, log)) return -1.0;
+  for (auto& t : tets) {
+    double const* p[4];
+    for (int k = 0; k < 4; ++k) p[k] = &nodes[std::size_t(t[std::size_t(k)]) * 3];
+    if (tet_ShapeRaiser::Shape(p[0], p[1], p[2], p[3]) < 0.0) std::swap(t[0], t[1]);
+  }
+  tet_ShapeRaiser(0.2, 3, true).Raise(nodes, tets, int(b.xyz.size() / 3));
+  double least = 1e9;
+  for (auto const& t : tets) {
+    double const* corner[4];
+    for (int k = 0; k < 4; ++k) corner[k] = &nodes[std::size_t(t[std::size_t(k)]) * 3];
+    least = std::min(least, tst_TetScaledJacobian(corner));
+  }
+  return least;
+}
+
+// A boundary enclosing several times the tetrahedra of a slab fills in
+// slabs at once where TREVLIN_TET_SLABS asks and threads allow (whole
+// otherwise): the same mesh on 2 and 8 threads and run after run, node for
+// node; every tetrahedron positive, the volume the boundary's, each inner
+// face (the sections' triangles among them) shared by two tetrahedra and
+// each boundary triangle a face of one; the least shape close to the whole
+// cell's fill.
+struct SlabRow {
+  char const* name;
+  std::function<Boundary()> make;
+  char const* said;
+};
+
+class TetSlabs : public ::testing::TestWithParam<SlabRow> {};
+
+TEST_P(TetSlabs, ALargeCellFillsTheSameOnAnyThreadCount) {
+  Boundary const b = GetParam().make();
+  std::vector<double> nodes;
+  std::vector<std::array<int, 4>> tets;
+  double least = 0.0;
+  // Unasked, or on one thread, the cell fills whole, as a small one.
+  {
+    tst_ThreadsFor use(8);
+    tet_SimulogMesher m;
+    ASSERT_TRUE(m.MeshFromBoundary(b.xyz, b.tris, true)) << m.Reason();
+    EXPECT_EQ(m.Log().find("slabs"), std::string::npos);
+  }
+  tst_ScopedEnv asked("TREVLIN_TET_SLABS", "1");
+  {
+    tst_ThreadsFor use(1);
+    tet_SimulogMesher m;
+    ASSERT_TRUE(m.MeshFromBoundary(b.xyz, b.tris, true)) << m.Reason();
+    EXPECT_EQ(m.Log().find("slabs"), std::string::npos);
+    ExpectValidTetMesh(m, b);
+  }
+  for (int threads : {8, 2, 8}) {
+    SCOPED_TRACE(threads);
+    tst_ThreadsFor use(threads);
+    tet_SimulogMesher m;
+    ASSERT_TRUE(m.MeshFromBoundary(b.xyz, b.tris, true)) << m.Reason();
+    EXPECT_NE(m.Log().find(GetParam().said), std::string::npos) << m.Log().substr(m.Log().size() - std::min<std::size_t>(m.Log().size(), 400));
+    if (tets.empty()) {
+      ExpectValidTetMesh(m, b);
+      nodes = m.NodeCoords();
+      tets = m.Tets();
+      least = MinScaledJacobian(m);
+      continue;
+    }
+    EXPECT_EQ(m.NodeCoords(), nodes);
+    EXPECT_EQ(m.Tets(), tets);
+  }
+  double const whole = WholeCellLeastShape(b);
+  std::printf("%s: %zu tetrahedra, least shape %.4f in slabs, %.4f whole\n", GetParam().name, tets.size(), least, whole);
+  EXPECT_GT(least, whole - 0.05);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boundaries, TetSlabs,
+                         ::testing::Values(SlabRow{"Cube", [] { return tst_CubeBoundary(40); }, "the cell filled in 3 slabs\n"},
+                                           SlabRow{"Tube", [] { return Tube(100); }, "the cell filled in 3 slabs\n"}),
+                         [](::testing::TestParamInfo<SlabRow> const& i) { return std::string(i.param.name); });
+
+// The least angle inside a closed boundary turned outward at any of its
+// sides, in degrees; -1 where a side is not shared by two triangles.
+double LeastInnerAngle(std::vector<double> const& xyz, std::vector<std::array<int, 3>> const& tris) {
+  std::map<std::pair<int, int>, int> third;
+  for (auto const& t : tris)
+    for (int k = 0; k < 3; ++k) third[{t[std::size_t(k)], t[std::size_t((k + 1) % 3)]}] = t[std::size_t((k + 2) % 3)];
+  auto at = [&](int n) {
+    return std::array<double, 3>{xyz[std::size_t(n) * 3], xyz[std::size_t(n) * 3 + 1], xyz[std::size_t(n) * 3 + 2]};
+  };
+  auto sub = [](std::array<double, 3> a, std::array<double, 3> b) {
+    return std::array<double, 3>{a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+  };
+  auto dot = [](std::array<double, 3> a, std::array<double, 3> b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
+  auto cross = [](std::array<double, 3> a, std::array<double, 3> b) {
+    return std::array<double, 3>{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+  };
+  double least = 360.0;
+  for (auto const& [side, r] : third) {
+    auto other = third.find({side.second, side.first});
+    if (other == third.end()) return -1.0;
+    // The outward normals of the two triangles: the inner angle is 180
+    // degrees less the turn between them, more where the side is concave.
+    auto const p = at(side.first), q = at(side.second);
+    auto const n1 = cross(sub(q, p), sub(at(r), p)), n2 = cross(sub(p, q), sub(at(other->second), q));
+    double const turn =
+        std::acos(std::max(-1.0, std::min(1.0, dot(n1, n2) / std::sqrt(dot(n1, n1) * dot(n2, n2))))) * 180.0 / M_PI;
+    bool const concave = dot(n1, sub(at(other->second), p)) > 0.0;
+    least = std::min(least, concave ? 180.0 + turn : 180.0 - turn);
+  }
+  return least;
+}
+
+// A cube cut into every count of slabs from 2 to 16: each slab's boundary
+// closed, no section node off its plane, and no section triangle folding
+// onto a wall (a thin wedge there forces slivers into the slab's fill).
+TEST(TetSlabs, EverySlabCountCutsACubeWithoutThinWedges) {
+  for (int n : {48, 80}) {
+    Boundary const b = tst_CubeBoundary(n, n);
+    double const estimate = std::pow(double(n), 3) / (0.118 * std::pow((2.0 + std::sqrt(2.0)) / 3.0, 3));
+    for (int k = n == 80 ? 16 : 2; k <= 16; ++k) {
+      SCOPED_TRACE(std::to_string(n) + " a side in " + std::to_string(k) + " slabs");
+      tst_ThreadsFor use(8);
+      tet_SlabSplit const split(b.xyz, b.tris, estimate / (k - 0.5));
+      ASSERT_EQ(split.Slabs(), k) << split.Why();
+      // The nodes off the cube's walls lie on the k - 1 planes, at most
+      // two a slab.
+      std::set<double> planes;
+      for (int s = 0; s < k; ++s) {
+        std::vector<double> const& xyz = split.SlabNodes(s);
+        EXPECT_GT(LeastInnerAngle(xyz, split.SlabTriangles(s)), 15.0) << "slab " << s;
+        std::set<double> own;
+        for (std::size_t i = 0; i < xyz.size(); i += 3) {
+          bool onWall = false;
+          for (int c = 0; c < 3; ++c) onWall = onWall || xyz[i + std::size_t(c)] == 0.0 || xyz[i + std::size_t(c)] == n;
+          if (!onWall) own.insert(xyz[i]);
+        }
+        EXPECT_EQ(own.size(), s == 0 || s == k - 1 ? 1u : 2u) << "slab " << s;
+        planes.insert(own.begin(), own.end());
+      }
+      EXPECT_EQ(planes.size(), std::size_t(k - 1));
+    }
+  }
+}
+
+// A slab whose fill fails (here every slab's) sends the cell to the whole
+// fill once, which gives the one-thread mesh node for node.
+class SlabsRefused : public tet_SimulogMesher {
+public:
+  std::atomic<int> slabs{0}, whole{0};
+
+protected:
+  bool GenerateSlab(std::vector<double> const&, std::vector<std::array<int, 3>> const&, bool, std::vector<double>&,
+                    std::vector<std::array<int, 4>>&, std::string& log) override {
+    ++slabs;
+    log += "refused\n";
+    return false;
+  }
+  bool Generate(std::vector<double> const& xyz, std::vector<std::array<int, 3>> const& triangles, bool optimize,
+                std::vector<double>& nodes, std::vector<std::array<int, 4>>& tets, std::string& log) override {
+    ++whole;
+    return tet_SimulogMesher::Generate(xyz, triangles, optimize, nodes, tets, log);
+  }
+};
+
+TEST(TetSlabs, AFailedSlabFillsTheCellWholeOnce) {
+  tst_ScopedEnv asked("TREVLIN_TET_SLABS", "1");
+  Boundary const b = tst_CubeBoundary(40);
+  std::vector<double> nodes;
+  std::vector<std::array<int, 4>> tets;
+  {
+    tst_ThreadsFor use(1);
+    tet_SimulogMesher m;
+    ASSERT_TRUE(m.MeshFromBoundary(b.xyz, b.tris, true)) << m.Reason();
+    nodes = m.NodeCoords();
+    tets = m.Tets();
+  }
+  for (int threads : {2, 8}) {
+    SCOPED_TRACE(threads);
+    tst_ThreadsFor use(threads);
+    SlabsRefused m;
+    ASSERT_TRUE(m.MeshFromBoundary(b.xyz, b.tris, true)) << m.Reason();
+    EXPECT_EQ(m.whole.load(), 1);
+    EXPECT_GE(m.slabs.load(), 1);
+    EXPECT_LE(m.slabs.load(), threads);
+    EXPECT_NE(m.Log().find("refused\nthe cell filled in 3 slabs: failed\n"), std::string::npos) << m.Log().substr(0, 600);
+    EXPECT_EQ(m.Reason(), "");
+    EXPECT_EQ(m.NodeCoords(), nodes);
+    EXPECT_EQ(m.Tets(), tets);
+  }
+}
+
+// A thin strip whose broad faces lie within 45 degrees of every plane
+// across its longest axis cannot be cut: it fills whole, the same mesh on
+// any thread count.
+TEST(TetSlabs, ABoundaryNoPlaneCutsFillsWhole) {
+  // d along the strip, n its broad faces' normal (mostly x), w = d x n.
+  double const dl = std::sqrt(0.6 * 0.6 + 2 * 0.56 * 0.56);
+  std::array<double, 3> const d{0.6 / dl, 0.56 / dl, 0.56 / dl};
+  std::array<double, 3> n{1.0 - d[0] * d[0], -d[0] * d[1], -d[0] * d[2]};
+  double const nl = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+  for (double& c : n) c /= nl;
+  std::array<double, 3> const w{d[1] * n[2] - d[2] * n[1], d[2] * n[0] - d[0] * n[2], d[0] * n[1] - d[1] * n[0]};
+  tst_ScopedEnv asked("TREVLIN_TET_SLABS", "1");
+  Boundary const b = Strip(400, 20, 5, 0.01, d, w, n);
+  std::vector<double> nodes;
+  std::vector<std::array<int, 4>> tets;
+  for (int threads : {1, 8}) {
+    SCOPED_TRACE(threads);
+    tst_ThreadsFor use(threads);
+    tet_SimulogMesher m;
+    ASSERT_TRUE(m.MeshFromBoundary(b.xyz, b.tris, true)) << m.Reason();
+    // One thread never tries the cut.
+    EXPECT_EQ(m.Log().find("the cell fills whole: no plane cuts the boundary near ") != std::string::npos, threads > 1);
+    if (tets.empty()) {
+      ExpectValidTetMesh(m, b);
+      nodes = m.NodeCoords();
+      tets = m.Tets();
+      continue;
+    }
+    EXPECT_EQ(m.NodeCoords(), nodes);
+    EXPECT_EQ(m.Tets(), tets);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,818 @@
+#include "tet_SlabSplit.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <unordered_map>
+
+#include "btr_Mesh.h"
+#include "mem_AllocationOperators.h"
+#include "tet_BoundaryCheck.h"
+#include "tri_MeshRefiner.h"
+#include "utl_Threads.h"
+
+double const tet_SlabSplit::kBound = 150000.0;
+
+namespace {
+
+int const kMostSlabs = 16;
+// A plane stays off boundary triangles whose normals lie within 45 degrees
+// of the axis.
+double const kSteep = std::sqrt(0.5);
+// A section triangle on a loop side may lie no closer than this to the
+// boundary triangle beside it in either slab (unless the boundary's own
+// angle there is small): a thinner wedge forces slivers on the slab.
+double const kLeastWedge = 15.0 * M_PI / 180.0;
+// A section's inner node keeps at least this share of the local side off
+// the boundary's section on the plane.
+double const kMargin = 0.2;
+// Positions tried for a plane either way within a quarter of its slab.
+int const kTries = 8;
+
+struct P2 {
+  double u, v;
+};
+double Cross(P2 o, P2 a, P2 b) { return (a.u - o.u) * (b.v - o.v) - (a.v - o.v) * (b.u - o.u); }
+
+// Whether the closed segments p-q and r-s meet.
+bool Meet(P2 p, P2 q, P2 r, P2 s) {
+  double const d1 = Cross(p, q, r), d2 = Cross(p, q, s), d3 = Cross(r, s, p), d4 = Cross(r, s, q);
+  if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) return true;
+  auto on = [](P2 a, P2 b, P2 c, double d) {
+    return d == 0.0 && std::min(a.u, b.u) <= c.u && c.u <= std::max(a.u, b.u) && std::min(a.v, b.v) <= c.v &&
+           c.v <= std::max(a.v, b.v);
+  };
+  return on(p, q, r, d1) || on(p, q, s, d2) || on(r, s, p, d3) || on(r, s, q, d4);
+}
+
+double Area(std::vector<P2> const& loop) {
+  double a = 0.0;
+  for (std::size_t i = 0, n = loop.size(); i < n; ++i) {
+    P2 const& p = loop[i];
+    P2 const& q = loop[(i + 1) % n];
+    a += p.u * q.v - q.u * p.v;
+  }
+  return a / 2;
+}
+
+bool Contains(std::vector<P2> const& loop, P2 p) {
+  bool in = false;
+  for (std::size_t i = 0, j = loop.size() - 1; i < loop.size(); j = i++) {
+    P2 const& a = loop[i];
+    P2 const& b = loop[j];
+    if ((a.v > p.v) != (b.v > p.v) && p.u < (b.u - a.u) * (p.v - a.v) / (b.v - a.v) + a.u) in = !in;
+  }
+  return in;
+}
+
+// Whether direction d from corner c lies strictly inside the region's
+// angle there, the region on the left of prev -> c -> next.
+bool InWedge(P2 prev, P2 c, P2 next, P2 d) {
+  P2 const e1{next.u - c.u, next.v - c.v}, e2{prev.u - c.u, prev.v - c.v};
+  auto cr = [](P2 a, P2 b) { return a.u * b.v - a.v * b.u; };
+  if (cr(e1, e2) >= 0.0) return cr(e1, d) > 0.0 && cr(d, e2) > 0.0;
+  return cr(e1, d) > 0.0 || cr(d, e2) > 0.0;
+}
+
+// One polygon of the section: node numbers and their mapped places.
+struct Polygon {
+  std::vector<int> node;
+  std::vector<P2> at;
+};
+
+// Joins the hole into the polygon by a bridge from the hole's node of
+// largest u to the nearest polygon node it sees; false where none does.
+bool Bridge(Polygon& outer, Polygon const& hole, std::vector<Polygon> const& others) {
+  std::size_t m = 0;
+  for (std::size_t i = 1; i < hole.at.size(); ++i)
+    if (hole.at[i].u > hole.at[m].u) m = i;
+  P2 const M = hole.at[m];
+  std::vector<std::size_t> order(outer.at.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  auto dist = [&](std::size_t i) {
+    double const du = outer.at[i].u - M.u, dv = outer.at[i].v - M.v;
+    return du * du + dv * dv;
+  };
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return dist(a) < dist(b) || (dist(a) == dist(b) && a < b); });
+  auto clear = [&](Polygon const& p, P2 a, P2 b, int na, int nb) {
+    for (std::size_t i = 0, n = p.at.size(); i < n; ++i) {
+      std::size_t const j = (i + 1) % n;
+      if (p.node[i] == na || p.node[j] == na || p.node[i] == nb || p.node[j] == nb) continue;
+      if (Meet(a, b, p.at[i], p.at[j])) return false;
+    }
+    return true;
+  };
+  std::size_t const hn = hole.at.size();
+  for (std::size_t k : order) {
+    P2 const P = outer.at[k];
+    std::size_t const on = outer.at.size();
+    if (!InWedge(outer.at[(k + on - 1) % on], P, outer.at[(k + 1) % on], {M.u - P.u, M.v - P.v})) continue;
+    if (!InWedge(hole.at[(m + hn - 1) % hn], M, hole.at[(m + 1) % hn], {P.u - M.u, P.v - M.v})) continue;
+    if (!clear(outer, P, M, outer.node[k], hole.node[m]) || !clear(hole, P, M, outer.node[k], hole.node[m])) continue;
+    bool free = true;
+    for (Polygon const& o : others) free = free && clear(o, P, M, outer.node[k], hole.node[m]);
+    if (!free) continue;
+    Polygon joined;
+    for (std::size_t i = 0; i <= k; ++i) {
+      joined.node.push_back(outer.node[i]);
+      joined.at.push_back(outer.at[i]);
+    }
+    for (std::size_t i = 0; i <= hn; ++i) {
+      joined.node.push_back(hole.node[(m + i) % hn]);
+      joined.at.push_back(hole.at[(m + i) % hn]);
+    }
+    for (std::size_t i = k; i < on; ++i) {
+      joined.node.push_back(outer.node[i]);
+      joined.at.push_back(outer.at[i]);
+    }
+    outer = std::move(joined);
+    return true;
+  }
+  return false;
+}
+
+// Ear cutting of a polygon turning counter-clockwise (holes bridged in);
+// false where no ear is left.
+bool CutEars(Polygon const& p, std::vector<std::array<int, 3>>& out) {
+  std::size_t const n = p.at.size();
+  if (n < 3) return false;
+  std::vector<std::size_t> prev(n), next(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    prev[i] = (i + n - 1) % n;
+    next[i] = (i + 1) % n;
+  }
+  auto ear = [&](std::size_t i) {
+    std::size_t const a = prev[i], c = next[i];
+    P2 const A = p.at[a], B = p.at[i], C = p.at[c];
+    if (Cross(A, B, C) <= 0.0) return false;
+    for (std::size_t j = next[c]; j != a; j = next[j]) {
+      int const nj = p.node[j];
+      if (nj == p.node[a] || nj == p.node[i] || nj == p.node[c]) continue;
+      P2 const Q = p.at[j];
+      if (Cross(A, B, Q) >= 0.0 && Cross(B, C, Q) >= 0.0 && Cross(C, A, Q) >= 0.0) return false;
+    }
+    return true;
+  };
+  std::size_t left = n, at = 0, failed = 0;
+  while (left > 3) {
+    if (ear(at)) {
+      out.push_back({p.node[prev[at]], p.node[at], p.node[next[at]]});
+      next[prev[at]] = next[at];
+      prev[next[at]] = prev[at];
+      --left;
+      at = prev[at];
+      failed = 0;
+    } else {
+      at = next[at];
+      if (++failed > left) return false;
+    }
+  }
+  if (Cross(p.at[prev[at]], p.at[at], p.at[next[at]]) <= 0.0) return false;
+  out.push_back({p.node[prev[at]], p.node[at], p.node[next[at]]});
+  return true;
+}
+
+// The least sine of the triangle's corner angles.
+double LeastSine(double const* a, double const* b, double const* c) {
+  double const* p[3] = {a, b, c};
+  double least = 1.0;
+  for (int k = 0; k < 3; ++k) {
+    double u[3], v[3];
+    for (int j = 0; j < 3; ++j) {
+      u[j] = p[(k + 1) % 3][j] - p[k][j];
+      v[j] = p[(k + 2) % 3][j] - p[k][j];
+    }
+    double const w[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+    double const l = std::sqrt((u[0] * u[0] + u[1] * u[1] + u[2] * u[2]) * (v[0] * v[0] + v[1] * v[1] + v[2] * v[2]));
+    least = std::min(least, l > 0.0 ? std::sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]) / l : 0.0);
+  }
+  return least;
+}
+
+// A section triangle may be no sharper than this, nor than the boundary's
+// sharpest: a sharper one forces slivers on its slab (every mesher then
+// fills it, a slab of 10^5 tetrahedra taking minutes).
+double const kSharpest = 0.2;
+
+// The angle inside a closed boundary turned outward between its triangle
+// (p, q, r), whose side runs p to q, and the triangle on the other side of
+// p-q with third corner s.
+double Wedge(double const* p, double const* q, double const* r, double const* s) {
+  double e[3], f[3], g[3];
+  for (int k = 0; k < 3; ++k) {
+    e[k] = q[k] - p[k];
+    f[k] = r[k] - p[k];
+    g[k] = s[k] - p[k];
+  }
+  double const ee = e[0] * e[0] + e[1] * e[1] + e[2] * e[2];
+  if (!(ee > 0.0)) return 0.0;
+  double const fe = (f[0] * e[0] + f[1] * e[1] + f[2] * e[2]) / ee, ge = (g[0] * e[0] + g[1] * e[1] + g[2] * e[2]) / ee;
+  double w1[3], w2[3];
+  for (int k = 0; k < 3; ++k) {
+    w1[k] = f[k] - fe * e[k];
+    w2[k] = g[k] - ge * e[k];
+  }
+  double const l1 = std::sqrt(w1[0] * w1[0] + w1[1] * w1[1] + w1[2] * w1[2]),
+               l2 = std::sqrt(w2[0] * w2[0] + w2[1] * w2[1] + w2[2] * w2[2]);
+  if (!(l1 > 0.0) || !(l2 > 0.0)) return 0.0;
+  double const c = std::max(-1.0, std::min(1.0, (w1[0] * w2[0] + w1[1] * w2[1] + w1[2] * w2[2]) / (l1 * l2)));
+  double const angle = std::acos(c);
+  // The outward normal of (p, q, r): s beyond it makes the angle reflex.
+  double const n[3] = {e[1] * f[2] - e[2] * f[1], e[2] * f[0] - e[0] * f[2], e[0] * f[1] - e[1] * f[0]};
+  return n[0] * w2[0] + n[1] * w2[1] + n[2] * w2[2] > 0.0 ? 2 * M_PI - angle : angle;
+}
+
+// A side of the boundary's section on a plane, and how far the section's
+// inner nodes keep off it.
+struct Wall {
+  P2 from, to;
+  double margin;
+};
+
+double SquaredDistance(P2 p, P2 a, P2 b) {
+  double const du = b.u - a.u, dv = b.v - a.v, l = du * du + dv * dv;
+  double t = l > 0.0 ? ((p.u - a.u) * du + (p.v - a.v) * dv) / l : 0.0;
+  t = std::max(0.0, std::min(1.0, t));
+  double const eu = a.u + t * du - p.u, ev = a.v + t * dv - p.v;
+  return eu * eu + ev * ev;
+}
+
+// Whether every inner node (x, y, z each, on the plane of coordinates ua
+// and va) keeps its margin off every wall; the walls are binned on a grid
+// of their largest margin, so each node meets only those near it.
+bool Clear(std::vector<Wall> const& walls, std::vector<double> const& inner, int ua, int va) {
+  double cell = 0.0;
+  for (Wall const& w : walls) cell = std::max(cell, w.margin);
+  if (!(cell > 0.0) || inner.empty()) return true;
+  auto key = [](long long i, long long j) {
+    return (static_cast<unsigned long long>(i) << 32) ^ static_cast<unsigned long long>(j & 0xffffffffLL);
+  };
+  std::unordered_map<unsigned long long, std::vector<std::size_t>> grid;
+  for (std::size_t w = 0; w < walls.size(); ++w) {
+    Wall const& s = walls[w];
+    long long const i0 = std::llround(std::floor((std::min(s.from.u, s.to.u) - s.margin) / cell)),
+                    i1 = std::llround(std::floor((std::max(s.from.u, s.to.u) + s.margin) / cell)),
+                    j0 = std::llround(std::floor((std::min(s.from.v, s.to.v) - s.margin) / cell)),
+                    j1 = std::llround(std::floor((std::max(s.from.v, s.to.v) + s.margin) / cell));
+    if ((i1 - i0 + 1) * (j1 - j0 + 1) > 4096) return false;
+    for (long long i = i0; i <= i1; ++i)
+      for (long long j = j0; j <= j1; ++j) grid[key(i, j)].push_back(w);
+  }
+  for (std::size_t n = 0; n < inner.size(); n += 3) {
+    P2 const p{inner[n + std::size_t(ua)], inner[n + std::size_t(va)]};
+    auto it = grid.find(key(std::llround(std::floor(p.u / cell)), std::llround(std::floor(p.v / cell))));
+    if (it == grid.end()) continue;
+    for (std::size_t w : it->second)
+      if (SquaredDistance(p, walls[w].from, walls[w].to) < walls[w].margin * walls[w].margin) return false;
+  }
+  return true;
+}
+
+unsigned long long SideKey(int a, int b) {
+  if (a > b) std::swap(a, b);
+  return (static_cast<unsigned long long>(unsigned(a)) << 32) | unsigned(b);
+}
+
+}  // namespace
+
+tet_SlabSplit::tet_SlabSplit(std::vector<double> const& xyz, std::vector<std::array<int, 3>> const& triangles,
+                             double bound)
+    : xyz_(xyz), tris_(triangles) {
+  auto at = [&](int n) { return &xyz_[std::size_t(n) * 3]; };
+  double volume = 0.0, sides = 0.0;
+  for (auto const& t : tris_) {
+    double const *p = at(t[0]), *q = at(t[1]), *r = at(t[2]);
+    volume += (p[0] * (q[1] * r[2] - q[2] * r[1]) - p[1] * (q[0] * r[2] - q[2] * r[0]) +
+               p[2] * (q[0] * r[1] - q[1] * r[0])) / 6.0;
+    for (int k = 0; k < 3; ++k) {
+      double const *a = at(t[std::size_t(k)]), *b = at(t[std::size_t((k + 1) % 3)]);
+      sides += std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+    }
+  }
+  if (tris_.size() < 4 || !(sides > 0.0)) {
+    why_ = "the boundary is too small to cut";
+    return;
+  }
+  double const h = sides / double(3 * tris_.size());
+  sharpest_ = kSharpest;
+  for (auto const& t : tris_) sharpest_ = std::min(sharpest_, LeastSine(at(t[0]), at(t[1]), at(t[2])));
+  double const estimate = std::fabs(volume) / (0.118 * h * h * h);
+  if (!(estimate > bound)) {
+    why_ = "the boundary encloses too few tetrahedra to cut";
+    return;
+  }
+  if (volume < 0.0)
+    for (auto& t : tris_) std::swap(t[0], t[1]);
+  // The triangle beyond each side; a boundary that is not one closed
+  // piece stays whole.
+  across_.assign(tris_.size(), {-1, -1, -1});
+  {
+    std::unordered_map<unsigned long long, std::pair<int, int>> side;
+    side.reserve(tris_.size() * 2);
+    for (std::size_t t = 0; t < tris_.size(); ++t)
+      for (int k = 0; k < 3; ++k) {
+        auto it = side.emplace(SideKey(tris_[t][std::size_t(k)], tris_[t][std::size_t((k + 1) % 3)]),
+                               std::make_pair(int(t), k));
+        if (it.second) continue;
+        int const o = it.first->second.first;
+        if (o < 0 || across_[std::size_t(o)][std::size_t(it.first->second.second)] >= 0) {
+          why_ = "the boundary is not one closed piece";
+          return;
+        }
+        across_[std::size_t(o)][std::size_t(it.first->second.second)] = int(t);
+        across_[t][std::size_t(k)] = o;
+      }
+    for (auto const& a : across_)
+      for (int o : a)
+        if (o < 0) {
+          why_ = "the boundary is not one closed piece";
+          return;
+        }
+    std::vector<char> seen(tris_.size(), 0);
+    std::vector<int> queue{0};
+    seen[0] = 1;
+    for (std::size_t q = 0; q < queue.size(); ++q)
+      for (int o : across_[std::size_t(queue[q])])
+        if (!seen[std::size_t(o)]) {
+          seen[std::size_t(o)] = 1;
+          queue.push_back(o);
+        }
+    if (queue.size() != tris_.size()) {
+      why_ = "the boundary is not one closed piece";
+      return;
+    }
+  }
+  double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+  for (std::size_t i = 0; i < xyz_.size(); ++i) {
+    lo[i % 3] = std::min(lo[i % 3], xyz_[i]);
+    hi[i % 3] = std::max(hi[i % 3], xyz_[i]);
+  }
+  for (int a = 1; a < 3; ++a)
+    if (hi[a] - lo[a] > hi[axis_] - lo[axis_]) axis_ = a;
+  lo_ = lo[axis_];
+  hi_ = hi[axis_];
+  // A cut that fails is tried again with half the slabs: a few tries at
+  // most.
+  for (int k = int(std::min<double>(kMostSlabs, std::ceil(estimate / bound))); k >= 2; k /= 2)
+    if (Cut(k)) {
+      why_.clear();
+      return;
+    }
+  sections_.clear();
+  slabs_.clear();
+  if (why_.empty()) why_ = "no plane cuts the boundary";
+}
+
+bool tet_SlabSplit::Crossed(double at) const {
+  for (auto const& t : tris_) {
+    double const a = xyz_[std::size_t(t[0]) * 3 + std::size_t(axis_)], b = xyz_[std::size_t(t[1]) * 3 + std::size_t(axis_)],
+                 c = xyz_[std::size_t(t[2]) * 3 + std::size_t(axis_)];
+    if (!(std::min({a, b, c}) < at && at < std::max({a, b, c}))) continue;
+    double const *p = &xyz_[std::size_t(t[0]) * 3], *q = &xyz_[std::size_t(t[1]) * 3], *r = &xyz_[std::size_t(t[2]) * 3];
+    double u[3], v[3];
+    for (int k = 0; k < 3; ++k) {
+      u[k] = q[k] - p[k];
+      v[k] = r[k] - p[k];
+    }
+    double const n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+    double const len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    if (!(len > 0.0) || std::fabs(n[axis_]) > kSteep * len) return true;
+  }
+  return false;
+}
+
+bool tet_SlabSplit::Cut(int k) {
+  sections_.clear();
+  slabs_.clear();
+  int const n0 = int(xyz_.size() / 3);
+  double const length = hi_ - lo_, step = length / k / 4 / kTries;
+  // Each plane's place, found at once with the others: the first of its
+  // tries (nearest its even place first) whose section can be made; a
+  // plane none of whose tries can is dropped, its slabs filled as one.
+  // The inner nodes are numbered from the boundary's count here and moved
+  // up by the planes' before once all are made.
+  std::vector<Section> found(static_cast<std::size_t>(k - 1));
+  std::vector<char> placed(found.size(), 0);
+  int const threads = mem_FailAfterArmed() ? 1 : std::max(1, std::min(k - 1, utl_Threads()));
+  utl_ParallelFor(k - 1, threads, [&](int i) {
+    double const base = lo_ + length * (i + 1) / k;
+    Section& s = found[std::size_t(i)];
+    for (int t = 0; t < 2 * kTries && !placed[std::size_t(i)]; ++t) {
+      double const at = base + step * (0.5 + t / 2) * (t % 2 ? -1 : 1);
+      placed[std::size_t(i)] = !Crossed(at) && SectionAt(at, n0, s);
+    }
+  });
+  int first = n0;
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    if (!placed[i]) continue;
+    Section& s = found[i];
+    for (auto& t : s.tris)
+      for (int& n : t)
+        if (n >= n0) n += first - n0;
+    first += int(s.inner.size() / 3);
+    sections_.push_back(std::move(s));
+  }
+  if (sections_.empty()) {
+    why_ = "no plane cuts the boundary near " + std::to_string(lo_ + length / k);
+    return false;
+  }
+  k = int(sections_.size()) + 1;
+  // Each triangle's slab: the one holding most of its corners; a triangle
+  // across more than one plane, or beside a triangle two slabs off, and a
+  // node on two planes' loops refuse the cut.
+  auto slabOf = [&](int node) {
+    double const x = xyz_[std::size_t(node) * 3 + std::size_t(axis_)];
+    int s = 0;
+    while (s < k - 1 && x >= sections_[std::size_t(s)].at) ++s;
+    return s;
+  };
+  std::vector<int> nodeSlab(static_cast<std::size_t>(n0));
+  for (int n = 0; n < n0; ++n) nodeSlab[std::size_t(n)] = slabOf(n);
+  std::vector<int> triSlab(tris_.size());
+  for (std::size_t t = 0; t < tris_.size(); ++t) {
+    int const a = nodeSlab[std::size_t(tris_[t][0])], b = nodeSlab[std::size_t(tris_[t][1])],
+              c = nodeSlab[std::size_t(tris_[t][2])];
+    if (std::max({a, b, c}) - std::min({a, b, c}) > 1) {
+      why_ = "a boundary triangle lies across two planes";
+      return false;
+    }
+    triSlab[t] = a == b || a == c ? a : b;
+  }
+  std::vector<int> onPlane(static_cast<std::size_t>(n0), -1);
+  for (std::size_t t = 0; t < tris_.size(); ++t)
+    for (int j = 0; j < 3; ++j) {
+      int const o = across_[t][std::size_t(j)];
+      int const s = triSlab[t], so = triSlab[std::size_t(o)];
+      if (std::abs(s - so) > 1) {
+        why_ = "a boundary triangle lies beside one two slabs off";
+        return false;
+      }
+      if (s == so) continue;
+      for (int n : {tris_[t][std::size_t(j)], tris_[t][std::size_t((j + 1) % 3)]}) {
+        int const plane = std::min(s, so);
+        if (onPlane[std::size_t(n)] >= 0 && onPlane[std::size_t(n)] != plane) {
+          why_ = "a boundary node lies on two planes' loops";
+          return false;
+        }
+        onPlane[std::size_t(n)] = plane;
+      }
+    }
+  // The slabs: their triangles, the section below turned over and the one
+  // above; nodes in joined order.
+  slabs_.resize(std::size_t(k));
+  std::vector<std::vector<std::array<int, 3>>> tris(static_cast<std::size_t>(k));
+  for (std::size_t t = 0; t < tris_.size(); ++t) tris[std::size_t(triSlab[t])].push_back(tris_[t]);
+  for (int s = 0; s < k; ++s) {
+    auto& own = tris[std::size_t(s)];
+    if (s > 0)
+      for (auto const& t : sections_[std::size_t(s - 1)].tris) own.push_back({t[1], t[0], t[2]});
+    if (s < k - 1)
+      for (auto const& t : sections_[std::size_t(s)].tris) own.push_back(t);
+    std::vector<int> used;
+    used.reserve(own.size());
+    for (auto const& t : own) used.insert(used.end(), t.begin(), t.end());
+    std::sort(used.begin(), used.end());
+    used.erase(std::unique(used.begin(), used.end()), used.end());
+    Slab& slab = slabs_[std::size_t(s)];
+    slab.global = used;
+    std::unordered_map<int, int> local;
+    local.reserve(used.size() * 2);
+    slab.xyz.reserve(used.size() * 3);
+    for (std::size_t i = 0; i < used.size(); ++i) {
+      int const g = used[i];
+      local.emplace(g, int(i));
+      if (g < n0) {
+        slab.xyz.insert(slab.xyz.end(), &xyz_[std::size_t(g) * 3], &xyz_[std::size_t(g) * 3] + 3);
+      } else {
+        int r = g - n0;
+        std::size_t p = 0;
+        while (r >= int(sections_[p].inner.size() / 3)) r -= int(sections_[p++].inner.size() / 3);
+        slab.xyz.insert(slab.xyz.end(), &sections_[p].inner[std::size_t(r) * 3], &sections_[p].inner[std::size_t(r) * 3] + 3);
+      }
+    }
+    slab.tris.reserve(own.size());
+    for (auto const& t : own) slab.tris.push_back({local[t[0]], local[t[1]], local[t[2]]});
+  }
+  // The slabs' boundaries are checked at once; the first faulty one is
+  // named.
+  std::vector<char> faulty(std::size_t(k), 0);
+  utl_ParallelFor(k, mem_FailAfterArmed() ? 1 : std::max(1, std::min(k, utl_Threads())), [&](int s) {
+    Slab const& slab = slabs_[std::size_t(s)];
+    faulty[std::size_t(s)] = tet_HasFreeSide(slab.tris) || !tet_CheckBoundary(slab.xyz, slab.tris).triangles.empty();
+  });
+  for (int s = 0; s < k; ++s)
+    if (faulty[std::size_t(s)]) {
+      why_ = "slab " + std::to_string(s + 1) + "'s boundary cuts itself";
+      return false;
+    }
+  return true;
+}
+
+bool tet_SlabSplit::SectionAt(double at, int first, Section& out) const {
+  int const a = axis_, ua = (a + 1) % 3, va = (a + 2) % 3, n0 = int(xyz_.size() / 3);
+  auto x = [&](int n, int c) { return xyz_[std::size_t(n) * 3 + std::size_t(c)]; };
+  auto above = [&](int n) { return x(n, a) >= at; };
+  // The loop sides as they run in the triangles above.
+  std::unordered_map<int, int> next, prevOf;
+  // The third corners of the triangles above and below each loop side, by
+  // its first node.
+  std::unordered_map<int, std::pair<int, int>> thirds;
+  std::vector<int> starts;
+  for (std::size_t t = 0; t < tris_.size(); ++t) {
+    auto const& tri = tris_[t];
+    if (int(above(tri[0])) + int(above(tri[1])) + int(above(tri[2])) < 2) continue;
+    for (int j = 0; j < 3; ++j) {
+      auto const& o = tris_[std::size_t(across_[t][std::size_t(j)])];
+      if (int(above(o[0])) + int(above(o[1])) + int(above(o[2])) >= 2) continue;
+      int const p = tri[std::size_t(j)], q = tri[std::size_t((j + 1) % 3)];
+      if (!next.emplace(p, q).second || !prevOf.emplace(q, p).second) return false;
+      thirds.emplace(p, std::make_pair(tri[std::size_t((j + 2) % 3)], o[0] + o[1] + o[2] - p - q));
+      starts.push_back(p);
+    }
+  }
+  if (next.empty()) return false;
+  // The loops, each in the order its sides were met.
+  std::vector<std::vector<int>> loops;
+  std::unordered_map<int, char> taken;
+  for (int s : starts) {
+    if (taken.count(s)) continue;
+    std::vector<int> loop;
+    for (int n = s;;) {
+      if (!taken.emplace(n, 1).second) return false;
+      loop.push_back(n);
+      auto it = next.find(n);
+      if (it == next.end()) return false;
+      n = it->second;
+      if (n == s) break;
+    }
+    if (loop.size() < 3) return false;
+    loops.push_back(std::move(loop));
+  }
+  // Each loop side has one end above the plane and one below; where it
+  // crosses the plane is a corner of the boundary's own section there.
+  // Each loop node is mapped onto the plane halfway between the crossings
+  // of its two sides: the mapped loops follow the real section, and the two
+  // ends of a side running along the axis stay apart.
+  auto Distance = [&](int p, int q) {
+    double d = 0.0;
+    for (int k = 0; k < 3; ++k) d += (x(p, k) - x(q, k)) * (x(p, k) - x(q, k));
+    return std::sqrt(d);
+  };
+  auto crossing = [&](int p, int q) {
+    double const hp = x(p, a) - at, hq = x(q, a) - at;
+    double const w = hp == hq ? 0.5 : hp / (hp - hq);
+    return P2{x(p, ua) + w * (x(q, ua) - x(p, ua)), x(p, va) + w * (x(q, va) - x(p, va))};
+  };
+  std::vector<Polygon> outers, holes;
+  std::vector<Wall> walls;
+  for (auto const& loop : loops) {
+    Polygon p;
+    std::size_t const n = loop.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      int const b = loop[(i + n - 1) % n], c = loop[i], d = loop[(i + 1) % n];
+      P2 const in = crossing(b, c), on = crossing(c, d);
+      walls.push_back({in, on, kMargin * (Distance(b, c) + Distance(c, d)) / 2});
+      p.node.push_back(c);
+      p.at.push_back({(in.u + on.u) / 2, (in.v + on.v) / 2});
+    }
+    double const area = Area(p.at);
+    if (area > 0.0) outers.push_back(std::move(p));
+    else if (area < 0.0) holes.push_back(std::move(p));
+    else return false;
+  }
+  if (outers.empty()) return false;
+  // No loop crosses itself or another.
+  {
+    std::vector<std::pair<P2, P2>> segs;
+    std::vector<std::pair<int, int>> ends;
+    for (auto const* group : {&outers, &holes})
+      for (Polygon const& p : *group)
+        for (std::size_t i = 0, n = p.at.size(); i < n; ++i) {
+          segs.push_back({p.at[i], p.at[(i + 1) % n]});
+          ends.push_back({p.node[i], p.node[(i + 1) % n]});
+        }
+    std::vector<std::size_t> order(segs.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    auto left = [&](std::size_t i) { return std::min(segs[i].first.u, segs[i].second.u); };
+    std::sort(order.begin(), order.end(), [&](std::size_t p, std::size_t q) { return left(p) < left(q) || (left(p) == left(q) && p < q); });
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      std::size_t const s = order[i];
+      double const right = std::max(segs[s].first.u, segs[s].second.u);
+      for (std::size_t j = i + 1; j < order.size() && left(order[j]) <= right; ++j) {
+        std::size_t const r = order[j];
+        int const sa = ends[s].first, sb = ends[s].second, ra = ends[r].first, rb = ends[r].second;
+        if (sa == ra || sa == rb || sb == ra || sb == rb) continue;
+        if (Meet(segs[s].first, segs[s].second, segs[r].first, segs[r].second)) return false;
+      }
+    }
+  }
+  // Each hole goes into the smallest outer loop round it.
+  std::vector<std::vector<std::size_t>> within(outers.size());
+  for (std::size_t h = 0; h < holes.size(); ++h) {
+    std::size_t best = outers.size();
+    for (std::size_t o = 0; o < outers.size(); ++o)
+      if (Contains(outers[o].at, holes[h].at[0]) &&
+          (best == outers.size() || Area(outers[o].at) < Area(outers[best].at)))
+        best = o;
+    if (best == outers.size()) return false;
+    within[best].push_back(h);
+  }
+  for (std::size_t o = 0; o < outers.size(); ++o) {
+    auto& hs = within[o];
+    auto maxU = [&](std::size_t h) {
+      double m = -1e300;
+      for (P2 const& q : holes[h].at) m = std::max(m, q.u);
+      return m;
+    };
+    std::sort(hs.begin(), hs.end(), [&](std::size_t p, std::size_t q) { return maxU(p) > maxU(q) || (maxU(p) == maxU(q) && p < q); });
+    for (std::size_t i = 0; i < hs.size(); ++i) {
+      std::vector<Polygon> rest;
+      for (std::size_t j = i + 1; j < hs.size(); ++j) rest.push_back(holes[hs[j]]);
+      if (!Bridge(outers[o], holes[hs[i]], rest)) return false;
+    }
+  }
+  // Ear cutting, then the refiner on the plane: the loops' nodes fixed,
+  // the inside sized from the loops' sides.
+  out = Section();
+  out.at = at;
+  for (Polygon const& p : outers) {
+    std::vector<std::array<int, 3>> ears;
+    if (!CutEars(p, ears)) return false;
+    std::unordered_map<int, int> index;
+    std::vector<int> nodes;
+    std::vector<P2> place;
+    for (std::size_t i = 0; i < p.node.size(); ++i)
+      if (index.emplace(p.node[i], int(nodes.size())).second) {
+        nodes.push_back(p.node[i]);
+        place.push_back(p.at[i]);
+      }
+    auto point = [&](double along, double u, double v) {
+      double c[3];
+      c[a] = along;
+      c[ua] = u;
+      c[va] = v;
+      return btr_Vec{c[0], c[1], c[2]};
+    };
+    btr_Vec const origin = point(at, 0.0, 0.0);
+    auto facets = std::make_unique<btr_Mesh>(
+        std::make_unique<btr_PlaneSurface>(origin, point(0.0, 1.0, 0.0), point(0.0, 0.0, 1.0)));
+    for (std::size_t i = 0; i < nodes.size(); ++i)
+      facets->AddNode(btr_NativeNode(point(at, place[i].u, place[i].v), place[i].u, place[i].v, btr_PT_Edge, nullptr));
+    for (auto const& e : ears) facets->AddTriangle(index[e[0]], index[e[1]], index[e[2]]);
+    // Each loop node's size: the mean of its loop sides in space.
+    std::vector<double> size(nodes.size(), 0.0);
+    std::vector<int> count(nodes.size(), 0);
+    double mean = 0.0;
+    int sides = 0;
+    for (auto const* group : {&outers, &holes})
+      for (Polygon const& q : *group)
+        for (std::size_t i = 0, n = q.node.size(); i < n; ++i) {
+          int const b = q.node[i], c = q.node[(i + 1) % n];
+          auto ib = index.find(b), ic = index.find(c);
+          if (ib == index.end() || ic == index.end()) continue;
+          double const l = std::sqrt((x(b, 0) - x(c, 0)) * (x(b, 0) - x(c, 0)) + (x(b, 1) - x(c, 1)) * (x(b, 1) - x(c, 1)) +
+                                     (x(b, 2) - x(c, 2)) * (x(b, 2) - x(c, 2)));
+          for (int m : {ib->second, ic->second}) {
+            size[std::size_t(m)] += l;
+            ++count[std::size_t(m)];
+          }
+          mean += l;
+          ++sides;
+        }
+    tri_MeshRefiner refiner;
+    refiner.Initialize(std::move(facets), true, nullptr);
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+      refiner.SetFixedNode(int(i), true);
+      refiner.SetElemSize(int(i), count[i] ? size[i] / count[i] : mean / std::max(1, sides));
+    }
+    refiner.AssignSizesToInteriorNodes(mean / std::max(1, sides), false);
+    refiner.MakeAllNodesOptimal(tri_SC_Delaunay);
+    if (!refiner.RefineMesh(100)) return false;
+    refiner.SmoothAllInteriorNodes();
+    refiner.MakeAllNodesOptimal(tri_SC_Delaunay);
+    // A side inside the section between two loop nodes would lie on the
+    // boundary's surface across its triangles: swapped away where the
+    // pair round it is convex, else split at its middle.
+    int const loopNodes = int(nodes.size());
+    for (int pass = 0;; ++pass) {
+      int chords = 0;
+      for (int e = 0; e < refiner.ElemArrayLength(); ++e)
+        for (int k = 0; k < 3 && refiner.ElemLive(e); ++k) {
+          int const p = refiner.ElemNode(e, k), q = refiner.ElemNode(e, (k + 1) % 3);
+          if (p >= loopNodes || q >= loopNodes || refiner.AdjElem(e, k) < 0) continue;
+          ++chords;
+          if (pass < 2 && refiner.SwapSide(e, k)) break;
+          btr_Vec const mid = btr_Scale(btr_Add(refiner.Coord(p), refiner.Coord(q)), 0.5);
+          if (pass < 4 && refiner.InsertInteriorEdgeNode(p, q, mid) >= 0) break;
+        }
+      if (!chords) break;
+      if (pass == 4) return false;
+    }
+    if (!refiner.CheckMesh()) return false;
+    // The loops' nodes keep their numbers; the inner ones follow.
+    std::vector<int> joined(std::size_t(refiner.NodeArrayLength()), -1);
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+      if (!refiner.NodeLive(int(i))) return false;
+      joined[i] = nodes[i];
+    }
+    for (int n = int(nodes.size()); n < refiner.NodeArrayLength(); ++n) {
+      if (!refiner.NodeLive(n)) continue;
+      joined[std::size_t(n)] = first + int(out.inner.size() / 3);
+      btr_Vec const& q = refiner.Coord(n);
+      double c[3] = {q[0], q[1], q[2]};
+      c[a] = at;
+      out.inner.insert(out.inner.end(), {c[0], c[1], c[2]});
+    }
+    for (int e = 0; e < refiner.ElemArrayLength(); ++e) {
+      if (!refiner.ElemLive(e)) continue;
+      std::array<int, 3> t{};
+      for (int k = 0; k < 3; ++k) t[std::size_t(k)] = joined[std::size_t(refiner.ElemNode(e, k))];
+      if (std::min({t[0], t[1], t[2]}) < 0) return false;
+      auto place = [&](int n) {
+        return n < int(xyz_.size() / 3) ? &xyz_[std::size_t(n) * 3] : &out.inner[std::size_t(n - first) * 3];
+      };
+      if (LeastSine(place(t[0]), place(t[1]), place(t[2])) < sharpest_) return false;
+      // On a loop side, neither slab's wedge between this triangle and the
+      // boundary's may be thin.
+      for (int k = 0; k < 3; ++k) {
+        int p = t[std::size_t(k)], q = t[std::size_t((k + 1) % 3)];
+        int const r = t[std::size_t((k + 2) % 3)];
+        if (p >= n0 || q >= n0) continue;
+        auto it = next.find(p);
+        if (it == next.end() || it->second != q) {
+          std::swap(p, q);
+          it = next.find(p);
+          if (it == next.end() || it->second != q) continue;
+        }
+        auto const& th = thirds.at(p);
+        double const whole = Wedge(place(p), place(q), place(th.first), place(th.second));
+        double const bar = std::min(kLeastWedge, 0.4 * whole);
+        if (Wedge(place(p), place(q), place(th.first), place(r)) < bar ||
+            Wedge(place(q), place(p), place(th.second), place(r)) < bar)
+          return false;
+      }
+      // Turned about the axis: outward for the slab below.
+      out.tris.push_back(t);
+    }
+  }
+  return Clear(walls, out.inner, ua, va);
+}
+
+bool tet_SlabSplit::Join(Fill const& fill, std::vector<double>& nodes, std::vector<std::array<int, 4>>& tets,
+                         std::string& log) const {
+  nodes.clear();
+  tets.clear();
+  int const k = Slabs();
+  if (k < 2) return false;
+  std::vector<std::vector<double>> made(static_cast<std::size_t>(k));
+  std::vector<std::vector<std::array<int, 4>>> tet(static_cast<std::size_t>(k));
+  std::vector<std::string> said(static_cast<std::size_t>(k));
+  std::vector<char> ok(std::size_t(k), 0);
+  int const threads = mem_FailAfterArmed() ? 1 : std::max(1, std::min(k, utl_Threads()));
+  // Once a slab fails the cell fills whole: slabs not yet begun are left.
+  std::atomic<bool> failed{false};
+  utl_ParallelFor(k, threads, [&](int s) {
+    if (failed) return;
+    Slab const& slab = slabs_[std::size_t(s)];
+    ok[std::size_t(s)] = fill(slab.xyz, slab.tris, made[std::size_t(s)], tet[std::size_t(s)], said[std::size_t(s)]) &&
+                         made[std::size_t(s)].size() >= slab.xyz.size();
+    if (!ok[std::size_t(s)]) failed = true;
+  });
+  if (failed) {
+    // The first failed slab is named (the one a run on one thread meets).
+    for (int s = 0; s < k; ++s)
+      if (!ok[std::size_t(s)] && !said[std::size_t(s)].empty()) {
+        log += "slab " + std::to_string(s + 1) + " of " + std::to_string(k) + " failed:\n" + said[std::size_t(s)];
+        break;
+      }
+    return false;
+  }
+  for (int s = 0; s < k; ++s)
+    log += "slab " + std::to_string(s + 1) + " of " + std::to_string(k) + ":\n" + said[std::size_t(s)];
+  nodes = xyz_;
+  for (Section const& sec : sections_) nodes.insert(nodes.end(), sec.inner.begin(), sec.inner.end());
+  for (int s = 0; s < k; ++s) {
+    Slab const& slab = slabs_[std::size_t(s)];
+    std::vector<int> to(slab.global);
+    std::vector<double> const& m = made[std::size_t(s)];
+    for (std::size_t i = slab.xyz.size(); i < m.size(); i += 3) {
+      to.push_back(int(nodes.size() / 3));
+      nodes.insert(nodes.end(), m.begin() + std::ptrdiff_t(i), m.begin() + std::ptrdiff_t(i) + 3);
+    }
+    for (auto const& t : tet[std::size_t(s)]) {
+      std::array<int, 4> g{};
+      for (int j = 0; j < 4; ++j) {
+        if (t[std::size_t(j)] < 0 || std::size_t(t[std::size_t(j)]) >= to.size()) {
+          nodes.clear();
+          tets.clear();
+          return false;
+        }
+        g[std::size_t(j)] = to[std::size_t(t[std::size_t(j)])];
+      }
+      tets.push_back(g);
+    }
+  }
+  return true;
+}

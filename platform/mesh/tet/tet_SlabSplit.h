@@ -1,0 +1,86 @@
+#pragma once
+// A large closed boundary cut into slabs filled at once. Where the
+// boundary encloses more tetrahedra than a bound (its volume over the
+// regular tetrahedron of its mean side), planes across the longest axis
+// of its box cut it into that many slabs (16 at most), each plane moved
+// within a quarter of its slab to where no boundary triangle it crosses
+// lies within 45 degrees of it. Each boundary triangle goes to the slab
+// holding most of its corners; the sides between triangles of
+// neighbouring slabs close into loops, and the region inside the loops
+// (outer loops and holes) is triangled on the plane, the loops' nodes
+// kept (mapped onto the plane halfway between where their two loop sides
+// cross it) and the inside refined to the boundary's sizes. A plane is
+// moved, or dropped where no place suits it, where a section triangle on
+// a loop side lies within 15 degrees of the boundary triangle beside it or
+// an inner node comes within a fifth of the local side of the boundary's
+// own section. Each slab's closed boundary (its triangles and the
+// sections on either side, turned outward) is checked, then the slabs
+// fill at once, each by the fill given, and join: the boundary's nodes
+// first and unmoved, then the sections' inner nodes, then each slab's new
+// nodes in slab order. The mesh depends on the boundary alone, never on
+// the thread count.
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+class tet_SlabSplit {
+public:
+  // A fill of one closed boundary: nodes (its own first, unmoved) and
+  // tetrahedra out; false where it could not be filled.
+  using Fill = std::function<bool(std::vector<double> const& xyz, std::vector<std::array<int, 3>> const& triangles,
+                                  std::vector<double>& nodes, std::vector<std::array<int, 4>>& tets, std::string& log)>;
+
+  // The estimated tetrahedra above which a boundary is cut.
+  static double const kBound;
+
+  // Cuts the closed boundary (one piece, either turn) where it estimates
+  // more than `bound` tetrahedra and a cut can be made.
+  tet_SlabSplit(std::vector<double> const& xyz, std::vector<std::array<int, 3>> const& triangles,
+                double bound = kBound);
+
+  // The slabs made; 0 where the boundary stays whole (Why says why).
+  int Slabs() const { return int(slabs_.size()); }
+  std::string const& Why() const { return why_; }
+  // The closed boundary of slab s: its nodes' coordinates and triangles
+  // turned outward.
+  std::vector<double> const& SlabNodes(int s) const { return slabs_[std::size_t(s)].xyz; }
+  std::vector<std::array<int, 3>> const& SlabTriangles(int s) const { return slabs_[std::size_t(s)].tris; }
+
+  // Fills the slabs at once on the library's threads and joins their
+  // tetrahedra; false (nothing kept) where a slab's fill fails or comes
+  // out without its boundary's nodes first. What each fill wrote goes to
+  // `log`.
+  bool Join(Fill const& fill, std::vector<double>& nodes, std::vector<std::array<int, 4>>& tets,
+            std::string& log) const;
+
+private:
+  struct Slab {
+    std::vector<double> xyz;
+    std::vector<std::array<int, 3>> tris;
+    std::vector<int> global;  // the joined node of each of its nodes
+  };
+  // One plane's cut: its position and the section's triangles (joined
+  // node numbers, turning about the axis), with its inner nodes.
+  struct Section {
+    double at = 0.0;
+    std::vector<std::array<int, 3>> tris;
+    std::vector<double> inner;  // x, y, z per inner node
+  };
+
+  bool Cut(int slabs);
+  // The section of the plane at `at`, inner nodes numbered from `first`;
+  // false where the plane cannot cut the boundary there.
+  bool SectionAt(double at, int first, Section& out) const;
+  bool Crossed(double at) const;
+
+  std::vector<double> xyz_;
+  std::vector<std::array<int, 3>> tris_;  // turned outward
+  std::vector<std::array<int, 3>> across_;  // the triangle beyond each side
+  int axis_ = 0;
+  double lo_ = 0.0, hi_ = 0.0;
+  double sharpest_ = 0.0;  // the least corner sine a section triangle may have
+  std::vector<Section> sections_;
+  std::vector<Slab> slabs_;
+  std::string why_;
+};
