@@ -25,7 +25,10 @@ part named "file=d1/d2/d3" in --parts takes divisors of its own, and
 part's rows the exponent of our steady time and HXT's in the count, between
 the first and the last row of 50,000 tetrahedra or more (all rows where
 fewer than two are). The library's thread count is TREVLIN_THREADS (default
-the machine's cores); Gmsh runs on one.
+the machine's cores); Gmsh runs on one. With --threads 1,8 ours runs on each
+count in turn, each run's processor time (ours and the meshers' workers)
+and its steady speed-up over the first count printed, the last count's
+run kept for the row beside Gmsh.
 For each: tetrahedra, seconds, processor seconds of the steady run
 (ours: this process and the meshers' workers with what they ran; Gmsh:
 its process), tetrahedra per second, the least and the
@@ -39,7 +42,7 @@ triangles and in the volume meshers (with the conversion of their fills),
 the rest being seeds, the faces' own meshes and the merge.
 
     python3 mgn_tet_vs_gmsh_bench.py [--divisors 10,20,40] [--parts a.step,...]
-        [--cube] [--cube-divisors 26,56,121] [--no-delaunay] [--free-faces]
+        [--cube] [--cube-divisors 26,56,121] [--no-delaunay] [--free-faces] [--threads 1,8]
 """
 import argparse
 import json
@@ -260,7 +263,9 @@ def main():
     parser.add_argument("--cube-divisors", default="26,56,121")
     parser.add_argument("--no-delaunay", action="store_true")
     parser.add_argument("--free-faces", action="store_true")
+    parser.add_argument("--threads", default="")
     args = parser.parse_args()
+    counts = [int(x) for x in args.threads.split(",") if x]
     print("threads: %s; load: %s" % (os.environ.get("TREVLIN_THREADS", "machine's cores"),
                                       " ".join("%.2f" % x for x in os.getloadavg())))
     folder = tempfile.mkdtemp()
@@ -283,7 +288,23 @@ def main():
         for divisor in (int(x) for x in divisors.split(",")):
             size = d / divisor
             index += 1
-            ours = ours_row(path, size, index, solids, 2 if args.free_faces else 0)
+            if counts:
+                # Ours on each thread count first, the last kept for the row.
+                firsts = None
+                for threads in counts:
+                    os.environ["TREVLIN_THREADS"] = str(threads)
+                    index += 1
+                    ours = ours_row(path, size, index, solids, 2 if args.free_faces else 0)
+                    made = ours and "error" not in ours
+                    firsts = firsts or ours
+                    print("%-16s %4d %8.4g | ours on %2d threads %s | processor s %7.2f | steady speed-up %5.2f; load %s" %
+                          (os.path.basename(path)[:16], divisor, size, threads, cells(ours),
+                           ours.get("cpu", float("nan")),
+                           firsts["steady"] / ours["steady"] if made and "steady" in firsts else float("nan"),
+                           " ".join("%.2f" % x for x in os.getloadavg())))
+                    sys.stdout.flush()
+            else:
+                ours = ours_row(path, size, index, solids, 2 if args.free_faces else 0)
             delaunay = None if args.no_delaunay else gmsh_row(path, size, 1, solids)
             hxt = gmsh_row(path, size, 10, solids)
             made = ours and "error" not in ours
