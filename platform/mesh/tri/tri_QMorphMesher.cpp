@@ -73,44 +73,69 @@ struct WorstCorner {
   }
 };
 
-// `shared`, where given, is the sum of the three normals at any corner:
-// every corner's normals are the same one.
-inline WorstCorner FindWorstCorner(btr_Vec const* const x[4], btr_Vec const* const normal[4],
-                                   btr_Vec const* shared = nullptr) {
-  // Made in place: a default array would be zeroed first, for every cell.
-  btr_Vec const side[4] = {btr_Sub(*x[1], *x[0]), btr_Sub(*x[2], *x[1]), btr_Sub(*x[3], *x[2]), btr_Sub(*x[0], *x[3])};
-  double length2[4];
-  for (int k = 0; k < 4; ++k) length2[k] = btr_Dot(side[k], side[k]);
+// The corners' work on bare components, the sides and keys kept in
+// registers; with Shared, `shared` is the sum of the three normals at any
+// corner (every corner's normals are the same one), else each corner sums
+// its own.
+template <bool Shared>
+__attribute__((noinline)) WorstCorner WorstCornerOf(btr_Vec const* const x[4], btr_Vec const* const normal[4],
+                                                    btr_Vec const* shared) {
+  double px[4], py[4], pz[4];
+#pragma GCC unroll 4
+  for (int k = 0; k < 4; ++k) {
+    px[k] = x[k]->x();
+    py[k] = x[k]->y();
+    pz[k] = x[k]->z();
+  }
+  double ex[4], ey[4], ez[4], length2[4];
+#pragma GCC unroll 4
+  for (int k = 0; k < 4; ++k) {
+    int const n = (k + 1) & 3;
+    ex[k] = px[n] - px[k];
+    ey[k] = py[n] - py[k];
+    ez[k] = pz[n] - pz[k];
+    length2[k] = ex[k] * ex[k] + ey[k] * ey[k] + ez[k] * ez[k];
+  }
   WorstCorner worst;
   double worstKey = -1.0, worstDot = 1.0, worstLength2 = 0.0;
-  // Corner k between its previous node p and next n; taken in turn with
-  // constant neighbours, so the sides stay in registers.
-  auto corner = [&](int k, int p, int n) __attribute__((always_inline)) {
-    btr_Vec const sum = shared ? *shared : btr_Add(*normal[p], btr_Add(*normal[k], *normal[n]));
-    bool reflex = !(btr_Dot(btr_Cross(side[p], btr_Sub(*x[n], *x[p])), sum) > 0.0);
+  bool anyReflex = false, worstReflex = false;
+  // Corner k between its previous node p and next n.
+#pragma GCC unroll 4
+  for (int k = 0; k < 4; ++k) {
+    int const p = (k + 3) & 3, n = (k + 1) & 3;
+    btr_Vec const sum = Shared ? *shared : btr_Add(*normal[p], btr_Add(*normal[k], *normal[n]));
+    double const wx = px[n] - px[p], wy = py[n] - py[p], wz = pz[n] - pz[p];
+    double const cx = ey[p] * wz - ez[p] * wy, cy = ez[p] * wx - ex[p] * wz, cz = ex[p] * wy - ey[p] * wx;
+    bool const reflex = !(cx * sum.x() + cy * sum.y() + cz * sum.z() > 0.0);
     // The corner's arms are side k and side p reversed.
-    double l2 = length2[k] * length2[p], d = -btr_Dot(side[k], side[p]), key;
+    double const l2 = length2[k] * length2[p];
+    double const d = -(ex[k] * ex[p] + ey[k] * ey[p] + ez[k] * ez[p]);
+    double key;
     if (!reflex) {
       key = l2 > 0.0 ? d * d / l2 : 1.0;
     } else {
-      double l = std::sqrt(l2);
+      double const l = std::sqrt(l2);
       key = 2.0 + (l > 0.0 ? d / l : 1.0);
     }
-    worst.anyReflex = worst.anyReflex || reflex;
+    anyReflex = anyReflex || reflex;
     if (key > worstKey) {
       worstKey = key;
-      worst.reflex = reflex;
+      worstReflex = reflex;
       worstDot = d;
       worstLength2 = l2;
     }
-  };
-  corner(0, 3, 1);
-  corner(1, 0, 2);
-  corner(2, 1, 3);
-  corner(3, 2, 0);
+  }
+  worst.reflex = worstReflex;
+  worst.anyReflex = anyReflex;
   // A closed corner (an arm of no length) counts as of angle 0.
   if (worstLength2 > 0.0) worst.cosine = std::max(-1.0, std::min(1.0, worstDot / std::sqrt(worstLength2)));
   return worst;
+}
+
+// `shared` as for WorstCornerOf.
+inline WorstCorner FindWorstCorner(btr_Vec const* const x[4], btr_Vec const* const normal[4],
+                                   btr_Vec const* shared = nullptr) {
+  return shared ? WorstCornerOf<true>(x, normal, shared) : WorstCornerOf<false>(x, normal, nullptr);
 }
 }  // namespace
 
