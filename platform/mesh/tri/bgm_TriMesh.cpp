@@ -85,12 +85,18 @@ bool bgm_TriMesh::ElementsAroundNode(int n, std::vector<int>& out) const {
   out.clear();
   int start = ParentElem(n);
   if (start < 0) return false;
+  // Every walk reads the elements straight from their array: the links
+  // come from the mesh.
+  bgm_Element const* const el = elems_.data();
+  auto cornerOf = [n](bgm_Element const& t) { return t.node[0] == n ? 0 : t.node[1] == n ? 1 : t.node[2] == n ? 2 : -1; };
   // Walk clockwise (across the side leaving n) to the boundary or back.
   int e = start, first = start;
   bool closed = false;
-  for (;;) {
-    int k = CornerOf(e, n);
-    int next = AdjElem(e, k);
+  for (int steps = 0;; ++steps) {
+    int k = cornerOf(el[e]);
+    // A link to an element without n, or a walk longer than the mesh,
+    // ends the walk as the boundary does.
+    int next = k < 0 || steps > numElems_ ? -1 : el[e].adj[k];
     if (next < 0) {
       first = e;
       break;
@@ -105,8 +111,8 @@ bool bgm_TriMesh::ElementsAroundNode(int n, std::vector<int>& out) const {
   e = first;
   for (;;) {
     out.push_back(e);
-    int k = CornerOf(e, n);
-    int next = AdjElem(e, (k + 2) % 3);
+    int k = cornerOf(el[e]);
+    int next = k < 0 ? -1 : el[e].adj[(k + 2) % 3];
     if (next < 0 || next == first) break;
     if (out.size() > std::size_t(numElems_)) break;  // a broken fan; CheckTopology reports it
     e = next;
