@@ -89,14 +89,18 @@ bool bgm_TriMesh::ElementsAroundNode(int n, std::vector<int>& out) const {
   // come from the mesh.
   bgm_Element const* const el = elems_.data();
   auto cornerOf = [n](bgm_Element const& t) { return t.node[0] == n ? 0 : t.node[1] == n ? 1 : t.node[2] == n ? 2 : -1; };
-  // Walk clockwise (across the side leaving n) to the boundary or back.
-  int e = start, first = start;
+  // Walk clockwise (across the side leaving n) to the boundary or back. A
+  // link to an element without n, or a walk longer than the mesh, ends the
+  // walk as the boundary does.
+  int e = start, first = start, prev = -1;
   bool closed = false;
   for (int steps = 0;; ++steps) {
     int k = cornerOf(el[e]);
-    // A link to an element without n, or a walk longer than the mesh,
-    // ends the walk as the boundary does.
-    int next = k < 0 || steps > numElems_ ? -1 : el[e].adj[k];
+    if (k < 0) {
+      first = prev >= 0 ? prev : e;
+      break;
+    }
+    int next = steps > numElems_ ? -1 : el[e].adj[k];
     if (next < 0) {
       first = e;
       break;
@@ -106,13 +110,18 @@ bool bgm_TriMesh::ElementsAroundNode(int n, std::vector<int>& out) const {
       closed = true;
       break;
     }
+    prev = e;
     e = next;
   }
   e = first;
   for (;;) {
-    out.push_back(e);
     int k = cornerOf(el[e]);
-    int next = k < 0 ? -1 : el[e].adj[(k + 2) % 3];
+    if (k < 0) {
+      closed = false;
+      break;
+    }
+    out.push_back(e);
+    int next = el[e].adj[(k + 2) % 3];
     if (next < 0 || next == first) break;
     if (out.size() > std::size_t(numElems_)) break;  // a broken fan; CheckTopology reports it
     e = next;

@@ -127,6 +127,32 @@ TEST_P(GridSizes, TopologyQueriesWalkOnlyTheFan) {
   EXPECT_EQ(r->ElemNumbers(elems), r->NumElems());
 }
 
+TEST(TriMeshRefiner, AFanWalkEndsAtALinkThatLeavesTheNode) {
+  // A 3 x 3 grid's inner node 5 has a closed fan of six; one of its links
+  // is turned to an element without the node, in each of the two walks'
+  // directions in turn.
+  for (int leaving : {0, 2}) {
+    auto r = Refiner(Grid(3, std::make_unique<btr_PlaneSurface>()));
+    int const v = 5;
+    std::vector<int> fan;
+    ASSERT_TRUE(r->ElementsAroundNode(v, fan));
+    ASSERT_EQ(fan.size(), 6u);
+    int stranger = -1;
+    for (int e = 0; e < r->ElemArrayLength() && stranger < 0; ++e)
+      if (r->CornerOf(e, v) < 0) stranger = e;
+    ASSERT_GE(stranger, 0);
+    int const e = fan[2];
+    r->SetAdjElem(e, (r->CornerOf(e, v) + leaving) % 3, stranger);
+    std::vector<int> broken, ring;
+    EXPECT_FALSE(r->ElementsAroundNode(v, broken)) << leaving;
+    EXPECT_FALSE(broken.empty()) << leaving;
+    EXPECT_LE(broken.size(), 6u) << leaving;
+    for (int g : broken) EXPECT_GE(r->CornerOf(g, v), 0) << leaving << " " << g;
+    r->NodesAroundNode(v, ring);
+    EXPECT_EQ(ring.size(), broken.size() + 1) << leaving;
+  }
+}
+
 TEST_P(GridSizes, BoundaryNodesInsertedAndDeletedKeepTheMeshValid) {
   int n = GetParam();
   auto r = Refiner(Grid(n, std::make_unique<btr_PlaneSurface>()));
