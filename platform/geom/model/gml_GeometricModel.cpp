@@ -58,8 +58,9 @@ void gml_GeometricModel::Follow(gml_GeometricModel const& previous, Handle(BRepT
                                 gml_CellBoxes const* known) {
   Basis basis = previous.AsBasis();
   basis.known = known;
-  Extents kept = Build(&basis);
-  CarryIds(previous.ids_, basis, history, kept);
+  Renumber renumbered;
+  Extents kept = Build(&basis, nullptr, &renumbered);
+  CarryIds(previous.ids_, basis, history, kept, &renumbered);
   CarryAttachments(ids_, previous.attachments_);
   CarryGenerators(ids_, previous.generators_);
   CarryStrings(ids_, previous.strings_);
@@ -137,22 +138,39 @@ gml_GeometricModel::Basis gml_GeometricModel::AsBasis() const {
   return b;
 }
 
-gml_GeometricModel::Extents gml_GeometricModel::Build(Basis const* basis, gml_Splice const* splice) {
+gml_GeometricModel::Extents gml_GeometricModel::Build(Basis const* basis, gml_Splice const* splice,
+                                                      Renumber* renumbered) {
   Clear();
   if (body_.IsNull()) return Extents{};
   Renumber renumber;
   Extents kept = MapShapes(basis, splice ? nullptr : &renumber);
   Assemble(basis, kept, nullptr, renumber.fromFace.empty() ? nullptr : &renumber);
   Measure(basis, kept, basis ? splice : nullptr);
+  if (renumbered) *renumbered = std::move(renumber);
   return kept;
 }
 
 void gml_GeometricModel::CarryIds(gml_PersistentIds const& previous, Basis const& basis,
-                                  Handle(BRepTools_History) const& history, Extents const& kept) {
+                                  Handle(BRepTools_History) const& history, Extents const& kept,
+                                  Renumber const* renumbered) {
+  // Where the maps put each earlier face, edge and vertex, when they took
+  // them over: every one still in the body is there.
+  bool const known = renumbered && !renumbered->fromFace.empty();
+  std::vector<int> faceOf;
+  if (known) {
+    faceOf.assign(std::size_t(basis.maps[2]->Extent()) + 1, 0);
+    for (std::size_t i = 1; i < renumbered->fromFace.size(); ++i)
+      if (int j = renumbered->fromFace[i]) faceOf[std::size_t(j)] = int(i);
+  }
   for (int s = 0; s < gml_PersistentIds::NumSlots; ++s) {
     int kind = gml_PersistentIds::KindOfSlot(s);
     int k = kind == gml_CellKind ? 0 : kind == gml_FaceKind ? 2 : kind == gml_EdgeKind ? 3 : 4;
-    ids_.Carry(kind, previous, *basis.maps[k], ShapeMap(kind), history, kept[std::size_t(k)]);
+    std::vector<int> const* newOf = !known                ? nullptr
+                                    : kind == gml_FaceKind ? &faceOf
+                                    : kind == gml_EdgeKind ? &renumbered->edgeOf
+                                    : kind == gml_VertexKind ? &renumbered->vertexOf
+                                                             : nullptr;
+    ids_.Carry(kind, previous, *basis.maps[k], ShapeMap(kind), history, kept[std::size_t(k)], newOf);
   }
 }
 

@@ -318,12 +318,15 @@ private:
   // Builds this model of body_ from `previous` and the operation's history.
   void Follow(gml_GeometricModel const& previous, Handle(BRepTools_History) const& history,
               gml_CellBoxes const* known);
-  // Answers how many entities of each kind were taken over from the basis.
-  Extents Build(Basis const* basis = nullptr, gml_Splice const* splice = nullptr);
+  // Answers how many entities of each kind were taken over from the basis;
+  // `renumbered`, when given, receives where the maps put the basis's
+  // faces, edges and vertices (empty when they were walked whole).
+  Extents Build(Basis const* basis = nullptr, gml_Splice const* splice = nullptr,
+                Renumber* renumbered = nullptr);
   // The ids of every tracked kind carried from the basis's model, whose ids
-  // are `previous`; `kept` as Build answered.
+  // are `previous`; `kept` and `renumbered` as Build answered.
   void CarryIds(gml_PersistentIds const& previous, Basis const& basis, Handle(BRepTools_History) const& history,
-                Extents const& kept);
+                Extents const& kept, Renumber const* renumbered = nullptr);
   // The shape maps of body_ (answering how many entities of each kind were
   // taken over from the basis), then the components over them, then the
   // box and tolerance: Build is the three in turn.

@@ -87,7 +87,7 @@ void gml_PersistentIds::AssignFresh(int kind, int count) {
 
 void gml_PersistentIds::Carry(int kind, gml_PersistentIds const& previous, gml_ShapeTable const& oldMap,
                               gml_ShapeTable const& newMap, Handle(BRepTools_History) const& history,
-                              int same) {
+                              int same, std::vector<int> const* newOf) {
   int s = Slot(kind);
   if (s < 0) return;
   Table const& old = previous.t_[s];
@@ -110,8 +110,10 @@ void gml_PersistentIds::Carry(int kind, gml_PersistentIds const& previous, gml_S
     images[std::size_t(j)] = 1;
   }
   for (int j = std::max(same, 0) + 1; j <= oldMap.Extent() && j < int(old.idOf.size()); ++j) {
-    TopoDS_Shape const& shape = oldMap(j);
-    int at = newMap.FindIndex(shape);
+    // The shape is read only where it is to be looked up.
+    int at = newOf ? (std::size_t(j) < newOf->size() ? (*newOf)[std::size_t(j)] : 0) : 0;
+    TopoDS_Shape const shape = at > 0 ? TopoDS_Shape() : oldMap(j);
+    if (!newOf) at = newMap.FindIndex(shape);
     targets.clear();
     if (at > 0) {
       targets.push_back(at);

@@ -28,9 +28,12 @@ public:
   // Ids of a kind carried from `previous`, whose entities were `oldMap`,
   // onto the entities `newMap`, through `history` (may be null: then only
   // entities still present keep their ids). The first `same` entries of the
-  // two maps are known to be the same shapes.
+  // two maps are known to be the same shapes. `newOf`, when given, is where
+  // each earlier entity still present is now (by earlier index, 0 where it
+  // is not), which the caller already knows: no shape is looked up for it.
   void Carry(int kind, gml_PersistentIds const& previous, gml_ShapeTable const& oldMap,
-             gml_ShapeTable const& newMap, Handle(BRepTools_History) const& history, int same = 0);
+             gml_ShapeTable const& newMap, Handle(BRepTools_History) const& history, int same = 0,
+             std::vector<int> const* newOf = nullptr);
 
   // Ids of a kind carried from `previous` by index: entity i takes the id
   // of the earlier entity fromIndex[i], or where that is 0 the next id

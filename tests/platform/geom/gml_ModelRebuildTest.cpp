@@ -640,6 +640,51 @@ TEST(ModelRebuild, FaceSplitsInTurnAreTheWholeBodySplits) {
   }
 }
 
+// The top of a plate 0..n x 0..1 x 0..0.1 for every n from 2 to 12 split at
+// x = i + 0.5 in turn, each split made from the one before: every face,
+// edge and vertex id of each model leads, in every later one, to the
+// entities of its kind whose box's centre lies in its box (itself, or the
+// pieces it was split into).
+TEST(ModelRebuild, EveryEarlierIdLeadsToItsPiecesThroughFaceSplitsInTurn) {
+  int const kinds[3] = {gml_FaceKind, gml_EdgeKind, gml_VertexKind};
+  for (int n = 2; n <= 12; ++n) {
+    std::vector<std::unique_ptr<gml_GeometricModel>> lineage;
+    lineage.push_back(
+        std::make_unique<gml_GeometricModel>(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), gp_Pnt(n, 1, 0.1)).Shape()));
+    for (int i = 0; i < n; ++i) {
+      gml_GeometricModel const& last = *lineage.back();
+      auto* top = gml_Cast<gml_FaceGI>(last.FindAt(gml_FaceKind, gsl_Point(i + 0.5, 0.5, 0.1)));
+      ASSERT_TRUE(top) << "n " << n << " i " << i;
+      int added = -1;
+      auto made = gml_SplitFacesAddingOf(last, {top}, SectionOf(*top, gsl_Point(i + 0.5, 0, 0), gsl_Vector(1, 0, 0), 4.0 * n),
+                                         added);
+      ASSERT_TRUE(made) << "n " << n << " i " << i;
+      ASSERT_EQ(made->NumberOfFaces(), 7 + i);
+      lineage.push_back(std::move(made));
+    }
+    std::vector<std::vector<gsl_BBox>> boxes[3];
+    for (int k = 0; k < 3; ++k)
+      for (auto const& m : lineage) {
+        boxes[k].emplace_back();
+        for (int i = 1; i <= m->NumberOf(kinds[k]); ++i) boxes[k].back().push_back(m->GetComponent(kinds[k], i)->BBox());
+      }
+    for (std::size_t a = 0; a < lineage.size(); ++a)
+      for (std::size_t b = a; b < lineage.size(); ++b)
+        for (int k = 0; k < 3; ++k)
+          for (int i = 1; i <= lineage[a]->NumberOf(kinds[k]); ++i) {
+            std::vector<int> expected;
+            for (int j = 1; j <= lineage[b]->NumberOf(kinds[k]); ++j)
+              if (boxes[k][a][std::size_t(i - 1)].Contains(boxes[k][b][std::size_t(j - 1)].Center(), 1e-7))
+                expected.push_back(j);
+            std::vector<int> found;
+            for (gml_GeometricComponent const* gc :
+                 lineage[b]->FindByPersistentId(kinds[k], lineage[a]->GetComponent(kinds[k], i)->PersistentId()))
+              found.push_back(gc->GetGCIndex());
+            EXPECT_EQ(found, expected) << "n " << n << " models " << a << ", " << b << " kind " << kinds[k] << " " << i;
+          }
+  }
+}
+
 namespace {
 // The shells and wires of the body whose closed mark is not what the
 // kernel's check finds, one line each.
