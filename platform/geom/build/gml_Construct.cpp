@@ -153,8 +153,11 @@ namespace {
 // order, and the cells they bound; false when the body is not solids
 // alone, or a solid holding none of them may meet the tools (two solids
 // can touch without sharing topology): only the whole body can be split.
+// With `alone` (the splitter takes the picked faces only) a face beside
+// them changes only at the edges it shares with them, so only the edges at
+// the picked faces' vertices are to be straight, not the beside faces' own.
 bool NearFaces(gml_GeometricModel const& model, std::vector<gml_FaceGI const*> const& picked,
-               TopoDS_Shape const& tools, std::vector<int>& near, std::vector<char>& nearCell) {
+               TopoDS_Shape const& tools, bool alone, std::vector<int>& near, std::vector<char>& nearCell) {
   TopoDS_Shape const& body = model.Body();
   bool compound = body.ShapeType() == TopAbs_COMPOUND;
   if (!compound && body.ShapeType() != TopAbs_SOLID) return false;
@@ -169,12 +172,16 @@ bool NearFaces(gml_GeometricModel const& model, std::vector<gml_FaceGI const*> c
     for (gml_CellGI const* c : {f->PtrFrontCell(), f->PtrBackCell()})
       if (c) nearCell[std::size_t(c->GetGCIndex())] = 1;
   };
+  std::vector<gml_EdgeGI const*> touching;
   for (gml_FaceGI const* f : picked) {
     if (!f || f->Model() != &model) return false;
     take(f);
+    for (gml_CoedgeGI const* c : f->Coedges()) touching.push_back(c->Edge());
     for (gml_VertexGI const* v : f->Vertices())
-      for (gml_EdgeGI const* e : v->Edges())
+      for (gml_EdgeGI const* e : v->Edges()) {
+        touching.push_back(e);
         for (gml_CoedgeGI const* c : e->Coedges()) take(c->Face());
+      }
   }
   for (int i = 1; i <= model.NumberOfFaces(); ++i)
     if (mark[std::size_t(i)]) near.push_back(i);
@@ -185,9 +192,13 @@ bool NearFaces(gml_GeometricModel const& model, std::vector<gml_FaceGI const*> c
   for (int i : near) {
     gml_FaceGI const* f = model.GetFace(i);
     if (!f->IsPlanar()) return false;
+    if (alone) continue;
     for (gml_CoedgeGI const* c : f->Coedges())
       if (c->Edge()->CurveKind() != gml_LineCurve) return false;
   }
+  if (alone)
+    for (gml_EdgeGI const* e : touching)
+      if (e->CurveKind() != gml_LineCurve) return false;
   if (!compound) return true;
   Bnd_Box reach;
   BRepBndLib::Add(tools, reach, false);
@@ -308,15 +319,28 @@ private:
   TopoDS_Shape Face(TopoDS_Shape const& face) {
     if (!faces_.count(face.TShape().get())) return face;
     if (!beside_.count(face.TShape().get()) || reshape_.IsRecorded(face)) return reshape_.Apply(face, until_);
-    TopoDS_Shape made = Beside(face);
+    std::vector<TopoDS_Shape> swapped;
+    TopoDS_Shape made = Beside(face, swapped);
     if (made.IsNull()) return reshape_.Apply(face, until_);
-    if (!made.IsEqual(face)) reshape_.Replace(face, made);
+    if (!made.IsEqual(face)) {
+      reshape_.Replace(face, made);
+      if (!swapped.empty()) {
+        left_.insert(face.TShape().get());
+        swapped_[made.TShape().get()] = std::move(swapped);
+      }
+    }
     return made;
   }
 
   // Null where a location or an inner or outer edge asks for the reshape.
-  TopoDS_Shape Beside(TopoDS_Shape const& face) const {
+  // `swapped` receives each split edge and its pieces where the face and
+  // the wires holding them lie forward or reversed (nothing otherwise).
+  TopoDS_Shape Beside(TopoDS_Shape const& face, std::vector<TopoDS_Shape>& swapped) const {
     if (!face.Location().IsIdentity()) return TopoDS_Shape();
+    auto plain = [](TopoDS_Shape const& s) {
+      return s.Orientation() == TopAbs_FORWARD || s.Orientation() == TopAbs_REVERSED;
+    };
+    bool senses = plain(face);
     BRep_Builder b;
     TopoDS_Shape result = face.EmptyCopied();
     result.Orientation(TopAbs_FORWARD);
@@ -340,19 +364,28 @@ private:
         split = true;
         TopoDS_Shape along = it->second;
         if (edge.Orientation() == TopAbs_REVERSED) along.Reverse();
-        if (along.ShapeType() == TopAbs_EDGE) b.Add(made, along);
-        else
-          for (TopoDS_Iterator p(along); p.More(); p.Next()) b.Add(made, p.Value());
+        swapped.push_back(edge);
+        if (along.ShapeType() == TopAbs_EDGE) {
+          b.Add(made, along);
+          swapped.push_back(along);
+        } else {
+          for (TopoDS_Iterator p(along); p.More(); p.Next()) {
+            b.Add(made, p.Value());
+            swapped.push_back(p.Value());
+          }
+        }
       }
       if (!split) {
         b.Add(result, wire);
         continue;
       }
+      senses = senses && plain(wire);
       modified = true;
       made.Closed(wire.Closed() || BRep_Tool::IsClosed(made));
       made.Orientation(wire.Orientation());
       b.Add(result, made);
     }
+    if (!senses) swapped.clear();
     if (!modified) return face;
     if (BRep_Tool::NaturalRestriction(TopoDS::Face(face))) b.NaturalRestriction(TopoDS::Face(result), true);
     result.Orientation(face.Orientation());
@@ -366,19 +399,29 @@ private:
     if (result.IsSame(shell)) return result;
     // The kernel's rule (BRep_Tool::IsClosed): every bounding edge twice.
     // A closed shell stays closed when the faces that left and those that
-    // came bound the same edges an even number of times together.
+    // came bound the same edges an even number of times together. A face
+    // beside the cut and the one it became differ by its split edges and
+    // their pieces alone, which are all that is counted of the two.
     bool closed = false;
     if (shell.Closed()) {
       NCollection_Map<TopoDS_Shape, TopTools_ShapeMapHasher> odd;
-      for (auto const* faces : {&was, &now})
-        for (TopoDS_Shape const& f : *faces)
-          for (TopExp_Explorer e(f, TopAbs_EDGE); e.More(); e.Next()) {
-            TopoDS_Edge const& edge = TopoDS::Edge(e.Current());
-            if (BRep_Tool::Degenerated(edge) || edge.Orientation() == TopAbs_INTERNAL ||
-                edge.Orientation() == TopAbs_EXTERNAL)
-              continue;
-            if (!odd.Add(edge)) odd.Remove(edge);
-          }
+      auto count = [&](TopoDS_Shape const& e) {
+        TopoDS_Edge const& edge = TopoDS::Edge(e);
+        if (BRep_Tool::Degenerated(edge) || edge.Orientation() == TopAbs_INTERNAL ||
+            edge.Orientation() == TopAbs_EXTERNAL)
+          return;
+        if (!odd.Add(edge)) odd.Remove(edge);
+      };
+      for (TopoDS_Shape const& f : was)
+        if (!left_.count(f.TShape().get()))
+          for (TopExp_Explorer e(f, TopAbs_EDGE); e.More(); e.Next()) count(e.Current());
+      for (TopoDS_Shape const& f : now) {
+        auto it = swapped_.find(f.TShape().get());
+        if (it != swapped_.end())
+          for (TopoDS_Shape const& e : it->second) count(e);
+        else
+          for (TopExp_Explorer e(f, TopAbs_EDGE); e.More(); e.Next()) count(e.Current());
+      }
       closed = odd.IsEmpty() && std::size_t(shell.NbChildren()) > was.size();
     }
     TopoDS_Shape forward = result.Oriented(TopAbs_FORWARD);
@@ -391,6 +434,10 @@ private:
   TopAbs_ShapeEnum until_;
   std::unordered_set<void const*> faces_, beside_, cells_;  // by their kernel shapes
   std::unordered_map<void const*, TopoDS_Shape> pieces_;    // split edge's pieces, by its kernel shape
+  // Faces beside the cut that took pieces, by the kernel shapes they left
+  // and became (with the split edges and pieces that tell them apart).
+  std::unordered_set<void const*> left_;
+  std::unordered_map<void const*, std::vector<TopoDS_Shape>> swapped_;
 };
 
 // The kernel's boxes of the cells a split near the picked faces changed.
@@ -455,7 +502,7 @@ int SplitFacesNear(gml_GeometricModel const& model, std::vector<gml_FaceGI const
                    gml_CellBoxes& boxes) {
   std::vector<int> near;
   std::vector<char> nearCell;
-  if (!NearFaces(model, picked, tools, near, nearCell)) return -1;
+  if (!NearFaces(model, picked, tools, alone, near, nearCell)) return -1;
   std::vector<int> argument;
   if (alone) {
     for (gml_FaceGI const* f : picked) argument.push_back(f->GetGCIndex());
