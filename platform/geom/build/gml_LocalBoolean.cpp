@@ -380,6 +380,25 @@ bool InShell(TopoDS_Shape const& solid, TopoDS_Shape const& face, TopoDS_Shape& 
   return !held.IsNull();
 }
 
+// The same for the model's face by index, read from the model where it has
+// one cell of one shell and the face bounds the cell on one side alone (it
+// is in the shell once, forward or reversed), so that the shell is not
+// walked; found by the walk otherwise.
+bool InShell(gml_GeometricModel const& model, int face, TopoDS_Shape const& solid, TopoDS_Shape& shell,
+             TopoDS_Face& held) {
+  gml_FaceGI const* f = model.GetFace(face);
+  if (f && model.NumberOfCells() == 1 && model.NumberOfShells() == 1 && f->Shell() &&
+      !f->PtrFrontCell() != !f->PtrBackCell()) {
+    gml_HeldShape const& h = model.ShapeMap(gml_FaceKind).Held(face);
+    if (h.Orientation() == TopAbs_FORWARD || h.Orientation() == TopAbs_REVERSED) {
+      shell = model.ShapeMap(gml_ShellKind)(1);
+      held = TopoDS::Face(h.Shape());
+      return true;
+    }
+  }
+  return InShell(solid, model.ShapeMap(gml_FaceKind)(face), shell, held);
+}
+
 // The tool's face on the plane, opposite the body's face, when the tool
 // stands on it: planar faces with straight edges, the footprint one loop,
 // every other vertex above the plane and every other face touching it at
@@ -673,7 +692,7 @@ std::unique_ptr<gml_GeometricModel> gml_LocalBoolean::Unite(TopoDS_Shape const& 
   TopoDS_Shape const& baseShape = model.ShapeMap(gml_FaceKind)(met.front());
   TopoDS_Shape baseShell;
   TopoDS_Face baseFace;
-  if (!InShell(solid, baseShape, baseShell, baseFace)) return nullptr;
+  if (!InShell(model, met.front(), solid, baseShell, baseFace)) return nullptr;
   gp_Pln plane;
   gp_Dir up;
   if (!PlaneOf(baseFace, plane, up)) return nullptr;
@@ -736,7 +755,7 @@ std::unique_ptr<gml_GeometricModel> gml_LocalBoolean::Subtract(TopoDS_Shape cons
   gp_Pln plane[2];
   gp_Dir normal[2];
   for (std::size_t k = 0; k < met.size(); ++k)
-    if (!InShell(solid, model.ShapeMap(gml_FaceKind)(met[k]), shell[k], face[k]) ||
+    if (!InShell(model, met[k], solid, shell[k], face[k]) ||
         !PlaneOf(face[k], plane[k], normal[k]))
       return nullptr;
   bool const two = met.size() == 2;

@@ -1060,7 +1060,10 @@ bool gml_GeometricModel::BuildSpliced(gml_GeometricModel const& previous, gml_Sp
   if (oldShells.size() != 1 || newShells.size() != 1 || oldShells[0].ShapeType() != TopAbs_SHELL ||
       newShells[0].ShapeType() != TopAbs_SHELL || !previous.shells_(1).IsEqual(oldShells[0]))
     return false;
-  // The two shells walked side by side, with no copy of their faces.
+  // The new shell walked beside the earlier faces: a plain model of one
+  // shell holding each face once has them in the shell's order, as the
+  // shell holds them (a face held inside its cell, kept forward there, is
+  // no splice's).
   std::size_t const oldCount = std::size_t(oldShells[0].NbChildren());
   std::size_t const newCount = std::size_t(newShells[0].NbChildren());
   int const nf = previous.faces_.Extent();
@@ -1071,7 +1074,6 @@ bool gml_GeometricModel::BuildSpliced(gml_GeometricModel const& previous, gml_Sp
   remap.faces = nf;
   std::vector<TopoDS_Shape> addedFaces;  // as the shell holds them
   addedFaces.reserve(splice.added.size());
-  TopoDS_Iterator oldAt(oldShells[0]);
   std::size_t f = 0;
   for (TopoDS_Iterator newAt(newShells[0]); newAt.More(); newAt.Next(), ++f) {
     TopoDS_Shape const& now = newAt.Value();
@@ -1081,28 +1083,24 @@ bool gml_GeometricModel::BuildSpliced(gml_GeometricModel const& previous, gml_Sp
       addedFaces.push_back(now);
       continue;
     }
-    if (!oldAt.More()) return false;
-    TopoDS_Shape const& was = oldAt.Value();
-    if (was.ShapeType() != TopAbs_FACE) return false;
+    gml_HeldShape const& was = previous.faces_.Held(int(f) + 1);
     if (!was.IsEqual(now)) {
+      int const k = int(f) + 1;
+      TopoDS_Shape const before = was.Shape();
       bool listed = false;
-      for (auto const& r : splice.replaced) listed = listed || (r.first.IsSame(was) && r.second.IsSame(now));
-      int k = previous.faces_.FindIndex(was);
-      if (!listed || k == 0 || ExtraLoops(was, now).IsNull()) return false;
+      for (auto const& r : splice.replaced) listed = listed || (r.first.IsSame(before) && r.second.IsSame(now));
+      if (!listed || ExtraLoops(before, now).IsNull()) return false;
       gml_FaceGI const* of = previous.GetFace(k);
       bool outer = false;
       for (gml_LoopGI const* l : of->loops_) outer = outer || l->outer_;
       bool led = false;
-      for (TopTools_ListOfShape::Iterator it(history->Modified(previous.faces_(k))); it.More(); it.Next())
+      for (TopTools_ListOfShape::Iterator it(history->Modified(before)); it.More(); it.Next())
         led = led || it.Value().IsSame(now);
-      if (!outer || of->loops_.size() != std::size_t(was.NbChildren()) || !led) return false;
+      if (!outer || of->loops_.size() != std::size_t(before.NbChildren()) || !led) return false;
       remap.made.emplace_back(k, now);
     }
-    oldAt.Next();
   }
   if (f != newCount || remap.made.size() != splice.replaced.size()) return false;
-  std::sort(remap.made.begin(), remap.made.end(),
-            [](std::pair<int, TopoDS_Shape> const& a, std::pair<int, TopoDS_Shape> const& b) { return a.first < b.first; });
   for (auto const& m : remap.made) remap.keptLoops.push_back(previous.GetFace(m.first)->loops_.size());
   std::size_t const replacedCount = remap.made.size();
   for (std::size_t a = 0; a < splice.added.size(); ++a) remap.made.emplace_back(nf + int(a) + 1, addedFaces[a]);
