@@ -210,12 +210,13 @@ bool prtF_Feature::RecordAxis(gsl_Point const& point, gsl_Vector const& directio
 
 bool prtF_Feature::StripAttachments() {
   removedAttachments_ = 0;
+  // A replay reaches the first features before there is any geometry:
+  // nothing to take out then, nor from a body that holds no attachment
+  // (read before the list, whose features are each looked at).
+  gml_GeometricModel const* model = GetEvaluatedGeom();
+  if (!model || (!model->IsEmpty() && model->GetAttachments().empty())) return true;
   ftr_FeatureList* list = GetFeatureList();
   if (!list || !ftr_HasAttachments(*list)) return true;
-  // A replay reaches the first features before there is any geometry:
-  // nothing to take out then.
-  gml_GeometricModel const* model = GetEvaluatedGeom();
-  if (!model) return true;
   // Only the entities marked as attachment points or lines leave the
   // model; other wire edges and vertices stay.
   std::unique_ptr<gml_GeometricModel> copy(model->Copy(false));
