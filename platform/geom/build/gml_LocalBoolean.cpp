@@ -866,8 +866,11 @@ std::unique_ptr<gml_GeometricModel> gml_LocalBoolean::Subtract(TopoDS_Shape cons
   // The kernel's Boolean numbers new faces by a walk from the faces met;
   // one new face next to them, with at most one beyond it (a round hole,
   // through or blind), comes in one order whatever the walk.
+  // Only the loops the cut left can share edges with its faces (the faces'
+  // own loops are the body's), so those alone are read.
   TopTools_IndexedMapOfShape loopEdges;
-  for (auto const& r : replaced) TopExp::MapShapes(r.second, TopAbs_EDGE, loopEdges);
+  for (auto const& g : gained)
+    for (TopoDS_Shape const& w : g.second) TopExp::MapShapes(w, TopAbs_EDGE, loopEdges);
   std::vector<TopoDS_Shape> added;
   int beside = 0;
   for (TopoDS_Iterator f(cutShell); f.More(); f.Next()) {
