@@ -570,6 +570,6 @@ void mdp_GeomModel::Propagate(mdp_CoedgeList const& coedges, double size) {
   for (mdp_Coedge const* c : coedges) {
     auto* d = static_cast<mdp_GeomEdgeDensity*>(c->Density());
     if (d->OnEdge()) continue;
-    d->SetFirstCount(dns_CountForSize(d->Edge()->Length(), size));
+    d->SetFirstCount(dns_EdgeCountForSize(d->Edge(), size));
   }
 }

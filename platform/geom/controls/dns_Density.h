@@ -183,6 +183,11 @@ constexpr int dns_MaxEdgeElements = 1 << 24;
 int dns_CountForSize(double length, double size);
 // The same for a quotient already taken (ceil: rounded up).
 int dns_ClampCount(double count);
+// The count of the edge at that size: dns_CountForSize, but two where that
+// leaves one piece longer than the size on an edge of tetrahedral cells
+// beside a face much narrower than the size, whose boundary triangles no
+// tetrahedron on them could pass.
+int dns_EdgeCountForSize(gml_EdgeGI const* edge, double size);
 // The fewest elements a turn count shared by the arcs of a revolution
 // gives this arc: one per dns_RevolveMaxTurn of its turning, none shorter
 // than a fifth of the part seed size; 0 where the edge's count is the

@@ -233,6 +233,22 @@ int TetChordFloor(gml_EdgeGI const* e, double size) {
   return ChordDepth(e, pieces) > 1e-6 * length ? pieces : 0;
 }
 
+}  // namespace
+
+// A face narrower than this share of the size splits an edge of it that
+// would stay one piece longer than the size.
+int dns_EdgeCountForSize(gml_EdgeGI const* e, double size) {
+  constexpr double narrow = 0.25;
+  double const length = e ? e->Length() : 0.0;
+  int const count = dns_CountForSize(length, size);
+  if (!e || e->IsDegenerate() || !(length > 0.0) || !(size > 0.0)) return count;
+  if (count != 1 || !(length > size) || !BoundsTetCellsOnly(e)) return count;
+  double const reach = narrow * size;
+  return NarrowGap(e, reach) < reach ? 2 : count;
+}
+
+namespace {
+
 enum class TurnFloor { None, PartSeeds, Default };
 
 // The floor by turning alone (0: none).
@@ -252,7 +268,7 @@ int FloorFor(gml_EdgeGI const* e, double size, TurnFloor kind) {
 }
 
 int CountFor(gml_EdgeGI const* e, double size, TurnFloor kind) {
-  return std::max(dns_CountForSize(e->Length(), size), FloorFor(e, size, kind));
+  return std::max(dns_EdgeCountForSize(e, size), FloorFor(e, size, kind));
 }
 
 // The floor of an arc at that size by its turning: one element per

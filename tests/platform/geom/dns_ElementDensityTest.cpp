@@ -610,3 +610,38 @@ TEST(dns_ElementDensity, CurvatureSeedsRoundTheCurvedEdgesOfTetrahedralCellsUp) 
       }
     }
 }
+
+// A bar of length between one and two and a half sizes, a width and a
+// height of two sizes, seeded by size: its long edges bound faces as narrow
+// as the bar is wide. Under tetrahedra a width under a quarter of the size
+// splits the one piece rounding leaves them; a wider bar, one of other
+// cells, or a longer bar of two pieces or more rounds.
+TEST(dns_ElementDensity, EdgesBesideANarrowFaceOfTetrahedralCellsRoundUp) {
+  double const size = 1.0;
+  for (int k = 1; k <= 14; ++k) {
+    if (k == 10) continue;  // as long as the bar is high
+    double const length = 1.0 + 0.1 * k;
+    for (double width : {0.02, 0.05, 0.1, 0.2, 0.3, 0.5, 1.0})
+      for (bool tets : {true, false}) {
+        gml_GeometricModel m(BRepPrimAPI_MakeBox(length, width, 2.0).Shape());
+        if (tets) gml_SetMeshControlData(m.GetCell(1), cax_MeshControls(5, 1, 0, 0, 0.0));
+        dns_SetPartSeeds(&m, size);
+        dns_ElementDensity().Propagate(AllCells(m));
+        int const expected = (tets && width < 0.25) || k >= 5 ? 2 : 1;
+        int seen = 0;
+        for (int i = 1; i <= m.NumberOfEdges(); ++i) {
+          gml_EdgeGI* e = m.GetEdge(i);
+          if (std::abs(e->Length() - length) > 1e-9) continue;
+          ++seen;
+          EXPECT_EQ(dns_GetDensity(e)->NumElem(), expected) << length << " by " << width << (tets ? " tets" : "");
+          EXPECT_EQ(dns_EdgeCountForSize(e, size), expected) << length << " by " << width << (tets ? " tets" : "");
+        }
+        EXPECT_EQ(seen, 4);
+        // The height and the width keep their own counts.
+        ASSERT_NE(EdgeOfLength(m, 2.0), nullptr);
+        EXPECT_EQ(dns_GetDensity(EdgeOfLength(m, 2.0))->NumElem(), 2);
+        ASSERT_NE(EdgeOfLength(m, width), nullptr);
+        EXPECT_EQ(dns_GetDensity(EdgeOfLength(m, width))->NumElem(), 1);
+      }
+  }
+}
