@@ -58,13 +58,10 @@ tet_BoundaryFaults tet_CheckBoundary(std::vector<double> const& xyz, std::vector
   // Sides of the shell used once or more than twice.
   std::unordered_map<unsigned long long, std::pair<int, int>> sides;  // key -> (uses, a triangle)
   sides.reserve(count * 2);
-  auto key = [](int a, int b) {
-    return (static_cast<unsigned long long>(unsigned(std::min(a, b))) << 32) | unsigned(std::max(a, b));
-  };
   for (std::size_t i = 0; i < count; ++i)
     if (!isInside(i))
       for (int k = 0; k < 3; ++k) {
-        auto& s = sides[key(triangles[i][std::size_t(k)], triangles[i][std::size_t((k + 1) % 3)])];
+        auto& s = sides[tet_SideKey(triangles[i][std::size_t(k)], triangles[i][std::size_t((k + 1) % 3)])];
         ++s.first;
       }
   for (std::size_t i = 0; i < count; ++i) {
@@ -80,7 +77,7 @@ tet_BoundaryFaults tet_CheckBoundary(std::vector<double> const& xyz, std::vector
   for (std::size_t i = 0; i < count; ++i)
     for (int k = 0; k < 3 && !isInside(i); ++k) {
       int a = triangles[i][std::size_t(k)], b = triangles[i][std::size_t((k + 1) % 3)];
-      int uses = sides[key(a, b)].first;
+      int uses = sides[tet_SideKey(a, b)].first;
       if (uses != 2) {
         bad[i] = 1;
         badNode[std::size_t(a)] = badNode[std::size_t(b)] = 1;
@@ -154,7 +151,7 @@ bool tet_HasFreeSide(std::vector<std::array<int, 3>> const& triangles) {
   for (auto const& t : triangles)
     for (int k = 0; k < 3; ++k) {
       int a = t[std::size_t(k)], b = t[std::size_t((k + 1) % 3)];
-      ++uses[(static_cast<unsigned long long>(unsigned(std::min(a, b))) << 32) | unsigned(std::max(a, b))];
+      ++uses[tet_SideKey(a, b)];
     }
   for (auto const& u : uses)
     if (u.second == 1) return true;

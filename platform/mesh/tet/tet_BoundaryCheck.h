@@ -9,6 +9,7 @@
 // flatness, and their sides are not counted against the closed shell's.
 // Each list ascending, without repeats.
 #include <array>
+#include <utility>
 #include <vector>
 
 struct tet_BoundaryFaults {
@@ -18,6 +19,12 @@ struct tet_BoundaryFaults {
 
 tet_BoundaryFaults tet_CheckBoundary(std::vector<double> const& xyz, std::vector<std::array<int, 3>> const& triangles,
                                      std::vector<char> const& inside = {});
+
+// The key of the side between nodes a and b, whichever comes first.
+inline unsigned long long tet_SideKey(int a, int b) {
+  if (a > b) std::swap(a, b);
+  return (static_cast<unsigned long long>(unsigned(a)) << 32) | unsigned(b);
+}
 
 // Whether some side of the triangles belongs to one triangle only (the
 // boundary is open there): one hashed pass over the sides.

@@ -56,15 +56,11 @@ double SignedVolume(double const* a, double const* b, double const* c, double co
 // meshes made on either side of their faces turns both ways. One
 // breadth-first walk over the sides shared by two triangles.
 std::vector<std::array<int, 3>> Oriented(std::vector<std::array<int, 3>> tris) {
-  auto key = [](int a, int b) {
-    if (a > b) std::swap(a, b);
-    return (static_cast<unsigned long long>(unsigned(a)) << 32) | unsigned(b);
-  };
   std::unordered_map<unsigned long long, std::array<int, 2>> sides;
   sides.reserve(tris.size() * 2);
   for (std::size_t t = 0; t < tris.size(); ++t)
     for (int j = 0; j < 3; ++j) {
-      auto it = sides.emplace(key(tris[t][std::size_t(j)], tris[t][std::size_t((j + 1) % 3)]), std::array<int, 2>{-1, -1}).first;
+      auto it = sides.emplace(tet_SideKey(tris[t][std::size_t(j)], tris[t][std::size_t((j + 1) % 3)]), std::array<int, 2>{-1, -1}).first;
       auto& s = it->second;
       if (s[0] < 0) s[0] = int(t);
       else if (s[1] < 0) s[1] = int(t);
@@ -85,7 +81,7 @@ std::vector<std::array<int, 3>> Oriented(std::vector<std::array<int, 3>> tris) {
       std::size_t t = queue[q];
       for (int j = 0; j < 3; ++j) {
         int a = tris[t][std::size_t(j)], b = tris[t][std::size_t((j + 1) % 3)];
-        auto const& s = sides[key(a, b)];
+        auto const& s = sides[tet_SideKey(a, b)];
         if (s[0] < 0 || s[1] < 0) continue;
         std::size_t m = std::size_t(s[0]) == t ? std::size_t(s[1]) : std::size_t(s[0]);
         if (seen[m]) continue;

@@ -270,11 +270,6 @@ bool Clear(std::vector<Wall> const& walls, std::vector<double> const& inner, int
   return true;
 }
 
-unsigned long long SideKey(int a, int b) {
-  if (a > b) std::swap(a, b);
-  return (static_cast<unsigned long long>(unsigned(a)) << 32) | unsigned(b);
-}
-
 }  // namespace
 
 tet_SlabSplit::tet_SlabSplit(std::vector<double> const& xyz, std::vector<std::array<int, 3>> const& triangles,
@@ -313,7 +308,7 @@ tet_SlabSplit::tet_SlabSplit(std::vector<double> const& xyz, std::vector<std::ar
     side.reserve(tris_.size() * 2);
     for (std::size_t t = 0; t < tris_.size(); ++t)
       for (int k = 0; k < 3; ++k) {
-        auto it = side.emplace(SideKey(tris_[t][std::size_t(k)], tris_[t][std::size_t((k + 1) % 3)]),
+        auto it = side.emplace(tet_SideKey(tris_[t][std::size_t(k)], tris_[t][std::size_t((k + 1) % 3)]),
                                std::make_pair(int(t), k));
         if (it.second) continue;
         int const o = it.first->second.first;
