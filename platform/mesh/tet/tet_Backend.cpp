@@ -37,6 +37,8 @@ std::string LibraryFolder() {
 std::size_t const kSaidLimit = 1 << 16;
 
 char const* const kAbandoned = "the fill was no longer needed and was stopped\n";
+// How long a worker may take to answer a cancel before it is stopped.
+double const kCancelSeconds = 10.0;
 
 // One worker process serving one module: started on the first fill,
 // kept for the next ones (the libraries beneath load once), started again
@@ -73,7 +75,7 @@ public:
     // What the worker wrote on its streams before it answered or ended.
     if (!x.said.empty()) log += x.said + (x.said.back() == '\n' ? "" : "\n");
     if (x.ending == utl_GuardedChild::ABANDONED) {
-      child_.Stop(true);
+      if (!Cancel(x.reply)) child_.Stop(true);
       log += kAbandoned;
       return false;
     }
@@ -100,6 +102,33 @@ public:
   }
 
 private:
+  // Stops the fill under way and reads the worker's answer to the cancel
+  // (see tet_Wire::kCancel) after what is left of the fill's reply, so the
+  // worker serves the next fill as it is (starting one costs far more
+  // than a small fill). False when it did not answer in time.
+  bool Cancel(std::string const& begun) {
+    std::string const word(reinterpret_cast<char const*>(&tet_Wire::kCancel), sizeof tet_Wire::kCancel);
+    // Frames are skipped as they come whole, over what was read before the
+    // cancel and after it, until the empty one.
+    std::size_t at = 0;
+    auto acknowledged = [&](std::string const& got) {
+      std::size_t const total = begun.size() + got.size();
+      auto byte = [&](std::size_t i) { return i < begun.size() ? begun[i] : got[i - begun.size()]; };
+      while (at + sizeof(std::uint64_t) <= total) {
+        char head[sizeof(std::uint64_t)];
+        for (std::size_t i = 0; i < sizeof head; ++i) head[i] = byte(at + i);
+        std::uint64_t length;
+        std::memcpy(&length, head, sizeof length);
+        if (length == 0) return true;
+        if (length > total - at - sizeof length) return false;
+        at += sizeof length + length;
+      }
+      return false;
+    };
+    if (acknowledged("")) return false;  // an empty frame before the cancel: broken
+    return child_.Talk(word, kCancelSeconds, acknowledged, 0).ending == utl_GuardedChild::ANSWERED;
+  }
+
   bool Start(std::string const& module, std::string& log) {
     std::string folder = LibraryFolder();
     std::string worker = folder + "trevlin_tet_worker", path = folder + module;

@@ -37,8 +37,8 @@ using tet_VolumeFill = bool (*)(std::vector<double> const& xyz, std::vector<std:
 // beside this library) in a worker process, giving it at most `seconds`
 // of wall time. False with the reason in `log` when the module failed,
 // could not be run, ended its process or ran out of time, or when
-// `*abandon` came to hold first (the fill is then stopped with its worker,
-// which starts again for the next fill).
+// `*abandon` came to hold first (the fill is then stopped; its worker stays
+// for the next fill).
 // The largest peak memory (resident megabytes) a mesher's worker reported
 // so far in this process.
 double tet_WorkerPeakMegabytes();

@@ -15,6 +15,12 @@
 namespace tet_Wire {
 
 std::uint64_t const kEnd = 0x54455457495245ull;
+// Sent in place of a request's length while a fill runs (or after it
+// ended): the worker stops the fill if it has not begun its reply and
+// answers with an empty frame once the fill's child is gone. Every cancel
+// gets exactly one empty frame, after the fill's whole reply where the
+// fill had begun it.
+std::uint64_t const kCancel = ~std::uint64_t(0);
 
 class Writer {
 public:

@@ -1,7 +1,8 @@
 // A mesher module that does to its process what libraries beneath may do:
 // by the setting, 1 calls exit(1), 2 aborts, 3 dereferences null, 4 never
 // returns, 5 writes on the standard streams and fails, 6 writes on them
-// and returns a fill of one tetrahedron over the first four nodes.
+// and returns a fill of one tetrahedron over the first four nodes, 7
+// returns that fill at once with the worker's process id in the log.
 #include <unistd.h>
 
 #include <array>
@@ -24,6 +25,13 @@ extern "C" bool trevlin_tet_volume(std::vector<double> const& xyz, std::vector<s
   }
   if (what == 4)
     for (;;) pause();
+  if (what == 7) {
+    nodes = xyz;
+    tets = {{0, 1, 2, 3}};
+    // Each fill runs in a child of its worker.
+    log += "worker " + std::to_string(getppid()) + "\n";
+    return true;
+  }
   std::printf("said on standard output\n");
   std::fflush(stdout);
   std::cerr << "said on standard error" << std::endl;

@@ -426,12 +426,27 @@ TEST(TetBackend, AMesherThatEndsItsProcessEndsOnlyItsWorker) {
   ExpectValidTetMesh(*m, b);
 }
 
+// The process id of the worker that ran a fill of setting 7 of the
+// ending module (0 when the fill failed).
+long WorkerOf(Boundary const& b) {
+  std::vector<double> nodes;
+  std::vector<std::array<int, 4>> tets;
+  std::string log;
+  if (!tet_RunBackend("libtrevlin_tet_ending.so", b.xyz, b.tris, {}, true, 7, 20.0, nodes, tets, log) ||
+      nodes != b.xyz || tets.size() != 1u)
+    return 0;
+  std::size_t const at = log.find("worker ");
+  return at == std::string::npos ? 0 : std::stol(log.substr(at + 7));
+}
+
 // A fill abandoned while it runs (the mesher hangs) stops within a
-// moment of being abandoned, with its reason, and takes its worker with
-// it; one abandoned before it starts never reaches the worker. The next
-// fill starts a worker again and works.
-TEST(TetBackend, AnAbandonedFillStopsAndTheNextOneWorks) {
+// moment of being abandoned, with its reason; its worker stays and serves
+// the next fill. One abandoned before it starts never reaches the worker.
+TEST(TetBackend, AnAbandonedFillStopsAndItsWorkerServesTheNextOne) {
   Boundary b = tst_CubeBoundary(1);
+  tst_ThreadsFor t(1);
+  long const worker = WorkerOf(b);
+  ASSERT_NE(worker, 0);
   for (double after : {0.0, 0.5}) {
     SCOPED_TRACE(after);
     std::atomic<bool> abandon{after == 0.0};
@@ -453,10 +468,43 @@ TEST(TetBackend, AnAbandonedFillStopsAndTheNextOneWorks) {
     EXPECT_EQ(log.find("did not finish"), std::string::npos) << log;
     EXPECT_TRUE(nodes.empty());
     EXPECT_TRUE(tets.empty());
-    log.clear();
-    ASSERT_TRUE(tet_RunBackend("libtrevlin_tet_ending.so", b.xyz, b.tris, {}, true, 6, 20.0, nodes, tets, log)) << log;
-    EXPECT_EQ(nodes, b.xyz);
+    EXPECT_EQ(WorkerOf(b), worker);
   }
+}
+
+// A fill abandoned at any moment of a quick fill (before its request,
+// while it runs, as its reply comes) leaves the worker in step: the next
+// fill gets its own reply, from the same worker.
+TEST(TetBackend, AFillAbandonedAsItsReplyComesLeavesTheWorkerInStep) {
+  Boundary b = tst_CubeBoundary(1);
+  tst_ThreadsFor t(1);
+  long const worker = WorkerOf(b);
+  ASSERT_NE(worker, 0);
+  int stopped = 0, filled = 0;
+  for (int i = 0; i < 60; ++i) {
+    SCOPED_TRACE(i);
+    std::atomic<bool> abandon{false};
+    std::thread later([&] {
+      std::this_thread::sleep_for(std::chrono::microseconds(100 * i));
+      abandon = true;
+    });
+    std::vector<double> nodes;
+    std::vector<std::array<int, 4>> tets;
+    std::string log;
+    bool const made =
+        tet_RunBackend("libtrevlin_tet_ending.so", b.xyz, b.tris, {}, true, 7, 20.0, nodes, tets, log, &abandon);
+    later.join();
+    if (made) {
+      ++filled;
+      EXPECT_EQ(nodes, b.xyz);
+    } else {
+      ++stopped;
+      EXPECT_NE(log.find("the fill was no longer needed and was stopped"), std::string::npos) << log;
+    }
+    ASSERT_EQ(WorkerOf(b), worker);
+  }
+  RecordProperty("stopped", stopped);
+  RecordProperty("filled", filled);
 }
 
 // Fills run at once, of one module or of several, on as many workers as
