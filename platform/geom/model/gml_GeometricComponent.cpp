@@ -259,6 +259,8 @@ gsl_Vector gml_FaceGI::NormalAtPoint(gsl_Point const& p) const {
 std::vector<gsl_Vector> gml_FaceGI::NormalsAtPoints(std::vector<gsl_Point> const& points) const {
   std::vector<gsl_Vector> normals;
   if (points.empty()) return normals;
+  // A plane's normal is one everywhere: no point needs its parameters.
+  if (IsPlanar()) return std::vector<gsl_Vector>(points.size(), NormalAt(0.0, 0.0));
   TopoDS_Face face = TopoDS::Face(Shape());
   Handle(ShapeAnalysis_Surface) sas = SurfaceAnalysis(face);
   normals.reserve(points.size());

@@ -524,14 +524,13 @@ TEST(TetBackend, FillsRunAtOnceUpToTheThreadCount) {
     SCOPED_TRACE(testing::Message() << threads << " " << c.module);
     tst_ThreadsFor t(threads);
     bool const ending = std::string(c.module) == "libtrevlin_tet_ending.so";
-    std::atomic<bool> abandon{false}, hangingEnded{false};
+    std::atomic<bool> abandon{false};
     std::string hangingLog;
     std::thread hanging([&] {
       std::vector<double> nodes;
       std::vector<std::array<int, 4>> tets;
       EXPECT_FALSE(tet_RunBackend("libtrevlin_tet_ending.so", b.xyz, b.tris, {}, true, 4, 60.0, nodes, tets,
                                   hangingLog, &abandon));
-      hangingEnded = true;
     });
     // On one thread the hanging fill is stopped a moment after it started
     // (the other then has its worker); on two, only once the other is done
@@ -549,7 +548,10 @@ TEST(TetBackend, FillsRunAtOnceUpToTheThreadCount) {
     std::vector<std::array<int, 4>> tets;
     std::string log;
     bool const filled = tet_RunBackend(c.module, b.xyz, b.tris, {}, true, c.setting, 20.0, nodes, tets, log);
-    bool const wasHanging = !hangingEnded;
+    // The hanging fill was abandoned before this one ended only where
+    // this one waited for its worker (the stopper sets it after 1 s on one
+    // thread, after 30 s or this fill on two).
+    bool const wasHanging = !abandon;
     abandon = true;
     stopper.join();
     hanging.join();

@@ -338,7 +338,8 @@ double const kMaxOppositeDiff = 1.0367255756846319;
 // normal, in the coedge's direction (sampled tangents).
 double CoedgeTurning(gml_CoedgeGI const* c) {
   gml_EdgeGI const* e = c->Edge();
-  if (e->IsDegenerate()) return 0.0;
+  // A line's tangent is one all along: it turns nowhere.
+  if (e->IsDegenerate() || e->CurveKind() == gml_LineCurve) return 0.0;
   gml_Range const r = e->ParamRange();
   int const n = 32;
   std::vector<double> params;
