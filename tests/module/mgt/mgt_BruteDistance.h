@@ -104,34 +104,40 @@ inline std::vector<std::array<V3, 3>> SkinTriangles(bme_Mesh const& mesh) {
   return out;
 }
 
+// Boxes of points, and the least distance between two boxes: no points
+// inside them lie nearer each other than that.
+using Box3 = std::array<V3, 2>;
+template <class Points>
+Box3 BoxOf(Points const& points) {
+  Box3 bx{points[0], points[0]};
+  for (auto const& p : points)
+    for (int i = 0; i < 3; ++i) {
+      bx[0][i] = std::min(bx[0][i], p[i]);
+      bx[1][i] = std::max(bx[1][i], p[i]);
+    }
+  return bx;
+}
+inline std::vector<Box3> TriangleBoxes(std::vector<std::array<V3, 3>> const& ts) {
+  std::vector<Box3> out;
+  out.reserve(ts.size());
+  for (auto const& t : ts) out.push_back(BoxOf(t));
+  return out;
+}
+inline double BoxGap(Box3 const& u, Box3 const& v) {
+  double g = 0;
+  for (int i = 0; i < 3; ++i) {
+    double const d = std::max({0.0, u[0][i] - v[1][i], v[0][i] - u[1][i]});
+    g += d * d;
+  }
+  return std::sqrt(g);
+}
+
 // The smallest distance between the two skins: every side of every
 // triangle of one against every triangle of the other, both ways; pairs
 // whose boxes lie farther apart than the best so far are passed over.
 inline double BruteSeparation(bme_Mesh const& a, bme_Mesh const& b) {
   auto const ta = SkinTriangles(a), tb = SkinTriangles(b);
-  using Box3 = std::array<V3, 2>;
-  auto boxes = [](std::vector<std::array<V3, 3>> const& ts) {
-    std::vector<Box3> out;
-    for (auto const& t : ts) {
-      Box3 bx{t[0], t[0]};
-      for (auto const& p : t)
-        for (int i = 0; i < 3; ++i) {
-          bx[0][i] = std::min(bx[0][i], p[i]);
-          bx[1][i] = std::max(bx[1][i], p[i]);
-        }
-      out.push_back(bx);
-    }
-    return out;
-  };
-  auto const ba = boxes(ta), bb = boxes(tb);
-  auto gap = [](Box3 const& u, Box3 const& v) {
-    double g = 0;
-    for (int i = 0; i < 3; ++i) {
-      double const d = std::max({0.0, u[0][i] - v[1][i], v[0][i] - u[1][i]});
-      g += d * d;
-    }
-    return std::sqrt(g);
-  };
+  auto const ba = TriangleBoxes(ta), bb = TriangleBoxes(tb);
   double best = 1e300;
   for (auto const& s : ta)
     for (auto const& t : tb)
@@ -141,7 +147,7 @@ inline double BruteSeparation(bme_Mesh const& a, bme_Mesh const& b) {
                    std::vector<std::array<V3, 3>> const& to, std::vector<Box3> const& toBoxes) {
     for (std::size_t i = 0; i < from.size(); ++i)
       for (std::size_t j = 0; j < to.size(); ++j) {
-        if (gap(fromBoxes[i], toBoxes[j]) >= best) continue;
+        if (BoxGap(fromBoxes[i], toBoxes[j]) >= best) continue;
         V3 const tri[3] = {to[j][0], to[j][1], to[j][2]};
         for (int k = 0; k < 3; ++k) best = std::min(best, SegmentTriangle(from[i][k], from[i][(k + 1) % 3], tri));
       }

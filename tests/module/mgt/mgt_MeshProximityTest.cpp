@@ -380,15 +380,27 @@ TEST_P(MeshProximityRealParts, PlacedCopyAgainstBruteForceDistances) {
   bme_NodeData const& nd = mesh->ConstGetNodeData();
   auto at = [&](int n, double dx) { return V3{nd.Coords(n)[0] + dx, nd.Coords(n)[1], nd.Coords(n)[2]}; };
   std::vector<std::array<V3, 3>> const skinTriangles = SkinTriangles(*mesh);
+  // Triangles whose boxes lie no nearer than the best so far are passed
+  // over: the least distance stays exact.
+  std::vector<Box3> const skinBoxes = TriangleBoxes(skinTriangles);
   auto distanceToCopy = [&](Pair p, double shift) {
     double best = 1e300;
-    for (auto const& t : skinTriangles) {
+    // The segment's box moved back by the shift, against the unmoved boxes.
+    Box3 const segment = BoxOf(std::array<V3, 2>{at(p.first, -shift), at(p.second, -shift)});
+    for (std::size_t i = 0; i < skinTriangles.size(); ++i) {
+      if (BoxGap(segment, skinBoxes[i]) >= best) continue;
+      auto const& t = skinTriangles[i];
       V3 const placed[3] = {{t[0][0] + shift, t[0][1], t[0][2]}, {t[1][0] + shift, t[1][1], t[1][2]},
                             {t[2][0] + shift, t[2][1], t[2][2]}};
       best = std::min(best, SegmentTriangle(at(p.first, 0), at(p.second, 0), placed));
     }
     return best;
   };
+  std::vector<Box3> elementBoxes;
+  for (int el = 0; el < mesh->NumElements(); ++el) {
+    int const* c = mesh->ConstGetElementData().Connectivity(el);
+    elementBoxes.push_back(BoxOf(std::array<V3, 3>{at(c[0], 0), at(c[1], 0), at(c[2], 0)}));
+  }
 
   for (double factor : {2.0, 0.5}) {
     SCOPED_TRACE(factor);
@@ -427,9 +439,11 @@ TEST_P(MeshProximityRealParts, PlacedCopyAgainstBruteForceDistances) {
     // edge search's order decides among the edges near their own skin).
     auto distanceToOwn = [&](Pair p) {
       double d = 1e300;
+      Box3 const segment = BoxOf(std::array<V3, 2>{at(p.first, 0), at(p.second, 0)});
       for (int el = 0; el < mesh->NumElements(); ++el) {
         int const* c = mesh->ConstGetElementData().Connectivity(el);
         if (std::count(c, c + 3, p.first) || std::count(c, c + 3, p.second)) continue;
+        if (BoxGap(segment, elementBoxes[std::size_t(el)]) >= d) continue;
         V3 const t[3] = {at(c[0], 0), at(c[1], 0), at(c[2], 0)};
         d = std::min(d, SegmentTriangle(at(p.first, 0), at(p.second, 0), t));
       }
