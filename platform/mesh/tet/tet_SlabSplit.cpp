@@ -11,6 +11,7 @@
 #include "mem_AllocationOperators.h"
 #include "tet_BoundaryCheck.h"
 #include "tri_MeshRefiner.h"
+#include "utl_PhaseTrace.h"
 #include "utl_Threads.h"
 
 double const tet_SlabSplit::kBound = 150000.0;
@@ -273,8 +274,9 @@ bool Clear(std::vector<Wall> const& walls, std::vector<double> const& inner, int
 }  // namespace
 
 tet_SlabSplit::tet_SlabSplit(std::vector<double> const& xyz, std::vector<std::array<int, 3>> const& triangles,
-                             double bound)
+                             double bound, int most)
     : xyz_(xyz), tris_(triangles) {
+  utl_TraceSpan splitting("tet slab split");
   auto at = [&](int n) { return &xyz_[std::size_t(n) * 3]; };
   double volume = 0.0, sides = 0.0;
   for (auto const& t : tris_) {
@@ -350,7 +352,8 @@ tet_SlabSplit::tet_SlabSplit(std::vector<double> const& xyz, std::vector<std::ar
   hi_ = hi[axis_];
   // A cut that fails is tried again with half the slabs: a few tries at
   // most.
-  for (int k = int(std::min<double>(kMostSlabs, std::ceil(estimate / bound))); k >= 2; k /= 2)
+  utl_TraceSpan cutting("tet slab cut");
+  for (int k = int(std::min<double>(std::min(most, kMostSlabs), std::ceil(estimate / bound))); k >= 2; k /= 2)
     if (Cut(k)) {
       why_.clear();
       return;
@@ -388,6 +391,7 @@ bool tet_SlabSplit::Cut(int k) {
   // plane none of whose tries can is dropped, its slabs filled as one.
   // The inner nodes are numbered from the boundary's count here and moved
   // up by the planes' before once all are made.
+  utl_TraceSpan sectioning("tet slab sections");
   std::vector<Section> found(static_cast<std::size_t>(k - 1));
   std::vector<char> placed(found.size(), 0);
   int const threads = mem_FailAfterArmed() ? 1 : std::max(1, std::min(k - 1, utl_Threads()));
@@ -399,6 +403,8 @@ bool tet_SlabSplit::Cut(int k) {
       placed[std::size_t(i)] = !Crossed(at) && SectionAt(at, n0, s);
     }
   });
+  sectioning.End();
+  utl_TraceSpan slabbing("tet slab boundaries");
   int first = n0;
   for (std::size_t i = 0; i < found.size(); ++i) {
     if (!placed[i]) continue;
@@ -459,7 +465,7 @@ bool tet_SlabSplit::Cut(int k) {
   slabs_.resize(std::size_t(k));
   std::vector<std::vector<std::array<int, 3>>> tris(static_cast<std::size_t>(k));
   for (std::size_t t = 0; t < tris_.size(); ++t) tris[std::size_t(triSlab[t])].push_back(tris_[t]);
-  for (int s = 0; s < k; ++s) {
+  utl_ParallelFor(k, mem_FailAfterArmed() ? 1 : std::max(1, std::min(k, utl_Threads())), [&](int s) {
     auto& own = tris[std::size_t(s)];
     if (s > 0)
       for (auto const& t : sections_[std::size_t(s - 1)].tris) own.push_back({t[1], t[0], t[2]});
@@ -489,9 +495,11 @@ bool tet_SlabSplit::Cut(int k) {
     }
     slab.tris.reserve(own.size());
     for (auto const& t : own) slab.tris.push_back({local[t[0]], local[t[1]], local[t[2]]});
-  }
+  });
+  slabbing.End();
   // The slabs' boundaries are checked at once; the first faulty one is
   // named.
+  utl_TraceSpan checking("tet slab check");
   std::vector<char> faulty(std::size_t(k), 0);
   utl_ParallelFor(k, mem_FailAfterArmed() ? 1 : std::max(1, std::min(k, utl_Threads())), [&](int s) {
     Slab const& slab = slabs_[std::size_t(s)];
@@ -786,6 +794,7 @@ bool tet_SlabSplit::Join(Fill const& fill, std::vector<double>& nodes, std::vect
   }
   for (int s = 0; s < k; ++s)
     log += "slab " + std::to_string(s + 1) + " of " + std::to_string(k) + ":\n" + said[std::size_t(s)];
+  utl_TraceSpan joining("tet slab join");
   nodes = xyz_;
   for (Section const& sec : sections_) nodes.insert(nodes.end(), sec.inner.begin(), sec.inner.end());
   for (int s = 0; s < k; ++s) {
@@ -810,4 +819,74 @@ bool tet_SlabSplit::Join(Fill const& fill, std::vector<double>& nodes, std::vect
     }
   }
   return true;
+}
+
+void tet_SlabSplit::RaiseSections(std::vector<double>& nodes, std::vector<std::array<int, 4>>& tets,
+                                  Raise const& raise) const {
+  int const n0 = int(xyz_.size() / 3), k = int(sections_.size());
+  // The joined nodes from the boundary's on: each section's inner ones in
+  // turn, then the slabs' own.
+  std::vector<int> end(std::size_t(k) + 1, n0);
+  for (int s = 0; s < k; ++s) end[std::size_t(s) + 1] = end[std::size_t(s)] + int(sections_[std::size_t(s)].inner.size() / 3);
+  int const last = end[std::size_t(k)];
+  if (k == 0 || last == n0 || int(nodes.size() / 3) < last) return;
+  auto sectionOf = [&](int n) {
+    return n < n0 || n >= last ? -1 : int(std::upper_bound(end.begin(), end.end(), n) - end.begin()) - 1;
+  };
+  // Each tetrahedron's section (-1 for none); one on two sections puts all
+  // sections in one group.
+  std::vector<int> group(tets.size(), -1);
+  bool apart = true;
+  for (std::size_t e = 0; e < tets.size(); ++e)
+    for (int n : tets[e]) {
+      int const s = sectionOf(n);
+      if (s < 0) continue;
+      if (group[e] >= 0 && group[e] != s) apart = false;
+      group[e] = s;
+    }
+  int const groups = apart ? k : 1;
+  std::vector<std::vector<std::size_t>> members(static_cast<std::size_t>(groups));
+  std::vector<std::array<int, 4>> rest;
+  rest.reserve(tets.size());
+  for (std::size_t e = 0; e < tets.size(); ++e)
+    if (group[e] < 0) rest.push_back(tets[e]);
+    else members[std::size_t(apart ? group[e] : 0)].push_back(e);
+  std::vector<std::vector<std::array<int, 4>>> raised(static_cast<std::size_t>(groups));
+  int const threads = mem_FailAfterArmed() ? 1 : std::max(1, std::min(groups, utl_Threads()));
+  utl_ParallelFor(groups, threads, [&](int g) {
+    std::vector<std::size_t> const& own = members[std::size_t(g)];
+    if (own.empty()) return;
+    int const from = end[std::size_t(apart ? g : 0)], to = end[std::size_t(apart ? g + 1 : k)];
+    // Held nodes first, the group's section nodes after, each in joined
+    // order.
+    std::vector<int> used;
+    used.reserve(own.size() * 4);
+    for (std::size_t e : own) used.insert(used.end(), tets[e].begin(), tets[e].end());
+    std::sort(used.begin(), used.end());
+    used.erase(std::unique(used.begin(), used.end()), used.end());
+    std::stable_partition(used.begin(), used.end(), [&](int n) { return n < from || n >= to; });
+    int const held = int(std::count_if(used.begin(), used.end(), [&](int n) { return n < from || n >= to; }));
+    std::unordered_map<int, int> local;
+    local.reserve(used.size() * 2);
+    std::vector<double> xyz(used.size() * 3);
+    for (std::size_t i = 0; i < used.size(); ++i) {
+      local.emplace(used[i], int(i));
+      std::copy_n(&nodes[std::size_t(used[i]) * 3], 3, &xyz[i * 3]);
+    }
+    std::vector<std::array<int, 4>> sub;
+    sub.reserve(own.size());
+    for (std::size_t e : own) {
+      auto const& t = tets[e];
+      sub.push_back({local[t[0]], local[t[1]], local[t[2]], local[t[3]]});
+    }
+    raise(xyz, sub, held);
+    for (std::size_t i = std::size_t(held); i < used.size(); ++i)
+      std::copy_n(&xyz[i * 3], 3, &nodes[std::size_t(used[i]) * 3]);
+    auto& out = raised[std::size_t(g)];
+    out.reserve(sub.size());
+    for (auto const& t : sub)
+      out.push_back({used[std::size_t(t[0])], used[std::size_t(t[1])], used[std::size_t(t[2])], used[std::size_t(t[3])]});
+  });
+  tets.swap(rest);
+  for (auto const& r : raised) tets.insert(tets.end(), r.begin(), r.end());
 }

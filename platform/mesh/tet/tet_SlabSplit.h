@@ -2,9 +2,9 @@
 // A large closed boundary cut into slabs filled at once. Where the
 // boundary encloses more tetrahedra than a bound (its volume over the
 // regular tetrahedron of its mean side), planes across the longest axis
-// of its box cut it into that many slabs (16 at most), each plane moved
-// within a quarter of its slab to where no boundary triangle it crosses
-// lies within 45 degrees of it. Each boundary triangle goes to the slab
+// of its box cut it into that many slabs (16 at most, fewer if asked),
+// each plane moved within a quarter of its slab to where no boundary
+// triangle it crosses lies within 45 degrees of it. Each boundary triangle goes to the slab
 // holding most of its corners; the sides between triangles of
 // neighbouring slabs close into loops, and the region inside the loops
 // (outer loops and holes) is triangled on the plane, the loops' nodes
@@ -31,13 +31,18 @@ public:
   using Fill = std::function<bool(std::vector<double> const& xyz, std::vector<std::array<int, 3>> const& triangles,
                                   std::vector<double>& nodes, std::vector<std::array<int, 4>>& tets, std::string& log)>;
 
+  // Raises a fill's least shape with the nodes below `fixed` held (see
+  // tet_Mesher::Raise).
+  using Raise = std::function<void(std::vector<double>& nodes, std::vector<std::array<int, 4>>& tets, int fixed)>;
+
   // The estimated tetrahedra above which a boundary is cut.
   static double const kBound;
 
   // Cuts the closed boundary (one piece, either turn) where it estimates
-  // more than `bound` tetrahedra and a cut can be made.
+  // more than `bound` tetrahedra and a cut can be made, in `most` slabs at
+  // most (never more than 16).
   tet_SlabSplit(std::vector<double> const& xyz, std::vector<std::array<int, 3>> const& triangles,
-                double bound = kBound);
+                double bound = kBound, int most = 16);
 
   // The slabs made; 0 where the boundary stays whole (Why says why).
   int Slabs() const { return int(slabs_.size()); }
@@ -53,6 +58,14 @@ public:
   // `log`.
   bool Join(Fill const& fill, std::vector<double>& nodes, std::vector<std::array<int, 4>>& tets,
             std::string& log) const;
+
+  // Raises the joined fill where the slabs meet: the tetrahedra on each
+  // section's inner nodes (which each slab's own raise holds) are raised
+  // as one fill with those nodes free and the rest held, each section's at
+  // once with the others' where no tetrahedron reaches two sections (all
+  // as one otherwise). The other tetrahedra keep their order and nodes;
+  // the raised ones follow them, section by section.
+  void RaiseSections(std::vector<double>& nodes, std::vector<std::array<int, 4>>& tets, Raise const& raise) const;
 
 private:
   struct Slab {

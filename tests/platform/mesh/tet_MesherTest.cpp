@@ -15,7 +15,9 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <iterator>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
@@ -1114,6 +1116,157 @@ TEST(TetSlabs, EverySlabCountCutsACubeWithoutThinWedges) {
       }
       EXPECT_EQ(planes.size(), std::size_t(k - 1));
     }
+  }
+}
+
+// The most slabs asked bounds the cut: a cube that would take 16 takes
+// every count from 2 to 16 asked, each plane's section apart.
+TEST(TetSlabs, TheMostSlabsAskedBoundsTheCut) {
+  Boundary const b = tst_CubeBoundary(48);
+  double const estimate = std::pow(48.0, 3) / (0.118 * std::pow((2.0 + std::sqrt(2.0)) / 3.0, 3));
+  tst_ThreadsFor use(8);
+  for (int most = 2; most <= 17; ++most) {
+    SCOPED_TRACE(most);
+    tet_SlabSplit const split(b.xyz, b.tris, estimate / 15.5, most);
+    EXPECT_EQ(split.Slabs(), std::min(most, 16)) << split.Why();
+  }
+}
+
+// The slabs fill on their own (here the whole fill of each slab's
+// boundary, unraised) and join; the raise of the joined fill is handed the
+// tetrahedra on each section's inner nodes alone, those nodes last and
+// free, every other node held. What it moves among the held ones is
+// dropped, its free nodes and its tetrahedra are kept, after the
+// tetrahedra it was not handed, section by section. A tetrahedron on two
+// sections' nodes hands all of them over as one.
+TEST(TetSlabs, TheJoinedFillIsRaisedSectionBySection) {
+  Boundary const b = tst_CubeBoundary(24);
+  tst_ThreadsFor use(8);
+  tet_SlabSplit const split(b.xyz, b.tris, 1500.0, 4);
+  ASSERT_EQ(split.Slabs(), 4) << split.Why();
+  std::vector<double> nodes;
+  std::vector<std::array<int, 4>> tets;
+  std::string log;
+  ASSERT_TRUE(split.Join(
+      [](std::vector<double> const& x, std::vector<std::array<int, 3>> const& t, std::vector<double>& n,
+         std::vector<std::array<int, 4>>& e, std::string& l) {
+        tet_SimulogMesher m;
+        if (!m.MeshFromBoundary(x, t, false)) return false;
+        n = m.NodeCoords();
+        e = m.Tets();
+        l += m.Log();
+        return true;
+      },
+      nodes, tets, log))
+      << log;
+  int const boundary = int(b.xyz.size() / 3);
+  // The section nodes: off the cube's walls and on one of the planes,
+  // which the slabs' own nodes are not (HXT adds none on a boundary).
+  std::map<double, std::set<int>> sections;
+  std::set<int> slabOwn;
+  for (int n = boundary; n < int(nodes.size() / 3); ++n) {
+    double const x = nodes[std::size_t(n) * 3];
+    bool const inside = [&] {
+      for (int c = 0; c < 3; ++c)
+        if (nodes[std::size_t(n) * 3 + std::size_t(c)] <= 0.0 || nodes[std::size_t(n) * 3 + std::size_t(c)] >= 24.0) return false;
+      return true;
+    }();
+    ASSERT_TRUE(inside) << n;
+    sections[x].insert(n);
+  }
+  // Planes hold hundreds of nodes each; other places one or a few.
+  for (auto it = sections.begin(); it != sections.end();)
+    if (it->second.size() < 50) {
+      slabOwn.insert(it->second.begin(), it->second.end());
+      it = sections.erase(it);
+    } else {
+      ++it;
+    }
+  ASSERT_EQ(sections.size(), 3u);
+  auto sectionOf = [&](int n) {
+    int i = 0;
+    for (auto const& [x, members] : sections) {
+      if (members.count(n)) return i;
+      ++i;
+    }
+    return -1;
+  };
+  for (bool bridged : {false, true}) {
+    SCOPED_TRACE(bridged ? "a tetrahedron on two sections" : "sections apart");
+    std::vector<double> joined = nodes;
+    std::vector<std::array<int, 4>> given = tets;
+    if (bridged) {
+      // Any nodes of the first and last sections with two others (the
+      // raise never measures what it is handed here).
+      given.push_back({*sections.begin()->second.begin(), *sections.rbegin()->second.begin(), 0, 1});
+    }
+    // Expected: the tetrahedra on no section node in order, and those on
+    // each section's in order.
+    std::vector<std::array<int, 4>> untouched;
+    std::map<int, std::vector<std::array<int, 4>>> bySection;
+    for (auto const& t : given) {
+      int s = -1;
+      for (int n : t) s = std::max(s, sectionOf(n));
+      if (s < 0) untouched.push_back(t);
+      else bySection[bridged ? 0 : s].push_back(t);
+    }
+    std::mutex lock;
+    std::vector<std::vector<std::array<int, 4>>> handed;
+    std::vector<std::vector<double>> handedNodes;
+    std::vector<int> heldCounts;
+    std::vector<double> after = joined;
+    split.RaiseSections(joined, given, [&](std::vector<double>& n, std::vector<std::array<int, 4>>& t, int fixed) {
+      std::lock_guard<std::mutex> hold(lock);
+      handed.push_back(t);
+      handedNodes.push_back(n);
+      heldCounts.push_back(fixed);
+      // Every node moved by one along z; the last tetrahedron dropped.
+      for (std::size_t i = 2; i < n.size(); i += 3) n[i] += 1.0;
+      t.pop_back();
+    });
+    ASSERT_EQ(handed.size(), bridged ? 1u : 3u);
+    // Each hand-over: its nodes are those of its tetrahedra, the held ones
+    // first; the free ones exactly one section's (all of them where
+    // bridged) and every tetrahedron on one of them. Its coordinates are
+    // the joined ones.
+    std::vector<std::array<int, 4>> expected = untouched;
+    // The joined node of each local one: matched by its place before.
+    std::map<std::array<double, 3>, int> byPlace;
+    for (int n = 0; n < int(nodes.size() / 3); ++n)
+      byPlace[{nodes[std::size_t(n) * 3], nodes[std::size_t(n) * 3 + 1], nodes[std::size_t(n) * 3 + 2]}] = n;
+    ASSERT_EQ(byPlace.size(), nodes.size() / 3);
+    for (std::size_t h = 0; h < handed.size(); ++h) {
+      std::vector<double> const& local = handedNodes[h];
+      std::vector<int> global;
+      for (std::size_t i = 0; i < local.size(); i += 3) {
+        auto it = byPlace.find({local[i], local[i + 1], local[i + 2]});
+        ASSERT_NE(it, byPlace.end());
+        global.push_back(it->second);
+      }
+      int const held = heldCounts[h];
+      std::set<int> freeNodes(global.begin() + held, global.end());
+      int const s = sectionOf(*freeNodes.begin());
+      ASSERT_GE(s, 0);
+      std::set<int> want;
+      for (auto const& [x, members] : sections)
+        if (bridged || sectionOf(*members.begin()) == s) want.insert(members.begin(), members.end());
+      std::set<int> onTets;
+      for (auto const& t : handed[h])
+        for (int n : t) onTets.insert(global[std::size_t(n)]);
+      std::set<int> wantUsed;
+      std::set_intersection(want.begin(), want.end(), onTets.begin(), onTets.end(), std::inserter(wantUsed, wantUsed.end()));
+      EXPECT_EQ(freeNodes, wantUsed);
+      EXPECT_EQ(onTets.size(), global.size());
+      for (int i = 0; i < held; ++i) EXPECT_EQ(want.count(global[std::size_t(i)]), 0u) << global[std::size_t(i)];
+      std::vector<std::array<int, 4>> mine;
+      for (auto const& t : handed[h])
+        mine.push_back({global[std::size_t(t[0])], global[std::size_t(t[1])], global[std::size_t(t[2])], global[std::size_t(t[3])]});
+      EXPECT_EQ(mine, bySection[bridged ? 0 : s]);
+      for (int n : freeNodes) after[std::size_t(n) * 3 + 2] += 1.0;
+    }
+    for (auto const& [s, list] : bySection) expected.insert(expected.end(), list.begin(), list.end() - 1);
+    EXPECT_EQ(given, expected);
+    EXPECT_EQ(joined, after);
   }
 }
 
