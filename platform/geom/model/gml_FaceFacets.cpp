@@ -256,6 +256,15 @@ gsl_Vector gml_FaceSurface::Normal(double u, double v) const {
   return {n.X(), n.Y(), n.Z()};
 }
 
+bool gml_FaceSurface::FlatFrame(gsl_Vector& origin, gsl_Vector& uDir, gsl_Vector& vDir) const {
+  if (!flat_) return false;
+  gp_Ax3 const& frame = flatPlane_.Position();
+  origin = {frame.Location().X(), frame.Location().Y(), frame.Location().Z()};
+  uDir = {frame.XDirection().X(), frame.XDirection().Y(), frame.XDirection().Z()};
+  vDir = {frame.YDirection().X(), frame.YDirection().Y(), frame.YDirection().Z()};
+  return true;
+}
+
 gsl_Vector gml_FaceSurface::Project(gsl_Vector const& p, double& u, double& v) const {
   gp_Pnt q(p[0], p[1], p[2]);
   if (flat_) {

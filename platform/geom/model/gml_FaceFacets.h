@@ -54,6 +54,10 @@ public:
   // written back.
   gsl_Vector Project(gsl_Vector const& p, double& u, double& v) const;
   bool IsPlane() const { return plane_; }
+  // A plane where it was made: its origin and the unit directions of u and
+  // v (a point's parameters are its lengths along them from the origin);
+  // false for any other surface.
+  bool FlatFrame(gsl_Vector& origin, gsl_Vector& uDir, gsl_Vector& vDir) const;
 
 private:
   BRepAdaptor_Surface adaptor_;

@@ -46,6 +46,7 @@ bgm_TriMesh::bgm_TriMesh(btr_Mesh& facets) { Build(facets); }
 void bgm_TriMesh::Build(btr_Mesh& facets) {
   *this = bgm_TriMesh();
   surface_ = facets.TakeSurface();
+  if (surface_) frame_ = surface_->Frame();
   int n = facets.NumNodes(), m = facets.NumTriangles();
   nodes_.reserve(std::size_t(n));
   for (int i = 0; i < n; ++i) AddNode(facets.Node(i));
@@ -407,7 +408,7 @@ bool bgm_TriMesh::DeleteNode(int n) {
 void bgm_TriMesh::PlaceNode(int n, btr_Vec const& p) {
   btr_NativeNode& nd = Node(n);
   double u = nd.U(), v = nd.V();
-  btr_Vec q = surface_ ? surface_->Project(p, u, v) : p;
+  btr_Vec q = frame_ ? frame_->Project(p, u, v) : surface_ ? surface_->Project(p, u, v) : p;
   nd.SetCoord(q);
   nd.SetUV(u, v);
   SetNormal(n);

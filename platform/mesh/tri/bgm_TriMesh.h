@@ -202,6 +202,9 @@ protected:
   std::unique_ptr<btr_Surface> surface_;
   // The surface's normal where it is a plane, once asked.
   std::optional<btr_Vec> planeNormal_;
+  // The surface's frame where it is a plane of one: nodes are placed on it
+  // in closed form.
+  std::optional<btr_PlaneFrame> frame_;
   std::vector<btr_NativeNode> nodes_;
   std::vector<bool> live_;
   std::vector<bool> fixed_;

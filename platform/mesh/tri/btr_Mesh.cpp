@@ -3,23 +3,16 @@
 #include "btr_Vec.h"
 
 btr_PlaneSurface::btr_PlaneSurface(double c, bool flipped)
-    : origin_{0.0, 0.0, c}, uDir_{1.0, 0.0, 0.0}, vDir_{0.0, flipped ? -1.0 : 1.0, 0.0},
+    : frame_{{0.0, 0.0, c}, {1.0, 0.0, 0.0}, {0.0, flipped ? -1.0 : 1.0, 0.0}},
       normal_{0.0, 0.0, flipped ? -1.0 : 1.0} {}
 
 btr_PlaneSurface::btr_PlaneSurface(btr_Vec const& origin, btr_Vec const& uDir,
                                    btr_Vec const& vDir)
-    : origin_(origin), uDir_(btr_Unit(uDir)), vDir_(btr_Unit(vDir)), normal_(btr_Unit(btr_Cross(uDir, vDir))) {}
+    : frame_{origin, btr_Unit(uDir), btr_Unit(vDir)}, normal_(btr_Unit(btr_Cross(uDir, vDir))) {}
 
-btr_Vec btr_PlaneSurface::Point(double u, double v) const {
-  return btr_Add(origin_, btr_Add(btr_Scale(uDir_, u), btr_Scale(vDir_, v)));
-}
+btr_Vec btr_PlaneSurface::Point(double u, double v) const { return frame_.Point(u, v); }
 
-btr_Vec btr_PlaneSurface::Project(btr_Vec const& p, double& u, double& v) const {
-  btr_Vec d = btr_Sub(p, origin_);
-  u = btr_Dot(d, uDir_);
-  v = btr_Dot(d, vDir_);
-  return Point(u, v);
-}
+btr_Vec btr_PlaneSurface::Project(btr_Vec const& p, double& u, double& v) const { return frame_.Project(p, u, v); }
 
 void btr_Mesh::Reserve(int nodes, int triangles) {
   nodes_.reserve(std::size_t(nodes));

@@ -9,12 +9,26 @@
 // kernel neither owns nor dereferences them.
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "btr_Vec.h"
 #include "mem_AllocationOperators.h"
 
 class gml_GeometricComponent;
+
+// A plane through an origin whose parameters are lengths along two
+// orthogonal unit directions in it: points and feet in closed form.
+struct btr_PlaneFrame {
+  btr_Vec origin, uDir, vDir;
+  btr_Vec Point(double u, double v) const { return btr_Add(origin, btr_Add(btr_Scale(uDir, u), btr_Scale(vDir, v))); }
+  btr_Vec Project(btr_Vec const& p, double& u, double& v) const {
+    btr_Vec const d = btr_Sub(p, origin);
+    u = btr_Dot(d, uDir);
+    v = btr_Dot(d, vDir);
+    return Point(u, v);
+  }
+};
 
 // The face's surface, as the kernel evaluates it: points and unit normals
 // (oriented as the face; zero where the surface has none, at a pole or an
@@ -29,6 +43,9 @@ public:
   virtual btr_Vec Project(btr_Vec const& p, double& u, double& v) const = 0;
   // Whether the surface is a plane (projections are exact and cheap).
   virtual bool IsPlane() const { return false; }
+  // The plane's frame where Point and Project are those of a
+  // btr_PlaneFrame; none otherwise.
+  virtual std::optional<btr_PlaneFrame> Frame() const { return std::nullopt; }
 };
 
 // The plane through an origin with a unit normal; u and v run along two
@@ -43,9 +60,11 @@ public:
   btr_Vec Normal(double, double) const override { return normal_; }
   btr_Vec Project(btr_Vec const& p, double& u, double& v) const override;
   bool IsPlane() const override { return true; }
+  std::optional<btr_PlaneFrame> Frame() const override { return frame_; }
 
 private:
-  btr_Vec origin_, uDir_, vDir_, normal_;
+  btr_PlaneFrame frame_;
+  btr_Vec normal_;
 };
 
 // Where a node of the facets comes from.

@@ -39,6 +39,11 @@ public:
   btr_Vec Normal(double u, double v) const override { return surface_.Normal(u, v); }
   btr_Vec Project(btr_Vec const& p, double& u, double& v) const override { return surface_.Project(p, u, v); }
   bool IsPlane() const override { return surface_.IsPlane(); }
+  std::optional<btr_PlaneFrame> Frame() const override {
+    btr_PlaneFrame frame;
+    if (!surface_.FlatFrame(frame.origin, frame.uDir, frame.vDir)) return std::nullopt;
+    return frame;
+  }
 
 private:
   gml_FaceSurface surface_;
