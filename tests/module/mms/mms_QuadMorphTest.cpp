@@ -6,6 +6,7 @@
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeCone.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRepPrimAPI_MakeTorus.hxx>
@@ -14,6 +15,8 @@
 #include <ShapeAnalysis_Surface.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Face.hxx>
+#include <GProp_GProps.hxx>
+#include <gp_Ax3.hxx>
 #include <gp_Circ.hxx>
 #include <gp_Pln.hxx>
 
@@ -178,6 +181,61 @@ TEST(QuadMorph, BoundaryNodesKeepTheirSeedsPlacesFarFromTheOrigin) {
       }
       EXPECT_LT(worst, 1e-9) << "at x " << origin.X() << ", topology " << topology;
     }
+}
+
+// Rectangles on planes in frames turned every way (right- and left-handed,
+// off the origin), quad-dominant and all-quadrilateral: every node lies on
+// the plane and within the rectangle, and the elements, turning with the
+// face, cover its area.
+TEST(QuadMorph, TurnedPlanesKeepTheirNodesOnTheFace) {
+  gp_Dir const normals[] = {gp_Dir(0, 0, 1), gp_Dir(0, 0, -1), gp_Dir(1, 0, 0), gp_Dir(0, 1, 0),
+                            gp_Dir(1, 2, 3), gp_Dir(-3, 1, -2)};
+  for (gp_Dir const& normal : normals)
+    for (bool right : {true, false})
+      for (int topology : {4, 0}) {
+        gp_Ax3 frame(gp_Pnt(1.5, -20.25, 7.0), normal);
+        if (!right) frame.YReverse();
+        gp_Pln const plane(frame);
+        gml_GeometricModel model(BRepBuilderAPI_MakeFace(plane, -0.5, 1.5, 0.25, 1.25).Face());
+        gml_FaceGI* face = model.GetFace(1);
+        SeedEven(face, 0.1);
+        if (topology) SetTopology(face, topology);
+        mms_MRQuadMorph region(face, true);
+        std::unique_ptr<msh_Mesh> mesh(region.GenerateMesh());
+        std::string const what = "normal " + std::to_string(normal.X()) + " " + std::to_string(normal.Y()) + " " +
+                                 std::to_string(normal.Z()) + (right ? "" : " left-handed") + ", topology " +
+                                 std::to_string(topology);
+        ASSERT_NE(mesh, nullptr) << what;
+        ExpectValidQuadMesh(*mesh, face);
+        bme_NodeData const& nd = mesh->ConstGetNodeData();
+        double off = 0.0, outside = 0.0;
+        for (int n = 0; n < nd.NumNodes(); ++n) {
+          double const* c = nd.Coords(n);
+          gp_Vec const d(frame.Location(), gp_Pnt(c[0], c[1], c[2]));
+          off = std::max(off, plane.Distance(gp_Pnt(c[0], c[1], c[2])));
+          double const u = d.Dot(gp_Vec(frame.XDirection())), v = d.Dot(gp_Vec(frame.YDirection()));
+          outside = std::max({outside, -0.5 - u, u - 1.5, 0.25 - v, v - 1.25});
+        }
+        EXPECT_LT(off, 1e-12) << what;
+        EXPECT_LT(outside, 1e-12) << what;
+        bme_ElementData const& ed = mesh->ConstGetElementData();
+        double area = 0.0;
+        for (int e = 0; e < ed.NumElements(); ++e) {
+          int const* q = ed.Connectivity(e);
+          int const k = ed.GetClass(e)->NumNodesPerElement();
+          double const* a = nd.Coords(q[0]);
+          for (int i = 1; i + 1 < k; ++i) {
+            double const* b = nd.Coords(q[i]);
+            double const* c = nd.Coords(q[i + 1]);
+            gp_Vec const ab(b[0] - a[0], b[1] - a[1], b[2] - a[2]), ac(c[0] - a[0], c[1] - a[1], c[2] - a[2]);
+            gsl_Vector const normalAt = face->NormalAtPoint(gsl_Point(a[0], a[1], a[2]));
+            area += 0.5 * ab.Crossed(ac).Dot(gp_Vec(normalAt[0], normalAt[1], normalAt[2]));
+          }
+        }
+        GProp_GProps props;
+        BRepGProp::SurfaceProperties(face->Shape(), props);
+        EXPECT_NEAR(area, props.Mass(), 1e-9) << what;
+      }
 }
 
 // Rectangles seeded with even counts, every count from 2 to 12 along the
