@@ -645,6 +645,8 @@ namespace {
 // A side may be this much longer than the size of its element before the
 // element is split; the halves then stay above 0.7 of the size.
 constexpr double kSplitRatio = 1.4;
+// A corner over this keeps kSplitRatio under a boundary ratio of its own.
+constexpr double kWideCorner = 160.0 * kPi / 180.0;
 // On a curved face whose sizes are the seed's (the normal turns less than
 // kSeedSizedTurn over a size: curvature did not lower them), a side from
 // kCurvedSplitRatio sizes is split too where its arc stands more than
@@ -685,11 +687,17 @@ double tri_MeshRefiner::MeanSize(int e) const {
 }
 
 double tri_MeshRefiner::SplitRatio(int e) const {
-  if (!(innerSplitRatio_ > 0.0)) return kSplitRatio;
+  if (!(innerSplitRatio_ > 0.0) && !(boundarySplitRatio_ > 0.0)) return kSplitRatio;
   bgm_Element const& el = Elem(e);
+  bool inner = true;
   for (int k = 0; k < 3; ++k)
-    if (NodeType(el.node[k]) != bgm_NT_Face || Node(el.node[k]).ParentType() != btr_PT_Face) return kSplitRatio;
-  return innerSplitRatio_;
+    inner = inner && NodeType(el.node[k]) == bgm_NT_Face && Node(el.node[k]).ParentType() == btr_PT_Face;
+  if (inner) return innerSplitRatio_ > 0.0 ? innerSplitRatio_ : kSplitRatio;
+  if (!(boundarySplitRatio_ > 0.0)) return kSplitRatio;
+  for (int k = 0; k < 3; ++k)
+    if (btr_AngleAt(Coord(el.node[k]), Coord(el.node[(k + 1) % 3]), Coord(el.node[(k + 2) % 3])) > kWideCorner)
+      return kSplitRatio;
+  return boundarySplitRatio_;
 }
 
 bool tri_MeshRefiner::TooLong(int e, int& side) const {

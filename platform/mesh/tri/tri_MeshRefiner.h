@@ -136,6 +136,11 @@ public:
   // refiner's halving leaves right triangles whose long sides are 1.41
   // sizes, and each pair would make a square of 0.7 sizes.
   void SetInnerSplitRatio(double ratio) { innerSplitRatio_ = ratio; }
+  // The same for an element with a corner on the boundary or a segment (0:
+  // the 1.4 of every element). An element with a corner over 160 degrees
+  // keeps 1.4: its longest side faces that corner, and splitting it is
+  // what opens the corner.
+  void SetBoundarySplitRatio(double ratio) { boundarySplitRatio_ = ratio; }
   // Moves every free inner face node toward the middle of its ring, on
   // the surface, where no element round it turns over or gets flatter
   // than before; a few sweeps. Returns the number of moves.
@@ -268,6 +273,7 @@ private:
   int attempt_ = 1;
   int passes_ = 0;
   double innerSplitRatio_ = 0.0;
+  double boundarySplitRatio_ = 0.0;
   std::vector<btr_Vec> singular_;
   WallGap wallGap_;
   // SagAgainstWall for each side (by its ends' coordinates) while refining.

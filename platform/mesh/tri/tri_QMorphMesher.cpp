@@ -12,6 +12,9 @@
 
 namespace {
 constexpr double kHalfPi = 1.57079632679489661923;
+// The shortest side at a node (in sizes) that a node move may make where
+// the side was longer.
+constexpr double kShortSide = 0.4;
 // A quad-dominant merge keeps a pair only when its corners stay within
 // about 60 degrees of square.
 constexpr double kDominantQuality = 0.3;
@@ -752,6 +755,15 @@ bool tri_QMorphMesher::QMorph(bool allQuadrilaterals) {
         ElemConnect(e, q);
         for (int k = 0; k < 4; ++k) OpenAt(q[k], q[(k + 3) % 4], q[(k + 1) % 4], q[(k + 2) % 4], true);
       }
+    // One still poor has a free node between it and another poor one,
+    // where a move of that node alone opens one and closes the other.
+    for (int e = 0; e < ElemArrayLength(); ++e) {
+      if (!ElemLive(e) || Partner(e) < e || !(CellQuality(e) < kPoorCorner)) continue;
+      int q[4];
+      ElemConnect(e, q);
+      for (int k = 0; k < 4 && CellQuality(e) < kPoorCorner; ++k)
+        OpenPairAt(q[k], q[(k + 3) % 4], q[(k + 1) % 4], q[(k + 2) % 4]);
+    }
     for (int e = 0; e < ElemArrayLength(); ++e)
       if (ElemLive(e) && !(CellQuality(e) > 0.0)) {
         fronts_ = 1;
@@ -1735,6 +1747,94 @@ bool tri_QMorphMesher::OpenAt(int n, int before, int after, int opposite, bool k
   return true;
 }
 
+bool tri_QMorphMesher::OpenPairAt(int n, int before, int after, int opposite) {
+  if (!MovableFaceNode(n)) return false;
+  std::vector<int> ring, fan, around;
+  NodesAroundNode(n, ring);
+  btr_Vec centre{0.0, 0.0, 0.0};
+  for (int m : ring) centre = btr_Add(centre, Coord(m));
+  centre = btr_Scale(centre, 1.0 / double(std::max<std::size_t>(ring.size(), 1)));
+  btr_Vec const square = btr_Sub(btr_Add(Coord(before), Coord(after)), Coord(opposite));
+  btr_Vec const from = Coord(n);
+  btr_NativeNode const savedN = Node(n);
+  btr_Vec const normalN = NodeNormal(n);
+  for (int m : ring) {
+    if (!MovableFaceNode(m)) continue;
+    ElementsAroundNode(n, fan);
+    ElementsAroundNode(m, around);
+    fan.insert(fan.end(), around.begin(), around.end());
+    std::sort(fan.begin(), fan.end());
+    fan.erase(std::unique(fan.begin(), fan.end()), fan.end());
+    auto shortestSide = [&]() {
+      double shortest = std::numeric_limits<double>::max();
+      for (int g : fan) {
+        int nodes[4];
+        int const count = ElemConnect(g, nodes);
+        for (int k = 0; k < count; ++k)
+          if (nodes[k] == n || nodes[k] == m)
+            for (int j : {nodes[(k + 1) % count], nodes[(k + count - 1) % count]})
+              shortest = std::min(shortest, btr_Distance(Coord(nodes[k]), Coord(j)));
+      }
+      return shortest;
+    };
+    auto worstRound = [&]() {
+      double worst = 1.0;
+      for (int g : fan) {
+        if (!TurnsRight(ElemNode(g, 0), ElemNode(g, 1), ElemNode(g, 2))) return -10.0;
+        worst = std::min(worst, CellQuality(g));
+      }
+      return worst;
+    };
+    // The quadrilateral corners round both over about 160 degrees.
+    auto flatCorners = [&]() {
+      int flat = 0;
+      for (int g : fan) {
+        int nodes[4];
+        if (ElemConnect(g, nodes) != 4) continue;
+        for (int k = 0; k < 4; ++k) {
+          btr_Vec const u = btr_Sub(Coord(nodes[(k + 3) % 4]), Coord(nodes[k]));
+          btr_Vec const v = btr_Sub(Coord(nodes[(k + 1) % 4]), Coord(nodes[k]));
+          flat += btr_Dot(u, v) < -kFlatBoundaryCosine * btr_Length(u) * btr_Length(v);
+        }
+      }
+      return flat;
+    };
+    int const flat = flatCorners();
+    double const sides = shortestSide();
+    double const floor = kShortSide * std::min(ElemSize(n), ElemSize(m));
+    double best = worstRound();
+    btr_NativeNode const savedM = Node(m);
+    btr_Vec const normalM = NodeNormal(m);
+    btr_Vec bestStep{0.0, 0.0, 0.0};
+    bool found = false;
+    for (btr_Vec const& goal : {centre, square, btr_Scale(btr_Add(centre, square), 0.5)})
+      for (double t : {0.25, 0.5, 0.75, 1.0}) {
+        btr_Vec const step = btr_Scale(btr_Sub(goal, from), t);
+        PlaceNode(n, btr_Add(savedN.Coord(), step));
+        PlaceNode(m, btr_Add(savedM.Coord(), step));
+        double const w = worstRound();
+        bool fits = true;
+        for (int g : fan) fits = fits && FollowsSurface(ElemNode(g, 0), ElemNode(g, 1), ElemNode(g, 2));
+        double const shortest = shortestSide();
+        if (fits && w > best + 1e-12 && (shortest >= sides || shortest >= floor) && flatCorners() <= flat) {
+          best = w;
+          bestStep = step;
+          found = true;
+        }
+        Node(n) = savedN;
+        normals_[std::size_t(n)] = normalN;
+        Node(m) = savedM;
+        normals_[std::size_t(m)] = normalM;
+      }
+    if (found) {
+      PlaceNode(n, btr_Add(savedN.Coord(), bestStep));
+      PlaceNode(m, btr_Add(savedM.Coord(), bestStep));
+      return true;
+    }
+  }
+  return false;
+}
+
 int tri_QMorphMesher::SmoothQuadrilaterals() {
   int moves = 0;
   // Each slot's shape, kept as nodes move (both slots of a quadrilateral
@@ -1873,6 +1973,18 @@ int tri_QMorphMesher::SmoothQuadrilaterals() {
         // read only for a move that the shapes would keep.
         if (ok && (after >= before || (after >= 0.4 && afterSum > beforeSum + 1e-9)) &&
             (after > before + 1e-9 || afterSum > beforeSum + 1e-9)) {
+          // Nor may a side at the node fall short of kShortSide sizes
+          // where it was longer.
+          double const floor = kShortSide * ElemSize(n);
+          for (std::size_t j = 0; j < size && ok; ++j) {
+            Cell const& cell = round[j];
+            for (int k = 0; k < cell.count && ok; ++k)
+              if (cell.nodes[k] == n)
+                for (int m : {(k + 1) % cell.count, (k + cell.count - 1) % cell.count}) {
+                  double const now = btr_Distance(Coord(n), *cell.x[m]);
+                  ok = ok && (now >= floor || now >= btr_Distance(saved.Coord(), *cell.x[m]));
+                }
+          }
           for (std::size_t j = 0; j < size && ok; ++j) {
             Cell const& cell = round[j];
             btr_Vec const* x[3] = {cell.x[cell.tri[0]], cell.x[cell.tri[1]], cell.x[cell.tri[2]]};

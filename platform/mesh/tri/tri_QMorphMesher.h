@@ -24,7 +24,10 @@ class tri_QMorphMesher : public tri_MeshRefiner {
 public:
   // Inner triangles are refined up to 1.7 sizes: pairs of them then merge
   // into quadrilaterals of about the size.
-  tri_QMorphMesher() { SetInnerSplitRatio(1.7); }
+  tri_QMorphMesher() {
+    SetInnerSplitRatio(1.7);
+    SetBoundarySplitRatio(1.5);
+  }
 
   // Merges the triangles; with allQuadrilaterals every triangle must end in
   // a quadrilateral (which needs an even number of boundary nodes on every
@@ -172,6 +175,12 @@ private:
   // leaving no side at the node shorter than its shortest now); false
   // when none is better.
   bool OpenAt(int n, int before, int after, int opposite, bool keepSides = false);
+  // Where OpenAt finds no better place: free node n and a free node m
+  // beside it move together, by the same step toward n's places of OpenAt,
+  // to the best worst shape round both, no side at either shorter than the
+  // shortest there now unless it stays over 0.4 sizes and no more corners
+  // over about 160 degrees; false when none is better.
+  bool OpenPairAt(int n, int before, int after, int opposite);
 
   std::vector<int> partner_;
   int quads_ = 0;
