@@ -327,8 +327,10 @@ void PrintTo(Case const& c, std::ostream* os) { *os << c.name; }
 //   turn: 0.32 h and 0.65 h; at /5 the section's three-sided piece also
 //   gives each cone line three elements, 0.68 h);
 // - faces of holed sources at coarse seeds: sizes grade down toward holes
-//   of few chords (the T at /20 0.80 h, the U's source at /20 0.81 h, the
-//   bolted flange's at /30 0.84 h; the rod's at /20 0.86 h); a triangle
+//   of few chords (the bolted flange's at /30 0.84 h; the T's, the U's and
+//   the rod's sources at /20 0.86 h, 0.86 h and 0.88 h, the quadrilaterals'
+//   boundary triangles split from 1.5 sizes: from 1.4 they gave 0.80 h,
+//   0.81 h and 0.86 h); a triangle
 //   the pairing into quadrilaterals leaves over is passed through the
 //   quadrilaterals to another and joined without new nodes, which keeps
 //   the sizes (joined through strips of small quadrilaterals, four nodes
@@ -357,17 +359,17 @@ struct SizeBars {
 };
 SizeBars const kSizeBars[] = {
     {"MalTige", {0.64, 0.33, 0.66, 0.7, 0.7, 0.7}, {0.56, 0.43, 0.2, 0.21, 0.15, 0.15}},
-    {"DrilledRod", {0.61, 0.27, 0.7, 0.7, 0.7, 0.7}, {0.72, 0.39, 0.15, 0.15, 0.15, 0.15}},
+    {"DrilledRod", {0.61, 0.27, 0.7, 0.7, 0.7, 0.7}, {0.72, 0.39, 0.13, 0.15, 0.15, 0.15}},
     {"QuarterTurn", {0.7, 0.7, 0.7, 0.7, 0.7, 0.7}, {0.28, 0.23, 0.18, 0.15, 0.15, 0.15}},
     {"ThinHoledPlate", {0.32, 0.7, 0.7, 0.7, 0.7, 0.7}, {0.37, 0.42, 0.2, 0.15, 0.15, 0.15}},
     {"FilletedL", {0.36, 0.46, 0.7, 0.7, 0.7, 0.7}, {0.68, 0.34, 0.15, 0.15, 0.15, 0.15}},
     {"Tube", {0.28, 0.7, 0.7, 0.7, 0.7, 0.7}, {0.54, 0.46, 0.15, 0.15, 0.15, 0.15}},
-    {"HoledU", {0.54, 0.22, 0.7, 0.7, 0.7, 0.7}, {0.63, 0.3, 0.19, 0.15, 0.15, 0.15}},
+    {"HoledU", {0.54, 0.22, 0.7, 0.7, 0.7, 0.7}, {0.63, 0.3, 0.15, 0.15, 0.15, 0.15}},
     {"FlangeInTwo", {0.25, 0.2, 0.7, 0.7, 0.7, 0.7}, {0.8, 0.62, 0.26, 0.15, 0.34, 0.15}},
     {"BoltedFlangeInTwo", {0.32, 0.36, 0.37, 0.55, 0.7, 0.7}, {0.75, 0.59, 0.33, 0.16, 0.15, 0.15}},
     {"QuarterCylinder", {0.54, 0.7, 0.7, 0.7, 0.7, 0.7}, {0.4, 0.24, 0.15, 0.15, 0.15, 0.15}},
     {"DoubleCone", {0.3, 0.6, 0.7, 0.7, 0.7, 0.7}, {0.35, 0.15, 0.15, 0.15, 0.15, 0.15}},
-    {"HoledT", {0.7, 0.4, 0.63, 0.7, 0.7, 0.7}, {0.76, 0.46, 0.21, 0.15, 0.15, 0.15}},
+    {"HoledT", {0.7, 0.4, 0.63, 0.7, 0.7, 0.7}, {0.76, 0.46, 0.15, 0.15, 0.15, 0.15}},
     {"QuarteredShaft", {0.7, 0.34, 0.34, 0.36, 0.39, 0.38}, {0.88, 0.74, 0.45, 0.76, 0.41, 0.42}},
     {"Torus", {0.15, 0.19, 0.24, 0.36, 0.54, 0.7}, {0.42, 0.42, 0.77, 0.64, 0.45, 0.26}},
     {"PartialTorus", {0.15, 0.19, 0.24, 0.36, 0.54, 0.7}, {0.9, 0.79, 0.75, 0.64, 0.45, 0.26}},
