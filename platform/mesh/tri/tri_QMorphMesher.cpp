@@ -1693,33 +1693,36 @@ bool tri_QMorphMesher::SplitStrip(std::vector<int> const& path) {
   return true;
 }
 
+double tri_QMorphMesher::ShortestSideAt(std::vector<int> const& cells, int n, int m) const {
+  double shortest = std::numeric_limits<double>::max();
+  for (int g : cells) {
+    int nodes[4];
+    int const count = ElemConnect(g, nodes);
+    for (int k = 0; k < count; ++k)
+      if (nodes[k] == n || nodes[k] == m)
+        for (int j : {nodes[(k + 1) % count], nodes[(k + count - 1) % count]})
+          shortest = std::min(shortest, btr_Distance(Coord(nodes[k]), Coord(j)));
+  }
+  return shortest;
+}
+
+double tri_QMorphMesher::WorstShapeOf(std::vector<int> const& cells) const {
+  double worst = 1.0;
+  for (int g : cells) {
+    if (!TurnsRight(ElemNode(g, 0), ElemNode(g, 1), ElemNode(g, 2))) return -10.0;
+    worst = std::min(worst, CellQuality(g));
+  }
+  return worst;
+}
+
 bool tri_QMorphMesher::OpenAt(int n, int before, int after, int opposite, bool keepSides) {
   if (!MovableFaceNode(n)) return false;
   std::vector<int> fan, ring;
   ElementsAroundNode(n, fan);
   NodesAroundNode(n, ring);
-  // The shortest side of the cells round the node that ends at it.
-  auto shortestSide = [&]() {
-    double shortest = std::numeric_limits<double>::max();
-    for (int g : fan) {
-      int nodes[4];
-      int const count = ElemConnect(g, nodes);
-      for (int k = 0; k < count; ++k)
-        if (nodes[k] == n)
-          for (int m : {nodes[(k + 1) % count], nodes[(k + count - 1) % count]})
-            shortest = std::min(shortest, btr_Distance(Coord(n), Coord(m)));
-    }
-    return shortest;
-  };
+  auto shortestSide = [&]() { return ShortestSideAt(fan, n, n); };
   double const sides = keepSides ? shortestSide() : 0.0;
-  auto worstRound = [&]() {
-    double worst = 1.0;
-    for (int g : fan) {
-      if (!TurnsRight(ElemNode(g, 0), ElemNode(g, 1), ElemNode(g, 2))) return -10.0;
-      worst = std::min(worst, CellQuality(g));
-    }
-    return worst;
-  };
+  auto worstRound = [&]() { return WorstShapeOf(fan); };
   btr_NativeNode saved = Node(n);
   btr_Vec savedNormal = NodeNormal(n);
   double best = worstRound();
@@ -1765,26 +1768,8 @@ bool tri_QMorphMesher::OpenPairAt(int n, int before, int after, int opposite) {
     fan.insert(fan.end(), around.begin(), around.end());
     std::sort(fan.begin(), fan.end());
     fan.erase(std::unique(fan.begin(), fan.end()), fan.end());
-    auto shortestSide = [&]() {
-      double shortest = std::numeric_limits<double>::max();
-      for (int g : fan) {
-        int nodes[4];
-        int const count = ElemConnect(g, nodes);
-        for (int k = 0; k < count; ++k)
-          if (nodes[k] == n || nodes[k] == m)
-            for (int j : {nodes[(k + 1) % count], nodes[(k + count - 1) % count]})
-              shortest = std::min(shortest, btr_Distance(Coord(nodes[k]), Coord(j)));
-      }
-      return shortest;
-    };
-    auto worstRound = [&]() {
-      double worst = 1.0;
-      for (int g : fan) {
-        if (!TurnsRight(ElemNode(g, 0), ElemNode(g, 1), ElemNode(g, 2))) return -10.0;
-        worst = std::min(worst, CellQuality(g));
-      }
-      return worst;
-    };
+    auto shortestSide = [&]() { return ShortestSideAt(fan, n, m); };
+    auto worstRound = [&]() { return WorstShapeOf(fan); };
     // The quadrilateral corners round both over about 160 degrees.
     auto flatCorners = [&]() {
       int flat = 0;

@@ -181,6 +181,10 @@ private:
   // shortest there now unless it stays over 0.4 sizes and no more corners
   // over about 160 degrees; false when none is better.
   bool OpenPairAt(int n, int before, int after, int opposite);
+  // The shortest side ending at node n or m of the cells.
+  double ShortestSideAt(std::vector<int> const& cells, int n, int m) const;
+  // The worst shape of the cells, -10 where a triangle of them turns over.
+  double WorstShapeOf(std::vector<int> const& cells) const;
 
   std::vector<int> partner_;
   int quads_ = 0;
