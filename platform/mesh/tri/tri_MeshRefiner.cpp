@@ -647,6 +647,10 @@ namespace {
 constexpr double kSplitRatio = 1.4;
 // A corner over this keeps kSplitRatio under a boundary ratio of its own.
 constexpr double kWideCorner = 160.0 * kPi / 180.0;
+// A boundary node whose corner lies between kWideCorner and this (a
+// straight side's node has 180 degrees) is on an arc: a quadrilateral
+// taking both its boundary sides would keep a corner no free node opens.
+constexpr double kArcCorner = 175.0 * kPi / 180.0;
 // On a curved face whose sizes are the seed's (the normal turns less than
 // kSeedSizedTurn over a size: curvature did not lower them), a side from
 // kCurvedSplitRatio sizes is split too where its arc stands more than
@@ -695,9 +699,21 @@ double tri_MeshRefiner::SplitRatio(int e) const {
   if (inner) return innerSplitRatio_ > 0.0 ? innerSplitRatio_ : kSplitRatio;
   if (!(boundarySplitRatio_ > 0.0)) return kSplitRatio;
   for (int k = 0; k < 3; ++k)
-    if (btr_AngleAt(Coord(el.node[k]), Coord(el.node[(k + 1) % 3]), Coord(el.node[(k + 2) % 3])) > kWideCorner)
+    if (btr_AngleAt(Coord(el.node[k]), Coord(el.node[(k + 1) % 3]), Coord(el.node[(k + 2) % 3])) > kWideCorner ||
+        OnAnArc(el.node[k]))
       return kSplitRatio;
   return boundarySplitRatio_;
+}
+
+bool tri_MeshRefiner::OnAnArc(int n) const {
+  std::vector<int> fan;
+  if (ElementsAroundNode(n, fan)) return false;
+  double corner = 0.0;
+  for (int e : fan) {
+    int const k = CornerOf(e, n);
+    corner += btr_AngleAt(Coord(n), Coord(ElemNode(e, (k + 1) % 3)), Coord(ElemNode(e, (k + 2) % 3)));
+  }
+  return corner > kWideCorner && corner < kArcCorner;
 }
 
 bool tri_MeshRefiner::TooLong(int e, int& side) const {

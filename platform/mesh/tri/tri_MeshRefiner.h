@@ -139,7 +139,9 @@ public:
   // The same for an element with a corner on the boundary or a segment (0:
   // the 1.4 of every element). An element with a corner over 160 degrees
   // keeps 1.4: its longest side faces that corner, and splitting it is
-  // what opens the corner.
+  // what opens the corner. So does one with a node on an arc (OnAnArc):
+  // split from 1.5 sizes, the arc's nodes were left with two elements
+  // each, merged into a quadrilateral taking both chords.
   void SetBoundarySplitRatio(double ratio) { boundarySplitRatio_ = ratio; }
   // Moves every free inner face node toward the middle of its ring, on
   // the surface, where no element round it turns over or gets flatter
@@ -245,6 +247,10 @@ private:
   double MeanSize(int e) const;
   // How much longer than its size element e's longest side may be.
   double SplitRatio(int e) const;
+  // Whether boundary node n's corner is over 160 degrees and under 175:
+  // the boundary turns there as it does along an arc of 20 to 72 chords a
+  // turn.
+  bool OnAnArc(int n) const;
   // The side to split and whether the element needs it: its longest side
   // longer than its nodes' sizes allow, an inner side turning too far, or
   // one standing off deeper than the wall facing it allows.

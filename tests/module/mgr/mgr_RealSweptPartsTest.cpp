@@ -593,6 +593,17 @@ INSTANTIATE_TEST_SUITE_P(
                       CoarseCorners{Case{"BoltedFlangeInTwo", BoltedFlangeInTwo, 13, 0, 0, false, 2, true}, 10, 0.2}),
     [](auto const& info) { return std::string(info.param.c.name) + "_" + std::to_string(info.param.divisor); });
 
+// Rounded ends at finer seeds: the boundary triangles at a node on an arc
+// split from 1.4 sizes, as at a corner over 160 degrees. Split from 1.5,
+// an arc node was left between two triangles whose quadrilateral took
+// both its chords, a corner of 169 degrees on mal_tige's end at /45
+// (least corner Jacobian 0.18; the rod's at /20, 0.35).
+INSTANTIATE_TEST_SUITE_P(
+    Arcs, RealSweptPartCorners,
+    ::testing::Values(CoarseCorners{Case{"MalTige", MalTige, 8, 0, 0, false}, 45, 0.45},
+                      CoarseCorners{Case{"DrilledRod", DrilledRod, 8, 0, 0, false, 1, false, 0.06, 0.15}, 20, 0.38}),
+    [](auto const& info) { return std::string(info.param.c.name) + "_" + std::to_string(info.param.divisor); });
+
 // The quarter cylinder cut into blocks about its midpoints, as the
 // structured technique meshes a cell of two three-sided ends, at every
 // size (at a fifth its arc takes the four elements the seed asks for, the
