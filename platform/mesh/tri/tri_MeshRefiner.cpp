@@ -716,6 +716,26 @@ bool tri_MeshRefiner::OnAnArc(int n) const {
   return corner > kWideCorner && corner < kArcCorner;
 }
 
+int tri_MeshRefiner::SplitBesideArcNodes() {
+  int made = 0;
+  std::vector<int> fan;
+  for (int n = 0; n < NodeArrayLength(); ++n) {
+    if (!NodeLive(n) || NodeType(n) != bgm_NT_Boundary || !OnAnArc(n)) continue;
+    ElementsAroundNode(n, fan);
+    if (fan.size() != 2) continue;
+    // The sides opposite the node, the longer first.
+    std::array<std::pair<int, int>, 2> sides{{{fan[0], (CornerOf(fan[0], n) + 1) % 3}, {fan[1], (CornerOf(fan[1], n) + 1) % 3}}};
+    if (ElemSideLength(sides[1].first, sides[1].second) > ElemSideLength(sides[0].first, sides[0].second))
+      std::swap(sides[0], sides[1]);
+    for (auto const& [e, side] : sides)
+      if (SplitInnerSide(e, side) >= 0) {
+        ++made;
+        break;
+      }
+  }
+  return made;
+}
+
 bool tri_MeshRefiner::TooLong(int e, int& side) const {
   bgm_Element const& el = Elem(e);
   double const h = MeanSize(e);
@@ -841,35 +861,42 @@ void tri_MeshRefiner::SwapRound(int n) {
   SwapQueue(queue, tri_SC_Delaunay, -1, swaps);
 }
 
-int tri_MeshRefiner::SplitForSize(int e, int side) {
+int tri_MeshRefiner::SplitInnerSide(int e, int side) {
   int a = ElemNode(e, side), b = ElemNode(e, (side + 1) % 3), c = ElemNode(e, (side + 2) % 3);
   int f = AdjElem(e, side);
+  if (f < 0 || IsSegment(a, b)) return -1;
+  double sa = ElemSize(a), sb = ElemSize(b);
+  int kb = CornerOf(f, b);
+  int d = ElemNode(f, (kb + 2) % 3);
+  btr_Vec mid = btr_Scale(btr_Add(Coord(a), Coord(b)), 0.5);
+  btr_NativeNode node(mid, Node(a).U(), Node(a).V(), btr_PT_Face, face_);
+  int n = AddNode(node);
+  PlaceNode(n, mid);
+  SetElemSize(n, sa > 0.0 && sb > 0.0 ? 0.5 * (sa + sb) : std::max(sa, sb));
+  // The surface point must lie near the chord's middle (not across a
+  // fold of the surface) and the four triangles must follow the surface.
+  double chord = btr_Distance(Coord(a), Coord(b));
+  bool near = btr_Distance(Coord(n), mid) < 0.5 * chord;
+  // Near a pole, an apex or a seam the surface point may land on a node
+  // already there; such a split would only stack nodes.
+  for (int x : {a, b, c, d}) near = near && btr_Distance(Coord(n), Coord(x)) > 0.25 * chord;
+  std::array<std::array<int, 3>, 4> t{{{a, n, c}, {n, b, c}, {b, n, d}, {n, a, d}}};
+  bool good = near;
+  double before = std::min(0.2, std::min(SurfaceFit(a, b, c), SurfaceFit(b, a, d)));
+  for (auto const& x : t)
+    good = good && TurnsRight(x[0], x[1], x[2]) && SurfaceFit(x[0], x[1], x[2]) >= before;
+  if (good && SplitPair(e, side, n)) return n;
+  DeleteNode(n);
+  return -1;
+}
+
+int tri_MeshRefiner::SplitForSize(int e, int side) {
+  int a = ElemNode(e, side), b = ElemNode(e, (side + 1) % 3), c = ElemNode(e, (side + 2) % 3);
   double sa = ElemSize(a), sb = ElemSize(b), sc = ElemSize(c);
-  if (f >= 0 && !IsSegment(a, b)) {
-    int kb = CornerOf(f, b);
-    int d = ElemNode(f, (kb + 2) % 3);
-    btr_Vec mid = btr_Scale(btr_Add(Coord(a), Coord(b)), 0.5);
-    btr_NativeNode node(mid, Node(a).U(), Node(a).V(), btr_PT_Face, face_);
-    int n = AddNode(node);
-    PlaceNode(n, mid);
-    SetElemSize(n, sa > 0.0 && sb > 0.0 ? 0.5 * (sa + sb) : std::max(sa, sb));
-    // The surface point must lie near the chord's middle (not across a
-    // fold of the surface) and the four triangles must follow the surface.
-    double chord = btr_Distance(Coord(a), Coord(b));
-    bool near = btr_Distance(Coord(n), mid) < 0.5 * chord;
-    // Near a pole, an apex or a seam the surface point may land on a node
-    // already there; such a split would only stack nodes.
-    for (int x : {a, b, c, d}) near = near && btr_Distance(Coord(n), Coord(x)) > 0.25 * chord;
-    std::array<std::array<int, 3>, 4> t{{{a, n, c}, {n, b, c}, {b, n, d}, {n, a, d}}};
-    bool good = near;
-    double before = std::min(0.2, std::min(SurfaceFit(a, b, c), SurfaceFit(b, a, d)));
-    for (auto const& x : t)
-      good = good && TurnsRight(x[0], x[1], x[2]) && SurfaceFit(x[0], x[1], x[2]) >= before;
-    if (good && SplitPair(e, side, n)) {
-      SwapRound(n);
-      return n;
-    }
-    DeleteNode(n);
+  int const split = SplitInnerSide(e, side);
+  if (split >= 0) {
+    SwapRound(split);
+    return split;
   }
   // Inside the element, at its centroid.
   btr_Vec centre = btr_Scale(btr_Add(btr_Add(Coord(a), Coord(b)), Coord(c)), 1.0 / 3.0);

@@ -187,6 +187,11 @@ protected:
     return NodeLive(n) && !IsFixedNode(n) && Node(n).ParentType() == btr_PT_Face && NodeType(n) == bgm_NT_Face &&
            ElementsAroundNode(n, fan);
   }
+  // Each boundary node on an arc (OnAnArc) between two elements only
+  // gets a third: the longer inner side opposite it is split at its
+  // middle. Two triangles merged there take both chords. Returns the
+  // number of splits.
+  int SplitBesideArcNodes();
   // The triangle turns counter-clockwise about its nodes' normals and is
   // not flat (its sine of angle at a above 1e-6).
   bool TurnsRight(int a, int b, int c) const;
@@ -271,6 +276,10 @@ private:
   bool WallHoldsNode(int n, std::vector<int> const& ring) const;
   // Splits element e for refinement; the new node or -1.
   int SplitForSize(int e, int side);
+  // Splits the inner side of element e at its middle, both elements on it
+  // in two, where the four follow the surface; no side swapped round the
+  // new node, which is returned (-1: nothing changed).
+  int SplitInnerSide(int e, int side);
   void SwapRound(int n);
 
   gml_GeometricComponent const* face_ = nullptr;

@@ -38,10 +38,15 @@ constexpr double kGoodPassage = 0.4;
 // many sizes: a strip of square corners but short sides passes on corners
 // alone.
 constexpr double kPassageSide = 0.4;
-// Quadrilaterals only: a quadrilateral whose worst corner is under 22.5
-// degrees or over 157.5 after smoothing has its free nodes moved where
-// that gets better.
-constexpr double kPoorCorner = 0.25;
+// Quadrilaterals only: a quadrilateral whose worst corner is under 31.5
+// degrees or over 148.5 after smoothing has its free nodes moved where
+// that gets better (from 157.5, corners of 153 to 155 degrees at a hole's
+// node stayed).
+constexpr double kPoorCorner = 0.35;
+// A free node may move away from a neighbour nearer than kShortSide
+// sizes while every shape round it stays above this (corners within 45
+// degrees of square), or gets no worse.
+constexpr double kFairShape = 0.5;
 // A triangle left over on the boundary whose apex stands under this part
 // of an equilateral's height over its boundary side is lifted before a
 // second search.
@@ -174,7 +179,7 @@ int tri_QMorphMesher::ElemNumbers(std::vector<int>& numbers) const {
 }
 
 bool tri_QMorphMesher::FlatCorner(int at, int p, int q) const {
-  if (Node(at).ParentType() != btr_PT_Vertex) return false;
+  if (Node(at).ParentType() == btr_PT_Face) return false;
   btr_Vec const u = btr_Sub(Coord(p), Coord(at)), v = btr_Sub(Coord(q), Coord(at));
   return btr_Dot(u, v) < -kFlatBoundaryCosine * btr_Length(u) * btr_Length(v);
 }
@@ -461,6 +466,9 @@ bool tri_QMorphMesher::QMorph(bool allQuadrilaterals) {
       }
     }
     if (total % 2) return false;
+    // An arc node between two triangles only would lose its one inner
+    // side to their merge.
+    if (SplitBesideArcNodes() > 0) partner_.assign(std::size_t(ElemArrayLength()), -1);
   }
   double threshold = allQuadrilaterals ? kAllQuality : kDominantQuality;
   threshold_ = threshold;
@@ -763,6 +771,15 @@ bool tri_QMorphMesher::QMorph(bool allQuadrilaterals) {
       ElemConnect(e, q);
       for (int k = 0; k < 4 && CellQuality(e) < kPoorCorner; ++k)
         OpenPairAt(q[k], q[(k + 3) % 4], q[(k + 1) % 4], q[(k + 2) % 4]);
+    }
+    // A free node nearer a neighbour than kShortSide sizes (a passage's
+    // new node beside the boundary) moves away from it where the shapes
+    // round it stay fair.
+    for (int e = 0; e < ElemArrayLength(); ++e) {
+      if (!ElemLive(e) || Partner(e) < e) continue;
+      int q[4];
+      ElemConnect(e, q);
+      for (int k = 0; k < 4; ++k) LengthenAt(q[k]);
     }
     for (int e = 0; e < ElemArrayLength(); ++e)
       if (ElemLive(e) && !(CellQuality(e) > 0.0)) {
@@ -1746,6 +1763,48 @@ bool tri_QMorphMesher::OpenAt(int n, int before, int after, int opposite, bool k
       normals_[std::size_t(n)] = savedNormal;
     }
   if (bestAt[0] == saved.Coord()[0] && bestAt[1] == saved.Coord()[1] && bestAt[2] == saved.Coord()[2]) return false;
+  PlaceNode(n, bestAt);
+  return true;
+}
+
+bool tri_QMorphMesher::LengthenAt(int n) {
+  double const floor = kShortSide * ElemSize(n);
+  std::vector<int> fan;
+  if (!MovableFaceNode(n, fan)) return false;
+  // The nearest node along a side of the cells round n.
+  int nearest = -1;
+  double shortest = floor;
+  for (int g : fan) {
+    int nodes[4];
+    int const count = ElemConnect(g, nodes);
+    for (int k = 0; k < count; ++k)
+      if (nodes[k] == n)
+        for (int m : {nodes[(k + 1) % count], nodes[(k + count - 1) % count]})
+          if (btr_Distance(Coord(n), Coord(m)) < shortest) {
+            shortest = btr_Distance(Coord(n), Coord(m));
+            nearest = m;
+          }
+  }
+  if (nearest < 0) return false;
+  btr_NativeNode const saved = Node(n);
+  btr_Vec const savedNormal = NodeNormal(n);
+  btr_Vec const away = btr_Unit(btr_Sub(saved.Coord(), Coord(nearest)));
+  double const worst = WorstShapeOf(fan);
+  double best = shortest;
+  btr_Vec bestAt = saved.Coord();
+  for (double t : {0.25, 0.5, 0.75, 1.0}) {
+    PlaceNode(n, btr_Add(saved.Coord(), btr_Scale(away, t * (floor - shortest) * 1.25)));
+    bool fits = WorstShapeOf(fan) >= std::min(worst, kFairShape);
+    for (int g : fan) fits = fits && FollowsSurface(ElemNode(g, 0), ElemNode(g, 1), ElemNode(g, 2));
+    double const now = ShortestSideAt(fan, n, n);
+    if (fits && now > best) {
+      best = now;
+      bestAt = Node(n).Coord();
+    }
+    Node(n) = saved;
+    normals_[std::size_t(n)] = savedNormal;
+  }
+  if (!(best > shortest)) return false;
   PlaceNode(n, bestAt);
   return true;
 }

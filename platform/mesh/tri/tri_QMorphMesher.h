@@ -53,12 +53,13 @@ private:
   // The quadrilateral of e merged with its neighbour across `side`, and
   // its shape (0 not convex, 1 a square's angles).
   double MergeQuality(int e, int side) const;
-  // Whether node `at` is a vertex whose corner between its sides to p and
-  // q is over about 160 degrees.
+  // Whether node `at` is a vertex or an edge's node whose corner between
+  // its sides to p and q is over about 160 degrees (an arc's node too: a
+  // quadrilateral taking both its chords keeps that corner).
   bool FlatCorner(int at, int p, int q) const;
   // Whether the merge across `side` leaves a corner over about 160
-  // degrees at a vertex between two sides that no element crosses (at
-  // any of the quadrilateral's four corners).
+  // degrees at a vertex or edge node between two sides that no element
+  // crosses (at any of the quadrilateral's four corners).
   bool LeavesFlatCorner(int e, int side) const;
   // Whether the side between nodes a and b is one that no element crosses
   // (the boundary or a segment).
@@ -181,6 +182,10 @@ private:
   // shortest there now unless it stays over 0.4 sizes and no more corners
   // over about 160 degrees; false when none is better.
   bool OpenPairAt(int n, int before, int after, int opposite);
+  // Free node n nearer a neighbour than 0.4 sizes moves straight away
+  // from it, to the place with the longest shortest side at n where every
+  // shape round n stays above 0.5 or gets no worse; false when it stays.
+  bool LengthenAt(int n);
   // The shortest side ending at node n or m of the cells.
   double ShortestSideAt(std::vector<int> const& cells, int n, int m) const;
   // The worst shape of the cells, -10 where a triangle of them turns over.

@@ -568,11 +568,13 @@ INSTANTIATE_TEST_SUITE_P(Read, RealGeneralSweep, ::testing::Values(0, 5, 10, 20,
                          [](auto const& info) { return "Diagonal_over_" + std::to_string(info.param); });
 
 // Coarse seeds on sources where the pairing and smoothing leave a
-// quadrilateral corner under 22.5 or over 157.5 degrees: a free node of
+// quadrilateral corner under 31.5 or over 148.5 degrees: a free node of
 // it moves where the worst corner round it opens and no side at it gets
 // shorter, so the least corner Jacobian holds (0.23 and 0.14 where the
 // corners stayed; mal_tige's 0.26 where only corners under 13 or over
-// 167 degrees were opened).
+// 167 degrees were opened). The thin plate's hole at a tenth: a hole
+// node's one inner side left a corner of 155 degrees, under the 157.5
+// from which corners were opened (0.43).
 struct CoarseCorners {
   Case c;
   int divisor;
@@ -590,18 +592,23 @@ TEST_P(RealSweptPartCorners, OpenPoorCornersAtCoarseSeeds) {
 INSTANTIATE_TEST_SUITE_P(
     Coarse, RealSweptPartCorners,
     ::testing::Values(CoarseCorners{Case{"MalTige", MalTige, 8, 0, 0, false}, 10, 0.27},
-                      CoarseCorners{Case{"BoltedFlangeInTwo", BoltedFlangeInTwo, 13, 0, 0, false, 2, true}, 10, 0.2}),
+                      CoarseCorners{Case{"BoltedFlangeInTwo", BoltedFlangeInTwo, 13, 0, 0, false, 2, true}, 10, 0.2},
+                      CoarseCorners{Case{"ThinHoledPlate", ThinHoledPlate, 7, 0, 0, false}, 10, 0.58}),
     [](auto const& info) { return std::string(info.param.c.name) + "_" + std::to_string(info.param.divisor); });
 
 // Rounded ends at finer seeds: the boundary triangles at a node on an arc
 // split from 1.4 sizes, as at a corner over 160 degrees. Split from 1.5,
 // an arc node was left between two triangles whose quadrilateral took
 // both its chords, a corner of 169 degrees on mal_tige's end at /45
-// (least corner Jacobian 0.18; the rod's at /20, 0.35).
+// (least corner Jacobian 0.18; the rod's at /20, 0.35). Such a node left
+// between two triangles gets a third, and no merge or passage takes both
+// chords at a node whose corner is over 160 degrees: on the rod's end at
+// /45 a quadrilateral took them at 167 degrees (0.22).
 INSTANTIATE_TEST_SUITE_P(
     Arcs, RealSweptPartCorners,
     ::testing::Values(CoarseCorners{Case{"MalTige", MalTige, 8, 0, 0, false}, 45, 0.45},
-                      CoarseCorners{Case{"DrilledRod", DrilledRod, 8, 0, 0, false, 1, false, 0.06, 0.15}, 20, 0.38}),
+                      CoarseCorners{Case{"DrilledRod", DrilledRod, 8, 0, 0, false, 1, false, 0.06, 0.15}, 20, 0.38},
+                      CoarseCorners{Case{"DrilledRod", DrilledRod, 8, 0, 0, false, 1, false, 0.06, 0.15}, 45, 0.5}),
     [](auto const& info) { return std::string(info.param.c.name) + "_" + std::to_string(info.param.divisor); });
 
 // The quarter cylinder cut into blocks about its midpoints, as the

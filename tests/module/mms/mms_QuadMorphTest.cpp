@@ -403,7 +403,8 @@ double LargestCornerAt(msh_Mesh const& mesh, std::vector<gp_Pnt> const& points) 
 // 70/34). A half disc of radius 1 closed by a square's three sides, its
 // arc and its straight sides seeded with every count from 2 to 12 (of
 // even sum), and the rod's outline at every size from a twelfth to a
-// 125th of its length: no corner at a tangent vertex over 160 degrees.
+// 125th of its length: no corner at a tangent vertex over 160 degrees,
+// nor, on the rod, at a node of its rounded ends.
 TEST(QuadMorph, NoCornerTakesBothSidesWhereACircleMeetsALineTangentially) {
   auto line = [](gp_Pnt a, gp_Pnt b) { return BRepBuilderAPI_MakeEdge(a, b).Edge(); };
   BRepBuilderAPI_MakeWire outline;
@@ -434,6 +435,19 @@ TEST(QuadMorph, NoCornerTakesBothSidesWhereACircleMeetsALineTangentially) {
     AllQuadrilateralFace const meshed(rod, 70.0 / per);
     ASSERT_NE(meshed.mesh, nullptr) << per;
     EXPECT_LT(LargestCornerAt(*meshed.mesh, rodTangent), 160.0) << "size 70/" << per;
+    // Nor at a node along a rounded end, where the chords meet at 144 to
+    // 176 degrees (a passage's quadrilateral took both at 174 degrees at
+    // 70/74, a merge at 167 on the drilled rod's source).
+    std::vector<gp_Pnt> onArcs;
+    bme_NodeData const& nd = meshed.mesh->ConstGetNodeData();
+    for (int n = 0; n < nd.NumNodes(); ++n) {
+      gp_Pnt const p(nd.Coords(n)[0], nd.Coords(n)[1], 0.0);
+      if ((p.X() < -1e-6 && std::fabs(p.Distance(gp_Pnt(0, 0, 0)) - 9.0) < 1e-6) ||
+          (p.X() > 70.0 + 1e-6 && std::fabs(p.Distance(gp_Pnt(70, 0, 0)) - 9.0) < 1e-6))
+        onArcs.push_back(p);
+    }
+    EXPECT_GE(onArcs.size(), 4u) << "size 70/" << per;
+    EXPECT_LT(LargestCornerAt(*meshed.mesh, onArcs), 160.0) << "size 70/" << per << " along a rounded end";
   }
 }
 
