@@ -15,6 +15,7 @@
 
 #include "cax_MeshControls.h"
 #include "dns_Density.h"
+#include "gml_FacingWalls.h"
 #include "gml_GeometricComponent.h"
 #include "gml_GeometricModel.h"
 
@@ -233,17 +234,74 @@ int TetChordFloor(gml_EdgeGI const* e, double size) {
   return ChordDepth(e, pieces) > 1e-6 * length ? pieces : 0;
 }
 
+int FloorByTurn(gml_EdgeGI const* e, double size, double maxTurn);
+
+// A convex curved edge beside a concave one turns by at most this per
+// element, as free triangles on a curved face do.
+constexpr double TetConvexMaxTurn = M_PI / 12.0;
+
+// Which way the edge bends against the one cell of each face it bounds:
+// 1 toward the solid on every face (the rim of a boss), -1 away from it
+// (the rim of a bore), else 0.
+int Bend(gml_EdgeGI const* e) {
+  if (e->IsDegenerate() || e->CurveKind() == gml_LineCurve) return 0;
+  gml_Range const r = e->ParamRange();
+  double const t = 0.5 * (r.low + r.high), d = 0.05 * r.Length();
+  gsl_Point const p = e->PointAt(t);
+  gsl_Vector const k = (e->PointAt(t - d) - p) + (e->PointAt(t + d) - p);
+  double const kl = k.Length();
+  if (!(kl > 0.0)) return 0;
+  int bend = 0;
+  for (gml_FaceGI const* f : e->Faces()) {
+    if (f->PtrBackCell()) return 0;
+    double const c = f->NormalAtPoint(p).Dot(k) / kl;
+    int const own = c < -0.3 ? 1 : c > 0.3 ? -1 : 0;
+    if (own && bend && own != bend) return 0;
+    if (own) bend = own;
+  }
+  return bend;
+}
+
+// The least gap from a face of the edge to a wall facing it across the
+// solid, a step into the face from the edge's middle (more than reach when
+// none lies within it): a boss's wall round its bore.
+double WallBeside(gml_EdgeGI const* e, double step, double reach) {
+  gml_Range const r = e->ParamRange();
+  double const t = 0.5 * (r.low + r.high);
+  gsl_Point const p = e->PointAt(t);
+  gsl_Vector const along = e->TangentAt(t);
+  double gap = 2.0 * reach;
+  for (gml_FaceGI const* f : e->Faces()) {
+    gsl_Vector const across = f->NormalAtPoint(p).Cross(along);
+    if (!(across.Length() > 0.0)) continue;
+    gml_FacingWalls const walls(f);
+    for (double side : {-1.0, 1.0}) {
+      gsl_Point const q = f->ClosestPoint(p + across.Normalized() * (side * step));
+      if (f->DistanceTo(q) <= 1e-3 * step) gap = std::min(gap, walls.Gap(q, f->NormalAtPoint(q), reach));
+    }
+  }
+  return gap;
+}
+
 }  // namespace
 
 // A face narrower than this share of the size splits an edge of it that
-// would stay one piece longer than the size.
+// would stay one piece longer than the size; a convex curved edge beside a
+// concave one, of no narrow face, takes the turning floor of
+// TetConvexMaxTurn.
 int dns_EdgeCountForSize(gml_EdgeGI const* e, double size) {
   constexpr double narrow = 0.25;
   double const length = e ? e->Length() : 0.0;
   int const count = dns_CountForSize(length, size);
   if (!e || e->IsDegenerate() || !(length > 0.0) || !(size > 0.0)) return count;
-  if (count != 1 || !(length > size) || !BoundsTetCellsOnly(e)) return count;
+  if (!BoundsTetCellsOnly(e)) return count;
   double const reach = narrow * size;
+  if (Bend(e) == 1 && !(NarrowGap(e, reach) < reach)) {
+    double const wall = WallBeside(e, reach, size);
+    int const floor = wall > reach && wall <= size ? FloorByTurn(e, size, TetConvexMaxTurn) : 0;
+    if (floor > count) return floor;
+  }
+  if (count != 1 || !(length > size)) return count;
   return NarrowGap(e, reach) < reach ? 2 : count;
 }
 

@@ -51,10 +51,9 @@ INSTANTIATE_TEST_SUITE_P(Sweep, TetRealPart,
 // (0.5727; ours is 0.57267): a narrow fillet strip whose facet node on an unseeded edge
 // had an inner node beyond its chord, and the boss round the bore whose
 // inner sides spanned a third of its circle and cut into the bore. Every
-// check but the volume's: 2.65 % of it is missing, Gmsh's 0.73 %, yet its
-// facets stand further off the solid (the volume between them and the
-// faces 0.58 against our 0.37): its coarse bores add back most of what the
-// bosses' outer cylinders lose, as ours do not.
+// check passes, the volume's among them: the bosses' outer rims follow
+// their curvature as the bores' free triangles do, so what the bosses'
+// facets cut off the solid stays near what the bores' add to it.
 class TetRealPartAtSize : public tst_ModelFixture {};
 
 TEST_F(TetRealPartAtSize, TheRodsMeshAtATenthOfGmshsBoxDiagonal) {
@@ -63,11 +62,8 @@ TEST_F(TetRealPartAtSize, TheRodsMeshAtATenthOfGmshsBoxDiagonal) {
   ASSERT_FALSE(reference.IsNull());
   tetcorpus::Result r = tetcorpus::MeshAndCheck(path, reference, 0.5727, false);
   EXPECT_EQ(r.error, "");
-  std::istringstream lines(r.faults);
-  std::string faults;
-  for (std::string line; std::getline(lines, line);)
-    if (line.rfind("volume:", 0) != 0) faults += line + "\n";
-  EXPECT_EQ(faults, "") << r.elements << " tetrahedra, " << r.hull << " hull triangles";
+  EXPECT_EQ(r.faults, "") << r.elements << " tetrahedra, " << r.hull << " hull triangles, volume " << r.volume
+                          << " of " << r.expected;
   EXPECT_GT(r.elements, 0);
 }
 

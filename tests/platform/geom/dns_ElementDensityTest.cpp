@@ -342,6 +342,34 @@ TEST(dns_ElementDensity, ArcsOfTurnedBodiesTakeTheRevolutionsFloor) {
   }
 }
 
+// Under a part seed size and tetrahedral controls, the outer circles of a
+// tube (radius 2, four long) whose wall stands between a quarter of the
+// size and the size take one element per 15 degrees; thinner walls (a
+// narrow end) and thicker ones keep the count of the tube without
+// tetrahedral controls, and the bore's circles keep it at every wall.
+TEST(dns_ElementDensity, BossRimsRoundABoreTakeATurnFloorUnderTets) {
+  double const size = 1.0;
+  for (int k = 0; k < 20; ++k) {
+    double const wall = 0.05 + 0.1 * k, inner = 2.0 - wall;
+    SCOPED_TRACE("wall " + std::to_string(wall));
+    TopoDS_Shape const tube =
+        BRepAlgoAPI_Cut(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 2, 4).Shape(),
+                        BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, -1), gp_Dir(0, 0, 1)), inner, 6).Shape())
+            .Shape();
+    gml_GeometricModel plain(tube), tets(tube);
+    gml_SetMeshControlData(tets.GetCell(1), cax_MeshControls(5, 1, 0, 0, 0.0));
+    for (gml_GeometricModel* m : {&plain, &tets}) {
+      dns_SetPartSeeds(m, size);
+      dns_ElementDensity().Propagate(AllCells(*m));
+    }
+    bool const boss = wall > 0.25 * size && wall <= size;
+    EXPECT_EQ(dns_GetDensity(CircleOfRadius(tets, 2))->NumElem(),
+              boss ? 24 : dns_GetDensity(CircleOfRadius(plain, 2))->NumElem());
+    EXPECT_EQ(dns_GetDensity(CircleOfRadius(tets, inner))->NumElem(),
+              dns_GetDensity(CircleOfRadius(plain, inner))->NumElem());
+  }
+}
+
 // Under a part seed size, the section circles of a body turned about an
 // axis (a torus's, in planes through the axis) take a floor of one element
 // per sixteenth of a half turn, none shorter than a fifth of the seed, and
