@@ -236,8 +236,8 @@ int TetChordFloor(gml_EdgeGI const* e, double size) {
 
 int FloorByTurn(gml_EdgeGI const* e, double size, double maxTurn);
 
-// A convex curved edge beside a concave one turns by at most this per
-// element, as free triangles on a curved face do.
+// A convex curved edge of a boss round a bore turns by at most this per
+// element, as the bore's free triangles do.
 constexpr double TetConvexMaxTurn = M_PI / 12.0;
 
 // Which way the edge bends against the one cell of each face it bounds:
@@ -286,9 +286,10 @@ double WallBeside(gml_EdgeGI const* e, double step, double reach) {
 }  // namespace
 
 // A face narrower than this share of the size splits an edge of it that
-// would stay one piece longer than the size; a convex curved edge beside a
-// concave one, of no narrow face, takes the turning floor of
-// TetConvexMaxTurn.
+// would stay one piece longer than the size; a convex curved edge of no
+// narrow face, whose face a wall across the solid faces within the size
+// (beyond a quarter of it: a boss round a bore, not a thin wall), takes
+// the turning floor of TetConvexMaxTurn.
 int dns_EdgeCountForSize(gml_EdgeGI const* e, double size) {
   constexpr double narrow = 0.25;
   double const length = e ? e->Length() : 0.0;
