@@ -175,6 +175,10 @@ public:
     idle.pop_back();
     return worker;
   }
+  int Spare(int most) {
+    std::lock_guard<std::mutex> hold(lock_);
+    return std::max(0, most - busy_);
+  }
   void Give(std::string const& module, std::unique_ptr<Worker> worker, int most) {
     {
       std::lock_guard<std::mutex> hold(lock_);
@@ -217,6 +221,8 @@ private:
 }  // namespace
 
 double tet_WorkerPeakMegabytes() { return peakMegabytes.load(); }
+
+int tet_SpareWorkers() { return TheWorkers().Spare(std::max(1, utl_Threads())); }
 
 bool tet_RunBackend(char const* module, std::vector<double> const& xyz,
                     std::vector<std::array<int, 3>> const& triangles, std::vector<std::array<int, 3>> const& inside,

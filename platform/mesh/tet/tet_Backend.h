@@ -43,6 +43,10 @@ using tet_VolumeFill = bool (*)(std::vector<double> const& xyz, std::vector<std:
 // so far in this process.
 double tet_WorkerPeakMegabytes();
 
+// How many more fills could start now without waiting for a worker (a
+// moment's reading: other threads may take them first).
+int tet_SpareWorkers();
+
 bool tet_RunBackend(char const* module, std::vector<double> const& xyz,
                     std::vector<std::array<int, 3>> const& triangles, std::vector<std::array<int, 3>> const& inside,
                     bool optimize, double setting, double seconds,

@@ -249,8 +249,12 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
   } else {
     if (hxtFirst) {
       // Delaunay's fill stops as soon as HXT's leaves it out; HXT's runs
-      // whole, as Delaunay's decides nothing before it.
-      atOnce({kHxt, kDelaunay});
+      // whole, as Delaunay's decides nothing before it. Delaunay fills
+      // beside it only on a worker no other fill waits for: where cells
+      // fill at once, its fill, mostly left out, would hold a worker the
+      // next cell's HXT needs. Its fill is read the same either way.
+      if (tet_SpareWorkers() >= 2)
+        atOnce({kHxt, kDelaunay});
       if (!fills[kHxt].ran) run(kHxt);
       if (Fair(fills[kHxt])) {
         read(kHxt);
