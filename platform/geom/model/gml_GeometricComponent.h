@@ -12,6 +12,7 @@
 #include "att_Attrib.h"
 #include "cax_GeneratorType.h"
 #include "gml_HeldShape.h"
+#include "gml_Relations.h"
 #include "gsl_Geometry.h"
 #include "mem_AllocationOperators.h"
 #include "typ_ArchCompTable.h"
@@ -121,7 +122,7 @@ public:
   int Kind() const override { return gml_CellKind; }
   int DynTypeId() const override { return TypeId(); }
 
-  std::vector<gml_ShellGI*> const& Shells() const { return shells_; }
+  gml_Relations<gml_ShellGI> const& Shells() const { return shells_; }
   // Faces of the cell's shells, each once, in index order.
   std::vector<gml_FaceGI*> Faces() const;
   double Volume() const;
@@ -132,7 +133,7 @@ public:
 private:
   friend class gml_GeometricModel;
   using gml_GeometricComponent::gml_GeometricComponent;
-  std::vector<gml_ShellGI*> shells_;
+  gml_Relations<gml_ShellGI> shells_;
 };
 
 // A connected set of faces bounding a cell, or a sheet.
@@ -144,13 +145,13 @@ public:
 
   // The cell bounded by the shell (null for a sheet).
   gml_CellGI* Cell() const { return cell_; }
-  std::vector<gml_FaceGI*> const& Faces() const { return faces_; }
+  gml_Relations<gml_FaceGI> const& Faces() const { return faces_; }
 
 private:
   friend class gml_GeometricModel;
   using gml_GeometricComponent::gml_GeometricComponent;
   gml_CellGI* cell_ = nullptr;
-  std::vector<gml_FaceGI*> faces_;
+  gml_Relations<gml_FaceGI> faces_;
 };
 
 // A face. Its normal points out of its front cell; a face bounding one cell
@@ -163,7 +164,7 @@ public:
 
   gml_CellGI* PtrFrontCell() const { return front_; }
   gml_CellGI* PtrBackCell() const { return back_; }
-  std::vector<gml_LoopGI*> const& Loops() const { return loops_; }
+  gml_Relations<gml_LoopGI> const& Loops() const { return loops_; }
   std::vector<gml_CoedgeGI*> Coedges() const;
   // Edges of the face, each once, in the order of its coedges.
   std::vector<gml_EdgeGI*> Edges() const;
@@ -206,7 +207,7 @@ private:
   gml_CellGI* front_ = nullptr;
   gml_CellGI* back_ = nullptr;
   gml_ShellGI* shell_ = nullptr;
-  std::vector<gml_LoopGI*> loops_;
+  gml_Relations<gml_LoopGI> loops_;
 };
 
 // A closed boundary of a face: its coedges in order along the loop.
@@ -218,7 +219,7 @@ public:
   TopoDS_Shape Shape() const override { return wire_.Shape(); }
 
   gml_FaceGI* Face() const { return face_; }
-  std::vector<gml_CoedgeGI*> const& Coedges() const { return coedges_; }
+  gml_Relations<gml_CoedgeGI> const& Coedges() const { return coedges_; }
   bool IsOuter() const { return outer_; }
 
 private:
@@ -227,7 +228,7 @@ private:
   gml_FaceGI* face_ = nullptr;
   gml_HeldShape wire_;  // as the face holds it
   bool outer_ = false;
-  std::vector<gml_CoedgeGI*> coedges_;
+  gml_Relations<gml_CoedgeGI> coedges_;
 };
 
 // The use of an edge by a loop, in the sense the loop runs along it. The
@@ -273,7 +274,7 @@ public:
   int Kind() const override { return gml_EdgeKind; }
   int DynTypeId() const override { return TypeId(); }
 
-  std::vector<gml_CoedgeGI*> const& Coedges() const { return coedges_; }
+  gml_Relations<gml_CoedgeGI> const& Coedges() const { return coedges_; }
   // Faces of the edge, each once.
   std::vector<gml_FaceGI*> Faces() const;
   gml_VertexGI* StartVertex() const { return start_; }
@@ -301,7 +302,7 @@ public:
 private:
   friend class gml_GeometricModel;
   using gml_GeometricComponent::gml_GeometricComponent;
-  std::vector<gml_CoedgeGI*> coedges_;
+  gml_Relations<gml_CoedgeGI> coedges_;
   gml_VertexGI* start_ = nullptr;
   gml_VertexGI* end_ = nullptr;
 };
@@ -314,12 +315,12 @@ public:
   int DynTypeId() const override { return TypeId(); }
 
   gsl_Point Point() const;
-  std::vector<gml_EdgeGI*> const& Edges() const { return edges_; }
+  gml_Relations<gml_EdgeGI> const& Edges() const { return edges_; }
 
 private:
   friend class gml_GeometricModel;
   using gml_GeometricComponent::gml_GeometricComponent;
-  std::vector<gml_EdgeGI*> edges_;
+  gml_Relations<gml_EdgeGI> edges_;
 };
 
 // The box of a kernel bounding box without its tolerance gap.

@@ -12,8 +12,10 @@
 #include <BRepAlgoAPI_Section.hxx>
 #include <BRepAlgoAPI_Splitter.hxx>
 #include <BRepBndLib.hxx>
+#include <BRepOffsetAPI_ThruSections.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
@@ -23,6 +25,7 @@
 #include <Bnd_Box.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS_Iterator.hxx>
@@ -39,10 +42,10 @@
 namespace {
 int Index(gml_GeometricComponent const* gc) { return gc ? gc->GetGCIndex() : 0; }
 
-template <class T>
-std::vector<int> Indices(std::vector<T*> const& list) {
+template <class List>
+std::vector<int> Indices(List const& list) {
   std::vector<int> out;
-  for (T const* gc : list) out.push_back(Index(gc));
+  for (gml_GeometricComponent const* gc : list) out.push_back(Index(gc));
   return out;
 }
 
@@ -813,7 +816,107 @@ std::string LoopMismatches(gml_GeometricModel const& m) {
   }
   return out;
 }
+
+// Whether the components are the shapes listed (none when null), each once.
+template <class List>
+bool SameShapes(List const& components, TopTools_ListOfShape const* shapes) {
+  if (!shapes) return components.empty();
+  if (int(components.size()) != shapes->Extent()) return false;
+  for (gml_GeometricComponent const* gc : components) {
+    bool found = false;
+    for (TopTools_ListOfShape::Iterator it(*shapes); it.More() && !found; it.Next()) found = it.Value().IsSame(gc->Shape());
+    if (!found) return false;
+  }
+  return true;
+}
+
+// Every relation list of the model against the kernel's own maps of its
+// body: a shell's faces, a face's wires, a loop's edges, an edge's uses by
+// faces and a vertex's edges, each by count and membership.
+std::string RelationMismatches(gml_GeometricModel const& m) {
+  std::string out;
+  auto say = [&](char const* what, int i) { out += std::string(what) + " " + std::to_string(i) + "\n"; };
+  TopoDS_Shape const body = m.Body();
+  for (int s = 1; s <= m.NumberOfShells(); ++s) {
+    TopTools_IndexedMapOfShape faces;
+    TopExp::MapShapes(m.ShapeOf(gml_ShellKind, s), TopAbs_FACE, faces);
+    auto const& listed = m.GetShell(s)->Faces();
+    bool same = int(listed.size()) == faces.Extent();
+    for (gml_FaceGI const* f : listed) same = same && faces.Contains(f->Shape());
+    if (!same) say("shell's faces", s);
+  }
+  TopTools_IndexedDataMapOfShapeListOfShape facesOfEdge, edgesOfVertex;
+  TopExp::MapShapesAndUniqueAncestors(body, TopAbs_EDGE, TopAbs_FACE, facesOfEdge);
+  TopExp::MapShapesAndUniqueAncestors(body, TopAbs_VERTEX, TopAbs_EDGE, edgesOfVertex);
+  for (int f = 1; f <= m.NumberOfFaces(); ++f) {
+    std::size_t wires = 0;
+    for (TopoDS_Iterator it(m.ShapeOf(gml_FaceKind, f)); it.More(); it.Next()) ++wires;
+    if (m.GetFace(f)->Loops().size() != wires) say("face's loops", f);
+    for (gml_LoopGI const* l : m.GetFace(f)->Loops()) {
+      std::size_t edges = 0;
+      for (TopoDS_Iterator it(l->Shape()); it.More(); it.Next()) ++edges;
+      if (l->Coedges().size() != edges || l->Face() != m.GetFace(f)) say("loop's coedges", l->GetGCIndex());
+    }
+  }
+  for (int e = 1; e <= m.NumberOfEdges(); ++e) {
+    gml_EdgeGI const* edge = m.GetEdge(e);
+    std::vector<gml_FaceGI*> listed;
+    for (gml_CoedgeGI const* c : edge->Coedges())
+      if (std::find(listed.begin(), listed.end(), c->Face()) == listed.end()) listed.push_back(c->Face());
+    if (!SameShapes(listed, facesOfEdge.Seek(edge->Shape()))) say("edge's coedges", e);
+  }
+  for (int v = 1; v <= m.NumberOfVertices(); ++v) {
+    gml_VertexGI const* vertex = m.GetVertex(v);
+    if (!SameShapes(vertex->Edges(), edgesOfVertex.Seek(vertex->Shape()))) say("vertex's edges", v);
+  }
+  return out;
+}
+
+// A pyramid on a regular polygon of n sides (its apex on n edges).
+TopoDS_Shape Pyramid(int n) {
+  BRepBuilderAPI_MakePolygon base;
+  for (int i = 0; i < n; ++i) base.Add(gp_Pnt(4 * std::cos(2 * M_PI * i / n), 4 * std::sin(2 * M_PI * i / n), 0));
+  base.Close();
+  BRepOffsetAPI_ThruSections loft(true, true);
+  loft.AddWire(base.Wire());
+  loft.AddVertex(BRepBuilderAPI_MakeVertex(gp_Pnt(0, 0, 3)).Vertex());
+  loft.Build();
+  return loft.Shape();
+}
 }  // namespace
+
+// Relation lists of every length a vertex, a face and a shell can have on
+// pyramids of 3 to 12 sides, in a model built from nothing, in its copy
+// once the original is gone, in the copy rebuilt on the body of a cut
+// through its base (the entities it leaves taken over, the new ones
+// walked), and in a model derived from that one once it is gone: each is
+// the list the kernel's maps of the body give.
+TEST(ModelRebuild, EveryRelationListIsTheKernelsOnPyramidsOfEverySideCount) {
+  for (int n = 3; n <= 12; ++n) {
+    TopoDS_Shape const pyramid = Pyramid(n);
+    ASSERT_FALSE(pyramid.IsNull()) << n;
+    auto original = std::make_unique<gml_GeometricModel>(pyramid);
+    EXPECT_EQ(original->NumberOfFaces(), n + 1) << n;
+    EXPECT_EQ(RelationMismatches(*original), "") << n;
+    std::unique_ptr<gml_GeometricModel> copy = original->Copy(false);
+    copy->ResetOriginalGCs();
+    original.reset();
+    EXPECT_EQ(RelationMismatches(*copy), "") << n;
+    BRepAlgoAPI_Cut cut(copy->Body(), BRepPrimAPI_MakeBox(gp_Pnt(-0.5, -0.5, -1), gp_Pnt(0.5, 0.5, 0.5)).Shape());
+    ASSERT_TRUE(cut.IsDone()) << n;
+    copy->SetBodyAndBBox(cut.Shape(), cut.History());
+    EXPECT_EQ(copy->NumberOfFaces(), n + 1 + 5) << n;
+    EXPECT_EQ(RelationMismatches(*copy), "") << n;
+    EXPECT_EQ(Differences(*copy, gml_GeometricModel(cut.Shape())), "") << n;
+    BRepAlgoAPI_Cut again(copy->Body(), BRepPrimAPI_MakeBox(gp_Pnt(1.5, -0.25, -1), gp_Pnt(2, 0.25, 0.25)).Shape());
+    ASSERT_TRUE(again.IsDone()) << n;
+    std::unique_ptr<gml_GeometricModel> derived = copy->Derive(again.Shape(), again.History());
+    copy.reset();
+    EXPECT_EQ(derived->NumberOfFaces(), n + 1 + 10) << n;
+    EXPECT_EQ(RelationMismatches(*derived), "") << n;
+    EXPECT_EQ(Differences(*derived, gml_GeometricModel(again.Shape())), "") << n;
+  }
+}
 
 // Bosses and round holes joined and cut in turn by the local Booleans, each
 // result spliced from the model before it: every one is the model that the
