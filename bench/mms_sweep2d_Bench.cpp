@@ -62,7 +62,7 @@ void BM_ValidateAndPrepare(benchmark::State& state) {
 // discrete vertex a corner.
 std::unique_ptr<msh_Mesh2D> Fan(mms_MRSweep2D const& region) {
   gml_FaceGI const* face = region.SourceFaces()->Face(0);
-  std::vector<gml_CoedgeGI*> const& loop = face->Loops()[0]->Coedges();
+  auto const& loop = face->Loops()[0]->Coedges();
   int const n = int(loop.size());
   auto nodes = std::make_unique<msh_NodeData>();
   for (gml_CoedgeGI const* c : loop) {

@@ -464,7 +464,7 @@ bool mgr_MeshGenerator::FaceAcceptsFreeSeeds(gml_FaceGI const* face) const {
       if (cell && !IsAutoTet(mms_GetMeshRegion(cell))) return false;
   }
   if (face->Loops().size() != 1) return true;
-  std::vector<gml_CoedgeGI*> const& loop = face->Loops().front()->Coedges();
+  auto const& loop = face->Loops().front()->Coedges();
   if (loop.empty() || loop.size() > 2) return true;
   // The edge keeps the user's count once accepted: a lone closed edge needs
   // four elements, each of two edges two.

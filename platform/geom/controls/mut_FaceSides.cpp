@@ -5,7 +5,7 @@
 std::vector<gml_CoedgeList> mut_GetFaceSidesSameCurve(gml_FaceGI const* face) {
   std::vector<gml_CoedgeList> sides;
   if (!face || face->Loops().empty()) return sides;
-  std::vector<gml_CoedgeGI*> const& loop = face->Loops()[0]->Coedges();
+  auto const& loop = face->Loops()[0]->Coedges();
   for (std::size_t i = 0; i < loop.size(); ++i) {
     if (sides.empty() || !gml_OnSameCurve(loop[i - 1], loop[i])) sides.emplace_back();
     sides.back().Append(loop[i]);

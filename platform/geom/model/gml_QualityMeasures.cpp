@@ -112,7 +112,7 @@ bool gml_IsSurfaceSeam(gml_CoedgeGI const* coedge) {
 
 bool gml_IsScratch(gml_CoedgeGI const* coedge) {
   if (!coedge) return false;
-  std::vector<gml_CoedgeGI*> const& ring = coedge->Edge()->Coedges();
+  auto const& ring = coedge->Edge()->Coedges();
   if (ring.size() != 2) return false;
   gml_CoedgeGI const* a = ring[0];
   gml_CoedgeGI const* b = ring[1];
@@ -181,7 +181,7 @@ bool gml_GetCornerAngle(gml_VertexGI const* vertex, double& angle, int& count) {
 
 bool gml_GetCornerAngle(gml_CoedgeGI const* coedge, double& angle, int& count) {
   if (!coedge) return false;
-  std::vector<gml_CoedgeGI*> const& ring = coedge->Edge()->Coedges();
+  auto const& ring = coedge->Edge()->Coedges();
   if (ring.size() < 2) return false;
   gml_FaceGI const* f1 = ring[0]->Face();
   gml_FaceGI const* f2 = ring[1]->Face();

@@ -109,7 +109,7 @@ bool mms_PropagateSplitSeeds(gml_FaceGI const* const* faces, int count, bool opp
   if (opposite)
     for (int i = 0; i < count; ++i) {
       if (!faces[i] || faces[i]->Loops().size() != 1) continue;
-      std::vector<gml_CoedgeGI*> const& ring = faces[i]->Loops()[0]->Coedges();
+      auto const& ring = faces[i]->Loops()[0]->Coedges();
       if (ring.size() != 4) continue;
       for (std::size_t k = 0; k < 4; ++k) {
         gml_EdgeGI* e = ring[k]->Edge();

@@ -108,7 +108,7 @@ bool mms_FaceCanBeMapped(gml_FaceGI const* face, bool allowPeriodic) {
         if (mms_IsSeamCoedge(c)) return false;
     return true;
   }
-  std::vector<gml_CoedgeGI*> const& cs = face->Loops()[0]->Coedges();
+  auto const& cs = face->Loops()[0]->Coedges();
   if (cs.size() <= 2) return false;
   std::vector<gml_CoedgeGI const*> seams;
   for (gml_CoedgeGI const* c : cs) {
@@ -193,7 +193,7 @@ gsl_Point CoedgePointAt(gml_CoedgeGI const* c, double fraction) {
 bool LoopPlaneTest(gml_FaceGI const* face) {
   if (face->Loops().size() != 2) return false;
   for (gml_LoopGI const* loop : face->Loops()) {
-    std::vector<gml_CoedgeGI*> const& cs = loop->Coedges();
+    auto const& cs = loop->Coedges();
     if (cs.empty()) return false;
     gsl_Point const p1 = CoedgePointAt(cs[0], 0.0);
     gsl_Point p2, p3;
@@ -231,7 +231,7 @@ bool mms_ClassifyTopRectFace(gml_FaceGI const* face, bool allowSeam, bool& seame
     // Two concentric circles: each loop starts with a circular arc and
     // runs on smoothly through all its coedges.
     auto circle = [](gml_LoopGI const* l, gsl_Point& centre, double& radius) {
-      std::vector<gml_CoedgeGI*> const& cs = l->Coedges();
+      auto const& cs = l->Coedges();
       if (cs.empty() || cs[0]->Edge()->CurveKind() != gml_CircleCurve) return false;
       for (gml_CoedgeGI const* c : cs) {
         gml_CoedgeGI const* next = c->Next();
@@ -282,7 +282,7 @@ bool mms_FindFourCornerCoedges(gml_FaceGI const* face, std::vector<gml_CoedgeGI 
   corners.clear();
   if (face->Loops().size() != 1) return false;
   gml_LoopGI const* loop = face->Loops()[0];
-  std::vector<gml_CoedgeGI*> const& cs = loop->Coedges();
+  auto const& cs = loop->Coedges();
   if (cs.size() <= 3) return false;
   std::vector<double> angles = LoopAngles(loop);
   int sharp = 0;
@@ -666,7 +666,7 @@ std::vector<gml_VertexGI const*> mut_GetFaceMapCorners(gml_FaceGI const* face, i
   if (!face) return {};
   if (!ignoreMapRegion && gml_GcHasAMapRegionProp(face)) return gml_GetMapRgnCorners(face);
   if (face->Loops().size() != 1) return {};
-  std::vector<gml_CoedgeGI*> const& cs = face->Loops().front()->Coedges();
+  auto const& cs = face->Loops().front()->Coedges();
   std::vector<std::pair<double, std::size_t>> turns;  // (turn, loop position)
   for (std::size_t i = 0; i < cs.size(); ++i) {
     double const turn = 180.0 - mms_GetMaterialAngle(cs[i]) * 180.0 / kPi;

@@ -207,7 +207,7 @@ bool mms_MRTopRect::FaceAcceptable(gml_FaceGI const* face) const {
   if (face->Loops().size() == 2) return false;  // only ring regions take two loops
   if (face->Loops()[0]->Coedges().size() <= 3) return false;
   for (gml_LoopGI const* l : face->Loops()) {
-    std::vector<gml_CoedgeGI*> const& cs = l->Coedges();
+    auto const& cs = l->Coedges();
     for (std::size_t i = 0; i < cs.size(); ++i)
       for (std::size_t j = i + 1; j < cs.size(); ++j)
         if (cs[i]->Edge() == cs[j]->Edge()) return false;
@@ -253,7 +253,7 @@ bool mms_MRTopRect::BuildFourSides(bool ignoreMapRegion, bool consultRecord, dou
 bool mms_MRTopRect::BuildSeamedSides() {
   spaceDim_ = 3;
   gml_LoopGI const* loop = face_->Loops()[0];
-  std::vector<gml_CoedgeGI*> const& cs = loop->Coedges();
+  auto const& cs = loop->Coedges();
   std::size_t start = 0;
   while (start < cs.size() && !mms_IsSeamCoedge(cs[start])) ++start;
   if (start == cs.size()) return false;

@@ -48,7 +48,7 @@ int NumElem(gml_CoedgeGI const* c) {
 
 std::vector<gml_CoedgeList> mut_GetFaceSides(gml_FaceGI const* face, double cornerAngle, double maxAngle) {
   if (face->Loops().size() != 1) return {};
-  std::vector<gml_CoedgeGI*> const& cs = face->Loops().front()->Coedges();
+  auto const& cs = face->Loops().front()->Coedges();
   std::size_t const n = cs.size();
   std::vector<bool> corner(n);
   for (std::size_t i = 0; i < n; ++i) {
@@ -128,7 +128,7 @@ bool mms_MRMidPtSub2D::IsCorner(gml_VertexGI const* v) const {
 
 void mms_MRMidPtSub2D::BuildSidesFromCorners() {
   sides_.clear();
-  std::vector<gml_CoedgeGI*> const& cs = face_->Loops().front()->Coedges();
+  auto const& cs = face_->Loops().front()->Coedges();
   std::size_t const n = cs.size();
   std::size_t start = 0;
   while (start < n && !IsCorner(cs[start]->StartVertex())) ++start;

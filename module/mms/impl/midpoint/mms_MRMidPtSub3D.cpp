@@ -155,7 +155,7 @@ bool mms_MRMidPtSub3D::IsCorner(gml_VertexGI const* v) const { return ValencyOfV
 std::vector<gml_CoedgeList> mms_MRMidPtSub3D::GetRegionSides(gml_FaceGI const* face) const {
   std::vector<gml_CoedgeList> sides;
   for (gml_LoopGI const* loop : face->Loops()) {
-    std::vector<gml_CoedgeGI*> const& cs = loop->Coedges();
+    auto const& cs = loop->Coedges();
     std::size_t const n = cs.size();
     std::size_t start = 0;
     while (start < n && !IsCorner(cs[start]->StartVertex())) ++start;

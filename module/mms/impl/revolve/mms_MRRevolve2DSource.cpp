@@ -188,7 +188,7 @@ mms_MeshRegion* mms_MRRevolve2D::MakeSourceFaceRegion(gml_FaceGI const* face, bo
   if (!cell) Fail("mms_MRRevolve2D:Error: Data corruption detected");
   delete mms_GetMeshRegion(face, cell);
   if (face->Loops().empty()) return mms_MRUniformSweep2D::MakeSourceFaceRegion(face, onAuxFace);
-  std::vector<gml_CoedgeGI*> const& loop = face->Loops().front()->Coedges();
+  auto const& loop = face->Loops().front()->Coedges();
   std::size_t const n = loop.size();
   auto on = [this](gml_VertexGI const* v) { return IsOnAxis(v->Point()); };
   // A: where the loop arrives on the axis; B: where it leaves it again,

@@ -61,7 +61,7 @@ int mms_GridNextSide(unsigned side, int kind) {
 
 bool mms_IsFourCorneredFace(gml_FaceGI const* face, double maxAngle, double cornerAngle, double sharpAngle) {
   if (!face || face->Loops().size() != 1) return false;
-  std::vector<gml_CoedgeGI*> const& coedges = face->Loops()[0]->Coedges();
+  auto const& coedges = face->Loops()[0]->Coedges();
   if (coedges.size() <= 3) return false;
   int sharp = 0, belowCorner = 0;
   double sum = 0.0;
@@ -82,7 +82,7 @@ bool mms_IsMappableTwoLoopFace(gml_FaceGI const* face, gml_CellGI const* cell, d
                                double cornerAngle) {
   if (!face || face->Loops().size() != 2) return false;
   for (gml_LoopGI const* loop : face->Loops()) {
-    std::vector<gml_CoedgeGI*> const& coedges = loop->Coedges();
+    auto const& coedges = loop->Coedges();
     if (coedges.empty()) return false;
     for (std::size_t i = 0; i < coedges.size(); ++i) {
       double angle = 0.0;
@@ -240,7 +240,7 @@ bool mms_GridFace::MakeSides(gml_CellGI const* cell, double cornerAngle) {
   for (int i = 0; i < 4; ++i) corners_[i] = chosen[std::size_t(i)];
   gml_LoopGI const* loop = FirstLoop();
   if (!loop) return false;
-  std::vector<gml_CoedgeGI*> const& coedges = loop->Coedges();
+  auto const& coedges = loop->Coedges();
   std::size_t start = 0;
   while (start < coedges.size() && !IsCornerVertex(coedges[start]->StartVertex())) ++start;
   if (start == coedges.size()) return false;

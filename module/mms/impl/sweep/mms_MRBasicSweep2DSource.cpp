@@ -240,7 +240,7 @@ std::vector<gml_VertexGI const*> FaceMapCorners(gml_FaceGI const* face, int most
   };
   std::vector<Candidate> found;
   if (face->Loops().empty()) return {};
-  std::vector<gml_CoedgeGI*> const& coedges = face->Loops()[0]->Coedges();
+  auto const& coedges = face->Loops()[0]->Coedges();
   for (std::size_t i = 0; i < coedges.size(); ++i) {
     double angle = mms_GetMaterialAngle(coedges[i]);
     if (angle < kPi - cornerAngle * kPi / 180.0) found.push_back({i, angle, coedges[i]->StartVertex()});
@@ -336,7 +336,7 @@ bool IsNarrowRing(gml_FaceGI const* face) {
   if (!face || face->Loops().size() != 2 || !face->Model()) return false;
   double shorter = 0.0, longer = 0.0;
   for (gml_LoopGI const* loop : face->Loops()) {
-    std::vector<gml_CoedgeGI*> const& ring = loop->Coedges();
+    auto const& ring = loop->Coedges();
     if (ring.size() != 1 || ring.front()->Edge()->CurveKind() != gml_CircleCurve) return false;
     double const length = ring.front()->Edge()->Length();
     shorter = shorter == 0.0 ? length : std::min(shorter, length);

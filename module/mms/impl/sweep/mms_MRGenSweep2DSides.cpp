@@ -306,7 +306,7 @@ bool mms_MRGenSweep2D::FindGridFaceSides(mms_GridFace* record) {
   }
   gml_LoopGI const* loop = FirstLoopWithCoedge(face);
   if (!loop) return false;
-  std::vector<gml_CoedgeGI*> const& coedges = loop->Coedges();
+  auto const& coedges = loop->Coedges();
   auto cornerAt = [&](std::size_t i) { return i < n && isCorner[i]; };
   std::size_t start = 0;
   while (start < coedges.size() && !cornerAt(start)) ++start;

@@ -55,8 +55,8 @@ bool mms_MRUniformSweep2D::SetSweepPathsOnFourSidedFace(gml_FaceGI const* face, 
 }
 
 bool mms_MRUniformSweep2D::SetSweepPathsOnRingFace(gml_FaceGI const* face, int index) {
-  std::vector<gml_CoedgeGI*> const& first = face->Loops()[0]->Coedges();
-  std::vector<gml_CoedgeGI*> const& second = face->Loops()[1]->Coedges();
+  auto const& first = face->Loops()[0]->Coedges();
+  auto const& second = face->Loops()[1]->Coedges();
   if (first.empty()) return false;
   msh_PolyFace const* near = nullptr;
   msh_PolyFace const* far = nullptr;

@@ -40,7 +40,7 @@ void mms_MRUniformSweep2D::SetSideStripCurves(mms_SideFaceStrip& strip, int inde
 }
 
 void mms_MRUniformSweep2D::SetOneLoopStripCurves(gml_FaceGI const* face, mms_SideFaceStrip& strip) {
-  std::vector<gml_CoedgeGI*> const& loop = face->Loops()[0]->Coedges();
+  auto const& loop = face->Loops()[0]->Coedges();
   int const n = int(loop.size());
   if (n == 0) return;
   auto at = [&](int i) { return loop[std::size_t(((i % n) + n) % n)]; };

@@ -46,7 +46,7 @@ bool mms_MRUniformSweep2D::IsVertexAligned(gml_FaceGI const* face, gsl_Point con
 gml_VertexGI const* mms_MRUniformSweep2D::FindOppositeVertexOnOneLoopFace(gml_FaceGI const* face,
                                                                           gml_VertexGI const* target) {
   if (!face || !target || face->Loops().size() != 1 || IsVirtualFace(face)) return nullptr;
-  std::vector<gml_CoedgeGI*> const& loop = face->Loops()[0]->Coedges();
+  auto const& loop = face->Loops()[0]->Coedges();
   if (loop.empty()) return nullptr;
   gsl_Point const at = ParamsOf(face, target->Point());
   bool testU = true, testV = true;
@@ -72,15 +72,15 @@ gml_VertexGI const* mms_MRUniformSweep2D::FindOppositeVertexOnOneLoopFace(gml_Fa
 gml_VertexGI const* mms_MRUniformSweep2D::FindOppositeVertexOnRingFace(gml_FaceGI const* face,
                                                                        gml_VertexGI const* vertex) {
   if (!face || !vertex || face->Loops().size() != 2 || IsVirtualFace(face)) return nullptr;
-  std::vector<gml_CoedgeGI*> const& first = face->Loops()[0]->Coedges();
-  std::vector<gml_CoedgeGI*> const& second = face->Loops()[1]->Coedges();
+  auto const& first = face->Loops()[0]->Coedges();
+  auto const& second = face->Loops()[1]->Coedges();
   if (first.empty()) return nullptr;
-  auto startsIn = [vertex](std::vector<gml_CoedgeGI*> const& loop) {
+  auto startsIn = [vertex](gml_Relations<gml_CoedgeGI> const& loop) {
     for (gml_CoedgeGI const* c : loop)
       if (c->StartVertex() == vertex) return true;
     return false;
   };
-  std::vector<gml_CoedgeGI*> const* searched = nullptr;
+  gml_Relations<gml_CoedgeGI> const* searched = nullptr;
   if (startsIn(first))
     searched = &second;
   else if (!second.empty() && startsIn(second))

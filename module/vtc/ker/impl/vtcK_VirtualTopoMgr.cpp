@@ -223,7 +223,7 @@ bool vtcK_VirtualTopoMgr::ClassifyFacesToCombine(bool checkSharp, bool keepSharp
       if (!p || p == c) continue;
       if (p->Face() == f) {
         // An edge seen twice by F: skip it when its loop lies inside F.
-        std::vector<gml_CoedgeGI*> const& loop = c->Loop()->Coedges();
+        auto const& loop = c->Loop()->Coedges();
         bool inside = true;
         for (gml_CoedgeGI const* q : loop) {
           if (q == c) continue;
