@@ -1,6 +1,7 @@
 #include "gml_PersistentIds.h"
 
 #include <algorithm>
+#include <mutex>
 #include <unordered_set>
 
 #include <TopExp.hxx>
@@ -9,6 +10,17 @@
 
 #include "gml_GeometricComponent.h"
 
+class gml_PersistentIds::BecameLog {
+public:
+  struct Entry {
+    std::size_t step;  // the step that recorded it
+    std::vector<int> ids;
+  };
+  mutable std::mutex lock;
+  std::unordered_map<int, Entry> entries;  // by earlier id
+  std::size_t steps = 0;
+};
+
 namespace {
 // A table of n entities, none given an id yet, that goes on from `old`:
 // what earlier ids became and the largest id.
@@ -16,11 +28,52 @@ template <class T>
 T Continued(T const& old, std::size_t n) {
   T t;
   t.became = old.became;
+  t.steps = old.steps;
   t.lastId = old.lastId;
   t.idOf.assign(n + 1, 0);
   return t;
 }
 }  // namespace
+
+void gml_PersistentIds::AddBecame(Table& t, std::vector<std::pair<int, int>> const& became) {
+  if (became.empty()) return;
+  if (t.became) {
+    // In place when the table sees every step so far and no earlier id of
+    // the step has an entry already (an id is split or merged once along
+    // one line of tables).
+    std::lock_guard<std::mutex> hold(t.became->lock);
+    BecameLog& log = *t.became;
+    bool fresh = t.steps == log.steps;
+    for (std::size_t i = 0; fresh && i < became.size(); ++i) fresh = !log.entries.count(became[i].first);
+    if (fresh) {
+      for (auto const& b : became) {
+        BecameLog::Entry& e = log.entries[b.first];
+        e.step = log.steps;
+        e.ids.push_back(b.second);
+      }
+      t.steps = ++log.steps;
+      return;
+    }
+  }
+  auto copy = std::make_shared<BecameLog>();
+  if (t.became) {
+    std::lock_guard<std::mutex> hold(t.became->lock);
+    for (auto const& e : t.became->entries)
+      if (e.second.step < t.steps) copy->entries.emplace(e.first, BecameLog::Entry{0, e.second.ids});
+  }
+  for (auto const& b : became) copy->entries[b.first].ids.push_back(b.second);
+  copy->steps = 1;
+  t.became = std::move(copy);
+  t.steps = 1;
+}
+
+std::vector<int> gml_PersistentIds::BecameOf(Table const& t, int id) {
+  if (!t.became) return {};
+  std::lock_guard<std::mutex> hold(t.became->lock);
+  auto it = t.became->entries.find(id);
+  if (it == t.became->entries.end() || it->second.step >= t.steps) return {};
+  return it->second.ids;
+}
 
 void gml_PersistentIds::IndexById::Build(std::vector<int> const& idOf, int lastId) {
   dense_.clear();
@@ -160,11 +213,7 @@ void gml_PersistentIds::Carry(int kind, gml_PersistentIds const& previous, gml_S
     }
     t.idOf[std::size_t(i)] = id;
   }
-  if (!became.empty()) {
-    auto more = t.became ? std::make_shared<Became>(*t.became) : std::make_shared<Became>();
-    for (auto const& b : became) (*more)[b.first].push_back(b.second);
-    t.became = std::move(more);
-  }
+  AddBecame(t, became);
   t.indexOf.Build(t.idOf, t.lastId);
   t_[s] = std::move(t);
 }
@@ -216,9 +265,8 @@ std::vector<int> gml_PersistentIds::Resolve(int kind, int id) const {
       result.push_back(live);
       continue;
     }
-    if (!t.became) continue;
-    auto next = t.became->find(cur);
-    if (next != t.became->end()) work.insert(work.end(), next->second.begin(), next->second.end());
+    std::vector<int> next = BecameOf(t, cur);
+    work.insert(work.end(), next.begin(), next.end());
   }
   std::sort(result.begin(), result.end());
   result.erase(std::unique(result.begin(), result.end()), result.end());

@@ -64,13 +64,19 @@ private:
     std::vector<int> dense_;
     std::unordered_map<int, int> sparse_;
   };
-  using Became = std::unordered_map<int, std::vector<int>>;  // id -> ids it became
+  // What earlier ids became, recorded step by step along the tables that
+  // go on from one another: a table sees the steps made before it. A table
+  // that adds the next step adds it in place; one that goes on from an
+  // earlier table than the last takes a copy of what it sees.
+  class BecameLog;
   struct Table {
     std::vector<int> idOf{0};  // by index, [0] unused
     IndexById indexOf;
-    // Shared by the tables that go on from it; copied when one adds to it.
-    std::shared_ptr<Became const> became;
+    std::shared_ptr<BecameLog> became;
+    std::size_t steps = 0;  // of `became` this table sees
     int lastId = 0;
   };
+  static void AddBecame(Table& t, std::vector<std::pair<int, int>> const& became);
+  static std::vector<int> BecameOf(Table const& t, int id);
   Table t_[NumSlots];
 };

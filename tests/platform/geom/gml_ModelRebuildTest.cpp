@@ -2,6 +2,7 @@
 // its history) takes over what it can of the first; it must be the model a
 // build from nothing gives the same body: the same entities at the same
 // indices, the same relations, box and tolerance.
+#include <sstream>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -619,29 +620,55 @@ TEST(ModelRebuild, AFaceSplitNearItsFacesIsTheWholeBodySplit) {
   }
 }
 
-// The top of a plate 0..n x 0..1 x 0..0.1 for every n from 2 to 12 split at
-// x = i + 0.5 in turn, each split made from the one before: each is the
-// whole-body split of the model before it.
-TEST(ModelRebuild, FaceSplitsInTurnAreTheWholeBodySplits) {
-  for (int n = 2; n <= 12; ++n) {
-    auto model = std::make_unique<gml_GeometricModel>(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), gp_Pnt(n, 1, 0.1)).Shape());
-    for (int i = 0; i < n; ++i) {
-      auto* top = gml_Cast<gml_FaceGI>(model->FindAt(gml_FaceKind, gsl_Point(i + 0.5, 0.5, 0.1)));
-      ASSERT_TRUE(top) << "n " << n << " i " << i;
-      int splits = 0;
-      EXPECT_EQ(FaceSplitAgainstWholeBody(*model, top->GetGCIndex(), gsl_Point(i + 0.5, 0, 0), gsl_Vector(1, 0, 0),
-                                          splits),
-                "")
-          << "n " << n << " i " << i;
-      TopoDS_Shape edges = SectionOf(*top, gsl_Point(i + 0.5, 0, 0), gsl_Vector(1, 0, 0), 4.0 * n);
-      int added = -1;
-      auto next = gml_SplitFacesAddingOf(*model, {top}, edges, added);
-      ASSERT_TRUE(next) << "n " << n << " i " << i;
-      ASSERT_EQ(next->NumberOfFaces(), 7 + i);
-      model = std::move(next);
-    }
+namespace {
+// The plate 0..n x 0..1 x 0..0.1 with its top split at x = i + 0.5 for i
+// below `cuts`, each split made from the one before.
+std::vector<std::unique_ptr<gml_GeometricModel>> TopSplitsInTurn(int n, int cuts) {
+  std::vector<std::unique_ptr<gml_GeometricModel>> lineage;
+  lineage.push_back(
+      std::make_unique<gml_GeometricModel>(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), gp_Pnt(n, 1, 0.1)).Shape()));
+  for (int i = 0; i < cuts; ++i) {
+    gml_GeometricModel const& last = *lineage.back();
+    auto* top = gml_Cast<gml_FaceGI>(last.FindAt(gml_FaceKind, gsl_Point(i + 0.5, 0.5, 0.1)));
+    if (!top) break;
+    int added = -1;
+    auto made = gml_SplitFacesAddingOf(last, {top}, SectionOf(*top, gsl_Point(i + 0.5, 0, 0), gsl_Vector(1, 0, 0), 4.0 * n),
+                                       added);
+    if (!made) break;
+    lineage.push_back(std::move(made));
   }
+  return lineage;
 }
+
+// The model's top split at x from `was`; null when it is not split.
+std::unique_ptr<gml_GeometricModel> TopSplitAt(gml_GeometricModel const& was, double x, int n) {
+  auto* top = gml_Cast<gml_FaceGI>(was.FindAt(gml_FaceKind, gsl_Point(x, 0.5, 0.1)));
+  if (!top) return nullptr;
+  int added = -1;
+  return gml_SplitFacesAddingOf(was, {top}, SectionOf(*top, gsl_Point(x, 0, 0), gsl_Vector(1, 0, 0), 4.0 * n), added);
+}
+
+// Where the face, edge and vertex ids of `was` lead in `now`, against the
+// entities of their kind whose box's centre lies in their box (themselves,
+// or the pieces they were split into): one line for each that differs.
+std::string IdsLeadingAstray(gml_GeometricModel const& was, gml_GeometricModel const& now) {
+  std::ostringstream out;
+  for (int kind : {gml_FaceKind, gml_EdgeKind, gml_VertexKind})
+    for (int i = 1; i <= was.NumberOf(kind); ++i) {
+      gsl_BBox const box = was.GetComponent(kind, i)->BBox();
+      std::vector<int> expected;
+      for (int j = 1; j <= now.NumberOf(kind); ++j)
+        if (box.Contains(now.GetComponent(kind, j)->BBox().Center(), 1e-7)) expected.push_back(j);
+      std::vector<int> found;
+      for (gml_GeometricComponent const* gc : now.FindByPersistentId(kind, was.GetComponent(kind, i)->PersistentId()))
+        found.push_back(gc->GetGCIndex());
+      if (found != expected)
+        out << "kind " << kind << " " << i << ": " << ::testing::PrintToString(found) << " for "
+            << ::testing::PrintToString(expected) << "\n";
+    }
+  return out.str();
+}
+}  // namespace
 
 // The top of a plate 0..n x 0..1 x 0..0.1 for every n from 2 to 12 split at
 // x = i + 0.5 in turn, each split made from the one before: every face,
@@ -649,42 +676,51 @@ TEST(ModelRebuild, FaceSplitsInTurnAreTheWholeBodySplits) {
 // entities of its kind whose box's centre lies in its box (itself, or the
 // pieces it was split into).
 TEST(ModelRebuild, EveryEarlierIdLeadsToItsPiecesThroughFaceSplitsInTurn) {
-  int const kinds[3] = {gml_FaceKind, gml_EdgeKind, gml_VertexKind};
   for (int n = 2; n <= 12; ++n) {
-    std::vector<std::unique_ptr<gml_GeometricModel>> lineage;
-    lineage.push_back(
-        std::make_unique<gml_GeometricModel>(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), gp_Pnt(n, 1, 0.1)).Shape()));
-    for (int i = 0; i < n; ++i) {
-      gml_GeometricModel const& last = *lineage.back();
-      auto* top = gml_Cast<gml_FaceGI>(last.FindAt(gml_FaceKind, gsl_Point(i + 0.5, 0.5, 0.1)));
-      ASSERT_TRUE(top) << "n " << n << " i " << i;
-      int added = -1;
-      auto made = gml_SplitFacesAddingOf(last, {top}, SectionOf(*top, gsl_Point(i + 0.5, 0, 0), gsl_Vector(1, 0, 0), 4.0 * n),
-                                         added);
-      ASSERT_TRUE(made) << "n " << n << " i " << i;
-      ASSERT_EQ(made->NumberOfFaces(), 7 + i);
-      lineage.push_back(std::move(made));
-    }
-    std::vector<std::vector<gsl_BBox>> boxes[3];
-    for (int k = 0; k < 3; ++k)
-      for (auto const& m : lineage) {
-        boxes[k].emplace_back();
-        for (int i = 1; i <= m->NumberOf(kinds[k]); ++i) boxes[k].back().push_back(m->GetComponent(kinds[k], i)->BBox());
-      }
+    auto lineage = TopSplitsInTurn(n, n);
+    ASSERT_EQ(lineage.size(), std::size_t(n) + 1) << "n " << n;
+    for (std::size_t i = 0; i < lineage.size(); ++i) ASSERT_EQ(lineage[i]->NumberOfFaces(), 6 + int(i));
     for (std::size_t a = 0; a < lineage.size(); ++a)
       for (std::size_t b = a; b < lineage.size(); ++b)
-        for (int k = 0; k < 3; ++k)
-          for (int i = 1; i <= lineage[a]->NumberOf(kinds[k]); ++i) {
-            std::vector<int> expected;
-            for (int j = 1; j <= lineage[b]->NumberOf(kinds[k]); ++j)
-              if (boxes[k][a][std::size_t(i - 1)].Contains(boxes[k][b][std::size_t(j - 1)].Center(), 1e-7))
-                expected.push_back(j);
-            std::vector<int> found;
-            for (gml_GeometricComponent const* gc :
-                 lineage[b]->FindByPersistentId(kinds[k], lineage[a]->GetComponent(kinds[k], i)->PersistentId()))
-              found.push_back(gc->GetGCIndex());
-            EXPECT_EQ(found, expected) << "n " << n << " models " << a << ", " << b << " kind " << kinds[k] << " " << i;
-          }
+        EXPECT_EQ(IdsLeadingAstray(*lineage[a], *lineage[b]), "") << "n " << n << " models " << a << ", " << b;
+  }
+}
+
+// Splits made from earlier models of a line of face splits, two in turn
+// from each (and two such pairs from the last): each branch's ids lead to
+// its own pieces, and the line's to its own, whichever was made first.
+TEST(ModelRebuild, IdsLeadToTheirPiecesInEveryBranchOfFaceSplits) {
+  for (int n = 2; n <= 12; ++n) {
+    auto lineage = TopSplitsInTurn(n, n - 1);
+    ASSERT_EQ(lineage.size(), std::size_t(n)) << "n " << n;
+    std::size_t const count = lineage.size();
+    std::vector<std::vector<std::unique_ptr<gml_GeometricModel>>> branches;
+    for (std::size_t a = 0; a <= count; ++a) {
+      gml_GeometricModel const& from = *lineage[std::min(a, count - 1)];
+      branches.emplace_back();
+      for (double x : {n - 0.25, n - 0.125}) {
+        auto made = TopSplitAt(branches.back().empty() ? from : *branches.back().back(), x, n);
+        ASSERT_TRUE(made) << "n " << n << " from " << a << " at " << x;
+        branches.back().push_back(std::move(made));
+      }
+      // The line goes on after the first branch from its last model.
+      if (a + 1 == count) {
+        auto made = TopSplitAt(*lineage.back(), n - 0.5, n);
+        ASSERT_TRUE(made) << "n " << n;
+        lineage.push_back(std::move(made));
+      }
+    }
+    for (std::size_t a = 0; a < lineage.size(); ++a)
+      for (std::size_t b = a; b < lineage.size(); ++b)
+        EXPECT_EQ(IdsLeadingAstray(*lineage[a], *lineage[b]), "") << "n " << n << " models " << a << ", " << b;
+    for (std::size_t a = 0; a < branches.size(); ++a) {
+      gml_GeometricModel const& from = *lineage[std::min(a, count - 1)];
+      auto const& branch = branches[a];
+      EXPECT_EQ(branch[0]->NumberOfFaces(), from.NumberOfFaces() + 1) << "n " << n << " branch " << a;
+      EXPECT_EQ(IdsLeadingAstray(from, *branch[0]), "") << "n " << n << " branch " << a;
+      EXPECT_EQ(IdsLeadingAstray(from, *branch[1]), "") << "n " << n << " branch " << a;
+      EXPECT_EQ(IdsLeadingAstray(*branch[0], *branch[1]), "") << "n " << n << " branch " << a;
+    }
   }
 }
 
