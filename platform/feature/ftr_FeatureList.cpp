@@ -106,6 +106,7 @@ ftr_FeatureList::ftr_FeatureList(ftr_FeatureList const& o)
       ids_(o.ids_),
       idsStale_(o.idsStale_),
       features_(o.features_),
+      attachments_(o.attachments_),
       names_(o.names_),
       indexedParents_(o.indexedParents_),
       dependants_(o.dependants_),
@@ -141,6 +142,7 @@ ftr_FeatureList& ftr_FeatureList::operator=(ftr_FeatureList const& o) {
     ids_ = o.ids_;
     idsStale_ = o.idsStale_;
     features_ = o.features_;
+    attachments_ = o.attachments_;
     names_ = o.names_;
     indexedParents_ = o.indexedParents_;
     dependants_ = o.dependants_;
@@ -199,6 +201,7 @@ ftr_FeatureList::ftr_FeatureList(cls_ReadVisitor const& r) : uid_(r.GetUid()) {
     IndexName(*f);
     nextId_ = std::max(nextId_, id == ftr_OWNER_ID - 1 ? id + 2 : id + 1);
     features_.Get(id).Reset(std::move(f));
+    NoteAttachment(id);
     IndexParents(id);
   }
   // The order names each stored feature once; anything else is corrupt.
@@ -451,6 +454,7 @@ bool ftr_FeatureList::RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature> f)
   }
   AppendToOrder(id);
   features_.Get(id).Reset(std::move(f));
+  NoteAttachment(id);
   IndexParents(id);
   if (start) {
     auto next = std::make_shared<ReplayMemo>();
@@ -912,9 +916,17 @@ double ftr_FeatureList::GetInstanceTimeStamp(int instance) const {
 
 void ftr_FeatureList::UpdateInstanceTimeStamp(int instance) { instanceStamps_.Set(instance, ftr_NextTimeStamp()); }
 
+void ftr_FeatureList::NoteAttachment(int id) {
+  ftr_FeatureSlot const* slot = features_.Find(id);
+  if (slot && slot->Get() && slot->Get()->IsAttachment()) attachments_.Set(id, 0);
+}
+
 bool ftr_FeatureList::HasAttachments() const {
-  for (auto const& f : features_)
-    if (f.second.Get()->IsAttachment() && f.second.Get()->IsActive()) return true;
+  // The noted ids may include features since removed or restored away.
+  for (auto const& a : attachments_) {
+    ftr_FeatureSlot const* slot = features_.Find(a.first);
+    if (slot && slot->Get() && slot->Get()->IsAttachment() && slot->Get()->IsActive()) return true;
+  }
   return false;
 }
 

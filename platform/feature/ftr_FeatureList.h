@@ -231,6 +231,10 @@ private:
   mutable cow_List<int> ids_;
   mutable bool idsStale_ = false;
   cow_Btree<int, ftr_FeatureSlot> features_;
+  // Ids of the attachment features put in the list, kept while they may
+  // be there: whether the list has an active attachment reads those alone.
+  void NoteAttachment(int id);
+  cow_Btree<int, int> attachments_;
   void IndexName(ftr_Feature const& f);
   void UnindexName(cow_String const& name, int id);
   // Holders of each name, at most one per name space.

@@ -238,6 +238,47 @@ TEST_F(FeatureListTest, DeleteReplaysOnlyWhenAFeatureDependsOnTheDeletedOne) {
   EXPECT_FALSE(list->Contains(adopter));
 }
 
+// A toy feature that is an attachment feature.
+struct tst_ToyAttachment : tst_ToyFeature {
+  tst_ToyAttachment(ftr_FeatureList* list, int parent) : tst_ToyFeature(list, 1.0, parent) {}
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<tst_ToyAttachment>(*this); }
+  bool IsAttachment() const override { return true; }
+};
+
+// Whether a list holds an active attachment feature follows its appends,
+// failures, suppressions, resumptions and deletions, the parent's too, and
+// a copy answers for its own features.
+TEST_F(FeatureListTest, TellsWhetherAnActiveAttachmentIsThere) {
+  int base = Append(1.0);
+  EXPECT_FALSE(ftr_HasAttachments(*list));
+  auto bad = std::make_unique<tst_ToyAttachment>(list, 0);
+  bad->SetParamValue("fail", 1);
+  EXPECT_FALSE(list->RegenerateFeatureAndAppend(std::move(bad)));
+  EXPECT_FALSE(ftr_HasAttachments(*list));
+  ASSERT_TRUE(list->RegenerateFeatureAndAppend(std::make_unique<tst_ToyAttachment>(list, base)));
+  int a = list->Ids().Last();
+  EXPECT_TRUE(ftr_HasAttachments(*list));
+  ASSERT_TRUE(list->Suppress(a));
+  EXPECT_FALSE(ftr_HasAttachments(*list));
+  ASSERT_TRUE(list->Resume(a));
+  EXPECT_TRUE(ftr_HasAttachments(*list));
+  ASSERT_TRUE(list->Suppress(base));  // its dependant goes with it
+  EXPECT_FALSE(ftr_HasAttachments(*list));
+  ASSERT_TRUE(list->Resume(base));
+  ASSERT_TRUE(list->Resume(a));
+  EXPECT_TRUE(ftr_HasAttachments(*list));
+  ftr_FeatureList copy(*list);
+  ASSERT_TRUE(list->Delete(a));
+  EXPECT_FALSE(ftr_HasAttachments(*list));
+  EXPECT_TRUE(ftr_HasAttachments(copy));
+  ASSERT_TRUE(copy.RegenerateFeatureAndAppend(std::make_unique<tst_ToyAttachment>(&copy, 0)));
+  ASSERT_TRUE(copy.Delete(a));
+  EXPECT_TRUE(ftr_HasAttachments(copy));
+  EXPECT_FALSE(ftr_HasAttachments(*list));
+  *list = copy;
+  EXPECT_TRUE(ftr_HasAttachments(*list));
+}
+
 // Ids never take the owner's id 1000.
 TEST_F(FeatureListTest, IdsSkipTheOwnersId) {
   ftr_FeatureList big;
