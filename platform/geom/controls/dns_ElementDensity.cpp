@@ -297,13 +297,15 @@ int dns_EdgeCountForSize(gml_EdgeGI const* e, double size) {
   if (!e || e->IsDegenerate() || !(length > 0.0) || !(size > 0.0)) return count;
   if (!BoundsTetCellsOnly(e)) return count;
   double const reach = narrow * size;
-  if (Bend(e) == 1 && !(NarrowGap(e, reach) < reach)) {
+  bool const convex = Bend(e) == 1, onePiece = count == 1 && length > size;
+  if (!convex && !onePiece) return count;
+  bool const narrowFace = NarrowGap(e, reach) < reach;
+  if (convex && !narrowFace) {
     double const wall = WallBeside(e, reach, size);
     int const floor = wall > reach && wall <= size ? FloorByTurn(e, size, TetConvexMaxTurn) : 0;
     if (floor > count) return floor;
   }
-  if (count != 1 || !(length > size)) return count;
-  return NarrowGap(e, reach) < reach ? 2 : count;
+  return onePiece && narrowFace ? 2 : count;
 }
 
 namespace {
