@@ -144,7 +144,18 @@ bool Stalling(Fill const& delaunay) {
 // tests where HXT's fill was such, Delaunay's raised fill was better in
 // 12, by 0.019 of least shape at most (two solids of 398 triangles: 0.221
 // against 0.202) and by 0.005 at most from 400 triangles on.
-bool Fair(Fill const& f) { return f.made && !f.tets.empty() && f.shape >= kFair; }
+bool Fair(Fill const& f, double bar = kFair) { return f.made && !f.tets.empty() && f.shape >= bar; }
+
+// From kNearFairTriangles on, a plain boundary's HXT fill raised to
+// kNearFair or more leaves Delaunay's out as well: there Delaunay's fill
+// took 1.3 to 4 times HXT's (a cone of 62 k tetrahedra: 1.25 s against
+// 0.37 s) and, over the corpus and the real parts at their box diagonal
+// over 10, 20 and 40, was better once raised on 2 of 6 such boundaries
+// (by 0.026 at most: a revolved B-spline solid, 0.192 against 0.166),
+// while the kept fill's own raise mostly closes that gap (the screw at
+// its diagonal over 160: 0.189 either way, 1.68 s against 0.54 s).
+double const kNearFair = 0.15;
+std::size_t const kNearFairTriangles = 2000;
 
 }  // namespace
 
@@ -159,6 +170,8 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
   bool const small = triangles.size() < kLarge;
   // A small plain boundary is filled by HXT first (see kPlainCorners).
   bool const hxtFirst = small && !forced && bound >= kPlainCorners && Thickness(xyz, triangles) >= kThick;
+  // The least shape at which HXT's fill of it leaves Delaunay's out.
+  double const bar = triangles.size() >= kNearFairTriangles ? kNearFair : kFair;
   // Set once Delaunay's fill of a small boundary leaves HXT's out (never
   // where HXT aims low already), and once HXT's fill of a plain boundary
   // leaves Delaunay's out.
@@ -190,7 +203,7 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
       f.shape = LeastShape(f.nodes, f.tets);
     }
     raising.End();
-    if (i == kHxt && hxtFirst && Fair(f)) delaunayLeftOut = true;
+    if (i == kHxt && hxtFirst && Fair(f, bar)) delaunayLeftOut = true;
   };
   // The first of these fills, as many as the library's threads, at once,
   // each in its own worker. A fill that throws there (out of memory) is
@@ -256,11 +269,11 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
       if (tet_SpareWorkers() >= 2)
         atOnce({kHxt, kDelaunay});
       if (!fills[kHxt].ran) run(kHxt);
-      if (Fair(fills[kHxt])) {
+      if (Fair(fills[kHxt], bar)) {
         read(kHxt);
         char why[160];
         std::snprintf(why, sizeof why, " was left out: no tetrahedron of Gmsh's HXT measures below %g once raised\n",
-                      kFair);
+                      bar);
         log += kAttempts[kDelaunay].name + std::string(why);
         return true;
       }

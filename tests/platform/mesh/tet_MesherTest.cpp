@@ -794,6 +794,53 @@ TEST(TetMeshers, AFairFillOfHxtOnAPlainBoundaryLeavesDelaunayOut) {
   }
 }
 
+// From 2,000 boundary triangles on, Delaunay's fill of a plain boundary
+// is left out once HXT's fill, raised, holds no tetrahedron below 0.15
+// (there Delaunay's fill costs several times HXT's and gains little);
+// below that size the bar stays 0.2. Flat boxes of 4n x 4n x n divisions,
+// every n from 3 to 9 (864 to 7,776 triangles): HXT's raised fills of n =
+// 5, 7 and 9 lie between 0.15 and 0.2. One and two threads give the same.
+TEST(TetMeshers, ANearFairFillOfHxtOnALargePlainBoundaryLeavesDelaunayOut) {
+  int between = 0;
+  for (int n = 3; n <= 9; ++n) {
+    SCOPED_TRACE(n);
+    Boundary const b = tst_BoxBoundary({4 * n, 4 * n, n}, [&](int i, int j, int k) {
+      return std::array<double, 3>{double(i) / n, double(j) / n, 0.7 * k / n};
+    });
+    std::string logs[2];
+    std::vector<std::array<int, 4>> tets[2];
+    double least = 0.0;
+    for (int k = 0; k < 2; ++k) {
+      utl_SetThreads(k + 1);
+      tet_SimulogMesher m;
+      ASSERT_TRUE(m.MeshFromBoundary(b.xyz, b.tris, true)) << m.Log();
+      ExpectValidTetMesh(m, b);
+      logs[k] = Choices(m.Log());
+      tets[k] = m.Tets();
+      least = MinScaledJacobian(m);
+    }
+    utl_SetThreads(0);
+    EXPECT_EQ(logs[1], logs[0]);
+    EXPECT_EQ(tets[1], tets[0]);
+    std::string const hxt = "Gmsh's HXT filled it (least shape ";
+    ASSERT_EQ(logs[0].find(hxt), 0u) << logs[0];
+    std::size_t const at = logs[0].find("raised ");
+    ASSERT_NE(at, std::string::npos) << logs[0];
+    double const raised = std::stod(logs[0].substr(at + 7));
+    bool const large = b.tris.size() >= 2000;
+    double const bar = large ? 0.15 : 0.2;
+    bool const out = raised >= bar;
+    if (large && raised < 0.2 && out) ++between;
+    char leftOut[120];
+    std::snprintf(leftOut, sizeof leftOut,
+                  "\nGmsh was left out: no tetrahedron of Gmsh's HXT measures below %g once raised\n", bar);
+    EXPECT_EQ(logs[0].find(leftOut) != std::string::npos, out) << logs[0];
+    EXPECT_EQ(logs[0].find("\nGmsh filled it (least shape ") != std::string::npos, !out) << logs[0];
+    if (out) EXPECT_GE(least, bar - 1e-6) << logs[0];
+  }
+  EXPECT_GE(between, 2);
+}
+
 // A boundary that cuts itself or is open never reaches a mesher; the
 // reason says which, and a sound boundary after them meshes.
 TEST(TetMeshers, RefusedBoundariesSayWhy) {
