@@ -754,6 +754,27 @@ TEST(TetMeshers, FillsRunAtOnceAreChosenAsOneAfterAnother) {
   }
 }
 
+// Fills `b` on one thread and on two, which must choose and fill alike;
+// sets the choices' log lines and the kept fill's least shape.
+void FillOnOneAndTwoThreads(Boundary const& b, std::string& log, double& least) {
+  std::string logs[2];
+  std::vector<std::array<int, 4>> tets[2];
+  for (int k = 0; k < 2; ++k) {
+    utl_SetThreads(k + 1);
+    tet_SimulogMesher m;
+    bool const meshed = m.MeshFromBoundary(b.xyz, b.tris, true);
+    utl_SetThreads(0);
+    ASSERT_TRUE(meshed) << m.Log();
+    ExpectValidTetMesh(m, b);
+    logs[k] = Choices(m.Log());
+    tets[k] = m.Tets();
+    least = MinScaledJacobian(m);
+  }
+  EXPECT_EQ(logs[1], logs[0]);
+  EXPECT_EQ(tets[1], tets[0]);
+  log = logs[0];
+}
+
 // A cube of 4 or more divisions is a plain boundary (right-angled
 // corners, several edges thick), so HXT fills it first, and as no
 // tetrahedron of its fill measures below 0.2 once raised (by an
@@ -767,29 +788,18 @@ TEST(TetMeshers, AFairFillOfHxtOnAPlainBoundaryLeavesDelaunayOut) {
   for (int n = 2; n <= 12; ++n) {
     SCOPED_TRACE(n);
     Boundary const b = tst_CubeBoundary(n);
-    std::string logs[2];
-    std::vector<std::array<int, 4>> tets[2];
+    std::string log;
     double least = 0.0;
-    for (int k = 0; k < 2; ++k) {
-      utl_SetThreads(k + 1);
-      tet_SimulogMesher m;
-      ASSERT_TRUE(m.MeshFromBoundary(b.xyz, b.tris, true)) << m.Log();
-      ExpectValidTetMesh(m, b);
-      logs[k] = Choices(m.Log());
-      tets[k] = m.Tets();
-      least = MinScaledJacobian(m);
-    }
-    utl_SetThreads(0);
-    EXPECT_EQ(logs[1], logs[0]);
-    EXPECT_EQ(tets[1], tets[0]);
-    EXPECT_EQ(logs[0].find("Gmsh's HXT filled it (least shape "), 0u) << logs[0];
-    bool const out = logs[0].find(leftOut) != std::string::npos;
-    EXPECT_EQ(out, n >= 4) << logs[0];
+    FillOnOneAndTwoThreads(b, log, least);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(log.find("Gmsh's HXT filled it (least shape "), 0u) << log;
+    bool const out = log.find(leftOut) != std::string::npos;
+    EXPECT_EQ(out, n >= 4) << log;
     if (out) {
-      EXPECT_GE(least, 0.2) << logs[0];
-      EXPECT_EQ(logs[0].find("\nGmsh filled it"), std::string::npos) << logs[0];
+      EXPECT_GE(least, 0.2) << log;
+      EXPECT_EQ(log.find("\nGmsh filled it"), std::string::npos) << log;
     } else {
-      EXPECT_NE(logs[0].find("\nGmsh filled it (least shape "), std::string::npos) << logs[0];
+      EXPECT_NE(log.find("\nGmsh filled it (least shape "), std::string::npos) << log;
     }
   }
 }
@@ -807,26 +817,15 @@ TEST(TetMeshers, ANearFairFillOfHxtOnALargePlainBoundaryLeavesDelaunayOut) {
     Boundary const b = tst_BoxBoundary({4 * n, 4 * n, n}, [&](int i, int j, int k) {
       return std::array<double, 3>{double(i) / n, double(j) / n, 0.7 * k / n};
     });
-    std::string logs[2];
-    std::vector<std::array<int, 4>> tets[2];
+    std::string log;
     double least = 0.0;
-    for (int k = 0; k < 2; ++k) {
-      utl_SetThreads(k + 1);
-      tet_SimulogMesher m;
-      ASSERT_TRUE(m.MeshFromBoundary(b.xyz, b.tris, true)) << m.Log();
-      ExpectValidTetMesh(m, b);
-      logs[k] = Choices(m.Log());
-      tets[k] = m.Tets();
-      least = MinScaledJacobian(m);
-    }
-    utl_SetThreads(0);
-    EXPECT_EQ(logs[1], logs[0]);
-    EXPECT_EQ(tets[1], tets[0]);
+    FillOnOneAndTwoThreads(b, log, least);
+    if (HasFatalFailure()) return;
     std::string const hxt = "Gmsh's HXT filled it (least shape ";
-    ASSERT_EQ(logs[0].find(hxt), 0u) << logs[0];
-    std::size_t const at = logs[0].find("raised ");
-    ASSERT_NE(at, std::string::npos) << logs[0];
-    double const raised = std::stod(logs[0].substr(at + 7));
+    ASSERT_EQ(log.find(hxt), 0u) << log;
+    std::size_t const at = log.find("raised ");
+    ASSERT_NE(at, std::string::npos) << log;
+    double const raised = std::stod(log.substr(at + 7));
     bool const large = b.tris.size() >= 2000;
     double const bar = large ? 0.15 : 0.2;
     bool const out = raised >= bar;
@@ -834,9 +833,11 @@ TEST(TetMeshers, ANearFairFillOfHxtOnALargePlainBoundaryLeavesDelaunayOut) {
     char leftOut[120];
     std::snprintf(leftOut, sizeof leftOut,
                   "\nGmsh was left out: no tetrahedron of Gmsh's HXT measures below %g once raised\n", bar);
-    EXPECT_EQ(logs[0].find(leftOut) != std::string::npos, out) << logs[0];
-    EXPECT_EQ(logs[0].find("\nGmsh filled it (least shape ") != std::string::npos, !out) << logs[0];
-    if (out) EXPECT_GE(least, bar - 1e-6) << logs[0];
+    EXPECT_EQ(log.find(leftOut) != std::string::npos, out) << log;
+    EXPECT_EQ(log.find("\nGmsh filled it (least shape ") != std::string::npos, !out) << log;
+    if (out) {
+      EXPECT_GE(least, bar - 1e-6) << log;
+    }
   }
   EXPECT_GE(between, 2);
 }
