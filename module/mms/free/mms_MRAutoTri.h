@@ -79,6 +79,10 @@ protected:
   std::unique_ptr<msh_Mesh> StrictMappedMesh();
   void MakeDiscreteTopology(msh_Mesh2D& mesh, std::vector<int> const& nodeNumbers,
                             std::vector<int> const& elementNumbers);
+  // Whether the inner nodes of circles seeded from a part seed by size,
+  // their chords under the size's count range (a floor of chords a turn
+  // set them), carry sizes grown toward the seed (see BoundarySizes).
+  virtual bool GrowsFloorChords() const { return false; }
 
 private:
   friend class mms_MRAutoTriTester;
@@ -167,7 +171,12 @@ private:
   cow_String CrossingSeedsText() const;
   cow_String CrossingSeeds() const;
   void AssignSizes(bool adaptive);
+  // The sizes of the boundary nodes from their chords (circles' floored
+  // chords grown where GrowsFloorChords), their count, their mean and
+  // whether they are uniform.
   void BoundarySizes(int& count, double& mean, bool& uniform);
+  // The part seed's size where the coedge's chords may grow; 0 otherwise.
+  double PartSizeForFloorChords(int coedge) const;
   void AdaptiveSizes();
   // Sizes within 20 % of their mean.
   static bool SizesUniform(double mean, double smallest, double largest);

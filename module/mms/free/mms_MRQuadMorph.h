@@ -29,6 +29,11 @@ public:
   // source of a hexahedral sweep).
   void SetAllQuads(bool on) { forceAllQuads_ = on; }
 
+protected:
+  // Quadrilaterals pair the triangles at a few-chord hole: the hole's
+  // sizes grow toward the seed, as BoundarySizes says.
+  bool GrowsFloorChords() const override { return true; }
+
 private:
   std::unique_ptr<msh_Mesh2D> MakeQuadFEMesh(std::vector<int> const& nodeNumbers,
                                              std::vector<int> const& elementNumbers);

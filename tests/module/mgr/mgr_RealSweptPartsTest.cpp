@@ -326,8 +326,19 @@ void PrintTo(Case const& c, std::ostream* os) { *os << c.name; }
 //   double cone's circle under the revolutions' floor at /5 and /10 (28 a
 //   turn: 0.32 h and 0.65 h; at /5 the section's three-sided piece also
 //   gives each cone line three elements, 0.68 h);
-// - faces of holed sources at coarse seeds: sizes grade down toward holes
-//   of few chords (the bolted flange's at /30 0.84 h; the T's, the U's and
+// - faces of holed sources at coarse seeds: the nodes of a hole or arc
+//   whose chords a floor of chords a turn made shorter than 0.7 h carry
+//   sizes grown to twice the chord, at most 0.85 h, and the face's sizes
+//   grade up from them (with the chords' own sizes mal_tige's ends kept 0.61 h
+//   at /10, the bolted flange's discs 0.26 h, 0.49 h and 0.74 h at /5,
+//   /10 and /20, the T's sources 0.31 h and 0.61 h at /5 and /10, the
+//   rod's 0.32 h at /5; grown, 0.78 h, 0.39 h, 0.63 h, within 15 %,
+//   0.37 h, 0.68 h and 0.33 h); still, at /5 and /10 the sources of
+//   mal_tige, the rod, the plate, the L, the U, the T and the bolted
+//   flange are a few h squared round holes of 0.2 h to 0.45 h chords, rings
+//   of elements graded between hole and outline (the rod's at /10, 0.62 h,
+//   also holds strips of thin quadrilaterals along its length where
+//   triangles left over were joined); the T's, the U's and
 //   the rod's sources at /20 0.86 h, 0.86 h and 0.88 h, the quadrilaterals'
 //   boundary triangles split from 1.5 sizes: from 1.4 they gave 0.80 h,
 //   0.81 h and 0.86 h); a triangle
@@ -358,18 +369,18 @@ struct SizeBars {
   double faceTolerance[6];
 };
 SizeBars const kSizeBars[] = {
-    {"MalTige", {0.64, 0.33, 0.66, 0.7, 0.7, 0.7}, {0.56, 0.43, 0.2, 0.21, 0.15, 0.15}},
-    {"DrilledRod", {0.61, 0.27, 0.7, 0.7, 0.7, 0.7}, {0.72, 0.39, 0.13, 0.15, 0.15, 0.15}},
+    {"MalTige", {0.64, 0.33, 0.66, 0.7, 0.7, 0.7}, {0.56, 0.23, 0.2, 0.21, 0.15, 0.15}},
+    {"DrilledRod", {0.61, 0.27, 0.7, 0.7, 0.7, 0.7}, {0.68, 0.39, 0.13, 0.15, 0.15, 0.15}},
     {"QuarterTurn", {0.7, 0.7, 0.7, 0.7, 0.7, 0.7}, {0.28, 0.23, 0.18, 0.15, 0.15, 0.15}},
     {"ThinHoledPlate", {0.32, 0.7, 0.7, 0.7, 0.7, 0.7}, {0.37, 0.42, 0.2, 0.15, 0.15, 0.15}},
     {"FilletedL", {0.36, 0.46, 0.7, 0.7, 0.7, 0.7}, {0.68, 0.34, 0.15, 0.15, 0.15, 0.15}},
     {"Tube", {0.28, 0.7, 0.7, 0.7, 0.7, 0.7}, {0.54, 0.46, 0.15, 0.15, 0.15, 0.15}},
     {"HoledU", {0.54, 0.22, 0.7, 0.7, 0.7, 0.7}, {0.63, 0.3, 0.15, 0.15, 0.15, 0.15}},
     {"FlangeInTwo", {0.25, 0.2, 0.7, 0.7, 0.7, 0.7}, {0.8, 0.62, 0.26, 0.15, 0.34, 0.15}},
-    {"BoltedFlangeInTwo", {0.32, 0.36, 0.37, 0.55, 0.7, 0.7}, {0.75, 0.59, 0.33, 0.16, 0.15, 0.15}},
+    {"BoltedFlangeInTwo", {0.32, 0.36, 0.37, 0.55, 0.7, 0.7}, {0.72, 0.43, 0.15, 0.16, 0.15, 0.15}},
     {"QuarterCylinder", {0.54, 0.7, 0.7, 0.7, 0.7, 0.7}, {0.4, 0.24, 0.15, 0.15, 0.15, 0.15}},
     {"DoubleCone", {0.3, 0.6, 0.7, 0.7, 0.7, 0.7}, {0.35, 0.15, 0.15, 0.15, 0.15, 0.15}},
-    {"HoledT", {0.7, 0.4, 0.63, 0.7, 0.7, 0.7}, {0.76, 0.46, 0.15, 0.15, 0.15, 0.15}},
+    {"HoledT", {0.7, 0.4, 0.63, 0.7, 0.7, 0.7}, {0.64, 0.33, 0.15, 0.15, 0.15, 0.15}},
     {"QuarteredShaft", {0.7, 0.34, 0.34, 0.36, 0.39, 0.38}, {0.88, 0.74, 0.45, 0.76, 0.41, 0.42}},
     {"Torus", {0.15, 0.19, 0.24, 0.36, 0.54, 0.7}, {0.42, 0.42, 0.77, 0.64, 0.45, 0.26}},
     {"PartialTorus", {0.15, 0.19, 0.24, 0.36, 0.54, 0.7}, {0.9, 0.79, 0.75, 0.64, 0.45, 0.26}},

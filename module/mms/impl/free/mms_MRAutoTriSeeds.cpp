@@ -382,6 +382,25 @@ bool mms_MRAutoTri::SizesUniform(double mean, double smallest, double largest) {
   return 0.8 * mean < smallest && 1.2 * mean > largest;
 }
 
+namespace {
+// Chords under this fraction of the part seed's size came of a floor of
+// chords a turn, not of the size; their nodes' sizes grow toward the low
+// end of the band a face median keeps (0.85 of the size), by at most twice
+// the chord, so that the face's inner sizes grade up from the hole.
+constexpr double kFloorChord = 0.7, kFloorGrowth = 2.0, kBandLow = 0.85;
+}  // namespace
+
+double mms_MRAutoTri::PartSizeForFloorChords(int coedge) const {
+  if (!GrowsFloorChords()) return 0.0;
+  gml_CoedgeGI const* c = coedges_[std::size_t(coedge)];
+  if (!c->Edge() || c->Edge()->CurveKind() != gml_CircleCurve) return 0.0;
+  dns_EdgeDensity const* d = dns_GetDensity(c);
+  if (!d || d->SeedCreator() == dns_SC_User || d->IsMeshFixed()) return 0.0;
+  dns_PartSeeds const* part = dns_GetPartSeedsAttrib(face_);
+  if (!part || part->GetMethod() != dns_PartSeeds::BySize || !(part->Size() > 0.0)) return 0.0;
+  return part->Size();
+}
+
 void mms_MRAutoTri::BoundarySizes(int& count, double& mean, bool& uniform) {
   tri_MeshRefiner& r = *refiner_;
   std::vector<double> vertexSum(std::size_t(vertexCount_), 0.0);
@@ -414,7 +433,12 @@ void mms_MRAutoTri::BoundarySizes(int& count, double& mean, bool& uniform) {
     }
     std::vector<double> seg;
     for (std::size_t k = 0; k + 1 < chain.size(); ++k) seg.push_back(btr_Distance(r.Coord(chain[k]), r.Coord(chain[k + 1])));
-    for (std::size_t k = 1; k + 1 < chain.size(); ++k) give(chain[k], (seg[k - 1] + seg[k]) * scale / 2);
+    double const partSize = PartSizeForFloorChords(i);
+    for (std::size_t k = 1; k + 1 < chain.size(); ++k) {
+      double s = (seg[k - 1] + seg[k]) * scale / 2;
+      if (s < kFloorChord * partSize) s = std::max(s, std::min(kBandLow * partSize, kFloorGrowth * s));
+      give(chain[k], s);
+    }
     vertexSum[std::size_t(sv)] += seg.front() * scale;
     vertexSum[std::size_t(ev)] += seg.back() * scale;
     ++vertexCount[std::size_t(sv)];
