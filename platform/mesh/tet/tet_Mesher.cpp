@@ -214,8 +214,7 @@ bool tet_Mesher::MeshFromBoundary(std::vector<double> xyz, std::vector<std::arra
     made = split->Slabs() > 1 &&
            split->Join([&](std::vector<double> const& x, std::vector<std::array<int, 3>> const& t, std::vector<double>& n,
                            std::vector<std::array<int, 4>>& e, std::string& l) { return GenerateSlab(x, t, optimize, n, e, l); },
-                       nodes_, tets_, log_) &&
-           Keeps(xyz, oriented, nodes_, tets_);
+                       nodes_, tets_, log_);
     log_ += split->Slabs() > 1 ? "the cell filled in " + std::to_string(split->Slabs()) + " slabs" + (made ? "\n" : ": failed\n")
                                : "the cell fills whole: " + split->Why() + "\n";
     reason_.clear();

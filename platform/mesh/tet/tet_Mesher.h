@@ -75,13 +75,15 @@ protected:
                         std::string& log) = 0;
 
   // Fills one slab of a large cell filled in slabs (see tet_SlabSplit),
-  // as Generate by default. A mesher may answer false where its first fill
-  // holds slivers: the cell then fills whole once, rather than each slab
-  // running every mesher.
+  // as Generate by default; the fill answered must keep the slab's
+  // boundary (see Keeps), which the joined fill is not checked for again.
+  // A mesher may answer false where its first fill holds slivers: the
+  // cell then fills whole once, rather than each slab running every
+  // mesher.
   virtual bool GenerateSlab(std::vector<double> const& xyz, std::vector<std::array<int, 3>> const& triangles,
                             bool optimize, std::vector<double>& nodes, std::vector<std::array<int, 4>>& tets,
                             std::string& log) {
-    return Generate(xyz, triangles, optimize, nodes, tets, log);
+    return Generate(xyz, triangles, optimize, nodes, tets, log) && Keeps(xyz, triangles, nodes, tets);
   }
 
   // True when the result keeps the boundary: its nodes first and unmoved,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -31,6 +32,8 @@ double const kLeastWedge = 15.0 * M_PI / 180.0;
 double const kMargin = 0.2;
 // Positions tried for a plane either way within a quarter of its slab.
 int const kTries = 8;
+// The four faces of a tetrahedron by its local nodes.
+int const kFaces[4][3] = {{0, 1, 2}, {0, 1, 3}, {1, 2, 3}, {2, 0, 3}};
 
 struct P2 {
   double u, v;
@@ -795,30 +798,104 @@ bool tet_SlabSplit::Join(Fill const& fill, std::vector<double>& nodes, std::vect
   for (int s = 0; s < k; ++s)
     log += "slab " + std::to_string(s + 1) + " of " + std::to_string(k) + ":\n" + said[std::size_t(s)];
   utl_TraceSpan joining("tet slab join");
-  nodes = xyz_;
-  for (Section const& sec : sections_) nodes.insert(nodes.end(), sec.inner.begin(), sec.inner.end());
+  // Each slab's fill keeps its own boundary; joined, the fills keep the
+  // cell's where two neighbours share no face but their section's
+  // triangles (neighbours share only their section's nodes, and slabs
+  // further apart none: the cut sees to both).
+  if (!SectionsShared(made, tet, threads)) return false;
+  // Where each slab's new nodes and tetrahedra go: the boundary's nodes
+  // first, the sections' inner ones, then each slab's own in slab order.
+  std::vector<std::size_t> nodeAt(std::size_t(k) + 1), tetAt(std::size_t(k) + 1);
+  nodeAt[0] = xyz_.size();
+  for (Section const& sec : sections_) nodeAt[0] += sec.inner.size();
   for (int s = 0; s < k; ++s) {
+    nodeAt[std::size_t(s) + 1] = nodeAt[std::size_t(s)] + (made[std::size_t(s)].size() - slabs_[std::size_t(s)].xyz.size());
+    tetAt[std::size_t(s) + 1] = tetAt[std::size_t(s)] + tet[std::size_t(s)].size();
+  }
+  nodes.resize(nodeAt[std::size_t(k)]);
+  tets.resize(tetAt[std::size_t(k)]);
+  std::copy(xyz_.begin(), xyz_.end(), nodes.begin());
+  std::size_t at = xyz_.size();
+  for (Section const& sec : sections_) {
+    std::copy(sec.inner.begin(), sec.inner.end(), nodes.begin() + std::ptrdiff_t(at));
+    at += sec.inner.size();
+  }
+  std::vector<char> fits(std::size_t(k), 1);
+  utl_ParallelFor(k, threads, [&](int s) {
     Slab const& slab = slabs_[std::size_t(s)];
-    std::vector<int> to(slab.global);
     std::vector<double> const& m = made[std::size_t(s)];
-    for (std::size_t i = slab.xyz.size(); i < m.size(); i += 3) {
-      to.push_back(int(nodes.size() / 3));
-      nodes.insert(nodes.end(), m.begin() + std::ptrdiff_t(i), m.begin() + std::ptrdiff_t(i) + 3);
-    }
+    std::copy(m.begin() + std::ptrdiff_t(slab.xyz.size()), m.end(), nodes.begin() + std::ptrdiff_t(nodeAt[std::size_t(s)]));
+    std::vector<int> to(slab.global);
+    for (std::size_t i = slab.xyz.size(), n = nodeAt[std::size_t(s)] / 3; i < m.size(); i += 3) to.push_back(int(n++));
+    std::size_t e = tetAt[std::size_t(s)];
     for (auto const& t : tet[std::size_t(s)]) {
-      std::array<int, 4> g{};
+      std::array<int, 4>& g = tets[e++];
       for (int j = 0; j < 4; ++j) {
         if (t[std::size_t(j)] < 0 || std::size_t(t[std::size_t(j)]) >= to.size()) {
-          nodes.clear();
-          tets.clear();
-          return false;
+          fits[std::size_t(s)] = 0;
+          return;
         }
         g[std::size_t(j)] = to[std::size_t(t[std::size_t(j)])];
       }
-      tets.push_back(g);
     }
+  });
+  if (std::find(fits.begin(), fits.end(), 0) != fits.end()) {
+    nodes.clear();
+    tets.clear();
+    return false;
   }
   return true;
+}
+
+bool tet_SlabSplit::SectionsShared(std::vector<std::vector<double>> const& made,
+                                   std::vector<std::vector<std::array<int, 4>>> const& tets, int threads) const {
+  int const k = Slabs();
+  // The faces of slab s on section c's nodes alone, as sorted joined
+  // triples; false where a tetrahedron's node is out of range.
+  auto onSection = [&](int s, int c, std::vector<std::array<int, 3>>& out) {
+    Slab const& slab = slabs_[std::size_t(s)];
+    std::vector<int> section;
+    for (auto const& t : sections_[std::size_t(c)].tris) section.insert(section.end(), t.begin(), t.end());
+    std::sort(section.begin(), section.end());
+    section.erase(std::unique(section.begin(), section.end()), section.end());
+    // The slab's nodes are in joined order: those of the section found by
+    // one walk.
+    std::vector<char> mark(made[std::size_t(s)].size() / 3, 0);
+    for (std::size_t i = 0, j = 0; i < slab.global.size() && j < section.size();) {
+      if (slab.global[i] < section[j]) ++i;
+      else if (section[j] < slab.global[i]) ++j;
+      else mark[i++] = 1, ++j;
+    }
+    for (auto const& t : tets[std::size_t(s)]) {
+      for (int n : t)
+        if (n < 0 || std::size_t(n) >= mark.size()) return false;
+      for (auto const& f : kFaces) {
+        int const a = t[std::size_t(f[0])], b = t[std::size_t(f[1])], c2 = t[std::size_t(f[2])];
+        if (!mark[std::size_t(a)] || !mark[std::size_t(b)] || !mark[std::size_t(c2)]) continue;
+        std::array<int, 3> g{slab.global[std::size_t(a)], slab.global[std::size_t(b)], slab.global[std::size_t(c2)]};
+        std::sort(g.begin(), g.end());
+        out.push_back(g);
+      }
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return true;
+  };
+  std::vector<char> ok(sections_.size(), 0);
+  utl_ParallelFor(k - 1, std::max(1, std::min(k - 1, threads)), [&](int c) {
+    std::vector<std::array<int, 3>> below, above, common;
+    if (!onSection(c, c, below) || !onSection(c + 1, c, above)) return;
+    std::set_intersection(below.begin(), below.end(), above.begin(), above.end(), std::back_inserter(common));
+    std::vector<std::array<int, 3>> own;
+    own.reserve(sections_[std::size_t(c)].tris.size());
+    for (auto t : sections_[std::size_t(c)].tris) {
+      std::sort(t.begin(), t.end());
+      own.push_back(t);
+    }
+    std::sort(own.begin(), own.end());
+    ok[std::size_t(c)] = common == own;
+  });
+  return std::find(ok.begin(), ok.end(), 0) == ok.end();
 }
 
 void tet_SlabSplit::RaiseSections(std::vector<double>& nodes, std::vector<std::array<int, 4>>& tets,

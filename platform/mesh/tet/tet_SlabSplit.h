@@ -53,9 +53,12 @@ public:
   std::vector<std::array<int, 3>> const& SlabTriangles(int s) const { return slabs_[std::size_t(s)].tris; }
 
   // Fills the slabs at once on the library's threads and joins their
-  // tetrahedra; false (nothing kept) where a slab's fill fails or comes
-  // out without its boundary's nodes first. What each fill wrote goes to
-  // `log`.
+  // tetrahedra; false (nothing kept) where a slab's fill fails, comes out
+  // without its boundary's nodes first, or shares a face with a
+  // neighbour's other than their section's triangles. Each fill must keep
+  // its slab's boundary (every triangle a face of one tetrahedron, every
+  // other face of two): the joined fill then keeps the cell's. What each
+  // fill wrote goes to `log`.
   bool Join(Fill const& fill, std::vector<double>& nodes, std::vector<std::array<int, 4>>& tets,
             std::string& log) const;
 
@@ -86,6 +89,10 @@ private:
   // false where the plane cannot cut the boundary there.
   bool SectionAt(double at, int first, Section& out) const;
   bool Crossed(double at) const;
+  // Whether each two neighbouring slabs' fills share, among the faces on
+  // their section's nodes, the section's triangles and no other face.
+  bool SectionsShared(std::vector<std::vector<double>> const& made,
+                      std::vector<std::vector<std::array<int, 4>>> const& tets, int threads) const;
 
   std::vector<double> xyz_;
   std::vector<std::array<int, 3>> tris_;  // turned outward

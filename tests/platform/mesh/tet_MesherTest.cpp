@@ -1318,6 +1318,73 @@ TEST(TetSlabs, TheJoinedFillIsRaisedSectionBySection) {
   }
 }
 
+// Each slab's fill is checked on its own boundary alone; joined, two
+// neighbours' fills may share no face on their section's nodes but the
+// section's triangles. Here (a unit cube in four slabs) a flat tetrahedron
+// on four inner nodes of the lowest section is added to the fills given: to the slab below that
+// section only it joins (each fill's own check is not the join's), to
+// both slabs it is refused.
+TEST(TetSlabs, NeighbourFillsShareOnlyTheirSectionsTriangles) {
+  Boundary const b = tst_CubeBoundary(24);
+  tst_ThreadsFor use(8);
+  tet_SlabSplit const split(b.xyz, b.tris, 1500.0, 4);
+  ASSERT_EQ(split.Slabs(), 4) << split.Why();
+  struct Row {
+    char const* name;
+    int slabs;  // how many of the two slabs beside the lowest section get the extra tetrahedron
+    bool joins;
+  };
+  for (Row const& row : {Row{"none", 0, true}, Row{"below only", 1, true}, Row{"both", 2, false}}) {
+    SCOPED_TRACE(row.name);
+    std::vector<double> nodes;
+    std::vector<std::array<int, 4>> tets;
+    std::string log;
+    bool const joined = split.Join(
+        [&](std::vector<double> const& x, std::vector<std::array<int, 3>> const& t, std::vector<double>& n,
+            std::vector<std::array<int, 4>>& e, std::string& l) {
+          tet_SimulogMesher m;
+          if (!m.MeshFromBoundary(x, t, false)) return false;
+          n = m.NodeCoords();
+          e = m.Tets();
+          l += m.Log();
+          // The slab's inner boundary nodes (off the cube's walls) on its
+          // lowest plane, and whether it is the lowest slab.
+          double lowest = 1e9;
+          bool first = false;
+          std::vector<int> inner;
+          for (std::size_t i = 0; i < x.size(); i += 3) {
+            first = first || x[i] == 0.0;
+            bool off = true;
+            for (int c = 0; c < 3; ++c) off = off && x[i + std::size_t(c)] > 0.0 && x[i + std::size_t(c)] < 1.0;
+            if (off) lowest = std::min(lowest, x[i]);
+          }
+          for (std::size_t i = 0; i < x.size(); i += 3)
+            if (x[i] == lowest && x[i + 1] > 0.0 && x[i + 1] < 1.0 && x[i + 2] > 0.0 && x[i + 2] < 1.0)
+              inner.push_back(int(i / 3));
+          bool const second = !first && [&] {
+            // The second slab's lowest plane is the first's only one: no
+            // node of it lies below that plane but its loops' wall nodes.
+            for (std::size_t i = 0; i < x.size(); i += 3)
+              if (x[i] < lowest - 0.125) return false;
+            return true;
+          }();
+          if ((first && row.slabs >= 1) || (second && row.slabs >= 2)) {
+            // The same four nodes in either slab: those least by (y, z).
+            std::sort(inner.begin(), inner.end(), [&](int p, int q) {
+              return std::make_pair(x[std::size_t(p) * 3 + 1], x[std::size_t(p) * 3 + 2]) <
+                     std::make_pair(x[std::size_t(q) * 3 + 1], x[std::size_t(q) * 3 + 2]);
+            });
+            if (inner.size() < 4) return false;
+            e.push_back({inner[0], inner[1], inner[2], inner[3]});
+          }
+          return true;
+        },
+        nodes, tets, log);
+    EXPECT_EQ(joined, row.joins);
+    EXPECT_EQ(tets.empty(), !row.joins);
+  }
+}
+
 // A slab whose fill fails (here every slab's) sends the cell to the whole
 // fill once, which gives the one-thread mesh node for node.
 class SlabsRefused : public tet_SimulogMesher {
