@@ -1,0 +1,123 @@
+// A cube's boundary (n x n squares of two triangles a face, tst_CubeBoundary)
+// filled whole by HXT against its slabs (tet_SlabSplit, eight at most)
+// filled one after another in the meshers' worker: the seconds of the
+// fills alone, cold (the first of this run) and steady, the processor
+// seconds of the steady fills (the worker and the fills' children: the
+// figure to read on a loaded machine), with the boundary triangles and
+// tetrahedra they make. The slabs' sum over the whole fill
+// is the processor work the slabs add (their sections' triangles are
+// boundary the fills must take in too).
+#include <benchmark/benchmark.h>
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tet_Backend.h"
+#include "tet_SlabSplit.h"
+#include "tst_CubeBoundary.h"
+
+namespace {
+
+double Seconds(std::chrono::steady_clock::time_point from) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
+
+// Processor seconds of this process's descendants (the meshers' workers
+// with the fills they waited for), read from /proc.
+double DescendantSeconds() {
+  std::map<int, int> parent;
+  std::map<int, double> ticks;
+  if (DIR* d = opendir("/proc")) {
+    while (dirent* e = readdir(d)) {
+      int const pid = std::atoi(e->d_name);
+      if (pid <= 0) continue;
+      std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+      std::string line;
+      if (!std::getline(in, line) || line.rfind(')') == std::string::npos) continue;
+      std::istringstream words(line.substr(line.rfind(')') + 2));
+      std::vector<std::string> w{std::istream_iterator<std::string>(words), std::istream_iterator<std::string>()};
+      if (w.size() < 15) continue;
+      parent[pid] = std::atoi(w[1].c_str());
+      ticks[pid] = std::atof(w[11].c_str()) + std::atof(w[12].c_str()) + std::atof(w[13].c_str()) + std::atof(w[14].c_str());
+    }
+    closedir(d);
+  }
+  std::set<int> mine{int(getpid())};
+  for (bool grown = true; grown;) {
+    grown = false;
+    for (auto const& [pid, up] : parent)
+      if (mine.count(up) && mine.insert(pid).second) grown = true;
+  }
+  double total = 0.0;
+  for (int pid : mine)
+    if (pid != int(getpid())) total += ticks[pid];
+  return total / double(sysconf(_SC_CLK_TCK));
+}
+
+// Fills one boundary by HXT; the seconds taken, the tetrahedra added to
+// `tets`, false where it failed.
+bool Fill(std::vector<double> const& xyz, std::vector<std::array<int, 3>> const& tris, double& seconds, double& tets) {
+  std::vector<double> nodes;
+  std::vector<std::array<int, 4>> made;
+  std::string log;
+  auto const start = std::chrono::steady_clock::now();
+  bool const ok = tet_RunBackend("libtrevlin_tet_hxt.so", xyz, tris, {}, true, 0.0, 600.0, nodes, made, log);
+  seconds += Seconds(start);
+  tets += double(made.size());
+  return ok;
+}
+
+void BM_TetSlabFills(benchmark::State& state) {
+  bool const slabs = state.range(0) != 0;
+  tst_TriangleBoundary const b = tst_CubeBoundary(int(state.range(1)));
+  tet_SlabSplit const split(b.xyz, b.tris, tet_SlabSplit::kBound, 8);
+  double cold = -1.0, steady = 0.0, processor = 0.0, tris = 0.0, tets = 0.0;
+  for (auto _ : state) {
+    double seconds = 0.0;
+    double const before = DescendantSeconds();
+    tris = tets = 0.0;
+    bool ok = true;
+    if (!slabs) {
+      ok = Fill(b.xyz, b.tris, seconds, tets);
+      tris = double(b.tris.size());
+    }
+    for (int s = 0; slabs && s < split.Slabs(); ++s) {
+      ok = ok && Fill(split.SlabNodes(s), split.SlabTriangles(s), seconds, tets);
+      tris += double(split.SlabTriangles(s).size());
+    }
+    if (!ok || (slabs && split.Slabs() < 2)) {
+      state.SkipWithError(slabs && split.Slabs() < 2 ? "the cube was not cut" : "a fill failed");
+      break;
+    }
+    if (cold < 0.0) cold = seconds;
+    steady = seconds;
+    processor = DescendantSeconds() - before;
+  }
+  state.counters["slabs"] = slabs ? double(split.Slabs()) : 1.0;
+  state.counters["cold_s"] = cold;
+  state.counters["steady_s"] = steady;
+  state.counters["cpu_s"] = processor;
+  state.counters["triangles"] = tris;
+  state.counters["tets"] = tets;
+  state.counters["us_per_tet"] = tets > 0.0 ? 1e6 * steady / tets : 0.0;
+}
+BENCHMARK(BM_TetSlabFills)
+    ->ArgsProduct({{0, 1}, {34, 56, 72}})
+    ->ArgNames({"slabs", "n"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()  // the fills run in the worker process
+    ->Iterations(2);
+
+}  // namespace
