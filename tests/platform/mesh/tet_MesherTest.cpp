@@ -1180,6 +1180,17 @@ TEST(TetSlabs, TheMostSlabsAskedBoundsTheCut) {
   }
 }
 
+// A slab's boundary filled as a cell of its own, unraised.
+bool WholeSlabFill(std::vector<double> const& x, std::vector<std::array<int, 3>> const& t, std::vector<double>& n,
+                   std::vector<std::array<int, 4>>& e, std::string& l) {
+  tet_SimulogMesher m;
+  if (!m.MeshFromBoundary(x, t, false)) return false;
+  n = m.NodeCoords();
+  e = m.Tets();
+  l += m.Log();
+  return true;
+}
+
 // The slabs fill on their own (here the whole fill of each slab's
 // boundary, unraised) and join; the raise of the joined fill is handed the
 // tetrahedra on each section's inner nodes alone, those nodes last and
@@ -1195,17 +1206,7 @@ TEST(TetSlabs, TheJoinedFillIsRaisedSectionBySection) {
   std::vector<double> nodes;
   std::vector<std::array<int, 4>> tets;
   std::string log;
-  ASSERT_TRUE(split.Join(
-      [](std::vector<double> const& x, std::vector<std::array<int, 3>> const& t, std::vector<double>& n,
-         std::vector<std::array<int, 4>>& e, std::string& l) {
-        tet_SimulogMesher m;
-        if (!m.MeshFromBoundary(x, t, false)) return false;
-        n = m.NodeCoords();
-        e = m.Tets();
-        l += m.Log();
-        return true;
-      },
-      nodes, tets, log))
+  ASSERT_TRUE(split.Join(WholeSlabFill, nodes, tets, log))
       << log;
   int const boundary = int(b.xyz.size() / 3);
   // The section nodes: off the cube's walls and on one of the planes,
@@ -1342,11 +1343,7 @@ TEST(TetSlabs, NeighbourFillsShareOnlyTheirSectionsTriangles) {
     bool const joined = split.Join(
         [&](std::vector<double> const& x, std::vector<std::array<int, 3>> const& t, std::vector<double>& n,
             std::vector<std::array<int, 4>>& e, std::string& l) {
-          tet_SimulogMesher m;
-          if (!m.MeshFromBoundary(x, t, false)) return false;
-          n = m.NodeCoords();
-          e = m.Tets();
-          l += m.Log();
+          if (!WholeSlabFill(x, t, n, e, l)) return false;
           // The slab's inner boundary nodes (off the cube's walls) on its
           // lowest plane, and whether it is the lowest slab.
           double lowest = 1e9;
