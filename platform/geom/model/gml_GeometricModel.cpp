@@ -1319,8 +1319,8 @@ void gml_GeometricModel::SetBodyAndBBox(TopoDS_Shape const& body, Handle(BRepToo
     outward_ = false;
     Extents kept = Build(&basis);
     CarryIds(oldIds, basis, history, kept);
-    CarryAttachments(ids_, std::map<std::pair<int, int>, int>(attachments_));
-    CarryGenerators(ids_, std::map<std::pair<int, int>, int>(generators_));
+    CarryAttachments(ids_, gml_SharedMarks<int>(attachments_));
+    CarryGenerators(ids_, gml_SharedMarks<int>(generators_));
     CarryStrings(ids_, StringMarks(strings_));
   } catch (...) {
     // A failure while rebuilding leaves the model on its old body.
@@ -1332,11 +1332,6 @@ void gml_GeometricModel::SetBodyAndBBox(TopoDS_Shape const& body, Handle(BRepToo
   }
 }
 
-int gml_GeometricModel::NumberOf(int kind) const {
-  if (kind <= 0 || kind >= 8) return 0;
-  return int(comps_[kind].size());
-}
-
 int gml_GeometricModel::NumberOfWireEdges() const { return int(GetWireEdges().size()); }
 
 int gml_GeometricModel::NumberOfShellFaces() const {
@@ -1346,11 +1341,6 @@ int gml_GeometricModel::NumberOfShellFaces() const {
     n += !f->PtrFrontCell() && !f->PtrBackCell();
   }
   return n;
-}
-
-gml_GeometricComponent* gml_GeometricModel::GetComponent(int kind, int index) const {
-  if (index < 1 || index > NumberOf(kind)) return nullptr;
-  return comps_[kind][std::size_t(index - 1)].get();
 }
 
 gml_GeometricComponent* gml_GeometricModel::ComponentOf(TopoDS_Shape const& shape) const {
@@ -1556,19 +1546,22 @@ std::string gml_GetColor(gml_GeometricModel const* model) { return model ? model
 void gml_GeometricModel::SetAttachmentKind(gml_GeometricComponent const* gc, int kind) {
   if (!gc || gc->Model() != this || (gc->Kind() != gml_EdgeKind && gc->Kind() != gml_VertexKind)) return;
   std::pair<int, int> key(gc->Kind(), gc->PersistentId());
-  if (kind == gml_NotAttachment) attachments_.erase(key);
-  else attachments_[key] = kind;
+  if (kind == gml_NotAttachment) {
+    if (attachments_.Read().count(key)) attachments_.Write().erase(key);
+  } else {
+    attachments_.Write()[key] = kind;
+  }
 }
 
 int gml_GeometricModel::AttachmentKind(gml_GeometricComponent const* gc) const {
   if (!gc || gc->Model() != this || attachments_.empty()) return gml_NotAttachment;
-  auto it = attachments_.find(std::make_pair(gc->Kind(), gc->PersistentId()));
-  return it == attachments_.end() ? int(gml_NotAttachment) : it->second;
+  auto it = attachments_.Read().find(std::make_pair(gc->Kind(), gc->PersistentId()));
+  return it == attachments_.Read().end() ? int(gml_NotAttachment) : it->second;
 }
 
 std::vector<gml_GeometricComponent*> gml_GeometricModel::GetAttachments() const {
   std::vector<gml_GeometricComponent*> out;
-  for (auto const& m : attachments_) {
+  for (auto const& m : attachments_.Read()) {
     int index = ids_.IndexOf(m.first.first, m.first.second);
     if (index > 0) out.push_back(GetComponent(m.first.first, index));
   }
@@ -1583,43 +1576,44 @@ namespace {
 // split entity) marks every piece. Marks whose entities all kept their ids
 // (a splice keeps every one) are the same marks.
 template <class Value>
-std::map<std::pair<int, int>, Value> CarriedMarks(gml_PersistentIds const& ids,
-                                                  std::map<std::pair<int, int>, Value> const& marks) {
+gml_SharedMarks<Value> CarriedMarks(gml_PersistentIds const& ids, gml_SharedMarks<Value> const& marks) {
   bool kept = true;
-  for (auto it = marks.begin(); it != marks.end() && kept; ++it)
+  for (auto it = marks.Read().begin(); it != marks.Read().end() && kept; ++it)
     kept = ids.IndexOf(it->first.first, it->first.second) > 0;
   if (kept) return marks;
-  std::map<std::pair<int, int>, Value> out;
-  for (auto const& m : marks)
+  typename gml_SharedMarks<Value>::Map out;
+  for (auto const& m : marks.Read())
     for (int index : ids.Resolve(m.first.first, m.first.second))
       out[std::make_pair(m.first.first, ids.Id(m.first.first, index))] = m.second;
-  return out;
+  return gml_SharedMarks<Value>(std::move(out));
 }
 }  // namespace
 
-void gml_GeometricModel::CarryAttachments(gml_PersistentIds const& ids, std::map<std::pair<int, int>, int> const& marks) {
+void gml_GeometricModel::CarryAttachments(gml_PersistentIds const& ids, gml_SharedMarks<int> const& marks) {
   attachments_ = CarriedMarks(ids, marks);
 }
 
 // ---------------------------------------------------------------- generator types
 
-void gml_GeometricModel::CarryGenerators(gml_PersistentIds const& ids, std::map<std::pair<int, int>, int> const& marks) {
+void gml_GeometricModel::CarryGenerators(gml_PersistentIds const& ids, gml_SharedMarks<int> const& marks) {
   generators_ = CarriedMarks(ids, marks);
 }
 
 void gml_GeometricModel::SetGeneratorType(gml_GeometricComponent const* face, cax_GeneratorType type) {
   if (!face || face->Model() != this || face->Kind() != gml_FaceKind) return;
   std::pair<int, int> key(gml_FaceKind, face->PersistentId());
-  if (type == cax_GT_None)
-    generators_.erase(key);
-  else
-    generators_[key] = type;
+  if (type == cax_GT_None) {
+    if (generators_.Read().count(key)) generators_.Write().erase(key);
+  } else {
+    auto it = generators_.Read().find(key);
+    if (it == generators_.Read().end() || it->second != type) generators_.Write()[key] = type;
+  }
 }
 
 cax_GeneratorType gml_GeometricModel::GeneratorType(gml_GeometricComponent const* gc) const {
   if (!gc || gc->Model() != this || gc->Kind() != gml_FaceKind || generators_.empty()) return cax_GT_None;
-  auto it = generators_.find(std::make_pair(int(gml_FaceKind), gc->PersistentId()));
-  return it == generators_.end() ? cax_GT_None : cax_GeneratorType(it->second);
+  auto it = generators_.Read().find(std::make_pair(int(gml_FaceKind), gc->PersistentId()));
+  return it == generators_.Read().end() ? cax_GT_None : cax_GeneratorType(it->second);
 }
 
 void gml_AddSweepGenerators(BRepBuilderAPI_MakeShape& sweep, TopoDS_Shape const& first, TopoDS_Shape const& last,
@@ -1660,15 +1654,15 @@ void gml_GeometricModel::SetStringAttribute(gml_GeometricComponent const* gc, st
                                             std::string const& value) {
   gc = AttributeHolder(gc);
   if (!gc || gc->Model() != this || !HoldsIds(gc->Kind())) return;
-  strings_[std::make_pair(gc->Kind(), gc->PersistentId())][name] = value;
+  strings_.Write()[std::make_pair(gc->Kind(), gc->PersistentId())][name] = value;
 }
 
 std::string const* gml_GeometricModel::GetStringAttribute(gml_GeometricComponent const* gc,
                                                           std::string const& name) const {
   gc = AttributeHolder(gc);
   if (!gc || gc->Model() != this || strings_.empty()) return nullptr;
-  auto it = strings_.find(std::make_pair(gc->Kind(), gc->PersistentId()));
-  if (it == strings_.end()) return nullptr;
+  auto it = strings_.Read().find(std::make_pair(gc->Kind(), gc->PersistentId()));
+  if (it == strings_.Read().end()) return nullptr;
   auto at = it->second.find(name);
   return at == it->second.end() ? nullptr : &at->second;
 }

@@ -26,6 +26,7 @@
 #include "gml_GeometricComponent.h"
 #include "gml_PersistentIds.h"
 #include "gml_ShapeTable.h"
+#include "gml_SharedMarks.h"
 
 class BRepPrimAPI_MakeSweep;
 class gml_GeometricComponent;
@@ -107,7 +108,7 @@ public:
   // body's largest entity tolerance, whichever is larger.
   double Tolerance() const { return tolerance_; }
 
-  int NumberOf(int kind) const;
+  int NumberOf(int kind) const { return kind <= 0 || kind >= 8 ? 0 : int(comps_[kind].size()); }
   int NumberOfCells() const { return NumberOf(gml_CellKind); }
   int NumberOfShells() const { return NumberOf(gml_ShellKind); }
   int NumberOfFaces() const { return NumberOf(gml_FaceKind); }
@@ -121,7 +122,9 @@ public:
   int NumberOfShellFaces() const;
 
   // Components by 1-based index; null outside 1..NumberOf(kind).
-  gml_GeometricComponent* GetComponent(int kind, int index) const;
+  gml_GeometricComponent* GetComponent(int kind, int index) const {
+    return index < 1 || index > NumberOf(kind) ? nullptr : comps_[kind][std::size_t(index - 1)].get();
+  }
   gml_CellGI* GetCell(int i) const { return static_cast<gml_CellGI*>(GetComponent(gml_CellKind, i)); }
   gml_ShellGI* GetShell(int i) const { return static_cast<gml_ShellGI*>(GetComponent(gml_ShellKind, i)); }
   gml_FaceGI* GetFace(int i) const { return static_cast<gml_FaceGI*>(GetComponent(gml_FaceKind, i)); }
@@ -348,9 +351,9 @@ private:
   template <class T>
   T* MakeComponent(int index);
   // Re-keys attachment marks of earlier ids onto the current ones (`ids`).
-  void CarryAttachments(gml_PersistentIds const& ids, std::map<std::pair<int, int>, int> const& marks);
-  void CarryGenerators(gml_PersistentIds const& ids, std::map<std::pair<int, int>, int> const& marks);
-  using StringMarks = std::map<std::pair<int, int>, std::map<std::string, std::string>>;
+  void CarryAttachments(gml_PersistentIds const& ids, gml_SharedMarks<int> const& marks);
+  void CarryGenerators(gml_PersistentIds const& ids, gml_SharedMarks<int> const& marks);
+  using StringMarks = gml_SharedMarks<std::map<std::string, std::string>>;
   void CarryStrings(gml_PersistentIds const& ids, StringMarks const& marks);
   void BuildIndex(int kind) const;
   double DistanceTo(gml_GeometricComponent const* gc, gsl_Point const& p, double tolerance) const;
@@ -380,9 +383,9 @@ private:
   bool plain_ = true;
   double timeValue_ = 0.0;
   std::string color_;
-  std::map<std::pair<int, int>, int> attachments_;  // (kind, persistent id) -> attachment kind
-  std::map<std::pair<int, int>, int> generators_;   // (face kind, persistent id) -> generator type
-  StringMarks strings_;                              // (kind, persistent id) -> name -> text
+  gml_SharedMarks<int> attachments_;  // (kind, persistent id) -> attachment kind
+  gml_SharedMarks<int> generators_;   // (face kind, persistent id) -> generator type
+  StringMarks strings_;               // (kind, persistent id) -> name -> text
   mutable gml_BoxTree index_[5];  // by kind 1..4
 };
 

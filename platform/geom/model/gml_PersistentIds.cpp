@@ -89,24 +89,6 @@ void gml_PersistentIds::IndexById::Build(std::vector<int> const& idOf, int lastI
   for (std::size_t i = 1; i < n; ++i) sparse_[idOf[i]] = int(i);
 }
 
-int gml_PersistentIds::IndexById::Find(int id) const {
-  if (!sparse_.empty()) {
-    auto it = sparse_.find(id);
-    return it == sparse_.end() ? 0 : it->second;
-  }
-  return id > 0 && std::size_t(id) < dense_.size() ? dense_[std::size_t(id)] : 0;
-}
-
-int gml_PersistentIds::Slot(int kind) {
-  switch (kind) {
-    case gml_CellKind: return 0;
-    case gml_FaceKind: return 1;
-    case gml_EdgeKind: return 2;
-    case gml_VertexKind: return 3;
-    default: return -1;
-  }
-}
-
 int gml_PersistentIds::KindOfSlot(int slot) {
   static int const kinds[NumSlots] = {gml_CellKind, gml_FaceKind, gml_EdgeKind, gml_VertexKind};
   return kinds[slot];
@@ -232,21 +214,9 @@ void gml_PersistentIds::CarryByIndex(int kind, gml_PersistentIds const& previous
   t_[s] = std::move(t);
 }
 
-int gml_PersistentIds::Id(int kind, int index) const {
-  int s = Slot(kind);
-  if (s < 0 || index <= 0 || index >= int(t_[s].idOf.size())) return 0;
-  return t_[s].idOf[std::size_t(index)];
-}
-
 int gml_PersistentIds::LastId(int kind) const {
   int s = Slot(kind);
   return s < 0 ? 0 : t_[s].lastId;
-}
-
-int gml_PersistentIds::IndexOf(int kind, int id) const {
-  int s = Slot(kind);
-  if (s < 0) return 0;
-  return t_[s].indexOf.Find(id);
 }
 
 std::vector<int> gml_PersistentIds::Resolve(int kind, int id) const {

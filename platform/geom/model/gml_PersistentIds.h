@@ -11,12 +11,21 @@
 
 #include <BRepTools_History.hxx>
 
+#include "gml_GeometricComponent.h"
 #include "gml_ShapeTable.h"
 
 class gml_PersistentIds {
 public:
   // Slot of a component kind (cell, face, edge, vertex), or -1.
-  static int Slot(int kind);
+  static int Slot(int kind) {
+    switch (kind) {
+      case gml_CellKind: return 0;
+      case gml_FaceKind: return 1;
+      case gml_EdgeKind: return 2;
+      case gml_VertexKind: return 3;
+      default: return -1;
+    }
+  }
   static int KindOfSlot(int slot);
   static constexpr int NumSlots = 4;
 
@@ -41,10 +50,17 @@ public:
   // What Carry gives when each earlier entity that stays reaches one entity.
   void CarryByIndex(int kind, gml_PersistentIds const& previous, std::vector<int> const& fromIndex);
 
-  int Id(int kind, int index) const;
+  int Id(int kind, int index) const {
+    int s = Slot(kind);
+    if (s < 0 || index <= 0 || index >= int(t_[s].idOf.size())) return 0;
+    return t_[s].idOf[std::size_t(index)];
+  }
   int LastId(int kind) const;
   // Index of the entity that has the id now, or 0.
-  int IndexOf(int kind, int id) const;
+  int IndexOf(int kind, int id) const {
+    int s = Slot(kind);
+    return s < 0 ? 0 : t_[s].indexOf.Find(id);
+  }
   // Indices (increasing) of the entities the id stands for now: its own
   // entity, or what it became through splits and merges; empty when gone.
   std::vector<int> Resolve(int kind, int id) const;
@@ -58,7 +74,13 @@ private:
   public:
     // From the ids by index (later indices win), ids at most `lastId`.
     void Build(std::vector<int> const& idOf, int lastId);
-    int Find(int id) const;
+    int Find(int id) const {
+      if (!sparse_.empty()) {
+        auto it = sparse_.find(id);
+        return it == sparse_.end() ? 0 : it->second;
+      }
+      return id > 0 && std::size_t(id) < dense_.size() ? dense_[std::size_t(id)] : 0;
+    }
 
   private:
     std::vector<int> dense_;

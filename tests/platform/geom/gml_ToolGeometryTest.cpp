@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -390,5 +391,72 @@ TEST(ToolConstructions, HoledSweepsMarkTheirGeneratorFaces) {
     EXPECT_EQ(counts[1], 1);
     EXPECT_GE(counts[2], 2);
     EXPECT_EQ(counts[3], 0) << "faces without a generator type";
+  }
+}
+
+// The marks a model holds by persistent id (generator types, attachment
+// kinds, texts) that a shallow copy or a model made by a Boolean takes over
+// stay each model's own: a change on one is not seen on the others, and
+// what a model holds outlives the model it came from.
+TEST(ToolConstructions, MarksStayEachModelsOwnThroughCopiesAndBooleans) {
+  struct Mark {
+    char const* name;
+    int kind;  // of the entity marked
+    gsl_Point at;
+    std::function<void(gml_GeometricModel&, gml_GeometricComponent*, int)> set;
+    std::function<int(gml_GeometricModel const&, gml_GeometricComponent const*)> get;
+    int one, two;  // two marks of the kind (0: none)
+  };
+  std::vector<Mark> const marks = {
+      {"generator type", gml_FaceKind, gsl_Point(0.9, 1.9, 3),
+       [](gml_GeometricModel& m, gml_GeometricComponent* gc, int v) { m.SetGeneratorType(gc, cax_GeneratorType(v)); },
+       [](gml_GeometricModel const& m, gml_GeometricComponent const* gc) { return int(m.GeneratorType(gc)); },
+       cax_GT_SweepSide, cax_GT_SweepEnd},
+      {"attachment kind", gml_EdgeKind, gsl_Point(0, 1, 0),
+       [](gml_GeometricModel& m, gml_GeometricComponent* gc, int v) { m.SetAttachmentKind(gc, v); },
+       [](gml_GeometricModel const& m, gml_GeometricComponent const* gc) { return m.AttachmentKind(gc); },
+       gml_AttachmentLine, gml_AttachmentPoint},
+      {"text", gml_EdgeKind, gsl_Point(1, 1, 0),
+       [](gml_GeometricModel& m, gml_GeometricComponent* gc, int v) {
+         m.SetStringAttribute(gc, "mark", std::to_string(v));
+       },
+       [](gml_GeometricModel const& m, gml_GeometricComponent const* gc) {
+         std::string const* t = m.GetStringAttribute(gc, "mark");
+         return t ? std::stoi(*t) : 0;
+       },
+       5, 8},
+  };
+  for (Mark const& mark : marks) {
+    SCOPED_TRACE(mark.name);
+    std::unique_ptr<gml_GeometricModel> box = tst_Model(tst_Box);
+    auto at = [&](gml_GeometricModel const& m) { return m.FindAt(mark.kind, mark.at); };
+    ASSERT_NE(at(*box), nullptr);
+    mark.set(*box, at(*box), mark.one);
+    std::unique_ptr<gml_GeometricModel> copy(box->Copy(false));
+    // A boss on the top face: the local union's road, which keeps every id.
+    TopoDS_Shape boss = BRepPrimAPI_MakeBox(gp_Pnt(0.25, 0.5, 3), gp_Pnt(0.75, 1.5, 4)).Shape();
+    std::unique_ptr<gml_GeometricModel> united(gml_Construct::BooleanCopy(boss, *box, gml_Unite));
+    ASSERT_TRUE(united);
+    ASSERT_TRUE(copy);
+    for (gml_GeometricModel const* m : {box.get(), copy.get(), united.get()}) EXPECT_EQ(mark.get(*m, at(*m)), mark.one);
+
+    mark.set(*united, at(*united), mark.two);
+    EXPECT_EQ(mark.get(*united, at(*united)), mark.two);
+    EXPECT_EQ(mark.get(*box, at(*box)), mark.one);
+    EXPECT_EQ(mark.get(*copy, at(*copy)), mark.one);
+    mark.set(*box, at(*box), 0);
+    EXPECT_EQ(mark.get(*box, at(*box)), 0);
+    EXPECT_EQ(mark.get(*copy, at(*copy)), mark.one);
+    EXPECT_EQ(mark.get(*united, at(*united)), mark.two);
+
+    // Marks of the copy's copy, its source gone.
+    std::unique_ptr<gml_GeometricModel> again(copy->Copy(false));
+    box.reset();
+    copy.reset();
+    EXPECT_EQ(mark.get(*again, at(*again)), mark.one);
+    EXPECT_EQ(mark.get(*united, at(*united)), mark.two);
+    mark.set(*again, at(*again), 0);
+    EXPECT_EQ(mark.get(*again, at(*again)), 0);
+    EXPECT_EQ(mark.get(*united, at(*united)), mark.two);
   }
 }
