@@ -15,6 +15,7 @@
 
 #include "cax_MeshControls.h"
 #include "dns_Density.h"
+#include "gml_FaceQueries.h"
 #include "gml_FacingWalls.h"
 #include "gml_GeometricComponent.h"
 #include "gml_GeometricModel.h"
@@ -254,7 +255,7 @@ int Bend(gml_EdgeGI const* e) {
   int bend = 0;
   for (gml_FaceGI const* f : e->Faces()) {
     if (f->PtrBackCell()) return 0;
-    double const c = f->NormalAtPoint(p).Dot(k) / kl;
+    double const c = gml_FaceNormalOnEdge(f, e, t).Dot(k) / kl;
     int const own = c < -0.3 ? 1 : c > 0.3 ? -1 : 0;
     if (own && bend && own != bend) return 0;
     if (own) bend = own;
@@ -272,12 +273,20 @@ double WallBeside(gml_EdgeGI const* e, double step, double reach) {
   gsl_Vector const along = e->TangentAt(t);
   double gap = 2.0 * reach;
   for (gml_FaceGI const* f : e->Faces()) {
-    gsl_Vector const across = f->NormalAtPoint(p).Cross(along);
+    gsl_Vector const across = gml_FaceNormalOnEdge(f, e, t).Cross(along);
     if (!(across.Length() > 0.0)) continue;
     gml_FacingWalls const walls(f);
     for (double side : {-1.0, 1.0}) {
-      gsl_Point const q = f->ClosestPoint(p + across.Normalized() * (side * step));
-      if (f->DistanceTo(q) <= 1e-3 * step) gap = std::min(gap, walls.Gap(q, f->NormalAtPoint(q), reach));
+      gsl_Point const target = p + across.Normalized() * (side * step);
+      gsl_Point q;
+      gsl_Vector normal;
+      switch (gml_FootNearEdge(f, e, t, target, 1e-3 * step, q, normal)) {
+        case gml_EdgeFoot::Inside: gap = std::min(gap, walls.Gap(q, normal, reach)); break;
+        case gml_EdgeFoot::Outside: break;
+        case gml_EdgeFoot::Unknown:
+          q = f->ClosestPoint(target);
+          if (f->DistanceTo(q) <= 1e-3 * step) gap = std::min(gap, walls.Gap(q, f->NormalAtPoint(q), reach));
+      }
     }
   }
   return gap;

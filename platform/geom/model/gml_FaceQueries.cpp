@@ -8,7 +8,9 @@
 
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
+#include <BRepClass_FaceClassifier.hxx>
 #include <BRepLProp_SLProps.hxx>
+#include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
 #include <Geom2d_Curve.hxx>
 #include <ElSLib.hxx>
@@ -21,6 +23,7 @@
 
 #include "gml_GeometricComponent.h"
 #include "gml_GeometricModel.h"
+#include "gml_SurfaceNewton.h"
 #include "gsl_Util.h"
 #include "omi_BlkBitVect.h"
 
@@ -234,6 +237,88 @@ std::size_t NumCoedges(gml_FaceGI const* face) {
 }
 
 }  // namespace
+
+std::vector<gsl_Vector> gml_FaceNormalsOnEdge(gml_FaceGI const* face, gml_EdgeGI const* edge,
+                                              std::vector<double> const& params) {
+  std::vector<gsl_Vector> normals;
+  normals.reserve(params.size());
+  TopoDS_Shape const shape = face->Shape(), along = edge->Shape();
+  if (shape.IsNull() || shape.ShapeType() != TopAbs_FACE) {
+    std::vector<gsl_Point> points;
+    for (double t : params) points.push_back(edge->PointAt(t));
+    return face->NormalsAtPoints(points);
+  }
+  TopoDS_Face const f = TopoDS::Face(shape);
+  double first = 0, last = 0;
+  Handle(Geom2d_Curve) curve;
+  if (!edge->IsDegenerate() && !along.IsNull() && along.ShapeType() == TopAbs_EDGE)
+    curve = BRep_Tool::CurveOnSurface(TopoDS::Edge(along), f, first, last);
+  BRepAdaptor_Surface const surface(f, false);
+  double const turn = f.Orientation() == TopAbs_REVERSED ? -1.0 : 1.0;
+  for (double t : params) {
+    if (!curve.IsNull()) {
+      gp_Pnt2d const uv = curve->Value(t);
+      BRepLProp_SLProps props(surface, uv.X(), uv.Y(), 1, Precision::Confusion());
+      if (props.IsNormalDefined()) {
+        gp_Dir const n = props.Normal();
+        normals.emplace_back(turn * n.X(), turn * n.Y(), turn * n.Z());
+        continue;
+      }
+    }
+    normals.push_back(face->NormalAtPoint(edge->PointAt(t)));
+  }
+  return normals;
+}
+
+gsl_Vector gml_FaceNormalOnEdge(gml_FaceGI const* face, gml_EdgeGI const* edge, double t) {
+  return gml_FaceNormalsOnEdge(face, edge, {t}).front();
+}
+
+gml_EdgeFoot gml_FootNearEdge(gml_FaceGI const* face, gml_EdgeGI const* edge, double t, gsl_Point const& target,
+                              double tolerance, gsl_Point& foot, gsl_Vector& normal) {
+  TopoDS_Shape const shape = face->Shape(), along = edge->Shape();
+  if (edge->IsDegenerate() || shape.IsNull() || shape.ShapeType() != TopAbs_FACE || along.IsNull() ||
+      along.ShapeType() != TopAbs_EDGE)
+    return gml_EdgeFoot::Unknown;
+  TopoDS_Face const f = TopoDS::Face(shape);
+  double first = 0, last = 0;
+  Handle(Geom2d_Curve) curve = BRep_Tool::CurveOnSurface(TopoDS::Edge(along), f, first, last);
+  if (curve.IsNull()) return gml_EdgeFoot::Unknown;
+  BRepAdaptor_Surface const s(f, false);
+  gp_Pnt2d uv = curve->Value(t);
+  gp_Pnt at;
+  gp_Vec du, dv;
+  // The first step in the tangent plane, then Newton's method.
+  s.D1(uv.X(), uv.Y(), at, du, dv);
+  gp_Vec const d(at, gp_Pnt(target.X(), target.Y(), target.Z()));
+  double const a = du.Dot(du), b = du.Dot(dv), c = dv.Dot(dv), det = a * c - b * b;
+  if (!(det > 1e-12 * a * c)) return gml_EdgeFoot::Unknown;
+  uv.SetCoord(uv.X() + (c * du.Dot(d) - b * dv.Dot(d)) / det, uv.Y() + (a * dv.Dot(d) - b * du.Dot(d)) / det);
+  gp_Pnt const p(target.X(), target.Y(), target.Z());
+  if (!gml_NewtonClosestParams(s, p, Precision::Confusion(), uv)) return gml_EdgeFoot::Unknown;
+  // Across a seam the foot's parameters lie a period off the face's.
+  if (s.IsUPeriodic() || s.IsVPeriodic()) {
+    double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+    BRepTools::UVBounds(f, u0, u1, v0, v1);
+    auto into = [](double x, double low, double high, double period) {
+      while (x < low && x + period <= high + period * 0.5) x += period;
+      while (x > high && x - period >= low - period * 0.5) x -= period;
+      return x;
+    };
+    if (s.IsUPeriodic()) uv.SetX(into(uv.X(), u0, u1, s.UPeriod()));
+    if (s.IsVPeriodic()) uv.SetY(into(uv.Y(), v0, v1, s.VPeriod()));
+  }
+  s.D1(uv.X(), uv.Y(), at, du, dv);
+  gp_Vec n = du.Crossed(dv);
+  if (!(n.Magnitude() > 0.0)) return gml_EdgeFoot::Unknown;
+  if (f.Orientation() == TopAbs_REVERSED) n.Reverse();
+  n.Normalize();
+  foot = gsl_Point(at.X(), at.Y(), at.Z());
+  normal = gsl_Vector(n.X(), n.Y(), n.Z());
+  double const uvTolerance = std::max(s.UResolution(tolerance), s.VResolution(tolerance));
+  TopAbs_State const state = BRepClass_FaceClassifier(f, uv, uvTolerance).State();
+  return state == TopAbs_IN || state == TopAbs_ON ? gml_EdgeFoot::Inside : gml_EdgeFoot::Outside;
+}
 
 bool gml_FacesMeetSmoothly(gml_FaceGI const* a, gml_FaceGI const* b) {
   if (!a || !b || a == b) return false;

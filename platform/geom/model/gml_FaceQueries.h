@@ -3,9 +3,12 @@
 // coedges lie on one curve, the torus data of a face, the inward normal of
 // a face across a boundary coedge, quasi-planarity, and fast face
 // parameters of points on analytic surfaces.
+#include <vector>
+
 #include "gsl_Geometry.h"
 
 class gml_CoedgeGI;
+class gml_EdgeGI;
 class gml_FaceGI;
 class omi_BlkBitVect;
 
@@ -23,6 +26,25 @@ bool gml_TorusData(gml_FaceGI const* face, gsl_Point& centre, gsl_Vector& axis, 
 // The unit vector at `at` (a point on the coedge) tangent to the face,
 // normal to the coedge and pointing into the face.
 gsl_Vector gml_GetInwardNormalToFace(gml_CoedgeGI const* coedge, gsl_Point const& at);
+
+// The face's unit normal, turned with the face (as gml_FaceGI::NormalAt),
+// at the parameter t of one of its edges: read through the edge's curve on
+// the face, with no search of the surface; where the edge has none there
+// or the normal is undefined, the normal at the surface's closest point.
+gsl_Vector gml_FaceNormalOnEdge(gml_FaceGI const* face, gml_EdgeGI const* edge, double t);
+// The same at each of the edge's parameters.
+std::vector<gsl_Vector> gml_FaceNormalsOnEdge(gml_FaceGI const* face, gml_EdgeGI const* edge,
+                                              std::vector<double> const& params);
+
+// The foot on the face's surface of `target`, a point near parameter t of
+// one of the face's edges: Newton's method from the edge's curve on the
+// face, with no search of the whole surface. Unknown where the edge has no
+// curve on the face or the method finds no foot; else Inside (with the
+// foot and the face's unit normal there, turned with the face) where the
+// foot lies on the face within `tolerance`, Outside otherwise.
+enum class gml_EdgeFoot { Unknown, Outside, Inside };
+gml_EdgeFoot gml_FootNearEdge(gml_FaceGI const* face, gml_EdgeGI const* edge, double t, gsl_Point const& target,
+                              double tolerance, gsl_Point& foot, gsl_Vector& normal);
 
 // Sets in `bits` the 1-based indices of the faces of the face's model that
 // share an edge with it or, with `throughVertices`, only a vertex; the face

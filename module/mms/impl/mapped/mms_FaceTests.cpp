@@ -9,6 +9,7 @@
 #include <gp_Circ.hxx>
 #include <TopoDS.hxx>
 
+#include "gml_FaceQueries.h"
 #include "gml_GeometricModel.h"
 #include "gml_MapRegion.h"
 #include "mms_MRTopRect.h"
@@ -343,13 +344,13 @@ double CoedgeTurning(gml_CoedgeGI const* c) {
   gml_Range const r = e->ParamRange();
   int const n = 32;
   std::vector<double> params;
-  std::vector<gsl_Point> points;
   for (int i = 0; i <= n; ++i) {
     double const f = double(i) / n;
     params.push_back(c->Sense() ? r.low + f * r.Length() : r.high - f * r.Length());
-    if (i > 0) points.push_back(e->PointAt(params.back()));
   }
-  std::vector<gsl_Vector> const normals = c->Face()->NormalsAtPoints(points);
+  // Read through the edge's curve on the face: no search of the surface.
+  std::vector<gsl_Vector> const normals =
+      gml_FaceNormalsOnEdge(c->Face(), e, std::vector<double>(params.begin() + 1, params.end()));
   double sum = 0.0;
   gsl_Vector previous(0, 0, 0);
   for (int i = 0; i <= n; ++i) {
