@@ -15,6 +15,7 @@
 #include "tet_BoundaryCheck.h"
 #include "tet_ShapeRaiser.h"
 #include "tet_SliverFlipper.h"
+#include "tet_SliverSplitter.h"
 #include "tet_SlabSplit.h"
 #include "utl_PhaseTrace.h"
 #include "utl_Threads.h"
@@ -116,6 +117,7 @@ void tet_Mesher::Raise(std::vector<double>& nodes, std::vector<std::array<int, 4
   OrientPositively(nodes, tets);
   tet_SliverFlipper flipper(0.2, 3);
   flipper.Flip(nodes, tets, kept);
+  tet_SliverSplitter().Split(nodes, tets, fixed, kept);
   tet_ShapeRaiser(0.2, 3, search).Raise(nodes, tets, fixed);
   flipper.Flip(nodes, tets, kept);
 }

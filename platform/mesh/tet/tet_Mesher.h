@@ -98,7 +98,8 @@ protected:
                            double bar = 0.0, std::size_t* below = nullptr);
   // Turns every tetrahedron positively and raises the least shape: the
   // worst are flipped (never across a triangle of `kept`, see
-  // tet_SliverFlipper), their inner nodes (those from `fixed` on) moved
+  // tet_SliverFlipper), those with every node fixed split by a node inside
+  // (see tet_SliverSplitter), their inner nodes (those from `fixed` on) moved
   // (with `search`, to where their tetrahedra balance: see
   // tet_ShapeRaiser), and flipped again.
   static void Raise(std::vector<double>& nodes, std::vector<std::array<int, 4>>& tets, int fixed,
