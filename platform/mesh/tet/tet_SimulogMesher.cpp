@@ -192,11 +192,13 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
     f.shape = f.raw = f.made ? LeastShape(f.nodes, f.tets, kFair, &f.poor) : 0.0;
     measuring.End();
     if (i == kDelaunay && small && !forced && !hxtFirst && Stalling(f)) hxtLeftOut = true;
-    // The fills are compared with their inner nodes moved to raise their
-    // least shapes (to the fixed tries only: the search is the kept
-    // fill's), as the kept one is: a fill whose slivers have inner nodes
-    // rises further than one whose slivers lie on the boundary. Which
-    // meshers run is judged by the fills as they came.
+    // The fills are compared raised (their inner nodes moved, to the fixed
+    // tries only: the search is the kept fill's, and their slivers on the
+    // boundary's nodes split), as the kept one is: a fill whose slivers
+    // have inner nodes or a cap on the boundary rises further than one
+    // whose slivers do not. Whether HXT's fill is read is judged by
+    // Delaunay's as it came, whether the next meshers fill by the fills
+    // before them raised.
     utl_TraceSpan raising("tet fill raise");
     if (f.made && optimize) {
       Raise(f.nodes, f.tets, int(xyz.size() / 3), Inside(), false);
@@ -223,7 +225,7 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
     });
   };
   bool kept = false;
-  double keptShape = 0.0, bestRaw = 0.0;
+  double keptShape = 0.0;
   std::string reasons;
   // The fill read in its turn (run now where it has not run yet); the best
   // one is kept.
@@ -239,7 +241,6 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
       log += std::string(a.name) + " refused the boundary:\n" + f.said;
       reasons += (reasons.empty() ? "" : "; ") + std::string(a.name) + ": " + why;
     }
-    if (f.made) bestRaw = std::max(bestRaw, f.raw);
     if (f.made && (!kept || f.shape > keptShape)) {
       nodes.swap(f.nodes);
       tets.swap(f.tets);
@@ -247,7 +248,7 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
       keptShape = f.shape;
     }
   };
-  auto enough = [&] { return kept && bestRaw >= kSliver; };
+  auto enough = [&] { return kept && keptShape >= kSliver; };
   // Netgen, often the slowest even on small boundaries (a helical tube of
   // 1,308 triangles: 1.8 s against 0.1 and 0.3 s), fills only where the
   // fills before it hold slivers. Where the boundary's own corners force
@@ -294,11 +295,8 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
                     100 * kStalling, kFair);
       log += kAttempts[kHxt].name + std::string(why);
       read(kDelaunay);
-      if (!enough()) {
-        atOnce({kHxtLow, kNetgen});
-        read(kHxtLow);
-        read(kNetgen);
-      }
+      if (!enough()) read(kHxtLow);
+      if (!enough()) read(kNetgen);
     }
   }
   if (kept) return true;
