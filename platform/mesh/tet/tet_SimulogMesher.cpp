@@ -36,6 +36,14 @@ std::size_t const kLarge = 10000;
 // 14.7 s (a thin shell's 3,352 triangles: 4.3 s against Delaunay's 0.19 s)
 // and where it won, by 0.026 at most, mostly Netgen's fill won over both.
 double const kStalling = 0.07;
+
+// Below this many boundary triangles Netgen's fill takes tens of
+// milliseconds and is asked where the fills before it hold slivers as
+// they came (a corpus cylinder of 452 triangles: Netgen's 0.128 against
+// HXT's 0.066 raised); from it on (the link rods of 1,668 triangles and
+// more: 0.3 to 0.9 s, where Gmsh meshes the whole part in 0.3 to 0.8 s)
+// only where they hold slivers once raised.
+std::size_t const kNetgenCheap = 1000;
 double const kFair = 0.2;
 
 // Below the large size, HXT fills first where the boundary looks plain:
@@ -225,7 +233,7 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
     });
   };
   bool kept = false;
-  double keptShape = 0.0;
+  double keptShape = 0.0, bestRaw = 0.0;
   std::string reasons;
   // The fill read in its turn (run now where it has not run yet); the best
   // one is kept.
@@ -241,6 +249,7 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
       log += std::string(a.name) + " refused the boundary:\n" + f.said;
       reasons += (reasons.empty() ? "" : "; ") + std::string(a.name) + ": " + why;
     }
+    if (f.made) bestRaw = std::max(bestRaw, f.raw);
     if (f.made && (!kept || f.shape > keptShape)) {
       nodes.swap(f.nodes);
       tets.swap(f.tets);
@@ -248,7 +257,8 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
       keptShape = f.shape;
     }
   };
-  auto enough = [&] { return kept && keptShape >= kSliver; };
+  bool const netgenCheap = triangles.size() < kNetgenCheap;
+  auto enough = [&] { return kept && (netgenCheap ? bestRaw : keptShape) >= kSliver; };
   // Netgen, often the slowest even on small boundaries (a helical tube of
   // 1,308 triangles: 1.8 s against 0.1 and 0.3 s), fills only where the
   // fills before it hold slivers. Where the boundary's own corners force
@@ -295,8 +305,14 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
                     100 * kStalling, kFair);
       log += kAttempts[kHxt].name + std::string(why);
       read(kDelaunay);
-      if (!enough()) read(kHxtLow);
-      if (!enough()) read(kNetgen);
+      if (!enough() && netgenCheap) {
+        atOnce({kHxtLow, kNetgen});
+        read(kHxtLow);
+        read(kNetgen);
+      } else if (!enough()) {
+        read(kHxtLow);
+        if (!enough()) read(kNetgen);
+      }
     }
   }
   if (kept) return true;

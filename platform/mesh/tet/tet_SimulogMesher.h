@@ -3,9 +3,10 @@
 // discrete surface and the volume inside it is meshed by Gmsh's HXT or its
 // Delaunay algorithm with its optimiser (the surface kept), each in a
 // worker process of its own (tet_Backend.h), and by Netgen
-// (tet_FluentMesher's) where their fills, raised (tet_Mesher::Raise), hold
-// slivers (least scaled Jacobian below 0.05) or do not keep the boundary
-// exactly. The fill with
+// (tet_FluentMesher's) where their fills hold slivers (least scaled
+// Jacobian below 0.05: as they came on a boundary of fewer than 1,000
+// triangles, raised by tet_Mesher::Raise on a larger one, where Netgen is
+// slow) or do not keep the boundary exactly. The fill with
 // the best least shape is kept, and the run fails only when none keeps
 // the boundary. What each mesher wrote is kept (Log).
 //
@@ -18,7 +19,8 @@
 // Delaunay's tetrahedra measure below 0.2, HXT's optimiser stalls on the
 // boundary (seconds where Delaunay takes tenths) and its fill is left
 // out: where Delaunay's holds slivers, HXT fills again with its optimiser
-// aiming low, and Netgen fills only where that one holds slivers too.
+// aiming low beside Netgen (on a larger boundary Netgen fills only where
+// that one holds slivers too).
 // Elsewhere HXT's fill is read and the better
 // of the two kept. HXT and Delaunay fill at once on the library's
 // threads, HXT's fill stopped as soon as Delaunay's leaves it out; where
