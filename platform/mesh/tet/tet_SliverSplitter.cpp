@@ -138,8 +138,16 @@ private:
       made.push_back(With(tets_[std::size_t(u)], a, p));
       made.push_back(With(tets_[std::size_t(u)], b, p));
     }
-    auto least = [&](double const* x) {
+    // The least shape of the tetrahedra made with the node at x, or -1
+    // where one of them measures no more than `floor` (found without
+    // roots: most tries fail on one tetrahedron).
+    auto least = [&](double const* x, double floor) {
       double worst = 1.0;
+      for (Tet const& m : made) {
+        double const* c[4];
+        for (int k = 0; k < 4; ++k) c[k] = m[std::size_t(k)] == p ? x : At(m[std::size_t(k)]);
+        if (!tet_ShapeRaiser::Above(c[0], c[1], c[2], c[3], std::max(floor, 0.0))) return -1.0;
+      }
       for (Tet const& m : made) {
         double const* c[4];
         for (int k = 0; k < 4; ++k) c[k] = m[std::size_t(k)] == p ? x : At(m[std::size_t(k)]);
@@ -149,15 +157,16 @@ private:
     };
     double const *pa = At(a), *pb = At(b);
     for (int k = 0; k < 3; ++k) at[k] = 0.5 * (pa[k] + pb[k]);
-    double value = least(at);
+    double value = least(at, -1.0);
     double step = 0.25 * std::sqrt((pb[0] - pa[0]) * (pb[0] - pa[0]) + (pb[1] - pa[1]) * (pb[1] - pa[1]) +
                                    (pb[2] - pa[2]) * (pb[2] - pa[2]));
-    for (int s = 0; s < kSteps; ++s) {
+    double const finest = 4e-3 * step;
+    for (int s = 0; s < kSteps && step > finest; ++s) {
       double bestTry[3];
       double bestValue = value;
       for (auto const& d : kDirections) {
         double const x[3] = {at[0] + step * d[0], at[1] + step * d[1], at[2] + step * d[2]};
-        double const v = least(x);
+        double const v = least(x, bestValue);
         if (v > bestValue) {
           bestValue = v;
           std::copy(x, x + 3, bestTry);
