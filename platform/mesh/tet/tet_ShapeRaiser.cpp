@@ -5,16 +5,10 @@
 
 namespace {
 
-// The most steps of the search about a node's best target, and its
-// directions: along the axes and the diagonals (a ridge where two
-// tetrahedra's shapes meet runs along none of the axes).
+// The most steps of the search about a node's best target (along
+// tet_ShapeRaiser::kSearchDirections).
 int const kSearchSteps = 40;
 double const kDiagonal = 0.57735026918962576;
-double const kDirections[14][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1},
-                                   {kDiagonal, kDiagonal, kDiagonal}, {kDiagonal, kDiagonal, -kDiagonal},
-                                   {kDiagonal, -kDiagonal, kDiagonal}, {kDiagonal, -kDiagonal, -kDiagonal},
-                                   {-kDiagonal, kDiagonal, kDiagonal}, {-kDiagonal, kDiagonal, -kDiagonal},
-                                   {-kDiagonal, -kDiagonal, kDiagonal}, {-kDiagonal, -kDiagonal, -kDiagonal}};
 
 double Squared(double const* p, double const* q) {
   double const x = q[0] - p[0], y = q[1] - p[1], z = q[2] - p[2];
@@ -50,6 +44,22 @@ bool ShapeAbove(double const* a, double const* b, double const* c, double const*
 }
 
 }  // namespace
+
+double const tet_ShapeRaiser::kSearchDirections[14][3] = {
+    {1, 0, 0},
+    {-1, 0, 0},
+    {0, 1, 0},
+    {0, -1, 0},
+    {0, 0, 1},
+    {0, 0, -1},
+    {kDiagonal, kDiagonal, kDiagonal},
+    {kDiagonal, kDiagonal, -kDiagonal},
+    {kDiagonal, -kDiagonal, kDiagonal},
+    {kDiagonal, -kDiagonal, -kDiagonal},
+    {-kDiagonal, kDiagonal, kDiagonal},
+    {-kDiagonal, kDiagonal, -kDiagonal},
+    {-kDiagonal, -kDiagonal, kDiagonal},
+    {-kDiagonal, -kDiagonal, -kDiagonal}};
 
 double tet_ShapeRaiser::Shape(double const* a, double const* b, double const* c, double const* d) {
   double const det = Determinant(a, b, c, d);
@@ -209,7 +219,7 @@ int tet_ShapeRaiser::Raise(std::vector<double>& nodes, std::vector<std::array<in
         for (int tries = 0; !searched && tries < kSearchSteps && step > finest && best < below_; ++tries) {
           double const here[3] = {p[0], p[1], p[2]};
           double found = best, towards[3] = {here[0], here[1], here[2]};
-          for (auto const& d : kDirections) {
+          for (auto const& d : kSearchDirections) {
             for (int k = 0; k < 3; ++k) p[k] = here[k] + step * d[k];
             if (above(n, found + 1e-12)) {
               found = around(n, nullptr);

@@ -36,6 +36,11 @@ public:
   // Whether Shape itself exceeds `floor` (>= 0), up to rounding.
   static bool Above(double const* a, double const* b, double const* c, double const* d, double floor);
 
+  // The directions a search for a node's place steps along: the axes
+  // and the diagonals (a ridge where two tetrahedra's shapes meet runs
+  // along none of the axes), each of unit length.
+  static double const kSearchDirections[14][3];
+
 private:
   double below_;
   int passes_;

@@ -13,15 +13,9 @@ namespace {
 
 using Tet = std::array<int, 4>;
 
-// The most steps of the search for the new node's place, and its
-// directions: along the axes and the diagonals.
+// The most steps of the search for the new node's place (along
+// tet_ShapeRaiser::kSearchDirections).
 int const kSteps = 40;
-double const kDiagonal = 0.57735026918962576;
-double const kDirections[14][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1},
-                                   {kDiagonal, kDiagonal, kDiagonal}, {kDiagonal, kDiagonal, -kDiagonal},
-                                   {kDiagonal, -kDiagonal, kDiagonal}, {kDiagonal, -kDiagonal, -kDiagonal},
-                                   {-kDiagonal, kDiagonal, kDiagonal}, {-kDiagonal, kDiagonal, -kDiagonal},
-                                   {-kDiagonal, -kDiagonal, kDiagonal}, {-kDiagonal, -kDiagonal, -kDiagonal}};
 
 std::uint64_t TriangleKey(int a, int b, int c) {
   if (a > b) std::swap(a, b);
@@ -164,7 +158,7 @@ private:
     for (int s = 0; s < kSteps && step > finest; ++s) {
       double bestTry[3];
       double bestValue = value;
-      for (auto const& d : kDirections) {
+      for (auto const& d : tet_ShapeRaiser::kSearchDirections) {
         double const x[3] = {at[0] + step * d[0], at[1] + step * d[1], at[2] + step * d[2]};
         double const v = least(x, bestValue);
         if (v > bestValue) {
