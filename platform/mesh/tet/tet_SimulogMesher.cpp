@@ -36,6 +36,7 @@ std::size_t const kLarge = 10000;
 // 14.7 s (a thin shell's 3,352 triangles: 4.3 s against Delaunay's 0.19 s)
 // and where it won, by 0.026 at most, mostly Netgen's fill won over both.
 double const kStalling = 0.07;
+double const kFair = 0.2;
 
 // Below this many boundary triangles Netgen's fill takes tens of
 // milliseconds and is asked where the fills before it hold slivers as
@@ -44,7 +45,6 @@ double const kStalling = 0.07;
 // more: 0.3 to 0.9 s, where Gmsh meshes the whole part in 0.3 to 0.8 s)
 // only where they hold slivers once raised.
 std::size_t const kNetgenCheap = 1000;
-double const kFair = 0.2;
 
 // Below the large size, HXT fills first where the boundary looks plain:
 // its corners allow a least shape of kPlainCorners or more and the solid
