@@ -7,14 +7,14 @@ bool ftr_EvalDatum::IsKind(char const* name) const {
 }
 
 void ftr_EvalDatum::Add(int featureId, Datum datum) {
-  if (datum) datums_[featureId] = std::move(datum);
+  if (datum) datums_.Get(featureId) = std::move(datum);
 }
 
-bool ftr_EvalDatum::Remove(int featureId) { return datums_.erase(featureId) > 0; }
+bool ftr_EvalDatum::Remove(int featureId) { return datums_.Remove(featureId); }
 
 dtu_Datum const* ftr_EvalDatum::Find(int featureId) const {
-  auto it = datums_.find(featureId);
-  return it == datums_.end() ? nullptr : it->second.get();
+  Datum const* d = datums_.Find(featureId);
+  return d ? d->get() : nullptr;
 }
 
 ftr_EvalDatum* ftr_GetEvalDatum(int owner, ftr_EvaluatedRep& rep) {

@@ -2,10 +2,12 @@
 // The evaluated datums of a part or an instance (kind "ftr_EvalDatum",
 // under the owner's id): the datum each feature recorded at its last
 // regeneration (a revolve's axis, ...), by the feature's id. The store keeps
-// its own copies; the datum classes are only named here.
-#include <map>
+// its own copies; the datum classes are only named here. Copies of a store
+// share its entries: each datum feature of a replay takes a copy of the
+// store the feature before it left, and adds one entry.
 #include <memory>
 
+#include "cow_Btree.h"
 #include "ftr_EvaluatedRep.h"
 
 class dtu_Datum;
@@ -21,11 +23,12 @@ public:
   bool Remove(int featureId);
   // The datum of the feature, or null.
   dtu_Datum const* Find(int featureId) const;
-  int Count() const { return int(datums_.size()); }
-  std::map<int, Datum> const& All() const { return datums_; }
+  int Count() const { return datums_.Count(); }
+  // In the order of the features' ids; an entry has `first` and `second`.
+  cow_Btree<int, Datum> const& All() const { return datums_; }
 
 private:
-  std::map<int, Datum> datums_;
+  cow_Btree<int, Datum> datums_;
 };
 
 // The evaluated datums of `owner`, added empty when it has none. The store

@@ -2,7 +2,11 @@
 // dependency graph, locks, theories, time stamps, meshes and accessors.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "dep_Graph.h"
+#include "dtu_Datum.h"
+#include "ftr_EvalDatum.h"
 #include "ftr_OwnerId.h"
 #include "tst_Model.h"
 
@@ -30,6 +34,49 @@ TEST(EvaluatedRepTest, FindsDataByKindAndBaseKind) {
   EXPECT_TRUE(rep.Remove(5, "ftr_MeshData"));
   EXPECT_EQ(rep.GetGeom(5, "tst_Mesh"), nullptr);
   EXPECT_NE(rep.GetGeom(5, "tst_ToyGeom"), nullptr);
+}
+
+// A datum store shared by two results is copied for a change: what the
+// copy adds, replaces and forgets leaves the original's datums as they were,
+// read back in the features' order against a plain map of what each holds.
+TEST(EvaluatedRepTest, SharedDatumStoreChangesApart) {
+  auto plane = [](int id, double x) {
+    return std::make_shared<dtu_DatumPlane>(id, ftr_OWNER_ID, gsl_Point(x, 0, 0), gsl_Vector(1, 0, 0));
+  };
+  auto contents = [](ftr_EvalDatum const& store) {
+    std::map<int, double> out;
+    for (auto const& e : store.All())
+      out[e.first] = static_cast<dtu_DatumPlane const&>(*e.second).Point().x();
+    return out;
+  };
+  for (int n = 2; n <= 12; ++n) {
+    ftr_EvaluatedRep first;
+    std::map<int, double> held;
+    for (int i = n; i >= 1; --i) {
+      ftr_GetEvalDatum(ftr_OWNER_ID, first)->Add(i, plane(i, i));
+      held[i] = i;
+    }
+    ftr_EvaluatedRep second;
+    second.Set(ftr_OWNER_ID, first.GetHandleForChange(ftr_OWNER_ID, "ftr_EvalDatum"));
+    ftr_EvalDatum* changed = ftr_GetEvalDatum(ftr_OWNER_ID, second);
+    ASSERT_NE(changed, ftr_ConstGetEvalDatum(ftr_OWNER_ID, first)) << n;
+    std::map<int, double> after = held;
+    changed->Add(n + 1, plane(n + 1, 100));
+    after[n + 1] = 100;
+    changed->Add(1, plane(1, -1));
+    after[1] = -1;
+    EXPECT_TRUE(changed->Remove(n));
+    after.erase(n);
+    EXPECT_FALSE(changed->Remove(n + 2));
+    ftr_EvalDatum const& original = *ftr_ConstGetEvalDatum(ftr_OWNER_ID, first);
+    EXPECT_EQ(contents(original), held) << n;
+    EXPECT_EQ(original.Count(), n);
+    EXPECT_EQ(contents(*changed), after) << n;
+    EXPECT_EQ(changed->Count(), int(after.size()));
+    ASSERT_NE(original.Find(n), nullptr);
+    EXPECT_EQ(changed->Find(n), nullptr);
+    EXPECT_EQ(static_cast<dtu_DatumPlane const*>(original.Find(1))->Point().x(), 1.0);
+  }
 }
 
 TEST(DepGraphTest, CyclesAndEditedNodes) {
