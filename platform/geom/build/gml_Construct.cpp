@@ -247,11 +247,12 @@ public:
       : model_(model), reshape_(reshape), until_(until) {
     for (int i : faces) {
       gml_FaceGI const* f = model.GetFace(i);
-      faces_.insert(f->Shape().TShape().get());
+      faces_.push_back(f->Shape().TShape().get());
       if (!std::binary_search(picked.begin(), picked.end(), i)) beside_.insert(f->Shape().TShape().get());
       for (gml_CellGI const* c : {f->PtrFrontCell(), f->PtrBackCell()})
         if (c) cells_.insert(model.ShapeOf(gml_CellKind, c->GetGCIndex()).TShape().get());
     }
+    std::sort(faces_.begin(), faces_.end());
     // Located edges are left to the reshape, which matches them anywhere.
     for (auto const& e : split)
       if (e.first.Location().IsIdentity()) pieces_[e.first.TShape().get()] = e.second;
@@ -317,7 +318,7 @@ private:
   // takes its edges' pieces directly, its wires' closedness kept (pieces
   // along an edge join where it ended).
   TopoDS_Shape Face(TopoDS_Shape const& face) {
-    if (!faces_.count(face.TShape().get())) return face;
+    if (!std::binary_search(faces_.begin(), faces_.end(), static_cast<void const*>(face.TShape().get()))) return face;
     if (!beside_.count(face.TShape().get()) || reshape_.IsRecorded(face)) return reshape_.Apply(face, until_);
     std::vector<TopoDS_Shape> swapped;
     TopoDS_Shape made = Beside(face, swapped);
@@ -432,7 +433,10 @@ private:
   gml_GeometricModel const& model_;
   BRepTools_ReShape& reshape_;
   TopAbs_ShapeEnum until_;
-  std::unordered_set<void const*> faces_, beside_, cells_;  // by their kernel shapes
+  // By their kernel shapes: the faces given (sorted: every face of a shell
+  // rebuilt is looked for), those beside the cut and the cells holding them.
+  std::vector<void const*> faces_;
+  std::unordered_set<void const*> beside_, cells_;
   std::unordered_map<void const*, TopoDS_Shape> pieces_;    // split edge's pieces, by its kernel shape
   // Faces beside the cut that took pieces, by the kernel shapes they left
   // and became (with the split edges and pieces that tell them apart).

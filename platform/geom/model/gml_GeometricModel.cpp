@@ -232,9 +232,17 @@ bool gml_GeometricModel::MapByFaces(Basis const& basis, Renumber& r) {
     return false;
   r.edgeOf.assign(std::size_t(oldEdges.Extent()) + 1, 0);
   r.vertexOf.assign(std::size_t(oldVertices.Extent()) + 1, 0);
+  // Room for about the earlier body's entities: the tables then grow no more
+  // than a few entries past it.
+  faces_.ReSize(nf + 16);
+  edges_.ReSize(oldEdges.Extent() + 16);
+  vertices_.ReSize(oldVertices.Extent() + 16);
   r.fromFace.assign(1, 0);
   r.fromEdge.assign(1, 0);
   r.fromVertex.assign(1, 0);
+  r.fromFace.reserve(std::size_t(nf) + 16);
+  r.fromEdge.reserve(std::size_t(oldEdges.Extent()) + 16);
+  r.fromVertex.reserve(std::size_t(oldVertices.Extent()) + 16);
   KindMaps byType{};
   byType[TopAbs_EDGE] = &edges_;
   byType[TopAbs_VERTEX] = &vertices_;
@@ -746,23 +754,32 @@ void gml_GeometricModel::Assemble(Basis const* basis, Extents const& kept, Remap
     if (!of) return false;
     // Each new loop's coedges in turn: orientation and edge index.
     std::vector<std::vector<std::pair<TopAbs_Orientation, int>>> rings(wires.size());
-    std::unordered_map<void const*, std::size_t> at0;
+    // The old wire's edges by kernel shape (sorted), with their places in it.
+    std::vector<std::pair<void const*, std::size_t>> at0;
+    // The run of new edges each old one became: runs[runAt[p] .. runAt[p + 1]).
+    std::vector<std::size_t> runAt, runs;
+    gml_ShapeTable const& oldEdges = *basis->maps[3];
     for (std::size_t l = 0; l < wires.size(); ++l) {
       gml_LoopGI const* ol = of->loops_[l];
       if (wires[l].ShapeType() != TopAbs_WIRE || ol->coedges_.empty()) return false;
       std::vector<TopoDS_Shape> was = ChildrenOf(ol->wire_.Shape()), now = ChildrenOf(wires[l]);
       if (was.size() != ol->coedges_.size() || !was[0].IsSame(ol->coedges_[0]->edge_->Shape())) return false;
-      // The run of new edges that each old one became, along it.
       at0.clear();
-      std::vector<std::vector<std::size_t>> runs(was.size());
-      std::size_t q = 0;
       for (std::size_t p = 0; p < was.size(); ++p) {
         TopAbs_Orientation o = was[p].Orientation();
-        if (was[p].ShapeType() != TopAbs_EDGE || (o != TopAbs_FORWARD && o != TopAbs_REVERSED) ||
-            !at0.emplace(was[p].TShape().get(), p).second)
-          return false;
+        if (was[p].ShapeType() != TopAbs_EDGE || (o != TopAbs_FORWARD && o != TopAbs_REVERSED)) return false;
+        at0.emplace_back(was[p].TShape().get(), p);
+      }
+      std::sort(at0.begin(), at0.end());
+      for (std::size_t k = 1; k < at0.size(); ++k)
+        if (at0[k].first == at0[k - 1].first) return false;
+      runAt.assign(1, 0);
+      runs.clear();
+      std::size_t q = 0;
+      for (std::size_t p = 0; p < was.size(); ++p) {
         if (q < now.size() && now[q].IsEqual(was[p])) {
-          runs[p].push_back(q++);
+          runs.push_back(q++);
+          runAt.push_back(runs.size());
           continue;
         }
         std::size_t const from = q;
@@ -779,19 +796,34 @@ void gml_GeometricModel::Assemble(Basis const* basis, Extents const& kept, Remap
               next = r;
           if (next == q) return false;
           used[next - from] = true;
-          runs[p].push_back(next);
+          runs.push_back(next);
           v = TopExp::LastVertex(TopoDS::Edge(now[next]), true);
         }
-        if (runs[p].size() < 2 || v.IsNull() || !v.IsSame(end)) return false;
+        if (runs.size() - runAt.back() < 2 || v.IsNull() || !v.IsSame(end)) return false;
+        runAt.push_back(runs.size());
       }
       if (q != now.size()) return false;
       auto& ring = rings[l];
       ring.reserve(now.size());
-      for (gml_CoedgeGI const* oc : ol->coedges_) {
-        auto p = at0.find(oc->edge_->Shape().TShape().get());
-        if (p == at0.end() || oc->orientation_ != was[p->second].Orientation()) return false;
-        for (std::size_t r : runs[p->second]) {
-          int e = edges_.FindIndex(now[r]);
+      for (std::size_t c = 0; c < ol->coedges_.size(); ++c) {
+        gml_CoedgeGI const* oc = ol->coedges_[c];
+        int const j = oc->edge_->GetGCIndex();
+        gml_HeldShape const& held = oldEdges.Held(j);
+        // The loop's coedges mostly follow the wire's order.
+        std::size_t p = c;
+        if (was[p].TShape().get() != held.TShape()) {
+          auto it = std::lower_bound(at0.begin(), at0.end(), std::make_pair(static_cast<void const*>(held.TShape()),
+                                                                             std::size_t(0)));
+          if (it == at0.end() || it->first != held.TShape()) return false;
+          p = it->second;
+        }
+        if (oc->orientation_ != was[p].Orientation()) return false;
+        bool const kept = runAt[p + 1] - runAt[p] == 1;
+        for (std::size_t k = runAt[p]; k < runAt[p + 1]; ++k) {
+          std::size_t const r = runs[k];
+          // An edge kept is where the renumbering put it.
+          int e = kept && renumber && held.IsSame(now[r]) ? renumber->edgeOf[std::size_t(j)] : 0;
+          if (e == 0) e = edges_.FindIndex(now[r]);
           if (e == 0) return false;
           ring.emplace_back(now[r].Orientation(), e);
         }
@@ -799,8 +831,8 @@ void gml_GeometricModel::Assemble(Basis const* basis, Extents const& kept, Remap
       // The new wire's first edge leads.
       int const first = edges_.FindIndex(now[0]);
       std::size_t lead = 0;
-      while (lead < runs[0].size() && ring[lead].second != first) ++lead;
-      if (lead == runs[0].size()) return false;
+      while (lead < runAt[1] && ring[lead].second != first) ++lead;
+      if (lead == runAt[1]) return false;
       std::rotate(ring.begin(), ring.begin() + std::ptrdiff_t(lead), ring.end());
     }
     for (std::size_t l = 0; l < wires.size(); ++l) {
