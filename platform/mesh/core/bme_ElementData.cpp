@@ -314,10 +314,6 @@ void bme_ElementData::AppendRows(std::vector<bme_ElementData const*> const& othe
     if (o.NumElements() == 0) return;
     // Each one's rows are checked as they are written, while they are at
     // hand; a refusal undoes the whole append below.
-    if (map && refused(i)) {
-      bad = true;
-      return;
-    }
     std::vector<std::size_t> next = base[i];
     int const offset = nodeOffsets[i], by = shift[i];
     for (std::size_t e = 0; e < o.elemClass_.size(); ++e) {
@@ -328,9 +324,17 @@ void bme_ElementData::AppendRows(std::vector<bme_ElementData const*> const& othe
       std::size_t const npe = std::size_t(dst.nodesPerElement_), to = next[t]++;
       int const* row = src.Connectivity(int(o.elemIndex_[e]));
       int* out = dst.rows_.data() + to * npe;
-      if (map)
-        for (std::size_t j = 0; j < npe; ++j) out[j] = (*map)[std::size_t(row[j] + offset)];
-      else
+      if (map) {
+        for (std::size_t j = 0; j < npe; ++j) {
+          long const at = long(row[j]) + offset;
+          int const node = at >= 0 && std::size_t(at) < map->size() ? (*map)[std::size_t(at)] : -1;
+          if (node < 0) {
+            bad = true;
+            return;
+          }
+          out[j] = node;
+        }
+      } else
         for (std::size_t j = 0; j < npe; ++j) out[j] = row[j] + offset;
       dst.labels_[to] = src.labels_[o.elemIndex_[e]] + by;
       globalIds_[t][to] = int(elemBase[i] + e);
