@@ -219,6 +219,23 @@ std::vector<int> bme_Mesh::AppendNodesOf(std::vector<bme_Mesh const*> const& oth
   return offsets;
 }
 
+void bme_Mesh::AppendNodesOf(std::vector<bme_Mesh const*> const& others, std::vector<int> const& map) {
+  if (NumNodes() > 0 || NumElements() > 0) {
+    AppendNodesOf(others);
+    RenumberNodes(map);
+    return;
+  }
+  std::vector<bme_NodeData const*> nodes;
+  std::size_t entries = 0;
+  for (bme_Mesh const* m : others) {
+    if (m == this) NEX_THROW(nex_TextException(atr_String("bme_Mesh: a mesh cannot take its own nodes in two steps")));
+    nodes.push_back(&m->ConstGetNodeData());
+    entries += std::size_t(m->NumNodes()) + std::size_t(m->NumElements());
+  }
+  GetNodeData().AppendAllRenumbered(nodes, map, utl_ThreadsFor(entries));
+  InvalidateMeshData();
+}
+
 void bme_Mesh::AppendElementsOf(std::vector<bme_Mesh const*> const& others, std::vector<int> const& offsets,
                                 std::vector<int> const* nodeMap) {
   std::vector<bme_ElementData const*> elements;

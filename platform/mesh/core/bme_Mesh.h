@@ -88,6 +88,9 @@ public:
   // their elements at those offsets, each node number through `nodeMap`
   // when given (old -> new over this mesh's nodes as they are then).
   std::vector<int> AppendNodesOf(std::vector<bme_Mesh const*> const& others);
+  // AppendNodesOf followed by RenumberNodes(map); into a mesh without nodes
+  // or elements each kept node is copied once, into its place.
+  void AppendNodesOf(std::vector<bme_Mesh const*> const& others, std::vector<int> const& map);
   void AppendElementsOf(std::vector<bme_Mesh const*> const& others, std::vector<int> const& offsets,
                         std::vector<int> const* nodeMap = nullptr);
   // Joins nodes closer than the tolerance (within the candidates when given)

@@ -86,8 +86,10 @@ void bme_NodeData::Append(bme_NodeData const& other, int labelShift) {
   }
 }
 
-void bme_NodeData::AppendAll(std::vector<bme_NodeData const*> const& others, int threads) {
+bme_NodeData::AppendPlan bme_NodeData::PlanAppend(std::vector<bme_NodeData const*> const& others,
+                                                  int threads) const {
   std::size_t const count = others.size();
+  AppendPlan plan;
   // Each one's lowest and highest label, to see whether a label comes out
   // 0 (it then takes the next label in turn: those go one by one).
   std::vector<std::pair<int, int>> range(count, {0, 0});
@@ -101,34 +103,59 @@ void bme_NodeData::AppendAll(std::vector<bme_NodeData const*> const& others, int
         range[std::size_t(i)] = {*mm.first, *mm.second};
       }
     });
-  std::vector<int> shift(count);
-  std::vector<std::size_t> at(count);
+  plan.shift.resize(count);
+  plan.at.resize(count);
+  plan.copyRecords.assign(count, 0);
   int high = maxLabel_;
   std::size_t total = labels_.size();
   bool serial = self;
   // Parameter records start with the first node that has one; nodes before
   // then keep none.
   bool records = HasParameterRecords();
-  std::vector<char> copyRecords(count, 0);
   for (std::size_t i = 0; i < count && !serial; ++i) {
     bme_NodeData const& o = *others[i];
-    shift[i] = high;
-    at[i] = total;
+    plan.shift[i] = high;
+    plan.at[i] = total;
     if (o.labels_.empty()) continue;
     if (range[i].first <= -high && -high <= range[i].second) serial = true;
     high = std::max(high, range[i].second + high);
     total += o.labels_.size();
     if (!records && std::find(o.hasParams_.begin(), o.hasParams_.end(), 1) != o.hasParams_.end()) records = true;
-    copyRecords[i] = records && o.HasParameterRecords();
+    plan.copyRecords[i] = records && o.HasParameterRecords();
   }
-  if (serial) {
+  plan.total = total;
+  plan.high = high;
+  plan.records = records;
+  plan.serial = serial;
+  return plan;
+}
+
+void bme_NodeData::CopyAppended(AppendPlan const& plan, bme_NodeData const& o, std::size_t i, std::size_t j,
+                                std::size_t to) {
+  std::copy_n(&o.xyz_[j * 3], 3, &xyz_[to * 3]);
+  kind_[to] = o.kind_[j];
+  labels_[to] = o.labels_[j] + plan.shift[i];
+  if (plan.copyRecords[i]) {
+    std::copy_n(&o.params_[j * 3], 3, &params_[to * 3]);
+    hasParams_[to] = o.hasParams_[j];
+  } else if (plan.records) {
+    std::fill_n(&params_[to * 3], 3, 0.0);
+    hasParams_[to] = 0;
+  }
+}
+
+void bme_NodeData::AppendAll(std::vector<bme_NodeData const*> const& others, int threads) {
+  AppendPlan const plan = PlanAppend(others, threads);
+  if (plan.serial) {
     for (bme_NodeData const* o : others) Append(*o, MaxLabel());
     return;
   }
+  bool const records = plan.records;
   if (records && !HasParameterRecords()) {
     params_.assign(labels_.size() * 3, 0.0);
     hasParams_.assign(labels_.size(), 0);
   }
+  std::size_t const total = plan.total;
   labelIndex_.reset();
   bme_GrowLarge(xyz_, total * 3);
   labels_.resize(total);
@@ -137,23 +164,23 @@ void bme_NodeData::AppendAll(std::vector<bme_NodeData const*> const& others, int
     bme_GrowLarge(params_, total * 3);
     hasParams_.resize(total);
   }
-  utl_ParallelFor(int(count), threads, [&](int k) {
+  utl_ParallelFor(int(others.size()), threads, [&](int k) {
     std::size_t const i = std::size_t(k);
     bme_NodeData const& o = *others[i];
-    std::size_t const n = o.labels_.size(), a = at[i];
+    std::size_t const n = o.labels_.size(), a = plan.at[i];
     std::copy(o.xyz_.begin(), o.xyz_.end(), xyz_.begin() + std::ptrdiff_t(a * 3));
     std::copy(o.kind_.begin(), o.kind_.end(), kind_.begin() + std::ptrdiff_t(a));
-    if (copyRecords[i]) {
+    if (plan.copyRecords[i]) {
       std::copy(o.params_.begin(), o.params_.end(), params_.begin() + std::ptrdiff_t(a * 3));
       std::copy(o.hasParams_.begin(), o.hasParams_.end(), hasParams_.begin() + std::ptrdiff_t(a));
     } else if (records) {
       std::fill_n(params_.begin() + std::ptrdiff_t(a * 3), n * 3, 0.0);
       std::fill_n(hasParams_.begin() + std::ptrdiff_t(a), n, char(0));
     }
-    int const by = shift[i];
+    int const by = plan.shift[i];
     for (std::size_t j = 0; j < n; ++j) labels_[a + j] = o.labels_[j] + by;
   });
-  maxLabel_ = high;
+  maxLabel_ = plan.high;
 }
 
 void bme_NodeData::Truncate(int n) {
@@ -268,6 +295,50 @@ bme_NodeData bme_NodeData::Renumbered(std::vector<int> const& map, int threads) 
   });
   out.maxLabel_ = kept == 0 ? 0 : *std::max_element(highOf.begin(), highOf.end());
   return out;
+}
+
+void bme_NodeData::AppendAllRenumbered(std::vector<bme_NodeData const*> const& others, std::vector<int> const& map,
+                                       int threads) {
+  AppendPlan const plan = PlanAppend(others, threads);
+  if (NumNodes() > 0 || plan.serial || map.size() != plan.total) {
+    AppendAll(others, threads);
+    *this = Renumbered(map, threads);
+    return;
+  }
+  int kept = 0;
+  mem_NoFillVector<int> const from = FirstOldNodes(map, kept, threads);
+  bme_NodeData out;
+  bme_GrowLarge(out.xyz_, std::size_t(kept) * 3);
+  out.labels_.resize(std::size_t(kept));
+  out.kind_.resize(std::size_t(kept));
+  if (plan.records) {
+    bme_GrowLarge(out.params_, std::size_t(kept) * 3);
+    out.hasParams_.resize(std::size_t(kept));
+  }
+  // Each kept node from its own data, block by block on the threads (the
+  // one it comes from found by its appended number), each block's highest
+  // label kept.
+  std::size_t const count = others.size();
+  constexpr std::size_t kBlock = std::size_t(1) << 15;
+  int const blocks = int((std::size_t(kept) + kBlock - 1) / kBlock);
+  std::vector<int> highOf(std::size_t(blocks), std::numeric_limits<int>::min());
+  utl_ParallelFor(blocks, threads, [&](int b) {
+    std::size_t const end = std::min(std::size_t(kept), std::size_t(b + 1) * kBlock);
+    int high = std::numeric_limits<int>::min();
+    std::size_t k = 0;
+    for (std::size_t v = std::size_t(b) * kBlock; v < end; ++v) {
+      std::size_t const i = std::size_t(from[v]);
+      // The last that starts at or before it (empty ones start where the
+      // next one does).
+      if (i < plan.at[k] || (k + 1 < count && i >= plan.at[k + 1]))
+        k = std::size_t(std::upper_bound(plan.at.begin(), plan.at.end(), i) - plan.at.begin()) - 1;
+      out.CopyAppended(plan, *others[k], k, i - plan.at[k], v);
+      high = std::max(high, out.labels_[v]);
+    }
+    highOf[std::size_t(b)] = high;
+  });
+  out.maxLabel_ = kept == 0 ? 0 : *std::max_element(highOf.begin(), highOf.end());
+  *this = std::move(out);
 }
 
 void bme_NodeData::SetCoords(int node, double x, double y, double z) {

@@ -35,6 +35,9 @@ public:
   // label shift the highest label before it; the copies run on up to
   // `threads` threads (the result is the same for every count).
   void AppendAll(std::vector<bme_NodeData const*> const& others, int threads);
+  // The same followed by Renumber(map), `map` running over the appended
+  // numbering, each kept node copied once into its place.
+  void AppendAllRenumbered(std::vector<bme_NodeData const*> const& others, std::vector<int> const& map, int threads);
   // Keeps the first n nodes.
   void Truncate(int n);
   // Renumbers by map (old number -> new number, -1 drops the node). New
@@ -83,6 +86,21 @@ public:
   bool operator==(bme_NodeData const& o) const;
 
 private:
+  // Where AppendAll puts each one's nodes and how it moves their labels.
+  struct AppendPlan {
+    std::vector<int> shift;
+    std::vector<std::size_t> at;
+    std::vector<char> copyRecords;
+    std::size_t total = 0;
+    int high = 0;
+    bool records = false;
+    bool serial = false;  // labels that come out 0: one by one
+  };
+  AppendPlan PlanAppend(std::vector<bme_NodeData const*> const& others, int threads) const;
+  // Node j of others[i] (or its place in the result, `a + j`) set from the
+  // plan.
+  void CopyAppended(AppendPlan const& plan, bme_NodeData const& o, std::size_t i, std::size_t j, std::size_t to);
+
   // Bulk appends and renumbering size these unfilled and fill them on the
   // threads that copy.
   mem_NoFillVector<double> xyz_;

@@ -17,6 +17,14 @@
 
 namespace {
 
+// The points searched: three coordinates a point, one after another.
+struct Points {
+  double const* xyz;
+  int count;
+  int NumNodes() const { return count; }
+  double const* Coords(int i) const { return xyz + std::size_t(i) * 3; }
+};
+
 // The finaliser of splitmix64.
 inline uint64_t Mix(uint64_t z) {
   z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
@@ -163,7 +171,7 @@ void SortByDigits(mem_NoFillVector<uint64_t>& entries, int bits, int passes, int
 // compared. Nodes near a bucket wall, in crowded buckets or at coordinates
 // the grid does not hold are kept without comparing.
 template <class TakesPart>
-mem_NoFillVector<int> Suspects(bme_NodeData const& nodes, TakesPart const& takesPart, double const lo[3],
+mem_NoFillVector<int> Suspects(Points const& nodes, TakesPart const& takesPart, double const lo[3],
                                double const hi[3], double tol, int threads) {
   int n = nodes.NumNodes();
   mem_NoFillVector<int> out;
@@ -267,7 +275,7 @@ mem_NoFillVector<int> Suspects(bme_NodeData const& nodes, TakesPart const& takes
 // larger than the caches costs one memory latency per batch rather than per
 // node. Representatives are chained through their positions in `order`.
 template <class Rep>
-void Merge(bme_NodeData const& nodes, mem_NoFillVector<int> const& order, double const lo[3], double h, double tol,
+void Merge(Points const& nodes, mem_NoFillVector<int> const& order, double const lo[3], double h, double tol,
            Rep& rep) {
   int m = int(order.size());
   double tol2 = tol * tol;
@@ -320,7 +328,7 @@ void Merge(bme_NodeData const& nodes, mem_NoFillVector<int> const& order, double
 // many nodes (the lists would grow quadratically) gives the walk back to
 // Merge.
 template <class Rep>
-bool MergeOnThreads(bme_NodeData const& nodes, mem_NoFillVector<int> const& order, double const lo[3], double h,
+bool MergeOnThreads(Points const& nodes, mem_NoFillVector<int> const& order, double const lo[3], double h,
                     double tol, Rep& rep, int threads) {
   std::size_t const m = order.size();
   double const tol2 = tol * tol;
@@ -422,7 +430,7 @@ bool MergeOnThreads(bme_NodeData const& nodes, mem_NoFillVector<int> const& orde
 
 // FindCoincident into `rep`, an array of either kind.
 template <class Rep>
-void FindInto(bme_NodeData const& nodes, omi_BlkBitVect const* candidates, int threads, double tolerance, Rep& rep) {
+void FindInto(Points const& nodes, omi_BlkBitVect const* candidates, int threads, double tolerance, Rep& rep) {
   int n = nodes.NumNodes();
   // Every node its own representative, set with the box below.
   rep.clear();
@@ -480,13 +488,17 @@ void FindInto(bme_NodeData const& nodes, omi_BlkBitVect const* candidates, int t
 std::vector<int> bme_NodeMerger::FindCoincident(bme_NodeData const& nodes, omi_BlkBitVect const* candidates,
                                                 int threads) const {
   std::vector<int> rep;
-  FindInto(nodes, candidates, threads, tolerance_, rep);
+  FindInto(Points{nodes.CoordArray(), nodes.NumNodes()}, candidates, threads, tolerance_, rep);
   return rep;
 }
 
 void bme_NodeMerger::FindCoincident(bme_NodeData const& nodes, omi_BlkBitVect const* candidates, int threads,
                                     mem_NoFillVector<int>& rep) const {
-  FindInto(nodes, candidates, threads, tolerance_, rep);
+  FindInto(Points{nodes.CoordArray(), nodes.NumNodes()}, candidates, threads, tolerance_, rep);
+}
+
+void bme_NodeMerger::FindCoincident(double const* xyz, int count, int threads, mem_NoFillVector<int>& rep) const {
+  FindInto(Points{xyz, std::max(count, 0)}, nullptr, threads, tolerance_, rep);
 }
 
 namespace {

@@ -30,6 +30,9 @@ public:
   // with their pages resident (mem_AllocatePages).
   void FindCoincident(bme_NodeData const& nodes, omi_BlkBitVect const* candidates, int threads,
                       mem_NoFillVector<int>& rep) const;
+  // The same for `count` points, three coordinates each in `xyz`, all of
+  // them taking part.
+  void FindCoincident(double const* xyz, int count, int threads, mem_NoFillVector<int>& rep) const;
   // The node map old -> new of the merged node numbering for the result of
   // FindCoincident; `removed` receives the number of nodes joined.
   static std::vector<int> RenumberingMap(std::vector<int> const& representatives, int& removed);

@@ -8,8 +8,10 @@
 #include <unordered_set>
 
 #include "bme_NodeMerger.h"
+#include "bme_VectorRoom.h"
 #include "mem_NoFillAllocator.h"
 #include "gml_GeometricComponent.h"
+#include "msh_DiscreteRewire.h"
 #include "msh_Mesh1D.h"
 #include "mut_MesException.h"
 #include "omi_BlkBitVect.h"
@@ -37,10 +39,9 @@ int Root(mem_NoFillVector<int>& rep, int i) {
 // join); any other face is left to the distance join. `free(node)` says
 // whether a node may be paired at all. Such pairs are the distance join's
 // answer: inside a face two cells share, no third cell's node comes near.
-template <class Free>
-mem_NoFillVector<int> PairSharedFaceNodes(msh_Mesh const& out, std::vector<int> const& faceInputs, double tolerance,
-                                          Free const& free, int threads) {
-  int const n = out.NumNodes();
+template <class Free, class Coords>
+mem_NoFillVector<int> PairSharedFaceNodes(msh_Mesh const& out, int const n, std::vector<int> const& faceInputs,
+                                          double tolerance, Free const& free, Coords const& coords, int threads) {
   // The pairs, and the nodes on coedges and vertices (which may be shared
   // by more inputs), a mark a node set in blocks on the threads.
   mem_NoFillVector<int> pair(static_cast<std::size_t>(n));
@@ -77,18 +78,17 @@ mem_NoFillVector<int> PairSharedFaceNodes(msh_Mesh const& out, std::vector<int> 
     if (a == i && b >= 0 && faceInputs[std::size_t(a)] != faceInputs[std::size_t(b)]) pairs.emplace_back(a, b);
   }
   double const tol2 = tolerance * tolerance;
-  bme_NodeData const& nodes = out.ConstGetNodeData();
-  // Whether the node at each place j of `a` pairs with the one at place
-  // at(j) of `b`.
-  auto matching = [&](std::vector<int> const& a, std::vector<int> const& b, auto const& at) {
+  // Whether the node at each place j of `a` (a face of input ia) pairs with
+  // the one at place at(j) of `b` (of input ib).
+  auto matching = [&](std::vector<int> const& a, int ia, std::vector<int> const& b, int ib, auto const& at) {
     for (std::size_t j = 0; j < a.size(); ++j) {
       int const x = a[j], y = b[at(j)];
       if (x < 0 || x >= n || y < 0 || y >= n || x == y) return false;
       if (onEdge[std::size_t(x)] != onEdge[std::size_t(y)]) return false;
       if (onEdge[std::size_t(x)]) continue;
       if (!free(x) || !free(y)) return false;
-      double const* p = nodes.Coords(x);
-      double const* q = nodes.Coords(y);
+      double const* p = coords(ia, x);
+      double const* q = coords(ib, y);
       double const dx = p[0] - q[0], dy = p[1] - q[1], dz = p[2] - q[2];
       if (!(dx * dx + dy * dy + dz * dz <= tol2)) return false;
     }
@@ -102,10 +102,12 @@ mem_NoFillVector<int> PairSharedFaceNodes(msh_Mesh const& out, std::vector<int> 
   utl_ParallelFor(int(pairs.size()), threads, [&](int k) {
     std::vector<int> const& a = dfl->Get(pairs[std::size_t(k)].first).Nodes();
     std::vector<int> const& b = dfl->Get(pairs[std::size_t(k)].second).Nodes();
+    int const ia = faceInputs[std::size_t(pairs[std::size_t(k)].first)];
+    int const ib = faceInputs[std::size_t(pairs[std::size_t(k)].second)];
     std::size_t const size = a.size();
     if (b.size() != size || size == 0) return;
     std::vector<std::size_t>& place = places[std::size_t(k)];
-    if (matching(a, b, [](std::size_t j) { return j; })) {
+    if (matching(a, ia, b, ib, [](std::size_t j) { return j; })) {
       place.resize(size);
       std::iota(place.begin(), place.end(), std::size_t(0));
       return;
@@ -123,7 +125,7 @@ mem_NoFillVector<int> PairSharedFaceNodes(msh_Mesh const& out, std::vector<int> 
         if (flipColumns) l = c - 1 - l;
         return swap ? l * r + i : i * c + l;
       };
-      if (matching(a, b, at)) {
+      if (matching(a, ia, b, ib, at)) {
         place.resize(size);
         for (std::size_t j = 0; j < size; ++j) place[j] = at(j);
         return;
@@ -195,7 +197,14 @@ msh_MeshJoiner::msh_MeshJoiner(msh_Mesh& out) : out_(out) {
   out_.SetDfl(std::make_unique<msh_DFaceArray>());
 }
 
+void msh_MeshJoiner::AppendPendingNodes() {
+  if (!nodesPending_) return;
+  out_.AppendNodesOf(pending_);
+  nodesPending_ = false;
+}
+
 void msh_MeshJoiner::AppendPending() {
+  AppendPendingNodes();
   if (pending_.empty()) return;
   out_.AppendElementsOf(pending_, pendingOffsets_);
   pending_.clear();
@@ -224,7 +233,20 @@ void msh_MeshJoiner::AppendAll(std::vector<msh_Mesh const*> const& meshes,
   AppendPending();
   utl_TraceSpan nodesSpan("append nodes");
   bool const later = present.size() >= 2 && std::find(present.begin(), present.end(), &out_) == present.end();
-  std::vector<int> const nodeOffsets = later ? out_.AppendNodesOf(present) : out_.AppendMeshes(present);
+  // Into a mesh still empty the nodes wait too: the join writes them once.
+  bool const nodesLater = later && out_.NumNodes() == 0 && out_.NumElements() == 0;
+  std::vector<int> nodeOffsets;
+  if (nodesLater) {
+    int at = 0;
+    for (bme_Mesh const* m : present) {
+      nodeOffsets.push_back(at);
+      at += m->NumNodes();
+    }
+    nodesPending_ = true;
+    pendingNodes_ = at;
+  } else {
+    nodeOffsets = later ? out_.AppendNodesOf(present) : out_.AppendMeshes(present);
+  }
   if (later) {
     pending_ = present;
     pendingOffsets_ = nodeOffsets;
@@ -345,7 +367,7 @@ void msh_MeshJoiner::ExcludeFaces(std::vector<gml_FaceGI const*> const& faces) {
 
 template <class T>
 void msh_MeshJoiner::Mark(std::vector<T>& marks, std::vector<int> const& nodes, int offset, T value) const {
-  marks.resize(std::size_t(out_.NumNodes()), 0);
+  marks.resize(std::size_t(NumNodesSoFar()), 0);
   for (int n : nodes) marks[std::size_t(n + offset)] = value;
 }
 
@@ -370,14 +392,14 @@ void msh_MeshJoiner::ProtectFaceSet(int input, omi_BlkBitVect const& faceIndices
 }
 
 void msh_MeshJoiner::ProtectInput(int input, int group) {
-  group_.resize(std::size_t(out_.NumNodes()), 0);
+  group_.resize(std::size_t(NumNodesSoFar()), 0);
   int const first = nodeOffsets_[std::size_t(input)];
   int const count = inputs_[std::size_t(input)]->NumNodes();
   std::fill_n(group_.begin() + first, count, group);
 }
 
 void msh_MeshJoiner::Force(int input, int node, int target) {
-  int const n = out_.NumNodes();
+  int const n = NumNodesSoFar();
   int const from = nodeOffsets_[std::size_t(input)] + node;
   if (node < 0 || from >= n || target < 0 || target >= n)
     NEX_THROW(mut_MesException(atr_String("msh_MeshMerger: a node map refers to a missing node"), false));
@@ -424,7 +446,7 @@ void msh_MeshJoiner::JoinBySides(double tolerance, omi_BlkBitVect const& sided,
 }
 
 int msh_MeshJoiner::Join(double tolerance) {
-  int const n = out_.NumNodes();
+  int const n = NumNodesSoFar();
   msh_DFaceArray const& dfl = *out_.Dfl();
   // The incompatible faces each node lies on in its own input.
   std::unordered_map<int, std::vector<gml_FaceGI const*>> sides;
@@ -437,6 +459,16 @@ int msh_MeshJoiner::Join(double tolerance) {
           if (std::find(on.begin(), on.end(), f) == on.end()) on.push_back(f);
         }
   }
+  // Waiting nodes stay in their inputs until they go to their joined
+  // places; the join by sides reads them appended.
+  if (!sides.empty()) AppendPendingNodes();
+  bool const fromInputs = nodesPending_;
+  bme_NodeData const& appended = out_.ConstGetNodeData();
+  // Appended node x of input k.
+  auto coords = [&](int k, int x) {
+    return fromInputs ? inputs_[std::size_t(k)]->ConstGetNodeData().Coords(x - nodeOffsets_[std::size_t(k)])
+                      : appended.Coords(x);
+  };
 
   // Large joins on the library's threads.
   int const threads = utl_ThreadsFor(std::size_t(n));
@@ -450,14 +482,13 @@ int msh_MeshJoiner::Join(double tolerance) {
   mem_NoFillVector<int> paired;
   if (closed)
     paired = PairSharedFaceNodes(
-        out_, faceInputs_, tolerance,
-        [&](int x) { return !Excluded(x) && GroupOf(x) == 0; }, threads);
+        out_, n, faceInputs_, tolerance, [&](int x) { return !Excluded(x) && GroupOf(x) == 0; }, coords, threads);
 
-  // The nodes that take part; those of incompatible faces apart. Listed
-  // input by input on threads, then set in order.
+  // The nodes that take part, input by input on threads; those of
+  // incompatible faces apart.
   pairSpan.End();
   utl_TraceSpan takingSpan("taking part");
-  std::vector<std::vector<int>> taking(inputs_.size());
+  std::vector<std::vector<int>> taking(inputs_.size()), takingSided(inputs_.size());
   utl_ParallelFor(int(inputs_.size()), threads, [&](int j) {
     std::size_t const k = std::size_t(j);
     int const first = nodeOffsets_[k];
@@ -479,33 +510,60 @@ int msh_MeshJoiner::Join(double tolerance) {
         for (int i = 0; i < m.Dfl()->NumDEntities(); ++i) mark(m.Dfl()->Get(i).Nodes());
       if (!any) on.clear();
     }
-    std::vector<int>& list = taking[k];
     for (int i = first; i < last; ++i)
       if ((on.empty() || on[std::size_t(i - first)]) && !Excluded(i) &&
           (paired.empty() || paired[std::size_t(i)] < 0))
-        list.push_back(i);
+        (!sides.empty() && sides.count(i) ? takingSided : taking)[k].push_back(i);
   });
-  omi_BlkBitVect candidates, sided;
-  for (std::vector<int> const& list : taking)
-    for (int i : list) (!sides.empty() && sides.count(i) ? sided : candidates).SetBit(uint32_t(i));
-  taking = std::vector<std::vector<int>>();
+  omi_BlkBitVect sided;
+  for (std::vector<int> const& list : takingSided)
+    for (int i : list) sided.SetBit(uint32_t(i));
+  takingSided = std::vector<std::vector<int>>();
+  // The candidates in increasing order and their points side by side,
+  // gathered input by input on threads: the distance join reads them alone.
+  std::vector<std::size_t> at(inputs_.size() + 1, 0);
+  for (std::size_t k = 0; k < inputs_.size(); ++k) at[k + 1] = at[k] + taking[k].size();
+  mem_NoFillVector<int> candidates(at.back());
+  mem_NoFillVector<double> points(at.back() * 3);
+  utl_ParallelFor(int(inputs_.size()), threads, [&](int j) {
+    std::size_t const k = std::size_t(j);
+    std::size_t to = at[k];
+    for (int i : taking[k]) {
+      candidates[to] = i;
+      std::copy_n(coords(j, i), 3, &points[to * 3]);
+      ++to;
+    }
+    taking[k] = std::vector<int>();
+  });
 
   takingSpan.End();
   utl_TraceSpan coincidentSpan("coincident");
+  mem_NoFillVector<int> near;
+  bme_NodeMerger(tolerance).FindCoincident(points.data(), int(candidates.size()), threads, near);
+  points = mem_NoFillVector<double>();
+  coincidentSpan.End();
+  utl_TraceSpan representativesSpan("representatives");
   // In a block of the store: a run after a run finds its pages resident.
   mem_NoFillVector<int> rep;
-  bme_NodeMerger(tolerance).FindCoincident(out_.ConstGetNodeData(), &candidates, threads, rep);
-  // The pairs taken over, and two nodes of one group kept apart (a node
-  // that joined another is no representative, so undoing its join strands
-  // nobody): each entry reads only its own, so blocks go on threads.
+  bme_GrowLarge(rep, std::size_t(n), threads);
+  // Every node its own representative or its pair's; then each candidate
+  // takes its representative's, but two nodes of one group stay apart (a
+  // node that joined another is no representative, so undoing its join
+  // strands nobody). Each entry reads only its own, so blocks go on threads.
   constexpr int kBlock = 1 << 15;
   utl_ParallelFor((n + kBlock - 1) / kBlock, threads, [&](int b) {
     int const end = std::min(n, (b + 1) * kBlock);
     for (int i = b * kBlock; i < end; ++i) {
       std::size_t const k = std::size_t(i);
-      if (k < paired.size() && paired[k] >= 0) rep[k] = paired[k];
-      int const r = rep[k];
-      if (r != i && GroupOf(i) != 0 && GroupOf(i) == GroupOf(r)) rep[k] = i;
+      rep[k] = k < paired.size() && paired[k] >= 0 ? paired[k] : i;
+    }
+  });
+  int const m = int(candidates.size());
+  utl_ParallelFor((m + kBlock - 1) / kBlock, threads, [&](int b) {
+    int const end = std::min(m, (b + 1) * kBlock);
+    for (int j = b * kBlock; j < end; ++j) {
+      int const i = candidates[std::size_t(j)], r = candidates[std::size_t(near[std::size_t(j)])];
+      if (r != i && !(GroupOf(i) != 0 && GroupOf(i) == GroupOf(r))) rep[std::size_t(i)] = r;
     }
   });
   if (!sides.empty()) JoinBySides(tolerance, sided, sides, rep);
@@ -516,7 +574,7 @@ int msh_MeshJoiner::Join(double tolerance) {
     if (a < b) std::swap(a, b);
     rep[std::size_t(a)] = b;
   }
-  coincidentSpan.End();
+  representativesSpan.End();
   utl_TraceSpan rootsSpan("roots and map");
   bme_NodeMerger::ResolveRoots(rep, threads);
 
@@ -552,7 +610,18 @@ int msh_MeshJoiner::Join(double tolerance) {
 
   matchSpan.End();
   utl_TraceSpan renumberSpan("renumber discrete");
-  if (removed > 0) out_.RenumberDiscreteNodes(map_);
+  if (nodesPending_) {
+    // The waiting nodes written once, each kept one in its joined place.
+    nodesPending_ = false;
+    if (removed > 0) {
+      out_.AppendNodesOf(pending_, map_);
+      msh_RewireDiscreteNodes(out_, map_);
+    } else {
+      out_.AppendNodesOf(pending_);
+    }
+  } else if (removed > 0) {
+    out_.RenumberDiscreteNodes(map_);
+  }
   renumberSpan.End();
   utl_TraceSpan elementsSpan("append elements");
   if (!pending_.empty()) {

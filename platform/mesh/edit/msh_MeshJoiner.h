@@ -116,8 +116,11 @@ private:
   static DiscreteCopies CopyDiscrete(msh_Mesh const& mesh, int nodeOffset, int elemOffset);
   // The copies of a mesh appended; answers its input number.
   int AppendDiscrete(msh_Mesh const& mesh, DiscreteCopies copies, int nodeOffset, int elemOffset);
-  // The waiting elements, their node numbers as appended.
+  // The waiting nodes and elements, the node numbers as appended.
   void AppendPending();
+  void AppendPendingNodes();
+  // The nodes appended, those that wait among them.
+  int NumNodesSoFar() const { return out_.NumNodes() + (nodesPending_ ? pendingNodes_ : 0); }
   template <class T>
   void Mark(std::vector<T>& marks, std::vector<int> const& nodes, int offset, T value) const;
   template <class F>
@@ -148,9 +151,13 @@ private:
   std::vector<std::pair<int, int>> forced_;
   std::vector<int> map_;
   std::vector<char> closed_;     // inputs whose boundary nodes alone take part
-  // Meshes whose nodes are in and whose elements wait for the join.
+  // Meshes whose elements wait for the join; while `nodesPending_`, their
+  // nodes too (out_ has none of its own), written once in their joined
+  // places.
   std::vector<bme_Mesh const*> pending_;
   std::vector<int> pendingOffsets_;
+  bool nodesPending_ = false;
+  int pendingNodes_ = 0;
   bool boundaryOnly_ = false;
   bool vertexOnly_ = false;
   bool facesMatch_ = true;

@@ -382,7 +382,8 @@ TEST_F(BlockRun, ATracedRunPrintsItsPhasesAndMeshesAlike) {
         ">resolve seeds", ">>default seeds", ">>seed problem components", ">>seed propagation",
         ">>>new seed problem", ">>>seed pipeline", ">>>improve", ">>>assemble", ">>>solve", ">>>write back",
         ">>seeds after", ">mesh ahead", ">component loop", ">merge pieces", ">>append all", ">>>append nodes",
-        ">>>copy discrete", ">>join", ">>>pair shared faces", ">>>taking part", ">>>coincident", ">>>roots and map",
+        ">>>copy discrete", ">>join", ">>>pair shared faces", ">>>taking part", ">>>coincident", ">>>representatives",
+        ">>>roots and map",
         ">>>shared faces match", ">>>renumber discrete", ">>>append elements", ">>coalesce", ">>take node map",
         ">clear links", ">free pieces", ">smooth", ">mark meshed", ">restore seeds", ">finish",
         ">>merge with existing"};

@@ -207,7 +207,10 @@ TEST(bme_Mesh, AppendMeshesEqualsAppendingOneAfterAnother) {
 // and then renumbered, for every count of stacked pieces from 2 to 12 (the
 // pieces' shared faces joined), on one thread and on several: blocks of
 // one type, of two types, and labels that come out 0 (appended one by
-// one). A map that drops a node an element uses appends nothing.
+// one). A map that drops a node an element uses appends nothing. Nodes
+// written once through the map equal nodes appended and then renumbered,
+// also with parameter records first met on a later piece and node labels
+// that come out 0.
 TEST(bme_Mesh, ElementsAppendedThroughANodeMapEqualAppendingThenRenumbering) {
   enum Kind { Plain, Mixed, ZeroLabels };
   auto piece = [](Kind kind, int k) -> std::unique_ptr<ome_Mesh> {
@@ -217,7 +220,9 @@ TEST(bme_Mesh, ElementsAppendedThroughANodeMapEqualAppendingThenRenumbering) {
       int const tet[4] = {0, 1, 13, 169};
       m->GetElementData().AppendElement(1, tet, 9000);
     }
+    if (k == 1) m->GetNodeData().SetParameters(4, 0.5, 0.25, 0.0);
     if (kind == ZeroLabels && k == 2) {
+      m->GetNodeData().SetLabel(7, -1000000);
       int cls = 0, index = 0;
       m->ConstGetElementData().GetClassAndElemIndex(3, cls, index);
       m->GetElementData().MutableClass(cls).SetLabel(index, -2 * m->NumElements());
@@ -249,6 +254,11 @@ TEST(bme_Mesh, ElementsAppendedThroughANodeMapEqualAppendingThenRenumbering) {
         mapped.RenumberNodes(map);
         mapped.AppendElementsOf(list, offsets, &map);
         ExpectSameAppend(copied, mapped);
+
+        ome_Mesh written(1000, std::make_unique<bme_NodeData>(), std::make_unique<bme_ElementData>());
+        written.AppendNodesOf(list, map);
+        written.AppendElementsOf(list, offsets, &map);
+        ExpectSameAppend(copied, written);
 
         std::vector<int> dropped = map;
         dropped[std::size_t(offsets.back()) + 5] = -1;

@@ -78,6 +78,50 @@ void ExpectClosedMergeAsEvery(Meshes const& pieces, gml_GeometricModel const& mo
     EXPECT_EQ(closed->Dcel()->Get(i).Nodes(), plain->Dcel()->Get(i).Nodes());
 }
 
+// One-by-one and whole merges of the pieces (`cells` beside them) give the
+// same nodes (coordinates, labels, kinds, parameter records, the highest
+// label), elements, node map and merged count; the whole merge also with
+// the pieces marked closed when `closed`.
+void ExpectWholeMergeAsOneByOne(std::vector<msh_Mesh const*> const& pieces, std::vector<gml_CellGI const*> const& cells,
+                                bool closed) {
+  msh_MeshMerger3D byOne(1e-5);
+  std::unique_ptr<msh_Mesh3D> reference(byOne.MergeMeshes(pieces));
+  ASSERT_NE(reference, nullptr);
+  for (bool marked : {false, true}) {
+    if (marked && !closed) continue;
+    SCOPED_TRACE(marked ? "closed" : "compared");
+    msh_MeshMerger3D whole(1e-5);
+    if (marked) whole.SetClosedMeshes(std::vector<char>(pieces.size(), 1));
+    std::unique_ptr<msh_Mesh3D> merged(whole.MergeMeshes(pieces, cells, true, false, mut_MergeByDistance, false));
+    ASSERT_NE(merged, nullptr);
+    EXPECT_EQ(merged->NumNodes(), reference->NumNodes());
+    EXPECT_TRUE(merged->ConstGetNodeData() == reference->ConstGetNodeData());
+    EXPECT_EQ(merged->ConstGetNodeData().MaxLabel(), reference->ConstGetNodeData().MaxLabel());
+    EXPECT_TRUE(merged->ConstGetElementData() == reference->ConstGetElementData());
+    EXPECT_EQ(whole.NodeMap(), byOne.NodeMap());
+    EXPECT_EQ(whole.NumMergedNodes(), byOne.NumMergedNodes());
+    // Every discrete vertex on the node at its vertex.
+    for (int i = 0; i < merged->Dvl()->NumDEntities(); ++i) {
+      msh_DVertex const& v = merged->Dvl()->Get(i);
+      double const* p = merged->ConstGetNodeData().Coords(v.NodeIndex());
+      EXPECT_NEAR(p[0], v.GVertex()->Point().x(), 1e-9);
+      EXPECT_NEAR(p[1], v.GVertex()->Point().y(), 1e-9);
+      EXPECT_NEAR(p[2], v.GVertex()->Point().z(), 1e-9);
+    }
+  }
+}
+
+// Labels of each piece's own (piece k from 1000 k, every third node's step
+// larger) and parameter records on every fifth node of the first piece.
+void MarkPieces(Meshes& pieces) {
+  for (std::size_t k = 0; k < pieces.size(); ++k) {
+    bme_NodeData& nodes = pieces[k]->GetNodeData();
+    for (int i = 0; i < nodes.NumNodes(); ++i) nodes.SetLabel(i, int(1000 * k) + i * (i % 3 == 0 ? 5 : 1) + 1);
+  }
+  bme_NodeData& first = pieces[0]->GetNodeData();
+  for (int i = 0; i < first.NumNodes(); i += 5) first.SetParameters(i, 0.25 * i, 1.0 - i, 0.5);
+}
+
 // One discrete entity a component, every node of every entity in range,
 // and the shared faces holding the element faces of both sides.
 void ExpectOneEntityAComponent(msh_Mesh const& mesh, gml_GeometricModel const& model, double near = 1e-9) {
@@ -183,6 +227,38 @@ INSTANTIATE_TEST_SUITE_P(Blocks, msh_MeshMerger3DBlocks,
                                            BlockCase{"twoTetCells", 2, 1, 1, 2, true},
                                            BlockCase{"eightTetCells", 2, 2, 2, 2, true}),
                          [](auto const& info) { return std::string(info.param.name); });
+
+// The whole merge, which writes each kept node once into its joined place,
+// gives the mesh of the pieces appended one by one and joined: with labels
+// of the pieces' own and parameter records on some nodes, and with an
+// empty piece among them.
+TEST_P(msh_MeshMerger3DBlocks, MergesWholeAsAppendedOneByOne) {
+  BlockCase const& c = GetParam();
+  auto model = tst_CellBlockModel(c.nx, c.ny, c.nz);
+  Meshes pieces = CellMeshes(*model, c.n, std::vector<bool>(8, c.tets));
+  MarkPieces(pieces);
+  ExpectWholeMergeAsOneByOne(Raw(pieces), Cells(*model), true);
+  std::vector<msh_Mesh const*> withEmpty = Raw(pieces);
+  std::vector<gml_CellGI const*> cells = Cells(*model);
+  msh_Mesh3D const empty(0, std::make_unique<msh_NodeData>(), std::make_unique<bme_ElementData>());
+  withEmpty.insert(withEmpty.begin() + 1, &empty);
+  cells.insert(cells.begin() + 1, nullptr);
+  SCOPED_TRACE("an empty piece second");
+  ExpectWholeMergeAsOneByOne(withEmpty, cells, false);
+}
+
+// The same for a block large enough for the threads, on one thread and on
+// several.
+TEST(msh_MeshMerger3D, MergesWholeAsAppendedOneByOneOnAnyThreadCount) {
+  auto model = tst_CellBlockModel(2, 2, 2);
+  Meshes pieces = CellMeshes(*model, 20);
+  MarkPieces(pieces);
+  for (int threads : {1, 3, 8}) {
+    SCOPED_TRACE(threads);
+    tst_ThreadsFor t(threads);
+    ExpectWholeMergeAsOneByOne(Raw(pieces), Cells(*model), true);
+  }
+}
 
 // Meshes marked as holding their whole boundary in their discrete
 // entities merge, node for node and entity for entity, as when every node
