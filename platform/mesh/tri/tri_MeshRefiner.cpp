@@ -214,6 +214,14 @@ bool tri_MeshRefiner::TurnsRightOnSurface(btr_Vec const* const x[3], btr_Vec con
 tri_MeshRefiner::SharedNormal::SharedNormal(btr_Vec const& n)
     : normal(n), sum(btr_Add(n, btr_Add(n, n))), sum2(btr_Dot(sum, sum)) {}
 
+tri_MeshRefiner::PlaneMeasure::PlaneMeasure(btr_PlaneFrame const& f, SharedNormal const& shared) : frame(f) {
+  btr_Vec const axis = btr_Cross(frame.uDir, frame.vDir);
+  normalAlong = btr_Dot(axis, shared.normal);
+  sumAlong = btr_Dot(axis, shared.sum);
+  sum2 = shared.sum2;
+  hasNormal = btr_Dot(shared.normal, shared.normal) > 0.0;
+}
+
 bool tri_MeshRefiner::TurnsRightOnSurface(btr_Vec const* const x[3], SharedNormal const& shared) {
   btr_Vec const& pa = *x[0];
   btr_Vec ab = btr_Sub(*x[1], pa), ac = btr_Sub(*x[2], pa), w = btr_Cross(ab, ac);

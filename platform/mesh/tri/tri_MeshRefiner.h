@@ -214,6 +214,36 @@ protected:
   // TurnsRightOnSurface where each node's normal is the shared one: the
   // same answer, the normal's sums not formed again.
   static bool TurnsRightOnSurface(btr_Vec const* const x[3], SharedNormal const& shared);
+  // A plane's frame with a shared normal, for measuring in the frame's own
+  // two dimensions: a place's lengths along the frame's directions, and
+  // the shared normal and its sum along the frame's normal (uDir x vDir),
+  // which a triangle's normal lies along.
+  struct PlaneMeasure {
+    PlaneMeasure() = default;
+    PlaneMeasure(btr_PlaneFrame const& frame, SharedNormal const& shared);
+    // The place's lengths along uDir and vDir from the world's origin, not
+    // the frame's: on a plane along the world's axes they are the place's
+    // own components, and differences of them those of the places.
+    void Along(btr_Vec const& p, double uv[2]) const {
+      uv[0] = btr_Dot(p, frame.uDir);
+      uv[1] = btr_Dot(p, frame.vDir);
+    }
+    btr_PlaneFrame frame;
+    double normalAlong = 0.0, sumAlong = 0.0, sum2 = 0.0;
+    bool hasNormal = false;
+  };
+  // TurnsRightOnSurface of the triangle with these corners in the plane's
+  // frame: the same test, the triangle's normal along the frame's.
+  static bool TurnsRightInPlane(double const* a, double const* b, double const* c, PlaneMeasure const& plane) {
+    double const abx = b[0] - a[0], aby = b[1] - a[1], acx = c[0] - a[0], acy = c[1] - a[1];
+    double const w = abx * acy - aby * acx;
+    double const d = w * plane.sumAlong;
+    double const scale = (abx * abx + aby * aby) * (acx * acx + acy * acy);
+    if (!(scale > 0.0 && plane.sum2 > 0.0 && d > 0.0 && d * d > 1e-12 * scale * plane.sum2)) return false;
+    if (!plane.hasNormal) return true;
+    double const f = w * plane.normalAlong, w2 = w * w;
+    return f >= 0.0 && f * f >= 0.25 * w2 && w2 > 0.0;
+  }
   // The least cosine between the triangle's normal and its nodes' surface
   // normals (1 where the surface has none).
   double SurfaceFit(int a, int b, int c) const;

@@ -140,6 +140,71 @@ __attribute__((noinline)) WorstCorner WorstCornerOf(btr_Vec const* const x[4], b
   return worst;
 }
 
+// WorstCornerOf for a quadrilateral of a plane, its corners given in the
+// plane's frame: the same operations without the third components, a
+// corner reflex where its turn along the frame's normal, times
+// `sumAlong` (the summed normals along it), is not positive.
+inline WorstCorner WorstCornerInPlane(double const* const x[4], double sumAlong) {
+  double px[4], py[4];
+#pragma GCC unroll 4
+  for (int k = 0; k < 4; ++k) {
+    px[k] = x[k][0];
+    py[k] = x[k][1];
+  }
+  double ex[4], ey[4], length2[4];
+#pragma GCC unroll 4
+  for (int k = 0; k < 4; ++k) {
+    int const n = (k + 1) & 3;
+    ex[k] = px[n] - px[k];
+    ey[k] = py[n] - py[k];
+    length2[k] = ex[k] * ex[k] + ey[k] * ey[k];
+  }
+  WorstCorner worst;
+  double worstKey = -1.0, worstDot = 1.0, worstLength2 = 0.0;
+  bool anyReflex = false, worstReflex = false;
+#pragma GCC unroll 4
+  for (int k = 0; k < 4; ++k) {
+    int const p = (k + 3) & 3, n = (k + 1) & 3;
+    double const wx = px[n] - px[p], wy = py[n] - py[p];
+    double const turn = ex[p] * wy - ey[p] * wx;
+    bool const reflex = !(turn * sumAlong > 0.0);
+    double const l2 = length2[k] * length2[p];
+    double const d = -(ex[k] * ex[p] + ey[k] * ey[p]);
+    double key;
+    if (!reflex) {
+      key = l2 > 0.0 ? d * d / l2 : 1.0;
+    } else {
+      double const l = std::sqrt(l2);
+      key = 2.0 + (l > 0.0 ? d / l : 1.0);
+    }
+    anyReflex = anyReflex || reflex;
+    if (key > worstKey) {
+      worstKey = key;
+      worstReflex = reflex;
+      worstDot = d;
+      worstLength2 = l2;
+    }
+  }
+  worst.reflex = worstReflex;
+  worst.anyReflex = anyReflex;
+  if (worstLength2 > 0.0) worst.cosine = std::max(-1.0, std::min(1.0, worstDot / std::sqrt(worstLength2)));
+  return worst;
+}
+
+// btr_AngleAt and btr_MinAngle in a plane's frame.
+inline double AngleInPlane(double const* a, double const* b, double const* c) {
+  double const ux = b[0] - a[0], uy = b[1] - a[1], vx = c[0] - a[0], vy = c[1] - a[1];
+  return std::atan2(std::fabs(ux * vy - uy * vx), ux * vx + uy * vy);
+}
+inline double MinAngleInPlane(double const* a, double const* b, double const* c) {
+  double const abx = b[0] - a[0], aby = b[1] - a[1], bcx = c[0] - b[0], bcy = c[1] - b[1];
+  double const cax = a[0] - c[0], cay = a[1] - c[1];
+  double const lab = abx * abx + aby * aby, lbc = bcx * bcx + bcy * bcy, lca = cax * cax + cay * cay;
+  if (lbc <= lab && lbc <= lca) return AngleInPlane(a, b, c);
+  if (lca <= lab) return AngleInPlane(b, c, a);
+  return AngleInPlane(c, a, b);
+}
+
 // `shared` as for WorstCornerOf.
 inline WorstCorner FindWorstCorner(btr_Vec const* const x[4], btr_Vec const* const normal[4],
                                    btr_Vec const* shared = nullptr) {
@@ -807,6 +872,18 @@ double CellShape(btr_Vec const* const x[4], btr_Vec const* const normal[4], int 
   // degrees) scores below -1 and a move that lessens it counts. A corner
   // is reflex where it turns against the nodes' summed normals.
   return std::min(1.0, FindWorstCorner(x, normal, shared).Shape());
+}
+
+// CellShape of a cell of a plane, its corners in the plane's frame;
+// `sumAlong` as for WorstCornerInPlane.
+double CellShapeInPlane(double const* const x[4], int count, double sumAlong) {
+  if (count == 3) return MinAngleInPlane(x[0], x[1], x[2]) / (kHalfPi * 2.0 / 3.0);
+  return std::min(1.0, WorstCornerInPlane(x, sumAlong).Shape());
+}
+
+double DistanceInPlane(double const* a, double const* b) {
+  double const dx = a[0] - b[0], dy = a[1] - b[1];
+  return std::sqrt(dx * dx + dy * dy);
 }
 }  // namespace
 
@@ -1889,30 +1966,47 @@ int tri_QMorphMesher::SmoothQuadrilaterals() {
     int f = Partner(e);
     if (ElemLive(e)) shape[std::size_t(e)] = f >= 0 && f < e && ElemLive(f) ? shape[std::size_t(f)] : CellQuality(e);
   }
+  // On a plane every node keeps the plane's normal: its sums are formed
+  // once for every cell and turn.
+  std::optional<btr_Vec> const uniform = UniformNormal();
+  std::optional<SharedNormal> const shared = uniform ? std::optional<SharedNormal>(*uniform) : std::nullopt;
+  btr_Vec const* const sharedSum = shared ? &shared->sum : nullptr;
+  // On a plane of one frame the trials measure in the frame's two
+  // dimensions, each node's lengths along its directions kept beside the
+  // mesh, and touch the mesh only for a move kept.
+  bool const plane = shared && frame_;
+  PlaneMeasure const frame = plane ? PlaneMeasure(*frame_, *shared) : PlaneMeasure();
   // Moves change no topology: each movable node's fan, with its cells'
   // nodes, and its ring are gathered once, side by side in node order, for
-  // every sweep. `same` is the earlier fan slot of the same quadrilateral,
-  // else -1.
+  // every sweep (on a plane, a cell in half a cache line). `same` is the
+  // earlier fan slot of the same quadrilateral, else -1.
   struct Cell {
     int elem;
     int partner;
     int nodes[4];
     short same;
     unsigned char count;
+    // The moving node's place among the cell's.
+    unsigned char self;
     // The triangle's nodes, as places among the cell's.
     unsigned char tri[3];
-    // The nodes' places and normals: moves change them in place.
+  };
+  // Off a plane, beside each cell: its nodes' places and normals (moves
+  // change them in place).
+  struct Places {
     btr_Vec const* x[4];
     btr_Vec const* normal[4];
   };
   std::size_t const count = std::size_t(NodeArrayLength());
   std::vector<Cell> cells;
+  std::vector<Places> places;
   std::vector<int> rings;
   // Node n's cells and ring: [cellFrom[n], cellFrom[n + 1]) and likewise;
   // a node that may not move has none.
   std::vector<int> cellFrom(count + 1, 0), ringFrom(count + 1, 0);
   std::vector<int> fan, ring;
   cells.reserve(6 * count);
+  if (!plane) places.reserve(6 * count);
   rings.reserve(6 * count);
   for (int n = 0; n < NodeArrayLength(); ++n) {
     std::size_t const i = std::size_t(n);
@@ -1927,10 +2021,9 @@ int tri_QMorphMesher::SmoothQuadrilaterals() {
       cell.elem = g;
       cell.partner = Partner(g);
       cell.count = static_cast<unsigned char>(ElemConnect(g, cell.nodes));
-      for (int k = 0; k < cell.count; ++k) {
-        cell.x[k] = &Coord(cell.nodes[k]);
-        cell.normal[k] = &NodeNormal(cell.nodes[k]);
-      }
+      // A triangle's fourth slot repeats its first: every cell's places are
+      // gathered alike.
+      if (cell.count == 3) cell.nodes[3] = cell.nodes[0];
       for (int k = 0; k < 3; ++k) {
         cell.tri[k] = static_cast<unsigned char>(k);
         for (int m = 0; m < cell.count; ++m)
@@ -1940,29 +2033,38 @@ int tri_QMorphMesher::SmoothQuadrilaterals() {
       int const f = cell.partner;
       for (std::size_t m = 0; m < j && f >= 0; ++m)
         if (fan[m] == f) cell.same = short(m);
+      cell.self = 0;
       for (int k = 0; k < cell.count; ++k)
         if (cell.nodes[k] == n) {
+          cell.self = static_cast<unsigned char>(k);
           ring.push_back(cell.nodes[(k + 1) % cell.count]);
           ring.push_back(cell.nodes[(k + cell.count - 1) % cell.count]);
         }
       cells.push_back(cell);
+      if (plane) continue;
+      Places at;
+      for (int k = 0; k < cell.count; ++k) {
+        at.x[k] = &Coord(cell.nodes[k]);
+        at.normal[k] = &NodeNormal(cell.nodes[k]);
+      }
+      places.push_back(at);
     }
     std::sort(ring.begin(), ring.end());
     ring.erase(std::unique(ring.begin(), ring.end()), ring.end());
     if (ring.size() < 3) {
       cells.resize(first);
+      if (!plane) places.resize(first);
       continue;
     }
     rings.insert(rings.end(), ring.begin(), ring.end());
     cellFrom[i + 1] = int(cells.size());
     ringFrom[i + 1] = int(rings.size());
   }
+  std::vector<std::array<double, 2>> lengths(plane ? count : 0);
+  if (plane)
+    for (int n = 0; n < NodeArrayLength(); ++n)
+      if (NodeLive(n)) frame.Along(Coord(n), lengths[std::size_t(n)].data());
   std::vector<double> trial;
-  // On a plane every node keeps the plane's normal: its sums are formed
-  // once for every cell and turn.
-  std::optional<btr_Vec> const uniform = UniformNormal();
-  std::optional<SharedNormal> const shared = uniform ? std::optional<SharedNormal>(*uniform) : std::nullopt;
-  btr_Vec const* const sharedSum = shared ? &shared->sum : nullptr;
   // A node is tried again only when it or a node of a cell round it moved
   // since its last trial: nothing else changes its outcome.
   std::vector<char> dirty(count, 1);
@@ -1973,6 +2075,7 @@ int tri_QMorphMesher::SmoothQuadrilaterals() {
   int const* const cellAt = cellFrom.data();
   int const* const ringAt = ringFrom.data();
   int const* const ringNodes = rings.data();
+  std::array<double, 2>* const lengthAt = lengths.data();
   for (int sweep = 0; sweep < 3; ++sweep) {
     int moved = 0;
     for (int n = 0; n < NodeArrayLength(); ++n) {
@@ -1981,6 +2084,7 @@ int tri_QMorphMesher::SmoothQuadrilaterals() {
       dirtyAt[i] = 0;
       if (cellAt[i] == cellAt[i + 1]) continue;
       Cell const* round = cells.data() + cellAt[i];
+      Places const* placed = plane ? nullptr : places.data() + cellAt[i];
       std::size_t const size = std::size_t(cellAt[i + 1] - cellAt[i]);
       trial.resize(size);
       double* const tried = trial.data();
@@ -1992,20 +2096,47 @@ int tri_QMorphMesher::SmoothQuadrilaterals() {
       }
       btr_Vec sum{0.0, 0.0, 0.0};
       for (int r = ringAt[i]; r < ringAt[i + 1]; ++r) sum = btr_Add(sum, Coord(ringNodes[r]));
-      btr_Vec target = btr_Scale(sum, 1.0 / double(ringAt[i + 1] - ringAt[i]));
-      btr_NativeNode saved = Node(n);
-      btr_Vec savedNormal = NodeNormal(n);
+      btr_Vec const target = btr_Scale(sum, 1.0 / double(ringAt[i + 1] - ringAt[i]));
+      btr_Vec const from = Coord(n);
+      // On a plane the node's lengths and the trial's; elsewhere the node
+      // as it was.
+      double const* const here = plane ? lengthAt[i].data() : nullptr;
+      double at[2];
+      std::optional<btr_NativeNode> saved;
+      btr_Vec savedNormal;
+      if (!plane) {
+        saved = Node(n);
+        savedNormal = NodeNormal(n);
+      }
+      // A cell's corners in the plane's frame, the node at `at`.
+      auto inPlane = [&](Cell const& cell, double const* x[4]) {
+        for (int k = 0; k < 4; ++k) x[k] = lengthAt[cell.nodes[k]].data();
+        x[cell.self] = at;
+      };
       // The whole way to the middle, else part of it. A move is kept when
       // the worst shape round the node gets no worse, or stays fair while
       // the shapes get better on the whole.
       bool kept = false;
       for (double t : {1.0, 0.5, 0.25}) {
-        PlaceNode(n, btr_Add(btr_Scale(saved.Coord(), 1.0 - t), btr_Scale(target, t)));
+        btr_Vec const place = btr_Add(btr_Scale(from, 1.0 - t), btr_Scale(target, t));
+        if (plane)
+          frame.Along(frame.frame.Project(place, at[0], at[1]), at);
+        else
+          PlaceNode(n, place);
         double after = 1.0, afterSum = 0.0;
         bool ok = true;
         for (std::size_t j = 0; j < size && ok; ++j) {
           Cell const& cell = round[j];
-          double q = cell.same >= 0 ? tried[cell.same] : CellShape(cell.x, cell.normal, cell.count, sharedSum);
+          double q;
+          if (cell.same >= 0) {
+            q = tried[cell.same];
+          } else if (plane) {
+            double const* x[4];
+            inPlane(cell, x);
+            q = CellShapeInPlane(x, cell.count, frame.sumAlong);
+          } else {
+            q = CellShape(placed[j].x, placed[j].normal, cell.count, sharedSum);
+          }
           tried[j] = q;
           after = std::min(after, q);
           afterSum += q;
@@ -2022,25 +2153,41 @@ int tri_QMorphMesher::SmoothQuadrilaterals() {
           double const floor = kShortSide * ElemSize(n);
           for (std::size_t j = 0; j < size && ok; ++j) {
             Cell const& cell = round[j];
-            for (int k = 0; k < cell.count && ok; ++k)
-              if (cell.nodes[k] == n)
-                for (int m : {(k + 1) % cell.count, (k + cell.count - 1) % cell.count}) {
-                  double const now = btr_Distance(Coord(n), *cell.x[m]);
-                  ok = ok && (now >= floor || now >= btr_Distance(saved.Coord(), *cell.x[m]));
-                }
+            int const k = cell.self;
+            for (int m : {(k + 1) % cell.count, (k + cell.count - 1) % cell.count}) {
+              if (plane) {
+                double const* const there = lengthAt[cell.nodes[m]].data();
+                double const now = DistanceInPlane(at, there);
+                ok = ok && (now >= floor || now >= DistanceInPlane(here, there));
+                continue;
+              }
+              double const now = btr_Distance(Coord(n), *placed[j].x[m]);
+              ok = ok && (now >= floor || now >= btr_Distance(from, *placed[j].x[m]));
+            }
           }
           for (std::size_t j = 0; j < size && ok; ++j) {
             Cell const& cell = round[j];
-            btr_Vec const* x[3] = {cell.x[cell.tri[0]], cell.x[cell.tri[1]], cell.x[cell.tri[2]]};
+            if (plane) {
+              double const* x[4];
+              inPlane(cell, x);
+              ok = TurnsRightInPlane(x[cell.tri[0]], x[cell.tri[1]], x[cell.tri[2]], frame);
+              continue;
+            }
+            Places const& p = placed[j];
+            btr_Vec const* x[3] = {p.x[cell.tri[0]], p.x[cell.tri[1]], p.x[cell.tri[2]]};
             if (shared) {
               ok = TurnsRightOnSurface(x, *shared);
               continue;
             }
-            btr_Vec const* normals[3] = {cell.normal[cell.tri[0]], cell.normal[cell.tri[1]], cell.normal[cell.tri[2]]};
+            btr_Vec const* normals[3] = {p.normal[cell.tri[0]], p.normal[cell.tri[1]], p.normal[cell.tri[2]]};
             ok = TurnsRightOnSurface(x, normals);
           }
           kept = ok;
           if (kept) {
+            if (plane) {
+              PlaceNode(n, place);
+              lengthAt[i] = {at[0], at[1]};
+            }
             for (std::size_t j = 0; j < size; ++j) {
               Cell const& cell = round[j];
               shapeAt[cell.elem] = tried[j];
@@ -2050,8 +2197,10 @@ int tri_QMorphMesher::SmoothQuadrilaterals() {
             break;
           }
         }
-        Node(n) = saved;
-        normals_[std::size_t(n)] = savedNormal;
+        if (!plane) {
+          Node(n) = *saved;
+          normals_[std::size_t(n)] = savedNormal;
+        }
       }
       moved += kept;
     }
