@@ -8,6 +8,8 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tri_QMorphMesher.h"
 #include "tri_SmoothingFixtures.h"
@@ -122,6 +124,123 @@ TEST(QMorphSmoothing, NeverTurnsACellOver) {
   ASSERT_TRUE(mesher.QMorph(false));
   std::string fault;
   EXPECT_TRUE(mesher.CheckMesh(&fault)) << fault;
+}
+
+// A plane surface without a frame: the smoother measures on the places'
+// three components.
+class FramelessPlane : public btr_Surface {
+public:
+  FramelessPlane(btr_Vec const& origin, btr_Vec const& uDir, btr_Vec const& vDir) : plane_(origin, uDir, vDir) {}
+  btr_Vec Point(double u, double v) const override { return plane_.Point(u, v); }
+  btr_Vec Normal(double u, double v) const override { return plane_.Normal(u, v); }
+  btr_Vec Project(btr_Vec const& p, double& u, double& v) const override { return plane_.Project(p, u, v); }
+  bool IsPlane() const override { return true; }
+
+private:
+  btr_PlaneSurface plane_;
+};
+
+// A jittered grid of n by n nodes over the unit square, its border nodes
+// vertices, cut into triangles, placed in the plane of the frame (origin,
+// uDir, vDir) at (origin + x uDir + y vDir).
+std::unique_ptr<btr_Mesh> JitteredGrid(int n, std::unique_ptr<btr_Surface> surface, btr_Vec const& origin,
+                                       btr_Vec const& uDir, btr_Vec const& vDir) {
+  auto facets = std::make_unique<btr_Mesh>(std::move(surface));
+  unsigned state = 12345u;
+  auto jitter = [&state]() {
+    state = state * 1103515245u + 12345u;
+    return (double((state >> 8) & 0xffff) / 65535.0 - 0.5) * 0.6;
+  };
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) {
+      bool const border = i == 0 || j == 0 || i == n - 1 || j == n - 1;
+      double const x = (i + (border ? 0.0 : jitter())) / (n - 1), y = (j + (border ? 0.0 : jitter())) / (n - 1);
+      btr_Vec const p = btr_Add(origin, btr_Add(btr_Scale(uDir, x), btr_Scale(vDir, y)));
+      facets->AddNode(btr_NativeNode(p, x, y, border ? btr_PT_Vertex : btr_PT_Face, nullptr));
+    }
+  for (int j = 0; j + 1 < n; ++j)
+    for (int i = 0; i + 1 < n; ++i) {
+      int const a = j * n + i, b = a + 1, c = a + n + 1, d = a + n;
+      facets->AddTriangle(a, b, c);
+      facets->AddTriangle(a, c, d);
+    }
+  return facets;
+}
+
+// The least and median corner Jacobian of the morph's cells, worked out
+// here in the frame's lengths, each corner signed by the frame's normal.
+std::pair<double, double> CornerJacobians(tri_QMorphMesher const& mesher, btr_Vec const& uDir, btr_Vec const& vDir) {
+  std::vector<double> worst;
+  for (int e = 0; e < mesher.ElemArrayLength(); ++e) {
+    int const f = mesher.Partner(e);
+    if (!mesher.ElemLive(e) || (f >= 0 && f < e)) continue;
+    int q[4];
+    int const k = mesher.ElemConnect(e, q);
+    double least = 1.0;
+    for (int c = 0; c < k; ++c) {
+      btr_Vec const u = btr_Sub(mesher.NodeCoord(q[(c + 1) % k]), mesher.NodeCoord(q[c]));
+      btr_Vec const v = btr_Sub(mesher.NodeCoord(q[(c + k - 1) % k]), mesher.NodeCoord(q[c]));
+      double const ux = btr_Dot(u, uDir), uy = btr_Dot(u, vDir), vx = btr_Dot(v, uDir), vy = btr_Dot(v, vDir);
+      double const s = (ux * vy - uy * vx) / (std::hypot(ux, uy) * std::hypot(vx, vy));
+      least = std::min(least, k == 3 ? s / std::sin(M_PI / 3.0) : s);
+    }
+    worst.push_back(least);
+  }
+  std::sort(worst.begin(), worst.end());
+  return {worst.front(), worst[worst.size() / 2]};
+}
+
+// The same jittered grid morphed on the plane z = 0, on tilted planes of
+// either hand, through the world's origin or off it, and on tilted planes
+// without a frame: every mesh stays sound, the smoothing lifts its least
+// corner Jacobian well above the jittered grid's, and every node ends
+// near its place on z = 0 with the least and median corner Jacobians
+// alike (rounding may tip a near tie of two trials, so not to the bit).
+TEST(QMorphSmoothing, MovesNodesAlikeOnEveryPlane) {
+  int const n = 12;
+  btr_Vec const x{1.0, 0.0, 0.0}, y{0.0, 1.0, 0.0}, zero{0.0, 0.0, 0.0};
+  btr_Vec const origin{0.3, -1.2, 2.5}, u{1.0 / 3.0, 2.0 / 3.0, 2.0 / 3.0}, v{2.0 / 3.0, 1.0 / 3.0, -2.0 / 3.0};
+  auto morph = [&](std::unique_ptr<btr_Surface> surface, btr_Vec const& o, btr_Vec const& a, btr_Vec const& b) {
+    auto mesher = std::make_unique<tri_QMorphMesher>();
+    mesher->Initialize(JitteredGrid(n, std::move(surface), o, a, b), true, nullptr);
+    return mesher;
+  };
+  auto flat = morph(std::make_unique<btr_PlaneSurface>(), zero, x, y);
+  std::pair<double, double> const jittered = CornerJacobians(*flat, x, y);
+  ASSERT_TRUE(flat->QMorph(false));
+  std::pair<double, double> const smoothed = CornerJacobians(*flat, x, y);
+  EXPECT_GT(smoothed.first, jittered.first + 0.05);
+  btr_Vec const minusV = btr_Scale(v, -1.0);
+  struct Case {
+    char const* name;
+    std::unique_ptr<tri_QMorphMesher> mesher;
+    btr_Vec const& origin;
+    btr_Vec const& vDir;
+  } cases[] = {
+      {"tilted", morph(std::make_unique<btr_PlaneSurface>(origin, u, v), origin, u, v), origin, v},
+      {"tilted, other hand", morph(std::make_unique<btr_PlaneSurface>(origin, u, minusV), origin, u, minusV), origin,
+       minusV},
+      {"tilted through the origin", morph(std::make_unique<btr_PlaneSurface>(zero, u, v), zero, u, v), zero, v},
+      {"tilted, no frame", morph(std::make_unique<FramelessPlane>(origin, u, v), origin, u, v), origin, v},
+      {"tilted through the origin, no frame", morph(std::make_unique<FramelessPlane>(zero, u, v), zero, u, v), zero,
+       v}};
+  for (Case& c : cases) {
+    ASSERT_TRUE(c.mesher->QMorph(false)) << c.name;
+    std::string fault;
+    EXPECT_TRUE(c.mesher->CheckMesh(&fault)) << c.name << ": " << fault;
+    EXPECT_EQ(c.mesher->NumQuads(), flat->NumQuads()) << c.name;
+    ASSERT_EQ(c.mesher->NodeArrayLength(), flat->NodeArrayLength()) << c.name;
+    double farthest = 0.0;
+    for (int m = 0; m < flat->NodeArrayLength(); ++m) {
+      btr_Vec const d = btr_Sub(c.mesher->NodeCoord(m), c.origin);
+      farthest = std::max(farthest, std::hypot(btr_Dot(d, u) - flat->NodeCoord(m)[0],
+                                               btr_Dot(d, c.vDir) - flat->NodeCoord(m)[1]));
+    }
+    EXPECT_LT(farthest, 0.01) << c.name;
+    std::pair<double, double> const measured = CornerJacobians(*c.mesher, u, c.vDir);
+    EXPECT_NEAR(measured.first, smoothed.first, 0.005) << c.name;
+    EXPECT_NEAR(measured.second, smoothed.second, 0.001) << c.name;
+  }
 }
 
 }  // namespace
