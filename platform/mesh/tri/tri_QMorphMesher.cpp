@@ -81,6 +81,41 @@ struct WorstCorner {
   }
 };
 
+// The ranking of a quadrilateral's corners into its WorstCorner, one
+// corner at a time: whether it is reflex, the product of its arms'
+// squared lengths and the dot product of its arms.
+class CornerRanking {
+public:
+  void Take(bool reflex, double l2, double d) {
+    double key;
+    if (!reflex) {
+      key = l2 > 0.0 ? d * d / l2 : 1.0;
+    } else {
+      double const l = std::sqrt(l2);
+      key = 2.0 + (l > 0.0 ? d / l : 1.0);
+    }
+    anyReflex_ = anyReflex_ || reflex;
+    if (key > worstKey_) {
+      worstKey_ = key;
+      worstReflex_ = reflex;
+      worstDot_ = d;
+      worstLength2_ = l2;
+    }
+  }
+  WorstCorner Worst() const {
+    WorstCorner worst;
+    worst.reflex = worstReflex_;
+    worst.anyReflex = anyReflex_;
+    // A closed corner (an arm of no length) counts as of angle 0.
+    if (worstLength2_ > 0.0) worst.cosine = std::max(-1.0, std::min(1.0, worstDot_ / std::sqrt(worstLength2_)));
+    return worst;
+  }
+
+private:
+  double worstKey_ = -1.0, worstDot_ = 1.0, worstLength2_ = 0.0;
+  bool anyReflex_ = false, worstReflex_ = false;
+};
+
 // The corners' work on bare components, the sides and keys kept in
 // registers; with Shared, `shared` is the sum of the three normals at any
 // corner (every corner's normals are the same one), else each corner sums
@@ -104,9 +139,7 @@ __attribute__((noinline)) WorstCorner WorstCornerOf(btr_Vec const* const x[4], b
     ez[k] = pz[n] - pz[k];
     length2[k] = ex[k] * ex[k] + ey[k] * ey[k] + ez[k] * ez[k];
   }
-  WorstCorner worst;
-  double worstKey = -1.0, worstDot = 1.0, worstLength2 = 0.0;
-  bool anyReflex = false, worstReflex = false;
+  CornerRanking ranking;
   // Corner k between its previous node p and next n.
 #pragma GCC unroll 4
   for (int k = 0; k < 4; ++k) {
@@ -117,27 +150,9 @@ __attribute__((noinline)) WorstCorner WorstCornerOf(btr_Vec const* const x[4], b
     bool const reflex = !(cx * sum.x() + cy * sum.y() + cz * sum.z() > 0.0);
     // The corner's arms are side k and side p reversed.
     double const l2 = length2[k] * length2[p];
-    double const d = -(ex[k] * ex[p] + ey[k] * ey[p] + ez[k] * ez[p]);
-    double key;
-    if (!reflex) {
-      key = l2 > 0.0 ? d * d / l2 : 1.0;
-    } else {
-      double const l = std::sqrt(l2);
-      key = 2.0 + (l > 0.0 ? d / l : 1.0);
-    }
-    anyReflex = anyReflex || reflex;
-    if (key > worstKey) {
-      worstKey = key;
-      worstReflex = reflex;
-      worstDot = d;
-      worstLength2 = l2;
-    }
+    ranking.Take(reflex, l2, -(ex[k] * ex[p] + ey[k] * ey[p] + ez[k] * ez[p]));
   }
-  worst.reflex = worstReflex;
-  worst.anyReflex = anyReflex;
-  // A closed corner (an arm of no length) counts as of angle 0.
-  if (worstLength2 > 0.0) worst.cosine = std::max(-1.0, std::min(1.0, worstDot / std::sqrt(worstLength2)));
-  return worst;
+  return ranking.Worst();
 }
 
 // WorstCornerOf for a quadrilateral of a plane, its corners given in the
@@ -159,36 +174,16 @@ inline WorstCorner WorstCornerInPlane(double const* const x[4], double sumAlong)
     ey[k] = py[n] - py[k];
     length2[k] = ex[k] * ex[k] + ey[k] * ey[k];
   }
-  WorstCorner worst;
-  double worstKey = -1.0, worstDot = 1.0, worstLength2 = 0.0;
-  bool anyReflex = false, worstReflex = false;
+  CornerRanking ranking;
 #pragma GCC unroll 4
   for (int k = 0; k < 4; ++k) {
     int const p = (k + 3) & 3, n = (k + 1) & 3;
     double const wx = px[n] - px[p], wy = py[n] - py[p];
     double const turn = ex[p] * wy - ey[p] * wx;
     bool const reflex = !(turn * sumAlong > 0.0);
-    double const l2 = length2[k] * length2[p];
-    double const d = -(ex[k] * ex[p] + ey[k] * ey[p]);
-    double key;
-    if (!reflex) {
-      key = l2 > 0.0 ? d * d / l2 : 1.0;
-    } else {
-      double const l = std::sqrt(l2);
-      key = 2.0 + (l > 0.0 ? d / l : 1.0);
-    }
-    anyReflex = anyReflex || reflex;
-    if (key > worstKey) {
-      worstKey = key;
-      worstReflex = reflex;
-      worstDot = d;
-      worstLength2 = l2;
-    }
+    ranking.Take(reflex, length2[k] * length2[p], -(ex[k] * ex[p] + ey[k] * ey[p]));
   }
-  worst.reflex = worstReflex;
-  worst.anyReflex = anyReflex;
-  if (worstLength2 > 0.0) worst.cosine = std::max(-1.0, std::min(1.0, worstDot / std::sqrt(worstLength2)));
-  return worst;
+  return ranking.Worst();
 }
 
 // btr_AngleAt and btr_MinAngle in a plane's frame.
