@@ -31,13 +31,17 @@ struct FaceHash {
 // the corner opposite last: (face, corner) again turns positively.
 int const kFaces[4][4] = {{1, 3, 2, 0}, {0, 2, 3, 1}, {0, 3, 1, 2}, {0, 1, 2, 3}};
 
+// The most tetrahedra round an edge that a flip replaces.
+int const kMostRing = 7;
+
 // The work of one pass: the tetrahedra on each node (the fill's in one
 // array, made on the first flip; those the flips made in a short list per
 // node), which tetrahedra are gone, and the shapes.
 class Pass {
 public:
-  Pass(std::vector<double> const& nodes, std::vector<Tet>& tets, std::unordered_set<Face, FaceHash> const& kept)
-      : nodes_(nodes), tets_(tets), kept_(kept), original_(tets.size()) {
+  Pass(std::vector<double> const& nodes, std::vector<Tet>& tets, std::unordered_set<Face, FaceHash> const& kept,
+       double below)
+      : nodes_(nodes), tets_(tets), kept_(kept), original_(tets.size()), below_(below) {
     gone_.assign(tets.size(), 0);
   }
 
@@ -50,17 +54,27 @@ public:
   }
   bool Gone(std::size_t t) const { return gone_[t] != 0; }
 
-  // Tries the flips of tetrahedron t, faces first; true when one was taken.
+  // Takes the flip of tetrahedron t (across a face or round an edge) whose
+  // tetrahedra's least shape is highest; true when one was taken.
   bool TryFlips(int t) {
     if (first_.empty()) Index();
     double const own = Shape(tets_[std::size_t(t)]);
-    for (auto const& k : kFaces)
-      if (TwoThree(t, k, own)) return true;
     static int const kEdges[6][2] = {{0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 3}};
-    for (auto const& e : kEdges)
-      if (ThreeTwo(t, tets_[std::size_t(t)][std::size_t(e[0])], tets_[std::size_t(t)][std::size_t(e[1])], own))
-        return true;
-    return false;
+    auto flip = [&](int i, bool take) {
+      Tet const& tt = tets_[std::size_t(t)];
+      return i < 4 ? TwoThree(t, kFaces[i], own, take)
+                   : RemoveEdge(t, tt[std::size_t(kEdges[i - 4][0])], tt[std::size_t(kEdges[i - 4][1])], own, take);
+    };
+    int best = -1;
+    double highest = 0.0;
+    for (int i = 0; i < 10; ++i) {
+      double const least = flip(i, false);
+      if (least > highest) {
+        highest = least;
+        best = i;
+      }
+    }
+    return best >= 0 && flip(best, true) > 0.0;
   }
 
 private:
@@ -114,29 +128,34 @@ private:
   }
 
   // The two tetrahedra on the face of t opposite corner k[3] become three
-  // round the segment of their apexes.
-  bool TwoThree(int t, int const* k, double own) {
+  // round the segment of their apexes. Answers the least shape of those
+  // made, -1 where the flip is not to be taken; flips only with `take`.
+  double TwoThree(int t, int const* k, double own, bool take) {
     Tet const& tt = tets_[std::size_t(t)];
     int const a = tt[std::size_t(k[0])], b = tt[std::size_t(k[1])], c = tt[std::size_t(k[2])], d = tt[std::size_t(k[3])];
     Face const f = Sorted(a, b, c);
-    if (kept_.count(f)) return false;
+    if (kept_.count(f)) return -1.0;
     int const u = Other(f, t);
-    if (u < 0) return false;
+    if (u < 0) return -1.0;
     int const e = Apex(u, a, b, c);
     double const old = std::min(own, Shape(tets_[std::size_t(u)]));
     Tet const made[3] = {{a, b, e, d}, {b, c, e, d}, {c, a, e, d}};
     double least = 1.0;
     for (auto const& m : made) least = std::min(least, Shape(m));
-    if (!(least > old) || !(least > 0.0)) return false;
+    if (!(least > old) || !(least > 0.0)) return -1.0;
+    if (!take) return least;
     gone_[std::size_t(t)] = gone_[std::size_t(u)] = 1;
     for (auto const& m : made) Append(m);
-    return true;
+    return least;
   }
 
-  // The three tetrahedra round the inner edge p q of t become two on the
-  // triangle of their other nodes.
-  bool ThreeTwo(int t, int p, int q, double own) {
-    int ring[3], others[3];
+  // The tetrahedra round the inner edge p q of t (three to kMostRing)
+  // become those on a triangulation of the ring of their other nodes, two
+  // on each triangle (three become two, four another four, five six...):
+  // the triangulation whose least shape is highest, found over the ring's
+  // chords. Answers as TwoThree does.
+  double RemoveEdge(int t, int p, int q, double own, bool take) {
+    int ring[kMostRing], others[kMostRing];
     int current = t;
     // Walks round the edge across the faces holding it.
     int r = -1, s = -1;
@@ -146,35 +165,79 @@ private:
     int count = 0;
     int next = s;
     while (true) {
-      if (count == 3) return false;
+      if (count == kMostRing) return -1.0;
       ring[count] = current;
       others[count] = from;
       ++count;
       Face const f = Sorted(p, q, next);
-      if (kept_.count(f)) return false;
+      if (kept_.count(f)) return -1.0;
       int const across = Other(f, current);
-      if (across < 0) return false;
+      if (across < 0) return -1.0;
       if (across == t) break;
       current = across;
       from = next;
       next = Apex(current, p, q, from);
     }
-    if (count != 3) return false;
+    if (count < 3) return -1.0;
     double old = own;
-    for (int i = 1; i < 3; ++i) old = std::min(old, Shape(tets_[std::size_t(ring[i])]));
-    int x = others[0], y = others[1], z = others[2];
-    Tet top = {x, y, z, p};
-    if (Shape(top) < 0.0) {
-      std::swap(y, z);
-      top = {x, y, z, p};
+    int oldBelow = 0;
+    for (int i = 0; i < count; ++i) {
+      double const shape = i ? Shape(tets_[std::size_t(ring[i])]) : own;
+      old = std::min(old, shape);
+      oldBelow += shape < below_;
     }
-    Tet const bottom = {x, z, y, q};
-    double const least = std::min(Shape(top), Shape(bottom));
-    if (!(least > old) || !(least > 0.0)) return false;
-    for (int i = 0; i < 3; ++i) gone_[std::size_t(ring[i])] = 1;
-    Append(top);
-    Append(bottom);
-    return true;
+    // Seen from p, the ring turns clockwise where (p, q, r0, r1) turns
+    // positively; each triangle (i < j < k) of the ring then makes
+    // (i, k, j, p) and (i, j, k, q).
+    bool const clockwise = tet_ShapeRaiser::Shape(At(p), At(q), At(others[0]), At(others[1])) > 0.0;
+    auto made = [&](int i, int j, int k) {
+      int const a = others[i], b = others[j], c = others[k];
+      return clockwise ? std::array<Tet, 2>{Tet{a, c, b, p}, Tet{a, b, c, q}}
+                       : std::array<Tet, 2>{Tet{a, b, c, p}, Tet{a, c, b, q}};
+    };
+    // best[i][j]: the highest least shape of the tetrahedra on a
+    // triangulation of the ring's nodes i to j (j - i >= 2), apex[i][j] the
+    // third node of its triangle on i j.
+    double best[kMostRing][kMostRing];
+    int apex[kMostRing][kMostRing];
+    for (int span = 2; span < count; ++span)
+      for (int i = 0; i + span < count; ++i) {
+        int const j = i + span;
+        best[i][j] = -2.0;
+        apex[i][j] = -1;
+        for (int k = i + 1; k < j; ++k) {
+          auto const pair = made(i, k, j);
+          double value = std::min(Shape(pair[0]), Shape(pair[1]));
+          if (k - i >= 2) value = std::min(value, best[i][k]);
+          if (j - k >= 2) value = std::min(value, best[k][j]);
+          if (value > best[i][j]) {
+            best[i][j] = value;
+            apex[i][j] = k;
+          }
+        }
+      }
+    double const least = best[0][count - 1];
+    if (!(least > old) || !(least > 0.0)) return -1.0;
+    // The triangles, and the tetrahedra on them: from a ring of four on, no
+    // more below the bound than before.
+    std::vector<Tet> out;
+    std::vector<std::array<int, 2>> spans = {{0, count - 1}};
+    while (!spans.empty()) {
+      auto const [i, j] = spans.back();
+      spans.pop_back();
+      int const k = apex[i][j];
+      auto const pair = made(i, k, j);
+      out.insert(out.end(), pair.begin(), pair.end());
+      if (k - i >= 2) spans.push_back({i, k});
+      if (j - k >= 2) spans.push_back({k, j});
+    }
+    int newBelow = 0;
+    for (auto const& m : out) newBelow += Shape(m) < below_;
+    if (count >= 4 && newBelow > oldBelow) return -1.0;
+    if (!take) return least;
+    for (int i = 0; i < count; ++i) gone_[std::size_t(ring[i])] = 1;
+    for (auto const& m : out) Append(m);
+    return least;
   }
 
   std::vector<double> const& nodes_;
@@ -184,6 +247,7 @@ private:
   std::vector<int> first_, uses_;
   std::unordered_map<int, std::vector<int>> added_;
   std::vector<char> gone_;
+  double below_;
 };
 
 }  // namespace
@@ -195,7 +259,7 @@ int tet_SliverFlipper::Flip(std::vector<double> const& nodes, std::vector<std::a
   for (auto const& k : kept) keptFaces.insert(Sorted(k[0], k[1], k[2]));
   int flips = 0;
   for (int pass = 0; pass < passes_; ++pass) {
-    Pass work(nodes, tets, keptFaces);
+    Pass work(nodes, tets, keptFaces, below_);
     int taken = 0;
     // Each flip leaves fewer or as many tetrahedra below the bound near
     // it; the ones it makes are tried in the same pass, up to as many

@@ -1,8 +1,12 @@
 #pragma once
 // Raises the least shape of a tetrahedral fill by flips that change no
 // node: two tetrahedra on an inner face become three round the segment
-// joining their apexes (where it crosses the face), and three round an
-// inner edge become two on the triangle of their other nodes. A flip is
+// joining their apexes (where it crosses the face), and the n round an
+// inner edge (3 <= n <= 7) become the 2n - 4 on the best triangulation of
+// the ring of their other nodes (three become two on its triangle). A
+// ring of four or more flips only where no more of its tetrahedra come
+// out below the bound than went in. Of a tetrahedron's flips the one whose
+// tetrahedra's least shape is highest is taken. A flip is
 // taken only where one of the tetrahedra measures below a bound and the
 // least shape of those it makes exceeds that of those it replaces, so the
 // fill's least shape never falls and its tetrahedra keep positive volumes.

@@ -1,9 +1,9 @@
 // Flips of a fill's worst tetrahedra: two tetrahedra on an equilateral
-// triangle with apexes at heights h above and below it, and the three
-// round the segment of those apexes, swept over h; and splits of slivers
-// whose corners are all fixed, on a ring of tetrahedra round an axis.
-// Shapes, volumes and hull faces are measured here, not by the flipper's
-// or the splitter's code.
+// triangle with apexes at heights h above and below it, the three round
+// the segment of those apexes, and rings of three to seven round an edge,
+// swept over h; and splits of slivers whose corners are all fixed, on a
+// ring of tetrahedra round an axis. Shapes, volumes and hull faces are
+// measured here, not by the flipper's or the splitter's code.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,60 +13,20 @@
 #include <string>
 #include <vector>
 
+#include "tet_FillChecks.h"
 #include "tet_SliverFlipper.h"
 #include "tet_SliverSplitter.h"
 #include "tst_TetQuality.h"
 
 namespace {
 
-using Tets = std::vector<std::array<int, 4>>;
-
-double Volume(std::vector<double> const& x, std::array<int, 4> const& t) {
-  double const* p[4];
-  for (int k = 0; k < 4; ++k) p[k] = &x[std::size_t(t[std::size_t(k)]) * 3];
-  double e[3][3];
-  for (int j = 0; j < 3; ++j)
-    for (int i = 0; i < 3; ++i) e[j][i] = p[j + 1][i] - p[0][i];
-  return (e[0][0] * (e[1][1] * e[2][2] - e[1][2] * e[2][1]) - e[0][1] * (e[1][0] * e[2][2] - e[1][2] * e[2][0]) +
-          e[0][2] * (e[1][0] * e[2][1] - e[1][1] * e[2][0])) /
-         6.0;
-}
-
-double Least(std::vector<double> const& x, Tets const& tets) {
-  double least = 1.0;
-  for (auto const& t : tets) {
-    double const* p[4];
-    for (int k = 0; k < 4; ++k) p[k] = &x[std::size_t(t[std::size_t(k)]) * 3];
-    least = std::min(least, tst_TetScaledJacobian(p));
-  }
-  return least;
-}
-
-// Tetrahedra turned positively (a negative volume swaps two corners).
-Tets Positive(std::vector<double> const& x, Tets tets) {
-  for (auto& t : tets)
-    if (Volume(x, t) < 0.0) std::swap(t[0], t[1]);
-  return tets;
-}
-
-// The faces of exactly one tetrahedron, sorted; every other face must be
-// shared by exactly two (the fill conforms).
-std::vector<std::array<int, 3>> Hull(Tets const& tets, bool& conforms) {
-  std::map<std::array<int, 3>, int> count;
-  for (auto const& t : tets)
-    for (int k = 0; k < 4; ++k) {
-      std::array<int, 3> f = {t[std::size_t((k + 1) % 4)], t[std::size_t((k + 2) % 4)], t[std::size_t((k + 3) % 4)]};
-      std::sort(f.begin(), f.end());
-      ++count[f];
-    }
-  std::vector<std::array<int, 3>> hull;
-  conforms = true;
-  for (auto const& [f, n] : count) {
-    if (n == 1) hull.push_back(f);
-    conforms = conforms && n <= 2;
-  }
-  return hull;
-}
+using tet_checks::Hull;
+using tet_checks::Least;
+using tet_checks::Positive;
+using tet_checks::RingNodes;
+using tet_checks::RingTets;
+using tet_checks::Tets;
+using tet_checks::Volume;
 
 // Nodes a, b, c (an equilateral triangle of side 1 in z = 0), d at height
 // h above it and e, a little off its axis, at h below.
@@ -127,6 +87,93 @@ TEST(TetSliverFlipper, TakesTheBetterOfTwoAndThreeTetrahedraAtEveryHeight) {
   // Both flips occur over the sweep.
   EXPECT_GT(flipsToThree, 0);
   EXPECT_GT(flipsToTwo, 0);
+}
+
+// The least shape and the count below 0.2 of the tetrahedra on each
+// triangulation of the ring's nodes `from` to `to` (every one, listed
+// recursively), each triangle holding one tetrahedron up to p and one down
+// to q.
+void Triangulations(std::vector<double> const& x, std::vector<int> const& ring, std::size_t from, std::size_t to,
+                    std::vector<std::vector<std::array<int, 3>>>& out) {
+  out.clear();
+  if (to - from < 2) {
+    out.emplace_back();
+    return;
+  }
+  for (std::size_t k = from + 1; k < to; ++k) {
+    std::vector<std::vector<std::array<int, 3>>> left, right;
+    Triangulations(x, ring, from, k, left);
+    Triangulations(x, ring, k, to, right);
+    for (auto const& l : left)
+      for (auto const& r : right) {
+        std::vector<std::array<int, 3>> t = l;
+        t.insert(t.end(), r.begin(), r.end());
+        t.push_back({ring[from], ring[k], ring[to]});
+        out.push_back(std::move(t));
+      }
+  }
+}
+
+// Rings of n = 3 to 7 tetrahedra round an edge p q of half length h, from
+// 0.05 (a short edge in a wide ring: flat blades) to 2 (needles), and
+// round an edge of half length 1 tilted by up to 1.2 across the axis: the
+// flips keep the ring's hull and volume, every tetrahedron positive and
+// the least shape no lower; for every n up to six, at some heights the
+// edge goes and the flips reach the best least shape of any triangulation
+// of the ring (found here by listing them all).
+TEST(TetSliverFlipper, RemovesAnEdgeOfRingsOfThreeToSevenForTheBestTriangulation) {
+  for (int n = 3; n <= 7; ++n) {
+    int best = 0;
+    for (int i = 1; i <= 80; ++i) {
+      // Heights 0.05 to 2 untilted, then tilts 0.03 to 1.2 at height 1.
+      double const h = i <= 40 ? 0.05 * i : 1.0, t = i <= 40 ? 0.0 : 0.03 * (i - 40);
+      std::vector<double> const x = RingNodes(n, h, t);
+      Tets tets = RingTets(x, n);
+      double const before = Least(x, tets);
+      double volume = 0.0;
+      for (auto const& t : tets) volume += Volume(x, t);
+      bool conforms = false;
+      auto const hull = Hull(tets, conforms);
+      std::vector<int> ring;
+      for (int k = 0; k < n; ++k) ring.push_back(2 + k);
+      std::vector<std::vector<std::array<int, 3>>> all;
+      Triangulations(x, ring, 0, std::size_t(n - 1), all);
+      double optimum = -1.0;
+      for (auto const& triangles : all) {
+        Tets made;
+        for (auto const& t : triangles) {
+          made.push_back({t[0], t[1], t[2], 0});
+          made.push_back({t[0], t[1], t[2], 1});
+        }
+        made = Positive(x, made);
+        double signedVolume = 0.0;
+        for (auto const& m : made) signedVolume += Volume(x, m);
+        if (std::fabs(signedVolume - volume) > 1e-9 * volume) continue;  // a triangle turns over
+        optimum = std::max(optimum, Least(x, made));
+      }
+
+      tet_SliverFlipper().Flip(x, tets, {});
+      std::string const at = "n " + std::to_string(n) + ", h " + std::to_string(h) + ", tilt " + std::to_string(t);
+      double after = 0.0;
+      for (auto const& t : tets) {
+        EXPECT_GT(Volume(x, t), 0.0) << at;
+        after += Volume(x, t);
+      }
+      EXPECT_NEAR(after, volume, 1e-12 * volume) << at;
+      bool conformsAfter = false;
+      EXPECT_EQ(Hull(tets, conformsAfter), hull) << at;
+      EXPECT_TRUE(conforms && conformsAfter) << at;
+      double const least = Least(x, tets);
+      EXPECT_GE(least, before) << at;
+      bool const edgeGone = std::none_of(tets.begin(), tets.end(), [](std::array<int, 4> const& t) {
+        return std::count(t.begin(), t.end(), 0) && std::count(t.begin(), t.end(), 1);
+      });
+      best += edgeGone && optimum > before && std::fabs(least - optimum) < 1e-12;
+    }
+    // A ring of seven about a straight or a tilted edge never gains here:
+    // its triangulations hold thin triangles.
+    if (n < 7) EXPECT_GT(best, 0) << "n " << n;
+  }
 }
 
 // A kept triangle inside the fill stays a face: the pair on it never
