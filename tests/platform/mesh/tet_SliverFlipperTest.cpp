@@ -273,7 +273,7 @@ namespace {
 // (0, 0, 1), on ring nodes 2 to m + 1 at radius 1 in z = 0: node 2 at
 // angle 0, node 3 at pi - gap (so that the tetrahedron on nodes 0 to 3
 // is a flat cap spanning the angle) and the others evenly round the rest.
-std::vector<double> RingNodes(int m, double gap) {
+std::vector<double> CapRingNodes(int m, double gap) {
   std::vector<double> x = {0.0, 0.0, -1.0, 0.0, 0.0, 1.0, 1.0, 0.0, 0.0};
   for (int j = 0; j < m - 1; ++j) {
     double const angle = M_PI - gap + j * (M_PI + gap) / (m - 1);
@@ -282,7 +282,7 @@ std::vector<double> RingNodes(int m, double gap) {
   return x;
 }
 
-Tets RingTets(int m) {
+Tets CapRingTets(int m) {
   Tets tets;
   for (int i = 0; i < m; ++i) tets.push_back({0, 1, 2 + i, 2 + (i + 1) % m});
   return tets;
@@ -297,9 +297,9 @@ Tets RingTets(int m) {
 TEST(TetSliverSplitter, SplitsTheAxisUnderAFlatCapOfFixedNodes) {
   for (int m = 3; m <= 12; ++m)
     for (double gap : {0.01, 0.03, 0.06, 0.1}) {
-      std::vector<double> x = RingNodes(m, gap);
+      std::vector<double> x = CapRingNodes(m, gap);
       std::vector<double> const fixedNodes = x;
-      Tets tets = Positive(x, RingTets(m));
+      Tets tets = Positive(x, CapRingTets(m));
       double const before = Least(x, tets);
       ASSERT_LT(before, 0.1) << "m " << m << " gap " << gap;
       double volume = 0.0;
@@ -337,9 +337,9 @@ TEST(TetSliverSplitter, LeavesCapsWithAFreeNodeFairOrOnAKeptTriangle) {
                         {"a fair cap", 1.2, 8, {}},
                         {"the axis on a kept triangle", 0.03, 8, {{1, 0, 4}}}};
   for (Case const& c : cases) {
-    std::vector<double> x = RingNodes(6, c.gap);
+    std::vector<double> x = CapRingNodes(6, c.gap);
     std::vector<double> const start = x;
-    Tets tets = Positive(x, RingTets(6));
+    Tets tets = Positive(x, CapRingTets(6));
     Tets const before = tets;
     EXPECT_EQ(tet_SliverSplitter().Split(x, tets, c.fixed, c.kept), 0) << c.what;
     EXPECT_EQ(x, start) << c.what;
