@@ -807,15 +807,16 @@ TEST(TetMeshers, AFairFillOfHxtOnAPlainBoundaryLeavesDelaunayOut) {
 // From 2,000 boundary triangles on, Delaunay's fill of a plain boundary
 // is left out once HXT's fill, raised, holds no tetrahedron below 0.15
 // (there Delaunay's fill costs several times HXT's and gains little);
-// below that size the bar stays 0.2. Flat boxes of 4n x 4n x n divisions,
-// every n from 3 to 9 (864 to 7,776 triangles): HXT's raised fills of n =
-// 5, 7 and 9 lie between 0.15 and 0.2. One and two threads give the same.
+// below that size the bar stays 0.2. Flat boxes 4 x 4 x 0.5 of 4n x 4n x n
+// divisions, every n from 3 to 10 (864 to 9,600 triangles): HXT's raised
+// fills from n = 5 on lie between 0.15 and 0.2. One and two threads give
+// the same.
 TEST(TetMeshers, ANearFairFillOfHxtOnALargePlainBoundaryLeavesDelaunayOut) {
   int between = 0;
-  for (int n = 3; n <= 9; ++n) {
+  for (int n = 3; n <= 10; ++n) {
     SCOPED_TRACE(n);
     Boundary const b = tst_BoxBoundary({4 * n, 4 * n, n}, [&](int i, int j, int k) {
-      return std::array<double, 3>{double(i) / n, double(j) / n, 0.7 * k / n};
+      return std::array<double, 3>{double(i) / n, double(j) / n, 0.5 * k / n};
     });
     std::string log;
     double least = 0.0;
