@@ -3,6 +3,12 @@
 #include <cstdlib>
 #include <new>
 
+#include "mem_ForkGate.h"
+
+#ifdef MEM_FORK_GATE
+std::mutex mem_forkGate;
+#endif
+
 mem_BlockStore::mem_BlockStore(std::size_t bound, std::size_t least) : bound_(bound), least_(least ? least : 1) {}
 
 mem_BlockStore::~mem_BlockStore() { Release(); }
@@ -28,6 +34,7 @@ bool mem_BlockStore::Keep(void* block, std::size_t bytes) noexcept {
   while (kept_ + bytes > bound_) {
     void* const oldest = byAge_.begin()->second->second.at;
     Drop(byAge_.begin()->second);
+    mem_SystemCall const call;
     std::free(oldest);
   }
   try {
@@ -49,7 +56,10 @@ bool mem_BlockStore::Keep(void* block, std::size_t bytes) noexcept {
 
 void mem_BlockStore::Release() noexcept {
   std::lock_guard<std::mutex> hold(lock_);
-  for (auto const& b : bySize_) std::free(b.second.at);
+  for (auto const& b : bySize_) {
+    mem_SystemCall const call;
+    std::free(b.second.at);
+  }
   bySize_.clear();
   byAge_.clear();
   kept_ = 0;

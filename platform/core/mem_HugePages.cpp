@@ -12,6 +12,7 @@
 
 #include "mem_BlockStore.h"
 #include "mem_Capacity.h"
+#include "mem_ForkGate.h"
 #include "utl_Threads.h"
 
 namespace {
@@ -49,12 +50,24 @@ Stores& TheStores() {
 void HoldForFork() {
   TheStores().large.HoldForFork();
   TheStores().mid.HoldForFork();
+  mem_SystemCall::HoldForFork();
 }
 
 void LetGoAfterFork() {
+  mem_SystemCall::LetGoAfterFork();
   TheStores().mid.LetGoAfterFork();
   TheStores().large.LetGoAfterFork();
 }
+
+void* SystemBlock(std::size_t align, std::size_t bytes) {
+  mem_SystemCall const call;
+  return std::aligned_alloc(align, bytes);
+}
+
+// Made while the library loads, before any of its threads runs: a child
+// forked while another thread was making them would wait for ever on a
+// making that never ends in it.
+[[maybe_unused]] Stores& storesAtLoad = TheStores();
 
 mem_BlockStore& LargeStore() { return TheStores().large; }
 mem_BlockStore& MidStore() { return TheStores().mid; }
@@ -67,11 +80,11 @@ void* mem_AllocatePages(std::size_t bytes) {
   mem_BlockStore* const store = large ? &LargeStore() : rounded >= kMidBlock ? &MidStore() : nullptr;
   if (store)
     if (void* kept = store->Take(rounded, large ? kHugePage : 0)) return kept;
-  void* p = std::aligned_alloc(align, rounded);
+  void* p = SystemBlock(align, rounded);
   if (!p && store) {
     // What the stores keep may be what is missing.
     mem_ReleaseKeptPages();
-    p = std::aligned_alloc(align, rounded);
+    p = SystemBlock(align, rounded);
   }
   if (!p) throw std::bad_alloc();
   if (large) madvise(p, rounded, MADV_HUGEPAGE);
@@ -82,12 +95,16 @@ void mem_FreePages(void* block) noexcept {
   if (!block) return;
   // A block of 64 kB or more is kept for the next array: a large one only
   // where it is aligned to a huge page, as the large ones handed out are.
-  std::size_t const bytes = malloc_usable_size(block);
+  std::size_t const bytes = [block] {
+    mem_SystemCall const call;
+    return malloc_usable_size(block);
+  }();
   if (bytes >= kLargeBlock && reinterpret_cast<std::uintptr_t>(block) % kHugePage == 0) {
     if (LargeStore().Keep(block, bytes)) return;
   } else if (bytes >= kMidBlock && bytes < kLargeBlock) {
     if (MidStore().Keep(block, bytes)) return;
   }
+  mem_SystemCall const call;
   std::free(block);
 }
 
