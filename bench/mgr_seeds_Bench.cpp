@@ -5,6 +5,9 @@
 // default seed size, the seed problem's components, its solve and the
 // restoration of the seeds, in cells per second.
 //
+// The same on a stack of n unit cubes along z (n = 10, 100, 1,000), the
+// first run of each size (cold) beside the steady ones.
+//
 // Seeds fixed from an existing mesh: the second cell of a two-cell block is
 // remeshed beside its meshed first cell of N^3 bricks (N = 10, 20, 40); the
 // shared face's edges take the mesh's node parameters and are restored, in
@@ -26,6 +29,7 @@
 #include "ftr_CmdClient.h"
 #include "ftr_EvaluatedModels.h"
 #include "mgr_MeshGenerator.h"
+#include "mgr_Stacks.h"
 #include "mms_MRTopHex.h"
 #include "msh_Mesh.h"
 #include "mut_MeshOutcome.h"
@@ -80,10 +84,7 @@ private:
   std::shared_ptr<gme_Mesh const> mesh_;
 };
 
-void BM_ResolveSeedsOfBareBlock(benchmark::State& state) {
-  Up();
-  int const n = int(state.range(0));
-  std::shared_ptr<gml_GeometricModel> model = Block(n, n);
+void ResolveSeedsOf(benchmark::State& state, std::shared_ptr<gml_GeometricModel> const& model) {
   mgr_MeshGenerator::GCList cells;
   for (int i = 1; i <= model->NumberOfCells(); ++i) {
     att_MakeOnChain<mms_MRTopHex>(model->GetCell(i), false);  // the cell owns it
@@ -100,7 +101,26 @@ void BM_ResolveSeedsOfBareBlock(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * int64_t(cells.size()));
   state.counters["cells"] = double(cells.size());
 }
+
+void BM_ResolveSeedsOfBareBlock(benchmark::State& state) {
+  Up();
+  int const n = int(state.range(0));
+  ResolveSeedsOf(state, Block(n, n));
+}
 BENCHMARK(BM_ResolveSeedsOfBareBlock)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
+
+void BM_ResolveSeedsOfStack(benchmark::State& state) {
+  Up();
+  ResolveSeedsOf(state, std::shared_ptr<gml_GeometricModel>(mgr_BoxStack(int(state.range(0)))));
+}
+BENCHMARK(BM_ResolveSeedsOfStack)
+    ->Name("BM_ResolveSeedsOfStack/cold")
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResolveSeedsOfStack)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 void BM_FixSeedsFromMeshedNeighbour(benchmark::State& state) {
   Up();
