@@ -3,6 +3,7 @@
 // conflict marks, and the minimum counts of edges of triangle meshes.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <unordered_set>
 
 #include <BRepAdaptor_Curve.hxx>
@@ -108,11 +109,22 @@ double DefaultSize(gml_GeometricModel const& model) {
 // Total turning of the edge's tangent, in radians.
 double Turning(gml_EdgeGI const* e) {
   constexpr int samples = 32;
+  if (!e->IsDegenerate() && e->CurveKind() == gml_LineCurve) return 0.0;
   gml_Range const r = e->ParamRange();
   double total = 0.0;
-  gsl_Vector previous = e->TangentAt(r.low);
+  // One adaptor for every sample (the edge's TangentAt makes one a call).
+  std::optional<BRepAdaptor_Curve> curve;
+  if (!e->IsDegenerate()) curve.emplace(TopoDS::Edge(e->Shape()));
+  auto tangent = [&](double t) {
+    if (!curve) return e->TangentAt(t);
+    gp_Pnt p;
+    gp_Vec d;
+    curve->D1(t, p, d);
+    return gsl_Vector(d.X(), d.Y(), d.Z()).Normalized();
+  };
+  gsl_Vector previous = tangent(r.low);
   for (int i = 1; i <= samples; ++i) {
-    gsl_Vector const t = e->TangentAt(r.low + r.Length() * i / samples);
+    gsl_Vector const t = tangent(r.low + r.Length() * i / samples);
     double const c = std::clamp(previous.Dot(t), -1.0, 1.0);
     total += std::acos(c);
     previous = t;

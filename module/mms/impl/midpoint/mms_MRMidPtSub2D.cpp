@@ -48,11 +48,13 @@ int NumElem(gml_CoedgeGI const* c) {
 
 std::vector<gml_CoedgeList> mut_GetFaceSides(gml_FaceGI const* face, double cornerAngle, double maxAngle) {
   if (face->Loops().size() != 1) return {};
-  auto const& cs = face->Loops().front()->Coedges();
+  gml_LoopGI const* const loop = face->Loops().front();
+  auto const& cs = loop->Coedges();
   std::size_t const n = cs.size();
+  std::vector<double> const angles = mms_GetLoopMaterialAngles(loop);
   std::vector<bool> corner(n);
   for (std::size_t i = 0; i < n; ++i) {
-    double const turn = 180.0 - mms_GetMaterialAngle(cs[i]) * 180.0 / M_PI;
+    double const turn = 180.0 - angles[i] * 180.0 / M_PI;
     if (turn < -maxAngle) return {};
     corner[i] = turn > cornerAngle;
   }
