@@ -11,7 +11,10 @@
 // every top is found). Reported: plate faces per second for the one boss,
 // patch faces per second for the patches; the search runs once a size
 // (cold, the size of 400 once more after the others), the connectivity
-// test steady.
+// test steady. The same search on the repair tests' bored row of 10, 30
+// and 100 bosses with the sides of every boss picked (every top is found)
+// and with the plate's bottom picked as well (nothing is found): row faces
+// per second, each size once (cold), the row of 30 once more (steady).
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -24,6 +27,7 @@
 #include "gml_Repair.h"
 #include "omu_Varray.h"
 #include "rgnK_Connectivity.h"
+#include "tst_BossRow.h"
 
 namespace {
 int const bosses = 2000;
@@ -100,9 +104,56 @@ void ExtensionSearchOfPatch(benchmark::State& state) {
   Search(state, bosses, int(state.range(0)) / 4);
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
+
+// The row of k bosses, made once per size.
+gml_GeometricModel const& Row(int k) {
+  static std::map<int, std::unique_ptr<gml_GeometricModel>> made;
+  auto& row = made[k];
+  if (!row) row = std::make_unique<gml_GeometricModel>(tst_BossRow(k));
+  return *row;
+}
+
+// The sides of every boss of the row of k, and its bottom when asked.
+std::vector<gml_FaceGI*> RowPatch(int k, bool bottom) {
+  gml_GeometricModel const& m = Row(k);
+  auto face = [&](double x, double y, double z) {
+    return gml_Cast<gml_FaceGI>(m.FindAt(gml_FaceKind, gsl_Point(x, y, z)));
+  };
+  std::vector<gml_FaceGI*> faces;
+  for (int i = 0; i < k; ++i) {
+    double const x = 3 * i + 1.5;
+    for (gml_FaceGI* f : {face(x - 0.5, 1.5, 2), face(x + 0.5, 1.5, 2), face(x, 1, 2), face(x, 2, 2)})
+      if (f) faces.push_back(f);
+  }
+  if (bottom)
+    if (gml_FaceGI* f = face(1.5, 2.5, 0)) faces.push_back(f);
+  return faces;
+}
+
+// Rows of bosses, the sides picked (range 1: 0) or the sides and the
+// bottom (1): row faces per second.
+void ExtensionSearchOfRow(benchmark::State& state) {
+  int const k = int(state.range(0));
+  bool const bottom = state.range(1) != 0;
+  std::vector<gml_FaceGI*> const faces = RowPatch(k, bottom);
+  if (int(faces.size()) != 4 * k + (bottom ? 1 : 0)) return state.SkipWithError("the patch was not found");
+  std::vector<gml_FaceGI*> extra;
+  bool found = false;
+  for (auto _ : state) found = gml_Repair::FindExtensionFaces(&Row(k), faces, extra);
+  state.counters["faces"] = Row(k).NumberOfFaces();
+  state.counters["found"] = found ? double(extra.size()) : -1.0;
+  if (found == bottom || (!bottom && int(extra.size()) != k)) state.SkipWithError("the search went wrong");
+  state.SetItemsProcessed(state.iterations() * Row(k).NumberOfFaces());
+}
 }  // namespace
 
 BENCHMARK(Connectivity)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 // Run once a size (cold), then the size of 400 again (steady).
 BENCHMARK(ExtensionSearch)->Arg(100)->Arg(400)->Arg(2000)->Arg(400)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(ExtensionSearchOfPatch)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(ExtensionSearchOfRow)
+    ->ArgsProduct({{10, 30, 100}, {0, 1}})
+    ->Args({30, 0})
+    ->Args({30, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);

@@ -29,6 +29,7 @@
 #include "geu_GeomDescriptor.h"
 #include "gml_Construct.h"
 #include "gml_Repair.h"
+#include "tst_BossRow.h"
 #include "tst_Geometry.h"
 
 namespace {
@@ -80,30 +81,6 @@ TEST(GeometryRepair, FailuresLeaveTheModelAsItWas) {
   EXPECT_NEAR(m->Volume(), 10.0, 1e-9);
 }
 
-double const kBoreRadius = 0.25;
-
-// A plate [0, 3k] x [0, 3] x [0, 1] with k bosses [3i + 1, 3i + 2] x [1, 2] x [1, 3]
-// on it and a bore of radius 0.25 through it at (3i + 2.6, 1.5) beside each.
-TopoDS_Shape BossRow(int k) {
-  TopTools_ListOfShape plate, bosses, bores;
-  plate.Append(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), gp_Pnt(3.0 * k, 3, 1)).Shape());
-  for (int i = 0; i < k; ++i) {
-    bosses.Append(BRepPrimAPI_MakeBox(gp_Pnt(3 * i + 1, 1, 1), gp_Pnt(3 * i + 2, 2, 3)).Shape());
-    bores.Append(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(3 * i + 2.6, 1.5, -1), gp::DZ()), kBoreRadius, 3).Shape());
-  }
-  BRepAlgoAPI_Fuse fuse;
-  fuse.SetArguments(plate);
-  fuse.SetTools(bosses);
-  fuse.Build();
-  TopTools_ListOfShape body;
-  body.Append(fuse.Shape());
-  BRepAlgoAPI_Cut cut;
-  cut.SetArguments(body);
-  cut.SetTools(bores);
-  cut.Build();
-  return cut.Shape();
-}
-
 // The further faces of a boss picked in part are found, and removing them
 // with the picked ones on the whole body is sound: the boss's top for its
 // four sides, one side for its top. Every row of 2 to 12 bosses, the
@@ -113,7 +90,7 @@ TEST(GeometryRepair, ExtensionFacesOfAPartlyPickedBossAreFound) {
   for (int k = 2; k <= 12; ++k)
     for (bool sides : {true, false}) {
       SCOPED_TRACE("bosses " + std::to_string(k) + (sides ? ", sides" : ", top"));
-      gml_GeometricModel m(BossRow(k));
+      gml_GeometricModel m(tst_BossRow(k));
       ASSERT_EQ(m.NumberOfFaces(), 6 + 6 * k);
       double const x = 3 * (k / 2) + 1.5;
       auto face = [&](double px, double py, double pz) {
@@ -136,7 +113,7 @@ TEST(GeometryRepair, ExtensionFacesOfAPartlyPickedBossAreFound) {
       EXPECT_EQ(m.NumberOfFaces(), 6 + 6 * k - 5);
       GProp_GProps props;
       BRepGProp::VolumeProperties(m.Body(), props);
-      EXPECT_NEAR(props.Mass(), 9.0 * k + 2.0 * (k - 1) - k * M_PI * kBoreRadius * kBoreRadius, 1e-6);
+      EXPECT_NEAR(props.Mass(), 9.0 * k + 2.0 * (k - 1) - k * M_PI * tst_BoreRadius * tst_BoreRadius, 1e-6);
     }
 }
 
@@ -147,7 +124,7 @@ TEST(GeometryRepair, ExtensionFacesOfAPartlyPickedBossAreFound) {
 TEST(GeometryRepair, ExtensionFacesOfPatchesApartAreFoundForEach) {
   for (int k = 2; k <= 12; ++k) {
     SCOPED_TRACE("bosses " + std::to_string(k));
-    gml_GeometricModel m(BossRow(k));
+    gml_GeometricModel m(tst_BossRow(k));
     auto face = [&](double px, double py, double pz) {
       return gml_Cast<gml_FaceGI>(m.FindAt(gml_FaceKind, gsl_Point(px, py, pz)));
     };
@@ -177,7 +154,7 @@ TEST(GeometryRepair, ExtensionFacesOfPatchesApartAreFoundForEach) {
     EXPECT_EQ(m.NumberOfFaces(), 6 + k);
     GProp_GProps props;
     BRepGProp::VolumeProperties(m.Body(), props);
-    EXPECT_NEAR(props.Mass(), 9.0 * k - k * M_PI * kBoreRadius * kBoreRadius, 1e-6);
+    EXPECT_NEAR(props.Mass(), 9.0 * k - k * M_PI * tst_BoreRadius * tst_BoreRadius, 1e-6);
   }
 }
 
