@@ -70,6 +70,7 @@
 #include "cax_Body.h"
 #include "gml_Construct.h"
 #include "gml_FreeEdgeSewing.h"
+#include "gml_GapCover.h"
 
 namespace {
 template <class T>
@@ -633,6 +634,7 @@ bool RemovableTogether(TopoDS_Shape const& body, std::vector<TopoDS_Shape> const
   defeature.SetShape(body);
   for (TopoDS_Shape const& f : faces) defeature.AddFaceToRemove(f);
   defeature.SetRunParallel(false);
+  defeature.SetToFillHistory(false);
   defeature.Build();
   return defeature.IsDone() && !defeature.HasErrors() &&
          !defeature.HasWarning(STANDARD_TYPE(BOPAlgo_AlertUnableToRemoveTheFeature)) &&
@@ -833,18 +835,46 @@ public:
   }
 
   // Whether the faces can be removed together from Body(); a face with no
-  // piece there is tried on the whole body.
+  // piece there is tried on the whole body. Not asked of the kernel where
+  // no solid can remain.
   bool Removable(std::vector<gml_FaceGI*> const& faces) const {
-    std::vector<TopoDS_Shape> shapes;
-    for (gml_FaceGI const* f : faces) {
-      std::vector<TopoDS_Shape> pieces = Pieces(f);
-      if (pieces.empty()) return RemovableTogether(body_, ShapesOf(faces));
-      shapes.insert(shapes.end(), pieces.begin(), pieces.end());
-    }
-    return RemovableTogether(Body(), shapes);
+    TopoDS_Shape const* body = nullptr;
+    std::vector<TopoDS_Shape> const shapes = Shapes(faces, body);
+    return !Refused(*body, shapes) && RemovableTogether(*body, shapes);
+  }
+
+  // Whether the faces' removal from the body they are tried on is proven
+  // to leave no solid.
+  bool Refused(std::vector<gml_FaceGI*> const& faces) const {
+    TopoDS_Shape const* body = nullptr;
+    std::vector<TopoDS_Shape> const shapes = Shapes(faces, body);
+    return Refused(*body, shapes);
   }
 
 private:
+  // The faces' shapes in the body they are tried on, that body in `body`.
+  std::vector<TopoDS_Shape> Shapes(std::vector<gml_FaceGI*> const& faces, TopoDS_Shape const*& body) const {
+    std::vector<TopoDS_Shape> shapes;
+    body = &Body();
+    for (gml_FaceGI const* f : faces) {
+      std::vector<TopoDS_Shape> pieces = Pieces(f);
+      if (pieces.empty()) {
+        body = &body_;
+        return ShapesOf(faces);
+      }
+      shapes.insert(shapes.end(), pieces.begin(), pieces.end());
+    }
+    return shapes;
+  }
+
+  bool Refused(TopoDS_Shape const& body, std::vector<TopoDS_Shape> const& shapes) const {
+    std::unique_ptr<gml_GapCover>& cover = &body == &body_ ? wholeCover_ : pieceCover_;
+    if (!cover) cover = std::make_unique<gml_GapCover>(body);
+    return cover->CannotCover(shapes);
+  }
+
+  // The faces of each body tried on, made at its first trial.
+  mutable std::unique_ptr<gml_GapCover> pieceCover_, wholeCover_;
   TopoDS_Shape body_, piece_;
   std::unique_ptr<FarFeatureTrim> trim_;
   Handle(BRepTools_History) history_;
@@ -854,45 +884,59 @@ private:
 namespace {
 enum class Extension { None, Alone, Found };
 
-// The extension faces of one connected patch: each of the first 32
-// neighbours without holes with it, then all of them. With `aloneFirst`
-// the patch is tried alone first (it may need none).
-Extension ExtendPatch(gml_GeometricModel const* model, std::function<BodyFaceIndex const&()> const& index,
-                      std::vector<gml_FaceGI*> const& patch, bool aloneFirst, std::vector<gml_FaceGI*>& extra) {
-  std::unordered_set<gml_FaceGI const*> inPatch(patch.begin(), patch.end());
-  // The neighbours: faces sharing an edge with the patch, in edge order.
-  // A face with holes is left out: it goes only with whatever fills its
-  // holes, and the kernel rebuilds around every hole for each trial
-  // (minutes on a plate of a hundred holes).
-  std::vector<gml_FaceGI*> ring;
-  std::unordered_set<gml_FaceGI const*> seen;
-  for (gml_FaceGI const* f : patch)
-    for (gml_EdgeGI const* e : f->Edges())
-      for (gml_FaceGI* n : e->Faces())
-        if (!inPatch.count(n) && seen.insert(n).second && n->Loops().size() <= 1) ring.push_back(n);
-  if (ring.empty() && !aloneFirst) return Extension::None;
-  ExtensionTrialBody const body(model->Body(), index, patch, ring);
-  std::vector<gml_FaceGI*> trial(patch);
-  if (aloneFirst && body.Removable(trial)) return Extension::Alone;
-  // Single neighbours are tried for the first few only.
-  constexpr std::size_t singles = 32;
-  for (std::size_t i = 0; i < ring.size() && i < singles; ++i) {
-    trial.push_back(ring[i]);
-    if (body.Removable(trial)) {
-      extra.push_back(ring[i]);
-      return Extension::Found;
-    }
-    trial.pop_back();
+// The search for the extension faces of one connected patch: each of the
+// first 32 neighbours without holes with it, then all of them. With
+// `aloneFirst` the patch is tried alone first (it may need none).
+class PatchSearch {
+public:
+  PatchSearch(gml_GeometricModel const* model, std::function<BodyFaceIndex const&()> const& index,
+              std::vector<gml_FaceGI*> const& patch, bool aloneFirst) {
+    std::unordered_set<gml_FaceGI const*> inPatch(patch.begin(), patch.end());
+    // The neighbours: faces sharing an edge with the patch, in edge order.
+    // A face with holes is left out: it goes only with whatever fills its
+    // holes, and the kernel rebuilds around every hole for each trial
+    // (minutes on a plate of a hundred holes).
+    std::vector<gml_FaceGI*> ring;
+    std::unordered_set<gml_FaceGI const*> seen;
+    for (gml_FaceGI const* f : patch)
+      for (gml_EdgeGI const* e : f->Edges())
+        for (gml_FaceGI* n : e->Faces())
+          if (!inPatch.count(n) && seen.insert(n).second && n->Loops().size() <= 1) ring.push_back(n);
+    if (aloneFirst) trials_.push_back({});
+    // Single neighbours are tried for the first few only.
+    constexpr std::size_t singles = 32;
+    for (std::size_t i = 0; i < ring.size() && i < singles; ++i) trials_.push_back({ring[i]});
+    if (ring.size() > 1) trials_.push_back(ring);
+    if (!trials_.empty()) body_ = std::make_unique<ExtensionTrialBody>(model->Body(), index, patch, ring);
+    patch_ = patch;
   }
-  if (ring.size() > 1) {
-    trial.insert(trial.end(), ring.begin(), ring.end());
-    if (body.Removable(trial)) {
-      extra.insert(extra.end(), ring.begin(), ring.end());
-      return Extension::Found;
-    }
+
+  // Whether every trial is proven to leave no solid (or there is none).
+  bool Hopeless() const {
+    return std::all_of(trials_.begin(), trials_.end(), [&](auto const& added) { return body_->Refused(Trial(added)); });
   }
-  return Extension::None;
-}
+
+  // The trials in turn; the faces the first that succeeds adds go to `extra`.
+  Extension Run(std::vector<gml_FaceGI*>& extra) const {
+    for (std::vector<gml_FaceGI*> const& added : trials_)
+      if (body_->Removable(Trial(added))) {
+        extra.insert(extra.end(), added.begin(), added.end());
+        return added.empty() ? Extension::Alone : Extension::Found;
+      }
+    return Extension::None;
+  }
+
+private:
+  std::vector<gml_FaceGI*> Trial(std::vector<gml_FaceGI*> const& added) const {
+    std::vector<gml_FaceGI*> trial(patch_);
+    trial.insert(trial.end(), added.begin(), added.end());
+    return trial;
+  }
+
+  std::vector<gml_FaceGI*> patch_;
+  std::vector<std::vector<gml_FaceGI*>> trials_;  // the neighbours each adds
+  std::unique_ptr<ExtensionTrialBody> body_;
+};
 
 // The patch's faces in groups joined by their edges, in patch order.
 std::vector<std::vector<gml_FaceGI*>> ConnectedGroups(std::vector<gml_FaceGI*> const& patch) {
@@ -932,9 +976,16 @@ bool gml_Repair::FindExtensionFaces(gml_GeometricModel const* model, std::vector
     };
     // Patches apart from each other are searched apart, each on the piece
     // of the body round it; every one must then go, alone or extended.
+    // A patch proven hopeless without the kernel ends the search before
+    // any trial.
     std::vector<std::vector<gml_FaceGI*>> const groups = ConnectedGroups(patch);
-    for (std::vector<gml_FaceGI*> const& group : groups)
-      if (ExtendPatch(model, index, group, groups.size() > 1, extra) == Extension::None) {
+    std::vector<std::unique_ptr<PatchSearch>> searches;
+    for (std::vector<gml_FaceGI*> const& group : groups) {
+      searches.push_back(std::make_unique<PatchSearch>(model, index, group, groups.size() > 1));
+      if (searches.back()->Hopeless()) return true;
+    }
+    for (auto const& search : searches)
+      if (search->Run(extra) == Extension::None) {
         extra.clear();
         return true;
       }

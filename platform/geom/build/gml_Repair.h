@@ -38,7 +38,9 @@ public:
   // holes alone, then all of those; the first set for which the kernel can
   // remove the enlarged patch. Each trial runs on the piece of the body in
   // a box round the patch and those neighbours (their box grown by its
-  // diagonal), so its cost follows the patch's surroundings, not the body.
+  // diagonal), so its cost follows the patch's surroundings, not the body;
+  // a trial whose gap the neighbours provably cannot cover (gml_GapCover)
+  // is refused without the kernel.
   // Parts of the patch apart from each other (no edge joins them) are
   // searched apart, each tried alone first; every part must go.
   // False, nothing found, when none can (or the patch holds a virtual

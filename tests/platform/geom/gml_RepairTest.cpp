@@ -28,6 +28,7 @@
 #include "cax_Body.h"
 #include "geu_GeomDescriptor.h"
 #include "gml_Construct.h"
+#include "gml_GapCover.h"
 #include "gml_Repair.h"
 #include "tst_BossRow.h"
 #include "tst_Geometry.h"
@@ -173,6 +174,102 @@ TEST(GeometryRepair, NoExtensionFacesWhereTheNeighboursCannotMeet) {
     EXPECT_TRUE(extra.empty());
     EXPECT_TRUE(m.Body().IsSame(before));
     EXPECT_EQ(m.NumberOfFaces(), 6);
+  }
+}
+
+// Where no solid is proven to remain once the faces go, the kernel's
+// removal fails too; the proof holds back where it cannot be sure (a
+// boss's sides, which the kernel cannot take either; a bore, whose
+// neighbours grow over its holes; a boss taken whole), and there the
+// volume changes by what the removed faces bounded. Row of three bosses
+// (27 + 6 - 3 pi r^2) and the cube of side 2.
+TEST(GeometryRepair, RemovalsProvenToLeaveNoSolidFailInTheKernelToo) {
+  double const bore = M_PI * tst_BoreRadius * tst_BoreRadius;
+  struct Case {
+    char const* name;
+    bool row;
+    std::vector<gsl_Point> faces;
+    bool proven;          // no solid can remain
+    bool removed;         // by the kernel
+    double volumeChange;  // when removed
+  };
+  gsl_Point const boreAt(5.6 + tst_BoreRadius, 1.5, 0.5);
+  Case const cases[] = {
+      {"the plate's bottom", true, {{0.5, 2.5, 0}}, true, false, 0},
+      {"the bottom and a bore", true, {{0.5, 2.5, 0}, boreAt}, true, false, 0},
+      {"the bottom and a side", true, {{0.5, 2.5, 0}, {0.5, 0, 0.5}}, true, false, 0},
+      {"a cube's end", false, {{2, 1, 1}}, true, false, 0},
+      {"a cube's end and a side", false, {{2, 1, 1}, {1, 0, 1}}, true, false, 0},
+      {"a cube's four sides", false, {{0, 1, 1}, {2, 1, 1}, {1, 0, 1}, {1, 2, 1}}, true, false, 0},
+      {"a boss's sides", true, {{4, 1.5, 2}, {5, 1.5, 2}, {4.5, 1, 2}, {4.5, 2, 2}}, false, false, 0},
+      {"a bore", true, {boreAt}, false, true, bore},
+      {"a boss's sides and top", true, {{4, 1.5, 2}, {5, 1.5, 2}, {4.5, 1, 2}, {4.5, 2, 2}, {4.5, 1.5, 3}}, false, true,
+       -2},
+      {"a boss's top and a side", true, {{4.5, 1.5, 3}, {5, 1.5, 2}}, false, true, -2},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.name);
+    gml_GeometricModel m(c.row ? tst_BossRow(3) : BRepPrimAPI_MakeBox(2, 2, 2).Shape());
+    std::vector<gml_FaceGI*> faces;
+    std::vector<TopoDS_Shape> shapes;
+    for (gsl_Point const& p : c.faces) {
+      faces.push_back(gml_Cast<gml_FaceGI>(m.FindAt(gml_FaceKind, p)));
+      ASSERT_NE(faces.back(), nullptr);
+      shapes.push_back(faces.back()->Shape());
+    }
+    bool const proven = gml_GapCover(m.Body()).CannotCover(shapes);
+    EXPECT_EQ(proven, c.proven);
+    GProp_GProps before;
+    BRepGProp::VolumeProperties(m.Body(), before);
+    int const count = m.NumberOfFaces();
+    bool const removed = gml_Repair::RemoveFacesAndStitch(&m, faces);
+    EXPECT_EQ(removed, c.removed);
+    EXPECT_FALSE(proven && removed);
+    GProp_GProps after;
+    BRepGProp::VolumeProperties(m.Body(), after);
+    if (!removed) {
+      EXPECT_STREQ(cax_GetErrorString(), "The faces could not be removed");
+      EXPECT_EQ(m.NumberOfFaces(), count);
+      EXPECT_NEAR(after.Mass(), before.Mass(), 1e-9);
+      continue;
+    }
+    EXPECT_TRUE(BRepCheck_Analyzer(m.Body()).IsValid());
+    EXPECT_NEAR(after.Mass() - before.Mass(), c.volumeChange, 1e-6);
+  }
+}
+
+// Bores that go alone beside bosses that need their tops: the search
+// finds every top and nothing for the bores (a bore's neighbours each
+// grow over its hole, which no proof may refuse); with the plate's bottom
+// picked too nothing is found. Every row of 2 to 12.
+TEST(GeometryRepair, BoresGoAloneBesideBossesThatNeedTheirTops) {
+  for (int k = 2; k <= 12; ++k) {
+    SCOPED_TRACE("bosses " + std::to_string(k));
+    gml_GeometricModel m(tst_BossRow(k));
+    auto face = [&](double px, double py, double pz) {
+      return gml_Cast<gml_FaceGI>(m.FindAt(gml_FaceKind, gsl_Point(px, py, pz)));
+    };
+    std::vector<gml_FaceGI*> patch, tops;
+    for (int i = 0; i < k; ++i) {
+      double const x = 3 * i + 1.5;
+      for (gml_FaceGI* f : {face(x - 0.5, 1.5, 2), face(x + 0.5, 1.5, 2), face(x, 1, 2), face(x, 2, 2),
+                            face(x + 1.1 + tst_BoreRadius, 1.5, 0.5)}) {
+        ASSERT_NE(f, nullptr);
+        patch.push_back(f);
+      }
+      tops.push_back(face(x, 1.5, 3));
+      ASSERT_NE(tops.back(), nullptr);
+    }
+    std::vector<gml_FaceGI*> extra;
+    ASSERT_TRUE(gml_Repair::FindExtensionFaces(&m, patch, extra));
+    std::sort(extra.begin(), extra.end());
+    std::sort(tops.begin(), tops.end());
+    EXPECT_EQ(extra, tops);
+    patch.push_back(face(1.5, 2.5, 0));
+    ASSERT_NE(patch.back(), nullptr);
+    EXPECT_FALSE(gml_Repair::FindExtensionFaces(&m, patch, extra));
+    EXPECT_TRUE(extra.empty());
+    EXPECT_EQ(m.NumberOfFaces(), 6 + 6 * k);
   }
 }
 
