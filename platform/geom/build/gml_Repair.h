@@ -39,8 +39,8 @@ public:
   // remove the enlarged patch. Each trial runs on the piece of the body in
   // a box round the patch and those neighbours (their box grown by its
   // diagonal), so its cost follows the patch's surroundings, not the body;
-  // a trial whose gap the neighbours provably cannot cover (gml_GapCover)
-  // is refused without the kernel.
+  // a trial proven to leave no solid (gml_GapCover) is refused without the
+  // kernel, and a part whose every trial is so refused ends the search.
   // Parts of the patch apart from each other (no edge joins them) are
   // searched apart, each tried alone first; every part must go.
   // False, nothing found, when none can (or the patch holds a virtual
