@@ -54,6 +54,12 @@ constexpr double kLiftedHeight = 0.6;
 // A quadrilateral's corner at a vertex between two boundary sides may be
 // at most about 160 degrees (the cosine of 20 degrees).
 constexpr double kFlatBoundaryCosine = 0.94;
+// A poor quadrilateral is cut again with its neighbours where the worst
+// of the cells replaced gets better by at least this; only under
+// kRecutAboutMiddle (a corner under about 19 degrees or over 161) may the
+// cut make a node, one element more.
+constexpr double kRecutGain = 0.05;
+constexpr double kRecutAboutMiddle = 0.21;
 // The most slots (a triangle one, a quadrilateral two) round a boundary
 // triangle's apex that dropping the apex re-cuts.
 constexpr int kDroppedRing = 10;
@@ -832,6 +838,11 @@ bool tri_QMorphMesher::QMorph(bool allQuadrilaterals) {
       for (int k = 0; k < 4 && CellQuality(e) < kPoorCorner; ++k)
         OpenPairAt(q[k], q[(k + 3) % 4], q[(k + 1) % 4], q[(k + 2) % 4]);
     }
+    // One still poor, as where two quadrilaterals split a few-chord hole
+    // node's corner unevenly (one corner over 150 degrees that no free
+    // node opens), is cut again with its neighbours.
+    for (int e = 0; e < ElemArrayLength(); ++e)
+      if (ElemLive(e) && Partner(e) > e && CellQuality(e) < kPoorCorner) RecutWithNeighbour(e);
     // A free node nearer a neighbour than kShortSide sizes (a passage's
     // new node beside the boundary) moves away from it where the shapes
     // round it stay fair.
@@ -1032,7 +1043,7 @@ double tri_QMorphMesher::SplitHexagon(std::vector<int> const& six, std::function
 }
 
 double tri_QMorphMesher::SplitPolygon(std::vector<int> const& ring, std::function<bool(int)> const& inside,
-                                      std::vector<std::array<int, 4>>& quads, int& middle) {
+                                      std::vector<std::array<int, 4>>& quads, int& middle, bool aboutMiddle) {
   int const n = int(ring.size());
   quads.clear();
   middle = -1;
@@ -1074,31 +1085,33 @@ double tri_QMorphMesher::SplitPolygon(std::vector<int> const& ring, std::functio
   double shape = std::max(best[std::size_t(n - 1)], 0.0);
   // Or quadrilaterals about a new node in the middle, every other ring
   // node a spoke's end.
-  btr_Vec sum{0.0, 0.0, 0.0};
-  for (int r : ring) sum = btr_Add(sum, Coord(r));
-  btr_Vec const place = btr_Scale(sum, 1.0 / n);
-  int const g = AddNode(btr_NativeNode(place, Node(ring[0]).U(), Node(ring[0]).V(), btr_PT_Face, Face()));
-  PlaceNode(g, place);
-  SetElemSize(g, ElemSize(ring[0]));
   int spokes = -1;
-  for (int first = 0; first < 2; ++first) {
-    std::vector<std::array<int, 3>> made;
-    double worst = 1.0;
-    for (int k = first; k < n + first && worst > shape; k += 2)
-      worst = std::min(worst, ConvexShape({ring[std::size_t(k % n)], ring[std::size_t((k + 1) % n)],
-                                           ring[std::size_t((k + 2) % n)], g},
-                                          made));
-    if (worst > shape && FreshSides(made, inside)) {
-      shape = worst;
-      spokes = first;
+  if (aboutMiddle) {
+    btr_Vec sum{0.0, 0.0, 0.0};
+    for (int r : ring) sum = btr_Add(sum, Coord(r));
+    btr_Vec const place = btr_Scale(sum, 1.0 / n);
+    int const g = AddNode(btr_NativeNode(place, Node(ring[0]).U(), Node(ring[0]).V(), btr_PT_Face, Face()));
+    PlaceNode(g, place);
+    SetElemSize(g, ElemSize(ring[0]));
+    for (int first = 0; first < 2; ++first) {
+      std::vector<std::array<int, 3>> made;
+      double worst = 1.0;
+      for (int k = first; k < n + first && worst > shape; k += 2)
+        worst = std::min(worst, ConvexShape({ring[std::size_t(k % n)], ring[std::size_t((k + 1) % n)],
+                                             ring[std::size_t((k + 2) % n)], g},
+                                            made));
+      if (worst > shape && FreshSides(made, inside)) {
+        shape = worst;
+        spokes = first;
+      }
     }
+    middle = spokes >= 0 ? g : -1;
+    if (middle < 0) DeleteNode(g);
   }
-  middle = spokes >= 0 ? g : -1;
-  if (middle < 0) DeleteNode(g);
   if (!(shape > 0.0)) return 0.0;
   if (middle >= 0) {
     for (int k = spokes; k < n + spokes; k += 2)
-      quads.push_back({ring[std::size_t(k % n)], ring[std::size_t((k + 1) % n)], ring[std::size_t((k + 2) % n)], g});
+      quads.push_back({ring[std::size_t(k % n)], ring[std::size_t((k + 1) % n)], ring[std::size_t((k + 2) % n)], middle});
     return shape;
   }
   std::vector<std::pair<int, int>> open{{0, n - 1}};
@@ -1779,6 +1792,96 @@ bool tri_QMorphMesher::SplitStrip(std::vector<int> const& path) {
     for (int n : made) DeleteNode(n);
     return false;
   }
+  return true;
+}
+
+bool tri_QMorphMesher::RecutWithNeighbour(int e) {
+  std::vector<int> const poly = PolygonOf(e);
+  if (poly.size() != 4) return false;
+  double const own = CellQuality(e);
+  double best = 0.0;
+  int other = -1, middle = -1;
+  std::vector<std::array<int, 4>> quads;
+  for (std::size_t k = 0; k < 4; ++k) {
+    int const a = poly[k], b = poly[(k + 1) % 4];
+    if (ClosedSide(a, b)) continue;
+    int ab = -1, g = -1;
+    ElementsFromNodes(a, b, ab, g);
+    if (g < 0 || Partner(g) < 0 || CellOf(g) == CellOf(e)) continue;
+    int const cell = CellOf(g);
+    std::vector<int> const six = JoinPolygons(poly, PolygonOf(cell));
+    if (six.size() != 6) continue;
+    auto inside = [&](int s) { return CellOf(s) == CellOf(e) || CellOf(s) == cell; };
+    std::vector<std::array<int, 4>> split;
+    int made = -1;
+    double const now = std::min(own, CellQuality(cell));
+    double const worst = now < kRecutAboutMiddle ? SplitHexagon(six, inside, split, made)
+                                                 : SplitPolygon(six, inside, split, made, false);
+    if (worst > std::max(best, now + kRecutGain)) {
+      if (middle >= 0) DeleteNode(middle);
+      best = worst;
+      other = cell;
+      middle = made;
+      quads = split;
+    } else if (made >= 0) {
+      DeleteNode(made);
+    }
+  }
+  // Or a free node of it dropped, the ring of the quadrilaterals round it
+  // cut into one fewer across its diagonals.
+  int dropped = -1;
+  std::vector<int> droppedCells;
+  std::vector<int> fan;
+  for (int n : poly) {
+    if (!MovableFaceNode(n, fan)) continue;
+    std::vector<int> old;
+    bool quadsOnly = true;
+    for (int g : fan) {
+      quadsOnly = quadsOnly && Partner(g) >= 0;
+      if (std::find(old.begin(), old.end(), g) == old.end()) {
+        old.push_back(g);
+        if (Partner(g) >= 0) old.push_back(Partner(g));
+      }
+    }
+    int const ringSize = int(old.size());
+    if (!quadsOnly || ringSize < 6 || ringSize > kDroppedRing) continue;
+    std::unordered_map<int, int> next;
+    double now = 1.0;
+    for (std::size_t i = 0; i < old.size(); i += 2) {
+      int nodes[4];
+      int const corners = ElemConnect(old[i], nodes);
+      now = std::min(now, CellQuality(old[i]));
+      for (int j = 0; j < corners; ++j)
+        if (nodes[j] != n && nodes[(j + 1) % corners] != n) next[nodes[j]] = nodes[(j + 1) % corners];
+    }
+    std::vector<int> ring{next.begin()->first};
+    while (int(ring.size()) <= ringSize && next.count(ring.back()) && next[ring.back()] != ring.front())
+      ring.push_back(next[ring.back()]);
+    if (int(next.size()) != ringSize || int(ring.size()) != ringSize) continue;
+    auto inside = [&](int g) { return std::find(old.begin(), old.end(), g) != old.end(); };
+    std::vector<std::array<int, 4>> split;
+    int made = -1;
+    double const worst = SplitPolygon(ring, inside, split, made, false);
+    // A cut that leaves one element fewer goes before one that makes a node.
+    if (worst > now + kRecutGain && (middle >= 0 || worst > best)) {
+      if (middle >= 0) DeleteNode(middle);
+      middle = -1;
+      best = worst;
+      other = -1;
+      dropped = n;
+      droppedCells = old;
+      quads = split;
+    }
+  }
+  if (other < 0 && dropped < 0) return false;
+  std::vector<std::array<int, 3>> triangles;
+  for (auto const& q : quads) SplitQuad(q, triangles);
+  std::vector<int> const old = dropped >= 0 ? droppedCells : std::vector<int>{e, Partner(e), other, Partner(other)};
+  if (ReplaceCells(old, triangles, 0).empty()) {
+    if (middle >= 0) DeleteNode(middle);
+    return false;
+  }
+  if (dropped >= 0) DeleteNode(dropped);
   return true;
 }
 

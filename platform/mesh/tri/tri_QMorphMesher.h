@@ -156,10 +156,11 @@ private:
                       std::vector<std::array<int, 4>>& quads, int& middle);
   // The best split of the polygon (counter-clockwise, an even count of
   // nodes) into convex quadrilaterals, across its diagonals or about a new
-  // node in its middle, whose sides FreshSides allows: its worst shape (0:
-  // none), the quadrilaterals, and the node made (-1: none).
+  // node in its middle (with aboutMiddle), whose sides FreshSides allows:
+  // its worst shape (0: none), the quadrilaterals, and the node made (-1:
+  // none).
   double SplitPolygon(std::vector<int> const& ring, std::function<bool(int)> const& inside,
-                      std::vector<std::array<int, 4>>& quads, int& middle);
+                      std::vector<std::array<int, 4>>& quads, int& middle, bool aboutMiddle = true);
   // Whether every side that two of the triangles share is new to the mesh
   // or lies among the elements `inside` answers true for (no side made
   // twice between two nodes).
@@ -186,6 +187,14 @@ private:
   // from it, to the place with the longest shortest side at n where every
   // shape round n stays above 0.5 or gets no worse; false when it stays.
   bool LengthenAt(int n);
+  // Quadrilateral e (its lower slot) cut again with its neighbours where
+  // the worst of the cells replaced gets better by kRecutGain: with the
+  // quadrilateral across an inner side, as the hexagon they make (two
+  // across a diagonal, or, where one of them is very poor, three about a
+  // new node), or a free node of it dropped and the ring of the
+  // quadrilaterals round that node cut into one fewer across its
+  // diagonals, which goes first; false when nothing changed.
+  bool RecutWithNeighbour(int e);
   // The shortest side ending at node n or m of the cells.
   double ShortestSideAt(std::vector<int> const& cells, int n, int m) const;
   // The worst shape of the cells, -10 where a triangle of them turns over.

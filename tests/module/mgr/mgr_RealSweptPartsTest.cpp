@@ -585,7 +585,11 @@ INSTANTIATE_TEST_SUITE_P(Read, RealGeneralSweep, ::testing::Values(0, 5, 10, 20,
 // corners stayed; mal_tige's 0.26 where only corners under 13 or over
 // 167 degrees were opened). The thin plate's hole at a tenth: a hole
 // node's one inner side left a corner of 155 degrees, under the 157.5
-// from which corners were opened (0.43).
+// from which corners were opened (0.43). Where two quadrilaterals split a
+// few-chord hole node's corner unevenly, one corner near flat or closed
+// that no free node opens, the poor one is cut again with its neighbours:
+// the bolted flange at a tenth and the rod at a fifth held 0.31 and 0.16
+// (the U's and the T's sources at a twentieth 0.49 and 0.49).
 struct CoarseCorners {
   Case c;
   int divisor;
@@ -603,7 +607,10 @@ TEST_P(RealSweptPartCorners, OpenPoorCornersAtCoarseSeeds) {
 INSTANTIATE_TEST_SUITE_P(
     Coarse, RealSweptPartCorners,
     ::testing::Values(CoarseCorners{Case{"MalTige", MalTige, 8, 0, 0, false}, 10, 0.27},
-                      CoarseCorners{Case{"BoltedFlangeInTwo", BoltedFlangeInTwo, 13, 0, 0, false, 2, true}, 10, 0.2},
+                      CoarseCorners{Case{"BoltedFlangeInTwo", BoltedFlangeInTwo, 13, 0, 0, false, 2, true}, 10, 0.4},
+                      CoarseCorners{Case{"DrilledRod", DrilledRod, 8, 0, 0, false, 1, false, 0.06, 0.15}, 5, 0.3},
+                      CoarseCorners{Case{"HoledU", HoledU, 13, 0, 0, false, 1, false, 0.06, 0.35}, 20, 0.52},
+                      CoarseCorners{Case{"HoledT", HoledT, 13, 0, 0, false, 1, true, 0.06, 0.36}, 20, 0.51},
                       CoarseCorners{Case{"ThinHoledPlate", ThinHoledPlate, 7, 0, 0, false}, 10, 0.58}),
     [](auto const& info) { return std::string(info.param.c.name) + "_" + std::to_string(info.param.divisor); });
 

@@ -554,3 +554,62 @@ TEST(QuadMorph, AMappedPatternWithEqualOppositeSeedsGivesTheStructuredMesh) {
 }
 
 }  // namespace
+
+namespace {
+// The least sine of a quadrilateral corner of the mesh (1 for squares,
+// below 0 where one turns against the face's normal +z).
+double LeastCornerSine(msh_Mesh const& mesh) {
+  bme_ElementData const& ed = mesh.ConstGetElementData();
+  bme_NodeData const& nd = mesh.ConstGetNodeData();
+  auto at = [&](int n) {
+    double const* c = nd.Coords(n);
+    return gp_Pnt(c[0], c[1], c[2]);
+  };
+  double least = 1.0;
+  for (int e = 0; e < ed.NumElements(); ++e) {
+    int const* q = ed.Connectivity(e);
+    for (int k = 0; k < 4; ++k) {
+      gp_Vec const before(at(q[k]), at(q[(k + 3) % 4])), after(at(q[k]), at(q[(k + 1) % 4]));
+      least = std::min(least, after.Crossed(before).Z() / (before.Magnitude() * after.Magnitude()));
+    }
+  }
+  return least;
+}
+}  // namespace
+
+// A plate 4 x 3 with a hole of radius 0.5 off its middle, the hole seeded
+// with 6, 8 and 10 chords and the plate's sides with every count from 2 to
+// 12: two quadrilaterals at a hole node split its corner of 216 to 240
+// degrees, and where the split was uneven one kept a corner near flat or
+// closed that no free node opened (a corner sine of 0.086 at 8 chords, 10
+// along and 2 across; 17 of the 363 meshes under 0.3). Cut again with its
+// neighbours, no mesh keeps a corner sine under 0.125 and no more than 8
+// stay under 0.3.
+TEST(QuadMorph, PoorCornersAtAFewChordHoleAreCutAgain) {
+  int poor = 0, meshes = 0;
+  for (int chords : {6, 8, 10})
+    for (int along = 2; along <= 12; ++along)
+      for (int across = 2; across <= 12; ++across) {
+        BRepBuilderAPI_MakeFace plate(gp_Pln(), 0.0, 4.0, 0.0, 3.0);
+        gp_Circ const circle(gp_Ax2(gp_Pnt(1.3, 1.4, 0.0), gp_Dir(0, 0, -1)), 0.5);
+        plate.Add(BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(circle).Edge()).Wire());
+        ASSERT_TRUE(plate.IsDone());
+        gml_GeometricModel model(plate.Face());
+        gml_FaceGI* face = model.GetFace(1);
+        for (gml_EdgeGI* e : face->Edges())
+          dns_SetDensity(e)->SetNumElements(e->CurveKind() == gml_CircleCurve ? chords : e->Length() > 3.5 ? along : across);
+        SetTopology(face, 4);
+        mms_MRQuadMorph region(face, true);
+        std::unique_ptr<msh_Mesh> mesh(region.GenerateMesh());
+        std::string const counts = std::to_string(chords) + " chords, " + std::to_string(along) + " along, " +
+                                   std::to_string(across) + " across";
+        ASSERT_NE(mesh, nullptr) << counts;
+        ExpectValidQuadMesh(*mesh, face);
+        double const least = LeastCornerSine(*mesh);
+        EXPECT_GT(least, 0.125) << counts;
+        poor += least < 0.3;
+        ++meshes;
+      }
+  EXPECT_EQ(meshes, 363);
+  EXPECT_LE(poor, 8);
+}
