@@ -1398,18 +1398,9 @@ tri_QMorphMesher::Passage tri_QMorphMesher::PassDropped(int& start, bool floored
     int const ringSize = int(old.size());
     bool const joins = triangles % 2 == 0;
     if (ringSize < 3 || ringSize > kDroppedRing) continue;
-    std::unordered_map<int, int> next;
-    for (int c : cells) {
-      int nodes[4];
-      int const corners = ElemConnect(c, nodes);
-      for (int j = 0; j < corners; ++j)
-        if (nodes[j] != apex && nodes[(j + 1) % corners] != apex) next[nodes[j]] = nodes[(j + 1) % corners];
-    }
-    std::vector<int> ring{next.begin()->first};
-    while (int(ring.size()) <= ringSize && next.count(ring.back()) && next[ring.back()] != ring.front())
-      ring.push_back(next[ring.back()]);
+    std::vector<int> const ring = RingRound(apex, cells, ringSize);
     int const n = int(ring.size());
-    if (int(next.size()) != ringSize || n != ringSize) continue;
+    if (n != ringSize) continue;
     auto inside = [&](int e) { return std::find(old.begin(), old.end(), e) != old.end(); };
     double best = 0.0;
     int middle = -1;
@@ -1795,6 +1786,22 @@ bool tri_QMorphMesher::SplitStrip(std::vector<int> const& path) {
   return true;
 }
 
+std::vector<int> tri_QMorphMesher::RingRound(int apex, std::vector<int> const& cells, int size) const {
+  std::unordered_map<int, int> next;
+  for (int c : cells) {
+    int nodes[4];
+    int const corners = ElemConnect(c, nodes);
+    for (int j = 0; j < corners; ++j)
+      if (nodes[j] != apex && nodes[(j + 1) % corners] != apex) next[nodes[j]] = nodes[(j + 1) % corners];
+  }
+  if (next.empty()) return {};
+  std::vector<int> ring{next.begin()->first};
+  while (int(ring.size()) <= size && next.count(ring.back()) && next[ring.back()] != ring.front())
+    ring.push_back(next[ring.back()]);
+  if (int(next.size()) != size || int(ring.size()) != size) return {};
+  return ring;
+}
+
 bool tri_QMorphMesher::RecutWithNeighbour(int e) {
   std::vector<int> const poly = PolygonOf(e);
   if (poly.size() != 4) return false;
@@ -1845,19 +1852,14 @@ bool tri_QMorphMesher::RecutWithNeighbour(int e) {
     }
     int const ringSize = int(old.size());
     if (!quadsOnly || ringSize < 6 || ringSize > kDroppedRing) continue;
-    std::unordered_map<int, int> next;
+    std::vector<int> cells;
     double now = 1.0;
     for (std::size_t i = 0; i < old.size(); i += 2) {
-      int nodes[4];
-      int const corners = ElemConnect(old[i], nodes);
+      cells.push_back(old[i]);
       now = std::min(now, CellQuality(old[i]));
-      for (int j = 0; j < corners; ++j)
-        if (nodes[j] != n && nodes[(j + 1) % corners] != n) next[nodes[j]] = nodes[(j + 1) % corners];
     }
-    std::vector<int> ring{next.begin()->first};
-    while (int(ring.size()) <= ringSize && next.count(ring.back()) && next[ring.back()] != ring.front())
-      ring.push_back(next[ring.back()]);
-    if (int(next.size()) != ringSize || int(ring.size()) != ringSize) continue;
+    std::vector<int> const ring = RingRound(n, cells, ringSize);
+    if (int(ring.size()) != ringSize) continue;
     auto inside = [&](int g) { return std::find(old.begin(), old.end(), g) != old.end(); };
     std::vector<std::array<int, 4>> split;
     int made = -1;

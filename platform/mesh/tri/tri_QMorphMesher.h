@@ -195,6 +195,10 @@ private:
   // quadrilaterals round that node cut into one fewer across its
   // diagonals, which goes first; false when nothing changed.
   bool RecutWithNeighbour(int e);
+  // The ring of the cells (one slot each) round node apex: their sides
+  // away from it, counter-clockwise; empty unless it closes with `size`
+  // nodes.
+  std::vector<int> RingRound(int apex, std::vector<int> const& cells, int size) const;
   // The shortest side ending at node n or m of the cells.
   double ShortestSideAt(std::vector<int> const& cells, int n, int m) const;
   // The worst shape of the cells, -10 where a triangle of them turns over.
