@@ -216,24 +216,13 @@ int tet_ShapeRaiser::Raise(std::vector<double>& nodes, std::vector<std::array<in
           if (m != n) step += Distance(p, at(m));
         step *= 0.1 / 3.0;
         double const finest = 1e-3 * step;
-        for (int tries = 0; !searched && tries < kSearchSteps && step > finest && best < below_; ++tries) {
-          double const here[3] = {p[0], p[1], p[2]};
-          double found = best, towards[3] = {here[0], here[1], here[2]};
-          for (auto const& d : kSearchDirections) {
-            for (int k = 0; k < 3; ++k) p[k] = here[k] + step * d[k];
-            if (above(n, found + 1e-12)) {
-              found = around(n, nullptr);
-              std::copy(p, p + 3, towards);
-            }
-          }
-          std::copy(towards, towards + 3, p);
-          if (found > best) {
-            best = found;
-            std::copy(p, p + 3, to);
-          } else {
-            step *= 0.5;
-          }
-        }
+        if (!searched)
+          best = Search(to, best, step, finest, below_, kSearchSteps, [&](double const* x, double floor, double& v) {
+            std::copy(x, x + 3, p);
+            if (!above(n, floor + 1e-12)) return false;
+            v = around(n, nullptr);
+            return true;
+          });
         std::copy(to, to + 3, p);
         if (to[0] != from[0] || to[1] != from[1] || to[2] != from[2]) movedAt[std::size_t(n - fixed)] = ++clock;
         if (best > before) ++moved;

@@ -11,6 +11,7 @@
 // volumes. Nodes below `fixed` (the boundary's)
 // never move. The work is bounded by the tetrahedra below the bound: the
 // rest of the fill is only read once, to find who uses each node.
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -41,8 +42,46 @@ public:
   // along none of the axes), each of unit length.
   static double const kSearchDirections[14][3];
 
+  // Steps a node's place `at` (x, y, z), whose measure is `value`, along
+  // kSearchDirections by `step`, to the try that measures highest, halving
+  // the step where none measures above `value`, for `steps` steps at most,
+  // until the step is no more than `finest` or `value` reaches `enough`.
+  // `measure(x, floor, v)` answers whether the place x measures above
+  // `floor` (then setting v to its measure); it may refuse early a try
+  // that cannot. Answers the best measure, `at` left at its place.
+  template <class Measure>
+  static double Search(double* at, double value, double step, double finest, double enough, int steps,
+                       Measure const& measure);
+
 private:
   double below_;
   int passes_;
   bool search_;
 };
+
+template <class Measure>
+double tet_ShapeRaiser::Search(double* at, double value, double step, double finest, double enough, int steps,
+                               Measure const& measure) {
+  // The search steps on from the best try even where its measure, found
+  // with roots, came out no higher than `value`; `at` keeps the best place.
+  double here[3] = {at[0], at[1], at[2]};
+  for (int s = 0; s < steps && step > finest && value < enough; ++s) {
+    double found = value, towards[3] = {here[0], here[1], here[2]};
+    for (auto const& d : kSearchDirections) {
+      double const x[3] = {here[0] + step * d[0], here[1] + step * d[1], here[2] + step * d[2]};
+      double v = found;
+      if (measure(x, found, v)) {
+        found = v;
+        std::copy(x, x + 3, towards);
+      }
+    }
+    std::copy(towards, towards + 3, here);
+    if (found > value) {
+      value = found;
+      std::copy(here, here + 3, at);
+    } else {
+      step *= 0.5;
+    }
+  }
+  return value;
+}

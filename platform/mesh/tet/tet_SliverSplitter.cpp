@@ -154,26 +154,11 @@ private:
     double value = least(at, -1.0);
     double step = 0.25 * std::sqrt((pb[0] - pa[0]) * (pb[0] - pa[0]) + (pb[1] - pa[1]) * (pb[1] - pa[1]) +
                                    (pb[2] - pa[2]) * (pb[2] - pa[2]));
-    double const finest = 4e-3 * step;
-    for (int s = 0; s < kSteps && step > finest; ++s) {
-      double bestTry[3];
-      double bestValue = value;
-      for (auto const& d : tet_ShapeRaiser::kSearchDirections) {
-        double const x[3] = {at[0] + step * d[0], at[1] + step * d[1], at[2] + step * d[2]};
-        double const v = least(x, bestValue);
-        if (v > bestValue) {
-          bestValue = v;
-          std::copy(x, x + 3, bestTry);
-        }
-      }
-      if (bestValue > value) {
-        value = bestValue;
-        std::copy(bestTry, bestTry + 3, at);
-      } else {
-        step *= 0.5;
-      }
-    }
-    return value;
+    return tet_ShapeRaiser::Search(at, value, step, 4e-3 * step, 2.0, kSteps,
+                                   [&](double const* x, double floor, double& v) {
+                                     v = least(x, floor);
+                                     return v > floor;
+                                   });
   }
 
   std::vector<double>& nodes_;
