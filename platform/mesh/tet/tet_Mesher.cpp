@@ -30,6 +30,13 @@ namespace {
 // 0.612 whole).
 int const kMostSlabs = 8;
 
+// The bounds below which Raise splits and flips the kept fill's
+// tetrahedra at last, moves inner nodes and flips before, and splits
+// caps whose corners are all fixed.
+double const kLocalBound = 0.3;
+double const kRaiseBound = 0.2;
+double const kCapBound = 0.1;
+
 // The sorted node triple of a triangle as one key.
 struct TripleKey {
   unsigned long long hi;
@@ -113,13 +120,33 @@ void OrientPositively(std::vector<double> const& nodes, std::vector<std::array<i
 }  // namespace
 
 void tet_Mesher::Raise(std::vector<double>& nodes, std::vector<std::array<int, 4>>& tets, int fixed,
-                       std::vector<std::array<int, 3>> const& kept, bool search) {
+                       std::vector<std::array<int, 3>> const& kept, bool search, bool split) {
   OrientPositively(nodes, tets);
-  tet_SliverFlipper flipper(0.2, 3);
+  // Caps of fixed nodes under kCapBound are split in every raise, so that
+  // fills are compared with them mended.
+  tet_SliverFlipper flipper(kRaiseBound, 3);
   flipper.Flip(nodes, tets, kept);
-  tet_SliverSplitter().Split(nodes, tets, fixed, kept);
-  tet_ShapeRaiser(0.2, 3, search).Raise(nodes, tets, fixed);
+  tet_SliverSplitter::Options caps;
+  caps.below = kCapBound;
+  tet_SliverSplitter(caps).Split(nodes, tets, fixed, kept);
+  tet_ShapeRaiser(kRaiseBound, 3, search).Raise(nodes, tets, fixed);
   flipper.Flip(nodes, tets, kept);
+  if (!split) return;
+  // The kept fill's tetrahedra still under kLocalBound are split, moved
+  // and flipped up to that bound: the slivers whose corners all lie on the
+  // boundary sit there (a box with a hole at a tenth of its diagonal: 0.206
+  // without, 0.209 with one pass of those flips, 0.218 with three). The
+  // fills compared and the moves stay at kRaiseBound: flips at 0.3 before
+  // the split took a helical sweep of 45,000 tetrahedra 41 ms against 1 ms.
+  utl_TraceSpan splitting("tet split");
+  tet_SliverSplitter::Options poor;
+  poor.below = kLocalBound;
+  poor.fixedOnly = false;
+  poor.search = search;
+  if (tet_SliverSplitter(poor).Split(nodes, tets, fixed, kept) > 0) {
+    tet_ShapeRaiser(kRaiseBound, 3, search).Raise(nodes, tets, fixed);
+    tet_SliverFlipper(kLocalBound, 3).Flip(nodes, tets, kept);
+  }
 }
 
 bool tet_Mesher::MeshFromBoundary(msh_Mesh const& boundary, bool optimize) {
@@ -253,7 +280,7 @@ bool tet_Mesher::MeshFromBoundary(std::vector<double> xyz, std::vector<std::arra
       Raise(n, t, fixed, {});
     });
   } else if (optimize) {
-    Raise(nodes_, tets_, count, Inside());
+    Raise(nodes_, tets_, count, Inside(), true, true);
   } else {
     OrientPositively(nodes_, tets_);
   }

@@ -101,9 +101,12 @@ protected:
   // tet_SliverFlipper), those with every node fixed split by a node inside
   // (see tet_SliverSplitter), their inner nodes (those from `fixed` on) moved
   // (with `search`, to where their tetrahedra balance: see
-  // tet_ShapeRaiser), and flipped again.
+  // tet_ShapeRaiser), and flipped again; with `split` (the kept fill), an
+  // inner edge of each still below a higher bound is then split at a new
+  // node where that raises it (nodes appended), and the fill is moved and
+  // flipped up to that bound once more.
   static void Raise(std::vector<double>& nodes, std::vector<std::array<int, 4>>& tets, int fixed,
-                    std::vector<std::array<int, 3>> const& kept, bool search = true);
+                    std::vector<std::array<int, 3>> const& kept, bool search = true, bool split = false);
   // Wall time a mesher beneath is given for a boundary of this many
   // triangles before it is stopped.
   static double TimeLimit(std::size_t triangles);

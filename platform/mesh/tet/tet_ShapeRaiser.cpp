@@ -79,6 +79,18 @@ bool tet_ShapeRaiser::Above(double const* a, double const* b, double const* c, d
   return ShapeAbove(a, b, c, d, floor);
 }
 
+bool tet_ShapeRaiser::AboveShape(double const* a, double const* b, double const* c, double const* d, double floor,
+                                 double& shape) {
+  double const det = Determinant(a, b, c, d);
+  if (!(det > 0.0)) return false;
+  double const ab = Squared(a, b), ac = Squared(a, c), ad = Squared(a, d), bc = Squared(b, c), bd = Squared(b, d),
+               cd = Squared(c, d);
+  double const most = std::max({ab * ac * ad, ab * bc * bd, ac * bc * cd, ad * bd * cd});
+  if (!(2.0 * det * det > floor * floor * most)) return false;
+  shape = std::sqrt(2.0 / most) * det;
+  return true;
+}
+
 int tet_ShapeRaiser::Raise(std::vector<double>& nodes, std::vector<std::array<int, 4>> const& tets, int fixed) const {
   int const count = int(nodes.size() / 3);
   if (fixed >= count || tets.empty()) return 0;

@@ -36,6 +36,10 @@ public:
   static bool Beyond(double const* a, double const* b, double const* c, double const* d, double floor);
   // Whether Shape itself exceeds `floor` (>= 0), up to rounding.
   static bool Above(double const* a, double const* b, double const* c, double const* d, double floor);
+  // Whether Shape exceeds `floor` (>= 0), as Above, setting `shape` to it
+  // where it does (from the same determinant, with one root).
+  static bool AboveShape(double const* a, double const* b, double const* c, double const* d, double floor,
+                         double& shape);
 
   // The directions a search for a node's place steps along: the axes
   // and the diagonals (a ridge where two tetrahedra's shapes meet runs

@@ -201,8 +201,9 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
     measuring.End();
     if (i == kDelaunay && small && !forced && !hxtFirst && Stalling(f)) hxtLeftOut = true;
     // The fills are compared raised (their inner nodes moved, to the fixed
-    // tries only: the search is the kept fill's, and their slivers on the
-    // boundary's nodes split), as the kept one is: a fill whose slivers
+    // tries only: the search and the splits of other tetrahedra are the
+    // kept fill's, and their slivers on the boundary's nodes split), as
+    // the kept one is: a fill whose slivers
     // have inner nodes or a cap on the boundary rises further than one
     // whose slivers do not. Whether HXT's fill is read is judged by
     // Delaunay's as it came, whether the next meshers fill by the fills

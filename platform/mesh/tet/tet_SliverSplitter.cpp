@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -16,12 +17,19 @@ using Tet = std::array<int, 4>;
 // The most steps of the search for the new node's place (along
 // tet_ShapeRaiser::kSearchDirections).
 int const kSteps = 40;
+// The most tetrahedra round an edge that is split.
+std::size_t const kMostRing = 12;
 
 std::uint64_t TriangleKey(int a, int b, int c) {
   if (a > b) std::swap(a, b);
   if (b > c) std::swap(b, c);
   if (a > b) std::swap(a, b);
   return (std::uint64_t(std::uint32_t(a)) << 42) ^ (std::uint64_t(std::uint32_t(b)) << 21) ^ std::uint64_t(std::uint32_t(c));
+}
+
+double Squared(double const* p, double const* q) {
+  double const x = q[0] - p[0], y = q[1] - p[1], z = q[2] - p[2];
+  return x * x + y * y + z * z;
 }
 
 // The fill's tetrahedra on each node (the original ones in one array, the
@@ -44,40 +52,30 @@ public:
   bool Gone(std::size_t t) const { return gone_[t] != 0; }
   double Shape(Tet const& t) const { return tet_ShapeRaiser::Shape(At(t[0]), At(t[1]), At(t[2]), At(t[3])); }
 
-  // Splits the best inner edge of tetrahedron t, if any split raises the
-  // least shape round it.
-  bool Mend(int t) {
+  // Splits the best inner edge of tetrahedron t where the tetrahedra made
+  // all measure above it, its node's search stopping at `enough`.
+  bool Mend(int t, bool search, double enough) {
     Tet const sliver = tets_[std::size_t(t)];
     double const own = Shape(sliver);
-    double best = own;
-    std::vector<int> bestRing;
-    double bestAt[3] = {0, 0, 0};
-    int bestA = -1, bestB = -1;
+    std::unique_ptr<Node> best;
     for (int i = 0; i < 4; ++i)
       for (int j = i + 1; j < 4; ++j) {
         int const a = sliver[std::size_t(i)], b = sliver[std::size_t(j)];
         std::vector<int> ring;
         if (!InnerRing(a, b, ring)) continue;
-        double old = own;
-        for (int u : ring) old = std::min(old, Shape(tets_[std::size_t(u)]));
-        double at[3];
-        double const least = Place(a, b, ring, at);
-        if (least > old && least > best) {
-          best = least;
-          bestRing = std::move(ring);
-          std::copy(at, at + 3, bestAt);
-          bestA = a;
-          bestB = b;
-        }
+        auto node = std::make_unique<Node>(*this, a, b, std::move(ring));
+        if (!best || node->value > best->value) best = std::move(node);
       }
-    if (bestA < 0) return false;
+    if (!best) return false;
+    if (search) best->Search(enough);
+    if (!(best->value > own)) return false;
     int const p = int(nodes_.size() / 3);
-    nodes_.insert(nodes_.end(), bestAt, bestAt + 3);
-    for (int u : bestRing) {
+    nodes_.insert(nodes_.end(), best->at, best->at + 3);
+    for (int u : best->ring) {
       gone_[std::size_t(u)] = 1;
       Tet const q = tets_[std::size_t(u)];
-      Append(With(q, bestA, p));
-      Append(With(q, bestB, p));
+      Append(With(q, best->a, p));
+      Append(With(q, best->b, p));
     }
     return true;
   }
@@ -112,54 +110,141 @@ private:
       Tet const& q = tets_[std::size_t(u)];
       if (std::find(q.begin(), q.end(), b) != q.end()) ring.push_back(u);
     });
-    if (ring.size() < 3) return false;
-    std::unordered_map<int, int> sides;
+    if (ring.size() < 3 || ring.size() > kMostRing) return false;
+    std::vector<int> sides;
+    sides.reserve(2 * ring.size());
     for (int u : ring)
       for (int n : tets_[std::size_t(u)])
-        if (n != a && n != b) ++sides[n];
-    for (auto const& s : sides)
-      if (s.second != 2 || kept_.count(TriangleKey(a, b, s.first))) return false;
+        if (n != a && n != b) sides.push_back(n);
+    std::sort(sides.begin(), sides.end());
+    for (std::size_t i = 0; i < sides.size(); i += 2)
+      if (i + 1 >= sides.size() || sides[i] != sides[i + 1] || (i + 2 < sides.size() && sides[i + 2] == sides[i]) ||
+          kept_.count(TriangleKey(a, b, sides[i])))
+        return false;
     return true;
   }
 
-  // The best place for a node splitting edge a b and the least shape of
-  // the tetrahedra it makes there.
-  double Place(int a, int b, std::vector<int> const& ring, double* at) const {
-    std::vector<Tet> made;
-    made.reserve(ring.size() * 2);
-    int const p = -1;
-    for (int u : ring) {
-      made.push_back(With(tets_[std::size_t(u)], a, p));
-      made.push_back(With(tets_[std::size_t(u)], b, p));
+  // A node splitting edge a b: the tetrahedra it makes of the ring round
+  // the edge (the node as -1), its best place so far and their least
+  // shape there.
+  struct Node {
+    Node(Work const& work, int a, int b, std::vector<int> ring) : work(&work), a(a), b(b), ring(std::move(ring)) {
+      for (int u : this->ring) {
+        Tet const& q = work.tets_[std::size_t(u)];
+        made.push_back(With(q, a, -1));
+        made.push_back(With(q, b, -1));
+        around.insert(around.end(), q.begin(), q.end());
+        for (int i = 0; i < 4; ++i)
+          for (int j = i + 1; j < 4; ++j)
+            if (!((q[std::size_t(i)] == a && q[std::size_t(j)] == b) || (q[std::size_t(i)] == b && q[std::size_t(j)] == a)))
+              shortest = std::min(shortest, Squared(work.At(q[std::size_t(i)]), work.At(q[std::size_t(j)])));
+      }
+      std::sort(around.begin(), around.end());
+      around.erase(std::unique(around.begin(), around.end()), around.end());
+      double const *pa = work.At(a), *pb = work.At(b);
+      for (int k = 0; k < 3; ++k) at[k] = 0.5 * (pa[k] + pb[k]);
+      value = Measure(at, -1.0);
+      // Tries from the middle toward the mean of the other corners of the
+      // tetrahedra made and the apex of the regular tetrahedron on the
+      // worst one's face opposite the node, on the node's side.
+      double const middle[3] = {at[0], at[1], at[2]};
+      double mean[3] = {0.0, 0.0, 0.0}, worst = 2.0;
+      Tet const* poorest = nullptr;
+      for (Tet const& m : made) {
+        for (int n : m)
+          if (n >= 0)
+            for (int k = 0; k < 3; ++k) mean[k] += work.At(n)[k] / double(3 * made.size());
+        double const q = ShapeAt(m, middle);
+        if (q < worst) {
+          worst = q;
+          poorest = &m;
+        }
+      }
+      std::vector<std::array<double, 3>> targets = {{mean[0], mean[1], mean[2]}};
+      if (poorest) {
+        double const* f[3];
+        int j = 0;
+        for (int n : *poorest)
+          if (n >= 0 && j < 3) f[j++] = work.At(n);
+        double u[3], v[3], centre[3];
+        for (int k = 0; k < 3; ++k) {
+          u[k] = f[1][k] - f[0][k];
+          v[k] = f[2][k] - f[0][k];
+          centre[k] = (f[0][k] + f[1][k] + f[2][k]) / 3.0;
+        }
+        double const normal[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+        double const length = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
+        double const side = (middle[0] - centre[0]) * normal[0] + (middle[1] - centre[1]) * normal[1] +
+                            (middle[2] - centre[2]) * normal[2];
+        if (j == 3 && length > 0.0 && side != 0.0) {
+          double const h =
+              std::sqrt(2.0 / 3.0) * (std::sqrt(Squared(f[0], f[1])) + std::sqrt(Squared(f[1], f[2])) + std::sqrt(Squared(f[2], f[0]))) / 3.0;
+          double const scale = (side > 0.0 ? h : -h) / length;
+          targets.push_back({centre[0] + normal[0] * scale, centre[1] + normal[1] * scale, centre[2] + normal[2] * scale});
+        }
+      }
+      for (auto const& target : targets)
+        for (double share : {1.0, 0.5, 0.25}) {
+          double x[3];
+          for (int k = 0; k < 3; ++k) x[k] = middle[k] + share * (target[std::size_t(k)] - middle[k]);
+          double const v = Measure(x, value);
+          if (v > value) {
+            value = v;
+            std::copy(x, x + 3, at);
+          }
+        }
     }
+
+    // Steps on from the best place (see tet_ShapeRaiser::Search).
+    void Search(double enough) {
+      double const step = 0.25 * std::sqrt(Squared(work->At(a), work->At(b)));
+      value = tet_ShapeRaiser::Search(at, value, step, 4e-3 * step, enough, kSteps,
+                                      [&](double const* x, double floor, double& v) {
+                                        v = Measure(x, floor);
+                                        return v > floor;
+                                      });
+    }
+
+    double ShapeAt(Tet const& m, double const* x) const {
+      double const* c[4];
+      for (int k = 0; k < 4; ++k) c[k] = m[std::size_t(k)] < 0 ? x : work->At(m[std::size_t(k)]);
+      return tet_ShapeRaiser::Shape(c[0], c[1], c[2], c[3]);
+    }
+
     // The least shape of the tetrahedra made with the node at x, or -1
-    // where one of them measures no more than `floor` (found without
-    // roots: most tries fail on one tetrahedron).
-    auto least = [&](double const* x, double floor) {
-      double worst = 1.0;
-      for (Tet const& m : made) {
+    // where one of them measures no more than `floor` or the node stands
+    // too near another.
+    double Measure(double const* x, double floor) const {
+      for (int n : around)
+        if (Squared(x, work->At(n)) < 0.25 * shortest) return -1.0;
+      // The tetrahedron that last failed first: a try that fails mostly
+      // fails there.
+      double least = 1.0;
+      for (std::size_t i = 0; i < made.size(); ++i) {
+        std::size_t const j = (failed + i) % made.size();
+        Tet const& m = made[j];
         double const* c[4];
-        for (int k = 0; k < 4; ++k) c[k] = m[std::size_t(k)] == p ? x : At(m[std::size_t(k)]);
-        if (!tet_ShapeRaiser::Above(c[0], c[1], c[2], c[3], std::max(floor, 0.0))) return -1.0;
+        for (int k = 0; k < 4; ++k) c[k] = m[std::size_t(k)] < 0 ? x : work->At(m[std::size_t(k)]);
+        double shape = 0.0;
+        if (!tet_ShapeRaiser::AboveShape(c[0], c[1], c[2], c[3], std::max(floor, 0.0), shape)) {
+          failed = j;
+          return -1.0;
+        }
+        least = std::min(least, shape);
       }
-      for (Tet const& m : made) {
-        double const* c[4];
-        for (int k = 0; k < 4; ++k) c[k] = m[std::size_t(k)] == p ? x : At(m[std::size_t(k)]);
-        worst = std::min(worst, tet_ShapeRaiser::Shape(c[0], c[1], c[2], c[3]));
-      }
-      return worst;
-    };
-    double const *pa = At(a), *pb = At(b);
-    for (int k = 0; k < 3; ++k) at[k] = 0.5 * (pa[k] + pb[k]);
-    double value = least(at, -1.0);
-    double step = 0.25 * std::sqrt((pb[0] - pa[0]) * (pb[0] - pa[0]) + (pb[1] - pa[1]) * (pb[1] - pa[1]) +
-                                   (pb[2] - pa[2]) * (pb[2] - pa[2]));
-    return tet_ShapeRaiser::Search(at, value, step, 4e-3 * step, 2.0, kSteps,
-                                   [&](double const* x, double floor, double& v) {
-                                     v = least(x, floor);
-                                     return v > floor;
-                                   });
-  }
+      return least;
+    }
+
+    Work const* work;
+    int a, b;
+    std::vector<int> ring;
+    std::vector<Tet> made;
+    std::vector<int> around;
+    double shortest = 1e300;  // the ring's shortest edge but a b, squared
+    double at[3] = {0.0, 0.0, 0.0};
+    double value = -1.0;
+    mutable std::size_t failed = 0;
+  };
 
   std::vector<double>& nodes_;
   std::vector<Tet>& tets_;
@@ -175,14 +260,15 @@ private:
 
 int tet_SliverSplitter::Split(std::vector<double>& nodes, std::vector<std::array<int, 4>>& tets, int fixed,
                               std::vector<std::array<int, 3>> const& kept) const {
-  // The slivers with every corner fixed, worst first.
+  // The tetrahedra below the bound (with every corner fixed, where only
+  // those are split), worst first.
   std::vector<std::pair<double, int>> slivers;
   for (std::size_t t = 0; t < tets.size(); ++t) {
     Tet const& q = tets[t];
-    if (std::max({q[0], q[1], q[2], q[3]}) >= fixed) continue;
+    if (options_.fixedOnly && std::max({q[0], q[1], q[2], q[3]}) >= fixed) continue;
     double const *a = &nodes[std::size_t(q[0]) * 3], *b = &nodes[std::size_t(q[1]) * 3],
                  *c = &nodes[std::size_t(q[2]) * 3], *d = &nodes[std::size_t(q[3]) * 3];
-    if (tet_ShapeRaiser::Above(a, b, c, d, below_)) continue;
+    if (tet_ShapeRaiser::Above(a, b, c, d, options_.below)) continue;
     slivers.emplace_back(tet_ShapeRaiser::Shape(a, b, c, d), int(t));
   }
   if (slivers.empty()) return 0;
@@ -193,7 +279,7 @@ int tet_SliverSplitter::Split(std::vector<double>& nodes, std::vector<std::array
   Work work(nodes, tets, keptKeys);
   int splits = 0;
   for (auto const& s : slivers)
-    if (!work.Gone(std::size_t(s.second))) splits += work.Mend(s.second);
+    if (!work.Gone(std::size_t(s.second))) splits += work.Mend(s.second, options_.search, options_.fixedOnly ? 2.0 : options_.below);
   if (splits) {
     std::size_t left = 0;
     for (std::size_t t = 0; t < tets.size(); ++t)

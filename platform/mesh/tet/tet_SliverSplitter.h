@@ -1,31 +1,47 @@
 #pragma once
-// Mends the slivers of a tetrahedral fill whose four corners are all fixed
-// (the boundary's nodes), which no node move can mend and a flip often
-// cannot either: a tetrahedron capping two boundary triangles that meet
-// nearly flat across their shared side spans the whole angle there alone.
-// One inner edge of such a sliver is split at a new node, each tetrahedron
-// round the edge becoming two, the node placed where the least shape of
-// its tetrahedra is highest (from the edge's middle, stepping along the
-// axes and diagonals, halving the step where none raises it). A split is
-// taken only where that least shape exceeds the one of the tetrahedra it
-// replaces and they all keep positive volumes, so the fill's least shape
-// never falls; the boundary's triangles and the kept triangles inside it
-// stay faces (no edge of a kept triangle is split). The new nodes follow
-// the fill's, free for a later raise.
+// Raises the least shape of a tetrahedral fill by new nodes: an inner edge
+// of a tetrahedron below a bound is split at a node of its own, each
+// tetrahedron round the edge becoming two. The node is placed where the
+// least shape of the tetrahedra it makes is highest: the best of the edge's
+// middle and of tries toward the mean of the ring's nodes and the apex of
+// the regular tetrahedron over the worst one's far face, then (with the
+// search) stepping along the axes and diagonals, halving the step where
+// none raises it (tet_ShapeRaiser::Search). Of the tetrahedron's inner
+// edges the one whose node measures highest is split, and only where its
+// tetrahedra all measure above the one mended, so the fill's least shape
+// never falls and every tetrahedron keeps a positive volume.
+// A sliver whose corners all lie on the boundary (a cap on two boundary
+// triangles meeting nearly flat), which no node move mends and a flip
+// often cannot, gets a free node this way. Edges on the boundary or on a
+// kept triangle inside it are never split, so those triangles stay faces;
+// no new node stands nearer a node of its ring than half the ring's
+// shortest edge. The new nodes follow the fill's, free for a later raise.
 #include <array>
 #include <vector>
 
 class tet_SliverSplitter {
 public:
-  explicit tet_SliverSplitter(double below = 0.1) : below_(below) {}
+  struct Options {
+    // Tetrahedra measuring below this are split.
+    double below = 0.1;
+    // Only those whose four corners are fixed (under Split's `fixed`).
+    bool fixedOnly = true;
+    // Whether the chosen edge's node steps on from its best try: for caps
+    // (few) as far as that raises it, for any tetrahedron until its
+    // tetrahedra reach the bound.
+    bool search = true;
+  };
+
+  tet_SliverSplitter() = default;
+  explicit tet_SliverSplitter(Options const& options) : options_(options) {}
 
   // Splits among `tets` (turning positively, see tet_ShapeRaiser) over
-  // `nodes` (x, y, z each; the new nodes appended) where a tetrahedron
-  // below the bound has all its nodes under `fixed`; never an edge of a
+  // `nodes` (x, y, z each; the new nodes appended, the nodes under `fixed`
+  // the boundary's), the worst tetrahedron first; never an edge of a
   // triangle of `kept`. Answers how many edges were split.
   int Split(std::vector<double>& nodes, std::vector<std::array<int, 4>>& tets, int fixed,
             std::vector<std::array<int, 3>> const& kept) const;
 
 private:
-  double below_;
+  Options options_;
 };

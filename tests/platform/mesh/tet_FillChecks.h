@@ -6,7 +6,10 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "tst_TetQuality.h"
 
@@ -59,6 +62,21 @@ std::vector<std::array<int, 3>> Hull(Tets const& tets, bool& conforms) {
     conforms = conforms && n <= 2;
   }
   return hull;
+}
+
+// Every tetrahedron of the changed fill positive, its volume `volume`,
+// its hull `hull` and every face held by two tetrahedra at most.
+inline void ExpectSameHullAndVolume(std::vector<double> const& x, Tets const& tets,
+                                    std::vector<std::array<int, 3>> const& hull, double volume, std::string const& at) {
+  double after = 0.0;
+  for (auto const& t : tets) {
+    EXPECT_GT(Volume(x, t), 0.0) << at;
+    after += Volume(x, t);
+  }
+  EXPECT_NEAR(after, volume, 1e-12 * volume) << at;
+  bool conforms = false;
+  EXPECT_EQ(Hull(tets, conforms), hull) << at;
+  EXPECT_TRUE(conforms) << at;
 }
 
 // Nodes p = (t, 0, h) and q = (-t, 0, -h), then n about the z axis at

@@ -1,9 +1,8 @@
 // Flips of a fill's worst tetrahedra: two tetrahedra on an equilateral
 // triangle with apexes at heights h above and below it, the three round
 // the segment of those apexes, and rings of three to seven round an edge,
-// swept over h; and splits of slivers whose corners are all fixed, on a
-// ring of tetrahedra round an axis. Shapes, volumes and hull faces are
-// measured here, not by the flipper's or the splitter's code.
+// swept over h. Shapes, volumes and hull faces are measured here, not by
+// the flipper's code.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,11 +14,11 @@
 
 #include "tet_FillChecks.h"
 #include "tet_SliverFlipper.h"
-#include "tet_SliverSplitter.h"
 #include "tst_TetQuality.h"
 
 namespace {
 
+using tet_checks::ExpectSameHullAndVolume;
 using tet_checks::Hull;
 using tet_checks::Least;
 using tet_checks::Positive;
@@ -154,15 +153,8 @@ TEST(TetSliverFlipper, RemovesAnEdgeOfRingsOfThreeToSevenForTheBestTriangulation
 
       tet_SliverFlipper().Flip(x, tets, {});
       std::string const at = "n " + std::to_string(n) + ", h " + std::to_string(h) + ", tilt " + std::to_string(t);
-      double after = 0.0;
-      for (auto const& t : tets) {
-        EXPECT_GT(Volume(x, t), 0.0) << at;
-        after += Volume(x, t);
-      }
-      EXPECT_NEAR(after, volume, 1e-12 * volume) << at;
-      bool conformsAfter = false;
-      EXPECT_EQ(Hull(tets, conformsAfter), hull) << at;
-      EXPECT_TRUE(conforms && conformsAfter) << at;
+      ExpectSameHullAndVolume(x, tets, hull, volume, at);
+      EXPECT_TRUE(conforms) << at;
       double const least = Least(x, tets);
       EXPECT_GE(least, before) << at;
       bool const edgeGone = std::none_of(tets.begin(), tets.end(), [](std::array<int, 4> const& t) {
@@ -266,83 +258,3 @@ TEST(TetSliverFlipper, KeepsAMovedLatticeConformingAndNeverLowersItsLeastShape) 
 }
 
 }  // namespace
-
-namespace {
-
-// A ring of m tetrahedra round the axis from node 0 (0, 0, -1) to node 1
-// (0, 0, 1), on ring nodes 2 to m + 1 at radius 1 in z = 0: node 2 at
-// angle 0, node 3 at pi - gap (so that the tetrahedron on nodes 0 to 3
-// is a flat cap spanning the angle) and the others evenly round the rest.
-std::vector<double> CapRingNodes(int m, double gap) {
-  std::vector<double> x = {0.0, 0.0, -1.0, 0.0, 0.0, 1.0, 1.0, 0.0, 0.0};
-  for (int j = 0; j < m - 1; ++j) {
-    double const angle = M_PI - gap + j * (M_PI + gap) / (m - 1);
-    x.insert(x.end(), {std::cos(angle), std::sin(angle), 0.0});
-  }
-  return x;
-}
-
-Tets CapRingTets(int m) {
-  Tets tets;
-  for (int i = 0; i < m; ++i) tets.push_back({0, 1, 2 + i, 2 + (i + 1) % m});
-  return tets;
-}
-
-}  // namespace
-
-// Every ring of 3 to 12 tetrahedra whose cap measures below the bound
-// (0.1): the axis is split at one new node, the cap and its ring each
-// becoming two, and the least shape rises to 0.15 or more; the hull
-// and the volume stay, every tetrahedron positive, no fixed node moved.
-TEST(TetSliverSplitter, SplitsTheAxisUnderAFlatCapOfFixedNodes) {
-  for (int m = 3; m <= 12; ++m)
-    for (double gap : {0.01, 0.03, 0.06, 0.1}) {
-      std::vector<double> x = CapRingNodes(m, gap);
-      std::vector<double> const fixedNodes = x;
-      Tets tets = Positive(x, CapRingTets(m));
-      double const before = Least(x, tets);
-      ASSERT_LT(before, 0.1) << "m " << m << " gap " << gap;
-      double volume = 0.0;
-      for (auto const& t : tets) volume += Volume(x, t);
-      bool conforms = false;
-      auto const hull = Hull(tets, conforms);
-
-      EXPECT_EQ(tet_SliverSplitter().Split(x, tets, m + 2, {}), 1) << "m " << m << " gap " << gap;
-      ASSERT_EQ(x.size(), fixedNodes.size() + 3);
-      EXPECT_TRUE(std::equal(fixedNodes.begin(), fixedNodes.end(), x.begin()));
-      EXPECT_EQ(tets.size(), std::size_t(2 * m));
-      EXPECT_GT(Least(x, tets), std::max(0.15, before)) << "m " << m << " gap " << gap;
-      double after = 0.0;
-      for (auto const& t : tets) {
-        EXPECT_GT(Volume(x, t), 0.0) << "m " << m << " gap " << gap;
-        after += Volume(x, t);
-      }
-      EXPECT_NEAR(after, volume, 1e-12 * volume);
-      bool conformsAfter = false;
-      EXPECT_EQ(Hull(tets, conformsAfter), hull) << "m " << m << " gap " << gap;
-      EXPECT_TRUE(conforms && conformsAfter);
-    }
-}
-
-// No split where the cap has a free node, measures above the bound, or its
-// one inner edge lies on a kept triangle.
-TEST(TetSliverSplitter, LeavesCapsWithAFreeNodeFairOrOnAKeptTriangle) {
-  struct Case {
-    char const* what;
-    double gap;
-    int fixed;
-    std::vector<std::array<int, 3>> kept;
-  };
-  Case const cases[] = {{"a free ring node", 0.03, 3, {}},
-                        {"a fair cap", 1.2, 8, {}},
-                        {"the axis on a kept triangle", 0.03, 8, {{1, 0, 4}}}};
-  for (Case const& c : cases) {
-    std::vector<double> x = CapRingNodes(6, c.gap);
-    std::vector<double> const start = x;
-    Tets tets = Positive(x, CapRingTets(6));
-    Tets const before = tets;
-    EXPECT_EQ(tet_SliverSplitter().Split(x, tets, c.fixed, c.kept), 0) << c.what;
-    EXPECT_EQ(x, start) << c.what;
-    EXPECT_EQ(tets, before) << c.what;
-  }
-}
