@@ -8,6 +8,9 @@ the test extension's own code (positive volumes, faces held by at most two
 tetrahedra, the shape measure) and checked against the geometry."""
 import math
 import os
+import shutil
+import subprocess
+import tempfile
 import unittest
 
 import trevlin
@@ -27,6 +30,10 @@ BOX = os.path.join(DATA, "prt_Box.step")  # 0..1 x 0..2 x 0..3
 FIVE = os.path.join(DATA, "mgn_FiveSolids.step")  # four unit cubes and the box with its hole, apart
 HALVES = os.path.join(DATA, "mgn_HalfBalls.step")  # the two halves of the unit ball
 LINKRODS = os.path.join(REAL, "linkrods.step")
+BOX_WITH_HOLE = os.path.join(DATA, "mgn_BoxWithHole.step")
+L_BRACKET = os.path.join(DATA, "prt_LBracket.step")
+# The program that writes corpus parts as STEP files (DIR NAME...).
+CORPUS_WRITER = os.environ.get("TREVLIN_TET_CORPUS_WRITER")
 
 TET, HEX = 5, 7
 FREE, STRUCTURED = 1, 2
@@ -45,6 +52,29 @@ def scaled_jacobian(p):
         lengths = math.sqrt(sum(x * x for x in u) * sum(x * x for x in v) * sum(x * x for x in w))
         least = min(least, abs(det) / lengths * math.sqrt(2.0))
     return least
+
+
+def gmsh_own_least_shape(path, divisor):
+    """The file's box diagonal over `divisor` and the least scaled Jacobian
+    of Gmsh's own linear tetrahedra of the file at that element size."""
+    gmsh.initialize()
+    try:
+        gmsh.option.setNumber("General.Terminal", 0)
+        gmsh.option.setNumber("General.NumThreads", 1)
+        gmsh.model.add("own")
+        gmsh.model.occ.importShapes(path)
+        gmsh.model.occ.synchronize()
+        box = gmsh.model.getBoundingBox(-1, -1)
+        size = math.sqrt(sum((box[i + 3] - box[i]) ** 2 for i in range(3))) / divisor
+        gmsh.option.setNumber("Mesh.MeshSizeMin", size)
+        gmsh.option.setNumber("Mesh.MeshSizeMax", size)
+        gmsh.model.mesh.generate(3)
+        tags, nodes, _ = gmsh.model.mesh.getNodes()
+        at = {int(t): p for t, p in zip(tags, zip(nodes[0::3], nodes[1::3], nodes[2::3]))}
+        _, tets = gmsh.model.mesh.getElementsByType(4)
+        return size, min(scaled_jacobian([at[int(n)] for n in tets[i:i + 4]]) for i in range(0, len(tets), 4))
+    finally:
+        gmsh.finalize()
 
 
 def enclosed_volume(xyz, triangles):
@@ -258,6 +288,32 @@ class TetVolumesTest(unittest.TestCase):
                     xyz, triangles = support.tet_hull(MODEL, name, cell)
                     theirs = self.gmsh_least_shape(xyz, triangles)
                     self.assertGreaterEqual(ours["cells"][cell][2], theirs - 1e-9)
+
+    @unittest.skipIf(gmsh is None, "Gmsh's Python module is not installed")
+    @unittest.skipIf(not CORPUS_WRITER, "TREVLIN_TET_CORPUS_WRITER names no corpus writer")
+    def test_the_least_shape_is_no_worse_than_gmshs_own_mesh_at_the_same_size(self):
+        # Parts whose least shape fell below that of Gmsh's own mesh of the
+        # file at the same element size (the box diagonal over 10 and 20):
+        # slivers whose four corners lie on the boundary, on two of its
+        # faces, which the flips of two or three tetrahedra and the moves
+        # of inner nodes could not mend.
+        folder = tempfile.mkdtemp()
+        try:
+            subprocess.run([CORPUS_WRITER, folder, "FilletedBlock", "CylinderBooleans"], check=True,
+                           capture_output=True)
+            filleted = os.path.join(folder, "FilletedBlock.step")
+            cylinders = os.path.join(folder, "CylinderBooleans.step")
+            rows = [(BOX_WITH_HOLE, 10), (BOX_WITH_HOLE, 20), (L_BRACKET, 10), (L_BRACKET, 20), (cylinders, 20),
+                    (filleted, 10), (filleted, 20)]
+            for index, (path, divisor) in enumerate(rows):
+                with self.subTest(part=os.path.basename(path), divisor=divisor):
+                    size, theirs = gmsh_own_least_shape(path, divisor)
+                    name = "Row%d" % index
+                    self.part(name, path, size).generateMesh()
+                    ours = self.assertTetrahedra(name, path, size)
+                    self.assertGreaterEqual(ours["least_shape"], theirs)
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
 
     def gmsh_least_shape(self, xyz, triangles):
         gmsh.initialize()
