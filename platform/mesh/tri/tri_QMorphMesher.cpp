@@ -290,7 +290,7 @@ double tri_QMorphMesher::MergeQuality(int e, int side) const {
     normal[k] = &NodeNormal(q[k]);
   }
   // A corner that does not turn counter-clockwise is a reflex one.
-  WorstCorner worst = FindWorstCorner(x, normal);
+  WorstCorner worst = FindWorstCorner(x, normal, sharedSum_ ? &*sharedSum_ : nullptr);
   if (worst.anyReflex) return 0.0;
   // Nor may the pair leave a node where the boundary runs on near straight
   // (a circle meeting a line tangentially) without an inner side.
@@ -503,6 +503,11 @@ bool tri_QMorphMesher::QMorph(bool allQuadrilaterals) {
   quads_ = 0;
   fronts_ = 0;
   if (NumElems() == 0) return false;
+  // A normal every node shares stays shared: nodes made or moved here take
+  // the plane's.
+  std::optional<btr_Vec> const uniform = UniformNormal();
+  sharedSum_.reset();
+  if (uniform) sharedSum_ = SharedNormal(*uniform).sum;
   if (allQuadrilaterals) {
     // The boundary needs an even number of nodes in all: the triangles then
     // come in an even number (a loop of odd count beside another of odd
@@ -900,7 +905,7 @@ double tri_QMorphMesher::ShapeOf(int const* nodes, int count) const {
     x[k] = &Coord(nodes[k]);
     normal[k] = &NodeNormal(nodes[k]);
   }
-  return CellShape(x, normal, count);
+  return CellShape(x, normal, count, sharedSum_ ? &*sharedSum_ : nullptr);
 }
 
 int tri_QMorphMesher::CellOf(int e) const {

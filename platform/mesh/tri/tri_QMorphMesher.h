@@ -16,6 +16,7 @@
 // quadrilaterals, both slots of one quadrilateral sharing its number.
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "tri_MeshRefiner.h"
@@ -205,6 +206,10 @@ private:
   double WorstShapeOf(std::vector<int> const& cells) const;
 
   std::vector<int> partner_;
+  // The sum of three of the normal every node shares, where they share one
+  // (set by QMorph): the corners of MergeQuality and ShapeOf take it for
+  // their own sums.
+  std::optional<btr_Vec> sharedSum_;
   int quads_ = 0;
   int fronts_ = 0;
   // The least shape of a merge in the current morph.
