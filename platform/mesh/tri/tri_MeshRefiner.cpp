@@ -36,14 +36,20 @@ bool SegmentsCross(std::array<double, 2> const& a, std::array<double, 2> const& 
   return ((d1 > 0) != (d2 > 0)) && ((d3 > 0) != (d4 > 0)) && d1 != 0 && d2 != 0 && d3 != 0 && d4 != 0;
 }
 
+// u x v as btr_Cross forms it, kept inline: each Delaunay test below takes
+// two, and the swap rounds of a large face run a million tests.
+inline __attribute__((always_inline)) btr_Vec CrossInline(btr_Vec const& u, btr_Vec const& v) {
+  return {u.y() * v.z() - u.z() * v.y(), u.z() * v.x() - u.x() * v.z(), u.x() * v.y() - u.y() * v.x()};
+}
+
 // Whether the angles at c of (c, a, b) and at d of (d, b, a) sum to more
 // than pi + 1e-9: the side a b is not Delaunay. Each angle is the argument
 // of (dot, |cross|); their sum is that of the product of the two, so one
 // comparison of its parts decides, without arc tangents.
 bool OppositeAnglesExceedPi(btr_Vec const& a, btr_Vec const& b, btr_Vec const& c, btr_Vec const& d) {
   btr_Vec u1 = a - c, v1 = b - c, u2 = b - d, v2 = a - d;
-  double s1 = u1.Cross(v1).Length(), c1 = u1.Dot(v1);
-  double s2 = u2.Cross(v2).Length(), c2 = u2.Dot(v2);
+  double s1 = CrossInline(u1, v1).Length(), c1 = u1.Dot(v1);
+  double s2 = CrossInline(u2, v2).Length(), c2 = u2.Dot(v2);
   // The product turned by pi: its argument is the sum less pi.
   double x = s1 * s2 - c1 * c2, y = -(s1 * c2 + c1 * s2);
   return y >= 0.0 && y > 1e-9 * x;
