@@ -245,6 +245,10 @@ bool tri_MeshRefiner::TurnsRightOnSurface(btr_Vec const* const x[3], SharedNorma
 double tri_MeshRefiner::SurfaceFit(int a, int b, int c) const {
   btr_Vec normal = btr_Unit(btr_Cross(btr_Sub(Coord(b), Coord(a)), btr_Sub(Coord(c), Coord(a))));
   double fit = 1.0;
+  // Equal normals (a plane's) answer alike: the first stands for all.
+  btr_Vec const &na = NodeNormal(a), &nb = NodeNormal(b), &nc = NodeNormal(c);
+  auto same = [](btr_Vec const& u, btr_Vec const& v) { return u.x() == v.x() && u.y() == v.y() && u.z() == v.z(); };
+  if (same(na, nb) && same(na, nc)) return btr_Dot(na, na) > 0.0 ? std::min(fit, btr_Dot(normal, na)) : fit;
   for (int n : {a, b, c})
     if (btr_Dot(NodeNormal(n), NodeNormal(n)) > 0.0) fit = std::min(fit, btr_Dot(normal, NodeNormal(n)));
   return fit;
@@ -755,9 +759,13 @@ bool tri_MeshRefiner::TooLong(int e, int& side) const {
   double const h = MeanSize(e);
   if (!(h > 0.0)) return false;
   side = 0;
-  double longest = ElemSideLength(e, 0);
+  // ElemSideLength's lengths, the corners read once: every element of
+  // every pass is asked.
+  btr_Vec const &p0 = Coord(el.node[0]), &p1 = Coord(el.node[1]), &p2 = Coord(el.node[2]);
+  double const lengths[3] = {btr_Distance(p0, p1), btr_Distance(p1, p2), btr_Distance(p2, p0)};
+  double longest = lengths[0];
   for (int k = 1; k < 3; ++k) {
-    double l = ElemSideLength(e, k);
+    double l = lengths[k];
     if (l > longest) {
       longest = l;
       side = k;
