@@ -130,20 +130,6 @@ bme_NodeData::AppendPlan bme_NodeData::PlanAppend(std::vector<bme_NodeData const
   return plan;
 }
 
-void bme_NodeData::CopyAppended(AppendPlan const& plan, bme_NodeData const& o, std::size_t i, std::size_t j,
-                                std::size_t to) {
-  std::copy_n(&o.xyz_[j * 3], 3, &xyz_[to * 3]);
-  kind_[to] = o.kind_[j];
-  labels_[to] = o.labels_[j] + plan.shift[i];
-  if (plan.copyRecords[i]) {
-    std::copy_n(&o.params_[j * 3], 3, &params_[to * 3]);
-    hasParams_[to] = o.hasParams_[j];
-  } else if (plan.records) {
-    std::fill_n(&params_[to * 3], 3, 0.0);
-    hasParams_[to] = 0;
-  }
-}
-
 void bme_NodeData::AppendAll(std::vector<bme_NodeData const*> const& others, int threads) {
   AppendPlan const plan = PlanAppend(others, threads);
   if (plan.serial) {
@@ -258,29 +244,36 @@ mem_NoFillVector<int> FirstOldNodes(std::vector<int> const& map, int& kept, int 
 
 }  // namespace
 
+template <class Fill>
+bme_NodeData bme_NodeData::Filled(std::size_t kept, bool records, int threads, Fill const& fill) {
+  bme_NodeData out;
+  bme_GrowLarge(out.xyz_, kept * 3);
+  out.labels_.resize(kept);
+  out.kind_.resize(kept);
+  if (records) {
+    bme_GrowLarge(out.params_, kept * 3);
+    out.hasParams_.resize(kept);
+  }
+  constexpr std::size_t kBlock = std::size_t(1) << 15;
+  int const blocks = int((kept + kBlock - 1) / kBlock);
+  std::vector<int> highOf(std::size_t(blocks), std::numeric_limits<int>::min());
+  utl_ParallelFor(blocks, threads, [&](int b) {
+    std::size_t const from = std::size_t(b) * kBlock;
+    highOf[std::size_t(b)] = fill(out, from, std::min(kept, from + kBlock));
+  });
+  out.maxLabel_ = kept == 0 ? 0 : *std::max_element(highOf.begin(), highOf.end());
+  return out;
+}
+
 bme_NodeData bme_NodeData::Renumbered(std::vector<int> const& map, int threads) const {
   if (int(map.size()) != NumNodes())
     NEX_THROW(nex_TextException(atr_String("bme_NodeData: renumbering map does not match the node count")));
   int kept = 0;
   mem_NoFillVector<int> const from = FirstOldNodes(map, kept, threads);
-  bme_NodeData out;
-  bme_GrowLarge(out.xyz_, std::size_t(kept) * 3);
-  out.labels_.resize(std::size_t(kept));
-  out.kind_.resize(std::size_t(kept));
   bool const records = HasParameterRecords();
-  if (records) {
-    bme_GrowLarge(out.params_, std::size_t(kept) * 3);
-    out.hasParams_.resize(std::size_t(kept));
-  }
-  // The copies fill the new arrays, block by block on the threads, each
-  // block's highest label kept.
-  constexpr std::size_t kBlock = std::size_t(1) << 15;
-  int const blocks = int((std::size_t(kept) + kBlock - 1) / kBlock);
-  std::vector<int> highOf(std::size_t(blocks), std::numeric_limits<int>::min());
-  utl_ParallelFor(blocks, threads, [&](int b) {
-    std::size_t const end = std::min(std::size_t(kept), std::size_t(b + 1) * kBlock);
+  return Filled(std::size_t(kept), records, threads, [&](bme_NodeData& out, std::size_t begin, std::size_t end) {
     int high = std::numeric_limits<int>::min();
-    for (std::size_t v = std::size_t(b) * kBlock; v < end; ++v) {
+    for (std::size_t v = begin; v < end; ++v) {
       std::size_t const i = std::size_t(from[v]);
       std::copy_n(&xyz_[i * 3], 3, &out.xyz_[v * 3]);
       out.labels_[v] = labels_[i];
@@ -291,10 +284,8 @@ bme_NodeData bme_NodeData::Renumbered(std::vector<int> const& map, int threads) 
         out.hasParams_[v] = hasParams_[i];
       }
     }
-    highOf[std::size_t(b)] = high;
+    return high;
   });
-  out.maxLabel_ = kept == 0 ? 0 : *std::max_element(highOf.begin(), highOf.end());
-  return out;
 }
 
 void bme_NodeData::AppendAllRenumbered(std::vector<bme_NodeData const*> const& others, std::vector<int> const& map,
@@ -307,38 +298,44 @@ void bme_NodeData::AppendAllRenumbered(std::vector<bme_NodeData const*> const& o
   }
   int kept = 0;
   mem_NoFillVector<int> const from = FirstOldNodes(map, kept, threads);
-  bme_NodeData out;
-  bme_GrowLarge(out.xyz_, std::size_t(kept) * 3);
-  out.labels_.resize(std::size_t(kept));
-  out.kind_.resize(std::size_t(kept));
-  if (plan.records) {
-    bme_GrowLarge(out.params_, std::size_t(kept) * 3);
-    out.hasParams_.resize(std::size_t(kept));
-  }
-  // Each kept node from its own data, block by block on the threads (the
-  // one it comes from found by its appended number), each block's highest
-  // label kept.
   std::size_t const count = others.size();
-  constexpr std::size_t kBlock = std::size_t(1) << 15;
-  int const blocks = int((std::size_t(kept) + kBlock - 1) / kBlock);
-  std::vector<int> highOf(std::size_t(blocks), std::numeric_limits<int>::min());
-  utl_ParallelFor(blocks, threads, [&](int b) {
-    std::size_t const end = std::min(std::size_t(kept), std::size_t(b + 1) * kBlock);
+  // Each kept node from its own data, found by its appended number; the
+  // nodes that come from one in a row are copied together.
+  *this = Filled(std::size_t(kept), plan.records, threads, [&](bme_NodeData& out, std::size_t begin, std::size_t end) {
     int high = std::numeric_limits<int>::min();
     std::size_t k = 0;
-    for (std::size_t v = std::size_t(b) * kBlock; v < end; ++v) {
+    for (std::size_t v = begin; v < end;) {
       std::size_t const i = std::size_t(from[v]);
       // The last that starts at or before it (empty ones start where the
       // next one does).
       if (i < plan.at[k] || (k + 1 < count && i >= plan.at[k + 1]))
         k = std::size_t(std::upper_bound(plan.at.begin(), plan.at.end(), i) - plan.at.begin()) - 1;
-      out.CopyAppended(plan, *others[k], k, i - plan.at[k], v);
-      high = std::max(high, out.labels_[v]);
+      bme_NodeData const& o = *others[k];
+      std::size_t const low = plan.at[k], size = o.labels_.size();
+      int const by = plan.shift[k];
+      std::size_t w = v;
+      for (; w < end && std::size_t(from[w]) - low < size; ++w) {
+        std::size_t const j = std::size_t(from[w]) - low;
+        std::copy_n(&o.xyz_[j * 3], 3, &out.xyz_[w * 3]);
+        out.kind_[w] = o.kind_[j];
+        int const label = o.labels_[j] + by;
+        out.labels_[w] = label;
+        high = std::max(high, label);
+      }
+      if (plan.copyRecords[k]) {
+        for (std::size_t u = v; u < w; ++u) {
+          std::size_t const j = std::size_t(from[u]) - low;
+          std::copy_n(&o.params_[j * 3], 3, &out.params_[u * 3]);
+          out.hasParams_[u] = o.hasParams_[j];
+        }
+      } else if (plan.records) {
+        std::fill_n(&out.params_[v * 3], (w - v) * 3, 0.0);
+        std::fill_n(&out.hasParams_[v], w - v, char(0));
+      }
+      v = w;
     }
-    highOf[std::size_t(b)] = high;
+    return high;
   });
-  out.maxLabel_ = kept == 0 ? 0 : *std::max_element(highOf.begin(), highOf.end());
-  *this = std::move(out);
 }
 
 void bme_NodeData::SetCoords(int node, double x, double y, double z) {

@@ -97,9 +97,12 @@ private:
     bool serial = false;  // labels that come out 0: one by one
   };
   AppendPlan PlanAppend(std::vector<bme_NodeData const*> const& others, int threads) const;
-  // Node j of others[i] (or its place in the result, `a + j`) set from the
-  // plan.
-  void CopyAppended(AppendPlan const& plan, bme_NodeData const& o, std::size_t i, std::size_t j, std::size_t to);
+  // Node data of `kept` nodes (with parameter records when asked), its
+  // arrays sized unfilled and filled block by block on the threads by
+  // fill(out, from, to) for the new nodes from..to-1, which answers their
+  // highest label.
+  template <class Fill>
+  static bme_NodeData Filled(std::size_t kept, bool records, int threads, Fill const& fill);
 
   // Bulk appends and renumbering size these unfilled and fill them on the
   // threads that copy.
