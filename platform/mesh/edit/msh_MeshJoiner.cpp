@@ -650,31 +650,50 @@ void msh_MeshJoiner::CoalesceDiscreteEntities(bool faces) {
   }
   if (msh_DCoedgeArray* dcel = out_.Dcel()) {
     auto kept = std::make_unique<msh_DCoedgeArray>();
-    // The kept coedges of each component, to look for one with the same nodes.
-    std::unordered_map<void const*, std::vector<msh_DCoedge*>> byCoedge;
+    // The kept coedges of each component, to look for one with the same
+    // nodes, and the later ones that join each kept one.
+    std::unordered_map<void const*, std::vector<std::size_t>> byCoedge;
+    std::vector<msh_DCoedge*> keptOnes;
+    std::vector<std::vector<int>> joining;
     for (int i = 0; i < dcel->NumDEntities(); ++i) {
       msh_DCoedge& c = dcel->Get(i);
-      msh_DCoedge* same = nullptr;
+      std::size_t same = keptOnes.size();
       if (c.GCoedge())
-        for (msh_DCoedge* k : byCoedge[c.GCoedge()])
-          if (k->Nodes() == c.Nodes()) same = k;
-      if (!same) {
-        // The old array goes: what it keeps moves over.
-        msh_DCoedge* k = kept->Append(std::make_unique<msh_DCoedge>(std::move(c)));
-        if (k->GCoedge()) byCoedge[k->GCoedge()].push_back(k);
+        for (std::size_t k : byCoedge[c.GCoedge()])
+          if (keptOnes[k]->Nodes() == c.Nodes()) same = k;
+      if (same < keptOnes.size()) {
+        joining[same].push_back(i);
         continue;
       }
-      bool const codes = same->EdgeCodes().size() == same->Elements().size() &&
-                         c.EdgeCodes().size() == c.Elements().size();
-      std::unordered_set<int> held(same->Elements().begin(), same->Elements().end());
-      for (std::size_t e = 0; e < c.Elements().size(); ++e) {
-        if (!held.insert(c.Elements()[e]).second) continue;
-        same->Elements().push_back(c.Elements()[e]);
-        if (codes) same->EdgeCodes().push_back(c.EdgeCodes()[e]);
-      }
-      if (!codes) same->EdgeCodes().clear();
-      same->SetManual(same->IsManual() || c.IsManual());
+      // The old array goes: what it keeps moves over.
+      msh_DCoedge* k = kept->Append(std::make_unique<msh_DCoedge>(std::move(c)));
+      if (k->GCoedge()) byCoedge[k->GCoedge()].push_back(keptOnes.size());
+      keptOnes.push_back(k);
+      joining.emplace_back();
     }
+    // Each joining coedge adds the elements its kept one lacks, in turn;
+    // the kept ones are apart, so they go on the threads.
+    std::size_t entries = 0;
+    for (std::vector<int> const& list : joining)
+      for (int i : list) entries += dcel->Get(i).Elements().size();
+    utl_ParallelFor(int(keptOnes.size()), utl_ThreadsFor(entries), [&](int j) {
+      std::vector<int> const& list = joining[std::size_t(j)];
+      if (list.empty()) return;
+      msh_DCoedge* same = keptOnes[std::size_t(j)];
+      std::unordered_set<int> held(same->Elements().begin(), same->Elements().end());
+      for (int i : list) {
+        msh_DCoedge const& c = dcel->Get(i);
+        bool const codes = same->EdgeCodes().size() == same->Elements().size() &&
+                           c.EdgeCodes().size() == c.Elements().size();
+        for (std::size_t e = 0; e < c.Elements().size(); ++e) {
+          if (!held.insert(c.Elements()[e]).second) continue;
+          same->Elements().push_back(c.Elements()[e]);
+          if (codes) same->EdgeCodes().push_back(c.EdgeCodes()[e]);
+        }
+        if (!codes) same->EdgeCodes().clear();
+        same->SetManual(same->IsManual() || c.IsManual());
+      }
+    });
     out_.SetDcel(std::move(kept));
   }
   if (!faces) return;

@@ -390,6 +390,76 @@ TEST(msh_MeshMerger3D, ASharedFaceCoalescesAlikeOnAnyThreadCount) {
   }
 }
 
+// The coedges of the face two cells share, their element lists coded on
+// the first side and long on the second (runs of its elements, repeated, with edge codes but on
+// one coedge, and marked by hand on another): each coalesces into the
+// first side's list followed by the second side's elements it lacks, each
+// once, in their order, its codes kept only where both sides hold one an
+// element: the same on one thread and on several.
+TEST(msh_MeshMerger3D, SharedCoedgesCoalesceAlikeOnAnyThreadCount) {
+  auto model = tst_CellBlockModel(2, 1, 1);
+  int const n = 4;
+  Meshes pieces = CellMeshes(*model, n);
+  int const offset = pieces[0]->NumElements();
+  std::vector<gml_CoedgeGI const*> shared;
+  for (int i = 0; i < pieces[0]->Dcel()->NumDEntities(); ++i) {
+    gml_CoedgeGI const* c = pieces[0]->Dcel()->Get(i).GCoedge();
+    if (c && pieces[1]->GetDiscreteCoedge(c)) shared.push_back(c);
+  }
+  ASSERT_EQ(shared.size(), 4u);
+  for (std::size_t k = 0; k < shared.size(); ++k) {
+    // The first side's own list: some of its elements, coded.
+    msh_DCoedge& a = *pieces[0]->GetDiscreteCoedge(shared[k]);
+    a.Elements().clear();
+    a.EdgeCodes().clear();
+    for (int e = int(k); e < pieces[0]->NumElements(); e += 9) {
+      a.Elements().push_back(e);
+      a.EdgeCodes().push_back(static_cast<signed char>(-1 - e % 12));
+    }
+    msh_DCoedge& c = *pieces[1]->GetDiscreteCoedge(shared[k]);
+    ASSERT_EQ(c.EdgeCodes().size(), c.Elements().size());
+    for (int round = 0; c.Elements().size() < 20000; ++round)
+      for (int e = (round * 5 + int(k)) % 7; e < pieces[1]->NumElements(); e += 3) {
+        c.Elements().push_back(e);
+        c.EdgeCodes().push_back(static_cast<signed char>(1 + (e + round) % 12));
+      }
+    if (k == 1) c.EdgeCodes().pop_back();
+    if (k == 2) c.SetManual(true);
+  }
+
+  std::vector<std::vector<int>> first(shared.size());  // one thread's lists
+  for (int threads : {1, 2, 3, 8}) {
+    SCOPED_TRACE(threads);
+    tst_ThreadsFor t(threads);
+    msh_MeshMerger3D merger(1e-5);
+    std::unique_ptr<msh_Mesh3D> merged(
+        merger.MergeMeshes(Raw(pieces), Cells(*model), true, false, mut_MergeByDistance, false));
+    ASSERT_NE(merged, nullptr);
+    EXPECT_EQ(merged->Dcel()->NumDEntities(), model->NumberOfCoedges());
+    for (std::size_t k = 0; k < shared.size(); ++k) {
+      SCOPED_TRACE(k);
+      msh_DCoedge const& a = *pieces[0]->GetDiscreteCoedge(shared[k]);
+      msh_DCoedge const& b = *pieces[1]->GetDiscreteCoedge(shared[k]);
+      std::vector<int> want = a.Elements();
+      std::vector<signed char> codes = a.EdgeCodes();
+      std::set<int> held(want.begin(), want.end());
+      for (std::size_t e = 0; e < b.Elements().size(); ++e)
+        if (held.insert(b.Elements()[e] + offset).second) {
+          want.push_back(b.Elements()[e] + offset);
+          codes.push_back(b.EdgeCodes().size() == b.Elements().size() ? b.EdgeCodes()[e] : 0);
+        }
+      if (k == 1) codes.clear();
+      msh_DCoedge const* d = merged->GetDiscreteCoedge(shared[k]);
+      ASSERT_NE(d, nullptr);
+      EXPECT_EQ(d->Elements(), want);
+      EXPECT_EQ(d->EdgeCodes(), codes);
+      EXPECT_EQ(d->IsManual(), k == 2);
+      if (threads == 1) first[k] = d->Elements();
+      EXPECT_EQ(d->Elements(), first[k]);
+    }
+  }
+}
+
 // A hexahedral cell next to a tetrahedral one: the general merger joins
 // every node but those of the incompatible face between them, which stay
 // apart on both sides; the faces on the outside join as usual.
