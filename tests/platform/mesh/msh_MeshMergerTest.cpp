@@ -51,6 +51,21 @@ std::vector<gml_CellGI const*> Cells(gml_GeometricModel const& model) {
   return out;
 }
 
+// check(merger, merged, threads) on the pieces merged whole as the cells
+// of the model, faces coalesced, on one thread and on several.
+template <class Check>
+void MergeCellsOnThreads(Meshes const& pieces, gml_GeometricModel const& model, Check const& check) {
+  for (int threads : {1, 2, 3, 8}) {
+    SCOPED_TRACE(threads);
+    tst_ThreadsFor t(threads);
+    msh_MeshMerger3D merger(1e-5);
+    std::unique_ptr<msh_Mesh3D> merged(
+        merger.MergeMeshes(Raw(pieces), Cells(model), true, false, mut_MergeByDistance, false));
+    ASSERT_NE(merged, nullptr);
+    check(merger, *merged, threads);
+  }
+}
+
 // The pieces merged as closed meshes give the mesh (of `nodes` nodes), node
 // map, merged count and discrete faces and coedges of the merge that
 // compares every node.
@@ -364,13 +379,7 @@ TEST(msh_MeshMerger3D, ASharedFaceCoalescesAlikeOnAnyThreadCount) {
     for (std::size_t j = std::size_t(round) % 7; j < inner.size(); j += 3) lists[1]->push_back(inner[j]);
 
   std::vector<int> first;  // the coalesced list of one thread's run
-  for (int threads : {1, 2, 3, 8}) {
-    SCOPED_TRACE(threads);
-    tst_ThreadsFor t(threads);
-    msh_MeshMerger3D merger(1e-5);
-    std::unique_ptr<msh_Mesh3D> merged(
-        merger.MergeMeshes(Raw(pieces), Cells(*model), true, false, mut_MergeByDistance, false));
-    ASSERT_NE(merged, nullptr);
+  MergeCellsOnThreads(pieces, *model, [&](msh_MeshMerger3D const& merger, msh_Mesh3D const& merged, int threads) {
     std::vector<int> const& map = merger.NodeMap();
     int const offset = pieces[0]->NumNodes();
     std::vector<int> want;
@@ -381,21 +390,21 @@ TEST(msh_MeshMerger3D, ASharedFaceCoalescesAlikeOnAnyThreadCount) {
     }
     for (int x : *lists[1])
       if (held.insert(map[std::size_t(x + offset)]).second) want.push_back(map[std::size_t(x + offset)]);
-    msh_DFace const* d = merged->FindDFace(shared);
+    msh_DFace const* d = merged.FindDFace(shared);
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->Nodes(), want);
     EXPECT_EQ(int(d->Elements().size()), 2 * n * n);
     if (threads == 1) first = d->Nodes();
     EXPECT_EQ(d->Nodes(), first);
-  }
+  });
 }
 
 // The coedges of the face two cells share, their element lists coded on
-// the first side and long on the second (runs of its elements, repeated, with edge codes but on
-// one coedge, and marked by hand on another): each coalesces into the
-// first side's list followed by the second side's elements it lacks, each
-// once, in their order, its codes kept only where both sides hold one an
-// element: the same on one thread and on several.
+// the first side and long on the second (runs of its elements, repeated,
+// coded but on one coedge, marked by hand on another): each coalesces into
+// the first side's list followed by the second side's elements it lacks,
+// each once, in their order, its codes kept only where both sides hold one
+// an element: the same on one thread and on several.
 TEST(msh_MeshMerger3D, SharedCoedgesCoalesceAlikeOnAnyThreadCount) {
   auto model = tst_CellBlockModel(2, 1, 1);
   int const n = 4;
@@ -428,14 +437,8 @@ TEST(msh_MeshMerger3D, SharedCoedgesCoalesceAlikeOnAnyThreadCount) {
   }
 
   std::vector<std::vector<int>> first(shared.size());  // one thread's lists
-  for (int threads : {1, 2, 3, 8}) {
-    SCOPED_TRACE(threads);
-    tst_ThreadsFor t(threads);
-    msh_MeshMerger3D merger(1e-5);
-    std::unique_ptr<msh_Mesh3D> merged(
-        merger.MergeMeshes(Raw(pieces), Cells(*model), true, false, mut_MergeByDistance, false));
-    ASSERT_NE(merged, nullptr);
-    EXPECT_EQ(merged->Dcel()->NumDEntities(), model->NumberOfCoedges());
+  MergeCellsOnThreads(pieces, *model, [&](msh_MeshMerger3D const&, msh_Mesh3D const& merged, int threads) {
+    EXPECT_EQ(merged.Dcel()->NumDEntities(), model->NumberOfCoedges());
     for (std::size_t k = 0; k < shared.size(); ++k) {
       SCOPED_TRACE(k);
       msh_DCoedge const& a = *pieces[0]->GetDiscreteCoedge(shared[k]);
@@ -449,7 +452,7 @@ TEST(msh_MeshMerger3D, SharedCoedgesCoalesceAlikeOnAnyThreadCount) {
           codes.push_back(b.EdgeCodes().size() == b.Elements().size() ? b.EdgeCodes()[e] : 0);
         }
       if (k == 1) codes.clear();
-      msh_DCoedge const* d = merged->GetDiscreteCoedge(shared[k]);
+      msh_DCoedge const* d = merged.GetDiscreteCoedge(shared[k]);
       ASSERT_NE(d, nullptr);
       EXPECT_EQ(d->Elements(), want);
       EXPECT_EQ(d->EdgeCodes(), codes);
@@ -457,7 +460,7 @@ TEST(msh_MeshMerger3D, SharedCoedgesCoalesceAlikeOnAnyThreadCount) {
       if (threads == 1) first[k] = d->Elements();
       EXPECT_EQ(d->Elements(), first[k]);
     }
-  }
+  });
 }
 
 // A hexahedral cell next to a tetrahedral one: the general merger joins
