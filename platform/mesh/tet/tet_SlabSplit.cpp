@@ -6,6 +6,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <unordered_map>
 
 #include "btr_Mesh.h"
@@ -227,6 +228,322 @@ double Wedge(double const* p, double const* q, double const* r, double const* s)
   double const n[3] = {e[1] * f[2] - e[2] * f[1], e[2] * f[0] - e[0] * f[2], e[0] * f[1] - e[1] * f[0]};
   return n[0] * w2[0] + n[1] * w2[1] + n[2] * w2[2] > 0.0 ? 2 * M_PI - angle : angle;
 }
+
+// The nodes either slab sees near a plane's section, for asking whether a
+// section triangle is a face of each slab's Delaunay tetrahedralisation
+// (some sphere through its corners holds none of that slab's nodes): one
+// that is not, the slab's fill must recover.
+class SectionSpheres {
+public:
+  // Side 1 is the slab below, 2 the one above, 3 both.
+  // The node's number among those added.
+  int Add(double const* x, int side) {
+    xyz_.insert(xyz_.end(), x, x + 3);
+    side_.push_back(side);
+    if (cell_ > 0.0) late_.push_back(side_.size() - 1);
+    if (!near_.empty()) near_.push_back(1);
+    return int(side_.size()) - 1;
+  }
+  // Moves node i to x, where every later question sees it.
+  void Move(int i, double const* x) {
+    std::copy_n(x, 3, &xyz_[std::size_t(i) * 3]);
+    if (std::find(late_.begin(), late_.end(), std::size_t(i)) == late_.end()) late_.push_back(std::size_t(i));
+  }
+  // Only triangles with a corner marked are asked about (the others,
+  // Delaunay on the plane and away from the loops, are taken as found).
+  void Mark(int i) {
+    if (near_.size() <= std::size_t(i)) near_.resize(side_.size(), 0);
+    near_[std::size_t(i)] = 1;
+  }
+  // Takes back the node added last.
+  void Pop() {
+    xyz_.resize(xyz_.size() - 3);
+    side_.pop_back();
+    std::size_t const last = side_.size();
+    if (near_.size() > last) near_.resize(last);
+    late_.erase(std::remove(late_.begin(), late_.end(), last), late_.end());
+  }
+  // Buckets the nodes added in cells of side `cell`.
+  void Index(double cell) {
+    cell_ = cell;
+    late_.clear();
+    start_.clear();
+    std::vector<std::pair<long long, std::size_t>> keyed(side_.size());
+    for (std::size_t i = 0; i < side_.size(); ++i) keyed[i] = {Key(&xyz_[i * 3]), i};
+    std::sort(keyed.begin(), keyed.end());
+    for (std::size_t i = 0; i < keyed.size(); ++i)
+      if (i == 0 || keyed[i].first != keyed[i - 1].first) start_.emplace(keyed[i].first, i);
+    keyed_ = std::move(keyed);
+  }
+  // How many of the two slabs find no empty sphere through the nodes
+  // added as a, b and c.
+  int Misses(int a, int b, int c) const {
+    if (!near_.empty() && !near_[std::size_t(a)] && !near_[std::size_t(b)] && !near_[std::size_t(c)]) return 0;
+    double const *p = &xyz_[std::size_t(a) * 3], *q = &xyz_[std::size_t(b) * 3], *r = &xyz_[std::size_t(c) * 3];
+    double u[3], v[3];
+    for (int k = 0; k < 3; ++k) {
+      u[k] = q[k] - p[k];
+      v[k] = r[k] - p[k];
+    }
+    double const n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+    double const nn = n[0] * n[0] + n[1] * n[1] + n[2] * n[2];
+    if (!(nn > 0.0)) return 2;
+    double const uu = u[0] * u[0] + u[1] * u[1] + u[2] * u[2], vv = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
+    double o[3], m[3];
+    for (int k = 0; k < 3; ++k) {
+      int const i = (k + 1) % 3, j = (k + 2) % 3;
+      o[k] = p[k] + (uu * (v[i] * n[j] - v[j] * n[i]) + vv * (n[i] * u[j] - n[j] * u[i])) / (2 * nn);
+      m[k] = n[k] / std::sqrt(nn);
+    }
+    double const rr = (p[0] - o[0]) * (p[0] - o[0]) + (p[1] - o[1]) * (p[1] - o[1]) + (p[2] - o[2]) * (p[2] - o[2]);
+    int misses = 0;
+    for (int side : {1, 2}) {
+      // Centres o + t m: a node lies inside where |x - o|^2 - rr < 2 t h,
+      // h its height over the triangle; nodes on the sphere do not.
+      double lo = -1e300, hi = 1e300;
+      auto bound = [&](std::size_t i) {
+        if (!(side_[i] & side) || int(i) == a || int(i) == b || int(i) == c) return;
+        double const* x = &xyz_[i * 3];
+        double d = 0.0, h = 0.0;
+        for (int k = 0; k < 3; ++k) {
+          d += (x[k] - o[k]) * (x[k] - o[k]);
+          h += (x[k] - o[k]) * m[k];
+        }
+        double const s = d - rr * (1.0 - 1e-9);
+        if (std::fabs(h) < 1e-12 * std::sqrt(rr)) {
+          if (s < 0.0) lo = 1e300;
+        } else if (h > 0.0) {
+          hi = std::min(hi, s / (2 * h));
+        } else {
+          lo = std::max(lo, s / (2 * h));
+        }
+      };
+      Near(o, 2 * std::sqrt(rr), bound);
+      // The sphere the near nodes allow, checked against all it reaches.
+      double const t = std::max(lo, std::min(hi, 0.0));
+      bool empty = lo <= hi;
+      if (empty && t * t > 3 * rr) {
+        double c[3];
+        for (int k = 0; k < 3; ++k) c[k] = o[k] + t * m[k];
+        Near(c, std::sqrt(rr + t * t), bound);
+        empty = lo <= t && t <= hi;
+      }
+      misses += empty ? 0 : 1;
+    }
+    return misses;
+  }
+
+private:
+  long long Key(long i, long j, long k) const {
+    return (static_cast<long long>(i & 0xfffff) << 40) | (static_cast<long long>(j & 0xfffff) << 20) | (k & 0xfffff);
+  }
+  long long Key(double const* x) const {
+    return Key(long(std::floor(x[0] / cell_)), long(std::floor(x[1] / cell_)), long(std::floor(x[2] / cell_)));
+  }
+  template <class F>
+  void Near(double const* c, double reach, F const& f) const {
+    long lo[3], hi[3];
+    double cells = 1.0;
+    for (int k = 0; k < 3; ++k) {
+      lo[k] = long(std::floor((c[k] - reach) / cell_));
+      hi[k] = long(std::floor((c[k] + reach) / cell_));
+      cells *= double(hi[k] - lo[k] + 1);
+    }
+    if (cells > double(start_.size())) {
+      for (std::size_t i = 0; i < side_.size(); ++i) f(i);
+      return;
+    }
+    for (std::size_t i : late_) f(i);
+    for (long i = lo[0]; i <= hi[0]; ++i)
+      for (long j = lo[1]; j <= hi[1]; ++j)
+        for (long k = lo[2]; k <= hi[2]; ++k) {
+          long long const key = Key(i, j, k);
+          auto it = start_.find(key);
+          if (it == start_.end()) continue;
+          for (std::size_t at = it->second; at < keyed_.size() && keyed_[at].first == key; ++at) f(keyed_[at].second);
+        }
+  }
+
+  std::vector<double> xyz_;
+  std::vector<int> side_;
+  std::vector<std::pair<long long, std::size_t>> keyed_;
+  std::unordered_map<long long, std::size_t> start_;
+  std::vector<std::size_t> late_;
+  std::vector<char> near_;
+  double cell_ = 0.0;
+};
+
+// A section's triangles (turning counter-clockwise on the plane) made
+// into faces of both slabs' Delaunay tetrahedralisations where they can
+// be: a side inside is flipped where the two triangles after the flip miss
+// fewer of the slabs' empty spheres than the two before, and a node may be
+// put into a triangle (then flipped round). Loop sides (between two of the
+// first `loops` nodes) stay, no side is made between two loop nodes, and
+// each triangle made must be fair.
+class SectionFlips {
+public:
+  using Sphere = std::function<int(int)>;
+  using Flat = std::function<P2(int)>;
+  using Fair = std::function<bool(std::array<int, 3> const&)>;
+
+  SectionFlips(std::vector<std::array<int, 3>> tris, int loops, SectionSpheres const& spheres, Sphere sphereOf, Flat flat,
+               Fair fair)
+      : tris_(std::move(tris)), loops_(loops), spheres_(&spheres), sphereOf_(std::move(sphereOf)), flat_(std::move(flat)),
+        fair_(std::move(fair)) {
+    miss_.resize(tris_.size());
+    sides_.reserve(tris_.size() * 2);
+    std::vector<int> work;
+    for (std::size_t t = 0; t < tris_.size(); ++t) {
+      Link(int(t));
+      miss_[t] = Misses(tris_[t]);
+      if (miss_[t]) work.push_back(int(t));
+    }
+    Run(work);
+    Keep();
+  }
+
+  std::vector<std::array<int, 3>> const& Triangles() const { return tris_; }
+  std::vector<int> const& Missed() const { return miss_; }
+  int Total() const { return int(std::accumulate(miss_.begin(), miss_.end(), 0)); }
+
+  // Takes back every change since the last Keep.
+  void Undo() {
+    for (auto it = journal_.rbegin(); it != journal_.rend(); ++it) {
+      Unlink(it->t);
+      tris_[std::size_t(it->t)] = it->tri;
+      miss_[std::size_t(it->t)] = it->miss;
+      Link(it->t);
+    }
+    for (int t = int(tris_.size()) - 1; t >= kept_; --t) Unlink(t);
+    tris_.resize(std::size_t(kept_));
+    miss_.resize(std::size_t(kept_));
+    Keep();
+  }
+  void Keep() {
+    journal_.clear();
+    kept_ = int(tris_.size());
+  }
+
+  // Puts node n (at `at` on the plane) into triangle t and flips round it;
+  // false where it lies on no triangle's inside or a triangle made is not
+  // fair.
+  bool Insert(int t, int n, P2 at) {
+    std::array<int, 3> const was = tris_[std::size_t(t)];
+    std::array<std::array<int, 3>, 3> const made{{{was[0], was[1], n}, {was[1], was[2], n}, {was[2], was[0], n}}};
+    for (int k = 0; k < 3; ++k)
+      if (!(Cross(flat_(was[std::size_t(k)]), flat_(was[std::size_t((k + 1) % 3)]), at) > 0.0) ||
+          !fair_(made[std::size_t(k)]))
+        return false;
+    Note(t);
+    Unlink(t);
+    std::vector<int> work;
+    for (int k = 0; k < 3; ++k) {
+      int const e = k == 0 ? t : int(tris_.size());
+      if (k) {
+        tris_.push_back(made[std::size_t(k)]);
+        miss_.push_back(0);
+      } else {
+        tris_[std::size_t(t)] = made[0];
+      }
+      Link(e);
+      miss_[std::size_t(e)] = Misses(tris_[std::size_t(e)]);
+      work.push_back(e);
+    }
+    Run(work);
+    return true;
+  }
+
+private:
+  int Misses(std::array<int, 3> const& t) const {
+    int const a = sphereOf_(t[0]), b = sphereOf_(t[1]), c = sphereOf_(t[2]);
+    return a < 0 || b < 0 || c < 0 ? 2 : spheres_->Misses(a, b, c);
+  }
+  void Link(int t) {
+    for (int k = 0; k < 3; ++k) {
+      auto it = sides_.emplace(tet_SideKey(tris_[std::size_t(t)][std::size_t(k)], tris_[std::size_t(t)][std::size_t((k + 1) % 3)]),
+                               std::array<int, 2>{t, -1});
+      if (!it.second) it.first->second[1] = t;
+    }
+  }
+  void Unlink(int t) {
+    for (int k = 0; k < 3; ++k) {
+      auto it = sides_.find(tet_SideKey(tris_[std::size_t(t)][std::size_t(k)], tris_[std::size_t(t)][std::size_t((k + 1) % 3)]));
+      if (it == sides_.end()) continue;
+      auto& pair = it->second;
+      if (pair[0] == t) pair[0] = pair[1];
+      pair[1] = -1;
+      if (pair[0] < 0) sides_.erase(it);
+    }
+  }
+  // The flips round the triangles given, each missed one's sides in turn,
+  // until none lowers the misses (a bounded count of flips).
+  void Run(std::vector<int> work) {
+    for (std::size_t budget = 64 * work.size() + 64; !work.empty() && budget; --budget) {
+      int const t = work.back();
+      work.pop_back();
+      if (!miss_[std::size_t(t)]) continue;
+      for (int k = 0; k < 3; ++k) {
+        int const o = Flip(t, k);
+        if (o < 0) continue;
+        work.push_back(t);
+        work.push_back(o);
+        break;
+      }
+    }
+  }
+  // Flips side k of triangle t where that lowers the misses: the other
+  // triangle, or -1.
+  int Flip(int t, int k) {
+    auto const tri = tris_[std::size_t(t)];
+    int const p = tri[std::size_t(k)], q = tri[std::size_t((k + 1) % 3)], c = tri[std::size_t((k + 2) % 3)];
+    if (p < loops_ && q < loops_) return -1;
+    auto it = sides_.find(tet_SideKey(p, q));
+    if (it == sides_.end()) return -1;
+    int const o = it->second[0] == t ? it->second[1] : it->second[0];
+    if (o < 0) return -1;
+    auto const& ot = tris_[std::size_t(o)];
+    int const d = ot[0] + ot[1] + ot[2] - p - q;
+    if ((c < loops_ && d < loops_) || c == d) return -1;
+    P2 const P = flat_(p), Q = flat_(q), C = flat_(c), D = flat_(d);
+    if (!(Cross(P, D, C) > 0.0) || !(Cross(D, Q, C) > 0.0)) return -1;
+    std::array<int, 3> const one{p, d, c}, two{d, q, c};
+    if (!fair_(one) || !fair_(two)) return -1;
+    int const m1 = Misses(one), m2 = Misses(two);
+    if (m1 + m2 >= miss_[std::size_t(t)] + miss_[std::size_t(o)]) return -1;
+    Note(t);
+    Note(o);
+    Unlink(t);
+    Unlink(o);
+    tris_[std::size_t(t)] = one;
+    tris_[std::size_t(o)] = two;
+    Link(t);
+    Link(o);
+    miss_[std::size_t(t)] = m1;
+    miss_[std::size_t(o)] = m2;
+    return o;
+  }
+
+  // What a triangle was before a change, for Undo.
+  struct Was {
+    int t;
+    std::array<int, 3> tri;
+    int miss;
+  };
+  void Note(int t) {
+    if (t < kept_) journal_.push_back({t, tris_[std::size_t(t)], miss_[std::size_t(t)]});
+  }
+
+  std::vector<std::array<int, 3>> tris_;
+  std::vector<int> miss_;
+  std::vector<Was> journal_;
+  int kept_ = 0;
+  std::unordered_map<unsigned long long, std::array<int, 2>> sides_;
+  int loops_;
+  SectionSpheres const* spheres_;
+  Sphere sphereOf_;
+  Flat flat_;
+  Fair fair_;
+};
 
 // A side of the boundary's section on a plane, and how far the section's
 // inner nodes keep off it.
@@ -643,16 +960,43 @@ bool tet_SlabSplit::SectionAt(double at, int first, Section& out) const {
   // the inside sized from the loops' sides.
   out = Section();
   out.at = at;
+  // The boundary's nodes near the plane, each seen by the slab (or both)
+  // whose triangles it is a corner of.
+  double longest = 0.0, cell = 0.0;
+  for (auto const& [p, q] : next) {
+    longest = std::max(longest, Distance(p, q));
+    cell += Distance(p, q);
+  }
+  cell /= double(next.size());
+  SectionSpheres spheres;
+  std::unordered_map<int, int> sphereNode;
+  std::vector<int> innerSphere;
+  {
+    double const reach = 3 * longest;
+    std::unordered_map<int, int> sides;
+    for (auto const& tri : tris_) {
+      double const l = std::min({x(tri[0], a), x(tri[1], a), x(tri[2], a)}),
+                   h = std::max({x(tri[0], a), x(tri[1], a), x(tri[2], a)});
+      if (h < at - reach || l > at + reach) continue;
+      int const side = int(above(tri[0])) + int(above(tri[1])) + int(above(tri[2])) >= 2 ? 2 : 1;
+      for (int n : tri) sides[n] |= side;
+    }
+    std::vector<int> near;
+    near.reserve(sides.size());
+    for (auto const& ns : sides) near.push_back(ns.first);
+    std::sort(near.begin(), near.end());
+    for (int n : near) sphereNode.emplace(n, spheres.Add(&xyz_[std::size_t(n) * 3], sides[n]));
+  }
   for (Polygon const& p : outers) {
     std::vector<std::array<int, 3>> ears;
     if (!CutEars(p, ears)) return false;
     std::unordered_map<int, int> index;
     std::vector<int> nodes;
-    std::vector<P2> place;
+    std::vector<P2> mapped;
     for (std::size_t i = 0; i < p.node.size(); ++i)
       if (index.emplace(p.node[i], int(nodes.size())).second) {
         nodes.push_back(p.node[i]);
-        place.push_back(p.at[i]);
+        mapped.push_back(p.at[i]);
       }
     auto point = [&](double along, double u, double v) {
       double c[3];
@@ -665,7 +1009,7 @@ bool tet_SlabSplit::SectionAt(double at, int first, Section& out) const {
     auto facets = std::make_unique<btr_Mesh>(
         std::make_unique<btr_PlaneSurface>(origin, point(0.0, 1.0, 0.0), point(0.0, 0.0, 1.0)));
     for (std::size_t i = 0; i < nodes.size(); ++i)
-      facets->AddNode(btr_NativeNode(point(at, place[i].u, place[i].v), place[i].u, place[i].v, btr_PT_Edge, nullptr));
+      facets->AddNode(btr_NativeNode(point(at, mapped[i].u, mapped[i].v), mapped[i].u, mapped[i].v, btr_PT_Edge, nullptr));
     for (auto const& e : ears) facets->AddTriangle(index[e[0]], index[e[1]], index[e[2]]);
     // Each loop node's size: the mean of its loop sides in space.
     std::vector<double> size(nodes.size(), 0.0);
@@ -731,17 +1075,34 @@ bool tet_SlabSplit::SectionAt(double at, int first, Section& out) const {
       c[a] = at;
       out.inner.insert(out.inner.end(), {c[0], c[1], c[2]});
     }
+    std::vector<std::array<int, 3>> made;
     for (int e = 0; e < refiner.ElemArrayLength(); ++e) {
       if (!refiner.ElemLive(e)) continue;
       std::array<int, 3> t{};
       for (int k = 0; k < 3; ++k) t[std::size_t(k)] = joined[std::size_t(refiner.ElemNode(e, k))];
       if (std::min({t[0], t[1], t[2]}) < 0) return false;
-      auto place = [&](int n) {
-        return n < int(xyz_.size() / 3) ? &xyz_[std::size_t(n) * 3] : &out.inner[std::size_t(n - first) * 3];
-      };
+      made.push_back(t);
+    }
+    auto place = [&](int n) {
+      return n < n0 ? &xyz_[std::size_t(n) * 3] : &out.inner[std::size_t(n - first) * 3];
+    };
+    // The inner nodes join the spheres' nodes, seen by both slabs.
+    std::size_t const seen = innerSphere.size();
+    for (std::size_t i = seen * 3; i < out.inner.size(); i += 3) innerSphere.push_back(spheres.Add(&out.inner[i], 3));
+    spheres.Index(cell);
+    auto sphereOf = [&](int n) {
+      if (n >= first) return innerSphere[std::size_t(n - first)];
+      auto it = sphereNode.find(n);
+      return it == sphereNode.end() ? -1 : it->second;
+    };
+    auto flat = [&](int n) {
+      if (n >= first) return P2{out.inner[std::size_t(n - first) * 3 + std::size_t(ua)], out.inner[std::size_t(n - first) * 3 + std::size_t(va)]};
+      return mapped[std::size_t(index.at(n))];
+    };
+    // On a loop side, neither slab's wedge between a section triangle and
+    // the boundary's may be thin.
+    auto fair = [&](std::array<int, 3> const& t) {
       if (LeastSine(place(t[0]), place(t[1]), place(t[2])) < sharpest_) return false;
-      // On a loop side, neither slab's wedge between this triangle and the
-      // boundary's may be thin.
       for (int k = 0; k < 3; ++k) {
         int p = t[std::size_t(k)], q = t[std::size_t((k + 1) % 3)];
         int const r = t[std::size_t((k + 2) % 3)];
@@ -759,6 +1120,122 @@ bool tet_SlabSplit::SectionAt(double at, int first, Section& out) const {
             Wedge(place(q), place(p), place(th.second), place(r)) < bar)
           return false;
       }
+      return true;
+    };
+    // The section's triangles made faces of both slabs' Delaunay fills
+    // where they can be: flipped, their inner nodes moved, nodes added.
+    // Only triangles on a loop node or beside one are asked about.
+    {
+      for (auto const& t : made)
+        if (std::min({t[0], t[1], t[2]}) < n0)
+          for (int n : t)
+            if (sphereOf(n) >= 0) spheres.Mark(sphereOf(n));
+      std::vector<int> miss;
+      {
+        SectionFlips flipped(std::move(made), n0, spheres, sphereOf, flat, fair);
+        made = flipped.Triangles();
+        miss = flipped.Missed();
+      }
+      // An inner node of a triangle still missed moves toward that
+      // triangle's other corners where its own triangles then miss fewer.
+      std::unordered_map<int, std::vector<std::size_t>> star;
+      for (std::size_t t = 0; t < made.size(); ++t)
+        for (int n : made[t])
+          if (n >= first) star[n].push_back(t);
+      auto misses = [&](std::size_t t) {
+        return spheres.Misses(sphereOf(made[t][0]), sphereOf(made[t][1]), sphereOf(made[t][2]));
+      };
+      std::vector<std::size_t> missed;
+      for (std::size_t t = 0; t < made.size(); ++t)
+        if (miss[t]) missed.push_back(t);
+      for (int round = 0; round < 3; ++round)
+        for (std::size_t t : missed) {
+          if (!miss[t]) continue;
+          for (int v : made[t]) {
+            if (v < first || !miss[t]) continue;
+            std::vector<std::size_t> const& own = star[v];
+            int before = 0;
+            for (std::size_t e : own) before += miss[e];
+            double* at3 = &out.inner[std::size_t(v - first) * 3];
+            double const was[3] = {at3[0], at3[1], at3[2]};
+            std::vector<P2> targets{{0.0, 0.0}};
+            for (int n : made[t])
+              if (n != v) {
+                targets[0] = {targets[0].u + flat(n).u / 2, targets[0].v + flat(n).v / 2};
+                targets.push_back(flat(n));
+              }
+            double best[3] = {was[0], was[1], was[2]};
+            int least = before;
+            for (P2 const& target : targets)
+              for (double share : {0.2, 0.35, 0.5, 0.65}) {
+                at3[ua] = was[ua] + share * (target.u - was[ua]);
+                at3[va] = was[va] + share * (target.v - was[va]);
+                spheres.Move(sphereOf(v), at3);
+                bool fine = Clear(walls, std::vector<double>(at3, at3 + 3), ua, va);
+                int after = 0;
+                for (std::size_t e = 0; fine && e < own.size(); ++e) {
+                  auto const& tri = made[own[e]];
+                  fine = Cross(flat(tri[0]), flat(tri[1]), flat(tri[2])) > 0.0 && fair(tri);
+                  after += fine ? misses(own[e]) : 0;
+                }
+                if (fine && after < least) {
+                  least = after;
+                  std::copy_n(at3, 3, best);
+                }
+              }
+            std::copy_n(best, 3, at3);
+            spheres.Move(sphereOf(v), at3);
+            for (std::size_t e : own) miss[e] = misses(e);
+          }
+        }
+      SectionFlips flips(std::move(made), n0, spheres, sphereOf, flat, fair);
+      // A triangle on a loop side still missed (where the loop turns
+      // sharply, the walls' nodes crowding its spheres) takes a node
+      // between that side's crossing of the plane and its third corner.
+      for (std::size_t t = 0; t < flips.Triangles().size(); ++t) {
+        if (!flips.Missed()[t]) continue;
+        auto const tri = flips.Triangles()[t];
+        for (int k = 0; k < 3; ++k) {
+          int const p = tri[std::size_t(k)], q = tri[std::size_t((k + 1) % 3)], c = tri[std::size_t((k + 2) % 3)];
+          if (p >= n0 || q >= n0) continue;
+          P2 const e = crossing(p, q), third = flat(c);
+          int const before = flips.Total();
+          int least = before;
+          double bestAt[3] = {0.0, 0.0, 0.0};
+          P2 const mid{(flat(p).u + flat(q).u) / 2, (flat(p).v + flat(q).v) / 2};
+          for (int tryAt = 0; tryAt < 10; ++tryAt) {
+            P2 const from = tryAt < 5 ? e : mid;
+            double const share = 0.2 + 0.15 * (tryAt % 5);
+            double c3[3];
+            c3[a] = at;
+            c3[ua] = from.u + share * (third.u - from.u);
+            c3[va] = from.v + share * (third.v - from.v);
+            if (!Clear(walls, std::vector<double>(c3, c3 + 3), ua, va)) continue;
+            int const n = first + int(out.inner.size() / 3);
+            out.inner.insert(out.inner.end(), c3, c3 + 3);
+            innerSphere.push_back(spheres.Add(c3, 3));
+            if (flips.Insert(int(t), n, P2{c3[ua], c3[va]}) && flips.Total() < least) {
+              least = flips.Total();
+              std::copy_n(c3, 3, bestAt);
+            }
+            flips.Undo();
+            out.inner.resize(out.inner.size() - 3);
+            innerSphere.pop_back();
+            spheres.Pop();
+          }
+          if (least == before) continue;
+          int const n = first + int(out.inner.size() / 3);
+          out.inner.insert(out.inner.end(), bestAt, bestAt + 3);
+          innerSphere.push_back(spheres.Add(bestAt, 3));
+          flips.Insert(int(t), n, P2{bestAt[ua], bestAt[va]});
+          flips.Keep();
+          break;
+        }
+      }
+      made = flips.Triangles();
+    }
+    for (auto const& t : made) {
+      if (!fair(t)) return false;
       // Turned about the axis: outward for the slab below.
       out.tris.push_back(t);
     }

@@ -9,7 +9,11 @@
 // neighbouring slabs close into loops, and the region inside the loops
 // (outer loops and holes) is triangled on the plane, the loops' nodes
 // kept (mapped onto the plane halfway between where their two loop sides
-// cross it) and the inside refined to the boundary's sizes. A plane is
+// cross it) and the inside refined to the boundary's sizes; its sides are
+// then flipped, and inner nodes moved or added beside the loops, so that
+// its triangles are faces of each slab's Delaunay tetrahedralisation of its
+// boundary's nodes (a triangle that is not, the slab's fill must recover,
+// which costs it far more than the triangle's share). A plane is
 // moved, or dropped where no place suits it, where a section triangle on
 // a loop side lies within 15 degrees of the boundary triangle beside it or
 // an inner node comes within a fifth of the local side of the boundary's

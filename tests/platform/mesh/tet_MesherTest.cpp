@@ -33,6 +33,7 @@
 #include "tet_SimulogMesher.h"
 #include "tet_SlabSplit.h"
 #include "tst_CubeBoundary.h"
+#include "tst_EmptySphere.h"
 #include "tst_ScopedEnv.h"
 #include "tst_Support.h"
 #include "tst_TetQuality.h"
@@ -1164,6 +1165,32 @@ TEST(TetSlabs, EverySlabCountCutsACubeWithoutThinWedges) {
         planes.insert(own.begin(), own.end());
       }
       EXPECT_EQ(planes.size(), std::size_t(k - 1));
+    }
+  }
+}
+
+// A slab's fill first makes the Delaunay tetrahedralisation of its
+// boundary's nodes; a section triangle that is not one of its faces (no
+// sphere through its corners free of the slab's other nodes) the fill must
+// recover, which took a third of each slab's fill. Beside a wall the loop
+// zigzags off the plane, so a section triangulated on the plane alone
+// missed about 118 of a cube's 3,162 section triangles a section: cut in
+// every count of slabs from 2 to 8, each slab finds them all.
+TEST(TetSlabs, EverySectionTriangleIsAFaceOfItsSlabsDelaunayFill) {
+  Boundary const b = tst_CubeBoundary(40);
+  tst_ThreadsFor use(8);
+  for (int k = 2; k <= 8; ++k) {
+    SCOPED_TRACE(std::to_string(k) + " slabs");
+    tet_SlabSplit const split(b.xyz, b.tris, 32000.0 / k, k);
+    ASSERT_EQ(split.Slabs(), k) << split.Why();
+    for (int s = 0; s < k; ++s) {
+      std::vector<double> const& xyz = split.SlabNodes(s);
+      tst_EmptySphere const spheres(xyz);
+      auto const sections = tst_AddedTriangles(b.xyz, b.tris, xyz, split.SlabTriangles(s));
+      int missed = 0;
+      for (auto const& t : sections) missed += spheres.Empty(t[0], t[1], t[2]) ? 0 : 1;
+      EXPECT_GT(sections.size(), std::size_t(s == 0 || s == k - 1 ? 1 : 2) * 3000) << "slab " << s;
+      EXPECT_EQ(missed, 0) << "slab " << s;
     }
   }
 }
