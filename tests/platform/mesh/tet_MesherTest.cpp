@@ -1108,9 +1108,14 @@ INSTANTIATE_TEST_SUITE_P(Boundaries, TetSlabs,
 // The least angle inside a closed boundary turned outward at any of its
 // sides, in degrees; -1 where a side is not shared by two triangles.
 double LeastInnerAngle(std::vector<double> const& xyz, std::vector<std::array<int, 3>> const& tris) {
-  std::map<std::pair<int, int>, int> third;
+  // Each side as it runs in its triangle, with that triangle's third
+  // corner, sorted to be found by its two ends.
+  std::vector<std::pair<std::pair<int, int>, int>> third;
+  third.reserve(tris.size() * 3);
   for (auto const& t : tris)
-    for (int k = 0; k < 3; ++k) third[{t[std::size_t(k)], t[std::size_t((k + 1) % 3)]}] = t[std::size_t((k + 2) % 3)];
+    for (int k = 0; k < 3; ++k)
+      third.push_back({{t[std::size_t(k)], t[std::size_t((k + 1) % 3)]}, t[std::size_t((k + 2) % 3)]});
+  std::sort(third.begin(), third.end());
   auto at = [&](int n) {
     return std::array<double, 3>{xyz[std::size_t(n) * 3], xyz[std::size_t(n) * 3 + 1], xyz[std::size_t(n) * 3 + 2]};
   };
@@ -1123,8 +1128,8 @@ double LeastInnerAngle(std::vector<double> const& xyz, std::vector<std::array<in
   };
   double least = 360.0;
   for (auto const& [side, r] : third) {
-    auto other = third.find({side.second, side.first});
-    if (other == third.end()) return -1.0;
+    auto other = std::lower_bound(third.begin(), third.end(), std::make_pair(std::make_pair(side.second, side.first), -1));
+    if (other == third.end() || other->first != std::make_pair(side.second, side.first)) return -1.0;
     // The outward normals of the two triangles: the inner angle is 180
     // degrees less the turn between them, more where the side is concave.
     auto const p = at(side.first), q = at(side.second);
