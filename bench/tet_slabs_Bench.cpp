@@ -6,7 +6,9 @@
 // figure to read on a loaded machine), with the boundary triangles and
 // tetrahedra they make. The slabs' sum over the whole fill
 // is the processor work the slabs add (their sections' triangles are
-// boundary the fills must take in too).
+// boundary the fills must take in too); "unfound" counts the slabs'
+// section triangles that are no face of the Delaunay tetrahedralisation of
+// their slab's boundary nodes (each one the slab's fill must recover).
 #include <benchmark/benchmark.h>
 
 #include <dirent.h>
@@ -27,6 +29,7 @@
 #include "tet_Backend.h"
 #include "tet_SlabSplit.h"
 #include "tst_CubeBoundary.h"
+#include "tst_EmptySphere.h"
 
 namespace {
 
@@ -105,6 +108,15 @@ void BM_TetSlabFills(benchmark::State& state) {
     steady = seconds;
     processor = DescendantSeconds() - before;
   }
+  // The section triangles (those not of the cube's own boundary) no empty
+  // sphere passes through.
+  double unfound = 0.0;
+  for (int s = 0; slabs && s < split.Slabs(); ++s) {
+    tst_EmptySphere const spheres(split.SlabNodes(s));
+    for (auto const& t : tst_AddedTriangles(b.xyz, b.tris, split.SlabNodes(s), split.SlabTriangles(s)))
+      if (!spheres.Empty(t[0], t[1], t[2])) ++unfound;
+  }
+  state.counters["unfound"] = unfound;
   state.counters["slabs"] = slabs ? double(split.Slabs()) : 1.0;
   state.counters["cold_s"] = cold;
   state.counters["steady_s"] = steady;

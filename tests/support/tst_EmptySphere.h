@@ -33,24 +33,23 @@ public:
   // strictly inside (a relative 1e-9 of its radius squared allowed).
   bool Empty(int a, int b, int c) const {
     double const *p = At(a), *q = At(b), *r = At(c);
-    double u[3], v[3];
+    // The circumcentre by its barycentric weights: each corner's weight
+    // the squared opposite side times the other two's squares less it.
+    auto sq = [](double const* x, double const* y) {
+      return (x[0] - y[0]) * (x[0] - y[0]) + (x[1] - y[1]) * (x[1] - y[1]) + (x[2] - y[2]) * (x[2] - y[2]);
+    };
+    double const A = sq(q, r), B = sq(r, p), C = sq(p, q);
+    double const wp = A * (B + C - A), wq = B * (C + A - B), wr = C * (A + B - C), w = wp + wq + wr;
+    if (!(std::fabs(w) > 1e-24 * (A + B + C) * (A + B + C))) return false;
+    double o[3], unit[3], normal[3];
+    for (int k = 0; k < 3; ++k) o[k] = (wp * p[k] + wq * q[k] + wr * r[k]) / w;
     for (int k = 0; k < 3; ++k) {
-      u[k] = q[k] - p[k];
-      v[k] = r[k] - p[k];
+      int const i = (k + 1) % 3, j = (k + 2) % 3;
+      normal[k] = (q[i] - p[i]) * (r[j] - p[j]) - (q[j] - p[j]) * (r[i] - p[i]);
     }
-    double const n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
-    double const nn = n[0] * n[0] + n[1] * n[1] + n[2] * n[2];
-    if (!(nn > 0.0)) return false;
-    // The circumcentre: p + (|u|^2 (v x n) + |v|^2 (n x u)) / (2 |n|^2).
-    double const uu = u[0] * u[0] + u[1] * u[1] + u[2] * u[2], vv = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
-    double const vxn[3] = {v[1] * n[2] - v[2] * n[1], v[2] * n[0] - v[0] * n[2], v[0] * n[1] - v[1] * n[0]};
-    double const nxu[3] = {n[1] * u[2] - n[2] * u[1], n[2] * u[0] - n[0] * u[2], n[0] * u[1] - n[1] * u[0]};
-    double o[3], unit[3];
-    double const len = std::sqrt(nn);
-    for (int k = 0; k < 3; ++k) {
-      o[k] = p[k] + (uu * vxn[k] + vv * nxu[k]) / (2 * nn);
-      unit[k] = n[k] / len;
-    }
+    double const len = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
+    if (!(len > 0.0)) return false;
+    for (int k = 0; k < 3; ++k) unit[k] = normal[k] / len;
     double const rr = (p[0] - o[0]) * (p[0] - o[0]) + (p[1] - o[1]) * (p[1] - o[1]) + (p[2] - o[2]) * (p[2] - o[2]);
     double const tol = 1e-9 * rr;
     // The spheres through the corners have centres o + t unit, radius
