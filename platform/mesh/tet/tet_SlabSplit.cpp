@@ -263,17 +263,40 @@ public:
     if (near_.size() > last) near_.resize(last);
     late_.erase(std::remove(late_.begin(), late_.end(), last), late_.end());
   }
-  // Buckets the nodes added in cells of side `cell`.
+  // Buckets the nodes added in a box of cells of side `cell` at least
+  // (larger where the box would hold many more cells than nodes).
   void Index(double cell) {
-    cell_ = cell;
     late_.clear();
-    start_.clear();
-    std::vector<std::pair<long long, std::size_t>> keyed(side_.size());
-    for (std::size_t i = 0; i < side_.size(); ++i) keyed[i] = {Key(&xyz_[i * 3]), i};
-    std::sort(keyed.begin(), keyed.end());
-    for (std::size_t i = 0; i < keyed.size(); ++i)
-      if (i == 0 || keyed[i].first != keyed[i - 1].first) start_.emplace(keyed[i].first, i);
-    keyed_ = std::move(keyed);
+    std::size_t const n = side_.size();
+    double low[3] = {1e300, 1e300, 1e300}, high[3] = {-1e300, -1e300, -1e300};
+    for (std::size_t i = 0; i < n * 3; ++i) {
+      low[i % 3] = std::min(low[i % 3], xyz_[i]);
+      high[i % 3] = std::max(high[i % 3], xyz_[i]);
+    }
+    cell_ = cell > 0.0 ? cell : 1.0;
+    for (;;) {
+      double cells = 1.0;
+      for (int k = 0; k < 3; ++k) {
+        origin_[k] = n ? low[k] : 0.0;
+        dims_[k] = n ? long(std::floor((high[k] - low[k]) / cell_)) + 1 : 1;
+        cells *= double(dims_[k]);
+      }
+      if (cells <= 8.0 * double(n) + 64.0) break;
+      cell_ *= 1.5;
+    }
+    std::vector<std::size_t> of(n);
+    start_.assign(std::size_t(dims_[0] * dims_[1] * dims_[2]) + 1, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+      long c[3];
+      for (int k = 0; k < 3; ++k)
+        c[k] = std::min(dims_[k] - 1, std::max(0L, long(std::floor((xyz_[i * 3 + std::size_t(k)] - origin_[k]) / cell_))));
+      of[i] = std::size_t((c[0] * dims_[1] + c[1]) * dims_[2] + c[2]);
+      ++start_[of[i] + 1];
+    }
+    for (std::size_t c = 1; c < start_.size(); ++c) start_[c] += start_[c - 1];
+    order_.assign(n, 0);
+    std::vector<std::size_t> at(start_.begin(), start_.end() - 1);
+    for (std::size_t i = 0; i < n; ++i) order_[at[of[i]]++] = i;
   }
   // How many of the two slabs find no empty sphere through the nodes
   // added as a, b and c.
@@ -296,37 +319,44 @@ public:
       m[k] = n[k] / std::sqrt(nn);
     }
     double const rr = (p[0] - o[0]) * (p[0] - o[0]) + (p[1] - o[1]) * (p[1] - o[1]) + (p[2] - o[2]) * (p[2] - o[2]);
-    int misses = 0;
-    for (int side : {1, 2}) {
-      // Centres o + t m: a node lies inside where |x - o|^2 - rr < 2 t h,
-      // h its height over the triangle; nodes on the sphere do not.
-      double lo = -1e300, hi = 1e300;
-      auto bound = [&](std::size_t i) {
-        if (!(side_[i] & side) || int(i) == a || int(i) == b || int(i) == c) return;
-        double const* x = &xyz_[i * 3];
-        double d = 0.0, h = 0.0;
-        for (int k = 0; k < 3; ++k) {
-          d += (x[k] - o[k]) * (x[k] - o[k]);
-          h += (x[k] - o[k]) * m[k];
-        }
-        double const s = d - rr * (1.0 - 1e-9);
+    // Centres o + t m: a node lies inside where |x - o|^2 - rr < 2 t h, h
+    // its height over the triangle; nodes on the sphere do not. Each slab's
+    // nodes bound t (lo[0], hi[0] the slab below's, [1] the one above's).
+    double lo[2] = {-1e300, -1e300}, hi[2] = {1e300, 1e300};
+    int sides = 3;
+    auto bound = [&](std::size_t i) {
+      int const seen = side_[i] & sides;
+      if (!seen || int(i) == a || int(i) == b || int(i) == c) return;
+      double const* x = &xyz_[i * 3];
+      double d = 0.0, h = 0.0;
+      for (int k = 0; k < 3; ++k) {
+        d += (x[k] - o[k]) * (x[k] - o[k]);
+        h += (x[k] - o[k]) * m[k];
+      }
+      double const s = d - rr * (1.0 - 1e-9);
+      for (int side = 0; side < 2; ++side) {
+        if (!(seen & (1 << side))) continue;
         if (std::fabs(h) < 1e-12 * std::sqrt(rr)) {
-          if (s < 0.0) lo = 1e300;
+          if (s < 0.0) lo[side] = 1e300;
         } else if (h > 0.0) {
-          hi = std::min(hi, s / (2 * h));
+          hi[side] = std::min(hi[side], s / (2 * h));
         } else {
-          lo = std::max(lo, s / (2 * h));
+          lo[side] = std::max(lo[side], s / (2 * h));
         }
-      };
-      Near(o, 2 * std::sqrt(rr), bound);
+      }
+    };
+    Near(o, 2 * std::sqrt(rr), bound);
+    int misses = 0;
+    for (int side = 0; side < 2; ++side) {
       // The sphere the near nodes allow, checked against all it reaches.
-      double const t = std::max(lo, std::min(hi, 0.0));
-      bool empty = lo <= hi;
+      double const t = std::max(lo[side], std::min(hi[side], 0.0));
+      bool empty = lo[side] <= hi[side];
       if (empty && t * t > 3 * rr) {
-        double c[3];
-        for (int k = 0; k < 3; ++k) c[k] = o[k] + t * m[k];
-        Near(c, std::sqrt(rr + t * t), bound);
-        empty = lo <= t && t <= hi;
+        double centre[3];
+        for (int k = 0; k < 3; ++k) centre[k] = o[k] + t * m[k];
+        sides = 1 << side;
+        Near(centre, std::sqrt(rr + t * t), bound);
+        empty = lo[side] <= t && t <= hi[side];
       }
       misses += empty ? 0 : 1;
     }
@@ -334,41 +364,35 @@ public:
   }
 
 private:
-  long long Key(long i, long j, long k) const {
-    return (static_cast<long long>(i & 0xfffff) << 40) | (static_cast<long long>(j & 0xfffff) << 20) | (k & 0xfffff);
-  }
-  long long Key(double const* x) const {
-    return Key(long(std::floor(x[0] / cell_)), long(std::floor(x[1] / cell_)), long(std::floor(x[2] / cell_)));
-  }
   template <class F>
   void Near(double const* c, double reach, F const& f) const {
     long lo[3], hi[3];
     double cells = 1.0;
     for (int k = 0; k < 3; ++k) {
-      lo[k] = long(std::floor((c[k] - reach) / cell_));
-      hi[k] = long(std::floor((c[k] + reach) / cell_));
+      lo[k] = std::max(0L, long(std::floor((c[k] - reach - origin_[k]) / cell_)));
+      hi[k] = std::min(dims_[k] - 1, long(std::floor((c[k] + reach - origin_[k]) / cell_)));
+      if (hi[k] < lo[k]) return (void)std::for_each(late_.begin(), late_.end(), f);
       cells *= double(hi[k] - lo[k] + 1);
     }
-    if (cells > double(start_.size())) {
+    if (cells > double(order_.size())) {
       for (std::size_t i = 0; i < side_.size(); ++i) f(i);
       return;
     }
     for (std::size_t i : late_) f(i);
     for (long i = lo[0]; i <= hi[0]; ++i)
-      for (long j = lo[1]; j <= hi[1]; ++j)
-        for (long k = lo[2]; k <= hi[2]; ++k) {
-          long long const key = Key(i, j, k);
-          auto it = start_.find(key);
-          if (it == start_.end()) continue;
-          for (std::size_t at = it->second; at < keyed_.size() && keyed_[at].first == key; ++at) f(keyed_[at].second);
-        }
+      for (long j = lo[1]; j <= hi[1]; ++j) {
+        std::size_t const row = std::size_t((i * dims_[1] + j) * dims_[2]);
+        for (std::size_t at = start_[row + std::size_t(lo[2])]; at < start_[row + std::size_t(hi[2]) + 1]; ++at)
+          f(order_[at]);
+      }
   }
 
   std::vector<double> xyz_;
   std::vector<int> side_;
-  std::vector<std::pair<long long, std::size_t>> keyed_;
-  std::unordered_map<long long, std::size_t> start_;
-  std::vector<std::size_t> late_;
+  double origin_[3] = {0.0, 0.0, 0.0};
+  long dims_[3] = {1, 1, 1};
+  std::vector<std::size_t> start_, order_;  // each cell's first place in order_
+  std::vector<std::size_t> late_;  // nodes added or moved since the index
   std::vector<char> near_;
   double cell_ = 0.0;
 };
