@@ -395,17 +395,6 @@ std::size_t OuterAfter(TopoDS_Face const& face, std::vector<TopoDS_Shape> const&
   }
   return outer;
 }
-
-// Moves the m entries after n0 to follow entry q, those after q moving up.
-void RotateInto(gml_ShapeTable& map, int q, int n0, int m) {
-  if (m == 0 || q >= n0) return;
-  auto reverse = [&map](int a, int b) {
-    while (a < b) map.Swap(a++, b--);
-  };
-  reverse(q + 1, n0);
-  reverse(n0 + 1, n0 + m);
-  reverse(q + 1, n0 + m);
-}
 }  // namespace
 
 void gml_GeometricModel::Assemble(Basis const* basis, Extents const& kept, Remap const* remap,
@@ -1169,8 +1158,8 @@ bool gml_GeometricModel::BuildSpliced(gml_GeometricModel const& previous, gml_Sp
       for (TopExp_Explorer e(wi.Value(), TopAbs_EDGE); e.More(); e.Next()) edges_.Add(e.Current());
       for (TopExp_Explorer v(wi.Value(), TopAbs_VERTEX); v.More(); v.Next()) vertices_.Add(v.Current());
     }
-    RotateInto(edges_, upToE + shiftE, e0, edges_.Extent() - e0);
-    RotateInto(vertices_, upToV + shiftV, v0, vertices_.Extent() - v0);
+    edges_.MoveLastAfter(upToE + shiftE, edges_.Extent() - e0);
+    vertices_.MoveLastAfter(upToV + shiftV, vertices_.Extent() - v0);
     edgeBlocks.emplace_back(upToE, edges_.Extent() - e0);
     vertexBlocks.emplace_back(upToV, vertices_.Extent() - v0);
     shiftE += edges_.Extent() - e0;

@@ -1,5 +1,6 @@
 #include "gml_ShapeTable.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -94,6 +95,17 @@ void gml_ShapeTable::Swap(int a, int b) {
   std::swap(keys_[std::size_t(a - 1)], keys_[std::size_t(b - 1)]);
   slots_[sa] = b;
   slots_[sb] = a;
+}
+
+void gml_ShapeTable::MoveLastAfter(int q, int m) {
+  int const n = Extent();
+  if (m <= 0 || m > n || q < 0 || q >= n - m) return;
+  int const n0 = n - m;
+  std::rotate(keys_.begin() + q, keys_.begin() + n0, keys_.end());
+  for (int& i : slots_) {
+    if (i > n0) i -= n0 - q;
+    else if (i > q) i += m;
+  }
 }
 
 void gml_ShapeTable::RemoveLast() {

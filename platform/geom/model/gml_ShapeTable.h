@@ -31,6 +31,9 @@ public:
   void Substitute(int i, TopoDS_Shape const& shape);
   // The shapes numbered a and b change numbers.
   void Swap(int a, int b);
+  // The last m shapes move to follow the one numbered q, those after q
+  // moving up by m (no shape is hashed again).
+  void MoveLastAfter(int q, int m);
   void RemoveLast();
   // Room for n shapes.
   void ReSize(int n);

@@ -1,8 +1,9 @@
 // A model's table of shapes against the kernel's indexed map of shapes,
 // which keeps the same numbers under the same changes: every number, every
 // look-up (of shapes in the table, in another place, in another sense, and
-// of shapes never added) and the count after each step. A copy or a
-// release of the table leaves the shapes' reference counts as they were.
+// of shapes never added) and the count after each step, moves of the last
+// shapes to follow an earlier one included. A copy or a release of the
+// table leaves the shapes' reference counts as they were.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -93,6 +94,20 @@ TEST(ShapeTable, KeepsTheKernelMapsNumbersThroughEveryChange) {
         table.RemoveLast();
         map.RemoveLast();
         did = "remove last";
+      }
+      if (random() % 6 == 0 && !map.IsEmpty()) {
+        // The last m shapes after shape q, the map's by three reversals.
+        int const n = map.Extent(), m = 1 + int(random() % unsigned(n)), q = int(random() % unsigned(n + 1));
+        table.MoveLastAfter(q, m);
+        if (q < n - m) {
+          auto reverse = [&map](int a, int b) {
+            while (a < b) map.Swap(a++, b--);
+          };
+          reverse(q + 1, n - m);
+          reverse(n - m + 1, n);
+          reverse(q + 1, n);
+        }
+        did += ", move last " + std::to_string(m) + " after " + std::to_string(q);
       }
       std::string const d = ShapeTableDifferences(table, map, pool);
       ASSERT_EQ(d, "") << "seed " << seed << ", step " << step << " (" << did << ")";
