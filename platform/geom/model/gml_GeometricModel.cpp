@@ -86,7 +86,7 @@ gml_GeometricModel::~gml_GeometricModel() {
 
 void gml_GeometricModel::Clear() {
   for (auto& list : comps_) list.clear();
-  compBlocks_.Nullify();
+  compBlocks_.Release();
   for (gml_ShapeTable* map : {&cells_, &shells_, &faces_, &edges_, &vertices_}) map->Clear();
   children_.clear();
   ends_.clear();
@@ -96,6 +96,15 @@ void gml_GeometricModel::Clear() {
   tolerance_ = gsl_Util::DistanceResolution();
 }
 
+void* gml_GeometricModel::Blocks::Refill(std::size_t bytes) {
+  std::size_t const size = std::max(size_, bytes);
+  blocks_.reserve(blocks_.size() + 1);
+  blocks_.emplace_back(new char[size]);
+  next_ = blocks_.back().get() + bytes;
+  end_ = blocks_.back().get() + size;
+  return blocks_.back().get();
+}
+
 template <class T>
 T* gml_GeometricModel::MakeComponent(int index) {
   if (compBlocks_.IsNull()) {
@@ -103,10 +112,10 @@ T* gml_GeometricModel::MakeComponent(int index) {
     std::size_t entities = 0;
     for (gml_ShapeTable const* map : {&cells_, &shells_, &faces_, &edges_, &vertices_})
       entities += std::size_t(map->Extent());
-    compBlocks_ = new NCollection_IncAllocator(std::clamp<std::size_t>(entities * 160, 4096, std::size_t(1) << 20));
+    compBlocks_.Start(std::clamp<std::size_t>(entities * 160, 4096, std::size_t(1) << 20));
   }
-  void* where = compBlocks_->Allocate(sizeof(T));
-  if (!where) throw std::bad_alloc();
+  static_assert(alignof(T) <= alignof(void*), "the blocks align components by pointers");
+  void* where = compBlocks_.Allocate(sizeof(T));
   T* gc = new (where) T(this, index);
   comps_[gc->Kind()].emplace_back(gc);
   return gc;
@@ -436,8 +445,8 @@ void gml_GeometricModel::Assemble(Basis const* basis, Extents const& kept, Remap
     co->sense_ = sense;
     co->loop_ = loop;
     co->edge_ = on;
-    on->coedges_.PushBack(*compBlocks_, co);
-    loop->coedges_.PushBack(*compBlocks_, co);
+    on->coedges_.PushBack(compBlocks_, co);
+    loop->coedges_.PushBack(compBlocks_, co);
   };
   // Links the loop's coedges head to tail.
   auto closeRing = [](gml_LoopGI* loop) {
@@ -461,24 +470,24 @@ void gml_GeometricModel::Assemble(Basis const* basis, Extents const& kept, Remap
       if (oe->end_) edge(i)->end_ = vertex(oe->end_->GetGCIndex());
     }
     for (int i = 1; i <= ne; ++i)
-      edge(i)->coedges_.Reserve(*compBlocks_, static_cast<gml_EdgeGI const*>(old(gml_EdgeKind, i))->coedges_.size());
+      edge(i)->coedges_.Reserve(compBlocks_, static_cast<gml_EdgeGI const*>(old(gml_EdgeKind, i))->coedges_.size());
     for (int i = 1; i <= nv; ++i) {
       auto const& from = static_cast<gml_VertexGI const*>(old(gml_VertexKind, i))->edges_;
       auto& to = vertex(i)->edges_;
-      to.Reserve(*compBlocks_, from.size());
+      to.Reserve(compBlocks_, from.size());
       for (gml_EdgeGI const* e : from)
-        if (e->GetGCIndex() <= ne) to.PushBack(*compBlocks_, edge(e->GetGCIndex()));
+        if (e->GetGCIndex() <= ne) to.PushBack(compBlocks_, edge(e->GetGCIndex()));
     }
     for (int i = 1; i <= nc; ++i) {
       auto const& from = static_cast<gml_CellGI const*>(old(gml_CellKind, i))->shells_;
-      cell(i)->shells_.Reserve(*compBlocks_, from.size());
-      for (gml_ShellGI const* sh : from) cell(i)->shells_.PushBack(*compBlocks_, shell(sh->GetGCIndex()));
+      cell(i)->shells_.Reserve(compBlocks_, from.size());
+      for (gml_ShellGI const* sh : from) cell(i)->shells_.PushBack(compBlocks_, shell(sh->GetGCIndex()));
     }
     for (int i = 1; i <= ns; ++i) {
       auto const* os = static_cast<gml_ShellGI const*>(old(gml_ShellKind, i));
       if (os->cell_ && os->cell_->GetGCIndex() <= nc) shell(i)->cell_ = cell(os->cell_->GetGCIndex());
-      shell(i)->faces_.Reserve(*compBlocks_, os->faces_.size());
-      for (gml_FaceGI const* f : os->faces_) shell(i)->faces_.PushBack(*compBlocks_, face(f->GetGCIndex()));
+      shell(i)->faces_.Reserve(compBlocks_, os->faces_.size());
+      for (gml_FaceGI const* f : os->faces_) shell(i)->faces_.PushBack(compBlocks_, face(f->GetGCIndex()));
     }
     // Room for the loops and coedges taken over.
     loops.reserve(basis->comps[gml_LoopKind].size() + 16);
@@ -489,14 +498,14 @@ void gml_GeometricModel::Assemble(Basis const* basis, Extents const& kept, Remap
       if (of->front_ && of->front_->GetGCIndex() <= nc) f->front_ = cell(of->front_->GetGCIndex());
       if (of->back_ && of->back_->GetGCIndex() <= nc) f->back_ = cell(of->back_->GetGCIndex());
       if (of->shell_ && of->shell_->GetGCIndex() <= ns) f->shell_ = shell(of->shell_->GetGCIndex());
-      f->loops_.Reserve(*compBlocks_, of->loops_.size());
+      f->loops_.Reserve(compBlocks_, of->loops_.size());
       for (gml_LoopGI const* ol : of->loops_) {
         gml_LoopGI* loop = newLoop();
         loop->face_ = f;
         loop->wire_ = ol->wire_;
         loop->outer_ = ol->outer_;
-        loop->coedges_.Reserve(*compBlocks_, ol->coedges_.size());
-        f->loops_.PushBack(*compBlocks_, loop);
+        loop->coedges_.Reserve(compBlocks_, ol->coedges_.size());
+        f->loops_.PushBack(compBlocks_, loop);
         for (gml_CoedgeGI const* oc : ol->coedges_)
           addCoedge(loop, oc->orientation_, oc->sense_, edge(oc->edge_->GetGCIndex()));
         closeRing(loop);
@@ -529,7 +538,7 @@ void gml_GeometricModel::Assemble(Basis const* basis, Extents const& kept, Remap
       if (!vl.IsNull()) ge->end_ = vertex(vertices_.FindIndex(vl));
     }
     for (gml_VertexGI* v : {ge->start_, ge->end_})
-      if (v && (v->edges_.empty() || v->edges_.back() != ge)) v->edges_.PushBack(*compBlocks_, ge);
+      if (v && (v->edges_.empty() || v->edges_.back() != ge)) v->edges_.PushBack(compBlocks_, ge);
   }
 
   // Cells, their shells, and the cells on either side of each face.
@@ -539,7 +548,7 @@ void gml_GeometricModel::Assemble(Basis const* basis, Extents const& kept, Remap
       gml_ShellGI* s = shell(shells_.FindIndex(it.Value()));
       if (!s->cell_) s->cell_ = cell(c);
       if (std::find(cell(c)->shells_.begin(), cell(c)->shells_.end(), s) == cell(c)->shells_.end())
-        cell(c)->shells_.PushBack(*compBlocks_, s);
+        cell(c)->shells_.PushBack(compBlocks_, s);
     }
     for (TopExp_Explorer ex(cells_(c), TopAbs_FACE); ex.More(); ex.Next()) {
       gml_FaceGI* f = face(faces_.FindIndex(ex.Current()));
@@ -560,7 +569,7 @@ void gml_GeometricModel::Assemble(Basis const* basis, Extents const& kept, Remap
     for (TopExp_Explorer ex(shells_(s), TopAbs_FACE); ex.More(); ex.Next()) {
       int fi = faces_.FindIndex(ex.Current());
       gml_FaceGI* f = face(fi);
-      if (lastShell[std::size_t(fi)] != s) shell(s)->faces_.PushBack(*compBlocks_, f);
+      if (lastShell[std::size_t(fi)] != s) shell(s)->faces_.PushBack(compBlocks_, f);
       lastShell[std::size_t(fi)] = s;
       if (!f->shell_) f->shell_ = shell(s);
     }
@@ -586,8 +595,8 @@ void gml_GeometricModel::Assemble(Basis const* basis, Extents const& kept, Remap
       loop->face_ = face(fi);
       loop->wire_ = ol->wire_;
       loop->outer_ = ol->outer_;
-      loop->coedges_.Reserve(*compBlocks_, ol->coedges_.size());
-      face(fi)->loops_.PushBack(*compBlocks_, loop);
+      loop->coedges_.Reserve(compBlocks_, ol->coedges_.size());
+      face(fi)->loops_.PushBack(compBlocks_, loop);
       for (gml_CoedgeGI const* oc : ol->coedges_) addCoedge(loop, oc->orientation_, oc->sense_, edge(onEdges[next++]));
       closeRing(loop);
     }
@@ -600,7 +609,7 @@ void gml_GeometricModel::Assemble(Basis const* basis, Extents const& kept, Remap
     loop->face_ = face(fi);
     loop->wire_ = gml_HeldShape(wire);
     loop->outer_ = isOuter;
-    face(fi)->loops_.PushBack(*compBlocks_, loop);
+    face(fi)->loops_.PushBack(compBlocks_, loop);
 
     std::vector<TopoDS_Edge> stored;
     for (TopoDS_Iterator eit(wire); eit.More(); eit.Next())
@@ -704,8 +713,8 @@ void gml_GeometricModel::Assemble(Basis const* basis, Extents const& kept, Remap
       loop->face_ = face(fi);
       loop->wire_ = ol->wire_;
       loop->outer_ = l == outer;
-      loop->coedges_.Reserve(*compBlocks_, ol->coedges_.size());
-      face(fi)->loops_.PushBack(*compBlocks_, loop);
+      loop->coedges_.Reserve(compBlocks_, ol->coedges_.size());
+      face(fi)->loops_.PushBack(compBlocks_, loop);
       for (gml_CoedgeGI const* oc : ol->coedges_) addCoedge(loop, oc->orientation_, oc->sense_, edge(onEdges[next++]));
       closeRing(loop);
     }
@@ -829,8 +838,8 @@ void gml_GeometricModel::Assemble(Basis const* basis, Extents const& kept, Remap
       loop->face_ = face(fi);
       loop->wire_ = gml_HeldShape(wires[l]);
       loop->outer_ = of->loops_[l]->outer_;
-      loop->coedges_.Reserve(*compBlocks_, rings[l].size());
-      face(fi)->loops_.PushBack(*compBlocks_, loop);
+      loop->coedges_.Reserve(compBlocks_, rings[l].size());
+      face(fi)->loops_.PushBack(compBlocks_, loop);
       for (auto const& c : rings[l]) addCoedge(loop, c.first, c.first != TopAbs_REVERSED, edge(c.second));
       closeRing(loop);
     }
@@ -844,14 +853,14 @@ void gml_GeometricModel::Assemble(Basis const* basis, Extents const& kept, Remap
     auto old = [&](int kind, int i) { return from[kind][std::size_t(i - 1)].get(); };
     for (int i = 1; i <= vertices_.Extent(); ++i)
       if (int j = remap->fromVertex[std::size_t(i)])
-        vertex(i)->edges_.Reserve(*compBlocks_, static_cast<gml_VertexGI const*>(old(gml_VertexKind, j))->edges_.size());
+        vertex(i)->edges_.Reserve(compBlocks_, static_cast<gml_VertexGI const*>(old(gml_VertexKind, j))->edges_.size());
     for (int i = 1; i <= edges_.Extent(); ++i) {
       gml_EdgeGI* ge = edge(i);
       if (int j = remap->fromEdge[std::size_t(i)]) {
         auto const* oe = static_cast<gml_EdgeGI const*>(old(gml_EdgeKind, j));
         if (oe->start_) ge->start_ = vertex(remap->vertexOf[std::size_t(oe->start_->GetGCIndex())]);
         if (oe->end_) ge->end_ = vertex(remap->vertexOf[std::size_t(oe->end_->GetGCIndex())]);
-        ge->coedges_.Reserve(*compBlocks_, oe->coedges_.size());
+        ge->coedges_.Reserve(compBlocks_, oe->coedges_.size());
       } else {
         plain_ = plain_ && PlainEdge(edges_(i));
         TopoDS_Vertex vf, vl;
@@ -860,14 +869,14 @@ void gml_GeometricModel::Assemble(Basis const* basis, Extents const& kept, Remap
         if (!vl.IsNull()) ge->end_ = vertex(vertices_.FindIndex(vl));
       }
       for (gml_VertexGI* v : {ge->start_, ge->end_})
-        if (v && (v->edges_.empty() || v->edges_.back() != ge)) v->edges_.PushBack(*compBlocks_, ge);
+        if (v && (v->edges_.empty() || v->edges_.back() != ge)) v->edges_.PushBack(compBlocks_, ge);
     }
     // The one cell and its one shell; the faces before keep their sides.
-    cell(1)->shells_.PushBack(*compBlocks_, shell(1));
+    cell(1)->shells_.PushBack(compBlocks_, shell(1));
     shell(1)->cell_ = cell(1);
     auto const* os = static_cast<gml_ShellGI const*>(old(gml_ShellKind, 1));
-    shell(1)->faces_.Reserve(*compBlocks_, std::size_t(faces_.Extent()));
-    for (gml_FaceGI const* f : os->faces_) shell(1)->faces_.PushBack(*compBlocks_, face(f->GetGCIndex()));
+    shell(1)->faces_.Reserve(compBlocks_, std::size_t(faces_.Extent()));
+    for (gml_FaceGI const* f : os->faces_) shell(1)->faces_.PushBack(compBlocks_, face(f->GetGCIndex()));
     for (int i = 1; i <= remap->faces; ++i) {
       auto const* of = static_cast<gml_FaceGI const*>(old(gml_FaceKind, i));
       if (of->front_) face(i)->front_ = cell(1);
@@ -882,7 +891,7 @@ void gml_GeometricModel::Assemble(Basis const* basis, Extents const& kept, Remap
       else if (o == faces_(made.first).Orientation()) f->front_ = cell(1);
       else f->back_ = cell(1);
       f->shell_ = shell(1);
-      if (made.first > remap->faces) shell(1)->faces_.PushBack(*compBlocks_, f);
+      if (made.first > remap->faces) shell(1)->faces_.PushBack(compBlocks_, f);
     }
     // Loops face by face: those of the faces before taken over, the new
     // wires of a replaced face walked (its outer loop settled as the
@@ -914,15 +923,15 @@ void gml_GeometricModel::Assemble(Basis const* basis, Extents const& kept, Remap
           if (of->loops_[l]->outer_) outer = l;
         outer = OuterAfter(fs, wires, outer, keep);
       }
-      face(fi)->loops_.Reserve(*compBlocks_, made ? wires.size() : of->loops_.size());
+      face(fi)->loops_.Reserve(compBlocks_, made ? wires.size() : of->loops_.size());
       for (std::size_t l = 0; l < of->loops_.size(); ++l) {
         gml_LoopGI const* ol = of->loops_[l];
         gml_LoopGI* loop = newLoop();
         loop->face_ = face(fi);
         loop->wire_ = ol->wire_;
         loop->outer_ = made ? l == outer : ol->outer_;
-        loop->coedges_.Reserve(*compBlocks_, ol->coedges_.size());
-        face(fi)->loops_.PushBack(*compBlocks_, loop);
+        loop->coedges_.Reserve(compBlocks_, ol->coedges_.size());
+        face(fi)->loops_.PushBack(compBlocks_, loop);
         for (gml_CoedgeGI const* oc : ol->coedges_)
           addCoedge(loop, oc->orientation_, oc->sense_, edge(remap->edgeOf[std::size_t(oc->edge_->GetGCIndex())]));
         closeRing(loop);
@@ -1308,7 +1317,8 @@ void gml_GeometricModel::SetBodyAndBBox(TopoDS_Shape const& body, Handle(BRepToo
     oldMaps[s].Exchange(const_cast<gml_ShapeTable&>(ShapeMap(gml_PersistentIds::KindOfSlot(s))));
   // The old components, children and boxes are the rebuild's basis (their
   // blocks held until they go).
-  Handle(NCollection_BaseAllocator) oldBlocks = compBlocks_;
+  Blocks oldBlocks;
+  oldBlocks.Swap(compBlocks_);
   std::vector<OwnedComponent> oldComps[8];
   for (int k = 0; k < 8; ++k) oldComps[k].swap(comps_[k]);
   std::vector<TopoDS_Shape> oldChildren;

@@ -8,6 +8,7 @@
 // carry over; then query components by index, by persistent id, or by a
 // point on them (FindAt, with the model's tolerance, through a box tree).
 #include <array>
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -279,6 +280,42 @@ private:
     void operator()(gml_GeometricComponent* gc) const noexcept { gc->~gml_GeometricComponent(); }
   };
   using OwnedComponent = std::unique_ptr<gml_GeometricComponent, InPlace>;
+  // Room for components and their relation lists, cut off the current
+  // block in turn; the blocks go together, at once.
+  class Blocks {
+  public:
+    Blocks() = default;
+    Blocks(Blocks const&) = delete;
+    Blocks& operator=(Blocks const&) = delete;
+    bool IsNull() const { return blocks_.empty(); }
+    // Blocks of about `size` bytes from now on.
+    void Start(std::size_t size) { size_ = size; }
+    void* Allocate(std::size_t bytes) {
+      bytes = (bytes + kAlign - 1) & ~(kAlign - 1);
+      if (std::size_t(end_ - next_) < bytes) return Refill(bytes);
+      void* at = next_;
+      next_ += bytes;
+      return at;
+    }
+    void Swap(Blocks& other) noexcept {
+      blocks_.swap(other.blocks_);
+      std::swap(next_, other.next_);
+      std::swap(end_, other.end_);
+      std::swap(size_, other.size_);
+    }
+    void Release() {
+      blocks_.clear();
+      next_ = end_ = nullptr;
+    }
+
+  private:
+    static constexpr std::size_t kAlign = alignof(void*);
+    void* Refill(std::size_t bytes);
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    char* next_ = nullptr;
+    char* end_ = nullptr;
+    std::size_t size_ = 4096;
+  };
   // What a rebuild takes over from the model it follows: the entities of
   // the body's leading children that are the same as there keep their
   // indices and relations without a walk of the kernel's topology, and
@@ -367,9 +404,9 @@ private:
   std::vector<TopoDS_Shape> children_;
   std::vector<Extents> ends_;
   std::vector<Bnd_Box> cellBoxes_;  // by cell, when the body is solids alone
-  // The blocks the components are made in (null until some are made);
-  // declared before them so that it outlives them.
-  Handle(NCollection_BaseAllocator) compBlocks_;
+  // The blocks the components are made in (none until some are made);
+  // declared before them so that they outlive them.
+  Blocks compBlocks_;
   std::vector<OwnedComponent> comps_[8];  // by kind, [0] unused
   gml_PersistentIds ids_;
   std::unique_ptr<gml_VirtualCompIntegrator> integrator_;
