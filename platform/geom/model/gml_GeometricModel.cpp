@@ -965,7 +965,8 @@ void gml_GeometricModel::Assemble(Basis const* basis, Extents const& kept, Remap
   }
 }
 
-void gml_GeometricModel::Measure(Basis const* basis, Extents const& kept, gml_Splice const* splice) {
+void gml_GeometricModel::Measure(Basis const* basis, Extents const& kept, gml_Splice const* splice,
+                                 std::vector<TopoDS_Face> const* extras) {
   // A body of solids alone: each cell's box is kept (taken from the basis
   // for a cell it has too), and the body's box is theirs together, which
   // is the box the kernel gives the whole body.
@@ -988,7 +989,7 @@ void gml_GeometricModel::Measure(Basis const* basis, Extents const& kept, gml_Sp
         cb = (*basis->boxes)[std::size_t(j - 1)];
       else if (given)
         cb = *given;
-      else if (!splice || !cells_(i).IsSame(splice->united) || !SplicedBox(*basis, *splice, cb))
+      else if (!splice || !cells_(i).IsSame(splice->united) || !SplicedBox(*basis, *splice, extras, cb))
         BRepBndLib::Add(cells_(i), cb, false);
       box.Add(cb);
     }
@@ -1000,7 +1001,7 @@ void gml_GeometricModel::Measure(Basis const* basis, Extents const& kept, gml_Sp
   // from the maps rather than by walking the body again. The kernel may
   // raise the tolerance of an entity it kept, so every entity is read,
   // but for a splice, which leaves what it keeps as it was.
-  if (splice && SplicedTolerance(*basis, *splice, tolerance_)) return;
+  if (splice && SplicedTolerance(*basis, *splice, extras, tolerance_)) return;
   // Read from the entities as BRep_Tool reads them, which gives no less
   // than the kernel's confusion.
   double t = vertices_.IsEmpty() && edges_.IsEmpty() && faces_.IsEmpty() ? 0.0 : Precision::Confusion();
@@ -1035,15 +1036,17 @@ TopoDS_Face ExtraLoops(TopoDS_Shape const& before, TopoDS_Shape const& after) {
 }
 }  // namespace
 
-bool gml_GeometricModel::SplicedBox(Basis const& basis, gml_Splice const& splice, Bnd_Box& box) const {
+bool gml_GeometricModel::SplicedBox(Basis const& basis, gml_Splice const& splice,
+                                    std::vector<TopoDS_Face> const* extras, Bnd_Box& box) const {
   // The kernel's box of a solid joins those of its faces, and that of a
   // planar face those of its edges: a planar face given more loops adds
   // only their edges' boxes to its solid's.
   int j = basis.maps[0]->FindIndex(splice.solid);
   if (j == 0 || std::size_t(j) > basis.boxes->size()) return false;
   Bnd_Box b = (*basis.boxes)[std::size_t(j - 1)];
-  for (auto const& r : splice.replaced) {
-    TopoDS_Face extra = ExtraLoops(r.first, r.second);
+  for (std::size_t i = 0; i < splice.replaced.size(); ++i) {
+    auto const& r = splice.replaced[i];
+    TopoDS_Face const extra = extras ? (*extras)[i] : ExtraLoops(r.first, r.second);
     if (extra.IsNull() || BRepAdaptor_Surface(extra, false).GetType() != GeomAbs_Plane ||
         !TopExp_Explorer(r.first, TopAbs_EDGE).More())
       return false;
@@ -1054,12 +1057,13 @@ bool gml_GeometricModel::SplicedBox(Basis const& basis, gml_Splice const& splice
   return true;
 }
 
-bool gml_GeometricModel::SplicedTolerance(Basis const& basis, gml_Splice const& splice, double& tolerance) const {
+bool gml_GeometricModel::SplicedTolerance(Basis const& basis, gml_Splice const& splice,
+                                          std::vector<TopoDS_Face> const* extras, double& tolerance) const {
   // Only the replaced faces leave, for faces of their tolerance.
   double t = basis.tolerance;
   std::vector<TopoDS_Shape> made(splice.added);
-  for (auto const& r : splice.replaced) {
-    TopoDS_Face extra = ExtraLoops(r.first, r.second);
+  for (std::size_t i = 0; i < splice.replaced.size(); ++i) {
+    TopoDS_Face const extra = extras ? (*extras)[i] : ExtraLoops(splice.replaced[i].first, splice.replaced[i].second);
     if (extra.IsNull()) return false;
     made.push_back(extra);
   }
@@ -1104,6 +1108,7 @@ bool gml_GeometricModel::BuildSpliced(gml_GeometricModel const& previous, gml_Sp
   remap.faces = nf;
   std::vector<TopoDS_Shape> addedFaces;  // as the shell holds them
   addedFaces.reserve(splice.added.size());
+  std::vector<TopoDS_Face> extras(splice.replaced.size());  // the wires each replaced face gained
   std::size_t f = 0;
   for (TopoDS_Iterator newAt(newShells[0]); newAt.More(); newAt.Next(), ++f) {
     TopoDS_Shape const& now = newAt.Value();
@@ -1117,9 +1122,12 @@ bool gml_GeometricModel::BuildSpliced(gml_GeometricModel const& previous, gml_Sp
     if (!was.IsEqual(now)) {
       int const k = int(f) + 1;
       TopoDS_Shape const before = was.Shape();
-      bool listed = false;
-      for (auto const& r : splice.replaced) listed = listed || (r.first.IsSame(before) && r.second.IsSame(now));
-      if (!listed || ExtraLoops(before, now).IsNull()) return false;
+      std::size_t listed = splice.replaced.size();
+      for (std::size_t r = 0; r < splice.replaced.size() && listed == splice.replaced.size(); ++r)
+        if (splice.replaced[r].first.IsSame(before) && splice.replaced[r].second.IsSame(now)) listed = r;
+      if (listed == splice.replaced.size() || !extras[listed].IsNull()) return false;
+      extras[listed] = ExtraLoops(before, now);
+      if (extras[listed].IsNull()) return false;
       gml_FaceGI const* of = previous.GetFace(k);
       bool outer = false;
       for (gml_LoopGI const* l : of->loops_) outer = outer || l->outer_;
@@ -1207,7 +1215,7 @@ bool gml_GeometricModel::BuildSpliced(gml_GeometricModel const& previous, gml_Sp
 
   Basis basis = previous.AsBasis();
   Assemble(&basis, Extents{}, &remap);
-  Measure(&basis, Extents{}, &splice);
+  Measure(&basis, Extents{}, &splice, &extras);
 
   // Ids: the earlier entities keep theirs (a replaced face is its face's
   // one image), the solid its own where the operation kept it.

@@ -18,6 +18,7 @@
 #include <BRepTools_History.hxx>
 #include <Bnd_Box.hxx>
 #include <NCollection_IncAllocator.hxx>
+#include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
 
 #include "att_Attrib.h"
@@ -377,12 +378,17 @@ private:
   bool MapByFaces(Basis const& basis, Renumber& renumber);
   void Assemble(Basis const* basis, Extents const& kept, Remap const* remap = nullptr,
                 Renumber const* renumber = nullptr);
-  void Measure(Basis const* basis, Extents const& kept, gml_Splice const* splice = nullptr);
+  // `extras`, when given, holds the wires each replaced face of the
+  // splice gained, on a face of their own (read from the faces otherwise).
+  void Measure(Basis const* basis, Extents const& kept, gml_Splice const* splice = nullptr,
+               std::vector<TopoDS_Face> const* extras = nullptr);
   // The box of the spliced solid from the one it had, and the largest
   // tolerance of the entities the splice made; false where they cannot be
   // read so (then the whole body is read).
-  bool SplicedBox(Basis const& basis, gml_Splice const& splice, Bnd_Box& box) const;
-  bool SplicedTolerance(Basis const& basis, gml_Splice const& splice, double& tolerance) const;
+  bool SplicedBox(Basis const& basis, gml_Splice const& splice, std::vector<TopoDS_Face> const* extras,
+                  Bnd_Box& box) const;
+  bool SplicedTolerance(Basis const& basis, gml_Splice const& splice, std::vector<TopoDS_Face> const* extras,
+                        double& tolerance) const;
   void Clear();
   // A component of the kind made in the blocks and held at once.
   template <class T>
