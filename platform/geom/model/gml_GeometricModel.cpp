@@ -1586,16 +1586,16 @@ void gml_GeometricModel::SetAttachmentKind(gml_GeometricComponent const* gc, int
   if (!gc || gc->Model() != this || (gc->Kind() != gml_EdgeKind && gc->Kind() != gml_VertexKind)) return;
   std::pair<int, int> key(gc->Kind(), gc->PersistentId());
   if (kind == gml_NotAttachment) {
-    if (attachments_.Read().count(key)) attachments_.Write().erase(key);
+    if (attachments_.Read().Contains(key)) attachments_.Write().Remove(key);
   } else {
-    attachments_.Write()[key] = kind;
+    attachments_.Write().Set(key, kind);
   }
 }
 
 int gml_GeometricModel::AttachmentKind(gml_GeometricComponent const* gc) const {
   if (!gc || gc->Model() != this || attachments_.empty()) return gml_NotAttachment;
-  auto it = attachments_.Read().find(std::make_pair(gc->Kind(), gc->PersistentId()));
-  return it == attachments_.Read().end() ? int(gml_NotAttachment) : it->second;
+  int const* kind = attachments_.Read().Find(std::make_pair(gc->Kind(), gc->PersistentId()));
+  return kind ? *kind : int(gml_NotAttachment);
 }
 
 std::vector<gml_GeometricComponent*> gml_GeometricModel::GetAttachments() const {
@@ -1623,7 +1623,7 @@ gml_SharedMarks<Value> CarriedMarks(gml_PersistentIds const& ids, gml_SharedMark
   typename gml_SharedMarks<Value>::Map out;
   for (auto const& m : marks.Read())
     for (int index : ids.Resolve(m.first.first, m.first.second))
-      out[std::make_pair(m.first.first, ids.Id(m.first.first, index))] = m.second;
+      out.Set(std::make_pair(m.first.first, ids.Id(m.first.first, index)), m.second);
   return gml_SharedMarks<Value>(std::move(out));
 }
 }  // namespace
@@ -1642,17 +1642,17 @@ void gml_GeometricModel::SetGeneratorType(gml_GeometricComponent const* face, ca
   if (!face || face->Model() != this || face->Kind() != gml_FaceKind) return;
   std::pair<int, int> key(gml_FaceKind, face->PersistentId());
   if (type == cax_GT_None) {
-    if (generators_.Read().count(key)) generators_.Write().erase(key);
+    if (generators_.Read().Contains(key)) generators_.Write().Remove(key);
   } else {
-    auto it = generators_.Read().find(key);
-    if (it == generators_.Read().end() || it->second != type) generators_.Write()[key] = type;
+    int const* was = generators_.Read().Find(key);
+    if (!was || *was != type) generators_.Write().Set(key, type);
   }
 }
 
 cax_GeneratorType gml_GeometricModel::GeneratorType(gml_GeometricComponent const* gc) const {
   if (!gc || gc->Model() != this || gc->Kind() != gml_FaceKind || generators_.empty()) return cax_GT_None;
-  auto it = generators_.Read().find(std::make_pair(int(gml_FaceKind), gc->PersistentId()));
-  return it == generators_.Read().end() ? cax_GT_None : cax_GeneratorType(it->second);
+  int const* type = generators_.Read().Find(std::make_pair(int(gml_FaceKind), gc->PersistentId()));
+  return type ? cax_GeneratorType(*type) : cax_GT_None;
 }
 
 void gml_AddSweepGenerators(BRepBuilderAPI_MakeShape& sweep, TopoDS_Shape const& first, TopoDS_Shape const& last,
@@ -1693,17 +1693,17 @@ void gml_GeometricModel::SetStringAttribute(gml_GeometricComponent const* gc, st
                                             std::string const& value) {
   gc = AttributeHolder(gc);
   if (!gc || gc->Model() != this || !HoldsIds(gc->Kind())) return;
-  strings_.Write()[std::make_pair(gc->Kind(), gc->PersistentId())][name] = value;
+  strings_.Write().Get(std::make_pair(gc->Kind(), gc->PersistentId()))[name] = value;
 }
 
 std::string const* gml_GeometricModel::GetStringAttribute(gml_GeometricComponent const* gc,
                                                           std::string const& name) const {
   gc = AttributeHolder(gc);
   if (!gc || gc->Model() != this || strings_.empty()) return nullptr;
-  auto it = strings_.Read().find(std::make_pair(gc->Kind(), gc->PersistentId()));
-  if (it == strings_.Read().end()) return nullptr;
-  auto at = it->second.find(name);
-  return at == it->second.end() ? nullptr : &at->second;
+  auto const* texts = strings_.Read().Find(std::make_pair(gc->Kind(), gc->PersistentId()));
+  if (!texts) return nullptr;
+  auto at = texts->find(name);
+  return at == texts->end() ? nullptr : &at->second;
 }
 
 void gml_GeometricModel::TakeStringAttributes(std::vector<cax_StringAttribute> const& attributes) {
