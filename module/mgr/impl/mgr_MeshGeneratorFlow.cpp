@@ -57,27 +57,35 @@ struct BodyMeasures {
   double area = 0.0, volume = 0.0;
 };
 
+struct MeasuredBody {
+  TopoDS_Shape body;
+  BodyMeasures measures;
+};
+std::mutex measuredLock;
+std::vector<MeasuredBody> measuredBodies;
+
+// The measures of the body when one of the last few runs took them.
+bool MeasuredBefore(TopoDS_Shape const& body, BodyMeasures& measures) {
+  std::lock_guard<std::mutex> hold(measuredLock);
+  for (MeasuredBody const& e : measuredBodies)
+    if (!body.IsNull() && e.body.IsEqual(body)) {
+      measures = e.measures;
+      return true;
+    }
+  return false;
+}
+
 BodyMeasures MeasureBody(gml_GeometricModel const& model) {
-  struct Entry {
-    TopoDS_Shape body;
-    BodyMeasures measures;
-  };
-  static std::mutex lock;
-  static std::vector<Entry> recent;
   TopoDS_Shape const& body = model.Body();
-  {
-    std::lock_guard<std::mutex> hold(lock);
-    for (Entry const& e : recent)
-      if (!body.IsNull() && e.body.IsEqual(body)) return e.measures;
-  }
   BodyMeasures m;
+  if (MeasuredBefore(body, m)) return m;
   if (model.NumberOfFaces() > 0) m.area = model.Area();
   if (model.NumberOfCells() > 0) m.volume = model.Volume();
   if (body.IsNull()) return m;
-  std::lock_guard<std::mutex> hold(lock);
+  std::lock_guard<std::mutex> hold(measuredLock);
   constexpr std::size_t kKept = 4;
-  if (recent.size() == kKept) recent.pop_back();
-  recent.insert(recent.begin(), Entry{body, m});
+  if (measuredBodies.size() == kKept) measuredBodies.pop_back();
+  measuredBodies.insert(measuredBodies.begin(), MeasuredBody{body, m});
   return m;
 }
 
@@ -92,12 +100,18 @@ void CheckPartSeeds(gml_GeometricModel const& model, mgt_MeshPart const& meshPar
   dns_CheckSeedSize(size);
   double length = 0.0;
   for (int i = 1; i <= model.NumberOfEdges(); ++i) length += model.GetEdge(i)->Length();
-  double estimate = length / size;
-  BodyMeasures const measured = MeasureBody(model);
-  estimate = std::max(estimate, measured.area / (size * size));
-  estimate = std::max(estimate, measured.volume / (size * size * size));
+  auto estimateOf = [&](double area, double volume) {
+    return std::max({length / size, area / (size * size), volume / (size * size * size)});
+  };
   double const usable = double(mem_UsableBytes());
   double const room = std::min(usable / kBytesPerElement, double(std::numeric_limits<int>::max()));
+  // Measures taken before, or else the body's bounds, settle most sizes;
+  // only a size the bounds do not settle is worth the body's measures.
+  BodyMeasures measured;
+  bool const known = MeasuredBefore(model.Body(), measured);
+  if (!known && !(estimateOf(model.AreaBound(), model.VolumeBound()) > room)) return;
+  if (!known) measured = MeasureBody(model);
+  double const estimate = estimateOf(measured.area, measured.volume);
   if (!(estimate > room)) return;
   char text[400];
   std::snprintf(text, sizeof text,

@@ -28,6 +28,7 @@
 #include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
 #include <Precision.hxx>
+#include <Standard_Failure.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_ListOfShape.hxx>
@@ -1560,6 +1561,48 @@ double gml_GeometricModel::Area() const {
   GProp_GProps props;
   BRepGProp::SurfaceProperties(body_, props);
   return props.Mass();
+}
+
+double gml_GeometricModel::VolumeBound() const {
+  if (body_.IsNull()) return 0.0;
+  double v = 0.0;
+  for (int i = 1; i <= cells_.Extent(); ++i) {
+    Bnd_Box const box = CellKernelBox(i);
+    if (box.IsVoid()) continue;
+    double lo[3], hi[3];
+    box.Get(lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]);
+    v += (hi[0] - lo[0]) * (hi[1] - lo[1]) * (hi[2] - lo[2]);
+  }
+  return std::isfinite(v) ? v : std::numeric_limits<double>::infinity();
+}
+
+double gml_GeometricModel::AreaBound() const {
+  double constexpr kUnknown = std::numeric_limits<double>::infinity();
+  if (body_.IsNull()) return 0.0;
+  constexpr int kSteps = 8;
+  double total = 0.0;
+  try {
+    for (TopExp_Explorer x(body_, TopAbs_FACE); x.More(); x.Next()) {
+      TopoDS_Face const& face = TopoDS::Face(x.Current());
+      double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+      BRepTools::UVBounds(face, u0, u1, v0, v1);
+      double const box = (u1 - u0) * (v1 - v0);
+      if (!std::isfinite(box)) return kUnknown;
+      BRepAdaptor_Surface const surface(face, false);
+      double most = 0.0;
+      for (int i = 0; i <= kSteps; ++i)
+        for (int j = 0; j <= kSteps; ++j) {
+          gp_Pnt p;
+          gp_Vec du, dv;
+          surface.D1(u0 + (u1 - u0) * i / kSteps, v0 + (v1 - v0) * j / kSteps, p, du, dv);
+          most = std::max(most, du.Crossed(dv).Magnitude());
+        }
+      total += 2.0 * most * box;
+    }
+  } catch (Standard_Failure const&) {
+    return kUnknown;
+  }
+  return std::isfinite(total) ? total : kUnknown;
 }
 
 // ---------------------------------------------------------------- validity

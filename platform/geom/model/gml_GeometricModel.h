@@ -176,6 +176,12 @@ public:
 
   double Volume() const;
   double Area() const;
+  // Bounds at or above Volume() and Area() at a small share of their cost
+  // (infinity where a face cannot be sampled): the cells' kernel boxes
+  // summed, and twice the faces' untrimmed patches, each its parameter box
+  // times the largest area element at 9 x 9 samples over it.
+  double VolumeBound() const;
+  double AreaBound() const;
 
   // Validity. The good-body flag is what a part reports as its validity;
   // the kernel's good-body mark is the body status (0 marked bad, 1 good or
