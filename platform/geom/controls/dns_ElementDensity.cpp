@@ -18,6 +18,7 @@
 #include "dns_Density.h"
 #include "gml_FaceQueries.h"
 #include "gml_FacingWalls.h"
+#include "gml_EdgeArcLengths.h"
 #include "gml_GeometricComponent.h"
 #include "gml_GeometricModel.h"
 
@@ -146,9 +147,10 @@ constexpr double DefaultShortest = 0.1;
 // Parameters at equal arc length along the edge, both ends included.
 std::vector<double> EqualPieces(gml_EdgeGI const* e, int n) {
   std::vector<double> out;
-  double const length = e->Length();
+  gml_EdgeArcLengths const along(*e);
+  double const length = along.Length();
   out.reserve(std::size_t(n) + 1);
-  for (int i = 0; i <= n; ++i) out.push_back(e->ParamAtLength(length * i / n));
+  for (int i = 0; i <= n; ++i) out.push_back(along.ParamAt(length * i / n));
   return out;
 }
 
@@ -183,6 +185,16 @@ bool ShareVertex(gml_EdgeGI const* a, gml_EdgeGI const* b) {
 
 // The least distance from the edge to another side of one of its faces, an
 // edge that shares no vertex with it, when within reach (else reach).
+// How far the point lies outside the box (0 inside it).
+double BoxDistance(gsl_BBox const& box, gsl_Point const& p) {
+  double sum = 0.0;
+  for (int k = 0; k < 3; ++k) {
+    double const d = std::max({box.Low()[k] - p[k], 0.0, p[k] - box.High()[k]});
+    sum += d * d;
+  }
+  return std::sqrt(sum);
+}
+
 double NarrowGap(gml_EdgeGI const* e, double reach) {
   constexpr int samples = 32;
   gsl_BBox box = e->BBox();
@@ -191,10 +203,16 @@ double NarrowGap(gml_EdgeGI const* e, double reach) {
   std::vector<gsl_Point> points;
   for (gml_FaceGI const* f : e->Faces())
     for (gml_EdgeGI const* o : f->Edges()) {
-      if (o == e || o->IsDegenerate() || ShareVertex(e, o) || !box.Intersects(o->BBox())) continue;
+      if (o == e || o->IsDegenerate() || ShareVertex(e, o)) continue;
+      gsl_BBox const other = o->BBox();
+      if (!box.Intersects(other)) continue;
       if (points.empty())
         for (double t : EqualPieces(e, samples)) points.push_back(e->PointAt(t));
-      for (gsl_Point const& p : points) gap = std::min(gap, o->DistanceTo(p));
+      // The edge lies in its box: a point no nearer the box than the gap
+      // is no nearer the edge.
+      double const slack = 1e-9 * other.Size();
+      for (gsl_Point const& p : points)
+        if (BoxDistance(other, p) < gap + slack) gap = std::min(gap, o->DistanceTo(p));
     }
   return gap;
 }
