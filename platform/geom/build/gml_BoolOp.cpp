@@ -4,12 +4,16 @@
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBndLib.hxx>
+#include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <BRepClass3d_SolidClassifier.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <Bnd_Box.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS_Compound.hxx>
 #include <TopLoc_Location.hxx>
 #include <TopoDS.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
@@ -36,9 +40,38 @@ int const kKinds[4] = {gml_CellKind, gml_FaceKind, gml_EdgeKind, gml_VertexKind}
 
 double Tol() { return gsl_Util::DistanceResolution(); }
 
+// The shape's faces, edges and vertices with its solids left out: the
+// kernel's distance between solids classifies points of each against the
+// other solid for every pair of faces.
+TopoDS_Shape Boundary(TopoDS_Shape const& s) {
+  BRep_Builder builder;
+  TopoDS_Compound out;
+  builder.MakeCompound(out);
+  for (TopExp_Explorer f(s, TopAbs_FACE); f.More(); f.Next()) builder.Add(out, f.Current());
+  for (TopExp_Explorer e(s, TopAbs_EDGE, TopAbs_FACE); e.More(); e.Next()) builder.Add(out, e.Current());
+  for (TopExp_Explorer v(s, TopAbs_VERTEX, TopAbs_EDGE); v.More(); v.Next()) builder.Add(out, v.Current());
+  return out;
+}
+
+// Whether a vertex of `inner` lies inside a solid of `outer`.
+bool HasVertexInside(TopoDS_Shape const& outer, TopoDS_Shape const& inner) {
+  TopExp_Explorer v(inner, TopAbs_VERTEX);
+  if (!v.More()) return false;
+  gp_Pnt const p = BRep_Tool::Pnt(TopoDS::Vertex(v.Current()));
+  for (TopExp_Explorer solid(outer, TopAbs_SOLID); solid.More(); solid.Next()) {
+    BRepClass3d_SolidClassifier inside(solid.Current(), p, Tol());
+    if (inside.State() == TopAbs_IN) return true;
+  }
+  return false;
+}
+
+// Two bodies touch where their boundaries come within the tolerance, or
+// where one lies inside a solid of the other (the distance between solids:
+// nought where one holds the other).
 bool Touch(TopoDS_Shape const& a, TopoDS_Shape const& b) {
-  BRepExtrema_DistShapeShape d(a, b);
-  return d.IsDone() && d.NbSolution() > 0 && d.Value() <= Tol();
+  BRepExtrema_DistShapeShape d(Boundary(a), Boundary(b));
+  if (d.IsDone() && d.NbSolution() > 0 && d.Value() <= Tol()) return true;
+  return HasVertexInside(a, b) || HasVertexInside(b, a);
 }
 
 gml_BoxTree::Box BoxOf(TopoDS_Shape const& s) {

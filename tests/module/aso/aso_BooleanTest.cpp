@@ -154,6 +154,42 @@ TEST_F(aso_BooleanTest, DisjointPartsAreReportedAndTheMergeStillSucceeds) {
   EXPECT_EQ(ModelOf(mdb, "R")->NumberOfCells(), 3);
 }
 
+// A second block B beside the first, A (1 x 2 x 3 at the origin): held in
+// it, holding it, sharing a face with it, or apart; only B apart is left
+// out of the merge and reported.
+struct TouchCase {
+  char const* name;
+  double x0, y0, z0, dx, dy, dz;
+  bool merged;
+};
+
+class aso_BooleanTouchTest : public aso_Fixture, public testing::WithParamInterface<TouchCase> {};
+
+TEST_P(aso_BooleanTouchTest, BlocksHeldHoldingOrTouchingMergeAndBlocksApartAreReported) {
+  TouchCase const& c = GetParam();
+  bas_Mdb mdb = bas_Basis::Fetch();
+  AddBoxPart(mdb, "A", Box(0));
+  AddBoxPart(mdb, "B", Box(c.x0, c.y0, c.z0, c.dx, c.dy, c.dz));
+  AddResultant(mdb, "R");
+  aso_Instance(mdb, "A-1", "A", true);
+  aso_Instance(mdb, "B-1", "B", true);
+  aso_Instance(mdb, "R-1", "R", true);
+  ASSERT_TRUE(Merge(mdb, {"A-1", "B-1"}));
+  EXPECT_EQ(Shows("The following parts could not be merged:\n B"), !c.merged);
+  double const a = 6.0, b = c.dx * c.dy * c.dz;
+  double const expected = c.name == std::string("Held") ? a : c.name == std::string("Holding") ? b : a + b;
+  TopoDS_Shape const body = ModelOf(mdb, "R")->Body();
+  EXPECT_NEAR(Volume(body), expected, 1e-6 * expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, aso_BooleanTouchTest,
+                         testing::Values(TouchCase{"Held", 0.25, 0.5, 0.5, 0.5, 0.5, 0.5, true},
+                                         TouchCase{"Holding", -1, -1, -1, 3, 4, 5, true},
+                                         TouchCase{"SharingAFace", 1, 0, 0, 1, 2, 3, true},
+                                         TouchCase{"SharingAnEdge", 1, 2, 0, 1, 2, 3, true},
+                                         TouchCase{"Apart", 1.5, 0, 0, 1, 2, 3, false}),
+                         [](testing::TestParamInfo<TouchCase> const& info) { return std::string(info.param.name); });
+
 TEST_F(aso_BooleanTest, ACutMustChangeItsBase) {
   bas_Mdb mdb = bas_Basis::Fetch();
   TwoBlocks(mdb, 5.0);
