@@ -321,6 +321,7 @@ void BM_AssemblyMerge(benchmark::State& state) {
 BENCHMARK(BM_AssemblyMerge)
     ->Args({2, 1000, 0})
     ->Args({10, 1000, 0})
+    ->Args({100, 1000, 0})
     ->Args({2, 100, 0})
     ->Args({10, 100, 0})
     ->Args({30, 100, 0})
