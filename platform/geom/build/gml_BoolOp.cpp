@@ -53,14 +53,31 @@ TopoDS_Shape Boundary(TopoDS_Shape const& s) {
   return out;
 }
 
-// Whether a vertex of `inner` lies inside a solid of `outer`.
-bool HasVertexInside(TopoDS_Shape const& outer, TopoDS_Shape const& inner) {
-  TopExp_Explorer v(inner, TopAbs_VERTEX);
-  if (!v.More()) return false;
-  gp_Pnt const p = BRep_Tool::Pnt(TopoDS::Vertex(v.Current()));
+// One vertex of each solid of `s`, of each shell outside its solids and of
+// each face outside its shells: a piece apart from the other body's
+// boundary lies wholly inside or wholly outside it.
+std::vector<gp_Pnt> PointOfEachPiece(TopoDS_Shape const& s) {
+  std::vector<gp_Pnt> out;
+  auto add = [&out](TopoDS_Shape const& piece) {
+    TopExp_Explorer v(piece, TopAbs_VERTEX);
+    if (v.More()) out.push_back(BRep_Tool::Pnt(TopoDS::Vertex(v.Current())));
+  };
+  for (TopExp_Explorer e(s, TopAbs_SOLID); e.More(); e.Next()) add(e.Current());
+  for (TopExp_Explorer e(s, TopAbs_SHELL, TopAbs_SOLID); e.More(); e.Next()) add(e.Current());
+  for (TopExp_Explorer e(s, TopAbs_FACE, TopAbs_SHELL); e.More(); e.Next()) add(e.Current());
+  return out;
+}
+
+// Whether a piece of `inner` lies inside a solid of `outer`.
+bool HasPieceInside(TopoDS_Shape const& outer, TopoDS_Shape const& inner) {
+  std::vector<gp_Pnt> const points = PointOfEachPiece(inner);
+  if (points.empty()) return false;
   for (TopExp_Explorer solid(outer, TopAbs_SOLID); solid.More(); solid.Next()) {
-    BRepClass3d_SolidClassifier inside(solid.Current(), p, Tol());
-    if (inside.State() == TopAbs_IN) return true;
+    BRepClass3d_SolidClassifier inside(solid.Current());
+    for (gp_Pnt const& p : points) {
+      inside.Perform(p, Tol());
+      if (inside.State() == TopAbs_IN) return true;
+    }
   }
   return false;
 }
@@ -71,7 +88,7 @@ bool HasVertexInside(TopoDS_Shape const& outer, TopoDS_Shape const& inner) {
 bool Touch(TopoDS_Shape const& a, TopoDS_Shape const& b) {
   BRepExtrema_DistShapeShape d(Boundary(a), Boundary(b));
   if (d.IsDone() && d.NbSolution() > 0 && d.Value() <= Tol()) return true;
-  return HasVertexInside(a, b) || HasVertexInside(b, a);
+  return HasPieceInside(a, b) || HasPieceInside(b, a);
 }
 
 gml_BoxTree::Box BoxOf(TopoDS_Shape const& s) {

@@ -9,6 +9,8 @@
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRep_Builder.hxx>
+#include <TopoDS_Compound.hxx>
 #include <GProp_GProps.hxx>
 #include <TopExp.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
@@ -189,6 +191,32 @@ INSTANTIATE_TEST_SUITE_P(Blocks, aso_BooleanTouchTest,
                                          TouchCase{"SharingAnEdge", 1, 2, 0, 1, 2, 3, true},
                                          TouchCase{"Apart", 1.5, 0, 0, 1, 2, 3, false}),
                          [](testing::TestParamInfo<TouchCase> const& info) { return std::string(info.param.name); });
+
+// B of two solids, one apart from A and one held in it, in either order:
+// B touches A and merges; its piece apart stays a cell of its own.
+TEST_F(aso_BooleanTest, ABodyOfSeveralSolidsMergesWhereAnyOfThemIsHeld) {
+  for (bool heldFirst : {false, true}) {
+    SCOPED_TRACE(heldFirst ? "held solid first" : "apart solid first");
+    bas_Mdb mdb = bas_Basis::Fetch();
+    TopoDS_Shape const apart = Box(5), held = Box(0.25, 0.5, 0.5, 0.5, 0.5, 0.5);
+    BRep_Builder builder;
+    TopoDS_Compound two;
+    builder.MakeCompound(two);
+    builder.Add(two, heldFirst ? held : apart);
+    builder.Add(two, heldFirst ? apart : held);
+    AddBoxPart(mdb, "A", Box(0));
+    AddBoxPart(mdb, "B", two);
+    AddResultant(mdb, "R");
+    aso_Instance(mdb, "A-1", "A", true);
+    aso_Instance(mdb, "B-1", "B", true);
+    aso_Instance(mdb, "R-1", "R", true);
+    ASSERT_TRUE(Merge(mdb, {"A-1", "B-1"}));
+    EXPECT_FALSE(Shows("The following parts could not be merged:\n B"));
+    TopoDS_Shape const body = ModelOf(mdb, "R")->Body();
+    EXPECT_NEAR(Volume(body), 12.0, 1e-5);
+    EXPECT_EQ(ModelOf(mdb, "R")->NumberOfCells(), 2);
+  }
+}
 
 TEST_F(aso_BooleanTest, ACutMustChangeItsBase) {
   bas_Mdb mdb = bas_Basis::Fetch();
