@@ -367,10 +367,6 @@ int FloorFor(gml_EdgeGI const* e, double size, TurnFloor kind) {
   return floor >= 1.0 ? dns_ClampCount(floor) : 0;
 }
 
-int CountFor(gml_EdgeGI const* e, double size, TurnFloor kind) {
-  return std::max(dns_EdgeCountForSize(e, size), FloorFor(e, size, kind));
-}
-
 // The floor of an arc at that size by its turning: one element per
 // maxTurn of it, none shorter than a fifth of the size. A revolution's
 // floor takes dns_RevolveMaxTurn.
@@ -570,8 +566,18 @@ double dns_DefaultSeedSize(gml_GeometricModel const& model) {
   double const whole = std::pow(model.BBox().Size(), 2);
   double smallest = 0.0, largest = 0.0;
   int n = 0;
+  // A coedge's box is its edge's: each edge's is measured once.
+  std::vector<double> ofEdge(std::size_t(std::max(0, model.NumberOfEdges())) + 1, -1.0);
+  auto squared = [&](gml_CoedgeGI const* c) {
+    gml_EdgeGI const* e = c->Edge();
+    if (!e || e->Model() != &model || e->GetGCIndex() < 1 || std::size_t(e->GetGCIndex()) >= ofEdge.size())
+      return std::pow(c->BBox().Size(), 2);
+    double& g = ofEdge[std::size_t(e->GetGCIndex())];
+    if (g < 0.0) g = std::pow(c->BBox().Size(), 2);
+    return g;
+  };
   for (int i = 1; i <= model.NumberOfCoedges(); ++i) {
-    double const g = std::pow(model.GetCoedge(i)->BBox().Size(), 2);
+    double const g = squared(model.GetCoedge(i));
     if (whole > 0.0 && g > 1.001 * whole) continue;
     smallest = n == 0 ? g : std::min(smallest, g);
     largest = std::max(largest, g);
@@ -619,7 +625,8 @@ void dns_ElementDensity::Propagate(Components const& components) const {
       floor = FloorKindOf(*e->Model());
     }
     auto d = std::make_unique<dns_EdgeDensity>(e, dns_SC_System);
-    int count = CountFor(e, size, floor);
+    int const turnFloor = FloorFor(e, size, floor);
+    int count = std::max(dns_EdgeCountForSize(e, size), turnFloor);
     int sectionFloor = 0;
     // The arcs of a turned body one of whose arcs the size leaves under the
     // turning floor take the revolutions' floor: swept or revolved, the
@@ -645,7 +652,7 @@ void dns_ElementDensity::Propagate(Components const& components) const {
     if (sectionFloor > 0) d->SetTurnFloor(sectionFloor);
     // Under default seeds the floor holds through balancing; a part seed
     // size's is a target like the size's count.
-    if (floor == TurnFloor::Default) d->SetTurnFloor(FloorFor(e, size, floor));
+    if (floor == TurnFloor::Default) d->SetTurnFloor(turnFloor);
     dns_ApplyToEdge(std::move(d));
   }
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Arc lengths along one edge, asked many times: the edge's curve and its
 // length are made once. Each answer is the edge's own
-// (gml_EdgeGI::Length, gml_EdgeGI::ParamAtLength).
+// (gml_EdgeGI::Length, gml_EdgeGI::ParamAtLength). A straight edge's come
+// from its parameter range alone, with no curve made.
 #include <memory>
 
 class gml_EdgeGI;
@@ -21,6 +22,7 @@ public:
 
 private:
   struct Curve;
-  std::unique_ptr<Curve> curve_;  // none for a degenerate edge
+  std::unique_ptr<Curve> curve_;  // none for a degenerate or straight edge
   double low_ = 0, high_ = 0, length_ = 0;
+  bool line_ = false;
 };

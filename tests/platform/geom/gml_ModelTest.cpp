@@ -6,7 +6,12 @@
 #include <memory>
 #include <vector>
 
+#include <BRepAdaptor_Curve.hxx>
 #include <BRepAlgoAPI_Splitter.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
+#include <GCPnts_AbscissaPoint.hxx>
+#include <Geom_Line.hxx>
+#include <Geom_TrimmedCurve.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeCone.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
@@ -338,6 +343,48 @@ TEST(GeometricModel, EdgeArcLengthsMeasureEveryEdgeAlongItsCurve) {
   }
   EXPECT_EQ(degenerate, 3);  // the cone's apex and the sphere's two poles
   EXPECT_EQ(measured, 11 * 7);  // eleven edges with a curve, seven inner lengths each
+}
+
+// Straight edges answer exactly what the kernel's arc lengths along their
+// curve answer: the edges of a box, of a box turned and moved by its
+// placement (the edges keep their curves under a location), and edges on
+// trimmed lines running either way, at every eighth of their length and
+// past both ends.
+TEST(GeometricModel, EdgeArcLengthsOfStraightEdgesAreTheKernelsOwn) {
+  gp_Trsf turn;
+  turn.SetRotation(gp_Ax1(gp_Pnt(0.3, -1.0, 2.0), gp_Dir(1, 2, 3)), 0.7);
+  gp_Trsf move;
+  move.SetTranslation(gp_Vec(-5.5, 0.25, 1e3));
+  TopoDS_Shape const box = BRepPrimAPI_MakeBox(gp_Pnt(-1.5, 0.1, 3.0), 2.7, 0.013, 41.0).Shape();
+  TopoDS_Shape const placed = BRepBuilderAPI_Transform(box, move * turn, false).Shape();
+  Handle(Geom_Line) const line = new Geom_Line(gp_Pnt(1, 2, 3), gp_Dir(-1, 0.5, 2));
+  TopoDS_Edge const forward = BRepBuilderAPI_MakeEdge(new Geom_TrimmedCurve(line, -3.25, 7.5)).Edge();
+  TopoDS_Edge const backward = BRepBuilderAPI_MakeEdge(new Geom_TrimmedCurve(line, 7.5, -3.25, false)).Edge();
+  std::vector<TopoDS_Shape> const bodies = {box, placed, BRepBuilderAPI_MakeWire(forward).Wire(),
+                                            BRepBuilderAPI_MakeWire(backward).Wire()};
+  int checked = 0;
+  for (TopoDS_Shape const& body : bodies) {
+    gml_GeometricModel model(body);
+    for (int i = 1; i <= model.NumberOfEdges(); ++i) {
+      gml_EdgeGI const* edge = model.GetEdge(i);
+      ASSERT_EQ(edge->CurveKind(), gml_LineCurve);
+      BRepAdaptor_Curve const curve(TopoDS::Edge(edge->Shape()));
+      double const length = GCPnts_AbscissaPoint::Length(curve);
+      gml_EdgeArcLengths const along(*edge);
+      EXPECT_EQ(along.Length(), length);
+      EXPECT_EQ(edge->Length(), length);
+      for (int k = -1; k <= 9; ++k) {
+        double const s = length * k / 8.0;
+        double const expected = k <= 0   ? curve.FirstParameter()
+                                : k >= 8 ? curve.LastParameter()
+                                         : GCPnts_AbscissaPoint(curve, s, curve.FirstParameter()).Parameter();
+        EXPECT_EQ(along.ParamAt(s), expected) << i << " " << k;
+        EXPECT_EQ(edge->ParamAtLength(s), expected);
+      }
+      ++checked;
+    }
+  }
+  EXPECT_EQ(checked, 12 + 12 + 1 + 1);
 }
 
 TEST(GeometricModel, ClosestPointsOfManyPointsAreEachPointsOwn) {
