@@ -336,9 +336,10 @@ void PrintTo(Case const& c, std::ostream* os) { *os << c.name; }
 //   0.37 h, 0.68 h and 0.33 h); still, at /5 and /10 the sources of
 //   mal_tige, the rod, the plate, the L, the U, the T and the bolted
 //   flange are a few h squared round holes of 0.2 h to 0.45 h chords, rings
-//   of elements graded between hole and outline (the rod's at /10, 0.62 h,
-//   also holds strips of thin quadrilaterals along its length where
-//   triangles left over were joined); the T's, the U's and
+//   of elements graded between hole and outline (the rod's at /10, 0.69 h:
+//   meshed by the pieces of its medial axis it held 0.62 h, a strip of
+//   thin skewed quadrilaterals along its length where two pieces' rows
+//   met); the T's, the U's and
 //   the rod's sources at /20 0.86 h, 0.86 h and 0.88 h, the quadrilaterals'
 //   boundary triangles split from 1.5 sizes: from 1.4 they gave 0.80 h,
 //   0.81 h and 0.86 h); a triangle
@@ -349,12 +350,12 @@ void PrintTo(Case const& c, std::ostream* os) { *os << c.name; }
 //   elements of 0.03 h and least corner Jacobian 0.10, the L's to 0.80 h,
 //   the flange's disc at /30 to 0.71 h); from /30 on
 //   they hold 15 % (the T's source 0.86 h at /30, the flanges' discs
-//   from /45 on) but the flange's hub top at /45, a ring of twice as many
-//   elements outside as inside, in graded rows (0.69 h);
+//   from /45 on; the flange's hub top at /45, meshed by pieces a ring of
+//   twice as many elements outside as inside in graded rows, held 0.69 h);
 // - faces whose inner element edges are the layers alone: the count rule
 //   rounds a height to whole layers (the thin plate's sides, 0.4 high: one
 //   layer, 0.60 h at /10 and 1.19 h at /20; the bolted flange's at /20,
-//   1.15 h); n layers keep 15 % only where the height lies within 0.85 n h
+//   1.15 h; the rod's, 12 high, one layer at /10, 1.32 h); n layers keep 15 % only where the height lies within 0.85 n h
 //   to 1.15 n h, so mal_tige's sides, 20 high, miss it under every count at
 //   /20 (1.61 h: two layers, 0.81 h) and /30 (2.42 h: two, 1.21 h; three
 //   would give 0.81 h);
@@ -370,13 +371,13 @@ struct SizeBars {
 };
 SizeBars const kSizeBars[] = {
     {"MalTige", {0.64, 0.33, 0.66, 0.7, 0.7, 0.7}, {0.56, 0.23, 0.2, 0.21, 0.15, 0.15}},
-    {"DrilledRod", {0.61, 0.27, 0.7, 0.7, 0.7, 0.7}, {0.68, 0.39, 0.13, 0.15, 0.15, 0.15}},
+    {"DrilledRod", {0.61, 0.27, 0.7, 0.7, 0.7, 0.7}, {0.68, 0.33, 0.13, 0.15, 0.15, 0.15}},
     {"QuarterTurn", {0.7, 0.7, 0.7, 0.7, 0.7, 0.7}, {0.28, 0.23, 0.18, 0.15, 0.15, 0.15}},
     {"ThinHoledPlate", {0.32, 0.7, 0.7, 0.7, 0.7, 0.7}, {0.37, 0.42, 0.2, 0.15, 0.15, 0.15}},
-    {"FilletedL", {0.36, 0.46, 0.7, 0.7, 0.7, 0.7}, {0.68, 0.34, 0.15, 0.15, 0.15, 0.15}},
+    {"FilletedL", {0.36, 0.46, 0.7, 0.7, 0.7, 0.7}, {0.68, 0.3, 0.15, 0.15, 0.15, 0.15}},
     {"Tube", {0.28, 0.7, 0.7, 0.7, 0.7, 0.7}, {0.54, 0.46, 0.15, 0.15, 0.15, 0.15}},
-    {"HoledU", {0.54, 0.22, 0.7, 0.7, 0.7, 0.7}, {0.63, 0.3, 0.15, 0.15, 0.15, 0.15}},
-    {"FlangeInTwo", {0.25, 0.2, 0.7, 0.7, 0.7, 0.7}, {0.8, 0.62, 0.26, 0.15, 0.34, 0.15}},
+    {"HoledU", {0.54, 0.22, 0.7, 0.7, 0.7, 0.7}, {0.63, 0.26, 0.15, 0.15, 0.15, 0.15}},
+    {"FlangeInTwo", {0.25, 0.2, 0.7, 0.7, 0.7, 0.7}, {0.8, 0.62, 0.26, 0.15, 0.15, 0.15}},
     {"BoltedFlangeInTwo", {0.32, 0.36, 0.37, 0.55, 0.7, 0.7}, {0.72, 0.43, 0.15, 0.16, 0.15, 0.15}},
     {"QuarterCylinder", {0.54, 0.7, 0.7, 0.7, 0.7, 0.7}, {0.4, 0.24, 0.15, 0.15, 0.15, 0.15}},
     {"DoubleCone", {0.3, 0.6, 0.7, 0.7, 0.7, 0.7}, {0.35, 0.15, 0.15, 0.15, 0.15, 0.15}},
@@ -590,6 +591,11 @@ INSTANTIATE_TEST_SUITE_P(Read, RealGeneralSweep, ::testing::Values(0, 5, 10, 20,
 // that no free node opens, the poor one is cut again with its neighbours:
 // the bolted flange at a tenth and the rod at a fifth held 0.31 and 0.16
 // (the U's and the T's sources at a twentieth 0.49 and 0.49).
+// A source meshed by the pieces of its medial axis whose rows meet in
+// thin or skewed quadrilaterals where a piece runs narrow is meshed whole
+// as well, and that mesh kept where its worst corner is better: the rod,
+// the L and the U at a tenth held 0.13, 0.30 and 0.23, the plate and
+// mal_tige at a fifth 0.28 and 0.08, the flange at a forty-fifth 0.41.
 struct CoarseCorners {
   Case c;
   int divisor;
@@ -611,7 +617,13 @@ INSTANTIATE_TEST_SUITE_P(
                       CoarseCorners{Case{"DrilledRod", DrilledRod, 8, 0, 0, false, 1, false, 0.06, 0.15}, 5, 0.3},
                       CoarseCorners{Case{"HoledU", HoledU, 13, 0, 0, false, 1, false, 0.06, 0.35}, 20, 0.52},
                       CoarseCorners{Case{"HoledT", HoledT, 13, 0, 0, false, 1, true, 0.06, 0.36}, 20, 0.51},
-                      CoarseCorners{Case{"ThinHoledPlate", ThinHoledPlate, 7, 0, 0, false}, 10, 0.58}),
+                      CoarseCorners{Case{"ThinHoledPlate", ThinHoledPlate, 7, 0, 0, false}, 10, 0.58},
+                      CoarseCorners{Case{"DrilledRod", DrilledRod, 8, 0, 0, false, 1, false, 0.06, 0.15}, 10, 0.34},
+                      CoarseCorners{Case{"FilletedL", FilletedL, 10, 0, 0, false, 1, false, 0.06, 0.35}, 10, 0.42},
+                      CoarseCorners{Case{"HoledU", HoledU, 13, 0, 0, false, 1, false, 0.06, 0.35}, 10, 0.43},
+                      CoarseCorners{Case{"ThinHoledPlate", ThinHoledPlate, 7, 0, 0, false}, 5, 0.58},
+                      CoarseCorners{Case{"MalTige", MalTige, 8, 0, 0, false}, 5, 0.15},
+                      CoarseCorners{Case{"FlangeInTwo", FlangeInTwo, 9, 0, 0, false, 2, true}, 45, 0.51}),
     [](auto const& info) { return std::string(info.param.c.name) + "_" + std::to_string(info.param.divisor); });
 
 // Rounded ends at finer seeds: the boundary triangles at a node on an arc

@@ -33,6 +33,7 @@
 #include "mgr_GeneratorFixtures.h"
 #include "mgr_MeshSizeChecks.h"
 #include "mgr_PartRunFixture.h"
+#include "tst_Mesh.h"
 
 namespace {
 
@@ -204,6 +205,23 @@ TEST_P(SweptEnds, TargetCountsFollowTheSource) {
       }
   }
   EXPECT_EQ(pairs, 5);
+}
+
+// Cut by its medial axis, the drilled box's source is a square ring of
+// pieces round the hole and strips out to its sides. The hole comes near
+// its square, so at some sizes (0.14, 0.26, 0.42) the ring's rows ran
+// thin there, corners near flat: least corner Jacobians of 0.04 to 0.07. Such a source is meshed whole as well and
+// that mesh kept where its worst corner is better: at every size the
+// least corner Jacobian stays over 0.45.
+TEST_P(SweptEnds, SourceCornersStayOpen) {
+  TopoDS_Shape const shape = BRepAlgoAPI_Cut(BRepPrimAPI_MakeBox(4.0, 4.0, 1.0).Shape(), Pin(1.3, 2.6, 0.7)).Shape();
+  ASSERT_NO_FATAL_FAILURE(AddPart("Part", std::make_shared<gml_GeometricModel>(shape)));
+  SetCellControls(7, 3);
+  dns_SetPartSeeds(const_cast<gml_GeometricModel*>(model), GetParam() / 100.0);
+  std::unique_ptr<msh_Mesh> mesh(mgr_Checked(mgr_MeshGenerator(handle).GenerateMesh(mgr_GenerateOptions::UserGraph())));
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ(mgr_CountElements(*mesh, "C3D8R"), mesh->NumElements());
+  EXPECT_GT(tst_LeastCornerJacobian(*mesh), 0.45);
 }
 
 INSTANTIATE_TEST_SUITE_P(OffCentre, SweptEnds, ::testing::Values(10, 14, 18, 22, 26, 30, 34, 38, 42, 46, 50),

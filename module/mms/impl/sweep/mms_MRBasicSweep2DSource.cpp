@@ -16,6 +16,7 @@
 #include "cax_MeshControls.h"
 #include "dns_Density.h"
 #include "gme_ElementEdges.h"
+#include "gme_MeshQuality.h"
 #include "gml_SweepPathProp.h"
 #include "mms_AuxSeeds.h"
 #include "mms_FaceTests.h"
@@ -63,6 +64,11 @@ constexpr char const* kCorrupt = "mms_MRBasicSweep2D:Error: Data corruption dete
 constexpr char const* kFaceFailed = "mms_MRBasicSweep2D:Error: failed to mesh face";
 constexpr char const* kNoSourceMesh = "mms_MRBasicSweep2D:Error: failed to generate source mesh for sweeping";
 constexpr double kMergeTolerance = 1e-6;
+// A source face meshed by pieces whose least corner Jacobian is under this
+// (a corner under 30 degrees or over 150) is meshed whole as well; the
+// whole face's mesh is kept where its least is higher by kWholeGain.
+constexpr double kPoorPieces = 0.5;
+constexpr double kWholeGain = 0.05;
 constexpr double kPi = 3.141592653589793;
 
 [[noreturn]] void Fail(char const* text) { NEX_THROW(mut_MesException(atr_Translate(text), false)); }
@@ -82,6 +88,29 @@ gsl_Vector ElementNormal(msh_Mesh const& mesh, int element) {
   double const* d = nd.Coords(c[2]);
   gsl_Vector u(b[0] - a[0], b[1] - a[1], b[2] - a[2]), w(d[0] - a[0], d[1] - a[1], d[2] - a[2]);
   return u.Cross(w);
+}
+
+// The least normalized corner Jacobian of the mesh's elements.
+double LeastDistortion(msh_Mesh2D const& mesh) {
+  bme_ElementData const& ed = mesh.ConstGetElementData();
+  bme_NodeData const& nd = mesh.ConstGetNodeData();
+  double least = 1.0;
+  for (int e = 0; e < ed.NumElements(); ++e) {
+    int const* c = ed.Connectivity(e);
+    shp_Topology const& type = ed.Topology(e);
+    double const* xyz[4];
+    int const n = std::min(type.NumCorners(), 4);
+    for (int i = 0; i < n; ++i) xyz[i] = nd.Coords(c[i]);
+    least = std::min(least, gme_ElementQuality(type, xyz, gme_MQM_Distortion));
+  }
+  return least;
+}
+
+bool AllQuadrilaterals(msh_Mesh2D const& mesh) {
+  bme_ElementData const& ed = mesh.ConstGetElementData();
+  for (int e = 0; e < ed.NumElements(); ++e)
+    if (ed.Topology(e).NumCorners() != 4) return false;
+  return true;
 }
 
 bool HoldsFoldedElement(msh_Mesh2D const& mesh) {
@@ -712,16 +741,49 @@ std::unique_ptr<msh_Mesh2D> mms_MRBasicSweep2D::MeshSourceByMedialAxis() {
     }
     if (!m || m->NumElements() == 0) Fail(kNoSourceMesh);
   }
+  std::unordered_map<gml_EdgeGI const*, std::vector<std::size_t>> facesOf;
+  for (std::size_t i = 0; i < meshes.size(); ++i)
+    if (whole[i] || byPieces[i])
+      for (gml_EdgeGI* e : sourceFaces_->Face(int(i))->Edges()) facesOf[e].push_back(i);
+  // Where a piece runs narrow (a ring whose hole comes near its square, a
+  // strip between pieces), its rows hold thin quadrilaterals of near flat
+  // corners. Such a face is set against the face meshed whole: the faces
+  // by pieces joined to it through shared edges go whole together where
+  // the worst corner of them all gets better.
+  std::vector<char> tried(meshes.size(), 0);
+  for (std::size_t i = 0; i < meshes.size(); ++i) {
+    if (!byPieces[i] || tried[i] || !(LeastDistortion(*meshes[i]) < kPoorPieces)) continue;
+    std::vector<std::size_t> group{i};
+    tried[i] = 1;
+    for (std::size_t g = 0; g < group.size(); ++g)
+      for (gml_EdgeGI* e : sourceFaces_->Face(int(group[g]))->Edges())
+        for (std::size_t j : facesOf[e])
+          if (byPieces[j] && !tried[j]) {
+            tried[j] = 1;
+            group.push_back(j);
+          }
+    double pieces = 1.0, better = 1.0;
+    std::vector<std::unique_ptr<msh_Mesh2D>> replaced;
+    for (std::size_t j : group) {
+      pieces = std::min(pieces, LeastDistortion(*meshes[j]));
+      replaced.push_back(MeshFaceByAdvancingFront(sourceFaces_->Face(int(j))));
+      msh_Mesh2D const* w = replaced.back().get();
+      bool const fit = w && w->NumElements() > 0 && (AllQuadrilaterals(*w) || !AllQuadrilaterals(*meshes[j]));
+      better = fit ? std::min(better, LeastDistortion(*w)) : 0.0;
+    }
+    if (!(better > pieces + kWholeGain)) continue;
+    for (std::size_t g = 0; g < group.size(); ++g) {
+      meshes[group[g]] = std::move(replaced[g]);
+      whole[group[g]] = true;
+      byPieces[group[g]] = false;
+    }
+  }
   // A face meshed by pieces beside one meshed whole places its nodes on
   // their shared edge piece by piece, the other evenly along the edge: it
   // is meshed whole too, on the same edge seeds, so that the two meet.
-  std::unordered_map<gml_EdgeGI const*, std::vector<std::size_t>> facesOf;
   std::vector<std::size_t> spread;
-  for (std::size_t i = 0; i < meshes.size(); ++i) {
+  for (std::size_t i = 0; i < meshes.size(); ++i)
     if (whole[i]) spread.push_back(i);
-    if (whole[i] || byPieces[i])
-      for (gml_EdgeGI* e : sourceFaces_->Face(int(i))->Edges()) facesOf[e].push_back(i);
-  }
   while (!spread.empty()) {
     std::size_t const j = spread.back();
     spread.pop_back();
