@@ -448,6 +448,20 @@ public:
     kept_ = int(tris_.size());
   }
 
+  // Asks every triangle again (a node added may fill the spheres of
+  // triangles it is no corner of) and flips round those now missed.
+  void Recount() {
+    std::vector<int> work;
+    for (std::size_t t = 0; t < tris_.size(); ++t) {
+      int const m = Misses(tris_[t]);
+      if (m == miss_[t]) continue;
+      Note(int(t));
+      miss_[t] = m;
+      if (m) work.push_back(int(t));
+    }
+    Run(work);
+  }
+
   // Puts node n (at `at` on the plane) into triangle t and flips round it;
   // false where it lies on no triangle's inside or a triangle made is not
   // fair.
@@ -1238,7 +1252,9 @@ bool tet_SlabSplit::SectionAt(double at, int first, Section& out) const {
             int const n = first + int(out.inner.size() / 3);
             out.inner.insert(out.inner.end(), c3, c3 + 3);
             innerSphere.push_back(spheres.Add(c3, 3));
-            if (flips.Insert(int(t), n, P2{c3[ua], c3[va]}) && flips.Total() < least) {
+            bool const put = flips.Insert(int(t), n, P2{c3[ua], c3[va]});
+            if (put) flips.Recount();
+            if (put && flips.Total() < least) {
               least = flips.Total();
               std::copy_n(c3, 3, bestAt);
             }
@@ -1252,6 +1268,7 @@ bool tet_SlabSplit::SectionAt(double at, int first, Section& out) const {
           out.inner.insert(out.inner.end(), bestAt, bestAt + 3);
           innerSphere.push_back(spheres.Add(bestAt, 3));
           flips.Insert(int(t), n, P2{bestAt[ua], bestAt[va]});
+          flips.Recount();
           flips.Keep();
           break;
         }
