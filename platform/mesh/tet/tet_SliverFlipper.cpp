@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -60,21 +61,24 @@ public:
     if (first_.empty()) Index();
     double const own = Shape(tets_[std::size_t(t)]);
     static int const kEdges[6][2] = {{0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 3}};
-    auto flip = [&](int i, bool take) {
+    auto flip = [&](int i, bool take, double floor) {
       Tet const& tt = tets_[std::size_t(t)];
-      return i < 4 ? TwoThree(t, kFaces[i], own, take)
-                   : RemoveEdge(t, tt[std::size_t(kEdges[i - 4][0])], tt[std::size_t(kEdges[i - 4][1])], own, take);
+      return i < 4 ? TwoThree(t, kFaces[i], own, take, floor)
+                   : RemoveEdge(t, tt[std::size_t(kEdges[i - 4][0])], tt[std::size_t(kEdges[i - 4][1])], own, take,
+                                floor);
     };
+    // A flip whose least shape cannot pass the best so far is left as
+    // soon as that shows.
     int best = -1;
     double highest = 0.0;
     for (int i = 0; i < 10; ++i) {
-      double const least = flip(i, false);
+      double const least = flip(i, false, highest);
       if (least > highest) {
         highest = least;
         best = i;
       }
     }
-    return best >= 0 && flip(best, true) > 0.0;
+    return best >= 0 && flip(best, true, 0.0) > 0.0;
   }
 
 private:
@@ -129,8 +133,9 @@ private:
 
   // The two tetrahedra on the face of t opposite corner k[3] become three
   // round the segment of their apexes. Answers the least shape of those
-  // made, -1 where the flip is not to be taken; flips only with `take`.
-  double TwoThree(int t, int const* k, double own, bool take) {
+  // made, -1 where the flip is not to be taken or that shape is no more
+  // than `floor`; flips only with `take`.
+  double TwoThree(int t, int const* k, double own, bool take, double floor) {
     Tet const& tt = tets_[std::size_t(t)];
     int const a = tt[std::size_t(k[0])], b = tt[std::size_t(k[1])], c = tt[std::size_t(k[2])], d = tt[std::size_t(k[3])];
     Face const f = Sorted(a, b, c);
@@ -140,8 +145,12 @@ private:
     int const e = Apex(u, a, b, c);
     double const old = std::min(own, Shape(tets_[std::size_t(u)]));
     Tet const made[3] = {{a, b, e, d}, {b, c, e, d}, {c, a, e, d}};
+    double const bar = std::max(old, floor);
     double least = 1.0;
-    for (auto const& m : made) least = std::min(least, Shape(m));
+    for (auto const& m : made) {
+      least = std::min(least, Shape(m));
+      if (!(least > bar)) return -1.0;
+    }
     if (!(least > old) || !(least > 0.0)) return -1.0;
     if (!take) return least;
     gone_[std::size_t(t)] = gone_[std::size_t(u)] = 1;
@@ -154,7 +163,7 @@ private:
   // on each triangle (three become two, four another four, five six...):
   // the triangulation whose least shape is highest, found over the ring's
   // chords. Answers as TwoThree does.
-  double RemoveEdge(int t, int p, int q, double own, bool take) {
+  double RemoveEdge(int t, int p, int q, double own, bool take, double floor) {
     int ring[kMostRing], others[kMostRing];
     int current = t;
     // Walks round the edge across the faces holding it.
@@ -198,6 +207,10 @@ private:
     // best[i][j]: the highest least shape of the tetrahedra on a
     // triangulation of the ring's nodes i to j (j - i >= 2), apex[i][j] the
     // third node of its triangle on i j.
+    // A triangle whose value cannot pass both the best of its span so far
+    // and `bar` is left unmeasured: a triangulation holding it is not
+    // taken, so the one found, where it passes `bar`, is the same.
+    double const bar = std::max(old, floor);
     double best[kMostRing][kMostRing];
     int apex[kMostRing][kMostRing];
     for (int span = 2; span < count; ++span)
@@ -206,10 +219,15 @@ private:
         best[i][j] = -2.0;
         apex[i][j] = -1;
         for (int k = i + 1; k < j; ++k) {
-          auto const pair = made(i, k, j);
-          double value = std::min(Shape(pair[0]), Shape(pair[1]));
+          double const above = std::max(best[i][j], bar);
+          double value = std::numeric_limits<double>::infinity();
           if (k - i >= 2) value = std::min(value, best[i][k]);
           if (j - k >= 2) value = std::min(value, best[k][j]);
+          if (!(value > above)) continue;
+          auto const pair = made(i, k, j);
+          value = std::min(value, Shape(pair[0]));
+          if (!(value > above)) continue;
+          value = std::min(value, Shape(pair[1]));
           if (value > best[i][j]) {
             best[i][j] = value;
             apex[i][j] = k;
