@@ -39,6 +39,12 @@
 #include "cax_Body.h"
 #include "gsl_Util.h"
 
+namespace {
+template <class Value>
+gml_SharedMarks<Value> CarriedMarks(gml_PersistentIds const& ids, gml_SharedMarks<Value> const& marks,
+                                    int lookUpBelow);
+}  // namespace
+
 gml_GeometricModel::gml_GeometricModel() = default;
 
 gml_GeometricModel::gml_GeometricModel(TopoDS_Shape const& body) : body_(body) {
@@ -70,14 +76,18 @@ void gml_GeometricModel::Follow(gml_GeometricModel const& previous, Handle(BRepT
 gml_GeometricModel::gml_GeometricModel(TopoDS_Shape const& body, gml_GeometricModel const& previous,
                                        Handle(BRepTools_History) const& history, gml_Splice const& splice)
     : body_(body) {
-  if (!BuildSpliced(previous, splice, history)) {
+  bool const spliced = BuildSpliced(previous, splice, history);
+  if (!spliced) {
     Basis basis = previous.AsBasis();
     Extents kept = Build(&basis, &splice);
     CarryIds(previous.ids_, basis, history, kept);
   }
-  CarryAttachments(ids_, previous.attachments_);
-  CarryGenerators(ids_, previous.generators_);
-  CarryStrings(ids_, previous.strings_);
+  // A splice keeps every earlier face, edge and vertex with its id: of the
+  // marks, only the cell's are looked up.
+  int const lookUpBelow = spliced ? gml_FaceKind : gml_ShellKind + 1;
+  attachments_ = CarriedMarks(ids_, previous.attachments_, lookUpBelow);
+  generators_ = CarriedMarks(ids_, previous.generators_, lookUpBelow);
+  strings_ = CarriedMarks(ids_, previous.strings_, lookUpBelow);
 }
 
 gml_GeometricModel::~gml_GeometricModel() {
@@ -1110,6 +1120,7 @@ bool gml_GeometricModel::BuildSpliced(gml_GeometricModel const& previous, gml_Sp
   std::vector<TopoDS_Shape> addedFaces;  // as the shell holds them
   addedFaces.reserve(splice.added.size());
   std::vector<TopoDS_Face> extras(splice.replaced.size());  // the wires each replaced face gained
+  std::vector<std::size_t> extraOf;                          // by face made
   std::size_t f = 0;
   for (TopoDS_Iterator newAt(newShells[0]); newAt.More(); newAt.Next(), ++f) {
     TopoDS_Shape const& now = newAt.Value();
@@ -1137,6 +1148,7 @@ bool gml_GeometricModel::BuildSpliced(gml_GeometricModel const& previous, gml_Sp
         led = led || it.Value().IsSame(now);
       if (!outer || of->loops_.size() != std::size_t(before.NbChildren()) || !led) return false;
       remap.made.emplace_back(k, now);
+      extraOf.push_back(listed);
     }
   }
   if (f != newCount || remap.made.size() != splice.replaced.size()) return false;
@@ -1170,9 +1182,9 @@ bool gml_GeometricModel::BuildSpliced(gml_GeometricModel const& previous, gml_Sp
             if (v) upToV = std::max(upToV, v->GetGCIndex());
         }
     int const e0 = edges_.Extent(), v0 = vertices_.Extent();
-    std::size_t w = 0;
-    for (TopoDS_Iterator wi(remap.made[r].second); wi.More(); wi.Next(), ++w) {
-      if (w < remap.keptLoops[r]) continue;
+    // The wires the face gained, held by their face as the new face holds
+    // them.
+    for (TopoDS_Iterator wi(extras[extraOf[r]]); wi.More(); wi.Next()) {
       for (TopExp_Explorer e(wi.Value(), TopAbs_EDGE); e.More(); e.Next()) edges_.Add(e.Current());
       for (TopExp_Explorer v(wi.Value(), TopAbs_VERTEX); v.More(); v.Next()) vertices_.Add(v.Current());
     }
@@ -1656,11 +1668,13 @@ std::vector<gml_GeometricComponent*> gml_GeometricModel::GetAttachments() const 
 namespace {
 // The marks re-keyed onto the current ids: an id that became several (a
 // split entity) marks every piece. Marks whose entities all kept their ids
-// (a splice keeps every one) are the same marks.
+// are the same marks; those of kinds from `lookUpBelow` on are known to
+// have kept theirs (the marks run in kind order).
 template <class Value>
-gml_SharedMarks<Value> CarriedMarks(gml_PersistentIds const& ids, gml_SharedMarks<Value> const& marks) {
+gml_SharedMarks<Value> CarriedMarks(gml_PersistentIds const& ids, gml_SharedMarks<Value> const& marks,
+                                    int lookUpBelow) {
   bool kept = true;
-  for (auto it = marks.Read().begin(); it != marks.Read().end() && kept; ++it)
+  for (auto it = marks.Read().begin(); it != marks.Read().end() && kept && it->first.first < lookUpBelow; ++it)
     kept = ids.IndexOf(it->first.first, it->first.second) > 0;
   if (kept) return marks;
   typename gml_SharedMarks<Value>::Map out;
@@ -1672,13 +1686,13 @@ gml_SharedMarks<Value> CarriedMarks(gml_PersistentIds const& ids, gml_SharedMark
 }  // namespace
 
 void gml_GeometricModel::CarryAttachments(gml_PersistentIds const& ids, gml_SharedMarks<int> const& marks) {
-  attachments_ = CarriedMarks(ids, marks);
+  attachments_ = CarriedMarks(ids, marks, gml_ShellKind + 1);
 }
 
 // ---------------------------------------------------------------- generator types
 
 void gml_GeometricModel::CarryGenerators(gml_PersistentIds const& ids, gml_SharedMarks<int> const& marks) {
-  generators_ = CarriedMarks(ids, marks);
+  generators_ = CarriedMarks(ids, marks, gml_ShellKind + 1);
 }
 
 void gml_GeometricModel::SetGeneratorType(gml_GeometricComponent const* face, cax_GeneratorType type) {
@@ -1782,7 +1796,7 @@ void gml_GeometricModel::TakeStringAttributes(std::vector<cax_StringAttribute> c
 }
 
 void gml_GeometricModel::CarryStrings(gml_PersistentIds const& ids, StringMarks const& marks) {
-  strings_ = CarriedMarks(ids, marks);
+  strings_ = CarriedMarks(ids, marks, gml_ShellKind + 1);
 }
 
 std::vector<gml_GeometricComponent*> gml_VirtualMembers(gml_GeometricComponent const* gc) {
