@@ -463,7 +463,9 @@ TopoDS_Face Footprint(TopoDS_Shape const& shell, gp_Pln const& plane, gp_Dir con
 // edges and circles all keep clear of the box round it; false when an edge
 // comes near or is another curve, or an arc. A loop read whole before whose
 // box keeps clear of both the box and the point has no edge near and leaves
-// the point outside it, so only its edges' links are looked at again.
+// the point outside it, so it is not read again: its edges' ends and links
+// were checked then, and an edge it shares with a loop the face gained is
+// found on reading that loop.
 bool InsideClear(FaceBoxes const& boxes, gml_GeometricModel const& model, int face, gp_Pln const& plane,
                  gp_Pnt const& at, Bnd_Box const& clear) {
   gp_Ax3 const& ax = plane.Position();
@@ -506,6 +508,10 @@ bool InsideClear(FaceBoxes const& boxes, gml_GeometricModel const& model, int fa
         read.hi[k] = std::max(read.hi[k], hi[k]);
       }
     };
+    if (skip) {
+      clean.push_back(*known);
+      continue;
+    }
     bool lines = true;
     std::vector<gml_VertexGI const*> ends;
     for (gml_CoedgeGI const* c : l->Coedges()) {
@@ -514,7 +520,6 @@ bool InsideClear(FaceBoxes const& boxes, gml_GeometricModel const& model, int fa
       int here = 0;
       for (gml_CoedgeGI const* other : e->Coedges()) here += other->Loop()->Face() == f ? 1 : 0;
       if (here > 1 || !e->StartVertex() || !e->EndVertex()) return false;
-      if (skip) continue;
       if (boxes.KindOf(e) == FaceBoxes::Circle) {
         // A whole circle in the plane: the point is inside it or not.
         gp_Circ const& circle = boxes.CircleOn(e);
@@ -546,10 +551,6 @@ bool InsideClear(FaceBoxes const& boxes, gml_GeometricModel const& model, int fa
       uv(p, pu, pv);
       uv(q, qu, qv);
       if ((pv > v0) != (qv > v0) && pu + (v0 - pv) * (qu - pu) / (qv - pv) > u0) ++crossings;
-    }
-    if (skip) {
-      clean.push_back(*known);
-      continue;
     }
     // Closed: each vertex ends an even number of its straight edges.
     std::sort(ends.begin(), ends.end());
@@ -589,10 +590,10 @@ std::unique_ptr<gml_GeometricModel> Spliced(gml_GeometricModel const& model, Top
   TopoDS_Shell joined;
   b.MakeShell(joined);
   for (TopoDS_Iterator f(shell); f.More(); f.Next()) {
-    TopoDS_Shape face = f.Value();
+    TopoDS_Shape const* face = &f.Value();
     for (auto const& r : replaced)
-      if (face.IsSame(r.first)) face = r.second;
-    b.Add(joined, face);
+      if (face->IsSame(r.first)) face = &r.second;
+    b.Add(joined, *face);
   }
   for (TopoDS_Shape const& f : added) b.Add(joined, f);
   joined.Closed(shell.Closed());
