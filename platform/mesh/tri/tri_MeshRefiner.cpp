@@ -74,6 +74,27 @@ double MinAngleKey(btr_Vec const& a, btr_Vec const& b, btr_Vec const& c) {
   }
   return l > 0.0 ? -dot / std::sqrt(l) : -1.0;
 }
+
+// MinAngleKey of a triangle of a plane, its corners given as lengths along
+// the plane's two directions: the same operations without the third
+// components.
+double MinAngleKeyInPlane(double const* a, double const* b, double const* c) {
+  double const abx = b[0] - a[0], aby = b[1] - a[1], bcx = c[0] - b[0], bcy = c[1] - b[1];
+  double const cax = a[0] - c[0], cay = a[1] - c[1];
+  double const lab = abx * abx + aby * aby, lbc = bcx * bcx + bcy * bcy, lca = cax * cax + cay * cay;
+  double dot, l;
+  if (lbc <= lab && lbc <= lca) {
+    dot = -(abx * cax + aby * cay);
+    l = lab * lca;
+  } else if (lca <= lab) {
+    dot = -(bcx * abx + bcy * aby);
+    l = lbc * lab;
+  } else {
+    dot = -(cax * bcx + cay * bcy);
+    l = lca * lbc;
+  }
+  return l > 0.0 ? -dot / std::sqrt(l) : -1.0;
+}
 }  // namespace
 
 void tri_MeshRefiner::Initialize(std::unique_ptr<btr_Mesh> facets, bool planar, gml_GeometricComponent const* face) {
@@ -1030,23 +1051,36 @@ int tri_MeshRefiner::SmoothAllInteriorNodes() {
     }
     from[i + 1] = int(tris.size());
   }
-  // Each element's least-angle key, kept as nodes move: only the elements
-  // round a moved node change.
-  std::vector<double> key(std::size_t(ElemArrayLength()), 2.0);
-  for (int e = 0; e < ElemArrayLength(); ++e)
-    if (ElemLive(e))
-      key[std::size_t(e)] = MinAngleKey(Coord(ElemNode(e, 0)), Coord(ElemNode(e, 1)), Coord(ElemNode(e, 2)));
-  std::vector<double> trial;
-  // A node is tried again only when it or a neighbour moved since its last
-  // trial: nothing else changes its outcome.
-  std::vector<char> dirty(count, 1);
+  std::optional<btr_Vec> const uniform = UniformNormal();
+  std::optional<SharedNormal> const shared = uniform ? std::optional<SharedNormal>(*uniform) : std::nullopt;
+  // On a plane of one frame the trials measure in the frame's two
+  // dimensions, each node's lengths along its directions kept beside the
+  // mesh, and touch the mesh only for a move kept.
+  bool const plane = shared && frame_;
+  PlaneMeasure const frame = plane ? PlaneMeasure(*frame_, *shared) : PlaneMeasure();
+  std::vector<std::array<double, 2>> lengths(plane ? count : 0);
+  if (plane)
+    for (int n = 0; n < NodeArrayLength(); ++n)
+      if (NodeLive(n)) frame.Along(Coord(n), lengths[std::size_t(n)].data());
+  std::array<double, 2>* const lengthAt = lengths.data();
   // No node is added while smoothing: the places and normals, and every
   // table at indices taken from the mesh, are read straight from their
   // arrays.
   btr_NativeNode const* const node = nodes_.data();
   btr_Vec const* const normal = normals_.data();
-  std::optional<btr_Vec> const uniform = UniformNormal();
-  std::optional<SharedNormal> const shared = uniform ? std::optional<SharedNormal>(*uniform) : std::nullopt;
+  auto keyOf = [&](std::array<int, 3> const& t) {
+    if (plane) return MinAngleKeyInPlane(lengthAt[t[0]].data(), lengthAt[t[1]].data(), lengthAt[t[2]].data());
+    return MinAngleKey(node[t[0]].Coord(), node[t[1]].Coord(), node[t[2]].Coord());
+  };
+  // Each element's least-angle key, kept as nodes move: only the elements
+  // round a moved node change.
+  std::vector<double> key(std::size_t(ElemArrayLength()), 2.0);
+  for (int e = 0; e < ElemArrayLength(); ++e)
+    if (ElemLive(e)) key[std::size_t(e)] = keyOf({ElemNode(e, 0), ElemNode(e, 1), ElemNode(e, 2)});
+  std::vector<double> trial;
+  // A node is tried again only when it or a neighbour moved since its last
+  // trial: nothing else changes its outcome.
+  std::vector<char> dirty(count, 1);
   char* const dirtyAt = dirty.data();
   double* const keyAt = key.data();
   int const* const fromAt = from.data();
@@ -1068,15 +1102,26 @@ int tri_MeshRefiner::SmoothAllInteriorNodes() {
       // it (no arc tangents).
       double worst = 2.0;
       for (std::size_t j = first; j < last; ++j) worst = std::min(worst, keyAt[elemAt[j]]);
-      btr_NativeNode saved = Node(n);
-      btr_Vec savedNormal = NodeNormal(n);
-      PlaceNode(n, centre);
+      // On a plane the node's lengths move to the trial's; elsewhere the
+      // node itself, put back where the move is not kept.
+      std::array<double, 2> here{};
+      std::optional<btr_NativeNode> saved;
+      btr_Vec savedNormal;
+      if (plane) {
+        here = lengthAt[i];
+        double at[2];
+        frame.Along(frame.frame.Project(centre, at[0], at[1]), at);
+        lengthAt[i] = {at[0], at[1]};
+      } else {
+        saved = Node(n);
+        savedNormal = NodeNormal(n);
+        PlaceNode(n, centre);
+      }
       double after = 2.0;
       trial.resize(last - first);
       double* const tried = trial.data();
       for (std::size_t j = first; j < last; ++j) {
-        std::array<int, 3> const& t = triAt[j];
-        tried[j - first] = MinAngleKey(node[t[0]].Coord(), node[t[1]].Coord(), node[t[2]].Coord());
+        tried[j - first] = keyOf(triAt[j]);
         after = std::min(after, tried[j - first]);
         if (after < worst) break;  // the worst only falls
       }
@@ -1085,6 +1130,10 @@ int tri_MeshRefiner::SmoothAllInteriorNodes() {
       bool ok = !(after < worst);
       for (std::size_t j = first; j < last && ok; ++j) {
         std::array<int, 3> const& t = triAt[j];
+        if (plane) {
+          ok = TurnsRightInPlane(lengthAt[t[0]].data(), lengthAt[t[1]].data(), lengthAt[t[2]].data(), frame);
+          continue;
+        }
         btr_Vec const* x[3] = {&node[t[0]].Coord(), &node[t[1]].Coord(), &node[t[2]].Coord()};
         if (shared) {
           ok = TurnsRightOnSurface(x, *shared);
@@ -1094,10 +1143,15 @@ int tri_MeshRefiner::SmoothAllInteriorNodes() {
         ok = TurnsRightOnSurface(x, normals);
       }
       if (!ok) {
-        Node(n) = saved;
-        normals_[i] = savedNormal;
+        if (plane) {
+          lengthAt[i] = here;
+        } else {
+          Node(n) = *saved;
+          normals_[i] = savedNormal;
+        }
         continue;
       }
+      if (plane) PlaceNode(n, centre);
       for (std::size_t j = first; j < last; ++j) keyAt[elemAt[j]] = tried[j - first];
       dirtyAt[i] = 1;
       for (std::size_t j = first; j < last; ++j) dirtyAt[ringAt[j]] = 1;
