@@ -21,7 +21,9 @@
 // that runs through the face (material on both sides).
 enum bgm_NodeType { bgm_NT_Face = 0, bgm_NT_Boundary = 1, bgm_NT_InteriorEdge = 2 };
 
-struct bgm_Element {
+// 32 bytes: a record never straddles a cache line, and the checked reads
+// of the element array find their index bound by a shift.
+struct alignas(32) bgm_Element {
   int node[3] = {-1, -1, -1};
   int adj[3] = {-1, -1, -1};
   bool live = false;
