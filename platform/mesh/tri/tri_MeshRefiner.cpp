@@ -523,16 +523,21 @@ bool tri_MeshRefiner::SwapSide(int e, int side) {
 }
 
 bool tri_MeshRefiner::SwapImproves(int e, int side, tri_swap_criterion criterion) const {
-  int f = AdjElem(e, side);
+  // Asked a million times on a large face: each element's record is read
+  // once, and the places at the mesh's own indices straight from the array.
+  bgm_Element const& el = Elem(e);
+  int f = el.adj[side];
   if (f < 0) return false;
-  int a = ElemNode(e, side), b = ElemNode(e, (side + 1) % 3), c = ElemNode(e, (side + 2) % 3);
-  int kb = CornerOf(f, b);
+  int a = el.node[side], b = el.node[(side + 1) % 3], c = el.node[(side + 2) % 3];
+  bgm_Element const& fl = Elem(f);
+  int kb = fl.node[0] == b ? 0 : fl.node[1] == b ? 1 : fl.node[2] == b ? 2 : -1;
   if (kb < 0) return false;
-  int d = ElemNode(f, (kb + 2) % 3);
+  int d = fl.node[(kb + 2) % 3];
   if (IsSegment(a, b)) return false;
+  btr_NativeNode const* const node = nodes_.data();
   switch (criterion) {
     case tri_SC_Delaunay:
-      if (!OppositeAnglesExceedPi(Coord(a), Coord(b), Coord(c), Coord(d))) return false;
+      if (!OppositeAnglesExceedPi(node[a].Coord(), node[b].Coord(), node[c].Coord(), node[d].Coord())) return false;
       // On a curved face the swapped pair may not stand up off the surface.
       return planar_ || std::min(SurfaceFit(c, a, d), SurfaceFit(d, b, c)) >=
                             std::min(swapFit_, std::min(SurfaceFit(a, b, c), SurfaceFit(b, a, d)));
