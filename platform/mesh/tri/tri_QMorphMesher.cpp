@@ -43,6 +43,11 @@ constexpr double kPassageSide = 0.4;
 // that gets better (from 157.5, corners of 153 to 155 degrees at a hole's
 // node stayed).
 constexpr double kPoorCorner = 0.35;
+// Quadrilaterals only: one whose worst corner is under 36 degrees or over
+// 144 after the node moves has free nodes moved in pairs where that gets
+// better, so that a poor one opens on past 31.5 degrees and the nearly
+// poor ones beside it open too.
+constexpr double kPairedCorner = 0.4;
 // A free node may move away from a neighbour nearer than kShortSide
 // sizes while every shape round it stays above this (corners within 45
 // degrees of square), or gets no worse.
@@ -834,13 +839,14 @@ bool tri_QMorphMesher::QMorph(bool allQuadrilaterals) {
         ElemConnect(e, q);
         for (int k = 0; k < 4; ++k) OpenAt(q[k], q[(k + 3) % 4], q[(k + 1) % 4], q[(k + 2) % 4], true);
       }
-    // One still poor has a free node between it and another poor one,
-    // where a move of that node alone opens one and closes the other.
+    // One still poor, or nearly, has a free node between it and another
+    // poor one, where a move of that node alone opens one and closes the
+    // other.
     for (int e = 0; e < ElemArrayLength(); ++e) {
-      if (!ElemLive(e) || Partner(e) < e || !(CellQuality(e) < kPoorCorner)) continue;
+      if (!ElemLive(e) || Partner(e) < e || !(CellQuality(e) < kPairedCorner)) continue;
       int q[4];
       ElemConnect(e, q);
-      for (int k = 0; k < 4 && CellQuality(e) < kPoorCorner; ++k)
+      for (int k = 0; k < 4 && CellQuality(e) < kPairedCorner; ++k)
         OpenPairAt(q[k], q[(k + 3) % 4], q[(k + 1) % 4], q[(k + 2) % 4]);
     }
     // One still poor, as where two quadrilaterals split a few-chord hole

@@ -626,6 +626,20 @@ INSTANTIATE_TEST_SUITE_P(
                       CoarseCorners{Case{"FlangeInTwo", FlangeInTwo, 9, 0, 0, false, 2, true}, 45, 0.51}),
     [](auto const& info) { return std::string(info.param.c.name) + "_" + std::to_string(info.param.divisor); });
 
+// Finer seeds, where a quadrilateral at a hole node kept a corner of 144
+// to 150 degrees: a free node and one beside it are moved together in
+// every quadrilateral whose worst corner is under 36 degrees or over 144,
+// not only 31.5 and 148.5, so a poor one opens on and the nearly poor
+// ones beside it open too (the bolted flange, the T, mal_tige and the L
+// at a thirtieth held 0.506, 0.536, 0.541 and 0.523).
+INSTANTIATE_TEST_SUITE_P(
+    Fine, RealSweptPartCorners,
+    ::testing::Values(CoarseCorners{Case{"BoltedFlangeInTwo", BoltedFlangeInTwo, 13, 0, 0, false, 2, true}, 30, 0.55},
+                      CoarseCorners{Case{"HoledT", HoledT, 13, 0, 0, false, 1, true, 0.06, 0.36}, 30, 0.59},
+                      CoarseCorners{Case{"MalTige", MalTige, 8, 0, 0, false}, 30, 0.58},
+                      CoarseCorners{Case{"FilletedL", FilletedL, 10, 0, 0, false, 1, false, 0.06, 0.35}, 30, 0.57}),
+    [](auto const& info) { return std::string(info.param.c.name) + "_" + std::to_string(info.param.divisor); });
+
 // Rounded ends at finer seeds: the boundary triangles at a node on an arc
 // split from 1.4 sizes, as at a corner over 160 degrees. Split from 1.5,
 // an arc node was left between two triangles whose quadrilateral took
