@@ -184,6 +184,10 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
   // where HXT aims low already), and once HXT's fill of a plain boundary
   // leaves Delaunay's out.
   std::atomic<bool> hxtLeftOut{false}, delaunayLeftOut{false};
+  // Set where Netgen fills beside HXT aiming low only in case that fill
+  // stays slivers, once it does not.
+  std::atomic<bool> netgenLeftOut{false};
+  bool netgenBeside = false;
   auto run = [&](std::size_t i) {
     Attempt const& a = kAttempts[i];
     Fill& f = fills[i];
@@ -191,7 +195,10 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
     double const setting = a.lowAim || (i == kHxt && forced) ? kForcedSetting : a.real ? real_ : 0.0;
     utl_TraceSpan filling("tet fill");
     f.made = tet_RunBackend(a.module, xyz, triangles, Inside(), optimize, setting, seconds, f.nodes, f.tets, f.said,
-                            i == kHxt ? &hxtLeftOut : i == kDelaunay && hxtFirst ? &delaunayLeftOut : nullptr);
+                            i == kHxt                      ? &hxtLeftOut
+                            : i == kDelaunay && hxtFirst   ? &delaunayLeftOut
+                            : i == kNetgen && netgenBeside ? &netgenLeftOut
+                                                           : nullptr);
     filling.End();
     utl_TraceSpan keeping("tet fill keeps");
     f.made = f.made && Keeps(xyz, triangles, f.nodes, f.tets);
@@ -215,6 +222,7 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
     }
     raising.End();
     if (i == kHxt && hxtFirst && Fair(f, bar)) delaunayLeftOut = true;
+    if (i == kHxtLow && netgenBeside && f.made && f.shape >= kSliver) netgenLeftOut = true;
   };
   // The first of these fills, as many as the library's threads, at once,
   // each in its own worker. A fill that throws there (out of memory) is
@@ -311,6 +319,11 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
         read(kHxtLow);
         read(kNetgen);
       } else if (!enough()) {
+        // Netgen fills beside it, stopped once HXT's fill raised holds no
+        // sliver (the fills before hold slivers, so only that decides):
+        // the link rods at a tenth of their diagonal wait 40 ms less.
+        netgenBeside = true;
+        atOnce({kHxtLow, kNetgen});
         read(kHxtLow);
         if (!enough()) read(kNetgen);
       }
