@@ -28,9 +28,25 @@ namespace {
 // edges, a face's edges, an edge or a coedge's edge.
 std::vector<gml_EdgeGI*> EdgesOf(dns_ElementDensity::Components const& components) {
   std::vector<gml_EdgeGI*> out;
+  // Edges of the first model met are marked by index, any others in a set.
+  gml_GeometricModel const* model = nullptr;
+  std::vector<bool> marked;
   std::unordered_set<gml_EdgeGI const*> seen;
   auto add = [&](gml_EdgeGI* e) {
-    if (e && seen.insert(e).second) out.push_back(e);
+    if (!e) return;
+    if (!model && e->Model()) {
+      model = e->Model();
+      marked.assign(std::size_t(std::max(0, model->NumberOfEdges())) + 1, false);
+    }
+    int const i = e->GetGCIndex();
+    bool fresh = false;
+    if (e->Model() == model && i >= 1 && std::size_t(i) < marked.size()) {
+      fresh = !marked[std::size_t(i)];
+      marked[std::size_t(i)] = true;
+    } else {
+      fresh = seen.insert(e).second;
+    }
+    if (fresh) out.push_back(e);
   };
   auto addFace = [&](gml_FaceGI const* f) {
     for (gml_LoopGI const* loop : f->Loops())
@@ -243,12 +259,16 @@ int NarrowFaceCount(gml_EdgeGI const* e, int count) {
 // tetrahedra.
 bool BoundsTetCellsOnly(gml_EdgeGI const* e) {
   bool any = false;
-  for (gml_FaceGI const* f : e->Faces())
+  // Each face through its coedges (a face met twice answers alike).
+  for (gml_CoedgeGI const* coedge : e->Coedges()) {
+    gml_FaceGI const* f = coedge->Face();
+    if (!f) continue;
     for (gml_CellGI const* c : {f->PtrFrontCell(), f->PtrBackCell()}) {
       if (!c) continue;
       if (gml_GetMeshControlData(c).Topology() != 5) return false;
       any = true;
     }
+  }
   return any;
 }
 
