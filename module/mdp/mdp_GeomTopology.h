@@ -13,6 +13,7 @@
 // a density is attached to the edge only when seed propagation gives it a
 // count, so a run that stops early leaves the part's densities as they were.
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "mdp_TableTopology.h"
@@ -77,9 +78,17 @@ public:
   mdp_RadialDensity* EnsureRadialDensity(int type) const override;
   void DeleteRadialDensity() const override { radial_ = nullptr; }
   gml_CoedgeGI const* GC() const { return coedge_; }
+  // Finds the partner, neighbours, face and density once the model's
+  // coedges, faces and densities are all made.
+  void Link();
 private:
   mdp_GeomModel const* model_;
   gml_CoedgeGI const* coedge_;
+  mdp_Coedge const* partner_ = nullptr;
+  mdp_Coedge const* next_ = nullptr;
+  mdp_Coedge const* previous_ = nullptr;
+  mdp_Face const* face_ = nullptr;
+  mdp_EdgeDensity* density_ = nullptr;
   mutable mdp_RadialDensity* radial_ = nullptr;
 };
 
@@ -124,7 +133,9 @@ private:
   std::vector<mdp_CoedgeList> loops_;
   mutable std::unique_ptr<mdp_FaceRegion> region_;
   mutable void const* regionOf_ = nullptr;
+  mutable bool regionKnown_ = false;
   mutable mdp_RadialDensity* radial_[2] = {nullptr, nullptr};  // front, back cell
+  mutable std::optional<std::vector<mdp_CoedgeList>> geometricSides_;
   std::unique_ptr<mdp_GeomMeshability> meshability_;
 };
 
@@ -148,6 +159,7 @@ private:
   mdp_FaceList faces_;
   mutable std::unique_ptr<mdp_CellRegion> region_;
   mutable void const* regionOf_ = nullptr;
+  mutable bool regionKnown_ = false;
   std::unique_ptr<mdp_GeomMeshability> meshability_;
 };
 
@@ -195,7 +207,7 @@ public:
   mdp_GeomModel const* Original() const { return original_; }
 
 private:
-  void Propagate(mdp_CoedgeList const& coedges, double size);
+  void Propagate(mdp_Face const& face, double& size);
   double FirstSize() const;
 
   gml_GeometricModel const& model_;

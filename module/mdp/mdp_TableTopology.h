@@ -130,7 +130,7 @@ public:
   explicit mdp_TableFaceRegion(int type) : type(type) {}
   int Type() const override { return type; }
   bool IsTopRect() const override { return topRect; }
-  std::vector<mdp_CoedgeList> Sides() const override { return sides; }
+  std::vector<mdp_CoedgeList> const& Sides() const override { return sides; }
   bool HasMappedPattern() const override { return mappedPattern; }
   mdp_FaceRegion const* Embedded() const override { return embedded; }
   mdp_FaceList AuxMappableFaces() const override { return auxFaces; }
@@ -144,7 +144,9 @@ public:
   mdp_FaceList auxFaces;
   bool fullTurn = false;
   int interSides = 0;
-  std::vector<mdp_CoedgeList> OrderedSides() const override { return orderedSides.empty() ? sides : orderedSides; }
+  std::vector<mdp_CoedgeList> const& OrderedSides() const override {
+    return orderedSides.empty() ? sides : orderedSides;
+  }
   mdp_CoedgeList SourceSide() const override { return sourceSide; }
   mdp_CoedgeList TargetSide() const override { return targetSide; }
   std::vector<mdp_CoedgeList> InterSides() const override { return interSideLists; }

@@ -210,9 +210,9 @@ public:
   virtual int Type() const = 0;
   // A structured rectangle region (the class of type 6 itself).
   virtual bool IsTopRect() const { return Type() == mdp_FRT_TopRect; }
-  // Sides of a structured region (2, 3 or 4), in order.
-  virtual std::vector<mdp_CoedgeList> Sides() const { return {}; }
-  int NumSides() const { return int(Sides().size()); }
+  // Sides of a structured region (2, 3 or 4), in order, kept by the region.
+  virtual std::vector<mdp_CoedgeList> const& Sides() const { return NoSides(); }
+  virtual int NumSides() const { return int(Sides().size()); }
   // Types 11 and 12: whether a mapped pattern was found, and its embedded
   // structured region.
   virtual bool HasMappedPattern() const { return false; }
@@ -220,7 +220,7 @@ public:
   // Type 10: the auxiliary mappable faces of the subdivided face.
   virtual mdp_FaceList AuxMappableFaces() const { return {}; }
   // Type 6: the sides ordered from the corner vertices.
-  virtual std::vector<mdp_CoedgeList> OrderedSides() const { return Sides(); }
+  virtual std::vector<mdp_CoedgeList> const& OrderedSides() const { return Sides(); }
   // Type 8: full turn and intermediate sides.
   virtual bool FullTurn() const { return false; }
   virtual int NumInterSides() const { return 0; }
@@ -231,6 +231,12 @@ public:
   virtual std::vector<mdp_CoedgeList> InterSides() const { return {}; }
   // Type 8: non-zero while its side counts are to be left alone.
   virtual int BalanceHold() const { return 0; }
+
+protected:
+  static std::vector<mdp_CoedgeList> const& NoSides() {
+    static std::vector<mdp_CoedgeList> const none;
+    return none;
+  }
 };
 
 // Kinds of cell regions.

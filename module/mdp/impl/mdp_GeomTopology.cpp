@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "dns_Density.h"
 #include "gml_GeometricModel.h"
@@ -17,13 +18,17 @@ namespace {
 // Chains and faces of any of the model's copies as the seed problem's.
 mdp_CoedgeList MapChain(mdp_GeomModel const* model, mms_CoedgeChain const& chain) {
   mdp_CoedgeList out;
-  for (gml_CoedgeGI const* c : chain)
-    if (mdp_Coedge const* t = model->AnyCoedge(c)) out.push_back(t);
+  out.reserve(chain.size());
+  for (gml_CoedgeGI const* c : chain) {
+    mdp_Coedge const* t = c && c->Model() == &model->GM() ? model->Coedge(c) : model->AnyCoedge(c);
+    if (t) out.push_back(t);
+  }
   return out;
 }
 
 std::vector<mdp_CoedgeList> MapChains(mdp_GeomModel const* model, std::vector<mms_CoedgeChain> const& chains) {
   std::vector<mdp_CoedgeList> out;
+  out.reserve(chains.size());
   for (mms_CoedgeChain const& chain : chains) out.push_back(MapChain(model, chain));
   return out;
 }
@@ -39,13 +44,25 @@ mdp_FaceList MapFaces(mdp_GeomModel const* model, std::vector<gml_FaceGI const*>
 // midpoint faces with their sides, free triangle and quad-morph regions
 // with their mapped pattern, face revolves and face sweeps with their side
 // curves, medial-axis quad regions with their auxiliary mappable faces.
+//
+// The sides are mapped once, on first reading: seed propagation reads a
+// region's sides but never remakes the region, and this view lives no
+// longer than the topology, which is made afresh for each run (a face
+// whose region is replaced gets a new view).
 class mdp_GeomFaceRegion : public mdp_FaceRegion {
 public:
   mdp_GeomFaceRegion(mdp_GeomModel const* model, mms_MeshRegion* region) : model_(model), view_(region) {}
   int Type() const override { return int(view_.GetKind()); }
   bool IsTopRect() const override { return view_.GetKind() == mms_FaceRegionView::TopRect; }
-  std::vector<mdp_CoedgeList> Sides() const override { return Lists(view_.Sides()); }
-  std::vector<mdp_CoedgeList> OrderedSides() const override { return Lists(view_.OrderedSides()); }
+  std::vector<mdp_CoedgeList> const& Sides() const override {
+    if (!sides_) sides_ = Lists(view_.Sides());
+    return *sides_;
+  }
+  int NumSides() const override { return sides_ ? int(sides_->size()) : view_.NumSides(); }
+  std::vector<mdp_CoedgeList> const& OrderedSides() const override {
+    if (!ordered_) ordered_ = Lists(view_.OrderedSides());
+    return *ordered_;
+  }
   bool HasMappedPattern() const override { return view_.HasMappedPattern(); }
   mdp_FaceRegion const* Embedded() const override {
     if (!view_.HasMappedPattern()) return nullptr;
@@ -68,6 +85,7 @@ private:
   mdp_GeomModel const* model_;
   mms_FaceRegionView view_;
   mutable std::unique_ptr<mdp_GeomFaceRegion> embedded_;
+  mutable std::optional<std::vector<mdp_CoedgeList>> sides_, ordered_;
 };
 
 mms_MeshRegion* mdp_GeomFaceRegion::EmbeddedRegion() const { return view_.MappedPatternRegion(); }
@@ -252,24 +270,33 @@ mdp_Model const* mdp_GeomCoedge::Model() const { return model_; }
 
 int mdp_GeomCoedge::GCIndex() const { return coedge_->GetGCIndex(); }
 
-mdp_Coedge const* mdp_GeomCoedge::Partner() const {
-  return coedge_->Partner() && coedge_->Partner() != coedge_ ? model_->Coedge(coedge_->Partner()) : nullptr;
+// Seed propagation changes counts and flags on the model, never its
+// topology, and the topology is made afresh for each run: a coedge's
+// links are read from the model once.
+void mdp_GeomCoedge::Link() {
+  partner_ = coedge_->Partner() && coedge_->Partner() != coedge_ ? model_->Coedge(coedge_->Partner()) : nullptr;
+  next_ = model_->Coedge(coedge_->Next());
+  previous_ = model_->Coedge(coedge_->Previous());
+  face_ = model_->Face(coedge_->Face());
+  density_ = model_->Density(coedge_->Edge());
 }
+
+mdp_Coedge const* mdp_GeomCoedge::Partner() const { return partner_; }
 
 int mdp_GeomCoedge::FaceIndex() const { return coedge_->Face() ? coedge_->Face()->GetGCIndex() : 0; }
 
-mdp_EdgeDensity* mdp_GeomCoedge::Density() const { return model_->Density(coedge_->Edge()); }
+mdp_EdgeDensity* mdp_GeomCoedge::Density() const { return density_; }
 
 mdp_Coedge const* mdp_GeomCoedge::OriginalGC() const {
   auto const* o = gml_Cast<gml_CoedgeGI>(coedge_->PtrOriginalGC());
   return o && model_->Original() ? model_->Original()->Coedge(o) : nullptr;
 }
 
-mdp_Face const* mdp_GeomCoedge::Face() const { return model_->Face(coedge_->Face()); }
+mdp_Face const* mdp_GeomCoedge::Face() const { return face_; }
 
-mdp_Coedge const* mdp_GeomCoedge::Next() const { return model_->Coedge(coedge_->Next()); }
+mdp_Coedge const* mdp_GeomCoedge::Next() const { return next_; }
 
-mdp_Coedge const* mdp_GeomCoedge::Previous() const { return model_->Coedge(coedge_->Previous()); }
+mdp_Coedge const* mdp_GeomCoedge::Previous() const { return previous_; }
 
 int mdp_GeomCoedge::StartVertex() const { return coedge_->StartVertex() ? coedge_->StartVertex()->GetGCIndex() : 0; }
 
@@ -318,10 +345,12 @@ mdp_Meshability* mdp_GeomFace::EnsureMeshability() const {
 bool mdp_GeomFace::IsSystemMappable() const { return mms_FaceIsSystemMappable(face_); }
 
 void mdp_GeomFace::BuildLoops() {
+  loops_.reserve(face_->Loops().size());
   for (gml_LoopGI const* loop : face_->Loops()) {
     mdp_CoedgeList list;
+    list.reserve(loop->Coedges().size());
     for (gml_CoedgeGI const* c : loop->Coedges()) list.push_back(model_->Coedge(c));
-    loops_.push_back(list);
+    loops_.push_back(std::move(list));
   }
 }
 
@@ -333,7 +362,12 @@ mdp_Cell const* mdp_GeomFace::FrontCell() const { return model_->Cell(face_->Ptr
 
 mdp_Cell const* mdp_GeomFace::BackCell() const { return model_->Cell(face_->PtrBackCell()); }
 
+// A run reads the mesh regions of faces and cells but never attaches,
+// replaces or removes one, and the topology is made afresh for each run:
+// each region is looked up once.
 mdp_FaceRegion const* mdp_GeomFace::Region() const {
+  if (regionKnown_) return region_.get();
+  regionKnown_ = true;
   mms_MeshRegion const* r = mms_GetMeshRegion(face_);
   if (r != regionOf_) {
     regionOf_ = r;
@@ -345,12 +379,15 @@ mdp_FaceRegion const* mdp_GeomFace::Region() const {
 }
 
 std::vector<mdp_CoedgeList> mdp_GeomFace::GeometricSides() const {
+  // The face's geometry holds through a run: its sides are found once.
+  if (geometricSides_) return *geometricSides_;
   std::vector<mdp_CoedgeList> out;
   for (gml_CoedgeList const& side : mut_GetFaceSides(face_, 60.0, 36.0)) {
     mdp_CoedgeList list;
     for (gml_CoedgeGI const* c : side.Coedges()) list.push_back(model_->Coedge(c));
     out.push_back(list);
   }
+  geometricSides_ = out;
   return out;
 }
 
@@ -389,6 +426,8 @@ mdp_GeomCell::~mdp_GeomCell() = default;
 mdp_Model const* mdp_GeomCell::Model() const { return model_; }
 
 mdp_CellRegion* mdp_GeomCell::Region() const {
+  if (regionKnown_) return region_.get();
+  regionKnown_ = true;
   mms_MeshRegion* r = mms_GetMeshRegion(cell_);
   if (r != regionOf_) {
     regionOf_ = r;
@@ -420,6 +459,7 @@ mdp_GeomModel::mdp_GeomModel(gml_GeometricModel const& model, mdp_GeomModel cons
     coedges_.push_back(std::make_unique<mdp_GeomCoedge>(this, model.GetCoedge(i)));
   for (int i = 1; i <= model.NumberOfFaces(); ++i) faces_.push_back(std::make_unique<mdp_GeomFace>(this, model.GetFace(i)));
   for (int i = 1; i <= model.NumberOfCells(); ++i) cells_.push_back(std::make_unique<mdp_GeomCell>(this, model.GetCell(i)));
+  for (auto& c : coedges_) c->Link();
   for (auto& f : faces_) f->BuildLoops();
   for (auto& c : cells_) c->BuildFaces();
   for (auto& d : densities_) {
@@ -527,14 +567,14 @@ bool mdp_GeomModel::AllDensitiesSet(mdp_CellList const& cells) const {
 }
 
 void mdp_GeomModel::Propagate(mdp_CellList const& cells) {
-  double size = FirstSize();
+  double size = -1.0;
   for (mdp_Cell const* c : cells)
-    for (mdp_Face const* f : c->Faces()) Propagate(f->Coedges(), size);
+    for (mdp_Face const* f : c->Faces()) Propagate(*f, size);
 }
 
 void mdp_GeomModel::Propagate(mdp_FaceList const& faces) {
-  double size = FirstSize();
-  for (mdp_Face const* f : faces) Propagate(f->Coedges(), size);
+  double size = -1.0;
+  for (mdp_Face const* f : faces) Propagate(*f, size);
 }
 
 bool mdp_GeomModel::SeedsByCurvature() const {
@@ -566,10 +606,14 @@ void mdp_GeomModel::PropagateCurvatureSeeds(mdp_FaceList const& faces) {
   }
 }
 
-void mdp_GeomModel::Propagate(mdp_CoedgeList const& coedges, double size) {
-  for (mdp_Coedge const* c : coedges) {
-    auto* d = static_cast<mdp_GeomEdgeDensity*>(c->Density());
-    if (d->OnEdge()) continue;
-    d->SetFirstCount(dns_EdgeCountForSize(d->Edge(), size));
-  }
+// The first size is measured when the first edge without a density is met
+// (size < 0 until then): edges with densities keep theirs.
+void mdp_GeomModel::Propagate(mdp_Face const& face, double& size) {
+  for (mdp_CoedgeList const& loop : face.Loops())
+    for (mdp_Coedge const* c : loop) {
+      auto* d = static_cast<mdp_GeomEdgeDensity*>(c->Density());
+      if (d->OnEdge()) continue;
+      if (size < 0.0) size = FirstSize();
+      d->SetFirstCount(dns_EdgeCountForSize(d->Edge(), size));
+    }
 }

@@ -23,6 +23,8 @@ public:
   // with `embedded`): the sides in order, and from the corners in loop order.
   std::vector<mms_CoedgeChain> Sides(bool embedded = false) const;
   std::vector<mms_CoedgeChain> OrderedSides(bool embedded = false) const;
+  // How many sides Sides answers, without making them.
+  int NumSides(bool embedded = false) const;
   // Free triangle and quad-morph regions found a mapped pattern.
   bool HasMappedPattern() const;
   // The structured rectangle of that pattern, or null.

@@ -4,6 +4,7 @@
 // solve interrupted at every poll in turn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "dns_Density.h"
@@ -124,6 +125,39 @@ TEST(mdpGeomTopology, RadialDensitiesOfAnAuxiliaryCopyAreWrittenBack) {
   EXPECT_EQ(dns_GetRadialDensity(own)->GetDivNo(), 2);
   ASSERT_NE(dns_GetRadialDensity(aux), nullptr);
   EXPECT_EQ(dns_GetRadialDensity(aux)->GetDivNo(), 3);
+}
+
+// A topology reads the regions its faces carry when it is made: one made
+// before a face takes a structured rectangle sees none, one made after it
+// sees the rectangle's four sides, counted alike before and after they are
+// made, and its ordered sides run over every coedge of the face once.
+TEST(mdpGeomTopology, ATopologyReadsTheRegionsOfItsOwnRun) {
+  auto model = tst_Model(tst_Box);
+  gml_FaceGI const* face = model->GetFace(1);
+  {
+    mdp_GeomModel before(*model);
+    EXPECT_EQ(before.Face(face)->Region(), nullptr);
+  }
+  double aspect = 0, ratio = 0;
+  mms_MRTopRect* rect = mms_AttachToOwner(mms_MakeTopRectForFace(face, aspect, ratio));
+  ASSERT_NE(rect, nullptr);
+  rect->SetActive(true);
+  mdp_GeomModel after(*model);
+  mdp_FaceRegion const* region = after.Face(face)->Region();
+  ASSERT_NE(region, nullptr);
+  EXPECT_TRUE(region->IsTopRect());
+  EXPECT_EQ(region->NumSides(), 4);
+  EXPECT_EQ(region->Sides().size(), 4u);
+  EXPECT_EQ(region->NumSides(), 4);
+  mdp_CoedgeList ordered;
+  for (mdp_CoedgeList const& side : region->OrderedSides()) {
+    EXPECT_FALSE(side.empty());
+    ordered.insert(ordered.end(), side.begin(), side.end());
+  }
+  mdp_CoedgeList own = after.Face(face)->Coedges();
+  std::sort(ordered.begin(), ordered.end());
+  std::sort(own.begin(), own.end());
+  EXPECT_EQ(ordered, own);
 }
 
 TEST(mdpGeomTopology, FacesGetTheirSidesFromTheGeometry) {

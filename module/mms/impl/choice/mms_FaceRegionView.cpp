@@ -55,6 +55,12 @@ std::vector<mms_CoedgeChain> mms_FaceRegionView::Sides(bool embedded) const {
   return out;
 }
 
+int mms_FaceRegionView::NumSides(bool embedded) const {
+  if (kind_ == MidPtSub2D) return int(static_cast<mms_MRMidPtSub2D*>(region_)->GetSides().size());
+  mms_MRTopRect* r = Rect(embedded);
+  return r ? r->NumSides() : 0;
+}
+
 std::vector<mms_CoedgeChain> mms_FaceRegionView::OrderedSides(bool embedded) const {
   mms_MRTopRect* r = Rect(embedded);
   if (!r) return Sides(embedded);
