@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <numeric>
-#include <unordered_map>
 
 #include <lp_lib.h>
 
@@ -73,9 +72,20 @@ std::vector<int> SummedColumns(mdp_LpProblem const& p) {
   std::vector<int> leader(std::size_t(n) + 1);
   std::iota(leader.begin(), leader.end(), 0);
   // The leaders of one hash chained from the last one found; leaders are
-  // pairwise unlike, so at most one of a chain matches.
-  std::unordered_map<std::uint64_t, int> byHash;
-  byHash.reserve(std::size_t(n));
+  // pairwise unlike, so at most one of a chain matches. The heads sit in an
+  // open-addressed table of twice the columns or more (no node a column).
+  std::size_t slots = 16;
+  while (slots < 2 * std::size_t(n)) slots *= 2;
+  std::vector<std::uint64_t> hashes(slots);
+  std::vector<int> heads(slots, 0);  // 0: an empty slot (columns count from 1)
+  auto headOf = [&](std::uint64_t h, int c) -> std::pair<int*, bool> {
+    std::size_t i = std::size_t(h ^ (h >> 29)) & (slots - 1);
+    while (heads[i] != 0 && hashes[i] != h) i = (i + 1) & (slots - 1);
+    if (heads[i] != 0) return {&heads[i], false};
+    hashes[i] = h;
+    heads[i] = c;
+    return {&heads[i], true};
+  };
   std::vector<int> nextLeader(std::size_t(n) + 1, -1);
   for (int c = 1; c <= n; ++c) {
     int k0 = start[std::size_t(c)], k1 = start[std::size_t(c) + 1];
@@ -85,15 +95,15 @@ std::vector<int> SummedColumns(mdp_LpProblem const& p) {
       h = h * 1000003u ^ std::uint64_t(row[std::size_t(k)]);
       h = h * 1000003u ^ std::hash<double>()(value[std::size_t(k)]);
     }
-    auto [head, fresh] = byHash.emplace(h, c);
+    auto [head, fresh] = headOf(h, c);
     if (fresh) continue;
-    int l = head->second;
+    int l = *head;
     while (l >= 0 && !same(l, c)) l = nextLeader[std::size_t(l)];
     if (l >= 0) {
       leader[std::size_t(c)] = l;
     } else {
-      nextLeader[std::size_t(c)] = head->second;
-      head->second = c;
+      nextLeader[std::size_t(c)] = *head;
+      *head = c;
     }
   }
   return leader;
