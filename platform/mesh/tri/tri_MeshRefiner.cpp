@@ -216,8 +216,12 @@ inline bool FollowsNormals(btr_Vec const& w, btr_Vec const* const normals[3]) {
 }  // namespace
 
 bool tri_MeshRefiner::TurnsRight(int a, int b, int c) const {
-  btr_Vec ab = btr_Sub(Coord(b), Coord(a)), ac = btr_Sub(Coord(c), Coord(a));
-  btr_Vec nrm = btr_Add(NodeNormal(a), btr_Add(NodeNormal(b), NodeNormal(c)));
+  // Every split asks it of each triangle it makes: the places and normals
+  // at the mesh's own indices are read straight from their arrays.
+  btr_NativeNode const* const node = nodes_.data();
+  btr_Vec const* const normal = normals_.data();
+  btr_Vec ab = btr_Sub(node[b].Coord(), node[a].Coord()), ac = btr_Sub(node[c].Coord(), node[a].Coord());
+  btr_Vec nrm = btr_Add(normal[a], btr_Add(normal[b], normal[c]));
   return TurnsAbout(ab, ac, btr_Cross(ab, ac), nrm);
 }
 
@@ -264,10 +268,14 @@ bool tri_MeshRefiner::TurnsRightOnSurface(btr_Vec const* const x[3], SharedNorma
 }
 
 double tri_MeshRefiner::SurfaceFit(int a, int b, int c) const {
-  btr_Vec normal = btr_Unit(btr_Cross(btr_Sub(Coord(b), Coord(a)), btr_Sub(Coord(c), Coord(a))));
+  // As TurnsRight, read straight from the arrays.
+  btr_NativeNode const* const node = nodes_.data();
+  btr_Vec const* const normals = normals_.data();
+  btr_Vec const &pa = node[a].Coord(), &pb = node[b].Coord(), &pc = node[c].Coord();
+  btr_Vec normal = btr_Unit(btr_Cross(btr_Sub(pb, pa), btr_Sub(pc, pa)));
   double fit = 1.0;
   // Equal normals (a plane's) answer alike: the first stands for all.
-  btr_Vec const &na = NodeNormal(a), &nb = NodeNormal(b), &nc = NodeNormal(c);
+  btr_Vec const &na = normals[a], &nb = normals[b], &nc = normals[c];
   auto same = [](btr_Vec const& u, btr_Vec const& v) { return u.x() == v.x() && u.y() == v.y() && u.z() == v.z(); };
   if (same(na, nb) && same(na, nc)) return btr_Dot(na, na) > 0.0 ? std::min(fit, btr_Dot(normal, na)) : fit;
   for (int n : {a, b, c})
