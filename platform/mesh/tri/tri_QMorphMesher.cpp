@@ -220,15 +220,18 @@ inline WorstCorner FindWorstCorner(btr_Vec const* const x[4], btr_Vec const* con
 
 int tri_QMorphMesher::ElemConnect(int e, int nodes[4]) const {
   int f = Partner(e);
+  // Each element's record read once: the smoothers' tables and the
+  // shapes ask every cell.
+  bgm_Element const& el = Elem(e);
   if (f < 0) {
-    for (int k = 0; k < 3; ++k) nodes[k] = ElemNode(e, k);
+    for (int k = 0; k < 3; ++k) nodes[k] = el.node[k];
     return 3;
   }
   int side = -1;
   for (int k = 0; k < 3; ++k)
-    if (AdjElem(e, k) == f) side = k;
-  int a = ElemNode(e, side), b = ElemNode(e, (side + 1) % 3), c = ElemNode(e, (side + 2) % 3);
-  int d = ElemNode(f, (CornerOf(f, b) + 2) % 3);
+    if (el.adj[k] == f) side = k;
+  int a = el.node[side], b = el.node[(side + 1) % 3], c = el.node[(side + 2) % 3];
+  int d = Elem(f).node[(CornerOf(f, b) + 2) % 3];
   nodes[0] = a;
   nodes[1] = d;
   nodes[2] = b;
