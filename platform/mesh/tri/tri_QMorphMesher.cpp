@@ -282,20 +282,26 @@ bool tri_QMorphMesher::LeavesFlatCorner(int e, int side) const {
 }
 
 double tri_QMorphMesher::MergeQuality(int e, int side) const {
-  int f = AdjElem(e, side);
+  // Asked of every pair by the matching: each element's record is read
+  // once, and the places and normals at the mesh's own indices straight
+  // from their arrays.
+  bgm_Element const& el = Elem(e);
+  int f = el.adj[side];
   if (f < 0) return 0.0;
-  int a = ElemNode(e, side), b = ElemNode(e, (side + 1) % 3);
+  int a = el.node[side], b = el.node[(side + 1) % 3];
   if (IsSegment(a, b)) return 0.0;
-  int c = ElemNode(e, (side + 2) % 3);
+  int c = el.node[(side + 2) % 3];
   int kb = CornerOf(f, b);
   if (kb < 0) return 0.0;
-  int d = ElemNode(f, (kb + 2) % 3);
+  int d = Elem(f).node[(kb + 2) % 3];
   int q[4] = {a, d, b, c};
   btr_Vec const* x[4];
   btr_Vec const* normal[4];
+  btr_NativeNode const* const node = nodes_.data();
+  btr_Vec const* const normals = normals_.data();
   for (int k = 0; k < 4; ++k) {
-    x[k] = &Coord(q[k]);
-    normal[k] = &NodeNormal(q[k]);
+    x[k] = &node[q[k]].Coord();
+    normal[k] = normals + q[k];
   }
   // A corner that does not turn counter-clockwise is a reflex one.
   WorstCorner worst = FindWorstCorner(x, normal, sharedSum_ ? &*sharedSum_ : nullptr);
