@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "gsl_Geometry.h"
+#include "utl_Threads.h"
 
 namespace {
 
@@ -119,24 +120,38 @@ tet_BoundaryFaults tet_CheckBoundary(std::vector<double> const& xyz, std::vector
         for (long long y = b[1]; y <= b[4]; ++y)
           for (long long z = b[2]; z <= b[5]; ++z) grid[cellKey(x, y, z)].push_back(int(i));
     }
-    std::vector<int> seen(count, -1);
-    for (std::size_t i = 0; i < count; ++i) {
-      std::array<long long, 6> const& b = boxes[i];
-      for (long long x = b[0]; x <= b[3]; ++x)
-        for (long long y = b[1]; y <= b[4]; ++y)
-          for (long long z = b[2]; z <= b[5]; ++z) {
-            auto it = grid.find(cellKey(x, y, z));
-            if (it == grid.end()) continue;
-            for (int j : it->second) {
-              if (std::size_t(j) <= i || seen[std::size_t(j)] == int(i)) continue;
-              seen[std::size_t(j)] = int(i);
-              if (!TrianglesCut(xyz, triangles[i], triangles[std::size_t(j)])) continue;
-              bad[i] = bad[std::size_t(j)] = 1;
-              for (int n : triangles[i]) badNode[std::size_t(n)] = 1;
-              for (int n : triangles[std::size_t(j)]) badNode[std::size_t(n)] = 1;
+    // The pairs are tested in runs of triangles at once, each run keeping
+    // the pairs that cut; they are marked after, so the faults are the
+    // same on any thread count.
+    std::size_t entries = 0;
+    for (auto const& cell : grid) entries += cell.second.size();
+    int const threads = utl_ThreadsFor(entries);
+    int const runs = int(std::min<std::size_t>(count, std::size_t(threads > 1 ? 2 * threads : 1)));
+    std::vector<std::vector<std::pair<int, int>>> cuts(static_cast<std::size_t>(runs));
+    utl_ParallelFor(runs, threads, [&](int r) {
+      std::vector<int> seen(count, -1);
+      for (std::size_t i = count * std::size_t(r) / std::size_t(runs), end = count * std::size_t(r + 1) / std::size_t(runs);
+           i < end; ++i) {
+        std::array<long long, 6> const& b = boxes[i];
+        for (long long x = b[0]; x <= b[3]; ++x)
+          for (long long y = b[1]; y <= b[4]; ++y)
+            for (long long z = b[2]; z <= b[5]; ++z) {
+              auto it = grid.find(cellKey(x, y, z));
+              if (it == grid.end()) continue;
+              for (int j : it->second) {
+                if (std::size_t(j) <= i || seen[std::size_t(j)] == int(i)) continue;
+                seen[std::size_t(j)] = int(i);
+                if (TrianglesCut(xyz, triangles[i], triangles[std::size_t(j)])) cuts[std::size_t(r)].push_back({int(i), j});
+              }
             }
-          }
-    }
+      }
+    });
+    for (auto const& run : cuts)
+      for (auto const& [i, j] : run) {
+        bad[std::size_t(i)] = bad[std::size_t(j)] = 1;
+        for (int n : triangles[std::size_t(i)]) badNode[std::size_t(n)] = 1;
+        for (int n : triangles[std::size_t(j)]) badNode[std::size_t(n)] = 1;
+      }
   }
   for (std::size_t i = 0; i < count; ++i)
     if (bad[i]) out.triangles.push_back(int(i));

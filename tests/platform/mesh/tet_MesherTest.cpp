@@ -279,6 +279,47 @@ TEST(TetMeshers, CrossingBoundariesFailWithTheirTriangles) {
   }
 }
 
+// Large crossing cubes, checked on the library's threads: the same faults
+// on every count from 1 to 8, on both cubes, and each faulty triangle of
+// one cube reaches inside the other's box (the triangles far from the
+// other cube cut nothing).
+TEST(TetMeshers, CrossingBoundariesFailAlikeOnAnyThreadCount) {
+  Boundary a = tst_CubeBoundary(40);
+  Boundary const c = tst_CubeBoundary(40, 1.0, {0.37, 0.21, 0.13});
+  int const shift = int(a.xyz.size() / 3);
+  a.xyz.insert(a.xyz.end(), c.xyz.begin(), c.xyz.end());
+  std::size_t const first = a.tris.size();
+  for (auto t : c.tris) a.tris.push_back({t[0] + shift, t[1] + shift, t[2] + shift});
+  tet_BoundaryFaults one;
+  for (int threads = 1; threads <= 8; ++threads) {
+    SCOPED_TRACE(threads);
+    tst_ThreadsFor use(threads);
+    tet_BoundaryFaults const faults = tet_CheckBoundary(a.xyz, a.tris);
+    if (threads == 1) {
+      one = faults;
+      continue;
+    }
+    EXPECT_EQ(faults.triangles, one.triangles);
+    EXPECT_EQ(faults.nodes, one.nodes);
+  }
+  ASSERT_FALSE(one.triangles.empty());
+  EXPECT_LT(one.triangles.front(), int(first));
+  EXPECT_GE(one.triangles.back(), int(first));
+  for (int t : one.triangles) {
+    std::array<double, 3> const lo = t < int(first) ? std::array<double, 3>{0.37, 0.21, 0.13} : std::array<double, 3>{0, 0, 0};
+    bool reaches = true;
+    for (int k = 0; k < 3; ++k) {
+      double least = 1e9, most = -1e9;
+      for (int n : a.tris[std::size_t(t)]) {
+        least = std::min(least, a.xyz[std::size_t(n) * 3 + std::size_t(k)]);
+        most = std::max(most, a.xyz[std::size_t(n) * 3 + std::size_t(k)]);
+      }
+      reaches = reaches && most >= lo[std::size_t(k)] && least <= lo[std::size_t(k)] + 1.0;
+    }
+    EXPECT_TRUE(reaches) << t;
+  }
+}
+
 // Faces inside the volume (marked triangles) are checked for cuts as the
 // shell is: a face across the middle of a cube, on the shell's nodes, is
 // filled (by Gmsh: Netgen takes closed shells only); one that pokes through a wall, or two that cut
