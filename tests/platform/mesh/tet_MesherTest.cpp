@@ -1220,29 +1220,33 @@ TEST(TetSlabs, EverySlabCountCutsACubeWithoutThinWedges) {
 // sphere through its corners free of the slab's other nodes) the fill must
 // recover, which took a third of each slab's fill. Beside a wall the loop
 // zigzags off the plane, so a section triangulated on the plane alone
-// missed about 118 of a cube's 3,162 section triangles a section. A node
-// added beside a loop may fill the spheres of triangles it is no corner of
-// (cubes of 30 and 47 a side missed 2 to 20 a cut that way). Cut in every
-// count of slabs from 2 to 8, each slab finds them all.
-TEST(TetSlabs, EverySectionTriangleIsAFaceOfItsSlabsDelaunayFill) {
-  for (int n : {30, 40, 47}) {
-    Boundary const b = tst_CubeBoundary(n);
-    tst_ThreadsFor use(8);
-    for (int k = 2; k <= 8; ++k) {
-      SCOPED_TRACE(std::to_string(n) + " a side in " + std::to_string(k) + " slabs");
-      tet_SlabSplit const split(b.xyz, b.tris, std::pow(double(n), 3) / 2 / k, k);
-      ASSERT_EQ(split.Slabs(), k) << split.Why();
-      for (int s = 0; s < k; ++s) {
-        std::vector<double> const& xyz = split.SlabNodes(s);
-        tst_EmptySphere const spheres(xyz);
-        auto const sections = tst_AddedTriangles(b.xyz, b.tris, xyz, split.SlabTriangles(s));
-        int missed = 0;
-        for (auto const& t : sections) missed += spheres.Empty(t[0], t[1], t[2]) ? 0 : 1;
-        EXPECT_GT(sections.size(), std::size_t(s == 0 || s == k - 1 ? 1 : 2) * std::size_t(1.8 * n * n)) << "slab " << s;
-        EXPECT_EQ(missed, 0) << "slab " << s;
-      }
+// missed about 118 of a cube's 3,162 section triangles a section: cut in
+// every count of slabs from 2 to 8, each slab finds them all.
+void ExpectEverySectionTriangleFound(int n) {
+  Boundary const b = tst_CubeBoundary(n);
+  tst_ThreadsFor use(8);
+  for (int k = 2; k <= 8; ++k) {
+    SCOPED_TRACE(std::to_string(n) + " a side in " + std::to_string(k) + " slabs");
+    tet_SlabSplit const split(b.xyz, b.tris, std::pow(double(n), 3) / 2 / k, k);
+    ASSERT_EQ(split.Slabs(), k) << split.Why();
+    for (int s = 0; s < k; ++s) {
+      std::vector<double> const& xyz = split.SlabNodes(s);
+      tst_EmptySphere const spheres(xyz);
+      auto const sections = tst_AddedTriangles(b.xyz, b.tris, xyz, split.SlabTriangles(s));
+      int missed = 0;
+      for (auto const& t : sections) missed += spheres.Empty(t[0], t[1], t[2]) ? 0 : 1;
+      EXPECT_GT(sections.size(), std::size_t(s == 0 || s == k - 1 ? 1 : 2) * std::size_t(n * n) * 15 / 8) << "slab " << s;
+      EXPECT_EQ(missed, 0) << "slab " << s;
     }
   }
+}
+
+TEST(TetSlabs, EverySectionTriangleIsAFaceOfItsSlabsDelaunayFill) { ExpectEverySectionTriangleFound(40); }
+
+// A node added beside a loop may fill the spheres of section triangles it
+// is no corner of: cubes of 30 and 47 a side missed 2 to 20 a cut so.
+TEST(TetSlabs, ANodeAddedBesideALoopLeavesEverySectionTriangleFound) {
+  for (int n : {30, 47}) ExpectEverySectionTriangleFound(n);
 }
 
 // The most slabs asked bounds the cut: a cube that would take 16 takes
