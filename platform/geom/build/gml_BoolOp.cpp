@@ -35,7 +35,6 @@ char const* const gml_BOOL_PARENTS = "VXM_BOOL_PATTR";
 char const* const gml_PERS_ID = "VXM_PERS_ID";
 
 namespace {
-TopAbs_ShapeEnum const kTypes[4] = {TopAbs_SOLID, TopAbs_FACE, TopAbs_EDGE, TopAbs_VERTEX};
 int const kKinds[4] = {gml_CellKind, gml_FaceKind, gml_EdgeKind, gml_VertexKind};
 
 double Tol() { return gsl_Util::DistanceResolution(); }
@@ -236,19 +235,20 @@ bool gml_BoolOp::Execute() {
       }))
     return false;
   // Where each result entity came from.
-  TopTools_IndexedMapOfShape results[4];
-  for (int k = 0; k < 4; ++k) TopExp::MapShapes(shape, kTypes[k], results[k]);
+  gml_BodyTables const resultShapes(shape);
+  gml_ShapeTable const* results[4];
+  for (int k = 0; k < 4; ++k) results[k] = &resultShapes.Shapes(k);
   std::vector<std::set<std::string>> marks[4];
-  for (int k = 0; k < 4; ++k) marks[k].resize(std::size_t(results[k].Extent()) + 1);
+  for (int k = 0; k < 4; ++k) marks[k].resize(std::size_t(results[k]->Extent()) + 1);
   std::vector<TopoDS_Shape> images;
   TopTools_IndexedDataMapOfShapeListOfShape solidsOfFaces;  // made when first wanted
   for (std::size_t b = 0; b < inputs.size(); ++b) {
     Trace t;
     t.index = inputs[b]->Body()->Index();
     t.model = &inputs[b]->Body()->Model();
+    gml_BodyTables const givenShapes(placed[b]);
     for (int k = 0; k < 4; ++k) {
-      TopTools_IndexedMapOfShape given;
-      TopExp::MapShapes(placed[b], kTypes[k], given);
+      gml_ShapeTable const& given = givenShapes.Shapes(k);
       t.became[k].resize(std::size_t(given.Extent()) + 1);
       for (int i = 1; i <= given.Extent(); ++i) {
         gml_GeometricComponent const* c = t.model->GetComponent(kKinds[k], i);
@@ -256,7 +256,7 @@ bool gml_BoolOp::Execute() {
         images.clear();
         Images(given(i), images);
         for (TopoDS_Shape const& image : images) {
-          int j = results[k].FindIndex(image);
+          int j = results[k]->FindIndex(image);
           if (j <= 0) continue;
           t.became[k][std::size_t(i)].push_back(j);
           marks[k][std::size_t(j)].insert(mark);
@@ -265,8 +265,7 @@ bool gml_BoolOp::Execute() {
     }
     // The kernel's history gives no image for the solids a fuse merges: a
     // solid became the result's solids that bound images of its faces.
-    TopTools_IndexedMapOfShape givenSolids;
-    TopExp::MapShapes(placed[b], TopAbs_SOLID, givenSolids);
+    gml_ShapeTable const& givenSolids = givenShapes.Shapes(0);
     for (int i = 1; i <= givenSolids.Extent(); ++i) {
       std::vector<int>& solids = t.became[0][std::size_t(i)];
       if (!solids.empty()) continue;
@@ -281,7 +280,7 @@ bool gml_BoolOp::Execute() {
           int at = solidsOfFaces.FindIndex(image);
           if (at <= 0) continue;
           for (TopTools_ListOfShape::Iterator it(solidsOfFaces(at)); it.More(); it.Next()) {
-            int j = results[0].FindIndex(it.Value());
+            int j = results[0]->FindIndex(it.Value());
             if (j > 0) found.insert(j);
           }
         }
@@ -297,10 +296,13 @@ bool gml_BoolOp::Execute() {
   }
   result_ = cax_Body_CreateBody(shape);
   for (int k = 0; k < 4; ++k)
-    for (int j = 1; j <= results[k].Extent(); ++j) {
+    for (int j = 1; j <= results[k]->Extent(); ++j) {
       std::string value;
-      for (std::string const& m : marks[k][std::size_t(j)]) value += (value.empty() ? "" : " ") + m;
-      if (!value.empty()) result_->AppendStringAttribute(results[k](j), gml_BOOL_MARK, value);
+      for (std::string const& m : marks[k][std::size_t(j)]) {
+        if (!value.empty()) value += ' ';
+        value += m;
+      }
+      if (!value.empty()) result_->AppendStringAttribute((*results[k])(j), gml_BOOL_MARK, value);
     }
   return true;
 }
@@ -308,19 +310,18 @@ bool gml_BoolOp::Execute() {
 void gml_BoolOp::PopulateBoolMaps() {
   maps_.Clear();
   if (!result_) return;
-  TopTools_IndexedMapOfShape results[4];
+  PopulateBoolMaps(gml_BodyTables(result_->Shape()));
+}
+
+void gml_BoolOp::PopulateBoolMaps(gml_BodyTables const& results) {
+  maps_.Clear();
+  if (!result_) return;
+  gml_BodyTables::Values const values = results.ValuesOf(result_, gml_PERS_ID);
   std::vector<int> ids[4];
   for (int k = 0; k < 4; ++k) {
-    TopExp::MapShapes(result_->Shape(), kTypes[k], results[k]);
-    ids[k].assign(std::size_t(results[k].Extent()) + 1, 0);
-  }
-  for (cax_StringAttribute const& a : result_->StringAttributes()) {
-    if (a.name != gml_PERS_ID) continue;
-    for (int k = 0; k < 4; ++k)
-      if (a.entity.ShapeType() == kTypes[k]) {
-        int j = results[k].FindIndex(a.entity);
-        if (j > 0) ids[k][std::size_t(j)] = std::atoi(a.value.c_str());
-      }
+    ids[k].assign(values[std::size_t(k)].size(), 0);
+    for (std::size_t j = 1; j < values[std::size_t(k)].size(); ++j)
+      if (!values[std::size_t(k)][j].empty()) ids[k][j] = std::atoi(values[std::size_t(k)][j].c_str());
   }
   for (Trace const& t : traces_) {
     auto map = std::make_shared<gml_BoolMap>();
@@ -332,7 +333,8 @@ void gml_BoolOp::PopulateBoolMaps() {
         gml_GeometricComponent const* c = t.model->GetComponent(kKinds[k], int(i));
         if (!c) continue;
         for (int j : t.became[k][i])
-          if (ids[k][std::size_t(j)] > 0) table->Add(c->PersistentId(), ids[k][std::size_t(j)]);
+          if (std::size_t(j) < ids[k].size() && ids[k][std::size_t(j)] > 0)
+            table->Add(c->PersistentId(), ids[k][std::size_t(j)]);
       }
     }
     maps_.Append(map);
@@ -341,12 +343,7 @@ void gml_BoolOp::PopulateBoolMaps() {
 
 void gml_BoolOp::DeleteBoolMarksOnResultant() {
   if (!result_) return;
-  std::vector<cax_StringAttribute> marks;
-  for (cax_StringAttribute const& a : result_->StringAttributes())
-    if (a.name == gml_BOOL_MARK) marks.push_back(a);
-  result_->RemoveStringAttributes(gml_BOOL_MARK);
-  result_->RemoveStringAttributes(gml_BOOL_PARENTS);
-  for (cax_StringAttribute const& a : marks) result_->AppendStringAttribute(a.entity, gml_BOOL_PARENTS, a.value);
+  result_->RenameStringAttributes(gml_BOOL_MARK, gml_BOOL_PARENTS);
 }
 
 // Merge.

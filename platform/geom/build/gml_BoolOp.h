@@ -17,6 +17,7 @@
 
 #include "cax_Body.h"
 #include "cow_List.h"
+#include "gml_BodyTables.h"
 #include "gml_BoolMap.h"
 #include "gml_GeometricModel.h"
 #include "omu_Varray.h"
@@ -85,6 +86,9 @@ public:
   // One map per input body, from its entities' persistent ids to the result
   // entities' persistent ids ("VXM_PERS_ID"), each carrying the body index.
   void PopulateBoolMaps();
+  // The same with the result's shapes already numbered (`results` made from
+  // the result's shape as it is now).
+  void PopulateBoolMaps(gml_BodyTables const& results);
   cow_List<std::shared_ptr<gml_BoolMap>> const& BoolMaps() const { return maps_; }
   // The marks become the result's parents (kept for the next result).
   void DeleteBoolMarksOnResultant();

@@ -5,6 +5,7 @@
 #include <TopExp.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 
+#include <array>
 #include <atomic>
 #include <string>
 
@@ -37,15 +38,20 @@ void cax_ModOp_GetGlobalCounts(int counts[4]) {
 
 void cax_Modeling_AddPersIds(cax_BODY body, int, int) {
   if (!body || body->IsNull()) return;
+  cax_Modeling_AddPersIds(body, gml_BodyTables(body->Shape()));
+}
+
+void cax_Modeling_AddPersIds(cax_BODY body, gml_BodyTables const& tables) {
+  if (!body || body->IsNull()) return;
+  std::array<std::vector<bool>, gml_BodyTables::NumSlots> const given = tables.Carrying(body, gml_PERS_ID);
   // Counter order: face, coedge (edges), vertex, cell.
-  TopAbs_ShapeEnum const types[4] = {TopAbs_FACE, TopAbs_EDGE, TopAbs_VERTEX, TopAbs_SOLID};
+  int const slots[4] = {1, 2, 3, 0};
   for (int k = 0; k < 4; ++k) {
-    TopTools_IndexedMapOfShape all, given;
-    TopExp::MapShapes(body->Shape(), types[k], all);
-    for (cax_StringAttribute const& a : body->StringAttributes())
-      if (a.name == gml_PERS_ID && a.entity.ShapeType() == types[k]) given.Add(a.entity);
+    int const slot = slots[k];
+    gml_ShapeTable const& all = tables.Shapes(slot);
     for (int i = 1; i <= all.Extent(); ++i)
-      if (!given.Contains(all(i))) body->AppendStringAttribute(all(i), gml_PERS_ID, std::to_string(++TheState().counts[k]));
+      if (!given[std::size_t(slot)][std::size_t(i)])
+        body->AppendStringAttribute(all(i), gml_PERS_ID, std::to_string(++TheState().counts[k]));
   }
 }
 

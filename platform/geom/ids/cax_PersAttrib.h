@@ -4,6 +4,7 @@
 // given for with the four global counters of the last ids given (face,
 // coedge, vertex, cell), and the user's interruption flag.
 #include "cax_Body.h"
+#include "gml_BodyTables.h"
 
 int cax_PersAttrib_GetCurrentContext();
 void cax_PersAttrib_SetContext(int context);
@@ -17,6 +18,9 @@ void cax_ModOp_GetGlobalCounts(int counts[4]);
 // Gives every cell, face, edge and vertex of the body that carries no
 // persistent id ("VXM_PERS_ID") the next id of its kind's counter.
 void cax_Modeling_AddPersIds(cax_BODY body, int, int);
+// The same with the body's shapes already numbered (`tables` made from its
+// shape as it is now).
+void cax_Modeling_AddPersIds(cax_BODY body, gml_BodyTables const& tables);
 
 // True when the user asked to stop the running kernel operation.
 bool cax_Interrupted();

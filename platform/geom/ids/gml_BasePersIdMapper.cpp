@@ -1,36 +1,26 @@
 #include "gml_BasePersIdMapper.h"
 
-#include <TopExp.hxx>
-#include <TopTools_IndexedMapOfShape.hxx>
-
 #include <cstdlib>
 #include <set>
-#include <sstream>
 #include <unordered_map>
 
 #include "gml_BoolOp.h"
 
 namespace {
-TopAbs_ShapeEnum const kTypes[4] = {TopAbs_SOLID, TopAbs_FACE, TopAbs_EDGE, TopAbs_VERTEX};
-int const kKinds[4] = {gml_CellKind, gml_FaceKind, gml_EdgeKind, gml_VertexKind};
+char const* const kSpace = " \t\n\v\f\r";
 
-// The value of each entity's attribute of that name, by index of `map`
-// (empty for none). Copies: the body's attributes change as ids are given.
-std::vector<std::string> ValuesOf(cax_Body const* body, TopTools_IndexedMapOfShape const& map, std::string const& name) {
-  std::vector<std::string> out(std::size_t(map.Extent()) + 1);
-  if (!body) return out;
-  for (cax_StringAttribute const& a : body->StringAttributes()) {
-    if (a.name != name) continue;
-    int i = map.FindIndex(a.entity);
-    if (i > 0) out[std::size_t(i)] = a.value;
-  }
-  return out;
-}
-
+// The words of a list of marks separated by white space.
 std::vector<std::string> Split(std::string const& s) {
   std::vector<std::string> out;
-  std::istringstream in(s);
-  for (std::string w; in >> w;) out.push_back(w);
+  std::size_t i = 0;
+  while (i < s.size()) {
+    std::size_t const from = s.find_first_not_of(kSpace, i);
+    if (from == std::string::npos) break;
+    std::size_t to = s.find_first_of(kSpace, from);
+    if (to == std::string::npos) to = s.size();
+    out.emplace_back(s, from, to - from);
+    i = to;
+  }
   return out;
 }
 }  // namespace
@@ -41,26 +31,37 @@ gml_BasePersIdMapper::gml_BasePersIdMapper(cax_BODY oldBody, cax_BODY newBody, c
 
 void gml_BasePersIdMapper::MapBodies() {
   if (!new_ || new_->IsNull()) return;
+  ownNews_ = std::make_unique<gml_BodyTables>(new_->Shape());
+  MapBodies(*ownNews_);
+}
+
+void gml_BasePersIdMapper::MapBodies(gml_BodyTables const& newShapes) {
+  if (!new_ || new_->IsNull()) return;
+  news_ = &newShapes;
+  // Values are copies: the body's attributes change as ids are given.
+  gml_BodyTables const olds(old_ && !old_->IsNull() ? old_->Shape() : TopoDS_Shape());
+  gml_BodyTables::Values const oldMarksAll = olds.ValuesOf(old_, parent_);
+  gml_BodyTables::Values const oldIdsAll = olds.ValuesOf(old_, gml_PERS_ID);
+  gml_BodyTables::Values const newMarksAll = newShapes.ValuesOf(new_, mark_);
   for (int k = 0; k < 4; ++k) {
     Counts& c = counts_[k];
-    TopTools_IndexedMapOfShape olds, news;
-    if (old_ && !old_->IsNull()) TopExp::MapShapes(old_->Shape(), kTypes[k], olds);
-    TopExp::MapShapes(new_->Shape(), kTypes[k], news);
-    std::vector<std::string> const oldMarks = ValuesOf(old_, olds, parent_);
-    std::vector<std::string> const oldIds = ValuesOf(old_, olds, gml_PERS_ID);
-    std::vector<std::string> const newMarks = ValuesOf(new_, news, mark_);
+    gml_ShapeTable const& news = newShapes.Shapes(k);
+    std::vector<std::string> const& oldMarks = oldMarksAll[std::size_t(k)];
+    std::vector<std::string> const& oldIds = oldIdsAll[std::size_t(k)];
+    std::vector<std::string> const& newMarks = newMarksAll[std::size_t(k)];
+    int const numOld = olds.Extent(k);
     // Old entities by their whole marks (in order: the pieces of a split
     // entity share their marks), and by each mark.
     std::unordered_map<std::string, std::vector<int>> byKey;
     std::unordered_map<std::string, std::vector<int>> byMark;
-    for (int i = 1; i <= olds.Extent(); ++i) {
+    for (int i = 1; i <= numOld; ++i) {
       if (oldMarks[std::size_t(i)].empty() || oldIds[std::size_t(i)].empty()) continue;
       ++c.oldToMap;
       byKey[oldMarks[std::size_t(i)]].push_back(i);
       for (std::string const& m : Split(oldMarks[std::size_t(i)])) byMark[m].push_back(i);
     }
     std::unordered_map<std::string, std::size_t> used;  // old entities of a key taken so far
-    std::vector<bool> taken(std::size_t(olds.Extent()) + 1, false);
+    std::vector<bool> taken(std::size_t(numOld) + 1, false);
     std::vector<int> partial;
     for (int j = 1; j <= news.Extent(); ++j) {
       if (newMarks[std::size_t(j)].empty()) continue;
@@ -68,19 +69,21 @@ void gml_BasePersIdMapper::MapBodies() {
       // The pieces of one key are paired in order, so that the same result
       // made again keeps every id.
       auto it = byKey.find(newMarks[std::size_t(j)]);
-      std::size_t& next = used[newMarks[std::size_t(j)]];
-      if (it != byKey.end() && next < it->second.size()) {
-        int i = it->second[next++];
-        taken[std::size_t(i)] = true;
-        ++c.oldMapped;
-        ++c.newMapped;
-        new_->AppendStringAttribute(news(j), gml_PERS_ID, oldIds[std::size_t(i)]);
-        if (k < 3) carried_[k].push_back(std::atoi(oldIds[std::size_t(i)].c_str()));
-        continue;
+      if (it != byKey.end()) {
+        std::size_t& next = used[newMarks[std::size_t(j)]];
+        if (next < it->second.size()) {
+          int i = it->second[next++];
+          taken[std::size_t(i)] = true;
+          ++c.oldMapped;
+          ++c.newMapped;
+          new_->AppendStringAttribute(news(j), gml_PERS_ID, oldIds[std::size_t(i)]);
+          if (k < 3) carried_[k].push_back(std::atoi(oldIds[std::size_t(i)].c_str()));
+          continue;
+        }
       }
       partial.push_back(j);
     }
-    if (k == 3) continue;
+    if (k == 3 || byMark.empty()) continue;
     // Old entities not carried whose marks went into new ones: their ids
     // are the parents of those.
     for (int j : partial) {
@@ -91,7 +94,7 @@ void gml_BasePersIdMapper::MapBodies() {
         for (int i : it->second)
           if (!taken[std::size_t(i)]) from.insert(i);
       }
-      for (int i : from) parents_[k][std::atoi(oldIds[std::size_t(i)].c_str())].push_back(news(j));
+      for (int i : from) parents_[k][std::atoi(oldIds[std::size_t(i)].c_str())].push_back(j);
     }
   }
 }
@@ -101,26 +104,34 @@ int gml_BasePersIdMapper::ParentsMapped(int slot) const {
 }
 
 int gml_BasePersIdMapper::ParentTargets(int slot) const {
-  if (slot < 0 || slot >= 3) return 0;
-  TopTools_IndexedMapOfShape targets;
+  if (slot < 0 || slot >= 3 || !news_) return 0;
+  std::vector<bool> target(std::size_t(news_->Extent(slot)) + 1, false);
+  int n = 0;
   for (auto const& p : parents_[slot])
-    for (TopoDS_Shape const& s : p.second) targets.Add(s);
-  return targets.Extent();
+    for (int j : p.second)
+      if (!target[std::size_t(j)]) {
+        target[std::size_t(j)] = true;
+        ++n;
+      }
+  return n;
 }
 
 void gml_BasePersIdMapper::FillParentMap(gml_BoolMap& map) const {
   if (!new_) return;
+  int const kKinds[3] = {gml_CellKind, gml_FaceKind, gml_EdgeKind};
+  bool anyParents = false;
   for (int k = 0; k < 3; ++k) {
     gml_BoolMapTable* table = map.GetMap(kKinds[k]);
     for (int id : carried_[k]) table->Add(id, id);
-    if (parents_[k].empty()) continue;
-    TopTools_IndexedMapOfShape news;
-    TopExp::MapShapes(new_->Shape(), kTypes[k], news);
-    std::vector<std::string> const ids = ValuesOf(new_, news, gml_PERS_ID);
+    anyParents = anyParents || !parents_[k].empty();
+  }
+  if (!anyParents || !news_) return;
+  gml_BodyTables::Values const ids = news_->ValuesOf(new_, gml_PERS_ID);
+  for (int k = 0; k < 3; ++k) {
+    gml_BoolMapTable* table = map.GetMap(kKinds[k]);
     for (auto const& p : parents_[k])
-      for (TopoDS_Shape const& s : p.second) {
-        int j = news.FindIndex(s);
-        if (j > 0 && !ids[std::size_t(j)].empty()) table->Add(p.first, std::atoi(ids[std::size_t(j)].c_str()));
-      }
+      for (int j : p.second)
+        if (!ids[std::size_t(k)][std::size_t(j)].empty())
+          table->Add(p.first, std::atoi(ids[std::size_t(k)][std::size_t(j)].c_str()));
   }
 }

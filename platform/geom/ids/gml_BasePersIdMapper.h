@@ -8,12 +8,12 @@
 // entity, are paired in order); an old entity whose marks went into other
 // new entities (split, merged) has its parent id mapped to those.
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include <TopoDS_Shape.hxx>
-
 #include "cax_Body.h"
+#include "gml_BodyTables.h"
 #include "gml_BoolMap.h"
 
 class gml_BasePersIdMapper {
@@ -25,6 +25,9 @@ public:
   gml_BasePersIdMapper(cax_BODY oldBody, cax_BODY newBody, char const* markName, char const* parentName);
   // Maps; the new entities that take an old id carry it ("VXM_PERS_ID").
   void MapBodies();
+  // The same with the new body's shapes already numbered (`newShapes` made
+  // from its shape; it must outlive the mapper's use).
+  void MapBodies(gml_BodyTables const& newShapes);
   Counts const& GetCounts(int slot) const { return counts_[slot]; }
   // Old cells (0), faces (1) or edges (2) whose parent ids were mapped, and
   // the new entities they were mapped to.
@@ -39,8 +42,11 @@ private:
   cax_BODY old_, new_;
   std::string mark_, parent_;
   Counts counts_[4];
-  // Per slot: old id -> new entities.
-  std::map<int, std::vector<TopoDS_Shape>> parents_[3];
+  // The new body's shapes (owned when the mapper made them).
+  gml_BodyTables const* news_ = nullptr;
+  std::unique_ptr<gml_BodyTables> ownNews_;
+  // Per slot: old id -> the new entities' numbers.
+  std::map<int, std::vector<int>> parents_[3];
   // Per slot: the ids carried over unchanged.
   std::vector<int> carried_[3];
 };

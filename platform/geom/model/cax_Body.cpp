@@ -172,7 +172,28 @@ void cax_Body::RemoveStringAttributes(std::string const& name) {
   strings_.erase(std::remove_if(strings_.begin(), strings_.end(),
                                 [&](cax_StringAttribute const& a) { return a.name == name; }),
                  strings_.end());
+  Reindex();
+}
+
+void cax_Body::RenameStringAttributes(std::string const& from, std::string const& to) {
+  std::vector<cax_StringAttribute> kept, renamed;
+  kept.reserve(strings_.size());
+  for (cax_StringAttribute& a : strings_) {
+    if (a.name == from) {
+      renamed.push_back(std::move(a));
+      renamed.back().name = to;
+    } else if (a.name != to) {
+      kept.push_back(std::move(a));
+    }
+  }
+  for (cax_StringAttribute& a : renamed) kept.push_back(std::move(a));
+  strings_ = std::move(kept);
+  Reindex();
+}
+
+void cax_Body::Reindex() {
   index_.clear();
+  index_.reserve(strings_.size());
   for (std::size_t i = 0; i < strings_.size(); ++i) index_.emplace(KeyOf(strings_[i].entity, strings_[i].name), i);
 }
 

@@ -61,9 +61,13 @@ public:
   void AppendStringAttribute(TopoDS_Shape const& entity, std::string const& name, std::string const& value);
   // Drops every attribute of that name.
   void RemoveStringAttributes(std::string const& name);
+  // Drops every attribute named `to`; those named `from` take the name `to`
+  // and follow the others, in their order.
+  void RenameStringAttributes(std::string const& from, std::string const& to);
 
 private:
   static std::size_t KeyOf(TopoDS_Shape const& entity, std::string const& name);
+  void Reindex();
   TopoDS_Shape shape_;
   std::vector<cax_FaceColour> colours_;
   std::vector<cax_StringAttribute> strings_;

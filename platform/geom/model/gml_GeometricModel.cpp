@@ -197,22 +197,9 @@ void gml_GeometricModel::CarryIds(gml_PersistentIds const& previous, Basis const
 namespace {
 // The map of each tracked kind (solids, shells, faces, edges, vertices) by
 // shape type, null for the others.
-using KindMaps = std::array<gml_ShapeTable*, TopAbs_SHAPE + 1>;
+using KindMaps = gml_ShapeTablesByType;
 
-// Adds the shape and what lies below it to the maps of their kinds in one
-// walk: each map receives its kind's shapes in the order the kernel's
-// explorer of that kind meets them (a walk in depth, orientations and
-// locations composed). A shape met again is passed over with all below it,
-// which its first meeting added.
-void MapKinds(TopoDS_Shape const& shape, KindMaps const& maps) {
-  gml_ShapeTable* own = maps[std::size_t(shape.ShapeType())];
-  if (own) {
-    int const before = own->Extent();
-    if (own->Add(shape) <= before) return;
-  }
-  if (shape.ShapeType() == TopAbs_VERTEX) return;
-  for (TopoDS_Iterator it(shape); it.More(); it.Next()) MapKinds(it.Value(), maps);
-}
+void MapKinds(TopoDS_Shape const& shape, KindMaps const& maps) { gml_MapShapeTypes(shape, maps); }
 
 void MapKinds(TopoDS_Shape const& shape, gml_ShapeTable* const (&maps)[5]) {
   KindMaps byType{};

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 
+#include <TopoDS_Iterator.hxx>
+
 namespace {
 std::uint64_t Mix(std::uint64_t x) {
   x ^= x >> 33;
@@ -133,4 +135,14 @@ void gml_ShapeTable::AssignFirst(gml_ShapeTable const& from, int count) {
   std::size_t want = 16;
   while (want < 2 * keys_.size()) want *= 2;
   Rehash(want);
+}
+
+void gml_MapShapeTypes(TopoDS_Shape const& shape, gml_ShapeTablesByType const& tables) {
+  gml_ShapeTable* own = tables[std::size_t(shape.ShapeType())];
+  if (own) {
+    int const before = own->Extent();
+    if (own->Add(shape) <= before) return;
+  }
+  if (shape.ShapeType() == TopAbs_VERTEX) return;
+  for (TopoDS_Iterator it(shape); it.More(); it.Next()) gml_MapShapeTypes(it.Value(), tables);
 }

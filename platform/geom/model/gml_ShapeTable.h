@@ -5,6 +5,7 @@
 // IsSame). The shapes are held (gml_HeldShape), not counted: copying the
 // table or releasing it is two plain arrays and touches no shape, so a
 // table may hold only shapes of the body of the model that holds it.
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -58,3 +59,13 @@ private:
   std::vector<gml_HeldShape> keys_;  // by number - 1
   std::vector<int> slots_;           // numbers (0: empty), a power of two long, at most half full
 };
+
+// Tables by shape type (null for a type not wanted).
+using gml_ShapeTablesByType = std::array<gml_ShapeTable*, TopAbs_SHAPE + 1>;
+
+// Adds the shape and what lies below it to the tables of their types in one
+// walk: each table receives its type's shapes in the order the kernel's
+// explorer of that type meets them (a walk in depth, orientations and
+// locations composed). A shape of a wanted type met again is passed over
+// with all below it, which its first meeting added.
+void gml_MapShapeTypes(TopoDS_Shape const& shape, gml_ShapeTablesByType const& tables);

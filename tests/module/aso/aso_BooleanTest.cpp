@@ -98,6 +98,18 @@ bool RunMerge(bas_Mdb& mdb, cow_List<cow_String> const& parts, cow_List<gsl_Matr
   return op.RunMerge(parts, transforms, false, true, "R", "R-1");
 }
 
+// Merges a row of n instances of the part P, each moved by 1 along x from
+// the last, into R.
+bool MergeRow(bas_Mdb& mdb, int n, bool unify) {
+  cow_List<cow_String> parts;
+  cow_List<gsl_Matrix> transforms;
+  for (int i = 0; i < n; ++i) {
+    parts.Append("P");
+    transforms.Append(gsl_Matrix::Translation(gsl_Vector(double(i), 0, 0)));
+  }
+  return RunMerge(mdb, parts, transforms, unify);
+}
+
 double Volume(TopoDS_Shape const& s) {
   GProp_GProps g;
   BRepGProp::VolumeProperties(s, g);
@@ -571,13 +583,7 @@ TEST_F(aso_BooleanTest, AMergeOfARowOfBlocksUnifiesTheSeamsBetweenThem) {
       AddBoxPart(mdb, "P", Box(0));
       AddResultant(mdb, "R");
       aso_Instance(mdb, "R-1", "R", true);
-      cow_List<cow_String> parts;
-      cow_List<gsl_Matrix> transforms;
-      for (int i = 0; i < n; ++i) {
-        parts.Append("P");
-        transforms.Append(gsl_Matrix::Translation(gsl_Vector(double(i), 0, 0)));
-      }
-      ASSERT_TRUE(RunMerge(mdb, parts, transforms, unify));
+      ASSERT_TRUE(MergeRow(mdb, n, unify));
       gml_GeometricModel const* r = ModelOf(mdb, "R");
       ASSERT_NE(r, nullptr);
       EXPECT_EQ(r->NumberOfCells(), 1);
@@ -586,6 +592,72 @@ TEST_F(aso_BooleanTest, AMergeOfARowOfBlocksUnifiesTheSeamsBetweenThem) {
       EXPECT_EQ(r->NumberOfVertices(), 4 * n + 4);
       EXPECT_TRUE(BRepCheck_Analyzer(r->Body()).IsValid());
       EXPECT_NEAR(Volume(r->Body()), 6.0 * n, 1e-9 * n);
+    }
+  }
+}
+
+// Instances of one part share its shapes in other places. A row of n
+// instances of a block, each touching the next at a face, with a set of the
+// part's six faces, merged with the seams between them unified or not: the
+// set reaches the result holding each of its faces once (one box of 6, or
+// 4n + 2), and the merge made again carries every face's id (the same ids
+// at the same places) and keeps the set whole.
+TEST_F(aso_BooleanTest, AMergeOfARowOfInstancesMapsEveryFaceAndKeepsItsIds) {
+  for (int n = 2; n <= 12; ++n) {
+    SCOPED_TRACE(n);
+    for (bool unify : {false, true}) {
+      SCOPED_TRACE(unify);
+      bas_Mdb mdb = bas_Basis::Fetch();
+      AddBoxPart(mdb, "P", Box(0));
+      ptoK_Part& p = aso_PartOf(mdb, "P");
+      auto setOwned = std::make_unique<rgnF_GeomSet>(&p.GetFeatureList(), "Faces-P");
+      for (int f = 1; f <= 6; ++f) setOwned->AddEntity(ftr_OWNER_ID, tst_GeomEntry(gml_FaceKind, f));
+      ASSERT_TRUE(p.GetFeatureList().RegenerateFeatureAndAppend(std::move(setOwned)));
+      AddResultant(mdb, "R");
+      aso_Instance(mdb, "R-1", "R", true);
+      ASSERT_TRUE(MergeRow(mdb, n, unify));
+      int const faces = unify ? 6 : 4 * n + 2;
+      ASSERT_EQ(ModelOf(mdb, "R")->NumberOfFaces(), faces);
+      // Each face's persistent id by its place (the centre of its box).
+      auto ids = [&] {
+        std::vector<std::string> out;
+        gml_GeometricModel const* r = ModelOf(mdb, "R");
+        for (int f = 1; f <= r->NumberOfFaces(); ++f) {
+          gsl_Point const m = r->GetFace(f)->BBox().Center();
+          char text[96];
+          std::snprintf(text, sizeof text, "(%.2f %.2f %.2f) %d", m.x(), m.y(), m.z(), r->GetFace(f)->PersistentId());
+          out.push_back(text);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+      };
+      // The result's faces the set names, each once.
+      auto setFaces = [&] {
+        ptoK_Part const& r = aso_PartOf(mdb, "R");
+        auto const* set = dynamic_cast<rgnF_GeomSet const*>(
+            r.ConstGetFeatureList().ConstGet(r.ConstGetFeatureList().GetId("Faces-P")));
+        std::vector<int> out;
+        if (!set) return out;
+        for (rgnF_GeomEntry const& e : set->RecoverInput(ftr_OWNER_ID))
+          if (e.kind == gml_FaceKind) out.push_back(e.index);
+        std::sort(out.begin(), out.end());
+        out.erase(std::unique(out.begin(), out.end()), out.end());
+        return out;
+      };
+      std::vector<int> all;
+      for (int f = 1; f <= faces; ++f) all.push_back(f);
+      EXPECT_EQ(setFaces(), all);
+      std::vector<std::string> const first = ids();
+      for (std::size_t i = 1; i < first.size(); ++i)  // no two faces at one place
+        EXPECT_NE(first[i].substr(0, first[i].find(')')), first[i - 1].substr(0, first[i - 1].find(')')));
+
+      cmdC_GetWIP()->ClearRecords();
+      ASSERT_TRUE(MergeRow(mdb, n, unify));
+      std::string const f = std::to_string(faces);
+      EXPECT_TRUE(Shows("  Original Faces( To map: " + f + ", Mapped: " + f + " ) New Faces( To map: " + f +
+                        ", Mapped: " + f + " )"));
+      EXPECT_EQ(ids(), first);
+      EXPECT_EQ(setFaces(), all);
     }
   }
 }

@@ -127,3 +127,30 @@ TEST(BodyAttributes, SettingReplacesTheEntitysValueOfThatName) {
   }
   EXPECT_EQ(body.StringAttributes().size(), entities.size());
 }
+
+// Renaming a name's attributes drops those already of the new name and
+// moves the renamed ones after the others, in their order; setting one of
+// them afterwards replaces it (the index follows the new names).
+TEST(BodyAttributes, RenamingReplacesTheAttributesOfTheNewName) {
+  TopoDS_Shape box = BRepPrimAPI_MakeBox(1, 2, 3).Shape();
+  cax_Body body(box);
+  TopTools_IndexedMapOfShape faces;
+  TopExp::MapShapes(box, TopAbs_FACE, faces);
+  for (int i = 1; i <= 6; ++i) {
+    body.AppendStringAttribute(faces(i), "mark", "m" + std::to_string(i));
+    if (i % 2) body.AppendStringAttribute(faces(i), "parent", "old" + std::to_string(i));
+    body.AppendStringAttribute(faces(i), "id", std::to_string(i));
+  }
+  body.RenameStringAttributes("mark", "parent");
+  std::string all;
+  for (cax_StringAttribute const& a : body.StringAttributes())
+    all += a.name + "=" + a.value + (faces.FindIndex(a.entity) > 0 ? "@" + std::to_string(faces.FindIndex(a.entity)) : "") + " ";
+  EXPECT_EQ(all,
+            "id=1@1 id=2@2 id=3@3 id=4@4 id=5@5 id=6@6 "
+            "parent=m1@1 parent=m2@2 parent=m3@3 parent=m4@4 parent=m5@5 parent=m6@6 ");
+  body.SetStringAttribute(faces(3), "parent", "new");
+  body.SetStringAttribute(faces(3).Reversed(), "id", "30");
+  EXPECT_EQ(body.StringAttributes().size(), std::size_t(12));
+  EXPECT_EQ(body.StringAttributes()[8].value, "new");
+  EXPECT_EQ(body.StringAttributes()[2].value, "30");
+}

@@ -10,6 +10,7 @@
 #include "cmdC_WIP.h"
 #include "ftr_CmdClient.h"
 #include "ftr_EvaluatedModels.h"
+#include "gml_BodyTables.h"
 #include "gsl_Util.h"
 #include "nex_Exception.h"
 #include "omi_BlkBitVect.h"
@@ -258,17 +259,20 @@ void asoF_AsmBooleanOp::UpdateBlankFeature() {
   if (!blank) Fail("Original blank feature not found in the resultant part.");
   cax_BODY oldBody = blank->GetBody();
   cax_BODY newBody = bool_->ResultantBody();
+  // The result's shapes numbered once for the mapping, the new ids and the
+  // maps (the result keeps its shape throughout).
+  gml_BodyTables const newShapes(newBody ? newBody->Shape() : TopoDS_Shape());
   gml_BasePersIdMapper mapper(oldBody, newBody, gml_BOOL_MARK, gml_BOOL_PARENTS);
-  mapper.MapBodies();
+  mapper.MapBodies(newShapes);
   // New ids are numbered on from the blank feature's counters.
   cax_ModOp_Set(blank->GetId());
   int counts[4];
   for (int i = 0; i < 4; ++i) counts[i] = blank->GetLastIdAdded(i);
   cax_ModOp_SetGlobalCounts(counts);
-  cax_Modeling_AddPersIds(newBody, 0, 0);
+  cax_Modeling_AddPersIds(newBody, newShapes);
   cax_ModOp_GetGlobalCounts(counts);
   for (int i = 0; i < 4; ++i) blank->SetLastIdAdded(i, counts[i]);
-  if (mapping_) bool_->PopulateBoolMaps();
+  if (mapping_) bool_->PopulateBoolMaps(newShapes);
   bool_->DeleteBoolMarksOnResultant();
   // The blank feature takes the body over and frees its old one.
   blank->SetAcisBody(bool_->TakeResultantBody());
