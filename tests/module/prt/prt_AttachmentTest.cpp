@@ -23,7 +23,9 @@
 #include "ftr_PrimaryObject.h"
 #include "gdy_CompositeHit.h"
 #include "gml_Construct.h"
+#include "gmu_Plane.h"
 #include "prtF_AttachmentDots.h"
+#include "prtF_WireDots.h"
 #include "rgnF_Set.h"
 #include "rgnK_Region.h"
 #include "rgnK_RegionQueries.h"
@@ -601,6 +603,17 @@ TEST_F(AttachmentTest, ASetOfTheAttachmentsOneFeatureMade) {
     EXPECT_EQ(list.Ids().Length(), sets);
   }
   ExpectPoints(centres("A"), {gsl_Point(5, 0, 0), gsl_Point(6, 0, 0)}, 1e-12);
+  // The set's region counts the feature's points as attachment points and
+  // nothing else; the box's set counts none.
+  int others = -1;
+  rgnK_Region onA(list, cow_String(), dynamic_cast<rgnF_Set const*>(list.ConstGet(list.GetId("A", ftr_NAMES_SET))));
+  ASSERT_TRUE(onA.IsValid());
+  EXPECT_EQ(onA.NumAttachmentPts(others), 2);
+  EXPECT_EQ(others, 0);
+  EXPECT_EQ(onA.NumAttachmentLines(others), 0);
+  EXPECT_EQ(others, 2);
+  EXPECT_EQ(onA.NumAttachments(others), 2);
+  EXPECT_EQ(others, 0);
 }
 
 // The surfaces at the ends of an attachment line: the first named set that
@@ -879,6 +892,93 @@ namespace {
 // A feature after the points takes the attachments out and puts them back:
 // the wires keep their numbers and their maker, so the dots are found and
 // suppression still removes them.
+// A box 0..1 x 0..2 x 0..height whose height a test changes.
+class TallBox : public prtF_Feature {
+public:
+  TallBox(ftr_FeatureList* list, double height) : prtF_Feature(ftr_OWNER_ID, list), height_(height) {}
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<TallBox>(*this); }
+  bool IsOk() const override { return ok_; }
+  bool Regenerate(ftr_FeatureList&) override {
+    GetOrAddEvaluatedGeom();
+    std::unique_ptr<cax_Body> body(cax_Body_CreateBody(BRepPrimAPI_MakeBox(1, 2, height_).Shape()));
+    return ok_ = UniteBody(body.get(), true, false);
+  }
+  double height_;
+
+private:
+  bool ok_ = false;
+};
+
+// Dots made at vertices and on an edge of the part follow them when the
+// part changes: the points, a row between such dots and a wire from one
+// land where the entities are now.
+TEST_F(AttachmentTest, DotsOnEntitiesFollowThemWhenThePartChanges) {
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::make_unique<TallBox>(&list, 3)));
+  int const box = list.Ids()[0];
+  gml_GeometricModel const* m = Model(part);
+  auto vertexAt = [&](double x, double y, double z) -> gml_VertexGI const* {
+    for (int i = 1; i <= m->NumberOfVertices(); ++i)
+      if (m->GetVertex(i)->Point().IsEqual(gsl_Point(x, y, z), 1e-12)) return m->GetVertex(i);
+    return nullptr;
+  };
+  gml_VertexGI const* corner = vertexAt(1, 2, 3);
+  gml_VertexGI const* other = vertexAt(1, 0, 3);
+  ASSERT_NE(corner, nullptr);
+  ASSERT_NE(other, nullptr);
+  gml_EdgeGI const* top = nullptr;  // along y at x = 0, z = 3
+  for (int i = 1; i <= m->NumberOfEdges(); ++i) {
+    gml_EdgeGI const* e = m->GetEdge(i);
+    gsl_Point a = e->StartVertex()->Point(), b = e->EndVertex()->Point();
+    if (a.x() == 0 && b.x() == 0 && a.z() == 3 && b.z() == 3) top = e;
+  }
+  ASSERT_NE(top, nullptr);
+  gml_Range r = top->ParamRange();
+  double const t1 = r.low + 0.25 * (r.high - r.low), t2 = r.low + 0.75 * (r.high - r.low);
+  double const y1 = top->PointAt(t1).y(), y2 = top->PointAt(t2).y();
+  // Every dot is made before the features change the model.
+  gsl_Dot* points[] = {new gmu_Dot(*corner, ftr_OWNER_ID, box), new gmu_Dot(*top, t1, ftr_OWNER_ID, box)};
+  gmu_Dot const start(*top, t2, ftr_OWNER_ID, box), end(*other, ftr_OWNER_ID, box);
+  auto wireEnd = std::make_unique<gmu_Dot>(*corner, ftr_OWNER_ID, box);
+  auto* dots = new prtF_AttachmentDots(ftr_OWNER_ID, &part, prt_TakeDots(points, 2));
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(dots))) << ErrorText();
+  int const dotsId = dots->GetId();
+  auto* row = new prtF_AttachmentDots(ftr_OWNER_ID, &part, &start, &end, nullptr, NUM_DOTS_BET_DOTS, 0, 1, true,
+                                      true, false);
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::unique_ptr<ftr_Feature>(row))) << ErrorText();
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::make_unique<prtF_WireDots>(
+      ftr_OWNER_ID, &part, std::move(wireEnd), std::make_unique<gsl_Dot>(gsl_Point(5, 5, 5)))))
+      << ErrorText();
+  auto expect = [&](double h) {
+    // The wire from the corner to the fixed point.
+    int wires = 0;
+    gml_GeometricModel const* now = Model(part);
+    for (int i = 1; i <= now->NumberOfEdges(); ++i) {
+      gml_EdgeGI const* e = now->GetEdge(i);
+      if (!e->StartVertex() || !e->EndVertex()) continue;
+      gsl_Point a = e->StartVertex()->Point(), b = e->EndVertex()->Point();
+      if (a.IsEqual(gsl_Point(5, 5, 5), 1e-9)) std::swap(a, b);
+      if (!b.IsEqual(gsl_Point(5, 5, 5), 1e-9)) continue;
+      ++wires;
+      EXPECT_TRUE(a.IsEqual(gsl_Point(1, 2, h), 1e-9)) << a.x() << " " << a.y() << " " << a.z();
+    }
+    EXPECT_EQ(wires, 1);
+    std::vector<gsl_Point> want = {gsl_Point(1, 2, h), gsl_Point(0, y1, h), gsl_Point(0, y2, h),
+                                   gsl_Point(0.5, y2 / 2, h), gsl_Point(1, 0, h)};
+    std::sort(want.begin(), want.end(), [](gsl_Point const& a, gsl_Point const& b) {
+      return a.x() != b.x() ? a.x() < b.x() : a.y() != b.y() ? a.y() < b.y() : a.z() < b.z();
+    });
+    ExpectPoints(Centres(*Model(part)), want, 1e-9);
+  };
+  ASSERT_NO_FATAL_FAILURE(expect(3));
+  for (double h : {5.0, 1.5}) {
+    SCOPED_TRACE(h);
+    static_cast<TallBox*>(list.Get(box))->height_ = h;
+    ASSERT_TRUE(list.Regenerate()) << ErrorText();
+    EXPECT_TRUE(list.ConstGet(dotsId)->IsOk());
+    expect(h);
+  }
+}
+
 TEST_F(AttachmentTest, PointWiresOutliveALaterFeature) {
   AddBox(part);
   gsl_Dot* dots[] = {nullptr, D(5, 0, 0)};

@@ -201,13 +201,13 @@ bool prtF_AttachmentDots::CheckInput(ftr_FeatureList& list) {
   reported_ = nullptr;
   if (type_ == ATTACHMENT_PTS_POINTS) {
     for (auto const& d : dots_) {
-      if (d && !d->Regenerate(&list)) return ok_ = Report("Cannot regenerate point");
+      if (d && !RegenerateDot(*d, list)) return ok_ = Report("Cannot regenerate point");
       CheckPlane(d ? d->GetPoint() : gsl_Point());
     }
   } else if (type_ == ATTACHMENT_PTS_TWOPOINTS) {
-    if (!startDot_.IsNull() && !startDot_.Get()->Regenerate(&list))
+    if (!startDot_.IsNull() && !RegenerateDot(*startDot_.Get(), list))
       return ok_ = Report("Cannot regenerate start point");
-    if (!endDot_.IsNull() && !endDot_.Get()->Regenerate(&list)) return ok_ = Report("Cannot regenerate end point");
+    if (!endDot_.IsNull() && !RegenerateDot(*endDot_.Get(), list)) return ok_ = Report("Cannot regenerate end point");
     if (!direction_.IsNull() && !direction_.Get()->Regenerate(GetEvaluatedGeom()))
       return ok_ = Report("Cannot regenerate direction");
     for (DotHandle const* d : {&startDot_, &endDot_})
@@ -219,9 +219,9 @@ bool prtF_AttachmentDots::CheckInput(ftr_FeatureList& list) {
     if (distribution_ == NUM_DOTS_BET_DOTS && numPts_ <= 0)
       ok_ = Report(reported_ = "The number of points has to be greater than zero.");
   }
-  if (!projStart_.IsNull() && !projStart_.Get()->Regenerate(&list))
+  if (!projStart_.IsNull() && !RegenerateDot(*projStart_.Get(), list))
     return ok_ = Report("Cannot regenerate start point for projection.");
-  if (!projEnd_.IsNull() && !projEnd_.Get()->Regenerate(&list))
+  if (!projEnd_.IsNull() && !RegenerateDot(*projEnd_.Get(), list))
     return ok_ = Report("Cannot regenerate end point for projection.");
   return true;
 }

@@ -176,7 +176,7 @@ bool prtF_AttachmentLines::RegenerateDots(ftr_FeatureList& list) {
   bool flat = space_ == bdo_TWO_D_PLANAR || space_ == bdo_AXISYMMETRIC;
   for (auto const& d : dots_) {
     if (!d) continue;
-    if (!d->Regenerate(&list)) return Fail("Cannot regenerate polyline through point");
+    if (!RegenerateDot(*d, list)) return Fail("Cannot regenerate polyline through point");
     gsl_Point const& p = d->GetPoint();
     if (flat && std::fabs(p.z()) > gsl_Util::DistanceResolution()) {
       reported_ = "Planar wire point does not lie on XY plane";
@@ -189,9 +189,9 @@ bool prtF_AttachmentLines::RegenerateDots(ftr_FeatureList& list) {
       ok_ = false;
     }
   }
-  if (!startDot_.IsNull() && !startDot_.Get()->Regenerate(&list))
+  if (!startDot_.IsNull() && !RegenerateDot(*startDot_.Get(), list))
     return Fail("Cannot regenerate start point for source projection.");
-  if (!endDot_.IsNull() && !endDot_.Get()->Regenerate(&list))
+  if (!endDot_.IsNull() && !RegenerateDot(*endDot_.Get(), list))
     return Fail("Cannot regenerate end point for source projection.");
   return true;
 }

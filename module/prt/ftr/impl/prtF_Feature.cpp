@@ -101,6 +101,12 @@ void prtF_Feature::NameFromDescription(cow_String const& stem, cow_String const&
   if (ftr_FeatureList* list = GetFeatureList()) SetName(list->CreateFeatureName(*this, stem, suffix));
 }
 
+bool prtF_Feature::RegenerateDot(gsl_Dot& dot, ftr_FeatureList const& list) {
+  if (!dot.Regenerate(&list)) return false;
+  return dot.GetMethod() == gsl_Dot::FIXED ||
+         dot.Regenerate(brp_ConstGetGM(list.ConstEvaluatedRep(), dot.InstanceId()));
+}
+
 void prtF_Feature::ReadFlagParam(char const* name, bool& flag) {
   ftr_Param const* p = GetParamByName(name);
   if (!p) return;

@@ -187,7 +187,7 @@ bool prtF_PolyLineDots::Regenerate(ftr_FeatureList& list) {
   char const* offPlane = nullptr;
   for (auto const& d : dots_) {
     if (!d) continue;
-    if (!d->Regenerate(&list)) return Report("Cannot regenerate polyline through point");
+    if (!RegenerateDot(*d, list)) return Report("Cannot regenerate polyline through point");
     // Points off the part's plane are reported and kept.
     if (char const* m = PlaneMessage(d->GetPoint())) Report(offPlane = m, m);
   }
@@ -313,7 +313,7 @@ bool prtF_SplineDots::Regenerate(ftr_FeatureList& list) {
   std::vector<gsl_Point> points;
   for (auto const& d : dots_) {
     if (!d) return Report("Spline through point is NULL");
-    if (!d->Regenerate(&list)) return Report("Cannot regenerate spline through point");
+    if (!RegenerateDot(*d, list)) return Report("Cannot regenerate spline through point");
     if (char const* m = PlaneMessage(d->GetPoint())) return Report(m, m);
     points.push_back(d->GetPoint());
   }
@@ -358,7 +358,7 @@ bool prtF_WireDots::Regenerate(ftr_FeatureList& list) {
   ok_ = false;
   if (!GetOrAddEvaluatedGeom()) return false;
   if (!first_ || !second_) return Report("NULL wire end point");
-  if (!first_->Regenerate(&list) || !second_->Regenerate(&list)) return Report("Can't regenerate wire end point");
+  if (!RegenerateDot(*first_, list) || !RegenerateDot(*second_, list)) return Report("Can't regenerate wire end point");
   for (gsl_Dot const* d : {first_.get(), second_.get()}) {
     char const* m = PlaneMessage(d->GetPoint());
     if (!m) continue;
