@@ -720,6 +720,37 @@ class ProjectionRoadTest(unittest.TestCase):
                     s.undo()
 
 
+    def test_up_to_a_feature_leaves_out_what_it_and_later_features_made(self):
+        # A bottom edge split at a quarter: its halves are the partition's,
+        # the other three bottom edges the imported box's, which records no
+        # maker and is always taken.
+        p = self.p
+        along_x = [e for e in p.edges if abs(e.pointOn[0][2]) < 1e-9 and abs(e.pointOn[0][1]) < 1e-9]
+        self.assertEqual(len(along_x), 1)
+        self.assertTrue(p.PartitionEdgeByParam(edges=(along_x[0],), parameter=0.25))
+        bound = p.features[p.features.keys()[-1]]
+        bottom = [e for e in p.edges if abs(e.pointOn[0][2]) < 1e-9]
+        self.assertEqual(len(bottom), 5)
+        rows = [
+            ("coplanar up to the split", lambda s: p.projectReferencesOntoSketch(
+                sketch=s, filter=sketcher1.COPLANAR_EDGES, upToFeature=bound), 3),
+            ("coplanar", lambda s: p.projectReferencesOntoSketch(sketch=s, filter=sketcher1.COPLANAR_EDGES), 5),
+            ("given edges up to the split", lambda s: p.projectEdgesOntoSketch(
+                sketch=s, edges=tuple(bottom), constrainToBackground=False, upToFeature=bound), 3),
+            ("given edges", lambda s: p.projectEdgesOntoSketch(
+                sketch=s, edges=tuple(bottom), constrainToBackground=False), 5),
+        ]
+        for name, call, count in rows:
+            with self.subTest(name=name):
+                s = self.sketch()
+                captured(lambda: call(s), 2)
+                self.assertEqual(len(s.geometry), count)
+                # Left out are exactly the halves along x at y = 0.
+                halves = [g for g in s.geometry.values()
+                          if all(abs(v.coords[1]) < 1e-9 for v in g.getVertices())]
+                self.assertEqual(len(halves), count - 3)
+
+
 class SketchFromGeometryFileTest(unittest.TestCase):
     def setUp(self):
         self.m = mdb.Model(name="M")
