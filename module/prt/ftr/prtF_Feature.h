@@ -69,8 +69,9 @@ public:
   // kernel's error text (only while none is set when `onlyWhenNone`).
   static bool Fail(char const* message, bool onlyWhenNone = false);
   // Finds the dot again on the part as the list holds it now: a dot tied to
-  // a feature through the list, and a dot on an entity (a vertex, a point
-  // of an edge) then on its instance's model. False when it cannot.
+  // a feature through the list, then a dot on an entity (a vertex, a point
+  // of an edge) on its instance's model and a dot at a datum point where
+  // its feature's datum is. False when it cannot.
   static bool RegenerateDot(gsl_Dot& dot, ftr_FeatureList const& list);
   // Reads an integer flag parameter back (true when above 0) and writes it
   // again as 0 or 1; the flag stays as it was when there is no parameter.

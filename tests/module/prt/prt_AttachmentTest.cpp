@@ -18,6 +18,8 @@
 #include "bme_FEMList.h"
 #include "cls_Format.h"
 #include "cmdC_WIP.h"
+#include "dtu_Datum.h"
+#include "ftr_EvalDatum.h"
 #include "ftr_EvaluatedModels.h"
 #include "ftr_FeatureList.h"
 #include "ftr_PrimaryObject.h"
@@ -976,6 +978,40 @@ TEST_F(AttachmentTest, DotsOnEntitiesFollowThemWhenThePartChanges) {
     ASSERT_TRUE(list.Regenerate()) << ErrorText();
     EXPECT_TRUE(list.ConstGet(dotsId)->IsOk());
     expect(h);
+  }
+}
+
+// A feature that records a datum point where a test puts it.
+class DatumPointAt : public prtF_Feature {
+public:
+  DatumPointAt(ftr_FeatureList* list, gsl_Point const& at) : prtF_Feature(ftr_OWNER_ID, list), at_(at) {}
+  std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<DatumPointAt>(*this); }
+  bool IsOk() const override { return true; }
+  bool Regenerate(ftr_FeatureList& list) override {
+    ftr_GetEvalDatum(ftr_OWNER_ID, list.EvaluatedRep())
+        ->Add(GetId(), std::make_shared<dtu_DatumPoint>(GetId(), ftr_OWNER_ID, at_));
+    return true;
+  }
+  gsl_Point at_;
+};
+
+// A dot made at a datum point stands where the datum is at each
+// regeneration; a plain dot stays where it was put.
+TEST_F(AttachmentTest, ADotAtADatumPointFollowsTheDatum) {
+  AddBox(part);
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::make_unique<DatumPointAt>(&list, gsl_Point(5, 0, 0))));
+  int const datum = list.LastActiveId();
+  gsl_Dot* dots[] = {new gsl_Dot(gsl_Point(5, 0, 0), datum), D(7, 0, 0)};
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(
+      std::make_unique<prtF_AttachmentDots>(ftr_OWNER_ID, &part, prt_TakeDots(dots, 2))))
+      << ErrorText();
+  EXPECT_TRUE(list.ConstGet(list.LastActiveId())->GetParentIDs().Contains(datum));
+  for (gsl_Point const& at : {gsl_Point(6, 1, 2), gsl_Point(-3, 0.5, 4)}) {
+    static_cast<DatumPointAt*>(list.Get(datum))->at_ = at;
+    ASSERT_TRUE(list.Regenerate()) << ErrorText();
+    std::vector<gsl_Point> want = {at, gsl_Point(7, 0, 0)};
+    if (at.x() > 7) std::swap(want[0], want[1]);
+    ExpectPoints(Centres(*Model(part)), want, 1e-12);
   }
 }
 

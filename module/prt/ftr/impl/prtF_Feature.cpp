@@ -103,8 +103,13 @@ void prtF_Feature::NameFromDescription(cow_String const& stem, cow_String const&
 
 bool prtF_Feature::RegenerateDot(gsl_Dot& dot, ftr_FeatureList const& list) {
   if (!dot.Regenerate(&list)) return false;
-  return dot.GetMethod() == gsl_Dot::FIXED ||
-         dot.Regenerate(brp_ConstGetGM(list.ConstEvaluatedRep(), dot.InstanceId()));
+  ftr_EvaluatedRep const& rep = list.ConstEvaluatedRep();
+  if (dot.GetMethod() != gsl_Dot::FIXED) return dot.Regenerate(brp_ConstGetGM(rep, dot.InstanceId()));
+  // A dot made at a datum point stands where its feature's datum is now.
+  ftr_EvalDatum const* datums = dot.OwnerFeatID() > 0 ? ftr_ConstGetEvalDatum(dot.InstanceId(), rep) : nullptr;
+  if (auto const* datum = datums ? dynamic_cast<dtu_DatumPoint const*>(datums->Find(dot.OwnerFeatID())) : nullptr)
+    dot.SetPoint(datum->Point());
+  return true;
 }
 
 void prtF_Feature::ReadFlagParam(char const* name, bool& flag) {
