@@ -251,6 +251,8 @@ std::vector<gsl_Point> gml_FaceGI::ClosestPoints(std::vector<gsl_Point> const& p
 }
 
 gsl_Vector gml_FaceGI::NormalAtPoint(gsl_Point const& p) const {
+  // A plane's normal is one everywhere: the point needs no parameters.
+  if (IsPlanar()) return NormalAt(0.0, 0.0);
   double u = 0, v = 0;
   ClosestPoint(p, &u, &v);
   return NormalAt(u, v);
@@ -391,10 +393,22 @@ gsl_Point gml_EdgeGI::PointAt(double t) const {
 }
 
 gsl_Vector gml_EdgeGI::TangentAt(double t) const {
-  if (IsDegenerate()) return gsl_Vector();
+  TopoDS_Edge const edge = TopoDS::Edge(Shape());
+  if (BRep_Tool::Degenerated(edge)) return gsl_Vector();
+  // A line's derivative is its direction, placed as the edge: no adaptor.
+  TopLoc_Location at;
+  double first, last;
+  Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, at, first, last);
+  while (!curve.IsNull() && curve->IsKind(STANDARD_TYPE(Geom_TrimmedCurve)))
+    curve = Handle(Geom_TrimmedCurve)::DownCast(curve)->BasisCurve();
+  if (!curve.IsNull() && curve->IsKind(STANDARD_TYPE(Geom_Line))) {
+    gp_Vec d(Handle(Geom_Line)::DownCast(curve)->Position().Direction());
+    if (!at.IsIdentity()) d.Transform(at.Transformation());
+    return ToVector(d).Normalized();
+  }
   gp_Pnt p;
   gp_Vec d;
-  BRepAdaptor_Curve(TopoDS::Edge(Shape())).D1(t, p, d);
+  BRepAdaptor_Curve(edge).D1(t, p, d);
   return ToVector(d).Normalized();
 }
 

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include <BRepAdaptor_Curve.hxx>
+#include <BRepAdaptor_Surface.hxx>
+#include <ShapeAnalysis_Surface.hxx>
 #include <BRepAlgoAPI_Splitter.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
@@ -385,6 +387,60 @@ TEST(GeometricModel, EdgeArcLengthsOfStraightEdgesAreTheKernelsOwn) {
     }
   }
   EXPECT_EQ(checked, 12 + 12 + 1 + 1);
+}
+
+// Tangents of straight edges and normals of planar faces are what the
+// kernel's curve and surface derivatives answer at the point's own
+// parameters: on a box, the box turned and moved by its placement, and
+// trimmed lines run either way.
+TEST(GeometricModel, TangentsOfLinesAndNormalsOfPlanesAreTheKernelsOwn) {
+  gp_Trsf turn;
+  turn.SetRotation(gp_Ax1(gp_Pnt(0.3, -1.0, 2.0), gp_Dir(1, 2, 3)), 0.7);
+  gp_Trsf move;
+  move.SetTranslation(gp_Vec(-5.5, 0.25, 1e3));
+  TopoDS_Shape const box = BRepPrimAPI_MakeBox(gp_Pnt(-1.5, 0.1, 3.0), 2.7, 0.013, 41.0).Shape();
+  TopoDS_Shape const placed = BRepBuilderAPI_Transform(box, move * turn, false).Shape();
+  Handle(Geom_Line) const line = new Geom_Line(gp_Pnt(1, 2, 3), gp_Dir(-1, 0.5, 2));
+  TopoDS_Edge const forward = BRepBuilderAPI_MakeEdge(new Geom_TrimmedCurve(line, -3.25, 7.5)).Edge();
+  TopoDS_Edge const backward = BRepBuilderAPI_MakeEdge(new Geom_TrimmedCurve(line, 7.5, -3.25, false)).Edge();
+  std::vector<TopoDS_Shape> const bodies = {box, placed, BRepBuilderAPI_MakeWire(forward).Wire(),
+                                            BRepBuilderAPI_MakeWire(backward).Wire()};
+  auto same = [](gsl_Vector const& a, gp_Vec const& b) { return a.x() == b.X() && a.y() == b.Y() && a.z() == b.Z(); };
+  int edges = 0, normals = 0;
+  for (TopoDS_Shape const& body : bodies) {
+    gml_GeometricModel model(body);
+    for (int i = 1; i <= model.NumberOfEdges(); ++i) {
+      gml_EdgeGI const* edge = model.GetEdge(i);
+      BRepAdaptor_Curve const curve(TopoDS::Edge(edge->Shape()));
+      for (int k = 0; k <= 4; ++k) {
+        double const t = curve.FirstParameter() + (curve.LastParameter() - curve.FirstParameter()) * k / 4.0;
+        gp_Pnt p;
+        gp_Vec d;
+        curve.D1(t, p, d);
+        EXPECT_TRUE(same(edge->TangentAt(t), d.Normalized())) << i << " " << k;
+      }
+      ++edges;
+    }
+    for (int i = 1; i <= model.NumberOfFaces(); ++i) {
+      gml_FaceGI const* face = model.GetFace(i);
+      TopoDS_Face const f = TopoDS::Face(face->Shape());
+      ShapeAnalysis_Surface analysis(BRep_Tool::Surface(f));
+      BRepAdaptor_Surface const surface(f, false);
+      for (gml_VertexGI const* v : face->Vertices()) {
+        gsl_Point const q = v->Point();
+        gp_Pnt2d const uv = analysis.ValueOfUV(gp_Pnt(q.x(), q.y(), q.z()), 1e-7);
+        gp_Pnt p;
+        gp_Vec du, dv;
+        surface.D1(uv.X(), uv.Y(), p, du, dv);
+        gp_Vec n = du.Crossed(dv);
+        if (f.Orientation() == TopAbs_REVERSED) n.Reverse();
+        EXPECT_TRUE(same(face->NormalAtPoint(q), n.Normalized())) << i;
+        ++normals;
+      }
+    }
+  }
+  EXPECT_EQ(edges, 12 + 12 + 1 + 1);
+  EXPECT_EQ(normals, 2 * 6 * 4);
 }
 
 TEST(GeometricModel, ClosestPointsOfManyPointsAreEachPointsOwn) {
