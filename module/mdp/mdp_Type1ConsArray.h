@@ -2,7 +2,8 @@
 // Type-1 constraints: the division numbers of two radial densities add up
 // to (at least) an edge's count. Records with the same pair of variables
 // are merged; an exact/minimum clash is kept and listed as a conflict pair.
-#include <map>
+#include <cstddef>
+#include <deque>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -48,9 +49,13 @@ private:
 class mdp_Type1ConsArray {
 public:
   explicit mdp_Type1ConsArray(int capacity = 20);
-  // Stores or merges the record (taking it over either way); answers whether
-  // it was stored as a record of its own.
-  bool Add(std::unique_ptr<mdp_Type1Cons> cons, bool merge);
+  // Stores or merges the record; answers whether it was stored as a record
+  // of its own.
+  bool Add(mdp_Type1Cons cons, bool merge);
+  bool Add(std::unique_ptr<mdp_Type1Cons> cons, bool merge) { return Add(std::move(*cons), merge); }
+  // The same for the record of an edge and the two radial densities across
+  // it, made only when it is stored.
+  bool Add(mdp_EdgeDensity* edge, mdp_RadialDensity* a, mdp_RadialDensity* b, bool merge);
   int Count() const { return int(records_.size()); }
   int Capacity() const { return capacity_; }
   mdp_Type1Cons* Get(int i) const;
@@ -62,8 +67,22 @@ public:
   void Release();
 
 private:
+  // The first record stored for a pair of variables, in an open-addressed
+  // table of at least twice as many slots as records.
+  struct Slot {
+    int first = 0;
+    int second = 0;
+    mdp_Type1Cons* record = nullptr;
+  };
+  mdp_Type1Cons* Find(int first, int second) const;
+  // Merges the requirement into the stored record; answers whether they clash.
+  static bool Merge(mdp_Type1Cons* old, bool exact, bool minimum, int rhs);
+  void Index(mdp_Type1Cons* record);
+  std::size_t SlotOf(int first, int second) const;
+
   int capacity_;
-  std::vector<std::unique_ptr<mdp_Type1Cons>> records_;
+  std::deque<mdp_Type1Cons> records_;  // stays in place as it grows
   std::vector<std::pair<mdp_Type1Cons*, mdp_Type1Cons*>> merged_;
-  std::map<std::pair<int, int>, mdp_Type1Cons*> byPair_;
+  std::vector<Slot> byPair_;
+  std::size_t indexed_ = 0;
 };

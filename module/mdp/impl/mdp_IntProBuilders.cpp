@@ -159,7 +159,7 @@ void mdp_IntPro::AddLoopType1(mdp_Coedge const* c, bool zeroAllowed) {
   mdp_RadialDensity* b = c->Previous() ? c->Previous()->RadialDensity() : nullptr;
   mdp_EdgeDensity* d = c->Density();
   if (!a || !b || !d) MDP_THROW("Error encountered during seed propagation.");
-  type1ConsArray_->Add(std::make_unique<mdp_Type1Cons>(d, a, b), false);
+  type1ConsArray_->Add(mdp_Type1Cons(d, a, b), false);
   if (zeroAllowed) {
     a->SetRDType(0);
     b->SetRDType(0);
@@ -173,7 +173,7 @@ void mdp_IntPro::AddCellType1(mdp_Coedge const* c, mdp_Cell const* cell) {
   mdp_RadialDensity* b = fb ? fb->RadialDensity(cell) : nullptr;
   mdp_EdgeDensity* d = c->Density();
   if (!a || !b || !d) MDP_THROW("Error encountered during seed propagation.");
-  if (type1ConsArray_->Add(std::make_unique<mdp_Type1Cons>(d, a, b), true) && IsHexCell(cell)) {
+  if (type1ConsArray_->Add(d, a, b, true) && IsHexCell(cell)) {
     a->SetRDType(0);
     b->SetRDType(0);
   }

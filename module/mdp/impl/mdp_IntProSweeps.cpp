@@ -270,7 +270,7 @@ void mdp_IntPro::AddSweepPathConstraint(mdp_Cell const* cell) {
   RequireLayerDensities(cell, rs, rt);
   mdp_CellRegion* r = cell->Region();
   if (r->HasSweptChains()) return;
-  type1ConsArray_->Add(std::make_unique<mdp_Type1Cons>(rs, rt, r->PathDensity()), false);
+  type1ConsArray_->Add(mdp_Type1Cons(rs, rt, r->PathDensity()), false);
   rs->SetRDType(0);
   rt->SetRDType(0);
 }
@@ -321,7 +321,7 @@ void mdp_IntPro::AddSweepSingleSideConstraints(mdp_Cell const* cell) {
     mdp_Coedge const* c = chain.front();
     if (visitedEdges_.IsRingMarked(c) || InEdgeArray(c)) continue;
     visitedEdges_.Mark(c);
-    if (type1ConsArray_->Add(std::make_unique<mdp_Type1Cons>(c->Density(), rs, rt), true)) {
+    if (type1ConsArray_->Add(c->Density(), rs, rt, true)) {
       rs->SetRDType(0);
       rt->SetRDType(0);
     }

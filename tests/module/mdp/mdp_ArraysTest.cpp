@@ -208,6 +208,95 @@ TEST(mdpType1ConsArray, MergesAndRecordsClashes) {
   (void)exact5;
 }
 
+// Two requirements on one pair of densities, stored as a record or from the
+// edge alone: merged into the first record, or kept beside it as a clash.
+TEST(mdpType1ConsArray, MergesAlikeFromARecordOrFromTheEdge) {
+  struct Case {
+    int status1, count1, status2, count2;  // 1 free, 2 minimum, 3 exact
+    int records, rhs;
+    bool exact, minimum;
+  };
+  Case const cases[] = {
+      {1, 3, 2, 6, 1, 6, false, true},  {2, 6, 3, 4, 2, 6, false, true}, {2, 4, 3, 6, 1, 6, true, false},
+      {3, 4, 3, 4, 1, 4, true, false},  {3, 4, 3, 5, 2, 4, true, false}, {3, 6, 2, 4, 1, 6, true, false},
+      {3, 4, 2, 6, 2, 4, true, false},  {2, 6, 2, 4, 1, 6, false, true}, {1, 3, 1, 5, 1, 1, false, false},
+      {2, 4, 1, 9, 1, 4, false, true},
+  };
+  for (Case const& c : cases) {
+    for (bool fromEdge : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.status1 << "/" << c.count1 << " then " << c.status2 << "/" << c.count2
+                                      << (fromEdge ? " from the edge" : " as a record"));
+      mdp_TableModel m;
+      mdp_GlobalVarArray g;
+      mdp_RDArray rd;
+      mdp_RadialDensity* a = m.AddRadialDensity(1);
+      mdp_RadialDensity* b = m.AddRadialDensity(1);
+      rd.Add(a, g);
+      rd.Add(b, g);
+      mdp_TableEdgeDensity* e1 = m.AddEdge(c.status1, c.count1, {1});
+      mdp_TableEdgeDensity* e2 = m.AddEdge(c.status2, c.count2, {1});
+      mdp_Type1ConsArray arr;
+      auto add = [&](mdp_EdgeDensity* e, mdp_RadialDensity* x, mdp_RadialDensity* y) {
+        return fromEdge ? arr.Add(e, x, y, true) : arr.Add(std::make_unique<mdp_Type1Cons>(e, x, y), true);
+      };
+      EXPECT_TRUE(add(e1, b, a));
+      EXPECT_EQ(add(e2, a, b), c.records == 2);
+      ASSERT_EQ(arr.Count(), c.records);
+      EXPECT_EQ(arr.MergedCount(), c.records - 1);
+      mdp_Type1Cons const* first = arr.Get(0);
+      EXPECT_EQ(first->VariableIndex1(), 0);
+      EXPECT_EQ(first->VariableIndex2(), 1);
+      EXPECT_EQ(first->RightHandSide(), c.rhs);
+      EXPECT_EQ(first->IsExact(), c.exact);
+      EXPECT_EQ(first->IsMinimum(), c.minimum);
+      EXPECT_EQ(first->EdgeCount(), 3 - c.records);
+      if (c.records == 2) {
+        EXPECT_EQ(arr.Merged(0).first, arr.Get(1));
+        EXPECT_EQ(arr.Merged(0).second, first);
+        EXPECT_EQ(arr.Get(1)->GetEdge(0), e2);
+      }
+    }
+  }
+}
+
+// Every pair of 2 to 12 densities, each asked twice the other way round,
+// gives one record a pair holding both edges, found again after the
+// records and their index have grown.
+TEST(mdpType1ConsArray, KeepsOneRecordAPairAsItGrows) {
+  for (int n = 2; n <= 12; ++n) {
+    SCOPED_TRACE(n);
+    mdp_TableModel m;
+    mdp_GlobalVarArray g;
+    mdp_RDArray rd;
+    std::vector<mdp_RadialDensity*> r;
+    for (int i = 0; i < n; ++i) {
+      r.push_back(m.AddRadialDensity(1));
+      rd.Add(r.back(), g);
+    }
+    mdp_Type1ConsArray arr(1);
+    std::vector<std::pair<mdp_RadialDensity*, mdp_RadialDensity*>> pairs;
+    for (int i = 0; i < n; ++i)
+      for (int j = i + 1; j < n; ++j) {
+        EXPECT_TRUE(arr.Add(m.AddEdge(1, 1, {1}), r[std::size_t(i)], r[std::size_t(j)], true));
+        pairs.emplace_back(r[std::size_t(i)], r[std::size_t(j)]);
+      }
+    std::vector<mdp_Type1Cons*> stored;
+    for (int k = 0; k < arr.Count(); ++k) stored.push_back(arr.Get(k));
+    for (auto const& p : pairs) EXPECT_FALSE(arr.Add(m.AddEdge(2, 2, {1}), p.second, p.first, true));
+    ASSERT_EQ(arr.Count(), n * (n - 1) / 2);
+    EXPECT_EQ(arr.MergedCount(), 0);
+    for (int k = 0; k < arr.Count(); ++k) {
+      mdp_Type1Cons const* t = arr.Get(k);
+      EXPECT_EQ(t, stored[std::size_t(k)]);
+      EXPECT_EQ(t->Radial1(), pairs[std::size_t(k)].first);
+      EXPECT_EQ(t->Radial2(), pairs[std::size_t(k)].second);
+      EXPECT_EQ(t->EdgeCount(), 2);
+      EXPECT_TRUE(t->IsMinimum());
+      EXPECT_EQ(t->RightHandSide(), 2);
+    }
+  }
+}
+
 TEST(mdpMinElemArray, DistributesASideMinimum) {
   struct Case {
     int total;
