@@ -29,8 +29,9 @@ bool HoldsCoedge(mdp_CoedgeList const& side, mdp_Coedge const* c) {
 }
 }  // namespace
 
+// Every road assigns the sides whole: a caller's vector kept across faces
+// keeps its storage.
 int mdp_IntPro::FaceSides(mdp_Face const* face, std::vector<mdp_CoedgeList>& sides) {
-  sides.clear();
   if (mdp_FaceRegion const* rect = FaceRectangle(face)) {
     int n = rect->NumSides();
     if (n == 4) {

@@ -127,13 +127,13 @@ bool mdp_IntPro::EqualiseGroup(mdp_SideGroup const& group) {
 bool mdp_IntPro::BalanceFaces(mdp_FaceList const& faces, mdp_SideGroups const& groups) {
   if (faces.empty() && groups.empty()) return false;
   int rounds = 0;
+  std::vector<mdp_CoedgeList> sides;
   while (rounds < kFaceRounds) {
     ++rounds;
     bool changed = false;
     mdp_SideGroups copy = groups;
     for (mdp_SideGroup const& group : copy) changed = EqualiseGroup(group) || changed;
     for (mdp_Face const* face : faces) {
-      std::vector<mdp_CoedgeList> sides;
       int n = FaceSides(face, sides);
       bool mapped = IsMappedFace(face) && !IsTransitionFace(face) && n == 4;
       if (mapped) {
@@ -164,20 +164,20 @@ bool mdp_IntPro::BalanceMedialAxisCoedges(mdp_CoedgeList const& coedges, mdp_Fac
 bool mdp_IntPro::BalanceCells(mdp_CellList const& cells) {
   if (cells.empty()) return false;
   int rounds = 0;
+  std::vector<mdp_CoedgeList> sides;
   while (rounds < kCellRounds) {
     ++rounds;
     bool changed = false;
     for (mdp_Cell const* cell : cells) {
       if (IsHexCell(cell)) {
         for (mdp_Face const* face : cell->Faces()) {
-          std::vector<mdp_CoedgeList> sides;
           if (FaceSides(face, sides) == 4) changed = BalanceFourSidedFace(face, sides) || changed;
         }
       } else if (IsRevolvedCell(cell)) {
         changed = BalanceRevolveCellSides(cell) || changed;
       } else if (IsMidPointCell(cell)) {
         for (mdp_Face const* face : cell->Faces()) {
-          std::vector<mdp_CoedgeList> sides = cell->Region()->RegionSides(face);
+          sides = cell->Region()->RegionSides(face);
           if (sides.size() == 3) changed = BalanceThreeOrFiveSidedFace(face, sides, 3) || changed;
           else if (sides.size() == 4) changed = BalanceFourSidedFace(face, sides) || changed;
         }
