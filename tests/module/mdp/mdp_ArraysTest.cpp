@@ -208,6 +208,18 @@ TEST(mdpType1ConsArray, MergesAndRecordsClashes) {
   (void)exact5;
 }
 
+// Radial densities of a table model, each given its variable.
+struct Densities {
+  mdp_TableModel m;
+  mdp_GlobalVarArray g;
+  mdp_RDArray rd;
+  mdp_RadialDensity* Added() {
+    mdp_RadialDensity* r = m.AddRadialDensity(1);
+    rd.Add(r, g);
+    return r;
+  }
+};
+
 // Two requirements on one pair of densities, stored as a record or from the
 // edge alone: merged into the first record, or kept beside it as a clash.
 TEST(mdpType1ConsArray, MergesAlikeFromARecordOrFromTheEdge) {
@@ -226,15 +238,11 @@ TEST(mdpType1ConsArray, MergesAlikeFromARecordOrFromTheEdge) {
     for (bool fromEdge : {false, true}) {
       SCOPED_TRACE(testing::Message() << c.status1 << "/" << c.count1 << " then " << c.status2 << "/" << c.count2
                                       << (fromEdge ? " from the edge" : " as a record"));
-      mdp_TableModel m;
-      mdp_GlobalVarArray g;
-      mdp_RDArray rd;
-      mdp_RadialDensity* a = m.AddRadialDensity(1);
-      mdp_RadialDensity* b = m.AddRadialDensity(1);
-      rd.Add(a, g);
-      rd.Add(b, g);
-      mdp_TableEdgeDensity* e1 = m.AddEdge(c.status1, c.count1, {1});
-      mdp_TableEdgeDensity* e2 = m.AddEdge(c.status2, c.count2, {1});
+      Densities d;
+      mdp_RadialDensity* a = d.Added();
+      mdp_RadialDensity* b = d.Added();
+      mdp_TableEdgeDensity* e1 = d.m.AddEdge(c.status1, c.count1, {1});
+      mdp_TableEdgeDensity* e2 = d.m.AddEdge(c.status2, c.count2, {1});
       mdp_Type1ConsArray arr;
       auto add = [&](mdp_EdgeDensity* e, mdp_RadialDensity* x, mdp_RadialDensity* y) {
         return fromEdge ? arr.Add(e, x, y, true) : arr.Add(std::make_unique<mdp_Type1Cons>(e, x, y), true);
@@ -265,24 +273,19 @@ TEST(mdpType1ConsArray, MergesAlikeFromARecordOrFromTheEdge) {
 TEST(mdpType1ConsArray, KeepsOneRecordAPairAsItGrows) {
   for (int n = 2; n <= 12; ++n) {
     SCOPED_TRACE(n);
-    mdp_TableModel m;
-    mdp_GlobalVarArray g;
-    mdp_RDArray rd;
+    Densities d;
     std::vector<mdp_RadialDensity*> r;
-    for (int i = 0; i < n; ++i) {
-      r.push_back(m.AddRadialDensity(1));
-      rd.Add(r.back(), g);
-    }
+    for (int i = 0; i < n; ++i) r.push_back(d.Added());
     mdp_Type1ConsArray arr(1);
     std::vector<std::pair<mdp_RadialDensity*, mdp_RadialDensity*>> pairs;
     for (int i = 0; i < n; ++i)
       for (int j = i + 1; j < n; ++j) {
-        EXPECT_TRUE(arr.Add(m.AddEdge(1, 1, {1}), r[std::size_t(i)], r[std::size_t(j)], true));
+        EXPECT_TRUE(arr.Add(d.m.AddEdge(1, 1, {1}), r[std::size_t(i)], r[std::size_t(j)], true));
         pairs.emplace_back(r[std::size_t(i)], r[std::size_t(j)]);
       }
     std::vector<mdp_Type1Cons*> stored;
     for (int k = 0; k < arr.Count(); ++k) stored.push_back(arr.Get(k));
-    for (auto const& p : pairs) EXPECT_FALSE(arr.Add(m.AddEdge(2, 2, {1}), p.second, p.first, true));
+    for (auto const& p : pairs) EXPECT_FALSE(arr.Add(d.m.AddEdge(2, 2, {1}), p.second, p.first, true));
     ASSERT_EQ(arr.Count(), n * (n - 1) / 2);
     EXPECT_EQ(arr.MergedCount(), 0);
     for (int k = 0; k < arr.Count(); ++k) {

@@ -347,12 +347,9 @@ TEST(GeometricModel, EdgeArcLengthsMeasureEveryEdgeAlongItsCurve) {
   EXPECT_EQ(measured, 11 * 7);  // eleven edges with a curve, seven inner lengths each
 }
 
-// Straight edges answer exactly what the kernel's arc lengths along their
-// curve answer: the edges of a box, of a box turned and moved by its
-// placement (the edges keep their curves under a location), and edges on
-// trimmed lines running either way, at every eighth of their length and
-// past both ends.
-TEST(GeometricModel, EdgeArcLengthsOfStraightEdgesAreTheKernelsOwn) {
+// A box, the box turned and moved by its placement (its edges keep their
+// curves under a location), and edges on trimmed lines running either way.
+std::vector<TopoDS_Shape> StraightBodies() {
   gp_Trsf turn;
   turn.SetRotation(gp_Ax1(gp_Pnt(0.3, -1.0, 2.0), gp_Dir(1, 2, 3)), 0.7);
   gp_Trsf move;
@@ -362,8 +359,16 @@ TEST(GeometricModel, EdgeArcLengthsOfStraightEdgesAreTheKernelsOwn) {
   Handle(Geom_Line) const line = new Geom_Line(gp_Pnt(1, 2, 3), gp_Dir(-1, 0.5, 2));
   TopoDS_Edge const forward = BRepBuilderAPI_MakeEdge(new Geom_TrimmedCurve(line, -3.25, 7.5)).Edge();
   TopoDS_Edge const backward = BRepBuilderAPI_MakeEdge(new Geom_TrimmedCurve(line, 7.5, -3.25, false)).Edge();
-  std::vector<TopoDS_Shape> const bodies = {box, placed, BRepBuilderAPI_MakeWire(forward).Wire(),
-                                            BRepBuilderAPI_MakeWire(backward).Wire()};
+  return {box, placed, BRepBuilderAPI_MakeWire(forward).Wire(), BRepBuilderAPI_MakeWire(backward).Wire()};
+}
+
+// Straight edges answer exactly what the kernel's arc lengths along their
+// curve answer: the edges of a box, of a box turned and moved by its
+// placement (the edges keep their curves under a location), and edges on
+// trimmed lines running either way, at every eighth of their length and
+// past both ends.
+TEST(GeometricModel, EdgeArcLengthsOfStraightEdgesAreTheKernelsOwn) {
+  std::vector<TopoDS_Shape> const bodies = StraightBodies();
   int checked = 0;
   for (TopoDS_Shape const& body : bodies) {
     gml_GeometricModel model(body);
@@ -391,20 +396,9 @@ TEST(GeometricModel, EdgeArcLengthsOfStraightEdgesAreTheKernelsOwn) {
 
 // Tangents of straight edges and normals of planar faces are what the
 // kernel's curve and surface derivatives answer at the point's own
-// parameters: on a box, the box turned and moved by its placement, and
-// trimmed lines run either way.
+// parameters, on the straight bodies.
 TEST(GeometricModel, TangentsOfLinesAndNormalsOfPlanesAreTheKernelsOwn) {
-  gp_Trsf turn;
-  turn.SetRotation(gp_Ax1(gp_Pnt(0.3, -1.0, 2.0), gp_Dir(1, 2, 3)), 0.7);
-  gp_Trsf move;
-  move.SetTranslation(gp_Vec(-5.5, 0.25, 1e3));
-  TopoDS_Shape const box = BRepPrimAPI_MakeBox(gp_Pnt(-1.5, 0.1, 3.0), 2.7, 0.013, 41.0).Shape();
-  TopoDS_Shape const placed = BRepBuilderAPI_Transform(box, move * turn, false).Shape();
-  Handle(Geom_Line) const line = new Geom_Line(gp_Pnt(1, 2, 3), gp_Dir(-1, 0.5, 2));
-  TopoDS_Edge const forward = BRepBuilderAPI_MakeEdge(new Geom_TrimmedCurve(line, -3.25, 7.5)).Edge();
-  TopoDS_Edge const backward = BRepBuilderAPI_MakeEdge(new Geom_TrimmedCurve(line, 7.5, -3.25, false)).Edge();
-  std::vector<TopoDS_Shape> const bodies = {box, placed, BRepBuilderAPI_MakeWire(forward).Wire(),
-                                            BRepBuilderAPI_MakeWire(backward).Wire()};
+  std::vector<TopoDS_Shape> const bodies = StraightBodies();
   auto same = [](gsl_Vector const& a, gp_Vec const& b) { return a.x() == b.X() && a.y() == b.Y() && a.z() == b.Z(); };
   int edges = 0, normals = 0;
   for (TopoDS_Shape const& body : bodies) {
