@@ -2269,10 +2269,11 @@ int tri_QMorphMesher::SmoothQuadrilaterals() {
         if (ok && (after >= before || (after >= 0.4 && afterSum > beforeSum + 1e-9)) &&
             (after > before + 1e-9 || afterSum > beforeSum + 1e-9)) {
           // Nor may a side at the node fall short of kShortSide sizes
-          // where it was longer.
+          // where it was longer (a quadrilateral's two slots share them).
           double const floor = kShortSide * ElemSize(n);
           for (std::size_t j = 0; j < size && ok; ++j) {
             Cell const& cell = round[j];
+            if (cell.same >= 0) continue;
             int const k = cell.self;
             for (int m : {(k + 1) % cell.count, (k + cell.count - 1) % cell.count}) {
               if (plane) {
@@ -2308,8 +2309,10 @@ int tri_QMorphMesher::SmoothQuadrilaterals() {
               PlaceNode(n, place);
               lengthAt[i] = {at[0], at[1]};
             }
+            // A quadrilateral's first slot holds it whole.
             for (std::size_t j = 0; j < size; ++j) {
               Cell const& cell = round[j];
+              if (cell.same >= 0) continue;
               shapeAt[cell.elem] = tried[j];
               if (cell.partner >= 0) shapeAt[cell.partner] = tried[j];
               for (int k = 0; k < cell.count; ++k) dirtyAt[cell.nodes[k]] = 1;
