@@ -26,6 +26,7 @@
 #include "mgr_MeshGeneratorSteps.h"
 #include "mgt_SeamCrackMgr.h"
 #include "mgt_Utils.h"
+#include "mms_MRAutoTet.h"
 #include "mms_MeshRegion.h"
 #include "mms_MeshabilityMgr.h"
 #include "msh_Mesh.h"
@@ -323,6 +324,10 @@ msh_Mesh* mgr_MeshGenerator::GenerateMesh(gml_GeometricComponent const* const* c
   GCList ordered = OrderForMeshing(controller, useUserGraph, components, count, cells.data(), k);
   if (!meshWholeModel) AddNeighbourDerivedFaces(cells.data(), k);
   prepare.End();
+  {
+    utl_TraceSpan workers("start tet workers");
+    mms_MRAutoTet::StartMesherWorkers(cells.data(), k);
+  }
 
   mut_MeshOutcome const* outcome = mut_GetMeshOutcome();
   if (outcome->ReuseSeeds() && !outcome->ReuseSeedsOverride()) {

@@ -72,6 +72,12 @@ public:
   // (allow value 1) each face region chooses its mapped alternative.
   void SetMappedAlg();
   bool AllowMap(gml_FaceGI const* face);
+  // Starts the volume meshers' workers that the fills of those of `cells`
+  // whose active region is of this kind take, so the libraries beneath
+  // load while the run makes its seeds and face meshes; none where no
+  // such region is.
+  static void StartMesherWorkers(gml_CellGI const* const* cells, int count);
+
   // Faces whose region is (or is not) mapped, in face order; empty unless
   // the cell's allow value is 1.
   std::vector<gml_FaceGI const*> GetMappedFaces();

@@ -101,6 +101,13 @@ public:
     return true;
   }
 
+  // Starts the worker ahead of its first fill, so the libraries beneath
+  // load while the caller does other work. False when it could not start.
+  bool Begin(std::string const& module) {
+    std::string ignored;
+    return child_.Running() || Start(module, ignored);
+  }
+
 private:
   // Stops the fill under way and reads the worker's answer to the cancel
   // (see tet_Wire::kCancel) after what is left of the fill's reply, so the
@@ -161,6 +168,7 @@ public:
     std::unique_lock<std::mutex> hold(lock_);
     freed_.wait(hold, [&] { return busy_ < most; });
     ++busy_;
+    ++taken_[module];
     std::vector<std::unique_ptr<Worker>>& idle = idle_[module];
     if (idle.empty()) {
       hold.unlock();
@@ -179,10 +187,32 @@ public:
     std::lock_guard<std::mutex> hold(lock_);
     return std::max(0, most - busy_);
   }
+  // Starts workers of `module` until it has `count` (at most `most`),
+  // taken or free; the new ones are kept free.
+  void Start(std::string const& module, int count, int most) {
+    count = std::min(count, most);
+    int missing;
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      missing = count - int(idle_[module].size()) - taken_[module];
+    }
+    std::vector<std::unique_ptr<Worker>> started;
+    for (int i = 0; i < missing; ++i) {
+      auto worker = std::make_unique<Worker>();
+      if (!worker->Begin(module)) break;  // the fill says why when it starts one
+      started.push_back(std::move(worker));
+    }
+    std::lock_guard<std::mutex> hold(lock_);
+    std::vector<std::unique_ptr<Worker>>& idle = idle_[module];
+    for (auto& worker : started)
+      if (int(idle.size()) + taken_[module] < most) idle.push_back(std::move(worker));
+    // Those beyond (fills started others meanwhile) are stopped here.
+  }
   void Give(std::string const& module, std::unique_ptr<Worker> worker, int most) {
     {
       std::lock_guard<std::mutex> hold(lock_);
       --busy_;
+      --taken_[module];
       std::vector<std::unique_ptr<Worker>>& idle = idle_[module];
       if (worker && int(idle.size()) < most) idle.push_back(std::move(worker));
     }
@@ -194,6 +224,7 @@ private:
   std::mutex lock_;
   std::condition_variable freed_;
   std::map<std::string, std::vector<std::unique_ptr<Worker>>> idle_;  // the last freed last
+  std::map<std::string, int> taken_;  // of each module
   int busy_ = 0;
 };
 
@@ -223,6 +254,10 @@ private:
 double tet_WorkerPeakMegabytes() { return peakMegabytes.load(); }
 
 int tet_SpareWorkers() { return TheWorkers().Spare(std::max(1, utl_Threads())); }
+
+void tet_StartWorkers(char const* module, int count) {
+  if (count > 0) TheWorkers().Start(module, count, std::max(1, utl_Threads()));
+}
 
 bool tet_RunBackend(char const* module, std::vector<double> const& xyz,
                     std::vector<std::array<int, 3>> const& triangles, std::vector<std::array<int, 3>> const& inside,

@@ -47,6 +47,11 @@ double tet_WorkerPeakMegabytes();
 // moment's reading: other threads may take them first).
 int tet_SpareWorkers();
 
+// Starts workers of `module` (not waiting for them) until it has `count`
+// of them, up to the thread count, taken by fills or kept free for the
+// next ones: their libraries load while the caller goes on.
+void tet_StartWorkers(char const* module, int count);
+
 bool tet_RunBackend(char const* module, std::vector<double> const& xyz,
                     std::vector<std::array<int, 3>> const& triangles, std::vector<std::array<int, 3>> const& inside,
                     bool optimize, double setting, double seconds,

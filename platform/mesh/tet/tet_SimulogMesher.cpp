@@ -167,6 +167,12 @@ std::size_t const kNearFairTriangles = 2000;
 
 }  // namespace
 
+void tet_SimulogMesher::StartWorkers(int cells) {
+  tet_StartWorkers(kAttempts[kHxt].module, cells);
+  tet_StartWorkers(kAttempts[kDelaunay].module, cells);
+  tet_StartWorkers(kAttempts[kNetgen].module, cells);
+}
+
 bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std::array<int, 3>> const& triangles,
                                  bool optimize, std::vector<double>& nodes, std::vector<std::array<int, 4>>& tets,
                                  std::string& log) {

@@ -41,6 +41,11 @@ class tet_SimulogMesher : public tet_Mesher {
 public:
   void SetReal(double value);
   double Real() const { return real_; }
+  // Starts the workers of the fills of a cell's boundary (HXT's, Gmsh's
+  // Delaunay's and Netgen's, which fills where the others hold slivers),
+  // one of each for each of `cells` cells up to the thread count, ahead
+  // of the run's fills.
+  static void StartWorkers(int cells);
 
 protected:
   bool Generate(std::vector<double> const& xyz, std::vector<std::array<int, 3>> const& triangles, bool optimize,

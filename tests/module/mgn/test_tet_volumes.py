@@ -6,10 +6,12 @@ end the process nor share state with a script's own Gmsh; the tetrahedra
 are as good as Gmsh's own on the same boundary. Every mesh is measured by
 the test extension's own code (positive volumes, faces held by at most two
 tetrahedra, the shape measure) and checked against the geometry."""
+import json
 import math
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 import unittest
 
@@ -222,6 +224,50 @@ class TetVolumesTest(unittest.TestCase):
         p = self.part("Box", BOX)
         p.generateMesh()
         self.assertTetrahedra("Box", BOX, exact=[6.0])
+
+    def test_a_tetrahedral_run_starts_its_meshers_workers_and_no_other_run_does(self):
+        # In a process of its own on one thread: the meshers' workers (by
+        # module) that are children of the script after each run.
+        script = r"""
+import json, os, sys
+import trevlin
+import mgn_testsupport as support
+def workers():
+    found = {}
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open("/proc/%s/stat" % pid) as f:
+                words = f.read().rsplit(")", 1)[1].split()
+            with open("/proc/%s/cmdline" % pid, "rb") as f:
+                args = f.read().decode().split("\0")
+        except OSError:
+            continue
+        if int(words[1]) == os.getpid() and words[0] != "Z" and args[0].endswith("trevlin_tet_worker"):
+            found.setdefault(os.path.basename(args[1]), []).append(int(pid))
+    return {k: sorted(v) for k, v in found.items()}
+model = trevlin.mdb.Model(name="W")
+model.Part(name="Hex").ImportGeometry(fileName=sys.argv[1])
+support.set_controls("W", "Hex", 7, 2)
+model.parts["Hex"].generateMesh()
+seen = [workers()]
+model.Part(name="Tet").ImportGeometry(fileName=sys.argv[1])
+support.set_controls("W", "Tet", 5, 1)
+for run in range(2):
+    if run:
+        model.parts["Tet"].deleteMesh()
+    model.parts["Tet"].generateMesh()
+    seen.append(workers())
+print(json.dumps(seen))
+"""
+        env = dict(os.environ, TREVLIN_THREADS="1")
+        done = subprocess.run([sys.executable, "-c", script, BOX], capture_output=True, text=True, env=env, timeout=300)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        hexed, first, second = json.loads(done.stdout.strip().splitlines()[-1])
+        self.assertEqual(hexed, {})
+        self.assertEqual(sorted(first), ["libtrevlin_tet_gmsh.so", "libtrevlin_tet_hxt.so", "libtrevlin_tet_netgen.so"])
+        self.assertEqual([len(v) for v in first.values()], [1, 1, 1])
+        # The next run is served by the same ones.
+        self.assertEqual(second, first)
 
     def rods_at_the_default_seed(self):
         self.model.Part(name="Rods").ImportGeometry(fileName=LINKRODS)

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -481,6 +482,65 @@ long WorkerOf(Boundary const& b) {
     return 0;
   std::size_t const at = log.find("worker ");
   return at == std::string::npos ? 0 : std::stol(log.substr(at + 7));
+}
+
+// The live worker processes of this process serving `module`, read from
+// /proc (a child whose command line names the module).
+std::set<long> WorkersOf(std::string const& module) {
+  std::set<long> found;
+  for (auto const& entry : std::filesystem::directory_iterator("/proc")) {
+    std::string const name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) continue;
+    char state = 0;
+    long parent = 0;
+    if (std::sscanf(line.c_str() + line.rfind(')') + 1, " %c %ld", &state, &parent) != 2 || parent != getpid() ||
+        state == 'Z')
+      continue;
+    std::ifstream cmdline(entry.path() / "cmdline");
+    std::string words((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>());
+    if (words.find("trevlin_tet_worker") != std::string::npos && words.find(module) != std::string::npos)
+      found.insert(std::stol(name));
+  }
+  return found;
+}
+
+// Workers started ahead of the fills are the ones the fills take: as many
+// as asked up to the thread count (those already there counted), none
+// for no cell, and the next fill starts no process of its own.
+TEST(TetBackend, WorkersStartedAheadServeTheNextFills) {
+  Boundary b = tst_CubeBoundary(1);
+  std::string const module = "libtrevlin_tet_ending.so";
+  for (int threads = 1; threads <= 3; ++threads) {
+    SCOPED_TRACE(threads);
+    tst_ThreadsFor t(threads);
+    std::set<long> const before = WorkersOf(module);
+    tet_StartWorkers(module.c_str(), 0);
+    EXPECT_EQ(WorkersOf(module), before);
+    tet_StartWorkers(module.c_str(), threads + 2);
+    std::set<long> const started = WorkersOf(module);
+    EXPECT_TRUE(std::includes(started.begin(), started.end(), before.begin(), before.end()));
+    EXPECT_EQ(started.size(), std::max<std::size_t>(before.size(), std::size_t(threads)));
+    tet_StartWorkers(module.c_str(), threads);
+    EXPECT_EQ(WorkersOf(module), started);
+    long const worker = WorkerOf(b);
+    EXPECT_EQ(started.count(worker), 1u) << worker;
+    EXPECT_EQ(WorkersOf(module), started);
+  }
+  // On fewer threads, the fills stop the workers beyond them as they give
+  // them back.
+  tst_ThreadsFor t(1);
+  for (int k = 0; k < 3 && WorkersOf(module).size() > 1; ++k) EXPECT_NE(WorkerOf(b), 0);
+  EXPECT_EQ(WorkersOf(module).size(), 1u);
+  // A module that cannot load: its workers end, and the fill says why.
+  tet_StartWorkers("libtrevlin_tet_none.so", 2);
+  std::vector<double> nodes;
+  std::vector<std::array<int, 4>> tets;
+  std::string log;
+  EXPECT_FALSE(tet_RunBackend("libtrevlin_tet_none.so", b.xyz, b.tris, {}, true, 0, 10.0, nodes, tets, log));
+  EXPECT_NE(log.find("cannot load"), std::string::npos) << log;
 }
 
 // A fill abandoned while it runs (the mesher hangs) stops within a

@@ -242,6 +242,18 @@ std::unique_ptr<msh_Mesh> mms_MRAutoTet::GenerateMesh() {
   return t;
 }
 
+void mms_MRAutoTet::StartMesherWorkers(gml_CellGI const* const* cells, int count) {
+  bool const secondOnly = thr_GlobalSingleton<utl_CommandLine>::Instance()->IsMember("noGHS3D");
+  int first = 0, second = 0;
+  for (int i = 0; i < count; ++i) {
+    mms_MeshRegion* r = cells[i] ? mms_GetMeshRegion(cells[i]) : nullptr;
+    if (!r || r->DynTypeId() != TypeId()) continue;
+    ++(secondOnly || static_cast<mms_MRAutoTet*>(r)->UseSecondMesher() ? second : first);
+  }
+  tet_SimulogMesher::StartWorkers(first);
+  tet_FluentMesher::StartWorkers(second);
+}
+
 std::unique_ptr<msh_Mesh3D> mms_MRAutoTet::GenerateTetMesh(msh_Mesh* b) {
   if (!b) return nullptr;
   if (debug_) pnt_debugPrint("\n\n *** START TET MESHING ***\n\n");
