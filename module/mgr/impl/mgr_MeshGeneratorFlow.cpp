@@ -324,10 +324,7 @@ msh_Mesh* mgr_MeshGenerator::GenerateMesh(gml_GeometricComponent const* const* c
   GCList ordered = OrderForMeshing(controller, useUserGraph, components, count, cells.data(), k);
   if (!meshWholeModel) AddNeighbourDerivedFaces(cells.data(), k);
   prepare.End();
-  {
-    utl_TraceSpan workers("start tet workers");
-    mms_MRAutoTet::StartMesherWorkers(cells.data(), k);
-  }
+  mms_MRAutoTet::StartMesherWorkers(cells.data(), k);
 
   mut_MeshOutcome const* outcome = mut_GetMeshOutcome();
   if (outcome->ReuseSeeds() && !outcome->ReuseSeedsOverride()) {

@@ -250,6 +250,8 @@ void mms_MRAutoTet::StartMesherWorkers(gml_CellGI const* const* cells, int count
     if (!r || r->DynTypeId() != TypeId()) continue;
     ++(secondOnly || static_cast<mms_MRAutoTet*>(r)->UseSecondMesher() ? second : first);
   }
+  if (first + second == 0) return;
+  utl_TraceSpan starting("start tet workers");
   tet_SimulogMesher::StartWorkers(first);
   tet_FluentMesher::StartWorkers(second);
 }
