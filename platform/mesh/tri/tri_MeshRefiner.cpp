@@ -938,9 +938,12 @@ int tri_MeshRefiner::SplitInnerSide(int e, int side) {
   for (int x : {a, b, c, d}) near = near && btr_Distance(Coord(n), Coord(x)) > 0.25 * chord;
   std::array<std::array<int, 3>, 4> t{{{a, n, c}, {n, b, c}, {b, n, d}, {n, a, d}}};
   bool good = near;
-  double before = std::min(0.2, std::min(SurfaceFit(a, b, c), SurfaceFit(b, a, d)));
+  // On a plane every node lies in it and has its normal, so a triangle
+  // that turns right about the normals has the plane's normal: a fit of 1
+  // to rounding, above any bar here (at most 0.2). The fits are skipped.
+  double const before = planar_ ? 0.0 : std::min(0.2, std::min(SurfaceFit(a, b, c), SurfaceFit(b, a, d)));
   for (auto const& x : t)
-    good = good && TurnsRight(x[0], x[1], x[2]) && SurfaceFit(x[0], x[1], x[2]) >= before;
+    good = good && TurnsRight(x[0], x[1], x[2]) && (planar_ || SurfaceFit(x[0], x[1], x[2]) >= before);
   if (good && SplitPair(e, side, n)) return n;
   DeleteNode(n);
   return -1;
@@ -963,7 +966,8 @@ int tri_MeshRefiner::SplitForSize(int e, int side) {
       sum += s;
       ++sized;
     }
-  double fitBefore = SurfaceFit(a, b, c);
+  // As in SplitInnerSide, on a plane the fits (bar at most 0.5) are met.
+  double const fitBefore = planar_ ? 1.0 : SurfaceFit(a, b, c);
   double shortest = std::min({ElemSideLength(e, 0), ElemSideLength(e, 1), ElemSideLength(e, 2)});
   int n = InsertNodeInElement(e, centre, sized ? sum / sized : -1.0);
   if (n < 0) return -1;
@@ -977,7 +981,7 @@ int tri_MeshRefiner::SplitForSize(int e, int side) {
   for (int g : fan) {
     int k = CornerOf(g, n);
     int x = ElemNode(g, k), y = ElemNode(g, (k + 1) % 3), z = ElemNode(g, (k + 2) % 3);
-    if (!TurnsRight(x, y, z) || SurfaceFit(x, y, z) < std::min(0.5, fitBefore)) {
+    if (!TurnsRight(x, y, z) || (!planar_ && SurfaceFit(x, y, z) < std::min(0.5, fitBefore))) {
       // Too flat: take the node out again.
       RemoveNodeByRing(n, -1, -1, -1);
       return -1;
