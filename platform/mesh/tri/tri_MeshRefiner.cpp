@@ -1034,8 +1034,19 @@ bool tri_MeshRefiner::RefineMesh(int maxPasses) {
           if (AdjElem(g, k) >= 0) list(AdjElem(g, k));
       }
     }
-    for (int g : next) listed[std::size_t(g)] = 0;
-    std::sort(next.begin(), next.end());
+    // In order of index: where the pass listed many elements a scan of
+    // the marks lists them sorted, else they are sorted.
+    if (next.size() >= listed.size() / 16) {
+      next.clear();
+      for (std::size_t g = 0; g < listed.size(); ++g)
+        if (listed[g]) {
+          listed[g] = 0;
+          next.push_back(int(g));
+        }
+    } else {
+      for (int g : next) listed[std::size_t(g)] = 0;
+      std::sort(next.begin(), next.end());
+    }
     work.swap(next);
   }
   // Nodes the faceting crowded together (round an apex, along a pole)
