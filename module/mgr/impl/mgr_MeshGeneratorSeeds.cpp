@@ -236,9 +236,13 @@ void mgr_MeshGenerator::RestoreSeeds() {
     gml_EdgeGI* e = model->GetEdge(i);
     dns_EdgeDensity* d = dns_GetDensity(e);
     if (!d) continue;
+    // A density that goes needs no seeds placed again first.
+    if (!conflict && d->SeedCreator() != dns_SC_User) {
+      e->RemoveAttrib(d);
+      continue;
+    }
     d->ResetUserDataFromCache();
     d->ClearIntProSeeds();
-    if (!conflict && d->SeedCreator() != dns_SC_User) e->RemoveAttrib(d);
   }
 }
 
