@@ -12,6 +12,7 @@
 // mean element size (or a tenth of the model's size when none is seeded);
 // a density is attached to the edge only when seed propagation gives it a
 // count, so a run that stops early leaves the part's densities as they were.
+#include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -124,6 +125,7 @@ public:
   // The face's sides split at corners of more than 60 degrees.
   std::vector<mdp_CoedgeList> GeometricSides() const override;
   gml_FaceGI const* GC() const { return face_; }
+  // The loops' coedges and the cells either side, read from the model once.
   void BuildLoops();
   // The division numbers onto the face's own radial densities.
   void WriteBackRadialDensities() const;
@@ -131,12 +133,14 @@ private:
   mdp_GeomModel const* model_;
   gml_FaceGI const* face_;
   std::vector<mdp_CoedgeList> loops_;
+  mdp_Cell const* front_ = nullptr;
+  mdp_Cell const* back_ = nullptr;
   mutable std::unique_ptr<mdp_FaceRegion> region_;
   mutable void const* regionOf_ = nullptr;
   mutable bool regionKnown_ = false;
   mutable mdp_RadialDensity* radial_[2] = {nullptr, nullptr};  // front, back cell
   mutable std::optional<std::vector<mdp_CoedgeList>> geometricSides_;
-  std::unique_ptr<mdp_GeomMeshability> meshability_;
+  mutable mdp_GeomMeshability meshability_;
 };
 
 class mdp_GeomCell : public mdp_Cell {
@@ -160,7 +164,7 @@ private:
   mutable std::unique_ptr<mdp_CellRegion> region_;
   mutable void const* regionOf_ = nullptr;
   mutable bool regionKnown_ = false;
-  std::unique_ptr<mdp_GeomMeshability> meshability_;
+  mutable mdp_GeomMeshability meshability_;
 };
 
 class mdp_GeomModel : public mdp_Model, public mdp_DensityPropagator {
@@ -212,11 +216,17 @@ private:
 
   gml_GeometricModel const& model_;
   mdp_GeomModel const* original_;
-  std::vector<std::unique_ptr<mdp_GeomCoedge>> coedges_;
-  std::vector<std::unique_ptr<mdp_GeomFace>> faces_;
-  std::vector<std::unique_ptr<mdp_GeomCell>> cells_;
-  std::vector<std::unique_ptr<mdp_GeomEdgeDensity>> densities_;
-  mutable std::vector<std::unique_ptr<mdp_TableRadialDensity>> radials_;
+  // Made in place, in blocks, and never moved: one allocation per block
+  // rather than per entity; the At lists find them by GC index - 1.
+  std::deque<mdp_GeomCoedge> coedges_;
+  std::deque<mdp_GeomFace> faces_;
+  std::deque<mdp_GeomCell> cells_;
+  std::deque<mdp_GeomEdgeDensity> densities_;
+  std::vector<mdp_GeomCoedge*> coedgeAt_;
+  std::vector<mdp_GeomFace*> faceAt_;
+  std::vector<mdp_GeomCell*> cellAt_;
+  std::vector<mdp_GeomEdgeDensity*> densityAt_;
+  mutable std::deque<mdp_TableRadialDensity> radials_;
   mutable std::vector<std::unique_ptr<mdp_GeomModel>> others_;
   mdp_GeomModel const* Other(gml_GeometricModel const* model) const;
 };

@@ -331,15 +331,15 @@ mdp_RadialDensity* mdp_GeomCoedge::EnsureRadialDensity(int type) const {
 // --- Faces and cells ---
 
 mdp_GeomFace::mdp_GeomFace(mdp_GeomModel const* model, gml_FaceGI const* face)
-    : model_(model), face_(face), meshability_(std::make_unique<mdp_GeomMeshability>(face)) {}
+    : model_(model), face_(face), meshability_(face) {}
 
 mdp_Meshability* mdp_GeomFace::Meshability() const {
-  return mms_GetMeshabilityAttribs(face_) ? meshability_.get() : nullptr;
+  return mms_GetMeshabilityAttribs(face_) ? &meshability_ : nullptr;
 }
 
 mdp_Meshability* mdp_GeomFace::EnsureMeshability() const {
   if (!mms_GetMeshabilityAttribs(face_)) att_MakeOnChain<mms_MeshabilityAttribs>(face_);  // the face's chain owns it
-  return meshability_.get();
+  return &meshability_;
 }
 
 bool mdp_GeomFace::IsSystemMappable() const { return mms_FaceIsSystemMappable(face_); }
@@ -352,15 +352,17 @@ void mdp_GeomFace::BuildLoops() {
     for (gml_CoedgeGI const* c : loop->Coedges()) list.push_back(model_->Coedge(c));
     loops_.push_back(std::move(list));
   }
+  front_ = model_->Cell(face_->PtrFrontCell());
+  back_ = model_->Cell(face_->PtrBackCell());
 }
 
 mdp_Model const* mdp_GeomFace::Model() const { return model_; }
 
 int mdp_GeomFace::GCIndex() const { return face_->GetGCIndex(); }
 
-mdp_Cell const* mdp_GeomFace::FrontCell() const { return model_->Cell(face_->PtrFrontCell()); }
+mdp_Cell const* mdp_GeomFace::FrontCell() const { return front_; }
 
-mdp_Cell const* mdp_GeomFace::BackCell() const { return model_->Cell(face_->PtrBackCell()); }
+mdp_Cell const* mdp_GeomFace::BackCell() const { return back_; }
 
 // A run reads the mesh regions of faces and cells but never attaches,
 // replaces or removes one, and the topology is made afresh for each run:
@@ -419,7 +421,7 @@ void mdp_GeomFace::DeleteRadialDensity(mdp_Cell const* cell) const {
 }
 
 mdp_GeomCell::mdp_GeomCell(mdp_GeomModel const* model, gml_CellGI const* cell)
-    : model_(model), cell_(cell), meshability_(std::make_unique<mdp_GeomMeshability>(cell)) {}
+    : model_(model), cell_(cell), meshability_(cell) {}
 
 mdp_GeomCell::~mdp_GeomCell() = default;
 
@@ -440,7 +442,7 @@ mdp_CellRegion* mdp_GeomCell::Region() const {
 int mdp_GeomCell::MeshTransType() const { return mms_GetMeshTransType(cell_); }
 
 mdp_Meshability* mdp_GeomCell::Meshability() const {
-  return mms_GetMeshabilityAttribs(cell_) ? meshability_.get() : nullptr;
+  return mms_GetMeshabilityAttribs(cell_) ? &meshability_ : nullptr;
 }
 
 int mdp_GeomCell::GCIndex() const { return cell_->GetGCIndex(); }
@@ -453,18 +455,26 @@ void mdp_GeomCell::BuildFaces() {
 
 mdp_GeomModel::mdp_GeomModel(gml_GeometricModel const& model, mdp_GeomModel const* original)
     : model_(model), original_(original) {
+  densityAt_.reserve(std::size_t(std::max(0, model.NumberOfEdges())));
+  coedgeAt_.reserve(std::size_t(std::max(0, model.NumberOfCoedges())));
+  faceAt_.reserve(std::size_t(std::max(0, model.NumberOfFaces())));
+  cellAt_.reserve(std::size_t(std::max(0, model.NumberOfCells())));
   for (int i = 1; i <= model.NumberOfEdges(); ++i)
-    densities_.push_back(std::make_unique<mdp_GeomEdgeDensity>(this, model.GetEdge(i)));
+    densities_.emplace_back(this, model.GetEdge(i));
   for (int i = 1; i <= model.NumberOfCoedges(); ++i)
-    coedges_.push_back(std::make_unique<mdp_GeomCoedge>(this, model.GetCoedge(i)));
-  for (int i = 1; i <= model.NumberOfFaces(); ++i) faces_.push_back(std::make_unique<mdp_GeomFace>(this, model.GetFace(i)));
-  for (int i = 1; i <= model.NumberOfCells(); ++i) cells_.push_back(std::make_unique<mdp_GeomCell>(this, model.GetCell(i)));
-  for (auto& c : coedges_) c->Link();
-  for (auto& f : faces_) f->BuildLoops();
-  for (auto& c : cells_) c->BuildFaces();
+    coedges_.emplace_back(this, model.GetCoedge(i));
+  for (int i = 1; i <= model.NumberOfFaces(); ++i) faces_.emplace_back(this, model.GetFace(i));
+  for (int i = 1; i <= model.NumberOfCells(); ++i) cells_.emplace_back(this, model.GetCell(i));
+  for (auto& d : densities_) densityAt_.push_back(&d);
+  for (auto& c : coedges_) coedgeAt_.push_back(&c);
+  for (auto& f : faces_) faceAt_.push_back(&f);
+  for (auto& c : cells_) cellAt_.push_back(&c);
+  for (auto& c : coedges_) c.Link();
+  for (auto& f : faces_) f.BuildLoops();
+  for (auto& c : cells_) c.BuildFaces();
   for (auto& d : densities_) {
-    gml_CoedgeGI const* c = model.EdgeToCoedge(d->Edge());
-    if (c) d->SetRefCoedge(Coedge(c));
+    gml_CoedgeGI const* c = model.EdgeToCoedge(d.Edge());
+    if (c) d.SetRefCoedge(Coedge(c));
   }
   Propagate(AllFaces());
 }
@@ -480,21 +490,21 @@ int mdp_GeomModel::CellRange() const { return model_.NumberOfCells(); }
 double mdp_GeomModel::Tolerance() const { return std::max(gsl_Util::DistanceResolution(), model_.Tolerance()); }
 
 mdp_GeomCoedge const* mdp_GeomModel::Coedge(gml_CoedgeGI const* c) const {
-  return c && c->Model() == &model_ ? coedges_[std::size_t(c->GetGCIndex() - 1)].get() : nullptr;
+  return c && c->Model() == &model_ ? coedgeAt_[std::size_t(c->GetGCIndex() - 1)] : nullptr;
 }
 
 mdp_GeomFace const* mdp_GeomModel::Face(gml_FaceGI const* f) const {
-  return f && f->Model() == &model_ ? faces_[std::size_t(f->GetGCIndex() - 1)].get() : nullptr;
+  return f && f->Model() == &model_ ? faceAt_[std::size_t(f->GetGCIndex() - 1)] : nullptr;
 }
 
 mdp_GeomCell const* mdp_GeomModel::Cell(gml_CellGI const* c) const {
-  return c && c->Model() == &model_ ? cells_[std::size_t(c->GetGCIndex() - 1)].get() : nullptr;
+  return c && c->Model() == &model_ ? cellAt_[std::size_t(c->GetGCIndex() - 1)] : nullptr;
 }
 
 void mdp_GeomModel::WriteBackRadialDensities() const {
   for (auto const& c : coedges_)
-    if (mdp_RadialDensity const* rd = c->RadialDensity()) dns_SetRadialDensity(c->GC(), rd->GetDivNo());
-  for (auto const& f : faces_) f->WriteBackRadialDensities();
+    if (mdp_RadialDensity const* rd = c.RadialDensity()) dns_SetRadialDensity(c.GC(), rd->GetDivNo());
+  for (auto const& f : faces_) f.WriteBackRadialDensities();
   // The pieces of auxiliary copies (medial-axis sources) take theirs too.
   for (auto const& o : others_) o->WriteBackRadialDensities();
 }
@@ -519,32 +529,32 @@ mdp_GeomFace const* mdp_GeomModel::AnyFace(gml_FaceGI const* f) const {
 }
 
 mdp_GeomEdgeDensity* mdp_GeomModel::Density(gml_EdgeGI const* e) const {
-  return e && e->Model() == &model_ ? densities_[std::size_t(e->GetGCIndex() - 1)].get() : nullptr;
+  return e && e->Model() == &model_ ? densityAt_[std::size_t(e->GetGCIndex() - 1)] : nullptr;
 }
 
 mdp_CellList mdp_GeomModel::AllCells() const {
   mdp_CellList out;
-  for (auto const& c : cells_) out.push_back(c.get());
+  for (auto const& c : cells_) out.push_back(&c);
   return out;
 }
 
 mdp_FaceList mdp_GeomModel::AllFaces() const {
   mdp_FaceList out;
-  for (auto const& f : faces_) out.push_back(f.get());
+  for (auto const& f : faces_) out.push_back(&f);
   return out;
 }
 
 mdp_RadialDensity* mdp_GeomModel::AddRadialDensity(int type) const {
-  radials_.push_back(std::make_unique<mdp_TableRadialDensity>(type));
-  return radials_.back().get();
+  radials_.emplace_back(type);
+  return &radials_.back();
 }
 
 double mdp_GeomModel::FirstSize() const {
   double sum = 0.0;
   int n = 0;
   for (auto const& d : densities_)
-    if (d->OnEdge() && d->IntproNumElem() > 0) {
-      sum += d->Edge()->Length() / d->IntproNumElem();
+    if (d.OnEdge() && d.IntproNumElem() > 0) {
+      sum += d.Edge()->Length() / d.IntproNumElem();
       ++n;
     }
   if (n > 0) return sum / n;
@@ -555,8 +565,9 @@ double mdp_GeomModel::FirstSize() const {
 
 bool mdp_GeomModel::AllDensitiesSet(mdp_FaceList const& faces) const {
   for (mdp_Face const* f : faces)
-    for (mdp_Coedge const* c : f->Coedges())
-      if (!static_cast<mdp_GeomEdgeDensity const*>(c->Density())->OnEdge()) return false;
+    for (mdp_CoedgeList const& loop : f->Loops())
+      for (mdp_Coedge const* c : loop)
+        if (!static_cast<mdp_GeomEdgeDensity const*>(c->Density())->OnEdge()) return false;
   return true;
 }
 
