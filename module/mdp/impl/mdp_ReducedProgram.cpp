@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <numeric>
 
 #include <lp_lib.h>
@@ -39,6 +40,17 @@ void ColumnBounds(mdp_LpProblem const& p, int c, double& lo, double& up) {
     if (lo > -Infinity) lo = std::ceil(lo - Eps);
     if (up < Infinity) up = std::floor(up + Eps);
   }
+}
+
+// A hash of a value: its bits, the two zeros alike (they compare equal),
+// mixed so that sign and exponent reach the low bits.
+std::uint64_t ValueHash(double v) {
+  if (v == 0.0) v = 0.0;
+  std::uint64_t x;
+  std::memcpy(&x, &v, sizeof x);
+  x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9u;
+  x = (x ^ (x >> 27)) * 0x94d049bb133111ebu;
+  return x ^ (x >> 31);
 }
 
 // Groups of columns with equal entries in every row and equal objective
@@ -90,10 +102,10 @@ std::vector<int> SummedColumns(mdp_LpProblem const& p) {
   for (int c = 1; c <= n; ++c) {
     int k0 = start[std::size_t(c)], k1 = start[std::size_t(c) + 1];
     if (k0 == k1) continue;
-    std::uint64_t h = std::hash<double>()(p.ObjectiveCoefficient(c));
+    std::uint64_t h = ValueHash(p.ObjectiveCoefficient(c));
     for (int k = k0; k < k1; ++k) {
       h = h * 1000003u ^ std::uint64_t(row[std::size_t(k)]);
-      h = h * 1000003u ^ std::hash<double>()(value[std::size_t(k)]);
+      h = h * 1000003u ^ ValueHash(value[std::size_t(k)]);
     }
     auto [head, fresh] = headOf(h, c);
     if (fresh) continue;
@@ -200,10 +212,11 @@ mdp_ReducedProgram::mdp_ReducedProgram(mdp_LpProblem const& p, bool sums) {
   }
 
   // Rows on the representatives: constants checked, single entries made
-  // bounds, the rest kept and joined into parts.
-  std::vector<std::vector<int>> keptColumns;
-  std::vector<std::vector<double>> keptValues;
-  std::vector<int> keptRow;
+  // bounds, the rest kept (flat, row after row) and joined into parts.
+  std::vector<int> keptStart{0}, keptColumn, keptRow;
+  std::vector<double> keptValue;
+  keptColumn.reserve(std::size_t(p.RowStart(m)));
+  keptValue.reserve(std::size_t(p.RowStart(m)));
   std::vector<int> joined(std::size_t(n) + 1);
   std::iota(joined.begin(), joined.end(), 0);
   for (int r = 0; r < m; ++r) {
@@ -217,31 +230,44 @@ mdp_ReducedProgram::mdp_ReducedProgram(mdp_LpProblem const& p, bool sums) {
       boundRows_.push_back({row.columns[0], equal, a < 0.0, rhs / a});
     } else {
       for (std::size_t k = 1; k < row.columns.size(); ++k) Union(joined, row.columns[0], row.columns[k]);
-      keptColumns.push_back(row.columns);
-      keptValues.push_back(row.values);
+      keptColumn.insert(keptColumn.end(), row.columns.begin(), row.columns.end());
+      keptValue.insert(keptValue.end(), row.values.begin(), row.values.end());
+      keptStart.push_back(int(keptColumn.size()));
       keptRow.push_back(r);
     }
   }
   keptRows_ = int(keptRow.size());
+  auto keptBegin = [&](std::size_t i) { return std::size_t(keptStart[i]); };
+  auto keptEnd = [&](std::size_t i) { return std::size_t(keptStart[i + 1]); };
 
-  // Parts by the root of their rows' columns, in order of first appearance.
+  // Parts by the root of their rows' columns, in order of first appearance;
+  // each part's rows listed flat, by part.
   partOf_.assign(std::size_t(n) + 1, -1);
   std::vector<int> partOfRoot(std::size_t(n) + 1, -1);
-  std::vector<std::vector<int>> partRows;
+  std::vector<int> rowPart(keptRow.size());
   for (std::size_t i = 0; i < keptRow.size(); ++i) {
-    int root = Find(joined, keptColumns[i][0]);
+    int root = Find(joined, keptColumn[keptBegin(i)]);
     int& part = partOfRoot[std::size_t(root)];
     if (part < 0) {
       part = int(parts_.size());
       parts_.emplace_back();
-      partRows.emplace_back();
     }
-    partRows[std::size_t(part)].push_back(int(i));
-    for (int c : keptColumns[i])
+    rowPart[i] = part;
+    for (std::size_t e = keptBegin(i); e < keptEnd(i); ++e) {
+      int c = keptColumn[e];
       if (partOf_[std::size_t(c)] < 0) {
         partOf_[std::size_t(c)] = part;
         parts_[std::size_t(part)].columns.push_back(c);
       }
+    }
+  }
+  std::vector<int> partRowStart(parts_.size() + 1, 0);
+  for (int q : rowPart) ++partRowStart[std::size_t(q) + 1];
+  for (std::size_t q = 0; q < parts_.size(); ++q) partRowStart[q + 1] += partRowStart[q];
+  std::vector<int> partRows(keptRow.size());
+  {
+    std::vector<int> at(partRowStart.begin(), partRowStart.end() - 1);
+    for (std::size_t i = 0; i < keptRow.size(); ++i) partRows[std::size_t(at[std::size_t(rowPart[i])]++)] = int(i);
   }
   std::vector<int> localOf(std::size_t(n) + 1, 0);
   for (std::size_t q = 0; q < parts_.size(); ++q) {
@@ -249,15 +275,20 @@ mdp_ReducedProgram::mdp_ReducedProgram(mdp_LpProblem const& p, bool sums) {
     std::sort(part.columns.begin(), part.columns.end());
     int columns = int(part.columns.size());
     for (int j = 0; j < columns; ++j) localOf[std::size_t(part.columns[std::size_t(j)])] = j;
+    int const* rowsBegin = partRows.data() + partRowStart[q];
+    int const* rowsEnd = partRows.data() + partRowStart[q + 1];
     std::vector<unsigned char> types;
     std::vector<double> rhs;
+    types.reserve(std::size_t(rowsEnd - rowsBegin));
+    rhs.reserve(std::size_t(rowsEnd - rowsBegin));
     std::vector<int> count(std::size_t(columns), 0);
     for (int j = 0; j < columns; ++j)
       if (weight_[std::size_t(part.columns[std::size_t(j)])] != 0.0) ++count[std::size_t(j)];
-    for (int i : partRows[q]) {
-      types.push_back(p.RowSense(keptRow[std::size_t(i)]) == mdp_LpProblem::AtLeast ? 1 : 0);
-      rhs.push_back(p.RowRhs(keptRow[std::size_t(i)]));
-      for (int c : keptColumns[std::size_t(i)]) ++count[std::size_t(localOf[std::size_t(c)])];
+    for (int const* it = rowsBegin; it != rowsEnd; ++it) {
+      std::size_t i = std::size_t(*it);
+      types.push_back(p.RowSense(keptRow[i]) == mdp_LpProblem::AtLeast ? 1 : 0);
+      rhs.push_back(p.RowRhs(keptRow[i]));
+      for (std::size_t e = keptBegin(i); e < keptEnd(i); ++e) ++count[std::size_t(localOf[std::size_t(keptColumn[e])])];
     }
     std::vector<int> start(std::size_t(columns) + 1, 0);
     for (int j = 0; j < columns; ++j) start[std::size_t(j) + 1] = start[std::size_t(j)] + count[std::size_t(j)];
@@ -271,13 +302,14 @@ mdp_ReducedProgram::mdp_ReducedProgram(mdp_LpProblem const& p, bool sums) {
       rows[std::size_t(at)] = 0;
       values[std::size_t(at)] = w;
     }
-    for (std::size_t k = 0; k < partRows[q].size(); ++k) {
-      int i = partRows[q][k];
-      for (std::size_t e = 0; e < keptColumns[std::size_t(i)].size(); ++e) {
-        int j = localOf[std::size_t(keptColumns[std::size_t(i)][e])];
+    for (int const* it = rowsBegin; it != rowsEnd; ++it) {
+      std::size_t i = std::size_t(*it);
+      int k = int(it - rowsBegin);
+      for (std::size_t e = keptBegin(i); e < keptEnd(i); ++e) {
+        int j = localOf[std::size_t(keptColumn[e])];
         int at = fill[std::size_t(j)]++;
-        rows[std::size_t(at)] = int(k) + 1;
-        values[std::size_t(at)] = keptValues[std::size_t(i)][e];
+        rows[std::size_t(at)] = k + 1;
+        values[std::size_t(at)] = keptValue[e];
       }
     }
     part.types = std::move(types);
@@ -412,24 +444,28 @@ void mdp_ReducedProgram::ShareOut(Sum const& sum, double total, mdp_LpProblem co
   // rest; integer sums give integer shares.
   bool integer = p.IsInt(sum.columns[0]);
   if (integer) total = std::round(total);
+  // The bounds are read again in the second pass rather than kept: no
+  // allocation a sum.
   std::size_t k = sum.columns.size();
-  std::vector<double> lo(k), up(k);
   double restLo = 0.0, restUp = 0.0;
   for (std::size_t i = 0; i < k; ++i) {
-    ColumnBounds(p, sum.columns[i], lo[i], up[i]);
-    restLo += lo[i];
-    restUp += up[i];
+    double lo, up;
+    ColumnBounds(p, sum.columns[i], lo, up);
+    restLo += lo;
+    restUp += up;
   }
   for (std::size_t i = 0; i < k; ++i) {
-    restLo -= lo[i];
-    restUp -= up[i];
+    double lo, up;
+    ColumnBounds(p, sum.columns[i], lo, up);
+    restLo -= lo;
+    restUp -= up;
     double x = total;
     if (i + 1 < k) {
       x = total / double(k - i);
       if (integer) x = std::floor(x + Eps);
       x = std::max(x, total - restUp);
       x = std::min(x, total - restLo);
-      x = std::max(std::min(x, up[i]), lo[i]);
+      x = std::max(std::min(x, up), lo);
     }
     solution[std::size_t(sum.columns[i])] = x;
     total -= x;
@@ -490,10 +526,11 @@ int mdp_ReducedProgram::Solve(mdp_LpProblem const& p, std::vector<double>& solut
   }
 
   bool suboptimal = false;
+  std::vector<double> starValues;  // reused from part to part
   for (Part& part : parts_) {
     int columns = int(part.columns.size());
     {
-      std::vector<double> x;
+      std::vector<double>& x = starValues;
       double z = 0.0;
       if (SolveStar(part, lower, upper, isInt, x, z)) {
         for (int j = 0; j < columns; ++j) value[std::size_t(part.columns[std::size_t(j)])] = x[std::size_t(j)];
