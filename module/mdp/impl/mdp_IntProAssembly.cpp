@@ -61,10 +61,12 @@ void mdp_IntPro::MarkCombinedAndExactEdges() {
     if (HasCombinedEdges(cell))
       for (mdp_CoedgeList const& side : GetCombinedLineSides(cell))
         for (mdp_Coedge const* c : side) junctionEdges_.Add(c);
+  // The loops are walked in place: a face's coedges are not copied out.
   for (mdp_Cell const* cell : cells_)
     for (mdp_Face const* f : cell->Faces())
-      for (mdp_Coedge const* c : f->Coedges())
-        if (IsExactSeed(c)) junctionEdges_.Add(c);
+      for (mdp_CoedgeList const& loop : f->Loops())
+        for (mdp_Coedge const* c : loop)
+          if (IsExactSeed(c)) junctionEdges_.Add(c);
   for (mdp_Cell const* cell : cells_) {
     if (!IsOnAxisRevolveCell(cell) || IsClosedRevolveCell(cell)) continue;
     for (mdp_CoedgeList const& chain : cell->Region()->SweptChains())
@@ -86,8 +88,9 @@ void mdp_IntPro::MarkFaceEdges() {
 void mdp_IntPro::AddExactAndFaceEdges() {
   for (mdp_Cell const* cell : cells_)
     for (mdp_Face const* f : cell->Faces())
-      for (mdp_Coedge const* c : f->Coedges())
-        if (IsExactSeed(c)) AddEdge(c);
+      for (mdp_CoedgeList const& loop : f->Loops())
+        for (mdp_Coedge const* c : loop)
+          if (IsExactSeed(c)) AddEdge(c);
   AddExactFaceEdges(SweptCellFaces(), false);
   AddExactFaceEdges(auxMappedFaces_, false);
   AddExactFaceEdges(mappedFaces_, false);

@@ -106,15 +106,16 @@ void mdp_IntPro::PropagateFirstDensities() {
 void mdp_IntPro::MarkJunctionEdges() {
   for (mdp_Cell const* cell : cells_)
     for (mdp_Face const* f : cell->Faces())
-      for (mdp_Coedge const* c : f->Coedges()) {
-        if (junctionEdges_.Contains(c)) continue;
-        int count = 0;
-        mdp_ForEachInRing(c, [&](mdp_Coedge const* p) {
-          mdp_Face const* pf = p->Face();
-          if (pf && IsProblemCell(pf->FrontCell()) != IsProblemCell(pf->BackCell())) ++count;
-        });
-        if (count > 2) junctionEdges_.Add(c);
-      }
+      for (mdp_CoedgeList const& loop : f->Loops())
+        for (mdp_Coedge const* c : loop) {
+          if (junctionEdges_.Contains(c)) continue;
+          int count = 0;
+          mdp_ForEachInRing(c, [&](mdp_Coedge const* p) {
+            mdp_Face const* pf = p->Face();
+            if (pf && IsProblemCell(pf->FrontCell()) != IsProblemCell(pf->BackCell())) ++count;
+          });
+          if (count > 2) junctionEdges_.Add(c);
+        }
 }
 
 void mdp_IntPro::AddExactFaceEdges(mdp_FaceList const& faces, bool skipSeams) {

@@ -2,6 +2,7 @@
 // side coedges, the layer densities of their end faces, the edge variables
 // of their swept chains and the constraints and targets of the layers.
 #include <algorithm>
+#include <functional>
 #include <unordered_set>
 
 #include "mdp_IntPro.h"
@@ -72,8 +73,16 @@ bool mdp_IntPro::HasCombinedEdges(mdp_Cell const* cell) {
 // --- Coedge lists ---
 
 mdp_CoedgeList mdp_IntPro::CellCoedges(mdp_Cell const* cell) {
-  std::unordered_set<mdp_Coedge const*> seen;
+  // A coedge lies on one face, so the loops rarely repeat one: they are
+  // taken whole, and only a repeat found by sorting calls for the set.
   mdp_CoedgeList out;
+  for (mdp_Face const* f : cell->Faces())
+    for (mdp_CoedgeList const& loop : f->Loops()) out.insert(out.end(), loop.begin(), loop.end());
+  mdp_CoedgeList sorted(out);
+  std::sort(sorted.begin(), sorted.end(), std::less<mdp_Coedge const*>());
+  if (std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end()) return out;
+  std::unordered_set<mdp_Coedge const*> seen;
+  out.clear();
   AppendDistinct(cell->Faces(), seen, out);
   return out;
 }

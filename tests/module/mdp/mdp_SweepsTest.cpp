@@ -93,6 +93,18 @@ TEST(mdpSweeps, CellVariants) {
 TEST(mdpSweeps, CoedgeLists) {
   mdpSweptCube cube;
   EXPECT_EQ(mdp_IntPro::CellCoedges(cube.cell).size(), 24u);
+  {
+    // The faces' loops in order; a face the cell lists twice gives its
+    // coedges once, where they first come.
+    tst_SeedCube twice;
+    mdp_CoedgeList loops;
+    for (mdp_Face const* f : twice.cell->Faces())
+      for (mdp_CoedgeList const& loop : f->Loops()) loops.insert(loops.end(), loop.begin(), loop.end());
+    EXPECT_EQ(mdp_IntPro::CellCoedges(twice.cell), loops);
+    twice.cell->AddFace(twice.F(3));
+    twice.cell->AddFace(twice.F(1));
+    EXPECT_EQ(mdp_IntPro::CellCoedges(twice.cell), loops);
+  }
   EXPECT_EQ(mdp_IntPro::SourceCoedges(cube.cell, false), cube.F(1)->Coedges());
   EXPECT_EQ(mdp_IntPro::TargetCoedges(cube.cell), cube.F(2)->Coedges());
   mdp_CoedgeList both = cube.F(1)->Coedges();

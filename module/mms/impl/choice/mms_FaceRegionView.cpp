@@ -1,5 +1,7 @@
 #include "mms_FaceRegionView.h"
 
+#include <algorithm>
+
 #include "mms_MRAutoQuadMA.h"
 #include "mms_MRAutoTri.h"
 #include "mms_MRMidPtSub2D.h"
@@ -11,13 +13,15 @@
 namespace {
 mms_CoedgeChain ChainOf(mms_SideCurve const* side) {
   mms_CoedgeChain out;
-  if (side)
-    for (int k = 0; k < side->NumCoedges(); ++k) out.push_back(side->GetCoedge(k));
+  if (!side) return out;
+  out.reserve(std::size_t(std::max(0, side->NumCoedges())));
+  for (int k = 0; k < side->NumCoedges(); ++k) out.push_back(side->GetCoedge(k));
   return out;
 }
 
 std::vector<mms_CoedgeChain> ChainsOf(mms_SideCurve const* sides, int n) {
   std::vector<mms_CoedgeChain> out;
+  if (sides) out.reserve(std::size_t(std::max(0, n)));
   for (int i = 0; sides && i < n; ++i) out.push_back(ChainOf(&sides[i]));
   return out;
 }
@@ -51,6 +55,7 @@ std::vector<mms_CoedgeChain> mms_FaceRegionView::Sides(bool embedded) const {
   mms_MRTopRect* r = Rect(embedded);
   if (!r) return {};
   std::vector<mms_CoedgeChain> out;
+  out.reserve(std::size_t(std::max(0, r->NumSides())));
   for (int i = 0; i < r->NumSides(); ++i) out.push_back(ChainOf(&r->Side(static_cast<unsigned char>(i))));
   return out;
 }
