@@ -349,9 +349,10 @@ double WallBeside(gml_EdgeGI const* e, double step, double reach) {
 // narrow face, whose face a wall across the solid faces within the size
 // (beyond a quarter of it: a boss round a bore, not a thin wall), takes
 // the turning floor of TetConvexMaxTurn.
-int dns_EdgeCountForSize(gml_EdgeGI const* e, double size) {
+namespace {
+// The count for the size of an edge of the given length (its own).
+int EdgeCountForSizeOfLength(gml_EdgeGI const* e, double length, double size) {
   constexpr double narrow = 0.25;
-  double const length = e ? e->Length() : 0.0;
   int const count = dns_CountForSize(length, size);
   if (!e || e->IsDegenerate() || !(length > 0.0) || !(size > 0.0)) return count;
   if (!BoundsTetCellsOnly(e)) return count;
@@ -366,14 +367,19 @@ int dns_EdgeCountForSize(gml_EdgeGI const* e, double size) {
   }
   return onePiece && narrowFace ? 2 : count;
 }
+}  // namespace
+
+int dns_EdgeCountForSize(gml_EdgeGI const* e, double size) {
+  return EdgeCountForSizeOfLength(e, e ? e->Length() : 0.0, size);
+}
 
 namespace {
 
 enum class TurnFloor { None, PartSeeds, Default };
 
-// The floor by turning alone (0: none).
-int FloorFor(gml_EdgeGI const* e, double size, TurnFloor kind) {
-  double const length = e->Length();
+// The floor by turning alone (0: none), for an edge of the given length
+// (its own).
+int FloorFor(gml_EdgeGI const* e, double size, TurnFloor kind, double length) {
   if (kind == TurnFloor::None || e->IsDegenerate() || !(length > 0.0) || !(size > 0.0)) return 0;
   double const turning = Turning(e);
   if (!(turning > 1e-6)) return 0;
@@ -386,6 +392,8 @@ int FloorFor(gml_EdgeGI const* e, double size, TurnFloor kind) {
   floor = std::min(floor, std::floor(length / ((part ? PartSeedShortest : DefaultShortest) * size) + 1e-9));
   return floor >= 1.0 ? dns_ClampCount(floor) : 0;
 }
+
+int FloorFor(gml_EdgeGI const* e, double size, TurnFloor kind) { return FloorFor(e, size, kind, e->Length()); }
 
 // The floor of an arc at that size by its turning: one element per
 // maxTurn of it, none shorter than a fifth of the size. A revolution's
@@ -645,8 +653,9 @@ void dns_ElementDensity::Propagate(Components const& components) const {
       floor = FloorKindOf(*e->Model());
     }
     auto d = std::make_unique<dns_EdgeDensity>(e, dns_SC_System);
-    int const turnFloor = FloorFor(e, size, floor);
-    int count = std::max(dns_EdgeCountForSize(e, size), turnFloor);
+    double const length = e->Length();  // measured once for both counts
+    int const turnFloor = FloorFor(e, size, floor, length);
+    int count = std::max(EdgeCountForSizeOfLength(e, length, size), turnFloor);
     int sectionFloor = 0;
     // The arcs of a turned body one of whose arcs the size leaves under the
     // turning floor take the revolutions' floor: swept or revolved, the
