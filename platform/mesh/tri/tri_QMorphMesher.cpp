@@ -306,10 +306,13 @@ double tri_QMorphMesher::MergeQuality(int e, int side) const {
   // A corner that does not turn counter-clockwise is a reflex one.
   WorstCorner worst = FindWorstCorner(x, normal, sharedSum_ ? &*sharedSum_ : nullptr);
   if (worst.anyReflex) return 0.0;
+  double const shape = std::max(std::min(worst.Shape(), 1.0), 1e-6);
+  // A shape at or below the morph's least merges no pair as it is.
+  if (!(shape > threshold_)) return shape;
   // Nor may the pair leave a node where the boundary runs on near straight
   // (a circle meeting a line tangentially) without an inner side.
   if (LeavesFlatCorner(e, side)) return 0.0;
-  return std::max(std::min(worst.Shape(), 1.0), 1e-6);
+  return shape;
 }
 
 namespace {
@@ -576,7 +579,12 @@ bool tri_QMorphMesher::QMorph(bool allQuadrilaterals) {
     if (known < 0) {
       known = 0;
       for (int k = 0; k < 3 && !known; ++k) {
-        double const q = MergeQuality(e, k);
+        // The pair may be measured already from the neighbour's side.
+        double q = -1.0;
+        int const f = AdjElem(e, k);
+        for (int m = 0; m < 3 && f >= 0 && 3 * std::size_t(f) + 2 < measured.size(); ++m)
+          if (AdjElem(f, m) == e) q = measured[3 * std::size_t(f) + std::size_t(m)];
+        if (q < 0.0) q = MergeQuality(e, k);
         measured[3 * std::size_t(e) + std::size_t(k)] = q;
         known = q > threshold;
       }
@@ -654,19 +662,26 @@ bool tri_QMorphMesher::QMorph(bool allQuadrilaterals) {
       int a, b;
     };
     std::vector<Candidate> candidates;
-    // Each pair is scored once, from its lower triangle, for both sides.
+    // Each pair is scored once, from its lower triangle, for both sides;
+    // a verdict may have measured it from either.
+    auto measuredAt = [&](int e, int k) {
+      std::size_t const at = 3 * std::size_t(e) + std::size_t(k);
+      return fresh && k >= 0 && at < measured.size() ? measured[at] : -1.0;
+    };
     for (std::size_t i = 0; i < slot.size(); ++i)
       for (int k = 0; k < 3; ++k) {
         int f = AdjElem(slot[i], k);
         if (f < 0 || index[std::size_t(f)] < int(i)) continue;
-        std::size_t const at = 3 * std::size_t(slot[i]) + std::size_t(k);
-        double q = fresh && at < measured.size() ? measured[at] : -1.0;
+        int back = -1;
+        for (int m = 0; m < 3; ++m)
+          if (AdjElem(f, m) == slot[i]) back = m;
+        double q = measuredAt(slot[i], k);
+        if (q < 0.0) q = measuredAt(f, back);
         if (q < 0.0) q = MergeQuality(slot[i], k);
         if (q <= threshold) continue;
         int j = index[std::size_t(f)];
         adj[i][std::size_t(k)] = j;
-        for (int m = 0; m < 3; ++m)
-          if (AdjElem(f, m) == slot[i]) adj[std::size_t(j)][std::size_t(m)] = int(i);
+        if (back >= 0) adj[std::size_t(j)][std::size_t(back)] = int(i);
         candidates.push_back({q, int(i), j});
       }
     fresh = false;

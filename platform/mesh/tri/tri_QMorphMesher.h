@@ -52,7 +52,8 @@ public:
 
 private:
   // The quadrilateral of e merged with its neighbour across `side`, and
-  // its shape (0 not convex, 1 a square's angles).
+  // its shape (0 not convex, 1 a square's angles); a shape at or below the
+  // morph's least comes as it is, the boundary's corners unread.
   double MergeQuality(int e, int side) const;
   // Whether node `at` is a vertex or an edge's node whose corner between
   // its sides to p and q is over about 160 degrees (an arc's node too: a
