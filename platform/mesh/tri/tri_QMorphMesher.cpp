@@ -2159,10 +2159,12 @@ int tri_QMorphMesher::SmoothQuadrilaterals() {
       // A triangle's fourth slot repeats its first: every cell's places are
       // gathered alike.
       if (cell.count == 3) cell.nodes[3] = cell.nodes[0];
+      bgm_Element const& el = Elem(g);
       for (int k = 0; k < 3; ++k) {
+        int const node = el.node[k];
         cell.tri[k] = static_cast<unsigned char>(k);
         for (int m = 0; m < cell.count; ++m)
-          if (cell.nodes[m] == ElemNode(g, k)) cell.tri[k] = static_cast<unsigned char>(m);
+          if (cell.nodes[m] == node) cell.tri[k] = static_cast<unsigned char>(m);
       }
       cell.same = -1;
       int const f = cell.partner;
@@ -2200,6 +2202,9 @@ int tri_QMorphMesher::SmoothQuadrilaterals() {
     for (int n = 0; n < NodeArrayLength(); ++n)
       if (NodeLive(n)) frame.Along(Coord(n), lengths[std::size_t(n)].data());
   std::vector<double> trial;
+  // On a plane, each cell's corners in the frame for one node's trials,
+  // the node's own at the trial's place (`at`).
+  std::vector<std::array<double const*, 4>> corners;
   // A node is tried again only when it or a node of a cell round it moved
   // since its last trial: nothing else changes its outcome.
   std::vector<char> dirty(count, 1);
@@ -2211,6 +2216,8 @@ int tri_QMorphMesher::SmoothQuadrilaterals() {
   int const* const ringAt = ringFrom.data();
   int const* const ringNodes = rings.data();
   std::array<double, 2>* const lengthAt = lengths.data();
+  // No node is added while smoothing: the places stay where they are.
+  btr_NativeNode const* const node = nodes_.data();
   for (int sweep = 0; sweep < 3; ++sweep) {
     int moved = 0;
     for (int n = 0; n < NodeArrayLength(); ++n) {
@@ -2230,9 +2237,9 @@ int tri_QMorphMesher::SmoothQuadrilaterals() {
         beforeSum += q;
       }
       btr_Vec sum{0.0, 0.0, 0.0};
-      for (int r = ringAt[i]; r < ringAt[i + 1]; ++r) sum = btr_Add(sum, Coord(ringNodes[r]));
+      for (int r = ringAt[i]; r < ringAt[i + 1]; ++r) sum = btr_Add(sum, node[ringNodes[r]].Coord());
       btr_Vec const target = btr_Scale(sum, 1.0 / double(ringAt[i + 1] - ringAt[i]));
-      btr_Vec const from = Coord(n);
+      btr_Vec const from = node[i].Coord();
       // On a plane the node's lengths and the trial's; elsewhere the node
       // as it was.
       double const* const here = plane ? lengthAt[i].data() : nullptr;
@@ -2242,12 +2249,17 @@ int tri_QMorphMesher::SmoothQuadrilaterals() {
       if (!plane) {
         saved = Node(n);
         savedNormal = NodeNormal(n);
+      } else {
+        // No other corner moves during the node's trials: the corners are
+        // gathered once.
+        corners.resize(size);
+        for (std::size_t j = 0; j < size; ++j) {
+          Cell const& cell = round[j];
+          std::array<double const*, 4>& x = corners.data()[j];
+          for (int k = 0; k < 4; ++k) x[std::size_t(k)] = lengthAt[cell.nodes[k]].data();
+          x[cell.self] = at;
+        }
       }
-      // A cell's corners in the plane's frame, the node at `at`.
-      auto inPlane = [&](Cell const& cell, double const* x[4]) {
-        for (int k = 0; k < 4; ++k) x[k] = lengthAt[cell.nodes[k]].data();
-        x[cell.self] = at;
-      };
       // The whole way to the middle, else part of it. A move is kept when
       // the worst shape round the node gets no worse, or stays fair while
       // the shapes get better on the whole.
@@ -2266,9 +2278,7 @@ int tri_QMorphMesher::SmoothQuadrilaterals() {
           if (cell.same >= 0) {
             q = tried[cell.same];
           } else if (plane) {
-            double const* x[4];
-            inPlane(cell, x);
-            q = CellShapeInPlane(x, cell.count, frame.sumAlong);
+            q = CellShapeInPlane(corners.data()[j].data(), cell.count, frame.sumAlong);
           } else {
             q = CellShape(placed[j].x, placed[j].normal, cell.count, sharedSum);
           }
@@ -2284,28 +2294,23 @@ int tri_QMorphMesher::SmoothQuadrilaterals() {
         if (ok && (after >= before || (after >= 0.4 && afterSum > beforeSum + 1e-9)) &&
             (after > before + 1e-9 || afterSum > beforeSum + 1e-9)) {
           // Nor may a side at the node fall short of kShortSide sizes
-          // where it was longer (a quadrilateral's two slots share them).
+          // where it was longer: each side once, to its ring node.
           double const floor = kShortSide * ElemSize(n);
-          for (std::size_t j = 0; j < size && ok; ++j) {
-            Cell const& cell = round[j];
-            if (cell.same >= 0) continue;
-            int const k = cell.self;
-            for (int m : {(k + 1) % cell.count, (k + cell.count - 1) % cell.count}) {
-              if (plane) {
-                double const* const there = lengthAt[cell.nodes[m]].data();
-                double const now = DistanceInPlane(at, there);
-                ok = ok && (now >= floor || now >= DistanceInPlane(here, there));
-                continue;
-              }
-              double const now = btr_Distance(Coord(n), *placed[j].x[m]);
-              ok = ok && (now >= floor || now >= btr_Distance(from, *placed[j].x[m]));
+          for (int r = ringAt[i]; r < ringAt[i + 1] && ok; ++r) {
+            int const m = ringNodes[r];
+            if (plane) {
+              double const* const there = lengthAt[m].data();
+              double const now = DistanceInPlane(at, there);
+              ok = now >= floor || now >= DistanceInPlane(here, there);
+              continue;
             }
+            double const now = btr_Distance(Coord(n), Coord(m));
+            ok = now >= floor || now >= btr_Distance(from, Coord(m));
           }
           for (std::size_t j = 0; j < size && ok; ++j) {
             Cell const& cell = round[j];
             if (plane) {
-              double const* x[4];
-              inPlane(cell, x);
+              std::array<double const*, 4> const& x = corners.data()[j];
               ok = TurnsRightInPlane(x[cell.tri[0]], x[cell.tri[1]], x[cell.tri[2]], frame);
               continue;
             }
