@@ -579,11 +579,17 @@ void tri_MeshRefiner::SwapQueue(std::vector<SwapEntry>& queue, tri_swap_criterio
     return g >= 0 && std::size_t(g) < remadeAt_.size() ? remadeAt_[std::size_t(g)] : -2;
   };
   while (!queue.empty() && steps++ < limit) {
-    SwapEntry const entry = queue.back();
-    queue.pop_back();
+    SwapEntry& entry = queue.back();
     int const e = entry.elem, k = entry.side;
+    long long const settled = entry.made == k ? entry.settled : -1;
+    if (entry.below > 0) {
+      --entry.below;
+      --entry.side;
+    } else {
+      queue.pop_back();
+    }
     if (!ElemLive(e)) continue;
-    if (entry.settled >= 0 && madeAt(e) == entry.settled && madeAt(AdjElem(e, k)) == entry.settled) continue;
+    if (settled >= 0 && madeAt(e) == settled && madeAt(AdjElem(e, k)) == settled) continue;
     if (!SwapImproves(e, k, criterion)) continue;
     int a = ElemNode(e, k), b = ElemNode(e, (k + 1) % 3), c = ElemNode(e, (k + 2) % 3);
     if (!SwapSide(e, k)) continue;
@@ -598,13 +604,15 @@ void tri_MeshRefiner::SwapQueue(std::vector<SwapEntry>& queue, tri_swap_criterio
         remadeAt_[std::size_t(g)] = stamp;
       }
     for (int g : {c1, c2})
-      if (g >= 0)
-        for (int j = 0; j < 3; ++j) {
+      if (g >= 0) {
+        int made = -1;
+        for (int j = 0; j < 3 && settles; ++j) {
           // The new side joins c to d: the side at c without a or b.
           int const x = ElemNode(g, j), y = ElemNode(g, (j + 1) % 3);
-          bool const made = settles && (x == c || y == c) && x != a && y != a && x != b && y != b;
-          queue.push_back({g, j, made ? stamp : -1});
+          if ((x == c || y == c) && x != a && y != a && x != b && y != b) made = j;
         }
+        queue.push_back({g, 2, 2, made, made >= 0 ? stamp : -1});
+      }
   }
 }
 

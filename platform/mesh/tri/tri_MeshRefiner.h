@@ -267,15 +267,18 @@ private:
   // Removes the free inner face nodes nearer a neighbour than the fraction
   // of the smaller of their sizes; returns how many went.
   int RemoveCrowdedNodes(double fraction);
-  // A side to test for a swap: element and side. `settled` is the swap
-  // (its stamp) that made the side on a plane, Delaunay as made: the test
-  // is skipped while neither triangle on it changed since; -1 otherwise.
+  // Sides to test for a swap: element and side, then the `below` sides
+  // under it in turn (an element a swap made is queued once, its sides 2,
+  // 1 and 0 tested in that order). `settled` is the swap (its stamp) that
+  // made side `made` on a plane, Delaunay as made: its test is skipped
+  // while neither triangle on it changed since; -1 otherwise.
   struct SwapEntry {
     int elem, side;
+    int below = 0, made = -1;
     long long settled = -1;
   };
-  // Swaps the queued sides that the criterion improves, queueing the sides
-  // of the triangles each swap makes, until none is left.
+  // Swaps the queued sides that the criterion improves, queueing the
+  // triangles each swap makes, until none is left.
   void SwapQueue(std::vector<SwapEntry>& queue, tri_swap_criterion criterion, int apex, int& swaps);
 
   // The mean of the element's nodes' sizes (0 when none has one).
