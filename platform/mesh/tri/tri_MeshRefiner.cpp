@@ -813,7 +813,11 @@ bool tri_MeshRefiner::TooLong(int e, int& side) const {
       side = k;
     }
   }
-  if (longest > SplitRatio(e) * h) return true;
+  // Within the least ratio any element may have, its own need not be read
+  // (its corners' angles and its boundary nodes' fans).
+  double const inner = innerSplitRatio_ > 0.0 ? innerSplitRatio_ : kSplitRatio;
+  double const boundary = boundarySplitRatio_ > 0.0 ? boundarySplitRatio_ : kSplitRatio;
+  if (longest > std::min({kSplitRatio, inner, boundary}) * h && longest > SplitRatio(e) * h) return true;
   if (planar_) return false;
   if (longest > kCurvedSplitRatio * h && DeepSeedSizedSide(e, side, h)) return true;
   double worst = kSideSag * h;
