@@ -2159,13 +2159,17 @@ int tri_QMorphMesher::SmoothQuadrilaterals() {
       // A triangle's fourth slot repeats its first: every cell's places are
       // gathered alike.
       if (cell.count == 3) cell.nodes[3] = cell.nodes[0];
+      // A quadrilateral's nodes (ElemConnect) run from its triangle's
+      // corner on the shared side: that corner, the partner's, then the
+      // triangle's other two in turn.
       bgm_Element const& el = Elem(g);
-      for (int k = 0; k < 3; ++k) {
-        int const node = el.node[k];
-        cell.tri[k] = static_cast<unsigned char>(k);
-        for (int m = 0; m < cell.count; ++m)
-          if (cell.nodes[m] == node) cell.tri[k] = static_cast<unsigned char>(m);
-      }
+      for (int k = 0; k < 3; ++k) cell.tri[k] = static_cast<unsigned char>(k);
+      for (int k = 0; k < 3 && cell.count == 4; ++k)
+        if (el.node[k] == cell.nodes[0]) {
+          cell.tri[k] = 0;
+          cell.tri[(k + 1) % 3] = 2;
+          cell.tri[(k + 2) % 3] = 3;
+        }
       cell.same = -1;
       int const f = cell.partner;
       for (std::size_t m = 0; m < j && f >= 0; ++m)
@@ -2201,10 +2205,12 @@ int tri_QMorphMesher::SmoothQuadrilaterals() {
   if (plane)
     for (int n = 0; n < NodeArrayLength(); ++n)
       if (NodeLive(n)) frame.Along(Coord(n), lengths[std::size_t(n)].data());
+  // On a plane, each cell's corners in the frame: a trial puts the moving
+  // node's own lengths where it tries it, and back where it is not kept.
+  std::vector<std::array<double const*, 4>> corners(plane ? cells.size() : 0);
+  for (std::size_t c = 0; c < corners.size(); ++c)
+    for (int k = 0; k < 4; ++k) corners[c][std::size_t(k)] = lengths[std::size_t(cells[c].nodes[k])].data();
   std::vector<double> trial;
-  // On a plane, each cell's corners in the frame for one node's trials,
-  // the node's own at the trial's place (`at`).
-  std::vector<std::array<double const*, 4>> corners;
   // A node is tried again only when it or a node of a cell round it moved
   // since its last trial: nothing else changes its outcome.
   std::vector<char> dirty(count, 1);
@@ -2240,25 +2246,16 @@ int tri_QMorphMesher::SmoothQuadrilaterals() {
       for (int r = ringAt[i]; r < ringAt[i + 1]; ++r) sum = btr_Add(sum, node[ringNodes[r]].Coord());
       btr_Vec const target = btr_Scale(sum, 1.0 / double(ringAt[i + 1] - ringAt[i]));
       btr_Vec const from = node[i].Coord();
-      // On a plane the node's lengths and the trial's; elsewhere the node
-      // as it was.
-      double const* const here = plane ? lengthAt[i].data() : nullptr;
-      double at[2];
+      // On a plane the node's lengths as they were and the trial's;
+      // elsewhere the node as it was.
+      std::array<double, 2> const here = plane ? lengthAt[i] : std::array<double, 2>{};
+      double* const at = plane ? lengthAt[i].data() : nullptr;
+      std::array<double const*, 4> const* const cornerAt = plane ? corners.data() + cellAt[i] : nullptr;
       std::optional<btr_NativeNode> saved;
       btr_Vec savedNormal;
       if (!plane) {
         saved = Node(n);
         savedNormal = NodeNormal(n);
-      } else {
-        // No other corner moves during the node's trials: the corners are
-        // gathered once.
-        corners.resize(size);
-        for (std::size_t j = 0; j < size; ++j) {
-          Cell const& cell = round[j];
-          std::array<double const*, 4>& x = corners.data()[j];
-          for (int k = 0; k < 4; ++k) x[std::size_t(k)] = lengthAt[cell.nodes[k]].data();
-          x[cell.self] = at;
-        }
       }
       // The whole way to the middle, else part of it. A move is kept when
       // the worst shape round the node gets no worse, or stays fair while
@@ -2278,7 +2275,7 @@ int tri_QMorphMesher::SmoothQuadrilaterals() {
           if (cell.same >= 0) {
             q = tried[cell.same];
           } else if (plane) {
-            q = CellShapeInPlane(corners.data()[j].data(), cell.count, frame.sumAlong);
+            q = CellShapeInPlane(cornerAt[j].data(), cell.count, frame.sumAlong);
           } else {
             q = CellShape(placed[j].x, placed[j].normal, cell.count, sharedSum);
           }
@@ -2301,7 +2298,7 @@ int tri_QMorphMesher::SmoothQuadrilaterals() {
             if (plane) {
               double const* const there = lengthAt[m].data();
               double const now = DistanceInPlane(at, there);
-              ok = now >= floor || now >= DistanceInPlane(here, there);
+              ok = now >= floor || now >= DistanceInPlane(here.data(), there);
               continue;
             }
             double const now = btr_Distance(Coord(n), Coord(m));
@@ -2310,7 +2307,7 @@ int tri_QMorphMesher::SmoothQuadrilaterals() {
           for (std::size_t j = 0; j < size && ok; ++j) {
             Cell const& cell = round[j];
             if (plane) {
-              std::array<double const*, 4> const& x = corners.data()[j];
+              std::array<double const*, 4> const& x = cornerAt[j];
               ok = TurnsRightInPlane(x[cell.tri[0]], x[cell.tri[1]], x[cell.tri[2]], frame);
               continue;
             }
@@ -2325,10 +2322,7 @@ int tri_QMorphMesher::SmoothQuadrilaterals() {
           }
           kept = ok;
           if (kept) {
-            if (plane) {
-              PlaceNode(n, place);
-              lengthAt[i] = {at[0], at[1]};
-            }
+            if (plane) PlaceNode(n, place);
             // A quadrilateral's first slot holds it whole.
             for (std::size_t j = 0; j < size; ++j) {
               Cell const& cell = round[j];
@@ -2345,6 +2339,7 @@ int tri_QMorphMesher::SmoothQuadrilaterals() {
           normals_[std::size_t(n)] = savedNormal;
         }
       }
+      if (plane && !kept) lengthAt[i] = here;
       moved += kept;
     }
     moves += moved;
