@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 #include <unordered_set>
+#include <vector>
 
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
@@ -342,20 +343,67 @@ double WallBeside(gml_EdgeGI const* e, double step, double reach) {
   return gap;
 }
 
+// The count raised for a straight edge of a plane face of a cell, a hole
+// of which (an inner loop of curved edges) lies nearer the edge than the
+// size, its centre facing the edge between the edge's ends: the elements
+// there span the gap, and where no seed of the edge faces the hole within
+// half the gap they squeeze between a long piece and the hole's short
+// chords. The edge then takes pieces no longer than the gap and the
+// hole's width together, so that the sizes grade from the hole outward.
+int HoleBesideCount(gml_EdgeGI const* e, double size, int count) {
+  if (e->CurveKind() != gml_LineCurve || count < 1) return count;
+  double const length = e->Length();
+  gml_Range const range = e->ParamRange();
+  gsl_BBox box = e->BBox();
+  box.Enlarge(size);
+  double piece = length / count;
+  for (gml_FaceGI const* f : e->Faces()) {
+    if (!f->IsPlanar() || !(f->PtrFrontCell() || f->PtrBackCell())) continue;
+    for (gml_LoopGI const* loop : f->Loops()) {
+      if (loop->IsOuter()) continue;
+      double perimeter = 0.0;
+      gsl_BBox hole;
+      bool curved = true;
+      for (gml_CoedgeGI const* c : loop->Coedges()) {
+        gml_EdgeGI const* o = c->Edge();
+        if (!o || o == e || o->CurveKind() == gml_LineCurve) {
+          curved = false;
+          break;
+        }
+        perimeter += o->Length();
+        hole.Add(o->BBox());
+      }
+      if (!curved || !(perimeter > 0.0) || !box.Intersects(hole)) continue;
+      double t = range.low;
+      gsl_Point const foot = e->ClosestPoint(hole.Center(), &t);
+      double const along = e->ArcLength(range.low, t);
+      if (!(along > 1e-6 * length && along < (1.0 - 1e-6) * length)) continue;
+      double gap = size;
+      for (gml_CoedgeGI const* c : loop->Coedges()) gap = std::min(gap, c->Edge()->DistanceTo(foot));
+      if (!(gap < size)) continue;
+      double const seed = std::round(along / piece) * piece;
+      if (std::fabs(seed - along) <= 0.5 * gap) continue;
+      piece = std::min(piece, gap + perimeter / M_PI);
+    }
+  }
+  return std::max(count, dns_ClampCount(std::ceil(length / piece - 1e-9)));
+}
+
 }  // namespace
 
 // A face narrower than this share of the size splits an edge of it that
 // would stay one piece longer than the size; a convex curved edge of no
 // narrow face, whose face a wall across the solid faces within the size
 // (beyond a quarter of it: a boss round a bore, not a thin wall), takes
-// the turning floor of TetConvexMaxTurn.
+// the turning floor of TetConvexMaxTurn. An edge of other cells takes
+// HoleBesideCount.
 namespace {
 // The count for the size of an edge of the given length (its own).
 int EdgeCountForSizeOfLength(gml_EdgeGI const* e, double length, double size) {
   constexpr double narrow = 0.25;
   int const count = dns_CountForSize(length, size);
   if (!e || e->IsDegenerate() || !(length > 0.0) || !(size > 0.0)) return count;
-  if (!BoundsTetCellsOnly(e)) return count;
+  if (!BoundsTetCellsOnly(e)) return HoleBesideCount(e, size, count);
   double const reach = narrow * size;
   bool const convex = Bend(e) == 1, onePiece = count == 1 && length > size;
   if (!convex && !onePiece) return count;

@@ -359,6 +359,11 @@ void PrintTo(Case const& c, std::ostream* os) { *os << c.name; }
 //   to 1.15 n h, so mal_tige's sides, 20 high, miss it under every count at
 //   /20 (1.61 h: two layers, 0.81 h) and /30 (2.42 h: two, 1.21 h; three
 //   would give 0.81 h);
+// - straight edges beside a hole nearer than the seed that no seed faces
+//   take pieces no longer than the hole's width and gap: the T's bar, 4
+//   long over holes 0.25 from it, six of 0.65 h at /5, its sources'
+//   median 0.34 h (four pieces of 0.98 h left a quadrilateral between a
+//   piece and the hole's chords of least corner Jacobian 0.13);
 // - the quarter turn's quarter discs, a polar grid whose rows shorten
 //   toward the axis: 0.85 h at every size from /20 on;
 // - the shaft's and the tori's faces carry the
@@ -381,7 +386,7 @@ SizeBars const kSizeBars[] = {
     {"BoltedFlangeInTwo", {0.32, 0.36, 0.37, 0.55, 0.7, 0.7}, {0.72, 0.43, 0.15, 0.16, 0.15, 0.15}},
     {"QuarterCylinder", {0.54, 0.7, 0.7, 0.7, 0.7, 0.7}, {0.4, 0.24, 0.15, 0.15, 0.15, 0.15}},
     {"DoubleCone", {0.3, 0.6, 0.7, 0.7, 0.7, 0.7}, {0.35, 0.15, 0.15, 0.15, 0.15, 0.15}},
-    {"HoledT", {0.7, 0.4, 0.63, 0.7, 0.7, 0.7}, {0.64, 0.33, 0.15, 0.15, 0.15, 0.15}},
+    {"HoledT", {0.65, 0.4, 0.63, 0.7, 0.7, 0.7}, {0.66, 0.33, 0.15, 0.15, 0.15, 0.15}},
     {"QuarteredShaft", {0.7, 0.34, 0.34, 0.36, 0.39, 0.38}, {0.88, 0.74, 0.45, 0.76, 0.41, 0.42}},
     {"Torus", {0.15, 0.19, 0.24, 0.36, 0.54, 0.7}, {0.42, 0.42, 0.77, 0.64, 0.45, 0.26}},
     {"PartialTorus", {0.15, 0.19, 0.24, 0.36, 0.54, 0.7}, {0.9, 0.79, 0.75, 0.64, 0.45, 0.26}},
@@ -596,6 +601,8 @@ INSTANTIATE_TEST_SUITE_P(Read, RealGeneralSweep, ::testing::Values(0, 5, 10, 20,
 // as well, and that mesh kept where its worst corner is better: the rod,
 // the L and the U at a tenth held 0.13, 0.30 and 0.23, the plate and
 // mal_tige at a fifth 0.28 and 0.08, the flange at a forty-fifth 0.41.
+// The T's bar, its holes 0.25 from its long edge, at a fifth: that edge
+// takes six pieces, not four of 0.98 h over the holes' chords (0.13).
 struct CoarseCorners {
   Case c;
   int divisor;
@@ -613,6 +620,7 @@ TEST_P(RealSweptPartCorners, OpenPoorCornersAtCoarseSeeds) {
 INSTANTIATE_TEST_SUITE_P(
     Coarse, RealSweptPartCorners,
     ::testing::Values(CoarseCorners{Case{"MalTige", MalTige, 8, 0, 0, false}, 10, 0.27},
+                      CoarseCorners{Case{"HoledT", HoledT, 13, 0, 0, false, 1, true, 0.06, 0.36}, 5, 0.35},
                       CoarseCorners{Case{"BoltedFlangeInTwo", BoltedFlangeInTwo, 13, 0, 0, false, 2, true}, 10, 0.4},
                       CoarseCorners{Case{"DrilledRod", DrilledRod, 8, 0, 0, false, 1, false, 0.06, 0.15}, 5, 0.3},
                       CoarseCorners{Case{"HoledU", HoledU, 13, 0, 0, false, 1, false, 0.06, 0.35}, 20, 0.52},

@@ -673,3 +673,44 @@ TEST(dns_ElementDensity, EdgesBesideANarrowFaceOfTetrahedralCellsRoundUp) {
       }
   }
 }
+
+// A plate 4 x 3 x 0.5 drilled by a hole of radius 0.25 whose centre lies
+// x along its edge at y = 0 and the gap over it, seeded at size 1 (four
+// pieces, seeds at whole x). Where the hole lies nearer than the size
+// and no seed stands within half the gap of its centre, the edges on y = 0
+// take pieces no longer than the gap and the hole's width (a long piece
+// over a few short chords squeezes the elements between); a seed facing
+// it, a gap of the size or more, or tetrahedral cells keep the four.
+TEST(dns_ElementDensity, StraightEdgesBesideANearHoleGradeToIt) {
+  double const r = 0.25;
+  for (int i = 0; i <= 12; ++i) {
+    double const x = 0.5 + 0.25 * i;
+    for (double gap : {0.1, 0.3, 0.6, 1.2})
+      for (bool tets : {false, true}) {
+        gml_GeometricModel m(BRepAlgoAPI_Cut(BRepPrimAPI_MakeBox(4.0, 3.0, 0.5).Shape(),
+                                             BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, gap + r, -1), gp_Dir(0, 0, 1)), r, 3)
+                                                 .Shape())
+                                 .Shape());
+        if (tets) gml_SetMeshControlData(m.GetCell(1), cax_MeshControls(5, 1, 0, 0, 0.0));
+        dns_SetPartSeeds(&m, 1.0);
+        dns_ElementDensity().Propagate(AllCells(m));
+        bool const faced = std::fabs(x - std::round(x)) <= 0.5 * gap;
+        int const expected = tets || gap >= 1.0 || faced ? 4 : int(std::ceil(4.0 / (gap + 2 * r) - 1e-9));
+        int seen = 0;
+        for (int k = 1; k <= m.NumberOfEdges(); ++k) {
+          gml_EdgeGI* e = m.GetEdge(k);
+          gsl_Point const mid = e->Midpoint();
+          if (std::fabs(e->Length() - 4.0) > 1e-9 || std::fabs(mid.y()) > 1e-9) continue;
+          ++seen;
+          EXPECT_EQ(dns_GetDensity(e)->NumElem(), expected) << "x " << x << ", gap " << gap << (tets ? " tets" : "");
+        }
+        EXPECT_EQ(seen, 2);
+        // The far edges and the hole keep their own counts.
+        for (int k = 1; k <= m.NumberOfEdges(); ++k) {
+          gml_EdgeGI* e = m.GetEdge(k);
+          if (std::fabs(e->Length() - 4.0) < 1e-9 && std::fabs(e->Midpoint().y() - 3.0) < 1e-9)
+            EXPECT_EQ(dns_GetDensity(e)->NumElem(), 4) << "x " << x << ", gap " << gap;
+        }
+      }
+  }
+}
