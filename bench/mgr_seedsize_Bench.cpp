@@ -23,7 +23,8 @@
 // 95 % quantiles (p5, p95); from the shaft on also the mesh's volume over
 // the solid's (volume). Gmsh leaves the shaft's and the flange's profiles
 // and the torus's disc in triangles (its turned mesh is of prisms), so its
-// rows there have no in-plane figures.
+// rows there have no in-plane figures. Beside them, the edge counts of a
+// strip drilled by a row of holes near its long edge, against the holes.
 #include <benchmark/benchmark.h>
 
 #include <gmsh.h>
@@ -58,6 +59,7 @@
 #include "cax_MeshControls.h"
 #include "cmdC_WIP.h"
 #include "dns_Density.h"
+#include "gml_GeometricModel.h"
 #include "mgr_MeshGenerator.h"
 #include "mgr_MGController.h"
 #include "mgr_MGProxy.h"
@@ -482,8 +484,52 @@ void RingSizes(benchmark::internal::Benchmark* b) {
   b->ArgNames({"profile", "divisor"})->Unit(benchmark::kMillisecond);
 }
 
+// The edge counts of a strip k long, 2 wide and 0.5 thick drilled by k
+// holes of radius 0.25 in a row 0.15 from its long edge (every straight
+// edge of the outline looks at each hole of its face once), at size 1:
+// processor time of the propagation against the holes, cold and steady.
+void BM_HolesBesideAnEdge(benchmark::State& state) {
+  int const k = int(state.range(0));
+  TopTools_ListOfShape strip, holes;
+  strip.Append(BRepPrimAPI_MakeBox(double(k), 2.0, 0.5).Shape());
+  for (int i = 0; i < k; ++i)
+    holes.Append(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(i + 0.3, 0.4, -1), gp_Dir(0, 0, 1)), 0.25, 3).Shape());
+  BRepAlgoAPI_Cut cut;
+  cut.SetArguments(strip);
+  cut.SetTools(holes);
+  cut.Build();
+  if (!cut.IsDone()) {
+    state.SkipWithError("no strip");
+    return;
+  }
+  TopoDS_Shape const shape = cut.Shape();
+  int elements = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    gml_GeometricModel model(shape);
+    dns_SetPartSeeds(&model, 1.0);
+    dns_ElementDensity::Components cells;
+    for (int i = 1; i <= model.NumberOfCells(); ++i) cells.push_back(model.GetCell(i));
+    state.ResumeTiming();
+    dns_ElementDensity().Propagate(cells);
+    state.PauseTiming();
+    elements = 0;
+    for (int i = 1; i <= model.NumberOfEdges(); ++i)
+      if (dns_EdgeDensity const* d = dns_GetDensity(model.GetEdge(i))) elements += d->NumElem();
+    state.ResumeTiming();
+  }
+  state.counters["edge elements"] = elements;
+  state.SetItemsProcessed(state.iterations() * k);
+}
+
 }  // namespace
 
+BENCHMARK(BM_HolesBesideAnEdge)
+    ->Name("BM_HolesBesideAnEdgeCold")
+    ->Arg(16)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HolesBesideAnEdge)->Arg(16)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SweptRun)->Name("BM_SweptRunCold")->Args({kHoledPlate, 30})->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SweptRun)->Apply(Sizes);
 BENCHMARK(BM_GmshExtrusion)->Apply(Sizes);

@@ -343,13 +343,14 @@ double WallBeside(gml_EdgeGI const* e, double step, double reach) {
   return gap;
 }
 
-// The count raised for a straight edge of a plane face of a cell, a hole
-// of which (an inner loop of curved edges) lies nearer the edge than the
-// size, its centre facing the edge between the edge's ends: the elements
-// there span the gap, and where no seed of the edge faces the hole within
-// half the gap they squeeze between a long piece and the hole's short
-// chords. The edge then takes pieces no longer than the gap and the
-// hole's width together, so that the sizes grade from the hole outward.
+// The count raised for a straight edge of the outline of a plane face of
+// a cell, a hole of which (an inner loop of curved edges) lies nearer the
+// edge than the size, its centre facing the edge between the edge's ends:
+// the elements there span the gap, and where no seed of the edge faces
+// the hole within half the gap they squeeze between a long piece and the
+// hole's short chords. The edge then takes pieces no longer than the gap
+// and the hole's width together, so that the sizes grade from the hole
+// outward.
 int HoleBesideCount(gml_EdgeGI const* e, double size, int count) {
   if (e->CurveKind() != gml_LineCurve || count < 1) return count;
   double const length = e->Length();
@@ -357,30 +358,35 @@ int HoleBesideCount(gml_EdgeGI const* e, double size, int count) {
   gsl_BBox box = e->BBox();
   box.Enlarge(size);
   double piece = length / count;
-  for (gml_FaceGI const* f : e->Faces()) {
+  // Edges of a face's outline only, each hole of the face once: the scan
+  // grows with the outline times the holes, not with the holes squared.
+  for (gml_CoedgeGI const* side : e->Coedges()) {
+    gml_FaceGI const* f = side->Face();
+    if (!f || !side->Loop() || !side->Loop()->IsOuter()) continue;
     if (!f->IsPlanar() || !(f->PtrFrontCell() || f->PtrBackCell())) continue;
     for (gml_LoopGI const* loop : f->Loops()) {
       if (loop->IsOuter()) continue;
-      double perimeter = 0.0;
       gsl_BBox hole;
       bool curved = true;
       for (gml_CoedgeGI const* c : loop->Coedges()) {
         gml_EdgeGI const* o = c->Edge();
-        if (!o || o == e || o->CurveKind() == gml_LineCurve) {
+        if (!o || o->CurveKind() == gml_LineCurve) {
           curved = false;
           break;
         }
-        perimeter += o->Length();
         hole.Add(o->BBox());
       }
-      if (!curved || !(perimeter > 0.0) || !box.Intersects(hole)) continue;
+      if (!curved || !box.Intersects(hole)) continue;
       double t = range.low;
       gsl_Point const foot = e->ClosestPoint(hole.Center(), &t);
       double const along = e->ArcLength(range.low, t);
       if (!(along > 1e-6 * length && along < (1.0 - 1e-6) * length)) continue;
-      double gap = size;
-      for (gml_CoedgeGI const* c : loop->Coedges()) gap = std::min(gap, c->Edge()->DistanceTo(foot));
-      if (!(gap < size)) continue;
+      double gap = size, perimeter = 0.0;
+      for (gml_CoedgeGI const* c : loop->Coedges()) {
+        gap = std::min(gap, c->Edge()->DistanceTo(foot));
+        perimeter += c->Edge()->Length();
+      }
+      if (!(gap < size) || !(perimeter > 0.0)) continue;
       double const seed = std::round(along / piece) * piece;
       if (std::fabs(seed - along) <= 0.5 * gap) continue;
       piece = std::min(piece, gap + perimeter / M_PI);
