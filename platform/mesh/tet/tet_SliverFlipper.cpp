@@ -35,12 +35,12 @@ int const kFaces[4][4] = {{1, 3, 2, 0}, {0, 2, 3, 1}, {0, 3, 1, 2}, {0, 1, 2, 3}
 // The most tetrahedra round an edge that a flip replaces.
 int const kMostRing = 7;
 
-// The work of one pass: the tetrahedra on each node (the fill's in one
+// The work of every pass: the tetrahedra on each node (the fill's in one
 // array, made on the first flip; those the flips made in a short list per
 // node), which tetrahedra are gone, and the shapes.
-class Pass {
+class Work {
 public:
-  Pass(std::vector<double> const& nodes, std::vector<Tet>& tets, std::unordered_set<Face, FaceHash> const& kept,
+  Work(std::vector<double> const& nodes, std::vector<Tet>& tets, std::unordered_set<Face, FaceHash> const& kept,
        double below)
       : nodes_(nodes), tets_(tets), kept_(kept), original_(tets.size()), below_(below) {
     gone_.assign(tets.size(), 0);
@@ -54,6 +54,8 @@ public:
     return tet_ShapeRaiser::Above(At(t[0]), At(t[1]), At(t[2]), At(t[3]), below * (1.0 + 1e-6));
   }
   bool Gone(std::size_t t) const { return gone_[t] != 0; }
+  // The tetrahedra not gone.
+  std::size_t Live() const { return tets_.size() - goneCount_; }
 
   // Takes the flip of tetrahedron t (across a face or round an edge) whose
   // tetrahedra's least shape is highest; true when one was taken.
@@ -154,6 +156,7 @@ private:
     if (!(least > old) || !(least > 0.0)) return -1.0;
     if (!take) return least;
     gone_[std::size_t(t)] = gone_[std::size_t(u)] = 1;
+    goneCount_ += 2;
     for (auto const& m : made) Append(m);
     return least;
   }
@@ -254,6 +257,7 @@ private:
     if (count >= 4 && newBelow > oldBelow) return -1.0;
     if (!take) return least;
     for (int i = 0; i < count; ++i) gone_[std::size_t(ring[i])] = 1;
+    goneCount_ += std::size_t(count);
     for (auto const& m : out) Append(m);
     return least;
   }
@@ -265,6 +269,7 @@ private:
   std::vector<int> first_, uses_;
   std::unordered_map<int, std::vector<int>> added_;
   std::vector<char> gone_;
+  std::size_t goneCount_ = 0;
   double below_;
 };
 
@@ -275,26 +280,42 @@ int tet_SliverFlipper::Flip(std::vector<double> const& nodes, std::vector<std::a
   std::unordered_set<Face, FaceHash> keptFaces;
   keptFaces.reserve(kept.size());
   for (auto const& k : kept) keptFaces.insert(Sorted(k[0], k[1], k[2]));
+  // Nodes never move, so a tetrahedron above the bound stays so: after
+  // the first pass only those left below it and the flips' own are
+  // visited again, in the order a pass over the fill without the gone
+  // ones would meet them, and the gone ones leave once at the end.
+  Work work(nodes, tets, keptFaces, below_);
+  std::vector<int> visit, left;
+  bool everyOne = true;
   int flips = 0;
   for (int pass = 0; pass < passes_; ++pass) {
-    Pass work(nodes, tets, keptFaces, below_);
     int taken = 0;
     // Each flip leaves fewer or as many tetrahedra below the bound near
     // it; the ones it makes are tried in the same pass, up to as many
     // flips as there were tetrahedra.
-    std::size_t const cap = tets.size();
-    for (std::size_t t = 0; t < tets.size() && std::size_t(taken) < cap; ++t) {
-      if (work.Gone(t) || work.Clear(tets[t], below_) || !(work.Shape(tets[t]) < below_)) continue;
+    std::size_t const cap = work.Live(), start = everyOne ? 0 : tets.size();
+    left.clear();
+    auto visited = [&](std::size_t t) {
+      if (std::size_t(taken) >= cap) {
+        left.push_back(int(t));  // unvisited: the next pass's
+        return;
+      }
+      if (work.Gone(t) || work.Clear(tets[t], below_) || !(work.Shape(tets[t]) < below_)) return;
       taken += work.TryFlips(int(t));
-    }
-    if (taken) {
-      std::size_t kept = 0;
-      for (std::size_t t = 0; t < tets.size(); ++t)
-        if (!work.Gone(t)) tets[kept++] = tets[t];
-      tets.resize(kept);
-    }
+      if (!work.Gone(t)) left.push_back(int(t));
+    };
+    for (int t : visit) visited(std::size_t(t));
+    for (std::size_t t = start; t < tets.size(); ++t) visited(t);
+    everyOne = false;
+    visit.swap(left);
     flips += taken;
     if (!taken) break;
+  }
+  if (flips) {
+    std::size_t live = 0;
+    for (std::size_t t = 0; t < tets.size(); ++t)
+      if (!work.Gone(t)) tets[live++] = tets[t];
+    tets.resize(live);
   }
   return flips;
 }
