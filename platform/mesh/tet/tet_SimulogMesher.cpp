@@ -107,8 +107,8 @@ double const kForcedSetting = -1.0;
 
 // One mesher's fill of the boundary.
 struct Fill {
-  bool ran = false, made = false;
-  double shape = 0.0, raw = 0.0;  // the least shape raised, and as filled
+  bool ran = false, made = false, raised = false;
+  double shape = 0.0, raw = 0.0;  // the least shape raised (where it was), and as filled
   std::size_t poor = 0;  // tetrahedra under kFair
   std::string said;
   std::vector<double> nodes;
@@ -220,11 +220,17 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
     // have inner nodes or a cap on the boundary rises further than one
     // whose slivers do not. Whether HXT's fill is read is judged by
     // Delaunay's as it came, whether the next meshers fill by the fills
-    // before them raised.
+    // before them raised. HXT's fill of a large boundary is kept alone
+    // where it holds no sliver as it came (a raise never lowers the least
+    // shape) or the corners force slivers: it is raised once, as the kept
+    // fill, and not first for a comparison (the cube of 10^6 tetrahedra:
+    // 0.16 s).
+    bool const alone = i == kHxt && !small && (forced || f.raw >= kSliver);
     utl_TraceSpan raising("tet fill raise");
-    if (f.made && optimize) {
+    if (f.made && optimize && !alone) {
       Raise(f.nodes, f.tets, int(xyz.size() / 3), Inside(), false);
       f.shape = LeastShape(f.nodes, f.tets);
+      f.raised = true;
     }
     raising.End();
     if (i == kHxt && hxtFirst && Fair(f, bar)) delaunayLeftOut = true;
@@ -257,8 +263,10 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
     Fill& f = fills[i];
     if (!f.ran) run(i);
     if (f.made) {
-      log += std::string(a.name) + " filled it (least shape " + std::to_string(f.raw) + ", raised " +
-             std::to_string(f.shape) + "):\n" + f.said;
+      std::string const after = f.raised ? ", raised " + std::to_string(f.shape)
+                                : forced   ? std::string(", kept alone: the corners force slivers")
+                                           : std::string(", kept alone: no sliver");
+      log += std::string(a.name) + " filled it (least shape " + std::to_string(f.raw) + after + "):\n" + f.said;
     } else {
       std::string const why = f.nodes.empty() ? Errors(f.said) : "its tetrahedra do not keep the boundary";
       log += std::string(a.name) + " refused the boundary:\n" + f.said;
@@ -276,15 +284,19 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
   auto enough = [&] { return kept && (netgenCheap ? bestRaw : keptShape) >= kSliver; };
   // Netgen, often the slowest even on small boundaries (a helical tube of
   // 1,308 triangles: 1.8 s against 0.1 and 0.3 s), fills only where the
-  // fills before it hold slivers. Where the boundary's own corners force
-  // slivers every fill is read, so all fill at once. Large boundaries go
-  // one mesher at a time otherwise: Delaunay is slow there and rarely
-  // asked.
+  // fills before it hold slivers. Where a small boundary's own corners
+  // force slivers every fill is read, so all fill at once. Large
+  // boundaries go one mesher at a time: HXT's fill that keeps the
+  // boundary is kept alone where it holds no sliver once raised or where
+  // the corners force slivers (every fill holds some there), Delaunay's
+  // is read otherwise, and Netgen fills only where no fill before keeps
+  // the boundary. There the others take many times HXT's time (the link
+  // rods at their diagonal over 200, 96 k triangles whose corners allow
+  // 0.018: HXT 5 s, Delaunay 22 s, Netgen 178 s and refused).
   if (!small) {
-    if (forced) atOnce({kHxt, kDelaunay, kNetgen});
     read(kHxt);
-    if (!enough()) read(kDelaunay);
-    if (!enough()) read(kNetgen);
+    if (!kept || (!forced && !enough())) read(kDelaunay);
+    if (!kept) read(kNetgen);
   } else {
     if (hxtFirst) {
       // Delaunay's fill stops as soon as HXT's leaves it out; HXT's runs

@@ -10,8 +10,10 @@
 // the best least shape is kept, and the run fails only when none keeps
 // the boundary. What each mesher wrote is kept (Log).
 //
-// From 10,000 boundary triangles HXT fills first and its fill without
-// slivers is kept alone; Delaunay follows where it holds some. Below that,
+// From 10,000 boundary triangles HXT fills first and its fill is kept
+// alone where it holds no sliver once raised or where the boundary's own
+// corners force slivers; Delaunay follows where it holds others, and
+// Netgen only where no fill before it keeps the boundary. Below that,
 // on a plain boundary (corners that allow a fair least shape, a solid
 // thicker than its edges) HXT fills first too, and its fill is kept alone
 // where, raised, none of its tetrahedra measures below 0.2; elsewhere
@@ -24,8 +26,8 @@
 // Elsewhere HXT's fill is read and the better
 // of the two kept. HXT and Delaunay fill at once on the library's
 // threads, HXT's fill stopped as soon as Delaunay's leaves it out; where
-// the boundary's own corners force slivers (below) every fill is read,
-// and Netgen fills beside them (a large boundary's too). The choice reads
+// a small boundary's own corners force slivers (below) every fill is
+// read, and Netgen fills beside them. The choice reads
 // the fills in the order HXT, Delaunay, HXT aiming low, Netgen: the mesh
 // is the one a run of one mesher after another gives, on any count of
 // threads.

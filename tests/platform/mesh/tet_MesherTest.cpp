@@ -945,6 +945,44 @@ TEST(TetMeshers, ANearFairFillOfHxtOnALargePlainBoundaryLeavesDelaunayOut) {
   EXPECT_GE(between, 2);
 }
 
+// From 10,000 boundary triangles on, HXT's fill that keeps the boundary
+// is kept alone where it holds no sliver as it came, and where the
+// boundary's own corners force slivers (every fill holds some there):
+// neither Delaunay nor Netgen fills it, on one thread or two. A cube of 30
+// (10,800 triangles), and the same cube with one node of its top face
+// moved most of the way to its neighbour, which leaves corners of about
+// a degree. The kept fill is raised once, never below its least shape as
+// it came (measured apart from the mesher).
+TEST(TetMeshers, HxtsFillOfALargeBoundaryIsKeptAloneWhereNoOtherCanDoBetter) {
+  int const n = 30;
+  struct Row {
+    char const* name;
+    double pushed;  // of the spacing, toward the neighbour
+    char const* said;
+  } const rows[] = {{"plain cube", 0.0, ", kept alone: no sliver):"},
+                    {"cube with a needle", 0.97, ", kept alone: the corners force slivers):"}};
+  for (Row const& row : rows) {
+    SCOPED_TRACE(row.name);
+    Boundary const b = tst_BoxBoundary({n, n, n}, [&](int i, int j, int k) {
+      double const x = (i + (k == n && i == n / 2 && j == n / 2 ? row.pushed : 0.0)) / n;
+      return std::array<double, 3>{x, double(j) / n, double(k) / n};
+    });
+    ASSERT_GE(b.tris.size(), 10000u);
+    std::string log;
+    double least = 0.0;
+    FillOnOneAndTwoThreads(b, log, least);
+    if (HasFatalFailure()) return;
+    std::string const hxt = "Gmsh's HXT filled it (least shape ";
+    ASSERT_EQ(log.find(hxt), 0u) << log;
+    std::size_t const end = log.find('\n');
+    EXPECT_NE(log.substr(0, end).find(row.said), std::string::npos) << log;
+    EXPECT_EQ(end + 1, log.size()) << "another mesher was asked:\n" << log;
+    double const raw = std::stod(log.substr(hxt.size()));
+    EXPECT_GE(least, raw - 1e-6) << log;
+    EXPECT_EQ(raw < 0.05, row.pushed > 0.0) << log;
+  }
+}
+
 // A boundary that cuts itself or is open never reaches a mesher; the
 // reason says which, and a sound boundary after them meshes.
 TEST(TetMeshers, RefusedBoundariesSayWhy) {
