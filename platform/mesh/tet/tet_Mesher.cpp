@@ -37,6 +37,15 @@ double const kLocalBound = 0.3;
 double const kRaiseBound = 0.2;
 double const kCapBound = 0.1;
 
+// Moves the inner nodes of a fill's tetrahedra under kLocalBound, and flips
+// them, where that raises them: in slabs, whose sections' tetrahedra the
+// fills beneath could not rework, this keeps the least shape of the
+// joined fill at the whole cell's.
+void RaiseToLocalBound(std::vector<double>& nodes, std::vector<std::array<int, 4>>& tets, int fixed) {
+  tet_ShapeRaiser(kLocalBound, 3, true).Raise(nodes, tets, fixed);
+  tet_SliverFlipper(kLocalBound, 3).Flip(nodes, tets, {});
+}
+
 // The sorted node triple of a triangle as one key.
 struct TripleKey {
   unsigned long long hi;
@@ -242,7 +251,11 @@ bool tet_Mesher::MeshFromBoundary(std::vector<double> xyz, std::vector<std::arra
     split = std::make_unique<tet_SlabSplit>(xyz, oriented, tet_SlabSplit::kBound, kMostSlabs);
     made = split->Slabs() > 1 &&
            split->Join([&](std::vector<double> const& x, std::vector<std::array<int, 3>> const& t, std::vector<double>& n,
-                           std::vector<std::array<int, 4>>& e, std::string& l) { return GenerateSlab(x, t, optimize, n, e, l); },
+                           std::vector<std::array<int, 4>>& e, std::string& l) {
+                         if (!GenerateSlab(x, t, optimize, n, e, l)) return false;
+                         if (optimize) RaiseToLocalBound(n, e, int(x.size() / 3));
+                         return true;
+                       },
                        nodes_, tets_, log_);
     log_ += split->Slabs() > 1 ? "the cell filled in " + std::to_string(split->Slabs()) + " slabs" + (made ? "\n" : ": failed\n")
                                : "the cell fills whole: " + split->Why() + "\n";
@@ -276,8 +289,11 @@ bool tet_Mesher::MeshFromBoundary(std::vector<double> xyz, std::vector<std::arra
   if (optimize && split) {
     // Each slab's fill is raised already but for its sections' nodes.
     OrientPositively(nodes_, tets_);
+    // The section's triangles were faces each slab's fill kept: the
+    // tetrahedra on them are moved and flipped across them.
     split->RaiseSections(nodes_, tets_, [](std::vector<double>& n, std::vector<std::array<int, 4>>& t, int fixed) {
-      Raise(n, t, fixed, {});
+      Raise(n, t, fixed, {}, true, true);
+      RaiseToLocalBound(n, t, fixed);
     });
   } else if (optimize) {
     Raise(nodes_, tets_, count, Inside(), true, true);

@@ -383,7 +383,9 @@ bool tet_SimulogMesher::GenerateSlab(std::vector<double> const& xyz, std::vector
     tets.clear();
     return false;
   }
+  // Raised as a whole cell's kept fill is, its slivers' inner edges split
+  // too (never an edge on the slab's boundary, the sections' among them).
   utl_TraceSpan raising("tet fill raise");
-  if (optimize) Raise(nodes, tets, int(xyz.size() / 3), {});
+  if (optimize) Raise(nodes, tets, int(xyz.size() / 3), {}, true, true);
   return true;
 }

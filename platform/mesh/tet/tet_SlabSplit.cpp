@@ -1447,11 +1447,15 @@ void tet_SlabSplit::RaiseSections(std::vector<double>& nodes, std::vector<std::a
     if (group[e] < 0) rest.push_back(tets[e]);
     else members[std::size_t(apart ? group[e] : 0)].push_back(e);
   std::vector<std::vector<std::array<int, 4>>> raised(static_cast<std::size_t>(groups));
+  // The nodes a group's raise adds (x, y, z each), numbered after the
+  // joined ones group by group once all are raised.
+  std::vector<std::vector<double>> added(static_cast<std::size_t>(groups));
   int const threads = mem_FailAfterArmed() ? 1 : std::max(1, std::min(groups, utl_Threads()));
   utl_ParallelFor(groups, threads, [&](int g) {
     std::vector<std::size_t> const& own = members[std::size_t(g)];
     if (own.empty()) return;
     int const from = end[std::size_t(apart ? g : 0)], to = end[std::size_t(apart ? g + 1 : k)];
+    auto heldNode = [&](int n) { return n < from || n >= to; };
     // Held nodes first, the group's section nodes after, each in joined
     // order.
     std::vector<int> used;
@@ -1459,8 +1463,8 @@ void tet_SlabSplit::RaiseSections(std::vector<double>& nodes, std::vector<std::a
     for (std::size_t e : own) used.insert(used.end(), tets[e].begin(), tets[e].end());
     std::sort(used.begin(), used.end());
     used.erase(std::unique(used.begin(), used.end()), used.end());
-    std::stable_partition(used.begin(), used.end(), [&](int n) { return n < from || n >= to; });
-    int const held = int(std::count_if(used.begin(), used.end(), [&](int n) { return n < from || n >= to; }));
+    std::stable_partition(used.begin(), used.end(), heldNode);
+    int const held = int(std::count_if(used.begin(), used.end(), heldNode));
     std::unordered_map<int, int> local;
     local.reserve(used.size() * 2);
     std::vector<double> xyz(used.size() * 3);
@@ -1477,11 +1481,21 @@ void tet_SlabSplit::RaiseSections(std::vector<double>& nodes, std::vector<std::a
     raise(xyz, sub, held);
     for (std::size_t i = std::size_t(held); i < used.size(); ++i)
       std::copy_n(&xyz[i * 3], 3, &nodes[std::size_t(used[i]) * 3]);
+    added[std::size_t(g)].assign(xyz.begin() + std::ptrdiff_t(used.size() * 3), xyz.end());
+    // A node the raise added is held as -1 - its place among the added.
     auto& out = raised[std::size_t(g)];
     out.reserve(sub.size());
-    for (auto const& t : sub)
-      out.push_back({used[std::size_t(t[0])], used[std::size_t(t[1])], used[std::size_t(t[2])], used[std::size_t(t[3])]});
+    auto joined = [&](int n) { return std::size_t(n) < used.size() ? used[std::size_t(n)] : -1 - (n - int(used.size())); };
+    for (auto const& t : sub) out.push_back({joined(t[0]), joined(t[1]), joined(t[2]), joined(t[3])});
   });
   tets.swap(rest);
-  for (auto const& r : raised) tets.insert(tets.end(), r.begin(), r.end());
+  for (int g = 0; g < groups; ++g) {
+    int const first = int(nodes.size() / 3);
+    nodes.insert(nodes.end(), added[std::size_t(g)].begin(), added[std::size_t(g)].end());
+    for (auto t : raised[std::size_t(g)]) {
+      for (int& n : t)
+        if (n < 0) n = first - 1 - n;
+      tets.push_back(t);
+    }
+  }
 }

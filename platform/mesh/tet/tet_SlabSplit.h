@@ -36,7 +36,7 @@ public:
                                   std::vector<double>& nodes, std::vector<std::array<int, 4>>& tets, std::string& log)>;
 
   // Raises a fill's least shape with the nodes below `fixed` held (see
-  // tet_Mesher::Raise).
+  // tet_Mesher::Raise); it may append nodes.
   using Raise = std::function<void(std::vector<double>& nodes, std::vector<std::array<int, 4>>& tets, int fixed)>;
 
   // The estimated tetrahedra above which a boundary is cut.
@@ -71,7 +71,8 @@ public:
   // as one fill with those nodes free and the rest held, each section's at
   // once with the others' where no tetrahedron reaches two sections (all
   // as one otherwise). The other tetrahedra keep their order and nodes;
-  // the raised ones follow them, section by section.
+  // the raised ones follow them, section by section, and so do the nodes
+  // a raise adds after the joined ones.
   void RaiseSections(std::vector<double>& nodes, std::vector<std::array<int, 4>>& tets, Raise const& raise) const;
 
 private:

@@ -1188,8 +1188,8 @@ double WholeCellLeastShape(Boundary const& b) {
 // otherwise): the same mesh on 2 and 8 threads and run after run, node for
 // node; every tetrahedron positive, the volume the boundary's, each inner
 // face (the sections' triangles among them) shared by two tetrahedra and
-// each boundary triangle a face of one; the least shape close to the whole
-// cell's fill.
+// each boundary triangle a face of one; the least shape at least the
+// one-thread run's.
 struct SlabRow {
   char const* name;
   std::function<Boundary()> make;
@@ -1202,7 +1202,7 @@ TEST_P(TetSlabs, ALargeCellFillsTheSameOnAnyThreadCount) {
   Boundary const b = GetParam().make();
   std::vector<double> nodes;
   std::vector<std::array<int, 4>> tets;
-  double least = 0.0;
+  double least = 0.0, single = 0.0;
   // Unasked, or on one thread, the cell fills whole, as a small one.
   {
     tst_ThreadsFor use(8);
@@ -1217,6 +1217,7 @@ TEST_P(TetSlabs, ALargeCellFillsTheSameOnAnyThreadCount) {
     ASSERT_TRUE(m.MeshFromBoundary(b.xyz, b.tris, true)) << m.Reason();
     EXPECT_EQ(m.Log().find("slabs"), std::string::npos);
     ExpectValidTetMesh(m, b);
+    single = MinScaledJacobian(m);
   }
   for (int threads : {8, 2, 8}) {
     SCOPED_TRACE(threads);
@@ -1235,7 +1236,9 @@ TEST_P(TetSlabs, ALargeCellFillsTheSameOnAnyThreadCount) {
     EXPECT_EQ(m.Tets(), tets);
   }
   double const whole = WholeCellLeastShape(b);
-  std::printf("%s: %zu tetrahedra, least shape %.4f in slabs, %.4f whole\n", GetParam().name, tets.size(), least, whole);
+  std::printf("%s: %zu tetrahedra, least shape %.4f in slabs, %.4f on one thread, %.4f by HXT alone\n", GetParam().name,
+              tets.size(), least, single, whole);
+  EXPECT_GE(least, single);
   EXPECT_GT(least, whole - 0.05);
 }
 
@@ -1376,7 +1379,8 @@ bool WholeSlabFill(std::vector<double> const& x, std::vector<std::array<int, 3>>
 // tetrahedra on each section's inner nodes alone, those nodes last and
 // free, every other node held. What it moves among the held ones is
 // dropped, its free nodes and its tetrahedra are kept, after the
-// tetrahedra it was not handed, section by section. A tetrahedron on two
+// tetrahedra it was not handed, section by section, and the nodes it adds
+// follow the joined ones in the same order. A tetrahedron on two
 // sections' nodes hands all of them over as one.
 TEST(TetSlabs, TheJoinedFillIsRaisedSectionBySection) {
   Boundary const b = tst_CubeBoundary(24);
@@ -1444,14 +1448,21 @@ TEST(TetSlabs, TheJoinedFillIsRaisedSectionBySection) {
     std::vector<std::vector<double>> handedNodes;
     std::vector<int> heldCounts;
     std::vector<double> after = joined;
+    // Each section's first three handed nodes and how many tetrahedra it
+    // was handed.
+    std::map<int, std::array<int, 4>> addedOn;
     split.RaiseSections(joined, given, [&](std::vector<double>& n, std::vector<std::array<int, 4>>& t, int fixed) {
       std::lock_guard<std::mutex> hold(lock);
       handed.push_back(t);
       handedNodes.push_back(n);
       heldCounts.push_back(fixed);
-      // Every node moved by one along z; the last tetrahedron dropped.
+      // Every node moved by one along z; the last tetrahedron dropped, and
+      // one added on a new node (placed by the count handed).
       for (std::size_t i = 2; i < n.size(); i += 3) n[i] += 1.0;
+      double const count = double(t.size());
       t.pop_back();
+      n.insert(n.end(), {100.0 + count, 0.0, 0.0});
+      t.push_back({0, 1, 2, int(n.size() / 3) - 1});
     });
     ASSERT_EQ(handed.size(), bridged ? 1u : 3u);
     // Each hand-over: its nodes are those of its tetrahedra, the held ones
@@ -1492,8 +1503,17 @@ TEST(TetSlabs, TheJoinedFillIsRaisedSectionBySection) {
         mine.push_back({global[std::size_t(t[0])], global[std::size_t(t[1])], global[std::size_t(t[2])], global[std::size_t(t[3])]});
       EXPECT_EQ(mine, bySection[bridged ? 0 : s]);
       for (int n : freeNodes) after[std::size_t(n) * 3 + 2] += 1.0;
+      addedOn[bridged ? 0 : s] = {global[0], global[1], global[2], int(handed[h].size())};
     }
-    for (auto const& [s, list] : bySection) expected.insert(expected.end(), list.begin(), list.end() - 1);
+    // The added nodes follow the joined ones, section by section, and the
+    // tetrahedra on them follow each section's own.
+    int added = int(nodes.size() / 3);
+    for (auto const& [s, list] : bySection) {
+      expected.insert(expected.end(), list.begin(), list.end() - 1);
+      std::array<int, 4> const& on = addedOn[s];
+      expected.push_back({on[0], on[1], on[2], added++});
+      after.insert(after.end(), {100.0 + double(on[3]), 0.0, 0.0});
+    }
     EXPECT_EQ(given, expected);
     EXPECT_EQ(joined, after);
   }
