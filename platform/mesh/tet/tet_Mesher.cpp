@@ -241,13 +241,13 @@ bool tet_Mesher::MeshFromBoundary(std::vector<double> xyz, std::vector<std::arra
   orientingSpan.End();
   double const orienting = seconds(start);
   start = Clock::now();
-  // A large cell fills in slabs at once where TREVLIN_TET_SLABS is 1, it
-  // can be cut and the library has threads to fill them on, else whole: on
-  // one thread the slabs cost more than they save.
+  // A large cell fills in slabs at once where it can be cut and the
+  // library has threads to fill them on (unless TREVLIN_TET_SLABS is 0),
+  // else whole: on one thread the slabs cost more than they save.
   bool made = false;
   char const* slabs = std::getenv("TREVLIN_TET_SLABS");
   std::unique_ptr<tet_SlabSplit> split;
-  if (inside_.empty() && utl_Threads() > 1 && slabs && std::strcmp(slabs, "1") == 0) {
+  if (inside_.empty() && utl_Threads() > 1 && !(slabs && std::strcmp(slabs, "0") == 0)) {
     split = std::make_unique<tet_SlabSplit>(xyz, oriented, tet_SlabSplit::kBound, kMostSlabs);
     made = split->Slabs() > 1 &&
            split->Join([&](std::vector<double> const& x, std::vector<std::array<int, 3>> const& t, std::vector<double>& n,

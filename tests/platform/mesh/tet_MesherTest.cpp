@@ -1184,12 +1184,12 @@ double WholeCellLeastShape(Boundary const& b) {
 }
 
 // A boundary enclosing several times the tetrahedra of a slab fills in
-// slabs at once where TREVLIN_TET_SLABS asks and threads allow (whole
-// otherwise): the same mesh on 2 and 8 threads and run after run, node for
-// node; every tetrahedron positive, the volume the boundary's, each inner
-// face (the sections' triangles among them) shared by two tetrahedra and
-// each boundary triangle a face of one; the least shape at least the
-// one-thread run's.
+// slabs at once where threads allow (whole on one thread, or where
+// TREVLIN_TET_SLABS is 0): the same mesh on 2 and 8 threads and run after
+// run, node for node; every tetrahedron positive, the volume the
+// boundary's, each inner face (the sections' triangles among them) shared
+// by two tetrahedra and each boundary triangle a face of one; the least
+// shape at least the one-thread run's.
 struct SlabRow {
   char const* name;
   std::function<Boundary()> make;
@@ -1203,14 +1203,14 @@ TEST_P(TetSlabs, ALargeCellFillsTheSameOnAnyThreadCount) {
   std::vector<double> nodes;
   std::vector<std::array<int, 4>> tets;
   double least = 0.0, single = 0.0;
-  // Unasked, or on one thread, the cell fills whole, as a small one.
+  // Turned off, or on one thread, the cell fills whole, as a small one.
   {
+    tst_ScopedEnv off("TREVLIN_TET_SLABS", "0");
     tst_ThreadsFor use(8);
     tet_SimulogMesher m;
     ASSERT_TRUE(m.MeshFromBoundary(b.xyz, b.tris, true)) << m.Reason();
     EXPECT_EQ(m.Log().find("slabs"), std::string::npos);
   }
-  tst_ScopedEnv asked("TREVLIN_TET_SLABS", "1");
   {
     tst_ThreadsFor use(1);
     tet_SimulogMesher m;
