@@ -968,6 +968,9 @@ TEST(TetMeshers, HxtsFillOfALargeBoundaryIsKeptAloneWhereNoOtherCanDoBetter) {
       return std::array<double, 3>{x, double(j) / n, double(k) / n};
     });
     ASSERT_GE(b.tris.size(), 10000u);
+    // The whole fill's choice on both thread counts: two threads would
+    // otherwise fill a cell this large in slabs.
+    tst_ScopedEnv whole("TREVLIN_TET_SLABS", "0");
     std::string log;
     double least = 0.0;
     FillOnOneAndTwoThreads(b, log, least);
