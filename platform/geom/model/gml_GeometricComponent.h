@@ -92,7 +92,8 @@ public:
   gml_GeometricModel* Model() const { return model_; }
   // The component of another model this one was copied from (null for none).
   gml_GeometricComponent* PtrOriginalGC() const { return original_; }
-  void SetOriginalGC(gml_GeometricComponent* gc) { original_ = gc; }
+  // A link given marks the model as holding links (ResetOriginalGCs).
+  void SetOriginalGC(gml_GeometricComponent* gc);
   // The feature that made the component (0 when none is recorded; see
   // gml_CreatorAttrib.h). It travels with the model's copies.
   unsigned CreatingFeature() const { return creator_; }

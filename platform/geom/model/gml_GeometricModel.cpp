@@ -92,11 +92,29 @@ gml_GeometricModel::gml_GeometricModel(TopoDS_Shape const& body, gml_GeometricMo
 
 gml_GeometricModel::~gml_GeometricModel() {
   // Components first: their attributes may look at the model.
-  for (auto& list : comps_) list.clear();
+  DropComponents();
+}
+
+void gml_GeometricModel::DropComponents() {
+  for (int kind = 1; kind < 8; ++kind) {
+    for (OwnedComponent& owned : comps_[kind]) {
+      gml_GeometricComponent* gc = owned.release();
+      bool const located =
+          kind == gml_LoopKind && !static_cast<gml_LoopGI const*>(gc)->wire_.Location().IsIdentity();
+      if (gc->GetAttrib() || located) InPlace()(gc);
+    }
+    comps_[kind].clear();
+  }
+}
+
+void gml_GeometricComponent::SetOriginalGC(gml_GeometricComponent* gc) {
+  original_ = gc;
+  if (gc && model_) model_->links_ = true;
 }
 
 void gml_GeometricModel::Clear() {
-  for (auto& list : comps_) list.clear();
+  DropComponents();
+  links_ = false;
   compBlocks_.Release();
   for (gml_ShapeTable* map : {&cells_, &shells_, &faces_, &edges_, &vertices_}) map->Clear();
   children_.clear();
@@ -1544,8 +1562,10 @@ bool gml_GeometricModel::GenerateFacets(int level) {
 }
 
 void gml_GeometricModel::ResetOriginalGCs() {
+  if (!links_) return;
   for (auto& list : comps_)
     for (auto& gc : list) gc->SetOriginalGC(nullptr);
+  links_ = false;
 }
 
 double gml_GeometricModel::Volume() const {

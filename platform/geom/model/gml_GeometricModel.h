@@ -164,7 +164,8 @@ public:
   // Facets every face for display and meshing; level 1 coarse to 4 fine.
   bool GenerateFacets(int level = 2);
   int FacetLevel() const { return facetLevel_; }
-  // Clears PtrOriginalGC of every component.
+  // Clears PtrOriginalGC of every component (nothing to do when no
+  // component was given a link since the last reset).
   void ResetOriginalGCs();
 
   gml_VirtualCompIntegrator* VirtualCompIntegrator() const { return integrator_.get(); }
@@ -279,6 +280,7 @@ public:
   Bnd_Box CellKernelBox(int index) const;
 
 private:
+  friend class gml_GeometricComponent;  // marks links_
   // Cells, shells, faces, edges, vertices: the kinds held in shape maps.
   using Extents = std::array<int, 5>;
   // A component lives in the blocks of its model: it is destroyed in place
@@ -396,6 +398,10 @@ private:
   bool SplicedTolerance(Basis const& basis, gml_Splice const& splice, std::vector<TopoDS_Face> const* extras,
                         double& tolerance) const;
   void Clear();
+  // Lets go of every component with its blocks to follow: only one that
+  // holds something beyond its block (attributes, a located wire) is
+  // destroyed; the rest are plain data the blocks take with them.
+  void DropComponents();
   // A component of the kind made in the blocks and held at once.
   template <class T>
   T* MakeComponent(int index);
@@ -427,6 +433,8 @@ private:
   bool outward_ = false;
   bool ignoreInvalid_ = false;
   bool restoredIgnored_ = false;
+  // Some component was given a link to another model's (PtrOriginalGC).
+  bool links_ = false;
   // Every face holds wires alone, every wire edges alone and every edge
   // its end vertices alone: what a splice reads the walk's order from.
   bool plain_ = true;

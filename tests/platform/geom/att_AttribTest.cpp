@@ -8,6 +8,9 @@
 #include <set>
 
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <TopLoc_Datum3D.hxx>
+#include <TopLoc_Location.hxx>
+#include <gp_Trsf.hxx>
 
 #include "att_Attach.h"
 #include "att_Attrib.h"
@@ -181,4 +184,42 @@ TEST(att_Attrib, ComponentAttributesOfEachKindReadBackBesideTheOthers) {
     EXPECT_EQ(names(face), (std::vector<std::string>{"skinA", "skinB"})) << namesFirst;
     EXPECT_EQ(gml_CreatingFeature(&face), 9u) << namesFirst;
   }
+}
+
+// Attributes on every component of every kind go with their model, whether
+// the model was made from a body, copied (with or without its body's
+// topology) or made of a placed body, whose loops hold their place; the
+// place itself is let go with the model.
+TEST(att_Attrib, EveryComponentAttributeGoesWithItsModel) {
+  gp_Trsf move;
+  move.SetTranslation(gp_Vec(5.0, -2.0, 1.0));
+  Handle(TopLoc_Datum3D) datum = new TopLoc_Datum3D(move);
+  int const held = datum->GetRefCount();
+  for (int road = 0; road < 4; ++road) {
+    {
+      TopoDS_Shape box = BRepPrimAPI_MakeBox(1.0, 2.0, 3.0).Shape();
+      if (road == 3) box = box.Moved(TopLoc_Location(datum));
+      gml_GeometricModel base(box);
+      std::unique_ptr<gml_GeometricModel> model =
+          road == 1 ? base.Copy(false) : road == 2 ? base.Copy(true) : std::unique_ptr<gml_GeometricModel>();
+      gml_GeometricModel& on = model ? *model : base;
+      int hung = 0;
+      for (int kind = gml_CellKind; kind <= gml_ShellKind; ++kind) {
+        ASSERT_GT(on.NumberOf(kind), 0) << road << " " << kind;
+        for (int i = 1; i <= on.NumberOf(kind); ++i) {
+          // Two on the first of a kind, one on the others.
+          for (int k = 0; k < (i == 1 ? 2 : 1); ++k) att_MakeOnChain<SelfHung>(on.GetComponent(kind, i), hung++);
+        }
+      }
+      EXPECT_EQ(SelfHung::live, hung) << road;
+      // A copy goes before the model it was made from.
+      bool const copied = model != nullptr;
+      model.reset();
+      if (copied) {
+        EXPECT_EQ(SelfHung::live, 0) << road;
+      }
+    }
+    EXPECT_EQ(SelfHung::live, 0) << road;
+  }
+  EXPECT_EQ(datum->GetRefCount(), held);
 }

@@ -231,6 +231,39 @@ TEST(PersistentIdentity, CopiesKeepIdsAndPointBack) {
   }
 }
 
+// Every component of every kind, linked by a copy or by hand, is cleared by
+// a reset, and a model linked again after a reset is cleared again.
+TEST(PersistentIdentity, ResettingALinkedModelClearsEveryLink) {
+  auto m = tst_Model(tst_BoxWithHole);
+  auto linked = [](gml_GeometricModel const& model) {
+    int n = 0;
+    for (int kind = gml_CellKind; kind <= gml_ShellKind; ++kind)
+      for (int i = 1; i <= model.NumberOf(kind); ++i) n += model.GetComponent(kind, i)->PtrOriginalGC() ? 1 : 0;
+    return n;
+  };
+  int all = 0;
+  for (int kind = gml_CellKind; kind <= gml_ShellKind; ++kind) all += m->NumberOf(kind);
+  for (bool deep : {false, true}) {
+    std::unique_ptr<gml_GeometricModel> c(m->Copy(deep));
+    EXPECT_EQ(linked(*c), all) << deep;
+    c->ResetOriginalGCs();
+    EXPECT_EQ(linked(*c), 0) << deep;
+  }
+  // A model no copy made, given links by hand: one a kind, then the last
+  // of each kind after the first reset.
+  auto fresh = tst_Model(tst_BoxWithHole);
+  EXPECT_EQ(linked(*fresh), 0);
+  for (int round = 0; round < 2; ++round) {
+    for (int kind = gml_CellKind; kind <= gml_ShellKind; ++kind) {
+      int const at = round == 0 ? 1 : fresh->NumberOf(kind);
+      fresh->GetComponent(kind, at)->SetOriginalGC(m->GetComponent(kind, at));
+    }
+    EXPECT_EQ(linked(*fresh), gml_ShellKind) << round;
+    fresh->ResetOriginalGCs();
+    EXPECT_EQ(linked(*fresh), 0) << round;
+  }
+}
+
 TEST(Descriptors, PlainDescriptorFindsNothingAndCopiesKeepEverything) {
   auto m = tst_Model(tst_Box);
   geu_GeomDescriptor plain(*m->GetFace(1));
