@@ -15,6 +15,8 @@ void gml_RecordCreators(gml_GeometricModel& model, gml_GeometricModel const* pre
       int id = now.Id(kind, i);
       unsigned maker = feature;
       if (id > 0 && id <= known) {
+        // The model took the maker over with the entity.
+        if (gc->CreatingFeature() != 0) continue;
         // Most entities keep their index too: no look-up for those.
         int at = i <= before && ids->Id(kind, i) == id ? i : ids->IndexOf(kind, id);
         maker = at > 0 ? previous->GetComponent(kind, at)->CreatingFeature() : 0;

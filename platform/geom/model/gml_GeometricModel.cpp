@@ -464,12 +464,16 @@ void gml_GeometricModel::Assemble(Basis const* basis, Extents const& kept, Remap
     on->coedges_.PushBack(compBlocks_, co);
     loop->coedges_.PushBack(compBlocks_, co);
   };
-  // Links the loop's coedges head to tail.
+  // Links the loop's coedges head to tail (each to the one before it, the
+  // first to the last).
   auto closeRing = [](gml_LoopGI* loop) {
     auto& lc = loop->coedges_;
-    for (std::size_t p = 0; p < lc.size(); ++p) {
-      lc[p]->next_ = lc[(p + 1) % lc.size()];
-      lc[p]->previous_ = lc[(p + lc.size() - 1) % lc.size()];
+    if (lc.empty()) return;
+    gml_CoedgeGI* before = lc.back();
+    for (gml_CoedgeGI* co : lc) {
+      co->previous_ = before;
+      before->next_ = co;
+      before = co;
     }
   };
   int const nc = kept[0], ns = kept[1], nf = kept[2], ne = kept[3], nv = kept[4];
@@ -484,17 +488,21 @@ void gml_GeometricModel::Assemble(Basis const* basis, Extents const& kept, Remap
       auto const* oe = static_cast<gml_EdgeGI const*>(old(gml_EdgeKind, i));
       if (oe->start_) edge(i)->start_ = vertex(oe->start_->GetGCIndex());
       if (oe->end_) edge(i)->end_ = vertex(oe->end_->GetGCIndex());
+      edge(i)->SetCreatingFeature(oe->CreatingFeature());
     }
     for (int i = 1; i <= ne; ++i)
       edge(i)->coedges_.Reserve(compBlocks_, static_cast<gml_EdgeGI const*>(old(gml_EdgeKind, i))->coedges_.size());
     for (int i = 1; i <= nv; ++i) {
-      auto const& from = static_cast<gml_VertexGI const*>(old(gml_VertexKind, i))->edges_;
+      auto const* ov = static_cast<gml_VertexGI const*>(old(gml_VertexKind, i));
+      vertex(i)->SetCreatingFeature(ov->CreatingFeature());
+      auto const& from = ov->edges_;
       auto& to = vertex(i)->edges_;
       to.Reserve(compBlocks_, from.size());
       for (gml_EdgeGI const* e : from)
         if (e->GetGCIndex() <= ne) to.PushBack(compBlocks_, edge(e->GetGCIndex()));
     }
     for (int i = 1; i <= nc; ++i) {
+      cell(i)->SetCreatingFeature(old(gml_CellKind, i)->CreatingFeature());
       auto const& from = static_cast<gml_CellGI const*>(old(gml_CellKind, i))->shells_;
       cell(i)->shells_.Reserve(compBlocks_, from.size());
       for (gml_ShellGI const* sh : from) cell(i)->shells_.PushBack(compBlocks_, shell(sh->GetGCIndex()));
@@ -511,6 +519,7 @@ void gml_GeometricModel::Assemble(Basis const* basis, Extents const& kept, Remap
     for (int i = 1; i <= nf; ++i) {
       auto const* of = static_cast<gml_FaceGI const*>(old(gml_FaceKind, i));
       gml_FaceGI* f = face(i);
+      f->SetCreatingFeature(of->CreatingFeature());
       if (of->front_ && of->front_->GetGCIndex() <= nc) f->front_ = cell(of->front_->GetGCIndex());
       if (of->back_ && of->back_->GetGCIndex() <= nc) f->back_ = cell(of->back_->GetGCIndex());
       if (of->shell_ && of->shell_->GetGCIndex() <= ns) f->shell_ = shell(of->shell_->GetGCIndex());
@@ -868,12 +877,16 @@ void gml_GeometricModel::Assemble(Basis const* basis, Extents const& kept, Remap
     auto const& from = basis->comps;
     auto old = [&](int kind, int i) { return from[kind][std::size_t(i - 1)].get(); };
     for (int i = 1; i <= vertices_.Extent(); ++i)
-      if (int j = remap->fromVertex[std::size_t(i)])
-        vertex(i)->edges_.Reserve(compBlocks_, static_cast<gml_VertexGI const*>(old(gml_VertexKind, j))->edges_.size());
+      if (int j = remap->fromVertex[std::size_t(i)]) {
+        auto const* ov = static_cast<gml_VertexGI const*>(old(gml_VertexKind, j));
+        vertex(i)->SetCreatingFeature(ov->CreatingFeature());
+        vertex(i)->edges_.Reserve(compBlocks_, ov->edges_.size());
+      }
     for (int i = 1; i <= edges_.Extent(); ++i) {
       gml_EdgeGI* ge = edge(i);
       if (int j = remap->fromEdge[std::size_t(i)]) {
         auto const* oe = static_cast<gml_EdgeGI const*>(old(gml_EdgeKind, j));
+        ge->SetCreatingFeature(oe->CreatingFeature());
         if (oe->start_) ge->start_ = vertex(remap->vertexOf[std::size_t(oe->start_->GetGCIndex())]);
         if (oe->end_) ge->end_ = vertex(remap->vertexOf[std::size_t(oe->end_->GetGCIndex())]);
         ge->coedges_.Reserve(compBlocks_, oe->coedges_.size());
@@ -895,6 +908,7 @@ void gml_GeometricModel::Assemble(Basis const* basis, Extents const& kept, Remap
     for (gml_FaceGI const* f : os->faces_) shell(1)->faces_.PushBack(compBlocks_, face(f->GetGCIndex()));
     for (int i = 1; i <= remap->faces; ++i) {
       auto const* of = static_cast<gml_FaceGI const*>(old(gml_FaceKind, i));
+      face(i)->SetCreatingFeature(of->CreatingFeature());
       if (of->front_) face(i)->front_ = cell(1);
       if (of->back_) face(i)->back_ = cell(1);
       if (of->shell_) face(i)->shell_ = shell(1);
@@ -977,7 +991,8 @@ void gml_GeometricModel::Assemble(Basis const* basis, Extents const& kept, Remap
   for (auto& e : edges) {
     auto& ring = static_cast<gml_EdgeGI*>(e.get())->coedges_;
     if (ring.size() < 2) continue;
-    for (std::size_t p = 0; p < ring.size(); ++p) ring[p]->partner_ = ring[(p + 1) % ring.size()];
+    for (std::size_t p = 0; p + 1 < ring.size(); ++p) ring[p]->partner_ = ring[p + 1];
+    ring.back()->partner_ = ring.front();
   }
 }
 
@@ -1242,6 +1257,7 @@ bool gml_GeometricModel::BuildSpliced(gml_GeometricModel const& previous, gml_Sp
     kept = kept || it.Value().IsSame(top[0]);
   std::vector<int> cellFrom{0, kept ? 1 : 0}, faceFrom(std::size_t(faces_.Extent()) + 1, 0);
   for (int i = 1; i <= nf; ++i) faceFrom[std::size_t(i)] = i;
+  if (kept) GetCell(1)->SetCreatingFeature(previous.GetCell(1)->CreatingFeature());
   ids_.CarryByIndex(gml_CellKind, previous.ids_, cellFrom);
   ids_.CarryByIndex(gml_FaceKind, previous.ids_, faceFrom);
   ids_.CarryByIndex(gml_EdgeKind, previous.ids_, remap.fromEdge);
