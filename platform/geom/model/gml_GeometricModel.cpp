@@ -43,6 +43,9 @@ namespace {
 template <class Value>
 gml_SharedMarks<Value> CarriedMarks(gml_PersistentIds const& ids, gml_SharedMarks<Value> const& marks,
                                     int lookUpBelow);
+template <class Marks, class Cells>
+void CarryLostCellMarks(gml_GeometricModel const& now, Marks& into, gml_PersistentIds const& previous,
+                        Marks const& marks, Cells const& earlierCells);
 }  // namespace
 
 gml_GeometricModel::gml_GeometricModel() = default;
@@ -71,14 +74,15 @@ void gml_GeometricModel::Follow(gml_GeometricModel const& previous, Handle(BRepT
   CarryAttachments(ids_, previous.attachments_);
   CarryGenerators(ids_, previous.generators_);
   CarryStrings(ids_, previous.strings_);
+  CarryLostCellMarks(*this, strings_, previous.ids_, previous.strings_, basis.comps[gml_CellKind]);
 }
 
 gml_GeometricModel::gml_GeometricModel(TopoDS_Shape const& body, gml_GeometricModel const& previous,
                                        Handle(BRepTools_History) const& history, gml_Splice const& splice)
     : body_(body) {
   bool const spliced = BuildSpliced(previous, splice, history);
+  Basis const basis = previous.AsBasis();
   if (!spliced) {
-    Basis basis = previous.AsBasis();
     Extents kept = Build(&basis, &splice);
     CarryIds(previous.ids_, basis, history, kept);
   }
@@ -88,6 +92,7 @@ gml_GeometricModel::gml_GeometricModel(TopoDS_Shape const& body, gml_GeometricMo
   attachments_ = CarriedMarks(ids_, previous.attachments_, lookUpBelow);
   generators_ = CarriedMarks(ids_, previous.generators_, lookUpBelow);
   strings_ = CarriedMarks(ids_, previous.strings_, lookUpBelow);
+  CarryLostCellMarks(*this, strings_, previous.ids_, previous.strings_, basis.comps[gml_CellKind]);
 }
 
 gml_GeometricModel::~gml_GeometricModel() {
@@ -1394,7 +1399,9 @@ void gml_GeometricModel::SetBodyAndBBox(TopoDS_Shape const& body, Handle(BRepToo
     CarryIds(oldIds, basis, history, kept);
     CarryAttachments(ids_, gml_SharedMarks<int>(attachments_));
     CarryGenerators(ids_, gml_SharedMarks<int>(generators_));
-    CarryStrings(ids_, StringMarks(strings_));
+    StringMarks const earlier(strings_);
+    CarryStrings(ids_, earlier);
+    CarryLostCellMarks(*this, strings_, oldIds, earlier, basis.comps[gml_CellKind]);
   } catch (...) {
     // A failure while rebuilding leaves the model on its old body.
     body_ = oldBody;
@@ -1821,6 +1828,37 @@ void gml_GeometricModel::TakeStringAttributes(std::vector<cax_StringAttribute> c
 void gml_GeometricModel::CarryStrings(gml_PersistentIds const& ids, StringMarks const& marks) {
   strings_ = CarriedMarks(ids, marks, gml_ShellKind + 1);
 }
+
+namespace {
+// The marks of earlier cells whose ids lead nowhere now (a fuse makes its
+// cell anew, recording no earlier cell as having become it) put on the new
+// cell that holds their faces on the same side, found from the first face
+// still there: cells that kept or took over an id keep their own marks.
+// Where several reach one cell, those of the largest earlier id win, as
+// for merged faces. The marks run in kind order, cells first.
+template <class Marks, class Cells>
+void CarryLostCellMarks(gml_GeometricModel const& now, Marks& into, gml_PersistentIds const& previous,
+                        Marks const& marks, Cells const& earlierCells) {
+  for (auto it = marks.Read().begin(); it != marks.Read().end() && it->first.first == gml_CellKind; ++it) {
+    if (!now.FindByPersistentId(gml_CellKind, it->first.second).empty()) continue;
+    int const j = previous.IndexOf(gml_CellKind, it->first.second);
+    if (j <= 0 || std::size_t(j) > earlierCells.size()) continue;
+    auto const* cell = static_cast<gml_CellGI const*>(earlierCells[std::size_t(j - 1)].get());
+    gml_CellGI const* made = nullptr;
+    for (gml_ShellGI const* shell : cell->Shells())
+      for (gml_FaceGI const* face : shell->Faces()) {
+        if (made) break;
+        bool const front = face->PtrFrontCell() == cell;
+        for (gml_GeometricComponent const* gc : now.FindByPersistentId(gml_FaceKind, face->PersistentId())) {
+          auto const* f = static_cast<gml_FaceGI const*>(gc);
+          gml_CellGI const* side = front ? f->PtrFrontCell() : f->PtrBackCell();
+          if (side && previous.IndexOf(gml_CellKind, side->PersistentId()) == 0) made = side;
+        }
+      }
+    if (made) into.Write().Set(std::make_pair(int(gml_CellKind), made->PersistentId()), it->second);
+  }
+}
+}  // namespace
 
 std::vector<gml_GeometricComponent*> gml_VirtualMembers(gml_GeometricComponent const* gc) {
   gml_GeometricModel const* model = gc ? gc->Model() : nullptr;

@@ -9,6 +9,7 @@
 #include <BRepBuilderAPI_MakeSolid.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRep_Builder.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -16,6 +17,7 @@
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Shell.hxx>
+#include <gp_Ax2.hxx>
 
 #include "cls_ClassMetadata.h"
 #include "cmdC_WIP.h"
@@ -112,6 +114,40 @@ TEST_F(PartFeatureTest, UniteAndSubtractChangeThePartModel) {
   // A replay from nothing gives the same part.
   EXPECT_TRUE(list.Regenerate());
   EXPECT_NEAR(Model()->Volume(), 5.5, 1e-9);
+}
+
+// The text on the part's cell stays on it as bosses are united, whether a
+// boss joins on the face it stands on or through the whole-body fuse, and
+// through a replay from nothing; the other entities keep their ids.
+TEST_F(PartFeatureTest, CellTextStaysOnThePartAsBossesAreUnited) {
+  auto base = std::make_unique<tst_ToolFeature>(&list, BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 10, 10, 2).Shape());
+  base->MarkSolids("material", "steel");
+  ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::move(base)));
+  auto text = [&] {
+    std::string const* t = Model()->NumberOfCells() == 1 ? Model()->GetStringAttribute(Model()->GetCell(1), "material")
+                                                         : nullptr;
+    return t ? *t : std::string("(none)");
+  };
+  ASSERT_EQ(text(), "steel");
+  std::vector<int> faceIds;
+  for (int i = 1; i <= Model()->NumberOfFaces(); ++i) faceIds.push_back(Model()->GetFace(i)->PersistentId());
+  // A block standing on the top face, then a cylinder there.
+  TopoDS_Shape const bosses[] = {
+      BRepPrimAPI_MakeBox(gp_Pnt(1, 1, 2), 2, 2, 1).Shape(),
+      BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(7, 7, 2), gp_Dir(0, 0, 1)), 1.0, 1.0).Shape()};
+  for (TopoDS_Shape const& boss : bosses) {
+    ASSERT_TRUE(list.RegenerateFeatureAndAppend(std::make_unique<tst_ToolFeature>(&list, boss)));
+    EXPECT_EQ(text(), "steel") << list.Count();
+  }
+  int const cellId = Model()->GetCell(1)->PersistentId();
+  EXPECT_TRUE(list.Regenerate());
+  EXPECT_EQ(text(), "steel");
+  EXPECT_EQ(Model()->GetCell(1)->PersistentId(), cellId);
+  for (int id : faceIds) {
+    std::vector<gml_GeometricComponent*> found = Model()->FindByPersistentId(gml_FaceKind, id);
+    ASSERT_EQ(found.size(), 1u) << id;
+    EXPECT_EQ(found[0]->PersistentId(), id);
+  }
 }
 
 TEST_F(PartFeatureTest, FailedBooleanLeavesThePartAsItWas) {

@@ -2,6 +2,7 @@
 // A part feature that unites (or subtracts) a tool body given in code, for
 // the tests of the part-feature base.
 #include <memory>
+#include <string>
 
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRep_Builder.hxx>
@@ -43,11 +44,19 @@ public:
     SetFeatureType(type);
     NameFromDescription(GetDescription());
   }
+  // The text `name` = `value` on each solid of the tool.
+  void MarkSolids(std::string name, std::string value) {
+    markName_ = std::move(name);
+    markValue_ = std::move(value);
+  }
   std::unique_ptr<ftr_Feature> Copy() const override { return std::make_unique<tst_ToolFeature>(*this); }
   bool IsOk() const override { return ok_; }
   bool Regenerate(ftr_FeatureList&) override {
     GetOrAddEvaluatedGeom();
     std::unique_ptr<cax_Body> body(cax_Body_CreateBody(tool_));
+    if (!markName_.empty())
+      for (TopExp_Explorer s(tool_, TopAbs_SOLID); s.More(); s.Next())
+        cax_Entity_SetStringAttribute(body.get(), s.Current(), markName_.c_str(), markValue_.c_str());
     ok_ = subtract_ ? SubtractBody(body.get(), true) : UniteBody(body.get(), true, false);
     return ok_;
   }
@@ -56,6 +65,7 @@ public:
 private:
   TopoDS_Shape tool_;
   bool subtract_;
+  std::string markName_, markValue_;
   bool ok_ = false;
 };
 

@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <gp_Ax2.hxx>
 
+#include <map>
+#include <string>
 #include <tuple>
 #include <typeinfo>
 
 #include "gml_Construct.h"
+#include "gml_LocalBoolean.h"
 #include "gml_Repair.h"
 #include "geu_GeomDescriptor.h"
 #include "tst_Geometry.h"
@@ -124,6 +129,91 @@ TEST(PersistentIdentity, IdsFollowASplitAndAMerge) {
   gml_FaceGI* merged = top->FindFaceUnique(m.get());
   ASSERT_NE(merged, nullptr);
   EXPECT_NEAR(merged->Area(), 2.0, 1e-9);
+}
+
+TopoDS_Shape Block(double x0, double y0, double z0, double x1, double y1, double z1) {
+  return BRepPrimAPI_MakeBox(gp_Pnt(x0, y0, z0), gp_Pnt(x1, y1, z1)).Shape();
+}
+
+std::string CellText(gml_GeometricModel const& m, int cell) {
+  std::string const* text = m.GetStringAttribute(m.GetCell(cell), "material");
+  return text ? *text : "(none)";
+}
+
+// Every face, edge and vertex of `before` is one entity of `after` with
+// its own id.
+void ExpectEarlierIdsKept(gml_GeometricModel const& before, gml_GeometricModel const& after) {
+  for (int kind : {gml_FaceKind, gml_EdgeKind, gml_VertexKind})
+    for (int i = 1; i <= before.NumberOf(kind); ++i) {
+      int const id = before.GetComponent(kind, i)->PersistentId();
+      std::vector<gml_GeometricComponent*> found = after.FindByPersistentId(kind, id);
+      ASSERT_EQ(found.size(), 1u) << "kind " << kind << " id " << id;
+      EXPECT_EQ(found[0]->PersistentId(), id) << "kind " << kind;
+    }
+}
+
+// A cell's text stays on the cell a fuse makes from it, whether the boss
+// joins the body on the face it stands on or through the kernel's
+// whole-body fuse; the cell takes the id the fuse gives it and every other
+// entity keeps its own, boss after boss.
+TEST(PersistentIdentity, CellTextsFollowTheCellABossIsUnitedWith) {
+  struct Road {
+    char const* name;
+    TopoDS_Shape first, second;
+    bool local;
+  };
+  auto cylinder = [](double x, double y) {
+    return BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, y, 2), gp_Dir(0, 0, 1)), 1.0, 1.0).Shape();
+  };
+  Road const roads[] = {
+      {"block standing on the top face", Block(1, 1, 2, 3, 3, 3), Block(6, 6, 2, 8, 8, 4), true},
+      {"block sunk into the top face", Block(1, 1, 1, 3, 3, 3), Block(6, 6, 1, 8, 8, 4), false},
+      {"cylinder standing on the top face", cylinder(2, 2), cylinder(7, 7), false},
+  };
+  for (Road const& road : roads) {
+    SCOPED_TRACE(road.name);
+    gml_GeometricModel base(Block(0, 0, 0, 10, 10, 2));
+    base.SetStringAttribute(base.GetCell(1), "material", "steel");
+    base.SetStringAttribute(base.GetCell(1), "colour", "grey");
+    ASSERT_EQ(gml_LocalBoolean::Unite(road.first, base) != nullptr, road.local);
+    std::unique_ptr<gml_GeometricModel> once = gml_Construct::BooleanCopy(road.first, base, gml_Unite);
+    ASSERT_NE(once, nullptr);
+    ASSERT_EQ(once->NumberOfCells(), 1);
+    EXPECT_EQ(CellText(*once, 1), "steel");
+    std::string const* colour = once->GetStringAttribute(once->GetCell(1), "colour");
+    EXPECT_EQ(colour ? *colour : "(none)", "grey");
+    EXPECT_EQ(once->GetCell(1)->PersistentId(), 2);
+    ExpectEarlierIdsKept(base, *once);
+
+    ASSERT_EQ(gml_LocalBoolean::Unite(road.second, *once) != nullptr, road.local);
+    std::unique_ptr<gml_GeometricModel> twice = gml_Construct::BooleanCopy(road.second, *once, gml_Unite);
+    ASSERT_NE(twice, nullptr);
+    ASSERT_EQ(twice->NumberOfCells(), 1);
+    EXPECT_EQ(CellText(*twice, 1), "steel");
+    EXPECT_EQ(twice->GetCell(1)->PersistentId(), 3);
+    ExpectEarlierIdsKept(*once, *twice);
+  }
+}
+
+// Cells a bridge fuses into one take the texts of the largest earlier id,
+// as merged faces do; a cell the tool leaves alone keeps its id and text.
+TEST(PersistentIdentity, CellsFusedIntoOneTakeTheTextsOfTheLastCell) {
+  gml_GeometricModel base(
+      tst_Compound({Block(0, 0, 0, 4, 4, 2), Block(6, 0, 0, 10, 4, 2), Block(0, 6, 0, 4, 10, 2)}));
+  ASSERT_EQ(base.NumberOfCells(), 3);
+  char const* const texts[] = {"steel", "brass", "copper"};
+  for (int c = 1; c <= 3; ++c) base.SetStringAttribute(base.GetCell(c), "material", texts[c - 1]);
+  std::unique_ptr<gml_GeometricModel> bridged =
+      gml_Construct::BooleanCopy(Block(3, 1, 1, 7, 3, 3), base, gml_Unite);
+  ASSERT_NE(bridged, nullptr);
+  ASSERT_EQ(bridged->NumberOfCells(), 2);
+  std::map<std::string, int> idOf;
+  for (int c = 1; c <= 2; ++c) idOf[CellText(*bridged, c)] = bridged->GetCell(c)->PersistentId();
+  ASSERT_EQ(idOf.size(), 2u);
+  ASSERT_EQ(idOf.count("copper"), 1u);
+  EXPECT_EQ(idOf["copper"], base.GetCell(3)->PersistentId());
+  ASSERT_EQ(idOf.count("brass"), 1u);
+  EXPECT_GT(idOf["brass"], 3);
 }
 
 // Ids a body brings along (an assembly Boolean's), however far apart, are
