@@ -252,6 +252,25 @@ utl_GuardedChild::Exchange utl_GuardedChild::Talk(std::string const& request, do
   return x;
 }
 
+bool utl_GuardedChild::Send(std::string const& bytes, double seconds) {
+  ForgetIfInherited();
+  if (pid_ <= 0 || request_ < 0) return false;
+  auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+  for (std::size_t sent = 0; sent < bytes.size();) {
+    ssize_t w = ::send(request_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+    if (w > 0) {
+      sent += std::size_t(w);
+      continue;
+    }
+    if (w < 0 && errno != EAGAIN && errno != EINTR) return false;
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return false;
+    pollfd watch{request_, POLLOUT, 0};
+    if (::poll(&watch, 1, int(left)) < 0 && errno != EINTR) return false;
+  }
+  return true;
+}
+
 bool utl_GuardedChild::Stop(bool kill, int* status) {
   ForgetIfInherited();
   pid_t pid = pid_;

@@ -68,6 +68,10 @@ public:
                 std::function<bool(std::string const&)> const& answered = nullptr, std::size_t saidLimit = 1 << 16,
                 std::function<bool()> const& abandon = nullptr);
 
+  // Sends `bytes` (spawned programs only) without reading what comes
+  // back, for at most `seconds`. False when they could not all be sent.
+  bool Send(std::string const& bytes, double seconds);
+
   // Ends the child (killed when `kill`, else it ends by itself, as a
   // program does on its closed input) and reaps it. False when there was
   // none to reap; `status` gets its wait status otherwise.

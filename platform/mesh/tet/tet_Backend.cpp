@@ -46,7 +46,12 @@ double const kCancelSeconds = 10.0;
 // starts its own.
 class Worker {
 public:
-  ~Worker() { child_.Stop(false); }
+  // One still owing a cancel's answer may be loading its libraries: it is
+  // not waited for.
+  ~Worker() { child_.Stop(owing_); }
+
+  // Whether a cancel was sent whose answer is not read yet.
+  bool Owing() const { return owing_; }
 
   // One fill: the request out, the reply back, both framed by their
   // length. False with the reason in `log` when the worker could not be
@@ -55,7 +60,13 @@ public:
   bool Run(std::string const& module, std::string const& request, double seconds, std::string& reply,
            std::string& log, std::atomic<bool> const* abandon) {
     auto abandoned = [abandon] { return abandon->load(); };
+    std::function<bool()> const stop = abandon ? std::function<bool()>(abandoned) : nullptr;
     if (abandon && abandoned()) {
+      log += kAbandoned;
+      return false;
+    }
+    // The answer to the last fill's cancel comes ahead of this fill's.
+    if (owing_ && !Settle(stop)) {
       log += kAbandoned;
       return false;
     }
@@ -70,8 +81,7 @@ public:
       std::memcpy(&want, got.data(), sizeof want);
       return got.size() - sizeof want >= want;
     };
-    utl_GuardedChild::Exchange x =
-        child_.Talk(frame, seconds, whole, kSaidLimit, abandon ? std::function<bool()>(abandoned) : nullptr);
+    utl_GuardedChild::Exchange x = child_.Talk(frame, seconds, whole, kSaidLimit, stop);
     // What the worker wrote on its streams before it answered or ended.
     if (!x.said.empty()) log += x.said + (x.said.back() == '\n' ? "" : "\n");
     if (x.ending == utl_GuardedChild::ABANDONED) {
@@ -109,31 +119,54 @@ public:
   }
 
 private:
-  // Stops the fill under way and reads the worker's answer to the cancel
-  // (see tet_Wire::kCancel) after what is left of the fill's reply, so the
-  // worker serves the next fill as it is (starting one costs far more
-  // than a small fill). False when it did not answer in time.
+  // Whether the frames of `begun` then `got`, skipped as they come whole
+  // from `at` on, reach the empty one that answers a cancel (see
+  // tet_Wire::kCancel).
+  static bool Answered(std::string const& begun, std::string const& got, std::size_t& at) {
+    std::size_t const total = begun.size() + got.size();
+    auto byte = [&](std::size_t i) { return i < begun.size() ? begun[i] : got[i - begun.size()]; };
+    while (at + sizeof(std::uint64_t) <= total) {
+      char head[sizeof(std::uint64_t)];
+      for (std::size_t i = 0; i < sizeof head; ++i) head[i] = byte(at + i);
+      std::uint64_t length;
+      std::memcpy(&length, head, sizeof length);
+      if (length == 0) return true;
+      if (length > total - at - sizeof length) return false;
+      at += sizeof length + length;
+    }
+    return false;
+  }
+
+  // Stops the fill under way without waiting for the worker's answer: one
+  // still loading its libraries reads the cancel once loaded, and the next
+  // fill on it reads the answer first (Settle), after what is left of this
+  // fill's reply. The worker serves the next fill as it is: ending and
+  // starting one costs a whole load, the wait at most what is left of it.
+  // False when the worker cannot take the cancel.
   bool Cancel(std::string const& begun) {
-    std::string const word(reinterpret_cast<char const*>(&tet_Wire::kCancel), sizeof tet_Wire::kCancel);
-    // Frames are skipped as they come whole, over what was read before the
-    // cancel and after it, until the empty one.
     std::size_t at = 0;
-    auto acknowledged = [&](std::string const& got) {
-      std::size_t const total = begun.size() + got.size();
-      auto byte = [&](std::size_t i) { return i < begun.size() ? begun[i] : got[i - begun.size()]; };
-      while (at + sizeof(std::uint64_t) <= total) {
-        char head[sizeof(std::uint64_t)];
-        for (std::size_t i = 0; i < sizeof head; ++i) head[i] = byte(at + i);
-        std::uint64_t length;
-        std::memcpy(&length, head, sizeof length);
-        if (length == 0) return true;
-        if (length > total - at - sizeof length) return false;
-        at += sizeof length + length;
-      }
+    if (Answered(begun, "", at)) return false;  // an empty frame before the cancel: broken
+    std::string const word(reinterpret_cast<char const*>(&tet_Wire::kCancel), sizeof tet_Wire::kCancel);
+    begun_ = begun;
+    owing_ = child_.Send(word, kCancelSeconds);
+    return owing_;
+  }
+
+  // Reads the answer to the cancel owed. False when `stop` came to hold
+  // first (the answer is still owed); a worker that does not answer in
+  // time is stopped.
+  bool Settle(std::function<bool()> const& stop) {
+    std::size_t at = 0;
+    auto answered = [&](std::string const& got) { return Answered(begun_, got, at); };
+    utl_GuardedChild::Exchange x = child_.Talk("", kCancelSeconds, answered, 0, stop);
+    if (x.ending == utl_GuardedChild::ABANDONED) {
+      begun_ += x.reply;
       return false;
-    };
-    if (acknowledged("")) return false;  // an empty frame before the cancel: broken
-    return child_.Talk(word, kCancelSeconds, acknowledged, 0).ending == utl_GuardedChild::ANSWERED;
+    }
+    if (x.ending != utl_GuardedChild::ANSWERED) child_.Stop(true);
+    owing_ = false;
+    begun_.clear();
+    return true;
   }
 
   bool Start(std::string const& module, std::string& log) {
@@ -148,6 +181,8 @@ private:
   }
 
   utl_GuardedChild child_;
+  bool owing_ = false;
+  std::string begun_;  // of the cancelled fill's reply, read before its cancel
 };
 
 std::atomic<double> peakMegabytes{0.0};
@@ -179,8 +214,12 @@ public:
         throw;
       }
     }
-    std::unique_ptr<Worker> worker = std::move(idle.back());
-    idle.pop_back();
+    // The last freed that owes no cancel's answer (one that does may still
+    // be loading), else the last freed.
+    auto ready = std::find_if(idle.rbegin(), idle.rend(), [](std::unique_ptr<Worker> const& w) { return !w->Owing(); });
+    auto at = ready == idle.rend() ? idle.end() - 1 : std::next(ready).base();
+    std::unique_ptr<Worker> worker = std::move(*at);
+    idle.erase(at);
     return worker;
   }
   int Spare(int most) {

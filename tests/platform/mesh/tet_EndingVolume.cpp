@@ -3,14 +3,22 @@
 // returns, 5 writes on the standard streams and fails, 6 writes on them
 // and returns a fill of one tetrahedron over the first four nodes, 7
 // returns that fill at once with the worker's process id in the log.
+// Built with TET_SLOW_START, its worker takes kStartSeconds to start.
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#ifdef TET_SLOW_START
+double const kStartSeconds = 4.0;
+extern "C" void trevlin_tet_start() { std::this_thread::sleep_for(std::chrono::duration<double>(kStartSeconds)); }
+#endif
 
 extern "C" bool trevlin_tet_volume(std::vector<double> const& xyz, std::vector<std::array<int, 3>> const&,
                                    std::vector<std::array<int, 3>> const&, bool,

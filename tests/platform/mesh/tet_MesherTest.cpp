@@ -611,6 +611,45 @@ TEST(TetBackend, AFillAbandonedAsItsReplyComesLeavesTheWorkerInStep) {
   RecordProperty("filled", filled);
 }
 
+// A fill abandoned while its worker still loads its libraries returns at
+// once, and the next fill, of another module, does not wait for that load
+// (on one thread: one fill at a time). The loading worker is kept: the
+// next fill of its module takes it once loaded and gets its own reply.
+TEST(TetBackend, AFillAbandonedWhileItsWorkerLoadsHoldsNoOtherFill) {
+  Boundary b = tst_CubeBoundary(1);
+  tst_ThreadsFor t(1);
+  ASSERT_NE(WorkerOf(b), 0);  // the other module's worker, loaded
+  std::string const slow = "libtrevlin_tet_slow_start.so";
+  double const load = 4.0;  // the slow module's start, in seconds
+  auto const start = std::chrono::steady_clock::now();
+  auto since = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+  tet_StartWorkers(slow.c_str(), 1);
+  std::set<long> const started = WorkersOf(slow);
+  ASSERT_EQ(started.size(), 1u);
+  std::atomic<bool> abandon{false};
+  std::thread later([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    abandon = true;
+  });
+  std::vector<double> nodes;
+  std::vector<std::array<int, 4>> tets;
+  std::string log;
+  EXPECT_FALSE(tet_RunBackend(slow.c_str(), b.xyz, b.tris, {}, true, 4, 60.0, nodes, tets, log, &abandon));
+  later.join();
+  EXPECT_NE(log.find("the fill was no longer needed and was stopped"), std::string::npos) << log;
+  EXPECT_LT(since(), load / 2);
+  long const other = WorkerOf(b);
+  EXPECT_NE(other, 0);
+  EXPECT_LT(since(), load / 2);
+  log.clear();
+  ASSERT_TRUE(tet_RunBackend(slow.c_str(), b.xyz, b.tris, {}, true, 7, 60.0, nodes, tets, log)) << log;
+  EXPECT_GE(since(), load);
+  EXPECT_EQ(nodes, b.xyz);
+  EXPECT_EQ(tets.size(), 1u);
+  EXPECT_NE(log.find("worker " + std::to_string(*started.begin()) + "\n"), std::string::npos) << log;
+  EXPECT_EQ(WorkersOf(slow), started);
+}
+
 // Fills run at once, of one module or of several, on as many workers as
 // the library's threads: with two, a fill finishes while another still
 // hangs; with one, it waits until the hanging one is stopped. Each ends as
