@@ -31,7 +31,10 @@ double Turn(gml_CoedgeGI const* c) {
   if (!prev || c->Edge()->IsDegenerate() || prev->Edge()->IsDegenerate()) return 0.0;
   gsl_Vector tin = CoedgeTangent(prev, false);
   gsl_Vector tout = CoedgeTangent(c, true);
-  gsl_Vector n = c->Face()->NormalAtPoint(c->StartVertex()->Point());
+  // The normal through the coedge's curve on the face: no search of the
+  // surface for the vertex's parameters.
+  gml_Range const r = c->Edge()->ParamRange();
+  gsl_Vector n = gml_FaceNormalOnEdge(c->Face(), c->Edge(), c->Sense() ? r.low : r.high);
   return std::atan2(n.Dot(tin.Cross(tout)), tin.Dot(tout));
 }
 
