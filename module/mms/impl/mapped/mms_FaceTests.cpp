@@ -51,14 +51,57 @@ double LoopSense(gml_LoopGI const* loop) {
   return SenseOfTurns(loop, sum);
 }
 
-// The loop's sense and angles from one turn a vertex.
+// A coedge's tangents at its start and end, read once for both turns they
+// take part in.
+struct EndTangents {
+  bool degenerate = true;
+  gsl_Vector start, end;
+};
+
+EndTangents EndsOf(gml_CoedgeGI const* c) {
+  EndTangents t;
+  gml_EdgeGI const* e = c->Edge();
+  t.degenerate = e->IsDegenerate();
+  if (t.degenerate) return t;
+  gml_Range const r = e->ParamRange();
+  t.start = e->TangentAt(c->Sense() ? r.low : r.high);
+  t.end = e->TangentAt(c->Sense() ? r.high : r.low);
+  if (!c->Sense()) {
+    t.start = -t.start;
+    t.end = -t.end;
+  }
+  return t;
+}
+
+// The loop's sense and angles from one turn a vertex (as Turn gives them),
+// each coedge's tangents and a plane's normal read once.
 std::vector<double> LoopAngles(gml_LoopGI const* loop) {
+  auto const& cs = loop->Coedges();
+  std::size_t const n = cs.size();
+  std::vector<EndTangents> ends(n);
+  for (std::size_t i = 0; i < n; ++i) ends[i] = EndsOf(cs[i]);
+  gml_FaceGI const* const face = loop->Face();
+  bool const planar = n > 0 && face && face->IsPlanar();
+  gsl_Vector const plane = planar ? face->NormalAtPoint(cs.front()->StartVertex()->Point()) : gsl_Vector();
   std::vector<double> out;
-  out.reserve(loop->Coedges().size());
+  out.reserve(n);
   double sum = 0.0;
-  for (gml_CoedgeGI const* c : loop->Coedges()) {
-    out.push_back(Turn(c));
-    sum += out.back();
+  for (std::size_t i = 0; i < n; ++i) {
+    gml_CoedgeGI const* c = cs[i];
+    gml_CoedgeGI const* prev = c->Previous();
+    std::size_t const p = i == 0 ? n - 1 : i - 1;
+    double turn = 0.0;
+    if (prev != cs[p]) {
+      turn = Turn(c);
+    } else if (prev && !ends[i].degenerate && !ends[p].degenerate) {
+      gsl_Vector const& tin = ends[p].end;
+      gsl_Vector const& tout = ends[i].start;
+      gsl_Vector const nrm =
+          planar && c->Face() == face ? plane : c->Face()->NormalAtPoint(c->StartVertex()->Point());
+      turn = std::atan2(nrm.Dot(tin.Cross(tout)), tin.Dot(tout));
+    }
+    out.push_back(turn);
+    sum += turn;
   }
   double const sense = SenseOfTurns(loop, sum);
   for (double& a : out) a = kPi - sense * a;
