@@ -155,15 +155,15 @@ void dns_EdgeDensity::ResetUserDataFromCache() {
 void dns_EdgeDensity::Place(std::vector<double> const& fractions) {
   numElem_ = std::max(1, int(fractions.size()) - 1);
   params_.assign(std::size_t(numElem_) + 1, 0.0);
-  gml_Range r = edge_->ParamRange();
   gml_EdgeArcLengths const along(*edge_);
+  double const low = along.Low(), high = along.High();
   double length = along.Length();
   bool fromStart = first_ == edge_->StartVertex();
   for (int i = 0; i <= numElem_; ++i) {
     double f = i < int(fractions.size()) ? fractions[std::size_t(i)] : 1.0;
     if (!fromStart) f = 1.0 - f;
-    double t = i == 0 ? (fromStart ? r.low : r.high)
-               : i == numElem_ ? (fromStart ? r.high : r.low)
+    double t = i == 0 ? (fromStart ? low : high)
+               : i == numElem_ ? (fromStart ? high : low)
                                : along.ParamAt(f * length);
     params_[std::size_t(i)] = t;
   }

@@ -16,6 +16,9 @@ public:
 
   // 0 for a degenerate edge.
   double Length() const { return length_; }
+  // The edge's parameter range (gml_EdgeGI::ParamRange), read with the curve.
+  double Low() const { return low_; }
+  double High() const { return high_; }
   // The parameter at arc length s from the start; the start's at s <= 0,
   // the end's at the length or beyond.
   double ParamAt(double s) const;
