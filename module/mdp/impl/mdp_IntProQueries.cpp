@@ -96,12 +96,14 @@ std::vector<mdp_CoedgeList> mdp_IntPro::GetCombinedLineSides(mdp_Cell const* cel
 mdp_Face const* mdp_IntPro::FaceAcross(mdp_Coedge const* c, mdp_Cell const* cell) {
   if (!cell) return nullptr;
   mdp_Face const* own = c->Face();
-  mdp_Face const* across = nullptr;
-  mdp_ForEachInRing(c, [&](mdp_Coedge const* p) {
+  // The ring's first such face: the walk stops there.
+  mdp_Coedge const* p = c;
+  do {
     mdp_Face const* f = p->Face();
-    if (!across && f && f != own && Contains(cell->Faces(), f)) across = f;
-  });
-  return across;
+    if (f && f != own && Contains(cell->Faces(), f)) return f;
+    p = p->Partner();
+  } while (p && p != c);
+  return nullptr;
 }
 
 // --- Faces ---
