@@ -648,14 +648,15 @@ double dns_DefaultSeedSize(gml_GeometricModel const& model) {
   double const whole = std::pow(model.BBox().Size(), 2);
   double smallest = 0.0, largest = 0.0;
   int n = 0;
-  // A coedge's box is its edge's: each edge's is measured once.
+  // A coedge's box is its edge's: each edge's is measured once, and kept
+  // by the model for the next run.
   std::vector<double> ofEdge(std::size_t(std::max(0, model.NumberOfEdges())) + 1, -1.0);
   auto squared = [&](gml_CoedgeGI const* c) {
     gml_EdgeGI const* e = c->Edge();
     if (!e || e->Model() != &model || e->GetGCIndex() < 1 || std::size_t(e->GetGCIndex()) >= ofEdge.size())
       return std::pow(c->BBox().Size(), 2);
     double& g = ofEdge[std::size_t(e->GetGCIndex())];
-    if (g < 0.0) g = std::pow(c->BBox().Size(), 2);
+    if (g < 0.0) g = std::pow(model.IndexedBox(gml_EdgeKind, e->GetGCIndex()).Size(), 2);
     return g;
   };
   for (int i = 1; i <= model.NumberOfCoedges(); ++i) {

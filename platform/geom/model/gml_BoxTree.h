@@ -21,6 +21,8 @@ public:
   // Items whose box, enlarged by `tolerance`, meets box `b`, in increasing order.
   void QueryBox(Box const& b, double tolerance, std::vector<int>& items) const;
   int Size() const { return int(boxes_.size()); }
+  // The box item `item` was built with.
+  Box const& ItemBox(int item) const { return boxes_[std::size_t(item)]; }
   bool IsBuilt() const { return built_; }
 
 private:

@@ -1491,6 +1491,13 @@ void gml_GeometricModel::BuildIndex(int kind) const {
   tree.Build(boxes);
 }
 
+gsl_BBox gml_GeometricModel::IndexedBox(int kind, int index) const {
+  if (kind < gml_CellKind || kind > gml_VertexKind || index < 1 || index > NumberOf(kind)) return gsl_BBox();
+  BuildIndex(kind);
+  gml_BoxTree::Box const& b = index_[kind].ItemBox(index - 1);
+  return gsl_BBox(gsl_Point(b.lo[0], b.lo[1], b.lo[2]), gsl_Point(b.hi[0], b.hi[1], b.hi[2]));
+}
+
 double gml_GeometricModel::DistanceTo(gml_GeometricComponent const* gc, gsl_Point const& p, double tol) const {
   double none = std::numeric_limits<double>::infinity();
   switch (gc->Kind()) {

@@ -150,6 +150,9 @@ public:
   gml_GeometricComponent* FindAt(int kind, gsl_Point const& p, double tolerance = -1.0) const;
   // Every such component, in index order.
   std::vector<gml_GeometricComponent*> FindAllAt(int kind, gsl_Point const& p, double tolerance = -1.0) const;
+  // The box of a cell, face, edge or vertex (its BBox), measured once for
+  // the kind's search index and read from it afterwards.
+  gsl_BBox IndexedBox(int kind, int index) const;
 
   // Persistent ids (cells, faces, edges, vertices).
   gml_PersistentIds const& PersistentIds() const { return ids_; }

@@ -186,6 +186,29 @@ TEST_P(FindAtEveryEntity, FindsEachEntityByAPointOnIt) {
     EXPECT_EQ(m->FindAt(gml_VertexKind, m->GetVertex(i)->Point()), m->GetVertex(i)) << "vertex " << i;
 }
 
+// The box kept with a kind's search index is the component's own, whether
+// the index was built by a search first or by the box's reading; out of
+// range there is none.
+TEST_P(FindAtEveryEntity, IndexedBoxesAreTheComponentsOwn) {
+  auto m = tst_Model(GetParam());
+  m->FindAt(gml_FaceKind, m->GetFace(1)->InteriorPoint());
+  for (int kind : {gml_CellKind, gml_FaceKind, gml_EdgeKind, gml_VertexKind}) {
+    for (int i = 1; i <= m->NumberOf(kind); ++i) {
+      gsl_BBox const own = m->GetComponent(kind, i)->BBox();
+      gsl_BBox const kept = m->IndexedBox(kind, i);
+      EXPECT_EQ(kept.Low().x(), own.Low().x()) << "kind " << kind << " index " << i;
+      EXPECT_EQ(kept.Low().y(), own.Low().y()) << "kind " << kind << " index " << i;
+      EXPECT_EQ(kept.Low().z(), own.Low().z()) << "kind " << kind << " index " << i;
+      EXPECT_EQ(kept.High().x(), own.High().x()) << "kind " << kind << " index " << i;
+      EXPECT_EQ(kept.High().y(), own.High().y()) << "kind " << kind << " index " << i;
+      EXPECT_EQ(kept.High().z(), own.High().z()) << "kind " << kind << " index " << i;
+    }
+    EXPECT_TRUE(m->IndexedBox(kind, 0).IsEmpty());
+    EXPECT_TRUE(m->IndexedBox(kind, m->NumberOf(kind) + 1).IsEmpty());
+  }
+  EXPECT_TRUE(m->IndexedBox(gml_CoedgeKind, 1).IsEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Fixtures, FindAtEveryEntity,
                          ::testing::Values(tst_Box, tst_Cylinder, tst_BoxWithHole, tst_LBracket, tst_TwoCellBlock),
                          [](auto const& info) { return tst_BodyName(info.param); });
