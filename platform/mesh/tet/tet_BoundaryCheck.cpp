@@ -50,7 +50,7 @@ bool TrianglesCut(std::vector<double> const& xyz, std::array<int, 3> const& s, s
 }  // namespace
 
 tet_BoundaryFaults tet_CheckBoundary(std::vector<double> const& xyz, std::vector<std::array<int, 3>> const& triangles,
-                                     std::vector<char> const& inside) {
+                                     std::vector<char> const& inside, std::size_t known) {
   tet_BoundaryFaults out;
   std::size_t count = triangles.size();
   std::vector<char> bad(count, 0);
@@ -126,11 +126,16 @@ tet_BoundaryFaults tet_CheckBoundary(std::vector<double> const& xyz, std::vector
     std::size_t entries = 0;
     for (auto const& cell : grid) entries += cell.second.size();
     int const threads = utl_ThreadsFor(entries);
-    int const runs = int(std::min<std::size_t>(count, std::size_t(threads > 1 ? 2 * threads : 1)));
+    // Each pair is tested from its triangle at or above `known`: from the
+    // higher of two such, from the one above where the other is below.
+    known = std::min(known, count);
+    std::size_t const tested = count - known;
+    int const runs = int(std::min<std::size_t>(tested, std::size_t(threads > 1 ? 2 * threads : 1)));
     std::vector<std::vector<std::pair<int, int>>> cuts(static_cast<std::size_t>(runs));
     utl_ParallelFor(runs, threads, [&](int r) {
       std::vector<int> seen(count, -1);
-      for (std::size_t i = count * std::size_t(r) / std::size_t(runs), end = count * std::size_t(r + 1) / std::size_t(runs);
+      for (std::size_t i = known + tested * std::size_t(r) / std::size_t(runs),
+                       end = known + tested * std::size_t(r + 1) / std::size_t(runs);
            i < end; ++i) {
         std::array<long long, 6> const& b = boxes[i];
         for (long long x = b[0]; x <= b[3]; ++x)
@@ -139,9 +144,12 @@ tet_BoundaryFaults tet_CheckBoundary(std::vector<double> const& xyz, std::vector
               auto it = grid.find(cellKey(x, y, z));
               if (it == grid.end()) continue;
               for (int j : it->second) {
-                if (std::size_t(j) <= i || seen[std::size_t(j)] == int(i)) continue;
+                if (std::size_t(j) == i || (std::size_t(j) >= known && std::size_t(j) < i) ||
+                    seen[std::size_t(j)] == int(i))
+                  continue;
                 seen[std::size_t(j)] = int(i);
-                if (TrianglesCut(xyz, triangles[i], triangles[std::size_t(j)])) cuts[std::size_t(r)].push_back({int(i), j});
+                if (TrianglesCut(xyz, triangles[i], triangles[std::size_t(j)]))
+                  cuts[std::size_t(r)].push_back({std::min(int(i), j), std::max(int(i), j)});
               }
             }
       }

@@ -10,6 +10,7 @@
 // flatness, and their sides are not counted against the closed shell's.
 // Each list ascending, without repeats.
 #include <array>
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -18,8 +19,11 @@ struct tet_BoundaryFaults {
   std::vector<int> nodes;
 };
 
+// Triangles below `known` are known to cut none of each other (a checked
+// boundary's, with new ones after them): only pairs with one at or above
+// it are tested for cuts.
 tet_BoundaryFaults tet_CheckBoundary(std::vector<double> const& xyz, std::vector<std::array<int, 3>> const& triangles,
-                                     std::vector<char> const& inside = {});
+                                     std::vector<char> const& inside = {}, std::size_t known = 0);
 
 // The key of the side between nodes a and b, whichever comes first.
 inline unsigned long long tet_SideKey(int a, int b) {

@@ -823,6 +823,9 @@ bool tet_SlabSplit::Cut(int k) {
   slabs_.resize(std::size_t(k));
   std::vector<std::vector<std::array<int, 3>>> tris(static_cast<std::size_t>(k));
   for (std::size_t t = 0; t < tris_.size(); ++t) tris[std::size_t(triSlab[t])].push_back(tris_[t]);
+  // Each slab's own boundary triangles come first, its sections' after.
+  std::vector<std::size_t> owned(static_cast<std::size_t>(k));
+  for (int s = 0; s < k; ++s) owned[std::size_t(s)] = tris[std::size_t(s)].size();
   utl_ParallelFor(k, mem_FailAfterArmed() ? 1 : std::max(1, std::min(k, utl_Threads())), [&](int s) {
     auto& own = tris[std::size_t(s)];
     if (s > 0)
@@ -855,13 +858,14 @@ bool tet_SlabSplit::Cut(int k) {
     for (auto const& t : own) slab.tris.push_back({local[t[0]], local[t[1]], local[t[2]]});
   });
   slabbing.End();
-  // The slabs' boundaries are checked at once; the first faulty one is
-  // named.
+  // The slabs' boundaries are checked at once, the boundary's own
+  // triangles (which cut none of each other) against the sections' alone;
+  // the first faulty one is named.
   utl_TraceSpan checking("tet slab check");
   std::vector<char> faulty(std::size_t(k), 0);
   utl_ParallelFor(k, mem_FailAfterArmed() ? 1 : std::max(1, std::min(k, utl_Threads())), [&](int s) {
     Slab const& slab = slabs_[std::size_t(s)];
-    faulty[std::size_t(s)] = tet_HasFreeSide(slab.tris) || !tet_CheckBoundary(slab.xyz, slab.tris).triangles.empty();
+    faulty[std::size_t(s)] = tet_HasFreeSide(slab.tris) || !tet_CheckBoundary(slab.xyz, slab.tris, {}, owned[std::size_t(s)]).triangles.empty();
   });
   for (int s = 0; s < k; ++s)
     if (faulty[std::size_t(s)]) {

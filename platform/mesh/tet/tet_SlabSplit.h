@@ -42,7 +42,8 @@ public:
   // The estimated tetrahedra above which a boundary is cut.
   static double const kBound;
 
-  // Cuts the closed boundary (one piece, either turn) where it estimates
+  // Cuts the closed boundary (one piece, either turn, no triangle cutting
+  // another: one tet_CheckBoundary passes) where it estimates
   // more than `bound` tetrahedra and a cut can be made, in `most` slabs at
   // most (never more than 16).
   tet_SlabSplit(std::vector<double> const& xyz, std::vector<std::array<int, 3>> const& triangles,

@@ -321,6 +321,38 @@ TEST(TetMeshers, CrossingBoundariesFailAlikeOnAnyThreadCount) {
   }
 }
 
+// Triangles known to cut none of each other (those first) are tested
+// against the later ones alone: a cube crossing a known pair of crossing
+// cubes but one of them is named with exactly the triangles it cuts and
+// those of the cube it crosses that cut it (as the check of those two
+// cubes alone names them), on every count from 1 to 8.
+TEST(TetMeshers, KnownTrianglesAreCheckedAgainstTheLaterOnesAlone) {
+  Boundary a = tst_CubeBoundary(40);
+  Boundary const c = tst_CubeBoundary(40, 1.0, {0.37, 0.21, 0.13}), d = tst_CubeBoundary(40, 1.0, {-0.687, 0.317, 0.291});
+  auto append = [](Boundary& to, Boundary const& from) {
+    int const shift = int(to.xyz.size() / 3);
+    to.xyz.insert(to.xyz.end(), from.xyz.begin(), from.xyz.end());
+    for (auto t : from.tris) to.tris.push_back({t[0] + shift, t[1] + shift, t[2] + shift});
+  };
+  // The faults of a and d alone, numbered as they are after c.
+  Boundary ad = a;
+  append(ad, d);
+  std::vector<int> expected;
+  for (int t : tet_CheckBoundary(ad.xyz, ad.tris).triangles)
+    expected.push_back(t < int(a.tris.size()) ? t : t + int(c.tris.size()));
+  ASSERT_FALSE(expected.empty());
+  ASSERT_GE(expected.back(), int(a.tris.size() + c.tris.size()));
+  append(a, c);
+  std::size_t const known = a.tris.size();
+  ASSERT_FALSE(tet_CheckBoundary(a.xyz, a.tris).triangles.empty());
+  append(a, d);
+  for (int threads = 1; threads <= 8; ++threads) {
+    SCOPED_TRACE(threads);
+    tst_ThreadsFor use(threads);
+    EXPECT_EQ(tet_CheckBoundary(a.xyz, a.tris, {}, known).triangles, expected);
+  }
+}
+
 // Faces inside the volume (marked triangles) are checked for cuts as the
 // shell is: a face across the middle of a cube, on the shell's nodes, is
 // filled (by Gmsh: Netgen takes closed shells only); one that pokes through a wall, or two that cut
