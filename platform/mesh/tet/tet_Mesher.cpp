@@ -364,20 +364,43 @@ bool FaceMap(std::vector<double> const& xyz, std::vector<std::array<int, 3>> con
     index.emplace(KeyOf(t[0], t[1], t[2]), int(i));
   }
   int const boundaryNodes = int(xyz.size() / 3), count = int(nodes.size() / 3);
-  for (std::size_t e = 0; e < tets.size(); ++e) {
-    auto const& t = tets[e];
-    for (int n : t)
-      if (n < 0 || n >= count) return false;
-    for (int f = 0; f < 4; ++f) {
-      int a = t[std::size_t(tet_Mesher::kFaceNodes[f][0])], b = t[std::size_t(tet_Mesher::kFaceNodes[f][1])],
-          c = t[std::size_t(tet_Mesher::kFaceNodes[f][2])];
-      if (a >= boundaryNodes || b >= boundaryNodes || c >= boundaryNodes) continue;
-      auto it = index.find(KeyOf(a, b, c));
-      if (it == index.end() || mapTet[std::size_t(it->second)] >= 0) continue;
-      mapTet[std::size_t(it->second)] = int(e);
-      mapFace[std::size_t(it->second)] = static_cast<signed char>(f + 1);
+  // The tetrahedra are searched in runs at once, each run listing its
+  // faces on the boundary in order; each triangle then takes the first
+  // tetrahedron found, as one pass in order would.
+  struct Hit {
+    int triangle, tet;
+    signed char face;
+  };
+  int const threads = utl_ThreadsFor(tets.size());
+  int const runs = int(std::min<std::size_t>(tets.size(), std::size_t(threads > 1 ? 2 * threads : 1)));
+  std::vector<std::vector<Hit>> hits(static_cast<std::size_t>(runs));
+  std::vector<char> fits(static_cast<std::size_t>(runs), 1);
+  utl_ParallelFor(runs, threads, [&](int r) {
+    for (std::size_t e = tets.size() * std::size_t(r) / std::size_t(runs),
+                     end = tets.size() * std::size_t(r + 1) / std::size_t(runs);
+         e < end; ++e) {
+      auto const& t = tets[e];
+      for (int n : t)
+        if (n < 0 || n >= count) {
+          fits[std::size_t(r)] = 0;
+          return;
+        }
+      for (int f = 0; f < 4; ++f) {
+        int a = t[std::size_t(tet_Mesher::kFaceNodes[f][0])], b = t[std::size_t(tet_Mesher::kFaceNodes[f][1])],
+            c = t[std::size_t(tet_Mesher::kFaceNodes[f][2])];
+        if (a >= boundaryNodes || b >= boundaryNodes || c >= boundaryNodes) continue;
+        auto it = index.find(KeyOf(a, b, c));
+        if (it != index.end()) hits[std::size_t(r)].push_back({it->second, int(e), static_cast<signed char>(f + 1)});
+      }
     }
-  }
+  });
+  if (std::find(fits.begin(), fits.end(), 0) != fits.end()) return false;
+  for (auto const& run : hits)
+    for (Hit const& h : run) {
+      if (mapTet[std::size_t(h.triangle)] >= 0) continue;
+      mapTet[std::size_t(h.triangle)] = h.tet;
+      mapFace[std::size_t(h.triangle)] = h.face;
+    }
   for (int t : mapTet)
     if (t < 0) return false;
   return true;
