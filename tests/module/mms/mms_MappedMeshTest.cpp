@@ -2,6 +2,7 @@
 // splits, and the rectangle region on plane, seamed, ring and curved faces.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <ostream>
@@ -563,6 +564,44 @@ TEST(FaceTests, MappabilityAndCorners) {
   auto l = tst_Model(tst_LBracket);
   gml_FaceGI* profile = tst_FaceNear(*l, gsl_Point(1.0, 1.0, 2.0));
   EXPECT_TRUE(mms_GetFourFaceSides(profile).empty());
+}
+
+// The corners of a strongly bent, skewed Bezier patch taken whole: each
+// corner's angle is the one between the surface's parameter directions
+// there, and the normal turns from corner to corner; a cylinder's side face
+// runs round its seam with four right corners.
+TEST(FaceTests, CornerAnglesOfCurvedFaces) {
+  TColgp_Array2OfPnt poles(1, 3, 1, 3);
+  double const z[3][3] = {{0.0, 1.5, 0.2}, {1.0, 3.0, -1.0}, {2.5, 0.5, 0.0}};
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) poles(i, j) = gp_Pnt(2.0 * (i - 1) + 0.8 * (j - 1), 1.5 * (j - 1), z[i - 1][j - 1]);
+  Handle(Geom_BezierSurface) patch = new Geom_BezierSurface(poles);
+  gml_GeometricModel bezier(BRepBuilderAPI_MakeFace(patch, 1e-7).Face());
+  gml_FaceGI* face = bezier.GetFace(1);
+  ASSERT_EQ(face->Loops().size(), 1u);
+  std::vector<double> expected;
+  for (int corner = 0; corner < 4; ++corner) {
+    double const u = corner == 1 || corner == 2 ? 1.0 : 0.0, v = corner >= 2 ? 1.0 : 0.0;
+    gp_Pnt p;
+    gp_Vec du, dv;
+    patch->D1(u, v, p, du, dv);
+    expected.push_back((u > 0.5 ? -du : du).Angle(v > 0.5 ? -dv : dv));
+  }
+  std::vector<double> angles = mms_GetLoopMaterialAngles(face->Loops()[0]);
+  ASSERT_EQ(angles.size(), 4u);
+  std::sort(angles.begin(), angles.end());
+  std::sort(expected.begin(), expected.end());
+  for (std::size_t k = 0; k < 4; ++k) EXPECT_NEAR(angles[k], expected[k], 1e-6) << "corner " << k;
+
+  auto cylinder = tst_Model(tst_Cylinder);
+  gml_FaceGI* side = nullptr;
+  for (int f = 1; f <= cylinder->NumberOfFaces(); ++f)
+    if (!cylinder->GetFace(f)->IsPlanar()) side = cylinder->GetFace(f);
+  ASSERT_NE(side, nullptr);
+  std::vector<double> const around = mms_GetLoopMaterialAngles(side->Loops()[0]);
+  ASSERT_EQ(around.size(), 4u);
+  for (double a : around) EXPECT_NEAR(a, M_PI / 2, 1e-9);
+  EXPECT_EQ(mms_GetFourFaceSides(side).size(), 4u);
 }
 
 // The acceptance record is consulted only when asked (the first flag): a

@@ -25,16 +25,27 @@ double const kMaxAngle = 3.7699111843077517;   // 216 degrees
 
 gsl_Vector CoedgeTangent(gml_CoedgeGI const* c, bool atStart) { return mms_CoedgeTangent(c, atStart); }
 
+// The face's normal at the coedge's start, read through the edge's curve on
+// the face; a virtual face, an edge without that curve or a point where it
+// gives no normal takes the normal at the surface's closest point.
+gsl_Vector NormalAtStart(gml_CoedgeGI const* c) {
+  gml_FaceGI const* face = c->Face();
+  gml_EdgeGI const* edge = c->Edge();
+  TopoDS_Shape const shape = face->Shape(), along = edge->Shape();
+  if (face->IsPlanar() || gml_IsVirtual(face) || gml_IsVirtual(edge) || shape.IsNull() ||
+      shape.ShapeType() != TopAbs_FACE || along.IsNull() || along.ShapeType() != TopAbs_EDGE)
+    return face->NormalAtPoint(c->StartVertex()->Point());
+  gml_Range const r = edge->ParamRange();
+  return gml_FaceNormalOnEdge(face, edge, c->Sense() ? r.low : r.high);
+}
+
 // Turn at the start vertex of the coedge, signed about the face normal.
 double Turn(gml_CoedgeGI const* c) {
   gml_CoedgeGI const* prev = c->Previous();
   if (!prev || c->Edge()->IsDegenerate() || prev->Edge()->IsDegenerate()) return 0.0;
   gsl_Vector tin = CoedgeTangent(prev, false);
   gsl_Vector tout = CoedgeTangent(c, true);
-  // The normal through the coedge's curve on the face: no search of the
-  // surface for the vertex's parameters.
-  gml_Range const r = c->Edge()->ParamRange();
-  gsl_Vector n = gml_FaceNormalOnEdge(c->Face(), c->Edge(), c->Sense() ? r.low : r.high);
+  gsl_Vector const n = NormalAtStart(c);
   return std::atan2(n.Dot(tin.Cross(tout)), tin.Dot(tout));
 }
 
