@@ -173,6 +173,9 @@ public:
   void PrintStatistics() const;
   // The smallest angle of the live elements, in degrees.
   double MinAngle() const;
+  // True when a live element has a side over `ratio` times its mean node
+  // size: a stretch of the face that refinement left unsplit.
+  bool LeftUnsplit(double ratio) const;
 
 protected:
   // A live, free node inside the face, elements all round it: smoothing

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <sstream>
@@ -67,6 +68,42 @@ TEST_F(TetRealPartAtSize, TheRodsMeshAtATenthOfGmshsBoxDiagonal) {
   EXPECT_GT(r.elements, 0);
 }
 
+// The rods at Gmsh's box diagonal over 230 (5.72675 / 230): the bore of a
+// rod's eye, a cylinder cut by a window, was faceted in triangles spanning
+// two radians of it; its seam's seeds turned them into fans of slivers that
+// no split could shorten without folding, and they cut the pin inside the
+// bore. Every check passes, and no boundary triangle of the mesh has a side
+// of four seeds.
+TEST_F(TetRealPartAtSize, TheRodsMeshAtGmshsBoxDiagonalOver230) {
+  TST_REAL_PART_OR_SKIP(path, "linkrods.step");
+  TopoDS_Shape reference = tetcorpus::Read(path);
+  ASSERT_FALSE(reference.IsNull());
+  double const size = 5.72674948364756 / 230;
+  tetcorpus::Result r = tetcorpus::MeshAndCheck(path, reference, size, false, false);
+  EXPECT_EQ(r.error, "");
+  EXPECT_EQ(r.faults, "") << r.elements << " tetrahedra, " << r.hull << " hull triangles";
+  EXPECT_GT(r.elements, 900000);
+  // The hull's sides, from the tetrahedra alone.
+  std::map<std::array<int, 3>, int> faces;
+  int const kFace[4][3] = {{0, 1, 2}, {0, 1, 3}, {1, 2, 3}, {2, 0, 3}};
+  for (auto const& t : r.tets)
+    for (auto const& f : kFace) {
+      std::array<int, 3> key{t[std::size_t(f[0])], t[std::size_t(f[1])], t[std::size_t(f[2])]};
+      std::sort(key.begin(), key.end());
+      ++faces[key];
+    }
+  double longest = 0.0;
+  for (auto const& f : faces) {
+    if (f.second != 1) continue;
+    for (int k = 0; k < 3; ++k) {
+      double const* p = &r.xyz[std::size_t(f.first[std::size_t(k)]) * 3];
+      double const* q = &r.xyz[std::size_t(f.first[std::size_t((k + 1) % 3)]) * 3];
+      longest = std::max(longest, std::sqrt((p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) +
+                                            (p[2] - q[2]) * (p[2] - q[2])));
+    }
+  }
+  EXPECT_LT(longest, 4 * size) << longest / size << " seeds";
+}
 
 // The rods at a hundredth of their box diagonal enclose several slabs'
 // tetrahedra (their holes and curved faces across the cuts), filled in

@@ -24,6 +24,10 @@ constexpr int kDebugFlag = 824;
 // A mapped cell's side may turn the surface normal by this much; free
 // triangles cap their sizes by curvature at about 15 degrees a side.
 constexpr double kMappedTurn = 20.0 * 3.14159265358979323846 / 180.0;
+// Faceting attempts, each finer than the last.
+constexpr int kAttempts = 5;
+// A refined triangle's side longer than this many sizes was never split.
+constexpr double kUnsplitRatio = 8.0;
 }  // namespace
 
 mms_MRAutoTri::mms_MRAutoTri(gml_GeometricComponent const* face)
@@ -235,7 +239,7 @@ bool mms_MRAutoTri::TriangulateFace() {
   Outcome().Reset();
   seedsCross_ = cow_String();
   if (AdaptivityData() && AdaptiveRemesh()) return true;
-  for (int n = 1; n <= 5; ++n)
+  for (int n = 1; n <= kAttempts; ++n)
     if (MeshAttempt(n)) return true;
   Outcome().SetTriFailure(seedsCross_);
   return false;
@@ -254,6 +258,13 @@ bool mms_MRAutoTri::MeshAttempt(int n) {
       refiner_->MakeNodeOptimalByOppSwaps(vertexNodes_[std::size_t(apex)], tri_SC_Opposite);
     } else {
       Refine();
+      // Facets spanning much of a curved face leave fans of slivers whose
+      // every split folds: the next attempt facets finer. The last keeps
+      // what it made.
+      if (n < kAttempts && refiner_->LeftUnsplit(kUnsplitRatio)) {
+        ReleaseWorkData();
+        return false;
+      }
     }
     return true;
   });
