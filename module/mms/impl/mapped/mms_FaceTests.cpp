@@ -39,14 +39,16 @@ gsl_Vector NormalAtStart(gml_CoedgeGI const* c) {
   return gml_FaceNormalOnEdge(face, edge, c->Sense() ? r.low : r.high);
 }
 
+// The turn from the tangent `tin` to `tout`, signed about the normal `n`.
+double TurnAbout(gsl_Vector const& tin, gsl_Vector const& tout, gsl_Vector const& n) {
+  return std::atan2(n.Dot(tin.Cross(tout)), tin.Dot(tout));
+}
+
 // Turn at the start vertex of the coedge, signed about the face normal.
 double Turn(gml_CoedgeGI const* c) {
   gml_CoedgeGI const* prev = c->Previous();
   if (!prev || c->Edge()->IsDegenerate() || prev->Edge()->IsDegenerate()) return 0.0;
-  gsl_Vector tin = CoedgeTangent(prev, false);
-  gsl_Vector tout = CoedgeTangent(c, true);
-  gsl_Vector const n = NormalAtStart(c);
-  return std::atan2(n.Dot(tin.Cross(tout)), tin.Dot(tout));
+  return TurnAbout(CoedgeTangent(prev, false), CoedgeTangent(c, true), NormalAtStart(c));
 }
 
 // +1 when the loop turns counter-clockwise about the normal (material on the
@@ -105,11 +107,7 @@ std::vector<double> LoopAngles(gml_LoopGI const* loop) {
     if (prev != cs[p]) {
       turn = Turn(c);
     } else if (prev && !ends[i].degenerate && !ends[p].degenerate) {
-      gsl_Vector const& tin = ends[p].end;
-      gsl_Vector const& tout = ends[i].start;
-      gsl_Vector const nrm =
-          planar && c->Face() == face ? plane : c->Face()->NormalAtPoint(c->StartVertex()->Point());
-      turn = std::atan2(nrm.Dot(tin.Cross(tout)), tin.Dot(tout));
+      turn = TurnAbout(ends[p].end, ends[i].start, planar && c->Face() == face ? plane : NormalAtStart(c));
     }
     out.push_back(turn);
     sum += turn;
