@@ -754,10 +754,9 @@ bool tri_MeshRefiner::LeftUnsplit(double ratio) const {
   for (int e = 0; e < ElemArrayLength(); ++e) {
     if (!ElemLive(e)) continue;
     double const h = MeanSize(e);
-    bgm_Element const& el = Elem(e);
     if (!(h > 0.0)) continue;
     for (int k = 0; k < 3; ++k)
-      if (btr_Distance(Coord(el.node[k]), Coord(el.node[(k + 1) % 3])) > ratio * h) return true;
+      if (ElemSideLength(e, k) > ratio * h) return true;
   }
   return false;
 }
