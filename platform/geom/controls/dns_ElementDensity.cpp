@@ -353,18 +353,28 @@ double WallBeside(gml_EdgeGI const* e, double step, double reach) {
 // outward.
 int HoleBesideCount(gml_EdgeGI const* e, double size, int count) {
   if (e->CurveKind() != gml_LineCurve || count < 1) return count;
-  double const length = e->Length();
-  gml_Range const range = e->ParamRange();
-  gsl_BBox box = e->BBox();
-  box.Enlarge(size);
-  double piece = length / count;
+  // The edge is measured at the first face with a hole.
+  bool measured = false;
+  double length = 0.0, piece = 0.0;
+  gml_Range range{};
+  gsl_BBox box;
   // Edges of a face's outline only, each hole of the face once: the scan
   // grows with the outline times the holes, not with the holes squared.
   for (gml_CoedgeGI const* side : e->Coedges()) {
     gml_FaceGI const* f = side->Face();
     if (!f || !side->Loop() || !side->Loop()->IsOuter()) continue;
+    auto const& loops = f->Loops();
+    if (std::none_of(loops.begin(), loops.end(), [](gml_LoopGI const* l) { return !l->IsOuter(); })) continue;
     if (!f->IsPlanar() || !(f->PtrFrontCell() || f->PtrBackCell())) continue;
-    for (gml_LoopGI const* loop : f->Loops()) {
+    if (!measured) {
+      measured = true;
+      length = e->Length();
+      range = e->ParamRange();
+      box = e->BBox();
+      box.Enlarge(size);
+      piece = length / count;
+    }
+    for (gml_LoopGI const* loop : loops) {
       if (loop->IsOuter()) continue;
       gsl_BBox hole;
       bool curved = true;
@@ -392,6 +402,7 @@ int HoleBesideCount(gml_EdgeGI const* e, double size, int count) {
       piece = std::min(piece, gap + perimeter / M_PI);
     }
   }
+  if (!measured) return count;
   return std::max(count, dns_ClampCount(std::ceil(length / piece - 1e-9)));
 }
 
