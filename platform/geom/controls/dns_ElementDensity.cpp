@@ -351,8 +351,8 @@ double WallBeside(gml_EdgeGI const* e, double step, double reach) {
 // hole's short chords. The edge then takes pieces no longer than the gap
 // and the hole's width together, so that the sizes grade from the hole
 // outward.
-int HoleBesideCount(gml_EdgeGI const* e, double size, int count) {
-  if (e->CurveKind() != gml_LineCurve || count < 1) return count;
+int HoleBesideCount(gml_EdgeGI const* e, int curveKind, double size, int count) {
+  if (curveKind != gml_LineCurve || count < 1) return count;
   // The edge is measured at the first face with a hole.
   bool measured = false;
   double length = 0.0, piece = 0.0;
@@ -415,12 +415,22 @@ int HoleBesideCount(gml_EdgeGI const* e, double size, int count) {
 // the turning floor of TetConvexMaxTurn. An edge of other cells takes
 // HoleBesideCount.
 namespace {
+// What the count rules read of an edge more than once: whether it is
+// degenerate and, if not, its curve's kind.
+struct EdgeShape {
+  explicit EdgeShape(gml_EdgeGI const* e)
+      : degenerate(e->IsDegenerate()), curveKind(degenerate ? -1 : e->CurveKind()) {}
+  bool Straight() const { return !degenerate && curveKind == gml_LineCurve; }
+  bool degenerate;
+  int curveKind;
+};
+
 // The count for the size of an edge of the given length (its own).
-int EdgeCountForSizeOfLength(gml_EdgeGI const* e, double length, double size) {
+int EdgeCountForSizeOfLength(gml_EdgeGI const* e, EdgeShape const& shape, double length, double size) {
   constexpr double narrow = 0.25;
   int const count = dns_CountForSize(length, size);
-  if (!e || e->IsDegenerate() || !(length > 0.0) || !(size > 0.0)) return count;
-  if (!BoundsTetCellsOnly(e)) return HoleBesideCount(e, size, count);
+  if (shape.degenerate || !(length > 0.0) || !(size > 0.0)) return count;
+  if (!BoundsTetCellsOnly(e)) return HoleBesideCount(e, shape.curveKind, size, count);
   double const reach = narrow * size;
   bool const convex = Bend(e) == 1, onePiece = count == 1 && length > size;
   if (!convex && !onePiece) return count;
@@ -435,7 +445,8 @@ int EdgeCountForSizeOfLength(gml_EdgeGI const* e, double length, double size) {
 }  // namespace
 
 int dns_EdgeCountForSize(gml_EdgeGI const* e, double size) {
-  return EdgeCountForSizeOfLength(e, e ? e->Length() : 0.0, size);
+  if (!e) return dns_CountForSize(0.0, size);
+  return EdgeCountForSizeOfLength(e, EdgeShape(e), e->Length(), size);
 }
 
 namespace {
@@ -720,8 +731,10 @@ void dns_ElementDensity::Propagate(Components const& components) const {
     }
     auto d = std::make_unique<dns_EdgeDensity>(e, dns_SC_System);
     double const length = e->Length();  // measured once for both counts
-    int const turnFloor = FloorFor(e, size, floor, length);
-    int count = std::max(EdgeCountForSizeOfLength(e, length, size), turnFloor);
+    EdgeShape const shape(e);
+    // A straight edge does not turn.
+    int const turnFloor = shape.Straight() ? 0 : FloorFor(e, size, floor, length);
+    int count = std::max(EdgeCountForSizeOfLength(e, shape, length, size), turnFloor);
     int sectionFloor = 0;
     // The arcs of a turned body one of whose arcs the size leaves under the
     // turning floor take the revolutions' floor: swept or revolved, the
