@@ -394,6 +394,9 @@ public:
   bool BalanceThreeOrFiveSidedFace(mdp_Face const* face, std::vector<mdp_CoedgeList> const& sides, int kind);
   void SetInitialMinimumCounts();
   void RaiseMappedFaceMinimums(mdp_FaceList const& faces, int mode, bool oneAgainstMany);
+  // Whether RaiseMappedFaceMinimums raises the face's sides: a mapped face
+  // that is no transition face.
+  bool RaisesMappedFace(mdp_Face const* face);
   void RaiseUnmappedFaceMinimums(mdp_FaceList const& faces);
   void RaiseSplitEdgeMinimums();
   void RaiseHexCellFaceMinimums(int mode);
@@ -496,6 +499,10 @@ private:
   std::vector<unsigned char> cellFlags_;
   std::vector<unsigned char> incompatibleFaces_;
   std::vector<unsigned char> faceFlags_;
+  // While the first minimums are set, which change no region or flag:
+  // RaisesMappedFace of the model's faces by index (0 not yet read, 1 yes,
+  // 2 no); empty otherwise.
+  std::vector<unsigned char> raisesMappedFace_;
   mdp_CellList cells_;
   mdp_FaceList faces_;
   mdp_FaceList mappedFaces_;
