@@ -6,6 +6,7 @@
 // Until the mesh generator fills a problem from its cells and faces, callers
 // fill it through the builders below (edges, loops, layer lists, records
 // added to the arrays) and then call SolveAndReport.
+#include <algorithm>
 #include <array>
 #include <ctime>
 #include <memory>
@@ -269,6 +270,10 @@ public:
   // The sides of the face (a new list each) and their number; a three-sided
   // structured face gives a fourth entry that repeats side 1.
   static int FaceSides(mdp_Face const* face, std::vector<mdp_CoedgeList>& sides);
+  // The same sides, read in place where the face's rectangle holds four
+  // (their order checked once a face while the balancing of cells runs),
+  // else made in `scratch`; `n` their number.
+  std::vector<mdp_CoedgeList> const& ReadFaceSides(mdp_Face const* face, std::vector<mdp_CoedgeList>& scratch, int& n);
   bool IsMappedFace(mdp_Face const* face) const;
   static bool IsTransitionFace(mdp_Face const* face);
   static bool IsPlainInterfaceFace(mdp_Face const* face);
@@ -503,6 +508,25 @@ private:
   // RaisesMappedFace of the model's faces by index (0 not yet read, 1 yes,
   // 2 no); empty otherwise.
   std::vector<unsigned char> raisesMappedFace_;
+  // While cells are balanced: the model's faces whose rectangle's side
+  // order ReadFaceSides has checked, by index; empty otherwise.
+  std::vector<unsigned char> sideOrderChecked_;
+  // Flags of the model's faces kept for one pass: one a face on entry, all
+  // 0, none on exit.
+  class PassFaceFlags {
+  public:
+    PassFaceFlags(std::vector<unsigned char>& flags, mdp_Model const* model) : flags_(flags) {
+      flags_.assign(std::size_t(std::max(model ? model->FaceRange() : 0, 0)), 0);
+    }
+    ~PassFaceFlags() { flags_.clear(); }
+    PassFaceFlags(PassFaceFlags const&) = delete;
+    PassFaceFlags& operator=(PassFaceFlags const&) = delete;
+  private:
+    std::vector<unsigned char>& flags_;
+  };
+  // The face's flag in such flags, or null for a face of another model or
+  // while no pass keeps them.
+  unsigned char* PassFlag(std::vector<unsigned char>& flags, mdp_Face const* face) const;
   mdp_CellList cells_;
   mdp_FaceList faces_;
   mdp_FaceList mappedFaces_;

@@ -271,11 +271,7 @@ bool mdp_IntPro::BalanceThreeOrFiveSidedFace(mdp_Face const* /*face*/, std::vect
 // --- First pass of minimum counts ---
 
 void mdp_IntPro::SetInitialMinimumCounts() {
-  raisesMappedFace_.assign(std::size_t(std::max(model_ ? model_->FaceRange() : 0, 0)), 0);
-  struct Forget {
-    std::vector<unsigned char>& known;
-    ~Forget() { known.clear(); }
-  } const forget{raisesMappedFace_};
+  PassFaceFlags const known(raisesMappedFace_, model_);
   auto fiveCalls = [&](mdp_FaceList const& faces) {
     RaiseMappedFaceMinimums(faces, 2, true);
     RaiseUnmappedFaceMinimums(faces);
@@ -316,12 +312,8 @@ void mdp_IntPro::RaiseMinimumsOfPair(mdp_CoedgeList const& a, mdp_CoedgeList con
 }
 
 bool mdp_IntPro::RaisesMappedFace(mdp_Face const* face) {
-  unsigned char* known = nullptr;
-  int const i = face->GCIndex();
-  if (face->Model() == model_ && i >= 1 && std::size_t(i) <= raisesMappedFace_.size()) {
-    known = &raisesMappedFace_[std::size_t(i) - 1];
-    if (*known) return *known == 1;
-  }
+  unsigned char* known = PassFlag(raisesMappedFace_, face);
+  if (known && *known) return *known == 1;
   bool const raises = IsMappedFace(face) && !IsTransitionFace(face);
   if (known) *known = raises ? 1 : 2;
   return raises;

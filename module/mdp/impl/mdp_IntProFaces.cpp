@@ -66,6 +66,29 @@ int mdp_IntPro::FaceSides(mdp_Face const* face, std::vector<mdp_CoedgeList>& sid
   return int(sides.size());
 }
 
+unsigned char* mdp_IntPro::PassFlag(std::vector<unsigned char>& flags, mdp_Face const* face) const {
+  int const i = face->GCIndex();
+  if (face->Model() != model_ || i < 1 || std::size_t(i) > flags.size()) return nullptr;
+  return &flags[std::size_t(i) - 1];
+}
+
+std::vector<mdp_CoedgeList> const& mdp_IntPro::ReadFaceSides(mdp_Face const* face, std::vector<mdp_CoedgeList>& scratch,
+                                                            int& n) {
+  mdp_FaceRegion const* rect = FaceRectangle(face);
+  if (!rect || rect->NumSides() != 4) {
+    n = FaceSides(face, scratch);
+    return scratch;
+  }
+  std::vector<mdp_CoedgeList> const& sides = rect->OrderedSides();
+  unsigned char* checked = PassFlag(sideOrderChecked_, face);
+  if (!checked || !*checked) {
+    CheckChainOrder(sides);
+    if (checked) *checked = 1;
+  }
+  n = 4;
+  return sides;
+}
+
 bool mdp_IntPro::IsMappedFace(mdp_Face const* face) const {
   if (FaceType(face) == mdp_FRT_MidPtSub2D) return false;
   if (face->Model()->MapsFacesByOwnRegions() || !face->IsSolidFace()) return HasFourSidedRectangle(face);

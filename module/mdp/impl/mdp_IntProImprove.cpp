@@ -163,6 +163,7 @@ bool mdp_IntPro::BalanceMedialAxisCoedges(mdp_CoedgeList const& coedges, mdp_Fac
 
 bool mdp_IntPro::BalanceCells(mdp_CellList const& cells) {
   if (cells.empty()) return false;
+  PassFaceFlags const checked(sideOrderChecked_, model_);
   int rounds = 0;
   std::vector<mdp_CoedgeList> sides;
   while (rounds < kCellRounds) {
@@ -171,7 +172,9 @@ bool mdp_IntPro::BalanceCells(mdp_CellList const& cells) {
     for (mdp_Cell const* cell : cells) {
       if (IsHexCell(cell)) {
         for (mdp_Face const* face : cell->Faces()) {
-          if (FaceSides(face, sides) == 4) changed = BalanceFourSidedFace(face, sides) || changed;
+          int n = 0;
+          std::vector<mdp_CoedgeList> const& read = ReadFaceSides(face, sides, n);
+          if (n == 4) changed = BalanceFourSidedFace(face, read) || changed;
         }
       } else if (IsRevolvedCell(cell)) {
         changed = BalanceRevolveCellSides(cell) || changed;
