@@ -525,7 +525,7 @@ private:
     std::vector<unsigned char>& flags_;
   };
   // The face's flag in such flags, or null for a face of another model or
-  // while no pass keeps them.
+  // beyond them (every face while no pass keeps them).
   unsigned char* PassFlag(std::vector<unsigned char>& flags, mdp_Face const* face) const;
   mdp_CellList cells_;
   mdp_FaceList faces_;

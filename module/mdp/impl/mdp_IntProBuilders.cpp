@@ -104,6 +104,16 @@ void mdp_IntPro::PropagateFirstDensities() {
 // --- Variables ---
 
 void mdp_IntPro::MarkJunctionEdges() {
+  // Whether a face has a problem cell on one side only, read once a face
+  // of the model (0 not yet read, 1 yes, 2 no).
+  std::vector<unsigned char> known(std::size_t(std::max(model_ ? model_->FaceRange() : 0, 0)), 0);
+  auto boundsProblem = [&](mdp_Face const* f) {
+    unsigned char* k = PassFlag(known, f);
+    if (k && *k) return *k == 1;
+    bool const bounds = IsProblemCell(f->FrontCell()) != IsProblemCell(f->BackCell());
+    if (k) *k = bounds ? 1 : 2;
+    return bounds;
+  };
   for (mdp_Cell const* cell : cells_)
     for (mdp_Face const* f : cell->Faces())
       for (mdp_CoedgeList const& loop : f->Loops())
@@ -112,7 +122,7 @@ void mdp_IntPro::MarkJunctionEdges() {
           int count = 0;
           mdp_ForEachInRing(c, [&](mdp_Coedge const* p) {
             mdp_Face const* pf = p->Face();
-            if (pf && IsProblemCell(pf->FrontCell()) != IsProblemCell(pf->BackCell())) ++count;
+            if (pf && boundsProblem(pf)) ++count;
           });
           if (count > 2) junctionEdges_.Add(c);
         }
