@@ -2,8 +2,8 @@
 // faces sorted into the problem's sets, the counts balanced, the program
 // assembled and solved, and the solution written back into the densities.
 #include <algorithm>
+#include <cstdint>
 #include <memory>
-#include <unordered_set>
 
 #include "atr_Translate.h"
 #include "gml_NotFoundException.h"
@@ -138,18 +138,32 @@ int mdp_IntPro::PropagateBottomUp(mdp_CellList const& cells, mdp_FaceList const&
 }
 
 std::vector<std::pair<mdp_EdgeDensity*, int>> mdp_IntPro::WorkingCounts() const {
-  std::unordered_set<mdp_EdgeDensity*> seen;
-  std::vector<std::pair<mdp_EdgeDensity*, int>> out;
+  // Every density met, in order, then each kept where it is first met.
+  std::vector<mdp_EdgeDensity*> met;
   auto add = [&](mdp_FaceList const& faces) {
     for (mdp_Face const* f : faces)
       for (mdp_CoedgeList const& loop : f->Loops())
         for (mdp_Coedge const* c : loop)
-          if (mdp_EdgeDensity* d = c->Density())
-            if (seen.insert(d).second) out.emplace_back(d, d->IntproNumElem());
+          if (mdp_EdgeDensity* d = c->Density()) met.push_back(d);
   };
   for (mdp_Cell const* cell : cells_) add(cell->Faces());
   for (mdp_FaceList const* faces : {&faces_, &mappedFaces_, &freeFaces_, &auxMappedFaces_}) add(*faces);
   add(SweptCellFaces());
+  // The densities seen, in an open-addressed table of twice as many slots
+  // or more.
+  std::size_t slots = 16;
+  while (slots < 2 * met.size()) slots *= 2;
+  std::vector<mdp_EdgeDensity*> seen(slots, nullptr);
+  std::vector<std::pair<mdp_EdgeDensity*, int>> out;
+  for (mdp_EdgeDensity* d : met) {
+    std::uint64_t h = std::uint64_t(reinterpret_cast<std::uintptr_t>(d));
+    h = (h ^ (h >> 33)) * 0xff51afd7ed558ccdu;
+    std::size_t i = std::size_t(h ^ (h >> 33)) & (slots - 1);
+    while (seen[i] && seen[i] != d) i = (i + 1) & (slots - 1);
+    if (seen[i]) continue;
+    seen[i] = d;
+    out.emplace_back(d, d->IntproNumElem());
+  }
   return out;
 }
 
