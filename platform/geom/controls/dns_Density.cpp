@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "att_Attach.h"
 #include "gml_EdgeArcLengths.h"
@@ -64,7 +65,7 @@ void dns_EdgeDensity::SetBiased(int n, double ratio) {
   }
   for (double& x : f) x /= sum;
   f.back() = 1.0;
-  SetSeedFractions(f);
+  TakeSeedFractions(std::move(f));
 }
 
 void dns_EdgeDensity::SetSeedFractions(std::vector<double> const& fractions) {
@@ -72,6 +73,14 @@ void dns_EdgeDensity::SetSeedFractions(std::vector<double> const& fractions) {
   Place(fractions);
   userNumElem_ = numElem_;
   userFractions_ = fractions;
+  userSize_ = 0.0;
+}
+
+void dns_EdgeDensity::TakeSeedFractions(std::vector<double>&& fractions) {
+  turnFloor_ = 0;
+  Place(fractions);
+  userNumElem_ = numElem_;
+  userFractions_ = std::move(fractions);
   userSize_ = 0.0;
 }
 

@@ -117,6 +117,8 @@ public:
 
 private:
   void Place(std::vector<double> const& fractions);
+  // SetSeedFractions, keeping the fractions handed over.
+  void TakeSeedFractions(std::vector<double>&& fractions);
   void PlaceFixed();
   void CacheUserData();
 
