@@ -306,10 +306,11 @@ private:
   // Interior nodes onto a curved face; nodes with a parameter record take
   // their new face parameters (on a plane too).
   void ProjectInteriorNodes(msh_Mesh2D& mesh) const;
-  // Every other inner row of the last grid moved along the row; false
-  // (nodes left) where the grid is not one of closed rows (on a curved
-  // face) or of open rows (on a flat four-sided one), the moved nodes
-  // leave the face or a flat face's cell is no longer convex.
+  // Every other inner row of the last grid moved along the row (a closed
+  // row's side beside its seam split by a node); false (mesh left) where
+  // the grid is not one of closed rows (on a curved face) or of open rows
+  // (on a flat four-sided one), the moved nodes leave the face or a flat
+  // face's cell is no longer convex.
   bool StaggerRows(msh_Mesh2D& mesh) const;
   void Orient(msh_Mesh2D& mesh, bool orientFlag) const;
 

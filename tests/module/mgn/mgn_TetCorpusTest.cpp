@@ -80,9 +80,10 @@ INSTANTIATE_TEST_SUITE_P(Sweep, TetCorpusBySize, ::testing::ValuesIn(tetcorpus::
 // A cylinder seeded at a size of an n-th of its circle, four sizes long,
 // for every n from which the size gives the circles their count (below 7
 // the turning floor gives them 15 or more, the same pattern): the side's inner
-// rows alternate between nodes at whole and at half steps round (bar the
-// seam's node), and the hull holds more of the volume than the prism of
-// rows lined up would.
+// rows alternate between nodes at whole and at half steps round (a staggered
+// row keeps the seam's node besides, so no side of it is longer than a
+// step), and the hull holds more of the volume than the prism of rows lined
+// up would.
 class TetCylinderSide : public tst_ModelFixture {};
 
 TEST_F(TetCylinderSide, InnerRowsStandStaggeredAndHoldMoreThanThePrism) {
@@ -124,18 +125,18 @@ TEST_F(TetCylinderSide, InnerRowsStandStaggeredAndHoldMoreThanThePrism) {
     }
     EXPECT_EQ(other, 0);
     EXPECT_EQ(whole[1], 1);
-    EXPECT_EQ(half[1], m - 1);
+    EXPECT_EQ(half[1], m);
     EXPECT_EQ(whole[2], m);
     EXPECT_EQ(half[2], 0);
     EXPECT_EQ(whole[3], 1);
-    EXPECT_EQ(half[3], m - 1);
+    EXPECT_EQ(half[3], m);
     // A band between a row and a staggered one holds (2 + 4 q) / 6 of the
     // prism's volume, q = cos^2(pi / 2m) / cos(pi / m), with every node
-    // staggered; the seam's node keeps it below that.
+    // staggered; the seam's node adds to it, and the circle bounds it.
     double const prism = 0.5 * m * std::sin(step) * kRadius * kRadius * length;
     double const q = std::pow(std::cos(0.5 * kPi / m), 2) / std::cos(kPi / m);
-    EXPECT_GT(r.volume, prism * (1.0 + 0.5 * (2.0 + 4.0 * q - 6.0) / 6.0)) << m << " round";
-    EXPECT_LT(r.volume, prism * (2.0 + 4.0 * q) / 6.0) << m << " round";
+    EXPECT_GT(r.volume, prism * (2.0 + 4.0 * q) / 6.0) << m << " round";
+    EXPECT_LT(r.volume, kPi * kRadius * kRadius * length) << m << " round";
   }
 }
 

@@ -48,6 +48,29 @@ INSTANTIATE_TEST_SUITE_P(Sweep, TetRealPart,
                            return tst_RowName(std::get<0>(info.param), "diagonal over", std::get<1>(info.param));
                          });
 
+// The screw seeded by size alone (a script's global seed, no curvature
+// floor) at every divisor of its box diagonal from 4 to 20: its shank, a
+// cylinder with a seam, takes rows of seven to twelve nodes round, every
+// other row staggered. Every check passes, the volume against Gmsh's own
+// mesh at the same size among them: no side of a staggered row spans more
+// than a step, so its facets stand off the shank no further than the
+// seeds' chords do.
+class TetRealPartBySize : public tst_ModelFixture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TetRealPartBySize, ScrewMeshesAndPassesEveryCheck) {
+  int const divisor = GetParam();
+  TST_REAL_PART_OR_SKIP(path, "screw.step");
+  tetcorpus::ExpectMeshes(path, "screw seeded by size", nullptr, divisor, false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweep, TetRealPartBySize,
+#if defined(__SANITIZE_ADDRESS__)
+                         ::testing::Values(10, 20),
+#else
+                         ::testing::Range(4, 21),
+#endif
+                         [](auto const& info) { return tst_RowName("diagonal over", info.param); });
+
 // The rods seeded by size at a tenth of Gmsh's box diagonal of the file
 // (0.5727; ours is 0.57267): a narrow fillet strip whose facet node on an unseeded edge
 // had an inner node beyond its chord, and the boss round the bore whose

@@ -3,7 +3,9 @@
 // on a torus) and the seam-row placement (rows stepped along the face's
 // parameter from both ends on cones and spheres), and the sampled test that
 // the nodes of a grid lie on the face.
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "mms_FaceTests.h"
 #include "mms_MRTopRect.h"
@@ -240,6 +242,46 @@ gsl_Vector QuadsTurn(msh_Mesh2D const& mesh) {
   }
   return sum;
 }
+
+// A closed row moved half a step round keeps its seam node, so its first
+// side spans a step and a half and its chord cuts into the face deeper
+// than the other sides do. A node half a step from the seam node (at
+// `middles`, one for each row's seam node and first node in `sides`,
+// projected onto the face with the others) splits each quad on the side
+// into a quad and a triangle: every node of the row but the seam's then
+// stands half a step round, and no side of it is longer than a step.
+void SplitSeamSides(msh_Mesh2D& mesh, std::vector<std::array<int, 2>> const& sides,
+                    std::vector<gsl_Point> const& middles) {
+  bme_NodeData& nd = mesh.GetNodeData();
+  bme_ElementData& ed = mesh.GetElementData();
+  std::vector<int> row(std::size_t(nd.NumNodes()), -1), added(sides.size());
+  for (std::size_t r = 0; r < sides.size(); ++r) {
+    row[std::size_t(sides[r][1])] = int(r);
+    added[r] = nd.Append(middles[r].x(), middles[r].y(), middles[r].z());
+    // The first node's parameters, near the middle's, until it is projected.
+    if (double const* uv = nd.Parameters(sides[r][1])) nd.SetParameters(added[r], uv[0], uv[1], 0.0);
+  }
+  std::vector<int> triangles;
+  for (int e = 0, count = ed.NumElements(); e < count; ++e) {
+    int cls = 0, index = 0;
+    ed.GetClassAndElemIndex(e, cls, index);
+    if (ed.Class(cls).NumNodesPerElement() != 4) continue;
+    int* c = ed.MutableClass(cls).MutableConnectivity(index);
+    for (int k = 0; k < 4; ++k) {
+      int const r = c[k] < int(row.size()) ? row[std::size_t(c[k])] : -1;
+      if (r < 0) continue;
+      int const seam = sides[std::size_t(r)][0], next = c[(k + 1) % 4], last = c[(k + 3) % 4];
+      // The quad's turn kept: seam, middle, next and middle, first, next;
+      // or last, middle, seam and last, first, middle.
+      if (last == seam) triangles.insert(triangles.end(), {added[std::size_t(r)], c[k], next});
+      if (next == seam) triangles.insert(triangles.end(), {last, c[k], added[std::size_t(r)]});
+      if (last == seam || next == seam) c[k] = added[std::size_t(r)];
+      break;
+    }
+  }
+  if (!triangles.empty())
+    ed.AddClass(bme_ElementClass::ConstructObject(int(triangles.size() / 3), "S3", triangles));
+}
 }  // namespace
 
 bool mms_MRTopRect::StaggerRows(msh_Mesh2D& mesh) const {
@@ -277,8 +319,17 @@ bool mms_MRTopRect::StaggerRows(msh_Mesh2D& mesh) const {
     }
     return true;
   };
-  for (int j = 1; j + 1 < rows; j += 2)
+  // The seam node and first node of each closed row moved, and the middle
+  // of the side between them before the move.
+  std::vector<std::array<int, 2>> seamSides;
+  std::vector<gsl_Point> middles;
+  for (int j = 1; j + 1 < rows; j += 2) {
+    if (!flat) {
+      seamSides.push_back({node(j, 0), node(j, 1)});
+      middles.push_back(NodeAt(nd, node(j, 0)) + (NodeAt(nd, node(j, 1)) - NodeAt(nd, node(j, 0))) * 0.5);
+    }
     if (!move(j, false)) return false;
+  }
   // An odd count of flat bands: the last between two rows lined up but
   // for its last inner row moved back.
   if (flat && rows % 2 == 0 && rows >= 4 && !move(rows - 2, true)) return false;
@@ -290,8 +341,11 @@ bool mms_MRTopRect::StaggerRows(msh_Mesh2D& mesh) const {
     nd = before;
     return false;
   }
+  bme_ElementData const elements = mesh.ConstGetElementData();
+  SplitSeamSides(mesh, seamSides, middles);
   ProjectInteriorNodes(mesh);
   if (MeshLiesOnFace(mesh)) return true;
-  nd = before;
+  mesh.GetNodeData() = before;
+  mesh.GetElementData() = elements;
   return false;
 }
