@@ -286,6 +286,9 @@ int TetChordFloor(gml_EdgeGI const* e, double size) {
   return ChordDepth(e, pieces) > 1e-6 * length ? pieces : 0;
 }
 
+// A face narrower than this share of the size is narrow to the size.
+constexpr double NarrowFaceShare = 0.25;
+
 int FloorByTurn(gml_EdgeGI const* e, double size, double maxTurn);
 
 // A convex curved edge of a boss round a bore turns by at most this per
@@ -341,6 +344,18 @@ double WallBeside(gml_EdgeGI const* e, double step, double reach) {
     }
   }
   return gap;
+}
+
+// The chord floor of part seeds by size: none on an edge of a narrow face
+// or of a wall thinner than a narrow face, whose count stays near the
+// facing edge's own (both sides sag alike there, what one loses the other
+// gives back, and rounding each up by its own length would part the
+// counts that keep their chords from crossing).
+int SizeChordFloor(gml_EdgeGI const* e, double size) {
+  int const floor = TetChordFloor(e, size);
+  if (floor == 0) return 0;
+  double const reach = NarrowFaceShare * size;
+  return NarrowGap(e, reach) < reach || WallBeside(e, reach, size) <= reach ? 0 : floor;
 }
 
 // The count raised for a straight edge of the outline of a plane face of
@@ -427,11 +442,10 @@ struct EdgeShape {
 
 // The count for the size of an edge of the given length (its own).
 int EdgeCountForSizeOfLength(gml_EdgeGI const* e, EdgeShape const& shape, double length, double size) {
-  constexpr double narrow = 0.25;
   int const count = dns_CountForSize(length, size);
   if (shape.degenerate || !(length > 0.0) || !(size > 0.0)) return count;
   if (!BoundsTetCellsOnly(e)) return HoleBesideCount(e, shape.curveKind, size, count);
-  double const reach = narrow * size;
+  double const reach = NarrowFaceShare * size;
   bool const convex = Bend(e) == 1, onePiece = count == 1 && length > size;
   if (!convex && !onePiece) return count;
   bool const narrowFace = NarrowGap(e, reach) < reach;
@@ -736,6 +750,12 @@ void dns_ElementDensity::Propagate(Components const& components) const {
     int const turnFloor = shape.Straight() ? 0 : FloorFor(e, size, floor, length);
     int count = std::max(EdgeCountForSizeOfLength(e, shape, length, size), turnFloor);
     int sectionFloor = 0;
+    // A curved edge of tetrahedral cells takes the rounded-up count, as
+    // under curvature seeds (off narrow faces and thin walls): a minimum
+    // that balancing keeps, or a face matched to a coarser side would sag
+    // off the solid again.
+    int const chordFloor = floor == TurnFloor::PartSeeds && !shape.Straight() ? SizeChordFloor(e, size) : 0;
+    count = std::max(count, chordFloor);
     // The arcs of a turned body one of whose arcs the size leaves under the
     // turning floor take the revolutions' floor: swept or revolved, the
     // cell holds alike.
@@ -757,7 +777,7 @@ void dns_ElementDensity::Propagate(Components const& components) const {
       }
     }
     d->SetNumElements(count);
-    if (sectionFloor > 0) d->SetTurnFloor(sectionFloor);
+    if (int const minimum = std::max(sectionFloor, chordFloor); minimum > 0) d->SetTurnFloor(minimum);
     // Under default seeds the floor holds through balancing; a part seed
     // size's is a target like the size's count.
     if (floor == TurnFloor::Default) d->SetTurnFloor(turnFloor);

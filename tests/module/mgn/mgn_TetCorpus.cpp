@@ -442,8 +442,9 @@ void ExpectMeshes(std::string const& path, std::string const& label, Known const
   double size = Diagonal(reference) / divisor;
   Result r = MeshAndCheck(path, reference, size, byCurvature);
   std::string const file = path.substr(path.find_last_of('/') + 1);
-  std::printf("row %s /%d: %d tetrahedra, least shape %.4f, volume %+.3f %%\n", file.c_str(), divisor, r.elements,
-              r.leastShape, r.expected > 0.0 ? 100.0 * (r.volume - r.expected) / r.expected : 0.0);
+  std::printf("row %s /%d: %d tetrahedra, %d hull triangles, least shape %.4f, median %.4f, volume %+.3f %%\n",
+              file.c_str(), divisor, r.elements, r.hull, r.leastShape, r.medianShape,
+              r.expected > 0.0 ? 100.0 * (r.volume - r.expected) / r.expected : 0.0);
   if (known && known->error) {
     EXPECT_EQ(r.error, known->error) << label << " at size " << size << ": " << known->why;
     EXPECT_EQ(r.elements, 0) << label << " at size " << size;
@@ -637,6 +638,7 @@ Result MeshAndCheck(std::string const& path, TopoDS_Shape const& reference, doub
   static int const kFaces[4][3] = {{0, 1, 2}, {0, 1, 3}, {1, 2, 3}, {2, 0, 3}};
   std::unordered_map<unsigned long long, int> faces;
   faces.reserve(tets.size() * 3);
+  std::vector<double> shapes(tets.size());
   for (std::size_t e = 0; e < tets.size(); ++e) {
     auto const& t = tets[e];
     double v6 = tst_TetVolume6(&xyz[std::size_t(t[0]) * 3], &xyz[std::size_t(t[1]) * 3], &xyz[std::size_t(t[2]) * 3],
@@ -645,8 +647,13 @@ Result MeshAndCheck(std::string const& path, TopoDS_Shape const& reference, doub
     r.volume += v6 / 6.0;
     double const* corner[4] = {&xyz[std::size_t(t[0]) * 3], &xyz[std::size_t(t[1]) * 3], &xyz[std::size_t(t[2]) * 3],
                                &xyz[std::size_t(t[3]) * 3]};
-    r.leastShape = e == 0 ? tst_TetScaledJacobian(corner) : std::min(r.leastShape, tst_TetScaledJacobian(corner));
+    shapes[e] = tst_TetScaledJacobian(corner);
+    r.leastShape = e == 0 ? shapes[e] : std::min(r.leastShape, shapes[e]);
     for (auto const& f : kFaces) ++faces[FaceKey(t[std::size_t(f[0])], t[std::size_t(f[1])], t[std::size_t(f[2])])];
+  }
+  if (!shapes.empty()) {
+    std::nth_element(shapes.begin(), shapes.begin() + std::ptrdiff_t(shapes.size() / 2), shapes.end());
+    r.medianShape = shapes[shapes.size() / 2];
   }
   // Faces used once are the hull: closed, on the solid's faces.
   std::unordered_map<unsigned long long, int> hullSides;

@@ -38,6 +38,7 @@ struct Result {
   double expected = 0.0; // of the solids (BRepGProp)
   int elements = 0, nodes = 0, hull = 0;  // tetrahedra, nodes, hull triangles
   double leastShape = 0.0;  // the least scaled Jacobian of the tetrahedra
+  double medianShape = 0.0;  // and their median
   std::vector<double> xyz;               // the mesh's nodes, three numbers each
   std::vector<std::array<int, 4>> tets;  // and its tetrahedra
 };

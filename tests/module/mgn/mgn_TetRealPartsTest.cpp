@@ -49,13 +49,26 @@ INSTANTIATE_TEST_SUITE_P(Sweep, TetRealPart,
                          });
 
 // The screw seeded by size alone (a script's global seed, no curvature
-// floor) at every divisor of its box diagonal from 4 to 20: its shank, a
-// cylinder with a seam, takes rows of seven to twelve nodes round, every
-// other row staggered. Every check passes, the volume against Gmsh's own
-// mesh at the same size among them: no side of a staggered row spans more
-// than a step, so its facets stand off the shank no further than the
-// seeds' chords do.
+// floor) at every divisor of its box diagonal from 4 to 20 and at 25, 30,
+// 40, 60 and 80: its shank, a cylinder with a seam, takes rows of seven
+// to twelve nodes round at the coarse end, every other row staggered.
+// Every check passes, the volume against Gmsh's own mesh at the same size
+// among them: no side of a staggered row spans more than a step, and no
+// curved edge takes fewer pieces than its length over the size rounded
+// up, whatever its faces' matching asks, so no chord stands off its curve
+// further than a chord of the size does.
 class TetRealPartBySize : public tst_ModelFixture, public ::testing::WithParamInterface<int> {};
+
+std::vector<int> BySizeDivisors() {
+#if defined(__SANITIZE_ADDRESS__)
+  return {10, 20};
+#else
+  std::vector<int> d;
+  for (int n = 4; n <= 20; ++n) d.push_back(n);
+  for (int n : {25, 30, 40, 60, 80}) d.push_back(n);
+  return d;
+#endif
+}
 
 TEST_P(TetRealPartBySize, ScrewMeshesAndPassesEveryCheck) {
   int const divisor = GetParam();
@@ -63,12 +76,7 @@ TEST_P(TetRealPartBySize, ScrewMeshesAndPassesEveryCheck) {
   tetcorpus::ExpectMeshes(path, "screw seeded by size", nullptr, divisor, false);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sweep, TetRealPartBySize,
-#if defined(__SANITIZE_ADDRESS__)
-                         ::testing::Values(10, 20),
-#else
-                         ::testing::Range(4, 21),
-#endif
+INSTANTIATE_TEST_SUITE_P(Sweep, TetRealPartBySize, ::testing::ValuesIn(BySizeDivisors()),
                          [](auto const& info) { return tst_RowName("diagonal over", info.param); });
 
 // The rods seeded by size at a tenth of Gmsh's box diagonal of the file

@@ -344,9 +344,11 @@ TEST(dns_ElementDensity, ArcsOfTurnedBodiesTakeTheRevolutionsFloor) {
 
 // Under a part seed size and tetrahedral controls, the outer circles of a
 // tube (radius 2, four long) whose wall stands between a quarter of the
-// size and the size take one element per 15 degrees; thinner walls (a
-// narrow end) and thicker ones keep the count of the tube without
-// tetrahedral controls, and the bore's circles keep it at every wall.
+// size and the size take one element per 15 degrees. Beside a wall
+// thinner than a quarter of the size (a narrow end) every circle keeps the
+// count of the tube without tetrahedral controls; beside thicker walls the
+// other circles take at least their length over the size rounded up, a
+// floor that balancing keeps.
 TEST(dns_ElementDensity, BossRimsRoundABoreTakeATurnFloorUnderTets) {
   double const size = 1.0;
   for (int k = 0; k < 20; ++k) {
@@ -362,11 +364,16 @@ TEST(dns_ElementDensity, BossRimsRoundABoreTakeATurnFloorUnderTets) {
       dns_SetPartSeeds(m, size);
       dns_ElementDensity().Propagate(AllCells(*m));
     }
-    bool const boss = wall > 0.25 * size && wall <= size;
-    EXPECT_EQ(dns_GetDensity(CircleOfRadius(tets, 2))->NumElem(),
-              boss ? 24 : dns_GetDensity(CircleOfRadius(plain, 2))->NumElem());
-    EXPECT_EQ(dns_GetDensity(CircleOfRadius(tets, inner))->NumElem(),
-              dns_GetDensity(CircleOfRadius(plain, inner))->NumElem());
+    bool const thin = wall <= 0.25 * size, boss = !thin && wall <= size;
+    // The count the circle of that radius takes beside a wall this thick.
+    auto expected = [&](double radius) {
+      int const own = dns_GetDensity(CircleOfRadius(plain, radius))->NumElem();
+      return thin ? own : std::max(own, int(std::ceil(2.0 * M_PI * radius / size - 1e-9)));
+    };
+    EXPECT_EQ(dns_GetDensity(CircleOfRadius(tets, 2))->NumElem(), boss ? 24 : expected(2));
+    EXPECT_EQ(dns_GetDensity(CircleOfRadius(tets, inner))->NumElem(), expected(inner));
+    EXPECT_EQ(dns_TurnFloor(CircleOfRadius(tets, inner)), thin ? 0 : int(std::ceil(2.0 * M_PI * inner / size - 1e-9)));
+    EXPECT_EQ(dns_TurnFloor(CircleOfRadius(plain, inner)), 0);
   }
 }
 
@@ -374,7 +381,8 @@ TEST(dns_ElementDensity, BossRimsRoundABoreTakeATurnFloorUnderTets) {
 // axis (a torus's, in planes through the axis) take a floor of one element
 // per sixteenth of a half turn, none shorter than a fifth of the seed, and
 // keep it through balancing; the circles about the axis keep the size rule,
-// and so does every circle of a torus under tetrahedral controls.
+// and so does every circle of a torus under tetrahedral controls, with its
+// length over the size rounded up for a floor.
 TEST(dns_ElementDensity, SectionCirclesOfTurnedBodiesTakeAFloorBalancingKeeps) {
   // The whole torus and three quarters of it (two discs for ends).
   TopoDS_Shape const tori[] = {BRepPrimAPI_MakeTorus(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 2.0, 0.5).Shape(),
@@ -402,7 +410,7 @@ TEST(dns_ElementDensity, SectionCirclesOfTurnedBodiesTakeAFloorBalancingKeeps) {
       dns_SetPartSeeds(&tets, size);
       dns_ElementDensity().Propagate(AllCells(tets));
       EXPECT_EQ(dns_GetDensity(CircleOfRadius(tets, 0.5))->NumElem(), std::max(k, 7)) << "part seed " << size;
-      EXPECT_EQ(dns_TurnFloor(CircleOfRadius(tets, 0.5)), 0);
+      EXPECT_EQ(dns_TurnFloor(CircleOfRadius(tets, 0.5)), k);
     }
   }
 }
