@@ -406,10 +406,15 @@ double CoedgeTurning(gml_CoedgeGI const* c) {
   // Read through the edge's curve on the face: no search of the surface.
   std::vector<gsl_Vector> const normals =
       gml_FaceNormalsOnEdge(c->Face(), e, std::vector<double>(params.begin() + 1, params.end()));
+  // One adaptor of the edge's curve for every tangent.
+  BRepAdaptor_Curve const curve(TopoDS::Edge(e->Shape()));
   double sum = 0.0;
   gsl_Vector previous(0, 0, 0);
   for (int i = 0; i <= n; ++i) {
-    gsl_Vector tangent = e->TangentAt(params[std::size_t(i)]);
+    gp_Pnt at;
+    gp_Vec d;
+    curve.D1(params[std::size_t(i)], at, d);
+    gsl_Vector tangent = gsl_Vector(d.X(), d.Y(), d.Z()).Normalized();
     if (!c->Sense()) tangent = -tangent;
     if (i > 0) {
       gsl_Vector const& normal = normals[std::size_t(i - 1)];
