@@ -10,6 +10,7 @@
 #include <BRepTopAdaptor_FClass2d.hxx>
 #include <BRep_Tool.hxx>
 #include <ShapeAnalysis_Surface.hxx>
+#include <Standard_Failure.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Face.hxx>
 
@@ -89,18 +90,68 @@ gsl_Vector mms_FaceSampler::NormalAt(double u, double v) const {
   return {n.X(), n.Y(), n.Z()};
 }
 
+namespace {
+// Whether the distance to p is least at uv among the parameters round it
+// (its second derivatives there are positive): Newton's method stops at
+// any point whose offset stands square to the surface, a farthest too.
+bool LeastNear(Adaptor3d_Surface const& surface, gp_Pnt const& p, gp_Pnt2d const& uv) {
+  gp_Pnt s;
+  gp_Vec su, sv, suu, svv, suv;
+  surface.D2(uv.X(), uv.Y(), s, su, sv, suu, svv, suv);
+  gp_Vec const r(p, s);
+  double const a = su.Dot(su) + suu.Dot(r), b = su.Dot(sv) + suv.Dot(r), c = sv.Dot(sv) + svv.Dot(r);
+  return a > 0.0 && a * c - b * b > 0.0;
+}
+}  // namespace
+
 gsl_Point mms_FaceSampler::Project(gsl_Point const& p, double& u, double& v) {
   gp_Pnt q(p.x(), p.y(), p.z());
   gp_Pnt2d uv(lastU_, lastV_);
-  if (!hasLast_)
+  bool const fromCorner = fromCorner_;
+  fromCorner_ = false;
+  Adaptor3d_Surface const& surface = *k_->analysis->Adaptor3d();
+  if (fromCorner) {
+    // A foot found from the corner stands where the distance is least
+    // round it and no longer than to the corner, a point of the face;
+    // else the whole surface is searched.
+    if (!(k_->numeric && gml_NewtonClosestParams(surface, q, Precision::Confusion(), uv) &&
+          LeastNear(surface, q, uv) &&
+          surface.Value(uv.X(), uv.Y()).Distance(q) <= cornerDistance_ + Precision::Confusion()))
+      uv = k_->analysis->ValueOfUV(q, Precision::Confusion());
+  } else if (!hasLast_)
     uv = k_->analysis->ValueOfUV(q, Precision::Confusion());
-  else if (!k_->numeric || !gml_NewtonClosestParams(*k_->analysis->Adaptor3d(), q, Precision::Confusion(), uv))
+  else if (!k_->numeric || !gml_NewtonClosestParams(surface, q, Precision::Confusion(), uv))
     uv = k_->analysis->NextValueOfUV(uv, q, Precision::Confusion());
   u = lastU_ = uv.X();
   v = lastV_ = uv.Y();
   hasLast_ = true;
   gp_Pnt r = k_->analysis->Value(uv);
   return {r.X(), r.Y(), r.Z()};
+}
+
+void mms_FaceSampler::StartNear(gsl_Point const& p) {
+  // Where the foot is a formula no search starts anywhere.
+  if (!k_->numeric) return;
+  if (!cornersRead_) {
+    cornersRead_ = true;
+    for (gml_VertexGI const* vertex : face_->Vertices()) {
+      try {
+        gp_Pnt2d const uv = BRep_Tool::Parameters(TopoDS::Vertex(vertex->Shape()), k_->face);
+        corners_.push_back({PointAt(uv.X(), uv.Y()), uv.X(), uv.Y()});
+      } catch (Standard_Failure const&) {
+        // A vertex without parameters on the face seeds nothing.
+      }
+    }
+  }
+  Corner const* nearest = nullptr;
+  for (Corner const& c : corners_)
+    if (!nearest || c.point.Distance(p) < nearest->point.Distance(p)) nearest = &c;
+  if (!nearest) return;
+  lastU_ = nearest->u;
+  lastV_ = nearest->v;
+  hasLast_ = true;
+  fromCorner_ = true;
+  cornerDistance_ = nearest->point.Distance(p);
 }
 
 bool mms_FaceSampler::Inside(double u, double v) const {

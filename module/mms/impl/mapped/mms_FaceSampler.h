@@ -6,6 +6,7 @@
 // closest-point search and the classifier are shared by the samplers of
 // one face made one after another on a thread.
 #include <memory>
+#include <vector>
 
 #include "gml_GeometricComponent.h"
 
@@ -23,6 +24,18 @@ public:
   // The closest point of the surface and its parameters; the parameters of
   // the previous call seed the search.
   gsl_Point Project(gsl_Point const& p, double& u, double& v);
+  // The next search, of p, starts from the parameters on the face of its
+  // vertex nearest p (read from the edges' curves on the face); the whole
+  // surface is searched only where the foot found is not the nearest point
+  // round it or lies farther than that vertex. Nothing changes on a face
+  // without vertices, nor where the foot is a formula (not a B-spline,
+  // Bezier, revolved, extruded or offset surface).
+  void StartNear(gsl_Point const& p);
+  // The next search covers the whole surface.
+  void Restart() {
+    hasLast_ = false;
+    fromCorner_ = false;
+  }
   // True when (u, v) lies inside the bounded face or on its boundary.
   bool Inside(double u, double v) const;
   // The face's own tolerance (distance from its surface that still counts
@@ -40,9 +53,20 @@ public:
 
 private:
   struct Kernel;
+  // A vertex of the face: its parameters there and the surface's point at
+  // them.
+  struct Corner {
+    gsl_Point point;
+    double u, v;
+  };
   gml_FaceGI const* face_;
   std::unique_ptr<Kernel> k_;
+  std::vector<Corner> corners_;
+  bool cornersRead_ = false;
   bool hasLast_ = false;
+  // The next search starts at a corner this far from its point.
+  bool fromCorner_ = false;
+  double cornerDistance_ = 0.0;
   double lastU_ = 0.0, lastV_ = 0.0;
   double tolerance_ = 1e-7;
   bool periodicU_ = false, periodicV_ = false;

@@ -74,6 +74,16 @@ gsl_Vector ElementNormal(bme_NodeData const& nodes, int const* conn, int n) {
   if (n == 4) return (p(2) - p(0)).Cross(p(3) - p(1));
   return (p(1) - p(0)).Cross(p(2) - p(0));
 }
+
+// The farthest of the element's corners from a point.
+double MaxCornerDistance(bme_NodeData const& nodes, int const* conn, int n, gsl_Point const& from) {
+  double d = 0.0;
+  for (int i = 0; i < n; ++i) {
+    double const* c = nodes.Coords(conn[i]);
+    d = std::max(d, from.Distance(gsl_Point(c[0], c[1], c[2])));
+  }
+  return d;
+}
 }  // namespace
 
 std::unique_ptr<msh_Mesh> mms_MRTopRect::GenerateMesh() {
@@ -446,7 +456,15 @@ bool mms_MRTopRect::MeshLiesOnFace(msh_Mesh2D const& mesh) const {
       double const* c = nd.Coords(i);
       gsl_Point p(c[0], c[1], c[2]);
       double u, v;
+      // The first search starts at the nearest corner; where that finds
+      // no foot on the face at an inner node, the whole surface is
+      // searched.
+      if (i == 0) sampler.StartNear(p);
       gsl_Point q = sampler.Project(p, u, v);
+      if (i == 0 && nd.Kind(i) == 0 && (p.Distance(q) > tol || !sampler.Inside(u, v))) {
+        sampler.Restart();
+        q = sampler.Project(p, u, v);
+      }
       if (nd.Kind(i) == 0 && (p.Distance(q) > tol || !sampler.Inside(u, v))) return false;
       normal[std::size_t(i)] = sampler.NormalAt(u, v);
     }
@@ -489,7 +507,22 @@ void mms_MRTopRect::Orient(msh_Mesh2D& mesh, bool orientFlag) const {
   for (int i = 0; i < nn; ++i)
     for (int d = 0; d < 3; ++d) c[d] += nd.Coords(conn[i])[d] / nn;
   gsl_Vector n = ElementNormal(nd, conn, nn);
-  gsl_Vector f = face_->NormalAtPoint(gsl_Point(c[0], c[1], c[2]));
+  gsl_Point const centroid(c[0], c[1], c[2]);
+  gsl_Vector f;
+  if (face_->IsPlanar() || face_->SurfaceKind() < gml_BezierSurface) {
+    // A plane's normal is one; a cylinder's, a cone's, a sphere's and a
+    // torus's feet are formulas.
+    f = face_->NormalAtPoint(centroid);
+  } else {
+    // The foot of the centroid searched from the nearest corner; the
+    // whole surface only where that search finds none near.
+    mms_FaceSampler sampler(face_);
+    sampler.StartNear(centroid);
+    double u = 0.0, v = 0.0;
+    double const reach = std::max(1e-7, 0.5 * MaxCornerDistance(nd, conn, nn, centroid));
+    f = sampler.Project(centroid, u, v).Distance(centroid) <= reach ? sampler.NormalAt(u, v)
+                                                                    : face_->NormalAtPoint(centroid);
+  }
   bool wantAlong = OnFrontSide() != orientFlag;
   if ((n.Dot(f) >= 0.0) == wantAlong) return;
   bme_ElementData& med = mesh.GetElementData();
