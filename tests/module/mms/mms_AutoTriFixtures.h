@@ -18,6 +18,7 @@
 
 #include "dns_Density.h"
 #include "gml_GeometricModel.h"
+#include "mms_SplinePatches.h"
 #include "tst_Geometry.h"
 #include "typ_DebugFlags.h"
 
@@ -73,6 +74,9 @@ inline std::vector<MeshCase> const& MeshCases() {
        gml_SphereSurface, -1, 0.1},
       {"Cone", [] { return BRepPrimAPI_MakeCone(1.5, 0.5, 2.0).Shape(); }, gml_ConeSurface, -1, 0.1},
       {"TorusPatch", [] { return BRepPrimAPI_MakeTorus(2.0, 0.6, M_PI).Shape(); }, gml_TorusSurface, -1, 0.12},
+      {"RuledBSpline", mms_splines::RuledPatch, gml_BSplineSurface, -1, 0.15},
+      {"BentBSpline", mms_splines::BentPatch, gml_BSplineSurface, -1, 0.15},
+      {"PlacedBentBSpline", mms_splines::PlacedBentPatch, gml_BSplineSurface, -1, 0.15},
   };
   return cases;
 }

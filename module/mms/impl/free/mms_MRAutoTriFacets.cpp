@@ -20,6 +20,7 @@
 #include "dns_Density.h"
 #include "gml_FaceFacets.h"
 #include "gml_GeometricModel.h"
+#include "gml_SurfaceNewton.h"
 #include "gsl_Util.h"
 #include "mms_MRAutoTri.h"
 #include "mms_NodeCurveParam.h"
@@ -31,13 +32,35 @@
 
 namespace {
 
-// The face's surface as the triangulation kernel evaluates it.
+// The face's surface as the triangulation kernel evaluates it. A foot on a
+// numeric surface is searched by Newton's method from the given parameters
+// (a node's own, or its neighbour's); the kernel's walk, which searches the
+// whole surface from a knot of a degree-one patch, is asked only where that
+// fails or ends farther from the point than it started.
 class KernelSurface : public btr_Surface {
 public:
-  explicit KernelSurface(gml_FaceGI const* face) : surface_(face) {}
+  explicit KernelSurface(gml_FaceGI const* face)
+      : surface_(face), adaptor_(TopoDS::Face(face->Shape()), false) {
+    numeric_ = gml_IsNumericSurface(adaptor_.GetType());
+    tolerance_ = std::max(1e-9, BRep_Tool::Tolerance(TopoDS::Face(face->Shape())) * 0.1);
+  }
   btr_Vec Point(double u, double v) const override { return surface_.Point(u, v); }
   btr_Vec Normal(double u, double v) const override { return surface_.Normal(u, v); }
-  btr_Vec Project(btr_Vec const& p, double& u, double& v) const override { return surface_.Project(p, u, v); }
+  btr_Vec Project(btr_Vec const& p, double& u, double& v) const override {
+    if (numeric_) {
+      gp_Pnt const q(p[0], p[1], p[2]);
+      gp_Pnt2d uv(u, v);
+      if (gml_NewtonClosestParams(adaptor_, q, tolerance_, uv)) {
+        gp_Pnt const foot = adaptor_.Value(uv.X(), uv.Y());
+        if (foot.SquareDistance(q) <= adaptor_.Value(u, v).SquareDistance(q)) {
+          u = uv.X();
+          v = uv.Y();
+          return {foot.X(), foot.Y(), foot.Z()};
+        }
+      }
+    }
+    return surface_.Project(p, u, v);
+  }
   bool IsPlane() const override { return surface_.IsPlane(); }
   std::optional<btr_PlaneFrame> Frame() const override {
     btr_PlaneFrame frame;
@@ -47,6 +70,9 @@ public:
 
 private:
   gml_FaceSurface surface_;
+  BRepAdaptor_Surface adaptor_;
+  bool numeric_ = false;
+  double tolerance_ = 1e-9;
 };
 
 // The surfaces of several faces as one: u carries the face's index in
@@ -58,7 +84,7 @@ public:
   explicit JoinedSurface(std::vector<gml_FaceGI const*> const& faces) {
     for (gml_FaceGI const* f : faces) {
       TopoDS_Face const shape = TopoDS::Face(f->Shape());
-      surfaces_.push_back(std::make_unique<gml_FaceSurface>(f));
+      surfaces_.push_back(std::make_unique<KernelSurface>(f));
       analyses_.push_back(new ShapeAnalysis_Surface(BRep_Tool::Surface(shape)));
       inside_.push_back(std::make_unique<BRepTopAdaptor_FClass2d>(shape, BRep_Tool::Tolerance(shape)));
       tolerances_.push_back(std::max(1e-9, BRep_Tool::Tolerance(shape) * 0.1));
@@ -132,7 +158,7 @@ private:
       return false;
     }
   }
-  std::vector<std::unique_ptr<gml_FaceSurface>> surfaces_;
+  std::vector<std::unique_ptr<KernelSurface>> surfaces_;
   std::vector<Handle(ShapeAnalysis_Surface)> analyses_;
   std::vector<std::unique_ptr<BRepTopAdaptor_FClass2d>> inside_;
   std::vector<double> tolerances_;

@@ -534,10 +534,15 @@ void mms_MRTopRect::ProjectInteriorNodes(msh_Mesh2D& mesh) const {
   bool const planar = face_->IsPlanar();  // the blended nodes of a plane lie on it
   if (planar && !nd.HasParameterRecords()) return;
   mms_FaceSampler sampler(face_);
+  bool first = true;
   for (int i = 0; i < nd.NumNodes(); ++i) {
     if (nd.Kind(i) != 0) continue;
     double const* c = nd.Coords(i);
     double u, v;
+    // The first search starts at the nearest corner, each later one at the
+    // node before.
+    if (first) sampler.StartNear(gsl_Point(c[0], c[1], c[2]));
+    first = false;
     gsl_Point p = sampler.Project(gsl_Point(c[0], c[1], c[2]), u, v);
     if (!planar) nd.SetCoords(i, p.x(), p.y(), p.z());
     if (nd.HasParameters(i)) msh_Node(nd, i).SetData(u, v);
