@@ -31,10 +31,10 @@ constexpr double kFacingCosine = 0.5;
 // Bounds are met within this of a wall before it is intersected.
 constexpr double kHitMargin = 1e-6;  // ten times the kernel's confusion
 
-// A wall's bounds, and its intersector and surface, built the first time
-// a line may meet it.
+// A wall's bounds (shared by the threads), and its intersector and
+// surface (this thread's), built the first time a line may meet it.
 struct WallHits {
-  explicit WallHits(TopoDS_Face const& face) : face(face), patches(face) {}
+  explicit WallHits(TopoDS_Face const& face) : face(face), patches(gml_SurfacePatches::Of(face)) {}
   IntCurvesFace_Intersector& Hits() {
     if (!hits) hits = std::make_unique<IntCurvesFace_Intersector>(face, Precision::Confusion());
     return *hits;
@@ -44,7 +44,7 @@ struct WallHits {
     return *surface;
   }
   TopoDS_Face face;
-  gml_SurfacePatches patches;
+  std::shared_ptr<gml_SurfacePatches const> patches;
   std::unique_ptr<IntCurvesFace_Intersector> hits;
   std::unique_ptr<BRepAdaptor_Surface> surface;
 };
@@ -140,7 +140,7 @@ double gml_FacingWalls::Gap(gsl_Point const& p, gsl_Vector const& direction, dou
     try {
       if (!w.hits) w.hits = HitsOf(w.face);
       // The intersector's points lie on the wall within its tolerance.
-      if (!w.hits->patches.MayMeet(from, to, kHitMargin)) continue;
+      if (!w.hits->patches->MayMeet(from, to, kHitMargin)) continue;
       IntCurvesFace_Intersector& hits = w.hits->Hits();
       hits.Perform(line, -reach, reach);
       if (!hits.IsDone()) continue;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <mutex>
 
 #include <BRepBndLib.hxx>
 #include <BRep_Tool.hxx>
@@ -15,7 +16,6 @@
 #include <Geom_RectangularTrimmedSurface.hxx>
 #include <Precision.hxx>
 #include <Standard_Failure.hxx>
-#include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <gp_Vec.hxx>
 
@@ -69,33 +69,130 @@ double NormalConeCosine(std::vector<gp_Pnt> const& poles, int rows, int columns,
   return along / std::hypot(along, across);
 }
 
-// Knots of full multiplicity at `pieces` even steps of one parameter, the
-// surface no longer periodic that way: each span then has poles of its
-// own, which close in on it as the spans shrink.
-void Refine(Geom_BSplineSurface& s, bool alongU, int pieces) {
-  if (alongU && s.IsUPeriodic()) s.SetUNotPeriodic();
-  if (!alongU && s.IsVPeriodic()) s.SetVNotPeriodic();
-  double u0, u1, v0, v1;
-  s.Bounds(u0, u1, v0, v1);
-  double const lo = alongU ? u0 : v0, hi = alongU ? u1 : v1;
-  if (pieces < 2 || !(hi > lo)) return;
-  TColStd_Array1OfReal knots(1, pieces - 1);
-  TColStd_Array1OfInteger mults(1, pieces - 1);
-  for (int i = 1; i < pieces; ++i) {
-    knots(i) = lo + (hi - lo) * i / pieces;
-    mults(i) = alongU ? s.UDegree() : s.VDegree();
-  }
+// The sum of the differences of neighbouring poles along u (rows), or
+// along v, which telescopes to that of the last row's and the first's:
+// the span's tangent that way on the whole.
+gp_Vec StepSum(std::vector<gp_Pnt> const& poles, int rows, int columns, bool alongU) {
+  gp_Vec sum(0.0, 0.0, 0.0);
+  auto at = [&](int a, int b) { return poles[std::size_t(a * columns + b)].XYZ(); };
   if (alongU)
-    s.InsertUKnots(knots, mults, Precision::PConfusion(), false);
+    for (int b = 0; b < columns; ++b) sum += gp_Vec(at(rows - 1, b) - at(0, b));
   else
-    s.InsertVKnots(knots, mults, Precision::PConfusion(), false);
+    for (int a = 0; a < rows; ++a) sum += gp_Vec(at(a, columns - 1) - at(a, 0));
+  return sum;
 }
 
-// The first pole (1-based) of each span of a clamped knot sequence.
-std::vector<int> SpanStarts(TColStd_Array1OfReal const& flat, int poles, int degree) {
+// The poles of a B-spline one way, in homogeneous coordinates (each pole
+// times its weight, then the weight): `width` numbers a pole, the poles
+// of the other way side by side.
+struct Net {
+  int degree = 0;
+  int width = 0;
+  std::vector<double> knots;  // flat, clamped
+  std::vector<double> poles;
+  int NumPoles() const { return int(poles.size()) / width; }
+};
+
+// The last span (index into the flat knots) whose knot is at most t.
+int SpanOf(std::vector<double> const& u, int degree, int poles, double t) {
+  if (t >= u[std::size_t(poles)]) return poles - 1;
+  return std::max(degree, int(std::upper_bound(u.begin(), u.end(), t) - u.begin()) - 1);
+}
+
+// Inserts the sorted knots x all in one pass (Boehm's insertion run from
+// the last knot back): the curve stays as it was.
+void Insert(Net& net, std::vector<double> const& x) {
+  if (x.empty()) return;
+  std::vector<double> const& u = net.knots;
+  int const p = net.degree, w = net.width, n = net.NumPoles() - 1, m = n + p + 1, r = int(x.size()) - 1;
+  int const a = SpanOf(u, p, n + 1, x.front()), b = SpanOf(u, p, n + 1, x.back()) + 1;
+  std::vector<double> q(std::size_t((n + r + 2) * w)), ubar(std::size_t(m + r + 2));
+  auto pole = [w](std::vector<double>& v, int i) { return v.data() + std::size_t(i) * std::size_t(w); };
+  std::vector<double>& from = net.poles;
+  std::copy(pole(from, 0), pole(from, a - p + 1), pole(q, 0));
+  std::copy(pole(from, b - 1), pole(from, n + 1), pole(q, b + r));
+  std::copy(u.begin(), u.begin() + a + 1, ubar.begin());
+  std::copy(u.begin() + b + p, u.end(), ubar.begin() + b + p + r + 1);
+  int i = b + p - 1, k = b + p + r;
+  for (int j = r; j >= 0; --j) {
+    while (x[std::size_t(j)] <= u[std::size_t(i)] && i > a) {
+      std::copy(pole(from, i - p - 1), pole(from, i - p), pole(q, k - p - 1));
+      ubar[std::size_t(k)] = u[std::size_t(i)];
+      --k;
+      --i;
+    }
+    std::copy(pole(q, k - p), pole(q, k - p + 1), pole(q, k - p - 1));
+    for (int l = 1; l <= p; ++l) {
+      int const ind = k - p + l;
+      double alpha = ubar[std::size_t(k + l)] - x[std::size_t(j)];
+      double* to = pole(q, ind - 1);
+      double const* next = pole(q, ind);
+      if (alpha == 0.0) {
+        std::copy(next, next + w, to);
+      } else {
+        alpha /= ubar[std::size_t(k + l)] - u[std::size_t(i - p + l)];
+        for (int c = 0; c < w; ++c) to[c] = alpha * to[c] + (1.0 - alpha) * next[c];
+      }
+    }
+    ubar[std::size_t(k)] = x[std::size_t(j)];
+    --k;
+  }
+  net.poles.swap(q);
+  net.knots.swap(ubar);
+}
+
+// Knots of full multiplicity at `pieces` even steps of the net's range
+// (an existing knot within the kernel's parametric confusion of a step
+// stands for it): each span then has poles of its own, which close in on
+// it as the spans shrink.
+void Refine(Net& net, int pieces) {
+  int const p = net.degree;
+  double const lo = net.knots[std::size_t(p)], hi = net.knots[net.knots.size() - 1 - std::size_t(p)];
+  if (pieces < 2 || !(hi > lo)) return;
+  std::vector<double> x;
+  for (int i = 1; i < pieces; ++i) {
+    double t = lo + (hi - lo) * i / pieces;
+    int had = 0;
+    for (double k : net.knots)
+      if (std::fabs(k - t) <= Precision::PConfusion()) {
+        t = k;
+        ++had;
+      }
+    if (had < p) x.insert(x.end(), std::size_t(p - had), t);
+  }
+  Insert(net, x);
+}
+
+// The net the other way: pole j of the result holds pole j of every row.
+Net Transposed(Net const& net, int degree, std::vector<double> knots) {
+  Net out;
+  out.degree = degree;
+  out.knots = std::move(knots);
+  int const rows = net.NumPoles(), columns = net.width / 4;
+  out.width = rows * 4;
+  out.poles.resize(net.poles.size());
+  for (int i = 0; i < rows; ++i)
+    for (int j = 0; j < columns; ++j)
+      std::copy_n(net.poles.data() + std::size_t((i * columns + j) * 4), 4,
+                  out.poles.data() + std::size_t((j * rows + i) * 4));
+  return out;
+}
+
+std::vector<double> FlatKnots(Geom_BSplineSurface const& s, bool alongU) {
+  int const size = alongU ? s.NbUPoles() + s.UDegree() + 1 : s.NbVPoles() + s.VDegree() + 1;
+  TColStd_Array1OfReal flat(1, size);
+  if (alongU)
+    s.UKnotSequence(flat);
+  else
+    s.VKnotSequence(flat);
+  return std::vector<double>(flat.begin(), flat.end());
+}
+
+// The first pole (0-based) of each span of a clamped knot sequence.
+std::vector<int> SpanStarts(std::vector<double> const& flat, int poles, int degree) {
   std::vector<int> starts;
-  for (int k = degree + 1; k <= poles; ++k)
-    if (flat(k) < flat(k + 1)) starts.push_back(k - degree);
+  for (int k = degree; k < poles; ++k)
+    if (flat[std::size_t(k)] < flat[std::size_t(k) + 1]) starts.push_back(k - degree);
   return starts;
 }
 
@@ -106,26 +203,41 @@ gml_SurfacePatches::gml_SurfacePatches(TopoDS_Face const& face, int pieces) {
   try {
     double offset = 0.0;
     if (Handle(Geom_BSplineSurface) s = SplineOf(face, offset)) {
-      Refine(*s, true, pieces);
-      Refine(*s, false, pieces);
-      int const nu = s->NbUPoles(), nv = s->NbVPoles(), pu = s->UDegree(), pv = s->VDegree();
+      if (s->IsUPeriodic()) s->SetUNotPeriodic();
+      if (s->IsVPeriodic()) s->SetVNotPeriodic();
+      int const pu = s->UDegree(), pv = s->VDegree();
       bool const rational = s->IsURational() || s->IsVRational();
-      TColStd_Array1OfReal uf(1, nu + pu + 1), vf(1, nv + pv + 1);
-      s->UKnotSequence(uf);
-      s->VKnotSequence(vf);
-      std::vector<int> const us = SpanStarts(uf, nu, pu), vs = SpanStarts(vf, nv, pv);
+      // Refined along u with a pole a row of v, then along v with a pole a
+      // column of u.
+      Net alongU;
+      alongU.degree = pu;
+      alongU.width = s->NbVPoles() * 4;
+      alongU.knots = FlatKnots(*s, true);
+      alongU.poles.reserve(std::size_t(s->NbUPoles() * alongU.width));
+      for (int i = 1; i <= s->NbUPoles(); ++i)
+        for (int j = 1; j <= s->NbVPoles(); ++j) {
+          gp_Pnt const p = s->Pole(i, j);
+          double const w = rational ? s->Weight(i, j) : 1.0;
+          alongU.poles.insert(alongU.poles.end(), {p.X() * w, p.Y() * w, p.Z() * w, w});
+        }
+      Refine(alongU, pieces);
+      Net net = Transposed(alongU, pv, FlatKnots(*s, false));
+      Refine(net, pieces);
+      int const nu = alongU.NumPoles(), nv = net.NumPoles();
+      std::vector<int> const us = SpanStarts(alongU.knots, nu, pu), vs = SpanStarts(net.knots, nv, pv);
+      auto grid = [&](int a, int b) {
+        double const* h = net.poles.data() + std::size_t((b * nu + a) * 4);
+        return gp_Pnt(h[0] / h[3], h[1] / h[3], h[2] / h[3]);
+      };
       std::vector<gp_Pnt> poles;
       for (int i : us)
         for (int j : vs) {
           poles.clear();
           for (int a = i; a <= i + pu; ++a)
-            for (int b = j; b <= j + pv; ++b) poles.push_back(s->Pole(a, b));
-          // Any direction makes a slab that holds the poles; the middle
-          // normal makes it thin.
-          gp_Pnt mid;
-          gp_Vec du, dv;
-          s->D1(0.5 * (uf(i + pu) + uf(i + pu + 1)), 0.5 * (vf(j + pv) + vf(j + pv + 1)), mid, du, dv);
-          gp_Vec n = du.Crossed(dv);
+            for (int b = j; b <= j + pv; ++b) poles.push_back(grid(a, b));
+          // Any direction makes a slab that holds the poles; the span's
+          // mean tangents across each other make it thin.
+          gp_Vec n = StepSum(poles, pu + 1, pv + 1, true).Crossed(StepSum(poles, pu + 1, pv + 1, false));
           double const length = n.Magnitude();
           n = length > 0.0 ? n / length : gp_Vec(0.0, 0.0, 0.0);
           AddPiece(poles, n);
@@ -164,6 +276,34 @@ gml_SurfacePatches::gml_SurfacePatches(TopoDS_Face const& face, int pieces) {
     }
   }
   tree_.Build(boxes_);
+}
+
+std::shared_ptr<gml_SurfacePatches const> gml_SurfacePatches::Of(TopoDS_Face const& face) {
+  struct Slot {
+    std::once_flag built;
+    std::shared_ptr<gml_SurfacePatches const> patches;
+  };
+  struct Entry {
+    TopoDS_Face face;
+    std::shared_ptr<Slot> slot;
+  };
+  constexpr std::size_t kKept = 256;
+  static std::mutex lock;
+  static std::vector<Entry> recent;  // newest first
+  std::shared_ptr<Slot> slot;
+  {
+    std::lock_guard<std::mutex> hold(lock);
+    auto at = std::find_if(recent.begin(), recent.end(), [&](Entry const& e) { return e.face.IsEqual(face); });
+    if (at != recent.end()) {
+      std::rotate(recent.begin(), at, at + 1);
+    } else {
+      if (recent.size() == kKept) recent.pop_back();
+      recent.insert(recent.begin(), Entry{face, std::make_shared<Slot>()});
+    }
+    slot = recent.front().slot;
+  }
+  std::call_once(slot->built, [&] { slot->patches = std::make_shared<gml_SurfacePatches const>(face); });
+  return slot->patches;
 }
 
 void gml_SurfacePatches::AddPiece(std::vector<gp_Pnt> const& poles, gp_Vec const& n) {

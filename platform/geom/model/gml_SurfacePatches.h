@@ -2,11 +2,12 @@
 // Bounds proven to hold a face, piece by piece. A B-spline or Bezier
 // surface is refined to a grid of spans; a span lies in the hull of its
 // poles (their weights are positive), so in the poles' box and in the slab
-// between the two planes square to the span's middle normal that hold the
+// between the two planes square to the span's mean normal that hold the
 // poles. A surface offset from one of them is bounded by these moved by
 // the offset along a cone holding the span's normals. A plane's face is
 // bounded by its box and its plane, any other face by its box alone. A
 // segment that meets no piece's bounds cannot meet the face.
+#include <memory>
 #include <vector>
 
 #include <TopoDS_Face.hxx>
@@ -20,6 +21,12 @@ class gml_SurfacePatches {
 public:
   // `pieces`: the least number of spans of the grid each way.
   explicit gml_SurfacePatches(TopoDS_Face const& face, int pieces = 32);
+
+  // The face's patches at the default grid, built once and read by every
+  // thread: the last faces asked for keep theirs (each held, so no other
+  // face can come to share its shape), and a face asked for on several
+  // threads at once is built on one while the others wait.
+  static std::shared_ptr<gml_SurfacePatches const> Of(TopoDS_Face const& face);
 
   // False only when no point of the segment from a to b comes within
   // `tolerance` (and the face's own tolerance) of the face.

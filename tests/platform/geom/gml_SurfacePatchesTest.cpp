@@ -42,6 +42,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "gml_FacingWalls.h"
@@ -241,6 +242,66 @@ TEST(FacingWalls, ThinWallsAnswerAsTheExactIntersectionAtEveryDivisor) {
     // The walls stand 0.5 % of the diagonal apart: most searches meet one.
     EXPECT_GT(hits, 1000) << spline;
   }
+}
+
+// A new shell's walls searched on eight threads at once, each thread
+// through every face (half from the first, half from the last), so that
+// each wall's bounds are asked for on several threads while they are
+// built: every search answers what the exact intersection answers.
+TEST(FacingWalls, SearchesOnEightThreadsAtOnceAnswerAsTheExactIntersection) {
+  TopoDS_Shape const shell = BRepBuilderAPI_NurbsConvert(LoftedShell(0.005)).Shape();
+  double const reach = DiagonalOf(shell) / 8.0;
+  gml_GeometricModel model(shell);
+  ExactWalls const exactWalls(shell);
+  struct Search {
+    int face;
+    gp_Pnt p;
+    gp_Dir d;
+    double exact;
+  };
+  std::vector<Search> searches;
+  for (int f = 1; f <= model.NumberOfFaces(); ++f) {
+    TopoDS_Face const shape = TopoDS::Face(model.GetFace(f)->Shape());
+    BRepAdaptor_Surface const surface(shape);
+    double u0, u1, v0, v1;
+    BRepTools::UVBounds(shape, u0, u1, v0, v1);
+    for (int i = 0; i < 8; ++i)
+      for (int j = 1; j <= 4; ++j) {
+        BRepLProp_SLProps props(surface, u0 + (u1 - u0) * (i + 0.5) / 8.0, v0 + (v1 - v0) * j / 5.0, 1,
+                                Precision::Confusion());
+        if (!props.IsNormalDefined()) continue;
+        searches.push_back({f, props.Value(), props.Normal(), exactWalls.Gap(shape, props.Value(), props.Normal(), reach)});
+      }
+  }
+  constexpr int kThreads = 8;
+  std::vector<std::vector<double>> got(kThreads, std::vector<double>(searches.size(), -1.0));
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      int const faces = model.NumberOfFaces();
+      for (int k = 0; k < faces; ++k) {
+        int const f = t % 2 == 0 ? k + 1 : faces - k;
+        gml_FacingWalls const walls(model.GetFace(f));
+        for (std::size_t s = 0; s < searches.size(); ++s) {
+          Search const& q = searches[s];
+          if (q.face != f) continue;
+          got[std::size_t(t)][s] =
+              walls.Gap(gsl_Point(q.p.X(), q.p.Y(), q.p.Z()), gsl_Vector(q.d.X(), q.d.Y(), q.d.Z()), reach);
+        }
+      }
+    });
+  for (std::thread& t : threads) t.join();
+  int hits = 0;
+  for (std::size_t s = 0; s < searches.size(); ++s) {
+    if (searches[s].exact <= reach) ++hits;
+    for (int t = 0; t < kThreads; ++t) {
+      if (searches[s].exact <= reach)
+        EXPECT_NEAR(got[std::size_t(t)][s], searches[s].exact, 1e-9) << t << " " << searches[s].face << " " << s;
+      else
+        EXPECT_GT(got[std::size_t(t)][s], reach) << t << " " << searches[s].face << " " << s;
+    }
+  }
+  EXPECT_GT(hits, 50);
 }
 
 }  // namespace
