@@ -1,5 +1,7 @@
 // The Netgen module beneath tet_FluentMesher (see tet_Backend.h), run in
-// the meshers' worker process.
+// the meshers' worker process. The setting, clamped to [-1, 0], takes
+// Netgen's volume optimisation from its own three steps (0) down to one
+// (-1), for a caller whose own raise follows.
 #include <array>
 #include <string>
 #include <vector>
@@ -32,7 +34,7 @@ struct NetgenMesh {
 }  // namespace
 
 extern "C" bool trevlin_tet_volume(std::vector<double> const& xyz, std::vector<std::array<int, 3>> const& triangles,
-                                   std::vector<std::array<int, 3>> const& inside, bool optimize, double /*setting*/,
+                                   std::vector<std::array<int, 3>> const& inside, bool optimize, double setting,
                                    std::vector<double>& nodes, std::vector<std::array<int, 4>>& tets,
                                    std::string& log) {
   if (!inside.empty()) {
@@ -89,6 +91,7 @@ extern "C" bool trevlin_tet_volume(std::vector<double> const& xyz, std::vector<s
   nglib::Ng_Meshing_Parameters mp;
   mp.maxh = std::max(longest, 1e-12);
   mp.optvolmeshenable = optimize ? 1 : 0;
+  if (optimize) mp.optsteps_3d = 3 + int(std::lround(2.0 * std::max(-1.0, std::min(0.0, setting))));
   mp.check_overlapping_boundary = 1;
   nglib::Ng_Result result;
   try {

@@ -58,17 +58,23 @@ double const kPlainCorners = 0.25;
 double const kThick = 0.5;
 
 // The meshers: Gmsh's HXT (fast), Gmsh's Delaunay, HXT again with its
-// optimiser aiming low (where HXT was left out) and Netgen.
+// optimiser aiming low (where HXT was left out) and Netgen, whose own
+// optimisation takes one step of its three: every fill compared is raised
+// and the kept one raised again. The steps left out took 43 %, 30 % and
+// 38 % of Netgen's instructions on the screw, the link rods and mal_tige
+// at a tenth of their diagonals (227 M, 1.7 G and 543 M); the kept mesh's
+// least shape came out 0.089 against 0.081 on the screw and 0.069
+// against 0.071 on the link rods (HXT's fill aiming low kept there now).
 struct Attempt {
   char const* module;
   char const* name;
   bool real;    // takes the real setting
-  bool lowAim;  // HXT's optimiser aims low (kForcedSetting)
+  bool lowAim;  // the mesher's optimiser does less (kForcedSetting)
 };
 Attempt const kAttempts[] = {{"libtrevlin_tet_hxt.so", "Gmsh's HXT", true, false},
                              {"libtrevlin_tet_gmsh.so", "Gmsh", true, false},
                              {"libtrevlin_tet_hxt.so", "Gmsh's HXT aiming low", false, true},
-                             {"libtrevlin_tet_netgen.so", "Netgen", false, false}};
+                             {"libtrevlin_tet_netgen.so", "Netgen", false, true}};
 std::size_t const kHxt = 0, kDelaunay = 1, kHxtLow = 2, kNetgen = 3;
 
 // The most the least shape of any fill of the boundary can be: at a

@@ -36,7 +36,8 @@
 // which Gmsh's optimiser reworks tetrahedra: 0.3 + 0.2 * real (0 gives
 // Gmsh's own 0.3; 1 reworks more, -1 less). On a boundary whose own
 // triangles force slivers (a corner so sharp that no tetrahedron on it can
-// measure 0.05) HXT's optimiser takes -1.
+// measure 0.05) HXT's optimiser takes -1. Netgen's own optimisation takes
+// one step of its three where the fills are raised.
 #include "tet_Mesher.h"
 
 class tet_SimulogMesher : public tet_Mesher {
