@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <initializer_list>
 #include <cstdio>
 #include <iterator>
 #include <mutex>
@@ -200,6 +202,9 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
   // stays slivers, once it does not.
   std::atomic<bool> netgenLeftOut{false};
   bool netgenBeside = false;
+  // Set where Netgen fills from the start beside Delaunay and HXT (see
+  // ahead below): it is stopped once the fills before it decide.
+  bool netgenAhead = false;
   auto run = [&](std::size_t i) {
     Attempt const& a = kAttempts[i];
     Fill& f = fills[i];
@@ -209,7 +214,7 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
     f.made = tet_RunBackend(a.module, xyz, triangles, Inside(), optimize, setting, seconds, f.nodes, f.tets, f.said,
                             i == kHxt                      ? &hxtLeftOut
                             : i == kDelaunay && hxtFirst   ? &delaunayLeftOut
-                            : i == kNetgen && netgenBeside ? &netgenLeftOut
+                            : i == kNetgen && (netgenBeside || netgenAhead) ? &netgenLeftOut
                                                            : nullptr);
     filling.End();
     utl_TraceSpan keeping("tet fill keeps");
@@ -247,6 +252,7 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
   // left unrun: the choice runs it again in its turn, where it throws as
   // one alone would.
   auto atOnce = [&](std::vector<std::size_t> which) {
+    which.erase(std::remove_if(which.begin(), which.end(), [&](std::size_t i) { return fills[i].ran; }), which.end());
     if (int(which.size()) > utl_Threads()) which.resize(std::size_t(std::max(0, utl_Threads())));
     int const n = int(which.size());
     if (n < 2 || mem_FailAfterArmed()) return;
@@ -288,6 +294,69 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
   };
   bool const netgenCheap = triangles.size() < kNetgenCheap;
   auto enough = [&] { return kept && (netgenCheap ? bestRaw : keptShape) >= kSliver; };
+  // Where four threads and three workers are spare, Netgen fills from the
+  // start beside Delaunay and HXT, and HXT aiming low as soon as
+  // Delaunay's fill asks for it; each is stopped, or left unrun, once the
+  // fills before it decide as the turns below do. The fills read and the
+  // mesh kept are those of the turns below; Netgen's fill, where not
+  // needed, costs only the time the others take to decide (the screw at a
+  // tenth of its diagonal, where Netgen's fill is kept: 20 ms in the
+  // volume meshers against 40). Only where the boundary's corners allow
+  // less than kPlainCorners, as there: elsewhere on the real parts
+  // Netgen's fill was never needed, and stopping it costs up to a poll of
+  // its worker (10 ms; the screw at a twentieth of its diagonal: 51 ms
+  // against 46 for the whole run).
+  auto ahead = [&] {
+    int const n = 4;
+    if (bound >= kPlainCorners) return;
+    if (utl_Threads() < n || tet_SpareWorkers() < n - 1 || mem_FailAfterArmed()) return;
+    netgenAhead = true;
+    netgenBeside = !netgenCheap;
+    std::mutex lock;
+    std::condition_variable decided;
+    bool done[2] = {false, false};  // Delaunay's, HXT's
+    bool lowWanted = false;
+    // Whether the fills read so far (those of `which` that are made) stop
+    // Netgen, as enough() judges after their turns.
+    auto suffice = [&](std::initializer_list<std::size_t> which) {
+      double best = -1.0;
+      for (std::size_t i : which)
+        if (fills[i].made) best = std::max(best, netgenCheap ? fills[i].raw : fills[i].shape);
+      return best >= kSliver;
+    };
+    // Called once Delaunay's or HXT's fill ended, however it ended. A fill
+    // that threw is run again in its turn: nothing is decided from it.
+    auto judge = [&](std::size_t i) {
+      std::lock_guard<std::mutex> hold(lock);
+      done[i == kDelaunay ? 0 : 1] = true;
+      if (!done[0]) return;
+      if (!fills[kDelaunay].ran) {
+      } else if (hxtLeftOut) {
+        if (suffice({kDelaunay})) netgenLeftOut = true;
+        else lowWanted = true;
+      } else if (done[1] && fills[kHxt].ran && suffice({kHxt, kDelaunay})) {
+        netgenLeftOut = true;
+      }
+      decided.notify_all();
+    };
+    // Jobs are taken in this order: HXT aiming low waits only for one
+    // taken before it.
+    std::size_t const order[n] = {kDelaunay, kHxt, kNetgen, kHxtLow};
+    utl_ParallelFor(n, n, [&](int k) {
+      std::size_t const i = order[k];
+      if (i == kHxtLow) {
+        std::unique_lock<std::mutex> hold(lock);
+        decided.wait(hold, [&] { return done[0]; });
+        if (!lowWanted) return;
+      }
+      try {
+        run(i);
+      } catch (...) {
+        fills[i] = Fill();
+      }
+      if (i == kDelaunay || i == kHxt) judge(i);
+    });
+  };
   // Netgen, often the slowest even on small boundaries (a helical tube of
   // 1,308 triangles: 1.8 s against 0.1 and 0.3 s), fills only where the
   // fills before it hold slivers. Where a small boundary's own corners
@@ -325,6 +394,7 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
       hxtLeftOut = Stalling(fills[kDelaunay]);
     } else {
       // HXT's fill stops as soon as Delaunay's leaves it out.
+      if (!forced) ahead();
       atOnce(forced ? std::vector<std::size_t>{kDelaunay, kHxt, kNetgen} : std::vector<std::size_t>{kDelaunay, kHxt});
       if (!fills[kDelaunay].ran) run(kDelaunay);
     }

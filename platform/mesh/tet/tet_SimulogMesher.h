@@ -25,7 +25,12 @@
 // that one holds slivers too).
 // Elsewhere HXT's fill is read and the better
 // of the two kept. HXT and Delaunay fill at once on the library's
-// threads, HXT's fill stopped as soon as Delaunay's leaves it out; where
+// threads, HXT's fill stopped as soon as Delaunay's leaves it out (and,
+// where Delaunay's fill decides whether HXT's is read, the corners allow
+// less than 0.25 and four threads are free, Netgen's from the start
+// beside them and HXT's aiming low as
+// soon as Delaunay's asks for it, each stopped once the fills before it
+// decide); where
 // a small boundary's own corners force slivers (below) every fill is
 // read, and Netgen fills beside them. The choice reads
 // the fills in the order HXT, Delaunay, HXT aiming low, Netgen: the mesh

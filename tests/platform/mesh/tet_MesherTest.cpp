@@ -870,8 +870,9 @@ std::string Choices(std::string const& log) {
 // slivers in Gmsh's fill, so HXT fills again aiming low, and Netgen's
 // fill is read there too. The sides of the finely divided cylinder of one
 // layer have corners of 1.2 degrees, so every fill holds slivers: all
-// three are read, and fill at once. One, two and three threads give the
-// same.
+// three are read, and fill at once. One to four threads give the same: on
+// four, Netgen fills ahead beside Delaunay and HXT, stopped where they
+// decide it is not needed.
 TEST(TetMeshers, FillsRunAtOnceAreChosenAsOneAfterAnother) {
   Boundary const flat = GridSurface(24, 12, true, [](double u, double v) {
     double t = 2 * M_PI * u, p = M_PI * (v - 0.5);
@@ -893,10 +894,11 @@ TEST(TetMeshers, FillsRunAtOnceAreChosenAsOneAfterAnother) {
                     {"slender cylinder", slender, true, true, true}};
   for (Row const& row : rows) {
     SCOPED_TRACE(row.name);
-    std::string logs[3];
-    std::vector<double> nodes[3];
-    std::vector<std::array<int, 4>> tets[3];
-    for (int k = 0; k < 3; ++k) {
+    int const counts = 4;
+    std::string logs[counts];
+    std::vector<double> nodes[counts];
+    std::vector<std::array<int, 4>> tets[counts];
+    for (int k = 0; k < counts; ++k) {
       utl_SetThreads(k + 1);
       tet_SimulogMesher m;
       ASSERT_TRUE(m.MeshFromBoundary(row.b.xyz, row.b.tris, true)) << m.Log();
@@ -906,7 +908,7 @@ TEST(TetMeshers, FillsRunAtOnceAreChosenAsOneAfterAnother) {
       tets[k] = m.Tets();
     }
     utl_SetThreads(0);
-    for (int k = 1; k < 3; ++k) {
+    for (int k = 1; k < counts; ++k) {
       EXPECT_EQ(logs[k], logs[0]) << k + 1 << " threads";
       EXPECT_EQ(nodes[k], nodes[0]) << k + 1 << " threads";
       EXPECT_EQ(tets[k], tets[0]) << k + 1 << " threads";
