@@ -1,6 +1,6 @@
 // A cube's boundary (n x n squares of two triangles a face, tst_CubeBoundary)
-// filled whole by HXT against its slabs (tet_SlabSplit, eight at most)
-// filled one after another in the meshers' worker: the seconds of the
+// filled whole by HXT against its slabs (tet_SlabSplit, in 2, 4 or 8 slabs
+// whatever its size) filled one after another in the meshers' worker: the seconds of the
 // fills alone, cold (the first of this run) and steady, the processor
 // seconds of the steady fills (the worker and the fills' children: the
 // figure to read on a loaded machine), with the boundary triangles and
@@ -14,6 +14,7 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -85,7 +86,8 @@ bool Fill(std::vector<double> const& xyz, std::vector<std::array<int, 3>> const&
 void BM_TetSlabFills(benchmark::State& state) {
   bool const slabs = state.range(0) != 0;
   tst_TriangleBoundary const b = tst_CubeBoundary(int(state.range(1)));
-  tet_SlabSplit const split(b.xyz, b.tris, tet_SlabSplit::kBound, 8);
+  // Cut into the slabs asked, whatever the cube's size.
+  tet_SlabSplit const split(b.xyz, b.tris, tet_SlabSplit::Sizes{0.0, 1.0, int(std::max<int64_t>(2, state.range(0)))});
   double cold = -1.0, steady = 0.0, processor = 0.0, tris = 0.0, tets = 0.0;
   for (auto _ : state) {
     double seconds = 0.0;
@@ -126,10 +128,38 @@ void BM_TetSlabFills(benchmark::State& state) {
   state.counters["us_per_tet"] = tets > 0.0 ? 1e6 * steady / tets : 0.0;
 }
 BENCHMARK(BM_TetSlabFills)
-    ->ArgsProduct({{0, 1}, {34, 56, 72}})
+    ->ArgsProduct({{0, 2, 4, 8}, {34, 56, 72}})
     ->ArgNames({"slabs", "n"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()  // the fills run in the worker process
     ->Iterations(2);
+
+// The cut alone (sections, slab boundaries and their checks) of a cube's
+// boundary into the slabs asked: cold (the first cut of this run) and
+// steady, with the section triangles made.
+void BM_TetSlabCut(benchmark::State& state) {
+  tst_TriangleBoundary const b = tst_CubeBoundary(int(state.range(1)));
+  tet_SlabSplit::Sizes const sizes{0.0, 1.0, int(state.range(0))};
+  double cold = -1.0, sections = 0.0;
+  int made = 0;
+  for (auto _ : state) {
+    auto const start = std::chrono::steady_clock::now();
+    tet_SlabSplit const split(b.xyz, b.tris, sizes);
+    if (cold < 0.0) cold = Seconds(start);
+    made = split.Slabs();
+    sections = 0.0;
+    for (int s = 0; s < made; ++s) sections += double(split.SlabTriangles(s).size());
+    benchmark::DoNotOptimize(made);
+  }
+  if (made < 2) state.SkipWithError("the cube was not cut");
+  state.counters["slabs"] = made;
+  state.counters["cold_s"] = cold;
+  state.counters["slab_triangles"] = sections;
+}
+BENCHMARK(BM_TetSlabCut)
+    ->ArgsProduct({{2, 8}, {34, 56, 72}})
+    ->ArgNames({"slabs", "n"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

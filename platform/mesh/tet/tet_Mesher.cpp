@@ -24,10 +24,16 @@ int const tet_Mesher::kFaceNodes[4][3] = {{0, 1, 2}, {0, 1, 3}, {1, 2, 3}, {2, 0
 
 namespace {
 
-// A large cell is cut in this many slabs at most: on eight threads they
+// A cell estimated to enclose more than kSlabsFrom tetrahedra (the
+// estimate runs about twice the count made) fills in slabs of about
+// kSlabSize estimated tetrahedra, kMostSlabs at most: on eight threads they
 // fill in one round, and each section costs the tetrahedra beside it some
 // shape (a cube of 10^6 tetrahedra: median 0.596 in 8 slabs, 0.580 in 15,
-// 0.612 whole).
+// 0.612 whole) and the slabs processor time (a cube of 10^5: 0.22 s
+// whole, 0.34 s in 2 slabs, 0.42 s in 5, 0.57 s in 8, while 5 and 8 slabs
+// took the same wall time on eight threads).
+double const kSlabsFrom = 40000.0;
+double const kSlabSize = 50000.0;
 int const kMostSlabs = 8;
 
 // The bounds below which Raise splits and flips the kept fill's
@@ -248,7 +254,7 @@ bool tet_Mesher::MeshFromBoundary(std::vector<double> xyz, std::vector<std::arra
   char const* slabs = std::getenv("TREVLIN_TET_SLABS");
   std::unique_ptr<tet_SlabSplit> split;
   if (inside_.empty() && utl_Threads() > 1 && !(slabs && std::strcmp(slabs, "0") == 0)) {
-    split = std::make_unique<tet_SlabSplit>(xyz, oriented, tet_SlabSplit::kBound, kMostSlabs);
+    split = std::make_unique<tet_SlabSplit>(xyz, oriented, tet_SlabSplit::Sizes{kSlabsFrom, kSlabSize, kMostSlabs});
     made = split->Slabs() > 1 &&
            split->Join([&](std::vector<double> const& x, std::vector<std::array<int, 3>> const& t, std::vector<double>& n,
                            std::vector<std::array<int, 4>>& e, std::string& l) {

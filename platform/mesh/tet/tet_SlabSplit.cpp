@@ -598,41 +598,72 @@ double SquaredDistance(P2 p, P2 a, P2 b) {
   return eu * eu + ev * ev;
 }
 
-// Whether every inner node (x, y, z each, on the plane of coordinates ua
-// and va) keeps its margin off every wall; the walls are binned on a grid
-// of their largest margin, so each node meets only those near it.
-bool Clear(std::vector<Wall> const& walls, std::vector<double> const& inner, int ua, int va) {
-  double cell = 0.0;
-  for (Wall const& w : walls) cell = std::max(cell, w.margin);
-  if (!(cell > 0.0) || inner.empty()) return true;
-  auto key = [](long long i, long long j) {
+// The sides of the boundary's section on a plane (of coordinates ua and
+// va), binned once on a grid of their largest margin, so each node asked
+// about meets only those near it.
+class WallGrid {
+public:
+  WallGrid(std::vector<Wall> const& walls, int ua, int va) : walls_(walls), ua_(ua), va_(va) {
+    for (Wall const& w : walls_) cell_ = std::max(cell_, w.margin);
+    if (!(cell_ > 0.0)) return;
+    for (std::size_t w = 0; w < walls_.size(); ++w) {
+      Wall const& s = walls_[w];
+      long long const i0 = std::llround(std::floor((std::min(s.from.u, s.to.u) - s.margin) / cell_)),
+                      i1 = std::llround(std::floor((std::max(s.from.u, s.to.u) + s.margin) / cell_)),
+                      j0 = std::llround(std::floor((std::min(s.from.v, s.to.v) - s.margin) / cell_)),
+                      j1 = std::llround(std::floor((std::max(s.from.v, s.to.v) + s.margin) / cell_));
+      if ((i1 - i0 + 1) * (j1 - j0 + 1) > 4096) {
+        tooLarge_ = true;
+        return;
+      }
+      for (long long i = i0; i <= i1; ++i)
+        for (long long j = j0; j <= j1; ++j) grid_[Key(i, j)].push_back(w);
+    }
+  }
+
+  // Whether every inner node (x, y, z each) keeps its margin off every
+  // wall; never where a wall spans too many cells.
+  bool Clear(double const* inner, std::size_t count) const {
+    if (!(cell_ > 0.0) || !count) return true;
+    if (tooLarge_) return false;
+    for (std::size_t n = 0; n < count * 3; n += 3) {
+      P2 const p{inner[n + std::size_t(ua_)], inner[n + std::size_t(va_)]};
+      auto it = grid_.find(Key(std::llround(std::floor(p.u / cell_)), std::llround(std::floor(p.v / cell_))));
+      if (it == grid_.end()) continue;
+      for (std::size_t w : it->second)
+        if (SquaredDistance(p, walls_[w].from, walls_[w].to) < walls_[w].margin * walls_[w].margin) return false;
+    }
+    return true;
+  }
+  bool Clear(std::vector<double> const& inner) const { return Clear(inner.data(), inner.size() / 3); }
+
+private:
+  static unsigned long long Key(long long i, long long j) {
     return (static_cast<unsigned long long>(i) << 32) ^ static_cast<unsigned long long>(j & 0xffffffffLL);
-  };
-  std::unordered_map<unsigned long long, std::vector<std::size_t>> grid;
-  for (std::size_t w = 0; w < walls.size(); ++w) {
-    Wall const& s = walls[w];
-    long long const i0 = std::llround(std::floor((std::min(s.from.u, s.to.u) - s.margin) / cell)),
-                    i1 = std::llround(std::floor((std::max(s.from.u, s.to.u) + s.margin) / cell)),
-                    j0 = std::llround(std::floor((std::min(s.from.v, s.to.v) - s.margin) / cell)),
-                    j1 = std::llround(std::floor((std::max(s.from.v, s.to.v) + s.margin) / cell));
-    if ((i1 - i0 + 1) * (j1 - j0 + 1) > 4096) return false;
-    for (long long i = i0; i <= i1; ++i)
-      for (long long j = j0; j <= j1; ++j) grid[key(i, j)].push_back(w);
   }
-  for (std::size_t n = 0; n < inner.size(); n += 3) {
-    P2 const p{inner[n + std::size_t(ua)], inner[n + std::size_t(va)]};
-    auto it = grid.find(key(std::llround(std::floor(p.u / cell)), std::llround(std::floor(p.v / cell))));
-    if (it == grid.end()) continue;
-    for (std::size_t w : it->second)
-      if (SquaredDistance(p, walls[w].from, walls[w].to) < walls[w].margin * walls[w].margin) return false;
-  }
+
+  std::vector<Wall> const& walls_;
+  int ua_, va_;
+  double cell_ = 0.0;
+  bool tooLarge_ = false;
+  std::unordered_map<unsigned long long, std::vector<std::size_t>> grid_;
+};
+
+// Whether every side is a side of two of the triangles: one hashed pass.
+bool EverySideTwice(std::vector<std::array<int, 3>> const& triangles) {
+  std::unordered_map<unsigned long long, int> uses;
+  uses.reserve(triangles.size() * 2);
+  for (auto const& t : triangles)
+    for (int k = 0; k < 3; ++k) ++uses[tet_SideKey(t[std::size_t(k)], t[std::size_t((k + 1) % 3)])];
+  for (auto const& u : uses)
+    if (u.second != 2) return false;
   return true;
 }
 
 }  // namespace
 
 tet_SlabSplit::tet_SlabSplit(std::vector<double> const& xyz, std::vector<std::array<int, 3>> const& triangles,
-                             double bound, int most)
+                             Sizes const& sizes)
     : xyz_(xyz), tris_(triangles) {
   utl_TraceSpan splitting("tet slab split");
   auto at = [&](int n) { return &xyz_[std::size_t(n) * 3]; };
@@ -654,7 +685,7 @@ tet_SlabSplit::tet_SlabSplit(std::vector<double> const& xyz, std::vector<std::ar
   sharpest_ = kSharpest;
   for (auto const& t : tris_) sharpest_ = std::min(sharpest_, LeastSine(at(t[0]), at(t[1]), at(t[2])));
   double const estimate = std::fabs(volume) / (0.118 * h * h * h);
-  if (!(estimate > bound)) {
+  if (!(estimate > sizes.from)) {
     why_ = "the boundary encloses too few tetrahedra to cut";
     return;
   }
@@ -711,7 +742,8 @@ tet_SlabSplit::tet_SlabSplit(std::vector<double> const& xyz, std::vector<std::ar
   // A cut that fails is tried again with half the slabs: a few tries at
   // most.
   utl_TraceSpan cutting("tet slab cut");
-  for (int k = int(std::min<double>(std::min(most, kMostSlabs), std::ceil(estimate / bound))); k >= 2; k /= 2)
+  for (int k = int(std::min<double>(std::min(sizes.most, kMostSlabs), std::max(2.0, std::ceil(estimate / sizes.each))));
+       k >= 2; k /= 2)
     if (Cut(k)) {
       why_.clear();
       return;
@@ -824,8 +856,6 @@ bool tet_SlabSplit::Cut(int k) {
   std::vector<std::vector<std::array<int, 3>>> tris(static_cast<std::size_t>(k));
   for (std::size_t t = 0; t < tris_.size(); ++t) tris[std::size_t(triSlab[t])].push_back(tris_[t]);
   // Each slab's own boundary triangles come first, its sections' after.
-  std::vector<std::size_t> owned(static_cast<std::size_t>(k));
-  for (int s = 0; s < k; ++s) owned[std::size_t(s)] = tris[std::size_t(s)].size();
   utl_ParallelFor(k, mem_FailAfterArmed() ? 1 : std::max(1, std::min(k, utl_Threads())), [&](int s) {
     auto& own = tris[std::size_t(s)];
     if (s > 0)
@@ -858,15 +888,48 @@ bool tet_SlabSplit::Cut(int k) {
     for (auto const& t : own) slab.tris.push_back({local[t[0]], local[t[1]], local[t[2]]});
   });
   slabbing.End();
-  // The slabs' boundaries are checked at once, the boundary's own
-  // triangles (which cut none of each other) against the sections' alone;
-  // the first faulty one is named.
+  // The slabs' boundaries are checked at once: each slab's sides each of
+  // two triangles, and each section's triangles cutting neither each other
+  // nor the boundary's (which cut none of each other) nor another
+  // section's, of which only those reaching the section's span along the
+  // axis can cut them; the first faulty slab is named.
   utl_TraceSpan checking("tet slab check");
-  std::vector<char> faulty(std::size_t(k), 0);
-  utl_ParallelFor(k, mem_FailAfterArmed() ? 1 : std::max(1, std::min(k, utl_Threads())), [&](int s) {
-    Slab const& slab = slabs_[std::size_t(s)];
-    faulty[std::size_t(s)] = tet_HasFreeSide(slab.tris) || !tet_CheckBoundary(slab.xyz, slab.tris, {}, owned[std::size_t(s)]).triangles.empty();
+  std::vector<char> faulty(std::size_t(k), 0), cuts(sections_.size(), 0);
+  std::vector<double> joined(xyz_);
+  for (Section const& sec : sections_) joined.insert(joined.end(), sec.inner.begin(), sec.inner.end());
+  auto span = [&](std::array<int, 3> const& t) {
+    double const a = joined[std::size_t(t[0]) * 3 + std::size_t(axis_)], b = joined[std::size_t(t[1]) * 3 + std::size_t(axis_)],
+                 c = joined[std::size_t(t[2]) * 3 + std::size_t(axis_)];
+    return std::make_pair(std::min({a, b, c}), std::max({a, b, c}));
+  };
+  std::vector<std::pair<double, double>> spans(sections_.size(), {1e300, -1e300});
+  for (std::size_t c = 0; c < sections_.size(); ++c)
+    for (auto const& t : sections_[c].tris) {
+      auto const r = span(t);
+      spans[c] = {std::min(spans[c].first, r.first), std::max(spans[c].second, r.second)};
+    }
+  int const parts = 2 * k - 1;
+  utl_ParallelFor(parts, mem_FailAfterArmed() ? 1 : std::max(1, std::min(parts, utl_Threads())), [&](int job) {
+    if (job < k) {
+      faulty[std::size_t(job)] = !EverySideTwice(slabs_[std::size_t(job)].tris);
+      return;
+    }
+    std::size_t const c = std::size_t(job - k);
+    auto const reach = [&](std::pair<double, double> const& r) { return r.second >= spans[c].first && r.first <= spans[c].second; };
+    std::vector<std::array<int, 3>> near;
+    for (auto const& t : tris_)
+      if (reach(span(t))) near.push_back(t);
+    std::size_t const known = near.size();
+    near.insert(near.end(), sections_[c].tris.begin(), sections_[c].tris.end());
+    for (std::size_t o = 0; o < sections_.size(); ++o)
+      if (o != c && reach(spans[o]))
+        for (auto const& t : sections_[o].tris)
+          if (reach(span(t))) near.push_back(t);
+    // Marked inside, they are checked for cuts and flatness alone.
+    cuts[c] = !tet_CheckBoundary(joined, near, std::vector<char>(near.size(), 1), known).triangles.empty();
   });
+  // A section that cuts names the slab below it.
+  for (std::size_t c = 0; c < sections_.size(); ++c) faulty[c] = faulty[c] || cuts[c];
   for (int s = 0; s < k; ++s)
     if (faulty[std::size_t(s)]) {
       why_ = "slab " + std::to_string(s + 1) + "'s boundary cuts itself";
@@ -948,6 +1011,7 @@ bool tet_SlabSplit::SectionAt(double at, int first, Section& out) const {
     else return false;
   }
   if (outers.empty()) return false;
+  WallGrid const clear(walls, ua, va);
   // No loop crosses itself or another.
   {
     std::vector<std::pair<P2, P2>> segs;
@@ -1213,7 +1277,7 @@ bool tet_SlabSplit::SectionAt(double at, int first, Section& out) const {
                 at3[ua] = was[ua] + share * (target.u - was[ua]);
                 at3[va] = was[va] + share * (target.v - was[va]);
                 spheres.Move(sphereOf(v), at3);
-                bool fine = Clear(walls, std::vector<double>(at3, at3 + 3), ua, va);
+                bool fine = clear.Clear(at3, 1);
                 int after = 0;
                 for (std::size_t e = 0; fine && e < own.size(); ++e) {
                   auto const& tri = made[own[e]];
@@ -1252,7 +1316,7 @@ bool tet_SlabSplit::SectionAt(double at, int first, Section& out) const {
             c3[a] = at;
             c3[ua] = from.u + share * (third.u - from.u);
             c3[va] = from.v + share * (third.v - from.v);
-            if (!Clear(walls, std::vector<double>(c3, c3 + 3), ua, va)) continue;
+            if (!clear.Clear(c3, 1)) continue;
             int const n = first + int(out.inner.size() / 3);
             out.inner.insert(out.inner.end(), c3, c3 + 3);
             innerSphere.push_back(spheres.Add(c3, 3));
@@ -1285,7 +1349,7 @@ bool tet_SlabSplit::SectionAt(double at, int first, Section& out) const {
       out.tris.push_back(t);
     }
   }
-  return Clear(walls, out.inner, ua, va);
+  return clear.Clear(out.inner);
 }
 
 bool tet_SlabSplit::Join(Fill const& fill, std::vector<double>& nodes, std::vector<std::array<int, 4>>& tets,
@@ -1443,6 +1507,38 @@ void tet_SlabSplit::RaiseSections(std::vector<double>& nodes, std::vector<std::a
       if (group[e] >= 0 && group[e] != s) apart = false;
       group[e] = s;
     }
+  // The slabs' nodes of those tetrahedra go free with their section's
+  // nodes, and the tetrahedra on them join the group: each group's raise
+  // reaches one layer of tetrahedra further into the slabs either side. A
+  // node on two groups' tetrahedra, or on a tetrahedron on two groups'
+  // nodes, stays held, so that no free node lies on another group's or the
+  // rest's tetrahedra.
+  std::vector<int> layer(nodes.size() / 3, -1);  // the group, -1 none, -2 held
+  for (std::size_t e = 0; e < tets.size(); ++e)
+    if (group[e] >= 0)
+      for (int n : tets[e]) {
+        int& l = layer[std::size_t(n)];
+        if (n >= last) l = l == -1 || l == group[e] ? group[e] : -2;
+      }
+  std::vector<int> held;
+  for (std::size_t e = 0; e < tets.size(); ++e) {
+    if (group[e] >= 0) continue;
+    int g = -1;
+    bool two = false;
+    for (int n : tets[e])
+      if (layer[std::size_t(n)] >= 0) {
+        two = two || (g >= 0 && g != layer[std::size_t(n)]);
+        g = layer[std::size_t(n)];
+      }
+    if (two)
+      for (int n : tets[e])
+        if (layer[std::size_t(n)] >= 0) held.push_back(n);
+  }
+  for (int n : held) layer[std::size_t(n)] = -2;
+  for (std::size_t e = 0; e < tets.size(); ++e)
+    if (group[e] < 0)
+      for (int n : tets[e])
+        if (layer[std::size_t(n)] >= 0) group[e] = layer[std::size_t(n)];
   int const groups = apart ? k : 1;
   std::vector<std::vector<std::size_t>> members(static_cast<std::size_t>(groups));
   std::vector<std::array<int, 4>> rest;
@@ -1459,9 +1555,10 @@ void tet_SlabSplit::RaiseSections(std::vector<double>& nodes, std::vector<std::a
     std::vector<std::size_t> const& own = members[std::size_t(g)];
     if (own.empty()) return;
     int const from = end[std::size_t(apart ? g : 0)], to = end[std::size_t(apart ? g + 1 : k)];
-    auto heldNode = [&](int n) { return n < from || n >= to; };
-    // Held nodes first, the group's section nodes after, each in joined
-    // order.
+    auto heldNode = [&](int n) {
+      return n < last ? n < from || n >= to : layer[std::size_t(n)] < 0 || (apart && layer[std::size_t(n)] != g);
+    };
+    // Held nodes first, the group's free nodes after, each in joined order.
     std::vector<int> used;
     used.reserve(own.size() * 4);
     for (std::size_t e : own) used.insert(used.end(), tets[e].begin(), tets[e].end());

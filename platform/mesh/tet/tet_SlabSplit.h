@@ -2,7 +2,8 @@
 // A large closed boundary cut into slabs filled at once. Where the
 // boundary encloses more tetrahedra than a bound (its volume over the
 // regular tetrahedron of its mean side), planes across the longest axis
-// of its box cut it into that many slabs (16 at most, fewer if asked),
+// of its box cut it into slabs of about the tetrahedra asked (two at
+// least, 16 at most, fewer if asked),
 // each plane moved within a quarter of its slab to where no boundary
 // triangle it crosses lies within 45 degrees of it. Each boundary triangle goes to the slab
 // holding most of its corners; the sides between triangles of
@@ -42,12 +43,23 @@ public:
   // The estimated tetrahedra above which a boundary is cut.
   static double const kBound;
 
+  // Which boundaries are cut and into how many slabs: those estimated to
+  // enclose more than `from` tetrahedra, into slabs of about `each` (two at
+  // least, `most` at most, never more than 16).
+  struct Sizes {
+    double from;
+    double each;
+    int most;
+  };
+
   // Cuts the closed boundary (one piece, either turn, no triangle cutting
-  // another: one tet_CheckBoundary passes) where it estimates
-  // more than `bound` tetrahedra and a cut can be made, in `most` slabs at
-  // most (never more than 16).
+  // another: one tet_CheckBoundary passes) where the sizes ask for a cut
+  // and one can be made.
+  tet_SlabSplit(std::vector<double> const& xyz, std::vector<std::array<int, 3>> const& triangles, Sizes const& sizes);
+  // Cut above `bound` tetrahedra into slabs of about `bound`.
   tet_SlabSplit(std::vector<double> const& xyz, std::vector<std::array<int, 3>> const& triangles,
-                double bound = kBound, int most = 16);
+                double bound = kBound, int most = 16)
+      : tet_SlabSplit(xyz, triangles, Sizes{bound, bound, most}) {}
 
   // The slabs made; 0 where the boundary stays whole (Why says why).
   int Slabs() const { return int(slabs_.size()); }
@@ -68,10 +80,12 @@ public:
             std::string& log) const;
 
   // Raises the joined fill where the slabs meet: the tetrahedra on each
-  // section's inner nodes (which each slab's own raise holds) are raised
-  // as one fill with those nodes free and the rest held, each section's at
-  // once with the others' where no tetrahedron reaches two sections (all
-  // as one otherwise). The other tetrahedra keep their order and nodes;
+  // section's inner nodes (which each slab's own raise holds) and on their
+  // other nodes in the slabs are raised as one fill with those nodes free
+  // (but a slab's node that two sections' tetrahedra reach, or a
+  // tetrahedron reaching two sections' such nodes) and the rest held, each
+  // section's at once with the others' where no tetrahedron reaches two
+  // sections (all as one otherwise). The other tetrahedra keep their order and nodes;
   // the raised ones follow them, section by section, and so do the nodes
   // a raise adds after the joined ones.
   void RaiseSections(std::vector<double>& nodes, std::vector<std::array<int, 4>>& tets, Raise const& raise) const;

@@ -985,8 +985,10 @@ TEST(TetMeshers, AFairFillOfHxtOnAPlainBoundaryLeavesDelaunayOut) {
 // below that size the bar stays 0.2. Flat boxes 4 x 4 x 0.5 of 4n x 4n x n
 // divisions, every n from 3 to 10 (864 to 9,600 triangles): HXT's raised
 // fills from n = 5 on lie between 0.15 and 0.2. One and two threads give
-// the same.
+// the same. The choice is that of a cell filled whole: the largest boxes
+// fill in slabs on two threads otherwise.
 TEST(TetMeshers, ANearFairFillOfHxtOnALargePlainBoundaryLeavesDelaunayOut) {
+  tst_ScopedEnv whole("TREVLIN_TET_SLABS", "0");
   int between = 0;
   for (int n = 3; n <= 10; ++n) {
     SCOPED_TRACE(n);
@@ -1319,9 +1321,47 @@ TEST_P(TetSlabs, ALargeCellFillsTheSameOnAnyThreadCount) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Boundaries, TetSlabs,
-                         ::testing::Values(SlabRow{"Cube", [] { return tst_CubeBoundary(40); }, "the cell filled in 3 slabs\n"},
-                                           SlabRow{"Tube", [] { return Tube(100); }, "the cell filled in 3 slabs\n"}),
+                         ::testing::Values(SlabRow{"Cube", [] { return tst_CubeBoundary(40); }, "the cell filled in 8 slabs\n"},
+                                           SlabRow{"Tube", [] { return Tube(100); }, "the cell filled in 7 slabs\n"}),
                          [](::testing::TestParamInfo<SlabRow> const& i) { return std::string(i.param.name); });
+
+// The slabs a cell fills in follow its size alone: a cube of 16 to 40
+// sides an edge (by eights) on 2 and on 8 threads fills whole while
+// small, then in two slabs, never in fewer as it grows, and in eight at
+// 40 (about 2 x 10^5 tetrahedra); the same count, and the same valid mesh,
+// on either thread count.
+TEST(TetSlabs, TheSlabCountGrowsWithTheCellAlone) {
+  int before = 0;
+  for (int n = 16; n <= 40; n += 8) {
+    SCOPED_TRACE(n);
+    Boundary const b = tst_CubeBoundary(n);
+    std::vector<std::array<int, 4>> tets;
+    int slabs = -1;
+    for (int threads : {2, 8}) {
+      tst_ThreadsFor use(threads);
+      tet_SimulogMesher m;
+      ASSERT_TRUE(m.MeshFromBoundary(b.xyz, b.tris, false)) << m.Reason();
+      std::string const& log = m.Log();
+      std::size_t const at = log.find("the cell filled in ");
+      int const made = at == std::string::npos ? 1 : std::atoi(log.c_str() + at + 19);
+      if (made == 1) EXPECT_NE(log.find("the cell fills whole: the boundary encloses too few tetrahedra"), std::string::npos);
+      if (slabs < 0) {
+        ExpectValidTetMesh(m, b);
+        slabs = made;
+        tets = m.Tets();
+        continue;
+      }
+      EXPECT_EQ(made, slabs);
+      EXPECT_EQ(m.Tets(), tets);
+    }
+    if (n == 16) EXPECT_EQ(slabs, 1);
+    if (before == 1 && slabs > 1) EXPECT_EQ(slabs, 2);
+    EXPECT_GE(slabs, before);
+    EXPECT_LE(slabs, 8);
+    before = slabs;
+  }
+  EXPECT_EQ(before, 8);
+}
 
 // The least angle inside a closed boundary turned outward at any of its
 // sides, in degrees; -1 where a side is not shared by two triangles.
@@ -1452,8 +1492,10 @@ bool WholeSlabFill(std::vector<double> const& x, std::vector<std::array<int, 3>>
 
 // The slabs fill on their own (here the whole fill of each slab's
 // boundary, unraised) and join; the raise of the joined fill is handed the
-// tetrahedra on each section's inner nodes alone, those nodes last and
-// free, every other node held. What it moves among the held ones is
+// tetrahedra on each section's inner nodes and on the slab nodes of those
+// tetrahedra that no other section's reach (nor a tetrahedron reaching
+// two sections' such nodes), those nodes last and free, every other node
+// held. What it moves among the held ones is
 // dropped, its free nodes and its tetrahedra are kept, after the
 // tetrahedra it was not handed, section by section, and the nodes it adds
 // follow the joined ones in the same order. A tetrahedron on two
@@ -1509,16 +1551,45 @@ TEST(TetSlabs, TheJoinedFillIsRaisedSectionBySection) {
       // raise never measures what it is handed here).
       given.push_back({*sections.begin()->second.begin(), *sections.rbegin()->second.begin(), 0, 1});
     }
-    // Expected: the tetrahedra on no section node in order, and those on
-    // each section's in order.
+    // Each tetrahedron's section: the one of its section nodes, else the
+    // one of its slab nodes that lie on tetrahedra of that section alone
+    // (those go free with it), but where it reaches two sections' such
+    // nodes, which then stay held.
+    std::vector<int> sectionOfTet(given.size(), -1);
+    std::map<int, std::set<int>> reached;
+    for (std::size_t i = 0; i < given.size(); ++i) {
+      for (int n : given[i]) sectionOfTet[i] = std::max(sectionOfTet[i], sectionOf(n));
+      if (sectionOfTet[i] >= 0)
+        for (int n : given[i])
+          if (slabOwn.count(n)) reached[n].insert(sectionOfTet[i]);
+    }
+    std::map<int, int> layer;
+    for (auto const& [n, of] : reached)
+      if (of.size() == 1) layer[n] = *of.begin();
+    std::set<int> heldBack;
+    for (std::size_t i = 0; i < given.size(); ++i) {
+      if (sectionOfTet[i] >= 0) continue;
+      std::set<int> of;
+      for (int n : given[i])
+        if (layer.count(n)) of.insert(layer[n]);
+      if (of.size() > 1)
+        for (int n : given[i])
+          if (layer.count(n)) heldBack.insert(n);
+    }
+    for (int n : heldBack) layer.erase(n);
+    for (std::size_t i = 0; i < given.size(); ++i)
+      if (sectionOfTet[i] < 0)
+        for (int n : given[i])
+          if (layer.count(n)) sectionOfTet[i] = layer[n];
+    // Expected: the tetrahedra of no section in order, and those of each
+    // section in order.
     std::vector<std::array<int, 4>> untouched;
     std::map<int, std::vector<std::array<int, 4>>> bySection;
-    for (auto const& t : given) {
-      int s = -1;
-      for (int n : t) s = std::max(s, sectionOf(n));
-      if (s < 0) untouched.push_back(t);
-      else bySection[bridged ? 0 : s].push_back(t);
+    for (std::size_t i = 0; i < given.size(); ++i) {
+      if (sectionOfTet[i] < 0) untouched.push_back(given[i]);
+      else bySection[bridged ? 0 : sectionOfTet[i]].push_back(given[i]);
     }
+    if (!bridged) EXPECT_GT(layer.size(), 100u);
     std::mutex lock;
     std::vector<std::vector<std::array<int, 4>>> handed;
     std::vector<std::vector<double>> handedNodes;
@@ -1542,9 +1613,9 @@ TEST(TetSlabs, TheJoinedFillIsRaisedSectionBySection) {
     });
     ASSERT_EQ(handed.size(), bridged ? 1u : 3u);
     // Each hand-over: its nodes are those of its tetrahedra, the held ones
-    // first; the free ones exactly one section's (all of them where
-    // bridged) and every tetrahedron on one of them. Its coordinates are
-    // the joined ones.
+    // first; the free ones exactly one section's with the slab nodes that
+    // go with it (all of them where bridged) and every tetrahedron on one
+    // of them. Its coordinates are the joined ones.
     std::vector<std::array<int, 4>> expected = untouched;
     // The joined node of each local one: matched by its place before.
     std::map<std::array<double, 3>, int> byPlace;
@@ -1566,6 +1637,8 @@ TEST(TetSlabs, TheJoinedFillIsRaisedSectionBySection) {
       std::set<int> want;
       for (auto const& [x, members] : sections)
         if (bridged || sectionOf(*members.begin()) == s) want.insert(members.begin(), members.end());
+      for (auto const& [n, of] : layer)
+        if (bridged || of == s) want.insert(n);
       std::set<int> onTets;
       for (auto const& t : handed[h])
         for (int n : t) onTets.insert(global[std::size_t(n)]);
@@ -1698,7 +1771,7 @@ TEST(TetSlabs, AFailedSlabFillsTheCellWholeOnce) {
     EXPECT_EQ(m.whole.load(), 1);
     EXPECT_GE(m.slabs.load(), 1);
     EXPECT_LE(m.slabs.load(), threads);
-    EXPECT_NE(m.Log().find("refused\nthe cell filled in 3 slabs: failed\n"), std::string::npos) << m.Log().substr(0, 600);
+    EXPECT_NE(m.Log().find("refused\nthe cell filled in 8 slabs: failed\n"), std::string::npos) << m.Log().substr(0, 600);
     EXPECT_EQ(m.Reason(), "");
     EXPECT_EQ(m.NodeCoords(), nodes);
     EXPECT_EQ(m.Tets(), tets);
