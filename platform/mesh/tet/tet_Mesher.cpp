@@ -30,10 +30,13 @@ namespace {
 // fill in one round, and each section costs the tetrahedra beside it some
 // shape (a cube of 10^6 tetrahedra: median 0.596 in 8 slabs, 0.580 in 15,
 // 0.612 whole) and the slabs processor time (a cube of 10^5: 0.22 s
-// whole, 0.34 s in 2 slabs, 0.42 s in 5, 0.57 s in 8, while 5 and 8 slabs
-// took the same wall time on eight threads).
+// whole, 0.34 s in 2 slabs, 0.42 s in 5, 0.57 s in 8). Smaller slabs
+// filled the cube of 10^5 a quarter faster in 5 slabs, but the link rods
+// at their diagonal over 160 then take 6 or 8 slabs: in 8 one slab's fill
+// fails (the cell then fills whole, 3 times slower), in 6 the least shape
+// falls below the whole cell's.
 double const kSlabsFrom = 40000.0;
-double const kSlabSize = 50000.0;
+double const kSlabSize = 150000.0;
 int const kMostSlabs = 8;
 
 // The bounds below which Raise splits and flips the kept fill's

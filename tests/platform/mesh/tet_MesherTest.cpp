@@ -1321,13 +1321,13 @@ TEST_P(TetSlabs, ALargeCellFillsTheSameOnAnyThreadCount) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Boundaries, TetSlabs,
-                         ::testing::Values(SlabRow{"Cube", [] { return tst_CubeBoundary(40); }, "the cell filled in 8 slabs\n"},
-                                           SlabRow{"Tube", [] { return Tube(100); }, "the cell filled in 7 slabs\n"}),
+                         ::testing::Values(SlabRow{"Cube", [] { return tst_CubeBoundary(40); }, "the cell filled in 3 slabs\n"},
+                                           SlabRow{"Tube", [] { return Tube(100); }, "the cell filled in 3 slabs\n"}),
                          [](::testing::TestParamInfo<SlabRow> const& i) { return std::string(i.param.name); });
 
 // The slabs a cell fills in follow its size alone: a cube of 16 to 40
 // sides an edge (by eights) on 2 and on 8 threads fills whole while
-// small, then in two slabs, never in fewer as it grows, and in eight at
+// small, then in two slabs, never in fewer as it grows, and in three at
 // 40 (about 2 x 10^5 tetrahedra); the same count, and the same valid mesh,
 // on either thread count.
 TEST(TetSlabs, TheSlabCountGrowsWithTheCellAlone) {
@@ -1360,7 +1360,7 @@ TEST(TetSlabs, TheSlabCountGrowsWithTheCellAlone) {
     EXPECT_LE(slabs, 8);
     before = slabs;
   }
-  EXPECT_EQ(before, 8);
+  EXPECT_EQ(before, 3);
 }
 
 // The least angle inside a closed boundary turned outward at any of its
@@ -1771,7 +1771,7 @@ TEST(TetSlabs, AFailedSlabFillsTheCellWholeOnce) {
     EXPECT_EQ(m.whole.load(), 1);
     EXPECT_GE(m.slabs.load(), 1);
     EXPECT_LE(m.slabs.load(), threads);
-    EXPECT_NE(m.Log().find("refused\nthe cell filled in 8 slabs: failed\n"), std::string::npos) << m.Log().substr(0, 600);
+    EXPECT_NE(m.Log().find("refused\nthe cell filled in 3 slabs: failed\n"), std::string::npos) << m.Log().substr(0, 600);
     EXPECT_EQ(m.Reason(), "");
     EXPECT_EQ(m.NodeCoords(), nodes);
     EXPECT_EQ(m.Tets(), tets);
