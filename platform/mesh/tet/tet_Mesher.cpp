@@ -13,6 +13,7 @@
 #include "msh_Mesh.h"
 #include "gml_GeometricComponent.h"
 #include "tet_BoundaryCheck.h"
+#include "tet_PoorList.h"
 #include "tet_ShapeRaiser.h"
 #include "tet_SliverFlipper.h"
 #include "tet_SliverSplitter.h"
@@ -51,8 +52,9 @@ double const kCapBound = 0.1;
 // fills beneath could not rework, this keeps the least shape of the
 // joined fill at the whole cell's.
 void RaiseToLocalBound(std::vector<double>& nodes, std::vector<std::array<int, 4>>& tets, int fixed) {
-  tet_ShapeRaiser(kLocalBound, 3, true).Raise(nodes, tets, fixed);
-  tet_SliverFlipper(kLocalBound, 3).Flip(nodes, tets, {});
+  tet_PoorList poor(nodes, tets, kLocalBound);
+  tet_ShapeRaiser(kLocalBound, 3, true).Raise(nodes, tets, fixed, &poor);
+  tet_SliverFlipper(kLocalBound, 3).Flip(nodes, tets, {}, &poor);
 }
 
 // The sorted node triple of a triangle as one key.
@@ -140,15 +142,18 @@ void OrientPositively(std::vector<double> const& nodes, std::vector<std::array<i
 void tet_Mesher::Raise(std::vector<double>& nodes, std::vector<std::array<int, 4>>& tets, int fixed,
                        std::vector<std::array<int, 3>> const& kept, bool search, bool split) {
   OrientPositively(nodes, tets);
+  // The fill is measured once; each pass visits the tetrahedra under the
+  // highest bound of those that follow.
+  tet_PoorList poor(nodes, tets, split ? kLocalBound : kRaiseBound);
   // Caps of fixed nodes under kCapBound are split in every raise, so that
   // fills are compared with them mended.
   tet_SliverFlipper flipper(kRaiseBound, 3);
-  flipper.Flip(nodes, tets, kept);
+  flipper.Flip(nodes, tets, kept, &poor);
   tet_SliverSplitter::Options caps;
   caps.below = kCapBound;
-  tet_SliverSplitter(caps).Split(nodes, tets, fixed, kept);
-  tet_ShapeRaiser(kRaiseBound, 3, search).Raise(nodes, tets, fixed);
-  flipper.Flip(nodes, tets, kept);
+  tet_SliverSplitter(caps).Split(nodes, tets, fixed, kept, &poor);
+  tet_ShapeRaiser(kRaiseBound, 3, search).Raise(nodes, tets, fixed, &poor);
+  flipper.Flip(nodes, tets, kept, &poor);
   if (!split) return;
   // The kept fill's tetrahedra still under kLocalBound are split, moved
   // and flipped up to that bound: the slivers whose corners all lie on the
@@ -157,13 +162,13 @@ void tet_Mesher::Raise(std::vector<double>& nodes, std::vector<std::array<int, 4
   // fills compared and the moves stay at kRaiseBound: flips at 0.3 before
   // the split took a helical sweep of 45,000 tetrahedra 41 ms against 1 ms.
   utl_TraceSpan splitting("tet split");
-  tet_SliverSplitter::Options poor;
-  poor.below = kLocalBound;
-  poor.fixedOnly = false;
-  poor.search = search;
-  if (tet_SliverSplitter(poor).Split(nodes, tets, fixed, kept) > 0) {
-    tet_ShapeRaiser(kRaiseBound, 3, search).Raise(nodes, tets, fixed);
-    tet_SliverFlipper(kLocalBound, 3).Flip(nodes, tets, kept);
+  tet_SliverSplitter::Options local;
+  local.below = kLocalBound;
+  local.fixedOnly = false;
+  local.search = search;
+  if (tet_SliverSplitter(local).Split(nodes, tets, fixed, kept, &poor) > 0) {
+    tet_ShapeRaiser(kRaiseBound, 3, search).Raise(nodes, tets, fixed, &poor);
+    tet_SliverFlipper(kLocalBound, 3).Flip(nodes, tets, kept, &poor);
   }
 }
 

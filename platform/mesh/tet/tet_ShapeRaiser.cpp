@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <queue>
+
+#include "tet_PoorList.h"
 
 namespace {
 
@@ -28,19 +32,6 @@ double Determinant(double const* a, double const* b, double const* c, double con
   double const det = u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0]) +
                      u[2] * (v[0] * w[1] - v[1] * w[0]);
   return det;
-}
-
-
-// Whether Shape(a, b, c, d) > floor (or, with `either`, its magnitude),
-// for floor >= 0, without its roots: 2 det^2 > floor^2 most^2.
-bool ShapeAbove(double const* a, double const* b, double const* c, double const* d, double floor,
-                bool either = false) {
-  double const det = Determinant(a, b, c, d);
-  if (!(either ? det != 0.0 : det > 0.0)) return false;
-  double const ab = Squared(a, b), ac = Squared(a, c), ad = Squared(a, d), bc = Squared(b, c), bd = Squared(b, d),
-               cd = Squared(c, d);
-  double const most = std::max({ab * ac * ad, ab * bc * bd, ac * bc * cd, ad * bd * cd});
-  return 2.0 * det * det > floor * floor * most;
 }
 
 }  // namespace
@@ -71,42 +62,30 @@ double tet_ShapeRaiser::Shape(double const* a, double const* b, double const* c,
   return std::sqrt(2.0) * det / most;
 }
 
-bool tet_ShapeRaiser::Beyond(double const* a, double const* b, double const* c, double const* d, double floor) {
-  return ShapeAbove(a, b, c, d, floor, true);
-}
-
-bool tet_ShapeRaiser::Above(double const* a, double const* b, double const* c, double const* d, double floor) {
-  return ShapeAbove(a, b, c, d, floor);
-}
-
-bool tet_ShapeRaiser::AboveShape(double const* a, double const* b, double const* c, double const* d, double floor,
-                                 double& shape) {
-  double const det = Determinant(a, b, c, d);
-  if (!(det > 0.0)) return false;
-  double const ab = Squared(a, b), ac = Squared(a, c), ad = Squared(a, d), bc = Squared(b, c), bd = Squared(b, d),
-               cd = Squared(c, d);
-  double const most = std::max({ab * ac * ad, ab * bc * bd, ac * bc * cd, ad * bd * cd});
-  if (!(2.0 * det * det > floor * floor * most)) return false;
-  shape = std::sqrt(2.0 / most) * det;
-  return true;
-}
-
-int tet_ShapeRaiser::Raise(std::vector<double>& nodes, std::vector<std::array<int, 4>> const& tets, int fixed) const {
+int tet_ShapeRaiser::Raise(std::vector<double>& nodes, std::vector<std::array<int, 4>> const& tets, int fixed,
+                           tet_PoorList* poor) const {
   int const count = int(nodes.size() / 3);
   if (fixed >= count || tets.empty()) return 0;
+  if (poor && !poor->Covers(below_)) poor = nullptr;
   auto at = [&](int n) { return &nodes[std::size_t(n) * 3]; };
   auto shape = [&](std::array<int, 4> const& t) { return Shape(at(t[0]), at(t[1]), at(t[2]), at(t[3])); };
-  // The tetrahedra of each free node, in one array.
+  // The tetrahedra of each free node, in one array: made at the first
+  // tetrahedron under the bound (a fill with none is only measured).
   std::size_t const free = std::size_t(count - fixed);
-  std::vector<int> first(free + 1, 0);
-  for (auto const& t : tets)
-    for (int n : t)
-      if (n >= fixed && n < count) ++first[std::size_t(n - fixed) + 1];
-  for (std::size_t i = 0; i < free; ++i) first[i + 1] += first[i];
-  std::vector<int> uses(std::size_t(first[free])), fill(first.begin(), first.end() - 1);
-  for (std::size_t e = 0; e < tets.size(); ++e)
-    for (int n : tets[e])
-      if (n >= fixed && n < count) uses[std::size_t(fill[std::size_t(n - fixed)]++)] = int(e);
+  std::vector<int> first, uses;
+  auto index = [&] {
+    if (!first.empty()) return;
+    first.assign(free + 1, 0);
+    for (auto const& t : tets)
+      for (int n : t)
+        if (n >= fixed && n < count) ++first[std::size_t(n - fixed) + 1];
+    for (std::size_t i = 0; i < free; ++i) first[i + 1] += first[i];
+    uses.resize(std::size_t(first[free]));
+    std::vector<int> fill(first.begin(), first.end() - 1);
+    for (std::size_t e = 0; e < tets.size(); ++e)
+      for (int n : tets[e])
+        if (n >= fixed && n < count) uses[std::size_t(fill[std::size_t(n - fixed)]++)] = int(e);
+  };
 
   // The least shape round node n (and its worst tetrahedron).
   auto around = [&](int n, int* worst) {
@@ -130,7 +109,7 @@ int tet_ShapeRaiser::Raise(std::vector<double>& nodes, std::vector<std::array<in
     for (int k = 0; k < count; ++k) {
       int const i = from + (last + k) % count;
       auto const& t = tets[std::size_t(uses[std::size_t(i)])];
-      if (!(floor >= 0.0 ? ShapeAbove(at(t[0]), at(t[1]), at(t[2]), at(t[3]), floor) : shape(t) > floor)) {
+      if (!(floor >= 0.0 ? Above(at(t[0]), at(t[1]), at(t[2]), at(t[3]), floor) : shape(t) > floor)) {
         last = i - from;
         return false;
       }
@@ -155,15 +134,24 @@ int tet_ShapeRaiser::Raise(std::vector<double>& nodes, std::vector<std::array<in
   // Above the bound by more than rounding, without the roots (most
   // tetrahedra of a fill).
   double const clearly = below_ * (1.0 + 1e-6);
+  // With `poor`, a pass visits in order the listed tetrahedra, those
+  // measured under the bound in the pass before and those round a node
+  // moved since their last measure: a pass over the whole fill would find
+  // the others above the bound or skip them.
+  std::vector<int> visit, later;
+  if (poor) visit = poor->Ids();
+  std::priority_queue<int, std::vector<int>, std::greater<int>> ahead;
   for (int pass = 0; pass < passes_; ++pass) {
     int moved = 0;
-    for (std::size_t e = 0; e < tets.size(); ++e) {
+    auto step = [&](std::size_t e) {
       auto const& t = tets[e];
-      if (fairAt[e] && unmoved(t, fairAt[e])) continue;
-      if ((clearly > 0.0 && ShapeAbove(at(t[0]), at(t[1]), at(t[2]), at(t[3]), clearly)) || !(shape(t) < below_)) {
+      if (fairAt[e] && unmoved(t, fairAt[e])) return;
+      if ((clearly > 0.0 && Above(at(t[0]), at(t[1]), at(t[2]), at(t[3]), clearly)) || !(shape(t) < below_)) {
         fairAt[e] = clock + 1;
-        continue;
+        return;
       }
+      index();
+      if (poor) later.push_back(int(e));
       for (int n : t) {
         if (n < fixed || n >= count) continue;
         int worst = -1;
@@ -236,12 +224,46 @@ int tet_ShapeRaiser::Raise(std::vector<double>& nodes, std::vector<std::array<in
             return true;
           });
         std::copy(to, to + 3, p);
-        if (to[0] != from[0] || to[1] != from[1] || to[2] != from[2]) movedAt[std::size_t(n - fixed)] = ++clock;
+        if (to[0] != from[0] || to[1] != from[1] || to[2] != from[2]) {
+          movedAt[std::size_t(n - fixed)] = ++clock;
+          if (poor)
+            for (int i = first[std::size_t(n - fixed)]; i < first[std::size_t(n - fixed) + 1]; ++i) {
+              int const u = uses[std::size_t(i)];
+              if (std::size_t(u) > e) ahead.push(u);
+              else later.push_back(u);
+            }
+        }
         if (best > before) ++moved;
       }
+    };
+    if (!poor) {
+      for (std::size_t e = 0; e < tets.size(); ++e) step(e);
+    } else {
+      std::size_t i = 0;
+      for (long last = -1;;) {
+        int e = 0;
+        if (i < visit.size() && (ahead.empty() || visit[i] <= ahead.top())) e = visit[i++];
+        else if (!ahead.empty()) e = ahead.top(), ahead.pop();
+        else break;
+        if (e <= last) continue;
+        last = e;
+        step(std::size_t(e));
+      }
+      std::sort(later.begin(), later.end());
+      later.erase(std::unique(later.begin(), later.end()), later.end());
+      visit.swap(later);
+      later.clear();
     }
     moves += moved;
     if (!moved) break;
+  }
+  // The tetrahedra round the nodes moved may have fallen under the bound.
+  if (poor && clock) {
+    std::vector<int> round;
+    for (std::size_t n = 0; n < free; ++n)
+      if (movedAt[n])
+        round.insert(round.end(), uses.begin() + first[n], uses.begin() + first[n + 1]);
+    poor->Add(round, nodes, tets);
   }
   return moves;
 }

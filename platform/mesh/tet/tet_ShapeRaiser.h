@@ -13,7 +13,10 @@
 // rest of the fill is only read once, to find who uses each node.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <vector>
+
+class tet_PoorList;
 
 class tet_ShapeRaiser {
 public:
@@ -25,21 +28,35 @@ public:
 
   // Moves nodes of `nodes` (x, y, z each) from `fixed` on; `tets` turn
   // positively (the fourth node on the side the first three turn toward).
-  // Answers how many moves were taken.
-  int Raise(std::vector<double>& nodes, std::vector<std::array<int, 4>> const& tets, int fixed) const;
+  // Answers how many moves were taken. With `poor` (at the bound or above
+  // it) only its tetrahedra and those round moved nodes are measured, and
+  // it is kept true.
+  int Raise(std::vector<double>& nodes, std::vector<std::array<int, 4>> const& tets, int fixed,
+            tet_PoorList* poor = nullptr) const;
 
   // The scaled Jacobian of the tetrahedron's worst corner, negative when
   // it turns the wrong way, 0 when flat (1 for the regular tetrahedron).
   static double Shape(double const* a, double const* b, double const* c, double const* d);
   // Whether the magnitude of Shape exceeds `floor` (>= 0), up to rounding
   // (without its roots: cheaper).
-  static bool Beyond(double const* a, double const* b, double const* c, double const* d, double floor);
+  static bool Beyond(double const* a, double const* b, double const* c, double const* d, double floor) {
+    Squares const s = SquaresOf(a, b, c, d);
+    return s.det != 0.0 && 2.0 * s.det * s.det > floor * floor * s.most;
+  }
   // Whether Shape itself exceeds `floor` (>= 0), up to rounding.
-  static bool Above(double const* a, double const* b, double const* c, double const* d, double floor);
+  static bool Above(double const* a, double const* b, double const* c, double const* d, double floor) {
+    Squares const s = SquaresOf(a, b, c, d);
+    return s.det > 0.0 && 2.0 * s.det * s.det > floor * floor * s.most;
+  }
   // Whether Shape exceeds `floor` (>= 0), as Above, setting `shape` to it
   // where it does (from the same determinant, with one root).
   static bool AboveShape(double const* a, double const* b, double const* c, double const* d, double floor,
-                         double& shape);
+                         double& shape) {
+    Squares const s = SquaresOf(a, b, c, d);
+    if (!(s.det > 0.0) || !(2.0 * s.det * s.det > floor * floor * s.most)) return false;
+    shape = std::sqrt(2.0 / s.most) * s.det;
+    return true;
+  }
 
   // The directions a search for a node's place steps along: the axes
   // and the diagonals (a ridge where two tetrahedra's shapes meet runs
@@ -58,6 +75,24 @@ public:
                        Measure const& measure);
 
 private:
+  // Six times the signed volume, and the largest product of the squared
+  // lengths of a corner's three edges: Shape is sqrt(2 / most) det.
+  struct Squares {
+    double det, most;
+  };
+  static Squares SquaresOf(double const* a, double const* b, double const* c, double const* d) {
+    double const u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]},
+                 w[3] = {d[0] - a[0], d[1] - a[1], d[2] - a[2]};
+    double const bc[3] = {c[0] - b[0], c[1] - b[1], c[2] - b[2]}, bd[3] = {d[0] - b[0], d[1] - b[1], d[2] - b[2]},
+                 cd[3] = {d[0] - c[0], d[1] - c[1], d[2] - c[2]};
+    auto squared = [](double const* x) { return x[0] * x[0] + x[1] * x[1] + x[2] * x[2]; };
+    double const ab2 = squared(u), ac2 = squared(v), ad2 = squared(w), bc2 = squared(bc), bd2 = squared(bd),
+                 cd2 = squared(cd);
+    double const det = u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0]) +
+                       u[2] * (v[0] * w[1] - v[1] * w[0]);
+    return {det, std::max(std::max(ab2 * ac2 * ad2, ab2 * bc2 * bd2), std::max(ac2 * bc2 * cd2, ad2 * bd2 * cd2))};
+  }
+
   double below_;
   int passes_;
   bool search_;

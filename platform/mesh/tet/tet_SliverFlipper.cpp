@@ -54,6 +54,7 @@ public:
     return tet_ShapeRaiser::Above(At(t[0]), At(t[1]), At(t[2]), At(t[3]), below * (1.0 + 1e-6));
   }
   bool Gone(std::size_t t) const { return gone_[t] != 0; }
+  std::vector<char> const& GoneMarks() const { return gone_; }
   // The tetrahedra not gone.
   std::size_t Live() const { return tets_.size() - goneCount_; }
 
@@ -276,7 +277,8 @@ private:
 }  // namespace
 
 int tet_SliverFlipper::Flip(std::vector<double> const& nodes, std::vector<std::array<int, 4>>& tets,
-                            std::vector<std::array<int, 3>> const& kept) const {
+                            std::vector<std::array<int, 3>> const& kept, tet_PoorList* poor) const {
+  if (poor && !poor->Covers(below_)) poor = nullptr;
   std::unordered_set<Face, FaceHash> keptFaces;
   keptFaces.reserve(kept.size());
   for (auto const& k : kept) keptFaces.insert(Sorted(k[0], k[1], k[2]));
@@ -285,6 +287,7 @@ int tet_SliverFlipper::Flip(std::vector<double> const& nodes, std::vector<std::a
   // visited again, in the order a pass over the fill without the gone
   // ones would meet them, and the gone ones leave once at the end.
   Work work(nodes, tets, keptFaces, below_);
+  std::size_t const original = tets.size();
   std::vector<int> visit, left;
   bool everyOne = true;
   int flips = 0;
@@ -293,7 +296,8 @@ int tet_SliverFlipper::Flip(std::vector<double> const& nodes, std::vector<std::a
     // Each flip leaves fewer or as many tetrahedra below the bound near
     // it; the ones it makes are tried in the same pass, up to as many
     // flips as there were tetrahedra.
-    std::size_t const cap = work.Live(), start = everyOne ? 0 : tets.size();
+    std::size_t const cap = work.Live();
+    std::size_t start = everyOne ? 0 : tets.size();
     left.clear();
     auto visited = [&](std::size_t t) {
       if (std::size_t(taken) >= cap) {
@@ -305,6 +309,12 @@ int tet_SliverFlipper::Flip(std::vector<double> const& nodes, std::vector<std::a
       if (!work.Gone(t)) left.push_back(int(t));
     };
     for (int t : visit) visited(std::size_t(t));
+    // The first pass over a listed fill meets the listed ones, in order,
+    // then the flips' own: the rest measure above the bound.
+    if (everyOne && poor) {
+      for (int t : poor->Ids()) visited(std::size_t(t));
+      start = original;
+    }
     for (std::size_t t = start; t < tets.size(); ++t) visited(t);
     everyOne = false;
     visit.swap(left);
@@ -316,6 +326,7 @@ int tet_SliverFlipper::Flip(std::vector<double> const& nodes, std::vector<std::a
     for (std::size_t t = 0; t < tets.size(); ++t)
       if (!work.Gone(t)) tets[live++] = tets[t];
     tets.resize(live);
+    if (poor) poor->Renumber(work.GoneMarks(), original, nodes, tets);
   }
   return flips;
 }

@@ -16,6 +16,8 @@
 #include <array>
 #include <vector>
 
+#include "tet_PoorList.h"
+
 class tet_SliverFlipper {
 public:
   explicit tet_SliverFlipper(double below = 0.2, int passes = 3) : below_(below), passes_(passes) {}
@@ -23,9 +25,10 @@ public:
   // Flips among `tets` (turning positively, see tet_ShapeRaiser) over
   // `nodes` (x, y, z each), never across a triangle of `kept`; answers
   // how many flips were taken. The tetrahedra left keep their order, the
-  // flips' own after them.
+  // flips' own after them. With `poor` (at the bound or above it) only
+  // its tetrahedra are measured, and it is kept true.
   int Flip(std::vector<double> const& nodes, std::vector<std::array<int, 4>>& tets,
-           std::vector<std::array<int, 3>> const& kept) const;
+           std::vector<std::array<int, 3>> const& kept, tet_PoorList* poor = nullptr) const;
 
 private:
   double below_;

@@ -32,24 +32,31 @@ double Squared(double const* p, double const* q) {
   return x * x + y * y + z * z;
 }
 
-// The fill's tetrahedra on each node (the original ones in one array, the
-// splits' own in a short list per node) and which are gone.
+// The fill's tetrahedra on each node asked for (the original ones in one
+// array, the splits' own in a short list per node) and which are gone. The
+// nodes asked for are the slivers' (Mend reads those alone): the rest of
+// the fill is only read once.
 class Work {
 public:
-  Work(std::vector<double>& nodes, std::vector<Tet>& tets, std::unordered_set<std::uint64_t> const& kept)
-      : nodes_(nodes), tets_(tets), kept_(kept), original_(tets.size()), gone_(tets.size(), 0) {
+  Work(std::vector<double>& nodes, std::vector<Tet>& tets, std::unordered_set<std::uint64_t> const& kept,
+       std::vector<char> asked)
+      : nodes_(nodes), tets_(tets), kept_(kept), original_(tets.size()), asked_(std::move(asked)),
+        gone_(tets.size(), 0) {
     std::size_t const count = nodes.size() / 3;
     first_.assign(count + 1, 0);
     for (Tet const& t : tets)
-      for (int n : t) ++first_[std::size_t(n) + 1];
+      for (int n : t)
+        if (asked_[std::size_t(n)]) ++first_[std::size_t(n) + 1];
     for (std::size_t i = 0; i < count; ++i) first_[i + 1] += first_[i];
     uses_.resize(first_[count]);
     std::vector<std::size_t> fill(first_.begin(), first_.end() - 1);
     for (std::size_t t = 0; t < original_; ++t)
-      for (int n : tets[t]) uses_[fill[std::size_t(n)]++] = int(t);
+      for (int n : tets[t])
+        if (asked_[std::size_t(n)]) uses_[fill[std::size_t(n)]++] = int(t);
   }
 
   bool Gone(std::size_t t) const { return gone_[t] != 0; }
+  std::vector<char> const& GoneMarks() const { return gone_; }
   double Shape(Tet const& t) const { return tet_ShapeRaiser::Shape(At(t[0]), At(t[1]), At(t[2]), At(t[3])); }
 
   // Splits the best inner edge of tetrahedron t where the tetrahedra made
@@ -91,7 +98,8 @@ private:
     tets_.push_back(t);
     gone_.push_back(0);
     int const id = int(tets_.size()) - 1;
-    for (int n : t) added_[n].push_back(id);
+    for (int n : t)
+      if (std::size_t(n) < asked_.size() && asked_[std::size_t(n)]) added_[n].push_back(id);
   }
   template <class F>
   void EachOn(int n, F const& f) const {
@@ -250,6 +258,7 @@ private:
   std::vector<Tet>& tets_;
   std::unordered_set<std::uint64_t> const& kept_;
   std::size_t original_;
+  std::vector<char> asked_;
   std::vector<std::size_t> first_;
   std::vector<int> uses_;
   std::unordered_map<int, std::vector<int>> added_;
@@ -259,24 +268,33 @@ private:
 }  // namespace
 
 int tet_SliverSplitter::Split(std::vector<double>& nodes, std::vector<std::array<int, 4>>& tets, int fixed,
-                              std::vector<std::array<int, 3>> const& kept) const {
+                              std::vector<std::array<int, 3>> const& kept, tet_PoorList* poor) const {
+  if (poor && !poor->Covers(options_.below)) poor = nullptr;
   // The tetrahedra below the bound (with every corner fixed, where only
   // those are split), worst first.
   std::vector<std::pair<double, int>> slivers;
-  for (std::size_t t = 0; t < tets.size(); ++t) {
+  auto const each = [&](std::size_t t) {
     Tet const& q = tets[t];
-    if (options_.fixedOnly && std::max({q[0], q[1], q[2], q[3]}) >= fixed) continue;
+    if (options_.fixedOnly && std::max({q[0], q[1], q[2], q[3]}) >= fixed) return;
     double const *a = &nodes[std::size_t(q[0]) * 3], *b = &nodes[std::size_t(q[1]) * 3],
                  *c = &nodes[std::size_t(q[2]) * 3], *d = &nodes[std::size_t(q[3]) * 3];
-    if (tet_ShapeRaiser::Above(a, b, c, d, options_.below)) continue;
+    if (tet_ShapeRaiser::Above(a, b, c, d, options_.below)) return;
     slivers.emplace_back(tet_ShapeRaiser::Shape(a, b, c, d), int(t));
-  }
+  };
+  if (poor)
+    for (int t : poor->Ids()) each(std::size_t(t));
+  else
+    for (std::size_t t = 0; t < tets.size(); ++t) each(t);
   if (slivers.empty()) return 0;
   std::sort(slivers.begin(), slivers.end());
   std::unordered_set<std::uint64_t> keptKeys;
   keptKeys.reserve(kept.size());
   for (auto const& k : kept) keptKeys.insert(TriangleKey(k[0], k[1], k[2]));
-  Work work(nodes, tets, keptKeys);
+  std::vector<char> asked(nodes.size() / 3, 0);
+  for (auto const& s : slivers)
+    for (int n : tets[std::size_t(s.second)]) asked[std::size_t(n)] = 1;
+  Work work(nodes, tets, keptKeys, std::move(asked));
+  std::size_t const original = tets.size();
   int splits = 0;
   for (auto const& s : slivers)
     if (!work.Gone(std::size_t(s.second))) splits += work.Mend(s.second, options_.search, options_.fixedOnly ? 2.0 : options_.below);
@@ -285,6 +303,7 @@ int tet_SliverSplitter::Split(std::vector<double>& nodes, std::vector<std::array
     for (std::size_t t = 0; t < tets.size(); ++t)
       if (!work.Gone(t)) tets[left++] = tets[t];
     tets.resize(left);
+    if (poor) poor->Renumber(work.GoneMarks(), original, nodes, tets);
   }
   return splits;
 }

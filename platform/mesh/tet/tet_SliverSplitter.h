@@ -19,6 +19,8 @@
 #include <array>
 #include <vector>
 
+#include "tet_PoorList.h"
+
 class tet_SliverSplitter {
 public:
   struct Options {
@@ -38,9 +40,11 @@ public:
   // Splits among `tets` (turning positively, see tet_ShapeRaiser) over
   // `nodes` (x, y, z each; the new nodes appended, the nodes under `fixed`
   // the boundary's), the worst tetrahedron first; never an edge of a
-  // triangle of `kept`. Answers how many edges were split.
+  // triangle of `kept`. Answers how many edges were split. With `poor` (at
+  // the bound or above it) only its tetrahedra are measured, and it is
+  // kept true.
   int Split(std::vector<double>& nodes, std::vector<std::array<int, 4>>& tets, int fixed,
-            std::vector<std::array<int, 3>> const& kept) const;
+            std::vector<std::array<int, 3>> const& kept, tet_PoorList* poor = nullptr) const;
 
 private:
   Options options_;
