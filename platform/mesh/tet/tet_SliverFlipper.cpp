@@ -34,6 +34,8 @@ int const kFaces[4][4] = {{1, 3, 2, 0}, {0, 2, 3, 1}, {0, 3, 1, 2}, {0, 1, 2, 3}
 
 // The most tetrahedra round an edge that a flip replaces.
 int const kMostRing = 7;
+// The most tetrahedra on an edge read at once (more are found face by face).
+int const kMostOnEdge = 16;
 
 // The work of every pass: the tetrahedra on each node (the fill's in one
 // array, made on the first flip; those the flips made in a short list per
@@ -107,6 +109,16 @@ private:
     }
     return hasB && hasC;
   }
+  // Calls f for each tetrahedron on node n not gone.
+  template <class F>
+  void EachOn(int n, F const& f) const {
+    for (int i = first_[std::size_t(n)]; i < first_[std::size_t(n) + 1]; ++i)
+      if (!gone_[std::size_t(uses_[std::size_t(i)])]) f(uses_[std::size_t(i)]);
+    auto made = added_.find(n);
+    if (made != added_.end())
+      for (int u : made->second)
+        if (!gone_[std::size_t(u)]) f(u);
+  }
   // The other tetrahedron on face f of t; -1 on the boundary.
   int Other(Face const& f, int t) const {
     int const a = f[0], b = f[1], c = f[2];
@@ -169,6 +181,26 @@ private:
   // chords. Answers as TwoThree does.
   double RemoveEdge(int t, int p, int q, double own, bool take, double floor) {
     int ring[kMostRing], others[kMostRing];
+    // The tetrahedra on the edge, read once from p's: the walk crosses
+    // among them (a face is held by two at most), as Other would find.
+    int onEdge[kMostOnEdge];
+    int held = 0;
+    bool many = false;
+    EachOn(p, [&](int u) {
+      if (!Holds(u, p, q)) return;
+      if (held < kMostOnEdge) onEdge[held++] = u;
+      else many = true;
+    });
+    auto across = [&](int from, int apex) {
+      if (many) return Other(Sorted(p, q, apex), from);
+      for (int i = 0; i < held; ++i) {
+        int const u = onEdge[i];
+        if (u == from) continue;
+        for (int n : tets_[std::size_t(u)])
+          if (n == apex) return u;
+      }
+      return -1;
+    };
     int current = t;
     // Walks round the edge across the faces holding it.
     int r = -1, s = -1;
@@ -184,10 +216,10 @@ private:
       ++count;
       Face const f = Sorted(p, q, next);
       if (kept_.count(f)) return -1.0;
-      int const across = Other(f, current);
-      if (across < 0) return -1.0;
-      if (across == t) break;
-      current = across;
+      int const beyond = across(current, next);
+      if (beyond < 0) return -1.0;
+      if (beyond == t) break;
+      current = beyond;
       from = next;
       next = Apex(current, p, q, from);
     }

@@ -69,8 +69,12 @@ public:
       for (int j = i + 1; j < 4; ++j) {
         int const a = sliver[std::size_t(i)], b = sliver[std::size_t(j)];
         std::vector<int> ring;
+        ring.reserve(2 * kMostRing);
         if (!InnerRing(a, b, ring)) continue;
-        auto node = std::make_unique<Node>(*this, a, b, std::move(ring));
+        // Below the best by more than rounding: a node that passes it by
+        // the least still measures as it would without.
+        double const beat = best ? best->value - 1e-9 * std::fabs(best->value) : -1.0;
+        auto node = std::make_unique<Node>(*this, a, b, std::move(ring), beat);
         if (!best || node->value > best->value) best = std::move(node);
       }
     if (!best) return false;
@@ -136,7 +140,14 @@ private:
   // the edge (the node as -1), its best place so far and their least
   // shape there.
   struct Node {
-    Node(Work const& work, int a, int b, std::vector<int> ring) : work(&work), a(a), b(b), ring(std::move(ring)) {
+    // Tries that cannot pass `beat` (just under the best node's so far)
+    // are refused early: the node then measures no more than that best,
+    // and where it measures more, its place and value are those found
+    // without.
+    Node(Work const& work, int a, int b, std::vector<int> ring, double beat)
+        : work(&work), a(a), b(b), ring(std::move(ring)) {
+      made.reserve(2 * this->ring.size());
+      around.reserve(4 * this->ring.size());
       for (int u : this->ring) {
         Tet const& q = work.tets_[std::size_t(u)];
         made.push_back(With(q, a, -1));
@@ -151,7 +162,7 @@ private:
       around.erase(std::unique(around.begin(), around.end()), around.end());
       double const *pa = work.At(a), *pb = work.At(b);
       for (int k = 0; k < 3; ++k) at[k] = 0.5 * (pa[k] + pb[k]);
-      value = Measure(at, -1.0);
+      value = Measure(at, beat);
       // Tries from the middle toward the mean of the other corners of the
       // tetrahedra made and the apex of the regular tetrahedron on the
       // worst one's face opposite the node, on the node's side.
@@ -168,7 +179,9 @@ private:
           poorest = &m;
         }
       }
-      std::vector<std::array<double, 3>> targets = {{mean[0], mean[1], mean[2]}};
+      std::vector<std::array<double, 3>> targets;
+      targets.reserve(2);
+      targets.push_back({mean[0], mean[1], mean[2]});
       if (poorest) {
         double const* f[3];
         int j = 0;
@@ -195,7 +208,7 @@ private:
         for (double share : {1.0, 0.5, 0.25}) {
           double x[3];
           for (int k = 0; k < 3; ++k) x[k] = middle[k] + share * (target[std::size_t(k)] - middle[k]);
-          double const v = Measure(x, value);
+          double const v = Measure(x, std::max(value, beat));
           if (v > value) {
             value = v;
             std::copy(x, x + 3, at);
