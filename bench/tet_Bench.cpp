@@ -7,7 +7,8 @@
 // of 10^3 to 10^6 triangles, to show it stays linear.
 // The raiser of the least shape runs on the filled cubes as the mesher
 // leaves them (its usual case: a scan, few moves) and with one inner node
-// in five pushed most of the way onto a neighbour (many slivers to lift).
+// in five pushed most of the way onto a neighbour (many slivers to lift),
+// and the kept fill's whole raise runs on the cube's fill as it came.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -134,6 +135,42 @@ BENCHMARK(BM_TetShapeRaise)
     ->ArgsProduct({{0, 1}, {10, 20, 35, 50}})
     ->ArgNames({"pushed", "n"})
     ->Unit(benchmark::kMillisecond);
+
+// The kept fill's whole raise (flips, splits and node moves up to the
+// local bound) on the cube's fill as HXT leaves it: a cold run (the first)
+// beside the steady state.
+struct KeptFillRaiser : tet_SimulogMesher {
+  using tet_Mesher::LeastShape;
+  using tet_Mesher::Raise;
+};
+
+void BM_TetKeptFillRaise(benchmark::State& state) {
+  Boundary b = tst_CubeBoundary(int(state.range(0)));
+  KeptFillRaiser m;
+  if (!m.MeshFromBoundary(b.xyz, b.tris, false)) {
+    state.SkipWithError("the cube did not mesh");
+    return;
+  }
+  int const fixed = int(b.xyz.size() / 3);
+  std::vector<double> nodes;
+  std::vector<std::array<int, 4>> tets;
+  double cold = -1.0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    nodes = m.NodeCoords();
+    tets = m.Tets();
+    state.ResumeTiming();
+    auto const start = std::chrono::steady_clock::now();
+    KeptFillRaiser::Raise(nodes, tets, fixed, {}, true, true);
+    if (cold < 0.0) cold = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  }
+  state.counters["cold_ms"] = cold;
+  state.counters["tets"] = double(tets.size());
+  state.counters["least_before"] = KeptFillRaiser::LeastShape(m.NodeCoords(), m.Tets());
+  state.counters["least_after"] = KeptFillRaiser::LeastShape(nodes, tets);
+  state.SetItemsProcessed(state.iterations() * int64_t(m.Tets().size()));
+}
+BENCHMARK(BM_TetKeptFillRaise)->Arg(20)->Arg(35)->Arg(50)->ArgName("n")->Unit(benchmark::kMillisecond);
 
 void BM_TetBoundaryCheck(benchmark::State& state) {
   Boundary b = tst_CubeBoundary(int(state.range(0)));
