@@ -141,10 +141,9 @@ void OrientPositively(std::vector<double> const& nodes, std::vector<std::array<i
 
 void tet_Mesher::Raise(std::vector<double>& nodes, std::vector<std::array<int, 4>>& tets, int fixed,
                        std::vector<std::array<int, 3>> const& kept, bool search, bool split) {
-  OrientPositively(nodes, tets);
-  // The fill is measured once; each pass visits the tetrahedra under the
-  // highest bound of those that follow.
-  tet_PoorList poor(nodes, tets, split ? kLocalBound : kRaiseBound);
+  // The fill is turned positively and measured once; each pass visits the
+  // tetrahedra under the highest bound of those that follow.
+  tet_PoorList poor = tet_PoorList::Oriented(nodes, tets, split ? kLocalBound : kRaiseBound);
   // Caps of fixed nodes under kCapBound are split in every raise, so that
   // fills are compared with them mended.
   tet_SliverFlipper flipper(kRaiseBound, 3);

@@ -1,6 +1,7 @@
 #include "tet_PoorList.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "tet_ShapeRaiser.h"
 
@@ -8,6 +9,22 @@ tet_PoorList::tet_PoorList(std::vector<double> const& nodes, std::vector<std::ar
     : bound_(bound) {
   for (std::size_t t = 0; t < tets.size(); ++t)
     if (Poor(nodes, tets[t])) ids_.push_back(int(t));
+}
+
+tet_PoorList tet_PoorList::Oriented(std::vector<double> const& nodes, std::vector<std::array<int, 4>>& tets,
+                                    double bound) {
+  tet_PoorList list(bound);
+  double const clearly = bound * (1.0 + 1e-6);
+  for (std::size_t i = 0; i < tets.size(); ++i) {
+    auto& t = tets[i];
+    double const *a = &nodes[std::size_t(t[0]) * 3], *b = &nodes[std::size_t(t[1]) * 3],
+                 *c = &nodes[std::size_t(t[2]) * 3], *d = &nodes[std::size_t(t[3]) * 3];
+    // Clearly above the bound: positive already (most of a fill).
+    if (tet_ShapeRaiser::Above(a, b, c, d, clearly)) continue;
+    if (tet_ShapeRaiser::SignedVolume6(a, b, c, d) < 0.0) std::swap(t[0], t[1]);
+    if (list.Poor(nodes, t)) list.ids_.push_back(int(i));
+  }
+  return list;
 }
 
 bool tet_PoorList::Poor(std::vector<double> const& nodes, std::array<int, 4> const& t) const {

@@ -13,6 +13,10 @@ class tet_PoorList {
 public:
   // Measures every tetrahedron of `tets` over `nodes` (x, y, z each).
   tet_PoorList(std::vector<double> const& nodes, std::vector<std::array<int, 4>> const& tets, double bound);
+  // Turns every tetrahedron of `tets` positively (its first two nodes
+  // swapped where its signed volume is negative) and measures it, in one
+  // reading of the fill.
+  static tet_PoorList Oriented(std::vector<double> const& nodes, std::vector<std::array<int, 4>>& tets, double bound);
 
   double Bound() const { return bound_; }
   // Whether a pass at `below` may visit the listed tetrahedra alone.
@@ -29,6 +33,7 @@ public:
   void Add(std::vector<int> const& moved, std::vector<double> const& nodes, std::vector<std::array<int, 4>> const& tets);
 
 private:
+  explicit tet_PoorList(double bound) : bound_(bound) {}
   // Sorts the list, drops repeats and those measuring above the bound.
   void Settle(std::vector<double> const& nodes, std::vector<std::array<int, 4>> const& tets);
   bool Poor(std::vector<double> const& nodes, std::array<int, 4> const& t) const;

@@ -37,6 +37,14 @@ public:
   // The scaled Jacobian of the tetrahedron's worst corner, negative when
   // it turns the wrong way, 0 when flat (1 for the regular tetrahedron).
   static double Shape(double const* a, double const* b, double const* c, double const* d);
+  // Six times the tetrahedron's signed volume (positive where d lies on
+  // the side a, b, c turn toward).
+  static double SignedVolume6(double const* a, double const* b, double const* c, double const* d) {
+    double const u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]},
+                 w[3] = {d[0] - a[0], d[1] - a[1], d[2] - a[2]};
+    return u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0]) +
+           u[2] * (v[0] * w[1] - v[1] * w[0]);
+  }
   // Whether the magnitude of Shape exceeds `floor` (>= 0), up to rounding
   // (without its roots: cheaper).
   static bool Beyond(double const* a, double const* b, double const* c, double const* d, double floor) {

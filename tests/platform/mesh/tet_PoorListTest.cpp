@@ -2,7 +2,8 @@
 // visiting the listed ones alone makes the same nodes and tetrahedra as
 // the pass measuring the whole fill, and leaves the list true (every
 // tetrahedron left out measures above its bound), over jittered lattices
-// of every size from 2 to 6 cells a side.
+// of every size from 2 to 6 cells a side; a fill turned and listed in one
+// reading lists as the turned fill.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -147,6 +148,38 @@ TEST(TetPoorList, PassesOverTheListMakeTheWholeFillPassesMeshes) {
       }
   // The lattices give every pass work to do.
   EXPECT_GT(changed, 20);
+}
+
+// A fill some of whose tetrahedra turn the wrong way, turned and listed in
+// one reading: each turned by swapping its first two nodes where its
+// volume is negative, and listed as the list of the turned fill would be.
+TEST(TetPoorList, OrientedTurnsEachTetrahedronAndListsAsTheTurnedFill) {
+  std::size_t listed = 0;
+  for (int n = 2; n <= 8; ++n)
+    for (double jitter : {0.1, 0.3})
+      for (unsigned seed = 1; seed <= 2; ++seed) {
+        std::string const what = "n " + std::to_string(n) + ", jitter " + std::to_string(jitter) + ", seed " +
+                                 std::to_string(seed);
+        PoorListFill f = PoorListLattice(n, jitter, seed);
+        std::mt19937 random(seed + 100u * unsigned(n));
+        int turned = 0;
+        for (auto& t : f.tets)
+          if (random() % 2) {
+            std::swap(t[1], t[2]);
+            ++turned;
+          }
+        PoorListFill expected = f;
+        for (auto& t : expected.tets)
+          if (PoorListVolume(expected.nodes, t) < 0.0) std::swap(t[0], t[1]);
+        ASSERT_GT(turned, 0) << what;
+        tet_PoorList const poor = tet_PoorList::Oriented(f.nodes, f.tets, 0.3);
+        ASSERT_EQ(f.tets, expected.tets) << what;
+        EXPECT_EQ(poor.Bound(), 0.3);
+        EXPECT_EQ(poor.Ids(), tet_PoorList(expected.nodes, expected.tets, 0.3).Ids()) << what;
+        EXPECT_TRUE(PoorListTrue(poor, f)) << what;
+        listed += poor.Ids().size();
+      }
+  EXPECT_GT(listed, 0u);
 }
 
 }  // namespace
