@@ -76,16 +76,6 @@ TripleKey KeyOf(int a, int b, int c) {
   return {(static_cast<unsigned long long>(unsigned(a)) << 32) | unsigned(b), unsigned(c)};
 }
 
-double SignedVolume(double const* a, double const* b, double const* c, double const* d) {
-  double u[3], v[3], w[3];
-  for (int k = 0; k < 3; ++k) {
-    u[k] = b[k] - a[k];
-    v[k] = c[k] - a[k];
-    w[k] = d[k] - a[k];
-  }
-  return u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0]) + u[2] * (v[0] * w[1] - v[1] * w[0]);
-}
-
 // The triangles with one turn over each connected piece of the boundary
 // (the turn of the piece's first triangle): a boundary assembled from face
 // meshes made on either side of their faces turns both ways. One
@@ -132,8 +122,8 @@ std::vector<std::array<int, 3>> Oriented(std::vector<std::array<int, 3>> tris) {
 // Node 4 on the positive side of face 1.
 void OrientPositively(std::vector<double> const& nodes, std::vector<std::array<int, 4>>& tets) {
   for (auto& t : tets)
-    if (SignedVolume(&nodes[std::size_t(t[0]) * 3], &nodes[std::size_t(t[1]) * 3], &nodes[std::size_t(t[2]) * 3],
-                     &nodes[std::size_t(t[3]) * 3]) < 0.0)
+    if (tet_ShapeRaiser::SignedVolume6(&nodes[std::size_t(t[0]) * 3], &nodes[std::size_t(t[1]) * 3],
+                                       &nodes[std::size_t(t[2]) * 3], &nodes[std::size_t(t[3]) * 3]) < 0.0)
       std::swap(t[0], t[1]);
 }
 
