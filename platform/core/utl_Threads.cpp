@@ -17,9 +17,18 @@
 
 #include "mem_AllocationOperators.h"
 #include "utl_PhaseTrace.h"
+#include "utl_ThreadCaches.h"
 
 namespace {
 std::atomic<int> chosen{0};
+
+// Set on the threads the pool keeps; the caches each dropped after a loop.
+thread_local bool keptForLoops = false;
+thread_local std::vector<void (*)()> drops;
+
+void DropCaches() {
+  for (auto drop : drops) drop();
+}
 
 int FromEnvironment() {
   char const* text = std::getenv("TREVLIN_THREADS");
@@ -103,6 +112,7 @@ private:
   Pool() : pid_(getpid()) {}
 
   void Serve() {
+    keptForLoops = true;
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
       wake_.wait(lock, [&] { return !open_.empty(); });
@@ -119,6 +129,7 @@ private:
         error = std::current_exception();
         loop->next.store(loop->n);
       }
+      DropCaches();
       lock.lock();
       if (error && !loop->error) loop->error = error;
       ++idle_;
@@ -161,6 +172,10 @@ int utl_Threads() {
   if (int n = FromEnvironment(); n > 0) return n;
   unsigned cores = std::thread::hardware_concurrency();
   return cores > 0 ? int(cores) : 1;
+}
+
+void utl_DropAfterLoops(void (*drop)()) {
+  if (keptForLoops && std::find(drops.begin(), drops.end(), drop) == drops.end()) drops.push_back(drop);
 }
 
 void utl_SetThreads(int n) { chosen.store(n > 0 ? n : 0, std::memory_order_relaxed); }

@@ -66,6 +66,8 @@ bool BoxOf(TopoDS_Face const& face, gml_BoxTree::Box& out) {
     bool found = false;
   };
   static thread_local std::unordered_map<TopoDS_TShape const*, Entry> kept;
+  static thread_local bool const dropped = utl_DroppedAfterLoops(+[] { kept.clear(); });
+  (void)dropped;
   auto at = kept.find(face.TShape().get());
   if (at == kept.end() || !at->second.face.IsSame(face)) {
     constexpr std::size_t kKept = 4096;

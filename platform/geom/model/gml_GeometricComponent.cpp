@@ -31,6 +31,7 @@
 #include "gml_GeometricModel.h"
 #include "gml_SurfaceNewton.h"
 #include "gsl_Util.h"
+#include "utl_ThreadCaches.h"
 
 namespace {
 gp_Pnt ToPnt(gsl_Point const& p) { return gp_Pnt(p.x(), p.y(), p.z()); }
@@ -208,6 +209,8 @@ Handle(ShapeAnalysis_Surface) SurfaceAnalysis(TopoDS_Face const& face) {
     Handle(ShapeAnalysis_Surface) analysis;
   };
   static thread_local std::vector<Entry> recent;
+  static thread_local bool const dropped = utl_DroppedAfterLoops(+[] { recent.clear(); });
+  (void)dropped;
   Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
   for (std::size_t i = 0; i < recent.size(); ++i)
     if (recent[i].surface == surface) {

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "utl_ThreadCaches.h"
 #include "utl_Threads.h"
 
 namespace {
@@ -39,6 +40,42 @@ TEST(utl_Threads, EveryJobRunsOnce) {
       for (int i = 0; i < n; ++i) EXPECT_EQ(runs[std::size_t(i)], 1) << n << " jobs, " << threads << " threads, job " << i;
       EXPECT_LE(most, threads);
     }
+}
+
+namespace {
+// A cache each thread fills from the jobs it runs, registered to be
+// dropped after loops; what it holds is counted over all threads.
+std::atomic<int> held{0};
+struct Counted {
+  Counted() { ++held; }
+  Counted(Counted const&) { ++held; }
+  ~Counted() { --held; }
+};
+thread_local std::vector<Counted> cache;
+void Fill() {
+  static thread_local bool const dropped = utl_DroppedAfterLoops(+[] { cache.clear(); });
+  (void)dropped;
+  cache.emplace_back();
+}
+}  // namespace
+
+// What the pool's threads cached for a loop's jobs is gone once the loop
+// returns (an idle thread holds nothing a job read), on every count of 2
+// to 8 threads; the calling thread keeps its own cache.
+TEST(utl_Threads, CachesOfThePoolsThreadsAreDroppedAfterEachLoop) {
+  for (int threads = 2; threads <= 8; ++threads) {
+    std::atomic<int> others{0};
+    std::thread::id const caller = std::this_thread::get_id();
+    utl_ParallelFor(64, threads, [&](int) {
+      Fill();
+      if (std::this_thread::get_id() != caller) ++others;
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    });
+    EXPECT_EQ(held, int(cache.size())) << threads << " threads: only the caller's cache is left";
+    EXPECT_EQ(int(cache.size()) + others, 64);
+    cache.clear();
+  }
+  EXPECT_EQ(held, 0);
 }
 
 // Loops run at once from several threads, each job running loops of its
