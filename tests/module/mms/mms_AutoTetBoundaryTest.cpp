@@ -2,6 +2,11 @@
 // queries, and the face meshes it copies out of existing meshes.
 #include <gtest/gtest.h>
 
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <gp_Ax2.hxx>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -14,6 +19,7 @@
 #include "bme_ElementData.h"
 #include "cax_MeshControls.h"
 #include "cmdC_WIP.h"
+#include "dns_Density.h"
 #include "gml_Lists.h"
 #include "gml_SeamCrack.h"
 #include "mem_OwnedAs.h"
@@ -23,6 +29,7 @@
 #include "mut_MesException.h"
 #include "pnt_DebugPrint.h"
 #include "tst_Geometry.h"
+#include "tst_Threads.h"
 #include "uti_InterruptedException.h"
 
 namespace {
@@ -582,6 +589,166 @@ TEST(FreeTetCopies, AnElementWithTwoFacesOnTheFaceSitsOnEachCoedgeByItsNodes) {
   EXPECT_EQ(got->ConstGetNodeData().Kind(gc.Nodes()[1]), 2);
 
   EXPECT_EQ(mms_MRAutoTet::FindTriangleWithEdge(nullptr, 0, 1, 2), -1);
+}
+
+// ---- faces meshed on the library's threads
+
+// A boundary as it came out and all that was told of it.
+struct BoundaryRun {
+  std::vector<Point> nodes;
+  std::vector<std::vector<int>> elements;
+  std::vector<int> failedFaces;  // face indices
+  std::string failurePlace;
+  bool boundaryFailed = false;
+  std::vector<std::string> milestones;  // text, unit, step and count
+};
+
+// The cell's boundary (the faces that meshed) on `threads` threads.
+BoundaryRun BoundaryOn(int threads, gml_CellGI* cell) {
+  tst_ThreadsFor t(threads);
+  mms_MRAutoTet region(cell);
+  region.SetBoundaryOnly(true);
+  cmdC_GetWIP()->ClearRecords();
+  std::unique_ptr<msh_Mesh> mesh(region.GenerateMesh());
+  BoundaryRun run;
+  if (mesh) {
+    for (int n = 0; n < mesh->NumNodes(); ++n) run.nodes.push_back(At(*mesh, n));
+    bme_ElementData const& ed = mesh->ConstGetElementData();
+    for (int e = 0; e < ed.NumElements(); ++e)
+      run.elements.emplace_back(ed.Connectivity(e), ed.Connectivity(e) + ed.GetClass(e)->NumNodesPerElement());
+  }
+  for (gml_FaceGI* f : region.FailedFaceList().Faces()) run.failedFaces.push_back(f->GetGCIndex());
+  run.failurePlace = region.FailurePlace().Std();
+  run.boundaryFailed = region.Outcome().Get(mms_RegionMeshOutcome::BoundaryMeshFailed);
+  for (wip_Record const& r : cmdC_GetWIP()->Records())
+    if (r.kind == wip_Record::MILESTONE)
+      run.milestones.push_back(std::string(r.text.Text()) + "|" + r.unit.Text() + "|" + std::to_string(r.step) + "|" +
+                               std::to_string(r.count));
+  return run;
+}
+
+void ExpectSameRun(BoundaryRun const& one, BoundaryRun const& many) {
+  EXPECT_EQ(many.nodes, one.nodes);
+  EXPECT_EQ(many.elements, one.elements);
+  EXPECT_EQ(many.failedFaces, one.failedFaces);
+  EXPECT_EQ(many.failurePlace, one.failurePlace);
+  EXPECT_EQ(many.boundaryFailed, one.boundaryFailed);
+  EXPECT_EQ(many.milestones, one.milestones);
+}
+
+// Every side of a triangle of a closed boundary is met twice, once each way.
+void ExpectClosed(BoundaryRun const& run) {
+  std::map<std::pair<int, int>, int> sides;
+  for (std::vector<int> const& t : run.elements) {
+    ASSERT_EQ(t.size(), 3u);
+    for (int k = 0; k < 3; ++k) ++sides[{t[std::size_t(k)], t[std::size_t((k + 1) % 3)]}];
+  }
+  for (auto const& [side, count] : sides) {
+    EXPECT_EQ(count, 1) << side.first << " " << side.second;
+    EXPECT_EQ(sides.count({side.second, side.first}), 1u) << side.first << " " << side.second;
+  }
+}
+
+// A block of n + 1 by 2 by 1 with n holes of radius 0.3 through it, for
+// every n from 2 to 12 (8 to 18 faces, curved ones with seams among them):
+// on 2, 3 and 8 threads the boundary is the one-thread run's, node for node
+// and triangle for triangle, closed, with the same milestones.
+TEST(FreeTetThreads, EveryFaceCountGivesTheOneThreadBoundary) {
+  CommandWords words({"trevlin"});
+  for (int n = 2; n <= 12; ++n) {
+    SCOPED_TRACE(n);
+    TopoDS_Shape block = BRepPrimAPI_MakeBox(double(n + 1), 2.0, 1.0).Shape();
+    for (int i = 1; i <= n; ++i) {
+      gp_Ax2 axis(gp_Pnt(double(i), 1.0, -1.0), gp_Dir(0, 0, 1));
+      block = BRepAlgoAPI_Cut(block, BRepPrimAPI_MakeCylinder(axis, 0.3, 3.0).Shape()).Shape();
+    }
+    auto run = [&](int threads) {
+      gml_GeometricModel model(block);
+      EXPECT_EQ(model.NumberOfFaces(), 6 + n);
+      SeedCell(model.GetCell(1), 0.2);
+      return BoundaryOn(threads, model.GetCell(1));
+    };
+    BoundaryRun const one = run(1);
+    ASSERT_FALSE(one.elements.empty());
+    EXPECT_TRUE(one.failedFaces.empty());
+    ExpectClosed(one);
+    for (int threads : {2, 3, 8}) {
+      SCOPED_TRACE(threads);
+      ExpectSameRun(one, run(threads));
+    }
+  }
+}
+
+// A tube between radii 10 and 9 whose rings' seeds cross (3 and 4 round
+// the top, 4 and 5 round the bottom): both rings fail with the same faces,
+// reasons and milestones on several threads as on one, and the sides that
+// meshed come back the same.
+TEST(FreeTetThreads, FailedFacesAreToldAsOnOneThread) {
+  CommandWords words({"trevlin"});
+  gp_Ax2 const axis(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1));
+  TopoDS_Shape const tube =
+      BRepAlgoAPI_Cut(BRepPrimAPI_MakeCylinder(axis, 10.0, 2.0).Shape(), BRepPrimAPI_MakeCylinder(axis, 9.0, 2.0).Shape())
+          .Shape();
+  auto run = [&](int threads) {
+    gml_GeometricModel model(tube);
+    gml_CellGI* cell = model.GetCell(1);
+    SeedCell(cell, 1.0);
+    for (gml_FaceGI* f : cell->Faces())
+      for (gml_EdgeGI* e : f->Edges()) {
+        if (e->IsDegenerate() || e->Length() < 50.0) continue;
+        bool const outer = e->Length() > 2.0 * M_PI * 9.5, top = e->StartVertex()->Point().Z() > 1.0;
+        dns_SetDensity(e)->SetNumElements((top ? 3 : 4) + (outer ? 0 : 1));
+      }
+    return BoundaryOn(threads, cell);
+  };
+  BoundaryRun const one = run(1);
+  ASSERT_EQ(one.failedFaces.size(), 2u);
+  EXPECT_TRUE(one.boundaryFailed);
+  EXPECT_NE(one.failurePlace.find(" could not be meshed with triangles: faces["), std::string::npos) << one.failurePlace;
+  EXPECT_NE(one.failurePlace.find("the chords of the seeds cross near ("), std::string::npos) << one.failurePlace;
+  EXPECT_FALSE(one.elements.empty());
+  for (int threads : {2, 8}) {
+    SCOPED_TRACE(threads);
+    ExpectSameRun(one, run(threads));
+  }
+}
+
+// A cell beside a filled one copies the face they share and meshes the
+// other five at once: the same boundary and milestones as on one thread.
+TEST(FreeTetThreads, ACopiedFaceAmongFacesMeshedAtOnce) {
+  CommandWords words({"trevlin"});
+  auto run = [&](int threads) {
+    TwoCells two;
+    auto* left = att_MakeOnChain<mms_MRAutoTet>(two.left);
+    std::unique_ptr<msh_Mesh> tets(left->GenerateMesh());
+    EXPECT_NE(tets, nullptr);
+    return BoundaryOn(threads, two.right);
+  };
+  BoundaryRun const one = run(1);
+  ASSERT_FALSE(one.elements.empty());
+  EXPECT_TRUE(one.failedFaces.empty());
+  ExpectClosed(one);
+  for (int threads : {2, 8}) {
+    SCOPED_TRACE(threads);
+    ExpectSameRun(one, run(threads));
+  }
+}
+
+// The face regions' debug text is the calling thread's, in face order.
+TEST(FreeTetThreads, FaceDebugTextComesInFaceOrder) {
+  CommandWords words({"trevlin"});
+  typ_DebugFlags::SetDebugFlags(824, 1);
+  auto text = [](int threads) {
+    Box box;
+    pnt_DebugCapture capture;
+    BoundaryOn(threads, box.cell);
+    return capture.Text();
+  };
+  std::string const one = text(1);
+  std::string const many = text(8);
+  typ_DebugFlags::SetDebugFlags(824, 0);
+  EXPECT_NE(one.find("Face mesh is successfully created"), std::string::npos);
+  EXPECT_EQ(many, one);
 }
 
 }  // namespace

@@ -1,15 +1,20 @@
 // The closed boundary of a free tetrahedral cell, face by face, and the
 // face meshes copied out of meshes that already exist.
 #include <algorithm>
+#include <exception>
 #include <memory>
 #include <new>
+#include <string>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "bme_ElementData.h"
 #include "gml_SeamCrack.h"
 #include "cmdC_WIP.h"
 #include "mms_LabelMap.h"
+#include "mem_AllocationOperators.h"
 #include "mms_MRAutoTet.h"
+#include "mms_MRAutoTri.h"
 #include "mms_MRBasicSweep2D.h"
 #include "mms_Utils.h"
 #include "msh_MakeMesh.h"
@@ -18,6 +23,8 @@
 #include "msh_MeshMerger2D.h"
 #include "pnt_DebugPrint.h"
 #include "uti_InterruptedException.h"
+#include "utl_PhaseTrace.h"
+#include "utl_Threads.h"
 
 namespace {
 
@@ -87,6 +94,38 @@ void TidyBoundary(msh_Mesh& mesh) {
     nodes.erase(std::unique(nodes.begin(), nodes.end()), nodes.end());
     d.Nodes() = std::move(nodes);
   }
+}
+
+// A face's mesh made before the boundary loop takes it: the copy tried
+// first, or what its own region made on one of the library's threads,
+// posted, printed and threw.
+struct FaceAhead {
+  bool retrieving = false;  // a discrete face of the part mesh was copied
+  std::unique_ptr<msh_Mesh> copy;
+  bool made = false;  // its own region ran ahead
+  std::unique_ptr<msh_Mesh> mesh;
+  std::exception_ptr error;
+  std::vector<wip_Record> records;
+  std::string debug;  // its debug text
+};
+
+// The plain free triangle region: its run reads the geometry, the seeds
+// and the cells' regions, and writes only its own state and its face's
+// attributes, so faces of one cell mesh at once. Other kinds stay in the
+// loop.
+bool MeshesOnAnyThread(mms_MeshRegion const* r) { return r && typeid(*r) == typeid(mms_MRAutoTri); }
+
+// The threads the faces of the cell mesh on: one while a test counts
+// interruption checks or arms an allocation failure (the same check and
+// the same allocation must fail), with an adaptive size field, on virtual
+// topology, and inside work already held on a thread (its cells share the
+// threads).
+int ThreadsForFaces(mms_MRAutoTet const& tet) {
+  gml_CellGI const* cell = tet.Cell();
+  if (!cell || !cell->Model() || cell->Model()->HasVirtualComps() || tet.AdaptivityData() ||
+      cmdC_GetWIP()->InterruptScheduled() || mem_FailAfterArmed() || wip_HeldRecords::OfThisThread())
+    return 1;
+  return utl_Threads();
 }
 
 }  // namespace
@@ -175,16 +214,11 @@ mms_MRAutoTet::Boundary mms_MRAutoTet::BuildBoundaryMesh() {
   bool interrupted = false;
   cmdC_WIP* wip = cmdC_GetWIP();
 
-  for (int i = 0; i < faceCount_ && !interrupted; ++i) {
-    if (wip->Interrupted()) {
-      interrupted = true;
-      break;
-    }
+  // Face i's mesh copied from a meshed neighbour or from the part mesh, or
+  // null; `retrieve` runs before a discrete face of the part mesh is copied.
+  auto copiedMesh = [&](int i, auto&& retrieve) {
     gml_FaceGI const* face = faces_[std::size_t(i)];
-    std::unique_ptr<msh_Mesh>& entry = meshes[std::size_t(i)];
-    // Meshed whole with the child of its virtual face that carries the mesh.
-    if (mms_MeshedWithAnotherFace(face)) continue;
-
+    std::unique_ptr<msh_Mesh> entry;
     // A meshed neighbour.
     gml_CellGI const* n = OppositeCell(face, cell_);
     mms_MeshRegion* nr = n && n != cell_ ? mms_GetMeshRegion(n) : nullptr;
@@ -207,44 +241,112 @@ mms_MRAutoTet::Boundary mms_MRAutoTet::BuildBoundaryMesh() {
       } else if (nr->RegionType() == mms_MRT_Sweep || nr->RegionType() == mms_MRT_Revolve) {
         entry.reset(Guarded([&] { return BoundaryMeshFromSweptNeighbour(face, nr->Mesh()); }));
       }
-      if (entry) {
-        ++copied;
-        continue;
-      }
+      if (entry) return entry;
     }
-
     // The first usable discrete face of the part mesh on the face.
-    if (faceTable_ && std::size_t(face->GetGCIndex()) < faceTable_->size()) {
+    if (faceTable_ && std::size_t(face->GetGCIndex()) < faceTable_->size())
       for (int k : (*faceTable_)[std::size_t(face->GetGCIndex())]) {
         if (!usable[std::size_t(k)]) continue;
-        current = retrieving;
-        wip->Milestone(current, facesText, i, faceCount_);
+        retrieve();
         entry.reset(Guarded([&] { return ExtractFaceMesh(&part->Dfl()->Get(k), part); }));
         break;
       }
-      if (entry) {
-        ++copied;
-        continue;
+    return entry;
+  };
+  // The face's own free triangle region's mesh, or null.
+  auto ownMesh = [&](mms_MeshRegion* r) {
+    return std::unique_ptr<msh_Mesh>(Guarded([&] {
+      r->SetAdaptivityData(AdaptivityData());
+      msh_Mesh* m = nullptr;
+      try {
+        m = r->GenerateMesh().release();
+      } catch (...) {
+        r->SetAdaptivityData(nullptr);
+        throw;
       }
+      r->SetAdaptivityData(nullptr);
+      return m;
+    }));
+  };
+
+  // Where the library has threads, the copies are made first and the faces
+  // that need their own triangles are meshed at once; the loop then takes
+  // each face's mesh in its turn, as it would have made it.
+  std::vector<FaceAhead> ahead;
+  if (int const threads = ThreadsForFaces(*this); threads > 1) {
+    ahead.resize(std::size_t(faceCount_));
+    std::vector<std::pair<int, mms_MeshRegion*>> own;
+    for (int i = 0; i < faceCount_; ++i) {
+      if (mms_MeshedWithAnotherFace(faces_[std::size_t(i)])) continue;
+      FaceAhead& a = ahead[std::size_t(i)];
+      a.copy = copiedMesh(i, [&] { a.retrieving = true; });
+      if (a.copy) continue;
+      mms_MeshRegion* r = GetFaceRegion(i);
+      if (MeshesOnAnyThread(r)) own.emplace_back(i, r);
+    }
+    if (own.size() > 1) {
+      utl_TraceSpan span("boundary faces ahead");
+      utl_ParallelFor(int(own.size()), threads, [&](int j) {
+        FaceAhead& a = ahead[std::size_t(own[std::size_t(j)].first)];
+        a.made = true;
+        try {
+          wip_HeldRecords held;
+          pnt_DebugCapture debug;
+          try {
+            a.mesh = ownMesh(own[std::size_t(j)].second);
+          } catch (...) {
+            a.error = std::current_exception();
+          }
+          a.records = std::move(held.Records());
+          a.debug = debug.Text();
+        } catch (...) {
+          a.error = std::current_exception();
+        }
+      });
+    }
+  }
+
+  for (int i = 0; i < faceCount_ && !interrupted; ++i) {
+    if (wip->Interrupted()) {
+      interrupted = true;
+      break;
+    }
+    gml_FaceGI const* face = faces_[std::size_t(i)];
+    std::unique_ptr<msh_Mesh>& entry = meshes[std::size_t(i)];
+    // Meshed whole with the child of its virtual face that carries the mesh.
+    if (mms_MeshedWithAnotherFace(face)) continue;
+
+    FaceAhead* a = ahead.empty() ? nullptr : &ahead[std::size_t(i)];
+    auto retrieve = [&] {
+      current = retrieving;
+      wip->Milestone(current, facesText, i, faceCount_);
+    };
+    if (a) {
+      if (a->retrieving) retrieve();
+      entry = std::move(a->copy);
+    } else {
+      entry = copiedMesh(i, retrieve);
+    }
+    if (entry) {
+      ++copied;
+      continue;
     }
 
     // The face's own free triangle region.
     current = generating;
     wip->Milestone(current, facesText, i, faceCount_);
-    if (mms_MeshRegion* r = GetFaceRegion(i)) {
+    if (a && a->made) {
+      if (!a->debug.empty()) pnt_debugPrint("%s", a->debug.c_str());
+      wip->Replay(a->records);
       try {
-        entry.reset(Guarded([&] {
-          r->SetAdaptivityData(AdaptivityData());
-          msh_Mesh* m = nullptr;
-          try {
-            m = r->GenerateMesh().release();
-          } catch (...) {
-            r->SetAdaptivityData(nullptr);
-            throw;
-          }
-          r->SetAdaptivityData(nullptr);
-          return m;
-        }));
+        if (a->error) std::rethrow_exception(a->error);
+        entry = std::move(a->mesh);
+      } catch (uti_InterruptedException const&) {
+        interrupted = true;
+      }
+    } else if (mms_MeshRegion* r = GetFaceRegion(i)) {
+      try {
+        entry = ownMesh(r);
       } catch (uti_InterruptedException const&) {
         interrupted = true;
       }
@@ -259,6 +361,7 @@ mms_MRAutoTet::Boundary mms_MRAutoTet::BuildBoundaryMesh() {
       ++failed;
     }
   }
+  ahead.clear();
 
   faceTable_.reset();
   coedgeTable_.reset();
