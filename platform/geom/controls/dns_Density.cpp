@@ -69,11 +69,7 @@ void dns_EdgeDensity::SetBiased(int n, double ratio) {
 }
 
 void dns_EdgeDensity::SetSeedFractions(std::vector<double> const& fractions) {
-  turnFloor_ = 0;
-  Place(fractions);
-  userNumElem_ = numElem_;
-  userFractions_ = fractions;
-  userSize_ = 0.0;
+  TakeSeedFractions(std::vector<double>(fractions));
 }
 
 void dns_EdgeDensity::TakeSeedFractions(std::vector<double>&& fractions) {
