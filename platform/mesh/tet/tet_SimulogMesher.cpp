@@ -330,12 +330,13 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
       std::lock_guard<std::mutex> hold(lock);
       done[i == kDelaunay ? 0 : 1] = true;
       if (!done[0]) return;
-      if (!fills[kDelaunay].ran) {
-      } else if (hxtLeftOut) {
-        if (suffice({kDelaunay})) netgenLeftOut = true;
-        else lowWanted = true;
-      } else if (done[1] && fills[kHxt].ran && suffice({kHxt, kDelaunay})) {
-        netgenLeftOut = true;
+      if (fills[kDelaunay].ran) {
+        if (hxtLeftOut) {
+          if (suffice({kDelaunay})) netgenLeftOut = true;
+          else lowWanted = true;
+        } else if (done[1] && fills[kHxt].ran && suffice({kHxt, kDelaunay})) {
+          netgenLeftOut = true;
+        }
       }
       decided.notify_all();
     };
