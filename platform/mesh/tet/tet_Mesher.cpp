@@ -269,6 +269,7 @@ bool tet_Mesher::MeshFromBoundary(std::vector<double> xyz, std::vector<std::arra
       split.reset();
     }
   }
+  raisedAsKept_ = false;
   if (!made) made = Generate(xyz, oriented, optimize, nodes_, tets_, log_);
   mesherSeconds_ = seconds(start);
   if (!made) {
@@ -298,9 +299,9 @@ bool tet_Mesher::MeshFromBoundary(std::vector<double> xyz, std::vector<std::arra
       Raise(n, t, fixed, {}, true, true);
       RaiseToLocalBound(n, t, fixed);
     });
-  } else if (optimize) {
+  } else if (optimize && !raisedAsKept_) {
     Raise(nodes_, tets_, count, Inside(), true, true);
-  } else {
+  } else if (!optimize) {
     OrientPositively(nodes_, tets_);
   }
   raising.End();

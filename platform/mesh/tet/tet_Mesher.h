@@ -115,6 +115,9 @@ protected:
   static std::string Errors(std::string const& log);
   // Set by Generate when it fails, to say why.
   std::string reason_;
+  // Set by Generate where the fill it answers was raised as the kept fill
+  // is (Raise with `split`): it is not raised again.
+  bool raisedAsKept_ = false;
 
 private:
   // Builds the face map; false when a boundary triangle has no

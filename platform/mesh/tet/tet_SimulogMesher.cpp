@@ -173,6 +173,26 @@ bool Fair(Fill const& f, double bar = kFair) { return f.made && !f.tets.empty() 
 double const kNearFair = 0.15;
 std::size_t const kNearFairTriangles = 2000;
 
+// From kNetgenCheap triangles on, a small boundary that is not plain and
+// whose corners allow kLowFirstCorners to kLowFirstMostCorners is filled
+// by HXT aiming low first, raised as the kept fill is (not again after),
+// and that fill is kept alone where it holds no sliver: there Delaunay's
+// fill, which decides whether HXT's is read, took 70 to 130 ms against
+// HXT aiming low's 16 to 26 ms, and Netgen's, asked where both held
+// slivers once raised, 180 ms. The link rods at a tenth of their diagonal
+// take 0.23 s for the whole run where they took 0.41 s (least shape 0.072
+// where it was 0.068; Gmsh's own 0.014), at a twentieth 0.32 s where
+// 0.41 s (0.076 where 0.087; Gmsh's 0.035). Over the corpus and the real
+// parts at their box diagonal over 5 to 60, on boundaries whose corners
+// allow 0.175 to 0.25 (the link rods at a thirtieth and a fortieth, the
+// torus and the helical sweep at a fifth, the drilled block at a tenth)
+// the fill chosen among all was up to 0.055 better (the torus: 0.122
+// against 0.067), and the thin shell at a tenth and a twentieth, whose
+// corners allow 0.054 and 0.058, held slivers so (0.001 and 0.026) and
+// paid the raise for nothing (0.2 s).
+double const kLowFirstCorners = 0.075;
+double const kLowFirstMostCorners = 0.175;
+
 }  // namespace
 
 void tet_SimulogMesher::StartWorkers(int cells) {
@@ -192,6 +212,9 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
   bool const small = triangles.size() < kLarge;
   // A small plain boundary is filled by HXT first (see kPlainCorners).
   bool const hxtFirst = small && !forced && bound >= kPlainCorners && Thickness(xyz, triangles) >= kThick;
+  // Whether HXT aiming low fills it first (see kLowFirstCorners).
+  bool const lowFirst = small && !forced && triangles.size() >= kNetgenCheap && bound >= kLowFirstCorners &&
+                        bound < kLowFirstMostCorners;
   // The least shape at which HXT's fill of it leaves Delaunay's out.
   double const bar = triangles.size() >= kNearFairTriangles ? kNearFair : kFair;
   // Set once Delaunay's fill of a small boundary leaves HXT's out (never
@@ -205,7 +228,9 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
   // Set where Netgen fills from the start beside Delaunay and HXT (see
   // ahead below): it is stopped once the fills before it decide.
   bool netgenAhead = false;
-  auto run = [&](std::size_t i) {
+  // With `kept`, the fill is raised as the kept fill is (its slivers'
+  // inner edges split too) rather than for a comparison.
+  auto run = [&](std::size_t i, bool kept = false) {
     Attempt const& a = kAttempts[i];
     Fill& f = fills[i];
     f.ran = true;
@@ -239,7 +264,7 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
     bool const alone = i == kHxt && !small && (forced || f.raw >= kSliver);
     utl_TraceSpan raising("tet fill raise");
     if (f.made && optimize && !alone) {
-      Raise(f.nodes, f.tets, int(xyz.size() / 3), Inside(), false);
+      Raise(f.nodes, f.tets, int(xyz.size() / 3), Inside(), kept, kept);
       f.shape = LeastShape(f.nodes, f.tets);
       f.raised = true;
     }
@@ -266,6 +291,7 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
     });
   };
   bool kept = false;
+  std::size_t keptFill = 0;
   double keptShape = 0.0, bestRaw = 0.0;
   std::string reasons;
   // The fill read in its turn (run now where it has not run yet); the best
@@ -289,6 +315,7 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
       nodes.swap(f.nodes);
       tets.swap(f.tets);
       kept = true;
+      keptFill = i;
       keptShape = f.shape;
     }
   };
@@ -348,7 +375,7 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
       if (i == kHxtLow) {
         std::unique_lock<std::mutex> hold(lock);
         decided.wait(hold, [&] { return done[0]; });
-        if (!lowWanted) return;
+        if (!lowWanted || fills[i].ran) return;
       }
       try {
         run(i);
@@ -394,6 +421,23 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
       if (!fills[kDelaunay].ran) run(kDelaunay);
       hxtLeftOut = Stalling(fills[kDelaunay]);
     } else {
+      // HXT aiming low fills first where that is likely to be kept (see
+      // kLowFirstCorners); a fill of it holding slivers is read in its
+      // turn as it was raised.
+      if (lowFirst) {
+        run(kHxtLow, true);
+        if (fills[kHxtLow].made && fills[kHxtLow].shape >= kSliver) {
+          read(kHxtLow);
+          char why[200];
+          std::snprintf(why, sizeof why,
+                        "%s, %s and %s were left out: no tetrahedron of %s measures below %g once raised\n",
+                        kAttempts[kHxt].name, kAttempts[kDelaunay].name, kAttempts[kNetgen].name,
+                        kAttempts[kHxtLow].name, kSliver);
+          log += why;
+          raisedAsKept_ = true;
+          return true;
+        }
+      }
       // HXT's fill stops as soon as Delaunay's leaves it out.
       if (!forced) ahead();
       atOnce(forced ? std::vector<std::size_t>{kDelaunay, kHxt, kNetgen} : std::vector<std::size_t>{kDelaunay, kHxt});
@@ -424,6 +468,8 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
       }
     }
   }
+  // HXT's fill aiming low that filled first was raised as the kept one.
+  raisedAsKept_ = kept && lowFirst && keptFill == kHxtLow;
   if (kept) return true;
   // Slabs of one cell fill at once: their reasons are set one at a time.
   static std::mutex reasonLock;

@@ -22,7 +22,9 @@
 // boundary (seconds where Delaunay takes tenths) and its fill is left
 // out: where Delaunay's holds slivers, HXT fills again with its optimiser
 // aiming low beside Netgen (on a larger boundary Netgen fills only where
-// that one holds slivers too).
+// that one holds slivers too). From 1,000 triangles on, where the corners
+// allow 0.075 to 0.175, HXT aiming low fills first instead, raised as the
+// kept fill is, and is kept alone where it holds no sliver so.
 // Elsewhere HXT's fill is read and the better
 // of the two kept. HXT and Delaunay fill at once on the library's
 // threads, HXT's fill stopped as soon as Delaunay's leaves it out (and,

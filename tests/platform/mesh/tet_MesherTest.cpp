@@ -929,6 +929,78 @@ TEST(TetMeshers, FillsRunAtOnceAreChosenAsOneAfterAnother) {
   }
 }
 
+// The raised least shape a choice line of the log gives (-1 where it
+// gives none).
+double RaisedShape(std::string const& line) {
+  std::size_t const at = line.find(", raised ");
+  return at == std::string::npos ? -1.0 : std::stod(line.substr(at + 9));
+}
+
+// The link rods' boundary at a tenth of their box diagonal (1,674
+// triangles) has corners that allow a least shape of 0.098 only, and HXT
+// aiming low fills it first: its fill, raised as the kept fill is, holds
+// no tetrahedron below 0.05 (by an independent measure of the mesh kept),
+// so it is kept alone and no other mesher fills. At a fifteenth (1,962
+// triangles, the same corners) that fill holds a sliver: the others fill
+// after it and the best is kept, HXT's fill aiming low read in its turn
+// (after Delaunay's) as it was raised. One to four threads give the same (on four, Netgen
+// fills ahead beside Delaunay and HXT where it is reached).
+TEST(TetMeshers, HxtAimingLowFillsFirstWhereTheCornersAllowLittle) {
+  struct Row {
+    char const* file;
+    std::size_t triangles;
+    bool alone;
+  } const rows[] = {{"tet_LinkRodsTenthBoundary.txt", 1674, true}, {"tet_LinkRodsFifteenthBoundary.txt", 1962, false}};
+  std::string const low = "Gmsh's HXT aiming low filled it (least shape ";
+  for (Row const& row : rows) {
+    SCOPED_TRACE(row.file);
+    Boundary const b = ReadBoundary(tst_DataPath(row.file));
+    ASSERT_EQ(b.tris.size(), row.triangles);
+    int const counts = 4;
+    std::string logs[counts], whole;
+    std::vector<std::array<int, 4>> tets[counts];
+    double least = 0.0;
+    for (int k = 0; k < counts; ++k) {
+      utl_SetThreads(k + 1);
+      tet_SimulogMesher m;
+      bool const meshed = m.MeshFromBoundary(b.xyz, b.tris, true);
+      utl_SetThreads(0);
+      ASSERT_TRUE(meshed) << m.Log();
+      ExpectValidTetMesh(m, b);
+      logs[k] = Choices(m.Log());
+      tets[k] = m.Tets();
+      least = MinScaledJacobian(m);
+      whole = m.Log();
+    }
+    for (int k = 1; k < counts; ++k) {
+      EXPECT_EQ(logs[k], logs[0]) << k + 1 << " threads";
+      EXPECT_EQ(tets[k], tets[0]) << k + 1 << " threads";
+    }
+    std::string const& log = logs[0];
+    std::size_t const at = log.find(low);
+    ASSERT_NE(at, std::string::npos) << log;
+    double const first = RaisedShape(log.substr(at, log.find('\n', at) - at));
+    EXPECT_EQ(first >= 0.05, row.alone) << log;
+    std::string const leftOut =
+        "Gmsh's HXT, Gmsh and Netgen were left out: no tetrahedron of Gmsh's HXT aiming low measures below 0.05 once "
+        "raised\n";
+    EXPECT_EQ(whole.find(leftOut) != std::string::npos, row.alone) << whole;
+    if (row.alone) {
+      EXPECT_EQ(at, 0u) << log;
+      EXPECT_EQ(log.find('\n') + 1, log.size()) << "another mesher filled:\n" << log;
+      EXPECT_NEAR(least, first, 1e-6) << log;
+    } else {
+      EXPECT_NE(log.find("\nGmsh filled it (least shape "), std::string::npos) << log;
+      // The kept fill is the best of those read, raised again unless it
+      // is HXT's aiming low.
+      double best = 0.0;
+      for (std::size_t at = 0; at < log.size(); at = log.find('\n', at) + 1)
+        best = std::max(best, RaisedShape(log.substr(at, log.find('\n', at) - at)));
+      EXPECT_GE(least, best - 1e-6) << log;
+    }
+  }
+}
+
 // Fills `b` on one thread and on two, which must choose and fill alike;
 // sets the choices' log lines and the kept fill's least shape.
 void FillOnOneAndTwoThreads(Boundary const& b, std::string& log, double& least) {
