@@ -3,6 +3,7 @@
 // conflict marks, and the minimum counts of edges of triangle meshes.
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <optional>
 #include <unordered_set>
 #include <vector>
@@ -22,6 +23,8 @@
 #include "gml_EdgeArcLengths.h"
 #include "gml_GeometricComponent.h"
 #include "gml_GeometricModel.h"
+#include "mem_AllocationOperators.h"
+#include "utl_Threads.h"
 
 namespace {
 
@@ -727,60 +730,77 @@ int dns_TurnFloor(gml_EdgeGI const* edge) {
   return own ? own->TurnFloor() : 0;
 }
 
+namespace {
+// What an edge's default seeds take: its count and the floors kept with it.
+struct EdgeCount {
+  int count = 0, minimum = 0, turnFloor = 0;
+  std::exception_ptr error;
+};
+}  // namespace
+
 void dns_ElementDensity::Propagate(Components const& components) const {
-  std::vector<gml_EdgeGI*> const edges = EdgesOf(components);
-  if (edges.empty()) return;
-  double size = -1.0;
-  TurnFloor floor = TurnFloor::Default;
-  std::unordered_set<gml_EdgeGI const*> turned;
-  bool turnedKnown = false;
-  std::unordered_set<gml_EdgeGI const*> sections;
-  bool sectionsKnown = false;
-  for (gml_EdgeGI* e : edges) {
-    if (dns_GetDensity(e)) continue;
-    if (size < 0.0) {
-      size = DefaultSize(*e->Model());
-      // Curvature part seeds take their own floor afterwards.
-      floor = FloorKindOf(*e->Model());
+  std::vector<gml_EdgeGI*> open;
+  for (gml_EdgeGI* e : EdgesOf(components))
+    if (!dns_GetDensity(e)) open.push_back(e);
+  if (open.empty()) return;
+  gml_GeometricModel const& model = *open.front()->Model();
+  double const size = DefaultSize(model);
+  // Curvature part seeds take their own floor afterwards.
+  TurnFloor const floor = FloorKindOf(model);
+  std::unordered_set<gml_EdgeGI const*> turned, sections;
+  if (floor == TurnFloor::PartSeeds &&
+      std::any_of(open.begin(), open.end(), [](gml_EdgeGI const* e) { return e->CurveKind() == gml_CircleCurve; })) {
+    turned = ArcsOfTurnedCells(components, size);
+    sections = SectionsOfTurnedCells(components);
+  }
+  // Each edge's count reads the geometry alone: the edges are measured on
+  // the library's threads (one on virtual topology, whose edges are not
+  // read at once, and while a test arms an allocation failure) and their
+  // seeds set in order, what one throws going up where it would have.
+  std::vector<EdgeCount> counts(open.size());
+  int const threads = model.HasVirtualComps() || mem_FailAfterArmed() ? 1 : utl_Threads();
+  utl_ParallelFor(int(open.size()), threads, [&](int i) {
+    gml_EdgeGI const* e = open[std::size_t(i)];
+    EdgeCount& c = counts[std::size_t(i)];
+    try {
+      double const length = e->Length();  // measured once for both counts
+      EdgeShape const shape(e);
+      // A straight edge does not turn.
+      c.turnFloor = shape.Straight() ? 0 : FloorFor(e, size, floor, length);
+      c.count = std::max(EdgeCountForSizeOfLength(e, shape, length, size), c.turnFloor);
+      int sectionFloor = 0;
+      // A curved edge of tetrahedral cells takes the rounded-up count, as
+      // under curvature seeds (off narrow faces and thin walls): a minimum
+      // that balancing keeps, or a face matched to a coarser side would sag
+      // off the solid again.
+      int const chordFloor = floor == TurnFloor::PartSeeds && !shape.Straight() ? SizeChordFloor(e, size) : 0;
+      c.count = std::max(c.count, chordFloor);
+      // The arcs of a turned body one of whose arcs the size leaves under the
+      // turning floor take the revolutions' floor: swept or revolved, the
+      // cell holds alike.
+      if (floor == TurnFloor::PartSeeds && e->CurveKind() == gml_CircleCurve) {
+        if (turned.count(e)) c.count = std::max(c.count, RevolveFloorFor(e, size));
+        // A turned cell's section circles hold its volume at every size: their
+        // floor is a minimum that balancing keeps.
+        if (sections.count(e)) {
+          sectionFloor = SectionFloorFor(e, size);
+          c.count = std::max(c.count, sectionFloor);
+        }
+      }
+      c.minimum = std::max(sectionFloor, chordFloor);
+    } catch (...) {
+      c.error = std::current_exception();
     }
-    auto d = std::make_unique<dns_EdgeDensity>(e, dns_SC_System);
-    double const length = e->Length();  // measured once for both counts
-    EdgeShape const shape(e);
-    // A straight edge does not turn.
-    int const turnFloor = shape.Straight() ? 0 : FloorFor(e, size, floor, length);
-    int count = std::max(EdgeCountForSizeOfLength(e, shape, length, size), turnFloor);
-    int sectionFloor = 0;
-    // A curved edge of tetrahedral cells takes the rounded-up count, as
-    // under curvature seeds (off narrow faces and thin walls): a minimum
-    // that balancing keeps, or a face matched to a coarser side would sag
-    // off the solid again.
-    int const chordFloor = floor == TurnFloor::PartSeeds && !shape.Straight() ? SizeChordFloor(e, size) : 0;
-    count = std::max(count, chordFloor);
-    // The arcs of a turned body one of whose arcs the size leaves under the
-    // turning floor take the revolutions' floor: swept or revolved, the
-    // cell holds alike.
-    if (floor == TurnFloor::PartSeeds && e->CurveKind() == gml_CircleCurve) {
-      if (!turnedKnown) {
-        turned = ArcsOfTurnedCells(components, size);
-        turnedKnown = true;
-      }
-      if (turned.count(e)) count = std::max(count, RevolveFloorFor(e, size));
-      // A turned cell's section circles hold its volume at every size: their
-      // floor is a minimum that balancing keeps.
-      if (!sectionsKnown) {
-        sections = SectionsOfTurnedCells(components);
-        sectionsKnown = true;
-      }
-      if (sections.count(e)) {
-        sectionFloor = SectionFloorFor(e, size);
-        count = std::max(count, sectionFloor);
-      }
-    }
-    d->SetNumElements(count);
-    if (int const minimum = std::max(sectionFloor, chordFloor); minimum > 0) d->SetTurnFloor(minimum);
+  });
+  for (std::size_t i = 0; i < open.size(); ++i) {
+    EdgeCount const& c = counts[i];
+    if (c.error) std::rethrow_exception(c.error);
+    auto d = std::make_unique<dns_EdgeDensity>(open[i], dns_SC_System);
+    d->SetNumElements(c.count);
+    if (c.minimum > 0) d->SetTurnFloor(c.minimum);
     // Under default seeds the floor holds through balancing; a part seed
     // size's is a target like the size's count.
-    if (floor == TurnFloor::Default) d->SetTurnFloor(turnFloor);
+    if (floor == TurnFloor::Default) d->SetTurnFloor(c.turnFloor);
     dns_ApplyToEdge(std::move(d));
   }
 }
