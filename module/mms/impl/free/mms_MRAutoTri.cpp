@@ -1,12 +1,16 @@
 #include "mms_MRAutoTri.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <new>
 
 #include "bme_ElementData.h"
 #include "cmdC_WIP.h"
+#include "gml_FacingWalls.h"
 #include "gml_Lists.h"
 #include "mms_FaceTests.h"
 #include "mms_MRTopRect.h"
@@ -16,6 +20,8 @@
 #include "mut_MesException.h"
 #include "pnt_DebugPrint.h"
 #include "typ_DebugFlags.h"
+#include "mem_AllocationOperators.h"
+#include "utl_Threads.h"
 #include "uti_InterruptedException.h"
 #include "vtp_VirtualTopology.h"
 
@@ -28,6 +34,9 @@ constexpr double kMappedTurn = 20.0 * 3.14159265358979323846 / 180.0;
 constexpr int kAttempts = 5;
 // A refined triangle's side longer than this many sizes was never split.
 constexpr double kUnsplitRatio = 8.0;
+// A mapped grid of this many cells or more is read for deep cells on the
+// library's threads.
+constexpr int kCellsAtOnce = 512;
 }  // namespace
 
 mms_MRAutoTri::mms_MRAutoTri(gml_GeometricComponent const* face)
@@ -133,10 +142,9 @@ bool mms_MRAutoTri::MappedCutsDeep(msh_Mesh const& mesh) {
     for (int k = 0; k < 3; ++k) normal[std::size_t(n[k])] = btr_Add(normal[std::size_t(n[k])], w);
   }
   for (btr_Vec& v : normal) v = btr_Unit(v);
-  tri_MeshRefiner::WallGap const gap = WallGap();
   int const kind = face_->SurfaceKind();
   bool const spline = kind == gml_BSplineSurface || kind == gml_BezierSurface || kind == gml_OtherSurface;
-  for (int e = 0; e < elements.NumElements(); ++e) {
+  auto deep = [&](int e, tri_MeshRefiner::WallGap const& gap) {
     int const* n = elements.Connectivity(e);
     double l[3], turn[3];
     int longest = 0;
@@ -159,8 +167,37 @@ bool mms_MRAutoTri::MappedCutsDeep(msh_Mesh const& mesh) {
         if (tri_MeshRefiner::SagAgainstWall(at(a), at(b), normal[std::size_t(a)], normal[std::size_t(b)], h, gap) > 0.0)
           return true;
       }
+    return false;
+  };
+  int const count = elements.NumElements();
+  // Whether any cell cuts deep does not hang on the order they are read
+  // in: a large grid is read in runs on the library's threads, each with
+  // walls of its own (a face's walls serve one thread), until one finds a
+  // deep cell.
+  int const threads = count >= kCellsAtOnce && !mem_FailAfterArmed() ? utl_Threads() : 1;
+  if (threads == 1) {
+    tri_MeshRefiner::WallGap const gap = WallGap();
+    for (int e = 0; e < count; ++e)
+      if (deep(e, gap)) return true;
+    return false;
   }
-  return false;
+  bool const walled = !whole_;
+  std::atomic<bool> found{false};
+  int const runs = std::min(count, 4 * threads);
+  utl_ParallelFor(runs, threads, [&](int r) {
+    if (found.load(std::memory_order_relaxed)) return;
+    std::unique_ptr<gml_FacingWalls> const walls = walled ? std::make_unique<gml_FacingWalls>(face_) : nullptr;
+    gml_FacingWalls const* w = walls.get();
+    tri_MeshRefiner::WallGap const gap =
+        w ? tri_MeshRefiner::WallGap([w](btr_Vec const& p, btr_Vec const& d, double reach) {
+              return w->Gap(gsl_Point(p[0], p[1], p[2]), d, reach);
+            })
+          : nullptr;
+    for (int e = int(std::int64_t(count) * r / runs), end = int(std::int64_t(count) * (r + 1) / runs);
+         e < end && !found.load(std::memory_order_relaxed); ++e)
+      if (deep(e, gap)) found.store(true, std::memory_order_relaxed);
+  });
+  return found.load();
 }
 
 tri_MeshRefiner::WallGap mms_MRAutoTri::WallGap() {
