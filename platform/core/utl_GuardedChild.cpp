@@ -192,7 +192,8 @@ utl_GuardedChild::Exchange utl_GuardedChild::Talk(std::string const& request, do
   ForgetIfInherited();
   Exchange x;
   if (pid_ <= 0) return x;
-  auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+  auto const begun = Clock::now();
+  auto deadline = begun + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
   std::size_t sent = request_ >= 0 ? 0 : request.size();
   char buffer[1 << 16];
   auto keep = [&](ssize_t r) {
@@ -214,9 +215,17 @@ utl_GuardedChild::Exchange utl_GuardedChild::Talk(std::string const& request, do
     if (sent < request.size()) watch[n++] = {request_, POLLOUT, 0};
     watch[n++] = {reply_, POLLIN, 0};
     if (said_ >= 0) watch[n++] = {said_, POLLIN, 0};
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    auto const now = Clock::now();
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
     if (left <= 0) break;
-    int ready = ::poll(watch, nfds_t(n), int(std::min<long long>(left, abandon ? 10 : 1000)));
+    // An exchange that may be abandoned looks again after a twentieth of
+    // the time it has run, between a thousandth and a hundredth of a
+    // second: a short one stops soon after it is no longer needed, a long
+    // one wakes seldom.
+    long long const look =
+        abandon ? std::clamp<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(now - begun).count() / 20, 1, 10)
+                : 1000;
+    int ready = ::poll(watch, nfds_t(n), int(std::min<long long>(left, look)));
     if (ready < 0 && errno != EINTR) ended = true;
     for (int i = 0; i < n && ready > 0 && !ended; ++i) {
       if (!watch[i].revents) continue;

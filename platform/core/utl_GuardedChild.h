@@ -62,8 +62,9 @@ public:
   // child closes its reply channel, or `seconds` pass. Of what the child
   // says, `saidLimit` bytes are kept and the rest read and dropped, so a
   // child that prints without end never blocks on it. The exchange is
-  // abandoned within a hundredth of a second of `abandon()` holding (asked
-  // while it waits); the child then still runs, to be stopped.
+  // abandoned once `abandon()` holds, asked while it waits: after a
+  // twentieth of the time the exchange has run, between a thousandth and a
+  // hundredth of a second; the child then still runs, to be stopped.
   Exchange Talk(std::string const& request, double seconds,
                 std::function<bool(std::string const&)> const& answered = nullptr, std::size_t saidLimit = 1 << 16,
                 std::function<bool()> const& abandon = nullptr);
