@@ -5,9 +5,14 @@
 #include <unordered_map>
 
 #include "gsl_Geometry.h"
+#include "mem_AllocationOperators.h"
 #include "utl_Threads.h"
 
 namespace {
+
+// The grid entries from which the pair tests run on the library's threads
+// (the screw at a 160th of its diagonal: 15 ms of pair tests on one).
+constexpr std::size_t kEntriesAtOnce = 4096;
 
 gsl_Vector At(std::vector<double> const& xyz, int n) {
   return {xyz[std::size_t(n) * 3], xyz[std::size_t(n) * 3 + 1], xyz[std::size_t(n) * 3 + 2]};
@@ -125,7 +130,9 @@ tet_BoundaryFaults tet_CheckBoundary(std::vector<double> const& xyz, std::vector
     // same on any thread count.
     std::size_t entries = 0;
     for (auto const& cell : grid) entries += cell.second.size();
-    int const threads = utl_ThreadsFor(entries);
+    // Each entry costs a few triangle tests, many times a plain entry's
+    // work: the runs share the threads from kEntriesAtOnce on.
+    int const threads = entries >= kEntriesAtOnce && !mem_FailAfterArmed() ? utl_Threads() : 1;
     // Each pair is tested from its triangle at or above `known`: from the
     // higher of two such, from the one above where the other is below.
     known = std::min(known, count);
