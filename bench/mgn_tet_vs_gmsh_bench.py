@@ -29,6 +29,9 @@ the machine's cores); Gmsh runs on one. With --threads 1,8 ours runs on each
 count in turn, each run's processor time (ours and the meshers' workers)
 and its steady speed-up over the first count printed, the last count's
 run kept for the row beside Gmsh.
+With --repeat N each steady figure (ours and Gmsh's, wall and processor
+time) is the median of N runs after the cold one; the shares are the
+last run's.
 For each: tetrahedra, seconds, processor seconds of the steady run
 (ours: this process and the meshers' workers with what they ran; Gmsh:
 its process), tetrahedra per second, the least and the
@@ -42,7 +45,7 @@ triangles and in the volume meshers (with the conversion of their fills),
 the rest being seeds, the faces' own meshes and the merge.
 
     python3 mgn_tet_vs_gmsh_bench.py [--divisors 10,20,40] [--parts a.step,...]
-        [--cube] [--cube-divisors 26,56,121] [--no-delaunay] [--free-faces] [--threads 1,8]
+        [--cube] [--cube-divisors 26,56,121] [--no-delaunay] [--free-faces] [--threads 1,8] [--repeat 5]
 """
 import argparse
 import json
@@ -70,6 +73,12 @@ PARTS = [os.path.join(REAL, "screw.step"), os.path.join(REAL, "linkrods.step"), 
 if CORPUS:
     PARTS += [os.path.join(CORPUS, name + ".step") for name in ("FilletedBlock", "CylinderBooleans", "HelicalSweep", "ThinShell")]
 MODEL = "TetBench"
+# Steady runs a row takes (--repeat), their median kept.
+REPEAT = 1
+
+
+def median_of(values):
+    return sorted(values)[len(values) // 2]
 
 
 def volume(xyz, tets):
@@ -104,7 +113,7 @@ def shapes(xyz, tets):
 GMSH_CHILD = r"""
 import json, resource, sys, time
 import gmsh
-path, size, algorithm = sys.argv[1], float(sys.argv[2]), int(sys.argv[3])
+path, size, algorithm, repeat = sys.argv[1], float(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
 gmsh.initialize()
 gmsh.option.setNumber("General.Terminal", 0)
 gmsh.option.setNumber("General.NumThreads", 1)
@@ -114,7 +123,7 @@ gmsh.option.setNumber("Mesh.MeshSizeMin", size)
 gmsh.option.setNumber("Mesh.MeshSizeMax", size)
 gmsh.option.setNumber("Mesh.Algorithm3D", algorithm)
 times, cpu = [], []
-for run in range(2):
+for run in range(1 + repeat):
     gmsh.model.mesh.clear()
     start, processor = time.perf_counter(), time.process_time()
     gmsh.model.mesh.generate(3)
@@ -124,13 +133,14 @@ tags, coords, _ = gmsh.model.mesh.getNodes()
 at = {int(t): i for i, t in enumerate(tags)}
 _, conn = gmsh.model.mesh.getElementsByType(4)
 gmsh.finalize()
-print(json.dumps({"cold": times[0], "steady": times[1], "cpu": cpu[1], "xyz": list(coords), "tets": [at[int(n)] for n in conn],
+median_of = lambda v: sorted(v)[len(v) // 2]
+print(json.dumps({"cold": times[0], "steady": median_of(times[1:]), "cpu": median_of(cpu[1:]), "xyz": list(coords), "tets": [at[int(n)] for n in conn],
                   "peak": resource.getrusage(resource.RUSAGE_SELF).ru_maxrss / 1024.0}))
 """
 
 
 def gmsh_row(path, size, algorithm, solids):
-    out = subprocess.run([sys.executable, "-c", GMSH_CHILD, path, repr(size), str(algorithm)],
+    out = subprocess.run([sys.executable, "-c", GMSH_CHILD, path, repr(size), str(algorithm), str(REPEAT)],
                          capture_output=True, text=True, timeout=1800)
     if out.returncode != 0:
         return None
@@ -220,10 +230,12 @@ def ours_row(path, size, index, solids, structured=0):
     support.set_controls(MODEL, name, 5, 1, structured=structured)
     support.seed_part(MODEL, name, size)
     times, cpu = [], []
-    for run in range(2):
+    for run in range(1 + REPEAT):
         if run:
             model.parts[name].deleteMesh()
-        start, processor = time.perf_counter(), tree_cpu()
+        # The scan of the process tree (milliseconds) stays out of the timed run.
+        processor = tree_cpu()
+        start = time.perf_counter()
         try:
             model.parts[name].generateMesh()
         except trevlin.TrevlinError as error:
@@ -233,10 +245,11 @@ def ours_row(path, size, index, solids, structured=0):
     xyz, tets = support.tet_mesh(MODEL, name)
     least, median = shapes(xyz, tets)
     spent = support.tet_times(MODEL, name)
-    boundary = sum(t[0] for t in spent) / times[1]
-    volume_share = sum(t[1] + t[2] for t in spent) / times[1]
+    # The shares are the last run's.
+    boundary = sum(t[0] for t in spent) / times[-1]
+    volume_share = sum(t[1] + t[2] for t in spent) / times[-1]
     peak = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss / 1024.0 + support.tet_worker_peak_megabytes()
-    return {"cold": times[0], "steady": times[1], "cpu": cpu[1], "count": len(tets) // 4, "least": least, "median": median,
+    return {"cold": times[0], "steady": median_of(times[1:]), "cpu": median_of(cpu[1:]), "count": len(tets) // 4, "least": least, "median": median,
             "peak": peak, "boundary": boundary, "volume": volume_share, "off": volume(xyz, tets) / solids - 1.0}
 
 
@@ -251,7 +264,7 @@ def cells(r):
         return "%8s %8s %8s %8s %9s %6s %6s %7s %7s" % ("failed", "", "", "", "", "", "", "", "")
     if "error" in r:
         return "%-77s" % r["error"][:77]
-    return "%8d %8.2f %8.2f %8.2f %9.3g %6.3f %6.3f %+6.2f%% %7.0f" % (
+    return "%8d %8.3f %8.3f %8.3f %9.3g %6.3f %6.3f %+6.2f%% %7.0f" % (
         r["count"], r["cold"], r["steady"], r["cpu"], r["count"] / r["steady"], r["least"], r["median"], 100 * r["off"], r["peak"])
 
 
@@ -264,7 +277,10 @@ def main():
     parser.add_argument("--no-delaunay", action="store_true")
     parser.add_argument("--free-faces", action="store_true")
     parser.add_argument("--threads", default="")
+    parser.add_argument("--repeat", type=int, default=1)
     args = parser.parse_args()
+    global REPEAT
+    REPEAT = max(1, args.repeat)
     counts = [int(x) for x in args.threads.split(",") if x]
     print("threads: %s; load: %s" % (os.environ.get("TREVLIN_THREADS", "machine's cores"),
                                       " ".join("%.2f" % x for x in os.getloadavg())))
