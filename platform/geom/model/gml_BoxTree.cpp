@@ -1,6 +1,7 @@
 #include "gml_BoxTree.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 bool IsEmpty(gml_BoxTree::Box const& b) { return b.lo[0] > b.hi[0] || b.lo[1] > b.hi[1] || b.lo[2] > b.hi[2]; }
@@ -9,7 +10,19 @@ constexpr int kLeafSize = 4;
 }  // namespace
 
 void gml_BoxTree::Build(std::vector<Box> const& boxes) {
-  boxes_ = boxes;
+  Hold(boxes);
+  Build();
+}
+
+void gml_BoxTree::Hold(std::vector<Box> boxes) {
+  boxes_ = std::move(boxes);
+  order_.clear();
+  nodes_.clear();
+  held_ = true;
+  built_ = false;
+}
+
+void gml_BoxTree::Build() {
   order_.clear();
   nodes_.clear();
   for (int i = 0; i < int(boxes_.size()); ++i)

@@ -16,6 +16,10 @@ public:
   gml_BoxTree() = default;
   // Items are numbered by their position in `boxes`; empty boxes are left out.
   void Build(std::vector<Box> const& boxes);
+  // Takes the boxes without building the tree: ItemBox reads them at once,
+  // and Build() makes the tree over them for the first query.
+  void Hold(std::vector<Box> boxes);
+  void Build();
   // Items whose box, enlarged by `tolerance`, holds the point, in increasing order.
   void Query(gsl_Point const& p, double tolerance, std::vector<int>& items) const;
   // Items whose box, enlarged by `tolerance`, meets box `b`, in increasing order.
@@ -24,6 +28,7 @@ public:
   // The box item `item` was built with.
   Box const& ItemBox(int item) const { return boxes_[std::size_t(item)]; }
   bool IsBuilt() const { return built_; }
+  bool HoldsBoxes() const { return held_; }
 
 private:
   struct Node {
@@ -38,5 +43,6 @@ private:
   std::vector<Box> boxes_;
   std::vector<int> order_;
   std::vector<Node> nodes_;
+  bool held_ = false;
   bool built_ = false;
 };

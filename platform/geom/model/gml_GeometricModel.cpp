@@ -8,6 +8,7 @@
 #include <limits>
 #include <new>
 #include <unordered_map>
+#include <utility>
 
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
@@ -1472,9 +1473,9 @@ std::vector<gml_EdgeGI*> gml_GeometricModel::GetWireEdges() const {
   return list;
 }
 
-void gml_GeometricModel::BuildIndex(int kind) const {
+void gml_GeometricModel::MeasureBoxes(int kind) const {
   gml_BoxTree& tree = index_[kind];
-  if (tree.IsBuilt()) return;
+  if (tree.HoldsBoxes()) return;
   std::vector<gml_BoxTree::Box> boxes;
   boxes.reserve(std::size_t(NumberOf(kind)));
   for (int i = 1; i <= NumberOf(kind); ++i) {
@@ -1488,12 +1489,17 @@ void gml_GeometricModel::BuildIndex(int kind) const {
     box.hi[2] = b.High().z();
     boxes.push_back(box);
   }
-  tree.Build(boxes);
+  tree.Hold(std::move(boxes));
+}
+
+void gml_GeometricModel::BuildIndex(int kind) const {
+  MeasureBoxes(kind);
+  if (!index_[kind].IsBuilt()) index_[kind].Build();
 }
 
 gsl_BBox gml_GeometricModel::IndexedBox(int kind, int index) const {
   if (kind < gml_CellKind || kind > gml_VertexKind || index < 1 || index > NumberOf(kind)) return gsl_BBox();
-  BuildIndex(kind);
+  MeasureBoxes(kind);
   gml_BoxTree::Box const& b = index_[kind].ItemBox(index - 1);
   return gsl_BBox(gsl_Point(b.lo[0], b.lo[1], b.lo[2]), gsl_Point(b.hi[0], b.hi[1], b.hi[2]));
 }

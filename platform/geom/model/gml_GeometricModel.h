@@ -151,7 +151,8 @@ public:
   // Every such component, in index order.
   std::vector<gml_GeometricComponent*> FindAllAt(int kind, gsl_Point const& p, double tolerance = -1.0) const;
   // The box of a cell, face, edge or vertex (its BBox), measured once for
-  // the kind's search index and read from it afterwards.
+  // the kind (the kind's search index is built over them when first
+  // searched) and read from it afterwards.
   gsl_BBox IndexedBox(int kind, int index) const;
 
   // Persistent ids (cells, faces, edges, vertices).
@@ -413,6 +414,9 @@ private:
   void CarryGenerators(gml_PersistentIds const& ids, gml_SharedMarks<int> const& marks);
   using StringMarks = gml_SharedMarks<std::map<std::string, std::string>>;
   void CarryStrings(gml_PersistentIds const& ids, StringMarks const& marks);
+  // The kind's boxes, measured once; the tree over them, built once.
+  // Neither takes a lock: callers read a model from one thread at a time.
+  void MeasureBoxes(int kind) const;
   void BuildIndex(int kind) const;
   double DistanceTo(gml_GeometricComponent const* gc, gsl_Point const& p, double tolerance) const;
 

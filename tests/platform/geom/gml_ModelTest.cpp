@@ -209,6 +209,22 @@ TEST_P(FindAtEveryEntity, IndexedBoxesAreTheComponentsOwn) {
   EXPECT_TRUE(m->IndexedBox(gml_CoedgeKind, 1).IsEmpty());
 }
 
+// A search after the boxes were read finds every entity still: the search
+// tree is made over the boxes kept.
+TEST_P(FindAtEveryEntity, FindsEachEntityAfterItsBoxesWereRead) {
+  auto m = tst_Model(GetParam());
+  for (int kind : {gml_FaceKind, gml_EdgeKind, gml_VertexKind})
+    for (int i = 1; i <= m->NumberOf(kind); ++i) m->IndexedBox(kind, i);
+  for (int i = 1; i <= m->NumberOfFaces(); ++i)
+    EXPECT_EQ(m->FindAt(gml_FaceKind, m->GetFace(i)->InteriorPoint()), m->GetFace(i)) << "face " << i;
+  for (int i = 1; i <= m->NumberOfEdges(); ++i) {
+    if (m->GetEdge(i)->IsDegenerate()) continue;
+    EXPECT_EQ(m->FindAt(gml_EdgeKind, m->GetEdge(i)->Midpoint()), m->GetEdge(i)) << "edge " << i;
+  }
+  for (int i = 1; i <= m->NumberOfVertices(); ++i)
+    EXPECT_EQ(m->FindAt(gml_VertexKind, m->GetVertex(i)->Point()), m->GetVertex(i)) << "vertex " << i;
+}
+
 INSTANTIATE_TEST_SUITE_P(Fixtures, FindAtEveryEntity,
                          ::testing::Values(tst_Box, tst_Cylinder, tst_BoxWithHole, tst_LBracket, tst_TwoCellBlock),
                          [](auto const& info) { return tst_BodyName(info.param); });
