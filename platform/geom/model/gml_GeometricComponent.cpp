@@ -17,12 +17,15 @@
 #include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
+#include <ElCLib.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
 #include <GProp_GProps.hxx>
 #include <GeomAdaptor_Surface.hxx>
 #include <Geom_Line.hxx>
 #include <Geom_TrimmedCurve.hxx>
+#include <Poly_Polygon3D.hxx>
 #include <Poly_Triangulation.hxx>
+#include <Precision.hxx>
 #include <ShapeAnalysis_Curve.hxx>
 #include <ShapeAnalysis_Surface.hxx>
 #include <TopoDS.hxx>
@@ -59,6 +62,27 @@ gp_Pnt2d IntoFaceRange(TopoDS_Face const& face, Handle(Geom_Surface) const& surf
   if (vp) uv.SetY(IntoRange(uv.Y(), v0, v1, surface->VPeriod()));
   return uv;
 }
+
+// A straight edge's box as the kernel's box routine makes it, without its
+// curve adaptor: the ends of its line placed as the edge, enlarged by its
+// tolerance. False for other edges and for edges holding a polygon.
+bool StraightEdgeBox(TopoDS_Edge const& edge, Bnd_Box& box) {
+  TopLoc_Location at;
+  double first, last;
+  Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, at, first, last);
+  while (!curve.IsNull() && curve->IsKind(STANDARD_TYPE(Geom_TrimmedCurve)))
+    curve = Handle(Geom_TrimmedCurve)::DownCast(curve)->BasisCurve();
+  if (curve.IsNull() || !curve->IsKind(STANDARD_TYPE(Geom_Line))) return false;
+  if (Precision::IsInfinite(first) || Precision::IsInfinite(last)) return false;
+  TopLoc_Location polygonAt;
+  if (!BRep_Tool::Polygon3D(edge, polygonAt).IsNull()) return false;
+  gp_Lin line = Handle(Geom_Line)::DownCast(curve)->Lin();
+  if (!at.IsIdentity()) line.Transform(at.Transformation());
+  box.Add(ElCLib::Value(first, line));
+  box.Add(ElCLib::Value(last, line));
+  box.Enlarge(BRep_Tool::Tolerance(edge));
+  return true;
+}
 }  // namespace
 
 int gml_GeometricComponent::PersistentId() const { return model_->PersistentIds().Id(Kind(), index_); }
@@ -73,7 +97,7 @@ gsl_BBox gml_GeometricComponent::BBox() const {
   TopoDS_Shape s = Shape();
   if (s.IsNull()) return gsl_BBox();
   Bnd_Box b;
-  BRepBndLib::Add(s, b, false);
+  if (Kind() != gml_EdgeKind || !StraightEdgeBox(TopoDS::Edge(s), b)) BRepBndLib::Add(s, b, false);
   return gml_TightBox(b);
 }
 

@@ -11,6 +11,9 @@
 #include <ShapeAnalysis_Surface.hxx>
 #include <BRepAlgoAPI_Splitter.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
+#include <BRepBndLib.hxx>
+#include <BRepMesh_IncrementalMesh.hxx>
+#include <Bnd_Box.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
 #include <Geom_Line.hxx>
 #include <Geom_TrimmedCurve.hxx>
@@ -399,6 +402,37 @@ std::vector<TopoDS_Shape> StraightBodies() {
   TopoDS_Edge const forward = BRepBuilderAPI_MakeEdge(new Geom_TrimmedCurve(line, -3.25, 7.5)).Edge();
   TopoDS_Edge const backward = BRepBuilderAPI_MakeEdge(new Geom_TrimmedCurve(line, 7.5, -3.25, false)).Edge();
   return {box, placed, BRepBuilderAPI_MakeWire(forward).Wire(), BRepBuilderAPI_MakeWire(backward).Wire()};
+}
+
+// Every edge's box is the kernel's box of its shape, bit for bit: on the
+// fixture bodies as made, placed by a location (turned and moved) and
+// meshed, and on the straight bodies (trimmed lines either way).
+TEST(GeometricModel, EdgeBoxesAreTheKernelsBoxes) {
+  gp_Trsf turn, move;
+  turn.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(1, 2, 3)), 0.7);
+  move.SetTranslation(gp_Vec(10.5, -3.25, 1e3));
+  std::vector<TopoDS_Shape> bodies = StraightBodies();
+  for (tst_BodyKind kind : {tst_Box, tst_Cylinder, tst_BoxWithHole, tst_LBracket, tst_TwoCellBlock}) {
+    TopoDS_Shape const body = tst_Body(kind);
+    TopoDS_Shape const meshed = BRepBuilderAPI_Transform(body, move, true).Shape();
+    BRepMesh_IncrementalMesh(meshed, 0.05);
+    bodies.insert(bodies.end(), {body, BRepBuilderAPI_Transform(body, move * turn, false).Shape(), meshed});
+  }
+  int checked = 0;
+  for (std::size_t n = 0; n < bodies.size(); ++n) {
+    gml_GeometricModel const m(bodies[n]);
+    for (int i = 1; i <= m.NumberOfEdges(); ++i, ++checked) {
+      Bnd_Box b;
+      BRepBndLib::Add(m.GetEdge(i)->Shape(), b, false);
+      gsl_BBox const kernel = gml_TightBox(b);
+      gsl_BBox const own = m.GetEdge(i)->BBox();
+      for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(own.Low()[k], kernel.Low()[k]) << "body " << n << " edge " << i << " axis " << k;
+        EXPECT_EQ(own.High()[k], kernel.High()[k]) << "body " << n << " edge " << i << " axis " << k;
+      }
+    }
+  }
+  EXPECT_EQ(checked, 2 * 12 + 2 + 3 * (12 + 3 + 15 + 18 + 20));
 }
 
 // Straight edges answer exactly what the kernel's arc lengths along their
