@@ -5,8 +5,8 @@
 // default seed size, the seed problem's components, its solve and the
 // restoration of the seeds, in cells per second.
 //
-// The same on a stack of n unit cubes along z (n = 10, 100, 1,000), the
-// first run of each size (cold) beside the steady ones.
+// The same on a stack of n unit cubes along z (n = 10, 100, 1,000, 3,000),
+// the first run of each size on a fresh model (cold) beside the steady ones.
 //
 // Seeds fixed from an existing mesh: the second cell of a two-cell block is
 // remeshed beside its meshed first cell of N^3 bricks (N = 10, 20, 40); the
@@ -118,9 +118,10 @@ BENCHMARK(BM_ResolveSeedsOfStack)
     ->Arg(10)
     ->Arg(100)
     ->Arg(1000)
+    ->Arg(3000)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ResolveSeedsOfStack)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResolveSeedsOfStack)->Arg(10)->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
 
 void BM_FixSeedsFromMeshedNeighbour(benchmark::State& state) {
   Up();
