@@ -65,14 +65,15 @@ gp_Pnt2d IntoFaceRange(TopoDS_Face const& face, Handle(Geom_Surface) const& surf
 
 // A straight edge's box as the kernel's box routine makes it, without its
 // curve adaptor: the ends of its line placed as the edge, enlarged by its
-// tolerance. False for other edges and for edges holding a polygon.
+// tolerance. False for other edges and for edges holding a polygon. The
+// curve's types are read exactly, as the adaptor reads them.
 bool StraightEdgeBox(TopoDS_Edge const& edge, Bnd_Box& box) {
   TopLoc_Location at;
   double first, last;
   Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, at, first, last);
-  while (!curve.IsNull() && curve->IsKind(STANDARD_TYPE(Geom_TrimmedCurve)))
+  while (!curve.IsNull() && curve->DynamicType() == STANDARD_TYPE(Geom_TrimmedCurve))
     curve = Handle(Geom_TrimmedCurve)::DownCast(curve)->BasisCurve();
-  if (curve.IsNull() || !curve->IsKind(STANDARD_TYPE(Geom_Line))) return false;
+  if (curve.IsNull() || curve->DynamicType() != STANDARD_TYPE(Geom_Line)) return false;
   if (Precision::IsInfinite(first) || Precision::IsInfinite(last)) return false;
   TopLoc_Location polygonAt;
   if (!BRep_Tool::Polygon3D(edge, polygonAt).IsNull()) return false;
