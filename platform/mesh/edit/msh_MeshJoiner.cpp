@@ -538,8 +538,14 @@ int msh_MeshJoiner::Join(double tolerance) {
 
   takingSpan.End();
   utl_TraceSpan coincidentSpan("coincident");
+  // The search's threads by its own candidates, not by the join's nodes:
+  // below about half a million candidates its threads cost more than they
+  // win (74 k, the edges of a block of 64 cells of 15,625 bricks: 2.6 ms on
+  // one thread, 4.5 ms on eight).
+  constexpr std::size_t kSearchOnThreads = std::size_t(1) << 19;
+  int const searchThreads = candidates.size() >= kSearchOnThreads ? threads : 1;
   mem_NoFillVector<int> near;
-  bme_NodeMerger(tolerance).FindCoincident(points.data(), int(candidates.size()), threads, near);
+  bme_NodeMerger(tolerance).FindCoincident(points.data(), int(candidates.size()), searchThreads, near);
   points = mem_NoFillVector<double>();
   coincidentSpan.End();
   utl_TraceSpan representativesSpan("representatives");

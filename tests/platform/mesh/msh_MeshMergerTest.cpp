@@ -275,6 +275,22 @@ TEST(msh_MeshMerger3D, MergesWholeAsAppendedOneByOneOnAnyThreadCount) {
   }
 }
 
+// The same for a block whose every node is compared, over half a million
+// of them: the coincident-node search then runs on the threads as well.
+TEST(msh_MeshMerger3D, MergesALargeSearchWholeAsAppendedOneByOneOnAnyThreadCount) {
+  auto model = tst_CellBlockModel(2, 2, 2);
+  Meshes pieces = CellMeshes(*model, 41);
+  MarkPieces(pieces);
+  int nodes = 0;
+  for (auto const& p : pieces) nodes += p->NumNodes();
+  ASSERT_GE(nodes, 1 << 19);
+  for (int threads : {1, 8}) {
+    SCOPED_TRACE(threads);
+    tst_ThreadsFor t(threads);
+    ExpectWholeMergeAsOneByOne(Raw(pieces), Cells(*model), false);
+  }
+}
+
 // Meshes marked as holding their whole boundary in their discrete
 // entities merge, node for node and entity for entity, as when every node
 // is compared; a mesh so marked with no discrete entity has every node
