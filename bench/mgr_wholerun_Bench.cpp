@@ -5,7 +5,9 @@
 // and 1 M bricks), its first run beside the steady state, on one thread
 // and on eight (threads: the cells are meshed on that many), and one cell of
 // as many bricks; the same block of free tetrahedral cells at 3, 6 and 10
-// elements an edge. The blocks' times are wall-clock times.
+// elements an edge. The blocks' times are wall-clock times, their
+// processor times those of the whole process (all its threads, not the
+// volume meshers' worker processes).
 //
 // Reported: elements per second of the whole run (elements/s) and the
 // shares of its processor time spent resolving seeds (seeds), meshing the
@@ -175,7 +177,7 @@ void BlockRows(benchmark::internal::Benchmark* b) {
   b->ArgNames({"per_edge", "threads"});
   for (int perEdge : {A, B, C})
     for (int threads : {1, 8}) b->Args({perEdge, threads});
-  b->Unit(benchmark::kMillisecond)->UseRealTime();
+  b->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 }
 BENCHMARK(HexBlock)->Apply(BlockRows<6, 12, 25>)->Iterations(1);
 BENCHMARK(HexBlockSteady)->Apply(BlockRows<6, 12, 25>)->Iterations(3);
