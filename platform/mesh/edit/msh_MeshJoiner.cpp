@@ -686,14 +686,35 @@ void msh_MeshJoiner::CoalesceDiscreteEntities(bool faces) {
       std::vector<int> const& list = joining[std::size_t(j)];
       if (list.empty()) return;
       msh_DCoedge* same = keptOnes[std::size_t(j)];
-      std::unordered_set<int> held(same->Elements().begin(), same->Elements().end());
+      // The elements held so far, sorted: a coedge holds a few dozen, and
+      // a hash set of them cost an allocation each.
+      std::vector<int> held(same->Elements());
+      std::sort(held.begin(), held.end());
+      std::vector<std::pair<int, std::size_t>> fresh;  // element, place in c
+      std::vector<int> grown;
       for (int i : list) {
         msh_DCoedge const& c = dcel->Get(i);
         bool const codes = same->EdgeCodes().size() == same->Elements().size() &&
                            c.EdgeCodes().size() == c.Elements().size();
-        for (std::size_t e = 0; e < c.Elements().size(); ++e) {
-          if (!held.insert(c.Elements()[e]).second) continue;
-          same->Elements().push_back(c.Elements()[e]);
+        // The first of each element not held yet, in c's order.
+        fresh.clear();
+        for (std::size_t e = 0; e < c.Elements().size(); ++e)
+          if (!std::binary_search(held.begin(), held.end(), c.Elements()[e])) fresh.emplace_back(c.Elements()[e], e);
+        std::sort(fresh.begin(), fresh.end());
+        auto sameElement = [](auto const& a, auto const& b) { return a.first == b.first; };
+        fresh.erase(std::unique(fresh.begin(), fresh.end(), sameElement), fresh.end());
+        // Held from now on, merged in.
+        grown.clear();
+        std::size_t h = 0;
+        for (auto const& f : fresh) {
+          for (; h < held.size() && held[h] < f.first; ++h) grown.push_back(held[h]);
+          grown.push_back(f.first);
+        }
+        grown.insert(grown.end(), held.begin() + std::ptrdiff_t(h), held.end());
+        held.swap(grown);
+        std::sort(fresh.begin(), fresh.end(), [](auto const& a, auto const& b) { return a.second < b.second; });
+        for (auto const& [element, e] : fresh) {
+          same->Elements().push_back(element);
           if (codes) same->EdgeCodes().push_back(c.EdgeCodes()[e]);
         }
         if (!codes) same->EdgeCodes().clear();
