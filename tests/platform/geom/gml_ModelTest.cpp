@@ -177,8 +177,8 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, ModelCounts,
 // the point of every vertex gives back that entity.
 class FindAtEveryEntity : public ::testing::TestWithParam<tst_BodyKind> {};
 
-TEST_P(FindAtEveryEntity, FindsEachEntityByAPointOnIt) {
-  auto m = tst_Model(GetParam());
+// Expects findAt to give back each entity of `m` by a point on it.
+void ExpectFindsEveryEntity(std::unique_ptr<gml_GeometricModel> const& m) {
   for (int i = 1; i <= m->NumberOfFaces(); ++i)
     EXPECT_EQ(m->FindAt(gml_FaceKind, m->GetFace(i)->InteriorPoint()), m->GetFace(i)) << "face " << i;
   for (int i = 1; i <= m->NumberOfEdges(); ++i) {
@@ -188,6 +188,8 @@ TEST_P(FindAtEveryEntity, FindsEachEntityByAPointOnIt) {
   for (int i = 1; i <= m->NumberOfVertices(); ++i)
     EXPECT_EQ(m->FindAt(gml_VertexKind, m->GetVertex(i)->Point()), m->GetVertex(i)) << "vertex " << i;
 }
+
+TEST_P(FindAtEveryEntity, FindsEachEntityByAPointOnIt) { ExpectFindsEveryEntity(tst_Model(GetParam())); }
 
 // The box kept with a kind's search index is the component's own, whether
 // the index was built by a search first or by the box's reading; out of
@@ -218,14 +220,7 @@ TEST_P(FindAtEveryEntity, FindsEachEntityAfterItsBoxesWereRead) {
   auto m = tst_Model(GetParam());
   for (int kind : {gml_FaceKind, gml_EdgeKind, gml_VertexKind})
     for (int i = 1; i <= m->NumberOf(kind); ++i) m->IndexedBox(kind, i);
-  for (int i = 1; i <= m->NumberOfFaces(); ++i)
-    EXPECT_EQ(m->FindAt(gml_FaceKind, m->GetFace(i)->InteriorPoint()), m->GetFace(i)) << "face " << i;
-  for (int i = 1; i <= m->NumberOfEdges(); ++i) {
-    if (m->GetEdge(i)->IsDegenerate()) continue;
-    EXPECT_EQ(m->FindAt(gml_EdgeKind, m->GetEdge(i)->Midpoint()), m->GetEdge(i)) << "edge " << i;
-  }
-  for (int i = 1; i <= m->NumberOfVertices(); ++i)
-    EXPECT_EQ(m->FindAt(gml_VertexKind, m->GetVertex(i)->Point()), m->GetVertex(i)) << "vertex " << i;
+  ExpectFindsEveryEntity(m);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, FindAtEveryEntity,
