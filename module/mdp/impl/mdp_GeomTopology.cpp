@@ -13,16 +13,27 @@
 #include "mms_MRMidPtSub2D.h"
 #include "mms_MeshRegion.h"
 #include "mms_MeshabilityAttribs.h"
+#include "mms_SideCurve.h"
 
 namespace {
 // Chains and faces of any of the model's copies as the seed problem's.
+mdp_Coedge const* MapCoedge(mdp_GeomModel const* model, gml_CoedgeGI const* c) {
+  return c && c->Model() == &model->GM() ? model->Coedge(c) : model->AnyCoedge(c);
+}
+
 mdp_CoedgeList MapChain(mdp_GeomModel const* model, mms_CoedgeChain const& chain) {
   mdp_CoedgeList out;
   out.reserve(chain.size());
-  for (gml_CoedgeGI const* c : chain) {
-    mdp_Coedge const* t = c && c->Model() == &model->GM() ? model->Coedge(c) : model->AnyCoedge(c);
-    if (t) out.push_back(t);
-  }
+  for (gml_CoedgeGI const* c : chain)
+    if (mdp_Coedge const* t = MapCoedge(model, c)) out.push_back(t);
+  return out;
+}
+
+mdp_CoedgeList MapCurve(mdp_GeomModel const* model, mms_SideCurve const& curve) {
+  mdp_CoedgeList out;
+  out.reserve(std::size_t(curve.NumCoedges()));
+  for (int k = 0; k < curve.NumCoedges(); ++k)
+    if (mdp_Coedge const* t = MapCoedge(model, curve.GetCoedge(k))) out.push_back(t);
   return out;
 }
 
@@ -60,7 +71,14 @@ public:
   }
   int NumSides() const override { return sides_ ? int(sides_->size()) : view_.NumSides(); }
   std::vector<mdp_CoedgeList> const& OrderedSides() const override {
-    if (!ordered_) ordered_ = Lists(view_.OrderedSides());
+    if (ordered_) return *ordered_;
+    int count = 0;
+    if (mms_SideCurve const* curves = view_.OrderedSideCurves(count)) {
+      ordered_.emplace();
+      ordered_->reserve(std::size_t(count));
+      for (int i = 0; i < count; ++i) ordered_->push_back(MapCurve(model_, curves[i]));
+    } else
+      ordered_ = Lists(view_.OrderedSides());
     return *ordered_;
   }
   bool HasMappedPattern() const override { return view_.HasMappedPattern(); }

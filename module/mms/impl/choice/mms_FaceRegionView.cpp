@@ -73,6 +73,13 @@ std::vector<mms_CoedgeChain> mms_FaceRegionView::OrderedSides(bool embedded) con
   return ordered ? ChainsOf(ordered, r->NumSides()) : Sides(embedded);
 }
 
+mms_SideCurve const* mms_FaceRegionView::OrderedSideCurves(int& count, bool embedded) const {
+  mms_MRTopRect* r = Rect(embedded);
+  mms_SideCurve const* ordered = r ? r->OrderedSides() : nullptr;
+  if (ordered) count = r->NumSides();
+  return ordered;
+}
+
 bool mms_FaceRegionView::HasMappedPattern() const {
   return (kind_ == AutoTri || kind_ == QuadMorph) && static_cast<mms_MRAutoTri*>(region_)->MappedPattern();
 }

@@ -327,12 +327,12 @@ void mms_MRTopRect::MakeSidesFromVertices(mms_SideCurve out[4]) const {
     gml_CoedgeGI const* begin = c;
     do {
       if (n == 4) Fail("mms_MRTopRect:ERROR*** data corruption suspected");
-      mms_SideCurve side(c);
+      mms_SideCurve& side = out[n++];
+      side = mms_SideCurve(c);
       while (!HasCorner(c->EndVertex())) {
         c = c->Next();
         side.Append(c);
       }
-      out[n++] = side;
       c = c->Next();
     } while (c != begin);
   }
