@@ -323,8 +323,36 @@ double MaxTolerance(TopoDS_Shape const& shape) {
   return t;
 }
 
-// Pairs of nodes closer than `near`, through a grid of that cell size.
-int ClosePairs(std::vector<double> const& xyz, double near, std::string& example) {
+// Disjoint sets of tetrahedra, by index.
+class Blocks {
+public:
+  explicit Blocks(std::size_t n) : parent_(n) {
+    for (std::size_t i = 0; i < n; ++i) parent_[i] = int(i);
+  }
+  int Find(int i) {
+    while (parent_[std::size_t(i)] != i) i = parent_[std::size_t(i)] = parent_[std::size_t(parent_[std::size_t(i)])];
+    return i;
+  }
+  void Join(int a, int b) { parent_[std::size_t(Find(a))] = Find(b); }
+
+private:
+  std::vector<int> parent_;
+};
+
+// Pairs of nodes of one block closer than `near` (the blocks of each node,
+// sorted; solids that touch over a face mesh it apart), through a grid of
+// that cell size.
+int ClosePairs(std::vector<double> const& xyz, std::vector<std::vector<int>> const& blocksOf, double near,
+               std::string& example) {
+  auto together = [&](int i, int j) {
+    auto const &a = blocksOf[std::size_t(i)], &b = blocksOf[std::size_t(j)];
+    for (std::size_t p = 0, q = 0; p < a.size() && q < b.size();) {
+      if (a[p] == b[q]) return true;
+      if (a[p] < b[q]) ++p;
+      else ++q;
+    }
+    return false;
+  };
   std::unordered_map<long long, std::vector<int>> grid;
   auto cell = [&](double v) { return (long long)std::floor(v / near); };
   auto key = [](long long i, long long j, long long k) {
@@ -340,7 +368,7 @@ int ClosePairs(std::vector<double> const& xyz, double near, std::string& example
           auto it = grid.find(key(a, b, c));
           if (it == grid.end()) continue;
           for (int j : it->second) {
-            if (j <= i) continue;
+            if (j <= i || !together(i, j)) continue;
             double d = std::sqrt((xyz[3 * i] - xyz[3 * j]) * (xyz[3 * i] - xyz[3 * j]) +
                                  (xyz[3 * i + 1] - xyz[3 * j + 1]) * (xyz[3 * i + 1] - xyz[3 * j + 1]) +
                                  (xyz[3 * i + 2] - xyz[3 * j + 2]) * (xyz[3 * i + 2] - xyz[3 * j + 2]));
@@ -508,7 +536,35 @@ Known const* KnownFailure(std::string const& part, std::string const& format, in
   auto wallsError = [&](char const* place) {
     return error("tetrahedral meshing on cells[0] (boundary triangles cut each other on faces[0], faces[3] near ", place);
   };
+  // Seeds by size and curvature on a sphere of radius R at a seed turning
+  // the normal by 13.5 to 16.5 degrees (R / 4.2 to R / 3.5): from 15
+  // degrees curvature sizing caps the sizes there, below 13.5 sides from
+  // 1.2 sizes whose arcs stand deep are split, and between the two sides
+  // of 1.2 to 1.4 sizes stay whole, so the facets cut off more than Gmsh's
+  // own mesh does (at R / 3.5 3.00 % against 2.86 %, at R / 3.7 2.75 %
+  // against 2.45 %, at R / 4.0 2.55 % against 2.08 %).
+  char const* const sphereRows =
+      "sides of 1.2 to 1.4 sizes stay whole at 13.5 to 16.5 degrees of turn a seed: the facets cut off more than "
+      "Gmsh's";
+  // The thin shell at a seed of a twelfth, a thirteenth, a twentieth and a
+  // twenty-first of its box diagonal: its facets cut off 0.5 to 0.62 % of
+  // the volume (Gmsh's own mesh 0.05 to 0.35 %, none at a thirteenth); at
+  // the two finer seeds the walls keep the same whole rows where their
+  // turn a seed lies between 13.5 and 15 degrees.
+  char const* const shellRows =
+      "the facets cut off 0.5 to 0.62 % of the volume, more than Gmsh's own mesh at the size (none at a "
+      "twelfth or a thirteenth)";
   static std::vector<Known> const known = {
+      {"Sphere", "", 12, false, sphereRows},
+      {"Sphere", "", 13, false, sphereRows},
+      {"Sphere", "", 14, false, sphereRows},
+      {"mgn_HalfBalls.step", "", 12, false, sphereRows},
+      {"mgn_HalfBalls.step", "", 13, false, sphereRows},
+      {"mgn_HalfBalls.step", "", 14, false, sphereRows},
+      {"ThinShell", "", 12, false, shellRows},
+      {"ThinShell", "", 13, false, shellRows},
+      {"ThinShell", "", 20, false, shellRows},
+      {"ThinShell", "", 21, false, shellRows},
       {"ThinShell by size", "step", 4, false, rim, rimError("(14.3828, 11.584, 40)")},
       {"ThinShell by size", "step", 5, false, rim, rimError("(14.3828, 11.584, 40)")},
       {"ThinShell by size", "step", 6, false, rim, rimError("(14.3828, 11.584, 40)")},
@@ -534,7 +590,7 @@ std::vector<int> const& Divisors() {
 #if defined(__SANITIZE_ADDRESS__)
   static std::vector<int> const d = {5, 10};
 #else
-  static std::vector<int> const d = {5, 10, 15, 25, 40, 60};
+  static std::vector<int> const d = {5, 10, 12, 13, 14, 15, 20, 21, 25, 40, 60};
 #endif
   return d;
 }
@@ -638,6 +694,11 @@ Result MeshAndCheck(std::string const& path, TopoDS_Shape const& reference, doub
   static int const kFaces[4][3] = {{0, 1, 2}, {0, 1, 3}, {1, 2, 3}, {2, 0, 3}};
   std::unordered_map<unsigned long long, int> faces;
   faces.reserve(tets.size() * 3);
+  // Tetrahedra joined through the faces they share: one block a solid,
+  // so solids that touch along an edge are told apart.
+  std::unordered_map<unsigned long long, int> firstUser;
+  firstUser.reserve(tets.size() * 3);
+  Blocks blocks(tets.size());
   std::vector<double> shapes(tets.size());
   for (std::size_t e = 0; e < tets.size(); ++e) {
     auto const& t = tets[e];
@@ -649,14 +710,18 @@ Result MeshAndCheck(std::string const& path, TopoDS_Shape const& reference, doub
                                &xyz[std::size_t(t[3]) * 3]};
     shapes[e] = tst_TetScaledJacobian(corner);
     r.leastShape = e == 0 ? shapes[e] : std::min(r.leastShape, shapes[e]);
-    for (auto const& f : kFaces) ++faces[FaceKey(t[std::size_t(f[0])], t[std::size_t(f[1])], t[std::size_t(f[2])])];
+    for (auto const& f : kFaces) {
+      unsigned long long const key = FaceKey(t[std::size_t(f[0])], t[std::size_t(f[1])], t[std::size_t(f[2])]);
+      if (++faces[key] == 1) firstUser.emplace(key, int(e));
+      else blocks.Join(firstUser[key], int(e));
+    }
   }
   if (!shapes.empty()) {
     std::nth_element(shapes.begin(), shapes.begin() + std::ptrdiff_t(shapes.size() / 2), shapes.end());
     r.medianShape = shapes[shapes.size() / 2];
   }
   // Faces used once are the hull: closed, on the solid's faces.
-  std::unordered_map<unsigned long long, int> hullSides;
+  std::map<std::pair<int, unsigned long long>, int> hullSides;
   std::vector<char> onHull(xyz.size() / 3, 0);
   auto node = [](unsigned long long key, int k) { return int((key >> (42 - 21 * k)) & ((1u << 21) - 1)); };
   for (auto const& [key, uses] : faces) {
@@ -666,11 +731,13 @@ Result MeshAndCheck(std::string const& path, TopoDS_Shape const& reference, doub
     for (int k = 0; k < 3; ++k) {
       int a = node(key, k), b = node(key, (k + 1) % 3);
       onHull[std::size_t(a)] = 1;
-      ++hullSides[(static_cast<unsigned long long>(unsigned(std::min(a, b))) << 32) | unsigned(std::max(a, b))];
+      ++hullSides[{blocks.Find(firstUser[key]),
+                   (static_cast<unsigned long long>(unsigned(std::min(a, b))) << 32) | unsigned(std::max(a, b))}];
     }
   }
   for (auto const& [key, uses] : hullSides)
-    if (uses != 2) faults.Add("hull side not shared by two hull triangles", "node " + std::to_string(int(key >> 32)));
+    if (uses != 2)
+      faults.Add("hull side not shared by two hull triangles", "node " + std::to_string(int(key.second >> 32)));
   // Walls that cross hold a closed hull and fill it twice over somewhere.
   std::vector<std::array<int, 3>> hullTriangles;
   hullTriangles.reserve(std::size_t(r.hull));
@@ -687,7 +754,14 @@ Result MeshAndCheck(std::string const& path, TopoDS_Shape const& reference, doub
                    "node " + std::to_string(n) + " at " + Point(&xyz[n * 3]) + ", " + std::to_string(off) + " away");
   std::string example;
   double near = std::min(0.01 * size, 0.25 * ShortestEdge(reference));
-  if (int pairs = ClosePairs(xyz, near, example))
+  std::vector<std::vector<int>> blocksOf(xyz.size() / 3);
+  for (std::size_t e = 0; e < tets.size(); ++e)
+    for (int n : tets[e]) blocksOf[std::size_t(n)].push_back(blocks.Find(int(e)));
+  for (auto& b : blocksOf) {
+    std::sort(b.begin(), b.end());
+    b.erase(std::unique(b.begin(), b.end()), b.end());
+  }
+  if (int pairs = ClosePairs(xyz, blocksOf, near, example))
     faults.Add("nodes closer than " + std::to_string(near), std::to_string(pairs) + " pairs, " + example);
   double const miss = std::fabs(r.volume - r.expected) / r.expected;
   if (miss > 0.005 && againstGmsh) {

@@ -48,10 +48,12 @@ struct Result {
 // `reference` (the file as OpenCASCADE reads it):
 // - every element a tetrahedron of positive volume;
 // - every element face used by one or two tetrahedra; those used once
-//   form a closed surface whose corners lie on the solid's faces within
-//   the model's tolerance (so every inner triangle has two tetrahedra);
-// - no two nodes closer than a hundredth of the seed (or a quarter of the
-//   solid's shortest edge, when that is shorter);
+//   form a closed surface round each block of tetrahedra joined through
+//   their faces (solids touching along an edge share its nodes only),
+//   whose corners lie on the solid's faces within the model's tolerance
+//   (so every inner triangle has two tetrahedra);
+// - no two nodes of one block closer than a hundredth of the seed (or a
+//   quarter of the solid's shortest edge, when that is shorter);
 // - the volume within 0.5 % of the solids' or no further from it than
 //   Gmsh's own mesh of the file at the same element size.
 // Seeds by size and curvature unless byCurvature is false (by size only,

@@ -58,6 +58,24 @@ INSTANTIATE_TEST_SUITE_P(Sweep, TetCorpus,
                                             ::testing::ValuesIn(tetcorpus::Divisors())),
                          RowName);
 
+// The STEP fixtures of several solids at every seed size of the sweep: the
+// two halves of the unit ball touch along their equator, whose nodes they
+// share, and each half's hull closes over its own disc.
+class TetFixture : public tst_ModelFixture, public ::testing::WithParamInterface<std::tuple<std::string, int>> {};
+
+TEST_P(TetFixture, MeshesAndPassesEveryCheck) {
+  auto const& [file, divisor] = GetParam();
+  tetcorpus::ExpectMeshes(tst_DataPath(file), file, tetcorpus::KnownFailure(file, "", divisor), divisor);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweep, TetFixture,
+                         ::testing::Combine(::testing::Values("mgn_HalfBalls.step", "mgn_BoxWithHole.step",
+                                                              "prt_LBracket.step"),
+                                            ::testing::ValuesIn(tetcorpus::Divisors())),
+                         [](auto const& info) {
+                           return tst_RowName(std::get<0>(info.param), "diagonal over", std::get<1>(info.param));
+                         });
+
 // The thin shell seeded by size alone (a script's global seed, with no
 // curvature floor), read back from STEP, at every divisor from 4 to 16:
 // its open rim is a plane ring narrower than the sag of a seed's chord.
