@@ -1,10 +1,12 @@
 #include "tet_Mesher.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 
@@ -26,19 +28,20 @@ int const tet_Mesher::kFaceNodes[4][3] = {{0, 1, 2}, {0, 1, 3}, {1, 2, 3}, {2, 0
 namespace {
 
 // A cell estimated to enclose more than kSlabsFrom tetrahedra (the
-// estimate runs about twice the count made) fills in slabs of about
-// kSlabSize estimated tetrahedra, kMostSlabs at most: on eight threads they
-// fill in one round, and each section costs the tetrahedra beside it some
-// shape (a cube of 10^6 tetrahedra: median 0.596 in 8 slabs, 0.580 in 15,
-// 0.612 whole) and the slabs processor time (a cube of 10^5: 0.22 s
-// whole, 0.34 s in 2 slabs, 0.42 s in 5, 0.57 s in 8). Smaller slabs
-// filled the cube of 10^5 a quarter faster in 5 slabs, but the link rods
-// at their diagonal over 160 then take 6 or 8 slabs: in 8 one slab's fill
-// fails (the cell then fills whole, 3 times slower), in 6 the least shape
-// falls below the whole cell's.
+// estimate runs about twice the count made) fills in two halves across the
+// longest axis of its box (three where no plane halves it), and each part
+// again so across its own longest axis while it encloses more than
+// kHalvesFrom: up to kMostBlocks blocks, which fill in one round on eight
+// threads. Halving on the box's axes in turn keeps the sections
+// (triangles each block's fill must take in beside its own, and whose
+// tetrahedra lose shape) at three planes' area for 8 blocks of a cube
+// against seven for 8 slabs across one axis: a cube of 10^5 tetrahedra
+// took 0.153 s on 8 threads in 8 slabs (0.77 processor seconds, 24 % more
+// tetrahedra than whole), 0.142 s in 8 blocks (0.58 s, 12 % more).
 double const kSlabsFrom = 40000.0;
-double const kSlabSize = 150000.0;
-int const kMostSlabs = 8;
+double const kHalvesFrom = 20000.0;
+double const kBlockSteep = 40.0;
+int const kMostBlocks = 8;
 
 // The bounds below which Raise splits and flips the kept fill's
 // tetrahedra at last, moves inner nodes and flips before, and splits
@@ -250,17 +253,75 @@ bool tet_Mesher::MeshFromBoundary(std::vector<double> xyz, std::vector<std::arra
   bool made = false;
   char const* slabs = std::getenv("TREVLIN_TET_SLABS");
   std::unique_ptr<tet_SlabSplit> split;
+  // The section's triangles were faces each half's fill kept: the
+  // tetrahedra on them are moved and flipped across them.
+  tet_SlabSplit::Raise const raiseSections = [](std::vector<double>& n, std::vector<std::array<int, 4>>& t, int fixed) {
+    Raise(n, t, fixed, {}, true, true);
+    RaiseToLocalBound(n, t, fixed);
+  };
   if (inside_.empty() && utl_Threads() > 1 && !(slabs && std::strcmp(slabs, "0") == 0)) {
-    split = std::make_unique<tet_SlabSplit>(xyz, oriented, tet_SlabSplit::Sizes{kSlabsFrom, kSlabSize, kMostSlabs});
-    made = split->Slabs() > 1 &&
-           split->Join([&](std::vector<double> const& x, std::vector<std::array<int, 3>> const& t, std::vector<double>& n,
-                           std::vector<std::array<int, 4>>& e, std::string& l) {
-                         if (!GenerateSlab(x, t, optimize, n, e, l)) return false;
-                         if (optimize) RaiseToLocalBound(n, e, int(x.size() / 3));
-                         return true;
-                       },
-                       nodes_, tets_, log_);
-    log_ += split->Slabs() > 1 ? "the cell filled in " + std::to_string(split->Slabs()) + " slabs" + (made ? "\n" : ": failed\n")
+    // A boundary in halves, else in thirds; 0 slabs where neither cuts it.
+    // A block's own sections' triangles along their loops' sides lean 40 to
+    // 50 degrees to the planes across it (a loop runs along its walls'
+    // diagonals): its planes stay off those within kBlockSteep degrees
+    // alone.
+    auto cut = [](std::vector<double> const& x, std::vector<std::array<int, 3>> const& t, double from, double steep) {
+      auto parts = std::make_unique<tet_SlabSplit>(x, t, tet_SlabSplit::Sizes{from, from, 2, steep});
+      if (parts->Slabs() < 2 && !parts->Why().empty() && parts->Why().rfind("no plane", 0) == 0)
+        parts = std::make_unique<tet_SlabSplit>(x, t, tet_SlabSplit::Sizes{from, from, 3, steep});
+      return parts;
+    };
+    // A block's fill: cut again while it may be into at most `blocks`, its
+    // parts filled so at once (on their share of its threads), else whole
+    // by the slab fill, as where a part's fill fails (its neighbours' are
+    // then dropped). The blocks it ended in, 0 where it failed. It depends
+    // on the block's boundary alone, never on the threads.
+    using Block = std::function<int(int, int, std::vector<double> const&, std::vector<std::array<int, 3>> const&,
+                                    std::vector<double>&, std::vector<std::array<int, 4>>&, std::string&)>;
+    Block block;
+    // The parts' fills joined; the blocks they ended in, 0 where one failed.
+    auto join = [&](tet_SlabSplit const& parts, int blocks, int threads, std::vector<double>& n,
+                    std::vector<std::array<int, 4>>& e, std::string& l) {
+      int const k = parts.Slabs();
+      std::atomic<int> made{0};
+      bool const joined = parts.Join(
+          [&](std::vector<double> const& px, std::vector<std::array<int, 3>> const& pt, std::vector<double>& pn,
+              std::vector<std::array<int, 4>>& pe, std::string& pl) {
+            int const filled = block(blocks / k, std::max(1, threads / k), px, pt, pn, pe, pl);
+            made += filled;
+            return filled > 0;
+          },
+          n, e, l, std::min(k, threads));
+      return joined ? made.load() : 0;
+    };
+    block = [&](int blocks, int threads, std::vector<double> const& x, std::vector<std::array<int, 3>> const& t,
+                std::vector<double>& n, std::vector<std::array<int, 4>>& e, std::string& l) {
+      if (blocks >= 2) {
+        std::unique_ptr<tet_SlabSplit> const parts = cut(x, t, kHalvesFrom, kBlockSteep);
+        if (parts->Slabs() >= 2 && parts->Slabs() <= blocks) {
+          std::string said;
+          if (int const made = join(*parts, blocks, threads, n, e, said)) {
+            if (optimize) {
+              OrientPositively(n, e);
+              parts->RaiseSections(n, e, raiseSections);
+            }
+            l += said;
+            return made;
+          }
+          l += said + "the block's parts failed: it fills whole\n";
+        }
+      }
+      n.clear();
+      e.clear();
+      if (!GenerateSlab(x, t, optimize, n, e, l)) return 0;
+      if (optimize) RaiseToLocalBound(n, e, int(x.size() / 3));
+      return 1;
+    };
+    split = cut(xyz, oriented, kSlabsFrom, 45.0);
+    int const blocks = split->Slabs() > 1 ? join(*split, kMostBlocks, utl_Threads(), nodes_, tets_, log_) : 0;
+    made = blocks > 0;
+    log_ += split->Slabs() > 1 ? "the cell filled in " + std::to_string(made ? blocks : split->Slabs()) + " slabs" +
+                                     (made ? "\n" : ": failed\n")
                                : "the cell fills whole: " + split->Why() + "\n";
     reason_.clear();
     if (!made) {
@@ -291,14 +352,9 @@ bool tet_Mesher::MeshFromBoundary(std::vector<double> xyz, std::vector<std::arra
   // shape; the boundary's never do.
   utl_TraceSpan raising("tet raise");
   if (optimize && split) {
-    // Each slab's fill is raised already but for its sections' nodes.
+    // Each half's fill is raised already but for its section's nodes.
     OrientPositively(nodes_, tets_);
-    // The section's triangles were faces each slab's fill kept: the
-    // tetrahedra on them are moved and flipped across them.
-    split->RaiseSections(nodes_, tets_, [](std::vector<double>& n, std::vector<std::array<int, 4>>& t, int fixed) {
-      Raise(n, t, fixed, {}, true, true);
-      RaiseToLocalBound(n, t, fixed);
-    });
+    split->RaiseSections(nodes_, tets_, raiseSections);
   } else if (optimize && !raisedAsKept_) {
     Raise(nodes_, tets_, count, Inside(), true, true);
   } else if (!optimize) {

@@ -78,8 +78,9 @@ protected:
   // as Generate by default; the fill answered must keep the slab's
   // boundary (see Keeps), which the joined fill is not checked for again.
   // A mesher may answer false where its first fill holds slivers: the
-  // cell then fills whole once, rather than each slab running every
-  // mesher.
+  // block the slab was cut from then fills whole by this fill (the cell
+  // whole once where its own halves fail), rather than each slab running
+  // every mesher.
   virtual bool GenerateSlab(std::vector<double> const& xyz, std::vector<std::array<int, 3>> const& triangles,
                             bool optimize, std::vector<double>& nodes, std::vector<std::array<int, 4>>& tets,
                             std::string& log) {

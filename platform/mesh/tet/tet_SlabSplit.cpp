@@ -21,9 +21,6 @@ double const tet_SlabSplit::kBound = 150000.0;
 namespace {
 
 int const kMostSlabs = 16;
-// A plane stays off boundary triangles whose normals lie within 45 degrees
-// of the axis.
-double const kSteep = std::sqrt(0.5);
 // A section triangle on a loop side may lie no closer than this to the
 // boundary triangle beside it in either slab (unless the boundary's own
 // angle there is small): a thinner wedge forces slivers on the slab.
@@ -664,7 +661,7 @@ bool EverySideTwice(std::vector<std::array<int, 3>> const& triangles) {
 
 tet_SlabSplit::tet_SlabSplit(std::vector<double> const& xyz, std::vector<std::array<int, 3>> const& triangles,
                              Sizes const& sizes)
-    : xyz_(xyz), tris_(triangles) {
+    : xyz_(xyz), tris_(triangles), steep_(std::cos(sizes.steep * M_PI / 180.0)) {
   utl_TraceSpan splitting("tet slab split");
   auto at = [&](int n) { return &xyz_[std::size_t(n) * 3]; };
   double volume = 0.0, sides = 0.0;
@@ -766,9 +763,22 @@ bool tet_SlabSplit::Crossed(double at) const {
     }
     double const n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
     double const len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-    if (!(len > 0.0) || std::fabs(n[axis_]) > kSteep * len) return true;
+    if (!(len > 0.0) || std::fabs(n[axis_]) > steep_ * len) return true;
   }
   return false;
+}
+
+double tet_SlabSplit::VolumeBelow(double at) const {
+  // The volume where the axis coordinate x is below `at`: the flux of
+  // min(x, at) along the axis through the boundary turned outward.
+  double volume = 0.0;
+  std::size_t const a = std::size_t(axis_), b = (a + 1) % 3, c = (a + 2) % 3;
+  for (auto const& t : tris_) {
+    double const *p = &xyz_[std::size_t(t[0]) * 3], *q = &xyz_[std::size_t(t[1]) * 3], *r = &xyz_[std::size_t(t[2]) * 3];
+    double const along = ((q[b] - p[b]) * (r[c] - p[c]) - (q[c] - p[c]) * (r[b] - p[b])) / 2;
+    volume += along * (std::min(p[a], at) + std::min(q[a], at) + std::min(r[a], at)) / 3;
+  }
+  return volume;
 }
 
 bool tet_SlabSplit::Cut(int k) {
@@ -784,9 +794,24 @@ bool tet_SlabSplit::Cut(int k) {
   utl_TraceSpan sectioning("tet slab sections");
   std::vector<Section> found(static_cast<std::size_t>(k - 1));
   std::vector<char> placed(found.size(), 0);
+  // Each plane's even place: where the volume below it is its share, found
+  // by halving (the even place along the box where the volume is not one).
+  std::vector<double> even(found.size());
+  double const whole = VolumeBelow(hi_) - VolumeBelow(lo_);
+  for (std::size_t i = 0; i < even.size(); ++i) {
+    even[i] = lo_ + length * double(i + 1) / k;
+    if (!(whole > 0.0)) continue;
+    double const share = VolumeBelow(lo_) + whole * double(i + 1) / k;
+    double low = lo_, high = hi_;
+    for (int step = 0; step < 30; ++step) {
+      double const mid = (low + high) / 2;
+      (VolumeBelow(mid) < share ? low : high) = mid;
+    }
+    even[i] = (low + high) / 2;
+  }
   int const threads = mem_FailAfterArmed() ? 1 : std::max(1, std::min(k - 1, utl_Threads()));
   utl_ParallelFor(k - 1, threads, [&](int i) {
-    double const base = lo_ + length * (i + 1) / k;
+    double const base = even[std::size_t(i)];
     Section& s = found[std::size_t(i)];
     for (int t = 0; t < 2 * kTries && !placed[std::size_t(i)]; ++t) {
       double const at = base + step * (0.5 + t / 2) * (t % 2 ? -1 : 1);
@@ -1353,7 +1378,7 @@ bool tet_SlabSplit::SectionAt(double at, int first, Section& out) const {
 }
 
 bool tet_SlabSplit::Join(Fill const& fill, std::vector<double>& nodes, std::vector<std::array<int, 4>>& tets,
-                         std::string& log) const {
+                         std::string& log, int threadsAsked) const {
   nodes.clear();
   tets.clear();
   int const k = Slabs();
@@ -1362,8 +1387,9 @@ bool tet_SlabSplit::Join(Fill const& fill, std::vector<double>& nodes, std::vect
   std::vector<std::vector<std::array<int, 4>>> tet(static_cast<std::size_t>(k));
   std::vector<std::string> said(static_cast<std::size_t>(k));
   std::vector<char> ok(std::size_t(k), 0);
-  int const threads = mem_FailAfterArmed() ? 1 : std::max(1, std::min(k, utl_Threads()));
-  // Once a slab fails the cell fills whole: slabs not yet begun are left.
+  int const threads =
+      mem_FailAfterArmed() ? 1 : std::max(1, std::min(k, threadsAsked > 0 ? threadsAsked : utl_Threads()));
+  // Once a slab fails the join fails: slabs not yet begun are left.
   std::atomic<bool> failed{false};
   utl_ParallelFor(k, threads, [&](int s) {
     if (failed) return;

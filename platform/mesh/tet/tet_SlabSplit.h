@@ -3,9 +3,10 @@
 // boundary encloses more tetrahedra than a bound (its volume over the
 // regular tetrahedron of its mean side), planes across the longest axis
 // of its box cut it into slabs of about the tetrahedra asked (two at
-// least, 16 at most, fewer if asked),
-// each plane moved within a quarter of its slab to where no boundary
-// triangle it crosses lies within 45 degrees of it. Each boundary triangle goes to the slab
+// least, 16 at most, fewer if asked), each first placed where the slabs
+// enclose equal volumes, then moved within a quarter of its slab to where
+// no boundary triangle it crosses lies within a steep angle of it (45
+// degrees unless asked). Each boundary triangle goes to the slab
 // holding most of its corners; the sides between triangles of
 // neighbouring slabs close into loops, and the region inside the loops
 // (outer loops and holes) is triangled on the plane, the loops' nodes
@@ -45,11 +46,13 @@ public:
 
   // Which boundaries are cut and into how many slabs: those estimated to
   // enclose more than `from` tetrahedra, into slabs of about `each` (two at
-  // least, `most` at most, never more than 16).
+  // least, `most` at most, never more than 16), each plane kept off the
+  // boundary triangles it crosses that lie within `steep` degrees of it.
   struct Sizes {
     double from;
     double each;
     int most;
+    double steep = 45.0;
   };
 
   // Cuts the closed boundary (one piece, either turn, no triangle cutting
@@ -75,9 +78,10 @@ public:
   // neighbour's other than their section's triangles. Each fill must keep
   // its slab's boundary (every triangle a face of one tetrahedron, every
   // other face of two): the joined fill then keeps the cell's. What each
-  // fill wrote goes to `log`.
-  bool Join(Fill const& fill, std::vector<double>& nodes, std::vector<std::array<int, 4>>& tets,
-            std::string& log) const;
+  // fill wrote goes to `log`. The fills run on up to `threads` threads
+  // (the library's where 0).
+  bool Join(Fill const& fill, std::vector<double>& nodes, std::vector<std::array<int, 4>>& tets, std::string& log,
+            int threads = 0) const;
 
   // Raises the joined fill where the slabs meet: the tetrahedra on each
   // section's inner nodes (which each slab's own raise holds) and on their
@@ -109,6 +113,9 @@ private:
   // false where the plane cannot cut the boundary there.
   bool SectionAt(double at, int first, Section& out) const;
   bool Crossed(double at) const;
+  // The boundary's volume below the plane at `at` (the triangles the plane
+  // crosses taken by their corners).
+  double VolumeBelow(double at) const;
   // Whether each two neighbouring slabs' fills share, among the faces on
   // their section's nodes, the section's triangles and no other face.
   bool SectionsShared(std::vector<std::vector<double>> const& made,
@@ -120,6 +127,7 @@ private:
   int axis_ = 0;
   double lo_ = 0.0, hi_ = 0.0;
   double sharpest_ = 0.0;  // the least corner sine a section triangle may have
+  double steep_ = 0.0;  // the normal's share along the axis that stops a plane
   std::vector<Section> sections_;
   std::vector<Slab> slabs_;
   std::string why_;

@@ -1393,15 +1393,16 @@ TEST_P(TetSlabs, ALargeCellFillsTheSameOnAnyThreadCount) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Boundaries, TetSlabs,
-                         ::testing::Values(SlabRow{"Cube", [] { return tst_CubeBoundary(40); }, "the cell filled in 3 slabs\n"},
-                                           SlabRow{"Tube", [] { return Tube(100); }, "the cell filled in 3 slabs\n"}),
+                         ::testing::Values(SlabRow{"Cube", [] { return tst_CubeBoundary(40); }, "the cell filled in 8 slabs\n"},
+                                           SlabRow{"Tube", [] { return Tube(100); }, "the cell filled in 5 slabs\n"}),
                          [](::testing::TestParamInfo<SlabRow> const& i) { return std::string(i.param.name); });
 
 // The slabs a cell fills in follow its size alone: a cube of 16 to 40
 // sides an edge (by eights) on 2 and on 8 threads fills whole while
-// small, then in two slabs, never in fewer as it grows, and in three at
-// 40 (about 2 x 10^5 tetrahedra); the same count, and the same valid mesh,
-// on either thread count.
+// small, then in halves each halved again while large, never in fewer
+// blocks as it grows, eight at most, and in eight at 40 (about 2 x 10^5
+// tetrahedra); the same count, and the same valid mesh, on either thread
+// count.
 TEST(TetSlabs, TheSlabCountGrowsWithTheCellAlone) {
   int before = 0;
   for (int n = 16; n <= 40; n += 8) {
@@ -1412,7 +1413,7 @@ TEST(TetSlabs, TheSlabCountGrowsWithTheCellAlone) {
     for (int threads : {2, 8}) {
       tst_ThreadsFor use(threads);
       tet_SimulogMesher m;
-      ASSERT_TRUE(m.MeshFromBoundary(b.xyz, b.tris, false)) << m.Reason();
+      ASSERT_TRUE(m.MeshFromBoundary(b.xyz, b.tris, true)) << m.Reason();
       std::string const& log = m.Log();
       std::size_t const at = log.find("the cell filled in ");
       int const made = at == std::string::npos ? 1 : std::atoi(log.c_str() + at + 19);
@@ -1427,12 +1428,11 @@ TEST(TetSlabs, TheSlabCountGrowsWithTheCellAlone) {
       EXPECT_EQ(m.Tets(), tets);
     }
     if (n == 16) EXPECT_EQ(slabs, 1);
-    if (before == 1 && slabs > 1) EXPECT_EQ(slabs, 2);
-    EXPECT_GE(slabs, before);
     EXPECT_LE(slabs, 8);
+    EXPECT_GE(slabs, before);
     before = slabs;
   }
-  EXPECT_EQ(before, 3);
+  EXPECT_EQ(before, 8);
 }
 
 // The least angle inside a closed boundary turned outward at any of its
@@ -1548,6 +1548,41 @@ TEST(TetSlabs, TheMostSlabsAskedBoundsTheCut) {
     SCOPED_TRACE(most);
     tet_SlabSplit const split(b.xyz, b.tris, estimate / 15.5, most);
     EXPECT_EQ(split.Slabs(), std::min(most, 16)) << split.Why();
+  }
+}
+
+// The planes first go where the slabs enclose equal volumes: a bar whose
+// section widens ninefold along its length, cut into every count of slabs
+// from 2 to 6, gives slabs whose volumes (measured on their closed
+// boundaries) lie within 5 % of their share, far from the even places
+// along the box (whose first slab would hold a third to a half of it).
+TEST(TetSlabs, PlanesCutEqualVolumes) {
+  int const n = 96;
+  Boundary const b = tst_BoxBoundary({n, 8, 8}, [&](int i, int j, int k) {
+    double const wide = 1.0 + 2.0 * i / n;
+    return std::array<double, 3>{double(i), (j - 4) * wide, (k - 4) * wide};
+  });
+  auto volume = [](std::vector<double> const& x, std::vector<std::array<int, 3>> const& t) {
+    double v = 0.0;
+    for (auto const& f : t) {
+      double const *p = &x[std::size_t(f[0]) * 3], *q = &x[std::size_t(f[1]) * 3], *r = &x[std::size_t(f[2]) * 3];
+      v += (p[0] * (q[1] * r[2] - q[2] * r[1]) - p[1] * (q[0] * r[2] - q[2] * r[0]) + p[2] * (q[0] * r[1] - q[1] * r[0])) / 6;
+    }
+    return std::fabs(v);
+  };
+  double const whole = volume(b.xyz, b.tris);
+  tst_ThreadsFor use(8);
+  for (int k = 2; k <= 6; ++k) {
+    SCOPED_TRACE(k);
+    tet_SlabSplit const split(b.xyz, b.tris, tet_SlabSplit::Sizes{0.0, 1.0, k});
+    ASSERT_EQ(split.Slabs(), k) << split.Why();
+    double sum = 0.0;
+    for (int s = 0; s < k; ++s) {
+      double const v = volume(split.SlabNodes(s), split.SlabTriangles(s));
+      EXPECT_NEAR(v, whole / k, 0.05 * whole / k) << "slab " << s;
+      sum += v;
+    }
+    EXPECT_NEAR(sum, whole, 1e-9 * whole);
   }
 }
 
@@ -1803,8 +1838,9 @@ TEST(TetSlabs, NeighbourFillsShareOnlyTheirSectionsTriangles) {
   }
 }
 
-// A slab whose fill fails (here every slab's) sends the cell to the whole
-// fill once, which gives the one-thread mesh node for node.
+// A slab whose fill fails (here every slab's) sends its block to the whole
+// fill of the block, and so on up: where every block fails the cell fills
+// whole once, which gives the one-thread mesh node for node.
 class SlabsRefused : public tet_SimulogMesher {
 public:
   std::atomic<int> slabs{0}, whole{0};
@@ -1841,10 +1877,77 @@ TEST(TetSlabs, AFailedSlabFillsTheCellWholeOnce) {
     SlabsRefused m;
     ASSERT_TRUE(m.MeshFromBoundary(b.xyz, b.tris, true)) << m.Reason();
     EXPECT_EQ(m.whole.load(), 1);
-    EXPECT_GE(m.slabs.load(), 1);
-    EXPECT_LE(m.slabs.load(), threads);
-    EXPECT_NE(m.Log().find("refused\nthe cell filled in 3 slabs: failed\n"), std::string::npos) << m.Log().substr(0, 600);
+    // Each of the eighths, quarters and halves tried once at most.
+    EXPECT_GE(m.slabs.load(), 2);
+    EXPECT_LE(m.slabs.load(), 8 + 4 + 2);
+    EXPECT_NE(m.Log().find("refused\nthe block's parts failed: it fills whole\nrefused\n"), std::string::npos)
+        << m.Log().substr(0, 600);
+    EXPECT_NE(m.Log().find("refused\nthe cell filled in 2 slabs: failed\n"), std::string::npos) << m.Log().substr(0, 600);
     EXPECT_EQ(m.Reason(), "");
+    EXPECT_EQ(m.NodeCoords(), nodes);
+    EXPECT_EQ(m.Tets(), tets);
+  }
+}
+
+// A slab whose fill fails is dropped with its neighbour: their block fills
+// whole, the other slabs stay. Here the eighth of a cube at its origin is
+// refused (the first fill asked for a boundary there): the cell fills in
+// the six other eighths and that quarter, never whole, the same valid mesh
+// on 2 and on 8 threads, its least shape at the one-thread run's or above.
+class OneSlabRefused : public tet_SimulogMesher {
+public:
+  std::atomic<int> whole{0};
+  std::atomic<bool> refused{false};
+
+protected:
+  bool GenerateSlab(std::vector<double> const& xyz, std::vector<std::array<int, 3>> const& triangles, bool optimize,
+                    std::vector<double>& nodes, std::vector<std::array<int, 4>>& tets, std::string& log) override {
+    bool atOrigin = false;
+    for (std::size_t i = 0; i < xyz.size(); i += 3)
+      atOrigin = atOrigin || (xyz[i] == 0.0 && xyz[i + 1] == 0.0 && xyz[i + 2] == 0.0);
+    if (atOrigin && !refused.exchange(true)) {
+      log += "refused at the origin\n";
+      return false;
+    }
+    return tet_SimulogMesher::GenerateSlab(xyz, triangles, optimize, nodes, tets, log);
+  }
+  bool Generate(std::vector<double> const& xyz, std::vector<std::array<int, 3>> const& triangles, bool optimize,
+                std::vector<double>& nodes, std::vector<std::array<int, 4>>& tets, std::string& log) override {
+    ++whole;
+    return tet_SimulogMesher::Generate(xyz, triangles, optimize, nodes, tets, log);
+  }
+};
+
+TEST(TetSlabs, ARefusedSlabFillsWithItsNeighbourAlone) {
+  Boundary const b = tst_CubeBoundary(40);
+  double single = 0.0;
+  {
+    tst_ThreadsFor use(1);
+    tet_SimulogMesher m;
+    ASSERT_TRUE(m.MeshFromBoundary(b.xyz, b.tris, true)) << m.Reason();
+    single = MinScaledJacobian(m);
+  }
+  std::vector<double> nodes;
+  std::vector<std::array<int, 4>> tets;
+  for (int threads : {2, 8}) {
+    SCOPED_TRACE(threads);
+    tst_ThreadsFor use(threads);
+    OneSlabRefused m;
+    ASSERT_TRUE(m.MeshFromBoundary(b.xyz, b.tris, true)) << m.Reason();
+    EXPECT_TRUE(m.refused.load());
+    EXPECT_EQ(m.whole.load(), 0);
+    std::string const& log = m.Log();
+    std::size_t const at = log.find("refused at the origin\n");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_NE(log.find("the block's parts failed: it fills whole\n", at), std::string::npos);
+    EXPECT_NE(log.find("the cell filled in 7 slabs\n"), std::string::npos) << log.substr(log.size() - std::min<std::size_t>(log.size(), 400));
+    EXPECT_GE(MinScaledJacobian(m), single);
+    if (tets.empty()) {
+      ExpectValidTetMesh(m, b);
+      nodes = m.NodeCoords();
+      tets = m.Tets();
+      continue;
+    }
     EXPECT_EQ(m.NodeCoords(), nodes);
     EXPECT_EQ(m.Tets(), tets);
   }
