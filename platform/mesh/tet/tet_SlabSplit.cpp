@@ -768,17 +768,50 @@ bool tet_SlabSplit::Crossed(double at) const {
   return false;
 }
 
-double tet_SlabSplit::VolumeBelow(double at) const {
-  // The volume where the axis coordinate x is below `at`: the flux of
-  // min(x, at) along the axis through the boundary turned outward.
-  double volume = 0.0;
+std::vector<double> tet_SlabSplit::EvenPlaces(int k) const {
+  // The volume below the plane at t is the flux of min(x, t) along the
+  // axis through the boundary turned outward, x the axis coordinate: taken
+  // at each triangle's corners, the sum over corners of w min(x, t), w a
+  // third of the triangle's area along the axis. Its corners binned along
+  // the box give the volume below each bin's edges in one pass.
+  int const bins = 4096;
+  double const length = hi_ - lo_;
+  std::vector<double> weight(std::size_t(bins) + 1, 0.0), moment(std::size_t(bins) + 1, 0.0);
   std::size_t const a = std::size_t(axis_), b = (a + 1) % 3, c = (a + 2) % 3;
   for (auto const& t : tris_) {
     double const *p = &xyz_[std::size_t(t[0]) * 3], *q = &xyz_[std::size_t(t[1]) * 3], *r = &xyz_[std::size_t(t[2]) * 3];
-    double const along = ((q[b] - p[b]) * (r[c] - p[c]) - (q[c] - p[c]) * (r[b] - p[b])) / 2;
-    volume += along * (std::min(p[a], at) + std::min(q[a], at) + std::min(r[a], at)) / 3;
+    double const w = ((q[b] - p[b]) * (r[c] - p[c]) - (q[c] - p[c]) * (r[b] - p[b])) / 6;
+    for (double const* corner : {p, q, r}) {
+      double const x = corner[a];
+      std::size_t const bin = std::size_t(std::min(double(bins), std::max(0.0, std::floor((x - lo_) / length * bins))));
+      weight[bin] += w;
+      moment[bin] += w * x;
+    }
   }
-  return volume;
+  // below[i]: the volume below the edge lo + i length / bins, from the
+  // corners below it (their x) and those at or above it (the edge's place).
+  std::vector<double> below(std::size_t(bins) + 1, 0.0);
+  double under = 0.0, total = 0.0;
+  for (double w : weight) total += w;
+  double over = total;
+  for (int i = 0; i <= bins; ++i) {
+    double const edge = lo_ + length * i / bins;
+    below[std::size_t(i)] = under + edge * over;
+    under += moment[std::size_t(i)];
+    over -= weight[std::size_t(i)];
+  }
+  double const whole = below[std::size_t(bins)] - below[0];
+  std::vector<double> even(std::size_t(k - 1));
+  for (int i = 0; i + 1 < k; ++i) {
+    even[std::size_t(i)] = lo_ + length * (i + 1) / k;
+    if (!(whole > 0.0)) continue;
+    double const share = below[0] + whole * (i + 1) / k;
+    auto const at = std::lower_bound(below.begin(), below.end(), share);
+    if (at == below.begin() || at == below.end() || !(*at > at[-1])) continue;
+    double const step = double(at - below.begin()) - (*at - share) / (*at - at[-1]);
+    even[std::size_t(i)] = lo_ + length * step / bins;
+  }
+  return even;
 }
 
 bool tet_SlabSplit::Cut(int k) {
@@ -794,21 +827,7 @@ bool tet_SlabSplit::Cut(int k) {
   utl_TraceSpan sectioning("tet slab sections");
   std::vector<Section> found(static_cast<std::size_t>(k - 1));
   std::vector<char> placed(found.size(), 0);
-  // Each plane's even place: where the volume below it is its share, found
-  // by halving (the even place along the box where the volume is not one).
-  std::vector<double> even(found.size());
-  double const whole = VolumeBelow(hi_) - VolumeBelow(lo_);
-  for (std::size_t i = 0; i < even.size(); ++i) {
-    even[i] = lo_ + length * double(i + 1) / k;
-    if (!(whole > 0.0)) continue;
-    double const share = VolumeBelow(lo_) + whole * double(i + 1) / k;
-    double low = lo_, high = hi_;
-    for (int step = 0; step < 30; ++step) {
-      double const mid = (low + high) / 2;
-      (VolumeBelow(mid) < share ? low : high) = mid;
-    }
-    even[i] = (low + high) / 2;
-  }
+  std::vector<double> const even = EvenPlaces(k);
   int const threads = mem_FailAfterArmed() ? 1 : std::max(1, std::min(k - 1, utl_Threads()));
   utl_ParallelFor(k - 1, threads, [&](int i) {
     double const base = even[std::size_t(i)];

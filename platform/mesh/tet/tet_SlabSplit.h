@@ -113,9 +113,10 @@ private:
   // false where the plane cannot cut the boundary there.
   bool SectionAt(double at, int first, Section& out) const;
   bool Crossed(double at) const;
-  // The boundary's volume below the plane at `at` (the triangles the plane
-  // crosses taken by their corners).
-  double VolumeBelow(double at) const;
+  // Where k - 1 planes across the axis cut the boundary's volume into equal
+  // shares (the triangles they cross taken by their corners; the even
+  // places along the box where the volume is not one).
+  std::vector<double> EvenPlaces(int k) const;
   // Whether each two neighbouring slabs' fills share, among the faces on
   // their section's nodes, the section's triangles and no other face.
   bool SectionsShared(std::vector<std::vector<double>> const& made,
