@@ -37,7 +37,8 @@ namespace {
 // tetrahedra lose shape) at three planes' area for 8 blocks of a cube
 // against seven for 8 slabs across one axis: a cube of 10^5 tetrahedra
 // took 0.153 s on 8 threads in 8 slabs (0.77 processor seconds, 24 % more
-// tetrahedra than whole), 0.142 s in 8 blocks (0.58 s, 12 % more).
+// tetrahedra than whole), 0.11 to 0.13 s in 8 blocks (0.43 to 0.47 s, 12 %
+// more).
 double const kSlabsFrom = 40000.0;
 double const kHalvesFrom = 20000.0;
 double const kBlockSteep = 40.0;
