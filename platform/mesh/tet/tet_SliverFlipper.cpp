@@ -46,6 +46,8 @@ public:
        double below)
       : nodes_(nodes), tets_(tets), kept_(kept), original_(tets.size()), below_(below) {
     gone_.assign(tets.size(), 0);
+    failedAt_.assign(tets.size(), 0);
+    madeAt_.assign(nodes.size() / 3, 0);
   }
 
   double Shape(Tet const& t) const {
@@ -61,8 +63,11 @@ public:
   std::size_t Live() const { return tets_.size() - goneCount_; }
 
   // Takes the flip of tetrahedron t (across a face or round an edge) whose
-  // tetrahedra's least shape is highest; true when one was taken.
+  // tetrahedra's least shape is highest; true when one was taken. A try
+  // reads only the tetrahedra on t's nodes, so one that failed fails again
+  // until a flip makes a tetrahedron on one of them.
   bool TryFlips(int t) {
+    if (Unchanged(t)) return false;
     if (first_.empty()) Index();
     double const own = Shape(tets_[std::size_t(t)]);
     static int const kEdges[6][2] = {{0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 3}};
@@ -83,11 +88,26 @@ public:
         best = i;
       }
     }
-    return best >= 0 && flip(best, true, 0.0) > 0.0;
+    if (best >= 0 && flip(best, true, 0.0) > 0.0) {
+      ++flips_;
+      return true;
+    }
+    failedAt_[std::size_t(t)] = flips_ + 1;
+    return false;
   }
 
 private:
   double const* At(int n) const { return &nodes_[std::size_t(n) * 3]; }
+
+  // Whether t's last try failed and no flip since made a tetrahedron on
+  // its nodes (a flip's tetrahedra hold the nodes of those it replaced).
+  bool Unchanged(int t) const {
+    std::size_t const at = failedAt_[std::size_t(t)];
+    if (!at) return false;
+    for (int n : tets_[std::size_t(t)])
+      if (madeAt_[std::size_t(n)] >= at) return false;
+    return true;
+  }
 
   void Index() {
     std::size_t const count = nodes_.size() / 3;
@@ -135,8 +155,12 @@ private:
   int Append(Tet const& t) {
     tets_.push_back(t);
     gone_.push_back(0);
+    failedAt_.push_back(0);
     int const id = int(tets_.size()) - 1;
-    for (int n : t) added_[n].push_back(id);
+    for (int n : t) {
+      added_[n].push_back(id);
+      madeAt_[std::size_t(n)] = flips_ + 1;
+    }
     return id;
   }
   // The node of tetrahedron t that is none of a, b, c.
@@ -303,6 +327,11 @@ private:
   std::unordered_map<int, std::vector<int>> added_;
   std::vector<char> gone_;
   std::size_t goneCount_ = 0;
+  // Flips taken; for each tetrahedron one more than that count when its
+  // try last failed, for each node when a flip last made a tetrahedron on
+  // it (0: never).
+  std::size_t flips_ = 0;
+  std::vector<std::size_t> failedAt_, madeAt_;
   double below_;
 };
 
