@@ -24,6 +24,9 @@ std::atomic<int> chosen{0};
 
 // Set on the threads the pool keeps; the caches each dropped after a loop.
 thread_local bool keptForLoops = false;
+// The threads taken by the loops the calling thread works in (0 outside
+// any): a loop's own threads, the calling one counted once.
+thread_local int held = 0;
 thread_local std::vector<void (*)()> drops;
 
 void DropCaches() {
@@ -43,11 +46,18 @@ int FromEnvironment() {
 // One loop's jobs, taken in increasing order by its caller and the workers
 // that join it.
 struct Loop {
-  Loop(int count, std::function<void(int)> const& f) : n(count), job(f) {}
+  Loop(int count, int threads, std::function<void(int)> const& f)
+      : n(count), holds(std::max(held, 1) - 1 + threads), job(f) {}
   void Work() {
+    struct Holding {
+      explicit Holding(int h) : before(held) { held = h; }
+      ~Holding() { held = before; }
+      int const before;
+    } holding(holds);
     for (int i = next.fetch_add(1); i < n; i = next.fetch_add(1)) job(i);
   }
   int const n;
+  int const holds;  // the threads taken while its jobs run
   std::function<void(int)> const& job;
   std::atomic<int> next{0};
   int room = 0;     // workers it may still take (under the pool's lock)
@@ -178,6 +188,8 @@ void utl_DropAfterLoops(void (*drop)()) {
   if (keptForLoops && std::find(drops.begin(), drops.end(), drop) == drops.end()) drops.push_back(drop);
 }
 
+int utl_SpareThreads() { return std::max(1, utl_Threads() - std::max(held, 1) + 1); }
+
 void utl_SetThreads(int n) { chosen.store(n > 0 ? n : 0, std::memory_order_relaxed); }
 
 int utl_ThreadsFor(std::size_t entries) {
@@ -187,7 +199,7 @@ int utl_ThreadsFor(std::size_t entries) {
 void utl_ParallelFor(int n, int threads, std::function<void(int)> const& job) {
   if (n <= 0) return;
   threads = std::max(1, std::min(threads, n));
-  Loop loop(n, job);
+  Loop loop(n, threads, job);
   if (threads == 1) {
     loop.Work();
     return;

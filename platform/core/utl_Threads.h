@@ -8,6 +8,10 @@
 #include <functional>
 
 int utl_Threads();
+// The threads a loop started here may have, the calling one among them:
+// utl_Threads() less those the loops the calling thread works in hold
+// (the whole count outside any loop; one where they hold every thread).
+int utl_SpareThreads();
 // n <= 0 goes back to the environment's or the machine's count.
 void utl_SetThreads(int n);
 // The threads for one piece of work over `entries` entries: one below

@@ -272,13 +272,14 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
     if (i == kHxt && hxtFirst && Fair(f, bar)) delaunayLeftOut = true;
     if (i == kHxtLow && netgenBeside && f.made && f.shape >= kSliver) netgenLeftOut = true;
   };
-  // The first of these fills, as many as the library's threads, at once,
-  // each in its own worker. A fill that throws there (out of memory) is
-  // left unrun: the choice runs it again in its turn, where it throws as
-  // one alone would.
+  // The first of these fills, as many as the library's threads spare, at
+  // once, each in its own worker; none where other cells' fills hold the
+  // threads (they run in turn, as on one thread). A fill that throws there
+  // (out of memory) is left unrun: the choice runs it again in its turn,
+  // where it throws as one alone would.
   auto atOnce = [&](std::vector<std::size_t> which) {
     which.erase(std::remove_if(which.begin(), which.end(), [&](std::size_t i) { return fills[i].ran; }), which.end());
-    if (int(which.size()) > utl_Threads()) which.resize(std::size_t(std::max(0, utl_Threads())));
+    if (int(which.size()) > utl_SpareThreads()) which.resize(std::size_t(utl_SpareThreads()));
     int const n = int(which.size());
     if (n < 2 || mem_FailAfterArmed()) return;
     utl_ParallelFor(n, n, [&](int k) {
@@ -336,7 +337,7 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
   auto ahead = [&] {
     int const n = 4;
     if (bound >= kPlainCorners) return;
-    if (utl_Threads() < n || tet_SpareWorkers() < n - 1 || mem_FailAfterArmed()) return;
+    if (utl_SpareThreads() < n || tet_SpareWorkers() < n - 1 || mem_FailAfterArmed()) return;
     netgenAhead = true;
     netgenBeside = !netgenCheap;
     std::mutex lock;

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -95,6 +96,30 @@ TEST(utl_Threads, NestedLoopsFromSeveralThreadsRunEveryJobOnce) {
     for (std::thread& t : callers) t.join();
     for (std::size_t k = 0; k < runs.size(); ++k) ASSERT_EQ(runs[k], 1) << n << " jobs, entry " << k;
   }
+}
+
+// A loop's jobs see the threads the loops around them leave, the calling
+// one counted once; a loop of every thread leaves one, and none is held
+// once the loop ends. Every count 1..8, every loop of 1..8 threads over 1..8
+// jobs, and a loop of two inside each.
+TEST(utl_Threads, LoopsLeaveTheirCallersTheThreadsTheyDoNotHold) {
+  for (int count = 1; count <= 8; ++count) {
+    utl_SetThreads(count);
+    ASSERT_EQ(utl_SpareThreads(), count);
+    for (int threads = 1; threads <= 8; ++threads)
+      for (int jobs = 1; jobs <= 8; ++jobs) {
+        int const taken = std::min(threads, jobs);
+        std::vector<int> outer(std::size_t(jobs), -1), inner(std::size_t(jobs * 2), -1);
+        utl_ParallelFor(jobs, threads, [&](int i) {
+          outer[std::size_t(i)] = utl_SpareThreads();
+          utl_ParallelFor(2, 2, [&](int j) { inner[std::size_t(i * 2 + j)] = utl_SpareThreads(); });
+        });
+        for (int v : outer) ASSERT_EQ(v, std::max(1, count - taken + 1)) << count << " " << threads << " " << jobs;
+        for (int v : inner) ASSERT_EQ(v, std::max(1, count - taken)) << count << " " << threads << " " << jobs;
+        ASSERT_EQ(utl_SpareThreads(), count);
+      }
+  }
+  utl_SetThreads(0);
 }
 
 // What a job throws reaches the caller once every thread left the loop

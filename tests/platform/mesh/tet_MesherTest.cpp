@@ -872,7 +872,8 @@ std::string Choices(std::string const& log) {
 // layer have corners of 1.2 degrees, so every fill holds slivers: all
 // three are read, and fill at once. One to four threads give the same: on
 // four, Netgen fills ahead beside Delaunay and HXT, stopped where they
-// decide it is not needed.
+// decide it is not needed. Cells filling on every thread at once fill in
+// turn, and choose the same.
 TEST(TetMeshers, FillsRunAtOnceAreChosenAsOneAfterAnother) {
   Boundary const flat = GridSurface(24, 12, true, [](double u, double v) {
     double t = 2 * M_PI * u, p = M_PI * (v - 0.5);
@@ -906,6 +907,29 @@ TEST(TetMeshers, FillsRunAtOnceAreChosenAsOneAfterAnother) {
       logs[k] = Choices(m.Log());
       nodes[k] = m.NodeCoords();
       tets[k] = m.Tets();
+    }
+    // As the cells of a part fill on four threads: four cells hold every
+    // thread (each cell's fills run in turn), two leave two spare.
+    for (int cells : {4, 2}) {
+      utl_SetThreads(counts);
+      std::string cellLogs[counts];
+      std::vector<double> cellNodes[counts];
+      std::vector<std::array<int, 4>> cellTets[counts];
+      bool meshed[counts] = {};
+      utl_ParallelFor(cells, cells, [&](int c) {
+        tet_SimulogMesher m;
+        meshed[c] = m.MeshFromBoundary(row.b.xyz, row.b.tris, true);
+        cellLogs[c] = Choices(m.Log());
+        cellNodes[c] = m.NodeCoords();
+        cellTets[c] = m.Tets();
+      });
+      for (int c = 0; c < cells; ++c) {
+        SCOPED_TRACE(std::to_string(c) + " of " + std::to_string(cells) + " cells");
+        EXPECT_TRUE(meshed[c]);
+        EXPECT_EQ(cellLogs[c], logs[0]);
+        EXPECT_EQ(cellNodes[c], nodes[0]);
+        EXPECT_EQ(cellTets[c], tets[0]);
+      }
     }
     utl_SetThreads(0);
     for (int k = 1; k < counts; ++k) {
