@@ -52,6 +52,9 @@ public:
   // vertex between two coedges once. False (and no nodes) when a density
   // is missing.
   bool DistributeNodes();
+  // The nodes DistributeNodes places, counted from the densities without
+  // placing them (0 when a density is missing).
+  int SeedCount() const;
   bool HasNodes() const { return !xyz_.empty(); }
   int NumNodes() const { return int(xyz_.size() / 3); }
   int NoOfSeeds() const { return NumNodes(); }

@@ -127,6 +127,34 @@ INSTANTIATE_TEST_SUITE_P(Table, UserSeeds,
                                            SeedsCase{"VeryLongFaceAllowsTwenty", 5, 25, 7.0, true}),
                          [](::testing::TestParamInfo<SeedsCase> const& i) { return std::string(i.param.name); });
 
+// One region asked again after every change of the long sides' seeds
+// (every pair of counts 1..12) answers by the seeds as they are then; a
+// side's counted seeds are the nodes spreading places, over one coedge and
+// two, and none while a density is missing.
+TEST(TopRectSides, SeedsCountedAsSpreadAndJudgedAsTheyAreNow) {
+  auto model = tst_Model(tst_Box);
+  gml_FaceGI* top = model->GetFace(tst_BoxTopFace);
+  auto r = RectOf(top);
+  r->SetAspectRatioHint(-1.0);
+  mms_SideCurve chain = r->Side(0);
+  chain += r->Side(1);
+  EXPECT_EQ(chain.SeedCount(), 0);
+  EXPECT_FALSE(r->UserSeedsCompatible());
+  for (int a = 1; a <= 12; ++a)
+    for (int b = 1; b <= 12; ++b) {
+      for (gml_EdgeGI* e : top->Edges()) {
+        bool alongY = std::fabs(e->StartVertex()->Point().y() - e->EndVertex()->Point().y()) > 1e-9;
+        dns_SetDensity(e)->SetNumElements(alongY ? (e->Midpoint().x() < 0.5 ? a : b) : 4);
+      }
+      ASSERT_EQ(r->UserSeedsCompatible(), a == b) << a << " and " << b;
+      for (mms_SideCurve side : {r->Side(0), r->Side(1), chain}) {
+        int const counted = side.SeedCount();
+        ASSERT_TRUE(side.DistributeNodes());
+        ASSERT_EQ(counted, side.NumNodes()) << a << " and " << b;
+      }
+    }
+}
+
 TEST(TopRectSides, UniformFaceGridOnlyOnTorusFaces) {
   gml_GeometricModel elbow(BRepPrimAPI_MakeTorus(2.0, 0.5, M_PI / 2).Shape());
   gml_FaceGI* torus = FaceOfKind(elbow, gml_TorusSurface);

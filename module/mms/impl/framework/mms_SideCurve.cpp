@@ -105,6 +105,13 @@ void mms_SideCurve::ClearNodes() {
   counts_.clear();
 }
 
+int mms_SideCurve::SeedCount() const {
+  if (!HasDensities()) return 0;
+  int n = 1;
+  for (Item const& i : items_) n += dns_GetDensity(i.coedge)->IntproNumElem();
+  return n;
+}
+
 bool mms_SideCurve::DistributeNodes() {
   ClearNodes();
   if (!HasDensities()) return false;

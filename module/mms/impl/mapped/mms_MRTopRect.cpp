@@ -610,10 +610,8 @@ bool mms_MRTopRect::SeedCountsCompatible(int a, int b) const {
 }
 
 bool mms_MRTopRect::UserSeedsCompatible() const {
-  auto seeds = [](mms_SideCurve s) {
-    s.DistributeNodes();
-    return s.NoOfSeeds();
-  };
+  // Counted, not spread: the counts alone are judged.
+  auto seeds = [](mms_SideCurve const& s) { return s.SeedCount(); };
   int pairs[2][2] = {{0, 2}, {1, 3}};
   int count = 2;
   if (kind_ == mms_TRK_TwoLoopRing) {
