@@ -290,7 +290,10 @@ TEST_P(DamagedImport, EndsQuicklyRefusedOrWhole) {
       std::string const& text = error;
       EXPECT_EQ(text.rfind("The geometry ", 0), 0u) << d.name << ": " << text;
       EXPECT_NE(text.find(path), std::string::npos) << d.name << ": " << text;
-      EXPECT_FALSE(Unclear(text)) << s.name << ": " << d.name << ": " << text;
+      // The temporary path may hold any letters ("0x" among them).
+      std::string rest = text;
+      if (std::size_t const at = rest.find(path); at != std::string::npos) rest.erase(at, path.size());
+      EXPECT_FALSE(Unclear(rest)) << s.name << ": " << d.name << ": " << text;
       EXPECT_EQ(list.Count(), 0) << d.name;
       ++refused;
     }
