@@ -960,6 +960,34 @@ double RaisedShape(std::string const& line) {
   return at == std::string::npos ? -1.0 : std::stod(line.substr(at + 9));
 }
 
+// Fills `b` on one thread up to `counts`, which must choose and fill
+// alike; sets the choices' log lines, the kept fill's least shape and,
+// where asked, the whole log of the last run.
+void FillOnThreads(Boundary const& b, int counts, std::string& log, double& least, std::string* whole = nullptr) {
+  std::vector<std::string> logs(static_cast<std::size_t>(counts));
+  std::vector<std::vector<std::array<int, 4>>> tets(static_cast<std::size_t>(counts));
+  for (int k = 0; k < counts; ++k) {
+    utl_SetThreads(k + 1);
+    tet_SimulogMesher m;
+    bool const meshed = m.MeshFromBoundary(b.xyz, b.tris, true);
+    utl_SetThreads(0);
+    ASSERT_TRUE(meshed) << m.Log();
+    ExpectValidTetMesh(m, b);
+    logs[std::size_t(k)] = Choices(m.Log());
+    tets[std::size_t(k)] = m.Tets();
+    least = MinScaledJacobian(m);
+    if (whole) *whole = m.Log();
+  }
+  for (int k = 1; k < counts; ++k) {
+    EXPECT_EQ(logs[std::size_t(k)], logs[0]) << k + 1 << " threads";
+    EXPECT_EQ(tets[std::size_t(k)], tets[0]) << k + 1 << " threads";
+  }
+  log = logs[0];
+}
+
+// Fills `b` on one thread and on two, which must choose and fill alike.
+void FillOnOneAndTwoThreads(Boundary const& b, std::string& log, double& least) { FillOnThreads(b, 2, log, least); }
+
 // The link rods' boundary at a tenth of their box diagonal (1,674
 // triangles) has corners that allow a least shape of 0.098 only, and HXT
 // aiming low fills it first: its fill, raised as the kept fill is, holds
@@ -980,27 +1008,10 @@ TEST(TetMeshers, HxtAimingLowFillsFirstWhereTheCornersAllowLittle) {
     SCOPED_TRACE(row.file);
     Boundary const b = ReadBoundary(tst_DataPath(row.file));
     ASSERT_EQ(b.tris.size(), row.triangles);
-    int const counts = 4;
-    std::string logs[counts], whole;
-    std::vector<std::array<int, 4>> tets[counts];
+    std::string log, whole;
     double least = 0.0;
-    for (int k = 0; k < counts; ++k) {
-      utl_SetThreads(k + 1);
-      tet_SimulogMesher m;
-      bool const meshed = m.MeshFromBoundary(b.xyz, b.tris, true);
-      utl_SetThreads(0);
-      ASSERT_TRUE(meshed) << m.Log();
-      ExpectValidTetMesh(m, b);
-      logs[k] = Choices(m.Log());
-      tets[k] = m.Tets();
-      least = MinScaledJacobian(m);
-      whole = m.Log();
-    }
-    for (int k = 1; k < counts; ++k) {
-      EXPECT_EQ(logs[k], logs[0]) << k + 1 << " threads";
-      EXPECT_EQ(tets[k], tets[0]) << k + 1 << " threads";
-    }
-    std::string const& log = logs[0];
+    FillOnThreads(b, 4, log, least, &whole);
+    if (::testing::Test::HasFatalFailure()) return;
     std::size_t const at = log.find(low);
     ASSERT_NE(at, std::string::npos) << log;
     double const first = RaisedShape(log.substr(at, log.find('\n', at) - at));
@@ -1023,27 +1034,6 @@ TEST(TetMeshers, HxtAimingLowFillsFirstWhereTheCornersAllowLittle) {
       EXPECT_GE(least, best - 1e-6) << log;
     }
   }
-}
-
-// Fills `b` on one thread and on two, which must choose and fill alike;
-// sets the choices' log lines and the kept fill's least shape.
-void FillOnOneAndTwoThreads(Boundary const& b, std::string& log, double& least) {
-  std::string logs[2];
-  std::vector<std::array<int, 4>> tets[2];
-  for (int k = 0; k < 2; ++k) {
-    utl_SetThreads(k + 1);
-    tet_SimulogMesher m;
-    bool const meshed = m.MeshFromBoundary(b.xyz, b.tris, true);
-    utl_SetThreads(0);
-    ASSERT_TRUE(meshed) << m.Log();
-    ExpectValidTetMesh(m, b);
-    logs[k] = Choices(m.Log());
-    tets[k] = m.Tets();
-    least = MinScaledJacobian(m);
-  }
-  EXPECT_EQ(logs[1], logs[0]);
-  EXPECT_EQ(tets[1], tets[0]);
-  log = logs[0];
 }
 
 // A cube of 4 or more divisions is a plain boundary (right-angled
