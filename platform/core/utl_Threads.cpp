@@ -91,6 +91,7 @@ public:
         for (int more = helpers - idle_; more > 0; --more) {
           std::thread(&Pool::Serve, this).detach();
           ++idle_;
+          ++starting_;
         }
       } catch (std::system_error const&) {
         // The system gave fewer threads: those there and this one work.
@@ -112,7 +113,10 @@ public:
     std::unique_lock<std::mutex> lock(mutex_);
     auto at = std::find(open_.begin(), open_.end(), &loop);
     if (at != open_.end()) open_.erase(at);
-    left_.wait(lock, [&] { return loop.helpers == 0; });
+    // Workers started for it are waited for too: one still starting may
+    // hold the allocator's locks, which a child forked then would never see
+    // released.
+    left_.wait(lock, [&] { return loop.helpers == 0 && starting_ == 0; });
     if (!failed) failed = loop.error;
     lock.unlock();
     if (failed) std::rethrow_exception(failed);
@@ -124,6 +128,7 @@ private:
   void Serve() {
     keptForLoops = true;
     std::unique_lock<std::mutex> lock(mutex_);
+    if (--starting_ == 0) left_.notify_all();
     for (;;) {
       wake_.wait(lock, [&] { return !open_.empty(); });
       Loop* loop = open_.front();
@@ -151,7 +156,8 @@ private:
   std::mutex mutex_;
   std::condition_variable wake_, left_;
   std::deque<Loop*> open_;
-  int idle_ = 0;  // workers waiting, and those being started
+  int idle_ = 0;      // workers waiting, and those being started
+  int starting_ = 0;  // workers started that have not yet reached their wait
 };
 
 // The loop on threads of its own, joined at its end (in a forked child).
