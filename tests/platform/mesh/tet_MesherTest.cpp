@@ -190,6 +190,21 @@ void ExpectValidTetMesh(tet_Mesher const& m, Boundary const& b) {
   EXPECT_FALSE(m.GetBoundaryFaceMap(int(b.tris.size()) - 1, tet.data(), face.data()));
 }
 
+// The first mesh given is checked and kept in `nodes` and `tets`; every
+// later one must be the same. Returns whether `m` was the first.
+bool KeepOrMatchFirst(tet_Mesher const& m, Boundary const& b, std::vector<double>& nodes,
+                      std::vector<std::array<int, 4>>& tets) {
+  if (tets.empty()) {
+    ExpectValidTetMesh(m, b);
+    nodes = m.NodeCoords();
+    tets = m.Tets();
+    return true;
+  }
+  EXPECT_EQ(m.NodeCoords(), nodes);
+  EXPECT_EQ(m.Tets(), tets);
+  return false;
+}
+
 struct Case {
   char const* name;
   std::function<Boundary()> make;
@@ -1389,15 +1404,7 @@ TEST_P(TetSlabs, ALargeCellFillsTheSameOnAnyThreadCount) {
     tet_SimulogMesher m;
     ASSERT_TRUE(m.MeshFromBoundary(b.xyz, b.tris, true)) << m.Reason();
     EXPECT_NE(m.Log().find(GetParam().said), std::string::npos) << m.Log().substr(m.Log().size() - std::min<std::size_t>(m.Log().size(), 400));
-    if (tets.empty()) {
-      ExpectValidTetMesh(m, b);
-      nodes = m.NodeCoords();
-      tets = m.Tets();
-      least = MinScaledJacobian(m);
-      continue;
-    }
-    EXPECT_EQ(m.NodeCoords(), nodes);
-    EXPECT_EQ(m.Tets(), tets);
+    if (KeepOrMatchFirst(m, b, nodes, tets)) least = MinScaledJacobian(m);
   }
   double const whole = WholeCellLeastShape(b);
   std::printf("%s: %zu tetrahedra, least shape %.4f in slabs, %.4f on one thread, %.4f by HXT alone\n", GetParam().name,
@@ -1956,14 +1963,7 @@ TEST(TetSlabs, ARefusedSlabFillsWithItsNeighbourAlone) {
     EXPECT_NE(log.find("the block's parts failed: it fills whole\n", at), std::string::npos);
     EXPECT_NE(log.find("the cell filled in 7 slabs\n"), std::string::npos) << log.substr(log.size() - std::min<std::size_t>(log.size(), 400));
     EXPECT_GE(MinScaledJacobian(m), single);
-    if (tets.empty()) {
-      ExpectValidTetMesh(m, b);
-      nodes = m.NodeCoords();
-      tets = m.Tets();
-      continue;
-    }
-    EXPECT_EQ(m.NodeCoords(), nodes);
-    EXPECT_EQ(m.Tets(), tets);
+    KeepOrMatchFirst(m, b, nodes, tets);
   }
 }
 
@@ -1989,14 +1989,7 @@ TEST(TetSlabs, ABoundaryNoPlaneCutsFillsWhole) {
     ASSERT_TRUE(m.MeshFromBoundary(b.xyz, b.tris, true)) << m.Reason();
     // One thread never tries the cut.
     EXPECT_EQ(m.Log().find("the cell fills whole: no plane cuts the boundary near ") != std::string::npos, threads > 1);
-    if (tets.empty()) {
-      ExpectValidTetMesh(m, b);
-      nodes = m.NodeCoords();
-      tets = m.Tets();
-      continue;
-    }
-    EXPECT_EQ(m.NodeCoords(), nodes);
-    EXPECT_EQ(m.Tets(), tets);
+    KeepOrMatchFirst(m, b, nodes, tets);
   }
 }
 
