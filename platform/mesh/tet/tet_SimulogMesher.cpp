@@ -195,10 +195,15 @@ double const kLowFirstMostCorners = 0.175;
 
 }  // namespace
 
+// HXT's module serves the first fill of most boundaries and is read on
+// nearly all; Delaunay's and Netgen's fill only some (none on a block of
+// plain cells), and each worker started loads its libraries on a core of
+// its own: one of each is started, so the first fill that asks for one
+// finds it loaded, and the fills that find it busy start the others.
 void tet_SimulogMesher::StartWorkers(int cells) {
   tet_StartWorkers(kAttempts[kHxt].module, cells);
-  tet_StartWorkers(kAttempts[kDelaunay].module, cells);
-  tet_StartWorkers(kAttempts[kNetgen].module, cells);
+  tet_StartWorkers(kAttempts[kDelaunay].module, std::min(cells, 1));
+  tet_StartWorkers(kAttempts[kNetgen].module, std::min(cells, 1));
 }
 
 bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std::array<int, 3>> const& triangles,

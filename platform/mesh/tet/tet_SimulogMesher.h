@@ -51,10 +51,10 @@ class tet_SimulogMesher : public tet_Mesher {
 public:
   void SetReal(double value);
   double Real() const { return real_; }
-  // Starts the workers of the fills of a cell's boundary (HXT's, Gmsh's
-  // Delaunay's and Netgen's, which fills where the others hold slivers),
-  // one of each for each of `cells` cells up to the thread count, ahead
-  // of the run's fills.
+  // Starts HXT's workers, one for each of `cells` cells up to the thread
+  // count, and one of Delaunay's and one of Netgen's (none for no cell),
+  // ahead of the run's fills; more of those two start with the fills that
+  // find theirs busy.
   static void StartWorkers(int cells);
 
 protected:

@@ -590,6 +590,46 @@ TEST(TetBackend, WorkersStartedAheadServeTheNextFills) {
   EXPECT_NE(log.find("cannot load"), std::string::npos) << log;
 }
 
+// A run's start begins HXT's workers one a cell up to the thread count,
+// and one each of Delaunay's and Netgen's (none for no cell); on three
+// threads, the fills of three cubes of 2 x 2 squares a face at once
+// (HXT and Delaunay fill each, Netgen none) start Delaunay's others and
+// no more of Netgen's.
+TEST(TetBackend, ARunStartsAheadAWorkerOfEachMesherAndHxtsForItsCells) {
+  char const* const modules[] = {"libtrevlin_tet_hxt.so", "libtrevlin_tet_gmsh.so", "libtrevlin_tet_netgen.so"};
+  tst_ThreadsFor t(3);
+  std::vector<std::set<long>> before;
+  for (char const* m : modules) before.push_back(WorkersOf(m));
+  auto started = [&](int k, std::size_t count) {
+    std::set<long> const now = WorkersOf(modules[k]);
+    EXPECT_TRUE(std::includes(now.begin(), now.end(), before[std::size_t(k)].begin(), before[std::size_t(k)].end()))
+        << modules[k];
+    EXPECT_EQ(now.size(), std::max(before[std::size_t(k)].size(), count)) << modules[k];
+  };
+  tet_SimulogMesher::StartWorkers(0);
+  for (int k = 0; k < 3; ++k) started(k, 0);
+  tet_SimulogMesher::StartWorkers(5);
+  started(0, 3);
+  started(1, 1);
+  started(2, 1);
+  Boundary const b = tst_CubeBoundary(2);
+  std::vector<std::string> logs(3);
+  std::vector<char> made(3, 0);
+  // The cells' fills as a run's: their loop holds the threads.
+  utl_ParallelFor(3, 3, [&](int i) {
+    auto m = MakeMesher(false);
+    made[std::size_t(i)] = m->MeshFromBoundary(b.xyz, b.tris, true);
+    logs[std::size_t(i)] = m->Log();
+  });
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(made[std::size_t(i)]) << logs[std::size_t(i)];
+    EXPECT_NE(logs[std::size_t(i)].find("\nGmsh filled it (least shape "), std::string::npos) << logs[std::size_t(i)];
+    EXPECT_EQ(logs[std::size_t(i)].find("Netgen filled it"), std::string::npos) << logs[std::size_t(i)];
+  }
+  started(2, 1);
+  EXPECT_LE(WorkersOf(modules[1]).size(), std::max<std::size_t>(before[1].size(), 3u));
+}
+
 // A fill abandoned while it runs (the mesher hangs) stops within a
 // moment of being abandoned, with its reason; its worker stays and serves
 // the next fill. One abandoned before it starts never reaches the worker.
