@@ -108,6 +108,11 @@ tet_BoundaryFaults tet_CheckBoundary(std::vector<double> const& xyz, std::vector
     std::unordered_map<long long, std::vector<int>> grid;
     auto cellKey = [](long long i, long long j, long long k) { return (i * 73856093LL) ^ (j * 19349663LL) ^ (k * 83492791LL); };
     std::vector<std::array<long long, 6>> boxes(count);
+    // Each triangle's box, widened by a millionth of the cell: triangles
+    // whose boxes lie apart share no point and are not tested (most pairs
+    // of a cell; a quarter of the check's work went to them).
+    std::vector<std::array<double, 6>> extents(count);
+    double const pad = 1e-6 * cell;
     for (std::size_t i = 0; i < count; ++i) {
       std::array<long long, 6>& b = boxes[i];
       for (int k = 0; k < 3; ++k) {
@@ -118,6 +123,8 @@ tet_BoundaryFaults tet_CheckBoundary(std::vector<double> const& xyz, std::vector
         }
         b[std::size_t(k)] = cellOf(mn, k);
         b[std::size_t(k) + 3] = cellOf(mx, k);
+        extents[i][std::size_t(k)] = mn - pad;
+        extents[i][std::size_t(k) + 3] = mx + pad;
       }
       // A very large triangle is tested against everything in its cells
       // all the same; its cell count is bounded by the grid's size.
@@ -155,6 +162,8 @@ tet_BoundaryFaults tet_CheckBoundary(std::vector<double> const& xyz, std::vector
                     seen[std::size_t(j)] == int(i))
                   continue;
                 seen[std::size_t(j)] = int(i);
+                std::array<double, 6> const &p = extents[i], &q = extents[std::size_t(j)];
+                if (p[0] > q[3] || q[0] > p[3] || p[1] > q[4] || q[1] > p[4] || p[2] > q[5] || q[2] > p[5]) continue;
                 if (TrianglesCut(xyz, triangles[i], triangles[std::size_t(j)]))
                   cuts[std::size_t(r)].push_back({std::min(int(i), j), std::max(int(i), j)});
               }

@@ -336,6 +336,50 @@ TEST(TetMeshers, CrossingBoundariesFailAlikeOnAnyThreadCount) {
   }
 }
 
+// A cube poked into another's corner by depths from a tenth of its side to
+// a ten-millionth (their boxes overlapping by that alone): the check names
+// exactly the triangles that an all-pairs test by signed volumes finds
+// crossing, a side of one through the inside of the other.
+TEST(TetMeshers, ShallowCrossingsAreFoundAsAllPairsFindThem) {
+  auto orient = [](double const* a, double const* b, double const* c, double const* d) {
+    double const u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]},
+                 w[3] = {d[0] - a[0], d[1] - a[1], d[2] - a[2]};
+    double const det = u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0]) +
+                       u[2] * (v[0] * w[1] - v[1] * w[0]);
+    return det > 0.0 ? 1 : det < 0.0 ? -1 : 0;
+  };
+  for (int k = 1; k <= 7; ++k) {
+    double const depth = std::pow(10.0, -k);
+    SCOPED_TRACE(depth);
+    Boundary a = tst_CubeBoundary(3);
+    Boundary const c = tst_CubeBoundary(4, 0.9, {1.0 - depth, 1.0 - 0.6 * depth, 1.0 - 0.3 * depth});
+    int const shift = int(a.xyz.size() / 3);
+    a.xyz.insert(a.xyz.end(), c.xyz.begin(), c.xyz.end());
+    for (auto t : c.tris) a.tris.push_back({t[0] + shift, t[1] + shift, t[2] + shift});
+    auto at = [&](int n) { return &a.xyz[std::size_t(n) * 3]; };
+    // Side p q of one through the inside of triangle t: its ends on either
+    // side of t's plane, and t's corners turning one way about it.
+    auto through = [&](int p, int q, std::array<int, 3> const& t) {
+      int const sp = orient(at(t[0]), at(t[1]), at(t[2]), at(p)), sq = orient(at(t[0]), at(t[1]), at(t[2]), at(q));
+      if (sp == 0 || sq == 0 || sp == sq) return false;
+      int const e0 = orient(at(p), at(q), at(t[0]), at(t[1])), e1 = orient(at(p), at(q), at(t[1]), at(t[2])),
+                e2 = orient(at(p), at(q), at(t[2]), at(t[0]));
+      return e0 != 0 && e0 == e1 && e1 == e2;
+    };
+    std::set<int> expected;
+    for (std::size_t i = 0; i < a.tris.size(); ++i)
+      for (std::size_t j = 0; j < a.tris.size(); ++j)
+        for (int s = 0; s < 3 && i != j; ++s)
+          if (through(a.tris[i][std::size_t(s)], a.tris[i][std::size_t((s + 1) % 3)], a.tris[j])) {
+            expected.insert(int(i));
+            expected.insert(int(j));
+          }
+    ASSERT_FALSE(expected.empty());
+    std::vector<int> const found = tet_CheckBoundary(a.xyz, a.tris).triangles;
+    EXPECT_EQ(found, std::vector<int>(expected.begin(), expected.end()));
+  }
+}
+
 // Triangles known to cut none of each other (those first) are tested
 // against the later ones alone: a cube crossing a known pair of crossing
 // cubes but one of them is named with exactly the triangles it cuts and
