@@ -236,13 +236,11 @@ private:
     // where one of them measures no more than `floor` or the node stands
     // too near another.
     double Measure(double const* x, double floor) const {
-      for (int n : around)
-        if (Squared(x, work->At(n)) < 0.25 * shortest) return -1.0;
       // The tetrahedron that last failed first: a try that fails mostly
-      // fails there.
+      // fails there. The nearness check after the shapes (most tries fail
+      // on a shape): the answer is the same in either order.
       double least = 1.0;
-      for (std::size_t i = 0; i < made.size(); ++i) {
-        std::size_t const j = (failed + i) % made.size();
+      for (std::size_t i = 0, j = failed; i < made.size(); ++i, j = j + 1 == made.size() ? 0 : j + 1) {
         Tet const& m = made[j];
         double const* c[4];
         for (int k = 0; k < 4; ++k) c[k] = m[std::size_t(k)] < 0 ? x : work->At(m[std::size_t(k)]);
@@ -253,6 +251,8 @@ private:
         }
         least = std::min(least, shape);
       }
+      for (int n : around)
+        if (Squared(x, work->At(n)) < 0.25 * shortest) return -1.0;
       return least;
     }
 
