@@ -53,8 +53,15 @@ void dns_EdgeDensity::SetElementSize(double size) {
   userSize_ = size > 0.0 && std::isfinite(size) ? size : 0.0;
 }
 
+void dns_EdgeDensity::SetNumElements(int n, gml_EdgeArcLengths const& along) {
+  TakeSeedFractions(BiasedFractions(n, 1.0), along);
+}
+
 void dns_EdgeDensity::SetBiased(int n, double ratio) {
-  turnFloor_ = 0;
+  TakeSeedFractions(BiasedFractions(n, ratio));
+}
+
+std::vector<double> dns_EdgeDensity::BiasedFractions(int n, double ratio) {
   n = std::max(1, n);
   std::vector<double> f(std::size_t(n) + 1, 0.0);
   double step = 1.0, sum = 0.0;
@@ -65,7 +72,7 @@ void dns_EdgeDensity::SetBiased(int n, double ratio) {
   }
   for (double& x : f) x /= sum;
   f.back() = 1.0;
-  TakeSeedFractions(std::move(f));
+  return f;
 }
 
 void dns_EdgeDensity::SetSeedFractions(std::vector<double> const& fractions) {
@@ -73,8 +80,13 @@ void dns_EdgeDensity::SetSeedFractions(std::vector<double> const& fractions) {
 }
 
 void dns_EdgeDensity::TakeSeedFractions(std::vector<double>&& fractions) {
+  gml_EdgeArcLengths const along(*edge_);
+  TakeSeedFractions(std::move(fractions), along);
+}
+
+void dns_EdgeDensity::TakeSeedFractions(std::vector<double>&& fractions, gml_EdgeArcLengths const& along) {
   turnFloor_ = 0;
-  Place(fractions);
+  Place(fractions, along);
   userNumElem_ = numElem_;
   userFractions_ = std::move(fractions);
   userSize_ = 0.0;
@@ -158,9 +170,13 @@ void dns_EdgeDensity::ResetUserDataFromCache() {
 }
 
 void dns_EdgeDensity::Place(std::vector<double> const& fractions) {
+  gml_EdgeArcLengths const along(*edge_);
+  Place(fractions, along);
+}
+
+void dns_EdgeDensity::Place(std::vector<double> const& fractions, gml_EdgeArcLengths const& along) {
   numElem_ = std::max(1, int(fractions.size()) - 1);
   params_.assign(std::size_t(numElem_) + 1, 0.0);
-  gml_EdgeArcLengths const along(*edge_);
   double const low = along.Low(), high = along.High();
   double length = along.Length();
   bool fromStart = first_ == edge_->StartVertex();

@@ -10,6 +10,7 @@
 #include "att_Attrib.h"
 #include "gsl_Geometry.h"
 
+class gml_EdgeArcLengths;
 class gml_EdgeGI;
 class gml_CellGI;
 class gml_CoedgeGI;
@@ -81,6 +82,8 @@ public:
 
   // Uniform seeds by arc length (n at least 1).
   void SetNumElements(int n);
+  // The same along the arc lengths of this density's edge, measured already.
+  void SetNumElements(int n, gml_EdgeArcLengths const& along);
   // Uniform seeds of about the size (at least one element).
   void SetElementSize(double size);
   // Seeds whose spacing grows geometrically by `ratio` from the first
@@ -117,8 +120,12 @@ public:
 
 private:
   void Place(std::vector<double> const& fractions);
+  void Place(std::vector<double> const& fractions, gml_EdgeArcLengths const& along);
   // SetSeedFractions, keeping the fractions handed over.
   void TakeSeedFractions(std::vector<double>&& fractions);
+  void TakeSeedFractions(std::vector<double>&& fractions, gml_EdgeArcLengths const& along);
+  // Normalised arc lengths of n elements growing by `ratio` (n at least 1).
+  static std::vector<double> BiasedFractions(int n, double ratio);
   void PlaceFixed();
   void CacheUserData();
 

@@ -735,6 +735,8 @@ namespace {
 struct EdgeCount {
   int count = 0, minimum = 0, turnFloor = 0;
   std::exception_ptr error;
+  // Measured on the thread, and the seeds placed along it.
+  std::optional<gml_EdgeArcLengths> along;
 };
 }  // namespace
 
@@ -763,7 +765,7 @@ void dns_ElementDensity::Propagate(Components const& components) const {
     gml_EdgeGI const* e = open[std::size_t(i)];
     EdgeCount& c = counts[std::size_t(i)];
     try {
-      double const length = e->Length();  // measured once for both counts
+      double const length = c.along.emplace(*e).Length();  // measured once for the counts and seeds
       EdgeShape const shape(e);
       // A straight edge does not turn.
       c.turnFloor = shape.Straight() ? 0 : FloorFor(e, size, floor, length);
@@ -796,7 +798,7 @@ void dns_ElementDensity::Propagate(Components const& components) const {
     EdgeCount const& c = counts[i];
     if (c.error) std::rethrow_exception(c.error);
     auto d = std::make_unique<dns_EdgeDensity>(open[i], dns_SC_System);
-    d->SetNumElements(c.count);
+    d->SetNumElements(c.count, *c.along);
     if (c.minimum > 0) d->SetTurnFloor(c.minimum);
     // Under default seeds the floor holds through balancing; a part seed
     // size's is a target like the size's count.

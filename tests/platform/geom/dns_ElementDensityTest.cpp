@@ -21,6 +21,7 @@
 
 #include "cax_MeshControls.h"
 #include "dns_Density.h"
+#include "gml_EdgeArcLengths.h"
 #include "gml_GeometricComponent.h"
 #include "tst_Geometry.h"
 
@@ -721,4 +722,44 @@ TEST(dns_ElementDensity, StraightEdgesBesideANearHoleGradeToIt) {
         }
       }
   }
+}
+
+// Default seeds are placed along the arc lengths measured for their counts:
+// at equal arc length (read apart, from the edge's start), as uniform seeds
+// of the same count placed afresh, and so for every count along lines and
+// circles.
+TEST(dns_ElementDensity, SeedsAlongMeasuredArcLengthsSitAtEqualArcLength) {
+  gml_GeometricModel m(DrilledPlate());
+  dns_ElementDensity().Propagate(AllCells(m));
+  auto atEqualLengths = [](gml_EdgeGI const* e, dns_EdgeDensity const& d, std::string const& what) {
+    std::vector<double> const& t = d.GetIntproSeedParams();
+    int const n = d.NumElem();
+    ASSERT_EQ(t.size(), std::size_t(n) + 1) << what;
+    gml_Range const r = e->ParamRange();
+    EXPECT_EQ(t.front(), r.low) << what;
+    EXPECT_EQ(t.back(), r.high) << what;
+    double const length = e->ArcLength(r.low, r.high);
+    for (int i = 1; i < n; ++i)
+      EXPECT_NEAR(e->ArcLength(r.low, t[std::size_t(i)]), length * i / n, 1e-9 * length) << what << ", seed " << i;
+  };
+  int circles = 0;
+  for (int i = 1; i <= m.NumberOfEdges(); ++i) {
+    gml_EdgeGI* e = m.GetEdge(i);
+    if (e->IsDegenerate()) continue;
+    circles += e->CurveKind() == gml_CircleCurve;
+    std::string const edge = "edge " + std::to_string(i);
+    ASSERT_NE(dns_GetDensity(e), nullptr) << edge;
+    atEqualLengths(e, *dns_GetDensity(e), edge + " by default");
+    gml_EdgeArcLengths const along(*e);
+    for (int n = 1; n <= 12; ++n) {
+      dns_EdgeDensity measured(e), afresh(e);
+      measured.SetNumElements(n, along);
+      afresh.SetNumElements(n);
+      std::string const what = edge + ", count " + std::to_string(n);
+      EXPECT_EQ(measured.GetIntproSeedParams(), afresh.GetIntproSeedParams()) << what;
+      EXPECT_EQ(measured.NumElem(), n) << what;
+      atEqualLengths(e, measured, what);
+    }
+  }
+  EXPECT_GE(circles, 2);
 }
