@@ -123,7 +123,7 @@ public:
   mdp_RadialDensity* EnsureRadialDensity(mdp_Cell const* cell, int type) const override;
   void DeleteRadialDensity(mdp_Cell const* cell) const override;
   // The face's sides split at corners of more than 60 degrees.
-  std::vector<mdp_CoedgeList> GeometricSides() const override;
+  std::vector<mdp_CoedgeList> const& GeometricSides() const override;
   gml_FaceGI const* GC() const { return face_; }
   // The loops' coedges and the cells either side, read from the model once.
   void BuildLoops();

@@ -248,7 +248,7 @@ public:
   void SetRadialDensity(mdp_Cell const* cell, mdp_RadialDensity* rd) const;
   int transitionType = 1;
   mdp_CoedgeList dropped;  // coedges the face's geometry leaves out
-  std::vector<mdp_CoedgeList> GeometricSides() const override { return geometricSides; }
+  std::vector<mdp_CoedgeList> const& GeometricSides() const override { return geometricSides; }
   std::vector<mdp_CoedgeList> geometricSides;
 private:
   mdp_TableModel const* model_;

@@ -174,7 +174,7 @@ public:
   // Sides found from the face's geometry, split where the boundary turns
   // by more than 60 degrees and given up past 36 degrees of turn back; none
   // when the geometry cannot tell.
-  virtual std::vector<mdp_CoedgeList> GeometricSides() const { return {}; }
+  virtual std::vector<mdp_CoedgeList> const& GeometricSides() const;
   // The geometric sides when there are four of them, else none.
   std::vector<mdp_CoedgeList> QuadSides() const;
 };

@@ -398,16 +398,17 @@ mdp_FaceRegion const* mdp_GeomFace::Region() const {
   return region_.get();
 }
 
-std::vector<mdp_CoedgeList> mdp_GeomFace::GeometricSides() const {
+std::vector<mdp_CoedgeList> const& mdp_GeomFace::GeometricSides() const {
   // The face's geometry holds through a run: its sides are found once.
   if (geometricSides_) return *geometricSides_;
-  std::vector<mdp_CoedgeList> out;
-  for (gml_CoedgeList const& side : mut_GetFaceSides(face_, 60.0, 36.0)) {
-    mdp_CoedgeList list;
+  std::vector<gml_CoedgeList> const sides = mut_GetFaceSides(face_, 60.0, 36.0);
+  std::vector<mdp_CoedgeList>& out = geometricSides_.emplace();
+  out.reserve(sides.size());
+  for (gml_CoedgeList const& side : sides) {
+    mdp_CoedgeList& list = out.emplace_back();
+    list.reserve(side.Coedges().size());
     for (gml_CoedgeGI const* c : side.Coedges()) list.push_back(model_->Coedge(c));
-    out.push_back(list);
   }
-  geometricSides_ = out;
   return out;
 }
 

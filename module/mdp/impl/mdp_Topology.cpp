@@ -28,10 +28,14 @@ mdp_CoedgeList mdp_Face::Coedges() const {
   return out;
 }
 
+std::vector<mdp_CoedgeList> const& mdp_Face::GeometricSides() const {
+  static std::vector<mdp_CoedgeList> const none;
+  return none;
+}
+
 std::vector<mdp_CoedgeList> mdp_Face::QuadSides() const {
-  std::vector<mdp_CoedgeList> sides = GeometricSides();
-  if (sides.size() != 4) sides.clear();
-  return sides;
+  std::vector<mdp_CoedgeList> const& sides = GeometricSides();
+  return sides.size() == 4 ? sides : std::vector<mdp_CoedgeList>();
 }
 
 mdp_FaceList mdp_FacesAroundEdge(mdp_Coedge const* c) {
