@@ -322,6 +322,18 @@ void mdp_ForEachInRing(mdp_Coedge const* c, F f) {
   } while (p && p != c);
 }
 
+// The first coedge of the ring of c, in the same order, for which `f`
+// holds; null when none does. The walk stops there.
+template <class F>
+mdp_Coedge const* mdp_FindInRing(mdp_Coedge const* c, F f) {
+  mdp_Coedge const* p = c;
+  do {
+    if (f(p)) return p;
+    p = p->Partner();
+  } while (p && p != c);
+  return nullptr;
+}
+
 // Sums of the user's and of the propagated counts over a side.
 int mdp_NumUserElemsInSide(mdp_CoedgeList const& side);
 int mdp_NumIntproElemsInSide(mdp_CoedgeList const& side);

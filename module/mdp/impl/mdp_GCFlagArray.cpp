@@ -37,9 +37,7 @@ bool mdp_GCFlagArray::IsMarked(mdp_Coedge const* c) const {
 }
 
 bool mdp_GCFlagArray::IsRingMarked(mdp_Coedge const* c) const {
-  bool any = false;
-  mdp_ForEachInRing(c, [&](mdp_Coedge const* p) { any = any || IsMarked(p); });
-  return any;
+  return mdp_FindInRing(c, [this](mdp_Coedge const* p) { return IsMarked(p); }) != nullptr;
 }
 
 bool mdp_GCFlagArray::AllMarked(mdp_CoedgeList const& list) const {

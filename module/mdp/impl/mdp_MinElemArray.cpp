@@ -3,14 +3,9 @@
 #include <numeric>
 
 bool mdp_MinElemArray::GetMinimum(mdp_Coedge const* c, int& value) const {
-  bool found = false;
-  mdp_ForEachInRing(c, [&](mdp_Coedge const* p) {
-    if (!found && flags_.IsMarked(p)) {
-      value = minimum_[std::size_t(p->GCIndex() - 1)];
-      found = true;
-    }
-  });
-  return found;
+  mdp_Coedge const* p = mdp_FindInRing(c, [this](mdp_Coedge const* q) { return flags_.IsMarked(q); });
+  if (p) value = minimum_[std::size_t(p->GCIndex() - 1)];
+  return p != nullptr;
 }
 
 bool mdp_MinElemArray::SumOfMinimums(mdp_CoedgeList const& list, int& sum) const {
