@@ -45,6 +45,8 @@ public:
   mdp_Coedge const* RefCoedge() const override { return ref_; }
   int RevolveTurnFloor() const override;
   int TurnFloor() const override;
+  // One look-up of the edge's density for all four.
+  Counts ReadCounts() const override;
   void SetRefCoedge(mdp_Coedge const* c) { ref_ = c; }
   // True when the edge carries a density of its own.
   bool OnEdge() const;

@@ -74,6 +74,11 @@ public:
   // The fewest elements the count rule gave a free edge by its turning (0:
   // no floor); balancing and the program keep at least that many.
   virtual int TurnFloor() const { return 0; }
+  // The status, counts and turning floor above, read at once.
+  struct Counts {
+    int status, numElem, intproNumElem, turnFloor;
+  };
+  virtual Counts ReadCounts() const { return {EDStatus(), NumElem(), IntproNumElem(), TurnFloor()}; }
 };
 
 // A division number across a face (of a cell) or across a coedge (of a

@@ -277,6 +277,12 @@ int mdp_GeomEdgeDensity::RevolveTurnFloor() const { return dns_RevolveTurnFloor(
 
 int mdp_GeomEdgeDensity::TurnFloor() const { return dns_TurnFloor(edge_); }
 
+mdp_EdgeDensity::Counts mdp_GeomEdgeDensity::ReadCounts() const {
+  dns_EdgeDensity const* d = Own();
+  if (!d) return {int(cax_SS_Free), first_, intpro_, 0};
+  return {int(d->EDStatus()), d->NumElem(), d->IntproNumElem(), d->TurnFloor()};
+}
+
 bool mdp_GeomEdgeDensity::InConflict() const {
   dns_EdgeDensity const* d = Own();
   return d && d->InConflict();

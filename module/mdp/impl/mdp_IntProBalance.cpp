@@ -27,8 +27,9 @@ int mdp_IntPro::SideCounts(mdp_CoedgeList const& side, int& minimum) const {
       minimum = 0;
       return 0;
     }
-    total += d->IntproNumElem();
-    minimum += d->EDStatus() == 1 ? std::max(1, d->TurnFloor()) : d->NumElem();
+    mdp_EdgeDensity::Counts const k = d->ReadCounts();
+    total += k.intproNumElem;
+    minimum += k.status == 1 ? std::max(1, k.turnFloor) : k.numElem;
   }
   int m = 0;
   if (SumSideMinimum(side, m) && m > minimum) minimum = m;
@@ -36,9 +37,9 @@ int mdp_IntPro::SideCounts(mdp_CoedgeList const& side, int& minimum) const {
 }
 
 int mdp_IntPro::CoedgeCounts(mdp_Coedge const* c, int& minimum) const {
-  mdp_EdgeDensity const* d = c->Density();
-  int n = d->IntproNumElem();
-  minimum = d->EDStatus() == 1 ? std::max(1, d->TurnFloor()) : n;
+  mdp_EdgeDensity::Counts const k = c->Density()->ReadCounts();
+  int n = k.intproNumElem;
+  minimum = k.status == 1 ? std::max(1, k.turnFloor) : n;
   int m = 0;
   if (GetMinElemCount(c, m) && m > minimum) minimum = m;
   return n;

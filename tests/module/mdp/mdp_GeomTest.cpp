@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "dns_Density.h"
 #include "mdp_GeomTopology.h"
@@ -105,6 +106,46 @@ TEST(mdpGeomTopology, FollowsTheModel) {
   EXPECT_EQ(d->IntproNumElem(), 5);
   d->InitIntproSeeds();
   EXPECT_EQ(d->IntproNumElem(), d->NumElem());
+}
+
+// A density's counts read at once are those read one by one, with or
+// without a density on the edge, for every status and count 1..12: the
+// edge's own seeds, else the first and working counts kept aside.
+TEST(mdpGeomTopology, CountsReadAtOnceAreTheEdgesOwn) {
+  auto model = tst_Model(tst_TwoCellBlock);
+  mdp_GeomModel topo(*model);
+  for (int i = 1; i <= model->NumberOfCoedges(); ++i) {
+    gml_CoedgeGI const* c = model->GetCoedge(i);
+    auto* d = static_cast<mdp_GeomEdgeDensity*>(topo.Coedge(c)->Density());
+    ASSERT_EQ(dns_GetDensity(c), nullptr);
+    d->SetFirstCount(3);
+    d->SetIntproNumElem(5);
+    mdp_EdgeDensity::Counts k = d->ReadCounts();
+    EXPECT_EQ(k.status, int(cax_SS_Free)) << "coedge " << i;
+    EXPECT_EQ(k.numElem, 3);
+    EXPECT_EQ(k.intproNumElem, 5);
+    EXPECT_EQ(k.turnFloor, 0);
+  }
+  for (int status = 1; status <= 3; ++status)
+    for (int n = 1; n <= 12; ++n) {
+      gml_EdgeGI* e = model->GetEdge(1 + (status * 12 + n) % model->NumberOfEdges());
+      dns_EdgeDensity* own = dns_SetDensity(e);
+      own->SetNumElements(n);
+      own->SetEDStatus(cax_SeedStatus(status));
+      own->SetTurnFloor(n / 2);
+      own->SetIntproNumElem(n + 1);
+      mdp_EdgeDensity const* d = topo.Coedge(model->EdgeToCoedge(e))->Density();
+      mdp_EdgeDensity::Counts const k = d->ReadCounts();
+      std::string const what = "status " + std::to_string(status) + ", count " + std::to_string(n);
+      EXPECT_EQ(k.status, status) << what;
+      EXPECT_EQ(k.numElem, n) << what;
+      EXPECT_EQ(k.intproNumElem, n + 1) << what;
+      EXPECT_EQ(k.turnFloor, n / 2) << what;
+      EXPECT_EQ(k.status, d->EDStatus()) << what;
+      EXPECT_EQ(k.numElem, d->NumElem()) << what;
+      EXPECT_EQ(k.intproNumElem, d->IntproNumElem()) << what;
+      EXPECT_EQ(k.turnFloor, d->TurnFloor()) << what;
+    }
 }
 
 // The counts across an auxiliary copy's faces (its midpoint pieces) reach
