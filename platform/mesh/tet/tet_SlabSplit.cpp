@@ -661,7 +661,7 @@ bool EverySideTwice(std::vector<std::array<int, 3>> const& triangles) {
 
 tet_SlabSplit::tet_SlabSplit(std::vector<double> const& xyz, std::vector<std::array<int, 3>> const& triangles,
                              Sizes const& sizes)
-    : xyz_(xyz), tris_(triangles), steep_(std::cos(sizes.steep * M_PI / 180.0)) {
+    : xyz_(xyz), tris_(triangles), steep_(std::cos(sizes.steep * M_PI / 180.0)), checkInJoin_(sizes.checkInJoin) {
   utl_TraceSpan splitting("tet slab split");
   auto at = [&](int n) { return &xyz_[std::size_t(n) * 3]; };
   double volume = 0.0, sides = 0.0;
@@ -932,12 +932,19 @@ bool tet_SlabSplit::Cut(int k) {
     for (auto const& t : own) slab.tris.push_back({local[t[0]], local[t[1]], local[t[2]]});
   });
   slabbing.End();
+  if (checkInJoin_) return true;
+  why_ = Fault();
+  return why_.empty();
+}
+
+std::string tet_SlabSplit::Fault() const {
   // The slabs' boundaries are checked at once: each slab's sides each of
   // two triangles, and each section's triangles cutting neither each other
   // nor the boundary's (which cut none of each other) nor another
   // section's, of which only those reaching the section's span along the
   // axis can cut them; the first faulty slab is named.
   utl_TraceSpan checking("tet slab check");
+  int const k = Slabs();
   std::vector<char> faulty(std::size_t(k), 0), cuts(sections_.size(), 0);
   std::vector<double> joined(xyz_);
   for (Section const& sec : sections_) joined.insert(joined.end(), sec.inner.begin(), sec.inner.end());
@@ -975,11 +982,8 @@ bool tet_SlabSplit::Cut(int k) {
   // A section that cuts names the slab below it.
   for (std::size_t c = 0; c < sections_.size(); ++c) faulty[c] = faulty[c] || cuts[c];
   for (int s = 0; s < k; ++s)
-    if (faulty[std::size_t(s)]) {
-      why_ = "slab " + std::to_string(s + 1) + "'s boundary cuts itself";
-      return false;
-    }
-  return true;
+    if (faulty[std::size_t(s)]) return "slab " + std::to_string(s + 1) + "'s boundary cuts itself";
+  return std::string();
 }
 
 bool tet_SlabSplit::SectionAt(double at, int first, Section& out) const {
@@ -1408,15 +1412,29 @@ bool tet_SlabSplit::Join(Fill const& fill, std::vector<double>& nodes, std::vect
   std::vector<char> ok(std::size_t(k), 0);
   int const threads =
       mem_FailAfterArmed() ? 1 : std::max(1, std::min(k, threadsAsked > 0 ? threadsAsked : utl_Threads()));
-  // Once a slab fails the join fails: slabs not yet begun are left.
+  // Once a slab fails the join fails: slabs not yet begun are left. A
+  // check left to the join runs first, on a thread of its own beside the
+  // fills.
   std::atomic<bool> failed{false};
-  utl_ParallelFor(k, threads, [&](int s) {
+  int const checks = checkInJoin_ ? 1 : 0;
+  std::string fault;
+  utl_ParallelFor(k + checks, threads == 1 ? 1 : threads + checks, [&](int job) {
+    if (job < checks) {
+      fault = Fault();
+      if (!fault.empty()) failed = true;
+      return;
+    }
+    int const s = job - checks;
     if (failed) return;
     Slab const& slab = slabs_[std::size_t(s)];
     ok[std::size_t(s)] = fill(slab.xyz, slab.tris, made[std::size_t(s)], tet[std::size_t(s)], said[std::size_t(s)]) &&
                          made[std::size_t(s)].size() >= slab.xyz.size();
     if (!ok[std::size_t(s)]) failed = true;
   });
+  if (!fault.empty()) {
+    log += fault + "\n";
+    return false;
+  }
   if (failed) {
     // The first failed slab is named (the one a run on one thread meets).
     for (int s = 0; s < k; ++s)
@@ -1512,10 +1530,18 @@ bool tet_SlabSplit::SectionsShared(std::vector<std::vector<double>> const& made,
     out.erase(std::unique(out.begin(), out.end()), out.end());
     return true;
   };
+  // Each section's faces below and above it gathered at once.
+  std::vector<std::vector<std::array<int, 3>>> sides(std::size_t(2 * (k - 1)));
+  std::vector<char> read(sides.size(), 0);
+  utl_ParallelFor(2 * (k - 1), std::max(1, std::min(2 * (k - 1), threads)), [&](int j) {
+    int const c = j / 2;
+    read[std::size_t(j)] = onSection(c + j % 2, c, sides[std::size_t(j)]);
+  });
+  if (std::find(read.begin(), read.end(), 0) != read.end()) return false;
   std::vector<char> ok(sections_.size(), 0);
   utl_ParallelFor(k - 1, std::max(1, std::min(k - 1, threads)), [&](int c) {
-    std::vector<std::array<int, 3>> below, above, common;
-    if (!onSection(c, c, below) || !onSection(c + 1, c, above)) return;
+    std::vector<std::array<int, 3>> const &below = sides[std::size_t(2 * c)], &above = sides[std::size_t(2 * c + 1)];
+    std::vector<std::array<int, 3>> common;
     std::set_intersection(below.begin(), below.end(), above.begin(), above.end(), std::back_inserter(common));
     std::vector<std::array<int, 3>> own;
     own.reserve(sections_[std::size_t(c)].tris.size());

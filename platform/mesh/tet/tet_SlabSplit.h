@@ -48,11 +48,15 @@ public:
   // enclose more than `from` tetrahedra, into slabs of about `each` (two at
   // least, `most` at most, never more than 16), each plane kept off the
   // boundary triangles it crosses that lie within `steep` degrees of it.
+  // With `checkInJoin` the slabs' boundaries are checked by Join beside
+  // the fills (a fault fails the join) instead of here, and a faulty cut is
+  // not tried again with fewer slabs.
   struct Sizes {
     double from;
     double each;
     int most;
     double steep = 45.0;
+    bool checkInJoin = false;
   };
 
   // Cuts the closed boundary (one piece, either turn, no triangle cutting
@@ -75,7 +79,8 @@ public:
   // Fills the slabs at once on the library's threads and joins their
   // tetrahedra; false (nothing kept) where a slab's fill fails, comes out
   // without its boundary's nodes first, or shares a face with a
-  // neighbour's other than their section's triangles. Each fill must keep
+  // neighbour's other than their section's triangles, or (checked here) a
+  // slab's boundary is faulty. Each fill must keep
   // its slab's boundary (every triangle a face of one tetrahedron, every
   // other face of two): the joined fill then keeps the cell's. What each
   // fill wrote goes to `log`. The fills run on up to `threads` threads
@@ -109,6 +114,8 @@ private:
   };
 
   bool Cut(int slabs);
+  // The first slab whose closed boundary is faulty, said; empty where none.
+  std::string Fault() const;
   // The section of the plane at `at`, inner nodes numbered from `first`;
   // false where the plane cannot cut the boundary there.
   bool SectionAt(double at, int first, Section& out) const;
@@ -129,6 +136,7 @@ private:
   double lo_ = 0.0, hi_ = 0.0;
   double sharpest_ = 0.0;  // the least corner sine a section triangle may have
   double steep_ = 0.0;  // the normal's share along the axis that stops a plane
+  bool checkInJoin_ = false;
   std::vector<Section> sections_;
   std::vector<Slab> slabs_;
   std::string why_;

@@ -2077,4 +2077,31 @@ TEST(TetSlabs, ABoundaryNoPlaneCutsFillsWhole) {
   }
 }
 
+// Slabs whose boundaries Join checks beside their fills are the slabs
+// checked when cut, and join into the same fill, for every slab count
+// from 2 to 6.
+TEST(TetSlabs, ACheckLeftToTheJoinJoinsTheSameFill) {
+  Boundary const b = tst_CubeBoundary(16);
+  tst_ThreadsFor use(8);
+  for (int k = 2; k <= 6; ++k) {
+    SCOPED_TRACE(k);
+    tet_SlabSplit const now(b.xyz, b.tris, tet_SlabSplit::Sizes{0.0, 1.0, k});
+    tet_SlabSplit const later(b.xyz, b.tris, tet_SlabSplit::Sizes{0.0, 1.0, k, 45.0, true});
+    ASSERT_EQ(now.Slabs(), k) << now.Why();
+    ASSERT_EQ(later.Slabs(), k) << later.Why();
+    for (int s = 0; s < k; ++s) {
+      EXPECT_EQ(later.SlabNodes(s), now.SlabNodes(s)) << s;
+      EXPECT_EQ(later.SlabTriangles(s), now.SlabTriangles(s)) << s;
+    }
+    std::vector<double> nodes[2];
+    std::vector<std::array<int, 4>> tets[2];
+    std::string log[2];
+    ASSERT_TRUE(now.Join(WholeSlabFill, nodes[0], tets[0], log[0])) << log[0];
+    ASSERT_TRUE(later.Join(WholeSlabFill, nodes[1], tets[1], log[1], k == 2 ? 1 : 0)) << log[1];
+    EXPECT_EQ(nodes[1], nodes[0]);
+    EXPECT_EQ(tets[1], tets[0]);
+    EXPECT_EQ(log[1], log[0]);
+  }
+}
+
 }  // namespace
