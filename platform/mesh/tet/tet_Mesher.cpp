@@ -14,6 +14,7 @@
 #include "bme_NodeData.h"
 #include "msh_Mesh.h"
 #include "gml_GeometricComponent.h"
+#include "mem_AllocationOperators.h"
 #include "tet_BoundaryCheck.h"
 #include "tet_PoorList.h"
 #include "tet_ShapeRaiser.h"
@@ -233,8 +234,49 @@ bool tet_Mesher::MeshFromBoundary(std::vector<double> xyz, std::vector<std::arra
               " triangles lie on free or non-manifold sides";
     return false;
   }
-  // Triangles inside cut neither the shell nor each other.
-  tet_BoundaryFaults faults = tet_CheckBoundary(xyz, triangles_, insideMarks_);
+  // A large cell fills in slabs at once where it can be cut and the
+  // library has threads to fill them on (unless TREVLIN_TET_SLABS is 0),
+  // else whole: on one thread the slabs cost more than they save.
+  char const* slabs = std::getenv("TREVLIN_TET_SLABS");
+  bool const inSlabs = inside_.empty() && utl_Threads() > 1 && !(slabs && std::strcmp(slabs, "0") == 0);
+  // A boundary in halves, else in thirds; 0 slabs where neither cuts it.
+  // A block's own sections' triangles along their loops' sides lean 40 to
+  // 50 degrees to the planes across it (a loop runs along its walls'
+  // diagonals): its planes stay off those within kBlockSteep degrees
+  // alone. The parts' boundaries are checked beside their fills (a cut in
+  // two or three is never tried again with fewer), where the next cuts run.
+  auto cut = [](std::vector<double> const& x, std::vector<std::array<int, 3>> const& t, double from, double steep) {
+    auto parts = std::make_unique<tet_SlabSplit>(x, t, tet_SlabSplit::Sizes{from, from, 2, steep, true});
+    if (parts->Slabs() < 2 && !parts->Why().empty() && parts->Why().rfind("no plane", 0) == 0)
+      parts = std::make_unique<tet_SlabSplit>(x, t, tet_SlabSplit::Sizes{from, from, 3, steep, true});
+    return parts;
+  };
+  // Triangles inside cut neither the shell nor each other. On the slab
+  // road the boundary is turned and first cut while it is checked (the cut
+  // dropped where the check finds faults); the cut depends on the boundary
+  // alone, so the mesh does not change.
+  tet_BoundaryFaults faults;
+  std::vector<std::array<int, 3>> oriented;
+  std::unique_ptr<tet_SlabSplit> split;
+  double orienting = 0.0, cutting = 0.0;
+  auto check = [&] { faults = tet_CheckBoundary(xyz, triangles_, insideMarks_); };
+  auto turnAndCut = [&] {
+    auto const from = Clock::now();
+    utl_TraceSpan orientingSpan("tet boundary turn");
+    oriented = Oriented(shell);
+    orientingSpan.End();
+    orienting = seconds(from);
+    if (!inSlabs) return;
+    auto const cutFrom = Clock::now();
+    split = cut(xyz, oriented, kSlabsFrom, 45.0);
+    cutting = seconds(cutFrom);
+  };
+  if (inSlabs && !mem_FailAfterArmed()) {
+    utl_ParallelFor(2, 2, [&](int job) { job == 0 ? check() : turnAndCut(); });
+  } else {
+    check();
+    if (faults.triangles.empty()) turnAndCut();
+  }
   if (!faults.triangles.empty()) {
     reason_ = "the boundary cannot be filled: " + std::to_string(faults.triangles.size()) +
               " boundary triangles cut others or lie on faulty sides";
@@ -243,35 +285,14 @@ bool tet_Mesher::MeshFromBoundary(std::vector<double> xyz, std::vector<std::arra
   }
   checking.End();
   auto start = Clock::now();
-  utl_TraceSpan orientingSpan("tet boundary turn");
-  std::vector<std::array<int, 3>> oriented = Oriented(shell);
-  orientingSpan.End();
-  double const orienting = seconds(start);
-  start = Clock::now();
-  // A large cell fills in slabs at once where it can be cut and the
-  // library has threads to fill them on (unless TREVLIN_TET_SLABS is 0),
-  // else whole: on one thread the slabs cost more than they save.
   bool made = false;
-  char const* slabs = std::getenv("TREVLIN_TET_SLABS");
-  std::unique_ptr<tet_SlabSplit> split;
   // The section's triangles were faces each half's fill kept: the
   // tetrahedra on them are moved and flipped across them.
   tet_SlabSplit::Raise const raiseSections = [](std::vector<double>& n, std::vector<std::array<int, 4>>& t, int fixed) {
     Raise(n, t, fixed, {}, true, true);
     RaiseToLocalBound(n, t, fixed);
   };
-  if (inside_.empty() && utl_Threads() > 1 && !(slabs && std::strcmp(slabs, "0") == 0)) {
-    // A boundary in halves, else in thirds; 0 slabs where neither cuts it.
-    // A block's own sections' triangles along their loops' sides lean 40 to
-    // 50 degrees to the planes across it (a loop runs along its walls'
-    // diagonals): its planes stay off those within kBlockSteep degrees
-    // alone.
-    auto cut = [](std::vector<double> const& x, std::vector<std::array<int, 3>> const& t, double from, double steep) {
-      auto parts = std::make_unique<tet_SlabSplit>(x, t, tet_SlabSplit::Sizes{from, from, 2, steep});
-      if (parts->Slabs() < 2 && !parts->Why().empty() && parts->Why().rfind("no plane", 0) == 0)
-        parts = std::make_unique<tet_SlabSplit>(x, t, tet_SlabSplit::Sizes{from, from, 3, steep});
-      return parts;
-    };
+  if (inSlabs) {
     // A block's fill: cut again while it may be into at most `blocks`, its
     // parts filled so at once (on their share of its threads), else whole
     // by the slab fill, as where a part's fill fails (its neighbours' are
@@ -318,7 +339,6 @@ bool tet_Mesher::MeshFromBoundary(std::vector<double> xyz, std::vector<std::arra
       if (optimize) RaiseToLocalBound(n, e, int(x.size() / 3));
       return 1;
     };
-    split = cut(xyz, oriented, kSlabsFrom, 45.0);
     int const blocks = split->Slabs() > 1 ? join(*split, kMostBlocks, utl_Threads(), nodes_, tets_, log_) : 0;
     made = blocks > 0;
     log_ += split->Slabs() > 1 ? "the cell filled in " + std::to_string(made ? blocks : split->Slabs()) + " slabs" +
@@ -333,7 +353,7 @@ bool tet_Mesher::MeshFromBoundary(std::vector<double> xyz, std::vector<std::arra
   }
   raisedAsKept_ = false;
   if (!made) made = Generate(xyz, oriented, optimize, nodes_, tets_, log_);
-  mesherSeconds_ = seconds(start);
+  mesherSeconds_ = cutting + seconds(start);
   if (!made) {
     if (reason_.empty()) reason_ = Errors(log_);
     Fail(xyz);

@@ -2077,6 +2077,46 @@ TEST(TetSlabs, ABoundaryNoPlaneCutsFillsWhole) {
   }
 }
 
+// A large boundary that cuts itself (one wall's middle node pushed out
+// through the opposite wall, off its nodes and sides) is refused as on one thread, where the first
+// cut is made while the boundary is checked: the same reason and faulty
+// triangles, and a sound boundary after it still fills in blocks.
+TEST(TetSlabs, ACuttingBoundaryIsRefusedAsOnOneThread) {
+  tst_ScopedEnv asked("TREVLIN_TET_SLABS", "1");
+  Boundary b = tst_CubeBoundary(40);
+  int spike = -1;
+  for (int n = 0; n < int(b.xyz.size() / 3) && spike < 0; ++n) {
+    double const* p = &b.xyz[std::size_t(n) * 3];
+    if (p[2] == 0.0 && std::fabs(p[0] - 0.5) < 1e-9 && std::fabs(p[1] - 0.5) < 1e-9) spike = n;
+  }
+  ASSERT_GE(spike, 0);
+  // Off the grid of the opposite wall, so that it cuts its triangles inside.
+  b.xyz[std::size_t(spike) * 3] += 0.0071;
+  b.xyz[std::size_t(spike) * 3 + 1] += 0.0043;
+  b.xyz[std::size_t(spike) * 3 + 2] = 1.5;
+  std::string reason;
+  std::vector<int> faulty;
+  for (int threads : {1, 2, 8}) {
+    SCOPED_TRACE(threads);
+    tst_ThreadsFor use(threads);
+    tet_SimulogMesher m;
+    EXPECT_FALSE(m.MeshFromBoundary(b.xyz, b.tris, true));
+    EXPECT_EQ(m.Reason().rfind("the boundary cannot be filled: ", 0), 0u) << m.Reason();
+    EXPECT_TRUE(m.Tets().empty());
+    if (threads == 1) {
+      reason = m.Reason();
+      faulty = m.GetFailedTris();
+      EXPECT_FALSE(faulty.empty());
+    } else {
+      EXPECT_EQ(m.Reason(), reason);
+      EXPECT_EQ(m.GetFailedTris(), faulty);
+      Boundary const sound = tst_CubeBoundary(40);
+      ASSERT_TRUE(m.MeshFromBoundary(sound.xyz, sound.tris, true)) << m.Reason();
+      EXPECT_NE(m.Log().find("the cell filled in 8 slabs\n"), std::string::npos) << m.Log().substr(0, 400);
+    }
+  }
+}
+
 // Slabs whose boundaries Join checks beside their fills are the slabs
 // checked when cut, and join into the same fill, for every slab count
 // from 2 to 6.
