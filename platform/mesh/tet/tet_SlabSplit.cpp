@@ -1557,6 +1557,7 @@ bool tet_SlabSplit::SectionsShared(std::vector<std::vector<double>> const& made,
 
 void tet_SlabSplit::RaiseSections(std::vector<double>& nodes, std::vector<std::array<int, 4>>& tets,
                                   Raise const& raise) const {
+  utl_TraceSpan grouping("tet section groups");
   int const n0 = int(xyz_.size() / 3), k = int(sections_.size());
   // The joined nodes from the boundary's on: each section's inner ones in
   // turn, then the slabs' own.
@@ -1567,17 +1568,28 @@ void tet_SlabSplit::RaiseSections(std::vector<double>& nodes, std::vector<std::a
   auto sectionOf = [&](int n) {
     return n < n0 || n >= last ? -1 : int(std::upper_bound(end.begin(), end.end(), n) - end.begin()) - 1;
   };
+  // The passes over the tetrahedra run in runs at once (on the threads
+  // spare for a large fill); each gives what one pass in order gives.
+  std::size_t const count = tets.size(), run = 16384;
+  int const runs = int((count + run - 1) / run);
+  int const passThreads = mem_FailAfterArmed() ? 1 : std::max(1, std::min(utl_ThreadsFor(count * 4), utl_SpareThreads()));
+  auto overRuns = [&](auto const& job) {
+    utl_ParallelFor(runs, passThreads, [&](int r) { job(std::size_t(r) * run, std::min(count, std::size_t(r + 1) * run), r); });
+  };
   // Each tetrahedron's section (-1 for none); one on two sections puts all
   // sections in one group.
-  std::vector<int> group(tets.size(), -1);
-  bool apart = true;
-  for (std::size_t e = 0; e < tets.size(); ++e)
-    for (int n : tets[e]) {
-      int const s = sectionOf(n);
-      if (s < 0) continue;
-      if (group[e] >= 0 && group[e] != s) apart = false;
-      group[e] = s;
-    }
+  std::vector<int> group(count, -1);
+  std::vector<char> mixed(std::size_t(runs), 0);
+  overRuns([&](std::size_t from, std::size_t to, int r) {
+    for (std::size_t e = from; e < to; ++e)
+      for (int n : tets[e]) {
+        int const s = sectionOf(n);
+        if (s < 0) continue;
+        if (group[e] >= 0 && group[e] != s) mixed[std::size_t(r)] = 1;
+        group[e] = s;
+      }
+  });
+  bool const apart = std::find(mixed.begin(), mixed.end(), 1) == mixed.end();
   // The slabs' nodes of those tetrahedra go free with their section's
   // nodes, and the tetrahedra on them join the group: each group's raise
   // reaches one layer of tetrahedra further into the slabs either side. A
@@ -1585,43 +1597,84 @@ void tet_SlabSplit::RaiseSections(std::vector<double>& nodes, std::vector<std::a
   // nodes, stays held, so that no free node lies on another group's or the
   // rest's tetrahedra.
   std::vector<int> layer(nodes.size() / 3, -1);  // the group, -1 none, -2 held
-  for (std::size_t e = 0; e < tets.size(); ++e)
-    if (group[e] >= 0)
-      for (int n : tets[e]) {
-        int& l = layer[std::size_t(n)];
-        if (n >= last) l = l == -1 || l == group[e] ? group[e] : -2;
-      }
-  std::vector<int> held;
-  for (std::size_t e = 0; e < tets.size(); ++e) {
-    if (group[e] >= 0) continue;
-    int g = -1;
-    bool two = false;
-    for (int n : tets[e])
-      if (layer[std::size_t(n)] >= 0) {
-        two = two || (g >= 0 && g != layer[std::size_t(n)]);
-        g = layer[std::size_t(n)];
-      }
-    if (two)
-      for (int n : tets[e])
-        if (layer[std::size_t(n)] >= 0) held.push_back(n);
+  {
+    // 0 none, the group + 1, or -1 held: a node's mark goes from none to
+    // its first group's and to held at a second, whatever the order met.
+    std::vector<std::atomic<int>> mark(layer.size());
+    overRuns([&](std::size_t from, std::size_t to, int) {
+      for (std::size_t e = from; e < to; ++e)
+        if (group[e] >= 0)
+          for (int n : tets[e]) {
+            if (n < last) continue;
+            int const want = group[e] + 1;
+            std::atomic<int>& m = mark[std::size_t(n)];
+            for (int l = m.load(std::memory_order_relaxed);;) {
+              int const next = l == 0 || l == want ? want : -1;
+              if (next == l || m.compare_exchange_weak(l, next, std::memory_order_relaxed)) break;
+            }
+          }
+    });
+    for (std::size_t n = 0; n < layer.size(); ++n) layer[n] = mark[n].load(std::memory_order_relaxed) - 1;
   }
-  for (int n : held) layer[std::size_t(n)] = -2;
-  for (std::size_t e = 0; e < tets.size(); ++e)
-    if (group[e] < 0)
+  std::vector<std::vector<int>> held(static_cast<std::size_t>(runs));
+  overRuns([&](std::size_t from, std::size_t to, int r) {
+    for (std::size_t e = from; e < to; ++e) {
+      if (group[e] >= 0) continue;
+      int g = -1;
+      bool two = false;
       for (int n : tets[e])
-        if (layer[std::size_t(n)] >= 0) group[e] = layer[std::size_t(n)];
+        if (layer[std::size_t(n)] >= 0) {
+          two = two || (g >= 0 && g != layer[std::size_t(n)]);
+          g = layer[std::size_t(n)];
+        }
+      if (two)
+        for (int n : tets[e])
+          if (layer[std::size_t(n)] >= 0) held[std::size_t(r)].push_back(n);
+    }
+  });
+  for (auto const& h : held)
+    for (int n : h) layer[std::size_t(n)] = -2;
+  overRuns([&](std::size_t from, std::size_t to, int) {
+    for (std::size_t e = from; e < to; ++e)
+      if (group[e] < 0)
+        for (int n : tets[e])
+          if (layer[std::size_t(n)] >= 0) group[e] = layer[std::size_t(n)];
+  });
+  // The rest in order, and each group's members in order: counted run by
+  // run, then placed.
   int const groups = apart ? k : 1;
   std::vector<std::vector<std::size_t>> members(static_cast<std::size_t>(groups));
   std::vector<std::array<int, 4>> rest;
-  rest.reserve(tets.size());
-  for (std::size_t e = 0; e < tets.size(); ++e)
-    if (group[e] < 0) rest.push_back(tets[e]);
-    else members[std::size_t(apart ? group[e] : 0)].push_back(e);
+  std::vector<std::vector<std::size_t>> at(std::size_t(runs), std::vector<std::size_t>(std::size_t(groups) + 1, 0));
+  overRuns([&](std::size_t from, std::size_t to, int r) {
+    for (std::size_t e = from; e < to; ++e) ++at[std::size_t(r)][group[e] < 0 ? 0 : std::size_t(apart ? group[e] : 0) + 1];
+  });
+  for (std::size_t c = 0; c <= std::size_t(groups); ++c) {
+    std::size_t total = 0;
+    for (auto& a : at) {
+      std::size_t const here = a[c];
+      a[c] = total;
+      total += here;
+    }
+    if (c == 0) rest.resize(total);
+    else members[c - 1].resize(total);
+  }
+  overRuns([&](std::size_t from, std::size_t to, int r) {
+    std::vector<std::size_t>& next = at[std::size_t(r)];
+    for (std::size_t e = from; e < to; ++e)
+      if (group[e] < 0) rest[next[0]++] = tets[e];
+      else {
+        std::size_t const g = std::size_t(apart ? group[e] : 0);
+        members[g][next[g + 1]++] = e;
+      }
+  });
   std::vector<std::vector<std::array<int, 4>>> raised(static_cast<std::size_t>(groups));
   // The nodes a group's raise adds (x, y, z each), numbered after the
   // joined ones group by group once all are raised.
   std::vector<std::vector<double>> added(static_cast<std::size_t>(groups));
   int const threads = mem_FailAfterArmed() ? 1 : std::max(1, std::min(groups, utl_Threads()));
+  grouping.End();
+  utl_TraceSpan raising("tet section raise");
   utl_ParallelFor(groups, threads, [&](int g) {
     std::vector<std::size_t> const& own = members[std::size_t(g)];
     if (own.empty()) return;
@@ -1660,6 +1713,8 @@ void tet_SlabSplit::RaiseSections(std::vector<double>& nodes, std::vector<std::a
     auto joined = [&](int n) { return std::size_t(n) < used.size() ? used[std::size_t(n)] : -1 - (n - int(used.size())); };
     for (auto const& t : sub) out.push_back({joined(t[0]), joined(t[1]), joined(t[2]), joined(t[3])});
   });
+  raising.End();
+  utl_TraceSpan rejoining("tet section rejoin");
   tets.swap(rest);
   for (int g = 0; g < groups; ++g) {
     int const first = int(nodes.size() / 3);
