@@ -1462,6 +1462,8 @@ bool tet_SlabSplit::Join(Fill const& fill, std::vector<double>& nodes, std::vect
     tetAt[std::size_t(s) + 1] = tetAt[std::size_t(s)] + tet[std::size_t(s)].size();
   }
   nodes.resize(nodeAt[std::size_t(k)]);
+  // Room for the tetrahedra the sections' raise adds.
+  tets.reserve(tetAt[std::size_t(k)] + tetAt[std::size_t(k)] / 16);
   tets.resize(tetAt[std::size_t(k)]);
   std::copy(xyz_.begin(), xyz_.end(), nodes.begin());
   std::size_t at = xyz_.size();
@@ -1640,32 +1642,29 @@ void tet_SlabSplit::RaiseSections(std::vector<double>& nodes, std::vector<std::a
         for (int n : tets[e])
           if (layer[std::size_t(n)] >= 0) group[e] = layer[std::size_t(n)];
   });
-  // The rest in order, and each group's members in order: counted run by
-  // run, then placed.
+  // Each group's members in order: counted run by run, then placed.
   int const groups = apart ? k : 1;
   std::vector<std::vector<std::size_t>> members(static_cast<std::size_t>(groups));
-  std::vector<std::array<int, 4>> rest;
-  std::vector<std::vector<std::size_t>> at(std::size_t(runs), std::vector<std::size_t>(std::size_t(groups) + 1, 0));
+  std::vector<std::vector<std::size_t>> at(std::size_t(runs), std::vector<std::size_t>(std::size_t(groups), 0));
   overRuns([&](std::size_t from, std::size_t to, int r) {
-    for (std::size_t e = from; e < to; ++e) ++at[std::size_t(r)][group[e] < 0 ? 0 : std::size_t(apart ? group[e] : 0) + 1];
+    for (std::size_t e = from; e < to; ++e)
+      if (group[e] >= 0) ++at[std::size_t(r)][std::size_t(apart ? group[e] : 0)];
   });
-  for (std::size_t c = 0; c <= std::size_t(groups); ++c) {
+  for (std::size_t g = 0; g < std::size_t(groups); ++g) {
     std::size_t total = 0;
     for (auto& a : at) {
-      std::size_t const here = a[c];
-      a[c] = total;
+      std::size_t const here = a[g];
+      a[g] = total;
       total += here;
     }
-    if (c == 0) rest.resize(total);
-    else members[c - 1].resize(total);
+    members[g].resize(total);
   }
   overRuns([&](std::size_t from, std::size_t to, int r) {
     std::vector<std::size_t>& next = at[std::size_t(r)];
     for (std::size_t e = from; e < to; ++e)
-      if (group[e] < 0) rest[next[0]++] = tets[e];
-      else {
+      if (group[e] >= 0) {
         std::size_t const g = std::size_t(apart ? group[e] : 0);
-        members[g][next[g + 1]++] = e;
+        members[g][next[g]++] = e;
       }
   });
   std::vector<std::vector<std::array<int, 4>>> raised(static_cast<std::size_t>(groups));
@@ -1715,7 +1714,11 @@ void tet_SlabSplit::RaiseSections(std::vector<double>& nodes, std::vector<std::a
   });
   raising.End();
   utl_TraceSpan rejoining("tet section rejoin");
-  tets.swap(rest);
+  // The rest closed up in place, in order.
+  std::size_t kept = 0;
+  for (std::size_t e = 0; e < count; ++e)
+    if (group[e] < 0) tets[kept++] = tets[e];
+  tets.resize(kept);
   for (int g = 0; g < groups; ++g) {
     int const first = int(nodes.size() / 3);
     nodes.insert(nodes.end(), added[std::size_t(g)].begin(), added[std::size_t(g)].end());
