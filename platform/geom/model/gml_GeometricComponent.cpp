@@ -31,6 +31,7 @@
 #include <TopoDS.hxx>
 
 #include "gml_EdgeArcLengths.h"
+#include "gml_EdgeEnds.h"
 #include "gml_GeometricModel.h"
 #include "gml_SurfaceNewton.h"
 #include "gsl_Util.h"
@@ -420,24 +421,50 @@ gsl_Point gml_EdgeGI::PointAt(double t) const {
   return ToPoint(BRepAdaptor_Curve(TopoDS::Edge(Shape())).Value(t));
 }
 
-gsl_Vector gml_EdgeGI::TangentAt(double t) const {
-  TopoDS_Edge const edge = TopoDS::Edge(Shape());
-  if (BRep_Tool::Degenerated(edge)) return gsl_Vector();
-  // A line's derivative is its direction, placed as the edge: no adaptor.
+namespace {
+// A line's derivative is its direction, placed as the edge: no adaptor.
+bool LineTangent(TopoDS_Edge const& edge, gsl_Vector& tangent) {
   TopLoc_Location at;
   double first, last;
   Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, at, first, last);
   while (!curve.IsNull() && curve->IsKind(STANDARD_TYPE(Geom_TrimmedCurve)))
     curve = Handle(Geom_TrimmedCurve)::DownCast(curve)->BasisCurve();
-  if (!curve.IsNull() && curve->IsKind(STANDARD_TYPE(Geom_Line))) {
-    gp_Vec d(Handle(Geom_Line)::DownCast(curve)->Position().Direction());
-    if (!at.IsIdentity()) d.Transform(at.Transformation());
-    return ToVector(d).Normalized();
-  }
+  if (curve.IsNull() || !curve->IsKind(STANDARD_TYPE(Geom_Line))) return false;
+  gp_Vec d(Handle(Geom_Line)::DownCast(curve)->Position().Direction());
+  if (!at.IsIdentity()) d.Transform(at.Transformation());
+  tangent = ToVector(d).Normalized();
+  return true;
+}
+
+gsl_Vector CurveTangent(BRepAdaptor_Curve const& curve, double t) {
   gp_Pnt p;
   gp_Vec d;
-  BRepAdaptor_Curve(edge).D1(t, p, d);
+  curve.D1(t, p, d);
   return ToVector(d).Normalized();
+}
+}  // namespace
+
+gsl_Vector gml_EdgeGI::TangentAt(double t) const {
+  TopoDS_Edge const edge = TopoDS::Edge(Shape());
+  if (BRep_Tool::Degenerated(edge)) return gsl_Vector();
+  gsl_Vector line;
+  if (LineTangent(edge, line)) return line;
+  return CurveTangent(BRepAdaptor_Curve(edge), t);
+}
+
+// Beside TangentAt, whose reading of the curve it shares.
+gml_EdgeEnds::gml_EdgeEnds(gml_EdgeGI const& edge) {
+  TopoDS_Edge const e = TopoDS::Edge(edge.Shape());
+  BRep_Tool::Range(e, range_.low, range_.high);
+  degenerate_ = BRep_Tool::Degenerated(e);
+  if (degenerate_) return;
+  if (LineTangent(e, atLow_)) {
+    atHigh_ = atLow_;
+    return;
+  }
+  BRepAdaptor_Curve const curve(e);
+  atLow_ = CurveTangent(curve, range_.low);
+  atHigh_ = CurveTangent(curve, range_.high);
 }
 
 gsl_Point gml_EdgeGI::ClosestPoint(gsl_Point const& p, double* t) const {

@@ -19,6 +19,7 @@
 #include <Geom_TrimmedCurve.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeCone.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRepPrimAPI_MakeTorus.hxx>
@@ -42,6 +43,7 @@
 
 #include "gml_CreatorAttrib.h"
 #include "gml_EdgeArcLengths.h"
+#include "gml_EdgeEnds.h"
 #include "gml_FaceQueries.h"
 #include "gml_GeometricModel.h"
 #include "gml_Lists.h"
@@ -460,6 +462,60 @@ TEST(GeometricModel, EdgeArcLengthsOfStraightEdgesAreTheKernelsOwn) {
     }
   }
   EXPECT_EQ(checked, 12 + 12 + 1 + 1);
+}
+
+// Every edge of straight bodies (turned and moved ones, trimmed lines run
+// either way) and of curved ones (circles, degenerate apexes and poles, a
+// closed B-spline of uneven speed) reads its range and its end tangents in
+// one go exactly as the edge answers them one at a time (the open arcs of a
+// quarter cylinder turn between their ends), and the tangents
+// point along the kernel's own derivative at the range's ends.
+TEST(GeometricModel, EdgeEndsAreTheEdgesOwnRangeAndEndTangents) {
+  Handle(TColgp_HArray1OfPnt) points = new TColgp_HArray1OfPnt(1, 5);
+  gp_Pnt const at[5] = {{0, 0, 0}, {4, 0, 0}, {4.5, 0.5, 0}, {2, 3, 0}, {0.2, 1, 0}};
+  for (int i = 0; i < 5; ++i) points->SetValue(i + 1, at[i]);
+  GeomAPI_Interpolate spline(points, true, 1e-7);
+  spline.Perform();
+  ASSERT_TRUE(spline.IsDone());
+  TopoDS_Shape const prism = BRepPrimAPI_MakePrism(
+      BRepBuilderAPI_MakeFace(BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(spline.Curve()))), gp_Vec(0, 0, 1));
+  std::vector<TopoDS_Shape> bodies = StraightBodies();
+  for (TopoDS_Shape const& b : {tst_Body(tst_Cylinder), BRepPrimAPI_MakeCone(1.0, 0.0, 2.0).Shape(),
+                                BRepPrimAPI_MakeSphere(1.5).Shape(), prism,
+                                BRepPrimAPI_MakeCylinder(1.0, 2.0, M_PI / 2).Shape()})
+    bodies.push_back(b);
+  auto same = [](gsl_Vector const& a, gsl_Vector const& b) { return a.x() == b.x() && a.y() == b.y() && a.z() == b.z(); };
+  int degenerate = 0, checked = 0;
+  for (std::size_t n = 0; n < bodies.size(); ++n) {
+    gml_GeometricModel const model(bodies[n]);
+    for (int i = 1; i <= model.NumberOfEdges(); ++i) {
+      gml_EdgeGI const* edge = model.GetEdge(i);
+      gml_EdgeEnds const ends(*edge);
+      gml_Range const r = edge->ParamRange();
+      EXPECT_EQ(ends.Range().low, r.low) << n << " " << i;
+      EXPECT_EQ(ends.Range().high, r.high) << n << " " << i;
+      ASSERT_EQ(ends.IsDegenerate(), edge->IsDegenerate()) << n << " " << i;
+      if (ends.IsDegenerate()) {
+        ++degenerate;
+        continue;
+      }
+      EXPECT_TRUE(same(ends.TangentAtLow(), edge->TangentAt(r.low))) << n << " " << i;
+      EXPECT_TRUE(same(ends.TangentAtHigh(), edge->TangentAt(r.high))) << n << " " << i;
+      BRepAdaptor_Curve const curve(TopoDS::Edge(edge->Shape()));
+      for (bool low : {true, false}) {
+        gp_Pnt p;
+        gp_Vec d;
+        curve.D1(low ? r.low : r.high, p, d);
+        gsl_Vector const t = low ? ends.TangentAtLow() : ends.TangentAtHigh();
+        EXPECT_NEAR(t.x() * d.X() + t.y() * d.Y() + t.z() * d.Z(), d.Magnitude(), 1e-9 * d.Magnitude())
+            << n << " " << i << " " << low;
+        EXPECT_NEAR(t.x() * t.x() + t.y() * t.y() + t.z() * t.z(), 1.0, 1e-12);
+      }
+      ++checked;
+    }
+  }
+  EXPECT_EQ(degenerate, 3);
+  EXPECT_EQ(checked, 26 + 3 + 2 + 1 + 3 + 9);
 }
 
 // Tangents of straight edges and normals of planar faces are what the

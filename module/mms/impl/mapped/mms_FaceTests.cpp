@@ -9,6 +9,7 @@
 #include <gp_Circ.hxx>
 #include <TopoDS.hxx>
 
+#include "gml_EdgeEnds.h"
 #include "gml_FaceQueries.h"
 #include "gml_GeometricModel.h"
 #include "gml_MapRegion.h"
@@ -73,15 +74,15 @@ struct EndTangents {
 
 EndTangents EndsOf(gml_CoedgeGI const* c) {
   EndTangents t;
-  gml_EdgeGI const* e = c->Edge();
-  t.degenerate = e->IsDegenerate();
+  gml_EdgeEnds const ends(*c->Edge());
+  t.degenerate = ends.IsDegenerate();
   if (t.degenerate) return t;
-  gml_Range const r = e->ParamRange();
-  t.start = e->TangentAt(c->Sense() ? r.low : r.high);
-  t.end = e->TangentAt(c->Sense() ? r.high : r.low);
-  if (!c->Sense()) {
-    t.start = -t.start;
-    t.end = -t.end;
+  if (c->Sense()) {
+    t.start = ends.TangentAtLow();
+    t.end = ends.TangentAtHigh();
+  } else {
+    t.start = -ends.TangentAtHigh();
+    t.end = -ends.TangentAtLow();
   }
   return t;
 }
