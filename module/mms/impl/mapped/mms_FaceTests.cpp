@@ -96,7 +96,8 @@ std::vector<double> LoopAngles(gml_LoopGI const* loop) {
   for (std::size_t i = 0; i < n; ++i) ends[i] = EndsOf(cs[i]);
   gml_FaceGI const* const face = loop->Face();
   bool const planar = n > 0 && face && face->IsPlanar();
-  gsl_Vector const plane = planar ? face->NormalAtPoint(cs.front()->StartVertex()->Point()) : gsl_Vector();
+  // A plane's normal is one everywhere (as NormalAtPoint takes it).
+  gsl_Vector const plane = planar ? face->NormalAt(0.0, 0.0) : gsl_Vector();
   std::vector<double> out;
   out.reserve(n);
   double sum = 0.0;
