@@ -2144,4 +2144,100 @@ TEST(TetSlabs, ACheckLeftToTheJoinJoinsTheSameFill) {
   }
 }
 
+// Triangles that touch a cube's top face (z = 1, on the grid of halves)
+// only on its sides, at its nodes or in its plane are named with the face's
+// triangles they touch, and never reach a mesher; a cube's own triangles,
+// which meet only at common sides and nodes, are named by none.
+TEST(TetMeshers, TouchingTrianglesAreNamedWhereverTheyTouch) {
+  using Corners = std::array<std::array<double, 3>, 3>;
+  using Flat = std::array<double, 2>;
+  struct Case {
+    char const* name;
+    std::vector<Corners> added;        // inside the volume, checked for cuts alone
+    std::vector<std::vector<Flat>> touched;  // top triangles, by their (x, y) corners
+  };
+  std::vector<Flat> const lowLeft = {{0, 0}, {0.5, 0}, {0.5, 0.5}}, lowRight = {{0.5, 0}, {1, 0}, {1, 0.5}},
+                          lowRightUp = {{0.5, 0}, {1, 0.5}, {0.5, 0.5}}, belowHalf = {{0, 0}, {0.5, 0.5}, {0, 0.5}},
+                          aboveHalf = {{0, 0.5}, {0.5, 0.5}, {0.5, 1}};
+  Case const cases[] = {
+      {"ThroughTheInside", {{{{0.3, 0.1, 0.8}, {0.3, 0.2, 1.2}, {0.3, 0.1, 1.2}}}}, {lowLeft}},
+      // Upright on the line y = 0.5: sides through the face's side there.
+      {"ThroughASide", {{{{0.2, 0.5, 0.8}, {0.3, 0.5, 1.2}, {0.2, 0.5, 1.2}}}}, {belowHalf, aboveHalf}},
+      // A side through the middle node, in the plane of the diagonal there.
+      {"ThroughANode", {{{{0.5, 0.5, 0.8}, {0.5, 0.5, 1.2}, {0.6, 0.6, 1.2}}}}, {}},
+      {"AlongASideUpright", {{{{0.1, 0.5, 1}, {0.4, 0.5, 1}, {0.25, 0.5, 1.3}}}}, {belowHalf, aboveHalf}},
+      {"AlongASideLeaning", {{{{0.1, 0.5, 1}, {0.4, 0.5, 1}, {0.25, 0.8, 1.3}}}}, {belowHalf, aboveHalf}},
+      {"OnANodeFromAbove", {{{{0.5, 0.5, 1}, {0.6, 0.7, 1.3}, {0.7, 0.6, 1.3}}}}, {}},
+      {"FlatInsideOne", {{{{0.1, 0.05, 1}, {0.3, 0.1, 1}, {0.3, 0.2, 1}}}}, {lowLeft}},
+      {"FlatAcrossThree", {{{{0.2, 0.1, 1}, {0.7, 0.1, 1}, {0.7, 0.3, 1}}}}, {lowLeft, lowRight, lowRightUp}},
+      {"Apart", {{{{0.2, 0.2, 1.1}, {0.7, 0.2, 1.1}, {0.7, 0.6, 1.3}}}}, {}},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.name);
+    Boundary b = tst_CubeBoundary(2);
+    std::size_t const shell = b.tris.size();
+    std::vector<int> expected;
+    std::string const name = c.name;
+    bool const aroundMiddle = name == "ThroughANode" || name == "OnANodeFromAbove";
+    for (std::size_t t = 0; t < shell; ++t) {
+      std::vector<Flat> corners;
+      bool top = true, middle = false;
+      for (int n : b.tris[t]) {
+        double const* p = &b.xyz[std::size_t(n) * 3];
+        top = top && p[2] == 1.0;
+        middle = middle || (p[0] == 0.5 && p[1] == 0.5);
+        corners.push_back({p[0], p[1]});
+      }
+      std::sort(corners.begin(), corners.end());
+      bool named = false;
+      for (std::vector<Flat> want : c.touched) {
+        std::sort(want.begin(), want.end());
+        named = named || want == corners;
+      }
+      if (top && (named || (aroundMiddle && middle))) expected.push_back(int(t));
+    }
+    for (Corners const& q : c.added) {
+      int const n0 = b.Add(q[0][0], q[0][1], q[0][2]), n1 = b.Add(q[1][0], q[1][1], q[1][2]),
+                n2 = b.Add(q[2][0], q[2][1], q[2][2]);
+      b.tris.push_back({n0, n1, n2});
+      if (!c.touched.empty() || aroundMiddle) expected.push_back(int(b.tris.size()) - 1);
+    }
+    if (aroundMiddle) ASSERT_EQ(expected.size(), 7u);
+    std::vector<char> inside(b.tris.size(), 0);
+    std::fill(inside.begin() + std::ptrdiff_t(shell), inside.end(), 1);
+    tet_BoundaryFaults const faults = tet_CheckBoundary(b.xyz, b.tris, inside);
+    EXPECT_EQ(faults.triangles, expected);
+    std::set<int> nodes;
+    for (int t : expected) nodes.insert(b.tris[std::size_t(t)].begin(), b.tris[std::size_t(t)].end());
+    EXPECT_EQ(faults.nodes, std::vector<int>(nodes.begin(), nodes.end()));
+    // The mesher is refused with the check's reason and faults.
+    if (expected.empty()) continue;
+    auto m = MakeMesher(false);
+    EXPECT_FALSE(m->MeshFromBoundary(b.xyz, b.tris, true, inside));
+    EXPECT_EQ(m->Reason().rfind("the boundary cannot be filled: ", 0), 0u) << m->Reason();
+    EXPECT_EQ(m->GetFailedTris(), expected);
+  }
+}
+
+// Shells whose triangles meet only at common sides and nodes: cubes of
+// every count 1 to 12 a side, a box of sheared cells, and the real parts'
+// boundaries of the data folder are named by no cut.
+TEST(TetMeshers, SoundShellsAreNamedByNoCut) {
+  for (int n = 1; n <= 12; ++n) {
+    SCOPED_TRACE(n);
+    Boundary const b = tst_CubeBoundary(n, 1.0 / 3.0, {0.1, -0.7, 0.3});
+    EXPECT_TRUE(tet_CheckBoundary(b.xyz, b.tris).triangles.empty());
+  }
+  Boundary const sheared = tst_BoxBoundary({5, 4, 3}, [](int i, int j, int k) {
+    return std::array<double, 3>{0.1 * i + 0.037 * j, 0.13 * j + 0.011 * k, 0.07 * k + 0.023 * i};
+  });
+  EXPECT_TRUE(tet_CheckBoundary(sheared.xyz, sheared.tris).triangles.empty());
+  for (char const* file : {"tet_HelicalTubeBoundary.txt", "tet_LinkRodsTenthBoundary.txt", "tet_LinkRodsFifteenthBoundary.txt"}) {
+    SCOPED_TRACE(file);
+    Boundary const b = ReadBoundary(tst_DataPath(file));
+    ASSERT_GT(b.tris.size(), 500u);
+    EXPECT_TRUE(tet_CheckBoundary(b.xyz, b.tris).triangles.empty());
+  }
+}
+
 }  // namespace
