@@ -104,6 +104,12 @@ int Orient2d(Flat const& a, Flat const& b, Flat const& c) {
   if (det > bound) return 1;
   if (-det > bound) return -1;
   if (left == 0.0 && right == 0.0) return 0;
+  // Differences and products without rounding: det is left - right.
+  double const bu = b.u - a.u, bv = b.v - a.v, cu = c.u - a.u, cv = c.v - a.v;
+  if (bu + a.u == b.u && b.u - bu == a.u && bv + a.v == b.v && b.v - bv == a.v && cu + a.u == c.u &&
+      c.u - cu == a.u && cv + a.v == c.v && c.v - cv == a.v && std::fma(bu, cv, -left) == 0.0 &&
+      std::fma(bv, cu, -right) == 0.0)
+    return left > right ? 1 : (left < right ? -1 : 0);
   // a.u b.v - a.u c.v - a.v b.u + a.v c.u + b.u c.v - b.v c.u
   std::array<std::array<double, 2>, 6> const terms = {
       {{a.u, b.v}, {a.u, c.v}, {a.v, b.u}, {a.v, c.u}, {b.u, c.v}, {b.v, c.u}}};
@@ -172,6 +178,25 @@ bool InCorner(gsl_Vector const& v, gsl_Vector const& d, gsl_Vector const& b, gsl
   return turn != 0 && Orient2d(fv, fb, fd) * turn >= 0 && Orient2d(fv, fd, fc) * turn >= 0;
 }
 
+// Whether the closed triangles a and b of one plane share a point: apart
+// only when a side of one has the other's corners all strictly outside.
+bool FlatTrianglesMeet(gsl_Vector const (&a)[3], gsl_Vector const (&b)[3]) {
+  Projection const to = ProjectionOf(a[0], a[1], a[2]);
+  Flat const fa[3] = {to(a[0]), to(a[1]), to(a[2])}, fb[3] = {to(b[0]), to(b[1]), to(b[2])};
+  int const turnA = Orient2d(fa[0], fa[1], fa[2]), turnB = Orient2d(fb[0], fb[1], fb[2]);
+  if (turnA == 0 || turnB == 0) return false;  // flat: named as such already
+  auto outside = [](Flat const (&side)[3], int turn, Flat const (&other)[3]) {
+    for (int k = 0; k < 3; ++k) {
+      Flat const &p = side[k], &q = side[(k + 1) % 3];
+      if (Orient2d(p, q, other[0]) * turn < 0 && Orient2d(p, q, other[1]) * turn < 0 &&
+          Orient2d(p, q, other[2]) * turn < 0)
+        return true;
+    }
+    return false;
+  };
+  return !outside(fa, turnA, fb) && !outside(fb, turnB, fa);
+}
+
 // Whether triangles s and t share a point besides their common nodes' hull
 // (a common side, a common node, or nothing): a side through the other
 // triangle or its side or corner, or a coplanar overlap.
@@ -220,6 +245,8 @@ bool TrianglesCut(std::vector<double> const& xyz, std::array<int, 3> const& s, s
   // Apart when one lies strictly on one side of the other's plane.
   if ((oa[0] > 0 && oa[1] > 0 && oa[2] > 0) || (oa[0] < 0 && oa[1] < 0 && oa[2] < 0)) return false;
   if ((ob[0] > 0 && ob[1] > 0 && ob[2] > 0) || (ob[0] < 0 && ob[1] < 0 && ob[2] < 0)) return false;
+  if (oa[0] == 0 && oa[1] == 0 && oa[2] == 0 && ob[0] == 0 && ob[1] == 0 && ob[2] == 0)
+    return FlatTrianglesMeet(a, b);  // in one plane
   for (int k = 0; k < 3; ++k) {
     int const l = (k + 1) % 3;
     if (SegmentMeetsTriangle(a[k], a[l], oa[k], oa[l], b[0], b[1], b[2]) ||
