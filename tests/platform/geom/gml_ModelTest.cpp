@@ -321,6 +321,19 @@ TEST(GeometricModel, CurvedFacesAndEdgesEvaluate) {
   EXPECT_NEAR(tst_Model(tst_LBracket)->Volume(), 10.0, 1e-9);
 }
 
+// A unit-high prism on a closed B-spline through five points unevenly
+// spaced, so the curve's speed varies along it.
+TopoDS_Shape UnevenSplinePrism() {
+  Handle(TColgp_HArray1OfPnt) points = new TColgp_HArray1OfPnt(1, 5);
+  gp_Pnt const at[5] = {{0, 0, 0}, {4, 0, 0}, {4.5, 0.5, 0}, {2, 3, 0}, {0.2, 1, 0}};
+  for (int i = 0; i < 5; ++i) points->SetValue(i + 1, at[i]);
+  GeomAPI_Interpolate spline(points, true, 1e-7);
+  spline.Perform();
+  if (!spline.IsDone()) return TopoDS_Shape();
+  return BRepPrimAPI_MakePrism(
+      BRepBuilderAPI_MakeFace(BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(spline.Curve()))), gp_Vec(0, 0, 1));
+}
+
 // The closest points of many points, each search started from the last
 // answer, are the points' own closest points: on the curved B-spline sides
 // of a loft through three squares and on a cylinder, for a grid of points
@@ -332,15 +345,8 @@ TEST(GeometricModel, CurvedFacesAndEdgesEvaluate) {
 // arc from the start to each answer as long as asked, the ends clamped,
 // and each answer the edge's own.
 TEST(GeometricModel, EdgeArcLengthsMeasureEveryEdgeAlongItsCurve) {
-  Handle(TColgp_HArray1OfPnt) points = new TColgp_HArray1OfPnt(1, 5);
-  gp_Pnt const at[5] = {{0, 0, 0}, {4, 0, 0}, {4.5, 0.5, 0}, {2, 3, 0}, {0.2, 1, 0}};
-  for (int i = 0; i < 5; ++i) points->SetValue(i + 1, at[i]);
-  GeomAPI_Interpolate spline(points, true, 1e-7);
-  spline.Perform();
-  ASSERT_TRUE(spline.IsDone());
-  TopoDS_Edge const loop = BRepBuilderAPI_MakeEdge(spline.Curve());
-  TopoDS_Shape const prism =
-      BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(BRepBuilderAPI_MakeWire(loop)), gp_Vec(0, 0, 1));
+  TopoDS_Shape const prism = UnevenSplinePrism();
+  ASSERT_FALSE(prism.IsNull());
   std::vector<TopoDS_Shape> const bodies = {tst_Body(tst_Cylinder), BRepPrimAPI_MakeCone(1.0, 0.0, 2.0).Shape(),
                                             BRepPrimAPI_MakeSphere(1.5).Shape(),
                                             BRepPrimAPI_MakeTorus(3.0, 1.0).Shape(), prism};
@@ -471,14 +477,8 @@ TEST(GeometricModel, EdgeArcLengthsOfStraightEdgesAreTheKernelsOwn) {
 // quarter cylinder turn between their ends), and the tangents
 // point along the kernel's own derivative at the range's ends.
 TEST(GeometricModel, EdgeEndsAreTheEdgesOwnRangeAndEndTangents) {
-  Handle(TColgp_HArray1OfPnt) points = new TColgp_HArray1OfPnt(1, 5);
-  gp_Pnt const at[5] = {{0, 0, 0}, {4, 0, 0}, {4.5, 0.5, 0}, {2, 3, 0}, {0.2, 1, 0}};
-  for (int i = 0; i < 5; ++i) points->SetValue(i + 1, at[i]);
-  GeomAPI_Interpolate spline(points, true, 1e-7);
-  spline.Perform();
-  ASSERT_TRUE(spline.IsDone());
-  TopoDS_Shape const prism = BRepPrimAPI_MakePrism(
-      BRepBuilderAPI_MakeFace(BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(spline.Curve()))), gp_Vec(0, 0, 1));
+  TopoDS_Shape const prism = UnevenSplinePrism();
+  ASSERT_FALSE(prism.IsNull());
   std::vector<TopoDS_Shape> bodies = StraightBodies();
   for (TopoDS_Shape const& b : {tst_Body(tst_Cylinder), BRepPrimAPI_MakeCone(1.0, 0.0, 2.0).Shape(),
                                 BRepPrimAPI_MakeSphere(1.5).Shape(), prism,
