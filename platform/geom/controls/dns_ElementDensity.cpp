@@ -862,10 +862,15 @@ void dns_ElementDensity::PropCurvSeedsToEdges(gml_GeometricModel const& model, s
     count = std::max(count, turn);
     int const chordFloor = TetChordFloor(e, seeds->Size());
     count = std::max(count, chordFloor);
-    count = NarrowFaceCount(e, count);
+    // A count raised for a narrow face is a minimum that propagation keeps:
+    // matched down to a coarser side across a mapped face, the chords of
+    // the narrow face's two sides cross or sag off its walls again.
+    int const narrow = NarrowFaceCount(e, count);
+    int const kept = narrow > count ? narrow : chordFloor;
+    count = narrow;
     if (!d) d = dns_ApplyToEdge(std::make_unique<dns_EdgeDensity>(e, dns_SC_System));
     d->SetNumElements(count);
-    if (chordFloor > 0) d->SetTurnFloor(chordFloor);
+    if (kept > 0) d->SetTurnFloor(kept);
   }
 }
 

@@ -546,14 +546,13 @@ Known const* KnownFailure(std::string const& part, std::string const& format, in
   char const* const sphereRows =
       "sides of 1.2 to 1.4 sizes stay whole at 13.5 to 16.5 degrees of turn a seed: the facets cut off more than "
       "Gmsh's";
-  // The thin shell at a seed of a twelfth, a thirteenth, a twentieth and a
-  // twenty-first of its box diagonal: its facets cut off 0.5 to 0.62 % of
-  // the volume (Gmsh's own mesh 0.05 to 0.35 %, none at a thirteenth); at
-  // the two finer seeds the walls keep the same whole rows where their
-  // turn a seed lies between 13.5 and 15 degrees.
+  // The thin shell read from BREP at a seed of a twenty-first of its box
+  // diagonal: its facets cut off 0.52 % of the volume (Gmsh's own mesh
+  // less); the walls keep the same whole rows where their turn a seed lies
+  // between 13.5 and 15 degrees. (Read from STEP, its outer wall is a
+  // periodic surface, a mapped ring whose rim keeps the narrow rim's count.)
   char const* const shellRows =
-      "the facets cut off 0.5 to 0.62 % of the volume, more than Gmsh's own mesh at the size (none at a "
-      "twelfth or a thirteenth)";
+      "the facets cut off 0.52 % of the volume, more than Gmsh's own mesh at the size";
   static std::vector<Known> const known = {
       {"Sphere", "", 12, false, sphereRows},
       {"Sphere", "", 13, false, sphereRows},
@@ -561,10 +560,7 @@ Known const* KnownFailure(std::string const& part, std::string const& format, in
       {"mgn_HalfBalls.step", "", 12, false, sphereRows},
       {"mgn_HalfBalls.step", "", 13, false, sphereRows},
       {"mgn_HalfBalls.step", "", 14, false, sphereRows},
-      {"ThinShell", "", 12, false, shellRows},
-      {"ThinShell", "", 13, false, shellRows},
-      {"ThinShell", "", 20, false, shellRows},
-      {"ThinShell", "", 21, false, shellRows},
+      {"ThinShell", "brep", 21, false, shellRows},
       {"ThinShell by size", "step", 4, false, rim, rimError("(14.3828, 11.584, 40)")},
       {"ThinShell by size", "step", 5, false, rim, rimError("(14.3828, 11.584, 40)")},
       {"ThinShell by size", "step", 6, false, rim, rimError("(14.3828, 11.584, 40)")},
