@@ -46,9 +46,7 @@
 #include <GProp_GProps.hxx>
 #include <GeomAPI_Interpolate.hxx>
 #include <Geom_CylindricalSurface.hxx>
-#include <IFSelect_ReturnStatus.hxx>
 #include <STEPControl_Reader.hxx>
-#include <STEPControl_Writer.hxx>
 #include <ShapeAnalysis_Surface.hxx>
 #include <TColgp_HArray1OfPnt.hxx>
 #include <TopExp.hxx>
@@ -63,6 +61,7 @@
 
 #include "bas_Mdb.h"
 #include "bme_ElementData.h"
+#include "cax_Body.h"
 #include "cax_MeshControls.h"
 #include "dns_Density.h"
 #include "ftr_CmdClient.h"
@@ -607,13 +606,10 @@ double Diagonal(TopoDS_Shape const& shape) {
 }
 
 void Write(TopoDS_Shape const& shape, std::string const& format, std::string const& path) {
-  if (format == "brep") {
-    ASSERT_TRUE(BRepTools::Write(shape, path.c_str()));
-    return;
-  }
-  STEPControl_Writer writer;
-  ASSERT_EQ(writer.Transfer(shape, STEPControl_AsIs), IFSelect_RetDone);
-  ASSERT_EQ(writer.Write(path.c_str()), IFSelect_RetDone);
+  // Through the library's writers, which keep the translator's log off
+  // standard output.
+  bool const written = format == "brep" ? cax_WriteBodyFile(shape, path) : cax_WriteStepFile(shape, path);
+  ASSERT_TRUE(written) << path;
 }
 
 TopoDS_Shape Read(std::string const& path) { return tst_ReadShape(path); }
