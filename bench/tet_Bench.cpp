@@ -4,7 +4,10 @@
 // orientation, boundary check and face map) apart, and the peak memory of
 // this process and of the meshers' worker process.
 // The boundary check that names faulty triangles runs on cube boundaries
-// of 10^3 to 10^6 triangles, to show it stays linear.
+// of 10^3 to 10^6 triangles, to show it stays linear (its first run beside
+// the steady state): the faces' pairs of triangles lie in planes across an
+// axis and meet on the grid's lines and diagonals, where the orientation
+// signs' floating-point filter cannot decide.
 // The raiser of the least shape runs on the filled cubes as the mesher
 // leaves them (its usual case: a scan, few moves) and with one inner node
 // in five pushed most of the way onto a neighbour (many slivers to lift),
@@ -174,10 +177,14 @@ BENCHMARK(BM_TetKeptFillRaise)->Arg(20)->Arg(35)->Arg(50)->ArgName("n")->Unit(be
 
 void BM_TetBoundaryCheck(benchmark::State& state) {
   Boundary b = tst_CubeBoundary(int(state.range(0)));
+  double cold = -1.0;
   for (auto _ : state) {
+    auto const start = std::chrono::steady_clock::now();
     tet_BoundaryFaults f = tet_CheckBoundary(b.xyz, b.tris);
     benchmark::DoNotOptimize(f.triangles.size());
+    if (cold < 0.0) cold = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   }
+  state.counters["cold_ms"] = cold;
   state.counters["triangles"] = double(b.tris.size());
   state.SetItemsProcessed(state.iterations() * int64_t(b.tris.size()));
 }

@@ -6,6 +6,7 @@
 
 #include "gsl_Geometry.h"
 #include "mem_AllocationOperators.h"
+#include "tet_Orientation.h"
 #include "utl_Threads.h"
 
 namespace {
@@ -18,110 +19,11 @@ gsl_Vector At(std::vector<double> const& xyz, int n) {
   return {xyz[std::size_t(n) * 3], xyz[std::size_t(n) * 3 + 1], xyz[std::size_t(n) * 3 + 2]};
 }
 
-// Exact signs of orientation determinants: the floating-point value where
-// its error bound allows it, else the sign of the exact sum of the
-// determinant's products, each split into doubles without rounding.
-constexpr double kEpsilon = 1.1102230246251565e-16;  // half a unit in the last place
-
-// The sign of the sum of the products terms[t][0] * ... * terms[t][N - 1]
-// times signs[t], exactly (no overflow or underflow assumed).
-template <std::size_t N, std::size_t Terms>
-int ExactSign(std::array<std::array<double, N>, Terms> const& terms, std::array<int, Terms> const& signs) {
-  constexpr std::size_t kParts = std::size_t(1) << (N - 1);
-  std::array<double, kParts * Terms> sum;  // nonoverlapping, smallest first
-  std::size_t length = 0;
-  for (std::size_t t = 0; t < Terms; ++t) {
-    std::array<double, kParts> parts;
-    std::size_t count = 1;
-    parts[0] = double(signs[t]) * terms[t][0];
-    for (std::size_t f = 1; f < N; ++f, count *= 2)
-      for (std::size_t p = count; p-- > 0;) {
-        double const h = parts[p] * terms[t][f];
-        parts[2 * p] = std::fma(parts[p], terms[t][f], -h);
-        parts[2 * p + 1] = h;
-      }
-    for (std::size_t p = 0; p < count; ++p) {
-      double b = parts[p];
-      if (b == 0.0) continue;
-      std::size_t out = 0;
-      for (std::size_t k = 0; k < length; ++k) {
-        double const x = sum[k], s = x + b, bv = s - x, err = (x - (s - bv)) + (b - bv);
-        b = s;
-        if (err != 0.0) sum[out++] = err;
-      }
-      if (b != 0.0) sum[out++] = b;
-      length = out;
-    }
-  }
-  return length == 0 ? 0 : (sum[length - 1] > 0.0 ? 1 : -1);
-}
-
-// The sign of det[a - d; b - d; c - d] (of det[a b c d; 1 1 1 1]).
-int Orient3d(gsl_Vector const& a, gsl_Vector const& b, gsl_Vector const& c, gsl_Vector const& d) {
-  double const adx = a.x() - d.x(), bdx = b.x() - d.x(), cdx = c.x() - d.x();
-  double const ady = a.y() - d.y(), bdy = b.y() - d.y(), cdy = c.y() - d.y();
-  double const adz = a.z() - d.z(), bdz = b.z() - d.z(), cdz = c.z() - d.z();
-  double const bc = bdx * cdy - cdx * bdy, ca = cdx * ady - adx * cdy, ab = adx * bdy - bdx * ady;
-  double const det = adz * bc + bdz * ca + cdz * ab;
-  double const permanent = (std::fabs(bdx * cdy) + std::fabs(cdx * bdy)) * std::fabs(adz) +
-                           (std::fabs(cdx * ady) + std::fabs(adx * cdy)) * std::fabs(bdz) +
-                           (std::fabs(adx * bdy) + std::fabs(bdx * ady)) * std::fabs(cdz);
-  double const bound = (7.0 + 56.0 * kEpsilon) * kEpsilon * permanent;
-  if (det > bound) return 1;
-  if (-det > bound) return -1;
-  // Each product of the permanent has an exactly zero difference in it.
-  if (permanent == 0.0) return 0;
-  // -|b c d| + |a c d| - |a b d| + |a b c|, six products a minor.
-  gsl_Vector const* p[4] = {&a, &b, &c, &d};
-  std::array<std::array<double, 3>, 24> terms;
-  std::array<int, 24> signs;
-  std::size_t n = 0;
-  for (int skip = 0; skip < 4; ++skip) {
-    gsl_Vector const* q[3];
-    for (int i = 0, k = 0; i < 4; ++i)
-      if (i != skip) q[k++] = p[i];
-    int const minor = skip % 2 == 0 ? -1 : 1;
-    int const order[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
-    int const parity[6] = {1, -1, -1, 1, 1, -1};
-    for (int o = 0; o < 6; ++o) {
-      terms[n] = {(*q[0])[order[o][0]], (*q[1])[order[o][1]], (*q[2])[order[o][2]]};
-      signs[n++] = parity[o] * minor;
-    }
-  }
-  return ExactSign(terms, signs);
-}
-
-// Points of a plane seen along one axis: (u, v) the other two coordinates.
-struct Flat {
-  double u, v;
-};
-
-// The sign of det[b - a; c - a] (positive when a b c turns counterclockwise).
-int Orient2d(Flat const& a, Flat const& b, Flat const& c) {
-  double const left = (b.u - a.u) * (c.v - a.v), right = (b.v - a.v) * (c.u - a.u);
-  double const det = left - right;
-  double const bound = (3.0 + 16.0 * kEpsilon) * kEpsilon * (std::fabs(left) + std::fabs(right));
-  if (det > bound) return 1;
-  if (-det > bound) return -1;
-  if (left == 0.0 && right == 0.0) return 0;
-  // Differences and products without rounding: det is left - right.
-  double const bu = b.u - a.u, bv = b.v - a.v, cu = c.u - a.u, cv = c.v - a.v;
-  if (bu + a.u == b.u && b.u - bu == a.u && bv + a.v == b.v && b.v - bv == a.v && cu + a.u == c.u &&
-      c.u - cu == a.u && cv + a.v == c.v && c.v - cv == a.v && std::fma(bu, cv, -left) == 0.0 &&
-      std::fma(bv, cu, -right) == 0.0)
-    return left > right ? 1 : (left < right ? -1 : 0);
-  // a.u b.v - a.u c.v - a.v b.u + a.v c.u + b.u c.v - b.v c.u
-  std::array<std::array<double, 2>, 6> const terms = {
-      {{a.u, b.v}, {a.u, c.v}, {a.v, b.u}, {a.v, c.u}, {b.u, c.v}, {b.v, c.u}}};
-  std::array<int, 6> const signs = {1, -1, -1, 1, 1, -1};
-  return ExactSign(terms, signs);
-}
-
 // Triangle a b c seen along the axis its normal leans on most: a plane's
 // points keep their orientations (each sign the same or each reversed).
 struct Projection {
   int u = 0, v = 1;
-  Flat operator()(gsl_Vector const& p) const { return {p[u], p[v]}; }
+  tet_Flat operator()(gsl_Vector const& p) const { return {p[u], p[v]}; }
 };
 
 Projection ProjectionOf(gsl_Vector const& a, gsl_Vector const& b, gsl_Vector const& c) {
@@ -131,22 +33,32 @@ Projection ProjectionOf(gsl_Vector const& a, gsl_Vector const& b, gsl_Vector con
   return {(axis + 1) % 3, (axis + 2) % 3};
 }
 
+// The axis whose coordinate the corners of a and b all share (both lie in
+// one plane across it, exactly), else -1.
+int SharedAxisPlane(gsl_Vector const (&a)[3], gsl_Vector const (&b)[3]) {
+  for (int k = 0; k < 3; ++k) {
+    double const c = a[0][k];
+    if (a[1][k] == c && a[2][k] == c && b[0][k] == c && b[1][k] == c && b[2][k] == c) return k;
+  }
+  return -1;
+}
+
 // Whether p lies in the closed triangle a b c of the plane (turning either way).
-bool InTriangle(Flat const& p, Flat const& a, Flat const& b, Flat const& c) {
-  int const turn = Orient2d(a, b, c);
+bool InTriangle(tet_Flat const& p, tet_Flat const& a, tet_Flat const& b, tet_Flat const& c) {
+  int const turn = tet_Orient2d(a, b, c);
   if (turn == 0) return false;  // flat: named as such already
-  return Orient2d(a, b, p) * turn >= 0 && Orient2d(b, c, p) * turn >= 0 && Orient2d(c, a, p) * turn >= 0;
+  return tet_Orient2d(a, b, p) * turn >= 0 && tet_Orient2d(b, c, p) * turn >= 0 && tet_Orient2d(c, a, p) * turn >= 0;
 }
 
 // Whether p lies on the closed segment a b, given the three on one line.
-bool OnSegment(Flat const& p, Flat const& a, Flat const& b) {
+bool OnSegment(tet_Flat const& p, tet_Flat const& a, tet_Flat const& b) {
   return std::min(a.u, b.u) <= p.u && p.u <= std::max(a.u, b.u) && std::min(a.v, b.v) <= p.v &&
          p.v <= std::max(a.v, b.v);
 }
 
 // Whether the closed segments p q and a b of a plane share a point.
-bool SegmentsMeet(Flat const& p, Flat const& q, Flat const& a, Flat const& b) {
-  int const pa = Orient2d(p, q, a), pb = Orient2d(p, q, b), ap = Orient2d(a, b, p), aq = Orient2d(a, b, q);
+bool SegmentsMeet(tet_Flat const& p, tet_Flat const& q, tet_Flat const& a, tet_Flat const& b) {
+  int const pa = tet_Orient2d(p, q, a), pb = tet_Orient2d(p, q, b), ap = tet_Orient2d(a, b, p), aq = tet_Orient2d(a, b, q);
   if (pa * pb < 0 && ap * aq < 0) return true;
   return (pa == 0 && OnSegment(a, p, q)) || (pb == 0 && OnSegment(b, p, q)) || (ap == 0 && OnSegment(p, a, b)) ||
          (aq == 0 && OnSegment(q, a, b));
@@ -159,13 +71,13 @@ bool SegmentMeetsTriangle(gsl_Vector const& p, gsl_Vector const& q, int op, int 
   if (op * oq > 0) return false;
   if (op == 0 && oq == 0) {
     Projection const to = ProjectionOf(a, b, c);
-    Flat const fp = to(p), fq = to(q), fa = to(a), fb = to(b), fc = to(c);
-    if (Orient2d(fa, fb, fc) == 0) return false;
+    tet_Flat const fp = to(p), fq = to(q), fa = to(a), fb = to(b), fc = to(c);
+    if (tet_Orient2d(fa, fb, fc) == 0) return false;
     return InTriangle(fp, fa, fb, fc) || InTriangle(fq, fa, fb, fc) || SegmentsMeet(fp, fq, fa, fb) ||
            SegmentsMeet(fp, fq, fb, fc) || SegmentsMeet(fp, fq, fc, fa);
   }
   // The line through p q passes through the closed triangle.
-  int const s0 = Orient3d(p, q, a, b), s1 = Orient3d(p, q, b, c), s2 = Orient3d(p, q, c, a);
+  int const s0 = tet_Orient3d(p, q, a, b), s1 = tet_Orient3d(p, q, b, c), s2 = tet_Orient3d(p, q, c, a);
   return (s0 >= 0 && s1 >= 0 && s2 >= 0) || (s0 <= 0 && s1 <= 0 && s2 <= 0);
 }
 
@@ -173,28 +85,42 @@ bool SegmentMeetsTriangle(gsl_Vector const& p, gsl_Vector const& q, int op, int 
 // corner of triangle v b c at v (d in the triangle's plane).
 bool InCorner(gsl_Vector const& v, gsl_Vector const& d, gsl_Vector const& b, gsl_Vector const& c) {
   Projection const to = ProjectionOf(v, b, c);
-  Flat const fv = to(v), fd = to(d), fb = to(b), fc = to(c);
-  int const turn = Orient2d(fv, fb, fc);
-  return turn != 0 && Orient2d(fv, fb, fd) * turn >= 0 && Orient2d(fv, fd, fc) * turn >= 0;
+  tet_Flat const fv = to(v), fd = to(d), fb = to(b), fc = to(c);
+  int const turn = tet_Orient2d(fv, fb, fc);
+  return turn != 0 && tet_Orient2d(fv, fb, fd) * turn >= 0 && tet_Orient2d(fv, fd, fc) * turn >= 0;
 }
 
 // Whether the closed triangles a and b of one plane share a point: apart
 // only when a side of one has the other's corners all strictly outside.
-bool FlatTrianglesMeet(gsl_Vector const (&a)[3], gsl_Vector const (&b)[3]) {
-  Projection const to = ProjectionOf(a[0], a[1], a[2]);
-  Flat const fa[3] = {to(a[0]), to(a[1]), to(a[2])}, fb[3] = {to(b[0]), to(b[1]), to(b[2])};
-  int const turnA = Orient2d(fa[0], fa[1], fa[2]), turnB = Orient2d(fb[0], fb[1], fb[2]);
+bool FlatTrianglesMeet(gsl_Vector const (&a)[3], gsl_Vector const (&b)[3], Projection const& to) {
+  tet_Flat const fa[3] = {to(a[0]), to(a[1]), to(a[2])}, fb[3] = {to(b[0]), to(b[1]), to(b[2])};
+  int const turnA = tet_Orient2d(fa[0], fa[1], fa[2]), turnB = tet_Orient2d(fb[0], fb[1], fb[2]);
   if (turnA == 0 || turnB == 0) return false;  // flat: named as such already
-  auto outside = [](Flat const (&side)[3], int turn, Flat const (&other)[3]) {
+  auto outside = [](tet_Flat const (&side)[3], int turn, tet_Flat const (&other)[3]) {
     for (int k = 0; k < 3; ++k) {
-      Flat const &p = side[k], &q = side[(k + 1) % 3];
-      if (Orient2d(p, q, other[0]) * turn < 0 && Orient2d(p, q, other[1]) * turn < 0 &&
-          Orient2d(p, q, other[2]) * turn < 0)
+      tet_Flat const &p = side[k], &q = side[(k + 1) % 3];
+      if (tet_Orient2d(p, q, other[0]) * turn < 0 && tet_Orient2d(p, q, other[1]) * turn < 0 &&
+          tet_Orient2d(p, q, other[2]) * turn < 0)
         return true;
     }
     return false;
   };
   return !outside(fa, turnA, fb) && !outside(fb, turnB, fa);
+}
+
+// Whether triangles v a1 a2 and v b1 b2 of one plane share a point besides
+// v: 1 or 0, or -1 where one is flat. Both convex, they do exactly when
+// their corners at v share a ray: a side of one runs inside the other's
+// closed corner.
+int CornersMeet(tet_Flat const& v, tet_Flat const& a1, tet_Flat const& a2, tet_Flat const& b1, tet_Flat const& b2) {
+  int const turnA = tet_Orient2d(v, a1, a2), turnB = tet_Orient2d(v, b1, b2);
+  if (turnA == 0 || turnB == 0) return -1;
+  // s[i][j]: the turn of v, a(i + 1), b(j + 1).
+  int const s11 = tet_Orient2d(v, a1, b1), s12 = tet_Orient2d(v, a1, b2), s21 = tet_Orient2d(v, a2, b1),
+            s22 = tet_Orient2d(v, a2, b2);
+  bool const a1InB = -s11 * turnB >= 0 && s12 * turnB >= 0, a2InB = -s21 * turnB >= 0 && s22 * turnB >= 0;
+  bool const b1InA = s11 * turnA >= 0 && -s21 * turnA >= 0, b2InA = s12 * turnA >= 0 && -s22 * turnA >= 0;
+  return a1InB || a2InB || b1InA || b2InA ? 1 : 0;
 }
 
 // Whether triangles s and t share a point besides their common nodes' hull
@@ -211,6 +137,10 @@ bool TrianglesCut(std::vector<double> const& xyz, std::array<int, 3> const& s, s
   if (common == 3) return true;  // the same triangle twice
   gsl_Vector const a[3] = {At(xyz, s[0]), At(xyz, s[1]), At(xyz, s[2])};
   gsl_Vector const b[3] = {At(xyz, t[0]), At(xyz, t[1]), At(xyz, t[2])};
+  // The faces of a grid often lie across an axis: their pairs need no
+  // signs against planes, nor a normal to be seen along.
+  int const plane = SharedAxisPlane(a, b);
+  Projection const alongAxis{(plane + 1) % 3, (plane + 2) % 3};
   if (common == 2) {
     // Beyond the common side only when folded flat onto each other.
     gsl_Vector const &u = a[sharedS[0]], &w = a[sharedS[1]];
@@ -221,20 +151,26 @@ bool TrianglesCut(std::vector<double> const& xyz, std::array<int, 3> const& s, s
     double const ee = e.Dot(e), pe = pu.Dot(e), qe = qu.Dot(e);
     double const across = pu.Dot(qu) * ee - pe * qe;
     if (across < -1e-9 * std::sqrt(pu.Dot(pu) * qu.Dot(qu)) * ee) return false;
-    if (Orient3d(u, w, p, q) != 0) return false;
-    Projection const to = ProjectionOf(u, w, p);
-    Flat const fu = to(u), fw = to(w);
-    return Orient2d(fu, fw, to(p)) * Orient2d(fu, fw, to(q)) > 0;
+    if (plane < 0 && tet_Orient3d(u, w, p, q) != 0) return false;
+    Projection const to = plane >= 0 ? alongAxis : ProjectionOf(u, w, p);
+    tet_Flat const fu = to(u), fw = to(w);
+    return tet_Orient2d(fu, fw, to(p)) * tet_Orient2d(fu, fw, to(q)) > 0;
   }
-  int oa[3], ob[3];  // each triangle's nodes against the other's plane
-  for (int k = 0; k < 3; ++k) {
-    oa[k] = Orient3d(b[0], b[1], b[2], a[k]);
-    ob[k] = Orient3d(a[0], a[1], a[2], b[k]);
-  }
+  int oa[3] = {0, 0, 0}, ob[3] = {0, 0, 0};  // each triangle's nodes against the other's plane
+  if (plane < 0)
+    for (int k = 0; k < 3; ++k) {
+      oa[k] = tet_Orient3d(b[0], b[1], b[2], a[k]);
+      ob[k] = tet_Orient3d(a[0], a[1], a[2], b[k]);
+    }
   if (common == 1) {
     int const i = sharedS[0], j = sharedT[0];
     int const i1 = (i + 1) % 3, i2 = (i + 2) % 3, j1 = (j + 1) % 3, j2 = (j + 2) % 3;
     gsl_Vector const& v = a[i];
+    if (oa[i1] == 0 && oa[i2] == 0 && ob[j1] == 0 && ob[j2] == 0) {
+      Projection const to = plane >= 0 ? alongAxis : ProjectionOf(a[0], a[1], a[2]);
+      int const meet = CornersMeet(to(v), to(a[i1]), to(a[i2]), to(b[j1]), to(b[j2]));
+      if (meet >= 0) return meet == 1;
+    }
     // The side facing the common node through the other triangle, or a
     // side from it running into the other's corner there.
     return SegmentMeetsTriangle(a[i1], a[i2], oa[i1], oa[i2], b[0], b[1], b[2]) ||
@@ -246,7 +182,7 @@ bool TrianglesCut(std::vector<double> const& xyz, std::array<int, 3> const& s, s
   if ((oa[0] > 0 && oa[1] > 0 && oa[2] > 0) || (oa[0] < 0 && oa[1] < 0 && oa[2] < 0)) return false;
   if ((ob[0] > 0 && ob[1] > 0 && ob[2] > 0) || (ob[0] < 0 && ob[1] < 0 && ob[2] < 0)) return false;
   if (oa[0] == 0 && oa[1] == 0 && oa[2] == 0 && ob[0] == 0 && ob[1] == 0 && ob[2] == 0)
-    return FlatTrianglesMeet(a, b);  // in one plane
+    return FlatTrianglesMeet(a, b, plane >= 0 ? alongAxis : ProjectionOf(a[0], a[1], a[2]));  // in one plane
   for (int k = 0; k < 3; ++k) {
     int const l = (k + 1) % 3;
     if (SegmentMeetsTriangle(a[k], a[l], oa[k], oa[l], b[0], b[1], b[2]) ||

@@ -2219,6 +2219,100 @@ TEST(TetMeshers, TouchingTrianglesAreNamedWhereverTheyTouch) {
   }
 }
 
+// Every pair of triangles with corners on the 3 x 3 grid of points (a
+// common grid point is a common node), laid on a plane across an axis
+// (scaled by a third), on a tilted plane and on another axis's plane: the
+// check names the pair exactly when the two share a point outside the hull
+// of their common nodes, as found by exact rational arithmetic on the grid
+// (a corner of their overlap is a corner of one or where two sides' lines
+// cross).
+TEST(TetBoundaryPairs, InOnePlaneAreNamedExactlyWhenTheyOverlap) {
+  using Grid = std::array<long long, 2>;
+  std::vector<std::array<int, 3>> triangles;  // grid points 3 i + j
+  auto gridPoint = [](int n) { return Grid{n / 3, n % 3}; };
+  auto cross = [](Grid const& a, Grid const& b, Grid const& c) {
+    return (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
+  };
+  for (int p = 0; p < 9; ++p)
+    for (int q = p + 1; q < 9; ++q)
+      for (int r = q + 1; r < 9; ++r)
+        if (cross(gridPoint(p), gridPoint(q), gridPoint(r)) != 0) triangles.push_back({p, q, r});
+  ASSERT_EQ(triangles.size(), 76u);
+  // A point (x / d, y / d), d > 0, in the closed triangle t.
+  auto inside = [&](long long x, long long y, long long d, std::array<int, 3> const& t) {
+    Grid const a = gridPoint(t[0]), b = gridPoint(t[1]), c = gridPoint(t[2]);
+    long long const turn = cross(a, b, c) > 0 ? 1 : -1;
+    auto side = [&](Grid const& u, Grid const& w) {
+      return ((w[0] - u[0]) * (y - u[1] * d) - (w[1] - u[1]) * (x - u[0] * d)) * turn >= 0;
+    };
+    return side(a, b) && side(b, c) && side(c, a);
+  };
+  auto overlap = [&](std::array<int, 3> const& s, std::array<int, 3> const& t) {
+    std::vector<int> common;
+    for (int n : s)
+      if (std::count(t.begin(), t.end(), n)) common.push_back(n);
+    // Outside the common nodes' hull: off the common node, or off the
+    // closed common side.
+    auto outsideHull = [&](long long x, long long y, long long d) {
+      if (common.empty()) return true;
+      Grid const u = gridPoint(common[0]);
+      if (common.size() == 1) return x != u[0] * d || y != u[1] * d;
+      Grid const w = gridPoint(common[1]);
+      if ((w[0] - u[0]) * (y - u[1] * d) - (w[1] - u[1]) * (x - u[0] * d) != 0) return true;
+      return x < std::min(u[0], w[0]) * d || x > std::max(u[0], w[0]) * d || y < std::min(u[1], w[1]) * d ||
+             y > std::max(u[1], w[1]) * d;
+    };
+    auto shared = [&](long long x, long long y, long long d) {
+      return inside(x, y, d, s) && inside(x, y, d, t) && outsideHull(x, y, d);
+    };
+    for (std::array<int, 3> const* tri : {&s, &t})
+      for (int n : *tri)
+        if (shared(gridPoint(n)[0], gridPoint(n)[1], 1)) return true;
+    for (int k = 0; k < 3; ++k)
+      for (int l = 0; l < 3; ++l) {
+        Grid const p1 = gridPoint(s[std::size_t(k)]), p2 = gridPoint(s[std::size_t((k + 1) % 3)]);
+        Grid const p3 = gridPoint(t[std::size_t(l)]), p4 = gridPoint(t[std::size_t((l + 1) % 3)]);
+        long long const ex = p2[0] - p1[0], ey = p2[1] - p1[1], fx = p4[0] - p3[0], fy = p4[1] - p3[1];
+        long long d = ex * fy - ey * fx;
+        if (d == 0) continue;
+        long long n = (p3[0] - p1[0]) * fy - (p3[1] - p1[1]) * fx;
+        if (d < 0) d = -d, n = -n;
+        if (shared(p1[0] * d + ex * n, p1[1] * d + ey * n, d)) return true;
+      }
+    return false;
+  };
+  double const third = 1.0 / 3.0;
+  std::function<std::array<double, 3>(Grid const&)> const planes[] = {
+      [&](Grid const& g) { return std::array<double, 3>{third * double(g[0]), third * double(g[1]), 0.7}; },
+      [](Grid const& g) { return std::array<double, 3>{double(g[0]), double(g[1]), double(g[0] + 2 * g[1])}; },
+      [&](Grid const& g) { return std::array<double, 3>{third * double(g[1]), 0.25, third * double(g[0])}; }};
+  for (std::size_t plane = 0; plane < 3; ++plane) {
+    SCOPED_TRACE("plane " + std::to_string(plane));
+    Boundary b;
+    for (int n = 0; n < 9; ++n) {
+      std::array<double, 3> const x = planes[plane](gridPoint(n));
+      b.Add(x[0], x[1], x[2]);
+    }
+    int counts[3][2] = {};  // by common nodes: pairs apart, pairs named
+    for (std::size_t i = 0; i < triangles.size(); ++i)
+      for (std::size_t j = i + 1; j < triangles.size(); ++j) {
+        b.tris = {triangles[i], triangles[j]};
+        bool const named = !tet_CheckBoundary(b.xyz, b.tris, {1, 1}).triangles.empty();
+        int common = 0;
+        for (int n : triangles[i]) common += int(std::count(triangles[j].begin(), triangles[j].end(), n));
+        ++counts[common][named ? 1 : 0];
+        ASSERT_EQ(named, overlap(triangles[i], triangles[j]))
+            << "grid points " << triangles[i][0] << " " << triangles[i][1] << " " << triangles[i][2] << " and "
+            << triangles[j][0] << " " << triangles[j][1] << " " << triangles[j][2];
+      }
+    // Each kind of pair is seen both ways.
+    for (auto const& c : counts) {
+      EXPECT_GT(c[0], 0);
+      EXPECT_GT(c[1], 0);
+    }
+  }
+}
+
 // Shells whose triangles meet only at common sides and nodes: cubes of
 // every count 1 to 12 a side, a box of sheared cells, and the real parts'
 // boundaries of the data folder are named by no cut.
