@@ -192,6 +192,139 @@ bool TrianglesCut(std::vector<double> const& xyz, std::array<int, 3> const& s, s
   return false;
 }
 
+// The point of the closed triangle a b c nearest to p.
+gsl_Vector NearestOnTriangle(gsl_Vector const& p, gsl_Vector const& a, gsl_Vector const& b, gsl_Vector const& c) {
+  gsl_Vector const ab = b - a, ac = c - a, ap = p - a;
+  double const d1 = ab.Dot(ap), d2 = ac.Dot(ap);
+  if (d1 <= 0.0 && d2 <= 0.0) return a;
+  gsl_Vector const bp = p - b;
+  double const d3 = ab.Dot(bp), d4 = ac.Dot(bp);
+  if (d3 >= 0.0 && d4 <= d3) return b;
+  double const vc = d1 * d4 - d3 * d2;
+  if (vc <= 0.0 && d1 >= 0.0 && d3 <= 0.0) return a + ab * (d1 / (d1 - d3));
+  gsl_Vector const cp = p - c;
+  double const d5 = ab.Dot(cp), d6 = ac.Dot(cp);
+  if (d6 >= 0.0 && d5 <= d6) return c;
+  double const vb = d5 * d2 - d1 * d6;
+  if (vb <= 0.0 && d2 >= 0.0 && d6 <= 0.0) return a + ac * (d2 / (d2 - d6));
+  double const va = d3 * d6 - d5 * d4;
+  if (va <= 0.0 && d4 - d3 >= 0.0 && d5 - d6 >= 0.0) return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
+  double const scale = 1.0 / (va + vb + vc);
+  return a + ab * (vb * scale) + ac * (vc * scale);
+}
+
+// How far p lies from the farther of the closed triangles a and b.
+double FartherDistance(gsl_Vector const& p, gsl_Vector const (&a)[3], gsl_Vector const (&b)[3]) {
+  return std::max((p - NearestOnTriangle(p, a[0], a[1], a[2])).Length(),
+                  (p - NearestOnTriangle(p, b[0], b[1], b[2])).Length());
+}
+
+// Where triangle t meets the plane through o across n, within `zero`
+// (of the signed distances times |n|): its points farthest either way
+// along `along`; false where it does not.
+bool Section(gsl_Vector const (&t)[3], gsl_Vector const& n, gsl_Vector const& o, double zero, gsl_Vector const& along,
+             gsl_Vector& from, gsl_Vector& to) {
+  double d[3];
+  for (int k = 0; k < 3; ++k) d[k] = n.Dot(t[k] - o);
+  double low = 0.0, high = 0.0;
+  bool any = false;
+  auto take = [&](gsl_Vector const& p) {
+    double const at = along.Dot(p);
+    if (!any || at < low) {
+      low = at;
+      from = p;
+    }
+    if (!any || at > high) {
+      high = at;
+      to = p;
+    }
+    any = true;
+  };
+  for (int k = 0; k < 3; ++k) {
+    int const l = (k + 1) % 3;
+    if (std::fabs(d[k]) <= zero) take(t[k]);
+    if ((d[k] > zero && d[l] < -zero) || (d[k] < -zero && d[l] > zero)) take(t[k] + (t[l] - t[k]) * (d[k] / (d[k] - d[l])));
+  }
+  return any;
+}
+
+// A point that triangles a and b, found to cut each other, both hold to
+// rounding: the middle of the segment they share along their planes'
+// line, else the middle of the corners of a clipped to b's sides (one
+// plane), else the nearest to both of a few points on one of them.
+// Common nodes are not offered, so a pair that shares one is placed
+// beyond it where it cuts.
+gsl_Vector CrossingPoint(gsl_Vector const (&a)[3], gsl_Vector const (&b)[3], bool const (&commonA)[3],
+                         bool const (&commonB)[3]) {
+  double size = 0.0;
+  for (int k = 0; k < 3; ++k)
+    size = std::max({size, (a[(k + 1) % 3] - a[k]).Length(), (b[(k + 1) % 3] - b[k]).Length(), (b[k] - a[0]).Length()});
+  double const near = 1e-9 * size;
+  gsl_Vector const na = (a[1] - a[0]).Cross(a[2] - a[0]), nb = (b[1] - b[0]).Cross(b[2] - b[0]);
+  gsl_Vector best = a[0];
+  double bestFar = -1.0;
+  // True when p is near enough to both to be kept.
+  auto offer = [&](gsl_Vector const& p) {
+    double const far = FartherDistance(p, a, b);
+    if (bestFar < 0.0 || far < bestFar) {
+      best = p;
+      bestFar = far;
+    }
+    return far <= near;
+  };
+  gsl_Vector const line = na.Cross(nb);
+  if (line.Dot(line) > 1e-24 * na.Dot(na) * nb.Dot(nb)) {
+    gsl_Vector a0, a1, b0, b1;
+    if (Section(a, nb, b[0], 1e-12 * nb.Length() * size, line, a0, a1) &&
+        Section(b, na, a[0], 1e-12 * na.Length() * size, line, b0, b1)) {
+      double const ta0 = line.Dot(a0), ta1 = line.Dot(a1), tb0 = line.Dot(b0), tb1 = line.Dot(b1);
+      double const middle = 0.5 * (std::max(ta0, tb0) + std::min(ta1, tb1));
+      auto on = [middle](gsl_Vector const& p, gsl_Vector const& q, double tp, double tq) {
+        double const f = tq > tp ? std::min(1.0, std::max(0.0, (middle - tp) / (tq - tp))) : 0.0;
+        return p + (q - p) * f;
+      };
+      if (offer((on(a0, a1, ta0, ta1) + on(b0, b1, tb0, tb1)) * 0.5)) return best;
+    }
+  }
+  // In one plane: a's corners cut by b's sides, kept within rounding.
+  std::vector<gsl_Vector> polygon(a, a + 3), next;
+  for (int k = 0; k < 3 && !polygon.empty(); ++k) {
+    gsl_Vector const inward = nb.Cross(b[(k + 1) % 3] - b[k]);
+    double const zero = 1e-12 * inward.Length() * size;
+    next.clear();
+    for (std::size_t p = 0; p < polygon.size(); ++p) {
+      gsl_Vector const &u = polygon[p], &w = polygon[(p + 1) % polygon.size()];
+      double const du = inward.Dot(u - b[k]), dw = inward.Dot(w - b[k]);
+      if (du >= -zero) next.push_back(u);
+      if ((du > zero && dw < -zero) || (du < -zero && dw > zero)) next.push_back(u + (w - u) * (du / (du - dw)));
+    }
+    polygon.swap(next);
+  }
+  if (!polygon.empty()) {
+    gsl_Vector sum(0.0, 0.0, 0.0);
+    for (gsl_Vector const& p : polygon) sum = sum + p;
+    if (offer(sum * (1.0 / double(polygon.size())))) return best;
+  }
+  for (int k = 0; k < 3; ++k) {
+    if (!commonA[k] && offer((a[k] + NearestOnTriangle(a[k], b[0], b[1], b[2])) * 0.5)) return best;
+    if (!commonB[k] && offer((b[k] + NearestOnTriangle(b[k], a[0], a[1], a[2])) * 0.5)) return best;
+  }
+  return best;
+}
+
+// Triangles s and t's crossing point (see CrossingPoint).
+std::array<double, 3> CrossingOf(std::vector<double> const& xyz, std::array<int, 3> const& s, std::array<int, 3> const& t) {
+  gsl_Vector const a[3] = {At(xyz, s[0]), At(xyz, s[1]), At(xyz, s[2])};
+  gsl_Vector const b[3] = {At(xyz, t[0]), At(xyz, t[1]), At(xyz, t[2])};
+  bool commonA[3], commonB[3];
+  for (int k = 0; k < 3; ++k) {
+    commonA[k] = std::find(t.begin(), t.end(), s[std::size_t(k)]) != t.end();
+    commonB[k] = std::find(s.begin(), s.end(), t[std::size_t(k)]) != s.end();
+  }
+  gsl_Vector const p = CrossingPoint(a, b, commonA, commonB);
+  return {p.x(), p.y(), p.z()};
+}
+
 }  // namespace
 
 tet_BoundaryFaults tet_CheckBoundary(std::vector<double> const& xyz, std::vector<std::array<int, 3>> const& triangles,
@@ -285,7 +418,7 @@ tet_BoundaryFaults tet_CheckBoundary(std::vector<double> const& xyz, std::vector
     known = std::min(known, count);
     std::size_t const tested = count - known;
     int const runs = int(std::min<std::size_t>(tested, std::size_t(threads > 1 ? 2 * threads : 1)));
-    std::vector<std::vector<std::pair<int, int>>> cuts(static_cast<std::size_t>(runs));
+    std::vector<std::vector<tet_Crossing>> cuts(static_cast<std::size_t>(runs));
     utl_ParallelFor(runs, threads, [&](int r) {
       std::vector<int> seen(count, -1);
       for (std::size_t i = known + tested * std::size_t(r) / std::size_t(runs),
@@ -304,18 +437,25 @@ tet_BoundaryFaults tet_CheckBoundary(std::vector<double> const& xyz, std::vector
                 seen[std::size_t(j)] = int(i);
                 std::array<double, 6> const &p = extents[i], &q = extents[std::size_t(j)];
                 if (p[0] > q[3] || q[0] > p[3] || p[1] > q[4] || q[1] > p[4] || p[2] > q[5] || q[2] > p[5]) continue;
-                if (TrianglesCut(xyz, triangles[i], triangles[std::size_t(j)]))
-                  cuts[std::size_t(r)].push_back({std::min(int(i), j), std::max(int(i), j)});
+                if (TrianglesCut(xyz, triangles[i], triangles[std::size_t(j)])) {
+                  int const first = std::min(int(i), j), second = std::max(int(i), j);
+                  cuts[std::size_t(r)].push_back(
+                      {first, second, CrossingOf(xyz, triangles[std::size_t(first)], triangles[std::size_t(second)])});
+                }
               }
             }
       }
     });
     for (auto const& run : cuts)
-      for (auto const& [i, j] : run) {
-        bad[std::size_t(i)] = bad[std::size_t(j)] = 1;
-        for (int n : triangles[std::size_t(i)]) badNode[std::size_t(n)] = 1;
-        for (int n : triangles[std::size_t(j)]) badNode[std::size_t(n)] = 1;
+      for (tet_Crossing const& c : run) {
+        bad[std::size_t(c.first)] = bad[std::size_t(c.second)] = 1;
+        for (int n : triangles[std::size_t(c.first)]) badNode[std::size_t(n)] = 1;
+        for (int n : triangles[std::size_t(c.second)]) badNode[std::size_t(n)] = 1;
+        out.crossings.push_back(c);
       }
+    std::sort(out.crossings.begin(), out.crossings.end(), [](tet_Crossing const& x, tet_Crossing const& y) {
+      return x.first != y.first ? x.first < y.first : x.second < y.second;
+    });
   }
   for (std::size_t i = 0; i < count; ++i)
     if (bad[i]) out.triangles.push_back(int(i));

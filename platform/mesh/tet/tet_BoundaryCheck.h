@@ -8,15 +8,24 @@
 // tested on the library's threads. Triangles marked in `inside` (one mark per
 // triangle, or none) lie inside the volume: they are checked for cuts and
 // flatness, and their sides are not counted against the closed shell's.
-// Each list ascending, without repeats.
+// Each list ascending, without repeats. Each pair of triangles that cut
+// each other comes with a point both hold: the middle of what they share
+// along their planes' line, or of their overlap in one plane (found in
+// floating point once the exact signs have found the cut).
 #include <array>
 #include <cstddef>
 #include <utility>
 #include <vector>
 
+struct tet_Crossing {
+  int first = 0, second = 0;  // first < second
+  std::array<double, 3> at{};
+};
+
 struct tet_BoundaryFaults {
   std::vector<int> triangles;
   std::vector<int> nodes;
+  std::vector<tet_Crossing> crossings;  // by first, then second
 };
 
 // Triangles below `known` are known to cut none of each other (a checked

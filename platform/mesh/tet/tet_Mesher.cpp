@@ -179,6 +179,7 @@ bool tet_Mesher::MeshFromBoundary(msh_Mesh const& boundary, bool optimize) {
       tets_.clear();
       failedTris_ = {e};
       failedNodes_.clear();
+      failedCrossings_.clear();
       return false;
     }
     int const* c = ed.Connectivity(e);
@@ -208,6 +209,7 @@ bool tet_Mesher::MeshFromBoundary(std::vector<double> xyz, std::vector<std::arra
   mapFace_.clear();
   failedNodes_.clear();
   failedTris_.clear();
+  failedCrossings_.clear();
   log_.clear();
   reason_.clear();
   int count = int(xyz.size() / 3);
@@ -600,6 +602,7 @@ void tet_Mesher::Fail(tet_BoundaryFaults faults) {
   mapFace_.clear();
   failedTris_ = std::move(faults.triangles);
   failedNodes_ = std::move(faults.nodes);
+  failedCrossings_ = std::move(faults.crossings);
 }
 
 bool tet_Mesher::GetNodeCoords(float* x, float* y, float* z) const {

@@ -49,6 +49,9 @@ public:
   // After a failed run: the boundary nodes and triangles found faulty.
   std::vector<int> const& GetFailedNodes() const { return failedNodes_; }
   std::vector<int> const& GetFailedTris() const { return failedTris_; }
+  // After a failed run: the pairs of those triangles that cut each other,
+  // each with a point both hold.
+  std::vector<tet_Crossing> const& GetFailedCrossings() const { return failedCrossings_; }
 
   std::vector<double> const& NodeCoords() const { return nodes_; }
   std::vector<std::array<int, 4>> const& Tets() const { return tets_; }
@@ -135,6 +138,7 @@ private:
   std::vector<int> mapTet_;
   std::vector<signed char> mapFace_;
   std::vector<int> failedNodes_, failedTris_;
+  std::vector<tet_Crossing> failedCrossings_;
   std::string log_;
   double mesherSeconds_ = 0.0, conversionSeconds_ = 0.0;
 };

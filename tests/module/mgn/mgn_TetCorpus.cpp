@@ -567,9 +567,15 @@ Known const* KnownFailure(std::string const& part, std::string const& format, in
       {"ThinShell by size", "step", 11, false, rim, rimError("(-23.2857, 3.55723, 40)")},
       {"ThinShell by size", "step", 15, false, rim, rimError("(-24.3911, -0.383208, 40)")},
       {"ThinShell by size", "step", 16, false, rim, rimError("(-23.9318, 3.10488, 40)")},
-      {"ThinShell by size", "step", 8, false, walls, wallsError("(-11.4366, 15.5819, 0.500181) (52 triangles refused)")},
-      {"ThinShell by size", "step", 12, false, walls, wallsError("(-24.3068, -0.101101, 39.5694) (7 triangles refused)")},
-      {"ThinShell by size", "step", 14, false, walls, wallsError("(-22.0121, -6.55728, 39.3115) (7 triangles refused)")},
+      {"ThinShell by size", "step", 8, false, walls,
+       wallsError("(-11.4366, 15.5819, 0.500181) (52 triangles refused), two of them crossing at "
+                  "(-12.0127, 15.3496, 0.745504)")},
+      {"ThinShell by size", "step", 12, false, walls,
+       wallsError("(-24.3068, -0.101101, 39.5694) (7 triangles refused), two of them crossing at "
+                  "(-24.4142, 0.648887, 39.399)")},
+      {"ThinShell by size", "step", 14, false, walls,
+       wallsError("(-22.0121, -6.55728, 39.3115) (7 triangles refused), two of them crossing at "
+                  "(-22.2685, -6.08349, 39.8842)")},
       {"ThinShell by size", "step", 9, false,
        "the rim's nodes stand nearly face to face and it meshes, passing every check but the volume's: the "
        "boundary's facets on the seed chords enclose 0.59 % less than the solid (the tetrahedra fill the boundary "

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -31,6 +32,7 @@
 #include "pnt_DebugPrint.h"
 #include "tet_BoundaryCheck.h"
 #include "tst_Geometry.h"
+#include "tst_OnTriangle.h"
 #include "tst_TetVolume.h"
 
 // Gmsh's HXT does not free its work arrays after a failed run, and
@@ -352,6 +354,25 @@ TEST_P(SelfCuttingBoundary, FailsWithItsCuttingTrianglesRecorded) {
     int const* c = boundary->ConstGetElementData().Connectivity(e);
     tris.push_back({c[0], c[1], c[2]});
   }
+  // It ends where two of the boundary's triangles cross: a point on both.
+  std::string const crossing = ", two of them crossing at (";
+  std::size_t const at = place.find(crossing);
+  ASSERT_NE(at, std::string::npos) << place;
+  std::array<double, 3> point{};
+  char close = 0;
+  ASSERT_EQ(std::sscanf(place.c_str() + at + crossing.size(), "%lf, %lf, %lf%c", &point[0], &point[1], &point[2], &close), 4)
+      << place;
+  EXPECT_EQ(close, ')');
+  int holding = 0;
+  for (auto const& t : tris) {
+    auto corner = [&](int k) {
+      double const* p = &xyz[std::size_t(t[std::size_t(k)]) * 3];
+      return std::array<double, 3>{p[0], p[1], p[2]};
+    };
+    // Six digits printed: within a millionth of the box's size.
+    holding += tst_OnTriangle(point, corner(0), corner(1), corner(2), 1e-5) ? 1 : 0;
+  }
+  EXPECT_GE(holding, 2) << place;
   tet_BoundaryFaults faults = tet_CheckBoundary(xyz, tris);
   ASSERT_FALSE(faults.triangles.empty());
   std::vector<int> elems, nodes;

@@ -35,6 +35,7 @@
 #include "tet_SlabSplit.h"
 #include "tst_CubeBoundary.h"
 #include "tst_EmptySphere.h"
+#include "tst_OnTriangle.h"
 #include "tst_ScopedEnv.h"
 #include "tst_Support.h"
 #include "tst_TetQuality.h"
@@ -2146,8 +2147,9 @@ TEST(TetSlabs, ACheckLeftToTheJoinJoinsTheSameFill) {
 
 // Triangles that touch a cube's top face (z = 1, on the grid of halves)
 // only on its sides, at its nodes or in its plane are named with the face's
-// triangles they touch, and never reach a mesher; a cube's own triangles,
-// which meet only at common sides and nodes, are named by none.
+// triangles they touch, each pair with a point on both, and never reach a
+// mesher; a cube's own triangles, which meet only at common sides and
+// nodes, are named by none.
 TEST(TetMeshers, TouchingTrianglesAreNamedWhereverTheyTouch) {
   using Corners = std::array<std::array<double, 3>, 3>;
   using Flat = std::array<double, 2>;
@@ -2210,12 +2212,37 @@ TEST(TetMeshers, TouchingTrianglesAreNamedWhereverTheyTouch) {
     std::set<int> nodes;
     for (int t : expected) nodes.insert(b.tris[std::size_t(t)].begin(), b.tris[std::size_t(t)].end());
     EXPECT_EQ(faults.nodes, std::vector<int>(nodes.begin(), nodes.end()));
+    // Each pair that cuts is of the named triangles, in order, with a
+    // point on both; every named triangle is of a pair.
+    std::set<int> paired;
+    auto corner = [&](int t, int k) {
+      double const* p = &b.xyz[std::size_t(b.tris[std::size_t(t)][std::size_t(k)]) * 3];
+      return std::array<double, 3>{p[0], p[1], p[2]};
+    };
+    for (std::size_t k = 0; k < faults.crossings.size(); ++k) {
+      tet_Crossing const& c = faults.crossings[k];
+      SCOPED_TRACE(std::to_string(c.first) + " and " + std::to_string(c.second));
+      ASSERT_LT(c.first, c.second);
+      if (k > 0)
+        EXPECT_LT(std::make_pair(faults.crossings[k - 1].first, faults.crossings[k - 1].second),
+                  std::make_pair(c.first, c.second));
+      EXPECT_TRUE(std::binary_search(expected.begin(), expected.end(), c.first));
+      EXPECT_TRUE(std::binary_search(expected.begin(), expected.end(), c.second));
+      paired.insert({c.first, c.second});
+      for (int t : {c.first, c.second})
+        EXPECT_TRUE(tst_OnTriangle(c.at, corner(t, 0), corner(t, 1), corner(t, 2), 1e-9))
+            << c.at[0] << ", " << c.at[1] << ", " << c.at[2] << " off triangle " << t;
+    }
+    EXPECT_EQ(std::vector<int>(paired.begin(), paired.end()), expected);
     // The mesher is refused with the check's reason and faults.
     if (expected.empty()) continue;
     auto m = MakeMesher(false);
     EXPECT_FALSE(m->MeshFromBoundary(b.xyz, b.tris, true, inside));
     EXPECT_EQ(m->Reason().rfind("the boundary cannot be filled: ", 0), 0u) << m->Reason();
     EXPECT_EQ(m->GetFailedTris(), expected);
+    ASSERT_EQ(m->GetFailedCrossings().size(), faults.crossings.size());
+    for (std::size_t k = 0; k < faults.crossings.size(); ++k)
+      EXPECT_EQ(m->GetFailedCrossings()[k].at, faults.crossings[k].at);
   }
 }
 
@@ -2225,7 +2252,7 @@ TEST(TetMeshers, TouchingTrianglesAreNamedWhereverTheyTouch) {
 // check names the pair exactly when the two share a point outside the hull
 // of their common nodes, as found by exact rational arithmetic on the grid
 // (a corner of their overlap is a corner of one or where two sides' lines
-// cross).
+// cross), and with a point on both.
 TEST(TetBoundaryPairs, InOnePlaneAreNamedExactlyWhenTheyOverlap) {
   using Grid = std::array<long long, 2>;
   std::vector<std::array<int, 3>> triangles;  // grid points 3 i + j
@@ -2297,7 +2324,19 @@ TEST(TetBoundaryPairs, InOnePlaneAreNamedExactlyWhenTheyOverlap) {
     for (std::size_t i = 0; i < triangles.size(); ++i)
       for (std::size_t j = i + 1; j < triangles.size(); ++j) {
         b.tris = {triangles[i], triangles[j]};
-        bool const named = !tet_CheckBoundary(b.xyz, b.tris, {1, 1}).triangles.empty();
+        tet_BoundaryFaults const faults = tet_CheckBoundary(b.xyz, b.tris, {1, 1});
+        bool const named = !faults.triangles.empty();
+        // A pair named comes with a point on both.
+        ASSERT_EQ(faults.crossings.size(), named ? 1u : 0u);
+        for (tet_Crossing const& c : faults.crossings)
+          for (auto const& t : b.tris) {
+            auto corner = [&](int k) {
+              double const* x = &b.xyz[std::size_t(t[std::size_t(k)]) * 3];
+              return std::array<double, 3>{x[0], x[1], x[2]};
+            };
+            EXPECT_TRUE(tst_OnTriangle(c.at, corner(0), corner(1), corner(2), 1e-9))
+                << c.at[0] << ", " << c.at[1] << ", " << c.at[2];
+          }
         int common = 0;
         for (int n : triangles[i]) common += int(std::count(triangles[j].begin(), triangles[j].end(), n));
         ++counts[common][named ? 1 : 0];

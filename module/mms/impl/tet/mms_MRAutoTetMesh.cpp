@@ -19,6 +19,7 @@
 #include "msh_MakeMesh.h"
 #include "msh_Mesh.h"
 #include "pnt_DebugPrint.h"
+#include "tet_BoundaryCheck.h"
 #include "tet_FluentMesher.h"
 #include "tet_SimulogMesher.h"
 #include "typ_DebugFlags.h"
@@ -56,8 +57,10 @@ Triple Sorted(int a, int b, int c) {
 
 // What is wrong with the boundary triangles the mesher refused, and where:
 // an open or non-manifold side (with the edge it lies on), a flat triangle
-// or triangles that cut each other; the faces holding them and a point.
-cow_String BoundaryFaultText(msh_Mesh const& b, std::vector<int> const& bad) {
+// or triangles that cut each other; the faces holding them and a point;
+// for a cut, where two of the triangles cross (one holding the first
+// triangle named, from `crossings`).
+cow_String BoundaryFaultText(msh_Mesh const& b, std::vector<int> const& bad, std::vector<tet_Crossing> const& crossings) {
   bme_ElementData const& ed = b.ConstGetElementData();
   bme_NodeData const& nd = b.ConstGetNodeData();
   if (bad.empty()) return cow_String();
@@ -141,6 +144,13 @@ cow_String BoundaryFaultText(msh_Mesh const& b, std::vector<int> const& bad) {
   char point[96];
   std::snprintf(point, sizeof point, " near (%g, %g, %g)", at[0], at[1], at[2]);
   text << point << " (" << int(bad.size()) << " triangles refused)";
+  if (worst == 4 && !crossings.empty()) {
+    auto const it = std::find_if(crossings.begin(), crossings.end(),
+                                 [tri](tet_Crossing const& c) { return c.first == tri || c.second == tri; });
+    std::array<double, 3> const& where = (it != crossings.end() ? *it : crossings.front()).at;
+    std::snprintf(point, sizeof point, ", two of them crossing at (%g, %g, %g)", where[0], where[1], where[2]);
+    text << point;
+  }
   return text;
 }
 
@@ -287,7 +297,7 @@ std::unique_ptr<msh_Mesh3D> mms_MRAutoTet::GenerateTetMesh(msh_Mesh* b) {
     tetReason_ = mesher->Reason();
     LocateFailedBoundaryNodes(*mesher, *b);
     LocateFailedBoundaryElems(*mesher, *b);
-    failurePlace_ = BoundaryFaultText(*b, mesher->GetFailedTris());
+    failurePlace_ = BoundaryFaultText(*b, mesher->GetFailedTris(), mesher->GetFailedCrossings());
     if (debug_ && !failurePlace_.IsEmpty()) pnt_debugPrint("Boundary refused: %s\n", failurePlace_.Std().c_str());
     return nullptr;
   }
