@@ -203,8 +203,9 @@ bool ShareVertex(gml_EdgeGI const* a, gml_EdgeGI const* b) {
   return false;
 }
 
-// The least distance from the edge to another side of one of its faces, an
-// edge that shares no vertex with it, when within reach (else reach).
+// The least distance from the edge to another side of one of its faces (of
+// its plane faces, with planesOnly), an edge that shares no vertex with it,
+// when within reach (else reach).
 // How far the point lies outside the box (0 inside it).
 double BoxDistance(gsl_BBox const& box, gsl_Point const& p) {
   double sum = 0.0;
@@ -215,13 +216,14 @@ double BoxDistance(gsl_BBox const& box, gsl_Point const& p) {
   return std::sqrt(sum);
 }
 
-double NarrowGap(gml_EdgeGI const* e, double reach) {
+double NarrowGap(gml_EdgeGI const* e, double reach, bool planesOnly = false) {
   constexpr int samples = 32;
   gsl_BBox box = e->BBox();
   box.Enlarge(reach);
   double gap = reach;
   std::vector<gsl_Point> points;
-  for (gml_FaceGI const* f : e->Faces())
+  for (gml_FaceGI const* f : e->Faces()) {
+    if (planesOnly && !f->IsPlanar()) continue;
     for (gml_EdgeGI const* o : f->Edges()) {
       if (o == e || o->IsDegenerate() || ShareVertex(e, o)) continue;
       gsl_BBox const other = o->BBox();
@@ -234,20 +236,21 @@ double NarrowGap(gml_EdgeGI const* e, double reach) {
       for (gsl_Point const& p : points)
         if (BoxDistance(other, p) < gap + slack) gap = std::min(gap, o->DistanceTo(p));
     }
+  }
   return gap;
 }
 
 // The count raised so that the chords of the edge keep within a share of
-// the width of a narrow face it bounds: past it the chords of the face's
-// two sides cross (the rim of a thin wall, a narrow strip).
-int NarrowFaceCount(gml_EdgeGI const* e, int count) {
-  constexpr double share = 0.4;
+// the gap beside it (`gapWithin` answers it, or its reach when none lies
+// within the reach it is given).
+template <class GapWithin>
+int CountWithinGap(gml_EdgeGI const* e, int count, double share, GapWithin const& gapWithin) {
   if (e->IsDegenerate() || count < 1 || e->CurveKind() == gml_LineCurve) return count;
   double depth = ChordDepth(e, count);
   // Rounding leaves a straight chord this far off.
   if (!(depth > 1e-6 * e->Length())) return count;
   double const reach = depth / share;
-  double const gap = NarrowGap(e, reach);
+  double const gap = gapWithin(reach);
   if (!(gap > 0.0) || gap >= reach) return count;
   // No piece shorter than the gap.
   int const most = dns_ClampCount(std::floor(e->Length() / gap));
@@ -257,6 +260,13 @@ int NarrowFaceCount(gml_EdgeGI const* e, int count) {
     depth = ChordDepth(e, n);
   }
   return std::max(count, n);
+}
+
+// The count raised so that the chords of the edge keep within a share of
+// the width of a narrow face it bounds: past it the chords of the face's
+// two sides cross (the rim of a thin wall, a narrow strip).
+int NarrowFaceCount(gml_EdgeGI const* e, int count) {
+  return CountWithinGap(e, count, 0.4, [e](double reach) { return NarrowGap(e, reach); });
 }
 
 // Whether the edge bounds cells and every one of them is meshed with free
@@ -349,16 +359,59 @@ double WallBeside(gml_EdgeGI const* e, double step, double reach) {
   return gap;
 }
 
+// What part seeds by size read beside a curved edge of tetrahedral cells,
+// each measured once when first asked: the width of a narrow face of the
+// edge and of a narrow plane face (a quarter of the size when none is
+// narrower), and the wall that faces one of its faces across the solid, a
+// quarter of the size into the face (more than the size when none lies
+// within it).
+class GapsBeside {
+public:
+  GapsBeside(gml_EdgeGI const* e, double size) : e_(e), quarter_(NarrowFaceShare * size), size_(size) {}
+  double Quarter() const { return quarter_; }
+  double Narrow() {
+    if (narrow_ < 0.0) narrow_ = NarrowGap(e_, quarter_);
+    return narrow_;
+  }
+  double NarrowPlane() {
+    if (narrowPlane_ < 0.0) narrowPlane_ = NarrowGap(e_, quarter_, true);
+    return narrowPlane_;
+  }
+  double Wall() {
+    if (wall_ < 0.0) wall_ = WallBeside(e_, quarter_, size_);
+    return wall_;
+  }
+
+private:
+  gml_EdgeGI const* e_;
+  double quarter_, size_;
+  double narrow_ = -1.0, narrowPlane_ = -1.0, wall_ = -1.0;
+};
+
 // The chord floor of part seeds by size: none on an edge of a narrow face
 // or of a wall thinner than a narrow face, whose count stays near the
 // facing edge's own (both sides sag alike there, what one loses the other
 // gives back, and rounding each up by its own length would part the
 // counts that keep their chords from crossing).
-int SizeChordFloor(gml_EdgeGI const* e, double size) {
+int SizeChordFloor(gml_EdgeGI const* e, double size, GapsBeside& gaps) {
   int const floor = TetChordFloor(e, size);
   if (floor == 0) return 0;
-  double const reach = NarrowFaceShare * size;
-  return NarrowGap(e, reach) < reach || WallBeside(e, reach, size) <= reach ? 0 : floor;
+  return gaps.Narrow() < gaps.Quarter() || gaps.Wall() <= gaps.Quarter() ? 0 : floor;
+}
+
+// The count of part seeds by size raised so that the chords of the edge
+// keep within a share of the gap beside it: the width of a plane face of
+// the edge narrow to the size (the rim of a thin wall: past it the seeded
+// loops of its two sides cross), or, off narrow faces, a wall across the
+// solid that faces a face of the edge thinner than a narrow face (past it
+// the triangles on the chords reach through the wall). A narrow curved
+// face (a fillet strip) keeps its count.
+int ThinGapCount(gml_EdgeGI const* e, int count, GapsBeside& gaps) {
+  return CountWithinGap(e, count, 0.4, [&gaps](double reach) {
+    double const within = std::min(reach, gaps.Quarter());
+    double const gap = gaps.Narrow() < gaps.Quarter() ? gaps.NarrowPlane() : gaps.Wall();
+    return gap < within ? gap : reach;
+  });
 }
 
 // The count raised for a straight edge of the outline of a plane face of
@@ -775,7 +828,8 @@ void dns_ElementDensity::Propagate(Components const& components) const {
       // under curvature seeds (off narrow faces and thin walls): a minimum
       // that balancing keeps, or a face matched to a coarser side would sag
       // off the solid again.
-      int const chordFloor = floor == TurnFloor::PartSeeds && !shape.Straight() ? SizeChordFloor(e, size) : 0;
+      GapsBeside gaps(e, size);
+      int const chordFloor = floor == TurnFloor::PartSeeds && !shape.Straight() ? SizeChordFloor(e, size, gaps) : 0;
       c.count = std::max(c.count, chordFloor);
       // The arcs of a turned body one of whose arcs the size leaves under the
       // turning floor take the revolutions' floor: swept or revolved, the
@@ -790,6 +844,14 @@ void dns_ElementDensity::Propagate(Components const& components) const {
         }
       }
       c.minimum = std::max(sectionFloor, chordFloor);
+      // A curved edge of tetrahedral cells beside a plane face narrow to
+      // the size or a wall thinner than one, nearer than its chords sag,
+      // takes the count that keeps them within a share of the gap, as a
+      // narrow face's under curvature seeds, a minimum that balancing keeps.
+      if (floor == TurnFloor::PartSeeds && !shape.Straight() && BoundsTetCellsOnly(e)) {
+        int const thin = ThinGapCount(e, c.count, gaps);
+        if (thin > c.count) c.count = c.minimum = thin;
+      }
     } catch (...) {
       c.error = std::current_exception();
     }

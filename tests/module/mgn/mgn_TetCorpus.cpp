@@ -6,7 +6,6 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <deque>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -506,35 +505,16 @@ Known const* KnownFailure(std::string const& part, std::string const& format, in
   // The thin shell seeded by size alone: its walls stand 0.46 apart, and a
   // chord of a seed's length sags off its curve by more than that until
   // the seed is below 5.8 (where the rim's ellipse turns tightest, radius
-  // 9) or 12.4 (where it is flattest, radius 41.7), so the seeded outlines
-  // of the two walls cross unless their nodes happen to stand face to
-  // face. At /5 the rim's outer loop has 7 segments and its inner 8, and
-  // the inner node at (15.16, 11.42, 40) lies outside the outer chord from
-  // (25, 0, 40) to (13.39, 12.67, 40): no plane triangulation keeps those
-  // seeds, which are the user's, so the run fails and says where.
-  char const* const rim = "the rim's seeded loops cross (chord sag above the 0.46 wall at seeds by size alone)";
-  // The script's error: the failures, then the place.
-  auto error = [](char const* failures, char const* place) {
-    static std::deque<std::string> texts;  // keeps each text where it is
-    texts.push_back(std::string("The mesh could not be generated on part: Part-1. Failures: ") + failures + place +
-                    ").");
-    return texts.back().c_str();
-  };
-  auto rimError = [&](char const* point) {
-    return error("boundary meshing; tetrahedral meshing on cells[0] (faces[2] could not be meshed with triangles: the "
-                 "seeds of edges[2] and edges[3] cannot be kept: the chords of the seeds cross near ",
-                 point);
-  };
-  // Where the rim's loops do not cross, the walls' triangles on the seed
-  // chords of the rim (or of the bottom's circles, at /8) still reach
-  // across the 0.46 gap into the other wall's: the volume meshers are
-  // never asked, and the run says which faces cut each other and where.
-  char const* const walls =
-      "the side walls' triangles cut each other: 0.46 apart, their chords of a seed's length sag by more at seeds "
-      "by size alone";
-  auto wallsError = [&](char const* place) {
-    return error("tetrahedral meshing on cells[0] (boundary triangles cut each other on faces[0], faces[3] near ", place);
-  };
+  // 9); the curved edges of the rim and of the bottom's circles take the
+  // counts that keep their chords within 0.4 of the gap, so the loops and
+  // the walls' triangles no longer cross and every size meshes. At /7 and
+  // /8 (the same counts) the walls' facets still enclose 0.507 % less than
+  // the solid, where the check asks 0.5 % and Gmsh's own mesh fails: the
+  // outer wall, ruled, is faceted with no inner node and takes its bottom
+  // seeds' sizes, the inner its boundary's mean and curvature's caps.
+  char const* const bySizeWalls =
+      "the walls' facets enclose 0.507 % less than the solid (the outer wall, faceted with no inner node, sized "
+      "coarser than the inner), where Gmsh's own mesh fails";
   // Seeds by size and curvature on a sphere of radius R at a seed turning
   // the normal by 13.5 to 16.5 degrees (R / 4.2 to R / 3.5): from 15
   // degrees curvature sizing caps the sizes there, below 13.5 sides from
@@ -547,8 +527,12 @@ Known const* KnownFailure(std::string const& part, std::string const& format, in
       "Gmsh's";
   // The thin shell read from BREP at a seed of a twenty-first of its box
   // diagonal: its facets cut off 0.52 % of the volume (Gmsh's own mesh
-  // less); the walls keep the same whole rows where their turn a seed lies
-  // between 13.5 and 15 degrees. (Read from STEP, its outer wall is a
+  // less). At this facet size the kernel's faceter leaves the outer wall,
+  // a ruled loft, with no node inside, so it keeps its bottom seeds' sizes
+  // (4.7 in its lower third) where the inner wall takes its boundary's mean
+  // and curvature's caps (4.4): the outer wall's facets cut off 136 of the
+  // volume and the inner's give back 122, the net loss in the band where
+  // the turn a seed is 14 degrees. (Read from STEP, its outer wall is a
   // periodic surface, a mapped ring whose rim keeps the narrow rim's count.)
   char const* const shellRows =
       "the facets cut off 0.52 % of the volume, more than Gmsh's own mesh at the size";
@@ -560,26 +544,8 @@ Known const* KnownFailure(std::string const& part, std::string const& format, in
       {"mgn_HalfBalls.step", "", 13, false, sphereRows},
       {"mgn_HalfBalls.step", "", 14, false, sphereRows},
       {"ThinShell", "brep", 21, false, shellRows},
-      {"ThinShell by size", "step", 4, false, rim, rimError("(14.3828, 11.584, 40)")},
-      {"ThinShell by size", "step", 5, false, rim, rimError("(14.3828, 11.584, 40)")},
-      {"ThinShell by size", "step", 6, false, rim, rimError("(14.3828, 11.584, 40)")},
-      {"ThinShell by size", "step", 7, false, rim, rimError("(-0.0224754, 14.5354, 40)")},
-      {"ThinShell by size", "step", 11, false, rim, rimError("(-23.2857, 3.55723, 40)")},
-      {"ThinShell by size", "step", 15, false, rim, rimError("(-24.3911, -0.383208, 40)")},
-      {"ThinShell by size", "step", 16, false, rim, rimError("(-23.9318, 3.10488, 40)")},
-      {"ThinShell by size", "step", 8, false, walls,
-       wallsError("(-11.4366, 15.5819, 0.500181) (52 triangles refused), two of them crossing at "
-                  "(-12.0127, 15.3496, 0.745504)")},
-      {"ThinShell by size", "step", 12, false, walls,
-       wallsError("(-24.3068, -0.101101, 39.5694) (7 triangles refused), two of them crossing at "
-                  "(-24.4142, 0.648887, 39.399)")},
-      {"ThinShell by size", "step", 14, false, walls,
-       wallsError("(-22.0121, -6.55728, 39.3115) (7 triangles refused), two of them crossing at "
-                  "(-22.2685, -6.08349, 39.8842)")},
-      {"ThinShell by size", "step", 9, false,
-       "the rim's nodes stand nearly face to face and it meshes, passing every check but the volume's: the "
-       "boundary's facets on the seed chords enclose 0.59 % less than the solid (the tetrahedra fill the boundary "
-       "exactly; their least scaled Jacobian is 0.0017), where Gmsh's own mesh at this size fails"}};
+      {"ThinShell by size", "step", 7, false, bySizeWalls},
+      {"ThinShell by size", "step", 8, false, bySizeWalls}};
   for (Known const& k : known)
     if (part == k.part && (!*k.format || format == k.format) && divisor == k.divisor) return &k;
   return nullptr;

@@ -346,10 +346,12 @@ TEST(dns_ElementDensity, ArcsOfTurnedBodiesTakeTheRevolutionsFloor) {
 // Under a part seed size and tetrahedral controls, the outer circles of a
 // tube (radius 2, four long) whose wall stands between a quarter of the
 // size and the size take one element per 15 degrees. Beside a wall
-// thinner than a quarter of the size (a narrow end) every circle keeps the
-// count of the tube without tetrahedral controls; beside thicker walls the
-// other circles take at least their length over the size rounded up, a
-// floor that balancing keeps.
+// thinner than a quarter of the size (a narrow end) a circle keeps the
+// count of the tube without tetrahedral controls where its chords stand
+// within 0.4 of the wall off it, else takes a count that brings them
+// there (and no more than twice the least that does), a floor that
+// balancing keeps; beside thicker walls the other circles take at least
+// their length over the size rounded up, a floor that balancing keeps.
 TEST(dns_ElementDensity, BossRimsRoundABoreTakeATurnFloorUnderTets) {
   double const size = 1.0;
   for (int k = 0; k < 20; ++k) {
@@ -366,14 +368,29 @@ TEST(dns_ElementDensity, BossRimsRoundABoreTakeATurnFloorUnderTets) {
       dns_ElementDensity().Propagate(AllCells(*m));
     }
     bool const thin = wall <= 0.25 * size, boss = !thin && wall <= size;
+    // The sag of n equal chords of a circle of that radius.
+    auto sag = [](double radius, int n) { return radius * (1.0 - std::cos(M_PI / n)); };
     // The count the circle of that radius takes beside a wall this thick.
     auto expected = [&](double radius) {
       int const own = dns_GetDensity(CircleOfRadius(plain, radius))->NumElem();
       return thin ? own : std::max(own, int(std::ceil(2.0 * M_PI * radius / size - 1e-9)));
     };
-    EXPECT_EQ(dns_GetDensity(CircleOfRadius(tets, 2))->NumElem(), boss ? 24 : expected(2));
-    EXPECT_EQ(dns_GetDensity(CircleOfRadius(tets, inner))->NumElem(), expected(inner));
-    EXPECT_EQ(dns_TurnFloor(CircleOfRadius(tets, inner)), thin ? 0 : int(std::ceil(2.0 * M_PI * inner / size - 1e-9)));
+    for (double radius : {2.0, inner}) {
+      SCOPED_TRACE("circle of radius " + std::to_string(radius));
+      int const n = dns_GetDensity(CircleOfRadius(tets, radius))->NumElem();
+      if (thin) {
+        int const own = expected(radius);
+        int least = own;
+        while (sag(radius, least) > 0.4 * wall) ++least;
+        EXPECT_GE(n, least);
+        EXPECT_LT(n, least == own ? own + 1 : 2 * least);
+        EXPECT_EQ(dns_TurnFloor(CircleOfRadius(tets, radius)), n == own ? 0 : n);
+      } else {
+        EXPECT_EQ(n, boss && radius == 2.0 ? 24 : expected(radius));
+      }
+    }
+    if (!thin)
+      EXPECT_EQ(dns_TurnFloor(CircleOfRadius(tets, inner)), int(std::ceil(2.0 * M_PI * inner / size - 1e-9)));
     EXPECT_EQ(dns_TurnFloor(CircleOfRadius(plain, inner)), 0);
   }
 }
