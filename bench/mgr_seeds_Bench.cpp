@@ -15,7 +15,10 @@
 // linear.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
+
+#include <sys/resource.h>
 
 #include <BRepAlgoAPI_Splitter.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
@@ -84,6 +87,13 @@ private:
   std::shared_ptr<gme_Mesh const> mesh_;
 };
 
+// Minor page faults of the process so far: fresh pages a run touches.
+long MinorFaults() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_minflt;
+}
+
 void ResolveSeedsOf(benchmark::State& state, std::shared_ptr<gml_GeometricModel> const& model) {
   mgr_MeshGenerator::GCList cells;
   for (int i = 1; i <= model->NumberOfCells(); ++i) {
@@ -91,6 +101,7 @@ void ResolveSeedsOf(benchmark::State& state, std::shared_ptr<gml_GeometricModel>
     cells.push_back(model->GetCell(i));
   }
   mgt_MeshPart none;
+  long const faults = MinorFaults();
   for (auto _ : state) {
     mut_GetMeshOutcome()->Reset();
     mgr_MeshGenerator g(none, cells.data(), int(cells.size()), false);
@@ -100,6 +111,7 @@ void ResolveSeedsOf(benchmark::State& state, std::shared_ptr<gml_GeometricModel>
   }
   state.SetItemsProcessed(state.iterations() * int64_t(cells.size()));
   state.counters["cells"] = double(cells.size());
+  state.counters["faults"] = double(MinorFaults() - faults) / double(std::max<int64_t>(1, state.iterations()));
 }
 
 void BM_ResolveSeedsOfBareBlock(benchmark::State& state) {
