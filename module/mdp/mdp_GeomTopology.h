@@ -114,7 +114,7 @@ public:
   mdp_GeomFace(mdp_GeomModel const* model, gml_FaceGI const* face);
   mdp_Model const* Model() const override;
   int GCIndex() const override;
-  std::vector<mdp_CoedgeList> const& Loops() const override { return loops_; }
+  mdp_Loops Loops() const override;
   mdp_Cell const* FrontCell() const override;
   mdp_Cell const* BackCell() const override;
   mdp_FaceRegion const* Region() const override;
@@ -127,14 +127,16 @@ public:
   // The face's sides split at corners of more than 60 degrees.
   std::vector<mdp_CoedgeList> const& GeometricSides() const override;
   gml_FaceGI const* GC() const { return face_; }
-  // The loops' coedges and the cells either side, read from the model once.
-  void BuildLoops();
+  // The loops' coedges, appended to the model's table, and the cells
+  // either side, read from the model once.
+  void BuildLoops(mdp_LoopTable& table);
   // The division numbers onto the face's own radial densities.
   void WriteBackRadialDensities() const;
 private:
   mdp_GeomModel const* model_;
   gml_FaceGI const* face_;
-  std::vector<mdp_CoedgeList> loops_;
+  int firstLoop_ = 0;
+  int numLoops_ = 0;
   mdp_Cell const* front_ = nullptr;
   mdp_Cell const* back_ = nullptr;
   mutable std::unique_ptr<mdp_FaceRegion> region_;
@@ -211,6 +213,8 @@ public:
   // A new radial density of the type, kept by the model.
   mdp_RadialDensity* AddRadialDensity(int type) const;
   mdp_GeomModel const* Original() const { return original_; }
+  // The loops of every face, face after face.
+  mdp_LoopTable const& LoopTable() const { return loops_; }
 
 private:
   void Propagate(mdp_Face const& face, double& size);
@@ -228,6 +232,7 @@ private:
   std::vector<mdp_GeomFace*> faceAt_;
   std::vector<mdp_GeomCell*> cellAt_;
   std::vector<mdp_GeomEdgeDensity*> densityAt_;
+  mdp_LoopTable loops_;
   mutable std::deque<mdp_TableRadialDensity> radials_;
   mutable std::vector<std::unique_ptr<mdp_GeomModel>> others_;
   mdp_GeomModel const* Other(gml_GeometricModel const* model) const;

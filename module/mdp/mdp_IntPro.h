@@ -210,8 +210,10 @@ public:
   int NewAuxVariable();
   // Edge variables of the loops' coedges that are not seams.
   void AddFreeFaceEdges(std::vector<mdp_CoedgeList> const& loops);
+  void AddFreeFaceEdges(mdp_Loops const& loops);
   // An even total around each loop of a freely meshed face (kind 5).
   void AddLoopParity(std::vector<mdp_CoedgeList> const& loops);
+  void AddLoopParity(mdp_Loops const& loops);
   // The bottom-up region's path lists and requested count (-1 for none).
   void SetLayerLists(std::vector<mdp_CoedgeList> const& lists, int target);
   void AddLayerListEdges();
@@ -461,6 +463,10 @@ public:
   int IntegerSolves() const { return integerSolves_; }
 
 private:
+  template <class Loops>
+  void AddFreeFaceEdgesOf(Loops const& loops);
+  template <class Loops>
+  void AddLoopParityOf(Loops const& loops);
   int EdgeColumn(mdp_Coedge const* c) const { return edArray_->GlobalIndexOf(c) + 1; }
   int RadialColumn(mdp_RadialDensity const* rd) const;
   void MarkVisited(mdp_CoedgeList const& list);

@@ -222,7 +222,7 @@ public:
   mdp_TableFace(mdp_TableModel const* model, int index) : model_(model), index_(index) {}
   mdp_Model const* Model() const override;
   int GCIndex() const override { return index_; }
-  std::vector<mdp_CoedgeList> const& Loops() const override { return loops_; }
+  mdp_Loops Loops() const override { return loops_.Loops(); }
   mdp_Cell const* FrontCell() const override { return front_; }
   mdp_Cell const* BackCell() const override { return back_; }
   mdp_FaceRegion const* Region() const override { return region_.get(); }
@@ -238,7 +238,7 @@ public:
   mdp_RadialDensity* EnsureRadialDensity(mdp_Cell const* cell, int type) const override;
   void DeleteRadialDensity(mdp_Cell const* cell) const override;
   bool KeepsCoedge(mdp_Coedge const* c) const override;
-  void AddLoop(mdp_CoedgeList const& loop) { loops_.push_back(loop); }
+  void AddLoop(mdp_CoedgeList const& loop) { loops_.AddLoop(loop); }
   void SetCells(mdp_Cell const* front, mdp_Cell const* back) {
     front_ = front;
     back_ = back;
@@ -253,7 +253,7 @@ public:
 private:
   mdp_TableModel const* model_;
   int index_;
-  std::vector<mdp_CoedgeList> loops_;
+  mdp_LoopTable loops_;
   mdp_Cell const* front_ = nullptr;
   mdp_Cell const* back_ = nullptr;
   std::unique_ptr<mdp_TableFaceRegion> region_;

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "mdp_Loops.h"
+
 class mdp_Coedge;
 class mdp_Face;
 class mdp_Cell;
@@ -14,7 +16,6 @@ class mdp_FaceRegion;
 class mdp_CellRegion;
 class mdp_RadialDensity;
 
-using mdp_CoedgeList = std::vector<mdp_Coedge const*>;
 using mdp_FaceList = std::vector<mdp_Face const*>;
 using mdp_CellList = std::vector<mdp_Cell const*>;
 
@@ -147,14 +148,14 @@ public:
   virtual void SetSystemPreventsTrans(bool on) = 0;
 };
 
-// A face: its loops (each the coedges in order), its front and back cells
+// A face: its loops (each the coedges in order, kept flat by its model), its front and back cells
 // (null for none), its radial densities per cell, its mesh region.
 class mdp_Face {
 public:
   virtual ~mdp_Face() = default;
   virtual mdp_Model const* Model() const = 0;
   virtual int GCIndex() const = 0;
-  virtual std::vector<mdp_CoedgeList> const& Loops() const = 0;
+  virtual mdp_Loops Loops() const = 0;
   virtual mdp_Cell const* FrontCell() const { return nullptr; }
   virtual mdp_Cell const* BackCell() const { return nullptr; }
   // True for a face of a solid (it has a cell), false for a shell face.

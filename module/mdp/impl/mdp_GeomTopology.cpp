@@ -368,17 +368,18 @@ mdp_Meshability* mdp_GeomFace::EnsureMeshability() const {
 
 bool mdp_GeomFace::IsSystemMappable() const { return mms_FaceIsSystemMappable(face_); }
 
-void mdp_GeomFace::BuildLoops() {
-  loops_.reserve(face_->Loops().size());
+void mdp_GeomFace::BuildLoops(mdp_LoopTable& table) {
+  firstLoop_ = table.NumLoops();
   for (gml_LoopGI const* loop : face_->Loops()) {
-    mdp_CoedgeList list;
-    list.reserve(loop->Coedges().size());
-    for (gml_CoedgeGI const* c : loop->Coedges()) list.push_back(model_->Coedge(c));
-    loops_.push_back(std::move(list));
+    for (gml_CoedgeGI const* c : loop->Coedges()) table.Append(model_->Coedge(c));
+    table.EndLoop();
   }
+  numLoops_ = table.NumLoops() - firstLoop_;
   front_ = model_->Cell(face_->PtrFrontCell());
   back_ = model_->Cell(face_->PtrBackCell());
 }
+
+mdp_Loops mdp_GeomFace::Loops() const { return model_->LoopTable().Loops(firstLoop_, numLoops_); }
 
 mdp_Model const* mdp_GeomFace::Model() const { return model_; }
 
@@ -495,7 +496,8 @@ mdp_GeomModel::mdp_GeomModel(gml_GeometricModel const& model, mdp_GeomModel cons
   for (auto& f : faces_) faceAt_.push_back(&f);
   for (auto& c : cells_) cellAt_.push_back(&c);
   for (auto& c : coedges_) c.Link();
-  for (auto& f : faces_) f.BuildLoops();
+  loops_.Reserve(std::size_t(std::max(0, model.NumberOfLoops())), coedges_.size());
+  for (auto& f : faces_) f.BuildLoops(loops_);
   for (auto& c : cells_) c.BuildFaces();
   for (auto& d : densities_) {
     gml_CoedgeGI const* c = model.EdgeToCoedge(d.Edge());
@@ -590,7 +592,7 @@ double mdp_GeomModel::FirstSize() const {
 
 bool mdp_GeomModel::AllDensitiesSet(mdp_FaceList const& faces) const {
   for (mdp_Face const* f : faces)
-    for (mdp_CoedgeList const& loop : f->Loops())
+    for (mdp_CoedgeSpan loop : f->Loops())
       for (mdp_Coedge const* c : loop)
         if (!static_cast<mdp_GeomEdgeDensity const*>(c->Density())->OnEdge()) return false;
   return true;
@@ -645,7 +647,7 @@ void mdp_GeomModel::PropagateCurvatureSeeds(mdp_FaceList const& faces) {
 // The first size is measured when the first edge without a density is met
 // (size < 0 until then): edges with densities keep theirs.
 void mdp_GeomModel::Propagate(mdp_Face const& face, double& size) {
-  for (mdp_CoedgeList const& loop : face.Loops())
+  for (mdp_CoedgeSpan loop : face.Loops())
     for (mdp_Coedge const* c : loop) {
       auto* d = static_cast<mdp_GeomEdgeDensity*>(c->Density());
       if (d->OnEdge()) continue;

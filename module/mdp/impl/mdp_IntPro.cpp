@@ -142,14 +142,16 @@ int mdp_IntPro::NewAuxVariable() {
   return g;
 }
 
-void mdp_IntPro::AddFreeFaceEdges(std::vector<mdp_CoedgeList> const& loops) {
-  for (mdp_CoedgeList const& loop : loops)
+template <class Loops>
+void mdp_IntPro::AddFreeFaceEdgesOf(Loops const& loops) {
+  for (auto const& loop : loops)
     for (mdp_Coedge const* c : loop)
       if (!IsSeam(c)) AddEdge(c);
 }
 
-void mdp_IntPro::AddLoopParity(std::vector<mdp_CoedgeList> const& loops) {
-  for (mdp_CoedgeList const& loop : loops) {
+template <class Loops>
+void mdp_IntPro::AddLoopParityOf(Loops const& loops) {
+  for (auto const& loop : loops) {
     mdp_CoedgeList list;
     for (mdp_Coedge const* c : loop)
       if (!IsSeam(c)) list.push_back(c);
@@ -159,6 +161,11 @@ void mdp_IntPro::AddLoopParity(std::vector<mdp_CoedgeList> const& loops) {
     if (!edConsArray_->Add(record, true)) globalVarArray_->TakeBack();
   }
 }
+
+void mdp_IntPro::AddFreeFaceEdges(std::vector<mdp_CoedgeList> const& loops) { AddFreeFaceEdgesOf(loops); }
+void mdp_IntPro::AddFreeFaceEdges(mdp_Loops const& loops) { AddFreeFaceEdgesOf(loops); }
+void mdp_IntPro::AddLoopParity(std::vector<mdp_CoedgeList> const& loops) { AddLoopParityOf(loops); }
+void mdp_IntPro::AddLoopParity(mdp_Loops const& loops) { AddLoopParityOf(loops); }
 
 void mdp_IntPro::SetLayerLists(std::vector<mdp_CoedgeList> const& lists, int target) {
   layerLists_ = lists;

@@ -64,7 +64,7 @@ void mdp_IntPro::MarkCombinedAndExactEdges() {
   // The loops are walked in place: a face's coedges are not copied out.
   for (mdp_Cell const* cell : cells_)
     for (mdp_Face const* f : cell->Faces())
-      for (mdp_CoedgeList const& loop : f->Loops())
+      for (mdp_CoedgeSpan loop : f->Loops())
         for (mdp_Coedge const* c : loop)
           if (IsExactSeed(c)) junctionEdges_.Add(c);
   for (mdp_Cell const* cell : cells_) {
@@ -88,7 +88,7 @@ void mdp_IntPro::MarkFaceEdges() {
 void mdp_IntPro::AddExactAndFaceEdges() {
   for (mdp_Cell const* cell : cells_)
     for (mdp_Face const* f : cell->Faces())
-      for (mdp_CoedgeList const& loop : f->Loops())
+      for (mdp_CoedgeSpan loop : f->Loops())
         for (mdp_Coedge const* c : loop)
           if (IsExactSeed(c)) AddEdge(c);
   AddExactFaceEdges(SweptCellFaces(), false);
@@ -270,7 +270,7 @@ void mdp_IntPro::MergeRadialDensitiesAcrossFace(mdp_Face const* face) {
   mdp_Cell const* back = face->BackCell();
   for (mdp_Cell const* c : {front, back})
     if (IsSweptCell(c) || IsCombinedHexCell(c)) return;
-  for (mdp_CoedgeList const& loop : face->Loops())
+  for (mdp_CoedgeSpan loop : face->Loops())
     for (mdp_Coedge const* c : loop) {
       mdp_Face const* fa = FaceAcross(c, front);
       mdp_Face const* fb = FaceAcross(c, back);
@@ -325,7 +325,7 @@ void mdp_IntPro::AddCellType1Constraints(mdp_CellList const& cells) {
   for (mdp_Cell const* cell : cells) {
     if (IsSweptCell(cell) || IsCombinedHexCell(cell)) continue;
     for (mdp_Face const* f : cell->Faces())
-      for (mdp_CoedgeList const& loop : f->Loops())
+      for (mdp_CoedgeSpan loop : f->Loops())
         for (mdp_Coedge const* c : loop)
           if (!InEdgeArray(c)) AddCellType1(c, cell);
     visitedEdges_.ClearAll();
@@ -417,7 +417,7 @@ void mdp_IntPro::AddCellEdgeTargets(mdp_CellList const& cells) {
   for (mdp_Cell const* cell : cells) {
     if (IsSweptCell(cell) || IsCombinedHexCell(cell)) continue;
     for (mdp_Face const* f : cell->Faces())
-      for (mdp_CoedgeList const& loop : f->Loops())
+      for (mdp_CoedgeSpan loop : f->Loops())
         for (mdp_Coedge const* c : loop) {
           if (IsTargeted(c)) continue;
           MarkTargeted(c);

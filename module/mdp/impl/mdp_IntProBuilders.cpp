@@ -116,7 +116,7 @@ void mdp_IntPro::MarkJunctionEdges() {
   };
   for (mdp_Cell const* cell : cells_)
     for (mdp_Face const* f : cell->Faces())
-      for (mdp_CoedgeList const& loop : f->Loops())
+      for (mdp_CoedgeSpan loop : f->Loops())
         for (mdp_Coedge const* c : loop) {
           if (junctionEdges_.Contains(c)) continue;
           int count = 0;

@@ -142,7 +142,7 @@ std::vector<std::pair<mdp_EdgeDensity*, int>> mdp_IntPro::WorkingCounts() const 
   std::vector<mdp_EdgeDensity*> met;
   auto add = [&](mdp_FaceList const& faces) {
     for (mdp_Face const* f : faces)
-      for (mdp_CoedgeList const& loop : f->Loops())
+      for (mdp_CoedgeSpan loop : f->Loops())
         for (mdp_Coedge const* c : loop)
           if (mdp_EdgeDensity* d = c->Density()) met.push_back(d);
   };

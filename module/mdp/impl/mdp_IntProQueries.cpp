@@ -34,7 +34,7 @@ bool mdp_IntPro::IsIncompatibleFace(mdp_Face const* f) const {
 int mdp_IntPro::SumFaceCoedges(mdp_FaceList const& faces) {
   int n = 0;
   for (mdp_Face const* f : faces)
-    for (mdp_CoedgeList const& loop : f->Loops()) n += int(loop.size());
+    for (mdp_CoedgeSpan loop : f->Loops()) n += int(loop.size());
   return n;
 }
 

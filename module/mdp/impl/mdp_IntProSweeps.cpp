@@ -18,7 +18,7 @@ void AppendDistinct(mdp_FaceList const& faces, std::unordered_set<mdp_Coedge con
                     mdp_CellRegion const* skipDerivedOf = nullptr) {
   for (mdp_Face const* f : faces) {
     if (skipDerivedOf && skipDerivedOf->IsFaceDerived(f)) continue;
-    for (mdp_CoedgeList const& loop : f->Loops())
+    for (mdp_CoedgeSpan loop : f->Loops())
       for (mdp_Coedge const* c : loop)
         if (seen.insert(c).second) out.push_back(c);
   }
@@ -77,7 +77,7 @@ mdp_CoedgeList mdp_IntPro::CellCoedges(mdp_Cell const* cell) {
   // taken whole, and only a repeat found by sorting calls for the set.
   mdp_CoedgeList out;
   for (mdp_Face const* f : cell->Faces())
-    for (mdp_CoedgeList const& loop : f->Loops()) out.insert(out.end(), loop.begin(), loop.end());
+    for (mdp_CoedgeSpan loop : f->Loops()) out.insert(out.end(), loop.begin(), loop.end());
   mdp_CoedgeList sorted(out);
   std::sort(sorted.begin(), sorted.end(), std::less<mdp_Coedge const*>());
   if (std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end()) return out;

@@ -22,11 +22,7 @@ bool mdp_EdgeInList(mdp_CoedgeList const& list, mdp_Coedge const* c) {
   return false;
 }
 
-mdp_CoedgeList mdp_Face::Coedges() const {
-  mdp_CoedgeList out;
-  for (mdp_CoedgeList const& loop : Loops()) out.insert(out.end(), loop.begin(), loop.end());
-  return out;
-}
+mdp_CoedgeList mdp_Face::Coedges() const { return Loops().Coedges().List(); }
 
 std::vector<mdp_CoedgeList> const& mdp_Face::GeometricSides() const {
   static std::vector<mdp_CoedgeList> const none;

@@ -17,6 +17,53 @@
 
 namespace {
 
+// A table of loops reads back what was appended: for every number of loops
+// 0..5 and every length 0..3 of each loop, read whole, by index, loop after
+// loop, and from each later first loop.
+TEST(mdpLoopTable, ReadsBackEveryLoopAppended) {
+  std::vector<mdp_TableCoedge> pool;
+  mdp_TableModel m;
+  pool.reserve(32);
+  for (int i = 0; i < 32; ++i) pool.emplace_back(&m, i + 1, 1, nullptr);
+  for (int count = 0; count <= 5; ++count)
+    for (int pattern = 0; pattern < 1 << (2 * count); ++pattern) {
+      std::vector<mdp_CoedgeList> lists;
+      std::size_t next = 0;
+      for (int l = 0; l < count; ++l) {
+        mdp_CoedgeList& list = lists.emplace_back();
+        for (int j = 0; j < ((pattern >> (2 * l)) & 3); ++j) list.push_back(&pool[next++ % pool.size()]);
+      }
+      mdp_LoopTable table;
+      for (mdp_CoedgeList const& list : lists) table.AddLoop(list);
+      SCOPED_TRACE(testing::Message() << "count " << count << " pattern " << pattern);
+      ASSERT_EQ(table.NumLoops(), count);
+      mdp_Loops const loops = table.Loops();
+      ASSERT_EQ(loops.size(), lists.size());
+      EXPECT_EQ(loops.empty(), count == 0);
+      mdp_CoedgeList all;
+      std::size_t k = 0;
+      for (mdp_CoedgeSpan loop : loops) {
+        EXPECT_EQ(loop.List(), lists[k]);
+        EXPECT_EQ(loops[k].List(), lists[k]);
+        EXPECT_EQ(loop.empty(), lists[k].empty());
+        if (!loop.empty()) {
+          EXPECT_EQ(loop.front(), lists[k].front());
+          EXPECT_EQ(loop.back(), lists[k].back());
+        }
+        all.insert(all.end(), lists[k].begin(), lists[k].end());
+        ++k;
+      }
+      EXPECT_EQ(k, lists.size());
+      EXPECT_EQ(loops.Coedges().List(), all);
+      for (int first = 0; first < count; ++first) {
+        mdp_Loops const tail = table.Loops(first, count - first);
+        ASSERT_EQ(tail.size(), std::size_t(count - first));
+        EXPECT_EQ(tail.front().List(), lists[std::size_t(first)]);
+        EXPECT_EQ(tail.back().List(), lists.back());
+      }
+    }
+}
+
 TEST(mdpEDArray, PartnersShareOneVariable) {
   mdp_TableModel m;
   m.AddEdge(1, 4, {1, 2});

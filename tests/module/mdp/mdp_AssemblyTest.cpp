@@ -234,7 +234,7 @@ TEST(mdpAssembly, EdgeSetsAndProblemCells) {
 
 TEST(mdpAssembly, CombinedLineConstraint) {
   tst_SeedPlate plate(1, 1);
-  mdp_CoedgeList const& loop = plate.Face(0, 0)->Loops().front();
+  mdp_CoedgeList const loop = plate.Face(0, 0)->Loops().front().List();
   mdp_IntPro ip(false);
   ip.SetModel(&plate.m);
   ip.CreateArrays(20);
@@ -265,7 +265,7 @@ TEST(mdpAssembly, AssembledPlatesSolveToMatchingOppositeSides) {
       ip.SolveAndReport();
       ASSERT_TRUE(ip.IsSolved()) << nx << " x " << ny;
       for (mdp_Face const* f : plate.AllFaces()) {
-        mdp_CoedgeList const& loop = f->Loops().front();
+        mdp_CoedgeList const loop = f->Loops().front().List();
         auto count = [](mdp_Coedge const* c) { return c->Density()->IntproNumElem(); };
         EXPECT_EQ(count(loop[0]), count(loop[2])) << nx << " x " << ny << ", face " << f->GCIndex();
         EXPECT_EQ(count(loop[1]), count(loop[3])) << nx << " x " << ny << ", face " << f->GCIndex();

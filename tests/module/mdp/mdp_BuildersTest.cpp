@@ -692,7 +692,7 @@ TEST(mdpQueries, FaceTransitions) {
   m.AddEdge(1, 2, {1, 3});
   m.AddEdge(1, 2, {1});
   m.AddLoop(1, {0, 1, 2, 3});
-  mdp_CoedgeList loop = m.Face(1)->Loops().front();
+  mdp_CoedgeList loop = m.Face(1)->Loops().front().List();
   struct Row {
     char const* name;
     mdp_FaceList set;

@@ -235,7 +235,7 @@ TEST(mdpFaceClasses, TransitionFaces) {
 
 TEST(mdpFaceSides, OppositeSides) {
   tst_SeedPlate plate(2, 1);
-  mdp_CoedgeList const& loop = plate.Face(0, 0)->Loops().front();
+  mdp_CoedgeList const loop = plate.Face(0, 0)->Loops().front().List();
   for (int s = 0; s < 4; ++s)
     EXPECT_EQ(mdp_IntPro::OppositeSideOf(loop[std::size_t(s)]), mdp_CoedgeList{loop[std::size_t((s + 2) % 4)]}) << s;
   mdpPolygon tri(3);

@@ -108,6 +108,38 @@ TEST(mdpGeomTopology, FollowsTheModel) {
   EXPECT_EQ(d->IntproNumElem(), d->NumElem());
 }
 
+// Each face's loops are the model's loops of its coedges, in order, for
+// bodies with one loop a face and with two (the faces the hole passes), and
+// the face's coedges are its loops' one after the other.
+TEST(mdpGeomTopology, FaceLoopsAreTheModelsLoops) {
+  for (tst_BodyKind kind : {tst_Box, tst_Cylinder, tst_BoxWithHole, tst_LBracket, tst_TwoCellBlock}) {
+    SCOPED_TRACE(tst_BodyName(kind));
+    auto model = tst_Model(kind);
+    mdp_GeomModel topo(*model);
+    int multiLoop = 0;
+    for (int i = 1; i <= model->NumberOfFaces(); ++i) {
+      gml_FaceGI const* face = model->GetFace(i);
+      mdp_Face const* f = topo.Face(face);
+      mdp_Loops const loops = f->Loops();
+      ASSERT_EQ(loops.size(), face->Loops().size()) << "face " << i;
+      if (loops.size() > 1) ++multiLoop;
+      mdp_CoedgeList expected;
+      std::size_t k = 0;
+      for (mdp_CoedgeSpan loop : loops) {
+        std::vector<gml_CoedgeGI*> const& cs = face->Loops()[k++]->Coedges();
+        ASSERT_EQ(loop.size(), cs.size()) << "face " << i << " loop " << k;
+        for (std::size_t j = 0; j < cs.size(); ++j) {
+          EXPECT_EQ(loop[j], topo.Coedge(cs[j])) << "face " << i << " loop " << k << " coedge " << j;
+          EXPECT_EQ(loop[j]->Face(), f);
+          expected.push_back(topo.Coedge(cs[j]));
+        }
+      }
+      EXPECT_EQ(f->Coedges(), expected) << "face " << i;
+    }
+    EXPECT_EQ(multiLoop > 0, kind == tst_BoxWithHole);
+  }
+}
+
 // A density's counts read at once are those read one by one, with or
 // without a density on the edge, for every status and count 1..12: the
 // edge's own seeds, else the first and working counts kept aside.

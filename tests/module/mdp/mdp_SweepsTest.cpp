@@ -99,7 +99,7 @@ TEST(mdpSweeps, CoedgeLists) {
     tst_SeedCube twice;
     mdp_CoedgeList loops;
     for (mdp_Face const* f : twice.cell->Faces())
-      for (mdp_CoedgeList const& loop : f->Loops()) loops.insert(loops.end(), loop.begin(), loop.end());
+      for (mdp_CoedgeSpan loop : f->Loops()) loops.insert(loops.end(), loop.begin(), loop.end());
     EXPECT_EQ(mdp_IntPro::CellCoedges(twice.cell), loops);
     twice.cell->AddFace(twice.F(3));
     twice.cell->AddFace(twice.F(1));

@@ -140,7 +140,7 @@ inline void ExpectPropagatedAndMeshed(mdpPartKind kind, bool viaStep) {
   for (mdp_Face const* f : part.ip->Faces()) {
     mdp_FaceRegion const* r = mdp_IntPro::GetStructuredRegion(f, false);
     if (!r) {
-      for (mdp_CoedgeList const& loop : f->Loops()) EXPECT_EQ(mdpPart::Total(loop) % 2, 0) << "face " << f->GCIndex();
+      for (mdp_CoedgeSpan loop : f->Loops()) EXPECT_EQ(mdpPart::Total(loop.List()) % 2, 0) << "face " << f->GCIndex();
       continue;
     }
     ++mapped;
