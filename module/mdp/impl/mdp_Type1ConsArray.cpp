@@ -11,6 +11,8 @@ mdp_Type1Cons::mdp_Type1Cons(mdp_EdgeDensity* edge, mdp_RadialDensity* a, mdp_Ra
   exact_ = edge->EDStatus() == 3;
   minimum_ = edge->EDStatus() == 2;
   rhs_ = exact_ || minimum_ ? edge->IntproNumElem() : 1;
+  // Room for the edge across the cell that merging most often adds.
+  edges_.reserve(2);
   edges_.push_back(edge);
 }
 
