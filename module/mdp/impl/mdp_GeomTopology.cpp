@@ -13,7 +13,7 @@
 #include "mms_MRMidPtSub2D.h"
 #include "mms_MeshRegion.h"
 #include "mms_MeshabilityAttribs.h"
-#include "mms_SideCurve.h"
+#include "mms_OrderedSides.h"
 
 namespace {
 // Chains and faces of any of the model's copies as the seed problem's.
@@ -29,11 +29,11 @@ mdp_CoedgeList MapChain(mdp_GeomModel const* model, mms_CoedgeChain const& chain
   return out;
 }
 
-mdp_CoedgeList MapCurve(mdp_GeomModel const* model, mms_SideCurve const& curve) {
+mdp_CoedgeList MapSide(mdp_GeomModel const* model, mms_OrderedSides const& sides, int i) {
   mdp_CoedgeList out;
-  out.reserve(std::size_t(curve.NumCoedges()));
-  for (int k = 0; k < curve.NumCoedges(); ++k)
-    if (mdp_Coedge const* t = MapCoedge(model, curve.GetCoedge(k))) out.push_back(t);
+  out.reserve(std::size_t(sides.NumCoedges(i)));
+  for (int k = 0; k < sides.NumCoedges(i); ++k)
+    if (mdp_Coedge const* t = MapCoedge(model, sides.GetCoedge(i, k))) out.push_back(t);
   return out;
 }
 
@@ -73,10 +73,10 @@ public:
   std::vector<mdp_CoedgeList> const& OrderedSides() const override {
     if (ordered_) return *ordered_;
     int count = 0;
-    if (mms_SideCurve const* curves = view_.OrderedSideCurves(count)) {
+    if (mms_OrderedSides const* sides = view_.OrderedSideCoedges(count)) {
       ordered_.emplace();
       ordered_->reserve(std::size_t(count));
-      for (int i = 0; i < count; ++i) ordered_->push_back(MapCurve(model_, curves[i]));
+      for (int i = 0; i < count; ++i) ordered_->push_back(MapSide(model_, *sides, i));
     } else
       ordered_ = Lists(view_.OrderedSides());
     return *ordered_;

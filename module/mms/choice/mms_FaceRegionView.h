@@ -9,6 +9,7 @@
 #include "mms_CellRegionView.h"
 
 class mms_MRTopRect;
+class mms_OrderedSides;
 class mms_SideCurve;
 
 class mms_FaceRegionView {
@@ -24,9 +25,9 @@ public:
   // with `embedded`): the sides in order, and from the corners in loop order.
   std::vector<mms_CoedgeChain> Sides(bool embedded = false) const;
   std::vector<mms_CoedgeChain> OrderedSides(bool embedded = false) const;
-  // The rectangle's own curves behind OrderedSides, `count` of them; null
-  // (and no count) for a region that is no structured rectangle.
-  mms_SideCurve const* OrderedSideCurves(int& count, bool embedded = false) const;
+  // The rectangle's own sides behind OrderedSides, `count` of them read;
+  // null (and no count) for a region that is no structured rectangle.
+  mms_OrderedSides const* OrderedSideCoedges(int& count, bool embedded = false) const;
   // How many sides Sides answers, without making them.
   int NumSides(bool embedded = false) const;
   // Free triangle and quad-morph regions found a mapped pattern.

@@ -9,11 +9,13 @@
 // loop order, side 0 runs c0 to c1, side 1 c1 to c2, side 2 c3 to c2 and
 // side 3 c0 to c3.
 #include <memory>
+#include <optional>
 
 #include "omi_BlkBitVect.h"
 
 #include "mms_MeshRegion.h"
 #include "mms_MesherEdge.h"
+#include "mms_OrderedSides.h"
 #include "mms_SideCurve.h"
 
 class mms_MappableRg2D;
@@ -138,8 +140,9 @@ public:
   void AddSide(gml_CoedgeGI const& coedge);
   void AddSide(mms_SideCurve const& curve);
   int NumSides() const { return kind_ == mms_TRK_FourSided ? 4 : kind_ == mms_TRK_SeamedLoop ? 3 : 2; }
-  // The sides made from the corners in loop order, not reoriented.
-  mms_SideCurve const* OrderedSides();
+  // The sides made from the corners in loop order, not reoriented (kept
+  // until the sides are built again).
+  mms_OrderedSides const& OrderedSides();
   // The four corners (copy).
   std::vector<gml_VertexGI const*> GetCorners() const { return {corners_, corners_ + 4}; }
   bool HasCorner(gml_VertexGI const* v) const;
@@ -273,6 +276,7 @@ private:
   bool BuildRingSides();
   void SetCornersFromSides();
   void MakeSidesFromVertices(mms_SideCurve out[4]) const;
+  void MakeSidesFromVertices(mms_OrderedSides& out) const;
   void OrientSidesFromTopology();
   void VerifyQuadSides() const;
   void ClearSides();
@@ -320,7 +324,7 @@ private:
   int kind_ = mms_TRK_Unclassified;
   mms_SideCurve sides_[4];
   gml_VertexGI const* corners_[4] = {nullptr, nullptr, nullptr, nullptr};
-  std::unique_ptr<mms_SideCurve[]> ordered_;
+  std::optional<mms_OrderedSides> ordered_;
   gml_FaceGI const* face_ = nullptr;
   int elementsAcross_ = 0;
   int offsets_[2] = {0, 0};

@@ -19,12 +19,6 @@ mms_CoedgeChain ChainOf(mms_SideCurve const* side) {
   return out;
 }
 
-std::vector<mms_CoedgeChain> ChainsOf(mms_SideCurve const* sides, int n) {
-  std::vector<mms_CoedgeChain> out;
-  if (sides) out.reserve(std::size_t(std::max(0, n)));
-  for (int i = 0; sides && i < n; ++i) out.push_back(ChainOf(&sides[i]));
-  return out;
-}
 }  // namespace
 
 mms_FaceRegionView::mms_FaceRegionView(mms_MeshRegion* region) : region_(region) {
@@ -69,15 +63,20 @@ int mms_FaceRegionView::NumSides(bool embedded) const {
 std::vector<mms_CoedgeChain> mms_FaceRegionView::OrderedSides(bool embedded) const {
   mms_MRTopRect* r = Rect(embedded);
   if (!r) return Sides(embedded);
-  mms_SideCurve const* ordered = r->OrderedSides();
-  return ordered ? ChainsOf(ordered, r->NumSides()) : Sides(embedded);
+  mms_OrderedSides const& ordered = r->OrderedSides();
+  std::vector<mms_CoedgeChain> out(std::size_t(std::max(0, r->NumSides())));
+  for (int i = 0; i < int(out.size()); ++i) {
+    out[std::size_t(i)].reserve(std::size_t(ordered.NumCoedges(i)));
+    for (int k = 0; k < ordered.NumCoedges(i); ++k) out[std::size_t(i)].push_back(ordered.GetCoedge(i, k));
+  }
+  return out;
 }
 
-mms_SideCurve const* mms_FaceRegionView::OrderedSideCurves(int& count, bool embedded) const {
+mms_OrderedSides const* mms_FaceRegionView::OrderedSideCoedges(int& count, bool embedded) const {
   mms_MRTopRect* r = Rect(embedded);
-  mms_SideCurve const* ordered = r ? r->OrderedSides() : nullptr;
-  if (ordered) count = r->NumSides();
-  return ordered;
+  if (!r) return nullptr;
+  count = r->NumSides();
+  return &r->OrderedSides();
 }
 
 bool mms_FaceRegionView::HasMappedPattern() const {

@@ -223,11 +223,11 @@ int mms_MRTopHex::GetRegionSides(gml_FaceGI const* face, std::vector<gml_CoedgeL
     for (int i = 0; i < faceRegions_[std::size_t(k)].NumRegions(); ++i) {
       mms_MRTopRect* r = RegionOf(k, i);
       if (r->Face() != face) continue;
-      mms_SideCurve const* ordered = r->OrderedSides();
+      mms_OrderedSides const& ordered = r->OrderedSides();
       sides.assign(4, gml_CoedgeList());
-      for (std::size_t s = 0; s < 4; ++s)
-        for (int c = 0; c < ordered[s].NumCoedges(); ++c)
-          sides[s].Append(const_cast<gml_CoedgeGI*>(ordered[s].GetCoedge(c)));
+      for (int s = 0; s < 4; ++s)
+        for (int c = 0; c < ordered.NumCoedges(s); ++c)
+          sides[std::size_t(s)].Append(const_cast<gml_CoedgeGI*>(ordered.GetCoedge(s, c)));
       return 4;
     }
   Fail(kNoSides);

@@ -131,10 +131,7 @@ mms_MRTopRect::mms_MRTopRect(mms_MRTopRect const& other) : mms_MeshRegion(other)
     corners_[i] = other.corners_[i];
     sides_[i] = other.sides_[i];
   }
-  if (other.ordered_) {
-    ordered_.reset(new mms_SideCurve[4]);
-    for (int i = 0; i < 4; ++i) ordered_[i] = other.ordered_[i];
-  }
+  ordered_ = other.ordered_;
   // Only four-sided regions have four corners to verify: a seamed or ring
   // region has no side 3.
   if (kind_ == mms_TRK_FourSided && valid_) VerifyQuadSides();
@@ -338,6 +335,30 @@ void mms_MRTopRect::MakeSidesFromVertices(mms_SideCurve out[4]) const {
   }
 }
 
+void mms_MRTopRect::MakeSidesFromVertices(mms_OrderedSides& out) const {
+  std::size_t total = 0;
+  for (gml_LoopGI const* loop : face_->Loops()) total += loop->Coedges().size();
+  out.Reserve(total);
+  for (gml_LoopGI const* loop : face_->Loops()) {
+    gml_CoedgeGI const* first = loop->Coedges()[0];
+    gml_CoedgeGI const* c = first;
+    while (!HasCorner(c->StartVertex())) {
+      c = c->Next();
+      if (c == first) Fail("mms_MRTopRect:ERROR*** Mesh region is corrupted.");
+    }
+    gml_CoedgeGI const* begin = c;
+    do {
+      if (out.NumSides() == 4) Fail("mms_MRTopRect:ERROR*** data corruption suspected");
+      out.StartSide(c);
+      while (!HasCorner(c->EndVertex())) {
+        c = c->Next();
+        out.Append(c);
+      }
+      c = c->Next();
+    } while (c != begin);
+  }
+}
+
 void mms_MRTopRect::OrientSidesFromTopology() {
   sides_[2].Reverse();
   sides_[3].Reverse();
@@ -387,12 +408,9 @@ void mms_MRTopRect::AddSide(mms_SideCurve const& curve) {
     }
 }
 
-mms_SideCurve const* mms_MRTopRect::OrderedSides() {
-  if (!ordered_) {
-    ordered_.reset(new mms_SideCurve[4]);
-    MakeSidesFromVertices(ordered_.get());
-  }
-  return ordered_.get();
+mms_OrderedSides const& mms_MRTopRect::OrderedSides() {
+  if (!ordered_) MakeSidesFromVertices(ordered_.emplace());
+  return *ordered_;
 }
 
 bool mms_MRTopRect::HasCorner(gml_VertexGI const* v) const {
