@@ -119,12 +119,22 @@ void dns_EdgeDensity::ClearIntProSeeds() {
     Place(userFractions_);
 }
 
+std::vector<double> const& dns_EdgeDensity::FixedParams() const {
+  static std::vector<double> const none;
+  return held_ ? held_->fixedParams : none;
+}
+
+dns_EdgeDensity::Held& dns_EdgeDensity::MakeHeld() {
+  if (!held_) held_ = std::make_unique<Held>();
+  return *held_;
+}
+
 bool dns_EdgeDensity::SetFixedSystemData(int k, std::vector<double> const& params) {
   if (k < 1 || params.size() != std::size_t(k) + 1) return false;
   CacheUserData();
   meshFixed_ = true;
-  fixedNumElem_ = k;
-  fixedParams_ = params;
+  MakeHeld().fixedNumElem = k;
+  held_->fixedParams = params;
   status_ = cax_SS_Exact;
   userNumElem_ = k;
   PlaceFixed();
@@ -132,13 +142,14 @@ bool dns_EdgeDensity::SetFixedSystemData(int k, std::vector<double> const& param
 }
 
 void dns_EdgeDensity::CacheUserData() {
-  if (cached_ || meshFixed_ || userNumElem_ < 1) return;
-  cached_ = true;
-  cache_.first = first_;
-  cache_.size = userSize_;
-  cache_.numElem = userNumElem_;
-  cache_.status = status_;
-  cache_.fractions = userFractions_;
+  if (HasCachedUserData() || meshFixed_ || userNumElem_ < 1) return;
+  Held& cache = MakeHeld();
+  cache.cached = true;
+  cache.first = first_;
+  cache.size = userSize_;
+  cache.numElem = userNumElem_;
+  cache.status = status_;
+  cache.fractions = userFractions_;
 }
 
 void dns_EdgeDensity::SetAdaptiveSeedFractions(std::vector<double> const& fractions) {
@@ -148,8 +159,8 @@ void dns_EdgeDensity::SetAdaptiveSeedFractions(std::vector<double> const& fracti
 }
 
 void dns_EdgeDensity::PlaceFixed() {
-  numElem_ = fixedNumElem_;
-  params_ = fixedParams_;
+  numElem_ = FixedNumElem();
+  params_ = FixedParams();
   gml_VertexGI const* start = edge_->StartVertex();
   gml_VertexGI const* end = edge_->EndVertex();
   gsl_Point const p = edge_->PointAt(params_.front());
@@ -158,15 +169,16 @@ void dns_EdgeDensity::PlaceFixed() {
 
 void dns_EdgeDensity::ResetUserDataFromCache() {
   meshFixed_ = false;
-  if (!cached_) return;
-  cached_ = false;
-  first_ = cache_.first;
-  userNumElem_ = cache_.numElem;
-  status_ = cache_.status;
-  userFractions_ = std::move(cache_.fractions);
-  cache_.fractions.clear();
+  if (!HasCachedUserData()) return;
+  Held& cache = *held_;
+  cache.cached = false;
+  first_ = cache.first;
+  userNumElem_ = cache.numElem;
+  status_ = cache.status;
+  userFractions_ = std::move(cache.fractions);
+  cache.fractions.clear();
   if (!userFractions_.empty()) Place(userFractions_);
-  userSize_ = cache_.size;
+  userSize_ = cache.size;
 }
 
 void dns_EdgeDensity::Place(std::vector<double> const& fractions) {

@@ -102,15 +102,15 @@ public:
   // parameters do not number k + 1.
   bool SetFixedSystemData(int k, std::vector<double> const& params);
   bool IsMeshFixed() const { return meshFixed_; }
-  int FixedNumElem() const { return fixedNumElem_; }
-  std::vector<double> const& FixedParams() const { return fixedParams_; }
+  int FixedNumElem() const { return held_ ? held_->fixedNumElem : 0; }
+  std::vector<double> const& FixedParams() const;
   // Seeds of an adaptive size field at normalised arc lengths (as
   // SetSeedFractions), the user data cached first.
   void SetAdaptiveSeedFractions(std::vector<double> const& fractions);
   // Back to the cached user data (count, seeds, status, first vertex) and
   // no longer mesh-fixed; nothing without a cache.
   void ResetUserDataFromCache();
-  bool HasCachedUserData() const { return cached_; }
+  bool HasCachedUserData() const { return held_ && held_->cached; }
   // The propagated seeds back to the base count: the fixed data of a
   // mesh-fixed density, else the user's seeds.
   void ClearIntProSeeds();
@@ -142,17 +142,20 @@ private:
   std::vector<double> userFractions_;
   bool meshFixed_ = false;
   int conflictMarker_ = 0;
-  int fixedNumElem_ = 0;
-  std::vector<double> fixedParams_;
-  // The user data before the mesh fixed the density.
-  bool cached_ = false;
-  struct {
+  // What a mesh fixed, and the user data from before (made only for the
+  // few densities a mesh or an adaptive field sets).
+  struct Held {
+    int fixedNumElem = 0;
+    std::vector<double> fixedParams;
+    bool cached = false;
     gml_VertexGI const* first = nullptr;
     double size = 0.0;
     int numElem = 0;
     cax_SeedStatus status = cax_SS_Free;
     std::vector<double> fractions;
-  } cache_;
+  };
+  Held& MakeHeld();
+  std::unique_ptr<Held> held_;
 };
 
 // The part's global seed size, kept on the part's geometric model: the
