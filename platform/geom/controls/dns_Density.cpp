@@ -44,7 +44,10 @@ bool dns_EdgeDensity::SetIntproSeedPosns(std::vector<gsl_Point> const& positions
   return true;
 }
 
-void dns_EdgeDensity::SetNumElements(int n) { SetBiased(n, 1.0); }
+void dns_EdgeDensity::SetNumElements(int n) {
+  gml_EdgeArcLengths const along(*edge_);
+  TakeUniformSeeds(n, along);
+}
 
 void dns_EdgeDensity::SetElementSize(double size) {
   double length = edge_->Length();
@@ -53,8 +56,23 @@ void dns_EdgeDensity::SetElementSize(double size) {
   userSize_ = size > 0.0 && std::isfinite(size) ? size : 0.0;
 }
 
-void dns_EdgeDensity::SetNumElements(int n, gml_EdgeArcLengths const& along) {
+void dns_EdgeDensity::SetNumElements(int n, gml_EdgeArcLengths const& along) { TakeUniformSeeds(n, along); }
+
+void dns_EdgeDensity::TakeUniformSeeds(int n, gml_EdgeArcLengths const& along) {
   TakeSeedFractions(BiasedFractions(n, 1.0), along);
+  std::vector<double>().swap(userFractions_);
+  uniformCount_ = numElem_;
+}
+
+std::vector<double> dns_EdgeDensity::UserFractions() const {
+  return uniformCount_ > 0 ? BiasedFractions(uniformCount_, 1.0) : userFractions_;
+}
+
+void dns_EdgeDensity::PlaceUserSeeds() {
+  if (uniformCount_ > 0)
+    Place(BiasedFractions(uniformCount_, 1.0));
+  else
+    Place(userFractions_);
 }
 
 void dns_EdgeDensity::SetBiased(int n, double ratio) {
@@ -89,6 +107,7 @@ void dns_EdgeDensity::TakeSeedFractions(std::vector<double>&& fractions, gml_Edg
   Place(fractions, along);
   userNumElem_ = numElem_;
   userFractions_ = std::move(fractions);
+  uniformCount_ = 0;
   userSize_ = 0.0;
 }
 
@@ -108,15 +127,15 @@ void dns_EdgeDensity::SetIntproSeedFractions(std::vector<double> const& fraction
 void dns_EdgeDensity::InitIntproSeeds() {
   if (meshFixed_)
     PlaceFixed();
-  else if (numElem_ != userNumElem_ && !userFractions_.empty())
-    Place(userFractions_);
+  else if (numElem_ != userNumElem_ && HasUserFractions())
+    PlaceUserSeeds();
 }
 
 void dns_EdgeDensity::ClearIntProSeeds() {
   if (meshFixed_)
     PlaceFixed();
-  else if (!userFractions_.empty())
-    Place(userFractions_);
+  else if (HasUserFractions())
+    PlaceUserSeeds();
 }
 
 std::vector<double> const& dns_EdgeDensity::FixedParams() const {
@@ -149,7 +168,7 @@ void dns_EdgeDensity::CacheUserData() {
   cache.size = userSize_;
   cache.numElem = userNumElem_;
   cache.status = status_;
-  cache.fractions = userFractions_;
+  cache.fractions = UserFractions();
 }
 
 void dns_EdgeDensity::SetAdaptiveSeedFractions(std::vector<double> const& fractions) {
@@ -176,6 +195,7 @@ void dns_EdgeDensity::ResetUserDataFromCache() {
   userNumElem_ = cache.numElem;
   status_ = cache.status;
   userFractions_ = std::move(cache.fractions);
+  uniformCount_ = 0;
   cache.fractions.clear();
   if (!userFractions_.empty()) Place(userFractions_);
   userSize_ = cache.size;

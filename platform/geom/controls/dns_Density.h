@@ -124,6 +124,11 @@ private:
   // SetSeedFractions, keeping the fractions handed over.
   void TakeSeedFractions(std::vector<double>&& fractions);
   void TakeSeedFractions(std::vector<double>&& fractions, gml_EdgeArcLengths const& along);
+  // Uniform user seeds of n elements, kept by their count alone.
+  void TakeUniformSeeds(int n, gml_EdgeArcLengths const& along);
+  bool HasUserFractions() const { return uniformCount_ > 0 || !userFractions_.empty(); }
+  std::vector<double> UserFractions() const;
+  void PlaceUserSeeds();
   // Normalised arc lengths of n elements growing by `ratio` (n at least 1).
   static std::vector<double> BiasedFractions(int n, double ratio);
   void PlaceFixed();
@@ -140,6 +145,8 @@ private:
   bool inConflict_ = false;
   std::vector<double> params_;
   std::vector<double> userFractions_;
+  // The count of uniform user seeds (their fractions are not kept), or 0.
+  int uniformCount_ = 0;
   bool meshFixed_ = false;
   int conflictMarker_ = 0;
   // What a mesh fixed, and the user data from before (made only for the

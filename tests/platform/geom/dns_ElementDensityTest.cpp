@@ -226,6 +226,42 @@ TEST(dns_ElementDensity, FixedSystemDataCachesTheUserDataUntilReset) {
   EXPECT_EQ(d->FirstElemVertex(), e->EndVertex());
 }
 
+TEST(dns_ElementDensity, UniformUserSeedsComeBackAfterPropagationAndAMeshFix) {
+  auto m = tst_Model(tst_Box);
+  gml_EdgeGI* e = EdgeOfLength(*m, 3);
+  gml_Range const r = e->ParamRange();
+  gml_EdgeArcLengths const along(*e);
+  for (int n = 1; n <= 12; ++n) {
+    SCOPED_TRACE(n);
+    dns_EdgeDensity* d = dns_SetDensity(e);
+    d->SetNumElements(n);
+    std::vector<double> const uniform = d->GetIntproSeedParams();
+    ASSERT_EQ(uniform.size(), std::size_t(n) + 1);
+    // The edge is straight: equal steps of the parameter.
+    for (int i = 0; i <= n; ++i) EXPECT_NEAR(uniform[std::size_t(i)], r.low + r.Length() * i / n, 1e-9);
+    d->SetNumElements(n, along);
+    EXPECT_EQ(d->GetIntproSeedParams(), uniform);
+
+    d->SetIntproNumElem(n + 3);
+    EXPECT_EQ(d->IntproNumElem(), n + 3);
+    d->InitIntproSeeds();
+    EXPECT_EQ(d->GetIntproSeedParams(), uniform);
+    d->SetIntproNumElem(n + 1);
+    d->ClearIntProSeeds();
+    EXPECT_EQ(d->GetIntproSeedParams(), uniform);
+
+    ASSERT_TRUE(d->SetFixedSystemData(2, {r.low, r.low + 1.0, r.high}));
+    d->InitIntproSeeds();
+    EXPECT_EQ(d->IntproNumElem(), 2);
+    d->ResetUserDataFromCache();
+    EXPECT_EQ(d->NumElem(), n);
+    EXPECT_EQ(d->GetIntproSeedParams(), uniform);
+    d->SetIntproNumElem(n + 2);
+    d->InitIntproSeeds();
+    EXPECT_EQ(d->GetIntproSeedParams(), uniform);
+  }
+}
+
 TEST(dns_ElementDensity, ConflictMarksAreClearedOnComponentsOrTheWholeModel) {
   auto m = tst_Model(tst_TwoCellBlock);
   dns_ElementDensity const ed;
