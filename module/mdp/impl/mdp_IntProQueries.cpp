@@ -96,13 +96,14 @@ std::vector<mdp_CoedgeList> mdp_IntPro::GetCombinedLineSides(mdp_Cell const* cel
 mdp_Face const* mdp_IntPro::FaceAcross(mdp_Coedge const* c, mdp_Cell const* cell) {
   if (!cell) return nullptr;
   mdp_Face const* own = c->Face();
-  // The ring's first such face: the walk stops there.
-  mdp_Coedge const* p = c;
-  do {
+  mdp_FaceList const* faces = nullptr;
+  // The ring's first such face after c's own: the walk stops there.
+  for (mdp_Coedge const* p = c->Partner(); p && p != c; p = p->Partner()) {
     mdp_Face const* f = p->Face();
-    if (f && f != own && Contains(cell->Faces(), f)) return f;
-    p = p->Partner();
-  } while (p && p != c);
+    if (!f || f == own) continue;
+    if (!faces) faces = &cell->Faces();
+    if (Contains(*faces, f)) return f;
+  }
   return nullptr;
 }
 
