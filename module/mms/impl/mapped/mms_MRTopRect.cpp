@@ -27,6 +27,31 @@ double Ratio(double a, double b) {
   double lo = std::min(a, b), hi = std::max(a, b);
   return lo > 0.0 ? hi / lo : 1.0;
 }
+
+// Walks the face's loops from corner to corner: `start` opens a side at a
+// coedge, `append` adds the next coedge of the side.
+template <class HasCorner, class Start, class Append>
+void WalkSidesFromCorners(gml_FaceGI const* face, HasCorner hasCorner, Start start, Append append) {
+  int n = 0;
+  for (gml_LoopGI const* loop : face->Loops()) {
+    gml_CoedgeGI const* first = loop->Coedges()[0];
+    gml_CoedgeGI const* c = first;
+    while (!hasCorner(c->StartVertex())) {
+      c = c->Next();
+      if (c == first) Fail("mms_MRTopRect:ERROR*** Mesh region is corrupted.");
+    }
+    gml_CoedgeGI const* begin = c;
+    do {
+      if (n++ == 4) Fail("mms_MRTopRect:ERROR*** data corruption suspected");
+      start(c);
+      while (!hasCorner(c->EndVertex())) {
+        c = c->Next();
+        append(c);
+      }
+      c = c->Next();
+    } while (c != begin);
+  }
+}
 }  // namespace
 
 void mms_MRTopRect::Init() { SetRegionType(mms_MRT_TopRect); }
@@ -313,50 +338,19 @@ void mms_MRTopRect::SetCornersFromSides() {
 }
 
 void mms_MRTopRect::MakeSidesFromVertices(mms_SideCurve out[4]) const {
-  int n = 0;
-  for (gml_LoopGI const* loop : face_->Loops()) {
-    gml_CoedgeGI const* first = loop->Coedges()[0];
-    gml_CoedgeGI const* c = first;
-    while (!HasCorner(c->StartVertex())) {
-      c = c->Next();
-      if (c == first) Fail("mms_MRTopRect:ERROR*** Mesh region is corrupted.");
-    }
-    gml_CoedgeGI const* begin = c;
-    do {
-      if (n == 4) Fail("mms_MRTopRect:ERROR*** data corruption suspected");
-      mms_SideCurve& side = out[n++];
-      side = mms_SideCurve(c);
-      while (!HasCorner(c->EndVertex())) {
-        c = c->Next();
-        side.Append(c);
-      }
-      c = c->Next();
-    } while (c != begin);
-  }
+  int n = -1;
+  WalkSidesFromCorners(
+      face_, [this](gml_VertexGI const* v) { return HasCorner(v); },
+      [&](gml_CoedgeGI const* c) { out[++n] = mms_SideCurve(c); }, [&](gml_CoedgeGI const* c) { out[n].Append(c); });
 }
 
 void mms_MRTopRect::MakeSidesFromVertices(mms_OrderedSides& out) const {
   std::size_t total = 0;
   for (gml_LoopGI const* loop : face_->Loops()) total += loop->Coedges().size();
   out.Reserve(total);
-  for (gml_LoopGI const* loop : face_->Loops()) {
-    gml_CoedgeGI const* first = loop->Coedges()[0];
-    gml_CoedgeGI const* c = first;
-    while (!HasCorner(c->StartVertex())) {
-      c = c->Next();
-      if (c == first) Fail("mms_MRTopRect:ERROR*** Mesh region is corrupted.");
-    }
-    gml_CoedgeGI const* begin = c;
-    do {
-      if (out.NumSides() == 4) Fail("mms_MRTopRect:ERROR*** data corruption suspected");
-      out.StartSide(c);
-      while (!HasCorner(c->EndVertex())) {
-        c = c->Next();
-        out.Append(c);
-      }
-      c = c->Next();
-    } while (c != begin);
-  }
+  WalkSidesFromCorners(
+      face_, [this](gml_VertexGI const* v) { return HasCorner(v); }, [&](gml_CoedgeGI const* c) { out.StartSide(c); },
+      [&](gml_CoedgeGI const* c) { out.Append(c); });
 }
 
 void mms_MRTopRect::OrientSidesFromTopology() {
