@@ -27,8 +27,12 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+
 #include "tet_Backend.h"
+#include "tet_SimulogMesher.h"
 #include "tet_SlabSplit.h"
+#include "utl_Threads.h"
 #include "tst_CubeBoundary.h"
 #include "tst_EmptySphere.h"
 
@@ -133,6 +137,79 @@ BENCHMARK(BM_TetSlabFills)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()  // the fills run in the worker process
     ->Iterations(2);
+
+// The fill's own raise, reached through a mesher.
+struct tet_SlabsBenchRaiser : tet_SimulogMesher {
+  using tet_Mesher::Raise;
+};
+
+double ProcessSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + 1e-6 * double(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+}
+
+// A cube's boundary cut in two, each slab filled by HXT unraised and
+// joined, then raised where the slabs meet (RaiseSections with the fill's
+// raise) on 8 threads: the section's tetrahedra raised whole (strips 0) or
+// in strips at once (tet_SlabSplit::RaiseInStrips). The seconds of the
+// raise alone, cold (the first of this run) and steady, this process's
+// processor seconds of the steady raise and the joined fill's tetrahedra.
+void BM_TetSectionRaise(benchmark::State& state) {
+  bool const strips = state.range(0) != 0;
+  tst_TriangleBoundary const b = tst_CubeBoundary(int(state.range(1)));
+  int const threads = utl_Threads();
+  utl_SetThreads(8);
+  tet_SlabSplit const split(b.xyz, b.tris, tet_SlabSplit::Sizes{0.0, 1.0, 2});
+  std::vector<double> nodes;
+  std::vector<std::array<int, 4>> tets;
+  std::string log;
+  auto const fill = [](std::vector<double> const& x, std::vector<std::array<int, 3>> const& t, std::vector<double>& n,
+                       std::vector<std::array<int, 4>>& e, std::string& l) {
+    tet_SimulogMesher m;
+    if (!m.MeshFromBoundary(x, t, false)) return false;
+    n = m.NodeCoords();
+    e = m.Tets();
+    l += m.Log();
+    return true;
+  };
+  if (split.Slabs() != 2 || !split.Join(fill, nodes, tets, log)) {
+    utl_SetThreads(threads);
+    state.SkipWithError("the cube was not cut or filled");
+    return;
+  }
+  tet_SlabSplit::Raise const whole = [](std::vector<double>& n, std::vector<std::array<int, 4>>& t, int fixed) {
+    tet_SlabsBenchRaiser::Raise(n, t, fixed, {}, true, true);
+  };
+  tet_SlabSplit::Raise const raise = [&](std::vector<double>& n, std::vector<std::array<int, 4>>& t, int fixed) {
+    if (strips) tet_SlabSplit::RaiseInStrips(n, t, fixed, whole);
+    else whole(n, t, fixed);
+  };
+  double cold = -1.0, steady = 0.0, processor = 0.0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<double> n = nodes;
+    std::vector<std::array<int, 4>> t = tets;
+    state.ResumeTiming();
+    double const before = ProcessSeconds();
+    auto const start = std::chrono::steady_clock::now();
+    split.RaiseSections(n, t, raise);
+    steady = Seconds(start);
+    processor = ProcessSeconds() - before;
+    if (cold < 0.0) cold = steady;
+  }
+  utl_SetThreads(threads);
+  state.counters["cold_s"] = cold;
+  state.counters["steady_s"] = steady;
+  state.counters["cpu_s"] = processor;
+  state.counters["tets"] = double(tets.size());
+}
+BENCHMARK(BM_TetSectionRaise)
+    ->ArgsProduct({{0, 1}, {34, 56, 72}})
+    ->ArgNames({"strips", "n"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 
 // The cut alone (sections, slab boundaries and their checks) of a cube's
 // boundary into the slabs asked: cold (the first cut of this run) and

@@ -289,10 +289,13 @@ bool tet_Mesher::MeshFromBoundary(std::vector<double> xyz, std::vector<std::arra
   auto start = Clock::now();
   bool made = false;
   // The section's triangles were faces each half's fill kept: the
-  // tetrahedra on them are moved and flipped across them.
+  // tetrahedra on them are moved and flipped across them, a large
+  // section's in strips at once.
   tet_SlabSplit::Raise const raiseSections = [](std::vector<double>& n, std::vector<std::array<int, 4>>& t, int fixed) {
-    Raise(n, t, fixed, {}, true, true);
-    RaiseToLocalBound(n, t, fixed);
+    tet_SlabSplit::RaiseInStrips(n, t, fixed, [](std::vector<double>& sn, std::vector<std::array<int, 4>>& st, int sf) {
+      Raise(sn, st, sf, {}, true, true);
+      RaiseToLocalBound(sn, st, sf);
+    });
   };
   if (inSlabs) {
     // A block's fill: cut again while it may be into at most `blocks`, its

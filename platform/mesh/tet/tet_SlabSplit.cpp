@@ -17,10 +17,12 @@
 #include "utl_Threads.h"
 
 double const tet_SlabSplit::kBound = 150000.0;
+std::size_t const tet_SlabSplit::kStripTets = 2500;
 
 namespace {
 
 int const kMostSlabs = 16;
+int const kMostStrips = 8;
 // A section triangle on a loop side may lie no closer than this to the
 // boundary triangle beside it in either slab (unless the boundary's own
 // angle there is small): a thinner wedge forces slivers on the slab.
@@ -1723,6 +1725,159 @@ void tet_SlabSplit::RaiseSections(std::vector<double>& nodes, std::vector<std::a
     int const first = int(nodes.size() / 3);
     nodes.insert(nodes.end(), added[std::size_t(g)].begin(), added[std::size_t(g)].end());
     for (auto t : raised[std::size_t(g)]) {
+      for (int& n : t)
+        if (n < 0) n = first - 1 - n;
+      tets.push_back(t);
+    }
+  }
+}
+
+namespace {
+
+// Raises the tetrahedra listed with the nodes `held` says held; the free
+// ones move in place and the nodes the raise adds are appended to `more`
+// (a tetrahedron on the i-th of them names it -1 - i).
+template <class Held>
+void RaisePart(std::vector<double>& nodes, std::vector<std::array<int, 4>>& list, std::vector<double>& more,
+               Held const& held, tet_SlabSplit::Raise const& raise) {
+  if (list.empty()) return;
+  // Held nodes first, the free ones after, each in order.
+  std::vector<int> used;
+  used.reserve(list.size() * 4);
+  for (auto const& t : list) used.insert(used.end(), t.begin(), t.end());
+  std::sort(used.begin(), used.end());
+  used.erase(std::unique(used.begin(), used.end()), used.end());
+  std::stable_partition(used.begin(), used.end(), held);
+  int const fixed = int(std::count_if(used.begin(), used.end(), held));
+  std::unordered_map<int, int> local;
+  local.reserve(used.size() * 2);
+  std::vector<double> xyz(used.size() * 3);
+  for (std::size_t i = 0; i < used.size(); ++i) {
+    local.emplace(used[i], int(i));
+    int const n = used[i];
+    std::copy_n(n >= 0 ? &nodes[std::size_t(n) * 3] : &more[std::size_t(-1 - n) * 3], 3, &xyz[i * 3]);
+  }
+  std::vector<std::array<int, 4>> sub;
+  sub.reserve(list.size());
+  for (auto const& t : list) sub.push_back({local[t[0]], local[t[1]], local[t[2]], local[t[3]]});
+  raise(xyz, sub, fixed);
+  for (std::size_t i = std::size_t(fixed); i < used.size(); ++i)
+    std::copy_n(&xyz[i * 3], 3, &nodes[std::size_t(used[i]) * 3]);
+  int const before = int(more.size() / 3);
+  more.insert(more.end(), xyz.begin() + std::ptrdiff_t(used.size() * 3), xyz.end());
+  auto joined = [&](int n) {
+    return std::size_t(n) < used.size() ? used[std::size_t(n)] : -1 - (before + n - int(used.size()));
+  };
+  list.clear();
+  for (auto const& t : sub) list.push_back({joined(t[0]), joined(t[1]), joined(t[2]), joined(t[3])});
+}
+
+}  // namespace
+
+void tet_SlabSplit::RaiseInStrips(std::vector<double>& nodes, std::vector<std::array<int, 4>>& tets, int fixed,
+                                  Raise const& raise) {
+  int const count = int(nodes.size() / 3);
+  int const strips = int(std::min<std::size_t>(std::size_t(kMostStrips), tets.size() / kStripTets));
+  double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+  for (std::size_t i = std::size_t(std::max(0, fixed)) * 3; i < nodes.size(); ++i) {
+    lo[i % 3] = std::min(lo[i % 3], nodes[i]);
+    hi[i % 3] = std::max(hi[i % 3], nodes[i]);
+  }
+  int b = 0;
+  for (int c = 1; c < 3; ++c)
+    if (hi[c] - lo[c] > hi[b] - lo[b]) b = c;
+  if (strips < 2 || !(hi[b] > lo[b]) || mem_FailAfterArmed()) {
+    raise(nodes, tets, fixed);
+    return;
+  }
+  for (auto const& t : tets)
+    for (int n : t)
+      if (n < 0 || n >= count) return raise(nodes, tets, fixed);
+  // Each tetrahedron's strip by its centre; a free node's strip, -2 where
+  // it lies on two.
+  double const width = (hi[b] - lo[b]) / strips;
+  std::vector<int> stripOf(std::size_t(count), -1);
+  std::vector<std::vector<std::array<int, 4>>> lists(static_cast<std::size_t>(strips));
+  for (auto const& t : tets) {
+    double centre = 0.0;
+    for (int n : t) centre += nodes[std::size_t(n) * 3 + std::size_t(b)] / 4;
+    int const s = std::min(strips - 1, std::max(0, int(std::floor((centre - lo[b]) / width))));
+    for (int n : t)
+      if (n >= fixed) {
+        int& m = stripOf[std::size_t(n)];
+        m = m == -1 || m == s ? s : -2;
+      }
+    lists[std::size_t(s)].push_back(t);
+  }
+  std::vector<std::vector<double>> more(static_cast<std::size_t>(strips));
+  utl_TraceSpan striping("tet strip raise");
+  utl_ParallelFor(strips, std::min(strips, utl_Threads()), [&](int s) {
+    RaisePart(nodes, lists[std::size_t(s)], more[std::size_t(s)],
+              [&](int n) { return n < fixed || stripOf[std::size_t(n)] != s; }, raise);
+  });
+  striping.End();
+  // The strips joined, the nodes they added numbered after the fill's.
+  tets.clear();
+  std::vector<std::size_t> stripEnd;
+  for (int s = 0; s < strips; ++s) {
+    int const first = int(nodes.size() / 3);
+    nodes.insert(nodes.end(), more[std::size_t(s)].begin(), more[std::size_t(s)].end());
+    for (auto t : lists[std::size_t(s)]) {
+      for (int& n : t)
+        if (n < 0) n = first - 1 - n;
+      tets.push_back(t);
+    }
+    stripEnd.push_back(tets.size());
+  }
+  // The tetrahedra on the nodes two strips share, raised with those free:
+  // those beside one border between strips at once with the others', the
+  // borders a tetrahedron or a node joins raised as one.
+  std::vector<int> lowStrip(std::size_t(count), strips), highStrip(std::size_t(count), -1);
+  for (int s = 0, e = 0; s < strips; ++s)
+    for (; std::size_t(e) < stripEnd[std::size_t(s)]; ++e)
+      for (int n : tets[std::size_t(e)])
+        if (n >= fixed && n < count && stripOf[std::size_t(n)] == -2) {
+          lowStrip[std::size_t(n)] = std::min(lowStrip[std::size_t(n)], s);
+          highStrip[std::size_t(n)] = std::max(highStrip[std::size_t(n)], s);
+        }
+  std::vector<int> root(std::size_t(strips - 1));
+  std::iota(root.begin(), root.end(), 0);
+  auto find = [&](int r) {
+    while (root[std::size_t(r)] != r) r = root[std::size_t(r)] = root[std::size_t(root[std::size_t(r)])];
+    return r;
+  };
+  auto join = [&](int p, int q) {
+    p = find(p), q = find(q);
+    if (p != q) root[std::size_t(std::max(p, q))] = std::min(p, q);
+  };
+  auto seamNode = [&](int n) { return n >= fixed && n < count && stripOf[std::size_t(n)] == -2; };
+  for (int n = std::max(0, fixed); n < count; ++n)
+    for (int s = lowStrip[std::size_t(n)] + 1; seamNode(n) && s < highStrip[std::size_t(n)]; ++s) join(s - 1, s);
+  std::vector<int> borderOf(tets.size(), -1);
+  for (std::size_t e = 0; e < tets.size(); ++e)
+    for (int n : tets[e])
+      if (seamNode(n)) {
+        int const border = std::min(strips - 2, lowStrip[std::size_t(n)]);
+        if (borderOf[e] >= 0) join(borderOf[e], border);
+        borderOf[e] = border;
+      }
+  std::vector<std::vector<std::array<int, 4>>> seams(std::size_t(strips - 1));
+  std::size_t keep = 0;
+  for (std::size_t e = 0; e < tets.size(); ++e) {
+    if (borderOf[e] >= 0) seams[std::size_t(find(borderOf[e]))].push_back(tets[e]);
+    else tets[keep++] = tets[e];
+  }
+  tets.resize(keep);
+  std::vector<std::vector<double>> added(seams.size());
+  utl_TraceSpan seaming("tet seam raise");
+  utl_ParallelFor(strips - 1, std::min(strips - 1, utl_Threads()), [&](int s) {
+    RaisePart(nodes, seams[std::size_t(s)], added[std::size_t(s)], [&](int n) { return !seamNode(n); }, raise);
+  });
+  seaming.End();
+  for (std::size_t s = 0; s < seams.size(); ++s) {
+    int const first = int(nodes.size() / 3);
+    nodes.insert(nodes.end(), added[s].begin(), added[s].end());
+    for (auto t : seams[s]) {
       for (int& n : t)
         if (n < 0) n = first - 1 - n;
       tets.push_back(t);

@@ -26,6 +26,7 @@
 // nodes in slab order. The mesh depends on the boundary alone, never on
 // the thread count.
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -98,6 +99,20 @@ public:
   // the raised ones follow them, section by section, and so do the nodes
   // a raise adds after the joined ones.
   void RaiseSections(std::vector<double>& nodes, std::vector<std::array<int, 4>>& tets, Raise const& raise) const;
+
+  // Raises a fill as `raise` would, in strips at once: where it has twice
+  // kStripTets tetrahedra or more, strips across the longest side of its
+  // free nodes' box (one per kStripTets, 8 at most, a tetrahedron in the
+  // strip of its centre) are raised on the library's threads with the free
+  // nodes on two strips' tetrahedra held; then the tetrahedra on those
+  // nodes are raised with them free and the rest held (those beside one
+  // border between strips at once with the others'). The other
+  // tetrahedra come first, strip by strip, then those raised last; the
+  // nodes the raises add follow, strip by strip and the last raise's. The
+  // strips depend on the fill alone, never on the threads.
+  static std::size_t const kStripTets;
+  static void RaiseInStrips(std::vector<double>& nodes, std::vector<std::array<int, 4>>& tets, int fixed,
+                            Raise const& raise);
 
 private:
   struct Slab {

@@ -1881,6 +1881,122 @@ TEST(TetSlabs, TheJoinedFillIsRaisedSectionBySection) {
   }
 }
 
+// A large fill is raised in strips at once, then the tetrahedra on the
+// nodes two strips share with those nodes free. Here the first m
+// tetrahedra of a cube's fill, m swept over every strip count 0 to 9 (8
+// strips at most), are raised by a stand-in that moves its free nodes up
+// by a quarter and adds one node and one tetrahedron on it: every free
+// node is moved by one hand-over alone, the held ones by none; a free node
+// lies on no tetrahedron of another hand-over of its round; every
+// tetrahedron is handed, and the result is the same on 2 and 8 threads.
+TEST(TetSlabs, ALargeFillIsRaisedInStripsSharingNoFreeNode) {
+  Boundary const b = tst_CubeBoundary(24);
+  std::vector<double> filled;
+  std::vector<std::array<int, 4>> all;
+  std::string log;
+  ASSERT_TRUE(WholeSlabFill(b.xyz, b.tris, filled, all, log)) << log;
+  int const fixed = int(b.xyz.size() / 3), count = int(filled.size() / 3);
+  std::size_t const each = tet_SlabSplit::kStripTets;
+  ASSERT_GE(all.size(), 9 * each + each / 2);
+  double const up = 0.25;
+  for (std::size_t strips = 0; strips <= 9; ++strips) {
+    SCOPED_TRACE(std::to_string(strips) + " strips' worth");
+    std::vector<std::array<int, 4>> const given(all.begin(), all.begin() + std::ptrdiff_t(strips * each + each / 2));
+    std::size_t const expected = std::min<std::size_t>(8, strips);
+    std::vector<double> firstNodes;
+    std::vector<std::array<int, 4>> firstTets;
+    for (int threads : {2, 8}) {
+      SCOPED_TRACE(std::to_string(threads) + " threads");
+      tst_ThreadsFor use(threads);
+      struct Handed {
+        std::vector<double> xyz;
+        std::vector<std::array<int, 4>> tets;
+        int held;
+      };
+      std::mutex lock;
+      std::vector<Handed> handed;
+      std::vector<double> nodes = filled;
+      std::vector<std::array<int, 4>> tets = given;
+      tet_SlabSplit::RaiseInStrips(nodes, tets, fixed, [&](std::vector<double>& n, std::vector<std::array<int, 4>>& t, int held) {
+        {
+          std::lock_guard<std::mutex> hold(lock);
+          handed.push_back({n, t, held});
+        }
+        for (std::size_t i = std::size_t(held) * 3 + 2; i < n.size(); i += 3) n[i] += up;
+        n.insert(n.end(), {1000.0 + double(t.size()), 0.0, 0.0});
+        t.push_back({t[0][0], t[0][1], t[0][2], int(n.size() / 3) - 1});
+      });
+      std::size_t const rounds = expected < 2 ? 1 : expected;
+      ASSERT_GE(handed.size(), rounds);
+      if (expected < 2) ASSERT_EQ(handed.size(), 1u);
+      ASSERT_LT(handed.size(), 2 * rounds);
+      // Every node moved once where some hand-over took it free (the whole
+      // fill's from `fixed` on where it is handed whole), else not at all;
+      // one node and one tetrahedron added per hand-over.
+      ASSERT_EQ(nodes.size(), filled.size() + 3 * handed.size());
+      std::set<int> used;
+      for (auto const& t : given) used.insert(t.begin(), t.end());
+      for (int n = 0; n < count; ++n)
+        for (int k = 0; k < 3; ++k) {
+          double const want = filled[std::size_t(n) * 3 + std::size_t(k)] + (k == 2 && n >= fixed && (expected < 2 || used.count(n)) ? up : 0.0);
+          ASSERT_EQ(nodes[std::size_t(n) * 3 + std::size_t(k)], want) << "node " << n;
+        }
+      std::multiset<std::array<int, 4>> before(given.begin(), given.end()), after;
+      int added = 0;
+      for (auto const& t : tets) {
+        if (t[3] >= count) ++added;
+        else after.insert(t);
+      }
+      EXPECT_EQ(after, before);
+      EXPECT_EQ(added, int(handed.size()));
+      // Each hand-over's nodes named by where they were or, once moved,
+      // where they are; within a round no free node lies on another
+      // hand-over's tetrahedra, and the first round hands each
+      // tetrahedron once.
+      std::map<std::array<double, 3>, int> was, moved;
+      for (int n = 0; n < count; ++n) {
+        std::array<double, 3> const p{filled[std::size_t(n) * 3], filled[std::size_t(n) * 3 + 1], filled[std::size_t(n) * 3 + 2]};
+        was[p] = n;
+        moved[{p[0], p[1], p[2] + up}] = n;
+      }
+      std::size_t firstRound = 0;
+      std::vector<std::set<int>> freeOf(handed.size()), onOf(handed.size());
+      for (std::size_t h = 0; h < handed.size(); ++h) {
+        Handed const& one = handed[h];
+        std::vector<int> global;
+        for (std::size_t i = 0; i < one.xyz.size(); i += 3) {
+          std::array<double, 3> const p{one.xyz[i], one.xyz[i + 1], one.xyz[i + 2]};
+          auto it = was.find(p);
+          bool const found = it != was.end() || (it = moved.find(p)) != moved.end();
+          global.push_back(found ? it->second : -1);
+          if (int(i / 3) >= one.held) {
+            ASSERT_TRUE(found) << "an added node handed free";
+            ASSERT_GE(it->second, fixed);
+            freeOf[h].insert(it->second);
+          }
+        }
+        for (auto const& t : one.tets)
+          for (int n : t) onOf[h].insert(global[std::size_t(n)]);
+        bool const firstOne = h < rounds;
+        if (firstOne) firstRound += one.tets.size();
+      }
+      if (expected >= 2) EXPECT_EQ(firstRound, given.size());
+      for (std::size_t h = 0; h < handed.size(); ++h)
+        for (std::size_t o = 0; o < handed.size(); ++o) {
+          if (o == h || (h < rounds) != (o < rounds)) continue;
+          for (int n : freeOf[h]) ASSERT_EQ(onOf[o].count(n), 0u) << "free node " << n << " of hand-over " << h << " on " << o;
+        }
+      if (threads == 2) {
+        firstNodes = nodes;
+        firstTets = tets;
+      } else {
+        EXPECT_EQ(nodes, firstNodes);
+        EXPECT_EQ(tets, firstTets);
+      }
+    }
+  }
+}
+
 // Each slab's fill is checked on its own boundary alone; joined, two
 // neighbours' fills may share no face on their section's nodes but the
 // section's triangles. Here (a unit cube in four slabs) a flat tetrahedron
