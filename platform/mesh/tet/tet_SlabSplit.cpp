@@ -1811,7 +1811,7 @@ void tet_SlabSplit::RaiseInStrips(std::vector<double>& nodes, std::vector<std::a
   }
   std::vector<std::vector<double>> more(static_cast<std::size_t>(strips));
   utl_TraceSpan striping("tet strip raise");
-  utl_ParallelFor(strips, std::min(strips, utl_Threads()), [&](int s) {
+  utl_ParallelFor(strips, std::max(1, std::min(strips, utl_SpareThreads())), [&](int s) {
     RaisePart(nodes, lists[std::size_t(s)], more[std::size_t(s)],
               [&](int n) { return n < fixed || stripOf[std::size_t(n)] != s; }, raise);
   });
@@ -1870,7 +1870,7 @@ void tet_SlabSplit::RaiseInStrips(std::vector<double>& nodes, std::vector<std::a
   tets.resize(keep);
   std::vector<std::vector<double>> added(seams.size());
   utl_TraceSpan seaming("tet seam raise");
-  utl_ParallelFor(strips - 1, std::min(strips - 1, utl_Threads()), [&](int s) {
+  utl_ParallelFor(strips - 1, std::max(1, std::min(strips - 1, utl_SpareThreads())), [&](int s) {
     RaisePart(nodes, seams[std::size_t(s)], added[std::size_t(s)], [&](int n) { return !seamNode(n); }, raise);
   });
   seaming.End();

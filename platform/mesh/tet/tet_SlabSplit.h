@@ -103,7 +103,7 @@ public:
   // Raises a fill as `raise` would, in strips at once: where it has twice
   // kStripTets tetrahedra or more, strips across the longest side of its
   // free nodes' box (one per kStripTets, 8 at most, a tetrahedron in the
-  // strip of its centre) are raised on the library's threads with the free
+  // strip of its centre) are raised on the threads spare with the free
   // nodes on two strips' tetrahedra held; then the tetrahedra on those
   // nodes are raised with them free and the rest held (those beside one
   // border between strips at once with the others'). The other
