@@ -203,9 +203,6 @@ bool ShareVertex(gml_EdgeGI const* a, gml_EdgeGI const* b) {
   return false;
 }
 
-// The least distance from the edge to another side of one of its faces (of
-// its plane faces, with planesOnly), an edge that shares no vertex with it,
-// when within reach (else reach).
 // How far the point lies outside the box (0 inside it).
 double BoxDistance(gsl_BBox const& box, gsl_Point const& p) {
   double sum = 0.0;
@@ -216,25 +213,40 @@ double BoxDistance(gsl_BBox const& box, gsl_Point const& p) {
   return std::sqrt(sum);
 }
 
-double NarrowGap(gml_EdgeGI const* e, double reach, bool planesOnly = false) {
+// The least distance from the edge to another side of one of its faces (of
+// its plane faces, with planesOnly), an edge that shares no vertex with it,
+// when within reach (else reach). With `within`, the search stops at the
+// first distance under reach: the answer is then below reach exactly where
+// the whole search's is.
+double NarrowGap(gml_EdgeGI const* e, double reach, bool planesOnly = false, bool within = false) {
   constexpr int samples = 32;
   gsl_BBox box = e->BBox();
   box.Enlarge(reach);
   double gap = reach;
+  // The points at equal arc length (as EqualPieces), each placed when first
+  // read.
+  std::optional<gml_EdgeArcLengths> along;
   std::vector<gsl_Point> points;
+  auto point = [&](int i) -> gsl_Point const& {
+    if (!along) along.emplace(*e);
+    while (int(points.size()) <= i)
+      points.push_back(e->PointAt(along->ParamAt(along->Length() * int(points.size()) / samples)));
+    return points[std::size_t(i)];
+  };
   for (gml_FaceGI const* f : e->Faces()) {
     if (planesOnly && !f->IsPlanar()) continue;
     for (gml_EdgeGI const* o : f->Edges()) {
       if (o == e || o->IsDegenerate() || ShareVertex(e, o)) continue;
       gsl_BBox const other = o->BBox();
       if (!box.Intersects(other)) continue;
-      if (points.empty())
-        for (double t : EqualPieces(e, samples)) points.push_back(e->PointAt(t));
       // The edge lies in its box: a point no nearer the box than the gap
       // is no nearer the edge.
       double const slack = 1e-9 * other.Size();
-      for (gsl_Point const& p : points)
-        if (BoxDistance(other, p) < gap + slack) gap = std::min(gap, o->DistanceTo(p));
+      for (int i = 0; i <= samples; ++i)
+        if (gsl_Point const& p = point(i); BoxDistance(other, p) < gap + slack) {
+          gap = std::min(gap, o->DistanceTo(p));
+          if (within && gap < reach) return gap;
+        }
     }
   }
   return gap;
@@ -359,19 +371,19 @@ double WallBeside(gml_EdgeGI const* e, double step, double reach) {
   return gap;
 }
 
-// What part seeds by size read beside a curved edge of tetrahedral cells,
-// each measured once when first asked: the width of a narrow face of the
-// edge and of a narrow plane face (a quarter of the size when none is
-// narrower), and the wall that faces one of its faces across the solid, a
-// quarter of the size into the face (more than the size when none lies
-// within it).
+// What an edge's counts at one size read beside it, each measured once
+// when first asked: whether a face of the edge is narrower than a quarter
+// of the size, the width of a narrow plane face (a quarter of the size
+// when none is narrower), and the wall that faces one of its faces across
+// the solid, a quarter of the size into the face (more than the size when
+// none lies within it).
 class GapsBeside {
 public:
   GapsBeside(gml_EdgeGI const* e, double size) : e_(e), quarter_(NarrowFaceShare * size), size_(size) {}
   double Quarter() const { return quarter_; }
-  double Narrow() {
-    if (narrow_ < 0.0) narrow_ = NarrowGap(e_, quarter_);
-    return narrow_;
+  bool NarrowFace() {
+    if (!narrowFace_) narrowFace_ = NarrowGap(e_, quarter_, false, true) < quarter_;
+    return *narrowFace_;
   }
   double NarrowPlane() {
     if (narrowPlane_ < 0.0) narrowPlane_ = NarrowGap(e_, quarter_, true);
@@ -385,7 +397,8 @@ public:
 private:
   gml_EdgeGI const* e_;
   double quarter_, size_;
-  double narrow_ = -1.0, narrowPlane_ = -1.0, wall_ = -1.0;
+  std::optional<bool> narrowFace_;
+  double narrowPlane_ = -1.0, wall_ = -1.0;
 };
 
 // The chord floor of part seeds by size: none on an edge of a narrow face
@@ -396,7 +409,7 @@ private:
 int SizeChordFloor(gml_EdgeGI const* e, double size, GapsBeside& gaps) {
   int const floor = TetChordFloor(e, size);
   if (floor == 0) return 0;
-  return gaps.Narrow() < gaps.Quarter() || gaps.Wall() <= gaps.Quarter() ? 0 : floor;
+  return gaps.NarrowFace() || gaps.Wall() <= gaps.Quarter() ? 0 : floor;
 }
 
 // The count of part seeds by size raised so that the chords of the edge
@@ -409,7 +422,7 @@ int SizeChordFloor(gml_EdgeGI const* e, double size, GapsBeside& gaps) {
 int ThinGapCount(gml_EdgeGI const* e, int count, GapsBeside& gaps) {
   return CountWithinGap(e, count, 0.4, [&gaps](double reach) {
     double const within = std::min(reach, gaps.Quarter());
-    double const gap = gaps.Narrow() < gaps.Quarter() ? gaps.NarrowPlane() : gaps.Wall();
+    double const gap = gaps.NarrowFace() ? gaps.NarrowPlane() : gaps.Wall();
     return gap < within ? gap : reach;
   });
 }
@@ -497,16 +510,17 @@ struct EdgeShape {
 };
 
 // The count for the size of an edge of the given length (its own).
-int EdgeCountForSizeOfLength(gml_EdgeGI const* e, EdgeShape const& shape, double length, double size) {
+int EdgeCountForSizeOfLength(gml_EdgeGI const* e, EdgeShape const& shape, double length, double size,
+                             GapsBeside& gaps) {
   int const count = dns_CountForSize(length, size);
   if (shape.degenerate || !(length > 0.0) || !(size > 0.0)) return count;
   if (!BoundsTetCellsOnly(e)) return HoleBesideCount(e, shape.curveKind, size, count);
-  double const reach = NarrowFaceShare * size;
+  double const reach = gaps.Quarter();
   bool const convex = Bend(e) == 1, onePiece = count == 1 && length > size;
   if (!convex && !onePiece) return count;
-  bool const narrowFace = NarrowGap(e, reach) < reach;
+  bool const narrowFace = gaps.NarrowFace();
   if (convex && !narrowFace) {
-    double const wall = WallBeside(e, reach, size);
+    double const wall = gaps.Wall();
     int const floor = wall > reach && wall <= size ? FloorByTurn(e, size, TetConvexMaxTurn) : 0;
     if (floor > count) return floor;
   }
@@ -516,7 +530,8 @@ int EdgeCountForSizeOfLength(gml_EdgeGI const* e, EdgeShape const& shape, double
 
 int dns_EdgeCountForSize(gml_EdgeGI const* e, double size) {
   if (!e) return dns_CountForSize(0.0, size);
-  return EdgeCountForSizeOfLength(e, EdgeShape(e), e->Length(), size);
+  GapsBeside gaps(e, size);
+  return EdgeCountForSizeOfLength(e, EdgeShape(e), e->Length(), size, gaps);
 }
 
 namespace {
@@ -820,15 +835,15 @@ void dns_ElementDensity::Propagate(Components const& components) const {
     try {
       double const length = c.along.emplace(*e).Length();  // measured once for the counts and seeds
       EdgeShape const shape(e);
+      GapsBeside gaps(e, size);
       // A straight edge does not turn.
       c.turnFloor = shape.Straight() ? 0 : FloorFor(e, size, floor, length);
-      c.count = std::max(EdgeCountForSizeOfLength(e, shape, length, size), c.turnFloor);
+      c.count = std::max(EdgeCountForSizeOfLength(e, shape, length, size, gaps), c.turnFloor);
       int sectionFloor = 0;
       // A curved edge of tetrahedral cells takes the rounded-up count, as
       // under curvature seeds (off narrow faces and thin walls): a minimum
       // that balancing keeps, or a face matched to a coarser side would sag
       // off the solid again.
-      GapsBeside gaps(e, size);
       int const chordFloor = floor == TurnFloor::PartSeeds && !shape.Straight() ? SizeChordFloor(e, size, gaps) : 0;
       c.count = std::max(c.count, chordFloor);
       // The arcs of a turned body one of whose arcs the size leaves under the
