@@ -1262,6 +1262,15 @@ namespace {
 // seeded size from the surface, nor below a fifth of it; a seeded boundary
 // node takes a cap of at least 0.7 of its size only.
 constexpr double kTurn = 15.0 * kPi / 180.0;
+// A mild cap (the seed turning the normal by kMildTurn up to a ninth over
+// kTurn, so a cap at kTurn keeps kMildCap of the size or more) caps at
+// kMildTurn instead: the sizes then count as the seed's (below
+// kSeedSizedTurn) and the deep sides of 1.2 to 1.4 sizes are split, where
+// capped at kTurn they would stay whole and their facets cut off more than
+// sides of the size do. Beyond, no cap exceeds the mild one's least, so
+// sizes never grow with the curvature.
+constexpr double kMildTurn = 12.8 * kPi / 180.0;
+constexpr double kMildCap = 0.9;
 constexpr double kChord = 0.01;
 constexpr double kFloor = 0.2, kSeededFloor = 0.7;
 // Sizes change by at most this much per unit of length along the sides:
@@ -1327,9 +1336,10 @@ void tri_MeshRefiner::AdjustSizesByCurvature() {
       double a = std::acos(std::clamp(btr_Dot(NodeNormal(n), NodeNormal(m)), -1.0, 1.0));
       curvature = std::max(curvature, a / l);
     }
-    if (!(curvature > 0.0) || h * curvature <= kTurn) continue;
+    if (!(curvature > 0.0) || h * curvature <= kMildTurn) continue;
     // Toward an apex or a pole the curvature grows without bound.
     double s = std::max({kTurn / curvature, std::sqrt(8.0 * kChord * h / curvature), kFloor * h});
+    s = std::min(s, std::max(kMildTurn / curvature, kMildCap * kMildTurn / kTurn * h));
     // A seeded node follows a mild turn only: a sharp one means its edge's
     // seeds do not follow the surface, and the seeds win.
     if (s >= h || (seeded && s < kSeededFloor * h)) continue;

@@ -154,7 +154,10 @@ public:
   // Caps sizes where the surface turns: an element may turn the normal by
   // about 15 degrees, yet a size drops no further than keeping its chords
   // within 1 % of the size from the surface needs, and never below a fifth
-  // of it (at an apex or a pole the curvature grows without bound); a
+  // of it (at an apex or a pole the curvature grows without bound); where
+  // that cap would keep 0.9 of the size or more, from 12.8 degrees a size,
+  // by 12.8 degrees (so RefineMesh splits the deep sides there as where the
+  // seed sized), and no cap beyond exceeds the least such one; a
   // seeded boundary node takes a cap of at least 0.7 of its size only (a
   // sharper turn means its edge's seeds do not follow the surface, and the
   // seeds win). The inner caps are graded: sizes rise by at most twice the

@@ -515,35 +515,7 @@ Known const* KnownFailure(std::string const& part, std::string const& format, in
   char const* const bySizeWalls =
       "the walls' facets enclose 0.507 % less than the solid (the outer wall, faceted with no inner node, sized "
       "coarser than the inner), where Gmsh's own mesh fails";
-  // Seeds by size and curvature on a sphere of radius R at a seed turning
-  // the normal by 13.5 to 16.5 degrees (R / 4.2 to R / 3.5): from 15
-  // degrees curvature sizing caps the sizes there, below 13.5 sides from
-  // 1.2 sizes whose arcs stand deep are split, and between the two sides
-  // of 1.2 to 1.4 sizes stay whole, so the facets cut off more than Gmsh's
-  // own mesh does (at R / 3.5 3.00 % against 2.86 %, at R / 3.7 2.75 %
-  // against 2.45 %, at R / 4.0 2.55 % against 2.08 %).
-  char const* const sphereRows =
-      "sides of 1.2 to 1.4 sizes stay whole at 13.5 to 16.5 degrees of turn a seed: the facets cut off more than "
-      "Gmsh's";
-  // The thin shell read from BREP at a seed of a twenty-first of its box
-  // diagonal: its facets cut off 0.52 % of the volume (Gmsh's own mesh
-  // less). At this facet size the kernel's faceter leaves the outer wall,
-  // a ruled loft, with no node inside, so it keeps its bottom seeds' sizes
-  // (4.7 in its lower third) where the inner wall takes its boundary's mean
-  // and curvature's caps (4.4): the outer wall's facets cut off 136 of the
-  // volume and the inner's give back 122, the net loss in the band where
-  // the turn a seed is 14 degrees. (Read from STEP, its outer wall is a
-  // periodic surface, a mapped ring whose rim keeps the narrow rim's count.)
-  char const* const shellRows =
-      "the facets cut off 0.52 % of the volume, more than Gmsh's own mesh at the size";
   static std::vector<Known> const known = {
-      {"Sphere", "", 12, false, sphereRows},
-      {"Sphere", "", 13, false, sphereRows},
-      {"Sphere", "", 14, false, sphereRows},
-      {"mgn_HalfBalls.step", "", 12, false, sphereRows},
-      {"mgn_HalfBalls.step", "", 13, false, sphereRows},
-      {"mgn_HalfBalls.step", "", 14, false, sphereRows},
-      {"ThinShell", "brep", 21, false, shellRows},
       {"ThinShell by size", "step", 7, false, bySizeWalls},
       {"ThinShell by size", "step", 8, false, bySizeWalls}};
   for (Known const& k : known)

@@ -534,10 +534,12 @@ TEST(TriMeshRefiner, SizesSpreadInwardAndShrinkWithCurvature) {
 }
 
 // Curvature sizes on a quarter cylinder of radius r seeded at hb on its
-// boundary, the inner nodes at h: a boundary node gives up at most 0.3 of its
-// size, no inner size drops below a fifth of h or below what 1 % chords on
-// the radius need, and along every side sizes change by at most twice its
-// length, so none drops sharply beside a coarser seeded node.
+// boundary, the inner nodes at h: a boundary node gives up at most 0.3 of
+// its size and no more than a cap at 15 degrees of turn takes (12.8 where
+// that would keep 0.9 of the size, 0.77 of it at most beyond), no inner
+// size drops below a fifth of h or below what 1 % chords on the radius
+// need, and along every side sizes change by at most twice its length, so
+// none drops sharply beside a coarser seeded node.
 struct CurvatureRow {
   double radius, boundary;
 };
@@ -546,6 +548,8 @@ class CurvatureSizes : public ::testing::TestWithParam<CurvatureRow> {};
 
 TEST_P(CurvatureSizes, AreBoundedAndGradedFromTheSeededBoundary) {
   double const r = GetParam().radius, hb = GetParam().boundary, h = 0.3;
+  double const degree = 3.14159265358979 / 180.0;
+  double const cap = std::min(15.0 * degree * r, std::max(12.8 * degree * r, 0.9 * 12.8 / 15.0 * hb));
   int const n = 12;
   auto m = Refiner(Grid(n, std::make_unique<CylinderSurface>(r), 0.5 * 3.14159265358979));
   for (int v = 0; v < m->NodeArrayLength(); ++v) m->SetElemSize(v, m->Node(v).ParentType() == btr_PT_Face ? h : hb);
@@ -558,7 +562,7 @@ TEST_P(CurvatureSizes, AreBoundedAndGradedFromTheSeededBoundary) {
     if (m->Node(v).ParentType() != btr_PT_Face) {
       EXPECT_LE(s, hb) << v;
       EXPECT_GE(s, 0.7 * hb) << v;
-      if (s < hb) EXPECT_GE(s, 0.99 * std::min(hb, 15.0 * 3.14159265358979 / 180.0 * r)) << v;
+      if (s < hb) EXPECT_GE(s, 0.99 * std::min(hb, cap)) << v;
       continue;
     }
     smallest = std::min(smallest, s);
@@ -574,9 +578,9 @@ TEST_P(CurvatureSizes, AreBoundedAndGradedFromTheSeededBoundary) {
     }
   }
   // Where the turn asks for it and the boundary allows it, sizes drop.
-  if (15.0 * 3.14159265358979 / 180.0 * r < h && hb < h)
+  if (12.8 * degree * r < h && hb < h)
     EXPECT_LT(smallest, h);
-  else if (15.0 * 3.14159265358979 / 180.0 * r >= h)
+  else if (12.8 * degree * r >= h)
     EXPECT_DOUBLE_EQ(smallest, h);
 }
 
