@@ -37,7 +37,11 @@ std::size_t const kLarge = 10000;
 // 44 of them (by up to 0.11 of least shape); from 0.063 on it took 0.58 to
 // 14.7 s (a thin shell's 3,352 triangles: 4.3 s against Delaunay's 0.19 s)
 // and where it won, by 0.026 at most, mostly Netgen's fill won over both.
-double const kStalling = 0.07;
+// The screw at a twentieth of its diagonal (302 triangles, a share of
+// 0.064) took HXT 63 ms in its optimiser, against Delaunay's 7 ms, for
+// 0.107 raised against Delaunay's 0.152; a sphere of 2,208 triangles
+// (0.061) still has HXT's fill read beside Delaunay's.
+double const kStalling = 0.062;
 double const kFair = 0.2;
 
 // Below this many boundary triangles Netgen's fill takes tens of
@@ -116,7 +120,9 @@ double const kForcedSetting = -1.0;
 // One mesher's fill of the boundary.
 struct Fill {
   bool ran = false, made = false, raised = false;
+  bool raisedAsKept = false;  // raised as the kept fill is, after the comparison's raise
   double shape = 0.0, raw = 0.0;  // the least shape raised (where it was), and as filled
+  double compared = 0.0;          // the least shape raised for the comparison
   std::size_t poor = 0;  // tetrahedra under kFair
   std::string said;
   std::vector<double> nodes;
@@ -161,6 +167,17 @@ bool Stalling(Fill const& delaunay) {
 // 12, by 0.019 of least shape at most (two solids of 398 triangles: 0.221
 // against 0.202) and by 0.005 at most from 400 triangles on.
 bool Fair(Fill const& f, double bar = kFair) { return f.made && !f.tets.empty() && f.shape >= bar; }
+
+// A plain boundary's HXT fill that clears its bar is raised as the kept
+// fill is, and below kNearFairTriangles keeps the others out only where it
+// then clears the bar by this much. Nearer the bar Delaunay's fill (and
+// Netgen's where cheap) is raised the same way and the best kept: the
+// raise that splits moves a fill's least shape by more than the fills
+// differ there (a sphere of 980 triangles: HXT 0.2023 against Delaunay's
+// 0.2274 and Netgen's 0.2664, where raised for the comparison they gave
+// 0.2023, 0.2070 and 0.2664). From kNearFairTriangles on the kept fill's
+// raise mostly closes the gap (see kNearFair) and the bar has no margin.
+double const kNearBar = 0.015;
 
 // From kNearFairTriangles on, a plain boundary's HXT fill raised to
 // kNearFair or more leaves Delaunay's out as well: there Delaunay's fill
@@ -220,8 +237,11 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
   // Whether HXT aiming low fills it first (see kLowFirstCorners).
   bool const lowFirst = small && !forced && triangles.size() >= kNetgenCheap && bound >= kLowFirstCorners &&
                         bound < kLowFirstMostCorners;
-  // The least shape at which HXT's fill of it leaves Delaunay's out.
+  // The least shape from which HXT's fill of it, raised for the
+  // comparison, is raised as the kept fill is, and the one from which it
+  // then leaves Delaunay's out (see kNearBar).
   double const bar = triangles.size() >= kNearFairTriangles ? kNearFair : kFair;
+  double const aloneBar = bar + (triangles.size() >= kNearFairTriangles ? 0.0 : kNearBar);
   // Set once Delaunay's fill of a small boundary leaves HXT's out (never
   // where HXT aims low already), and once HXT's fill of a plain boundary
   // leaves Delaunay's out.
@@ -233,6 +253,13 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
   // Set where Netgen fills from the start beside Delaunay and HXT (see
   // ahead below): it is stopped once the fills before it decide.
   bool netgenAhead = false;
+  // A fill raised for the comparison, raised again as the kept fill is.
+  auto raiseAsKept = [&](Fill& f) {
+    utl_TraceSpan raising("tet fill raise as kept");
+    Raise(f.nodes, f.tets, int(xyz.size() / 3), Inside(), true, true);
+    f.shape = LeastShape(f.nodes, f.tets);
+    f.raisedAsKept = true;
+  };
   // With `kept`, the fill is raised as the kept fill is (its slivers'
   // inner edges split too) rather than for a comparison.
   auto run = [&](std::size_t i, bool kept = false) {
@@ -270,11 +297,14 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
     utl_TraceSpan raising("tet fill raise");
     if (f.made && optimize && !alone) {
       Raise(f.nodes, f.tets, int(xyz.size() / 3), Inside(), kept, kept);
-      f.shape = LeastShape(f.nodes, f.tets);
+      f.shape = f.compared = LeastShape(f.nodes, f.tets);
       f.raised = true;
     }
     raising.End();
-    if (i == kHxt && hxtFirst && Fair(f, bar)) delaunayLeftOut = true;
+    if (i == kHxt && hxtFirst && Fair(f, bar)) {
+      if (optimize) raiseAsKept(f);
+      if (!optimize || Fair(f, aloneBar)) delaunayLeftOut = true;
+    }
     if (i == kHxtLow && netgenBeside && f.made && f.shape >= kSliver) netgenLeftOut = true;
   };
   // The first of these fills, as many as the library's threads spare, at
@@ -307,7 +337,9 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
     Fill& f = fills[i];
     if (!f.ran) run(i);
     if (f.made) {
-      std::string const after = f.raised ? ", raised " + std::to_string(f.shape)
+      std::string const after = f.raisedAsKept ? ", raised " + std::to_string(f.compared) + ", as kept " +
+                                                     std::to_string(f.shape)
+                                : f.raised ? ", raised " + std::to_string(f.shape)
                                 : forced   ? std::string(", kept alone: the corners force slivers")
                                            : std::string(", kept alone: no sliver");
       log += std::string(a.name) + " filled it (least shape " + std::to_string(f.raw) + after + "):\n" + f.said;
@@ -416,12 +448,33 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
       if (tet_SpareWorkers() >= 2)
         atOnce({kHxt, kDelaunay});
       if (!fills[kHxt].ran) run(kHxt);
-      if (Fair(fills[kHxt], bar)) {
+      // Unraised fills are kept by the bar alone.
+      double const leaves = optimize ? aloneBar : bar;
+      if (Fair(fills[kHxt], leaves)) {
         read(kHxt);
+        raisedAsKept_ = fills[kHxt].raisedAsKept;
         char why[160];
         std::snprintf(why, sizeof why, " was left out: no tetrahedron of Gmsh's HXT measures below %g once raised\n",
-                      bar);
+                      leaves);
         log += kAttempts[kDelaunay].name + std::string(why);
+        return true;
+      }
+      if (fills[kHxt].raisedAsKept) {
+        // Near the bar (see kNearBar): the others are raised as HXT's was.
+        raisedAsKept_ = true;
+        std::vector<std::size_t> near = {kHxt, kDelaunay};
+        if (netgenCheap) near.push_back(kNetgen);
+        atOnce(near);
+        for (std::size_t i : near) {
+          if (!fills[i].ran) run(i);
+          if (fills[i].made && !fills[i].raisedAsKept) raiseAsKept(fills[i]);
+        }
+        char why[200];
+        std::snprintf(why, sizeof why, "%s measures below %g once raised: %s%s%s raised alike\n",
+                      kAttempts[kHxt].name, aloneBar, kAttempts[kDelaunay].name, netgenCheap ? " and " : "",
+                      netgenCheap ? kAttempts[kNetgen].name : "");
+        log += why;
+        for (std::size_t i : near) read(i);
         return true;
       }
       if (!fills[kDelaunay].ran) run(kDelaunay);

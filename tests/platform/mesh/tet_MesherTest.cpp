@@ -965,7 +965,7 @@ std::string Choices(std::string const& log) {
 // left out (stopped where it ran beside HXT's). Elsewhere Delaunay's fill
 // decides whether HXT's is read: the fine sphere's is, and the better of
 // the two kept; the coarse sphere's and the flat ellipsoid's Delaunay fills have
-// more than 7 % of their tetrahedra below 0.2, so HXT's is left out
+// more than 6.2 % of their tetrahedra below 0.2, so HXT's is left out
 // (stopped where it ran beside Delaunay's). The flat ellipsoid leaves
 // slivers in Gmsh's fill, so HXT fills again aiming low, and Netgen's
 // fill is read there too. The sides of the finely divided cylinder of one
@@ -1038,11 +1038,11 @@ TEST(TetMeshers, FillsRunAtOnceAreChosenAsOneAfterAnother) {
       EXPECT_EQ(tets[k], tets[0]) << k + 1 << " threads";
     }
     EXPECT_EQ(logs[0].find(row.hxt ? "Gmsh's HXT filled it (least shape "
-                                   : "Gmsh's HXT was left out: more than 7 % of Gmsh's tetrahedra measure below 0.2\n"),
+                                   : "Gmsh's HXT was left out: more than 6.2 % of Gmsh's tetrahedra measure below 0.2\n"),
               0u)
         << logs[0];
     EXPECT_EQ(logs[0].find("\nGmsh filled it (least shape ") != std::string::npos, row.delaunay) << logs[0];
-    EXPECT_EQ(logs[0].find("\nGmsh was left out: no tetrahedron of Gmsh's HXT measures below 0.2 once raised\n") !=
+    EXPECT_EQ(logs[0].find("\nGmsh was left out: no tetrahedron of Gmsh's HXT measures below 0.215 once raised\n") !=
                   std::string::npos,
               !row.delaunay)
         << logs[0];
@@ -1138,14 +1138,14 @@ TEST(TetMeshers, HxtAimingLowFillsFirstWhereTheCornersAllowLittle) {
 
 // A cube of 4 or more divisions is a plain boundary (right-angled
 // corners, several edges thick), so HXT fills it first, and as no
-// tetrahedron of its fill measures below 0.2 once raised (by an
+// tetrahedron of its fill measures below 0.215 once raised (by an
 // independent measure of the mesh kept) Delaunay's fill is left out. The
 // cube of 2 is too thin for its edges and HXT's fill of the cube of 3
 // holds a tetrahedron of 0.13: Delaunay's fill is read after HXT's. Every
 // division from 2 to 12; one and two threads (Delaunay's fill running
 // beside HXT's and stopped) give the same.
 TEST(TetMeshers, AFairFillOfHxtOnAPlainBoundaryLeavesDelaunayOut) {
-  std::string const leftOut = "Gmsh was left out: no tetrahedron of Gmsh's HXT measures below 0.2 once raised\n";
+  std::string const leftOut = "Gmsh was left out: no tetrahedron of Gmsh's HXT measures below 0.215 once raised\n";
   for (int n = 2; n <= 12; ++n) {
     SCOPED_TRACE(n);
     Boundary const b = tst_CubeBoundary(n);
@@ -1157,7 +1157,7 @@ TEST(TetMeshers, AFairFillOfHxtOnAPlainBoundaryLeavesDelaunayOut) {
     bool const out = log.find(leftOut) != std::string::npos;
     EXPECT_EQ(out, n >= 4) << log;
     if (out) {
-      EXPECT_GE(least, 0.2) << log;
+      EXPECT_GE(least, 0.215) << log;
       EXPECT_EQ(log.find("\nGmsh filled it"), std::string::npos) << log;
     } else {
       EXPECT_NE(log.find("\nGmsh filled it (least shape "), std::string::npos) << log;
@@ -1168,11 +1168,13 @@ TEST(TetMeshers, AFairFillOfHxtOnAPlainBoundaryLeavesDelaunayOut) {
 // From 2,000 boundary triangles on, Delaunay's fill of a plain boundary
 // is left out once HXT's fill, raised, holds no tetrahedron below 0.15
 // (there Delaunay's fill costs several times HXT's and gains little);
-// below that size the bar stays 0.2. Flat boxes 4 x 4 x 0.5 of 4n x 4n x n
-// divisions, every n from 3 to 10 (864 to 9,600 triangles): HXT's raised
-// fills from n = 5 on lie between 0.15 and 0.2. One and two threads give
-// the same. The choice is that of a cell filled whole: the largest boxes
-// fill in slabs on two threads otherwise.
+// below that size the bar stays 0.215, and a fill raised to 0.2 or more
+// but less has Delaunay's read beside it: the best of those read is
+// kept. Flat boxes 4 x 4 x 0.5 of 4n x 4n x n divisions,
+// every n from 3 to 10 (864 to 9,600 triangles): HXT's raised fills from
+// n = 5 on lie between 0.15 and 0.2. One and two threads give the same.
+// The choice is that of a cell filled whole: the largest boxes fill in
+// slabs on two threads otherwise.
 TEST(TetMeshers, ANearFairFillOfHxtOnALargePlainBoundaryLeavesDelaunayOut) {
   tst_ScopedEnv whole("TREVLIN_TET_SLABS", "0");
   int between = 0;
@@ -1187,12 +1189,15 @@ TEST(TetMeshers, ANearFairFillOfHxtOnALargePlainBoundaryLeavesDelaunayOut) {
     if (HasFatalFailure()) return;
     std::string const hxt = "Gmsh's HXT filled it (least shape ";
     ASSERT_EQ(log.find(hxt), 0u) << log;
-    std::size_t const at = log.find("raised ");
-    ASSERT_NE(at, std::string::npos) << log;
-    double const raised = std::stod(log.substr(at + 7));
+    std::string const first = log.substr(0, log.find('\n'));
+    double const raised = RaisedShape(first);
+    ASSERT_GE(raised, 0.0) << log;
+    // Once it clears 0.15 (or 0.2) it is raised again as the kept fill is.
+    std::size_t const asKept = first.find(", as kept ");
+    double const kept = asKept == std::string::npos ? raised : std::stod(first.substr(asKept + 10));
     bool const large = b.tris.size() >= 2000;
-    double const bar = large ? 0.15 : 0.2;
-    bool const out = raised >= bar;
+    double const bar = large ? 0.15 : 0.215;
+    bool const out = kept >= bar;
     if (large && raised < 0.2 && out) ++between;
     char leftOut[120];
     std::snprintf(leftOut, sizeof leftOut,
@@ -1201,6 +1206,11 @@ TEST(TetMeshers, ANearFairFillOfHxtOnALargePlainBoundaryLeavesDelaunayOut) {
     EXPECT_EQ(log.find("\nGmsh filled it (least shape ") != std::string::npos, !out) << log;
     if (out) {
       EXPECT_GE(least, bar - 1e-6) << log;
+    } else {
+      double best = 0.0;
+      for (std::size_t at = 0; at < log.size(); at = log.find('\n', at) + 1)
+        best = std::max(best, RaisedShape(log.substr(at, log.find('\n', at) - at)));
+      EXPECT_GE(least, best - 1e-6) << log;
     }
   }
   EXPECT_GE(between, 2);
