@@ -156,6 +156,14 @@ double Thickness(std::vector<double> const& xyz, std::vector<std::array<int, 3>>
   return area > 0.0 && mean > 0.0 ? std::fabs(volume / 6.0) / (area * mean) : 0.0;
 }
 
+// A stalling Delaunay fill whose raise leaves its least shape under this
+// has HXT's fill aiming low and Netgen's read as well, however large the
+// boundary: a thin shell of 3,424 triangles, where Delaunay's 0.0704 (and
+// HXT's alike) stayed unmoved, HXT's aiming low rose to 0.0875 as kept.
+double const kUnlifted = 0.1;
+
+bool Unlifted(Fill const& f) { return f.made && f.raised && f.shape < kUnlifted && f.shape <= f.raw; }
+
 // Whether a Delaunay fill shows a boundary on which HXT's optimiser stalls.
 bool Stalling(Fill const& delaunay) {
   return delaunay.made && !delaunay.tets.empty() && double(delaunay.poor) > kStalling * double(delaunay.tets.size());
@@ -512,7 +520,14 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
                     100 * kStalling, kFair);
       log += kAttempts[kHxt].name + std::string(why);
       read(kDelaunay);
-      if (!enough() && netgenCheap) {
+      if (Unlifted(fills[kDelaunay])) {
+        std::snprintf(why, sizeof why, "%s and %s fill it too: %s's fill stays below %g, its raise lifting none\n",
+                      kAttempts[kHxtLow].name, kAttempts[kNetgen].name, kAttempts[kDelaunay].name, kUnlifted);
+        log += why;
+        atOnce({kHxtLow, kNetgen});
+        read(kHxtLow);
+        read(kNetgen);
+      } else if (!enough() && netgenCheap) {
         atOnce({kHxtLow, kNetgen});
         read(kHxtLow);
         read(kNetgen);
