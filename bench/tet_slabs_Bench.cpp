@@ -35,6 +35,7 @@
 #include "utl_Threads.h"
 #include "tst_CubeBoundary.h"
 #include "tst_EmptySphere.h"
+#include "tst_SlabFill.h"
 
 namespace {
 
@@ -164,16 +165,7 @@ void BM_TetSectionRaise(benchmark::State& state) {
   std::vector<double> nodes;
   std::vector<std::array<int, 4>> tets;
   std::string log;
-  auto const fill = [](std::vector<double> const& x, std::vector<std::array<int, 3>> const& t, std::vector<double>& n,
-                       std::vector<std::array<int, 4>>& e, std::string& l) {
-    tet_SimulogMesher m;
-    if (!m.MeshFromBoundary(x, t, false)) return false;
-    n = m.NodeCoords();
-    e = m.Tets();
-    l += m.Log();
-    return true;
-  };
-  if (split.Slabs() != 2 || !split.Join(fill, nodes, tets, log)) {
+  if (split.Slabs() != 2 || !split.Join(tst_WholeSlabFill, nodes, tets, log)) {
     utl_SetThreads(threads);
     state.SkipWithError("the cube was not cut or filled");
     return;

@@ -1559,6 +1559,48 @@ bool tet_SlabSplit::SectionsShared(std::vector<std::vector<double>> const& made,
   return std::find(ok.begin(), ok.end(), 0) == ok.end();
 }
 
+namespace {
+
+// Raises the tetrahedra listed with the nodes `held` says held; the free
+// ones move in place and the nodes the raise adds are appended to `more`
+// (a tetrahedron on the i-th of them names it -1 - i).
+template <class Held>
+void RaisePart(std::vector<double>& nodes, std::vector<std::array<int, 4>>& list, std::vector<double>& more,
+               Held const& held, tet_SlabSplit::Raise const& raise) {
+  if (list.empty()) return;
+  // Held nodes first, the free ones after, each in order.
+  std::vector<int> used;
+  used.reserve(list.size() * 4);
+  for (auto const& t : list) used.insert(used.end(), t.begin(), t.end());
+  std::sort(used.begin(), used.end());
+  used.erase(std::unique(used.begin(), used.end()), used.end());
+  std::stable_partition(used.begin(), used.end(), held);
+  int const fixed = int(std::count_if(used.begin(), used.end(), held));
+  std::unordered_map<int, int> local;
+  local.reserve(used.size() * 2);
+  std::vector<double> xyz(used.size() * 3);
+  for (std::size_t i = 0; i < used.size(); ++i) {
+    local.emplace(used[i], int(i));
+    int const n = used[i];
+    std::copy_n(n >= 0 ? &nodes[std::size_t(n) * 3] : &more[std::size_t(-1 - n) * 3], 3, &xyz[i * 3]);
+  }
+  std::vector<std::array<int, 4>> sub;
+  sub.reserve(list.size());
+  for (auto const& t : list) sub.push_back({local[t[0]], local[t[1]], local[t[2]], local[t[3]]});
+  raise(xyz, sub, fixed);
+  for (std::size_t i = std::size_t(fixed); i < used.size(); ++i)
+    std::copy_n(&xyz[i * 3], 3, &nodes[std::size_t(used[i]) * 3]);
+  int const before = int(more.size() / 3);
+  more.insert(more.end(), xyz.begin() + std::ptrdiff_t(used.size() * 3), xyz.end());
+  auto joined = [&](int n) {
+    return std::size_t(n) < used.size() ? used[std::size_t(n)] : -1 - (before + n - int(used.size()));
+  };
+  list.clear();
+  for (auto const& t : sub) list.push_back({joined(t[0]), joined(t[1]), joined(t[2]), joined(t[3])});
+}
+
+}  // namespace
+
 void tet_SlabSplit::RaiseSections(std::vector<double>& nodes, std::vector<std::array<int, 4>>& tets,
                                   Raise const& raise) const {
   utl_TraceSpan grouping("tet section groups");
@@ -1683,36 +1725,10 @@ void tet_SlabSplit::RaiseSections(std::vector<double>& nodes, std::vector<std::a
     auto heldNode = [&](int n) {
       return n < last ? n < from || n >= to : layer[std::size_t(n)] < 0 || (apart && layer[std::size_t(n)] != g);
     };
-    // Held nodes first, the group's free nodes after, each in joined order.
-    std::vector<int> used;
-    used.reserve(own.size() * 4);
-    for (std::size_t e : own) used.insert(used.end(), tets[e].begin(), tets[e].end());
-    std::sort(used.begin(), used.end());
-    used.erase(std::unique(used.begin(), used.end()), used.end());
-    std::stable_partition(used.begin(), used.end(), heldNode);
-    int const held = int(std::count_if(used.begin(), used.end(), heldNode));
-    std::unordered_map<int, int> local;
-    local.reserve(used.size() * 2);
-    std::vector<double> xyz(used.size() * 3);
-    for (std::size_t i = 0; i < used.size(); ++i) {
-      local.emplace(used[i], int(i));
-      std::copy_n(&nodes[std::size_t(used[i]) * 3], 3, &xyz[i * 3]);
-    }
-    std::vector<std::array<int, 4>> sub;
-    sub.reserve(own.size());
-    for (std::size_t e : own) {
-      auto const& t = tets[e];
-      sub.push_back({local[t[0]], local[t[1]], local[t[2]], local[t[3]]});
-    }
-    raise(xyz, sub, held);
-    for (std::size_t i = std::size_t(held); i < used.size(); ++i)
-      std::copy_n(&xyz[i * 3], 3, &nodes[std::size_t(used[i]) * 3]);
-    added[std::size_t(g)].assign(xyz.begin() + std::ptrdiff_t(used.size() * 3), xyz.end());
-    // A node the raise added is held as -1 - its place among the added.
-    auto& out = raised[std::size_t(g)];
-    out.reserve(sub.size());
-    auto joined = [&](int n) { return std::size_t(n) < used.size() ? used[std::size_t(n)] : -1 - (n - int(used.size())); };
-    for (auto const& t : sub) out.push_back({joined(t[0]), joined(t[1]), joined(t[2]), joined(t[3])});
+    std::vector<std::array<int, 4>>& list = raised[std::size_t(g)];
+    list.reserve(own.size());
+    for (std::size_t e : own) list.push_back(tets[e]);
+    RaisePart(nodes, list, added[std::size_t(g)], heldNode, raise);
   });
   raising.End();
   utl_TraceSpan rejoining("tet section rejoin");
@@ -1732,47 +1748,6 @@ void tet_SlabSplit::RaiseSections(std::vector<double>& nodes, std::vector<std::a
   }
 }
 
-namespace {
-
-// Raises the tetrahedra listed with the nodes `held` says held; the free
-// ones move in place and the nodes the raise adds are appended to `more`
-// (a tetrahedron on the i-th of them names it -1 - i).
-template <class Held>
-void RaisePart(std::vector<double>& nodes, std::vector<std::array<int, 4>>& list, std::vector<double>& more,
-               Held const& held, tet_SlabSplit::Raise const& raise) {
-  if (list.empty()) return;
-  // Held nodes first, the free ones after, each in order.
-  std::vector<int> used;
-  used.reserve(list.size() * 4);
-  for (auto const& t : list) used.insert(used.end(), t.begin(), t.end());
-  std::sort(used.begin(), used.end());
-  used.erase(std::unique(used.begin(), used.end()), used.end());
-  std::stable_partition(used.begin(), used.end(), held);
-  int const fixed = int(std::count_if(used.begin(), used.end(), held));
-  std::unordered_map<int, int> local;
-  local.reserve(used.size() * 2);
-  std::vector<double> xyz(used.size() * 3);
-  for (std::size_t i = 0; i < used.size(); ++i) {
-    local.emplace(used[i], int(i));
-    int const n = used[i];
-    std::copy_n(n >= 0 ? &nodes[std::size_t(n) * 3] : &more[std::size_t(-1 - n) * 3], 3, &xyz[i * 3]);
-  }
-  std::vector<std::array<int, 4>> sub;
-  sub.reserve(list.size());
-  for (auto const& t : list) sub.push_back({local[t[0]], local[t[1]], local[t[2]], local[t[3]]});
-  raise(xyz, sub, fixed);
-  for (std::size_t i = std::size_t(fixed); i < used.size(); ++i)
-    std::copy_n(&xyz[i * 3], 3, &nodes[std::size_t(used[i]) * 3]);
-  int const before = int(more.size() / 3);
-  more.insert(more.end(), xyz.begin() + std::ptrdiff_t(used.size() * 3), xyz.end());
-  auto joined = [&](int n) {
-    return std::size_t(n) < used.size() ? used[std::size_t(n)] : -1 - (before + n - int(used.size()));
-  };
-  list.clear();
-  for (auto const& t : sub) list.push_back({joined(t[0]), joined(t[1]), joined(t[2]), joined(t[3])});
-}
-
-}  // namespace
 
 void tet_SlabSplit::RaiseInStrips(std::vector<double>& nodes, std::vector<std::array<int, 4>>& tets, int fixed,
                                   Raise const& raise) {

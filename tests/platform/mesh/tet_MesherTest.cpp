@@ -34,6 +34,7 @@
 #include "tet_SimulogMesher.h"
 #include "tet_SlabSplit.h"
 #include "tst_CubeBoundary.h"
+#include "tst_SlabFill.h"
 #include "tst_EmptySphere.h"
 #include "tst_OnTriangle.h"
 #include "tst_ScopedEnv.h"
@@ -1702,16 +1703,6 @@ TEST(TetSlabs, PlanesCutEqualVolumes) {
   }
 }
 
-// A slab's boundary filled as a cell of its own, unraised.
-bool WholeSlabFill(std::vector<double> const& x, std::vector<std::array<int, 3>> const& t, std::vector<double>& n,
-                   std::vector<std::array<int, 4>>& e, std::string& l) {
-  tet_SimulogMesher m;
-  if (!m.MeshFromBoundary(x, t, false)) return false;
-  n = m.NodeCoords();
-  e = m.Tets();
-  l += m.Log();
-  return true;
-}
 
 // The slabs fill on their own (here the whole fill of each slab's
 // boundary, unraised) and join; the raise of the joined fill is handed the
@@ -1731,7 +1722,7 @@ TEST(TetSlabs, TheJoinedFillIsRaisedSectionBySection) {
   std::vector<double> nodes;
   std::vector<std::array<int, 4>> tets;
   std::string log;
-  ASSERT_TRUE(split.Join(WholeSlabFill, nodes, tets, log))
+  ASSERT_TRUE(split.Join(tst_WholeSlabFill, nodes, tets, log))
       << log;
   int const boundary = int(b.xyz.size() / 3);
   // The section nodes: off the cube's walls and on one of the planes,
@@ -1904,7 +1895,7 @@ TEST(TetSlabs, ALargeFillIsRaisedInStripsSharingNoFreeNode) {
   std::vector<double> filled;
   std::vector<std::array<int, 4>> all;
   std::string log;
-  ASSERT_TRUE(WholeSlabFill(b.xyz, b.tris, filled, all, log)) << log;
+  ASSERT_TRUE(tst_WholeSlabFill(b.xyz, b.tris, filled, all, log)) << log;
   int const fixed = int(b.xyz.size() / 3), count = int(filled.size() / 3);
   std::size_t const each = tet_SlabSplit::kStripTets;
   ASSERT_GE(all.size(), 9 * each + each / 2);
@@ -2031,7 +2022,7 @@ TEST(TetSlabs, NeighbourFillsShareOnlyTheirSectionsTriangles) {
     bool const joined = split.Join(
         [&](std::vector<double> const& x, std::vector<std::array<int, 3>> const& t, std::vector<double>& n,
             std::vector<std::array<int, 4>>& e, std::string& l) {
-          if (!WholeSlabFill(x, t, n, e, l)) return false;
+          if (!tst_WholeSlabFill(x, t, n, e, l)) return false;
           // The slab's inner boundary nodes (off the cube's walls) on its
           // lowest plane, and whether it is the lowest slab.
           double lowest = 1e9;
@@ -2263,8 +2254,8 @@ TEST(TetSlabs, ACheckLeftToTheJoinJoinsTheSameFill) {
     std::vector<double> nodes[2];
     std::vector<std::array<int, 4>> tets[2];
     std::string log[2];
-    ASSERT_TRUE(now.Join(WholeSlabFill, nodes[0], tets[0], log[0])) << log[0];
-    ASSERT_TRUE(later.Join(WholeSlabFill, nodes[1], tets[1], log[1], k == 2 ? 1 : 0)) << log[1];
+    ASSERT_TRUE(now.Join(tst_WholeSlabFill, nodes[0], tets[0], log[0])) << log[0];
+    ASSERT_TRUE(later.Join(tst_WholeSlabFill, nodes[1], tets[1], log[1], k == 2 ? 1 : 0)) << log[1];
     EXPECT_EQ(nodes[1], nodes[0]);
     EXPECT_EQ(tets[1], tets[0]);
     EXPECT_EQ(log[1], log[0]);
