@@ -342,15 +342,19 @@ print(json.dumps(seen))
         # file at the same element size (the box diagonal over 10 and 20):
         # slivers whose four corners lie on the boundary, on two of its
         # faces, which the flips of two or three tetrahedra and the moves
-        # of inner nodes could not mend.
+        # of inner nodes could not mend; and the sphere at 14 and the thin
+        # shell at 25, where a raised fill just clearing the bar, or a
+        # stalling fill no raise lifts, kept a better fill out.
         folder = tempfile.mkdtemp()
         try:
-            subprocess.run([CORPUS_WRITER, folder, "FilletedBlock", "CylinderBooleans"], check=True,
-                           capture_output=True)
+            subprocess.run([CORPUS_WRITER, folder, "FilletedBlock", "CylinderBooleans", "Sphere", "ThinShell"],
+                           check=True, capture_output=True)
             filleted = os.path.join(folder, "FilletedBlock.step")
             cylinders = os.path.join(folder, "CylinderBooleans.step")
+            sphere = os.path.join(folder, "Sphere.step")
+            shell = os.path.join(folder, "ThinShell.step")
             rows = [(BOX_WITH_HOLE, 10), (BOX_WITH_HOLE, 20), (L_BRACKET, 10), (L_BRACKET, 20), (cylinders, 20),
-                    (filleted, 10), (filleted, 20)]
+                    (filleted, 10), (filleted, 20), (sphere, 14), (shell, 25)]
             for index, (path, divisor) in enumerate(rows):
                 with self.subTest(part=os.path.basename(path), divisor=divisor):
                     size, theirs = gmsh_own_least_shape(path, divisor)
