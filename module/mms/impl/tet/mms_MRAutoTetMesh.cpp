@@ -13,6 +13,7 @@
 #include "bme_ElementData.h"
 #include "cax_MeshControls.h"
 #include "cmdC_WIP.h"
+#include "mem_NoFillAllocator.h"
 #include "mms_LabelMap.h"
 #include "mms_MRAutoTet.h"
 #include "mms_MeshabilityAttribs.h"
@@ -26,6 +27,7 @@
 #include "uti_InterruptedException.h"
 #include "utl_CommandLine.h"
 #include "utl_PhaseTrace.h"
+#include "utl_Threads.h"
 
 namespace {
 
@@ -321,11 +323,18 @@ std::unique_ptr<msh_Mesh3D> mms_MRAutoTet::GenerateTetMesh(msh_Mesh* b) {
       double const* p = i < bn.NumNodes() ? bn.Coords(i) : &xyz[std::size_t(i) * 3];
       nodes->Append(p[0], p[1], p[2], 0);
     }
-    // Tetrahedra, four nodes each.
-    std::vector<int> rows(std::size_t(e) * 4);
-    std::vector<int*> arrays(static_cast<std::size_t>(e));
-    for (int k = 0; k < e; ++k) arrays[std::size_t(k)] = &rows[std::size_t(k) * 4];
-    if (!mesher->GetTetNodes(arrays.data())) return nullptr;
+    // Tetrahedra, four nodes each, copied in ranges at once straight into
+    // the rows the element class keeps (a serial copy and a second one
+    // took most of the conversion on one thread).
+    std::vector<std::array<int, 4>> const& made = mesher->Tets();
+    if (made.size() != std::size_t(e)) return nullptr;
+    mem_NoFillVector<int> rows(std::size_t(e) * 4);
+    int const threads = utl_ThreadsFor(made.size());
+    utl_ParallelFor(threads, threads, [&](int r) {
+      std::size_t const end = made.size() * std::size_t(r + 1) / std::size_t(threads);
+      for (std::size_t k = made.size() * std::size_t(r) / std::size_t(threads); k < end; ++k)
+        std::copy(made[k].begin(), made[k].end(), rows.begin() + std::ptrdiff_t(k * 4));
+    });
     auto elements = std::make_unique<bme_ElementData>(bme_ElementClass::ConstructObject(e, "C3D4", std::move(rows)));
     t = msh_MakeMesh<msh_Mesh3D>(std::move(nodes), std::move(elements), nullptr);
     // Each boundary triangle's tetrahedron face.
