@@ -69,11 +69,6 @@ struct TripleKey {
   bool operator==(TripleKey const& o) const { return hi == o.hi && lo == o.lo; }
   bool operator<(TripleKey const& o) const { return hi < o.hi || (hi == o.hi && lo < o.lo); }
 };
-struct TripleHash {
-  std::size_t operator()(TripleKey const& k) const {
-    return std::size_t(k.hi * 0x9E3779B97F4A7C15ull) ^ (std::size_t(k.lo) * 0xC2B2AE3D27D4EB4Full);
-  }
-};
 TripleKey KeyOf(int a, int b, int c) {
   if (a > b) std::swap(a, b);
   if (b > c) std::swap(b, c);
@@ -443,13 +438,45 @@ bool FaceMap(std::vector<double> const& xyz, std::vector<std::array<int, 3>> con
   mapTet.assign(triangles.size(), -1);
   mapFace.assign(triangles.size(), 0);
   if (!BoundaryNodesKept(xyz, nodes, tets)) return false;
-  std::unordered_map<TripleKey, int, TripleHash> index;
-  index.reserve(triangles.size() * 2);
-  for (std::size_t i = 0; i < triangles.size(); ++i) {
-    auto const& t = triangles[i];
-    index.emplace(KeyOf(t[0], t[1], t[2]), int(i));
-  }
   int const boundaryNodes = int(xyz.size() / 3), count = int(nodes.size() / 3);
+  // The triangles by their least node: `from` gives where each node's
+  // begin, each held as its other two nodes (the middle one in the high
+  // word) beside its number, sorted, so that the first of equal ones is
+  // found first. A hash table of them took most of the map's time on one
+  // thread. A triangle off the boundary's nodes is a face of none.
+  struct Entry {
+    unsigned long long rest;
+    int triangle;
+    bool operator<(Entry const& o) const { return rest < o.rest || (rest == o.rest && triangle < o.triangle); }
+  };
+  auto onBoundary = [&](std::array<int, 3> const& t) {
+    return std::min({t[0], t[1], t[2]}) >= 0 && std::max({t[0], t[1], t[2]}) < boundaryNodes;
+  };
+  std::vector<std::size_t> from(std::size_t(boundaryNodes) + 1, 0);
+  for (auto const& t : triangles)
+    if (onBoundary(t)) ++from[std::size_t(std::min({t[0], t[1], t[2]})) + 1];
+  for (std::size_t n = 0; n < std::size_t(boundaryNodes); ++n) from[n + 1] += from[n];
+  std::vector<Entry> index(from.back());
+  {
+    std::vector<std::size_t> next(from.begin(), from.end() - 1);
+    for (std::size_t i = 0; i < triangles.size(); ++i) {
+      auto const& t = triangles[i];
+      if (!onBoundary(t)) continue;
+      TripleKey const key = KeyOf(t[0], t[1], t[2]);
+      index[next[std::size_t(key.hi >> 32)]++] = {(key.hi << 32) | key.lo, int(i)};
+    }
+  }
+  for (std::size_t n = 0; n < std::size_t(boundaryNodes); ++n)
+    std::sort(index.begin() + std::ptrdiff_t(from[n]), index.begin() + std::ptrdiff_t(from[n + 1]));
+  // The triangle of a face on the boundary's nodes, -1 where none.
+  auto triangleOf = [&](int a, int b, int c) {
+    TripleKey const key = KeyOf(a, b, c);
+    std::size_t const least = std::size_t(key.hi >> 32);
+    unsigned long long const rest = (key.hi << 32) | key.lo;
+    auto const end = index.begin() + std::ptrdiff_t(from[least + 1]);
+    auto const at = std::lower_bound(index.begin() + std::ptrdiff_t(from[least]), end, Entry{rest, -1});
+    return at != end && at->rest == rest ? at->triangle : -1;
+  };
   // The tetrahedra are searched in runs at once, each run listing its
   // faces on the boundary in order; each triangle then takes the first
   // tetrahedron found, as one pass in order would.
@@ -475,8 +502,8 @@ bool FaceMap(std::vector<double> const& xyz, std::vector<std::array<int, 3>> con
         int a = t[std::size_t(tet_Mesher::kFaceNodes[f][0])], b = t[std::size_t(tet_Mesher::kFaceNodes[f][1])],
             c = t[std::size_t(tet_Mesher::kFaceNodes[f][2])];
         if (a >= boundaryNodes || b >= boundaryNodes || c >= boundaryNodes) continue;
-        auto it = index.find(KeyOf(a, b, c));
-        if (it != index.end()) hits[std::size_t(r)].push_back({it->second, int(e), static_cast<signed char>(f + 1)});
+        int const triangle = triangleOf(a, b, c);
+        if (triangle >= 0) hits[std::size_t(r)].push_back({triangle, int(e), static_cast<signed char>(f + 1)});
       }
     }
   });
