@@ -1014,6 +1014,9 @@ int tri_MeshRefiner::SplitForSize(int e, int side) {
   return n;
 }
 
+// The least corner a free node leaves at a singular point (8 degrees).
+constexpr double kApexCorner = 0.1396;
+
 bool tri_MeshRefiner::RefineMesh(int maxPasses) {
   passes_ = 0;
   gaps_.clear();
@@ -1073,8 +1076,39 @@ bool tri_MeshRefiner::RefineMesh(int maxPasses) {
     work.swap(next);
   }
   // Nodes the faceting crowded together (round an apex, along a pole)
-  // that no split came near.
+  // that no split came near. A node at a singular point has the normal of
+  // one generatrix only: the fills round it are judged without it.
+  std::vector<std::pair<int, btr_Vec>> kept;
+  for (int n = 0; n < NodeArrayLength() && !singular_.empty(); ++n)
+    for (btr_Vec const& p : singular_)
+      if (NodeLive(n) && btr_Distance(Coord(n), p) == 0.0) {
+        kept.push_back({n, normals_[std::size_t(n)]});
+        normals_[std::size_t(n)] = btr_Vec{0.0, 0.0, 0.0};
+      }
   RemoveCrowdedNodes(0.25);
+  // The faceting's rows round such a point leave its fan uneven: a free
+  // node that closes a corner of under kApexCorner there goes.
+  std::vector<int> fan;
+  for (auto const& entry : kept) {
+    int const s = entry.first;
+    for (bool removed = true; removed;) {
+      removed = false;
+      ElementsAroundNode(s, fan);
+      for (int e : fan) {
+        int const c = CornerOf(e, s), a = ElemNode(e, (c + 1) % 3), b = ElemNode(e, (c + 2) % 3);
+        if (btr_AngleAt(Coord(s), Coord(a), Coord(b)) >= kApexCorner) continue;
+        for (auto [x, y] : {std::pair<int, int>{a, b}, std::pair<int, int>{b, a}}) {
+          if (IsFixedNode(x) || Node(x).ParentType() != btr_PT_Face || !FullySurroundedByElems(x)) continue;
+          if (DeleteInteriorFaceNode(x) || RemoveNodeByRing(x, -1, -1, y)) {
+            removed = true;
+            break;
+          }
+        }
+        if (removed) break;
+      }
+    }
+  }
+  for (auto const& [n, normal] : kept) normals_[std::size_t(n)] = normal;
   return true;
 }
 

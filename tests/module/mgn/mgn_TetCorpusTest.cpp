@@ -233,4 +233,50 @@ TEST_F(TetBoxFaces, NoTwoTrianglesBesideEachOtherLieOnOneCircle) {
   }
 }
 
+
+// The cone read from BREP, whose apex closes its face with an edge of no
+// length, at every divisor from 10 to 25: the hull triangles round the
+// apex leave it no corner under 8 degrees (the rows the faceting left
+// there crowded together), and no tetrahedron is a sliver.
+class TetConeApex : public tst_ModelFixture {};
+
+TEST_F(TetConeApex, TrianglesRoundTheApexLeaveNoThinCorner) {
+  TopoDS_Shape const shape = tetcorpus::Build("Cone");
+  ASSERT_FALSE(shape.IsNull());
+  tst_TempDir dir;
+  std::string const path = dir.File("Cone.brep");
+  tetcorpus::Write(shape, "brep", path);
+  gsl_Point const apex(0.0, 0.0, 30.0);
+  for (int divisor = 10; divisor <= 25; ++divisor) {
+    SCOPED_TRACE("seed of the diagonal over " + std::to_string(divisor));
+    tetcorpus::Result r = tetcorpus::MeshAndCheck(path, shape, tetcorpus::Diagonal(shape) / divisor, true, false);
+    EXPECT_EQ(r.error, "");
+    EXPECT_EQ(r.faults, "");
+    EXPECT_GE(r.leastShape, 0.15);
+    auto at = [&](int i) { return gsl_Point(r.xyz[std::size_t(i) * 3], r.xyz[std::size_t(i) * 3 + 1], r.xyz[std::size_t(i) * 3 + 2]); };
+    std::map<std::array<int, 3>, int> uses;
+    for (auto const& t : r.tets)
+      for (int skip = 0; skip < 4; ++skip) {
+        std::array<int, 3> key{};
+        for (int k = 0, m = 0; k < 4; ++k)
+          if (k != skip) key[std::size_t(m++)] = t[std::size_t(k)];
+        std::sort(key.begin(), key.end());
+        ++uses[key];
+      }
+    int round = 0;
+    double least = 180.0;
+    for (auto const& [key, count] : uses) {
+      if (count != 1) continue;
+      for (int k = 0; k < 3; ++k) {
+        if ((at(key[std::size_t(k)]) - apex).Length() > 1e-9) continue;
+        ++round;
+        gsl_Vector const u = at(key[std::size_t((k + 1) % 3)]) - apex, v = at(key[std::size_t((k + 2) % 3)]) - apex;
+        least = std::min(least, u.Angle(v) * 180.0 / 3.14159265358979323846);
+      }
+    }
+    EXPECT_GE(round, 3);
+    EXPECT_GE(least, 8.0);
+  }
+}
+
 }  // namespace
