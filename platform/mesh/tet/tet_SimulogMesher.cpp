@@ -520,14 +520,13 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
                     100 * kStalling, kFair);
       log += kAttempts[kHxt].name + std::string(why);
       read(kDelaunay);
-      if (Unlifted(fills[kDelaunay])) {
+      bool const unlifted = Unlifted(fills[kDelaunay]);
+      if (unlifted) {
         std::snprintf(why, sizeof why, "%s and %s fill it too: %s's fill stays below %g, its raise lifting none\n",
                       kAttempts[kHxtLow].name, kAttempts[kNetgen].name, kAttempts[kDelaunay].name, kUnlifted);
         log += why;
-        atOnce({kHxtLow, kNetgen});
-        read(kHxtLow);
-        read(kNetgen);
-      } else if (!enough() && netgenCheap) {
+      }
+      if (unlifted || (!enough() && netgenCheap)) {
         atOnce({kHxtLow, kNetgen});
         read(kHxtLow);
         read(kNetgen);

@@ -1599,6 +1599,24 @@ void RaisePart(std::vector<double>& nodes, std::vector<std::array<int, 4>>& list
   for (auto const& t : sub) list.push_back({joined(t[0]), joined(t[1]), joined(t[2]), joined(t[3])});
 }
 
+
+// Appends the parts' raised tetrahedra in order, each part's added nodes
+// numbered after the nodes so far (a tetrahedron names the i-th of them
+// -1 - i).
+void AppendRaised(std::vector<double>& nodes, std::vector<std::array<int, 4>>& tets,
+                  std::vector<std::vector<double>> const& added, std::vector<std::vector<std::array<int, 4>>> const& raised,
+                  std::vector<std::size_t>* ends = nullptr) {
+  for (std::size_t p = 0; p < raised.size(); ++p) {
+    int const first = int(nodes.size() / 3);
+    nodes.insert(nodes.end(), added[p].begin(), added[p].end());
+    for (auto t : raised[p]) {
+      for (int& n : t)
+        if (n < 0) n = first - 1 - n;
+      tets.push_back(t);
+    }
+    if (ends) ends->push_back(tets.size());
+  }
+}
 }  // namespace
 
 void tet_SlabSplit::RaiseSections(std::vector<double>& nodes, std::vector<std::array<int, 4>>& tets,
@@ -1737,15 +1755,7 @@ void tet_SlabSplit::RaiseSections(std::vector<double>& nodes, std::vector<std::a
   for (std::size_t e = 0; e < count; ++e)
     if (group[e] < 0) tets[kept++] = tets[e];
   tets.resize(kept);
-  for (int g = 0; g < groups; ++g) {
-    int const first = int(nodes.size() / 3);
-    nodes.insert(nodes.end(), added[std::size_t(g)].begin(), added[std::size_t(g)].end());
-    for (auto t : raised[std::size_t(g)]) {
-      for (int& n : t)
-        if (n < 0) n = first - 1 - n;
-      tets.push_back(t);
-    }
-  }
+  AppendRaised(nodes, tets, added, raised);
 }
 
 
@@ -1794,16 +1804,7 @@ void tet_SlabSplit::RaiseInStrips(std::vector<double>& nodes, std::vector<std::a
   // The strips joined, the nodes they added numbered after the fill's.
   tets.clear();
   std::vector<std::size_t> stripEnd;
-  for (int s = 0; s < strips; ++s) {
-    int const first = int(nodes.size() / 3);
-    nodes.insert(nodes.end(), more[std::size_t(s)].begin(), more[std::size_t(s)].end());
-    for (auto t : lists[std::size_t(s)]) {
-      for (int& n : t)
-        if (n < 0) n = first - 1 - n;
-      tets.push_back(t);
-    }
-    stripEnd.push_back(tets.size());
-  }
+  AppendRaised(nodes, tets, more, lists, &stripEnd);
   // The tetrahedra on the nodes two strips share, raised with those free:
   // those beside one border between strips at once with the others', the
   // borders a tetrahedron or a node joins raised as one.
