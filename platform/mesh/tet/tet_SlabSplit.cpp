@@ -1850,13 +1850,5 @@ void tet_SlabSplit::RaiseInStrips(std::vector<double>& nodes, std::vector<std::a
     RaisePart(nodes, seams[std::size_t(s)], added[std::size_t(s)], [&](int n) { return !seamNode(n); }, raise);
   });
   seaming.End();
-  for (std::size_t s = 0; s < seams.size(); ++s) {
-    int const first = int(nodes.size() / 3);
-    nodes.insert(nodes.end(), added[s].begin(), added[s].end());
-    for (auto t : seams[s]) {
-      for (int& n : t)
-        if (n < 0) n = first - 1 - n;
-      tets.push_back(t);
-    }
-  }
+  AppendRaised(nodes, tets, added, seams);
 }
