@@ -3,15 +3,22 @@
 // side along its normal find their feet where they were made, as a search
 // of the whole surface does, on the numeric faces of mms_SplinePatches.h
 // (the placed patch's corners read through its location, the revolved
-// spline's corners all on its seam).
+// spline's corners all on its seam). The test of many parameters at once
+// answers as the tests one by one, on any number of threads.
 #include <gtest/gtest.h>
 
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+
+#include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "gml_GeometricModel.h"
 #include "mms_FaceSampler.h"
 #include "mms_SplinePatches.h"
+#include "utl_Threads.h"
 
 namespace {
 
@@ -62,5 +69,46 @@ INSTANTIATE_TEST_SUITE_P(NumericFaces, SamplerFromCorner,
                                            SamplerFace{"PlacedBentPatch", PlacedBentPatch},
                                            SamplerFace{"RevolvedSpline", RevolvedSpline}),
                          [](auto const& info) { return std::string(info.param.name); });
+
+// A cylinder's side with a hole bored across it: its parameter box holds
+// points inside the face and points in the holes.
+TEST(SamplerAllInside, AnswersAsEachTestOnAnyThreads) {
+  TopoDS_Shape const body = BRepPrimAPI_MakeCylinder(1.0, 4.0).Shape();
+  TopoDS_Shape const bore =
+      BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(-2.0, 0.0, 2.0), gp_Dir(1, 0, 0)), 0.5, 4.0).Shape();
+  gml_GeometricModel model(BRepAlgoAPI_Cut(body, bore).Shape());
+  gml_FaceGI const* face = nullptr;
+  for (int i = 1; i <= model.NumberOfFaces(); ++i)
+    if (model.GetFace(i)->Loops().size() > 1) face = model.GetFace(i);
+  ASSERT_NE(face, nullptr);
+  mms_FaceSampler sampler(face);
+  std::vector<std::array<double, 2>> in, out;
+  int const n = 40;
+  for (int i = 0; i <= n; ++i)
+    for (int j = 0; j <= n; ++j) {
+      double const u = sampler.FaceU().low + (sampler.FaceU().high - sampler.FaceU().low) * (i + 0.5) / (n + 1);
+      double const v = sampler.FaceV().low + (sampler.FaceV().high - sampler.FaceV().low) * (j + 0.5) / (n + 1);
+      (sampler.Inside(u, v) ? in : out).push_back({u, v});
+    }
+  // Several runs of tests, and points in both holes.
+  ASSERT_GT(in.size(), 1000u);
+  ASSERT_GT(out.size(), 20u);
+  for (int threads : {1, 2, 3, 8}) {
+    utl_SetThreads(threads);
+    // A new sampler each time: its classifier is made by the call.
+    EXPECT_TRUE(mms_FaceSampler(face).AllInside(in)) << threads << " threads";
+    EXPECT_TRUE(mms_FaceSampler(face).AllInside({})) << threads << " threads";
+    // One point of a hole at every place of the list (the first, in each
+    // run, the last) and on its own.
+    std::vector<std::array<double, 2>> list(in.begin(), in.begin() + 300);
+    for (std::size_t at = 0; at <= list.size(); ++at) {
+      std::vector<std::array<double, 2>> one(list);
+      one.insert(one.begin() + std::ptrdiff_t(at), out[at % out.size()]);
+      EXPECT_FALSE(mms_FaceSampler(face).AllInside(one)) << threads << " threads, hole point at " << at;
+    }
+    EXPECT_FALSE(mms_FaceSampler(face).AllInside({out.front()})) << threads << " threads";
+  }
+  utl_SetThreads(0);
+}
 
 }  // namespace

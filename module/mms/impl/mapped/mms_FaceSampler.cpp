@@ -1,6 +1,8 @@
 #include "mms_FaceSampler.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -16,20 +18,29 @@
 
 #include "gml_RecentFaces.h"
 #include "gml_SurfaceNewton.h"
+#include "mem_AllocationOperators.h"
+#include "utl_Threads.h"
 
 namespace {
+// Parameters one job of AllInside tests: each test walks the face's
+// boundary polygons, so a hundred outweigh sharing them out.
+constexpr int kPointsARun = 128;
+}  // namespace
+
 // The surface analysis of a face (its search grid, built on the first
 // search) and its classifier, shared by the samplers of the face: the last
 // few faces sampled on this thread keep theirs (each held, so no other
 // face can come to share its shape). Every search of a sampler asks the
 // same precision, so a shared analysis answers as a new one would.
-struct FaceSearch {
+struct mms_FaceSampler::FaceSearch {
   TopoDS_Face face;
   Handle(ShapeAnalysis_Surface) analysis;
   std::shared_ptr<BRepTopAdaptor_FClass2d> classifier;
 };
 
-std::shared_ptr<FaceSearch> SearchOf(TopoDS_Face const& face) {
+namespace {
+std::shared_ptr<mms_FaceSampler::FaceSearch> SearchOf(TopoDS_Face const& face) {
+  using FaceSearch = mms_FaceSampler::FaceSearch;
   return gml_RecentOnThread<FaceSearch, 8>(face, [&] {
     auto made = std::make_shared<FaceSearch>();
     made->face = face;
@@ -154,12 +165,41 @@ void mms_FaceSampler::StartNear(gsl_Point const& p) {
   cornerDistance_ = nearest->point.Distance(p);
 }
 
-bool mms_FaceSampler::Inside(double u, double v) const {
-  if (!k_->search->classifier) {
-    double uvTol = std::max(k_->surface.UResolution(std::max(tolerance_, 1e-7)),
-                            k_->surface.VResolution(std::max(tolerance_, 1e-7)));
-    k_->search->classifier = std::make_shared<BRepTopAdaptor_FClass2d>(k_->face, uvTol);
-  }
-  TopAbs_State s = k_->search->classifier->Perform(gp_Pnt2d(u, v));
+double mms_FaceSampler::ParameterTolerance() const {
+  return std::max(k_->surface.UResolution(std::max(tolerance_, 1e-7)),
+                  k_->surface.VResolution(std::max(tolerance_, 1e-7)));
+}
+
+bool mms_FaceSampler::Classified(FaceSearch& search, double uvTol, double u, double v) const {
+  if (!search.classifier) search.classifier = std::make_shared<BRepTopAdaptor_FClass2d>(k_->face, uvTol);
+  TopAbs_State s = search.classifier->Perform(gp_Pnt2d(u, v));
   return s == TopAbs_IN || s == TopAbs_ON;
+}
+
+bool mms_FaceSampler::Inside(double u, double v) const {
+  return Classified(*k_->search, k_->search->classifier ? 0.0 : ParameterTolerance(), u, v);
+}
+
+bool mms_FaceSampler::AllInside(std::vector<std::array<double, 2>> const& uv) const {
+  int const count = int(uv.size());
+  int const runs = count / kPointsARun;
+  if (runs < 2 || mem_FailAfterArmed()) {
+    for (auto const& p : uv)
+      if (!Inside(p[0], p[1])) return false;
+    return true;
+  }
+  // A classifier answers one test at a time: each thread tests with the
+  // one of its own search of the face, made as this one's is (so it
+  // answers alike).
+  double const uvTol = ParameterTolerance();
+  std::atomic<bool> outside{false};
+  utl_ParallelFor(runs, std::min(runs, utl_Threads()), [&](int r) {
+    if (outside.load(std::memory_order_relaxed)) return;
+    std::shared_ptr<FaceSearch> const search = SearchOf(k_->face);
+    for (int i = int(std::int64_t(count) * r / runs), end = int(std::int64_t(count) * (r + 1) / runs);
+         i < end && !outside.load(std::memory_order_relaxed); ++i)
+      if (!Classified(*search, uvTol, uv[std::size_t(i)][0], uv[std::size_t(i)][1]))
+        outside.store(true, std::memory_order_relaxed);
+  });
+  return !outside.load();
 }

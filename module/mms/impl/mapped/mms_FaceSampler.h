@@ -5,6 +5,7 @@
 // are built once and reused, so a mesh-sized loop pays for them once; the
 // closest-point search and the classifier are shared by the samplers of
 // one face made one after another on a thread.
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -38,6 +39,9 @@ public:
   }
   // True when (u, v) lies inside the bounded face or on its boundary.
   bool Inside(double u, double v) const;
+  // True when every pair of parameters does; a long list is read on the
+  // library's threads.
+  bool AllInside(std::vector<std::array<double, 2>> const& uv) const;
   // The face's own tolerance (distance from its surface that still counts
   // as on it).
   double Tolerance() const { return tolerance_; }
@@ -51,8 +55,16 @@ public:
   gml_Range const& SurfaceU() const { return surfU_; }
   gml_Range const& SurfaceV() const { return surfV_; }
 
+  // The closest-point search and classifier of a face on one thread.
+  struct FaceSearch;
+
 private:
   struct Kernel;
+  // The parameters' tolerance the face's classifiers are made with.
+  double ParameterTolerance() const;
+  // Whether (u, v) is inside, by the search's classifier (made first with
+  // the tolerance where it has none).
+  bool Classified(FaceSearch& search, double uvTol, double u, double v) const;
   // A vertex of the face: its parameters there and the surface's point at
   // them.
   struct Corner {

@@ -3,6 +3,7 @@
 // coedges and vertices, projection, orientation, smoothing, the split into
 // triangles and the quality test.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numeric>
 #include <string>
@@ -452,6 +453,9 @@ bool mms_MRTopRect::MeshLiesOnFace(msh_Mesh2D const& mesh) const {
   if (!planar) {
     mms_FaceSampler sampler(face_);
     double const tol = std::max(sampler.Tolerance(), 1e-7);
+    // The feet of the inner nodes but the first, tested inside the face
+    // once all are found.
+    std::vector<std::array<double, 2>> feet;
     for (int i = 0; i < n; ++i) {
       double const* c = nd.Coords(i);
       gsl_Point p(c[0], c[1], c[2]);
@@ -465,9 +469,13 @@ bool mms_MRTopRect::MeshLiesOnFace(msh_Mesh2D const& mesh) const {
         sampler.Restart();
         q = sampler.Project(p, u, v);
       }
-      if (nd.Kind(i) == 0 && (p.Distance(q) > tol || !sampler.Inside(u, v))) return false;
+      if (nd.Kind(i) == 0) {
+        if (p.Distance(q) > tol || (i == 0 && !sampler.Inside(u, v))) return false;
+        if (i > 0) feet.push_back({u, v});
+      }
       normal[std::size_t(i)] = sampler.NormalAt(u, v);
     }
+    if (!sampler.AllInside(feet)) return false;
   }
   // Every corner of every element turns the same way about the face normal.
   int sign = 0;
