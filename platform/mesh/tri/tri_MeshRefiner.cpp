@@ -1112,6 +1112,177 @@ bool tri_MeshRefiner::RefineMesh(int maxPasses) {
   return true;
 }
 
+// Ring nodes of a singular point's fan move round it when they stand
+// within this factor of each other's distances from it: the fan's
+// corners are evened within about one row.
+constexpr double kFanRow = 2.0;
+constexpr int kFanSweeps = 4;
+
+double tri_MeshRefiner::ElemMinAngle(int e) const {
+  return btr_MinAngle(Coord(ElemNode(e, 0)), Coord(ElemNode(e, 1)), Coord(ElemNode(e, 2)));
+}
+
+double tri_MeshRefiner::LeastAngleRound(int a, int b) const {
+  double least = kPi;
+  std::vector<int> fan;
+  for (int n : {a, b}) {
+    ElementsAroundNode(n, fan);
+    for (int e : fan) least = std::min(least, ElemMinAngle(e));
+  }
+  return least;
+}
+
+bool tri_MeshRefiner::FanTurnsOneWay(int s, btr_Vec const& axis) const {
+  std::vector<int> fan;
+  ElementsAroundNode(s, fan);
+  int way = 0;
+  for (int e : fan) {
+    int const c = CornerOf(e, s);
+    double const turn = btr_Dot(axis, btr_Cross(btr_Sub(Coord(ElemNode(e, (c + 1) % 3)), Coord(s)),
+                                                btr_Sub(Coord(ElemNode(e, (c + 2) % 3)), Coord(s))));
+    int const here = turn > 0.0 ? 1 : turn < 0.0 ? -1 : 0;
+    if (here == 0 || (way != 0 && here != way)) return false;
+    way = here;
+  }
+  return way != 0;
+}
+
+bool tri_MeshRefiner::EvenFanNode(int s, int x, int a, int b, btr_Vec const& axis, double floor) {
+  if (!MovableFaceNode(x)) return false;
+  btr_Vec const p = Coord(s);
+  double const lx = btr_Distance(Coord(x), p), la = btr_Distance(Coord(a), p), lb = btr_Distance(Coord(b), p);
+  if (std::max({lx, la, lb}) > kFanRow * std::min({lx, la, lb})) return false;
+  // Angles round the axis from a's, turned the way the ring runs from a
+  // through x to b.
+  btr_Vec const ta = btr_Sub(Coord(a), p), ua = btr_Sub(ta, btr_Scale(axis, btr_Dot(ta, axis)));
+  if (!(btr_Length(ua) > 0.0)) return false;
+  btr_Vec const e1 = btr_Unit(ua), e2 = btr_Cross(axis, e1);
+  auto angle = [&](int n) {
+    btr_Vec const d = btr_Sub(Coord(n), p);
+    double const t = std::atan2(btr_Dot(d, e2), btr_Dot(d, e1));
+    return t < 0.0 ? t + 2.0 * kPi : t;
+  };
+  double toX = angle(x), toB = angle(b), way = 1.0;
+  if (toX > toB) {
+    toX = 2.0 * kPi - toX;
+    toB = 2.0 * kPi - toB;
+    way = -1.0;
+  }
+  if (!(toX < toB)) return false;
+  double const whole = way * (0.5 * toB - toX);
+  if (std::fabs(whole) < 1e-3) return false;
+  // The elements round x off the fan that turn right before the move
+  // must after it; the fan's own turn one way about the axis.
+  std::vector<int> around;
+  ElementsAroundNode(x, around);
+  std::vector<int> off;
+  for (int e : around)
+    if (CornerOf(e, s) < 0 && TurnsRight(ElemNode(e, 0), ElemNode(e, 1), ElemNode(e, 2))) off.push_back(e);
+  btr_NativeNode const saved = Node(x);
+  btr_Vec const savedNormal = normals_[std::size_t(x)];
+  btr_Vec const d = btr_Sub(Coord(x), p);
+  for (double part : {1.0, 0.5, 0.25}) {
+    // x turned about the axis through the point, then put on the surface.
+    double const by = part * whole, c = std::cos(by), sn = std::sin(by);
+    btr_Vec const turned = btr_Add(btr_Add(btr_Scale(d, c), btr_Scale(btr_Cross(axis, d), sn)),
+                                   btr_Scale(axis, btr_Dot(axis, d) * (1.0 - c)));
+    PlaceNode(x, btr_Add(p, turned));
+    bool right = FanTurnsOneWay(s, axis);
+    for (std::size_t k = 0; k < off.size() && right; ++k)
+      right = TurnsRight(ElemNode(off[k], 0), ElemNode(off[k], 1), ElemNode(off[k], 2));
+    if (right && LeastAngleRound(s, x) > floor) return true;
+    Node(x) = saved;
+    normals_[std::size_t(x)] = savedNormal;
+  }
+  return false;
+}
+
+int tri_MeshRefiner::EvenSingularFans() {
+  int moves = 0;
+  std::vector<int> fan, ring;
+  for (btr_Vec const& p : singular_) {
+    int s = -1;
+    for (int n = 0; n < NodeArrayLength() && s < 0; ++n)
+      if (NodeLive(n) && btr_Distance(Coord(n), p) == 0.0) s = n;
+    if (s < 0) continue;
+    // The point has the normal of one generatrix only: the triangles
+    // round it are judged without it.
+    btr_Vec const normal = normals_[std::size_t(s)];
+    normals_[std::size_t(s)] = btr_Vec{0.0, 0.0, 0.0};
+    for (int sweep = 0; sweep < kFanSweeps; ++sweep) {
+      ElementsAroundNode(s, fan);
+      if (fan.size() < 3 || !FullySurroundedByElems(s)) break;
+      ring.clear();
+      btr_Vec axis{0.0, 0.0, 0.0};
+      for (int e : fan) {
+        ring.push_back(ElemNode(e, (CornerOf(e, s) + 1) % 3));
+        axis = btr_Add(axis, btr_Unit(btr_Sub(Coord(ring.back()), p)));
+      }
+      if (!(btr_Length(axis) > 0.0) || !FanTurnsOneWay(s, btr_Unit(axis))) break;
+      axis = btr_Unit(axis);
+      // Only a fan left with a corner under kApexCorner is evened: the
+      // volume fill answers other moves unevenly.
+      if (sweep == 0) {
+        double corner = kPi;
+        for (int e : fan) {
+          int const c = CornerOf(e, s);
+          corner = std::min(corner, btr_AngleAt(p, Coord(ElemNode(e, (c + 1) % 3)), Coord(ElemNode(e, (c + 2) % 3))));
+        }
+        if (corner >= kApexCorner) break;
+      }
+      int const c0 = CornerOf(fan[0], s);
+      double const way = btr_Dot(axis, btr_Cross(btr_Sub(Coord(ElemNode(fan[0], (c0 + 1) % 3)), p),
+                                                 btr_Sub(Coord(ElemNode(fan[0], (c0 + 2) % 3)), p)));
+      int const before = moves;
+      // A free node of the ring with three elements only goes where the
+      // one triangle left in their place, turning round the point as the
+      // fan does, raises the least angle round the point.
+      std::size_t const m = ring.size();
+      for (std::size_t i = 0; i < m && m > 3; ++i) {
+        int const x = ring[i], a = ring[(i + m - 1) % m], b = ring[(i + 1) % m];
+        std::vector<int> around;
+        if (!MovableFaceNode(x, around) || around.size() != 3) continue;
+        double left = btr_MinAngle(p, Coord(a), Coord(b));
+        for (int e : fan)
+          if (CornerOf(e, x) < 0) left = std::min(left, ElemMinAngle(e));
+        if (!(left > LeastAngleRound(s, x)) ||
+            btr_Dot(axis, btr_Cross(btr_Sub(Coord(a), p), btr_Sub(Coord(b), p))) * way <= 0.0 ||
+            !DeleteInteriorFaceNode(x))
+          continue;
+        ++moves;
+        break;
+      }
+      if (moves > before) continue;
+      // A thin triangle beyond the fan gives the fan its far node.
+      for (int e : fan) {
+        // A swap tried and undone may leave the pair in each other's slots.
+        if (!ElemLive(e) || CornerOf(e, s) < 0) continue;
+        int const side = (CornerOf(e, s) + 1) % 3, f = AdjElem(e, side);
+        if (f < 0 || CornerOf(f, s) >= 0) continue;
+        int const a = ElemNode(e, side), b = ElemNode(e, (side + 1) % 3);
+        int const x = ElemNode(f, (CornerOf(f, b) + 2) % 3);
+        if (x == a || ElemMinAngle(f) >= kApexCorner || !MovableFaceNode(x)) continue;
+        double const floor = LeastAngleRound(s, x);
+        if (!SwapSide(e, side)) continue;
+        if (EvenFanNode(s, x, a, b, axis, floor)) {
+          ++moves;
+          break;
+        }
+        int k = -1;
+        int const g = ElementContainingTwoNodes(s, x, &k);
+        if (g >= 0) SwapSide(g, k);
+      }
+      if (moves > before) continue;
+      for (std::size_t i = 0; i < m; ++i)
+        if (EvenFanNode(s, ring[i], ring[(i + m - 1) % m], ring[(i + 1) % m], axis, LeastAngleRound(s, ring[i])))
+          ++moves;
+      if (moves == before) break;
+    }
+    normals_[std::size_t(s)] = normal;
+  }
+  return moves;
+}
+
 int tri_MeshRefiner::SmoothAllInteriorNodes() {
   int moves = 0;
   // Moves change no topology: each movable node's triangles (their nodes

@@ -147,6 +147,19 @@ public:
   // the surface, where no element round it turns over or gets flatter
   // than before; a few sweeps. Returns the number of moves.
   int SmoothAllInteriorNodes();
+  // Evens the fan round each singular point that still has a corner under
+  // 8 degrees there (where no node could be removed: the point has three
+  // neighbours, or a fill of a neighbour's ring crosses it), sweep after
+  // sweep: a free neighbour with three elements goes where the triangle
+  // left raises the least angle round the point; else a side facing the
+  // point whose far triangle has a corner under 8 degrees is swapped where
+  // its far node, then moved as below, raises it; else each free
+  // neighbour moves round the point toward the middle of its two
+  // neighbours there (about the fan's mean direction from the point),
+  // where the three stand within twice each other's distance from it and
+  // that raises the least angle round the point and the node with
+  // no triangle turned over. Returns the number of changes kept.
+  int EvenSingularFans();
 
   // Sizes: every node without one gets `mean` when uniform, else the size
   // of the nearest sized nodes, blending toward the mean inward.
@@ -320,6 +333,17 @@ private:
   // new node, which is returned (-1: nothing changed).
   int SplitInnerSide(int e, int side);
   void SwapRound(int n);
+  // The least angle of element e, and of the elements round nodes a and b.
+  double ElemMinAngle(int e) const;
+  double LeastAngleRound(int a, int b) const;
+  // Whether every element round singular node s turns one way about the
+  // direction `axis` from it.
+  bool FanTurnsOneWay(int s, btr_Vec const& axis) const;
+  // Moves node x, between a and b round singular node s, toward their
+  // middle about `axis` (the whole way, else a half or a quarter of it)
+  // where the least angle round s and x then exceeds `floor`; false, x
+  // left in place, otherwise.
+  bool EvenFanNode(int s, int x, int a, int b, btr_Vec const& axis, double floor);
 
   gml_GeometricComponent const* face_ = nullptr;
   bool planar_ = false;

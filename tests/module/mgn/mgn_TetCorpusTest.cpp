@@ -18,6 +18,7 @@
 #include "tst_Geometry.h"
 #include "tst_Model.h"
 #include "tst_Support.h"
+#include "tst_TetQuality.h"
 
 // The STEP translator keeps one-time session tables that it never frees;
 // Gmsh's HXT keeps work arrays after a failed run.
@@ -235,9 +236,11 @@ TEST_F(TetBoxFaces, NoTwoTrianglesBesideEachOtherLieOnOneCircle) {
 
 
 // The cone read from BREP, whose apex closes its face with an edge of no
-// length, at every divisor from 10 to 25: the hull triangles round the
+// length, at every divisor from 10 to 60: the hull triangles round the
 // apex leave it no corner under 8 degrees (the rows the faceting left
-// there crowded together), and no tetrahedron is a sliver.
+// there crowded together, or a fan of three neighbours bunched on one
+// side), no tetrahedron on the apex is a sliver, and from 10 to 25 none
+// at all is.
 class TetConeApex : public tst_ModelFixture {};
 
 TEST_F(TetConeApex, TrianglesRoundTheApexLeaveNoThinCorner) {
@@ -247,13 +250,21 @@ TEST_F(TetConeApex, TrianglesRoundTheApexLeaveNoThinCorner) {
   std::string const path = dir.File("Cone.brep");
   tetcorpus::Write(shape, "brep", path);
   gsl_Point const apex(0.0, 0.0, 30.0);
-  for (int divisor = 10; divisor <= 25; ++divisor) {
+  for (int divisor = 10; divisor <= 60; ++divisor) {
     SCOPED_TRACE("seed of the diagonal over " + std::to_string(divisor));
     tetcorpus::Result r = tetcorpus::MeshAndCheck(path, shape, tetcorpus::Diagonal(shape) / divisor, true, false);
     EXPECT_EQ(r.error, "");
     EXPECT_EQ(r.faults, "");
-    EXPECT_GE(r.leastShape, 0.15);
+    if (divisor <= 25) EXPECT_GE(r.leastShape, 0.15);
     auto at = [&](int i) { return gsl_Point(r.xyz[std::size_t(i) * 3], r.xyz[std::size_t(i) * 3 + 1], r.xyz[std::size_t(i) * 3 + 2]); };
+    double onApex = 1.0;
+    for (auto const& t : r.tets) {
+      if (std::none_of(t.begin(), t.end(), [&](int n) { return (at(n) - apex).Length() <= 1e-9; })) continue;
+      double const* corner[4];
+      for (int k = 0; k < 4; ++k) corner[k] = &r.xyz[std::size_t(t[std::size_t(k)]) * 3];
+      onApex = std::min(onApex, tst_TetScaledJacobian(corner));
+    }
+    EXPECT_GE(onApex, 0.15);
     std::map<std::array<int, 3>, int> uses;
     for (auto const& t : r.tets)
       for (int skip = 0; skip < 4; ++skip) {

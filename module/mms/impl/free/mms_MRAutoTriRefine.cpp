@@ -34,6 +34,8 @@ void mms_MRAutoTri::Refine() {
         r.SmoothAllInteriorNodes();
         int swaps = r.MakeAllNodesOptimal(tri_SC_Curvature);
         if (debug_) pnt_debugPrint("\nCurvature based final swaps: %d\n", swaps);
+        int moves = r.EvenSingularFans();
+        if (debug_) pnt_debugPrint("\nMoves evening the fans round singular points: %d\n", moves);
       }
     }
     if (debug_) r.PrintStatistics();
