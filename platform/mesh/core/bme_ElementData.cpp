@@ -397,11 +397,33 @@ int bme_ElementData::AddClass(std::unique_ptr<bme_ElementClass> cls) {
   int index = NumClasses();
   classes_.push_back(std::move(cls));
   globalIds_.emplace_back();
-  globalIds_.back().reserve(std::size_t(n));
-  elemClass_.reserve(elemClass_.size() + std::size_t(n));
-  elemIndex_.reserve(elemIndex_.size() + std::size_t(n));
-  for (int i = 0; i < n; ++i) Register(index, i);
+  if (n > 0) RegisterRange(index, 0);
   return index;
+}
+
+void bme_ElementData::RegisterRange(int cls, std::size_t at) {
+  bme_ElementClass& c = *classes_[std::size_t(cls)];
+  std::size_t const n = c.labels_.size() - at, first = elemClass_.size();
+  mem_NoFillVector<int>& ids = globalIds_[std::size_t(cls)];
+  ids.resize(at + n);
+  elemClass_.resize(first + n);
+  elemIndex_.resize(first + n);
+  int maxLabel = maxLabel_;
+  bool defaults = false;
+  for (std::size_t i = 0; i < n; ++i) {
+    int& label = c.labels_[at + i];
+    if (label == 0) {
+      label = maxLabel + 1;
+      defaults = true;
+    }
+    maxLabel = std::max(maxLabel, label);
+    ids[at + i] = int(first + i);
+    elemClass_[first + i] = uint32_t(cls);
+    elemIndex_[first + i] = uint32_t(at + i);
+  }
+  if (defaults) c.defaultLabels_ = true;
+  maxLabel_ = maxLabel;
+  labelIndex_.reset();
 }
 
 int bme_ElementData::FindClass(char const* typeName) const {
@@ -424,29 +446,8 @@ int bme_ElementData::AppendElements(int cls, int count, int const* rows, int con
   int const first = NumElements();
   std::size_t const at = c.labels_.size(), n = std::size_t(count);
   c.rows_.insert(c.rows_.end(), rows, rows + n * std::size_t(c.nodesPerElement_));
-  c.labels_.resize(at + n);
-  mem_NoFillVector<int>& ids = globalIds_[std::size_t(cls)];
-  ids.resize(at + n);
-  elemClass_.resize(std::size_t(first) + n);
-  elemIndex_.resize(std::size_t(first) + n);
-  // The same numbers and labels as appending them one by one.
-  int maxLabel = maxLabel_;
-  bool defaults = false;
-  for (std::size_t i = 0; i < n; ++i) {
-    int label = labels[i];
-    if (label == 0) {
-      label = maxLabel + 1;
-      defaults = true;
-    }
-    maxLabel = std::max(maxLabel, label);
-    c.labels_[at + i] = label;
-    ids[at + i] = first + int(i);
-    elemClass_[std::size_t(first) + i] = uint32_t(cls);
-    elemIndex_[std::size_t(first) + i] = uint32_t(at + i);
-  }
-  if (defaults) c.defaultLabels_ = true;
-  maxLabel_ = maxLabel;
-  labelIndex_.reset();
+  c.labels_.insert(c.labels_.end(), labels, labels + n);
+  RegisterRange(cls, at);
   return first;
 }
 

@@ -214,6 +214,9 @@ public:
 
 private:
   void Register(int cls, int index);
+  // Registers the class's elements from `at` on, all appended to it last,
+  // as Register would one by one (a 0 label takes the next above all).
+  void RegisterRange(int cls, std::size_t at);
   // RenumberElements in place for a map that only drops elements; false
   // (nothing changed) where the general copy must run.
   bool CloseUp(std::vector<int> const& map);

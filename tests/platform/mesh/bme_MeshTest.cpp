@@ -907,6 +907,41 @@ TEST(bme_ElementData, AppendingABlockEqualsAppendingOneByOne) {
     }
 }
 
+// Adding a class of 2..12 elements gives what adding it empty and
+// appending them one by one gives: numbers, labels (0 the next above all
+// so far) and whether some were labelled by default, after elements of
+// two other classes.
+TEST(bme_ElementData, AddingAClassEqualsAppendingItsElementsOneByOne) {
+  for (int n = 2; n <= 12; ++n)
+    for (int zeros = 0; zeros < 4; ++zeros) {
+      MixedElements one(3, 2), added(3, 2);
+      int const cls = one.data.AddClass(std::make_unique<bme_ElementClass>("S3R"));
+      std::vector<int> rows;
+      bool defaults = false;
+      for (int i = 0; i < n; ++i) {
+        int const r[3] = {i, i + 1, i + 2};
+        one.data.AppendElement(cls, r, zeros == 0 || (i + zeros) % 4 ? 50 - 4 * i : 0);
+        rows.insert(rows.end(), r, r + 3);
+        defaults = defaults || (zeros > 0 && (i + zeros) % 4 == 0);
+      }
+      std::unique_ptr<bme_ElementClass> whole = bme_ElementClass::ConstructObject(n, "S3R", rows);
+      for (int i = 0; i < n; ++i) whole->SetLabel(i, zeros == 0 || (i + zeros) % 4 ? 50 - 4 * i : 0);
+      EXPECT_EQ(added.data.AddClass(std::move(whole)), cls);
+      SCOPED_TRACE("n " + std::to_string(n) + " zeros " + std::to_string(zeros));
+      EXPECT_TRUE(one.data == added.data);
+      EXPECT_EQ(one.data.MaxLabel(), added.data.MaxLabel());
+      EXPECT_EQ(one.data.Class(cls).HasLabels(), !defaults);
+      EXPECT_EQ(added.data.Class(cls).HasLabels(), !defaults);
+      for (int e = 0; e < one.data.NumElements(); ++e) {
+        EXPECT_EQ(one.data.Label(e), added.data.Label(e));
+        int c = 0, row = 0;
+        added.data.GetClassAndElemIndex(e, c, row);
+        EXPECT_EQ(added.data.GlobalIndex(c, row), e);
+        EXPECT_EQ(added.data.FindLabel(added.data.Label(e)), e);
+      }
+    }
+}
+
 // Replacing gives what appending the runs and then dropping the marked
 // elements gives, for every subset of 2..12 elements over two interleaved
 // classes dropped, with runs into a held class, a class it adds and the
