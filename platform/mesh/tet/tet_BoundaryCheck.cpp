@@ -464,6 +464,29 @@ tet_BoundaryFaults tet_CheckBoundary(std::vector<double> const& xyz, std::vector
   return out;
 }
 
+std::vector<std::array<int, 3>> tet_SideNeighbours(int nodes, std::vector<std::array<int, 3>> const& triangles) {
+  std::vector<int> from(std::size_t(std::max(nodes, 0)) + 1, 0);
+  for (auto const& t : triangles)
+    for (int n : t) ++from[std::size_t(n) + 1];
+  for (std::size_t n = 1; n < from.size(); ++n) from[n] += from[n - 1];
+  std::vector<int> next(from.begin(), from.end() - 1), of(triangles.size() * 3);
+  for (std::size_t t = 0; t < triangles.size(); ++t)
+    for (int n : triangles[t]) of[std::size_t(next[std::size_t(n)]++)] = int(t);
+  std::vector<std::array<int, 3>> across(triangles.size(), {-1, -1, -1});
+  for (std::size_t t = 0; t < triangles.size(); ++t)
+    for (std::size_t k = 0; k < 3; ++k) {
+      int const a = triangles[t][k], b = triangles[t][(k + 1) % 3];
+      int& beyond = across[t][k];
+      for (int i = from[std::size_t(a)]; i < from[std::size_t(a) + 1] && beyond != -2; ++i) {
+        int const u = of[std::size_t(i)];
+        auto const& o = triangles[std::size_t(u)];
+        if (std::size_t(u) == t || (o[0] != b && o[1] != b && o[2] != b)) continue;
+        beyond = beyond == -1 ? u : -2;
+      }
+    }
+  return across;
+}
+
 bool tet_HasFreeSide(std::vector<std::array<int, 3>> const& triangles) {
   std::unordered_map<unsigned long long, int> uses;
   uses.reserve(triangles.size() * 2);

@@ -40,6 +40,11 @@ inline unsigned long long tet_SideKey(int a, int b) {
   return (static_cast<unsigned long long>(unsigned(a)) << 32) | unsigned(b);
 }
 
+// The triangle beyond side k (corner k to corner k + 1) of each triangle:
+// -1 where no other triangle has that side, -2 where more than one does.
+// Found through each node's triangles (nodes numbered below `nodes`).
+std::vector<std::array<int, 3>> tet_SideNeighbours(int nodes, std::vector<std::array<int, 3>> const& triangles);
+
 // Whether some side of the triangles belongs to one triangle only (the
 // boundary is open there): one hashed pass over the sides.
 bool tet_HasFreeSide(std::vector<std::array<int, 3>> const& triangles);

@@ -80,22 +80,14 @@ TripleKey KeyOf(int a, int b, int c) {
 // (the turn of the piece's first triangle): a boundary assembled from face
 // meshes made on either side of their faces turns both ways. One
 // breadth-first walk over the sides shared by two triangles.
-std::vector<std::array<int, 3>> Oriented(std::vector<std::array<int, 3>> tris) {
-  std::unordered_map<unsigned long long, std::array<int, 2>> sides;
-  sides.reserve(tris.size() * 2);
-  for (std::size_t t = 0; t < tris.size(); ++t)
-    for (int j = 0; j < 3; ++j) {
-      auto it = sides.emplace(tet_SideKey(tris[t][std::size_t(j)], tris[t][std::size_t((j + 1) % 3)]), std::array<int, 2>{-1, -1}).first;
-      auto& s = it->second;
-      if (s[0] < 0) s[0] = int(t);
-      else if (s[1] < 0) s[1] = int(t);
-      else s[0] = s[1] = -2;  // more than two: left as it is
-    }
+std::vector<std::array<int, 3>> Oriented(int nodes, std::vector<std::array<int, 3>> tris) {
+  std::vector<std::array<int, 3>> const across = tet_SideNeighbours(nodes, tris);
   auto runs = [&](std::size_t t, int a, int b) {
     for (int j = 0; j < 3; ++j)
       if (tris[t][std::size_t(j)] == a && tris[t][std::size_t((j + 1) % 3)] == b) return true;
     return false;
   };
+  // 1 seen, 2 seen and turned (its sides 1 and 2 then trade places).
   std::vector<char> seen(tris.size(), 0);
   std::vector<std::size_t> queue;
   for (std::size_t start = 0; start < tris.size(); ++start) {
@@ -105,13 +97,14 @@ std::vector<std::array<int, 3>> Oriented(std::vector<std::array<int, 3>> tris) {
     for (std::size_t q = 0; q < queue.size(); ++q) {
       std::size_t t = queue[q];
       for (int j = 0; j < 3; ++j) {
-        int a = tris[t][std::size_t(j)], b = tris[t][std::size_t((j + 1) % 3)];
-        auto const& s = sides[tet_SideKey(a, b)];
-        if (s[0] < 0 || s[1] < 0) continue;
-        std::size_t m = std::size_t(s[0]) == t ? std::size_t(s[1]) : std::size_t(s[0]);
-        if (seen[m]) continue;
+        int const o = across[t][std::size_t(seen[t] == 2 ? (3 - j) % 3 : j)];
+        if (o < 0 || seen[std::size_t(o)]) continue;
+        std::size_t const m = std::size_t(o);
         seen[m] = 1;
-        if (runs(m, a, b)) std::swap(tris[m][0], tris[m][1]);
+        if (runs(m, tris[t][std::size_t(j)], tris[t][std::size_t((j + 1) % 3)])) {
+          std::swap(tris[m][0], tris[m][1]);
+          seen[m] = 2;
+        }
         queue.push_back(m);
       }
     }
@@ -225,7 +218,7 @@ bool tet_Mesher::MeshFromBoundary(std::vector<double> xyz, std::vector<std::arra
   // A boundary that is open, non-manifold, flat somewhere or cuts itself
   // has no inside a mesher can fill; it never reaches one.
   utl_TraceSpan checking("tet boundary check");
-  if (shell.size() < 4 || tet_HasFreeSide(shell)) {
+  if (shell.size() < 4) {
     Fail(xyz);
     reason_ = "the boundary is not closed: " + std::to_string(failedTris_.size()) +
               " triangles lie on free or non-manifold sides";
@@ -249,18 +242,22 @@ bool tet_Mesher::MeshFromBoundary(std::vector<double> xyz, std::vector<std::arra
     return parts;
   };
   // Triangles inside cut neither the shell nor each other. On the slab
-  // road the boundary is turned and first cut while it is checked (the cut
-  // dropped where the check finds faults); the cut depends on the boundary
-  // alone, so the mesh does not change.
+  // road the boundary is turned and first cut while it is checked, for
+  // free sides too (the cut dropped where the check finds faults); the cut
+  // depends on the boundary alone, so the mesh does not change.
   tet_BoundaryFaults faults;
+  bool open = false;  // named before the other faults
   std::vector<std::array<int, 3>> oriented;
   std::unique_ptr<tet_SlabSplit> split;
   double orienting = 0.0, cutting = 0.0;
-  auto check = [&] { faults = tet_CheckBoundary(xyz, triangles_, insideMarks_); };
+  auto check = [&] {
+    open = tet_HasFreeSide(shell);
+    faults = tet_CheckBoundary(xyz, triangles_, insideMarks_);
+  };
   auto turnAndCut = [&] {
     auto const from = Clock::now();
     utl_TraceSpan orientingSpan("tet boundary turn");
-    oriented = Oriented(shell);
+    oriented = Oriented(count, shell);
     orientingSpan.End();
     orienting = seconds(from);
     if (!inSlabs) return;
@@ -272,7 +269,13 @@ bool tet_Mesher::MeshFromBoundary(std::vector<double> xyz, std::vector<std::arra
     utl_ParallelFor(2, 2, [&](int job) { job == 0 ? check() : turnAndCut(); });
   } else {
     check();
-    if (faults.triangles.empty()) turnAndCut();
+    if (!open && faults.triangles.empty()) turnAndCut();
+  }
+  if (open) {
+    Fail(std::move(faults));
+    reason_ = "the boundary is not closed: " + std::to_string(failedTris_.size()) +
+              " triangles lie on free or non-manifold sides";
+    return false;
   }
   if (!faults.triangles.empty()) {
     reason_ = "the boundary cannot be filled: " + std::to_string(faults.triangles.size()) +

@@ -692,23 +692,8 @@ tet_SlabSplit::tet_SlabSplit(std::vector<double> const& xyz, std::vector<std::ar
     for (auto& t : tris_) std::swap(t[0], t[1]);
   // The triangle beyond each side; a boundary that is not one closed
   // piece stays whole.
-  across_.assign(tris_.size(), {-1, -1, -1});
+  across_ = tet_SideNeighbours(int(xyz_.size() / 3), tris_);
   {
-    std::unordered_map<unsigned long long, std::pair<int, int>> side;
-    side.reserve(tris_.size() * 2);
-    for (std::size_t t = 0; t < tris_.size(); ++t)
-      for (int k = 0; k < 3; ++k) {
-        auto it = side.emplace(tet_SideKey(tris_[t][std::size_t(k)], tris_[t][std::size_t((k + 1) % 3)]),
-                               std::make_pair(int(t), k));
-        if (it.second) continue;
-        int const o = it.first->second.first;
-        if (o < 0 || across_[std::size_t(o)][std::size_t(it.first->second.second)] >= 0) {
-          why_ = "the boundary is not one closed piece";
-          return;
-        }
-        across_[std::size_t(o)][std::size_t(it.first->second.second)] = int(t);
-        across_[t][std::size_t(k)] = o;
-      }
     for (auto const& a : across_)
       for (int o : a)
         if (o < 0) {

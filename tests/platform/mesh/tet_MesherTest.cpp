@@ -499,6 +499,28 @@ TEST(TetMeshers, AnOpenBoundaryFailsWithTheTrianglesOnFreeSides) {
   }
 }
 
+// A boundary large enough to be cut, opened by two triangles, fails as
+// open with the same triangles and nodes on one thread and on more, where
+// it is turned and cut beside its check.
+TEST(TetMeshers, AnOpenLargeBoundaryFailsAsOpenOnAnyThreadCount) {
+  Boundary b = tst_CubeBoundary(24);
+  b.tris.erase(b.tris.begin(), b.tris.begin() + 2);
+  std::vector<int> tris, nodes;
+  for (int threads : {1, 2, 8}) {
+    SCOPED_TRACE(threads);
+    tst_ThreadsFor use(threads);
+    tet_SimulogMesher m;
+    EXPECT_FALSE(m.MeshFromBoundary(b.xyz, b.tris, true));
+    EXPECT_EQ(m.Reason(), "the boundary is not closed: 4 triangles lie on free or non-manifold sides");
+    if (threads == 1) {
+      tris = m.GetFailedTris();
+      nodes = m.GetFailedNodes();
+    }
+    EXPECT_EQ(m.GetFailedTris(), tris);
+    EXPECT_EQ(m.GetFailedNodes(), nodes);
+  }
+}
+
 TEST(TetMeshers, TheFirstMeshersRealIsClamped) {
   tet_SimulogMesher m;
   for (auto [given, kept] : std::vector<std::pair<double, double>>{{2.5, 1.0}, {-7.0, -1.0}, {0.25, 0.25}}) {
@@ -2472,6 +2494,44 @@ TEST(TetBoundaryPairs, InOnePlaneAreNamedExactlyWhenTheyOverlap) {
 // Shells whose triangles meet only at common sides and nodes: cubes of
 // every count 1 to 12 a side, a box of sheared cells, and the real parts'
 // boundaries of the data folder are named by no cut.
+// Each side's neighbour is the one other triangle holding both its nodes
+// (found here over all pairs), -1 where none does and -2 where more do:
+// cubes of 1 to 6 sides an edge whole, with every other triangle turned,
+// opened by two triangles, and with a fin on one side.
+TEST(TetMeshers, SideNeighboursAreTheOtherTrianglesOnEachSide) {
+  auto expected = [](Boundary const& b) {
+    std::vector<std::array<int, 3>> out(b.tris.size(), {-1, -1, -1});
+    for (std::size_t t = 0; t < b.tris.size(); ++t)
+      for (std::size_t k = 0; k < 3; ++k) {
+        int const a = b.tris[t][k], c = b.tris[t][(k + 1) % 3];
+        for (std::size_t u = 0; u < b.tris.size(); ++u) {
+          auto const& o = b.tris[u];
+          if (u == t || std::count(o.begin(), o.end(), a) == 0 || std::count(o.begin(), o.end(), c) == 0) continue;
+          out[t][k] = out[t][k] == -1 ? int(u) : -2;
+        }
+      }
+    return out;
+  };
+  for (int n = 1; n <= 6; ++n)
+    for (int variant = 0; variant < 4; ++variant) {
+      SCOPED_TRACE("n " + std::to_string(n) + " variant " + std::to_string(variant));
+      Boundary b = tst_CubeBoundary(n);
+      if (variant == 1)
+        for (std::size_t t = 0; t < b.tris.size(); t += 2) std::swap(b.tris[t][0], b.tris[t][1]);
+      if (variant == 2) b.tris.erase(b.tris.begin(), b.tris.begin() + 2);
+      if (variant == 3) {
+        b.xyz.insert(b.xyz.end(), {0.5, 0.5, 3.0});
+        b.tris.push_back({b.tris[0][0], b.tris[0][1], int(b.xyz.size() / 3) - 1});
+      }
+      std::vector<std::array<int, 3>> const found = tet_SideNeighbours(int(b.xyz.size() / 3), b.tris);
+      EXPECT_EQ(found, expected(b));
+      int const free = int(std::count_if(found.begin(), found.end(), [](auto const& a) { return a[0] == -1 || a[1] == -1 || a[2] == -1; }));
+      int const shared = int(std::count_if(found.begin(), found.end(), [](auto const& a) { return a[0] == -2 || a[1] == -2 || a[2] == -2; }));
+      EXPECT_EQ(free, variant == 2 ? 4 : variant == 3 ? 1 : 0);
+      EXPECT_EQ(shared, variant == 3 ? 3 : 0);
+    }
+}
+
 TEST(TetMeshers, SoundShellsAreNamedByNoCut) {
   for (int n = 1; n <= 12; ++n) {
     SCOPED_TRACE(n);
