@@ -23,6 +23,9 @@ namespace {
 
 int const kMostSlabs = 16;
 int const kMostStrips = 8;
+// The tetrahedra of a run that the join reads or renumbers at once with
+// the other runs.
+std::size_t const kJoinRun = 8192;
 // A section triangle on a loop side may lie no closer than this to the
 // boundary triangle beside it in either slab (unless the boundary's own
 // angle there is small): a thinner wedge forces slivers on the slab.
@@ -893,19 +896,20 @@ bool tet_SlabSplit::Cut(int k) {
       for (auto const& t : sections_[std::size_t(s - 1)].tris) own.push_back({t[1], t[0], t[2]});
     if (s < k - 1)
       for (auto const& t : sections_[std::size_t(s)].tris) own.push_back(t);
+    // Its nodes in order: each joined node marked on its slot, read in
+    // order, then given its place there.
+    std::vector<int> local(std::size_t(first), -1);
+    for (auto const& t : own)
+      for (int n : t) local[std::size_t(n)] = 0;
     std::vector<int> used;
-    used.reserve(own.size());
-    for (auto const& t : own) used.insert(used.end(), t.begin(), t.end());
-    std::sort(used.begin(), used.end());
-    used.erase(std::unique(used.begin(), used.end()), used.end());
+    for (std::size_t n = 0; n < local.size(); ++n)
+      if (local[n] == 0) used.push_back(int(n));
     Slab& slab = slabs_[std::size_t(s)];
     slab.global = used;
-    std::unordered_map<int, int> local;
-    local.reserve(used.size() * 2);
     slab.xyz.reserve(used.size() * 3);
     for (std::size_t i = 0; i < used.size(); ++i) {
       int const g = used[i];
-      local.emplace(g, int(i));
+      local[std::size_t(g)] = int(i);
       if (g < n0) {
         slab.xyz.insert(slab.xyz.end(), &xyz_[std::size_t(g) * 3], &xyz_[std::size_t(g) * 3] + 3);
       } else {
@@ -916,7 +920,8 @@ bool tet_SlabSplit::Cut(int k) {
       }
     }
     slab.tris.reserve(own.size());
-    for (auto const& t : own) slab.tris.push_back({local[t[0]], local[t[1]], local[t[2]]});
+    for (auto const& t : own)
+      slab.tris.push_back({local[std::size_t(t[0])], local[std::size_t(t[1])], local[std::size_t(t[2])]});
   });
   slabbing.End();
   if (checkInJoin_) return true;
@@ -1458,22 +1463,36 @@ bool tet_SlabSplit::Join(Fill const& fill, std::vector<double>& nodes, std::vect
     std::copy(sec.inner.begin(), sec.inner.end(), nodes.begin() + std::ptrdiff_t(at));
     at += sec.inner.size();
   }
-  std::vector<char> fits(std::size_t(k), 1);
-  utl_ParallelFor(k, threads, [&](int s) {
-    Slab const& slab = slabs_[std::size_t(s)];
+  for (int s = 0; s < k; ++s) {
     std::vector<double> const& m = made[std::size_t(s)];
-    std::copy(m.begin() + std::ptrdiff_t(slab.xyz.size()), m.end(), nodes.begin() + std::ptrdiff_t(nodeAt[std::size_t(s)]));
-    std::vector<int> to(slab.global);
-    for (std::size_t i = slab.xyz.size(), n = nodeAt[std::size_t(s)] / 3; i < m.size(); i += 3) to.push_back(int(n++));
-    std::size_t e = tetAt[std::size_t(s)];
-    for (auto const& t : tet[std::size_t(s)]) {
-      std::array<int, 4>& g = tets[e++];
+    std::copy(m.begin() + std::ptrdiff_t(slabs_[std::size_t(s)].xyz.size()), m.end(),
+              nodes.begin() + std::ptrdiff_t(nodeAt[std::size_t(s)]));
+  }
+  // The tetrahedra renumbered in runs at once: a slab's own nodes to the
+  // joined ones, its new nodes after nodeAt.
+  std::vector<std::pair<int, std::size_t>> runs;  // slab, first tetrahedron
+  for (int s = 0; s < k; ++s)
+    for (std::size_t from = 0; from < tet[std::size_t(s)].size(); from += kJoinRun) runs.emplace_back(s, from);
+  std::vector<char> fits(runs.size(), 1);
+  int const spread =
+      mem_FailAfterArmed() ? 1 : std::max(1, std::min(utl_ThreadsFor(tetAt[std::size_t(k)] * 4), utl_SpareThreads()));
+  utl_ParallelFor(int(runs.size()), std::min(spread, int(runs.size())), [&](int r) {
+    int const s = runs[std::size_t(r)].first;
+    Slab const& slab = slabs_[std::size_t(s)];
+    std::vector<std::array<int, 4>> const& own = tet[std::size_t(s)];
+    int const known = int(slab.global.size()), count = int(made[std::size_t(s)].size() / 3),
+              after = int(nodeAt[std::size_t(s)] / 3) - known;
+    std::size_t const from = runs[std::size_t(r)].second, to = std::min(own.size(), from + kJoinRun);
+    for (std::size_t e = from; e < to; ++e) {
+      std::array<int, 4> const& t = own[e];
+      std::array<int, 4>& g = tets[tetAt[std::size_t(s)] + e];
       for (int j = 0; j < 4; ++j) {
-        if (t[std::size_t(j)] < 0 || std::size_t(t[std::size_t(j)]) >= to.size()) {
-          fits[std::size_t(s)] = 0;
+        int const n = t[std::size_t(j)];
+        if (n < 0 || n >= count) {
+          fits[std::size_t(r)] = 0;
           return;
         }
-        g[std::size_t(j)] = to[std::size_t(t[std::size_t(j)])];
+        g[std::size_t(j)] = n < known ? slab.global[std::size_t(n)] : after + n;
       }
     }
   });
@@ -1488,48 +1507,77 @@ bool tet_SlabSplit::Join(Fill const& fill, std::vector<double>& nodes, std::vect
 bool tet_SlabSplit::SectionsShared(std::vector<std::vector<double>> const& made,
                                    std::vector<std::vector<std::array<int, 4>>> const& tets, int threads) const {
   int const k = Slabs();
-  // The faces of slab s on section c's nodes alone, as sorted joined
-  // triples; false where a tetrahedron's node is out of range.
-  auto onSection = [&](int s, int c, std::vector<std::array<int, 3>>& out) {
+  int const sides = 2 * (k - 1);
+  // Side j: the faces of slab c + j % 2 on section c = j / 2's nodes
+  // alone, as sorted joined triples, read from runs of its tetrahedra at
+  // once; false where a tetrahedron's node is out of range. The slab's
+  // nodes are in joined order: those of the section are found by one walk.
+  std::vector<std::vector<char>> marks(static_cast<std::size_t>(sides));
+  utl_ParallelFor(sides, std::max(1, std::min(sides, threads)), [&](int j) {
+    int const c = j / 2, s = c + j % 2;
     Slab const& slab = slabs_[std::size_t(s)];
     std::vector<int> section;
     for (auto const& t : sections_[std::size_t(c)].tris) section.insert(section.end(), t.begin(), t.end());
     std::sort(section.begin(), section.end());
     section.erase(std::unique(section.begin(), section.end()), section.end());
-    // The slab's nodes are in joined order: those of the section found by
-    // one walk.
-    std::vector<char> mark(made[std::size_t(s)].size() / 3, 0);
-    for (std::size_t i = 0, j = 0; i < slab.global.size() && j < section.size();) {
-      if (slab.global[i] < section[j]) ++i;
-      else if (section[j] < slab.global[i]) ++j;
-      else mark[i++] = 1, ++j;
+    std::vector<char>& mark = marks[std::size_t(j)];
+    mark.assign(made[std::size_t(s)].size() / 3, 0);
+    for (std::size_t i = 0, n = 0; i < slab.global.size() && n < section.size();) {
+      if (slab.global[i] < section[n]) ++i;
+      else if (section[n] < slab.global[i]) ++n;
+      else mark[i++] = 1, ++n;
     }
-    for (auto const& t : tets[std::size_t(s)]) {
+  });
+  // The runs of each side's slab's tetrahedra, side by side.
+  struct Run {
+    int side;
+    std::size_t from, to;
+  };
+  std::vector<Run> runs;
+  std::size_t entries = 0;
+  for (int j = 0; j < sides; ++j) {
+    std::size_t const count = tets[std::size_t(j / 2 + j % 2)].size();
+    entries += count * 4;
+    for (std::size_t from = 0; from < count; from += kJoinRun) runs.push_back({j, from, std::min(count, from + kJoinRun)});
+  }
+  std::vector<std::vector<std::array<int, 3>>> found(runs.size());
+  std::vector<char> read(runs.size(), 1);
+  int const spread = mem_FailAfterArmed() ? 1 : std::max(1, std::min(utl_ThreadsFor(entries), utl_SpareThreads()));
+  utl_ParallelFor(int(runs.size()), std::min(spread, int(runs.size())), [&](int r) {
+    Run const& run = runs[std::size_t(r)];
+    int const s = run.side / 2 + run.side % 2;
+    std::vector<char> const& mark = marks[std::size_t(run.side)];
+    Slab const& slab = slabs_[std::size_t(s)];
+    std::vector<std::array<int, 3>>& out = found[std::size_t(r)];
+    for (std::size_t e = run.from; e < run.to; ++e) {
+      auto const& t = tets[std::size_t(s)][e];
       for (int n : t)
-        if (n < 0 || std::size_t(n) >= mark.size()) return false;
+        if (n < 0 || std::size_t(n) >= mark.size()) {
+          read[std::size_t(r)] = 0;
+          return;
+        }
       for (auto const& f : kFaces) {
-        int const a = t[std::size_t(f[0])], b = t[std::size_t(f[1])], c2 = t[std::size_t(f[2])];
-        if (!mark[std::size_t(a)] || !mark[std::size_t(b)] || !mark[std::size_t(c2)]) continue;
-        std::array<int, 3> g{slab.global[std::size_t(a)], slab.global[std::size_t(b)], slab.global[std::size_t(c2)]};
+        int const a = t[std::size_t(f[0])], b = t[std::size_t(f[1])], c = t[std::size_t(f[2])];
+        if (!mark[std::size_t(a)] || !mark[std::size_t(b)] || !mark[std::size_t(c)]) continue;
+        std::array<int, 3> g{slab.global[std::size_t(a)], slab.global[std::size_t(b)], slab.global[std::size_t(c)]};
         std::sort(g.begin(), g.end());
         out.push_back(g);
       }
     }
-    std::sort(out.begin(), out.end());
-    out.erase(std::unique(out.begin(), out.end()), out.end());
-    return true;
-  };
-  // Each section's faces below and above it gathered at once.
-  std::vector<std::vector<std::array<int, 3>>> sides(std::size_t(2 * (k - 1)));
-  std::vector<char> read(sides.size(), 0);
-  utl_ParallelFor(2 * (k - 1), std::max(1, std::min(2 * (k - 1), threads)), [&](int j) {
-    int const c = j / 2;
-    read[std::size_t(j)] = onSection(c + j % 2, c, sides[std::size_t(j)]);
   });
   if (std::find(read.begin(), read.end(), 0) != read.end()) return false;
+  std::vector<std::vector<std::array<int, 3>>> faces(static_cast<std::size_t>(sides));
+  for (std::size_t r = 0; r < runs.size(); ++r) {
+    auto& out = faces[std::size_t(runs[r].side)];
+    out.insert(out.end(), found[r].begin(), found[r].end());
+  }
   std::vector<char> ok(sections_.size(), 0);
   utl_ParallelFor(k - 1, std::max(1, std::min(k - 1, threads)), [&](int c) {
-    std::vector<std::array<int, 3>> const &below = sides[std::size_t(2 * c)], &above = sides[std::size_t(2 * c + 1)];
+    std::vector<std::array<int, 3>>&below = faces[std::size_t(2 * c)], &above = faces[std::size_t(2 * c + 1)];
+    for (auto* side : {&below, &above}) {
+      std::sort(side->begin(), side->end());
+      side->erase(std::unique(side->begin(), side->end()), side->end());
+    }
     std::vector<std::array<int, 3>> common;
     std::set_intersection(below.begin(), below.end(), above.begin(), above.end(), std::back_inserter(common));
     std::vector<std::array<int, 3>> own;
@@ -1553,25 +1601,34 @@ template <class Held>
 void RaisePart(std::vector<double>& nodes, std::vector<std::array<int, 4>>& list, std::vector<double>& more,
                Held const& held, tet_SlabSplit::Raise const& raise) {
   if (list.empty()) return;
-  // Held nodes first, the free ones after, each in order.
+  // Held nodes first, the free ones after, each in order. The nodes met
+  // are marked on one slot each of the span they reach (no more than the
+  // joined and added nodes), read in order, then given their places there:
+  // a section's part of 10^4 tetrahedra took 3.5 ms sorted and hashed.
+  int low = list.front()[0], high = low;
+  for (auto const& t : list)
+    for (int n : t) {
+      low = std::min(low, n);
+      high = std::max(high, n);
+    }
+  std::vector<int> slot(std::size_t(high - low) + 1, -1);
+  for (auto const& t : list)
+    for (int n : t) slot[std::size_t(n - low)] = 0;
   std::vector<int> used;
-  used.reserve(list.size() * 4);
-  for (auto const& t : list) used.insert(used.end(), t.begin(), t.end());
-  std::sort(used.begin(), used.end());
-  used.erase(std::unique(used.begin(), used.end()), used.end());
+  for (std::size_t i = 0; i < slot.size(); ++i)
+    if (slot[i] == 0) used.push_back(low + int(i));
   std::stable_partition(used.begin(), used.end(), held);
   int const fixed = int(std::count_if(used.begin(), used.end(), held));
-  std::unordered_map<int, int> local;
-  local.reserve(used.size() * 2);
   std::vector<double> xyz(used.size() * 3);
   for (std::size_t i = 0; i < used.size(); ++i) {
-    local.emplace(used[i], int(i));
     int const n = used[i];
+    slot[std::size_t(n - low)] = int(i);
     std::copy_n(n >= 0 ? &nodes[std::size_t(n) * 3] : &more[std::size_t(-1 - n) * 3], 3, &xyz[i * 3]);
   }
+  auto local = [&](int n) { return slot[std::size_t(n - low)]; };
   std::vector<std::array<int, 4>> sub;
   sub.reserve(list.size());
-  for (auto const& t : list) sub.push_back({local[t[0]], local[t[1]], local[t[2]], local[t[3]]});
+  for (auto const& t : list) sub.push_back({local(t[0]), local(t[1]), local(t[2]), local(t[3])});
   raise(xyz, sub, fixed);
   for (std::size_t i = std::size_t(fixed); i < used.size(); ++i)
     std::copy_n(&xyz[i * 3], 3, &nodes[std::size_t(used[i]) * 3]);
