@@ -359,12 +359,14 @@ double WallBeside(gml_EdgeGI const* e, double step, double reach) {
       gsl_Point const target = p + across.Normalized() * (side * step);
       gsl_Point q;
       gsl_Vector normal;
-      switch (gml_FootNearEdge(f, e, t, target, 1e-3 * step, q, normal)) {
-        case gml_EdgeFoot::Inside: gap = std::min(gap, walls.Gap(q, normal, reach)); break;
-        case gml_EdgeFoot::Outside: break;
-        case gml_EdgeFoot::Unknown:
-          q = f->ClosestPoint(target);
-          if (f->DistanceTo(q) <= 1e-3 * step) gap = std::min(gap, walls.Gap(q, f->NormalAtPoint(q), reach));
+      double u = 0.0, v = 0.0;
+      if (gml_SurfaceFootNearEdge(f, e, t, target, q, normal, u, v)) {
+        // Where the foot lies is asked only of a wall nearer than the gap.
+        double const wall = walls.Gap(q, normal, reach);
+        if (wall < gap && gml_ParamsOnFace(f, u, v, 1e-3 * step)) gap = wall;
+      } else {
+        q = f->ClosestPoint(target);
+        if (f->DistanceTo(q) <= 1e-3 * step) gap = std::min(gap, walls.Gap(q, f->NormalAtPoint(q), reach));
       }
     }
   }

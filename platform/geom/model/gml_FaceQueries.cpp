@@ -274,16 +274,16 @@ gsl_Vector gml_FaceNormalOnEdge(gml_FaceGI const* face, gml_EdgeGI const* edge, 
   return gml_FaceNormalsOnEdge(face, edge, {t}).front();
 }
 
-gml_EdgeFoot gml_FootNearEdge(gml_FaceGI const* face, gml_EdgeGI const* edge, double t, gsl_Point const& target,
-                              double tolerance, gsl_Point& foot, gsl_Vector& normal) {
+bool gml_SurfaceFootNearEdge(gml_FaceGI const* face, gml_EdgeGI const* edge, double t, gsl_Point const& target,
+                             gsl_Point& foot, gsl_Vector& normal, double& u, double& v) {
   TopoDS_Shape const shape = face->Shape(), along = edge->Shape();
   if (edge->IsDegenerate() || shape.IsNull() || shape.ShapeType() != TopAbs_FACE || along.IsNull() ||
       along.ShapeType() != TopAbs_EDGE)
-    return gml_EdgeFoot::Unknown;
+    return false;
   TopoDS_Face const f = TopoDS::Face(shape);
   double first = 0, last = 0;
   Handle(Geom2d_Curve) curve = BRep_Tool::CurveOnSurface(TopoDS::Edge(along), f, first, last);
-  if (curve.IsNull()) return gml_EdgeFoot::Unknown;
+  if (curve.IsNull()) return false;
   BRepAdaptor_Surface const s(f, false);
   gp_Pnt2d uv = curve->Value(t);
   gp_Pnt at;
@@ -292,10 +292,10 @@ gml_EdgeFoot gml_FootNearEdge(gml_FaceGI const* face, gml_EdgeGI const* edge, do
   s.D1(uv.X(), uv.Y(), at, du, dv);
   gp_Vec const d(at, gp_Pnt(target.X(), target.Y(), target.Z()));
   double const a = du.Dot(du), b = du.Dot(dv), c = dv.Dot(dv), det = a * c - b * b;
-  if (!(det > 1e-12 * a * c)) return gml_EdgeFoot::Unknown;
+  if (!(det > 1e-12 * a * c)) return false;
   uv.SetCoord(uv.X() + (c * du.Dot(d) - b * dv.Dot(d)) / det, uv.Y() + (a * dv.Dot(d) - b * du.Dot(d)) / det);
   gp_Pnt const p(target.X(), target.Y(), target.Z());
-  if (!gml_NewtonClosestParams(s, p, Precision::Confusion(), uv)) return gml_EdgeFoot::Unknown;
+  if (!gml_NewtonClosestParams(s, p, Precision::Confusion(), uv)) return false;
   // Across a seam the foot's parameters lie a period off the face's.
   if (s.IsUPeriodic() || s.IsVPeriodic()) {
     double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
@@ -310,14 +310,29 @@ gml_EdgeFoot gml_FootNearEdge(gml_FaceGI const* face, gml_EdgeGI const* edge, do
   }
   s.D1(uv.X(), uv.Y(), at, du, dv);
   gp_Vec n = du.Crossed(dv);
-  if (!(n.Magnitude() > 0.0)) return gml_EdgeFoot::Unknown;
+  if (!(n.Magnitude() > 0.0)) return false;
   if (f.Orientation() == TopAbs_REVERSED) n.Reverse();
   n.Normalize();
   foot = gsl_Point(at.X(), at.Y(), at.Z());
   normal = gsl_Vector(n.X(), n.Y(), n.Z());
+  u = uv.X();
+  v = uv.Y();
+  return true;
+}
+
+bool gml_ParamsOnFace(gml_FaceGI const* face, double u, double v, double tolerance) {
+  TopoDS_Face const f = TopoDS::Face(face->Shape());
+  BRepAdaptor_Surface const s(f, false);
   double const uvTolerance = std::max(s.UResolution(tolerance), s.VResolution(tolerance));
-  TopAbs_State const state = BRepClass_FaceClassifier(f, uv, uvTolerance).State();
-  return state == TopAbs_IN || state == TopAbs_ON ? gml_EdgeFoot::Inside : gml_EdgeFoot::Outside;
+  TopAbs_State const state = BRepClass_FaceClassifier(f, gp_Pnt2d(u, v), uvTolerance).State();
+  return state == TopAbs_IN || state == TopAbs_ON;
+}
+
+gml_EdgeFoot gml_FootNearEdge(gml_FaceGI const* face, gml_EdgeGI const* edge, double t, gsl_Point const& target,
+                              double tolerance, gsl_Point& foot, gsl_Vector& normal) {
+  double u = 0, v = 0;
+  if (!gml_SurfaceFootNearEdge(face, edge, t, target, foot, normal, u, v)) return gml_EdgeFoot::Unknown;
+  return gml_ParamsOnFace(face, u, v, tolerance) ? gml_EdgeFoot::Inside : gml_EdgeFoot::Outside;
 }
 
 bool gml_FacesMeetSmoothly(gml_FaceGI const* a, gml_FaceGI const* b) {

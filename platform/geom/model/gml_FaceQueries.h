@@ -45,6 +45,14 @@ std::vector<gsl_Vector> gml_FaceNormalsOnEdge(gml_FaceGI const* face, gml_EdgeGI
 enum class gml_EdgeFoot { Unknown, Outside, Inside };
 gml_EdgeFoot gml_FootNearEdge(gml_FaceGI const* face, gml_EdgeGI const* edge, double t, gsl_Point const& target,
                               double tolerance, gsl_Point& foot, gsl_Vector& normal);
+// The same foot left unplaced, for a caller that asks where it lies only
+// when the foot matters to it: false where gml_FootNearEdge answers
+// Unknown; else the foot, the normal and the foot's face parameters.
+bool gml_SurfaceFootNearEdge(gml_FaceGI const* face, gml_EdgeGI const* edge, double t, gsl_Point const& target,
+                             gsl_Point& foot, gsl_Vector& normal, double& u, double& v);
+// Whether the face parameters lie on the face within `tolerance` (a
+// distance), as gml_FootNearEdge places its foot.
+bool gml_ParamsOnFace(gml_FaceGI const* face, double u, double v, double tolerance);
 
 // Sets in `bits` the 1-based indices of the faces of the face's model that
 // share an edge with it or, with `throughVertices`, only a vertex; the face
