@@ -1,12 +1,15 @@
 #include "mms_MRAutoTri.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <new>
+#include <unordered_map>
 
 #include "bme_ElementData.h"
 #include "cmdC_WIP.h"
@@ -37,6 +40,32 @@ constexpr double kUnsplitRatio = 8.0;
 // A mapped grid of this many cells or more is read for deep cells on the
 // library's threads.
 constexpr int kCellsAtOnce = 512;
+
+// The wall gap answering each question once: the check of a grid asks of
+// an inner side's arc from each of its two cells, alike where their sizes
+// leave the side one reach. Questions match by their bits.
+tri_MeshRefiner::WallGap AnsweredOnce(tri_MeshRefiner::WallGap gap) {
+  if (!gap) return gap;
+  using Question = std::array<std::uint64_t, 7>;
+  struct Hash {
+    std::size_t operator()(Question const& q) const {
+      std::size_t h = 0;
+      for (std::uint64_t w : q) h = h * 1000003u ^ std::hash<std::uint64_t>()(w);
+      return h;
+    }
+  };
+  auto answers = std::make_shared<std::unordered_map<Question, double, Hash>>();
+  return [gap = std::move(gap), answers](btr_Vec const& p, btr_Vec const& d, double reach) {
+    double const words[7] = {p[0], p[1], p[2], d[0], d[1], d[2], reach};
+    Question q;
+    std::memcpy(q.data(), words, sizeof words);
+    auto const found = answers->find(q);
+    if (found != answers->end()) return found->second;
+    double const answer = gap(p, d, reach);
+    answers->emplace(q, answer);
+    return answer;
+  };
+}
 }  // namespace
 
 mms_MRAutoTri::mms_MRAutoTri(gml_GeometricComponent const* face)
@@ -176,7 +205,7 @@ bool mms_MRAutoTri::MappedCutsDeep(msh_Mesh const& mesh) {
   // deep cell.
   int const threads = count >= kCellsAtOnce && !mem_FailAfterArmed() ? utl_Threads() : 1;
   if (threads == 1) {
-    tri_MeshRefiner::WallGap const gap = WallGap();
+    tri_MeshRefiner::WallGap const gap = AnsweredOnce(WallGap());
     for (int e = 0; e < count; ++e)
       if (deep(e, gap)) return true;
     return false;
@@ -189,7 +218,7 @@ bool mms_MRAutoTri::MappedCutsDeep(msh_Mesh const& mesh) {
     std::unique_ptr<gml_FacingWalls> const walls = walled ? std::make_unique<gml_FacingWalls>(face_) : nullptr;
     gml_FacingWalls const* w = walls.get();
     tri_MeshRefiner::WallGap const gap =
-        w ? tri_MeshRefiner::WallGap([w](btr_Vec const& p, btr_Vec const& d, double reach) {
+        w ? AnsweredOnce([w](btr_Vec const& p, btr_Vec const& d, double reach) {
               return w->Gap(gsl_Point(p[0], p[1], p[2]), d, reach);
             })
           : nullptr;
