@@ -39,6 +39,8 @@
 
 #include "cax_Body.h"
 #include "gsl_Util.h"
+#include "mem_AllocationOperators.h"
+#include "utl_Threads.h"
 
 namespace {
 template <class Value>
@@ -1476,18 +1478,31 @@ std::vector<gml_EdgeGI*> gml_GeometricModel::GetWireEdges() const {
 void gml_GeometricModel::MeasureBoxes(int kind) const {
   gml_BoxTree& tree = index_[kind];
   if (tree.HoldsBoxes()) return;
-  std::vector<gml_BoxTree::Box> boxes;
-  boxes.reserve(std::size_t(NumberOf(kind)));
-  for (int i = 1; i <= NumberOf(kind); ++i) {
-    gsl_BBox b = GetComponent(kind, i)->BBox();
-    gml_BoxTree::Box box;
+  int const n = NumberOf(kind);
+  std::vector<gml_BoxTree::Box> boxes(std::size_t(std::max(0, n)));
+  auto measure = [&](int i) {
+    gsl_BBox const b = GetComponent(kind, i + 1)->BBox();
+    gml_BoxTree::Box& box = boxes[std::size_t(i)];
     box.lo[0] = b.Low().x();
     box.lo[1] = b.Low().y();
     box.lo[2] = b.Low().z();
     box.hi[0] = b.High().x();
     box.hi[1] = b.High().y();
     box.hi[2] = b.High().z();
-    boxes.push_back(box);
+  };
+  // Each box reads its own shape alone, mostly from memory the model left
+  // cold: blocks of them are measured on the library's threads (one on
+  // virtual topology, whose shapes are not read at once, and while a test
+  // arms an allocation failure).
+  constexpr int kBlock = 512;
+  int const blocks = (n + kBlock - 1) / kBlock;
+  int const threads = HasVirtualComps() || mem_FailAfterArmed() ? 1 : std::min(blocks, utl_SpareThreads());
+  if (threads <= 1) {
+    for (int i = 0; i < n; ++i) measure(i);
+  } else {
+    utl_ParallelFor(blocks, threads, [&](int k) {
+      for (int i = k * kBlock, end = std::min(n, i + kBlock); i < end; ++i) measure(i);
+    });
   }
   tree.Hold(std::move(boxes));
 }

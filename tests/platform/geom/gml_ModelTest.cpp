@@ -49,6 +49,7 @@
 #include "gml_Lists.h"
 #include "omi_BlkBitVect.h"
 #include "tst_Geometry.h"
+#include "utl_Threads.h"
 
 namespace {
 struct Counts {
@@ -193,16 +194,13 @@ void ExpectFindsEveryEntity(std::unique_ptr<gml_GeometricModel> const& m) {
 
 TEST_P(FindAtEveryEntity, FindsEachEntityByAPointOnIt) { ExpectFindsEveryEntity(tst_Model(GetParam())); }
 
-// The box kept with a kind's search index is the component's own, whether
-// the index was built by a search first or by the box's reading; out of
-// range there is none.
-TEST_P(FindAtEveryEntity, IndexedBoxesAreTheComponentsOwn) {
-  auto m = tst_Model(GetParam());
-  m->FindAt(gml_FaceKind, m->GetFace(1)->InteriorPoint());
+// Expects the box kept for every cell, face, edge and vertex of `m` to be
+// the component's own, and none out of range.
+void ExpectIndexedBoxesAreOwn(gml_GeometricModel const& m) {
   for (int kind : {gml_CellKind, gml_FaceKind, gml_EdgeKind, gml_VertexKind}) {
-    for (int i = 1; i <= m->NumberOf(kind); ++i) {
-      gsl_BBox const own = m->GetComponent(kind, i)->BBox();
-      gsl_BBox const kept = m->IndexedBox(kind, i);
+    for (int i = 1; i <= m.NumberOf(kind); ++i) {
+      gsl_BBox const own = m.GetComponent(kind, i)->BBox();
+      gsl_BBox const kept = m.IndexedBox(kind, i);
       EXPECT_EQ(kept.Low().x(), own.Low().x()) << "kind " << kind << " index " << i;
       EXPECT_EQ(kept.Low().y(), own.Low().y()) << "kind " << kind << " index " << i;
       EXPECT_EQ(kept.Low().z(), own.Low().z()) << "kind " << kind << " index " << i;
@@ -210,10 +208,45 @@ TEST_P(FindAtEveryEntity, IndexedBoxesAreTheComponentsOwn) {
       EXPECT_EQ(kept.High().y(), own.High().y()) << "kind " << kind << " index " << i;
       EXPECT_EQ(kept.High().z(), own.High().z()) << "kind " << kind << " index " << i;
     }
-    EXPECT_TRUE(m->IndexedBox(kind, 0).IsEmpty());
-    EXPECT_TRUE(m->IndexedBox(kind, m->NumberOf(kind) + 1).IsEmpty());
+    EXPECT_TRUE(m.IndexedBox(kind, 0).IsEmpty());
+    EXPECT_TRUE(m.IndexedBox(kind, m.NumberOf(kind) + 1).IsEmpty());
   }
-  EXPECT_TRUE(m->IndexedBox(gml_CoedgeKind, 1).IsEmpty());
+  EXPECT_TRUE(m.IndexedBox(gml_CoedgeKind, 1).IsEmpty());
+}
+
+// The box kept with a kind's search index is the component's own, whether
+// the index was built by a search first or by the box's reading; out of
+// range there is none.
+TEST_P(FindAtEveryEntity, IndexedBoxesAreTheComponentsOwn) {
+  auto m = tst_Model(GetParam());
+  m->FindAt(gml_FaceKind, m->GetFace(1)->InteriorPoint());
+  ExpectIndexedBoxesAreOwn(*m);
+}
+
+// A model of many entities has its boxes measured in blocks on several
+// threads: a stack of 111 unit cubes (892 edges, 556 faces and 448
+// vertices, each kind over more than one block with a short block last)
+// keeps each component's own box at its own index, on one thread and on
+// four.
+TEST(GeometricModel, BoxesMeasuredInBlocksAreEachComponentsOwn) {
+  int const cubes = 111;
+  TopTools_ListOfShape arguments, tools;
+  arguments.Append(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), gp_Pnt(1, 1, cubes)).Shape());
+  for (int k = 1; k < cubes; ++k)
+    tools.Append(BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, 0, k), gp_Dir(0, 0, 1)), -1.0, 2.0, -1.0, 2.0).Shape());
+  BRepAlgoAPI_Splitter splitter;
+  splitter.SetArguments(arguments);
+  splitter.SetTools(tools);
+  splitter.Build();
+  ASSERT_TRUE(splitter.IsDone());
+  for (int threads : {1, 4}) {
+    utl_SetThreads(threads);
+    gml_GeometricModel m(splitter.Shape());
+    ASSERT_EQ(m.NumberOfCells(), cubes);
+    ASSERT_EQ(m.NumberOfEdges(), 8 * cubes + 4);
+    ExpectIndexedBoxesAreOwn(m);
+  }
+  utl_SetThreads(0);
 }
 
 // A search after the boxes were read finds every entity still: the search
