@@ -39,6 +39,9 @@ public:
 
   enum Sense { Equal, AtLeast };
   void BeginRows();
+  // Room for this many more rows and entries, so that the rows are not
+  // moved as they are added.
+  void Reserve(int rows, long entries);
   void EndRows();
   void SetObjective(std::vector<double>& values, std::vector<int>& columns);
   void AddRow(std::vector<double>& values, std::vector<int>& columns, Sense sense, double rhs);

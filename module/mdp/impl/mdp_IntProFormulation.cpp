@@ -52,6 +52,23 @@ double ShortfallWeight(int kind) { return Weight(kind) * (1.0 + 1e-4); }
 void Poll(int i) {
   if (i % 1024 == 0) MDP_CHECK_INTERRUPT();
 }
+
+// The rows the constraint arrays give and a bound on their entries (every
+// list a row may read, its radials and its auxiliary column).
+void ReserveRows(mdp_LpProblem& lp, mdp_Type1ConsArray const& type1, mdp_Type3ConsArray const& type3,
+                 mdp_EDConsArray const& ed, mdp_CompVarConsArray const& comp) {
+  long entries = 2L * type1.Count() + 4L * type3.Count();
+  for (int i = 0; i < ed.Count(); ++i) {
+    mdp_EDCons const* r = ed.Get(i);
+    entries += 3 + long(r->FirstList().size() + r->SecondList().size());
+    for (int s = 0; s < 4; ++s) entries += long(r->Side(s).size());
+  }
+  for (int i = 0; i < comp.Count(); ++i) {
+    mdp_CompVarCons const* r = comp.Get(i);
+    entries += 4 + long(r->FirstList().size() + r->SecondList().size());
+  }
+  lp.Reserve(type1.Count() + type3.Count() + ed.Count() + comp.Count(), entries);
+}
 }  // namespace
 
 mdp_LpProblem mdp_IntPro::BuildProblem() {
@@ -67,6 +84,7 @@ mdp_LpProblem mdp_IntPro::BuildProblem() {
     row.Add(r->NegativeIndex() + 1, ShortfallWeight(r->Kind()));
   }
   row.Take(values, columns);
+  ReserveRows(lp, *type1ConsArray_, *type3ConsArray_, *edConsArray_, *compVarConsArray_);
   lp.BeginRows();
   lp.SetObjective(values, columns);
   MDP_CHECK_INTERRUPT();

@@ -1,5 +1,6 @@
 #include "mdp_LpProblem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -138,6 +139,16 @@ void mdp_LpProblem::Reset() {
 }
 
 void mdp_LpProblem::BeginRows() { collecting_ = true; }
+
+void mdp_LpProblem::Reserve(int rows, long entries) {
+  std::size_t const r = types_.size() + std::size_t(std::max(rows, 0));
+  std::size_t const e = entryColumn_.size() + std::size_t(std::max(entries, 0L));
+  types_.reserve(r);
+  rhs_.reserve(r);
+  rowStart_.reserve(r + 1);
+  entryColumn_.reserve(e);
+  entryValue_.reserve(e);
+}
 
 void mdp_LpProblem::EndRows() { collecting_ = false; }
 
