@@ -164,8 +164,10 @@ void mgr_MeshGenerator::PropagateDefaultSeeds(gml_GeometricComponent const* cons
   dns_ElementDensity const ed(dns_ElementDensity::UserCounts);
   dns_ElementDensity::Components const list = AsComponents(components, count);
   ed.ClearSystemSeeds(list);
-  bool const allSet = meshWholeModel && Model() ? ed.AllDensitiesSet(*Model()) : ed.AllDensitiesSet(list);
-  if (!allSet) ed.Propagate(list);
+  // Propagation seeds only the components' edges left without a density;
+  // a whole model's are counted first by index, which is cheaper than the
+  // walk of the components' edges that propagation makes anyway.
+  if (!(meshWholeModel && Model() && ed.AllDensitiesSet(*Model()))) ed.Propagate(list);
   // The section pieces of a full revolution were seeded before their
   // original edges had default seeds; their counts are copies of the
   // originals' and take them now.
