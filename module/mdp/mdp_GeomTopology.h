@@ -222,16 +222,15 @@ private:
 
   gml_GeometricModel const& model_;
   mdp_GeomModel const* original_;
-  // Made in place, in blocks, and never moved: one allocation per block
-  // rather than per entity; the At lists find them by GC index - 1.
-  std::deque<mdp_GeomCoedge> coedges_;
-  std::deque<mdp_GeomFace> faces_;
+  // Made in place once, in GC index order, and never moved: coedges, faces
+  // and densities in one block each, reserved to the model's counts and
+  // found at GC index - 1; cells in blocks (they cannot move), found by
+  // their At list.
+  std::vector<mdp_GeomCoedge> coedges_;
+  std::vector<mdp_GeomFace> faces_;
   std::deque<mdp_GeomCell> cells_;
-  std::deque<mdp_GeomEdgeDensity> densities_;
-  std::vector<mdp_GeomCoedge*> coedgeAt_;
-  std::vector<mdp_GeomFace*> faceAt_;
+  mutable std::vector<mdp_GeomEdgeDensity> densities_;
   std::vector<mdp_GeomCell*> cellAt_;
-  std::vector<mdp_GeomEdgeDensity*> densityAt_;
   mdp_LoopTable loops_;
   mutable std::deque<mdp_TableRadialDensity> radials_;
   mutable std::vector<std::unique_ptr<mdp_GeomModel>> others_;

@@ -481,9 +481,10 @@ void mdp_GeomCell::BuildFaces() {
 
 mdp_GeomModel::mdp_GeomModel(gml_GeometricModel const& model, mdp_GeomModel const* original)
     : model_(model), original_(original) {
-  densityAt_.reserve(std::size_t(std::max(0, model.NumberOfEdges())));
-  coedgeAt_.reserve(std::size_t(std::max(0, model.NumberOfCoedges())));
-  faceAt_.reserve(std::size_t(std::max(0, model.NumberOfFaces())));
+  // Reserved whole, so that no entity moves once made.
+  densities_.reserve(std::size_t(std::max(0, model.NumberOfEdges())));
+  coedges_.reserve(std::size_t(std::max(0, model.NumberOfCoedges())));
+  faces_.reserve(std::size_t(std::max(0, model.NumberOfFaces())));
   cellAt_.reserve(std::size_t(std::max(0, model.NumberOfCells())));
   for (int i = 1; i <= model.NumberOfEdges(); ++i)
     densities_.emplace_back(this, model.GetEdge(i));
@@ -491,9 +492,6 @@ mdp_GeomModel::mdp_GeomModel(gml_GeometricModel const& model, mdp_GeomModel cons
     coedges_.emplace_back(this, model.GetCoedge(i));
   for (int i = 1; i <= model.NumberOfFaces(); ++i) faces_.emplace_back(this, model.GetFace(i));
   for (int i = 1; i <= model.NumberOfCells(); ++i) cells_.emplace_back(this, model.GetCell(i));
-  for (auto& d : densities_) densityAt_.push_back(&d);
-  for (auto& c : coedges_) coedgeAt_.push_back(&c);
-  for (auto& f : faces_) faceAt_.push_back(&f);
   for (auto& c : cells_) cellAt_.push_back(&c);
   for (auto& c : coedges_) c.Link();
   loops_.Reserve(std::size_t(std::max(0, model.NumberOfLoops())), coedges_.size());
@@ -517,11 +515,11 @@ int mdp_GeomModel::CellRange() const { return model_.NumberOfCells(); }
 double mdp_GeomModel::Tolerance() const { return std::max(gsl_Util::DistanceResolution(), model_.Tolerance()); }
 
 mdp_GeomCoedge const* mdp_GeomModel::Coedge(gml_CoedgeGI const* c) const {
-  return c && c->Model() == &model_ ? coedgeAt_[std::size_t(c->GetGCIndex() - 1)] : nullptr;
+  return c && c->Model() == &model_ ? &coedges_[std::size_t(c->GetGCIndex() - 1)] : nullptr;
 }
 
 mdp_GeomFace const* mdp_GeomModel::Face(gml_FaceGI const* f) const {
-  return f && f->Model() == &model_ ? faceAt_[std::size_t(f->GetGCIndex() - 1)] : nullptr;
+  return f && f->Model() == &model_ ? &faces_[std::size_t(f->GetGCIndex() - 1)] : nullptr;
 }
 
 mdp_GeomCell const* mdp_GeomModel::Cell(gml_CellGI const* c) const {
@@ -556,7 +554,7 @@ mdp_GeomFace const* mdp_GeomModel::AnyFace(gml_FaceGI const* f) const {
 }
 
 mdp_GeomEdgeDensity* mdp_GeomModel::Density(gml_EdgeGI const* e) const {
-  return e && e->Model() == &model_ ? densityAt_[std::size_t(e->GetGCIndex() - 1)] : nullptr;
+  return e && e->Model() == &model_ ? &densities_[std::size_t(e->GetGCIndex() - 1)] : nullptr;
 }
 
 mdp_CellList mdp_GeomModel::AllCells() const {
