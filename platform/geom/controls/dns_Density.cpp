@@ -12,6 +12,26 @@
 #include "gml_GeometricModel.h"
 #include "gml_SubdividedFace.h"
 
+namespace {
+// Seed parameters at fractionAt(i), i = 0..count, of the edge's arc length
+// from its first element vertex; the ends are the edge's own.
+template <class Fraction>
+void PlaceAlong(std::vector<double>& params, int count, Fraction fractionAt, gml_EdgeArcLengths const& along,
+                bool fromStart) {
+  params.assign(std::size_t(count) + 1, 0.0);
+  double const low = along.Low(), high = along.High();
+  double length = along.Length();
+  for (int i = 0; i <= count; ++i) {
+    double f = fractionAt(i);
+    if (!fromStart) f = 1.0 - f;
+    double t = i == 0 ? (fromStart ? low : high)
+               : i == count ? (fromStart ? high : low)
+                            : along.ParamAt(f * length);
+    params[std::size_t(i)] = t;
+  }
+}
+}  // namespace
+
 dns_EdgeDensity::dns_EdgeDensity(gml_EdgeGI const* edge, dns_SeedCreator creator)
     : edge_(edge), first_(edge->StartVertex()), creator_(creator) {}
 
@@ -59,9 +79,17 @@ void dns_EdgeDensity::SetElementSize(double size) {
 void dns_EdgeDensity::SetNumElements(int n, gml_EdgeArcLengths const& along) { TakeUniformSeeds(n, along); }
 
 void dns_EdgeDensity::TakeUniformSeeds(int n, gml_EdgeArcLengths const& along) {
-  TakeSeedFractions(BiasedFractions(n, 1.0), along);
+  // The fractions are i / n, BiasedFractions(n, 1.0) exactly, placed
+  // without making them.
+  numElem_ = std::max(1, n);
+  int const count = numElem_;
+  PlaceAlong(params_, count, [count](int i) { return i == count ? 1.0 : double(i) / double(count); }, along,
+             first_ == edge_->StartVertex());
+  turnFloor_ = 0;
+  userNumElem_ = numElem_;
   std::vector<double>().swap(userFractions_);
   uniformCount_ = numElem_;
+  userSize_ = 0.0;
 }
 
 std::vector<double> dns_EdgeDensity::UserFractions() const {
@@ -208,18 +236,10 @@ void dns_EdgeDensity::Place(std::vector<double> const& fractions) {
 
 void dns_EdgeDensity::Place(std::vector<double> const& fractions, gml_EdgeArcLengths const& along) {
   numElem_ = std::max(1, int(fractions.size()) - 1);
-  params_.assign(std::size_t(numElem_) + 1, 0.0);
-  double const low = along.Low(), high = along.High();
-  double length = along.Length();
-  bool fromStart = first_ == edge_->StartVertex();
-  for (int i = 0; i <= numElem_; ++i) {
-    double f = i < int(fractions.size()) ? fractions[std::size_t(i)] : 1.0;
-    if (!fromStart) f = 1.0 - f;
-    double t = i == 0 ? (fromStart ? low : high)
-               : i == numElem_ ? (fromStart ? high : low)
-                               : along.ParamAt(f * length);
-    params_[std::size_t(i)] = t;
-  }
+  PlaceAlong(
+      params_, numElem_,
+      [&fractions](int i) { return i < int(fractions.size()) ? fractions[std::size_t(i)] : 1.0; }, along,
+      first_ == edge_->StartVertex());
 }
 
 void dns_EdgeDensity::SetFirstElemVertex(gml_VertexGI const* vertex) {
