@@ -123,6 +123,7 @@ constexpr long long mdp_BranchNodeBudget = 5000;
 // A new lp_solve problem of the given rows (senses, right-hand sides) and
 // columns given by their entries (row numbers 1-based, 0 the objective),
 // deleted with its owner.
-mdp_SolverProblem mdp_MakeSolverProblem(std::vector<unsigned char> const& types, std::vector<double> const& rhs,
-                                        std::vector<int> const& columnStart, std::vector<int> const& entryRow,
-                                        std::vector<double> const& entryValue);
+// The tables are read, not kept: `rows` types and right-hand sides,
+// `columns` + 1 column starts into the entries.
+mdp_SolverProblem mdp_MakeSolverProblem(int rows, unsigned char const* types, double const* rhs, int columns,
+                                        int const* columnStart, int const* entryRow, double const* entryValue);

@@ -54,11 +54,8 @@ void mdp_SolverProblemDelete::operator()(lprec* lp) const {
   --live;
 }
 
-mdp_SolverProblem mdp_MakeSolverProblem(std::vector<unsigned char> const& types, std::vector<double> const& rhs,
-                                        std::vector<int> const& columnStart, std::vector<int> const& entryRow,
-                                        std::vector<double> const& entryValue) {
-  int rows = int(types.size());
-  int columns = int(columnStart.size()) - 1;
+mdp_SolverProblem mdp_MakeSolverProblem(int rows, unsigned char const* types, double const* rhs, int columns,
+                                        int const* columnStart, int const* entryRow, double const* entryValue) {
   mdp_SolverProblem owned(make_lp(rows, 0));
   lprec* lp = owned.get();
   if (!lp) NEX_THROW(nex_OutOfMemoryException(0));
@@ -66,14 +63,14 @@ mdp_SolverProblem mdp_MakeSolverProblem(std::vector<unsigned char> const& types,
   mdp_PrepareSolverProblem(lp);
   if (!resize_lp(lp, rows, columns)) NEX_THROW(nex_OutOfMemoryException(0));
   for (int r = 1; r <= rows; ++r) {
-    set_constr_type(lp, r, types[std::size_t(r) - 1] ? GE : EQ);
-    set_rh(lp, r, rhs[std::size_t(r) - 1]);
+    set_constr_type(lp, r, types[r - 1] ? GE : EQ);
+    set_rh(lp, r, rhs[r - 1]);
   }
   // Whole columns keep the build linear in the nonzeros (lp_solve's row
   // mode copies its matrix on every row).
   for (int c = 0; c < columns; ++c) {
-    int k0 = columnStart[std::size_t(c)], k1 = columnStart[std::size_t(c) + 1];
-    if (!add_columnex(lp, k1 - k0, const_cast<double*>(entryValue.data()) + k0, const_cast<int*>(entryRow.data()) + k0))
+    int k0 = columnStart[c], k1 = columnStart[c + 1];
+    if (!add_columnex(lp, k1 - k0, const_cast<double*>(entryValue) + k0, const_cast<int*>(entryRow) + k0))
       MDP_THROW("Error encountered during seed propagation.");
   }
   return owned;
@@ -205,7 +202,8 @@ mdp_SolverProblem mdp_LpProblem::MakeWhole() const {
       rows[std::size_t(at)] = r + 1;
       values[std::size_t(at)] = entryValue_[std::size_t(k)];
     }
-  return mdp_MakeSolverProblem(types_, rhs_, columnStart, rows, values);
+  return mdp_MakeSolverProblem(int(types_.size()), types_.data(), rhs_.data(), int(columnStart.size()) - 1,
+                               columnStart.data(), rows.data(), values.data());
 }
 
 lprec* mdp_LpProblem::Get() const {

@@ -172,16 +172,27 @@ mdp_ReducedProgram::mdp_ReducedProgram(mdp_LpProblem const& p, bool sums) {
     leader_.resize(std::size_t(n) + 1);
     std::iota(leader_.begin(), leader_.end(), 0);
   }
+  // Sums in order of their second column, each its leader and then its
+  // other columns ascending.
   sumOf_.assign(std::size_t(n) + 1, -1);
   for (int c = 1; c <= n; ++c) {
     int l = leader_[std::size_t(c)];
     if (l == c) continue;
     int& s = sumOf_[std::size_t(l)];
     if (s < 0) {
-      s = int(sums_.size());
-      sums_.push_back({{l}});
+      s = int(sumStart_.size()) - 1;
+      sumStart_.push_back(1);
     }
-    sums_[std::size_t(s)].columns.push_back(c);
+    ++sumStart_[std::size_t(s) + 1];
+  }
+  for (std::size_t s = 1; s < sumStart_.size(); ++s) sumStart_[s] += sumStart_[s - 1];
+  sumColumns_.resize(std::size_t(sumStart_.back()));
+  {
+    std::vector<int> at(sumStart_.begin(), sumStart_.end() - 1);
+    for (int c = 1; c <= n; ++c) {
+      int s = sumOf_[std::size_t(leader_[std::size_t(c)])];
+      if (s >= 0) sumColumns_[std::size_t(at[std::size_t(s)]++)] = c;
+    }
   }
   SubstitutedRow row(n, leader_);
 
@@ -241,138 +252,156 @@ mdp_ReducedProgram::mdp_ReducedProgram(mdp_LpProblem const& p, bool sums) {
   auto keptEnd = [&](std::size_t i) { return std::size_t(keptStart[i + 1]); };
 
   // Parts by the root of their rows' columns, in order of first appearance;
-  // each part's rows listed flat, by part.
+  // each part's columns ascending and its rows listed flat, by part.
   partOf_.assign(std::size_t(n) + 1, -1);
   std::vector<int> partOfRoot(std::size_t(n) + 1, -1);
   std::vector<int> rowPart(keptRow.size());
+  int partCount = 0;
   for (std::size_t i = 0; i < keptRow.size(); ++i) {
     int root = Find(joined, keptColumn[keptBegin(i)]);
     int& part = partOfRoot[std::size_t(root)];
-    if (part < 0) {
-      part = int(parts_.size());
-      parts_.emplace_back();
-    }
+    if (part < 0) part = partCount++;
     rowPart[i] = part;
-    for (std::size_t e = keptBegin(i); e < keptEnd(i); ++e) {
-      int c = keptColumn[e];
-      if (partOf_[std::size_t(c)] < 0) {
-        partOf_[std::size_t(c)] = part;
-        parts_[std::size_t(part)].columns.push_back(c);
-      }
-    }
+    for (std::size_t e = keptBegin(i); e < keptEnd(i); ++e) partOf_[std::size_t(keptColumn[e])] = part;
   }
-  std::vector<int> partRowStart(parts_.size() + 1, 0);
+  parts_.resize(std::size_t(partCount));
+  std::vector<int> partColumnStart(std::size_t(partCount) + 1, 0);
+  for (int c = 1; c <= n; ++c)
+    if (partOf_[std::size_t(c)] >= 0) ++partColumnStart[std::size_t(partOf_[std::size_t(c)]) + 1];
+  for (int q = 0; q < partCount; ++q) partColumnStart[std::size_t(q) + 1] += partColumnStart[std::size_t(q)];
+  partColumns_.resize(std::size_t(partColumnStart.back()));
+  {
+    std::vector<int> at(partColumnStart.begin(), partColumnStart.end() - 1);
+    for (int c = 1; c <= n; ++c)
+      if (partOf_[std::size_t(c)] >= 0) partColumns_[std::size_t(at[std::size_t(partOf_[std::size_t(c)])]++)] = c;
+  }
+  std::vector<int> partRowStart(std::size_t(partCount) + 1, 0);
   for (int q : rowPart) ++partRowStart[std::size_t(q) + 1];
-  for (std::size_t q = 0; q < parts_.size(); ++q) partRowStart[q + 1] += partRowStart[q];
+  for (int q = 0; q < partCount; ++q) partRowStart[std::size_t(q) + 1] += partRowStart[std::size_t(q)];
   std::vector<int> partRows(keptRow.size());
   {
     std::vector<int> at(partRowStart.begin(), partRowStart.end() - 1);
     for (std::size_t i = 0; i < keptRow.size(); ++i) partRows[std::size_t(at[std::size_t(rowPart[i])]++)] = int(i);
   }
+  rowTypes_.resize(keptRow.size());
+  rowRhs_.resize(keptRow.size());
+  columnStart_.assign(partColumns_.size() + std::size_t(partCount), 0);
+  // A part's entries are made in these and kept only when it is no star
+  // (a star's are made again from its rows if lp_solve is needed).
   std::vector<int> localOf(std::size_t(n) + 1, 0);
-  for (std::size_t q = 0; q < parts_.size(); ++q) {
-    Part& part = parts_[q];
-    std::sort(part.columns.begin(), part.columns.end());
-    int columns = int(part.columns.size());
-    for (int j = 0; j < columns; ++j) localOf[std::size_t(part.columns[std::size_t(j)])] = j;
-    int const* rowsBegin = partRows.data() + partRowStart[q];
-    int const* rowsEnd = partRows.data() + partRowStart[q + 1];
-    std::vector<unsigned char> types;
-    std::vector<double> rhs;
-    types.reserve(std::size_t(rowsEnd - rowsBegin));
-    rhs.reserve(std::size_t(rowsEnd - rowsBegin));
-    std::vector<int> count(std::size_t(columns), 0);
-    for (int j = 0; j < columns; ++j)
-      if (weight_[std::size_t(part.columns[std::size_t(j)])] != 0.0) ++count[std::size_t(j)];
-    for (int const* it = rowsBegin; it != rowsEnd; ++it) {
-      std::size_t i = std::size_t(*it);
-      types.push_back(p.RowSense(keptRow[i]) == mdp_LpProblem::AtLeast ? 1 : 0);
-      rhs.push_back(p.RowRhs(keptRow[i]));
-      for (std::size_t e = keptBegin(i); e < keptEnd(i); ++e) ++count[std::size_t(localOf[std::size_t(keptColumn[e])])];
-    }
-    std::vector<int> start(std::size_t(columns) + 1, 0);
-    for (int j = 0; j < columns; ++j) start[std::size_t(j) + 1] = start[std::size_t(j)] + count[std::size_t(j)];
-    std::vector<int> fill(start.begin(), start.end() - 1);
-    std::vector<int> rows(std::size_t(start.back()));
-    std::vector<double> values(rows.size());
+  std::vector<int> fill, partEntryRow;
+  std::vector<double> partEntryValue;
+  for (int q = 0; q < partCount; ++q) {
+    Part& part = parts_[std::size_t(q)];
+    part.columnBegin = partColumnStart[std::size_t(q)];
+    part.columnEnd = partColumnStart[std::size_t(q) + 1];
+    part.rowBegin = partRowStart[std::size_t(q)];
+    part.rowEnd = partRowStart[std::size_t(q) + 1];
+    part.startBegin = part.columnBegin + q;
+    int const* columnsOf = partColumns_.data() + part.columnBegin;
+    int columns = part.columnEnd - part.columnBegin;
+    int* start = columnStart_.data() + part.startBegin;
     for (int j = 0; j < columns; ++j) {
-      double w = weight_[std::size_t(part.columns[std::size_t(j)])];
+      localOf[std::size_t(columnsOf[j])] = j;
+      start[j + 1] = weight_[std::size_t(columnsOf[j])] != 0.0 ? 1 : 0;
+    }
+    for (int k = part.rowBegin; k < part.rowEnd; ++k) {
+      std::size_t i = std::size_t(partRows[std::size_t(k)]);
+      rowTypes_[std::size_t(k)] = p.RowSense(keptRow[i]) == mdp_LpProblem::AtLeast ? 1 : 0;
+      rowRhs_[std::size_t(k)] = p.RowRhs(keptRow[i]);
+      for (std::size_t e = keptBegin(i); e < keptEnd(i); ++e) ++start[localOf[std::size_t(keptColumn[e])] + 1];
+    }
+    for (int j = 0; j < columns; ++j) start[j + 1] += start[j];
+    fill.assign(start, start + columns);
+    partEntryRow.resize(std::size_t(start[columns]));
+    partEntryValue.resize(std::size_t(start[columns]));
+    int* rows = partEntryRow.data();
+    double* values = partEntryValue.data();
+    for (int j = 0; j < columns; ++j) {
+      double w = weight_[std::size_t(columnsOf[j])];
       if (w == 0.0) continue;
       int at = fill[std::size_t(j)]++;
-      rows[std::size_t(at)] = 0;
-      values[std::size_t(at)] = w;
+      rows[at] = 0;
+      values[at] = w;
     }
-    for (int const* it = rowsBegin; it != rowsEnd; ++it) {
-      std::size_t i = std::size_t(*it);
-      int k = int(it - rowsBegin);
+    for (int k = part.rowBegin; k < part.rowEnd; ++k) {
+      std::size_t i = std::size_t(partRows[std::size_t(k)]);
       for (std::size_t e = keptBegin(i); e < keptEnd(i); ++e) {
         int j = localOf[std::size_t(keptColumn[e])];
         int at = fill[std::size_t(j)]++;
-        rows[std::size_t(at)] = k + 1;
-        values[std::size_t(at)] = keptValue[e];
+        rows[at] = k - part.rowBegin + 1;
+        values[at] = keptValue[e];
       }
     }
-    part.types = std::move(types);
-    part.rhs = std::move(rhs);
-    part.start = std::move(start);
-    part.rows = std::move(rows);
-    part.values = std::move(values);
-    FindStar(part);
-    part.lower.assign(std::size_t(columns), 0.0);
-    part.upper.assign(std::size_t(columns), Infinity);
-    part.isInt.assign(std::size_t(columns), 0);
+    FindStar(part, fill, rows, values);
+    if (part.core >= 0) continue;
+    part.entryBegin = int(entryRow_.size());
+    entryRow_.insert(entryRow_.end(), partEntryRow.begin(), partEntryRow.end());
+    entryValue_.insert(entryValue_.end(), partEntryValue.begin(), partEntryValue.end());
   }
 }
 
 mdp_ReducedProgram::~mdp_ReducedProgram() = default;
 
-void mdp_ReducedProgram::FindStar(Part& part) {
+void mdp_ReducedProgram::FindStar(Part& part, std::vector<int>& inRows, int const* rows, double const* values) {
   // Rows of three entries; x is the column in every row, each other column
   // in one row only, with entries +1 and -1 and no more.
-  int m = int(part.types.size());
-  int columns = int(part.columns.size());
+  int m = part.rowEnd - part.rowBegin;
+  int columns = part.columnEnd - part.columnBegin;
   if (m < 2) return;
-  std::vector<int> inRows(std::size_t(columns), 0);
+  int const* start = columnStart_.data() + part.startBegin;
+  inRows.assign(std::size_t(columns), 0);
   for (int j = 0; j < columns; ++j)
-    for (int k = part.start[std::size_t(j)]; k < part.start[std::size_t(j) + 1]; ++k)
-      if (part.rows[std::size_t(k)] > 0) ++inRows[std::size_t(j)];
+    for (int k = start[j]; k < start[j + 1]; ++k)
+      if (rows[k] > 0) ++inRows[std::size_t(j)];
   int core = -1;
   for (int j = 0; j < columns; ++j) {
     if (inRows[std::size_t(j)] == m && core < 0) core = j;
     else if (inRows[std::size_t(j)] != 1) return;
   }
   if (core < 0 || columns != 2 * m + 1) return;
-  for (unsigned char t : part.types)
-    if (t) return;
-  std::vector<StarRow> star(std::size_t(m), StarRow{0.0, 0.0, -1, -1});
-  for (int r = 0; r < m; ++r) star[std::size_t(r)].b = part.rhs[std::size_t(r)];
+  for (int k = part.rowBegin; k < part.rowEnd; ++k)
+    if (rowTypes_[std::size_t(k)]) return;
+  std::size_t starBegin = star_.size();
+  star_.resize(starBegin + std::size_t(m), StarRow{0.0, 0.0, -1, -1});
+  StarRow* star = star_.data() + starBegin;
+  auto drop = [&] { star_.resize(starBegin); };
+  for (int r = 0; r < m; ++r) star[r].b = rowRhs_[std::size_t(part.rowBegin + r)];
   for (int j = 0; j < columns; ++j)
-    for (int k = part.start[std::size_t(j)]; k < part.start[std::size_t(j) + 1]; ++k) {
-      int r = part.rows[std::size_t(k)];
+    for (int k = start[j]; k < start[j + 1]; ++k) {
+      int r = rows[k];
       if (r == 0) continue;
-      StarRow& row = star[std::size_t(r) - 1];
-      double v = part.values[std::size_t(k)];
+      StarRow& row = star[r - 1];
+      double v = values[k];
       if (j == core) row.a = v;
       else if (v == 1.0 && row.plus < 0) row.plus = j;
       else if (v == -1.0 && row.minus < 0) row.minus = j;
-      else return;
+      else return drop();
     }
-  for (StarRow const& row : star)
-    if (row.plus < 0 || row.minus < 0 || row.a == 0.0) return;
+  for (int r = 0; r < m; ++r)
+    if (star[r].plus < 0 || star[r].minus < 0 || star[r].a == 0.0) return drop();
   part.core = core;
-  part.star = std::move(star);
+  part.starBegin = int(starBegin);
 }
 
 bool mdp_ReducedProgram::SolveStar(Part const& part, std::vector<double> const& lower,
                                    std::vector<double> const& upper, std::vector<unsigned char> const& isInt,
-                                   std::vector<double>& x, double& objective) const {
+                                   std::vector<double>& x, double& objective,
+                                   std::vector<std::pair<double, double>>& rises) const {
   if (part.core < 0) return false;
-  auto rep = [&](int j) { return std::size_t(part.columns[std::size_t(j)]); };
+  auto rep = [&](int j) { return std::size_t(partColumns_[std::size_t(part.columnBegin + j)]); };
+  StarRow const* starBegin = star_.data() + part.starBegin;
+  StarRow const* starEnd = starBegin + (part.rowEnd - part.rowBegin);
+  struct Rows {
+    StarRow const *b, *e;
+    StarRow const* begin() const { return b; }
+    StarRow const* end() const { return e; }
+  } const star{starBegin, starEnd};
   std::size_t core = rep(part.core);
   bool integer = isInt[core] != 0;
   // Deviations free of other bounds and weighed not below zero; integer
   // deviations only where x and the rows keep them integer.
-  for (StarRow const& row : part.star)
+  for (StarRow const& row : star)
     for (int j : {row.plus, row.minus}) {
       std::size_t r = rep(j);
       if (lower[r] != 0.0 || upper[r] < Infinity || weight_[r] < 0.0) return false;
@@ -385,10 +414,9 @@ bool mdp_ReducedProgram::SolveStar(Part const& part, std::vector<double> const& 
   }
   if (lo > up) return false;
   // The slope of the cost left of every breakpoint, and its rise at each.
-  std::vector<std::pair<double, double>> rises;
-  rises.reserve(part.star.size());
+  rises.clear();
   double slope = weight_[core];
-  for (StarRow const& row : part.star) {
+  for (StarRow const& row : star) {
     double wp = weight_[rep(row.plus)], wq = weight_[rep(row.minus)];
     slope += row.a > 0.0 ? -row.a * wp : row.a * wq;
     rises.emplace_back(row.b / row.a, std::fabs(row.a) * (wp + wq));
@@ -410,7 +438,7 @@ bool mdp_ReducedProgram::SolveStar(Part const& part, std::vector<double> const& 
   if (std::fabs(best) >= Infinity) return false;
   auto cost = [&](double v) {
     double z = weight_[core] * v;
-    for (StarRow const& row : part.star) {
+    for (StarRow const& row : star) {
       double d = row.b - row.a * v;
       z += d > 0.0 ? weight_[rep(row.plus)] * d : -weight_[rep(row.minus)] * d;
     }
@@ -420,9 +448,9 @@ bool mdp_ReducedProgram::SolveStar(Part const& part, std::vector<double> const& 
     double f = std::max(lo, std::floor(best + Eps)), c = std::min(up, std::ceil(best - Eps));
     best = cost(c) <= cost(f) + Eps ? c : f;
   }
-  x.assign(part.columns.size(), 0.0);
+  x.assign(std::size_t(part.columnEnd - part.columnBegin), 0.0);
   x[std::size_t(part.core)] = best;
-  for (StarRow const& row : part.star) {
+  for (StarRow const& row : star) {
     double d = row.b - row.a * best;
     x[std::size_t(row.plus)] = d > 0.0 ? d : 0.0;
     x[std::size_t(row.minus)] = d < 0.0 ? -d : 0.0;
@@ -431,32 +459,56 @@ bool mdp_ReducedProgram::SolveStar(Part const& part, std::vector<double> const& 
   return true;
 }
 
+void mdp_ReducedProgram::StarEntries(Part const& part, std::vector<int>& rows, std::vector<double>& values) const {
+  // By columns as the part's entries were made: the objective weight, then
+  // the rows ascending.
+  int m = part.rowEnd - part.rowBegin;
+  int columns = part.columnEnd - part.columnBegin;
+  StarRow const* star = star_.data() + part.starBegin;
+  rows.clear();
+  values.clear();
+  for (int j = 0; j < columns; ++j) {
+    double w = weight_[std::size_t(partColumns_[std::size_t(part.columnBegin + j)])];
+    if (w != 0.0) {
+      rows.push_back(0);
+      values.push_back(w);
+    }
+    for (int r = 0; r < m; ++r) {
+      double v = j == part.core ? star[r].a : j == star[r].plus ? 1.0 : j == star[r].minus ? -1.0 : 0.0;
+      if (v == 0.0) continue;
+      rows.push_back(r + 1);
+      values.push_back(v);
+    }
+  }
+}
+
 bool mdp_ReducedProgram::Fits(mdp_LpProblem const& p) const {
-  for (Sum const& sum : sums_)
-    for (int c : sum.columns)
-      if (p.IsInt(c) != p.IsInt(sum.columns[0])) return false;
+  for (std::size_t s = 0; s + 1 < sumStart_.size(); ++s)
+    for (int k = sumStart_[s]; k < sumStart_[s + 1]; ++k)
+      if (p.IsInt(sumColumns_[std::size_t(k)]) != p.IsInt(sumColumns_[std::size_t(sumStart_[s])])) return false;
   return true;
 }
 
-void mdp_ReducedProgram::ShareOut(Sum const& sum, double total, mdp_LpProblem const& p,
+void mdp_ReducedProgram::ShareOut(int sum, double total, mdp_LpProblem const& p,
                                   std::vector<double>& solution) const {
+  int const* columns = sumColumns_.data() + sumStart_[std::size_t(sum)];
   // Evenly, each share kept where the columns after it can still take the
   // rest; integer sums give integer shares.
-  bool integer = p.IsInt(sum.columns[0]);
+  bool integer = p.IsInt(columns[0]);
   if (integer) total = std::round(total);
   // The bounds are read again in the second pass rather than kept: no
   // allocation a sum.
-  std::size_t k = sum.columns.size();
+  std::size_t k = std::size_t(sumStart_[std::size_t(sum) + 1] - sumStart_[std::size_t(sum)]);
   double restLo = 0.0, restUp = 0.0;
   for (std::size_t i = 0; i < k; ++i) {
     double lo, up;
-    ColumnBounds(p, sum.columns[i], lo, up);
+    ColumnBounds(p, columns[i], lo, up);
     restLo += lo;
     restUp += up;
   }
   for (std::size_t i = 0; i < k; ++i) {
     double lo, up;
-    ColumnBounds(p, sum.columns[i], lo, up);
+    ColumnBounds(p, columns[i], lo, up);
     restLo -= lo;
     restUp -= up;
     double x = total;
@@ -467,7 +519,7 @@ void mdp_ReducedProgram::ShareOut(Sum const& sum, double total, mdp_LpProblem co
       x = std::min(x, total - restLo);
       x = std::max(std::min(x, up), lo);
     }
-    solution[std::size_t(sum.columns[i])] = x;
+    solution[std::size_t(columns[i])] = x;
     total -= x;
   }
 }
@@ -487,9 +539,10 @@ int mdp_ReducedProgram::Solve(mdp_LpProblem const& p, std::vector<double>& solut
     double lo = p.LowerBound(c), up = p.UpperBound(c);
     if (sumOf_[std::size_t(c)] >= 0) {
       lo = up = 0.0;
-      for (int m : sums_[std::size_t(sumOf_[std::size_t(c)])].columns) {
+      int s = sumOf_[std::size_t(c)];
+      for (int k = sumStart_[std::size_t(s)]; k < sumStart_[std::size_t(s) + 1]; ++k) {
         double l, u;
-        ColumnBounds(p, m, l, u);
+        ColumnBounds(p, sumColumns_[std::size_t(k)], l, u);
         lo = lo <= -Infinity || l <= -Infinity ? -Infinity : lo + l;
         up = up >= Infinity || u >= Infinity ? Infinity : up + u;
       }
@@ -526,49 +579,64 @@ int mdp_ReducedProgram::Solve(mdp_LpProblem const& p, std::vector<double>& solut
   }
 
   bool suboptimal = false;
-  std::vector<double> starValues;  // reused from part to part
+  std::vector<double> x;  // reused from part to part
+  std::vector<std::pair<double, double>> rises;
+  std::vector<int> starRows;
+  std::vector<double> starValues;
   for (Part& part : parts_) {
-    int columns = int(part.columns.size());
-    {
-      std::vector<double>& x = starValues;
-      double z = 0.0;
-      if (SolveStar(part, lower, upper, isInt, x, z)) {
-        for (int j = 0; j < columns; ++j) value[std::size_t(part.columns[std::size_t(j)])] = x[std::size_t(j)];
-        objective += z;
-        continue;
-      }
+    int columns = part.columnEnd - part.columnBegin;
+    int const* columnsOf = partColumns_.data() + part.columnBegin;
+    double z = 0.0;
+    if (SolveStar(part, lower, upper, isInt, x, z, rises)) {
+      for (int j = 0; j < columns; ++j) value[std::size_t(columnsOf[j])] = x[std::size_t(j)];
+      objective += z;
+      continue;
     }
     if (!part.lp) {
-      part.lp = mdp_MakeSolverProblem(part.types, part.rhs, part.start, part.rows, part.values);
+      int const* start = columnStart_.data() + part.startBegin;
+      int const* rows = entryRow_.data() + part.entryBegin;
+      double const* values = entryValue_.data() + part.entryBegin;
+      if (part.core >= 0) {
+        StarEntries(part, starRows, starValues);
+        rows = starRows.data();
+        values = starValues.data();
+      }
+      part.lp = mdp_MakeSolverProblem(part.rowEnd - part.rowBegin, rowTypes_.data() + part.rowBegin,
+                                      rowRhs_.data() + part.rowBegin, columns, start, rows, values);
       part.solvedOnce = false;
+      if (partLower_.empty()) {
+        partLower_.assign(partColumns_.size(), 0.0);
+        partUpper_.assign(partColumns_.size(), Infinity);
+        partIsInt_.assign(partColumns_.size(), 0);
+      }
     }
     lprec* lp = part.lp.get();
     for (int j = 0; j < columns; ++j) {
-      std::size_t r = std::size_t(part.columns[std::size_t(j)]);
-      std::size_t l = std::size_t(j);
-      if (!part.solvedOnce || lower[r] != part.lower[l] || upper[r] != part.upper[l]) {
+      std::size_t r = std::size_t(columnsOf[j]);
+      std::size_t l = std::size_t(part.columnBegin + j);
+      if (!part.solvedOnce || lower[r] != partLower_[l] || upper[r] != partUpper_[l]) {
         set_bounds(lp, j + 1, lower[r], upper[r]);
-        part.lower[l] = lower[r];
-        part.upper[l] = upper[r];
+        partLower_[l] = lower[r];
+        partUpper_[l] = upper[r];
       }
-      if (!part.solvedOnce || isInt[r] != part.isInt[l]) {
+      if (!part.solvedOnce || isInt[r] != partIsInt_[l]) {
         set_int(lp, j + 1, isInt[r] ? TRUE : FALSE);
-        part.isInt[l] = isInt[r];
+        partIsInt_[l] = isInt[r];
       }
     }
     part.solvedOnce = true;
     int code = mdp_SolveSolverProblem(lp);
     if (code == SUBOPTIMAL) suboptimal = true;
     else if (code != OPTIMAL) return code;
-    std::vector<double> x(std::size_t(columns), 0.0);
+    x.assign(std::size_t(columns), 0.0);
     if (columns > 0) get_variables(lp, x.data());
-    for (int j = 0; j < columns; ++j) value[std::size_t(part.columns[std::size_t(j)])] = x[std::size_t(j)];
+    for (int j = 0; j < columns; ++j) value[std::size_t(columnsOf[j])] = x[std::size_t(j)];
     objective += get_objective(lp);
   }
   for (int c = 1; c <= n; ++c) {
     if (leader_[std::size_t(c)] != c) continue;
     double v = value[std::size_t(rep_[std::size_t(c)])];
-    if (sumOf_[std::size_t(c)] >= 0) ShareOut(sums_[std::size_t(sumOf_[std::size_t(c)])], v, p, solution);
+    if (sumOf_[std::size_t(c)] >= 0) ShareOut(sumOf_[std::size_t(c)], v, p, solution);
     else solution[std::size_t(c)] = v;
   }
   solution[0] = objective;

@@ -22,6 +22,7 @@
 //   its cost is convex and piecewise linear in x, so the least x where the
 //   slope turns positive is optimal, the greatest of equal costs (for an
 //   integer x, the better integer beside it, the greater of equals). lp_solve is made for a part only when needed.
+#include <utility>
 #include <vector>
 
 #include "mdp_LpProblem.h"
@@ -44,7 +45,7 @@ public:
   bool Fits(mdp_LpProblem const& program) const;
 
   int Representatives() const { return representatives_; }
-  int Sums() const { return int(sums_.size()); }
+  int Sums() const { return int(sumStart_.size()) - 1; }
   int Parts() const { return int(parts_.size()); }
   int KeptRows() const { return keptRows_; }
 
@@ -59,41 +60,51 @@ private:
     double a, b;     // a x + p - q = b
     int plus, minus;  // local columns of p and q
   };
+  // A part's columns, rows and entries are ranges of the tables below.
   struct Part {
     mdp_SolverProblem lp;
-    std::vector<int> columns;  // representatives, by local column - 1
-    std::vector<double> lower, upper;
-    std::vector<unsigned char> isInt;
     bool solvedOnce = false;
-    // The problem by columns, kept until lp_solve is made for it.
-    std::vector<unsigned char> types;
-    std::vector<double> rhs;
-    std::vector<int> start, rows;
-    std::vector<double> values;
-    // A star: its x (local column, -1 when not a star) and rows.
+    int columnBegin = 0, columnEnd = 0;  // in partColumns_ (and its bounds)
+    int rowBegin = 0, rowEnd = 0;        // in rowTypes_, rowRhs_
+    int startBegin = 0;                  // columns + 1 in columnStart_, local to entryBegin
+    int entryBegin = 0;                  // in entryRow_, entryValue_ (no star's)
+    // A star: its x (local column, -1 when not a star), its rows from starBegin in star_.
     int core = -1;
-    std::vector<StarRow> star;
+    int starBegin = 0;
   };
-  static void FindStar(Part& part);
+  void FindStar(Part& part, std::vector<int>& scratch, int const* entryRow, double const* entryValue);
+  // A star's entries by columns, as columnStart_ counts them.
+  void StarEntries(Part const& part, std::vector<int>& rows, std::vector<double>& values) const;
   // The star's solution at these bounds, or false when they do not allow
   // the direct solve.
   bool SolveStar(Part const& part, std::vector<double> const& lower, std::vector<double> const& upper,
-                 std::vector<unsigned char> const& isInt, std::vector<double>& x, double& objective) const;
+                 std::vector<unsigned char> const& isInt, std::vector<double>& x, double& objective,
+                 std::vector<std::pair<double, double>>& rises) const;
 
-  // Columns solved as their sum: the first (lowest) column stands for them.
-  struct Sum {
-    std::vector<int> columns;  // ascending; columns[0] the leader
-  };
-  void ShareOut(Sum const& sum, double total, mdp_LpProblem const& program, std::vector<double>& solution) const;
+  // Columns solved as their sum: the first (lowest) column stands for
+  // them; sum s holds sumColumns_[sumStart_[s], sumStart_[s + 1]), ascending.
+  void ShareOut(int sum, double total, mdp_LpProblem const& program, std::vector<double>& solution) const;
 
   std::vector<int> leader_;     // column -> the column standing for its sum (itself if none)
-  std::vector<int> sumOf_;      // leader -> index in sums_ (-1 none)
-  std::vector<Sum> sums_;
+  std::vector<int> sumOf_;      // leader -> its sum (-1 none)
+  std::vector<int> sumStart_{0};
+  std::vector<int> sumColumns_;
   std::vector<int> rep_;        // column -> representative column
   std::vector<int> partOf_;     // representative -> part (-1 none)
   std::vector<double> weight_;  // representative -> objective weight
   std::vector<BoundRow> boundRows_;
   std::vector<Part> parts_;
+  // The parts' representatives by local column, with the bounds and
+  // integrality last given to lp_solve (made with the first lp_solve problem).
+  std::vector<int> partColumns_;
+  std::vector<double> partLower_, partUpper_;
+  std::vector<unsigned char> partIsInt_;
+  // The parts' problems by columns, kept until lp_solve is made for them.
+  std::vector<unsigned char> rowTypes_;
+  std::vector<double> rowRhs_;
+  std::vector<int> columnStart_, entryRow_;
+  std::vector<double> entryValue_;
+  std::vector<StarRow> star_;
   bool alwaysInfeasible_ = false;
   int representatives_ = 0;
   int keptRows_ = 0;

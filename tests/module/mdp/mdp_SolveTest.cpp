@@ -598,6 +598,15 @@ TEST(mdpReducedProgram, SameOptimumAsTheProgramAsFormulated) {
          p.lp.SetLowerBound(1, 1);
        },
        OPTIMAL},
+      {"a centre whose bounded deviation leaves the direct solve",
+       [](mdpProgram& p) {
+         p.Row({1, 2, 3}, {2, 1, -1}, S::Equal, 9);
+         p.Row({1, 4, 5}, {3, 1, -1}, S::Equal, 10);
+         p.Objective({1, 2, 3, 4, 5}, {0.5, 1, 1, 2, 2});
+         p.lp.SetLowerBound(1, 1);
+         p.lp.SetUpperBound(2, 1);
+       },
+       OPTIMAL},
       {"a centre whose bounds keep it off every target",
        [](mdpProgram& p) {
          p.Row({1, 2, 3}, {1, 1, -1}, S::Equal, 2);
