@@ -84,17 +84,22 @@ std::vector<int> SummedColumns(mdp_LpProblem const& p) {
   std::vector<int> leader(std::size_t(n) + 1);
   std::iota(leader.begin(), leader.end(), 0);
   // The leaders of one hash chained from the last one found; leaders are
-  // pairwise unlike, so at most one of a chain matches. The heads sit in an
-  // open-addressed table of twice the columns or more (no node a column).
+  // pairwise unlike, so at most one of a chain matches, and hashes folded to
+  // 32 bits only lengthen chains. The heads sit in an open-addressed table
+  // filled to three quarters at most by the columns in rows (no node a column).
+  std::size_t inRows = 0;
+  for (int c = 1; c <= n; ++c)
+    if (start[std::size_t(c)] != start[std::size_t(c) + 1]) ++inRows;
   std::size_t slots = 16;
-  while (slots < 2 * std::size_t(n)) slots *= 2;
-  std::vector<std::uint64_t> hashes(slots);
+  while (3 * slots < 4 * inRows) slots *= 2;
+  std::vector<std::uint32_t> hashes(slots);
   std::vector<int> heads(slots, 0);  // 0: an empty slot (columns count from 1)
   auto headOf = [&](std::uint64_t h, int c) -> std::pair<int*, bool> {
+    std::uint32_t folded = std::uint32_t(h ^ (h >> 32));
     std::size_t i = std::size_t(h ^ (h >> 29)) & (slots - 1);
-    while (heads[i] != 0 && hashes[i] != h) i = (i + 1) & (slots - 1);
+    while (heads[i] != 0 && hashes[i] != folded) i = (i + 1) & (slots - 1);
     if (heads[i] != 0) return {&heads[i], false};
-    hashes[i] = h;
+    hashes[i] = folded;
     heads[i] = c;
     return {&heads[i], true};
   };
