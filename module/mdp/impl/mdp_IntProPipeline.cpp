@@ -138,32 +138,37 @@ int mdp_IntPro::PropagateBottomUp(mdp_CellList const& cells, mdp_FaceList const&
 }
 
 std::vector<std::pair<mdp_EdgeDensity*, int>> mdp_IntPro::WorkingCounts() const {
-  // Every density met, in order, then each kept where it is first met.
-  std::vector<mdp_EdgeDensity*> met;
+  // Each density kept where it is first met. The densities seen sit in an
+  // open-addressed table kept at most half full, doubled as it fills.
+  std::vector<std::pair<mdp_EdgeDensity*, int>> out;
+  std::vector<mdp_EdgeDensity*> seen(16, nullptr);
+  auto slotOf = [](std::vector<mdp_EdgeDensity*> const& table, mdp_EdgeDensity const* d) {
+    std::size_t mask = table.size() - 1;
+    std::uint64_t h = std::uint64_t(reinterpret_cast<std::uintptr_t>(d));
+    h = (h ^ (h >> 33)) * 0xff51afd7ed558ccdu;
+    std::size_t i = std::size_t(h ^ (h >> 33)) & mask;
+    while (table[i] && table[i] != d) i = (i + 1) & mask;
+    return i;
+  };
+  auto meet = [&](mdp_EdgeDensity* d) {
+    std::size_t i = slotOf(seen, d);
+    if (seen[i]) return;
+    seen[i] = d;
+    out.emplace_back(d, d->IntproNumElem());
+    if (2 * out.size() <= seen.size()) return;
+    std::vector<mdp_EdgeDensity*> grown(2 * seen.size(), nullptr);
+    for (auto const& kept : out) grown[slotOf(grown, kept.first)] = kept.first;
+    seen = std::move(grown);
+  };
   auto add = [&](mdp_FaceList const& faces) {
     for (mdp_Face const* f : faces)
       for (mdp_CoedgeSpan loop : f->Loops())
         for (mdp_Coedge const* c : loop)
-          if (mdp_EdgeDensity* d = c->Density()) met.push_back(d);
+          if (mdp_EdgeDensity* d = c->Density()) meet(d);
   };
   for (mdp_Cell const* cell : cells_) add(cell->Faces());
   for (mdp_FaceList const* faces : {&faces_, &mappedFaces_, &freeFaces_, &auxMappedFaces_}) add(*faces);
   add(SweptCellFaces());
-  // The densities seen, in an open-addressed table of twice as many slots
-  // or more.
-  std::size_t slots = 16;
-  while (slots < 2 * met.size()) slots *= 2;
-  std::vector<mdp_EdgeDensity*> seen(slots, nullptr);
-  std::vector<std::pair<mdp_EdgeDensity*, int>> out;
-  for (mdp_EdgeDensity* d : met) {
-    std::uint64_t h = std::uint64_t(reinterpret_cast<std::uintptr_t>(d));
-    h = (h ^ (h >> 33)) * 0xff51afd7ed558ccdu;
-    std::size_t i = std::size_t(h ^ (h >> 33)) & (slots - 1);
-    while (seen[i] && seen[i] != d) i = (i + 1) & (slots - 1);
-    if (seen[i]) continue;
-    seen[i] = d;
-    out.emplace_back(d, d->IntproNumElem());
-  }
   return out;
 }
 
