@@ -373,6 +373,30 @@ double WallBeside(gml_EdgeGI const* e, double step, double reach) {
   return gap;
 }
 
+// A wall thinner than a narrow face holds one layer of tetrahedra across
+// it, whose shapes go as the wall over their sides: the edges of a face
+// facing one take pieces no longer than this many walls ...
+constexpr double ThinWallPieces = 4.0;
+// ... where a face of the edge reaches this many sizes across (a sheet,
+// not a small feature's strip, whose few tetrahedra the edges' own counts
+// already shape).
+constexpr double ThinWallFaceSizes = 2.5;
+
+// The count raised so that no piece of an edge of tetrahedral cells is
+// longer than ThinWallPieces walls, where a wall thinner than a narrow
+// face faces one of its faces across the solid.
+int ThinWallCount(gml_EdgeGI const* e, int count, double size) {
+  if (e->IsDegenerate() || !(size > 0.0) || !BoundsTetCellsOnly(e)) return count;
+  std::vector<gml_FaceGI*> const faces = e->Faces();
+  if (std::none_of(faces.begin(), faces.end(),
+                   [size](gml_FaceGI const* f) { return f->BBox().Size() >= ThinWallFaceSizes * size; }))
+    return count;
+  double const quarter = NarrowFaceShare * size;
+  double const wall = WallBeside(e, quarter, size);
+  if (!(wall > 0.0) || wall > quarter) return count;
+  return std::max(count, dns_ClampCount(std::ceil(e->Length() / (ThinWallPieces * wall) - 1e-9)));
+}
+
 // What an edge's counts at one size read beside it, each measured once
 // when first asked: whether a face of the edge is narrower than a quarter
 // of the size, the width of a narrow plane face (a quarter of the size
@@ -941,12 +965,13 @@ void dns_ElementDensity::PropCurvSeedsToEdges(gml_GeometricModel const& model, s
     count = std::max(count, turn);
     int const chordFloor = TetChordFloor(e, seeds->Size());
     count = std::max(count, chordFloor);
-    // A count raised for a narrow face is a minimum that propagation keeps:
-    // matched down to a coarser side across a mapped face, the chords of
-    // the narrow face's two sides cross or sag off its walls again.
-    int const narrow = NarrowFaceCount(e, count);
-    int const kept = narrow > count ? narrow : chordFloor;
-    count = narrow;
+    // A count raised for a narrow face or a thin wall is a minimum that
+    // propagation keeps: matched down to a coarser side across a mapped
+    // face, the chords of the narrow face's two sides cross or sag off its
+    // walls again, and the tetrahedra across the wall flatten.
+    int const raised = ThinWallCount(e, NarrowFaceCount(e, count), seeds->Size());
+    int const kept = raised > count ? raised : chordFloor;
+    count = raised;
     if (!d) d = dns_ApplyToEdge(std::make_unique<dns_EdgeDensity>(e, dns_SC_System));
     d->SetNumElements(count);
     if (kept > 0) d->SetTurnFloor(kept);

@@ -612,6 +612,59 @@ TEST(dns_ElementDensity, CurvatureSeedsKeepTheChordsOfANarrowFaceApart) {
   }
 }
 
+// Tubes of outer radius 2, four long, whose wall t thickens from 0.03 to
+// 0.48 by steps of 0.05, under curvature part seeds, meshed with
+// tetrahedra or not. At a size of 1, beside a wall thinner than a quarter
+// of the size, every edge of the tetrahedral tube (its four circles and
+// its two seam lines) takes pieces no longer than four walls, the count of
+// the same edge of the tube without tetrahedra where that count has such
+// pieces already, and keeps it as a floor; beside thicker walls, and at a
+// size of 4, where no face of the tube reaches two and a half sizes
+// across, the counts are those of the tube without tetrahedra but for the
+// circles' chord floor.
+TEST(dns_ElementDensity, CurvatureSeedsBesideAThinWallKeepPiecesWithinFourWalls) {
+  for (double size : {1.0, 4.0})
+    for (int k = 0; k < 10; ++k) {
+      double const t = 0.03 + 0.05 * k, inner = 2.0 - t;
+      SCOPED_TRACE("size " + std::to_string(size) + ", wall " + std::to_string(t));
+      TopoDS_Shape const tube =
+          BRepAlgoAPI_Cut(BRepPrimAPI_MakeCylinder(2.0, 4.0).Shape(),
+                          BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, -1), gp_Dir(0, 0, 1)), inner, 6.0).Shape())
+              .Shape();
+      gml_GeometricModel plain(tube), tets(tube);
+      gml_SetMeshControlData(tets.GetCell(1), cax_MeshControls(5, 1, 0, 0, 0.0));
+      for (gml_GeometricModel* m : {&plain, &tets}) {
+        dns_SetPartSeeds(m, size);
+        static_cast<dns_PartSeeds*>(m->FindAttrib(dns_PartSeeds::Type))->SetMethod(dns_PartSeeds::ByCurvature);
+        dns_ElementDensity().PropCurvSeedsToEdges(*m, AllCoedgeMarks(*m));
+      }
+      bool const thin = t < 0.25 * size && size == 1.0;
+      ASSERT_EQ(plain.NumberOfEdges(), tets.NumberOfEdges());
+      int circles = 0, lines = 0;
+      for (int i = 1; i <= tets.NumberOfEdges(); ++i) {
+        gml_EdgeGI const* e = tets.GetEdge(i);
+        bool const circle = e->CurveKind() == gml_CircleCurve;
+        circles += circle ? 1 : 0;
+        lines += e->CurveKind() == gml_LineCurve ? 1 : 0;
+        double const length = e->Length();
+        SCOPED_TRACE("edge of length " + std::to_string(length));
+        int const own = dns_GetDensity(plain.GetEdge(i))->NumElem();
+        int const n = dns_GetDensity(e)->NumElem();
+        if (thin) {
+          int const least = int(std::ceil(length / (4.0 * t) - 1e-9));
+          EXPECT_LE(length / n, 4.0 * t * (1.0 + 1e-9));
+          EXPECT_EQ(n, std::max(own, least));
+          if (least > own) EXPECT_EQ(dns_TurnFloor(e), n);
+        } else {
+          int const chordFloor = circle ? int(std::ceil(length / size - 1e-9)) : 0;
+          EXPECT_EQ(n, std::max(own, chordFloor));
+        }
+      }
+      EXPECT_EQ(circles, 4);
+      EXPECT_EQ(lines, 2);
+    }
+}
+
 TEST(dns_ElementDensity, BalancingAFaceRefinesTheMeshersCoarseEdges) {
   auto m = tst_Model(tst_Box);
   gml_FaceGI const* top = m->GetFace(tst_BoxTopFace);  // 1 x 2
