@@ -365,8 +365,10 @@ double WallBeside(gml_EdgeGI const* e, double step, double reach) {
         double const wall = walls.Gap(q, normal, reach);
         if (wall < gap && gml_ParamsOnFace(f, u, v, 1e-3 * step)) gap = wall;
       } else {
+        // As above: whether the foot lies on the face is asked last.
         q = f->ClosestPoint(target);
-        if (f->DistanceTo(q) <= 1e-3 * step) gap = std::min(gap, walls.Gap(q, f->NormalAtPoint(q), reach));
+        double const wall = walls.Gap(q, f->NormalAtPoint(q), reach);
+        if (wall < gap && f->DistanceTo(q) <= 1e-3 * step) gap = wall;
       }
     }
   }
