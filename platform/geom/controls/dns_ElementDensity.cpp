@@ -366,8 +366,8 @@ double WallBeside(gml_EdgeGI const* e, double step, double reach) {
         if (wall < gap && gml_ParamsOnFace(f, u, v, 1e-3 * step)) gap = wall;
       } else {
         // As above: whether the foot lies on the face is asked last.
-        q = f->ClosestPoint(target);
-        double const wall = walls.Gap(q, f->NormalAtPoint(q), reach);
+        q = f->ClosestPoint(target, &u, &v);
+        double const wall = walls.Gap(q, f->NormalAt(u, v), reach);
         if (wall < gap && f->DistanceTo(q) <= 1e-3 * step) gap = wall;
       }
     }
