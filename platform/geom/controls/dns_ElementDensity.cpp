@@ -10,6 +10,7 @@
 
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
+#include <Precision.hxx>
 #include <TopoDS.hxx>
 #include <gp_Pln.hxx>
 #include <gp_Ax1.hxx>
@@ -393,9 +394,15 @@ int ThinWallCount(gml_EdgeGI const* e, int count, double size) {
   if (std::none_of(faces.begin(), faces.end(),
                    [size](gml_FaceGI const* f) { return f->BBox().Size() >= ThinWallFaceSizes * size; }))
     return count;
+  // Only a wall within a quarter of the size counts, and only one nearer
+  // than a piece over ThinWallPieces can raise the count: the search goes
+  // no further, and not at all where no wall can lie so near (the walls
+  // are met to the kernel's confusion).
   double const quarter = NarrowFaceShare * size;
-  double const wall = WallBeside(e, quarter, size);
-  if (!(wall > 0.0) || wall > quarter) return count;
+  double const reach = std::min(quarter, e->Length() / (ThinWallPieces * count));
+  if (!(reach > Precision::Confusion())) return count;
+  double const wall = WallBeside(e, quarter, reach);
+  if (!(wall > 0.0) || wall > reach) return count;
   return std::max(count, dns_ClampCount(std::ceil(e->Length() / (ThinWallPieces * wall) - 1e-9)));
 }
 
