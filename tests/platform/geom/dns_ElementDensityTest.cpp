@@ -68,12 +68,15 @@ TopoDS_Shape DrilledPlate() {
       .Shape();
 }
 
-// A ring of radii 1 and 2 about z, 1 high: a body turned about its axis.
-TopoDS_Shape Ring() {
-  return BRepAlgoAPI_Cut(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 2, 1).Shape(),
-                         BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, -1), gp_Dir(0, 0, 1)), 1, 3).Shape())
+// A tube about z from z = 0, bored through.
+TopoDS_Shape Tube(double outer, double inner, double height) {
+  return BRepAlgoAPI_Cut(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), outer, height).Shape(),
+                         BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, -1), gp_Dir(0, 0, 1)), inner, height + 2).Shape())
       .Shape();
 }
+
+// A ring of radii 1 and 2 about z, 1 high: a body turned about its axis.
+TopoDS_Shape Ring() { return Tube(2, 1, 1); }
 
 }  // namespace
 
@@ -393,10 +396,7 @@ TEST(dns_ElementDensity, BossRimsRoundABoreTakeATurnFloorUnderTets) {
   for (int k = 0; k < 20; ++k) {
     double const wall = 0.05 + 0.1 * k, inner = 2.0 - wall;
     SCOPED_TRACE("wall " + std::to_string(wall));
-    TopoDS_Shape const tube =
-        BRepAlgoAPI_Cut(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 2, 4).Shape(),
-                        BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, -1), gp_Dir(0, 0, 1)), inner, 6).Shape())
-            .Shape();
+    TopoDS_Shape const tube = Tube(2, inner, 4);
     gml_GeometricModel plain(tube), tets(tube);
     gml_SetMeshControlData(tets.GetCell(1), cax_MeshControls(5, 1, 0, 0, 0.0));
     for (gml_GeometricModel* m : {&plain, &tets}) {
@@ -585,10 +585,7 @@ TEST(dns_ElementDensity, CurvatureSeedsGiveCurvedEdgesMoreElements) {
 // quarter above the least such count; thick walls keep 16.
 TEST(dns_ElementDensity, CurvatureSeedsKeepTheChordsOfANarrowFaceApart) {
   for (double t : {0.5, 0.2, 0.1, 0.05, 0.02, 0.01}) {
-    TopoDS_Shape tube =
-        BRepAlgoAPI_Cut(BRepPrimAPI_MakeCylinder(1.0, 2.0).Shape(),
-                        BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, -1), gp_Dir(0, 0, 1)), 1.0 - t, 4.0).Shape())
-            .Shape();
+    TopoDS_Shape tube = Tube(1.0, 1.0 - t, 2.0);
     gml_GeometricModel m(tube);
     dns_SetPartSeeds(&m, 10.0);
     static_cast<dns_PartSeeds*>(m.FindAttrib(dns_PartSeeds::Type))->SetMethod(dns_PartSeeds::ByCurvature);
@@ -627,10 +624,7 @@ TEST(dns_ElementDensity, CurvatureSeedsBesideAThinWallKeepPiecesWithinFourWalls)
     for (int k = 0; k < 10; ++k) {
       double const t = 0.03 + 0.05 * k, inner = 2.0 - t;
       SCOPED_TRACE("size " + std::to_string(size) + ", wall " + std::to_string(t));
-      TopoDS_Shape const tube =
-          BRepAlgoAPI_Cut(BRepPrimAPI_MakeCylinder(2.0, 4.0).Shape(),
-                          BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, -1), gp_Dir(0, 0, 1)), inner, 6.0).Shape())
-              .Shape();
+      TopoDS_Shape const tube = Tube(2.0, inner, 4.0);
       gml_GeometricModel plain(tube), tets(tube);
       gml_SetMeshControlData(tets.GetCell(1), cax_MeshControls(5, 1, 0, 0, 0.0));
       for (gml_GeometricModel* m : {&plain, &tets}) {
