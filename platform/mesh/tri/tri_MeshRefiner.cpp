@@ -6,7 +6,9 @@
 #include <optional>
 #include <queue>
 
+#include "gme_MeshQuality.h"
 #include "pnt_DebugPrint.h"
+#include "shp_Topology.h"
 
 namespace {
 
@@ -1117,6 +1119,9 @@ bool tri_MeshRefiner::RefineMesh(int maxPasses) {
 // corners are evened within about one row.
 constexpr double kFanRow = 2.0;
 constexpr int kFanSweeps = 4;
+// Below this least shape the tetrahedra that a fan allows on its point
+// hold the solid's fill down (its other tetrahedra reach about this).
+constexpr double kFanReach = 0.2;
 
 double tri_MeshRefiner::ElemMinAngle(int e) const {
   return btr_MinAngle(Coord(ElemNode(e, 0)), Coord(ElemNode(e, 1)), Coord(ElemNode(e, 2)));
@@ -1197,6 +1202,96 @@ bool tri_MeshRefiner::EvenFanNode(int s, int x, int a, int b, btr_Vec const& axi
   return false;
 }
 
+namespace {
+
+// The shape measure of the tetrahedron a b c d (its least corner
+// distortion, 1 for the regular one) where it turns the way `sign` says
+// (the sign of its volume), -1 where it does not.
+double TurnedTetShape(btr_Vec const& a, btr_Vec const& b, btr_Vec const& c, btr_Vec const& d, double sign) {
+  static shp_Topology const* const tet = shp_Topology::Find("C3D4");
+  double const volume = btr_Dot(btr_Sub(d, a), btr_Cross(btr_Sub(b, a), btr_Sub(c, a)));
+  if (!(volume * sign > 0.0) || !tet) return -1.0;
+  btr_Vec const& second = volume > 0.0 ? b : c;
+  btr_Vec const& third = volume > 0.0 ? c : b;
+  double const xa[3] = {a.x(), a.y(), a.z()}, xb[3] = {second.x(), second.y(), second.z()},
+               xc[3] = {third.x(), third.y(), third.z()}, xd[3] = {d.x(), d.y(), d.z()};
+  double const* const xyz[4] = {xa, xb, xc, xd};
+  return std::fabs(gme_ElementQuality(*tet, xyz, gme_MQM_Distortion));
+}
+
+}  // namespace
+
+double tri_MeshRefiner::FanReach(int s) const {
+  std::vector<int> fan;
+  ElementsAroundNode(s, fan);
+  std::size_t const m = fan.size();
+  if (m < 3 || !FullySurroundedByElems(s)) return 1.0;
+  btr_Vec const p = Coord(s);
+  // The ring in the order its triangles run round the point.
+  std::vector<btr_Vec> ring;
+  std::unordered_map<int, int> next;
+  for (int e : fan) {
+    int const c = CornerOf(e, s);
+    next[ElemNode(e, (c + 1) % 3)] = ElemNode(e, (c + 2) % 3);
+  }
+  int n = ElemNode(fan[0], (CornerOf(fan[0], s) + 1) % 3);
+  for (std::size_t i = 0; i < m; ++i) {
+    ring.push_back(Coord(n));
+    auto it = next.find(n);
+    if (it == next.end()) return 1.0;
+    n = it->second;
+  }
+  btr_Vec centre{0.0, 0.0, 0.0};
+  for (btr_Vec const& r : ring) centre = btr_Add(centre, btr_Scale(r, 1.0 / double(m)));
+  double const sign = btr_Dot(btr_Sub(centre, p), btr_Cross(btr_Sub(ring[0], p), btr_Sub(ring[1], p))) > 0.0 ? 1.0 : -1.0;
+  // No inner node: the best fill of the ring's polygon by tetrahedra on
+  // the point (best[i][j] over the polygon's nodes i to j).
+  std::vector<std::vector<double>> best(m, std::vector<double>(m, 1.0));
+  for (std::size_t span = 2; span < m; ++span)
+    for (std::size_t i = 0; i + span < m; ++i) {
+      std::size_t const j = i + span;
+      double most = -1.0;
+      for (std::size_t k = i + 1; k < j; ++k)
+        most = std::max(most, std::min({best[i][k], best[k][j], TurnedTetShape(p, ring[i], ring[k], ring[j], sign)}));
+      best[i][j] = most;
+    }
+  double reach = best[0][m - 1];
+  // One inner node, searched from points on the way to the ring's middle.
+  auto round = [&](btr_Vec const& x) {
+    double least = 1.0;
+    for (std::size_t i = 0; i < m && least > -1.0; ++i)
+      least = std::min(least, TurnedTetShape(p, ring[i], ring[(i + 1) % m], x, sign));
+    return least;
+  };
+  btr_Vec const way = btr_Sub(centre, p);
+  btr_Vec at = centre;
+  double here = -1.0;
+  for (double depth : {0.25, 0.5, 0.75, 1.0, 1.25, 1.5}) {
+    btr_Vec const x = btr_Add(p, btr_Scale(way, depth));
+    double const q = round(x);
+    if (q > here) {
+      here = q;
+      at = x;
+    }
+  }
+  double step = 0.25 * btr_Length(way);
+  btr_Vec const steps[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+  for (int pass = 0; pass < 60 && step > 1e-4 * btr_Length(way); ++pass) {
+    bool moved = false;
+    for (btr_Vec const& d : steps) {
+      btr_Vec const x = btr_Add(at, btr_Scale(d, step));
+      double const q = round(x);
+      if (q > here) {
+        here = q;
+        at = x;
+        moved = true;
+      }
+    }
+    if (!moved) step *= 0.5;
+  }
+  return std::max(reach, here);
+}
+
 int tri_MeshRefiner::EvenSingularFans() {
   int moves = 0;
   std::vector<int> fan, ring;
@@ -1220,15 +1315,19 @@ int tri_MeshRefiner::EvenSingularFans() {
       }
       if (!(btr_Length(axis) > 0.0) || !FanTurnsOneWay(s, btr_Unit(axis))) break;
       axis = btr_Unit(axis);
-      // Only a fan left with a corner under kApexCorner is evened: the
-      // volume fill answers other moves unevenly.
+      // A fan is evened where it keeps a corner under kApexCorner, or has
+      // four or five triangles and its fills cannot reach kFanReach: the
+      // volume fill answers other moves unevenly (a fan of three evened
+      // left its next row a sliver, one of six a fill short of its reach).
       if (sweep == 0) {
         double corner = kPi;
         for (int e : fan) {
           int const c = CornerOf(e, s);
           corner = std::min(corner, btr_AngleAt(p, Coord(ElemNode(e, (c + 1) % 3)), Coord(ElemNode(e, (c + 2) % 3))));
         }
-        if (corner >= kApexCorner) break;
+        bool const thin = corner < kApexCorner;
+        double const reach = thin || fan.size() < 4 || fan.size() > 5 ? 1.0 : FanReach(s);
+        if (!thin && reach >= kFanReach) break;
       }
       int const c0 = CornerOf(fan[0], s);
       double const way = btr_Dot(axis, btr_Cross(btr_Sub(Coord(ElemNode(fan[0], (c0 + 1) % 3)), p),

@@ -149,15 +149,16 @@ public:
   int SmoothAllInteriorNodes();
   // Evens the fan round each singular point that still has a corner under
   // 8 degrees there (where no node could be removed: the point has three
-  // neighbours, or a fill of a neighbour's ring crosses it), sweep after
-  // sweep: a free neighbour with three elements goes where the triangle
-  // left raises the least angle round the point; else a side facing the
-  // point whose far triangle has a corner under 8 degrees is swapped where
-  // its far node, then moved as below, raises it; else each free
-  // neighbour moves round the point toward the middle of its two
-  // neighbours there (about the fan's mean direction from the point),
-  // where the three stand within twice each other's distance from it and
-  // that raises the least angle round the point and the node with
+  // neighbours, or a fill of a neighbour's ring crosses it), or that has
+  // four or five triangles on which no fill reaches a least shape of 0.2
+  // (FanReach), sweep after sweep: a free neighbour with three elements
+  // goes where the triangle left raises the least angle round the point;
+  // else a side facing the point whose far triangle has a corner under 8
+  // degrees is swapped where its far node, then moved as below, raises it;
+  // else each free neighbour moves round the point toward the middle of
+  // its two neighbours there (about the fan's mean direction from the
+  // point), where the three stand within twice each other's distance from
+  // it and that raises the least angle round the point and the node with
   // no triangle turned over. Returns the number of changes kept.
   int EvenSingularFans();
 
@@ -344,6 +345,11 @@ private:
   // where the least angle round s and x then exceeds `floor`; false, x
   // left in place, otherwise.
   bool EvenFanNode(int s, int x, int a, int b, btr_Vec const& axis, double floor);
+  // The most the least shape of the tetrahedra on singular node s can be
+  // by its fan alone: the best of the fills of the ring's polygon by
+  // tetrahedra on the node and of one inner node joined to every triangle
+  // of the fan (1 where the fan does not close).
+  double FanReach(int s) const;
 
   gml_GeometricComponent const* face_ = nullptr;
   bool planar_ = false;

@@ -240,7 +240,8 @@ TEST_F(TetBoxFaces, NoTwoTrianglesBesideEachOtherLieOnOneCircle) {
 // apex leave it no corner under 8 degrees (the rows the faceting left
 // there crowded together, or a fan of three neighbours bunched on one
 // side), no tetrahedron on the apex is a sliver, and from 10 to 25 none
-// at all is.
+// at all is and those on the apex reach 0.2 (a fan of four or five
+// neighbours spread unevenly round the apex held them to 0.17-0.2).
 class TetConeApex : public tst_ModelFixture {};
 
 TEST_F(TetConeApex, TrianglesRoundTheApexLeaveNoThinCorner) {
@@ -264,7 +265,7 @@ TEST_F(TetConeApex, TrianglesRoundTheApexLeaveNoThinCorner) {
       for (int k = 0; k < 4; ++k) corner[k] = &r.xyz[std::size_t(t[std::size_t(k)]) * 3];
       onApex = std::min(onApex, tst_TetScaledJacobian(corner));
     }
-    EXPECT_GE(onApex, 0.15);
+    EXPECT_GE(onApex, divisor <= 25 ? 0.2 : 0.15);
     std::map<std::array<int, 3>, int> uses;
     for (auto const& t : r.tets)
       for (int skip = 0; skip < 4; ++skip) {
