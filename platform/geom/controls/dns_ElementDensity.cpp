@@ -387,8 +387,10 @@ constexpr double ThinWallFaceSizes = 2.5;
 
 // The count raised so that no piece of an edge of tetrahedral cells is
 // longer than ThinWallPieces walls, where a wall thinner than a narrow
-// face faces one of its faces across the solid.
-int ThinWallCount(gml_EdgeGI const* e, int count, double size) {
+// face faces one of its faces across the solid (`wallWithin` answers the
+// wall, or more than the reach it is given when none lies within it).
+template <class WallWithin>
+int ThinWallCount(gml_EdgeGI const* e, int count, double size, WallWithin const& wallWithin) {
   if (e->IsDegenerate() || !(size > 0.0) || !BoundsTetCellsOnly(e)) return count;
   std::vector<gml_FaceGI*> const faces = e->Faces();
   if (std::none_of(faces.begin(), faces.end(),
@@ -401,9 +403,14 @@ int ThinWallCount(gml_EdgeGI const* e, int count, double size) {
   double const quarter = NarrowFaceShare * size;
   double const reach = std::min(quarter, e->Length() / (ThinWallPieces * count));
   if (!(reach > Precision::Confusion())) return count;
-  double const wall = WallBeside(e, quarter, reach);
+  double const wall = wallWithin(reach);
   if (!(wall > 0.0) || wall > reach) return count;
   return std::max(count, dns_ClampCount(std::ceil(e->Length() / (ThinWallPieces * wall) - 1e-9)));
+}
+
+int ThinWallCount(gml_EdgeGI const* e, int count, double size) {
+  return ThinWallCount(e, count, size,
+                       [e, size](double reach) { return WallBeside(e, NarrowFaceShare * size, reach); });
 }
 
 // What an edge's counts at one size read beside it, each measured once
@@ -416,6 +423,7 @@ class GapsBeside {
 public:
   GapsBeside(gml_EdgeGI const* e, double size) : e_(e), quarter_(NarrowFaceShare * size), size_(size) {}
   double Quarter() const { return quarter_; }
+  double Size() const { return size_; }
   bool NarrowFace() {
     if (!narrowFace_) narrowFace_ = NarrowGap(e_, quarter_, false, true) < quarter_;
     return *narrowFace_;
@@ -428,6 +436,13 @@ public:
     if (wall_ < 0.0) wall_ = WallBeside(e_, quarter_, size_);
     return wall_;
   }
+  // The wall as Wall() where it is measured already, else searched within
+  // the reach alone (no more than the size): more than reach when none
+  // lies within it.
+  double WallWithin(double reach) {
+    if (wall_ >= 0.0) return wall_;
+    return WallBeside(e_, quarter_, std::min(reach, size_));
+  }
 
 private:
   gml_EdgeGI const* e_;
@@ -435,6 +450,18 @@ private:
   std::optional<bool> narrowFace_;
   double narrowPlane_ = -1.0, wall_ = -1.0;
 };
+
+// The count of part seeds by size raised as ThinWallCount raises it, beside
+// a sheet: no face of the edge is narrow to the size. Beside a narrow face
+// the wall is that face's width (the rim of a thin tube, the side of a
+// bar) or the gap to a feature beside the edge (a hole near it, the wall
+// thin over a short stretch of the edge only), and the narrow faces'
+// counts hold.
+int SheetWallCount(gml_EdgeGI const* e, int count, GapsBeside& gaps) {
+  return ThinWallCount(e, count, gaps.Size(), [&gaps](double reach) {
+    return gaps.NarrowFace() ? 2.0 * reach : gaps.WallWithin(reach);
+  });
+}
 
 // The chord floor of part seeds by size: none on an edge of a narrow face
 // or of a wall thinner than a narrow face, whose count stays near the
@@ -901,6 +928,12 @@ void dns_ElementDensity::Propagate(Components const& components) const {
       if (floor == TurnFloor::PartSeeds && !shape.Straight() && BoundsTetCellsOnly(e)) {
         int const thin = ThinGapCount(e, c.count, gaps);
         if (thin > c.count) c.count = c.minimum = thin;
+      }
+      // Beside a sheet's thin wall, as under curvature seeds: a minimum that
+      // balancing keeps, or the tetrahedra across the wall flatten.
+      if (floor == TurnFloor::PartSeeds) {
+        int const sheet = SheetWallCount(e, c.count, gaps);
+        if (sheet > c.count) c.count = c.minimum = sheet;
       }
     } catch (...) {
       c.error = std::current_exception();

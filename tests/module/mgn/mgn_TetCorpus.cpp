@@ -502,22 +502,7 @@ TopoDS_Shape Build(std::string const& name) {
 Known const* KnownFailure(std::string const& part, std::string const& format, int divisor) {
   // Every row seeded by size and curvature meshes; a row that fails for a
   // reason known and stated goes here.
-  // The thin shell seeded by size alone: its walls stand 0.46 apart, and a
-  // chord of a seed's length sags off its curve by more than that until
-  // the seed is below 5.8 (where the rim's ellipse turns tightest, radius
-  // 9); the curved edges of the rim and of the bottom's circles take the
-  // counts that keep their chords within 0.4 of the gap, so the loops and
-  // the walls' triangles no longer cross and every size meshes. At /7 and
-  // /8 (the same counts) the walls' facets still enclose 0.507 % less than
-  // the solid, where the check asks 0.5 % and Gmsh's own mesh fails: the
-  // outer wall, ruled, is faceted with no inner node and takes its bottom
-  // seeds' sizes, the inner its boundary's mean and curvature's caps.
-  char const* const bySizeWalls =
-      "the walls' facets enclose 0.507 % less than the solid (the outer wall, faceted with no inner node, sized "
-      "coarser than the inner), where Gmsh's own mesh fails";
-  static std::vector<Known> const known = {
-      {"ThinShell by size", "step", 7, false, bySizeWalls},
-      {"ThinShell by size", "step", 8, false, bySizeWalls}};
+  static std::vector<Known> const known = {};
   for (Known const& k : known)
     if (part == k.part && (!*k.format || format == k.format) && divisor == k.divisor) return &k;
   return nullptr;

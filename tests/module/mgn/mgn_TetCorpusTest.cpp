@@ -78,8 +78,9 @@ INSTANTIATE_TEST_SUITE_P(Sweep, TetFixture,
                          });
 
 // The thin shell seeded by size alone (a script's global seed, with no
-// curvature floor), read back from STEP, at every divisor from 4 to 16:
-// its open rim is a plane ring narrower than the sag of a seed's chord.
+// curvature floor), read back from STEP, at every divisor from 4 to 16
+// and at 19: its open rim is a plane ring narrower than the sag of a
+// seed's chord, and its walls are thinner than a quarter of the seed.
 class TetCorpusBySize : public tst_ModelFixture, public ::testing::WithParamInterface<int> {};
 
 TEST_P(TetCorpusBySize, ThinShellMeshesAndPassesEveryCheck) {
@@ -94,6 +95,9 @@ TEST_P(TetCorpusBySize, ThinShellMeshesAndPassesEveryCheck) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweep, TetCorpusBySize, ::testing::ValuesIn(tetcorpus::EveryDivisor()),
+                         [](auto const& info) { return tst_RowName("diagonal over", info.param); });
+// Beyond the sweep, the shell at a 19th of its diagonal.
+INSTANTIATE_TEST_SUITE_P(Finer, TetCorpusBySize, ::testing::Values(19),
                          [](auto const& info) { return tst_RowName("diagonal over", info.param); });
 
 // A cylinder seeded at a size of an n-th of its circle, four sizes long,

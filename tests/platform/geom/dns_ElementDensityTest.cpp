@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Splitter.hxx>
@@ -657,6 +659,76 @@ TEST(dns_ElementDensity, CurvatureSeedsBesideAThinWallKeepPiecesWithinFourWalls)
       EXPECT_EQ(circles, 4);
       EXPECT_EQ(lines, 2);
     }
+}
+
+// Under part seeds by size, the edges of tetrahedral cells beside a sheet
+// take pieces no longer than four walls, at least the count of the same
+// edge of the part without tetrahedra, and keep it as a floor: at a size
+// of 1, beside a wall thinner than a quarter of the size, the seam lines
+// of a tube and every edge of a cup but its rim's. The rims bound the
+// narrow end faces, whose counts they take (fewer than four walls'); the
+// other edges keep their own counts beside thicker walls, and at a size of
+// 4, across which no face of either part reaches two and a half sizes.
+TEST(dns_ElementDensity, SeedsBySizeBesideASheetKeepPiecesWithinFourWalls) {
+  struct Row {
+    char const* name;
+    std::function<TopoDS_Shape(double)> build;
+    std::vector<double> rims;  // the heights of the rims' plane ends
+    int lines;
+  };
+  std::vector<Row> const rows = {
+      {"tube of radius 2, 4 long", [](double t) { return Tube(2.0, 2.0 - t, 4.0); }, {0.0, 4.0}, 2},
+      {"cup of 6 x 6 x 4 open at the top",
+       [](double t) {
+         return BRepAlgoAPI_Cut(BRepPrimAPI_MakeBox(6.0, 6.0, 4.0).Shape(),
+                                BRepPrimAPI_MakeBox(gp_Pnt(t, t, t), gp_Pnt(6.0 - t, 6.0 - t, 5.0)).Shape())
+             .Shape();
+       },
+       {4.0},
+       24}};
+  for (Row const& row : rows)
+    for (double size : {1.0, 4.0})
+      for (int k = 0; k < 10; ++k) {
+        double const t = 0.03 + 0.05 * k;
+        SCOPED_TRACE(std::string(row.name) + ", size " + std::to_string(size) + ", wall " + std::to_string(t));
+        TopoDS_Shape const part = row.build(t);
+        gml_GeometricModel plain(part), tets(part);
+        gml_SetMeshControlData(tets.GetCell(1), cax_MeshControls(5, 1, 0, 0, 0.0));
+        for (gml_GeometricModel* m : {&plain, &tets}) {
+          dns_SetPartSeeds(m, size);
+          dns_ElementDensity().Propagate(AllCells(*m));
+        }
+        bool const thin = size == 1.0 && t < 0.25 * size;
+        ASSERT_EQ(plain.NumberOfEdges(), tets.NumberOfEdges());
+        int lines = 0, raised = 0;
+        for (int i = 1; i <= tets.NumberOfEdges(); ++i) {
+          gml_EdgeGI const* e = tets.GetEdge(i);
+          if (e->IsDegenerate()) continue;
+          bool const line = e->CurveKind() == gml_LineCurve;
+          lines += line ? 1 : 0;
+          gsl_BBox const box = e->BBox();
+          bool const rim = std::any_of(row.rims.begin(), row.rims.end(), [&box](double z) {
+            return std::fabs(box.Low()[2] - z) < 1e-9 && std::fabs(box.High()[2] - z) < 1e-9;
+          });
+          double const length = e->Length();
+          SCOPED_TRACE("edge of length " + std::to_string(length) + (rim ? " on a rim" : ""));
+          int const own = dns_GetDensity(plain.GetEdge(i))->NumElem();
+          int const n = dns_GetDensity(e)->NumElem();
+          int const least = int(std::ceil(length / (4.0 * t) - 1e-9));
+          if (thin && !rim) {
+            EXPECT_LE(length / n, 4.0 * t * (1.0 + 1e-9));
+            EXPECT_EQ(n, std::max(own, least));
+            if (least > own) EXPECT_EQ(dns_TurnFloor(e), n);
+            raised += least > own ? 1 : 0;
+          } else if (rim) {
+            if (thin) EXPECT_LT(n, least);
+          } else {
+            EXPECT_EQ(n, own);
+          }
+        }
+        EXPECT_EQ(lines, row.lines);
+        if (thin) EXPECT_GT(raised, 0);
+      }
 }
 
 TEST(dns_ElementDensity, BalancingAFaceRefinesTheMeshersCoarseEdges) {
