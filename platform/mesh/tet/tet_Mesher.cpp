@@ -43,6 +43,14 @@ namespace {
 double const kSlabsFrom = 40000.0;
 double const kHalvesFrom = 20000.0;
 double const kBlockSteep = 40.0;
+// A part's plane whose tries across its longest axis all cross its own
+// sections' loop triangles within kBlockSteep of it moves far off the
+// middle: a half of a cube of 10^5 tetrahedra was cut at 0.62 of its
+// width, its four blocks 10.5 k to 18 k tetrahedra, the slowest fill 30 ms
+// against 17 ms. A part's plane is tried across each axis of its box at
+// least kBlockAcross of the longest too, nearest the middle first (that
+// half then halves at the first try).
+double const kBlockAcross = 0.75;
 int const kMostBlocks = 8;
 
 // The bounds below which Raise splits and flips the kept fill's
@@ -235,8 +243,9 @@ bool tet_Mesher::MeshFromBoundary(std::vector<double> xyz, std::vector<std::arra
   // diagonals): its planes stay off those within kBlockSteep degrees
   // alone. The parts' boundaries are checked beside their fills (a cut in
   // two or three is never tried again with fewer), where the next cuts run.
-  auto cut = [](std::vector<double> const& x, std::vector<std::array<int, 3>> const& t, double from, double steep) {
-    auto parts = std::make_unique<tet_SlabSplit>(x, t, tet_SlabSplit::Sizes{from, from, 2, steep, true});
+  auto cut = [](std::vector<double> const& x, std::vector<std::array<int, 3>> const& t, double from, double steep,
+                double across) {
+    auto parts = std::make_unique<tet_SlabSplit>(x, t, tet_SlabSplit::Sizes{from, from, 2, steep, true, across});
     if (parts->Slabs() < 2 && !parts->Why().empty() && parts->Why().rfind("no plane", 0) == 0)
       parts = std::make_unique<tet_SlabSplit>(x, t, tet_SlabSplit::Sizes{from, from, 3, steep, true});
     return parts;
@@ -262,7 +271,7 @@ bool tet_Mesher::MeshFromBoundary(std::vector<double> xyz, std::vector<std::arra
     orienting = seconds(from);
     if (!inSlabs) return;
     auto const cutFrom = Clock::now();
-    split = cut(xyz, oriented, kSlabsFrom, 45.0);
+    split = cut(xyz, oriented, kSlabsFrom, 45.0, 0.0);
     cutting = seconds(cutFrom);
   };
   if (inSlabs && !mem_FailAfterArmed()) {
@@ -322,7 +331,7 @@ bool tet_Mesher::MeshFromBoundary(std::vector<double> xyz, std::vector<std::arra
     block = [&](int blocks, int threads, std::vector<double> const& x, std::vector<std::array<int, 3>> const& t,
                 std::vector<double>& n, std::vector<std::array<int, 4>>& e, std::string& l) {
       if (blocks >= 2) {
-        std::unique_ptr<tet_SlabSplit> const parts = cut(x, t, kHalvesFrom, kBlockSteep);
+        std::unique_ptr<tet_SlabSplit> const parts = cut(x, t, kHalvesFrom, kBlockSteep, kBlockAcross);
         if (parts->Slabs() >= 2 && parts->Slabs() <= blocks) {
           std::string said;
           if (int const made = join(*parts, blocks, threads, n, e, said)) {

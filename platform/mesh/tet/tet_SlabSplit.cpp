@@ -722,10 +722,14 @@ tet_SlabSplit::tet_SlabSplit(std::vector<double> const& xyz, std::vector<std::ar
     lo[i % 3] = std::min(lo[i % 3], xyz_[i]);
     hi[i % 3] = std::max(hi[i % 3], xyz_[i]);
   }
+  std::copy_n(lo, 3, boxLo_);
+  std::copy_n(hi, 3, boxHi_);
   for (int a = 1; a < 3; ++a)
     if (hi[a] - lo[a] > hi[axis_] - lo[axis_]) axis_ = a;
-  lo_ = lo[axis_];
-  hi_ = hi[axis_];
+  axes_.assign(1, axis_);
+  for (int a = 0; a < 3 && sizes.across > 0.0; ++a)
+    if (a != axis_ && hi[a] - lo[a] >= sizes.across * (hi[axis_] - lo[axis_])) axes_.push_back(a);
+  UseAxis(axis_);
   // A cut that fails is tried again with half the slabs: a few tries at
   // most.
   utl_TraceSpan cutting("tet slab cut");
@@ -738,6 +742,29 @@ tet_SlabSplit::tet_SlabSplit(std::vector<double> const& xyz, std::vector<std::ar
   sections_.clear();
   slabs_.clear();
   if (why_.empty()) why_ = "no plane cuts the boundary";
+}
+
+void tet_SlabSplit::UseAxis(int axis) {
+  axis_ = axis;
+  lo_ = boxLo_[axis];
+  hi_ = boxHi_[axis];
+}
+
+bool tet_SlabSplit::PlaceOne(Section& out) {
+  int const n0 = int(xyz_.size() / 3);
+  std::vector<double> even;
+  for (int axis : axes_) {
+    UseAxis(axis);
+    even.push_back(EvenPlaces(2)[0]);
+  }
+  for (int t = 0; t < 2 * kTries; ++t)
+    for (std::size_t c = 0; c < axes_.size(); ++c) {
+      UseAxis(axes_[c]);
+      double const at = even[c] + (hi_ - lo_) / 2 / 4 / kTries * (0.5 + t / 2) * (t % 2 ? -1 : 1);
+      if (!Crossed(at) && SectionAt(at, n0, out)) return true;
+    }
+  UseAxis(axes_[0]);
+  return false;
 }
 
 bool tet_SlabSplit::Crossed(double at) const {
@@ -817,9 +844,15 @@ bool tet_SlabSplit::Cut(int k) {
   utl_TraceSpan sectioning("tet slab sections");
   std::vector<Section> found(static_cast<std::size_t>(k - 1));
   std::vector<char> placed(found.size(), 0);
-  std::vector<double> const even = EvenPlaces(k);
+  // A cut in two with other axes to try places its one plane across them too.
+  bool const acrossAxes = k == 2 && axes_.size() > 1;
+  std::vector<double> const even = acrossAxes ? std::vector<double>() : EvenPlaces(k);
   int const threads = mem_FailAfterArmed() ? 1 : std::max(1, std::min(k - 1, utl_Threads()));
   utl_ParallelFor(k - 1, threads, [&](int i) {
+    if (acrossAxes) {
+      placed[0] = PlaceOne(found[0]);
+      return;
+    }
     double const base = even[std::size_t(i)];
     Section& s = found[std::size_t(i)];
     for (int t = 0; t < 2 * kTries && !placed[std::size_t(i)]; ++t) {

@@ -51,13 +51,19 @@ public:
   // boundary triangles it crosses that lie within `steep` degrees of it.
   // With `checkInJoin` the slabs' boundaries are checked by Join beside
   // the fills (a fault fails the join) instead of here, and a faulty cut is
-  // not tried again with fewer slabs.
+  // not tried again with fewer slabs. Where `across` is above 0, a cut by
+  // one plane also tries planes across each other axis of the box whose
+  // side is at least that share of the longest, beside the longest's at
+  // each distance from the even place (a share of the side), so that a
+  // plane kept off its even place on one axis can halve the volume across
+  // another.
   struct Sizes {
     double from;
     double each;
     int most;
     double steep = 45.0;
     bool checkInJoin = false;
+    double across = 0.0;
   };
 
   // Cuts the closed boundary (one piece, either turn, no triangle cutting
@@ -129,6 +135,11 @@ private:
   };
 
   bool Cut(int slabs);
+  // The plane of a cut in two, its tries across each axis of axes_ in
+  // turn at each distance from its even place; axis_ is left on the one
+  // placed (on the longest where none is).
+  bool PlaceOne(Section& out);
+  void UseAxis(int axis);
   // The first slab whose closed boundary is faulty, said; empty where none.
   std::string Fault() const;
   // The section of the plane at `at`, inner nodes numbered from `first`;
@@ -147,8 +158,12 @@ private:
   std::vector<double> xyz_;
   std::vector<std::array<int, 3>> tris_;  // turned outward
   std::vector<std::array<int, 3>> across_;  // the triangle beyond each side
+  // The axis cut and its span; the axes a single plane may cut across,
+  // the longest first, with the box's spans along each.
   int axis_ = 0;
   double lo_ = 0.0, hi_ = 0.0;
+  std::vector<int> axes_;
+  double boxLo_[3] = {0.0, 0.0, 0.0}, boxHi_[3] = {0.0, 0.0, 0.0};
   double sharpest_ = 0.0;  // the least corner sine a section triangle may have
   double steep_ = 0.0;  // the normal's share along the axis that stops a plane
   bool checkInJoin_ = false;

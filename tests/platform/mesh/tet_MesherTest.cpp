@@ -1726,6 +1726,47 @@ TEST(TetSlabs, PlanesCutEqualVolumes) {
 }
 
 
+// A box 1 long (x), 0.9 wide (y) and 0.3 thick (z) whose top nodes of odd
+// x rise by two sides: every plane across x crosses top triangles leaning
+// 27 degrees to it, while planes across y cross none that lean. A cut in
+// two is refused across x alone; where the share asked reaches the width,
+// it about halves the volume across y instead (each slab spanning the
+// whole length), the other axes' planes tried only where their side is at
+// least that share of the longest.
+TEST(TetSlabs, ACutInTwoHalvesAcrossAnotherAxisWhereTheLongestRefuses) {
+  int const nx = 40, ny = 36, nz = 12;
+  double const h = 1.0 / nx;
+  Boundary const b = tst_BoxBoundary({nx, ny, nz}, [&](int i, int j, int k) {
+    return std::array<double, 3>{i * h, j * h, (k + (k == nz && i % 2 ? 2 : 0)) * h};
+  });
+  double const whole = std::fabs(EnclosedVolume(b));
+  struct Row {
+    double across;
+    bool cut;
+  };
+  for (Row const row : {Row{0.0, false}, Row{0.95, false}, Row{0.85, true}, Row{0.5, true}}) {
+    SCOPED_TRACE(row.across);
+    tet_SlabSplit const split(b.xyz, b.tris, tet_SlabSplit::Sizes{0.0, 1.0, 2, 40.0, false, row.across});
+    if (!row.cut) {
+      EXPECT_EQ(split.Slabs(), 0);
+      EXPECT_EQ(split.Why().rfind("no plane cuts the boundary", 0), 0u) << split.Why();
+      continue;
+    }
+    ASSERT_EQ(split.Slabs(), 2) << split.Why();
+    for (int s = 0; s < 2; ++s) {
+      Boundary const slab{split.SlabNodes(s), split.SlabTriangles(s)};
+      EXPECT_NEAR(std::fabs(EnclosedVolume(slab)), whole / 2, 0.1 * whole / 2) << "slab " << s;
+      double lo = 1e9, hi = -1e9;
+      for (std::size_t i = 0; i < slab.xyz.size(); i += 3) {
+        lo = std::min(lo, slab.xyz[i]);
+        hi = std::max(hi, slab.xyz[i]);
+      }
+      EXPECT_EQ(lo, 0.0) << "slab " << s;
+      EXPECT_EQ(hi, 1.0) << "slab " << s;
+    }
+  }
+}
+
 // The slabs fill on their own (here the whole fill of each slab's
 // boundary, unraised) and join; the raise of the joined fill is handed the
 // tetrahedra on each section's inner nodes and on the slab nodes of those
