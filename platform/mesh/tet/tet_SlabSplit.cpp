@@ -35,6 +35,17 @@ double const kLeastWedge = 15.0 * M_PI / 180.0;
 double const kMargin = 0.2;
 // Positions tried for a plane either way within a quarter of its slab.
 int const kTries = 8;
+// Below this many entries a pass of a block's cut, join or raise runs on
+// the calling thread alone: beside the other blocks' fills the threads it
+// would wake are busy, and a block's join of 30,000 tetrahedra on a loaded
+// machine waited 3 to 4 ms on them for 0.6 ms of its own work.
+std::size_t const kSpreadFrom = std::size_t(1) << 18;
+// The threads for a pass over `entries` entries: the spare ones from
+// kSpreadFrom on.
+int SpreadFor(std::size_t entries) {
+  return entries < kSpreadFrom || mem_FailAfterArmed() ? 1
+                                                       : std::max(1, std::min(utl_ThreadsFor(entries), utl_SpareThreads()));
+}
 // The four faces of a tetrahedron by its local nodes.
 int const kFaces[4][3] = {{0, 1, 2}, {0, 1, 3}, {1, 2, 3}, {2, 0, 3}};
 
@@ -923,7 +934,7 @@ bool tet_SlabSplit::Cut(int k) {
   std::vector<std::vector<std::array<int, 3>>> tris(static_cast<std::size_t>(k));
   for (std::size_t t = 0; t < tris_.size(); ++t) tris[std::size_t(triSlab[t])].push_back(tris_[t]);
   // Each slab's own boundary triangles come first, its sections' after.
-  utl_ParallelFor(k, mem_FailAfterArmed() ? 1 : std::max(1, std::min(k, utl_Threads())), [&](int s) {
+  utl_ParallelFor(k, std::min(k, SpreadFor(std::size_t(k) * std::size_t(first))), [&](int s) {
     auto& own = tris[std::size_t(s)];
     if (s > 0)
       for (auto const& t : sections_[std::size_t(s - 1)].tris) own.push_back({t[1], t[0], t[2]});
@@ -1507,8 +1518,7 @@ bool tet_SlabSplit::Join(Fill const& fill, std::vector<double>& nodes, std::vect
   for (int s = 0; s < k; ++s)
     for (std::size_t from = 0; from < tet[std::size_t(s)].size(); from += kJoinRun) runs.emplace_back(s, from);
   std::vector<char> fits(runs.size(), 1);
-  int const spread =
-      mem_FailAfterArmed() ? 1 : std::max(1, std::min(utl_ThreadsFor(tetAt[std::size_t(k)] * 4), utl_SpareThreads()));
+  int const spread = SpreadFor(tetAt[std::size_t(k)] * 4);
   utl_ParallelFor(int(runs.size()), std::min(spread, int(runs.size())), [&](int r) {
     int const s = runs[std::size_t(r)].first;
     Slab const& slab = slabs_[std::size_t(s)];
@@ -1545,6 +1555,9 @@ bool tet_SlabSplit::SectionsShared(std::vector<std::vector<double>> const& made,
   // alone, as sorted joined triples, read from runs of its tetrahedra at
   // once; false where a tetrahedron's node is out of range. The slab's
   // nodes are in joined order: those of the section are found by one walk.
+  std::size_t filled = 0;
+  for (auto const& own : tets) filled += own.size() * 4;
+  if (filled < kSpreadFrom) threads = 1;
   std::vector<std::vector<char>> marks(static_cast<std::size_t>(sides));
   utl_ParallelFor(sides, std::max(1, std::min(sides, threads)), [&](int j) {
     int const c = j / 2, s = c + j % 2;
@@ -1575,7 +1588,7 @@ bool tet_SlabSplit::SectionsShared(std::vector<std::vector<double>> const& made,
   }
   std::vector<std::vector<std::array<int, 3>>> found(runs.size());
   std::vector<char> read(runs.size(), 1);
-  int const spread = mem_FailAfterArmed() ? 1 : std::max(1, std::min(utl_ThreadsFor(entries), utl_SpareThreads()));
+  int const spread = SpreadFor(entries);
   utl_ParallelFor(int(runs.size()), std::min(spread, int(runs.size())), [&](int r) {
     Run const& run = runs[std::size_t(r)];
     int const s = run.side / 2 + run.side % 2;
@@ -1711,7 +1724,7 @@ void tet_SlabSplit::RaiseSections(std::vector<double>& nodes, std::vector<std::a
   // spare for a large fill); each gives what one pass in order gives.
   std::size_t const count = tets.size(), run = 16384;
   int const runs = int((count + run - 1) / run);
-  int const passThreads = mem_FailAfterArmed() ? 1 : std::max(1, std::min(utl_ThreadsFor(count * 4), utl_SpareThreads()));
+  int const passThreads = SpreadFor(count * 4);
   auto overRuns = [&](auto const& job) {
     utl_ParallelFor(runs, passThreads, [&](int r) { job(std::size_t(r) * run, std::min(count, std::size_t(r + 1) * run), r); });
   };
