@@ -1122,6 +1122,9 @@ constexpr int kFanSweeps = 4;
 // Below this least shape the tetrahedra that a fan allows on its point
 // hold the solid's fill down (its other tetrahedra reach about this).
 constexpr double kFanReach = 0.2;
+// The least angle (20 degrees) a collapse on a fan must keep, where the
+// triangles round the two nodes kept more.
+constexpr double kDropFloor = 0.35;
 
 double tri_MeshRefiner::ElemMinAngle(int e) const {
   return btr_MinAngle(Coord(ElemNode(e, 0)), Coord(ElemNode(e, 1)), Coord(ElemNode(e, 2)));
@@ -1155,8 +1158,17 @@ bool tri_MeshRefiner::FanTurnsOneWay(int s, btr_Vec const& axis) const {
 bool tri_MeshRefiner::EvenFanNode(int s, int x, int a, int b, btr_Vec const& axis, double floor) {
   if (!MovableFaceNode(x)) return false;
   btr_Vec const p = Coord(s);
-  double const lx = btr_Distance(Coord(x), p), la = btr_Distance(Coord(a), p), lb = btr_Distance(Coord(b), p);
-  if (std::max({lx, la, lb}) > kFanRow * std::min({lx, la, lb})) return false;
+  // A neighbour on an edge out of the point (a seam) keeps the edge's
+  // spacing: the row is judged without it.
+  double const lx = btr_Distance(Coord(x), p);
+  double nearest = lx, farthest = lx;
+  for (int n : {a, b}) {
+    if (Node(n).ParentType() != btr_PT_Face) continue;
+    double const l = btr_Distance(Coord(n), p);
+    nearest = std::min(nearest, l);
+    farthest = std::max(farthest, l);
+  }
+  if (farthest > kFanRow * nearest) return false;
   // Angles round the axis from a's, turned the way the ring runs from a
   // through x to b.
   btr_Vec const ta = btr_Sub(Coord(a), p), ua = btr_Sub(ta, btr_Scale(axis, btr_Dot(ta, axis)));
@@ -1221,26 +1233,37 @@ double TurnedTetShape(btr_Vec const& a, btr_Vec const& b, btr_Vec const& c, btr_
 
 }  // namespace
 
-double tri_MeshRefiner::FanReach(int s) const {
+bool tri_MeshRefiner::FanRing(int s, std::vector<int>& ring) const {
   std::vector<int> fan;
+  ring.clear();
   ElementsAroundNode(s, fan);
-  std::size_t const m = fan.size();
-  if (m < 3 || !FullySurroundedByElems(s)) return 1.0;
-  btr_Vec const p = Coord(s);
-  // The ring in the order its triangles run round the point.
-  std::vector<btr_Vec> ring;
+  if (fan.size() < 3 || !FullySurroundedByElems(s)) return false;
   std::unordered_map<int, int> next;
   for (int e : fan) {
     int const c = CornerOf(e, s);
     next[ElemNode(e, (c + 1) % 3)] = ElemNode(e, (c + 2) % 3);
   }
   int n = ElemNode(fan[0], (CornerOf(fan[0], s) + 1) % 3);
-  for (std::size_t i = 0; i < m; ++i) {
-    ring.push_back(Coord(n));
+  for (std::size_t i = 0; i < fan.size(); ++i) {
+    ring.push_back(n);
     auto it = next.find(n);
-    if (it == next.end()) return 1.0;
+    if (it == next.end()) return false;
     n = it->second;
   }
+  return true;
+}
+
+double tri_MeshRefiner::FanReach(int s, bool eitherFill) const {
+  std::vector<int> nodes;
+  if (!FanRing(s, nodes)) return 1.0;
+  std::vector<btr_Vec> ring;
+  for (int n : nodes) ring.push_back(Coord(n));
+  return FanReachOf(Coord(s), ring, eitherFill);
+}
+
+double tri_MeshRefiner::FanReachOf(btr_Vec const& p, std::vector<btr_Vec> const& ring, bool eitherFill) {
+  std::size_t const m = ring.size();
+  if (m < 3) return 1.0;
   btr_Vec centre{0.0, 0.0, 0.0};
   for (btr_Vec const& r : ring) centre = btr_Add(centre, btr_Scale(r, 1.0 / double(m)));
   double const sign = btr_Dot(btr_Sub(centre, p), btr_Cross(btr_Sub(ring[0], p), btr_Sub(ring[1], p))) > 0.0 ? 1.0 : -1.0;
@@ -1289,7 +1312,91 @@ double tri_MeshRefiner::FanReach(int s) const {
     }
     if (!moved) step *= 0.5;
   }
-  return std::max(reach, here);
+  return eitherFill ? std::min(reach, here) : std::max(reach, here);
+}
+
+bool tri_MeshRefiner::CollapseFanNode(int x, int a) {
+  std::vector<int> around;
+  if (!MovableFaceNode(x, around)) return false;
+  // x's triangles without a take a in its place.
+  std::vector<std::array<int, 3>> tris;
+  double least = kPi;
+  for (int e : around) {
+    if (CornerOf(e, a) >= 0) continue;
+    std::array<int, 3> t{ElemNode(e, 0), ElemNode(e, 1), ElemNode(e, 2)};
+    for (int& n : t)
+      if (n == x) n = a;
+    // Near the point the normals turn faster than a triangle of the fan's
+    // size follows: turning right about each node's normal suffices.
+    if (!TurnsRight(t[0], t[1], t[2])) return false;
+    // No new side may double one outside x's triangles.
+    for (int c = 0; c < 3; ++c) {
+      int const u = t[std::size_t(c)], v = t[std::size_t((c + 1) % 3)];
+      int const g = u == a || v == a ? ElementContainingTwoNodes(u, v) : -1;
+      if (g >= 0 && std::find(around.begin(), around.end(), g) == around.end()) return false;
+    }
+    least = std::min(least, btr_MinAngle(Coord(t[0]), Coord(t[1]), Coord(t[2])));
+    tris.push_back(t);
+  }
+  if (!(least >= std::min(LeastAngleRound(x, a), kDropFloor))) return false;
+  if (ReplaceElements(around, tris, false).empty()) return false;
+  DeleteNode(x);
+  return true;
+}
+
+int tri_MeshRefiner::DropFanNodes(int s) {
+  std::vector<int> nodes;
+  if (!FanRing(s, nodes) || nodes.size() < 6) return 0;
+  btr_Vec const p = Coord(s);
+  // Greedily, on the ring's points alone: the node whose going leaves the
+  // best reach (the narrowest corners on a tie), down to a fan of four.
+  std::vector<int> left = nodes, plan;
+  std::vector<btr_Vec> ring;
+  for (int n : left) ring.push_back(Coord(n));
+  double best = FanReachOf(p, ring);
+  std::size_t keep = 0;
+  while (left.size() > 4) {
+    std::size_t const m = left.size();
+    double most = -1.0, narrowest = 0.0;
+    std::size_t pick = m;
+    for (std::size_t i = 0; i < m; ++i) {
+      if (!MovableFaceNode(left[i])) continue;
+      std::vector<btr_Vec> without;
+      for (std::size_t j = 0; j < m; ++j)
+        if (j != i) without.push_back(ring[j]);
+      double const reach = FanReachOf(p, without);
+      double const corners =
+          btr_AngleAt(p, ring[(i + m - 1) % m], ring[i]) + btr_AngleAt(p, ring[i], ring[(i + 1) % m]);
+      if (reach > most || (reach == most && corners < narrowest)) {
+        most = reach;
+        narrowest = corners;
+        pick = i;
+      }
+    }
+    if (pick == m) break;
+    plan.push_back(left[pick]);
+    left.erase(left.begin() + std::ptrdiff_t(pick));
+    ring.erase(ring.begin() + std::ptrdiff_t(pick));
+    if (most > best) {
+      best = most;
+      keep = plan.size();
+    }
+  }
+  // The best stretch of the plan, each node collapsed onto a ring
+  // neighbour (the nearer to the point first).
+  int dropped = 0;
+  for (std::size_t k = 0; k < keep; ++k) {
+    int const x = plan[k];
+    if (!FanRing(s, nodes)) break;
+    std::size_t const m = nodes.size();
+    std::size_t const i = std::size_t(std::find(nodes.begin(), nodes.end(), x) - nodes.begin());
+    if (i == m) break;
+    int a = nodes[(i + m - 1) % m], b = nodes[(i + 1) % m];
+    if (btr_Distance(Coord(b), p) < btr_Distance(Coord(a), p)) std::swap(a, b);
+    if (!CollapseFanNode(x, a) && !CollapseFanNode(x, b)) break;
+    ++dropped;
+  }
+  return dropped;
 }
 
 int tri_MeshRefiner::EvenSingularFans() {
@@ -1304,6 +1411,7 @@ int tri_MeshRefiner::EvenSingularFans() {
     // round it are judged without it.
     btr_Vec const normal = normals_[std::size_t(s)];
     normals_[std::size_t(s)] = btr_Vec{0.0, 0.0, 0.0};
+    bool dropTried = false;
     for (int sweep = 0; sweep < kFanSweeps; ++sweep) {
       ElementsAroundNode(s, fan);
       if (fan.size() < 3 || !FullySurroundedByElems(s)) break;
@@ -1319,6 +1427,8 @@ int tri_MeshRefiner::EvenSingularFans() {
       // four or five triangles and its fills cannot reach kFanReach: the
       // volume fill answers other moves unevenly (a fan of three evened
       // left its next row a sliver, one of six a fill short of its reach).
+      // A fan of six or more short of kFanReach first loses the nodes
+      // whose going raises its reach, and is looked at again.
       if (sweep == 0) {
         double corner = kPi;
         for (int e : fan) {
@@ -1326,7 +1436,29 @@ int tri_MeshRefiner::EvenSingularFans() {
           corner = std::min(corner, btr_AngleAt(p, Coord(ElemNode(e, (c + 1) % 3)), Coord(ElemNode(e, (c + 2) % 3))));
         }
         bool const thin = corner < kApexCorner;
-        double const reach = thin || fan.size() < 4 || fan.size() > 5 ? 1.0 : FanReach(s);
+        if (!thin && !dropTried) {
+          dropTried = true;
+          int const dropped = FanReach(s) < kFanReach ? DropFanNodes(s) : 0;
+          if (dropped > 0) {
+            moves += dropped;
+            sweep = -1;
+            continue;
+          }
+        }
+        // Where a neighbour on an edge out of the point (a seam) stands
+        // more than kFanRow times as far as the nearest free one, the
+        // volume fill may take the ring's polygon fill, which joins the
+        // near nodes: the fan is judged by the lower of its two fills.
+        double nearest = std::numeric_limits<double>::infinity(), edge = 0.0;
+        for (int n : ring) {
+          double const l = btr_Distance(Coord(n), p);
+          if (Node(n).ParentType() != btr_PT_Face)
+            edge = std::max(edge, l);
+          else
+            nearest = std::min(nearest, l);
+        }
+        bool const eitherFill = edge > kFanRow * nearest;
+        double const reach = thin || fan.size() < 4 || fan.size() > 5 ? 1.0 : FanReach(s, eitherFill);
         if (!thin && reach >= kFanReach) break;
       }
       int const c0 = CornerOf(fan[0], s);

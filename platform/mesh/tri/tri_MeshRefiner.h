@@ -151,15 +151,19 @@ public:
   // 8 degrees there (where no node could be removed: the point has three
   // neighbours, or a fill of a neighbour's ring crosses it), or that has
   // four or five triangles on which no fill reaches a least shape of 0.2
-  // (FanReach), sweep after sweep: a free neighbour with three elements
-  // goes where the triangle left raises the least angle round the point;
-  // else a side facing the point whose far triangle has a corner under 8
-  // degrees is swapped where its far node, then moved as below, raises it;
-  // else each free neighbour moves round the point toward the middle of
-  // its two neighbours there (about the fan's mean direction from the
-  // point), where the three stand within twice each other's distance from
-  // it and that raises the least angle round the point and the node with
-  // no triangle turned over. Returns the number of changes kept.
+  // (FanReach; the lower fill where a neighbour on an edge stands over
+  // twice as far as the nearest free one), sweep after sweep; a fan of six
+  // or more under 0.2 first loses the nodes whose going raises its reach
+  // (DropFanNodes). A free neighbour with three elements goes where the
+  // triangle left raises the least angle round the point; else a side
+  // facing the point whose far triangle has a corner under 8 degrees is
+  // swapped where its far node, then moved as below, raises it; else each
+  // free neighbour moves round the point toward the middle of its two
+  // neighbours there (about the fan's mean direction from the point),
+  // where the three (but one on an edge) stand within twice each other's
+  // distance from it and that raises the least angle round the point and
+  // the node with no triangle turned over. Returns the number of changes
+  // kept.
   int EvenSingularFans();
 
   // Sizes: every node without one gets `mean` when uniform, else the size
@@ -348,8 +352,24 @@ private:
   // The most the least shape of the tetrahedra on singular node s can be
   // by its fan alone: the best of the fills of the ring's polygon by
   // tetrahedra on the node and of one inner node joined to every triangle
-  // of the fan (1 where the fan does not close).
-  double FanReach(int s) const;
+  // of the fan (1 where the fan does not close); with `eitherFill` the
+  // lower of the two.
+  double FanReach(int s, bool eitherFill = false) const;
+  // The same for the ring of points round p, in the order the fan runs.
+  static double FanReachOf(btr_Vec const& p, std::vector<btr_Vec> const& ring, bool eitherFill = false);
+  // The ring round singular node s in the order its triangles run; false
+  // where the fan does not close.
+  bool FanRing(int s, std::vector<int>& ring) const;
+  // Collapses free node x onto its neighbour a where the triangles made
+  // turn right, double no side and keep the least angle round the two (or
+  // 20 degrees); false, nothing changed, otherwise.
+  bool CollapseFanNode(int x, int a);
+  // Takes free nodes out of singular node s's fan of six or more: of the
+  // nodes that, taken one after another down to a fan of four, each leave
+  // the best FanReach, the run that leaves the best of all where that
+  // beats the fan's own, each collapsed onto a ring neighbour. Returns how
+  // many went.
+  int DropFanNodes(int s);
 
   gml_GeometricComponent const* face_ = nullptr;
   bool planar_ = false;

@@ -295,4 +295,37 @@ TEST_F(TetConeApex, TrianglesRoundTheApexLeaveNoThinCorner) {
   }
 }
 
+// At the coarsest seeds the apex fan holds the fill down: a crowded fan
+// loses ring nodes, a neighbour beside the far seam node turns round the
+// apex, and a fan whose seam node stands far is judged by either fill.
+TEST_F(TetConeApex, CoarseSeedsKeepTheApexFill) {
+  TopoDS_Shape const shape = tetcorpus::Build("Cone");
+  ASSERT_FALSE(shape.IsNull());
+  tst_TempDir dir;
+  struct Floor {
+    char const* format;
+    int divisor;
+    double least;
+  };
+  Floor const raised[] = {{"brep", 5, 0.2}, {"brep", 7, 0.18}, {"brep", 8, 0.18}, {"brep", 9, 0.22},
+                          {"step", 5, 0.19}, {"step", 6, 0.15}, {"step", 10, 0.19}};
+  for (std::string format : {"brep", "step"}) {
+    std::string const path = dir.File("Cone." + format);
+    tetcorpus::Write(shape, format, path);
+    TopoDS_Shape const read = tetcorpus::Read(path);
+    for (int divisor = 5; divisor <= 12; ++divisor) {
+      SCOPED_TRACE(format + " at the diagonal over " + std::to_string(divisor));
+      tetcorpus::Result r = tetcorpus::MeshAndCheck(path, read, tetcorpus::Diagonal(read) / divisor, true, false);
+      EXPECT_EQ(r.error, "");
+      EXPECT_EQ(r.faults, "");
+      double floor = 0.14;
+      for (Floor const& f : raised)
+        if (format == f.format && divisor == f.divisor) floor = f.least;
+      EXPECT_GE(r.leastShape, floor);
+      ASSERT_GT(r.expected, 0.0);
+      EXPECT_LT(std::fabs(r.volume - r.expected) / r.expected, 0.02);
+    }
+  }
+}
+
 }  // namespace
