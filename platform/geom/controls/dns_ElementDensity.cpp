@@ -365,6 +365,11 @@ double WallBeside(gml_EdgeGI const* e, double step, double reach) {
         // Where the foot lies is asked only of a wall nearer than the gap.
         double const wall = walls.Gap(q, normal, reach);
         if (wall < gap && gml_ParamsOnFace(f, u, v, 1e-3 * step)) gap = wall;
+      } else if (gml_RangeFootNearEdge(f, e, t, target, q, normal, u, v)) {
+        // A step beyond the end of a spline face that spans its surface:
+        // the foot on that end, with no search of the whole surface.
+        double const wall = walls.Gap(q, normal, reach);
+        if (wall < gap && f->DistanceTo(q) <= 1e-3 * step) gap = wall;
       } else {
         // As above: whether the foot lies on the face is asked last.
         q = f->ClosestPoint(target, &u, &v);

@@ -274,8 +274,24 @@ gsl_Vector gml_FaceNormalOnEdge(gml_FaceGI const* face, gml_EdgeGI const* edge, 
   return gml_FaceNormalsOnEdge(face, edge, {t}).front();
 }
 
-bool gml_SurfaceFootNearEdge(gml_FaceGI const* face, gml_EdgeGI const* edge, double t, gsl_Point const& target,
-                             gsl_Point& foot, gsl_Vector& normal, double& u, double& v) {
+namespace {
+
+// Whether the foot at uv stands on an end of the surface's range that the
+// opposite end comes as near to as p is (the seam of a surface closed but
+// not periodic): the surface may go on across it nearer to p.
+bool AcrossASeam(BRepAdaptor_Surface const& s, gp_Pnt const& p, gp_Pnt2d const& uv) {
+  gp_Pnt const foot = s.Value(uv.X(), uv.Y());
+  double const reach = foot.Distance(p);
+  auto meets = [&](double u, double v) { return s.Value(u, v).Distance(foot) <= reach; };
+  double const u0 = s.FirstUParameter(), u1 = s.LastUParameter();
+  double const v0 = s.FirstVParameter(), v1 = s.LastVParameter();
+  if (!s.IsUPeriodic() && ((uv.X() == u0 && meets(u1, uv.Y())) || (uv.X() == u1 && meets(u0, uv.Y())))) return true;
+  return !s.IsVPeriodic() && ((uv.Y() == v0 && meets(uv.X(), v1)) || (uv.Y() == v1 && meets(uv.X(), v0)));
+}
+
+// The foot of gml_SurfaceFootNearEdge; with `ends`, of gml_RangeFootNearEdge.
+bool FootNearEdge(gml_FaceGI const* face, gml_EdgeGI const* edge, double t, gsl_Point const& target, bool ends,
+                  gsl_Point& foot, gsl_Vector& normal, double& u, double& v) {
   TopoDS_Shape const shape = face->Shape(), along = edge->Shape();
   if (edge->IsDegenerate() || shape.IsNull() || shape.ShapeType() != TopAbs_FACE || along.IsNull() ||
       along.ShapeType() != TopAbs_EDGE)
@@ -295,7 +311,10 @@ bool gml_SurfaceFootNearEdge(gml_FaceGI const* face, gml_EdgeGI const* edge, dou
   if (!(det > 1e-12 * a * c)) return false;
   uv.SetCoord(uv.X() + (c * du.Dot(d) - b * dv.Dot(d)) / det, uv.Y() + (a * dv.Dot(d) - b * du.Dot(d)) / det);
   gp_Pnt const p(target.X(), target.Y(), target.Z());
-  if (!gml_NewtonClosestParams(s, p, Precision::Confusion(), uv)) return false;
+  if (!(ends ? gml_NewtonClosestParamsInRange(s, p, Precision::Confusion(), uv)
+             : gml_NewtonClosestParams(s, p, Precision::Confusion(), uv)))
+    return false;
+  if (ends && AcrossASeam(s, p, uv)) return false;
   // Across a seam the foot's parameters lie a period off the face's.
   if (s.IsUPeriodic() || s.IsVPeriodic()) {
     double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
@@ -318,6 +337,18 @@ bool gml_SurfaceFootNearEdge(gml_FaceGI const* face, gml_EdgeGI const* edge, dou
   u = uv.X();
   v = uv.Y();
   return true;
+}
+
+}  // namespace
+
+bool gml_SurfaceFootNearEdge(gml_FaceGI const* face, gml_EdgeGI const* edge, double t, gsl_Point const& target,
+                             gsl_Point& foot, gsl_Vector& normal, double& u, double& v) {
+  return FootNearEdge(face, edge, t, target, false, foot, normal, u, v);
+}
+
+bool gml_RangeFootNearEdge(gml_FaceGI const* face, gml_EdgeGI const* edge, double t, gsl_Point const& target,
+                           gsl_Point& foot, gsl_Vector& normal, double& u, double& v) {
+  return FootNearEdge(face, edge, t, target, true, foot, normal, u, v);
 }
 
 bool gml_ParamsOnFace(gml_FaceGI const* face, double u, double v, double tolerance) {

@@ -50,6 +50,14 @@ gml_EdgeFoot gml_FootNearEdge(gml_FaceGI const* face, gml_EdgeGI const* edge, do
 // Unknown; else the foot, the normal and the foot's face parameters.
 bool gml_SurfaceFootNearEdge(gml_FaceGI const* face, gml_EdgeGI const* edge, double t, gsl_Point const& target,
                              gsl_Point& foot, gsl_Vector& normal, double& u, double& v);
+// The same foot where it may lie on an end of the surface's parameter
+// range (gml_NewtonClosestParamsInRange): for a target beyond the end of
+// a spline face that spans its surface, the nearest point of that end.
+// False also where the opposite end comes as near to the foot as the
+// target is (a seam of a surface closed but not periodic, across which
+// the surface goes on).
+bool gml_RangeFootNearEdge(gml_FaceGI const* face, gml_EdgeGI const* edge, double t, gsl_Point const& target,
+                           gsl_Point& foot, gsl_Vector& normal, double& u, double& v);
 // Whether the face parameters lie on the face within `tolerance` (a
 // distance), as gml_FootNearEdge places its foot.
 bool gml_ParamsOnFace(gml_FaceGI const* face, double u, double v, double tolerance);

@@ -14,6 +14,14 @@
 // shrink below `tolerance` in space at a point whose offset to p stands
 // square to the surface; false, uv unchanged, otherwise.
 bool gml_NewtonClosestParams(Adaptor3d_Surface const& surface, gp_Pnt const& p, double tolerance, gp_Pnt2d& uv);
+// The same where the answer may lie on an end of the range: the point of
+// the range nearest to p near uv, whose offset to p stands square to the
+// surface along each parameter inside its range, and leans out of the
+// range along a parameter at its end (the foot of a point beyond the
+// surface's end). A parameter at its end, where the step would leave the
+// range, stays there while the other walks alone.
+bool gml_NewtonClosestParamsInRange(Adaptor3d_Surface const& surface, gp_Pnt const& p, double tolerance,
+                                    gp_Pnt2d& uv);
 
 // Whether the kernel's closest point on surfaces of this kind is a
 // numeric search (B-splines, Bezier patches, extrusions, revolutions,

@@ -11,12 +11,18 @@
 #include <string>
 
 #include <BRepAdaptor_Curve.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepBuilderAPI_NurbsConvert.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
+#include <BRepOffsetAPI_ThruSections.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
+#include <gp_Circ.hxx>
+#include <gp_Elips.hxx>
+#include <gp.hxx>
 #include <gp_Trsf.hxx>
 
 #include "gml_FaceQueries.h"
@@ -97,5 +103,84 @@ TEST(gml_FootNearEdge, AgreesWithTheFacesOwnSearchesOnEveryEdge) {
     EXPECT_GT(inside, 0) << body.name;
     EXPECT_GT(outside + unknown, 0) << body.name;
     if (std::string(body.name) != "rounded box of splines") EXPECT_EQ(unknown, 0) << body.name;
+  }
+}
+
+namespace {
+
+// A loft from a circle to an ellipse: a spline side closed round, not
+// periodic, its seam an end of its range that the opposite end meets.
+TopoDS_Shape LoftedTube() {
+  BRepOffsetAPI_ThruSections loft(true, false);
+  loft.AddWire(BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(gp_Pnt(0, 0, 0), gp::DZ()), 2.0)).Edge()).Wire());
+  loft.AddWire(
+      BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(gp_Elips(gp_Ax2(gp_Pnt(0, 0, 4), gp::DZ()), 2.5, 1.5)).Edge()).Wire());
+  loft.Build();
+  return loft.Shape();
+}
+
+}  // namespace
+
+// The same steps on the box of splines, on it moved and on the lofted
+// tube, where a step off a face's end leaves its surface's range: the
+// foot on the range's end is the face's own closest point, with its
+// normal there; wherever the plain foot is found, the foot on the range
+// is that one. A step across the tube's seam finds no foot on the range:
+// the side goes on beyond it.
+TEST(gml_FootNearEdge, AStepBeyondASplineFacesEndFindsItsFootOnThatEnd) {
+  struct Body {
+    char const* name;
+    TopoDS_Shape shape;
+    bool seam;
+  } const bodies[] = {{"rounded box of splines", BRepBuilderAPI_NurbsConvert(Rounded()).Shape(), false},
+                      {"moved rounded box of splines", Moved(BRepBuilderAPI_NurbsConvert(Rounded()).Shape()), false},
+                      {"lofted tube", LoftedTube(), true}};
+  for (Body const& body : bodies) {
+    gml_GeometricModel model(body.shape);
+    int beyond = 0, within = 0, seams = 0;
+    for (int i = 1; i <= model.NumberOfEdges(); ++i) {
+      gml_EdgeGI const* e = model.GetEdge(i);
+      if (e->IsDegenerate()) continue;
+      gml_Range const r = e->ParamRange();
+      for (double share : {0.3, 0.5}) {
+        double const t = r.low + share * (r.high - r.low);
+        gsl_Point const p = e->PointAt(t);
+        gsl_Vector const along = e->TangentAt(t);
+        for (gml_FaceGI const* f : e->Faces()) {
+          gsl_Vector const across = gml_FaceNormalOnEdge(f, e, t).Cross(along).Normalized();
+          for (double step : {-0.1, 0.1}) {
+            std::string const where = std::string(body.name) + ", edge " + std::to_string(i) + ", face " +
+                                      std::to_string(f->GetGCIndex()) + ", step " + std::to_string(step);
+            gsl_Point const target = p + across * step;
+            gsl_Point foot, plain;
+            gsl_Vector normal, plainNormal;
+            double u = 0, v = 0, pu = 0, pv = 0;
+            bool const found = gml_RangeFootNearEdge(f, e, t, target, foot, normal, u, v);
+            if (gml_SurfaceFootNearEdge(f, e, t, target, plain, plainNormal, pu, pv)) {
+              ++within;
+              ASSERT_TRUE(found) << where;
+              EXPECT_NEAR((foot - plain).Length(), 0.0, 1e-9) << where;
+              EXPECT_NEAR((normal - plainNormal).Length(), 0.0, 1e-9) << where;
+              continue;
+            }
+            if (!found) {
+              ++seams;
+              continue;
+            }
+            ++beyond;
+            double cu = 0, cv = 0;
+            gsl_Point const closest = f->ClosestPoint(target, &cu, &cv);
+            EXPECT_NEAR((foot - closest).Length(), 0.0, 1e-6) << where;
+            EXPECT_NEAR((normal - f->NormalAt(cu, cv)).Length(), 0.0, 1e-6) << where;
+          }
+        }
+      }
+    }
+    EXPECT_GT(beyond, 0) << body.name;
+    EXPECT_GT(within, 0) << body.name;
+    if (body.seam)
+      EXPECT_GT(seams, 0) << body.name;
+    else
+      EXPECT_EQ(seams, 0) << body.name;
   }
 }

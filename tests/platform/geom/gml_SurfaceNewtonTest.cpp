@@ -11,6 +11,7 @@
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepOffsetAPI_ThruSections.hxx>
 #include <BRep_Tool.hxx>
+#include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <GeomAdaptor_Surface.hxx>
 #include <GeomLProp_SLProps.hxx>
@@ -128,6 +129,74 @@ TEST(SurfaceNewton, RefusesAFootBeyondTheRange) {
     EXPECT_FALSE(gml_NewtonClosestParams(adaptor, beyond, 1e-9, uv));
     EXPECT_EQ(uv.X(), 0.5 * (u0 + u1));
     EXPECT_EQ(uv.Y(), 0.5 * (v0 + v1));
+  }
+}
+
+// The walk that may stop at the range's end: from points beyond each end
+// of each surface that is not periodic there (13 places along the end, a
+// step out along the tangent and off along the normal), its answer lies
+// on that end, at the kernel's projection onto the end's iso-curve; from
+// points beyond a corner, at the corner; from points near the surface
+// started near their feet, whose walks meet no end, the plain walk's
+// answer to the bit.
+TEST(SurfaceNewton, InRangeFindsTheFootOnTheEndBeyondWhichAPointLies) {
+  for (Surface const& s : Surfaces()) {
+    SCOPED_TRACE(s.name);
+    GeomAdaptor_Surface adaptor(s.surface);
+    double u0, u1, v0, v1;
+    s.surface->Bounds(u0, u1, v0, v1);
+    if (Precision::IsInfinite(v1)) v0 = 0.0, v1 = 1.0;
+    adaptor.Load(s.surface, u0, u1, v0, v1);
+    int ends = 0;
+    for (int k = 0; k < 4; ++k) {
+      bool const alongU = k < 2;  // the end is u = u0 or u1, else v = v0 or v1
+      if (alongU ? adaptor.IsUPeriodic() : adaptor.IsVPeriodic()) continue;
+      ++ends;
+      double const end = k == 0 ? u0 : k == 1 ? u1 : k == 2 ? v0 : v1;
+      double const out = k % 2 == 0 ? -1.0 : 1.0;
+      for (int a = 0; a <= 12; ++a) {
+        double const w = alongU ? v0 + (v1 - v0) * (0.1 + 0.8 * a / 12.0) : u0 + (u1 - u0) * (0.1 + 0.8 * a / 12.0);
+        double const u = alongU ? end : w, v = alongU ? w : end;
+        GeomLProp_SLProps props(s.surface, u, v, 1, 1e-9);
+        ASSERT_TRUE(props.IsNormalDefined());
+        gp_Pnt at;
+        gp_Vec du, dv;
+        adaptor.D1(u, v, at, du, dv);
+        gp_Vec const tangent = (alongU ? du : dv).Normalized() * out;
+        gp_Pnt const p = at.Translated(tangent * 0.1 + gp_Vec(props.Normal()) * (0.01 * (a % 5 - 2)));
+        gp_Pnt2d uv(0.5 * (u0 + u1), 0.5 * (v0 + v1));
+        ASSERT_TRUE(gml_NewtonClosestParamsInRange(adaptor, p, 1e-9, uv)) << "end " << k << ", place " << a;
+        EXPECT_EQ(alongU ? uv.X() : uv.Y(), end) << "end " << k << ", place " << a;
+        Handle(Geom_Curve) const iso = alongU ? s.surface->UIso(end) : s.surface->VIso(end);
+        GeomAPI_ProjectPointOnCurve kernel(p, iso);
+        ASSERT_GE(kernel.NbPoints(), 1);
+        EXPECT_LT(adaptor.Value(uv.X(), uv.Y()).Distance(kernel.NearestPoint()), 1e-7) << "end " << k << ", place " << a;
+      }
+    }
+    EXPECT_GE(ends, 1);
+    if (!adaptor.IsUPeriodic() && !adaptor.IsVPeriodic())
+      for (double cu : {u0, u1})
+        for (double cv : {v0, v1}) {
+          gp_Pnt at;
+          gp_Vec du, dv;
+          adaptor.D1(cu, cv, at, du, dv);
+          gp_Vec const away = du.Normalized() * (cu == u0 ? -0.1 : 0.1) + dv.Normalized() * (cv == v0 ? -0.1 : 0.1);
+          gp_Pnt2d uv(0.5 * (u0 + u1), 0.5 * (v0 + v1));
+          ASSERT_TRUE(gml_NewtonClosestParamsInRange(adaptor, at.Translated(away), 1e-9, uv)) << cu << " " << cv;
+          EXPECT_EQ(uv.X(), cu);
+          EXPECT_EQ(uv.Y(), cv);
+        }
+    for (int a = 0; a <= 12; ++a)
+      for (int b = 0; b <= 12; ++b) {
+        double const u = u0 + (u1 - u0) * (0.1 + 0.8 * a / 12.0), v = v0 + (v1 - v0) * (0.1 + 0.8 * b / 12.0);
+        GeomLProp_SLProps props(s.surface, u, v, 1, 1e-9);
+        gp_Pnt const p = props.Value().Translated(gp_Vec(props.Normal()) * (0.02 * ((a + b) % 5 - 2)));
+        gp_Pnt2d plain(u + 0.02 * (u1 - u0), v - 0.02 * (v1 - v0)), ranged = plain;
+        ASSERT_TRUE(gml_NewtonClosestParams(adaptor, p, 1e-9, plain)) << "point " << a << ", " << b;
+        ASSERT_TRUE(gml_NewtonClosestParamsInRange(adaptor, p, 1e-9, ranged)) << "point " << a << ", " << b;
+        EXPECT_EQ(plain.X(), ranged.X()) << "point " << a << ", " << b;
+        EXPECT_EQ(plain.Y(), ranged.Y()) << "point " << a << ", " << b;
+      }
   }
 }
 
