@@ -411,8 +411,11 @@ tet_BoundaryFaults tet_CheckBoundary(std::vector<double> const& xyz, std::vector
     std::size_t entries = 0;
     for (auto const& cell : grid) entries += cell.second.size();
     // Each entry costs a few triangle tests, many times a plain entry's
-    // work: the runs share the threads from kEntriesAtOnce on.
-    int const threads = entries >= kEntriesAtOnce && !mem_FailAfterArmed() ? utl_Threads() : 1;
+    // work: the runs share the threads from kEntriesAtOnce on, those the
+    // loops the caller works in leave (cells checked at once, each on its
+    // thread, check alone: asking for more woke threads past the cores,
+    // and a cell of 1,200 triangles waited 8 ms for a check of 1.5).
+    int const threads = entries >= kEntriesAtOnce && !mem_FailAfterArmed() ? utl_SpareThreads() : 1;
     // Each pair is tested from its triangle at or above `known`: from the
     // higher of two such, from the one above where the other is below.
     known = std::min(known, count);

@@ -5,7 +5,8 @@
 // space), triangles on a side that is free (one triangle) or non-manifold
 // (more than two), and flat triangles (a node twice, or no area against
 // their longest side); the triangles beside each other in space are
-// tested on the library's threads. Triangles marked in `inside` (one mark per
+// tested on the library's threads that the caller's loops leave
+// (utl_SpareThreads). Triangles marked in `inside` (one mark per
 // triangle, or none) lie inside the volume: they are checked for cuts and
 // flatness, and their sides are not counted against the closed shell's.
 // Each list ascending, without repeats. Each pair of triangles that cut

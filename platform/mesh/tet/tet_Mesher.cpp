@@ -275,7 +275,8 @@ bool tet_Mesher::MeshFromBoundary(std::vector<double> xyz, std::vector<std::arra
     cutting = seconds(cutFrom);
   };
   if (inSlabs && !mem_FailAfterArmed()) {
-    utl_ParallelFor(2, 2, [&](int job) { job == 0 ? check() : turnAndCut(); });
+    // One after the other where the caller's loops hold every thread.
+    utl_ParallelFor(2, std::min(2, utl_SpareThreads()), [&](int job) { job == 0 ? check() : turnAndCut(); });
   } else {
     check();
     if (!open && faults.triangles.empty()) turnAndCut();

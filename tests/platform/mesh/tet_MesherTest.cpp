@@ -41,6 +41,7 @@
 #include "tst_Support.h"
 #include "tst_TetQuality.h"
 #include "tst_Threads.h"
+#include "utl_PhaseTrace.h"
 #include "utl_Threads.h"
 
 // Gmsh's HXT does not free its work arrays after a failed run, and
@@ -294,6 +295,65 @@ TEST(TetMeshers, CrossingBoundariesFailWithTheirTriangles) {
     EXPECT_EQ(m->GetFailedNodes(), faults.nodes) << second;
     EXPECT_EQ(m->TetCount(), 0);
     EXPECT_FALSE(m->GetNodeCoords(nullptr, nullptr, nullptr));
+  }
+}
+
+// Crossing cubes checked on every thread at once, as cells are: each
+// check finds the faults it finds alone and keeps to its own thread (its
+// loop's threads are held), so no thread beyond the outer loop's helpers
+// runs a loop; on every count from 2 to 8.
+TEST(TetMeshers, BoundariesCheckedOnEveryThreadAtOnceKeepToTheirThreads) {
+  Boundary a = tst_CubeBoundary(12);
+  Boundary const c = tst_CubeBoundary(12, 1.0, {0.37, 0.21, 0.13});
+  int const shift = int(a.xyz.size() / 3);
+  a.xyz.insert(a.xyz.end(), c.xyz.begin(), c.xyz.end());
+  for (auto t : c.tris) a.tris.push_back({t[0] + shift, t[1] + shift, t[2] + shift});
+  for (int threads = 2; threads <= 8; ++threads) {
+    SCOPED_TRACE(threads);
+    tst_ThreadsFor use(threads);
+    tet_BoundaryFaults const alone = tet_CheckBoundary(a.xyz, a.tris);
+    ASSERT_FALSE(alone.triangles.empty());
+    std::vector<tet_BoundaryFaults> at(static_cast<std::size_t>(threads));
+    utl_PhaseTrace::Start();
+    utl_ParallelFor(threads, threads, [&](int k) { at[std::size_t(k)] = tet_CheckBoundary(a.xyz, a.tris); });
+    std::string const trace = utl_PhaseTrace::Stop();
+    for (tet_BoundaryFaults const& f : at) {
+      EXPECT_EQ(f.triangles, alone.triangles);
+      EXPECT_EQ(f.nodes, alone.nodes);
+      EXPECT_EQ(f.crossings.size(), alone.crossings.size());
+    }
+    int helpers = 0;
+    for (std::size_t at = trace.find("thread "); at != std::string::npos; at = trace.find("\nthread ", at + 1)) ++helpers;
+    EXPECT_LE(helpers, threads - 1) << trace;
+  }
+}
+
+// Cells filled on every thread at once keep their checks, turns and cuts
+// to their own threads: no thread beyond the outer loop's helpers runs a
+// loop, and each cell's fill is the one it gets alone; on 2 to 8 threads.
+TEST(TetMeshers, CellsFilledOnEveryThreadAtOnceKeepToTheirThreads) {
+  Boundary const b = tst_CubeBoundary(6);
+  for (int threads = 2; threads <= 8; ++threads) {
+    SCOPED_TRACE(threads);
+    tst_ThreadsFor use(threads);
+    auto alone = MakeMesher(false);
+    ASSERT_TRUE(alone->MeshFromBoundary(b.xyz, b.tris, true)) << alone->Log();
+    std::vector<std::unique_ptr<tet_Mesher>> at(static_cast<std::size_t>(threads));
+    std::vector<char> made(static_cast<std::size_t>(threads), 0);
+    utl_PhaseTrace::Start();
+    utl_ParallelFor(threads, threads, [&](int k) {
+      at[std::size_t(k)] = MakeMesher(false);
+      made[std::size_t(k)] = at[std::size_t(k)]->MeshFromBoundary(b.xyz, b.tris, true);
+    });
+    std::string const trace = utl_PhaseTrace::Stop();
+    for (std::size_t k = 0; k < at.size(); ++k) {
+      ASSERT_TRUE(made[k]) << at[k]->Log();
+      EXPECT_EQ(at[k]->NodeCoords(), alone->NodeCoords());
+      EXPECT_EQ(at[k]->Tets(), alone->Tets());
+    }
+    int helpers = 0;
+    for (std::size_t at = trace.find("thread "); at != std::string::npos; at = trace.find("\nthread ", at + 1)) ++helpers;
+    EXPECT_LE(helpers, threads - 1) << trace;
   }
 }
 
