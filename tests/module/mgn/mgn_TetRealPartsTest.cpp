@@ -136,6 +136,37 @@ TEST_F(TetRealPartAtSize, TheRodsMeshAtGmshsBoxDiagonalOver230) {
   EXPECT_LT(longest, 4 * size) << longest / size << " seeds";
 }
 
+// The screw and mal_tige at every divisor of their box diagonals from 5
+// to 20: small cells whose fills are compared. On one thread the fills
+// run one at a time, the next beside the raise of the one before where it
+// is read whatever that raise gives; on four they fill at once. Either
+// way the mesh is the same, node for node.
+TEST_F(TetRealPartAtSize, SmallCellsFillTheSameOnOneThreadAsOnFour) {
+  for (char const* file : {"screw.step", "mal_tige.brep"}) {
+    TST_REAL_PART_OR_SKIP(path, file);
+    TopoDS_Shape reference = tetcorpus::Read(path);
+    ASSERT_FALSE(reference.IsNull());
+    for (int divisor = 5; divisor <= 20; ++divisor) {
+      SCOPED_TRACE(std::string(file) + " over " + std::to_string(divisor));
+      if (tetcorpus::KnownFailure(file, "", divisor)) continue;
+      double const size = tetcorpus::Diagonal(reference) / divisor;
+      tetcorpus::Result one, four;
+      {
+        tst_ThreadsFor use(1);
+        one = tetcorpus::MeshAndCheck(path, reference, size, true, false);
+      }
+      {
+        tst_ThreadsFor use(4);
+        four = tetcorpus::MeshAndCheck(path, reference, size, true, false);
+      }
+      EXPECT_EQ(one.error, "");
+      ASSERT_FALSE(one.tets.empty());
+      EXPECT_EQ(one.xyz, four.xyz);
+      EXPECT_EQ(one.tets, four.tets);
+    }
+  }
+}
+
 // The rods at a hundredth of their box diagonal enclose several slabs'
 // tetrahedra (their holes and curved faces across the cuts), filled in
 // slabs where asked: the same mesh on 2 and 8 threads and run after run,
