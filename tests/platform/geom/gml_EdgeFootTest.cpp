@@ -49,6 +49,40 @@ TopoDS_Shape Moved(TopoDS_Shape const& shape) {
   return BRepBuilderAPI_Transform(shape, move, false).Shape();
 }
 
+// Steps of 0.1 to both sides across each face of each edge, at 0.3 and 0.5
+// of the edge's range: each is handed to the visit with the edge, its
+// parameter, the face, the face's normal there and the target point.
+struct StepAcross {
+  gml_EdgeGI const* e;
+  double t;
+  gml_FaceGI const* f;
+  gsl_Vector normal;
+  gsl_Point target;
+  std::string where;
+};
+
+template <class Visit>
+void ForEachStepAcross(gml_GeometricModel const& model, char const* body, Visit const& visit) {
+  for (int i = 1; i <= model.NumberOfEdges(); ++i) {
+    gml_EdgeGI const* e = model.GetEdge(i);
+    if (e->IsDegenerate()) continue;
+    gml_Range const r = e->ParamRange();
+    for (double share : {0.3, 0.5}) {
+      double const t = r.low + share * (r.high - r.low);
+      gsl_Point const p = e->PointAt(t);
+      gsl_Vector const along = e->TangentAt(t);
+      for (gml_FaceGI const* f : e->Faces()) {
+        gsl_Vector const normal = gml_FaceNormalOnEdge(f, e, t);
+        gsl_Vector const across = normal.Cross(along).Normalized();
+        for (double step : {-0.1, 0.1})
+          visit(StepAcross{e, t, f, normal, p + across * step,
+                           std::string(body) + ", edge " + std::to_string(i) + ", face " +
+                               std::to_string(f->GetGCIndex()) + ", step " + std::to_string(step)});
+      }
+    }
+  }
+}
+
 }  // namespace
 
 TEST(gml_FootNearEdge, AgreesWithTheFacesOwnSearchesOnEveryEdge) {
@@ -62,41 +96,25 @@ TEST(gml_FootNearEdge, AgreesWithTheFacesOwnSearchesOnEveryEdge) {
   for (Body const& body : bodies) {
     gml_GeometricModel model(body.shape);
     int inside = 0, outside = 0, unknown = 0;
-    for (int i = 1; i <= model.NumberOfEdges(); ++i) {
-      gml_EdgeGI const* e = model.GetEdge(i);
-      if (e->IsDegenerate()) continue;
-      gml_Range const r = e->ParamRange();
-      for (double share : {0.3, 0.5}) {
-        double const t = r.low + share * (r.high - r.low);
-        gsl_Point const p = e->PointAt(t);
-        gsl_Vector const along = e->TangentAt(t);
-        for (gml_FaceGI const* f : e->Faces()) {
-          std::string const where = std::string(body.name) + ", edge " + std::to_string(i) + ", face " +
-                                    std::to_string(f->GetGCIndex());
-          gsl_Vector const normal = gml_FaceNormalOnEdge(f, e, t);
-          EXPECT_NEAR((normal - f->NormalAtPoint(p)).Length(), 0.0, 1e-6) << where;
-          gsl_Vector const across = normal.Cross(along).Normalized();
-          for (double step : {-0.1, 0.1}) {
-            gsl_Point const target = p + across * step;
-            gsl_Point foot;
-            gsl_Vector footNormal;
-            gml_EdgeFoot const answer = gml_FootNearEdge(f, e, t, target, 1e-4, foot, footNormal);
-            gsl_Point const closest = f->ClosestPoint(target);
-            if (answer == gml_EdgeFoot::Inside) {
-              ++inside;
-              EXPECT_NEAR((foot - closest).Length(), 0.0, 1e-6) << where;
-              EXPECT_LE(f->DistanceTo(foot), 1e-4) << where;
-              EXPECT_NEAR((footNormal - f->NormalAtPoint(foot)).Length(), 0.0, 1e-6) << where;
-            } else if (answer == gml_EdgeFoot::Outside) {
-              ++outside;
-              EXPECT_GT(f->DistanceTo(closest), 1e-4) << where;
-            } else {
-              ++unknown;
-            }
-          }
-        }
+    ForEachStepAcross(model, body.name, [&](StepAcross const& a) {
+      std::string const& where = a.where;
+      EXPECT_NEAR((a.normal - a.f->NormalAtPoint(a.e->PointAt(a.t))).Length(), 0.0, 1e-6) << where;
+      gsl_Point foot;
+      gsl_Vector footNormal;
+      gml_EdgeFoot const answer = gml_FootNearEdge(a.f, a.e, a.t, a.target, 1e-4, foot, footNormal);
+      gsl_Point const closest = a.f->ClosestPoint(a.target);
+      if (answer == gml_EdgeFoot::Inside) {
+        ++inside;
+        EXPECT_NEAR((foot - closest).Length(), 0.0, 1e-6) << where;
+        EXPECT_LE(a.f->DistanceTo(foot), 1e-4) << where;
+        EXPECT_NEAR((footNormal - a.f->NormalAtPoint(foot)).Length(), 0.0, 1e-6) << where;
+      } else if (answer == gml_EdgeFoot::Outside) {
+        ++outside;
+        EXPECT_GT(a.f->DistanceTo(closest), 1e-4) << where;
+      } else {
+        ++unknown;
       }
-    }
+    });
     // Each edge has its two faces on one side of it each. A step finds no
     // foot only where it leaves a spline surface's range (the faces of
     // splines span theirs whole), never on the analytic bodies.
@@ -138,44 +156,30 @@ TEST(gml_FootNearEdge, AStepBeyondASplineFacesEndFindsItsFootOnThatEnd) {
   for (Body const& body : bodies) {
     gml_GeometricModel model(body.shape);
     int beyond = 0, within = 0, seams = 0;
-    for (int i = 1; i <= model.NumberOfEdges(); ++i) {
-      gml_EdgeGI const* e = model.GetEdge(i);
-      if (e->IsDegenerate()) continue;
-      gml_Range const r = e->ParamRange();
-      for (double share : {0.3, 0.5}) {
-        double const t = r.low + share * (r.high - r.low);
-        gsl_Point const p = e->PointAt(t);
-        gsl_Vector const along = e->TangentAt(t);
-        for (gml_FaceGI const* f : e->Faces()) {
-          gsl_Vector const across = gml_FaceNormalOnEdge(f, e, t).Cross(along).Normalized();
-          for (double step : {-0.1, 0.1}) {
-            std::string const where = std::string(body.name) + ", edge " + std::to_string(i) + ", face " +
-                                      std::to_string(f->GetGCIndex()) + ", step " + std::to_string(step);
-            gsl_Point const target = p + across * step;
-            gsl_Point foot, plain;
-            gsl_Vector normal, plainNormal;
-            double u = 0, v = 0, pu = 0, pv = 0;
-            bool const found = gml_RangeFootNearEdge(f, e, t, target, foot, normal, u, v);
-            if (gml_SurfaceFootNearEdge(f, e, t, target, plain, plainNormal, pu, pv)) {
-              ++within;
-              ASSERT_TRUE(found) << where;
-              EXPECT_NEAR((foot - plain).Length(), 0.0, 1e-9) << where;
-              EXPECT_NEAR((normal - plainNormal).Length(), 0.0, 1e-9) << where;
-              continue;
-            }
-            if (!found) {
-              ++seams;
-              continue;
-            }
-            ++beyond;
-            double cu = 0, cv = 0;
-            gsl_Point const closest = f->ClosestPoint(target, &cu, &cv);
-            EXPECT_NEAR((foot - closest).Length(), 0.0, 1e-6) << where;
-            EXPECT_NEAR((normal - f->NormalAt(cu, cv)).Length(), 0.0, 1e-6) << where;
-          }
-        }
+    ForEachStepAcross(model, body.name, [&](StepAcross const& a) {
+      std::string const& where = a.where;
+      gsl_Point foot, plain;
+      gsl_Vector normal, plainNormal;
+      double u = 0, v = 0, pu = 0, pv = 0;
+      bool const found = gml_RangeFootNearEdge(a.f, a.e, a.t, a.target, foot, normal, u, v);
+      if (gml_SurfaceFootNearEdge(a.f, a.e, a.t, a.target, plain, plainNormal, pu, pv)) {
+        ++within;
+        EXPECT_TRUE(found) << where;
+        if (!found) return;
+        EXPECT_NEAR((foot - plain).Length(), 0.0, 1e-9) << where;
+        EXPECT_NEAR((normal - plainNormal).Length(), 0.0, 1e-9) << where;
+        return;
       }
-    }
+      if (!found) {
+        ++seams;
+        return;
+      }
+      ++beyond;
+      double cu = 0, cv = 0;
+      gsl_Point const closest = a.f->ClosestPoint(a.target, &cu, &cv);
+      EXPECT_NEAR((foot - closest).Length(), 0.0, 1e-6) << where;
+      EXPECT_NEAR((normal - a.f->NormalAt(cu, cv)).Length(), 0.0, 1e-6) << where;
+    });
     EXPECT_GT(beyond, 0) << body.name;
     EXPECT_GT(within, 0) << body.name;
     if (body.seam)

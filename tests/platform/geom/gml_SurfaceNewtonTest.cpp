@@ -75,6 +75,17 @@ std::vector<Surface> Surfaces() {
   };
 }
 
+// A surface's adaptor over its bounds, an infinite v range cut to 0..1.
+struct BoundedSurface {
+  explicit BoundedSurface(Handle(Geom_Surface) const& surface) {
+    surface->Bounds(u0, u1, v0, v1);
+    if (Precision::IsInfinite(v1)) v0 = 0.0, v1 = 1.0;
+    adaptor.Load(surface, u0, u1, v0, v1);
+  }
+  GeomAdaptor_Surface adaptor;
+  double u0, u1, v0, v1;
+};
+
 }  // namespace
 
 // A 13 x 13 grid of points on each surface and off it along the normal,
@@ -84,11 +95,9 @@ TEST(SurfaceNewton, FindsTheKernelsClosestPointFromTheLastAnswer) {
   for (Surface const& s : Surfaces()) {
     SCOPED_TRACE(s.name);
     ASSERT_FALSE(s.surface.IsNull());
-    GeomAdaptor_Surface adaptor(s.surface);
-    double u0, u1, v0, v1;
-    s.surface->Bounds(u0, u1, v0, v1);
-    if (Precision::IsInfinite(v1)) v0 = 0.0, v1 = 1.0;
-    adaptor.Load(s.surface, u0, u1, v0, v1);
+    BoundedSurface bounded(s.surface);
+    GeomAdaptor_Surface& adaptor = bounded.adaptor;
+    double const u0 = bounded.u0, u1 = bounded.u1, v0 = bounded.v0, v1 = bounded.v1;
     gp_Pnt2d uv(u0, v0);
     int found = 0;
     for (int a = 0; a <= 12; ++a)
@@ -114,11 +123,9 @@ TEST(SurfaceNewton, FindsTheKernelsClosestPointFromTheLastAnswer) {
 TEST(SurfaceNewton, RefusesAFootBeyondTheRange) {
   for (Surface const& s : Surfaces()) {
     SCOPED_TRACE(s.name);
-    GeomAdaptor_Surface adaptor(s.surface);
-    double u0, u1, v0, v1;
-    s.surface->Bounds(u0, u1, v0, v1);
-    if (Precision::IsInfinite(v1)) v0 = 0.0, v1 = 1.0;
-    adaptor.Load(s.surface, u0, u1, v0, v1);
+    BoundedSurface bounded(s.surface);
+    GeomAdaptor_Surface& adaptor = bounded.adaptor;
+    double const u0 = bounded.u0, u1 = bounded.u1, v0 = bounded.v0, v1 = bounded.v1;
     if (adaptor.IsUPeriodic()) continue;
     // Beyond the end u = u1, along the tangent there.
     gp_Pnt p;
@@ -142,11 +149,9 @@ TEST(SurfaceNewton, RefusesAFootBeyondTheRange) {
 TEST(SurfaceNewton, InRangeFindsTheFootOnTheEndBeyondWhichAPointLies) {
   for (Surface const& s : Surfaces()) {
     SCOPED_TRACE(s.name);
-    GeomAdaptor_Surface adaptor(s.surface);
-    double u0, u1, v0, v1;
-    s.surface->Bounds(u0, u1, v0, v1);
-    if (Precision::IsInfinite(v1)) v0 = 0.0, v1 = 1.0;
-    adaptor.Load(s.surface, u0, u1, v0, v1);
+    BoundedSurface bounded(s.surface);
+    GeomAdaptor_Surface& adaptor = bounded.adaptor;
+    double const u0 = bounded.u0, u1 = bounded.u1, v0 = bounded.v0, v1 = bounded.v1;
     int ends = 0;
     for (int k = 0; k < 4; ++k) {
       bool const alongU = k < 2;  // the end is u = u0 or u1, else v = v0 or v1
