@@ -13,6 +13,9 @@
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+// An element whose least corner is under this is thin: a crowded node on
+// it goes after the swaps that follow refinement.
+constexpr double kThinCorner = 10.0 * kPi / 180.0;
 
 // Coordinates of points in the plane through `origin` across `normal`.
 struct Plane2D {
@@ -476,11 +479,17 @@ bool tri_MeshRefiner::DeleteInteriorFaceNode(int n) {
 
 int tri_MeshRefiner::DeleteExcessInteriorFaceNodes() { return RemoveCrowdedNodes(0.5); }
 
-int tri_MeshRefiner::RemoveCrowdedNodes(double fraction) {
+int tri_MeshRefiner::DeleteCrowdedNodesOfThinElements() { return RemoveCrowdedNodes(0.25, kThinCorner); }
+
+int tri_MeshRefiner::RemoveCrowdedNodes(double fraction, double thinCorner) {
   int count = 0;
-  std::vector<int> ring;
+  std::vector<int> ring, fan;
   for (int n = 0; n < NodeArrayLength(); ++n) {
     if (!NodeLive(n) || IsFixedNode(n) || Node(n).ParentType() != btr_PT_Face || ElemSize(n) <= 0.0) continue;
+    if (thinCorner > 0.0) {
+      ElementsAroundNode(n, fan);
+      if (std::none_of(fan.begin(), fan.end(), [&](int e) { return ElemMinAngle(e) < thinCorner; })) continue;
+    }
     NodesAroundNode(n, ring);
     int nearest = -1;
     double gap = std::numeric_limits<double>::max();

@@ -62,6 +62,13 @@ public:
   // Removes free inner face nodes that sit closer to a neighbour than half
   // the smaller of their sizes; returns how many went.
   int DeleteExcessInteriorFaceNodes();
+  // Removes the free inner face nodes nearer a neighbour than a quarter of
+  // the smaller of their sizes that are a corner of an element with a
+  // corner under 10 degrees; returns how many went. Refinement splits the
+  // faceter's rings near an apex into rows of nodes a quarter of a size
+  // apart whose nodes only the Delaunay swaps after it join: RefineMesh's
+  // own removal, on the sides it left, does not see them.
+  int DeleteCrowdedNodesOfThinElements();
   // Removes every free inner face node that can go; returns how many went.
   int DeleteAllInteriorFaceNodes();
   // Removes the free inner face nodes next to node n that can go (so that
@@ -289,8 +296,10 @@ private:
   // sizes are no source.
   void GradeSizes(std::vector<double>& size, bool down, double grade) const;
   // Removes the free inner face nodes nearer a neighbour than the fraction
-  // of the smaller of their sizes; returns how many went.
-  int RemoveCrowdedNodes(double fraction);
+  // of the smaller of their sizes (with `thinCorner`, only those with an
+  // element round them whose least corner is under it); returns how many
+  // went.
+  int RemoveCrowdedNodes(double fraction, double thinCorner = 0.0);
   // Sides to test for a swap: element and side, then the `below` sides
   // under it in turn (an element a swap made is queued once, its sides 2,
   // 1 and 0 tested in that order). `settled` is the swap (its stamp) that

@@ -328,4 +328,55 @@ TEST_F(TetConeApex, CoarseSeedsKeepTheApexFill) {
   }
 }
 
+// The least corner, in degrees, of the hull triangles (faces of one
+// tetrahedron only).
+double LeastHullCorner(tetcorpus::Result const& r) {
+  auto at = [&](int i) { return gsl_Point(r.xyz[std::size_t(i) * 3], r.xyz[std::size_t(i) * 3 + 1], r.xyz[std::size_t(i) * 3 + 2]); };
+  std::map<std::array<int, 3>, int> uses;
+  for (auto const& t : r.tets)
+    for (int skip = 0; skip < 4; ++skip) {
+      std::array<int, 3> key{};
+      for (int k = 0, m = 0; k < 4; ++k)
+        if (k != skip) key[std::size_t(m++)] = t[std::size_t(k)];
+      std::sort(key.begin(), key.end());
+      ++uses[key];
+    }
+  double least = 180.0;
+  for (auto const& [key, count] : uses) {
+    if (count != 1) continue;
+    for (int k = 0; k < 3; ++k) {
+      gsl_Vector const u = at(key[std::size_t((k + 1) % 3)]) - at(key[std::size_t(k)]);
+      gsl_Vector const v = at(key[std::size_t((k + 2) % 3)]) - at(key[std::size_t(k)]);
+      least = std::min(least, u.Angle(v) * 180.0 / 3.14159265358979323846);
+    }
+  }
+  return least;
+}
+
+// The cone read back from STEP, whose apex is a plain vertex (no edge
+// closes the face there), at every divisor from 49 to 60: refining near
+// the apex splits the faceter's rings into rows of nodes a quarter of a
+// size apart, which only the swaps after it join; none stays to close a
+// hull corner under 10 degrees (a fan of 5.5 degree corners from a seam
+// node to such a row), and no tetrahedron falls under 0.15.
+class TetConeFromStep : public tst_ModelFixture {};
+
+TEST_F(TetConeFromStep, RowsNearTheApexLeaveNoThinCorner) {
+  TopoDS_Shape const shape = tetcorpus::Build("Cone");
+  ASSERT_FALSE(shape.IsNull());
+  tst_TempDir dir;
+  std::string const path = dir.File("Cone.step");
+  tetcorpus::Write(shape, "step", path);
+  TopoDS_Shape const reference = tetcorpus::Read(path);
+  ASSERT_FALSE(reference.IsNull());
+  for (int divisor = 49; divisor <= 60; ++divisor) {
+    SCOPED_TRACE("seed of the diagonal over " + std::to_string(divisor));
+    tetcorpus::Result r = tetcorpus::MeshAndCheck(path, reference, tetcorpus::Diagonal(reference) / divisor);
+    EXPECT_EQ(r.error, "");
+    EXPECT_EQ(r.faults, "");
+    EXPECT_GE(r.leastShape, 0.15);
+    EXPECT_GE(LeastHullCorner(r), 10.0);
+  }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -443,6 +444,40 @@ TEST(TriMeshRefiner, ThinElementsSwapAway) {
   EXPECT_EQ(r->DeleteThinElements(0.05), 1);
   EXPECT_GE(r->ElementContainingTwoNodes(1, 3), 0);
   ASSERT_TRUE(Valid(*r));
+}
+
+// A 4 x 4 grid of the plane, every node of one size, its inner node at
+// (1/4, 1/4) moved toward its neighbour at (1/2, 1/4) by every hundredth
+// up to 0.24: the node goes exactly where it stands nearer a neighbour
+// than a quarter of the size and one of its six triangles has a corner
+// under 10 degrees. Sized 1, it is crowded from the first step, and only
+// the thin corner decides; sized 1/4, from 0.19 on.
+TEST(TriMeshRefiner, CrowdedNodesGoOnlyWhereTheyCloseAThinCorner) {
+  int const moved = 6;
+  std::array<std::array<double, 2>, 6> const ring{
+      {{0.0, 0.0}, {0.25, 0.0}, {0.5, 0.25}, {0.5, 0.5}, {0.25, 0.5}, {0.0, 0.25}}};
+  auto corner = [](std::array<double, 2> const& a, std::array<double, 2> const& b, std::array<double, 2> const& c) {
+    double const turn = std::atan2(c[1] - a[1], c[0] - a[0]) - std::atan2(b[1] - a[1], b[0] - a[0]);
+    return std::fabs(std::remainder(turn, 2.0 * 3.14159265358979323846)) * 180.0 / 3.14159265358979323846;
+  };
+  for (double size : {1.0, 0.25})
+    for (int step = 0; step <= 24; ++step) {
+      SCOPED_TRACE("size " + std::to_string(size) + ", moved by " + std::to_string(step) + " hundredths");
+      auto r = Refiner(Grid(4, std::make_unique<btr_PlaneSurface>()));
+      for (int n = 0; n < r->NodeArrayLength(); ++n) r->SetElemSize(n, size);
+      std::array<double, 2> const p{0.25 + 0.01 * step, 0.25};
+      r->PlaceNode(moved, btr_Vec{p[0], p[1], 0.0});
+      double nearest = 1.0, least = 180.0;
+      for (std::size_t k = 0; k < ring.size(); ++k) {
+        auto const &a = ring[k], &b = ring[(k + 1) % ring.size()];
+        nearest = std::min(nearest, std::hypot(a[0] - p[0], a[1] - p[1]));
+        least = std::min({least, corner(p, a, b), corner(a, b, p), corner(b, p, a)});
+      }
+      bool const goes = nearest < 0.25 * size && least < 10.0;
+      EXPECT_EQ(r->DeleteCrowdedNodesOfThinElements(), goes ? 1 : 0) << "nearest " << nearest << ", corner " << least;
+      EXPECT_EQ(r->NodeLive(moved), !goes);
+      ASSERT_TRUE(Valid(*r));
+    }
 }
 
 // Two triangles on the side from a = (0, 0) to b = (1, 0), c above it and

@@ -23,8 +23,15 @@ void mms_MRAutoTri::Refine() {
     r.SetSingularPoints(std::move(singular));
     r.SetWallGap(WallGap());
     r.RefineMesh(10000);
-    r.SetWallGap(nullptr);
     r.MakeAllNodesOptimal(tri_SC_Delaunay);
+    // The swaps join nodes that refinement left in rows a quarter of a size
+    // apart (near an apex); those on thin elements go, and the holes they
+    // leave are refined.
+    if (r.DeleteCrowdedNodesOfThinElements() > 0) {
+      r.RefineMesh(10000);
+      r.MakeAllNodesOptimal(tri_SC_Delaunay);
+    }
+    r.SetWallGap(nullptr);
     if (debug_ != 20) {
       if (!planar_) {
         int swaps = r.MakeAllNodesOptimal(tri_SC_Curvature);
