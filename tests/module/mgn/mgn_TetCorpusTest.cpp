@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
@@ -239,6 +240,27 @@ TEST_F(TetBoxFaces, NoTwoTrianglesBesideEachOtherLieOnOneCircle) {
 }
 
 
+gsl_Point NodeAt(tetcorpus::Result const& r, int i) {
+  return gsl_Point(r.xyz[std::size_t(i) * 3], r.xyz[std::size_t(i) * 3 + 1], r.xyz[std::size_t(i) * 3 + 2]);
+}
+
+// The hull triangles of a mesh: the faces of one tetrahedron only.
+std::vector<std::array<int, 3>> HullTriangles(tetcorpus::Result const& r) {
+  std::map<std::array<int, 3>, int> uses;
+  for (auto const& t : r.tets)
+    for (int skip = 0; skip < 4; ++skip) {
+      std::array<int, 3> key{};
+      for (int k = 0, m = 0; k < 4; ++k)
+        if (k != skip) key[std::size_t(m++)] = t[std::size_t(k)];
+      std::sort(key.begin(), key.end());
+      ++uses[key];
+    }
+  std::vector<std::array<int, 3>> hull;
+  for (auto const& [key, count] : uses)
+    if (count == 1) hull.push_back(key);
+  return hull;
+}
+
 // The cone read from BREP, whose apex closes its face with an edge of no
 // length, at every divisor from 10 to 60: the hull triangles round the
 // apex leave it no corner under 8 degrees (the rows the faceting left
@@ -260,8 +282,10 @@ TEST_F(TetConeApex, TrianglesRoundTheApexLeaveNoThinCorner) {
     tetcorpus::Result r = tetcorpus::MeshAndCheck(path, shape, tetcorpus::Diagonal(shape) / divisor, true, false);
     EXPECT_EQ(r.error, "");
     EXPECT_EQ(r.faults, "");
-    if (divisor <= 25) EXPECT_GE(r.leastShape, 0.15);
-    auto at = [&](int i) { return gsl_Point(r.xyz[std::size_t(i) * 3], r.xyz[std::size_t(i) * 3 + 1], r.xyz[std::size_t(i) * 3 + 2]); };
+    if (divisor <= 25) {
+      EXPECT_GE(r.leastShape, 0.15);
+    }
+    auto at = [&](int i) { return NodeAt(r, i); };
     double onApex = 1.0;
     for (auto const& t : r.tets) {
       if (std::none_of(t.begin(), t.end(), [&](int n) { return (at(n) - apex).Length() <= 1e-9; })) continue;
@@ -270,19 +294,9 @@ TEST_F(TetConeApex, TrianglesRoundTheApexLeaveNoThinCorner) {
       onApex = std::min(onApex, tst_TetScaledJacobian(corner));
     }
     EXPECT_GE(onApex, divisor <= 25 ? 0.2 : 0.15);
-    std::map<std::array<int, 3>, int> uses;
-    for (auto const& t : r.tets)
-      for (int skip = 0; skip < 4; ++skip) {
-        std::array<int, 3> key{};
-        for (int k = 0, m = 0; k < 4; ++k)
-          if (k != skip) key[std::size_t(m++)] = t[std::size_t(k)];
-        std::sort(key.begin(), key.end());
-        ++uses[key];
-      }
     int round = 0;
     double least = 180.0;
-    for (auto const& [key, count] : uses) {
-      if (count != 1) continue;
+    for (auto const& key : HullTriangles(r)) {
       for (int k = 0; k < 3; ++k) {
         if ((at(key[std::size_t(k)]) - apex).Length() > 1e-9) continue;
         ++round;
@@ -328,28 +342,15 @@ TEST_F(TetConeApex, CoarseSeedsKeepTheApexFill) {
   }
 }
 
-// The least corner, in degrees, of the hull triangles (faces of one
-// tetrahedron only).
+// The least corner, in degrees, of the hull triangles.
 double LeastHullCorner(tetcorpus::Result const& r) {
-  auto at = [&](int i) { return gsl_Point(r.xyz[std::size_t(i) * 3], r.xyz[std::size_t(i) * 3 + 1], r.xyz[std::size_t(i) * 3 + 2]); };
-  std::map<std::array<int, 3>, int> uses;
-  for (auto const& t : r.tets)
-    for (int skip = 0; skip < 4; ++skip) {
-      std::array<int, 3> key{};
-      for (int k = 0, m = 0; k < 4; ++k)
-        if (k != skip) key[std::size_t(m++)] = t[std::size_t(k)];
-      std::sort(key.begin(), key.end());
-      ++uses[key];
-    }
   double least = 180.0;
-  for (auto const& [key, count] : uses) {
-    if (count != 1) continue;
+  for (auto const& key : HullTriangles(r))
     for (int k = 0; k < 3; ++k) {
-      gsl_Vector const u = at(key[std::size_t((k + 1) % 3)]) - at(key[std::size_t(k)]);
-      gsl_Vector const v = at(key[std::size_t((k + 2) % 3)]) - at(key[std::size_t(k)]);
+      gsl_Vector const u = NodeAt(r, key[std::size_t((k + 1) % 3)]) - NodeAt(r, key[std::size_t(k)]);
+      gsl_Vector const v = NodeAt(r, key[std::size_t((k + 2) % 3)]) - NodeAt(r, key[std::size_t(k)]);
       least = std::min(least, u.Angle(v) * 180.0 / 3.14159265358979323846);
     }
-  }
   return least;
 }
 
