@@ -1243,23 +1243,11 @@ double TurnedTetShape(btr_Vec const& a, btr_Vec const& b, btr_Vec const& c, btr_
 }  // namespace
 
 bool tri_MeshRefiner::FanRing(int s, std::vector<int>& ring) const {
-  std::vector<int> fan;
+  // A closed fan's nodes come round it in the order of its triangles.
+  NodesAroundNode(s, ring);
+  if (ring.size() >= 3 && FullySurroundedByElems(s)) return true;
   ring.clear();
-  ElementsAroundNode(s, fan);
-  if (fan.size() < 3 || !FullySurroundedByElems(s)) return false;
-  std::unordered_map<int, int> next;
-  for (int e : fan) {
-    int const c = CornerOf(e, s);
-    next[ElemNode(e, (c + 1) % 3)] = ElemNode(e, (c + 2) % 3);
-  }
-  int n = ElemNode(fan[0], (CornerOf(fan[0], s) + 1) % 3);
-  for (std::size_t i = 0; i < fan.size(); ++i) {
-    ring.push_back(n);
-    auto it = next.find(n);
-    if (it == next.end()) return false;
-    n = it->second;
-  }
-  return true;
+  return false;
 }
 
 double tri_MeshRefiner::FanReach(int s, bool eitherFill) const {
