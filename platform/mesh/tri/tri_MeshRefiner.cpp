@@ -481,6 +481,31 @@ int tri_MeshRefiner::DeleteExcessInteriorFaceNodes() { return RemoveCrowdedNodes
 
 int tri_MeshRefiner::DeleteCrowdedNodesOfThinElements() { return RemoveCrowdedNodes(0.25, kThinCorner); }
 
+int tri_MeshRefiner::CollapseThinCornersOnEdges() {
+  // The thin corners found, then each one still thin in its turn.
+  std::vector<std::array<int, 3>> thin;
+  for (int e = 0; e < ElemArrayLength(); ++e) {
+    if (!ElemLive(e)) continue;
+    for (int k = 0; k < 3; ++k) {
+      int const s = ElemNode(e, k), a = ElemNode(e, (k + 1) % 3), b = ElemNode(e, (k + 2) % 3);
+      if (Node(s).ParentType() != btr_PT_Edge || Node(a).ParentType() != btr_PT_Face ||
+          Node(b).ParentType() != btr_PT_Face)
+        continue;
+      if (btr_AngleAt(Coord(s), Coord(a), Coord(b)) < kThinCorner) thin.push_back({s, a, b});
+    }
+  }
+  int count = 0;
+  for (auto const& [s, a, b] : thin) {
+    if (!NodeLive(a) || !NodeLive(b) || ElementContainingTwoNodes(s, a) < 0 || ElementContainingTwoNodes(a, b) < 0 ||
+        !(btr_AngleAt(Coord(s), Coord(a), Coord(b)) < kThinCorner))
+      continue;
+    int near = a, far = b;
+    if (btr_Distance(Coord(s), Coord(b)) < btr_Distance(Coord(s), Coord(a))) std::swap(near, far);
+    if (CollapseFanNode(far, near, true) || CollapseFanNode(near, far, true)) ++count;
+  }
+  return count;
+}
+
 int tri_MeshRefiner::RemoveCrowdedNodes(double fraction, double thinCorner) {
   int count = 0;
   std::vector<int> ring, fan;
@@ -1312,7 +1337,7 @@ double tri_MeshRefiner::FanReachOf(btr_Vec const& p, std::vector<btr_Vec> const&
   return eitherFill ? std::min(reach, here) : std::max(reach, here);
 }
 
-bool tri_MeshRefiner::CollapseFanNode(int x, int a) {
+bool tri_MeshRefiner::CollapseFanNode(int x, int a, bool raise) {
   std::vector<int> around;
   if (!MovableFaceNode(x, around)) return false;
   // x's triangles without a take a in its place.
@@ -1335,7 +1360,8 @@ bool tri_MeshRefiner::CollapseFanNode(int x, int a) {
     least = std::min(least, btr_MinAngle(Coord(t[0]), Coord(t[1]), Coord(t[2])));
     tris.push_back(t);
   }
-  if (!(least >= std::min(LeastAngleRound(x, a), kDropFloor))) return false;
+  double const before = LeastAngleRound(x, a);
+  if (!(least >= std::min(before, kDropFloor)) || (raise && !(least > before))) return false;
   if (ReplaceElements(around, tris, false).empty()) return false;
   DeleteNode(x);
   return true;

@@ -69,6 +69,12 @@ public:
   // apart whose nodes only the Delaunay swaps after it join: RefineMesh's
   // own removal, on the sides it left, does not see them.
   int DeleteCrowdedNodesOfThinElements();
+  // Where a triangle closes a corner under 10 degrees at a node on an edge
+  // (a seam running to an apex) on two free face nodes (a row the
+  // curvature crowded), the farther of the two collapses onto the nearer,
+  // or the nearer onto the farther, where that raises the least angle
+  // round both; returns how many went.
+  int CollapseThinCornersOnEdges();
   // Removes every free inner face node that can go; returns how many went.
   int DeleteAllInteriorFaceNodes();
   // Removes the free inner face nodes next to node n that can go (so that
@@ -371,8 +377,9 @@ private:
   bool FanRing(int s, std::vector<int>& ring) const;
   // Collapses free node x onto its neighbour a where the triangles made
   // turn right, double no side and keep the least angle round the two (or
-  // 20 degrees); false, nothing changed, otherwise.
-  bool CollapseFanNode(int x, int a);
+  // 20 degrees; where `raise`, raise it); false, nothing changed,
+  // otherwise.
+  bool CollapseFanNode(int x, int a, bool raise = false);
   // Takes free nodes out of singular node s's fan of six or more: of the
   // nodes that, taken one after another down to a fan of four, each leave
   // the best FanReach, the run that leaves the best of all where that

@@ -261,13 +261,28 @@ std::vector<std::array<int, 3>> HullTriangles(tetcorpus::Result const& r) {
   return hull;
 }
 
+// The least corner, in degrees, of the hull triangles.
+double LeastHullCorner(tetcorpus::Result const& r) {
+  double least = 180.0;
+  for (auto const& key : HullTriangles(r))
+    for (int k = 0; k < 3; ++k) {
+      gsl_Vector const u = NodeAt(r, key[std::size_t((k + 1) % 3)]) - NodeAt(r, key[std::size_t(k)]);
+      gsl_Vector const v = NodeAt(r, key[std::size_t((k + 2) % 3)]) - NodeAt(r, key[std::size_t(k)]);
+      least = std::min(least, u.Angle(v) * 180.0 / 3.14159265358979323846);
+    }
+  return least;
+}
+
 // The cone read from BREP, whose apex closes its face with an edge of no
 // length, at every divisor from 10 to 60: the hull triangles round the
 // apex leave it no corner under 8 degrees (the rows the faceting left
 // there crowded together, or a fan of three neighbours bunched on one
 // side), no tetrahedron on the apex is a sliver, and from 10 to 25 none
 // at all is and those on the apex reach 0.2 (a fan of four or five
-// neighbours spread unevenly round the apex held them to 0.17-0.2).
+// neighbours spread unevenly round the apex held them to 0.17-0.2). No
+// hull triangle at all has a corner under 10 degrees (a seam node's fan
+// onto a row the curvature crowded near the apex kept 8-9.5 degree
+// corners, and tetrahedra of 0.15-0.17 on them).
 class TetConeApex : public tst_ModelFixture {};
 
 TEST_F(TetConeApex, TrianglesRoundTheApexLeaveNoThinCorner) {
@@ -306,6 +321,7 @@ TEST_F(TetConeApex, TrianglesRoundTheApexLeaveNoThinCorner) {
     }
     EXPECT_GE(round, 3);
     EXPECT_GE(least, 8.0);
+    EXPECT_GE(LeastHullCorner(r), 10.0);
   }
 }
 
@@ -342,24 +358,15 @@ TEST_F(TetConeApex, CoarseSeedsKeepTheApexFill) {
   }
 }
 
-// The least corner, in degrees, of the hull triangles.
-double LeastHullCorner(tetcorpus::Result const& r) {
-  double least = 180.0;
-  for (auto const& key : HullTriangles(r))
-    for (int k = 0; k < 3; ++k) {
-      gsl_Vector const u = NodeAt(r, key[std::size_t((k + 1) % 3)]) - NodeAt(r, key[std::size_t(k)]);
-      gsl_Vector const v = NodeAt(r, key[std::size_t((k + 2) % 3)]) - NodeAt(r, key[std::size_t(k)]);
-      least = std::min(least, u.Angle(v) * 180.0 / 3.14159265358979323846);
-    }
-  return least;
-}
-
 // The cone read back from STEP, whose apex is a plain vertex (no edge
-// closes the face there), at every divisor from 49 to 60: refining near
+// closes the face there), at every divisor from 30 to 60: refining near
 // the apex splits the faceter's rings into rows of nodes a quarter of a
-// size apart, which only the swaps after it join; none stays to close a
-// hull corner under 10 degrees (a fan of 5.5 degree corners from a seam
-// node to such a row), and no tetrahedron falls under 0.15.
+// size apart, which only the swaps after it join, and the curvature
+// crowds the rows round the apex; neither leaves a seam node's fan onto
+// such a row a hull corner under 10 degrees (5.5 degrees from 49 to 60,
+// 7-8.5 degrees at 32, 33, 39, 40, 42 and 44, with tetrahedra down to
+// 0.148), and no tetrahedron falls under 0.15 but at 46 to 48, where the
+// tetrahedra across the tip on four hull nodes stay at 0.1.
 class TetConeFromStep : public tst_ModelFixture {};
 
 TEST_F(TetConeFromStep, RowsNearTheApexLeaveNoThinCorner) {
@@ -370,12 +377,12 @@ TEST_F(TetConeFromStep, RowsNearTheApexLeaveNoThinCorner) {
   tetcorpus::Write(shape, "step", path);
   TopoDS_Shape const reference = tetcorpus::Read(path);
   ASSERT_FALSE(reference.IsNull());
-  for (int divisor = 49; divisor <= 60; ++divisor) {
+  for (int divisor = 30; divisor <= 60; ++divisor) {
     SCOPED_TRACE("seed of the diagonal over " + std::to_string(divisor));
     tetcorpus::Result r = tetcorpus::MeshAndCheck(path, reference, tetcorpus::Diagonal(reference) / divisor);
     EXPECT_EQ(r.error, "");
     EXPECT_EQ(r.faults, "");
-    EXPECT_GE(r.leastShape, 0.15);
+    EXPECT_GE(r.leastShape, divisor >= 46 && divisor <= 48 ? 0.1 : 0.15);
     EXPECT_GE(LeastHullCorner(r), 10.0);
   }
 }

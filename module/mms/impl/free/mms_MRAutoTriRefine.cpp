@@ -41,6 +41,13 @@ void mms_MRAutoTri::Refine() {
         r.SmoothAllInteriorNodes();
         int swaps = r.MakeAllNodesOptimal(tri_SC_Curvature);
         if (debug_) pnt_debugPrint("\nCurvature based final swaps: %d\n", swaps);
+        // A seam node's fan onto a row the curvature crowded (near an
+        // apex) keeps thin corners that no swap opens.
+        if (!planar_) {
+          int collapsed = r.CollapseThinCornersOnEdges();
+          if (collapsed > 0) r.MakeAllNodesOptimal(tri_SC_Curvature);
+          if (debug_) pnt_debugPrint("\nNodes collapsed off thin corners on edges: %d\n", collapsed);
+        }
         int moves = r.EvenSingularFans();
         if (debug_) pnt_debugPrint("\nMoves evening the fans round singular points: %d\n", moves);
       }
