@@ -7,6 +7,7 @@
 
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
+#include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
 #include <ElSLib.hxx>
 #include <Bnd_Box.hxx>
@@ -254,6 +255,16 @@ gsl_Vector gml_FaceSurface::Normal(double u, double v) const {
   n.Normalize();
   if (reversed_) n.Reverse();
   return {n.X(), n.Y(), n.Z()};
+}
+
+bool gml_FaceSurface::Shrinks(double u, double v) const {
+  if (flat_) return false;
+  gp_Pnt p;
+  gp_Vec du, dv;
+  adaptor_.D1(u, v, p, du, dv);
+  double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+  BRepTools::UVBounds(adaptor_.Face(), u0, u1, v0, v1);
+  return du.Magnitude() * (u1 - u0) <= tolerance_ || dv.Magnitude() * (v1 - v0) <= tolerance_;
 }
 
 bool gml_FaceSurface::FlatFrame(gsl_Vector& origin, gsl_Vector& uDir, gsl_Vector& vDir) const {

@@ -54,6 +54,9 @@ public:
   // written back.
   gsl_Vector Project(gsl_Vector const& p, double& u, double& v) const;
   bool IsPlane() const { return plane_; }
+  // Whether a parameter line through (u, v) across the face shrinks to a
+  // point there (within the face's tolerance): an apex or a pole.
+  bool Shrinks(double u, double v) const;
   // A plane where it was made: its origin and the unit directions of u and
   // v (a point's parameters are its lengths along them from the origin);
   // false for any other surface.

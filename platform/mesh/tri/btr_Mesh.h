@@ -43,6 +43,8 @@ public:
   virtual btr_Vec Project(btr_Vec const& p, double& u, double& v) const = 0;
   // Whether the surface is a plane (projections are exact and cheap).
   virtual bool IsPlane() const { return false; }
+  // Whether the surface shrinks to a point at (u, v): an apex or a pole.
+  virtual bool Shrinks(double, double) const { return false; }
   // The plane's frame where Point and Project are those of a
   // btr_PlaneFrame; none otherwise.
   virtual std::optional<btr_PlaneFrame> Frame() const { return std::nullopt; }

@@ -1267,6 +1267,29 @@ double TurnedTetShape(btr_Vec const& a, btr_Vec const& b, btr_Vec const& c, btr_
 
 }  // namespace
 
+double tri_MeshRefiner::TipShape(int s, std::vector<int> const& ring) const {
+  // The tetrahedron on the point and its three neighbours, and each one
+  // on the three and the far node beyond a side between two of them.
+  auto shape = [](btr_Vec const& a, btr_Vec const& b, btr_Vec const& c, btr_Vec const& d) {
+    double const volume = btr_Dot(btr_Sub(d, a), btr_Cross(btr_Sub(b, a), btr_Sub(c, a)));
+    return TurnedTetShape(a, b, c, d, volume > 0.0 ? 1.0 : -1.0);
+  };
+  btr_Vec const &r0 = Coord(ring[0]), &r1 = Coord(ring[1]), &r2 = Coord(ring[2]);
+  double least = shape(Coord(s), r0, r1, r2);
+  std::vector<int> around;
+  for (std::size_t i = 0; i < 3; ++i) {
+    int const x = ring[i], y = ring[(i + 1) % 3];
+    ElementsAroundNode(x, around);
+    for (int e : around) {
+      if (CornerOf(e, s) >= 0 || CornerOf(e, y) < 0) continue;
+      int const c = CornerOf(e, x), next = ElemNode(e, (c + 1) % 3);
+      int const far = next == y ? ElemNode(e, (c + 2) % 3) : next;
+      least = std::min(least, shape(r0, r1, r2, Coord(far)));
+    }
+  }
+  return least;
+}
+
 bool tri_MeshRefiner::FanRing(int s, std::vector<int>& ring) const {
   // A closed fan's nodes come round it in the order of its triangles.
   NodesAroundNode(s, ring);
@@ -1435,6 +1458,12 @@ int tri_MeshRefiner::EvenSingularFans() {
     btr_Vec const normal = normals_[std::size_t(s)];
     normals_[std::size_t(s)] = btr_Vec{0.0, 0.0, 0.0};
     bool dropTried = false;
+    // A fan of three whose fills and tip (TipShape) are short of
+    // kFanReach is evened by moves round the point alone, kept only where
+    // the tip then reaches kFanReach.
+    bool tipEvened = false;
+    int const movesBefore = moves;
+    std::vector<std::pair<int, std::pair<btr_NativeNode, btr_Vec>>> tipSaved;
     for (int sweep = 0; sweep < kFanSweeps; ++sweep) {
       ElementsAroundNode(s, fan);
       if (fan.size() < 3 || !FullySurroundedByElems(s)) break;
@@ -1447,9 +1476,11 @@ int tri_MeshRefiner::EvenSingularFans() {
       if (!(btr_Length(axis) > 0.0) || !FanTurnsOneWay(s, btr_Unit(axis))) break;
       axis = btr_Unit(axis);
       // A fan is evened where it keeps a corner under kApexCorner, or has
-      // four or five triangles and its fills cannot reach kFanReach: the
-      // volume fill answers other moves unevenly (a fan of three evened
-      // left its next row a sliver, one of six a fill short of its reach).
+      // three to five triangles and its fills cannot reach kFanReach (nor,
+      // for three, its tip): the volume fill answers other moves unevenly
+      // (a fan of three evened where its tip reached kFanReach, or left
+      // short of it, left its next row a sliver; one of six a fill short of
+      // its reach).
       // A fan of six or more short of kFanReach first loses the nodes
       // whose going raises its reach, and is looked at again.
       if (sweep == 0) {
@@ -1481,7 +1512,13 @@ int tri_MeshRefiner::EvenSingularFans() {
             nearest = std::min(nearest, l);
         }
         bool const eitherFill = edge > kFanRow * nearest;
-        double const reach = thin || fan.size() < 4 || fan.size() > 5 ? 1.0 : FanReach(s, eitherFill);
+        double reach = thin || fan.size() > 5 ? 1.0 : FanReach(s, eitherFill);
+        if (!thin && fan.size() == 3 && reach < kFanReach) {
+          reach = std::max(reach, TipShape(s, ring));
+          tipEvened = reach < kFanReach;
+          if (tipEvened)
+            for (int n : ring) tipSaved.push_back({n, {Node(n), normals_[std::size_t(n)]}});
+        }
         if (!thin && reach >= kFanReach) break;
       }
       int const c0 = CornerOf(fan[0], s);
@@ -1509,6 +1546,7 @@ int tri_MeshRefiner::EvenSingularFans() {
       if (moves > before) continue;
       // A thin triangle beyond the fan gives the fan its far node.
       for (int e : fan) {
+        if (tipEvened) break;
         // A swap tried and undone may leave the pair in each other's slots.
         if (!ElemLive(e) || CornerOf(e, s) < 0) continue;
         int const side = (CornerOf(e, s) + 1) % 3, f = AdjElem(e, side);
@@ -1531,6 +1569,14 @@ int tri_MeshRefiner::EvenSingularFans() {
         if (EvenFanNode(s, ring[i], ring[(i + m - 1) % m], ring[(i + 1) % m], axis, LeastAngleRound(s, ring[i])))
           ++moves;
       if (moves == before) break;
+    }
+    if (moves > movesBefore && tipEvened &&
+        !(FanRing(s, ring) && ring.size() == 3 && TipShape(s, ring) >= kFanReach)) {
+      for (auto const& [n, saved] : tipSaved) {
+        Node(n) = saved.first;
+        normals_[std::size_t(n)] = saved.second;
+      }
+      moves = movesBefore;
     }
     normals_[std::size_t(s)] = normal;
   }

@@ -165,7 +165,10 @@ public:
   // neighbours, or a fill of a neighbour's ring crosses it), or that has
   // four or five triangles on which no fill reaches a least shape of 0.2
   // (FanReach; the lower fill where a neighbour on an edge stands over
-  // twice as far as the nearest free one), sweep after sweep; a fan of six
+  // twice as far as the nearest free one), or three on which neither a
+  // fill nor the tip does (TipShape; by the moves round the point below
+  // alone, undone where the tip does not reach 0.2 after them), sweep
+  // after sweep; a fan of six
   // or more under 0.2 first loses the nodes whose going raises its reach
   // (DropFanNodes). A free neighbour with three elements goes where the
   // triangle left raises the least angle round the point; else a side
@@ -375,6 +378,9 @@ private:
   // The ring round singular node s in the order its triangles run; false
   // where the fan does not close.
   bool FanRing(int s, std::vector<int>& ring) const;
+  // The least shape of the tetrahedra at the tip of singular node s's fan
+  // of three (`ring`, in order).
+  double TipShape(int s, std::vector<int> const& ring) const;
   // Collapses free node x onto its neighbour a where the triangles made
   // turn right, double no side and keep the least angle round the two (or
   // 20 degrees; where `raise`, raise it); false, nothing changed,

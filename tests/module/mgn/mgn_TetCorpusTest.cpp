@@ -359,14 +359,17 @@ TEST_F(TetConeApex, CoarseSeedsKeepTheApexFill) {
 }
 
 // The cone read back from STEP, whose apex is a plain vertex (no edge
-// closes the face there), at every divisor from 30 to 60: refining near
+// closes the face there), at every divisor from 5 to 60: refining near
 // the apex splits the faceter's rings into rows of nodes a quarter of a
 // size apart, which only the swaps after it join, and the curvature
 // crowds the rows round the apex; neither leaves a seam node's fan onto
 // such a row a hull corner under 10 degrees (5.5 degrees from 49 to 60,
 // 7-8.5 degrees at 32, 33, 39, 40, 42 and 44, with tetrahedra down to
-// 0.148), and no tetrahedron falls under 0.15 but at 46 to 48, where the
-// tetrahedra across the tip on four hull nodes stay at 0.1.
+// 0.148), nor does the apex's fan of three (two of its neighbours 20
+// degrees apart round the axis at 28 and 29 left 8.6-8.9 degree corners
+// and tetrahedra of 0.17); and no tetrahedron falls under 0.15 but at
+// 46 to 48, where the tetrahedra across the tip on four hull nodes stay
+// at 0.1.
 class TetConeFromStep : public tst_ModelFixture {};
 
 TEST_F(TetConeFromStep, RowsNearTheApexLeaveNoThinCorner) {
@@ -377,7 +380,7 @@ TEST_F(TetConeFromStep, RowsNearTheApexLeaveNoThinCorner) {
   tetcorpus::Write(shape, "step", path);
   TopoDS_Shape const reference = tetcorpus::Read(path);
   ASSERT_FALSE(reference.IsNull());
-  for (int divisor = 30; divisor <= 60; ++divisor) {
+  for (int divisor = 5; divisor <= 60; ++divisor) {
     SCOPED_TRACE("seed of the diagonal over " + std::to_string(divisor));
     tetcorpus::Result r = tetcorpus::MeshAndCheck(path, reference, tetcorpus::Diagonal(reference) / divisor);
     EXPECT_EQ(r.error, "");

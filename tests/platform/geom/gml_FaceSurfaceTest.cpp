@@ -6,7 +6,12 @@
 
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepPrimAPI_MakeCone.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
+#include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
+#include <ElSLib.hxx>
 #include <ShapeAnalysis_Surface.hxx>
 #include <TopLoc_Location.hxx>
 #include <TopoDS.hxx>
@@ -15,7 +20,9 @@
 #include <gp_Trsf.hxx>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
+#include <vector>
 
 #include "gml_FaceFacets.h"
 #include "gml_GeometricModel.h"
@@ -80,6 +87,58 @@ TEST(gml_FaceSurface, APlaneAnswersAsTheKernelsGeneralEvaluatorsDo) {
     }
   }
   EXPECT_GT(located, 0);
+}
+
+// The sides of a cone, a ball and a cylinder, and the flat faces: the
+// surface shrinks to a point at the cone's apex and at the ball's poles,
+// also up to six rounding steps past them along the other parameter (a
+// point read back from a file may lie there), at every parameter round;
+// nowhere else on a grid over each face.
+TEST(gml_FaceSurface, ShrinksAtAnApexAndAtThePolesOnly) {
+  struct Solid {
+    char const* name;
+    TopoDS_Shape shape;
+    std::vector<gp_Pnt> points;  // where the curved face shrinks
+  };
+  Solid const solids[] = {
+      {"cone", BRepPrimAPI_MakeCone(15.0, 0.0, 30.0).Shape(), {gp_Pnt(0.0, 0.0, 30.0)}},
+      {"ball", BRepPrimAPI_MakeSphere(7.0).Shape(), {gp_Pnt(0.0, 0.0, 7.0), gp_Pnt(0.0, 0.0, -7.0)}},
+      {"cylinder", BRepPrimAPI_MakeCylinder(4.0, 9.0).Shape(), {}}};
+  for (Solid const& solid : solids) {
+    SCOPED_TRACE(solid.name);
+    gml_GeometricModel model{solid.shape};
+    int shrunk = 0;
+    for (int f = 1; model.GetFace(f) != nullptr; ++f) {
+      gml_FaceGI const* gi = model.GetFace(f);
+      TopoDS_Face const face = TopoDS::Face(gi->Shape());
+      BRepAdaptor_Surface const adaptor(face, false);
+      gml_FaceSurface const surface(gi);
+      double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+      BRepTools::UVBounds(face, u0, u1, v0, v1);
+      for (gp_Pnt const& point : adaptor.GetType() == GeomAbs_Plane ? std::vector<gp_Pnt>() : solid.points) {
+        double u = 0.0, v = 0.0;
+        if (adaptor.GetType() == GeomAbs_Cone)
+          ElSLib::Parameters(adaptor.Cone(), point, u, v);
+        else
+          ElSLib::Parameters(adaptor.Sphere(), point, u, v);
+        for (int k = 0; k <= 8; ++k) {
+          double const around = u0 + (u1 - u0) * k / 8.0;
+          double w = v;
+          for (int step = 0; step < 6; ++step) w = std::nextafter(w, -1e300);
+          for (int step = -6; step <= 6; ++step, w = std::nextafter(w, 1e300)) {
+            EXPECT_TRUE(surface.Shrinks(around, w)) << around << ", " << step << " steps";
+            ++shrunk;
+          }
+        }
+      }
+      for (int i = 0; i <= 8; ++i)
+        for (int j = 1; j < 8; ++j) {
+          double const u = u0 + (u1 - u0) * i / 8.0, v = v0 + (v1 - v0) * j / 8.0;
+          EXPECT_FALSE(surface.Shrinks(u, v)) << "face " << f << " at " << u << ", " << v;
+        }
+    }
+    EXPECT_EQ(shrunk, int(solid.points.size()) * 9 * 13);
+  }
 }
 
 }  // namespace

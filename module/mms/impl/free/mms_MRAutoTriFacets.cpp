@@ -62,6 +62,7 @@ public:
     return surface_.Project(p, u, v);
   }
   bool IsPlane() const override { return surface_.IsPlane(); }
+  bool Shrinks(double u, double v) const override { return surface_.Shrinks(u, v); }
   std::optional<btr_PlaneFrame> Frame() const override {
     btr_PlaneFrame frame;
     if (!surface_.FlatFrame(frame.origin, frame.uDir, frame.vDir)) return std::nullopt;

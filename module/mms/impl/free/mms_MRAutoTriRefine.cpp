@@ -20,6 +20,14 @@ void mms_MRAutoTri::Refine() {
       int n = CoedgeDegenerate(i) ? vertexNodes_[std::size_t(startVertex_[std::size_t(i)])] : -1;
       if (n >= 0) singular.push_back(r.Coord(n));
     }
+    // A vertex where the surface shrinks to a point with no edge closing
+    // the face there (an apex read from some files) is one too.
+    for (int n : vertexNodes_) {
+      if (n < 0 || !r.NodeLive(n) || !r.Surface().Shrinks(r.Node(n).U(), r.Node(n).V())) continue;
+      btr_Vec const p = r.Coord(n);
+      if (std::none_of(singular.begin(), singular.end(), [&](btr_Vec const& q) { return btr_Distance(p, q) == 0.0; }))
+        singular.push_back(p);
+    }
     r.SetSingularPoints(std::move(singular));
     r.SetWallGap(WallGap());
     r.RefineMesh(10000);
