@@ -123,6 +123,7 @@ struct Fill {
   bool raisedAsKept = false;  // raised as the kept fill is, after the comparison's raise
   double shape = 0.0, raw = 0.0;  // the least shape raised (where it was), and as filled
   double compared = 0.0;          // the least shape raised for the comparison
+  double asKept = 0.0;            // and raised as the kept fill is (where it was)
   std::size_t poor = 0;  // tetrahedra under kFair
   std::string said;
   std::vector<double> nodes;
@@ -198,6 +199,24 @@ double const kNearBar = 0.015;
 double const kNearFair = 0.15;
 std::size_t const kNearFairTriangles = 2000;
 
+// A plain boundary's HXT fill that stays under its bar once raised for the
+// comparison, but at kAsKeptFrom or more, is raised as the kept fill is
+// too, and leaves Delaunay's out where that reaches kAsKeptAlone (kFair
+// from kNearFairTriangles on); elsewhere it is compared as it was raised
+// for the comparison. The raise that splits lifts HXT's fill there past
+// Delaunay's more often than not: over the corpus and the real parts at
+// their box diagonal over 5 to 60, 80 and 160, on the 146 plain
+// boundaries where both were read, Delaunay's fill was kept on 74 but
+// HXT's raised so reached those bars on 24 (none losing 0.01 of least
+// shape where it ends under kFair, nor falling under Gmsh's own mesh),
+// where Delaunay's fill took 1.5 to 4 times HXT's (mal_tige at a fortieth
+// of its diagonal: 73 ms of the run's 113, HXT's 0.234 as kept against
+// Delaunay's 0.229). Under kNearFairTriangles the bar stands higher: at
+// kFair plus kNearBar two such rows kept less than Gmsh's own mesh (a box
+// with a hole at a thirteenth, 0.226 against 0.242).
+double const kAsKeptFrom = 0.1;
+double const kAsKeptAlone = 0.23;
+
 // From kNetgenCheap triangles on, a small boundary that is not plain and
 // whose corners allow kLowFirstCorners to kLowFirstMostCorners is filled
 // by HXT aiming low first, raised as the kept fill is (not again after),
@@ -250,6 +269,9 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
   // then leaves Delaunay's out (see kNearBar).
   double const bar = triangles.size() >= kNearFairTriangles ? kNearFair : kFair;
   double const aloneBar = bar + (triangles.size() >= kNearFairTriangles ? 0.0 : kNearBar);
+  // The bar at which HXT's fill raised as kept from under `bar` leaves
+  // Delaunay's out (see kAsKeptFrom).
+  double const asKeptBar = triangles.size() >= kNearFairTriangles ? kFair : kAsKeptAlone;
   // Set once Delaunay's fill of a small boundary leaves HXT's out (never
   // where HXT aims low already), and once HXT's fill of a plain boundary
   // leaves Delaunay's out.
@@ -265,7 +287,7 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
   auto raiseAsKept = [&](Fill& f) {
     utl_TraceSpan raising("tet fill raise as kept");
     Raise(f.nodes, f.tets, int(xyz.size() / 3), Inside(), true, true);
-    f.shape = LeastShape(f.nodes, f.tets);
+    f.shape = f.asKept = LeastShape(f.nodes, f.tets);
     f.raisedAsKept = true;
   };
   // With `kept`, the fill is raised as the kept fill is (its slivers'
@@ -312,6 +334,10 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
     if (i == kHxt && hxtFirst && Fair(f, bar)) {
       if (optimize) raiseAsKept(f);
       if (!optimize || Fair(f, aloneBar)) delaunayLeftOut = true;
+    } else if (i == kHxt && hxtFirst && optimize && Fair(f, kAsKeptFrom)) {
+      raiseAsKept(f);
+      if (Fair(f, asKeptBar)) delaunayLeftOut = true;
+      else f.shape = f.compared;  // compared as Delaunay's is
     }
     if (i == kHxtLow && netgenBeside && f.made && f.shape >= kSliver) netgenLeftOut = true;
   };
@@ -346,7 +372,7 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
     if (!f.ran) run(i);
     if (f.made) {
       std::string const after = f.raisedAsKept ? ", raised " + std::to_string(f.compared) + ", as kept " +
-                                                     std::to_string(f.shape)
+                                                     std::to_string(f.asKept)
                                 : f.raised ? ", raised " + std::to_string(f.shape)
                                 : forced   ? std::string(", kept alone: the corners force slivers")
                                            : std::string(", kept alone: no sliver");
@@ -456,8 +482,10 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
       if (tet_SpareWorkers() >= 2)
         atOnce({kHxt, kDelaunay});
       if (!fills[kHxt].ran) run(kHxt);
-      // Unraised fills are kept by the bar alone.
-      double const leaves = optimize ? aloneBar : bar;
+      // Whether HXT's fill was raised as kept from under its bar (see
+      // kAsKeptFrom). Unraised fills are kept by the bar alone.
+      bool const under = fills[kHxt].raisedAsKept && fills[kHxt].compared < bar;
+      double const leaves = !optimize ? bar : under ? asKeptBar : aloneBar;
       if (Fair(fills[kHxt], leaves)) {
         read(kHxt);
         raisedAsKept_ = fills[kHxt].raisedAsKept;
@@ -467,7 +495,7 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
         log += kAttempts[kDelaunay].name + std::string(why);
         return true;
       }
-      if (fills[kHxt].raisedAsKept) {
+      if (fills[kHxt].raisedAsKept && !under) {
         // Near the bar (see kNearBar): the others are raised as HXT's was.
         raisedAsKept_ = true;
         std::vector<std::size_t> near = {kHxt, kDelaunay};
@@ -541,8 +569,9 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
       }
     }
   }
-  // HXT's fill aiming low that filled first was raised as the kept one.
-  raisedAsKept_ = kept && lowFirst && keptFill == kHxtLow;
+  // HXT's fill aiming low that filled first was raised as the kept one,
+  // and so was a plain boundary's HXT fill raised from under its bar.
+  raisedAsKept_ = kept && (fills[keptFill].raisedAsKept || (lowFirst && keptFill == kHxtLow));
   if (kept) return true;
   // Slabs of one cell fill at once: their reasons are set one at a time.
   static std::mutex reasonLock;

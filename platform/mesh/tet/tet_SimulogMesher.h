@@ -16,7 +16,9 @@
 // Netgen only where no fill before it keeps the boundary. Below that,
 // on a plain boundary (corners that allow a fair least shape, a solid
 // thicker than its edges) HXT fills first too, and its fill is kept alone
-// where, raised, none of its tetrahedra measures below 0.2; elsewhere
+// where, raised, none of its tetrahedra measures below 0.2 (where the
+// comparison's raise leaves it under its bar, raised as the kept fill is,
+// none below 0.23 under 2,000 triangles); elsewhere
 // Delaunay's fill decides whether HXT's is read: where more than 7 % of
 // Delaunay's tetrahedra measure below 0.2, HXT's optimiser stalls on the
 // boundary (seconds where Delaunay takes tenths) and its fill is left
