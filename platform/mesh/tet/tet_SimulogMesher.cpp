@@ -49,7 +49,13 @@ double const kFair = 0.2;
 // they came (a corpus cylinder of 452 triangles: Netgen's 0.128 against
 // HXT's 0.066 raised); from it on (the link rods of 1,668 triangles and
 // more: 0.3 to 0.9 s, where Gmsh meshes the whole part in 0.3 to 0.8 s)
-// only where they hold slivers once raised.
+// only where they hold slivers once raised. Below it, where HXT's fill is
+// left out and Delaunay's asks for another, Netgen's is read alone, not
+// beside HXT's aiming low: over the corpus and the real parts at their
+// box diagonal over 5 to 60, 80 and 160, HXT's aiming low was kept on 2
+// of the 10 such boundaries (the screw at a ninth and a tenth of its
+// diagonal, 0.115 as kept, where Netgen's fill gave 0.159), its fill and
+// raise 5 to 15 ms.
 std::size_t const kNetgenCheap = 1000;
 
 // Below the large size, HXT fills first where the boundary looks plain:
@@ -158,8 +164,8 @@ double Thickness(std::vector<double> const& xyz, std::vector<std::array<int, 3>>
 }
 
 // A stalling Delaunay fill whose raise leaves its least shape under this
-// has HXT's fill aiming low and Netgen's read as well, however large the
-// boundary: a thin shell of 3,424 triangles, where Delaunay's 0.0704 (and
+// has HXT's fill aiming low and Netgen's read as well (Netgen's alone
+// below kNetgenCheap), however large the boundary: a thin shell of 3,424 triangles, where Delaunay's 0.0704 (and
 // HXT's alike) stayed unmoved, HXT's aiming low rose to 0.0875 as kept.
 double const kUnlifted = 0.1;
 
@@ -431,8 +437,8 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
       if (!done[0]) return;
       if (fills[kDelaunay].ran) {
         if (hxtLeftOut) {
-          if (suffice({kDelaunay})) netgenLeftOut = true;
-          else lowWanted = true;
+          if (suffice({kDelaunay}) && !Unlifted(fills[kDelaunay])) netgenLeftOut = true;
+          else lowWanted = !netgenCheap;
         } else if (done[1] && fills[kHxt].ran && suffice({kHxt, kDelaunay})) {
           netgenLeftOut = true;
         }
@@ -554,7 +560,10 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
                       kAttempts[kHxtLow].name, kAttempts[kNetgen].name, kAttempts[kDelaunay].name, kUnlifted);
         log += why;
       }
-      if (unlifted || (!enough() && netgenCheap)) {
+      if (netgenCheap && (unlifted || !enough())) {
+        // Netgen alone (see kNetgenCheap).
+        read(kNetgen);
+      } else if (unlifted) {
         atOnce({kHxtLow, kNetgen});
         read(kHxtLow);
         read(kNetgen);

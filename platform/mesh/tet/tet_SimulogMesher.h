@@ -22,9 +22,9 @@
 // Delaunay's fill decides whether HXT's is read: where more than 7 % of
 // Delaunay's tetrahedra measure below 0.2, HXT's optimiser stalls on the
 // boundary (seconds where Delaunay takes tenths) and its fill is left
-// out: where Delaunay's holds slivers, HXT fills again with its optimiser
-// aiming low beside Netgen (on a larger boundary Netgen fills only where
-// that one holds slivers too). From 1,000 triangles on, where the corners
+// out: where Delaunay's holds slivers, Netgen fills (from 1,000 triangles
+// beside HXT again with its optimiser aiming low, and only where that one
+// holds slivers too). From 1,000 triangles on, where the corners
 // allow 0.075 to 0.175, HXT aiming low fills first instead, raised as the
 // kept fill is, and is kept alone where it holds no sliver so.
 // Elsewhere HXT's fill is read and the better

@@ -1049,19 +1049,22 @@ std::string Choices(std::string const& log) {
 // decides whether HXT's is read: the fine sphere's is, and the better of
 // the two kept; the coarse sphere's and the flat ellipsoid's Delaunay fills have
 // more than 6.2 % of their tetrahedra below 0.2, so HXT's is left out
-// (stopped where it ran beside Delaunay's). The flat ellipsoid leaves
-// slivers in Gmsh's fill, so HXT fills again aiming low, and Netgen's
-// fill is read there too. The sides of the finely divided cylinder of one
+// (stopped where it ran beside Delaunay's). The flat ellipsoids leave
+// slivers in Gmsh's fill, so Netgen's fill is read there too, beside
+// HXT's again aiming low on the larger one (1,520 triangles) and alone on
+// the smaller (528). The sides of the finely divided cylinder of one
 // layer have corners of 1.2 degrees, so every fill holds slivers: all
 // three are read, and fill at once. One to four threads give the same: on
 // four, Netgen fills ahead beside Delaunay and HXT, stopped where they
 // decide it is not needed. Cells filling on every thread at once fill in
 // turn, and choose the same.
 TEST(TetMeshers, FillsRunAtOnceAreChosenAsOneAfterAnother) {
-  Boundary const flat = GridSurface(24, 12, true, [](double u, double v) {
-    double t = 2 * M_PI * u, p = M_PI * (v - 0.5);
-    return std::array<double, 3>{std::cos(p) * std::cos(t), std::cos(p) * std::sin(t), 0.04 * std::sin(p)};
-  });
+  auto flatEllipsoid = [](int n) {
+    return GridSurface(2 * n, n, true, [](double u, double v) {
+      double t = 2 * M_PI * u, p = M_PI * (v - 0.5);
+      return std::array<double, 3>{std::cos(p) * std::cos(t), std::cos(p) * std::sin(t), 0.04 * std::sin(p)};
+    });
+  };
   // Poles at the centres of the ends, the rims between them.
   Boundary const slender = GridSurface(96, 3, true, [](double u, double v) {
     double const t = 2 * M_PI * u, r = v > 0.1 && v < 0.9 ? 1.0 : 0.0;
@@ -1070,12 +1073,13 @@ TEST(TetMeshers, FillsRunAtOnceAreChosenAsOneAfterAnother) {
   struct Row {
     char const* name;
     Boundary b;
-    bool hxt, delaunay, netgen;
-  } const rows[] = {{"fine sphere", Sphere(24), true, true, false},
-                    {"coarse sphere", Sphere(12), false, true, false},
-                    {"cube", tst_CubeBoundary(8), true, false, false},
-                    {"flat ellipsoid", flat, false, true, true},
-                    {"slender cylinder", slender, true, true, true}};
+    bool hxt, delaunay, netgen, low;
+  } const rows[] = {{"fine sphere", Sphere(24), true, true, false, false},
+                    {"coarse sphere", Sphere(12), false, true, false, false},
+                    {"cube", tst_CubeBoundary(8), true, false, false, false},
+                    {"flat ellipsoid", flatEllipsoid(12), false, true, true, false},
+                    {"larger flat ellipsoid", flatEllipsoid(20), false, true, true, true},
+                    {"slender cylinder", slender, true, true, true, false}};
   for (Row const& row : rows) {
     SCOPED_TRACE(row.name);
     int const counts = 4;
@@ -1130,8 +1134,7 @@ TEST(TetMeshers, FillsRunAtOnceAreChosenAsOneAfterAnother) {
               !row.delaunay)
         << logs[0];
     EXPECT_EQ(logs[0].find("Netgen ") != std::string::npos, row.netgen) << logs[0];
-    EXPECT_EQ(logs[0].find("\nGmsh's HXT aiming low filled it (least shape ") != std::string::npos,
-              row.netgen && !row.hxt)
+    EXPECT_EQ(logs[0].find("\nGmsh's HXT aiming low filled it (least shape ") != std::string::npos, row.low)
         << logs[0];
   }
 }
