@@ -209,14 +209,13 @@ std::size_t const kNearFairTriangles = 2000;
 // comparison, but at kAsKeptFrom or more, is raised as the kept fill is
 // too, and leaves Delaunay's out where that reaches kAsKeptAlone (kFair
 // from kNearFairTriangles on); elsewhere it is compared as it was raised
-// for the comparison. The raise that splits lifts HXT's fill there past
-// Delaunay's more often than not: over the corpus and the real parts at
-// their box diagonal over 5 to 60, 80 and 160, on the 146 plain
-// boundaries where both were read, Delaunay's fill was kept on 74 but
-// HXT's raised so reached those bars on 24 (none losing 0.01 of least
-// shape where it ends under kFair, nor falling under Gmsh's own mesh),
-// where Delaunay's fill took 1.5 to 4 times HXT's (mal_tige at a fortieth
-// of its diagonal: 73 ms of the run's 113, HXT's 0.234 as kept against
+// for the comparison. On the 152 plain boundaries of the corpus and the
+// real parts at their box diagonal over 5 to 60, 80 and 160 where both
+// fills were read, Delaunay's was kept on 78; HXT's raised as kept reached
+// those bars on 26 of them (none losing 0.01 of least shape where it ends
+// under kFair, nor falling under Gmsh's own mesh), where Delaunay's fill
+// took a median 1.7 times HXT's, up to 3.3 (mal_tige at a fortieth of its
+// diagonal: 73 ms of the run's 113, HXT's 0.234 as kept against
 // Delaunay's 0.229). Under kNearFairTriangles the bar stands higher: at
 // kFair plus kNearBar two such rows kept less than Gmsh's own mesh (a box
 // with a hole at a thirteenth, 0.226 against 0.242).
