@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tet_Wire {
@@ -38,6 +39,10 @@ public:
     Bytes(s.data(), s.size());
   }
   std::string const& Data() const { return data_; }
+  // Room for `bytes` in all, so that a large message grows in one step.
+  void Reserve(std::size_t bytes) { data_.reserve(bytes); }
+  // The message, handed over without a copy; the writer is left empty.
+  std::string TakeData() { return std::move(data_); }
 
 private:
   void Bytes(void const* p, std::size_t n) { data_.append(static_cast<char const*>(p), n); }

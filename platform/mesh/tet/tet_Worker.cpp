@@ -129,6 +129,11 @@ std::string Fill(tet_VolumeFill fill, std::string const& loadError, std::string 
   else if (fill)
     ok = fill(xyz, triangles, inside, optimize != 0, setting, nodes, tets, log);
   tet_Wire::Writer out;
+  // The reply in one block of its whole size: a fill of 10^6 tetrahedra
+  // answers 20 MB, which grown step by step took twice that in fresh
+  // pages and copies.
+  out.Reserve(sizeof(std::uint8_t) + 3 * sizeof(std::uint64_t) + log.size() + nodes.size() * sizeof(double) +
+              tets.size() * sizeof(tets[0]) + sizeof(double) + sizeof(std::uint64_t));
   out.Put(std::uint8_t(ok ? 1 : 0));
   out.PutString(log);
   out.PutVector(nodes);
@@ -137,7 +142,7 @@ std::string Fill(tet_VolumeFill fill, std::string const& loadError, std::string 
   getrusage(RUSAGE_SELF, &use);
   out.Put(double(use.ru_maxrss) / 1024.0);
   out.Put(tet_Wire::kEnd);
-  return out.Data();
+  return out.TakeData();
 }
 
 }  // namespace
