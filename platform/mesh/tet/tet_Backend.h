@@ -22,7 +22,8 @@
 // process neither breaks nor is broken by ours. Each fill runs on a
 // cleared model with one thread, in a child of the worker forked for the
 // fill, so nothing a mesher keeps between runs reaches the next: the same
-// input gives the same mesh.
+// input gives the same mesh. The child ends once it has replied, so a
+// module leaves its state as it is after a fill.
 #include <array>
 #include <atomic>
 #include <string>
