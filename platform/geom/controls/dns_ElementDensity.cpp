@@ -214,26 +214,41 @@ double BoxDistance(gsl_BBox const& box, gsl_Point const& p) {
   return std::sqrt(sum);
 }
 
+// The points of an edge at equal arc length that the gap searches read
+// (kSamples pieces, both ends included), each placed when first read and
+// kept for the edge's later searches; the arc lengths are the caller's
+// where it has them.
+class EdgeSamples {
+public:
+  static constexpr int kSamples = 32;
+  explicit EdgeSamples(gml_EdgeGI const* e, gml_EdgeArcLengths const* along = nullptr) : e_(e), along_(along) {}
+  EdgeSamples(EdgeSamples const&) = delete;
+  EdgeSamples& operator=(EdgeSamples const&) = delete;
+  gml_EdgeGI const* Edge() const { return e_; }
+  gsl_Point const& Point(int i) {
+    if (!along_) along_ = &own_.emplace(*e_);
+    while (int(points_.size()) <= i)
+      points_.push_back(e_->PointAt(along_->ParamAt(along_->Length() * int(points_.size()) / kSamples)));
+    return points_[std::size_t(i)];
+  }
+
+private:
+  gml_EdgeGI const* e_;
+  gml_EdgeArcLengths const* along_;
+  std::optional<gml_EdgeArcLengths> own_;
+  std::vector<gsl_Point> points_;
+};
+
 // The least distance from the edge to another side of one of its faces (of
 // its plane faces, with planesOnly), an edge that shares no vertex with it,
 // when within reach (else reach). With `within`, the search stops at the
 // first distance under reach: the answer is then below reach exactly where
 // the whole search's is.
-double NarrowGap(gml_EdgeGI const* e, double reach, bool planesOnly = false, bool within = false) {
-  constexpr int samples = 32;
+double NarrowGap(EdgeSamples& samples, double reach, bool planesOnly = false, bool within = false) {
+  gml_EdgeGI const* e = samples.Edge();
   gsl_BBox box = e->BBox();
   box.Enlarge(reach);
   double gap = reach;
-  // The points at equal arc length (as EqualPieces), each placed when first
-  // read.
-  std::optional<gml_EdgeArcLengths> along;
-  std::vector<gsl_Point> points;
-  auto point = [&](int i) -> gsl_Point const& {
-    if (!along) along.emplace(*e);
-    while (int(points.size()) <= i)
-      points.push_back(e->PointAt(along->ParamAt(along->Length() * int(points.size()) / samples)));
-    return points[std::size_t(i)];
-  };
   for (gml_FaceGI const* f : e->Faces()) {
     if (planesOnly && !f->IsPlanar()) continue;
     for (gml_EdgeGI const* o : f->Edges()) {
@@ -243,8 +258,8 @@ double NarrowGap(gml_EdgeGI const* e, double reach, bool planesOnly = false, boo
       // The edge lies in its box: a point no nearer the box than the gap
       // is no nearer the edge.
       double const slack = 1e-9 * other.Size();
-      for (int i = 0; i <= samples; ++i)
-        if (gsl_Point const& p = point(i); BoxDistance(other, p) < gap + slack) {
+      for (int i = 0; i <= EdgeSamples::kSamples; ++i)
+        if (gsl_Point const& p = samples.Point(i); BoxDistance(other, p) < gap + slack) {
           gap = std::min(gap, o->DistanceTo(p));
           if (within && gap < reach) return gap;
         }
@@ -279,7 +294,8 @@ int CountWithinGap(gml_EdgeGI const* e, int count, double share, GapWithin const
 // the width of a narrow face it bounds: past it the chords of the face's
 // two sides cross (the rim of a thin wall, a narrow strip).
 int NarrowFaceCount(gml_EdgeGI const* e, int count) {
-  return CountWithinGap(e, count, 0.4, [e](double reach) { return NarrowGap(e, reach); });
+  EdgeSamples samples(e);
+  return CountWithinGap(e, count, 0.4, [&samples](double reach) { return NarrowGap(samples, reach); });
 }
 
 // Whether the edge bounds cells and every one of them is meshed with free
@@ -426,15 +442,17 @@ int ThinWallCount(gml_EdgeGI const* e, int count, double size) {
 // none lies within it).
 class GapsBeside {
 public:
-  GapsBeside(gml_EdgeGI const* e, double size) : e_(e), quarter_(NarrowFaceShare * size), size_(size) {}
+  // `along`, where given, is the edge's own arc lengths.
+  GapsBeside(gml_EdgeGI const* e, double size, gml_EdgeArcLengths const* along = nullptr)
+      : e_(e), quarter_(NarrowFaceShare * size), size_(size), samples_(e, along) {}
   double Quarter() const { return quarter_; }
   double Size() const { return size_; }
   bool NarrowFace() {
-    if (!narrowFace_) narrowFace_ = NarrowGap(e_, quarter_, false, true) < quarter_;
+    if (!narrowFace_) narrowFace_ = NarrowGap(samples_, quarter_, false, true) < quarter_;
     return *narrowFace_;
   }
   double NarrowPlane() {
-    if (narrowPlane_ < 0.0) narrowPlane_ = NarrowGap(e_, quarter_, true);
+    if (narrowPlane_ < 0.0) narrowPlane_ = NarrowGap(samples_, quarter_, true);
     return narrowPlane_;
   }
   double Wall() {
@@ -452,6 +470,7 @@ public:
 private:
   gml_EdgeGI const* e_;
   double quarter_, size_;
+  EdgeSamples samples_;
   std::optional<bool> narrowFace_;
   double narrowPlane_ = -1.0, wall_ = -1.0;
 };
@@ -902,7 +921,7 @@ void dns_ElementDensity::Propagate(Components const& components) const {
     try {
       double const length = c.along.emplace(*e).Length();  // measured once for the counts and seeds
       EdgeShape const shape(e);
-      GapsBeside gaps(e, size);
+      GapsBeside gaps(e, size, &*c.along);
       // A straight edge does not turn.
       c.turnFloor = shape.Straight() ? 0 : FloorFor(e, size, floor, length);
       c.count = std::max(EdgeCountForSizeOfLength(e, shape, length, size, gaps), c.turnFloor);

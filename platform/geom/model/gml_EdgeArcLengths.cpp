@@ -7,6 +7,7 @@
 #include <GCPnts_AbscissaPoint.hxx>
 #include <Geom_Line.hxx>
 #include <Geom_TrimmedCurve.hxx>
+#include <Precision.hxx>
 #include <TopoDS.hxx>
 
 #include "gml_GeometricComponent.h"
@@ -50,6 +51,13 @@ double gml_EdgeArcLengths::ParamAt(double s) const {
   if ((!curve_ && !line_) || s <= 0.0) return low_;
   if (s >= length_) return high_;
   if (line_) return low_ + s;
-  GCPnts_AbscissaPoint a(curve_->adaptor, s, low_);
+  BRepAdaptor_Curve const& c = curve_->adaptor;
+  if (length_ < Precision::Confusion()) {
+    GCPnts_AbscissaPoint a(c, s, low_);
+    return a.IsDone() ? a.Parameter() : low_;
+  }
+  // The kernel's call from the start measures the whole length again and
+  // starts its search here: the same search, from the length kept.
+  GCPnts_AbscissaPoint a(c, s, low_, low_ + (s / length_) * (c.LastParameter() - c.FirstParameter()));
   return a.IsDone() ? a.Parameter() : low_;
 }

@@ -503,6 +503,42 @@ TEST(GeometricModel, EdgeArcLengthsOfStraightEdgesAreTheKernelsOwn) {
   EXPECT_EQ(checked, 12 + 12 + 1 + 1);
 }
 
+// Curved edges answer exactly the parameter the kernel's arc length search
+// from the start answers, bit for bit (seeds and the gap searches sit
+// there): a cylinder's circles, a cone's base, a sphere's meridian, a
+// torus's two circles, the closed B-splines of uneven speed of a prism and
+// the arcs of a quarter cylinder, at every 64th of their length.
+TEST(GeometricModel, EdgeArcLengthsOfCurvedEdgesAreTheKernelsOwn) {
+  TopoDS_Shape const prism = UnevenSplinePrism();
+  ASSERT_FALSE(prism.IsNull());
+  std::vector<TopoDS_Shape> const bodies = {tst_Body(tst_Cylinder), BRepPrimAPI_MakeCone(1.0, 0.0, 2.0).Shape(),
+                                            BRepPrimAPI_MakeSphere(1.5).Shape(),
+                                            BRepPrimAPI_MakeTorus(3.0, 1.0).Shape(), prism,
+                                            BRepPrimAPI_MakeCylinder(1.0, 2.0, M_PI / 2).Shape()};
+  int edges = 0, splines = 0;
+  for (std::size_t n = 0; n < bodies.size(); ++n) {
+    gml_GeometricModel const model(bodies[n]);
+    for (int i = 1; i <= model.NumberOfEdges(); ++i) {
+      gml_EdgeGI const* edge = model.GetEdge(i);
+      if (edge->IsDegenerate() || edge->CurveKind() == gml_LineCurve) continue;
+      ++edges;
+      gml_EdgeArcLengths const along(*edge);
+      BRepAdaptor_Curve const curve(TopoDS::Edge(edge->Shape()));
+      splines += curve.GetType() == GeomAbs_BSplineCurve;
+      double const length = GCPnts_AbscissaPoint::Length(curve);
+      EXPECT_EQ(along.Length(), length) << n << " " << i;
+      for (int k = 1; k < 64; ++k) {
+        double const s = length * k / 64.0;
+        GCPnts_AbscissaPoint const kernel(curve, s, curve.FirstParameter());
+        ASSERT_TRUE(kernel.IsDone()) << n << " " << i << " " << k;
+        EXPECT_EQ(along.ParamAt(s), kernel.Parameter()) << n << " " << i << " " << k;
+      }
+    }
+  }
+  EXPECT_EQ(edges, 2 + 1 + 1 + 2 + 2 + 2);
+  EXPECT_GE(splines, 1);
+}
+
 // Every edge of straight bodies (turned and moved ones, trimmed lines run
 // either way) and of curved ones (circles, degenerate apexes and poles, a
 // closed B-spline of uneven speed) reads its range and its end tangents in
