@@ -60,10 +60,7 @@ public:
   // where it does (from the same determinant, with one root).
   static bool AboveShape(double const* a, double const* b, double const* c, double const* d, double floor,
                          double& shape) {
-    Squares const s = SquaresOf(a, b, c, d);
-    if (!(s.det > 0.0) || !(2.0 * s.det * s.det > floor * floor * s.most)) return false;
-    shape = std::sqrt(2.0 / s.most) * s.det;
-    return true;
+    return AboveShape(SquaresOf(a, b, c, d), floor, shape);
   }
 
   // The directions a search for a node's place steps along: the axes
@@ -82,23 +79,39 @@ public:
   static double Search(double* at, double value, double step, double finest, double enough, int steps,
                        Measure const& measure);
 
-private:
   // Six times the signed volume, and the largest product of the squared
   // lengths of a corner's three edges: Shape is sqrt(2 / most) det.
   struct Squares {
     double det, most;
   };
-  static Squares SquaresOf(double const* a, double const* b, double const* c, double const* d) {
-    double const u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]},
-                 w[3] = {d[0] - a[0], d[1] - a[1], d[2] - a[2]};
-    double const bc[3] = {c[0] - b[0], c[1] - b[1], c[2] - b[2]}, bd[3] = {d[0] - b[0], d[1] - b[1], d[2] - b[2]},
-                 cd[3] = {d[0] - c[0], d[1] - c[1], d[2] - c[2]};
-    auto squared = [](double const* x) { return x[0] * x[0] + x[1] * x[1] + x[2] * x[2]; };
-    double const ab2 = squared(u), ac2 = squared(v), ad2 = squared(w), bc2 = squared(bc), bd2 = squared(bd),
-                 cd2 = squared(cd);
+  // The edges of a tetrahedron (a, b, c, d) as SquaresOfEdges reads them:
+  // ab, ac, ad, bc, bd, cd, each from its first corner to its second.
+  static constexpr int kEdgeEnds[6][2] = {{0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 3}};
+  static double Squared(double const* x) { return x[0] * x[0] + x[1] * x[1] + x[2] * x[2]; }
+  // The Squares of a tetrahedron from its edges (in kEdgeEnds' order, the
+  // second corner less the first) and their Squared lengths, as Above and
+  // AboveShape measure it.
+  static Squares SquaresOfEdges(double const (&e)[6][3], double const (&l)[6]) {
+    double const *u = e[0], *v = e[1], *w = e[2];
     double const det = u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0]) +
                        u[2] * (v[0] * w[1] - v[1] * w[0]);
-    return {det, std::max(std::max(ab2 * ac2 * ad2, ab2 * bc2 * bd2), std::max(ac2 * bc2 * cd2, ad2 * bd2 * cd2))};
+    return {det, std::max(std::max(l[0] * l[1] * l[2], l[0] * l[3] * l[4]), std::max(l[1] * l[3] * l[5], l[2] * l[4] * l[5]))};
+  }
+  // Whether Shape exceeds `floor` (>= 0), as AboveShape, from the
+  // tetrahedron's Squares.
+  static bool AboveShape(Squares const& s, double floor, double& shape) {
+    if (!(s.det > 0.0) || !(2.0 * s.det * s.det > floor * floor * s.most)) return false;
+    shape = std::sqrt(2.0 / s.most) * s.det;
+    return true;
+  }
+
+private:
+  static Squares SquaresOf(double const* a, double const* b, double const* c, double const* d) {
+    double const e[6][3] = {{b[0] - a[0], b[1] - a[1], b[2] - a[2]}, {c[0] - a[0], c[1] - a[1], c[2] - a[2]},
+                            {d[0] - a[0], d[1] - a[1], d[2] - a[2]}, {c[0] - b[0], c[1] - b[1], c[2] - b[2]},
+                            {d[0] - b[0], d[1] - b[1], d[2] - b[2]}, {d[0] - c[0], d[1] - c[1], d[2] - c[2]}};
+    double const l[6] = {Squared(e[0]), Squared(e[1]), Squared(e[2]), Squared(e[3]), Squared(e[4]), Squared(e[5])};
+    return SquaresOfEdges(e, l);
   }
 
   double below_;

@@ -160,6 +160,8 @@ private:
       }
       std::sort(around.begin(), around.end());
       around.erase(std::unique(around.begin(), around.end()), around.end());
+      corners.resize(made.size());
+      for (std::size_t i = 0; i < made.size(); ++i) corners[i].Take(made[i], work);
       double const *pa = work.At(a), *pb = work.At(b);
       for (int k = 0; k < 3; ++k) at[k] = 0.5 * (pa[k] + pb[k]);
       value = Measure(at, beat);
@@ -241,11 +243,8 @@ private:
       // on a shape): the answer is the same in either order.
       double least = 1.0;
       for (std::size_t i = 0, j = failed; i < made.size(); ++i, j = j + 1 == made.size() ? 0 : j + 1) {
-        Tet const& m = made[j];
-        double const* c[4];
-        for (int k = 0; k < 4; ++k) c[k] = m[std::size_t(k)] < 0 ? x : work->At(m[std::size_t(k)]);
         double shape = 0.0;
-        if (!tet_ShapeRaiser::AboveShape(c[0], c[1], c[2], c[3], std::max(floor, 0.0), shape)) {
+        if (!tet_ShapeRaiser::AboveShape(corners[j].With(x), std::max(floor, 0.0), shape)) {
           failed = j;
           return -1.0;
         }
@@ -256,10 +255,74 @@ private:
       return least;
     }
 
+    // A tetrahedron of `made` as tet_ShapeRaiser::SquaresOfEdges reads
+    // it: the places of its corners but the node's, and its edges off the
+    // node's corner, measured once.
+    struct Corners {
+      void Take(Tet const& m, Work const& work) {
+        for (int k = 0; k < 4; ++k) {
+          if (m[std::size_t(k)] < 0) {
+            node = k;
+            continue;
+          }
+          double const* p = work.At(m[std::size_t(k)]);
+          at[k][0] = p[0];
+          at[k][1] = p[1];
+          at[k][2] = p[2];
+        }
+        for (int i = 0; i < 6; ++i) {
+          int const p = tet_ShapeRaiser::kEdgeEnds[i][0], q = tet_ShapeRaiser::kEdgeEnds[i][1];
+          if (p == node || q == node) continue;
+          for (int k = 0; k < 3; ++k) edges[i][k] = at[q][k] - at[p][k];
+          squared[i] = tet_ShapeRaiser::Squared(edges[i]);
+        }
+      }
+      // The Squares with the node at x.
+      tet_ShapeRaiser::Squares With(double const* x) const {
+        using Edges = std::make_index_sequence<6>;
+        switch (node) {
+          case 0: return WithAt<0>(x, Edges());
+          case 1: return WithAt<1>(x, Edges());
+          case 2: return WithAt<2>(x, Edges());
+          default: return WithAt<3>(x, Edges());
+        }
+      }
+      // Each edge read at a fixed place, so that the edges stay out of
+      // memory: those on corner N from x, the others as kept.
+      template <int N, std::size_t... I>
+      tet_ShapeRaiser::Squares WithAt(double const* x, std::index_sequence<I...>) const {
+        double e[6][3], l[6];
+        (Edge<N, int(I)>(x, e, l), ...);
+        return tet_ShapeRaiser::SquaresOfEdges(e, l);
+      }
+      template <int N, int I>
+      void Edge(double const* x, double (&e)[6][3], double (&l)[6]) const {
+        constexpr int p = tet_ShapeRaiser::kEdgeEnds[I][0], q = tet_ShapeRaiser::kEdgeEnds[I][1];
+        if constexpr (p == N || q == N) {
+          double const* from = p == N ? x : at[p];
+          double const* to = q == N ? x : at[q];
+          e[I][0] = to[0] - from[0];
+          e[I][1] = to[1] - from[1];
+          e[I][2] = to[2] - from[2];
+          l[I] = tet_ShapeRaiser::Squared(e[I]);
+        } else {
+          e[I][0] = edges[I][0];
+          e[I][1] = edges[I][1];
+          e[I][2] = edges[I][2];
+          l[I] = squared[I];
+        }
+      }
+      int node = 0;
+      double at[4][3] = {};
+      double edges[6][3] = {};
+      double squared[6] = {};
+    };
+
     Work const* work;
     int a, b;
     std::vector<int> ring;
     std::vector<Tet> made;
+    std::vector<Corners> corners;  // made's, as measured
     std::vector<int> around;
     double shortest = 1e300;  // the ring's shortest edge but a b, squared
     double at[3] = {0.0, 0.0, 0.0};

@@ -148,4 +148,39 @@ TEST(tet_ShapeRaiser, MovesNoFixedNode) {
   EXPECT_EQ(s.nodes, before);
 }
 
+// A tetrahedron measured from its edges (each the second corner less the
+// first, in kEdgeEnds' order) answers AboveShape from its corners bit for
+// bit, at every floor, whichever corner is the split's free node: the four
+// tetrahedra of every grid split, sliver to fair, each turned both ways.
+TEST(tet_ShapeRaiser, EdgesMeasureATetrahedronAsItsCornersDo) {
+  constexpr int n = 12;
+  int above = 0, below = 0;
+  for (int i = 1; i < n; ++i)
+    for (int j = 1; i + j < n; ++j)
+      for (int k = 1; i + j + k < n; ++k) {
+        Split const s = SplitAt({double(i) / n, double(j) / n, double(k) / n, double(n - i - j - k) / n});
+        for (auto t : s.tets)
+          for (int turn = 0; turn < 2; ++turn, std::swap(t[0], t[1])) {
+            double const* c[4];
+            for (int m = 0; m < 4; ++m) c[m] = &s.nodes[std::size_t(t[std::size_t(m)]) * 3];
+            double e[6][3], l[6];
+            for (int m = 0; m < 6; ++m) {
+              double const *p = c[tet_ShapeRaiser::kEdgeEnds[m][0]], *q = c[tet_ShapeRaiser::kEdgeEnds[m][1]];
+              for (int x = 0; x < 3; ++x) e[m][x] = q[x] - p[x];
+              l[m] = e[m][0] * e[m][0] + e[m][1] * e[m][1] + e[m][2] * e[m][2];
+            }
+            for (double floor : {0.0, 0.1, 0.2, 0.3, 0.5, 0.8}) {
+              double fromCorners = -1.0, fromEdges = -2.0;
+              bool const a = tet_ShapeRaiser::AboveShape(c[0], c[1], c[2], c[3], floor, fromCorners);
+              bool const b = tet_ShapeRaiser::AboveShape(tet_ShapeRaiser::SquaresOfEdges(e, l), floor, fromEdges);
+              ASSERT_EQ(a, b) << i << " " << j << " " << k << " floor " << floor;
+              if (a) EXPECT_EQ(fromCorners, fromEdges);
+              (a ? above : below) += 1;
+            }
+          }
+      }
+  EXPECT_GT(above, 0);
+  EXPECT_GT(below, 0);
+}
+
 }  // namespace
