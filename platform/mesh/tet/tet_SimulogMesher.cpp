@@ -403,16 +403,18 @@ bool tet_SimulogMesher::Generate(std::vector<double> const& xyz, std::vector<std
   // Delaunay's fill asks for it; each is stopped, or left unrun, once the
   // fills before it decide as the turns below do. The fills read and the
   // mesh kept are those of the turns below; Netgen's fill, where not
-  // needed, costs only the time the others take to decide (the screw at a
-  // tenth of its diagonal, where Netgen's fill is kept: 20 ms in the
-  // volume meshers against 40). Only where the boundary's corners allow
-  // less than kPlainCorners, as there: elsewhere on the real parts
-  // Netgen's fill was never needed, and stopping it costs up to a poll of
-  // its worker (10 ms; the screw at a twentieth of its diagonal: 51 ms
-  // against 46 for the whole run).
+  // needed, costs only the time the others take to decide. Only where
+  // the boundary's corners allow less than kPlainCorners or it is below
+  // kNetgenCheap: there Netgen's fill is read wherever Delaunay's stalls
+  // and its raise lifts nothing, and waiting for Delaunay's first put both
+  // fills end to end (the screw at a tenth of its diagonal, 188 triangles
+  // whose corners allow 0.27, Netgen's fill kept: 34 ms for the whole run
+  // against 41; where Netgen's fill is stopped, the screw at a twentieth
+  // and mal_tige at a tenth: 17.6 and 20.9 ms either way). Elsewhere on
+  // the real parts Netgen's fill was never needed and is not started.
   auto ahead = [&] {
     int const n = 4;
-    if (bound >= kPlainCorners) return;
+    if (bound >= kPlainCorners && !netgenCheap) return;
     if (utl_SpareThreads() < n || tet_SpareWorkers() < n - 1 || mem_FailAfterArmed()) return;
     netgenAhead = true;
     netgenBeside = !netgenCheap;

@@ -31,7 +31,8 @@
 // of the two kept. HXT and Delaunay fill at once on the library's
 // threads, HXT's fill stopped as soon as Delaunay's leaves it out (and,
 // where Delaunay's fill decides whether HXT's is read, the corners allow
-// less than 0.25 and four threads are free, Netgen's from the start
+// less than 0.25 or the boundary has fewer than 1,000 triangles, and four
+// threads are free, Netgen's from the start
 // beside them and HXT's aiming low as
 // soon as Delaunay's asks for it, each stopped once the fills before it
 // decide); where

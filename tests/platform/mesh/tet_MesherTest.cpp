@@ -1070,6 +1070,11 @@ TEST(TetMeshers, FillsRunAtOnceAreChosenAsOneAfterAnother) {
     double const t = 2 * M_PI * u, r = v > 0.1 && v < 0.9 ? 1.0 : 0.0;
     return std::array<double, 3>{r * std::cos(t), r * std::sin(t), v < 0.5 ? 0.0 : 3.0};
   });
+  // The screw's boundaries at a tenth and a twentieth of its diagonal (188
+  // and 302 triangles whose corners allow 0.27 and 0.40, thinner than a
+  // plain solid): Delaunay's fill leaves HXT's out, and on four threads
+  // Netgen fills beside it from the start, its fill kept at a tenth and
+  // stopped at a twentieth.
   struct Row {
     char const* name;
     Boundary b;
@@ -1079,7 +1084,10 @@ TEST(TetMeshers, FillsRunAtOnceAreChosenAsOneAfterAnother) {
                     {"cube", tst_CubeBoundary(8), true, false, false, false},
                     {"flat ellipsoid", flatEllipsoid(12), false, true, true, false},
                     {"larger flat ellipsoid", flatEllipsoid(20), false, true, true, true},
-                    {"slender cylinder", slender, true, true, true, false}};
+                    {"slender cylinder", slender, true, true, true, false},
+                    {"screw at a tenth", ReadBoundary(tst_DataPath("tet_ScrewTenthBoundary.txt")), false, true, true, false},
+                    {"screw at a twentieth", ReadBoundary(tst_DataPath("tet_ScrewTwentiethBoundary.txt")), false, true, false,
+                     false}};
   for (Row const& row : rows) {
     SCOPED_TRACE(row.name);
     int const counts = 4;
