@@ -243,11 +243,16 @@ bool tet_Mesher::MeshFromBoundary(std::vector<double> xyz, std::vector<std::arra
   // diagonals): its planes stay off those within kBlockSteep degrees
   // alone. The parts' boundaries are checked beside their fills (a cut in
   // two or three is never tried again with fewer), where the next cuts run.
+  // The triangles from `own` on are sections: across a part's one axis,
+  // a plane far off the middle gives way to a nearer one that only their
+  // steep triangles refuse where the parts' boundaries pass the check
+  // there (a cube of 10^5 tetrahedra had quarters cut at 0.46 and 0.60 of
+  // their side, at 0.51 so).
   auto cut = [](std::vector<double> const& x, std::vector<std::array<int, 3>> const& t, double from, double steep,
-                double across) {
-    auto parts = std::make_unique<tet_SlabSplit>(x, t, tet_SlabSplit::Sizes{from, from, 2, steep, true, across});
+                double across, std::size_t own) {
+    auto parts = std::make_unique<tet_SlabSplit>(x, t, tet_SlabSplit::Sizes{from, from, 2, steep, true, across, own});
     if (parts->Slabs() < 2 && !parts->Why().empty() && parts->Why().rfind("no plane", 0) == 0)
-      parts = std::make_unique<tet_SlabSplit>(x, t, tet_SlabSplit::Sizes{from, from, 3, steep, true});
+      parts = std::make_unique<tet_SlabSplit>(x, t, tet_SlabSplit::Sizes{from, from, 3, steep, true, 0.0, own});
     return parts;
   };
   // Triangles inside cut neither the shell nor each other. On the slab
@@ -271,7 +276,7 @@ bool tet_Mesher::MeshFromBoundary(std::vector<double> xyz, std::vector<std::arra
     orienting = seconds(from);
     if (!inSlabs) return;
     auto const cutFrom = Clock::now();
-    split = cut(xyz, oriented, kSlabsFrom, 45.0, 0.0);
+    split = cut(xyz, oriented, kSlabsFrom, 45.0, 0.0, oriented.size());
     cutting = seconds(cutFrom);
   };
   if (inSlabs && !mem_FailAfterArmed()) {
@@ -310,9 +315,10 @@ bool tet_Mesher::MeshFromBoundary(std::vector<double> xyz, std::vector<std::arra
     // parts filled so at once (on their share of its threads), else whole
     // by the slab fill, as where a part's fill fails (its neighbours' are
     // then dropped). The blocks it ended in, 0 where it failed. It depends
-    // on the block's boundary alone, never on the threads.
+    // on the block's boundary alone, never on the threads. Its triangles
+    // from `own` on are sections.
     using Block = std::function<int(int, int, std::vector<double> const&, std::vector<std::array<int, 3>> const&,
-                                    std::vector<double>&, std::vector<std::array<int, 4>>&, std::string&)>;
+                                    std::size_t, std::vector<double>&, std::vector<std::array<int, 4>>&, std::string&)>;
     Block block;
     // The parts' fills joined; the blocks they ended in, 0 where one failed.
     auto join = [&](tet_SlabSplit const& parts, int blocks, int threads, std::vector<double>& n,
@@ -322,7 +328,11 @@ bool tet_Mesher::MeshFromBoundary(std::vector<double> xyz, std::vector<std::arra
       bool const joined = parts.Join(
           [&](std::vector<double> const& px, std::vector<std::array<int, 3>> const& pt, std::vector<double>& pn,
               std::vector<std::array<int, 4>>& pe, std::string& pl) {
-            int const filled = block(blocks / k, std::max(1, threads / k), px, pt, pn, pe, pl);
+            // Join hands each fill its slab's triangles themselves.
+            std::size_t own = pt.size();
+            for (int s = 0; s < k; ++s)
+              if (&pt == &parts.SlabTriangles(s)) own = parts.SlabOwnTriangles(s);
+            int const filled = block(blocks / k, std::max(1, threads / k), px, pt, own, pn, pe, pl);
             made += filled;
             return filled > 0;
           },
@@ -330,9 +340,9 @@ bool tet_Mesher::MeshFromBoundary(std::vector<double> xyz, std::vector<std::arra
       return joined ? made.load() : 0;
     };
     block = [&](int blocks, int threads, std::vector<double> const& x, std::vector<std::array<int, 3>> const& t,
-                std::vector<double>& n, std::vector<std::array<int, 4>>& e, std::string& l) {
+                std::size_t own, std::vector<double>& n, std::vector<std::array<int, 4>>& e, std::string& l) {
       if (blocks >= 2) {
-        std::unique_ptr<tet_SlabSplit> const parts = cut(x, t, kHalvesFrom, kBlockSteep, kBlockAcross);
+        std::unique_ptr<tet_SlabSplit> const parts = cut(x, t, kHalvesFrom, kBlockSteep, kBlockAcross, own);
         if (parts->Slabs() >= 2 && parts->Slabs() <= blocks) {
           std::string said;
           if (int const made = join(*parts, blocks, threads, n, e, said)) {

@@ -35,6 +35,12 @@ double const kLeastWedge = 15.0 * M_PI / 180.0;
 double const kMargin = 0.2;
 // Positions tried for a plane either way within a quarter of its slab.
 int const kTries = 8;
+// A cut in two whose first clear place is this many tries or more off
+// its even place (2.5 steps: a share of 0.46 of the volume) tries the
+// places nearer that only earlier sections' steep triangles refuse. Tried
+// where the clear place lay nearer, they changed fills for little balance
+// (a corpus block's least shape 0.231 to 0.201).
+int const kNearTries = 4;
 // Below this many entries a pass of a block's cut, join or raise runs on
 // the calling thread alone: beside the other blocks' fills the threads it
 // would wake are busy, and a block's join of 30,000 tetrahedra on a loaded
@@ -677,7 +683,8 @@ bool EverySideTwice(std::vector<std::array<int, 3>> const& triangles) {
 
 tet_SlabSplit::tet_SlabSplit(std::vector<double> const& xyz, std::vector<std::array<int, 3>> const& triangles,
                              Sizes const& sizes)
-    : xyz_(xyz), tris_(triangles), steep_(std::cos(sizes.steep * M_PI / 180.0)), checkInJoin_(sizes.checkInJoin) {
+    : xyz_(xyz), tris_(triangles), steep_(std::cos(sizes.steep * M_PI / 180.0)), checkInJoin_(sizes.checkInJoin),
+      sectionsFrom_(sizes.sectionsFrom) {
   utl_TraceSpan splitting("tet slab split");
   auto at = [&](int n) { return &xyz_[std::size_t(n) * 3]; };
   double volume = 0.0, sides = 0.0;
@@ -761,25 +768,36 @@ void tet_SlabSplit::UseAxis(int axis) {
   hi_ = boxHi_[axis];
 }
 
-bool tet_SlabSplit::PlaceOne(Section& out) {
+int tet_SlabSplit::PlaceOne(Section& out, int from, bool pastSections, bool& past) {
   int const n0 = int(xyz_.size() / 3);
   std::vector<double> even;
   for (int axis : axes_) {
     UseAxis(axis);
     even.push_back(EvenPlaces(2)[0]);
   }
-  for (int t = 0; t < 2 * kTries; ++t)
-    for (std::size_t c = 0; c < axes_.size(); ++c) {
-      UseAxis(axes_[c]);
-      double const at = even[c] + (hi_ - lo_) / 2 / 4 / kTries * (0.5 + t / 2) * (t % 2 ? -1 : 1);
-      if (!Crossed(at) && SectionAt(at, n0, out)) return true;
-    }
+  int const axes = int(axes_.size());
+  for (int i = from; i < 2 * kTries * axes; ++i) {
+    int const t = i / axes;
+    std::size_t const c = std::size_t(i % axes);
+    UseAxis(axes_[c]);
+    double const at = even[c] + (hi_ - lo_) / 2 / 4 / kTries * (0.5 + t / 2) * (t % 2 ? -1 : 1);
+    // Past steep section triangles only where no other axis is tried: a
+    // half of a cut part that took such a place on its first axis rather
+    // than a clear one on another lost shape (mal_tige's least 0.274 to
+    // 0.249, a tube's end block 0.23 to 0.16).
+    int crossing = Crossing(at);
+    if (crossing == kPastSections && (axes > 1 || !pastSections)) crossing = kSteep;
+    past = crossing == kPastSections;
+    if (crossing != kSteep && SectionAt(at, n0, out)) return i;
+  }
   UseAxis(axes_[0]);
-  return false;
+  return -1;
 }
 
-bool tet_SlabSplit::Crossed(double at) const {
-  for (auto const& t : tris_) {
+int tet_SlabSplit::Crossing(double at) const {
+  int crossing = kClear;
+  for (std::size_t i = 0; i < tris_.size(); ++i) {
+    auto const& t = tris_[i];
     double const a = xyz_[std::size_t(t[0]) * 3 + std::size_t(axis_)], b = xyz_[std::size_t(t[1]) * 3 + std::size_t(axis_)],
                  c = xyz_[std::size_t(t[2]) * 3 + std::size_t(axis_)];
     if (!(std::min({a, b, c}) < at && at < std::max({a, b, c}))) continue;
@@ -791,9 +809,13 @@ bool tet_SlabSplit::Crossed(double at) const {
     }
     double const n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
     double const len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-    if (!(len > 0.0) || std::fabs(n[axis_]) > steep_ * len) return true;
+    if (!(len > 0.0)) return kSteep;
+    if (std::fabs(n[axis_]) > steep_ * len) {
+      if (i < sectionsFrom_) return kSteep;
+      crossing = kPastSections;
+    }
   }
-  return false;
+  return crossing;
 }
 
 std::vector<double> tet_SlabSplit::EvenPlaces(int k) const {
@@ -855,23 +877,54 @@ bool tet_SlabSplit::Cut(int k) {
   utl_TraceSpan sectioning("tet slab sections");
   std::vector<Section> found(static_cast<std::size_t>(k - 1));
   std::vector<char> placed(found.size(), 0);
-  // A cut in two with other axes to try places its one plane across them too.
-  bool const acrossAxes = k == 2 && axes_.size() > 1;
-  std::vector<double> const even = acrossAxes ? std::vector<double>() : EvenPlaces(k);
-  int const threads = mem_FailAfterArmed() ? 1 : std::max(1, std::min(k - 1, utl_Threads()));
-  utl_ParallelFor(k - 1, threads, [&](int i) {
-    if (acrossAxes) {
-      placed[0] = PlaceOne(found[0]);
-      return;
+  // A cut in two places its one plane across each axis tried. Across one
+  // axis, where the first clear place is far off, a nearer place whose
+  // plane crosses steep triangles of earlier sections alone is kept where
+  // the slabs' boundaries pass the check there (made here, not in Join),
+  // else the next such try, else the clear place: a cut that cuts itself
+  // would fail the join and leave the boundary to fill whole.
+  if (k == 2) {
+    bool past = false;
+    int const clear = PlaceOne(found[0], 0, false, past);
+    placed[0] = clear >= 0;
+    if (axes_.size() == 1 && sectionsFrom_ < tris_.size() && (!placed[0] || clear >= kNearTries)) {
+      found[0] = Section();
+      for (int from = 0;; ++from) {
+        from = PlaceOne(found[0], from, true, past);
+        placed[0] = from >= 0;
+        if (!placed[0] || !past) break;
+        if (MakeSlabs(found, placed) && (why_ = Fault()).empty()) {
+          checked_ = true;
+          return true;
+        }
+        found[0] = Section();
+      }
     }
-    double const base = even[std::size_t(i)];
-    Section& s = found[std::size_t(i)];
-    for (int t = 0; t < 2 * kTries && !placed[std::size_t(i)]; ++t) {
-      double const at = base + step * (0.5 + t / 2) * (t % 2 ? -1 : 1);
-      placed[std::size_t(i)] = !Crossed(at) && SectionAt(at, n0, s);
-    }
-  });
+  } else {
+    std::vector<double> const even = EvenPlaces(k);
+    int const threads = mem_FailAfterArmed() ? 1 : std::max(1, std::min(k - 1, utl_Threads()));
+    utl_ParallelFor(k - 1, threads, [&](int i) {
+      double const base = even[std::size_t(i)];
+      Section& s = found[std::size_t(i)];
+      for (int t = 0; t < 2 * kTries && !placed[std::size_t(i)]; ++t) {
+        double const at = base + step * (0.5 + t / 2) * (t % 2 ? -1 : 1);
+        placed[std::size_t(i)] = Crossing(at) == kClear && SectionAt(at, n0, s);
+      }
+    });
+  }
   sectioning.End();
+  if (!MakeSlabs(found, placed)) return false;
+  if (checkInJoin_) return true;
+  why_ = Fault();
+  return why_.empty();
+}
+
+bool tet_SlabSplit::MakeSlabs(std::vector<Section>& found, std::vector<char> const& placed) {
+  sections_.clear();
+  slabs_.clear();
+  int const n0 = int(xyz_.size() / 3);
+  double const length = hi_ - lo_;
+  int k = int(found.size()) + 1;
   utl_TraceSpan slabbing("tet slab boundaries");
   int first = n0;
   for (std::size_t i = 0; i < found.size(); ++i) {
@@ -932,7 +985,10 @@ bool tet_SlabSplit::Cut(int k) {
   // above; nodes in joined order.
   slabs_.resize(std::size_t(k));
   std::vector<std::vector<std::array<int, 3>>> tris(static_cast<std::size_t>(k));
-  for (std::size_t t = 0; t < tris_.size(); ++t) tris[std::size_t(triSlab[t])].push_back(tris_[t]);
+  for (std::size_t t = 0; t < tris_.size(); ++t) {
+    tris[std::size_t(triSlab[t])].push_back(tris_[t]);
+    if (t < sectionsFrom_) ++slabs_[std::size_t(triSlab[t])].own;
+  }
   // Each slab's own boundary triangles come first, its sections' after.
   utl_ParallelFor(k, std::min(k, SpreadFor(std::size_t(k) * std::size_t(first))), [&](int s) {
     auto& own = tris[std::size_t(s)];
@@ -968,9 +1024,7 @@ bool tet_SlabSplit::Cut(int k) {
       slab.tris.push_back({local[std::size_t(t[0])], local[std::size_t(t[1])], local[std::size_t(t[2])]});
   });
   slabbing.End();
-  if (checkInJoin_) return true;
-  why_ = Fault();
-  return why_.empty();
+  return true;
 }
 
 std::string tet_SlabSplit::Fault() const {
@@ -1452,7 +1506,7 @@ bool tet_SlabSplit::Join(Fill const& fill, std::vector<double>& nodes, std::vect
   // check left to the join runs first, on a thread of its own beside the
   // fills.
   std::atomic<bool> failed{false};
-  int const checks = checkInJoin_ ? 1 : 0;
+  int const checks = checkInJoin_ && !checked_ ? 1 : 0;
   std::string fault;
   utl_ParallelFor(k + checks, threads == 1 ? 1 : threads + checks, [&](int job) {
     if (job < checks) {

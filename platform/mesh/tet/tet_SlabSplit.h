@@ -56,7 +56,11 @@ public:
   // side is at least that share of the longest, beside the longest's at
   // each distance from the even place (a share of the side), so that a
   // plane kept off its even place on one axis can halve the volume across
-  // another.
+  // another. Where `sectionsFrom` is below the triangle count, the
+  // triangles from it on are earlier cuts' sections: a cut in two across
+  // one axis alone whose first clear place is far off takes a nearer try
+  // whose plane crosses steep triangles of theirs alone where the slabs'
+  // boundaries then pass the check (made here, not again in Join).
   struct Sizes {
     double from;
     double each;
@@ -64,6 +68,7 @@ public:
     double steep = 45.0;
     bool checkInJoin = false;
     double across = 0.0;
+    std::size_t sectionsFrom = std::size_t(-1);
   };
 
   // Cuts the closed boundary (one piece, either turn, no triangle cutting
@@ -82,6 +87,10 @@ public:
   // turned outward.
   std::vector<double> const& SlabNodes(int s) const { return slabs_[std::size_t(s)].xyz; }
   std::vector<std::array<int, 3>> const& SlabTriangles(int s) const { return slabs_[std::size_t(s)].tris; }
+  // How many of slab s's triangles, first in its list, are the boundary's
+  // own (not this cut's sections nor an earlier cut's): its sectionsFrom
+  // when it is cut again.
+  std::size_t SlabOwnTriangles(int s) const { return slabs_[std::size_t(s)].own; }
 
   // Fills the slabs at once on the library's threads and joins their
   // tetrahedra; false (nothing kept) where a slab's fill fails, comes out
@@ -125,6 +134,7 @@ private:
     std::vector<double> xyz;
     std::vector<std::array<int, 3>> tris;
     std::vector<int> global;  // the joined node of each of its nodes
+    std::size_t own = 0;
   };
   // One plane's cut: its position and the section's triangles (joined
   // node numbers, turning about the axis), with its inner nodes.
@@ -135,17 +145,26 @@ private:
   };
 
   bool Cut(int slabs);
+  // The slabs of the sections found (those placed), with the checks of
+  // their triangles' places; false (said) where the cut is refused.
+  bool MakeSlabs(std::vector<Section>& found, std::vector<char> const& placed);
   // The plane of a cut in two, its tries across each axis of axes_ in
-  // turn at each distance from its even place; axis_ is left on the one
-  // placed (on the longest where none is).
-  bool PlaceOne(Section& out);
+  // turn at each distance from its even place, from try `from` on: the try
+  // placed (`past` where its plane crosses steep section triangles, which
+  // only `pastSections` across one axis allows), -1 where none is; axis_
+  // is left on the one placed (on the longest where none is).
+  int PlaceOne(Section& out, int from, bool pastSections, bool& past);
   void UseAxis(int axis);
   // The first slab whose closed boundary is faulty, said; empty where none.
   std::string Fault() const;
   // The section of the plane at `at`, inner nodes numbered from `first`;
   // false where the plane cannot cut the boundary there.
   bool SectionAt(double at, int first, Section& out) const;
-  bool Crossed(double at) const;
+  // Whether the plane at `at` crosses a flat triangle or one within the
+  // steep angle of it (kSteep), only earlier sections' such (kPastSections)
+  // or none (kClear).
+  enum { kClear, kPastSections, kSteep };
+  int Crossing(double at) const;
   // Where k - 1 planes across the axis cut the boundary's volume into equal
   // shares (the triangles they cross taken by their corners; the even
   // places along the box where the volume is not one).
@@ -167,6 +186,8 @@ private:
   double sharpest_ = 0.0;  // the least corner sine a section triangle may have
   double steep_ = 0.0;  // the normal's share along the axis that stops a plane
   bool checkInJoin_ = false;
+  bool checked_ = false;  // the slabs' boundaries checked by the cut
+  std::size_t sectionsFrom_ = std::size_t(-1);
   std::vector<Section> sections_;
   std::vector<Slab> slabs_;
   std::string why_;

@@ -1838,6 +1838,57 @@ TEST(TetSlabs, ACutInTwoHalvesAcrossAnotherAxisWhereTheLongestRefuses) {
   }
 }
 
+// A box 1 long (x), 0.9 wide and 0.3 thick whose top triangles come last
+// and are told to be an earlier cut's sections. Where the top nodes of odd
+// x between 0.3 and 0.7 of its length rise by two sides (a band), every
+// plane tried across x (within 0.12 of the middle) crosses top triangles
+// leaning 27 degrees to it: across x alone, a cut in two that counts the
+// top as the box's own finds no plane; told, it takes one of the first six
+// tries (within 3/64 of the middle), its slabs' boundaries passing the
+// check (their fills join). Where only the row of top nodes next past the
+// middle rises (a ridge), the first try crosses its triangles and the
+// second is clear: near enough, it is kept either way, as on a flat top.
+// Every length of 20 to 40 sides.
+TEST(TetSlabs, ACutAcrossOneAxisCrossesEarlierSectionsWhereItsSlabsPass) {
+  enum Top { kFlat, kRidge, kBand };
+  tst_ThreadsFor use(8);
+  for (int nx = 20; nx <= 40; ++nx) {
+    for (Top top : {kFlat, kRidge, kBand}) {
+      SCOPED_TRACE(testing::Message() << nx << " top " << int(top));
+      int const ny = nx * 9 / 10, nz = nx * 3 / 10;
+      double const h = 1.0 / nx;
+      Boundary b = tst_BoxBoundary({nx, ny, nz}, [&](int i, int j, int k) {
+        bool const raised = k == nz && (top == kBand ? i % 2 && i >= 3 * nx / 10 && i <= 7 * nx / 10
+                                                     : top == kRidge && i == (nx + 1) / 2 + 1);
+        return std::array<double, 3>{i * h, j * h, (k + (raised ? 2 : 0)) * h};
+      });
+      auto onTop = [&](std::array<int, 3> const& t) {
+        return std::all_of(t.begin(), t.end(), [&](int n) { return b.xyz[std::size_t(n) * 3 + 2] > (nz - 0.5) * h; });
+      };
+      std::stable_partition(b.tris.begin(), b.tris.end(), [&](std::array<int, 3> const& t) { return !onTop(t); });
+      std::size_t const own = std::size_t(std::count_if(b.tris.begin(), b.tris.end(), [&](auto const& t) { return !onTop(t); }));
+      double const whole = std::fabs(EnclosedVolume(b));
+      tet_SlabSplit const told(b.xyz, b.tris, tet_SlabSplit::Sizes{0.0, 1.0, 2, 40.0, false, 0.0, own});
+      tet_SlabSplit const blind(b.xyz, b.tris, tet_SlabSplit::Sizes{0.0, 1.0, 2, 40.0});
+      ASSERT_EQ(told.Slabs(), 2) << told.Why();
+      EXPECT_NEAR(std::fabs(EnclosedVolume(Boundary{told.SlabNodes(0), told.SlabTriangles(0)})), whole / 2, 3 * whole / 64);
+      if (top != kBand) {
+        ASSERT_EQ(blind.Slabs(), 2) << blind.Why();
+        for (int s = 0; s < 2; ++s) EXPECT_EQ(told.SlabTriangles(s), blind.SlabTriangles(s)) << "slab " << s;
+        continue;
+      }
+      EXPECT_EQ(blind.Slabs(), 0);
+      EXPECT_EQ(blind.Why().rfind("no plane cuts the boundary", 0), 0u) << blind.Why();
+      if (nx == 20 || nx == 30) {
+        std::vector<double> nodes;
+        std::vector<std::array<int, 4>> tets;
+        std::string log;
+        EXPECT_TRUE(told.Join(tst_WholeSlabFill, nodes, tets, log)) << log;
+      }
+    }
+  }
+}
+
 // The slabs fill on their own (here the whole fill of each slab's
 // boundary, unraised) and join; the raise of the joined fill is handed the
 // tetrahedra on each section's inner nodes and on the slab nodes of those
