@@ -1159,6 +1159,13 @@ constexpr double kFanReach = 0.2;
 // The least angle (20 degrees) a collapse on a fan must keep, where the
 // triangles round the two nodes kept more.
 constexpr double kDropFloor = 0.35;
+// Below this tip shape a fan of three evened for a thin corner has the
+// rows beyond it crowded against its ring (the faceting's rows, which the
+// curvature sizing keeps fine near the point): the tetrahedra across the
+// tip on its ring and those rows fall to 0.1. The ring and two rows
+// beyond are smoothed and swapped again after the evening.
+constexpr double kTipShort = 0.1;
+constexpr int kTipRows = 2;
 
 double tri_MeshRefiner::ElemMinAngle(int e) const {
   return btr_MinAngle(Coord(ElemNode(e, 0)), Coord(ElemNode(e, 1)), Coord(ElemNode(e, 2)));
@@ -1445,6 +1452,66 @@ int tri_MeshRefiner::DropFanNodes(int s) {
   return dropped;
 }
 
+int tri_MeshRefiner::SmoothRowsRound(int s, int rows) {
+  // The ring and the rows beyond, one breadth of the node graph a row.
+  std::vector<int> near{s}, ring, fan;
+  std::vector<char> seen(std::size_t(NodeArrayLength()), 0);
+  seen[std::size_t(s)] = 1;
+  for (std::size_t row = 0, from = 0; row <= std::size_t(rows); ++row) {
+    std::size_t const to = near.size();
+    for (std::size_t i = from; i < to; ++i) {
+      NodesAroundNode(near[i], ring);
+      for (int n : ring)
+        if (!seen[std::size_t(n)]) {
+          seen[std::size_t(n)] = 1;
+          near.push_back(n);
+        }
+    }
+    from = to;
+  }
+  int changes = 0;
+  for (int sweep = 0; sweep < 3; ++sweep) {
+    int moved = 0;
+    for (std::size_t i = 1; i < near.size(); ++i) {
+      int const n = near[i];
+      if (!MovableFaceNode(n, fan)) continue;
+      NodesAroundNode(n, ring);
+      btr_Vec centre{0.0, 0.0, 0.0};
+      for (int m : ring) centre = btr_Add(centre, Coord(m));
+      centre = btr_Scale(centre, 1.0 / double(ring.size()));
+      double before = kPi;
+      for (int e : fan) before = std::min(before, ElemMinAngle(e));
+      btr_NativeNode const saved = Node(n);
+      btr_Vec const savedNormal = normals_[std::size_t(n)];
+      PlaceNode(n, centre);
+      bool kept = true;
+      double after = kPi;
+      for (int e : fan) {
+        kept = kept && TurnsRight(ElemNode(e, 0), ElemNode(e, 1), ElemNode(e, 2));
+        after = std::min(after, ElemMinAngle(e));
+      }
+      if (kept && after > before) {
+        ++moved;
+        continue;
+      }
+      Node(n) = saved;
+      normals_[std::size_t(n)] = savedNormal;
+    }
+    changes += moved;
+    if (moved == 0) break;
+  }
+  std::vector<SwapEntry> queue;
+  for (int n : near) {
+    ElementsAroundNode(n, fan);
+    for (int e : fan)
+      for (int k = 0; k < 3; ++k)
+        if (AdjElem(e, k) >= 0) queue.push_back({e, k});
+  }
+  int swaps = 0;
+  SwapQueue(queue, tri_SC_Curvature, -1, swaps);
+  return changes + swaps;
+}
+
 int tri_MeshRefiner::EvenSingularFans() {
   int moves = 0;
   std::vector<int> fan, ring;
@@ -1462,6 +1529,7 @@ int tri_MeshRefiner::EvenSingularFans() {
     // kFanReach is evened by moves round the point alone, kept only where
     // the tip then reaches kFanReach.
     bool tipEvened = false;
+    bool thinThree = false;
     int const movesBefore = moves;
     std::vector<std::pair<int, std::pair<btr_NativeNode, btr_Vec>>> tipSaved;
     for (int sweep = 0; sweep < kFanSweeps; ++sweep) {
@@ -1490,6 +1558,7 @@ int tri_MeshRefiner::EvenSingularFans() {
           corner = std::min(corner, btr_AngleAt(p, Coord(ElemNode(e, (c + 1) % 3)), Coord(ElemNode(e, (c + 2) % 3))));
         }
         bool const thin = corner < kApexCorner;
+        thinThree = thin && fan.size() == 3;
         if (!thin && !dropTried) {
           dropTried = true;
           int const dropped = FanReach(s) < kFanReach ? DropFanNodes(s) : 0;
@@ -1578,6 +1647,8 @@ int tri_MeshRefiner::EvenSingularFans() {
       }
       moves = movesBefore;
     }
+    if (moves > movesBefore && thinThree && FanRing(s, ring) && ring.size() == 3 && TipShape(s, ring) < kTipShort)
+      moves += SmoothRowsRound(s, kTipRows);
     normals_[std::size_t(s)] = normal;
   }
   return moves;

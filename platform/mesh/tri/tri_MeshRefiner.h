@@ -178,8 +178,10 @@ public:
   // neighbours there (about the fan's mean direction from the point),
   // where the three (but one on an edge) stand within twice each other's
   // distance from it and that raises the least angle round the point and
-  // the node with no triangle turned over. Returns the number of changes
-  // kept.
+  // the node with no triangle turned over. A fan of three evened for a
+  // corner under 8 degrees whose tip stays under 0.1 then has its ring and
+  // the two rows beyond smoothed and swapped again (SmoothRowsRound).
+  // Returns the number of changes kept.
   int EvenSingularFans();
 
   // Sizes: every node without one gets `mean` when uniform, else the size
@@ -392,6 +394,12 @@ private:
   // beats the fan's own, each collapsed onto a ring neighbour. Returns how
   // many went.
   int DropFanNodes(int s);
+  // Moves each free node of singular node s's ring and of the `rows` rows
+  // beyond it toward the middle of its own ring, on the surface, where no
+  // element round it turns over and its least angle rises (a few sweeps),
+  // then swaps the sides round those nodes toward the curvature criterion.
+  // Returns the number of moves and swaps.
+  int SmoothRowsRound(int s, int rows);
 
   gml_GeometricComponent const* face_ = nullptr;
   bool planar_ = false;

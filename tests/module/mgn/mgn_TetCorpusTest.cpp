@@ -273,6 +273,24 @@ double LeastHullCorner(tetcorpus::Result const& r) {
   return least;
 }
 
+// The least shape of the tetrahedra across a tip: those whose four nodes
+// all lie on the hull within `reach` of the tip (1 where there are none).
+double LeastAcrossTip(tetcorpus::Result const& r, gsl_Point const& tip, double reach) {
+  std::vector<char> onHull(r.xyz.size() / 3, 0);
+  for (auto const& key : HullTriangles(r))
+    for (int n : key) onHull[std::size_t(n)] = 1;
+  double least = 1.0;
+  for (auto const& t : r.tets) {
+    if (!std::all_of(t.begin(), t.end(),
+                     [&](int n) { return onHull[std::size_t(n)] && (NodeAt(r, n) - tip).Length() <= reach; }))
+      continue;
+    double const* corner[4];
+    for (int k = 0; k < 4; ++k) corner[k] = &r.xyz[std::size_t(t[std::size_t(k)]) * 3];
+    least = std::min(least, tst_TetScaledJacobian(corner));
+  }
+  return least;
+}
+
 // The cone read from BREP, whose apex closes its face with an edge of no
 // length, at every divisor from 10 to 60: the hull triangles round the
 // apex leave it no corner under 8 degrees (the rows the faceting left
@@ -282,7 +300,9 @@ double LeastHullCorner(tetcorpus::Result const& r) {
 // neighbours spread unevenly round the apex held them to 0.17-0.2). No
 // hull triangle at all has a corner under 10 degrees (a seam node's fan
 // onto a row the curvature crowded near the apex kept 8-9.5 degree
-// corners, and tetrahedra of 0.15-0.17 on them).
+// corners, and tetrahedra of 0.15-0.17 on them). The tetrahedra across
+// the tip, on four hull nodes within one and a half sizes of the apex,
+// reach 0.16.
 class TetConeApex : public tst_ModelFixture {};
 
 TEST_F(TetConeApex, TrianglesRoundTheApexLeaveNoThinCorner) {
@@ -309,6 +329,7 @@ TEST_F(TetConeApex, TrianglesRoundTheApexLeaveNoThinCorner) {
       onApex = std::min(onApex, tst_TetScaledJacobian(corner));
     }
     EXPECT_GE(onApex, divisor <= 25 ? 0.2 : 0.15);
+    EXPECT_GE(LeastAcrossTip(r, apex, 1.5 * tetcorpus::Diagonal(shape) / divisor), 0.16);
     int round = 0;
     double least = 180.0;
     for (auto const& key : HullTriangles(r)) {
@@ -327,7 +348,8 @@ TEST_F(TetConeApex, TrianglesRoundTheApexLeaveNoThinCorner) {
 
 // At the coarsest seeds the apex fan holds the fill down: a crowded fan
 // loses ring nodes, a neighbour beside the far seam node turns round the
-// apex, and a fan whose seam node stands far is judged by either fill.
+// apex, and a fan whose seam node stands far is judged by either fill;
+// the tetrahedra across the tip reach 0.16 there too.
 TEST_F(TetConeApex, CoarseSeedsKeepTheApexFill) {
   TopoDS_Shape const shape = tetcorpus::Build("Cone");
   ASSERT_FALSE(shape.IsNull());
@@ -352,6 +374,7 @@ TEST_F(TetConeApex, CoarseSeedsKeepTheApexFill) {
       for (Floor const& f : raised)
         if (format == f.format && divisor == f.divisor) floor = f.least;
       EXPECT_GE(r.leastShape, floor);
+      EXPECT_GE(LeastAcrossTip(r, gsl_Point(0.0, 0.0, 30.0), 1.5 * tetcorpus::Diagonal(read) / divisor), 0.16);
       ASSERT_GT(r.expected, 0.0);
       EXPECT_LT(std::fabs(r.volume - r.expected) / r.expected, 0.02);
     }
@@ -367,9 +390,11 @@ TEST_F(TetConeApex, CoarseSeedsKeepTheApexFill) {
 // 7-8.5 degrees at 32, 33, 39, 40, 42 and 44, with tetrahedra down to
 // 0.148), nor does the apex's fan of three (two of its neighbours 20
 // degrees apart round the axis at 28 and 29 left 8.6-8.9 degree corners
-// and tetrahedra of 0.17); and no tetrahedron falls under 0.15 but at
-// 46 to 48, where the tetrahedra across the tip on four hull nodes stay
-// at 0.1.
+// and tetrahedra of 0.17); no tetrahedron falls under 0.15, and those
+// across the tip, on four hull nodes within one and a half sizes of the
+// apex, reach 0.16 (where the apex's fan of three was evened off a thin
+// corner, the faceter's rows stayed crowded against its ring: 0.1 at 46
+// to 48, 0.158 at 26, 27 and 43).
 class TetConeFromStep : public tst_ModelFixture {};
 
 TEST_F(TetConeFromStep, RowsNearTheApexLeaveNoThinCorner) {
@@ -385,7 +410,8 @@ TEST_F(TetConeFromStep, RowsNearTheApexLeaveNoThinCorner) {
     tetcorpus::Result r = tetcorpus::MeshAndCheck(path, reference, tetcorpus::Diagonal(reference) / divisor);
     EXPECT_EQ(r.error, "");
     EXPECT_EQ(r.faults, "");
-    EXPECT_GE(r.leastShape, divisor >= 46 && divisor <= 48 ? 0.1 : 0.15);
+    EXPECT_GE(r.leastShape, 0.15);
+    EXPECT_GE(LeastAcrossTip(r, gsl_Point(0.0, 0.0, 30.0), 1.5 * tetcorpus::Diagonal(reference) / divisor), 0.16);
     EXPECT_GE(LeastHullCorner(r), 10.0);
   }
 }
