@@ -1163,9 +1163,12 @@ constexpr double kDropFloor = 0.35;
 // rows beyond it crowded against its ring (the faceting's rows, which the
 // curvature sizing keeps fine near the point): the tetrahedra across the
 // tip on its ring and those rows fall to 0.1. The ring and two rows
-// beyond are smoothed and swapped again after the evening.
+// beyond are smoothed and swapped again after the evening. So are they,
+// unswapped, round a fan of three short of its tip that no move reached
+// while a corner under kUnevenCorner (16 degrees) stays at the point.
 constexpr double kTipShort = 0.1;
 constexpr int kTipRows = 2;
+constexpr double kUnevenCorner = 2.0 * kApexCorner;
 
 double tri_MeshRefiner::ElemMinAngle(int e) const {
   return btr_MinAngle(Coord(ElemNode(e, 0)), Coord(ElemNode(e, 1)), Coord(ElemNode(e, 2)));
@@ -1452,7 +1455,7 @@ int tri_MeshRefiner::DropFanNodes(int s) {
   return dropped;
 }
 
-int tri_MeshRefiner::SmoothRowsRound(int s, int rows) {
+int tri_MeshRefiner::SmoothRowsRound(int s, int rows, bool swap) {
   // The ring and the rows beyond, one breadth of the node graph a row.
   std::vector<int> near{s}, ring, fan;
   std::vector<char> seen(std::size_t(NodeArrayLength()), 0);
@@ -1500,6 +1503,7 @@ int tri_MeshRefiner::SmoothRowsRound(int s, int rows) {
     changes += moved;
     if (moved == 0) break;
   }
+  if (!swap) return changes;
   std::vector<SwapEntry> queue;
   for (int n : near) {
     ElementsAroundNode(n, fan);
@@ -1530,6 +1534,7 @@ int tri_MeshRefiner::EvenSingularFans() {
     // the tip then reaches kFanReach.
     bool tipEvened = false;
     bool thinThree = false;
+    double leastCorner = kPi;
     int const movesBefore = moves;
     std::vector<std::pair<int, std::pair<btr_NativeNode, btr_Vec>>> tipSaved;
     for (int sweep = 0; sweep < kFanSweeps; ++sweep) {
@@ -1559,6 +1564,7 @@ int tri_MeshRefiner::EvenSingularFans() {
         }
         bool const thin = corner < kApexCorner;
         thinThree = thin && fan.size() == 3;
+        leastCorner = corner;
         if (!thin && !dropTried) {
           dropTried = true;
           int const dropped = FanReach(s) < kFanReach ? DropFanNodes(s) : 0;
@@ -1647,8 +1653,10 @@ int tri_MeshRefiner::EvenSingularFans() {
       }
       moves = movesBefore;
     }
-    if (moves > movesBefore && thinThree && FanRing(s, ring) && ring.size() == 3 && TipShape(s, ring) < kTipShort)
-      moves += SmoothRowsRound(s, kTipRows);
+    bool const evened = moves > movesBefore && thinThree;
+    bool const unmoved = moves == movesBefore && tipEvened && leastCorner < kUnevenCorner;
+    if ((evened || unmoved) && FanRing(s, ring) && ring.size() == 3 && TipShape(s, ring) < kTipShort)
+      moves += SmoothRowsRound(s, kTipRows, evened);
     normals_[std::size_t(s)] = normal;
   }
   return moves;

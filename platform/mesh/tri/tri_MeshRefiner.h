@@ -180,8 +180,9 @@ public:
   // distance from it and that raises the least angle round the point and
   // the node with no triangle turned over. A fan of three evened for a
   // corner under 8 degrees whose tip stays under 0.1 then has its ring and
-  // the two rows beyond smoothed and swapped again (SmoothRowsRound).
-  // Returns the number of changes kept.
+  // the two rows beyond smoothed and swapped again (SmoothRowsRound); one
+  // whose tip is under 0.1 that no move reached, with a corner under 16
+  // degrees, has them smoothed alone. Returns the number of changes kept.
   int EvenSingularFans();
 
   // Sizes: every node without one gets `mean` when uniform, else the size
@@ -397,9 +398,9 @@ private:
   // Moves each free node of singular node s's ring and of the `rows` rows
   // beyond it toward the middle of its own ring, on the surface, where no
   // element round it turns over and its least angle rises (a few sweeps),
-  // then swaps the sides round those nodes toward the curvature criterion.
-  // Returns the number of moves and swaps.
-  int SmoothRowsRound(int s, int rows);
+  // then, with `swap`, swaps the sides round those nodes toward the
+  // curvature criterion. Returns the number of moves and swaps.
+  int SmoothRowsRound(int s, int rows, bool swap);
 
   gml_GeometricComponent const* face_ = nullptr;
   bool planar_ = false;

@@ -302,7 +302,7 @@ double LeastAcrossTip(tetcorpus::Result const& r, gsl_Point const& tip, double r
 // onto a row the curvature crowded near the apex kept 8-9.5 degree
 // corners, and tetrahedra of 0.15-0.17 on them). The tetrahedra across
 // the tip, on four hull nodes within one and a half sizes of the apex,
-// reach 0.16.
+// reach 0.17.
 class TetConeApex : public tst_ModelFixture {};
 
 TEST_F(TetConeApex, TrianglesRoundTheApexLeaveNoThinCorner) {
@@ -329,7 +329,7 @@ TEST_F(TetConeApex, TrianglesRoundTheApexLeaveNoThinCorner) {
       onApex = std::min(onApex, tst_TetScaledJacobian(corner));
     }
     EXPECT_GE(onApex, divisor <= 25 ? 0.2 : 0.15);
-    EXPECT_GE(LeastAcrossTip(r, apex, 1.5 * tetcorpus::Diagonal(shape) / divisor), 0.16);
+    EXPECT_GE(LeastAcrossTip(r, apex, 1.5 * tetcorpus::Diagonal(shape) / divisor), 0.17);
     int round = 0;
     double least = 180.0;
     for (auto const& key : HullTriangles(r)) {
@@ -349,7 +349,7 @@ TEST_F(TetConeApex, TrianglesRoundTheApexLeaveNoThinCorner) {
 // At the coarsest seeds the apex fan holds the fill down: a crowded fan
 // loses ring nodes, a neighbour beside the far seam node turns round the
 // apex, and a fan whose seam node stands far is judged by either fill;
-// the tetrahedra across the tip reach 0.16 there too.
+// the tetrahedra across the tip reach 0.17 there too.
 TEST_F(TetConeApex, CoarseSeedsKeepTheApexFill) {
   TopoDS_Shape const shape = tetcorpus::Build("Cone");
   ASSERT_FALSE(shape.IsNull());
@@ -374,7 +374,7 @@ TEST_F(TetConeApex, CoarseSeedsKeepTheApexFill) {
       for (Floor const& f : raised)
         if (format == f.format && divisor == f.divisor) floor = f.least;
       EXPECT_GE(r.leastShape, floor);
-      EXPECT_GE(LeastAcrossTip(r, gsl_Point(0.0, 0.0, 30.0), 1.5 * tetcorpus::Diagonal(read) / divisor), 0.16);
+      EXPECT_GE(LeastAcrossTip(r, gsl_Point(0.0, 0.0, 30.0), 1.5 * tetcorpus::Diagonal(read) / divisor), 0.17);
       ASSERT_GT(r.expected, 0.0);
       EXPECT_LT(std::fabs(r.volume - r.expected) / r.expected, 0.02);
     }
@@ -392,9 +392,10 @@ TEST_F(TetConeApex, CoarseSeedsKeepTheApexFill) {
 // degrees apart round the axis at 28 and 29 left 8.6-8.9 degree corners
 // and tetrahedra of 0.17); no tetrahedron falls under 0.15, and those
 // across the tip, on four hull nodes within one and a half sizes of the
-// apex, reach 0.16 (where the apex's fan of three was evened off a thin
+// apex, reach 0.17 (where the apex's fan of three was evened off a thin
 // corner, the faceter's rows stayed crowded against its ring: 0.1 at 46
-// to 48, 0.158 at 26, 27 and 43).
+// to 48, 0.158 at 26, 27 and 43; so they did at 35, 0.169, round a fan
+// short of its tip with an 11 degree corner that no move reached).
 class TetConeFromStep : public tst_ModelFixture {};
 
 TEST_F(TetConeFromStep, RowsNearTheApexLeaveNoThinCorner) {
@@ -411,7 +412,7 @@ TEST_F(TetConeFromStep, RowsNearTheApexLeaveNoThinCorner) {
     EXPECT_EQ(r.error, "");
     EXPECT_EQ(r.faults, "");
     EXPECT_GE(r.leastShape, 0.15);
-    EXPECT_GE(LeastAcrossTip(r, gsl_Point(0.0, 0.0, 30.0), 1.5 * tetcorpus::Diagonal(reference) / divisor), 0.16);
+    EXPECT_GE(LeastAcrossTip(r, gsl_Point(0.0, 0.0, 30.0), 1.5 * tetcorpus::Diagonal(reference) / divisor), 0.17);
     EXPECT_GE(LeastHullCorner(r), 10.0);
   }
 }
