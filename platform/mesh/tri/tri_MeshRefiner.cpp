@@ -1164,8 +1164,9 @@ constexpr double kDropFloor = 0.35;
 // curvature sizing keeps fine near the point): the tetrahedra across the
 // tip on its ring and those rows fall to 0.1. The ring and two rows
 // beyond are smoothed and swapped again after the evening. So are they,
-// unswapped, round a fan of three short of its tip that no move reached
-// while a corner under kUnevenCorner (16 degrees) stays at the point.
+// unswapped, round a fan of three whose tip is under kTipShort that no
+// move reached (its fills short of kFanReach or not) while a corner
+// under kUnevenCorner (16 degrees) stays at the point.
 constexpr double kTipShort = 0.1;
 constexpr int kTipRows = 2;
 constexpr double kUnevenCorner = 2.0 * kApexCorner;
@@ -1654,7 +1655,7 @@ int tri_MeshRefiner::EvenSingularFans() {
       moves = movesBefore;
     }
     bool const evened = moves > movesBefore && thinThree;
-    bool const unmoved = moves == movesBefore && tipEvened && leastCorner < kUnevenCorner;
+    bool const unmoved = moves == movesBefore && leastCorner < kUnevenCorner;
     if ((evened || unmoved) && FanRing(s, ring) && ring.size() == 3 && TipShape(s, ring) < kTipShort)
       moves += SmoothRowsRound(s, kTipRows, evened);
     normals_[std::size_t(s)] = normal;

@@ -291,13 +291,26 @@ double LeastAcrossTip(tetcorpus::Result const& r, gsl_Point const& tip, double r
   return least;
 }
 
+// The least shape of the tetrahedra on the tip (1 where there are none).
+double LeastOnTip(tetcorpus::Result const& r, gsl_Point const& tip) {
+  double least = 1.0;
+  for (auto const& t : r.tets) {
+    if (std::none_of(t.begin(), t.end(), [&](int n) { return (NodeAt(r, n) - tip).Length() <= 1e-9; })) continue;
+    double const* corner[4];
+    for (int k = 0; k < 4; ++k) corner[k] = &r.xyz[std::size_t(t[std::size_t(k)]) * 3];
+    least = std::min(least, tst_TetScaledJacobian(corner));
+  }
+  return least;
+}
+
 // The cone read from BREP, whose apex closes its face with an edge of no
 // length, at every divisor from 10 to 60: the hull triangles round the
 // apex leave it no corner under 8 degrees (the rows the faceting left
 // there crowded together, or a fan of three neighbours bunched on one
-// side), no tetrahedron on the apex is a sliver, and from 10 to 25 none
-// at all is and those on the apex reach 0.2 (a fan of four or five
-// neighbours spread unevenly round the apex held them to 0.17-0.2). No
+// side), the tetrahedra on the apex reach 0.204, and from 10 to 25 none
+// at all is a sliver (a fan of four or five neighbours spread unevenly
+// round the apex held those on it to 0.17-0.2; one of three with an 11
+// degree corner that no move reached to 0.2036 at 34). No
 // hull triangle at all has a corner under 10 degrees (a seam node's fan
 // onto a row the curvature crowded near the apex kept 8-9.5 degree
 // corners, and tetrahedra of 0.15-0.17 on them). The tetrahedra across
@@ -321,14 +334,7 @@ TEST_F(TetConeApex, TrianglesRoundTheApexLeaveNoThinCorner) {
       EXPECT_GE(r.leastShape, 0.15);
     }
     auto at = [&](int i) { return NodeAt(r, i); };
-    double onApex = 1.0;
-    for (auto const& t : r.tets) {
-      if (std::none_of(t.begin(), t.end(), [&](int n) { return (at(n) - apex).Length() <= 1e-9; })) continue;
-      double const* corner[4];
-      for (int k = 0; k < 4; ++k) corner[k] = &r.xyz[std::size_t(t[std::size_t(k)]) * 3];
-      onApex = std::min(onApex, tst_TetScaledJacobian(corner));
-    }
-    EXPECT_GE(onApex, divisor <= 25 ? 0.2 : 0.15);
+    EXPECT_GE(LeastOnTip(r, apex), 0.204);
     EXPECT_GE(LeastAcrossTip(r, apex, 1.5 * tetcorpus::Diagonal(shape) / divisor), 0.17);
     int round = 0;
     double least = 180.0;
@@ -395,7 +401,9 @@ TEST_F(TetConeApex, CoarseSeedsKeepTheApexFill) {
 // apex, reach 0.17 (where the apex's fan of three was evened off a thin
 // corner, the faceter's rows stayed crowded against its ring: 0.1 at 46
 // to 48, 0.158 at 26, 27 and 43; so they did at 35, 0.169, round a fan
-// short of its tip with an 11 degree corner that no move reached).
+// short of its tip with an 11 degree corner that no move reached); from
+// 10 on those on the apex reach 0.204 (0.2027 at 31, where such a fan
+// with a 14 degree corner had fills that reached 0.2).
 class TetConeFromStep : public tst_ModelFixture {};
 
 TEST_F(TetConeFromStep, RowsNearTheApexLeaveNoThinCorner) {
@@ -412,7 +420,11 @@ TEST_F(TetConeFromStep, RowsNearTheApexLeaveNoThinCorner) {
     EXPECT_EQ(r.error, "");
     EXPECT_EQ(r.faults, "");
     EXPECT_GE(r.leastShape, 0.15);
-    EXPECT_GE(LeastAcrossTip(r, gsl_Point(0.0, 0.0, 30.0), 1.5 * tetcorpus::Diagonal(reference) / divisor), 0.17);
+    gsl_Point const apex(0.0, 0.0, 30.0);
+    if (divisor >= 10) {
+      EXPECT_GE(LeastOnTip(r, apex), 0.204);
+    }
+    EXPECT_GE(LeastAcrossTip(r, apex, 1.5 * tetcorpus::Diagonal(reference) / divisor), 0.17);
     EXPECT_GE(LeastHullCorner(r), 10.0);
   }
 }
