@@ -90,8 +90,9 @@ extern "C" bool trevlin_tet_volume(std::vector<double> const& xyz, std::vector<s
   }
   nglib::Ng_Meshing_Parameters mp;
   mp.maxh = std::max(longest, 1e-12);
+  // Netgen's volume call reads only the step count, not optvolmeshenable.
   mp.optvolmeshenable = optimize ? 1 : 0;
-  if (optimize) mp.optsteps_3d = 3 + int(std::lround(2.0 * std::max(-1.0, std::min(0.0, setting))));
+  mp.optsteps_3d = optimize ? 3 + int(std::lround(2.0 * std::max(-1.0, std::min(0.0, setting)))) : 0;
   mp.check_overlapping_boundary = 1;
   nglib::Ng_Result result;
   try {

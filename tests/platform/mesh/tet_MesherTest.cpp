@@ -1024,6 +1024,28 @@ TEST(TetBackend, AFillIsTheSameInEveryWorkerWhateverRanBefore) {
   }
 }
 
+// A fill asked for without optimisation is Netgen's as it meshed it: its
+// optimiser, on by default whatever it is told, runs only where asked.
+TEST(TetBackend, NetgenOptimisesOnlyWhereAsked) {
+  Boundary const tube = ReadBoundary(tst_DataPath("tet_HelicalTubeBoundary.txt"));
+  std::vector<double> nodes[2];
+  std::vector<std::array<int, 4>> tets[2];
+  double least[2] = {1e9, 1e9};
+  for (int k = 0; k < 2; ++k) {
+    std::string log;
+    ASSERT_TRUE(tet_RunBackend("libtrevlin_tet_netgen.so", tube.xyz, tube.tris, {}, k == 1, 0.0, 60.0, nodes[k],
+                               tets[k], log))
+        << log;
+    for (auto const& t : tets[k]) {
+      double const* corner[4];
+      for (int c = 0; c < 4; ++c) corner[c] = &nodes[k][std::size_t(t[std::size_t(c)]) * 3];
+      least[k] = std::min(least[k], std::fabs(tst_TetScaledJacobian(corner)));
+    }
+  }
+  EXPECT_TRUE(nodes[0] != nodes[1] || tets[0] != tets[1]);
+  EXPECT_LT(least[0], least[1]);
+}
+
 // The lines of a run's log that name a mesher and what it made of the
 // boundary (the meshers' own lines carry their timings).
 std::string Choices(std::string const& log) {
