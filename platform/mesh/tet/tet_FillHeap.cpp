@@ -187,6 +187,19 @@ void Give(void* block) {
   freeList[kind] = start;
 }
 
+// Moves the pages of a mapping of its own that grows (`had` bytes from
+// `block`) to the start of the larger one taken for it, `grown`, in place
+// of copying them: a fill's growing arrays then take no fresh pages for
+// what they held, nor a copy of it. The blocks of both lie on page starts,
+// and what the move takes, `had` rounded up to whole pages, lies inside
+// both mappings. False where nothing moved (the caller copies).
+bool MovePages(void* block, void* grown, std::size_t had) {
+  if (HeadOf(block)->kind != kBig || HeadOf(grown)->kind != kBig) return false;
+  std::size_t const bytes = (had + 4095) & ~std::size_t(4095);
+  if (HeadOf(grown)->size < bytes) return false;
+  return mremap(block, bytes, bytes, MREMAP_MAYMOVE | MREMAP_FIXED, grown) != MAP_FAILED;
+}
+
 }  // namespace
 
 void tet_StartFillHeap() { started.store(true); }
@@ -222,7 +235,7 @@ void* realloc(void* block, std::size_t size) noexcept {
   if (ours && size <= had && size) return block;
   void* grown = Take(size, 16);
   if (!grown) return nullptr;
-  std::memcpy(grown, block, had < size ? had : size);
+  if (!ours || !MovePages(block, grown, had)) std::memcpy(grown, block, had < size ? had : size);
   free(block);
   return grown;
 }

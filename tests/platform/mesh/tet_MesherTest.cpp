@@ -646,6 +646,18 @@ TEST(TetBackend, AMesherThatEndsItsProcessEndsOnlyItsWorker) {
   ExpectValidTetMesh(*m, b);
 }
 
+// A fill's arrays grown by realloc keep what they held and come with the
+// rest zeroed, as the meshers beneath read them, up to 48 MB, from a plain
+// block of 64 kB and from one of 2 MB aligned off its page.
+TEST(TetBackend, AFillsGrownBlocksKeepWhatTheyHeld) {
+  Boundary b = tst_CubeBoundary(1);
+  std::vector<double> nodes;
+  std::vector<std::array<int, 4>> tets;
+  std::string log;
+  EXPECT_TRUE(tet_RunBackend("libtrevlin_tet_ending.so", b.xyz, b.tris, {}, true, 8, 60.0, nodes, tets, log)) << log;
+  EXPECT_EQ(tets.size(), 1u);
+}
+
 // The process id of the worker that ran a fill of setting 7 of the
 // ending module (0 when the fill failed).
 long WorkerOf(Boundary const& b) {
