@@ -768,7 +768,7 @@ void tet_SlabSplit::UseAxis(int axis) {
   hi_ = boxHi_[axis];
 }
 
-int tet_SlabSplit::PlaceOne(Section& out, int from, bool pastSections, bool& past) {
+int tet_SlabSplit::PlaceOne(Section& out, int from, bool pastSections, bool& past, int to) {
   int const n0 = int(xyz_.size() / 3);
   std::vector<double> even;
   for (int axis : axes_) {
@@ -776,7 +776,7 @@ int tet_SlabSplit::PlaceOne(Section& out, int from, bool pastSections, bool& pas
     even.push_back(EvenPlaces(2)[0]);
   }
   int const axes = int(axes_.size());
-  for (int i = from; i < 2 * kTries * axes; ++i) {
+  for (int i = from; i < std::min(to, 2 * kTries * axes); ++i) {
     int const t = i / axes;
     std::size_t const c = std::size_t(i % axes);
     UseAxis(axes_[c]);
@@ -884,12 +884,15 @@ bool tet_SlabSplit::Cut(int k) {
   // else the next such try, else the clear place: a cut that cuts itself
   // would fail the join and leave the boundary to fill whole.
   if (k == 2) {
+    // The near tries first: a far clear place's section is made only
+    // where no nearer try passes.
     bool past = false;
-    int const clear = PlaceOne(found[0], 0, false, past);
-    placed[0] = clear >= 0;
-    if (axes_.size() == 1 && sectionsFrom_ < tris_.size() && (!placed[0] || clear >= kNearTries)) {
-      found[0] = Section();
+    placed[0] = PlaceOne(found[0], 0, false, past, kNearTries) >= 0;
+    if (placed[0]) {
+      // A near clear place.
+    } else if (axes_.size() == 1 && sectionsFrom_ < tris_.size()) {
       for (int from = 0;; ++from) {
+        found[0] = Section();
         from = PlaceOne(found[0], from, true, past);
         placed[0] = from >= 0;
         if (!placed[0] || !past) break;
@@ -897,8 +900,9 @@ bool tet_SlabSplit::Cut(int k) {
           checked_ = true;
           return true;
         }
-        found[0] = Section();
       }
+    } else {
+      placed[0] = PlaceOne(found[0], kNearTries, false, past) >= 0;
     }
   } else {
     std::vector<double> const even = EvenPlaces(k);

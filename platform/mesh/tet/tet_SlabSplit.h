@@ -149,11 +149,12 @@ private:
   // their triangles' places; false (said) where the cut is refused.
   bool MakeSlabs(std::vector<Section>& found, std::vector<char> const& placed);
   // The plane of a cut in two, its tries across each axis of axes_ in
-  // turn at each distance from its even place, from try `from` on: the try
-  // placed (`past` where its plane crosses steep section triangles, which
-  // only `pastSections` across one axis allows), -1 where none is; axis_
-  // is left on the one placed (on the longest where none is).
-  int PlaceOne(Section& out, int from, bool pastSections, bool& past);
+  // turn at each distance from its even place, from try `from` on and
+  // before try `to`: the try placed (`past` where its plane crosses steep
+  // section triangles, which only `pastSections` across one axis allows),
+  // -1 where none is; axis_ is left on the one placed (on the longest where
+  // none is).
+  int PlaceOne(Section& out, int from, bool pastSections, bool& past, int to = 1 << 30);
   void UseAxis(int axis);
   // The first slab whose closed boundary is faulty, said; empty where none.
   std::string Fault() const;
